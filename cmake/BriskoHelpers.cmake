@@ -1,0 +1,63 @@
+# Shared helpers for module CMakeLists files.
+
+# brisko_test(<name> LABEL <label> SOURCES ... [LIBS ...] [ENV VAR=VALUE ...] [THREADED] [TIMEOUT s])
+# A GoogleTest executable whose tests are registered with CTest under the deliverable's label.
+# THREADED adds the label "threaded": CI runs those tests again under ThreadSanitizer.
+function(brisko_test name)
+  cmake_parse_arguments(T "THREADED" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(NOT T_LABEL)
+    message(FATAL_ERROR "brisko_test(${name}): LABEL is required")
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  set(labels ${T_LABEL})
+  if(T_THREADED)
+    list(APPEND labels threaded)
+    set_property(GLOBAL APPEND PROPERTY BRISKO_THREADED_TESTS ${name})
+  endif()
+  set(props LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
+  if(T_ENV)
+    list(APPEND props ENVIRONMENT "${T_ENV}")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ${props})
+endfunction()
+
+# brisko_bench(<name> SOURCES ... [LIBS ...]): a Google Benchmark executable, built by `make bench`.
+function(brisko_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  if(BRISKO_BENCH)
+    add_executable(${name} ${B_SOURCES})
+  else()
+    add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
+  endif()
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+  add_dependencies(bench ${name})
+endfunction()
+
+# brisko_fuzz(<name> SOURCES ... [LIBS ...]): a libFuzzer target, only with -DFUZZ=ON.
+function(brisko_fuzz name)
+  if(NOT FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  add_dependencies(fuzz ${name})
+endfunction()
+
+# brisko_shared_library(<target>): exports only what the export macro marks.
+function(brisko_shared_library target)
+  set_target_properties(${target} PROPERTIES
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()

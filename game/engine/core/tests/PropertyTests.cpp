@@ -204,9 +204,9 @@ TEST_F(PropertyTest, PointerArrayDropsNullsUnderAFilter) {
     SetArrayElementFilter([](const CPropertyInfo*, CBaseClass* t) { return t != nullptr; });
     // The pointer serializer is not installed here: the count shows which elements were kept.
     struct CountingSerializer : ISerializer {
-        Result Write(const void* v, CStructuredStorage& s) const override {
+        Result Write(const void*, CStructuredStorage& s) const override {
             ++writes;
-            return s.WriteInt32(*static_cast<CBaseClass* const*>(v) ? 1 : 0);
+            return s.WriteInt32(1);
         }
         Result Read(void*, CStructuredStorage&) const override { return kOk; }
         mutable int writes = 0;

@@ -10,7 +10,7 @@ namespace brisko {
 
 class CClassInfo;
 
-class CObjectRegistry : private IRefListener {
+class CObjectRegistry final : private IRefListener {
 public:
     // The global registry, created by the first class registration.
     static CObjectRegistry* Get();

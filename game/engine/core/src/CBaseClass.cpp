@@ -100,8 +100,11 @@ Result CBaseClass::Initialize() {
 }
 
 Result CBaseClass::Uninitialize() {
-    if (m_packageLink.Get() && g_packageHooks.deleteObject)
-        return g_packageHooks.deleteObject(m_packageLink.Get(), this);
+    if (m_packageLink.Get() && g_packageHooks.deleteObject) {
+        // The package forgets the object and calls Uninitialize again without the link.
+        g_packageHooks.deleteObject(m_packageLink.Get(), this);
+        return kOk;
+    }
 
     for (CPropertyInfo* p : m_extraProperties) delete p;
     m_extraProperties.clear();

@@ -13,13 +13,21 @@ namespace brisko {
 
 namespace {
 
-// Reads one number the way "%f" of the formatted input does; false when none is there.
+// Reads one number the way "%f" of the formatted input does (leading blanks, an optional
+// sign); false when none is there. Locale-independent, like the storage tokens.
 bool ScanFloat(const char*& p, float& out) {
-    char* end = nullptr;
-    float v = std::strtof(p, &end);
-    if (end == p) return false;
+    const char* q = p;
+    while (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r' || *q == '\f' || *q == '\v') ++q;
+    if (*q == '+' && q[1] != '-') ++q;
+    float v = 0.0f;
+    auto res = std::from_chars(q, q + std::strlen(q), v);
+    if (res.ec == std::errc::invalid_argument) return false;
+    if (res.ec == std::errc::result_out_of_range) {
+        char* end = nullptr;
+        v = std::strtof(q, &end);   // overflow and underflow as the C runtime gives them
+    }
     out = v;
-    p = end;
+    p = res.ptr;
     return true;
 }
 
@@ -32,16 +40,17 @@ bool ScanFloats(const std::string& text, float* out, int count) {
     return true;
 }
 
+// "%g" and "%f" of the C runtime, without its locale.
 std::string FormatG(double v) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+    return std::string(buf, res.ptr);
 }
 
 std::string FormatF(double v) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%f", v);
-    return buf;
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+    return std::string(buf, res.ptr);
 }
 
 template <typename T>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "TestClasses.h"
 #include "core/CClassInfo.h"
@@ -103,6 +104,35 @@ TEST_F(ObjectModelTest, EveryClassIsRegisteredAfterItsParent) {
     auto node = std::find(children.begin(), children.end(), CTestNode::GetClassInfo());
     auto other = std::find(children.begin(), children.end(), CTestOther::GetClassInfo());
     EXPECT_LT(node, other);   // child lists keep registration order
+}
+
+TEST_F(ObjectModelTest, RegisteredClassesMatchTheProgramList) {
+    size_t n = 0;
+    const RegisteredClassEntry* list = RegisteredClassList(n);
+    ASSERT_EQ(n, 392u);
+    EXPECT_STREQ(list[0].name, "CBaseClass");
+    std::map<std::string, std::string> parents;
+    size_t singletons = 0, rootChildren = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0) {
+            EXPECT_TRUE(parents.count(list[i].parent)) << list[i].name << " listed before its parent";
+        }
+        parents[list[i].name] = list[i].parent;
+        singletons += list[i].singleton;
+        rootChildren += std::string(list[i].parent) == "CBaseClass";
+    }
+    EXPECT_EQ(parents.size(), 392u);
+    EXPECT_EQ(singletons, 41u);
+    EXPECT_EQ(rootChildren, 174u);
+    // The deepest chain has seven levels.
+    size_t depth = 0;
+    for (std::string c = "CHudMenuRing"; c != "None"; c = parents[c]) ++depth;
+    EXPECT_EQ(depth, 7u);
+
+    std::vector<std::string> unlisted;
+    EXPECT_TRUE(CheckRegisteredClasses(false, &unlisted).empty());
+    EXPECT_EQ(unlisted, (std::vector<std::string>{"CTestNode", "CTestLeaf", "CTestOther", "CTestDevice"}));
+    EXPECT_FALSE(CheckRegisteredClasses(true).empty());   // most classes come with later modules
 }
 
 TEST_F(ObjectModelTest, IsKindOfAndObjectsOfClass) {

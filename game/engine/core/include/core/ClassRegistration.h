@@ -3,6 +3,7 @@
 // may be dropped by the linker), and the global constants built at start-up.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace brisko {
 
@@ -17,6 +18,21 @@ void RegisterClassTable(const ClassInfoGetter* table, size_t count);
 // The engine core's own classes, parents first.
 const ClassInfoGetter* CoreClassTable(size_t& count);
 void RegisterCoreClasses();
+
+// One row of the game program's list of registered classes (RegisteredClasses.inc), in
+// registration order; the root's parent is null.
+struct RegisteredClassEntry {
+    const char* name;
+    const char* parent;
+    bool singleton;
+};
+const RegisteredClassEntry* RegisteredClassList(size_t& count);
+
+// Compares the registry with the list: each registered class that the list names must
+// have the listed parent and singleton flag, and the listed classes must have been
+// registered in list order. With requireAll, a listed class that is not registered is a
+// problem too. Registered classes the list does not name go to `unlisted`.
+std::vector<std::string> CheckRegisteredClasses(bool requireAll, std::vector<std::string>* unlisted = nullptr);
 
 // The start-up string constants.
 extern const std::string WallShapesFolder;

@@ -8,7 +8,8 @@
 #include "core/StorageScrambleKey.h"
 
 using namespace brisko;
-using brisko::test::MakeMemoryStream;
+using brisko::test::MakeReadStream;
+using brisko::test::StreamKind;
 using brisko::test::StringWriteStream;
 
 namespace {
@@ -114,8 +115,12 @@ TEST(StreamHelperWriteTest, StreamFailureIsWriteError) {
     EXPECT_EQ(h.WriteInt32(1), kErrorPending);
 }
 
-TEST(StreamHelperReadTest, TextTokens) {
-    auto s = MakeMemoryStream("  @ a comment\n 42 -7 +9\t255 3.25 -.5 1e3 true false \"a@b\" ident_1 = 4294967297",
+class StreamHelperReadTest : public ::testing::TestWithParam<StreamKind> {};
+INSTANTIATE_TEST_SUITE_P(Streams, StreamHelperReadTest, ::testing::Values(StreamKind::kMemory, StreamKind::kFile),
+                         [](const auto& info) { return info.param == StreamKind::kMemory ? "Memory" : "File"; });
+
+TEST_P(StreamHelperReadTest, TextTokens) {
+    auto s = MakeReadStream(GetParam(), "  @ a comment\n 42 -7 +9\t255 3.25 -.5 1e3 true false \"a@b\" ident_1 = 4294967297",
                               false);
     CStreamHelper h(s.get());
     int32_t i;
@@ -156,7 +161,7 @@ TEST(StreamHelperReadTest, TextTokens) {
     EXPECT_FALSE(s->HasError());
 }
 
-TEST(StreamHelperReadTest, IncorrectDataCases) {
+TEST_P(StreamHelperReadTest, IncorrectDataCases) {
     struct Case {
         const char* text;
         std::function<Result(CStreamHelper&)> read;
@@ -183,7 +188,7 @@ TEST(StreamHelperReadTest, IncorrectDataCases) {
         {"", [](CStreamHelper& h) { std::string v; return h.ReadIdentifier(v); }, kErrStreamRead},
     };
     for (const Case& c : cases) {
-        auto s = MakeMemoryStream(c.text, false);
+        auto s = MakeReadStream(GetParam(), c.text, false);
         CStreamHelper h(s.get());
         EXPECT_EQ(c.read(h), c.expected) << c.text;
         if (c.expected != kOk) {
@@ -194,8 +199,8 @@ TEST(StreamHelperReadTest, IncorrectDataCases) {
     }
 }
 
-TEST(StreamHelperReadTest, NumberStopsAtTheFirstForeignCharacter) {
-    auto s = MakeMemoryStream("true,12}1.5E3", false);
+TEST_P(StreamHelperReadTest, NumberStopsAtTheFirstForeignCharacter) {
+    auto s = MakeReadStream(GetParam(), "true,12}1.5E3", false);
     CStreamHelper h(s.get());
     bool b;
     char c;
@@ -214,36 +219,36 @@ TEST(StreamHelperReadTest, NumberStopsAtTheFirstForeignCharacter) {
     EXPECT_EQ(c, 'E');
 }
 
-TEST(StreamHelperReadTest, NumbersAreBoundedByTheScratchBuffer) {
+TEST_P(StreamHelperReadTest, NumbersAreBoundedByTheScratchBuffer) {
     std::string ok(79, '1');
     std::string tooLong(80, '1');
     {
-        auto s = MakeMemoryStream("0." + std::string(77, '5'), false);
+        auto s = MakeReadStream(GetParam(), "0." + std::string(77, '5'), false);
         CStreamHelper h(s.get());
         float f;
         EXPECT_EQ(h.ReadFloat(f), kOk);
     }
     {
-        auto s = MakeMemoryStream(ok, false);
+        auto s = MakeReadStream(GetParam(), ok, false);
         CStreamHelper h(s.get());
         int32_t v;
         EXPECT_EQ(h.ReadInt32(v), kOk);
         EXPECT_EQ(v, INT32_MAX);   // converted like the 32-bit runtime: clamped
     }
     {
-        auto s = MakeMemoryStream(tooLong, false);
+        auto s = MakeReadStream(GetParam(), tooLong, false);
         CStreamHelper h(s.get());
         int32_t v;
         EXPECT_EQ(h.ReadInt32(v), kErrIncorrectData);
     }
 }
 
-TEST(StreamHelperReadTest, BinaryTokensAndStrings) {
+TEST_P(StreamHelperReadTest, BinaryTokensAndStrings) {
     std::string data = Bytes({0x2A, 0, 0, 0, 0xFF, 0xFF, 1, 0, 0, 0xC0, 0x3F});
     data += Bytes({0xFD, 0xFF});
     for (int i = 0; i < 3; ++i) data.push_back(static_cast<char>("abc"[i] ^ kScrambleKey[i]));
     data += Bytes({2, 0}) + "hi" + Bytes({0, 0}) + Bytes({2});
-    auto s = MakeMemoryStream(data, true);
+    auto s = MakeReadStream(GetParam(), data, true);
     CStreamHelper h(s.get());
     int32_t i;
     uint16_t u16;
@@ -267,8 +272,8 @@ TEST(StreamHelperReadTest, BinaryTokensAndStrings) {
     EXPECT_EQ(h.ReadBool(b), kErrIncorrectData);
 }
 
-TEST(StreamHelperReadTest, BinaryShortReadIsReadErrorAndSticks) {
-    auto s = MakeMemoryStream(Bytes({1, 2}), true);
+TEST_P(StreamHelperReadTest, BinaryShortReadIsReadErrorAndSticks) {
+    auto s = MakeReadStream(GetParam(), Bytes({1, 2}), true);
     CStreamHelper h(s.get());
     int32_t v;
     EXPECT_EQ(h.ReadInt32(v), kErrStreamRead);
@@ -280,7 +285,7 @@ TEST(StreamHelperReadTest, BinaryShortReadIsReadErrorAndSticks) {
     EXPECT_EQ(h.ReadUInt8(u), kErrStreamRead);   // the stream is at its end
 }
 
-TEST(StreamHelperReadTest, RoundTripBothForms) {
+TEST_P(StreamHelperReadTest, RoundTripBothForms) {
     for (bool binary : {false, true}) {
         StringWriteStream w(binary);
         CStreamHelper wh(&w);
@@ -296,7 +301,7 @@ TEST(StreamHelperReadTest, RoundTripBothForms) {
         wh.WriteChar(' ');
         wh.WriteString("name_2");
         ASSERT_FALSE(wh.HasError());
-        auto r = MakeMemoryStream(w.Data(), binary);
+        auto r = MakeReadStream(GetParam(), w.Data(), binary);
         CStreamHelper rh(r.get());
         uint32_t u;
         int16_t i16;

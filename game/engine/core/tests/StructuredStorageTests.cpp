@@ -6,7 +6,8 @@
 #include "core/CStructuredStorage.h"
 
 using namespace brisko;
-using brisko::test::MakeMemoryStream;
+using brisko::test::MakeReadStream;
+using brisko::test::StreamKind;
 using brisko::test::StringWriteStream;
 
 TEST(StructuredStorageTest, KeyedValuesTextAndBinary) {
@@ -59,8 +60,12 @@ TEST(StructuredStorageTest, ResultFieldIsNotSticky) {
     EXPECT_STREQ(s.GetErrorText(kErrIncorrectData), "Incorrect data in the stream");
 }
 
-TEST(StructuredStorageTest, ReadKeysSeparatorsAndGroupEnds) {
-    auto in = MakeMemoryStream("\n\tSize = 7 , 8 }\n Items 3 = )", false);
+class StructuredStorageReadTest : public ::testing::TestWithParam<StreamKind> {};
+INSTANTIATE_TEST_SUITE_P(Streams, StructuredStorageReadTest, ::testing::Values(StreamKind::kMemory, StreamKind::kFile),
+                         [](const auto& info) { return info.param == StreamKind::kMemory ? "Memory" : "File"; });
+
+TEST_P(StructuredStorageReadTest, ReadKeysSeparatorsAndGroupEnds) {
+    auto in = MakeReadStream(GetParam(), "\n\tSize = 7 , 8 }\n Items 3 = )", false);
     CStructuredStorage s(in.get());
     int32_t v;
     bool end = true;
@@ -83,16 +88,16 @@ TEST(StructuredStorageTest, ReadKeysSeparatorsAndGroupEnds) {
     EXPECT_FALSE(s.Helper().HasError());
 }
 
-TEST(StructuredStorageTest, KeyReadFailuresStayInTheHelper) {
-    auto in = MakeMemoryStream("   ", false);
+TEST_P(StructuredStorageReadTest, KeyReadFailuresStayInTheHelper) {
+    auto in = MakeReadStream(GetParam(), "   ", false);
     CStructuredStorage s(in.get());
     EXPECT_EQ(s.ReadKey("X"), kOk);
     EXPECT_EQ(s.Helper().GetErrorCode(), kErrStreamRead);
 }
 
-TEST(StructuredStorageTest, FileHeaderBothForms) {
+TEST_P(StructuredStorageReadTest, FileHeaderBothForms) {
     {
-        auto in = MakeMemoryStream("@ Persistence File Format v1.0\nFileType = \"Package\"\nVersion = 2.10\n", false);
+        auto in = MakeReadStream(GetParam(), "@ Persistence File Format v1.0\nFileType = \"Package\"\nVersion = 2.10\n", false);
         CStructuredStorage s(in.get());
         std::string type;
         uint8_t major = 0, minor = 0;
@@ -108,7 +113,7 @@ TEST(StructuredStorageTest, FileHeaderBothForms) {
         h.WriteQuotedString("Mesh");
         h.WriteUInt8(1);
         h.WriteUInt8(3);
-        auto in = MakeMemoryStream(w.Data(), true);
+        auto in = MakeReadStream(GetParam(), w.Data(), true);
         CStructuredStorage s(in.get());
         std::string type;
         uint8_t major = 0, minor = 0;

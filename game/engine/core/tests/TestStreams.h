@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/CFileStream.h"
 #include "core/CGetError.h"
 #include "core/CMemoryStream.h"
 #include "core/IDataStream.h"
@@ -18,6 +19,23 @@ inline std::unique_ptr<CMemoryStream> MakeMemoryStream(const std::string& bytes,
     if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
     s->Attach(block, bytes.size(), binary);
     return s;
+}
+
+// The same bytes behind a file stream (an anonymous temporary file), so that readers take
+// their general path instead of the memory-stream one.
+inline std::unique_ptr<IDataStream> MakeFileStream(const std::string& bytes, bool binary) {
+    FILE* f = std::tmpfile();
+    if (!f) return nullptr;
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+    return std::make_unique<CFileStream>(f, binary);
+}
+
+enum class StreamKind { kMemory, kFile };
+
+inline std::unique_ptr<IDataStream> MakeReadStream(StreamKind kind, const std::string& bytes, bool binary) {
+    if (kind == StreamKind::kFile) return MakeFileStream(bytes, binary);
+    return MakeMemoryStream(bytes, binary);
 }
 
 // Write-only stream into a string; failAfter limits how many bytes it accepts.

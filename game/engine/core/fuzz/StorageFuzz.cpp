@@ -5,11 +5,69 @@
 #include <cstring>
 #include <string>
 
+#include <vector>
+
 #include "core/CMemoryStream.h"
+#include "core/CObjectIdTable.h"
+#include "core/CObjectRegistry.h"
 #include "core/CStructuredStorage.h"
+#include "core/ClassMacros.h"
+#include "core/ClassRegistration.h"
 #include "core/Converters.h"
+#include "core/PropertyRegistration.h"
 
 using namespace brisko;
+
+namespace {
+
+// A reflected class whose properties are loaded from the fuzzed bytes too.
+class CFuzzObject : public CBaseClass {
+    BRISKO_REFLECTED_CLASS(CFuzzObject, CBaseClass)
+public:
+    static uint32_t IsOnBit;
+    CFuzzObject() { BRISKO_CONSTRUCT_CLASS(); }
+    int32_t GetSide() const { return m_side; }
+    void SetSide(int32_t s) { m_side = s; }
+    const CMatrix& GetMatrix() const { return m_matrix; }
+    void SetMatrix(const CMatrix& m) { m_matrix = m; }
+    void AddColor(CColor c) { m_colors.push_back(c); }
+    int32_t GetColorCount() const { return static_cast<int32_t>(m_colors.size()); }
+    CColor GetColorAt(int32_t i) const { return m_colors[static_cast<size_t>(i)]; }
+    void Reserve(int32_t n) { m_colors.reserve(static_cast<size_t>(n)); }
+
+private:
+    int32_t m_side = 0;
+    CMatrix m_matrix;
+    std::vector<CColor> m_colors;
+};
+
+uint32_t CFuzzObject::IsOnBit = 0;
+
+const CStringConverterEnum& FuzzEnum() {
+    static const CStringConverterEnum c("E_", {{"E_A", 0}, {"E_B", 1}});
+    return c;
+}
+const CSerializerEnum& FuzzEnumSerializer() {
+    static const CSerializerEnum s(FuzzEnum());
+    return s;
+}
+
+}  // namespace
+
+BRISKO_IMPLEMENT_CLASS(CFuzzObject, CBaseClass, false)
+void CFuzzObject::RegisterProperties(CClassInfo* ci) {
+    RegisterFlagProperty(ci, "IsOn", IsOnBit);
+    RegisterEnumProperty<int32_t, CFuzzObject>(ci, "Side", "EFuzz", FuzzEnum(), FuzzEnumSerializer(),
+                                               &CFuzzObject::GetSide, &CFuzzObject::SetSide, &CFuzzObject::SetSide);
+    RegisterValueProperty<CMatrix, CFuzzObject>(ci, "Matrix", &CFuzzObject::GetMatrix, &CFuzzObject::SetMatrix,
+                                                &CFuzzObject::SetMatrix);
+    ArrayOperations<CFuzzObject, CColor> ops;
+    ops.add = &CFuzzObject::AddColor;
+    ops.getCount = &CFuzzObject::GetColorCount;
+    ops.getAt = &CFuzzObject::GetColorAt;
+    ops.reserve = &CFuzzObject::Reserve;
+    RegisterArrayProperty<CColor>(ci, "Colors", ops);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
@@ -26,8 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t major, minor;
     if (mode & 2) storage.ReadFileHeader(s, major, minor);
 
-    static const CStringConverterEnum kEnum("E_", {{"E_A", 0}, {"E_B", 1}});
-    static const CSerializerEnum kEnumSerializer(kEnum);
+    static const bool registered = [] {
+        RegisterCoreClasses();
+        CFuzzObject::GetClassInfo();
+        return true;
+    }();
+    (void)registered;
+    CBaseClass* object = CObjectRegistry::Get()->CreateObject("CFuzzObject");
+    std::vector<CPropertyInfo*> properties;
+    object->GetProperties(properties);
     unsigned op = mode >> 2;
     for (int step = 0; step < 4096 && !stream.IsEof(); ++step) {
         union {
@@ -47,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CMatrix m;
         CFilename fn;
         bool end;
-        switch ((op + static_cast<unsigned>(step)) % 20) {
+        switch ((op + static_cast<unsigned>(step)) % 21) {
         case 0: h.ReadUInt32(v.u32); break;
         case 1: h.ReadUInt16(v.u16); break;
         case 2: h.ReadUInt8(v.u8); break;
@@ -66,8 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 15: ColorSerializer()->Read(&col, storage); break;
         case 16: MatrixSerializer()->Read(&m, storage); break;
         case 17: FilenameSerializer()->Read(&fn, storage); break;
-        case 18: kEnumSerializer.Read(&v.i32, storage); break;
+        case 18: FuzzEnumSerializer().Read(&v.i32, storage); break;
         case 19: Vector2Serializer()->Read(&v2, storage); break;
+        case 20: properties[static_cast<size_t>(step) % properties.size()]->Load(object, storage, step & 1); break;
         }
         if (h.HasError()) {
             // Keep going past errors the way a tolerant caller would.
@@ -75,5 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             stream.ClearError();
         }
     }
+    object->Uninitialize();
+    CObjectIdTable::Global().Clear();   // Ids read from the input must not pile up across runs
     return 0;
 }

@@ -38,9 +38,22 @@ const char* CStreamHelper::HelperErrorText(Result code) {
 
 const char* CStreamHelper::GetErrorText(Result code) const { return HelperErrorText(code); }
 
+namespace {
+uint8_t g_scrambleKey[kScrambleKeyLength] = {};
+bool g_scrambleKeySet = false;
+}  // namespace
+
+const uint8_t* GetScrambleKey() { return g_scrambleKeySet ? g_scrambleKey : kDefaultScrambleKey; }
+
+void SetScrambleKey(const uint8_t* key) {
+    g_scrambleKeySet = key != nullptr;
+    if (key) std::memcpy(g_scrambleKey, key, kScrambleKeyLength);
+}
+
 void CStreamHelper::ScrambleString(char* output, const char* input, size_t length) {
+    const uint8_t* key = GetScrambleKey();
     for (size_t i = 0; i < length; ++i)
-        output[i] = static_cast<char>(static_cast<uint8_t>(input[i]) ^ kScrambleKey[i % kScrambleKeyLength]);
+        output[i] = static_cast<char>(static_cast<uint8_t>(input[i]) ^ key[i % kScrambleKeyLength]);
     output[length] = '\0';
 }
 

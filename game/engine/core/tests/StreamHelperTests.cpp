@@ -79,7 +79,7 @@ TEST(StreamHelperWriteTest, BinaryStringIsScrambled) {
     CStreamHelper h(&bin);
     ASSERT_EQ(h.WriteQuotedString("abc"), kOk);
     std::string expected = Bytes({0xFD, 0xFF});
-    for (int i = 0; i < 3; ++i) expected.push_back(static_cast<char>("abc"[i] ^ kScrambleKey[i]));
+    for (int i = 0; i < 3; ++i) expected.push_back(static_cast<char>("abc"[i] ^ kDefaultScrambleKey[i]));
     EXPECT_EQ(bin.Data(), expected);
 
     // The key restarts for each string and wraps after 24 bytes.
@@ -88,7 +88,18 @@ TEST(StreamHelperWriteTest, BinaryStringIsScrambled) {
     CStreamHelper h2(&bin2);
     ASSERT_EQ(h2.WriteQuotedString(longText), kOk);
     ASSERT_EQ(bin2.Data().size(), 32u);
-    EXPECT_EQ(static_cast<uint8_t>(bin2.Data()[2 + 25]), static_cast<uint8_t>('x' ^ kScrambleKey[1]));
+    EXPECT_EQ(static_cast<uint8_t>(bin2.Data()[2 + 25]), static_cast<uint8_t>('x' ^ kDefaultScrambleKey[1]));
+
+    // Another key in force: written and read with it, unreadable with the default.
+    uint8_t other[kScrambleKeyLength];
+    for (size_t i = 0; i < kScrambleKeyLength; ++i) other[i] = static_cast<uint8_t>(i * 11 + 1);
+    SetScrambleKey(other);
+    StringWriteStream bin3(true);
+    CStreamHelper h3(&bin3);
+    ASSERT_EQ(h3.WriteQuotedString("abc"), kOk);
+    EXPECT_EQ(static_cast<uint8_t>(bin3.Data()[2]), static_cast<uint8_t>('a' ^ 1));
+    SetScrambleKey(nullptr);
+    EXPECT_EQ(GetScrambleKey(), kDefaultScrambleKey);
 }
 
 TEST(StreamHelperWriteTest, RefusesStringsTheReaderCouldNotTakeBack) {
@@ -246,7 +257,7 @@ TEST_P(StreamHelperReadTest, NumbersAreBoundedByTheScratchBuffer) {
 TEST_P(StreamHelperReadTest, BinaryTokensAndStrings) {
     std::string data = Bytes({0x2A, 0, 0, 0, 0xFF, 0xFF, 1, 0, 0, 0xC0, 0x3F});
     data += Bytes({0xFD, 0xFF});
-    for (int i = 0; i < 3; ++i) data.push_back(static_cast<char>("abc"[i] ^ kScrambleKey[i]));
+    for (int i = 0; i < 3; ++i) data.push_back(static_cast<char>("abc"[i] ^ kDefaultScrambleKey[i]));
     data += Bytes({2, 0}) + "hi" + Bytes({0, 0}) + Bytes({2});
     auto s = MakeReadStream(GetParam(), data, true);
     CStreamHelper h(s.get());

@@ -262,9 +262,10 @@ Result CStreamHelper::CollectSigned(char* buffer, size_t& length) {
 
 // Signed decimal read and converted like the 32-bit C runtime: clamped to 32 bits.
 Result CStreamHelper::ReadSignedText(int64_t low, int64_t high, int64_t& v) {
+    // The end of the stream while skipping is not reported as such: the collection below
+    // then finds no digits and reports incorrect data.
     SkipBlanks();
-    if (HasError() && GetErrorCode() != kErrStreamRead) return kErrorPending;
-    ClearError();   // a failed skip leaves the collection to find no digits
+    ClearError();
     size_t n;
     if (Result r = CollectSigned(t_number, n); Failed(r)) return r;
     const char* first = t_number + (t_number[0] == '+' ? 1 : 0);

@@ -4,7 +4,8 @@
 
 namespace brisko {
 
-class CMemoryStream : public IDataStream, public CGetError {
+// Final: the token reader reads its bytes directly, past the virtual operations.
+class CMemoryStream final : public IDataStream, public CGetError {
 public:
     CMemoryStream() = default;
     ~CMemoryStream() override;

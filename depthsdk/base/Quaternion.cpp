@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "RotationDetail.h"
 #include "VectorDetail.h"
 #include "mv/Math.h"
 #include "mv/Matrix3.h"
@@ -175,7 +176,7 @@ void Quaternion::fromAxes(const Vector3& xa, const Vector3& ya, const Vector3& z
     fromMatrix3(Matrix3(xa, ya, za));
 }
 
-void Quaternion::toMatrix3(Matrix3& m) const { m.fromAxes(xAxis(), yAxis(), zAxis()); }
+void Quaternion::toMatrix3(Matrix3& m) const { detail::rotationRows(*this, m.m); }
 
 Matrix3 Quaternion::toMatrix3() const {
     Matrix3 m;

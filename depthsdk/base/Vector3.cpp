@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "RotationDetail.h"
 #include "VectorDetail.h"
 #include "mv/Frame.h"
 #include "mv/Math.h"
@@ -196,29 +197,31 @@ Matrix4 Vector3::toMatrix4() const { return toQuaternion().toMatrix4(); }
 
 namespace {
 
-Vector3 rowsTimes(const Matrix3& r, const Vector3& u) {
-    return Vector3(r(0, 0) * u.x + r(0, 1) * u.y + r(0, 2) * u.z, r(1, 0) * u.x + r(1, 1) * u.y + r(1, 2) * u.z,
-                   r(2, 0) * u.x + r(2, 1) * u.y + r(2, 2) * u.z);
+// R u and R^T u with R the rotation matrix of q.
+Vector3 rotate(const Quaternion& q, const Vector3& u) {
+    float r[9];
+    rotationRows(q, r);
+    return Vector3(r[0] * u.x + r[1] * u.y + r[2] * u.z, r[3] * u.x + r[4] * u.y + r[5] * u.z,
+                   r[6] * u.x + r[7] * u.y + r[8] * u.z);
 }
 
-Vector3 columnsTimes(const Matrix3& r, const Vector3& u) {
-    return Vector3(r(0, 0) * u.x + r(1, 0) * u.y + r(2, 0) * u.z, r(0, 1) * u.x + r(1, 1) * u.y + r(2, 1) * u.z,
-                   r(0, 2) * u.x + r(1, 2) * u.y + r(2, 2) * u.z);
+Vector3 inverseRotate(const Quaternion& q, const Vector3& u) {
+    float r[9];
+    rotationRows(q, r);
+    return Vector3(r[0] * u.x + r[3] * u.y + r[6] * u.z, r[1] * u.x + r[4] * u.y + r[7] * u.z,
+                   r[2] * u.x + r[5] * u.y + r[8] * u.z);
 }
 
 }  // namespace
 
-Vector3 Vector3::RotateVector(const Quaternion& q, const Vector3& u) { return rowsTimes(q.toMatrix3(), u); }
-Vector3 Vector3::InverseRotateVector(const Quaternion& q, const Vector3& u) { return columnsTimes(q.toMatrix3(), u); }
-Vector3 Vector3::RotateVector(const Frame& f, const Vector3& u) { return RotateVector(f.rotation, u); }
-Vector3 Vector3::InverseRotateVector(const Frame& f, const Vector3& u) { return InverseRotateVector(f.rotation, u); }
-
-Vector3 Vector3::TransformPoint(const Frame& f, const Vector3& p) {
-    return rowsTimes(f.rotation.toMatrix3(), p) + f.translation;
-}
+Vector3 Vector3::RotateVector(const Quaternion& q, const Vector3& u) { return rotate(q, u); }
+Vector3 Vector3::InverseRotateVector(const Quaternion& q, const Vector3& u) { return inverseRotate(q, u); }
+Vector3 Vector3::RotateVector(const Frame& f, const Vector3& u) { return rotate(f.rotation, u); }
+Vector3 Vector3::InverseRotateVector(const Frame& f, const Vector3& u) { return inverseRotate(f.rotation, u); }
+Vector3 Vector3::TransformPoint(const Frame& f, const Vector3& p) { return rotate(f.rotation, p) + f.translation; }
 
 Vector3 Vector3::InverseTransformPoint(const Frame& f, const Vector3& p) {
-    return columnsTimes(f.rotation.toMatrix3(), p - f.translation);
+    return inverseRotate(f.rotation, p - f.translation);
 }
 
 Vector3 Vector3::GetRotationBetween(const Vector3& from, const Vector3& to, const Vector3& fallbackAxis,

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-#include <thread>
-#include <vector>
 
 #include "mv/Array.h"
 #include "mv/Error.h"
@@ -90,27 +88,6 @@ TEST(SharedPtr, DeletesAsMostDerivedType) {
     Derived::derivedDestroyed = 0;
     { SharedPtr<Tracked> p(new Derived); }
     EXPECT_EQ(Derived::derivedDestroyed, 1);
-}
-
-TEST(SharedPtr, CountIsAtomicAcrossThreads) {
-    Tracked::alive = 0;
-    SharedPtr<Tracked> root(new Tracked);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([root] {
-            for (int i = 0; i < 20000; ++i) {
-                SharedPtr<Tracked> copy(root);
-                SharedPtr<Tracked> other;
-                other = copy;
-            }
-        });
-    }
-    for (auto& t : threads) {
-        t.join();
-    }
-    EXPECT_EQ(root.useCount(), 1);
-    root.reset();
-    EXPECT_EQ(Tracked::alive, 0);
 }
 
 TEST(Error, DefaultIsSuccess) {

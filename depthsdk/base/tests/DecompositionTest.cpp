@@ -84,6 +84,23 @@ TEST(Svd, NonConvergenceIsReported) {
     EXPECT_EQ(S, Vector3(5, 6, 7));  // left as passed in
 }
 
+TEST(Svd, ZeroPivotsAndStuckSweepsAreReported) {
+    struct Case {
+        Matrix3 m;
+        const char* why;
+    };
+    const Case cases[] = {
+        {Matrix3(1, 2, 0, 0, 0, 0, 0, 0, 0), "rank one: the closed form divides by a zero pivot"},
+        {Matrix3(1, 1, 1, 1, 1, 1, 1, 1, 1), "rank one, all equal"},
+        {Matrix3(0, 1, 0, 0, 0, 1, 0, 0, 0), "shift matrix: the sweeps never converge"},
+    };
+    for (const Case& c : cases) {
+        Matrix3 L, R;
+        Vector3 S;
+        EXPECT_FALSE(c.m.singularValueDecomposition(L, S, R)) << c.why;
+    }
+}
+
 TEST(Qdu, RotationAndReflection) {
     Matrix3 rot;
     rot.initRotateZ(1.5707964f);

@@ -91,8 +91,8 @@ TEST(Image, ResizeKeepsOrReplacesBuffer) {
     Image other(infos(4, 4, 1, 1), 16);
     unsigned char* keep = other.getRAW();
     other.resize(infos(4, 4, 1, 1), true, 16);
+    EXPECT_NE(other.getRAW(), keep);  // forced: a new buffer
     EXPECT_NE(other.getRAW(), nullptr);
-    (void)keep;
 
     img.resize(8, 2, false, 16);  // same byte count, other geometry: fresh buffer
     EXPECT_EQ(img.getImageInfos().width, 8u);

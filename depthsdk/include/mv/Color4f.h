@@ -65,4 +65,6 @@ public:
     float a;
 };
 
+static_assert(sizeof(Color4f) == 16, "Color4f: four floats");
+
 }  // namespace MV

@@ -19,4 +19,6 @@ private:
     uint32_t value;
 };
 
+static_assert(sizeof(Enum) == 4, "Enum: one 32-bit value");
+
 }  // namespace MV

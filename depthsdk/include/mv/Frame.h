@@ -48,4 +48,6 @@ public:
     Vector3 translation;
 };
 
+static_assert(sizeof(Frame) == 28, "Frame: seven floats: rotation then translation");
+
 }  // namespace MV

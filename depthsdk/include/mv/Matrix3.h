@@ -106,4 +106,6 @@ protected:
     static float maxCubicRoot(float c[3]);
 };
 
+static_assert(sizeof(Matrix3) == 36, "Matrix3: nine floats");
+
 }  // namespace MV

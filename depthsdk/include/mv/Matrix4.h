@@ -87,4 +87,6 @@ public:
     float m[16];  // column by column
 };
 
+static_assert(sizeof(Matrix4) == 64, "Matrix4: sixteen floats");
+
 }  // namespace MV

@@ -104,4 +104,6 @@ public:
     float w;
 };
 
+static_assert(sizeof(Quaternion) == 16, "Quaternion: x, y, z, w");
+
 }  // namespace MV

@@ -59,4 +59,6 @@ public:
     float y;
 };
 
+static_assert(sizeof(Vector2) == 8, "Vector2: two floats");
+
 }  // namespace MV

@@ -50,4 +50,6 @@ public:
     int y;
 };
 
+static_assert(sizeof(Vector2i) == 8, "Vector2i: two ints");
+
 }  // namespace MV

@@ -89,6 +89,8 @@ public:
     float z;
 };
 
+static_assert(sizeof(Vector3) == 12, "Vector3: three floats");
+
 ULVO_API Vector3 operator*(float s, const Vector3& a);
 
 }  // namespace MV

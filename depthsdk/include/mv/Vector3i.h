@@ -48,4 +48,6 @@ public:
     int z;
 };
 
+static_assert(sizeof(Vector3i) == 12, "Vector3i: three ints");
+
 }  // namespace MV

@@ -46,4 +46,6 @@ public:
     float w;
 };
 
+static_assert(sizeof(Vector4) == 16, "Vector4: four floats");
+
 }  // namespace MV

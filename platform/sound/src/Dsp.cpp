@@ -40,7 +40,7 @@ Dsp::Dsp(System& system, uint32_t id, DspType type) : m_system(system), m_id(id)
     case DspType::HighPass:
         m_kernel = std::make_unique<ResonantFilter>(ResonantFilter::Kind::HighPass, kMixRate);
         break;
-    case DspType::PitchShift: m_kernel = std::make_unique<PitchShifter>(kMixRate); break;
+    case DspType::PitchShift: m_kernel = std::make_unique<PitchShifter>(); break;
     }
     m_kernel->SetParameters(m_params[0], m_params[1]);
 }

@@ -30,10 +30,12 @@ void Fft::Run(std::complex<float>* data, bool inverse) const {
         const uint32_t stride = m_size / len;
         for (uint32_t start = 0; start < m_size; start += len) {
             for (uint32_t k = 0; k < half; ++k) {
-                std::complex<float> w = m_twiddles[k * stride];
-                if (inverse) w = std::conj(w);
+                const std::complex<float> w = m_twiddles[k * stride];
+                const float wr = w.real(), wi = inverse ? -w.imag() : w.imag();
                 const std::complex<float> a = data[start + k];
-                const std::complex<float> b = data[start + k + half] * w;
+                const std::complex<float> x = data[start + k + half];
+                // Written out: std::complex's operator* checks for infinities on every call.
+                const std::complex<float> b(x.real() * wr - x.imag() * wi, x.real() * wi + x.imag() * wr);
                 data[start + k] = a + b;
                 data[start + k + half] = a - b;
             }

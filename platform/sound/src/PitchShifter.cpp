@@ -17,7 +17,7 @@ float Wrap(float phase) {
 }
 }  // namespace
 
-PitchShifter::PitchShifter(float sampleRate) : m_rate(sampleRate) {
+PitchShifter::PitchShifter() {
     Resize(1024);
 }
 

@@ -14,7 +14,7 @@ namespace sound {
 
 class PitchShifter : public DspKernel {
 public:
-    explicit PitchShifter(float sampleRate);
+    PitchShifter();
     void SetParameters(float pitch, float fftSize) override;
     void Reset() override;
     void Process(float* stereo, uint32_t frames) override;
@@ -32,7 +32,6 @@ private:
     void Resize(uint32_t size);
     void ProcessFrame(Side& side);
 
-    float m_rate;
     float m_pitch = 1.0f;
     uint32_t m_size = 0;
     uint32_t m_hop = 0;

@@ -43,8 +43,9 @@ void ResonantFilter::Process(float* stereo, uint32_t frames) {
             z2 = m_b2 * x - m_a2 * y;
             *p = static_cast<float>(y);
         }
-        m_z1[c] = z1;
-        m_z2[c] = z2;
+        // Flush a decayed tail before it turns into slow denormals.
+        m_z1[c] = std::abs(z1) < 1e-25 ? 0.0 : z1;
+        m_z2[c] = std::abs(z2) < 1e-25 ? 0.0 : z2;
     }
 }
 

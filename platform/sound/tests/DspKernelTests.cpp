@@ -97,7 +97,7 @@ TEST(PitchShifter, MovesTheToneKeepsTheLevel) {
         {1.5f, 2048, 800, 1200},  {2.0f, 256, 3000, 6000},
     };
     for (const auto& c : cases) {
-        sound::PitchShifter p(kMixRate);
+        sound::PitchShifter p;
         p.SetParameters(c.pitch, c.fftSize);
         std::vector<float> x = Sine(kMixRate, 2, 1.0, c.inHz, 0.5f);
         for (size_t at = 0; at < x.size() / 2; at += 333)
@@ -115,7 +115,7 @@ TEST(PitchShifter, MovesTheToneKeepsTheLevel) {
 }
 
 TEST(PitchShifter, DelaysByTheFftSize) {
-    sound::PitchShifter p(kMixRate);
+    sound::PitchShifter p;
     p.SetParameters(1.0f, 1024);
     std::vector<float> x(2 * 4096, 0.0f);
     x[0] = x[1] = 1.0f;

@@ -147,6 +147,20 @@ TEST_F(Rules, BadFilesAreRefused) {
     EXPECT_EQ(m_system->PlaySound(nullptr, false, nullptr), kErrInvalidParam);
 }
 
+TEST_F(Rules, AnEmptyFilePlaysAndEndsAtOnce) {
+    for (Mode mode : {kOpenMemory | kLoopNormal, kOpenMemory | kCreateStream | kLoopNormal}) {
+        m_files.push_back(Wav({}, 22050, 1));
+        Sound* s = Make(m_files.back(), mode);
+        ASSERT_NE(s, nullptr);
+        uint32_t ms = 1;
+        s->GetLength(&ms, TimeUnit::Ms);
+        EXPECT_EQ(ms, 0u);
+        Channel* c = Play(s);   // loops forever, yet has nothing to loop over
+        EXPECT_EQ(Rms(Render(1024)), 0.0);
+        EXPECT_FALSE(Playing(c)) << mode;
+    }
+}
+
 TEST_F(Rules, WholeSampleNeedsNoFileAfterCreation) {
     Bytes file = Wav(Dc(kMixRate, 1, 0.5, 0.25f), kMixRate, 1);
     Sound* s = Make(file, kOpenMemory | kLoopOff);

@@ -27,8 +27,11 @@ using Mode = uint32_t;
 constexpr Mode kLoopOff = 0x1;
 constexpr Mode kLoopNormal = 0x2;
 constexpr Mode k2D = 0x8;
+// Kept on the sound; no 3D position or listener is ever set, so a 3D sound plays as a
+// 2D one (pan applies).
 constexpr Mode k3D = 0x10;
 constexpr Mode kCreateStream = 0x80;
+// Sounds are always read from memory; the bit is accepted for the callers that pass it.
 constexpr Mode kOpenMemory = 0x800;
 
 enum class TimeUnit : uint32_t {

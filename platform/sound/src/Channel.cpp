@@ -285,14 +285,19 @@ uint32_t Channel::GenerateStream(float* out, uint32_t frames) {
     StreamDecoder& d = *m_sound->m_stream;
     const double step = static_cast<double>(m_frequency) / kMixRate;
     uint32_t done = 0;
+    bool wrapped = false;   // a new pass began and has produced nothing yet
     while (done < frames) {
         const auto i = static_cast<int64_t>(m_position);
         if (!d.Fetch(i)) {
-            // The end of the file: its true length is known from here on.
+            // The end of the file: its true length is known from here on. A pass that
+            // yields nothing (the file cannot seek back) ends the sound instead of
+            // looping on the spot.
             m_sound->m_frames = d.Frames();
-            if (d.Frames() == 0 || !NextPass()) break;
+            if (wrapped || d.Frames() == 0 || !NextPass()) break;
+            wrapped = true;
             continue;
         }
+        wrapped = false;
         // Keep the interpolation partner inside the window unless the file ends there.
         const int64_t end = d.WindowEnd();
         const int64_t limit = d.WindowAtEnd() ? end : std::max(i + 1, end - 1);

@@ -184,10 +184,9 @@ TEST(Property, AllSixEulerOrdersIncludingPoles) {
                 Matrix3 back;
                 (back.*o.from)(a, b, c);
                 ASSERT_LT(maxDiff(back, m), 1e-3f) << o.name << " pole " << second << " " << i;
-                if (!unique) {
-                    EXPECT_EQ(c, 0.0f);
-                    EXPECT_EQ(std::fabs(b), Math::HALF_PI);
-                }
+                ASSERT_FALSE(unique) << o.name << " pole " << second;
+                EXPECT_EQ(c, 0.0f);
+                EXPECT_EQ(b, second);
             }
         }
     }

@@ -20,16 +20,13 @@ uint32_t sizeForLength(uint64_t length) {
 
 String::String() : m_size(1), m_buffer(new char[1]) { m_buffer[0] = 0; }
 
-String::String(const char* text) : String() {
+String::String(const char* text)
+    : m_size(text == nullptr ? 1 : sizeForLength(std::strlen(text))), m_buffer(new char[m_size]) {
     if (text == nullptr) {
-        return;
+        m_buffer[0] = 0;
+    } else {
+        std::memcpy(m_buffer, text, m_size);
     }
-    const uint32_t size = sizeForLength(std::strlen(text));
-    char* buffer = new char[size];
-    std::memcpy(buffer, text, size);
-    delete[] m_buffer;
-    m_buffer = buffer;
-    m_size = size;
 }
 
 String::String(unsigned int n) : m_size(sizeForLength(n)), m_buffer(new char[m_size]) { m_buffer[n] = 0; }

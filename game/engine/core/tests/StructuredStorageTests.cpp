@@ -3,6 +3,10 @@
 #include <string>
 
 #include "TestStreams.h"
+#include <cstdio>
+#include <unistd.h>
+
+#include "core/CFileStream.h"
 #include "core/CStructuredStorage.h"
 
 using namespace brisko;
@@ -122,4 +126,51 @@ TEST_P(StructuredStorageReadTest, FileHeaderBothForms) {
         EXPECT_EQ(major, 1);
         EXPECT_EQ(minor, 3);
     }
+}
+
+TEST(StructuredStorageFileTest, WrittenFileReadsBack) {
+    std::string path = ::testing::TempDir() + "brisko_storage_" + std::to_string(::getpid()) + ".txt";
+    {
+        CFileStream out;
+        ASSERT_EQ(out.Open(path, CFileStream::kWriteUpdate, false), kOk);
+        CStructuredStorage s(&out);
+        s.Helper().WriteComment("Persistence File Format v1.0");
+        s.BeginKey("FileType");
+        s.WriteString("Package");
+        s.BeginKey("Version");
+        s.WriteUInt8(1);
+        s.Helper().WriteChar('.');
+        s.ClearSeparator();
+        s.WriteUInt8(0);
+        s.BeginKey("Scale");
+        s.WriteFloat(0.1234567f);
+        s.WriteInt32(-9);
+        ASSERT_FALSE(s.Helper().HasError());
+    }
+    CFileStream in;
+    ASSERT_EQ(in.Open(path, CFileStream::kRead, false), kOk);
+    CStructuredStorage s(&in);
+    std::string type;
+    uint8_t major = 0, minor = 9;
+    ASSERT_EQ(s.ReadFileHeader(type, major, minor), kOk);
+    EXPECT_EQ(type, "Package");
+    EXPECT_EQ(major, 1);
+    EXPECT_EQ(minor, 0);
+    float f;
+    int32_t i;
+    s.ReadKey("Scale");
+    ASSERT_EQ(s.Helper().ReadFloat(f), kOk);
+    ASSERT_EQ(s.Helper().ReadInt32(i), kOk);
+    EXPECT_EQ(f, 0.123457f);
+    EXPECT_EQ(i, -9);
+    char c;
+    EXPECT_EQ(s.Helper().ReadChar(c), kErrStreamRead);   // the end of the file
+    std::remove(path.c_str());
+}
+
+TEST(StructuredStorageFileTest, WritingToAMemoryStreamFails) {
+    auto in = brisko::test::MakeMemoryStream("x", false);
+    CStructuredStorage s(in.get());
+    EXPECT_EQ(s.WriteInt32(1), kErrStreamWrite);
+    EXPECT_EQ(in->GetErrorCode(), kErrIncorrectUse);
 }

@@ -55,6 +55,12 @@ CObjectRefArray CObjectRegistry::GetObjectsOfClass(const std::string& name) cons
     return result;
 }
 
+void CObjectRegistry::GetClassChain(std::vector<std::string>& names, const std::string& className,
+                                    const std::string& stopClassName) const {
+    for (CClassInfo* c = FindClass(className); c && c->GetClassName() != stopClassName; c = c->GetParent())
+        names.push_back(c->GetClassName());
+}
+
 void CObjectRegistry::OnReferenceCleared(CBaseClass*, int32_t index) {
     if (index >= 0) m_live.RemoveAt(static_cast<size_t>(index));
 }

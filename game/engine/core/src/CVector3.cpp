@@ -1,11 +1,19 @@
 #include "core/CVector3.h"
 
-#include "platform/os/Random.h"
+#include "core/MathFunctions.h"
 
 namespace brisko {
 
 const CVector3& CVector3::Zero() {
     static const CVector3 v(0, 0, 0);
+    return v;
+}
+const CVector3& CVector3::One() {
+    static const CVector3 v(1, 1, 1);
+    return v;
+}
+const CVector3& CVector3::UnitY() {
+    static const CVector3 v(0, 1, 0);
     return v;
 }
 const CVector3& CVector3::UnitX() {
@@ -18,11 +26,10 @@ const CVector3& CVector3::UnitZ() {
 }
 
 void CVector3::SetRandomDirection() {
-    auto draw = [] { return -1.0f + 2.0f * static_cast<float>(os::Rand()) / static_cast<float>(os::kRandMax); };
     do {
-        x = draw();
-        y = draw();
-        z = draw();
+        x = RandomFloat(-1.0f, 1.0f);
+        y = RandomFloat(-1.0f, 1.0f);
+        z = RandomFloat(-1.0f, 1.0f);
     } while (LengthSquared() > 1.0f || LengthSquared() == 0.0f);
     Normalize();
 }

@@ -302,14 +302,18 @@ void SetObjectPointerSerializer(const ISerializer* implementation) { g_pointerSe
 
 // ---- enumerations ----
 
+CStringConverterEnum::CStringConverterEnum(const char* prefix) : m_prefixLength(std::strlen(prefix)) {}
+
 CStringConverterEnum::CStringConverterEnum(const char* prefix,
                                            std::initializer_list<std::pair<const char*, int32_t>> values)
-    : m_prefixLength(std::strlen(prefix)) {
+    : CStringConverterEnum(prefix) {
     m_names.reserve(values.size());
-    for (const auto& [name, value] : values) {
-        std::string full(name);
-        m_names.emplace_back(full.size() >= m_prefixLength ? full.substr(m_prefixLength) : std::string(), value);
-    }
+    for (const auto& [name, value] : values) AddValue(name, value);
+}
+
+void CStringConverterEnum::AddValue(const char* fullName, int32_t value) {
+    size_t len = std::strlen(fullName);
+    m_names.emplace_back(len >= m_prefixLength ? std::string(fullName + m_prefixLength) : std::string(), value);
 }
 
 void CStringConverterEnum::ToString(const void* value, std::string& text, int32_t) const {

@@ -144,6 +144,15 @@ TEST(ConverterTest, EnumerationsUseShortNames) {
     EXPECT_EQ(Parse(&without, int32_t{1}, "_Left"), 0);
     EXPECT_EQ(Parse(&without, int32_t{1}, "Left"), 1);   // exact match only
 
+    CStringConverterEnum built("SOUND_LEVEL_TYPE_");
+    built.AddValue("SOUND_LEVEL_TYPE_SlowDown", 3);
+    built.AddValue("SOUND_LEVEL_TYPE_SpeedUp", 4);
+    int32_t found = 0;
+    EXPECT_TRUE(built.FindValue("SpeedUp", found));
+    EXPECT_EQ(found, 4);
+    EXPECT_FALSE(built.FindValue("SOUND_LEVEL_TYPE_SpeedUp", found));
+    EXPECT_EQ(built.GetNames().size(), 2u);
+
     CSerializerEnum ser(without);
     int32_t v = 1;
     EXPECT_EQ(WriteText(&ser, v), " _Right");

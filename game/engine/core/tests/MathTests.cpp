@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "core/CAxisAlignedBox.h"
 #include "core/CBoundingSphere.h"
 #include "core/CColor.h"
 #include "core/CMatrix.h"
 #include "core/COrientedBoundingBox.h"
 #include "core/CVector2.h"
 #include "core/MathFunctions.h"
+#include "core/Quaternion.h"
 #include "platform/os/Random.h"
 
 using namespace brisko;
@@ -234,4 +236,76 @@ TEST(OrientedBoxTest, TransformBoundsAndCopy) {
     COrientedBoundingBox copy(box);
     EXPECT_TRUE(copy.IsDirty());
     EXPECT_EQ(copy.GetMaximum(), box.GetMaximum());
+}
+
+TEST(MathFunctionsTest, MinMaxLerpAndRandom) {
+    EXPECT_EQ(FloatMin(1, 2), 1.0f);
+    EXPECT_EQ(FloatMin(NAN, 2), 2.0f);   // a NaN first operand gives the second
+    EXPECT_EQ(FloatMax(1, 2), 2.0f);
+    EXPECT_EQ(FloatLerp(2, 4, 0.25f), 2.5f);
+    os::Srand(3);
+    float r = RandomFloat(-2.0f, 6.0f);
+    os::Rand15 g(3);
+    EXPECT_EQ(r, -2.0f + static_cast<float>(g.Next()) * 8.0f / 32767.0f);
+    EXPECT_GE(r, -2.0f);
+    EXPECT_LE(r, 6.0f);
+}
+
+TEST(VectorTest, OperatorsUsedAcrossTheEngine) {
+    CVector3 v(2, 4, 8);
+    EXPECT_EQ(v / 2.0f, CVector3(1, 2, 4));
+    EXPECT_EQ(v.Negated(), CVector3(-2, -4, -8));
+    v += CVector3::One();
+    v -= CVector3(1.0f);
+    v *= 0.5f;
+    EXPECT_EQ(v, CVector3(1, 2, 4));
+    v.SetZ(0);
+    EXPECT_EQ(v, CVector3(1, 2, 0));
+    EXPECT_EQ(CVector3(3, 0, 4).Normalized(), CVector3(0.6f, 0, 0.8f));
+    EXPECT_EQ(ScaleVector3(2, CVector3::UnitY()), CVector3(0, 2, 0));
+    EXPECT_EQ(CVector2(3, 4) - CVector2(1, 1), CVector2(2, 3));
+}
+
+TEST(BoxPlaneRayTest, Basics) {
+    CAxisAlignedBox box;
+    EXPECT_EQ(box.maximum, CVector3(1, 1, 1));
+    CVector3 pts[] = {{1, -2, 3}, {-1, 5, 0}};
+    box.FromPoints(pts, 2);
+    EXPECT_EQ(box.minimum, CVector3(-1, -2, 0));
+    EXPECT_EQ(box.maximum, CVector3(1, 5, 3));
+    box.FromPoints(pts, 0);
+    EXPECT_GT(box.minimum.x, box.maximum.x);
+    CPlane p = CPlane::FromNormalAndPoint({0, 2, 0}, {5, 3, 1});
+    EXPECT_EQ(p.d, -6.0f);
+    CRay ray({1, 2, 3}, {0, 0, 2});
+    EXPECT_EQ(ray.direction, CVector3(0, 0, 2));
+}
+
+TEST(QuaternionTest, MatrixRoundTripAndAxisAngle) {
+    struct Case {
+        float x, y, z, w;
+    } cases[] = {{0, 0, 0, 1}, {0.5f, 0.5f, 0.5f, 0.5f}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0},
+                 {0.1f, -0.3f, 0.2f, 0.9f}};
+    for (const Case& c : cases) {
+        float n = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z + c.w * c.w);
+        CMatrix m;
+        m.SetRotationQuaternion(c.x, c.y, c.z, c.w);
+        float x, y, z, w;
+        QuaternionFromRotationMatrix(m, x, y, z, w);
+        float sign = (x * c.x + y * c.y + z * c.z + w * c.w) < 0 ? -1.0f : 1.0f;
+        EXPECT_NEAR(sign * x, c.x / n, 1e-5f);
+        EXPECT_NEAR(sign * y, c.y / n, 1e-5f);
+        EXPECT_NEAR(sign * z, c.z / n, 1e-5f);
+        EXPECT_NEAR(sign * w, c.w / n, 1e-5f);
+    }
+    float x = 0, y = std::sin(0.5f), z = 0, w = std::cos(0.5f);
+    CVector3 axis;
+    float angle;
+    QuaternionToAxisAngle(x, y, z, w, axis, angle);
+    EXPECT_NEAR(angle, 1.0f, 1e-5f);
+    ExpectNear(axis, CVector3(0, 1, 0), 1e-5f);
+    x = 0, y = 0, z = 0, w = 2;   // normalised in place first
+    QuaternionToAxisAngle(x, y, z, w, axis, angle);
+    EXPECT_EQ(w, 1.0f);
+    EXPECT_EQ(angle, 0.0f);
 }

@@ -147,6 +147,13 @@ TEST_F(ObjectModelTest, IsKindOfAndObjectsOfClass) {
     for (const Case& c : cases) EXPECT_EQ(leaf->IsKindOf(c.name) == leaf, c.expected) << c.name;
     EXPECT_EQ(other->IsKindOf("CBaseClass"), other);
 
+    std::vector<std::string> chain;
+    CObjectRegistry::Get()->GetClassChain(chain, "CTestLeaf", "");
+    EXPECT_EQ(chain, (std::vector<std::string>{"CTestLeaf", "CTestNode", "CBaseClass"}));
+    chain.clear();
+    CObjectRegistry::Get()->GetClassChain(chain, "CTestLeaf", "CBaseClass");
+    EXPECT_EQ(chain, (std::vector<std::string>{"CTestLeaf", "CTestNode"}));
+
     CObjectRefArray nodes = CObjectRegistry::Get()->GetObjectsOfClass("CTestNode");
     ASSERT_EQ(nodes.Count(), 2u);
     EXPECT_EQ(nodes[0], leaf);   // live-list order

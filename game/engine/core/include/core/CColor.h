@@ -37,6 +37,7 @@ struct CColor {
     void Scale(float s, CColor& out) const { out = {r * s, g * s, b * s, a * s}; }
     bool operator==(const CColor& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     bool operator!=(const CColor& o) const { return !(*this == o); }
+    bool Compare(const CColor& o) const { return *this == o; }
 
     // 255 at or above 1, 0 at or below 0, else the integer part of c * 255 + 0.5.
     static uint8_t ComponentToByte(float c);

@@ -71,6 +71,28 @@ struct CMatrix {
     void TransformPoint4(const CVector3& in, float out[4]) const;
 
     void GetEulerAngles(float& a, float& b, float& c) const;
+
+    // The names other parts of the engine use for the operations above.
+    void SetScale(const CVector3& s) { SetScale(s.x, s.y, s.z); }
+    void RotateAxesCyclic() { RotateAxesCyclically(); }
+    void InvertOrthonormal() { RigidInverse(*this); }
+    void BuildViewMatrix(const CVector3& eye, const CVector3& target, const CVector3& up) {
+        SetLookAtView(eye, target, up);
+    }
+    void BuildCameraMatrix(const CVector3& eye, const CVector3& target, const CVector3& up) {
+        SetOrientation(eye, target, up);
+    }
+    void SetPerspectiveFov(float fovY, float nearZ, float farZ) { SetProjection(fovY, nearZ, farZ); }
+    CVector3 RotateVector(const CVector3& v) const {
+        CVector3 r;
+        TransformDirection(v, r);
+        return r;
+    }
+    CVector3 TransformCoord(const CVector3& p) const {
+        CVector3 r;
+        TransformPoint(p, r);
+        return r;
+    }
 };
 
 }  // namespace brisko

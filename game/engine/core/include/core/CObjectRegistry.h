@@ -24,6 +24,10 @@ public:
     // unknown name or a class without factory.
     CBaseClass* CreateObject(const std::string& name) const;
     CObjectRefArray GetObjectsOfClass(const std::string& name) const;
+    // The class names from the named class up through its parents, stopping before the
+    // stop class (or after the root).
+    void GetClassChain(std::vector<std::string>& names, const std::string& className,
+                       const std::string& stopClassName) const;
 
     void AddLiveObject(CBaseClass* object) { m_live.Add(object); }
     const CObjectRefArray& GetLiveObjects() const { return m_live; }

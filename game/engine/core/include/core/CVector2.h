@@ -14,6 +14,7 @@ struct CVector2 {
     void Subtract(const CVector2& o, CVector2& out) const { out = {x - o.x, y - o.y}; }
     void Scale(float s, CVector2& out) const { out = {x * s, y * s}; }
     float Length() const { return std::sqrt(x * x + y * y); }
+    CVector2 operator-(const CVector2& o) const { return {x - o.x, y - o.y}; }
     bool operator==(const CVector2& o) const { return x == o.x && y == o.y; }
 };
 

@@ -10,10 +10,18 @@ struct CVector3 {
 
     CVector3() = default;
     CVector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+    // All three components equal.
+    explicit CVector3(float v) : x(v), y(v), z(v) {}
 
     static const CVector3& Zero();
+    static const CVector3& One();
     static const CVector3& UnitX();
+    static const CVector3& UnitY();
     static const CVector3& UnitZ();
+
+    void SetX(float v) { x = v; }
+    void SetY(float v) { y = v; }
+    void SetZ(float v) { z = v; }
 
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
     float LengthSquared() const { return x * x + y * y + z * z; }
@@ -38,6 +46,36 @@ struct CVector3 {
     CVector3 operator-(const CVector3& o) const { return {x - o.x, y - o.y, z - o.z}; }
     CVector3 operator+(const CVector3& o) const { return {x + o.x, y + o.y, z + o.z}; }
     CVector3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    // The reciprocal once, then three products; no test for zero.
+    CVector3 operator/(float s) const {
+        float r = 1.0f / s;
+        return {x * r, y * r, z * r};
+    }
+    CVector3 operator-() const { return {-x, -y, -z}; }
+    CVector3 Negated() const { return {-x, -y, -z}; }
+    CVector3& operator+=(const CVector3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    CVector3& operator-=(const CVector3& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    CVector3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    CVector3 Normalized() const {
+        CVector3 r = *this;
+        r.Normalize();
+        return r;
+    }
     bool operator==(const CVector3& o) const { return x == o.x && y == o.y && z == o.z; }
     bool operator!=(const CVector3& o) const { return !(*this == o); }
 
@@ -53,5 +91,7 @@ struct CVector3 {
         out[3] = 0.0f;
     }
 };
+
+inline CVector3 ScaleVector3(float s, const CVector3& v) { return v * s; }
 
 }  // namespace brisko

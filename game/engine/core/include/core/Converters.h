@@ -47,7 +47,12 @@ void SetObjectPointerSerializer(const ISerializer* implementation);
 // Name table of one enumeration: short names are the full names without the prefix.
 class CStringConverterEnum : public IStringConverter {
 public:
+    // The prefix length is fixed here; values are then added with their full names.
+    explicit CStringConverterEnum(const char* prefix);
     CStringConverterEnum(const char* prefix, std::initializer_list<std::pair<const char*, int32_t>> values);
+
+    // Keeps the short name: the full name from the prefix length on.
+    void AddValue(const char* fullName, int32_t value);
 
     void ToString(const void* value, std::string& text, int32_t unit) const override;
     void FromString(void* value, const std::string& text, int32_t unit) const override;

@@ -144,13 +144,13 @@ Result CBaseClass::OnUnknownProperty(const std::string& name, CStructuredStorage
     return kGenericFailure;
 }
 
-void CBaseClass::ReservedHook8() {}
+void CBaseClass::UpdateEditorProperties() {}
 
 CBaseClass* CBaseClass::IsKindOf(const std::string& className) {
     return className == kClassName ? this : nullptr;
 }
 
-Result CBaseClass::ReservedHook10(void*) { return kOk; }
+void* CBaseClass::QueryInterface(const std::string&) { return nullptr; }
 Result CBaseClass::ReservedHook11() { return kOk; }
 
 void CBaseClass::GetProperties(std::vector<CPropertyInfo*>& list) const {

@@ -232,7 +232,13 @@ TEST_F(PropertyTest, CopyCompareAndInvoke) {
     EXPECT_TRUE(P("Parent")->ValuesEqual(a, b));
 
     P("Reset")->GetActionAccessor()->Invoke(a);
-    EXPECT_EQ(a->actionCalls, 1);
+    P("Reset")->GetActionAccessor()->Execute(a);
+    EXPECT_EQ(a->actionCalls, 2);
+    EXPECT_EQ(a->QueryInterface("ISelectionManager"), nullptr);
+    EXPECT_FALSE(P("Speed")->IsHiddenInEditor());
+    P("Speed")->SetHiddenInEditor(true);
+    EXPECT_TRUE(b->FindProperty("Speed")->IsHiddenInEditor());   // one descriptor per class
+    P("Speed")->SetHiddenInEditor(false);
     EXPECT_FALSE(P("Reset")->ApplyInitDefault(a));
     EXPECT_EQ(P("Reset")->GetDefaultValue(), nullptr);
 }

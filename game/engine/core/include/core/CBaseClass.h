@@ -70,9 +70,12 @@ public:
     virtual Result SaveCustomData(CStructuredStorage& storage, int32_t group);
     virtual Result ReservedHook6(void* a, void* b, void* c);
     virtual Result OnUnknownProperty(const std::string& name, CStructuredStorage& storage, int32_t group);
-    virtual void ReservedHook8();
+    // Lets a class hide or show its own properties in the editor by its state; nothing here.
+    virtual void UpdateEditorProperties();
     virtual CBaseClass* IsKindOf(const std::string& className);
-    virtual Result ReservedHook10(void* a);
+    // The object's interface of that name (the names a class offers are listed in its
+    // descriptor's names); none here.
+    virtual void* QueryInterface(const std::string& interfaceName);
     virtual Result ReservedHook11();
 
     // The class chain's descriptors, base first, then the extra properties; the position

@@ -33,9 +33,11 @@ public:
     uint32_t GetNextFlagBit() const { return m_nextFlagBit; }
     const std::vector<CClassInfo*>& GetChildren() const { return m_children; }
     const std::vector<CPropertyInfo*>& GetOwnProperties() const { return m_properties; }
+    // Kept with the descriptor: the interface names the class offers through QueryInterface.
     std::vector<std::string>& GetNames() { return m_names; }
     bool HasPropertyListChanged() const { return m_propertyListChanged; }
     void SetPropertyListChanged(bool changed) { m_propertyListChanged = changed; }
+    bool PropertiesChanged() const { return m_propertyListChanged; }
 
     // Ancestors' descriptors first (when asked), then the class's own.
     void CollectProperties(std::vector<CPropertyInfo*>& list, bool withAncestors) const;

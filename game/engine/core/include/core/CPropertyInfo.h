@@ -94,6 +94,7 @@ public:
 class IPropertyActionAccessor : public IPropertyAccessor {
 public:
     virtual void Invoke(CBaseClass* object) = 0;
+    void Execute(CBaseClass* object) { Invoke(object); }
 };
 
 class CPropertyInfo {
@@ -139,6 +140,15 @@ public:
     virtual bool ApplyInitDefault(CBaseClass* object);
     virtual bool ApplyLateDefault(CBaseClass* object);
 
+    // The names the editor code uses for the same fields.
+    void SetEditorFlag(int32_t v) { SetEditorVisibility(v); }
+    int32_t GetEditorMode() const { return GetEditorVisibility(); }
+    int32_t GetValueType() const { return GetTypeCode(); }
+    const IStringConverter* GetStringConverter() const { return GetConverter(); }
+    // Hidden at run time by the object's UpdateEditorProperties.
+    void SetHiddenInEditor(bool hidden) { m_hiddenInEditor = hidden; }
+    bool IsHiddenInEditor() const { return m_hiddenInEditor; }
+
     void SetReferenceFilter(int32_t filter) { m_referenceFilter = filter; }
     int32_t GetReferenceFilter() const { return m_referenceFilter; }
 
@@ -183,6 +193,7 @@ private:
     float m_min = 0.0f;
     float m_max = 100.0f;
     float m_step = 1.0f;
+    bool m_hiddenInEditor = false;
 };
 
 // Brackets a getter or setter call with the current-property global.

@@ -91,11 +91,17 @@ void CTOFControllerSlave::ClearReady() {
 
 int32_t CTOFControllerSlave::UpdateParameters(const dravo_params_t* params) {
     const int32_t bytes = SampleBytes(params->sample_size);
-    if (bytes < 0) return -1;
+    const uint64_t wanted =
+        uint64_t{params->sampling_count} * params->plane_size * static_cast<uint32_t>(bytes) * (iq_stage_ ? 4u : 2u);
+    // A raw frame size that wraps around 32 bits would leave buffers smaller than the layout.
+    if (bytes < 0 || wanted > UINT32_MAX) {
+        status_ = DRAVO_ERROR_INVALID;
+        return -1;
+    }
     if (!KnownHardware(params->hardware_id)) throw InvalidCaseException();
 
     bool ok = true;
-    uint32_t size = params->sampling_count * params->plane_size * static_cast<uint32_t>(bytes) * (iq_stage_ ? 4u : 2u);
+    uint32_t size = static_cast<uint32_t>(wanted);
     if (size < sampler_->GetMinimumBufferSize()) size = sampler_->GetMinimumBufferSize();
     if (size != buffers_.size || (size != 0 && (buffers_.buffers[0].empty() || buffers_.buffers[1].empty()))) {
         buffers_.buffers[0].Release();
@@ -103,7 +109,8 @@ int32_t CTOFControllerSlave::UpdateParameters(const dravo_params_t* params) {
         buffers_.processing_index = 0;
         buffers_.fill_index = 1;
         buffers_.size = size;
-        if (!buffers_.buffers[0].Allocate(size) || !buffers_.buffers[1].Allocate(size)) {
+        // Raw buffers are left uninitialised: the caller writes every frame before it is processed.
+        if (!buffers_.buffers[0].Allocate(size, false) || !buffers_.buffers[1].Allocate(size, false)) {
             buffers_.buffers[0].Release();
             buffers_.buffers[1].Release();
             ok = false;
@@ -125,6 +132,7 @@ int32_t CTOFControllerSlave::UpdateParameters(const dravo_params_t* params) {
         fixed_stage_ = vertices_fixed;
         float_stage_ = vertices_float;
     }
+    status_ = ok ? DRAVO_OK : DRAVO_ERROR_INTERNAL;
     return ok ? 0 : -1;
 }
 
@@ -254,7 +262,7 @@ void CTOFControllerSlave::CreateBuffer(uint32_t size) {
         buffers_.size = size;
         buffers_.processing_index = 0;
         buffers_.fill_index = 1;
-        if (!buffers_.buffers[0].Allocate(size) || !buffers_.buffers[1].Allocate(size)) {
+        if (!buffers_.buffers[0].Allocate(size, false) || !buffers_.buffers[1].Allocate(size, false)) {
             buffers_.buffers[0].Release();
             buffers_.buffers[1].Release();
         }

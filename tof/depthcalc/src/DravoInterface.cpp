@@ -76,7 +76,14 @@ int32_t dravo_init(int32_t* handle_out, const dravo_params_t* params) {
     if (slot == g_slots.size()) return Fail(DRAVO_ERROR_NO_HANDLE);
     return Guard([&] {
         const int32_t handle = static_cast<int32_t>(slot + 1);
-        g_slots[slot] = new CTOFControllerSlave(handle, params);
+        auto* controller = new CTOFControllerSlave(handle, params);
+        // A handle that could not get its memory or refused its parameters is not handed out.
+        if (controller->Status() != DRAVO_OK) {
+            const int32_t code = controller->Status();
+            delete controller;
+            return Fail(code);
+        }
+        g_slots[slot] = controller;
         ++g_count;
         *handle_out = handle;
         return Succeed();
@@ -224,6 +231,7 @@ int32_t dravo_get_buffer(int32_t handle, int32_t which, int32_t* sample_size_out
     if (!c || !sample_size_out || !buffer_out || !count_out || (which != 0 && which != 1))
         return Fail(DRAVO_ERROR_INVALID);
     const auto [buffer, bytes] = which == 0 ? c->FillBuffer() : c->ProcessingBuffer();
+    if (!buffer && c->Buffers().size != 0) return Fail(DRAVO_ERROR_INTERNAL);
     uint32_t count;
     switch (c->SampleSize()) {
         case 8: case -8: count = bytes >> 3; break;

@@ -151,6 +151,7 @@ TEST(Controller, SlopeSmoothingRunsInThePhaseStep) {
     auto p = Params(42, 32, 16, 0, DRAVO_FLAG_SLOPE_SMOOTHING);
     CTOFControllerSlave c(1, &p);
     int16_t* raw = static_cast<int16_t*>(c.ProcessingBuffer().first);
+    std::memset(raw, 0, c.ProcessingBuffer().second);
     // A flat wall with one bump: the bump is pulled toward its neighbours.
     // I = Q = 3000 everywhere: an eighth of a turn.
     for (uint32_t i = 0; i < 1024; ++i) raw[i] = 3000;

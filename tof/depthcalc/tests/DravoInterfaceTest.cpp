@@ -64,6 +64,7 @@ TEST_F(Interface, ParameterValidation) {
         {"sample size 3", [](dravo_params_t& p) { p.sample_size = 3; }, false},
         {"unknown camera", [](dravo_params_t& p) { p.hardware_id = 45; }, false},
         {"range 0 at init", [](dravo_params_t& p) { p.unambiguous_range = 0; }, true},
+        {"raw frame size beyond 32 bits", [](dravo_params_t& p) { p.plane_size = 0x40000000; }, false},
     };
     for (const auto& c : cases) {
         auto p = Params();
@@ -140,6 +141,7 @@ TEST_F(Interface, FramePathProducesPhaseAndVertices) {
     ASSERT_EQ(dravo_get_buffer(h, 0, &sample_size, &buffer, &samples), 0);
     ASSERT_EQ(samples, 4u * 512);
     auto* raw = static_cast<int16_t*>(buffer);
+    std::memset(raw, 0, samples * sizeof(int16_t));
     // I = 1000, Q = 0 everywhere: a quarter turn; pixel 3 is dark.
     for (uint32_t i = 0; i < 512; ++i) raw[i] = 1000;
     raw[3] = 0;

@@ -12,7 +12,12 @@ using DravoTest::Params;
 
 namespace {
 
-int16_t* Raw(CTOFControllerSlave& c) { return static_cast<int16_t*>(c.ProcessingBuffer().first); }
+// The processing buffer, cleared: raw buffers start with undefined content.
+int16_t* Raw(CTOFControllerSlave& c) {
+    auto [buffer, bytes] = c.ProcessingBuffer();
+    std::memset(buffer, 0, bytes);
+    return static_cast<int16_t*>(buffer);
+}
 
 TEST(Samplers, MinimumBufferSizes) {
     struct Case {

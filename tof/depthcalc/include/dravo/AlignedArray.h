@@ -7,7 +7,7 @@
 
 namespace Dravo {
 
-// Owning, 16-byte aligned, zero-filled array. Allocation never throws: a failed
+// Owning, 16-byte aligned array, zero-filled unless asked otherwise. Allocation never throws: a failed
 // allocation leaves the array empty, which callers check before processing.
 // The storage is padded to a whole number of 16-byte lines so that vector
 // code may touch the last partial line without leaving the block.
@@ -26,14 +26,14 @@ public:
     }
 
     // Returns false (and leaves the array empty) when memory is short.
-    bool Allocate(std::size_t count) {
+    bool Allocate(std::size_t count, bool zero = true) {
         Release();
         if (count == 0) return true;
         std::size_t bytes = count * sizeof(T);
         bytes = (bytes + 15) & ~std::size_t{15};
         void* p = std::aligned_alloc(16, bytes);
         if (!p) return false;
-        std::memset(p, 0, bytes);
+        if (zero) std::memset(p, 0, bytes);
         data_ = static_cast<T*>(p);
         size_ = count;
         bytes_ = bytes;

@@ -31,10 +31,15 @@ public:
     CTOFControllerSlave(const CTOFControllerSlave&) = delete;
     CTOFControllerSlave& operator=(const CTOFControllerSlave&) = delete;
 
-    // 0 on success; -1 for a sample size outside +-1, 2, 4, 8 (nothing changed) or when memory
-    // ran short (processing then refuses until a later update succeeds).
+    // 0 on success; -1 for a sample size outside +-1, 2, 4, 8 or a raw frame size beyond
+    // 32 bits (nothing changed in either case), or when memory ran short (processing then
+    // refuses until a later update succeeds). Status() tells these apart.
     // Throws InvalidCaseException, before changing anything, for an unknown hardware id.
     int32_t UpdateParameters(const dravo_params_t* params);
+
+    // Outcome of the last parameter application: DRAVO_OK, DRAVO_ERROR_INVALID for parameters
+    // that were refused, DRAVO_ERROR_INTERNAL when memory ran short.
+    int32_t Status() const { return status_; }
 
     void SetConfidenceThreshold(int16_t value);
     void SetPhaseDelay(int16_t value);
@@ -115,6 +120,7 @@ private:
     bool iq_stage_ = true;
     uint32_t flags_ = 0;
     bool arrays_ok_ = false;
+    int32_t status_ = DRAVO_OK;
 
     PhaseKernel phase_kernel_ = nullptr;
     VertexStage fixed_stage_ = nullptr;

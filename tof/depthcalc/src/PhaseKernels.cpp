@@ -20,30 +20,27 @@ const std::array<uint16_t, 4097>& AtanTable() {
     return table;
 }
 
-inline int32_t Ratio(int32_t n, int32_t d) { return (n * 4096 + (d >> 1)) / d; }
+// Integer quotient through a double division: the numerator stays below 2^28 and the divisor
+// below 2^16, so the rounded quotient never reaches the next integer and truncation is exact.
+inline int32_t Ratio(int32_t n, int32_t d) {
+    return static_cast<int32_t>(static_cast<double>(n * 4096 + (d >> 1)) / static_cast<double>(d));
+}
 
-// Magnitudes are formed in 32 bits, so -32768 gets its true angle.
+// Magnitudes are formed in 32 bits, so -32768 gets its true angle. The octant is folded
+// onto the first eighth of a turn, so one lookup and few data-dependent branches remain.
 inline int16_t Fiatan2(int32_t y, int32_t x) {
-    const auto& T = AtanTable();
-    int32_t r;
     if (x == 0 && y == 0) return -32768;
-    if (y == 0) {
-        r = x > 0 ? 0 : 16384;
-    } else if (x == 0) {
-        r = y > 0 ? 8192 : 24576;
-    } else if (x > 0 && y > 0) {
-        r = x >= y ? T[Ratio(y, x)] : 8192 - T[Ratio(x, y)];
-    } else if (x < 0 && y > 0) {
-        const int32_t ax = -x;
-        r = y >= ax ? 8192 + T[Ratio(ax, y)] : 16384 - T[Ratio(y, ax)];
-    } else if (x < 0) {
-        const int32_t ax = -x, ay = -y;
-        r = ax >= ay ? 16384 + T[Ratio(ay, ax)] : 24576 - T[Ratio(ax, ay)];
-    } else {
-        const int32_t ay = -y;
-        r = ay >= x ? 24576 + T[Ratio(x, ay)] : 32768 - T[Ratio(ay, x)];
-    }
-    return static_cast<int16_t>(r);
+    const auto& T = AtanTable();
+    const int32_t ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
+    const bool steep = ay > ax;
+    const int32_t n = steep ? ax : ay, d = steep ? ay : ax;
+    const int32_t t = T[Ratio(n, d)];
+    const int32_t a = steep ? 8192 - t : t;  // angle folded into the first quadrant
+    // Quadrant by sign pattern: base angle and whether the folded angle counts backwards.
+    const int32_t q = (x > 0 && y >= 0) ? 0 : (x <= 0 && y > 0) ? 1 : (x < 0) ? 2 : 3;
+    static constexpr int32_t kBase[4] = {0, 16384, 16384, 32768};
+    static constexpr int32_t kSign[4] = {1, -1, 1, -1};
+    return static_cast<int16_t>(kBase[q] + kSign[q] * a);
 }
 
 inline int16_t Wrap(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(v))); }

@@ -24,6 +24,34 @@ TEST(Fiatan2, AxesDiagonalAndZero) {
     for (const auto& c : cases) EXPECT_EQ(fiatan2(c.y, c.x), c.expected) << c.y << "," << c.x;
 }
 
+// The angle rules case by case, as a plain reference for the folded implementation.
+int16_t Fiatan2ByCases(int32_t y, int32_t x) {
+    auto T = [](int32_t i) { return static_cast<int32_t>(std::lround(std::atan(i / 4096.0) * 16384.0 / kPi)); };
+    auto ratio = [](int32_t n, int32_t d) { return (n * 4096 + (d >> 1)) / d; };
+    int32_t r;
+    const int32_t ax = std::abs(x), ay = std::abs(y);
+    if (x == 0 && y == 0) r = -32768;
+    else if (y == 0) r = x > 0 ? 0 : 16384;
+    else if (x == 0) r = y > 0 ? 8192 : 24576;
+    else if (x > 0 && y > 0) r = x >= y ? T(ratio(y, x)) : 8192 - T(ratio(x, y));
+    else if (x < 0 && y > 0) r = y >= ax ? 8192 + T(ratio(ax, y)) : 16384 - T(ratio(y, ax));
+    else if (x < 0) r = ax >= ay ? 16384 + T(ratio(ay, ax)) : 24576 - T(ratio(ax, ay));
+    else r = ay >= x ? 24576 + T(ratio(x, ay)) : 32768 - T(ratio(ay, x));
+    return static_cast<int16_t>(r);
+}
+
+TEST(Fiatan2, MatchesTheCaseRules) {
+    const auto v = DravoTest::RandomSamples(400000, -32768, 32767, 9);
+    for (std::size_t i = 0; i + 1 < v.size(); i += 2) ASSERT_EQ(fiatan2(v[i], v[i + 1]), Fiatan2ByCases(v[i], v[i + 1]));
+    const int16_t edges[] = {-32768, -32767, -4097, -1, 0, 1, 2, 4095, 4096, 32766, 32767};
+    for (int16_t y : edges)
+        for (int16_t x : edges) ASSERT_EQ(fiatan2(y, x), Fiatan2ByCases(y, x)) << y << "," << x;
+    for (int k = -300; k <= 300; ++k) {
+        ASSERT_EQ(fiatan2(static_cast<int16_t>(k), static_cast<int16_t>(k)), Fiatan2ByCases(k, k));
+        ASSERT_EQ(fiatan2(static_cast<int16_t>(k), static_cast<int16_t>(-k)), Fiatan2ByCases(k, -k));
+    }
+}
+
 TEST(Fiatan2, FollowsAtan2EverywhereIncludingMostNegative) {
     const auto v = DravoTest::RandomSamples(20000, -32768, 32767, 7);
     for (std::size_t i = 0; i + 1 < v.size(); i += 2) {

@@ -67,6 +67,33 @@ TEST(Samplers, PlanesAmbientCorrection) {
     EXPECT_EQ(c.Memory().samples[1], 77 + 1);
 }
 
+TEST(Samplers, WindowAndPlaneLayoutsOfTheLastPixel) {
+    struct Case {
+        uint32_t hw, rev, flags;
+        uint32_t offsets[4];  // samples of the last pixel, phases 0 to 3
+        int16_t expected[4];
+    };
+    // Window: row 119, column 159 of planes 76800 apart, rows 640 samples apart.
+    const uint32_t w = 119 * 640 + 159;
+    const Case cases[] = {
+        {61, 500, 0, {w, 76800 + w, 2 * 76800 + w, 3 * 76800 + w}, {1000, -200, 300, 50}},
+        // Every register gains 2 %; I and Q sums are 700 and -250, far below one correction unit.
+        {61, 500, DRAVO_FLAG_AMBIENT_CORRECTION, {w, 76800 + w, 2 * 76800 + w, 3 * 76800 + w}, {1020, -204, 306, 51}},
+        // Model 71: four consecutive planes of 19200.
+        {71, 0, DRAVO_FLAG_AMBIENT_CORRECTION, {19199, 2 * 19200 - 1, 3 * 19200 - 1, 4 * 19200 - 1}, {1000, -200, 300, 50}},
+    };
+    for (const auto& k : cases) {
+        auto p = Params(k.hw, 160, 120, k.rev, k.flags);
+        p.plane_size = 76800;
+        CTOFControllerSlave c(1, &p);
+        int16_t* raw = Raw(c);
+        const int16_t values[4] = {1000, -200, 300, 50};
+        for (int i = 0; i < 4; ++i) raw[k.offsets[i]] = values[i];
+        c.Sampler().LoopOverData();
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(c.Memory().samples[i], k.expected[i]) << k.hw << " phase " << i;
+    }
+}
+
 TEST(Samplers, IQSamplersFillTheMaps) {
     struct Case {
         uint32_t rev;

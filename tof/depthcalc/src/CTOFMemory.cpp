@@ -128,7 +128,13 @@ LensGeometry Geometry(uint32_t W, uint32_t H, float a, float b, float c) {
     return g;
 }
 
-int16_t Component(float v, float r) { return static_cast<int16_t>(static_cast<int32_t>(32767.0f * v / r + 0.5f)); }
+// 32767 v / r + 0.5 truncated; degenerate lens values (zero or non-finite) give 0 rather
+// than an undefined conversion.
+int16_t Component(float v, float r) {
+    const float c = 32767.0f * v / r + 0.5f;
+    if (!(c > -32769.0f && c < 32768.0f)) return 0;
+    return static_cast<int16_t>(static_cast<int32_t>(c));
+}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TestSupport.h"
 #include "dravo/CTOFMemory.h"
 
@@ -73,6 +75,17 @@ TEST(CTOFMemory, DirectionsPointOutOfTheSensor) {
     // A floating-point direction times a full turn is a point at the unambiguous range.
     const _VertexFloatingPoint& d = m.directions_float[500];
     EXPECT_NEAR(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) * 32768.0f, 7.5f, 1e-4f);
+}
+
+TEST(CTOFMemory, DegenerateLensGivesFiniteState) {
+    for (float focal : {0.0f, NAN, 1e-30f}) {
+        CTOFMemory m;
+        auto p = Params(42, 16, 16);
+        p.focal_length = focal;
+        ASSERT_TRUE(m.UpdateParameters(&p));
+        EXPECT_GE(m.pixel_angle, 0);
+        for (uint32_t i = 0; i < m.pixel_count; ++i) ASSERT_LE(m.directions[i].z, 32767);
+    }
 }
 
 TEST(CTOFMemory, RegionTakesItsSensorDirections) {

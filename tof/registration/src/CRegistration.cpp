@@ -348,46 +348,54 @@ int32_t CRegistration::GetMappedDepthData(float* out, const float* points, const
     for (int32_t r = 0; r < H; ++r) D[at(r, 0)] = D[at(r, W - 1)] = -1.0f;
 
     // Chamfer distance transform that carries the nearest mapped depth into the holes.
-    for (int32_t r = 0; r < H; ++r)
-        for (int32_t c = 0; c < W; ++c) {
-            const std::ptrdiff_t p = at(r, c);
+    std::ptrdiff_t fwd[8], bwd[8];
+    for (int k = 0; k < 8; ++k) {
+        fwd[k] = kForward[k].dr * S + kForward[k].dc;
+        bwd[k] = kBackward[k].dr * S + kBackward[k].dc;
+    }
+    for (int32_t r = 0; r < H; ++r) {
+        std::ptrdiff_t p = at(r, 0);
+        for (int32_t c = 0; c < W; ++c, ++p) {
             if (D[p] != -1.0f) {
                 M[p] = 0;
                 continue;
             }
-            int32_t best = kInfinite;
-            std::ptrdiff_t chosen = -1;
-            bool first = true;
-            for (const Neighbour& nb : kForward) {
-                const std::ptrdiff_t q = p + nb.dr * S + nb.dc;
-                const int32_t cost = M[q] + nb.cost;
-                if (first ? cost <= kInfinite - 1 : cost < best) {
+            // The first neighbour is taken unless it is infinitely far; later ones only when nearer.
+            int32_t best = M[p + fwd[0]] + kForward[0].cost;
+            std::ptrdiff_t chosen = p + fwd[0];
+            if (best > kInfinite - 1) {
+                best = kInfinite;
+                chosen = -1;
+            }
+            for (int k = 1; k < 8; ++k) {
+                const int32_t cost = M[p + fwd[k]] + kForward[k].cost;
+                if (cost < best) {
                     best = cost;
-                    chosen = q;
+                    chosen = p + fwd[k];
                 }
-                first = false;
             }
             M[p] = best;
             if (chosen >= 0) D[p] = D[chosen];
         }
-    for (int32_t r = H - 1; r >= 0; --r)
-        for (int32_t c = W - 1; c >= 0; --c) {
-            const std::ptrdiff_t p = at(r, c);
+    }
+    for (int32_t r = H - 1; r >= 0; --r) {
+        std::ptrdiff_t p = at(r, W - 1);
+        for (int32_t c = W - 1; c >= 0; --c, --p) {
             if (M[p] <= kUnit) continue;
             int32_t best = M[p];
             std::ptrdiff_t chosen = -1;
-            for (const Neighbour& nb : kBackward) {
-                const std::ptrdiff_t q = p + nb.dr * S + nb.dc;
-                const int32_t cost = M[q] + nb.cost;
+            for (int k = 0; k < 8; ++k) {
+                const int32_t cost = M[p + bwd[k]] + kBackward[k].cost;
                 if (cost < best) {
                     best = cost;
-                    chosen = q;
+                    chosen = p + bwd[k];
                 }
             }
             M[p] = best;
             if (chosen >= 0) D[p] = D[chosen];
             if (best > kFillReach) D[p] = kSentinel;
         }
+    }
 
     const float* grid = colour_grid_.As<float>();
     for (int32_t r = 0; r < H; ++r)

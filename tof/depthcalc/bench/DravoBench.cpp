@@ -61,10 +61,10 @@ KERNEL(phase_iq_sat_ambient, 61, 160, 120, 650);
 KERNEL(phase_iq_mark_sat, 61, 160, 120, 650);
 KERNEL(phase_iq_mark_sat_ambient, 61, 160, 120, 650);
 KERNEL(phase_iq_relative, 61, 160, 120, 8602);
-BENCHMARK_CAPTURE(Kernel, phase_planes, phase_planes, 42, 320, 240, 0);
-BENCHMARK_CAPTURE(Kernel, phase_planes_ambient, phase_planes_ambient, 42, 320, 240, 0);
-BENCHMARK_CAPTURE(Kernel, phase_planes14_flip, phase_planes14_flip, 41, 320, 240, 0);
-BENCHMARK_CAPTURE(Kernel, phase_planes14_flip_ambient, phase_planes14_flip_ambient, 41, 320, 240, 0);
+KERNEL(phase_planes, 42, 320, 240, 0);
+KERNEL(phase_planes_ambient, 42, 320, 240, 0);
+KERNEL(phase_planes14_flip, 41, 320, 240, 0);
+KERNEL(phase_planes14_flip_ambient, 41, 320, 240, 0);
 
 void Vertex(benchmark::State& state, VertexStage stage) {
     auto p = Params(42, 320, 240, 0, 0);

@@ -284,37 +284,124 @@ void VectorKernel(int16_t threshold, int16_t delay, const int16_t* raw, CTOFMemo
 
 // ---- parameter planes ----
 
+template <bool Mask14>
+inline int32_t PlaneSample(const int16_t* plane, uint32_t i) {
+    return Mask14 ? (plane[i] & 0x3FFF) : plane[i];
+}
+
+template <bool Mask14>
+void PlanesCorrection(const int16_t* const p[4], uint32_t n, int16_t& cI, int16_t& cQ) {
+    uint32_t sI = 0, sQ = 0;  // 32-bit signed sums, wrapping like the hardware registers
+    for (uint32_t i = 0; i < n; ++i) {
+        sI += static_cast<uint32_t>(PlaneSample<Mask14>(p[0], i) - PlaneSample<Mask14>(p[2], i));
+        sQ += static_cast<uint32_t>(PlaneSample<Mask14>(p[1], i) - PlaneSample<Mask14>(p[3], i));
+    }
+    cI = Correction(static_cast<int32_t>(sI));
+    cQ = Correction(static_cast<int32_t>(sQ));
+}
+
+// Raw pixel i written to map index out.
+template <bool Mask14, bool AmbientOn>
+inline void PlanesPixel(const int16_t* const p[4], uint32_t i, uint32_t out, int16_t threshold, int16_t delay,
+                        int16_t cI, int16_t cQ, CTOFMemory& m) {
+    int16_t I = Wrap(PlaneSample<Mask14>(p[0], i) - PlaneSample<Mask14>(p[2], i));
+    int16_t Q = Wrap(PlaneSample<Mask14>(p[1], i) - PlaneSample<Mask14>(p[3], i));
+    if (AmbientOn) {
+        I = Ambient(I, cI);
+        Q = Ambient(Q, cQ);
+    }
+    const int16_t conf = Wrap(Abs16(I) + Abs16(Q));
+    m.confidence[out] = conf;
+    m.phase[out] = conf < threshold ? DRAVO_PHASE_LOW_CONFIDENCE : WrapPhase(Fiatan2(I, Q), delay);
+}
+
 template <bool Mask14, bool AmbientOn, bool Flip>
-void PlanesKernel(int16_t threshold, int16_t delay, const int16_t* raw, CTOFMemory& m) {
-    const uint32_t n = m.pixel_count;
+void ScalarPlanes(int16_t threshold, int16_t delay, const int16_t* raw, CTOFMemory& m) {
     const int16_t* p[4];
     for (int k = 0; k < 4; ++k) p[k] = raw + m.sample_offsets[k];
-    auto sample = [&](int k, uint32_t i) -> int32_t {
-        return Mask14 ? (p[k][i] & 0x3FFF) : p[k][i];
-    };
     int16_t cI = 0, cQ = 0;
-    if (AmbientOn) {
-        uint32_t sI = 0, sQ = 0;  // 32-bit signed sums, wrapping like the hardware registers
-        for (uint32_t i = 0; i < n; ++i) {
-            sI += static_cast<uint32_t>(sample(0, i) - sample(2, i));
-            sQ += static_cast<uint32_t>(sample(1, i) - sample(3, i));
-        }
-        cI = Correction(static_cast<int32_t>(sI));
-        cQ = Correction(static_cast<int32_t>(sQ));
-    }
+    if (AmbientOn) PlanesCorrection<Mask14>(p, m.pixel_count, cI, cQ);
     const uint32_t cols = m.columns, rows = m.rows;
-    for (uint32_t i = 0; i < n; ++i) {
-        int16_t I = Wrap(sample(0, i) - sample(2, i));
-        int16_t Q = Wrap(sample(1, i) - sample(3, i));
-        if (AmbientOn) {
-            I = Ambient(I, cI);
-            Q = Ambient(Q, cQ);
-        }
-        const int16_t conf = Wrap(Abs16(I) + Abs16(Q));
-        const int16_t phase = conf < threshold ? DRAVO_PHASE_LOW_CONFIDENCE : WrapPhase(Fiatan2(I, Q), delay);
+    for (uint32_t i = 0; i < m.pixel_count; ++i) {
         const uint32_t out = Flip ? (rows - 1 - i / cols) * cols + i % cols : i;
-        m.confidence[out] = conf;
-        m.phase[out] = phase;
+        PlanesPixel<Mask14, AmbientOn>(p, i, out, threshold, delay, cI, cQ, m);
+    }
+}
+
+// Four pixels in 32-bit lanes: the same integer rules as the scalar path, the one division
+// done in double precision (numerator below 2^28, so the truncated quotient is exact).
+inline __m128i Wrap16x4(__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); }
+
+inline __m128i Abs32(__m128i v) {
+    const __m128i s = _mm_srai_epi32(v, 31);
+    return _mm_sub_epi32(_mm_xor_si128(v, s), s);
+}
+
+inline __m128i Fiatan2x4(__m128i y, __m128i x) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ax = Abs32(x), ay = Abs32(y);
+    const __m128i steep = _mm_cmpgt_epi32(ay, ax);
+    const __m128i n = Select(steep, ax, ay);
+    __m128i d = Select(steep, ay, ax);
+    d = Select(_mm_cmpeq_epi32(d, zero), _mm_set1_epi32(1), d);  // (0, 0) is overwritten below
+    const __m128i num = _mm_add_epi32(_mm_slli_epi32(n, 12), _mm_srai_epi32(d, 1));
+    const __m128d lo = _mm_div_pd(_mm_cvtepi32_pd(num), _mm_cvtepi32_pd(d));
+    const __m128d hi = _mm_div_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(num, _MM_SHUFFLE(1, 0, 3, 2))),
+                                  _mm_cvtepi32_pd(_mm_shuffle_epi32(d, _MM_SHUFFLE(1, 0, 3, 2))));
+    alignas(16) int32_t idx[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi)));
+    const auto& T = AtanTable();
+    const __m128i t = _mm_set_epi32(T[idx[3]], T[idx[2]], T[idx[1]], T[idx[0]]);
+    const __m128i a = Select(steep, _mm_sub_epi32(_mm_set1_epi32(8192), t), t);
+    const __m128i xpos = _mm_cmpgt_epi32(x, zero), xneg = _mm_cmplt_epi32(x, zero);
+    const __m128i ypos = _mm_cmpgt_epi32(y, zero), yneg = _mm_cmplt_epi32(y, zero);
+    __m128i r = _mm_sub_epi32(_mm_set1_epi32(32768), a);
+    r = Select(xneg, _mm_add_epi32(_mm_set1_epi32(16384), a), r);
+    r = Select(_mm_andnot_si128(xpos, ypos), _mm_sub_epi32(_mm_set1_epi32(16384), a), r);
+    r = Select(_mm_andnot_si128(yneg, xpos), a, r);
+    const __m128i origin = _mm_cmpeq_epi32(_mm_or_si128(x, y), zero);
+    return Wrap16x4(Select(origin, _mm_set1_epi32(-32768), r));
+}
+
+template <bool Mask14, bool AmbientOn, bool Flip>
+void VectorPlanes(int16_t threshold, int16_t delay, const int16_t* raw, CTOFMemory& m) {
+    const int16_t* p[4];
+    for (int k = 0; k < 4; ++k) p[k] = raw + m.sample_offsets[k];
+    int16_t cI = 0, cQ = 0;
+    if (AmbientOn) PlanesCorrection<Mask14>(p, m.pixel_count, cI, cQ);
+    const __m128i vcI = _mm_set1_epi32(cI), vcQ = _mm_set1_epi32(cQ);
+    const __m128i vthreshold = _mm_set1_epi32(threshold), vdelay = _mm_set1_epi32(delay);
+    const __m128i mask = _mm_set1_epi32(Mask14 ? 0x3FFF : -1);
+    auto load = [&](int k, uint32_t i) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p[k] + i));
+        return _mm_and_si128(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16), mask);
+    };
+    auto ambient = [](__m128i v, __m128i c) {
+        __m128i r = _mm_add_epi32(v, _mm_srai_epi32(v, 6));
+        r = _mm_add_epi32(r, _mm_sub_epi32(_mm_srai_epi32(v, 7), _mm_srai_epi32(v, 8)));
+        return Wrap16x4(_mm_sub_epi32(_mm_add_epi32(r, _mm_srai_epi32(v, 11)), c));
+    };
+    const uint32_t cols = m.columns, rows = m.rows;
+    for (uint32_t row = 0; row < rows; ++row) {
+        const uint32_t first = row * cols;
+        const uint32_t out_first = (Flip ? rows - 1 - row : row) * cols;
+        uint32_t c = 0;
+        for (; c + 4 <= cols; c += 4) {
+            const uint32_t i = first + c;
+            __m128i I = Wrap16x4(_mm_sub_epi32(load(0, i), load(2, i)));
+            __m128i Q = Wrap16x4(_mm_sub_epi32(load(1, i), load(3, i)));
+            if (AmbientOn) {
+                I = ambient(I, vcI);
+                Q = ambient(Q, vcQ);
+            }
+            const __m128i conf = Wrap16x4(_mm_add_epi32(Abs32(I), Abs32(Q)));
+            __m128i phase = Wrap16x4(_mm_sub_epi32(Fiatan2x4(I, Q), vdelay));
+            phase = _mm_add_epi32(phase, _mm_and_si128(_mm_cmplt_epi32(phase, _mm_setzero_si128()), _mm_set1_epi32(32768)));
+            phase = Select(_mm_cmplt_epi32(conf, vthreshold), _mm_set1_epi32(DRAVO_PHASE_LOW_CONFIDENCE), phase);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(m.confidence.data() + out_first + c), _mm_packs_epi32(conf, conf));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(m.phase.data() + out_first + c), _mm_packs_epi32(phase, phase));
+        }
+        for (; c < cols; ++c) PlanesPixel<Mask14, AmbientOn>(p, first + c, out_first + c, threshold, delay, cI, cQ, m);
     }
 }
 
@@ -373,10 +460,19 @@ void RelativeKernel(int16_t threshold, int16_t delay, const int16_t* raw, CTOFMe
 
 int16_t fiatan2(int16_t y, int16_t x) { return Fiatan2(y, x); }
 
-void phase_planes14_flip(int16_t t, int16_t d, const int16_t* raw, CTOFMemory& m) { PlanesKernel<true, false, true>(t, d, raw, m); }
-void phase_planes14_flip_ambient(int16_t t, int16_t d, const int16_t* raw, CTOFMemory& m) { PlanesKernel<true, true, true>(t, d, raw, m); }
-void phase_planes(int16_t t, int16_t d, const int16_t* raw, CTOFMemory& m) { PlanesKernel<false, false, false>(t, d, raw, m); }
-void phase_planes_ambient(int16_t t, int16_t d, const int16_t* raw, CTOFMemory& m) { PlanesKernel<false, true, false>(t, d, raw, m); }
+#define DRAVO_PLANES_KERNEL(name, mask14, ambient, flip)                          \
+    void name(int16_t t, int16_t d, const int16_t* raw, CTOFMemory& m) {            \
+        VectorPlanes<mask14, ambient, flip>(t, d, raw, m);                          \
+    }                                                                               \
+    void Scalar::name(int16_t t, int16_t d, const int16_t* raw, CTOFMemory& m) {    \
+        ScalarPlanes<mask14, ambient, flip>(t, d, raw, m);                          \
+    }
+
+DRAVO_PLANES_KERNEL(phase_planes14_flip, true, false, true)
+DRAVO_PLANES_KERNEL(phase_planes14_flip_ambient, true, true, true)
+DRAVO_PLANES_KERNEL(phase_planes, false, false, false)
+DRAVO_PLANES_KERNEL(phase_planes_ambient, false, true, false)
+#undef DRAVO_PLANES_KERNEL
 
 #define DRAVO_VECTOR_KERNEL(name, layout, ambient, mark, sat)                                           \
     void name(int16_t t, int16_t d, const int16_t* raw, CTOFMemory& m) {                                 \
@@ -423,7 +519,9 @@ float Scalar::atanr2(float y, float rx) {
 }
 
 RawLayout LayoutOf(PhaseKernel k) {
-    if (k == phase_planes14_flip || k == phase_planes14_flip_ambient || k == phase_planes || k == phase_planes_ambient)
+    if (k == phase_planes14_flip || k == phase_planes14_flip_ambient || k == phase_planes || k == phase_planes_ambient ||
+        k == Scalar::phase_planes14_flip || k == Scalar::phase_planes14_flip_ambient || k == Scalar::phase_planes ||
+        k == Scalar::phase_planes_ambient)
         return RawLayout::Planes;
     if (k == phase_window || k == phase_window_ambient || k == Scalar::phase_window ||
         k == Scalar::phase_window_ambient)

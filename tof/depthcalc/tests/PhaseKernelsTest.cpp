@@ -147,6 +147,37 @@ TEST_F(KernelFixture, VectorKernelsMatchTheirScalarReferences) {
     }
 }
 
+TEST_F(KernelFixture, PlanesKernelsMatchTheirScalarReferencesExactly) {
+    const struct {
+        const char* name;
+        PhaseKernel vector, scalar;
+        uint32_t hw;
+    } kernels[] = {{"planes14_flip", phase_planes14_flip, Scalar::phase_planes14_flip, 41},
+                   {"planes14_flip_ambient", phase_planes14_flip_ambient, Scalar::phase_planes14_flip_ambient, 41},
+                   {"planes", phase_planes, Scalar::phase_planes, 42},
+                   {"planes_ambient", phase_planes_ambient, Scalar::phase_planes_ambient, 44}};
+    // 37 columns leave a scalar tail of one pixel per row.
+    const uint32_t sizes[][2] = {{160, 120}, {37, 29}, {16, 16}};
+    for (const auto& k : kernels)
+        for (const auto& size : sizes) {
+            Configure(k.hw, size[0], size[1]);
+            const uint32_t n = size[0] * size[1];
+            for (int range : {32767, 300}) {
+                auto raw = DravoTest::RandomSamples(4 * n, -range - 1, range, n + range);
+                for (uint32_t i = 0; i < n; i += 11) raw[i] = raw[2 * n + i];  // I = 0
+                for (uint32_t i = 0; i < n; i += 13) raw[n + i] = raw[3 * n + i];  // Q = 0
+                for (int16_t threshold : {0, 200}) {
+                    k.vector(threshold, 1234, raw.data(), memory);
+                    k.scalar(threshold, 1234, raw.data(), reference);
+                    for (uint32_t i = 0; i < n; ++i) {
+                        ASSERT_EQ(memory.confidence[i], reference.confidence[i]) << k.name << " " << size[0] << " " << i;
+                        ASSERT_EQ(memory.phase[i], reference.phase[i]) << k.name << " " << size[0] << " " << i;
+                    }
+                }
+            }
+        }
+}
+
 TEST_F(KernelFixture, VectorKernelPhaseFollowsAtan2) {
     Configure(61, 160, 120);
     auto raw = DravoTest::RandomSamples(2 * kWindowPixels, -20000, 20000, 3);

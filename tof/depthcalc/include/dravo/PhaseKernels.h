@@ -15,7 +15,8 @@ using PhaseKernel = void (*)(int16_t threshold, int16_t delay, const int16_t* ra
 // Angle of the vector (x, y) in 1/32768 turn, from a 4097-entry arctangent table.
 DRAVO_API int16_t fiatan2(int16_t y, int16_t x);
 
-// Parameter planes (hardware ids 41 to 44), one pixel at a time, integer only.
+// Parameter planes (hardware ids 41 to 44): integer rules with the arctangent table,
+// four pixels per step.
 DRAVO_API void phase_planes14_flip(int16_t threshold, int16_t delay, const int16_t* raw, CTOFMemory& memory);
 DRAVO_API void phase_planes14_flip_ambient(int16_t threshold, int16_t delay, const int16_t* raw, CTOFMemory& memory);
 DRAVO_API void phase_planes(int16_t threshold, int16_t delay, const int16_t* raw, CTOFMemory& memory);
@@ -35,8 +36,13 @@ DRAVO_API void phase_iq_mark_sat_ambient(int16_t threshold, int16_t delay, const
 // Threshold in per mille of the frame's mean confidence, floor 50.
 DRAVO_API void phase_iq_relative(int16_t threshold, int16_t delay, const int16_t* raw, CTOFMemory& memory);
 
-// Plain one-pixel-at-a-time references of the vector kernels, with an exact reciprocal.
+// Plain one-pixel-at-a-time references of the vector kernels; the window and I/Q ones use an
+// exact reciprocal, so they agree with the vector kernels only within a few phase units.
 namespace Scalar {
+DRAVO_API void phase_planes14_flip(int16_t threshold, int16_t delay, const int16_t* raw, CTOFMemory& memory);
+DRAVO_API void phase_planes14_flip_ambient(int16_t threshold, int16_t delay, const int16_t* raw, CTOFMemory& memory);
+DRAVO_API void phase_planes(int16_t threshold, int16_t delay, const int16_t* raw, CTOFMemory& memory);
+DRAVO_API void phase_planes_ambient(int16_t threshold, int16_t delay, const int16_t* raw, CTOFMemory& memory);
 DRAVO_API float atanr2(float y, float rx);
 DRAVO_API void phase_window(int16_t threshold, int16_t delay, const int16_t* raw, CTOFMemory& memory);
 DRAVO_API void phase_window_ambient(int16_t threshold, int16_t delay, const int16_t* raw, CTOFMemory& memory);

@@ -11,6 +11,10 @@
 #include "dravo/CTOFControllerSlave.h"
 #include "dravo/SlopeSmoothing.h"
 
+#ifdef DRAVO_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#endif
+
 using namespace Dravo;
 
 namespace {
@@ -65,6 +69,25 @@ KERNEL(phase_planes, 42, 320, 240, 0);
 KERNEL(phase_planes_ambient, 42, 320, 240, 0);
 KERNEL(phase_planes14_flip, 41, 320, 240, 0);
 KERNEL(phase_planes14_flip_ambient, 41, 320, 240, 0);
+
+#ifdef DRAVO_BENCH_OPENCV
+// The same angle from OpenCV, on I and Q already converted to floats.
+void OpenCVPhase(benchmark::State& state) {
+    std::vector<int16_t> raw(2 * kWindowPixels);
+    Fill(raw.data(), raw.size());
+    cv::Mat I(1, kWindowPixels, CV_32F), Q(1, kWindowPixels, CV_32F), angle;
+    for (uint32_t i = 0; i < kWindowPixels; ++i) {
+        I.at<float>(i) = raw[i];
+        Q.at<float>(i) = raw[kWindowPixels + i];
+    }
+    for (auto _ : state) {
+        cv::phase(Q, I, angle);
+        benchmark::ClobberMemory();
+    }
+    PerPixel(state, kWindowPixels);
+}
+BENCHMARK(OpenCVPhase)->Name("Kernel/opencv_phase_float");
+#endif
 
 void Vertex(benchmark::State& state, VertexStage stage) {
     auto p = Params(42, 320, 240, 0, 0);

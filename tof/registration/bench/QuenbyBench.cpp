@@ -11,6 +11,11 @@
 #include "RegistrationKernels.h"
 #include "quenby/quenby.h"
 
+#ifdef QUENBY_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
 using namespace Quenby;
 
 namespace {
@@ -116,6 +121,13 @@ BENCHMARK_F(Exported, rgb_data_640x480)(benchmark::State& state) {
     std::vector<uint8_t> bgr(3 * 640 * 480);
     for (auto _ : state) quenby_get_rgb_data(bgr.data(), yuyv.data());
 }
+
+#ifdef QUENBY_BENCH_OPENCV
+BENCHMARK_F(Exported, opencv_cvtColor_yuyv_640x480)(benchmark::State& state) {
+    cv::Mat in(480, 640, CV_8UC2, yuyv.data()), out;
+    for (auto _ : state) cv::cvtColor(in, out, cv::COLOR_YUV2BGR_YUYV);
+}
+#endif
 
 BENCHMARK_F(Exported, mapped_depth_data_640x480)(benchmark::State& state) {
     std::vector<float> out(3 * 640 * 480);

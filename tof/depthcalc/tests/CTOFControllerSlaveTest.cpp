@@ -41,7 +41,8 @@ TEST(Controller, ChoosesSamplerStageAndKernel) {
     };
     for (const auto& c : cases) {
         CTOFControllerSlave controller(3, &c.params);
-        EXPECT_EQ(typeid(controller.Sampler()), c.sampler) << c.params.hardware_id << "/" << c.params.firmware_revision;
+        ATOFSampler& sampler = controller.Sampler();
+        EXPECT_EQ(typeid(sampler), c.sampler) << c.params.hardware_id << "/" << c.params.firmware_revision;
         EXPECT_EQ(controller.HasIQStage(), c.iq_stage);
         EXPECT_EQ(controller.Kernel(), c.kernel) << c.params.hardware_id << "/" << c.params.firmware_revision;
         EXPECT_EQ(controller.Buffers().size, c.buffer);
@@ -65,7 +66,8 @@ TEST(Controller, UpdateKeepsSamplerAndBufferRuleButSwitchesKernel) {
     p.hardware_id = 61;
     p.firmware_revision = 650;
     ASSERT_EQ(c.UpdateParameters(&p), 0);
-    EXPECT_EQ(typeid(c.Sampler()), typeid(CTOFSampler42));
+    ATOFSampler& sampler = c.Sampler();
+    EXPECT_EQ(typeid(sampler), typeid(CTOFSampler42));
     EXPECT_EQ(c.Buffers().size, 19200u * 2 * 4);
     EXPECT_EQ(c.Kernel(), phase_iq);
 }

@@ -41,6 +41,7 @@ public:
     std::array<uint8_t, 65536> registers{};
     std::vector<UsbTransfer> log;
     int failOut = 0;            // the next n OUT transfers fail with an I/O error
+    int failNthOut = 0;         // the n-th OUT transfer from now fails (1 = the next)
     int failIn = 0;             // the next n IN transfers fail with a time-out
     bool answerReads = true;    // bulk register reads get a reply
     std::deque<FrameChunk> frames;
@@ -66,10 +67,8 @@ public:
         if (data)
             t.bytes.assign(data, data + length);
         log.push_back(t);
-        if (failOut > 0) {
-            --failOut;
+        if (OutFails())
             return kUsbErrorIo;
-        }
         if (request == 0xE0 && value == 3)
             for (uint16_t i = 0; i < length; ++i)
                 registers[static_cast<uint16_t>(index + i)] = data[i];
@@ -82,10 +81,8 @@ public:
         if (endpoint & 0x80)
             return BulkIn(endpoint, data, length, transferred);
         log.push_back({UsbTransfer::kBulk, 0, 0, 0, 0, endpoint, std::vector<uint8_t>(data, data + length)});
-        if (failOut > 0) {
-            --failOut;
+        if (OutFails())
             return kUsbErrorIo;
-        }
         *transferred = length;
         if (length >= 4 && data[0] == 0xAA && data[1] == 0xFF && answerReads)
             m_reply = {registers[static_cast<uint16_t>(data[2] << 8 | data[3])], 0};
@@ -116,6 +113,16 @@ public:
     }
 
 private:
+    bool OutFails() {
+        if (failNthOut > 0 && --failNthOut == 0)
+            return true;
+        if (failOut > 0) {
+            --failOut;
+            return true;
+        }
+        return false;
+    }
+
     int32_t BulkIn(uint8_t endpoint, uint8_t* data, int32_t length, int32_t* transferred) {
         if (endpoint == 0x82)
             return NextChunk(UsbTransfer::kBulk, endpoint, data, length, transferred);

@@ -310,3 +310,17 @@ TEST(CameraSettings, FailedWriteLeavesTheSettingPendingAndThePauseReleased) {
     EXPECT_TRUE(camera.AutoCommit());
     EXPECT_FALSE(camera.S(6).IsCommitted());
 }
+
+TEST(CameraSettings, ResetAndNewDefault) {
+    TestCamera camera(SettingModel::k44);
+    EXPECT_EQ(camera.Set(0, 5000000), 5000000);
+    EXPECT_EQ(camera.S(0).Reset(), 20000000);
+    EXPECT_EQ(camera.S(0).GetDeviceValue(), 0u);
+    // A new default from the configuration, before the first commit: converted, not written.
+    camera.S(0).SetDefaultValue(10000000);
+    EXPECT_EQ(camera.S(0).GetDefaultValue(), 10000000);
+    EXPECT_EQ(camera.S(0).GetDeviceValue(), 1u);
+    EXPECT_EQ(camera.S(9).GetDeviceValue(), 40000u);   // no notification: CyclePeriod keeps 20 ticks/us
+    EXPECT_TRUE(camera.usb.log.empty());
+    EXPECT_EQ(camera.S(0).Reset(), 10000000);
+}

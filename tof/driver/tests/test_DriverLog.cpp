@@ -181,6 +181,23 @@ TEST_F(DriverLogTest, RaisedExceptionsAreLoggedAtTheirLevel) {
     EXPECT_NE(lines[1].find("WARNING:  This function is not supported by this camera version."), std::string::npos);
 }
 
+TEST_F(DriverLogTest, DriverEndClosesOnlyTheLogItsStartOpened) {
+    TempFile started, opened;
+    CDriverLog::OpenForDriverStart(0, started.Path());   // level 0: no log
+    EXPECT_EQ(celdra_log(2, "x\n"), -1);
+    CDriverLog::OpenForDriverStart(9, started.Path());   // lowered to 4
+    EXPECT_GT(LogInfo("started\n"), 0);
+    CDriverLog::CloseForDriverEnd();
+    EXPECT_EQ(celdra_log(2, "x\n"), -1);
+    EXPECT_EQ(MessageLines(started.Read()).size(), 1u);
+
+    ASSERT_EQ(celdra_open_log(2, opened.Path()), 0);
+    CDriverLog::OpenForDriverStart(4, started.Path());   // a log is open: unchanged
+    CDriverLog::CloseForDriverEnd();
+    EXPECT_GT(celdra_log(2, "still open\n"), 0);
+    EXPECT_EQ(MessageLines(opened.Read()).size(), 1u);
+}
+
 TEST(DriverExceptionCodes, EachClassMapsToItsCode) {
     const struct {
         std::exception_ptr error;

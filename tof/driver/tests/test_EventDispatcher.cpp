@@ -166,11 +166,20 @@ TEST_F(EventDispatcherTest, SlowHandlerHoldsTheNextPostBack) {
             ++posted;
         }
     });
+    // Registering a handler waits for the running handlers as well.
+    std::atomic<bool> added{false};
+    std::thread manager([&] {
+        dispatcher->AddHandler(6, HandlerB);
+        dispatcher->RemoveHandler(6, HandlerB);
+        added = true;
+    });
     // The dispatch thread is still busy: one post waits for it; nothing is queued.
     os::SleepMs(30);
     EXPECT_EQ(posted.load(), 0);
+    EXPECT_FALSE(added.load());
     g_gateOpen = true;
     capture.join();
+    manager.join();
     Destroy(owner, dispatcher);
     EXPECT_EQ(g_inSlowHandler.load(), 3);
     EXPECT_EQ(TraceSnapshot(), (std::vector<std::string>{"slow", "unlock", "slow", "unlock", "slow", "unlock"}));

@@ -166,11 +166,10 @@ TEST_F(EventDispatcherTest, SlowHandlerHoldsTheNextPostBack) {
             ++posted;
         }
     });
-    // Registering a handler waits for the running handlers as well.
+    // Changing the handler list waits for the running handlers as well.
     std::atomic<bool> added{false};
     std::thread manager([&] {
-        dispatcher->AddHandler(6, HandlerB);
-        dispatcher->RemoveHandler(6, HandlerB);
+        EXPECT_FALSE(dispatcher->RemoveHandler(6, HandlerB));
         added = true;
     });
     // The dispatch thread is still busy: one post waits for it; nothing is queued.

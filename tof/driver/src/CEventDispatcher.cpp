@@ -71,8 +71,8 @@ void CEventDispatcher::Run() {
     for (;;) {
         m_ready.Set();
         m_posted.Wait();
-        if (m_stop)
-            break;
+        // A post admitted after a cancel can share its wake-up with the stop request, so the
+        // event on hand is finished before the stop flag is looked at.
         Event event, deferred;
         {
             std::lock_guard<std::mutex> guard(m_eventLock);
@@ -82,21 +82,23 @@ void CEventDispatcher::Run() {
         }
         const int32_t ownerHandle = m_owner.GetHandle();
         if (event.kind != -1) {
-            if (ownerHandle < 0)
-                continue;
-            CLockGuard guard(m_lock);
-            // A snapshot, so a handler may add or remove handlers while the list is walked.
-            const std::vector<Handler> handlers = m_handlers;
-            for (Handler h : handlers)
-                if (event.handler == nullptr || h == event.handler)
-                    h();
-            if (event.kind == kNewFrame)
-                ReleaseBuffers(ownerHandle);
+            if (ownerHandle >= 0) {
+                CLockGuard guard(m_lock);
+                // A snapshot, so a handler may add or remove handlers while the list is walked.
+                const std::vector<Handler> handlers = m_handlers;
+                for (Handler h : handlers)
+                    if (event.handler == nullptr || h == event.handler)
+                        h();
+                if (event.kind == kNewFrame)
+                    ReleaseBuffers(ownerHandle);
+            }
         } else if (deferred.kind == kNewFrame) {
             ReleaseBuffers(deferred.handle);
             std::lock_guard<std::mutex> guard(m_eventLock);
             m_deferred = Event{};
         }
+        if (m_stop)
+            break;
     }
 }
 

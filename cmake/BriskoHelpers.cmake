@@ -18,14 +18,25 @@ function(brisko_test name)
     list(APPEND labels threaded)
     set_property(GLOBAL APPEND PROPERTY BRISKO_THREADED_TESTS ${name})
   endif()
-  set(props LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
+  set(props TIMEOUT ${T_TIMEOUT})
   if(T_ENV)
+    list(LENGTH T_ENV env_count)
+    if(env_count GREATER 1)
+      message(FATAL_ERROR "brisko_test(${name}): give ENV one variable (lists do not survive test discovery)")
+    endif()
     list(APPEND props ENVIRONMENT "${T_ENV}")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
+    TEST_LIST ${name}_TESTS
     PROPERTIES ${props})
+  # Test discovery flattens list-valued properties, so labels are set by a script that runs
+  # after the discovered tests are included.
+  set(label_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+  file(WRITE "${label_script}"
+    "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
 endfunction()
 
 # brisko_bench(<name> SOURCES ... [LIBS ...]): a Google Benchmark executable, built by `make bench`.

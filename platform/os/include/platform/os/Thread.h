@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/os/Event.h"   // wait results and kInfinite
+
 namespace os {
 
 uint32_t CurrentThreadId();   // the kernel thread id

@@ -1,0 +1,143 @@
+#include "platform/os/Files.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace os {
+
+MakeDirResult CreateDirectoryPath(const std::string& path) {
+    if (path.empty())
+        return MakeDirResult::Failed;
+    if (DirectoryExists(path))
+        return MakeDirResult::AlreadyExists;
+    std::string partial;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t next = path.find('/', pos);
+        if (next == std::string::npos)
+            next = path.size();
+        partial = path.substr(0, next);
+        if (!partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST)
+            return MakeDirResult::Failed;
+        pos = next + 1;
+    }
+    return DirectoryExists(path) ? MakeDirResult::Created : MakeDirResult::Failed;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+void ListInto(const fs::path& root, const fs::path& dir, std::vector<DirEntry>& out, bool recursive) {
+    std::error_code ec;
+    std::vector<fs::directory_entry> entries;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.empty() && name[0] != '.')
+            entries.push_back(*it);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const fs::directory_entry& a, const fs::directory_entry& b) {
+                  return a.path().filename().string() < b.path().filename().string();
+              });
+    for (const auto& e : entries) {
+        std::error_code sec;
+        const bool isDir = e.is_directory(sec);
+        DirEntry de;
+        de.path = e.path().string();
+        de.relative = e.path().lexically_relative(root).generic_string();
+        de.isDirectory = isDir;
+        de.size = isDir ? 0 : static_cast<uint64_t>(e.file_size(sec));
+        if (sec)
+            de.size = 0;
+        out.push_back(std::move(de));
+        if (isDir && recursive)
+            ListInto(root, e.path(), out, recursive);
+    }
+}
+
+std::string HomeDir() {
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
+    return "/tmp";
+}
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return (v && *v == '/') ? std::string(v) : fallback;
+}
+
+std::string ConfigHome() {
+    return EnvOr("XDG_CONFIG_HOME", HomeDir() + "/.config");
+}
+
+// A folder of the user's user-dirs.dirs ("XDG_DOCUMENTS_DIR" and so on), else $HOME/<fallback>.
+std::string UserDir(const char* key, const char* fallback) {
+    if (const char* v = std::getenv(key); v && *v == '/')
+        return v;
+    std::ifstream in(ConfigHome() + "/user-dirs.dirs");
+    const std::string prefix = std::string(key) + "=";
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(prefix, 0) != 0)
+            continue;
+        std::string value = line.substr(prefix.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value.rfind("$HOME", 0) == 0)
+            value = HomeDir() + value.substr(5);
+        if (!value.empty() && value[0] == '/')
+            return value;
+    }
+    return HomeDir() + "/" + fallback;
+}
+}  // namespace
+
+bool ListTree(const std::string& root, std::vector<DirEntry>& out, bool recursive) {
+    if (!DirectoryExists(root))
+        return false;
+    ListInto(fs::path(root), fs::path(root), out, recursive);
+    return true;
+}
+
+std::string GetSpecialFolder(SpecialFolder which) {
+    switch (which) {
+    case SpecialFolder::LocalAppData:
+        return EnvOr("XDG_DATA_HOME", HomeDir() + "/.local/share");
+    case SpecialFolder::Documents:
+        return UserDir("XDG_DOCUMENTS_DIR", "Documents");
+    case SpecialFolder::Pictures:
+        return UserDir("XDG_PICTURES_DIR", "Pictures");
+    case SpecialFolder::Videos:
+        return UserDir("XDG_VIDEOS_DIR", "Videos");
+    case SpecialFolder::Config:
+        return ConfigHome();
+    }
+    return HomeDir();
+}
+
+std::string DataPathToNative(std::string_view path) {
+    std::string out(path);
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
+}  // namespace os

@@ -1,0 +1,355 @@
+#include "platform/os/Settings.h"
+
+#include "platform/os/Files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace os {
+
+// File layout, one section per key:
+//   [HKEY_CURRENT_USER\Software\Game]
+//   "Volume"=dword:00000050
+//   "Name"="text with \" and \\ escaped"
+// Key paths and value names compare without regard to ASCII case, as the registry does.
+
+namespace {
+
+struct Value {
+    std::string name;   // spelling as first written
+    bool isDword = false;
+    uint32_t dword = 0;
+    std::string text;
+};
+
+struct Section {
+    std::string key;
+    std::map<std::string, Value> values;   // by lower-case name, sorted for a stable file
+};
+
+using Store = std::map<std::string, Section>;   // by lower-case full key
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+bool ValidHive(const std::string& hive) {
+    static const char* const hives[] = {"HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_CLASSES_ROOT",
+                                        "HKEY_USERS"};
+    return std::any_of(std::begin(hives), std::end(hives), [&](const char* h) { return hive == h; });
+}
+
+std::string FullKey(const std::string& hive, const std::string& key) {
+    std::string k = key;
+    while (!k.empty() && k.front() == '\\')
+        k.erase(k.begin());
+    while (!k.empty() && k.back() == '\\')
+        k.pop_back();
+    return k.empty() ? hive : hive + "\\" + k;
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// Reads a quoted string starting at s[pos] == '"'; pos ends after the closing quote.
+bool Unquote(const std::string& s, size_t& pos, std::string& out) {
+    if (pos >= s.size() || s[pos] != '"')
+        return false;
+    out.clear();
+    for (++pos; pos < s.size(); ++pos) {
+        char c = s[pos];
+        if (c == '"') {
+            ++pos;
+            return true;
+        }
+        if (c == '\\' && pos + 1 < s.size()) {
+            char n = s[++pos];
+            out += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+        } else {
+            out += c;
+        }
+    }
+    return false;
+}
+
+// Malformed lines are skipped: the store is our own file and a damaged line must not
+// cost the rest of the settings.
+Store Parse(std::istream& in) {
+    Store store;
+    Section* current = nullptr;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == ';' || line[0] == '#')
+            continue;
+        if (line[0] == '[') {
+            if (line.back() != ']') {
+                current = nullptr;
+                continue;
+            }
+            std::string key = line.substr(1, line.size() - 2);
+            Section& sec = store[Lower(key)];
+            sec.key = key;
+            current = &sec;
+            continue;
+        }
+        if (!current)
+            continue;
+        size_t pos = 0;
+        Value v;
+        if (!Unquote(line, pos, v.name) || pos >= line.size() || line[pos] != '=')
+            continue;
+        ++pos;
+        if (line.compare(pos, 6, "dword:") == 0) {
+            const std::string hex = line.substr(pos + 6);
+            if (hex.size() != 8 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                continue;
+            v.isDword = true;
+            v.dword = static_cast<uint32_t>(std::strtoul(hex.c_str(), nullptr, 16));
+        } else if (!Unquote(line, pos, v.text) || pos != line.size()) {
+            continue;
+        }
+        current->values[Lower(v.name)] = std::move(v);
+    }
+    return store;
+}
+
+bool Load(const std::string& path, Store& store) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        store.clear();
+        return true;   // no file yet: an empty store
+    }
+    store = Parse(in);
+    return !in.bad();
+}
+
+std::string Format(const Store& store) {
+    std::ostringstream out;
+    for (const auto& [lk, sec] : store) {
+        out << '[' << sec.key << "]\n";
+        for (const auto& [ln, v] : sec.values) {
+            out << Quote(v.name) << '=';
+            if (v.isDword) {
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "dword:%08x", v.dword);
+                out << buf;
+            } else {
+                out << Quote(v.text);
+            }
+            out << '\n';
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Replaces the file through a temporary file in the same folder: a crash at any point
+// leaves either the old store or the new one.
+bool Save(const std::string& path, const Store& store) {
+    const std::string tmp = path + ".tmp." + std::to_string(::getpid());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, Format(store)) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+// Serialises writers across processes for one read-modify-write.
+class WriterLock {
+public:
+    explicit WriterLock(const std::string& path) {
+        const size_t slash = path.rfind('/');
+        if (slash != std::string::npos && slash > 0)
+            CreateDirectoryPath(path.substr(0, slash));
+        m_fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~WriterLock() {
+        if (m_fd >= 0) {
+            ::flock(m_fd, LOCK_UN);
+            ::close(m_fd);
+        }
+    }
+    bool Ok() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+template <class Fn>
+SettingResult Modify(const std::string& path, Fn&& change) {
+    WriterLock lock(path);
+    if (!lock.Ok())
+        return SettingResult::Failed;
+    Store store;
+    if (!Load(path, store))
+        return SettingResult::Failed;
+    const SettingResult r = change(store);
+    if (r != SettingResult::Ok)
+        return r;
+    return Save(path, store) ? SettingResult::Ok : SettingResult::Failed;
+}
+
+const Value* Find(const Store& store, const std::string& full, const std::string& name) {
+    auto sec = store.find(Lower(full));
+    if (sec == store.end())
+        return nullptr;
+    auto v = sec->second.values.find(Lower(name));
+    return v == sec->second.values.end() ? nullptr : &v->second;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(std::string path) : m_path(path.empty() ? DefaultPath() : std::move(path)) {}
+
+std::string SettingsStore::DefaultPath() {
+    if (const char* p = std::getenv("BRISKO_SETTINGS_FILE"); p && *p)
+        return p;
+    return GetSpecialFolder(SpecialFolder::Config) + "/brisko/settings.ini";
+}
+
+SettingResult SettingsStore::ReadDword(const std::string& hive, const std::string& key,
+                                       const std::string& name, uint32_t& out) const {
+    if (!ValidHive(hive))
+        return SettingResult::Failed;
+    Store store;
+    if (!Load(m_path, store))
+        return SettingResult::Failed;
+    const Value* v = Find(store, FullKey(hive, key), name);
+    if (!v)
+        return SettingResult::NotFound;
+    if (!v->isDword)
+        return SettingResult::Failed;
+    out = v->dword;
+    return SettingResult::Ok;
+}
+
+SettingResult SettingsStore::ReadString(const std::string& hive, const std::string& key,
+                                        const std::string& name, std::string& out) const {
+    if (!ValidHive(hive))
+        return SettingResult::Failed;
+    Store store;
+    if (!Load(m_path, store))
+        return SettingResult::Failed;
+    const Value* v = Find(store, FullKey(hive, key), name);
+    if (!v)
+        return SettingResult::NotFound;
+    if (v->isDword)
+        return SettingResult::Failed;
+    out = v->text;
+    return SettingResult::Ok;
+}
+
+SettingResult SettingsStore::WriteDword(const std::string& hive, const std::string& key,
+                                        const std::string& name, uint32_t value) {
+    if (!ValidHive(hive))
+        return SettingResult::Failed;
+    return Modify(m_path, [&](Store& store) {
+        const std::string full = FullKey(hive, key);
+        Section& sec = store[Lower(full)];
+        if (sec.key.empty())
+            sec.key = full;
+        Value& v = sec.values[Lower(name)];
+        if (v.name.empty())
+            v.name = name;
+        v.isDword = true;
+        v.dword = value;
+        v.text.clear();
+        return SettingResult::Ok;
+    });
+}
+
+SettingResult SettingsStore::WriteString(const std::string& hive, const std::string& key,
+                                         const std::string& name, const std::string& value) {
+    if (!ValidHive(hive))
+        return SettingResult::Failed;
+    return Modify(m_path, [&](Store& store) {
+        const std::string full = FullKey(hive, key);
+        Section& sec = store[Lower(full)];
+        if (sec.key.empty())
+            sec.key = full;
+        Value& v = sec.values[Lower(name)];
+        if (v.name.empty())
+            v.name = name;
+        v.isDword = false;
+        v.dword = 0;
+        v.text = value;
+        return SettingResult::Ok;
+    });
+}
+
+SettingResult SettingsStore::DeleteValue(const std::string& hive, const std::string& key,
+                                         const std::string& name) {
+    if (!ValidHive(hive))
+        return SettingResult::Failed;
+    return Modify(m_path, [&](Store& store) {
+        auto sec = store.find(Lower(FullKey(hive, key)));
+        if (sec == store.end() || sec->second.values.erase(Lower(name)) == 0)
+            return SettingResult::NotFound;
+        return SettingResult::Ok;
+    });
+}
+
+SettingResult SettingsStore::KeyExists(const std::string& hive, const std::string& key) const {
+    if (!ValidHive(hive))
+        return SettingResult::Failed;
+    Store store;
+    if (!Load(m_path, store))
+        return SettingResult::Failed;
+    const std::string full = Lower(FullKey(hive, key));
+    for (const auto& [k, sec] : store)
+        if (k == full || k.rfind(full + "\\", 0) == 0)
+            return SettingResult::Ok;
+    return SettingResult::NotFound;
+}
+
+}  // namespace os

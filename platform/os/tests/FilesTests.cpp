@@ -1,0 +1,91 @@
+#include "platform/os/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace os;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("os_files_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    void TearDown() override { fs::remove_all(root); }
+    void Touch(const fs::path& p, const std::string& text = "x") { std::ofstream(p) << text; }
+    fs::path root;
+};
+
+TEST_F(FilesTest, CreateDirectoryPathReportsEachOutcome) {
+    const std::string deep = (root / "a/b/c").string();
+    EXPECT_EQ(CreateDirectoryPath(deep), MakeDirResult::Created);
+    EXPECT_TRUE(DirectoryExists(deep));
+    EXPECT_EQ(CreateDirectoryPath(deep), MakeDirResult::AlreadyExists);
+    Touch(root / "file");
+    EXPECT_EQ(CreateDirectoryPath((root / "file").string()), MakeDirResult::Failed);
+    EXPECT_EQ(CreateDirectoryPath((root / "file/sub").string()), MakeDirResult::Failed);
+    EXPECT_EQ(CreateDirectoryPath(""), MakeDirResult::Failed);
+}
+
+TEST_F(FilesTest, ListTreeSkipsHiddenEntriesInNameOrder) {
+    fs::create_directories(root / "b/inner");
+    fs::create_directories(root / ".hidden");
+    Touch(root / ".hidden/x");
+    Touch(root / "b/inner/z.txt", "12345");
+    Touch(root / "b/.secret");
+    Touch(root / "a.txt", "abc");
+    std::vector<DirEntry> all;
+    ASSERT_TRUE(ListTree(root.string(), all));
+    std::vector<std::string> names;
+    for (const auto& e : all)
+        names.push_back(e.relative + (e.isDirectory ? "/" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b/", "b/inner/", "b/inner/z.txt"}));
+    EXPECT_EQ(all[0].size, 3u);
+    EXPECT_EQ(all[3].size, 5u);
+
+    std::vector<DirEntry> top;
+    ASSERT_TRUE(ListTree(root.string(), top, false));
+    EXPECT_EQ(top.size(), 2u);
+    std::vector<DirEntry> none;
+    EXPECT_FALSE(ListTree((root / "missing").string(), none));
+}
+
+TEST_F(FilesTest, SpecialFoldersFollowXdg) {
+    const std::string home = root.string();
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DOCUMENTS_DIR");
+    unsetenv("XDG_PICTURES_DIR");
+    unsetenv("XDG_VIDEOS_DIR");
+    EXPECT_EQ(GetSpecialFolder(SpecialFolder::LocalAppData), home + "/.local/share");
+    EXPECT_EQ(GetSpecialFolder(SpecialFolder::Documents), home + "/Documents");
+    EXPECT_EQ(GetSpecialFolder(SpecialFolder::Config), home + "/.config");
+
+    fs::create_directories(root / ".config");
+    std::ofstream(root / ".config/user-dirs.dirs") << "# user dirs\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
+                                                   << "XDG_VIDEOS_DIR=\"/srv/videos\"\n";
+    EXPECT_EQ(GetSpecialFolder(SpecialFolder::Pictures), home + "/Bilder");
+    EXPECT_EQ(GetSpecialFolder(SpecialFolder::Videos), "/srv/videos");
+    setenv("XDG_DATA_HOME", "/data/home", 1);
+    EXPECT_EQ(GetSpecialFolder(SpecialFolder::LocalAppData), "/data/home");
+    setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_EQ(GetSpecialFolder(SpecialFolder::LocalAppData), home + "/.local/share");
+    unsetenv("XDG_DATA_HOME");
+}
+
+TEST(Files, DataPathsUseForwardSlashes) {
+    EXPECT_EQ(DataPathToNative("Games\\Zone\\Startup.lst"), "Games/Zone/Startup.lst");
+    EXPECT_EQ(DataPathToNative("plain/path"), "plain/path");
+    EXPECT_EQ(DataPathToNative(""), "");
+}
+
+}  // namespace

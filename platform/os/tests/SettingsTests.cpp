@@ -1,0 +1,161 @@
+#include "platform/os/Settings.h"
+#include "platform/os/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace os;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string HKCU = "HKEY_CURRENT_USER";
+const std::string HKLM = "HKEY_LOCAL_MACHINE";
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("os_settings_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        path = (dir / "sub/settings.ini").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs body in a child process and returns its exit status.
+    template <class Fn>
+    static pid_t Spawn(Fn body) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            body();
+            _exit(0);
+        }
+        return pid;
+    }
+    static int WaitExit(pid_t pid) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path dir;
+    std::string path;
+};
+
+TEST_F(SettingsTest, ValuesRoundTripAndMissingOnesAreNotFound) {
+    SettingsStore s(path);
+    uint32_t d = 7;
+    std::string text = "unchanged";
+    EXPECT_EQ(s.ReadDword(HKCU, "Software\\Game", "Volume", d), SettingResult::NotFound);
+    EXPECT_EQ(d, 7u);
+    EXPECT_EQ(s.KeyExists(HKCU, "Software\\Game"), SettingResult::NotFound);
+
+    const std::string tricky = "say \"hi\" \\ back\nslash=[x]";
+    ASSERT_EQ(s.WriteDword(HKCU, "Software\\Game", "Volume", 0xFFFFFFFFu), SettingResult::Ok);
+    ASSERT_EQ(s.WriteString(HKCU, "Software\\Game\\Player", "Name", tricky), SettingResult::Ok);
+    ASSERT_EQ(s.WriteString(HKLM, "Software\\Game", "Volume", "machine"), SettingResult::Ok);
+
+    struct Case {
+        std::string hive, key, name;
+        SettingResult dword, string;
+    } cases[] = {
+        {HKCU, "Software\\Game", "Volume", SettingResult::Ok, SettingResult::Failed},
+        {HKCU, "software\\GAME", "VOLUME", SettingResult::Ok, SettingResult::Failed},
+        {HKCU, "\\Software\\Game\\", "Volume", SettingResult::Ok, SettingResult::Failed},
+        {HKCU, "Software\\Game\\Player", "Name", SettingResult::Failed, SettingResult::Ok},
+        {HKCU, "Software\\Game", "Missing", SettingResult::NotFound, SettingResult::NotFound},
+        {HKCU, "Software\\Other", "Volume", SettingResult::NotFound, SettingResult::NotFound},
+        {HKLM, "Software\\Game", "Volume", SettingResult::Failed, SettingResult::Ok},
+        {"HKEY_BOGUS", "Software\\Game", "Volume", SettingResult::Failed, SettingResult::Failed},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(s.ReadDword(c.hive, c.key, c.name, d), c.dword) << c.hive << "\\" << c.key << ":" << c.name;
+        EXPECT_EQ(s.ReadString(c.hive, c.key, c.name, text), c.string) << c.hive << "\\" << c.key << ":" << c.name;
+    }
+    ASSERT_EQ(s.ReadDword(HKCU, "Software\\Game", "Volume", d), SettingResult::Ok);
+    EXPECT_EQ(d, 0xFFFFFFFFu);
+    ASSERT_EQ(s.ReadString(HKCU, "Software\\Game\\Player", "Name", text), SettingResult::Ok);
+    EXPECT_EQ(text, tricky);
+    EXPECT_EQ(s.KeyExists(HKCU, "Software"), SettingResult::Ok);
+
+    EXPECT_EQ(s.DeleteValue(HKCU, "Software\\Game", "Volume"), SettingResult::Ok);
+    EXPECT_EQ(s.DeleteValue(HKCU, "Software\\Game", "Volume"), SettingResult::NotFound);
+    EXPECT_EQ(s.ReadDword(HKCU, "Software\\Game", "Volume", d), SettingResult::NotFound);
+}
+
+TEST_F(SettingsTest, DefaultPathFollowsTheEnvironment) {
+    setenv("BRISKO_SETTINGS_FILE", path.c_str(), 1);
+    EXPECT_EQ(SettingsStore().Path(), path);
+    unsetenv("BRISKO_SETTINGS_FILE");
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    EXPECT_EQ(SettingsStore().Path(), (dir / "brisko/settings.ini").string());
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(SettingsTest, DamagedLinesCostOnlyThemselves) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path) << "[HKEY_CURRENT_USER\\A]\r\n\"Good\"=dword:0000002a\r\n\"Bad\"=dword:zz\r\n"
+                        << "garbage line\n\"Text\"=\"ok\"\n[broken\n\"Lost\"=\"x\"\n";
+    SettingsStore s(path);
+    uint32_t d = 0;
+    std::string t;
+    EXPECT_EQ(s.ReadDword(HKCU, "A", "Good", d), SettingResult::Ok);
+    EXPECT_EQ(d, 42u);
+    EXPECT_EQ(s.ReadDword(HKCU, "A", "Bad", d), SettingResult::NotFound);
+    EXPECT_EQ(s.ReadString(HKCU, "A", "Text", t), SettingResult::Ok);
+    EXPECT_EQ(s.ReadString(HKCU, "A", "Lost", t), SettingResult::NotFound);
+}
+
+TEST_F(SettingsTest, ValuesPersistAcrossProcessesAndConcurrentWritersLoseNothing) {
+    constexpr int kEach = 40;
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = Spawn([&, w] {
+            SettingsStore s(path);
+            for (int i = 0; i < kEach; ++i)
+                if (s.WriteDword(HKCU, "Software\\Game", "w" + std::to_string(w) + "_" + std::to_string(i),
+                                 static_cast<uint32_t>(i)) != SettingResult::Ok)
+                    _exit(1);
+        });
+    }
+    for (pid_t p : writers)
+        ASSERT_EQ(WaitExit(p), 0);
+    SettingsStore s(path);
+    for (int w = 0; w < 2; ++w)
+        for (int i = 0; i < kEach; ++i) {
+            uint32_t d = 999;
+            ASSERT_EQ(s.ReadDword(HKCU, "Software\\Game", "w" + std::to_string(w) + "_" + std::to_string(i), d),
+                      SettingResult::Ok);
+            EXPECT_EQ(d, static_cast<uint32_t>(i));
+        }
+}
+
+TEST_F(SettingsTest, KilledWriterNeverLosesTheStore) {
+    SettingsStore s(path);
+    ASSERT_EQ(s.WriteString(HKCU, "Software\\Game", "Keep", "precious"), SettingResult::Ok);
+    for (int round = 0; round < 5; ++round) {
+        pid_t pid = Spawn([&] {
+            SettingsStore w(path);
+            for (uint32_t i = 0;; ++i)
+                w.WriteString(HKCU, "Software\\Game\\Busy", "v" + std::to_string(i % 200), std::string(200, 'x'));
+        });
+        SleepMs(15 + round * 7);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::string t;
+        ASSERT_EQ(s.ReadString(HKCU, "Software\\Game", "Keep", t), SettingResult::Ok) << "round " << round;
+        EXPECT_EQ(t, "precious");
+        // a writer that died holding the lock must not block the next one
+        ASSERT_EQ(s.WriteDword(HKCU, "Software\\Game", "Round", static_cast<uint32_t>(round)), SettingResult::Ok);
+    }
+}
+
+}  // namespace

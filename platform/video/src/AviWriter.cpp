@@ -22,10 +22,11 @@ public:
         m_bytes.push_back(static_cast<uint8_t>(v));
         m_bytes.push_back(static_cast<uint8_t>(v >> 8));
     }
-    void Tag(const char* t) { m_bytes.insert(m_bytes.end(), t, t + 4); }
+    void Tag(const char* t) { Raw(t, 4); }
     void Raw(const void* data, size_t size) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        m_bytes.insert(m_bytes.end(), p, p + size);
+        const size_t at = m_bytes.size();
+        m_bytes.resize(at + size);
+        if (size != 0) std::memcpy(m_bytes.data() + at, data, size);
     }
     const std::vector<uint8_t>& Data() const { return m_bytes; }
 

@@ -141,23 +141,22 @@ TEST(CyclicBuffer, WriterAndReadersOnThreads) {
     std::mutex lock;
     constexpr int kRecords = 20000;
     std::atomic<bool> done{false};
-    auto readerLoop = [&](std::vector<int32_t>* seen) {
-        CCyclicBufferReader reader;
-        {
-            std::lock_guard guard(lock);
-            reader.Init(&r.ring);
-        }
+    // Attached before the writer starts, so each reader has every record still to come.
+    CCyclicBufferReader readerA, readerB;
+    ASSERT_TRUE(readerA.Init(&r.ring));
+    ASSERT_TRUE(readerB.Init(&r.ring));
+    auto readerLoop = [&](CCyclicBufferReader* reader, std::vector<int32_t>* seen) {
         while (true) {
             std::lock_guard guard(lock);
-            if (reader.GetUnreadBufferCount() > 0) {
-                seen->push_back(SerialOf(reader.GetNextBuffer(true)));
+            if (reader->GetUnreadBufferCount() > 0) {
+                seen->push_back(SerialOf(reader->GetNextBuffer(true)));
             } else if (done.load()) {
                 break;
             }
         }
     };
     std::vector<int32_t> seenA, seenB;
-    std::thread a(readerLoop, &seenA), b(readerLoop, &seenB);
+    std::thread a(readerLoop, &readerA, &seenA), b(readerLoop, &readerB, &seenB);
     std::thread writer([&] {
         for (int i = 0; i < kRecords; ++i) {
             std::lock_guard guard(lock);

@@ -41,11 +41,24 @@ inline void YuvToRgb(int y, int u, int v, uint8_t* out) {
 }
 
 __attribute__((target("ssse3"))) size_t SwapGroupsSsse3(uint8_t* image, size_t bytes) {
-    // Five pixels per 15 bytes; byte 15 maps to itself and is written back unchanged.
+    // Five pixels per 15 bytes; byte 15 of a load maps to itself. Four groups are loaded
+    // before any is stored, so no load waits on the store of the bytes it overlaps, and
+    // the stores go in order so each group's first byte ends up swapped.
     const __m128i shuffle = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
     size_t done = 0;
+    while (done + 61 <= bytes) {
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + done));
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + done + 15));
+        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + done + 30));
+        const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + done + 45));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(image + done), _mm_shuffle_epi8(v0, shuffle));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(image + done + 15), _mm_shuffle_epi8(v1, shuffle));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(image + done + 30), _mm_shuffle_epi8(v2, shuffle));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(image + done + 45), _mm_shuffle_epi8(v3, shuffle));
+        done += 60;
+    }
     while (done + 16 <= bytes) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + done));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + done));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(image + done), _mm_shuffle_epi8(v, shuffle));
         done += 15;
     }

@@ -345,3 +345,31 @@ TEST(FileReader, FileNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stream the reader can deliver in none of the subtypes the source asks for.
+TEST(FileReader, UndeliverableFormatIsRefusedAtStart) {
+    const auto folder = Folder("rgb555");
+    const auto path = folder / "sixteen.avi";
+    {
+        video::AviFileWriter writer;
+        ASSERT_EQ(writer.Open(path.wstring()), video::kOk);
+        video::AviStreamInfo info;
+        info.fccType = video::FourCC('v', 'i', 'd', 's');
+        info.rate = 30;
+        writer.CreateStream(info);
+        writer.SetFormat(video::BitmapInfoHeader{40, kW, kH, 1, 16, 0, kW * kH * 2, 0, 0, 0, 0});
+        std::vector<uint8_t> frame(kW * kH * 2, 0x33);
+        ASSERT_EQ(writer.Write(0, frame.data(), static_cast<uint32_t>(frame.size()), 0, nullptr), video::kOk);
+        writer.Close();
+    }
+    LogCapture capture(LogLevel::Error);
+    Client client;
+    EXPECT_EQ(client.Open(path.wstring()), VYR3D_ERROR_GENERAL);
+    EXPECT_TRUE(capture.Contains(" No supported video format found (RGB32, RGB24, ARGB32, YV12, NV12, YUY2) "));
+    EXPECT_TRUE(capture.Contains("CreateSourceReader failed  - "));
+    EXPECT_EQ(client.source.GetImageAcquisitionState(), IMAGE_ACQUISITION_STATE_INITIALIZED);
+}
+
+}  // namespace

@@ -104,6 +104,7 @@ void CBitMap::Set(int x, int y, bool on)
 
 // ---- Region growing
 
+
 void GrowRegionData(int32_t* stack, int w, int h, const uint8_t* mask, uint8_t* labels, uint8_t* visited,
                     int left, int top, int right, int bottom, int labelValue, int* count)
 {
@@ -131,11 +132,14 @@ void GrowRegionData(int32_t* stack, int w, int h, const uint8_t* mask, uint8_t* 
     }
     // Neighbour order: up-left, up, up-right, left, down-left, down, down-right, right.
     const int offsets[8] = {-w - 1, -w, -w + 1, -1, w - 1, w, w + 1, 1};
+    // Column by multiplication with a 64-bit reciprocal instead of a division per pixel.
+    const uint64_t reciprocal = UINT64_MAX / static_cast<uint32_t>(w) + 1;
+    const int lastRowStart = (h - 1) * w;
     while (top_ > 0) {
         const int i = stack[--top_];
-        const int x = i % w;
-        const int y = i / w;
-        if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
+        const uint32_t x = static_cast<uint32_t>(
+            (static_cast<unsigned __int128>(reciprocal * static_cast<uint32_t>(i)) * static_cast<uint32_t>(w)) >> 64);
+        if (i < w || i >= lastRowStart || x == 0 || x == static_cast<uint32_t>(w - 1)) {
             continue;
         }
         for (int k = 0; k < 8; ++k) {

@@ -1,28 +1,53 @@
 #include "framework/kernels/WindowKernels.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
+
+namespace {
+
+// One row of the inclusive integral: prefix sums of s plus the row above (none for row 0).
+// Eight pixels at a time: a 16-bit prefix within the vector, then the running total carried over.
+void IntegrateRow(const uint8_t* s, const int32_t* above, int32_t* row, int w)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i carry = zero;
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        __m128i v = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + x)), zero);
+        v = _mm_add_epi16(v, _mm_slli_si128(v, 2));
+        v = _mm_add_epi16(v, _mm_slli_si128(v, 4));
+        v = _mm_add_epi16(v, _mm_slli_si128(v, 8));
+        __m128i lo = _mm_add_epi32(_mm_unpacklo_epi16(v, zero), carry);
+        __m128i hi = _mm_add_epi32(_mm_unpackhi_epi16(v, zero), carry);
+        carry = _mm_shuffle_epi32(hi, 0xFF);
+        if (above != nullptr) {
+            lo = _mm_add_epi32(lo, _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x)));
+            hi = _mm_add_epi32(hi, _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x + 4)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 4), hi);
+    }
+    int32_t running = _mm_cvtsi128_si32(carry);
+    for (; x < w; ++x) {
+        running += s[x];
+        row[x] = running + (above != nullptr ? above[x] : 0);
+    }
+}
+
+} // namespace
 
 void IntegrateImageRows(int32_t* const* rows, const uint8_t* src, int w, int h)
 {
     if (w <= 0 || h <= 0) {
         return;
     }
-    int32_t running = 0;
-    for (int x = 0; x < w; ++x) {
-        running += src[x];
-        rows[0][x] = running;
-    }
+    IntegrateRow(src, nullptr, rows[0], w);
     for (int y = 1; y < h; ++y) {
-        const uint8_t* s = src + static_cast<size_t>(y) * w;
-        const int32_t* above = rows[y - 1];
-        int32_t* row = rows[y];
-        running = 0;
-        for (int x = 0; x < w; ++x) {
-            running += s[x];
-            row[x] = above[x] + running;
-        }
+        IntegrateRow(src + static_cast<size_t>(y) * w, rows[y - 1], rows[y], w);
     }
 }
 
@@ -31,24 +56,10 @@ void IntegrateImage(int32_t* out, const uint8_t* src, int w, int h)
     if (w <= 0 || h <= 0) {
         return;
     }
-    int32_t running = 0;
-    for (int x = 0; x < w; ++x) {
-        running += src[x];
-        out[x] = running;
-    }
+    IntegrateRow(src, nullptr, out, w);
     for (int y = 1; y < h; ++y) {
-        const uint8_t* s = src + static_cast<size_t>(y) * w;
-        const int32_t* above = out + static_cast<size_t>(y - 1) * w;
         int32_t* row = out + static_cast<size_t>(y) * w;
-        // Row prefix sums first, then the row above added in a loop the compiler can vectorise.
-        running = 0;
-        for (int x = 0; x < w; ++x) {
-            running += s[x];
-            row[x] = running;
-        }
-        for (int x = 0; x < w; ++x) {
-            row[x] += above[x];
-        }
+        IntegrateRow(src + static_cast<size_t>(y) * w, row - w, row, w);
     }
 }
 
@@ -108,13 +119,18 @@ void ErodeOnHalfGridData(int32_t* work, const uint8_t* src, uint8_t* dst, int w,
         if ((y - (c + 1)) % 2 != 0) {
             continue;
         }
-        // Interior grid: the clipped window is the whole b x b square here.
+        // Interior grid: the window is the whole b x b square, so no clipping is needed.
+        const int32_t full = 255 * (2 * c + 1) * (2 * c + 1);
+        const int32_t* top = work + static_cast<size_t>(y - c - 1) * w;
+        const int32_t* bottom = work + static_cast<size_t>(y + c) * w;
         for (int x = c + 1; x <= w - c - 1; x += 2) {
-            row[x] = ErodedAt(work, w, h, c, x, y);
+            const int32_t sum = bottom[x + c] - bottom[x - c - 1] - top[x + c] + top[x - c - 1];
+            row[x] = sum == full ? 255 : 0;
         }
     }
 }
 
+namespace scalar {
 void DilateRuns(const uint8_t* src, uint8_t* out, int rx, int ry, int w, int h)
 {
     std::memset(out, 0, static_cast<size_t>(w) * static_cast<size_t>(h));
@@ -139,6 +155,62 @@ void DilateRuns(const uint8_t* src, uint8_t* out, int rx, int ry, int w, int h)
             for (int yy = y - ry; yy <= y + ry; ++yy) {
                 std::memset(out + static_cast<size_t>(yy) * w + first, 255, static_cast<size_t>(last - first + 1));
             }
+        }
+    }
+}
+} // namespace scalar
+
+// Same result as the run form: a run's box is the union of its pixels' windows, so each output
+// row is the column dilation of the OR of the scanned source rows within ry of it.
+void DilateRuns(const uint8_t* src, uint8_t* out, int rx, int ry, int w, int h)
+{
+    std::memset(out, 0, static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (!(ry < h - ry && rx < w - rx)) {
+        return;
+    }
+    const int x0 = rx;
+    const int x1 = w - rx; // scanned columns [x0, x1)
+    // acc[x] for x in [-rx, w + rx + 16): 0xFF where a scanned source pixel of the rows is set.
+    std::vector<uint8_t> buffer(static_cast<size_t>(w + 2 * rx + 32), 0);
+    uint8_t* acc = buffer.data() + rx;
+    const __m128i zero = _mm_setzero_si128();
+    for (int y = 0; y < h; ++y) {
+        const int r0 = std::max(y - ry, ry);
+        const int r1 = std::min(y + ry, h - ry - 1);
+        if (r0 > r1) {
+            continue;
+        }
+        int x = x0;
+        for (; x + 16 <= x1; x += 16) {
+            __m128i v = zero;
+            for (int r = r0; r <= r1; ++r) {
+                v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + static_cast<size_t>(r) * w + x)));
+            }
+            v = _mm_xor_si128(_mm_cmpeq_epi8(v, zero), _mm_set1_epi8(-1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + x), v);
+        }
+        for (; x < x1; ++x) {
+            uint8_t v = 0;
+            for (int r = r0; r <= r1; ++r) {
+                v |= src[static_cast<size_t>(r) * w + x];
+            }
+            acc[x] = v != 0 ? 0xFF : 0;
+        }
+        uint8_t* row = out + static_cast<size_t>(y) * w;
+        x = 0;
+        for (; x + 16 <= w; x += 16) {
+            __m128i v = zero;
+            for (int k = -rx; k <= rx; ++k) {
+                v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + x + k)));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+        }
+        for (; x < w; ++x) {
+            uint8_t v = 0;
+            for (int k = -rx; k <= rx; ++k) {
+                v |= acc[x + k];
+            }
+            row[x] = v;
         }
     }
 }

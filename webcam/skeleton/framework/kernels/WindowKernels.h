@@ -35,3 +35,8 @@ struct ImageGeometry {
 // Returns 0 (nothing written) for a missing image or geometry or a three-channel stride.
 VYR3D_SKELETON_API int SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const ImageGeometry* geometry,
                                        int x0, int x1, int y0, int y1);
+
+namespace scalar {
+// The run form: each run of set pixels fills its dilated box.
+VYR3D_SKELETON_API void DilateRuns(const uint8_t* src, uint8_t* out, int rx, int ry, int w, int h);
+} // namespace scalar

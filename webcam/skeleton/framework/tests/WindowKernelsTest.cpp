@@ -113,6 +113,9 @@ TEST(DilateRuns, SinglePixelAndIgnoredFrame)
     src[0 * w + 5] = 1; // row 0: outside the scanned rows
     src[6 * w + 0] = 1; // column 0: outside the scanned columns
     DilateRuns(src.data(), out.data(), 1, 1, w, h);
+    std::vector<uint8_t> runs(w * h, 7);
+    scalar::DilateRuns(src.data(), runs.data(), 1, 1, w, h);
+    EXPECT_EQ(out, runs);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const bool block = y >= 9 && y <= 11 && x >= 9 && x <= 11;
@@ -123,12 +126,14 @@ TEST(DilateRuns, SinglePixelAndIgnoredFrame)
 
 TEST(DilateRuns, MatchesWindowDilationOfTheInterior)
 {
-    for (int rx : {1, 2}) {
+    for (int rx : {1, 2, 9}) {
         for (int ry : {1, 3}) {
             const int w = 50, h = 40;
             const auto src = kt::RandomMask(w * h, 61 + rx * 7 + ry, 8);
-            std::vector<uint8_t> out(w * h);
+            std::vector<uint8_t> out(w * h), runs(w * h);
             DilateRuns(src.data(), out.data(), rx, ry, w, h);
+            scalar::DilateRuns(src.data(), runs.data(), rx, ry, w, h);
+            ASSERT_EQ(out, runs) << rx << "," << ry;
             for (int y = 0; y < h; ++y) {
                 for (int x = 0; x < w; ++x) {
                     bool on = false;

@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "framework/kernels/ImageOps.h"
+#include "framework/kernels/OpenCVBridge.h"
 
 namespace {
 
@@ -53,4 +54,17 @@ void FillPolygonData(uint8_t* image, int w, int h, int channels, const int* xy, 
     const int npts = count;
     cv::Mat out = View(image, w, h, channels);
     cv::fillPoly(out, &contour, &npts, 1, cv::Scalar(value, 0, 0, 0), cv::LINE_8, 0, cv::Point(0, 0));
+}
+
+cv::Mat CImageToMat(const CImage& image, bool copy)
+{
+    const int type = CV_8UC(image.m_bitsPerPixel / 8);
+    const size_t step = static_cast<size_t>(image.m_width) * static_cast<size_t>(image.m_bitsPerPixel / 8);
+    const cv::Mat view(image.m_height, image.m_width, type, image.m_data, step);
+    return copy ? view.clone() : view;
+}
+
+void AssignCImageToMat(const CImage& image, cv::Mat& mat, bool copy)
+{
+    mat = CImageToMat(image, copy);
 }

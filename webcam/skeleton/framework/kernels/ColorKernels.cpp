@@ -1,6 +1,7 @@
 #include "framework/kernels/ColorKernels.h"
 
 #include <emmintrin.h>
+#include <tmmintrin.h>
 
 #include <cstring>
 #include <vector>
@@ -8,17 +9,114 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-void ConvertRGBToYCbCrPlanes(const uint8_t* rgb, uint8_t* yPlane, uint8_t* cbPlane, uint8_t* crPlane,
-                             int width, int height)
+// The fixed-point form of OpenCV's 8-bit RGB to YCrCb conversion (14-bit weights), written
+// straight into the three planes: no temporary and no split.
+namespace {
+
+constexpr int kYuvShift = 14;
+constexpr int kR2Y = 4899;
+constexpr int kG2Y = 9617;
+constexpr int kB2Y = 1868;
+constexpr int kCrWeight = 11682;
+constexpr int kCbWeight = 9241;
+constexpr int kChromaDelta = (128 << kYuvShift) + (1 << (kYuvShift - 1));
+
+inline uint8_t Saturate(int v)
 {
-    const cv::Mat src(height, width, CV_8UC3, const_cast<uint8_t*>(rgb));
-    cv::Mat ycrcb(height, width, CV_8UC3);
-    cv::cvtColor(src, ycrcb, cv::COLOR_RGB2YCrCb);
-    // Channel order of the conversion is Y, Cr, Cb.
-    std::vector<cv::Mat> planes{cv::Mat(height, width, CV_8UC1, yPlane),
-                                cv::Mat(height, width, CV_8UC1, crPlane),
-                                cv::Mat(height, width, CV_8UC1, cbPlane)};
-    cv::split(ycrcb, planes);
+    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+inline void YCbCrOfPixel(const uint8_t* p, uint8_t* y, uint8_t* cb, uint8_t* cr)
+{
+    const int Y = (p[0] * kR2Y + p[1] * kG2Y + p[2] * kB2Y + (1 << (kYuvShift - 1))) >> kYuvShift;
+    *y = static_cast<uint8_t>(Y);
+    *cr = Saturate(((p[0] - Y) * kCrWeight + kChromaDelta) >> kYuvShift);
+    *cb = Saturate(((p[2] - Y) * kCbWeight + kChromaDelta) >> kYuvShift);
+}
+
+// Eight pixels of 16-bit channels to their Y, Cr and Cb values in 16-bit lanes.
+__attribute__((target("ssse3"))) inline void YCbCr8(__m128i r, __m128i g, __m128i b, __m128i& y, __m128i& cr,
+                                                     __m128i& cb)
+{
+    const __m128i wRG = _mm_set1_epi32(kR2Y | (kG2Y << 16));
+    const __m128i wB1 = _mm_set1_epi32(kB2Y | ((1 << (kYuvShift - 1)) << 16));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i lo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(r, g), wRG),
+                                     _mm_madd_epi16(_mm_unpacklo_epi16(b, one), wB1));
+    const __m128i hi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(r, g), wRG),
+                                     _mm_madd_epi16(_mm_unpackhi_epi16(b, one), wB1));
+    y = _mm_packs_epi32(_mm_srai_epi32(lo, kYuvShift), _mm_srai_epi32(hi, kYuvShift));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i delta = _mm_set1_epi32(kChromaDelta);
+    const auto chroma = [&](__m128i c, int weight) {
+        const __m128i d = _mm_sub_epi16(c, y);
+        const __m128i w = _mm_set1_epi32(weight);
+        const __m128i l = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(d, zero), w), delta);
+        const __m128i h = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(d, zero), w), delta);
+        return _mm_packs_epi32(_mm_srai_epi32(l, kYuvShift), _mm_srai_epi32(h, kYuvShift));
+    };
+    cr = chroma(r, kCrWeight);
+    cb = chroma(b, kCbWeight);
+}
+
+// Sixteen RGB pixels (48 bytes) to sixteen bytes of each plane.
+__attribute__((target("ssse3"))) void YCbCrRowSsse3(const uint8_t* rgb, uint8_t* yPlane, uint8_t* cbPlane,
+                                                     uint8_t* crPlane, size_t count)
+{
+    const __m128i rA = _mm_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i rB = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1);
+    const __m128i rC = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13);
+    const __m128i gA = _mm_setr_epi8(1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i gB = _mm_setr_epi8(-1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1);
+    const __m128i gC = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14);
+    const __m128i bA = _mm_setr_epi8(2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i bB = _mm_setr_epi8(-1, -1, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1);
+    const __m128i bC = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15);
+    const __m128i zero = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const auto* p = reinterpret_cast<const __m128i*>(rgb + 3 * i);
+        const __m128i a = _mm_loadu_si128(p);
+        const __m128i b = _mm_loadu_si128(p + 1);
+        const __m128i c = _mm_loadu_si128(p + 2);
+        const __m128i r8 = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, rA), _mm_shuffle_epi8(b, rB)),
+                                        _mm_shuffle_epi8(c, rC));
+        const __m128i g8 = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, gA), _mm_shuffle_epi8(b, gB)),
+                                        _mm_shuffle_epi8(c, gC));
+        const __m128i b8 = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, bA), _mm_shuffle_epi8(b, bB)),
+                                        _mm_shuffle_epi8(c, bC));
+        __m128i y0, cr0, cb0, y1, cr1, cb1;
+        YCbCr8(_mm_unpacklo_epi8(r8, zero), _mm_unpacklo_epi8(g8, zero), _mm_unpacklo_epi8(b8, zero), y0, cr0, cb0);
+        YCbCr8(_mm_unpackhi_epi8(r8, zero), _mm_unpackhi_epi8(g8, zero), _mm_unpackhi_epi8(b8, zero), y1, cr1, cb1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(yPlane + i), _mm_packus_epi16(y0, y1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(crPlane + i), _mm_packus_epi16(cr0, cr1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cbPlane + i), _mm_packus_epi16(cb0, cb1));
+    }
+    for (; i < count; ++i) {
+        YCbCrOfPixel(rgb + 3 * i, yPlane + i, cbPlane + i, crPlane + i);
+    }
+}
+
+} // namespace
+
+void scalar::ConvertRGBToYCbCrPlanes(const uint8_t* rgb, uint8_t* yPlane, uint8_t* cbPlane, uint8_t* crPlane,
+                                     int width, int height)
+{
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i) {
+        YCbCrOfPixel(rgb + 3 * i, yPlane + i, cbPlane + i, crPlane + i);
+    }
+}
+
+void ConvertRGBToYCbCrPlanes(const uint8_t* rgb, uint8_t* yPlane, uint8_t* cbPlane, uint8_t* crPlane, int width,
+                             int height)
+{
+    static const bool hasSsse3 = __builtin_cpu_supports("ssse3");
+    if (!hasSsse3) {
+        scalar::ConvertRGBToYCbCrPlanes(rgb, yPlane, cbPlane, crPlane, width, height);
+        return;
+    }
+    YCbCrRowSsse3(rgb, yPlane, cbPlane, crPlane, static_cast<size_t>(width) * static_cast<size_t>(height));
 }
 
 void ConvertRGBDataToGray(const uint8_t* rgb, uint8_t* gray, int width, int height)

@@ -4,7 +4,7 @@
 
 #include "framework/SkeletonExport.h"
 
-// RGB (R, G, B bytes) to three planes of width * height bytes, as OpenCV's RGB to YCrCb.
+// RGB (R, G, B bytes) to three planes of width * height bytes, bit for bit OpenCV's RGB to YCrCb.
 VYR3D_SKELETON_API void ConvertRGBToYCbCrPlanes(const uint8_t* rgb, uint8_t* yPlane, uint8_t* cbPlane,
                                                 uint8_t* crPlane, int width, int height);
 // RGB to grey, as OpenCV's RGB to grey conversion.
@@ -21,6 +21,8 @@ VYR3D_SKELETON_API void DecimateRGBAData(const uint8_t* src, uint8_t* dst, int d
 
 // Plain per-pixel forms of the vectorised kernels, for comparison.
 namespace scalar {
+VYR3D_SKELETON_API void ConvertRGBToYCbCrPlanes(const uint8_t* rgb, uint8_t* yPlane, uint8_t* cbPlane,
+                                                uint8_t* crPlane, int width, int height);
 VYR3D_SKELETON_API void RGBAToGrayTable(int width, int height, const uint8_t* src, uint8_t* dst);
 VYR3D_SKELETON_API void HalveImageData(uint8_t* dst, const uint8_t* src, int dstWidth, int dstHeight,
                                        int channels);

@@ -1,6 +1,6 @@
 #include "framework/kernels/WindowKernels.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -11,7 +11,7 @@ namespace {
 
 // One row of the inclusive integral: prefix sums of s plus the row above (none for row 0).
 // Eight pixels at a time: a 16-bit prefix within the vector, then the running total carried over.
-void IntegrateRow(const uint8_t* s, const int32_t* above, int32_t* row, int w)
+void IntegrateRowSse2(const uint8_t* s, const int32_t* above, int32_t* row, int w)
 {
     const __m128i zero = _mm_setzero_si128();
     __m128i carry = zero;
@@ -36,6 +36,50 @@ void IntegrateRow(const uint8_t* s, const int32_t* above, int32_t* row, int w)
         running += s[x];
         row[x] = running + (above != nullptr ? above[x] : 0);
     }
+}
+
+// The same, sixteen pixels at a time.
+__attribute__((target("avx2"))) void IntegrateRowAvx2(const uint8_t* s, const int32_t* above, int32_t* row, int w)
+{
+    __m256i carry = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        // 16-bit prefix within each 128-bit half, then the low half's total added to the high half.
+        __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)));
+        v = _mm256_add_epi16(v, _mm256_slli_si256(v, 2));
+        v = _mm256_add_epi16(v, _mm256_slli_si256(v, 4));
+        v = _mm256_add_epi16(v, _mm256_slli_si256(v, 8));
+        const __m128i low = _mm256_castsi256_si128(v);
+        const __m128i lowTotal = _mm_shufflehi_epi16(_mm_unpackhi_epi64(low, low), 0xFF);
+        const __m128i high = _mm_add_epi16(_mm256_extracti128_si256(v, 1), _mm_unpackhi_epi64(lowTotal, lowTotal));
+        __m256i a = _mm256_add_epi32(_mm256_cvtepu16_epi32(low), carry);
+        __m256i b = _mm256_add_epi32(_mm256_cvtepu16_epi32(high), carry);
+        carry = _mm256_permutevar8x32_epi32(b, _mm256_set1_epi32(7));
+        if (above != nullptr) {
+            a = _mm256_add_epi32(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(above + x)));
+            b = _mm256_add_epi32(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(above + x + 8)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x + 8), b);
+    }
+    int32_t running = _mm256_cvtsi256_si32(carry);
+    for (; x < w; ++x) {
+        running += s[x];
+        row[x] = running + (above != nullptr ? above[x] : 0);
+    }
+}
+
+using IntegrateRowFn = void (*)(const uint8_t*, const int32_t*, int32_t*, int);
+
+IntegrateRowFn PickIntegrateRow()
+{
+    static const IntegrateRowFn fn = __builtin_cpu_supports("avx2") ? IntegrateRowAvx2 : IntegrateRowSse2;
+    return fn;
+}
+
+void IntegrateRow(const uint8_t* s, const int32_t* above, int32_t* row, int w)
+{
+    PickIntegrateRow()(s, above, row, w);
 }
 
 } // namespace

@@ -108,6 +108,21 @@ void BM_RGBToYCrCb_OpenCV(benchmark::State& st)
 }
 BENCHMARK(BM_RGBToYCrCb_OpenCV);
 
+// The same planes through OpenCV: conversion into a temporary, then a split.
+void BM_RGBToYCrCbSplit_OpenCV(benchmark::State& st)
+{
+    auto src = Random(W * H * 3, 2);
+    const cv::Mat in(H, W, CV_8UC3, src.data());
+    cv::Mat ycrcb(H, W, CV_8UC3);
+    std::vector<cv::Mat> planes{cv::Mat(H, W, CV_8UC1), cv::Mat(H, W, CV_8UC1), cv::Mat(H, W, CV_8UC1)};
+    for (auto _ : st) {
+        cv::cvtColor(in, ycrcb, cv::COLOR_RGB2YCrCb);
+        cv::split(ycrcb, planes);
+        benchmark::DoNotOptimize(planes[0].data);
+    }
+}
+BENCHMARK(BM_RGBToYCrCbSplit_OpenCV);
+
 void BM_RGBToGray(benchmark::State& st)
 {
     const auto src = Random(W * H * 3, 3);

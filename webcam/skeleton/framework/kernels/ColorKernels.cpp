@@ -209,8 +209,72 @@ void scalar::HalveImageData(uint8_t* dst, const uint8_t* src, int dstWidth, int 
     }
 }
 
+namespace {
+
+constexpr int kMaxVectorRgbWidth = 1024; // destination pixels per row handled by the vector body
+
+// One destination row of three-channel pixels: vertical sums in 16 bits, then each channel's sum
+// with the same channel of the next pixel (three lanes on), four pixels (twelve bytes) at a time.
+__attribute__((target("ssse3"))) void HalveRgbRowSsse3(const uint8_t* r0, const uint8_t* r1, uint8_t* d,
+                                                        int dstWidth)
+{
+    alignas(16) uint16_t sums[6 * kMaxVectorRgbWidth + 32];
+    const int n = 6 * dstWidth;
+    const __m128i zero = _mm_setzero_si128();
+    int j = 0;
+    for (; j + 16 <= n; j += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + j));
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums + j),
+                        _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums + j + 8),
+                        _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)));
+    }
+    for (; j < n; ++j) {
+        sums[j] = static_cast<uint16_t>(r0[j] + r1[j]);
+    }
+    for (int k = 0; k < 32; ++k) {
+        sums[n + k] = 0;
+    }
+    // Lanes 0, 1, 2, 6, 7, 8, 12, 13, 14 of the first sixteen and 2, 3, 4 of the next eight.
+    const __m128i pickA = _mm_setr_epi8(0, 1, 2, 6, 7, 8, 12, 13, 14, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i pickB = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 3, 4, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 4 <= dstWidth; x += 4) {
+        const uint16_t* v = sums + 6 * x;
+        __m128i h[3];
+        for (int q = 0; q < 3; ++q) {
+            const __m128i here = _mm_load_si128(reinterpret_cast<const __m128i*>(v + 8 * q));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 8 * q + 3));
+            h[q] = _mm_srli_epi16(_mm_add_epi16(here, next), 2);
+        }
+        const __m128i bytesA = _mm_packus_epi16(h[0], h[1]);
+        const __m128i bytesB = _mm_packus_epi16(h[2], h[2]);
+        const __m128i out = _mm_or_si128(_mm_shuffle_epi8(bytesA, pickA), _mm_shuffle_epi8(bytesB, pickB));
+        alignas(16) uint8_t block[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(block), out);
+        std::memcpy(d + 3 * x, block, 12);
+    }
+    for (; x < dstWidth; ++x) {
+        for (int c = 0; c < 3; ++c) {
+            d[3 * x + c] = static_cast<uint8_t>((sums[6 * x + c] + sums[6 * x + 3 + c]) >> 2);
+        }
+    }
+}
+
+} // namespace
+
 void HalveImageData(uint8_t* dst, const uint8_t* src, int dstWidth, int dstHeight, int channels)
 {
+    static const bool hasSsse3 = __builtin_cpu_supports("ssse3");
+    if (channels == 3 && hasSsse3 && dstWidth <= kMaxVectorRgbWidth) {
+        const size_t srcStride = static_cast<size_t>(dstWidth) * 6;
+        for (int y = 0; y < dstHeight; ++y) {
+            const uint8_t* r0 = src + 2 * static_cast<size_t>(y) * srcStride;
+            HalveRgbRowSsse3(r0, r0 + srcStride, dst + static_cast<size_t>(y) * dstWidth * 3, dstWidth);
+        }
+        return;
+    }
     if (channels != 1) {
         scalar::HalveImageData(dst, src, dstWidth, dstHeight, channels);
         return;

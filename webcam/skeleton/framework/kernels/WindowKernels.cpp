@@ -204,58 +204,124 @@ void DilateRuns(const uint8_t* src, uint8_t* out, int rx, int ry, int w, int h)
 }
 } // namespace scalar
 
+namespace {
+
+// Output rows [y, y + 1) from the source rows r0..r1 (see DilateRuns); SSE2 and AVX2 bodies.
+struct DilateGeometry {
+    const uint8_t* src;
+    uint8_t* out;
+    uint8_t* acc;   // acc[x] for x in [-rx, w + rx + 32)
+    int rx, w, x0, x1;
+};
+
+// The columns after the last full vector, one at a time.
+inline int OrColumnsTail(const uint8_t* first, int rows, int w, uint8_t* acc, int x, int x1)
+{
+    for (; x < x1; ++x) {
+        uint8_t v = 0;
+        for (int r = 0; r < rows; ++r) {
+            v |= first[static_cast<size_t>(r) * w + x];
+        }
+        acc[x] = v != 0 ? 0xFF : 0;
+    }
+    return x;
+}
+
+inline void DilateColumnsTail(const uint8_t* acc, int rx, uint8_t* row, int x, int w)
+{
+    for (; x < w; ++x) {
+        uint8_t v = 0;
+        for (int k = -rx; k <= rx; ++k) {
+            v |= acc[x + k];
+        }
+        row[x] = v;
+    }
+}
+
+void DilateRowSse2(const DilateGeometry& g, int y, int r0, int r1)
+{
+    // Locals: stores through the byte pointers could otherwise alias the geometry's fields.
+    const uint8_t* const src = g.src;
+    uint8_t* const acc = g.acc;
+    const int rx = g.rx;
+    const int w = g.w;
+    const int x0 = g.x0;
+    const int x1 = g.x1;
+    const uint8_t* const first = src + static_cast<size_t>(r0) * w;
+    const int rows = r1 - r0 + 1;
+    const __m128i zero = _mm_setzero_si128();
+    int x = x0;
+    for (; x + 16 <= x1; x += 16) {
+        __m128i v = zero;
+        for (int r = 0; r < rows; ++r) {
+            v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<size_t>(r) * w + x)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + x), _mm_xor_si128(_mm_cmpeq_epi8(v, zero), _mm_set1_epi8(-1)));
+    }
+    x = OrColumnsTail(first, rows, w, acc, x, x1);
+    uint8_t* row = g.out + static_cast<size_t>(y) * w;
+    x = 0;
+    for (; x + 16 <= w; x += 16) {
+        __m128i v = zero;
+        for (int k = -rx; k <= rx; ++k) {
+            v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + x + k)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+    }
+    DilateColumnsTail(acc, rx, row, x, w);
+}
+
+__attribute__((target("avx2"))) void DilateRowAvx2(const DilateGeometry& g, int y, int r0, int r1)
+{
+    // Locals: stores through the byte pointers could otherwise alias the geometry's fields.
+    const uint8_t* const src = g.src;
+    uint8_t* const acc = g.acc;
+    const int rx = g.rx;
+    const int w = g.w;
+    const int x0 = g.x0;
+    const int x1 = g.x1;
+    const uint8_t* const first = src + static_cast<size_t>(r0) * w;
+    const int rows = r1 - r0 + 1;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi8(-1);
+    int x = x0;
+    for (; x + 32 <= x1; x += 32) {
+        __m256i v = zero;
+        for (int r = 0; r < rows; ++r) {
+            v = _mm256_or_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + static_cast<size_t>(r) * w + x)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + x), _mm256_xor_si256(_mm256_cmpeq_epi8(v, zero), ones));
+    }
+    x = OrColumnsTail(first, rows, w, acc, x, x1);
+    uint8_t* row = g.out + static_cast<size_t>(y) * w;
+    x = 0;
+    for (; x + 32 <= w; x += 32) {
+        __m256i v = zero;
+        for (int k = -rx; k <= rx; ++k) {
+            v = _mm256_or_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + x + k)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), v);
+    }
+    DilateColumnsTail(acc, rx, row, x, w);
+}
+
+} // namespace
+
 // Same result as the run form: a run's box is the union of its pixels' windows, so each output
-// row is the column dilation of the OR of the scanned source rows within ry of it.
+// row is the column dilation of the OR of the scanned source rows within ry of it. Every output
+// row has such source rows, so each row is written exactly once.
 void DilateRuns(const uint8_t* src, uint8_t* out, int rx, int ry, int w, int h)
 {
-    std::memset(out, 0, static_cast<size_t>(w) * static_cast<size_t>(h));
     if (!(ry < h - ry && rx < w - rx)) {
+        std::memset(out, 0, static_cast<size_t>(w) * static_cast<size_t>(h));
         return;
     }
-    const int x0 = rx;
-    const int x1 = w - rx; // scanned columns [x0, x1)
-    // acc[x] for x in [-rx, w + rx + 16): 0xFF where a scanned source pixel of the rows is set.
-    std::vector<uint8_t> buffer(static_cast<size_t>(w + 2 * rx + 32), 0);
-    uint8_t* acc = buffer.data() + rx;
-    const __m128i zero = _mm_setzero_si128();
+    std::vector<uint8_t> buffer(static_cast<size_t>(w + 2 * rx + 64), 0);
+    const DilateGeometry g{src, out, buffer.data() + rx, rx, w, rx, w - rx};
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    const auto rowFn = hasAvx2 ? DilateRowAvx2 : DilateRowSse2;
     for (int y = 0; y < h; ++y) {
-        const int r0 = std::max(y - ry, ry);
-        const int r1 = std::min(y + ry, h - ry - 1);
-        if (r0 > r1) {
-            continue;
-        }
-        int x = x0;
-        for (; x + 16 <= x1; x += 16) {
-            __m128i v = zero;
-            for (int r = r0; r <= r1; ++r) {
-                v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + static_cast<size_t>(r) * w + x)));
-            }
-            v = _mm_xor_si128(_mm_cmpeq_epi8(v, zero), _mm_set1_epi8(-1));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + x), v);
-        }
-        for (; x < x1; ++x) {
-            uint8_t v = 0;
-            for (int r = r0; r <= r1; ++r) {
-                v |= src[static_cast<size_t>(r) * w + x];
-            }
-            acc[x] = v != 0 ? 0xFF : 0;
-        }
-        uint8_t* row = out + static_cast<size_t>(y) * w;
-        x = 0;
-        for (; x + 16 <= w; x += 16) {
-            __m128i v = zero;
-            for (int k = -rx; k <= rx; ++k) {
-                v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + x + k)));
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
-        }
-        for (; x < w; ++x) {
-            uint8_t v = 0;
-            for (int k = -rx; k <= rx; ++k) {
-                v |= acc[x + k];
-            }
-            row[x] = v;
-        }
+        rowFn(g, y, std::max(y - ry, ry), std::min(y + ry, h - ry - 1));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "LauncherImpl.h"
 
+#include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
@@ -9,7 +10,20 @@
 #include "CaptureSink.h"
 
 namespace {
-const char* const kPattern = "[%Y-%m-%d %H:%M:%S.%e] [%t] [%l] [%n] %v";
+// Lines read "[time] [thread] [level] [logger] Class::Method: text", with this library's
+// level words (spdlog's own say "warn" and "critical").
+const char* const kPattern = "[%Y-%m-%d %H:%M:%S.%e] [%t] [%*] [%n] %v";
+
+class LevelWord final : public spdlog::custom_flag_formatter {
+public:
+    void format(const spdlog::details::log_msg& msg, const std::tm&, spdlog::memory_buf_t& dest) override {
+        static const char* const kWords[] = {"trace", "debug", "info", "warning", "error", "fatal", "off"};
+        const auto index = static_cast<size_t>(msg.level);
+        const char* word = index < 7 ? kWords[index] : "?";
+        dest.append(word, word + std::char_traits<char>::length(word));
+    }
+    std::unique_ptr<custom_flag_formatter> clone() const override { return std::make_unique<LevelWord>(); }
+};
 
 spdlog::sink_ptr MakeOutput(const std::string& output) {
     spdlog::sink_ptr sink;
@@ -22,7 +36,9 @@ spdlog::sink_ptr MakeOutput(const std::string& output) {
     } else {
         sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(output, false);
     }
-    sink->set_pattern(kPattern);
+    auto formatter = std::make_unique<spdlog::pattern_formatter>();
+    formatter->add_flag<LevelWord>('*').set_pattern(kPattern);
+    sink->set_formatter(std::move(formatter));
     return sink;
 }
 }  // namespace

@@ -144,6 +144,9 @@ TEST(InitLogger, AppliesLevelsByNamePrefixAndWritesTheFile) {
     ILoggerPointer holder(plain);
     VYR_INFO(holder, "to the file");
     VYR_DEBUG(holder, "filtered");
+    ILoggerPointer loudHolder(loud);
+    VYR_FATAL(loudHolder, "stop");
+    VYR_WARNING(loudHolder, "careful");
 
     // A malformed file is refused and the configuration stays.
     const std::string bad = TempPath("bad.xml");
@@ -159,7 +162,11 @@ TEST(InitLogger, AppliesLevelsByNamePrefixAndWritesTheFile) {
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find("[info] [Cfg.Plain]"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("[info] [Cfg.Plain] InitLogger_AppliesLevelsByNamePrefixAndWritesTheFile_Test::TestBody: to the file"),
+              std::string::npos)
+        << text.str();
+    EXPECT_NE(text.str().find("[fatal] [Cfg.Loud]"), std::string::npos);
+    EXPECT_NE(text.str().find("[warning] [Cfg.Loud]"), std::string::npos);
     EXPECT_NE(text.str().find("to the file"), std::string::npos);
     EXPECT_EQ(text.str().find("filtered"), std::string::npos);
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "DefaultConfig.h"
 #include "TestDir.h"
@@ -274,6 +277,36 @@ TEST_F(ConfigTest, RefreshRereadsTheLayerHoldingTheKey) {
     EXPECT_TRUE(capture.Contains("Parameter: /Skeleton/Head/MarginSize not found in file: 2", LogLevel::Error));
     EXPECT_EQ(config.GetInteger(L"/Skeleton/Head/MarginSize"), 15);
     EXPECT_EQ(config.GetLastRequestError(), CConfig::STATUS_OK);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConfigTest, ReadersRunAlongsideRefreshAndReload) {
+    WriteText("ConfigDev.xml", ConfigXml({{"/Skeleton/Head/MarginSize", "22"}}));
+    CConfig& config = Load();
+    std::atomic<bool> stop{false};
+    std::atomic<int> unexpected{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 2; ++t) {
+        readers.emplace_back([&] {
+            while (!stop) {
+                const int v = config.GetInteger(L"/Skeleton/Head/MarginSize");
+                // The old or new file value, or the default while the file layer is rebuilt.
+                if (v != 22 && v != 23 && v != 15) ++unexpected;
+                config.GetWstringVector(L"/Skeleton/Initialization/InitializationPose");
+            }
+        });
+    }
+    for (int i = 0; i < 50; ++i) {
+        WriteText("ConfigDev.xml", ConfigXml({{"/Skeleton/Head/MarginSize", i % 2 ? "23" : "22"}}));
+        config.Refresh(L"/Skeleton/Head/MarginSize");
+        if (i % 10 == 0) config.LoadValues();
+    }
+    stop = true;
+    for (auto& r : readers) r.join();
+    EXPECT_EQ(unexpected.load(), 0);
 }
 
 }  // namespace

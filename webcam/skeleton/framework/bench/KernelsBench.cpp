@@ -452,6 +452,7 @@ BENCHMARK(BM_VarianceFromMean);
 
 // ---- region labelling
 
+template <void (*Fn)(int32_t*, int, int, const uint8_t*, uint8_t*, uint8_t*, int, int, int, int, int, int*)>
 void BM_GrowRegion(benchmark::State& st)
 {
     const int w = 160, h = 120;
@@ -461,11 +462,12 @@ void BM_GrowRegion(benchmark::State& st)
     int count = 0;
     for (auto _ : st) {
         std::fill(visited.begin(), visited.end(), 0);
-        GrowRegionData(stack.data(), w, h, mask.data(), labels.data(), visited.data(), 0, 0, w, h, 1, &count);
+        Fn(stack.data(), w, h, mask.data(), labels.data(), visited.data(), 0, 0, w, h, 1, &count);
         benchmark::DoNotOptimize(count);
     }
 }
-BENCHMARK(BM_GrowRegion);
+BENCHMARK(BM_GrowRegion<GrowRegionData>)->Name("BM_GrowRegion");
+BENCHMARK(BM_GrowRegion<scalar::GrowRegionData>)->Name("BM_GrowRegion_Scalar");
 
 void BM_ConnectedComponents8_OpenCV(benchmark::State& st)
 {

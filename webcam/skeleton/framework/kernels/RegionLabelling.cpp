@@ -105,6 +105,7 @@ void CBitMap::Set(int x, int y, bool on)
 // ---- Region growing
 
 
+namespace scalar {
 void GrowRegionData(int32_t* stack, int w, int h, const uint8_t* mask, uint8_t* labels, uint8_t* visited,
                     int left, int top, int right, int bottom, int labelValue, int* count)
 {
@@ -153,6 +154,147 @@ void GrowRegionData(int32_t* stack, int w, int h, const uint8_t* mask, uint8_t* 
         }
     }
     *count = n;
+}
+} // namespace scalar
+
+namespace {
+
+// Spans of labelled pixels waiting to be expanded, packed in one int32 each: the index of the
+// first pixel and the length minus one. Every span holds at least one pixel labelled by this
+// call and no pixel is in two spans, so w * h entries always suffice.
+constexpr int kSpanLengthBits = 11;
+constexpr int kMaxSpanLength = 1 << kSpanLengthBits;
+constexpr int64_t kMaxSpanPixels = int64_t(1) << (31 - kSpanLengthBits);
+
+struct SpanGrower {
+    int32_t* stack;
+    int top;
+    int w;
+    int h;
+    const uint8_t* mask;
+    uint8_t* labels;
+    uint8_t* visited;
+    uint8_t label;
+    int n;
+
+    bool Free(int i) const { return mask[i] != 0 && visited[i] == 0; }
+
+    void Label(int i)
+    {
+        labels[i] = label;
+        visited[i] = 255;
+        ++n;
+    }
+
+    void Push(int first, int last)
+    {
+        while (first <= last) {
+            const int length = std::min(last - first + 1, kMaxSpanLength);
+            stack[top++] = (first << kSpanLengthBits) | (length - 1);
+            first += length;
+        }
+    }
+
+    // Labels the free runs of columns [c0, c1] of row y and queues them.
+    void ScanRow(int y, int c0, int c1)
+    {
+        const int base = y * w;
+        int c = c0;
+        while (c <= c1) {
+            if (!Free(base + c)) {
+                ++c;
+                continue;
+            }
+            const int start = c;
+            while (c <= c1 && Free(base + c)) {
+                Label(base + c);
+                ++c;
+            }
+            Push(base + start, base + c - 1);
+        }
+    }
+
+    // Expands one span: its row neighbours first (the span grows), then the rows above and below.
+    void Expand(int packed)
+    {
+        const int first = packed >> kSpanLengthBits;
+        const int y = first / w;
+        if (y == 0 || y == h - 1) {
+            return; // border rows are labelled, never expanded
+        }
+        const int base = y * w;
+        int xl = first - base;
+        int xr = xl + (packed & (kMaxSpanLength - 1));
+        if (xl >= 1 && xl <= w - 2) {
+            for (int j = xl - 1; j >= 0 && Free(base + j); --j) {
+                Label(base + j);
+                xl = j;
+                if (j == 0) {
+                    break;
+                }
+            }
+        }
+        if (xr >= 1 && xr <= w - 2) {
+            for (int j = xr + 1; j <= w - 1 && Free(base + j); ++j) {
+                Label(base + j);
+                xr = j;
+                if (j == w - 1) {
+                    break;
+                }
+            }
+        }
+        // Only pixels off the border columns expand; each reaches one column further each way.
+        const int lo = std::max(xl, 1);
+        const int hi = std::min(xr, w - 2);
+        if (lo > hi) {
+            return;
+        }
+        ScanRow(y - 1, lo - 1, hi + 1);
+        ScanRow(y + 1, lo - 1, hi + 1);
+    }
+};
+
+} // namespace
+
+// Same labelled set as the pixel-by-pixel growth (the closure does not depend on the order),
+// found a run of pixels at a time.
+void GrowRegionData(int32_t* stack, int w, int h, const uint8_t* mask, uint8_t* labels, uint8_t* visited,
+                    int left, int top, int right, int bottom, int labelValue, int* count)
+{
+    if (static_cast<int64_t>(w) * h > kMaxSpanPixels) {
+        scalar::GrowRegionData(stack, w, h, mask, labels, visited, left, top, right, bottom, labelValue, count);
+        return;
+    }
+    const int x0 = std::max(left, 1);
+    const int x1 = std::min(right, w - 2); // exclusive
+    const int y0 = std::max(top, 1);
+    const int y1 = std::min(bottom, h - 2);
+    *count = 0;
+    if (x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    SpanGrower g{stack, 0, w, h, mask, labels, visited, static_cast<uint8_t>(labelValue), 0};
+    // Every mask pixel of the seed rectangle is labelled, visited before or not.
+    for (int y = y0; y < y1; ++y) {
+        const int base = y * w;
+        int x = x0;
+        while (x < x1) {
+            if (mask[base + x] == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < x1 && mask[base + x] != 0) {
+                g.Label(base + x);
+                ++x;
+            }
+            g.Push(base + start, base + x - 1);
+        }
+    }
+    while (g.top > 0) {
+        g.Expand(g.stack[--g.top]);
+    }
+    *count = g.n;
 }
 
 void GrowRegionAllocData(const uint8_t* mask, uint8_t* labels, uint8_t* visited, int left, int top, int right,

@@ -69,3 +69,11 @@ using BitmapComponentCallback = void (*)(void* user, const int16_t* xs, const in
 // static storage: one call at a time. Larger maps are refused without a callback.
 VYR3D_SKELETON_API void LabelBitmapComponents(const CBitMap& map, BitmapComponentCallback callback,
                                               void* user);
+
+namespace scalar {
+// Pixel by pixel, in the neighbour order up-left, up, up-right, left, down-left, down,
+// down-right, right.
+VYR3D_SKELETON_API void GrowRegionData(int32_t* stack, int w, int h, const uint8_t* mask, uint8_t* labels,
+                                       uint8_t* visited, int left, int top, int right, int bottom, int labelValue,
+                                       int* count);
+} // namespace scalar

@@ -225,3 +225,35 @@ TEST(LabelBitmapComponents, MatchesFloodFillOnRandomMaps)
     }
     EXPECT_EQ(listed, pixels);
 }
+
+TEST(GrowRegion, RunsAndPixelByPixelGiveTheSameRegion)
+{
+    struct Size {
+        int w, h, percent;
+    } sizes[] = {{160, 120, 45}, {160, 120, 70}, {50, 50, 30}, {320, 240, 60}, {5, 4, 80}, {3, 3, 100}, {2300, 3, 90}, {2300, 4, 100}};
+    std::mt19937 rng(7);
+    for (const Size& s : sizes) {
+        const int w = s.w, h = s.h;
+        for (int trial = 0; trial < 6; ++trial) {
+            const auto mask = kt::RandomMask(w * h, 100 + trial, s.percent, static_cast<uint8_t>(1 + trial));
+            // Some pixels visited by an earlier call: they block growth but still take seeds.
+            const auto before = kt::RandomMask(w * h, 200 + trial, trial % 2 == 0 ? 0 : 5);
+            // The first trial seeds the whole map (runs longer than one packed span included).
+            const int left = trial == 0 ? -1 : static_cast<int>(rng() % (w + 2)) - 1;
+            const int top = trial == 0 ? -1 : static_cast<int>(rng() % (h + 2)) - 1;
+            const int right = trial == 0 ? w + 1 : left + 1 + static_cast<int>(rng() % (w + 1));
+            const int bottom = trial == 0 ? h + 1 : top + 1 + static_cast<int>(rng() % (h + 1));
+            std::vector<int32_t> stackA(w * h), stackB(w * h);
+            std::vector<uint8_t> labelsA(w * h, 0), labelsB(w * h, 0);
+            std::vector<uint8_t> visitedA(before), visitedB(before);
+            int countA = -1, countB = -2;
+            GrowRegionData(stackA.data(), w, h, mask.data(), labelsA.data(), visitedA.data(), left, top, right,
+                           bottom, 5, &countA);
+            scalar::GrowRegionData(stackB.data(), w, h, mask.data(), labelsB.data(), visitedB.data(), left, top,
+                                   right, bottom, 5, &countB);
+            ASSERT_EQ(countA, countB) << w << "x" << h << " trial " << trial;
+            ASSERT_EQ(labelsA, labelsB) << w << "x" << h << " trial " << trial;
+            ASSERT_EQ(visitedA, visitedB) << w << "x" << h << " trial " << trial;
+        }
+    }
+}

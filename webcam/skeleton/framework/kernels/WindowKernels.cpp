@@ -366,6 +366,7 @@ void MaxInWindow(const uint8_t* image, int x, int y, int r, int w, int h, int* m
     }
 }
 
+namespace scalar {
 int SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const ImageGeometry* geometry, int x0, int x1, int y0,
                     int y1)
 {
@@ -390,6 +391,62 @@ int SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const ImageGeometry* geome
             d[0] = mid[0];
         }
         for (int x = std::max(x0, 1); x < std::min(W - 1, x1); ++x) {
+            const int sum = up[x - 1] + up[x + 1] + down[x - 1] + down[x + 1] +
+                            2 * (up[x] + mid[x - 1] + mid[x + 1] + down[x]) + 4 * mid[x] + 8;
+            d[x] = static_cast<uint8_t>(sum >> 4);
+        }
+        if (x1 == W) {
+            d[W - 1] = mid[W - 1];
+        }
+    }
+    if (y1 == H) {
+        std::memcpy(dst + static_cast<size_t>(H - 1) * S, src + static_cast<size_t>(H - 1) * S,
+                    static_cast<size_t>(S));
+    }
+    return 1;
+}
+} // namespace scalar
+
+int SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const ImageGeometry* geometry, int x0, int x1, int y0,
+                    int y1)
+{
+    if (src == nullptr || dst == nullptr || geometry == nullptr) {
+        return 0;
+    }
+    const int W = geometry->width;
+    const int H = geometry->height;
+    const int S = geometry->stride;
+    if (S >= 3 * W) {
+        return 0;
+    }
+    if (y0 == 0) {
+        std::memcpy(dst, src, static_cast<size_t>(S));
+    }
+    for (int y = std::max(y0, 1); y < std::min(H - 1, y1); ++y) {
+        const uint8_t* up = src + static_cast<size_t>(y - 1) * S;
+        const uint8_t* mid = up + S;
+        const uint8_t* down = mid + S;
+        uint8_t* d = dst + static_cast<size_t>(y) * S;
+        if (x0 == 0) {
+            d[0] = mid[0];
+        }
+        int x = std::max(x0, 1);
+        const int xEnd = std::min(W - 1, x1);
+        // Eight pixels at a time: (rows above + below + 2 middle) weighted 1 2 1 across, in 16 bits.
+        const __m128i zero = _mm_setzero_si128();
+        const auto load = [zero](const uint8_t* p) {
+            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        };
+        for (; x + 8 <= xEnd; x += 8) {
+            const auto column = [&](int dx) {
+                return _mm_add_epi16(_mm_add_epi16(load(up + x + dx), load(down + x + dx)),
+                                     _mm_slli_epi16(load(mid + x + dx), 1));
+            };
+            __m128i sum = _mm_add_epi16(_mm_add_epi16(column(-1), column(1)), _mm_slli_epi16(column(0), 1));
+            sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(8)), 4);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(sum, sum));
+        }
+        for (; x < xEnd; ++x) {
             const int sum = up[x - 1] + up[x + 1] + down[x - 1] + down[x + 1] +
                             2 * (up[x] + mid[x - 1] + mid[x + 1] + down[x]) + 4 * mid[x] + 8;
             d[x] = static_cast<uint8_t>(sum >> 4);

@@ -37,6 +37,8 @@ VYR3D_SKELETON_API int SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const I
                                        int x0, int x1, int y0, int y1);
 
 namespace scalar {
+VYR3D_SKELETON_API int SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const ImageGeometry* geometry, int x0,
+                                       int x1, int y0, int y1);
 // The run form: each run of set pixels fills its dilated box.
 VYR3D_SKELETON_API void DilateRuns(const uint8_t* src, uint8_t* out, int rx, int ry, int w, int h);
 } // namespace scalar

@@ -225,3 +225,17 @@ TEST(SmoothRegion3x3, ConstantWholeImageRefusalAndRegion)
         }
     }
 }
+
+TEST(SmoothRegion3x3, VectorMatchesScalarOnRandomRegions)
+{
+    const int w = 96, h = 40;
+    const auto g = kt::RandomBytes(w * h, 73);
+    const ImageGeometry geometry{w, h, w * h, w};
+    const int regions[][4] = {{0, w, 0, h}, {3, 50, 2, 30}, {1, 9, 0, 1}, {40, w, 35, h}, {0, 17, 5, 6}};
+    for (const auto& r : regions) {
+        std::vector<uint8_t> a(w * h, 3), b(w * h, 3);
+        EXPECT_EQ(SmoothRegion3x3(g.data(), a.data(), &geometry, r[0], r[1], r[2], r[3]), 1);
+        EXPECT_EQ(scalar::SmoothRegion3x3(g.data(), b.data(), &geometry, r[0], r[1], r[2], r[3]), 1);
+        EXPECT_EQ(a, b) << r[0] << "," << r[1] << "," << r[2] << "," << r[3];
+    }
+}

@@ -366,49 +366,11 @@ void MaxInWindow(const uint8_t* image, int x, int y, int r, int w, int h, int* m
     }
 }
 
-namespace scalar {
-int SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const ImageGeometry* geometry, int x0, int x1, int y0,
-                    int y1)
-{
-    if (src == nullptr || dst == nullptr || geometry == nullptr) {
-        return 0;
-    }
-    const int W = geometry->width;
-    const int H = geometry->height;
-    const int S = geometry->stride;
-    if (S >= 3 * W) {
-        return 0;
-    }
-    if (y0 == 0) {
-        std::memcpy(dst, src, static_cast<size_t>(S));
-    }
-    for (int y = std::max(y0, 1); y < std::min(H - 1, y1); ++y) {
-        const uint8_t* up = src + static_cast<size_t>(y - 1) * S;
-        const uint8_t* mid = up + S;
-        const uint8_t* down = mid + S;
-        uint8_t* d = dst + static_cast<size_t>(y) * S;
-        if (x0 == 0) {
-            d[0] = mid[0];
-        }
-        for (int x = std::max(x0, 1); x < std::min(W - 1, x1); ++x) {
-            const int sum = up[x - 1] + up[x + 1] + down[x - 1] + down[x + 1] +
-                            2 * (up[x] + mid[x - 1] + mid[x + 1] + down[x]) + 4 * mid[x] + 8;
-            d[x] = static_cast<uint8_t>(sum >> 4);
-        }
-        if (x1 == W) {
-            d[W - 1] = mid[W - 1];
-        }
-    }
-    if (y1 == H) {
-        std::memcpy(dst + static_cast<size_t>(H - 1) * S, src + static_cast<size_t>(H - 1) * S,
-                    static_cast<size_t>(S));
-    }
-    return 1;
-}
-} // namespace scalar
 
-int SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const ImageGeometry* geometry, int x0, int x1, int y0,
-                    int y1)
+namespace {
+
+template <bool kVector>
+int SmoothRegion(const uint8_t* src, uint8_t* dst, const ImageGeometry* geometry, int x0, int x1, int y0, int y1)
 {
     if (src == nullptr || dst == nullptr || geometry == nullptr) {
         return 0;
@@ -437,7 +399,7 @@ int SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const ImageGeometry* geome
         const auto load = [zero](const uint8_t* p) {
             return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
         };
-        for (; x + 8 <= xEnd; x += 8) {
+        for (; kVector && x + 8 <= xEnd; x += 8) {
             const auto column = [&](int dx) {
                 return _mm_add_epi16(_mm_add_epi16(load(up + x + dx), load(down + x + dx)),
                                      _mm_slli_epi16(load(mid + x + dx), 1));
@@ -460,4 +422,17 @@ int SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const ImageGeometry* geome
                     static_cast<size_t>(S));
     }
     return 1;
+}
+
+} // namespace
+
+int SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const ImageGeometry* geometry, int x0, int x1, int y0, int y1)
+{
+    return SmoothRegion<true>(src, dst, geometry, x0, x1, y0, y1);
+}
+
+int scalar::SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const ImageGeometry* geometry, int x0, int x1, int y0,
+                            int y1)
+{
+    return SmoothRegion<false>(src, dst, geometry, x0, x1, y0, y1);
 }

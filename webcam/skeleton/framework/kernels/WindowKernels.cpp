@@ -167,7 +167,22 @@ void ErodeOnHalfGridData(int32_t* work, const uint8_t* src, uint8_t* dst, int w,
         const int32_t full = 255 * (2 * c + 1) * (2 * c + 1);
         const int32_t* top = work + static_cast<size_t>(y - c - 1) * w;
         const int32_t* bottom = work + static_cast<size_t>(y + c) * w;
-        for (int x = c + 1; x <= w - c - 1; x += 2) {
+        int x = c + 1;
+        // Four grid pixels per step: the even lanes of eight sums, written as 255/0 bytes with the
+        // odd (untested) pixels between them left 0. The eight bytes stay inside the interior.
+        const auto evenLanes = [](const int32_t* p) {
+            const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+            const __m128 b = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)));
+            return _mm_castps_si128(_mm_shuffle_ps(a, b, 0x88));
+        };
+        const __m128i fullV = _mm_set1_epi32(full);
+        for (; x + 7 <= w - c - 1; x += 8) {
+            const __m128i sum = _mm_add_epi32(_mm_sub_epi32(evenLanes(bottom + x + c), evenLanes(bottom + x - c - 1)),
+                                              _mm_sub_epi32(evenLanes(top + x - c - 1), evenLanes(top + x + c)));
+            const __m128i set = _mm_packs_epi32(_mm_cmpeq_epi32(sum, fullV), _mm_setzero_si128());
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_and_si128(set, _mm_set1_epi16(0x00FF)));
+        }
+        for (; x <= w - c - 1; x += 2) {
             const int32_t sum = bottom[x + c] - bottom[x - c - 1] - top[x + c] + top[x - c - 1];
             row[x] = sum == full ? 255 : 0;
         }

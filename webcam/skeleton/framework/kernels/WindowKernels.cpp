@@ -38,23 +38,28 @@ void IntegrateRowSse2(const uint8_t* s, const int32_t* above, int32_t* row, int 
     }
 }
 
-// The same, sixteen pixels at a time.
+// The same, sixteen pixels at a time. The running total is carried in a scalar that grows by
+// each block's byte sum, so the loop-carried chain is one addition.
 __attribute__((target("avx2"))) void IntegrateRowAvx2(const uint8_t* s, const int32_t* above, int32_t* row, int w)
 {
-    __m256i carry = _mm256_setzero_si256();
+    int32_t running = 0;
     int x = 0;
     for (; x + 16 <= w; x += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i halves = _mm_sad_epu8(bytes, _mm_setzero_si128());
+        const int32_t blockTotal = _mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4);
         // 16-bit prefix within each 128-bit half, then the low half's total added to the high half.
-        __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)));
+        __m256i v = _mm256_cvtepu8_epi16(bytes);
         v = _mm256_add_epi16(v, _mm256_slli_si256(v, 2));
         v = _mm256_add_epi16(v, _mm256_slli_si256(v, 4));
         v = _mm256_add_epi16(v, _mm256_slli_si256(v, 8));
         const __m128i low = _mm256_castsi256_si128(v);
         const __m128i lowTotal = _mm_shufflehi_epi16(_mm_unpackhi_epi64(low, low), 0xFF);
         const __m128i high = _mm_add_epi16(_mm256_extracti128_si256(v, 1), _mm_unpackhi_epi64(lowTotal, lowTotal));
+        const __m256i carry = _mm256_set1_epi32(running);
         __m256i a = _mm256_add_epi32(_mm256_cvtepu16_epi32(low), carry);
         __m256i b = _mm256_add_epi32(_mm256_cvtepu16_epi32(high), carry);
-        carry = _mm256_permutevar8x32_epi32(b, _mm256_set1_epi32(7));
+        running += blockTotal;
         if (above != nullptr) {
             a = _mm256_add_epi32(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(above + x)));
             b = _mm256_add_epi32(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(above + x + 8)));
@@ -62,7 +67,6 @@ __attribute__((target("avx2"))) void IntegrateRowAvx2(const uint8_t* s, const in
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), a);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x + 8), b);
     }
-    int32_t running = _mm256_cvtsi256_si32(carry);
     for (; x < w; ++x) {
         running += s[x];
         row[x] = running + (above != nullptr ? above[x] : 0);

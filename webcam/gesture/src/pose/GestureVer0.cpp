@@ -17,7 +17,19 @@ const char* Text(const xmlTag_type* tag) {
 CPointf StoredPoint(const PoseRecord& r, int i) {
     return CPointf(r.points[i][0], r.points[i][1]);
 }
+// Collinear vectors can give a cosine one rounding step past 1; that is 1, not "no angle".
+// Anything further out (or NaN) stays invalid.
+float ClampRounding(float c) {
+    if (c > 1.0f && c <= 1.0f + 1e-6f) {
+        return 1.0f;
+    }
+    if (c < -1.0f && c >= -1.0f - 1e-6f) {
+        return -1.0f;
+    }
+    return c;
+}
 bool Straight(float c, float limitDegrees) {
+    c = ClampRounding(c);
     return c >= -1.0f && c <= 1.0f && static_cast<double>(c) > std::cos(limitDegrees * kPi / 180.0);
 }
 }  // namespace
@@ -151,7 +163,7 @@ int32_t GestureVer0::CompareOneSide(const VYR3D_Joint_s* joints, int32_t side, f
 
     const CPointf storedVector = StoredPoint(m_skeleton, storedPalm) - StoredPoint(m_skeleton, storedShoulder);
     const CPointf observedVector = vornex::PixelPoint(joints[hand]) - vornex::PixelPoint(joints[shoulder]);
-    const float c = vornex::VectorCosine(storedVector, observedVector);
+    const float c = ClampRounding(vornex::VectorCosine(storedVector, observedVector));
     VYR_TRACE(s_logger, "Cos angle between the 2 skeleton shoulder-palm vectors: " << c);
     if (c < -1.0f || c > 1.0f || m_maxAngleCos > c) {
         return -1;

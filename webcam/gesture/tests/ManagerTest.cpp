@@ -7,6 +7,7 @@
 
 #include "GestureFixtures.h"
 #include "Vyr3dLogger/LogCapture.h"
+#include "vornex/CUpDetector.h"
 #include "vornex/CVornexManager.h"
 #include "vornex/VornexApi.h"
 
@@ -56,6 +57,7 @@ TEST_F(GesturesFile, RecordsComeInClassNameOrderWithSequencesLast) {
         "<Gesture><Id>99</Id><Name>no class</Name></Gesture><!-- ignored --><Other/>";
     CVornexManager manager;
     ASSERT_EQ(manager.Init(Write(Profile(body))), 0);
+    CUpDetector::Reset();  // the vertical-movement state is shared by the process
     Skeleton s = fixtures::Standing();
     Records out;
     uint32_t t = 1000;

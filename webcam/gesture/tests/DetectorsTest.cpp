@@ -178,6 +178,31 @@ TEST(ParticleSwipeDetector, SlowOrSteepMovementsAreNotSwipes) {
     }
 }
 
+TEST(ParticleSwipeDetector, VerticalJumpsCountAgainstBothDirections) {
+    CParticleSwipeDetector particle;
+    particle.Init();
+    // The same steady path, with the hand jumping by 0.3 on every other sample after the start
+    // sample: the jumps outnumber a quarter of the steady samples.
+    std::vector<int32_t> r;
+    int32_t t = 1000;
+    for (size_t i = 0; i < kSwipeDown.size(); ++i) {
+        const float y = (i < 3 || ((i - 3) / 2) % 2 == 1) ? 0.5f : 0.8f;
+        r.push_back(particle.CheckSwipe(CPointf(static_cast<float>(kSwipeDown[i]), y), 0.0f, t));
+        t += 33;
+    }
+    EXPECT_EQ(r.back(), 0);
+    // The extra value has no effect.
+    CParticleSwipeDetector withExtra;
+    withExtra.Init();
+    int32_t last = 0;
+    t = 1000;
+    for (double x : kSwipeDown) {
+        last = withExtra.CheckSwipe(CPointf(static_cast<float>(x), 0.5f), 123.0f, t);
+        t += 33;
+    }
+    EXPECT_EQ(last, -1);
+}
+
 TEST(ParticleSwipeDetector, OppositeDirectionWaitsForItsCooldown) {
     CParticleSwipeDetector particle;
     particle.Init();
@@ -416,6 +441,19 @@ TEST(SequenceGestureDetector, ChainsCompleteWithinTheDuration) {
     EXPECT_EQ(RunSequence("3,3", "1", Steps{{100, 3}, {200, 3}}), Times{200});
     EXPECT_EQ(RunSequence("77,5", "1", Steps{{100, 77}, {200, 5}}), Times{200});  // any kind counts
     EXPECT_EQ(RunSequence("1,2,3", "1", Steps{{100, 1}, {200, 3}, {300, 2}, {400, 3}}), Times{400});
+}
+
+TEST(SequenceGestureDetector, OneCallReturnsOnlyTheLastCompletion) {
+    testxml::Doc doc =
+        testxml::Parse("<Gesture><Id>9</Id><Name>seq</Name><Duration>1</Duration><Sequence>4</Sequence></Gesture>");
+    SequenceProbe d;
+    ASSERT_EQ(d.Init(doc->root), 0);
+    RecordGuard a(vornex::NewGestureRecord(Swipe, 4, "a"));
+    RecordGuard b(vornex::NewGestureRecord(Up, 4, "b"));
+    // Two completions in one frame: one record comes back, the other is released (ASan).
+    RecordGuard g(d.Detect(std::vector<_SBaseGesture*>{a.record, b.record}, 50u));
+    ASSERT_NE(g.record, nullptr);
+    EXPECT_EQ(g.record->id, 9);
 }
 
 TEST(SequenceGestureDetector, JointDetectNeverReports) {

@@ -82,6 +82,28 @@ TEST_F(GesturesFile, RecordsComeInClassNameOrderWithSequencesLast) {
     EXPECT_EQ(out.list[4]->id, 30);
 }
 
+TEST_F(GesturesFile, UpAndDownShareOneEvaluationPerFrame) {
+    CVornexManager manager;
+    ASSERT_EQ(manager.Init(Write(Profile(GestureXml(5, "Jump", "Up") + GestureXml(55, "Jump2", "Up") +
+                                         GestureXml(6, "Squat", "Down")))),
+              0);
+    CUpDetector::Reset();
+    Skeleton s = fixtures::Standing();
+    const double rise = 0.7 * 0.13 + 0.02;
+    const double heads[] = {0.3, 0.3, 0.3, 0.3 - rise};
+    uint32_t t = 0;
+    Records last;
+    for (double h : heads) {
+        s[Head].h = Fixed(h);
+        Records frame;
+        ASSERT_EQ(manager.Detect(700000 + t, t, s.data(), 1.0f, frame.list), 0);
+        last.list.swap(frame.list);  // the previous frame's records go with `frame`
+        t += 150;
+    }
+    // Both up detectors report the same evaluation; the down detector (first by class) none.
+    EXPECT_EQ(last.Types(), (std::vector<int32_t>{Up, Up}));
+}
+
 TEST_F(GesturesFile, DetectRefusesANonEmptyVectorAndWorksEmptyWithoutInit) {
     CVornexManager manager;
     Skeleton s = fixtures::Standing();

@@ -907,8 +907,8 @@ class GlDeviceImpl final : public GlDevice {
         if (v == D3DCULL_NONE) {
           glDisable(GL_CULL_FACE);
         } else {
-          // With the top-left origin, Direct3D's clockwise triangles are the ones GL calls
-          // counter-clockwise; glFrontFace picks which winding the cull removes.
+          // Windings are judged on the target as Direct3D sees it (the top-left origin keeps
+          // them); glFrontFace picks which winding the cull removes.
           glEnable(GL_CULL_FACE);
           glCullFace(GL_BACK);
           glFrontFace(v == D3DCULL_CCW ? kClockwiseFront : kCounterClockwiseFront);
@@ -1063,8 +1063,8 @@ class GlDeviceImpl final : public GlDevice {
     return 1;
   }
 
-  static constexpr GLenum kClockwiseFront = GL_CCW;
-  static constexpr GLenum kCounterClockwiseFront = GL_CW;
+  static constexpr GLenum kClockwiseFront = GL_CW;
+  static constexpr GLenum kCounterClockwiseFront = GL_CCW;
 
   std::unique_ptr<GlContext> context_;
   D3DPRESENT_PARAMETERS params_;

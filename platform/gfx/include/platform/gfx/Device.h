@@ -82,6 +82,10 @@ class Device : public ResourceTracker {
                                          uint32_t primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                          const void* vertices, uint32_t stride) = 0;
 
+  // The effect whose constants each stage's block holds, so an unchanged effect skips the upload.
+  // Whoever uploads constants by other means clears it.
+  const void* constantOwner[2] = {nullptr, nullptr};
+
   // Default values of the render and sampler states, as a fresh device has them.
   static uint32_t DefaultRenderState(uint32_t state, bool autoDepth);
   static uint32_t DefaultSamplerState(uint32_t type);

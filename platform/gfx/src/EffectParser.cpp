@@ -293,6 +293,7 @@ class Parser {
     int depth = 0;
     while (Peek().kind != Token::End) {
       if (depth == 0 && IsPunct(stop)) return;
+      if (depth > 0 && IsPunct(";")) Fail("unbalanced brackets in value");
       if (depth == 0 && IsPunct(",") && std::strcmp(stop, ";") != 0) return;
       const Token& t = Next();
       if (t.kind == Token::Punct && (t.text == "(" || t.text == "{")) ++depth;

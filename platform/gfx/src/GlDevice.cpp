@@ -837,8 +837,11 @@ class GlDeviceImpl final : public GlDevice {
   void ApplyViewport() {
     glViewport(viewport_.X, viewport_.Y, viewport_.Width, viewport_.Height);
     glDepthRangef(viewport_.MinZ, viewport_.MaxZ);
+    // Half a pixel right and down puts Direct3D's pixel centres on GL's. The vertical shift
+    // is 1/128 pixel short so that an edge through a pixel centre falls on Direct3D's side of
+    // the top-left rule (GL's rasteriser owns the other edge in this orientation).
     fixup_.posFixup[0] = 1.f / float(viewport_.Width);
-    fixup_.posFixup[1] = -1.f / float(viewport_.Height);
+    fixup_.posFixup[1] = -(1.f - 1.f / 64.f) / float(viewport_.Height);
     fixupDirty_ = true;
   }
 

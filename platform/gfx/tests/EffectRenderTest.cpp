@@ -143,7 +143,10 @@ TEST_F(RenderTest, ScreenQuadShiftedByHalfAPixelMapsTexelsExactlyEvenWhenFiltere
   DrawQuad(e.get(), -0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFFu);
   device_->EndScene();
   const auto px = ReadBackBuffer(*device_);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(px[i], texels[i]) << "pixel " << i;
+  // Exact up to the 1/128-pixel bias of the fill rule; half a pixel off would mix neighbours.
+  for (int i = 0; i < 16; ++i)
+    for (int shift : {0, 8, 16, 24})
+      EXPECT_NEAR(int((px[i] >> shift) & 0xFF), int((texels[i] >> shift) & 0xFF), 1) << "pixel " << i;
 }
 
 TEST_F(RenderTest, RenderToTextureKeepsRowZeroAtTheTop) {

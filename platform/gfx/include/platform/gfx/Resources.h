@@ -62,6 +62,8 @@ class Resource : public Unknown {
  public:
   D3DPOOL Pool() const { return pool_; }
   uint32_t Usage() const { return usage_; }
+  // The device that created the resource (null for resources made without one).
+  ResourceTracker* Tracker() const { return tracker_; }
   // Called by the device when it is lost (drop GPU objects of the default pool) and after Reset.
   virtual void OnDeviceLost() {}
   virtual void OnDeviceReset() {}

@@ -118,8 +118,10 @@ bool ShaderTranslator::Translate(const std::string& source, const std::string& e
         out->uniforms.push_back(slot);
       }
     }
+    // Only the samplers this stage reads get units; the others stay unbound.
+    const spirv_cross::ShaderResources active = compiler.get_shader_resources(compiler.get_active_interface_variables());
     uint32_t unit = firstUnit;
-    for (const auto& s : res.sampled_images) {
+    for (const auto& s : active.sampled_images) {
       compiler.set_decoration(s.id, spv::DecorationBinding, unit);
       out->samplers.push_back({compiler.get_name(s.id), unit});
       ++unit;

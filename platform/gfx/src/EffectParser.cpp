@@ -366,13 +366,42 @@ class Parser {
       ParseFunction(type, name);
       return false;
     }
-    FxParameter param;
-    param.name = name;
-    param.typeName = type;
+    // One or more declarators: "float a : A = 1, b[2];".
+    const bool known = [&] {
+      FxClass c;
+      FxType t;
+      uint32_t r, k;
+      return ClassifyFxType(type, &c, &t, &r, &k);
+    }();
+    (void)isShared;
+    // Static and constant globals and unknown types are the compiler's, not parameters.
+    const bool parameter = !isStatic && !isConst && known;
+    replacement->clear();
+    while (true) {
+      FxParameter param;
+      param.name = name;
+      param.typeName = type;
+      ParseDeclarator(&param);
+      if (parameter) {
+        *replacement += Replacement(param, modifiers);
+        out_->parameters.push_back(std::move(param));
+      }
+      if (IsPunct(";")) break;
+      Expect(",");
+      if (Peek().kind != Token::Ident) Fail("expected a name");
+      name = Next().text;
+    }
+    Expect(";");
+    return parameter;
+  }
+
+  // The rest of one declarator after its name: array size, semantic, annotations, initial value.
+  void ParseDeclarator(FxParameter* param) {
     if (IsPunct("[")) {
       Next();
       if (Peek().kind != Token::Number) Fail("expected an array size");
-      param.elements = static_cast<uint32_t>(NumberValue(Next().text));
+      param->elements = static_cast<uint32_t>(NumberValue(Next().text));
+      if (param->elements == 0 || param->elements > 65536) Fail("array size out of range");
       Expect("]");
     }
     if (IsPunct(":")) {
@@ -381,46 +410,40 @@ class Parser {
         Next();
         SkipBalanced("(", ")");
       } else {
-        param.semantic = ExpectIdent();
+        param->semantic = ExpectIdent();
       }
     }
-    param.annotations = ParseAnnotations();
-    const bool known = ClassifyFxType(type, &param.cls, &param.type, &param.rows, &param.cols);
-    const bool sampler = known && param.type >= FxType::Sampler && param.type <= FxType::SamplerCube;
+    param->annotations = ParseAnnotations();
+    const bool known = ClassifyFxType(param->typeName, &param->cls, &param->type, &param->rows, &param->cols);
+    const bool sampler = known && param->type >= FxType::Sampler && param->type <= FxType::SamplerCube;
     if (IsPunct("=")) {
       Next();
       if (Peek().kind == Token::Ident && Lower(Peek().text) == "sampler_state") {
         Next();
-        ParseSamplerState(&param);
+        ParseSamplerState(param);
       } else if (IsPunct("<") || (sampler && IsPunct("("))) {
         SkipTo(";");
         --p_;
       } else {
-        ParseValue(&param.initial, ";");
-        param.initial.type = param.type;
+        ParseValue(&param->initial, ";");
+        param->initial.type = param->type;
       }
     }
-    if (IsPunct(",")) Fail("one parameter per declaration is supported");
-    Expect(";");
-    (void)isShared;
-    // Static and constant globals and unknown types are the compiler's, not parameters.
-    if (isStatic || isConst || !known) return false;
-    out_->parameters.push_back(param);
+  }
+
+  // What the shader compiler sees of a parameter: textures and strings vanish, samplers lose
+  // their states, values their annotations and initial values.
+  static std::string Replacement(const FxParameter& param, const std::string& modifiers) {
     const std::string arr = param.elements ? "[" + std::to_string(param.elements) + "]" : "";
     switch (param.type) {
       case FxType::String:
       case FxType::Texture: case FxType::Texture1D: case FxType::Texture2D: case FxType::Texture3D:
       case FxType::TextureCube:
-        *replacement = "";
-        return true;
-      case FxType::Sampler: case FxType::Sampler2D: case FxType::Sampler1D:
-        *replacement = "sampler2D " + name + arr + ";";
-        return true;
-      case FxType::Sampler3D: *replacement = "sampler3D " + name + arr + ";"; return true;
-      case FxType::SamplerCube: *replacement = "samplerCUBE " + name + arr + ";"; return true;
-      default:
-        *replacement = modifiers + type + " " + name + arr + ";";
-        return true;
+        return "";
+      case FxType::Sampler: case FxType::Sampler2D: case FxType::Sampler1D: return "sampler2D " + param.name + arr + ";";
+      case FxType::Sampler3D: return "sampler3D " + param.name + arr + ";";
+      case FxType::SamplerCube: return "samplerCUBE " + param.name + arr + ";";
+      default: return modifiers + param.typeName + " " + param.name + arr + ";";
     }
   }
 

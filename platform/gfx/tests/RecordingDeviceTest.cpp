@@ -128,3 +128,32 @@ TEST(RecordingDeviceTest, FailuresAndLostDevice) {
 
 }  // namespace
 }  // namespace gfx
+
+namespace gfx {
+namespace {
+
+TEST(EffectDeclarationsTest, SeveralDeclaratorsInOneStatement) {
+  const char* fx = R"(
+float A, B : SEMB = 2, C[3] < string UIName = "c"; > = {1, 2, 3};
+static float Hidden = 1, AlsoHidden;
+float4 PS() : COLOR0 { return A + B + C[2] + Hidden; }
+technique T { pass { PixelShader = compile ps_3_0 PS(); } }
+)";
+  RecordingDevice device;
+  Ref<Effect> e;
+  Ref<D3DXBuffer> errors;
+  ASSERT_EQ(D3DXCreateEffect(&device, fx, uint32_t(std::strlen(fx)), e.put(), errors.put()), D3D_OK)
+      << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+  D3DXEFFECT_DESC d;
+  e->GetDesc(&d);
+  EXPECT_EQ(d.Parameters, 3u);
+  EXPECT_EQ(e->GetParameterBySemantic(nullptr, "SEMB"), e->GetParameterByName(nullptr, "B"));
+  float c[3] = {};
+  ASSERT_EQ(e->GetFloatArray(e->GetParameterByName(nullptr, "C"), c, 3), D3D_OK);
+  EXPECT_EQ(c[2], 3.f);
+  EXPECT_NE(e->GetAnnotationByName(e->GetParameterByName(nullptr, "C"), "UIName"), nullptr);
+  EXPECT_EQ(e->GetParameterByName(nullptr, "Hidden"), nullptr);
+}
+
+}  // namespace
+}  // namespace gfx

@@ -294,7 +294,7 @@ class Parser {
     while (Peek().kind != Token::End) {
       if (depth == 0 && IsPunct(stop)) return;
       if (depth > 0 && IsPunct(";")) Fail("unbalanced brackets in value");
-      if (depth == 0 && IsPunct(",") && std::strcmp(stop, ";") != 0) return;
+      if (depth == 0 && IsPunct(",")) return;  // the next declarator or argument
       const Token& t = Next();
       if (t.kind == Token::Punct && (t.text == "(" || t.text == "{")) ++depth;
       if (t.kind == Token::Punct && (t.text == ")" || t.text == "}")) --depth;

@@ -58,6 +58,15 @@ bool HeaderToken(const uint8_t* p, size_t n, size_t* pos, std::string* tok) {
   return !tok->empty();
 }
 
+// The 8-bit formats stb reads, told apart by their first bytes (TGA has no signature).
+D3DXIMAGE_FILEFORMAT FileFormatOf(const uint8_t* p, size_t size) {
+  if (StartsWith(p, size, "\x89PNG")) return D3DXIFF_PNG;
+  if (size >= 2 && p[0] == 0xFF && p[1] == 0xD8) return D3DXIFF_JPG;
+  if (StartsWith(p, size, "BM")) return D3DXIFF_BMP;
+  if (size >= 2 && p[0] == 'P' && (p[1] == '5' || p[1] == '6')) return D3DXIFF_PPM;
+  return D3DXIFF_TGA;
+}
+
 bool ReadPfm(const uint8_t* p, size_t n, FloatImage* out) {
   size_t pos = 0;
   std::string kind, w, h, scale;
@@ -88,7 +97,8 @@ bool ReadPfm(const uint8_t* p, size_t n, FloatImage* out) {
   return true;
 }
 
-HRESULT LoadSource(const void* data, uint32_t size, SourceImage* src) {
+// headerOnly: size and format without decoding the pixels (DDS and PFM are read anyway).
+HRESULT LoadSource(const void* data, uint32_t size, SourceImage* src, bool headerOnly = false) {
   if (!data || size == 0) return D3DERR_INVALIDCALL;
   const auto* p = static_cast<const uint8_t*>(data);
   D3DXIMAGE_INFO& info = src->info;
@@ -121,7 +131,15 @@ HRESULT LoadSource(const void* data, uint32_t size, SourceImage* src) {
     return D3DXERR_INVALIDDATA;
   src->image.width = uint32_t(w);
   src->image.height = uint32_t(h);
-  if (stbi_is_hdr_from_memory(p, int(size))) {
+  info.Width = src->image.width;
+  info.Height = src->image.height;
+  const bool hdr = stbi_is_hdr_from_memory(p, int(size));
+  if (headerOnly) {
+    info.Format = hdr ? D3DFMT_A32B32G32R32F : (comp == 2 || comp == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    info.ImageFileFormat = hdr ? D3DXIFF_HDR : FileFormatOf(p, size);
+    return D3D_OK;
+  }
+  if (hdr) {
     float* f = stbi_loadf_from_memory(p, int(size), &w, &h, &comp, 4);
     if (!f) return D3DXERR_INVALIDDATA;
     src->image.rgba.assign(f, f + size_t(w) * h * 4);
@@ -135,14 +153,8 @@ HRESULT LoadSource(const void* data, uint32_t size, SourceImage* src) {
     for (size_t i = 0; i < src->image.rgba.size(); ++i) src->image.rgba[i] = b[i] / 255.f;
     stbi_image_free(b);
     info.Format = (comp == 2 || comp == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-    if (StartsWith(p, size, "\x89PNG")) info.ImageFileFormat = D3DXIFF_PNG;
-    else if (size >= 2 && p[0] == 0xFF && p[1] == 0xD8) info.ImageFileFormat = D3DXIFF_JPG;
-    else if (StartsWith(p, size, "BM")) info.ImageFileFormat = D3DXIFF_BMP;
-    else if (size >= 2 && p[0] == 'P' && (p[1] == '5' || p[1] == '6')) info.ImageFileFormat = D3DXIFF_PPM;
-    else info.ImageFileFormat = D3DXIFF_TGA;
+    info.ImageFileFormat = FileFormatOf(p, size);
   }
-  info.Width = src->image.width;
-  info.Height = src->image.height;
   return D3D_OK;
 }
 
@@ -254,7 +266,7 @@ std::vector<uint8_t> Bytes8(const FloatImage& img, int comp) {
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, uint32_t size, D3DXIMAGE_INFO* info) {
   if (!info) return D3DERR_INVALIDCALL;
   SourceImage src;
-  const HRESULT hr = LoadSource(data, size, &src);
+  const HRESULT hr = LoadSource(data, size, &src, true);
   if (Succeeded(hr)) *info = src.info;
   return hr;
 }

@@ -256,7 +256,7 @@ class EffectImpl final : public Effect {
     auto* t = As<TechniqueObject>(h, Kind::Technique);
     if (!t) return D3DERR_INVALIDCALL;
     for (auto& p : t->passes)
-      if ((p->vs < 0) != (p->ps < 0)) return E_FAIL;  // no fixed-function half of a pass
+      if (p->ps < 0) return E_FAIL;  // there is no fixed-function pixel stage
     return D3D_OK;
   }
   HRESULT FindNextValidTechnique(D3DXHANDLE after, D3DXHANDLE* next) override {

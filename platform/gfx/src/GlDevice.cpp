@@ -235,7 +235,32 @@ struct Fixup {
   float posFixup[4];
   float alphaTest[4];
   float pointSprite[4];
+  float viewport[4];  // x, y, width, height in pixels
 };
+
+// Pre-transformed vertices (POSITIONT: pixel x, y, depth z and 1/w) skip vertex processing:
+// this stage only maps them to clip space and hands colours and texture coordinates on at the
+// locations the pixel shaders read.
+const char* kTransformedVertexShader = R"(#version 450
+layout(location = 0) in vec4 inPos;
+layout(location = 5) in vec4 inColor0;
+layout(location = 6) in vec4 inColor1;
+layout(location = 7) in vec4 inTex[8];
+layout(binding = 2, std140) uniform _Fixup { vec4 posFixup; vec4 alphaTest; vec4 pointSprite; vec4 viewport; } fx;
+out gl_PerVertex { vec4 gl_Position; };
+layout(location = 16) out vec4 outColor0;
+layout(location = 17) out vec4 outColor1;
+layout(location = 0) out vec4 outTex[8];
+void main() {
+  float w = inPos.w != 0.0 ? 1.0 / inPos.w : 1.0;
+  vec2 ndc = vec2((inPos.x - fx.viewport.x) / fx.viewport.z * 2.0 - 1.0, 1.0 - (inPos.y - fx.viewport.y) / fx.viewport.w * 2.0);
+  gl_Position = vec4(ndc * w, inPos.z * w, w);
+  gl_Position.xy += fx.posFixup.xy * w;
+  outColor0 = inColor0;
+  outColor1 = inColor1;
+  for (int i = 0; i < 8; ++i) outTex[i] = inTex[i];
+}
+)";
 
 class GlDeviceImpl final : public GlDevice {
  public:
@@ -244,6 +269,7 @@ class GlDeviceImpl final : public GlDevice {
 
   ~GlDeviceImpl() override {
     ReleaseBindings();
+    transformedShader_.reset();
     backBuffer_.reset();
     autoDepth_.reset();
     glDeleteVertexArrays(1, &vao_);
@@ -286,8 +312,10 @@ class GlDeviceImpl final : public GlDevice {
     glNamedBufferData(indexRing_, kRingBytes, nullptr, GL_STREAM_DRAW);
     glCreateSamplers(kSamplerSlotCount, samplers_.data());
     for (uint32_t i = 0; i < kSamplerSlotCount; ++i) glBindSampler(i, samplers_[i]);
-    glEnable(GL_FRAMEBUFFER_SRGB);
-    glDisable(GL_FRAMEBUFFER_SRGB);
+    if (Failed(CreateShader(ShaderStage::Vertex, kTransformedVertexShader, 0, transformedShader_.put()))) {
+      *error = "built-in vertex stage failed: " + shaderLog_;
+      return false;
+    }
     return CreateSwapChain(error) && (ResetStates(), true);
   }
 
@@ -638,6 +666,7 @@ class GlDeviceImpl final : public GlDevice {
     if (s) s->AddRef();
     shaders_[int(stage)] = Ref<Shader>(s);
     auto* g = static_cast<GlShader*>(s);
+    if (stage == ShaderStage::Vertex) transformedBound_ = false;
     glUseProgramStages(pipeline_, stage == ShaderStage::Vertex ? GL_VERTEX_SHADER_BIT : GL_FRAGMENT_SHADER_BIT,
                        g ? g->Program() : 0);
     if (stage == ShaderStage::Vertex) ApplyPointSize();
@@ -791,6 +820,7 @@ class GlDeviceImpl final : public GlDevice {
       for (uint32_t t = 1; t < kSamplerStateCount; ++t) ApplySamplerState(s, t);
     for (uint32_t s = 0; s < kSamplerSlotCount; ++s) glBindTextureUnit(s, 0);
     glUseProgramStages(pipeline_, GL_ALL_SHADER_BITS, 0);
+    transformedBound_ = false;
     backBuffer_->AddRef();
     targets_[0] = Ref<Surface>(backBuffer_.get());
     if (autoDepth_) {
@@ -842,6 +872,10 @@ class GlDeviceImpl final : public GlDevice {
     // the top-left rule (GL's rasteriser owns the other edge in this orientation).
     fixup_.posFixup[0] = 1.f / float(viewport_.Width);
     fixup_.posFixup[1] = -(1.f - 1.f / 64.f) / float(viewport_.Height);
+    fixup_.viewport[0] = float(viewport_.X);
+    fixup_.viewport[1] = float(viewport_.Y);
+    fixup_.viewport[2] = float(viewport_.Width);
+    fixup_.viewport[3] = float(viewport_.Height);
     fixupDirty_ = true;
   }
 
@@ -1054,9 +1088,16 @@ class GlDeviceImpl final : public GlDevice {
 
   // 1 when the draw should go ahead, D3D_OK to skip it silently (lost device), an error otherwise.
   HRESULT PrepareDraw(D3DPRIMITIVETYPE type, uint32_t count) {
-    if (!inScene_ || !shaders_[0] || !shaders_[1] || !decl_ || VertexCountOf(type, count) == 0)
-      return D3DERR_INVALIDCALL;
+    if (!inScene_ || !shaders_[1] || !decl_ || VertexCountOf(type, count) == 0) return D3DERR_INVALIDCALL;
+    const bool transformed = std::any_of(decl_->Elements().begin(), decl_->Elements().end(),
+                                         [](const D3DVERTEXELEMENT9& e) { return e.Usage == D3DDECLUSAGE_POSITIONT; });
+    if (!transformed && !shaders_[0]) return D3DERR_INVALIDCALL;
     if (lost_) return D3D_OK;
+    if (transformed != transformedBound_) {
+      auto* vs = static_cast<GlShader*>(transformed ? transformedShader_.get() : shaders_[0].get());
+      glUseProgramStages(pipeline_, GL_VERTEX_SHADER_BIT, vs ? vs->Program() : 0);
+      transformedBound_ = transformed;
+    }
     FlushFramebuffer();
     FlushLayout();
     if (fixupDirty_) {
@@ -1071,7 +1112,8 @@ class GlDeviceImpl final : public GlDevice {
 
   std::unique_ptr<GlContext> context_;
   D3DPRESENT_PARAMETERS params_;
-  bool lost_ = false, inScene_ = false, hasAniso_ = false;
+  bool lost_ = false, inScene_ = false, hasAniso_ = false, transformedBound_ = false;
+  Ref<Shader> transformedShader_;
   GLuint vao_ = 0, fbo_ = 0, readFbo_ = 0, pipeline_ = 0, ubo_[2] = {0, 0}, fixupUbo_ = 0, ring_ = 0, indexRing_ = 0;
   uint32_t ringPos_ = 0, indexRingPos_ = 0;
   std::array<GLuint, kSamplerSlotCount> samplers_{};

@@ -335,3 +335,59 @@ technique T { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile p
 
 }  // namespace
 }  // namespace gfx
+
+namespace gfx {
+namespace {
+
+TEST(TransformedVertexTest, PretransformedVerticesSkipTheVertexShaderAndKeepPixelCentres) {
+  auto device = test::MakeDevice(8, 8);
+  ASSERT_TRUE(device);
+  // Only a pixel shader: the vertices are already in pixels.
+  const char* fx = R"(
+texture Map;
+sampler2D S = sampler_state { Texture = <Map>; MinFilter = Point; MagFilter = Point; };
+float4 PS(float4 c : COLOR0, float2 uv : TEXCOORD0) : COLOR0 { return tex2D(S, uv) * c; }
+technique T { pass { PixelShader = compile ps_3_0 PS(); CullMode = None; ZEnable = false; } }
+)";
+  Ref<Effect> e = MakeEffect(device.get(), fx);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->ValidateTechnique(e->GetTechnique(0)), D3D_OK);
+  Ref<Texture> tex;
+  ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, tex.put()), D3D_OK);
+  D3DLOCKED_RECT lr;
+  tex->LockRect(0, &lr, nullptr, 0);
+  const uint32_t texels[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+  for (int y = 0; y < 2; ++y) std::memcpy(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, texels + 2 * y, 8);
+  tex->UnlockRect(0);
+  e->SetTexture(e->GetParameterByName(nullptr, "Map"), tex.get());
+  const D3DVERTEXELEMENT9 decl[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
+                                    {0, 16, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                    {0, 20, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                    D3DDECL_END()};
+  Ref<VertexDeclaration> d;
+  ASSERT_EQ(device->CreateVertexDeclaration(decl, d.put()), D3D_OK);
+  struct TV { float x, y, z, rhw; D3DCOLOR c; float u, v; };
+  // A 4x4 screen quad at pixel (2, 2), compensated by half a pixel as the renderer does.
+  const TV quad[4] = {{1.5f, 1.5f, 0.5f, 1, 0xFFFFFFFFu, 0, 0}, {5.5f, 1.5f, 0.5f, 1, 0xFFFFFFFFu, 1, 0},
+                      {1.5f, 5.5f, 0.5f, 1, 0xFFFFFFFFu, 0, 1}, {5.5f, 5.5f, 0.5f, 1, 0xFFFFFFFFu, 1, 1}};
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.f, 0);
+  device->BeginScene();
+  device->SetVertexDeclaration(d.get());
+  e->Begin(nullptr, 0);
+  e->BeginPass(0);
+  ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TV)), D3D_OK);
+  e->EndPass();
+  e->End();
+  device->EndScene();
+  const auto px = test::ReadBackBuffer(*device);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      uint32_t want = 0xFF000000u;
+      if (x >= 2 && x < 6 && y >= 2 && y < 6) want = texels[(y - 2) / 2 * 2 + (x - 2) / 2];
+      EXPECT_EQ(px[y * 8 + x], want) << x << "," << y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gfx

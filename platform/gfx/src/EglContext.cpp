@@ -14,7 +14,8 @@ class EglContext final : public GlContext {
   ~EglContext() override {
     if (eglGetCurrentContext() == context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
-    eglTerminate(display_);
+    // The display stays initialised: it is shared by every context of the process, and
+    // terminating it would unload the driver under the feet of the next one.
   }
   bool MakeCurrent() override { return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_); }
   void SwapBuffers() override { glFlush(); }
@@ -45,14 +46,12 @@ std::unique_ptr<GlContext> CreateHeadlessContext(std::string* error) {
   EGLint major = 0, minor = 0;
   if (!eglInitialize(display, &major, &minor)) return fail("eglInitialize failed");
   if (!eglBindAPI(EGL_OPENGL_API)) {
-    eglTerminate(display);
     return fail("OpenGL API unavailable");
   }
   const EGLint attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
                             EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attribs);
   if (context == EGL_NO_CONTEXT) {
-    eglTerminate(display);
     return fail("no OpenGL 4.5 core context");
   }
   auto result = std::make_unique<EglContext>(display, context);

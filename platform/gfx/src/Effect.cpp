@@ -740,6 +740,14 @@ class EffectImpl final : public Effect {
   std::vector<std::pair<uint32_t, Ref<BaseTexture>>> savedTextures_;
 };
 
+// Definitions as preprocessor lines, handed to the preprocessor ahead of the source.
+std::string DefinesText(const D3DXMACRO* defines) {
+  std::string text;
+  for (const D3DXMACRO* d = defines; d && d->Name; ++d)
+    text += std::string("#define ") + d->Name + " " + (d->Definition ? d->Definition : "") + "\n";
+  return text;
+}
+
 void SetErrors(D3DXBuffer** errors, const std::string& text) {
   if (errors) *errors = text.empty() ? nullptr : new D3DXBuffer(text.c_str(), text.size() + 1);
 }
@@ -753,8 +761,13 @@ HRESULT D3DXCreateBuffer(uint32_t size, D3DXBuffer** out) {
 }
 
 HRESULT D3DXCreateEffect(Device* device, const void* data, uint32_t size, Effect** effect, D3DXBuffer** errors) {
+  return D3DXCreateEffect(device, data, size, nullptr, nullptr, 0, nullptr, effect, errors);
+}
+
+HRESULT D3DXCreateEffect(Device* device, const void* data, uint32_t size, const D3DXMACRO* defines, void* include,
+                         uint32_t, void* pool, Effect** effect, D3DXBuffer** errors) {
   if (errors) *errors = nullptr;
-  if (!data || !effect || size == 0) return D3DERR_INVALIDCALL;
+  if (!data || !effect || size == 0 || include || pool) return D3DERR_INVALIDCALL;
   *effect = nullptr;
   CompiledEffect compiled;
   std::string messages;
@@ -763,7 +776,7 @@ HRESULT D3DXCreateEffect(Device* device, const void* data, uint32_t size, Effect
       SetErrors(errors, messages);
       return D3DXERR_INVALIDDATA;
     }
-  } else if (!CompileEffect(std::string(static_cast<const char*>(data), size), &compiled, &messages)) {
+  } else if (!CompileEffect(std::string(static_cast<const char*>(data), size), DefinesText(defines), &compiled, &messages)) {
     SetErrors(errors, messages);
     return E_FAIL;
   }
@@ -783,7 +796,7 @@ HRESULT D3DXCompileEffect(const void* source, uint32_t size, D3DXBuffer** compil
   if (!source || !compiled || size == 0) return D3DERR_INVALIDCALL;
   CompiledEffect c;
   std::string messages;
-  if (!CompileEffect(std::string(static_cast<const char*>(source), size), &c, &messages)) {
+  if (!CompileEffect(std::string(static_cast<const char*>(source), size), "", &c, &messages)) {
     SetErrors(errors, messages);
     return E_FAIL;
   }

@@ -239,9 +239,9 @@ const char kMagic[4] = {'B', 'F', 'X', 'O'};
 
 }  // namespace
 
-bool CompileEffect(const std::string& source, CompiledEffect* out, std::string* errors) {
+bool CompileEffect(const std::string& source, const std::string& preamble, CompiledEffect* out, std::string* errors) {
   *out = CompiledEffect{};
-  if (!ShaderTranslator::Preprocess(source, &out->source, errors)) return false;
+  if (!ShaderTranslator::Preprocess(source, preamble, &out->source, errors)) return false;
   if (!ParseEffectSource(out->source, &out->fx, errors)) return false;
   std::string hlsl = out->fx.hlsl + kFixupBlock;
   std::map<std::string, int> byKey;

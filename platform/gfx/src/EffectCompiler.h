@@ -25,8 +25,9 @@ struct CompiledEffect {
   std::vector<std::vector<std::pair<int, int>>> passShaders;
 };
 
-// Preprocesses, parses and compiles every shader the techniques name. False with messages.
-bool CompileEffect(const std::string& source, CompiledEffect* out, std::string* errors);
+// Preprocesses (with the definitions in `preamble`), parses and compiles every shader the
+// techniques name. False with messages.
+bool CompileEffect(const std::string& source, const std::string& preamble, CompiledEffect* out, std::string* errors);
 
 constexpr uint32_t kCompiledEffectVersion = 1;
 bool IsCompiledEffect(const void* data, size_t size);

@@ -28,12 +28,14 @@ void Configure(glslang::TShader& shader, EShLanguage stage) {
 
 }  // namespace
 
-bool ShaderTranslator::Preprocess(const std::string& source, std::string* out, std::string* log) {
+bool ShaderTranslator::Preprocess(const std::string& source, const std::string& preamble, std::string* out,
+                                  std::string* log) {
   EnsureInitialised();
   glslang::TShader shader(EShLangFragment);
   const char* text = source.c_str();
   const char* name = "effect";
   shader.setStringsWithLengthsAndNames(&text, nullptr, &name, 1);
+  shader.setPreamble(preamble.c_str());
   Configure(shader, EShLangFragment);
   glslang::TShader::ForbidIncluder includer;
   if (!shader.preprocess(GetDefaultResources(), 100, ENoProfile, false, false, kMessages, out, includer)) {

@@ -37,8 +37,9 @@ struct TranslatedShader {
 
 class ShaderTranslator {
  public:
-  // Preprocesses effect source with the HLSL preprocessor; false with the messages in *log.
-  static bool Preprocess(const std::string& source, std::string* out, std::string* log);
+  // Preprocesses effect source with the HLSL preprocessor; `preamble` (definitions) comes first
+  // without moving the source's line numbers. False with the messages in *log.
+  static bool Preprocess(const std::string& source, const std::string& preamble, std::string* out, std::string* log);
   // Compiles `entry` of `source` for the vertex or pixel stage. Samplers get units in order of
   // first use starting at firstUnit. False with glslang's or SPIRV-Cross's messages in *log.
   static bool Translate(const std::string& source, const std::string& entry, bool vertex, uint32_t firstUnit,

@@ -157,3 +157,27 @@ technique T { pass { PixelShader = compile ps_3_0 PS(); } }
 
 }  // namespace
 }  // namespace gfx
+
+namespace gfx {
+namespace {
+
+TEST(EffectDefinesTest, DefinitionsReachTheFrameworkAndErrorLinesStay) {
+  const char* fx = "float Values[COUNT];\nfloat4 PS() : COLOR0 { return Values[COUNT - 1]; }\n"
+                   "technique T { pass { PixelShader = compile ps_3_0 PS(); } }\n";
+  RecordingDevice device;
+  const D3DXMACRO defines[] = {{"COUNT", "5"}, {nullptr, nullptr}};
+  Ref<Effect> e;
+  Ref<D3DXBuffer> errors;
+  ASSERT_EQ(D3DXCreateEffect(&device, fx, uint32_t(std::strlen(fx)), defines, nullptr, 0, nullptr, e.put(), errors.put()), D3D_OK);
+  D3DXPARAMETER_DESC d;
+  e->GetParameterDesc(e->GetParameterByName(nullptr, "Values"), &d);
+  EXPECT_EQ(d.Elements, 5u);
+  const char* bad = "float4 PS() : COLOR0 { return 1; }\ntechnique T { pass { Nonsense = 1; } }\n";
+  EXPECT_EQ(D3DXCreateEffect(&device, bad, uint32_t(std::strlen(bad)), defines, nullptr, 0, nullptr, e.put(), errors.put()), E_FAIL);
+  ASSERT_TRUE(errors);
+  EXPECT_NE(std::string(static_cast<const char*>(errors->GetBufferPointer())).find("line 2"), std::string::npos)
+      << static_cast<const char*>(errors->GetBufferPointer());
+}
+
+}  // namespace
+}  // namespace gfx

@@ -111,9 +111,19 @@ class Effect : public Unknown {
   virtual Device* GetDevice() = 0;
 };
 
+// A preprocessor definition handed to the effect compiler; lists end with {nullptr, nullptr}.
+struct D3DXMACRO {
+  const char* Name;
+  const char* Definition;
+};
+
 // Creates an effect from ".fx" source or from the compiled form (see D3DXCompileEffect); a
 // compiled file of another version is refused with D3DXERR_INVALIDDATA. Messages go to *errors.
 HRESULT D3DXCreateEffect(Device* device, const void* data, uint32_t size, Effect** effect, D3DXBuffer** errors);
+// The same with definitions. Include handlers and effect pools are not offered: `include` and
+// `pool` must be null, `flags` is ignored.
+HRESULT D3DXCreateEffect(Device* device, const void* data, uint32_t size, const D3DXMACRO* defines, void* include,
+                         uint32_t flags, void* pool, Effect** effect, D3DXBuffer** errors);
 // Compiles ".fx" source to the compiled form: the framework and the translated shaders, so that
 // loading it needs no shader compiler.
 HRESULT D3DXCompileEffect(const void* source, uint32_t size, D3DXBuffer** compiled, D3DXBuffer** errors);

@@ -15,6 +15,8 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
+// Binary PNM goes through our own reader: this stb's 16-bit PNM path writes past its buffer.
+#define STBI_NO_PNM
 #include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -63,7 +65,6 @@ D3DXIMAGE_FILEFORMAT FileFormatOf(const uint8_t* p, size_t size) {
   if (StartsWith(p, size, "\x89PNG")) return D3DXIFF_PNG;
   if (size >= 2 && p[0] == 0xFF && p[1] == 0xD8) return D3DXIFF_JPG;
   if (StartsWith(p, size, "BM")) return D3DXIFF_BMP;
-  if (size >= 2 && p[0] == 'P' && (p[1] == '5' || p[1] == '6')) return D3DXIFF_PPM;
   return D3DXIFF_TGA;
 }
 
@@ -98,6 +99,36 @@ bool ReadPfm(const uint8_t* p, size_t n, FloatImage* out) {
 }
 
 // headerOnly: size and format without decoding the pixels (DDS and PFM are read anyway).
+// Binary grey (P5) and colour (P6) PNM files with 8- or 16-bit samples.
+bool ReadPnm(const uint8_t* p, size_t n, FloatImage* out) {
+  size_t pos = 0;
+  std::string kind, w, h, maxv;
+  if (!HeaderToken(p, n, &pos, &kind) || !HeaderToken(p, n, &pos, &w) || !HeaderToken(p, n, &pos, &h) ||
+      !HeaderToken(p, n, &pos, &maxv) || pos >= n)
+    return false;
+  if (kind != "P5" && kind != "P6") return false;
+  const long width = std::strtol(w.c_str(), nullptr, 10), height = std::strtol(h.c_str(), nullptr, 10);
+  const long maxValue = std::strtol(maxv.c_str(), nullptr, 10);
+  if (width <= 0 || height <= 0 || width > long(kMaxEdge) || height > long(kMaxEdge) || maxValue <= 0 || maxValue > 65535)
+    return false;
+  ++pos;  // the single whitespace after the maximum
+  const int channels = kind == "P6" ? 3 : 1, bytes = maxValue > 255 ? 2 : 1;
+  const size_t need = size_t(width) * height * channels * bytes;
+  if (n - pos < need) return false;
+  out->width = uint32_t(width);
+  out->height = uint32_t(height);
+  out->rgba.assign(size_t(width) * height * 4, 1.f);
+  const uint8_t* s = p + pos;
+  for (size_t i = 0, count = size_t(width) * height; i < count; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      const size_t at = (i * channels + (channels == 3 ? c : 0)) * bytes;
+      const uint32_t v = bytes == 2 ? (uint32_t(s[at]) << 8 | s[at + 1]) : s[at];  // 16-bit samples are big-endian
+      out->rgba[i * 4 + c] = std::min(1.f, float(v) / float(maxValue));
+    }
+  }
+  return true;
+}
+
 HRESULT LoadSource(const void* data, uint32_t size, SourceImage* src, bool headerOnly = false) {
   if (!data || size == 0) return D3DERR_INVALIDCALL;
   const auto* p = static_cast<const uint8_t*>(data);
@@ -123,6 +154,14 @@ HRESULT LoadSource(const void* data, uint32_t size, SourceImage* src, bool heade
     info.Height = src->image.height;
     info.Format = D3DFMT_A32B32G32R32F;
     info.ImageFileFormat = D3DXIFF_PFM;
+    return D3D_OK;
+  }
+  if (size >= 2 && p[0] == 'P' && (p[1] == '5' || p[1] == '6')) {
+    if (!ReadPnm(p, size, &src->image)) return D3DXERR_INVALIDDATA;
+    info.Width = src->image.width;
+    info.Height = src->image.height;
+    info.Format = D3DFMT_X8R8G8B8;
+    info.ImageFileFormat = D3DXIFF_PPM;
     return D3D_OK;
   }
   int w = 0, h = 0, comp = 0;

@@ -217,14 +217,29 @@ TEST_F(TextureFileTest, DamagedFilesAreRefused) {
   huge[4 + 8 + 3] = 0x7F;  // height in the hundreds of millions
   const std::string pfm = "PF\n100000 100000\n-1.0\n";
   const std::string garbage = "this is not an image";
+  // A 16-bit grey map cut short (the sample needs two bytes).
+  const std::string pnm16("P5\n2 1 1120\n\x01\x02\x03", 15);
   struct Case { const char* what; const void* data; size_t size; };
   const Case cases[] = {{"cut DDS", cut.data(), cut.size()}, {"huge DDS", huge.data(), huge.size()},
-                        {"huge PFM", pfm.data(), pfm.size()}, {"garbage", garbage.data(), garbage.size()}};
+                        {"huge PFM", pfm.data(), pfm.size()}, {"garbage", garbage.data(), garbage.size()},
+                        {"short 16-bit PNM", pnm16.data(), pnm16.size()}};
   for (const Case& c : cases) {
     Ref<Texture> out;
     EXPECT_EQ(D3DXCreateTextureFromFileInMemory(device_.get(), c.data, uint32_t(c.size), out.put()), D3DXERR_INVALIDDATA) << c.what;
     EXPECT_FALSE(out) << c.what;
   }
+}
+
+TEST_F(TextureFileTest, SixteenBitGreyMapsScaleToTheirMaximum) {
+  const std::string pnm("P5\n2 1\n1000\n\x03\xE8\x01\xF4", 16);  // 1000 and 500 of 1000
+  Ref<Texture> t;
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device_.get(), pnm.data(), uint32_t(pnm.size()), D3DX_DEFAULT_NONPOW2,
+                                                D3DX_DEFAULT_NONPOW2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                                D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr, t.put()),
+            D3D_OK);
+  const auto* px = reinterpret_cast<const uint32_t*>(t->LevelBytes(0, 0).data());
+  EXPECT_EQ(px[0], 0xFFFFFFFFu);
+  EXPECT_EQ(px[1], 0xFF808080u);
 }
 
 TEST(D3DXMathTest, QuaternionMultiplyAppliesFirstThenSecond) {

@@ -1,0 +1,3 @@
+#include "osutils/CLine.h"
+
+CLine::~CLine() = default;

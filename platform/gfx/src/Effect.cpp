@@ -164,12 +164,7 @@ class EffectImpl final : public Effect {
     return true;
   }
 
-  ~EffectImpl() override {
-    if (device_) {
-      for (auto& owner : device_->constantOwner)
-        if (owner == this) owner = nullptr;
-    }
-  }
+  ~EffectImpl() override { ForgetUploads(); }
 
   // --- reflection -----------------------------------------------------------------------------
   HRESULT GetDesc(D3DXEFFECT_DESC* d) override {
@@ -508,9 +503,7 @@ class EffectImpl final : public Effect {
   }
 
   HRESULT OnLostDevice() override {
-    if (device_)
-      for (auto& owner : device_->constantOwner)
-        if (owner == this) owner = nullptr;
+    ForgetUploads();
     return D3D_OK;
   }
   HRESULT OnResetDevice() override { return D3D_OK; }
@@ -522,6 +515,14 @@ class EffectImpl final : public Effect {
   struct SavedSampler {
     uint32_t unit, state, value;
   };
+
+  // The device's blocks stop counting as ours (a later effect may reuse the addresses).
+  void ForgetUploads() {
+    if (!device_) return;
+    for (auto& owner : device_->constantOwner)
+      for (const ShaderRuntime& rt : shaders_)
+        if (owner == &rt) owner = nullptr;
+  }
 
   template <class T>
   static T* As(D3DXHANDLE h, Kind k) {

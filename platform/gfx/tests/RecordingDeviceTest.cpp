@@ -66,6 +66,14 @@ TEST(RecordingDeviceTest, UnchangedParametersAreNotUploadedAgain) {
   RunPass(e.get(), D3DXFX_DONOTSAVESTATE);
   EXPECT_EQ(device.CountOf("SetShaderConstants"), 2u);
 
+  // An effect released and another made in its place never counts as already uploaded.
+  other.reset();
+  Ref<Effect> replacement = Create(&device);
+  device.ClearCalls();
+  RunPass(replacement.get(), D3DXFX_DONOTSAVESTATE);
+  EXPECT_EQ(device.CountOf("SetShaderConstants"), 2u);
+  RunPass(e.get(), D3DXFX_DONOTSAVESTATE);
+
   // CommitChanges inside a pass uploads only what changed since.
   e->Begin(nullptr, D3DXFX_DONOTSAVESTATE);
   e->BeginPass(0);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -803,6 +805,46 @@ HRESULT D3DXCompileEffect(const void* source, uint32_t size, D3DXBuffer** compil
   }
   const std::vector<uint8_t> bytes = SerializeCompiledEffect(c);
   *compiled = new D3DXBuffer(bytes.data(), bytes.size());
+  return D3D_OK;
+}
+
+}  // namespace gfx
+
+namespace gfx {
+namespace {
+
+class EffectCompilerImpl final : public EffectCompiler {
+ public:
+  explicit EffectCompilerImpl(CompiledEffect compiled) : compiled_(std::move(compiled)) {}
+  HRESULT CompileEffect(uint32_t, D3DXBuffer** compiled, D3DXBuffer** errors) override {
+    if (errors) *errors = nullptr;
+    if (!compiled) return D3DERR_INVALIDCALL;
+    const std::vector<uint8_t> bytes = SerializeCompiledEffect(compiled_);
+    *compiled = new D3DXBuffer(bytes.data(), bytes.size());
+    return D3D_OK;
+  }
+
+ private:
+  CompiledEffect compiled_;
+};
+
+}  // namespace
+
+HRESULT D3DXCreateEffectCompilerFromFileA(const char* path, const D3DXMACRO* defines, void* include, uint32_t,
+                                          EffectCompiler** compiler, D3DXBuffer** errors) {
+  if (errors) *errors = nullptr;
+  if (!path || !compiler || include) return D3DERR_INVALIDCALL;
+  *compiler = nullptr;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return E_FAIL;
+  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CompiledEffect compiled;
+  std::string messages;
+  if (!CompileEffect(source, DefinesText(defines), &compiled, &messages)) {
+    SetErrors(errors, messages);
+    return E_FAIL;
+  }
+  *compiler = new EffectCompilerImpl(std::move(compiled));
   return D3D_OK;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "GfxTestUtil.h"
 #include "platform/gfx/Effect.h"
@@ -381,6 +382,34 @@ TEST(EffectCompiledFormTest, CompiledEffectLoadsWithoutSourceAndDamageIsRefused)
     EXPECT_EQ(D3DXCreateEffect(device.get(), bad.data(), uint32_t(bad.size()), broken.put(), errors.put()), D3DXERR_INVALIDDATA)
         << dm.what;
   }
+}
+
+TEST(EffectCompilerTest, CompilesFilesAndReportsMissingOnesWithoutText) {
+  const std::string dir = ::testing::TempDir();
+  const std::string good = dir + "/gfx_compiler_good.fx", bad = dir + "/gfx_compiler_bad.fx";
+  {
+    std::ofstream(good) << kFx;
+    std::ofstream(bad) << "float4 PS() : COLOR0 { return oops; }\ntechnique T { pass { PixelShader = compile ps_3_0 PS(); } }\n";
+  }
+  Ref<EffectCompiler> compiler;
+  Ref<D3DXBuffer> errors, compiled;
+  EXPECT_EQ(D3DXCreateEffectCompilerFromFileA((dir + "/missing.fx").c_str(), nullptr, nullptr, 0, compiler.put(), errors.put()),
+            E_FAIL);
+  EXPECT_FALSE(errors);
+  EXPECT_EQ(D3DXCreateEffectCompilerFromFileA(bad.c_str(), nullptr, nullptr, 0, compiler.put(), errors.put()), E_FAIL);
+  ASSERT_TRUE(errors);
+  EXPECT_NE(std::string(static_cast<const char*>(errors->GetBufferPointer())).find("oops"), std::string::npos);
+  ASSERT_EQ(D3DXCreateEffectCompilerFromFileA(good.c_str(), nullptr, nullptr, 0, compiler.put(), errors.put()), D3D_OK);
+  ASSERT_EQ(compiler->CompileEffect(0, compiled.put(), errors.put()), D3D_OK);
+  // The same bytes as compiling the source directly, and they load.
+  Ref<D3DXBuffer> direct;
+  ASSERT_EQ(D3DXCompileEffect(kFx, uint32_t(std::strlen(kFx)), direct.put(), nullptr), D3D_OK);
+  ASSERT_EQ(compiled->GetBufferSize(), direct->GetBufferSize());
+  EXPECT_EQ(std::memcmp(compiled->GetBufferPointer(), direct->GetBufferPointer(), direct->GetBufferSize()), 0);
+  auto device = MakeDevice(4, 4);
+  ASSERT_TRUE(device);
+  Ref<Effect> e;
+  EXPECT_EQ(D3DXCreateEffect(device.get(), compiled->GetBufferPointer(), compiled->GetBufferSize(), e.put(), nullptr), D3D_OK);
 }
 
 }  // namespace

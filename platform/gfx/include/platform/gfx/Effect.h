@@ -128,4 +128,15 @@ HRESULT D3DXCreateEffect(Device* device, const void* data, uint32_t size, const 
 // loading it needs no shader compiler.
 HRESULT D3DXCompileEffect(const void* source, uint32_t size, D3DXBuffer** compiled, D3DXBuffer** errors);
 
+// An effect compiler holding one source file, checked when it is created.
+class EffectCompiler : public Unknown {
+ public:
+  // The compiled form of the source (see D3DXCompileEffect). `flags` is ignored.
+  virtual HRESULT CompileEffect(uint32_t flags, D3DXBuffer** compiled, D3DXBuffer** errors) = 0;
+};
+// Reads and compiles a source file: E_FAIL without messages when the file cannot be read, E_FAIL
+// with the compiler's messages when it does not compile. `include` must be null.
+HRESULT D3DXCreateEffectCompilerFromFileA(const char* path, const D3DXMACRO* defines, void* include, uint32_t flags,
+                                          EffectCompiler** compiler, D3DXBuffer** errors);
+
 }  // namespace gfx

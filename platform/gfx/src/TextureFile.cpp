@@ -464,6 +464,17 @@ HRESULT D3DXSaveTextureToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, Ba
   return out.good() ? D3D_OK : E_FAIL;
 }
 
+HRESULT D3DXCreateTexture(Device* device, uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t usage,
+                          D3DFORMAT format, D3DPOOL pool, Texture** out) {
+  if (!device || !out) return D3DERR_INVALIDCALL;
+  auto edge = [&](uint32_t v) {
+    if (v == 0 || v == D3DX_DEFAULT) v = 256;
+    return IsCompressedFormat(format) ? (v + 3) / 4 * 4 : v;
+  };
+  if (mipLevels == D3DX_DEFAULT) mipLevels = 0;
+  return device->CreateTexture(edge(width), edge(height), mipLevels, usage, format, pool, out);
+}
+
 HRESULT D3DXLoadSurfaceFromSurface(Surface* dest, const void*, const RECT* destRect, Surface* source, const void*,
                                    const RECT* sourceRect, uint32_t filter, D3DCOLOR) {
   if (!dest || !source || !CanConvert(dest->Format()) || !CanConvert(source->Format())) return D3DERR_INVALIDCALL;

@@ -151,6 +151,23 @@ TEST_F(TextureFileTest, DdsCubeMapRoundTripsFaceByFace) {
   for (uint32_t f = 0; f < 6; ++f) EXPECT_EQ(back->LevelBytes(f, 0), cube->LevelBytes(f, 0)) << "face " << f;
 }
 
+TEST_F(TextureFileTest, SavingAsBlockCompressedCopyKeepsTheLook) {
+  // What the renderer does before saving in DXT3: a one-level DXT3 copy of level 0.
+  Ref<Texture> src = MakeArgb(6, 6, [](uint32_t x, uint32_t) { return x < 4 ? 0xFFFF0000u : 0x800000FFu; });
+  Ref<Texture> dxt;
+  ASSERT_EQ(D3DXCreateTexture(device_.get(), 6, 6, 1, 0, D3DFMT_DXT3, D3DPOOL_MANAGED, dxt.put()), D3D_OK);
+  EXPECT_EQ(dxt->Width(), 8u);  // whole blocks
+  Ref<Surface> from, to;
+  src->GetSurfaceLevel(0, from.put());
+  dxt->GetSurfaceLevel(0, to.put());
+  RECT r{0, 0, 6, 6};
+  ASSERT_EQ(D3DXLoadSurfaceFromSurface(to.get(), nullptr, &r, from.get(), nullptr, nullptr, D3DX_FILTER_NONE, 0), D3D_OK);
+  Ref<Texture> back = Load(Save(dxt.get(), D3DXIFF_PNG).get(), D3DFMT_A8R8G8B8);
+  const auto* px = reinterpret_cast<const uint32_t*>(back->LevelBytes(0, 0).data());
+  EXPECT_EQ(px[0], 0xFFFF0000u);
+  EXPECT_EQ(px[5], 0x880000FFu);  // alpha in 4 bits: 0x80 becomes 0x88
+}
+
 TEST_F(TextureFileTest, PfmRoundTripKeepsFloats) {
   Ref<Texture> t;
   ASSERT_EQ(device_->CreateTexture(3, 2, 1, 0, D3DFMT_A32B32G32R32F, D3DPOOL_MANAGED, t.put()), D3D_OK);

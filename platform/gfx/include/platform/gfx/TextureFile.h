@@ -54,6 +54,11 @@ HRESULT D3DXSaveTextureToFileInMemory(D3DXBuffer** out, D3DXIMAGE_FILEFORMAT for
 HRESULT D3DXSaveTextureToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, BaseTexture* texture,
                                const void* palette);
 
+// An empty texture; sizes of 0 or D3DX_DEFAULT become 256, mip levels 0 or D3DX_DEFAULT a full
+// chain, and compressed formats round the size up to whole 4x4 blocks.
+HRESULT D3DXCreateTexture(Device* device, uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t usage,
+                          D3DFORMAT format, D3DPOOL pool, Texture** out);
+
 // Copies (and converts, and scales with the filter) one surface into another.
 HRESULT D3DXLoadSurfaceFromSurface(Surface* dest, const void* destPalette, const RECT* destRect, Surface* source,
                                    const void* sourcePalette, const RECT* sourceRect, uint32_t filter,

@@ -391,3 +391,62 @@ technique T { pass { PixelShader = compile ps_3_0 PS(); CullMode = None; ZEnable
 
 }  // namespace
 }  // namespace gfx
+
+namespace gfx {
+namespace {
+
+TEST(CubeTextureTest, FacesAndTheirTopRowsMatchDirections) {
+  auto device = test::MakeDevice(4, 1);
+  ASSERT_TRUE(device);
+  // Each pixel column samples one direction, given per vertex of a point list.
+  const char* fx = R"(
+texture Cube;
+samplerCUBE C = sampler_state { Texture = <Cube>; MinFilter = Point; MagFilter = Point; };
+struct VSOut { float4 Pos : POSITION; float3 Dir : TEXCOORD0; };
+VSOut VS(float3 p : POSITION, float3 d : NORMAL) { VSOut o; o.Pos = float4(p, 1); o.Dir = d; return o; }
+float4 PS(float3 d : TEXCOORD0) : COLOR0 { return texCUBE(C, d); }
+technique T { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); ZEnable = false; } }
+)";
+  Ref<Effect> e = MakeEffect(device.get(), fx);
+  ASSERT_TRUE(e);
+  Ref<CubeTexture> cube;
+  ASSERT_EQ(device->CreateCubeTexture(2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, cube.put()), D3D_OK);
+  for (uint32_t f = 0; f < 6; ++f) {
+    D3DLOCKED_RECT lr;
+    cube->LockRect(f, 0, &lr, nullptr, 0);
+    auto* row0 = static_cast<uint32_t*>(lr.pBits);
+    auto* row1 = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + lr.Pitch);
+    row0[0] = row0[1] = 0xFF000000u | (f + 1) * 0x10;  // top row: face number in blue
+    row1[0] = row1[1] = 0xFF000000u | ((f + 1) * 0x10) << 8;  // bottom row: in green
+    cube->UnlockRect(f, 0);
+  }
+  e->SetTexture(e->GetParameterByName(nullptr, "Cube"), cube.get());
+  const D3DVERTEXELEMENT9 decl[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                    {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0}, D3DDECL_END()};
+  Ref<VertexDeclaration> d;
+  device->CreateVertexDeclaration(decl, d.put());
+  // Pixel x centres at clip -0.75 + 0.5 x (pixel centres on integers after the half-pixel rule).
+  struct P { float x, y, z, dx, dy, dz; };
+  const P points[4] = {{-1.f, 1.f, 0.5f, 1, 0.5f, 0},    // +X, looking up: top row
+                       {-0.5f, 1.f, 0.5f, 1, -0.5f, 0},  // +X, looking down: bottom row
+                       {0.f, 1.f, 0.5f, 0, 0, -1},       // -Z
+                       {0.5f, 1.f, 0.5f, 0, 1, 0.5f}};   // +Y
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.f, 0);
+  device->BeginScene();
+  device->SetVertexDeclaration(d.get());
+  e->Begin(nullptr, 0);
+  e->BeginPass(0);
+  ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_POINTLIST, 4, points, sizeof(P)), D3D_OK);
+  e->EndPass();
+  e->End();
+  device->EndScene();
+  const auto px = test::ReadBackBuffer(*device);
+  EXPECT_EQ(px[0], 0xFF000010u);  // +X top
+  EXPECT_EQ(px[1], 0xFF001000u);  // +X bottom
+  // -Z (face 5) and +Y (face 2) at their centres: either row, the face is what counts.
+  EXPECT_TRUE((px[2] & 0xFFFF) == 0x60u || (px[2] & 0xFFFF) == 0x6000u) << std::hex << px[2];
+  EXPECT_TRUE((px[3] & 0xFFFF) == 0x30u || (px[3] & 0xFFFF) == 0x3000u) << std::hex << px[3];
+}
+
+}  // namespace
+}  // namespace gfx

@@ -48,3 +48,20 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     release(p);
 }
+
+#include <gtest/gtest.h>
+
+#include "mv/SignatureTable.h"
+#include "mv/TypeTable.h"
+
+namespace {
+// The shared descriptor tables are built on first use; build them before any test counts.
+class BuildDescriptorTables : public ::testing::Environment {
+public:
+    void SetUp() override {
+        MV::TypeTable::descriptor(1);
+        MV::SignatureTable::descriptor(0);
+    }
+};
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new BuildDescriptorTables);
+}  // namespace

@@ -1,6 +1,8 @@
 // Type and function-type tables against golden rows typed out independently of TypeList.h.
 #include <gtest/gtest.h>
 
+#include "GoldenSignature.h"
+
 #include <cstring>
 #include <set>
 #include <string>
@@ -44,18 +46,8 @@ const GoldenType kGoldenTypes[] = {
 #include "GoldenTypeRows.inc"
 };
 
-struct GoldenSignature {
-    uint32_t id;
-    const char* name;
-    uint32_t metaInfoTypeId;
-    uint32_t resultTypeId;
-    uint32_t parameterCount;
-    uint32_t parameters[5];
-};
-
-const GoldenSignature kGoldenSignatures[] = {
-#include "GoldenSignatureRows.inc"
-};
+using test::GoldenSignature;
+using test::kGoldenSignatures;
 
 const GoldenType* goldenOf(uint32_t id) {
     for (const GoldenType& g : kGoldenTypes) {

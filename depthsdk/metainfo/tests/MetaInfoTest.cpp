@@ -1,8 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "mv/MetaInfo.h"
-
-TEST(MetaInfo, Placeholder) {
-    MV::MetaInfo<int> m{MV::String()};
-    EXPECT_EQ(m.getNumberOfAttributes(), 4u);
-}

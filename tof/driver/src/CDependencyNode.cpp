@@ -1,0 +1,27 @@
+#include "CDependencyNode.h"
+
+namespace celdra {
+
+void CDependencyNode::AddDependent(CDependencyNode* node) {
+    CLockGuard guard(m_dependentsLock);
+    m_dependents.push_back(node);
+}
+
+void CDependencyNode::RemoveDependent(CDependencyNode* node) {
+    CLockGuard guard(m_dependentsLock);
+    m_dependents.remove(node);
+}
+
+void CDependencyNode::NotifyChanged() {
+    CLockGuard guard(m_dependentsLock);
+    for (CDependencyNode* node : m_dependents)
+        node->OnChanged();
+}
+
+void CDependencyNode::NotifyCommitted() {
+    CLockGuard guard(m_dependentsLock);
+    for (CDependencyNode* node : m_dependents)
+        node->OnCommitted();
+}
+
+}  // namespace celdra

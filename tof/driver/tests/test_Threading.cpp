@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "CBlockingQueue.h"
+#include "CCondition.h"
+#include "CDriverThread.h"
+#include "CLockedBuffer.h"
+#include "CLockedList.h"
+#include "CSignal.h"
+#include "CTimer.h"
+#include "DriverExceptions.h"
+#include "platform/os/Clock.h"
+
+using namespace celdra;
+
+namespace {
+
+// Waits up to two seconds for `done`; the tests never rely on a shorter timing.
+template <typename Pred>
+bool Eventually(Pred done) {
+    for (int i = 0; i < 2000; ++i) {
+        if (done())
+            return true;
+        os::SleepMs(1);
+    }
+    return done();
+}
+
+}  // namespace
+
+TEST(DriverThread, RunsTheRoutineAndFinishes) {
+    std::atomic<int> ran{0};
+    CDriverThread* seen = nullptr;
+    struct Arg {
+        std::atomic<int>* ran;
+        CDriverThread** seen;
+    } arg{&ran, &seen};
+    const int32_t before = CDriverThread::LiveCount();
+    {
+        CDriverThread thread(
+            [](void* p) {
+                auto* a = static_cast<Arg*>(p);
+                *a->seen = CDriverThread::Current();
+                a->ran->fetch_add(1);
+            },
+            &arg);
+        EXPECT_EQ(CDriverThread::LiveCount(), before + 1);
+        thread.Join();
+        EXPECT_EQ(thread.GetState(), CDriverThread::kFinished);
+        EXPECT_EQ(seen, &thread);
+        thread.Join();   // already ended: returns at once
+    }
+    EXPECT_EQ(ran.load(), 1);
+    EXPECT_EQ(CDriverThread::LiveCount(), before);
+    EXPECT_EQ(CDriverThread::Current(), nullptr);
+}
+
+TEST(DriverThread, SuspendedStartWaitsForResume) {
+    std::atomic<bool> ran{false};
+    CDriverThread thread([](void* p) { static_cast<std::atomic<bool>*>(p)->store(true); }, &ran, true);
+    ASSERT_TRUE(Eventually([&] { return thread.GetState() == CDriverThread::kSuspended; }));
+    EXPECT_FALSE(ran.load());
+    thread.Resume();
+    thread.Join();
+    EXPECT_TRUE(ran.load());
+    EXPECT_EQ(thread.GetState(), CDriverThread::kFinished);
+}
+
+TEST(DriverThread, SuspendOnAnotherThreadsObjectFails) {
+    CDriverThread thread([](void*) {}, nullptr);
+    thread.Join();
+    EXPECT_THROW(thread.Suspend(), ThreadSuspendException);
+}
+
+TEST(Signal, WaitTryAndTimeOut) {
+    CSignal signal;
+    EXPECT_EQ(signal.Wait(0), -1);
+    EXPECT_FALSE(signal.Try());
+    signal.Set();
+    signal.Set();   // does not count twice
+    EXPECT_TRUE(signal.Try());
+    EXPECT_FALSE(signal.Try());
+    signal.Set();
+    EXPECT_EQ(signal.Wait(0), 0);
+
+    std::thread setter([&signal] {
+        os::SleepMs(5);
+        signal.Set();
+    });
+    signal.Wait();
+    setter.join();
+}
+
+TEST(BlockingQueue, DropOldestWhenFull) {
+    int items[3];
+    CBlockingQueue queue(2, CBlockingQueue::kDropOldestWhenFull);
+    EXPECT_EQ(queue.Push(&items[0]), nullptr);
+    EXPECT_EQ(queue.Push(&items[1]), nullptr);
+    EXPECT_EQ(queue.Push(&items[2]), &items[0]);
+    EXPECT_EQ(queue.Pop(), &items[1]);
+    EXPECT_EQ(queue.Pop(), &items[2]);
+}
+
+TEST(BlockingQueue, PushWaitsForRoomWithoutDropOption) {
+    int items[3];
+    CBlockingQueue queue(2);
+    queue.Push(&items[0]);
+    queue.Push(&items[1]);
+    std::atomic<bool> pushed{false};
+    std::thread producer([&] {
+        EXPECT_EQ(queue.Push(&items[2]), nullptr);
+        pushed = true;
+    });
+    os::SleepMs(20);
+    EXPECT_FALSE(pushed.load());
+    EXPECT_EQ(queue.Pop(), &items[0]);
+    producer.join();
+    EXPECT_TRUE(pushed.load());
+    EXPECT_EQ(queue.Pop(), &items[1]);
+    EXPECT_EQ(queue.Pop(), &items[2]);
+}
+
+class CountingQueue : public CBlockingQueue {
+public:
+    CountingQueue() : CBlockingQueue(0, kFilterOnPush) {}
+    int filtered = 0;
+
+protected:
+    void Filter(std::deque<void*>& items, void* incoming) override {
+        ++filtered;
+        // Keep only one copy of an item.
+        for (auto it = items.begin(); it != items.end(); ++it)
+            if (*it == incoming) {
+                items.erase(it);
+                break;
+            }
+    }
+};
+
+TEST(BlockingQueue, FilterRunsOnEveryPush) {
+    int a, b;
+    CountingQueue queue;
+    queue.Push(&a);
+    queue.Push(&b);
+    queue.Push(&a);
+    EXPECT_EQ(queue.filtered, 3);
+    EXPECT_EQ(queue.Size(), 2u);
+    EXPECT_EQ(queue.Pop(), &b);
+    EXPECT_EQ(queue.Pop(), &a);
+}
+
+// Several consumers and producers on a small bounded queue: every item arrives exactly once and
+// nobody is left waiting beside queued items or free room.
+TEST(BlockingQueue, ManyProducersAndConsumers) {
+    constexpr int kPerProducer = 2000;
+    constexpr int kProducers = 3;
+    constexpr int kConsumers = 3;
+    CBlockingQueue queue(2);
+    std::vector<int> values(kPerProducer * kProducers);
+    std::atomic<long> sum{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kConsumers; ++c)
+        threads.emplace_back([&] {
+            for (;;) {
+                int* v = static_cast<int*>(queue.Pop());
+                if (v == nullptr)
+                    return;
+                sum += *v;
+            }
+        });
+    for (int p = 0; p < kProducers; ++p)
+        threads.emplace_back([&, p] {
+            for (int i = 0; i < kPerProducer; ++i) {
+                int& slot = values[p * kPerProducer + i];
+                slot = p * kPerProducer + i;
+                queue.Push(&slot);
+            }
+        });
+    for (int p = 0; p < kProducers; ++p)
+        threads[kConsumers + p].join();
+    for (int c = 0; c < kConsumers; ++c)
+        queue.Push(nullptr);
+    for (int c = 0; c < kConsumers; ++c)
+        threads[c].join();
+    const long n = kPerProducer * kProducers;
+    EXPECT_EQ(sum.load(), n * (n - 1) / 2);
+}
+
+TEST(Condition, BroadcastWakesAllWaiters) {
+    CLock lock;
+    CCondition condition(&lock);
+    int generation = 0;
+    std::atomic<int> woken{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i)
+        waiters.emplace_back([&] {
+            CLockGuard guard(lock);
+            while (generation == 0)
+                condition.Wait();
+            ++woken;
+        });
+    condition.Broadcast();   // possibly before anyone waits: harmless
+    {
+        CLockGuard guard(lock);
+        generation = 1;
+        condition.Broadcast();
+    }
+    for (std::thread& t : waiters)
+        t.join();
+    EXPECT_EQ(woken.load(), 3);
+}
+
+TEST(Timer, ElapsedRoundsToTheNearestMicrosecond) {
+    EXPECT_EQ(CTimer::ElapsedMicroseconds(10, 11, 3), 333333);
+    EXPECT_EQ(CTimer::ElapsedMicroseconds(10, 12, 3), 666667);
+    EXPECT_EQ(CTimer::ElapsedMicroseconds(0, 10'000'000, 10'000'000), 1'000'000);
+    CTimer timer;
+    timer.Start();
+    os::SleepMs(2);
+    EXPECT_GE(timer.Elapsed(), 2000);
+}
+
+TEST(LockedBuffer, CopiesAreBoundedByTheStoredLength) {
+    CLockedBuffer buffer;
+    char out[8] = {};
+    EXPECT_EQ(buffer.CopyOut(out, 8), -1);
+    EXPECT_EQ(buffer.CopyIn("abc", 3), -1);
+
+    char data[4] = {'w', 'x', 'y', 'z'};
+    std::weak_ptr<void> watch;
+    {
+        auto sample = std::make_shared<int>(1);
+        watch = sample;
+        buffer.Set(data, 4, sample);
+    }
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ(buffer.CopyOut(out, 8), 0);
+    EXPECT_EQ(std::string(out, 5), std::string("wxyz\0", 5));
+    EXPECT_EQ(buffer.CopyIn("ABCDEFG", 7), 0);
+    EXPECT_EQ(std::string(data, 4), "ABCD");
+    EXPECT_EQ(buffer.CopyOut(nullptr, 4), -1);
+
+    buffer.Clear();
+    EXPECT_TRUE(watch.expired());
+    void* p = data;
+    int32_t length = 9;
+    buffer.Get(&p, &length);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(length, 0);
+}
+
+TEST(LockedList, KeepsReferencesInOrder) {
+    int a, b, c;
+    CLockedList<int> list;
+    list.Add(&a);
+    list.Add(&b);
+    list.Add(&c);
+    EXPECT_TRUE(list.Remove(&b));
+    EXPECT_FALSE(list.Remove(&b));
+    std::vector<int*> seen;
+    list.ForEach([&](int* e) { seen.push_back(e); });
+    EXPECT_EQ(seen, (std::vector<int*>{&a, &c}));
+}

@@ -252,4 +252,18 @@ TEST(SignatureMetaInfo, SameClassMembersStaySeparate) {
     EXPECT_STREQ(r.setAttributeFromID(0, RawData(&wrong, false)).getDescription().ptr(), "Wrong attribute type");
 }
 
+TEST(SignatureMetaInfo, PlaceholderSignaturesDescribeTheirResult) {
+    auto* unknown = new MetaInfo<MV::UnknownType()>(MV::makeDefaultMetaInfo<MV::UnknownType()>());
+    EXPECT_STREQ(unknown->getAttributeName(0).ptr(), "RETURN_META_INFO");
+    const TypeInfo member = unknown->getAttributeTypeFromID(0);
+    EXPECT_EQ(member.typeID(), 3u);
+    EXPECT_STREQ(member.name(), "Unknown Type");
+    EXPECT_EQ(static_cast<uint32_t>(member.getCharacteristics()), 36u);
+    MetaInfo<MV::InternalType()> internal = MV::makeDefaultMetaInfo<MV::InternalType()>();
+    EXPECT_EQ(internal.getAttributeTypeFromID(0).typeID(), 4u);
+    // No factory serves id 5, yet managed content of that type is released when dropped.
+    RawData owner(unknown, MV::TypeTable::descriptor(5), true);
+    EXPECT_EQ(MV::createRawDataFactory(owner.getType()), nullptr);
+}
+
 }  // namespace

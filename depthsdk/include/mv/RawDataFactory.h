@@ -26,6 +26,16 @@ struct ULVO_API BaseRawDataFactory {
 ULVO_API std::unique_ptr<BaseRawDataFactory> createRawDataFactory(const TypeInfo& type);
 
 namespace detail {
+// Factories always delete a value as the exact type that they allocated, so an array (which
+// has virtual operations but no virtual destructor) is deleted correctly.
+template <typename T>
+void deleteValue(T* value) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdelete-non-virtual-dtor"
+    delete value;
+#pragma GCC diagnostic pop
+}
+
 // The value a factory's create makes; meta-information overrides it (MetaInfo.h).
 template <typename T>
 struct DefaultValue {
@@ -40,7 +50,7 @@ struct RawDataFactory : BaseRawDataFactory {
         try {
             return RawData(value, TypeTraits<T>::info(), false);
         } catch (...) {
-            delete value;
+            detail::deleteValue(value);
             throw;
         }
     }
@@ -66,7 +76,7 @@ struct RawDataFactory : BaseRawDataFactory {
 
     // Polymorphic values (errors, results, meta-information) go through their virtual
     // destructor, which is what deleting the most derived type does.
-    void destroy(void* value) override { delete static_cast<T*>(value); }
+    void destroy(void* value) override { detail::deleteValue(static_cast<T*>(value)); }
 
     static bool holdsValueType(uint32_t id) {
         if (id == TypeTraits<T>::id) {

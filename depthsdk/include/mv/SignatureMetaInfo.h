@@ -32,10 +32,10 @@ private:
 
     template <std::size_t... I>
     void fillRows(AttributeRow* out, std::index_sequence<I...>) const {
-        static constexpr const char* kNames[] = {"RETURN_META_INFO", "P1_META_INFO", "P2_META_INFO",
+        [[maybe_unused]] static constexpr const char* kNames[] = {"RETURN_META_INFO", "P1_META_INFO", "P2_META_INFO",
                                                  "P3_META_INFO",     "P4_META_INFO", "P5_META_INFO"};
         constexpr std::size_t first = HasResult ? 0 : 1;
-        auto* self = const_cast<SignatureMetaInfo*>(this);
+        [[maybe_unused]] auto* self = const_cast<SignatureMetaInfo*>(this);
         ((out[I] = AttributeRow{kNames[first + I], TypeTraits<M>::id, &std::get<I>(self->members),
                                 &assignField<M>}),
          ...);

@@ -13,7 +13,12 @@ public:
     struct counter final {
         explicit counter(T* o) : object(o), count(1) {}
         virtual void dispose() {
+            // The object is deleted as the type it was created as (arrays have virtual
+            // operations but no virtual destructor).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdelete-non-virtual-dtor"
             delete object;
+#pragma GCC diagnostic pop
             delete this;
         }
 

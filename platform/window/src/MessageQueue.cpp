@@ -48,11 +48,13 @@ void MessageQueue::PostQuit(int32_t exitCode) {
 
 void MessageQueue::Clear() {
     m_messages.clear();
+    m_paint.clear();
     m_quit.reset();
 }
 
 void MessageQueue::Forget(const Window* window) {
     std::erase_if(m_messages, [window](const Message& m) { return m.window == window; });
+    std::erase(m_paint, window);
 }
 
 WParam MessageQueue::MouseKeys() const {
@@ -148,14 +150,10 @@ void MessageQueue::TranslateWindow(const SDL_Event& e) {
     };
     switch (e.window.event) {
     case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_EXPOSED: {
-        // One paint request stands for any number of exposures.
-        const bool queued = std::any_of(m_messages.begin(), m_messages.end(), [window](const Message& m) {
-            return m.window == window && m.id == kMsgPaint;
-        });
-        if (!queued) Push(window, kMsgPaint, 0, 0);
+    case SDL_WINDOWEVENT_EXPOSED:
+        // Exposures add up to one paint request, delivered once nothing else waits.
+        if (std::find(m_paint.begin(), m_paint.end(), window) == m_paint.end()) m_paint.push_back(window);
         return;
-    }
     case SDL_WINDOWEVENT_MOVED:
         // The display server reports a finished move; it is a whole move-size cycle here.
         Push(window, kMsgEnterSizeMove, 0, 0);
@@ -216,48 +214,55 @@ void MessageQueue::Translate(const SDL_Event& e) {
 }
 
 bool MessageQueue::Fill(bool wait, int timeoutMs) {
-    if (!m_messages.empty()) return true;
-    if (!EventsRunning()) return false;
-    SDL_Event e;
-    while (m_messages.empty() && SDL_PollEvent(&e)) Translate(e);
-    if (!m_messages.empty() || !wait || m_quit) return !m_messages.empty();
-    for (;;) {
-        const int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
-        if (!got) return false;
-        Translate(e);
-        if (!m_messages.empty() || timeoutMs >= 0) return !m_messages.empty();
+    if (EventsRunning()) {
+        // Everything the server has sent so far, so that exposures can merge.
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Translate(e);
+        while (wait && m_messages.empty() && m_paint.empty() && !m_quit) {
+            const int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
+            if (!got) break;
+            Translate(e);
+            if (timeoutMs >= 0) break;
+        }
     }
+    return !m_messages.empty() || !m_paint.empty();
 }
 
 bool MessageQueue::Peek(Message& out, bool remove) {
-    if (!Fill(false, 0)) {
-        if (!m_quit) return false;
-        out = *m_quit;
-        if (remove) m_quit.reset();
+    Fill(false, 0);
+    if (!m_messages.empty()) {
+        out = m_messages.front();
+        if (remove) {
+            m_messages.pop_front();
+            ThreadKeyboardState().Apply(out);
+        }
         return true;
     }
-    out = m_messages.front();
-    if (remove) {
-        m_messages.pop_front();
-        ThreadKeyboardState().Apply(out);
+    // Quit comes after the paints: it is the last message a loop sees.
+    if (!m_paint.empty()) {
+        out = {m_paint.front(), kMsgPaint, 0, 0, os::TickCount()};
+        if (remove) m_paint.erase(m_paint.begin());
+        return true;
     }
+    if (!m_quit) return false;
+    out = *m_quit;
+    if (remove) m_quit.reset();
     return true;
 }
 
 bool MessageQueue::Get(Message& out) {
     for (;;) {
         if (Peek(out, true)) return out.id != kMsgQuit;
-        if (!EventsRunning()) {
-            // Nothing can ever arrive: report an empty message rather than block for good.
+        if (!EventsRunning() || (!Fill(true, -1) && !m_quit)) {
+            // Nothing can arrive: report an empty message rather than block for good.
             out = Message{};
             return true;
         }
-        Fill(true, -1);
     }
 }
 
 bool MessageQueue::Wait(uint32_t timeoutMs) {
-    if (!m_messages.empty() || m_quit) return true;
+    if (!m_messages.empty() || !m_paint.empty() || m_quit) return true;
     return Fill(true, static_cast<int>(timeoutMs));
 }
 

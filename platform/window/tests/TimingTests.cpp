@@ -55,6 +55,8 @@ struct LimiterCase {
     std::vector<double> expectedEnds;   // engine time after each EndFrame
 };
 
+void PrintTo(const LimiterCase& c, std::ostream* os) { *os << c.name; }
+
 class FrameLimiterSchedule : public ::testing::TestWithParam<LimiterCase> {};
 
 TEST_P(FrameLimiterSchedule, PresentsOnTheSchedule) {

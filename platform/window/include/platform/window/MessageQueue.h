@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "platform/window/Messages.h"
 
@@ -38,7 +39,7 @@ public:
     void Clear();
     // Drops the messages of a window that goes away.
     void Forget(const Window* window);
-    size_t Pending() const { return m_messages.size(); }
+    size_t Pending() const { return m_messages.size() + m_paint.size(); }
 
 private:
     MessageQueue() = default;
@@ -51,6 +52,7 @@ private:
     WParam MouseKeys() const;
 
     std::deque<Message> m_messages;
+    std::vector<Window*> m_paint;   // windows with a paint request, oldest first
     std::optional<Message> m_quit;
     // Modifier and button state as the translated events leave it: the flags of mouse messages.
     bool m_shift[2] = {};

@@ -1,7 +1,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "PointerMapping.h"
+#include "XServer.h"
 #include "WindowFixture.h"
 #include "platform/window/SystemMouse.h"
 

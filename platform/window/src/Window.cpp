@@ -226,11 +226,21 @@ bool Window::EnterFullScreen(int32_t width, int32_t height, int32_t refreshRate)
     SDL_DisplayMode mode{};
     if (SDL_GetClosestDisplayMode(display, &want, &mode) == nullptr) return false;
     if (SDL_SetWindowDisplayMode(m_window, &mode) != 0) return false;
-    return SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) == 0;
+    const Rect windowed = WindowRect();
+    if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) != 0) return false;
+    if (!m_windowedRect) m_windowedRect = windowed;
+    return true;
 }
 
 void Window::LeaveFullScreen() {
-    if (m_window) SDL_SetWindowFullscreen(m_window, 0);
+    if (m_window == nullptr || !IsFullScreen()) return;
+    SDL_SetWindowFullscreen(m_window, 0);
+    // Without a window manager nothing puts the window back: do it here.
+    if (m_windowedRect) {
+        const Rect r = *m_windowedRect;
+        m_windowedRect.reset();
+        SetWindowPos(r.left, r.top, r.Width(), r.Height(), false);
+    }
 }
 
 bool Window::IsFullScreen() const {

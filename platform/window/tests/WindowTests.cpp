@@ -54,6 +54,11 @@ TEST_F(WindowTest, StylesSetFrameSizingAndVisibility) {
     EXPECT_NE(flags & SDL_WINDOW_HIDDEN, 0u);
     EXPECT_NE(flags & SDL_WINDOW_RESIZABLE, 0u);
     EXPECT_EQ(window->Style(), static_cast<uint32_t>(kStyleOverlappedWindow));
+    window->SetMinimumTrackingSize(100, 100);
+    int w = 0, h = 0;
+    SDL_GetWindowMinimumSize(window->Native(), &w, &h);
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 100);
 }
 
 TEST_F(WindowTest, IconComesFromABitmapFile) {
@@ -68,17 +73,19 @@ TEST_F(WindowTest, IconComesFromABitmapFile) {
 }
 
 TEST_F(WindowTest, FullScreenCanBeEnteredAndLeft) {
-    const bool entered = window->EnterFullScreen(0, 0, 0);
+    // The test server has one mode, the desktop's.
+    ASSERT_TRUE(window->EnterFullScreen(0, 0, 0));
     SDL_Delay(20);
-    EXPECT_EQ(window->IsFullScreen(), entered);
-    if (entered) {
-        const Rect client = window->ClientRect();
-        EXPECT_EQ(client.Width(), 1280);
-        EXPECT_EQ(client.Height(), 1024);
-    }
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_EQ(window->ClientRect(), (Rect{0, 0, 1280, 1024}));
     window->LeaveFullScreen();
     EXPECT_FALSE(window->IsFullScreen());
-    EXPECT_FALSE(window->EnterFullScreen(99999, 99999, 0) && window->ClientRect().Width() == 99999);
+    // The server confirms the new size asynchronously.
+    for (int i = 0; i < 100 && window->ClientRect().Width() != 320; ++i) {
+        SDL_Delay(10);
+        SDL_PumpEvents();
+    }
+    EXPECT_EQ(window->ClientRect(), (Rect{0, 0, 320, 240}));
 }
 
 TEST_F(WindowTest, ServerEventsBecomeWindowMessages) {

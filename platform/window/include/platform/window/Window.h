@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,8 @@ public:
     void SetMinimumTrackingSize(int32_t width, int32_t height);
 
     // Exclusive full screen in a display mode (0 keeps the desktop's width/height/refresh);
-    // false when the display refused it (the window stays as it was).
+    // false when the display refused it (the window stays as it was). Leaving puts the window
+    // back at its windowed rectangle.
     bool EnterFullScreen(int32_t width, int32_t height, int32_t refreshRate);
     void LeaveFullScreen();
     bool IsFullScreen() const;
@@ -106,6 +108,7 @@ private:
     uint32_t m_style = 0;
     std::string m_className;
     WindowProc m_proc;
+    std::optional<Rect> m_windowedRect;   // outer rectangle before full screen
 };
 
 }  // namespace win

@@ -19,7 +19,7 @@ SystemMouse::~SystemMouse() {
 InputResult SystemMouse::SetCooperativeLevel(Window* window, bool exclusive) {
     if (window == nullptr || !window->IsAlive()) return InputResult::InvalidParam;
     if (m_acquired) return InputResult::InvalidParam;
-    m_window = window;
+    m_windowId = window->NativeId();
     m_exclusive = exclusive;
     m_levelSet = true;
     m_focused = window->HasInputFocus();
@@ -38,7 +38,7 @@ InputResult SystemMouse::SetBufferSize(uint32_t entries) {
 }
 
 InputResult SystemMouse::Acquire() {
-    if (!m_levelSet || m_window == nullptr || !m_window->IsAlive()) return InputResult::InvalidParam;
+    if (!m_levelSet || Target() == nullptr) return InputResult::InvalidParam;
     if (m_acquired) return InputResult::Ok;
     if (!m_focused) return InputResult::OtherAppHasPriority;
     m_acquired = true;
@@ -134,8 +134,8 @@ void SystemMouse::OnFocus(bool focused) {
 
 int SystemMouse::Watch(void* self, SDL_Event* e) {
     auto* mouse = static_cast<SystemMouse*>(self);
-    if (mouse->m_window == nullptr || !mouse->m_window->IsAlive()) return 0;
-    const uint32_t ours = mouse->m_window->NativeId();
+    if (mouse->m_windowId == 0) return 0;
+    const uint32_t ours = mouse->m_windowId;
     const auto mine = [ours](uint32_t id) { return id == 0 || id == ours; };
     switch (e->type) {
     case SDL_MOUSEMOTION:
@@ -170,11 +170,14 @@ int SystemMouse::Watch(void* self, SDL_Event* e) {
     return 0;
 }
 
+Window* SystemMouse::Target() const { return m_windowId == 0 ? nullptr : Window::FromNativeId(m_windowId); }
+
 bool SystemMouse::ButtonsSwapped() const {
-    if (m_window == nullptr || !m_window->IsAlive()) return false;
+    Window* window = Target();
+    if (window == nullptr) return false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(m_window->Native(), &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    if (!SDL_GetWindowWMInfo(window->Native(), &info) || info.subsystem != SDL_SYSWM_X11) return false;
     unsigned char map[3] = {1, 2, 3};
     if (XGetPointerMapping(info.info.x11.display, map, 3) < 3) return false;
     return map[0] == 3 && map[2] == 1;

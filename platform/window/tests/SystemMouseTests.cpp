@@ -130,6 +130,15 @@ TEST_F(SystemMouseTest, PropertiesAndLevelAreRefusedWhileAcquired) {
     EXPECT_EQ(fresh.GetBufferedData(nullptr, count), InputResult::InvalidParam);   // no buffer set
 }
 
+TEST_F(SystemMouseTest, OutlivesItsWindow) {
+    mouse.Unacquire();
+    window.reset();
+    EXPECT_EQ(mouse.Acquire(), InputResult::InvalidParam);
+    EXPECT_FALSE(mouse.ButtonsSwapped());
+    MouseState s{};
+    EXPECT_EQ(mouse.GetState(s), InputResult::NotAcquired);
+}
+
 TEST_F(SystemMouseTest, ExclusiveAccessHidesAndHoldsThePointer) {
     mouse.Unacquire();
     ASSERT_EQ(mouse.SetCooperativeLevel(window.get(), true), InputResult::Ok);

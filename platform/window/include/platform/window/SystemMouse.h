@@ -78,7 +78,9 @@ private:
     static int Watch(void* self, SDL_Event* event);
     void Buffer(uint32_t offset, uint32_t data, uint32_t time, uint32_t sequence);
 
-    Window* m_window = nullptr;
+    // The window by id: the mouse may outlive it.
+    Window* Target() const;
+    uint32_t m_windowId = 0;
     bool m_exclusive = false;
     bool m_levelSet = false;
     bool m_watching = false;

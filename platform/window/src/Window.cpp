@@ -20,6 +20,7 @@ std::unordered_map<uint32_t, Window*>& LiveWindows() {
 bool StartVideo(std::string* error) {
     // Closing the last window is a close request to that window, not a quit of the process.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A click on an inactive window activates it and still counts as a click.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = std::string("cannot start the video system: ") + SDL_GetError();

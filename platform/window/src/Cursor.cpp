@@ -1,0 +1,50 @@
+#include "platform/window/Cursor.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "platform/window/Window.h"
+
+namespace win {
+namespace {
+std::optional<Rect> g_clip;
+}
+
+void SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+bool IsCursorVisible() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
+bool ClipCursor(Window& window, const Rect* screenRect) {
+    if (!window.IsAlive()) return false;
+    if (screenRect == nullptr) {
+        SDL_SetWindowMouseRect(window.Native(), nullptr);
+        SDL_SetWindowGrab(window.Native(), SDL_FALSE);
+        g_clip.reset();
+        return true;
+    }
+    // The display server confines the pointer to a window's area only: take the part of the
+    // rectangle that lies over the client area.
+    const Point origin = window.ClientToScreen({0, 0});
+    const Rect client = window.ClientRect();
+    const Rect screenClient{origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height()};
+    if (!screenRect->Intersects(screenClient)) return false;
+    const Rect r{std::max(screenRect->left, screenClient.left), std::max(screenRect->top, screenClient.top),
+                 std::min(screenRect->right, screenClient.right), std::min(screenRect->bottom, screenClient.bottom)};
+    const SDL_Rect area{r.left - origin.x, r.top - origin.y, r.Width(), r.Height()};
+    if (SDL_SetWindowMouseRect(window.Native(), &area) != 0) return false;
+    g_clip = r;
+    return true;
+}
+
+std::optional<Rect> CursorClip() { return g_clip; }
+
+void SetCursorPos(Point screen) { SDL_WarpMouseGlobal(screen.x, screen.y); }
+
+Point GetCursorPos() {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    return {x, y};
+}
+
+}  // namespace win

@@ -1,0 +1,59 @@
+#include "XServer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/extensions/XTest.h>
+
+namespace win::test {
+namespace {
+Display* DisplayOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return info.info.x11.display;
+}
+}  // namespace
+
+std::vector<unsigned char> GetPointerMapping(SDL_Window* window) {
+    Display* d = DisplayOf(window);
+    if (d == nullptr) return {};
+    unsigned char map[64];
+    const int n = XGetPointerMapping(d, map, 64);
+    return {map, map + (n > 0 ? n : 0)};
+}
+
+bool SetPointerMapping(SDL_Window* window, const std::vector<unsigned char>& map) {
+    Display* d = DisplayOf(window);
+    if (d == nullptr) return false;
+    std::vector<unsigned char> copy = map;
+    return XSetPointerMapping(d, copy.data(), static_cast<int>(copy.size())) == MappingSuccess;
+}
+
+bool FakeKey(SDL_Window* window, const char* keysym, bool down) {
+    Display* d = DisplayOf(window);
+    if (d == nullptr) return false;
+    const KeySym sym = XStringToKeysym(keysym);
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+    if (code == 0) return false;
+    const bool ok = XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime) != 0;
+    XSync(d, False);
+    return ok;
+}
+
+bool FakeButton(SDL_Window* window, unsigned button, bool down) {
+    Display* d = DisplayOf(window);
+    if (d == nullptr) return false;
+    const bool ok = XTestFakeButtonEvent(d, button, down ? True : False, CurrentTime) != 0;
+    XSync(d, False);
+    return ok;
+}
+
+bool FakeMotion(SDL_Window* window, int screenX, int screenY) {
+    Display* d = DisplayOf(window);
+    if (d == nullptr) return false;
+    const bool ok = XTestFakeMotionEvent(d, -1, screenX, screenY, CurrentTime) != 0;
+    XSync(d, False);
+    return ok;
+}
+
+}  // namespace win::test

@@ -1,0 +1,18 @@
+#pragma once
+// Direct access to the test's X server: the pointer button mapping and real input through the
+// XTest extension. Kept away from test code (X headers define macros that clash with GoogleTest).
+#include <vector>
+
+struct SDL_Window;
+
+namespace win::test {
+
+std::vector<unsigned char> GetPointerMapping(SDL_Window* window);
+bool SetPointerMapping(SDL_Window* window, const std::vector<unsigned char>& map);
+
+// Input as if from the devices. keysym: an X key symbol name ("a", "Shift_L", "Return").
+bool FakeKey(SDL_Window* window, const char* keysym, bool down);
+bool FakeButton(SDL_Window* window, unsigned button, bool down);   // 1 left, 2 middle, 3 right, 4/5 wheel
+bool FakeMotion(SDL_Window* window, int screenX, int screenY);
+
+}  // namespace win::test

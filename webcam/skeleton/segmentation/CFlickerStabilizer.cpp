@@ -75,12 +75,13 @@ void CFlickerStabilizer::ProcessFrame(const std::shared_ptr<CImage>& current, co
         return;
     }
 
-    TimeMeasTic("CFlickerStabilizer::memset", frameId);
-    std::memset(m_mask.get(), 0, static_cast<size_t>(std::min<int64_t>(current->m_size, m_maskSize)));
-    TimeMeasToc("CFlickerStabilizer::memset", frameId);
-
     if (m_channels == 3 && !m_skipFirstChannel) {
+        // This pass writes every mask byte of the frame itself.
         CalcRowSumDiffsAndMask(*current, *m_reference, m_rowDiffs.get(), m_mask.get());
+    } else {
+        TimeMeasTic("CFlickerStabilizer::memset", frameId);
+        std::memset(m_mask.get(), 0, static_cast<size_t>(std::min<int64_t>(current->m_size, m_maskSize)));
+        TimeMeasToc("CFlickerStabilizer::memset", frameId);
     }
 
     const int32_t height = std::min(current->m_height, m_rows);
@@ -129,25 +130,45 @@ void CFlickerStabilizer::CalcRowSumDiffsAndMask(const CImage& current, const CIm
     const int frameId = FrameIdOf(current);
     TimeMeasTic("CFlickerStabilizer::CalcRowSumDiffsAndMask", frameId);
     const int32_t height = std::min({current.m_height, reference.m_height, m_rows});
-    const int32_t pixels = std::min(current.m_width * m_channels / 3, reference.m_width);
+    const int32_t rowBytes = 3 * std::min(current.m_width * m_channels / 3, reference.m_width);
     const int32_t maskRow = current.m_width * 3;
     const int32_t threshold = m_stabilityThreshold;
+    // Bytes are taken in blocks of 16 pixels; lane i of a block always holds channel i % 3, so
+    // the lanes are summed separately and folded into the channels at the end of the row.
+    constexpr int32_t kBlock = 48;
+    const int32_t blocks = rowBytes / kBlock;
     for (int32_t r = 0; r < height; ++r) {
         const uint8_t* cur = current.m_data + static_cast<size_t>(r) * current.m_stride;
         const uint8_t* prev = reference.m_data + static_cast<size_t>(r) * reference.m_stride;
         uint8_t* m = mask + static_cast<size_t>(r) * maskRow;
+        int32_t laneSum[kBlock] = {};
+        int32_t laneCount[kBlock] = {};
+        for (int32_t b = 0; b < blocks; ++b) {
+            const uint8_t* c = cur + b * kBlock;
+            const uint8_t* p = prev + b * kBlock;
+            uint8_t* mb = m + b * kBlock;
+            for (int32_t i = 0; i < kBlock; ++i) {
+                const int32_t v = c[i];
+                const int32_t d = v - p[i];
+                const int32_t still = (d < threshold) & (d > -threshold) & (v > 40) & (v < 220);
+                mb[i] = static_cast<uint8_t>(still);
+                laneSum[i] += still * d;
+                laneCount[i] += still;
+            }
+        }
         int32_t sum[3] = {0, 0, 0};
         int32_t count[3] = {0, 0, 0};
-        for (int32_t x = 0; x < pixels; ++x) {
-            for (int32_t ch = 0; ch < 3; ++ch) {
-                const int32_t j = 3 * x + ch;
-                const int32_t c = cur[j];
-                const int32_t d = c - prev[j];
-                const bool still = std::abs(d) < threshold && c > 40 && c < 220;
-                m[j] = still ? 1 : 0;
-                sum[ch] += still ? d : 0;
-                count[ch] += still ? 1 : 0;
-            }
+        for (int32_t i = 0; i < kBlock; ++i) {
+            sum[i % 3] += laneSum[i];
+            count[i % 3] += laneCount[i];
+        }
+        for (int32_t j = blocks * kBlock; j < rowBytes; ++j) {
+            const int32_t v = cur[j];
+            const int32_t d = v - prev[j];
+            const bool still = std::abs(d) < threshold && v > 40 && v < 220;
+            m[j] = still ? 1 : 0;
+            sum[j % 3] += still ? d : 0;
+            count[j % 3] += still ? 1 : 0;
         }
         for (int32_t ch = 0; ch < 3; ++ch) {
             rowDiffs[static_cast<size_t>(ch) * m_rows + r] =
@@ -194,21 +215,31 @@ void CFlickerStabilizer::ReconstructImage(const CImage& current, const CImage& r
     const int32_t height = std::min({current.m_height, output.m_height, m_rows});
     const int32_t rowBytes = std::min(current.m_width, reference.m_width) * 3;
     const int32_t maskRow = current.m_width * m_channels;
+    constexpr int32_t kBlock = 48;
+    const int32_t blocks = rowBytes / kBlock;
     for (int32_t r = 0; r < height; ++r) {
         const uint8_t* src = current.m_data + static_cast<size_t>(r) * current.m_stride;
         uint8_t* dst = output.m_data + static_cast<size_t>(r) * reference.m_stride;
         const uint8_t* m = mask + static_cast<size_t>(r) * maskRow;
         const int32_t* offsets = rowOffsets + static_cast<size_t>(r) * m_channels;
-        const int32_t o0 = m_skipFirstChannel ? 0 : offsets[0];
-        const int32_t o1 = offsets[1];
-        const int32_t o2 = offsets[2];
-        for (int32_t j = 0; j < rowBytes; j += 3) {
-            const int32_t o[3] = {o0, o1, o2};
-            for (int32_t ch = 0; ch < 3; ++ch) {
-                const int32_t s = src[j + ch];
-                dst[j + ch] = m[j + ch] != 0 ? static_cast<uint8_t>(std::clamp(s - o[ch], 0, 255))
-                                             : static_cast<uint8_t>(s);
+        const int32_t channelOffset[3] = {m_skipFirstChannel ? 0 : offsets[0], offsets[1], offsets[2]};
+        int16_t laneOffset[kBlock];
+        for (int32_t i = 0; i < kBlock; ++i) {
+            laneOffset[i] = static_cast<int16_t>(std::clamp(channelOffset[i % 3], -256, 256));
+        }
+        for (int32_t b = 0; b < blocks; ++b) {
+            const uint8_t* s = src + b * kBlock;
+            const uint8_t* mb = m + b * kBlock;
+            uint8_t* d = dst + b * kBlock;
+            for (int32_t i = 0; i < kBlock; ++i) {
+                const int16_t v = static_cast<int16_t>(s[i] - (mb[i] != 0 ? laneOffset[i] : 0));
+                d[i] = static_cast<uint8_t>(std::clamp<int16_t>(v, 0, 255));
             }
+        }
+        for (int32_t j = blocks * kBlock; j < rowBytes; ++j) {
+            const int32_t s = src[j];
+            dst[j] = m[j] != 0 ? static_cast<uint8_t>(std::clamp(s - channelOffset[j % 3], 0, 255))
+                               : static_cast<uint8_t>(s);
         }
     }
     TimeMeasToc("CFlickerStabilizer::ReconstructImage", frameId);

@@ -130,6 +130,13 @@ EReturnCode CInputImagesPreparator::DoProcess()
     TimeMeasTic("CInputImagesPreparator::Process", frameId);
     const std::shared_ptr<CImage>& input = Inputs().m_image;
     CInputImagesPreparatorOutput& out = Outputs();
+    // Every buffer here is made for 640 x 480 frames of 3 or 4 bytes per pixel.
+    if (!input || input->m_data == nullptr || input->m_width != 640 || input->m_height != 480 ||
+        (input->m_bitsPerPixel != 24 && input->m_bitsPerPixel != 32)) {
+        VYR_ERROR(s_logger, "Unsupported input image in frame " << m_currentFrameId);
+        TimeMeasToc("CInputImagesPreparator::Process", frameId);
+        return RC_INVALID_IMAGE_FORMAT;
+    }
 
     // A 4-byte frame is packed to 3 bytes first, in the engine's own copy, so that both
     // stabilisers and every derived image see the same pixels.

@@ -161,6 +161,18 @@ TEST_F(PreparatorTest, FourByteFramesArePackedAndPicked)
     }
 }
 
+TEST_F(PreparatorTest, OtherFormatsAreRefused)
+{
+    LogCapture capture(LogLevel::Error);
+    const ImagePtr inputs[] = {nullptr, synth::NewImage(320, 240, 24), synth::NewImage(640, 480, 8)};
+    for (const ImagePtr& input : inputs) {
+        auto frame = std::make_shared<CFrameData>(m_nextId, 0);
+        frame->SetOrigRGBImage(input);
+        EXPECT_EQ(m_preparator.ProcessFrame(frame), RC_INVALID_IMAGE_FORMAT);
+    }
+    EXPECT_EQ(capture.Count("Unsupported input image"), 3u);
+}
+
 TEST(InputImagesPreparator, RGBA2RGBPacksThreeOfFourBytes)
 {
     auto src = synth::NewImage(2, 1, 32);

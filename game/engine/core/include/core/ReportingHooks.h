@@ -1,0 +1,32 @@
+#pragma once
+// Process-wide hooks through which the engine reports warnings, errors and debug text.
+// A null hook drops the report; callers format the text themselves.
+
+namespace brisko {
+
+using ReportHook = void (*)(const char* text);
+
+extern ReportHook WarningHook;
+extern ReportHook ErrorHook;
+extern ReportHook DebugOutputHook;
+
+// The initial hooks: warnings and errors go to stderr and, when a display is reachable,
+// to a modal message box ("Warning" / "Error"); debug text goes to stderr followed by a
+// line end.
+void ReportWarning(const char* text);
+void ReportError(const char* text);
+void ReportDebugOutput(const char* text);
+
+// Calls the hook when it is set.
+void Warn(const char* text);
+void Error(const char* text);
+void DebugOutput(const char* text);
+
+// Shows a modal message box when a display is reachable; false when none could be shown.
+using MessageBoxFunction = bool (*)(const char* caption, const char* text, bool isError);
+void SetMessageBoxFunction(MessageBoxFunction function);
+
+// Error hook, then process exit with -1 through the normal exit path.
+[[noreturn]] void FatalErrorExit(const char* text);
+
+}  // namespace brisko

@@ -1,0 +1,47 @@
+#include "core/ReportingHooks.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace brisko {
+
+namespace {
+MessageBoxFunction g_messageBox = nullptr;
+
+void Report(const char* caption, const char* text, bool isError) {
+    std::fprintf(stderr, "%s: %s\n", caption, text ? text : "");
+    std::fflush(stderr);
+    if (g_messageBox) g_messageBox(caption, text ? text : "", isError);
+}
+}  // namespace
+
+void SetMessageBoxFunction(MessageBoxFunction function) { g_messageBox = function; }
+
+void ReportWarning(const char* text) { Report("Warning", text, false); }
+void ReportError(const char* text) { Report("Error", text, true); }
+
+void ReportDebugOutput(const char* text) {
+    std::fputs(text ? text : "", stderr);
+    std::fputs("\n", stderr);
+}
+
+ReportHook WarningHook = &ReportWarning;
+ReportHook ErrorHook = &ReportError;
+ReportHook DebugOutputHook = &ReportDebugOutput;
+
+void Warn(const char* text) {
+    if (WarningHook) WarningHook(text);
+}
+void Error(const char* text) {
+    if (ErrorHook) ErrorHook(text);
+}
+void DebugOutput(const char* text) {
+    if (DebugOutputHook) DebugOutputHook(text);
+}
+
+void FatalErrorExit(const char* text) {
+    if (ErrorHook) ErrorHook(text);
+    std::exit(-1);
+}
+
+}  // namespace brisko

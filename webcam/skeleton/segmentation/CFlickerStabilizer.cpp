@@ -24,6 +24,44 @@ void CopyBytes(CImage& dst, const CImage& src, int64_t size)
     }
 }
 
+constexpr int32_t kBlock = 48;   // 16 pixels of 3 bytes: lane i always holds channel i % 3
+
+// One block of the row-difference pass; the three buffers never overlap (frame, reference, mask).
+inline void StillBlock(const uint8_t* __restrict cur, const uint8_t* __restrict prev, uint8_t* __restrict mask,
+                       int32_t threshold, int32_t* __restrict laneSum, int32_t* __restrict laneCount)
+{
+    for (int32_t i = 0; i < kBlock; ++i) {
+        const int32_t v = cur[i];
+        const int32_t d = v - prev[i];
+        const int32_t still = (d < threshold) & (d > -threshold) & (v > 40) & (v < 220);
+        mask[i] = static_cast<uint8_t>(still);
+        laneSum[i] += still * d;
+        laneCount[i] += still;
+    }
+}
+
+// One block of the correction: a masked byte loses its lane's offset, clamped to 0..255.
+inline uint8_t Corrected(uint8_t source, uint8_t mask, int16_t offset)
+{
+    const int16_t v = static_cast<int16_t>(source - (mask != 0 ? offset : 0));
+    return static_cast<uint8_t>(std::clamp<int16_t>(v, 0, 255));
+}
+
+inline void CorrectBlockInPlace(uint8_t* data, const uint8_t* __restrict mask, const int16_t* __restrict offsets)
+{
+    for (int32_t i = 0; i < kBlock; ++i) {
+        data[i] = Corrected(data[i], mask[i], offsets[i]);
+    }
+}
+
+inline void CorrectBlock(const uint8_t* __restrict src, uint8_t* __restrict dst, const uint8_t* __restrict mask,
+                         const int16_t* __restrict offsets)
+{
+    for (int32_t i = 0; i < kBlock; ++i) {
+        dst[i] = Corrected(src[i], mask[i], offsets[i]);
+    }
+}
+
 int32_t RoundHalfAway(double v)
 {
     return v > 0 ? static_cast<int32_t>(v + 0.5) : static_cast<int32_t>(v - 0.5);
@@ -133,9 +171,7 @@ void CFlickerStabilizer::CalcRowSumDiffsAndMask(const CImage& current, const CIm
     const int32_t rowBytes = 3 * std::min(current.m_width * m_channels / 3, reference.m_width);
     const int32_t maskRow = current.m_width * 3;
     const int32_t threshold = m_stabilityThreshold;
-    // Bytes are taken in blocks of 16 pixels; lane i of a block always holds channel i % 3, so
-    // the lanes are summed separately and folded into the channels at the end of the row.
-    constexpr int32_t kBlock = 48;
+    // Lanes are summed separately and folded into the channels at the end of the row.
     const int32_t blocks = rowBytes / kBlock;
     for (int32_t r = 0; r < height; ++r) {
         const uint8_t* cur = current.m_data + static_cast<size_t>(r) * current.m_stride;
@@ -144,17 +180,7 @@ void CFlickerStabilizer::CalcRowSumDiffsAndMask(const CImage& current, const CIm
         int32_t laneSum[kBlock] = {};
         int32_t laneCount[kBlock] = {};
         for (int32_t b = 0; b < blocks; ++b) {
-            const uint8_t* c = cur + b * kBlock;
-            const uint8_t* p = prev + b * kBlock;
-            uint8_t* mb = m + b * kBlock;
-            for (int32_t i = 0; i < kBlock; ++i) {
-                const int32_t v = c[i];
-                const int32_t d = v - p[i];
-                const int32_t still = (d < threshold) & (d > -threshold) & (v > 40) & (v < 220);
-                mb[i] = static_cast<uint8_t>(still);
-                laneSum[i] += still * d;
-                laneCount[i] += still;
-            }
+            StillBlock(cur + b * kBlock, prev + b * kBlock, m + b * kBlock, threshold, laneSum, laneCount);
         }
         int32_t sum[3] = {0, 0, 0};
         int32_t count[3] = {0, 0, 0};
@@ -215,7 +241,6 @@ void CFlickerStabilizer::ReconstructImage(const CImage& current, const CImage& r
     const int32_t height = std::min({current.m_height, output.m_height, m_rows});
     const int32_t rowBytes = std::min(current.m_width, reference.m_width) * 3;
     const int32_t maskRow = current.m_width * m_channels;
-    constexpr int32_t kBlock = 48;
     const int32_t blocks = rowBytes / kBlock;
     for (int32_t r = 0; r < height; ++r) {
         const uint8_t* src = current.m_data + static_cast<size_t>(r) * current.m_stride;
@@ -228,12 +253,10 @@ void CFlickerStabilizer::ReconstructImage(const CImage& current, const CImage& r
             laneOffset[i] = static_cast<int16_t>(std::clamp(channelOffset[i % 3], -256, 256));
         }
         for (int32_t b = 0; b < blocks; ++b) {
-            const uint8_t* s = src + b * kBlock;
-            const uint8_t* mb = m + b * kBlock;
-            uint8_t* d = dst + b * kBlock;
-            for (int32_t i = 0; i < kBlock; ++i) {
-                const int16_t v = static_cast<int16_t>(s[i] - (mb[i] != 0 ? laneOffset[i] : 0));
-                d[i] = static_cast<uint8_t>(std::clamp<int16_t>(v, 0, 255));
+            if (src == dst) {
+                CorrectBlockInPlace(dst + b * kBlock, m + b * kBlock, laneOffset);
+            } else {
+                CorrectBlock(src + b * kBlock, dst + b * kBlock, m + b * kBlock, laneOffset);
             }
         }
         for (int32_t j = blocks * kBlock; j < rowBytes; ++j) {

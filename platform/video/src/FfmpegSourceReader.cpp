@@ -1,0 +1,325 @@
+// The file reader over libavformat/libavcodec.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include "platform/video/Path.h"
+#include "platform/video/SourceReader.h"
+
+namespace video {
+
+namespace {
+
+constexpr AVRational kHundredNs = {1, 10000000};
+
+struct RawFormat {
+    AVPixelFormat pixel;
+    Guid subtype;
+    int bytesPerPixel;   // of the first plane
+    bool rgb;            // bottom-up storage is possible
+};
+
+// Uncompressed layouts handed over as stored.
+constexpr RawFormat kRawFormats[] = {
+    {AV_PIX_FMT_BGR24, kVideoFormatRGB24, 3, true},    {AV_PIX_FMT_BGR0, kVideoFormatRGB32, 4, true},
+    {AV_PIX_FMT_BGRA, kVideoFormatARGB32, 4, true},    {AV_PIX_FMT_RGB555LE, kVideoFormatRGB555, 2, true},
+    {AV_PIX_FMT_RGB565LE, kVideoFormatRGB565, 2, true}, {AV_PIX_FMT_PAL8, kVideoFormatRGB8, 1, true},
+    {AV_PIX_FMT_YUYV422, kVideoFormatYUY2, 2, false},  {AV_PIX_FMT_NV12, kVideoFormatNV12, 1, false},
+    {AV_PIX_FMT_YUV420P, kVideoFormatI420, 1, false},
+};
+
+// Subtypes a compressed stream can be decoded to, and the layout of each.
+struct DecodedFormat {
+    Guid subtype;
+    AVPixelFormat pixel;
+    int strideNumerator;   // default stride = width * n / d
+    int strideDenominator;
+    bool swapChroma;       // planes 1 and 2 exchanged
+};
+constexpr DecodedFormat kDecodedFormats[] = {
+    {kVideoFormatI420, AV_PIX_FMT_YUV420P, 1, 1, false}, {kVideoFormatIYUV, AV_PIX_FMT_YUV420P, 1, 1, false},
+    {kVideoFormatYV12, AV_PIX_FMT_YUV420P, 1, 1, true},  {kVideoFormatNV12, AV_PIX_FMT_NV12, 1, 1, false},
+    {kVideoFormatYUY2, AV_PIX_FMT_YUYV422, 2, 1, false}, {kVideoFormatRGB24, AV_PIX_FMT_BGR24, 3, 1, false},
+    {kVideoFormatRGB32, AV_PIX_FMT_BGR0, 4, 1, false},   {kVideoFormatARGB32, AV_PIX_FMT_BGRA, 4, 1, false},
+};
+
+const RawFormat* FindRaw(AVPixelFormat pixel) {
+    for (const RawFormat& f : kRawFormats) {
+        if (f.pixel == pixel) return &f;
+    }
+    return nullptr;
+}
+
+const DecodedFormat* FindDecoded(const Guid& subtype) {
+    for (const DecodedFormat& f : kDecodedFormats) {
+        if (f.subtype == subtype) return &f;
+    }
+    return nullptr;
+}
+
+int64_t ToHundredNs(int64_t value, AVRational base) {
+    return value == AV_NOPTS_VALUE ? 0 : av_rescale_q(value, base, kHundredNs);
+}
+
+class FfmpegSourceReader final : public SourceReader {
+public:
+    ~FfmpegSourceReader() override {
+        sws_freeContext(m_scaler);
+        av_frame_free(&m_frame);
+        av_packet_free(&m_packet);
+        avcodec_free_context(&m_decoder);
+        avformat_close_input(&m_format);
+    }
+
+    Result Open(const std::string& path) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            return errno == ENOENT || errno == ENOTDIR ? kFileNotFound : kFail;
+        }
+        if (avformat_open_input(&m_format, path.c_str(), nullptr, nullptr) < 0 ||
+            avformat_find_stream_info(m_format, nullptr) < 0) {
+            return kUnsupportedFormat;
+        }
+        m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (m_stream < 0) return kUnsupportedFormat;
+        const AVStream* stream = m_format->streams[m_stream];
+        const AVCodecParameters* par = stream->codecpar;
+        if (par->width <= 0 || par->height <= 0) return kUnsupportedFormat;
+        m_width = par->width;
+        m_height = par->height;
+        m_timeBase = stream->time_base;
+        AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+        if (rate.num <= 0 || rate.den <= 0) rate = AVRational{30, 1};
+        m_rate = rate;
+
+        m_native = CreateMediaType();
+        m_native->SetGUID(kMtMajorType, kMediaTypeVideo);
+        m_native->SetPair(kMtFrameSize, static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height));
+        m_native->SetPair(kMtFrameRate, static_cast<uint32_t>(rate.num), static_cast<uint32_t>(rate.den));
+        m_native->SetPair(kMtPixelAspectRatio, 1, 1);
+        m_native->SetUINT32(kMtInterlaceMode, 2);
+
+        m_raw = par->codec_id == AV_CODEC_ID_RAWVIDEO ? FindRaw(RawPixelFormat(*par)) : nullptr;
+        if (m_raw != nullptr) {
+            int stride = m_width * m_raw->bytesPerPixel;
+            if (m_raw->rgb && IsBottomUp(*par)) stride = -stride;
+            m_native->SetGUID(kMtSubtype, m_raw->subtype);
+            m_native->SetUINT32(kMtDefaultStride, static_cast<uint32_t>(stride));
+            m_native->SetUINT32(kMtFixedSizeSamples, 1);
+            m_native->SetUINT32(kMtAllSamplesIndependent, 1);
+            m_current = m_native;
+        } else {
+            m_native->SetGUID(kMtSubtype, VideoSubtype(par->codec_tag));
+            const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+            if (codec == nullptr) return kUnsupportedFormat;
+            m_decoder = avcodec_alloc_context3(codec);
+            if (m_decoder == nullptr || avcodec_parameters_to_context(m_decoder, par) < 0 ||
+                avcodec_open2(m_decoder, codec, nullptr) < 0) {
+                return kUnsupportedFormat;
+            }
+            m_frame = av_frame_alloc();
+            if (m_frame == nullptr) return kOutOfMemory;
+        }
+        m_packet = av_packet_alloc();
+        return m_packet != nullptr ? kOk : kOutOfMemory;
+    }
+
+    Result GetNativeMediaType(uint32_t stream, uint32_t typeIndex, MediaTypePtr* type) override {
+        if (type == nullptr) return kPointer;
+        if (!IsVideoStream(stream)) return kInvalidStream;
+        if (typeIndex != 0) return kInvalidIndex;
+        *type = std::make_shared<MediaType>(*m_native);
+        return kOk;
+    }
+
+    Result GetCurrentMediaType(uint32_t stream, MediaTypePtr* type) override {
+        if (type == nullptr) return kPointer;
+        if (!IsVideoStream(stream)) return kInvalidStream;
+        *type = std::make_shared<MediaType>(*m_current);
+        return kOk;
+    }
+
+    Result SetCurrentMediaType(uint32_t stream, const MediaType& type) override {
+        if (!IsVideoStream(stream)) return kInvalidStream;
+        Guid major{}, subtype{};
+        if (Failed(type.GetGUID(kMtMajorType, &major)) || major != kMediaTypeVideo ||
+            Failed(type.GetGUID(kMtSubtype, &subtype))) {
+            return kInvalidType;
+        }
+        if (m_raw != nullptr) {
+            // Stored bytes are handed over unconverted: only the stream's own subtype.
+            return subtype == m_raw->subtype ? kOk : kInvalidType;
+        }
+        const DecodedFormat* out = FindDecoded(subtype);
+        if (out == nullptr) return kInvalidType;
+        m_output = out;
+        const int stride = m_width * out->strideNumerator / out->strideDenominator;
+        m_outputBytes = av_image_get_buffer_size(out->pixel, m_width, m_height, 1);
+        m_current = CreateMediaType();
+        m_current->SetGUID(kMtMajorType, kMediaTypeVideo);
+        m_current->SetGUID(kMtSubtype, subtype);
+        m_current->SetPair(kMtFrameSize, static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height));
+        m_current->SetPair(kMtFrameRate, static_cast<uint32_t>(m_rate.num), static_cast<uint32_t>(m_rate.den));
+        m_current->SetPair(kMtPixelAspectRatio, 1, 1);
+        m_current->SetUINT32(kMtInterlaceMode, 2);
+        m_current->SetUINT32(kMtDefaultStride, static_cast<uint32_t>(stride));
+        m_current->SetUINT32(kMtFixedSizeSamples, 1);
+        m_current->SetUINT32(kMtAllSamplesIndependent, 1);
+        m_current->SetUINT32(kMtSampleSize, static_cast<uint32_t>(m_outputBytes));
+        return kOk;
+    }
+
+    Result SetStreamSelection(uint32_t stream, bool) override {
+        return IsVideoStream(stream) || stream == kAllStreams ? kOk : kInvalidStream;
+    }
+
+    Result ReadSample(uint32_t stream, uint32_t, uint32_t* actualStream, uint32_t* streamFlags, int64_t* timeStamp,
+                      SamplePtr* sample) override {
+        if (streamFlags == nullptr || sample == nullptr) return kPointer;
+        if (!IsVideoStream(stream)) return kInvalidStream;
+        *streamFlags = 0;
+        sample->reset();
+        if (actualStream != nullptr) *actualStream = static_cast<uint32_t>(m_stream);
+        if (m_raw == nullptr && m_output == nullptr) return kNotInitialized;   // no output chosen yet
+        const Result r = m_raw != nullptr ? ReadRaw(sample) : ReadDecoded(sample);
+        if (Failed(r)) {
+            *streamFlags = kReaderFlagError;
+            return r;
+        }
+        if (*sample == nullptr) {
+            *streamFlags = kReaderFlagEndOfStream;
+        } else if (timeStamp != nullptr) {
+            (*sample)->GetSampleTime(timeStamp);
+        }
+        return kOk;
+    }
+
+private:
+    bool IsVideoStream(uint32_t stream) const {
+        return stream == kFirstVideoStream || stream == static_cast<uint32_t>(m_stream);
+    }
+
+    static AVPixelFormat RawPixelFormat(const AVCodecParameters& par) {
+        if (par.format != AV_PIX_FMT_NONE) return static_cast<AVPixelFormat>(par.format);
+        switch (par.bits_per_coded_sample) {
+            case 24: return AV_PIX_FMT_BGR24;
+            case 32: return AV_PIX_FMT_BGRA;
+            case 16: return AV_PIX_FMT_RGB555LE;
+            default: return AV_PIX_FMT_NONE;
+        }
+    }
+
+    // The demuxer marks bitmap streams stored bottom-up (positive height in the file).
+    static bool IsBottomUp(const AVCodecParameters& par) {
+        static constexpr char kMark[] = "BottomUp";
+        return par.extradata != nullptr && par.extradata_size >= 9 &&
+               std::memcmp(par.extradata + par.extradata_size - 9, kMark, 9) == 0;
+    }
+
+    int64_t FrameDuration() const { return av_rescale_q(1, AVRational{m_rate.den, m_rate.num}, kHundredNs); }
+
+    // Next packet of the video stream; false at the end of the file.
+    Result NextPacket(bool* got) {
+        *got = false;
+        while (true) {
+            av_packet_unref(m_packet);
+            const int e = av_read_frame(m_format, m_packet);
+            if (e == AVERROR_EOF) return kOk;
+            if (e < 0) return kFail;
+            if (m_packet->stream_index == m_stream) {
+                *got = true;
+                return kOk;
+            }
+        }
+    }
+
+    Result ReadRaw(SamplePtr* sample) {
+        bool got = false;
+        const Result r = NextPacket(&got);
+        if (Failed(r) || !got) return r;
+        const int64_t pts = m_packet->pts != AV_NOPTS_VALUE ? m_packet->pts : m_packet->dts;
+        const int64_t duration = m_packet->duration > 0 ? ToHundredNs(m_packet->duration, m_timeBase) : FrameDuration();
+        *sample = std::make_shared<Sample>(ToHundredNs(pts, m_timeBase), duration,
+                                           std::vector<uint8_t>(m_packet->data, m_packet->data + m_packet->size));
+        return kOk;
+    }
+
+    Result ReadDecoded(SamplePtr* sample) {
+        while (true) {
+            const int e = avcodec_receive_frame(m_decoder, m_frame);
+            if (e == 0) return Convert(sample);
+            if (e == AVERROR_EOF) return kOk;
+            if (e != AVERROR(EAGAIN)) return kFail;
+            if (m_drained) return kOk;
+            bool got = false;
+            const Result r = NextPacket(&got);
+            if (Failed(r)) return r;
+            if (!got) {
+                m_drained = true;
+                avcodec_send_packet(m_decoder, nullptr);
+            } else if (avcodec_send_packet(m_decoder, m_packet) < 0) {
+                return kFail;
+            }
+        }
+    }
+
+    Result Convert(SamplePtr* sample) {
+        m_scaler = sws_getCachedContext(m_scaler, m_frame->width, m_frame->height,
+                                        static_cast<AVPixelFormat>(m_frame->format), m_width, m_height,
+                                        m_output->pixel, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        if (m_scaler == nullptr) return kFail;
+        std::vector<uint8_t> bytes(static_cast<size_t>(m_outputBytes));
+        uint8_t* planes[4] = {};
+        int strides[4] = {};
+        av_image_fill_arrays(planes, strides, bytes.data(), m_output->pixel, m_width, m_height, 1);
+        if (m_output->swapChroma) std::swap(planes[1], planes[2]);
+        sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
+        const int64_t time = ToHundredNs(m_frame->best_effort_timestamp, m_timeBase);
+        const int64_t duration =
+            m_frame->pkt_duration > 0 ? ToHundredNs(m_frame->pkt_duration, m_timeBase) : FrameDuration();
+        av_frame_unref(m_frame);
+        *sample = std::make_shared<Sample>(time, duration, std::move(bytes));
+        return kOk;
+    }
+
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_decoder = nullptr;
+    SwsContext* m_scaler = nullptr;
+    AVPacket* m_packet = nullptr;
+    AVFrame* m_frame = nullptr;
+    int m_stream = -1;
+    int m_width = 0;
+    int m_height = 0;
+    AVRational m_timeBase{1, 1};
+    AVRational m_rate{30, 1};
+    const RawFormat* m_raw = nullptr;
+    const DecodedFormat* m_output = nullptr;
+    int m_outputBytes = 0;
+    bool m_drained = false;
+    MediaTypePtr m_native;
+    MediaTypePtr m_current;
+};
+
+}  // namespace
+
+Result CreateSourceReaderFromURL(const std::wstring& url, SourceReaderPtr* reader) {
+    if (reader == nullptr) return kPointer;
+    reader->reset();
+    av_log_set_level(AV_LOG_QUIET);
+    auto created = std::make_shared<FfmpegSourceReader>();
+    const Result r = created->Open(WidePathToNative(url));
+    if (Failed(r)) return r;
+    *reader = std::move(created);
+    return kOk;
+}
+
+}  // namespace video

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "AviTestFile.h"
+#include "EncodedVideo.h"
+#include "TestFiles.h"
+#include "platform/video/SourceReader.h"
+
+namespace {
+
+using video::kFirstVideoStream;
+
+video::MediaType Wanted(const video::Guid& subtype) {
+    video::MediaType type;
+    type.SetGUID(video::kMtMajorType, video::kMediaTypeVideo);
+    type.SetGUID(video::kMtSubtype, subtype);
+    return type;
+}
+
+std::vector<uint8_t> Bytes(const video::SamplePtr& sample) {
+    video::MediaBufferPtr buffer;
+    EXPECT_EQ(sample->GetBufferByIndex(0, &buffer), video::kOk);
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    buffer->Lock(&data, nullptr, &length);
+    std::vector<uint8_t> out(data, data + length);
+    buffer->Unlock();
+    return out;
+}
+
+std::vector<std::vector<uint8_t>> Pattern(int count, size_t size) {
+    std::vector<std::vector<uint8_t>> frames(count, std::vector<uint8_t>(size));
+    for (int f = 0; f < count; ++f) {
+        for (size_t i = 0; i < size; ++i) frames[f][i] = static_cast<uint8_t>(f * 13 + i);
+    }
+    return frames;
+}
+
+// Stored bytes come back unchanged; the stride sign follows the stored row order.
+TEST(SourceReader, UncompressedAviHandsOverStoredBytes) {
+    const auto folder = TestFolder("reader_raw");
+    struct Case {
+        int height;
+        int32_t stride;
+    };
+    for (const Case c : {Case{4, -18}, Case{-4, 18}}) {
+        const auto path = folder / ("rows" + std::to_string(c.height) + ".avi");
+        const auto frames = Pattern(4, 6 * 4 * 3);
+        ASSERT_EQ(WriteAvi(path.wstring(), 6, c.height, 30, frames), video::kOk);
+        video::SourceReaderPtr reader;
+        ASSERT_EQ(video::CreateSourceReaderFromURL(path.wstring(), &reader), video::kOk);
+        EXPECT_EQ(reader->SetCurrentMediaType(kFirstVideoStream, Wanted(video::kVideoFormatI420)), video::kInvalidType);
+        EXPECT_EQ(reader->SetCurrentMediaType(kFirstVideoStream, Wanted(video::kVideoFormatRGB32)), video::kInvalidType);
+        ASSERT_EQ(reader->SetCurrentMediaType(kFirstVideoStream, Wanted(video::kVideoFormatRGB24)), video::kOk);
+        video::MediaTypePtr type;
+        ASSERT_EQ(reader->GetCurrentMediaType(kFirstVideoStream, &type), video::kOk);
+        uint32_t width = 0, height = 0, stride = 0, num = 0, den = 0;
+        type->GetPair(video::kMtFrameSize, &width, &height);
+        type->GetPair(video::kMtFrameRate, &num, &den);
+        ASSERT_EQ(type->GetUINT32(video::kMtDefaultStride, &stride), video::kOk);
+        EXPECT_EQ(width, 6u);
+        EXPECT_EQ(height, 4u);
+        EXPECT_EQ(static_cast<int32_t>(stride), c.stride);
+        EXPECT_EQ(num / den, 30u);
+        for (int f = 0; f < 4; ++f) {
+            uint32_t flags = 99, actual = 0;
+            int64_t time = -1;
+            video::SamplePtr sample;
+            ASSERT_EQ(reader->ReadSample(kFirstVideoStream, 0, &actual, &flags, &time, &sample), video::kOk);
+            ASSERT_NE(sample, nullptr);
+            EXPECT_EQ(flags, 0u);
+            EXPECT_EQ(Bytes(sample), frames[f]);
+            EXPECT_NEAR(time, f * 333333, 1);
+            int64_t duration = 0;
+            sample->GetSampleDuration(&duration);
+            EXPECT_NEAR(duration, 333333, 1);
+        }
+        uint32_t flags = 0;
+        int64_t time = 0;
+        video::SamplePtr sample;
+        EXPECT_EQ(reader->ReadSample(kFirstVideoStream, 0, nullptr, &flags, &time, &sample), video::kOk);
+        EXPECT_EQ(sample, nullptr);
+        EXPECT_EQ(flags, video::kReaderFlagEndOfStream);
+    }
+}
+
+TEST(SourceReader, MissingAndUnreadableFiles) {
+    const auto folder = TestFolder("reader_bad");
+    video::SourceReaderPtr reader;
+    EXPECT_EQ(video::CreateSourceReaderFromURL((folder / "none.avi").wstring(), &reader), video::kFileNotFound);
+    EXPECT_EQ(reader, nullptr);
+    std::ofstream(folder / "junk.avi") << "RIFF\x10\0\0\0AVI junk that is not a movie";
+    EXPECT_EQ(video::CreateSourceReaderFromURL((folder / "junk.avi").wstring(), &reader), video::kUnsupportedFormat);
+}
+
+// A compressed stream made by the FFmpeg libraries decodes frame by frame.
+TEST(SourceReader, CompressedVideoDecodesFrameByFrame) {
+    const auto folder = TestFolder("reader_ffv1");
+    const int w = 16, h = 8;
+    auto frames = Pattern(6, w * h * 4);
+    for (auto& f : frames) {
+        for (size_t i = 3; i < f.size(); i += 4) f[i] = 0;   // the unused byte
+    }
+    const auto path = folder / "lossless.mkv";
+    ASSERT_TRUE(WriteLosslessVideo(path.string(), w, h, frames));
+    video::SourceReaderPtr reader;
+    ASSERT_EQ(video::CreateSourceReaderFromURL(path.wstring(), &reader), video::kOk);
+    ASSERT_EQ(reader->SetCurrentMediaType(kFirstVideoStream, Wanted(video::kVideoFormatRGB32)), video::kOk);
+    video::MediaTypePtr type;
+    reader->GetCurrentMediaType(kFirstVideoStream, &type);
+    uint32_t stride = 0;
+    type->GetUINT32(video::kMtDefaultStride, &stride);
+    EXPECT_EQ(stride, static_cast<uint32_t>(w * 4));
+    for (int f = 0; f < 6; ++f) {
+        uint32_t flags = 0;
+        int64_t time = 0;
+        video::SamplePtr sample;
+        ASSERT_EQ(reader->ReadSample(kFirstVideoStream, 0, nullptr, &flags, &time, &sample), video::kOk);
+        ASSERT_NE(sample, nullptr) << f;
+        auto bytes = Bytes(sample);
+        for (size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 0;
+        EXPECT_EQ(bytes, frames[f]) << f;
+        EXPECT_EQ(time, f * 400000);
+    }
+    uint32_t flags = 0;
+    video::SamplePtr sample;
+    EXPECT_EQ(reader->ReadSample(kFirstVideoStream, 0, nullptr, &flags, nullptr, &sample), video::kOk);
+    EXPECT_EQ(flags, video::kReaderFlagEndOfStream);
+
+    // The same stream as planar 4:2:0: the first subtype a file source asks for.
+    ASSERT_EQ(video::CreateSourceReaderFromURL(path.wstring(), &reader), video::kOk);
+    ASSERT_EQ(reader->SetCurrentMediaType(kFirstVideoStream, Wanted(video::kVideoFormatI420)), video::kOk);
+    ASSERT_EQ(reader->ReadSample(kFirstVideoStream, 0, nullptr, &flags, nullptr, &sample), video::kOk);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(Bytes(sample).size(), static_cast<size_t>(w * h * 3 / 2));
+}
+
+}  // namespace

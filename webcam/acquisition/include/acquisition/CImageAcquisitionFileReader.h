@@ -1,0 +1,100 @@
+#pragma once
+// Plays a recorded video file as an image source, on a worker thread of its own: one frame
+// per ReadASample, on demand or paced to a fixed rate, optionally skipping frames. Time
+// stamps come from the millisecond time code in each frame's first four bytes.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "Vyr3dLogger/ILoggerPointer.h"
+#include "acquisition/CImageAcquisitionBase.h"
+#include "acquisition/CWMFReader.h"
+#include "acquisition/IImageAcquisitionFileReader.h"
+#include "platform/os/Event.h"
+#include "platform/os/Thread.h"
+
+class CPerformanceLogger;
+
+class VYR3D_ACQUISITION_API CImageAcquisitionFileReader : public CImageAcquisitionBase,
+                                                          public IImageAcquisitionFileReader {
+public:
+    static constexpr size_t kMaxFileName = 260;   // characters, terminator included
+
+    CImageAcquisitionFileReader();
+    ~CImageAcquisitionFileReader() override;
+
+    VYR3D_ERROR_e Init() override;
+    VYR3D_ERROR_e Close() override;
+    VYR3D_ERROR_e Start() override;
+    VYR3D_ERROR_e Stop() override;
+    VYR3D_ERROR_e ReadASample(SImageHeader* imageHeader) override;
+    int GetHeight() override;
+    int GetWidth() override;
+    int GetBitsPerPixel() override;
+    int GetImageSize() override;
+    uint32_t GetFourCC() override;
+
+    VYR3D_ERROR_e SetSourceFileName(const char* fileName) override;
+    VYR3D_ERROR_e SetSourceFileName(const wchar_t* fileName) override;
+    VYR3D_ERROR_e SetPlaybackFrameRate(int framesPerSecond) override;
+    VYR3D_ERROR_e SetPlaybackFrameSkip(int skipFactor) override;
+
+    VYR3D_ERROR_e Pause();
+    VYR3D_ERROR_e Resume();
+    // Takes ownership; call after Init, which puts a new reader in place.
+    void SetWMFReader(CWMFReader* reader);
+
+private:
+    // What one read request did: status is negative on a failed read (or the completion
+    // callback's result after one), result is 0 or 1.
+    struct Request {
+        int32_t status = 0;
+        int32_t result = 0;
+    };
+
+    unsigned WorkerThread();
+    int32_t ReadSamples();
+    // One client request: read, choose, copy and hand over. Non-zero ends the read loop.
+    int32_t ReadASampleAndCallback();
+    Request ReadFrames(video::SamplePtr* sample, uint32_t* flags);
+    Request ReadAtOwnPace(video::SamplePtr* sample, uint32_t* flags);
+    Request ReadPaced(video::SamplePtr* sample, uint32_t* flags);
+    // Reads until the current frame reaches `target`; true when it read at least once.
+    bool CatchUp(int64_t target, video::SamplePtr* sample, uint32_t* flags, Request* request);
+    void CallCompletion(int32_t status, Request* request);
+    void CopyToClient(const SImageHeader* frame);
+    void HandOver(const SImageHeader* frame, const video::SamplePtr& sample, uint32_t flags);
+    VYR3D_ERROR_e CheckHandOver(SImageHeader* client, const video::SamplePtr& sample, uint32_t flags,
+                                int64_t* duration);
+    bool IsDone() const { return m_eventDone != nullptr && m_eventDone->IsSet(); }
+    void SetDone() {
+        if (m_eventDone != nullptr) m_eventDone->Set();
+    }
+    // Joins an ended (or ending) worker and frees what its run held.
+    void ReleaseRun();
+    void FreePixelBuffers();
+
+    CWMFReader* m_wmfReader;
+    std::unique_ptr<os::Thread> m_hThread;
+    uint32_t m_threadId;
+    std::unique_ptr<os::Event> m_eventDone;
+    std::unique_ptr<os::Event> m_eventResume;
+    std::unique_ptr<os::Event> m_eventReadSample;
+    wchar_t m_sourceFileName[kMaxFileName];
+    bool m_useFixedFrameRate;
+    bool m_firstFrame;
+    bool m_endOfFile;
+    int64_t m_playbackFrameRate;
+    int64_t m_firstTimeCode;
+    int64_t m_nextFrameTime;
+    int64_t m_playbackStartTick;
+    int64_t m_nextFrameTick;
+    int32_t m_frameSkip;
+    SImageHeader* m_frames[2];
+    SImageHeader* m_currentFrame;
+    SImageHeader* m_previousFrame;
+    const SImageHeader* m_heldFrame = nullptr;   // the frame the current request hands over
+    CPerformanceLogger* m_performanceLogger;
+
+    static ILoggerPointer s_logger;
+};

@@ -1,0 +1,684 @@
+#include "acquisition/CImageAcquisitionFileReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "Vyr3dLogger/Logger.h"
+#include "acquisition/PixelRoutines.h"
+#include "infra/CConfig.h"
+#include "infra/CConfigWriter.h"
+#include "infra/WideText.h"
+#include "osutils/CPerformanceLogger.h"
+#include "platform/os/Clock.h"
+
+ILoggerPointer CImageAcquisitionFileReader::s_logger =
+    LoggerLauncher::GetInstance().CreateLogger("VYR3D_ImageAcquisition.CImageAcquisitionFileReader");
+
+namespace {
+
+constexpr wchar_t kSourceFileKey[] = L"/Manager/ImageAcquisition/SourceFile";
+
+std::string Narrow(const wchar_t* text) {
+    return WideToUtf8(text != nullptr ? std::wstring(text) : std::wstring());
+}
+
+// Strict UTF-8 to wide characters; false on a malformed or overlong sequence.
+bool DecodeUtf8(const char* text, std::wstring* out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        uint32_t c = *p++;
+        int extra = 0;
+        uint32_t minimum = 0;
+        if (c < 0x80) {
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1, c &= 0x1F, minimum = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2, c &= 0x0F, minimum = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3, c &= 0x07, minimum = 0x10000;
+        } else {
+            return false;
+        }
+        for (int i = 0; i < extra; ++i, ++p) {
+            if ((*p & 0xC0) != 0x80) return false;
+            c = (c << 6) | (*p & 0x3F);
+        }
+        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        out->push_back(static_cast<wchar_t>(c));
+    }
+    return true;
+}
+
+uint32_t TimeCodeOf(const SImageHeader* frame) {
+    uint32_t code = 0;
+    if (frame->m_imageData != nullptr && frame->m_sizeImage >= 4) {
+        std::memcpy(&code, frame->m_imageData, 4);   // little-endian milliseconds
+    }
+    return code;
+}
+
+}  // namespace
+
+CImageAcquisitionFileReader::CImageAcquisitionFileReader()
+    : CImageAcquisitionBase(IMAGE_ACQUISITION_TYPE_FILE, false),
+      m_wmfReader(nullptr),
+      m_threadId(0),
+      m_sourceFileName{},
+      m_useFixedFrameRate(false),
+      m_firstFrame(true),
+      m_endOfFile(false),
+      m_playbackFrameRate(0),
+      m_firstTimeCode(0),
+      m_nextFrameTime(0),
+      m_playbackStartTick(0),
+      m_nextFrameTick(0),
+      m_frameSkip(1),
+      m_frames{new SImageHeader{}, new SImageHeader{}},
+      m_currentFrame(m_frames[0]),
+      m_previousFrame(m_frames[1]),
+      m_performanceLogger(new CPerformanceLogger("T0: (Image Acquisition to Manager) ")) {}
+
+CImageAcquisitionFileReader::~CImageAcquisitionFileReader() {
+    if (GetImageAcquisitionState() != IMAGE_ACQUISITION_STATE_NOT_INITIALIZED) {
+        Close();
+    }
+    ReleaseRun();
+    delete m_wmfReader;
+    delete m_performanceLogger;
+    FreePixelBuffers();
+    delete m_frames[0];
+    delete m_frames[1];
+}
+
+VYR3D_ERROR_e CImageAcquisitionFileReader::Init() {
+    VYR_DEBUG(s_logger, "initializing");
+    if (CImageAcquisitionBase::Init() != VYR3D_SUCCESS) {
+        return VYR3D_ERROR_GENERAL;
+    }
+    if (m_eventDone != nullptr && GetImageAcquisitionState() != IMAGE_ACQUISITION_STATE_NOT_INITIALIZED) {
+        return VYR3D_SUCCESS;
+    }
+    // The platform reader needs no per-thread or library start-up.
+    delete m_wmfReader;
+    m_wmfReader = new CWMFReader();
+    CConfig& config = CConfig::GetInstance();
+    const std::wstring fileName = config.GetWstring(kSourceFileKey);
+    if (config.GetLastRequestError() != CConfig::STATUS_OK) {
+        VYR_ERROR(s_logger, "Failed reading IMAGE_ACQUISITION_SOURCE_FILE");
+        return VYR3D_ERROR_GENERAL;
+    }
+    SetSourceFileName(fileName.c_str());
+    m_useFixedFrameRate = false;
+    m_playbackFrameRate = -1;
+    VYR_INFO(s_logger, "initialized successfully");
+    SetImageAcquisitionState(IMAGE_ACQUISITION_STATE_INITIALIZED);
+    return VYR3D_SUCCESS;
+}
+
+void CImageAcquisitionFileReader::FreePixelBuffers() {
+    for (SImageHeader* frame : m_frames) {
+        delete[] frame->m_imageData;
+        frame->m_imageData = nullptr;
+    }
+}
+
+void CImageAcquisitionFileReader::ReleaseRun() {
+    if (m_hThread != nullptr) {
+        if (m_hThread->Id() == os::CurrentThreadId()) {
+            return;   // called from a callback on the worker: it still uses all of this
+        }
+        m_hThread->Join(os::kInfinite);
+        m_hThread.reset();
+    }
+    m_eventDone.reset();
+    m_eventResume.reset();
+    m_eventReadSample.reset();
+    FreePixelBuffers();
+}
+
+VYR3D_ERROR_e CImageAcquisitionFileReader::Start() {
+    VYR_DEBUG(s_logger, "starting");
+    const EImageAcquisitionState state = GetImageAcquisitionState();
+    if (state == IMAGE_ACQUISITION_STATE_NOT_INITIALIZED) {
+        VYR_ERROR(s_logger, "Start() called without Init()");
+        return VYR3D_ERROR_NOT_INITIALIZED;
+    }
+    if (state == IMAGE_ACQUISITION_STATE_STARTED || state == IMAGE_ACQUISITION_STATE_PAUSED) {
+        return VYR3D_SUCCESS;
+    }
+    if (m_newImageCallback == nullptr) {
+        VYR_ERROR(s_logger, "Callback is NULL. Check if Start() was called before setCallback()");
+        return VYR3D_ERROR_NOT_INITIALIZED;
+    }
+    if (m_wmfReader == nullptr) {
+        VYR_ERROR(s_logger, "wmf_reader is NULL. Check if Start() was called before Init()");
+        return VYR3D_ERROR_NOT_INITIALIZED;
+    }
+    // A run that ended by itself still holds its worker, events and buffers.
+    ReleaseRun();
+
+    video::Result r = m_wmfReader->CreateSourceReader(m_sourceFileName);
+    if (video::Failed(r)) {
+        VYR_ERROR(s_logger, "CreateSourceReader failed  - " << r);
+        return r == video::kFileNotFound ? VYR3D_ERROR_FILE_NOT_FOUND : VYR3D_ERROR_GENERAL;
+    }
+    r = m_wmfReader->CreateFormatInfo(m_videoFormat);
+    if (video::Failed(r)) {
+        VYR_ERROR(s_logger, "CreateFormatInfo failed  - " << r);
+        return VYR3D_ERROR_GENERAL;
+    }
+    m_videoFormat->m_frameId = 0;
+    m_videoFormat->m_headerSize = kImageHeaderSize;
+    // Each frame is copied whole into the client's buffer, which holds the requested image.
+    const uint64_t clientBytes = static_cast<uint64_t>(m_imageParameters.height) *
+                                 static_cast<uint64_t>(std::abs(m_imageParameters.stride));
+    if (m_videoFormat->m_sizeImage > clientBytes) {
+        VYR_ERROR(s_logger, "file frames of " << m_videoFormat->m_sizeImage << " bytes exceed the requested image of "
+                                              << clientBytes << " bytes");
+        return VYR3D_ERROR_GENERAL;
+    }
+    for (SImageHeader* frame : m_frames) {
+        *frame = *m_videoFormat;
+        frame->m_frameId = 0;
+        frame->m_headerSize = kImageHeaderSize;
+        frame->m_imageData = new uint8_t[m_videoFormat->m_sizeImage]();
+    }
+    m_currentFrame = m_frames[0];
+    m_previousFrame = m_frames[1];
+    m_firstFrame = true;
+    m_endOfFile = false;
+    m_firstTimeCode = 0;
+    m_nextFrameTime = 0;
+    m_playbackStartTick = 0;
+    m_nextFrameTick = 0;
+
+    video::MediaTypePtr type;
+    if (video::Failed(m_wmfReader->GetSourceMediaType(&type))) {
+        VYR_ERROR(s_logger, "Error getting source media type");
+        return VYR3D_ERROR_GENERAL;
+    }
+    video::Guid subtype;
+    if (video::Failed(type->GetGUID(video::kMtSubtype, &subtype))) {
+        VYR_ERROR(s_logger, "Error getting source format");
+        return VYR3D_ERROR_GENERAL;
+    }
+    ConvertGUID2FOURCC(subtype, &m_videoFormat->m_fourCC);
+
+    m_eventDone = std::make_unique<os::Event>(true, false);
+    m_eventResume = std::make_unique<os::Event>(true, true);
+    m_eventReadSample = std::make_unique<os::Event>(false, false);
+    m_hThread = std::make_unique<os::Thread>();
+    if (!m_hThread->Start([this] { WorkerThread(); }, "FileReader")) {
+        VYR_ERROR(s_logger, "Failed to create thread");
+        m_hThread.reset();
+        return VYR3D_ERROR_GENERAL;
+    }
+    m_threadId = m_hThread->Id();
+    m_canReadSample = true;
+    SetImageAcquisitionState(IMAGE_ACQUISITION_STATE_STARTED);
+    VYR_INFO(s_logger, "started successfully");
+    return VYR3D_SUCCESS;
+}
+
+VYR3D_ERROR_e CImageAcquisitionFileReader::ReadASample(SImageHeader* imageHeader) {
+    m_userBuffer = imageHeader;
+    if (imageHeader == nullptr) {
+        VYR_TRACE(s_logger, "Completed - Called with NULL imageHeader. Doing nothing");
+        return VYR3D_SUCCESS;
+    }
+    if (m_eventReadSample != nullptr) {
+        m_eventReadSample->Set();
+    }
+    return VYR3D_SUCCESS;
+}
+
+unsigned CImageAcquisitionFileReader::WorkerThread() {
+    VYR_INFO(s_logger, "Worker thread started");
+    const int32_t r = ReadSamples();
+    if (r != 0) {
+        VYR_ERROR(s_logger, "ReadSamples failed - " << r);
+        return 1;
+    }
+    VYR_INFO(s_logger, "Worker thread completed successfully");
+    return 0;
+}
+
+int32_t CImageAcquisitionFileReader::ReadSamples() {
+    VYR_DEBUG(s_logger, "started");
+    os::Event* events[] = {m_eventDone.get(), m_eventReadSample.get(), m_eventResume.get()};
+    int32_t result = 0;
+    bool running = true;
+    while (running) {
+        const uint32_t wait = os::WaitForAny(events, 3, os::kInfinite);
+        if (wait == os::kWaitObject0) {
+            running = false;
+        } else if (wait == os::kWaitObject0 + 1) {
+            if (m_userBuffer.load() == nullptr) {
+                VYR_WARNING(s_logger, "m_userBuffer is NULL. Waiting 100 milliseconds");
+                os::SleepMs(100);
+                continue;
+            }
+            const int32_t r = ReadASampleAndCallback();
+            if (r != 0) {
+                VYR_ERROR(s_logger, "ReadASampleAndCallback failed with error " << r);
+                result = r;
+                running = false;
+            }
+        } else if (wait == os::kWaitObject0 + 2) {
+            m_eventResume->Reset();   // a wake-up only
+        } else if (wait == os::kWaitFailed) {
+            VYR_ERROR(s_logger, "WaitForMultipleObjects returned WAIT_FAILED. System Error code=" << errno);
+            running = false;
+        } else {
+            VYR_INFO(s_logger, "WaitForMultipleObjects returned an unhandled code:" << wait);
+        }
+    }
+    VYR_INFO(s_logger, "ended");
+    return result;
+}
+
+void CImageAcquisitionFileReader::CallCompletion(int32_t status, Request* request) {
+    if (m_completionCallback == nullptr) return;
+    SetDone();
+    VYR_INFO(s_logger, "Calling completion callback");
+    SPlaybackCompletionParams params{m_sourceFileName, m_videoFormat->m_frameId, status};
+    const int32_t r = m_completionCallback(&params);
+    VYR_INFO(s_logger, "completion callback finished with error code " << r);
+    request->status = r;
+}
+
+CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadFrames(video::SamplePtr* sample,
+                                                                             uint32_t* flags) {
+    Request request;
+    const int reads = m_firstFrame ? 1 : m_frameSkip;
+    for (int i = 0; i < reads; ++i) {
+        sample->reset();
+        uint32_t stream = 0;
+        int64_t reported = 0;
+        video::Result r = m_wmfReader->ReadSample(&stream, flags, &reported, sample);
+        if (video::Succeeded(r) && *sample == nullptr && (*flags & video::kReaderFlagEndOfStream) == 0) {
+            r = video::kFail;   // neither a frame nor the end: nothing to go on with
+        }
+        if (video::Failed(r)) {
+            VYR_ERROR(s_logger, "wmfReader->ReadSample failed - " << r);
+            request.status = r;
+            CallCompletion(1, &request);
+            VYR_ERROR(s_logger, "Failed reading a sample.");
+            request.result = 1;
+            return request;
+        }
+        if (*sample == nullptr) {
+            VYR_INFO(s_logger, "End of file " << Narrow(m_sourceFileName) << " reached");
+            SetDone();
+            m_endOfFile = true;
+            CallCompletion(0, &request);
+            VYR_INFO(s_logger, "No more samples.");
+            return request;
+        }
+        if (i + 1 < reads) {
+            OnCapturedImage(m_currentFrame);   // a skipped frame still uses up its number
+            sample->reset();
+            continue;
+        }
+        video::MediaBufferPtr buffer;
+        r = (*sample)->GetBufferByIndex(0, &buffer);
+        if (video::Failed(r)) {
+            VYR_ERROR(s_logger, "GetBufferByIndex failed - " << r);
+            request.result = 1;
+            return request;
+        }
+        uint8_t* data = nullptr;
+        uint32_t length = 0;
+        r = buffer->Lock(&data, nullptr, &length);
+        if (video::Failed(r)) {
+            VYR_ERROR(s_logger, "lock failed - " << r);
+            request.result = 1;
+            return request;
+        }
+        // A short frame in the file must not be read past its end.
+        const uint32_t copied = std::min(length, m_currentFrame->m_sizeImage);
+        std::memcpy(m_currentFrame->m_imageData, data, copied);
+        std::memset(m_currentFrame->m_imageData + copied, 0, m_currentFrame->m_sizeImage - copied);
+        r = buffer->Unlock();
+        if (video::Failed(r)) {
+            VYR_ERROR(s_logger, "unlock failed - " << r);
+            request.result = 1;
+            return request;
+        }
+        const int64_t timeCode = TimeCodeOf(m_currentFrame);
+        if (m_firstFrame) {
+            m_firstTimeCode = timeCode;
+            m_firstFrame = false;
+        }
+        m_currentFrame->m_timeStamp = (timeCode - m_firstTimeCode) * 10000;
+    }
+    return request;
+}
+
+void CImageAcquisitionFileReader::CopyToClient(const SImageHeader* frame) {
+    SImageHeader* client = m_userBuffer.load();
+    if (client != nullptr && client->m_imageData != nullptr && frame->m_imageData != nullptr) {
+        std::memcpy(client->m_imageData, frame->m_imageData, frame->m_sizeImage);
+    }
+}
+
+CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadAtOwnPace(video::SamplePtr* sample,
+                                                                                uint32_t* flags) {
+    const Request request = ReadFrames(sample, flags);
+    CopyToClient(m_currentFrame);
+    return request;
+}
+
+bool CImageAcquisitionFileReader::CatchUp(int64_t target, video::SamplePtr* sample, uint32_t* flags,
+                                          Request* request) {
+    bool read = false;
+    while (m_currentFrame->m_timeStamp < target && !m_endOfFile) {
+        sample->reset();
+        std::swap(m_currentFrame, m_previousFrame);
+        *request = ReadFrames(sample, flags);
+        if (request->status < 0 || request->result != 0) {
+            break;
+        }
+        read = true;
+    }
+    return read;
+}
+
+CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(video::SamplePtr* sample,
+                                                                            uint32_t* flags) {
+    const int64_t interval = 10000000 / m_playbackFrameRate;
+    const int64_t tickStep = interval / 10000;
+    Request request;
+    bool read = false;
+    const SImageHeader* chosen = m_currentFrame;
+    if (m_firstFrame) {
+        request = ReadFrames(sample, flags);
+        read = request.status >= 0;
+        m_playbackStartTick = static_cast<int64_t>(os::TickCount64());
+        m_nextFrameTick = m_playbackStartTick + tickStep;
+        m_nextFrameTime = interval;
+    } else {
+        read = CatchUp(m_nextFrameTime, sample, flags, &request);
+        if (m_endOfFile) {
+            VYR_INFO(s_logger, "End of file reached. Returning");
+            return request;
+        }
+        const int64_t now = static_cast<int64_t>(os::TickCount64());
+        if (now < m_nextFrameTick) {
+            os::SleepMs(static_cast<uint32_t>(m_nextFrameTick - now));
+        } else {
+            const int64_t late = static_cast<int64_t>(static_cast<double>(now - m_nextFrameTick) /
+                                                      (static_cast<double>(interval) / 10000.0));
+            if (late > 0) {
+                m_nextFrameTime += late * interval;
+                m_nextFrameTick += late * interval / 10000;
+                sample->reset();
+                read = CatchUp(m_nextFrameTime, sample, flags, &request);
+            }
+        }
+        m_nextFrameTick += tickStep;
+        const int64_t target = m_nextFrameTime;
+        m_nextFrameTime += interval;
+        // The nearer of the two frames read last; the newer one on a tie.
+        chosen = (target - m_previousFrame->m_timeStamp) < (m_currentFrame->m_timeStamp - target) ? m_previousFrame
+                                                                                                   : m_currentFrame;
+    }
+    if (m_endOfFile) {
+        return request;
+    }
+    if (!read) {
+        VYR_ERROR(s_logger, "Required frame rate exceeds movie frame rate");
+        CPerformanceLogger::LogError("Required frame rate exceeds movie frame rate");
+        CallCompletion(1, &request);
+        request.result = 1;
+        return request;
+    }
+    CopyToClient(chosen);
+    m_heldFrame = chosen;
+    return request;
+}
+
+VYR3D_ERROR_e CImageAcquisitionFileReader::CheckHandOver(SImageHeader* client, const video::SamplePtr& sample,
+                                                         uint32_t flags, int64_t* duration) {
+    if (client->m_imageData == nullptr) {
+        VYR_ERROR(s_logger, "OnReceivedNewImage called with NULL user buffer!!!");
+        return VYR3D_ERROR_ACQUISITION;
+    }
+    if (sample == nullptr) {
+        VYR_INFO(s_logger, "OnReceivedNewImage called with spSample NULL");
+        return VYR3D_ERROR_ACQUISITION;
+    }
+    if (flags != 0) {
+        VYR_ERROR(s_logger, "ReadOne returned flag " << flags);
+        return VYR3D_ERROR_ACQUISITION;
+    }
+    const video::Result r = sample->GetSampleDuration(duration);
+    if (video::Failed(r)) {
+        VYR_ERROR(s_logger, "GetSampleDuration failed - " << r);
+        return VYR3D_ERROR_ACQUISITION;
+    }
+    return VYR3D_SUCCESS;
+}
+
+void CImageAcquisitionFileReader::HandOver(const SImageHeader* frame, const video::SamplePtr& sample, uint32_t flags) {
+    VYR_DEBUG(s_logger, "OnReadSample()");
+    SImageHeader* client = m_userBuffer.load();
+    if (client == nullptr) {
+        VYR_INFO(s_logger, "m_userBuffer is NULL. Ignoring...");
+        return;
+    }
+    m_isReadingSample = true;
+    if (!m_canReadSample) {
+        VYR_INFO(s_logger, "Not serving. Quitting callback.");
+        m_isReadingSample = false;
+        return;
+    }
+    int64_t duration = 0;
+    const VYR3D_ERROR_e check = CheckHandOver(client, sample, flags, &duration);
+    if (check != VYR3D_SUCCESS) {
+        VYR_ERROR(s_logger, "OnReceivedNewImage failed. Error code: " << check);
+        SetDone();
+        m_isReadingSample = false;
+        return;
+    }
+    // The flips work on three-byte pixels, the only kind the recordings hold.
+    if (m_videoFormat->m_bitsPerPixel == 24) {
+        if (m_videoFormat->m_stride < 0) {
+            if (m_OutputBGRImg) {
+                FlipImage(client->m_imageData, m_videoFormat->m_width, m_videoFormat->m_height, m_mirrorInputImage);
+            } else {
+                FlipAndConvertRGBToBGR(client->m_imageData, m_videoFormat->m_width, m_videoFormat->m_height,
+                                       m_mirrorInputImage);
+            }
+        } else if (m_mirrorInputImage) {
+            MirrorImage(client->m_imageData, m_videoFormat->m_width, m_videoFormat->m_height);
+        }
+    }
+    m_videoFormat->m_timeStamp = frame->m_timeStamp;
+    m_videoFormat->m_duration = duration;
+    SetImageHeader(client);
+    OnCapturedImage(client);
+    if (m_newImageCallback == nullptr) {
+        VYR_FATAL(s_logger, " OnReadSample called without a user callback - shouldn't happen!");
+        SetDone();
+    } else if (!IsDone()) {
+        m_performanceLogger->LogTimeStamp(static_cast<int32_t>(client->m_frameId));
+        const int32_t r = m_newImageCallback(client, m_userData);
+        if (r < 0) {
+            VYR_ERROR(s_logger, "callback failed - " << r);
+            SetDone();
+        }
+    }
+    m_isReadingSample = false;
+}
+
+int32_t CImageAcquisitionFileReader::ReadASampleAndCallback() {
+    video::SamplePtr sample;
+    uint32_t flags = 0;
+    m_heldFrame = m_currentFrame;
+    const Request request = m_useFixedFrameRate ? ReadPaced(&sample, &flags) : ReadAtOwnPace(&sample, &flags);
+    if (request.status < 0) {
+        VYR_ERROR(s_logger, "OnReadSample failed - " << request.status);
+        SetDone();
+        return 1;
+    }
+    if (request.result == 0) {
+        HandOver(m_heldFrame, sample, flags);
+    }
+    return 0;
+}
+
+VYR3D_ERROR_e CImageAcquisitionFileReader::Stop() {
+    VYR_DEBUG(s_logger, "stopping");
+    if (GetImageAcquisitionState() == IMAGE_ACQUISITION_STATE_NOT_INITIALIZED) {
+        VYR_ERROR(s_logger, "Not yet initialized. Check whether Stop() was called before Init()");
+        return VYR3D_ERROR_GENERAL;
+    }
+    if (IsDone()) {
+        // Ended by itself, or being ended from inside a callback on the worker.
+        SetImageAcquisitionState(IMAGE_ACQUISITION_STATE_INITIALIZED);
+        VYR_INFO(s_logger, "Already stopped.");
+        return VYR3D_SUCCESS;
+    }
+    m_canReadSample = false;
+    SetDone();
+    ReleaseRun();
+    SetImageAcquisitionState(IMAGE_ACQUISITION_STATE_INITIALIZED);
+    m_userBuffer = nullptr;
+    VYR_INFO(s_logger, "stopped successfully");
+    return VYR3D_SUCCESS;
+}
+
+VYR3D_ERROR_e CImageAcquisitionFileReader::Close() {
+    VYR_DEBUG(s_logger, "Close()");
+    Stop();
+    ReleaseRun();   // a worker that ended by itself is joined before its reader goes
+    m_threadId = 0;
+    m_newImageCallback = nullptr;
+    m_completionCallback = nullptr;
+    delete m_wmfReader;
+    m_wmfReader = nullptr;
+    VYR_INFO(s_logger, "Close complete successfully");
+    SetImageAcquisitionState(IMAGE_ACQUISITION_STATE_NOT_INITIALIZED);
+    return VYR3D_SUCCESS;
+}
+
+VYR3D_ERROR_e CImageAcquisitionFileReader::Pause() {
+    if (GetImageAcquisitionState() != IMAGE_ACQUISITION_STATE_STARTED) {
+        VYR_ERROR(s_logger, "Pause failed, ImageAquisitionFileReader not in running mode");
+        return VYR3D_ERROR_GENERAL;
+    }
+    m_eventResume->Reset();
+    SetImageAcquisitionState(IMAGE_ACQUISITION_STATE_PAUSED);
+    VYR_INFO(s_logger, "Playback paused");
+    return VYR3D_SUCCESS;
+}
+
+VYR3D_ERROR_e CImageAcquisitionFileReader::Resume() {
+    if (GetImageAcquisitionState() != IMAGE_ACQUISITION_STATE_PAUSED) {
+        VYR_ERROR(s_logger, "Resume failed, ImageAquisitionFileReader not in paused mode");
+        return VYR3D_ERROR_GENERAL;
+    }
+    m_eventResume->Set();
+    SetImageAcquisitionState(IMAGE_ACQUISITION_STATE_STARTED);
+    VYR_INFO(s_logger, "Playback resumed");
+    return VYR3D_SUCCESS;
+}
+
+void CImageAcquisitionFileReader::SetWMFReader(CWMFReader* reader) {
+    delete m_wmfReader;
+    m_wmfReader = reader;
+}
+
+int CImageAcquisitionFileReader::GetHeight() { return m_videoFormat->m_height; }
+int CImageAcquisitionFileReader::GetWidth() { return m_videoFormat->m_width; }
+int CImageAcquisitionFileReader::GetBitsPerPixel() { return m_videoFormat->m_bitsPerPixel; }
+uint32_t CImageAcquisitionFileReader::GetFourCC() { return m_videoFormat->m_fourCC; }
+
+int CImageAcquisitionFileReader::GetImageSize() {
+    return m_videoFormat->m_bitsPerPixel * m_videoFormat->m_height * m_videoFormat->m_width / 8;
+}
+
+VYR3D_ERROR_e CImageAcquisitionFileReader::SetSourceFileName(const wchar_t* fileName) {
+    const EImageAcquisitionState state = GetImageAcquisitionState();
+    if (state == IMAGE_ACQUISITION_STATE_STARTED || state == IMAGE_ACQUISITION_STATE_PAUSED) {
+        VYR_ERROR(s_logger, "SetSourceFileName - Acquisition already running. Can't update source filename ");
+        return VYR3D_ERROR_GENERAL;
+    }
+    if (fileName == nullptr) {
+        VYR_ERROR(s_logger, "SetSourceFileName - src is NULL");
+        return VYR3D_ERROR_GENERAL;
+    }
+    VYR_DEBUG(s_logger, "Setting source file " << Narrow(fileName));
+    // Refused before the configuration is touched, so a name that cannot be played is
+    // never stored.
+    const size_t length = std::wcslen(fileName);
+    if (length >= kMaxFileName) {
+        VYR_ERROR(s_logger, "Error copying source file name: " << Narrow(fileName));
+        return VYR3D_ERROR_GENERAL;
+    }
+    CConfigWriter* writer = CConfigWriter::GetInstance();
+    if (writer == nullptr || !writer->WriteToConfig(kSourceFileKey, fileName)) {
+        VYR_ERROR(s_logger, "WriteToConfig failed");
+    }
+    std::wmemcpy(m_sourceFileName, fileName, length + 1);
+    VYR_INFO(s_logger, "Source file name was successfully set to " << Narrow(fileName));
+    return VYR3D_SUCCESS;
+}
+
+VYR3D_ERROR_e CImageAcquisitionFileReader::SetSourceFileName(const char* fileName) {
+    VYR_DEBUG(s_logger, "Setting source file " << (fileName != nullptr ? fileName : ""));
+    if (fileName == nullptr) {
+        VYR_ERROR(s_logger, "SetSourceFileName - src is NULL");
+        return VYR3D_ERROR_GENERAL;
+    }
+    std::wstring wide;
+    if (!DecodeUtf8(fileName, &wide)) {
+        VYR_ERROR(s_logger, "SetSourceFileName - Error converting char* " << fileName << " to wchar_t*");
+        return VYR3D_ERROR_GENERAL;
+    }
+    const VYR3D_ERROR_e r = SetSourceFileName(wide.c_str());
+    if (r == VYR3D_SUCCESS) {
+        VYR_INFO(s_logger, "Successfully set source file " << fileName);
+    }
+    return r;
+}
+
+VYR3D_ERROR_e CImageAcquisitionFileReader::SetPlaybackFrameRate(int framesPerSecond) {
+    VYR_DEBUG(s_logger, "Setting playback frame rate " << framesPerSecond);
+    const EImageAcquisitionState state = GetImageAcquisitionState();
+    if (state == IMAGE_ACQUISITION_STATE_STARTED || state == IMAGE_ACQUISITION_STATE_PAUSED) {
+        VYR_ERROR(s_logger, "SetPlaybackFrameRate - Acquisition already running. Can't update frame rate ");
+        return VYR3D_ERROR_GENERAL;
+    }
+    if (framesPerSecond > 0) {
+        m_playbackFrameRate = framesPerSecond;
+        m_useFixedFrameRate = true;
+        VYR_INFO(s_logger, "Playback frame rate was successfully set to " << framesPerSecond);
+    } else {
+        m_useFixedFrameRate = false;
+        VYR_WARNING(s_logger, "SetPlaybackFrameRate - Input frame rate zero or negative. No fixed frame rate is set");
+    }
+    return VYR3D_SUCCESS;
+}
+
+VYR3D_ERROR_e CImageAcquisitionFileReader::SetPlaybackFrameSkip(int skipFactor) {
+    VYR_DEBUG(s_logger, "Setting frame skip factor to " << skipFactor);
+    const EImageAcquisitionState state = GetImageAcquisitionState();
+    if (state == IMAGE_ACQUISITION_STATE_STARTED || state == IMAGE_ACQUISITION_STATE_PAUSED) {
+        VYR_ERROR(s_logger, "SetPlaybackFrameSkip - Acquisition already running. Skipping frame skip update.");
+        return VYR3D_ERROR_GENERAL;
+    }
+    if (skipFactor > 0) {
+        m_frameSkip = skipFactor;
+        VYR_INFO(s_logger, "Playback frame skip factor was successfully set to " << skipFactor);
+    } else {
+        m_frameSkip = 1;
+        VYR_WARNING(s_logger, "SetPlaybackFrameSkip - Input frame skip factor zero or negative. No frame skip is set");
+    }
+    return VYR3D_SUCCESS;
+}

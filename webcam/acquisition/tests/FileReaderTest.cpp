@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "Vyr3dLogger/LogCapture.h"
+#include "acquisition/CImageAcquisitionFileReader.h"
+#include "acquisition/CImageAcquisitionFileWriter.h"
+#include "platform/video/AviWriter.h"
+
+namespace {
+
+constexpr int kW = 8;
+constexpr int kH = 6;
+constexpr size_t kFrameBytes = kW * kH * 3;
+
+std::filesystem::path Folder(const char* name) {
+    auto folder = std::filesystem::temp_directory_path() / (std::string("reader_") + name + "_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Stored frame f: its time code in the first four bytes, a pattern after.
+std::vector<uint8_t> StoredFrame(int f, uint32_t timeCode) {
+    std::vector<uint8_t> frame(kFrameBytes);
+    for (size_t i = 0; i < kFrameBytes; ++i) frame[i] = static_cast<uint8_t>(f * 17 + i * 3);
+    std::memcpy(frame.data(), &timeCode, 4);
+    return frame;
+}
+
+// A bottom-up recording as the recorders write it.
+std::wstring Record(const std::filesystem::path& path, const std::vector<uint32_t>& timeCodes) {
+    CImageAcquisitionFileWriter writer;
+    WriterConfig config{kH, kW, 30, 1, 0, 0, 0, 3};
+    EXPECT_EQ(writer.Init(path.wstring().c_str(), &config), VYR3D_SUCCESS);
+    for (size_t f = 0; f < timeCodes.size(); ++f) {
+        EXPECT_EQ(writer.WriteSample(StoredFrame(static_cast<int>(f), timeCodes[f]).data(), nullptr), 0);
+    }
+    writer.Close();
+    return path.wstring();
+}
+
+// The same frames stored top-down.
+std::wstring RecordTopDown(const std::filesystem::path& path, const std::vector<uint32_t>& timeCodes) {
+    video::AviFileWriter writer;
+    writer.Open(path.wstring());
+    video::AviStreamInfo info;
+    info.fccType = video::FourCC('v', 'i', 'd', 's');
+    info.rate = 30;
+    writer.CreateStream(info);
+    writer.SetFormat(video::BitmapInfoHeader{40, kW, -kH, 1, 24, 0, kFrameBytes, 0, 0, 0, 0});
+    for (size_t f = 0; f < timeCodes.size(); ++f) {
+        writer.Write(static_cast<uint32_t>(f), StoredFrame(static_cast<int>(f), timeCodes[f]).data(), kFrameBytes, 0,
+                     nullptr);
+    }
+    writer.Close();
+    return path.wstring();
+}
+
+// Polls a condition that no callback announces (log lines of the worker's last steps).
+bool Eventually(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+std::vector<uint32_t> Codes(int count, uint32_t first, uint32_t step) {
+    std::vector<uint32_t> codes;
+    for (int i = 0; i < count; ++i) codes.push_back(first + step * i);
+    return codes;
+}
+
+// The manager's side: one buffer, the next request made from inside the image callback.
+struct Client {
+    CImageAcquisitionFileReader source;
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(640 * 480 * 3);
+    SImageHeader buffer{};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<SImageHeader> headers;
+    std::vector<std::vector<uint8_t>> images;
+    std::vector<std::chrono::steady_clock::time_point> times;
+    std::vector<SPlaybackCompletionParams> completions;
+    int refuseAt = -1;
+
+    static Client* s_current;
+
+    Client() {
+        s_current = this;
+        buffer.m_imageData = pixels.data();
+    }
+    // The worker may still be finishing with our buffer: end it before the buffer goes.
+    ~Client() {
+        source.Close();
+        s_current = nullptr;
+    }
+
+    static int32_t OnImage(SImageHeader* header, void* user) {
+        auto* self = static_cast<Client*>(user);
+        {
+            std::lock_guard lock(self->mutex);
+            self->headers.push_back(*header);
+            self->images.emplace_back(header->m_imageData, header->m_imageData + header->m_sizeImage);
+            self->times.push_back(std::chrono::steady_clock::now());
+            if (static_cast<int>(self->headers.size()) - 1 == self->refuseAt) {
+                self->changed.notify_all();
+                return -1;
+            }
+        }
+        self->changed.notify_all();
+        self->source.ReadASample(header);
+        return 0;
+    }
+    static VYR3D_ERROR_e OnCompletion(SPlaybackCompletionParams* params) {
+        Client* self = s_current;
+        {
+            std::lock_guard lock(self->mutex);
+            self->completions.push_back(*params);
+        }
+        self->changed.notify_all();
+        return VYR3D_SUCCESS;
+    }
+
+    VYR3D_ERROR_e Open(const std::wstring& file, int rate = 0, int skip = 1) {
+        EXPECT_EQ(source.SetSourceFileName(file.c_str()), VYR3D_SUCCESS);
+        EXPECT_EQ(source.Init(), VYR3D_SUCCESS);
+        // Init took the configured name; ours is set again after it.
+        EXPECT_EQ(source.SetSourceFileName(file.c_str()), VYR3D_SUCCESS);
+        source.SetPlaybackFrameRate(rate);
+        source.SetPlaybackFrameSkip(skip);
+        EXPECT_EQ(source.SetImageAcquisitionCallback(OnImage, this), VYR3D_SUCCESS);
+        EXPECT_EQ(source.SetCompletionCallback(OnCompletion), VYR3D_SUCCESS);
+        return source.Start();
+    }
+    bool WaitFor(const std::function<bool()>& done) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), done);
+    }
+    bool WaitForCompletion() {
+        return WaitFor([this] { return !completions.empty(); });
+    }
+};
+Client* Client::s_current = nullptr;
+
+// Expected client pixels of a bottom-up stored frame: turned upright, bytes 0 and 2 exchanged.
+std::vector<uint8_t> Upright(const std::vector<uint8_t>& stored) {
+    std::vector<uint8_t> out(stored.size());
+    for (int r = 0; r < kH; ++r) {
+        for (int c = 0; c < kW; ++c) {
+            const uint8_t* in = stored.data() + ((kH - 1 - r) * kW + c) * 3;
+            uint8_t* o = out.data() + (r * kW + c) * 3;
+            o[0] = in[2];
+            o[1] = in[1];
+            o[2] = in[0];
+        }
+    }
+    return out;
+}
+
+TEST(FileReader, PlaysARecordingToItsEnd) {
+    const auto folder = Folder("end");
+    const auto codes = std::vector<uint32_t>{1000, 1033, 1066, 1100, 1133};
+    const auto file = Record(folder / "five.avi", codes);
+    LogCapture capture(LogLevel::Info);
+    Client client;
+    ASSERT_EQ(client.Open(file), VYR3D_SUCCESS);
+    EXPECT_EQ(client.source.Start(), VYR3D_SUCCESS);   // already running: nothing more
+    EXPECT_EQ(client.source.GetWidth(), kW);
+    EXPECT_EQ(client.source.GetHeight(), kH);
+    EXPECT_EQ(client.source.GetBitsPerPixel(), 24);
+    EXPECT_EQ(client.source.GetImageSize(), static_cast<int>(kFrameBytes));
+    EXPECT_EQ(client.source.GetFourCC(), 0u);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitForCompletion());
+    ASSERT_TRUE(Eventually([&] { return capture.Contains("Worker thread completed successfully"); }));
+
+    std::lock_guard lock(client.mutex);
+    ASSERT_EQ(client.headers.size(), 5u);
+    for (size_t f = 0; f < 5; ++f) {
+        const SImageHeader& h = client.headers[f];
+        EXPECT_EQ(h.m_frameId, f);
+        EXPECT_EQ(h.m_timeStamp, static_cast<int64_t>(codes[f] - 1000) * 10000);
+        EXPECT_NEAR(h.m_duration, 333333, 1);
+        EXPECT_EQ(h.m_stride, -kW * 3);
+        EXPECT_EQ(h.m_headerSize, 64u);
+        EXPECT_EQ(client.images[f], Upright(StoredFrame(static_cast<int>(f), codes[f]))) << f;
+    }
+    ASSERT_EQ(client.completions.size(), 1u);
+    EXPECT_EQ(client.completions[0].m_status, 0);
+    EXPECT_EQ(client.completions[0].m_frameId, 5u);
+    EXPECT_EQ(std::wstring(client.completions[0].m_filename), file);
+    EXPECT_TRUE(capture.Contains("OnReceivedNewImage called with spSample NULL"));
+    EXPECT_EQ(client.source.Stop(), VYR3D_SUCCESS);
+    EXPECT_TRUE(capture.Contains("Already stopped."));
+    EXPECT_EQ(client.source.GetImageAcquisitionState(), IMAGE_ACQUISITION_STATE_INITIALIZED);
+}
+
+TEST(FileReader, SkippedFramesUseUpTheirNumbers) {
+    const auto folder = Folder("skip");
+    const auto codes = Codes(10, 5000, 33);
+    Client client;
+    ASSERT_EQ(client.Open(Record(folder / "ten.avi", codes), 0, 3), VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitForCompletion());
+    std::lock_guard lock(client.mutex);
+    ASSERT_EQ(client.headers.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(client.headers[i].m_frameId, 3 * i);
+        EXPECT_EQ(client.headers[i].m_timeStamp, static_cast<int64_t>(3 * i * 33) * 10000);
+    }
+    EXPECT_EQ(client.completions[0].m_frameId, 10u);
+}
+
+TEST(FileReader, TopDownFramesAreHandedOverAsStored) {
+    const auto folder = Folder("topdown");
+    const auto codes = Codes(2, 7, 40);
+    Client client;
+    ASSERT_EQ(client.Open(RecordTopDown(folder / "td.avi", codes)), VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitForCompletion());
+    std::lock_guard lock(client.mutex);
+    ASSERT_EQ(client.headers.size(), 2u);
+    EXPECT_EQ(client.headers[1].m_stride, kW * 3);
+    EXPECT_EQ(client.images[1], StoredFrame(1, codes[1]));
+    EXPECT_EQ(client.headers[1].m_timeStamp, 400000);
+}
+
+TEST(FileReader, PacedPlaybackDeliversTheNearestFrame) {
+    const auto folder = Folder("paced");
+    Client client;
+    // Frames every 33 ms, played at 5 per second: 0 ms, then the frame nearest 200 ms (198).
+    ASSERT_EQ(client.Open(Record(folder / "paced.avi", Codes(12, 100, 33)), 5), VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitForCompletion());
+    std::lock_guard lock(client.mutex);
+    EXPECT_EQ(client.completions[0].m_status, 0);
+    ASSERT_GE(client.headers.size(), 1u);
+    EXPECT_EQ(client.headers[0].m_timeStamp, 0);
+    if (client.headers.size() == 2) {   // one more unless the machine fell a whole interval behind
+        EXPECT_EQ(client.headers[1].m_timeStamp, 1980000);
+        EXPECT_EQ(client.headers[1].m_frameId, 1u);
+        EXPECT_GE(client.times[1] - client.times[0], std::chrono::milliseconds(150));
+    }
+    EXPECT_LE(client.headers.size(), 2u);
+}
+
+TEST(FileReader, PlaybackFasterThanTheFileEnds) {
+    const auto folder = Folder("toofast");
+    LogCapture capture(LogLevel::Error);
+    Client client;
+    ASSERT_EQ(client.Open(Record(folder / "slow.avi", Codes(6, 0, 100)), 30), VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitForCompletion());
+    std::lock_guard lock(client.mutex);
+    EXPECT_EQ(client.completions[0].m_status, 1);
+    EXPECT_TRUE(capture.Contains("Required frame rate exceeds movie frame rate"));
+    EXPECT_LT(client.headers.size(), 6u);
+}
+
+TEST(FileReader, RefusedImageEndsPlaybackAndRestartPlaysAgain) {
+    const auto folder = Folder("refuse");
+    const auto file = Record(folder / "r.avi", Codes(6, 0, 33));
+    LogCapture capture(LogLevel::Info);
+    Client client;
+    client.refuseAt = 1;
+    ASSERT_EQ(client.Open(file), VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitFor([&] { return client.headers.size() == 2; }));
+    EXPECT_TRUE(Eventually([&] { return capture.Contains("Worker thread completed successfully"); }));
+    EXPECT_EQ(client.source.Stop(), VYR3D_SUCCESS);
+    EXPECT_TRUE(capture.Contains("Already stopped."));
+    {
+        std::lock_guard lock(client.mutex);
+        EXPECT_EQ(client.headers.size(), 2u);
+        EXPECT_TRUE(client.completions.empty());
+        client.headers.clear();
+        client.refuseAt = -1;
+    }
+    // A second run over the ended one starts again at frame 0.
+    ASSERT_EQ(client.source.Start(), VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitForCompletion());
+    std::lock_guard lock(client.mutex);
+    ASSERT_EQ(client.headers.size(), 6u);
+    EXPECT_EQ(client.headers[0].m_frameId, 0u);
+    EXPECT_EQ(client.headers[0].m_timeStamp, 0);
+}
+
+TEST(FileReader, StartRefusalsAndStates) {
+    const auto folder = Folder("states");
+    CImageAcquisitionFileReader source;
+    EXPECT_EQ(source.Start(), VYR3D_ERROR_NOT_INITIALIZED);
+    EXPECT_EQ(source.Stop(), VYR3D_ERROR_GENERAL);
+    ASSERT_EQ(source.Init(), VYR3D_SUCCESS);
+    EXPECT_EQ(source.Start(), VYR3D_ERROR_NOT_INITIALIZED);   // no callback
+    EXPECT_EQ(source.SetImageAcquisitionCallback(Client::OnImage, nullptr), VYR3D_SUCCESS);
+    EXPECT_EQ(source.SetSourceFileName((folder / "missing.avi").c_str()), VYR3D_SUCCESS);
+    EXPECT_EQ(source.Start(), VYR3D_ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(source.GetImageAcquisitionState(), IMAGE_ACQUISITION_STATE_INITIALIZED);
+    EXPECT_EQ(source.Pause(), VYR3D_ERROR_GENERAL);
+    EXPECT_EQ(source.Resume(), VYR3D_ERROR_GENERAL);
+    EXPECT_EQ(source.Stop(), VYR3D_SUCCESS);   // nothing to end
+
+    ASSERT_EQ(source.SetSourceFileName(Record(folder / "p.avi", Codes(3, 0, 33)).c_str()), VYR3D_SUCCESS);
+    ASSERT_EQ(source.Start(), VYR3D_SUCCESS);
+    EXPECT_EQ(source.SetPlaybackFrameRate(30), VYR3D_ERROR_GENERAL);
+    EXPECT_EQ(source.SetPlaybackFrameSkip(2), VYR3D_ERROR_GENERAL);
+    EXPECT_EQ(source.SetSourceFileName(L"other.avi"), VYR3D_ERROR_GENERAL);
+    EXPECT_EQ(source.Pause(), VYR3D_SUCCESS);
+    EXPECT_EQ(source.GetImageAcquisitionState(), IMAGE_ACQUISITION_STATE_PAUSED);
+    EXPECT_EQ(source.Start(), VYR3D_SUCCESS);   // no second worker
+    EXPECT_EQ(source.SetCompletionCallback(Client::OnCompletion), VYR3D_SUCCESS);
+    EXPECT_EQ(source.Resume(), VYR3D_SUCCESS);
+    EXPECT_EQ(source.Resume(), VYR3D_ERROR_GENERAL);
+    EXPECT_EQ(source.Stop(), VYR3D_SUCCESS);
+    EXPECT_EQ(source.Close(), VYR3D_SUCCESS);
+    EXPECT_EQ(source.GetImageAcquisitionState(), IMAGE_ACQUISITION_STATE_NOT_INITIALIZED);
+}
+
+TEST(FileReader, FileNames) {
+    LogCapture capture(LogLevel::Trace);
+    CImageAcquisitionFileReader source;
+    const std::wstring longest(259, L'a');
+    EXPECT_EQ(source.SetSourceFileName(longest.c_str()), VYR3D_SUCCESS);
+    capture.Clear();
+    const std::wstring tooLong(260, L'b');
+    EXPECT_EQ(source.SetSourceFileName(tooLong.c_str()), VYR3D_ERROR_GENERAL);
+    EXPECT_TRUE(capture.Contains("Error copying source file name: ", LogLevel::Error));
+    EXPECT_FALSE(capture.Contains("WriteToConfig"));   // refused before the configuration is touched
+    EXPECT_EQ(source.SetSourceFileName("caf\xC3\xA9.avi"), VYR3D_SUCCESS);
+    EXPECT_EQ(source.SetSourceFileName("bad\xC3.avi"), VYR3D_ERROR_GENERAL);
+    EXPECT_TRUE(capture.Contains("SetSourceFileName - Error converting char* ", LogLevel::Error));
+    EXPECT_EQ(source.SetSourceFileName(static_cast<const wchar_t*>(nullptr)), VYR3D_ERROR_GENERAL);
+}
+
+}  // namespace
+
+namespace {
+
+// A stream the reader can deliver in none of the subtypes the source asks for.
+TEST(FileReader, UndeliverableFormatIsRefusedAtStart) {
+    const auto folder = Folder("rgb555");
+    const auto path = folder / "sixteen.avi";
+    {
+        video::AviFileWriter writer;
+        ASSERT_EQ(writer.Open(path.wstring()), video::kOk);
+        video::AviStreamInfo info;
+        info.fccType = video::FourCC('v', 'i', 'd', 's');
+        info.rate = 30;
+        writer.CreateStream(info);
+        writer.SetFormat(video::BitmapInfoHeader{40, kW, kH, 1, 16, 0, kW * kH * 2, 0, 0, 0, 0});
+        std::vector<uint8_t> frame(kW * kH * 2, 0x33);
+        ASSERT_EQ(writer.Write(0, frame.data(), static_cast<uint32_t>(frame.size()), 0, nullptr), video::kOk);
+        writer.Close();
+    }
+    LogCapture capture(LogLevel::Error);
+    Client client;
+    EXPECT_EQ(client.Open(path.wstring()), VYR3D_ERROR_GENERAL);
+    EXPECT_TRUE(capture.Contains(" No supported video format found (RGB32, RGB24, ARGB32, YV12, NV12, YUY2) "));
+    EXPECT_TRUE(capture.Contains("CreateSourceReader failed  - "));
+    EXPECT_EQ(client.source.GetImageAcquisitionState(), IMAGE_ACQUISITION_STATE_INITIALIZED);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <vector>
+
+#include "acquisition/PixelRoutines.h"
+
+namespace {
+
+using Px = std::array<uint8_t, 3>;
+
+std::vector<uint8_t> Image(std::initializer_list<Px> pixels) {
+    std::vector<uint8_t> out;
+    for (const Px& p : pixels) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Px R(Px p) { return Px{p[2], p[1], p[0]}; }
+
+const Px a{1, 2, 3}, b{4, 5, 6}, c{7, 8, 9}, d{10, 11, 12};
+
+TEST(PixelRoutines, Grey) {
+    struct Case {
+        Px pixel;
+        uint8_t grey;
+    };
+    const Case cases[] = {{{255, 255, 255}, 255}, {{255, 0, 0}, 76}, {{0, 255, 0}, 150}, {{0, 0, 255}, 29}, {{0, 0, 0}, 0}};
+    for (const Case& k : cases) {
+        uint8_t grey = 1;
+        ConvertRGB24ToGray(1, 1, k.pixel.data(), &grey);
+        EXPECT_EQ(grey, k.grey) << int(k.pixel[0]) << "," << int(k.pixel[1]) << "," << int(k.pixel[2]);
+    }
+}
+
+TEST(PixelRoutines, Yuy2) {
+    struct Case {
+        std::array<uint8_t, 4> yuy2;
+        Px first, second;
+    };
+    const Case cases[] = {
+        {{90, 128, 200, 128}, {90, 90, 90}, {200, 200, 200}},
+        {{255, 128, 0, 255}, {255, 181, 255}, {144, 0, 0}},   // R clamped; V' = 127
+        {{0, 0, 0, 0}, {0, 124, 0}, {0, 124, 0}},
+    };
+    for (const Case& k : cases) {
+        uint8_t out[6] = {};
+        ConvertYUY2ToRGB24(out, k.yuy2.data(), 2, 1);
+        EXPECT_EQ((Px{out[0], out[1], out[2]}), k.first);
+        EXPECT_EQ((Px{out[3], out[4], out[5]}), k.second);
+    }
+}
+
+TEST(PixelRoutines, FlipsAndMirrors) {
+    auto img = Image({a, b, c, d});
+    FlipAndConvertRGBToBGR(img.data(), 2, 2, false);
+    EXPECT_EQ(img, Image({R(c), R(d), R(a), R(b)}));
+    img = Image({a, b, c, d});
+    FlipAndConvertRGBToBGR(img.data(), 2, 2, true);
+    EXPECT_EQ(img, Image({R(d), R(c), R(b), R(a)}));
+    img = Image({a, b, c, d});
+    FlipImage(img.data(), 2, 2, true);
+    EXPECT_EQ(img, Image({d, c, b, a}));
+    img = Image({a, b, c, d});
+    FlipImage(img.data(), 2, 2, false);
+    EXPECT_EQ(img, Image({c, d, a, b}));
+    img = Image({a, b, c});
+    MirrorImage(img.data(), 3, 1);
+    EXPECT_EQ(img, Image({c, b, a}));
+    // Odd height: the middle row stays as it is.
+    img = Image({a, b, c});
+    FlipAndConvertRGBToBGR(img.data(), 1, 3, false);
+    EXPECT_EQ(img, Image({R(c), b, R(a)}));
+}
+
+// The shuffled swap against the plain one, over sizes around its 15-byte groups.
+TEST(PixelRoutines, ByteSwapMatchesReference) {
+    std::mt19937 random(7);
+    for (int width : {1, 4, 5, 6, 11, 640}) {
+        for (int height : {1, 3, 480}) {
+            std::vector<uint8_t> image(static_cast<size_t>(width) * height * 3 + 1);
+            for (auto& v : image) v = static_cast<uint8_t>(random());
+            auto reference = image;
+            ConvertRGBToBGR(image.data(), width, height);
+            ConvertRGBToBGRScalar(reference.data(), width, height);
+            ASSERT_EQ(image, reference) << width << "x" << height;
+        }
+    }
+}
+
+}  // namespace

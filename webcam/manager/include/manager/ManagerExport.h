@@ -1,0 +1,3 @@
+#pragma once
+
+#define VYR3D_MANAGER_API __attribute__((visibility("default")))

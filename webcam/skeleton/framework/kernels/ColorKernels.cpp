@@ -1,0 +1,316 @@
+#include "framework/kernels/ColorKernels.h"
+
+#include <emmintrin.h>
+#include <tmmintrin.h>
+
+#include <cstring>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+// The fixed-point form of OpenCV's 8-bit RGB to YCrCb conversion (14-bit weights), written
+// straight into the three planes: no temporary and no split.
+namespace {
+
+constexpr int kYuvShift = 14;
+constexpr int kR2Y = 4899;
+constexpr int kG2Y = 9617;
+constexpr int kB2Y = 1868;
+constexpr int kCrWeight = 11682;
+constexpr int kCbWeight = 9241;
+constexpr int kChromaDelta = (128 << kYuvShift) + (1 << (kYuvShift - 1));
+
+inline uint8_t Saturate(int v)
+{
+    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+inline void YCbCrOfPixel(const uint8_t* p, uint8_t* y, uint8_t* cb, uint8_t* cr)
+{
+    const int Y = (p[0] * kR2Y + p[1] * kG2Y + p[2] * kB2Y + (1 << (kYuvShift - 1))) >> kYuvShift;
+    *y = static_cast<uint8_t>(Y);
+    *cr = Saturate(((p[0] - Y) * kCrWeight + kChromaDelta) >> kYuvShift);
+    *cb = Saturate(((p[2] - Y) * kCbWeight + kChromaDelta) >> kYuvShift);
+}
+
+// Eight pixels of 16-bit channels to their Y, Cr and Cb values in 16-bit lanes.
+__attribute__((target("ssse3"))) inline void YCbCr8(__m128i r, __m128i g, __m128i b, __m128i& y, __m128i& cr,
+                                                     __m128i& cb)
+{
+    const __m128i wRG = _mm_set1_epi32(kR2Y | (kG2Y << 16));
+    const __m128i wB1 = _mm_set1_epi32(kB2Y | ((1 << (kYuvShift - 1)) << 16));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i lo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(r, g), wRG),
+                                     _mm_madd_epi16(_mm_unpacklo_epi16(b, one), wB1));
+    const __m128i hi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(r, g), wRG),
+                                     _mm_madd_epi16(_mm_unpackhi_epi16(b, one), wB1));
+    y = _mm_packs_epi32(_mm_srai_epi32(lo, kYuvShift), _mm_srai_epi32(hi, kYuvShift));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i delta = _mm_set1_epi32(kChromaDelta);
+    const auto chroma = [&](__m128i c, int weight) {
+        const __m128i d = _mm_sub_epi16(c, y);
+        const __m128i w = _mm_set1_epi32(weight);
+        const __m128i l = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(d, zero), w), delta);
+        const __m128i h = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(d, zero), w), delta);
+        return _mm_packs_epi32(_mm_srai_epi32(l, kYuvShift), _mm_srai_epi32(h, kYuvShift));
+    };
+    cr = chroma(r, kCrWeight);
+    cb = chroma(b, kCbWeight);
+}
+
+// Sixteen RGB pixels (48 bytes) to sixteen bytes of each plane.
+__attribute__((target("ssse3"))) void YCbCrRowSsse3(const uint8_t* rgb, uint8_t* yPlane, uint8_t* cbPlane,
+                                                     uint8_t* crPlane, size_t count)
+{
+    const __m128i rA = _mm_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i rB = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1);
+    const __m128i rC = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13);
+    const __m128i gA = _mm_setr_epi8(1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i gB = _mm_setr_epi8(-1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1);
+    const __m128i gC = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14);
+    const __m128i bA = _mm_setr_epi8(2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i bB = _mm_setr_epi8(-1, -1, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1);
+    const __m128i bC = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15);
+    const __m128i zero = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const auto* p = reinterpret_cast<const __m128i*>(rgb + 3 * i);
+        const __m128i a = _mm_loadu_si128(p);
+        const __m128i b = _mm_loadu_si128(p + 1);
+        const __m128i c = _mm_loadu_si128(p + 2);
+        const __m128i r8 = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, rA), _mm_shuffle_epi8(b, rB)),
+                                        _mm_shuffle_epi8(c, rC));
+        const __m128i g8 = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, gA), _mm_shuffle_epi8(b, gB)),
+                                        _mm_shuffle_epi8(c, gC));
+        const __m128i b8 = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, bA), _mm_shuffle_epi8(b, bB)),
+                                        _mm_shuffle_epi8(c, bC));
+        __m128i y0, cr0, cb0, y1, cr1, cb1;
+        YCbCr8(_mm_unpacklo_epi8(r8, zero), _mm_unpacklo_epi8(g8, zero), _mm_unpacklo_epi8(b8, zero), y0, cr0, cb0);
+        YCbCr8(_mm_unpackhi_epi8(r8, zero), _mm_unpackhi_epi8(g8, zero), _mm_unpackhi_epi8(b8, zero), y1, cr1, cb1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(yPlane + i), _mm_packus_epi16(y0, y1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(crPlane + i), _mm_packus_epi16(cr0, cr1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cbPlane + i), _mm_packus_epi16(cb0, cb1));
+    }
+    for (; i < count; ++i) {
+        YCbCrOfPixel(rgb + 3 * i, yPlane + i, cbPlane + i, crPlane + i);
+    }
+}
+
+} // namespace
+
+void scalar::ConvertRGBToYCbCrPlanes(const uint8_t* rgb, uint8_t* yPlane, uint8_t* cbPlane, uint8_t* crPlane,
+                                     int width, int height)
+{
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i) {
+        YCbCrOfPixel(rgb + 3 * i, yPlane + i, cbPlane + i, crPlane + i);
+    }
+}
+
+void ConvertRGBToYCbCrPlanes(const uint8_t* rgb, uint8_t* yPlane, uint8_t* cbPlane, uint8_t* crPlane, int width,
+                             int height)
+{
+    static const bool hasSsse3 = __builtin_cpu_supports("ssse3");
+    if (!hasSsse3) {
+        scalar::ConvertRGBToYCbCrPlanes(rgb, yPlane, cbPlane, crPlane, width, height);
+        return;
+    }
+    YCbCrRowSsse3(rgb, yPlane, cbPlane, crPlane, static_cast<size_t>(width) * static_cast<size_t>(height));
+}
+
+void ConvertRGBDataToGray(const uint8_t* rgb, uint8_t* gray, int width, int height)
+{
+    const cv::Mat src(height, width, CV_8UC3, const_cast<uint8_t*>(rgb));
+    cv::Mat dst(height, width, CV_8UC1, gray);
+    cv::cvtColor(src, dst, cv::COLOR_RGB2GRAY);
+}
+
+void scalar::RGBAToGrayTable(int width, int height, const uint8_t* src, uint8_t* dst)
+{
+    int tr[256];
+    int tg[256];
+    int tb[256];
+    for (int v = 0; v < 256; ++v) {
+        tr[v] = 19595 * v;
+        tg[v] = 38470 * v;
+        tb[v] = 32768 + 7471 * v;
+    }
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = src + 4 * i;
+        dst[i] = static_cast<uint8_t>((tr[p[0]] + tg[p[1]] + tb[p[2]]) >> 16);
+    }
+}
+
+namespace {
+
+// Four pixels in 32-bit lanes to their grey values. 38470 does not fit a signed 16-bit factor,
+// so green is weighted as g * 19235 + g * 19235.
+inline __m128i GrayOf4(__m128i px)
+{
+    const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF);
+    const __m128i weightRB = _mm_set1_epi32(19595 | (7471 << 16));
+    const __m128i weightGG = _mm_set1_epi32(19235 | (19235 << 16));
+    const __m128i rb = _mm_and_si128(px, lowBytes);
+    const __m128i g = _mm_and_si128(_mm_srli_epi32(px, 8), _mm_set1_epi32(0xFF));
+    const __m128i gg = _mm_or_si128(g, _mm_slli_epi32(g, 16));
+    __m128i sum = _mm_add_epi32(_mm_madd_epi16(rb, weightRB), _mm_madd_epi16(gg, weightGG));
+    sum = _mm_add_epi32(sum, _mm_set1_epi32(32768));
+    return _mm_srli_epi32(sum, 16);
+}
+
+} // namespace
+
+void RGBAToGrayTable(int width, int height, const uint8_t* src, uint8_t* dst)
+{
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const auto* s = reinterpret_cast<const __m128i*>(src + 4 * i);
+        const __m128i g0 = GrayOf4(_mm_loadu_si128(s));
+        const __m128i g1 = GrayOf4(_mm_loadu_si128(s + 1));
+        const __m128i g2 = GrayOf4(_mm_loadu_si128(s + 2));
+        const __m128i g3 = GrayOf4(_mm_loadu_si128(s + 3));
+        const __m128i lo = _mm_packs_epi32(g0, g1);
+        const __m128i hi = _mm_packs_epi32(g2, g3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < count; ++i) {
+        const uint8_t* p = src + 4 * i;
+        dst[i] = static_cast<uint8_t>((19595 * p[0] + 38470 * p[1] + 7471 * p[2] + 32768) >> 16);
+    }
+}
+
+void ConvertYUV420ToRGB(uint8_t* rgb, const uint8_t* yuv, int width, int height)
+{
+    const cv::Mat src(height + height / 2, width, CV_8UC1, const_cast<uint8_t*>(yuv));
+    cv::Mat dst(height, width, CV_8UC3, rgb);
+    cv::cvtColor(src, dst, cv::COLOR_YUV2RGB_NV21);
+}
+
+void scalar::HalveImageData(uint8_t* dst, const uint8_t* src, int dstWidth, int dstHeight, int channels)
+{
+    if (channels != 1 && channels != 3) {
+        return;
+    }
+    const size_t srcStride = static_cast<size_t>(dstWidth) * 2 * channels;
+    for (int y = 0; y < dstHeight; ++y) {
+        const uint8_t* r0 = src + 2 * static_cast<size_t>(y) * srcStride;
+        const uint8_t* r1 = r0 + srcStride;
+        uint8_t* d = dst + static_cast<size_t>(y) * dstWidth * channels;
+        for (int x = 0; x < dstWidth; ++x) {
+            for (int c = 0; c < channels; ++c) {
+                const int a = 2 * x * channels + c;
+                const int b = a + channels;
+                d[x * channels + c] = static_cast<uint8_t>((r0[a] + r0[b] + r1[a] + r1[b]) >> 2);
+            }
+        }
+    }
+}
+
+namespace {
+
+constexpr int kMaxVectorRgbWidth = 1024; // destination pixels per row handled by the vector body
+
+// One destination row of three-channel pixels: vertical sums in 16 bits, then each channel's sum
+// with the same channel of the next pixel (three lanes on), four pixels (twelve bytes) at a time.
+__attribute__((target("ssse3"))) void HalveRgbRowSsse3(const uint8_t* r0, const uint8_t* r1, uint8_t* d,
+                                                        int dstWidth)
+{
+    alignas(16) uint16_t sums[6 * kMaxVectorRgbWidth + 32];
+    const int n = 6 * dstWidth;
+    const __m128i zero = _mm_setzero_si128();
+    int j = 0;
+    for (; j + 16 <= n; j += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + j));
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums + j),
+                        _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums + j + 8),
+                        _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)));
+    }
+    for (; j < n; ++j) {
+        sums[j] = static_cast<uint16_t>(r0[j] + r1[j]);
+    }
+    for (int k = 0; k < 32; ++k) {
+        sums[n + k] = 0;
+    }
+    // Lanes 0, 1, 2, 6, 7, 8, 12, 13, 14 of the first sixteen and 2, 3, 4 of the next eight.
+    const __m128i pickA = _mm_setr_epi8(0, 1, 2, 6, 7, 8, 12, 13, 14, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i pickB = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 3, 4, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 4 <= dstWidth; x += 4) {
+        const uint16_t* v = sums + 6 * x;
+        __m128i h[3];
+        for (int q = 0; q < 3; ++q) {
+            const __m128i here = _mm_load_si128(reinterpret_cast<const __m128i*>(v + 8 * q));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 8 * q + 3));
+            h[q] = _mm_srli_epi16(_mm_add_epi16(here, next), 2);
+        }
+        const __m128i bytesA = _mm_packus_epi16(h[0], h[1]);
+        const __m128i bytesB = _mm_packus_epi16(h[2], h[2]);
+        const __m128i out = _mm_or_si128(_mm_shuffle_epi8(bytesA, pickA), _mm_shuffle_epi8(bytesB, pickB));
+        alignas(16) uint8_t block[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(block), out);
+        std::memcpy(d + 3 * x, block, 12);
+    }
+    for (; x < dstWidth; ++x) {
+        for (int c = 0; c < 3; ++c) {
+            d[3 * x + c] = static_cast<uint8_t>((sums[6 * x + c] + sums[6 * x + 3 + c]) >> 2);
+        }
+    }
+}
+
+} // namespace
+
+void HalveImageData(uint8_t* dst, const uint8_t* src, int dstWidth, int dstHeight, int channels)
+{
+    static const bool hasSsse3 = __builtin_cpu_supports("ssse3");
+    if (channels == 3 && hasSsse3 && dstWidth <= kMaxVectorRgbWidth) {
+        const size_t srcStride = static_cast<size_t>(dstWidth) * 6;
+        for (int y = 0; y < dstHeight; ++y) {
+            const uint8_t* r0 = src + 2 * static_cast<size_t>(y) * srcStride;
+            HalveRgbRowSsse3(r0, r0 + srcStride, dst + static_cast<size_t>(y) * dstWidth * 3, dstWidth);
+        }
+        return;
+    }
+    if (channels != 1) {
+        scalar::HalveImageData(dst, src, dstWidth, dstHeight, channels);
+        return;
+    }
+    const size_t srcStride = static_cast<size_t>(dstWidth) * 2;
+    const __m128i evenMask = _mm_set1_epi16(0x00FF);
+    for (int y = 0; y < dstHeight; ++y) {
+        const uint8_t* r0 = src + 2 * static_cast<size_t>(y) * srcStride;
+        const uint8_t* r1 = r0 + srcStride;
+        uint8_t* d = dst + static_cast<size_t>(y) * dstWidth;
+        int x = 0;
+        for (; x + 16 <= dstWidth; x += 16) {
+            __m128i sums[2];
+            for (int half = 0; half < 2; ++half) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + 2 * x + 16 * half));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + 2 * x + 16 * half));
+                const __m128i sa = _mm_add_epi16(_mm_and_si128(a, evenMask), _mm_srli_epi16(a, 8));
+                const __m128i sb = _mm_add_epi16(_mm_and_si128(b, evenMask), _mm_srli_epi16(b, 8));
+                sums[half] = _mm_srli_epi16(_mm_add_epi16(sa, sb), 2);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(sums[0], sums[1]));
+        }
+        for (; x < dstWidth; ++x) {
+            d[x] = static_cast<uint8_t>((r0[2 * x] + r0[2 * x + 1] + r1[2 * x] + r1[2 * x + 1]) >> 2);
+        }
+    }
+}
+
+void DecimateRGBAData(const uint8_t* src, uint8_t* dst, int dstWidth, int dstHeight)
+{
+    const size_t srcStride = static_cast<size_t>(dstWidth) * 2 * 4;
+    for (int y = 0; y < dstHeight; ++y) {
+        const uint8_t* s = src + 2 * static_cast<size_t>(y) * srcStride;
+        uint8_t* d = dst + static_cast<size_t>(y) * dstWidth * 4;
+        for (int x = 0; x < dstWidth; ++x) {
+            std::memcpy(d + 4 * x, s + 8 * x, 4);
+        }
+    }
+}

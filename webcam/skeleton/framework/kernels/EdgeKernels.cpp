@@ -1,0 +1,394 @@
+#include "framework/kernels/EdgeKernels.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+void GaussianLPFData(const uint8_t* src, uint8_t* dst, int w, int h)
+{
+    const cv::Mat in(h, w, CV_8UC1, const_cast<uint8_t*>(src));
+    cv::Mat out(h, w, CV_8UC1, dst);
+    const cv::Mat kernel = (cv::Mat_<float>(3, 1) << 0.25f, 0.5f, 0.25f);
+    cv::sepFilter2D(in, out, in.type(), kernel.t(), kernel, cv::Point(-1, -1),
+                    static_cast<double>(0.05f), cv::BORDER_REPLICATE);
+}
+
+namespace {
+
+template <typename T>
+void ZeroFrame(T* out, int w, int h, int band)
+{
+    if (std::min(w, h) < 2 * band + 2) {
+        std::memset(out, 0, sizeof(T) * static_cast<size_t>(w) * static_cast<size_t>(h));
+        return;
+    }
+    for (int y = 0; y < h; ++y) {
+        T* row = out + static_cast<size_t>(y) * w;
+        if (y < band || y >= h - band) {
+            std::memset(row, 0, sizeof(T) * static_cast<size_t>(w));
+            continue;
+        }
+        for (int k = 0; k < band; ++k) {
+            row[k] = 0;
+            row[w - 1 - k] = 0;
+        }
+    }
+}
+
+// Grey pixel at (x + dx, y + dy).
+struct Pix {
+    const uint8_t* g;
+    int w;
+    int operator()(int x, int y, int dy, int dx) const
+    {
+        return g[static_cast<size_t>(y + dy) * w + (x + dx)];
+    }
+};
+
+inline int SobelXAt(const Pix& p, int x, int y)
+{
+    return std::abs(p(x, y, -1, -1) + 2 * p(x, y, 0, -1) + p(x, y, 1, -1) - p(x, y, -1, 1) -
+                    2 * p(x, y, 0, 1) - p(x, y, 1, 1));
+}
+
+inline int SobelYAt(const Pix& p, int x, int y)
+{
+    return std::abs(p(x, y, -1, -1) + 2 * p(x, y, -1, 0) + p(x, y, -1, 1) - p(x, y, 1, -1) -
+                    2 * p(x, y, 1, 0) - p(x, y, 1, 1));
+}
+
+inline int SobelFAt(const Pix& p, int x, int y)
+{
+    return std::abs(p(x, y, 0, -2) + p(x, y, -2, 0) + 2 * p(x, y, -1, -1) - p(x, y, 0, 2) -
+                    p(x, y, 2, 0) - 2 * p(x, y, 1, 1));
+}
+
+inline int SobelBAt(const Pix& p, int x, int y)
+{
+    return std::abs(p(x, y, 0, 2) + p(x, y, -2, 0) + 2 * p(x, y, -1, 1) - p(x, y, 0, -2) -
+                    p(x, y, 2, 0) - 2 * p(x, y, 1, -1));
+}
+
+inline bool InHalfMask(const uint8_t* mask, int w, int x, int y)
+{
+    return mask[static_cast<size_t>(y / 2) * (w / 2) + x / 2] != 0;
+}
+
+template <int (*At)(const Pix&, int, int)>
+void ScalarFull(const uint8_t* gray, int16_t* out, int w, int h, int band)
+{
+    ZeroFrame(out, w, h, band);
+    if (w < 2 * band + 1 || h < 2 * band + 1) {
+        return;
+    }
+    const Pix p{gray, w};
+    for (int y = band; y <= h - 1 - band; ++y) {
+        for (int x = band; x <= w - 1 - band; ++x) {
+            out[static_cast<size_t>(y) * w + x] = static_cast<int16_t>(At(p, x, y));
+        }
+    }
+}
+
+template <int (*At)(const Pix&, int, int)>
+void ScalarMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
+{
+    if (w < 3 || h < 3) {
+        return;
+    }
+    const Pix p{gray, w};
+    for (int y = 1; y <= h - 2; ++y) {
+        for (int x = 1; x <= w - 2; ++x) {
+            out[static_cast<size_t>(y) * w + x] =
+                InHalfMask(mask, w, x, y) ? static_cast<uint16_t>(At(p, x, y)) : 0;
+        }
+    }
+}
+
+// ---- SSE2 bodies: eight pixels at a time in 16-bit lanes (responses stay within +-1020).
+
+inline __m128i Load8(const uint8_t* p)
+{
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+
+inline __m128i Abs16(__m128i v)
+{
+    return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
+}
+
+// Response of eight pixels starting at column x of row y.
+inline __m128i VecX(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* t = g + static_cast<size_t>(y - 1) * w + x;
+    const uint8_t* m = t + w;
+    const uint8_t* b = m + w;
+    const __m128i left = _mm_add_epi16(_mm_add_epi16(Load8(t - 1), Load8(b - 1)), _mm_slli_epi16(Load8(m - 1), 1));
+    const __m128i right = _mm_add_epi16(_mm_add_epi16(Load8(t + 1), Load8(b + 1)), _mm_slli_epi16(Load8(m + 1), 1));
+    return Abs16(_mm_sub_epi16(left, right));
+}
+
+inline __m128i VecY(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* t = g + static_cast<size_t>(y - 1) * w + x;
+    const uint8_t* b = t + 2 * static_cast<size_t>(w);
+    const __m128i above = _mm_add_epi16(_mm_add_epi16(Load8(t - 1), Load8(t + 1)), _mm_slli_epi16(Load8(t), 1));
+    const __m128i below = _mm_add_epi16(_mm_add_epi16(Load8(b - 1), Load8(b + 1)), _mm_slli_epi16(Load8(b), 1));
+    return Abs16(_mm_sub_epi16(above, below));
+}
+
+inline __m128i VecF(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* c = g + static_cast<size_t>(y) * w + x;
+    const __m128i a = _mm_add_epi16(_mm_add_epi16(Load8(c - 2), Load8(c - 2 * w)), _mm_slli_epi16(Load8(c - w - 1), 1));
+    const __m128i b = _mm_add_epi16(_mm_add_epi16(Load8(c + 2), Load8(c + 2 * w)), _mm_slli_epi16(Load8(c + w + 1), 1));
+    return Abs16(_mm_sub_epi16(a, b));
+}
+
+inline __m128i VecB(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* c = g + static_cast<size_t>(y) * w + x;
+    const __m128i a = _mm_add_epi16(_mm_add_epi16(Load8(c + 2), Load8(c - 2 * w)), _mm_slli_epi16(Load8(c - w + 1), 1));
+    const __m128i b = _mm_add_epi16(_mm_add_epi16(Load8(c - 2), Load8(c + 2 * w)), _mm_slli_epi16(Load8(c + w - 1), 1));
+    return Abs16(_mm_sub_epi16(a, b));
+}
+
+template <__m128i (*Vec)(const uint8_t*, int, int, int), int (*At)(const Pix&, int, int)>
+void VectorFull(const uint8_t* gray, int16_t* out, int w, int h, int band)
+{
+    ZeroFrame(out, w, h, band);
+    if (w < 2 * band + 1 || h < 2 * band + 1) {
+        return;
+    }
+    const Pix p{gray, w};
+    for (int y = band; y <= h - 1 - band; ++y) {
+        int16_t* row = out + static_cast<size_t>(y) * w;
+        int x = band;
+        for (; x + 8 <= w - band; x += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), Vec(gray, w, x, y));
+        }
+        for (; x <= w - 1 - band; ++x) {
+            row[x] = static_cast<int16_t>(At(p, x, y));
+        }
+    }
+}
+
+template <__m128i (*Vec)(const uint8_t*, int, int, int), int (*At)(const Pix&, int, int)>
+void VectorMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
+{
+    if (w < 3 || h < 3) {
+        return;
+    }
+    const Pix p{gray, w};
+    const int halfW = w / 2;
+    for (int y = 1; y <= h - 2; ++y) {
+        uint16_t* row = out + static_cast<size_t>(y) * w;
+        const uint8_t* maskRow = mask + static_cast<size_t>(y / 2) * halfW;
+        // Column 1 alone, so that each vector starts on an even column and covers four mask bytes.
+        row[1] = InHalfMask(mask, w, 1, y) ? static_cast<uint16_t>(At(p, 1, y)) : 0;
+        int x = 2;
+        for (; x + 8 <= w - 1; x += 8) {
+            int32_t m4;
+            std::memcpy(&m4, maskRow + x / 2, 4);
+            __m128i m = _mm_cvtsi32_si128(m4);
+            m = _mm_unpacklo_epi8(m, m);
+            m = _mm_cmpeq_epi8(m, _mm_setzero_si128());
+            m = _mm_unpacklo_epi8(m, m); // 0xFFFF where the mask byte is 0
+            const __m128i v = _mm_andnot_si128(m, Vec(gray, w, x, y));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+        }
+        for (; x <= w - 2; ++x) {
+            row[x] = InHalfMask(mask, w, x, y) ? static_cast<uint16_t>(At(p, x, y)) : 0;
+        }
+    }
+}
+
+} // namespace
+
+namespace scalar {
+void SobelX(const uint8_t* gray, int16_t* out, int w, int h) { ScalarFull<SobelXAt>(gray, out, w, h, 1); }
+void SobelY(const uint8_t* gray, int16_t* out, int w, int h) { ScalarFull<SobelYAt>(gray, out, w, h, 1); }
+void SobelF(const uint8_t* gray, int16_t* out, int w, int h) { ScalarFull<SobelFAt>(gray, out, w, h, 2); }
+void SobelB(const uint8_t* gray, int16_t* out, int w, int h) { ScalarFull<SobelBAt>(gray, out, w, h, 2); }
+void SobelXMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
+{
+    ScalarMasked<SobelXAt>(gray, out, mask, w, h);
+}
+void SobelYMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
+{
+    ScalarMasked<SobelYAt>(gray, out, mask, w, h);
+}
+} // namespace scalar
+
+void SobelX(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecX, SobelXAt>(gray, out, w, h, 1); }
+void SobelY(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecY, SobelYAt>(gray, out, w, h, 1); }
+void SobelF(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecF, SobelFAt>(gray, out, w, h, 2); }
+void SobelB(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecB, SobelBAt>(gray, out, w, h, 2); }
+void SobelXMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
+{
+    VectorMasked<VecX, SobelXAt>(gray, out, mask, w, h);
+}
+void SobelYMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
+{
+    VectorMasked<VecY, SobelYAt>(gray, out, mask, w, h);
+}
+
+namespace {
+
+int NeighbourOffset(int w, int direction)
+{
+    switch (direction) {
+    case 0: return 1;
+    case 1: return w;
+    case 2: return w + 1;
+    default: return w - 1;
+    }
+}
+
+inline bool IsThinEdge(const uint16_t* m, size_t n, ptrdiff_t o, int d, int threshold)
+{
+    const int g = m[n];
+    if (g <= threshold) {
+        return false;
+    }
+    for (int k = 1; k <= d; ++k) {
+        if (g < m[n - k * o] || g <= m[n + k * o]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ClearThinFrame(uint8_t* out, int w, int h, int d)
+{
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = out + static_cast<size_t>(y) * w;
+        if (y < d || y >= h - d) {
+            std::memset(row, 0, static_cast<size_t>(w));
+            continue;
+        }
+        std::memset(row, 0, static_cast<size_t>(std::min(d, w)));
+        std::memset(row + std::max(w - d, 0), 0, static_cast<size_t>(std::min(d, w)));
+    }
+}
+
+} // namespace
+
+namespace scalar {
+void ThinEdgeBinary(int w, int h, const uint16_t* m, int threshold, uint8_t* out, int window, int direction)
+{
+    const int d = (window - 1) / 2;
+    const ptrdiff_t o = NeighbourOffset(w, direction);
+    const ptrdiff_t total = static_cast<ptrdiff_t>(w) * h;
+    for (ptrdiff_t n = d * o; n <= total - d * o - 1; ++n) {
+        out[n] = IsThinEdge(m, static_cast<size_t>(n), o, d, threshold) ? 255 : 0;
+    }
+    ClearThinFrame(out, w, h, d);
+}
+} // namespace scalar
+
+void ThinEdgeBinary(int w, int h, const uint16_t* m, int threshold, uint8_t* out, int window, int direction)
+{
+    const int d = (window - 1) / 2;
+    const ptrdiff_t o = NeighbourOffset(w, direction);
+    const ptrdiff_t total = static_cast<ptrdiff_t>(w) * h;
+    const ptrdiff_t end = total - d * o; // exclusive
+    ptrdiff_t n = d * o;
+    if (threshold < 65535 && d >= 1 && d <= 3) {
+        // Unsigned 16-bit comparisons through the sign flip; a negative threshold passes everything.
+        const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+        const __m128i thr = _mm_xor_si128(_mm_set1_epi16(static_cast<short>(std::max(threshold, -1))), flip);
+        const __m128i allPass = threshold < 0 ? _mm_set1_epi16(-1) : _mm_setzero_si128();
+        for (; n + 8 <= end; n += 8) {
+            const __m128i g = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + n)), flip);
+            __m128i keep = _mm_or_si128(_mm_cmpgt_epi16(g, thr), allPass);
+            for (int k = 1; k <= d; ++k) {
+                const __m128i before =
+                    _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + n - k * o)), flip);
+                const __m128i after =
+                    _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + n + k * o)), flip);
+                keep = _mm_andnot_si128(_mm_cmpgt_epi16(before, g), keep);
+                keep = _mm_and_si128(_mm_cmpgt_epi16(g, after), keep);
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), _mm_packs_epi16(keep, keep));
+        }
+    }
+    for (; n < end; ++n) {
+        out[n] = IsThinEdge(m, static_cast<size_t>(n), o, d, threshold) ? 255 : 0;
+    }
+    ClearThinFrame(out, w, h, d);
+}
+
+void Decimate2DArray(const uint16_t* src, int16_t* out, const uint8_t* mask, int srcWidth, int srcHeight)
+{
+    const int w = srcWidth / 2;
+    const int h = srcHeight / 2;
+    for (int y = 0; y < h; ++y) {
+        const uint16_t* r0 = src + static_cast<size_t>(2 * y) * srcWidth;
+        const uint16_t* r1 = r0 + srcWidth;
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            if (mask[i] == 0) {
+                out[i] = 0;
+                continue;
+            }
+            const uint16_t top = std::max(r0[2 * x], r0[2 * x + 1]);
+            const uint16_t bottom = std::max(r1[2 * x], r1[2 * x + 1]);
+            out[i] = static_cast<int16_t>(std::max(top, bottom));
+        }
+    }
+}
+
+void CombineEdgeMaps(const uint8_t* a, const uint8_t* b, const uint8_t* mask, uint8_t* out, int w, int h)
+{
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    for (size_t i = 0; i < count; ++i) {
+        out[i] = (mask[i] != 0 && (a[i] != 0 || b[i] != 0)) ? 1 : 0;
+    }
+}
+
+namespace {
+
+template <bool kWithBytes>
+void WinSum(const int32_t* integral, int32_t* out, uint8_t* out8, int w1, int h1, int r)
+{
+    const int w = w1 - 1;
+    const int h = h1 - 1;
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    std::memset(out, 0, count * sizeof(int32_t));
+    if (kWithBytes) {
+        std::memset(out8, 0, count);
+    }
+    if (w <= 2 * r || h <= 2 * r) {
+        return;
+    }
+    for (int y = r; y <= h - 1 - r; ++y) {
+        const int32_t* top = integral + static_cast<size_t>(y - r) * w1;
+        const int32_t* bottom = integral + static_cast<size_t>(y + r + 1) * w1;
+        for (int x = r; x <= w - 1 - r; ++x) {
+            const int32_t s = top[x - r] + bottom[x + r + 1] - top[x + r + 1] - bottom[x - r];
+            const size_t i = static_cast<size_t>(y) * w + x;
+            out[i] = s;
+            if (kWithBytes) {
+                out8[i] = static_cast<uint8_t>(std::min(s, 255));
+            }
+        }
+    }
+}
+
+} // namespace
+
+void CalcWinSum(const int32_t* integral, int32_t* out, uint8_t* out8, int w1, int h1, int r)
+{
+    WinSum<true>(integral, out, out8, w1, h1, r);
+}
+
+void CalcWinSumInt(const int32_t* integral, int32_t* out, int w1, int h1, int r)
+{
+    WinSum<false>(integral, out, nullptr, w1, h1, r);
+}

@@ -1,0 +1,407 @@
+#include "framework/kernels/RegionLabelling.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+// ---- CBitMap
+
+void CBitMap::SetGeometry(int width, int height)
+{
+    m_width = width;
+    m_height = height;
+    m_rowBits = width > 0 ? (width + 31) / 32 * 32 : 0;
+    m_wordCount = (width > 0 && height > 0) ? height * (m_rowBits / 32) : 0;
+}
+
+CBitMap::CBitMap(int width, int height)
+{
+    SetGeometry(width, height);
+    if (m_wordCount > 0) {
+        m_words = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(m_wordCount), sizeof(uint32_t)));
+        if (m_words == nullptr) {
+            throw std::bad_alloc();
+        }
+        m_owns = true;
+    }
+}
+
+CBitMap::CBitMap(uint32_t* words, int width, int height) : m_words(words)
+{
+    SetGeometry(width, height);
+}
+
+CBitMap::~CBitMap()
+{
+    Free();
+}
+
+void CBitMap::Clear()
+{
+    if (m_words != nullptr) {
+        std::memset(m_words, 0, sizeof(uint32_t) * static_cast<size_t>(m_wordCount));
+    }
+}
+
+void CBitMap::SetAll()
+{
+    if (m_words == nullptr) {
+        return;
+    }
+    const int wordsPerRow = m_rowBits / 32;
+    const int tailBits = m_width % 32;
+    for (int y = 0; y < m_height; ++y) {
+        uint32_t* row = m_words + static_cast<size_t>(y) * wordsPerRow;
+        std::fill(row, row + wordsPerRow, 0xFFFFFFFFu);
+        if (tailBits != 0) {
+            row[wordsPerRow - 1] = (1u << tailBits) - 1;
+        }
+    }
+}
+
+void CBitMap::And(const CBitMap& other)
+{
+    if (m_words == nullptr || other.m_words == nullptr) {
+        return;
+    }
+    const int n = std::min(m_wordCount, other.m_wordCount);
+    for (int i = 0; i < n; ++i) {
+        m_words[i] &= other.m_words[i];
+    }
+}
+
+void CBitMap::Forget()
+{
+    m_words = nullptr;
+    m_owns = false;
+}
+
+void CBitMap::Free()
+{
+    if (m_owns) {
+        std::free(m_words);
+    }
+    Forget();
+}
+
+bool CBitMap::Get(int x, int y) const
+{
+    const int bit = y * m_rowBits + x;
+    return ((m_words[bit / 32] >> (bit % 32)) & 1u) != 0;
+}
+
+void CBitMap::Set(int x, int y, bool on)
+{
+    const int bit = y * m_rowBits + x;
+    if (on) {
+        m_words[bit / 32] |= 1u << (bit % 32);
+    } else {
+        m_words[bit / 32] &= ~(1u << (bit % 32));
+    }
+}
+
+// ---- Region growing
+
+
+namespace scalar {
+void GrowRegionData(int32_t* stack, int w, int h, const uint8_t* mask, uint8_t* labels, uint8_t* visited,
+                    int left, int top, int right, int bottom, int labelValue, int* count)
+{
+    const int x0 = std::max(left, 1);
+    const int x1 = std::min(right, w - 2); // exclusive
+    const int y0 = std::max(top, 1);
+    const int y1 = std::min(bottom, h - 2);
+    *count = 0;
+    if (x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    const uint8_t label = static_cast<uint8_t>(labelValue);
+    int top_ = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const int i = y * w + x;
+            if (mask[i] != 0) {
+                labels[i] = label;
+                visited[i] = 255;
+                ++n;
+                stack[top_++] = i;
+            }
+        }
+    }
+    // Neighbour order: up-left, up, up-right, left, down-left, down, down-right, right.
+    const int offsets[8] = {-w - 1, -w, -w + 1, -1, w - 1, w, w + 1, 1};
+    // Column by multiplication with a 64-bit reciprocal instead of a division per pixel.
+    const uint64_t reciprocal = UINT64_MAX / static_cast<uint32_t>(w) + 1;
+    const int lastRowStart = (h - 1) * w;
+    while (top_ > 0) {
+        const int i = stack[--top_];
+        const uint32_t x = static_cast<uint32_t>(
+            (static_cast<unsigned __int128>(reciprocal * static_cast<uint32_t>(i)) * static_cast<uint32_t>(w)) >> 64);
+        if (i < w || i >= lastRowStart || x == 0 || x == static_cast<uint32_t>(w - 1)) {
+            continue;
+        }
+        for (int k = 0; k < 8; ++k) {
+            const int j = i + offsets[k];
+            if (mask[j] != 0 && visited[j] == 0) {
+                labels[j] = label;
+                visited[j] = 255;
+                ++n;
+                stack[top_++] = j;
+            }
+        }
+    }
+    *count = n;
+}
+} // namespace scalar
+
+namespace {
+
+// Spans of labelled pixels waiting to be expanded, packed in one int32 each: the index of the
+// first pixel and the length minus one. Every span holds at least one pixel labelled by this
+// call and no pixel is in two spans, so w * h entries always suffice.
+constexpr int kSpanLengthBits = 11;
+constexpr int kMaxSpanLength = 1 << kSpanLengthBits;
+constexpr int64_t kMaxSpanPixels = int64_t(1) << (31 - kSpanLengthBits);
+
+struct SpanGrower {
+    int32_t* stack;
+    int top;
+    int w;
+    int h;
+    const uint8_t* mask;
+    uint8_t* labels;
+    uint8_t* visited;
+    uint8_t label;
+    int n;
+
+    bool Free(int i) const { return mask[i] != 0 && visited[i] == 0; }
+
+    void Label(int i)
+    {
+        labels[i] = label;
+        visited[i] = 255;
+        ++n;
+    }
+
+    void Push(int first, int last)
+    {
+        while (first <= last) {
+            const int length = std::min(last - first + 1, kMaxSpanLength);
+            stack[top++] = (first << kSpanLengthBits) | (length - 1);
+            first += length;
+        }
+    }
+
+    // Labels the free runs of columns [c0, c1] of row y and queues them.
+    void ScanRow(int y, int c0, int c1)
+    {
+        const int base = y * w;
+        int c = c0;
+        while (c <= c1) {
+            if (!Free(base + c)) {
+                ++c;
+                continue;
+            }
+            const int start = c;
+            while (c <= c1 && Free(base + c)) {
+                Label(base + c);
+                ++c;
+            }
+            Push(base + start, base + c - 1);
+        }
+    }
+
+    // Expands one span: its row neighbours first (the span grows), then the rows above and below.
+    void Expand(int packed)
+    {
+        const int first = packed >> kSpanLengthBits;
+        const int y = first / w;
+        if (y == 0 || y == h - 1) {
+            return; // border rows are labelled, never expanded
+        }
+        const int base = y * w;
+        int xl = first - base;
+        int xr = xl + (packed & (kMaxSpanLength - 1));
+        if (xl >= 1 && xl <= w - 2) {
+            for (int j = xl - 1; j >= 0 && Free(base + j); --j) {
+                Label(base + j);
+                xl = j;
+                if (j == 0) {
+                    break;
+                }
+            }
+        }
+        if (xr >= 1 && xr <= w - 2) {
+            for (int j = xr + 1; j <= w - 1 && Free(base + j); ++j) {
+                Label(base + j);
+                xr = j;
+                if (j == w - 1) {
+                    break;
+                }
+            }
+        }
+        // Only pixels off the border columns expand; each reaches one column further each way.
+        const int lo = std::max(xl, 1);
+        const int hi = std::min(xr, w - 2);
+        if (lo > hi) {
+            return;
+        }
+        ScanRow(y - 1, lo - 1, hi + 1);
+        ScanRow(y + 1, lo - 1, hi + 1);
+    }
+};
+
+} // namespace
+
+// Same labelled set as the pixel-by-pixel growth (the closure does not depend on the order),
+// found a run of pixels at a time.
+void GrowRegionData(int32_t* stack, int w, int h, const uint8_t* mask, uint8_t* labels, uint8_t* visited,
+                    int left, int top, int right, int bottom, int labelValue, int* count)
+{
+    if (static_cast<int64_t>(w) * h > kMaxSpanPixels) {
+        scalar::GrowRegionData(stack, w, h, mask, labels, visited, left, top, right, bottom, labelValue, count);
+        return;
+    }
+    const int x0 = std::max(left, 1);
+    const int x1 = std::min(right, w - 2); // exclusive
+    const int y0 = std::max(top, 1);
+    const int y1 = std::min(bottom, h - 2);
+    *count = 0;
+    if (x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    SpanGrower g{stack, 0, w, h, mask, labels, visited, static_cast<uint8_t>(labelValue), 0};
+    // Every mask pixel of the seed rectangle is labelled, visited before or not.
+    for (int y = y0; y < y1; ++y) {
+        const int base = y * w;
+        int x = x0;
+        while (x < x1) {
+            if (mask[base + x] == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < x1 && mask[base + x] != 0) {
+                g.Label(base + x);
+                ++x;
+            }
+            g.Push(base + start, base + x - 1);
+        }
+    }
+    while (g.top > 0) {
+        g.Expand(g.stack[--g.top]);
+    }
+    *count = g.n;
+}
+
+void GrowRegionAllocData(const uint8_t* mask, uint8_t* labels, uint8_t* visited, int left, int top, int right,
+                         int bottom, int labelValue, int* count, int w, int h)
+{
+    const std::unique_ptr<int32_t[]> stack(new int32_t[static_cast<size_t>(w) * static_cast<size_t>(h)]);
+    GrowRegionData(stack.get(), w, h, mask, labels, visited, left, top, right, bottom, labelValue, count);
+}
+
+int MarkSmallBlobSeeds(const uint8_t* mask, uint8_t* out, int labelLimit, int sizeLimit, int w, int h)
+{
+    const size_t total = static_cast<size_t>(w) * static_cast<size_t>(h);
+    std::memset(out, 0, total);
+    const std::unique_ptr<uint8_t[]> visited(new uint8_t[total]());
+    const std::unique_ptr<uint8_t[]> labels(new uint8_t[total]);
+    const std::unique_ptr<int32_t[]> stack(new int32_t[total]);
+    int counter = 1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            if (mask[i] == 0 || visited[i] != 0 || counter >= labelLimit) {
+                continue;
+            }
+            int count = 0;
+            GrowRegionData(stack.get(), w, h, mask, labels.get(), visited.get(), x, y, x + 1, y + 1, counter,
+                           &count);
+            if (count < sizeLimit) {
+                out[i] = 255;
+            }
+            ++counter;
+        }
+    }
+    return counter;
+}
+
+// ---- Bit-map components
+
+namespace {
+
+constexpr int kMaxPixels = 640 * 480;
+
+// Static working storage, as large as the biggest map. The queue holds every pixel of the map,
+// so a wide breadth-first front never overwrites queued entries.
+uint32_t g_work[kMaxPixels / 32];
+int16_t g_xs[kMaxPixels];
+int16_t g_ys[kMaxPixels];
+int32_t g_queue[kMaxPixels];
+
+} // namespace
+
+void LabelBitmapComponents(const CBitMap& map, BitmapComponentCallback callback, void* user)
+{
+    const int rowBits = map.RowBits();
+    const int width = map.Width();
+    const int height = map.Height();
+    if (map.Words() == nullptr || width <= 0 || height <= 0 ||
+        static_cast<int64_t>(rowBits) * height > kMaxPixels) {
+        return;
+    }
+    CBitMap work(g_work, width, height);
+    work.SetAll();
+    for (int y = 0; y < height; ++y) {
+        work.Set(0, y, false);
+        work.Set(width - 1, y, false);
+    }
+    const int wordsPerRow = rowBits / 32;
+    std::memset(g_work, 0, sizeof(uint32_t) * static_cast<size_t>(wordsPerRow));
+    std::memset(g_work + static_cast<size_t>(height - 1) * wordsPerRow, 0,
+                sizeof(uint32_t) * static_cast<size_t>(wordsPerRow));
+    work.And(map);
+
+    uint32_t* words = g_work;
+    const int wordCount = work.WordCount();
+    const auto take = [&](int p) -> bool {
+        uint32_t& word = words[p / 32];
+        const uint32_t bit = 1u << (p % 32);
+        if ((word & bit) == 0) {
+            return false;
+        }
+        word &= ~bit;
+        return true;
+    };
+    for (int wi = 0; wi < wordCount; ++wi) {
+        while (words[wi] != 0) {
+            const int p = wi * 32 + __builtin_ctz(words[wi]);
+            words[wi] &= words[wi] - 1;
+            g_xs[0] = static_cast<int16_t>(p % rowBits);
+            g_ys[0] = static_cast<int16_t>(p / rowBits);
+            int head = 0;
+            int tail = 0;
+            g_queue[tail++] = p;
+            int n = 0;
+            while (head != tail) {
+                const int q = g_queue[head++];
+                ++n;
+                g_xs[n] = static_cast<int16_t>(q % rowBits);
+                g_ys[n] = static_cast<int16_t>(q / rowBits);
+                // The frame is clear, so these neighbours stay inside the map.
+                const int neighbours[4] = {q - 1, q + 1, q - rowBits, q + rowBits};
+                for (const int r : neighbours) {
+                    if (take(r)) {
+                        g_queue[tail++] = r;
+                    }
+                }
+            }
+            callback(user, g_xs, g_ys, n + 1);
+        }
+    }
+    work.Forget();
+}

@@ -1,0 +1,457 @@
+#include "framework/kernels/WindowKernels.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// One row of the inclusive integral: prefix sums of s plus the row above (none for row 0).
+// Eight pixels at a time: a 16-bit prefix within the vector, then the running total carried over.
+void IntegrateRowSse2(const uint8_t* s, const int32_t* above, int32_t* row, int w)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i carry = zero;
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        __m128i v = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + x)), zero);
+        v = _mm_add_epi16(v, _mm_slli_si128(v, 2));
+        v = _mm_add_epi16(v, _mm_slli_si128(v, 4));
+        v = _mm_add_epi16(v, _mm_slli_si128(v, 8));
+        __m128i lo = _mm_add_epi32(_mm_unpacklo_epi16(v, zero), carry);
+        __m128i hi = _mm_add_epi32(_mm_unpackhi_epi16(v, zero), carry);
+        carry = _mm_shuffle_epi32(hi, 0xFF);
+        if (above != nullptr) {
+            lo = _mm_add_epi32(lo, _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x)));
+            hi = _mm_add_epi32(hi, _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x + 4)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 4), hi);
+    }
+    int32_t running = _mm_cvtsi128_si32(carry);
+    for (; x < w; ++x) {
+        running += s[x];
+        row[x] = running + (above != nullptr ? above[x] : 0);
+    }
+}
+
+// The same, sixteen pixels at a time. The running total is carried in a scalar that grows by
+// each block's byte sum, so the loop-carried chain is one addition.
+__attribute__((target("avx2"))) void IntegrateRowAvx2(const uint8_t* s, const int32_t* above, int32_t* row, int w)
+{
+    int32_t running = 0;
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i halves = _mm_sad_epu8(bytes, _mm_setzero_si128());
+        const int32_t blockTotal = _mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4);
+        // 16-bit prefix within each 128-bit half, then the low half's total added to the high half.
+        __m256i v = _mm256_cvtepu8_epi16(bytes);
+        v = _mm256_add_epi16(v, _mm256_slli_si256(v, 2));
+        v = _mm256_add_epi16(v, _mm256_slli_si256(v, 4));
+        v = _mm256_add_epi16(v, _mm256_slli_si256(v, 8));
+        const __m128i low = _mm256_castsi256_si128(v);
+        const __m128i lowTotal = _mm_shufflehi_epi16(_mm_unpackhi_epi64(low, low), 0xFF);
+        const __m128i high = _mm_add_epi16(_mm256_extracti128_si256(v, 1), _mm_unpackhi_epi64(lowTotal, lowTotal));
+        const __m256i carry = _mm256_set1_epi32(running);
+        __m256i a = _mm256_add_epi32(_mm256_cvtepu16_epi32(low), carry);
+        __m256i b = _mm256_add_epi32(_mm256_cvtepu16_epi32(high), carry);
+        running += blockTotal;
+        if (above != nullptr) {
+            a = _mm256_add_epi32(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(above + x)));
+            b = _mm256_add_epi32(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(above + x + 8)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x + 8), b);
+    }
+    for (; x < w; ++x) {
+        running += s[x];
+        row[x] = running + (above != nullptr ? above[x] : 0);
+    }
+}
+
+using IntegrateRowFn = void (*)(const uint8_t*, const int32_t*, int32_t*, int);
+
+IntegrateRowFn PickIntegrateRow()
+{
+    static const IntegrateRowFn fn = __builtin_cpu_supports("avx2") ? IntegrateRowAvx2 : IntegrateRowSse2;
+    return fn;
+}
+
+void IntegrateRow(const uint8_t* s, const int32_t* above, int32_t* row, int w)
+{
+    PickIntegrateRow()(s, above, row, w);
+}
+
+} // namespace
+
+void IntegrateImageRows(int32_t* const* rows, const uint8_t* src, int w, int h)
+{
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    IntegrateRow(src, nullptr, rows[0], w);
+    for (int y = 1; y < h; ++y) {
+        IntegrateRow(src + static_cast<size_t>(y) * w, rows[y - 1], rows[y], w);
+    }
+}
+
+void IntegrateImage(int32_t* out, const uint8_t* src, int w, int h)
+{
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    IntegrateRow(src, nullptr, out, w);
+    for (int y = 1; y < h; ++y) {
+        int32_t* row = out + static_cast<size_t>(y) * w;
+        IntegrateRow(src + static_cast<size_t>(y) * w, row - w, row, w);
+    }
+}
+
+int BoxSum(const int32_t* integral, int r0, int c0, int height, int width, int stride)
+{
+    const int32_t* top = integral + static_cast<ptrdiff_t>(r0) * stride;
+    const int32_t* bottom = integral + static_cast<ptrdiff_t>(r0 + height) * stride;
+    return top[c0] + bottom[c0 + width] - top[c0 + width] - bottom[c0];
+}
+
+namespace {
+
+// Sum over rows y0..y1, columns x0..x1 (inclusive, already clipped) of an inclusive integral.
+inline int32_t WindowSum(const int32_t* I, int w, int x0, int y0, int x1, int y1)
+{
+    const auto at = [&](int x, int y) -> int32_t {
+        return (x < 0 || y < 0) ? 0 : I[static_cast<size_t>(y) * w + x];
+    };
+    return at(x1, y1) - at(x0 - 1, y1) - at(x1, y0 - 1) + at(x0 - 1, y0 - 1);
+}
+
+inline uint8_t ErodedAt(const int32_t* I, int w, int h, int c, int x, int y)
+{
+    const int x0 = std::max(x - c, 0);
+    const int x1 = std::min(x + c, w - 1);
+    const int y0 = std::max(y - c, 0);
+    const int y1 = std::min(y + c, h - 1);
+    const int32_t count = (x1 - x0 + 1) * (y1 - y0 + 1);
+    return WindowSum(I, w, x0, y0, x1, y1) == 255 * count ? 255 : 0;
+}
+
+} // namespace
+
+void ErodeOnHalfGridData(int32_t* work, const uint8_t* src, uint8_t* dst, int w, int h, int a)
+{
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    const int c = a / 2;
+    std::memset(dst, 0, static_cast<size_t>(w) * static_cast<size_t>(h));
+    IntegrateImage(work, src, w, h);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = dst + static_cast<size_t>(y) * w;
+        const bool borderRow = y <= c || y >= h - c;
+        if (borderRow) {
+            for (int x = 0; x < w; ++x) {
+                row[x] = ErodedAt(work, w, h, c, x, y);
+            }
+            continue;
+        }
+        for (int x = 0; x <= std::min(c, w - 1); ++x) {
+            row[x] = ErodedAt(work, w, h, c, x, y);
+        }
+        for (int x = std::max(w - c, c + 1); x < w; ++x) {
+            row[x] = ErodedAt(work, w, h, c, x, y);
+        }
+        if ((y - (c + 1)) % 2 != 0) {
+            continue;
+        }
+        // Interior grid: the window is the whole b x b square, so no clipping is needed.
+        const int32_t full = 255 * (2 * c + 1) * (2 * c + 1);
+        const int32_t* top = work + static_cast<size_t>(y - c - 1) * w;
+        const int32_t* bottom = work + static_cast<size_t>(y + c) * w;
+        int x = c + 1;
+        // Four grid pixels per step: the even lanes of eight sums, written as 255/0 bytes with the
+        // odd (untested) pixels between them left 0. The eight bytes stay inside the interior.
+        const auto evenLanes = [](const int32_t* p) {
+            const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+            const __m128 b = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)));
+            return _mm_castps_si128(_mm_shuffle_ps(a, b, 0x88));
+        };
+        const __m128i fullV = _mm_set1_epi32(full);
+        for (; x + 7 <= w - c - 1; x += 8) {
+            const __m128i sum = _mm_add_epi32(_mm_sub_epi32(evenLanes(bottom + x + c), evenLanes(bottom + x - c - 1)),
+                                              _mm_sub_epi32(evenLanes(top + x - c - 1), evenLanes(top + x + c)));
+            const __m128i set = _mm_packs_epi32(_mm_cmpeq_epi32(sum, fullV), _mm_setzero_si128());
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_and_si128(set, _mm_set1_epi16(0x00FF)));
+        }
+        for (; x <= w - c - 1; x += 2) {
+            const int32_t sum = bottom[x + c] - bottom[x - c - 1] - top[x + c] + top[x - c - 1];
+            row[x] = sum == full ? 255 : 0;
+        }
+    }
+}
+
+namespace scalar {
+void DilateRuns(const uint8_t* src, uint8_t* out, int rx, int ry, int w, int h)
+{
+    std::memset(out, 0, static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (!(ry < h - ry && rx < w - rx)) {
+        return;
+    }
+    const int xEnd = w - rx; // exclusive end of the scanned columns
+    for (int y = ry; y <= h - ry - 1; ++y) {
+        const uint8_t* s = src + static_cast<size_t>(y) * w;
+        int x = rx;
+        while (x < xEnd) {
+            if (s[x] == 0) {
+                ++x;
+                continue;
+            }
+            const int j = x;
+            while (x < xEnd && s[x] != 0) {
+                ++x;
+            }
+            const int first = std::max(j - rx, 0);
+            const int last = x >= xEnd ? w - 1 : x + rx - 1;
+            for (int yy = y - ry; yy <= y + ry; ++yy) {
+                std::memset(out + static_cast<size_t>(yy) * w + first, 255, static_cast<size_t>(last - first + 1));
+            }
+        }
+    }
+}
+} // namespace scalar
+
+namespace {
+
+// Output rows [y, y + 1) from the source rows r0..r1 (see DilateRuns); SSE2 and AVX2 bodies.
+struct DilateGeometry {
+    const uint8_t* src;
+    uint8_t* out;
+    uint8_t* acc;   // acc[x] for x in [-rx, w + rx + 32)
+    int rx, w, x0, x1;
+};
+
+// The columns after the last full vector, one at a time.
+inline int OrColumnsTail(const uint8_t* first, int rows, int w, uint8_t* acc, int x, int x1)
+{
+    for (; x < x1; ++x) {
+        uint8_t v = 0;
+        for (int r = 0; r < rows; ++r) {
+            v |= first[static_cast<size_t>(r) * w + x];
+        }
+        acc[x] = v != 0 ? 0xFF : 0;
+    }
+    return x;
+}
+
+inline void DilateColumnsTail(const uint8_t* acc, int rx, uint8_t* row, int x, int w)
+{
+    for (; x < w; ++x) {
+        uint8_t v = 0;
+        for (int k = -rx; k <= rx; ++k) {
+            v |= acc[x + k];
+        }
+        row[x] = v;
+    }
+}
+
+void DilateRowSse2(const DilateGeometry& g, int y, int r0, int r1)
+{
+    // Locals: stores through the byte pointers could otherwise alias the geometry's fields.
+    const uint8_t* const src = g.src;
+    uint8_t* const acc = g.acc;
+    const int rx = g.rx;
+    const int w = g.w;
+    const int x0 = g.x0;
+    const int x1 = g.x1;
+    const uint8_t* const first = src + static_cast<size_t>(r0) * w;
+    const int rows = r1 - r0 + 1;
+    const __m128i zero = _mm_setzero_si128();
+    int x = x0;
+    for (; x + 16 <= x1; x += 16) {
+        __m128i v = zero;
+        for (int r = 0; r < rows; ++r) {
+            v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<size_t>(r) * w + x)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + x), _mm_xor_si128(_mm_cmpeq_epi8(v, zero), _mm_set1_epi8(-1)));
+    }
+    x = OrColumnsTail(first, rows, w, acc, x, x1);
+    uint8_t* row = g.out + static_cast<size_t>(y) * w;
+    x = 0;
+    for (; x + 16 <= w; x += 16) {
+        __m128i v = zero;
+        for (int k = -rx; k <= rx; ++k) {
+            v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + x + k)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+    }
+    DilateColumnsTail(acc, rx, row, x, w);
+}
+
+__attribute__((target("avx2"))) void DilateRowAvx2(const DilateGeometry& g, int y, int r0, int r1)
+{
+    // Locals: stores through the byte pointers could otherwise alias the geometry's fields.
+    const uint8_t* const src = g.src;
+    uint8_t* const acc = g.acc;
+    const int rx = g.rx;
+    const int w = g.w;
+    const int x0 = g.x0;
+    const int x1 = g.x1;
+    const uint8_t* const first = src + static_cast<size_t>(r0) * w;
+    const int rows = r1 - r0 + 1;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi8(-1);
+    int x = x0;
+    for (; x + 32 <= x1; x += 32) {
+        __m256i v = zero;
+        for (int r = 0; r < rows; ++r) {
+            v = _mm256_or_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + static_cast<size_t>(r) * w + x)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + x), _mm256_xor_si256(_mm256_cmpeq_epi8(v, zero), ones));
+    }
+    x = OrColumnsTail(first, rows, w, acc, x, x1);
+    uint8_t* row = g.out + static_cast<size_t>(y) * w;
+    x = 0;
+    for (; x + 32 <= w; x += 32) {
+        __m256i v = zero;
+        for (int k = -rx; k <= rx; ++k) {
+            v = _mm256_or_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + x + k)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), v);
+    }
+    DilateColumnsTail(acc, rx, row, x, w);
+}
+
+} // namespace
+
+// Same result as the run form: a run's box is the union of its pixels' windows, so each output
+// row is the column dilation of the OR of the scanned source rows within ry of it. Every output
+// row has such source rows, so each row is written exactly once.
+void DilateRuns(const uint8_t* src, uint8_t* out, int rx, int ry, int w, int h)
+{
+    if (!(ry < h - ry && rx < w - rx)) {
+        std::memset(out, 0, static_cast<size_t>(w) * static_cast<size_t>(h));
+        return;
+    }
+    std::vector<uint8_t> buffer(static_cast<size_t>(w + 2 * rx + 64), 0);
+    const DilateGeometry g{src, out, buffer.data() + rx, rx, w, rx, w - rx};
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    const auto rowFn = hasAvx2 ? DilateRowAvx2 : DilateRowSse2;
+    for (int y = 0; y < h; ++y) {
+        rowFn(g, y, std::max(y - ry, ry), std::min(y + ry, h - ry - 1));
+    }
+}
+
+void FindLocalMaxima(const int32_t* map, uint8_t* out, int r, int threshold, int w, int h)
+{
+    std::memset(out, 0, static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int32_t v = map[static_cast<size_t>(y) * w + x];
+            if (v <= threshold) {
+                continue;
+            }
+            bool isMax = true;
+            for (int yy = std::max(y - r, 0); isMax && yy <= std::min(y + r, h - 1); ++yy) {
+                const int32_t* row = map + static_cast<size_t>(yy) * w;
+                for (int xx = std::max(x - r, 0); xx <= std::min(x + r, w - 1); ++xx) {
+                    if (row[xx] > v) {
+                        isMax = false;
+                        break;
+                    }
+                }
+            }
+            if (isMax) {
+                out[static_cast<size_t>(y) * w + x] = 255;
+            }
+        }
+    }
+}
+
+void MaxInWindow(const uint8_t* image, int x, int y, int r, int w, int h, int* maximum, bool sparse)
+{
+    const int step = sparse ? 4 : 1;
+    const int yEnd = std::min(y + r, h);
+    const int xEnd = std::min(x + r, w);
+    for (int yy = std::max(y - r, 0); yy < yEnd; yy += step) {
+        const uint8_t* row = image + static_cast<size_t>(yy) * w;
+        for (int xx = std::max(x - r, 0); xx < xEnd; xx += step) {
+            if (row[xx] > *maximum) {
+                *maximum = row[xx];
+            }
+        }
+    }
+}
+
+
+namespace {
+
+template <bool kVector>
+int SmoothRegion(const uint8_t* src, uint8_t* dst, const ImageGeometry* geometry, int x0, int x1, int y0, int y1)
+{
+    if (src == nullptr || dst == nullptr || geometry == nullptr) {
+        return 0;
+    }
+    const int W = geometry->width;
+    const int H = geometry->height;
+    const int S = geometry->stride;
+    if (S >= 3 * W) {
+        return 0;
+    }
+    if (y0 == 0) {
+        std::memcpy(dst, src, static_cast<size_t>(S));
+    }
+    for (int y = std::max(y0, 1); y < std::min(H - 1, y1); ++y) {
+        const uint8_t* up = src + static_cast<size_t>(y - 1) * S;
+        const uint8_t* mid = up + S;
+        const uint8_t* down = mid + S;
+        uint8_t* d = dst + static_cast<size_t>(y) * S;
+        if (x0 == 0) {
+            d[0] = mid[0];
+        }
+        int x = std::max(x0, 1);
+        const int xEnd = std::min(W - 1, x1);
+        // Eight pixels at a time: (rows above + below + 2 middle) weighted 1 2 1 across, in 16 bits.
+        const __m128i zero = _mm_setzero_si128();
+        const auto load = [zero](const uint8_t* p) {
+            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        };
+        for (; kVector && x + 8 <= xEnd; x += 8) {
+            const auto column = [&](int dx) {
+                return _mm_add_epi16(_mm_add_epi16(load(up + x + dx), load(down + x + dx)),
+                                     _mm_slli_epi16(load(mid + x + dx), 1));
+            };
+            __m128i sum = _mm_add_epi16(_mm_add_epi16(column(-1), column(1)), _mm_slli_epi16(column(0), 1));
+            sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(8)), 4);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(sum, sum));
+        }
+        for (; x < xEnd; ++x) {
+            const int sum = up[x - 1] + up[x + 1] + down[x - 1] + down[x + 1] +
+                            2 * (up[x] + mid[x - 1] + mid[x + 1] + down[x]) + 4 * mid[x] + 8;
+            d[x] = static_cast<uint8_t>(sum >> 4);
+        }
+        if (x1 == W) {
+            d[W - 1] = mid[W - 1];
+        }
+    }
+    if (y1 == H) {
+        std::memcpy(dst + static_cast<size_t>(H - 1) * S, src + static_cast<size_t>(H - 1) * S,
+                    static_cast<size_t>(S));
+    }
+    return 1;
+}
+
+} // namespace
+
+int SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const ImageGeometry* geometry, int x0, int x1, int y0, int y1)
+{
+    return SmoothRegion<true>(src, dst, geometry, x0, x1, y0, y1);
+}
+
+int scalar::SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const ImageGeometry* geometry, int x0, int x1, int y0,
+                            int y1)
+{
+    return SmoothRegion<false>(src, dst, geometry, x0, x1, y0, y1);
+}

@@ -100,6 +100,11 @@ void CSound::Load(const CFilename& name) {
 }
 
 void CSound::Play(bool restart) {
+    if (m_fadeState == kFadeOut) {
+        // Playing again calls off the fade-out that would stop the sound.
+        EndFade();
+        SetVolume(m_fadeOutStartVolume);
+    }
     if (m_instance.HasChannel() && !restart) {
         if (m_instance.IsPaused()) SetPaused(false);
     } else {
@@ -125,6 +130,7 @@ void CSound::Stop() {
 }
 
 void CSound::StopNow() {
+    EndFade();
     m_auxiliary = 0;
     m_instance.Stop();
     SetPaused(false);
@@ -157,7 +163,6 @@ void CSound::AdvanceFade(float seconds) {
     }
     if (m_fadeElapsed >= m_fadeOutDuration) {
         // The next start plays at the volume the sound had before it faded.
-        EndFade();
         StopNow();
         SetVolume(m_fadeOutStartVolume);
         return;

@@ -41,8 +41,12 @@ Result CSoundFilter::Uninitialize() {
     return CBaseClass::Uninitialize();
 }
 
+bool CSoundFilter::SoundIsDying() const { return CObjectRef::Current() == &m_sound; }
+
 void CSoundFilter::SetSound(CSound* sound) {
-    if (!IsInitialized()) {
+    if (!IsInitialized() || SoundIsDying()) {
+        // A sound that goes away takes the filter off it and nothing more.
+        m_instance.SetTarget(nullptr);
         StoreSound(sound);
         return;
     }

@@ -11,7 +11,8 @@ void CSoundPitchShiftFilter::RegisterProperties(CClassInfo* ci) {
 }
 
 void CSoundPitchShiftFilter::SetSound(CSound* sound) {
-    if (!IsInitialized()) {
+    if (!IsInitialized() || SoundIsDying()) {
+        m_instance.SetTarget(nullptr);
         StoreSound(sound);
         return;
     }

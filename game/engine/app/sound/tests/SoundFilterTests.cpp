@@ -151,11 +151,17 @@ TEST_F(FilterTest, WithoutEngineParametersReadZero) {
 TEST_F(FilterTest, DeadSoundLeavesTheFilter) {
     CSound* s = NewSound(Tone("a.wav", 2.0));
     auto* low = NewFilter<CSoundLowPassFilter>();
+    auto* idle = NewFilter<CSoundHighPassFilter>(s);   // saved with the sound, never activated
     low->SetSound(s);
+    s->Play(true);
     Forget(s);
     s->Uninitialize();
     EXPECT_EQ(low->GetSound(), nullptr);
     EXPECT_EQ(low->GetInstance().GetTarget(), nullptr);
+    EXPECT_EQ(idle->GetSound(), nullptr);
+    // Losing its sound does not switch the idle filter on for the whole output.
+    EXPECT_FALSE(idle->GetIsActived());
+    EXPECT_EQ(Count("System.addDSP"), 0u);
 }
 
 TEST_F(FilterTest, LowPassLowersHighFrequenciesInTheMix) {

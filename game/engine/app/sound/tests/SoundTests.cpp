@@ -241,6 +241,16 @@ TEST_F(SoundTest, FadeOutStopsTheSoundWhenItEnds) {
     EXPECT_EQ(Count("Channel.stop"), 1u);
     EXPECT_EQ(s->GetFadeState(), CSound::kFadeNone);
     EXPECT_FLOAT_EQ(s->GetVolume(), 0.6f);   // ready for the next start
+
+    // Playing again during a fade-out calls it off.
+    s->Play(true);
+    s->Stop();
+    CSoundEngine::Get()->UpdateFades(0.5f);
+    s->Play(false);
+    EXPECT_EQ(s->GetFadeState(), CSound::kFadeNone);
+    EXPECT_FLOAT_EQ(s->GetVolume(), 0.6f);
+    CSoundEngine::Get()->UpdateFades(2.0f);
+    EXPECT_TRUE(s->GetInstance().IsPlaying());
 }
 
 TEST_F(SoundTest, SoundDestroyedMidFadeLeavesTheEngine) {

@@ -43,6 +43,8 @@ protected:
                                          float default1);
     // Low- and high-pass show the DSP's own parameter values once it exists.
     virtual bool ReadsBackOnInitialize() const { return true; }
+    // The Sound setter is being called because the sound is being destroyed.
+    bool SoundIsDying() const;
     void ReadBack(int index) { m_parameters[index] = m_instance.GetParameter(index); }
     void ApplyParameter(int index) { m_parameters[index] = m_instance.SetParameter(index, m_parameters[index]); }
 

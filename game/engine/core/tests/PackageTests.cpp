@@ -245,7 +245,9 @@ TEST_F(PackageTest, CloneCopiesValuesNotIdOrChildren) {
     n->SetCount(9);
     n->SetSpeed(2.0f);
     n->SetParent(parent);
-    n->AddChild(Node("Kid"));
+    CTestNode* kid = Node("Kid");
+    a->AddObject(kid);
+    n->AddChild(kid);
     auto* copy = static_cast<CTestNode*>(Clone(n, true));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetName(), "Original");

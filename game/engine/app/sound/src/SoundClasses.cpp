@@ -1,6 +1,7 @@
 #include "app/SoundClasses.h"
 
 #include "app/CSound.h"
+#include "app/CSoundAsset.h"
 #include "app/CSoundEngine.h"
 #include "app/CSoundHighPassFilter.h"
 #include "app/CSoundLowPassFilter.h"
@@ -12,7 +13,8 @@ const ClassInfoGetter* SoundClassTable(size_t& count) {
     static const ClassInfoGetter table[] = {&CSound::GetClassInfo, &CSoundEngine::GetClassInfo,
                                             &CSoundLowPassFilter::GetClassInfo,
                                             &CSoundPitchShiftFilter::GetClassInfo,
-                                            &CSoundHighPassFilter::GetClassInfo};
+                                            &CSoundHighPassFilter::GetClassInfo,
+                                            &CSoundAsset::GetClassInfo};
     count = sizeof table / sizeof table[0];
     return table;
 }

@@ -136,6 +136,21 @@ TEST_F(SoundTest, PlayResumesOrRestarts) {
     EXPECT_FALSE(s->GetPaused());
 }
 
+TEST_F(SoundTest, PlayPausedHoldsTheNewChannel) {
+    CSound* s = NewSound(Tone("a.wav"));
+    s->GetInstance().SetVolume(0.3f);
+    s->GetInstance().PlayPaused();
+    EXPECT_EQ(m_fake.CallsStartingWith("System.playSound"), std::vector<std::string>{"System.playSound S1 1 -> C0"});
+    EXPECT_TRUE(s->GetInstance().IsPaused());
+    Render(0.1);
+    EXPECT_EQ(s->GetInstance().GetPosition(), 0.0f);
+    float v = 0;
+    s->GetInstance().GetChannel()->GetVolume(&v);
+    EXPECT_FLOAT_EQ(v, 0.3f);
+    s->Play(false);
+    EXPECT_FALSE(s->GetInstance().IsPaused());
+}
+
 TEST_F(SoundTest, LoopCountSetsModeAndRestartsAPlayingSound) {
     CSound* s = NewSound(Tone("a.wav", 0.25));
     m_fake.ClearCalls();

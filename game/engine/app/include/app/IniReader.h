@@ -1,0 +1,28 @@
+#pragma once
+// Reads an ini file ("key = value" entries in the text storage syntax) into the settings.
+#include <cstdint>
+#include <string>
+
+#include "core/ResultCodes.h"
+
+namespace brisko {
+
+class CApplicationSettings;
+class IDataStream;
+
+struct IniReadReport {
+    // 0 when every entry was applied; otherwise the 1-based line of the first bad entry,
+    // after which nothing more was applied.
+    int32_t errorLine = 0;
+    std::string message;
+};
+
+// Applies the entries in file order. A malformed value, an empty key or a separator that
+// is a letter, digit, quote or underscore stops the reading and is reported (with its line)
+// through the report and the warning hook; entries before it stay applied.
+IniReadReport ReadIniStream(IDataStream& stream, CApplicationSettings& settings, const std::string& fileName);
+// Opens the file through the file system (archives, then disk). kErrFileDoesNotExist
+// when it is nowhere.
+Result ReadIniFile(const std::string& fullPath, CApplicationSettings& settings, IniReadReport* report = nullptr);
+
+}  // namespace brisko

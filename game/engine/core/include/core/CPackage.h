@@ -1,0 +1,65 @@
+#pragma once
+// A package: the objects read from one file, saved back to it as a whole.
+#include <cstdint>
+#include <functional>
+
+#include "core/CBaseClass.h"
+#include "core/CFilename.h"
+#include "core/ClassMacros.h"
+
+namespace brisko {
+
+class CPackageManager;
+
+class CPackage : public CBaseClass {
+    BRISKO_REFLECTED_CLASS(CPackage, CBaseClass)
+public:
+    using ChangeListener = std::function<void(CPackage*)>;
+
+    CPackage() { BRISKO_CONSTRUCT_CLASS(); }
+
+    Result Initialize() override;
+    // Clears the package (its objects are uninitialised), then ends as every object.
+    Result Uninitialize() override;
+
+    int32_t GetObjectCount() const { return static_cast<int32_t>(m_objects.Count()); }
+    CBaseClass* GetObjectAt(int32_t i) const { return m_objects[static_cast<size_t>(i)]; }
+    void AddObject(CBaseClass* object);
+    void InsertObjectAt(int32_t index, CBaseClass* object);
+    void SetObjectAt(int32_t index, CBaseClass* object);
+    void DeleteObjectAt(int32_t index);
+    // Takes the object out without uninitialising it.
+    void RemoveObject(CBaseClass* object);
+    // Non-assets first, then assets; each is uninitialised.
+    void Clear();
+    int32_t IndexOf(const CBaseClass* object) const { return m_objects.IndexOf(object); }
+
+    const CFilename& GetFilename() const { return m_filename; }
+    void SetFilename(const CFilename& f) { m_filename = f; }
+    bool GetRegisteredPackage() const { return m_registered; }
+    void SetRegisteredPackage(bool r) { m_registered = r; }
+    bool IsNotificationPending() const { return m_pendingNotification; }
+    void SetNotificationPending(bool p) { m_pendingNotification = p; }
+    void SetChangeListener(ChangeListener l) { m_listener = std::move(l); }
+    const ChangeListener& GetChangeListener() const { return m_listener; }
+
+private:
+    struct SlotListener : IRefListener {
+        void OnReferenceCleared(CBaseClass* owner, int32_t index) override;
+    };
+    static SlotListener s_slotListener;
+
+    void Register(CBaseClass* object);
+    void Unregister(CBaseClass* object);
+    // Unregisters and uninitialises; the slot must already be gone.
+    void Release(CBaseClass* object);
+
+    CObjectRefArray m_objects{this, &s_slotListener};
+    CFilename m_filename;
+    bool m_registered = true;
+    CPackageManager* m_manager = nullptr;
+    bool m_pendingNotification = false;
+    ChangeListener m_listener;
+};
+
+}  // namespace brisko

@@ -1,0 +1,47 @@
+#pragma once
+// One reflected object to and from a structured storage, object-pointer references
+// (NULL, REF, FILE, INPLACE), and property copying and cloning.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/ResultCodes.h"
+
+namespace brisko {
+
+class CBaseClass;
+class CStructuredStorage;
+
+// Installs the object-pointer serializer, the unknown-property handler, the array
+// reference filter and the load observer into the object model. Idempotent.
+void InstallObjectSerialization();
+
+// Writes the object with its Id (none when empty). Returns 0.
+Result SaveObject(CBaseClass* object, CStructuredStorage& storage, const std::string& id);
+// Group 0: value properties with a pre-initialisation setter; group 1: the rest.
+Result SaveProperties(CBaseClass* object, CStructuredStorage& storage, int32_t group);
+
+// Reads, creates, loads and initialises one object; registers its Id during a package
+// load. Null when the class is not registered or has no factory (a warning says which).
+CBaseClass* ReadObject(CStructuredStorage& storage);
+Result LoadProperties(CBaseClass* object, CStructuredStorage& storage, int32_t group);
+// Logs "Class::Name : Unknown or obsolete property." and skips the whole value.
+Result SkipUnknownProperty(CBaseClass* object, const std::string& name, CStructuredStorage& storage, int32_t group);
+
+// Flags of CopyProperties.
+enum CopyFlags : uint32_t {
+    kCopyInitSetter = 1,      // values with a pre-initialisation setter (and no arrays)
+    kCopySetter = 2,          // values with a setter
+    kCopyLateOnly = 4,        // values with a setter but no pre-initialisation setter
+    kCopySavedOnly = 8,
+    kCopyVisibleOnly = 16,
+};
+void CopyProperties(CBaseClass* destination, CBaseClass* source, uint32_t flags,
+                    const std::vector<std::string>& excludedNames);
+// A new object of the same class with the copied properties (not the Id, not Children).
+CBaseClass* Clone(CBaseClass* object, bool joinPackage);
+
+// Deepest chain of FILE: references read inside one another.
+constexpr int32_t kMaxFileReferenceDepth = 16;
+
+}  // namespace brisko

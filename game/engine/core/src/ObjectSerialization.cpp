@@ -1,0 +1,529 @@
+#include "core/ObjectSerialization.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/CClassInfo.h"
+#include "core/CObjectRegistry.h"
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
+#include "core/CPropertyInfo.h"
+#include "core/CStorageFile.h"
+#include "core/CStructuredStorage.h"
+#include "core/PropertyAccessors.h"
+#include "core/Converters.h"
+#include "core/FilePaths.h"
+#include "core/ReportingHooks.h"
+
+namespace brisko {
+
+namespace {
+
+enum ReferenceCode : uint8_t { kRefNull = 0, kRefId = 1, kRefFile = 2, kRefInPlace = 3 };
+constexpr size_t kLinePiece = 2048;
+
+CPackageSaveContext* SaveContext() {
+    CPackageManager* m = CPackageManager::Instance();
+    return m ? m->GetSaveContext() : nullptr;
+}
+CPackageLoadContext* LoadContext() {
+    CPackageManager* m = CPackageManager::Instance();
+    return m ? m->GetLoadContext() : nullptr;
+}
+
+CBaseClass* PackageOf(CBaseClass* object) {
+    if (!object) return nullptr;
+    if (CPackageManager* m = CPackageManager::Instance())
+        if (CPackage* p = m->FindOwner(object)) return p;
+    return object->GetPackage();
+}
+
+// Load warnings collect in the package's log; outside a load they go straight out.
+void LoadWarning(const std::string& text) {
+    if (CPackageLoadContext* ctx = LoadContext()) ctx->log += text;
+    else Warn(text.c_str());
+}
+
+void AddToLoadingPackage(CBaseClass* object) {
+    CPackageLoadContext* ctx = LoadContext();
+    if (object && ctx && ctx->package) ctx->package->AddObject(object);
+}
+
+// The reference filter of an object-pointer property for the package being saved.
+bool PassesReferenceFilter(const CPropertyInfo* property, CBaseClass* target) {
+    CPackageSaveContext* ctx = SaveContext();
+    if (!ctx || !target) return true;
+    const bool same = PackageOf(target) == ctx->package;
+    switch (property->GetReferenceFilter()) {
+    case kFilterSamePackage: return same;
+    case kFilterOtherPackage: return !same;
+    case kFilterOtherPackageWithId: return !same && !target->GetId().empty();
+    default: return true;
+    }
+}
+
+bool InGroup(CPropertyInfo* p, int32_t group) {
+    if (p->GetCategory() == kCategoryArray) return group == 1;
+    if (p->GetCategory() != kCategoryValue) return false;
+    IPropertyValueAccessor* acc = p->GetValueAccessor();
+    const bool early = acc && acc->HasInitSetter();
+    return early == (group == 0);
+}
+
+// Raw characters, past the token rules: the skippers must see strings and brackets.
+bool RawGet(CStructuredStorage& s, char& c) { return !s.Helper().HasError() && Succeeded(s.GetStream()->GetChar(c)); }
+
+// Skips to the end of the line; false at the end of the stream.
+bool SkipLine(CStructuredStorage& s) {
+    char c;
+    while (RawGet(s, c))
+        if (c == '\n') return true;
+    return false;
+}
+
+bool SkipQuoted(CStructuredStorage& s) {
+    char c;
+    while (RawGet(s, c))
+        if (c == '"') return true;
+    return false;
+}
+
+// Skips a bracketed block whose opening bracket has been read, nested blocks, strings
+// and comments included.
+bool SkipBlock(CStructuredStorage& s) {
+    int depth = 1;
+    char c;
+    while (depth > 0) {
+        if (!RawGet(s, c)) return false;
+        if (c == '"') {
+            if (!SkipQuoted(s)) return false;
+        } else if (c == '@') {
+            if (!SkipLine(s)) return false;
+        } else if (c == '{' || c == '(') {
+            ++depth;
+        } else if (c == '}' || c == ')') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// The body of a text object whose class cannot be created: header words, then both groups.
+void SkipObjectBody(CStructuredStorage& s) {
+    CStreamHelper& h = s.Helper();
+    for (int group = 0; group < 2; ++group) {
+        char c = 0;
+        // Header words (ID = X) come before the first bracket.
+        while (Succeeded(h.ReadChar(c)) && c != '(' && c != '{') {
+        }
+        if (h.HasError() || !SkipBlock(s)) return;
+    }
+}
+
+Result WriteForm(CStructuredStorage& s, ReferenceCode code, const char* word) {
+    if (s.IsBinary()) return s.Helper().WriteUInt8(code);
+    Result r = s.WriteIdentifier(word);
+    if (code != kRefNull) s.GetStream()->PutChar(':');
+    return r;
+}
+
+Result WriteIdReference(CStructuredStorage& s, const std::string& id) {
+    WriteForm(s, kRefId, "REF");
+    if (s.IsBinary()) return s.Helper().WriteString(id);
+    return s.WriteIdentifier(id);
+}
+
+// A FILE: name must stay inside the data folder.
+bool IsInsideDataFolder(const std::string& name) {
+    if (name.empty() || name[0] == '\\' || name[0] == '/' || name.find(':') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("\\/", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+CBaseClass* ReadFileReference(CStructuredStorage& storage) {
+    std::string name;
+    if (Failed(storage.Helper().ReadString(name))) return nullptr;
+    CPackageLoadContext* ctx = LoadContext();
+    if (!IsInsideDataFolder(name)) {
+        LoadWarning("FILE reference \"" + name + "\" leaves the data folder: not read.\n");
+        return nullptr;
+    }
+    if (ctx && ctx->fileDepth >= kMaxFileReferenceDepth) {
+        LoadWarning("FILE reference \"" + name + "\" nested too deeply: not read.\n");
+        return nullptr;
+    }
+    CStorageFile file;
+    if (!file.OpenForReading(MakeFilename(name, kFolderData))) {
+        LoadWarning("FILE reference \"" + name + "\" cannot be opened.\n");
+        return nullptr;
+    }
+    if (ctx) ++ctx->fileDepth;
+    CBaseClass* object = ReadObject(*file.GetStorage());
+    if (ctx) --ctx->fileDepth;
+    AddToLoadingPackage(object);
+    return object;
+}
+
+class CObjectPointerSerializerImpl final : public ISerializer {
+public:
+    Result Write(const void* value, CStructuredStorage& s) const override {
+        CBaseClass* object = *static_cast<CBaseClass* const*>(value);
+        CPackageSaveContext* ctx = SaveContext();
+        if (!object) {
+            std::string id;
+            // A reference still waiting for its Id survives the save.
+            if (ctx && ctx->owner &&
+                (CObjectIdTable::Global().FindIdOfReference(ctx->owner, ctx->property, id) ||
+                 ctx->FindIdOfReference(ctx->owner, ctx->property, id)))
+                return s.SetResult(WriteIdReference(s, id));
+            return s.SetResult(WriteForm(s, kRefNull, "NULL"));
+        }
+        if (!ctx) {
+            if (object->GetId().empty()) return s.SetResult(WriteForm(s, kRefNull, "NULL"));
+            return s.SetResult(WriteIdReference(s, object->GetId()));
+        }
+        std::string id;
+        const bool hadId = ctx->GetObjectId(object, id);
+        const bool inPlace = !hadId || (PackageOf(object) == ctx->package && !ctx->written.count(object));
+        if (!inPlace) return s.SetResult(WriteIdReference(s, id));
+        ctx->written.insert(object);
+        WriteForm(s, kRefInPlace, "INPLACE");
+        CBaseClass* owner = ctx->owner;
+        CPropertyInfo* property = ctx->property;
+        SaveObject(object, s, id);
+        ctx->owner = owner;
+        ctx->property = property;
+        return s.SetResult(s.Helper().HasError() ? s.Helper().GetErrorCode() : kOk);
+    }
+
+    Result Read(void* value, CStructuredStorage& s) const override {
+        CBaseClass*& out = *static_cast<CBaseClass**>(value);
+        out = nullptr;
+        CStreamHelper& h = s.Helper();
+        uint8_t code = kRefNull;
+        if (s.IsBinary()) {
+            if (Result r = h.ReadUInt8(code); Failed(r)) return s.SetResult(r);
+        } else {
+            std::string word;
+            if (Result r = h.ReadIdentifier(word); Failed(r)) return s.SetResult(r);
+            if (word != "NULL") {
+                char colon;
+                if (Result r = h.ReadChar(colon); Failed(r)) return s.SetResult(r);
+                code = word == "REF" ? kRefId : word == "FILE" ? kRefFile : word == "INPLACE" ? kRefInPlace : 0xFF;
+                if (code == 0xFF) {
+                    LoadWarning("Unknown reference form \"" + word + "\": the reference is left empty.\n");
+                    SkipLine(s);
+                    return s.SetResult(kErrIncorrectData);
+                }
+            }
+        }
+        CPackageManager* manager = CPackageManager::Instance();
+        CPackageLoadContext* ctx = LoadContext();
+        switch (code) {
+        case kRefNull: break;
+        case kRefId: {
+            std::string id;
+            if (Result r = h.ReadIdentifier(id); Failed(r)) return s.SetResult(r);
+            out = ctx ? ctx->ResolveId(id) : CObjectIdTable::Global().FindObject(id);
+            break;
+        }
+        case kRefFile:
+            if (manager) manager->PushLoadState();
+            out = ReadFileReference(s);
+            if (manager) manager->PopLoadState();
+            break;
+        case kRefInPlace:
+            if (manager) manager->PushLoadState();
+            out = ReadObject(s);
+            AddToLoadingPackage(out);
+            if (manager) manager->PopLoadState();
+            break;
+        default:
+            LoadWarning("Unknown reference code " + std::to_string(code) + ".\n");
+            return s.SetResult(kErrIncorrectData);
+        }
+        return s.SetResult(h.HasError() ? h.GetErrorCode() : kOk);
+    }
+};
+
+void SkipUnknownPropertyHook(CBaseClass* object, const std::string& name, CStructuredStorage& storage, int32_t group) {
+    SkipUnknownProperty(object, name, storage, group);
+}
+
+void ObserveLoad(CPropertyInfo* property, int32_t index) {
+    if (CPackageLoadContext* ctx = LoadContext()) {
+        ctx->property = property;
+        ctx->index = index;
+    }
+}
+
+}  // namespace
+
+void InstallObjectSerialization() {
+    static const CObjectPointerSerializerImpl serializer;
+    SetObjectPointerSerializer(&serializer);
+    SetUnknownPropertyHandler(&SkipUnknownPropertyHook);
+    SetArrayElementFilter(&PassesReferenceFilter);
+    CPropertyInfo::SetLoadObserver(&ObserveLoad);
+}
+
+Result SaveObject(CBaseClass* object, CStructuredStorage& storage, const std::string& id) {
+    CStreamHelper& h = storage.Helper();
+    if (!storage.IsBinary()) {
+        h.NewLine();
+        storage.ClearSeparator();
+    }
+    storage.WriteIdentifier(object->GetClassName());
+    if (!id.empty()) {
+        storage.WriteKey("ID", 1);
+        storage.WriteIdentifier(id);
+    }
+    if (storage.IsBinary()) h.WriteUInt16(0);
+    SaveProperties(object, storage, 0);
+    SaveProperties(object, storage, 1);
+    return kOk;
+}
+
+Result SaveProperties(CBaseClass* object, CStructuredStorage& storage, int32_t group) {
+    CStreamHelper& h = storage.Helper();
+    if (!storage.IsBinary()) {
+        h.NewLine();
+        h.WriteChar(group == 0 ? '(' : '{');
+        h.Indent();
+        storage.ClearSeparator();
+    }
+    std::vector<CPropertyInfo*> properties;
+    object->GetProperties(properties);
+    CPackageSaveContext* ctx = SaveContext();
+    for (size_t i = 0; i < properties.size(); ++i) {
+        CPropertyInfo* p = properties[i];
+        if (!p->IsSaved() || !InGroup(p, group)) continue;
+        if (ctx) {
+            ctx->owner = object;
+            ctx->property = p;
+        }
+        if (p->GetCategory() == kCategoryValue && p->GetTypeCode() == kTypeObjectPointer) {
+            CBaseClass* target = nullptr;
+            if (IPropertyValueAccessor* acc = p->GetValueAccessor()) acc->GetValue(object, &target);
+            if (target && !PassesReferenceFilter(p, target)) continue;
+        }
+        storage.WriteKey(p->GetName(), static_cast<uint16_t>(i));
+        p->Save(object, storage);
+    }
+    if (ctx) {
+        ctx->owner = nullptr;
+        ctx->property = nullptr;
+    }
+    object->SaveCustomData(storage, group);
+    if (storage.IsBinary()) {
+        h.WriteInt16(-1);
+    } else {
+        h.Unindent();
+        h.NewLine();
+        h.WriteChar(group == 0 ? ')' : '}');
+        storage.ClearSeparator();
+    }
+    return h.HasError() ? h.GetErrorCode() : kOk;
+}
+
+CBaseClass* ReadObject(CStructuredStorage& storage) {
+    CStreamHelper& h = storage.Helper();
+    std::string className;
+    if (Failed(h.ReadIdentifier(className))) return nullptr;
+    CObjectRegistry* registry = CObjectRegistry::Get();
+    CBaseClass* object = className.empty() ? nullptr : registry->CreateObject(className);
+    if (!object) {
+        LoadWarning("Unknown class \"" + className + "\": object skipped.\n");
+        if (storage.IsBinary() || className.empty()) {
+            // Nothing tells where a binary object of an unknown class ends.
+            if (CPackageLoadContext* ctx = LoadContext()) ctx->aborted = true;
+        } else {
+            SkipObjectBody(storage);
+        }
+        return nullptr;
+    }
+
+    std::string id;
+    if (storage.IsBinary()) {
+        uint16_t key = 0;
+        while (Succeeded(h.ReadUInt16(key)) && key != 0)
+            if (key == 1) h.ReadIdentifier(id);
+    } else {
+        std::string word;
+        while (Succeeded(h.ReadIdentifier(word)) && !word.empty()) {
+            if (word != "ID") continue;
+            char equals;
+            h.ReadChar(equals);
+            h.ReadIdentifier(id);
+        }
+    }
+    LoadProperties(object, storage, 0);
+    object->Initialize();
+    LoadProperties(object, storage, 1);
+
+    CPackageLoadContext* ctx = LoadContext();
+    if (!id.empty() && ctx) {
+        CObjectIdEntry* entry = ctx->GetEntry(id);
+        entry->Resolve(object);
+        entry->SetObject(object);
+        if (id[0] != '_') object->SetId(id);
+    }
+    return object;
+}
+
+Result LoadProperties(CBaseClass* object, CStructuredStorage& storage, int32_t group) {
+    CStreamHelper& h = storage.Helper();
+    CPackageLoadContext* ctx = LoadContext();
+    if (ctx) ctx->owner = object;
+    std::vector<CPropertyInfo*> properties;
+    object->GetProperties(properties);
+    auto track = [&](CPropertyInfo* p) {
+        if (!ctx) return;
+        ctx->owner = object;
+        ctx->property = p;
+        ctx->index = -1;
+    };
+
+    if (storage.IsBinary()) {
+        uint16_t index = 0;
+        while (Succeeded(h.ReadUInt16(index)) && index != 0xFFFF) {
+            if (index >= properties.size()) {
+                LoadWarning(object->GetClassName() + ": property index " + std::to_string(index) +
+                            " out of range; the rest of the file is not read.\n");
+                if (ctx) ctx->aborted = true;
+                return kErrIncorrectData;
+            }
+            CPropertyInfo* p = properties[index];
+            track(p);
+            // A value sent to the wrong group only reaches the setters that exist.
+            p->Load(object, storage, group == 0);
+        }
+        return h.HasError() ? h.GetErrorCode() : kOk;
+    }
+
+    char bracket;
+    h.ReadChar(bracket);
+    for (;;) {
+        bool end = false;
+        if (Failed(storage.IsEndOfGroup(end)) || end) break;
+        std::string name;
+        if (Failed(h.ReadIdentifier(name))) break;
+        if (name.empty()) {
+            LoadWarning(object->GetClassName() + ": unreadable property line; the rest of the file is not read.\n");
+            if (ctx) ctx->aborted = true;
+            return kErrIncorrectData;
+        }
+        char equals;
+        h.ReadChar(equals);
+        CPropertyInfo* p = object->FindProperty(name);
+        if (p && p->IsSaved() && InGroup(p, group)) {
+            track(p);
+            p->Load(object, storage, group == 0);
+        } else if (p && p->IsSaved()) {
+            LoadWarning(object->GetClassName() + "::" + name + " : Property in the wrong group, skipped.\n");
+            SkipUnknownProperty(nullptr, name, storage, group);
+        } else {
+            object->OnUnknownProperty(name, storage, group);
+        }
+    }
+    h.ReadChar(bracket);
+    return h.HasError() ? h.GetErrorCode() : kOk;
+}
+
+Result SkipUnknownProperty(CBaseClass* object, const std::string& name, CStructuredStorage& storage, int32_t) {
+    if (object) LoadWarning(object->GetClassName() + "::" + name + " : Unknown or obsolete property.\n");
+    CStreamHelper& h = storage.Helper();
+    if (storage.IsBinary() || Failed(h.SkipBlanks())) return kGenericFailure;
+    char c;
+    if (!RawGet(storage, c)) return kGenericFailure;
+    if (c == '{' || c == '(') {
+        SkipBlock(storage);
+        return kGenericFailure;
+    }
+    if (c == '"') {
+        SkipQuoted(storage);
+        SkipLine(storage);
+        return kGenericFailure;
+    }
+    // Rest of the line, in pieces; CR LF reads as LF.
+    std::string line(1, c);
+    while (RawGet(storage, c) && c != '\n') {
+        if (line.size() < kLinePiece) line.push_back(c);
+    }
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    if (line == "INPLACE:") {
+        CPackageManager* manager = CPackageManager::Instance();
+        if (manager) manager->PushLoadState();
+        CBaseClass* rescued = ReadObject(storage);
+        AddToLoadingPackage(rescued);
+        if (manager) manager->PopLoadState();
+    }
+    return kGenericFailure;
+}
+
+void CopyProperties(CBaseClass* destination, CBaseClass* source, uint32_t flags,
+                    const std::vector<std::string>& excludedNames) {
+    std::vector<CPropertyInfo*> properties;
+    source->GetProperties(properties);
+    for (CPropertyInfo* p : properties) {
+        if (std::find(excludedNames.begin(), excludedNames.end(), p->GetName()) != excludedNames.end()) continue;
+        if ((flags & kCopySavedOnly) && !p->IsSaved()) continue;
+        if ((flags & kCopyVisibleOnly) && p->GetEditorVisibility() == 0) continue;
+        if (p->GetCategory() == kCategoryValue) {
+            IPropertyValueAccessor* acc = p->GetValueAccessor();
+            if (!acc) continue;
+            const bool init = acc->HasInitSetter(), set = acc->HasSetter();
+            if (!(((flags & kCopyInitSetter) && init) || ((flags & kCopySetter) && set) ||
+                  ((flags & kCopyLateOnly) && set && !init)))
+                continue;
+            if (p->GetTypeCode() == kTypeObjectPointer) {
+                CBaseClass* value = nullptr;
+                acc->GetValue(source, &value);
+                if (value) CObjectIdTable::Global().GetEntry(value->GetId())->AddReference(destination, p);
+            }
+            acc->CopyValue(source, destination, !destination->IsInitialized());
+        } else if (p->GetCategory() == kCategoryArray && !(flags & kCopyInitSetter)) {
+            IPropertyArrayAccessor* arr = p->GetArrayAccessor();
+            if (!arr || !arr->HasElementOperation(IPropertyArrayAccessor::kOpAdd)) continue;
+            arr->Clear(destination);
+            const int32_t count = arr->GetCount(source);
+            if (p->GetTypeCode() == kTypeObjectPointer) {
+                for (int32_t i = 0; i < count; ++i) {
+                    CBaseClass* element = nullptr;
+                    arr->GetAt(source, i, &element);
+                    if (!element) continue;
+                    CBaseClass* copy = Clone(element, true);
+                    if (copy) arr->Add(destination, &copy);
+                }
+            }
+        }
+    }
+}
+
+CBaseClass* Clone(CBaseClass* object, bool joinPackage) {
+    CBaseClass* copy = CObjectRegistry::Get()->CreateObject(object->GetClassName());
+    if (!copy) return nullptr;
+    const std::vector<std::string> excluded = {"Children"};
+    CopyProperties(copy, object, kCopyInitSetter | kCopySavedOnly | kCopyVisibleOnly, excluded);
+    copy->Initialize();
+    CopyProperties(copy, object, kCopyLateOnly | kCopySavedOnly | kCopyVisibleOnly, excluded);
+    CPackageManager* manager = CPackageManager::Instance();
+    if (joinPackage && manager) {
+        CBaseClass* mine = PackageOf(object);
+        CBaseClass* theirs = PackageOf(copy);
+        if (mine != theirs) {
+            if (theirs) static_cast<CPackage*>(theirs)->RemoveObject(copy);
+            CPackage* target = mine ? static_cast<CPackage*>(mine) : manager->GetDefaultPackage();
+            if (target) target->AddObject(copy);
+        }
+    }
+    return copy;
+}
+
+}  // namespace brisko

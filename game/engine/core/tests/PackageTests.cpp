@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "TempFolder.h"
+#include "TestClasses.h"
+#include "core/CFileStream.h"
+#include "core/CFileSystem.h"
+#include "core/CObjectIdTable.h"
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
+#include "core/CStructuredStorage.h"
+#include "core/FilePaths.h"
+#include "core/ObjectSerialization.h"
+#include "core/ReportingHooks.h"
+
+namespace brisko {
+namespace {
+
+using test::CTestLeaf;
+using test::CTestNode;
+
+std::vector<std::string> g_warnings;
+void RecordWarning(const char* text) { g_warnings.push_back(text); }
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class PackageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::RegisterTestClasses();
+        m_savedHook = WarningHook;
+        WarningHook = &RecordWarning;
+        g_warnings.clear();
+        m_savedData = CFilename::GetDataDirectory();
+        CFilename::SetDataDirectory(m_tmp.Path());
+        m_manager = CPackageManager::Get();
+    }
+    void TearDown() override {
+        CPackageManager::DestroyInstance();
+        CFileSystem::DestroyInstance();
+        CFilename::SetDataDirectory(m_savedData);
+        WarningHook = m_savedHook;
+    }
+    CFilename Name(const std::string& relative) { return MakeFilename(relative, kFolderData); }
+    CTestNode* Node(const std::string& name, const std::string& id = {}) {
+        auto* n = static_cast<CTestNode*>(CTestNode::CreateInstance());
+        n->SetName(name);
+        n->Initialize();
+        if (!id.empty()) n->SetId(id);
+        return n;
+    }
+    CPackage* Load(const std::string& relative) {
+        CPackage* p = m_manager->FindPackage(Name(relative).GetFullPath());
+        return p ? p : m_manager->LoadPackageFile(Name(relative));
+    }
+    void Unload(CPackage* p) { m_manager->UnloadPackageAt(m_manager->IndexOfPackage(p)); }
+    CTestNode* Find(CPackage* p, const std::string& name) {
+        for (int32_t i = 0; i < p->GetObjectCount(); ++i)
+            if (p->GetObjectAt(i) && p->GetObjectAt(i)->GetName() == name) return static_cast<CTestNode*>(p->GetObjectAt(i));
+        return nullptr;
+    }
+
+    test::TempFolder m_tmp;
+    CPackageManager* m_manager = nullptr;
+    ReportHook m_savedHook = nullptr;
+    std::string m_savedData;
+};
+
+TEST_F(PackageTest, TextRoundTripAndStableBytes) {
+    CPackage* a = m_manager->CreatePackage(Name("Levels\\A.pkg"));
+    EXPECT_EQ(a->GetName(), "A");
+    CTestNode* root = Node("Root", "ID_ROOT");
+    root->SetCount(7);
+    root->SetSpeed(1.5f);
+    CTestNode* child = Node("Child");
+    CTestNode* loose = Node("Loose");
+    a->AddObject(root);
+    a->AddObject(child);
+    a->AddObject(loose);
+    a->AddObject(child);   // named twice, written once
+    root->AddChild(child);
+    EXPECT_EQ(root->GetPackage(), a);
+
+    ASSERT_EQ(m_manager->SavePackage(a), kOk);
+    const std::string first = ReadText(m_tmp.Path() + "Levels/A.pkg");
+    EXPECT_EQ(first.rfind("@ Persistence File Format v1.0\n", 0), 0u) << first;
+    EXPECT_NE(first.find("CTestNode\nID = ID_ROOT\n(\n\tName = \"Root\""), std::string::npos) << first;
+    EXPECT_NE(first.find("INPLACE:\n\t\tCTestNode\n\t\tID = _ID_LOCAL_0"), std::string::npos) << first;
+    EXPECT_NE(first.find("ID = _ID_LOCAL_1"), std::string::npos) << first;
+    EXPECT_EQ(first.find("_ID_LOCAL_2"), std::string::npos) << first;
+    EXPECT_FALSE(std::filesystem::exists(m_tmp.Path() + "Levels/A.pkg.tmp"));
+    ASSERT_EQ(m_manager->SavePackage(a), kOk);
+    EXPECT_EQ(ReadText(m_tmp.Path() + "Levels/A.pkg"), first);   // local numbers restart per save
+
+    Unload(a);
+    CPackage* loaded = Load("Levels\\A.pkg");
+    ASSERT_EQ(loaded->GetObjectCount(), 3);
+    CTestNode* root2 = Find(loaded, "Root");
+    ASSERT_NE(root2, nullptr);
+    EXPECT_EQ(root2->GetCount(), 7);
+    EXPECT_EQ(root2->GetSpeed(), 1.5f);
+    EXPECT_EQ(root2->GetId(), "ID_ROOT");
+    ASSERT_EQ(root2->GetChildCount(), 1);
+    EXPECT_EQ(root2->GetChildAt(0)->GetName(), "Child");
+    EXPECT_EQ(root2->GetChildAt(0)->GetId(), "");   // local Ids stay in the file
+    EXPECT_EQ(root2->GetPackage(), loaded);
+    EXPECT_TRUE(g_warnings.empty()) << g_warnings[0];
+
+    // Objects read in place join the package before their owner, so a loaded package
+    // saves in load order; from then on loading and saving keeps the bytes.
+    ASSERT_EQ(m_manager->SavePackage(loaded), kOk);
+    const std::string second = ReadText(m_tmp.Path() + "Levels/A.pkg");
+    EXPECT_NE(second.find("REF: _ID_LOCAL_0"), std::string::npos) << second;
+    Unload(loaded);
+    CPackage* again = Load("Levels\\A.pkg");
+    ASSERT_EQ(again->GetObjectCount(), 3);
+    ASSERT_EQ(Find(again, "Root")->GetChildCount(), 1);
+    ASSERT_EQ(m_manager->SavePackage(again), kOk);
+    EXPECT_EQ(ReadText(m_tmp.Path() + "Levels/A.pkg"), second);
+}
+
+TEST_F(PackageTest, ReferencesAcrossPackagesInEitherOrderAndAfterReload) {
+    CPackage* targets = m_manager->CreatePackage(Name("T.pkg"));
+    CPackage* users = m_manager->CreatePackage(Name("U.pkg"));
+    CTestNode* target = Node("Target", "ID_TARGET");
+    CTestNode* user = Node("User");
+    targets->AddObject(target);
+    users->AddObject(user);
+    user->SetParent(target);
+    ASSERT_EQ(m_manager->SavePackage(targets), kOk);
+    ASSERT_EQ(m_manager->SavePackage(users), kOk);
+    EXPECT_NE(ReadText(m_tmp.Path() + "U.pkg").find("Parent = REF: ID_TARGET"), std::string::npos);
+
+    for (bool usersFirst : {true, false}) {
+        m_manager->UnloadAllPackages();
+        CPackage* u = usersFirst ? Load("U.pkg") : nullptr;
+        CPackage* t = Load("T.pkg");
+        if (!u) u = Load("U.pkg");
+        CTestNode* user2 = Find(u, "User");
+        CTestNode* target2 = Find(t, "Target");
+        ASSERT_NE(user2, nullptr);
+        ASSERT_NE(target2, nullptr);
+        EXPECT_EQ(user2->GetParent(), target2) << usersFirst;
+
+        // The target goes with its package and comes back with it.
+        Unload(t);
+        EXPECT_EQ(user2->GetParent(), nullptr);
+        // Saving meanwhile keeps the waiting reference.
+        ASSERT_EQ(m_manager->SavePackage(u), kOk);
+        EXPECT_NE(ReadText(m_tmp.Path() + "U.pkg").find("Parent = REF: ID_TARGET"), std::string::npos);
+        t = Load("T.pkg");
+        EXPECT_EQ(user2->GetParent(), Find(t, "Target"));
+    }
+}
+
+TEST_F(PackageTest, UnknownPropertiesAndClassesAreSkippedWhole) {
+    m_tmp.Write("Odd.pkg", std::string(
+        "@ Persistence File Format v1.0\r\n"
+        "CTestNode\r\nID = ID_ODD\r\n(\r\n\tName = \"Odd\"\r\n\tOldArray = \r\n\t{\r\n\t\t1\r\n\t\t2\r\n\t}\r\n"
+        "\tOldText = \"two\r\nlines\"\r\n\tCount = 3\r\n)\r\n{\r\n"
+        "\tOldRescue = INPLACE:\r\n\t\tCTestNode\r\n\t\t(\r\n\t\t\tName = \"Rescued\"\r\n\t\t)\r\n\t\t{\r\n\t\t}\r\n"
+        "\tSpeed = 2.25\r\n}\r\n"
+        "CNoSuchClass\r\nID = X\r\n(\r\n\tName = \"(tricky)\"\r\n)\r\n{\r\n\tKids = \r\n\t{\r\n\t}\r\n}\r\n"
+        "CTestNode\r\n(\r\n\tName = \"After\"\r\n\tSpeed = 1\r\n)\r\n{\r\n}\r\n"));
+    CPackage* p = Load("Odd.pkg");
+    CTestNode* odd = Find(p, "Odd");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->GetCount(), 3);
+    EXPECT_EQ(odd->GetSpeed(), 2.25f);
+    EXPECT_NE(Find(p, "Rescued"), nullptr);
+    EXPECT_NE(Find(p, "After"), nullptr);
+    ASSERT_EQ(g_warnings.size(), 1u);
+    const std::string& w = g_warnings[0];
+    EXPECT_EQ(w.rfind("Warning while loading package : \"Odd\"\n\n", 0), 0u) << w;
+    for (const char* part : {"CTestNode::OldArray : Unknown or obsolete property.\n",
+                             "CTestNode::OldText : Unknown or obsolete property.\n",
+                             "CTestNode::OldRescue : Unknown or obsolete property.\n", "Unknown class \"CNoSuchClass\"",
+                             "CTestNode::Speed : Property in the wrong group"})
+        EXPECT_NE(w.find(part), std::string::npos) << part << "\n" << w;
+}
+
+TEST_F(PackageTest, FileReferencesStayInsideTheDataFolderAndNestBounded) {
+    m_tmp.Write("Parts/Leaf.obj", std::string("@ Persistence File Format v1.0\nCTestNode\n(\n\tName = \"FromFile\"\n)\n{\n}\n"));
+    m_tmp.Write("Self.obj", std::string("@ x\nCTestNode\n(\n\tName = \"Self\"\n)\n{\n\tParent = FILE: \"Self.obj\"\n}\n"));
+    m_tmp.Write("Refs.pkg", std::string(
+        "@ Persistence File Format v1.0\n"
+        "CTestNode\n(\n\tName = \"A\"\n)\n{\n\tParent = FILE: \"Parts\\Leaf.obj\"\n}\n"
+        "CTestNode\n(\n\tName = \"B\"\n)\n{\n\tParent = FILE: \"..\\outside.obj\"\n}\n"
+        "CTestNode\n(\n\tName = \"C\"\n)\n{\n\tParent = FILE: \"Self.obj\"\n}\n"));
+    CPackage* p = Load("Refs.pkg");
+    CTestNode* a = Find(p, "A");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->GetParent(), nullptr);
+    EXPECT_EQ(a->GetParent()->GetName(), "FromFile");
+    EXPECT_EQ(a->GetParent()->GetPackage(), p);
+    ASSERT_NE(Find(p, "B"), nullptr);
+    EXPECT_EQ(Find(p, "B")->GetParent(), nullptr);
+    ASSERT_NE(Find(p, "C"), nullptr);
+    ASSERT_EQ(g_warnings.size(), 1u);
+    EXPECT_NE(g_warnings[0].find("leaves the data folder"), std::string::npos);
+    EXPECT_NE(g_warnings[0].find("nested too deeply"), std::string::npos);
+}
+
+TEST_F(PackageTest, BinaryFormUnderPlatformIsTheFallback) {
+    CreateDirectoryPath(m_tmp.Path() + "Platform\\Levels\\x");
+    {
+        CFileStream out;
+        ASSERT_EQ(out.Open(m_tmp.Path() + "Platform/Levels/B.pkb", CFileStream::kWrite, true), kOk);
+        out.PutChar('\0');
+        CStructuredStorage storage(&out);
+        CTestNode* n = Node("Bin", "ID_BIN");
+        n->SetCount(42);
+        n->SetSpeed(0.5f);
+        SaveObject(n, storage, "ID_BIN");
+        n->Uninitialize();
+    }
+    CPackage* p = Load("Levels\\B.pkg");
+    ASSERT_EQ(p->GetObjectCount(), 1);
+    CTestNode* n = Find(p, "Bin");
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->GetCount(), 42);
+    EXPECT_EQ(n->GetSpeed(), 0.5f);
+    EXPECT_EQ(n->GetId(), "ID_BIN");
+    EXPECT_TRUE(g_warnings.empty());
+
+    CPackage* missing = m_manager->LoadPackageFile(Name("Levels\\None.pkg"));
+    EXPECT_EQ(missing->GetObjectCount(), 0);
+    EXPECT_EQ(g_warnings.size(), 1u);
+}
+
+TEST_F(PackageTest, CloneCopiesValuesNotIdOrChildren) {
+    CPackage* a = m_manager->CreatePackage(Name("C.pkg"));
+    CTestNode* parent = Node("P", "ID_P");
+    CTestNode* n = Node("Original", "ID_ORIG");
+    a->AddObject(parent);
+    a->AddObject(n);
+    n->SetCount(9);
+    n->SetSpeed(2.0f);
+    n->SetParent(parent);
+    CTestNode* kid = Node("Kid");
+    a->AddObject(kid);
+    n->AddChild(kid);
+    auto* copy = static_cast<CTestNode*>(Clone(n, true));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetName(), "Original");
+    EXPECT_EQ(copy->GetId(), "");
+    EXPECT_EQ(copy->GetCount(), 9);
+    EXPECT_EQ(copy->GetSpeed(), 2.0f);
+    EXPECT_EQ(copy->GetParent(), parent);
+    EXPECT_EQ(copy->GetChildCount(), 0);
+    EXPECT_EQ(copy->GetPackage(), a);
+    EXPECT_GE(a->IndexOf(copy), 0);
+}
+
+TEST_F(PackageTest, StartupListAndSafeSaves) {
+    CPackage* a = m_manager->CreatePackage(Name("Levels\\A.pkg"));
+    CPackage* b = m_manager->CreatePackage(Name("Levels\\B.pkg"));
+    a->AddObject(Node("InA"));
+    b->AddObject(Node("InB"));
+    ASSERT_EQ(m_manager->SavePackage(a), kOk);
+    ASSERT_EQ(m_manager->SavePackage(b), kOk);
+    m_manager->LoadStartupList(Name("startup.lst"));   // absent: loads nothing
+    ASSERT_EQ(m_manager->SaveStartupList(), kOk);
+    EXPECT_EQ(ReadText(m_tmp.Path() + "startup.lst"), "@ startup.lst\n\"Levels\\A.pkg\"\n\"Levels\\B.pkg\"");
+
+    m_manager->UnloadAllPackages();
+    ASSERT_EQ(m_manager->GetPackageCount(), 1);
+    EXPECT_EQ(m_manager->GetCurrentPackage(), m_manager->GetDefaultPackage());
+    ASSERT_EQ(m_manager->LoadStartupList(Name("startup.lst")), kOk);
+    ASSERT_EQ(m_manager->GetPackageCount(), 3);
+    EXPECT_EQ(m_manager->GetPackageAt(1)->GetName(), "A");
+    EXPECT_EQ(m_manager->GetPackageAt(2)->GetName(), "B");
+    EXPECT_NE(Find(m_manager->GetPackageAt(2), "InB"), nullptr);
+
+    // A save that cannot complete leaves the previous file as it was.
+    const std::string before = ReadText(m_tmp.Path() + "Levels/A.pkg");
+    std::filesystem::create_directories(m_tmp.Path() + "Levels/A.pkg.tmp");
+    CPackage* a2 = m_manager->GetPackageAt(1);
+    a2->AddObject(Node("New"));
+    EXPECT_EQ(m_manager->SavePackage(a2), kErrWriteFile);
+    EXPECT_EQ(ReadText(m_tmp.Path() + "Levels/A.pkg"), before);
+}
+
+}  // namespace
+}  // namespace brisko

@@ -1,0 +1,511 @@
+// Texture files: stb_image for the common image formats, our own DDS, PPM and PFM code.
+#include "platform/gfx/TextureFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "DdsFile.h"
+#include "PixelCodec.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG
+// Binary PNM goes through our own reader: this stb's 16-bit PNM path writes past its buffer.
+#define STBI_NO_PNM
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace gfx {
+namespace {
+
+constexpr uint32_t kMaxEdge = 16384;
+
+// A decoded file: either DDS levels in their stored format or one float image.
+struct SourceImage {
+  D3DXIMAGE_INFO info{};
+  bool dds = false;
+  DdsImage ddsImage;
+  FloatImage image;
+
+  FloatImage Face(uint32_t face) const {
+    if (!dds) return image;
+    FloatImage out;
+    const DdsImage& d = ddsImage;
+    DecodeSurface(d.format, d.data[face * d.levels].data(), FormatPitch(d.format, d.width), d.width, d.height, &out);
+    return out;
+  }
+};
+
+bool StartsWith(const uint8_t* p, size_t n, const char* magic) {
+  const size_t m = std::strlen(magic);
+  return n >= m && std::memcmp(p, magic, m) == 0;
+}
+
+// Reads the next whitespace-separated token of a PNM-style header.
+bool HeaderToken(const uint8_t* p, size_t n, size_t* pos, std::string* tok) {
+  while (*pos < n && (std::isspace(p[*pos]) || p[*pos] == '#')) {
+    if (p[*pos] == '#')
+      while (*pos < n && p[*pos] != '\n') ++*pos;
+    else
+      ++*pos;
+  }
+  tok->clear();
+  while (*pos < n && !std::isspace(p[*pos]) && tok->size() < 32) tok->push_back(char(p[(*pos)++]));
+  return !tok->empty();
+}
+
+// The 8-bit formats stb reads, told apart by their first bytes (TGA has no signature).
+D3DXIMAGE_FILEFORMAT FileFormatOf(const uint8_t* p, size_t size) {
+  if (StartsWith(p, size, "\x89PNG")) return D3DXIFF_PNG;
+  if (size >= 2 && p[0] == 0xFF && p[1] == 0xD8) return D3DXIFF_JPG;
+  if (StartsWith(p, size, "BM")) return D3DXIFF_BMP;
+  return D3DXIFF_TGA;
+}
+
+bool ReadPfm(const uint8_t* p, size_t n, FloatImage* out) {
+  size_t pos = 0;
+  std::string kind, w, h, scale;
+  if (!HeaderToken(p, n, &pos, &kind) || !HeaderToken(p, n, &pos, &w) || !HeaderToken(p, n, &pos, &h) ||
+      !HeaderToken(p, n, &pos, &scale) || pos >= n)
+    return false;
+  if (kind != "PF" && kind != "Pf") return false;
+  char* end = nullptr;
+  const long width = std::strtol(w.c_str(), &end, 10), height = std::strtol(h.c_str(), nullptr, 10);
+  if (width <= 0 || height <= 0 || width > long(kMaxEdge) || height > long(kMaxEdge)) return false;
+  const float s = std::strtof(scale.c_str(), nullptr);
+  if (s >= 0) return false;  // only little-endian files
+  ++pos;                     // the single whitespace after the scale
+  const int channels = kind == "PF" ? 3 : 1;
+  const size_t need = size_t(width) * height * channels * 4;
+  if (n - pos < need) return false;
+  out->width = uint32_t(width);
+  out->height = uint32_t(height);
+  out->rgba.assign(size_t(width) * height * 4, 1.f);
+  for (long y = 0; y < height; ++y) {
+    // Rows are stored bottom first.
+    const uint8_t* row = p + pos + size_t(height - 1 - y) * width * channels * 4;
+    for (long x = 0; x < width; ++x) {
+      float* o = out->Pixel(uint32_t(x), uint32_t(y));
+      for (int c = 0; c < 3; ++c) std::memcpy(&o[c], row + (size_t(x) * channels + (channels == 3 ? c : 0)) * 4, 4);
+    }
+  }
+  return true;
+}
+
+// headerOnly: size and format without decoding the pixels (DDS and PFM are read anyway).
+// Binary grey (P5) and colour (P6) PNM files with 8- or 16-bit samples.
+bool ReadPnm(const uint8_t* p, size_t n, FloatImage* out) {
+  size_t pos = 0;
+  std::string kind, w, h, maxv;
+  if (!HeaderToken(p, n, &pos, &kind) || !HeaderToken(p, n, &pos, &w) || !HeaderToken(p, n, &pos, &h) ||
+      !HeaderToken(p, n, &pos, &maxv) || pos >= n)
+    return false;
+  if (kind != "P5" && kind != "P6") return false;
+  const long width = std::strtol(w.c_str(), nullptr, 10), height = std::strtol(h.c_str(), nullptr, 10);
+  const long maxValue = std::strtol(maxv.c_str(), nullptr, 10);
+  if (width <= 0 || height <= 0 || width > long(kMaxEdge) || height > long(kMaxEdge) || maxValue <= 0 || maxValue > 65535)
+    return false;
+  ++pos;  // the single whitespace after the maximum
+  const int channels = kind == "P6" ? 3 : 1, bytes = maxValue > 255 ? 2 : 1;
+  const size_t need = size_t(width) * height * channels * bytes;
+  if (n - pos < need) return false;
+  out->width = uint32_t(width);
+  out->height = uint32_t(height);
+  out->rgba.assign(size_t(width) * height * 4, 1.f);
+  const uint8_t* s = p + pos;
+  for (size_t i = 0, count = size_t(width) * height; i < count; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      const size_t at = (i * channels + (channels == 3 ? c : 0)) * bytes;
+      const uint32_t v = bytes == 2 ? (uint32_t(s[at]) << 8 | s[at + 1]) : s[at];  // 16-bit samples are big-endian
+      out->rgba[i * 4 + c] = std::min(1.f, float(v) / float(maxValue));
+    }
+  }
+  return true;
+}
+
+HRESULT LoadSource(const void* data, uint32_t size, SourceImage* src, bool headerOnly = false) {
+  if (!data || size == 0) return D3DERR_INVALIDCALL;
+  const auto* p = static_cast<const uint8_t*>(data);
+  D3DXIMAGE_INFO& info = src->info;
+  info.Depth = 1;
+  info.MipLevels = 1;
+  info.ResourceType = D3DRTYPE_TEXTURE;
+  if (IsDds(p, size)) {
+    std::string error;
+    if (!ReadDds(p, size, &src->ddsImage, &error) || !CanConvert(src->ddsImage.format)) return D3DXERR_INVALIDDATA;
+    src->dds = true;
+    info.Width = src->ddsImage.width;
+    info.Height = src->ddsImage.height;
+    info.MipLevels = src->ddsImage.levels;
+    info.Format = src->ddsImage.format;
+    info.ResourceType = src->ddsImage.faces == 6 ? D3DRTYPE_CUBETEXTURE : D3DRTYPE_TEXTURE;
+    info.ImageFileFormat = D3DXIFF_DDS;
+    return D3D_OK;
+  }
+  if (StartsWith(p, size, "PF") || StartsWith(p, size, "Pf")) {
+    if (!ReadPfm(p, size, &src->image)) return D3DXERR_INVALIDDATA;
+    info.Width = src->image.width;
+    info.Height = src->image.height;
+    info.Format = D3DFMT_A32B32G32R32F;
+    info.ImageFileFormat = D3DXIFF_PFM;
+    return D3D_OK;
+  }
+  if (size >= 2 && p[0] == 'P' && (p[1] == '5' || p[1] == '6')) {
+    if (!ReadPnm(p, size, &src->image)) return D3DXERR_INVALIDDATA;
+    info.Width = src->image.width;
+    info.Height = src->image.height;
+    info.Format = D3DFMT_X8R8G8B8;
+    info.ImageFileFormat = D3DXIFF_PPM;
+    return D3D_OK;
+  }
+  int w = 0, h = 0, comp = 0;
+  if (!stbi_info_from_memory(p, int(size), &w, &h, &comp) || w <= 0 || h <= 0 || w > int(kMaxEdge) ||
+      h > int(kMaxEdge))
+    return D3DXERR_INVALIDDATA;
+  src->image.width = uint32_t(w);
+  src->image.height = uint32_t(h);
+  info.Width = src->image.width;
+  info.Height = src->image.height;
+  const bool hdr = stbi_is_hdr_from_memory(p, int(size));
+  if (headerOnly) {
+    info.Format = hdr ? D3DFMT_A32B32G32R32F : (comp == 2 || comp == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    info.ImageFileFormat = hdr ? D3DXIFF_HDR : FileFormatOf(p, size);
+    return D3D_OK;
+  }
+  if (hdr) {
+    float* f = stbi_loadf_from_memory(p, int(size), &w, &h, &comp, 4);
+    if (!f) return D3DXERR_INVALIDDATA;
+    src->image.rgba.assign(f, f + size_t(w) * h * 4);
+    stbi_image_free(f);
+    info.Format = D3DFMT_A32B32G32R32F;
+    info.ImageFileFormat = D3DXIFF_HDR;
+  } else {
+    uint8_t* b = stbi_load_from_memory(p, int(size), &w, &h, &comp, 4);
+    if (!b) return D3DXERR_INVALIDDATA;
+    src->image.rgba.resize(size_t(w) * h * 4);
+    for (size_t i = 0; i < src->image.rgba.size(); ++i) src->image.rgba[i] = b[i] / 255.f;
+    stbi_image_free(b);
+    info.Format = (comp == 2 || comp == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    info.ImageFileFormat = FileFormatOf(p, size);
+  }
+  return D3D_OK;
+}
+
+uint32_t NextPow2(uint32_t v) {
+  uint32_t p = 1;
+  while (p < v) p <<= 1;
+  return p;
+}
+
+uint32_t ChooseEdge(uint32_t requested, uint32_t fromFile) {
+  if (requested == D3DX_DEFAULT) return NextPow2(fromFile);
+  if (requested == 0 || requested == D3DX_DEFAULT_NONPOW2 || requested == D3DX_FROM_FILE) return fromFile;
+  return requested;
+}
+
+uint32_t ChooseLevels(uint32_t requested, uint32_t fromFile) {
+  if (requested == D3DX_FROM_FILE) return fromFile;
+  if (requested == D3DX_DEFAULT) return 0;  // full chain
+  return requested;
+}
+
+// Level 0 of a face: colour key applied, scaled to the texture (or placed unscaled).
+FloatImage FirstLevel(BaseTexture* tex, const SourceImage& src, uint32_t srcFace, uint32_t filter, D3DCOLOR colorKey) {
+  FloatImage img = src.Face(srcFace);
+  if (colorKey) {
+    const float key[4] = {((colorKey >> 16) & 0xFF) / 255.f, ((colorKey >> 8) & 0xFF) / 255.f, (colorKey & 0xFF) / 255.f,
+                          (colorKey >> 24) / 255.f};
+    for (size_t i = 0; i < img.rgba.size(); i += 4) {
+      bool match = true;
+      for (int k = 0; k < 4; ++k) match = match && std::fabs(img.rgba[i + k] - key[k]) < 0.5f / 255.f;
+      if (match) std::fill(img.rgba.begin() + i, img.rgba.begin() + i + 4, 0.f);
+    }
+  }
+  if (img.width == tex->Width() && img.height == tex->Height()) return img;
+  if ((filter & 0xFF) != D3DX_FILTER_NONE) return Resize(img, tex->Width(), tex->Height(), filter);
+  // No scaling: the image sits in the top-left corner, the rest is black.
+  FloatImage placed;
+  placed.width = tex->Width();
+  placed.height = tex->Height();
+  placed.rgba.assign(size_t(placed.width) * placed.height * 4, 0.f);
+  for (uint32_t y = 0; y < std::min(img.height, placed.height); ++y)
+    for (uint32_t x = 0; x < std::min(img.width, placed.width); ++x) std::memcpy(placed.Pixel(x, y), img.Pixel(x, y), 16);
+  return placed;
+}
+
+// Fills every level of one face of `tex` from the source face.
+HRESULT FillFace(BaseTexture* tex, uint32_t face, const SourceImage& src, uint32_t srcFace, uint32_t filter,
+                 D3DCOLOR colorKey) {
+  const D3DFORMAT format = tex->Format();
+  const DdsImage& d = src.ddsImage;
+  const bool sameLayout = src.dds && d.format == format && d.width == tex->Width() && d.height == tex->Height();
+  FloatImage level;
+  for (uint32_t l = 0; l < tex->LevelCount(); ++l) {
+    D3DLOCKED_RECT lr;
+    if (Failed(tex->LockRect(face, l, &lr, nullptr, 0))) return D3DERR_INVALIDCALL;
+    auto& bytes = tex->LevelBytes(face, l);
+    if (sameLayout && l < d.levels) {
+      // Stored levels go in untouched: block-compressed data survives a round trip bit for bit.
+      const auto& stored = d.data[srcFace * d.levels + l];
+      std::copy(stored.begin(), stored.end(), bytes.begin());
+      if (l + 1 == d.levels && l + 1 < tex->LevelCount())  // the levels after it are generated
+        DecodeSurface(format, bytes.data(), uint32_t(lr.Pitch), tex->Width(l), tex->Height(l), &level);
+    } else {
+      level = l == 0 ? FirstLevel(tex, src, srcFace, filter, colorKey) : HalveImage(level);
+      EncodeSurface(format, level, bytes.data(), uint32_t(lr.Pitch));
+    }
+    tex->UnlockRect(face, l);
+  }
+  return D3D_OK;
+}
+
+D3DFORMAT ChooseFormat(D3DFORMAT requested, D3DFORMAT fromFile) {
+  if (requested == D3DFMT_UNKNOWN || requested == D3DFMT_FROM_FILE) return fromFile;
+  return requested;
+}
+
+void Append(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(context);
+  out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+// Level bytes of a texture; render targets are read back through their device.
+bool ReadLevel(BaseTexture* tex, uint32_t face, uint32_t level, std::vector<uint8_t>* out) {
+  if (tex->HasCpuCopy()) {
+    *out = tex->LevelBytes(face, level);
+    return true;
+  }
+  auto* device = dynamic_cast<Device*>(tex->Tracker());
+  if (!device || !(tex->Usage() & D3DUSAGE_RENDERTARGET)) return false;
+  Ref<Surface> src, copy;
+  if (Failed(tex->GetSurface(face, level, src.put())) ||
+      Failed(device->CreateOffscreenPlainSurface(src->Width(), src->Height(), src->Format(), D3DPOOL_SYSTEMMEM, copy.put())) ||
+      Failed(device->GetRenderTargetData(src.get(), copy.get())))
+    return false;
+  *out = copy->Texture()->LevelBytes(0, 0);
+  return true;
+}
+
+std::vector<uint8_t> Bytes8(const FloatImage& img, int comp) {
+  std::vector<uint8_t> out(size_t(img.width) * img.height * comp);
+  for (size_t i = 0, n = size_t(img.width) * img.height; i < n; ++i)
+    for (int c = 0; c < comp; ++c)
+      out[i * comp + c] = uint8_t(std::min(1.f, std::max(0.f, img.rgba[i * 4 + c])) * 255.f + 0.5f);
+  return out;
+}
+
+}  // namespace
+
+HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, uint32_t size, D3DXIMAGE_INFO* info) {
+  if (!info) return D3DERR_INVALIDCALL;
+  SourceImage src;
+  const HRESULT hr = LoadSource(data, size, &src, true);
+  if (Succeeded(hr)) *info = src.info;
+  return hr;
+}
+
+HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, uint32_t size, uint32_t width,
+                                            uint32_t height, uint32_t mipLevels, uint32_t usage, D3DFORMAT format,
+                                            D3DPOOL pool, uint32_t filter, uint32_t /*mipFilter*/, D3DCOLOR colorKey,
+                                            D3DXIMAGE_INFO* info, void*, Texture** out) {
+  if (!device || !out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  SourceImage src;
+  if (HRESULT hr = LoadSource(data, size, &src); Failed(hr)) return hr;
+  if (info) *info = src.info;
+  const D3DFORMAT fmt = ChooseFormat(format, src.info.Format);
+  if (!CanConvert(fmt)) return D3DERR_INVALIDCALL;
+  Ref<Texture> tex;
+  if (HRESULT hr = device->CreateTexture(ChooseEdge(width, src.info.Width), ChooseEdge(height, src.info.Height),
+                                         ChooseLevels(mipLevels, src.info.MipLevels), usage, fmt, pool, tex.put());
+      Failed(hr))
+    return hr;
+  if (filter == D3DX_DEFAULT) filter = D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER;
+  if (HRESULT hr = FillFace(tex.get(), 0, src, 0, filter, colorKey); Failed(hr)) return hr;
+  *out = tex.get();
+  (*out)->AddRef();
+  return D3D_OK;
+}
+
+HRESULT D3DXCreateTextureFromFileInMemory(Device* device, const void* data, uint32_t size, Texture** out) {
+  return D3DXCreateTextureFromFileInMemoryEx(device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                             D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
+                                             nullptr, out);
+}
+
+HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(Device* device, const void* data, uint32_t size, uint32_t edge,
+                                                uint32_t mipLevels, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
+                                                uint32_t filter, uint32_t, D3DCOLOR colorKey, D3DXIMAGE_INFO* info,
+                                                void*, CubeTexture** out) {
+  if (!device || !out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  SourceImage src;
+  if (HRESULT hr = LoadSource(data, size, &src); Failed(hr)) return hr;
+  if (info) *info = src.info;
+  const D3DFORMAT fmt = ChooseFormat(format, src.info.Format);
+  if (!CanConvert(fmt)) return D3DERR_INVALIDCALL;
+  Ref<CubeTexture> tex;
+  if (HRESULT hr = device->CreateCubeTexture(ChooseEdge(edge, src.info.Width), ChooseLevels(mipLevels, src.info.MipLevels),
+                                             usage, fmt, pool, tex.put());
+      Failed(hr))
+    return hr;
+  if (filter == D3DX_DEFAULT) filter = D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER;
+  // A plain image fills every face.
+  const bool cube = src.dds && src.ddsImage.faces == 6;
+  for (uint32_t f = 0; f < 6; ++f)
+    if (HRESULT hr = FillFace(tex.get(), f, src, cube ? f : 0, filter, colorKey); Failed(hr)) return hr;
+  *out = tex.get();
+  (*out)->AddRef();
+  return D3D_OK;
+}
+
+HRESULT D3DXCreateCubeTextureFromFileExA(Device* device, const char* path, uint32_t edge, uint32_t mipLevels,
+                                         uint32_t usage, D3DFORMAT format, D3DPOOL pool, uint32_t filter,
+                                         uint32_t mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* info, void* palette,
+                                         CubeTexture** out) {
+  if (!path) return D3DERR_INVALIDCALL;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return D3DERR_NOTFOUND;
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) return D3DXERR_INVALIDDATA;
+  return D3DXCreateCubeTextureFromFileInMemoryEx(device, bytes.data(), uint32_t(bytes.size()), edge, mipLevels, usage,
+                                                 format, pool, filter, mipFilter, colorKey, info, palette, out);
+}
+
+HRESULT D3DXSaveTextureToFileInMemory(D3DXBuffer** out, D3DXIMAGE_FILEFORMAT format, BaseTexture* tex, const void*) {
+  if (!out || !tex) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  std::vector<uint8_t> bytes;
+  if (format == D3DXIFF_DDS) {
+    DdsImage img;
+    img.format = tex->Format();
+    img.width = tex->Width();
+    img.height = tex->Height();
+    img.levels = tex->LevelCount();
+    img.faces = tex->FaceCount();
+    for (uint32_t f = 0; f < img.faces; ++f)
+      for (uint32_t l = 0; l < img.levels; ++l) {
+        img.data.emplace_back();
+        if (!ReadLevel(tex, f, l, &img.data.back())) return D3DERR_INVALIDCALL;
+      }
+    bytes = WriteDds(img);
+  } else {
+    std::vector<uint8_t> level;
+    FloatImage img;
+    if (!CanConvert(tex->Format()) || !ReadLevel(tex, 0, 0, &level) ||
+        !DecodeSurface(tex->Format(), level.data(), FormatPitch(tex->Format(), tex->Width()), tex->Width(), tex->Height(), &img))
+      return D3DERR_INVALIDCALL;
+    const int w = int(img.width), h = int(img.height);
+    const int comp = HasAlphaChannel(tex->Format()) ? 4 : 3;
+    switch (format) {
+      case D3DXIFF_BMP:
+      case D3DXIFF_DIB: {
+        const auto px = Bytes8(img, comp);
+        stbi_write_bmp_to_func(Append, &bytes, w, h, comp, px.data());
+        break;
+      }
+      case D3DXIFF_JPG: {
+        const auto px = Bytes8(img, 3);
+        stbi_write_jpg_to_func(Append, &bytes, w, h, 3, px.data(), 95);
+        break;
+      }
+      case D3DXIFF_TGA: {
+        const auto px = Bytes8(img, comp);
+        stbi_write_tga_to_func(Append, &bytes, w, h, comp, px.data());
+        break;
+      }
+      case D3DXIFF_PNG: {
+        const auto px = Bytes8(img, comp);
+        stbi_write_png_to_func(Append, &bytes, w, h, comp, px.data(), w * comp);
+        break;
+      }
+      case D3DXIFF_PPM: {
+        const std::string header = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+        bytes.assign(header.begin(), header.end());
+        const auto px = Bytes8(img, 3);
+        bytes.insert(bytes.end(), px.begin(), px.end());
+        break;
+      }
+      case D3DXIFF_HDR:
+        stbi_write_hdr_to_func(Append, &bytes, w, h, 4, img.rgba.data());
+        break;
+      case D3DXIFF_PFM: {
+        const std::string header = "PF\n" + std::to_string(w) + " " + std::to_string(h) + "\n-1.0\n";
+        bytes.assign(header.begin(), header.end());
+        for (int y = h - 1; y >= 0; --y)  // bottom row first
+          for (int x = 0; x < w; ++x) {
+            const float* p = img.Pixel(uint32_t(x), uint32_t(y));
+            const auto* b = reinterpret_cast<const uint8_t*>(p);
+            bytes.insert(bytes.end(), b, b + 12);
+          }
+        break;
+      }
+      default:
+        return D3DERR_INVALIDCALL;
+    }
+    if (bytes.empty()) return E_FAIL;
+  }
+  *out = new D3DXBuffer(bytes.data(), bytes.size());
+  return D3D_OK;
+}
+
+HRESULT D3DXSaveTextureToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, BaseTexture* tex, const void* palette) {
+  if (!path) return D3DERR_INVALIDCALL;
+  Ref<D3DXBuffer> buffer;
+  if (HRESULT hr = D3DXSaveTextureToFileInMemory(buffer.put(), format, tex, palette); Failed(hr)) return hr;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(buffer->GetBufferPointer()), buffer->GetBufferSize());
+  return out.good() ? D3D_OK : E_FAIL;
+}
+
+HRESULT D3DXCreateTexture(Device* device, uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t usage,
+                          D3DFORMAT format, D3DPOOL pool, Texture** out) {
+  if (!device || !out) return D3DERR_INVALIDCALL;
+  auto edge = [&](uint32_t v) {
+    if (v == 0 || v == D3DX_DEFAULT) v = 256;
+    return IsCompressedFormat(format) ? (v + 3) / 4 * 4 : v;
+  };
+  if (mipLevels == D3DX_DEFAULT) mipLevels = 0;
+  return device->CreateTexture(edge(width), edge(height), mipLevels, usage, format, pool, out);
+}
+
+HRESULT D3DXLoadSurfaceFromSurface(Surface* dest, const void*, const RECT* destRect, Surface* source, const void*,
+                                   const RECT* sourceRect, uint32_t filter, D3DCOLOR) {
+  if (!dest || !source || !CanConvert(dest->Format()) || !CanConvert(source->Format())) return D3DERR_INVALIDCALL;
+  std::vector<uint8_t> bytes;
+  if (!ReadLevel(source->Texture(), source->Face(), source->Level(), &bytes)) return D3DERR_INVALIDCALL;
+  FloatImage img;
+  DecodeSurface(source->Format(), bytes.data(), FormatPitch(source->Format(), source->Width()), source->Width(),
+                source->Height(), &img);
+  const RECT s = sourceRect ? *sourceRect : RECT{0, 0, int32_t(source->Width()), int32_t(source->Height())};
+  const RECT d = destRect ? *destRect : RECT{0, 0, int32_t(dest->Width()), int32_t(dest->Height())};
+  if (s.left < 0 || s.top < 0 || s.right > int32_t(img.width) || s.bottom > int32_t(img.height) || s.right <= s.left ||
+      s.bottom <= s.top || d.left < 0 || d.top < 0 || d.right > int32_t(dest->Width()) ||
+      d.bottom > int32_t(dest->Height()) || d.right <= d.left || d.bottom <= d.top)
+    return D3DERR_INVALIDCALL;
+  FloatImage part;
+  part.width = uint32_t(s.right - s.left);
+  part.height = uint32_t(s.bottom - s.top);
+  part.rgba.resize(size_t(part.width) * part.height * 4);
+  for (uint32_t y = 0; y < part.height; ++y)
+    for (uint32_t x = 0; x < part.width; ++x) std::memcpy(part.Pixel(x, y), img.Pixel(x + s.left, y + s.top), 16);
+  if (filter == D3DX_DEFAULT) filter = D3DX_FILTER_TRIANGLE;
+  FloatImage scaled = Resize(part, uint32_t(d.right - d.left), uint32_t(d.bottom - d.top), filter);
+  // Decode the destination, paste, encode it again (block formats need whole blocks).
+  D3DLOCKED_RECT lr;
+  if (Failed(dest->LockRect(&lr, nullptr, 0))) return D3DERR_INVALIDCALL;
+  FloatImage whole;
+  DecodeSurface(dest->Format(), static_cast<uint8_t*>(lr.pBits), uint32_t(lr.Pitch), dest->Width(), dest->Height(), &whole);
+  for (uint32_t y = 0; y < scaled.height; ++y)
+    for (uint32_t x = 0; x < scaled.width; ++x) std::memcpy(whole.Pixel(x + d.left, y + d.top), scaled.Pixel(x, y), 16);
+  EncodeSurface(dest->Format(), whole, static_cast<uint8_t*>(lr.pBits), uint32_t(lr.Pitch));
+  return dest->UnlockRect();
+}
+
+}  // namespace gfx

@@ -1,0 +1,297 @@
+// Texture files: round trips, load options and damaged input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "GfxTestUtil.h"
+#include "platform/gfx/TextureFile.h"
+
+namespace gfx {
+namespace {
+
+using test::MakeDevice;
+
+class TextureFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device_ = MakeDevice(4, 4);
+    ASSERT_TRUE(device_);
+  }
+
+  // A texture whose texels come from f(x, y) as 0xAARRGGBB.
+  template <class F>
+  Ref<Texture> MakeArgb(uint32_t w, uint32_t h, F f, D3DFORMAT format = D3DFMT_A8R8G8B8) {
+    Ref<Texture> t;
+    EXPECT_EQ(device_->CreateTexture(w, h, 1, 0, format, D3DPOOL_MANAGED, t.put()), D3D_OK);
+    D3DLOCKED_RECT lr;
+    t->LockRect(0, &lr, nullptr, 0);
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; ++x) reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = f(x, y);
+    t->UnlockRect(0);
+    return t;
+  }
+
+  Ref<D3DXBuffer> Save(BaseTexture* t, D3DXIMAGE_FILEFORMAT format) {
+    Ref<D3DXBuffer> b;
+    EXPECT_EQ(D3DXSaveTextureToFileInMemory(b.put(), format, t, nullptr), D3D_OK) << format;
+    return b;
+  }
+
+  Ref<Texture> Load(D3DXBuffer* b, D3DFORMAT format = D3DFMT_UNKNOWN, uint32_t mips = 1, D3DXIMAGE_INFO* info = nullptr,
+                    uint32_t size = D3DX_DEFAULT_NONPOW2, uint32_t filter = D3DX_FILTER_NONE, D3DCOLOR key = 0) {
+    Ref<Texture> t;
+    EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(device_.get(), b->GetBufferPointer(), b->GetBufferSize(), size, size,
+                                                  mips, 0, format, D3DPOOL_MANAGED, filter, filter, key, info, nullptr,
+                                                  t.put()),
+              D3D_OK);
+    return t;
+  }
+
+  std::unique_ptr<GlDevice> device_;
+};
+
+uint32_t Pattern(uint32_t x, uint32_t y) { return (0x40u + x * 50) << 24 | (x * 40) << 16 | (y * 60) << 8 | ((x + y) * 20); }
+
+TEST_F(TextureFileTest, PngRoundTripKeepsEveryTexelAndReportsTheFile) {
+  Ref<Texture> t = MakeArgb(5, 3, Pattern);
+  Ref<D3DXBuffer> png = Save(t.get(), D3DXIFF_PNG);
+  D3DXIMAGE_INFO info{};
+  ASSERT_EQ(D3DXGetImageInfoFromFileInMemory(png->GetBufferPointer(), png->GetBufferSize(), &info), D3D_OK);
+  EXPECT_EQ(info.Width, 5u);
+  EXPECT_EQ(info.Height, 3u);
+  EXPECT_EQ(info.Format, D3DFMT_A8R8G8B8);
+  EXPECT_EQ(info.ImageFileFormat, D3DXIFF_PNG);
+  Ref<Texture> back = Load(png.get());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Width(), 5u);
+  EXPECT_EQ(back->LevelBytes(0, 0), t->LevelBytes(0, 0));
+}
+
+TEST_F(TextureFileTest, EverySaveFormatLoadsBackAtItsSize) {
+  Ref<Texture> t = MakeArgb(6, 4, [](uint32_t x, uint32_t y) { return 0xFF000000u | (x < 3 ? 0xFF0000u : 0) | (y < 2 ? 0xFFu : 0); });
+  struct Case { D3DXIMAGE_FILEFORMAT format; D3DXIMAGE_FILEFORMAT reported; bool exact; };
+  const Case cases[] = {{D3DXIFF_BMP, D3DXIFF_BMP, true}, {D3DXIFF_JPG, D3DXIFF_JPG, false}, {D3DXIFF_TGA, D3DXIFF_TGA, true},
+                        {D3DXIFF_PNG, D3DXIFF_PNG, true}, {D3DXIFF_DDS, D3DXIFF_DDS, true}, {D3DXIFF_PPM, D3DXIFF_PPM, true},
+                        {D3DXIFF_DIB, D3DXIFF_BMP, true}, {D3DXIFF_HDR, D3DXIFF_HDR, true}, {D3DXIFF_PFM, D3DXIFF_PFM, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    Ref<D3DXBuffer> file = Save(t.get(), c.format);
+    ASSERT_TRUE(file);
+    D3DXIMAGE_INFO info{};
+    Ref<Texture> back = Load(file.get(), D3DFMT_A8R8G8B8, 1, &info);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(info.ImageFileFormat, c.reported);
+    EXPECT_EQ(back->Width(), 6u);
+    EXPECT_EQ(back->Height(), 4u);
+    const auto* a = reinterpret_cast<const uint32_t*>(t->LevelBytes(0, 0).data());
+    const auto* b = reinterpret_cast<const uint32_t*>(back->LevelBytes(0, 0).data());
+    for (int i = 0; i < 24; ++i) {
+      for (int shift : {0, 8, 16}) {
+        const int da = int((a[i] >> shift) & 0xFF), db = int((b[i] >> shift) & 0xFF);
+        EXPECT_NEAR(da, db, c.exact ? 0 : 40) << "texel " << i;
+      }
+    }
+  }
+}
+
+TEST_F(TextureFileTest, DdsBlockFormatsRoundTripBitForBit) {
+  // Flat 4x4 blocks of colours that 5:6:5 holds exactly.
+  const uint32_t colours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+  Ref<Texture> src = MakeArgb(8, 8, [&](uint32_t x, uint32_t y) { return colours[(y / 4) * 2 + x / 4]; });
+  Ref<Surface> srcLevel;
+  src->GetSurfaceLevel(0, srcLevel.put());
+  for (D3DFORMAT f : {D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5}) {
+    SCOPED_TRACE(f);
+    Ref<Texture> dxt;
+    ASSERT_EQ(device_->CreateTexture(8, 8, 2, 0, f, D3DPOOL_MANAGED, dxt.put()), D3D_OK);
+    for (uint32_t l = 0; l < 2; ++l) {
+      Ref<Surface> level;
+      dxt->GetSurfaceLevel(l, level.put());
+      ASSERT_EQ(D3DXLoadSurfaceFromSurface(level.get(), nullptr, nullptr, srcLevel.get(), nullptr, nullptr, D3DX_FILTER_BOX, 0), D3D_OK);
+    }
+    Ref<D3DXBuffer> dds = Save(dxt.get(), D3DXIFF_DDS);
+    D3DXIMAGE_INFO info{};
+    Ref<Texture> back = Load(dds.get(), D3DFMT_UNKNOWN, D3DX_FROM_FILE, &info);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(info.Format, f);
+    EXPECT_EQ(info.MipLevels, 2u);
+    ASSERT_EQ(back->Format(), f);
+    ASSERT_EQ(back->LevelCount(), 2u);
+    EXPECT_EQ(back->LevelBytes(0, 0), dxt->LevelBytes(0, 0));
+    EXPECT_EQ(back->LevelBytes(0, 1), dxt->LevelBytes(0, 1));
+    // Decoded to 32 bits the flat blocks come back exactly.
+    Ref<Texture> argb = Load(dds.get(), D3DFMT_A8R8G8B8);
+    const auto* px = reinterpret_cast<const uint32_t*>(argb->LevelBytes(0, 0).data());
+    EXPECT_EQ(px[0], colours[0]);
+    EXPECT_EQ(px[7], colours[1]);
+    EXPECT_EQ(px[8 * 7], colours[2]);
+    EXPECT_EQ(px[63], colours[3]);
+  }
+}
+
+TEST_F(TextureFileTest, DdsCubeMapRoundTripsFaceByFace) {
+  Ref<CubeTexture> cube;
+  ASSERT_EQ(device_->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, cube.put()), D3D_OK);
+  for (uint32_t f = 0; f < 6; ++f) {
+    D3DLOCKED_RECT lr;
+    cube->LockRect(f, 0, &lr, nullptr, 0);
+    for (int i = 0; i < 16; ++i) static_cast<uint32_t*>(lr.pBits)[i] = 0xFF000000u | (f * 40) << 8 | uint32_t(i);
+    cube->UnlockRect(f, 0);
+  }
+  Ref<D3DXBuffer> dds = Save(cube.get(), D3DXIFF_DDS);
+  Ref<CubeTexture> back;
+  D3DXIMAGE_INFO info{};
+  ASSERT_EQ(D3DXCreateCubeTextureFromFileInMemoryEx(device_.get(), dds->GetBufferPointer(), dds->GetBufferSize(), D3DX_DEFAULT,
+                                                    D3DX_FROM_FILE, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                                                    D3DX_FILTER_NONE, 0, &info, nullptr, back.put()),
+            D3D_OK);
+  EXPECT_EQ(info.ResourceType, D3DRTYPE_CUBETEXTURE);
+  ASSERT_EQ(back->Width(), 4u);
+  for (uint32_t f = 0; f < 6; ++f) EXPECT_EQ(back->LevelBytes(f, 0), cube->LevelBytes(f, 0)) << "face " << f;
+}
+
+TEST_F(TextureFileTest, SavingAsBlockCompressedCopyKeepsTheLook) {
+  // What the renderer does before saving in DXT3: a one-level DXT3 copy of level 0.
+  Ref<Texture> src = MakeArgb(6, 6, [](uint32_t x, uint32_t) { return x < 4 ? 0xFFFF0000u : 0x800000FFu; });
+  Ref<Texture> dxt;
+  ASSERT_EQ(D3DXCreateTexture(device_.get(), 6, 6, 1, 0, D3DFMT_DXT3, D3DPOOL_MANAGED, dxt.put()), D3D_OK);
+  EXPECT_EQ(dxt->Width(), 8u);  // whole blocks
+  Ref<Surface> from, to;
+  src->GetSurfaceLevel(0, from.put());
+  dxt->GetSurfaceLevel(0, to.put());
+  RECT r{0, 0, 6, 6};
+  ASSERT_EQ(D3DXLoadSurfaceFromSurface(to.get(), nullptr, &r, from.get(), nullptr, nullptr, D3DX_FILTER_NONE, 0), D3D_OK);
+  Ref<Texture> back = Load(Save(dxt.get(), D3DXIFF_PNG).get(), D3DFMT_A8R8G8B8);
+  const auto* px = reinterpret_cast<const uint32_t*>(back->LevelBytes(0, 0).data());
+  EXPECT_EQ(px[0], 0xFFFF0000u);
+  EXPECT_EQ(px[5], 0x880000FFu);  // alpha in 4 bits: 0x80 becomes 0x88
+}
+
+TEST_F(TextureFileTest, PfmRoundTripKeepsFloats) {
+  Ref<Texture> t;
+  ASSERT_EQ(device_->CreateTexture(3, 2, 1, 0, D3DFMT_A32B32G32R32F, D3DPOOL_MANAGED, t.put()), D3D_OK);
+  D3DLOCKED_RECT lr;
+  t->LockRect(0, &lr, nullptr, 0);
+  float* f = static_cast<float*>(lr.pBits);
+  for (int i = 0; i < 6; ++i) {
+    f[i * 4 + 0] = -1.5f + i;
+    f[i * 4 + 1] = 1000.25f * i;
+    f[i * 4 + 2] = 1e-3f * i;
+    f[i * 4 + 3] = 1.f;
+  }
+  t->UnlockRect(0);
+  Ref<D3DXBuffer> pfm = Save(t.get(), D3DXIFF_PFM);
+  Ref<Texture> back = Load(pfm.get());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Format(), D3DFMT_A32B32G32R32F);
+  EXPECT_EQ(back->LevelBytes(0, 0), t->LevelBytes(0, 0));
+}
+
+TEST_F(TextureFileTest, SizeMipAndColourKeyOptions) {
+  Ref<Texture> t = MakeArgb(5, 3, [](uint32_t x, uint32_t) { return x == 0 ? 0xFFFF00FFu : 0xFF204060u; });
+  Ref<D3DXBuffer> png = Save(t.get(), D3DXIFF_PNG);
+  // Powers of two and a full mip chain.
+  Ref<Texture> pow2 = Load(png.get(), D3DFMT_A8R8G8B8, D3DX_DEFAULT, nullptr, D3DX_DEFAULT, D3DX_FILTER_TRIANGLE);
+  EXPECT_EQ(pow2->Width(), 8u);
+  EXPECT_EQ(pow2->Height(), 4u);
+  EXPECT_EQ(pow2->LevelCount(), 4u);
+  // Unscaled into a larger texture: the image sits top-left.
+  Ref<Texture> placed = Load(png.get(), D3DFMT_A8R8G8B8, 1, nullptr, 8, D3DX_FILTER_NONE);
+  const auto* px = reinterpret_cast<const uint32_t*>(placed->LevelBytes(0, 0).data());
+  EXPECT_EQ(px[1], 0xFF204060u);
+  EXPECT_EQ(px[8 * 2 + 4], 0xFF204060u);
+  EXPECT_EQ(px[8 * 3 + 4], 0u);
+  EXPECT_EQ(px[5], 0u);
+  // The colour key turns its colour into transparent black.
+  Ref<Texture> keyed = Load(png.get(), D3DFMT_A8R8G8B8, 1, nullptr, D3DX_DEFAULT_NONPOW2, D3DX_FILTER_NONE, 0xFFFF00FFu);
+  px = reinterpret_cast<const uint32_t*>(keyed->LevelBytes(0, 0).data());
+  EXPECT_EQ(px[0], 0u);
+  EXPECT_EQ(px[1], 0xFF204060u);
+  // Converted on load to 16 bits.
+  Ref<Texture> r565 = Load(png.get(), D3DFMT_R5G6B5);
+  EXPECT_EQ(reinterpret_cast<const uint16_t*>(r565->LevelBytes(0, 0).data())[0], 0xF81Fu);
+}
+
+TEST_F(TextureFileTest, RenderTargetsAreReadBackForSaving) {
+  Ref<Texture> rt;
+  ASSERT_EQ(device_->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, rt.put()), D3D_OK);
+  Ref<Surface> level;
+  rt->GetSurfaceLevel(0, level.put());
+  device_->SetRenderTarget(0, level.get());
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699u, 1.f, 0);
+  Ref<D3DXBuffer> bmp = Save(rt.get(), D3DXIFF_BMP);
+  Ref<Texture> back = Load(bmp.get(), D3DFMT_X8R8G8B8);
+  EXPECT_EQ(reinterpret_cast<const uint32_t*>(back->LevelBytes(0, 0).data())[5], 0xFF336699u);
+}
+
+TEST_F(TextureFileTest, DamagedFilesAreRefused) {
+  Ref<Texture> t = MakeArgb(4, 4, Pattern);
+  Ref<D3DXBuffer> dds = Save(t.get(), D3DXIFF_DDS);
+  const auto* bytes = static_cast<const uint8_t*>(dds->GetBufferPointer());
+  std::vector<uint8_t> cut(bytes, bytes + dds->GetBufferSize() - 1);
+  std::vector<uint8_t> huge(bytes, bytes + dds->GetBufferSize());
+  huge[4 + 8 + 3] = 0x7F;  // height in the hundreds of millions
+  const std::string pfm = "PF\n100000 100000\n-1.0\n";
+  const std::string garbage = "this is not an image";
+  // A 16-bit grey map cut short (the sample needs two bytes).
+  const std::string pnm16("P5\n2 1 1120\n\x01\x02\x03", 15);
+  struct Case { const char* what; const void* data; size_t size; };
+  const Case cases[] = {{"cut DDS", cut.data(), cut.size()}, {"huge DDS", huge.data(), huge.size()},
+                        {"huge PFM", pfm.data(), pfm.size()}, {"garbage", garbage.data(), garbage.size()},
+                        {"short 16-bit PNM", pnm16.data(), pnm16.size()}};
+  for (const Case& c : cases) {
+    Ref<Texture> out;
+    EXPECT_EQ(D3DXCreateTextureFromFileInMemory(device_.get(), c.data, uint32_t(c.size), out.put()), D3DXERR_INVALIDDATA) << c.what;
+    EXPECT_FALSE(out) << c.what;
+  }
+}
+
+TEST_F(TextureFileTest, SixteenBitGreyMapsScaleToTheirMaximum) {
+  const std::string pnm("P5\n2 1\n1000\n\x03\xE8\x01\xF4", 16);  // 1000 and 500 of 1000
+  Ref<Texture> t;
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device_.get(), pnm.data(), uint32_t(pnm.size()), D3DX_DEFAULT_NONPOW2,
+                                                D3DX_DEFAULT_NONPOW2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                                D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr, t.put()),
+            D3D_OK);
+  const auto* px = reinterpret_cast<const uint32_t*>(t->LevelBytes(0, 0).data());
+  EXPECT_EQ(px[0], 0xFFFFFFFFu);
+  EXPECT_EQ(px[1], 0xFF808080u);
+}
+
+TEST(D3DXMathTest, QuaternionMultiplyAppliesFirstThenSecond) {
+  const float s = std::sqrt(0.5f);
+  const D3DXQUATERNION aboutZ{0, 0, s, s}, aboutX{s, 0, 0, s};  // 90 degrees each
+  D3DXQUATERNION r;
+  D3DXQuaternionMultiply(&r, &aboutZ, &aboutX);
+  // Z then X: the product in the usual notation is X * Z.
+  EXPECT_NEAR(r.x, 0.5f, 1e-6f);
+  EXPECT_NEAR(r.y, -0.5f, 1e-6f);
+  EXPECT_NEAR(r.z, 0.5f, 1e-6f);
+  EXPECT_NEAR(r.w, 0.5f, 1e-6f);
+}
+
+TEST(D3DXMathTest, SlerpFollowsTheShorterArc) {
+  const D3DXQUATERNION id{0, 0, 0, 1}, half{0, 0, 1, 0};  // 0 and 180 degrees about z
+  struct Case { float t; D3DXQUATERNION b; D3DXQUATERNION want; };
+  const float s = std::sqrt(0.5f);
+  const Case cases[] = {
+      {0.f, half, id},
+      {1.f, half, half},
+      {0.5f, half, {0, 0, s, s}},
+      // The negated end is the same rotation: the path must not take the long way.
+      {0.5f, {0, 0, -s, -s}, {0, 0, std::sin(3.14159265f / 8), std::cos(3.14159265f / 8)}},
+      {0.25f, {0, 0, 0.0001f, 1.f}, {0, 0, 0.000025f, 1.f}},  // nearly equal: linear
+  };
+  for (const Case& c : cases) {
+    D3DXQUATERNION r;
+    D3DXQuaternionSlerp(&r, &id, &c.b, c.t);
+    EXPECT_NEAR(r.x, c.want.x, 1e-5f);
+    EXPECT_NEAR(r.y, c.want.y, 1e-5f);
+    EXPECT_NEAR(r.z, c.want.z, 1e-5f) << c.t;
+    EXPECT_NEAR(r.w, c.want.w, 1e-5f) << c.t;
+  }
+}
+
+}  // namespace
+}  // namespace gfx

@@ -1,6 +1,7 @@
 // Loads arbitrary bytes as a package file (text, or binary when the first byte is 0).
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string folder = [] {
         std::string f = "/tmp/brisko_fuzz_pkg_" + std::to_string(getpid()) + "/";
-        brisko::CreateDirectoryPath(f + "x");
+        std::filesystem::create_directories(f);
         return f;
     }();
     brisko::WarningHook = nullptr;

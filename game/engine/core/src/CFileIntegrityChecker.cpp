@@ -52,7 +52,7 @@ uint32_t ComputeIntegrityChecksum(IDataStream& stream) {
     return sum;
 }
 
-BRISKO_IMPLEMENT_CLASS(CFileIntegrityChecker, CBaseClass, false)
+BRISKO_IMPLEMENT_CLASS(CFileIntegrityChecker, CBaseClass, true)
 void CFileIntegrityChecker::RegisterProperties(CClassInfo* ci) {
     using C = CFileIntegrityChecker;
     RegisterValueProperty<std::string, C>(ci, "IntegrityFilePath", &C::GetIntegrityFilePath, &C::SetIntegrityFilePath,

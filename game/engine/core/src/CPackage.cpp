@@ -58,6 +58,9 @@ void CPackage::Unregister(CBaseClass* object) {
 void CPackage::Release(CBaseClass* object) {
     if (!object) return;
     Unregister(object);
+    // A package that holds itself, or one that is already being cleared further up the
+    // stack, is left to that clearing.
+    if (auto* package = static_cast<CPackage*>(object->IsKindOf("CPackage")); package && package->m_clearing) return;
     object->Uninitialize();
 }
 
@@ -96,6 +99,8 @@ void CPackage::RemoveObject(CBaseClass* object) {
 }
 
 void CPackage::Clear() {
+    if (m_clearing) return;
+    m_clearing = true;
     // Weak copies: releasing one object may take others with it.
     std::vector<CObjectRef> objects;
     objects.reserve(m_objects.Count());
@@ -112,6 +117,7 @@ void CPackage::Clear() {
             Release(o);
         }
     }
+    m_clearing = false;
 }
 
 }  // namespace brisko

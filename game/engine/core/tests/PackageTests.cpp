@@ -291,3 +291,21 @@ TEST_F(PackageTest, StartupListAndSafeSaves) {
 
 }  // namespace
 }  // namespace brisko
+
+namespace brisko {
+namespace {
+
+TEST_F(PackageTest, PackageObjectHoldingItselfUnloadsOnce) {
+    m_tmp.Write("Self.pkg", std::string("@ x\nCPackage\nID = SELF\n(\n\tName = \"n\"\n)\n{\n\tObjects = \n\t{\n"
+                                        "\t\tINPLACE:\n\t\tCPackage\n\t\t(\n\t\t)\n\t\t{\n\t\t}\n\t\tREF: SELF\n\t}\n}\n"));
+    CPackage* p = Load("Self.pkg");
+    ASSERT_EQ(p->GetObjectCount(), 2);
+    auto* held = static_cast<CPackage*>(p->GetObjectAt(1)->IsKindOf("CPackage"));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->GetObjectAt(held->GetObjectCount() - 1), held);
+    Unload(p);
+    EXPECT_EQ(m_manager->GetPackageCount(), 1);
+}
+
+}  // namespace
+}  // namespace brisko

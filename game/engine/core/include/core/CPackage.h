@@ -59,6 +59,7 @@ private:
     bool m_registered = true;
     CPackageManager* m_manager = nullptr;
     bool m_pendingNotification = false;
+    bool m_clearing = false;
     ChangeListener m_listener;
 };
 

@@ -86,7 +86,7 @@ TEST_F(ConfigTest, DevelopmentOverSpecOverBaseOverDefaults) {
         int expected;
     } cases[] = {
         {L"/Skeleton/Head/MarginSize", 22},          // development
-        {L"/Skeleton/Head/BoundsMaxDescDist", 402},  // spec
+        {L"/Skeleton/Head/BoundsMaxDescDist", 402},  // ConfigSpec.xml
         {L"/Skeleton/Head/BoundsMaxTimeNoVJ", 1001}, // base
         {L"/Skeleton/Warnings/HeadTimeOutFactor", 9}, // development, not in base
         {L"/Manager/Warnings/MinEngineFrameRate", 4}, // base over platform

@@ -1,6 +1,6 @@
 #pragma once
 // The webcam stack's configuration store: values by key path ("/Skeleton/Head/MarginSize"),
-// layered development file over spec file over base file over platform defaults over the
+// layered development file over ConfigSpec.xml over base file over platform defaults over the
 // in-code defaults.
 #include <array>
 #include <atomic>

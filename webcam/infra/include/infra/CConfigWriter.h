@@ -1,7 +1,7 @@
 #pragma once
 // Writes one configuration value back into the configuration files and makes the store
 // re-read it. Never creates a file: edits the development file when there is one, else the
-// spec file when it already sets the key, else the base file.
+// ConfigSpec.xml when it already sets the key, else the base file.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -105,7 +105,7 @@ TEST_F(ConfigTest, FaultyFilesStopLoadingAndReportTheirStatus) {
     const std::string goodBase = ConfigXml({{"/Skeleton/Head/MarginSize", "20"}});
     const struct {
         const char* name;
-        std::string base, spec, dev;
+        std::string base, configSpec, dev;
         Status status;
         const char* message;
         int marginSize;   // value read back afterwards
@@ -115,7 +115,7 @@ TEST_F(ConfigTest, FaultyFilesStopLoadingAndReportTheirStatus) {
          "There is a parameter in the xml file ConfigBase.xml that doesn't have a default value\t or  in the code: "
          "/Skeleton/Head/Misspelt",
          20},
-        {"spec key missing in base", goodBase, ConfigXml({{"/Skeleton/Head/BoundsMaxDescDist", "1"}}), "",
+        {"ConfigSpec key missing in base", goodBase, ConfigXml({{"/Skeleton/Head/BoundsMaxDescDist", "1"}}), "",
          CConfig::STATUS_SPEC_FILE_ERROR,
          "There is a parameter in ConfigSpec.xml that isn't defined in ConfigBase.xml: /Skeleton/Head/BoundsMaxDescDist",
          20},
@@ -134,7 +134,7 @@ TEST_F(ConfigTest, FaultyFilesStopLoadingAndReportTheirStatus) {
         SCOPED_TRACE(c.name);
         for (const char* f : {"ConfigBase.xml", "ConfigSpec.xml", "ConfigDev.xml"}) std::remove(f);
         if (!c.base.empty()) WriteText("ConfigBase.xml", c.base);
-        if (!c.spec.empty()) WriteText("ConfigSpec.xml", c.spec);
+        if (!c.configSpec.empty()) WriteText("ConfigSpec.xml", c.configSpec);
         if (!c.dev.empty()) WriteText("ConfigDev.xml", c.dev);
         LogCapture capture;
         CConfig& config = Load();

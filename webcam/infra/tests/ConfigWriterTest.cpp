@@ -29,19 +29,19 @@ TEST_F(ConfigWriterTest, WritesIntoTheHighestFileAndTheStoreRereadsIt) {
     // One row per file that ends up edited: the round trip of each file.
     const struct {
         const char* name;
-        bool base, spec, dev;
+        bool base, configSpec, dev;
         const char* edited;
         const char* logged;
     } cases[] = {
         {"base only", true, false, false, "ConfigBase.xml", "Written to base file"},
-        {"spec sets the key", true, true, false, "ConfigSpec.xml", "Written to spec file"},
+        {"ConfigSpec sets the key", true, true, false, "ConfigSpec.xml", "Written to spec file"},
         {"development file present", true, true, true, "ConfigDev.xml", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* f : {"ConfigBase.xml", "ConfigSpec.xml", "ConfigDev.xml"}) std::remove(f);
         if (c.base) WriteText("ConfigBase.xml", ConfigXml({{"/Manager/ImageAcquisition/Source", "Camera"}}));
-        if (c.spec) WriteText("ConfigSpec.xml", ConfigXml({{"/Manager/ImageAcquisition/Source", "Camera"}}));
+        if (c.configSpec) WriteText("ConfigSpec.xml", ConfigXml({{"/Manager/ImageAcquisition/Source", "Camera"}}));
         if (c.dev) WriteText("ConfigDev.xml", ConfigXml({{"/Manager/ImageAcquisition/Source", "Camera"}}));
         CConfig& config = Store();
         LogCapture capture;

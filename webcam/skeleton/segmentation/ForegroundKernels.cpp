@@ -56,56 +56,100 @@ inline uint8_t AbsDiff(uint8_t a, uint8_t b)
     return static_cast<uint8_t>(a > b ? a - b : b - a);
 }
 
-// One pass of the separable square window: vertical over rows [y0, y1] of src into row, then
-// horizontal over [x - r, x + r] of row into out. Max for dilation, min for erosion.
-template <bool kMax>
-void SquarePass(const uint8_t* src, uint8_t* out, uint8_t* row, int w, int y0, int y1, int r)
+// One output row of the separable square window: vertical over rows [y0, y1] of src into row,
+// then horizontal over [x - r, x + r] of row into out. Max for dilation, min for erosion. The
+// radius is a template argument so the window loops unroll.
+template <bool kMax, int R>
+void SquareRow(const uint8_t* src, uint8_t* out, uint8_t* row, int w, int y0, int y1)
 {
     const auto pick = [](__m128i a, __m128i b) { return kMax ? _mm_max_epu8(a, b) : _mm_min_epu8(a, b); };
     const auto pick1 = [](uint8_t a, uint8_t b) { return kMax ? std::max(a, b) : std::min(a, b); };
-    std::memcpy(row, src + static_cast<size_t>(y0) * w, static_cast<size_t>(w));
-    for (int y = y0 + 1; y <= y1; ++y) {
-        const uint8_t* s = src + static_cast<size_t>(y) * w;
-        int x = 0;
-        for (; x + 16 <= w; x += 16) {
-            Store(row + x, pick(Load(row + x), Load(s + x)));
+    const uint8_t* first = src + static_cast<size_t>(y0) * w;
+    const int rows = y1 - y0 + 1;
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        __m128i m = Load(first + x);
+        for (int k = 1; k < rows; ++k) {
+            m = pick(m, Load(first + static_cast<size_t>(k) * w + x));
         }
-        for (; x < w; ++x) {
-            row[x] = pick1(row[x], s[x]);
+        Store(row + x, m);
+    }
+    for (; x < w; ++x) {
+        uint8_t m = first[x];
+        for (int k = 1; k < rows; ++k) {
+            m = pick1(m, first[static_cast<size_t>(k) * w + x]);
         }
+        row[x] = m;
     }
     // Edges: the clipped window.
-    const int edge = std::min(r, w);
-    for (int x = 0; x < edge; ++x) {
-        uint8_t m = row[x];
-        for (int k = std::max(0, x - r); k <= std::min(w - 1, x + r); ++k) {
+    const auto clipped = [&](int at) {
+        uint8_t m = row[at];
+        for (int k = std::max(0, at - R); k <= std::min(w - 1, at + R); ++k) {
             m = pick1(m, row[k]);
         }
-        out[x] = m;
+        out[at] = m;
+    };
+    const int edge = std::min(R, w);
+    for (x = 0; x < edge; ++x) {
+        clipped(x);
     }
-    int x = r;
-    for (; x + 16 <= w - r; x += 16) {
-        __m128i m = Load(row + x - r);
-        for (int k = -r + 1; k <= r; ++k) {
+    x = R;
+    for (; x + 16 <= w - R; x += 16) {
+        __m128i m = Load(row + x - R);
+        for (int k = -R + 1; k <= R; ++k) {
             m = pick(m, Load(row + x + k));
         }
         Store(out + x, m);
     }
     for (x = std::max(x, edge); x < w; ++x) {
-        uint8_t m = row[x];
-        for (int k = std::max(0, x - r); k <= std::min(w - 1, x + r); ++k) {
-            m = pick1(m, row[k]);
-        }
-        out[x] = m;
+        clipped(x);
+    }
+}
+
+template <bool kMax, int R>
+void SquareMorphologyR(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h)
+{
+    for (int y = 0; y < h; ++y) {
+        SquareRow<kMax, R>(src, dst + static_cast<size_t>(y) * w, row, w, std::max(0, y - R), std::min(h - 1, y + R));
     }
 }
 
 template <bool kMax>
 void SquareMorphology(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h, int n)
 {
-    const int r = n / 2;
+    switch (n / 2) {
+    case 0:
+        std::memcpy(dst, src, static_cast<size_t>(w) * static_cast<size_t>(h));
+        return;
+    case 1:
+        SquareMorphologyR<kMax, 1>(src, dst, row, w, h);
+        return;
+    case 2:
+        SquareMorphologyR<kMax, 2>(src, dst, row, w, h);
+        return;
+    case 3:
+        SquareMorphologyR<kMax, 3>(src, dst, row, w, h);
+        return;
+    case 4:
+        SquareMorphologyR<kMax, 4>(src, dst, row, w, h);
+        return;
+    default:
+        break;
+    }
+    // Larger windows: the plain form.
     for (int y = 0; y < h; ++y) {
-        SquarePass<kMax>(src, dst + static_cast<size_t>(y) * w, row, w, std::max(0, y - r), std::min(h - 1, y + r), r);
+        const int y0 = std::max(0, y - n / 2);
+        const int y1 = std::min(h - 1, y + n / 2);
+        for (int x = 0; x < w; ++x) {
+            uint8_t m = kMax ? 0 : 255;
+            for (int yy = y0; yy <= y1; ++yy) {
+                for (int xx = std::max(0, x - n / 2); xx <= std::min(w - 1, x + n / 2); ++xx) {
+                    const uint8_t v = src[static_cast<size_t>(yy) * w + xx];
+                    m = kMax ? std::max(m, v) : std::min(m, v);
+                }
+            }
+            dst[static_cast<size_t>(y) * w + x] = m;
+        }
     }
 }
 

@@ -142,7 +142,7 @@ TEST(ForegroundKernels, VectorFormsMatchPlainForms)
         }
 
         const auto map = Mask(n, 11, 40);
-        for (const int k : {1, 3, 5, 7, 9}) {
+        for (const int k : {1, 3, 5, 7, 9, 11}) {
             std::vector<uint8_t> a(n), b(n), row(static_cast<size_t>(s.w));
             DilateSquare(map.data(), a.data(), row.data(), s.w, s.h, k);
             scalar::DilateSquare(map.data(), b.data(), s.w, s.h, k);

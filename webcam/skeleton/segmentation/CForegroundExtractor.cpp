@@ -710,22 +710,29 @@ void CForegroundExtractor::ValidateUnlearned(bool calibrating)
 
 // ---- un-learning and holes
 
+namespace {
+
+// One channel's model of a pixel back to unlearnt: its three counts, h0 and the learned map.
+void Unlearn(int p, int16_t* bg, int16_t* recent, int16_t* candidate, uint8_t* h0, uint8_t* learned)
+{
+    bg[p] = 0;
+    recent[p] = 0;
+    candidate[p] = 0;
+    h0[p] = 0;
+    learned[p] = 0;
+}
+
+} // namespace
+
 void CForegroundExtractor::UnlearnY(int p)
 {
-    m_Y_bg_count[p] = 0;
-    m_Y_recent_count[p] = 0;
-    m_Y_candidate_count[p] = 0;
-    m_Y_history[0]->m_data[p] = 0;
-    m_Y_learned->m_data[p] = 0;
+    Unlearn(p, m_Y_bg_count, m_Y_recent_count, m_Y_candidate_count, m_Y_history[0]->m_data, m_Y_learned->m_data);
 }
 
 void CForegroundExtractor::UnlearnCr(int p)
 {
-    m_Cr_bg_count[p] = 0;
-    m_Cr_recent_count[p] = 0;
-    m_Cr_candidate_count[p] = 0;
-    m_Cr_history[0]->m_data[p] = 0;
-    m_Cr_learned->m_data[p] = 0;
+    Unlearn(p, m_Cr_bg_count, m_Cr_recent_count, m_Cr_candidate_count, m_Cr_history[0]->m_data,
+            m_Cr_learned->m_data);
 }
 
 void CForegroundExtractor::FillUnlearnedHoles()

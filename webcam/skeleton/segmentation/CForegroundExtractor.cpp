@@ -223,8 +223,17 @@ EReturnCode CForegroundExtractor::UpdateWithOutput()
     return RC_OK;
 }
 
+bool CForegroundExtractor::HasBuffers() const
+{
+    return m_classes != nullptr;
+}
+
 EReturnCode CForegroundExtractor::OnSuccessfulCalibration(std::shared_ptr<CFrameData> calibrationFrame)
 {
+    if (!HasBuffers()) {
+        VYR_ERROR(s_logger, "Called without the buffers of a successful Init");
+        return RC_MISSING_OBJECT;
+    }
     facePose_type pose;
     MakeFacePose(pose);
     const std::shared_ptr<CSkeleton> skeleton = calibrationFrame ? calibrationFrame->GetSkeleton() : nullptr;
@@ -250,6 +259,10 @@ void CForegroundExtractor::MakeFacePose(facePose_type& pose)
 
 EReturnCode CForegroundExtractor::DoProcess()
 {
+    if (!HasBuffers()) {
+        VYR_ERROR(s_logger, "Called without the buffers of a successful Init");
+        return RC_MISSING_OBJECT;
+    }
     const int frameId = static_cast<int>(m_currentFrameId);
     TimeMeasTic("CForegroundExtractor::Process", frameId);
     facePose_type pose;
@@ -589,10 +602,12 @@ int CForegroundExtractor::PrepareMotionMap()
 
 void CForegroundExtractor::HeadBox(float x, float y, float w, float h, int& left, int& top, int& right, int& bottom)
 {
-    left = static_cast<int>(std::max(0.0f, (x - w) / 4.0f));
-    right = static_cast<int>(std::min(static_cast<float>(kW), (x + w) / 4.0f));
-    top = static_cast<int>(std::max(0.0f, (y - h) / 4.0f));
-    bottom = static_cast<int>(std::min(static_cast<float>(kH), (y + h) / 4.0f));
+    // Far-off values are held within int range before truncation; any plausible head is unaffected.
+    const auto toInt = [](float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); };
+    left = toInt(std::max(0.0f, (x - w) / 4.0f));
+    right = toInt(std::min(static_cast<float>(kW), (x + w) / 4.0f));
+    top = toInt(std::max(0.0f, (y - h) / 4.0f));
+    bottom = toInt(std::min(static_cast<float>(kH), (y + h) / 4.0f));
 }
 
 namespace {

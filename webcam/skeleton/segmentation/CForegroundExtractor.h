@@ -187,6 +187,8 @@ protected:
 
 private:
     void FreePlainArrays();
+    // False before Init or after a failed allocation: the per-frame work then refuses to run.
+    bool HasBuffers() const;
 
     static ILoggerPointer s_logger;
 };

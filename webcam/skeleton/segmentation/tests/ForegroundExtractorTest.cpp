@@ -677,3 +677,16 @@ TEST_F(ExtractorTest, WrongPlanesKeepThePreviousOnes)
     EXPECT_EQ(capture.Count("CForegroundExtractor::PreProcess: Input not VGA. Conversion to QQVGA failed", LogLevel::Error),
               3u);
 }
+
+TEST(ForegroundExtractorInit, RefusesToRunWithoutInit)
+{
+    ConfigDir config;
+    LogCapture capture;
+    CForegroundExtractor extractor;
+    auto frame = std::make_shared<CFrameData>(1, 33);
+    frame->m_grayVGA = Plane(640, 480, 90);
+    frame->m_crQVGA = Plane(320, 240, 128);
+    EXPECT_EQ(extractor.ProcessFrame(frame), RC_MISSING_OBJECT);
+    EXPECT_EQ(extractor.OnSuccessfulCalibration(frame), RC_MISSING_OBJECT);
+    EXPECT_EQ(capture.Count("Called without the buffers of a successful Init", LogLevel::Error), 2u);
+}

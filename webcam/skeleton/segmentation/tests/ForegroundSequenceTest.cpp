@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "framework/CFrameData.h"
@@ -103,8 +104,8 @@ double Min(const std::vector<FrameStats>& stats, int from, double FrameStats::*f
     return m;
 }
 
-constexpr int kFrames = 200;
-constexpr int kSettled = 100;   // frames from here on are measured
+constexpr int kFrames = 160;
+constexpr int kSettled = 100;   // frames from here on are measured: one sway period
 // Thresholds of the overlap with the true player: the silhouette of a moving player carries a
 // one-pixel rim (moving components are grown by it), which alone costs about 0.08 at this size.
 constexpr double kMinMeanIoU = 0.88;
@@ -151,6 +152,8 @@ TEST(ForegroundSequence, SilhouetteOverlapsThePlayer)
     scene::Options options;
     options.shadow = false;
     const auto stats = RunSequence(options, {false}, kFrames)[0];
+    testing::Test::RecordProperty("mean_iou", std::to_string(Mean(stats, kSettled, &FrameStats::iou)));
+    testing::Test::RecordProperty("min_iou", std::to_string(Min(stats, kSettled, &FrameStats::iou)));
     EXPECT_GE(Mean(stats, kSettled, &FrameStats::iou), kMinMeanIoU);
     EXPECT_GE(Min(stats, kSettled, &FrameStats::iou), kMinIoU);
 }
@@ -166,6 +169,12 @@ TEST(ForegroundSequence, ShadowRemovalClearsTheCastShadow)
     EXPECT_LE(Mean(removed, kSettled, &FrameStats::shadowInForeground), 0.35);
     const double iouKept = Mean(kept, kSettled, &FrameStats::iou);
     const double iouRemoved = Mean(removed, kSettled, &FrameStats::iou);
+    testing::Test::RecordProperty("mean_iou_shadows_kept", std::to_string(iouKept));
+    testing::Test::RecordProperty("mean_iou_shadows_removed", std::to_string(iouRemoved));
+    testing::Test::RecordProperty("shadow_in_fg_kept",
+                                  std::to_string(Mean(kept, kSettled, &FrameStats::shadowInForeground)));
+    testing::Test::RecordProperty("shadow_in_fg_removed",
+                                  std::to_string(Mean(removed, kSettled, &FrameStats::shadowInForeground)));
     EXPECT_GE(iouRemoved, kMinMeanIoUWithShadowRemoval);
     EXPECT_GE(iouRemoved, iouKept + 0.1);
     // Before the player walks in both runs are the same: nothing.

@@ -75,6 +75,11 @@ public:
     using CForegroundExtractor::m_Y_learned;
     using CForegroundExtractor::m_Y_QQVGA;
     using CForegroundExtractor::m_Y_recent_count;
+    using CForegroundExtractor::m_Y_at_calibration;
+    using CForegroundExtractor::m_fake_silhouette_valid;
+    using CForegroundExtractor::m_torso_bottom;
+    using CForegroundExtractor::EliminateCCWithNoMotion;
+    using CForegroundExtractor::ValidateUnlearned;
 
     // One model step on planes of uniform luma (full range) and Cr, without a head.
     EReturnCode Step(uint8_t luma, uint8_t cr = 128)
@@ -159,6 +164,10 @@ TEST_F(ExtractorTest, SteadyValueIsLearntOnTheTwelfthFrame)
     EXPECT_EQ(m_extractor.m_Y_history[0]->m_data[500], 125);
     EXPECT_EQ(m_extractor.m_Y_bg_count[500], 12);
     EXPECT_EQ(m_extractor.m_frames_num, 12u);
+    // An empty silhouette: one label number, an empty list and an empty back-light map.
+    EXPECT_EQ(m_extractor.m_labels_num, 1);
+    EXPECT_EQ(CountOn(m_extractor.GetSilhouetteQQVGA()), 0);
+    EXPECT_EQ(CountOn(m_extractor.Outputs().m_fgdMapA), 0);
 }
 
 TEST_F(ExtractorTest, ReadyWhileOneToAThousandPixelsAreUnlearnt)
@@ -370,8 +379,17 @@ TEST_F(ExtractorTest, MovingComponentsGainTheirRim)
     EXPECT_EQ(CountOn(sil), 144 + 100);
     EXPECT_EQ(sil->m_data[19 * kW + 19], 255);
     EXPECT_EQ(sil->m_data[19 * kW + 60], 0);
+    // Elimination clears the still component and keeps the moving one as it is.
+    std::fill(sil->m_data, sil->m_data + kN, 0);
+    Rect(sil, 20, 20, 30, 30, 255);
+    Rect(sil, 60, 20, 70, 30, 255);
+    EXPECT_EQ(m_extractor.EliminateCCWithNoMotion(sil), 0);
+    EXPECT_EQ(CountOn(sil), 100);
+    EXPECT_EQ(sil->m_data[25 * kW + 65], 0);
     m_extractor.m_labels_num = -1;
     EXPECT_EQ(m_extractor.ExtendCCWithMotion(sil), -1);
+    EXPECT_EQ(m_extractor.EliminateCCWithNoMotion(sil), -1);
+    EXPECT_EQ(CountOn(sil), 100);
 }
 
 TEST_F(ExtractorTest, HeadLabelIsTheCommonestLabelInTheHeadBox)
@@ -689,4 +707,95 @@ TEST(ForegroundExtractorInit, RefusesToRunWithoutInit)
     EXPECT_EQ(extractor.ProcessFrame(frame), RC_MISSING_OBJECT);
     EXPECT_EQ(extractor.OnSuccessfulCalibration(frame), RC_MISSING_OBJECT);
     EXPECT_EQ(capture.Count("Called without the buffers of a successful Init", LogLevel::Error), 2u);
+}
+
+TEST_F(ExtractorTest, DarkBodyColourIsUnlearntOnTheCalibrationFrame)
+{
+    // Torso columns 60..100 (w = 40), probe rows 30..70. Everything learnt except part of the probe.
+    struct Case {
+        const char* name;
+        uint8_t dark;        // luma of the probe square (after reduction)
+        int unlearntRows;    // probe rows left unlearnt, from its top
+        bool fires;
+    };
+    const Case cases[] = {
+        {"dark and mostly unlearnt", 40, 20, true},
+        {"mode 50 is not dark", 50, 20, false},
+        {"ten percent unlearnt is too few", 40, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigDir config;
+        Extractor e;
+        ASSERT_EQ(e.Init(), RC_OK);
+        std::fill(e.m_Y_learned->m_data, e.m_Y_learned->m_data + kN, 255);
+        std::fill(e.m_Cr_learned->m_data, e.m_Cr_learned->m_data + kN, 255);
+        Rect(e.m_Y_learned, 60, 30, 100, 30 + c.unlearntRows, 0);
+        std::fill(e.m_Y_QQVGA->m_data, e.m_Y_QQVGA->m_data + kN, 150);
+        Rect(e.m_Y_QQVGA, 60, 30, 100, 70, c.dark);
+        Rect(e.m_Y_QQVGA, 10, 100, 20, 110, static_cast<uint8_t>(c.dark + 3));   // body, within 3
+        Rect(e.m_Y_QQVGA, 20, 100, 30, 110, static_cast<uint8_t>(c.dark + 4));   // body, beyond 3
+        Rect(e.m_Y_QQVGA, 130, 10, 140, 20, c.dark);                              // not body
+        std::fill(e.m_fake_silhouette->m_data, e.m_fake_silhouette->m_data + kN, 0);
+        Rect(e.m_fake_silhouette, 60, 30, 100, 120, 100);
+        Rect(e.m_fake_silhouette, 10, 100, 30, 110, 255);
+        e.m_torso_left = 60;
+        e.m_torso_right = 100;
+        e.m_torso_top = 30;
+        e.m_torso_bottom = 120;
+        e.m_fake_silhouette_valid = true;
+        e.m_frames_num = 5;
+        e.m_calibration_frame = 5;
+        e.FillUnlearnedHoles();
+        const auto learnt = [&](int x, int y) {
+            return e.m_Y_learned->m_data[y * kW + x] != 0 || e.m_Cr_learned->m_data[y * kW + x] != 0;
+        };
+        EXPECT_EQ(learnt(70, 60), !c.fires);
+        EXPECT_EQ(learnt(15, 105), !c.fires);
+        EXPECT_TRUE(learnt(25, 105));
+        EXPECT_TRUE(learnt(135, 15));
+        EXPECT_TRUE(learnt(70, 100));   // body of another luma
+    }
+}
+
+TEST_F(ExtractorTest, TorsoGapsMayLearnOutwardsFromMotion)
+{
+    Extractor& e = m_extractor;
+    std::fill(e.m_Y_learned->m_data, e.m_Y_learned->m_data + kN, 0);
+    std::fill(e.m_hist_update_valid->m_data, e.m_hist_update_valid->m_data + kN, 0);
+    std::fill(e.m_motion_now->m_data, e.m_motion_now->m_data + kN, 0);
+    std::fill(e.m_Y_QQVGA->m_data, e.m_Y_QQVGA->m_data + kN, 100);
+    std::fill(e.m_Y_at_calibration->m_data, e.m_Y_at_calibration->m_data + kN, 100);
+    std::fill(e.m_fake_silhouette->m_data, e.m_fake_silhouette->m_data + kN, 100);
+    e.m_torso_left = 40;
+    e.m_torso_right = 80;
+    e.m_torso_top = 30;
+    e.m_torso_bottom = 120;
+    e.m_fake_silhouette_valid = true;
+    e.m_calibration_frame = 3;
+    // Row 100: motion at column 65, learnt from column 71 on; rightwards 66..70 may learn.
+    e.m_motion_now->m_data[100 * kW + 65] = 255;
+    Rect(e.m_Y_learned, 71, 100, 80, 101, 255);
+    // Row 40 is above the lower two thirds of the torso: never scanned.
+    e.m_motion_now->m_data[40 * kW + 65] = 255;
+    // Outside the body: a changed, unlearnt pixel may learn.
+    e.m_fake_silhouette->m_data[5 * kW + 5] = 0;
+    e.m_Y_QQVGA->m_data[5 * kW + 5] = 111;
+    e.m_fake_silhouette->m_data[5 * kW + 6] = 0;
+    e.m_Y_QQVGA->m_data[5 * kW + 6] = 110;
+    for (const uint32_t frame : {5u, 6u}) {   // only every third frame
+        e.m_frames_num = frame;
+        e.ValidateUnlearned(false);
+        const uint8_t* valid = e.m_hist_update_valid->m_data;
+        const bool acts = frame == 6;
+        for (int x = 60; x < 80; ++x) {
+            EXPECT_EQ(valid[100 * kW + x] != 0, acts && x >= 66 && x <= 70) << x;
+            EXPECT_EQ(valid[40 * kW + x], 0);
+        }
+        EXPECT_EQ(valid[5 * kW + 5] != 0, acts);
+        EXPECT_EQ(valid[5 * kW + 6], 0);
+    }
+    // The calibration frame itself keeps the luma instead.
+    e.ValidateUnlearned(true);
+    EXPECT_EQ(e.m_Y_at_calibration->m_data[5 * kW + 5], 111);
 }

@@ -54,8 +54,33 @@ struct FrameStats {
 };
 
 // One preparator feeds an extractor per entry of shadowRemoval, all on the same frames.
+// The head as the head tracker would report it, and a calibration skeleton with hanging arms.
+std::shared_ptr<CHead> HeadAt(double cx)
+{
+    auto head = std::make_shared<CHead>();
+    head->m_pos = CPointf(static_cast<float>(cx), 110.0f);
+    head->m_halfWidth = 26.0f;
+    head->m_halfHeight = 34.0f;
+    return head;
+}
+
+std::shared_ptr<CSkeleton> SkeletonAt(double cx)
+{
+    // Arm centres 63 pixels either side of the body at 640 x 480, given at 320 x 240.
+    const auto arm = [](int x) {
+        return std::make_shared<CLimb>(0, 0, std::make_shared<CBone>(CPoint(x, 80), CPoint(x, 135)),
+                                       std::make_shared<CBone>(CPoint(x, 135), CPoint(x, 190)), 0);
+    };
+    const int c = static_cast<int>(cx) / 2;
+    auto skeleton = std::make_shared<CSkeleton>();
+    skeleton->Set(HeadAt(cx), arm(c - 31), arm(c + 31), CPoint(c, 120), CPoint(c, 200));
+    return skeleton;
+}
+
+constexpr int kNoCalibration = -1;
+
 std::vector<std::vector<FrameStats>> RunSequence(const scene::Options& options, std::vector<bool> shadowRemoval,
-                                                 int frames)
+                                                 int frames, int calibrateAt = kNoCalibration)
 {
     CInputImagesPreparator preparator;
     EXPECT_EQ(preparator.Init(), RC_OK);
@@ -72,11 +97,20 @@ std::vector<std::vector<FrameStats>> RunSequence(const scene::Options& options, 
     std::vector<std::vector<FrameStats>> stats(extractors.size());
     for (int t = 0; t < frames; ++t) {
         auto frame = std::make_shared<CFrameData>(t + 1, (t + 1) * 33);
-        frame->SetCurrentState(BACKGROUND);
+        frame->SetCurrentState(calibrateAt == kNoCalibration || t < calibrateAt ? BACKGROUND : STEADY);
         frame->SetOrigRGBImage(sequence.Frame(t, &player, &shadow));
+        if (calibrateAt != kNoCalibration && t >= 80) {
+            frame->m_head = HeadAt(WalkInAndSway(t));
+        }
         EXPECT_EQ(preparator.ProcessFrame(frame), RC_OK);
         for (size_t k = 0; k < extractors.size(); ++k) {
             EXPECT_EQ(extractors[k]->ProcessFrame(frame), RC_OK);
+            if (t == calibrateAt) {
+                frame->m_skeleton = SkeletonAt(WalkInAndSway(t));
+                EXPECT_EQ(extractors[k]->OnSuccessfulCalibration(frame), RC_OK);
+                // The calibration step counts as a frame of its own.
+                EXPECT_EQ(extractors[k]->GetCalibrationFrame(), static_cast<uint32_t>(t + 2));
+            }
             const uint8_t* fg = frame->m_fgdMapQQVGA->m_data;
             const int on = static_cast<int>(std::count_if(fg, fg + kQq, [](uint8_t v) { return v != 0; }));
             stats[k].push_back({frame->m_backgroundReady, extractors[k]->Unlearnt(),
@@ -182,4 +216,17 @@ TEST(ForegroundSequence, ShadowRemovalClearsTheCastShadow)
         EXPECT_EQ(kept[static_cast<size_t>(t)].foregroundPixels, 0);
         EXPECT_EQ(removed[static_cast<size_t>(t)].foregroundPixels, 0);
     }
+}
+
+// After calibration the fake silhouette follows the tracked head: the model does not learn inside
+// the head box and the inner torso strip, and the silhouette keeps its overlap.
+TEST(ForegroundSequence, CalibratedPlayerKeepsItsSilhouette)
+{
+    scene::Options options;
+    options.shadow = false;
+    const auto runs = RunSequence(options, {false}, kFrames, 90);
+    const auto& stats = runs[0];
+    testing::Test::RecordProperty("mean_iou_calibrated", std::to_string(Mean(stats, kSettled, &FrameStats::iou)));
+    EXPECT_GE(Mean(stats, kSettled, &FrameStats::iou), kMinMeanIoU);
+    EXPECT_GE(Min(stats, kSettled, &FrameStats::iou), kMinIoU);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/CFilename.h"
 #include "core/ResultCodes.h"
 #include "platform/gfx/Resources.h"
 #include "platform/gfx/TextureFile.h"
@@ -20,7 +21,7 @@ public:
     // From the file when the name is not empty, else blank. width/height: in the requested size,
     // out the file's size for a file. pool and usage are the engine's values; a dynamic usage
     // overwrites the pool with DEFAULT. surfaceWidth/Height receive the level-0 surface size.
-    Result Create(const std::string& filename, bool noScale, int32_t& width, int32_t& height, int32_t format,
+    Result Create(const CFilename& filename, bool noScale, int32_t& width, int32_t& height, int32_t format,
                   int32_t& pool, int32_t usage, int32_t mipLevels, int32_t& surfaceWidth, int32_t& surfaceHeight);
     Result Release();
     // Writes the texture to an image file (kinds as SaveTextureToFile) and takes its surface again.

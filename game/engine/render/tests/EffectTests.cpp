@@ -129,6 +129,10 @@ protected:
         };
     }
     void TearDown() override {
+        // Assets a test did not release itself (references clear when their target goes).
+        for (CObjectRef& a : m_assets)
+            if (a.Get()) a.Get()->Uninitialize();
+        m_assets.clear();
         GetRendererHooks() = m_savedHooks;
         CPlatformShaderEffect::SetEffectFilter(nullptr);
         m_renderer->Uninitialize();
@@ -144,6 +148,7 @@ protected:
             if (c == '/') c = '\\';
         a->StoreAssetFilename(Name(dataPath));
         EXPECT_EQ(a->Initialize(), kOk);
+        m_assets.emplace_back(a);
         return a;
     }
     CShaderEffect* Effect(CShaderEffectAsset* asset, const std::string& technique = "") {
@@ -181,6 +186,7 @@ protected:
 
     CRenderer* m_renderer = nullptr;
     RendererHooks m_savedHooks;
+    std::vector<CObjectRef> m_assets;
 };
 
 TEST(SemanticTest, KindsIndicesAndNames) {

@@ -2,7 +2,6 @@
 
 #include "core/FilePaths.h"
 #include "core/PropertyRegistration.h"
-#include "platform/os/Files.h"
 #include "render/CTexture.h"
 
 namespace brisko {
@@ -76,7 +75,7 @@ bool CTextureAsset::ConvertFile(const CFilename& source, const CFilename& destin
         CreateDirectoryPath(destination.GetFullPath());
         // Lossy-compression textures are written block-compressed.
         const int32_t kind = m_usage == TEXTURE_ASSET_USAGE_CanUseLossyCompression ? 9 : 4;
-        ok = Succeeded(texture->GetPlatform().SaveToFile(os::DataPathToNative(destination.GetFullPath()), kind));
+        ok = Succeeded(texture->GetPlatform().SaveToFile(destination.GetFullPath(), kind));
     }
     texture->Uninitialize();
     return ok;

@@ -4,6 +4,7 @@
 #include "core/IDataStream.h"
 #include "core/ReportingHooks.h"
 #include "platform/gfx/TextureFile.h"
+#include "platform/os/Files.h"
 #include "render/CAssetLoaderContext.h"
 #include "render/FormatString.h"
 #include "render/RenderDevice.h"
@@ -103,7 +104,9 @@ Result SaveTextureToFile(gfx::Texture** texture, const std::string& filename, in
         *texture = copy.get();
         (*texture)->AddRef();
     }
-    return Failed(gfx::D3DXSaveTextureToFileA(filename.c_str(), kind, *texture, nullptr)) ? kGenericFailure : kOk;
+    // Callers pass data paths (backslashes); the disk wants the native form.
+    const std::string native = os::DataPathToNative(filename);
+    return Failed(gfx::D3DXSaveTextureToFileA(native.c_str(), kind, *texture, nullptr)) ? kGenericFailure : kOk;
 }
 
 }  // namespace brisko

@@ -265,6 +265,33 @@ TEST_F(TextureTest, ConvertedAssetIsReadFromTheLocalCache) {
     a->Uninitialize();
 }
 
+TEST_F(TextureTest, SavedTextureLoadsBackAndBlockCompressedSavesReplaceTheTexture) {
+    ASSERT_NE(UseGlDevice(), nullptr);
+    WriteFile("Textures/Red.png", ImageFile(8, 8, 0xFFFF0000u, gfx::D3DXIFF_PNG));
+    CTexture* t = FromFile("Textures\\Red.png");
+    ASSERT_EQ(t->Initialize(), kOk);
+    ASSERT_EQ(t->GetPlatform().SaveToFile(m_dir + "Snap.bmp", gfx::D3DXIFF_BMP), kOk);
+    EXPECT_EQ(t->GetD3DTexture()->Format(), gfx::D3DFMT_A8R8G8B8);
+    ASSERT_NE(t->GetD3DSurface(), nullptr);
+    CTexture* back = FromFile("Snap.bmp");
+    ASSERT_EQ(back->Initialize(), kOk);
+    EXPECT_EQ(FirstTexel(back) & 0x00FFFFFFu, 0x00FF0000u);
+    back->Uninitialize();
+
+    gfx::Texture* before = t->GetD3DTexture();
+    ASSERT_EQ(t->GetPlatform().SaveToFile(m_dir + "Snap.dds", 9), kOk);
+    EXPECT_NE(t->GetD3DTexture(), before);
+    EXPECT_EQ(t->GetD3DTexture()->Format(), gfx::D3DFMT_DXT3);
+    EXPECT_EQ(t->GetD3DBaseTexture(), t->GetD3DTexture());
+    ASSERT_NE(t->GetD3DSurface(), nullptr);
+    EXPECT_EQ(t->GetD3DSurface()->Format(), gfx::D3DFMT_DXT3);
+    back = FromFile("Snap.dds");
+    ASSERT_EQ(back->Initialize(), kOk);
+    EXPECT_EQ(back->GetD3DTexture()->Format(), gfx::D3DFMT_DXT3);
+    back->Uninitialize();
+    t->Uninitialize();
+}
+
 void CountGone(std::vector<int>& log, int who) { log.push_back(who); }
 
 class CListenerProbe : public CBaseClass {

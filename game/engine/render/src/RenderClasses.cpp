@@ -22,7 +22,8 @@ const ClassInfoGetter* RenderClassTable(size_t& count) {
     static const ClassInfoGetter table[] = {
         &CShader::GetClassInfo,           &CShaderEffectBase::GetClassInfo, &CParameteredShaderEffect::GetClassInfo,
         &CRenderer::GetClassInfo,         &CTextureBase::GetClassInfo,      &CTexture::GetClassInfo,
-        &CVertexBuffer::GetClassInfo,     &CShaderGroup::GetClassInfo,      &CShaderEffect::GetClassInfo,
+        // The asset base is listed here, between the buffers and the groups.
+        &CVertexBuffer::GetClassInfo,     &CAsset::GetClassInfo,            &CShaderGroup::GetClassInfo,      &CShaderEffect::GetClassInfo,
         &CVertexDeclaration::GetClassInfo, &CIndexBuffer::GetClassInfo,     &CTextureBaseAsset::GetClassInfo,
         &CTextureAsset::GetClassInfo,     &CTextureLoader::GetClassInfo,    &CAssetLoaderContext::GetClassInfo,
         &CShaderEffectAsset::GetClassInfo, &CRenderQueue::GetClassInfo,     &CShaderEffectTechnique::GetClassInfo,

@@ -23,6 +23,8 @@
 #include "render/CVertexDeclaration.h"
 #include "render/EffectParameterEntry.h"
 #include "render/FormatString.h"
+#include "core/CObjectRegistry.h"
+#include "render/RenderClasses.h"
 #include "render/RenderDevice.h"
 #include "render/RendererHooks.h"
 #include "render/TextureEnums.h"
@@ -41,6 +43,23 @@ TEST(FormatStringTest, FormatsAndBoundsLongResults) {
     std::string t = "Glow2_map";
     MakeUpper(t);
     EXPECT_EQ(t, "GLOW2_MAP");
+}
+
+}  // namespace brisko
+
+namespace brisko {
+
+TEST(RenderClassesTest, RegisteredWithTheListedParentsAndSingletonFlags) {
+    RegisterCoreClasses();
+    RegisterRenderClasses();
+    EXPECT_EQ(CheckRegisteredClasses(false), std::vector<std::string>{});
+    size_t count = 0;
+    const ClassInfoGetter* table = RenderClassTable(count);
+    EXPECT_EQ(count, 21u);
+    for (size_t i = 0; i < count; ++i) {
+        CClassInfo* ci = table[i]();
+        EXPECT_EQ(CObjectRegistry::Get()->FindClass(ci->GetClassName()), ci) << ci->GetClassName();
+    }
 }
 
 }  // namespace brisko

@@ -642,6 +642,60 @@ TEST_F(EffectTest, BoundMatricesAndFreeColourDrawTheQuadWhereExpected) {
     e->Uninitialize();
 }
 
+TEST_F(EffectTest, TextureAssetParameterSamplesTheAssetsTexture) {
+    gfx::GlDevice* d = UseGlDevice(4, 4);
+    ASSERT_NE(d, nullptr);
+    const char* fx = R"(
+float4x4 Wvp : WORLDVIEWPROJECTION;
+texture DiffuseMap < string UIName = "Diffuse"; >;
+sampler2D S = sampler_state { Texture = <DiffuseMap>; MinFilter = Point; MagFilter = Point; };
+float4 VS(float3 p : POSITION) : POSITION { return mul(float4(p, 1), Wvp); }
+float4 PS() : COLOR0 { return tex2D(S, float2(0.5, 0.5)); }
+technique T { pass P { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); ZEnable = false; CullMode = None; } }
+)";
+    CShaderEffect* e = Effect(Asset("Shaders/Textured.fx", fx));
+    ASSERT_NE(e->GetD3DEffect(), nullptr) << (Warnings().empty() ? "" : Warnings()[0]);
+    // The PNG is written by the software encoder of the recording device.
+    gfx::RecordingDevice encoder;
+    gfx::Ref<gfx::Texture> src;
+    encoder.CreateTexture(2, 2, 1, 0, gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_MANAGED, src.put());
+    gfx::D3DLOCKED_RECT lr{};
+    src->LockRect(0, &lr, nullptr, 0);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + i * lr.Pitch)[j] = 0xFF2040C0u;
+    src->UnlockRect(0);
+    gfx::Ref<gfx::D3DXBuffer> png;
+    ASSERT_EQ(gfx::D3DXSaveTextureToFileInMemory(png.put(), gfx::D3DXIFF_PNG, src.get(), nullptr), gfx::S_OK);
+    const auto* bytes = static_cast<const uint8_t*>(png->GetBufferPointer());
+    WriteFile("Textures/Blue.png", std::vector<uint8_t>(bytes, bytes + png->GetBufferSize()));
+    auto* tex = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
+    tex->StoreAssetFilename(Name("Textures\\Blue.png"));
+    ASSERT_EQ(tex->Initialize(), kOk);
+    Set<CBaseClass*>(e, "Diffuse", tex);
+
+    auto* decl = static_cast<CVertexDeclaration*>(CVertexDeclaration::CreateInstance());
+    decl->SetElementCount(1);
+    decl->SetElement(0, 0, VERTEX_TYPE_Float3, VERTEX_USAGE_Position, 0);
+    ASSERT_EQ(decl->Initialize(), kOk);
+    const float quad[4][3] = {{-1, -1, 0.5f}, {1, -1, 0.5f}, {-1, 1, 0.5f}, {1, 1, 0.5f}};
+    d->BeginScene();
+    d->SetVertexDeclaration(decl->GetD3DDeclaration());
+    e->Begin();
+    e->BeginPass(0);
+    d->DrawPrimitiveUP(gfx::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad[0]));
+    e->EndPass();
+    e->End();
+    d->EndScene();
+    const auto px = test::ReadBackBuffer(*d);
+    EXPECT_EQ(px[0], 0xFF2040C0u);
+    EXPECT_EQ(px[15], 0xFF2040C0u);
+    decl->Uninitialize();
+    tex->Uninitialize();
+    EXPECT_EQ(Get<CBaseClass*>(e, "Diffuse"), nullptr);
+    e->Uninitialize();
+}
+
 TEST_F(EffectTest, ShaderGroupListsShadersByIndex) {
     auto* g = static_cast<CShaderGroup*>(CShaderGroup::CreateInstance());
     CShader a, b;

@@ -167,6 +167,15 @@ protected:
         }
         s->End();
     }
+    // Vertices of one FLOAT3 position.
+    static CVertexDeclaration* PositionDeclaration() {
+        auto* decl = static_cast<CVertexDeclaration*>(CVertexDeclaration::CreateInstance());
+        decl->SetElementCount(1);
+        decl->SetElement(0, 0, VERTEX_TYPE_Float3, VERTEX_USAGE_Position, 0);
+        if (decl->Initialize() == kOk) return decl;
+        decl->Uninitialize();
+        return nullptr;
+    }
     static CPropertyInfo* Prop(CBaseClass* o, const std::string& name) { return o->FindProperty(name); }
     template <typename T>
     static T Get(CBaseClass* o, const std::string& name) {
@@ -615,10 +624,8 @@ TEST_F(EffectTest, BoundMatricesAndFreeColourDrawTheQuadWhereExpected) {
     CMatrix proj(1.0f, 0, 0, 0, 0, -1.0f, 0, 0, 0, 0, 1, 0, -1.0f, 1.0f, 0, 1);
     m_renderer->SetProjectionMatrix(proj);
 
-    auto* decl = static_cast<CVertexDeclaration*>(CVertexDeclaration::CreateInstance());
-    decl->SetElementCount(1);
-    decl->SetElement(0, 0, VERTEX_TYPE_Float3, VERTEX_USAGE_Position, 0);
-    ASSERT_EQ(decl->Initialize(), kOk);
+    CVertexDeclaration* decl = PositionDeclaration();
+    ASSERT_NE(decl, nullptr);
     const float quad[4][3] = {{0, 0, 0.5f}, {1, 0, 0.5f}, {0, 1, 0.5f}, {1, 1, 0.5f}};
     m_renderer->Clear(kClearTarget, 0, 0, 0, 1, 1);
     d->BeginScene();
@@ -655,29 +662,14 @@ technique T { pass P { VertexShader = compile vs_3_0 VS(); PixelShader = compile
 )";
     CShaderEffect* e = Effect(Asset("Shaders/Textured.fx", fx));
     ASSERT_NE(e->GetD3DEffect(), nullptr) << (Warnings().empty() ? "" : Warnings()[0]);
-    // The PNG is written by the software encoder of the recording device.
-    gfx::RecordingDevice encoder;
-    gfx::Ref<gfx::Texture> src;
-    encoder.CreateTexture(2, 2, 1, 0, gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_MANAGED, src.put());
-    gfx::D3DLOCKED_RECT lr{};
-    src->LockRect(0, &lr, nullptr, 0);
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j)
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + i * lr.Pitch)[j] = 0xFF2040C0u;
-    src->UnlockRect(0);
-    gfx::Ref<gfx::D3DXBuffer> png;
-    ASSERT_EQ(gfx::D3DXSaveTextureToFileInMemory(png.put(), gfx::D3DXIFF_PNG, src.get(), nullptr), gfx::S_OK);
-    const auto* bytes = static_cast<const uint8_t*>(png->GetBufferPointer());
-    WriteFile("Textures/Blue.png", std::vector<uint8_t>(bytes, bytes + png->GetBufferSize()));
+    WriteFile("Textures/Blue.png", test::ImageFile(2, 2, 0xFF2040C0u, gfx::D3DXIFF_PNG));
     auto* tex = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
     tex->StoreAssetFilename(Name("Textures\\Blue.png"));
     ASSERT_EQ(tex->Initialize(), kOk);
     Set<CBaseClass*>(e, "Diffuse", tex);
 
-    auto* decl = static_cast<CVertexDeclaration*>(CVertexDeclaration::CreateInstance());
-    decl->SetElementCount(1);
-    decl->SetElement(0, 0, VERTEX_TYPE_Float3, VERTEX_USAGE_Position, 0);
-    ASSERT_EQ(decl->Initialize(), kOk);
+    CVertexDeclaration* decl = PositionDeclaration();
+    ASSERT_NE(decl, nullptr);
     const float quad[4][3] = {{-1, -1, 0.5f}, {1, -1, 0.5f}, {-1, 1, 0.5f}, {1, 1, 0.5f}};
     d->BeginScene();
     d->SetVertexDeclaration(decl->GetD3DDeclaration());

@@ -12,24 +12,8 @@
 namespace brisko {
 namespace {
 
+using test::ImageFile;
 using test::Warnings;
-
-// Image files made in memory: a solid colour in the given file format.
-std::vector<uint8_t> ImageFile(uint32_t w, uint32_t h, uint32_t argb, gfx::D3DXIMAGE_FILEFORMAT format) {
-    gfx::RecordingDevice encoder;
-    gfx::Ref<gfx::Texture> t;
-    EXPECT_EQ(encoder.CreateTexture(w, h, 1, 0, gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_MANAGED, t.put()), gfx::S_OK);
-    gfx::D3DLOCKED_RECT lr{};
-    t->LockRect(0, &lr, nullptr, 0);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x)
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * uint32_t(lr.Pitch))[x] = argb;
-    t->UnlockRect(0);
-    gfx::Ref<gfx::D3DXBuffer> file;
-    EXPECT_EQ(gfx::D3DXSaveTextureToFileInMemory(file.put(), format, t.get(), nullptr), gfx::S_OK);
-    const auto* p = static_cast<const uint8_t*>(file->GetBufferPointer());
-    return std::vector<uint8_t>(p, p + file->GetBufferSize());
-}
 
 std::vector<uint8_t> CubeFile(uint32_t edge) {
     gfx::RecordingDevice encoder;

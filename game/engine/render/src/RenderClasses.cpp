@@ -12,6 +12,7 @@
 #include "render/CTexture.h"
 #include "render/CTextureAsset.h"
 #include "render/CTextureCube.h"
+#include "render/CTextureCubeAsset.h"
 #include "render/CVertexBuffer.h"
 #include "render/CVertexDeclaration.h"
 #include "render/TextureLoader.h"
@@ -26,7 +27,8 @@ const ClassInfoGetter* RenderClassTable(size_t& count) {
         &CVertexBuffer::GetClassInfo,     &CAsset::GetClassInfo,            &CShaderGroup::GetClassInfo,      &CShaderEffect::GetClassInfo,
         &CVertexDeclaration::GetClassInfo, &CIndexBuffer::GetClassInfo,     &CTextureBaseAsset::GetClassInfo,
         &CTextureAsset::GetClassInfo,     &CTextureLoader::GetClassInfo,    &CAssetLoaderContext::GetClassInfo,
-        &CShaderEffectAsset::GetClassInfo, &CRenderQueue::GetClassInfo,     &CShaderEffectTechnique::GetClassInfo,
+        &CShaderEffectAsset::GetClassInfo, &CTextureCubeAsset::GetClassInfo, &CRenderQueue::GetClassInfo,
+        &CShaderEffectTechnique::GetClassInfo,
         &CTextureCube::GetClassInfo,      &CRenderItem::GetClassInfo,
     };
     count = sizeof table / sizeof table[0];

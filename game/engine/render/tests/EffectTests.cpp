@@ -15,6 +15,8 @@
 #include "render/CShaderGroup.h"
 #include "render/CTexture.h"
 #include "render/CTextureAsset.h"
+#include "render/CTextureCube.h"
+#include "render/CTextureCubeAsset.h"
 #include "render/CVertexDeclaration.h"
 #include "render/RendererHooks.h"
 
@@ -685,6 +687,48 @@ technique T { pass P { VertexShader = compile vs_3_0 VS(); PixelShader = compile
     decl->Uninitialize();
     tex->Uninitialize();
     EXPECT_EQ(Get<CBaseClass*>(e, "Diffuse"), nullptr);
+    e->Uninitialize();
+}
+
+TEST_F(EffectTest, TextureRuleSetsAssetTexturesCubesAndPlainTextures) {
+    UseRecordingDevice();
+    CShaderEffect* e = Effect(Asset("Shaders/Test.fx", kFx));
+    auto* plain = static_cast<CTexture*>(CTexture::CreateInstance());
+    plain->StoreWidth(2);
+    plain->StoreHeight(2);
+    plain->StoreFormat(TEXTURE_FORMAT_A8R8G8B8);
+    ASSERT_EQ(plain->Initialize(), kOk);
+    auto* asset = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
+    ASSERT_EQ(asset->Initialize(), kOk);
+    asset->SetTexture(plain);
+    WriteFile("Textures/Sky.dds", test::CubeFile(4));
+    auto* cubeAsset = static_cast<CTextureCubeAsset*>(CTextureCubeAsset::CreateInstance());
+    cubeAsset->StoreAssetFilename(Name("Textures\\Sky.dds"));
+    ASSERT_EQ(cubeAsset->Initialize(), kOk);
+    gfx::Effect* fx = e->GetD3DEffect();
+    auto bound = [&]() {
+        gfx::BaseTexture* t = nullptr;
+        fx->GetTexture(fx->GetParameterByName(nullptr, "DiffuseMap"), &t);
+        if (t) t->Release();
+        return t;
+    };
+    Set<CBaseClass*>(e, "Diffuse", asset);
+    Pass(e);
+    EXPECT_EQ(bound(), plain->GetD3DBaseTexture());
+    Set<CBaseClass*>(e, "Diffuse", cubeAsset);
+    Pass(e);
+    EXPECT_EQ(bound(), cubeAsset->GetTexture()->GetD3DBaseTexture());
+    Set<CBaseClass*>(e, "Diffuse", plain);   // a texture object: set, though the property shows no asset
+    Pass(e);
+    EXPECT_EQ(bound(), plain->GetD3DBaseTexture());
+    EXPECT_EQ(Get<CBaseClass*>(e, "Diffuse"), nullptr);
+    Set<CBaseClass*>(e, "Diffuse", nullptr);
+    Pass(e);
+    EXPECT_EQ(bound(), nullptr);
+    asset->SetTexture(nullptr);
+    for (CBaseClass* o : {static_cast<CBaseClass*>(asset), static_cast<CBaseClass*>(cubeAsset),
+                          static_cast<CBaseClass*>(plain)})
+        o->Uninitialize();
     e->Uninitialize();
 }
 

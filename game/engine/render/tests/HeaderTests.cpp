@@ -19,6 +19,7 @@
 #include "render/CTextureBase.h"
 #include "render/CTextureBaseAsset.h"
 #include "render/CTextureCube.h"
+#include "render/CTextureCubeAsset.h"
 #include "render/CVertexBuffer.h"
 #include "render/CVertexDeclaration.h"
 #include "render/EffectParameterEntry.h"
@@ -55,7 +56,7 @@ TEST(RenderClassesTest, RegisteredWithTheListedParentsAndSingletonFlags) {
     EXPECT_EQ(CheckRegisteredClasses(false), std::vector<std::string>{});
     size_t count = 0;
     const ClassInfoGetter* table = RenderClassTable(count);
-    EXPECT_EQ(count, 21u);
+    EXPECT_EQ(count, 22u);
     for (size_t i = 0; i < count; ++i) {
         CClassInfo* ci = table[i]();
         EXPECT_EQ(CObjectRegistry::Get()->FindClass(ci->GetClassName()), ci) << ci->GetClassName();

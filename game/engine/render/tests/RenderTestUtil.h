@@ -119,6 +119,17 @@ inline std::vector<uint8_t> ImageFile(uint32_t w, uint32_t h, uint32_t argb, gfx
     return std::vector<uint8_t>(p, p + file->GetBufferSize());
 }
 
+// A cube texture file (DDS) of the given edge.
+inline std::vector<uint8_t> CubeFile(uint32_t edge) {
+    gfx::RecordingDevice encoder;
+    gfx::Ref<gfx::CubeTexture> c;
+    EXPECT_EQ(encoder.CreateCubeTexture(edge, 1, 0, gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_MANAGED, c.put()), gfx::S_OK);
+    gfx::Ref<gfx::D3DXBuffer> file;
+    EXPECT_EQ(gfx::D3DXSaveTextureToFileInMemory(file.put(), gfx::D3DXIFF_DDS, c.get(), nullptr), gfx::S_OK);
+    const auto* p = static_cast<const uint8_t*>(file->GetBufferPointer());
+    return std::vector<uint8_t>(p, p + file->GetBufferSize());
+}
+
 // Pixels of a 32-bit surface as 0xAARRGGBB, top row first.
 inline std::vector<uint32_t> ReadSurface(gfx::Device& device, gfx::Surface* target) {
     gfx::Ref<gfx::Surface> copy;

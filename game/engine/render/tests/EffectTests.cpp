@@ -350,6 +350,31 @@ TEST_F(EffectTest, UnchangedValuesCostNoCallsAndEachBeginUsesOneBlockAndOneCommi
     e->Uninitialize();
 }
 
+TEST_F(EffectTest, ApplyParametersBetweenDrawsSendsOnlyTheChangedBindings) {
+    gfx::RecordingDevice* d = UseRecordingDevice();
+    CShaderEffect* e = Effect(Asset("Shaders/Test.fx", kFx));
+    EXPECT_TRUE(e->HasParameter("World"));
+    EXPECT_FALSE(e->HasParameter("Tint"));   // the display name is not the parameter's name
+    e->Begin();
+    e->BeginPass(0);
+    CountingEffect::Counts().clear();
+    d->ClearCalls();
+    e->ApplyParameters();   // nothing changed since Begin
+    EXPECT_EQ(CountingEffect::Count("SetMatrix"), 0);
+    EXPECT_EQ(d->CountOf("SetShaderConstants"), 0u);
+    CMatrix world;
+    world.SetTranslation(CVector3(4, 0, 0));
+    m_renderer->SetWorldMatrix(world);
+    e->ApplyParameters();
+    EXPECT_EQ(CountingEffect::Count("SetMatrix"), 2);
+    EXPECT_EQ(CountingEffect::Count("BeginParameterBlock"), 2);
+    EXPECT_EQ(CountingEffect::Count("CommitChanges"), 2);
+    EXPECT_GE(d->CountOf("SetShaderConstants"), 1u);   // committed inside the pass
+    e->EndPass();
+    e->End();
+    e->Uninitialize();
+}
+
 TEST_F(EffectTest, ParametersBecomePropertiesWithTheirRangesAndAccess) {
     UseRecordingDevice();
     CShaderEffect* e = Effect(Asset("Shaders/Test.fx", kFx));

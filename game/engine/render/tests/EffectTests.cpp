@@ -525,6 +525,21 @@ TEST_F(EffectTest, FailedRecompileKeepsTheEffectOrLeavesNoTechniqueBehind) {
     EXPECT_TRUE(broken->GetObjectSet().empty());
 }
 
+TEST_F(EffectTest, EffectLetsGoOfItsCompiledEffectWhenItsAssetGoes) {
+    UseRecordingDevice();
+    CShaderEffectAsset* asset = Asset("Shaders/Test.fx", kFx);
+    CShaderEffect* e = Effect(asset);
+    ASSERT_NE(e->GetD3DEffect(), nullptr);
+    EXPECT_EQ(asset->GetObjectSet().count(e), 1u);
+    asset->Uninitialize();
+    EXPECT_EQ(e->GetShaderEffectAsset(), nullptr);
+    EXPECT_EQ(e->GetD3DEffect(), nullptr);
+    EXPECT_TRUE(e->GetTechniques().empty());
+    EXPECT_TRUE(e->GetExtraProperties().empty());
+    Pass(e);
+    e->Uninitialize();
+}
+
 TEST_F(EffectTest, AssetWithoutFileHoldsNoBytesAndItsEffectDoesNothing) {
     UseRecordingDevice();
     auto* a = static_cast<CShaderEffectAsset*>(CShaderEffectAsset::CreateInstance());

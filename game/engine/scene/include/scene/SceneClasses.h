@@ -1,0 +1,13 @@
+#pragma once
+// Registers the scene's reflected classes (and the engine core's) in the class table,
+// parents first.
+#include <cstddef>
+
+#include "core/ClassRegistration.h"
+
+namespace brisko {
+
+const ClassInfoGetter* SceneClassTable(size_t& count);
+void RegisterSceneClasses();
+
+}  // namespace brisko

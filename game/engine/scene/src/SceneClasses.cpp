@@ -1,0 +1,32 @@
+#include "scene/SceneClasses.h"
+
+#include "render/CGridContext.h"
+#include "render/CSceneLight.h"
+#include "scene/CCamera.h"
+#include "scene/CCameraManager.h"
+#include "scene/CLightingContext.h"
+#include "scene/CSceneCamera.h"
+#include "scene/CSceneFrame.h"
+#include "scene/CSceneGraph.h"
+#include "scene/CSceneNode.h"
+
+namespace brisko {
+
+const ClassInfoGetter* SceneClassTable(size_t& count) {
+    static const ClassInfoGetter table[] = {
+        &CSceneNode::GetClassInfo,    &CSceneFrame::GetClassInfo,  &CSceneGraph::GetClassInfo,
+        &CLightingContext::GetClassInfo, &CSceneLight::GetClassInfo, &CCamera::GetClassInfo,
+        &CSceneCamera::GetClassInfo,  &CCameraManager::GetClassInfo, &CGridContext::GetClassInfo,
+    };
+    count = sizeof table / sizeof table[0];
+    return table;
+}
+
+void RegisterSceneClasses() {
+    RegisterCoreClasses();
+    size_t count = 0;
+    const ClassInfoGetter* table = SceneClassTable(count);
+    RegisterClassTable(table, count);
+}
+
+}  // namespace brisko

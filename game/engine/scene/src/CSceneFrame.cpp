@@ -4,6 +4,9 @@
 
 #include "core/CPackage.h"
 #include "core/PropertyRegistration.h"
+#include "render/CRenderItem.h"
+#include "render/CRenderQueue.h"
+#include "render/CRenderer.h"
 #include "scene/IScenePrimitives.h"
 #include "scene/SceneEditorLink.h"
 
@@ -239,6 +242,18 @@ const CBoundingSphere& CSceneFrame::GetWorldBoundingSphere() {
 const COrientedBoundingBox& CSceneFrame::GetWorldBox() {
     if (IsTransformDirty()) UpdateWorldTransform();
     return m_worldBox;
+}
+
+Result CSceneFrame::AddToRenderQueue() {
+    CRenderer* renderer = CRenderer::Get();
+    CRenderQueue* queue = renderer ? renderer->GetRenderQueue() : nullptr;
+    if (!queue) return kOk;
+    CRenderItem* item =
+        queue->AddItem(IsRenderTransparent() ? CRenderQueue::kCategoryTransparent : CRenderQueue::kCategoryOpaque);
+    item->SetNode(this);
+    item->SetPartIndex(-1);
+    item->SetBoundingSphere(GetWorldBoundingSphere());
+    return kOk;
 }
 
 EBoundingVolumesGizmosType CSceneFrame::ChooseGizmoType() const {

@@ -1,6 +1,7 @@
 #include "scene/SceneClasses.h"
 
 #include "render/CGridContext.h"
+#include "render/RenderClasses.h"
 #include "render/CSceneLight.h"
 #include "scene/CCamera.h"
 #include "scene/CCameraManager.h"
@@ -23,10 +24,11 @@ const ClassInfoGetter* SceneClassTable(size_t& count) {
 }
 
 void RegisterSceneClasses() {
-    RegisterCoreClasses();
+    RegisterRenderClasses();
     size_t count = 0;
     const ClassInfoGetter* table = SceneClassTable(count);
     RegisterClassTable(table, count);
+    InstallSceneLightHooks();
 }
 
 }  // namespace brisko

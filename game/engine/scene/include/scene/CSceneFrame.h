@@ -29,6 +29,9 @@ public:
 
     CSceneFrame();
 
+    // Files one item for the whole frame in the renderer's queue: category 200 when
+    // transparent, else 0.
+    Result AddToRenderQueue() override;
     Result RenderGizmos() override;
     // Called by SetScale after the scale is stored.
     virtual void OnScaleChanged();

@@ -8,6 +8,8 @@
 namespace brisko {
 
 const ClassInfoGetter* SceneClassTable(size_t& count);
+// Also installs the scene's lights into the renderer's effect binding.
 void RegisterSceneClasses();
+void InstallSceneLightHooks();
 
 }  // namespace brisko

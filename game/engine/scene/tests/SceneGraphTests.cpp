@@ -58,16 +58,16 @@ TEST_F(SceneGraphTest, PassesWalkDepthFirstAndSkipOnlyHiddenNodes) {
     EXPECT_EQ(CallLog(), (Log{"b.Render", "c.Render", "d.Render", "e.Render"}));
 
     struct Case {
-        Result (CSceneGraph::*pass)();
+        Result (*pass)(CSceneGraph*);
         const char* operation;
-    } cases[] = {{&CSceneGraph::RenderSceneTransparent, "RenderTransparent"},
-                 {&CSceneGraph::RenderFrames2d, "Render2d"},
-                 {&CSceneGraph::RenderHudViewports, "RenderHudViewport"},
-                 {&CSceneGraph::RenderShadowCasters, "RenderShadowCaster"},
-                 {&CSceneGraph::RenderDepthAndWorldPos, "RenderDepthAndWorldPos"}};
+    } cases[] = {{[](CSceneGraph* g) { return g->RenderSceneTransparent(); }, "RenderTransparent"},
+                 {[](CSceneGraph* g) { return g->RenderFrames2d(); }, "Render2d"},
+                 {[](CSceneGraph* g) { return g->RenderHudViewports(); }, "RenderHudViewport"},
+                 {[](CSceneGraph* g) { return g->RenderShadowCasters(); }, "RenderShadowCaster"},
+                 {[](CSceneGraph* g) { return g->RenderDepthAndWorldPos(); }, "RenderDepthAndWorldPos"}};
     for (const Case& k : cases) {
         CallLog().clear();
-        EXPECT_EQ((graph->*k.pass)(), kOk);
+        EXPECT_EQ(k.pass(graph), kOk);
         const std::string op = std::string(".") + k.operation;
         EXPECT_EQ(CallLog(), (Log{"b" + op, "c" + op, "d" + op, "e" + op})) << k.operation;
     }

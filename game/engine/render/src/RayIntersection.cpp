@@ -19,7 +19,8 @@ bool IntersectRaySphereRoots(const CBoundingSphere& sphere, const CRay& ray, int
     const float b = oc.Dot(ray.direction);
     const float c = oc.Dot(oc) - sphere.radius * sphere.radius;
     const float discriminant = b * b - a * c;
-    if (discriminant < 0.0f) {
+    // A ray without direction has no roots (they would be 0/0).
+    if (discriminant < 0.0f || a == 0.0f) {
         rootCount = 0;
         return false;
     }

@@ -1,5 +1,6 @@
 #include "scene/CCamera.h"
 
+#include <cmath>
 #include <numbers>
 
 #include "SceneRenderLink.h"
@@ -151,17 +152,25 @@ void CCamera::ApplyViewMatrix() { SceneSetViewMatrix(GetViewMatrix()); }
 void CCamera::UpdateProjectionMatrix() {
     const float t = TanFloat(m_fov / 2.0f);
     const float n = m_nearPlane, f = m_farPlane;
-    m_halfHeight = t;
-    m_halfWidth = m_aspect * t;
-    m_projection = CMatrix();
-    m_projection.m[0][0] = m_subRectScale.x / m_halfWidth;
-    m_projection.m[1][1] = m_subRectScale.y / m_halfHeight;
-    m_projection.m[2][0] = 2.0f * m_subRectOffset.x;
-    m_projection.m[2][1] = 2.0f * m_subRectOffset.y;
-    m_projection.m[2][2] = f / (f - n);
-    m_projection.m[2][3] = 1.0f;
-    m_projection.m[3][2] = -n * f / (f - n);
+    const float halfHeight = t;
+    const float halfWidth = m_aspect * t;
+    CMatrix p;
+    p.m[0][0] = m_subRectScale.x / halfWidth;
+    p.m[1][1] = m_subRectScale.y / halfHeight;
+    p.m[2][0] = 2.0f * m_subRectOffset.x;
+    p.m[2][1] = 2.0f * m_subRectOffset.y;
+    p.m[2][2] = f / (f - n);
+    p.m[2][3] = 1.0f;
+    p.m[3][2] = -n * f / (f - n);
     m_projectionDirty = false;
+    // A zero field of view or aspect, or equal clip planes, would send infinities to the
+    // renderer: the last usable projection stays.
+    for (const auto& row : p.m)
+        for (float v : row)
+            if (!std::isfinite(v)) return;
+    m_projection = p;
+    m_halfHeight = halfHeight;
+    m_halfWidth = halfWidth;
 }
 
 }  // namespace brisko

@@ -14,10 +14,11 @@
 namespace brisko {
 
 const ClassInfoGetter* SceneClassTable(size_t& count) {
+    // In the order of the program's class list.
     static const ClassInfoGetter table[] = {
-        &CSceneNode::GetClassInfo,    &CSceneFrame::GetClassInfo,  &CSceneGraph::GetClassInfo,
-        &CLightingContext::GetClassInfo, &CSceneLight::GetClassInfo, &CCamera::GetClassInfo,
-        &CSceneCamera::GetClassInfo,  &CCameraManager::GetClassInfo, &CGridContext::GetClassInfo,
+        &CSceneNode::GetClassInfo,       &CSceneFrame::GetClassInfo, &CSceneGraph::GetClassInfo,
+        &CCamera::GetClassInfo,          &CLightingContext::GetClassInfo, &CSceneLight::GetClassInfo,
+        &CGridContext::GetClassInfo,     &CSceneCamera::GetClassInfo, &CCameraManager::GetClassInfo,
     };
     count = sizeof table / sizeof table[0];
     return table;

@@ -136,6 +136,23 @@ TEST_F(CameraTest, DegenerateInputsStayFinite) {
     camera->SetUp(CVector3(0, 0, 0));   // no up at all
     camera->SetTarget(CVector3(4, 2, 3));
     EXPECT_TRUE(AllFinite(camera->GetViewMatrix()));
+
+    // Projections that would hold infinities keep the last usable one.
+    camera->UpdateProjectionMatrix();
+    const CMatrix usable = camera->GetProjectionMatrix();
+    struct Case {
+        float fov, aspect, nearPlane, farPlane;
+    } cases[] = {{0.0f, 1.5f, 0.1f, 1000.0f}, {1.0f, 0.0f, 0.1f, 1000.0f}, {1.0f, 1.5f, 5.0f, 5.0f}};
+    for (const Case& c : cases) {
+        camera->SetFOV(c.fov);
+        camera->SetAspect(c.aspect);
+        camera->SetNearPlane(c.nearPlane);
+        camera->SetFarPlane(c.farPlane);
+        camera->UpdateProjectionMatrix();
+        EXPECT_TRUE(camera->GetProjectionMatrix() == usable);
+        EXPECT_FALSE(camera->IsProjectionDirty());
+        EXPECT_TRUE(std::isfinite(camera->GetHalfWidth()) && camera->GetHalfWidth() > 0.0f);
+    }
 }
 
 TEST_F(CameraTest, SceneCamerasListThemselvesWithTheManager) {

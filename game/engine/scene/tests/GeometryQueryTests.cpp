@@ -115,6 +115,8 @@ TEST(RayIntersectionTest, Spheres) {
     EXPECT_FLOAT_EQ(roots[0], 10.0f);
     EXPECT_FALSE(IntersectRaySphereRoots(sphere, CRay({3, 0, 0}, {0, 0, 1}), count));
     EXPECT_EQ(count, 0);
+    EXPECT_FALSE(IntersectRaySphereRoots(sphere, CRay({0, 0, 10}, {0, 0, 0}), count, roots));   // no direction
+    EXPECT_EQ(count, 0);
 
     float distances[2] = {0, 0};
     EXPECT_TRUE(IntersectRaySphere(sphere, CRay({0, 0, 10}, {0, 0, 0.5f}), count, distances));   // from inside

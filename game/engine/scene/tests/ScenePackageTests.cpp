@@ -10,6 +10,7 @@
 #include "core/FilePaths.h"
 #include "scene/CCameraManager.h"
 #include "scene/CSceneCamera.h"
+#include "scene/SceneClasses.h"
 
 namespace brisko::test {
 namespace {
@@ -153,6 +154,25 @@ TEST_F(ScenePackageTest, CameraManagerAndGridContextAreSaved) {
     EXPECT_NE(text.find("SceneCameras"), std::string::npos) << text;
     m_manager->UnloadPackageAt(m_manager->IndexOfPackage(package));
     EXPECT_EQ(CCameraManager::Instance(), nullptr);
+}
+
+}  // namespace
+}  // namespace brisko::test
+
+namespace brisko::test {
+namespace {
+
+TEST(SceneClassTableTest, ParentsAndSingletonsMatchTheProgramsList) {
+    RegisterSceneTestClasses();
+    const char* mine[] = {"CSceneNode:",   "CSceneFrame:",  "CSceneGraph:", "CCamera:",       "CLightingContext:",
+                          "CSceneLight:",  "CGridContext:", "CSceneCamera:", "CCameraManager:"};
+    for (const std::string& problem : CheckRegisteredClasses(false)) {
+        if (problem.find("out of order") != std::string::npos) continue;   // depends on the test's own order
+        for (const char* name : mine) EXPECT_NE(problem.rfind(name, 0), 0u) << problem;
+    }
+    size_t count = 0;
+    const ClassInfoGetter* table = SceneClassTable(count);
+    for (size_t i = 0; i < count; ++i) EXPECT_NE(CObjectRegistry::Get()->FindClass(table[i]()->GetClassName()), nullptr);
 }
 
 }  // namespace

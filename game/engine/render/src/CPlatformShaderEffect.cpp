@@ -95,6 +95,7 @@ void CPlatformShaderEffect::ReleaseEffect() {
         m_effect->Release();
         m_effect = nullptr;
     }
+    m_passCount = 0;
 }
 
 void CPlatformShaderEffect::OnResetDevice(bool reset) {

@@ -41,9 +41,11 @@ void CShaderEffectBase::StoreShaderEffectAsset(CShaderEffectAsset* asset) {
     if (asset) asset->GetObjectSet().insert(this);
 }
 
+// References resolved while the object is still being read arrive through this setter too; until
+// the object is initialised they are only stored, as the pre-initialisation setter does.
 void CShaderEffectBase::SetShaderEffectAsset(CShaderEffectAsset* asset) {
     StoreShaderEffectAsset(asset);
-    CreateEffect(false);
+    if (IsInitialized()) CreateEffect(false);
 }
 
 void CShaderEffectBase::LeaveAsset() {
@@ -52,7 +54,7 @@ void CShaderEffectBase::LeaveAsset() {
 
 void CShaderEffectBase::SetTechnique(std::string name) {
     m_technique = std::move(name);
-    m_platform.ApplyTechnique();
+    if (IsInitialized()) m_platform.ApplyTechnique();
 }
 
 bool CShaderEffectBase::HasTechnique(const std::string& name) const {
@@ -120,6 +122,7 @@ Result CShaderEffectBase::ReleaseEffect() {
     m_platform.ReleaseEffect();
     UninitializeTechniques();
     m_technique.clear();
+    SetTransparent(false);
     return kOk;
 }
 

@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numbers>
 
 #include "SceneTestSupport.h"
-#include "platform/gfx/Effect.h"
+#include "core/CFileSystem.h"
+#include "core/CPackageManager.h"
+#include "core/FilePaths.h"
 #include "platform/gfx/GlDevice.h"
 #include "render/CRenderer.h"
+#include "render/CShaderEffect.h"
+#include "render/CShaderEffectAsset.h"
 #include "render/RenderDevice.h"
 #include "scene/CCamera.h"
 
@@ -19,9 +25,11 @@ namespace {
 
 constexpr uint32_t kSize = 64;
 
+// Bound by the renderer from its matrices, its ambient colour and the nearest point light.
 const char* kLitFx = R"(
 float4x4 WorldViewProj : WORLDVIEWPROJECTION;
-float4 LightColor;
+float4 LightColor : NEARESTLIGHTPOINT0_COLOR;
+float4 Ambient : AMBIENT;
 struct VSIn { float3 Pos : POSITION; };
 struct VSOut { float4 Pos : POSITION; };
 VSOut VS(VSIn i) {
@@ -29,7 +37,7 @@ VSOut VS(VSIn i) {
   o.Pos = mul(float4(i.Pos, 1), WorldViewProj);
   return o;
 }
-float4 PS() : COLOR0 { return LightColor; }
+float4 PS() : COLOR0 { return float4(LightColor.rgb + Ambient.rgb, 1); }
 technique Lit { pass P0 {
   VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS();
   ZEnable = false; CullMode = None;
@@ -39,8 +47,8 @@ technique Lit { pass P0 {
 const gfx::D3DVERTEXELEMENT9 kDeclaration[] = {{0, 0, gfx::D3DDECLTYPE_FLOAT3, 0, gfx::D3DDECLUSAGE_POSITION, 0},
                                                gfx::D3DDECL_END()};
 
-// A unit quad in the frame's XY plane, lit by the nearest point light of the renderer's
-// lighting context.
+// A unit quad in the frame's XY plane drawn with the shared effect at the frame's scaled
+// world matrix.
 class CLitQuad : public CSceneFrame {
 public:
     Result Render() override {
@@ -50,24 +58,10 @@ public:
         CMatrix world;
         GetScaledWorldMatrix(world);
         renderer->SetWorldMatrix(world);
-        const CMatrix wvp = world * renderer->GetViewMatrix() * renderer->GetProjectionMatrix();
-        gfx::D3DXMATRIX m;
-        std::memcpy(m.m, wvp.m, sizeof m.m);
-        effect->SetMatrix(effect->GetParameterByName(nullptr, "WorldViewProj"), &m);
-        gfx::D3DXVECTOR4 colour{0, 0, 0, 1};
-        if (CLightingContext* lights = renderer->GetLightingContext()) {
-            if (CSceneLight* light = lights->FindNearestLight(world.GetTranslation(), LIGHT_POINT)) {
-                const CColor c = light->GetDiffuseColor();
-                const float f = light->GetDiffuseFactor();
-                colour = {c.r * f, c.g * f, c.b * f, 1};
-            }
-        }
-        effect->SetVector(effect->GetParameterByName(nullptr, "LightColor"), &colour);
         const float v[4][3] = {{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}};
         device->SetVertexDeclaration(declaration);
-        uint32_t passes = 0;
-        effect->Begin(&passes, 0);
-        for (uint32_t p = 0; p < passes; ++p) {
+        effect->Begin();
+        for (uint32_t p = 0; p < effect->GetPassCount(); ++p) {
             effect->BeginPass(p);
             device->DrawPrimitiveUP(gfx::D3DPT_TRIANGLESTRIP, 2, v, sizeof v[0]);
             effect->EndPass();
@@ -75,10 +69,10 @@ public:
         effect->End();
         return kOk;
     }
-    static gfx::Effect* effect;
+    static CShaderEffect* effect;
     static gfx::VertexDeclaration* declaration;
 };
-gfx::Effect* CLitQuad::effect = nullptr;
+CShaderEffect* CLitQuad::effect = nullptr;
 gfx::VertexDeclaration* CLitQuad::declaration = nullptr;
 
 class ScenePixelTest : public SceneTest {
@@ -97,24 +91,41 @@ protected:
         m_device = gfx::GlDevice::Create(std::move(context), pp, &error);
         ASSERT_TRUE(m_device) << error;
         SetD3DDevice(m_device.get());
-        gfx::Ref<gfx::D3DXBuffer> errors;
-        ASSERT_EQ(gfx::D3DXCreateEffect(m_device.get(), kLitFx, uint32_t(std::strlen(kLitFx)), m_effect.put(),
-                                        errors.put()),
-                  gfx::D3D_OK)
-            << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
-        ASSERT_EQ(m_device->CreateVertexDeclaration(kDeclaration, m_declaration.put()), gfx::D3D_OK);
-        CLitQuad::effect = m_effect.get();
-        CLitQuad::declaration = m_declaration.get();
         m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
         m_renderer->Initialize();
+
+        char pattern[] = "/tmp/brisko_scene_pixels_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        m_folder = std::string(made) + "/";
+        m_savedData = CFilename::GetDataDirectory();
+        CFilename::SetDataDirectory(m_folder);
+        std::filesystem::create_directories(m_folder + "Shaders");
+        std::ofstream(m_folder + "Shaders/Lit.fx") << kLitFx;
+        m_asset = static_cast<CShaderEffectAsset*>(CShaderEffectAsset::CreateInstance());
+        m_asset->StoreAssetFilename(MakeFilename("Shaders\\Lit.fx", kFolderData));
+        ASSERT_EQ(m_asset->Initialize(), kOk);
+        m_effect = static_cast<CShaderEffect*>(CShaderEffect::CreateInstance());
+        m_effect->StoreShaderEffectAsset(m_asset);
+        ASSERT_EQ(m_effect->Initialize(), kOk);
+        ASSERT_NE(m_effect->GetD3DEffect(), nullptr);
+        ASSERT_EQ(m_device->CreateVertexDeclaration(kDeclaration, m_declaration.put()), gfx::D3D_OK);
+        CLitQuad::effect = m_effect;
+        CLitQuad::declaration = m_declaration.get();
     }
     void TearDown() override {
         SceneTest::TearDown();
-        if (CRenderer::Get()) CRenderer::Get()->Uninitialize();
         CLitQuad::effect = nullptr;
         CLitQuad::declaration = nullptr;
-        m_effect = {};
+        if (m_effect) m_effect->Uninitialize();
+        if (m_asset) m_asset->Uninitialize();
+        if (CRenderer::Get()) CRenderer::Get()->Uninitialize();
         m_declaration = {};
+        CPackageManager::DestroyInstance();
+        CFileSystem::DestroyInstance();
+        CFilename::SetDataDirectory(m_savedData);
+        std::error_code ec;
+        if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ec);
         SetD3DDevice(nullptr);
         m_device.reset();
     }
@@ -146,7 +157,10 @@ protected:
     }
 
     std::unique_ptr<gfx::GlDevice> m_device;
-    gfx::Ref<gfx::Effect> m_effect;
+    std::string m_folder;
+    std::string m_savedData;
+    CShaderEffectAsset* m_asset = nullptr;
+    CShaderEffect* m_effect = nullptr;
     gfx::Ref<gfx::VertexDeclaration> m_declaration;
     CRenderer* m_renderer = nullptr;
     std::vector<CLitQuad*> m_quads;
@@ -169,6 +183,12 @@ TEST_F(ScenePixelTest, FramesLightAndCameraRender) {
     auto* light = New<CSceneLight>("lamp");
     light->SetDiffuseColor(CColor(0, 1, 0, 1));
     root->AddChild(light);
+    auto* far = New<CSceneLight>("far");   // the nearer light wins
+    far->SetDiffuseColor(CColor(1, 1, 1, 1));
+    CMatrix away;
+    away.SetTranslation(CVector3(0, 0, 100));
+    far->SetLocalMatrix(away);
+    root->AddChild(far);
 
     // Looking along +z from 5 units away, a quarter turn of view: 6.4 pixels per unit.
     auto* camera = New<CCamera>();
@@ -206,14 +226,17 @@ TEST_F(ScenePixelTest, FramesLightAndCameraRender) {
     };
     for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.expected) << p.what;
 
-    // A darker light darkens the drawing.
-    light->SetDiffuseFactor(0.5f);
-    m_renderer->Clear(kClearTarget | kClearDepth, 0, 0, 1, 1, 1.0f);
+    // A light's colour and the scene ambient it carries reach the drawing.
+    light->SetDiffuseColor(CColor(1, 0, 0, 1));
+    light->SetAmbientColor(CColor(0, 0, 0.5f, 1));
+    m_renderer->Clear(kClearTarget | kClearDepth, 0, 0, 0, 1, 1.0f);
     m_device->BeginScene();
     graph->RenderScene();
     m_device->EndScene();
-    const uint32_t dim = Pixels()[32 * kSize + 32];
-    EXPECT_NEAR(static_cast<int>((dim >> 8) & 0xFF), 128, 1);
+    const uint32_t mixed = Pixels()[32 * kSize + 32];
+    EXPECT_EQ((mixed >> 16) & 0xFF, 0xFFu);
+    EXPECT_EQ((mixed >> 8) & 0xFF, 0u);
+    EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 128, 1);
     m_renderer->SetLightingContext(nullptr);
     for (CLitQuad* q : m_quads) q->Uninitialize();
 }

@@ -97,6 +97,18 @@ TEST_F(SceneGraphTest, PassConditionsPrepareAndShadows) {
     EXPECT_EQ(CallLog(), (Log{"a.RenderShadowCaster", "b.RenderShadowCaster", "d.RenderShadowCaster"}));
 }
 
+TEST_F(SceneGraphTest, AHiddenPickMasterHidesTheNodeButNotItsChildren) {
+    Build();
+    auto* master = New<CRecordingNode>("master");
+    c->SetPickMaster(master);
+    master->SetHidden(true);
+    graph->RenderScene();
+    EXPECT_EQ(CallLog(), (Log{"a.Render", "b.Render", "d.Render", "e.Render"}));
+    CallLog().clear();
+    CSceneGraph::CollectRenderItems(root);
+    EXPECT_EQ(CallLog().size(), 4u);
+}
+
 TEST_F(SceneGraphTest, AFailingNodeStopsThePass) {
     Build();
     b->results["Render"] = -5;

@@ -142,6 +142,35 @@ TEST_F(ScenePackageTest, NodesLightsAndCamerasRoundTrip) {
     EXPECT_EQ(copy->GetPackage(), loaded);
 }
 
+TEST_F(ScenePackageTest, AParentInAnotherPackageIsStoredOnTheChildById) {
+    CPackage* level = m_manager->CreatePackage(Name("Level.pkg"));
+    CPackage* props = m_manager->CreatePackage(Name("Props.pkg"));
+    auto* anchor = Add<CSceneFrame>(level, "Anchor");
+    anchor->SetId("ID_ANCHOR");
+    auto* prop = Add<CSceneFrame>(props, "Prop");
+    auto* loose = Add<CSceneFrame>(level, "Loose");   // no Id: its link is not stored
+    prop->SetParent(anchor);
+    auto* orphan = Add<CSceneFrame>(props, "Orphan");
+    orphan->SetParent(loose);
+    ASSERT_EQ(m_manager->SavePackage(level), kOk);
+    ASSERT_EQ(m_manager->SavePackage(props), kOk);
+    const std::string levelText = ReadText("Level.pkg");
+    const std::string propsText = ReadText("Props.pkg");
+    EXPECT_EQ(levelText.find("Prop"), std::string::npos) << levelText;   // not in the parent's Children
+    EXPECT_NE(propsText.find("Parent = REF: ID_ANCHOR"), std::string::npos) << propsText;
+
+    m_manager->UnloadAllPackages();
+    CPackage* level2 = m_manager->LoadPackageFile(Name("Level.pkg"));
+    CPackage* props2 = m_manager->LoadPackageFile(Name("Props.pkg"));
+    auto* anchor2 = Find<CSceneFrame>(level2, "Anchor");
+    auto* prop2 = Find<CSceneFrame>(props2, "Prop");
+    ASSERT_TRUE(anchor2 && prop2);
+    EXPECT_EQ(prop2->GetParent(), anchor2);
+    ASSERT_EQ(anchor2->GetChildCount(), 1);
+    EXPECT_EQ(anchor2->GetChildAt(0), prop2);
+    EXPECT_EQ(Find<CSceneFrame>(props2, "Orphan")->GetParent(), nullptr);
+}
+
 TEST_F(ScenePackageTest, CameraManagerAndGridContextAreSaved) {
     CCameraManager* manager = CCameraManager::GetInstance();
     CPackage* package = m_manager->CreatePackage(Name("Cams.pkg"));

@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+#include "render/CRenderQueue.h"
+#include "render/CRenderer.h"
 #include "render/CSceneLight.h"
 #include "scene/CSceneFrame.h"
 #include "scene/CSceneGraph.h"
@@ -126,6 +128,18 @@ void BM_AllPasses(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_AllPasses);
+
+// Every visible frame handed to the renderer's queue, then the queue emptied: the pooled
+// items are reused from frame to frame.
+void BM_CollectRenderItems(benchmark::State& state) {
+    auto* renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
+    if (!renderer->IsInitialized()) renderer->Initialize();
+    RunFrames(state, [renderer](BenchScene& s) {
+        CSceneGraph::CollectRenderItems(s.graph->GetRoot());
+        renderer->GetRenderQueue()->Reset();
+    });
+}
+BENCHMARK(BM_CollectRenderItems);
 
 // A moved group: invalidation of its subtree and the lazy recomputation on the next pass.
 void BM_MoveGroupThenRender(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include "render/CTexture.h"
 #include "render/CTextureAsset.h"
 #include "render/CTextureCube.h"
+#include "render/CTextureCubeAsset.h"
 #include "render/FormatString.h"
 #include "render/RenderDevice.h"
 
@@ -326,9 +327,9 @@ gfx::BaseTexture* CPlatformShaderEffect::DeviceTextureOf(CBaseClass* object) {
 gfx::BaseTexture* CPlatformShaderEffect::DeviceTextureOfAsset(CBaseClass* asset) {
     if (!asset || !asset->IsKindOf(CAsset::kClassName)) return nullptr;
     if (asset->IsKindOf(CTextureAsset::kClassName)) return DeviceTextureOf(static_cast<CTextureAsset*>(asset)->GetTexture());
-    // Other texture assets (cube ones) answer their texture object as the loaded object.
-    CBaseClass* loaded = static_cast<CAsset*>(asset)->GetLoadedObject();
-    return loaded != asset ? DeviceTextureOf(loaded) : nullptr;
+    if (asset->IsKindOf(CTextureCubeAsset::kClassName))
+        return DeviceTextureOf(static_cast<CTextureCubeAsset*>(asset)->GetTexture());
+    return nullptr;
 }
 
 void CPlatformShaderEffect::SetFloat(const std::string& name, float value) {

@@ -1,8 +1,17 @@
 #include "render/CRenderQueue.h"
 
+#include <algorithm>
+
 #include "render/CRenderItem.h"
+#include "render/CRenderer.h"
 
 namespace brisko {
+
+namespace {
+CRenderQueue::ItemRenderer g_itemRenderer = nullptr;
+}
+
+void CRenderQueue::SetItemRenderer(ItemRenderer renderer) { g_itemRenderer = renderer; }
 
 BRISKO_IMPLEMENT_CLASS(CRenderQueue, CBaseClass, false)
 void CRenderQueue::RegisterProperties(CClassInfo*) {}
@@ -46,6 +55,26 @@ CRenderItem* CRenderQueue::AddItem(uint16_t category) {
 void CRenderQueue::Reset() {
     for (auto& [category, list] : m_categories) list.clear();
     m_usedCount = 0;
+}
+
+void CRenderQueue::RenderCategory(uint16_t category) {
+    std::vector<CRenderItem*>* list = GetCategory(category);
+    if (!list || !g_itemRenderer) return;
+    for (CRenderItem* item : *list) g_itemRenderer(item);
+}
+
+void CRenderQueue::SortTransparent() {
+    std::vector<CRenderItem*>* list = GetCategory(kCategoryTransparent);
+    if (!list) return;
+    CMatrix view;
+    view.SetIdentity();
+    if (CRenderer* r = CRenderer::Get()) view = r->GetViewMatrix();
+    auto depth = [&view](const CRenderItem* item) {
+        const CVector3& c = item->GetBoundingSphere().center;
+        return c.x * view.m[0][2] + c.y * view.m[1][2] + c.z * view.m[2][2] + view.m[3][2];
+    };
+    std::stable_sort(list->begin(), list->end(),
+                     [&depth](const CRenderItem* a, const CRenderItem* b) { return depth(a) > depth(b); });
 }
 
 std::vector<CRenderItem*>* CRenderQueue::GetCategory(uint16_t category) {

@@ -2,7 +2,6 @@
 
 #include "core/FilePaths.h"
 #include "core/PropertyRegistration.h"
-#include "platform/os/Files.h"
 #include "render/CTexture.h"
 
 namespace brisko {
@@ -16,7 +15,7 @@ void CTextureAsset::RegisterProperties(CClassInfo* ci) {
         ->SetSaved(false);
     RegisterEnumProperty<ETextureAssetUsage, C>(ci, "Usage", "ETextureAssetUsage", TextureAssetUsageConverter(),
                                                 TextureAssetUsageSerializer(), &C::GetUsage, &C::StoreUsage,
-                                                &C::StoreUsage, TEXTURE_ASSET_USAGE_Default);
+                                                &C::SetUsage, TEXTURE_ASSET_USAGE_Default);
 }
 
 CTextureAsset::~CTextureAsset() { m_texture.Reset(); }
@@ -44,7 +43,20 @@ Result CTextureAsset::Uninitialize() {
     return CTextureBaseAsset::Uninitialize();
 }
 
-Result CTextureAsset::Reload() { return LoadConvertedFile(GetLocationFilename(GetFileLocation())); }
+void CTextureAsset::SetUsage(ETextureAssetUsage v) {
+    const bool changed = v != m_usage;
+    m_usage = v;
+    if (changed && IsInitialized()) Reload();
+}
+
+// A texture asset is its own preview.
+Result CTextureAsset::Reload() {
+    ReleaseTexture();
+    if (GetAssetFilename().GetFullPath().empty()) return kOk;
+    Result r = LoadConvertedFile(GetLocationFilename(GetFileLocation()));
+    SetPreviewFilename(GetAssetFilename());
+    return r;
+}
 
 Result CTextureAsset::LoadConvertedFile(const CFilename& name) {
     ReleaseTexture();
@@ -63,7 +75,7 @@ Result CTextureAsset::LoadConvertedFile(const CFilename& name) {
 CFilename CTextureAsset::GetLocationFilename(int32_t location) const {
     if (location != kFolderPlatform && location != kFolderLocalCache) return GetAssetFilename();
     CFilename name = MakeFilename(GetAssetFilename().GetRelativePath(), location);
-    ReplaceExtension(name, "dds");
+    ReplaceExtension(name, m_usage == TEXTURE_ASSET_USAGE_CanUseLossyCompression ? "jpg" : "dds");
     return name;
 }
 
@@ -71,12 +83,13 @@ bool CTextureAsset::ConvertFile(const CFilename& source, const CFilename& destin
     auto* texture = static_cast<CTexture*>(CTexture::CreateInstance());
     texture->StoreFilename(source);
     texture->StoreMipMaps(m_mipMaps);
+    texture->StorePool(TEXTURE_POOL_MANAGED);
     bool ok = Succeeded(texture->Initialize());
     if (ok) {
         CreateDirectoryPath(destination.GetFullPath());
-        // Lossy-compression textures are written block-compressed.
-        const int32_t kind = m_usage == TEXTURE_ASSET_USAGE_CanUseLossyCompression ? 9 : 4;
-        ok = Succeeded(texture->GetPlatform().SaveToFile(os::DataPathToNative(destination.GetFullPath()), kind));
+        // JPEG for textures that may lose detail, DDS for the others.
+        const int32_t kind = m_usage == TEXTURE_ASSET_USAGE_CanUseLossyCompression ? 1 : 4;
+        ok = Succeeded(texture->GetPlatform().SaveToFile(destination.GetFullPath(), kind));
     }
     texture->Uninitialize();
     return ok;

@@ -12,6 +12,7 @@
 #include "render/CTexture.h"
 #include "render/CTextureAsset.h"
 #include "render/CTextureCube.h"
+#include "render/CTextureCubeAsset.h"
 #include "render/CVertexBuffer.h"
 #include "render/CVertexDeclaration.h"
 #include "render/TextureLoader.h"
@@ -22,10 +23,12 @@ const ClassInfoGetter* RenderClassTable(size_t& count) {
     static const ClassInfoGetter table[] = {
         &CShader::GetClassInfo,           &CShaderEffectBase::GetClassInfo, &CParameteredShaderEffect::GetClassInfo,
         &CRenderer::GetClassInfo,         &CTextureBase::GetClassInfo,      &CTexture::GetClassInfo,
-        &CVertexBuffer::GetClassInfo,     &CShaderGroup::GetClassInfo,      &CShaderEffect::GetClassInfo,
+        // The asset base is listed here, between the buffers and the groups.
+        &CVertexBuffer::GetClassInfo,     &CAsset::GetClassInfo,            &CShaderGroup::GetClassInfo,      &CShaderEffect::GetClassInfo,
         &CVertexDeclaration::GetClassInfo, &CIndexBuffer::GetClassInfo,     &CTextureBaseAsset::GetClassInfo,
         &CTextureAsset::GetClassInfo,     &CTextureLoader::GetClassInfo,    &CAssetLoaderContext::GetClassInfo,
-        &CShaderEffectAsset::GetClassInfo, &CRenderQueue::GetClassInfo,     &CShaderEffectTechnique::GetClassInfo,
+        &CShaderEffectAsset::GetClassInfo, &CTextureCubeAsset::GetClassInfo, &CRenderQueue::GetClassInfo,
+        &CShaderEffectTechnique::GetClassInfo,
         &CTextureCube::GetClassInfo,      &CRenderItem::GetClassInfo,
     };
     count = sizeof table / sizeof table[0];

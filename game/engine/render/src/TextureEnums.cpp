@@ -136,10 +136,10 @@ gfx::D3DFORMAT ToD3DFormat(ETextureFormat format) {
 
 gfx::D3DPOOL ToD3DPool(ETexturePool pool) {
     switch (pool) {
-    case TEXTURE_POOL_DEFAULT: return gfx::D3DPOOL_DEFAULT;
+    case TEXTURE_POOL_MANAGED: return gfx::D3DPOOL_MANAGED;
     case TEXTURE_POOL_SYSTEMMEM: return gfx::D3DPOOL_SYSTEMMEM;
     case TEXTURE_POOL_SCRATCH: return gfx::D3DPOOL_SCRATCH;
-    default: return gfx::D3DPOOL_MANAGED;
+    default: return gfx::D3DPOOL_DEFAULT;
     }
 }
 

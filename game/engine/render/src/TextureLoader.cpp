@@ -4,6 +4,7 @@
 #include "core/IDataStream.h"
 #include "core/ReportingHooks.h"
 #include "platform/gfx/TextureFile.h"
+#include "platform/os/Files.h"
 #include "render/CAssetLoaderContext.h"
 #include "render/FormatString.h"
 #include "render/RenderDevice.h"
@@ -88,22 +89,26 @@ Result SaveTextureToFile(gfx::Texture** texture, const std::string& filename, in
     gfx::D3DXIMAGE_FILEFORMAT kind = gfx::D3DXIFF_DDS;
     if (imageKind >= 0 && imageKind <= 8) kind = static_cast<gfx::D3DXIMAGE_FILEFORMAT>(imageKind);
     if (imageKind >= 9 && imageKind <= 13) {
-        // A DXT3 copy of level 0 replaces the texture.
+        // A DXT3 copy of level 0 replaces the texture; when the copy cannot even be made, the
+        // texture is saved as it is.
         gfx::Device* device = GetD3DDevice();
-        if (!device) return kGenericFailure;
         gfx::Ref<gfx::Texture> copy;
         gfx::Ref<gfx::Surface> source, dest;
-        if (Failed(gfx::D3DXCreateTexture(device, (*texture)->Width(0), (*texture)->Height(0), 1, 0, gfx::D3DFMT_DXT3,
-                                          gfx::D3DPOOL_MANAGED, copy.put())) ||
-            Failed((*texture)->GetSurfaceLevel(0, source.put())) || Failed(copy->GetSurfaceLevel(0, dest.put())) ||
-            Failed(gfx::D3DXLoadSurfaceFromSurface(dest.get(), nullptr, nullptr, source.get(), nullptr, nullptr,
-                                                   gfx::D3DX_FILTER_NONE, 0)))
-            return kGenericFailure;
-        (*texture)->Release();
-        *texture = copy.get();
-        (*texture)->AddRef();
+        if (device && Succeeded(gfx::D3DXCreateTexture(device, (*texture)->Width(0), (*texture)->Height(0), 1,
+                                                       (*texture)->Usage(), gfx::D3DFMT_DXT3, (*texture)->Pool(),
+                                                       copy.put()))) {
+            if (Failed((*texture)->GetSurfaceLevel(0, source.put())) || Failed(copy->GetSurfaceLevel(0, dest.put())) ||
+                Failed(gfx::D3DXLoadSurfaceFromSurface(dest.get(), nullptr, nullptr, source.get(), nullptr, nullptr,
+                                                       gfx::D3DX_FILTER_NONE, 0)))
+                return kGenericFailure;
+            (*texture)->Release();
+            *texture = copy.get();
+            (*texture)->AddRef();
+        }
     }
-    return Failed(gfx::D3DXSaveTextureToFileA(filename.c_str(), kind, *texture, nullptr)) ? kGenericFailure : kOk;
+    // Callers pass data paths (backslashes); the disk wants the native form.
+    const std::string native = os::DataPathToNative(filename);
+    return Failed(gfx::D3DXSaveTextureToFileA(native.c_str(), kind, *texture, nullptr)) ? kGenericFailure : kOk;
 }
 
 }  // namespace brisko

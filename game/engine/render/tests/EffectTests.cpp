@@ -15,6 +15,8 @@
 #include "render/CShaderGroup.h"
 #include "render/CTexture.h"
 #include "render/CTextureAsset.h"
+#include "render/CTextureCube.h"
+#include "render/CTextureCubeAsset.h"
 #include "render/CVertexDeclaration.h"
 #include "render/RendererHooks.h"
 
@@ -129,6 +131,10 @@ protected:
         };
     }
     void TearDown() override {
+        // Assets a test did not release itself (references clear when their target goes).
+        for (CObjectRef& a : m_assets)
+            if (a.Get()) a.Get()->Uninitialize();
+        m_assets.clear();
         GetRendererHooks() = m_savedHooks;
         CPlatformShaderEffect::SetEffectFilter(nullptr);
         m_renderer->Uninitialize();
@@ -144,6 +150,7 @@ protected:
             if (c == '/') c = '\\';
         a->StoreAssetFilename(Name(dataPath));
         EXPECT_EQ(a->Initialize(), kOk);
+        m_assets.emplace_back(a);
         return a;
     }
     CShaderEffect* Effect(CShaderEffectAsset* asset, const std::string& technique = "") {
@@ -161,6 +168,15 @@ protected:
             s->EndPass();
         }
         s->End();
+    }
+    // Vertices of one FLOAT3 position.
+    static CVertexDeclaration* PositionDeclaration() {
+        auto* decl = static_cast<CVertexDeclaration*>(CVertexDeclaration::CreateInstance());
+        decl->SetElementCount(1);
+        decl->SetElement(0, 0, VERTEX_TYPE_Float3, VERTEX_USAGE_Position, 0);
+        if (decl->Initialize() == kOk) return decl;
+        decl->Uninitialize();
+        return nullptr;
     }
     static CPropertyInfo* Prop(CBaseClass* o, const std::string& name) { return o->FindProperty(name); }
     template <typename T>
@@ -181,6 +197,7 @@ protected:
 
     CRenderer* m_renderer = nullptr;
     RendererHooks m_savedHooks;
+    std::vector<CObjectRef> m_assets;
 };
 
 TEST(SemanticTest, KindsIndicesAndNames) {
@@ -330,6 +347,31 @@ TEST_F(EffectTest, UnchangedValuesCostNoCallsAndEachBeginUsesOneBlockAndOneCommi
     }
     m_renderer->SetVisualTuning(nullptr);
     m_renderer->SetLightingContext(nullptr);
+    e->Uninitialize();
+}
+
+TEST_F(EffectTest, ApplyParametersBetweenDrawsSendsOnlyTheChangedBindings) {
+    gfx::RecordingDevice* d = UseRecordingDevice();
+    CShaderEffect* e = Effect(Asset("Shaders/Test.fx", kFx));
+    EXPECT_TRUE(e->HasParameter("World"));
+    EXPECT_FALSE(e->HasParameter("Tint"));   // the display name is not the parameter's name
+    e->Begin();
+    e->BeginPass(0);
+    CountingEffect::Counts().clear();
+    d->ClearCalls();
+    e->ApplyParameters();   // nothing changed since Begin
+    EXPECT_EQ(CountingEffect::Count("SetMatrix"), 0);
+    EXPECT_EQ(d->CountOf("SetShaderConstants"), 0u);
+    CMatrix world;
+    world.SetTranslation(CVector3(4, 0, 0));
+    m_renderer->SetWorldMatrix(world);
+    e->ApplyParameters();
+    EXPECT_EQ(CountingEffect::Count("SetMatrix"), 2);
+    EXPECT_EQ(CountingEffect::Count("BeginParameterBlock"), 2);
+    EXPECT_EQ(CountingEffect::Count("CommitChanges"), 2);
+    EXPECT_GE(d->CountOf("SetShaderConstants"), 1u);   // committed inside the pass
+    e->EndPass();
+    e->End();
     e->Uninitialize();
 }
 
@@ -609,10 +651,8 @@ TEST_F(EffectTest, BoundMatricesAndFreeColourDrawTheQuadWhereExpected) {
     CMatrix proj(1.0f, 0, 0, 0, 0, -1.0f, 0, 0, 0, 0, 1, 0, -1.0f, 1.0f, 0, 1);
     m_renderer->SetProjectionMatrix(proj);
 
-    auto* decl = static_cast<CVertexDeclaration*>(CVertexDeclaration::CreateInstance());
-    decl->SetElementCount(1);
-    decl->SetElement(0, 0, VERTEX_TYPE_Float3, VERTEX_USAGE_Position, 0);
-    ASSERT_EQ(decl->Initialize(), kOk);
+    CVertexDeclaration* decl = PositionDeclaration();
+    ASSERT_NE(decl, nullptr);
     const float quad[4][3] = {{0, 0, 0.5f}, {1, 0, 0.5f}, {0, 1, 0.5f}, {1, 1, 0.5f}};
     m_renderer->Clear(kClearTarget, 0, 0, 0, 1, 1);
     d->BeginScene();
@@ -633,6 +673,87 @@ TEST_F(EffectTest, BoundMatricesAndFreeColourDrawTheQuadWhereExpected) {
     EXPECT_EQ(px[3 * 8 + 5], 0xFF00FF00u);
     EXPECT_EQ(px[4 * 8 + 5], 0xFF000000u);
     decl->Uninitialize();
+    e->Uninitialize();
+}
+
+TEST_F(EffectTest, TextureAssetParameterSamplesTheAssetsTexture) {
+    gfx::GlDevice* d = UseGlDevice(4, 4);
+    ASSERT_NE(d, nullptr);
+    const char* fx = R"(
+float4x4 Wvp : WORLDVIEWPROJECTION;
+texture DiffuseMap < string UIName = "Diffuse"; >;
+sampler2D S = sampler_state { Texture = <DiffuseMap>; MinFilter = Point; MagFilter = Point; };
+float4 VS(float3 p : POSITION) : POSITION { return mul(float4(p, 1), Wvp); }
+float4 PS() : COLOR0 { return tex2D(S, float2(0.5, 0.5)); }
+technique T { pass P { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); ZEnable = false; CullMode = None; } }
+)";
+    CShaderEffect* e = Effect(Asset("Shaders/Textured.fx", fx));
+    ASSERT_NE(e->GetD3DEffect(), nullptr) << (Warnings().empty() ? "" : Warnings()[0]);
+    WriteFile("Textures/Blue.png", test::ImageFile(2, 2, 0xFF2040C0u, gfx::D3DXIFF_PNG));
+    auto* tex = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
+    tex->StoreAssetFilename(Name("Textures\\Blue.png"));
+    ASSERT_EQ(tex->Initialize(), kOk);
+    Set<CBaseClass*>(e, "Diffuse", tex);
+
+    CVertexDeclaration* decl = PositionDeclaration();
+    ASSERT_NE(decl, nullptr);
+    const float quad[4][3] = {{-1, -1, 0.5f}, {1, -1, 0.5f}, {-1, 1, 0.5f}, {1, 1, 0.5f}};
+    d->BeginScene();
+    d->SetVertexDeclaration(decl->GetD3DDeclaration());
+    e->Begin();
+    e->BeginPass(0);
+    d->DrawPrimitiveUP(gfx::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad[0]));
+    e->EndPass();
+    e->End();
+    d->EndScene();
+    const auto px = test::ReadBackBuffer(*d);
+    EXPECT_EQ(px[0], 0xFF2040C0u);
+    EXPECT_EQ(px[15], 0xFF2040C0u);
+    decl->Uninitialize();
+    tex->Uninitialize();
+    EXPECT_EQ(Get<CBaseClass*>(e, "Diffuse"), nullptr);
+    e->Uninitialize();
+}
+
+TEST_F(EffectTest, TextureRuleSetsAssetTexturesCubesAndPlainTextures) {
+    UseRecordingDevice();
+    CShaderEffect* e = Effect(Asset("Shaders/Test.fx", kFx));
+    auto* plain = static_cast<CTexture*>(CTexture::CreateInstance());
+    plain->StoreWidth(2);
+    plain->StoreHeight(2);
+    plain->StoreFormat(TEXTURE_FORMAT_A8R8G8B8);
+    ASSERT_EQ(plain->Initialize(), kOk);
+    auto* asset = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
+    ASSERT_EQ(asset->Initialize(), kOk);
+    asset->SetTexture(plain);
+    WriteFile("Textures/Sky.dds", test::CubeFile(4));
+    auto* cubeAsset = static_cast<CTextureCubeAsset*>(CTextureCubeAsset::CreateInstance());
+    cubeAsset->StoreAssetFilename(Name("Textures\\Sky.dds"));
+    ASSERT_EQ(cubeAsset->Initialize(), kOk);
+    gfx::Effect* fx = e->GetD3DEffect();
+    auto bound = [&]() {
+        gfx::BaseTexture* t = nullptr;
+        fx->GetTexture(fx->GetParameterByName(nullptr, "DiffuseMap"), &t);
+        if (t) t->Release();
+        return t;
+    };
+    Set<CBaseClass*>(e, "Diffuse", asset);
+    Pass(e);
+    EXPECT_EQ(bound(), plain->GetD3DBaseTexture());
+    Set<CBaseClass*>(e, "Diffuse", cubeAsset);
+    Pass(e);
+    EXPECT_EQ(bound(), cubeAsset->GetTexture()->GetD3DBaseTexture());
+    Set<CBaseClass*>(e, "Diffuse", plain);   // a texture object: set, though the property shows no asset
+    Pass(e);
+    EXPECT_EQ(bound(), plain->GetD3DBaseTexture());
+    EXPECT_EQ(Get<CBaseClass*>(e, "Diffuse"), nullptr);
+    Set<CBaseClass*>(e, "Diffuse", nullptr);
+    Pass(e);
+    EXPECT_EQ(bound(), nullptr);
+    asset->SetTexture(nullptr);
+    for (CBaseClass* o : {static_cast<CBaseClass*>(asset), static_cast<CBaseClass*>(cubeAsset),
+                          static_cast<CBaseClass*>(plain)})
+        o->Uninitialize();
     e->Uninitialize();
 }
 

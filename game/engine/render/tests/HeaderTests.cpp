@@ -19,10 +19,13 @@
 #include "render/CTextureBase.h"
 #include "render/CTextureBaseAsset.h"
 #include "render/CTextureCube.h"
+#include "render/CTextureCubeAsset.h"
 #include "render/CVertexBuffer.h"
 #include "render/CVertexDeclaration.h"
 #include "render/EffectParameterEntry.h"
 #include "render/FormatString.h"
+#include "core/CObjectRegistry.h"
+#include "render/RenderClasses.h"
 #include "render/RenderDevice.h"
 #include "render/RendererHooks.h"
 #include "render/TextureEnums.h"
@@ -41,6 +44,23 @@ TEST(FormatStringTest, FormatsAndBoundsLongResults) {
     std::string t = "Glow2_map";
     MakeUpper(t);
     EXPECT_EQ(t, "GLOW2_MAP");
+}
+
+}  // namespace brisko
+
+namespace brisko {
+
+TEST(RenderClassesTest, RegisteredWithTheListedParentsAndSingletonFlags) {
+    RegisterCoreClasses();
+    RegisterRenderClasses();
+    EXPECT_EQ(CheckRegisteredClasses(false), std::vector<std::string>{});
+    size_t count = 0;
+    const ClassInfoGetter* table = RenderClassTable(count);
+    EXPECT_EQ(count, 22u);
+    for (size_t i = 0; i < count; ++i) {
+        CClassInfo* ci = table[i]();
+        EXPECT_EQ(CObjectRegistry::Get()->FindClass(ci->GetClassName()), ci) << ci->GetClassName();
+    }
 }
 
 }  // namespace brisko

@@ -21,6 +21,7 @@
 #include "core/ReportingHooks.h"
 #include "platform/gfx/GlDevice.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "platform/gfx/TextureFile.h"
 #include "render/RenderClasses.h"
 #include "render/RenderDevice.h"
 
@@ -100,6 +101,34 @@ protected:
     std::unique_ptr<gfx::RecordingDevice> m_recording;
     std::unique_ptr<gfx::GlDevice> m_gl;
 };
+
+// Image files made in memory: a solid colour in the given file format.
+inline std::vector<uint8_t> ImageFile(uint32_t w, uint32_t h, uint32_t argb, gfx::D3DXIMAGE_FILEFORMAT format) {
+    gfx::RecordingDevice encoder;
+    gfx::Ref<gfx::Texture> t;
+    EXPECT_EQ(encoder.CreateTexture(w, h, 1, 0, gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_MANAGED, t.put()), gfx::S_OK);
+    gfx::D3DLOCKED_RECT lr{};
+    t->LockRect(0, &lr, nullptr, 0);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * uint32_t(lr.Pitch))[x] = argb;
+    t->UnlockRect(0);
+    gfx::Ref<gfx::D3DXBuffer> file;
+    EXPECT_EQ(gfx::D3DXSaveTextureToFileInMemory(file.put(), format, t.get(), nullptr), gfx::S_OK);
+    const auto* p = static_cast<const uint8_t*>(file->GetBufferPointer());
+    return std::vector<uint8_t>(p, p + file->GetBufferSize());
+}
+
+// A cube texture file (DDS) of the given edge.
+inline std::vector<uint8_t> CubeFile(uint32_t edge) {
+    gfx::RecordingDevice encoder;
+    gfx::Ref<gfx::CubeTexture> c;
+    EXPECT_EQ(encoder.CreateCubeTexture(edge, 1, 0, gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_MANAGED, c.put()), gfx::S_OK);
+    gfx::Ref<gfx::D3DXBuffer> file;
+    EXPECT_EQ(gfx::D3DXSaveTextureToFileInMemory(file.put(), gfx::D3DXIFF_DDS, c.get(), nullptr), gfx::S_OK);
+    const auto* p = static_cast<const uint8_t*>(file->GetBufferPointer());
+    return std::vector<uint8_t>(p, p + file->GetBufferSize());
+}
 
 // Pixels of a 32-bit surface as 0xAARRGGBB, top row first.
 inline std::vector<uint32_t> ReadSurface(gfx::Device& device, gfx::Surface* target) {

@@ -8,38 +8,14 @@
 #include "render/CTexture.h"
 #include "render/CTextureAsset.h"
 #include "render/CTextureCube.h"
+#include "render/CTextureCubeAsset.h"
 
 namespace brisko {
 namespace {
 
+using test::CubeFile;
+using test::ImageFile;
 using test::Warnings;
-
-// Image files made in memory: a solid colour in the given file format.
-std::vector<uint8_t> ImageFile(uint32_t w, uint32_t h, uint32_t argb, gfx::D3DXIMAGE_FILEFORMAT format) {
-    gfx::RecordingDevice encoder;
-    gfx::Ref<gfx::Texture> t;
-    EXPECT_EQ(encoder.CreateTexture(w, h, 1, 0, gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_MANAGED, t.put()), gfx::S_OK);
-    gfx::D3DLOCKED_RECT lr{};
-    t->LockRect(0, &lr, nullptr, 0);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x)
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * uint32_t(lr.Pitch))[x] = argb;
-    t->UnlockRect(0);
-    gfx::Ref<gfx::D3DXBuffer> file;
-    EXPECT_EQ(gfx::D3DXSaveTextureToFileInMemory(file.put(), format, t.get(), nullptr), gfx::S_OK);
-    const auto* p = static_cast<const uint8_t*>(file->GetBufferPointer());
-    return std::vector<uint8_t>(p, p + file->GetBufferSize());
-}
-
-std::vector<uint8_t> CubeFile(uint32_t edge) {
-    gfx::RecordingDevice encoder;
-    gfx::Ref<gfx::CubeTexture> c;
-    EXPECT_EQ(encoder.CreateCubeTexture(edge, 1, 0, gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_MANAGED, c.put()), gfx::S_OK);
-    gfx::Ref<gfx::D3DXBuffer> file;
-    EXPECT_EQ(gfx::D3DXSaveTextureToFileInMemory(file.put(), gfx::D3DXIFF_DDS, c.get(), nullptr), gfx::S_OK);
-    const auto* p = static_cast<const uint8_t*>(file->GetBufferPointer());
-    return std::vector<uint8_t>(p, p + file->GetBufferSize());
-}
 
 uint32_t FirstTexel(CTexture* t) {
     t->LockSurface();
@@ -262,6 +238,72 @@ TEST_F(TextureTest, ConvertedAssetIsReadFromTheLocalCache) {
     ASSERT_EQ(a->Reload(), kOk);
     EXPECT_EQ(a->GetTexture()->GetFilename(), cache);
     EXPECT_EQ(FirstTexel(a->GetTexture()), 0xFF00FF00u);
+    a->Uninitialize();
+}
+
+TEST_F(TextureTest, SavedTextureLoadsBackAndBlockCompressedSavesReplaceTheTexture) {
+    ASSERT_NE(UseGlDevice(), nullptr);
+    WriteFile("Textures/Red.png", ImageFile(8, 8, 0xFFFF0000u, gfx::D3DXIFF_PNG));
+    CTexture* t = FromFile("Textures\\Red.png");
+    ASSERT_EQ(t->Initialize(), kOk);
+    ASSERT_EQ(t->GetPlatform().SaveToFile(m_dir + "Snap.bmp", gfx::D3DXIFF_BMP), kOk);
+    EXPECT_EQ(t->GetD3DTexture()->Format(), gfx::D3DFMT_A8R8G8B8);
+    ASSERT_NE(t->GetD3DSurface(), nullptr);
+    CTexture* back = FromFile("Snap.bmp");
+    ASSERT_EQ(back->Initialize(), kOk);
+    EXPECT_EQ(FirstTexel(back) & 0x00FFFFFFu, 0x00FF0000u);
+    back->Uninitialize();
+
+    gfx::Texture* before = t->GetD3DTexture();
+    ASSERT_EQ(t->GetPlatform().SaveToFile(m_dir + "Snap.dds", 9), kOk);
+    EXPECT_NE(t->GetD3DTexture(), before);
+    EXPECT_EQ(t->GetD3DTexture()->Format(), gfx::D3DFMT_DXT3);
+    EXPECT_EQ(t->GetD3DBaseTexture(), t->GetD3DTexture());
+    ASSERT_NE(t->GetD3DSurface(), nullptr);
+    EXPECT_EQ(t->GetD3DSurface()->Format(), gfx::D3DFMT_DXT3);
+    back = FromFile("Snap.dds");
+    ASSERT_EQ(back->Initialize(), kOk);
+    EXPECT_EQ(back->GetD3DTexture()->Format(), gfx::D3DFMT_DXT3);
+    back->Uninitialize();
+    t->Uninitialize();
+}
+
+TEST_F(TextureTest, LossyUsageSwitchesTheConvertedFormAndReloads) {
+    ASSERT_NE(UseGlDevice(), nullptr);
+    WriteFile("Textures/Logo.png", ImageFile(4, 4, 0xFF00FF00u, gfx::D3DXIFF_PNG));
+    auto* a = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
+    a->StoreAssetFilename(Name("Textures\\Logo.png"));
+    ASSERT_EQ(a->Initialize(), kOk);
+    EXPECT_EQ(a->GetPreviewFilename(), a->GetAssetFilename());
+    CTexture* first = a->GetTexture();
+    a->SetUsage(TEXTURE_ASSET_USAGE_Default);   // unchanged: no reload
+    EXPECT_EQ(a->GetTexture(), first);
+    a->SetUsage(TEXTURE_ASSET_USAGE_CanUseLossyCompression);
+    const std::string lossy = a->GetLocationFilename(kFolderLocalCache).GetRelativePath();
+    EXPECT_EQ(lossy.substr(lossy.size() - 8), "Logo.jpg");
+    ASSERT_TRUE(a->ConvertFile(a->GetAssetFilename(), a->GetLocationFilename(kFolderLocalCache)));
+    a->SetUsage(TEXTURE_ASSET_USAGE_Default);
+    a->SetUsage(TEXTURE_ASSET_USAGE_CanUseLossyCompression);   // reloads from the converted JPEG
+    ASSERT_NE(a->GetTexture(), nullptr);
+    EXPECT_EQ(a->GetTexture()->GetFilename().GetRelativePath(), lossy);
+    const uint32_t texel = FirstTexel(a->GetTexture());
+    EXPECT_LT(texel >> 16 & 0xFF, 8u);   // JPEG keeps the colour up to a few steps
+    EXPECT_GT(texel >> 8 & 0xFF, 247u);
+    a->Uninitialize();
+}
+
+TEST_F(TextureTest, CubeAssetMakesItsCubeTextureFromTheFile) {
+    ASSERT_NE(UseGlDevice(), nullptr);
+    WriteFile("Textures/Sky.dds", CubeFile(16));
+    auto* a = static_cast<CTextureCubeAsset*>(CTextureCubeAsset::CreateInstance());
+    a->StoreAssetFilename(Name("Textures\\Sky.dds"));
+    ASSERT_EQ(a->Initialize(), kOk);
+    ASSERT_NE(a->GetTexture(), nullptr);
+    EXPECT_EQ(a->GetTexture()->GetSize(), 16);
+    EXPECT_TRUE(a->GetTexture()->GetD3DBaseTexture()->IsCube());
+    EXPECT_EQ(a->GetLoadedObject(), a);
+    a->SetAssetFilename(Name("Textures\\None.dds"));
+    EXPECT_EQ(a->GetTexture(), nullptr);
     a->Uninitialize();
 }
 

@@ -30,6 +30,15 @@ public:
     CRenderItem* AddItem(uint16_t category);
     // Empties every category list and makes the whole pool available again.
     void Reset();
+    // Asks every item of the category, in order, to draw itself through the item renderer.
+    void RenderCategory(uint16_t category);
+    // Orders the transparent category by the view-space depth of each item's centre (the renderer's
+    // view matrix), farthest first; items at the same depth keep their order.
+    void SortTransparent();
+
+    // Draws one queued item through its node; installed by the scene code that owns the nodes.
+    using ItemRenderer = void (*)(CRenderItem* item);
+    static void SetItemRenderer(ItemRenderer renderer);
 
     const std::vector<CRenderItem*>& GetPool() const { return m_pool; }
     uint32_t GetUsedCount() const { return m_usedCount; }

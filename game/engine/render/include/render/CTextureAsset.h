@@ -25,7 +25,8 @@ public:
     Result Uninitialize() override;
     Result Reload() override;
     CBaseClass* GetLoadedObject() const override;
-    // The data file (1), or the converted "dds" form under the platform (2) or local-cache (3) folder.
+    // The data file (1), or the converted form under the platform (2) or local-cache (3) folder: "jpg"
+    // for textures that may use lossy compression, "dds" for the others.
     CFilename GetLocationFilename(int32_t location) const override;
     // Loads the source image and writes it in the converted form.
     bool ConvertFile(const CFilename& source, const CFilename& destination) override;
@@ -37,6 +38,8 @@ public:
     void SetTexture(CTexture* texture);
     ETextureAssetUsage GetUsage() const { return m_usage; }
     void StoreUsage(ETextureAssetUsage v) { m_usage = v; }
+    // After initialisation a different usage reloads (the converted form looked for changes).
+    void SetUsage(ETextureAssetUsage v);
     const std::string& GetSharedName() const { return m_sharedName; }
 
 private:

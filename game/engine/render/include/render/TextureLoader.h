@@ -19,7 +19,8 @@ namespace brisko {
 Result CreateDirect3DTexture(const CFilename& filename, bool noScale, int32_t& width, int32_t& height,
                              int32_t format, int32_t& pool, int32_t usage, int32_t mipLevels, gfx::Texture** out);
 // Kinds 0 to 8: BMP, JPG, TGA, PNG, DDS, PPM, DIB, HDR, PFM; others DDS. Kinds 9 to 13 replace
-// the texture by a DXT3 copy of its level 0 first (*texture then holds the copy).
+// the texture by a DXT3 copy of its level 0 first (*texture then holds the copy). The file name is a
+// data path (backslashes allowed).
 Result SaveTextureToFile(gfx::Texture** texture, const std::string& filename, int32_t imageKind);
 
 // Reads a whole file through the file system (archives first, then the disk); false when it cannot

@@ -1,4 +1,7 @@
-// The scene's lights as the effect binding reads them, through the renderer's hooks.
+// The scene's lights as the effect binding reads them, and the queued nodes as the render
+// queue draws them, through the renderer's hooks.
+#include "render/CRenderItem.h"
+#include "render/CRenderQueue.h"
 #include "render/CSceneLight.h"
 #include "render/RendererHooks.h"
 #include "scene/CLightingContext.h"
@@ -45,9 +48,14 @@ bool NearestPointLight(const CLightingContext* context, const CVector3& position
     return true;
 }
 
+void RenderQueuedNode(CRenderItem* item) {
+    if (auto* node = dynamic_cast<CSceneNode*>(item->GetNode())) node->RenderQueuedItem(item->GetPartIndex());
+}
+
 }  // namespace
 
 void InstallSceneLightHooks() {
+    CRenderQueue::SetItemRenderer(&RenderQueuedNode);
     RendererHooks& hooks = GetRendererHooks();
     hooks.lightCount = &LightCount;
     hooks.lightAt = &LightAt;

@@ -53,6 +53,32 @@ TEST_F(SceneRendererTest, FramesHandThemselvesToTheQueue) {
     queue->Reset();
 }
 
+TEST_F(SceneRendererTest, QueuedTransparentFramesDrawBackToFront) {
+    CSceneGraph* graph = NewGraph();
+    const float depths[] = {5, 1, 10};
+    const char* names[] = {"five", "one", "ten"};
+    for (int i = 0; i < 3; ++i) {
+        auto* frame = New<CRecordingFrame>(names[i]);
+        frame->SetRenderTransparentFlag(true);
+        CMatrix m;
+        m.SetTranslation(CVector3(0, 0, depths[i]));
+        frame->SetLocalMatrix(m);
+        graph->GetRoot()->AddChild(frame);
+    }
+    auto* solid = New<CRecordingFrame>("solid");
+    graph->GetRoot()->AddChild(solid);
+    renderer->SetViewMatrix(CMatrix::Identity());   // at the origin, looking down +z
+    CallLog().clear();
+    CSceneGraph::CollectRenderItems(graph->GetRoot());
+    CRenderQueue* queue = renderer->GetRenderQueue();
+    queue->SortTransparent();
+    CallLog().clear();
+    queue->RenderCategory(CRenderQueue::kCategoryTransparent);
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"ten.RenderQueuedItem -1", "five.RenderQueuedItem -1",
+                                                   "one.RenderQueuedItem -1"}));
+    queue->Reset();
+}
+
 TEST_F(SceneRendererTest, AmbientColourIsAProxyOfTheRenderers) {
     renderer->SetAmbient(CColor(0.5f, 0.5f, 0.5f, 1));
     auto* light = New<CSceneLight>("l");   // its default reaches the renderer

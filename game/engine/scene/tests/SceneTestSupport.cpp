@@ -44,6 +44,11 @@ void CRecordingFrame::RegisterProperties(CClassInfo*) {}
 
 void CRecordingFrame::Update(float) { ++updates; }
 
+Result CRecordingFrame::RenderQueuedItem(int32_t part) {
+    CallLog().push_back(GetName() + ".RenderQueuedItem " + std::to_string(part));
+    return kOk;
+}
+
 Result CRecordingFrame::Render() {
     CallLog().push_back(GetName() + ".Render");
     return kOk;

@@ -66,6 +66,7 @@ public:
     float GetPickDistance3d(const CRay&, float) override { return pickDistance; }
     void Update(float dt) override;
     Result Render() override;
+    Result RenderQueuedItem(int32_t part) override;
     void OnScaleChanged() override { ++scaleChanges; }
     void OnBoundsChanged() override { ++boundsChanges; }
     float pickDistance = kPickMiss;

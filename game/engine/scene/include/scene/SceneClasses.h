@@ -8,7 +8,8 @@
 namespace brisko {
 
 const ClassInfoGetter* SceneClassTable(size_t& count);
-// Also installs the scene's lights into the renderer's effect binding.
+// Also installs the scene's lights into the renderer's effect binding and the nodes'
+// queued drawing into the render queue.
 void RegisterSceneClasses();
 void InstallSceneLightHooks();
 

@@ -109,6 +109,11 @@ CSceneLight::CSceneLight() {
     m_dirty = true;
 }
 
+CSceneLight::~CSceneLight() {
+    CSceneGraph* graph = GetSceneGraph();
+    if (graph && graph->GetLightingContext()) graph->GetLightingContext()->RemoveLight(this);
+}
+
 Result CSceneLight::CreateDeviceObjects(bool) {
     m_dirty = true;
     return kOk;

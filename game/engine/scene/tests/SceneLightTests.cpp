@@ -96,6 +96,18 @@ TEST_F(SceneLightTest, JoiningLeavingAndChangingTypeMoveBetweenLists) {
     EXPECT_EQ(context->FindLightByName("P2"), nullptr);
 }
 
+TEST_F(SceneLightTest, ALightDestroyedInItsGraphIsNoLongerListed) {
+    CSceneGraph* graph = NewGraph();
+    auto* light = new CSceneLight();
+    light->Initialize();
+    graph->GetRoot()->AddChild(light);
+    ASSERT_EQ(graph->GetLightingContext()->GetLights().size(), 1u);
+    delete light;   // not through Uninitialize
+    EXPECT_TRUE(graph->GetLightingContext()->GetLights().empty());
+    EXPECT_TRUE(graph->GetLightingContext()->GetPointLights().empty());
+    EXPECT_EQ(graph->GetRoot()->GetChildAt(0), nullptr);
+}
+
 TEST_F(SceneLightTest, NearestLightPrefersTheFirstOfEquals) {
     CSceneGraph* graph = NewGraph();
     CLightingContext* context = graph->GetLightingContext();

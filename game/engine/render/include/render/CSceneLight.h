@@ -23,6 +23,8 @@ class CSceneLight : public CSceneFrame {
     BRISKO_REFLECTED_CLASS(CSceneLight, CSceneFrame)
 public:
     CSceneLight();
+    // A light destroyed without leaving its graph must not stay listed.
+    ~CSceneLight() override;
 
     Result CreateDeviceObjects(bool reset) override;
     // Hides the cone, reach and shadow properties that the light's type does not use.

@@ -227,6 +227,15 @@ TEST(CommandHandles, CopiesAndAssignmentsStartWithoutACall) {
     EXPECT_STREQ(c.name(), "");
     EXPECT_FALSE(c.isRegistered().get());
     EXPECT_EQ(unbound.waitForReturnValue(0).get(), 2);  // the swapped handle collects the call
+
+    // A handle ends without telling the manager, which keeps a value nobody collected.
+    const size_t before = manager.requests().size();
+    {
+        Handle pendingHandle(&manager, "count");
+        (void)pendingHandle.call(String("abcde"), type, 2, 0);
+    }
+    EXPECT_EQ(manager.requests().size(), before + 1);
+    EXPECT_EQ(manager.storedValues(), 2u);  // a's first call and this one
 }
 
 TEST(CommandHandles, CommandFailureArrivesUnwrapped) {

@@ -292,6 +292,11 @@ TEST(CommandHandles, SecondSendBeforeCollectingConcernsTheSecondCall) {
     ASSERT_TRUE(early.succeeded());
     EXPECT_FALSE(early.get());
     EXPECT_TRUE(handle.tryGetReturnValue().failed());
+    // The time-out goes to the manager unchanged, and so does its failure.
+    const Return<String> timedOut = handle.waitForReturnValue(20);
+    ASSERT_TRUE(timedOut.failed());
+    EXPECT_EQ(timedOut.getErrorCode(), 256u);
+    EXPECT_STREQ(timedOut.getDescription().ptr(), "Timeout waiting for value");
     manager.release();
     const Return<String> second = handle.waitForReturnValue(0);
     ASSERT_TRUE(second.succeeded());

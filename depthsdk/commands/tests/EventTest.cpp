@@ -96,6 +96,11 @@ struct Clicks {
     int last = 0;
 };
 
+int freeClicks = 0;
+void freeClick(const ClickGestureEvent&) {
+    ++freeClicks;
+}
+
 TEST(Events, SameTargetFindsItsProxyAgain) {
     test::TestEventManager manager;
     manager.declare("GESTURE.Click", 67);
@@ -110,12 +115,17 @@ TEST(Events, SameTargetFindsItsProxyAgain) {
     (void)manager.registerEventListener("GESTURE.Click", &a, &Clicks::other);
     (void)manager.registerEventListener("GESTURE.Click2", &a, &Clicks::onClick);
     EXPECT_EQ(entryCount(manager), 4u);
+    // A free function is another target than any member function.
+    (void)manager.registerEventListener("GESTURE.Click", Function<void(const ClickGestureEvent&)>(&freeClick));
+    (void)manager.registerEventListener("GESTURE.Click", Function<void(const ClickGestureEvent&)>(&freeClick));
+    EXPECT_EQ(entryCount(manager), 5u);
 
     const Vector3 where(1, 2, 3);
     EXPECT_TRUE(manager.getEventThrower<ClickGestureEvent>("GESTURE.Click")(7, where).succeeded());
     EXPECT_EQ(a.count, 2);
     EXPECT_EQ(b.count, 1);
     EXPECT_EQ(a.last, 7);
+    EXPECT_EQ(freeClicks, 2);
 
     // Release: the entry leaves the table once; the proxy is then unregistered and destroyed.
     IEventListenerCallerManager& callers = manager.getCallerManager();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -147,6 +148,25 @@ TEST(ThreadedCommands, HandlesOnSeveralThreadsEachGetTheirOwnValues) {
         thread.join();
     }
     EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(ThreadedCommands, ModeZeroReturnsOnlyOnceTheValueIsThere) {
+    test::InProcessCommandManager manager(true);
+    manager.add<String(unsigned int)>("echo", Function<String(unsigned int)>(&echo));
+    std::atomic<bool> returned{false};
+    std::string value;
+    std::thread caller([&] {
+        CommandHandle<String(unsigned int)> handle(&manager, "echo");
+        const Return<String> r = handle.call(77u, 0, 0);
+        value = r.succeeded() ? r.get().ptr() : "failed";
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(returned.load());
+    manager.release();
+    caller.join();
+    EXPECT_TRUE(returned.load());
+    EXPECT_EQ(value, "77");
 }
 
 TEST(ThreadedServices, FatalErrorReadsSeeAWholeValue) {

@@ -179,10 +179,11 @@ HRESULT Direct3D::CheckDeviceMultiSampleType(uint32_t adapter, D3DDEVTYPE type, 
   return ok ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
-HRESULT Direct3D::CreateDevice(uint32_t adapter, D3DDEVTYPE type, void* focusWindow, uint32_t, D3DPRESENT_PARAMETERS* params,
-                               std::unique_ptr<Device>* out) {
+HRESULT Direct3D::CreateDevice(uint32_t adapter, D3DDEVTYPE type, void* focusWindow, uint32_t behaviorFlags,
+                               D3DPRESENT_PARAMETERS* params, std::unique_ptr<Device>* out) {
   if (!out || !params || !Adapter(adapter)) return D3DERR_INVALIDCALL;
   if (!Caps(adapter, type)) return D3DERR_NOTAVAILABLE;
+  if (factory_) return factory_(adapter, type, behaviorFlags, params, out);
   void* window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
   std::string error;
   std::unique_ptr<GlContext> context = window ? CreateWindowContext(window, &error) : CreateHeadlessContext(&error);

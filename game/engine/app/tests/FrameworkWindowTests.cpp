@@ -215,6 +215,41 @@ TEST_F(FrameworkWindowTest, AltEnterTogglesTheWindowIntoTheModeAndBack) {
     EXPECT_TRUE(test::Warnings().empty());
 }
 
+// The machine's adapters (the X server's screen) and an OpenGL device on the window itself.
+TEST_F(FrameworkWindowTest, CreatesTheWindowsOwnDeviceFromTheSystemAdapters) {
+    fw->Direct3D = Direct3D::CreateFromSystem();
+    ASSERT_GE(fw->Direct3D->GetAdapterCount(), 1u);
+    D3DDISPLAYMODE desktop{};
+    ASSERT_EQ(fw->Direct3D->GetAdapterDisplayMode(0, &desktop), D3D_OK);
+    const win::Rect screen = win::Window::DesktopRect();
+    EXPECT_EQ(desktop.Width, static_cast<uint32_t>(screen.Width()));
+    EXPECT_EQ(desktop.Height, static_cast<uint32_t>(screen.Height()));
+    fw->Enumeration.Direct3D = fw->Direct3D;
+    fw->Enumeration.ConfirmDevice = &CD3DAppFramework::ConfirmDeviceCallback;
+    ASSERT_EQ(fw->Enumeration.Enumerate(), 0);
+    ASSERT_EQ(fw->ChooseInitialSettings(), 0);
+    ASSERT_TRUE(fw->DeviceSettings.IsWindowed);
+    ASSERT_EQ(fw->InitializeDevice(), 0);
+    Device* device = fw->GetDevice();
+    ASSERT_NE(device, nullptr);
+    const win::Rect client = window->ClientRect();
+    EXPECT_EQ(device->PresentParameters().BackBufferWidth, static_cast<uint32_t>(client.Width()));
+    EXPECT_EQ(device->PresentParameters().BackBufferHeight, static_cast<uint32_t>(client.Height()));
+    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF204060, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(device->Present(), D3D_OK);
+
+    window->SetWindowPos(40, 30, 360, 280, true);
+    Drain();
+    EXPECT_EQ(fw->HandleSizeChange(), 0);
+    const win::Rect resized = window->ClientRect();
+    Ref<Surface> back;
+    ASSERT_EQ(device->GetBackBuffer(back.put()), D3D_OK);
+    EXPECT_EQ(back->Width(), static_cast<uint32_t>(resized.Width()));
+    EXPECT_EQ(back->Height(), static_cast<uint32_t>(resized.Height()));
+    EXPECT_EQ(device->Present(), D3D_OK);
+    EXPECT_TRUE(test::Warnings().empty());
+}
+
 // The platform mouse over the window's system mouse.
 class PlatformMouseWindowTest : public FrameworkWindowTest {
 protected:

@@ -345,6 +345,33 @@ TEST_F(FrameworkTest, ToggleFullScreenResetsTheSameDeviceIntoTheMode) {
     fw.FinalCleanup();
 }
 
+// After the switch to the reference rasterizer the full-screen use still names the hardware device:
+// toggling makes a new device instead of resetting the old one.
+TEST_F(FrameworkTest, ToggleToAnotherDeviceTypeRecreatesTheDevice) {
+    LoggingFramework fw;
+    bool halWorks = false;
+    Attach(fw, {MakeAdapter("Main", {{1280, 720, 60, X8}}, {1920, 1080, 60, X8})},
+           [&](uint32_t, D3DDEVTYPE type, uint32_t, D3DPRESENT_PARAMETERS* pp, std::unique_ptr<Device>* out) {
+               if (type == D3DDEVTYPE_HAL && !halWorks) return E_FAIL;
+               *out = std::make_unique<RecordingDevice>(*pp);
+               return D3D_OK;
+           });
+    ASSERT_EQ(fw.ChooseInitialSettings(), 0);
+    ASSERT_EQ(fw.InitializeDevice(), 0);
+    ASSERT_EQ(fw.DeviceSettings.DevType(), D3DDEVTYPE_REF);
+    fw.Pause(false);
+    fw.calls.clear();
+    halWorks = true;
+    ASSERT_EQ(fw.ToggleFullScreen(), 0);
+    EXPECT_EQ(fw.DeviceSettings.DevType(), D3DDEVTYPE_HAL);
+    EXPECT_FALSE(fw.Windowed);
+    EXPECT_EQ(fw.Recording()->CountOf("Reset"), 0u);  // a new device, not a reset one
+    EXPECT_EQ(fw.calls, (std::vector<std::string>{"InvalidateDeviceObjects", "DeleteDeviceObjects", "InitDeviceObjects",
+                                                  "RestoreDeviceObjects", "OnClientSizeChanged"}));
+    EXPECT_TRUE(fw.Active);
+    fw.FinalCleanup();
+}
+
 TEST_F(FrameworkTest, ToggleFailureReturnsToWindowedAndShowsTheResetTextOnce) {
     const struct { HRESULT failure; HRESULT shown; } cases[] = {
         {D3DERR_DEVICELOST, kD3DAppErrResettingDevice}, {D3DERR_OUTOFVIDEOMEMORY, D3DERR_OUTOFVIDEOMEMORY}};

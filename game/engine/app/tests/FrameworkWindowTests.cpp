@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FrameworkTestSupport.h"
+#include "app/CDisplay.h"
 #include "app/CPlatformMouse.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/MessageQueue.h"
@@ -248,6 +249,46 @@ TEST_F(FrameworkWindowTest, CreatesTheWindowsOwnDeviceFromTheSystemAdapters) {
     EXPECT_EQ(back->Height(), static_cast<uint32_t>(resized.Height()));
     EXPECT_EQ(device->Present(), D3D_OK);
     EXPECT_TRUE(test::Warnings().empty());
+}
+
+TEST_F(FrameworkWindowTest, MaximisedSizesResetTheDeviceButAreNotSavedAsPlacement) {
+    CreateDevice();
+    fw->Pause(false);
+    const win::Rect saved = fw->SavedPlacement;
+    window->SetWindowPos(10, 10, 500, 400, true);
+    Drain();
+    window->Send(win::kMsgSize, win::kSizeMaximized, 0);
+    EXPECT_TRUE(fw->Maximized);
+    EXPECT_EQ(fw->Recording()->CountOf("Reset"), 1u);
+    EXPECT_EQ(fw->SavedPlacement, saved);
+    window->SetWindowPos(40, 30, 320, 240, true);
+    Drain();
+    window->Send(win::kMsgSize, win::kSizeRestored, 0);
+    EXPECT_FALSE(fw->Maximized);
+    EXPECT_EQ(fw->Recording()->CountOf("Reset"), 2u);
+    EXPECT_EQ(fw->SavedPlacement, window->WindowRect());
+}
+
+TEST_F(FrameworkWindowTest, SystemDisplayModesComeFromTheXServer) {
+    SetDisplayModeSource(nullptr);
+    const CDisplayMode desktop = GetSystemDisplayMode(-1);
+    const win::Rect screen = win::Window::DesktopRect();
+    EXPECT_EQ(desktop.Width, screen.Width());
+    EXPECT_EQ(desktop.Height, screen.Height());
+    EXPECT_EQ(desktop.BitsPerPixel, 32);  // a 24-bit screen keeps its pixels in 32 bits
+    EXPECT_TRUE(IsDisplayModeSupported(CDisplayMode{desktop.Width, desktop.Height, 0, false, 0, false}));
+    // The game's policy: the desktop mode, whatever the ini asked for.
+    CDisplay display;
+    display.DefaultMode = CDisplayMode{1280, 720, 32, false, 60, false};
+    display.AddCompatibleMode({1280, 720, 32, false, 60, false});
+    display.AddCompatibleMode({1920, 1080, 32, false, 60, false});
+    display.RequirementKind = DISPLAY_REQUIREMENT_Desktop;
+    display.FallbackPolicy = DISPLAY_FALLBACK_LargestCompatible;
+    display.MatchPolicy = DISPLAY_MATCH_Equal;
+    display.CheckRequiredMode();
+    EXPECT_TRUE(display.IsModeAccepted);
+    EXPECT_EQ(display.SelectedMode.Width, screen.Width());
+    EXPECT_EQ(display.SelectedMode.Height, screen.Height());
 }
 
 // The platform mouse over the window's system mouse.

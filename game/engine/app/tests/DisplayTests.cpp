@@ -186,6 +186,7 @@ TEST_F(DisplayTest, SingletonLivesUntilDeleted) {
     EXPECT_EQ(CDisplay::Instance(), nullptr);
     CDisplay* d = CDisplay::Get();
     EXPECT_EQ(CDisplay::Get(), d);
+    EXPECT_EQ(CDisplay::CreateInstance(), d);  // creation by name too
     EXPECT_EQ(CDisplay::Instance(), d);
     d->Initialize();
     d->Uninitialize();

@@ -162,6 +162,14 @@ TEST_F(FrameworkWindowTest, FullScreenRefusesFrameCommandsAndAnswersClientHits) 
     EXPECT_EQ(window->Send(win::kMsgPowerBroadcast, 4, 0), 0);
 }
 
+TEST_F(FrameworkWindowTest, WindowCannotShrinkBelowTheMinimumTrackingSize) {
+    window->Send(win::kMsgGetMinMaxInfo, 0, 0);
+    window->SetWindowPos(40, 30, 50, 40, true);
+    Drain();
+    EXPECT_GE(window->ClientRect().Width(), 100);
+    EXPECT_GE(window->ClientRect().Height(), 100);
+}
+
 TEST_F(FrameworkWindowTest, PaintRendersOnlyWhileInactiveWithObjectsReady) {
     CreateDevice();
     window->Send(win::kMsgPaint, 0, 0);  // inactive: the paint shows the last scene

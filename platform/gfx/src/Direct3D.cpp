@@ -68,7 +68,9 @@ D3DCAPS9 StandardCaps(D3DDEVTYPE type, uint32_t adapter) {
 
 Direct3D* Direct3D::CreateFromSystem() {
   std::vector<AdapterInfo> adapters;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+  // The program asks for its adapters before it opens a window: start the video subsystem here
+  // (it stays up for the window). Without a display server this fails and the adapter is headless.
+  if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
     for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
       const char* name = SDL_GetDisplayName(d);
       AdapterInfo a = HeadlessAdapter(name ? name : "display");
@@ -179,10 +181,11 @@ HRESULT Direct3D::CheckDeviceMultiSampleType(uint32_t adapter, D3DDEVTYPE type, 
   return ok ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
-HRESULT Direct3D::CreateDevice(uint32_t adapter, D3DDEVTYPE type, void* focusWindow, uint32_t, D3DPRESENT_PARAMETERS* params,
-                               std::unique_ptr<Device>* out) {
+HRESULT Direct3D::CreateDevice(uint32_t adapter, D3DDEVTYPE type, void* focusWindow, uint32_t behaviorFlags,
+                               D3DPRESENT_PARAMETERS* params, std::unique_ptr<Device>* out) {
   if (!out || !params || !Adapter(adapter)) return D3DERR_INVALIDCALL;
   if (!Caps(adapter, type)) return D3DERR_NOTAVAILABLE;
+  if (factory_) return factory_(adapter, type, behaviorFlags, params, out);
   void* window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
   std::string error;
   std::unique_ptr<GlContext> context = window ? CreateWindowContext(window, &error) : CreateHeadlessContext(&error);

@@ -3,6 +3,7 @@
 // creates devices. The adapter list comes from the machine (SDL's displays, or one headless
 // adapter) or is handed in by tests.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,7 +31,8 @@ D3DCAPS9 StandardCaps(D3DDEVTYPE type, uint32_t adapter);
 class Direct3D : public Unknown {
  public:
   explicit Direct3D(std::vector<AdapterInfo> adapters) : adapters_(std::move(adapters)) {}
-  // The machine's adapters: SDL's displays when its video subsystem runs, else one headless adapter.
+  // The machine's adapters: SDL's displays (the video subsystem is started when it is not yet), else
+  // one headless adapter.
   static Direct3D* CreateFromSystem();
 
   uint32_t GetAdapterCount() const { return static_cast<uint32_t>(adapters_.size()); }
@@ -51,10 +53,17 @@ class Direct3D : public Unknown {
   HRESULT CreateDevice(uint32_t adapter, D3DDEVTYPE type, void* focusWindow, uint32_t behaviorFlags,
                        D3DPRESENT_PARAMETERS* params, std::unique_ptr<Device>* out);
 
+  // Replaces how CreateDevice makes a device once the adapter and device type passed their checks
+  // (tests: recording devices, failures); an empty function restores the OpenGL devices.
+  using DeviceFactory = std::function<HRESULT(uint32_t adapter, D3DDEVTYPE type, uint32_t behaviorFlags,
+                                              D3DPRESENT_PARAMETERS* params, std::unique_ptr<Device>* out)>;
+  void SetDeviceFactory(DeviceFactory factory) { factory_ = std::move(factory); }
+
  private:
   const AdapterInfo* Adapter(uint32_t index) const { return index < adapters_.size() ? &adapters_[index] : nullptr; }
   const D3DCAPS9* Caps(uint32_t adapter, D3DDEVTYPE type) const;
   std::vector<AdapterInfo> adapters_;
+  DeviceFactory factory_;
 };
 
 }  // namespace gfx

@@ -1,0 +1,189 @@
+#include "app/CPlatformMouse.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/window/Cursor.h"
+#include "platform/window/SystemMouse.h"
+#include "platform/window/Window.h"
+
+namespace brisko {
+namespace {
+
+CPlatformMouse* g_mouse = nullptr;
+CPlatformMouse::RootSizeGetter g_rootSize = nullptr;
+
+}  // namespace
+
+BRISKO_IMPLEMENT_CLASS_COMMON(CPlatformMouse, CBaseClass, true, &CPlatformMouse::CreateInstance)
+// The factory hands out the one instance.
+CBaseClass* CPlatformMouse::CreateInstance() { return Get(); }
+void CPlatformMouse::RegisterProperties(CClassInfo*) {}
+
+CPlatformMouse::CPlatformMouse() { BRISKO_CONSTRUCT_CLASS(); }
+
+CPlatformMouse::~CPlatformMouse() {
+    if (g_mouse == this) g_mouse = nullptr;
+}
+
+CPlatformMouse* CPlatformMouse::Get() {
+    if (!g_mouse) {
+        g_mouse = new CPlatformMouse();
+        CObjectRegistry::Get()->AddLiveObject(g_mouse);
+    }
+    return g_mouse;
+}
+
+CPlatformMouse* CPlatformMouse::Instance() { return g_mouse; }
+
+void CPlatformMouse::SetRootSizeGetter(RootSizeGetter getter) { g_rootSize = getter; }
+
+Result CPlatformMouse::Initialize() {
+    if (Failed(CBaseClass::Initialize())) return kGenericFailure;
+    // Without a device the toolkit still works through the window's mouse messages.
+    if (Succeeded(CreateDevice())) {
+        SwapButtons = m_device->ButtonsSwapped();
+        ReadState();
+    }
+    return kOk;
+}
+
+Result CPlatformMouse::Uninitialize() {
+    if (m_device) {
+        m_device->Unacquire();
+        m_device.reset();
+    }
+    return CBaseClass::Uninitialize();
+}
+
+Result CPlatformMouse::CreateDevice() {
+    m_device = std::make_unique<win::SystemMouse>();
+    if (m_device->SetCooperativeLevel(Window, Exclusive) != win::InputResult::Ok) return kGenericFailure;
+    if (m_device->SetBufferSize(kBufferSize) != win::InputResult::Ok) return kGenericFailure;
+    if (m_device->Acquire() != win::InputResult::Ok) return kGenericFailure;
+    return kOk;
+}
+
+void CPlatformMouse::Reacquire() {
+    if (!m_device) return;
+    while (m_device->Acquire() == win::InputResult::InputLost) {
+    }
+}
+
+Result CPlatformMouse::ReadState() {
+    if (!m_device) return kGenericFailure;
+    win::MouseState state{};
+    if (m_device->GetState(state) != win::InputResult::Ok) {
+        Reacquire();
+        return kGenericFailure;
+    }
+    for (int b = 0; b < kButtonCount; ++b) Buttons[MapButton(b)] = (state.buttons[b] & 0x80) != 0;
+    return kOk;
+}
+
+Result CPlatformMouse::Update(float) { return ReadBufferedData(); }
+
+Result CPlatformMouse::ReadBufferedData() {
+    if (!m_device) return kGenericFailure;
+    win::MouseEventRecord events[kBufferSize];
+    uint32_t count = kBufferSize;
+    // An overflow counts as a failure too: the events of this read are dropped.
+    if (m_device->GetBufferedData(events, count) != win::InputResult::Ok) {
+        Reacquire();
+        return kGenericFailure;
+    }
+    if (count == 0) {
+        Flush();
+        return kOk;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const win::MouseEventRecord& e = events[i];
+        // Motion of one sequence is reported together.
+        if (e.sequence != LastSequence) {
+            Flush();
+            LastSequence = e.sequence;
+        }
+        const int32_t data = static_cast<int32_t>(e.data);
+        switch (e.offset) {
+        case win::SystemMouse::kOffsetX: PendingX += data; break;
+        case win::SystemMouse::kOffsetY: PendingY += data; break;
+        case win::SystemMouse::kOffsetZ: PendingZ += data; break;
+        default:
+            if (e.offset >= win::SystemMouse::kOffsetButton0 &&
+                e.offset < win::SystemMouse::kOffsetButton0 + static_cast<uint32_t>(kButtonCount)) {
+                const int button = MapButton(static_cast<int>(e.offset - win::SystemMouse::kOffsetButton0));
+                const bool pressed = (e.data & 0x80) != 0;
+                // A handler may end the capture and clear the handlers: call a copy.
+                ButtonHandler handler = pressed ? OnButtonDown : OnButtonUp;
+                if (DragCaptured && handler) handler(button);
+                Buttons[button] = pressed;
+            }
+            break;
+        }
+    }
+    return kOk;
+}
+
+void CPlatformMouse::Flush() {
+    if (DragCaptured && OnMove) {
+        MoveHandler handler = OnMove;
+        handler(PendingX, PendingY, PendingZ);
+    }
+    TotalMotionX += std::abs(static_cast<int64_t>(PendingX));
+    TotalMotionY += std::abs(static_cast<int64_t>(PendingY));
+    if (DragCaptured && MoveWithDrag) {
+        PositionX += PendingX;
+        PositionY += PendingY;
+        Clamp();
+    }
+    PendingX = PendingY = PendingZ = 0;
+}
+
+void CPlatformMouse::Clamp() {
+    if (ClampRect.IsEmpty()) return;
+    PositionX = std::clamp(PositionX, ClampRect.left, ClampRect.right);
+    PositionY = std::clamp(PositionY, ClampRect.top, ClampRect.bottom);
+}
+
+void CPlatformMouse::SetPosition(int32_t x, int32_t y) {
+    PositionX = x;
+    PositionY = y;
+    Clamp();
+    if (DragCaptured && Window && Window->IsAlive()) win::SetCursorPos(Window->ClientToScreen({PositionX, PositionY}));
+}
+
+void CPlatformMouse::ClipToRoot() {
+    if (!Window || !Window->IsAlive()) return;
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!g_rootSize || !g_rootSize(&width, &height)) {
+        const win::Rect client = Window->ClientRect();
+        width = client.Width();
+        height = client.Height();
+    }
+    const win::Point origin = Window->ClientToScreen({0, 0});
+    const win::Rect rect{origin.x, origin.y, origin.x + width, origin.y + height};
+    win::ClipCursor(*Window, &rect);
+}
+
+void CPlatformMouse::BeginDragCapture(ButtonHandler onButtonUp, MoveHandler onMove) {
+    if (!DragCaptured) ClipToRoot();
+    MoveWithDrag = false;
+    DragCaptured = true;
+    OnButtonUp = std::move(onButtonUp);
+    OnMove = std::move(onMove);
+}
+
+void CPlatformMouse::EndDragCapture() {
+    if (DragCaptured && Window && Window->IsAlive()) {
+        win::ClipCursor(*Window, nullptr);
+        win::SetCursorPos(Window->ClientToScreen({PositionX, PositionY}));
+    }
+    OnButtonDown = nullptr;
+    OnButtonUp = nullptr;
+    OnMove = nullptr;
+    DragCaptured = false;
+    MoveWithDrag = false;
+}
+
+}  // namespace brisko

@@ -38,7 +38,7 @@ private:
 };
 
 NetworkPODDeserializer::NetworkPODDeserializer()
-    : bytes(nullptr), length(0), position(0), fault(nullptr), faultOffset(0), depth(0), mapperEntries(0) {}
+    : bytes(nullptr), length(0), position(0), fault(nullptr), faultOffset(0), depth(0), mapperEntries(0), memoryBudget(kMemorySlack) {}
 
 NetworkPODDeserializer::~NetworkPODDeserializer() = default;
 
@@ -51,6 +51,7 @@ void NetworkPODDeserializer::setData(const void* data, uint32_t n) {
     fault = nullptr;
     depth = 0;
     mapperEntries = 0;
+    memoryBudget = kMemorySlack + kMemoryPerPayloadByte * length;
 }
 
 void NetworkPODDeserializer::setData(const ByteString& payload) {
@@ -62,6 +63,7 @@ void NetworkPODDeserializer::setData(const ByteString& payload) {
     fault = nullptr;
     depth = 0;
     mapperEntries = 0;
+    memoryBudget = kMemorySlack + kMemoryPerPayloadByte * length;
 }
 
 void NetworkPODDeserializer::clear() { setData(ByteString()); }
@@ -96,6 +98,14 @@ bool NetworkPODDeserializer::readBytes(void* destination, uint32_t n) {
         position += n;
     }
     return true;
+}
+
+bool NetworkPODDeserializer::checkComplete() const {
+    if (!failed()) {
+        return true;
+    }
+    NetworkReport::reportError(status(), false);
+    return false;
 }
 
 Return<void> NetworkPODDeserializer::resultOf(Error& error) { return ReceivedResult(error); }
@@ -332,7 +342,8 @@ void NetworkPODDeserializer::read(Image& value) {
         fail("image pixels exceed the payload");
         return;
     }
-    value.resize(infos, true, 16);
+    // Same description as before: the buffer is reused (the pixels are all overwritten).
+    value.resize(infos, false, 16);
     if (total == 0) {
         return;  // no pixels travel (an unknown depth, or an empty image)
     }

@@ -47,6 +47,9 @@ public:
     static constexpr uint32_t kMaxMapperEntries = 4096;
     static constexpr uint32_t kMaxMapperEntriesPerPayload = 65536;
     static constexpr uint32_t kMalformedCode = 256;
+    // Memory the arrays of one payload may take: this many times its size, plus the slack.
+    static constexpr uint64_t kMemoryPerPayloadByte = 16;
+    static constexpr uint64_t kMemorySlack = 1u << 20;
 
     NetworkPODDeserializer();
     virtual ~NetworkPODDeserializer();
@@ -111,6 +114,14 @@ public:
             fail("array count exceeds the payload");
             return;
         }
+        // In memory an element can be far larger than its form (a result is one byte on the
+        // wire): the arrays of one payload share a budget of memory proportional to it.
+        const uint64_t bytesNeeded = uint64_t{count} * sizeof(E);
+        if (bytesNeeded > memoryBudget) {
+            fail("arrays exceed the memory the payload can justify");
+            return;
+        }
+        memoryBudget -= bytesNeeded;
         values.resize(count);
         for (unsigned int i = 0; i < count && !failed(); ++i) {
             readValue(values[i]);
@@ -159,6 +170,9 @@ public:
     bool failed() const { return fault != nullptr; }
     // Success, or "Malformed message payload: <what> at byte <offset> of <size>" (256).
     Return<void> status() const;
+    // True when the message was read without a fault; otherwise reports the status (not
+    // fatal) so that the owner drops this message and keeps the connection.
+    bool checkComplete() const;
     uint32_t getPosition() const { return position; }
     uint32_t remaining() const { return length - position; }
 
@@ -220,6 +234,7 @@ protected:
     uint32_t faultOffset;
     uint32_t depth;
     uint32_t mapperEntries;
+    uint64_t memoryBudget;
 };
 
 // The reader the remote managers use; it adds nothing to the plain-data reader.

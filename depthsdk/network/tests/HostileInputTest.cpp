@@ -80,6 +80,8 @@ TEST(HostileInput, LyingCountsSizesAndNestingAreRefused) {
                                       "00000000 00000000 00000005 00 00",
          "values nested too deeply"},
         {"result flag then nothing", id(2000120), "payload ends early"},
+        {"a million one-byte results", id(2000072) + "00100000" + repeat("01", 1 << 20),
+         "arrays exceed the memory the payload can justify"},
     };
     test::ReportRecorder reports;
     for (const HostileCase& c : cases) {
@@ -106,8 +108,15 @@ TEST(HostileInput, AfterAFaultEveryReadYieldsZeroAndTheStatusKeepsTheFirstFault)
     in.read(text);
     EXPECT_STREQ(text.ptr(), "keep");
     EXPECT_STREQ(in.status().getDescription().ptr(), "Malformed message payload: payload ends early at byte 0 of 3");
+    test::ReportRecorder reports;
+    EXPECT_FALSE(in.checkComplete());
+    ASSERT_EQ(reports.reports().size(), 1u);
+    EXPECT_EQ(reports.reports()[0].message, "Malformed message payload: payload ends early at byte 0 of 3");
+    EXPECT_FALSE(reports.reports()[0].fatal);
     in.setData(test::Bytes{1}.data(), 1);
     EXPECT_TRUE(in.status().succeeded());
+    EXPECT_TRUE(in.checkComplete());
+    EXPECT_EQ(reports.reports().size(), 1u);
 }
 
 }  // namespace

@@ -352,17 +352,9 @@ void NetworkPODDeserializer::read(Image& value) {
     if (elementBytes == 1) {
         std::memcpy(out, in, total);
     } else if (elementBytes == 2) {
-        for (uint64_t i = 0; i < count; ++i, in += 2, out += 2) {
-            out[0] = in[1];
-            out[1] = in[0];
-        }
+        wire::swapBytes16(out, in, count);
     } else {
-        for (uint64_t i = 0; i < count; ++i, in += 4, out += 4) {
-            out[0] = in[3];
-            out[1] = in[2];
-            out[2] = in[1];
-            out[3] = in[0];
-        }
+        wire::swapBytes32(out, in, count);
     }
     position += static_cast<uint32_t>(total);
 }

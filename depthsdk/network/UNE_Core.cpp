@@ -77,7 +77,8 @@ UNE_Core::UNE_Core()
       listening(0),
       replyQueues(0),
       queuedBytes(0),
-      queuedMessages(0) {
+      queuedMessages(0),
+      payloadPool(ByteStringPool::create()) {
     for (auto& w : watched) {
         w.store(false);
     }
@@ -445,7 +446,7 @@ void UNE_Core::run() {
 
 void UNE_Core::receiveLoop() {
     SocketSource source(*connection);
-    UneFrameParser parser(source);
+    UneFrameParser parser(source, payloadPool);
     while (isConnected() && !stopRequested && !connectionError) {
         switch (parser.step()) {
             case UneFrameParser::Event::Message:

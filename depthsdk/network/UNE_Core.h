@@ -128,6 +128,7 @@ private:
     std::atomic<uint64_t> queuedBytes;
     std::atomic<uint32_t> queuedMessages;
 
+    std::shared_ptr<ByteStringPool> payloadPool;
     std::atomic<bool> watched[256];
     BlockingQueue<uint8_t> readyTypes;
 

@@ -187,19 +187,11 @@ void UNE_PODSerializer::write(const Image& value) {
     const size_t start = buffer.size();
     buffer.resize(start + count * elementBytes);
     uint8_t* out = buffer.data() + start;
+    // Pixels are little-endian in memory.
     if (elementBytes == 2) {
-        for (uint64_t i = 0; i < count; ++i, raw += 2, out += 2) {
-            // Pixels are little-endian in memory.
-            out[0] = raw[1];
-            out[1] = raw[0];
-        }
+        wire::swapBytes16(out, raw, count);
     } else {
-        for (uint64_t i = 0; i < count; ++i, raw += 4, out += 4) {
-            out[0] = raw[3];
-            out[1] = raw[2];
-            out[2] = raw[1];
-            out[3] = raw[0];
-        }
+        wire::swapBytes32(out, raw, count);
     }
 }
 

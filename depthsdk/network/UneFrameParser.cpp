@@ -10,7 +10,8 @@ constexpr uint8_t kFarewell[3] = {'B', 'Y', 'E'};
 constexpr uint32_t kDiscardChunk = 64 * 1024;
 }  // namespace
 
-UneFrameParser::UneFrameParser(Source& s) : source(s), state(1), header{}, skipped(0) {
+UneFrameParser::UneFrameParser(Source& s, std::shared_ptr<ByteStringPool> p)
+    : source(s), pool(std::move(p)), state(1), header{}, skipped(0) {
     buffer.reserve(2 * UneMessageHeader::kSize);
 }
 
@@ -102,7 +103,7 @@ UneFrameParser::Event UneFrameParser::step() {
                 // Reserved for local posts: the payload is read and dropped.
                 return discard(header.length) ? Event::None : (state = 0, Event::Broken);
             }
-            ByteString body(header.length);
+            ByteString body = pool ? pool->take(header.length) : ByteString(header.length);
             if (!source.read(body.data(), header.length)) {
                 state = 0;
                 return Event::Broken;

@@ -5,6 +5,7 @@
 // in step. The bytes come from a source; complete messages go to a sink.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ByteString.h"
@@ -22,7 +23,8 @@ public:
 
     enum class Event { None, Message, Farewell, Broken };
 
-    explicit UneFrameParser(Source& source);
+    // Payload storage comes from pool when one is given.
+    explicit UneFrameParser(Source& source, std::shared_ptr<ByteStringPool> pool = nullptr);
 
     // Starts over at a message boundary (a new connection).
     void reset();
@@ -42,6 +44,7 @@ private:
     bool discard(uint32_t n);
 
     Source& source;
+    std::shared_ptr<ByteStringPool> pool;
     std::vector<uint8_t> buffer;
     int state;
     UneMessageHeader header;

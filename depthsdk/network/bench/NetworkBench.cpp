@@ -228,6 +228,21 @@ void BM_RawTcpStreamImages(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
+// Encoding and decoding alone, without the connection.
+void BM_ImageEncodeDecode(benchmark::State& state) {
+    const MV::Image image = imageFor(state.range(0));
+    MV::UNE_PODSerializer out;
+    MV::NetworkPODDeserializer in;
+    MV::Image received;
+    for (auto _ : state) {
+        out.clear();
+        out.write(image);
+        in.setData(out.data(), out.size());
+        in.read(received);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * out.size());
+}
+
 void payloadSizes(benchmark::internal::Benchmark* b) {
     for (int64_t size : {int64_t{0}, int64_t{64}, int64_t{1024}, int64_t{16384}, int64_t{262144}, int64_t{1048576}, int64_t{4194304}, int64_t{kMaxPayload}}) {
         b->Arg(size);
@@ -243,5 +258,6 @@ BENCHMARK(BM_RawTcpRoundTrip)->Apply(payloadSizes);
 BENCHMARK(BM_EngineRoundTrip)->Apply(payloadSizes);
 BENCHMARK(BM_RawTcpStreamImages)->Apply(imageKinds);
 BENCHMARK(BM_EnginePushImages)->Apply(imageKinds);
+BENCHMARK(BM_ImageEncodeDecode)->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
-// The engine against plain TCP on 127.0.0.1, in one run: round-trip latency of a request and
-// its reply for payloads from 0 B to 16 MiB - 1, and the rate of pushed images (encoded,
-// framed, filed, taken and decoded), each beside the same traffic over raw no-delay sockets.
+// The client engine against plain TCP on 127.0.0.1, in one run: round-trip latency of a
+// request and its reply for payloads from 0 B to 16 MiB - 1, and the rate of pushed images
+// (received, filed, taken and decoded), each beside the same traffic over raw no-delay
+// sockets. The peer stands for the engine server, which lies outside the system.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -23,26 +24,6 @@ using MV::UNE_Core;
 
 constexpr uint32_t kMaxPayload = MV::UneMessageHeader::kMaxPayload;
 
-// A connected server and client engine.
-struct EnginePair {
-    UNE_Core server;
-    UNE_Core client;
-    EnginePair() {
-        UNE_Core::Timeouts t;
-        t.acceptMs = 20;
-        server.setTimeouts(t);
-        server.start();
-        while (server.boundPort() == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        client.setServerMode(false);
-        client.port = server.boundPort();
-        client.start();
-        client.waitConnected(5000);
-        server.waitConnected(5000);
-    }
-};
-
 // A connected pair of raw sockets with the engine's options.
 struct RawPair {
     std::unique_ptr<MV::SocketServer> listener;
@@ -55,37 +36,42 @@ struct RawPair {
     }
 };
 
+// The engine server is outside the system: a plain socket peer answers each request with a
+// reply of the same size under its id, so the figure is the client engine's own cost.
 void BM_EngineRoundTrip(benchmark::State& state) {
     const uint32_t size = static_cast<uint32_t>(state.range(0));
-    EnginePair pair;
-    pair.server.watchType(MV::SendCommand);
-    std::atomic<bool> stop{false};
-    // The peer answers every request with a reply of the same size under its id.
+    MV::SocketServer listener(0, 1, false);
+    UNE_Core client;
+    client.setServerMode(false);
+    client.port = listener.boundPort();
+    client.start();
+    std::unique_ptr<MV::UNE_Socket> peer = listener.accept(5000);
+    client.waitConnected(5000);
     std::thread echo([&] {
-        while (!stop) {
-            if (pair.server.waitReadyType().failed()) {
-                continue;
+        std::vector<uint8_t> message(MV::UneMessageHeader::kSize + size);
+        while (peer->receiveExactly(message.data(), MV::UneMessageHeader::kSize)) {
+            MV::UneMessageHeader header = MV::UneMessageHeader::decode(message.data());
+            if (header.length != size || !peer->receiveExactly(message.data() + MV::UneMessageHeader::kSize, size)) {
+                return;
             }
-            uint64_t id = 0;
-            MV::Return<ByteString> request = pair.server.receiveAnyMessage(MV::SendCommand, id);
-            if (request.failed()) {
-                continue;
+            header.type = MV::SendCommandReply;
+            header.encode(message.data());
+            if (!peer->sendBytes(message.data(), message.size())) {
+                return;
             }
-            const ByteString& payload = request.get();
-            pair.server.sendMessageWithId(payload.data(), payload.size(), MV::SendCommandReply, id);
         }
     });
     std::vector<uint8_t> payload(size, 0x5A);
     for (auto _ : state) {
-        const uint64_t id = pair.client.sendMessage(payload.data(), size, MV::SendCommand);
-        MV::Return<ByteString> reply = pair.client.receiveMessage(MV::SendCommandReply, id);
+        const uint64_t id = client.sendMessage(payload.data(), size, MV::SendCommand);
+        MV::Return<ByteString> reply = client.receiveMessage(MV::SendCommandReply, id);
         if (reply.failed() || reply.get().size() != size) {
             state.SkipWithError("no reply");
             break;
         }
     }
-    stop = true;
-    pair.client.sendMessage(nullptr, 0, MV::SendCommand);  // wakes the echo
+    client.disconnect();
+    peer->shutdownBoth();
     echo.join();
     state.SetBytesProcessed(int64_t(state.iterations()) * size * 2);
 }
@@ -164,24 +150,37 @@ MV::Image imageFor(int64_t kind) {
     return kind == 0 ? testImage(640, 480, MV::IMAGE_DEPTH_USHORT, 1) : testImage(1280, 720, MV::IMAGE_DEPTH_UCHAR, 3);
 }
 
+// The pushing server is outside the system: a plain socket peer sends framed, encoded images;
+// the client engine receives and files them and the caller decodes each into an image.
 void BM_EnginePushImages(benchmark::State& state) {
     const MV::Image image = imageFor(state.range(0));
-    EnginePair pair;
+    MV::UNE_PODSerializer encoded;
+    encoded.write(image);
+    std::vector<uint8_t> message(MV::UneMessageHeader::kSize);
+    MV::UneMessageHeader{MV::DataFramePush, encoded.size(), 0}.encode(message.data());
+    message.insert(message.end(), encoded.data(), encoded.data() + encoded.size());
+
+    MV::SocketServer listener(0, 1, false);
+    UNE_Core client;
+    client.setServerMode(false);
+    client.port = listener.boundPort();
+    client.start();
+    std::unique_ptr<MV::UNE_Socket> peer = listener.accept(5000);
+    client.waitConnected(5000);
     Credits credits(8);
     std::atomic<bool> stop{false};
     std::thread producer([&] {
-        MV::UNE_PODSerializer out;
         while (credits.take(stop)) {
-            out.clear();
-            out.write(image);
-            pair.server.sendMessageWithId(out.data(), out.size(), MV::DataFramePush, 0);
+            if (!peer->sendBytes(message.data(), message.size())) {
+                return;
+            }
         }
     });
     MV::NetworkPODDeserializer in;
     MV::Image received;
     size_t bytes = 0;
     for (auto _ : state) {
-        MV::Return<ByteString> frame = pair.client.receiveMessage(MV::DataFramePush, 0);
+        MV::Return<ByteString> frame = client.receiveMessage(MV::DataFramePush, 0);
         if (frame.failed()) {
             state.SkipWithError("no frame");
             break;
@@ -194,6 +193,7 @@ void BM_EnginePushImages(benchmark::State& state) {
     stop = true;
     credits.wake();
     producer.join();
+    client.disconnect();
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 

@@ -141,6 +141,33 @@ TEST(Connection, RequestsAndRepliesMeetByIdAndPushesByType) {
     EXPECT_STREQ(none.getError().getMessage().ptr(), "No message are ready");
 }
 
+TEST(Connection, SendersOnSeveralThreadsNeverInterleaveOnTheWire) {
+    Linked link;
+    constexpr int kThreads = 4, kEach = 50;
+    std::vector<std::pair<uint64_t, std::string>> sent[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                // Sizes up to 96 KiB, so that writes are split by the kernel.
+                const std::string payload(static_cast<size_t>((i * 7919 + t * 104729) % 98304), static_cast<char>('a' + t));
+                sent[t].push_back({link.client.sendMessage(payload.data(), static_cast<uint32_t>(payload.size()), MV::SendCommand),
+                                   payload});
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    for (const auto& list : sent) {
+        for (const auto& [id, payload] : list) {
+            MV::Return<ByteString> got = link.server.receiveMessage(MV::SendCommand, id);
+            ASSERT_TRUE(got.succeeded()) << id;
+            EXPECT_EQ(text(got.get()), payload) << id;
+        }
+    }
+}
+
 TEST(Connection, LateRepliesAndRepliesToUnknownIdsAreDropped) {
     test::ReportRecorder reports;
     Linked link(/*clientReceiveMs=*/30);

@@ -256,7 +256,7 @@ bool CMesh::CanBeSkinnedByHardware(CMeshInstance* instance, bool report) {
             }
             const std::string text =
                 "Skinned mesh can not be animated by hardware because of missing shader implementation" + detail;
-            ReportWarning(text.c_str());
+            Warn(text.c_str());
         }
         return false;
     }

@@ -39,14 +39,16 @@ const CSerializerEnum& MeshSkinningStrategySerializer() {
     return s;
 }
 
+// The creator sets the mesh, group and strategy before Initialize, so their defaults are applied
+// at construction.
 void CMeshInstance::RegisterProperties(CClassInfo* ci) {
     using C = CMeshInstance;
-    RegisterPointerProperty<CMesh, C>(ci, "Mesh", "CMesh", &C::m_mesh, &C::GetMesh, nullptr, &C::SetMesh);
+    RegisterPointerProperty<CMesh, C>(ci, "Mesh", "CMesh", &C::m_mesh, &C::GetMesh, &C::SetMesh, &C::SetMesh);
     RegisterPointerProperty<CShaderGroup, C>(ci, "ShaderGroup", "CShaderGroup", &C::m_shaderGroup, &C::GetShaderGroup,
-                                             nullptr, &C::SetShaderGroup);
+                                             &C::SetShaderGroup, &C::SetShaderGroup);
     RegisterEnumProperty<EMeshSkinningStrategy, C>(ci, "Skinning", "EMeshSkinningStrategy",
                                                    MeshSkinningStrategyConverter(), MeshSkinningStrategySerializer(),
-                                                   &C::GetSkinning, nullptr, &C::SetSkinning,
+                                                   &C::GetSkinning, &C::SetSkinning, &C::SetSkinning,
                                                    MESH_SKINNING_STATEGY_PreferSoftware);
 }
 
@@ -221,7 +223,7 @@ bool CMeshInstance::UseHardwareSkinning() {
                (m_skinning != MESH_SKINNING_STATEGY_PreferSoftware || !skinning->GetHasSoftwareSkinningInfo());
     }
     if (m_skinning == MESH_SKINNING_STATEGY_ForceHardware)
-        ReportWarning("Could not use hardware skinning because the hardware skinning info is missing");
+        Warn("Could not use hardware skinning because the hardware skinning info is missing");
     return false;
 }
 

@@ -285,10 +285,10 @@ bool CMeshFileReader::Parser::Mesh() {
             ElementOpen();
             int32_t n;
             if (!Count(n, "BoneInfluenceCount")) return false;
-            std::vector<SkinInfluence> influences;
+            std::vector<FileInfluence> influences;
             influences.reserve(n);
             for (int32_t k = 0; k < n && Ok(); ++k) {
-                SkinInfluence in;
+                FileInfluence in;
                 ElementOpen();
                 in.BoneID = KeyInt();
                 Key();

@@ -11,7 +11,7 @@ int32_t CMeshFileReader::LimitInfluences() {
     int32_t removed = 0;
     const size_t limit = static_cast<size_t>(std::max(maxInfluencesPerVertex, 0));
     for (auto& influences : skinVertices) {
-        std::erase_if(influences, [](const SkinInfluence& in) { return in.Weight == 0.0f; });
+        std::erase_if(influences, [](const FileInfluence& in) { return in.Weight == 0.0f; });
         while (influences.size() > limit) {
             size_t smallest = 0;
             for (size_t i = 1; i < influences.size(); ++i)
@@ -133,7 +133,7 @@ int32_t CMeshFileReader::GetSkinData(int32_t unique, float weights[3], int32_t p
         if (uv.subsetIndex >= 0 && static_cast<size_t>(uv.subsetIndex) < subsets.size())
             palette = &subsets[uv.subsetIndex].palette;
     }
-    static const std::vector<SkinInfluence> kNone;
+    static const std::vector<FileInfluence> kNone;
     const auto& influences =
         uv.VertexID >= 0 && static_cast<size_t>(uv.VertexID) < skinVertices.size() ? skinVertices[uv.VertexID] : kNone;
     for (int i = 0; i < 4; ++i) {

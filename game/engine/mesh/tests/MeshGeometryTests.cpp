@@ -36,7 +36,7 @@ TEST(MeshGeometry, LimitInfluences) {
     for (const auto& c : cases) {
         CMeshFileReader r;
         r.maxInfluencesPerVertex = 4;
-        std::vector<SkinInfluence> v;
+        std::vector<FileInfluence> v;
         for (size_t i = 0; i < c.in.size(); ++i) v.push_back({int32_t(i), c.in[i]});
         r.skinVertices = {v};
         EXPECT_EQ(r.LimitInfluences(), c.removed);

@@ -50,7 +50,7 @@ struct FileMaterial {
     std::vector<Subset> subsets;
 };
 
-struct SkinInfluence {
+struct FileInfluence {
     int32_t BoneID = 0;
     float Weight = 0;
 };
@@ -147,7 +147,7 @@ public:
     std::vector<UniqueVertex> uniqueVertices;
     std::vector<FileMaterial> materials;
     std::vector<int32_t> faceOrder;
-    std::vector<std::vector<SkinInfluence>> skinVertices;
+    std::vector<std::vector<FileInfluence>> skinVertices;
     std::vector<FileBone> skinBones;
     std::vector<FileBone> bones;
     std::vector<FileMorphTarget> morphTargets;

@@ -14,13 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         stream.Attach(copy, size, binary, true);
         brisko::CMeshFileReader reader;
         if (brisko::Succeeded(reader.ReadStream(stream))) {
-            reader.splitBySkinning = !reader.skinVertices.empty();
-            reader.maxBonesPerSubset = reader.splitBySkinning ? 32 : -1;
-            reader.maxInfluencesPerVertex = reader.splitBySkinning ? 4 : -1;
-            reader.LimitInfluences();
-            reader.GroupFacesByMaterial();
-            reader.SplitIntoSubsets();
-            reader.BuildUniqueVertices();
+            reader.PrepareGeometry();
             float w[3];
             int32_t p[4];
             for (size_t u = 0; u < reader.uniqueVertices.size(); ++u)

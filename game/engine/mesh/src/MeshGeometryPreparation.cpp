@@ -6,6 +6,18 @@
 
 namespace brisko {
 
+void CMeshFileReader::PrepareGeometry() {
+    if (!skinVertices.empty()) {
+        splitBySkinning = true;
+        maxBonesPerSubset = 32;
+        maxInfluencesPerVertex = 4;
+        LimitInfluences();
+    }
+    GroupFacesByMaterial();
+    SplitIntoSubsets();
+    BuildUniqueVertices();
+}
+
 int32_t CMeshFileReader::LimitInfluences() {
     if (maxInfluencesPerVertex == -1) return -1;
     int32_t removed = 0;

@@ -71,15 +71,7 @@ CMesh* BuildMesh(CMeshFileReader& r, const std::string& fileName, CPackage* pack
         return nullptr;
     }
     const bool skinned = !r.skinVertices.empty();
-    if (skinned) {
-        r.splitBySkinning = true;
-        r.maxBonesPerSubset = 32;
-        r.maxInfluencesPerVertex = 4;
-        r.LimitInfluences();
-    }
-    r.GroupFacesByMaterial();
-    r.SplitIntoSubsets();
-    r.BuildUniqueVertices();
+    r.PrepareGeometry();
     const int32_t V = static_cast<int32_t>(r.uniqueVertices.size());
     const int32_t F = static_cast<int32_t>(r.faces.size());
     const int32_t S = r.subsetCount;

@@ -11,15 +11,8 @@ namespace brisko {
 namespace {
 
 void Prepare(CMeshFileReader& r, bool skinned) {
-    if (skinned) {
-        r.splitBySkinning = true;
-        r.maxBonesPerSubset = 32;
-        r.maxInfluencesPerVertex = 4;
-        r.LimitInfluences();
-    }
-    r.GroupFacesByMaterial();
-    r.SplitIntoSubsets();
-    r.BuildUniqueVertices();
+    if (!skinned) r.skinVertices.clear();
+    r.PrepareGeometry();
 }
 
 TEST(MeshGeometry, LimitInfluences) {

@@ -123,6 +123,9 @@ public:
     void BuildUniqueVertices();
     int32_t FindUniqueVertex(const UniqueVertex& key) const;
     int32_t GetSkinData(int32_t unique, float weights[3], int32_t palettePositions[4]) const;
+    // The four steps as the mesh loader runs them: skinned meshes (those with skin vertices)
+    // split by palettes of 32 bones with at most 4 influences per vertex.
+    void PrepareGeometry();
 
     int32_t FindMaterialById(int32_t id) const;
     int32_t AddMaterial(int32_t id);

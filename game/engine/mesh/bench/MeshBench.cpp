@@ -48,3 +48,5 @@ BENCHMARK(BM_FindUniqueVertex);
 
 }  // namespace
 }  // namespace brisko
+
+BENCHMARK_MAIN();

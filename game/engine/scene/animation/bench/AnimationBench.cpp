@@ -39,3 +39,5 @@ BENCHMARK(BM_ClipAdvance);
 
 }  // namespace
 }  // namespace brisko
+
+BENCHMARK_MAIN();

@@ -1,4 +1,5 @@
 // brisko-meshgen <data folder>: writes the light-volume meshes the render pipeline loads.
+// The shapes must stay those of the data-set test in tools/tests.
 #include <cstdio>
 #include <filesystem>
 #include <string>

@@ -45,3 +45,33 @@ TEST(MeshShapes, LightVolumesEncloseTheirShapesAndWindOutward) {
 
 }  // namespace
 }  // namespace brisko
+
+#include <fstream>
+#include <sstream>
+
+#include "MeshFileWriter.h"
+
+namespace brisko {
+namespace {
+
+// The data set's light volumes are what the generator writes today.
+TEST(MeshShapes, DataSetLightVolumesMatchTheGenerator) {
+    const struct {
+        const char* file;
+        CMeshFileReader mesh;
+    } cases[] = {
+        {"Sphere.3DO", tools::MakeSphere(8, 12)},
+        {"Cone.3DO", tools::MakeCone(12)},
+        {"HalfSphere8.3DO", tools::MakeHalfSphere(8)},
+    };
+    for (const auto& c : cases) {
+        std::ifstream in(std::string(BRISKO_SOURCE_DIR) + "/data/Common/Objects/LightVolumes/" + c.file,
+                         std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        EXPECT_EQ(ss.str(), tools::WriteMeshFile(c.mesh, {})) << c.file << ": run brisko-meshgen data";
+    }
+}
+
+}  // namespace
+}  // namespace brisko

@@ -66,14 +66,14 @@ public:
     void I3(int32_t v[3]) { h.ReadInt32(v[0]); h.ReadInt32(v[1]); h.ReadInt32(v[2]); }
     int32_t KeyInt() { int32_t v = 0; Key(); h.ReadInt32(v); return v; }
 
-    // A count read from the file: every entry takes at least one byte, so a count above
-    // the stream size cannot be honest.
+    // A count read from the file: every entry takes at least four bytes in either form, so
+    // a larger count cannot be honest and is refused before anything is reserved.
     bool Count(int32_t& n, const char* what) {
         Key();
         n = 0;
         h.ReadInt32(n);
         if (!Ok()) return Bad(std::string("unreadable ") + what);
-        if (n < 0 || n > kMaxCount || static_cast<size_t>(n) > size)
+        if (n < 0 || n > kMaxCount || static_cast<size_t>(n) * 4 > size)
             return Bad(std::string("count out of range: ") + what);
         return true;
     }
@@ -356,7 +356,7 @@ bool CMeshFileReader::Parser::Mesh() {
             uint32_t n = 0;
             h.ReadUInt32(n);
             if (!Ok()) break;
-            if (n > static_cast<uint32_t>(kMaxCount) || n > size) return Bad("count out of range: MorphedVertexCount");
+            if (n > static_cast<uint32_t>(kMaxCount) || static_cast<size_t>(n) * 4 > size) return Bad("count out of range: MorphedVertexCount");
             Key();
             if (!bin) {
                 char c;

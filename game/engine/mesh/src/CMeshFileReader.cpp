@@ -356,7 +356,8 @@ bool CMeshFileReader::Parser::Mesh() {
             uint32_t n = 0;
             h.ReadUInt32(n);
             if (!Ok()) break;
-            if (n > static_cast<uint32_t>(kMaxCount) || static_cast<size_t>(n) * 4 > size) return Bad("count out of range: MorphedVertexCount");
+            if (n > static_cast<uint32_t>(kMaxCount) || static_cast<size_t>(n) * 4 > size)
+                return Bad("count out of range: MorphedVertexCount");
             Key();
             if (!bin) {
                 char c;

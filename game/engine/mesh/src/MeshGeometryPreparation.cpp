@@ -125,6 +125,11 @@ void CMeshFileReader::BuildUniqueVertices() {
             key.Color2ID = colors2.empty() ? -1 : face.Color2ID[c];
             key.materialIndex = keyed ? face.materialIndex : -1;
             key.subsetIndex = keyed ? face.subsetIndex : -1;
+            // Files are checked when read; lists built in code may still name no vertex.
+            if (key.VertexID < 0 || static_cast<size_t>(key.VertexID) >= positions.size()) {
+                face.uniqueVertex[c] = -1;
+                continue;
+            }
             int32_t u = FindUniqueVertex(key);
             if (u < 0) {
                 u = static_cast<int32_t>(uniqueVertices.size());

@@ -67,6 +67,11 @@ public:
     AnimVec3 scale{1, 1, 1};
 };
 
+// The pose blend the skeletal animation uses.
+inline void LerpPosRotScale(CPosRotScaleValue& out, const CPosRotScaleValue& a, const CPosRotScaleValue& b, float t) {
+    out.Interpolate(a, b, t);
+}
+
 AnimQuat QuaternionSlerp(const AnimQuat& a, const AnimQuat& b, float t);
 // The rotation a followed by b (the Hamilton product b * a).
 AnimQuat QuaternionMultiply(const AnimQuat& a, const AnimQuat& b);

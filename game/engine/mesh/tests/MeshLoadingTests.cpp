@@ -216,6 +216,22 @@ TEST_F(MeshLoading, MorphTargetsAndInstances) {
     EXPECT_EQ(uses, 2u);   // vertex 1 is used by faces of both materials
     EXPECT_TRUE(mesh->GetHasNormals());
 
+    // Bone and skin-bone transforms: rotation, translation times the import scale, then scale.
+    const SkeletonBone& root = mesh->GetSkeletonInfo()->GetBones()[0];
+    EXPECT_EQ(root.bindMatrix.GetTranslation(), CVector3(2, 4, -2));
+    EXPECT_NEAR(root.bindMatrix.m[0][1], 1.0f, 1e-6);   // 90 degrees about z
+    EXPECT_EQ(mesh->GetSkeletonInfo()->GetBones()[1].parentIndex, 0);
+    CMeshSkinningInfo* skin = mesh->GetSkinningInfo();
+    ASSERT_NE(skin, nullptr);
+    // Skin bone 0 binds at (0.5, 0, 0) file units: its offset undoes (1, 0, 0).
+    CVector3 back;
+    skin->GetSkinBones()[0].offsetMatrix.TransformPoint(CVector3(1, 0, 0), back);
+    EXPECT_NEAR(back.x, 0.0f, 1e-6);
+    EXPECT_EQ(skin->GetSkinBones()[1].skeletonBone, 1);
+    // Skin bone 1 scales by 2: its offset halves.
+    skin->GetSkinBones()[1].offsetMatrix.TransformPoint(CVector3(2, 2, 2), back);
+    EXPECT_NEAR(back.x, 1.0f, 1e-6);
+
     CMeshInstance* instance = CreateMeshInstance(mesh, nullptr);
     ASSERT_NE(instance, nullptr);
     EXPECT_NE(instance->GetVertexBufferCopy(), nullptr);

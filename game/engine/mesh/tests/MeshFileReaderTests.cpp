@@ -290,6 +290,30 @@ TEST(AnimationFileReader, ReadsKeysInFileOrder) {
     }
 }
 
+// A reader that already holds bones gives each its keys by id and skips unknown ones.
+TEST(AnimationFileReader, BonesAlreadyHeldTakeKeysById) {
+    tools::MeshFileOptions opt;
+    opt.binary = true;
+    const std::string bytes = WriteAnimationFile(test::MakeAnimation(), opt);
+    CMeshFileReader r;
+    r.AddBone(9, -1, "Knee");
+    r.AddBone(4, -1, "Hip");
+    ASSERT_EQ(test::ReadAnimationBytes(r, bytes, true), kOk);
+    ASSERT_EQ(r.bones.size(), 2u);
+    EXPECT_EQ(r.bones[1].Name, "Hip");
+    EXPECT_EQ(r.bones[1].keys.size(), 2u);
+    EXPECT_TRUE(r.bones[0].keys.empty());
+    CMeshFileReader other;
+    other.AddBone(77, -1, "Elsewhere");
+    ASSERT_EQ(test::ReadAnimationBytes(other, bytes, true), kOk);
+    EXPECT_EQ(other.bones.size(), 1u);
+    EXPECT_TRUE(other.bones[0].keys.empty());
+    for (size_t cut : {size_t{3}, bytes.size() / 2, bytes.size() - 1}) {
+        CMeshFileReader partial;
+        EXPECT_EQ(test::ReadAnimationBytes(partial, bytes.substr(0, cut), true), kErrIncorrectData) << cut;
+    }
+}
+
 TEST(AnimationFileReader, DuplicateIdsAndEmptyFiles) {
     CMeshFileReader src = test::MakeAnimation();
     src.bones[1].ID = 4;

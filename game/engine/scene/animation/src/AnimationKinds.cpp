@@ -1,6 +1,7 @@
 #include "animation/AnimationKinds.h"
 
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "platform/gfx/D3DX.h"
@@ -195,6 +196,27 @@ const CAnimationChannelType* GetChannelTypeOfKeys(const CAnimationKeyType* keyTy
     for (const Kind& k : g_kinds)
         if (k.keys == keyType) return k.channels;
     return nullptr;
+}
+
+std::optional<EAnimationKind> GetChannelKind(const CAnimationChannel& channel) {
+    const CAnimationChannel* c = &channel;
+    if (dynamic_cast<const CPosRotScaleChannel*>(c)) return EAnimationKind::PosRotScale;
+    if (dynamic_cast<const CMessageChannel*>(c)) return EAnimationKind::Message;
+    if (dynamic_cast<const CQuaternionChannel*>(c)) return EAnimationKind::Quaternion;
+    if (dynamic_cast<const CColorChannel*>(c)) return EAnimationKind::Color;
+    return std::nullopt;
+}
+
+const CAnimationValueType* GetChannelValueType(const CAnimationChannel& channel) {
+    const auto kind = GetChannelKind(channel);
+    return kind ? GetAnimationValueType(*kind) : nullptr;
+}
+
+bool ChannelAcceptsTrack(const CAnimationChannel& channel, const CAnimationKeyTrack& track) {
+    const auto kind = GetChannelKind(channel);
+    const CAnimationKeyType* keys = track.GetKeyType();
+    const CAnimationKeyType* mine = kind ? GetAnimationKeyType(*kind) : nullptr;
+    return mine && keys && std::strcmp(keys->GetKindName(), mine->GetKindName()) == 0;
 }
 
 CBoundChannel CreateChannelForTrack(CAnimationKeyTrack* track) {

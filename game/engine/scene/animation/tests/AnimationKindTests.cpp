@@ -123,6 +123,19 @@ TEST_F(AnimationKinds, QuaternionChannelSlerps) {
     EXPECT_EQ(v[2], h);
     CAnimationKeyTrack foreign(nullptr);
     EXPECT_FALSE(CreateChannelForTrack(&foreign).channel);
+
+    // Channels know their kind's value type and accept only tracks of their kind.
+    CAnimationKeyTrack poses(GetAnimationKeyType(EAnimationKind::PosRotScale));
+    CBoundChannel pose = CreateChannelForTrack(&poses);
+    ASSERT_TRUE(pose.channel);
+    EXPECT_EQ(GetChannelValueType(*pose.channel), GetAnimationValueType(EAnimationKind::PosRotScale));
+    EXPECT_EQ(GetChannelValueType(*c.channel), GetAnimationValueType(EAnimationKind::Quaternion));
+    EXPECT_TRUE(ChannelAcceptsTrack(*pose.channel, poses));
+    EXPECT_FALSE(ChannelAcceptsTrack(*pose.channel, track));
+    EXPECT_FALSE(ChannelAcceptsTrack(*c.channel, foreign));
+    CMessageChannel messages(&track);
+    EXPECT_EQ(GetChannelValueType(messages), nullptr);
+    EXPECT_FALSE(ChannelAcceptsTrack(messages, track));
 }
 
 }  // namespace

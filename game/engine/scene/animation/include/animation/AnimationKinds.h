@@ -3,6 +3,7 @@
 // animated values, channels and the process-wide descriptors that make them.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "core/CAnimationChannel.h"
 
@@ -140,6 +141,12 @@ const CAnimationChannelType* GetAnimationChannelType(EAnimationKind kind);
 const CAnimationValueType* GetAnimationValueType(EAnimationKind kind);
 // The channel type of a key type made by RegisterAnimationChannelTypes, else null.
 const CAnimationChannelType* GetChannelTypeOfKeys(const CAnimationKeyType* keyType);
+
+// The kind of a channel (null for a channel of no registered kind), the value type it
+// writes (null for "Message") and whether a track's keys are of its kind.
+std::optional<EAnimationKind> GetChannelKind(const CAnimationChannel& channel);
+const CAnimationValueType* GetChannelValueType(const CAnimationChannel& channel);
+bool ChannelAcceptsTrack(const CAnimationChannel& channel, const CAnimationKeyTrack& track);
 
 // A channel for a track with its own target value (none for "Message"); null when the
 // track's key type is not a registered kind.

@@ -284,6 +284,8 @@ void CShaderEffect::RemoveProperty(EffectParameterEntry& entry) {
         StopListening(entry);
         entry.object = nullptr;
     }
+    // The object model offers adding per-object properties only; this object owns its list, so it
+    // takes the descriptor out itself.
     std::vector<CPropertyInfo*>& extra = const_cast<std::vector<CPropertyInfo*>&>(GetExtraProperties());
     for (auto it = extra.begin(); it != extra.end(); ++it) {
         if (*it == entry.property) {

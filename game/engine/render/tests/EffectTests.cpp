@@ -375,6 +375,26 @@ TEST_F(EffectTest, ApplyParametersBetweenDrawsSendsOnlyTheChangedBindings) {
     e->Uninitialize();
 }
 
+TEST_F(EffectTest, PendingRenderStatesAreCommittedRightBeforeTheEffectBegins) {
+    UseRecordingDevice();
+    CShaderEffect* e = Effect(Asset("Shaders/Test.fx", kFx));
+    static std::vector<std::string> order;
+    order.clear();
+    GetRendererHooks().commitRenderStates = [] {
+        order.push_back("commit after " + std::to_string(CountingEffect::Count("CommitChanges")) + " parameter commits, " +
+                        std::to_string(CountingEffect::Count("Begin")) + " begins");
+    };
+    CountingEffect::Counts().clear();
+    Pass(e);
+    EXPECT_EQ(order, (std::vector<std::string>{"commit after 1 parameter commits, 0 begins"}));
+    CShaderEffect* empty = static_cast<CShaderEffect*>(CShaderEffect::CreateInstance());
+    ASSERT_EQ(empty->Initialize(), kOk);
+    Pass(empty);   // no effect: nothing is begun and nothing committed
+    EXPECT_EQ(order.size(), 1u);
+    empty->Uninitialize();
+    e->Uninitialize();
+}
+
 TEST_F(EffectTest, ParametersBecomePropertiesWithTheirRangesAndAccess) {
     UseRecordingDevice();
     CShaderEffect* e = Effect(Asset("Shaders/Test.fx", kFx));
@@ -523,6 +543,21 @@ TEST_F(EffectTest, FailedRecompileKeepsTheEffectOrLeavesNoTechniqueBehind) {
     EXPECT_EQ(broken->GetObjectSet().count(e), 1u);
     e->Uninitialize();
     EXPECT_TRUE(broken->GetObjectSet().empty());
+}
+
+TEST_F(EffectTest, EffectLetsGoOfItsCompiledEffectWhenItsAssetGoes) {
+    UseRecordingDevice();
+    CShaderEffectAsset* asset = Asset("Shaders/Test.fx", kFx);
+    CShaderEffect* e = Effect(asset);
+    ASSERT_NE(e->GetD3DEffect(), nullptr);
+    EXPECT_EQ(asset->GetObjectSet().count(e), 1u);
+    asset->Uninitialize();
+    EXPECT_EQ(e->GetShaderEffectAsset(), nullptr);
+    EXPECT_EQ(e->GetD3DEffect(), nullptr);
+    EXPECT_TRUE(e->GetTechniques().empty());
+    EXPECT_TRUE(e->GetExtraProperties().empty());
+    Pass(e);
+    e->Uninitialize();
 }
 
 TEST_F(EffectTest, AssetWithoutFileHoldsNoBytesAndItsEffectDoesNothing) {

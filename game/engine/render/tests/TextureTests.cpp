@@ -2,6 +2,7 @@
 
 #include "ArchiveWriter.h"
 #include "RenderTestUtil.h"
+#include "core/CPackage.h"
 #include "core/CPackageDecoder.h"
 #include "platform/gfx/TextureFile.h"
 #include "render/CAssetLoaderContext.h"
@@ -335,6 +336,32 @@ TEST_F(TextureTest, AssetTellsItsListenersInOrderWhenItGoes) {
     a->AddListener(&probes[1], gone);
     a->Uninitialize();
     EXPECT_EQ(log, (std::vector<int>{0, 2, 1}));
+}
+
+TEST_F(TextureTest, PoolAndUsageAreNotSavedSoAReloadedTextureIsManaged) {
+    ASSERT_NE(UseGlDevice(), nullptr);
+    CPackageManager* pm = CPackageManager::Get();
+    CPackage* p = pm->CreatePackage(Name("Textures.pkg"));
+    CTexture* t = Blank(32, 16, TEXTURE_POOL_DEFAULT, TEXTURE_USAGE_RenderTarget);
+    t->StoreFormat(TEXTURE_FORMAT_X8R8G8B8);
+    t->StoreMipMaps(1);
+    ASSERT_EQ(t->Initialize(), kOk);
+    p->AddObject(t);
+    ASSERT_EQ(pm->SavePackage(p), kOk);
+    pm->UnloadPackageAt(pm->IndexOfPackage(p));
+    CPackage* back = pm->LoadPackageFile(Name("Textures.pkg"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->GetObjectCount(), 1);
+    auto* loaded = static_cast<CTexture*>(back->GetObjectAt(0)->IsKindOf("CTexture"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetPool(), TEXTURE_POOL_MANAGED);
+    EXPECT_EQ(loaded->GetUsage(), TEXTURE_USAGE_Default);
+    EXPECT_EQ(loaded->GetFormat(), TEXTURE_FORMAT_X8R8G8B8);
+    EXPECT_EQ(loaded->GetWidth(), 32);
+    EXPECT_EQ(loaded->GetHeight(), 16);
+    ASSERT_NE(loaded->GetD3DTexture(), nullptr);
+    EXPECT_EQ(loaded->GetD3DTexture()->Pool(), gfx::D3DPOOL_MANAGED);
+    pm->UnloadPackageAt(pm->IndexOfPackage(back));
 }
 
 TEST(TextureEnumTest, FormatNamesAndDeviceCodes) {

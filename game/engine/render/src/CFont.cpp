@@ -354,21 +354,25 @@ Result CFont::WriteMetrics(CTexture* built) {
 // ---- Building the glyph sheet ----
 
 std::string CFont::FindTypefaceFile() const {
-    if (!FcInit()) return {};
+    // A configuration of its own, released after the match: fonts are built rarely, and the
+    // library's shared default would stay allocated for the life of the process.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return {};
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(m_fontName.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, m_bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, m_italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     std::string file;
     FcChar8* name = nullptr;
     if (match && FcPatternGetString(match, FC_FILE, 0, &name) == FcResultMatch && name)
         file = reinterpret_cast<const char*>(name);
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
     return file;
 }
 

@@ -88,6 +88,10 @@ protected:
         return instance;
     }
 
+public:
+    void Own(CBaseClass* object) { m_owned.push_back(object); }
+
+protected:
     static std::vector<Vertex> ReadCopy(CMeshInstance* instance) {
         CVertexBuffer* copy = instance->GetVertexBufferCopy();
         std::vector<Vertex> out(static_cast<size_t>(copy->GetVertexCount()));
@@ -151,7 +155,8 @@ CMesh* SkinnedMesh(MeshTest& t, CMesh* mesh) {
     EXPECT_FALSE(skin->SetPalette(1, {0}));
     mesh->SetSkeletonInfo(skeleton);
     mesh->SetSkinningInfo(skin);
-    (void)t;
+    t.Own(skeleton);
+    t.Own(skin);
     return mesh;
 }
 
@@ -202,6 +207,7 @@ TEST_F(MeshTest, MorphTargetsAddWeightedDeltasWithoutAccumulating) {
     morph->AddDelta(0, CVector3(0, 0, 2), 7);   // outside the buffer: skipped
     morph->AddDelta(2, CVector3(4, 0, 0), 2);
     mesh->SetMorphingInfo(morph);
+    Own(morph);
     CMeshInstance* instance = MakeInstance(mesh);
     ASSERT_NE(instance->GetVertexBufferCopy(), nullptr);
     const struct {

@@ -10,6 +10,7 @@
 #include "render/CMeshSkeletonInfo.h"
 #include "render/CMeshSkinningInfo.h"
 #include "render/CBone.h"
+#include "render/CPrimitiveSet.h"
 #include "render/CRenderer.h"
 #include "render/CShaderEffect.h"
 #include "render/CTexture.h"
@@ -203,6 +204,51 @@ TEST_F(DrawPixelTest, SkinnedMeshLooksTheSameSkinnedByProcessorOrShader) {
     mesh->Uninitialize();
     skin->Uninitialize();
     skeleton->Uninitialize();
+    decl->Uninitialize();
+}
+
+// The editor overlay draws a node in its identity colour; the colour read back names the node.
+TEST_F(DrawPixelTest, OverlayColourReadBackFindsTheNode) {
+    auto* decl = static_cast<CVertexDeclaration*>(CVertexDeclaration::CreateInstance());
+    decl->SetElementCount(1);
+    decl->SetElement(0, 0, VERTEX_TYPE_Float3, VERTEX_USAGE_Position, 0);
+    ASSERT_EQ(decl->Initialize(), 0);
+    const float vertices[4][3] = {{-1, -1, 0.5f}, {1, -1, 0.5f}, {-1, 1, 0.5f}, {1, 1, 0.5f}};
+    auto* mesh = static_cast<CMesh*>(CMesh::CreateInstance());
+    mesh->SetVertexCount(4);
+    mesh->SetVertexSize(12);
+    mesh->SetVertexDeclaration(decl);
+    ASSERT_EQ(mesh->Initialize(), 0);
+    ASSERT_GE(mesh->GetVertexBuffer()->Lock(), 0);
+    std::memcpy(mesh->GetVertexBuffer()->GetLockedData(), vertices, sizeof vertices);
+    mesh->GetVertexBuffer()->Unlock();
+    mesh->SetPartCount(1);
+    m_renderer->SetViewMatrix(CMatrix::Identity());
+    m_renderer->SetProjectionMatrix(CMatrix::Identity());
+
+    std::vector<CMeshInstance*> nodes;
+    for (int i = 0; i < 3; ++i) {
+        auto* node = static_cast<CMeshInstance*>(CMeshInstance::CreateInstance());
+        node->SetMesh(mesh);
+        ASSERT_EQ(node->Initialize(), 0);
+        nodes.push_back(node);
+    }
+    // One strip part drawn without indices.
+    ASSERT_EQ(mesh->CreateIndexedPart(0, 2, 4, 0), 0);
+    mesh->GetPart(0)->SetIndexed(false);
+    mesh->GetPart(0)->SetPrimitiveKind(kPrimitiveTriangleStrip);
+    for (CMeshInstance* node : nodes) {
+        Clear();
+        ASSERT_EQ(node->RenderEditorOverlay(), 0);
+        const uint32_t pixel = Pixels()[8 * 16 + 8];
+        EXPECT_EQ(CMeshInstance::FindByOverlayId(pixel & 0xFFFFFFu), node);
+    }
+    const uint32_t gone = nodes[1]->GetOverlayId();
+    nodes[1]->Uninitialize();
+    EXPECT_EQ(CMeshInstance::FindByOverlayId(gone), nullptr);
+    nodes[0]->Uninitialize();
+    nodes[2]->Uninitialize();
+    mesh->Uninitialize();
     decl->Uninitialize();
 }
 

@@ -21,6 +21,7 @@
 #include "render/DrawPrimitivesLink.h"
 #include "render/CVertexBuffer.h"
 #include "render/CVertexDeclaration.h"
+#include "render/RenderMeshClasses.h"
 #include "scene/SceneClasses.h"
 
 namespace brisko::test {
@@ -34,7 +35,7 @@ class MeshTest : public RenderFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
-        RegisterSceneClasses();
+        RegisterRenderMeshClasses();
         UseRecordingDevice();
         m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
         m_renderer->Initialize();
@@ -109,6 +110,18 @@ protected:
     std::vector<CBaseClass*> m_owned;
     std::vector<CMeshInstance*> m_instances;
 };
+
+TEST_F(MeshTest, ClassesAreRegisteredAndMadeByName) {
+    size_t count = 0;
+    const ClassInfoGetter* table = RenderMeshClassTable(count);
+    for (size_t i = 0; i < count; ++i) {
+        CClassInfo* ci = table[i]();
+        EXPECT_EQ(CObjectRegistry::Get()->FindClass(ci->GetClassName()), ci) << ci->GetClassName();
+    }
+    CBaseClass* made = CObjectRegistry::Get()->FindClass("CMeshInstance")->GetFactory()();
+    EXPECT_NE(made->IsKindOf("CSceneFrame"), nullptr);
+    made->Uninitialize();
+}
 
 TEST_F(MeshTest, CountsBuffersAndBounds) {
     CMesh* mesh = MakeMesh({{0, 0, 0}, {2, 0, 0}, {0, 4, -1}}, {0, 1, 2});

@@ -297,19 +297,40 @@ Result CFont::ReadMetrics() {
     void* data = nullptr;
     size_t size = 0;
     if (Failed(stream->ReadAll(data, size)) || !data) return kGenericFailure;
-    MetricsReader reader(static_cast<const char*>(data), size);
     float factor = 0;
     int32_t screenHeight = 0, rowHeight = 0;
-    char open = 0, close = 0;
-    bool ok = reader.Key() && reader.Float(factor) && reader.Key() && reader.Int(screenHeight) && reader.Key() &&
-              reader.Int(rowHeight) && reader.Key() && reader.Char(open);
     std::vector<int32_t> widths;
-    for (int32_t code = m_firstAscii; ok && code <= m_lastAscii; ++code) {
-        int32_t w = 0;
-        ok = reader.Int(w);
-        widths.push_back(w);
+    const size_t count = static_cast<size_t>(m_lastAscii - m_firstAscii + 1);
+    bool ok = false;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (size > 0 && bytes[0] == 0) {
+        // Binary form (its first byte is 0): the factor, the two heights and the widths as
+        // 4-byte little-endian values.
+        auto word = [&](size_t i) {
+            const uint8_t* p = bytes + 4 * i;
+            return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+                   static_cast<uint32_t>(p[3]) << 24;
+        };
+        ok = size >= 4 * (3 + count);
+        if (ok) {
+            const uint32_t f = word(0);
+            std::memcpy(&factor, &f, 4);
+            screenHeight = static_cast<int32_t>(word(1));
+            rowHeight = static_cast<int32_t>(word(2));
+            for (size_t i = 0; i < count; ++i) widths.push_back(static_cast<int32_t>(word(3 + i)));
+        }
+    } else {
+        MetricsReader reader(static_cast<const char*>(data), size);
+        char open = 0, close = 0;
+        ok = reader.Key() && reader.Float(factor) && reader.Key() && reader.Int(screenHeight) && reader.Key() &&
+             reader.Int(rowHeight) && reader.Key() && reader.Char(open);
+        for (size_t i = 0; ok && i < count; ++i) {
+            int32_t w = 0;
+            ok = reader.Int(w);
+            widths.push_back(w);
+        }
+        ok = ok && reader.Char(close);
     }
-    ok = ok && reader.Char(close);
     stream->FreeData(data);
     // Values from the file are checked: a factor that divides, heights and widths that fit the sheet.
     if (!ok || !(factor > 0.0f) || screenHeight < 0 || rowHeight < 0 || rowHeight > m_textureHeight)

@@ -118,6 +118,21 @@ TEST_F(FontTest, MetricsValuesAreScaledAndCheckedAgainstTheTable) {
         m_fonts.pop_back();
         font->Uninitialize();
     }
+    // The binary form: factor, heights and widths as 4-byte values.
+    std::vector<uint8_t> binary(4 * 5, 0);
+    const float half = 0.5f;
+    std::memcpy(binary.data(), &half, 4);
+    const int32_t values[4] = {9, 9, 7, 3};
+    std::memcpy(binary.data() + 4, values, sizeof values);
+    WriteFile("Fonts/Hand.fnt", binary);
+    CFont* fromBinary = MakeFont("Hand", 'A', 'B');
+    EXPECT_EQ(fromBinary->GetGlyph('A').screenWidth, 14);
+    EXPECT_EQ(fromBinary->GetGlyph('B').screenWidth, 6);
+    binary.resize(16);
+    WriteFile("Fonts/Hand.fnt", binary);
+    CFont* shortBinary = MakeFont("Hand", 'A', 'B', false);
+    EXPECT_LT(shortBinary->Initialize(), 0);
+
     // A range beyond the 256-entry table fails before anything is read or built.
     CFont* wide = MakeFont("Wide", 0, 300, false);
     EXPECT_LT(wide->Initialize(), 0);

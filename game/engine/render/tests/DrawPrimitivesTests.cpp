@@ -239,5 +239,26 @@ TEST_F(DrawPrimitivesTest, LinePicksWithinSixPixelsAndSpheresReportTheirCentreDi
     EXPECT_NEAR(m_draw->GetPickDistance(), 4.0f, 1e-5f);
 }
 
+TEST_F(DrawPrimitivesTest, AxesTurnOntoXYAndZAndRestoreTheWorld) {
+    const CMatrix world(CVector3(5, 0, 0));
+    m_renderer->SetWorldMatrix(world);
+    m_draw->DrawAxes();
+    EXPECT_EQ(m_renderer->GetWorldMatrix(), world);
+    EXPECT_EQ(m_draw->GetColor().b, 1.0f);
+    EXPECT_EQ(m_draw->GetColor().r, 0.0f);
+    // Per axis: the shaft, then the cone's four bands and its base disc.
+    ASSERT_EQ(m_device->draws.size(), 18u);
+    for (size_t axis = 0; axis < 3; ++axis) {
+        const CapturedDraw& shaft = m_device->draws[axis * 6];
+        EXPECT_EQ(shaft.type, gfx::D3DPT_LINELIST);
+        EXPECT_FLOAT_EQ(shaft.Vertex(1)[2], 0.75f);
+    }
+    // Without a pointer view the pick tolerance is 0, so lines are never picked.
+    EXPECT_EQ(m_draw->GetPixelTolerance(CVector3(0, 0, 1)), 0.0f);
+    m_draw->BeginPickTest(CRay(CVector3(0, 0, -1), CVector3(0, 0, 1)), 100.0f);
+    m_draw->DrawLine(CVector3(0, -1, 0), CVector3(0, 1, 0), kPrimPick);
+    EXPECT_EQ(m_draw->GetPickDistance(), 100.0f);
+}
+
 }  // namespace
 }  // namespace brisko::test

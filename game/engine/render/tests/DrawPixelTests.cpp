@@ -199,6 +199,20 @@ TEST_F(DrawPixelTest, SkinnedMeshLooksTheSameSkinnedByProcessorOrShader) {
     EXPECT_EQ(images[0][3 * 16 + 13], kWhite);
     EXPECT_EQ(images[0][3 * 16 + 5], kBlack);
 
+    // With a scale on the instance the shader path's palette correction gives the same picture.
+    instance->SetScale(CVector3(0.5f, 0.5f, 0.5f));
+    for (int k = 0; k < 2; ++k) {
+        instance->SetSkinning(strategies[k]);
+        Clear();
+        instance->PrepareRender();
+        EXPECT_EQ(instance->Render(), 0);
+        images[k] = Pixels();
+    }
+    EXPECT_EQ(images[0], images[1]);
+    int lit = 0;
+    for (uint32_t p : images[0]) lit += p == kWhite;
+    EXPECT_GT(lit, 8);
+
     instance->Uninitialize();
     mesh->ClearShaders();
     mesh->Uninitialize();

@@ -1,7 +1,8 @@
 #pragma once
 // The hub of one engine connection: its command and event managers, and the receiver of the
-// error reports of work that has no caller to return them to. The library reaches the object
-// installed last through Installable<UlvoServices>.
+// error reports of work that has no caller to return them to (the engine's local services or
+// the remote link's). The library reaches the object installed last through
+// Installable<UlvoServices>.
 #include "mv/Export.h"
 #include "mv/Installable.h"
 #include "mv/Return.h"
@@ -14,6 +15,7 @@ class EventManager;
 
 class ULVO_API UlvoServices : public Installable<UlvoServices> {
 public:
+    virtual ~UlvoServices();
     virtual void reportError(const Return<void>& result, bool fatal) = 0;
     virtual void reportError(const Return<void>& result, bool fatal, const String& context) = 0;
     virtual CommandManager& getCommandManager() = 0;

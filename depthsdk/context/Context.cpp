@@ -37,6 +37,11 @@ Context::~Context() {
     }
     if (!state->handles.empty()) {
         std::cout << "***Improper shutdown, please call Context::finalize()***" << std::endl;
+    } else {
+        // No handle is left to run engine code: the engine libraries can go.
+        for (auto& [handle, library] : state->libraries) {
+            delete library;
+        }
     }
     delete state;
 }

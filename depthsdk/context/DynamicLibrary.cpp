@@ -8,9 +8,10 @@
 
 namespace MV {
 
+// Never destroyed: libraries may still be released while the process's statics go.
 ModuleTable& ModuleTable::get() {
-    static ModuleTable table;
-    return table;
+    static ModuleTable* table = new ModuleTable();
+    return *table;
 }
 
 void ModuleTable::add(void* module) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "LoadedLibrary.h"
 #include "TempFolder.h"
 #include "mv/DynamicLibrary.h"
 #include "mv/DynamicLibraryLoader.h"
@@ -12,14 +13,6 @@ using MV::DynamicLibraryLoader;
 
 namespace {
 
-bool isLoaded(const std::string& path) {
-    void* h = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (h == nullptr) {
-        return false;
-    }
-    ::dlclose(h);
-    return true;
-}
 
 }  // namespace
 

@@ -60,10 +60,9 @@ UlvoHandle::Configuration::Configuration(const Configuration& other) = default;
 UlvoHandle::Configuration& UlvoHandle::Configuration::operator=(const Configuration& other) = default;
 UlvoHandle::Configuration::~Configuration() = default;
 
-ApplicationConfigurator::ApplicationConfigurator() : file(nullptr) {}
+ApplicationConfigurator::ApplicationConfigurator() = default;
 ApplicationConfigurator::ApplicationConfigurator(const ApplicationConfigurator& other) = default;
 ApplicationConfigurator& ApplicationConfigurator::operator=(const ApplicationConfigurator& other) = default;
-// The file object is shared by every copy and lives until the process ends.
 ApplicationConfigurator::~ApplicationConfigurator() = default;
 
 Return<ApplicationConfigurator> ApplicationConfigurator::create(const char* path) {
@@ -77,10 +76,9 @@ Return<ApplicationConfigurator> ApplicationConfigurator::create(const char* path
     if (!filePath.exists()) {
         return Return<void>(message, kGeneralConfigError, 0);
     }
-    auto* file = new ConfigurationFile(filePath);
+    auto file = std::make_shared<ConfigurationFile>(filePath);
     Return<void> loaded = file->load();
     if (loaded.failed()) {
-        delete file;
         return Return<void>(loaded, message, kGeneralConfigError, 0);
     }
     configurator.file = file;

@@ -1,7 +1,10 @@
 #pragma once
 // Reads an application's XML configuration ("/CONFIG/...") into the handle and device
 // configurations. A configurator made without a file configures itself from the engine
-// folder named by the environment variable ULVO_BIN_DIR. Copies share one file object.
+// folder named by the environment variable ULVO_BIN_DIR. Copies share one file object, freed
+// with the last copy.
+#include <memory>
+
 #include "mv/Device.h"
 #include "mv/Export.h"
 #include "mv/Return.h"
@@ -28,7 +31,7 @@ public:
 private:
     ApplicationConfigurator();
 
-    ConfigurationFile* file;
+    std::shared_ptr<ConfigurationFile> file;
 };
 
 }  // namespace MV

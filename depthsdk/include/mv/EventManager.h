@@ -2,7 +2,8 @@
 // The interface of every event manager, with the typed registration and thrower templates
 // that applications compile. Listeners registered under an event name are called with
 // (name, fields) on the thread that throws the event. The manager owns a listener-caller
-// table for whole-event listeners.
+// table for whole-event listeners. A derived manager that overrides registerEventListener
+// brings the typed templates back into scope with `using EventManager::registerEventListener`.
 #include <type_traits>
 
 #include "mv/Array.h"

@@ -98,7 +98,9 @@ MV::Return<MV::RawData> EngineCommandManager::getMetaInfoImpl(const MV::String& 
     if (!factory) {
         return MV::Return<MV::RawData>(MV::Return<void>("No meta-information for this command", 1289, 0));
     }
-    return factory->create();
+    MV::RawData value = factory->create();
+    value.acquire();  // the caller owns the new value
+    return value;
 }
 
 MV::Return<void> EngineCommandManager::sendCommand(const MV::String& name, const MV::Array<MV::RawData>& arguments,

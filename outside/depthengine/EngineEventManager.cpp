@@ -111,7 +111,9 @@ MV::Return<MV::RawData> EngineEventManager::getMetaInfoImpl(const MV::String& na
     if (!factory) {
         return MV::Return<MV::RawData>(MV::Return<void>("No meta-information for this event", 1289, 0));
     }
-    return factory->create();
+    MV::RawData value = factory->create();
+    value.acquire();  // the caller owns the new value
+    return value;
 }
 
 MV::Return<MV::String> EngineEventManager::translateAlias(const MV::String& name) {

@@ -402,7 +402,9 @@ MV::Return<MV::RawData> SceneDevice::getMetaInfo(const MV::String& path, const M
     if (!factory) {
         return MV::Return<MV::RawData>(failure("No meta-information for", path, 1289));
     }
-    return factory->create();
+    MV::RawData value = factory->create();
+    value.acquire();  // the caller owns the new value
+    return value;
 }
 
 MV::Return<MV::RawData> SceneDevice::getParameter(int parameterId, const MV::TypeInfo& type) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -19,7 +20,9 @@
 #include "mv/EventManager.h"
 #include "mv/Events.h"
 #include "mv/Image.h"
+#include "mv/Vector2.h"
 #include "mv/Vector3.h"
+#include "mv/Vertex.h"
 
 using MV::Context;
 using MV::Return;
@@ -422,5 +425,90 @@ TEST(Context, TheSevenLogFilesCarryTheirPrefixes) {
     const std::string all = TempFolder::read(engine->logs + "/ulvo_all.txt");
     EXPECT_TRUE(std::regex_search(all, std::regex(R"(\[\d\d:\d\d:\d\d:\d\d\d\]\[app  \] application line 7\n)")));
     EXPECT_TRUE(std::regex_search(all, std::regex(R"(\[\d\d:\d\d:\d\d:\d\d\d\]\[info \] Engine ready: )")));
+    context.finalize();
+}
+
+TEST(Context, TheDeviceServesTheGamesDataPaths) {
+    Context& context = Context::Instance();
+    Return<UlvoHandle*> created = context.createHandle(engine->local(engine->bin));
+    ASSERT_TRUE(created.succeeded()) << created.getDescription().ptr();
+    MV::Device* device = created.get()->initializeDevice(MV::Device::Configuration()).get();
+    const int centroids = device->registerParameter("USER1.SHAPE.CENTROIDS.Count", MV::typeInfoOf<int>()).get();
+    ASSERT_TRUE(device->setParameter<int>(centroids, 40).succeeded());
+    struct Item {
+        const char* path;
+        MV::TypeInfo type;
+        int id;
+    } items[] = {
+        {"USER1.SHAPE.CENTROIDS.Positions", MV::typeInfoOf<MV::Array<MV::Vector3>>(), -1},
+        {"USER1.SHAPE.CENTROIDS.JumpStatus", MV::typeInfoOf<MV::Array<int>>(), -1},
+        {"USER1.VertexArray", MV::typeInfoOf<MV::Array<MV::Vertex>>(), -1},
+        {"USER1.REMOTE.Hand1", MV::typeInfoOf<MV::Vector2>(), -1},
+        {"USER1.Height", MV::typeInfoOf<float>(), -1},
+        {"SCENE.VertexArray", MV::typeInfoOf<MV::Array<MV::Vertex>>(), -1},
+        {"SOURCE.CAMERA.DEPTH.Image", MV::typeInfoOf<MV::Image>(), -1},
+        {"SOURCE.CAMERA.COLOR.Image", MV::typeInfoOf<MV::Image>(), -1},
+        {"SOURCE.CAMERA.CONFIDENCE.Image", MV::typeInfoOf<MV::Image>(), -1},
+        {"UI.CONTROLLER1.POINTER.NormalizedCoordinates", MV::typeInfoOf<MV::Vector3>(), -1},
+        {"UI.CONTROLLER1.POINTER.Status", MV::typeInfoOf<int>(), -1},
+        {"USER3.MassCenter", MV::typeInfoOf<MV::Vector3>(), -1},
+        {"USER1.IsActive", MV::typeInfoOf<bool>(), -1},
+    };
+    for (Item& item : items) {
+        Return<int> id = device->registerData(item.path, item.type, true);
+        ASSERT_TRUE(id.succeeded()) << item.path;
+        item.id = id.get();
+    }
+    EXPECT_EQ(device->getAttributes("UI.Enabled").succeeded(), true);
+    EXPECT_EQ(device->getAttributes("NOPE").getErrorCode(), 1282u);
+    EXPECT_TRUE(device->getMetaInfo("UI.CONTROLLERS.Width", MV::TypeInfo::createFromID(1000025)).succeeded());
+    EXPECT_EQ(device->getMetaInfo("UI.CONTROLLERS.Width", MV::TypeInfo::createFromID(1000055)).getErrorCode(), 1283u);
+    EXPECT_EQ(str(device->getDataName(0, false).get()), "SCENE.LabelImage");
+    EXPECT_EQ(device->getDataCount(true).get(), 13u);
+
+    ASSERT_TRUE(device->start().succeeded());
+    MV::DataFrame& frame = device->getDataFrame();
+    bool sawController = false;
+    bool sawUser = false;
+    for (int n = 0; n < 400 && !(sawController && sawUser); ++n) {
+        ASSERT_TRUE(device->updateFrame(true, 2000).succeeded());
+        device->lockFrame();
+        auto value = [&](int k) { return frame.get(items[k].id, items[k].type); };
+        EXPECT_EQ(str(value(11).getError().getMessage()), "non-existent path in current frame");  // user 3 is never there
+        EXPECT_FALSE(frame.isValid(items[11].id).get());
+        const auto* points = static_cast<const MV::Array<MV::Vertex>*>(value(5).get().data.getData());
+        const auto* depth = static_cast<const MV::Image*>(value(6).get().data.getData());
+        EXPECT_EQ(depth->getImageInfos().width, 80u);
+        EXPECT_EQ(depth->getImageInfos().depth, MV::IMAGE_DEPTH_USHORT);
+        EXPECT_EQ(static_cast<const MV::Image*>(value(7).get().data.getData())->getImageInfos().channels, 3u);
+        unsigned int withDepth = 0;
+        for (unsigned int i = 0; i < 80u * 60u; ++i) {
+            withDepth += reinterpret_cast<const uint16_t*>(depth->getRAW())[i] != 0;
+        }
+        EXPECT_EQ(points->size(), withDepth);
+        if (value(12).get().data.getValue<bool>()) {
+            sawUser = true;
+            EXPECT_EQ(static_cast<const MV::Array<MV::Vector3>*>(value(0).get().data.getData())->size(), 40u);
+            EXPECT_EQ(static_cast<const MV::Array<int>*>(value(1).get().data.getData())->size(), 40u);
+            EXPECT_GT(static_cast<const MV::Array<MV::Vertex>*>(value(2).get().data.getData())->size(), 10u);
+            const MV::Vector2 hand = value(3).get().data.getValue<MV::Vector2>();
+            EXPECT_LE(std::fabs(hand.x), 1.0f);
+            EXPECT_NEAR(value(4).get().data.getValue<float>(), 1.75f, 1e-6f);
+        }
+        if (frame.isValid(items[10].id).get()) {
+            sawController = true;
+            const int status = value(10).get().data.getValue<int>();
+            EXPECT_GE(status, 0);
+            EXPECT_LE(status, 3);
+        }
+        device->releaseFrame();
+    }
+    EXPECT_TRUE(sawUser);
+    EXPECT_TRUE(sawController);
+    // A frame held by a client is not replaced: the update waits for the release, then gives up.
+    device->lockFrame();
+    EXPECT_EQ(device->updateFrame(true, 50).getErrorCode(), 1286u);
+    device->releaseFrame();
+    EXPECT_TRUE(device->updateFrame(true, 2000).succeeded());
     context.finalize();
 }

@@ -15,8 +15,10 @@ void CGame::RegisterProperties(CClassInfo* ci) {
                                            &C::GetRenderPipeline, nullptr, &C::SetRenderPipeline);
     RegisterPointerProperty<CBaseClass, C>(ci, "GameCamera", "CSceneCamera", &C::m_gameCamera, &C::GetGameCamera,
                                            nullptr, &C::SetGameCamera);
+    // Set before Initialize by the application: its default is applied at construction.
     RegisterPointerProperty<CBaseClass, C>(ci, "ActiveSceneGraph", "CSceneGraph", &C::m_activeSceneGraph,
-                                           &C::GetActiveSceneGraph, nullptr, &C::SetActiveSceneGraph);
+                                           &C::GetActiveSceneGraph, &C::SetActiveSceneGraph,
+                                           &C::SetActiveSceneGraph);
     RegisterValueProperty<bool, C>(ci, "ShowLogo", &C::GetShowLogo, nullptr, &C::SetShowLogo, false);
     RegisterValueProperty<bool, C>(ci, "ForceGameCamera", &C::GetForceGameCamera, nullptr, &C::SetForceGameCamera,
                                    false);

@@ -12,6 +12,7 @@
 #include "app/EngineClock.h"
 #include "app/EngineSingletons.h"
 #include "app/ProcessState.h"
+#include "app/CSoundEngine.h"
 #include "app/ShellServices.h"
 #include "core/CFileIntegrityChecker.h"
 #include "core/CFileSystem.h"
@@ -237,6 +238,8 @@ Result CApplication::FrameMove(float elapsed) {
     g_applicationTime = Window ? Window->AppTime : 0.0f;
     g_frameTime = elapsed;
     if (CGame* game = GetGame()) game->Update(elapsed);
+    // Sound fades run on frame time, once a frame.
+    if (CSoundEngine* sound = CSoundEngine::Get()) sound->UpdateFades(elapsed);
     const ShellServices& services = GetShellServices();
     if (services.editor && EditionInterface) services.editor->Update(EditionInterface.Get(), elapsed);
     if (services.gui) {

@@ -20,6 +20,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/Window.h"
+#include "platform/os/Settings.h"
 
 namespace brisko::test {
 namespace {
@@ -236,6 +237,99 @@ TEST_F(WindowInputTest, AModalWindowRefusesTheCloseAndAltXClosesOtherwise) {
     EXPECT_EQ(host[0], "host DeleteDeviceObjects");
     EXPECT_EQ(host[1], "host FinalCleanup");
     EXPECT_EQ(m_window->Keyboard, nullptr);   // input released by the shutdown
+}
+
+}  // namespace
+}  // namespace brisko::test
+
+namespace brisko::test {
+namespace {
+
+class WindowPlacementTest : public WindowInputTest {
+protected:
+    void SetUp() override {}   // each case builds its own window
+    void TearDown() override {}
+};
+
+TEST_F(WindowPlacementTest, StylesAndAPlacementSavedOffTheDesktop) {
+    struct Case {
+        const char* name;
+        int32_t style;
+        int32_t left, top;
+        bool offDesktop;
+    };
+    const Case cases[] = {
+        {"windowed", 1, 70, 60, false},
+        {"invisible style is shown all the same", 0, 70, 60, false},
+        {"full desktop", 3, 0, 0, false},
+        {"saved on a display that is gone", 1, 5000, 4000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowInputTest::SetUp();
+        os::SettingsStore store;
+        for (auto [name, value] : {std::pair{"Left", c.left}, {"Top", c.top}, {"Width", 320}, {"Height", 240}})
+            store.WriteDword("HKEY_CURRENT_USER", kWindowPlacementKey, name, static_cast<uint32_t>(value));
+        // A fresh window reads the placement as it is constructed.
+        SetProcessWindow(nullptr);
+        m_window->ReleaseInput();
+        m_window->DestroyMainWindow();
+        m_window = std::make_unique<CApplicationWindow>(&m_host);
+        EXPECT_EQ(m_window->WindowX, c.left);
+        EXPECT_EQ(m_window->WindowY, c.top);
+        m_window->WindowStyle = c.style;
+        m_window->FullDesktop = c.style == 3;
+        ASSERT_EQ(m_window->CreateMainWindow(), kOk);
+        SetProcessWindow(m_window.get());
+        m_window->InitDirectInput();
+        Pump(100);
+        win::Window& w = *m_window->WindowHandle;
+        EXPECT_NE(w.Style() & win::kStyleVisible, 0u);
+        EXPECT_EQ((w.Style() & win::kStyleCaption) != 0, c.style == 1);
+        EXPECT_EQ(m_window->WindowStyleBits, w.Style());
+        if (!c.offDesktop) {
+            EXPECT_EQ(w.WindowRect().left, c.left);
+            EXPECT_EQ(w.WindowRect().top, c.top);
+        }
+        m_window->SaveWindowPlacement();
+        uint32_t left = 1, top = 1, width = 0, height = 0;
+        store.ReadDword("HKEY_CURRENT_USER", kWindowPlacementKey, "Left", left);
+        store.ReadDword("HKEY_CURRENT_USER", kWindowPlacementKey, "Top", top);
+        store.ReadDword("HKEY_CURRENT_USER", kWindowPlacementKey, "Width", width);
+        store.ReadDword("HKEY_CURRENT_USER", kWindowPlacementKey, "Height", height);
+        if (c.offDesktop) {
+            // Closed without being moved: the client rectangle, from 0, 0.
+            EXPECT_EQ(left, 0u);
+            EXPECT_EQ(top, 0u);
+            EXPECT_EQ(width, static_cast<uint32_t>(w.ClientRect().Width()));
+            EXPECT_EQ(height, static_cast<uint32_t>(w.ClientRect().Height()));
+        } else {
+            EXPECT_EQ(left, static_cast<uint32_t>(c.left));
+            EXPECT_EQ(width, 320u);
+        }
+        WindowInputTest::TearDown();
+    }
+}
+
+TEST_F(WindowInputTest, SizeAndPaintMessagesReachTheToolkitAndTheRenderer) {
+    CBaseClass* root = NewObject("root");
+    m_services.root = root;
+    win::Window& w = *m_window->WindowHandle;
+    m_window->ClientRect = w.ClientRect();
+    Log().clear();
+    w.Send(win::kMsgSize, win::kSizeRestored, win::MakeLParam(400, 300));
+    EXPECT_EQ(LogOf("size"), (std::vector<std::string>{"size root 400x300"}));
+    // Without a renderer singleton the viewport is not touched.
+    EXPECT_TRUE(LogOf("viewport").empty());
+    // Power events the loop would not survive are refused; paint waits for the device objects.
+    EXPECT_EQ(w.Send(win::kMsgPowerBroadcast, win::kPowerQuerySuspend, 0), 1);
+    EXPECT_EQ(w.Send(win::kMsgPowerBroadcast, win::kPowerResumeSuspend, 0), 1);
+    EXPECT_EQ(w.Send(win::kMsgEraseBackground), 1);
+    EXPECT_TRUE(m_window->SkipPaint);
+    Log().clear();
+    w.Send(win::kMsgPaint);
+    EXPECT_TRUE(Log().empty());
+    root->Uninitialize();
 }
 
 }  // namespace

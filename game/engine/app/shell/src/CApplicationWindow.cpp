@@ -330,6 +330,7 @@ gfx::HRESULT CApplicationWindow::DeleteDeviceObjects() {
         cursor->Uninitialize();
     }
     if (Host) Host->DeleteDeviceObjects();
+    if (GetProcessDevice() == Device.get()) SetProcessDevice(nullptr);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/CPlatformKeyboard.h"
 #include "app/ShellServices.h"
 #include "core/PropertyRegistration.h"
 
@@ -55,8 +56,9 @@ Result CMyGame::Uninitialize() {
 
 void CMyGame::GameModeUpdate(float elapsed) {
     const ShellServices& services = GetShellServices();
-    const uint8_t* keys = services.keyboardState ? services.keyboardState() : nullptr;
-    auto down = [keys](uint8_t vk) { return keys && (keys[vk] & 0x80) != 0 ? 1 : 0; };
+    // The keyboard object of the window's input start-up; none without it.
+    const CPlatformKeyboard* keyboard = CPlatformKeyboard::Instance();
+    auto down = [keyboard](uint8_t vk) { return keyboard && keyboard->IsKeyDown(vk) ? 1 : 0; };
     constexpr uint8_t kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28;
     const int forward = down(kVkUp) - down(kVkDown);
     const int turn = down(kVkRight) - down(kVkLeft);

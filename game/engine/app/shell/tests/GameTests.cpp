@@ -6,6 +6,7 @@
 
 #include "ShellDoubles.h"
 #include "app/CMyCheckSceneGame.h"
+#include "app/CPlatformKeyboard.h"
 #include "app/CMyGame.h"
 #include "core/CObjectIdTable.h"
 #include "core/CObjectRegistry.h"
@@ -70,9 +71,6 @@ public:
     std::vector<CBaseClass*> bones;
 };
 
-uint8_t g_keys[256];
-const uint8_t* Keys() { return g_keys; }
-
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,14 +78,16 @@ protected:
         Log().clear();
         m_services.Install();
         GetShellServices().assets = &m_assets;
-        GetShellServices().keyboardState = &Keys;
-        std::memset(g_keys, 0, sizeof g_keys);
+        m_keyboard = CPlatformKeyboard::Get();
+        m_keyboard->KeyState.fill(0);
         m_graph = m_services.CreateSceneGraph();
     }
     void TearDown() override {
         RecordingServices::Uninstall();
         CObjectIdTable::Global().Clear();
+        if (CPlatformKeyboard::Instance()) CPlatformKeyboard::Instance()->Uninitialize();
     }
+    CPlatformKeyboard* m_keyboard = nullptr;
     RecordingServices m_services;
     TestAssets m_assets;
     CBaseClass* m_graph = nullptr;
@@ -233,7 +233,7 @@ protected:
         GameTest::TearDown();
     }
     CMatrix HeroMatrix() { return m_services.GetLocalMatrix(m_game->GetHero()); }
-    void Press(uint8_t vk, bool down) { g_keys[vk] = down ? 0x80 : 0; }
+    void Press(uint8_t vk, bool down) { m_keyboard->KeyState[vk] = down ? 0x80 : 0; }
     CMyGame* m_game = nullptr;
 };
 
@@ -325,7 +325,7 @@ TEST_F(GameTest, MyGameWithoutAMeshMakesNoHeroAndUpdatesNothing) {
     ASSERT_EQ(game->Initialize(), kOk);
     EXPECT_EQ(game->GetHero(), nullptr);
     EXPECT_TRUE(m_services.GetChildren(m_services.GetRoot(m_graph)).empty());
-    g_keys[0x26] = 0x80;
+    m_keyboard->KeyState[0x26] = 0x80;
     game->GameModeUpdate(0.1f);
     for (TestClip* clip : m_assets.clips) EXPECT_TRUE(clip->advances.empty());
     game->Uninitialize();

@@ -158,9 +158,6 @@ struct ShellServices {
     IGuiServices* gui = nullptr;
     IEditorServices* editor = nullptr;
     IAssetServices* assets = nullptr;
-    // The keyboard state table (256 bytes, one per virtual key, high bit = down); null while
-    // there is no keyboard object.
-    const uint8_t* (*keyboardState)() = nullptr;
 };
 
 // Local matrix of an animation key: its rotation, its translation added, then times the scale

@@ -68,7 +68,9 @@ D3DCAPS9 StandardCaps(D3DDEVTYPE type, uint32_t adapter) {
 
 Direct3D* Direct3D::CreateFromSystem() {
   std::vector<AdapterInfo> adapters;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+  // The program asks for its adapters before it opens a window: start the video subsystem here
+  // (it stays up for the window). Without a display server this fails and the adapter is headless.
+  if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
     for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
       const char* name = SDL_GetDisplayName(d);
       AdapterInfo a = HeadlessAdapter(name ? name : "display");

@@ -122,11 +122,17 @@ class GlBuffer final : public Base {
  public:
   template <class... A>
   explicit GlBuffer(A&&... a) : Base(std::forward<A>(a)...) { Create(); }
-  ~GlBuffer() override { glDeleteBuffers(1, &name_); }
+  ~GlBuffer() override {
+    if (name_) glDeleteBuffers(1, &name_);
+  }
   GLuint Name() const { return name_; }
+  void OnDeviceDestroyed() override {
+    if (name_) glDeleteBuffers(1, &name_);
+    name_ = 0;
+  }
   void OnDeviceLost() override {
     if (this->pool_ != D3DPOOL_DEFAULT) return;
-    glDeleteBuffers(1, &name_);
+    if (name_) glDeleteBuffers(1, &name_);
     name_ = 0;
   }
   void OnDeviceReset() override {
@@ -162,8 +168,14 @@ class GlTex final : public Base, public GlTextureName {
  public:
   template <class... A>
   explicit GlTex(A&&... a) : Base(std::forward<A>(a)...) { Create(); }
-  ~GlTex() override { glDeleteTextures(1, &name_); }
+  ~GlTex() override {
+    if (name_) glDeleteTextures(1, &name_);
+  }
   GLuint Name() const override { return name_; }
+  void OnDeviceDestroyed() override {
+    if (name_) glDeleteTextures(1, &name_);
+    name_ = 0;
+  }
   bool Valid() const { return name_ != 0; }
 
   void UploadLevel(uint32_t face, uint32_t level) override {
@@ -186,7 +198,7 @@ class GlTex final : public Base, public GlTextureName {
   }
   void OnDeviceLost() override {
     if (this->pool_ != D3DPOOL_DEFAULT) return;
-    glDeleteTextures(1, &name_);
+    if (name_) glDeleteTextures(1, &name_);
     name_ = 0;
   }
   void OnDeviceReset() override {
@@ -218,16 +230,21 @@ GLuint TextureName(const BaseTexture* t) {
 
 class GlShader final : public Shader {
  public:
-  GlShader(ShaderStage stage, std::string glsl, uint32_t bytes, GLuint program)
-      : Shader(stage, std::move(glsl), bytes), program_(program) {
+  // `contextAlive` turns false when the device goes: a shader released after it has no program
+  // left to delete.
+  GlShader(ShaderStage stage, std::string glsl, uint32_t bytes, GLuint program, std::shared_ptr<const bool> contextAlive)
+      : Shader(stage, std::move(glsl), bytes), program_(program), contextAlive_(std::move(contextAlive)) {
     writesPointSize_ = Glsl().find("gl_PointSize") != std::string::npos;
   }
-  ~GlShader() override { glDeleteProgram(program_); }
+  ~GlShader() override {
+    if (*contextAlive_) glDeleteProgram(program_);
+  }
   GLuint Program() const { return program_; }
   bool WritesPointSize() const { return writesPointSize_; }
 
  private:
   GLuint program_;
+  std::shared_ptr<const bool> contextAlive_;
   bool writesPointSize_ = false;
 };
 
@@ -279,6 +296,9 @@ class GlDeviceImpl final : public GlDevice {
     GLuint buffers[] = {ubo_[0], ubo_[1], fixupUbo_, ring_, indexRing_};
     glDeleteBuffers(5, buffers);
     glDeleteSamplers(kSamplerSlotCount, samplers_.data());
+    // What the game still holds loses its GPU side while the context is current.
+    for (Resource* r : std::vector<Resource*>(Tracked())) r->OnDeviceDestroyed();
+    *contextAlive_ = false;
   }
 
   bool Init(std::string* error) {
@@ -468,7 +488,7 @@ class GlDeviceImpl final : public GlDevice {
       glDeleteProgram(program);
       return E_FAIL;
     }
-    *out = new GlShader(stage, glsl, constantBytes, program);
+    *out = new GlShader(stage, glsl, constantBytes, program, contextAlive_);
     return D3D_OK;
   }
 
@@ -1111,6 +1131,7 @@ class GlDeviceImpl final : public GlDevice {
   static constexpr GLenum kCounterClockwiseFront = GL_CCW;
 
   std::unique_ptr<GlContext> context_;
+  std::shared_ptr<bool> contextAlive_ = std::make_shared<bool>(true);
   D3DPRESENT_PARAMETERS params_;
   bool lost_ = false, inScene_ = false, hasAniso_ = false, transformedBound_ = false;
   Ref<Shader> transformedShader_;

@@ -13,6 +13,10 @@ Resource::~Resource() {
   if (tracker_) tracker_->Untrack(this);
 }
 
+ResourceTracker::~ResourceTracker() {
+  for (Resource* r : resources_) r->tracker_ = nullptr;
+}
+
 void ResourceTracker::Track(Resource* r) { resources_.push_back(r); }
 
 void ResourceTracker::Untrack(Resource* r) {

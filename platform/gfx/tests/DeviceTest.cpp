@@ -59,3 +59,37 @@ TEST(DeviceTest, ClearWithoutDepthBufferFailsForDepthAndStencil) {
 
 }  // namespace
 }  // namespace gfx
+
+namespace gfx {
+namespace {
+
+// The game may still hold resources when its device goes (a leak at shutdown): releasing them
+// afterwards must neither reach the dead device nor call into the released context.
+TEST(DeviceTest, ResourcesReleasedAfterTheDeviceAreSafe) {
+  auto device = test::MakeDevice(16, 16);
+  ASSERT_NE(device, nullptr);
+  Ref<Texture> texture;
+  Ref<VertexBuffer> buffer;
+  Ref<Shader> shader;
+  Ref<Surface> back;
+  ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.put()), D3D_OK);
+  ASSERT_EQ(device->CreateVertexBuffer(64, 0, 0, D3DPOOL_DEFAULT, buffer.put()), D3D_OK);
+  const char* glsl = "#version 450\nlayout(location = 0) out vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+  ASSERT_EQ(device->CreateShader(ShaderStage::Pixel, glsl, 0, shader.put()), D3D_OK);
+  ASSERT_EQ(device->GetBackBuffer(back.put()), D3D_OK);
+  EXPECT_EQ(texture->Tracker(), device.get());
+  device.reset();
+  EXPECT_EQ(texture->Tracker(), nullptr);
+  EXPECT_EQ(buffer->Tracker(), nullptr);
+  // The CPU side still works.
+  void* data = nullptr;
+  EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+  EXPECT_EQ(buffer->Unlock(), D3D_OK);
+  texture.reset();
+  buffer.reset();
+  shader.reset();
+  back.reset();
+}
+
+}  // namespace
+}  // namespace gfx

@@ -106,7 +106,9 @@ CDisplayMode FindBestSystemModeBetween(const CDisplayMode& lower, const CDisplay
     return best;
 }
 
-BRISKO_IMPLEMENT_CLASS(CDisplay, CBaseClass, true)
+BRISKO_IMPLEMENT_CLASS_COMMON(CDisplay, CBaseClass, true, &CDisplay::CreateInstance)
+// Creation by name hands out the one instance too.
+CBaseClass* CDisplay::CreateInstance() { return Get(); }
 void CDisplay::RegisterProperties(CClassInfo*) {}
 
 CDisplay::CDisplay() { BRISKO_CONSTRUCT_CLASS(); }
@@ -116,7 +118,10 @@ CDisplay::~CDisplay() {
 }
 
 CDisplay* CDisplay::Get() {
-    if (!g_display) g_display = static_cast<CDisplay*>(CreateInstance());
+    if (!g_display) {
+        g_display = new CDisplay();
+        CObjectRegistry::Get()->AddLiveObject(g_display);
+    }
     return g_display;
 }
 

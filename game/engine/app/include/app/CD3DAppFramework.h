@@ -138,7 +138,8 @@ public:
     static bool FatalMessageShown();
     static void SetFatalMessageShown(bool shown);
     static int32_t PauseCount();
-    // Puts the process-wide pause count, fatal mark and frame timer back to their start (tests).
+    // Puts the process-wide pause count, fatal mark and clocks (frame timer stopped at 0, engine
+    // clock not started) back to their start (tests).
     static void ResetProcessState();
 
     gfx::Device* GetDevice() const { return Device.get(); }

@@ -31,7 +31,8 @@ D3DCAPS9 StandardCaps(D3DDEVTYPE type, uint32_t adapter);
 class Direct3D : public Unknown {
  public:
   explicit Direct3D(std::vector<AdapterInfo> adapters) : adapters_(std::move(adapters)) {}
-  // The machine's adapters: SDL's displays when its video subsystem runs, else one headless adapter.
+  // The machine's adapters: SDL's displays (the video subsystem is started when it is not yet), else
+  // one headless adapter.
   static Direct3D* CreateFromSystem();
 
   uint32_t GetAdapterCount() const { return static_cast<uint32_t>(adapters_.size()); }

@@ -67,8 +67,12 @@ class Resource : public Unknown {
   // Called by the device when it is lost (drop GPU objects of the default pool) and after Reset.
   virtual void OnDeviceLost() {}
   virtual void OnDeviceReset() {}
+  // Called when the device is destroyed while the resource is still referenced: GPU objects go
+  // now; what remains is a CPU object that may be released later.
+  virtual void OnDeviceDestroyed() {}
 
  protected:
+  friend class ResourceTracker;
   Resource(ResourceTracker* tracker, D3DPOOL pool, uint32_t usage);
   ~Resource() override;
   ResourceTracker* tracker_;
@@ -78,7 +82,8 @@ class Resource : public Unknown {
 
 class ResourceTracker {
  public:
-  virtual ~ResourceTracker() = default;
+  // Resources still referenced forget the tracker, so releasing them later is safe.
+  virtual ~ResourceTracker();
   void Track(Resource* r);
   void Untrack(Resource* r);
   const std::vector<Resource*>& Tracked() const { return resources_; }

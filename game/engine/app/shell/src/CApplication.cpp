@@ -77,6 +77,9 @@ Result CApplication::Uninitialize() {
     ReleaseSingleton("CFileSystem");
     ReleaseSingleton("CAssetLoaderContext");
     ReleaseSingleton("CDependencyManager");
+    // Made in Initialize but released by FinalCleanup, which never runs when the start-up
+    // stops before the window.
+    ReleaseSingleton("CDirectoryBrowsing");
     return CBaseClass::Uninitialize();
 }
 

@@ -31,15 +31,17 @@ const std::map<std::string, Accessor>& OwnAccessors() {
 }
 
 // The others, by class name. References clear themselves when an object goes by any road.
+// Never destroyed: a process that ends at once (a fatal start-up error) still holds its
+// singletons here rather than dropping the references at exit.
 std::map<std::string, CObjectRef>& ByName() {
-    static std::map<std::string, CObjectRef> table;
-    return table;
+    static auto* table = new std::map<std::string, CObjectRef>;
+    return *table;
 }
 
 // The accessor-kept instances the application made, so FindSingleton answers for them too.
 std::map<std::string, CObjectRef>& Kept() {
-    static std::map<std::string, CObjectRef> table;
-    return table;
+    static auto* table = new std::map<std::string, CObjectRef>;
+    return *table;
 }
 
 }  // namespace

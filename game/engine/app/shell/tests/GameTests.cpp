@@ -175,6 +175,7 @@ public:
 CBaseClass* NewFrame(const std::string& name) {
     auto* frame = new TestFrame();
     CObjectRegistry::Get()->AddLiveObject(frame);
+    TrackTestObject(frame);
     frame->Initialize();
     frame->SetName(name);
     return frame;

@@ -40,8 +40,28 @@ void CTestShellObject::RegisterProperties(CClassInfo*) {}
 BRISKO_IMPLEMENT_CLASS(CTestGame, CGame, false)
 void CTestGame::RegisterProperties(CClassInfo*) {}
 
+namespace {
+std::vector<std::unique_ptr<CObjectRef>>& Made() {
+    static std::vector<std::unique_ptr<CObjectRef>> made;
+    return made;
+}
+}  // namespace
+
+void ReleaseTestObjects() {
+    std::vector<std::unique_ptr<CObjectRef>> made;
+    made.swap(Made());
+    for (auto& ref : made)
+        if (CBaseClass* o = ref->Get()) {
+            ref->Reset();
+            o->Uninitialize();
+        }
+}
+
+void TrackTestObject(CBaseClass* object) { Made().push_back(std::make_unique<CObjectRef>(object)); }
+
 CBaseClass* NewObject(const std::string& name) {
     CBaseClass* o = CTestShellObject::CreateInstance();
+    TrackTestObject(o);
     o->Initialize();
     o->SetName(name);
     return o;
@@ -55,7 +75,10 @@ void RecordingServices::Install() {
     s.editor = this;
 }
 
-void RecordingServices::Uninstall() { GetShellServices() = ShellServices{}; }
+void RecordingServices::Uninstall() {
+    GetShellServices() = ShellServices{};
+    ReleaseTestObjects();
+}
 
 CBaseClass* RecordingServices::CreateSceneGraph() {
     CBaseClass* graph = NewObject("graph");

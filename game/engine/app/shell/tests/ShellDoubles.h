@@ -61,7 +61,10 @@ class CTestShellObject : public CBaseClass {
 public:
     CTestShellObject() { BRISKO_CONSTRUCT_CLASS(); }
 };
+// Made and initialised; released by ReleaseTestObjects unless gone before.
 CBaseClass* NewObject(const std::string& name);
+void TrackTestObject(CBaseClass* object);
+void ReleaseTestObjects();
 
 // A game the policy makes, recording its calls.
 class CTestGame : public CGame {

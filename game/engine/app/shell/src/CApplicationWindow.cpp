@@ -56,7 +56,11 @@ std::string IconFile() {
     return (slash == std::string::npos ? std::string() : exe.substr(0, slash + 1)) + "brisko.bmp";
 }
 
+CApplicationWindow::Direct3DFactory g_direct3DFactory = nullptr;
+
 }  // namespace
+
+void CApplicationWindow::SetDirect3DFactory(Direct3DFactory factory) { g_direct3DFactory = factory; }
 
 void WaitUntil(double seconds) { win::WaitUntil(EngineClockInstance(), seconds); }
 
@@ -227,7 +231,7 @@ Result CApplicationWindow::Create() {
         }
         return kD3DAppErrNoDirect3D;
     }
-    Direct3D = gfx::Direct3D::CreateFromSystem();
+    Direct3D = g_direct3DFactory ? g_direct3DFactory() : gfx::Direct3D::CreateFromSystem();
     Enumeration.Direct3D = Direct3D;
     Enumeration.ConfirmDevice = &CD3DAppFramework::ConfirmDeviceCallback;
     Enumeration.AllowPerfHUD = AllowPerfHUD;

@@ -334,3 +334,100 @@ TEST_F(WindowInputTest, SizeAndPaintMessagesReachTheToolkitAndTheRenderer) {
 
 }  // namespace
 }  // namespace brisko::test
+
+#include "platform/gfx/RecordingDevice.h"
+
+namespace brisko::test {
+namespace {
+
+gfx::RecordingDevice* g_device = nullptr;
+
+gfx::Direct3D* RecordingDirect3D() {
+    gfx::Direct3D* d3d = gfx::Direct3D::CreateFromSystem();
+    d3d->SetDeviceFactory([](uint32_t adapter, gfx::D3DDEVTYPE type, uint32_t, gfx::D3DPRESENT_PARAMETERS* params,
+                             std::unique_ptr<gfx::Device>* out) -> gfx::HRESULT {
+        auto device = std::make_unique<gfx::RecordingDevice>(*params);
+        device->SetCaps(gfx::StandardCaps(type, adapter));
+        g_device = device.get();
+        *out = std::move(device);
+        return 0;
+    });
+    return d3d;
+}
+
+// Counts frames; at given frames it loses the device, fails FrameMove or asks to close.
+class LoopHost final : public IApplicationHost {
+public:
+    Result FrameMove(float) override {
+        ++frames;
+        if (frames == loseAt && g_device) g_device->SetLost(true);
+        if (frames == closeAt && window) window->PostClose();
+        return frames == failAt ? kGenericFailure : kOk;
+    }
+    Result Render() override { return kOk; }
+    Result EndFrame() override { return kOk; }
+    Result OneTimeSceneInit() override { return kOk; }
+    Result FinalCleanup() override { return kOk; }
+    Result InitDeviceObjects() override { return kOk; }
+    Result InvalidateDeviceObjects(bool reset) override {
+        if (reset) ++resetsBegun;
+        return kOk;
+    }
+    Result RestoreDeviceObjects(bool reset) override {
+        if (reset) ++resetsDone;
+        return kOk;
+    }
+    Result DeleteDeviceObjects() override { return kOk; }
+    CBaseClass* GetEditionInterface() override { return nullptr; }
+    CApplicationSettings* GetSettings() override { return nullptr; }
+    CApplicationWindow* window = nullptr;
+    int frames = 0, loseAt = -1, closeAt = -1, failAt = -1, resetsBegun = 0, resetsDone = 0;
+};
+
+TEST(RunLoopTest, ALostDeviceIsResetAndTheLoopEndsWithTheQuitCode) {
+    struct Case {
+        const char* name;
+        int loseAt, closeAt, failAt;
+        int minFrames, resets;
+    };
+    const Case cases[] = {
+        {"closed", -1, 4, -1, 4, 0},
+        {"lost, reset, then closed", 3, 8, -1, 8, 1},
+        {"a failing frame closes the window", -1, -1, 5, 5, 0},
+    };
+    char pattern[] = "/tmp/brisko-loop-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    setenv("BRISKO_SETTINGS_FILE", (std::string(pattern) + "/settings.ini").c_str(), 1);
+    CApplicationWindow::SetDirect3DFactory(&RecordingDirect3D);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        win::MessageQueue::Instance().Clear();
+        LoopHost host;
+        host.loseAt = c.loseAt;
+        host.closeAt = c.closeAt;
+        host.failAt = c.failAt;
+        auto window = std::make_unique<CApplicationWindow>(&host);
+        host.window = window.get();
+        window->WindowTitle = "Loop";
+        SetProcessWindow(window.get());
+        ASSERT_EQ(window->Create(), kOk);
+        EXPECT_TRUE(window->IsActive());
+        EXPECT_FALSE(window->SkipPaint);
+        ASSERT_NE(g_device, nullptr);
+        EXPECT_EQ(window->Run(), 0);
+        EXPECT_GE(host.frames, c.minFrames);
+        EXPECT_LE(host.frames, c.minFrames + 1);   // the close arrives before the next frame
+        EXPECT_EQ(host.resetsBegun, c.resets);
+        EXPECT_EQ(host.resetsDone, c.resets);
+        window->DestroyMainWindow();
+        SetProcessWindow(nullptr);
+        window.reset();
+        g_device = nullptr;
+        CD3DAppFramework::ResetProcessState();
+    }
+    CApplicationWindow::SetDirect3DFactory(nullptr);
+    std::filesystem::remove_all(pattern);
+}
+
+}  // namespace
+}  // namespace brisko::test

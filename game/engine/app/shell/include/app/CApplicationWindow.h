@@ -35,6 +35,11 @@ public:
     static constexpr uint32_t kCommandChangeDevice = 40002;
 
     explicit CApplicationWindow(IApplicationHost* host);
+
+    // Makes the Direct3D object Create starts with (the system's by default; tests hand in one
+    // whose devices they control). Null restores the default.
+    using Direct3DFactory = gfx::Direct3D* (*)();
+    static void SetDirect3DFactory(Direct3DFactory factory);
     ~CApplicationWindow() override;
 
     // 0, or the generic failure with the error record set (file missing, display mode refused).

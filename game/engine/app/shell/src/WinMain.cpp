@@ -6,6 +6,7 @@
 #include "app/CApplicationWindow.h"
 #include "app/CGameStartupPolicy.h"
 #include "app/ProcessState.h"
+#include "core/CFileSystem.h"
 #include "core/CPackageDecoder.h"
 #include "core/ReportingHooks.h"
 #include "platform/os/Random.h"
@@ -24,6 +25,8 @@ std::string CommandLineText(int argc, char** argv) {
 namespace {
 
 void DestroyDecoder() {
+    // The file system must not keep reading through a decoder that is gone.
+    if (CFileSystem::GetDecoder() == GetProcessPackageDecoder()) CFileSystem::SetDecoder(nullptr);
     delete GetProcessPackageDecoder();
     SetProcessPackageDecoder(nullptr);
 }

@@ -301,3 +301,70 @@ TEST_F(ApplicationTest, ThePolicyMountsAndVerifiesEveryArchiveOfTheDataFolder) {
 
 }  // namespace
 }  // namespace brisko::test
+
+#include <unistd.h>
+
+#include "app/ProcessState.h"
+#include "app/WinMain.h"
+
+namespace brisko::test {
+namespace {
+
+// A policy that asks to end the program as soon as it installs the decoder.
+class ExitingPolicy final : public TestPolicy {
+public:
+    void InstallDecoder(CPackageDecoder* decoder) override {
+        TestPolicy::InstallDecoder(decoder);
+        Log().push_back(std::string("decoder ") + (decoder ? "given" : "none"));
+        if (CApplication* app = GetProcessApplication()) app->RequestExit();
+    }
+    static std::unique_ptr<IGameStartupPolicy> Make() { return std::make_unique<ExitingPolicy>(); }
+};
+
+TEST(WinMainTest, EndsBeforeTheWindowAndCleansUpOnce) {
+    char pattern[] = "/tmp/brisko-winmain-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    setenv("BRISKO_SETTINGS_FILE", (dir / "settings.ini").c_str(), 1);
+    RegisterFakeSingletons();
+    CDisplay::GetClassInfo();
+    CDirectoryBrowsing::GetClassInfo();
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    std::ofstream("Config_Brisko.ini") << "WindowTitle = \"Test\"\nRunFullScreen = false\n";
+    // An archive whose list names a file it does not hold.
+    CPackageDecoder decoder(GetDataFormatKeys().policyStep, GetDataFormatKeys().base);
+    std::string error;
+    const std::vector<tools::ArchiveFile> files{{"a.txt", {'a'}}};
+    ASSERT_TRUE(tools::WriteWholeFile("Data.pak", tools::BuildArchive(files, &decoder), error));
+    ASSERT_TRUE(tools::WriteWholeFile("Data.if", tools::BuildIntegrityList({{"b.txt", {'b'}}}), error));
+
+    struct Case {
+        const char* name;
+        CApplication::PolicyFactory policy;
+        int32_t exitCode;
+    };
+    for (const Case& c : {Case{"exit asked before the configuration", &ExitingPolicy::Make, 0},
+                          Case{"archive check fails", &TestPolicy::Make, -1}}) {
+        SCOPED_TRACE(c.name);
+        Log().clear();
+        CApplication::SetPolicyFactory(c.policy);
+        EXPECT_EQ(WinMain(""), c.exitCode);
+        EXPECT_EQ(GetProcessApplication(), nullptr);
+        EXPECT_EQ(GetProcessWindow(), nullptr);
+        EXPECT_EQ(GetProcessPackageDecoder(), nullptr);
+        EXPECT_EQ(TimerPeriodRequests(), 0);   // raised once, restored once
+        // The application (and with it the singletons of its Initialize) went before the end.
+        EXPECT_EQ(LogOf("release CDependencyManager").size(), 1u);
+        EXPECT_EQ(LogOf("decoder given").size(), c.policy == &ExitingPolicy::Make ? 1u : 0u);
+        // The archive reader does not keep the decoder that went with the process state.
+        EXPECT_EQ(CFileSystem::GetDecoder(), nullptr);
+    }
+    CApplication::SetPolicyFactory(nullptr);
+    CFilename::SetDataDirectory(".\\");
+    fs::current_path(previous);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace brisko::test

@@ -68,6 +68,13 @@ CBaseClass* NewObject(const std::string& name) {
 }
 
 void RecordingServices::Install() {
+    // Objects of an earlier installation are gone; their addresses may come back.
+    roots.clear();
+    parents.clear();
+    children.clear();
+    locals.clear();
+    stopped.clear();
+    root = focus = modal = cursor = nullptr;
     ShellServices& s = GetShellServices();
     s.renderer = this;
     s.scene = this;

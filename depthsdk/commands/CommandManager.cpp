@@ -1,0 +1,7 @@
+#include "mv/CommandManager.h"
+
+namespace MV {
+
+CommandManager::~CommandManager() = default;
+
+}  // namespace MV

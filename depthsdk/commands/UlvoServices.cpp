@@ -1,0 +1,7 @@
+#include "mv/UlvoServices.h"
+
+namespace MV {
+
+UlvoServices::~UlvoServices() = default;
+
+}  // namespace MV

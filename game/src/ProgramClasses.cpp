@@ -22,6 +22,7 @@
 #include "core/CPackageManager.h"
 #include "core/CPackedStorage.h"
 #include "core/ClassRegistration.h"
+#include "scene/SceneClasses.h"
 
 namespace brisko {
 
@@ -50,6 +51,7 @@ void RegisterProgramClasses() {
         &CProfilerTimer::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
+    RegisterSceneClasses();
     RegisterSoundClasses();
 }
 

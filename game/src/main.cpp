@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "ProgramClasses.h"
+#include "RendererServices.h"
+#include "SceneServices.h"
 #include "app/CApplication.h"
 #include "app/CGameStartupPolicy.h"
 #include "app/WinMain.h"
@@ -30,6 +32,8 @@ std::unique_ptr<brisko::IGameStartupPolicy> MakePolicy() {
 
 int main(int argc, char** argv) {
     brisko::RegisterProgramClasses();
+    brisko::InstallRendererServices();
+    brisko::InstallSceneServices();
     brisko::SetMessageBoxFunction(&ShowMessageBox);
     brisko::CApplication::SetPolicyFactory(&MakePolicy);
     return brisko::WinMain(brisko::CommandLineText(argc, argv));

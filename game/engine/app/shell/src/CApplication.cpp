@@ -31,8 +31,8 @@ float g_frameTime = 0.0f;
 constexpr const char* kCannotCreateGame = "Cannot create game.";
 }  // namespace
 
-float GetApplicationTime() { return g_applicationTime; }
-float GetApplicationFrameTime() { return g_frameTime; }
+float GetShellApplicationTime() { return g_applicationTime; }
+float GetShellFrameTime() { return g_frameTime; }
 
 BRISKO_IMPLEMENT_CLASS(CApplication, CBaseClass, true)
 void CApplication::RegisterProperties(CClassInfo*) {}
@@ -240,6 +240,8 @@ Result CApplication::VerifyPackageFile(const std::string& integrityListName) {
 Result CApplication::FrameMove(float elapsed) {
     g_applicationTime = Window ? Window->AppTime : 0.0f;
     g_frameTime = elapsed;
+    if (IRendererServices* renderer = GetShellServices().renderer)
+        renderer->PublishFrameTimes(g_applicationTime, g_frameTime);
     if (CGame* game = GetGame()) game->Update(elapsed);
     // Sound fades run on frame time, once a frame.
     if (CSoundEngine* sound = CSoundEngine::Get()) sound->UpdateFades(elapsed);

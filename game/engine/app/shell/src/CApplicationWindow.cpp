@@ -305,6 +305,7 @@ void CApplicationWindow::UpdateInput(float elapsed) {
 
 gfx::HRESULT CApplicationWindow::InitDeviceObjects() {
     SetProcessDevice(Device.get());
+    if (IRendererServices* renderer = GetShellServices().renderer) renderer->SetDevice(Device.get());
     if (Host && Failed(Host->InitDeviceObjects())) {
         PostClose();
         return kGenericFailure;
@@ -334,7 +335,10 @@ gfx::HRESULT CApplicationWindow::DeleteDeviceObjects() {
         cursor->Uninitialize();
     }
     if (Host) Host->DeleteDeviceObjects();
-    if (GetProcessDevice() == Device.get()) SetProcessDevice(nullptr);
+    if (GetProcessDevice() == Device.get()) {
+        SetProcessDevice(nullptr);
+        if (IRendererServices* renderer = GetShellServices().renderer) renderer->SetDevice(nullptr);
+    }
     return 0;
 }
 

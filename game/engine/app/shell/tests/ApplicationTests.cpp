@@ -251,9 +251,9 @@ TEST_F(ApplicationTest, FrameMovePublishesTimesAndDrivesGameEditorAndWindows) {
     Log().clear();
     m_app->Window->AppTime = 2.5f;
     m_app->FrameMove(0.25f);
-    EXPECT_EQ(GetApplicationTime(), 2.5f);
-    EXPECT_EQ(GetApplicationFrameTime(), 0.25f);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"game Update 0.25", "editor update 0.25", "update DesktopWindow 0.25"}));
+    EXPECT_EQ(GetShellApplicationTime(), 2.5f);
+    EXPECT_EQ(GetShellFrameTime(), 0.25f);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"times 2.5 0.25", "game Update 0.25", "editor update 0.25", "update DesktopWindow 0.25"}));
     Log().clear();
     m_app->EndFrame();
     EXPECT_EQ(Log(), (std::vector<std::string>{"game EndFrame"}));

@@ -122,6 +122,10 @@ public:
     static void Uninstall();
 
     // IRendererServices
+    void SetDevice(gfx::Device* d) override { Log().push_back(d ? "device set" : "device cleared"); }
+    void PublishFrameTimes(float a, float f) override {
+        Log().push_back("times " + CTestGame::Num(a) + " " + CTestGame::Num(f));
+    }
     void SetAssetLoaderVerbosity(CBaseClass*, int32_t v) override { Log().push_back("verbosity " + std::to_string(v)); }
     void ResetRenderStates(CBaseClass*) override { Log().push_back("reset render states"); }
     void SetInScene(CBaseClass*, bool in) override { Log().push_back(in ? "in scene" : "out of scene"); }

@@ -92,8 +92,8 @@ private:
     double m_fpsLastReport = 0.0;
 };
 
-// The application's published times (read by HUD animations and time-driven shader values).
-float GetApplicationTime();
-float GetApplicationFrameTime();
+// The times the application published with the last frame (the renderer gets them too).
+float GetShellApplicationTime();
+float GetShellFrameTime();
 
 }  // namespace brisko

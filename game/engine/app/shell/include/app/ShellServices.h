@@ -12,6 +12,10 @@
 #include "core/CVector3.h"
 #include "core/ResultCodes.h"
 
+namespace gfx {
+class Device;
+}
+
 namespace brisko {
 
 class CBaseClass;
@@ -22,6 +26,10 @@ class CGame;
 class IRendererServices {
 public:
     virtual ~IRendererServices() = default;
+    // The device every renderer object creates its resources on; null when it goes.
+    virtual void SetDevice(gfx::Device* device) = 0;
+    // The application and frame times of this frame, for time-driven HUD and shader values.
+    virtual void PublishFrameTimes(float applicationTime, float frameTime) = 0;
     virtual void SetAssetLoaderVerbosity(CBaseClass* context, int32_t verbosity) = 0;
     // The render-state cache back to the device defaults (locked states keep theirs), then the
     // state-set stack back to its base set.

@@ -1,0 +1,73 @@
+#pragma once
+// First-in, first-out hand-over between the connection thread, which pushes, and the threads
+// that wait for an element. A waiter holds no lock while it sleeps; each push wakes at most
+// one waiter, and elements leave in push order.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <utility>
+
+#include "mv/Return.h"
+
+namespace MV {
+
+inline constexpr uint32_t kDefaultReceiveTimeoutMs = 10000;
+inline constexpr const char* kTimeoutMessage = "Timeout waiting for value";
+
+template <typename T>
+class BlockingQueue {
+public:
+    BlockingQueue() = default;
+    BlockingQueue(const BlockingQueue&) = delete;
+    BlockingQueue& operator=(const BlockingQueue&) = delete;
+
+    void push(T value) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            items.push_back(std::move(value));
+        }
+        available.notify_one();
+    }
+
+    // The oldest element, or "Timeout waiting for value" (256) when none arrives in time.
+    Return<T> pop(uint32_t timeoutMs = kDefaultReceiveTimeoutMs) {
+        std::unique_lock<std::mutex> guard(lock);
+        if (!available.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return !items.empty(); })) {
+            return Return<T>(Return<void>(kTimeoutMessage, 256, 0));
+        }
+        T value = std::move(items.front());
+        items.pop_front();
+        guard.unlock();
+        return Return<T>(value);
+    }
+
+    // Removes the oldest element without waiting; false when there is none.
+    bool tryPop(T& out) {
+        std::lock_guard<std::mutex> guard(lock);
+        if (items.empty()) {
+            return false;
+        }
+        out = std::move(items.front());
+        items.pop_front();
+        return true;
+    }
+
+    uint32_t size() const {
+        std::lock_guard<std::mutex> guard(lock);
+        return static_cast<uint32_t>(items.size());
+    }
+
+    void clear() {
+        std::lock_guard<std::mutex> guard(lock);
+        items.clear();
+    }
+
+private:
+    mutable std::mutex lock;
+    std::condition_variable available;
+    std::deque<T> items;
+};
+
+}  // namespace MV

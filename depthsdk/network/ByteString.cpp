@@ -1,0 +1,74 @@
+#include "ByteString.h"
+
+#include <cstring>
+
+namespace MV {
+
+ByteString::ByteString(uint32_t n) : length(n) {
+    if (n != 0) {
+        // Not value-initialised: the receive path overwrites every byte.
+        storage = std::shared_ptr<uint8_t[]>(new uint8_t[n]);
+    }
+}
+
+ByteString::ByteString(const void* bytes, uint32_t n) : ByteString(n) {
+    if (n != 0) {
+        std::memcpy(storage.get(), bytes, n);
+    }
+}
+
+ByteStringPool::~ByteStringPool() {
+    for (const Block& block : kept) {
+        delete[] block.bytes;
+    }
+}
+
+ByteString ByteStringPool::take(uint32_t n) {
+    if (n < kMinPooled) {
+        return ByteString(n);
+    }
+    uint8_t* bytes = nullptr;
+    uint32_t capacity = 0;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        // A kept block fits when it is large enough without wasting more than half of it.
+        for (size_t i = 0; i < kept.size(); ++i) {
+            if (kept[i].capacity >= n && kept[i].capacity / 2 <= n) {
+                bytes = kept[i].bytes;
+                capacity = kept[i].capacity;
+                kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+    }
+    if (bytes == nullptr) {
+        bytes = new uint8_t[n];
+        capacity = n;
+    }
+    std::weak_ptr<ByteStringPool> home = weak_from_this();
+    std::shared_ptr<uint8_t[]> storage(bytes, [home, capacity](uint8_t* p) {
+        if (std::shared_ptr<ByteStringPool> pool = home.lock()) {
+            pool->give(p, capacity);
+        } else {
+            delete[] p;
+        }
+    });
+    return ByteString(std::move(storage), n);
+}
+
+void ByteStringPool::give(uint8_t* bytes, uint32_t capacity) {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (kept.size() < kMaxKept) {
+            kept.push_back({bytes, capacity});
+            return;
+        }
+    }
+    delete[] bytes;
+}
+
+bool ByteString::operator==(const ByteString& other) const {
+    return length == other.length && (length == 0 || std::memcmp(data(), other.data(), length) == 0);
+}
+
+}  // namespace MV

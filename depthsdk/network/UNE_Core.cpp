@@ -1,0 +1,503 @@
+#include "UNE_Core.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "NetworkReport.h"
+
+namespace MV {
+
+namespace {
+
+// Message ids are unique across every engine of the process; the first one is 1.
+std::atomic<uint64_t> messageIdCounter{0};
+
+constexpr uint32_t kGeneralFailure = 256;
+constexpr uint32_t kAbandonedLimit = 4096;
+constexpr size_t kReceiveChunk = 64 * 1024;
+constexpr const char* kDummyPayload = "DUMMY_MSG";
+constexpr const char* kDisconnectPayload = "DISCONNECT";
+
+void logInfo(const char* text) { NetworkReport::log(NetworkReport::kInfoLevel, text); }
+
+std::string describeDrop(const char* why, uint8_t type, uint64_t id) {
+    return std::string("Received message dropped (") + why + "): type " + std::to_string(type) + ", id " +
+           std::to_string(id);
+}
+
+}  // namespace
+
+// Reads the connection through a small buffer, so that a header costs no system call of its
+// own; large payloads go straight from the socket into their destination.
+class UNE_Core::SocketSource : public UneFrameParser::Source {
+public:
+    explicit SocketSource(UNE_Socket& s) : socket(s), staging(kReceiveChunk), begin(0), end(0) {}
+
+    bool read(void* destination, size_t n) override {
+        auto* out = static_cast<uint8_t*>(destination);
+        const size_t buffered = std::min(n, end - begin);
+        if (buffered != 0) {
+            std::memcpy(out, staging.data() + begin, buffered);
+            begin += buffered;
+            out += buffered;
+            n -= buffered;
+        }
+        while (n > 0) {
+            if (n >= kReceiveChunk) {
+                return socket.receiveExactly(out, n);
+            }
+            const size_t got = socket.receiveSome(staging.data(), staging.size());
+            if (got == 0) {
+                return false;
+            }
+            const size_t used = std::min(n, got);
+            std::memcpy(out, staging.data(), used);
+            begin = used;
+            end = got;
+            out += used;
+            n -= used;
+        }
+        return true;
+    }
+
+private:
+    UNE_Socket& socket;
+    std::vector<uint8_t> staging;
+    size_t begin;
+    size_t end;
+};
+
+UNE_Core::UNE_Core()
+    : connected(false),
+      serverMode(true),
+      stopRequested(false),
+      connectionError(false),
+      listening(0),
+      replyQueues(0),
+      queuedBytes(0),
+      queuedMessages(0),
+      payloadPool(ByteStringPool::create()) {
+    for (auto& w : watched) {
+        w.store(false);
+    }
+}
+
+UNE_Core::~UNE_Core() {
+    disconnect();
+    std::lock_guard<std::mutex> guard(queueLock);
+    queues.clear();
+    connection.reset();
+    server.reset();
+}
+
+void UNE_Core::setServerMode(bool serverRole) { serverMode = serverRole; }
+void UNE_Core::setTimeouts(const Timeouts& t) { timeouts = t; }
+
+void UNE_Core::start() {
+    std::lock_guard<std::mutex> guard(threadLock);
+    if (thread.IsStarted()) {
+        if (!thread.HasEnded()) {
+            return;
+        }
+        thread.Join(os::kInfinite);
+    }
+    stopRequested = false;
+    thread.Start([this] { run(); }, getName());
+}
+
+bool UNE_Core::isRunning() const {
+    return thread.IsStarted() && !thread.HasEnded();
+}
+
+bool UNE_Core::isConnected() const {
+    std::lock_guard<std::mutex> guard(connectedLock);
+    return connected;
+}
+
+bool UNE_Core::waitConnected(uint32_t timeoutMs) const {
+    std::unique_lock<std::mutex> guard(connectedLock);
+    return connectedChanged.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return connected; });
+}
+
+void UNE_Core::setConnected(bool value) {
+    {
+        std::lock_guard<std::mutex> guard(connectedLock);
+        connected = value;
+    }
+    connectedChanged.notify_all();
+}
+
+uint64_t UNE_Core::nextMessageId() { return messageIdCounter.fetch_add(1) + 1; }
+
+uint64_t UNE_Core::sendMessage(const void* data, uint32_t length, uint8_t type) {
+    const uint64_t id = nextMessageId();
+    sendMessageWithId(data, length, type, id);
+    return id;
+}
+
+bool UNE_Core::sendMessageWithId(const void* data, size_t length, uint8_t type, uint64_t id) {
+    if (length > UneMessageHeader::kMaxPayload) {
+        NetworkReport::reportError(("Message of " + std::to_string(length) +
+                                    " bytes refused: a payload holds at most 16777215 bytes")
+                                       .c_str(),
+                                   kGeneralFailure, false);
+        return false;
+    }
+    if (!isConnected()) {
+        return false;
+    }
+    uint8_t header[UneMessageHeader::kSize];
+    UneMessageHeader{type, static_cast<uint32_t>(length), id}.encode(header);
+    std::lock_guard<std::mutex> socketGuard(socketLock);
+    if (!connection) {
+        return false;
+    }
+    bool written;
+    {
+        std::lock_guard<std::mutex> sendGuard(sendLock);
+        written = connection->sendBytes(header, sizeof(header), data, length);
+    }
+    if (!written) {
+        // The connection is broken: wake the receive so the thread notices now.
+        connectionError = true;
+        connection->shutdownBoth();
+    }
+    return written;
+}
+
+std::shared_ptr<UNE_Core::Queue> UNE_Core::getQueue(uint8_t type, uint64_t id) {
+    std::lock_guard<std::mutex> guard(queueLock);
+    auto& slot = queues[type][id];
+    if (!slot) {
+        slot = std::make_shared<Queue>();
+        if (id != 0) {
+            ++replyQueues;
+        }
+    }
+    return slot;
+}
+
+std::shared_ptr<UNE_Core::Queue> UNE_Core::findQueue(uint8_t type, uint64_t id) const {
+    std::lock_guard<std::mutex> guard(queueLock);
+    auto byType = queues.find(type);
+    if (byType == queues.end()) {
+        return nullptr;
+    }
+    auto byId = byType->second.find(id);
+    return byId == byType->second.end() ? nullptr : byId->second;
+}
+
+void UNE_Core::removeQueueLocked(uint8_t type, uint64_t id) {
+    auto byType = queues.find(type);
+    if (byType == queues.end()) {
+        return;
+    }
+    auto byId = byType->second.find(id);
+    if (byId == byType->second.end()) {
+        return;
+    }
+    ByteString left;
+    while (byId->second->tryPop(left)) {
+        queuedBytes -= left.size();
+        --queuedMessages;
+    }
+    byType->second.erase(byId);
+    if (id != 0) {
+        --replyQueues;
+    }
+}
+
+void UNE_Core::takeFromAccount(const Return<ByteString>& result) {
+    if (result.succeeded()) {
+        queuedBytes -= result.get().size();
+        --queuedMessages;
+    }
+}
+
+Return<ByteString> UNE_Core::receiveMessage(uint8_t type, uint64_t id) {
+    std::shared_ptr<Queue> queue = getQueue(type, id);
+    Return<ByteString> result = queue->pop(timeouts.receiveMs);
+    takeFromAccount(result);
+    if (id != 0) {
+        std::lock_guard<std::mutex> guard(queueLock);
+        removeQueueLocked(type, id);
+        if (result.failed()) {
+            // Nobody waits any more: a reply that comes later is dropped on arrival.
+            abandoned.insert({type, id});
+            if (abandoned.size() > kAbandonedLimit) {
+                abandoned.erase(abandoned.begin());
+            }
+        }
+    }
+    return result;
+}
+
+Return<ByteString> UNE_Core::receiveAnyMessage(uint8_t type, uint64_t& id) {
+    std::shared_ptr<Queue> queue;
+    {
+        std::lock_guard<std::mutex> guard(queueLock);
+        auto byType = queues.find(type);
+        if (byType == queues.end() || byType->second.empty()) {
+            return Return<ByteString>(Return<void>("No message are ready", kGeneralFailure, 0));
+        }
+        id = byType->second.begin()->first;
+        queue = byType->second.begin()->second;
+    }
+    Return<ByteString> result = queue->pop(timeouts.receiveMs);
+    takeFromAccount(result);
+    if (id != 0 && result.succeeded()) {
+        std::lock_guard<std::mutex> guard(queueLock);
+        auto byType = queues.find(type);
+        if (byType != queues.end()) {
+            auto byId = byType->second.find(id);
+            if (byId != byType->second.end() && byId->second == queue) {
+                removeQueueLocked(type, id);
+            }
+        }
+    }
+    return result;
+}
+
+bool UNE_Core::hasMessage(uint8_t type) const { return messageCount(type) != 0; }
+
+uint32_t UNE_Core::messageCount(uint8_t type) const {
+    std::shared_ptr<Queue> queue = findQueue(type, 0);
+    return queue ? queue->size() : 0;
+}
+
+void UNE_Core::postDummy(uint8_t type) {
+    file(type, 0, ByteString(kDummyPayload, static_cast<uint32_t>(std::strlen(kDummyPayload))), true);
+    readyTypes.push(type);
+}
+
+void UNE_Core::watchType(uint8_t type) { watched[type].store(true); }
+
+Return<uint8_t> UNE_Core::waitReadyType() { return readyTypes.pop(timeouts.receiveMs); }
+
+void UNE_Core::announce(uint8_t type) {
+    if (watched[type].load()) {
+        readyTypes.push(type);
+    }
+}
+
+void UNE_Core::file(uint8_t type, uint64_t id, const ByteString& payload, bool local) {
+    std::shared_ptr<Queue> queue;
+    const char* refused = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(queueLock);
+        const bool queueExists = queues.count(type) != 0 && queues[type].count(id) != 0;
+        if (!local && id != 0) {
+            if (abandoned.erase({type, id}) != 0) {
+                return;  // a late reply: its waiter has given up
+            }
+            if (!serverMode && id > messageIdCounter.load()) {
+                refused = "no request carries its id";
+            } else if (!queueExists && replyQueues >= kMaxReplyQueues) {
+                refused = "too many unanswered ids";
+            }
+        }
+        if (refused == nullptr && !local &&
+            (queuedBytes.load() + payload.size() > kMaxQueuedBytes || queuedMessages.load() >= kMaxQueuedMessages)) {
+            refused = "receive queues full";
+        }
+        if (refused == nullptr) {
+            auto& slot = queues[type][id];
+            if (!slot) {
+                slot = std::make_shared<Queue>();
+                if (id != 0) {
+                    ++replyQueues;
+                }
+            }
+            queue = slot;
+            queuedBytes += payload.size();
+            ++queuedMessages;
+        }
+    }
+    if (refused != nullptr) {
+        NetworkReport::reportError(describeDrop(refused, type, id).c_str(), kGeneralFailure, false);
+        return;
+    }
+    queue->push(payload);
+}
+
+bool UNE_Core::openServer() {
+    auto candidate = std::make_unique<SocketServer>(listenPort, 1, false, listenAddress);
+    if (!candidate->isValid()) {
+        return false;
+    }
+    // A free port picked by the system is kept for the next listen after a broken connection.
+    listenPort = candidate->boundPort();
+    std::lock_guard<std::mutex> guard(socketLock);
+    server = std::move(candidate);
+    listening = listenPort;
+    return true;
+}
+
+int UNE_Core::acceptClient(std::unique_ptr<UNE_Socket>& accepted) {
+    accepted = server->accept(timeouts.acceptMs);
+    if (!accepted) {
+        return server->isValid() || stopRequested ? 0 : 2;
+    }
+    return accepted->isValid() ? 1 : 2;
+}
+
+bool UNE_Core::connectClient() {
+    auto candidate = std::make_unique<SocketClient>(host, port, timeouts.connectMs);
+    if (candidate->isValid()) {
+        std::lock_guard<std::mutex> guard(socketLock);
+        connection = std::move(candidate);
+        return true;
+    }
+    if (connectionError) {
+        // The connection broke before and could not be made again.
+        postDummy(ConnectionLost);
+        connectionError = false;
+    }
+    return false;
+}
+
+void UNE_Core::closeConnection() {
+    std::lock_guard<std::mutex> guard(socketLock);
+    connection.reset();
+}
+
+void UNE_Core::closeServer() {
+    std::lock_guard<std::mutex> guard(socketLock);
+    server.reset();
+    listening = 0;
+}
+
+void UNE_Core::run() {
+    bool announceWait = true;
+    for (;;) {
+        closeConnection();
+        if (serverMode) {
+            if (announceWait) {
+                logInfo("Server waiting for client connection...\n");
+            }
+            if (!server && !openServer()) {
+                NetworkReport::reportError(("Server could not listen on " + listenAddress + ":" +
+                                            std::to_string(listenPort))
+                                               .c_str(),
+                                           kGeneralFailure, true);
+                return;
+            }
+            std::unique_ptr<UNE_Socket> accepted;
+            const int outcome = acceptClient(accepted);
+            if (outcome == 0) {
+                // No peer yet: listen on (the socket stays open) unless asked to stop.
+                announceWait = false;
+                if (stopRequested) {
+                    closeServer();
+                    return;
+                }
+                continue;
+            }
+            if (outcome == 2) {
+                NetworkReport::reportError("Client connection failed", kGeneralFailure, true);
+                closeConnection();
+                closeServer();
+                return;
+            }
+            {
+                std::lock_guard<std::mutex> guard(socketLock);
+                connection = std::move(accepted);
+            }
+            logInfo("Client connected.\n");
+            announceWait = true;
+        } else {
+            logInfo("Client try to connect to server.\n");
+            if (!connectClient()) {
+                NetworkReport::reportError("Client connection failed", kGeneralFailure, true);
+                closeConnection();
+                closeServer();
+                return;
+            }
+            logInfo("Connected to server.\n");
+        }
+        if (stopRequested) {
+            closeConnection();
+            closeServer();
+            return;
+        }
+        connectionError = false;
+        setConnected(true);
+        receiveLoop();
+        if (stopRequested) {
+            std::unique_lock<std::mutex> connectedGuard(connectedLock);
+            if (connected) {
+                std::lock_guard<std::mutex> socketGuard(socketLock);
+                std::lock_guard<std::mutex> sendGuard(sendLock);
+                if (connection) {
+                    connection->sendLine("BYE");
+                }
+            }
+        }
+        setConnected(false);
+        closeConnection();
+        closeServer();
+        if (!connectionError || stopRequested) {
+            return;
+        }
+    }
+}
+
+void UNE_Core::receiveLoop() {
+    SocketSource source(*connection);
+    UneFrameParser parser(source, payloadPool);
+    while (isConnected() && !stopRequested && !connectionError) {
+        switch (parser.step()) {
+            case UneFrameParser::Event::Message:
+                file(parser.type(), parser.id(), parser.payload(), false);
+                announce(parser.type());
+                break;
+            case UneFrameParser::Event::Farewell:
+                connectionError = true;
+                file(Disconnect, 0,
+                     ByteString(kDisconnectPayload, static_cast<uint32_t>(std::strlen(kDisconnectPayload))), true);
+                announce(Disconnect);
+                break;
+            case UneFrameParser::Event::Broken:
+                connectionError = true;
+                break;
+            case UneFrameParser::Event::None:
+                break;
+        }
+    }
+}
+
+void UNE_Core::unblock() {
+    stopRequested = true;
+    std::lock_guard<std::mutex> guard(socketLock);
+    if (connection) {
+        connection->shutdownBoth();
+    }
+    if (server) {
+        server->shutdownBoth();
+    }
+}
+
+void UNE_Core::disconnect() {
+    {
+        std::lock_guard<std::mutex> connectedGuard(connectedLock);
+        if (connected) {
+            std::lock_guard<std::mutex> socketGuard(socketLock);
+            std::lock_guard<std::mutex> sendGuard(sendLock);
+            if (connection) {
+                connection->sendLine("BYE");
+            }
+        }
+        connected = false;
+    }
+    connectedChanged.notify_all();
+    std::lock_guard<std::mutex> guard(threadLock);
+    if (!thread.IsStarted()) {
+        return;
+    }
+    unblock();
+    thread.Join(os::kInfinite);
+}
+
+}  // namespace MV

@@ -1,0 +1,139 @@
+#pragma once
+// The network engine of one connection: a thread named "NetworkEngine" connects (client role)
+// or listens and accepts one peer (server role), parses the incoming stream into messages and
+// files each payload in a queue keyed by (message type, message id). Callers send framed
+// messages from any thread and wait on the queue of the reply they expect. Requests and
+// replies meet by id; pushes carry id 0.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BlockingQueue.h"
+#include "ByteString.h"
+#include "SocketClient.h"
+#include "SocketServer.h"
+#include "UneFrameParser.h"
+#include "UneMessageHeader.h"
+#include "mv/Return.h"
+#include "platform/os/Thread.h"
+
+namespace MV {
+
+class UNE_Core {
+public:
+    struct Timeouts {
+        uint32_t receiveMs = kDefaultReceiveTimeoutMs;  // every wait for a message
+        uint32_t acceptMs = SocketServer::kDefaultAcceptTimeoutMs;
+        uint32_t connectMs = SocketClient::kNoTimeout;
+    };
+
+    // Limits on what the peer can make this side hold.
+    static constexpr uint64_t kMaxQueuedBytes = 256ull * 1024 * 1024;
+    static constexpr uint32_t kMaxQueuedMessages = 65536;
+    static constexpr uint32_t kMaxReplyQueues = 4096;
+
+    UNE_Core();
+    virtual ~UNE_Core();
+    UNE_Core(const UNE_Core&) = delete;
+    UNE_Core& operator=(const UNE_Core&) = delete;
+
+    // Written by the owner before start.
+    std::string host = "127.0.0.1";
+    int port = 0;
+    int listenPort = 0;  // 0 picks a free port (see boundPort)
+    std::string listenAddress = SocketServer::kDefaultAddress;
+
+    const char* getName() const { return "NetworkEngine"; }
+    void setServerMode(bool server);
+    void setTimeouts(const Timeouts& timeouts);
+    void start();
+
+    bool isConnected() const;
+    // Waits until a connection is up; false after timeoutMs without one.
+    bool waitConnected(uint32_t timeoutMs) const;
+    // Server role: the port listened on once listening, else 0.
+    int boundPort() const { return listening.load(); }
+    // Whether the connection thread has been started and not yet ended.
+    bool isRunning() const;
+
+    uint64_t nextMessageId();
+    // Sends under a fresh id and returns it, whether or not anything was sent.
+    uint64_t sendMessage(const void* data, uint32_t length, uint8_t type);
+    // False when not connected, when the write fails, or when the payload does not fit the
+    // 24-bit length field (refused and reported instead of desynchronising the stream).
+    bool sendMessageWithId(const void* data, size_t length, uint8_t type, uint64_t id);
+
+    // The payload of (type, id); "Timeout waiting for value" (256) after the receive time-out.
+    // A reply that arrives after its waiter gave up is discarded.
+    Return<ByteString> receiveMessage(uint8_t type, uint64_t id);
+    // The payload under the lowest queued id of the type, with that id.
+    Return<ByteString> receiveAnyMessage(uint8_t type, uint64_t& id);
+    bool hasMessage(uint8_t type) const;
+    uint32_t messageCount(uint8_t type) const;
+    void postDummy(uint8_t type);
+    void watchType(uint8_t type);
+    // Payloads filed and not yet taken, over every queue.
+    uint32_t queuedMessageCount() const { return queuedMessages.load(); }
+    Return<uint8_t> waitReadyType();
+
+    // Says "BYE" when connected, stops the thread and waits for its end.
+    void disconnect();
+
+private:
+    using Queue = BlockingQueue<ByteString>;
+    class SocketSource;
+
+    void run();
+    bool openServer();
+    int acceptClient(std::unique_ptr<UNE_Socket>& accepted);
+    bool connectClient();
+    void closeConnection();
+    void closeServer();
+    void unblock();
+    void setConnected(bool value);
+    void receiveLoop();
+    void file(uint8_t type, uint64_t id, const ByteString& payload, bool local);
+    std::shared_ptr<Queue> getQueue(uint8_t type, uint64_t id);
+    std::shared_ptr<Queue> findQueue(uint8_t type, uint64_t id) const;
+    void removeQueueLocked(uint8_t type, uint64_t id);
+    void takeFromAccount(const Return<ByteString>& result);
+    void announce(uint8_t type);
+
+    // connected: guarded by connectedLock, mirrored for lock-free reads.
+    bool connected;
+    mutable std::mutex connectedLock;
+    mutable std::condition_variable connectedChanged;
+    std::mutex socketLock;  // held while the connection or the server is replaced or written to
+    std::mutex sendLock;    // held for each write, inside socketLock
+
+    std::unique_ptr<SocketServer> server;
+    std::unique_ptr<UNE_Socket> connection;
+    bool serverMode;
+    Timeouts timeouts;
+    std::atomic<bool> stopRequested;
+    std::atomic<bool> connectionError;
+    std::atomic<int> listening;
+
+    mutable std::mutex queueLock;
+    std::map<uint8_t, std::map<uint64_t, std::shared_ptr<Queue>>> queues;
+    std::set<std::pair<uint8_t, uint64_t>> abandoned;  // replies whose waiter timed out
+    uint32_t replyQueues;                               // queues with an id other than 0
+    std::atomic<uint64_t> queuedBytes;
+    std::atomic<uint32_t> queuedMessages;
+
+    std::shared_ptr<ByteStringPool> payloadPool;
+    std::atomic<bool> watched[256];
+    BlockingQueue<uint8_t> readyTypes;
+
+    std::mutex threadLock;
+    os::Thread thread;
+};
+
+}  // namespace MV

@@ -1,0 +1,144 @@
+#pragma once
+// The writer of one message payload: appends values in their plain-data wire form, every
+// multi-byte number big-endian, with no tags or padding. The reader (NetworkPODDeserializer)
+// must read the same sequence of types.
+#include <cstdint>
+#include <vector>
+
+#include "ByteString.h"
+#include "WireTraits.h"
+#include "mv/Array.h"
+#include "mv/Attributes.h"
+#include "mv/Color4c.h"
+#include "mv/Color4f.h"
+#include "mv/Enum.h"
+#include "mv/EnumMapper.h"
+#include "mv/Error.h"
+#include "mv/Frame.h"
+#include "mv/FunctionTypeInfo.h"
+#include "mv/Image.h"
+#include "mv/ImageInfos.h"
+#include "mv/ImageSizer.h"
+#include "mv/Matrix3.h"
+#include "mv/Matrix4.h"
+#include "mv/MetaInfoBase.h"
+#include "mv/Quaternion.h"
+#include "mv/RawData.h"
+#include "mv/Return.h"
+#include "mv/String.h"
+#include "mv/TypeInfo.h"
+#include "mv/Vector2.h"
+#include "mv/Vector2i.h"
+#include "mv/Vector3.h"
+#include "mv/Vector3i.h"
+#include "mv/Vector4.h"
+#include "mv/Vertex.h"
+
+namespace MV {
+
+class UNE_PODSerializer {
+public:
+    UNE_PODSerializer();
+    virtual ~UNE_PODSerializer();
+
+    void write(bool value);
+    void write(char value);
+    void write(signed char value);
+    void write(unsigned char value);
+    void write(short value);
+    void write(unsigned short value);
+    void write(int value);
+    void write(unsigned int value);
+    void write(long value);
+    void write(unsigned long value);
+    void write(long long value);
+    void write(unsigned long long value);
+    void write(float value);
+    void write(double value);
+    void write(const String& value);
+    void write(const ByteString& value);
+    void write(const Vector2& value);
+    void write(const Vector2i& value);
+    void write(const Vector3& value);
+    void write(const Vector3i& value);
+    void write(const Vector4& value);
+    void write(const Quaternion& value);
+    void write(const Color4c& value);
+    void write(const Color4f& value);
+    void write(const Matrix3& value);
+    void write(const Matrix4& value);
+    void write(const Frame& value);
+    void write(const Vertex& value);
+    void write(const Enum& value);
+    void write(const Attributes& value);
+    void write(const TypeInfo& value);
+    void write(const FunctionTypeInfo& value);
+    void write(const ImageInfos& value);
+    void write(const ImageSizer& value);
+    void write(const EnumMapper& value);
+    void write(const Error& value);
+    void write(const Image& value);
+    // The type id, then the value through the serialisation factory of that id.
+    void write(const RawData& value);
+
+    template <typename E>
+    void writeArray(const Array<E>& values) {
+        write(values.size());
+        for (unsigned int i = 0; i < values.size(); ++i) {
+            writeValue(values[i]);
+        }
+    }
+
+    void writeReturn(const Return<void>& result);
+    template <typename X>
+    void writeReturn(const Return<X>& result) {
+        if (result.succeeded()) {
+            write(true);
+            writeValue(result.get());
+        } else {
+            write(false);
+            write(result.getError());
+        }
+    }
+
+    void writeMetaInfo(const MetaInfoBase& info);
+
+    // Any carried type: arrays, results and meta-information through their own writers.
+    template <typename T>
+    void writeValue(const T& value) {
+        if constexpr (wire::IsArray<T>::value) {
+            writeArray(value);
+        } else if constexpr (wire::IsReturn<T>::value) {
+            writeReturn(value);
+        } else if constexpr (wire::isMetaInfo<T>) {
+            writeMetaInfo(value);
+        } else {
+            write(value);
+        }
+    }
+
+    void writeBytes(const void* bytes, size_t length);
+
+    const uint8_t* data() const { return buffer.data(); }
+    uint32_t size() const { return static_cast<uint32_t>(buffer.size()); }
+    ByteString toByteString() const;
+    void clear() { buffer.clear(); }
+    void reserve(size_t bytes) { buffer.reserve(bytes); }
+
+protected:
+    template <typename U>
+    void writeBigEndian(U bits) {
+        uint8_t bytes[sizeof(U)];
+        for (size_t i = 0; i < sizeof(U); ++i) {
+            bytes[i] = static_cast<uint8_t>(bits >> (8 * (sizeof(U) - 1 - i)));
+        }
+        buffer.insert(buffer.end(), bytes, bytes + sizeof(U));
+    }
+
+    std::vector<uint8_t> buffer;
+};
+
+// The writer the remote managers use; it adds nothing to the plain-data writer.
+class UNE_Serializer : public UNE_PODSerializer {};
+
+}  // namespace MV

@@ -1,0 +1,171 @@
+#include "UNE_Socket.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace MV {
+
+// The descriptor shared by the copies of one socket; -1 once closed.
+struct UNE_Socket::Handle {
+    explicit Handle(int d) : fd(d) {}
+    ~Handle() { closeNow(); }
+    void closeNow() {
+        const int d = fd.exchange(-1);
+        if (d >= 0) {
+            ::close(d);
+        }
+    }
+    std::atomic<int> fd;
+};
+
+UNE_Socket::UNE_Socket() : valid(false) {
+    const int d = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (d < 0) {
+        return;
+    }
+    setDefaultOptions(d);
+    setHandle(d);
+    valid = true;
+}
+
+UNE_Socket::UNE_Socket(int d) : valid(d >= 0) {
+    if (d >= 0) {
+        setHandle(d);
+    }
+}
+
+UNE_Socket::UNE_Socket(const UNE_Socket& other) = default;
+UNE_Socket& UNE_Socket::operator=(const UNE_Socket& other) = default;
+UNE_Socket::~UNE_Socket() = default;
+
+void UNE_Socket::setHandle(int d) { handle = std::make_shared<Handle>(d); }
+
+int UNE_Socket::getHandle() const { return handle ? handle->fd.load() : -1; }
+
+void UNE_Socket::setDefaultOptions(int d) {
+    const int bytes = kBufferBytes;
+    const int one = 1;
+    ::setsockopt(d, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof(bytes));
+    ::setsockopt(d, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes));
+    ::setsockopt(d, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+}
+
+void UNE_Socket::setBlocking(bool blocking) {
+    const int d = getHandle();
+    if (d < 0) {
+        return;
+    }
+    const int flags = ::fcntl(d, F_GETFL, 0);
+    if (flags >= 0) {
+        ::fcntl(d, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
+    }
+}
+
+void UNE_Socket::close() {
+    if (handle) {
+        handle->closeNow();
+    }
+    handle.reset();
+}
+
+void UNE_Socket::shutdownBoth() {
+    const int d = getHandle();
+    if (d >= 0) {
+        ::shutdown(d, SHUT_RDWR);
+    }
+}
+
+bool UNE_Socket::sendLine(const char* text) {
+    const size_t n = std::strlen(text);
+    return sendBytes(text, n, "\n", 1);
+}
+
+bool UNE_Socket::sendBytes(const void* bytes, size_t length) { return sendBytes(bytes, length, nullptr, 0); }
+
+bool UNE_Socket::sendBytes(const void* first, size_t firstLength, const void* second, size_t secondLength) {
+    const int d = getHandle();
+    if (d < 0) {
+        return false;
+    }
+    iovec parts[2] = {{const_cast<void*>(first), firstLength}, {const_cast<void*>(second), secondLength}};
+    iovec* next = parts;
+    int count = secondLength != 0 ? 2 : 1;
+    // A blocking socket may still take a large buffer in pieces: loop until all of it is out.
+    while (count > 0) {
+        if (next->iov_len == 0) {
+            ++next;
+            --count;
+            continue;
+        }
+        msghdr message{};
+        message.msg_iov = next;
+        message.msg_iovlen = static_cast<size_t>(count);
+        const ssize_t sent = ::sendmsg(d, &message, MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        size_t done = static_cast<size_t>(sent);
+        while (count > 0 && done >= next->iov_len) {
+            done -= next->iov_len;
+            ++next;
+            --count;
+        }
+        if (count > 0) {
+            next->iov_base = static_cast<uint8_t*>(next->iov_base) + done;
+            next->iov_len -= done;
+        }
+    }
+    return true;
+}
+
+bool UNE_Socket::receive(uint32_t n, std::vector<uint8_t>& out) {
+    out.resize(n);
+    return n == 0 || receiveExactly(out.data(), n);
+}
+
+bool UNE_Socket::receiveExactly(void* destination, size_t n) {
+    const int d = getHandle();
+    if (d < 0) {
+        return n == 0;
+    }
+    auto* target = static_cast<uint8_t*>(destination);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::recv(d, target + done, n - done, MSG_WAITALL);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+size_t UNE_Socket::receiveSome(void* destination, size_t capacity) {
+    const int d = getHandle();
+    if (d < 0 || capacity == 0) {
+        return 0;
+    }
+    for (;;) {
+        const ssize_t got = ::recv(d, destination, capacity, 0);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        return got > 0 ? static_cast<size_t>(got) : 0;
+    }
+}
+
+}  // namespace MV

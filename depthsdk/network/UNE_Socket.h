@@ -1,0 +1,56 @@
+#pragma once
+// A TCP socket over POSIX sockets. Copies share the descriptor, which is closed with the last
+// copy. Sends never raise SIGPIPE and loop until every byte is written; receives fill exactly
+// the asked number of bytes. shutdownBoth ends a call blocked on the socket in another thread.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace MV {
+
+class UNE_Socket {
+public:
+    // Buffer sizes of every socket this layer makes (8 MiB each way).
+    static constexpr int kBufferBytes = 8 * 1024 * 1024;
+
+    // A new IPv4 stream socket with the engine's options; not valid when it cannot be made.
+    UNE_Socket();
+    // Takes over an accepted descriptor; sets no option.
+    explicit UNE_Socket(int handle);
+    UNE_Socket(const UNE_Socket& other);
+    UNE_Socket& operator=(const UNE_Socket& other);
+    virtual ~UNE_Socket();
+
+    bool isValid() const { return valid; }
+    int getHandle() const;
+
+    void setBlocking(bool blocking);
+    // Closes the descriptor for every copy; the object holds no socket afterwards.
+    void close();
+    // Wakes any call blocked on this socket (in any thread) and stops further traffic.
+    void shutdownBoth();
+
+    // The text followed by one line feed.
+    bool sendLine(const char* text);
+    bool sendBytes(const void* bytes, size_t length);
+    // Two buffers in one gathered write (a header and its payload).
+    bool sendBytes(const void* first, size_t firstLength, const void* second, size_t secondLength);
+
+    // Exactly n bytes into out (resized to n); false on an error or when the peer closes.
+    bool receive(uint32_t n, std::vector<uint8_t>& out);
+    bool receiveExactly(void* destination, size_t n);
+    // At least one and at most capacity bytes; the count, or 0 on an error or a closed peer.
+    size_t receiveSome(void* destination, size_t capacity);
+
+protected:
+    struct Handle;
+    void setHandle(int handle);
+    void markInvalid() { valid = false; }
+    static void setDefaultOptions(int handle);
+
+    bool valid;
+    std::shared_ptr<Handle> handle;
+};
+
+}  // namespace MV

@@ -1,0 +1,296 @@
+// The engine over real loopback connections: a client and a server engine, or an engine and a
+// raw socket playing a misbehaving peer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ReportRecorder.h"
+#include "UNE_Core.h"
+
+namespace {
+
+using MV::ByteString;
+using MV::UNE_Core;
+using MV::UneMessageHeader;
+
+constexpr uint32_t kWaitMs = 5000;
+
+std::string text(const ByteString& bytes) { return std::string(bytes.data(), bytes.data() + bytes.size()); }
+
+std::vector<uint8_t> frame(uint8_t type, uint64_t id, const std::string& payload) {
+    std::vector<uint8_t> out(UneMessageHeader::kSize);
+    UneMessageHeader{type, static_cast<uint32_t>(payload.size()), id}.encode(out.data());
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+// Short time-outs: no test waits for a real one.
+UNE_Core::Timeouts quick(uint32_t receiveMs = kWaitMs) {
+    UNE_Core::Timeouts t;
+    t.receiveMs = receiveMs;
+    t.acceptMs = 20;
+    t.connectMs = 2000;
+    return t;
+}
+
+bool eventually(const std::function<bool()>& condition) {
+    for (int i = 0; i < 5000; ++i) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+void startServer(UNE_Core& server, uint32_t receiveMs = kWaitMs) {
+    server.setServerMode(true);
+    server.setTimeouts(quick(receiveMs));
+    server.start();
+    ASSERT_TRUE(eventually([&] { return server.boundPort() != 0; }));
+}
+
+void startClient(UNE_Core& client, int port, uint32_t receiveMs = kWaitMs) {
+    client.setServerMode(false);
+    client.port = port;
+    client.setTimeouts(quick(receiveMs));
+    client.start();
+}
+
+void send(UNE_Core& engine, uint8_t type, uint64_t id, const std::string& payload) {
+    ASSERT_TRUE(engine.sendMessageWithId(payload.data(), payload.size(), type, id));
+}
+
+struct Linked {
+    UNE_Core server;
+    UNE_Core client;
+    explicit Linked(uint32_t clientReceiveMs = kWaitMs) {
+        startServer(server);
+        startClient(client, server.boundPort(), clientReceiveMs);
+        EXPECT_TRUE(client.waitConnected(kWaitMs));
+        EXPECT_TRUE(server.waitConnected(kWaitMs));
+    }
+};
+
+TEST(Connection, FirstMessageIdOfAProcessIsOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, whatever ran before
+    EXPECT_EXIT(
+        {
+            UNE_Core engine;
+            std::exit(engine.sendMessage("x", 1, 1) == 1 && engine.nextMessageId() == 2 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(Connection, IdsAreUniqueAcrossEnginesAndThreads) {
+    UNE_Core a, b;
+    std::vector<uint64_t> ids[4];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 1000; ++i) {
+                ids[t].push_back((t % 2 ? a : b).nextMessageId());
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    std::set<uint64_t> all;
+    for (auto& list : ids) {
+        all.insert(list.begin(), list.end());
+    }
+    EXPECT_EQ(all.size(), 4000u);
+}
+
+TEST(Connection, RequestsAndRepliesMeetByIdAndPushesByType) {
+    Linked link;
+    const uint64_t id = link.client.sendMessage("ask", 3, MV::SendCommand);
+    uint64_t receivedId = 0;
+    MV::Return<ByteString> request = link.server.receiveMessage(MV::SendCommand, id);
+    ASSERT_TRUE(request.succeeded());
+    EXPECT_EQ(text(request.get()), "ask");
+    send(link.server, MV::SendCommandReply, id, "answer");
+    send(link.server, MV::DataFramePush, 0, "");  // an empty payload is a 27-byte message
+    send(link.server, MV::DataFramePush, 0, "second");
+    MV::Return<ByteString> reply = link.client.receiveMessage(MV::SendCommandReply, id);
+    ASSERT_TRUE(reply.succeeded());
+    EXPECT_EQ(text(reply.get()), "answer");
+
+    ASSERT_TRUE(eventually([&] { return link.client.messageCount(MV::DataFramePush) == 2; }));
+    EXPECT_TRUE(link.client.hasMessage(MV::DataFramePush));
+    EXPECT_FALSE(link.client.hasMessage(MV::SendCommandReply));  // only id 0 counts
+    EXPECT_EQ(link.client.receiveMessage(MV::DataFramePush, 0).get().size(), 0u);
+    EXPECT_EQ(text(link.client.receiveMessage(MV::DataFramePush, 0).get()), "second");
+    EXPECT_EQ(link.client.queuedMessageCount(), 0u);
+
+    // receiveAnyMessage takes the lowest id of a type.
+    const uint64_t first = link.client.sendMessage("1", 1, MV::IsReturnValueReady);
+    const uint64_t second = link.client.sendMessage("2", 1, MV::IsReturnValueReady);
+    ASSERT_TRUE(eventually([&] { return link.server.queuedMessageCount() == 2; }));
+    EXPECT_EQ(text(link.server.receiveAnyMessage(MV::IsReturnValueReady, receivedId).get()), "1");
+    EXPECT_EQ(receivedId, first);
+    EXPECT_EQ(text(link.server.receiveAnyMessage(MV::IsReturnValueReady, receivedId).get()), "2");
+    EXPECT_EQ(receivedId, second);
+    MV::Return<ByteString> none = link.server.receiveAnyMessage(MV::IsReturnValueReady, receivedId);
+    EXPECT_STREQ(none.getError().getMessage().ptr(), "No message are ready");
+}
+
+TEST(Connection, SendersOnSeveralThreadsNeverInterleaveOnTheWire) {
+    Linked link;
+    constexpr int kThreads = 4, kEach = 50;
+    std::vector<std::pair<uint64_t, std::string>> sent[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                // Sizes up to 96 KiB, so that writes are split by the kernel.
+                const std::string payload(static_cast<size_t>((i * 7919 + t * 104729) % 98304), static_cast<char>('a' + t));
+                sent[t].push_back({link.client.sendMessage(payload.data(), static_cast<uint32_t>(payload.size()), MV::SendCommand),
+                                   payload});
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    for (const auto& list : sent) {
+        for (const auto& [id, payload] : list) {
+            MV::Return<ByteString> got = link.server.receiveMessage(MV::SendCommand, id);
+            ASSERT_TRUE(got.succeeded()) << id;
+            EXPECT_EQ(text(got.get()), payload) << id;
+        }
+    }
+}
+
+TEST(Connection, LateRepliesAndRepliesToUnknownIdsAreDropped) {
+    test::ReportRecorder reports;
+    Linked link(/*clientReceiveMs=*/30);
+    const uint64_t id = link.client.sendMessage("slow", 4, MV::WaitForReturnValue);
+    MV::Return<ByteString> timedOut = link.client.receiveMessage(MV::WaitForReturnValueReply, id);
+    ASSERT_TRUE(timedOut.failed());
+    EXPECT_STREQ(timedOut.getError().getMessage().ptr(), "Timeout waiting for value");
+    send(link.server, MV::WaitForReturnValueReply, id, "too late");
+    send(link.server, MV::TryGetReturnValueReply, id + 1000000, "never asked");
+    send(link.server, MV::EventPush, 0, "marker");
+    ASSERT_TRUE(eventually([&] { return link.client.hasMessage(MV::EventPush); }));
+    EXPECT_EQ(link.client.queuedMessageCount(), 1u);  // the marker alone
+    EXPECT_EQ(reports.count("Received message dropped (no request carries its id): type 131, id " +
+                            std::to_string(id + 1000000)),
+              1u);
+}
+
+TEST(Connection, OversizedPayloadIsRefusedAtSendAndTheConnectionSurvives) {
+    test::ReportRecorder reports;
+    Linked link;
+    std::vector<uint8_t> huge(UneMessageHeader::kMaxPayload + 1);
+    EXPECT_FALSE(link.client.sendMessageWithId(huge.data(), huge.size(), MV::SendCommand, 5));
+    EXPECT_EQ(reports.count("Message of 16777216 bytes refused: a payload holds at most 16777215 bytes"), 1u);
+    const uint64_t id = link.client.sendMessage("ok", 2, MV::SendCommand);
+    EXPECT_EQ(text(link.server.receiveMessage(MV::SendCommand, id).get()), "ok");
+}
+
+TEST(Connection, SendingWhileNotConnectedWritesNothingButTakesAnId) {
+    UNE_Core idle;
+    const uint64_t first = idle.sendMessage("x", 1, 1);
+    EXPECT_EQ(idle.sendMessage("x", 1, 1), first + 1);
+    EXPECT_FALSE(idle.sendMessageWithId("x", 1, 1, 3));
+}
+
+TEST(Connection, FarewellIsFiledAndTheServerAcceptsTheNextClient) {
+    UNE_Core server;
+    server.watchType(MV::Disconnect);
+    startServer(server);
+    {
+        UNE_Core client;
+        startClient(client, server.boundPort());
+        ASSERT_TRUE(client.waitConnected(kWaitMs));
+        client.disconnect();
+        EXPECT_FALSE(client.isRunning());
+        EXPECT_FALSE(client.isConnected());
+    }
+    MV::Return<uint8_t> ready = server.waitReadyType();
+    ASSERT_TRUE(ready.succeeded());
+    EXPECT_EQ(ready.get(), MV::Disconnect);
+    EXPECT_EQ(text(server.receiveMessage(MV::Disconnect, 0).get()), "DISCONNECT");
+
+    UNE_Core again;
+    startClient(again, server.boundPort());
+    ASSERT_TRUE(again.waitConnected(kWaitMs));
+    const uint64_t id = again.sendMessage("hello", 5, MV::SendCommand);
+    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "hello");
+}
+
+TEST(Connection, DisconnectSaysByeOnTheWire) {
+    MV::SocketServer listener(0, 1, false);
+    UNE_Core client;
+    startClient(client, listener.boundPort());
+    std::unique_ptr<MV::UNE_Socket> peer = listener.accept(kWaitMs);
+    ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(client.waitConnected(kWaitMs));
+    client.disconnect();
+    EXPECT_FALSE(client.isRunning());
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(peer->receive(4, bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "BYE\n");
+}
+
+TEST(Connection, StrayBytesAndReservedTypesFromARawPeer) {
+    UNE_Core server;
+    startServer(server);
+    MV::SocketClient raw("127.0.0.1", server.boundPort());
+    ASSERT_TRUE(raw.isValid());
+    std::vector<uint8_t> bytes = {'g', 'a', 'r', 'b', 'x'};
+    for (const auto& part : {frame(200, 0, "ignored"), frame(132, 0, "DUMMY"), frame(1, 77, "after")}) {
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    ASSERT_TRUE(raw.sendBytes(bytes.data(), bytes.size()));
+    EXPECT_EQ(text(server.receiveMessage(1, 77).get()), "after");
+    EXPECT_FALSE(server.hasMessage(200));
+    EXPECT_FALSE(server.hasMessage(132));
+}
+
+TEST(Connection, ClientReconnectsOnceThenReportsTheLostConnection) {
+    test::ReportRecorder reports;
+    MV::SocketServer listener(0, 1, false);
+    UNE_Core client;
+    client.watchType(MV::ConnectionLost);
+    startClient(client, listener.boundPort());
+    std::unique_ptr<MV::UNE_Socket> peer = listener.accept(kWaitMs);
+    ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(client.waitConnected(kWaitMs));
+    peer.reset();  // closed without a farewell: the client connects again
+    std::unique_ptr<MV::UNE_Socket> second = listener.accept(kWaitMs);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(eventually([&] { return client.isConnected(); }));
+
+    listener.close();  // nobody to reconnect to any more
+    second.reset();
+    MV::Return<uint8_t> ready = client.waitReadyType();
+    ASSERT_TRUE(ready.succeeded());
+    EXPECT_EQ(ready.get(), MV::ConnectionLost);
+    EXPECT_EQ(text(client.receiveMessage(MV::ConnectionLost, 0).get()), "DUMMY_MSG");
+    ASSERT_TRUE(eventually([&] { return !client.isRunning(); }));
+    ASSERT_EQ(reports.count("Client connection failed"), 1u);
+    EXPECT_TRUE(reports.reports().back().fatal);
+}
+
+TEST(Connection, DisconnectEndsAServerStillWaitingForAPeer) {
+    UNE_Core server;
+    UNE_Core::Timeouts t = quick();
+    t.acceptMs = 60000;  // only the unblock can end the wait in time
+    server.setTimeouts(t);
+    server.start();
+    ASSERT_TRUE(eventually([&] { return server.boundPort() != 0; }));
+    const auto before = std::chrono::steady_clock::now();
+    server.disconnect();
+    EXPECT_FALSE(server.isRunning());
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
+}
+
+}  // namespace

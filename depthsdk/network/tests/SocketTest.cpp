@@ -1,0 +1,110 @@
+// The socket layer over real loopback connections.
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <thread>
+#include <vector>
+
+#include "SocketClient.h"
+#include "SocketServer.h"
+
+namespace {
+
+using MV::SocketClient;
+using MV::SocketServer;
+using MV::UNE_Socket;
+
+struct Pair {
+    std::unique_ptr<SocketServer> server;
+    std::unique_ptr<SocketClient> client;
+    std::unique_ptr<UNE_Socket> accepted;
+};
+
+Pair connectPair() {
+    Pair p;
+    p.server = std::make_unique<SocketServer>(0, 1, false);
+    EXPECT_TRUE(p.server->isValid());
+    p.client = std::make_unique<SocketClient>("127.0.0.1", p.server->boundPort());
+    EXPECT_TRUE(p.client->isValid());
+    p.accepted = p.server->accept(5000);
+    EXPECT_NE(p.accepted, nullptr);
+    return p;
+}
+
+TEST(Socket, ServerListensOnLoopbackByDefaultAndSetsNoDelay) {
+    SocketServer server(0, 1, false);
+    ASSERT_TRUE(server.isValid());
+    sockaddr_in local{};
+    socklen_t length = sizeof(local);
+    ASSERT_EQ(::getsockname(server.getHandle(), reinterpret_cast<sockaddr*>(&local), &length), 0);
+    EXPECT_EQ(ntohl(local.sin_addr.s_addr), INADDR_LOOPBACK);
+    int noDelay = 0;
+    length = sizeof(noDelay);
+    ::getsockopt(server.getHandle(), IPPROTO_TCP, TCP_NODELAY, &noDelay, &length);
+    EXPECT_EQ(noDelay, 1);
+}
+
+TEST(Socket, ClientNeedsADottedAddressAndAListener) {
+    SocketServer server(0, 1, false);
+    EXPECT_FALSE(SocketClient("localhost", server.boundPort()).isValid());
+    EXPECT_FALSE(SocketClient("127.0.0.1", 70000).isValid());
+    EXPECT_FALSE(SocketServer(0, 1, false, "not an address").isValid());
+    const int port = server.boundPort();
+    server.close();
+    EXPECT_FALSE(SocketClient("127.0.0.1", port, 1000).isValid());
+}
+
+TEST(Socket, AcceptWithoutPeerTimesOutAndStaysValid) {
+    SocketServer server(0, 1, false);
+    EXPECT_EQ(server.accept(20), nullptr);
+    EXPECT_TRUE(server.isValid());
+}
+
+TEST(Socket, LinesBytesAndLargeBuffersArriveWhole) {
+    Pair p = connectPair();
+    ASSERT_TRUE(p.client->sendLine("BYE"));
+    std::vector<uint8_t> received;
+    ASSERT_TRUE(p.accepted->receive(4, received));
+    EXPECT_EQ(received, (std::vector<uint8_t>{0x42, 0x59, 0x45, 0x0A}));
+    EXPECT_TRUE(p.accepted->receive(0, received));
+    EXPECT_TRUE(received.empty());
+
+    // More than the socket buffers hold: the sender loops over partial writes.
+    std::vector<uint8_t> big(4u << 20);
+    for (size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<uint8_t>(i * 7);
+    }
+    std::thread sender([&] { EXPECT_TRUE(p.client->sendBytes(big.data(), 16, big.data() + 16, big.size() - 16)); });
+    ASSERT_TRUE(p.accepted->receive(static_cast<uint32_t>(big.size()), received));
+    sender.join();
+    EXPECT_EQ(received, big);
+}
+
+TEST(Socket, PeerClosingOrShutdownEndsAReceive) {
+    Pair p = connectPair();
+    ASSERT_TRUE(p.client->sendBytes("ab", 2));
+    p.client.reset();
+    std::vector<uint8_t> received;
+    EXPECT_FALSE(p.accepted->receive(4, received));
+
+    Pair q = connectPair();
+    bool result = true;
+    std::thread blocked([&] { result = q.accepted->receive(1, received); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    q.accepted->shutdownBoth();
+    blocked.join();
+    EXPECT_FALSE(result);
+    // A write on a connection the peer closed fails instead of raising SIGPIPE.
+    q.client->shutdownBoth();
+    std::vector<uint8_t> chunk(1 << 20);
+    bool sent = true;
+    for (int i = 0; i < 64 && sent; ++i) {
+        sent = q.client->sendBytes(chunk.data(), chunk.size());
+    }
+    EXPECT_FALSE(sent);
+}
+
+}  // namespace

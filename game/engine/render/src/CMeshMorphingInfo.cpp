@@ -1,0 +1,71 @@
+#include "render/CMeshMorphingInfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/CMesh.h"
+#include "render/CMeshInstance.h"
+#include "render/CVertexBuffer.h"
+
+namespace brisko {
+
+BRISKO_IMPLEMENT_CLASS(CMeshMorphingInfo, CBaseClass, false)
+
+void CMeshMorphingInfo::RegisterProperties(CClassInfo*) {}
+
+Result CMeshMorphingInfo::Uninitialize() {
+    m_targets.clear();
+    return CBaseClass::Uninitialize();
+}
+
+void CMeshMorphingInfo::AddTarget(const std::string& name) {
+    MorphTarget target;
+    target.Name = name;
+    m_targets.push_back(std::move(target));
+}
+
+void CMeshMorphingInfo::AddDelta(int32_t target, const CVector3& offset, int32_t vertex) {
+    if (target < 0 || static_cast<size_t>(target) >= m_targets.size()) return;
+    m_targets[static_cast<size_t>(target)].deltas.push_back({offset, vertex});
+}
+
+float CMeshMorphingInfo::GetTargetWeight(const std::string& name) const {
+    for (const MorphTarget& t : m_targets)
+        if (t.Name == name) return t.weight;
+    return 0.0f;
+}
+
+void CMeshMorphingInfo::SetTargetWeight(const std::string& name, float value) {
+    for (MorphTarget& t : m_targets) {
+        if (t.Name == name) {
+            t.weight = std::clamp(value, -1.0f, 1.0f);
+            return;
+        }
+    }
+}
+
+Result CMeshMorphingInfo::ApplyMorphTargets(CMeshInstance* instance) {
+    CMesh* mesh = instance ? instance->GetMesh() : nullptr;
+    CVertexBuffer* copy = instance ? instance->GetVertexBufferCopy() : nullptr;
+    if (!mesh || !copy) return kGenericFailure;
+    gfx::HRESULT hr = copy->Lock();
+    if (Failed(hr)) return hr;
+    auto* bytes = static_cast<uint8_t*>(copy->GetLockedData());
+    const int32_t stride = copy->GetVertexSize();
+    const int32_t count = copy->GetVertexCount();
+    const int32_t position = mesh->GetPositionOffset();
+    for (const MorphTarget& t : m_targets) {
+        if (t.deltas.empty() || std::fabs(t.weight) <= 1.02e-6f) continue;
+        for (const MorphDelta& d : t.deltas) {
+            // Vertex indices come from data: one outside the copy is skipped.
+            if (d.vertex < 0 || d.vertex >= count) continue;
+            auto* p = reinterpret_cast<float*>(bytes + static_cast<size_t>(d.vertex) * stride + position);
+            p[0] += t.weight * d.offset.x;
+            p[1] += t.weight * d.offset.y;
+            p[2] += t.weight * d.offset.z;
+        }
+    }
+    return copy->Unlock();
+}
+
+}  // namespace brisko

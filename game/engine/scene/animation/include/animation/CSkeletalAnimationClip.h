@@ -1,0 +1,42 @@
+#pragma once
+// A cursor that drives one channel cursor per track of a loaded animation.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animation/CAnimationCursor.h"
+
+namespace brisko {
+
+class CSkeletalAnimationClip : public CAnimationCursor {
+public:
+    struct ChannelEntry {
+        std::string name;
+        uintptr_t binding = 0;
+        uintptr_t userValue = 0;
+        std::unique_ptr<CAnimationCursor> cursor;
+        bool enabled = true;
+    };
+
+    CSkeletalAnimationClip() { Initialize(); }
+
+    void Initialize();
+    ChannelEntry* AddChannel(std::unique_ptr<CAnimationCursor> cursor, const std::string& name);
+
+    void Advance(float dt) override;
+    void SetTime(float t, bool keepReached) override;
+    void OnSpeedChange(float oldSpeed, float newSpeed) override;
+    void OnPause() override;
+    void OnResume() override;
+    void OnLoopChange(bool looping) override;
+    void OnSeparateStartChange(bool flag) override;
+    bool HasFixedLength() override { return allChannelsFixed && equalChannelLengths; }
+    uintptr_t GetBinding() override { return 0; }
+    float GetTime() override { return channels.empty() ? 0.0f : channels[0]->cursor->GetTime(); }
+
+    std::vector<std::unique_ptr<ChannelEntry>> channels;
+    bool allChannelsFixed = true;
+    bool equalChannelLengths = true;
+};
+
+}  // namespace brisko

@@ -1,0 +1,10 @@
+#include "animation/CSkeletalAnimationData.h"
+
+namespace brisko {
+
+CAnimationTrack* CSkeletalAnimationData::AddTrack(const std::string& name, const CAnimationKeyType* keyType) {
+    m_tracks.emplace_back(name, std::make_unique<CAnimationTrack>(keyType));
+    return m_tracks.back().second.get();
+}
+
+}  // namespace brisko

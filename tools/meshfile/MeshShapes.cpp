@@ -1,0 +1,142 @@
+#include "MeshShapes.h"
+
+#include <cmath>
+
+namespace brisko::tools {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void Material(CMeshFileReader& m, const char* name) {
+    m.AddMaterial(0);
+    m.materials[0].Name = name;
+}
+
+void Face(CMeshFileReader& m, int32_t a, int32_t b, int32_t c, int32_t na, int32_t nb, int32_t nc) {
+    FileFace f;
+    f.VertexID[0] = a;
+    f.VertexID[1] = b;
+    f.VertexID[2] = c;
+    f.NormalID[0] = na;
+    f.NormalID[1] = nb;
+    f.NormalID[2] = nc;
+    f.MaterialID = 0;
+    f.materialIndex = 0;
+    m.faces.push_back(f);
+}
+
+MeshFloat3 Unit(double x, double y, double z) {
+    double l = std::sqrt(x * x + y * y + z * z);
+    return {static_cast<float>(x / l), static_cast<float>(y / l), static_cast<float>(z / l)};
+}
+
+void Identity(CMeshFileReader& m) { m.meshTransform.Scale = {1, 1, 1}; }
+
+// Vertices of a latitude/longitude sphere from polar angle 0 up to maxTheta; radius chosen
+// so the facets lie outside the unit sphere.
+CMeshFileReader Sphere(int32_t rings, int32_t segments, bool half) {
+    CMeshFileReader m;
+    Identity(m);
+    Material(m, half ? "HalfSphere" : "Sphere");
+    const double radius = 1.0 / (std::cos(kPi / segments) * std::cos(kPi / (2.0 * rings)));
+    const int32_t lastRing = half ? rings / 2 : rings;
+    // Pole at +z, then rings of `segments` vertices, then the south pole (full sphere).
+    m.positions.push_back({0, 0, static_cast<float>(radius)});
+    m.normals.push_back({0, 0, 1});
+    for (int32_t r = 1; r < (half ? lastRing + 1 : rings); ++r) {
+        double theta = kPi * r / rings;
+        for (int32_t s = 0; s < segments; ++s) {
+            double phi = 2.0 * kPi * s / segments;
+            double x = std::sin(theta) * std::cos(phi), y = std::sin(theta) * std::sin(phi), z = std::cos(theta);
+            m.positions.push_back({static_cast<float>(radius * x), static_cast<float>(radius * y),
+                                   static_cast<float>(radius * z)});
+            m.normals.push_back(Unit(x, y, z));
+        }
+    }
+    const int32_t ringCount = half ? lastRing : rings - 1;
+    auto at = [&](int32_t ring, int32_t s) { return 1 + (ring - 1) * segments + (s % segments); };
+    for (int32_t s = 0; s < segments; ++s) Face(m, 0, at(1, s), at(1, s + 1), 0, at(1, s), at(1, s + 1));
+    for (int32_t r = 1; r < ringCount; ++r)
+        for (int32_t s = 0; s < segments; ++s) {
+            int32_t a = at(r, s), b = at(r + 1, s), c = at(r + 1, s + 1), d = at(r, s + 1);
+            Face(m, a, b, c, a, b, c);
+            Face(m, a, c, d, a, c, d);
+        }
+    if (half) {
+        // Flat cap at z = 0 with its own downward normal.
+        int32_t centre = static_cast<int32_t>(m.positions.size());
+        m.positions.push_back({0, 0, 0});
+        int32_t down = static_cast<int32_t>(m.normals.size());
+        m.normals.push_back({0, 0, -1});
+        for (int32_t s = 0; s < segments; ++s)
+            Face(m, centre, at(ringCount, s + 1), at(ringCount, s), down, down, down);
+    } else {
+        int32_t south = static_cast<int32_t>(m.positions.size());
+        m.positions.push_back({0, 0, static_cast<float>(-radius)});
+        m.normals.push_back({0, 0, -1});
+        for (int32_t s = 0; s < segments; ++s)
+            Face(m, south, at(ringCount, s + 1), at(ringCount, s), south, at(ringCount, s + 1), at(ringCount, s));
+    }
+    return m;
+}
+
+}  // namespace
+
+CMeshFileReader MakeCube() {
+    CMeshFileReader m;
+    Identity(m);
+    Material(m, "Cube");
+    for (int32_t i = 0; i < 8; ++i)
+        m.positions.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
+    m.normals = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    m.texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    // Each side: four corners counter-clockwise seen from outside, and its normal.
+    const int32_t sides[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    for (int32_t n = 0; n < 6; ++n) {
+        const int32_t* q = sides[n];
+        for (int32_t t = 0; t < 2; ++t) {
+            const int32_t corner[3] = {0, 1 + t, 2 + t};
+            FileFace f;
+            for (int32_t c = 0; c < 3; ++c) {
+                f.VertexID[c] = q[corner[c]];
+                f.NormalID[c] = n;
+                f.TexCoordID[c] = corner[c];
+            }
+            f.MaterialID = 0;
+            f.materialIndex = 0;
+            m.faces.push_back(f);
+        }
+    }
+    return m;
+}
+
+CMeshFileReader MakeSphere(int32_t rings, int32_t segments) { return Sphere(rings, segments, false); }
+CMeshFileReader MakeHalfSphere(int32_t segments) { return Sphere(segments, segments, true); }
+
+CMeshFileReader MakeCone(int32_t segments) {
+    CMeshFileReader m;
+    Identity(m);
+    Material(m, "Cone");
+    const double radius = 1.0 / std::cos(kPi / segments);
+    m.positions.push_back({0, 0, 0});
+    m.normals.push_back({0, 0, -1});
+    for (int32_t s = 0; s < segments; ++s) {
+        double phi = 2.0 * kPi * s / segments;
+        double x = std::cos(phi), y = std::sin(phi);
+        m.positions.push_back({static_cast<float>(radius * x), static_cast<float>(radius * y), 1.0f});
+        // Side normal of a 45-degree cone.
+        m.normals.push_back(Unit(x, y, -1.0));
+    }
+    int32_t centre = static_cast<int32_t>(m.positions.size());
+    m.positions.push_back({0, 0, 1});
+    int32_t up = static_cast<int32_t>(m.normals.size());
+    m.normals.push_back({0, 0, 1});
+    for (int32_t s = 0; s < segments; ++s) {
+        int32_t a = 1 + s, b = 1 + (s + 1) % segments;
+        Face(m, 0, b, a, 0, b, a);
+        Face(m, centre, a, b, up, up, up);
+    }
+    return m;
+}
+
+}  // namespace brisko::tools

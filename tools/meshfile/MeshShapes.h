@@ -1,0 +1,20 @@
+#pragma once
+// Simple closed meshes in the reader's lists: the unit cube of the tests and the light
+// volumes of the default data set. Faces wind counter-clockwise seen from outside, as
+// the files store them (the loader reverses them).
+#include <cstdint>
+
+#include "mesh/CMeshFileReader.h"
+
+namespace brisko::tools {
+
+// 8 corners (+-1), 6 normals, 4 texture coordinates, 12 faces of material 0.
+CMeshFileReader MakeCube();
+// A sphere around the origin whose flat faces lie outside the unit sphere.
+CMeshFileReader MakeSphere(int32_t rings, int32_t segments);
+// Apex at the origin, opening along +z to a base circle of radius 1 at z = 1, enclosing it.
+CMeshFileReader MakeCone(int32_t segments);
+// The +z half of MakeSphere, closed by a disc at z = 0.
+CMeshFileReader MakeHalfSphere(int32_t segments);
+
+}  // namespace brisko::tools

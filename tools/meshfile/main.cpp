@@ -1,0 +1,37 @@
+// brisko-meshgen <data folder>: writes the light-volume meshes the render pipeline loads.
+// The shapes must stay those of the data-set test in tools/tests.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "MeshFileWriter.h"
+#include "MeshShapes.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: brisko-meshgen <data folder>\n");
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(argv[1]) / "Common" / "Objects" / "LightVolumes";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    brisko::tools::MeshFileOptions options;
+    options.binary = false;
+    const struct {
+        const char* name;
+        brisko::CMeshFileReader mesh;
+    } files[] = {
+        {"Sphere.3DO", brisko::tools::MakeSphere(8, 12)},
+        {"Cone.3DO", brisko::tools::MakeCone(12)},
+        {"HalfSphere8.3DO", brisko::tools::MakeHalfSphere(8)},
+    };
+    for (const auto& f : files) {
+        std::string path = (folder / f.name).string();
+        if (!brisko::tools::SaveFile(path, brisko::tools::WriteMeshFile(f.mesh, options))) {
+            std::fprintf(stderr, "brisko-meshgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -210,7 +210,10 @@ protected:
             err = "no window";
             return -2;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));   // a few frames
+        // The window shows before the device exists: let start-up finish and frames run, then
+        // read where the window ended up.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        EXPECT_TRUE(FindWindow(m_display, "Brisko", 5000, shown));
         EXPECT_TRUE(RequestClose(m_display, shown.id));
         const int code = p.Wait(20000);
         err = p.Stderr();

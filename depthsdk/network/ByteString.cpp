@@ -36,6 +36,7 @@ ByteString ByteStringPool::take(uint32_t n) {
             if (kept[i].capacity >= n && kept[i].capacity / 2 <= n) {
                 bytes = kept[i].bytes;
                 capacity = kept[i].capacity;
+                keptBytes -= capacity;
                 kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
                 break;
             }
@@ -59,8 +60,9 @@ ByteString ByteStringPool::take(uint32_t n) {
 void ByteStringPool::give(uint8_t* bytes, uint32_t capacity) {
     {
         std::lock_guard<std::mutex> guard(lock);
-        if (kept.size() < kMaxKept) {
+        if (kept.size() < kMaxKept && keptBytes + capacity <= kMaxKeptBytes) {
             kept.push_back({bytes, capacity});
+            keptBytes += capacity;
             return;
         }
     }

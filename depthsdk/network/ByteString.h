@@ -37,7 +37,9 @@ class ByteStringPool : public std::enable_shared_from_this<ByteStringPool> {
 public:
     // Smaller payloads are plain allocations.
     static constexpr uint32_t kMinPooled = 64 * 1024;
-    static constexpr size_t kMaxKept = 8;
+    // Enough blocks for the messages a reader keeps in flight, within a memory bound.
+    static constexpr size_t kMaxKept = 16;
+    static constexpr uint64_t kMaxKeptBytes = 64ull * 1024 * 1024;
 
     static std::shared_ptr<ByteStringPool> create() { return std::shared_ptr<ByteStringPool>(new ByteStringPool()); }
     ~ByteStringPool();
@@ -55,6 +57,7 @@ private:
 
     std::mutex lock;
     std::vector<Block> kept;
+    uint64_t keptBytes = 0;
 };
 
 }  // namespace MV

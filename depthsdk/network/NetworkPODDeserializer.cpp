@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "ByteSwap.h"
 #include "NetworkReport.h"
 #include "WireFactory.h"
 

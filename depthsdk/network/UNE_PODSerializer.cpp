@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ByteSwap.h"
 #include "NetworkReport.h"
 #include "WireFactory.h"
 

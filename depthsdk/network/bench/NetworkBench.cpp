@@ -23,6 +23,10 @@ using MV::ByteString;
 using MV::UNE_Core;
 
 constexpr uint32_t kMaxPayload = MV::UneMessageHeader::kMaxPayload;
+// Untimed exchanges before each timed loop, the same for the engine and raw TCP: the first
+// messages fault in fresh buffers (socket, payload pool, image), which is start-up, not rate.
+constexpr int kWarmUpRoundTrips = 4;
+constexpr int kWarmUpFrames = 16;
 
 // A connected pair of raw sockets with the engine's options.
 struct RawPair {
@@ -62,10 +66,16 @@ void BM_EngineRoundTrip(benchmark::State& state) {
         }
     });
     std::vector<uint8_t> payload(size, 0x5A);
-    for (auto _ : state) {
+    auto roundTrip = [&] {
         const uint64_t id = client.sendMessage(payload.data(), size, MV::SendCommand);
         MV::Return<ByteString> reply = client.receiveMessage(MV::SendCommandReply, id);
-        if (reply.failed() || reply.get().size() != size) {
+        return reply.succeeded() && reply.get().size() == size;
+    };
+    for (int i = 0; i < kWarmUpRoundTrips; ++i) {
+        roundTrip();
+    }
+    for (auto _ : state) {
+        if (!roundTrip()) {
             state.SkipWithError("no reply");
             break;
         }
@@ -92,10 +102,16 @@ void BM_RawTcpRoundTrip(benchmark::State& state) {
         }
     });
     std::vector<uint8_t> payload(size, 0x5A), reply(size);
-    for (auto _ : state) {
+    auto roundTrip = [&] {
         uint32_t length = size;
         pair.client->sendBytes(&length, 4, payload.data(), size);
-        if (!pair.client->receiveExactly(&length, 4) || !pair.client->receiveExactly(reply.data(), size)) {
+        return pair.client->receiveExactly(&length, 4) && pair.client->receiveExactly(reply.data(), size);
+    };
+    for (int i = 0; i < kWarmUpRoundTrips; ++i) {
+        roundTrip();
+    }
+    for (auto _ : state) {
+        if (!roundTrip()) {
             state.SkipWithError("no reply");
             break;
         }
@@ -178,17 +194,27 @@ void BM_EnginePushImages(benchmark::State& state) {
     });
     MV::NetworkPODDeserializer in;
     MV::Image received;
-    size_t bytes = 0;
-    for (auto _ : state) {
+    auto take = [&]() -> uint32_t {
         MV::Return<ByteString> frame = client.receiveMessage(MV::DataFramePush, 0);
         if (frame.failed()) {
-            state.SkipWithError("no frame");
-            break;
+            return 0;
         }
         credits.give();
         in.setData(frame.get());
         in.read(received);
-        bytes += frame.get().size();
+        return frame.get().size();
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        take();
+    }
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const uint32_t size = take();
+        if (size == 0) {
+            state.SkipWithError("no frame");
+            break;
+        }
+        bytes += size;
     }
     stop = true;
     credits.wake();
@@ -212,13 +238,22 @@ void BM_RawTcpStreamImages(benchmark::State& state) {
         }
     });
     std::vector<uint8_t> received(size);
+    auto take = [&] {
+        if (!pair.client->receiveExactly(received.data(), size)) {
+            return false;
+        }
+        credits.give();
+        return true;
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        take();
+    }
     size_t bytes = 0;
     for (auto _ : state) {
-        if (!pair.client->receiveExactly(received.data(), size)) {
+        if (!take()) {
             state.SkipWithError("no frame");
             break;
         }
-        credits.give();
         bytes += size;
     }
     stop = true;

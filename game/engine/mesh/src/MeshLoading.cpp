@@ -291,6 +291,7 @@ CMesh* BuildMesh(CMeshFileReader& r, const std::string& fileName, CPackage* pack
             }
         }
         Add(package, morph);
+        morph->CreateWeightProperties();
     }
 
     if (bytes && V > 0) {

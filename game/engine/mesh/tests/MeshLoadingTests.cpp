@@ -214,6 +214,12 @@ TEST_F(MeshLoading, MorphTargetsAndInstances) {
     size_t uses = 0;
     for (const auto& d : smile.deltas) uses += d.offset == CVector3(0.5f, 0, 0);
     EXPECT_EQ(uses, 2u);   // vertex 1 is used by faces of both materials
+    // One weight property per target, in order, driving the stored weight.
+    ASSERT_EQ(morph->GetExtraProperties().size(), 2u);
+    EXPECT_EQ(morph->GetExtraProperties()[0]->GetName(), "Smile");
+    EXPECT_EQ(morph->GetExtraProperties()[1]->GetName(), morph->GetTargets()[1].Name);
+    morph->FindProperty("Smile")->FromString(morph, "0.75");
+    EXPECT_FLOAT_EQ(morph->GetTargets()[0].weight, 0.75f);
     EXPECT_TRUE(mesh->GetHasNormals());
 
     // Bone and skin-bone transforms: rotation, translation times the import scale, then scale.

@@ -134,6 +134,15 @@ CMesh* BuildMesh(CMeshFileReader& r, const std::string& fileName, CPackage* pack
     }
     mesh->SetPartCount(S);
     Add(package, mesh);
+    {
+        const MeshTransform& t = r.meshTransform;
+        CMatrix m;
+        m.SetRotationQuaternion(t.Rotation.x, t.Rotation.y, t.Rotation.z, t.Rotation.w);
+        m.AddTranslation(Scaled(t.Translation, importScale));
+        CMatrix scale;
+        scale.SetScale(t.Scale.x, t.Scale.y, t.Scale.z);
+        mesh->SetMeshTransform(scale * m);
+    }
 
     CVertexBuffer* vb = mesh->GetVertexBuffer();
     CIndexBuffer* ib = mesh->GetIndexBuffer();
@@ -291,6 +300,7 @@ CMesh* BuildMesh(CMeshFileReader& r, const std::string& fileName, CPackage* pack
             }
         }
         Add(package, morph);
+        morph->CreateWeightProperties();
     }
 
     if (bytes && V > 0) {

@@ -107,6 +107,31 @@ TEST_F(MeshLoading, CubeLayoutWindingAndScale) {
     }
 }
 
+TEST_F(MeshLoading, MeshTransformScalesRotatesThenTranslates) {
+    const float h = std::sqrt(0.5f);
+    const struct {
+        MeshTransform file;
+        CVector3 importScale, point, expected;
+    } rows[] = {
+        // Only the translation takes the import scale.
+        {{{1, 2, 3}, {0, 0, 0, 1}, {1, 1, 1}}, CVector3(2, 2, 2), CVector3(0, 0, 0), CVector3(2, 4, 6)},
+        // Scale x by 2, turn 90 degrees about z, then move: (1, 0, 0) -> (2, 0, 0) -> (0, 2, 0).
+        {{{1, 2, 3}, {0, 0, h, h}, {2, 1, 1}}, CVector3(2, 2, 2), CVector3(1, 0, 0), CVector3(2, 6, 6)},
+        {{{0, 0, 0}, {0, 0, 0, 1}, {1, 3, 1}}, CVector3(5, 5, 5), CVector3(1, 1, 1), CVector3(1, 3, 1)},
+    };
+    for (const auto& row : rows) {
+        CMeshFileReader rich = test::MakeRichMesh();
+        rich.meshTransform = row.file;
+        CMesh* mesh = Load(rich, row.importScale);
+        ASSERT_NE(mesh, nullptr);
+        CVector3 out;
+        mesh->GetMeshTransform().TransformPoint(row.point, out);
+        EXPECT_NEAR(out.x, row.expected.x, 1e-5);
+        EXPECT_NEAR(out.y, row.expected.y, 1e-5);
+        EXPECT_NEAR(out.z, row.expected.z, 1e-5);
+    }
+}
+
 TEST_F(MeshLoading, EmptyMaterialsKeepAShaderSlot) {
     CMeshFileReader cube = tools::MakeCube();
     cube.AddMaterial(4);
@@ -214,6 +239,12 @@ TEST_F(MeshLoading, MorphTargetsAndInstances) {
     size_t uses = 0;
     for (const auto& d : smile.deltas) uses += d.offset == CVector3(0.5f, 0, 0);
     EXPECT_EQ(uses, 2u);   // vertex 1 is used by faces of both materials
+    // One weight property per target, in order, driving the stored weight.
+    ASSERT_EQ(morph->GetExtraProperties().size(), 2u);
+    EXPECT_EQ(morph->GetExtraProperties()[0]->GetName(), "Smile");
+    EXPECT_EQ(morph->GetExtraProperties()[1]->GetName(), morph->GetTargets()[1].Name);
+    morph->FindProperty("Smile")->FromString(morph, "0.75");
+    EXPECT_FLOAT_EQ(morph->GetTargets()[0].weight, 0.75f);
     EXPECT_TRUE(mesh->GetHasNormals());
 
     // Bone and skin-bone transforms: rotation, translation times the import scale, then scale.

@@ -534,14 +534,18 @@ void CFont::Flush() {
     if (renderer) renderer->EndInstancedDraw();
 }
 
-void CFont::BeginDraw() {
-    m_3d = false;
+void CFont::BeginBatch(bool in3d) {
+    m_3d = in3d;
     if (CDrawPrimitives* draw = CDrawPrimitives::Get()) {
         draw->SetCurrentTexture(GetTexture());
-        draw->BeginBasicShader(0, BASIC_SHADER_SolidTransformedTex2Color, GetFontShader());
+        if (in3d) draw->BeginBasicShader(0, BASIC_SHADER_SolidTex2Color, GetFont3DShader());
+        else draw->BeginBasicShader(0, BASIC_SHADER_SolidTransformedTex2Color, GetFontShader());
     }
     LockVertices();
 }
+
+void CFont::BeginDraw() { BeginBatch(false); }
+void CFont::BeginDraw3D() { BeginBatch(true); }
 
 int32_t CFont::DrawChar(uint8_t code, int32_t x, int32_t y, const CTextClip& clip, const CColor& color, float scaleX,
                         float scaleY) {
@@ -620,7 +624,17 @@ int32_t CFont::DrawString(const char* text, int32_t x, int32_t y, const CColor& 
 
 int32_t CFont::DrawText(const char* text, int32_t x, int32_t y, const CColor& color, const CTextClip& clip,
                         float scaleX, float scaleY) {
-    BeginDraw();
+    return DrawTextBatch(false, text, x, y, color, clip, scaleX, scaleY);
+}
+
+int32_t CFont::DrawText3D(const char* text, int32_t x, int32_t y, const CColor& color, const CTextClip& clip,
+                          float scaleX, float scaleY) {
+    return DrawTextBatch(true, text, x, y, color, clip, scaleX, scaleY);
+}
+
+int32_t CFont::DrawTextBatch(bool in3d, const char* text, int32_t x, int32_t y, const CColor& color,
+                             const CTextClip& clip, float scaleX, float scaleY) {
+    BeginBatch(in3d);
     const int32_t end = DrawString(text, x, y, color, clip, true, scaleX, scaleY);
     Flush();
     if (CDrawPrimitives* draw = CDrawPrimitives::Get()) draw->EndBasicShader();

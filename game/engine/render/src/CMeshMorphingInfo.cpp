@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Converters.h"
+#include "core/PropertyAccessors.h"
 #include "render/CMesh.h"
 #include "render/CMeshInstance.h"
 #include "render/CVertexBuffer.h"
@@ -41,6 +43,31 @@ void CMeshMorphingInfo::SetTargetWeight(const std::string& name, float value) {
             t.weight = std::clamp(value, -1.0f, 1.0f);
             return;
         }
+    }
+}
+
+float CMeshMorphingInfo::GetTargetWeight() const {
+    const CPropertyInfo* p = CPropertyInfo::Current();
+    return p ? GetTargetWeight(p->GetName()) : 0.0f;
+}
+
+void CMeshMorphingInfo::SetTargetWeight(float value) {
+    if (const CPropertyInfo* p = CPropertyInfo::Current()) SetTargetWeight(p->GetName(), value);
+}
+
+void CMeshMorphingInfo::CreateWeightProperties() {
+    using C = CMeshMorphingInfo;
+    using Getter = float (C::*)() const;
+    using Setter = void (C::*)(float);
+    using Accessor = CPropertyValueAccessor<C, float, Getter, std::nullptr_t, Setter>;
+    for (const MorphTarget& t : m_targets) {
+        CPropertyInfo* p = AddObjectProperty(
+            kTypeFloat, "Float", t.Name,
+            std::make_unique<Accessor>(static_cast<Getter>(&C::GetTargetWeight), nullptr,
+                                       static_cast<Setter>(&C::SetTargetWeight), 0.0f),
+            FloatConverter(), FloatSerializer());
+        p->SetSaved(false);
+        p->SetRange(-1.0f, 1.0f, 0.01f);
     }
 }
 

@@ -5,8 +5,10 @@
 
 #include "RenderTestUtil.h"
 #include "core/CFileSystem.h"
+#include "core/CMatrix.h"
 #include "render/CDrawPrimitives.h"
 #include "render/CFont.h"
+#include "render/CShaderEffect.h"
 #include "render/CRenderer.h"
 #include "render/CTexture.h"
 #include "scene/SceneClasses.h"
@@ -55,6 +57,19 @@ protected:
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
+    }
+    // No pixel of the 64 x 32 back buffer is lit outside the rectangle, and some inside are.
+    static void ExpectLitOnlyWithin(const std::vector<uint32_t>& px, const CTextClip& r) {
+        int inside = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const bool lit = (px[static_cast<size_t>(y * 64 + x)] & 0xFFFFFFu) != 0;
+                const bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                if (!in) EXPECT_FALSE(lit) << x << "," << y;
+                inside += lit && in;
+            }
+        }
+        EXPECT_GT(inside, 10);
     }
     gfx::GlDevice* m_device = nullptr;
     CRenderer* m_renderer = nullptr;
@@ -198,16 +213,52 @@ TEST_F(FontTest, TextIsClippedAndEndsWithDotsWhenItDoesNotFit) {
     m_draw->EndBasicShader();
     m_device->EndScene();
     const auto px = ReadBackBuffer(*m_device);
-    int inside = 0;
-    for (int y = 0; y < 32; ++y) {
-        for (int xx = 0; xx < 64; ++xx) {
-            const bool lit = (px[static_cast<size_t>(y * 64 + xx)] & 0xFFFFFFu) != 0;
-            const bool in = xx >= 8 && xx < 20 && y >= 6 && y < 12;
-            if (!in) EXPECT_FALSE(lit) << xx << "," << y;
-            inside += lit && in;
-        }
-    }
-    EXPECT_GT(inside, 10);
+    ExpectLitOnlyWithin(px, CTextClip{8, 6, 20, 12});
+}
+
+TEST_F(FontTest, TextIn3DFollowsTheRenderersMatrices) {
+    CFont* font = MakeFont("Text3D");
+    font->BeginDraw3D();
+    CShaderEffect* expected = font->GetFont3DShader() ? font->GetFont3DShader()
+                                                      : m_draw->GetShader(BASIC_SHADER_SolidTex2Color);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(m_draw->GetCurrentShader(), expected);
+    font->Flush();
+    m_draw->EndBasicShader();
+
+    // Pen units mapped to pixels by an orthographic projection, the text moved by the world
+    // matrix: what lands on screen is the clipped text moved by (20, 10).
+    CMatrix projection = CMatrix::Identity();
+    projection.m[0][0] = 2.0f / 64.0f;
+    projection.m[1][1] = -2.0f / 32.0f;
+    projection.m[3][0] = -1.0f;
+    projection.m[3][1] = 1.0f;
+    CMatrix world = CMatrix::Identity();
+    world.AddTranslation(CVector3(20, 10, 0));
+    m_renderer->SetProjectionMatrix(projection);
+    m_renderer->SetViewMatrix(CMatrix::Identity());
+    m_renderer->SetWorldMatrix(world);
+    m_device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    m_device->BeginScene();
+    const int32_t w = font->GetGlyph('M').screenWidth;
+    EXPECT_EQ(font->DrawText3D("MM", 4, 4, CColor(1, 1, 1, 1), CTextClip{0, 0, 64, 32}), 4 + 2 * w);
+    m_device->EndScene();
+    m_device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    m_device->BeginScene();
+    font->BeginDraw3D();
+    font->DrawString("MMMM", 4, 4, CColor(1, 1, 1, 1), CTextClip{8, 6, 20, 12}, false);
+    font->Flush();
+    m_draw->EndBasicShader();
+    m_device->EndScene();
+    const auto px = ReadBackBuffer(*m_device);
+    ExpectLitOnlyWithin(px, CTextClip{28, 16, 40, 22});
+
+    // The next 2D batch is back in screen pixels.
+    font->BeginDraw();
+    EXPECT_EQ(m_draw->GetCurrentShader(),
+              font->GetFontShader() ? font->GetFontShader() : m_draw->GetShader(BASIC_SHADER_SolidTransformedTex2Color));
+    font->Flush();
+    m_draw->EndBasicShader();
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
 // Meshes and mesh instances built in code: software skinning, morphing, picking and the
 // skinning choice.
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "RenderTestUtil.h"
+#include "core/CClassInfo.h"
+#include "core/CFileStream.h"
 #include "core/CMatrix.h"
+#include "core/CStructuredStorage.h"
+#include "core/ObjectSerialization.h"
 #include "render/CBone.h"
 #include "render/CIndexBuffer.h"
 #include "render/CMesh.h"
@@ -242,6 +249,83 @@ TEST_F(MeshTest, MorphTargetsAddWeightedDeltasWithoutAccumulating) {
             EXPECT_FLOAT_EQ(v[2].x, r.x2);
         }
     }
+}
+
+TEST_F(MeshTest, WeightPropertiesDriveTheMorphAndAreNotSaved) {
+    CMesh* mesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 2, 1});
+    auto* morph = static_cast<CMeshMorphingInfo*>(CMeshMorphingInfo::CreateInstance());
+    morph->AddTarget("Smile");
+    morph->AddTarget("Smile");
+    morph->AddTarget("Frown");
+    morph->AddDelta(0, CVector3(0, 0, 2), 1);
+    morph->AddDelta(1, CVector3(0, 0, 100), 1);   // the second "Smile" is never weighted
+    morph->AddDelta(2, CVector3(4, 0, 0), 2);
+    ASSERT_EQ(morph->Initialize(), 0);
+    morph->CreateWeightProperties();
+    mesh->SetMorphingInfo(morph);
+    Own(morph);
+
+    // One descriptor per target, in order, with the editor range; the class itself has none.
+    ASSERT_EQ(morph->GetExtraProperties().size(), 3u);
+    EXPECT_TRUE(morph->GetObjectClassInfo()->GetOwnProperties().empty());
+    CPropertyInfo* smile = morph->FindProperty("Smile");
+    CPropertyInfo* frown = morph->FindProperty("Frown");
+    ASSERT_NE(smile, nullptr);
+    ASSERT_NE(frown, nullptr);
+    EXPECT_EQ(smile, morph->GetExtraProperties()[0]);
+    for (CPropertyInfo* p : morph->GetExtraProperties()) {
+        EXPECT_EQ(p->GetTypeCode(), kTypeFloat);
+        EXPECT_FALSE(p->IsSaved());
+        EXPECT_FLOAT_EQ(p->GetMinimum(), -1.0f);
+        EXPECT_FLOAT_EQ(p->GetMaximum(), 1.0f);
+        EXPECT_FLOAT_EQ(p->GetStep(), 0.01f);
+        EXPECT_FALSE(p->GetValueAccessor()->HasInitSetter());
+        EXPECT_TRUE(p->GetValueAccessor()->HasSetter());
+    }
+
+    CMeshInstance* instance = MakeInstance(mesh);
+    const struct {
+        const char* smile;
+        float frown, stored, z1, x2;
+    } rows[] = {{"0.5", 0.0f, 0.5f, 1.0f, 0.0f}, {"1.5", 0.25f, 1.0f, 2.0f, 1.0f}, {"-2", -0.5f, -1.0f, -2.0f, -2.0f}};
+    for (const auto& r : rows) {
+        // Each descriptor reaches the target of its own name.
+        frown->GetValueAccessor()->SetValue(morph, &r.frown);
+        smile->FromString(morph, r.smile);
+        float read = 0;
+        smile->GetValueAccessor()->GetValue(morph, &read);
+        EXPECT_FLOAT_EQ(read, r.stored);
+        EXPECT_FLOAT_EQ(morph->GetTargets()[0].weight, r.stored);
+        EXPECT_FLOAT_EQ(morph->GetTargets()[1].weight, 0.0f);
+        EXPECT_FLOAT_EQ(morph->GetTargetWeight("Frown"), r.frown);
+        instance->PrepareRender();
+        mesh->Render(instance, CMeshRenderParams{}, kMeshPassColor);
+        std::vector<Vertex> v = ReadCopy(instance);
+        EXPECT_FLOAT_EQ(v[1].z, r.z1);
+        EXPECT_FLOAT_EQ(v[2].x, r.x2);
+    }
+
+    // Saving the object leaves the weights out, and a saved file naming one is still read.
+    const std::string path = m_dir + "morph.txt";
+    {
+        CFileStream out;
+        ASSERT_EQ(out.Open(path, CFileStream::kWrite, false), kOk);
+        CStructuredStorage storage(&out);
+        ASSERT_EQ(SaveObject(morph, storage, ""), 0);
+    }
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("CMeshMorphingInfo"), std::string::npos);
+    EXPECT_EQ(text.find("Smile"), std::string::npos);
+    EXPECT_EQ(text.find("Frown"), std::string::npos);
+    CFileStream back;
+    ASSERT_EQ(back.Open(path, CFileStream::kRead, false), kOk);
+    CStructuredStorage storage(&back);
+    CBaseClass* loaded = ReadObject(storage);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(loaded->IsKindOf("CMeshMorphingInfo"), nullptr);
+    EXPECT_TRUE(loaded->GetExtraProperties().empty());
+    loaded->Uninitialize();
 }
 
 TEST_F(MeshTest, PickFindsTheNearestFrontFacingTriangle) {

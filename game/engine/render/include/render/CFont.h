@@ -59,6 +59,11 @@ public:
     int32_t DrawText(const char* text, int32_t x, int32_t y, const CColor& color, const CTextClip& clip,
                      float scaleX = 1.0f, float scaleY = 1.0f);
     void BeginDraw();
+    // Text as quads in the space of the renderer's world, view and projection matrices (pen
+    // units instead of screen pixels): Font3DShader, no half-pixel shift.
+    int32_t DrawText3D(const char* text, int32_t x, int32_t y, const CColor& color, const CTextClip& clip,
+                       float scaleX = 1.0f, float scaleY = 1.0f);
+    void BeginDraw3D();
     int32_t DrawString(const char* text, int32_t x, int32_t y, const CColor& color, const CTextClip& clip,
                        bool ellipsis, float scaleX = 1.0f, float scaleY = 1.0f);
     int32_t DrawChar(uint8_t code, int32_t x, int32_t y, const CTextClip& clip, const CColor& color, float scaleX,
@@ -116,6 +121,9 @@ public:
     bool HasValidRange() const;
 
 private:
+    void BeginBatch(bool in3d);
+    int32_t DrawTextBatch(bool in3d, const char* text, int32_t x, int32_t y, const CColor& color,
+                          const CTextClip& clip, float scaleX, float scaleY);
     bool InRange(int32_t code) const { return code >= m_firstAscii && code <= m_lastAscii; }
     // Measures (and unless measuring draws into coverage) the glyph rows; false when they do not fit.
     bool PackGlyphs(void* face, int32_t width, int32_t height, uint8_t* coverage);

@@ -116,6 +116,11 @@ public:
     bool GetHasNormals() const { return m_hasNormals; }
     void SetHasNormals(bool on) { m_hasNormals = on; }
 
+    // The transform the mesh file gives its geometry (scale, then rotation, then translation);
+    // identity for meshes built in code.
+    const CMatrix& GetMeshTransform() const { return m_meshTransform; }
+    void SetMeshTransform(const CMatrix& m) { m_meshTransform = m; }
+
     const CBoundingSphere& GetLocalBoundingSphere() const { return m_localSphere; }
     void SetLocalBoundingSphere(const CBoundingSphere& s) { m_localSphere = s; }
     const COrientedBoundingBox& GetLocalBox() const { return m_localBox; }
@@ -140,6 +145,7 @@ private:
     CVertexDeclaration* m_declaration = nullptr;
     std::vector<CPrimitiveSet*> m_parts;       // owned
     std::string m_savedTechnique;
+    CMatrix m_meshTransform = CMatrix::Identity();
     CBoundingSphere m_localSphere;
     COrientedBoundingBox m_localBox;
 };

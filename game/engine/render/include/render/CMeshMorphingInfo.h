@@ -37,6 +37,13 @@ public:
     // Weight of the first target of that name (0 when none); the setter clamps to -1..1.
     float GetTargetWeight(const std::string& name) const;
     void SetTargetWeight(const std::string& name, float value);
+    // The same through a weight property: the target is named by the descriptor being accessed.
+    float GetTargetWeight() const;
+    void SetTargetWeight(float value);
+
+    // One unsaved Float property per target, named after it, range -1..1 step 0.01. Called once
+    // after all targets exist.
+    void CreateWeightProperties();
 
     // Adds the weighted deltas to the instance's vertex copy; the unlock's result.
     Result ApplyMorphTargets(CMeshInstance* instance);

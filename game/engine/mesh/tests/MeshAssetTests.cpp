@@ -170,6 +170,21 @@ TEST_F(MeshAssetTest, FileNameLoadsTheMeshIntoAPackageOfItsOwn) {
     EXPECT_TRUE(Warnings().empty());
 }
 
+TEST_F(MeshAssetTest, AbsoluteFileNameLoadsFromThatPath) {
+    WriteFile("Elsewhere/Rock.3DO", MeshBytes(tools::MakeCube(), true));
+    CMeshAsset* a = NewAsset();
+    a->SetGenerateTangentSpace(false);
+    // Spelled as data paths are, with backslashes below the folder.
+    const std::string path = m_dir + "Elsewhere\\Rock.3DO";
+    a->SetAssetFilename(MakeFilename(path, kFolderAbsolute));
+    EXPECT_EQ(a->GetName(), "Rock");
+    ASSERT_NE(a->GetMesh(), nullptr);
+    EXPECT_EQ(a->GetMesh()->GetVertexCount(), 24);
+    EXPECT_FALSE(a->GetPreviewFilename().IsRelative());
+    EXPECT_EQ(a->GetPreviewFilename().GetFullPath(), m_dir + "Elsewhere\\Rock.png");
+    a->Uninitialize();
+}
+
 TEST_F(MeshAssetTest, TangentSpaceFlagReachesTheLoader) {
     WriteFile("Models/Hero.3DO", MeshBytes(tools::MakeCube(), false));
     CMeshAsset* a = NewAsset();

@@ -1,7 +1,10 @@
 #pragma once
-// Base of the services objects that own an engine's command and event managers and receive
-// its error reports: the engine's local services or the remote link's.
+// The hub of one engine connection: its command and event managers, and the receiver of the
+// error reports of work that has no caller to return them to (the engine's local services or
+// the remote link's). The library reaches the object installed last through
+// Installable<UlvoServices>.
 #include "mv/Export.h"
+#include "mv/Installable.h"
 #include "mv/Return.h"
 #include "mv/String.h"
 
@@ -10,7 +13,7 @@ namespace MV {
 class CommandManager;
 class EventManager;
 
-class ULVO_API UlvoServices {
+class ULVO_API UlvoServices : public Installable<UlvoServices> {
 public:
     virtual ~UlvoServices();
     virtual void reportError(const Return<void>& result, bool fatal) = 0;
@@ -18,5 +21,8 @@ public:
     virtual CommandManager& getCommandManager() = 0;
     virtual EventManager& getEventManager() = 0;
 };
+
+template <>
+ULVO_API std::atomic<UlvoServices*> Installable<UlvoServices>::instance;
 
 }  // namespace MV

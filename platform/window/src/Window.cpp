@@ -17,7 +17,7 @@ std::unordered_map<uint32_t, Window*>& LiveWindows() {
     return windows;
 }
 
-bool StartVideo(std::string* error) {
+bool StartVideoSystem(std::string* error) {
     // Closing the last window is a close request to that window, not a quit of the process.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A click on an inactive window activates it and still counts as a click.
@@ -44,7 +44,7 @@ Borders FrameOf(SDL_Window* w) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowDesc& desc, WindowProc proc, std::string* error) {
-    if (!StartVideo(error)) return nullptr;
+    if (!StartVideoSystem(error)) return nullptr;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if ((desc.style & kStylePopup) == 0 && (desc.style & kStyleThickFrame) != 0) flags |= SDL_WINDOW_RESIZABLE;
     if ((desc.style & kStylePopup) != 0) flags |= SDL_WINDOW_BORDERLESS;
@@ -264,6 +264,15 @@ void Window::RaiseAndFocus() {
     if (m_window == nullptr) return;
     SDL_RaiseWindow(m_window);
     SDL_SetWindowInputFocus(m_window);
+}
+
+bool Window::StartVideo(std::string* error) { return StartVideoSystem(error); }
+
+bool Window::HasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    const std::string name = driver;
+    return name != "offscreen" && name != "dummy" && name != "evdev";
 }
 
 Rect Window::DesktopRect() {

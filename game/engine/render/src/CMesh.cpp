@@ -434,7 +434,7 @@ Result CMesh::RenderHighlight(CMeshInstance* instance) {
     CShaderEffect* effect = GetBasicShader("BasicWireframeNormal");
     if (!effect) return kOk;
     const float white[4] = {1, 1, 1, 1};
-    effect->UpdateVectorCache("Color", white);
+    effect->SetVectorByName("Color", white);
     CMeshRenderParams params;
     params.OverrideEffect = effect;
     return Render(instance, params, kMeshPassColor);

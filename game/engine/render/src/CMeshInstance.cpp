@@ -352,7 +352,7 @@ Result CMeshInstance::RenderEditorOverlay() {
     const float color[4] = {static_cast<float>((id >> 16) & 0xFF) / 255.0f, static_cast<float>((id >> 8) & 0xFF) / 255.0f,
                             static_cast<float>(id & 0xFF) / 255.0f, static_cast<float>((id >> 24) & 0xFF) / 255.0f};
     solid->SetTechnique(UseHardwareSkinning() ? "TechniqueSkinned" : "DefaultTechnique");
-    solid->UpdateVectorCache("Color", color);
+    solid->SetVectorByName("Color", color);
     CMeshRenderParams params;
     params.OverrideEffect = solid;
     Result r = mesh->Render(this, params, kMeshPassColor);

@@ -12,12 +12,16 @@
 #include "render/CMeshSkeletonInfo.h"
 #include "render/CMeshSkinningInfo.h"
 #include "render/CPrimitiveSet.h"
+#include "render/CRenderItem.h"
+#include "render/CRenderQueue.h"
 #include "render/CRenderer.h"
+#include "render/CShaderGroup.h"
 #include "render/CShaderEffect.h"
 #include "render/CShaderEffectTechnique.h"
 #include "render/DrawPrimitivesLink.h"
 #include "render/CVertexBuffer.h"
 #include "render/CVertexDeclaration.h"
+#include "render/RenderMeshClasses.h"
 #include "scene/SceneClasses.h"
 
 namespace brisko::test {
@@ -31,7 +35,7 @@ class MeshTest : public RenderFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
-        RegisterSceneClasses();
+        RegisterRenderMeshClasses();
         UseRecordingDevice();
         m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
         m_renderer->Initialize();
@@ -88,6 +92,10 @@ protected:
         return instance;
     }
 
+public:
+    void Own(CBaseClass* object) { m_owned.push_back(object); }
+
+protected:
     static std::vector<Vertex> ReadCopy(CMeshInstance* instance) {
         CVertexBuffer* copy = instance->GetVertexBufferCopy();
         std::vector<Vertex> out(static_cast<size_t>(copy->GetVertexCount()));
@@ -102,6 +110,18 @@ protected:
     std::vector<CBaseClass*> m_owned;
     std::vector<CMeshInstance*> m_instances;
 };
+
+TEST_F(MeshTest, ClassesAreRegisteredAndMadeByName) {
+    size_t count = 0;
+    const ClassInfoGetter* table = RenderMeshClassTable(count);
+    for (size_t i = 0; i < count; ++i) {
+        CClassInfo* ci = table[i]();
+        EXPECT_EQ(CObjectRegistry::Get()->FindClass(ci->GetClassName()), ci) << ci->GetClassName();
+    }
+    CBaseClass* made = CObjectRegistry::Get()->FindClass("CMeshInstance")->GetFactory()();
+    EXPECT_NE(made->IsKindOf("CSceneFrame"), nullptr);
+    made->Uninitialize();
+}
 
 TEST_F(MeshTest, CountsBuffersAndBounds) {
     CMesh* mesh = MakeMesh({{0, 0, 0}, {2, 0, 0}, {0, 4, -1}}, {0, 1, 2});
@@ -151,7 +171,8 @@ CMesh* SkinnedMesh(MeshTest& t, CMesh* mesh) {
     EXPECT_FALSE(skin->SetPalette(1, {0}));
     mesh->SetSkeletonInfo(skeleton);
     mesh->SetSkinningInfo(skin);
-    (void)t;
+    t.Own(skeleton);
+    t.Own(skin);
     return mesh;
 }
 
@@ -202,6 +223,7 @@ TEST_F(MeshTest, MorphTargetsAddWeightedDeltasWithoutAccumulating) {
     morph->AddDelta(0, CVector3(0, 0, 2), 7);   // outside the buffer: skipped
     morph->AddDelta(2, CVector3(4, 0, 0), 2);
     mesh->SetMorphingInfo(morph);
+    Own(morph);
     CMeshInstance* instance = MakeInstance(mesh);
     ASSERT_NE(instance->GetVertexBufferCopy(), nullptr);
     const struct {
@@ -318,6 +340,58 @@ TEST_F(MeshTest, BoundsFollowTheInstanceScale) {
     CVertexBuffer* copy = instance->GetVertexBufferCopy();
     instance->CreateVertexBufferCopy();
     EXPECT_EQ(instance->GetVertexBufferCopy(), copy);
+}
+
+TEST_F(MeshTest, TransparentPartsGoToTheQueueAndOpaqueOnesDrawInThePass) {
+    CMesh* mesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {0, 2, 1, 3, 5, 4});
+    mesh->SetPartCount(2);
+    ASSERT_EQ(mesh->CreateIndexedPart(0, 1, 6, 0), 0);
+    ASSERT_EQ(mesh->CreateIndexedPart(1, 1, 6, 3), 0);
+    mesh->GetPart(1)->SetShaderIndex(1);
+    auto* opaque = static_cast<CShader*>(CShader::CreateInstance());
+    auto* glass = static_cast<CShader*>(CShader::CreateInstance());
+    glass->SetTransparent(true);
+    mesh->AddShader(opaque);
+    mesh->AddShader(opaque);
+    CMeshInstance* instance = MakeInstance(mesh);
+    CRenderQueue* queue = m_renderer->GetRenderQueue();
+    auto queued = [&]() {
+        auto it = queue->GetCategories().find(200);
+        return it == queue->GetCategories().end() ? size_t(0) : it->second.size();
+    };
+    EXPECT_FALSE(instance->HasTransparentShader());
+    EXPECT_EQ(instance->AddToRenderQueue(), 0);
+    EXPECT_EQ(queued(), 0u);
+
+    // A shader group entry replaces the mesh's shader of that index.
+    auto* group = static_cast<CShaderGroup*>(CShaderGroup::CreateInstance());
+    group->AddShader(opaque);
+    group->AddShader(glass);
+    instance->SetShaderGroup(group);
+    EXPECT_TRUE(instance->HasTransparentShader());
+    EXPECT_EQ(mesh->GetPartShader(1, instance), glass);
+    EXPECT_EQ(mesh->GetPartShader(1, nullptr), opaque);
+    instance->AddToRenderQueue();
+    ASSERT_EQ(queued(), 1u);
+    EXPECT_EQ(queue->GetCategories().at(200)[0]->GetPartIndex(), 1);
+    EXPECT_EQ(queue->GetCategories().at(200)[0]->GetNode(), instance);
+
+    // With RenderTransparent every part is queued and the opaque passes draw nothing.
+    queue->Reset();
+    instance->SetRenderTransparentFlag(true);
+    instance->AddToRenderQueue();
+    EXPECT_EQ(queued(), 2u);
+    m_recording->ClearCalls();
+    EXPECT_EQ(instance->Render(), 0);
+    EXPECT_EQ(instance->RenderDepthAndWorldPos(), 0);
+    EXPECT_EQ(m_recording->CountOf("SetStreamSource"), 0u);
+    instance->RenderTransparent();
+    EXPECT_GT(m_recording->CountOf("SetStreamSource"), 0u);
+    instance->SetShaderGroup(nullptr);
+    group->Uninitialize();
+    mesh->ClearShaders();
+    opaque->Uninitialize();
+    glass->Uninitialize();
 }
 
 }  // namespace

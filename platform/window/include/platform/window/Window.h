@@ -49,6 +49,12 @@ public:
     // Creates the window and its OpenGL-capable surface; null with `error` filled on failure.
     // The window stays hidden unless the style holds kStyleVisible.
     static std::unique_ptr<Window> Create(const WindowDesc& desc, WindowProc proc, std::string* error);
+    // Starts the video system windows need (Create does it too); false with `error` filled when
+    // no display can be reached.
+    static bool StartVideo(std::string* error);
+    // Whether the running video system shows windows on a display (not an off-screen or dummy
+    // stand-in that SDL falls back to without one).
+    static bool HasDisplay();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

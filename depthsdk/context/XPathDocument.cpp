@@ -1,0 +1,220 @@
+#include "mv/XPathDocument.h"
+
+#include <tinyxml.h>
+
+#include "XPathQuery.h"
+
+namespace {
+
+TiXmlElement* firstElement(const TiXmlNode* context, const std::string& path) {
+    TiXmlNode* node = xpath::first(context, path);
+    return node != nullptr ? node->ToElement() : nullptr;
+}
+
+}  // namespace
+
+CXPathDocument::CXPathDocument() : root(nullptr) {}
+
+CXPathDocument::CXPathDocument(const CXPathDocument& other) = default;
+
+CXPathDocument& CXPathDocument::operator=(const CXPathDocument& other) = default;
+
+CXPathDocument::~CXPathDocument() = default;
+
+TiXmlDocument* CXPathDocument::getDocument() const {
+    return document.get();
+}
+
+void CXPathDocument::reset() {
+    document.reset();
+    root = nullptr;
+}
+
+bool CXPathDocument::loadFile(const std::string& path) {
+    reset();
+    auto doc = std::make_shared<TiXmlDocument>();
+    if (!doc->LoadFile(path.c_str(), TIXML_DEFAULT_ENCODING)) {
+        errorDescription = "Error at line " + std::to_string(doc->ErrorRow()) + " (" +
+                           std::to_string(doc->ErrorCol()) + ") : " + doc->ErrorDesc();
+        return false;
+    }
+    document = std::move(doc);
+    root = document->RootElement();
+    return true;
+}
+
+bool CXPathDocument::loadFromString(const std::string& text) {
+    reset();
+    document = std::make_shared<TiXmlDocument>();
+    document->Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    root = document->RootElement();
+    return true;
+}
+
+bool CXPathDocument::saveFile(const std::string& path) const {
+    return document != nullptr && document->SaveFile(path.c_str());
+}
+
+std::string CXPathDocument::toString() const {
+    if (document == nullptr) {
+        return std::string();
+    }
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    document->Accept(&printer);
+    return printer.Str();
+}
+
+CXPathNode CXPathDocument::findNode(const std::string& path) const {
+    return root != nullptr ? CXPathNode(firstElement(root, path)) : CXPathNode();
+}
+
+CXPathNode CXPathDocument::findNode(const CXPathNode& node, const std::string& path) const {
+    return node.exist() ? CXPathNode(firstElement(node.getElement(), path)) : CXPathNode();
+}
+
+std::vector<CXPathNode> CXPathDocument::findNodes(const std::string& path) const {
+    return findNodes(getRootPathNode(), path);
+}
+
+std::vector<CXPathNode> CXPathDocument::findNodes(const CXPathNode& node, const std::string& path) const {
+    std::vector<CXPathNode> result;
+    if (!node.exist()) {
+        return result;
+    }
+    std::vector<TiXmlNode*> nodes;
+    xpath::select(node.getElement(), path, nodes);
+    for (TiXmlNode* n : nodes) {
+        if (TiXmlElement* e = n->ToElement()) {
+            result.emplace_back(e);
+        }
+    }
+    return result;
+}
+
+CXPathNode CXPathDocument::findNode(const std::string& path, const std::string& keyPath,
+                                    const std::string& keyValue) const {
+    if (keyPath.empty() || path.compare(0, keyPath.size(), keyPath) != 0) {
+        return findNode(path);
+    }
+    CXPathNode chosen;
+    for (const CXPathNode& candidate : findNodes(keyPath)) {
+        // A key element without content has no leading text to compare.
+        const TiXmlNode* lead = candidate.getElement()->FirstChild();
+        if (lead != nullptr && keyValue == lead->Value()) {
+            chosen = candidate;
+            break;
+        }
+    }
+    if (!chosen.exist() || path.size() == keyPath.size()) {
+        return chosen;
+    }
+    if (path[keyPath.size()] != '/') {
+        return CXPathNode();
+    }
+    std::string rest = path.substr(keyPath.size() + 1);
+    TiXmlElement* current = chosen.getElement();
+    for (size_t slash = rest.find('/'); slash != std::string::npos; slash = rest.find('/')) {
+        current = firstElement(current, rest.substr(0, slash));
+        if (current == nullptr) {
+            return CXPathNode();
+        }
+        rest = rest.substr(slash + 1);
+    }
+    return CXPathNode(firstElement(current, rest));
+}
+
+CXPathNode CXPathDocument::findNode(const std::string& path, const std::string& keyPath, const int* key) const {
+    return findNode(path, keyPath, key != nullptr ? std::to_string(*key) : std::string());
+}
+
+CXPathNode CXPathDocument::addNode(const std::string& name) {
+    return addNode(getRootPathNode(), name);
+}
+
+CXPathNode CXPathDocument::addNode(const CXPathNode& parent, const std::string& name) {
+    if (!parent.exist() || name.empty()) {
+        return CXPathNode();
+    }
+    TiXmlElement* e = new TiXmlElement(name.c_str());
+    parent.getElement()->LinkEndChild(e);
+    return CXPathNode(e);
+}
+
+CXPathNode CXPathDocument::addNode(const CXPathNode& parent, const CXPathNode& other) {
+    if (!parent.exist() || !other.exist()) {
+        return CXPathNode();
+    }
+    TiXmlNode* copy = parent.getElement()->InsertEndChild(*other.getElement());
+    return CXPathNode(copy != nullptr ? copy->ToElement() : nullptr);
+}
+
+CXPathNode CXPathDocument::addNode(const CXPathNode& other) {
+    return addNode(getRootPathNode(), other);
+}
+
+CXPathNode CXPathDocument::makeNode(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return CXPathNode();  // a single relative step has no ancestor to hang it on
+    }
+    const std::string parentPath = path.substr(0, slash);
+    const std::string name = path.substr(slash + 1);
+    if (name.empty()) {
+        return CXPathNode();
+    }
+    if (parentPath.empty()) {
+        // "/NAME": the document element itself; a document has only one.
+        if (root != nullptr) {
+            return CXPathNode();
+        }
+        if (document == nullptr) {
+            document = std::make_shared<TiXmlDocument>();
+        }
+        root = new TiXmlElement(name.c_str());
+        document->LinkEndChild(root);
+        return CXPathNode(root);
+    }
+    CXPathNode parent = findNode(parentPath);
+    if (!parent.exist()) {
+        parent = makeNode(parentPath);
+    }
+    return addNode(parent, name);
+}
+
+CXPathNode CXPathDocument::makeNode(const std::string& path, const std::string& keyPath, const std::string& keyValue) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return CXPathNode();
+    }
+    const CXPathNode parent = findNode(path.substr(0, slash), keyPath, keyValue);
+    return addNode(parent, path.substr(slash + 1));
+}
+
+CXPathNode CXPathDocument::makeNode(const std::string& path, const std::string& keyPath, const int* key) {
+    return makeNode(path, keyPath, key != nullptr ? std::to_string(*key) : std::string());
+}
+
+CXPathNode CXPathDocument::findormakeNode(const std::string& path, bool) {
+    CXPathNode node = findNode(path);
+    return node.exist() ? node : makeNode(path);
+}
+
+void CXPathDocument::removeNode(const std::string& path) {
+    removeNode(findNode(path));
+}
+
+void CXPathDocument::removeNode(const CXPathNode& context, const std::string& path) {
+    removeNode(findNode(context, path));
+}
+
+void CXPathDocument::removeNode(const CXPathNode& node) {
+    TiXmlElement* e = node.getElement();
+    if (e == nullptr || e->Parent() == nullptr) {
+        return;
+    }
+    if (e == root) {
+        root = nullptr;
+    }
+    e->Parent()->RemoveChild(e);
+}

@@ -1,0 +1,4 @@
+// A tiny library for the loader tests: one exported function.
+extern "C" __attribute__((visibility("default"))) int ulvoTestPluginValue() {
+    return 42;
+}

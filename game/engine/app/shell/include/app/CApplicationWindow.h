@@ -1,0 +1,128 @@
+#pragma once
+// The game program's Direct3D application window: reads the configuration file, keeps the
+// window placement in the settings store, creates the window and the device, runs the message
+// loop with the lost-device handling and the frame limiter, draws the GUI window tree and turns
+// keyboard and mouse messages into calls on the input objects and the GUI window manager.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/CD3DAppFramework.h"
+#include "core/ResultCodes.h"
+#include "platform/window/FrameLimiter.h"
+#include "platform/window/Messages.h"
+
+namespace brisko {
+
+class CApplicationSettings;
+class CBaseClass;
+class CPlatformKeyboard;
+class CPlatformMouse;
+class CCursor;
+class IGameStartupPolicy;
+class IApplicationHost;
+
+// Where the placement is kept, under HKEY_CURRENT_USER.
+constexpr const char* kWindowPlacementKey = "Software\\HalvernStudio";
+
+// Waits `seconds` on the engine clock: 1 ms sleeps while more than 2 ms remain, then ten
+// zero-length sleeps per check.
+void WaitUntil(double seconds);
+
+class CApplicationWindow : public CD3DAppFramework {
+public:
+    // The application's accelerator table entries and commands.
+    static constexpr uint32_t kCommandChangeDevice = 40002;
+
+    explicit CApplicationWindow(IApplicationHost* host);
+
+    // Makes the Direct3D object Create starts with (the system's by default; tests hand in one
+    // whose devices they control). Null restores the default.
+    using Direct3DFactory = gfx::Direct3D* (*)();
+    static void SetDirect3DFactory(Direct3DFactory factory);
+    ~CApplicationWindow() override;
+
+    // 0, or the generic failure with the error record set (file missing, display mode refused).
+    Result LoadConfigFile(const std::string& fileName);
+    // Ends the process when the configured start-up list is missing (and its Platform form too).
+    void CheckDataDirectory();
+    // Direct3D, the window, the device. 0, the generic failure, or 0x82000001 without Direct3D.
+    Result Create();
+    // Registers the window class's look and creates the main window (no device).
+    Result CreateMainWindow();
+    // Returns the quit code.
+    int32_t Run();
+    void DestroyMainWindow();
+    void LoadWindowPlacement();
+    void SaveWindowPlacement();
+    Result InitDirectInput();
+    void UpdateInput(float elapsed);
+    void ReleaseInput();
+    void TranslateCharacters(uint8_t virtualKey);
+    void Shutdown();
+    win::LParam WindowProc(win::Window& window, uint32_t message, win::WParam wParam, win::LParam lParam);
+
+    void SetError(const std::string& text) {
+        HasError = true;
+        ErrorText = text;
+    }
+    // Posts a close request to the main window (nothing without one).
+    void PostClose();
+    double GetNextFrameTime() const { return m_limiter.NextFrameTime(); }
+
+    // CD3DAppFramework
+    void OnClientSizeChanged() override;
+    void CheckDeviceCaps() override;
+    gfx::HRESULT OneTimeSceneInit() override;
+    gfx::HRESULT InitDeviceObjects() override;
+    gfx::HRESULT RestoreDeviceObjects(bool reset) override;
+    gfx::HRESULT FrameMove() override;
+    gfx::HRESULT Render() override;
+    gfx::HRESULT InvalidateDeviceObjects(bool reset) override;
+    gfx::HRESULT DeleteDeviceObjects() override;
+    gfx::HRESULT EndFrame() override;
+    gfx::HRESULT FinalCleanup() override;
+
+    // Copies the window's own fields into the framework.
+    void SyncFrameworkSettings();
+
+    // Members in their declared order.
+    IApplicationHost* Host = nullptr;
+    CApplicationSettings* Settings = nullptr;
+    float AppTime = 0.0f;
+    CPlatformKeyboard* Keyboard = nullptr;
+    CPlatformMouse* Mouse = nullptr;
+    int32_t WindowedWidth = 800;
+    int32_t WindowedHeight = 600;
+    int32_t FullScreenWidth = 1280;
+    int32_t FullScreenHeight = 720;
+    bool FullScreenVSync = false;
+    std::string WindowTitle = "Halvern Studio";
+    bool SkipPaint = true;
+    bool FullDesktop = false;
+    bool AllowPerfHUD = false;
+    int32_t WindowStyle = 1;
+    int32_t MouseX = 0;
+    int32_t MouseY = 0;
+    CCursor* Cursor = nullptr;
+    bool HasError = false;
+    std::string ErrorText;
+    float FrameRateLimit = 0.0f;
+    bool DirectInput = false;   // the input system started
+    // The start-up policy that adjusts the display requirement (not owned).
+    IGameStartupPolicy* Policy = nullptr;
+
+private:
+    // The window manager singleton and its parts the procedure needs (null without them).
+    CBaseClass* WindowManager() const;
+    // Mouse messages: whether they go on to the manager and the mouse.
+    bool MouseDispatchAllowed(bool needsCursor) const;
+    uint32_t MouseMask(win::WParam wParam) const;
+    uint32_t KeyMask() const;
+    void ReleaseDirect3D();
+
+    win::FrameLimiter m_limiter;
+    std::unique_ptr<win::Window> m_window;
+};
+
+}  // namespace brisko

@@ -1,0 +1,21 @@
+#pragma once
+// The engine singletons the application creates and releases in a fixed order. A class whose
+// code has its own accessor is reached through it; every other one is made by class name through
+// the object registry, so a subsystem's singleton takes part as soon as its class is registered.
+#include <string>
+
+namespace brisko {
+
+class CBaseClass;
+
+// The singleton, constructed and put in the live-object list on first request (not
+// initialised); null when the program has no such class.
+CBaseClass* GetOrCreateSingleton(const std::string& className);
+// The existing singleton or null.
+CBaseClass* FindSingleton(const std::string& className);
+// Creates (if absent) and initialises it; null when the program has no such class.
+CBaseClass* CreateAndInitializeSingleton(const std::string& className);
+// Uninitialises it and forgets it; nothing when there is none.
+void ReleaseSingleton(const std::string& className);
+
+}  // namespace brisko

@@ -1,0 +1,596 @@
+#include "app/CApplicationWindow.h"
+
+#include <cstdio>
+
+#include "app/CApplication.h"
+#include "app/CApplicationSettings.h"
+#include "app/IniReader.h"
+#include "app/CCursor.h"
+#include "app/CDisplay.h"
+#include "app/CGameStartupPolicy.h"
+#include "app/CPlatformKeyboard.h"
+#include "app/CPlatformMouse.h"
+#include "app/EngineClock.h"
+#include "app/EngineSingletons.h"
+#include "app/IApplicationHost.h"
+#include "app/ProcessState.h"
+#include "app/ShellServices.h"
+#include "core/CFileSystem.h"
+#include "core/ReportingHooks.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Settings.h"
+#include "platform/window/AcceleratorTable.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/KeyboardLayout.h"
+#include "platform/window/KeyboardState.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/MessageQueue.h"
+#include "platform/window/VirtualKeys.h"
+#include "platform/window/Window.h"
+
+#include <unistd.h>
+
+namespace brisko {
+
+namespace {
+
+constexpr const char* kHive = "HKEY_CURRENT_USER";
+constexpr const char* kShaderVersionText = "Incorrect shader version support, need at least version 3_0";
+constexpr uint32_t kVertexShader30 = 0xFFFE0300u;
+constexpr uint32_t kPixelShader30 = 0xFFFF0300u;
+
+std::string Format(const char* format, const std::string& argument) {
+    const int n = std::snprintf(nullptr, 0, format, argument.c_str());
+    std::string text(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, argument.c_str());
+    return text;
+}
+
+// The window icon lies beside the program.
+std::string IconFile() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    std::string exe(path, static_cast<size_t>(n));
+    const size_t slash = exe.rfind('/');
+    return (slash == std::string::npos ? std::string() : exe.substr(0, slash + 1)) + "brisko.bmp";
+}
+
+CApplicationWindow::Direct3DFactory g_direct3DFactory = nullptr;
+
+}  // namespace
+
+void CApplicationWindow::SetDirect3DFactory(Direct3DFactory factory) { g_direct3DFactory = factory; }
+
+void WaitUntil(double seconds) { win::WaitUntil(EngineClockInstance(), seconds); }
+
+CApplicationWindow::CApplicationWindow(IApplicationHost* host) : Host(host) {
+    Settings = host ? host->GetSettings() : nullptr;
+    Maximized = false;
+    DirectInput = false;
+    Enumeration.UsesDepthBuffer = true;
+    SyncFrameworkSettings();
+    FrameRateLimit = 0.0f;
+    LoadWindowPlacement();
+}
+
+CApplicationWindow::~CApplicationWindow() = default;
+
+void CApplicationWindow::SyncFrameworkSettings() {
+    CD3DAppFramework::WindowTitle = WindowTitle;
+    CD3DAppFramework::AllowPerfHUD = AllowPerfHUD;
+    DesiredFullScreenWidth = static_cast<uint32_t>(FullScreenWidth);
+    DesiredFullScreenHeight = static_cast<uint32_t>(FullScreenHeight);
+    CD3DAppFramework::FullScreenVSync = FullScreenVSync;
+    WindowStyleSetting = WindowStyle;
+}
+
+void CApplicationWindow::LoadWindowPlacement() {
+    const os::SettingsStore store;
+    auto read = [&](const char* name, int32_t& value) {
+        uint32_t v = 0;
+        if (store.ReadDword(kHive, kWindowPlacementKey, name, v) == os::SettingResult::Ok)
+            value = static_cast<int32_t>(v);
+    };
+    read("Left", WindowX);
+    read("Top", WindowY);
+    read("Width", WindowedWidth);
+    read("Height", WindowedHeight);
+    SavedPlacement = win::Rect{WindowX, WindowY, WindowX + WindowedWidth, WindowY + WindowedHeight};
+}
+
+void CApplicationWindow::SaveWindowPlacement() {
+    os::SettingsStore store;
+    auto write = [&](const char* name, int32_t value) {
+        store.WriteDword(kHive, kWindowPlacementKey, name, static_cast<uint32_t>(value));
+    };
+    write("Left", SavedPlacement.left);
+    write("Top", SavedPlacement.top);
+    write("Width", SavedPlacement.Width());
+    write("Height", SavedPlacement.Height());
+    write("Maximized", Maximized ? 1 : 0);
+}
+
+Result CApplicationWindow::LoadConfigFile(const std::string& fileName) {
+    auto stream = CFileSystem::Get()->OpenFile(CFilename(fileName, fileName, false), CFileSystem::kModeText,
+                                               CFileSystem::kArchivesThenDisk);
+    if (!stream) {
+        SetError(Format("The file \"%s\" is missing in the directory of the executable.\n", fileName));
+        return kGenericFailure;
+    }
+    if (Settings) {
+        ReadIniStream(*stream, *Settings, fileName);
+        if (!Settings->GetWindowTitle().empty()) WindowTitle = Settings->GetWindowTitle();
+        AllowPerfHUD = Settings->GetAllowPerfHUD();
+        FullScreenHeight = Settings->GetFullScreenHeight();
+        FullScreenWidth = Settings->GetFullScreenWidth();
+        WindowStyle = Settings->GetApplicationWindowStyle();
+        FullScreenVSync = Settings->GetFullScreenVSync();
+    }
+    stream.reset();
+    FullDesktop = WindowStyle == APPLICATION_WINDOW_STYLE_FullDesktop;
+    if (FullDesktop) {
+        WindowedWidth = FullScreenWidth;
+        WindowedHeight = FullScreenHeight;
+    }
+    if (Settings) FrameRateLimit = static_cast<float>(Settings->GetFrameRateLimit());
+    CD3DAppFramework::WindowTitle = WindowTitle;
+    Borderless = FullDesktop;
+
+    if (auto* display = static_cast<CDisplay*>(FindSingleton("CDisplay"))) {
+        display->DefaultMode = CDisplayMode{};
+        display->DefaultMode.Width = FullScreenWidth;
+        display->DefaultMode.Height = FullScreenHeight;
+        display->DefaultMode.BitsPerPixel = 32;
+        display->DefaultMode.RefreshRate = 60;
+        display->RequirementKind = 1;
+        display->MatchPolicy = 0;
+        if (Policy) Policy->SetRequiredDisplayModes(*display);
+        display->CheckRequiredMode();
+        if (!display->IsModeAccepted) {
+            SetError(display->Report);
+            return kGenericFailure;
+        }
+        FullScreenWidth = display->SelectedMode.Width;
+        FullScreenHeight = display->SelectedMode.Height;
+    }
+    if (Settings) {
+        Settings->SetFullScreenWidth(FullScreenWidth);
+        Settings->SetFullScreenHeight(FullScreenHeight);
+        Settings->SetFullScreenVSync(FullScreenVSync);
+    }
+    SyncFrameworkSettings();
+    if (Settings) Settings->SetRunGameOnStartup(true);
+    return kOk;
+}
+
+void CApplicationWindow::CheckDataDirectory() {
+    if (!Settings) return;
+    const CFilename& list = Settings->GetStartupPackageList();
+    if (list.GetFullPath().empty()) return;
+    CFileSystem* files = CFileSystem::Get();
+    if (files->FileExists(list) || files->FileExists(CApplication::StartupListFallback(list))) return;
+    const std::string text = Format(
+        "Cannot find the file \"%s\" in the data directory specified in the \"Config.ini\" file.\n",
+        list.GetRelativePath());
+    FatalErrorExit(text.c_str());
+}
+
+void CApplicationWindow::ReleaseDirect3D() {
+    Enumeration.Direct3D = nullptr;
+    if (Direct3D) {
+        Direct3D->Release();
+        Direct3D = nullptr;
+    }
+}
+
+Result CApplicationWindow::CreateMainWindow() {
+    uint32_t style = 0;
+    if (WindowStyle != APPLICATION_WINDOW_STYLE_Invisible && WindowStyle != APPLICATION_WINDOW_STYLE_FullDesktop)
+        style = win::kStyleOverlappedWindow | (Maximized ? win::kStyleMaximize : 0u);
+    win::WindowDesc desc;
+    desc.className = "D3DWindow";
+    desc.title = WindowTitle;
+    desc.x = WindowX;
+    desc.y = WindowY;
+    desc.width = WindowedWidth;
+    desc.height = WindowedHeight;
+    desc.style = style;
+    desc.iconFile = IconFile();
+    std::string error;
+    m_window = win::Window::Create(
+        desc, [this](win::Window& w, uint32_t id, win::WParam wp, win::LParam lp) { return WindowProc(w, id, wp, lp); },
+        &error);
+    if (!m_window) {
+        Warn(error.c_str());
+        return kGenericFailure;
+    }
+    m_window->SetStyle(m_window->Style() | win::kStyleVisible);
+    WindowStyleBits = m_window->Style();
+    WindowBounds = m_window->WindowRect();
+    ClientRect = m_window->ClientRect();
+    // A placement saved on a display that is gone: keep the window where it is asked to be, but
+    // save the client rectangle unless it is moved.
+    if (!WindowBounds.Intersects(win::Window::DesktopRect())) {
+        WindowBounds = ClientRect;
+        SavedPlacement = ClientRect;
+    }
+    WindowHandle = m_window.get();
+    if (!FocusWindowHandle) FocusWindowHandle = m_window.get();
+    return kOk;
+}
+
+Result CApplicationWindow::Create() {
+    std::string error;
+    // Without a display there is nothing to create a device for.
+    if (!win::Window::StartVideo(&error) || !win::Window::HasDisplay()) {
+        if (!FatalMessageShown()) {
+            SetFatalMessageShown(true);
+            Warn(FrameworkErrorText(kD3DAppErrNoDirect3D));
+            if (m_window) m_window->Send(win::kMsgClose);
+        }
+        return kD3DAppErrNoDirect3D;
+    }
+    Direct3D = g_direct3DFactory ? g_direct3DFactory() : gfx::Direct3D::CreateFromSystem();
+    Enumeration.Direct3D = Direct3D;
+    Enumeration.ConfirmDevice = &CD3DAppFramework::ConfirmDeviceCallback;
+    Enumeration.AllowPerfHUD = AllowPerfHUD;
+    if (Enumeration.Enumerate() < 0) {
+        ReleaseDirect3D();
+        return kGenericFailure;
+    }
+    if (!m_window && Failed(CreateMainWindow())) {
+        ReleaseDirect3D();
+        return kGenericFailure;
+    }
+    if (ChooseInitialSettings() < 0) {
+        ReleaseDirect3D();
+        return kGenericFailure;
+    }
+    StartEngineClock();
+    if (OneTimeSceneInit() < 0) {
+        Shutdown();
+        ReleaseDirect3D();
+        return kGenericFailure;
+    }
+    if (InitializeDevice() < 0) {
+        DeleteDeviceObjects();
+        Shutdown();
+        ReleaseDirect3D();
+        return kGenericFailure;
+    }
+    Pause(false);
+    return kOk;
+}
+
+gfx::HRESULT CApplicationWindow::OneTimeSceneInit() {
+    if (m_window) m_window->Send(win::kMsgPaint);
+    InitDirectInput();
+    if (Host) Host->OneTimeSceneInit();
+    return 0;
+}
+
+Result CApplicationWindow::InitDirectInput() {
+    DirectInput = true;
+    Keyboard = CPlatformKeyboard::Get();
+    Keyboard->Initialize();
+    Mouse = CPlatformMouse::Get();
+    Mouse->Window = m_window.get();
+    Mouse->Exclusive = false;
+    Mouse->Initialize();
+    return kOk;
+}
+
+void CApplicationWindow::ReleaseInput() {
+    if (Mouse) {
+        Mouse->Uninitialize();
+        Mouse = nullptr;
+    }
+    if (Keyboard) {
+        Keyboard->Uninitialize();
+        Keyboard = nullptr;
+    }
+    DirectInput = false;
+}
+
+void CApplicationWindow::UpdateInput(float elapsed) {
+    if (Keyboard) Keyboard->RefreshKeyState();
+    if (Mouse) {
+        Mouse->Update(elapsed);
+        MouseX = Mouse->PositionX;
+        MouseY = Mouse->PositionY;
+    }
+    if (Cursor) Cursor->SetPosition(MouseX, MouseY);
+}
+
+gfx::HRESULT CApplicationWindow::InitDeviceObjects() {
+    SetProcessDevice(Device.get());
+    if (IRendererServices* renderer = GetShellServices().renderer) renderer->SetDevice(Device.get());
+    if (Host && Failed(Host->InitDeviceObjects())) {
+        PostClose();
+        return kGenericFailure;
+    }
+    if (Mouse) {
+        Cursor = static_cast<CCursor*>(CCursor::CreateInstance());
+        Cursor->Initialize();
+        if (IGuiServices* gui = GetShellServices().gui)
+            if (CBaseClass* manager = WindowManager()) gui->SetMouseCursor(manager, Cursor);
+    }
+    SkipPaint = false;
+    return 0;
+}
+
+gfx::HRESULT CApplicationWindow::RestoreDeviceObjects(bool reset) {
+    return Host ? Host->RestoreDeviceObjects(reset) : 0;
+}
+
+gfx::HRESULT CApplicationWindow::InvalidateDeviceObjects(bool reset) {
+    return Host ? Host->InvalidateDeviceObjects(reset) : 0;
+}
+
+gfx::HRESULT CApplicationWindow::DeleteDeviceObjects() {
+    if (Cursor) {
+        CCursor* cursor = Cursor;
+        Cursor = nullptr;
+        cursor->Uninitialize();
+    }
+    if (Host) Host->DeleteDeviceObjects();
+    if (GetProcessDevice() == Device.get()) {
+        SetProcessDevice(nullptr);
+        if (IRendererServices* renderer = GetShellServices().renderer) renderer->SetDevice(nullptr);
+    }
+    return 0;
+}
+
+void CApplicationWindow::Shutdown() {
+    ReleaseInput();
+    if (Host) Host->FinalCleanup();
+    SaveWindowPlacement();
+}
+
+gfx::HRESULT CApplicationWindow::FinalCleanup() {
+    Shutdown();
+    return CD3DAppFramework::FinalCleanup();
+}
+
+CBaseClass* CApplicationWindow::WindowManager() const { return FindSingleton("CWindowManager"); }
+
+void CApplicationWindow::OnClientSizeChanged() {
+    IGuiServices* gui = GetShellServices().gui;
+    CBaseClass* manager = WindowManager();
+    CBaseClass* root = (gui && manager) ? gui->GetRootWindow(manager) : nullptr;
+    if (!root) return;
+    const win::Rect& r = Windowed ? ClientRect : WindowBounds;
+    gui->SetWindowSize(root, r.Width(), r.Height());
+    if (IRendererServices* renderer = GetShellServices().renderer)
+        if (CBaseClass* object = FindSingleton("CRenderer")) renderer->UpdateBaseViewport(object, r.Width(), r.Height());
+}
+
+void CApplicationWindow::CheckDeviceCaps() {
+    if (Caps.VertexShaderVersion < kVertexShader30 || Caps.PixelShaderVersion < kPixelShader30)
+        FatalErrorExit(kShaderVersionText);
+}
+
+gfx::HRESULT CApplicationWindow::FrameMove() {
+    AppTime = Time;
+    const float elapsed = win::FrameElapsed(ElapsedTime);
+    UpdateInput(elapsed);
+    return Host ? Host->FrameMove(elapsed) : 0;
+}
+
+gfx::HRESULT CApplicationWindow::Render() {
+    if (Host) Host->Render();
+    const ShellServices& services = GetShellServices();
+    CBaseClass* renderer = services.renderer ? FindSingleton("CRenderer") : nullptr;
+    if (renderer) services.renderer->SetInScene(renderer, true);
+    if (!Device || Device->BeginScene() < 0) return 0;
+    if (renderer) services.renderer->ClearDepth(renderer);
+    if (services.gui)
+        if (CBaseClass* manager = WindowManager())
+            if (CBaseClass* root = services.gui->GetRootWindow(manager)) services.gui->RenderWindow(root);
+    if (renderer) services.renderer->SetInScene(renderer, false);
+    Device->EndScene();
+    return 0;
+}
+
+gfx::HRESULT CApplicationWindow::EndFrame() {
+    if (Host) Host->EndFrame();
+    m_limiter.SetLimit(FrameRateLimit);
+    m_limiter.EndFrame(EngineClockInstance());
+    return 0;
+}
+
+void CApplicationWindow::PostClose() {
+    if (m_window && m_window->IsAlive()) m_window->Post(win::kMsgClose);
+}
+
+int32_t CApplicationWindow::Run() {
+    if (!m_window) return 0;
+    win::MessageLoop loop(*m_window, win::AcceleratorTable::Application());
+    auto close = [this] {
+        if (m_window) m_window->Send(win::kMsgClose);
+    };
+    while (!loop.QuitReceived()) {
+        if (loop.Take(Active)) {
+            loop.Process();
+            continue;
+        }
+        if (DeviceLost) os::SleepMs(100);
+        if (!Active) continue;
+        if (DeviceLost) {
+            if (!Device) {
+                close();
+                continue;
+            }
+            const gfx::HRESULT hr = Device->TestCooperativeLevel();
+            if (hr == gfx::D3DERR_DEVICELOST) continue;
+            if (hr == gfx::D3DERR_DEVICENOTRESET) {
+                if (Windowed && Direct3D) {
+                    gfx::D3DDISPLAYMODE mode{};
+                    Direct3D->GetAdapterDisplayMode(DeviceSettings.AdapterOrdinal(), &mode);
+                    DeviceSettings.WindowedGroup.DisplayMode = mode;
+                    PresentParameters.BackBufferFormat = mode.Format;
+                }
+                if (ResetDevice() >= 0) continue;
+                close();
+                continue;
+            }
+            if (hr < 0) {
+                close();
+                continue;
+            }
+            DeviceLost = false;
+        }
+        const float appTime = FrameTimer::GetAppTime();
+        const float elapsed = FrameTimer::GetElapsedTime();
+        if (elapsed == 0.0f) continue;
+        Time = appTime;
+        ElapsedTime = elapsed;
+        if (FrameMove() < 0) {
+            close();
+            continue;
+        }
+        if (Render() < 0) {
+            close();
+            continue;
+        }
+        EndFrame();
+        UpdateStats();
+        if (Device && Device->Present() == gfx::D3DERR_DEVICELOST) DeviceLost = true;
+    }
+    return loop.ExitCode();
+}
+
+void CApplicationWindow::DestroyMainWindow() {
+    if (m_window) m_window->Destroy();
+    m_window.reset();
+    WindowHandle = nullptr;
+    if (FocusWindowHandle) FocusWindowHandle = nullptr;
+}
+
+uint32_t CApplicationWindow::KeyMask() const {
+    const win::KeyboardState& keys = win::ThreadKeyboardState();
+    uint32_t mask = 0;
+    if (keys.IsDown(win::kVkControl)) mask |= KEY_MODIFIER_Control;
+    if (keys.IsDown(win::kVkMenu)) mask |= KEY_MODIFIER_Alt;
+    if (keys.IsDown(win::kVkShift)) mask |= KEY_MODIFIER_Shift;
+    return mask;
+}
+
+uint32_t CApplicationWindow::MouseMask(win::WParam wParam) const {
+    uint32_t mask = 0;
+    if (wParam & win::kMouseKeyControl) mask |= 1;
+    if (wParam & win::kMouseKeyShift) mask |= 2;
+    if (wParam & win::kMouseKeyLButton) mask |= 4;
+    if (wParam & win::kMouseKeyRButton) mask |= 8;
+    if (wParam & win::kMouseKeyMButton) mask |= 16;
+    return mask;
+}
+
+void CApplicationWindow::TranslateCharacters(uint8_t virtualKey) {
+    if (!Keyboard) return;
+    const win::KeyboardLayout& layout = win::CurrentKeyboardLayout();
+    const int scancode = win::MapVirtualKeyToScancode(virtualKey, layout);
+    if (scancode == 0) return;
+    const std::string characters =
+        win::KeyToCharacters(virtualKey, scancode, win::ThreadKeyboardState().Table().data(), layout);
+    for (char c : characters) Keyboard->OnChar(static_cast<uint8_t>(c));
+}
+
+win::LParam CApplicationWindow::WindowProc(win::Window& window, uint32_t message, win::WParam wParam,
+                                           win::LParam lParam) {
+    if (!GetProcessWindow()) return window.DefaultProc(message, wParam, lParam);
+    IGuiServices* gui = GetShellServices().gui;
+    CBaseClass* manager = WindowManager();
+    CBaseClass* mouseCursor = (gui && manager) ? gui->GetMouseCursor(manager) : nullptr;
+    const int32_t x = win::LowWord(static_cast<uint64_t>(lParam));
+    const int32_t y = win::HighWord(static_cast<uint64_t>(lParam));
+    const bool mouseFree = Mouse && !Mouse->IsCaptured();
+
+    switch (message) {
+    case win::kMsgSize:
+        if (WindowHandle && Windowed) {
+            WindowStyleBits = window.Style();
+            OnClientSizeChanged();
+        }
+        break;
+    case win::kMsgPaint:
+        if (!SkipPaint) Render();
+        break;
+    case win::kMsgClose:
+        if (gui && manager && gui->GetModalWindow(manager)) return 1;
+        DeleteDeviceObjects();
+        Shutdown();
+        win::MessageQueue::Instance().PostQuit(0);
+        break;
+    case win::kMsgEraseBackground:
+        return 1;
+    case win::kMsgPowerBroadcast:
+        if (wParam == win::kPowerQuerySuspend || wParam == win::kPowerResumeSuspend) return 1;
+        break;
+    case win::kMsgKeyDown:
+    case win::kMsgSysKeyDown:
+        if (Keyboard) {
+            const uint32_t vk = static_cast<uint32_t>(wParam & 0xFF);
+            if ((static_cast<uint64_t>(lParam) & win::kKeyPreviousStateBit) == 0) Keyboard->OnKeyDown(vk, KeyMask());
+            else Keyboard->OnKeyRepeat(vk, KeyMask());
+        }
+        TranslateCharacters(static_cast<uint8_t>(wParam & 0xFF));
+        break;
+    case win::kMsgKeyUp:
+    case win::kMsgSysKeyUp:
+        if (Keyboard) Keyboard->OnKeyUp(static_cast<uint32_t>(wParam & 0xFF), KeyMask());
+        break;
+    case win::kMsgSysCommand:
+        if ((wParam & 0xFFF0) == win::kSysCommandKeyMenu) return 1;
+        break;
+    case win::kMsgCommand:
+        if (win::LowWord(wParam) == kCommandExit) {
+            window.Send(win::kMsgClose);
+            return 0;
+        }
+        break;
+    case win::kMsgMouseMove:
+        if (manager && !mouseCursor) break;
+        if (mouseFree) {
+            if (gui && manager) gui->DispatchMouseMove(manager, x, y, MouseMask(wParam));
+            Mouse->SetPosition(x, y);
+        }
+        win::SetCursorVisible(false);
+        break;
+    case win::kMsgLButtonDown:
+    case win::kMsgRButtonDown:
+    case win::kMsgMButtonDown:
+    case win::kMsgLButtonUp:
+    case win::kMsgRButtonUp:
+    case win::kMsgMButtonUp:
+    case win::kMsgLButtonDblClk:
+    case win::kMsgRButtonDblClk:
+    case win::kMsgMButtonDblClk: {
+        if (!manager || !mouseCursor) break;
+        const uint32_t offset = message - win::kMsgLButtonDown;   // three messages per button
+        const int32_t button = static_cast<int32_t>(offset / 3);
+        const auto event = static_cast<IGuiServices::MouseEvent>(offset % 3);
+        if (mouseFree) {
+            gui->DispatchMouseButton(manager, event, x, y, button, MouseMask(wParam));
+            Mouse->SetPosition(x, y);
+        }
+        win::SetCursorVisible(false);
+        break;
+    }
+    case win::kMsgMouseWheel:
+        if (!manager || !mouseCursor) break;
+        if (mouseFree) {
+            CBaseClass* focus = gui->GetFocusWindow(manager);
+            if (focus && gui->IsWindowEnabled(focus))
+                gui->OnMouseWheel(focus, win::WheelDeltaFromWParam(wParam) / win::kWheelDelta, MouseMask(wParam));
+        }
+        win::SetCursorVisible(false);
+        break;
+    default:
+        break;
+    }
+    return FrameworkWindowProc(window, message, wParam, lParam);
+}
+
+}  // namespace brisko

@@ -1,0 +1,85 @@
+#include "app/EngineSingletons.h"
+
+#include <map>
+
+#include "app/CProfiler.h"
+#include "core/CBaseClass.h"
+#include "core/CFileSystem.h"
+#include "core/CObjectRef.h"
+#include "core/CObjectRegistry.h"
+#include "core/CPackageManager.h"
+
+namespace brisko {
+
+namespace {
+
+struct Accessor {
+    CBaseClass* (*get)();
+    CBaseClass* (*instance)();
+};
+
+// Singletons whose own code keeps the instance pointer.
+const std::map<std::string, Accessor>& OwnAccessors() {
+    static const std::map<std::string, Accessor> table = {
+        {"CFileSystem", {[]() -> CBaseClass* { return CFileSystem::Get(); }, nullptr}},
+        {"CPackageManager",
+         {[]() -> CBaseClass* { return CPackageManager::Get(); },
+          []() -> CBaseClass* { return CPackageManager::Instance(); }}},
+        {"CProfiler", {[]() -> CBaseClass* { return CProfiler::Get(); }, nullptr}},
+    };
+    return table;
+}
+
+// The others, by class name. References clear themselves when an object goes by any road.
+// Never destroyed: a process that ends at once (a fatal start-up error) still holds its
+// singletons here rather than dropping the references at exit.
+std::map<std::string, CObjectRef>& ByName() {
+    static auto* table = new std::map<std::string, CObjectRef>;
+    return *table;
+}
+
+// The accessor-kept instances the application made, so FindSingleton answers for them too.
+std::map<std::string, CObjectRef>& Kept() {
+    static auto* table = new std::map<std::string, CObjectRef>;
+    return *table;
+}
+
+}  // namespace
+
+CBaseClass* FindSingleton(const std::string& className) {
+    auto own = OwnAccessors().find(className);
+    if (own != OwnAccessors().end() && own->second.instance) return own->second.instance();
+    auto& table = own != OwnAccessors().end() ? Kept() : ByName();
+    auto it = table.find(className);
+    return it == table.end() ? nullptr : it->second.Get();
+}
+
+CBaseClass* GetOrCreateSingleton(const std::string& className) {
+    auto own = OwnAccessors().find(className);
+    if (own != OwnAccessors().end()) {
+        CBaseClass* object = own->second.get();
+        Kept()[className].Set(object);
+        return object;
+    }
+    CObjectRef& slot = ByName()[className];
+    if (!slot.Get()) {
+        CObjectRegistry* registry = CObjectRegistry::Get();
+        slot.Set(registry->CreateObject(className));
+    }
+    return slot.Get();
+}
+
+CBaseClass* CreateAndInitializeSingleton(const std::string& className) {
+    CBaseClass* object = GetOrCreateSingleton(className);
+    if (object && !object->IsInitialized()) object->Initialize();
+    return object;
+}
+
+void ReleaseSingleton(const std::string& className) {
+    CBaseClass* object = FindSingleton(className);
+    ByName().erase(className);
+    Kept().erase(className);
+    if (object) object->Uninitialize();
+}
+
+}  // namespace brisko

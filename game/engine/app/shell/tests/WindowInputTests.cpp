@@ -1,0 +1,433 @@
+// The application window's procedure under a private X server: real key and pointer input
+// through the X server reaches the keyboard object and the GUI window manager with the right
+// codes and masks; closing, the system menu and the exit accelerator.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "ShellDoubles.h"
+#include "XServer.h"
+#include "app/CApplicationWindow.h"
+#include "app/CPlatformKeyboard.h"
+#include "app/CPlatformMouse.h"
+#include "app/EngineSingletons.h"
+#include "app/IApplicationHost.h"
+#include "app/ProcessState.h"
+#include "platform/window/AcceleratorTable.h"
+#include "platform/window/KeyboardState.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/MessageQueue.h"
+#include "platform/window/Window.h"
+#include "platform/os/Settings.h"
+
+namespace brisko::test {
+namespace {
+
+class Host final : public IApplicationHost {
+public:
+    Result FrameMove(float) override { return kOk; }
+    Result Render() override { return kOk; }
+    Result EndFrame() override { return kOk; }
+    Result OneTimeSceneInit() override { return kOk; }
+    Result FinalCleanup() override {
+        Log().push_back("host FinalCleanup");
+        return kOk;
+    }
+    Result InitDeviceObjects() override { return kOk; }
+    Result InvalidateDeviceObjects(bool) override { return kOk; }
+    Result RestoreDeviceObjects(bool) override { return kOk; }
+    Result DeleteDeviceObjects() override {
+        Log().push_back("host DeleteDeviceObjects");
+        return kOk;
+    }
+    CBaseClass* GetEditionInterface() override { return nullptr; }
+    CApplicationSettings* GetSettings() override { return nullptr; }
+};
+
+class FocusTarget final : public IKeyboardInputTarget {
+public:
+    bool IsEnabled() const override { return true; }
+    void OnKeyDown(uint32_t vk, uint32_t m) override { Log().push_back("key down " + Hex(vk) + " " + std::to_string(m)); }
+    void OnKeyRepeat(uint32_t vk, uint32_t m) override { Log().push_back("key repeat " + Hex(vk) + " " + std::to_string(m)); }
+    void OnKeyUp(uint32_t vk, uint32_t m) override { Log().push_back("key up " + Hex(vk) + " " + std::to_string(m)); }
+    void OnChar(uint32_t c) override { Log().push_back(std::string("char ") + static_cast<char>(c)); }
+    static std::string Hex(uint32_t v) {
+        char t[8];
+        std::snprintf(t, sizeof t, "%02X", v);
+        return t;
+    }
+};
+
+FocusTarget g_focus;
+IKeyboardInputTarget* Focus() { return &g_focus; }
+
+class WindowInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brisko-input-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        setenv("BRISKO_SETTINGS_FILE", (m_dir / "settings.ini").c_str(), 1);
+        RegisterFakeSingletons();
+        m_services.Install();
+        m_manager = CreateAndInitializeSingleton("CWindowManager");
+        m_services.cursor = NewObject("cursor");
+        m_services.focus = NewObject("focus");
+        CPlatformKeyboard::SetFocusGetter(&Focus);
+        win::MessageQueue::Instance().Clear();
+        win::ThreadKeyboardState().Clear();
+
+        m_window = std::make_unique<CApplicationWindow>(&m_host);
+        m_window->WindowX = 60;
+        m_window->WindowY = 50;
+        m_window->WindowedWidth = 400;
+        m_window->WindowedHeight = 300;
+        m_window->WindowTitle = "Input";
+        ASSERT_EQ(m_window->CreateMainWindow(), kOk);
+        SetProcessWindow(m_window.get());
+        m_window->InitDirectInput();
+        m_native = m_window->WindowHandle->Native();
+        m_window->WindowHandle->RaiseAndFocus();
+        Pump(150);
+        Log().clear();
+    }
+
+    void TearDown() override {
+        SetProcessWindow(nullptr);
+        m_window->ReleaseInput();
+        m_window->DestroyMainWindow();
+        m_window.reset();
+        CD3DAppFramework::ResetProcessState();
+        ReleaseSingleton("CWindowManager");
+        CPlatformKeyboard::SetFocusGetter(nullptr);
+        RecordingServices::Uninstall();
+        win::MessageQueue::Instance().Clear();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    // Lets the X server's events arrive, then takes and dispatches every message as the loop does.
+    void Pump(int ms = 80) {
+        SDL_Delay(static_cast<Uint32>(ms));
+        win::MessageLoop loop(*m_window->WindowHandle, win::AcceleratorTable::Application());
+        while (loop.Take(true)) {
+            if (loop.QuitReceived()) {
+                m_quit = true;
+                break;
+            }
+            loop.Process();
+        }
+    }
+    void Key(const char* keysym, bool down) { ASSERT_TRUE(win::test::FakeKey(m_native, keysym, down)); }
+    void Tap(const char* keysym) {
+        Key(keysym, true);
+        Key(keysym, false);
+    }
+    void MoveTo(int x, int y) {
+        const win::Point p = m_window->WindowHandle->ClientToScreen({x, y});
+        ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
+    }
+    void Button(unsigned b, bool down) { ASSERT_TRUE(win::test::FakeButton(m_native, b, down)); }
+
+    std::filesystem::path m_dir;
+    RecordingServices m_services;
+    Host m_host;
+    CBaseClass* m_manager = nullptr;
+    std::unique_ptr<CApplicationWindow> m_window;
+    SDL_Window* m_native = nullptr;
+    bool m_quit = false;
+};
+
+TEST_F(WindowInputTest, KeysReachTheKeyboardWithVirtualKeysModifiersAndCharacters) {
+    Tap("a");
+    Key("Shift_L", true);
+    Tap("b");
+    Key("Shift_L", false);
+    Key("Control_L", true);
+    Tap("c");
+    Key("Control_L", false);
+    Tap("Left");
+    Pump();
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+                         "key down 41 0", "char a", "key up 41 0",
+                         "key down 10 4", "key down 42 4", "char B", "key up 42 4", "key up 10 0",
+                         "key down 11 1", "key down 43 1", "char \x03", "key up 43 1", "key up 11 0",
+                         "key down 25 0", "key up 25 0"}));
+}
+
+TEST_F(WindowInputTest, AHeldKeyRepeats) {
+    // Held past the server's auto-repeat delay (660 ms).
+    Key("d", true);
+    Pump(900);
+    Key("d", false);
+    Pump();
+    const std::vector<std::string> keys = LogOf("key");
+    ASSERT_GE(keys.size(), 3u);
+    EXPECT_EQ(keys.front(), "key down 44 0");
+    for (size_t i = 1; i + 1 < keys.size(); ++i) EXPECT_EQ(keys[i], "key repeat 44 0");
+    EXPECT_EQ(keys.back(), "key up 44 0");
+}
+
+TEST_F(WindowInputTest, PointerMessagesReachTheWindowManagerWithTheirMasks) {
+    MoveTo(30, 40);
+    Pump();
+    Button(1, true);
+    Pump();
+    Button(1, false);
+    Pump();
+    Key("Control_L", true);
+    Pump();
+    Button(3, true);
+    Pump();
+    Button(3, false);
+    Pump();
+    Key("Control_L", false);
+    Button(4, true);   // one notch up
+    Button(4, false);
+    Pump();
+    Button(5, true);   // one notch down
+    Button(5, false);
+    Pump();
+    std::vector<std::string> mouse = LogOf("mouse");
+    const std::vector<std::string> wheel = LogOf("wheel");
+    EXPECT_EQ(mouse, (std::vector<std::string>{"mouse move 30 40 0", "mouse down 0 30 40 4", "mouse up 0 30 40 0",
+                                               "mouse down 1 30 40 9", "mouse up 1 30 40 1"}));
+    EXPECT_EQ(wheel, (std::vector<std::string>{"wheel 1 0", "wheel -1 0"}));
+    EXPECT_EQ(m_window->Mouse->PositionX, 30);
+    EXPECT_EQ(m_window->Mouse->PositionY, 40);
+}
+
+TEST_F(WindowInputTest, PointerMessagesWaitForTheToolkitCursor) {
+    m_services.cursor = nullptr;   // a window manager without its cursor takes no pointer input
+    MoveTo(10, 12);
+    Pump();
+    Button(1, true);
+    Button(1, false);
+    Pump();
+    EXPECT_TRUE(LogOf("mouse").empty());
+    // A disabled focus window gets no wheel.
+    m_services.cursor = NewObject("cursor");
+    m_services.focusEnabled = false;
+    Button(4, true);
+    Button(4, false);
+    Pump();
+    EXPECT_TRUE(LogOf("wheel").empty());
+}
+
+TEST_F(WindowInputTest, AModalWindowRefusesTheCloseAndAltXClosesOtherwise) {
+    win::Window& w = *m_window->WindowHandle;
+    // Alt alone opens no system menu.
+    EXPECT_EQ(w.Send(win::kMsgSysCommand, win::kSysCommandKeyMenu, 0), 1);
+
+    m_services.modal = NewObject("modal");
+    EXPECT_EQ(w.Send(win::kMsgClose), 1);
+    Pump();
+    EXPECT_FALSE(m_quit);
+    EXPECT_TRUE(Log().empty());
+
+    m_services.modal = nullptr;
+    Key("Alt_L", true);
+    Tap("x");
+    Key("Alt_L", false);
+    Pump();
+    EXPECT_TRUE(m_quit);
+    const std::vector<std::string> host = LogOf("host");
+    ASSERT_GE(host.size(), 2u);
+    EXPECT_EQ(host[0], "host DeleteDeviceObjects");
+    EXPECT_EQ(host[1], "host FinalCleanup");
+    EXPECT_EQ(m_window->Keyboard, nullptr);   // input released by the shutdown
+}
+
+}  // namespace
+}  // namespace brisko::test
+
+namespace brisko::test {
+namespace {
+
+class WindowPlacementTest : public WindowInputTest {
+protected:
+    void SetUp() override {}   // each case builds its own window
+    void TearDown() override {}
+};
+
+TEST_F(WindowPlacementTest, StylesAndAPlacementSavedOffTheDesktop) {
+    struct Case {
+        const char* name;
+        int32_t style;
+        int32_t left, top;
+        bool offDesktop;
+    };
+    const Case cases[] = {
+        {"windowed", 1, 70, 60, false},
+        {"invisible style is shown all the same", 0, 70, 60, false},
+        {"full desktop", 3, 0, 0, false},
+        {"saved on a display that is gone", 1, 5000, 4000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowInputTest::SetUp();
+        os::SettingsStore store;
+        for (auto [name, value] : {std::pair{"Left", c.left}, {"Top", c.top}, {"Width", 320}, {"Height", 240}})
+            store.WriteDword("HKEY_CURRENT_USER", kWindowPlacementKey, name, static_cast<uint32_t>(value));
+        // A fresh window reads the placement as it is constructed.
+        SetProcessWindow(nullptr);
+        m_window->ReleaseInput();
+        m_window->DestroyMainWindow();
+        m_window = std::make_unique<CApplicationWindow>(&m_host);
+        EXPECT_EQ(m_window->WindowX, c.left);
+        EXPECT_EQ(m_window->WindowY, c.top);
+        m_window->WindowStyle = c.style;
+        m_window->FullDesktop = c.style == 3;
+        ASSERT_EQ(m_window->CreateMainWindow(), kOk);
+        SetProcessWindow(m_window.get());
+        m_window->InitDirectInput();
+        Pump(100);
+        win::Window& w = *m_window->WindowHandle;
+        EXPECT_NE(w.Style() & win::kStyleVisible, 0u);
+        EXPECT_EQ((w.Style() & win::kStyleCaption) != 0, c.style == 1);
+        EXPECT_EQ(m_window->WindowStyleBits, w.Style());
+        if (!c.offDesktop) {
+            EXPECT_EQ(w.WindowRect().left, c.left);
+            EXPECT_EQ(w.WindowRect().top, c.top);
+        }
+        m_window->SaveWindowPlacement();
+        uint32_t left = 1, top = 1, width = 0, height = 0;
+        store.ReadDword("HKEY_CURRENT_USER", kWindowPlacementKey, "Left", left);
+        store.ReadDword("HKEY_CURRENT_USER", kWindowPlacementKey, "Top", top);
+        store.ReadDword("HKEY_CURRENT_USER", kWindowPlacementKey, "Width", width);
+        store.ReadDword("HKEY_CURRENT_USER", kWindowPlacementKey, "Height", height);
+        if (c.offDesktop) {
+            // Closed without being moved: the client rectangle, from 0, 0.
+            EXPECT_EQ(left, 0u);
+            EXPECT_EQ(top, 0u);
+            EXPECT_EQ(width, static_cast<uint32_t>(w.ClientRect().Width()));
+            EXPECT_EQ(height, static_cast<uint32_t>(w.ClientRect().Height()));
+        } else {
+            EXPECT_EQ(left, static_cast<uint32_t>(c.left));
+            EXPECT_EQ(width, 320u);
+        }
+        WindowInputTest::TearDown();
+    }
+}
+
+TEST_F(WindowInputTest, SizeAndPaintMessagesReachTheToolkitAndTheRenderer) {
+    CBaseClass* root = NewObject("root");
+    m_services.root = root;
+    win::Window& w = *m_window->WindowHandle;
+    m_window->ClientRect = w.ClientRect();
+    Log().clear();
+    w.Send(win::kMsgSize, win::kSizeRestored, win::MakeLParam(400, 300));
+    EXPECT_EQ(LogOf("size"), (std::vector<std::string>{"size root 400x300"}));
+    // Without a renderer singleton the viewport is not touched.
+    EXPECT_TRUE(LogOf("viewport").empty());
+    // Power events the loop would not survive are refused; paint waits for the device objects.
+    EXPECT_EQ(w.Send(win::kMsgPowerBroadcast, win::kPowerQuerySuspend, 0), 1);
+    EXPECT_EQ(w.Send(win::kMsgPowerBroadcast, win::kPowerResumeSuspend, 0), 1);
+    EXPECT_EQ(w.Send(win::kMsgEraseBackground), 1);
+    EXPECT_TRUE(m_window->SkipPaint);
+    Log().clear();
+    w.Send(win::kMsgPaint);
+    EXPECT_TRUE(Log().empty());
+    root->Uninitialize();
+}
+
+}  // namespace
+}  // namespace brisko::test
+
+#include "platform/gfx/RecordingDevice.h"
+
+namespace brisko::test {
+namespace {
+
+gfx::RecordingDevice* g_device = nullptr;
+
+gfx::Direct3D* RecordingDirect3D() {
+    gfx::Direct3D* d3d = gfx::Direct3D::CreateFromSystem();
+    d3d->SetDeviceFactory([](uint32_t adapter, gfx::D3DDEVTYPE type, uint32_t, gfx::D3DPRESENT_PARAMETERS* params,
+                             std::unique_ptr<gfx::Device>* out) -> gfx::HRESULT {
+        auto device = std::make_unique<gfx::RecordingDevice>(*params);
+        device->SetCaps(gfx::StandardCaps(type, adapter));
+        g_device = device.get();
+        *out = std::move(device);
+        return 0;
+    });
+    return d3d;
+}
+
+// Counts frames; at given frames it loses the device, fails FrameMove or asks to close.
+class LoopHost final : public IApplicationHost {
+public:
+    Result FrameMove(float) override {
+        ++frames;
+        if (frames == loseAt && g_device) g_device->SetLost(true);
+        if (frames == closeAt && window) window->PostClose();
+        return frames == failAt ? kGenericFailure : kOk;
+    }
+    Result Render() override { return kOk; }
+    Result EndFrame() override { return kOk; }
+    Result OneTimeSceneInit() override { return kOk; }
+    Result FinalCleanup() override { return kOk; }
+    Result InitDeviceObjects() override { return kOk; }
+    Result InvalidateDeviceObjects(bool reset) override {
+        if (reset) ++resetsBegun;
+        return kOk;
+    }
+    Result RestoreDeviceObjects(bool reset) override {
+        if (reset) ++resetsDone;
+        return kOk;
+    }
+    Result DeleteDeviceObjects() override { return kOk; }
+    CBaseClass* GetEditionInterface() override { return nullptr; }
+    CApplicationSettings* GetSettings() override { return nullptr; }
+    CApplicationWindow* window = nullptr;
+    int frames = 0, loseAt = -1, closeAt = -1, failAt = -1, resetsBegun = 0, resetsDone = 0;
+};
+
+TEST(RunLoopTest, ALostDeviceIsResetAndTheLoopEndsWithTheQuitCode) {
+    struct Case {
+        const char* name;
+        int loseAt, closeAt, failAt;
+        int minFrames, resets;
+    };
+    const Case cases[] = {
+        {"closed", -1, 4, -1, 4, 0},
+        {"lost, reset, then closed", 3, 8, -1, 8, 1},
+        {"a failing frame closes the window", -1, -1, 5, 5, 0},
+    };
+    char pattern[] = "/tmp/brisko-loop-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    setenv("BRISKO_SETTINGS_FILE", (std::string(pattern) + "/settings.ini").c_str(), 1);
+    CApplicationWindow::SetDirect3DFactory(&RecordingDirect3D);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        win::MessageQueue::Instance().Clear();
+        LoopHost host;
+        host.loseAt = c.loseAt;
+        host.closeAt = c.closeAt;
+        host.failAt = c.failAt;
+        auto window = std::make_unique<CApplicationWindow>(&host);
+        host.window = window.get();
+        window->WindowTitle = "Loop";
+        SetProcessWindow(window.get());
+        ASSERT_EQ(window->Create(), kOk);
+        EXPECT_TRUE(window->IsActive());
+        EXPECT_FALSE(window->SkipPaint);
+        ASSERT_NE(g_device, nullptr);
+        EXPECT_EQ(window->Run(), 0);
+        EXPECT_GE(host.frames, c.minFrames);
+        EXPECT_LE(host.frames, c.minFrames + 1);   // the close arrives before the next frame
+        EXPECT_EQ(host.resetsBegun, c.resets);
+        EXPECT_EQ(host.resetsDone, c.resets);
+        window->DestroyMainWindow();
+        SetProcessWindow(nullptr);
+        window.reset();
+        g_device = nullptr;
+        CD3DAppFramework::ResetProcessState();
+    }
+    CApplicationWindow::SetDirect3DFactory(nullptr);
+    std::filesystem::remove_all(pattern);
+}
+
+}  // namespace
+}  // namespace brisko::test

@@ -1,0 +1,214 @@
+// Bitmap fonts: building the glyph sheet with FreeType, the metrics file round trip, the
+// checks on data, batching and clipped text on the software rasteriser.
+#include <fstream>
+#include <sstream>
+
+#include "RenderTestUtil.h"
+#include "core/CFileSystem.h"
+#include "render/CDrawPrimitives.h"
+#include "render/CFont.h"
+#include "render/CRenderer.h"
+#include "render/CTexture.h"
+#include "scene/SceneClasses.h"
+
+namespace brisko::test {
+namespace {
+
+class FontTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        RegisterSceneClasses();
+        CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
+        m_device = UseGlDevice(64, 32);
+        ASSERT_NE(m_device, nullptr);
+        m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
+        m_renderer->Initialize();
+        m_draw = static_cast<CDrawPrimitives*>(CDrawPrimitives::CreateInstance());
+        ASSERT_EQ(m_draw->Initialize(), 0);
+        // Fonts read and write in the scratch folder.
+        CFilename::SetDataDirectory(m_dir);
+    }
+    void TearDown() override {
+        for (CFont* f : m_fonts) f->Uninitialize();
+        m_draw->Uninitialize();
+        m_renderer->Uninitialize();
+        RenderFixture::TearDown();
+    }
+    CFont* MakeFont(const std::string& stem, int32_t first = 32, int32_t last = 127, bool initialize = true) {
+        auto* font = static_cast<CFont*>(CFont::CreateInstance());
+        font->SetFontName("DejaVu Sans");
+        font->SetFontSize(10);
+        font->SetMetricsFilename(Name("Fonts\\" + stem + ".fnt"));
+        font->SetBitmapFilename(Name("Fonts\\" + stem + ".png"));
+        font->SetFirstAscii(first);
+        font->SetLastAscii(last);
+        m_fonts.push_back(font);
+        if (initialize) {
+            EXPECT_EQ(font->Initialize(), 0);
+            font->CreateDeviceObjects(false);
+        }
+        return font;
+    }
+    std::string ReadText(const std::string& relative) const {
+        std::ifstream in(m_dir + relative, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    gfx::GlDevice* m_device = nullptr;
+    CRenderer* m_renderer = nullptr;
+    CDrawPrimitives* m_draw = nullptr;
+    std::vector<CFont*> m_fonts;
+};
+
+TEST_F(FontTest, BuiltSheetAndMetricsSurviveAWriteReadRoundTrip) {
+    CFont* built = MakeFont("Small");
+    // Sizes go 128 x 128, 256 x 128, 256 x 256: the width grows first.
+    EXPECT_GE(built->GetTextureWidth(), 128);
+    EXPECT_TRUE(built->GetTextureWidth() == built->GetTextureHeight() ||
+                built->GetTextureWidth() == 2 * built->GetTextureHeight());
+    EXPECT_GT(built->GetGlyph('W').textureWidth, built->GetGlyph('i').textureWidth);
+    EXPECT_GT(built->GetRowHeight(), 0);
+    const std::string text = ReadText("Fonts/Small.fnt");
+    EXPECT_EQ(text.rfind("@ Font description\r\n\r\nTextureDownscaleFactor = 1\r\n", 0), 0u) << text.substr(0, 60);
+    const size_t open = text.find("{\r\n"), close = text.find("\t\r\n}");
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    EXPECT_EQ(std::count(text.begin() + static_cast<long>(open + 3), text.begin() + static_cast<long>(close), '\n'), 96);
+    EXPECT_EQ(text.back(), '}');
+
+    CFont* loaded = MakeFont("Small");
+    EXPECT_EQ(loaded->GetTextureWidth(), built->GetTextureWidth());
+    EXPECT_EQ(loaded->GetTextureHeight(), built->GetTextureHeight());
+    EXPECT_EQ(loaded->GetRowHeight(), built->GetRowHeight());
+    for (int code = 32; code <= 127; ++code) {
+        EXPECT_EQ(loaded->GetGlyph(code).textureWidth, built->GetGlyph(code).textureWidth) << code;
+        EXPECT_FLOAT_EQ(loaded->GetGlyph(code).right, built->GetGlyph(code).right) << code;
+    }
+    // The sheet holds white glyphs whose alpha is their coverage.
+    EXPECT_EQ(loaded->GetTexture()->GetSurfaceWidth(), built->GetTextureWidth());
+    EXPECT_EQ(loaded->GetTextWidth("A\xC8"), loaded->GetTextWidth("A"));
+    EXPECT_EQ(loaded->GetTextWidth(""), 0);
+}
+
+TEST_F(FontTest, MetricsValuesAreScaledAndCheckedAgainstTheTable) {
+    WriteFile("Fonts/Hand.png", ImageFile(64, 64, 0x00FFFFFFu, gfx::D3DXIFF_PNG));
+    const struct {
+        const char* factor;
+        std::string widths;
+        bool ok;
+        int32_t screenWidth;
+    } rows[] = {
+        {"0.5", "\t7\r\n\t3\r\n", true, 14},
+        {"0.75", "\t10\r\n\t3\r\n", true, 13},
+        {"1", "\t7\r\n", false, 0},            // ends before the last width
+        {"1", "\t7\r\n\t65\r\n", false, 0},    // wider than the sheet
+        {"1", "\t7\r\n\t-1\r\n", false, 0},    // negative
+        {"0", "\t7\r\n\t3\r\n", false, 0},     // a factor that does not divide
+    };
+    for (const auto& r : rows) {
+        WriteFile("Fonts/Hand.fnt", std::string("@ Font description\r\n\r\nTextureDownscaleFactor = ") + r.factor +
+                                        "\r\nOnScreenCharacterHeight = 9\r\nOnTextureRowHeight = 9\r\n"
+                                        "OnTextureCharacterWidth = \r\n{\r\n" + r.widths + "\t\r\n}");
+        CFont* font = MakeFont("Hand", 'A', 'B', false);
+        const Result result = font->Initialize();
+        EXPECT_EQ(result == 0, r.ok) << r.factor << " " << r.widths;
+        if (r.ok) EXPECT_EQ(font->GetGlyph('A').screenWidth, r.screenWidth);
+        m_fonts.pop_back();
+        font->Uninitialize();
+    }
+    // The binary form: factor, heights and widths as 4-byte values.
+    std::vector<uint8_t> binary(4 * 5, 0);
+    const float half = 0.5f;
+    std::memcpy(binary.data(), &half, 4);
+    const int32_t values[4] = {9, 9, 7, 3};
+    std::memcpy(binary.data() + 4, values, sizeof values);
+    WriteFile("Fonts/Hand.fnt", binary);
+    CFont* fromBinary = MakeFont("Hand", 'A', 'B');
+    EXPECT_EQ(fromBinary->GetGlyph('A').screenWidth, 14);
+    EXPECT_EQ(fromBinary->GetGlyph('B').screenWidth, 6);
+    binary.resize(16);
+    WriteFile("Fonts/Hand.fnt", binary);
+    CFont* shortBinary = MakeFont("Hand", 'A', 'B', false);
+    EXPECT_LT(shortBinary->Initialize(), 0);
+
+    // A range beyond the 256-entry table fails before anything is read or built.
+    CFont* wide = MakeFont("Wide", 0, 300, false);
+    EXPECT_LT(wide->Initialize(), 0);
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "Fonts/Wide.fnt"));
+}
+
+TEST_F(FontTest, ShippedFilesThatDoNotLoadAreNotOverwritten) {
+    const std::string shipped = "@ Font description\r\nTextureDownscaleFactor = 1\r\n";
+    WriteFile("Fonts/Shipped.fnt", shipped);   // its sheet is missing
+    CFont* font = MakeFont("Shipped");
+    EXPECT_NE(font->GetTexture(), nullptr);
+    EXPECT_GT(font->GetGlyph('A').screenWidth, 0);
+    EXPECT_EQ(ReadText("Fonts/Shipped.fnt"), shipped);
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "Fonts/Shipped.png"));
+}
+
+TEST_F(FontTest, SixtyFourGlyphsFillOneBatch) {
+    CFont* font = MakeFont("Batch");
+    const CTextClip clip{0, 0, 100000, 100};
+    const struct {
+        size_t glyphs;
+        int32_t drawsWhileWriting;
+        int32_t drawsInTotal;
+    } rows[] = {{63, 0, 1}, {64, 1, 1}, {65, 1, 2}, {128, 2, 2}};
+    for (const auto& r : rows) {
+        const std::string text(r.glyphs, 'x');
+        const int32_t before = font->GetDrawCount();
+        font->BeginDraw();
+        font->DrawString(text.c_str(), 0, 0, CColor(1, 1, 1, 1), clip, true);
+        EXPECT_EQ(font->GetDrawCount() - before, r.drawsWhileWriting) << r.glyphs;
+        font->Flush();
+        m_draw->EndBasicShader();
+        EXPECT_EQ(font->GetDrawCount() - before, r.drawsInTotal) << r.glyphs;
+    }
+}
+
+TEST_F(FontTest, TextIsClippedAndEndsWithDotsWhenItDoesNotFit) {
+    CFont* font = MakeFont("Clip");
+    const int32_t w = font->GetGlyph('M').screenWidth, dot = font->GetGlyph('.').screenWidth;
+    // Fits: the pen ends after every glyph.
+    EXPECT_EQ(font->DrawText("MM", 2, 2, CColor(1, 1, 1, 1), CTextClip{0, 0, 64, 32}), 2 + 2 * w);
+    // Too wide for the clip: glyphs while room is left for the dots, then three dots; the
+    // last character is never drawn.
+    const CTextClip narrow{0, 0, 3 * w, 32};
+    int32_t expected = 0, x = 0;
+    const std::string text = "MMMMMMMM";
+    for (size_t i = 0; i + 1 < text.size() && x <= narrow.right - 3 * dot - w; ++i) x += w;
+    expected = x;
+    for (int i = 0; i < 3; ++i) expected += std::min(dot, std::max(0, narrow.right - expected));
+    EXPECT_EQ(font->DrawText(text.c_str(), 0, 0, CColor(1, 1, 1, 1), narrow), expected);
+
+    // A glyph starting 3 pixels left of the clip keeps its advance, so the next one starts
+    // where it would have without clipping.
+    const CTextClip right{10, 0, 64, 32};
+    EXPECT_EQ(font->DrawText("MM", 7, 0, CColor(1, 1, 1, 1), right), 7 + 2 * w);
+    // Nothing lands outside the clip on screen.
+    m_device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    m_device->BeginScene();
+    // Without the ellipsis, so that the glyphs themselves are cut by the clip.
+    font->BeginDraw();
+    font->DrawString("MMMM", 4, 4, CColor(1, 1, 1, 1), CTextClip{8, 6, 20, 12}, false);
+    font->Flush();
+    m_draw->EndBasicShader();
+    m_device->EndScene();
+    const auto px = ReadBackBuffer(*m_device);
+    int inside = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int xx = 0; xx < 64; ++xx) {
+            const bool lit = (px[static_cast<size_t>(y * 64 + xx)] & 0xFFFFFFu) != 0;
+            const bool in = xx >= 8 && xx < 20 && y >= 6 && y < 12;
+            if (!in) EXPECT_FALSE(lit) << xx << "," << y;
+            inside += lit && in;
+        }
+    }
+    EXPECT_GT(inside, 10);
+}
+
+}  // namespace
+}  // namespace brisko::test

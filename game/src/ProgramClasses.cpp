@@ -1,0 +1,58 @@
+#include "ProgramClasses.h"
+
+#include <cstddef>
+
+#include "app/CApplication.h"
+#include "app/CApplicationSettings.h"
+#include "app/CCursor.h"
+#include "app/CDisplay.h"
+#include "app/CGame.h"
+#include "app/CMyCheckSceneGame.h"
+#include "app/CMyGame.h"
+#include "app/CPlatformMouse.h"
+#include "app/CProfiler.h"
+#include "app/SoundClasses.h"
+#include "core/CAsset.h"
+#include "core/CDirectoryBrowsing.h"
+#include "core/CFileIntegrityChecker.h"
+#include "core/CFileSystem.h"
+#include "core/CLevelSelector.h"
+#include "core/CPackage.h"
+#include "core/CPackageList.h"
+#include "core/CPackageManager.h"
+#include "core/CPackedStorage.h"
+#include "core/ClassRegistration.h"
+#include "scene/SceneClasses.h"
+
+namespace brisko {
+
+void RegisterProgramClasses() {
+    static const ClassInfoGetter table[] = {
+        &CBaseClass::GetClassInfo,
+        &CLevelSelectorEntry::GetClassInfo,
+        &CGame::GetClassInfo,
+        &CApplication::GetClassInfo,
+        &CFileSystem::GetClassInfo,
+        &CAsset::GetClassInfo,
+        &CApplicationSettings::GetClassInfo,
+        &CLevelSelector::GetClassInfo,
+        &CDirectoryBrowsing::GetClassInfo,
+        &CPackageList::GetClassInfo,
+        &CDisplay::GetClassInfo,
+        &CPackageManager::GetClassInfo,
+        &CPackage::GetClassInfo,
+        &CMyGame::GetClassInfo,
+        &CMyCheckSceneGame::GetClassInfo,
+        &CFileIntegrityChecker::GetClassInfo,
+        &CProfiler::GetClassInfo,
+        &CPackedStorage::GetClassInfo,
+        &CCursor::GetClassInfo,
+        &CPlatformMouse::GetClassInfo,
+        &CProfilerTimer::GetClassInfo,
+    };
+    RegisterClassTable(table, sizeof table / sizeof table[0]);
+    RegisterSceneClasses();
+    RegisterSoundClasses();
+}
+
+}  // namespace brisko

@@ -1,0 +1,48 @@
+#include "RendererServices.h"
+
+#include "app/ShellServices.h"
+#include "render/CAssetLoaderContext.h"
+#include "render/CRenderer.h"
+#include "render/RenderDevice.h"
+#include "render/RendererHooks.h"
+
+namespace brisko {
+
+namespace {
+
+CRenderer* AsRenderer(CBaseClass* o) { return o && o->IsKindOf("CRenderer") ? static_cast<CRenderer*>(o) : nullptr; }
+
+class RendererServices final : public IRendererServices {
+public:
+    void SetDevice(gfx::Device* device) override { SetD3DDevice(device); }
+    void PublishFrameTimes(float applicationTime, float frameTime) override {
+        brisko::PublishFrameTimes(applicationTime, frameTime);
+    }
+    void SetAssetLoaderVerbosity(CBaseClass* context, int32_t verbosity) override {
+        if (context && context->IsKindOf("CAssetLoaderContext"))
+            static_cast<CAssetLoaderContext*>(context)->SetLogVerbosity(verbosity);
+    }
+    // The render-state cache belongs to the render states, which are not part of the program yet.
+    void ResetRenderStates(CBaseClass*) override {}
+    void SetInScene(CBaseClass* renderer, bool inScene) override {
+        if (CRenderer* r = AsRenderer(renderer)) r->SetInScene(inScene);
+    }
+    void ClearDepth(CBaseClass* renderer) override {
+        if (CRenderer* r = AsRenderer(renderer)) r->Clear(kClearDepth, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    void SetStatisticsText(CBaseClass* renderer, const std::string& text) override {
+        if (CRenderer* r = AsRenderer(renderer)) r->SetFpsText(text);
+    }
+    void UpdateBaseViewport(CBaseClass* renderer, int32_t width, int32_t height) override {
+        if (CRenderer* r = AsRenderer(renderer)) r->UpdateBaseViewport(width, height);
+    }
+};
+
+}  // namespace
+
+void InstallRendererServices() {
+    static RendererServices services;
+    GetShellServices().renderer = &services;
+}
+
+}  // namespace brisko

@@ -1,7 +1,7 @@
 #include "mesh/MeshLoadingClasses.h"
 
 #include "mesh/CMeshAsset.h"
-#include "scene/SceneClasses.h"
+#include "render/RenderMeshClasses.h"
 
 namespace brisko {
 
@@ -14,7 +14,7 @@ const ClassInfoGetter* MeshLoadingClassTable(size_t& count) {
 }
 
 void RegisterMeshLoadingClasses() {
-    RegisterSceneClasses();
+    RegisterRenderMeshClasses();
     size_t count = 0;
     const ClassInfoGetter* table = MeshLoadingClassTable(count);
     RegisterClassTable(table, count);

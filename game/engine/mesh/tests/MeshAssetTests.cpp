@@ -75,6 +75,7 @@ protected:
 TEST_F(MeshAssetTest, RegisteredUnderTheAssetWithItsProperties) {
     CClassInfo* ci = CObjectRegistry::Get()->FindClass("CMeshAsset");
     ASSERT_NE(ci, nullptr);
+    EXPECT_NE(CObjectRegistry::Get()->FindClass("CMesh"), nullptr);   // the class its Mesh refers to
     ASSERT_NE(ci->GetParent(), nullptr);
     EXPECT_EQ(ci->GetParent()->GetClassName(), "CAsset");
     // Parent and singleton flag as the program's class list has them (the order of registration

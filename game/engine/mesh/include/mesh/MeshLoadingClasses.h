@@ -1,6 +1,6 @@
 #pragma once
-// Registration of the mesh-loading classes in the class table (the scene and renderer classes
-// they build on first).
+// Registration of the mesh-loading classes in the class table (the mesh, scene and renderer
+// classes they build on first).
 #include <cstddef>
 
 #include "core/ClassRegistration.h"

@@ -22,7 +22,7 @@
 #include "core/CPackageManager.h"
 #include "core/CPackedStorage.h"
 #include "core/ClassRegistration.h"
-#include "scene/SceneClasses.h"
+#include "mesh/MeshLoadingClasses.h"
 
 namespace brisko {
 
@@ -51,7 +51,8 @@ void RegisterProgramClasses() {
         &CProfilerTimer::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
-    RegisterSceneClasses();
+    // The scene classes, then the meshes, primitive drawing and the mesh asset.
+    RegisterMeshLoadingClasses();
     RegisterSoundClasses();
 }
 

@@ -1,5 +1,6 @@
 #include "SceneServices.h"
 
+#include "animation/AnimationKinds.h"
 #include "app/ShellServices.h"
 #include "scene/CSceneCamera.h"
 #include "scene/CSceneFrame.h"
@@ -17,10 +18,8 @@ CSceneFrame* AsFrame(CBaseClass* o) {
 
 class SceneServices final : public ISceneServices {
 public:
-    // The animation channel types come with the animation system, which is not part of the
-    // program yet.
-    void RegisterAnimationChannelTypes() override {}
-    void UnregisterAnimationChannelTypes() override {}
+    void RegisterAnimationChannelTypes() override { brisko::RegisterAnimationChannelTypes(); }
+    void UnregisterAnimationChannelTypes() override { brisko::UnregisterAnimationChannelTypes(); }
 
     CBaseClass* CreateSceneGraph() override {
         CBaseClass* graph = CSceneGraph::CreateInstance();

@@ -48,9 +48,25 @@ bool Search(Display* d, Window w, const std::string& title, XWindowInfo& out) {
     return found;
 }
 
+// Windows of the program under test come and go while we walk the tree; an error on a
+// vanished window must not end the test process (Xlib's default handler exits).
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+class ScopedXErrorHandler {
+public:
+    ScopedXErrorHandler() : m_previous(XSetErrorHandler(IgnoreXError)) {}
+    ~ScopedXErrorHandler() { XSetErrorHandler(m_previous); }
+    ScopedXErrorHandler(const ScopedXErrorHandler&) = delete;
+    ScopedXErrorHandler& operator=(const ScopedXErrorHandler&) = delete;
+
+private:
+    XErrorHandler m_previous;
+};
+
 }  // namespace
 
 bool FindWindow(const std::string& display, const std::string& title, int timeoutMs, XWindowInfo& out) {
+    ScopedXErrorHandler ignoreErrors;
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -64,6 +80,7 @@ bool FindWindow(const std::string& display, const std::string& title, int timeou
 }
 
 bool RequestClose(const std::string& display, unsigned long window) {
+    ScopedXErrorHandler ignoreErrors;
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;
     XEvent e;

@@ -34,7 +34,7 @@ TEST_F(ConfigWriterTest, WritesIntoTheHighestFileAndTheStoreRereadsIt) {
         const char* logged;
     } cases[] = {
         {"base only", true, false, false, "ConfigBase.xml", "Written to base file"},
-        {"ConfigSpec sets the key", true, true, false, "ConfigSpec.xml", "Written to spec file"},
+        {"middle layer file sets the key", true, true, false, "ConfigSpec.xml", "Written to spec file"},
         {"development file present", true, true, true, "ConfigDev.xml", nullptr},
     };
     for (const auto& c : cases) {

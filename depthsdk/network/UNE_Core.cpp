@@ -437,10 +437,12 @@ void UNE_Core::run() {
         }
         setConnected(false);
         closeConnection();
-        closeServer();
         if (!connectionError || stopRequested) {
+            closeServer();
             return;
         }
+        // The listener stays open for the next peer: closing it here would reset a client
+        // that connected while this one was leaving, losing what it had already sent.
     }
 }
 

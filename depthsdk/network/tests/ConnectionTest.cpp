@@ -202,9 +202,9 @@ TEST(Connection, SendingWhileNotConnectedWritesNothingButTakesAnId) {
     EXPECT_FALSE(idle.sendMessageWithId("x", 1, 1, 3));
 }
 
-// Off until the intermittent 5 s stall of the second client's first message is found (about one
-// run in four on a loaded machine); see the open network issue.
-TEST(Connection, DISABLED_FarewellIsFiledAndTheServerAcceptsTheNextClient) {
+// The next client may connect while the server is still closing the first connection: it must
+// not be reset with its first message lost.
+TEST(Connection, FarewellIsFiledAndTheServerAcceptsTheNextClient) {
     UNE_Core server;
     server.watchType(MV::Disconnect);
     startServer(server);

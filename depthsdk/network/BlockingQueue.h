@@ -2,6 +2,8 @@
 // First-in, first-out hand-over between the connection thread, which pushes, and the threads
 // that wait for an element. A waiter holds no lock while it sleeps; each push wakes at most
 // one waiter, and elements leave in push order.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -27,18 +29,27 @@ public:
         {
             std::lock_guard<std::mutex> guard(lock);
             items.push_back(std::move(value));
+            count.store(items.size(), std::memory_order_release);
         }
         available.notify_one();
     }
 
     // The oldest element, or "Timeout waiting for value" (256) when none arrives in time.
-    Return<T> pop(uint32_t timeoutMs = kDefaultReceiveTimeoutMs) {
+    // With a spin budget an empty queue is first polled for up to that long before the waiter
+    // sleeps: waking a sleeping thread can cost more than a quick reply takes to arrive.
+    Return<T> pop(uint32_t timeoutMs = kDefaultReceiveTimeoutMs, std::chrono::nanoseconds spin = {}) {
+        const auto started = std::chrono::steady_clock::now();
+        const auto deadline = started + std::chrono::milliseconds(timeoutMs);
+        if (spin.count() > 0) {
+            spinWhileEmpty(std::min(deadline, started + spin));
+        }
         std::unique_lock<std::mutex> guard(lock);
-        if (!available.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return !items.empty(); })) {
+        if (!available.wait_until(guard, deadline, [this] { return !items.empty(); })) {
             return Return<T>(Return<void>(kTimeoutMessage, 256, 0));
         }
         T value = std::move(items.front());
         items.pop_front();
+        count.store(items.size(), std::memory_order_relaxed);
         guard.unlock();
         return Return<T>(value);
     }
@@ -51,6 +62,7 @@ public:
         }
         out = std::move(items.front());
         items.pop_front();
+        count.store(items.size(), std::memory_order_relaxed);
         return true;
     }
 
@@ -62,12 +74,33 @@ public:
     void clear() {
         std::lock_guard<std::mutex> guard(lock);
         items.clear();
+        count.store(0, std::memory_order_relaxed);
     }
 
 private:
+    void spinWhileEmpty(std::chrono::steady_clock::time_point until) const {
+        while (count.load(std::memory_order_acquire) == 0) {
+            for (int i = 0; i < 32; ++i) {
+                relax();
+            }
+            if (std::chrono::steady_clock::now() >= until) {
+                return;
+            }
+        }
+    }
+
+    static void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
+    }
+
     mutable std::mutex lock;
     std::condition_variable available;
     std::deque<T> items;
+    std::atomic<size_t> count{0};  // items.size(), readable without the lock
 };
 
 }  // namespace MV

@@ -82,6 +82,9 @@ UNE_Core::UNE_Core()
     for (auto& w : watched) {
         w.store(false);
     }
+    for (auto& t : typicalWaitUs) {
+        t.store(kMaxSpinUs / 2);
+    }
 }
 
 UNE_Core::~UNE_Core() {
@@ -216,9 +219,29 @@ void UNE_Core::takeFromAccount(const Return<ByteString>& result) {
     }
 }
 
+// A reply over loopback or a fast link comes back in tens of microseconds, and waking a
+// sleeping thread adds about ten more; polling saves that wake-up. Long waits (pushed frames at
+// camera rate, a slow command) are not worth the processor time and sleep at once.
+Return<ByteString> UNE_Core::waitOn(Queue& queue, uint8_t type) {
+    const uint32_t typical = typicalWaitUs[type].load(std::memory_order_relaxed);
+    const uint32_t spinUs = typical > kMaxSpinUs ? 0 : std::min(kMaxSpinUs, 2 * typical + 20);
+    const auto started = std::chrono::steady_clock::now();
+    Return<ByteString> result = queue.pop(timeouts.receiveMs, std::chrono::microseconds(spinUs));
+    // A time-out counts as a long wait; any wait counts at most 100 spins long, so a few quick
+    // replies after a slow one switch polling back on.
+    uint64_t waitedUs = 100ull * kMaxSpinUs;
+    if (result.succeeded()) {
+        const auto waited = std::chrono::steady_clock::now() - started;
+        waitedUs = std::min<uint64_t>(
+            waitedUs, static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(waited).count()));
+    }
+    typicalWaitUs[type].store(static_cast<uint32_t>((3ull * typical + waitedUs) / 4), std::memory_order_relaxed);
+    return result;
+}
+
 Return<ByteString> UNE_Core::receiveMessage(uint8_t type, uint64_t id) {
     std::shared_ptr<Queue> queue = getQueue(type, id);
-    Return<ByteString> result = queue->pop(timeouts.receiveMs);
+    Return<ByteString> result = waitOn(*queue, type);
     takeFromAccount(result);
     if (id != 0) {
         std::lock_guard<std::mutex> guard(queueLock);
@@ -245,7 +268,7 @@ Return<ByteString> UNE_Core::receiveAnyMessage(uint8_t type, uint64_t& id) {
         id = byType->second.begin()->first;
         queue = byType->second.begin()->second;
     }
-    Return<ByteString> result = queue->pop(timeouts.receiveMs);
+    Return<ByteString> result = waitOn(*queue, type);
     takeFromAccount(result);
     if (id != 0 && result.succeeded()) {
         std::lock_guard<std::mutex> guard(queueLock);

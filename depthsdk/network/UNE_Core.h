@@ -5,6 +5,7 @@
 // messages from any thread and wait on the queue of the reply they expect. Requests and
 // replies meet by id; pushes carry id 0.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -38,6 +39,9 @@ public:
     static constexpr uint64_t kMaxQueuedBytes = 256ull * 1024 * 1024;
     static constexpr uint32_t kMaxQueuedMessages = 65536;
     static constexpr uint32_t kMaxReplyQueues = 4096;
+    // A waiter polls its queue for at most this long before it sleeps, and only for types
+    // whose payloads have lately come sooner.
+    static constexpr uint32_t kMaxSpinUs = 200;
 
     UNE_Core();
     virtual ~UNE_Core();
@@ -104,6 +108,7 @@ private:
     std::shared_ptr<Queue> findQueue(uint8_t type, uint64_t id) const;
     void removeQueueLocked(uint8_t type, uint64_t id);
     void takeFromAccount(const Return<ByteString>& result);
+    Return<ByteString> waitOn(Queue& queue, uint8_t type);
     void announce(uint8_t type);
 
     // connected: guarded by connectedLock, mirrored for lock-free reads.
@@ -129,6 +134,7 @@ private:
     std::atomic<uint32_t> queuedMessages;
 
     std::shared_ptr<ByteStringPool> payloadPool;
+    std::atomic<uint32_t> typicalWaitUs[256];  // running mean of each type's waits
     std::atomic<bool> watched[256];
     BlockingQueue<uint8_t> readyTypes;
 

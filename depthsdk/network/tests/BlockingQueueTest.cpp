@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 #include <vector>
@@ -34,40 +35,66 @@ TEST(BlockingQueue, EmptyQueueTimesOutWithTheTimeoutError) {
     EXPECT_EQ(result.getErrorCode(), 256u);
 }
 
+// A waiter may first poll the queue: not at all, for less time than the value takes to come
+// (the waiter then sleeps), or for longer than any wait here.
+using std::chrono::microseconds;
+const microseconds kSpins[] = {microseconds(0), microseconds(100), microseconds(10000000)};
+
 TEST(BlockingQueue, AWaiterGetsAValuePushedLater) {
-    BlockingQueue<int> queue;
-    std::atomic<int> got{0};
-    std::thread waiter([&] { got = queue.pop(10000).get(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    queue.push(42);
-    waiter.join();
-    EXPECT_EQ(got.load(), 42);
+    for (microseconds spin : kSpins) {
+        SCOPED_TRACE(spin.count());
+        BlockingQueue<int> queue;
+        std::atomic<int> got{0};
+        std::thread waiter([&] { got = queue.pop(10000, spin).get(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        queue.push(42);
+        waiter.join();
+        EXPECT_EQ(got.load(), 42);
+        EXPECT_EQ(queue.size(), 0u);
+    }
+}
+
+// Polling never outlasts the time-out.
+TEST(BlockingQueue, APollingWaiterStillTimesOut) {
+    for (microseconds spin : kSpins) {
+        SCOPED_TRACE(spin.count());
+        BlockingQueue<int> queue;
+        const auto started = std::chrono::steady_clock::now();
+        MV::Return<int> result = queue.pop(20, spin);
+        EXPECT_TRUE(result.failed());
+        const auto waited = std::chrono::steady_clock::now() - started;
+        EXPECT_GE(waited, std::chrono::milliseconds(20));
+        EXPECT_LT(waited, std::chrono::seconds(5));
+    }
 }
 
 TEST(BlockingQueue, ManyProducersAndConsumersDeliverEachValueOnce) {
-    BlockingQueue<int> queue;
-    constexpr int kProducers = 4, kPerProducer = 500;
-    std::vector<std::thread> threads;
-    std::mutex lock;
-    std::set<int> seen;
-    for (int p = 0; p < kProducers; ++p) {
-        threads.emplace_back([&, p] {
-            for (int i = 0; i < kPerProducer; ++i) {
-                queue.push(p * kPerProducer + i);
-            }
-        });
-        threads.emplace_back([&] {
-            for (int i = 0; i < kPerProducer; ++i) {
-                const int value = queue.pop(10000).get();
-                std::lock_guard<std::mutex> guard(lock);
-                EXPECT_TRUE(seen.insert(value).second);
-            }
-        });
+    for (microseconds spin : kSpins) {
+        SCOPED_TRACE(spin.count());
+        BlockingQueue<int> queue;
+        constexpr int kProducers = 4, kPerProducer = 500;
+        std::vector<std::thread> threads;
+        std::mutex lock;
+        std::set<int> seen;
+        for (int p = 0; p < kProducers; ++p) {
+            threads.emplace_back([&, p] {
+                for (int i = 0; i < kPerProducer; ++i) {
+                    queue.push(p * kPerProducer + i);
+                }
+            });
+            threads.emplace_back([&] {
+                for (int i = 0; i < kPerProducer; ++i) {
+                    const int value = queue.pop(10000, spin).get();
+                    std::lock_guard<std::mutex> guard(lock);
+                    EXPECT_TRUE(seen.insert(value).second);
+                }
+            });
+        }
+        for (auto &t : threads) {
+            t.join();
+        }
+        EXPECT_EQ(seen.size(), static_cast<size_t>(kProducers * kPerProducer));
     }
-    for (auto& t : threads) {
-        t.join();
-    }
-    EXPECT_EQ(seen.size(), static_cast<size_t>(kProducers * kPerProducer));
 }
 
 }  // namespace

@@ -475,7 +475,7 @@ void UNE_Core::receiveLoop() {
     while (isConnected() && !stopRequested && !connectionError) {
         switch (parser.step()) {
             case UneFrameParser::Event::Message:
-                file(parser.type(), parser.id(), parser.payload(), false);
+                file(parser.type(), parser.id(), parser.takePayload(), false);
                 announce(parser.type());
                 break;
             case UneFrameParser::Event::Farewell:

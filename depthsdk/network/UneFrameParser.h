@@ -36,6 +36,13 @@ public:
     uint8_t type() const { return header.type; }
     uint64_t id() const { return header.id; }
     const ByteString& payload() const { return message; }
+    // Hands the payload on; the parser keeps no share of it, so pooled storage comes back as
+    // soon as its reader is done.
+    ByteString takePayload() {
+        ByteString out = message;
+        message = ByteString();
+        return out;
+    }
     // Bytes skipped while looking for the magic since the last reset.
     uint64_t skippedBytes() const { return skipped; }
 

@@ -278,21 +278,25 @@ void BM_ImageEncodeDecode(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * out.size());
 }
 
-void payloadSizes(benchmark::internal::Benchmark* b) {
-    for (int64_t size : {int64_t{0}, int64_t{64}, int64_t{1024}, int64_t{16384}, int64_t{262144}, int64_t{1048576}, int64_t{4194304}, int64_t{kMaxPayload}}) {
-        b->Arg(size);
-    }
-    b->UseRealTime();
-}
-
-void imageKinds(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(1)->UseRealTime(); }
-
 }  // namespace
 
-BENCHMARK(BM_RawTcpRoundTrip)->Apply(payloadSizes);
-BENCHMARK(BM_EngineRoundTrip)->Apply(payloadSizes);
-BENCHMARK(BM_RawTcpStreamImages)->Apply(imageKinds);
-BENCHMARK(BM_EnginePushImages)->Apply(imageKinds);
-BENCHMARK(BM_ImageEncodeDecode)->Arg(0)->Arg(1);
-
-BENCHMARK_MAIN();
+// Each engine figure runs right after its raw TCP counterpart, so both see the same machine.
+int main(int argc, char** argv) {
+    for (int64_t size : {int64_t{0}, int64_t{64}, int64_t{1024}, int64_t{16384}, int64_t{262144}, int64_t{1048576},
+                         int64_t{4194304}, int64_t{kMaxPayload}}) {
+        benchmark::RegisterBenchmark("BM_RawTcpRoundTrip", BM_RawTcpRoundTrip)->Arg(size)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_EngineRoundTrip", BM_EngineRoundTrip)->Arg(size)->UseRealTime();
+    }
+    for (int64_t kind : {0, 1}) {
+        benchmark::RegisterBenchmark("BM_RawTcpStreamImages", BM_RawTcpStreamImages)->Arg(kind)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_EnginePushImages", BM_EnginePushImages)->Arg(kind)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_ImageEncodeDecode", BM_ImageEncodeDecode)->Arg(kind);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -172,9 +172,9 @@ void BM_EnginePushImages(benchmark::State& state) {
     const MV::Image image = imageFor(state.range(0));
     MV::UNE_PODSerializer encoded;
     encoded.write(image);
-    std::vector<uint8_t> message(MV::UneMessageHeader::kSize);
+    std::vector<uint8_t> message(MV::UneMessageHeader::kSize + encoded.size());
     MV::UneMessageHeader{MV::DataFramePush, encoded.size(), 0}.encode(message.data());
-    message.insert(message.end(), encoded.data(), encoded.data() + encoded.size());
+    std::memcpy(message.data() + MV::UneMessageHeader::kSize, encoded.data(), encoded.size());
 
     MV::SocketServer listener(0, 1, false);
     UNE_Core client;

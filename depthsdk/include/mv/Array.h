@@ -10,8 +10,9 @@
 
 namespace MV {
 
+// Not a base class: the destructor is not virtual, and every array is deleted through its own type.
 template <typename T>
-class Array {
+class Array final {
 public:
     Array() : m_size(0), m_capacity(0), m_data(nullptr) {}
 

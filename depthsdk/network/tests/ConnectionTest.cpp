@@ -23,9 +23,9 @@ constexpr uint32_t kWaitMs = 5000;
 std::string text(const ByteString& bytes) { return std::string(bytes.data(), bytes.data() + bytes.size()); }
 
 std::vector<uint8_t> frame(uint8_t type, uint64_t id, const std::string& payload) {
-    std::vector<uint8_t> out(UneMessageHeader::kSize);
+    std::vector<uint8_t> out(UneMessageHeader::kSize + payload.size());
     UneMessageHeader{type, static_cast<uint32_t>(payload.size()), id}.encode(out.data());
-    out.insert(out.end(), payload.begin(), payload.end());
+    std::memcpy(out.data() + UneMessageHeader::kSize, payload.data(), payload.size());
     return out;
 }
 

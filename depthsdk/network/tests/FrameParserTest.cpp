@@ -31,9 +31,9 @@ public:
 };
 
 std::vector<uint8_t> frame(uint8_t type, uint64_t id, const std::string& payload) {
-    std::vector<uint8_t> out(UneMessageHeader::kSize);
+    std::vector<uint8_t> out(UneMessageHeader::kSize + payload.size());
     UneMessageHeader{type, static_cast<uint32_t>(payload.size()), id}.encode(out.data());
-    out.insert(out.end(), payload.begin(), payload.end());
+    std::memcpy(out.data() + UneMessageHeader::kSize, payload.data(), payload.size());
     return out;
 }
 

@@ -80,8 +80,11 @@ TEST_F(MeshAssetTest, RegisteredUnderTheAssetWithItsProperties) {
     EXPECT_EQ(ci->GetParent()->GetClassName(), "CAsset");
     // Parent and singleton flag as the program's class list has them (the order of registration
     // depends on which tables this test registers first).
-    for (const std::string& problem : CheckRegisteredClasses(false))
-        if (problem.find("out of order") == std::string::npos) EXPECT_NE(problem.rfind("CMeshAsset:", 0), 0u) << problem;
+    for (const std::string& problem : CheckRegisteredClasses(false)) {
+        if (problem.find("out of order") == std::string::npos) {
+            EXPECT_NE(problem.rfind("CMeshAsset:", 0), 0u) << problem;
+        }
+    }
     size_t count = 0;
     const ClassInfoGetter* table = MeshLoadingClassTable(count);
     ASSERT_EQ(count, 1u);

@@ -220,7 +220,9 @@ TEST_F(DrawPrimitivesTest, LinePicksWithinSixPixelsAndSpheresReportTheirCentreDi
         const float x = r.offsetPixels * 0.2f;
         m_draw->DrawLine(CVector3(x, -5, 10), CVector3(x, 5, 10), kPrimPick);
         EXPECT_EQ(m_draw->GetPickDistance() < 1000.0f, r.hit) << r.offsetPixels;
-        if (r.hit) EXPECT_NEAR(m_draw->GetPickDistance(), 10.0f, 1e-4f);
+        if (r.hit) {
+            EXPECT_NEAR(m_draw->GetPickDistance(), 10.0f, 1e-4f);
+        }
     }
     EXPECT_TRUE(m_device->draws.empty());
 

@@ -65,7 +65,9 @@ protected:
             for (int x = 0; x < 64; ++x) {
                 const bool lit = (px[static_cast<size_t>(y * 64 + x)] & 0xFFFFFFu) != 0;
                 const bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-                if (!in) EXPECT_FALSE(lit) << x << "," << y;
+                if (!in) {
+                    EXPECT_FALSE(lit) << x << "," << y;
+                }
                 inside += lit && in;
             }
         }
@@ -129,7 +131,9 @@ TEST_F(FontTest, MetricsValuesAreScaledAndCheckedAgainstTheTable) {
         CFont* font = MakeFont("Hand", 'A', 'B', false);
         const Result result = font->Initialize();
         EXPECT_EQ(result == 0, r.ok) << r.factor << " " << r.widths;
-        if (r.ok) EXPECT_EQ(font->GetGlyph('A').screenWidth, r.screenWidth);
+        if (r.ok) {
+            EXPECT_EQ(font->GetGlyph('A').screenWidth, r.screenWidth);
+        }
         m_fonts.pop_back();
         font->Uninitialize();
     }

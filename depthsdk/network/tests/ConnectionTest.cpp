@@ -228,6 +228,19 @@ TEST(Connection, FarewellIsFiledAndTheServerAcceptsTheNextClient) {
     EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "hello");
 }
 
+// A client that connects while the server is busy with another waits in the listen queue; what it
+// sends is read once the first client has left.
+TEST(Connection, ASecondClientIsServedAfterTheFirstLeaves) {
+    Linked first;
+    UNE_Core second;
+    startClient(second, first.server.boundPort());
+    ASSERT_TRUE(second.waitConnected(kWaitMs));
+    const uint64_t id = second.sendMessage("queued", 6, MV::SendCommand);
+    first.client.disconnect();
+    EXPECT_EQ(text(first.server.receiveMessage(MV::SendCommand, id).get()), "queued");
+    EXPECT_TRUE(first.server.isConnected());
+}
+
 TEST(Connection, DisconnectSaysByeOnTheWire) {
     MV::SocketServer listener(0, 1, false);
     UNE_Core client;

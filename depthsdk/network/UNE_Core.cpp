@@ -227,8 +227,8 @@ Return<ByteString> UNE_Core::waitOn(Queue& queue, uint8_t type) {
     const uint32_t spinUs = typical > kMaxSpinUs ? 0 : std::min(kMaxSpinUs, 2 * typical + 20);
     const auto started = std::chrono::steady_clock::now();
     Return<ByteString> result = queue.pop(timeouts.receiveMs, std::chrono::microseconds(spinUs));
-    // A time-out counts as a long wait; any wait counts at most 100 spins long, so a few quick
-    // replies after a slow one switch polling back on.
+    // A time-out counts as a long wait; no wait counts more than 100 times the polling limit, so
+    // a few quick replies after a slow one switch polling back on.
     uint64_t waitedUs = 100ull * kMaxSpinUs;
     if (result.succeeded()) {
         const auto waited = std::chrono::steady_clock::now() - started;

@@ -5,7 +5,6 @@
 // messages from any thread and wait on the queue of the reply they expect. Requests and
 // replies meet by id; pushes carry id 0.
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>

@@ -80,10 +80,10 @@ bool CConfigWriter::ChangeValueInFile(const std::wstring& key, const std::wstrin
     } else if (doc.load_file(m_fileNames[ORIGIN_SPEC_FILE].c_str(), kEditParseOptions) &&
                foundInFile(ORIGIN_SPEC_FILE, parts)) {
         chosen = m_fileNames[ORIGIN_SPEC_FILE];
-        VYR_INFO(s_logger, "Written to spec file");
+        VYR_INFO(s_logger, kLogMiddleLayerEdited);
     } else if (doc.load_file(m_fileNames[ORIGIN_BASE_FILE].c_str(), kEditParseOptions)) {
         chosen = m_fileNames[ORIGIN_BASE_FILE];
-        VYR_INFO(s_logger, "Written to base file");
+        VYR_INFO(s_logger, kLogBaseEdited);
     } else {
         VYR_WARNING(s_logger, "Failed to load any xml file for changing");
         return false;

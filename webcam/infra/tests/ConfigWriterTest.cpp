@@ -33,8 +33,8 @@ TEST_F(ConfigWriterTest, WritesIntoTheHighestFileAndTheStoreRereadsIt) {
         const char* edited;
         const char* logged;
     } cases[] = {
-        {"base only", true, false, false, "ConfigBase.xml", "Written to base file"},
-        {"middle layer file sets the key", true, true, false, "ConfigSpec.xml", "Written to spec file"},
+        {"base only", true, false, false, "ConfigBase.xml", CConfigWriter::kLogBaseEdited},
+        {"middle layer file sets the key", true, true, false, "ConfigSpec.xml", CConfigWriter::kLogMiddleLayerEdited},
         {"development file present", true, true, true, "ConfigDev.xml", nullptr},
     };
     for (const auto& c : cases) {

@@ -24,6 +24,10 @@ public:
     bool WriteToConfig(const std::wstring& key, float value);
     bool WriteToConfig(const std::wstring& key, bool value);
 
+    // The info lines that say which file an edit went to.
+    static constexpr const char* kLogMiddleLayerEdited = "Written to spec file";
+    static constexpr const char* kLogBaseEdited = "Written to base file";
+
 private:
     CConfigWriter();
     virtual ~CConfigWriter();

@@ -22,7 +22,7 @@
 #include "core/CPackageManager.h"
 #include "core/CPackedStorage.h"
 #include "core/ClassRegistration.h"
-#include "mesh/MeshLoadingClasses.h"
+#include "meshloading/MeshLoadingClasses.h"
 
 namespace brisko {
 

@@ -10,7 +10,7 @@
 #include "app/EngineSingletons.h"
 #include "app/ShellServices.h"
 #include "core/CObjectRegistry.h"
-#include "render/CDrawPrimitives.h"
+#include "sceneobjects/CDrawPrimitives.h"
 #include "scene/IScenePrimitives.h"
 
 namespace brisko::test {

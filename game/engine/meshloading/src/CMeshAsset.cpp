@@ -1,14 +1,14 @@
-#include "mesh/CMeshAsset.h"
+#include "meshloading/CMeshAsset.h"
 
 #include "core/CPackage.h"
 #include "core/FilePaths.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
 #include "mesh/CMeshFileReader.h"
-#include "mesh/MeshLoading.h"
+#include "meshloading/MeshLoading.h"
 #include "platform/os/Files.h"
 #include "render/CAssetLoaderContext.h"
-#include "render/CMesh.h"
+#include "sceneobjects/CMesh.h"
 
 namespace brisko {
 

@@ -1,4 +1,4 @@
-#include "mesh/MeshLoading.h"
+#include "meshloading/MeshLoading.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,12 +11,12 @@
 #include "mesh/CMeshFileReader.h"
 #include "render/CAssetLoaderContext.h"
 #include "render/CIndexBuffer.h"
-#include "render/CMesh.h"
-#include "render/CMeshInstance.h"
-#include "render/CMeshMorphingInfo.h"
-#include "render/CMeshSkeletonInfo.h"
-#include "render/CMeshSkinningInfo.h"
-#include "render/CPrimitiveSet.h"
+#include "sceneobjects/CMesh.h"
+#include "sceneobjects/CMeshInstance.h"
+#include "sceneobjects/CMeshMorphingInfo.h"
+#include "sceneobjects/CMeshSkeletonInfo.h"
+#include "sceneobjects/CMeshSkinningInfo.h"
+#include "sceneobjects/CPrimitiveSet.h"
 #include "render/CVertexBuffer.h"
 #include "render/CVertexDeclaration.h"
 

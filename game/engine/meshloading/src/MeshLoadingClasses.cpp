@@ -1,7 +1,7 @@
-#include "mesh/MeshLoadingClasses.h"
+#include "meshloading/MeshLoadingClasses.h"
 
-#include "mesh/CMeshAsset.h"
-#include "render/RenderMeshClasses.h"
+#include "meshloading/CMeshAsset.h"
+#include "sceneobjects/RenderMeshClasses.h"
 
 namespace brisko {
 

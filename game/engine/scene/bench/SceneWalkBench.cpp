@@ -9,7 +9,7 @@
 
 #include "render/CRenderQueue.h"
 #include "render/CRenderer.h"
-#include "render/CSceneLight.h"
+#include "scene/CSceneLight.h"
 #include "scene/CSceneFrame.h"
 #include "scene/CSceneGraph.h"
 #include "scene/SceneClasses.h"

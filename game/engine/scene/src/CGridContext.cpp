@@ -1,4 +1,4 @@
-#include "render/CGridContext.h"
+#include "scene/CGridContext.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "render/CSceneLight.h"
+#include "scene/CSceneLight.h"
 
 namespace brisko {
 

@@ -1,4 +1,4 @@
-#include "render/CSceneLight.h"
+#include "scene/CSceneLight.h"
 
 #include <algorithm>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "render/DistanceQueries.h"
+#include "scene/DistanceQueries.h"
 
 #include <cmath>
 

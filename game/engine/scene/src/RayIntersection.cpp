@@ -1,4 +1,4 @@
-#include "render/RayIntersection.h"
+#include "scene/RayIntersection.h"
 
 #include <cmath>
 

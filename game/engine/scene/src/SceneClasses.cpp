@@ -1,8 +1,8 @@
 #include "scene/SceneClasses.h"
 
-#include "render/CGridContext.h"
+#include "scene/CGridContext.h"
 #include "render/RenderClasses.h"
-#include "render/CSceneLight.h"
+#include "scene/CSceneLight.h"
 #include "scene/CCamera.h"
 #include "scene/CCameraManager.h"
 #include "scene/CLightingContext.h"

@@ -2,7 +2,7 @@
 // queue draws them, through the renderer's hooks.
 #include "render/CRenderItem.h"
 #include "render/CRenderQueue.h"
-#include "render/CSceneLight.h"
+#include "scene/CSceneLight.h"
 #include "render/RendererHooks.h"
 #include "scene/CLightingContext.h"
 #include "scene/SceneClasses.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "render/DistanceQueries.h"
-#include "render/RayIntersection.h"
+#include "scene/DistanceQueries.h"
+#include "scene/RayIntersection.h"
 
 namespace brisko {
 namespace {

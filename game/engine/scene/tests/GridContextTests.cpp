@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
-#include "render/CGridContext.h"
+#include "scene/CGridContext.h"
 
 namespace brisko::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/CObjectRegistry.h"
-#include "render/CSceneLight.h"
+#include "scene/CSceneLight.h"
 #include "scene/CSceneFrame.h"
 #include "scene/CSceneGraph.h"
 #include "scene/CSceneNode.h"

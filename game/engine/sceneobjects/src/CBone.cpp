@@ -1,4 +1,4 @@
-#include "render/CBone.h"
+#include "sceneobjects/CBone.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "render/CDrawPrimitives.h"
+#include "sceneobjects/CDrawPrimitives.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +13,8 @@
 #include "render/CTexture.h"
 #include "render/CTextureAsset.h"
 #include "render/CVertexDeclaration.h"
-#include "render/DrawPrimitivesLink.h"
-#include "render/RayIntersection.h"
+#include "sceneobjects/DrawPrimitivesLink.h"
+#include "scene/RayIntersection.h"
 #include "render/RenderDevice.h"
 #include "render/RendererHooks.h"
 

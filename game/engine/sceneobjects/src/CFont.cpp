@@ -1,4 +1,4 @@
-#include "render/CFont.h"
+#include "sceneobjects/CFont.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -16,7 +16,7 @@
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
 #include "platform/os/Files.h"
-#include "render/CDrawPrimitives.h"
+#include "sceneobjects/CDrawPrimitives.h"
 #include "render/CIndexBuffer.h"
 #include "render/CRenderer.h"
 #include "render/CShaderEffect.h"

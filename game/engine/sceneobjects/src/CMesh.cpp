@@ -1,17 +1,17 @@
-#include "render/CMesh.h"
+#include "sceneobjects/CMesh.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
-#include "render/CBone.h"
+#include "sceneobjects/CBone.h"
 #include "render/CIndexBuffer.h"
-#include "render/CMeshInstance.h"
-#include "render/CMeshMorphingInfo.h"
-#include "render/CMeshSkeletonInfo.h"
-#include "render/CMeshSkinningInfo.h"
-#include "render/CPrimitiveSet.h"
+#include "sceneobjects/CMeshInstance.h"
+#include "sceneobjects/CMeshMorphingInfo.h"
+#include "sceneobjects/CMeshSkeletonInfo.h"
+#include "sceneobjects/CMeshSkinningInfo.h"
+#include "sceneobjects/CPrimitiveSet.h"
 #include "render/CRenderer.h"
 #include "render/CShaderEffect.h"
 #include "render/CShaderEffectAsset.h"
@@ -19,8 +19,8 @@
 #include "render/CShaderGroup.h"
 #include "render/CVertexBuffer.h"
 #include "render/CVertexDeclaration.h"
-#include "render/DrawPrimitivesLink.h"
-#include "render/RayIntersection.h"
+#include "sceneobjects/DrawPrimitivesLink.h"
+#include "scene/RayIntersection.h"
 #include "render/RenderDevice.h"
 
 namespace brisko {

@@ -1,4 +1,4 @@
-#include "render/CMeshInstance.h"
+#include "sceneobjects/CMeshInstance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,18 +7,18 @@
 
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
-#include "render/CBone.h"
-#include "render/CMesh.h"
-#include "render/CMeshSkeletonInfo.h"
-#include "render/CMeshSkinningInfo.h"
-#include "render/CPrimitiveSet.h"
+#include "sceneobjects/CBone.h"
+#include "sceneobjects/CMesh.h"
+#include "sceneobjects/CMeshSkeletonInfo.h"
+#include "sceneobjects/CMeshSkinningInfo.h"
+#include "sceneobjects/CPrimitiveSet.h"
 #include "render/CRenderItem.h"
 #include "render/CRenderQueue.h"
 #include "render/CRenderer.h"
 #include "render/CShaderEffect.h"
 #include "render/CShaderGroup.h"
 #include "render/CVertexBuffer.h"
-#include "render/DrawPrimitivesLink.h"
+#include "sceneobjects/DrawPrimitivesLink.h"
 #include "scene/IScenePrimitives.h"
 
 namespace brisko {

@@ -1,12 +1,12 @@
-#include "render/CMeshMorphingInfo.h"
+#include "sceneobjects/CMeshMorphingInfo.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/Converters.h"
 #include "core/PropertyAccessors.h"
-#include "render/CMesh.h"
-#include "render/CMeshInstance.h"
+#include "sceneobjects/CMesh.h"
+#include "sceneobjects/CMeshInstance.h"
 #include "render/CVertexBuffer.h"
 
 namespace brisko {

@@ -1,4 +1,4 @@
-#include "render/CMeshSkeletonInfo.h"
+#include "sceneobjects/CMeshSkeletonInfo.h"
 
 namespace brisko {
 

@@ -1,11 +1,11 @@
-#include "render/CMeshSkinningInfo.h"
+#include "sceneobjects/CMeshSkinningInfo.h"
 
 #include <cmath>
 
 #include "core/PropertyRegistration.h"
-#include "render/CBone.h"
-#include "render/CMesh.h"
-#include "render/CMeshInstance.h"
+#include "sceneobjects/CBone.h"
+#include "sceneobjects/CMesh.h"
+#include "sceneobjects/CMeshInstance.h"
 #include "render/CVertexBuffer.h"
 #include "render/CVertexDeclaration.h"
 

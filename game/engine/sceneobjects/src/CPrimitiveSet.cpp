@@ -1,4 +1,4 @@
-#include "render/CPrimitiveSet.h"
+#include "sceneobjects/CPrimitiveSet.h"
 
 #include "render/CRenderer.h"
 

@@ -1,4 +1,4 @@
-#include "render/DrawPrimitivesLink.h"
+#include "sceneobjects/DrawPrimitivesLink.h"
 
 namespace brisko {
 

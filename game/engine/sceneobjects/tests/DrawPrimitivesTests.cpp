@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "RenderTestUtil.h"
-#include "render/CDrawPrimitives.h"
+#include "sceneobjects/CDrawPrimitives.h"
 #include "render/CRenderer.h"
 #include "render/CShaderEffect.h"
 #include "render/CTexture.h"

@@ -6,7 +6,7 @@
 #include "core/CAsset.h"
 #include "core/ClassMacros.h"
 #include "core/CObjectRef.h"
-#include "render/CMeshInstance.h"
+#include "sceneobjects/CMeshInstance.h"
 
 namespace brisko {
 

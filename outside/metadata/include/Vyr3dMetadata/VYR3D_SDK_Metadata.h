@@ -6,6 +6,8 @@
    length word before it trusts any count or index in it. */
 #include <stdint.h>
 
+#include "webcam/SkeletonLayout.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -35,20 +37,6 @@ enum tagVYR3D_MD_GESTURE_e {
 /* The record keeps the low 32 bits of the time stamp; writer and readers pass it as this
    one 64-bit type. */
 typedef uint64_t VYR3D_MD_TIMESTAMP;
-
-#ifndef VYR3D_JOINT_S_DEFINED
-#define VYR3D_JOINT_S_DEFINED
-/* One joint as it travels in a skeleton element: seven 32-bit words. */
-typedef struct VYR3D_Joint_s {
-    int32_t x;
-    int32_t y;
-    int32_t z;
-    int32_t w;
-    int32_t h;
-    int32_t type;
-    int32_t trackingState;
-} VYR3D_Joint_s;
-#endif
 
 /* Makes `capacity` bytes at `buffer` an empty record (zero-filled past the header). */
 VYR3D_SDK_METADATA_API int32_t VYR3D_SDK_METADATA_InitializeMetadata(uint8_t* buffer, int32_t capacity, uint32_t serial,

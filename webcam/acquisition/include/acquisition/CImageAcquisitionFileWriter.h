@@ -5,8 +5,8 @@
 #include "Vyr3dLogger/ILoggerPointer.h"
 #include "acquisition/AcquisitionExport.h"
 #include "acquisition/CSimpleAVIWriter.h"
-#include "acquisition/ImageRecords.h"
-#include "acquisition/Vyr3dErrors.h"
+#include "webcam/ImageRecords.h"
+#include "webcam/Vyr3dErrors.h"
 #include "acquisition/WriterConfig.h"
 
 class VYR3D_ACQUISITION_API CImageAcquisitionFileWriter {

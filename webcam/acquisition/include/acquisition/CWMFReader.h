@@ -6,7 +6,7 @@
 
 #include "Vyr3dLogger/ILoggerPointer.h"
 #include "acquisition/AcquisitionExport.h"
-#include "acquisition/ImageRecords.h"
+#include "webcam/ImageRecords.h"
 #include "platform/video/SourceReader.h"
 
 class VYR3D_ACQUISITION_API CWMFReader {

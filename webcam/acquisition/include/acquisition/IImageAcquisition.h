@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "acquisition/AcquisitionExport.h"
-#include "acquisition/ImageRecords.h"
-#include "acquisition/Vyr3dErrors.h"
+#include "webcam/ImageRecords.h"
+#include "webcam/Vyr3dErrors.h"
 
 enum EImageAcquisitionType : int32_t {
     IMAGE_ACQUISITION_TYPE_CAMERA = 0,

@@ -1,6 +1,6 @@
 #pragma once
 #include "acquisition/AcquisitionExport.h"
-#include "acquisition/Vyr3dErrors.h"
+#include "webcam/Vyr3dErrors.h"
 
 // The file source's own operations; reached when the source's type is the file type.
 class VYR3D_ACQUISITION_API IImageAcquisitionFileReader {

@@ -8,8 +8,6 @@
 #define VYR3D_JOINT_SCALE 3840
 #define VYR3D_SKELETON_JOINT_COUNT 20
 
-#ifndef VYR3D_JOINT_S_DEFINED
-#define VYR3D_JOINT_S_DEFINED
 /* x, y, z: 3D position x 3840. w, h: image position as a fraction of the image width and
    height (y grows downwards) x 3840. type: the joint's VYR3D_JointType_e. trackingState:
    VYR3D_JointTrackingState_e. */
@@ -22,10 +20,7 @@ typedef struct VYR3D_Joint_s {
     int32_t type;
     int32_t trackingState;
 } VYR3D_Joint_s;
-#endif
 
-#ifndef VYR3D_JOINT_TYPE_E_DEFINED
-#define VYR3D_JOINT_TYPE_E_DEFINED
 typedef enum VYR3D_JointType_e {
     HipCenter = 0,
     Spine = 1,
@@ -55,7 +50,6 @@ typedef enum VYR3D_JointTrackingState_e {
     JointInferred = 1,
     JointTracked = 2
 } VYR3D_JointTrackingState_e;
-#endif
 
 #ifdef __cplusplus
 static_assert(sizeof(VYR3D_Joint_s) == 28, "a joint is seven 32-bit words");

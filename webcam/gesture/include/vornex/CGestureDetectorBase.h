@@ -4,7 +4,7 @@
 #include "Vyr3dLogger/ILoggerPointer.h"
 #include "vornex/GestureRecords.h"
 #include "vornex/VornexExport.h"
-#include "vornex/VornexResult.h"
+#include "webcam/VornexResult.h"
 #include "webcam/SkeletonLayout.h"
 #include "xmltag/XmlTagReader.h"
 

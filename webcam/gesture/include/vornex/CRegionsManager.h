@@ -4,7 +4,7 @@
 
 #include "Vyr3dLogger/ILoggerPointer.h"
 #include "vornex/VornexExport.h"
-#include "vornex/VornexResult.h"
+#include "webcam/VornexResult.h"
 
 // One horizontal region [begin, end), widened by the hysteresis while it is active.
 class VORNEX_API CRegion1D {

@@ -6,7 +6,7 @@
 
 #include "Vyr3dLogger/ILoggerPointer.h"
 #include "vornex/VornexExport.h"
-#include "vornex/VornexResult.h"
+#include "webcam/VornexResult.h"
 #include "webcam/SkeletonLayout.h"
 
 // Quick vertical movement of the whole body (jump, squat), seen as a fast change of the

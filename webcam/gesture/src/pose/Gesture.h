@@ -3,7 +3,7 @@
 
 #include "Vyr3dLogger/ILoggerPointer.h"
 #include "osutils/CPointf.h"
-#include "vornex/VornexResult.h"
+#include "webcam/VornexResult.h"
 #include "webcam/SkeletonLayout.h"
 #include "xmltag/XmlTagReader.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Vyr3dLogger/ILoggerPointer.h"
-#include "vornex/VornexResult.h"
+#include "webcam/VornexResult.h"
 
 // One stored 2D skeleton of the skeleton-pose file.
 struct PoseRecord {

@@ -194,13 +194,14 @@ TEST(FunctionTypeInfo, UnknownIdsAndDescriptorIdentity) {
 // The typed constructors and the signature traits resolve each C++ type to the golden id.
 TEST(TypeTraits, TypedConstructorsCoverTheGoldenSet) {
     std::set<uint32_t> ids;
-    auto wrap = [&ids](auto* typedNull) {
-        MV::RawData r(typedNull, false);
+    // The checks stay out of the per-type lambda so that each type adds only a constructor call.
+    auto check = [&ids](const MV::RawData& r) {
         ids.insert(r.getType().typeID());
         const GoldenType* g = goldenOf(r.getType().typeID());
         ASSERT_NE(g, nullptr);
         EXPECT_STREQ(r.getType().name(), g->name);
     };
+    auto wrap = [&check](auto* typedNull) { check(MV::RawData(typedNull, false)); };
     using namespace MV;
     wrap(static_cast<MetaInfo<UnknownType>*>(nullptr));
     wrap(static_cast<MetaInfo<InternalType>*>(nullptr));

@@ -1,27 +1,16 @@
-// Factories of the meta-information of the command signatures.
-#include "FactoryRanges.h"
-#include "mv/Array.h"
-#include "mv/Enum.h"
-#include "mv/Error.h"
-#include "mv/Frame.h"
-#include "mv/MetaInfo.h"
-#include "mv/TypeList.h"
-#include "mv/Vector2.h"
-#include "mv/Vector2i.h"
-#include "mv/Vector3.h"
+// Factories of the meta-information of the command signatures: the lower half, and the
+// dispatch over both halves.
+#include "SignatureFactoryHalves.h"
 
 namespace MV::detail {
 
+template std::unique_ptr<BaseRawDataFactory> createSignatureFactoryHalf<false>(uint32_t id);
+
 std::unique_ptr<BaseRawDataFactory> createSignatureFactory(uint32_t id) {
-#define MV_CASES(f, text, ...)                                       \
-    case TypeRange::kSignature + 10 * ((f) - 10) + TypeOffset::kSignatureMetaInfo: \
-        return std::make_unique<RawDataFactory<MetaInfo<__VA_ARGS__>>>();
-    switch (id) {
-        MV_SIGNATURES(MV_CASES)
-        default:
-            return nullptr;
+    if (auto factory = createSignatureFactoryHalf<false>(id)) {
+        return factory;
     }
-#undef MV_CASES
+    return createSignatureFactoryHalf<true>(id);
 }
 
 }  // namespace MV::detail

@@ -1,0 +1,30 @@
+#pragma once
+// One configuration read as the head stages do it: the value, then the status of that very
+// request; a failed read is logged at error level as "Failed reading <NAME>".
+#include <cstdint>
+#include <string_view>
+
+#include "Vyr3dLogger/Logger.h"
+#include "infra/CConfig.h"
+
+inline bool ReadConfigValue(CConfig& config, const wchar_t* key, int32_t& out)
+{
+    out = config.GetInteger(key);
+    return config.GetLastRequestError() == CConfig::STATUS_OK;
+}
+
+inline bool ReadConfigValue(CConfig& config, const wchar_t* key, float& out)
+{
+    out = config.GetFloat(key);
+    return config.GetLastRequestError() == CConfig::STATUS_OK;
+}
+
+template <class T>
+bool ReadConfigKey(const ILoggerPointer& logger, std::string_view where, const wchar_t* key, const char* name, T& out)
+{
+    if (ReadConfigValue(CConfig::GetInstance(), key, out)) {
+        return true;
+    }
+    VYR_LOG_AS(logger, LogLevel::Error, where, "Failed reading " << name);
+    return false;
+}

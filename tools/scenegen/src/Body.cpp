@@ -1,5 +1,6 @@
 #include "Body.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace scenegen {
@@ -48,8 +49,9 @@ Pose ScriptPose(Script script, int t, int n, float distance, uint32_t seed)
         p.right = Arm(38, -88);
         break;
     case Script::SwayAuto:
-        p.x = 0.12f * std::sin(2.0f * kPi * static_cast<float>(t) / 60.0f + phase);
-        p.lean = 4.0f * std::sin(2.0f * kPi * static_cast<float>(t) / 60.0f + phase);
+        // Whole periods, so the next segment starts where this one began.
+        p.x = 0.12f * std::sin(2.0f * kPi * static_cast<float>(t) / static_cast<float>(std::max(n, 2)));
+        p.lean = 4.0f * std::sin(2.0f * kPi * static_cast<float>(t) / static_cast<float>(std::max(n, 2)) + phase);
         break;
     case Script::Wave:
         p.left = Arm(80, 90 + 35 * std::sin(2.0f * kPi * static_cast<float>(t) / 18.0f));
@@ -66,7 +68,7 @@ Pose ScriptPose(Script script, int t, int n, float distance, uint32_t seed)
         p.right = Arm(25, -135, 55);
         break;
     case Script::SideSteps:
-        p.x = 0.5f * std::sin(2.0f * kPi * static_cast<float>(t) / 80.0f);
+        p.x = 0.5f * std::sin(2.0f * kPi * static_cast<float>(t) / static_cast<float>(std::max(n, 2)));
         p.stride = 0.6f * std::sin(2.0f * kPi * static_cast<float>(t) / 20.0f);
         break;
     case Script::NearFar:

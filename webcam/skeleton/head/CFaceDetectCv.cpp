@@ -136,7 +136,20 @@ bool TreeReferencesValid(const CascadeTree& tree)
     return n > 0;
 }
 
-void Prepare(FaceCascade& cascade)
+// A stump, or a root whose one child (node 1) has leaves on both sides.
+bool IsShallow(const CascadeTree& tree)
+{
+    const auto& n = tree.nodes;
+    if (n.size() == 1) {
+        return n[0].left <= 0 && n[0].right <= 0;
+    }
+    return n.size() == 2 && ((n[0].left == 1) != (n[0].right == 1)) && n[0].left <= 1 && n[0].right <= 1 &&
+           n[1].left <= 0 && n[1].right <= 0;
+}
+
+} // namespace
+
+void CFaceDetectCv::PrepareCascade(FaceCascade& cascade)
 {
     auto prepared = std::make_unique<PreparedCascade>();
     PreparedCascade& p = *prepared;
@@ -159,6 +172,7 @@ void Prepare(FaceCascade& cascade)
             if (tree.nodes.size() != 1) {
                 p.stumpBased = false;
             }
+            p.shallowTrees = p.shallowTrees && IsShallow(tree);
             for (const CascadeTree::Node& n : tree.nodes) {
                 PreparedCascade::Node node;
                 node.threshold = n.threshold;
@@ -183,8 +197,7 @@ void Prepare(FaceCascade& cascade)
     cascade.prepared = std::move(prepared);
 }
 
-// Rescales the prepared cascade to one factor for an integral image of the given row step.
-void SetScale(FaceCascade& cascade, float factor, int step)
+void CFaceDetectCv::ScaleCascade(FaceCascade& cascade, float factor, int step)
 {
     PreparedCascade& p = *cascade.prepared;
     p.scale = factor;
@@ -235,46 +248,7 @@ void SetScale(FaceCascade& cascade, float factor, int step)
     }
 }
 
-inline float RectSum(const int32_t* s, const PreparedCascade::Slot& slot)
-{
-    return static_cast<float>(s[slot.p0] - s[slot.p1] - s[slot.p2] + s[slot.p3]);
-}
-
-// True when the window whose top-left is at offset `at` of both integrals passes every stage.
-bool EvaluateWindow(const PreparedCascade& p, const int32_t* sum, const int32_t* sq, int at)
-{
-    const int32_t* s = sum + at;
-    const int32_t* q = sq + at;
-    const float mean = static_cast<float>(s[p.norm0] - s[p.norm1] - s[p.norm2] + s[p.norm3]) * p.invWindowArea;
-    float v = static_cast<float>(16 * (q[p.norm0] - q[p.norm1] - q[p.norm2] + q[p.norm3])) * p.invWindowArea -
-              mean * mean;
-    if (v < 0.0f) {
-        v = 1.0f;
-    }
-    const PreparedCascade::Node* nodes = p.nodes.data();
-    const float* leaves = p.leaves.data();
-    const PreparedCascade::Tree* trees = p.trees.data();
-    for (const PreparedCascade::Stage& stage : p.stages) {
-        float stageSum = 0.0f;
-        for (int t = 0; t < stage.treeCount; ++t) {
-            const PreparedCascade::Tree& tree = trees[stage.firstTree + t];
-            int ref = 0;
-            do {
-                const PreparedCascade::Node& node = nodes[tree.firstNode + ref];
-                float value = node.slot[0].weight * RectSum(s, node.slot[0]) + node.slot[1].weight * RectSum(s, node.slot[1]);
-                if (node.hasThird) {
-                    value += node.slot[2].weight * RectSum(s, node.slot[2]);
-                }
-                ref = value * std::fabs(value) < node.signedSquareThreshold * v ? node.left : node.right;
-            } while (ref > 0);
-            stageSum += leaves[tree.firstLeaf - ref];
-        }
-        if (stageSum < stage.threshold) {
-            return false;
-        }
-    }
-    return true;
-}
+namespace {
 
 bool Similar(const FaceBox& a, const FaceBox& b)
 {
@@ -432,7 +406,7 @@ int CFaceDetectCv::RunCascade(FaceCascade& cascade, const uint8_t* pixels, int s
     std::vector<int32_t> sq(sum.size());
     CascadeIntegrals(pixels, stride, cols, rows, sum.data(), sq.data());
     if (!cascade.prepared) {
-        Prepare(cascade);
+        PrepareCascade(cascade);
     }
     const unsigned mode = static_cast<unsigned>(params->m_mode);
     const float w0 = static_cast<float>(cascade.windowWidth);
@@ -446,6 +420,9 @@ int CFaceDetectCv::RunCascade(FaceCascade& cascade, const uint8_t* pixels, int s
     int hitCount = 0;
     int tried = 0;
     const uint8_t* maskData = mask != nullptr ? mask->m_data : nullptr;
+    std::vector<int32_t> rowX(static_cast<size_t>(cols) / 2 + 2);
+    std::vector<int32_t> rowOffsets(rowX.size());
+    std::vector<uint8_t> rowPass(rowX.size());
     for (; w0 * factor < static_cast<float>(cols); factor = static_cast<float>(factor * scaleFactor), ++tried) {
         if (static_cast<float>(rows) <= h0 * factor) {
             break;
@@ -462,12 +439,12 @@ int CFaceDetectCv::RunCascade(FaceCascade& cascade, const uint8_t* pixels, int s
         } else if (mode == 1 && tried >= params->m_range) {
             break;
         }
-        SetScale(cascade, factor, step);
+        ScaleCascade(cascade, factor, step);
         const PreparedCascade& p = *cascade.prepared;
         const int stepFixed = static_cast<int>(std::max(factor, 2.0f) * 256.0f);
         const int yEnd = (rows - h) * 256;
         const int xEnd = (cols - w) * 256;
-        for (int y = 128; y < yEnd; y += stepFixed) {
+        for (int y = 128; y < yEnd && hitCount < kMaxHits; y += stepFixed) {
             const int py = y >> 8;
             const uint8_t* maskRow = nullptr;
             if (maskData != nullptr) {
@@ -477,6 +454,8 @@ int CFaceDetectCv::RunCascade(FaceCascade& cascade, const uint8_t* pixels, int s
                 }
                 maskRow = maskData + static_cast<ptrdiff_t>(my) * mask->m_stride;
             }
+            // The row's admitted windows, evaluated together, hits kept in scan order.
+            int count = 0;
             for (int x = 128; x < xEnd; x += stepFixed) {
                 const int px = x >> 8;
                 if (maskRow != nullptr) {
@@ -485,7 +464,14 @@ int CFaceDetectCv::RunCascade(FaceCascade& cascade, const uint8_t* pixels, int s
                         continue;
                     }
                 }
-                if (EvaluateWindow(p, sum.data(), sq.data(), py * step + px) && hitCount < kMaxHits) {
+                rowX[static_cast<size_t>(count)] = px;
+                rowOffsets[static_cast<size_t>(count)] = py * step + px;
+                ++count;
+            }
+            EvaluateWindows(p, sum.data(), sq.data(), rowOffsets.data(), count, rowPass.data());
+            for (int i = 0; i < count && hitCount < kMaxHits; ++i) {
+                if (rowPass[static_cast<size_t>(i)] != 0) {
+                    const int px = rowX[static_cast<size_t>(i)];
                     hits[hitCount++] = {px, px + w, py, py + h};
                 }
             }

@@ -70,6 +70,10 @@ public:
     static int RunCascade(FaceCascade& cascade, const uint8_t* pixels, int stride, int cols, int rows,
                           const DetectMultiScaleParams* params, float scaleFactor, int minNeighbours,
                           const CImage* mask, FaceBox* faces, int maxFaces);
+    // The prepared form of a cascade, and its rescaling to one factor for integral images of
+    // the given row step.
+    static void PrepareCascade(FaceCascade& cascade);
+    static void ScaleCascade(FaceCascade& cascade, float factor, int step);
     // Groups raw hits into at most maxFaces faces; returns their number.
     static int GroupHits(const FaceBox* hits, int hitCount, int minNeighbours, FaceBox* faces, int maxFaces);
 

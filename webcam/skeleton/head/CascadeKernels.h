@@ -10,7 +10,16 @@
 VYR3D_SKELETON_API void CascadeIntegrals(const uint8_t* src, int stride, int cols, int rows, int32_t* sum,
                                          int32_t* sq);
 
+struct PreparedCascade;
+
+// Runs the prepared cascade (at its current scale) on the windows whose top-left corners lie at
+// the given offsets of both integral images; pass[i] = 1 when window i passes every stage.
+VYR3D_SKELETON_API void EvaluateWindows(const PreparedCascade& cascade, const int32_t* sum, const int32_t* sq,
+                                        const int32_t* offsets, int count, uint8_t* pass);
+
 namespace scalar {
+VYR3D_SKELETON_API void EvaluateWindows(const PreparedCascade& cascade, const int32_t* sum, const int32_t* sq,
+                                        const int32_t* offsets, int count, uint8_t* pass);
 VYR3D_SKELETON_API void CascadeIntegrals(const uint8_t* src, int stride, int cols, int rows, int32_t* sum,
                                          int32_t* sq);
 } // namespace scalar

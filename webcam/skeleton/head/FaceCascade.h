@@ -81,6 +81,9 @@ struct PreparedCascade {
     bool stumpBased = true;
     bool hasTilted = false;
     bool treeStructured = false;
+    // Every tree is a stump or a root with one child node whose sides are leaves: the shapes the
+    // eight-window evaluation handles.
+    bool shallowTrees = true;
     std::vector<Stage> stages;
     std::vector<Tree> trees;
     std::vector<Node> nodes;

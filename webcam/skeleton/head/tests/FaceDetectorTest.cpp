@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -253,4 +255,44 @@ TEST(CascadeKernels, IntegralsMatchTheScalarReference)
     std::vector<int32_t> s(641 * 481), q(641 * 481);
     CascadeIntegrals(white.data(), 640, 640, 480, s.data(), q.data());
     EXPECT_EQ(q.back(), 480 * ((640 * 65025) >> 4));
+}
+
+TEST(CascadeKernels, WindowEvaluationMatchesTheScalarReference)
+{
+    CFaceDetectCv detector;
+    detector.LoadCascades("");
+    // A textured image with bright and dark blobs, so that windows stop at many different stages.
+    const int cols = 200, rows = 180;
+    std::vector<uint8_t> pixels(static_cast<size_t>(cols * rows));
+    std::mt19937 random(11);
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < cols; ++x) {
+            const double blob = 60.0 * std::sin(x * 0.21) * std::cos(y * 0.17) + 40.0 * std::sin((x + y) * 0.05);
+            pixels[static_cast<size_t>(y * cols + x)] = static_cast<uint8_t>(std::clamp(128.0 + blob + (random() % 21) - 10.0, 0.0, 255.0));
+        }
+    }
+    const int step = cols + 1;
+    std::vector<int32_t> sum(static_cast<size_t>(step * (rows + 1))), sq(sum.size());
+    CascadeIntegrals(pixels.data(), cols, cols, rows, sum.data(), sq.data());
+    for (int slot = 0; slot < 2; ++slot) {
+        FaceCascade& cascade = *const_cast<FaceCascade*>(detector.Cascade(slot));
+        CFaceDetectCv::PrepareCascade(cascade);
+        ASSERT_TRUE(cascade.prepared->shallowTrees);
+        for (float factor : {1.0f, 1.189f, 2.0f, 3.36f}) {
+            CFaceDetectCv::ScaleCascade(cascade, factor, step);
+            const int w = cascade.prepared->realWidth;
+            // Rows scanned two pixels apart (loaded eight at a time) and one apart (gathered).
+            std::vector<int32_t> offsets;
+            for (int y = 0; y + w + 2 < rows; y += 1) {
+                for (int x = 0; x + w + 2 < cols; x += 1 + (y & 1)) {
+                    offsets.push_back(y * step + x);
+                }
+            }
+            std::vector<uint8_t> fast(offsets.size()), plain(offsets.size());
+            EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()), fast.data());
+            scalar::EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()),
+                                    plain.data());
+            EXPECT_EQ(fast, plain) << slot << " " << factor;
+        }
+    }
 }

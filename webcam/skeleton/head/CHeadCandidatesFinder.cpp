@@ -22,21 +22,7 @@ CHeadCandidatesFinder::~CHeadCandidatesFinder() = default;
 EReturnCode CHeadCandidatesFinder::Init()
 {
     constexpr const char* where = "CHeadCandidatesFinder::Init";
-    // A grid without blocks would leave nothing to index: refused like a failed read.
-    if (!ReadConfigKey(s_logger, where, L"/Skeleton/Initialization/NumBlocksXField", "INITIALIZATION_NUM_BLOCKS_X_FIELD",
-                       m_numBlocksX)) {
-        return RC_ERROR;
-    }
-    if (m_numBlocksX < 1) {
-        VYR_LOG_AS(s_logger, LogLevel::Error, where, "Failed reading INITIALIZATION_NUM_BLOCKS_X_FIELD");
-        return RC_ERROR;
-    }
-    if (!ReadConfigKey(s_logger, where, L"/Skeleton/Initialization/NumBlocksYField", "INITIALIZATION_NUM_BLOCKS_Y_FIELD",
-                       m_numBlocksY)) {
-        return RC_ERROR;
-    }
-    if (m_numBlocksY < 1) {
-        VYR_LOG_AS(s_logger, LogLevel::Error, where, "Failed reading INITIALIZATION_NUM_BLOCKS_Y_FIELD");
+    if (!ReadSearchBlockCounts(s_logger, where, m_numBlocksX, m_numBlocksY)) {
         return RC_ERROR;
     }
     if (!ReadConfigKey(s_logger, where, L"/Skeleton/Initialization/DistanceBetweenHeadsInPixels",

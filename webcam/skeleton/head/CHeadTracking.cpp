@@ -57,23 +57,9 @@ EReturnCode CHeadTracking::Init()
         !ReadConfigKey(s_logger, where, L"/Skeleton/Head/ValidationMaxTime", "HEAD_VALIDATION_MAX_TIME", m_validationMaxTime)) {
         return RC_ERROR;
     }
-    // A block count below 1 would divide by zero in the block steps: refused like a failed read.
     m_numBlocksX = 0;
     m_numBlocksY = 0;
-    if (!ReadConfigKey(s_logger, where, L"/Skeleton/Initialization/NumBlocksXField", "INITIALIZATION_NUM_BLOCKS_X_FIELD",
-                       m_numBlocksX)) {
-        return RC_ERROR;
-    }
-    if (m_numBlocksX < 1) {
-        VYR_LOG_AS(s_logger, LogLevel::Error, where, "Failed reading INITIALIZATION_NUM_BLOCKS_X_FIELD");
-        return RC_ERROR;
-    }
-    if (!ReadConfigKey(s_logger, where, L"/Skeleton/Initialization/NumBlocksYField", "INITIALIZATION_NUM_BLOCKS_Y_FIELD",
-                       m_numBlocksY)) {
-        return RC_ERROR;
-    }
-    if (m_numBlocksY < 1) {
-        VYR_LOG_AS(s_logger, LogLevel::Error, where, "Failed reading INITIALIZATION_NUM_BLOCKS_Y_FIELD");
+    if (!ReadSearchBlockCounts(s_logger, where, m_numBlocksX, m_numBlocksY)) {
         return RC_ERROR;
     }
     m_blockStepX = (m_initFieldRight - m_initFieldLeft - m_blockWidth) / m_numBlocksX;

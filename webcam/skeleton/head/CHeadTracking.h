@@ -86,6 +86,8 @@ protected:
     bool ValidateTracker(SiftTracker& tracker);
     float PeakToSidelobeRatio(SiftTracker& tracker);
     int BacktrackingDistance();
+    // Search of the square of side 2 m_searchHalfWindow around the descriptor tracker's target.
+    CPoint SearchAroundDescriptorTarget(SiftTracker& tracker, const ImagePtr& image, int& distance);
     void SetCombinedTrackerTarget(const CPoint& position, int distance);
     void CreateDistPenalty(int width, int height, int centreX, int centreY, int32_t* out) const;
 

@@ -28,3 +28,26 @@ bool ReadConfigKey(const ILoggerPointer& logger, std::string_view where, const w
     VYR_LOG_AS(logger, LogLevel::Error, where, "Failed reading " << name);
     return false;
 }
+
+// The initial face-search grid: both block counts, each at least 1 (a smaller count is refused
+// like a failed read, with the key's message, as it would divide by zero or leave no block).
+inline bool ReadSearchBlockCounts(const ILoggerPointer& logger, std::string_view where, int32_t& blocksX,
+                                  int32_t& blocksY)
+{
+    const struct {
+        const wchar_t* key;
+        const char* name;
+        int32_t& out;
+    } reads[] = {{L"/Skeleton/Initialization/NumBlocksXField", "INITIALIZATION_NUM_BLOCKS_X_FIELD", blocksX},
+                 {L"/Skeleton/Initialization/NumBlocksYField", "INITIALIZATION_NUM_BLOCKS_Y_FIELD", blocksY}};
+    for (const auto& r : reads) {
+        if (!ReadConfigKey(logger, where, r.key, r.name, r.out)) {
+            return false;
+        }
+        if (r.out < 1) {
+            VYR_LOG_AS(logger, LogLevel::Error, where, "Failed reading " << r.name);
+            return false;
+        }
+    }
+    return true;
+}

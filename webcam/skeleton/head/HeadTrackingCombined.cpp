@@ -54,19 +54,25 @@ float CHeadTracking::PeakToSidelobeRatio(SiftTracker& tracker)
     return static_cast<float>(mean - tracker.m_bestDistance) / static_cast<float>(deviation);
 }
 
+CPoint CHeadTracking::SearchAroundDescriptorTarget(SiftTracker& tracker, const ImagePtr& image, int& distance)
+{
+    CRect rect;
+    rect.Set(m_descriptorTracker.m_targetPos.x, m_descriptorTracker.m_targetPos.y, 2 * m_searchHalfWindow,
+             2 * m_searchHalfWindow, CRect::kCentreAndSize);
+    CPoint position;
+    bool onSearch = false, onImage = false;
+    tracker.Track(image, rect, position, distance, onSearch, onImage, false);
+    return position;
+}
+
 int CHeadTracking::BacktrackingDistance()
 {
     if (m_previousTarget.x == -1 && m_previousTarget.y == -1) {
         return 0;
     }
     m_backtrackTracker.SetTarget(m_lumaQVGA, m_currentTarget);
-    CRect rect;
-    rect.Set(m_descriptorTracker.m_targetPos.x, m_descriptorTracker.m_targetPos.y, 2 * m_searchHalfWindow,
-             2 * m_searchHalfWindow, CRect::kCentreAndSize);
-    CPoint q;
     int distance = 0;
-    bool onSearch = false, onImage = false;
-    m_backtrackTracker.Track(m_prevLumaQVGA, rect, q, distance, onSearch, onImage, false);
+    const CPoint q = SearchAroundDescriptorTarget(m_backtrackTracker, m_prevLumaQVGA, distance);
     const double dx = q.x - m_previousTarget.x;
     const double dy = q.y - m_previousTarget.y;
     return static_cast<int>(std::ceil(std::sqrt(dx * dx + dy * dy)));
@@ -98,13 +104,8 @@ bool CHeadTracking::RunCombinedTracker(bool& validated)
 {
     const int frameId = static_cast<int>(m_currentFrameId);
     TimeMeasTic("CHeadTracking:DescriptorTracker", frameId);
-    CRect rect;
-    rect.Set(m_descriptorTracker.m_targetPos.x, m_descriptorTracker.m_targetPos.y, 2 * m_searchHalfWindow,
-             2 * m_searchHalfWindow, CRect::kCentreAndSize);
-    CPoint p1;
     int d1 = 0;
-    bool onSearch = false, onImage = false;
-    m_descriptorTracker.Track(m_lumaQVGA, rect, p1, d1, onSearch, onImage, false);
+    const CPoint p1 = SearchAroundDescriptorTarget(m_descriptorTracker, m_lumaQVGA, d1);
     TimeMeasToc("CHeadTracking:DescriptorTracker", frameId);
     validated = ValidateTracker(m_descriptorTracker);
     if (validated) {
@@ -112,9 +113,8 @@ bool CHeadTracking::RunCombinedTracker(bool& validated)
         m_lastUpdateTime = m_currentTimestamp;
         return true;
     }
-    CPoint p2;
     int d2 = 0;
-    m_siftTracker[0].Track(m_lumaQVGA, rect, p2, d2, onSearch, onImage, false);
+    SearchAroundDescriptorTarget(m_siftTracker[0], m_lumaQVGA, d2);
     const int width = m_lumaQVGA->m_width;
     const int height = m_lumaQVGA->m_height;
     if (height <= 1) {

@@ -21,6 +21,9 @@ struct RunResult {
     double errorSum = 0.0;
     int errorCount = 0;
     int falseHeads = 0;        // heads published while nobody is there
+    int oddFrameDetections = 0;   // faces detected on odd tracking frames whose tracker step succeeded
+    int evenFrameDetections = 0;  // faces detected on even tracking frames
+    int stampedHeads = 0;         // published heads carrying a frame id, timestamp or third value
 };
 
 RunResult RunTracker(const SceneSpec& spec, bool calibrationRoi)
@@ -35,8 +38,16 @@ RunResult RunTracker(const SceneSpec& spec, bool calibrationRoi)
         if (calibrationRoi) {
             tracker.SetInitializationRoi();
         }
+        const int stateBefore = tracker.TrackingState();
         const EReturnCode rc = tracker.ProcessFrame(data);
         result.states.push_back(tracker.TrackingState());
+        if (stateBefore == 1 && tracker.TrackingState() == 1 && data->m_faceDetected) {
+            (tracker.FrameCounter() % 2 == 0 ? result.evenFrameDetections : result.oddFrameDetections) += 1;
+        }
+        if (data->m_head && (data->m_head->GetFrameId() != uint32_t(-1) || data->m_head->GetTimestamp() != uint32_t(-1) ||
+                             data->m_head->m_attitude != -9999.0f)) {
+            ++result.stampedHeads;
+        }
         const PersonTruth& truth = frame.truth.person;
         const bool published = rc == RC_OK && data->m_head != nullptr;
         const bool faceInView = truth.present && truth.face.left >= 0 && truth.face.right <= kWidth && truth.joints[3].visible;
@@ -81,6 +92,11 @@ TEST(HeadSequence, LeavingAndReturningGivesStates0121)
                      {Script::EmptyRoom, 130}, {Script::Enter, 30}, {Script::SwayAuto, 30}};
     const RunResult r = RunTracker(spec, true);
     EXPECT_EQ(Folded(r.states), (std::vector<int>{0, 1, 2, 1}));
+    // While tracking, detection runs on even frames; on odd ones only after a failed tracker step,
+    // which these steady sequences do not have.
+    EXPECT_GT(r.evenFrameDetections, 20);
+    EXPECT_EQ(r.oddFrameDetections, 0);
+    EXPECT_EQ(r.stampedHeads, 0);
     EXPECT_GE(r.found.Rate(), 0.7);
     EXPECT_LE(r.errorSum / std::max(1, r.errorCount), 8.0);
 }

@@ -140,6 +140,10 @@ TEST(HeadTrackingInit, EachFailedKey)
             EXPECT_EQ(t.m_numBlocksY, 0);
             EXPECT_EQ(t.m_blockStepX, 0);
         }
+        if (c.key.name == "NumBlocksXField" && c.key.value == "x") {
+            EXPECT_EQ(t.m_numBlocksX, 0);
+            EXPECT_EQ(t.m_numBlocksY, 2);   // not read: the value before Init
+        }
     }
 }
 

@@ -147,6 +147,24 @@ TEST(HeadTrackingInit, EachFailedKey)
     }
 }
 
+TEST(HeadTrackingInit, GroundTruthCheck)
+{
+    struct Case {
+        float x, y, gtX, gtY;
+        bool valid;
+    };
+    const Case cases[] = {
+        {500, 400, 0, -3, true},          // no truth given
+        {500, 400, 0, 30, false},         // one coordinate given: compared
+        {0.9f, 0.9f, 12.5f, 16.5f, true}, // truncated points 20 apart
+        {0, 0, 15, 14, true},             // 20.5, truncated to 20
+        {0, 0, 15, 15, false},            // 21.2
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CHeadTracking::IsGtValidated(c.x, c.y, c.gtX, c.gtY), c.valid) << c.gtX << " " << c.gtY;
+    }
+}
+
 TEST(HeadTrackingTrace, HeaderOnceAndNineValues)
 {
     ScratchConfig config;

@@ -242,3 +242,59 @@ TEST_F(DriverLogTest, CloseWhileOtherThreadsWrite) {
         EXPECT_TRUE(std::regex_match(line, std::regex(".+: \\[[0-9a-f]{8}\\]: ERROR:    writer [0-3] says something fairly long to widen the window"))) << line;
     }
 }
+
+// Four writers on standard output while the log is closed and opened again: lines never
+// interleave, every start banner follows the previous end banner, and nothing reaches the log
+// after the close returned.
+TEST_F(DriverLogTest, CloseOpenCyclesOnStandardOutputUnderFourWriters) {
+    TempFile file;
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    FILE* capture = std::fopen(file.Path(), "w");
+    ASSERT_NE(capture, nullptr);
+    dup2(fileno(capture), STDOUT_FILENO);
+
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&stop, t] {
+            while (!stop.load())
+                LogError("writer %d says something fairly long to widen the window\n", t);
+        });
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(celdra_open_log(2, "STDOUT"), 0);
+        celdra_close_log();
+    }
+    std::fflush(stdout);
+    const std::string atClose = file.Read();
+    // The writers go on for a while against the closed log.
+    for (int i = 0; i < 200; ++i)
+        std::this_thread::yield();
+    stop = true;
+    for (std::thread& w : writers)
+        w.join();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    std::fclose(capture);
+
+    const std::string text = file.Read();
+    EXPECT_EQ(text.size(), atClose.size()) << "written after the close returned";
+    const std::regex line(".+: \\[[0-9a-f]{8}\\]: ERROR:    writer [0-3] says something fairly long to widen the window");
+    int starts = 0, ends = 0;
+    size_t torn = 0;
+    for (const std::string& l : Lines(text)) {
+        if (l.find(" log started ") != std::string::npos) {
+            EXPECT_EQ(starts, ends) << "start banner before the previous end banner";
+            ++starts;
+        } else if (l.find(" log ended ") != std::string::npos) {
+            EXPECT_EQ(starts, ends + 1) << "end banner without its start";
+            ++ends;
+        } else if (l != std::string(65, '=') && !std::regex_match(l, line)) {
+            ++torn;
+        }
+    }
+    EXPECT_EQ(torn, 0u);
+    EXPECT_EQ(starts, 300);
+    EXPECT_EQ(ends, 300);
+}

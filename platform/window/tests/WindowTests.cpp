@@ -320,6 +320,42 @@ TEST_F(WindowTest, LoopPollsWhileActiveAndWaitsWhileInactive) {
     EXPECT_EQ(loop.ExitCode(), 7);
 }
 
+// A procedure that tears its application down on a posted close and asks the loop to end: the
+// input and the exposure that came meanwhile never reach it, since the quit comes as soon as no
+// posted message is left.
+TEST_F(WindowTest, QuitComesBeforeInputAndPaint) {
+    bool tornDown = false;
+    answer = [&](Window& w, uint32_t id, WParam wp, LParam lp) -> LParam {
+        if (id == kMsgClose) {
+            tornDown = true;
+            MessageQueue::Instance().PostQuit(3);
+            return 0;
+        }
+        EXPECT_FALSE(tornDown) << "message " << id << " after the teardown";
+        return w.DefaultProc(id, wp, lp);
+    };
+    MessageLoop loop(*window, AcceleratorTable::Application());
+    window->Post(kMsgClose);
+    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    PushKey(true, SDL_SCANCODE_G, SDLK_g);
+    ASSERT_TRUE(loop.Take(true));
+    EXPECT_EQ(loop.Current().id, kMsgClose);
+    loop.Process();
+    ASSERT_TRUE(loop.Take(true));
+    EXPECT_TRUE(loop.QuitReceived());
+    EXPECT_EQ(loop.ExitCode(), 3);
+}
+
+// A window destroyed with a paint request pending is not painted.
+TEST_F(WindowTest, DestroyedWindowGetsNoPaint) {
+    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    Message m;
+    ASSERT_TRUE(MessageQueue::Instance().Peek(m, false));
+    ASSERT_EQ(m.id, kMsgPaint);
+    window->Destroy();
+    EXPECT_FALSE(MessageQueue::Instance().Peek(m, true)) << "message " << m.id;
+}
+
 TEST_F(WindowTest, ClosingThroughTheProcedureCanBeRefused) {
     answer = [](Window& w, uint32_t id, WParam wp, LParam lp) -> LParam {
         if (id == kMsgClose) return 1;   // a modal dialog is open

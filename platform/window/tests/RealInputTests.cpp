@@ -133,5 +133,46 @@ TEST_F(RealInputTest, SystemMouseReadsRealRelativeMotionAndButtons) {
     EXPECT_EQ(all[3].data, 0u);
 }
 
+// With the buttons swapped by the server, a press of the physical left button is still button 0
+// of the system mouse: the application swaps them itself (the server's swap is undone).
+TEST_F(RealInputTest, SystemMouseReportsPhysicalButtonsUnderASwappedPointerMap) {
+    const std::vector<unsigned char> original = test::GetPointerMapping(window->Native());
+    ASSERT_GE(original.size(), 3u);
+    std::vector<unsigned char> swapped = original;
+    swapped[0] = 3;
+    swapped[2] = 1;
+    ASSERT_TRUE(test::SetPointerMapping(window->Native(), swapped));
+    SystemMouse mouse;
+    ASSERT_EQ(mouse.SetCooperativeLevel(window.get(), false), InputResult::Ok);
+    ASSERT_EQ(mouse.SetBufferSize(32), InputResult::Ok);
+    ASSERT_EQ(mouse.Acquire(), InputResult::Ok);
+    EXPECT_TRUE(mouse.ButtonsSwapped());
+    const struct {
+        unsigned physical;
+        uint32_t offset;
+    } cases[] = {{1, SystemMouse::kOffsetButton0}, {3, SystemMouse::kOffsetButton0 + 1}, {2, SystemMouse::kOffsetButton0 + 2}};
+    std::vector<MouseEventRecord> all;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(test::FakeButton(window->Native(), c.physical, true));
+        ASSERT_TRUE(test::FakeButton(window->Native(), c.physical, false));
+    }
+    const Uint32 end = SDL_GetTicks() + 2000;
+    while (all.size() < 6 && SDL_GetTicks() < end) {
+        MouseEventRecord r[32];
+        uint32_t count = 32;
+        ASSERT_EQ(mouse.GetBufferedData(r, count), InputResult::Ok);
+        all.insert(all.end(), r, r + count);
+        SDL_Delay(5);
+    }
+    ASSERT_TRUE(test::SetPointerMapping(window->Native(), original));
+    ASSERT_EQ(all.size(), 6u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(all[2 * i].offset, cases[i].offset) << "physical button " << cases[i].physical;
+        EXPECT_EQ(all[2 * i].data, 0x80u);
+        EXPECT_EQ(all[2 * i + 1].offset, cases[i].offset);
+        EXPECT_EQ(all[2 * i + 1].data, 0u);
+    }
+}
+
 }  // namespace
 }  // namespace win

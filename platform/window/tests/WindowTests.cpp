@@ -5,6 +5,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "WindowFixture.h"
@@ -382,6 +385,42 @@ TEST_F(WindowTest, CharactersFollowTheServerLayout) {
     state[kVkShift] = 0x80;
     EXPECT_EQ(KeyToCharacters('Q', sc, state, layout), "Q");
     EXPECT_EQ(KeyToCharacters(kVkOem2, MapVirtualKeyToScancode(kVkOem2, layout), state, layout), "?");
+}
+
+// Shift characters come from the server's layout: German Shift+2 is '"', Shift+7 '/', Shift+ß
+// '?', Shift+3 '§' (a US table would give '@', '&', nothing and '#').
+TEST_F(WindowTest, ShiftCharactersFollowAGermanServerLayout) {
+    ASSERT_EQ(std::system("setxkbmap de"), 0) << "setxkbmap (x11-xkb-utils) is needed";
+    // SDL takes the new keymap with the server's notice of it: German keys swap Y and Z.
+    const Uint32 end = SDL_GetTicks() + 2000;
+    while (SDL_GetKeyFromScancode(SDL_SCANCODE_Z) != SDLK_y && SDL_GetTicks() < end) {
+        SDL_PumpEvents();
+        SDL_Delay(5);
+    }
+    const bool german = SDL_GetKeyFromScancode(SDL_SCANCODE_Z) == SDLK_y;
+    const KeyboardLayout& layout = CurrentKeyboardLayout();
+    uint8_t state[256] = {};
+    state[kVkShift] = 0x80;
+    const struct {
+        SDL_Scancode key;
+        const char* expected;
+    } cases[] = {
+        {SDL_SCANCODE_2, "\""}, {SDL_SCANCODE_7, "/"}, {SDL_SCANCODE_MINUS, "?"},
+        {SDL_SCANCODE_3, "\xA7"}, {SDL_SCANCODE_COMMA, ";"}, {SDL_SCANCODE_Z, "Y"},
+    };
+    std::vector<std::string> got;
+    for (const auto& c : cases) {
+        const KeyCode code = KeyCodeFromSdl(c.key, SDL_GetKeyFromScancode(c.key));
+        got.push_back(KeyToCharacters(code.vk, c.key, state, layout));
+    }
+    std::system("setxkbmap us");
+    while (SDL_GetKeyFromScancode(SDL_SCANCODE_Z) != SDLK_z && SDL_GetTicks() < end + 2000) {
+        SDL_PumpEvents();
+        SDL_Delay(5);
+    }
+    ASSERT_TRUE(german) << "the server did not take the German layout";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(got[i], cases[i].expected) << "scancode " << cases[i].key;
 }
 
 TEST_F(WindowTest, CursorVisibilityAndConfinement) {

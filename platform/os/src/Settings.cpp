@@ -355,16 +355,15 @@ SettingResult SettingsStore::ReadString(const std::string& hive, const std::stri
 }
 
 namespace {
-void PutDword(Store& store, const std::string& full, const std::string& name, uint32_t value) {
+// The value `name` under the key, created with these spellings when new.
+Value& Slot(Store& store, const std::string& full, const std::string& name) {
     Section& sec = store[Lower(full)];
     if (sec.key.empty())
         sec.key = full;
     Value& v = sec.values[Lower(name)];
     if (v.name.empty())
         v.name = name;
-    v.isDword = true;
-    v.dword = value;
-    v.text.clear();
+    return v;
 }
 }  // namespace
 
@@ -379,8 +378,12 @@ SettingResult SettingsStore::WriteDwords(const std::string& hive, const std::str
         return SettingResult::Failed;
     return Modify(m_path, [&](Store& store) {
         const std::string full = FullKey(hive, key);
-        for (const auto& [name, value] : values)
-            PutDword(store, full, name, value);
+        for (const auto& [name, value] : values) {
+            Value& v = Slot(store, full, name);
+            v.isDword = true;
+            v.dword = value;
+            v.text.clear();
+        }
         return SettingResult::Ok;
     });
 }
@@ -390,13 +393,7 @@ SettingResult SettingsStore::WriteString(const std::string& hive, const std::str
     if (!ValidHive(hive))
         return SettingResult::Failed;
     return Modify(m_path, [&](Store& store) {
-        const std::string full = FullKey(hive, key);
-        Section& sec = store[Lower(full)];
-        if (sec.key.empty())
-            sec.key = full;
-        Value& v = sec.values[Lower(name)];
-        if (v.name.empty())
-            v.name = name;
+        Value& v = Slot(store, FullKey(hive, key), name);
         v.isDword = false;
         v.dword = 0;
         v.text = value;

@@ -20,6 +20,22 @@ struct AnyCase {
     std::vector<bool> after;   // states after the wait
 };
 
+// Runs each case's wait (time-out 0) over fresh events and checks the result and the states.
+template <size_t N>
+void RunTable(const AnyCase (&cases)[N], uint32_t (*wait)(Event* const*, size_t, uint32_t)) {
+    for (const AnyCase& c : cases) {
+        std::vector<std::unique_ptr<Event>> events;
+        std::vector<Event*> raw;
+        for (size_t i = 0; i < c.manual.size(); ++i) {
+            events.push_back(std::make_unique<Event>(c.manual[i], c.initial[i]));
+            raw.push_back(events.back().get());
+        }
+        EXPECT_EQ(wait(raw.data(), raw.size(), 0), c.expected) << c.what;
+        for (size_t i = 0; i < raw.size(); ++i)
+            EXPECT_EQ(raw[i]->IsSet(), c.after[i]) << c.what << " event " << i;
+    }
+}
+
 TEST(Event, WaitAnyTable) {
     const AnyCase cases[] = {
         {"none set times out", {false, false}, {false, false}, kWaitTimeout, {false, false}},
@@ -28,17 +44,7 @@ TEST(Event, WaitAnyTable) {
         {"only the winner is consumed", {false, false}, {true, true}, kWaitObject0, {false, true}},
         {"manual after auto", {false, true}, {false, true}, kWaitObject0 + 1, {false, true}},
     };
-    for (const AnyCase& c : cases) {
-        std::vector<std::unique_ptr<Event>> events;
-        std::vector<Event*> raw;
-        for (size_t i = 0; i < c.manual.size(); ++i) {
-            events.push_back(std::make_unique<Event>(c.manual[i], c.initial[i]));
-            raw.push_back(events.back().get());
-        }
-        EXPECT_EQ(WaitForAny(raw.data(), raw.size(), 0), c.expected) << c.what;
-        for (size_t i = 0; i < raw.size(); ++i)
-            EXPECT_EQ(raw[i]->IsSet(), c.after[i]) << c.what << " event " << i;
-    }
+    RunTable(cases, WaitForAny);
 }
 
 TEST(Event, AutoResetIsConsumedOnceAndDoubleSetChangesNothing) {
@@ -69,17 +75,7 @@ TEST(Event, WaitAllTable) {
         {"all set takes every auto event", {false, false}, {true, true}, kWaitObject0, {false, false}},
         {"manual ones stay set", {true, false}, {true, true}, kWaitObject0, {true, false}},
     };
-    for (const AnyCase& c : cases) {
-        std::vector<std::unique_ptr<Event>> events;
-        std::vector<Event*> raw;
-        for (size_t i = 0; i < c.manual.size(); ++i) {
-            events.push_back(std::make_unique<Event>(c.manual[i], c.initial[i]));
-            raw.push_back(events.back().get());
-        }
-        EXPECT_EQ(WaitForAll(raw.data(), raw.size(), 0), c.expected) << c.what;
-        for (size_t i = 0; i < raw.size(); ++i)
-            EXPECT_EQ(raw[i]->IsSet(), c.after[i]) << c.what << " event " << i;
-    }
+    RunTable(cases, WaitForAll);
 }
 
 // An auto-reset event signalled early is left to its other waiter when the wait for all

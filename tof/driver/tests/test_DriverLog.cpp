@@ -41,6 +41,29 @@ std::vector<std::string> MessageLines(const std::string& text) {
 
 const std::regex kLine(".+: \\[[0-9a-f]{8}\\]: (.{10})(.*)");
 
+// Four threads logging errors until stopped (at the latest when the object goes).
+class Writers {
+public:
+    Writers() {
+        for (int t = 0; t < 4; ++t)
+            m_threads.emplace_back([this, t] {
+                while (!m_stop.load())
+                    celdra::LogError("writer %d says something fairly long to widen the window\n", t);
+            });
+    }
+    ~Writers() { Stop(); }
+    void Stop() {
+        m_stop = true;
+        for (std::thread& w : m_threads)
+            if (w.joinable())
+                w.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
 }  // namespace
 
 TEST_F(DriverLogTest, BannersAndLineFormat) {
@@ -222,20 +245,12 @@ TEST(DriverExceptionCodes, EachClassMapsToItsCode) {
 // goes through a released log.
 TEST_F(DriverLogTest, CloseWhileOtherThreadsWrite) {
     TempFile file;
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> writers;
-    for (int t = 0; t < 4; ++t)
-        writers.emplace_back([&stop, t] {
-            while (!stop.load())
-                LogError("writer %d says something fairly long to widen the window\n", t);
-        });
+    Writers writers;
     for (int i = 0; i < 200; ++i) {
         ASSERT_EQ(celdra_open_log(2, file.Path()), 0);
         celdra_close_log();
     }
-    stop = true;
-    for (std::thread& w : writers)
-        w.join();
+    writers.Stop();
     for (const std::string& line : Lines(file.Read())) {
         if (line.find("]: ") == std::string::npos)
             continue;
@@ -254,15 +269,9 @@ TEST_F(DriverLogTest, CloseOpenCyclesOnStandardOutputUnderFourWriters) {
     ASSERT_NE(capture, nullptr);
     dup2(fileno(capture), STDOUT_FILENO);
 
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> writers;
-    for (int t = 0; t < 4; ++t)
-        writers.emplace_back([&stop, t] {
-            while (!stop.load())
-                LogError("writer %d says something fairly long to widen the window\n", t);
-        });
+    Writers writers;
     for (int i = 0; i < 300; ++i) {
-        ASSERT_EQ(celdra_open_log(2, "STDOUT"), 0);
+        EXPECT_EQ(celdra_open_log(2, "STDOUT"), 0);
         celdra_close_log();
     }
     std::fflush(stdout);
@@ -270,9 +279,7 @@ TEST_F(DriverLogTest, CloseOpenCyclesOnStandardOutputUnderFourWriters) {
     // The writers go on for a while against the closed log.
     for (int i = 0; i < 200; ++i)
         std::this_thread::yield();
-    stop = true;
-    for (std::thread& w : writers)
-        w.join();
+    writers.Stop();
     std::fflush(stdout);
     dup2(saved, STDOUT_FILENO);
     close(saved);

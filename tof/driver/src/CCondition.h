@@ -15,8 +15,7 @@ public:
 
     CLock& Lock() { return *m_lock; }
     // Leaves the lock (every level the caller holds) while waiting and enters it again before
-    // returning. Callers re-check
-    // their predicate: a wake-up does not guarantee it.
+    // returning. Callers re-check their predicate: a wake-up does not guarantee it.
     void Wait();
     void Signal();      // wakes one waiter
     void Broadcast();   // wakes every waiter

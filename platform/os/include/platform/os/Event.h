@@ -31,11 +31,6 @@ private:
     template <typename Take>
     friend uint32_t WaitUnderLock(Event* const* events, size_t count, uint32_t timeoutMs, Take take);
     friend uint32_t WaitForAny(Event* const* events, size_t count, uint32_t timeoutMs);
-
-// Waits until every event is set at the same time, then takes them all at once (auto-reset
-// ones are consumed): kWaitObject0. On a time-out nothing is consumed: kWaitTimeout.
-// kWaitFailed for no events or a null entry. The same event twice never completes.
-uint32_t WaitForAll(Event* const* events, size_t count, uint32_t timeoutMs);
     friend uint32_t WaitForAll(Event* const* events, size_t count, uint32_t timeoutMs);
     bool m_manual;
     bool m_state;
@@ -52,7 +47,7 @@ uint32_t WaitForAny(Event* const* events, size_t count, uint32_t timeoutMs);
 
 // Waits until every event is set at the same time, then takes them all at once (auto-reset
 // ones are consumed): kWaitObject0. On a time-out nothing is consumed: kWaitTimeout.
-// kWaitFailed for no events or a null entry. The same event twice never completes.
+// kWaitFailed for no events or a null entry. An event listed twice counts once.
 uint32_t WaitForAll(Event* const* events, size_t count, uint32_t timeoutMs);
 
 }  // namespace os

@@ -26,10 +26,9 @@ uint32_t KeysymToChar(KeySym sym) {
 bool ShiftedByServerKeymap(uint32_t key, uint32_t& shifted) {
     static std::mutex lock;
     static Display* display = nullptr;
-    static bool tried = false;
     std::lock_guard<std::mutex> guard(lock);
-    if (!tried) {
-        tried = true;
+    if (display == nullptr) {
+        // Until the video system runs on X, the next call tries again.
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver != nullptr && std::string(driver) == "x11") display = XOpenDisplay(nullptr);
     }

@@ -227,3 +227,25 @@ TEST_F(TextBufferTest, CaretScrollsIntoView) {
 
 }  // namespace
 }  // namespace brisko::test
+
+// The fuzz target's edit sequences from a fixed seed: text, line starts, length and caret agree
+// with a plain string after every step.
+#include <random>
+
+#include "../fuzz/TextBufferModel.h"
+
+namespace brisko::test {
+namespace {
+
+TEST(TextBufferSequenceTest, SeededEditSequencesStayConsistent) {
+    std::mt19937 random(20261214);
+    for (int run = 0; run < 400; ++run) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(random() % 400));
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+        const std::string error = fuzz::RunEditSequence(bytes.data(), bytes.size());
+        ASSERT_TRUE(error.empty()) << "run " << run << ": " << error;
+    }
+}
+
+}  // namespace
+}  // namespace brisko::test

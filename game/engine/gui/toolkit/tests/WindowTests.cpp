@@ -153,22 +153,11 @@ class TitleFrameTest : public ToolkitFixture {
 protected:
     void SetUp() override {
         ToolkitFixture::SetUp();
-        shared = CWindowShared::Get();
-        for (CBitmapFrame** frame : {&shared->windowActive, &shared->windowInactive}) {
-            *frame = static_cast<CBitmapFrame*>(CBitmapFrame::CreateInstance());
-            const int32_t rects[][5] = {{0, 0, 0, 7, 18},   {1, 11, 0, 12, 18}, {2, 35, 0, 42, 18},
-                                        {3, 0, 18, 7, 19},  {5, 35, 18, 42, 19}, {6, 0, 19, 7, 25},
-                                        {7, 7, 19, 8, 25},  {8, 28, 19, 42, 25}};
-            for (const auto& r : rects) (*frame)->SetPart(r[0], CSkinPart::Cut(nullptr, 128, 32, r[1], r[2], r[3], r[4]));
-        }
-        shared->windowDocked = shared->windowActive;
+        shared = InstallTitleFrameGeometry();
     }
     void TearDown() override {
         ToolkitFixture::TearDown();
-        shared->windowActive->Uninitialize();
-        shared->windowInactive->Uninitialize();
-        shared->windowActive = shared->windowInactive = shared->windowDocked = nullptr;
-        shared->Uninitialize();
+        ReleaseTitleFrameGeometry(shared);
     }
     CWindowTitleFrame* Frame(CWindow* w) { return static_cast<CWindowTitleFrame*>(w->GetDecorator()); }
     CWindowShared* shared = nullptr;

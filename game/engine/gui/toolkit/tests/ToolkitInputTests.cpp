@@ -271,5 +271,31 @@ TEST_F(ToolkitInputTest, TypingCopyingAndPasting) {
     EXPECT_EQ(single->Text().GetText(), "one");
 }
 
+TEST_F(ToolkitInputTest, TitledFrameMovedByItsTitleAndResizedByACorner) {
+    CWindowShared* shared = InstallTitleFrameGeometry();
+    auto* dialog = Make<CWindow>(root, 100, 80, 160, 120);
+    dialog->SetDecoratorType(DECORATOR_TitleFrame);
+    CPlatformMouse* mouse = CPlatformMouse::Instance();
+    // Press on the title bar, drag by (20, 10), release.
+    MoveTo(180, 90);
+    Button(1, true);
+    ASSERT_TRUE(mouse->IsCaptured());
+    MoveTo(200, 100);
+    Button(1, false);
+    EXPECT_FALSE(mouse->IsCaptured());
+    EXPECT_EQ(dialog->GetRelativeRect(), CIntRect(120, 90, 280, 210));
+
+    // Press on the bottom-right corner, drag by (30, 15), release.
+    MoveTo(277, 207);
+    Button(1, true);
+    ASSERT_TRUE(mouse->IsCaptured());
+    MoveTo(307, 222);
+    Button(1, false);
+    EXPECT_EQ(dialog->GetRelativeRect(), CIntRect(120, 90, 310, 225));
+    m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), dialog), m_windows.end());
+    dialog->Uninitialize();
+    ReleaseTitleFrameGeometry(shared);
+}
+
 }  // namespace
 }  // namespace brisko::test

@@ -1,6 +1,10 @@
 // Window geometry: docking, minimum sizes, non-client children, moves, hit tests, decorators and
 // the titled frame's client area and drags.
+#include <filesystem>
+
 #include "ToolkitTestUtil.h"
+#include "core/CFileSystem.h"
+#include "core/CFilename.h"
 #include "toolkit/CBitmapFrame.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CWindowShared.h"
@@ -262,6 +266,57 @@ TEST_F(TitleFrameTest, CloseButtonUndocksAndCallsOnClose) {
     w->onClose.BindFunction([&](CWindow* which) { closed = which; });
     Frame(w)->OnCloseClicked();
     EXPECT_EQ(closed, w);
+}
+
+}  // namespace
+}  // namespace brisko::test
+
+namespace brisko::test {
+namespace {
+
+TEST(BitmapFrameTest, PartRectanglesStretchEdgesAndKeepCorners) {
+    auto* frame = static_cast<CBitmapFrame*>(CBitmapFrame::CreateInstance());
+    // Corners 7 x 18 (top) and 7 x 6 (bottom), edges one pixel thick where given.
+    const int32_t parts[][5] = {{0, 0, 0, 7, 18}, {1, 11, 0, 12, 18}, {2, 35, 0, 42, 18},
+                                {3, 0, 18, 7, 19}, {5, 35, 18, 42, 19}, {6, 0, 19, 7, 25}, {8, 28, 19, 42, 25}};
+    for (const auto& p : parts) frame->SetPart(p[0], CSkinPart::Cut(nullptr, 64, 32, p[1], p[2], p[3], p[4]));
+    struct Case {
+        CIntRect destination;
+        int32_t index;
+        CIntRect expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 200, 100}, 0, {0, 0, 7, 18}},
+        {{0, 0, 200, 100}, 1, {7, 0, 193, 18}},
+        {{0, 0, 200, 100}, 4, {7, 18, 193, 100}},  // no bottom edge: the centre reaches the bottom
+        {{0, 0, 200, 100}, 8, {186, 94, 200, 100}},
+        {{0, 0, 200, 100}, 7, {7, 100, 186, 100}},   // missing edge: its span with zero thickness
+        {{10, 10, 20, 20}, 2, {13, 10, 20, 28}},     // smaller than the corners: they overlap
+    };
+    for (const Case& c : cases) {
+        frame->rect = c.destination;
+        CIntRect r;
+        frame->GetPartRect(c.index, r);
+        EXPECT_EQ(r, c.expected) << "part " << c.index;
+    }
+    frame->Uninitialize();
+}
+
+TEST(WindowSharedTest, AMissingSkinFailsNamingTheFile) {
+    RegisterCoreClasses();
+    RegisterToolkitClasses();
+    char pattern[] = "/tmp/brisko_shared_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(std::string(pattern) + "/");
+    CWindowShared* shared = CWindowShared::Get();
+    EXPECT_NE(shared->Initialize(), kOk);
+    EXPECT_EQ(shared->GetLastError(), "missing skin file Common\\Controls\\ButtonStd.png");
+    shared->Uninitialize();
+    EXPECT_EQ(CWindowShared::Instance(), nullptr);
+    CFileSystem::DestroyInstance();
+    CFilename::SetDataDirectory(saved);
+    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

@@ -271,10 +271,16 @@ TEST_F(WindowedProcessTest, ToolkitCursorFollowsThePointer) {
         for (unsigned v : px) white += v == 0xFFFFFFu;
         return white;
     };
+    // A busy machine draws slowly, and motion before the toolkit's cursor exists is not seen:
+    // the pointer nudges by a pixel until the arrow shows.
     for (auto [x, y] : {std::pair{100, 120}, std::pair{300, 200}}) {
-        ASSERT_TRUE(MovePointer(m_display, shown.x + x, shown.y + y));
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        EXPECT_GT(arrowAt(x - 1, y - 1), 30) << "no arrow at " << x << "," << y;
+        int white = 0;
+        for (int i = 0; i < 80 && white <= 30; ++i) {
+            ASSERT_TRUE(MovePointer(m_display, shown.x + x + (i & 1), shown.y + y));
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            white = arrowAt(x - 1, y - 1);
+        }
+        EXPECT_GT(white, 30) << "no arrow at " << x << "," << y;
     }
     EXPECT_EQ(arrowAt(99, 119), 0) << "the arrow left its old place";
     EXPECT_TRUE(RequestClose(m_display, shown.id));

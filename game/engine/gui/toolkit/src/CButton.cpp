@@ -69,12 +69,6 @@ void CButton::ApplyStyle(const CButtonStyle& style) {
     if (style.hasToggle) toggle = style.toggle;
 }
 
-void CButton::StateOf(bool& disabled, bool& isDown, bool& isHovered) const {
-    disabled = !m_enabled;
-    isDown = down;
-    isHovered = hovered;
-}
-
 CColor CButton::StateColor(bool text) const {
     const size_t base = text ? 0 : 5;
     auto has = [&](size_t i) { return i == 0 || hasColor[base + i]; };
@@ -240,35 +234,6 @@ void CButton::OnResize(int32_t, int32_t) {
     GetClientRect(client);
     m_text.SetOrigin(client.left, client.top);
     m_text.SetSize(client.Width(), client.Height());
-}
-
-BRISKO_IMPLEMENT_CLASS(CLabel, CWindow, false)
-void CLabel::RegisterProperties(CClassInfo*) {}
-
-CLabel::CLabel() {
-    BRISKO_CONSTRUCT_CLASS();
-    m_fillBackground = false;
-    m_focusable = false;
-}
-
-Result CLabel::Initialize() {
-    if (Failed(CWindow::Initialize())) return kGenericFailure;
-    SetTextFont(1);
-    return kOk;
-}
-
-void CLabel::DrawContent() { m_text.Draw(true, false, true); }
-
-void CLabel::OnMove(int32_t, int32_t) {
-    CIntRect client;
-    GetClientRect(client);
-    m_text.SetOrigin(client.left + marginX, client.top + marginY);
-}
-
-void CLabel::OnResize(int32_t, int32_t) {
-    CIntRect client;
-    GetClientRect(client);
-    m_text.SetSize(client.Width() - 2 * marginX, client.Height() - 2 * marginY);
 }
 
 }  // namespace brisko

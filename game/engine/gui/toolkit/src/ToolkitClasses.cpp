@@ -6,6 +6,7 @@
 #include "toolkit/CBitmapFrame.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CEdit.h"
+#include "toolkit/CLabel.h"
 #include "toolkit/CScrollBar.h"
 #include "toolkit/CWindow.h"
 #include "toolkit/CWindowManager.h"

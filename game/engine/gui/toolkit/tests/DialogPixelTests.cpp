@@ -24,6 +24,7 @@
 #include "scene/SceneClasses.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CEdit.h"
+#include "toolkit/CLabel.h"
 #include "toolkit/CScrollBar.h"
 #include "toolkit/CWindowManager.h"
 #include "toolkit/CWindowShared.h"

@@ -72,24 +72,8 @@ public:
     bool drawText = false;
 
 private:
-    void StateOf(bool& disabled, bool& isDown, bool& isHovered) const;
     template <typename T>
     T* StateItem(const std::array<T*, 5>& items) const;
-};
-
-class CLabel : public CWindow {
-    BRISKO_REFLECTED_CLASS(CLabel, CWindow)
-public:
-    CLabel();
-    Result Initialize() override;
-    void DrawContent() override;
-    void OnMove(int32_t x, int32_t y) override;
-    void OnResize(int32_t width, int32_t height) override;
-    virtual bool IsContainer() const { return false; }
-    virtual bool IsControl() const { return false; }
-
-    int32_t marginX = 0;
-    int32_t marginY = 0;
 };
 
 }  // namespace brisko

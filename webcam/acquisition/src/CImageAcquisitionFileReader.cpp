@@ -119,6 +119,10 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::Init() {
     return VYR3D_SUCCESS;
 }
 
+void CImageAcquisitionFileReader::SetPlaybackClock(PlaybackClock clock) {
+    m_clock = std::move(clock);
+}
+
 void CImageAcquisitionFileReader::FreePixelBuffers() {
     for (SImageHeader* frame : m_frames) {
         delete[] frame->m_imageData;
@@ -157,6 +161,11 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::Start() {
     if (m_wmfReader == nullptr) {
         VYR_ERROR(s_logger, "wmf_reader is NULL. Check if Start() was called before Init()");
         return VYR3D_ERROR_NOT_INITIALIZED;
+    }
+    // A start from a callback on the worker would have to join the thread it runs on: refused.
+    if (m_hThread != nullptr && m_hThread->Id() == os::CurrentThreadId()) {
+        VYR_ERROR(s_logger, "Start() called from a playback callback; start again from another thread");
+        return VYR3D_ERROR_GENERAL;
     }
     // A run that ended by itself still holds its worker, events and buffers.
     ReleaseRun();
@@ -397,19 +406,25 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
     const SImageHeader* chosen = m_currentFrame;
     if (m_firstFrame) {
         request = ReadFrames(sample, flags);
+        if (request.result != 0) {
+            return request;
+        }
         read = request.status >= 0;
-        m_playbackStartTick = static_cast<int64_t>(os::TickCount64());
+        m_playbackStartTick = static_cast<int64_t>(m_clock.now());
         m_nextFrameTick = m_playbackStartTick + tickStep;
         m_nextFrameTime = interval;
     } else {
         read = CatchUp(m_nextFrameTime, sample, flags, &request);
+        if (request.result != 0) {
+            return request;   // the failed read has ended playback and called the completion
+        }
         if (m_endOfFile) {
             VYR_INFO(s_logger, "End of file reached. Returning");
             return request;
         }
-        const int64_t now = static_cast<int64_t>(os::TickCount64());
+        const int64_t now = static_cast<int64_t>(m_clock.now());
         if (now < m_nextFrameTick) {
-            os::SleepMs(static_cast<uint32_t>(m_nextFrameTick - now));
+            m_clock.sleep(static_cast<uint32_t>(m_nextFrameTick - now));
         } else {
             const int64_t late = static_cast<int64_t>(static_cast<double>(now - m_nextFrameTick) /
                                                       (static_cast<double>(interval) / 10000.0));
@@ -418,6 +433,9 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
                 m_nextFrameTick += late * interval / 10000;
                 sample->reset();
                 read = CatchUp(m_nextFrameTime, sample, flags, &request);
+                if (request.result != 0) {
+                    return request;
+                }
             }
         }
         m_nextFrameTick += tickStep;
@@ -485,8 +503,14 @@ void CImageAcquisitionFileReader::HandOver(const SImageHeader* frame, const vide
         m_isReadingSample = false;
         return;
     }
-    // The flips work on three-byte pixels, the only kind the recordings hold.
-    if (m_videoFormat->m_bitsPerPixel == 24) {
+    if (m_videoFormat->m_bitsPerPixel == 32) {
+        // Four-byte pixels: the same rules, the fourth byte kept in place.
+        const bool upsideDown = m_videoFormat->m_stride < 0;
+        if (upsideDown || m_mirrorInputImage) {
+            FlipPixels32(client->m_imageData, m_videoFormat->m_width, m_videoFormat->m_height, upsideDown,
+                         m_mirrorInputImage, upsideDown && !m_OutputBGRImg);
+        }
+    } else if (m_videoFormat->m_bitsPerPixel == 24) {
         if (m_videoFormat->m_stride < 0) {
             if (m_OutputBGRImg) {
                 FlipImage(client->m_imageData, m_videoFormat->m_width, m_videoFormat->m_height, m_mirrorInputImage);
@@ -653,6 +677,11 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::SetPlaybackFrameRate(int framesPerSec
     const EImageAcquisitionState state = GetImageAcquisitionState();
     if (state == IMAGE_ACQUISITION_STATE_STARTED || state == IMAGE_ACQUISITION_STATE_PAUSED) {
         VYR_ERROR(s_logger, "SetPlaybackFrameRate - Acquisition already running. Can't update frame rate ");
+        return VYR3D_ERROR_GENERAL;
+    }
+    if (framesPerSecond > kMaxPlaybackFrameRate) {
+        // The interval (10,000,000 / rate, in 100 ns units) would be 0.
+        VYR_ERROR(s_logger, "SetPlaybackFrameRate - Frame rate above " << kMaxPlaybackFrameRate << " cannot be paced");
         return VYR3D_ERROR_GENERAL;
     }
     if (framesPerSecond > 0) {

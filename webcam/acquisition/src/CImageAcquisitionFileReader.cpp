@@ -290,13 +290,16 @@ int32_t CImageAcquisitionFileReader::ReadSamples() {
     return result;
 }
 
+// The reading and pacing helpers are steps of ReadASampleAndCallback and log under its name.
+constexpr const char* kReadWhere = "CImageAcquisitionFileReader::ReadASampleAndCallback";
+
 void CImageAcquisitionFileReader::CallCompletion(int32_t status, Request* request) {
     if (m_completionCallback == nullptr) return;
     SetDone();
-    VYR_INFO(s_logger, "Calling completion callback");
+    VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "Calling completion callback");
     SPlaybackCompletionParams params{m_sourceFileName, m_videoFormat->m_frameId, status};
     const int32_t r = m_completionCallback(&params);
-    VYR_INFO(s_logger, "completion callback finished with error code " << r);
+    VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "completion callback finished with error code " << r);
     request->status = r;
 }
 
@@ -313,19 +316,19 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadFrames(vid
             r = video::kFail;   // neither a frame nor the end: nothing to go on with
         }
         if (video::Failed(r)) {
-            VYR_ERROR(s_logger, "wmfReader->ReadSample failed - " << r);
+            VYR_LOG_AS(s_logger, LogLevel::Error, kReadWhere, "wmfReader->ReadSample failed - " << r);
             request.status = r;
             CallCompletion(1, &request);
-            VYR_ERROR(s_logger, "Failed reading a sample.");
+            VYR_LOG_AS(s_logger, LogLevel::Error, kReadWhere, "Failed reading a sample.");
             request.result = 1;
             return request;
         }
         if (*sample == nullptr) {
-            VYR_INFO(s_logger, "End of file " << Narrow(m_sourceFileName) << " reached");
+            VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "End of file " << Narrow(m_sourceFileName) << " reached");
             SetDone();
             m_endOfFile = true;
             CallCompletion(0, &request);
-            VYR_INFO(s_logger, "No more samples.");
+            VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "No more samples.");
             return request;
         }
         if (i + 1 < reads) {
@@ -336,7 +339,7 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadFrames(vid
         video::MediaBufferPtr buffer;
         r = (*sample)->GetBufferByIndex(0, &buffer);
         if (video::Failed(r)) {
-            VYR_ERROR(s_logger, "GetBufferByIndex failed - " << r);
+            VYR_LOG_AS(s_logger, LogLevel::Error, kReadWhere, "GetBufferByIndex failed - " << r);
             request.result = 1;
             return request;
         }
@@ -344,7 +347,7 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadFrames(vid
         uint32_t length = 0;
         r = buffer->Lock(&data, nullptr, &length);
         if (video::Failed(r)) {
-            VYR_ERROR(s_logger, "lock failed - " << r);
+            VYR_LOG_AS(s_logger, LogLevel::Error, kReadWhere, "lock failed - " << r);
             request.result = 1;
             return request;
         }
@@ -354,7 +357,7 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadFrames(vid
         std::memset(m_currentFrame->m_imageData + copied, 0, m_currentFrame->m_sizeImage - copied);
         r = buffer->Unlock();
         if (video::Failed(r)) {
-            VYR_ERROR(s_logger, "unlock failed - " << r);
+            VYR_LOG_AS(s_logger, LogLevel::Error, kReadWhere, "unlock failed - " << r);
             request.result = 1;
             return request;
         }
@@ -419,7 +422,7 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
             return request;   // the failed read has ended playback and called the completion
         }
         if (m_endOfFile) {
-            VYR_INFO(s_logger, "End of file reached. Returning");
+            VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "End of file reached. Returning");
             return request;
         }
         const int64_t now = static_cast<int64_t>(m_clock.now());
@@ -449,7 +452,7 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
         return request;
     }
     if (!read) {
-        VYR_ERROR(s_logger, "Required frame rate exceeds movie frame rate");
+        VYR_LOG_AS(s_logger, LogLevel::Error, kReadWhere, "Required frame rate exceeds movie frame rate");
         CPerformanceLogger::LogError("Required frame rate exceeds movie frame rate");
         CallCompletion(1, &request);
         request.result = 1;
@@ -460,7 +463,7 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
     return request;
 }
 
-VYR3D_ERROR_e CImageAcquisitionFileReader::CheckHandOver(SImageHeader* client, const video::SamplePtr& sample,
+VYR3D_ERROR_e CImageAcquisitionFileReader::OnReceivedNewImage(SImageHeader* client, const video::SamplePtr& sample,
                                                          uint32_t flags, int64_t* duration) {
     if (client->m_imageData == nullptr) {
         VYR_ERROR(s_logger, "OnReceivedNewImage called with NULL user buffer!!!");
@@ -482,7 +485,7 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::CheckHandOver(SImageHeader* client, c
     return VYR3D_SUCCESS;
 }
 
-void CImageAcquisitionFileReader::HandOver(const SImageHeader* frame, const video::SamplePtr& sample, uint32_t flags) {
+void CImageAcquisitionFileReader::OnReadSample(const SImageHeader* frame, const video::SamplePtr& sample, uint32_t flags) {
     VYR_DEBUG(s_logger, "OnReadSample()");
     SImageHeader* client = m_userBuffer.load();
     if (client == nullptr) {
@@ -496,7 +499,7 @@ void CImageAcquisitionFileReader::HandOver(const SImageHeader* frame, const vide
         return;
     }
     int64_t duration = 0;
-    const VYR3D_ERROR_e check = CheckHandOver(client, sample, flags, &duration);
+    const VYR3D_ERROR_e check = OnReceivedNewImage(client, sample, flags, &duration);
     if (check != VYR3D_SUCCESS) {
         VYR_ERROR(s_logger, "OnReceivedNewImage failed. Error code: " << check);
         SetDone();
@@ -551,7 +554,7 @@ int32_t CImageAcquisitionFileReader::ReadASampleAndCallback() {
         return 1;
     }
     if (request.result == 0) {
-        HandOver(m_heldFrame, sample, flags);
+        OnReadSample(m_heldFrame, sample, flags);
     }
     return 0;
 }

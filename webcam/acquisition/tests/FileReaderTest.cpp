@@ -207,6 +207,12 @@ TEST(FileReader, PlaysARecordingToItsEnd) {
     EXPECT_EQ(client.completions[0].m_frameId, 5u);
     EXPECT_EQ(std::wstring(client.completions[0].m_filename), file);
     EXPECT_TRUE(capture.Contains("OnReceivedNewImage called with spSample NULL"));
+    // Lines carry the names of the methods that own the steps.
+    EXPECT_TRUE(capture.Contains("CImageAcquisitionFileReader::ReadASampleAndCallback: End of file "));
+    EXPECT_TRUE(capture.Contains("CImageAcquisitionFileReader::ReadASampleAndCallback: Calling completion callback"));
+    EXPECT_TRUE(capture.Contains(
+        "CImageAcquisitionFileReader::OnReceivedNewImage: OnReceivedNewImage called with spSample NULL"));
+    EXPECT_TRUE(capture.Contains("CImageAcquisitionFileReader::OnReadSample: OnReceivedNewImage failed. Error code: "));
     EXPECT_EQ(client.source.Stop(), VYR3D_SUCCESS);
     EXPECT_TRUE(capture.Contains("Already stopped."));
     EXPECT_EQ(client.source.GetImageAcquisitionState(), IMAGE_ACQUISITION_STATE_INITIALIZED);

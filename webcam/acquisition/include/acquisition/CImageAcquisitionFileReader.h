@@ -74,9 +74,10 @@ private:
     bool CatchUp(int64_t target, video::SamplePtr* sample, uint32_t* flags, Request* request);
     void CallCompletion(int32_t status, Request* request);
     void CopyToClient(const SImageHeader* frame);
-    void HandOver(const SImageHeader* frame, const video::SamplePtr& sample, uint32_t flags);
-    VYR3D_ERROR_e CheckHandOver(SImageHeader* client, const video::SamplePtr& sample, uint32_t flags,
-                                int64_t* duration);
+    // Hands the chosen frame to the client.
+    void OnReadSample(const SImageHeader* frame, const video::SamplePtr& sample, uint32_t flags);
+    VYR3D_ERROR_e OnReceivedNewImage(SImageHeader* client, const video::SamplePtr& sample, uint32_t flags,
+                                     int64_t* duration);
     bool IsDone() const { return m_eventDone != nullptr && m_eventDone->IsSet(); }
     void SetDone() {
         if (m_eventDone != nullptr) m_eventDone->Set();

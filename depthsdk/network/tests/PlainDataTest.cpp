@@ -159,6 +159,14 @@ TEST(PlainData, ErrorReadBack) {
     EXPECT_FALSE(back.hasError());
     EXPECT_STREQ(back.getMessage().ptr(), "Success");
     EXPECT_EQ(back.getCode(), 0u);
+    // The flag clear with code 0 and no cause: the text and module stay.
+    NetworkPODDeserializer zero;
+    test::load(zero, hex("00000001 7A 00000006 00000000 00 00"));
+    MV::Error kept("placeholder", 77, 77);
+    zero.read(kept);
+    EXPECT_FALSE(kept.hasError());
+    EXPECT_STREQ(kept.getMessage().ptr(), "z");
+    EXPECT_EQ(kept.getModuleID(), 6u);
 }
 
 TEST(PlainData, DescriptorsAndSizersAreRebuiltFromTheirIds) {

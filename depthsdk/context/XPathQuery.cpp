@@ -184,24 +184,11 @@ std::string stringValue(const TiXmlNode* context, const std::string& expr) {
     }
 }
 
-long intValue(const TiXmlNode* context, const std::string& expr) {
-    std::string text;
-    pugi::xpath_value_type type = pugi::xpath_type_none;
-    double number = 0;
-    if (!evaluate(context, expr, text, type, number)) {
-        return 0;
-    }
-    if (type == pugi::xpath_type_number || type == pugi::xpath_type_boolean) {
-        if (!std::isfinite(number)) {
-            return 0;
-        }
-        const double clamped = std::clamp(number, -9.2e18, 9.2e18);
-        return static_cast<long>(clamped);
-    }
-    return std::strtol(text.c_str(), nullptr, 10);
-}
+namespace {
 
-double doubleValue(const TiXmlNode* context, const std::string& expr) {
+// A number or boolean result as it is; a text (or node set) through parse, as its leading number.
+template <typename Parse>
+double numberValue(const TiXmlNode* context, const std::string& expr, Parse parse) {
     std::string text;
     pugi::xpath_value_type type = pugi::xpath_type_none;
     double number = 0;
@@ -211,7 +198,19 @@ double doubleValue(const TiXmlNode* context, const std::string& expr) {
     if (type == pugi::xpath_type_number || type == pugi::xpath_type_boolean) {
         return number;
     }
-    return std::strtod(text.c_str(), nullptr);
+    return parse(text.c_str());
+}
+
+}  // namespace
+
+long intValue(const TiXmlNode* context, const std::string& expr) {
+    const double number =
+        numberValue(context, expr, [](const char* text) { return static_cast<double>(std::strtol(text, nullptr, 10)); });
+    return std::isfinite(number) ? static_cast<long>(std::clamp(number, -9.2e18, 9.2e18)) : 0;
+}
+
+double doubleValue(const TiXmlNode* context, const std::string& expr) {
+    return numberValue(context, expr, [](const char* text) { return std::strtod(text, nullptr); });
 }
 
 }  // namespace xpath

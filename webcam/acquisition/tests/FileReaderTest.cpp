@@ -48,21 +48,27 @@ std::wstring Record(const std::filesystem::path& path, const std::vector<uint32_
     return path.wstring();
 }
 
-// The same frames stored top-down.
-std::wstring RecordTopDown(const std::filesystem::path& path, const std::vector<uint32_t>& timeCodes) {
+// Frames stored as given, with the height's sign choosing the row order (negative: top-down).
+std::wstring WriteAvi(const std::filesystem::path& path, int height, uint16_t bits,
+                      const std::vector<std::vector<uint8_t>>& frames) {
     video::AviFileWriter writer;
     writer.Open(path.wstring());
     video::AviStreamInfo info;
     info.fccType = video::FourCC('v', 'i', 'd', 's');
     info.rate = 30;
     writer.CreateStream(info);
-    writer.SetFormat(video::BitmapInfoHeader{40, kW, -kH, 1, 24, 0, kFrameBytes, 0, 0, 0, 0});
-    for (size_t f = 0; f < timeCodes.size(); ++f) {
-        writer.Write(static_cast<uint32_t>(f), StoredFrame(static_cast<int>(f), timeCodes[f]).data(), kFrameBytes, 0,
-                     nullptr);
-    }
+    const auto bytes = static_cast<uint32_t>(frames.empty() ? 0 : frames[0].size());
+    writer.SetFormat(video::BitmapInfoHeader{40, kW, height, 1, bits, 0, bytes, 0, 0, 0, 0});
+    for (size_t f = 0; f < frames.size(); ++f) writer.Write(static_cast<uint32_t>(f), frames[f].data(), bytes, 0, nullptr);
     writer.Close();
     return path.wstring();
+}
+
+// The same frames stored top-down.
+std::wstring RecordTopDown(const std::filesystem::path& path, const std::vector<uint32_t>& timeCodes) {
+    std::vector<std::vector<uint8_t>> frames;
+    for (size_t f = 0; f < timeCodes.size(); ++f) frames.push_back(StoredFrame(static_cast<int>(f), timeCodes[f]));
+    return WriteAvi(path, -kH, 24, frames);
 }
 
 // Polls a condition that no callback announces (log lines of the worker's last steps).
@@ -370,19 +376,8 @@ TEST(FileReader, BottomUpFourBytePixelsAreTurnedUpright) {
     std::vector<uint8_t> stored(kBytes);
     for (size_t i = 0; i < kBytes; ++i) stored[i] = static_cast<uint8_t>(i * 7 + 1);
     std::memset(stored.data(), 0, 4);   // time code 0
-    {
-        video::AviFileWriter writer;
-        writer.Open(path.wstring());
-        video::AviStreamInfo info;
-        info.fccType = video::FourCC('v', 'i', 'd', 's');
-        info.rate = 30;
-        writer.CreateStream(info);
-        writer.SetFormat(video::BitmapInfoHeader{40, kW, kH, 1, 32, 0, kBytes, 0, 0, 0, 0});
-        writer.Write(0, stored.data(), kBytes, 0, nullptr);
-        writer.Close();
-    }
     Client client;
-    ASSERT_EQ(client.Open(path.wstring()), VYR3D_SUCCESS);
+    ASSERT_EQ(client.Open(WriteAvi(path, kH, 32, {stored})), VYR3D_SUCCESS);
     client.source.ReadASample(&client.buffer);
     ASSERT_TRUE(client.WaitForCompletion());
     std::lock_guard lock(client.mutex);

@@ -1,6 +1,7 @@
 // The application object against recording stand-ins of the subsystems above the shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -159,6 +160,27 @@ TEST(EngineSingletons, AClassThatIsNotInstalledIsNamedOnce) {
     EXPECT_EQ(g_debugLines,
               (std::vector<std::string>{"Warning: CNotBuiltAnywhere is not installed; the program runs without it."}));
     ReleaseSingleton("CNotBuiltAnywhere");
+}
+
+TEST(EngineSingletons, ServicesThatAreNotInstalledAreNamedOnce) {
+    const ShellServices saved = GetShellServices();
+    RecordingServices installed;
+    GetShellServices() = ShellServices{};
+    GetShellServices().scene = &installed;   // the one kind installed
+    g_debugLines.clear();
+    const ReportHook previous = DebugOutputHook;
+    DebugOutputHook = &RecordDebugLine;
+    WarnMissingServices();
+    WarnMissingServices();
+    DebugOutputHook = previous;
+    GetShellServices() = saved;
+    EXPECT_EQ(g_debugLines.size(), 4u);
+    for (const char* name : {"renderer", "gui", "editor", "asset"}) {
+        EXPECT_NE(std::find(g_debugLines.begin(), g_debugLines.end(),
+                            std::string("Warning: the ") + name + " services are not installed; the program runs without them."),
+                  g_debugLines.end())
+            << name;
+    }
 }
 
 TEST_F(ApplicationTest, TheGameIsChosenByName) {

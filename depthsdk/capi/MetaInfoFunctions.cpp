@@ -3,11 +3,11 @@
 #include <memory>
 #include <new>
 
+#include "CopyReturnFactory.h"
 #include "ErrorRecord.h"
 #include "MetaInfoManager.h"
 #include "mv/MetaInfoBase.h"
 #include "mv/RawData.h"
-#include "mv/RawDataFactory.h"
 #include "mv/String.h"
 #include "mv/TypeInfo.h"
 #include "mv/UlvoC.h"
@@ -16,32 +16,19 @@ namespace {
 
 constexpr uint32_t kUnknownType = 1;
 
-MV::Return<void> failure(uint32_t code, const char* text) {
-    return MV::Return<void>(MV::ErrorMessage(text), code, 0);
-}
-
-// Assigns value to destination with the factory of the value's own type.
-MV::Return<void> copyValue(const MV::RawData& value, void* destination, const char* noFactoryText) {
-    const std::unique_ptr<MV::BaseRawDataFactory> factory = MV::createRawDataFactory(value.getType());
-    if (!factory) {
-        return failure(capi::kArgumentError, noFactoryText);
-    }
-    factory->copy(value, destination);
-    return MV::Return<void>();
-}
-
-// The record of an attribute answer: a failed answer as it is; otherwise the value copied into
-// destination when it is of the requested type.
+// The record of an attribute answer: a failed answer as it is; otherwise the value copied by
+// the copier of its own type into storage of the requested type.
 MvErrorRecord copyAttribute(const MV::Return<MV::RawData>& answer, uint32_t typeId, void* destination,
                             bool resultStyle) {
     if (answer.failed()) {
         return capi::toErrorRecord(answer);
     }
     const MV::RawData& value = answer.get();
-    if (value.getType().typeID() != typeId) {
-        return capi::errorRecord(capi::kArgumentError, 0, "bad type");
+    const std::unique_ptr<BaseCopyReturnFactory> copier = BaseCopyReturnFactory::createFromID(value.getType());
+    if (!copier) {
+        return capi::errorRecord(capi::kArgumentError, 0, "Wrong attribute type");
     }
-    MV::Return<void> copied = copyValue(value, destination, "Wrong attribute type");
+    MV::Return<void> copied = copier->copyReturnValue(value, destination, MV::TypeInfo::createFromID(typeId));
     if (copied.failed() || resultStyle) {
         return capi::toErrorRecord(copied);
     }

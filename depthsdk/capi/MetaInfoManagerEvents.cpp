@@ -5,33 +5,15 @@
 
 namespace dispatch {
 
-namespace {
-
-// The placeholder signatures (5 and 6) have no meta-information class to create.
-template <bool Known, typename X>
-MetaInfoManagerHolder allocateIfKnown() {
-    if constexpr (Known) {
-        return allocate<BaseMetaInfoManager, MetaInfoManager<X>>();
-    } else {
-        return nullptr;
-    }
-}
-
-}  // namespace
-
 MetaInfoManagerHolder eventMetaInfoManager(uint32_t id) {
     using namespace MV;
 #define MV_ARM MV_MANAGER_ARM
-#define MV_ARM_SPECIAL_SIGNATURE(f, typeId, fname, mname, known, ...) \
-    case typeId:                                                      \
-        return allocateIfKnown<known, MetaInfo<__VA_ARGS__>>();
     switch (id) {
         MV_EVENT_META_ARMS
-        MV_SPECIAL_SIGNATURES(MV_ARM_SPECIAL_SIGNATURE)
+        MV_SPECIAL_SIGNATURE_META_ARMS
         default:
             return nullptr;
     }
-#undef MV_ARM_SPECIAL_SIGNATURE
 #undef MV_ARM
 }
 

@@ -44,6 +44,14 @@
     MV_ARM(TypeRange::kSignature + 10 * (f - 10) + TypeOffset::kSignatureMetaInfo, MetaInfo<__VA_ARGS__>)
 #define MV_SIGNATURE_META_ARMS MV_SIGNATURES(MV_SIGNATURE_META_OF)
 
+// The meta-information of the special signatures that have a meta-information class (id 9);
+// the two placeholders (5 and 6) have none.
+#define MV_ARM_IF_true(id, ...) MV_ARM(id, __VA_ARGS__)
+#define MV_ARM_IF_false(id, ...)
+#define MV_SPECIAL_SIGNATURE_META_OF(f, typeId, fname, mname, known, ...) \
+    MV_ARM_IF_##known(typeId, MetaInfo<__VA_ARGS__>)
+#define MV_SPECIAL_SIGNATURE_META_ARMS MV_SPECIAL_SIGNATURES(MV_SPECIAL_SIGNATURE_META_OF)
+
 namespace dispatch {
 
 // A new selector object in its holder; an empty holder when allocation yields nothing.

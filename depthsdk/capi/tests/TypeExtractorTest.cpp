@@ -21,30 +21,6 @@ struct Removals {
     uint32_t removeConstRef;
 };
 
-// The results and what removeReturn gives for each, with both descriptor names.
-struct ResultRow {
-    uint32_t id;
-    const char* name;
-    uint32_t valueId;
-    const char* valueName;
-};
-const ResultRow kResults[] = {
-    {2000070, "NON ULVO DATA TYPE : Result", 0, "Void"},
-    {2000080, "NON ULVO DATA TYPE : Return< Array<String> >", 1000192, "ULVO DATA TYPE : Array< String >"},
-    {2000090, "NON ULVO DATA TYPE : Return< Array<Vector2i> >", 1000212, "ULVO DATA TYPE : Array< Vector2i >"},
-    {2000100, "NON ULVO DATA TYPE : Return< Array<Vector2> >", 1000202, "ULVO DATA TYPE : Array< Vector2 >"},
-    {2000110, "NON ULVO DATA TYPE : Return<Attributes>", 2000000, "NON ULVO DATA TYPE : Attributes"},
-    {2000120, "NON ULVO DATA TYPE : Return<bool>", 1000000, "ULVO DATA TYPE : bool"},
-    {2000130, "NON ULVO DATA TYPE : Return<FunctionTypeInfo>", 2000030, "NON ULVO DATA TYPE : FunctionTypeInfo"},
-    {2000140, "NON ULVO DATA TYPE : Return<int32_t>", 1000050, "ULVO DATA TYPE : int32_t"},
-    {2000150, "NON ULVO DATA TYPE : Return<RawData>", 2000060, "NON ULVO DATA TYPE : RawData"},
-    {2000160, "NON ULVO DATA TYPE : Return<String>", 1000190, "ULVO DATA TYPE : String"},
-    {2000180, "NON ULVO DATA TYPE : Return<TypeInfo>", 2000170, "NON ULVO DATA TYPE : TypeInfo"},
-    {2000190, "NON ULVO DATA TYPE : Return<Vector2i>", 1000210, "ULVO DATA TYPE : Vector2i"},
-    {2000200, "NON ULVO DATA TYPE : Return<Vector2>", 1000200, "ULVO DATA TYPE : Vector2"},
-    {2000210, "NON ULVO DATA TYPE : Return<float>", 1000020, "ULVO DATA TYPE : float"},
-};
-
 // Every covered id with its three answers, built from the Part's rules per family and offset.
 std::map<uint32_t, Removals> goldenExtractors() {
     std::map<uint32_t, Removals> rows;
@@ -60,7 +36,7 @@ std::map<uint32_t, Removals> goldenExtractors() {
         same(base + 5);
         same(base + 7);
     }
-    for (const ResultRow& r : kResults) {
+    for (const golden::ResultRow& r : golden::kResults) {
         rows[r.id].removeReturn = r.valueId;
     }
     for (uint32_t k = 0; k < golden::kEventCount; ++k) {
@@ -120,7 +96,7 @@ TEST(TypeExtractor, PartExamples) {
 }
 
 TEST(TypeExtractor, ResultsAnswerTheValueDescriptor) {
-    for (const ResultRow& r : kResults) {
+    for (const golden::ResultRow& r : golden::kResults) {
         auto extractor = BaseTypeExtractor::createFromID(MV::TypeTable::descriptor(r.id));
         ASSERT_NE(extractor, nullptr) << r.id;
         EXPECT_STREQ(MV::TypeTable::descriptor(r.id).name(), r.name);

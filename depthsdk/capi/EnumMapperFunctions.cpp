@@ -29,36 +29,12 @@ void MvEnumMapper_add(MvEnumMapper* mapper, uint32_t id, MvString* name) {
 }
 
 MvErrorRecord MvEnumMapper_getName(MvEnumMapper* mapper, uint32_t id, MvString* name) {
-    if (mapper == nullptr) {
-        return capi::errorRecord(capi::kInvalidHandle, 0, capi::kInvalidHandleText);
-    }
-    if (name == nullptr) {
-        return capi::errorRecord(capi::kArgumentError, 0, capi::kNullArgumentText);
-    }
-    return capi::recordGuard([&] {
-        const MV::Return<MV::String> found = (*mapper)[id];
-        if (found.failed()) {
-            return capi::toErrorRecord(found);
-        }
-        *name = found.get();
-        return capi::zeroRecord();
-    });
+    return capi::call(mapper, {name}, [&] { return capi::zeroStyle((*mapper)[id], capi::writeTo(name)); });
 }
 
 MvErrorRecord MvEnumMapper_getID(MvEnumMapper* mapper, MvString* name, uint32_t* id) {
-    if (mapper == nullptr) {
-        return capi::errorRecord(capi::kInvalidHandle, 0, capi::kInvalidHandleText);
-    }
-    if (name == nullptr || id == nullptr) {
-        return capi::errorRecord(capi::kArgumentError, 0, capi::kNullArgumentText);
-    }
-    return capi::recordGuard([&] {
-        const MV::Return<unsigned int> found = (*mapper)[*name];
-        if (found.failed()) {
-            return capi::toErrorRecord(found);
-        }
-        *id = found.get();
-        return capi::zeroRecord();
+    return capi::call(mapper, {name, id}, [&] {
+        return capi::zeroStyle((*mapper)[*name], [&](unsigned int found) { *id = found; });
     });
 }
 

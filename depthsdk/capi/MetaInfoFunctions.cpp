@@ -85,13 +85,7 @@ uint32_t MvMetaInfo_getAttributeType(MvMetaInfo* metaInfo, MvString* name) {
 }
 
 MvErrorRecord MvMetaInfo_getAttribute(MvMetaInfo* metaInfo, MvString* name, uint32_t typeId, void* destination) {
-    if (metaInfo == nullptr) {
-        return capi::errorRecord(capi::kInvalidHandle, 0, capi::kInvalidHandleText);
-    }
-    if (name == nullptr || destination == nullptr) {
-        return capi::errorRecord(capi::kArgumentError, 0, capi::kNullArgumentText);
-    }
-    return capi::recordGuard([&] {
+    return capi::call(metaInfo, {name, destination}, [&] {
         const MV::Return<MV::RawData> answer = metaInfo->getAttribute(*name, MV::TypeInfo::createFromID(typeId));
         return copyAttribute(answer, typeId, destination, true);
     });
@@ -99,13 +93,7 @@ MvErrorRecord MvMetaInfo_getAttribute(MvMetaInfo* metaInfo, MvString* name, uint
 
 MvErrorRecord MvMetaInfo_getAttributeFromID(MvMetaInfo* metaInfo, uint32_t attributeId, uint32_t typeId,
                                             void* destination) {
-    if (metaInfo == nullptr) {
-        return capi::errorRecord(capi::kInvalidHandle, 0, capi::kInvalidHandleText);
-    }
-    if (destination == nullptr) {
-        return capi::errorRecord(capi::kArgumentError, 0, capi::kNullArgumentText);
-    }
-    return capi::recordGuard([&] {
+    return capi::call(metaInfo, {destination}, [&] {
         const MV::Return<MV::RawData> answer = metaInfo->getAttributeFromID(attributeId);
         return copyAttribute(answer, typeId, destination, false);
     });

@@ -5,17 +5,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "CCheck.h"
 #include "mv/UlvoC.h"
 
-static int failures = 0;
-
-#define CHECK(condition)                                                     \
-    do {                                                                     \
-        if (!(condition)) {                                                  \
-            fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
-            ++failures;                                                      \
-        }                                                                    \
-    } while (0)
 
 static int textIs(MvString* s, const char* text) { return strcmp(MvString_ptr(s), text) == 0; }
 
@@ -338,10 +330,5 @@ int main(void) {
     metaInformation();
     enumMappers();
     arrays();
-    if (failures != 0) {
-        fprintf(stderr, "%d checks failed\n", failures);
-        return 1;
-    }
-    printf("all checks passed\n");
-    return 0;
+    return finish();
 }

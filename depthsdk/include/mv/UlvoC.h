@@ -1,10 +1,14 @@
-/* The flat C interface of the SDK: type ids, function-type ids, strings, images,
- * meta-information, enum mappers, arrays and results. Compiles as C and as C++.
+/* The flat C interface of the SDK: the context, engine handles, configurators, devices and data
+ * frames; type ids, function-type ids, strings, images, meta-information, enum mappers, arrays
+ * and results. Compiles as C and as C++.
  *
  * SDK objects cross as pointers to the objects themselves. In C they are opaque except for the
  * records a client reads in place (MvImageInfos, MvEnumValue and the string record inside it);
  * take their sizes and offsets from this header, never from fixed numbers. Objects a create
- * function returns belong to the client until the matching destroy function. */
+ * function returns belong to the client until the matching destroy function.
+ *
+ * Functions that answer an MvErrorRecord write their out-parameters only on success (code 0).
+ * A null object gives code 1024 "Invalid handle!", a null required argument code 256. */
 #ifndef MV_ULVOC_H
 #define MV_ULVOC_H
 
@@ -21,6 +25,13 @@ class ImageInfos;
 class MetaInfoBase;
 class EnumMapper;
 class ReturnBase;
+class Context;
+class UlvoHandle;
+struct Device;
+class DataFrame;
+class CommandManager;
+class EventManager;
+class ApplicationConfigurator;
 }  // namespace MV
 typedef MV::String MvString;
 typedef MV::Image MvImage;
@@ -28,8 +39,21 @@ typedef MV::ImageInfos MvImageInfos;
 typedef MV::MetaInfoBase MvMetaInfo;
 typedef MV::EnumMapper MvEnumMapper;
 typedef MV::ReturnBase MvResult;
+typedef MV::Context MvContext;
+typedef MV::UlvoHandle MvUlvoHandle;
+typedef MV::Device MvDevice;
+typedef MV::DataFrame MvDataFrame;
+typedef MV::CommandManager MvCommandManager;
+typedef MV::EventManager MvEventManager;
+typedef MV::ApplicationConfigurator MvApplicationConfigurator;
+#include "mv/DataFrame.h"
+#include "mv/Device.h"
 #include "mv/EnumMapper.h"
+#include "mv/UlvoHandle.h"
 typedef MV::EnumMapper::EnumValue MvEnumValue;
+typedef MV::UlvoHandle::Configuration MvUlvoHandleConfiguration;
+typedef MV::Device::Configuration MvDeviceConfiguration;
+typedef MV::Array<MV::DataFrame::Handle> MvDataFrameHandles;
 extern "C" {
 #else
 /* The string record: size is the text length plus one; text is zero-terminated. */
@@ -54,14 +78,124 @@ typedef struct MvEnumValue {
     MvString name;
 } MvEnumValue;
 
+/* The configuration records, in the library's layout. Their strings may start all zero (size 0,
+ * no text); the library fills them by assignment, and their texts then belong to the record. */
+typedef struct MvUlvoHandleConfiguration {
+    uint8_t isLocal;
+    MvString ipAddress;
+    uint16_t port;
+    MvString configFile;
+    MvString binDir;
+    MvString parameterFile;
+    MvString loadLayers;
+    uint8_t logToStandardOutput;
+    MvString logPath;
+} MvUlvoHandleConfiguration;
+
+typedef struct MvDeviceConfiguration {
+    uint8_t asynchronous;
+    uint8_t enableServer;
+    uint8_t extraBuffer;
+    MvString moviePath;
+    MvString camera;
+} MvDeviceConfiguration;
+
 typedef struct MvImage MvImage;
 typedef struct MvMetaInfo MvMetaInfo;
 typedef struct MvEnumMapper MvEnumMapper;
 typedef struct MvResult MvResult;
+typedef struct MvContext MvContext;
+typedef struct MvUlvoHandle MvUlvoHandle;
+typedef struct MvDevice MvDevice;
+typedef struct MvDataFrame MvDataFrame;
+typedef struct MvCommandManager MvCommandManager;
+typedef struct MvEventManager MvEventManager;
+typedef struct MvApplicationConfigurator MvApplicationConfigurator;
+typedef struct MvDataFrameHandles MvDataFrameHandles;
 
 _Static_assert(sizeof(MvErrorRecord) == 1032, "MvErrorRecord: 1032 bytes");
 _Static_assert(sizeof(MvImageInfos) == 20, "MvImageInfos: 20 bytes");
 #endif
+
+/* The context, engine handles and configurators. Flags marked "low byte" read only the low
+ * byte of their argument. */
+ULVO_API MvErrorRecord ulvo_getContext(MvContext** context);
+ULVO_API MvErrorRecord MvContext_flushLogs(MvContext* context);
+ULVO_API MvErrorRecord MvContext_finalize(MvContext* context);
+ULVO_API MvErrorRecord MvContext_createHandle(MvContext* context, const MvUlvoHandleConfiguration* configuration,
+                                              MvUlvoHandle** handle);
+ULVO_API MvErrorRecord MvContext_createHandleFromConfig(MvContext* context,
+                                                        const MvApplicationConfigurator* configurator,
+                                                        MvUlvoHandle** handle);
+ULVO_API MvErrorRecord MvContext_destroyHandle(MvContext* context, MvUlvoHandle* handle);
+ULVO_API MvErrorRecord MvContext_destroyHandleAndFreeLibrary(MvContext* context, MvUlvoHandle* handle);
+ULVO_API MvErrorRecord MvContext_registerHandle(MvContext* context, MvUlvoHandle* handle);
+ULVO_API MvErrorRecord ulvoHandle_isDeviceInitialized(MvUlvoHandle* handle, int32_t* initialized);
+/* A null configuration stands for the default device configuration. */
+ULVO_API MvErrorRecord ulvoHandle_initializeDevice(MvUlvoHandle* handle, const MvDeviceConfiguration* configuration,
+                                                   MvDevice** device);
+ULVO_API MvErrorRecord ulvoHandle_initializeDeviceFromConfig(MvUlvoHandle* handle,
+                                                             const MvApplicationConfigurator* configurator,
+                                                             MvDevice** device);
+ULVO_API MvErrorRecord ulvoHandle_getDevice(MvUlvoHandle* handle, MvDevice** device);
+ULVO_API MvErrorRecord ulvoHandle_getCommandManager(MvUlvoHandle* handle, MvCommandManager** manager);
+ULVO_API MvErrorRecord ulvoHandle_getEventManager(MvUlvoHandle* handle, MvEventManager** manager);
+ULVO_API MvErrorRecord ulvoHandle_shareHandle(MvUlvoHandle* handle, MvUlvoHandle** shared);
+ULVO_API MvErrorRecord ulvoHandle_getVersion(MvUlvoHandle* handle, MvString* version);
+ULVO_API MvErrorRecord ulvoHandle_setConfigString(MvUlvoHandle* handle, MvString* key, MvString* value,
+                                                  int32_t flag /* low byte */);
+ULVO_API MvErrorRecord ulvoHandle_getConfigString(MvUlvoHandle* handle, MvString* key, MvString* value);
+ULVO_API MvErrorRecord ulvoHandle_getConfigPathCount(MvUlvoHandle* handle, int32_t* count);
+ULVO_API MvErrorRecord ulvoHandle_getConfigPath(MvUlvoHandle* handle, int32_t index, MvString* path);
+ULVO_API MvErrorRecord ulvoHandle_saveConfigFile(MvUlvoHandle* handle);
+ULVO_API MvErrorRecord ulvo_createConfigurator(MvString* path, MvApplicationConfigurator** configurator);
+ULVO_API MvErrorRecord ulvo_destroyConfigurator(MvApplicationConfigurator* configurator);
+ULVO_API MvErrorRecord MvApplicationConfigurator_createUlvoHandleConfiguration(
+    const MvApplicationConfigurator* configurator, MvUlvoHandleConfiguration* configuration);
+ULVO_API MvErrorRecord MvApplicationConfigurator_createDeviceConfiguration(
+    const MvApplicationConfigurator* configurator, MvDeviceConfiguration* configuration);
+
+/* Devices. Data values read here stay owned by the data frame. */
+ULVO_API MvErrorRecord MvDevice_start(MvDevice* device);
+ULVO_API MvErrorRecord MvDevice_stop(MvDevice* device, int32_t flag);
+ULVO_API MvErrorRecord MvDevice_getStatus(MvDevice* device, int32_t* status);
+ULVO_API MvErrorRecord MvDevice_getFrameId(MvDevice* device, int32_t* frameId);
+/* Waits only when wait is exactly 1; the time-out is 2000 ms. */
+ULVO_API MvErrorRecord MvDevice_updateFrame(MvDevice* device, int32_t wait);
+ULVO_API MvErrorRecord MvDevice_lockFrame(MvDevice* device);
+ULVO_API MvErrorRecord MvDevice_releaseFrame(MvDevice* device);
+ULVO_API MvErrorRecord MvDevice_getDataFrame(MvDevice* device, MvDataFrame** frame);
+ULVO_API MvErrorRecord MvDevice_getCommandManager(MvDevice* device, MvCommandManager** manager);
+ULVO_API MvErrorRecord MvDevice_getEventManager(MvDevice* device, MvEventManager** manager);
+ULVO_API MvErrorRecord MvDevice_registerData(MvDevice* device, MvString* name, uint32_t typeId, int32_t* dataId);
+ULVO_API MvErrorRecord MvDevice_unregisterData(MvDevice* device, int32_t dataId);
+ULVO_API MvErrorRecord MvDevice_setDataAutoUpdateFlag(MvDevice* device, int32_t dataId, int32_t flag /* low byte */);
+ULVO_API MvErrorRecord MvDevice_isDataAutoUpdated(MvDevice* device, int32_t dataId, int32_t* autoUpdated);
+ULVO_API MvErrorRecord MvDevice_getDataCount(MvDevice* device, int32_t flag, int32_t* count);
+ULVO_API MvErrorRecord MvDevice_getDataName(MvDevice* device, int32_t index, int32_t flag, MvString* name);
+ULVO_API MvErrorRecord MvDevice_getDataType(MvDevice* device, MvString* name, uint32_t* typeId);
+ULVO_API MvErrorRecord MvDevice_getData(MvDevice* device, int32_t dataId, uint32_t typeId, void** value);
+ULVO_API MvErrorRecord MvDevice_registerParameter(MvDevice* device, MvString* name, uint32_t typeId,
+                                                  int32_t* parameterId);
+ULVO_API MvErrorRecord MvDevice_unregisterParameter(MvDevice* device, int32_t parameterId);
+ULVO_API MvErrorRecord MvDevice_getParameterCount(MvDevice* device, int32_t* count);
+ULVO_API MvErrorRecord MvDevice_getParameterName(MvDevice* device, int32_t index, MvString* name);
+ULVO_API MvErrorRecord MvDevice_getParameterType(MvDevice* device, MvString* name, uint32_t* typeId);
+/* Copies only a value of exactly typeId into destination (else 256 "bad type"). */
+ULVO_API MvErrorRecord MvDevice_getParameter(MvDevice* device, int32_t parameterId, uint32_t typeId,
+                                             void* destination);
+ULVO_API MvErrorRecord MvDevice_setParameter(MvDevice* device, int32_t parameterId, void* value, uint32_t typeId);
+ULVO_API MvErrorRecord MvDevice_getAttributes(MvDevice* device, MvString* name, uint32_t* attributes);
+/* A new meta-information object owned by the client (ulvo_destroyMetaInfo). */
+ULVO_API MvErrorRecord MvDevice_getMetaInfo(MvDevice* device, MvString* name, MvMetaInfo** metaInfo);
+
+/* Data frames. */
+ULVO_API MvErrorRecord MvDataFrame_lock(MvDataFrame* frame);
+ULVO_API MvErrorRecord MvDataFrame_unlock(MvDataFrame* frame);
+ULVO_API MvErrorRecord MvDataFrame_getFrameID(MvDataFrame* frame, int32_t* frameId);
+ULVO_API MvErrorRecord MvDataFrame_getAll(MvDataFrame* frame, MvDataFrameHandles** handles);
+ULVO_API MvErrorRecord MvDataFrame_isValid(MvDataFrame* frame, int32_t dataId, int32_t* valid);
+ULVO_API MvErrorRecord MvDataFrame_get(MvDataFrame* frame, int32_t dataId, uint32_t typeId, void** value);
 
 /* Type ids. An id the type system does not know answers as the "Unknown Type", id 1. */
 ULVO_API uint32_t MvTypeInfo_getTypeID(uint32_t typeId);

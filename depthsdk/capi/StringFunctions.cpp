@@ -22,16 +22,10 @@ void MvString_resize(MvString* string, uint32_t length) {
 }
 
 void MvString_copyFrom(MvString* string, const char* source, int32_t length) {
-    if (string == nullptr || length < 0 || (source == nullptr && length != 0)) {
+    if (string == nullptr || source == nullptr || length < 0) {
         return;
     }
-    capi::voidGuard([&] {
-        if (length == 0) {
-            string->resize(0);
-        } else {
-            string->copyFrom(source, length);
-        }
-    });
+    capi::voidGuard([&] { string->copyFrom(source, length); });
 }
 
 uint32_t MvString_size(MvString* string) { return string == nullptr ? 0 : string->size(); }

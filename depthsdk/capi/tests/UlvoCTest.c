@@ -113,6 +113,7 @@ static void strings(void) {
     MvString_copyFrom(s, "keep", 4);
     MvString_copyFrom(s, "zz", -1);
     MvString_copyFrom(s, NULL, 2);
+    MvString_copyFrom(s, NULL, 0);
     MvString_resize(s, 0xFFFFFFFFu);
     CHECK(MvString_size(s) == 4 && textIs(s, "keep"));
 

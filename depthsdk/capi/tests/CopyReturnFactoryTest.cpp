@@ -41,7 +41,12 @@ std::map<uint32_t, Member> goldenCopiers() {
 MV::RawData valueOf(uint32_t id) {
     auto factory = MV::createRawDataFactory(MV::TypeTable::descriptor(id));
     EXPECT_NE(factory, nullptr) << id;
-    return factory ? factory->create() : MV::RawData();
+    if (!factory) {
+        return MV::RawData();
+    }
+    MV::RawData value = factory->create();
+    value.acquire();
+    return value;
 }
 
 MV::Return<void> copy(const MV::RawData& value, void* destination, uint32_t requested) {

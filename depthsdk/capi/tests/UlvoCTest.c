@@ -580,9 +580,19 @@ int main(int argc, char** argv) {
     }
     hostileCalls();
 
-    /* The context refuses a handle it does not hold and destroys its own. */
-    MvErrorRecord r = MvContext_destroyHandle(context, (MvUlvoHandle*)version);
-    CHECK(r.code == 256);
+    /* A handle the context does not hold is left alone with a success record; its own is destroyed. */
+    MvUlvoHandle* shared = NULL;
+    CHECK_RECORD(ulvoHandle_shareHandle(handle, &shared), 0);
+    CHECK(shared != NULL && shared != handle);
+    MvErrorRecord r = MvContext_destroyHandle(context, shared);
+    CHECK(r.code == 0 && r.moduleId == 0 && strcmp(r.message, "Success") == 0);
+    r = MvContext_destroyHandleAndFreeLibrary(context, shared);
+    CHECK(r.code == 0 && strcmp(r.message, "Success") == 0);
+    MvString* sharedVersion = ulvo_createString();
+    CHECK_RECORD(ulvoHandle_getVersion(shared, sharedVersion), 0);
+    CHECK(strcmp(MvString_ptr(sharedVersion), "1.0.0 stand-in engine") == 0);
+    ulvo_destroyString(sharedVersion);
+    CHECK_RECORD(MvContext_registerHandle(context, shared), 0);
     r = MvContext_destroyHandle(context, handle);
     CHECK(r.code == 0 && strcmp(r.message, "Success") == 0);
     CHECK_RECORD(MvContext_flushLogs(context), 0);

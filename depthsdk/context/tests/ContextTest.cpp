@@ -378,13 +378,12 @@ TEST(Context, HandleBookkeepingAndTheUnknownHandle) {
     EXPECT_EQ(context.handleCount(), 2u);
     EXPECT_TRUE(context.destroyHandle(*shared).succeeded());
     EXPECT_EQ(context.handleCount(), 1u);
-    // A handle the context does not list is an error, and nothing is deleted.
+    // A handle the context does not list is left alone, and the call still succeeds.
     UlvoHandle* stranger = created.get()->shareHandle();
-    Return<void> refused = context.destroyHandle(*stranger);
-    EXPECT_TRUE(refused.failed());
-    EXPECT_EQ(str(refused.getError().getMessage()), "The handle is not registered with the context");
-    EXPECT_TRUE(context.destroyHandleAndFreeLibrary(*stranger).failed());
-    delete stranger;
+    EXPECT_TRUE(context.destroyHandle(*stranger).succeeded());
+    EXPECT_TRUE(context.destroyHandleAndFreeLibrary(*stranger).succeeded());
+    EXPECT_EQ(context.handleCount(), 1u);
+    delete stranger;   // still alive: deleting it here must not be a double free
     // Configuration strings of the engine's own file.
     UlvoHandle* handle = created.get();
     EXPECT_EQ(str(handle->getConfigString("/CONFIG/ENGINE/FRAME_RATE").get()), "100");

@@ -385,6 +385,47 @@ static const char* makeEngineFolder(const char* engineLibrary, char* app, size_t
     return app;
 }
 
+/* A string record over the caller's own text, as a C client builds one in place. */
+static MvString textRecord(char* text) {
+    MvString record;
+    record.size = (uint32_t)strlen(text) + 1;
+    record.text = text;
+    return record;
+}
+
+/* A handle from a configuration record the client built field by field in C: the library reads
+ * the record with the header's layout. */
+static void handleFromRecord(MvContext* context) {
+    static char binDir[300];
+    static char logPath[300];
+    static char configFile[] = "ulvo_config.xml";
+    snprintf(binDir, sizeof binDir, "%s/engine", folder);
+    snprintf(logPath, sizeof logPath, "%s/logs", folder);
+    MvUlvoHandleConfiguration configuration;
+    memset(&configuration, 0, sizeof configuration);
+    configuration.isLocal = 1;
+    configuration.port = 1234;
+    configuration.configFile = textRecord(configFile);
+    configuration.binDir = textRecord(binDir);
+    configuration.logToStandardOutput = 0;
+    configuration.logPath = textRecord(logPath);
+    MvUlvoHandle* handle = NULL;
+    CHECK_RECORD(MvContext_createHandle(context, &configuration, &handle), 0);
+    CHECK(handle != NULL);
+    if (handle == NULL) {
+        return;
+    }
+    MvString* key = makeString("/CONFIG/ENGINE/FRAME_RATE");
+    MvString* value = ulvo_createString();
+    CHECK_RECORD(ulvoHandle_getConfigString(handle, key, value), 0);
+    CHECK(strcmp(MvString_ptr(value), "100") == 0);
+    ulvo_destroyString(key);
+    ulvo_destroyString(value);
+    /* The client's texts are only read. */
+    CHECK(strcmp(configuration.binDir.text, binDir) == 0 && configuration.binDir.text == binDir);
+    CHECK_RECORD(MvContext_destroyHandle(context, handle), 0);
+}
+
 /* Updates frames until the datum has a value in the frame. */
 static void* waitForData(MvDevice* device, int32_t dataId, uint32_t typeId) {
     for (int i = 0; i < 200; ++i) {
@@ -546,6 +587,7 @@ int main(int argc, char** argv) {
 
     MvContext* context = NULL;
     CHECK_RECORD(ulvo_getContext(&context), 0);
+    handleFromRecord(context);
     MvString* path = makeString(app);
     MvApplicationConfigurator* configurator = NULL;
     CHECK_RECORD(ulvo_createConfigurator(path, &configurator), 0);

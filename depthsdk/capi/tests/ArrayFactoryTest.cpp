@@ -95,7 +95,7 @@ struct Row {
     Check check;
 };
 
-// Element classes by form, from the Part: a result of an array stands for the array itself.
+// Element classes by form, as documented: a result of an array stands for the array itself.
 #define SAME(id, T) {id, &checkForms<T, T>}
 const Row kRows[] = {
     SAME(1000000, bool),

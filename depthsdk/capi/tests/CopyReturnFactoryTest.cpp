@@ -1,4 +1,4 @@
-// Copy-out by type id and the meta-information factories, against the Parts' member tables.
+// Copy-out by type id and the meta-information factories, against the documented member tables.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,5 +1,5 @@
 #pragma once
-// The families of type ids as the Parts number them, typed independently of the type list.
+// The families of type ids by their numbering rule, typed independently of the type list.
 #include <cstdint>
 #include <set>
 #include <vector>

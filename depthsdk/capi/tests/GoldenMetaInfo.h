@@ -1,5 +1,5 @@
 #pragma once
-// The default meta-information objects as the Parts describe them, typed independently of the
+// The default meta-information objects as documented, typed independently of the
 // type list: the kind of the meta-information of every type id that occurs, the numeric limits
 // as bit patterns, and the signature parts (from the golden function-type table).
 #include <cstdint>

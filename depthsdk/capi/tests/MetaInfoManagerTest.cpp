@@ -1,5 +1,5 @@
 // Meta-information managers and the default objects they create, against golden descriptions
-// typed from the Parts.
+// typed independently of the code under test.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -179,7 +179,7 @@ TEST(MetaInfoManager, EveryDefaultObjectMatchesItsGoldenDescription) {
     }
 }
 
-TEST(MetaInfoManager, GoldenKindsHaveThePartsCounts) {
+TEST(MetaInfoManager, GoldenKindsHaveTheDocumentedCounts) {
     std::map<Kind, int> kinds;
     int withoutResult = 0;
     std::map<size_t, int> byParameterCount;
@@ -206,7 +206,7 @@ TEST(MetaInfoManager, GoldenKindsHaveThePartsCounts) {
     EXPECT_EQ(byParameterCount, (std::map<size_t, int>{{0, 5}, {1, 29}, {2, 28}, {3, 13}, {4, 4}, {5, 1}}));
 }
 
-TEST(MetaInfoManager, PartExamples) {
+TEST(MetaInfoManager, DocumentedExamples) {
     struct Case {
         uint32_t id;
         uint32_t attributes;

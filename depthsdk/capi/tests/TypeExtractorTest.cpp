@@ -1,4 +1,4 @@
-// Type extractors against the Part's tables: which ids are covered and what each of the three
+// Type extractors against the documented id tables: which ids are covered and what each of the three
 // removals answers.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ struct Removals {
     uint32_t removeConstRef;
 };
 
-// Every covered id with its three answers, built from the Part's rules per family and offset.
+// Every covered id with its three answers, built from the numbering rules per family and offset.
 std::map<uint32_t, Removals> goldenExtractors() {
     std::map<uint32_t, Removals> rows;
     auto same = [&](uint32_t id) { rows[id] = {id, id, id}; };
@@ -73,7 +73,7 @@ TEST(TypeExtractor, EveryCoveredIdRemovesOnlyItsOutermostWrapper) {
     }
 }
 
-TEST(TypeExtractor, PartExamples) {
+TEST(TypeExtractor, DocumentedExamples) {
     struct Case {
         uint32_t id;
         Removals want;

@@ -7,10 +7,11 @@ endif()
 string(REPLACE "\n" ";" lines "${symbols}")
 set(exported "")
 foreach(line IN LISTS lines)
-  # "address type name"; C++ names are mangled (_Z...), C names are plain.
+  # "address type name"; C++ names are mangled (_Z...), C names are plain. Names that a
+  # sanitizer build adds (__odr_asan..., __asan...) are not the library's own.
   if(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] ([^ ]+)$")
     set(name "${CMAKE_MATCH_1}")
-    if(NOT name MATCHES "^_Z")
+    if(NOT name MATCHES "^_Z" AND NOT name MATCHES "^__(odr_asan|asan|ubsan|tsan|sanitizer)")
       list(APPEND exported "${name}")
     endif()
   endif()

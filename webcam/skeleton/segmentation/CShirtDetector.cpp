@@ -8,9 +8,9 @@
 #include "Vyr3dLogger/Logger.h"
 #include "framework/CFrameData.h"
 #include "framework/kernels/CImageKernels.h"
-#include "framework/kernels/ImageOps.h"
 #include "framework/kernels/MaskKernels.h"
 #include "infra/TimeMeas.h"
+#include "segmentation/ShirtKernels.h"
 
 ILoggerPointer CShirtDetector::s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.CShirtDetector");
 
@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kW = kQvgaWidth;
 constexpr int kH = kQvgaHeight;
-constexpr int kIntegralStride = kW + 1;
+constexpr int kIntegralStride = kW + 1;   // integral image rows
 constexpr int kMaxTexture = CShirtDetector::kTextureLevels - 1;
 constexpr int kBins = CShirtDetector::kChromaBins;
 
@@ -163,21 +163,7 @@ void CShirtDetector::Blur8x8(const CImage& src, CImage& dst, int shift)
 {
     const int frameId = static_cast<int>(m_currentFrameId);
     TimeMeasTic("Shirt:Blur8x8", frameId);
-    ComputeIntegralImageData(src.m_data, kW, kH, m_integralImage);
-    const int32_t* integral = m_integralImage;
-    uint8_t* out = dst.m_data;
-    for (int y = 6; y <= 234; y += 2) {
-        const int n = m_sampleCounts[y];
-        const int16_t* list = m_sampleRows + y * kW;
-        const int32_t* lower = integral + (y + 4) * kIntegralStride;
-        const int32_t* upper = integral + (y - 4) * kIntegralStride;
-        uint8_t* row = out + y * kW;
-        for (int i = 0; i < n; ++i) {
-            const int x = list[i];
-            const int32_t sum = lower[x + 4] - lower[x - 4] - upper[x + 4] + upper[x - 4];
-            row[x] = static_cast<uint8_t>(sum >> shift);
-        }
-    }
+    BlurSamples8x8(src.m_data, dst.m_data, m_integralImage, m_sampleRows, m_sampleCounts, shift);
     TimeMeasToc("Shirt:Blur8x8", frameId);
 }
 

@@ -21,7 +21,8 @@ CHeadCandidatesFinder::~CHeadCandidatesFinder() = default;
 
 EReturnCode CHeadCandidatesFinder::Init()
 {
-    constexpr const char* where = "CHeadCandidatesFinder::Init";
+    // Messages carry the name the calibration state gives this class.
+    constexpr const char* where = "CCalibrationSkeletonState::CHeadCandidatesFinder::Init";
     if (!ReadSearchBlockCounts(s_logger, where, m_numBlocksX, m_numBlocksY)) {
         return RC_ERROR;
     }
@@ -43,10 +44,10 @@ EReturnCode CHeadCandidatesFinder::Init()
     m_previousConfirmedCount = 0;
     const EReturnCode rc = CProcessor::Init();
     if (rc != RC_OK) {
-        VYR_WARNING(s_logger, "Error calling CProcessor::Init()");
+        VYR_LOG_AS(s_logger, LogLevel::Warning, where, "Error calling CProcessor::Init()");
         return rc;
     }
-    VYR_INFO(s_logger, "CCalibrationSkeletonState::CHeadCandidates Init Succeeded");
+    VYR_LOG_AS(s_logger, LogLevel::Info, where, "CCalibrationSkeletonState::CHeadCandidates Init Succeeded");
     return RC_OK;
 }
 

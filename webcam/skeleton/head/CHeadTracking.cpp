@@ -57,8 +57,6 @@ EReturnCode CHeadTracking::Init()
         !ReadConfigKey(s_logger, where, L"/Skeleton/Head/ValidationMaxTime", "HEAD_VALIDATION_MAX_TIME", m_validationMaxTime)) {
         return RC_ERROR;
     }
-    m_numBlocksX = 0;
-    m_numBlocksY = 0;
     if (!ReadSearchBlockCounts(s_logger, where, m_numBlocksX, m_numBlocksY)) {
         return RC_ERROR;
     }

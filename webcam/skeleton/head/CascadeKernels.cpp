@@ -109,7 +109,8 @@ inline float RectSum(const int32_t* s, const PreparedCascade::Slot& slot)
 inline float WindowVariance(const PreparedCascade& p, const int32_t* s, const int32_t* q)
 {
     const float mean = static_cast<float>(s[p.norm0] - s[p.norm1] - s[p.norm2] + s[p.norm3]) * p.invWindowArea;
-    const float v = static_cast<float>(16 * (q[p.norm0] - q[p.norm1] - q[p.norm2] + q[p.norm3])) * p.invWindowArea -
+    // Times 16 in float: over a window of some 260 pixels and more the product leaves 32 bits.
+    const float v = 16.0f * static_cast<float>(q[p.norm0] - q[p.norm1] - q[p.norm2] + q[p.norm3]) * p.invWindowArea -
                     mean * mean;
     return v < 0.0f ? 1.0f : v;
 }
@@ -226,7 +227,8 @@ __attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& 
         const PreparedCascade::Slot norm{p.norm0, p.norm1, p.norm2, p.norm3, 0.0f};
         const __m256 mean = _mm256_mul_ps(RectSum8(sum, at, norm), inv);
         const __m256i qdiff = CornerSum8(sq, at, p.norm0, p.norm1, p.norm2, p.norm3);
-        __m256 v = _mm256_sub_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_slli_epi32(qdiff, 4)), inv), _mm256_mul_ps(mean, mean));
+        const __m256 qsum = _mm256_mul_ps(_mm256_set1_ps(16.0f), _mm256_cvtepi32_ps(qdiff));
+        __m256 v = _mm256_sub_ps(_mm256_mul_ps(qsum, inv), _mm256_mul_ps(mean, mean));
         v = _mm256_blendv_ps(v, _mm256_set1_ps(1.0f), _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_LT_OQ));
         int alive = (1 << n) - 1;
         size_t k = 0;

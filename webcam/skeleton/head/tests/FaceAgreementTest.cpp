@@ -39,9 +39,9 @@ int Matched(const std::vector<Box>& a, const std::vector<Box>& b)
 } // namespace
 
 // Agreement by IoU >= 0.5. Stated rates: at least 95 % of OpenCV's faces are found by ours, at
-// least 65 % of ours by OpenCV (ours scans positions more densely at large scales, its step is
-// the scale factor where OpenCV's is twice that, so it finds faces OpenCV misses), and ours finds
-// the generated face in at least as many images.
+// least 65 % of ours by OpenCV (below scale 2 ours steps 2 pixels where OpenCV steps twice the
+// scale, and ours scales the cascade where OpenCV resizes the image, so it finds faces OpenCV
+// misses), and ours finds the generated face in at least as many images.
 TEST(FaceAgreement, SameFacesAsOpenCV)
 {
     cv::CascadeClassifier reference(std::string(BRISKO_HAARCASCADE_DIR) + "/haarcascade_frontalface_alt2.xml");

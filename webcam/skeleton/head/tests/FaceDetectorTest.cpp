@@ -296,3 +296,38 @@ TEST(CascadeKernels, WindowEvaluationMatchesTheScalarReference)
         }
     }
 }
+
+TEST(CascadeKernels, LargeHighContrastWindowKeepsItsVariance)
+{
+    // One stump: the left half's brightness against the window's, accepted (left) while below
+    // twice the window's deviation. With the true variance the window below passes; a variance
+    // lost to 32-bit overflow (taken as 1) would send it right and reject it.
+    const std::string text =
+        "<opencv_storage><c><size>20 20</size><stages><_><trees><_><_>"
+        "<feature><rects><_>0 0 20 20 -1.</_><_>0 0 10 20 2.</_></rects><tilted>0</tilted></feature>"
+        "<threshold>2.</threshold><left_val>1.</left_val><right_val>-1.</right_val></_></_></trees>"
+        "<stage_threshold>0.</stage_threshold><parent>-1</parent><next>-1</next></_></stages></c></opencv_storage>";
+    CFaceDetectCv detector;
+    ASSERT_TRUE(detector.LoadCascadeText(0, text.data(), text.size()));
+    FaceCascade& cascade = *const_cast<FaceCascade*>(detector.Cascade(0));
+    CFaceDetectCv::PrepareCascade(cascade);
+    // Left 320 columns white, the rest black.
+    const int cols = 640, rows = 480, step = cols + 1;
+    std::vector<uint8_t> pixels(static_cast<size_t>(cols * rows), 0);
+    for (int y = 0; y < rows; ++y) {
+        std::memset(pixels.data() + y * cols, 255, 320);
+    }
+    std::vector<int32_t> sum(static_cast<size_t>(step * (rows + 1))), sq(sum.size());
+    CascadeIntegrals(pixels.data(), cols, cols, rows, sum.data(), sq.data());
+    // Window 320 x 320 at column 176: its normalisation window (288 wide) is 128 / 288 white,
+    // 16 times its squared sum is about 2.4e9.
+    CFaceDetectCv::ScaleCascade(cascade, 16.0f, step);
+    ASSERT_EQ(cascade.prepared->realWidth, 320);
+    const std::vector<int32_t> offsets(9, 176);
+    std::vector<uint8_t> fast(offsets.size()), plain(offsets.size());
+    EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()), fast.data());
+    scalar::EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()),
+                            plain.data());
+    EXPECT_EQ(plain, std::vector<uint8_t>(offsets.size(), 1));
+    EXPECT_EQ(fast, plain);
+}

@@ -270,12 +270,14 @@ TEST(HeadCandidatesFinder, InitFailures)
         LogCapture capture;
         CHeadCandidatesFinder finder;
         EXPECT_EQ(finder.Init(), RC_ERROR);
-        EXPECT_TRUE(capture.Contains(std::string("CHeadCandidatesFinder::Init: ") + c.message, LogLevel::Error));
+        EXPECT_TRUE(capture.Contains(std::string("CCalibrationSkeletonState::CHeadCandidatesFinder::Init: ") + c.message,
+                                     LogLevel::Error));
     }
     ScratchConfig config;
     CHeadCandidatesFinder finder;
     EXPECT_EQ(finder.Init(), RC_OK);
     LogCapture capture;
     EXPECT_EQ(finder.Init(), RC_ALREADY_INITIALIZED);
-    EXPECT_TRUE(capture.Contains("Error calling CProcessor::Init()", LogLevel::Warning));
+    EXPECT_TRUE(capture.Contains("CCalibrationSkeletonState::CHeadCandidatesFinder::Init: Error calling CProcessor::Init()",
+                                 LogLevel::Warning));
 }

@@ -140,6 +140,28 @@ TEST(HeadTrackingInit, EachFailedKey)
             EXPECT_EQ(t.m_numBlocksY, 0);
             EXPECT_EQ(t.m_blockStepX, 0);
         }
+        if (c.key.name == "NumBlocksXField" && c.key.value == "x") {
+            EXPECT_EQ(t.m_numBlocksX, 0);
+            EXPECT_EQ(t.m_numBlocksY, 2);   // not read: the value before Init
+        }
+    }
+}
+
+TEST(HeadTrackingInit, GroundTruthCheck)
+{
+    struct Case {
+        float x, y, gtX, gtY;
+        bool valid;
+    };
+    const Case cases[] = {
+        {500, 400, 0, -3, true},          // no truth given
+        {500, 400, 0, 30, false},         // one coordinate given: compared
+        {0.9f, 0.9f, 12.5f, 16.5f, true}, // truncated points 20 apart
+        {0, 0, 15, 14, true},             // 20.5, truncated to 20
+        {0, 0, 15, 15, false},            // 21.2
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CHeadTracking::IsGtValidated(c.x, c.y, c.gtX, c.gtY), c.valid) << c.gtX << " " << c.gtY;
     }
 }
 

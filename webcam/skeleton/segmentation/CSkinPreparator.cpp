@@ -62,6 +62,32 @@ void SmoothedTablePeak(const uint16_t* hist, int32_t* work, int32_t& cb, int32_t
     }
 }
 
+struct Planes {
+    const image_type* y;
+    const image_type* cb;
+    const image_type* cr;
+    const image_type* fgd;
+};
+
+// The foreground pixels (255) of columns x0 .. x1 - 1 and rows y0 .. y1 - 1 into a chroma
+// histogram of saturating counters and a luminance histogram; returns their number.
+int AddRegion(const Planes& planes, int x0, int y0, int x1, int y1, uint16_t* chroma, float* luma)
+{
+    int added = 0;
+    for (int r = y0; r < y1; ++r) {
+        for (int c = x0; c < x1; ++c) {
+            const int p = r * planes.fgd->step + c;
+            if (planes.fgd->data[p] != 255) {
+                continue;
+            }
+            AddSaturated(chroma[planes.cb->data[p] * kN + planes.cr->data[p]]);
+            luma[planes.y->data[p]] += 1.0f;
+            ++added;
+        }
+    }
+    return added;
+}
+
 void NormaliseHistogram(float* hist, int count)
 {
     if (count <= 0) {
@@ -124,25 +150,14 @@ void InitSkinModel(SkinColorModel& model, const image_type* y, const image_type*
     HalveArm(skeleton.m_leftArm.get());
     HalveArm(skeleton.m_rightArm.get());
 
-    const int step = fgd->step;
     // Face region.
     const int fx0 = static_cast<int>(std::max(0.0f, hx - e));
     const int fx1 = static_cast<int>(std::min(static_cast<float>(w), hx + e));
     const int fy0 = static_cast<int>(std::max(0.0f, hy - e));
     const int fy1 = static_cast<int>(std::min(static_cast<float>(h), hy + 2.0f * e));
-    int faceAdded = 0;
-    for (int r = fy0; r < fy1; ++r) {
-        for (int c = fx0; c < fx1; ++c) {
-            const int p = r * step + c;
-            if (fgd->data[p] != 255) {
-                continue;
-            }
-            AddSaturated(model.faceHist[cb->data[p] * kN + cr->data[p]]);
-            ++model.facePixels;
-            model.faceLumaHist[y->data[p]] += 1.0f;
-            ++faceAdded;
-        }
-    }
+    const Planes planes{y, cb, cr, fgd};
+    const int faceAdded = AddRegion(planes, fx0, fy0, fx1, fy1, model.faceHist, model.faceLumaHist);
+    model.facePixels += faceAdded;
     NormaliseHistogram(model.faceLumaHist, faceAdded);
     SmoothedTablePeak(model.faceHist, model.work, model.skinCb, model.skinCr);
     float smoothed[kN];
@@ -165,19 +180,9 @@ void InitSkinModel(SkinColorModel& model, const image_type* y, const image_type*
     const int cx0 = std::max(tx0, 0);
     const int cx1 = std::min(tx1, w);
     const int cy0 = std::max(ty0, 0);
-    int torsoAdded = 0;
-    for (int r = cy0; shoulders && r < h; ++r) {
-        for (int c = cx0; c < cx1; ++c) {
-            const int p = r * step + c;
-            if (fgd->data[p] != 255) {
-                continue;
-            }
-            AddSaturated(model.torsoHist[cb->data[p] * kN + cr->data[p]]);
-            ++model.torsoPixels;
-            model.torsoLumaHist[y->data[p]] += 1.0f;
-            ++torsoAdded;
-        }
-    }
+    const int torsoAdded =
+        shoulders ? AddRegion(planes, cx0, cy0, cx1, h, model.torsoHist, model.torsoLumaHist) : 0;
+    model.torsoPixels += torsoAdded;
     NormaliseHistogram(model.torsoLumaHist, torsoAdded);
 
     model.numShirtColors =

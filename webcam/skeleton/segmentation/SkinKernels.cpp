@@ -51,59 +51,66 @@ void BoxSmooth(uint16_t* hist, const uint16_t* raw, int cbMin, int cbMax, int cr
 
 } // namespace
 
+namespace {
+
+// Raw counts of the pixels with a skin luminance and the range of chroma they use.
+class RawHistogram {
+public:
+    explicit RawHistogram(uint16_t* raw) : m_raw(raw) { std::memset(raw, 0, sizeof(uint16_t) * kBins * kBins); }
+
+    void Add(int y, int cb, int cr)
+    {
+        if (!SkinLuma(y)) {
+            return;
+        }
+        ++m_raw[cb * kBins + cr];
+        m_cbMin = std::min(m_cbMin, cb);
+        m_cbMax = std::max(m_cbMax, cb);
+        m_crMin = std::min(m_crMin, cr);
+        m_crMax = std::max(m_crMax, cr);
+    }
+
+    // The smoothed histogram into hist; false when no pixel counted.
+    bool Smooth(uint16_t* hist) const
+    {
+        if (m_cbMax < 0) {
+            std::memset(hist, 0, sizeof(uint16_t) * kBins * kBins);
+            return false;
+        }
+        BoxSmooth(hist, m_raw, m_cbMin, m_cbMax, m_crMin, m_crMax);
+        return true;
+    }
+
+private:
+    uint16_t* m_raw;
+    int m_cbMin = kBins, m_cbMax = -1, m_crMin = kBins, m_crMax = -1;
+};
+
+} // namespace
+
 bool findCbCrHistInRectangle(uint16_t* hist, uint16_t* raw, const uint8_t* cb, const uint8_t* cr, const uint8_t* y,
                              int stride, int left, int top, int right, int bottom)
 {
-    std::memset(raw, 0, sizeof(uint16_t) * kBins * kBins);
-    int cbMin = kBins, cbMax = -1, crMin = kBins, crMax = -1;
+    RawHistogram counts(raw);
     for (int r = top; r < bottom && left < right; ++r) {
-        const int base = r * stride;
-        for (int c = left; c < right; ++c) {
-            const int p = base + c;
-            if (!SkinLuma(y[p])) {
-                continue;
-            }
-            const int b = cb[p];
-            const int d = cr[p];
-            ++raw[b * kBins + d];
-            cbMin = std::min(cbMin, b);
-            cbMax = std::max(cbMax, b);
-            crMin = std::min(crMin, d);
-            crMax = std::max(crMax, d);
+        for (int p = r * stride + left; p < r * stride + right; ++p) {
+            counts.Add(y[p], cb[p], cr[p]);
         }
     }
-    if (cbMax < 0) {
-        std::memset(hist, 0, sizeof(uint16_t) * kBins * kBins);
-        return false;
-    }
-    BoxSmooth(hist, raw, cbMin, cbMax, crMin, crMax);
-    return true;
+    return counts.Smooth(hist);
 }
 
 bool findCbCrHistOnActiveMap(uint16_t* hist, uint16_t* raw, const uint8_t* cb, const uint8_t* cr, const uint8_t* y,
                              int width, int height, const uint8_t* mask)
 {
-    std::memset(raw, 0, sizeof(uint16_t) * kBins * kBins);
-    int cbMin = kBins, cbMax = -1, crMin = kBins, crMax = -1;
+    RawHistogram counts(raw);
     const int n = width > 0 && height > 0 ? width * height : 0;
     for (int p = 0; p < n; ++p) {
-        if (mask[p] == 0 || !SkinLuma(y[p])) {
-            continue;
+        if (mask[p] != 0) {
+            counts.Add(y[p], cb[p], cr[p]);
         }
-        const int b = cb[p];
-        const int d = cr[p];
-        ++raw[b * kBins + d];
-        cbMin = std::min(cbMin, b);
-        cbMax = std::max(cbMax, b);
-        crMin = std::min(crMin, d);
-        crMax = std::max(crMax, d);
     }
-    if (cbMax < 0) {
-        std::memset(hist, 0, sizeof(uint16_t) * kBins * kBins);
-        return false;
-    }
-    BoxSmooth(hist, raw, cbMin, cbMax, crMin, crMax);
-    return true;
+    return counts.Smooth(hist);
 }
 
 void fin2dHistogramPeak(const uint16_t* hist, int& cb, int& cr)

@@ -222,6 +222,10 @@ EReturnCode CSkinDetector::OnSuccessfulCalibration(std::shared_ptr<CFrameData> f
     if (!in.m_yQVGA || !in.m_cbQVGA || !in.m_crQVGA) {
         frame->FillSkinInput(in);
     }
+    if (!in.m_yQVGA || !in.m_cbQVGA || !in.m_crQVGA) {
+        VYR_ERROR(s_logger, "No Y, Cb or Cr plane in frame " << frame->GetFrameId());
+        return RC_MISSING_OBJECT;
+    }
     if (findCbCrHistOnActiveMap(m_cbCrHistogram, m_rawHistogram, in.m_cbQVGA->m_data, in.m_crQVGA->m_data,
                                 in.m_yQVGA->m_data, kQvgaWidth, kQvgaHeight, m_fakeSilhouette->m_data)) {
         fin2dHistogramPeak(m_cbCrHistogram, m_learnedCb, m_learnedCr);

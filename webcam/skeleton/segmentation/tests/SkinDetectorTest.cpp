@@ -371,6 +371,17 @@ TEST_F(SkinDetectorTest, ShortSleevesLearnFromTheForearmsOrKeepTheFacePeak)
               40 * 6);
 }
 
+TEST(SkinDetector, ShortSleevesWithoutPlanesReportAMissingObject)
+{
+    ConfigDir config;
+    CCalibrationData::GetInstance().Reset();
+    CSkinDetector detector;
+    ASSERT_EQ(detector.Init(), RC_OK);
+    auto frame = std::make_shared<CFrameData>(1, 1);
+    frame->m_skeleton = std::make_shared<CSkeleton>();
+    EXPECT_EQ(detector.OnSuccessfulCalibration(frame), RC_MISSING_OBJECT);
+}
+
 TEST_F(SkinDetectorTest, InitTwiceFails)
 {
     EXPECT_EQ(detector.Init(), RC_ALREADY_INITIALIZED);

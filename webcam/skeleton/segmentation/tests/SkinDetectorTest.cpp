@@ -256,6 +256,12 @@ TEST_F(SkinDetectorTest, ThresholdAndConfidenceFollowTheDistanceHistogram)
     Run(false);
     EXPECT_EQ(detector.ConfidenceTable()[6], 36);
     EXPECT_EQ(detector.ConfidenceTable()[7], 0);
+    // Distances 0..6 are skin; distance 7 = T is not.
+    out = &detector.Output();
+    EXPECT_EQ(std::count(out->m_skinMap->m_data, out->m_skinMap->m_data + kW * kH, 255), 7 * 40);
+    EXPECT_EQ(out->m_skinMap->m_data[100 * kW + 6 * 40 + 39], 255);
+    EXPECT_EQ(out->m_skinMap->m_data[100 * kW + 7 * 40], 0);
+    EXPECT_EQ(out->m_skinConfidenceMap->m_data[100 * kW + 6 * 40], 36);
 }
 
 TEST_F(SkinDetectorTest, LongSleevesCutAtAFifthOfTheForeground)

@@ -157,7 +157,8 @@ TEST(SkinKernels, PeakTiesGoToTheSmallerCbThenCrAndEmptyKeepsTheOld)
 
 TEST(SkinKernels, ForearmMaskRowsColumnsAndOutsideTheImage)
 {
-    std::vector<uint8_t> mask(kW * kH, 7);
+    // Eight guard rows after the image catch writes below it.
+    std::vector<uint8_t> mask(kW * (kH + 8), 7);
     generateFakeSilhouette(CPoint(10, 60), CPoint(10, 20), CPoint(50, 50), CPoint(50, 50), mask.data());
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
@@ -181,6 +182,7 @@ TEST(SkinKernels, ForearmMaskRowsColumnsAndOutsideTheImage)
     EXPECT_EQ(std::count(mask.begin(), mask.end(), 255), 10 * 6 + 30 * 6);
     EXPECT_EQ(mask[235 * kW + 319], 0);   // last column never painted
     EXPECT_EQ(mask[100 * kW + 0], 255);
+    EXPECT_TRUE(std::all_of(mask.begin() + kW * kH, mask.end(), [](uint8_t v) { return v == 7; }));
 }
 
 TEST_F(SkinDetectorTest, FaceRectangleIsClippedToTheImage)

@@ -11,6 +11,8 @@
 #include "app/CGameStartupPolicy.h"
 #include "app/WinMain.h"
 #include "core/ReportingHooks.h"
+#include "toolkit/GuiServices.h"
+#include "toolkit/ToolkitClasses.h"
 
 namespace {
 
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
     brisko::RegisterProgramClasses();
     brisko::InstallRendererServices();
     brisko::InstallSceneServices();
+    brisko::RegisterToolkitClasses();
+    brisko::InstallGuiServices();
     brisko::SetMessageBoxFunction(&ShowMessageBox);
     brisko::CApplication::SetPolicyFactory(&MakePolicy);
     return brisko::WinMain(brisko::CommandLineText(argc, argv));

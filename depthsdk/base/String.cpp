@@ -31,8 +31,14 @@ String::String(const char* text)
 
 String::String(unsigned int n) : m_size(sizeForLength(n)), m_buffer(new char[m_size]) { m_buffer[n] = 0; }
 
-String::String(const String& other) : m_size(other.m_size), m_buffer(new char[other.m_size]) {
-    std::memcpy(m_buffer, other.m_buffer, m_size);
+// A string without buffer (all-zero storage a C client may hand in) copies as the empty text.
+String::String(const String& other)
+    : m_size(other.m_buffer == nullptr ? 1 : other.m_size), m_buffer(new char[m_size]) {
+    if (other.m_buffer == nullptr) {
+        m_buffer[0] = 0;
+    } else {
+        std::memcpy(m_buffer, other.m_buffer, m_size);
+    }
 }
 
 String::~String() { delete[] m_buffer; }
@@ -55,7 +61,9 @@ void String::resize(unsigned int n) {
     const uint32_t newSize = sizeForLength(n);
     if (newSize > m_size) {
         char* buffer = new char[newSize];
-        std::memcpy(buffer, m_buffer, m_size);
+        if (m_buffer != nullptr) {
+            std::memcpy(buffer, m_buffer, m_size);
+        }
         delete[] m_buffer;
         m_buffer = buffer;
     }
@@ -81,8 +89,9 @@ String& String::operator+=(const char* text) {
     // The new text is built completely before the old buffer goes, so appending a text
     // that lies inside this string's own buffer reads only live memory.
     char* buffer = new char[newSize];
-    const size_t head = std::strlen(m_buffer);
-    std::memcpy(buffer, m_buffer, head);
+    const char* own = m_buffer == nullptr ? "" : m_buffer;
+    const size_t head = std::strlen(own);
+    std::memcpy(buffer, own, head);
     std::memcpy(buffer + head, text, len);
     buffer[head + len] = 0;
     buffer[newSize - 1] = 0;
@@ -95,8 +104,8 @@ String& String::operator+=(const char* text) {
 String& String::operator+=(const String& other) { return *this += other.ptr(); }
 
 char* String::ptr() { return m_buffer; }
-const char* String::ptr() const { return m_buffer; }
-unsigned int String::size() const { return m_size - 1; }
+const char* String::ptr() const { return m_buffer == nullptr ? "" : m_buffer; }
+unsigned int String::size() const { return m_size == 0 ? 0 : m_size - 1; }
 char& String::operator[](unsigned int index) { return m_buffer[index]; }
 const char& String::operator[](unsigned int index) const { return m_buffer[index]; }
 

@@ -1,5 +1,7 @@
 #include "mv/LocalUlvoServices.h"
 
+#include <stdexcept>
+
 namespace MV {
 
 LocalUlvoServices::LocalUlvoServices(CommandManager* commands, EventManager* events, SystemConfigurator* system,
@@ -46,11 +48,18 @@ EventManager& LocalUlvoServices::getEventManager() {
     return *eventManager;
 }
 
+// An engine may have no configurators (it passes null): asking for one is an error.
 SystemConfigurator& LocalUlvoServices::getSystemConfigurator() {
+    if (systemConfigurator == nullptr) {
+        throw std::logic_error("The engine has no system configurator");
+    }
     return *systemConfigurator;
 }
 
 CameraConfigurator& LocalUlvoServices::getCameraConfigurator() {
+    if (cameraConfigurator == nullptr) {
+        throw std::logic_error("The engine has no camera configurator");
+    }
     return *cameraConfigurator;
 }
 

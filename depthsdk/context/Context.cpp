@@ -156,7 +156,7 @@ Return<void> Context::removeHandle(UlvoHandle& handle, bool freeLibrary) {
         std::lock_guard<std::recursive_mutex> guard(state->lock);
         auto it = std::find(state->handles.begin(), state->handles.end(), &handle);
         if (it == state->handles.end()) {
-            return Return<void>("The handle is not registered with the context", 256, 0);
+            return Return<void>::NoError;  // not listed: left alone
         }
         state->handles.erase(it);
         delete &handle;

@@ -26,14 +26,9 @@ bool canOpenFile(const char* text) {
     if (text == nullptr || *text == '\0') {
         return false;
     }
-    const int fd = ::open(text, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
+    // Looked up, not opened: opening a FIFO or a device could block or have effects.
     struct stat info {};
-    const bool isFile = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
-    ::close(fd);
-    return isFile;
+    return ::stat(text, &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 }  // namespace

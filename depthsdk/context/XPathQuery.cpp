@@ -1,244 +1,145 @@
 #include "XPathQuery.h"
 
+#include <pugixml.hpp>
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace xpath {
 namespace {
 
-enum class Test { Name, AnyElement, Text, AnyNode, Self, Parent };
-
-struct Step {
-    bool descendants = false;  // preceded by "//"
-    Test test = Test::Name;
-    std::string name;
-    std::vector<int> positions;  // 1-based positional predicates, applied in order
-};
-
-struct Path {
-    bool absolute = false;
-    std::vector<Step> steps;
-};
-
-bool isNameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == ':';
-}
-
-bool parseStep(const std::string& s, size_t& i, Step& step) {
-    const size_t n = s.size();
-    if (i < n && s[i] == '*') {
-        step.test = Test::AnyElement;
-        ++i;
-    } else if (s.compare(i, 2, "..") == 0) {
-        step.test = Test::Parent;
-        i += 2;
-    } else if (i < n && s[i] == '.' && (i + 1 == n || s[i + 1] == '/' || s[i + 1] == '[')) {
-        step.test = Test::Self;
-        ++i;
-    } else {
-        const size_t start = i;
-        while (i < n && isNameChar(s[i])) {
-            ++i;
+// A pugixml copy of the TinyXML tree that holds the context, with the way back from each
+// copied node to its original. XPath 1.0 is evaluated on the copy.
+class Mirror {
+public:
+    explicit Mirror(const TiXmlNode* context) {
+        const TiXmlNode* top = context;
+        while (top->Parent() != nullptr) {
+            top = top->Parent();
         }
-        if (i == start) {
-            return false;
+        if (top->ToDocument() != nullptr) {
+            add(top, copy);
+            copyChildren(top, copy);
+        } else {
+            copyNode(top, copy);
         }
-        step.name = s.substr(start, i - start);
-        if (s.compare(i, 2, "()") == 0) {
-            if (step.name == "text") {
-                step.test = Test::Text;
-            } else if (step.name == "node") {
-                step.test = Test::AnyNode;
-            } else {
-                return false;
+        auto found = forward.find(context);
+        start = found != forward.end() ? found->second : pugi::xml_node();
+    }
+
+    pugi::xml_node contextNode() const { return start; }
+
+    TiXmlNode* original(const pugi::xml_node& node) const {
+        auto found = back.find(node.internal_object());
+        return found != back.end() ? found->second : nullptr;
+    }
+
+private:
+    void add(const TiXmlNode* from, const pugi::xml_node& to) {
+        forward.emplace(from, to);
+        back.emplace(to.internal_object(), const_cast<TiXmlNode*>(from));
+    }
+
+    void copyChildren(const TiXmlNode* from, pugi::xml_node to) {
+        for (const TiXmlNode* c = from->FirstChild(); c != nullptr; c = c->NextSibling()) {
+            copyNode(c, to);
+        }
+    }
+
+    void copyNode(const TiXmlNode* from, pugi::xml_node parent) {
+        if (const TiXmlElement* e = from->ToElement()) {
+            pugi::xml_node to = parent.append_child(e->Value());
+            for (const TiXmlAttribute* a = e->FirstAttribute(); a != nullptr; a = a->Next()) {
+                to.append_attribute(a->Name()).set_value(a->Value());
             }
-            i += 2;
+            add(from, to);
+            copyChildren(from, to);
+        } else if (const TiXmlText* t = from->ToText()) {
+            pugi::xml_node to = parent.append_child(t->CDATA() ? pugi::node_cdata : pugi::node_pcdata);
+            to.set_value(t->Value());
+            add(from, to);
+        } else if (const TiXmlComment* c = from->ToComment()) {
+            pugi::xml_node to = parent.append_child(pugi::node_comment);
+            to.set_value(c->Value());
+            add(from, to);
         }
+        // Declarations and unknown markup are no XPath nodes.
     }
-    while (i < n && s[i] == '[') {
-        ++i;
-        const size_t start = i;
-        while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) {
-            ++i;
-        }
-        if (i == start || i >= n || s[i] != ']' || i - start > 9) {
-            return false;
-        }
-        step.positions.push_back(std::atoi(s.substr(start, i - start).c_str()));
-        ++i;
-    }
-    return true;
-}
 
-bool parse(const std::string& s, Path& path) {
-    size_t i = 0;
-    const size_t n = s.size();
-    if (n == 0) {
+    pugi::xml_document copy;
+    pugi::xml_node start;
+    std::unordered_map<const TiXmlNode*, pugi::xml_node> forward;
+    std::unordered_map<const void*, TiXmlNode*> back;
+};
+
+// The compiled expression, or false when it is no XPath 1.0 expression.
+bool compile(const std::string& expr, std::unique_ptr<pugi::xpath_query>& query) {
+    if (expr.empty()) {
         return false;
     }
-    bool descendants = false;
-    if (s[0] == '/') {
-        path.absolute = true;
-        if (n > 1 && s[1] == '/') {
-            descendants = true;
-            i = 2;
+    try {
+        query = std::make_unique<pugi::xpath_query>(expr.c_str());
+    } catch (const pugi::xpath_exception&) {
+        return false;
+    }
+    return static_cast<bool>(*query);
+}
+
+// The value of expr from context: numbers and booleans as a number, anything else as text
+// (a node set gives its first node's string value).
+bool evaluate(const TiXmlNode* context, const std::string& expr, std::string& text,
+                    pugi::xpath_value_type& type, double& number) {
+    text.clear();
+    number = 0;
+    std::unique_ptr<pugi::xpath_query> query;
+    if (context == nullptr || !compile(expr, query)) {
+        return false;
+    }
+    const Mirror mirror(context);
+    const pugi::xpath_node start(mirror.contextNode());
+    try {
+        type = query->return_type();
+        if (type == pugi::xpath_type_number) {
+            number = query->evaluate_number(start);
+        } else if (type == pugi::xpath_type_boolean) {
+            number = query->evaluate_boolean(start) ? 1 : 0;
         } else {
-            i = 1;
+            text = query->evaluate_string(start);
         }
-        if (i == n) {
-            return !descendants;  // "/" alone: the document node
-        }
+    } catch (const std::exception&) {
+        return false;
     }
-    while (true) {
-        Step step;
-        step.descendants = descendants;
-        if (!parseStep(s, i, step)) {
-            return false;
-        }
-        path.steps.push_back(std::move(step));
-        if (i == n) {
-            return true;
-        }
-        if (s[i] != '/') {
-            return false;
-        }
-        descendants = i + 1 < n && s[i + 1] == '/';
-        i += descendants ? 2 : 1;
-        if (i == n) {
-            return false;
-        }
-    }
-}
-
-bool matches(const TiXmlNode* node, const Step& step) {
-    switch (step.test) {
-        case Test::Name:
-            return node->ToElement() != nullptr && step.name == node->Value();
-        case Test::AnyElement:
-            return node->ToElement() != nullptr;
-        case Test::Text:
-            return node->ToText() != nullptr;
-        case Test::AnyNode:
-            return node->ToElement() != nullptr || node->ToText() != nullptr;
-        default:
-            return false;
-    }
-}
-
-void collectDescendantsOrSelf(TiXmlNode* node, std::vector<TiXmlNode*>& out) {
-    out.push_back(node);
-    for (TiXmlNode* c = node->FirstChild(); c != nullptr; c = c->NextSibling()) {
-        if (c->ToElement() != nullptr || c->ToDocument() != nullptr) {
-            collectDescendantsOrSelf(c, out);
-        }
-    }
-}
-
-void applyPositions(std::vector<TiXmlNode*>& nodes, const std::vector<int>& positions) {
-    for (int p : positions) {
-        if (p < 1 || static_cast<size_t>(p) > nodes.size()) {
-            nodes.clear();
-            return;
-        }
-        TiXmlNode* kept = nodes[static_cast<size_t>(p) - 1];
-        nodes.assign(1, kept);
-    }
-}
-
-// Puts nodes in document order without duplicates.
-void normalise(std::vector<TiXmlNode*>& nodes) {
-    if (nodes.size() < 2) {
-        return;
-    }
-    std::unordered_set<TiXmlNode*> seen;
-    std::vector<TiXmlNode*> unique;
-    unique.reserve(nodes.size());
-    for (TiXmlNode* n : nodes) {
-        if (seen.insert(n).second) {
-            unique.push_back(n);
-        }
-    }
-    TiXmlNode* top = unique.front();
-    while (top->Parent() != nullptr) {
-        top = top->Parent();
-    }
-    std::unordered_map<const TiXmlNode*, size_t> order;
-    size_t counter = 0;
-    // Iterative walk of the whole tree, numbering every node in document order.
-    std::vector<TiXmlNode*> stack{top};
-    while (!stack.empty()) {
-        TiXmlNode* n = stack.back();
-        stack.pop_back();
-        order[n] = counter++;
-        std::vector<TiXmlNode*> children;
-        for (TiXmlNode* c = n->FirstChild(); c != nullptr; c = c->NextSibling()) {
-            children.push_back(c);
-        }
-        stack.insert(stack.end(), children.rbegin(), children.rend());
-    }
-    std::stable_sort(unique.begin(), unique.end(),
-                     [&](TiXmlNode* a, TiXmlNode* b) { return order[a] < order[b]; });
-    nodes.swap(unique);
+    return true;
 }
 
 }  // namespace
 
 bool select(const TiXmlNode* context, const std::string& expr, std::vector<TiXmlNode*>& out) {
     out.clear();
-    Path path;
-    if (context == nullptr || !parse(expr, path)) {
+    std::unique_ptr<pugi::xpath_query> query;
+    if (context == nullptr || !compile(expr, query) || query->return_type() != pugi::xpath_type_node_set) {
         return false;
     }
-    TiXmlNode* start = const_cast<TiXmlNode*>(context);
-    if (path.absolute) {
-        while (start->Parent() != nullptr) {
-            start = start->Parent();
+    const Mirror mirror(context);
+    pugi::xpath_node_set nodes;
+    try {
+        nodes = query->evaluate_node_set(pugi::xpath_node(mirror.contextNode()));
+    } catch (const std::exception&) {
+        return false;
+    }
+    nodes.sort();
+    for (const pugi::xpath_node& n : nodes) {
+        // Attributes have no TinyXML node: a lookup selecting them finds no node.
+        if (TiXmlNode* original = n.node() ? mirror.original(n.node()) : nullptr) {
+            if (original->ToDocument() == nullptr) {
+                out.push_back(original);
+            }
         }
     }
-    std::vector<TiXmlNode*> current{start};
-    for (const Step& step : path.steps) {
-        std::vector<TiXmlNode*> contexts;
-        if (step.descendants) {
-            for (TiXmlNode* c : current) {
-                collectDescendantsOrSelf(c, contexts);
-            }
-            normalise(contexts);
-        } else {
-            contexts.swap(current);
-        }
-        std::vector<TiXmlNode*> next;
-        for (TiXmlNode* c : contexts) {
-            std::vector<TiXmlNode*> selected;
-            if (step.test == Test::Self) {
-                selected.push_back(c);
-            } else if (step.test == Test::Parent) {
-                if (c->Parent() != nullptr) {
-                    selected.push_back(c->Parent());
-                }
-            } else {
-                for (TiXmlNode* child = c->FirstChild(); child != nullptr; child = child->NextSibling()) {
-                    if (matches(child, step)) {
-                        selected.push_back(child);
-                    }
-                }
-            }
-            applyPositions(selected, step.positions);
-            next.insert(next.end(), selected.begin(), selected.end());
-        }
-        if (contexts.size() > 1) {
-            normalise(next);
-        }
-        current.swap(next);
-        if (current.empty()) {
-            break;
-        }
-    }
-    out.swap(current);
     return true;
 }
 
@@ -254,7 +155,7 @@ std::string nodeString(const TiXmlNode* node) {
     if (node == nullptr) {
         return std::string();
     }
-    if (node->ToText() != nullptr) {
+    if (node->ToText() != nullptr || node->ToComment() != nullptr) {
         return node->Value();
     }
     std::string text;
@@ -269,17 +170,47 @@ std::string nodeString(const TiXmlNode* node) {
 }
 
 std::string stringValue(const TiXmlNode* context, const std::string& expr) {
-    return nodeString(first(context, expr));
+    // XPath's string(): a node set gives its first node's string value, numbers their text form.
+    std::unique_ptr<pugi::xpath_query> query;
+    std::unique_ptr<pugi::xpath_query> asString;
+    if (context == nullptr || !compile(expr, query) || !compile("string(" + expr + ")", asString)) {
+        return std::string();
+    }
+    const Mirror mirror(context);
+    try {
+        return asString->evaluate_string(pugi::xpath_node(mirror.contextNode()));
+    } catch (const std::exception&) {
+        return std::string();
+    }
 }
 
+namespace {
+
+// A number or boolean result as it is; a text (or node set) through parse, as its leading number.
+template <typename Parse>
+double numberValue(const TiXmlNode* context, const std::string& expr, Parse parse) {
+    std::string text;
+    pugi::xpath_value_type type = pugi::xpath_type_none;
+    double number = 0;
+    if (!evaluate(context, expr, text, type, number)) {
+        return 0;
+    }
+    if (type == pugi::xpath_type_number || type == pugi::xpath_type_boolean) {
+        return number;
+    }
+    return parse(text.c_str());
+}
+
+}  // namespace
+
 long intValue(const TiXmlNode* context, const std::string& expr) {
-    const std::string text = stringValue(context, expr);
-    return std::strtol(text.c_str(), nullptr, 10);
+    const double number =
+        numberValue(context, expr, [](const char* text) { return static_cast<double>(std::strtol(text, nullptr, 10)); });
+    return std::isfinite(number) ? static_cast<long>(std::clamp(number, -9.2e18, 9.2e18)) : 0;
 }
 
 double doubleValue(const TiXmlNode* context, const std::string& expr) {
-    const std::string text = stringValue(context, expr);
-    return std::strtod(text.c_str(), nullptr);
+    return numberValue(context, expr, [](const char* text) { return std::strtod(text, nullptr); });
 }
 
 }  // namespace xpath

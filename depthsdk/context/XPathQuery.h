@@ -1,8 +1,7 @@
 #pragma once
-// A small XPath evaluator over TinyXML documents, for the forms the configuration layer uses:
-// absolute ("/A/B") and relative ("A/B") location paths, "//" (descendant-or-self), "*",
-// ".", "..", "text()", "node()" and positional predicates ("A[2]"). Anything else does not
-// parse and selects nothing.
+// XPath 1.0 over TinyXML documents: the tree is copied into pugixml, which evaluates the
+// expression, and the nodes it selects are mapped back. An expression that does not parse
+// selects nothing.
 #include <string>
 #include <vector>
 

@@ -111,6 +111,18 @@ bool NetworkPODDeserializer::checkComplete() const {
 
 Return<void> NetworkPODDeserializer::resultOf(Error& error) { return ReceivedResult(error); }
 
+bool NetworkPODDeserializer::charge(uint64_t bytesHeld) {
+    if (failed()) {
+        return false;
+    }
+    if (bytesHeld > memoryBudget) {
+        fail("values exceed the memory the payload can justify");
+        return false;
+    }
+    memoryBudget -= bytesHeld;
+    return true;
+}
+
 void NetworkPODDeserializer::read(bool& value) {
     uint8_t byte = 0;
     readBytes(&byte, 1);
@@ -148,6 +160,9 @@ void NetworkPODDeserializer::read(String& value) {
         fail("string longer than the payload");
         return;
     }
+    if (n != 0 && !charge(n + 1 + kAllocationCost)) {
+        return;
+    }
     value.resize(n);
     readBytes(value.ptr(), n);
 }
@@ -159,6 +174,9 @@ void NetworkPODDeserializer::read(ByteString& value) {
     }
     if (n > remaining()) {
         fail("byte string longer than the payload");
+        return;
+    }
+    if (!charge(n + kAllocationCost)) {
         return;
     }
     ByteString received(n);
@@ -311,6 +329,10 @@ void NetworkPODDeserializer::read(Error& value) {
         return;
     }
     if (hasCause) {
+        // The cause is kept as a copy of its own.
+        if (!charge(sizeof(Error) + kAllocationCost)) {
+            return;
+        }
         Error cause;
         read(cause);
         if (failed()) {
@@ -319,8 +341,8 @@ void NetworkPODDeserializer::read(Error& value) {
         value = success ? Error() : Error(cause, ErrorMessage(message), code, moduleId);
         return;
     }
-    // Code 0 makes an error without failure: like a success flag, it reads as no error.
-    value = success || code == 0 ? Error() : Error(ErrorMessage(message), code, moduleId);
+    // Code 0 with the flag clear keeps its text and module; the constructor marks it a success.
+    value = success ? Error() : Error(ErrorMessage(message), code, moduleId);
 }
 
 void NetworkPODDeserializer::read(Image& value) {
@@ -372,6 +394,10 @@ void NetworkPODDeserializer::read(RawData& value) {
         NetworkReport::reportError("Couldn't deserialize data of unknown type", 256, false);
         return;
     }
+    // The value gets a block of its own and one for its owner count.
+    if (!charge(2 * kAllocationCost + sizeof(int32_t) + 16)) {
+        return;
+    }
     factory->deserialize(*this, value, TypeInfo());
     value.acquire();
 }
@@ -384,6 +410,9 @@ void NetworkPODDeserializer::readReturn(Return<void>& target) {
     }
     if (success) {
         target = Return<void>::NoError;
+        return;
+    }
+    if (!charge(sizeof(Error) + 2 * kAllocationCost)) {
         return;
     }
     Error error;

@@ -50,6 +50,8 @@ public:
     // Memory the arrays of one payload may take: this many times its size, plus the slack.
     static constexpr uint64_t kMemoryPerPayloadByte = 16;
     static constexpr uint64_t kMemorySlack = 1u << 20;
+    // What one heap block costs beyond its contents, as the budget counts it.
+    static constexpr uint64_t kAllocationCost = 16;
 
     NetworkPODDeserializer();
     virtual ~NetworkPODDeserializer();
@@ -136,11 +138,18 @@ public:
         if (failed()) {
             return;
         }
+        // A result keeps its value or error in a block of its own.
         if (success) {
+            if (!charge(sizeof(X) + 2 * kAllocationCost)) {
+                return;
+            }
             X value{};
             readValue(value);
             target = Return<X>(value);
         } else {
+            if (!charge(sizeof(Error) + 2 * kAllocationCost)) {
+                return;
+            }
             Error error;
             read(error);
             target = Return<X>(resultOf(error));
@@ -210,6 +219,10 @@ protected:
     class DepthGuard;
 
     void fail(const char* what);
+    // Takes bytes of memory a value will hold from the payload's budget; false (and failed)
+    // when the budget has not that much left. Arrays, strings, results, typed values and
+    // causes all draw on the same budget.
+    bool charge(uint64_t bytesHeld);
     // The result a received error makes: a success when the error carries none.
     static Return<void> resultOf(Error& error);
     template <typename U>

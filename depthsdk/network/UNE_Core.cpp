@@ -203,6 +203,7 @@ void UNE_Core::removeQueueLocked(uint8_t type, uint64_t id) {
     }
     ByteString left;
     while (byId->second->tryPop(left)) {
+        byId->second->bytes -= left.size();
         queuedBytes -= left.size();
         --queuedMessages;
     }
@@ -212,8 +213,9 @@ void UNE_Core::removeQueueLocked(uint8_t type, uint64_t id) {
     }
 }
 
-void UNE_Core::takeFromAccount(const Return<ByteString>& result) {
+void UNE_Core::takeFromAccount(const Return<ByteString>& result, Queue& queue) {
     if (result.succeeded()) {
+        queue.bytes -= result.get().size();
         queuedBytes -= result.get().size();
         --queuedMessages;
     }
@@ -242,7 +244,7 @@ Return<ByteString> UNE_Core::waitOn(Queue& queue, uint8_t type) {
 Return<ByteString> UNE_Core::receiveMessage(uint8_t type, uint64_t id) {
     std::shared_ptr<Queue> queue = getQueue(type, id);
     Return<ByteString> result = waitOn(*queue, type);
-    takeFromAccount(result);
+    takeFromAccount(result, *queue);
     if (id != 0) {
         std::lock_guard<std::mutex> guard(queueLock);
         removeQueueLocked(type, id);
@@ -269,7 +271,7 @@ Return<ByteString> UNE_Core::receiveAnyMessage(uint8_t type, uint64_t& id) {
         queue = byType->second.begin()->second;
     }
     Return<ByteString> result = waitOn(*queue, type);
-    takeFromAccount(result);
+    takeFromAccount(result, *queue);
     if (id != 0 && result.succeeded()) {
         std::lock_guard<std::mutex> guard(queueLock);
         auto byType = queues.find(type);
@@ -291,8 +293,9 @@ uint32_t UNE_Core::messageCount(uint8_t type) const {
 }
 
 void UNE_Core::postDummy(uint8_t type) {
-    file(type, 0, ByteString(kDummyPayload, static_cast<uint32_t>(std::strlen(kDummyPayload))), true);
-    readyTypes.push(type);
+    if (file(type, 0, ByteString(kDummyPayload, static_cast<uint32_t>(std::strlen(kDummyPayload))), true)) {
+        readyTypes.push(type);
+    }
 }
 
 void UNE_Core::watchType(uint8_t type) { watched[type].store(true); }
@@ -305,25 +308,53 @@ void UNE_Core::announce(uint8_t type) {
     }
 }
 
-void UNE_Core::file(uint8_t type, uint64_t id, const ByteString& payload, bool local) {
-    std::shared_ptr<Queue> queue;
+bool UNE_Core::dropOldestLocked(Queue& queue, uint8_t type, uint64_t id, const char* why) {
+    ByteString oldest;
+    if (!queue.tryPop(oldest)) {
+        return false;
+    }
+    queue.bytes -= oldest.size();
+    queuedBytes -= oldest.size();
+    --queuedMessages;
+    // Reported at the first drop and then at each power of two, so a flood cannot flood the log.
+    const uint64_t dropped = ++droppedMessages;
+    if ((dropped & (dropped - 1)) == 0) {
+        NetworkReport::reportError((describeDrop(why, type, id) + " (" + std::to_string(dropped) +
+                                    " dropped so far)")
+                                       .c_str(),
+                                   kGeneralFailure, false);
+    }
+    return true;
+}
+
+UNE_Core::Queue* UNE_Core::largestQueueLocked(bool byBytes, uint8_t& type, uint64_t& id) {
+    Queue* largest = nullptr;
+    uint64_t most = 0;
+    for (auto& [t, byId] : queues) {
+        for (auto& [i, queue] : byId) {
+            const uint64_t size = byBytes ? queue->bytes.load() : queue->size();
+            if (size > most) {
+                most = size;
+                largest = queue.get();
+                type = t;
+                id = i;
+            }
+        }
+    }
+    return largest;
+}
+
+bool UNE_Core::file(uint8_t type, uint64_t id, const ByteString& payload, bool local) {
     const char* refused = nullptr;
     {
         std::lock_guard<std::mutex> guard(queueLock);
-        const bool queueExists = queues.count(type) != 0 && queues[type].count(id) != 0;
         if (!local && id != 0) {
             if (abandoned.erase({type, id}) != 0) {
-                return;  // a late reply: its waiter has given up
+                return false;  // a late reply: its waiter has given up
             }
             if (!serverMode && id > messageIdCounter.load()) {
                 refused = "no request carries its id";
-            } else if (!queueExists && replyQueues >= kMaxReplyQueues) {
-                refused = "too many unanswered ids";
             }
-        }
-        if (refused == nullptr && !local &&
-            (queuedBytes.load() + payload.size() > kMaxQueuedBytes || queuedMessages.load() >= kMaxQueuedMessages)) {
-            refused = "receive queues full";
         }
         if (refused == nullptr) {
             auto& slot = queues[type][id];
@@ -333,16 +364,44 @@ void UNE_Core::file(uint8_t type, uint64_t id, const ByteString& payload, bool l
                     ++replyQueues;
                 }
             }
-            queue = slot;
-            queuedBytes += payload.size();
-            ++queuedMessages;
+            std::shared_ptr<Queue> queue = slot;
+            // A full queue makes room from its own oldest.
+            while ((queue->size() >= kMaxQueueMessages || queue->bytes + payload.size() > kMaxQueueBytes) &&
+                   dropOldestLocked(*queue, type, id, "queue full, oldest dropped")) {
+            }
+            // A full engine makes room from the largest queue.
+            while (!local && (queuedBytes.load() + payload.size() > kMaxQueuedBytes ||
+                              queuedMessages.load() >= kMaxQueuedMessages)) {
+                const bool byBytes = queuedBytes.load() + payload.size() > kMaxQueuedBytes;
+                uint8_t largestType = 0;
+                uint64_t largestId = 0;
+                Queue* largest = largestQueueLocked(byBytes, largestType, largestId);
+                if (largest == nullptr || !dropOldestLocked(*largest, largestType, largestId,
+                                                            "receive queues full, oldest of the largest queue dropped")) {
+                    refused = "receive queues full";
+                    break;
+                }
+                // An emptied queue of one id that nobody waits on goes, so no reader waits on it.
+                const std::shared_ptr<Queue>& held = queues[largestType][largestId];
+                if (largestId != 0 && held->size() == 0 && held.use_count() == 1) {
+                    removeQueueLocked(largestType, largestId);
+                }
+            }
+            if (refused == nullptr) {
+                queue->bytes += payload.size();
+                queuedBytes += payload.size();
+                ++queuedMessages;
+                queue->push(payload);
+            } else if (id != 0 && queue->size() == 0 && queue.use_count() == 2) {
+                removeQueueLocked(type, id);  // made for this payload alone
+            }
         }
     }
     if (refused != nullptr) {
         NetworkReport::reportError(describeDrop(refused, type, id).c_str(), kGeneralFailure, false);
-        return;
+        return false;
     }
-    queue->push(payload);
+    return true;
 }
 
 bool UNE_Core::openServer() {
@@ -475,8 +534,9 @@ void UNE_Core::receiveLoop() {
     while (isConnected() && !stopRequested && !connectionError) {
         switch (parser.step()) {
             case UneFrameParser::Event::Message:
-                file(parser.type(), parser.id(), parser.takePayload(), false);
-                announce(parser.type());
+                if (file(parser.type(), parser.id(), parser.takePayload(), false)) {
+                    announce(parser.type());
+                }
                 break;
             case UneFrameParser::Event::Farewell:
                 connectionError = true;

@@ -34,10 +34,14 @@ public:
         uint32_t connectMs = SocketClient::kNoTimeout;
     };
 
-    // Limits on what the peer can make this side hold.
+    // Limits on what the peer can make this side hold. One queue (a message type, or one id of
+    // a type) holds at most the first two: a message filed into a full queue drops that queue's
+    // oldest. The whole engine holds at most the last two: past them the largest queue drops its
+    // oldest. So an unread type never keeps the others from being served.
+    static constexpr uint32_t kMaxQueueMessages = 4096;
+    static constexpr uint64_t kMaxQueueBytes = 32ull * 1024 * 1024;
     static constexpr uint64_t kMaxQueuedBytes = 256ull * 1024 * 1024;
     static constexpr uint32_t kMaxQueuedMessages = 65536;
-    static constexpr uint32_t kMaxReplyQueues = 4096;
     // A waiter polls its queue for at most this long before it sleeps, and only for types
     // whose payloads have lately come sooner.
     static constexpr uint32_t kMaxSpinUs = 200;
@@ -90,7 +94,9 @@ public:
     void disconnect();
 
 private:
-    using Queue = BlockingQueue<ByteString>;
+    struct Queue : BlockingQueue<ByteString> {
+        std::atomic<uint64_t> bytes{0};  // payload bytes filed and not yet taken
+    };
     class SocketSource;
 
     void run();
@@ -102,11 +108,16 @@ private:
     void unblock();
     void setConnected(bool value);
     void receiveLoop();
-    void file(uint8_t type, uint64_t id, const ByteString& payload, bool local);
+    // False when the payload was not filed (a late reply, an unknown id, no room).
+    bool file(uint8_t type, uint64_t id, const ByteString& payload, bool local);
+    // Drops the oldest payload of a queue (queueLock held); false when it holds none.
+    bool dropOldestLocked(Queue& queue, uint8_t type, uint64_t id, const char* why);
+    // The queue holding the most bytes (or messages), or null when all are empty (queueLock held).
+    Queue* largestQueueLocked(bool byBytes, uint8_t& type, uint64_t& id);
     std::shared_ptr<Queue> getQueue(uint8_t type, uint64_t id);
     std::shared_ptr<Queue> findQueue(uint8_t type, uint64_t id) const;
     void removeQueueLocked(uint8_t type, uint64_t id);
-    void takeFromAccount(const Return<ByteString>& result);
+    void takeFromAccount(const Return<ByteString>& result, Queue& queue);
     Return<ByteString> waitOn(Queue& queue, uint8_t type);
     void announce(uint8_t type);
 
@@ -131,6 +142,7 @@ private:
     uint32_t replyQueues;                               // queues with an id other than 0
     std::atomic<uint64_t> queuedBytes;
     std::atomic<uint32_t> queuedMessages;
+    uint64_t droppedMessages = 0;  // queueLock; reports go out at powers of two
 
     std::shared_ptr<ByteStringPool> payloadPool;
     std::atomic<uint32_t> typicalWaitUs[256];  // running mean of each type's waits

@@ -7,7 +7,6 @@ namespace MV {
 
 namespace {
 constexpr uint8_t kFarewell[3] = {'B', 'Y', 'E'};
-constexpr uint32_t kDiscardChunk = 64 * 1024;
 }  // namespace
 
 UneFrameParser::UneFrameParser(Source& s, std::shared_ptr<ByteStringPool> p)
@@ -29,26 +28,6 @@ bool UneFrameParser::append(size_t n) {
         buffer.clear();
         state = 0;
         return false;
-    }
-    return true;
-}
-
-bool UneFrameParser::discard(uint32_t n) {
-    uint8_t scratch[4096];
-    std::vector<uint8_t> large;
-    uint8_t* sink = scratch;
-    uint32_t chunk = sizeof(scratch);
-    if (n > sizeof(scratch)) {
-        large.resize(std::min(n, kDiscardChunk));
-        sink = large.data();
-        chunk = static_cast<uint32_t>(large.size());
-    }
-    while (n > 0) {
-        const uint32_t part = std::min(n, chunk);
-        if (!source.read(sink, part)) {
-            return false;
-        }
-        n -= part;
     }
     return true;
 }
@@ -100,8 +79,9 @@ UneFrameParser::Event UneFrameParser::step() {
             buffer.clear();
             state = 1;
             if (UneMessageHeader::isLocalType(header.type)) {
-                // Reserved for local posts: the payload is read and dropped.
-                return discard(header.length) ? Event::None : (state = 0, Event::Broken);
+                // Reserved for local posts: only the header is dropped; whatever follows is read
+                // as the start of the next message (resynchronising over a payload).
+                return Event::None;
             }
             ByteString body = pool ? pool->take(header.length) : ByteString(header.length);
             if (!source.read(body.data(), header.length)) {

@@ -48,7 +48,6 @@ public:
 
 private:
     bool append(size_t n);
-    bool discard(uint32_t n);
 
     Source& source;
     std::shared_ptr<ByteStringPool> pool;

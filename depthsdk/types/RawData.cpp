@@ -1,5 +1,6 @@
 #include "mv/RawData.h"
 
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -16,9 +17,17 @@ RawData::RawData(void* d, const TypeInfo& t, bool manage) : data(d), type(t), ow
     }
 }
 
+namespace {
+// Copies of one value may end on different threads (a frame and the results handed out of
+// it): the count itself is changed atomically.
+int32_t addOwners(int32_t* owners, int32_t delta) {
+    return std::atomic_ref<int32_t>(*owners).fetch_add(delta, std::memory_order_acq_rel) + delta;
+}
+}  // namespace
+
 RawData::RawData(const RawData& other) : data(other.data), type(other.type), owners(other.owners) {
     if (owners != nullptr) {
-        ++*owners;
+        addOwners(owners, 1);
     }
 }
 
@@ -42,7 +51,7 @@ void RawData::release() {
     if (owners == nullptr) {
         return;
     }
-    if (--*owners == 0) {
+    if (addOwners(owners, -1) == 0) {
         destroy();
         return;
     }
@@ -53,7 +62,7 @@ void RawData::release() {
 }
 
 bool RawData::isUnique() const {
-    return owners == nullptr || *owners == 1;
+    return owners == nullptr || std::atomic_ref<int32_t>(*owners).load(std::memory_order_acquire) == 1;
 }
 
 bool RawData::hasManagedContent() const {
@@ -112,7 +121,7 @@ void RawData::acquireImpl() {
     if (owners == nullptr) {
         owners = new int32_t(0);
     }
-    ++*owners;
+    addOwners(owners, 1);
 }
 
 void RawData::destroy() {

@@ -14,6 +14,7 @@
 #include "app/SoundClasses.h"
 #include "core/CAsset.h"
 #include "core/CDirectoryBrowsing.h"
+#include "core/CDependencyManager.h"
 #include "core/CFileIntegrityChecker.h"
 #include "core/CFileSystem.h"
 #include "core/CLevelSelector.h"
@@ -39,6 +40,7 @@ void RegisterProgramClasses() {
         &CDirectoryBrowsing::GetClassInfo,
         &CPackageList::GetClassInfo,
         &CDisplay::GetClassInfo,
+        &CDependencyManager::GetClassInfo,
         &CPackageManager::GetClassInfo,
         &CPackage::GetClassInfo,
         &CMyGame::GetClassInfo,

@@ -4,6 +4,7 @@
 
 #include "mv/FunctionRunnerFactory.h"
 #include "mv/RawDataFactory.h"
+#include "mv/SignatureTable.h"
 #include "mv/TypeTable.h"
 
 namespace depthengine {
@@ -60,9 +61,7 @@ MV::Return<MV::TypeInfo> EngineCommandManager::getMetaInfoType(const MV::String&
     if (c == nullptr) {
         return MV::Return<MV::TypeInfo>(unknownCommand(name));
     }
-    // The meta-information of the command signature with function-type id f.
-    return MV::TypeInfo::createFromID(MV::TypeRange::kSignature + 10 * (c->type.typeID() - 10) +
-                                      MV::TypeOffset::kSignatureMetaInfo);
+    return MV::TypeInfo::createFromID(MV::SignatureTable::find(c->type.typeID()).metaInfoTypeId);
 }
 
 MV::Return<MV::Attributes> EngineCommandManager::getAttributes(const MV::String& name) {

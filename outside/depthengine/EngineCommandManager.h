@@ -19,6 +19,8 @@ public:
     EngineCommandManager();
     ~EngineCommandManager() override;
 
+    // Registers body under name with the given function type.
+    void add(const std::string& name, const MV::IFunction& body, const MV::FunctionTypeInfo& type);
     template <typename Sig>
     void registerCommand(const std::string& name, const MV::Function<Sig>& body) {
         add(name, body, MV::FunctionTraits<Sig>::info());
@@ -44,7 +46,6 @@ private:
         MV::FunctionTypeInfo type;
         MV::IFunction* body;  // owned; freed with destroy
     };
-    void add(const std::string& name, const MV::IFunction& body, const MV::FunctionTypeInfo& type);
     const Command* find(const MV::String& name) const;
     MV::Return<void> take(uint64_t& ticket, MV::RawData& value);
 

@@ -19,16 +19,18 @@ constexpr unsigned int kDataAccess = 1282;
 constexpr unsigned int kDataType = 1283;
 constexpr unsigned int kUpdateTimeout = 1286;
 
+// A value of one frame item, on the heap until a managed RawData takes it over (and frees it
+// through its type's factory, as a plain delete of T).
 struct ValueBox {
     virtual ~ValueBox() = default;
-    virtual void* get() = 0;
+    virtual void* take() = 0;
 };
 
 template <typename T>
 struct Box final : ValueBox {
-    explicit Box(T v) : value(std::move(v)) {}
-    void* get() override { return &value; }
-    T value;
+    explicit Box(T v) : value(new T(std::move(v))) {}
+    void* take() override { return value.release(); }
+    std::unique_ptr<T> value;
 };
 
 template <typename T>
@@ -80,7 +82,6 @@ bool needsRendering(DataKind kind) {
 
 struct DeviceFrame {
     int32_t id = 0;
-    std::vector<std::unique_ptr<ValueBox>> values;
     std::vector<char> registered;
     MV::Array<MV::DataFrame::Handle> items;
 };
@@ -178,6 +179,7 @@ MV::Return<void> SceneDevice::updateFrame(bool flag, int timeoutMs) {
                        kUpdateTimeout);
     }
     current = pending;
+    all = current->items;
     return MV::Return<void>::NoError;
 }
 
@@ -470,16 +472,14 @@ MV::Return<bool> SceneDevice::isValid(int dataId) {
     return current->items[static_cast<unsigned int>(dataId)].valid;
 }
 
+// The device's own copy of the current items: it lives as long as the device, and updateFrame
+// refreshes it (never while a client holds the frame).
 const MV::Array<MV::DataFrame::Handle>& SceneDevice::getAll() const {
-    static const MV::Array<Handle> kNone;
-    std::lock_guard<std::mutex> guard(frameLock);
-    return current ? current->items : kNone;
+    return all;
 }
 
 MV::Array<MV::DataFrame::Handle>& SceneDevice::getAll() {
-    static MV::Array<Handle> none;
-    std::lock_guard<std::mutex> guard(frameLock);
-    return current ? current->items : none;
+    return all;
 }
 
 void SceneDevice::produceFrame() {
@@ -519,7 +519,6 @@ void SceneDevice::produceFrame() {
 
     auto frame = std::make_shared<DeviceFrame>();
     frame->id = static_cast<int32_t>(frameIndex);
-    frame->values.resize(wanted.size());
     frame->registered.assign(wanted.size(), 0);
     frame->items.resize(static_cast<unsigned int>(wanted.size()));
     const int width = renderer.camera().width;
@@ -617,9 +616,9 @@ void SceneDevice::produceFrame() {
         }
         if (value) {
             Handle& item = frame->items[static_cast<unsigned int>(i)];
-            item.data = MV::RawData(value->get(), MV::TypeTable::descriptor(r.path.typeId), false);
+            // Managed: results copied out of the frame share the value and keep it alive.
+            item.data = MV::RawData(value->take(), MV::TypeTable::descriptor(r.path.typeId), true);
             item.valid = true;
-            frame->values[i] = std::move(value);
         }
     }
 

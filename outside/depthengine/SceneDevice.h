@@ -93,6 +93,7 @@ private:
     std::condition_variable frameChanged;
     std::shared_ptr<DeviceFrame> pending;  // newest published frame
     std::shared_ptr<DeviceFrame> current;  // the frame made current by updateFrame
+    MV::Array<MV::DataFrame::Handle> all;  // the current frame's items, as getAll hands them out
     std::multiset<int> lockers;            // client ids holding the current frame
 
     // Frame-thread state.

@@ -49,14 +49,24 @@ uint32_t Crc32(const uint8_t* data, size_t size) {
     return crc ^ 0xFFFFFFFFu;
 }
 
+std::string CheckEntryName(const std::string& name) {
+    if (name.empty()) return "empty file name";
+    if (name.size() > CFileIntegrityChecker::kMaxNameLength) return "file name too long: " + name;
+    if (name.find(CFileIntegrityChecker::kNameTerminator) != std::string::npos)
+        return "file name holds '#', which ends names in the integrity list: " + name;
+    if (name.find('\\') != std::string::npos)
+        return "file name holds a backslash, which lookups read as a folder separator: " + name;
+    return {};
+}
+
 std::vector<uint8_t> BuildArchive(const std::vector<ArchiveFile>& files, const CPackageDecoder* decoder) {
     if (files.size() > 0xFFFFu) throw std::invalid_argument("too many files for one archive");
     std::set<std::string> seen;
     std::vector<uint8_t> out;
     std::vector<uint8_t> central;
     for (const ArchiveFile& f : files) {
-        if (f.name.empty() || f.name.size() > 0xFFFFu || !seen.insert(f.name).second)
-            throw std::invalid_argument("bad or repeated entry name: " + f.name);
+        if (std::string why = CheckEntryName(f.name); !why.empty()) throw std::invalid_argument(why);
+        if (!seen.insert(f.name).second) throw std::invalid_argument("repeated entry name: " + f.name);
         if (f.data.size() > 0xFFFFFFFFu || out.size() > 0xFFFFFFFFu)
             throw std::invalid_argument("archive too large");
         const uint32_t crc = Crc32(f.data.data(), f.data.size());
@@ -137,6 +147,7 @@ bool CollectFiles(const std::string& root, std::vector<ArchiveFile>& files, std:
         if (e.isDirectory) continue;
         ArchiveFile f;
         f.name = e.relative;
+        if (error = CheckEntryName(f.name); !error.empty()) return false;
         FILE* in = std::fopen(e.path.c_str(), "rb");
         if (!in) {
             error = "cannot read " + e.path;

@@ -18,8 +18,12 @@ struct ArchiveFile {
 
 uint32_t Crc32(const uint8_t* data, size_t size);
 
+// Empty when the name can be stored; otherwise why not. A '#' ends a name in the integrity
+// list and a backslash reads as a folder separator in lookups, so neither can be stored.
+std::string CheckEntryName(const std::string& name);
+
 // The archive's bytes. With a decoder every byte is transformed with its offset.
-// Names must be non-empty, unique and shorter than 64 KiB; at most 65535 files.
+// Names must pass CheckEntryName and be unique; at most 65535 files.
 std::vector<uint8_t> BuildArchive(const std::vector<ArchiveFile>& files, const CPackageDecoder* decoder);
 
 // One record per file: size, checksum, then the name with backslashes and the '#'

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <filesystem>
 #include <stdexcept>
 #include <unistd.h>
@@ -75,6 +77,53 @@ TEST(ArchiveWriter, CollectsAFolderTreeAndReplacesFilesWhole) {
     EXPECT_EQ(files[1].name, "top.txt");
     EXPECT_FALSE(CollectFiles(root + "/none", files, error));
     EXPECT_FALSE(WriteWholeFile(root + "/no/such/dir/f", {1}, error));
+    std::filesystem::remove_all(root);
+}
+
+TEST(ArchiveWriter, RefusesNamesTheFormatsCannotHold) {
+    EXPECT_EQ(CheckEntryName("Levels/A.pkg"), "");
+    for (const char* bad : {"", "a#b.txt", "Dir\\x.txt"}) {
+        EXPECT_NE(CheckEntryName(bad), "") << bad;
+        EXPECT_THROW(BuildArchive({{bad, {}}}, nullptr), std::invalid_argument) << bad;
+    }
+}
+
+// Runs the tool on a folder; returns its exit status and what it wrote to stderr.
+int RunTool(const std::string& root, const std::string& folder, std::string& errors) {
+    const std::string command = std::string("'") + BRISKO_PAK_TOOL + "' '" + root + "/out.pak' '" + folder + "' 2>'" +
+                                root + "/err.txt'";
+    const int status = std::system(command.c_str());
+    std::FILE* f = std::fopen((root + "/err.txt").c_str(), "rb");
+    errors.clear();
+    if (f) {
+        char buffer[512];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) errors.append(buffer, n);
+        std::fclose(f);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ArchiveWriter, ToolPacksAnEmptyFolderAndRefusesBadNames) {
+    char pattern[] = "/tmp/brisko_pak_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    std::filesystem::create_directories(root + "/empty");
+    std::string errors;
+    EXPECT_EQ(RunTool(root, root + "/empty", errors), 0) << errors;
+    EXPECT_TRUE(std::filesystem::exists(root + "/out.pak"));
+    EXPECT_EQ(std::filesystem::file_size(root + "/out.if"), 0u);
+
+    for (const char* bad : {"a#b.txt", "back\\slash.txt"}) {
+        std::filesystem::remove_all(root + "/in");
+        std::filesystem::remove(root + "/out.pak");
+        std::filesystem::create_directories(root + "/in");
+        std::string error;
+        ASSERT_TRUE(WriteWholeFile(root + "/in/" + bad, {1}, error)) << error;
+        EXPECT_NE(RunTool(root, root + "/in", errors), 0) << bad;
+        EXPECT_NE(errors.find(bad), std::string::npos) << errors;
+        EXPECT_FALSE(std::filesystem::exists(root + "/out.pak")) << bad;
+    }
     std::filesystem::remove_all(root);
 }
 

@@ -123,3 +123,27 @@ TEST(String, SizesCannotWrap) {
     EXPECT_THROW(s.copyFrom("x", -1), std::length_error);
     EXPECT_STREQ(s.ptr(), "abc");
 }
+
+TEST(String, AllZeroStorageReadsAsTheEmptyText) {
+    // The layout a C client may hand in: size 0 and no buffer.
+    alignas(String) unsigned char storage[sizeof(String)] = {};
+    String& zero = *reinterpret_cast<String*>(storage);
+    const String& reader = zero;
+    EXPECT_EQ(zero.size(), 0u);
+    EXPECT_STREQ(reader.ptr(), "");
+    const String copy(zero);
+    EXPECT_EQ(copy.size(), 0u);
+    EXPECT_STREQ(copy.ptr(), "");
+    EXPECT_TRUE(copy == zero);
+    String appended("ab");
+    appended += zero;
+    EXPECT_STREQ(appended.ptr(), "ab");
+    zero += "xy";
+    EXPECT_STREQ(zero.ptr(), "xy");
+    zero.~String();
+    std::memset(storage, 0, sizeof storage);
+    zero.resize(3);
+    EXPECT_EQ(zero.size(), 3u);
+    EXPECT_EQ(zero.ptr()[3], 0);
+    zero.~String();
+}

@@ -38,6 +38,20 @@ TEST(LocalUlvoServices, ReportsReachTheEngineAndTheFatalOneIsKept) {
     EXPECT_EQ(&base.getEventManager(), &events);
 }
 
+// An engine without configurators, as the stand-in engine is.
+class ServicesWithoutConfigurators : public LocalUlvoServices {
+public:
+    ServicesWithoutConfigurators() : LocalUlvoServices(nullptr, nullptr, nullptr, nullptr) {}
+    using LocalUlvoServices::reportError;
+    void reportError(const Return<void>&, bool, const String&) override {}
+};
+
+TEST(LocalUlvoServices, MissingConfiguratorsAreAnErrorNotANullReference) {
+    ServicesWithoutConfigurators services;
+    EXPECT_THROW(services.getSystemConfigurator(), std::logic_error);
+    EXPECT_THROW(services.getCameraConfigurator(), std::logic_error);
+}
+
 TEST(MCCriticalSection, OwnerMayEnterAgainAndGuardLeavesOnEveryPath) {
     MCCriticalSection section;
     section.enter();

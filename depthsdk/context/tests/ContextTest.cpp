@@ -1,6 +1,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <atomic>
 #include <cmath>
 #include <chrono>
@@ -378,13 +380,12 @@ TEST(Context, HandleBookkeepingAndTheUnknownHandle) {
     EXPECT_EQ(context.handleCount(), 2u);
     EXPECT_TRUE(context.destroyHandle(*shared).succeeded());
     EXPECT_EQ(context.handleCount(), 1u);
-    // A handle the context does not list is an error, and nothing is deleted.
+    // A handle the context does not list is left alone, and the call still succeeds.
     UlvoHandle* stranger = created.get()->shareHandle();
-    Return<void> refused = context.destroyHandle(*stranger);
-    EXPECT_TRUE(refused.failed());
-    EXPECT_EQ(str(refused.getError().getMessage()), "The handle is not registered with the context");
-    EXPECT_TRUE(context.destroyHandleAndFreeLibrary(*stranger).failed());
-    delete stranger;
+    EXPECT_TRUE(context.destroyHandle(*stranger).succeeded());
+    EXPECT_TRUE(context.destroyHandleAndFreeLibrary(*stranger).succeeded());
+    EXPECT_EQ(context.handleCount(), 1u);
+    delete stranger;   // still alive: deleting it here must not be a double free
     // Configuration strings of the engine's own file.
     UlvoHandle* handle = created.get();
     EXPECT_EQ(str(handle->getConfigString("/CONFIG/ENGINE/FRAME_RATE").get()), "100");
@@ -425,6 +426,39 @@ TEST(Context, TheSevenLogFilesCarryTheirPrefixes) {
     const std::string all = TempFolder::read(engine->logs + "/ulvo_all.txt");
     EXPECT_TRUE(std::regex_search(all, std::regex(R"(\[\d\d:\d\d:\d\d:\d\d\d\]\[app  \] application line 7\n)")));
     EXPECT_TRUE(std::regex_search(all, std::regex(R"(\[\d\d:\d\d:\d\d:\d\d\d\]\[info \] Engine ready: )")));
+    context.finalize();
+}
+
+TEST(Context, ResultsKeepTheirValueAfterLaterUpdates) {
+    Context& context = Context::Instance();
+    Return<UlvoHandle*> created = context.createHandle(engine->local(engine->bin));
+    ASSERT_TRUE(created.succeeded()) << created.getDescription().ptr();
+    MV::Device* device = created.get()->initializeDevice(MV::Device::Configuration()).get();
+    const int labels = device->registerData("SCENE.LabelImage", MV::typeInfoOf<MV::Image>(), true).get();
+    ASSERT_TRUE(device->start().succeeded());
+    ASSERT_TRUE(device->updateFrame(true, 2000).succeeded());
+    MV::DataFrame& frame = device->getDataFrame();
+    const MV::Array<MV::DataFrame::Handle>& all = frame.getAll();
+    ASSERT_GT(all.size(), static_cast<unsigned int>(labels));
+    MV::DataFrame::Handle fromAll = all[static_cast<unsigned int>(labels)];
+    Return<MV::DataFrame::Handle> kept = frame.get(labels, MV::typeInfoOf<MV::Image>());
+    ASSERT_TRUE(kept.succeeded());
+    // The result shares the value with the frame: it stays alive after the frame is replaced.
+    EXPECT_TRUE(kept.get().data.hasManagedContent());
+    EXPECT_TRUE(fromAll.data.hasManagedContent());
+    const MV::Image snapshot = kept.get().data.getValue<MV::Image>();
+    for (int n = 0; n < 5; ++n) {
+        ASSERT_TRUE(device->updateFrame(true, 2000).succeeded());
+    }
+    const MV::Image later = kept.get().data.getValue<MV::Image>();
+    const MV::ImageInfos& infos = later.getImageInfos();
+    ASSERT_EQ(infos.width, snapshot.getImageInfos().width);
+    ASSERT_EQ(infos.height, snapshot.getImageInfos().height);
+    const size_t bytes = static_cast<size_t>(infos.width) * infos.height * infos.channels;
+    EXPECT_EQ(std::memcmp(later.getRAW(), snapshot.getRAW(), bytes), 0);
+    EXPECT_EQ(std::memcmp(static_cast<const MV::Image*>(fromAll.data.getData())->getRAW(), snapshot.getRAW(), bytes), 0);
+    // The array getAll hands out stays the device's own and follows the current frame.
+    EXPECT_EQ(&frame.getAll(), &all);
     context.finalize();
 }
 

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <sstream>
 
 #include "TempFolder.h"
@@ -66,6 +72,21 @@ TEST(Path, CanonicalFormNameAndFolder) {
     }
     const std::string longText(3000, 'a');
     EXPECT_EQ(Path((longText + "\\b").c_str()).getCanonicalForm().size(), 3002u);
+}
+
+TEST(Path, ExistsDoesNotOpenAFifo) {
+    TempFolder folder;
+    const std::string fifo = folder.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto answer = std::async(std::launch::async, [&] { return Path::exists(fifo.c_str()); });
+    const bool returned = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!returned) {
+        // A reader blocked in open is released by a writer.
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    ASSERT_TRUE(returned) << "exists blocked on a FIFO";
+    EXPECT_TRUE(answer.get());
 }
 
 TEST(Path, ExistsAndEquality) {

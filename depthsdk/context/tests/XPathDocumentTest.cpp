@@ -2,6 +2,7 @@
 #include <tinyxml.h>
 
 #include "TempFolder.h"
+#include "XPathQuery.h"
 #include "mv/XPathDocument.h"
 
 namespace {
@@ -59,6 +60,79 @@ TEST(XPathDocument, SelectsByTheSupportedForms) {
     EXPECT_EQ(doc.findNode(user, "NAME").readXmlString(), "third");
     EXPECT_EQ(doc.findNode(user, "../CAMERA").readXmlString(), "NETWORK_CLIENT");
     EXPECT_EQ(doc.findNode(user, "HAND/SIDE").getPath(), "/CONFIG/USER/HAND/SIDE");
+}
+
+// XPath 1.0 beyond location steps: predicates on attributes and child text, position, last
+// and count, the attribute axis, unions, string and number functions.
+TEST(XPathDocument, XPath10Expressions) {
+    const CXPathDocument doc = loaded(
+        "<R>"
+        "<U id='1' kind='a'><V>a</V><N>10</N></U>"
+        "<U id='2' kind='b'><V>b</V><N>20</N></U>"
+        "<U id='3' kind='a'><V>c</V><N>30</N></U>"
+        "<W>only</W>"
+        "</R>");
+    struct Case {
+        const char* expr;
+        size_t count;       // elements findNodes returns
+        const char* first;  // readXmlString of findNode's element, null for none
+    } cases[] = {
+        {"/R/U[@id='2']", 1, nullptr},
+        {"/R/U[@id='2']/V", 1, "b"},
+        {"/R/U[V='c']/N", 1, "30"},
+        {"/R/U[@kind='a']/V", 2, "a"},
+        {"/R/U[last()]/V", 1, "c"},
+        {"/R/U[position() < 3]/N", 2, "10"},
+        {"/R/U[position() = last() - 1]/V", 1, "b"},
+        {"/R/U[N > 15 and @kind='a']/V", 1, "c"},
+        {"/R/U[count(*) = 2]", 3, nullptr},
+        {"/R/U[not(@kind='a')]/V", 1, "b"},
+        {"/R/W | /R/U[1]/V", 2, "a"},
+        {"/R/U[contains(V, 'b')]/N", 1, "20"},
+        {"/R/U[starts-with(@kind, 'a')][2]/V", 1, "c"},
+        {"/R/U[string-length(V) = 1][number(N) = 20]/V", 1, "b"},
+        {"/R/U[sum(N) > 25]/V", 1, "c"},
+        {"//N[. = 10]", 1, "10"},
+        {"/R/U/@id", 0, nullptr},  // attributes are no elements
+        {"/R/U[", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(doc.findNodes(c.expr).size(), c.count) << c.expr;
+        const CXPathNode node = doc.findNode(c.expr);
+        if (c.first != nullptr) {
+            EXPECT_EQ(node.readXmlString(), c.first) << c.expr;
+        }
+    }
+    // Values of expressions: strings, numbers and the attribute axis.
+    const TiXmlElement* root = doc.getRootNode();
+    struct Value {
+        const char* expr;
+        const char* text;
+        double number;
+    } values[] = {
+        {"/R/U[2]/@id", "2", 2},
+        {"count(/R/U)", "3", 3},
+        {"count(//U[@kind='a'])", "2", 2},
+        {"sum(/R/U/N) div 4", "15", 15},
+        {"concat(/R/U[1]/V, '-', /R/W)", "a-only", 0},
+        {"substring-after(/R/W, 'on')", "ly", 0},
+        {"translate(/R/U[3]/V, 'c', 'C')", "C", 0},
+        {"normalize-space('  x  y ')", "x y", 0},
+        {"string(/R/U[@id='3']/N)", "30", 30},
+        {"/R/U[@id='9']/N", "", 0},
+        {"boolean(/R/W)", "true", 1},
+        {"floor(7 div 2)", "3", 3},
+    };
+    for (const Value& v : values) {
+        EXPECT_EQ(xpath::stringValue(root, v.expr), v.text) << v.expr;
+        EXPECT_DOUBLE_EQ(xpath::doubleValue(root, v.expr), v.number) << v.expr;
+        EXPECT_EQ(xpath::intValue(root, v.expr), static_cast<long>(v.number)) << v.expr;
+    }
+    // Relative to an element.
+    const CXPathNode second = doc.findNode("/R/U[2]");
+    EXPECT_EQ(xpath::stringValue(second.getElement(), "@kind"), "b");
+    EXPECT_EQ(xpath::intValue(second.getElement(), "count(preceding-sibling::U)"), 1);
+    EXPECT_EQ(doc.findNode(second, "following-sibling::U/V").readXmlString(), "c");
 }
 
 TEST(XPathDocument, TypedReadsOfElementText) {

@@ -30,7 +30,7 @@ public:
     Return<UlvoHandle*> createHandle(const ApplicationConfigurator& configurator);
     // The context owns a registered handle from then on.
     void registerHandle(UlvoHandle& handle);
-    // Deletes a listed handle; a handle the context does not list is an error.
+    // Deletes a listed handle; a handle the context does not list is left alone (success).
     Return<void> destroyHandle(UlvoHandle& handle);
     // As destroyHandle, and releases the engine library that produced the handle.
     Return<void> destroyHandleAndFreeLibrary(UlvoHandle& handle);

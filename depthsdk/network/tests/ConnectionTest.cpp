@@ -175,6 +175,8 @@ TEST(Connection, LateRepliesAndRepliesToUnknownIdsAreDropped) {
     MV::Return<ByteString> timedOut = link.client.receiveMessage(MV::WaitForReturnValueReply, id);
     ASSERT_TRUE(timedOut.failed());
     EXPECT_STREQ(timedOut.getError().getMessage().ptr(), "Timeout waiting for value");
+    link.client.watchType(MV::WaitForReturnValueReply);
+    link.client.watchType(MV::TryGetReturnValueReply);
     send(link.server, MV::WaitForReturnValueReply, id, "too late");
     send(link.server, MV::TryGetReturnValueReply, id + 1000000, "never asked");
     send(link.server, MV::EventPush, 0, "marker");
@@ -183,6 +185,50 @@ TEST(Connection, LateRepliesAndRepliesToUnknownIdsAreDropped) {
     EXPECT_EQ(reports.count("Received message dropped (no request carries its id): type 131, id " +
                             std::to_string(id + 1000000)),
               1u);
+    // Neither dropped reply is announced as ready.
+    EXPECT_TRUE(link.client.waitReadyType().failed());
+}
+
+std::string indexPayload(uint32_t i) { return std::string(reinterpret_cast<const char*>(&i), sizeof(i)); }
+
+TEST(Connection, AFloodOfOneUnreadTypeLeavesTheOthersServed) {
+    test::ReportRecorder reports;
+    UNE_Core server;
+    startServer(server);
+    MV::SocketClient raw("127.0.0.1", server.boundPort());
+    ASSERT_TRUE(raw.isValid());
+    constexpr uint32_t kFlood = 200000;
+    constexpr uint32_t kRequests = 20000;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(kFlood * 31 + kRequests * 31 + 64);
+    for (uint32_t i = 0; i < kFlood; ++i) {
+        const auto part = frame(7, 0, indexPayload(i));
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    // Requests with ids of their own, as a busy client sends them, then a push of another type.
+    for (uint32_t i = 0; i < kRequests; ++i) {
+        const auto part = frame(1, 1000 + i, indexPayload(i));
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    const auto last = frame(8, 0, "served");
+    bytes.insert(bytes.end(), last.begin(), last.end());
+    ASSERT_TRUE(raw.sendBytes(bytes.data(), bytes.size()));
+
+    EXPECT_EQ(text(server.receiveMessage(8, 0).get()), "served");
+    // The unread type kept only its newest messages.
+    EXPECT_EQ(server.messageCount(7), UNE_Core::kMaxQueueMessages);
+    EXPECT_EQ(text(server.receiveMessage(7, 0).get()), indexPayload(kFlood - UNE_Core::kMaxQueueMessages));
+    EXPECT_GE(reports.count("Received message dropped (queue full, oldest dropped): type 7, id 0 (1 dropped so far)"),
+              1u);
+    // Every request is there to be answered, in id order.
+    for (uint32_t i = 0; i < kRequests; ++i) {
+        uint64_t id = 0;
+        MV::Return<ByteString> request = server.receiveAnyMessage(1, id);
+        ASSERT_TRUE(request.succeeded()) << i;
+        ASSERT_EQ(id, 1000 + i);
+        ASSERT_EQ(text(request.get()), indexPayload(i));
+    }
+    EXPECT_EQ(server.queuedMessageCount(), UNE_Core::kMaxQueueMessages - 1);
 }
 
 TEST(Connection, OversizedPayloadIsRefusedAtSendAndTheConnectionSurvives) {

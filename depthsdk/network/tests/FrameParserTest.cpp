@@ -82,7 +82,7 @@ TEST(FrameParser, MessagesStrayBytesAndTheFarewell) {
     std::vector<uint8_t> bytes = frame(1, 7, "");
     append(bytes, {'x', 'y', 'U', 'N', 'E'});  // five stray bytes, one of them a false start
     append(bytes, frame(128, 7, "reply"));
-    append(bytes, frame(200, 0, "DROP"));  // a type reserved for local posts: payload dropped
+    append(bytes, frame(200, 0, "DROP"));  // a type reserved for local posts: header dropped
     append(bytes, frame(112, 0, "frame"));
     append(bytes, {'B', 'Y', 'E', '\n'});
     Event last = Event::None;
@@ -96,7 +96,22 @@ TEST(FrameParser, MessagesStrayBytesAndTheFarewell) {
     EXPECT_EQ(got[2].type, 112);
     EXPECT_EQ(got[2].payload, "frame");
     EXPECT_EQ(last, Event::Farewell);
-    EXPECT_EQ(skipped, 5u);
+    EXPECT_EQ(skipped, 5u + 4u);  // the stray bytes, then the local type's payload
+}
+
+TEST(FrameParser, ALocalTypesPayloadIsReadAsTheNextMessage) {
+    // Only the 27 header bytes of a reserved type are dropped: a frame inside its payload is
+    // the next message.
+    const std::vector<uint8_t> inner = frame(5, 9, "inner");
+    std::vector<uint8_t> bytes = frame(133, 0, std::string(inner.begin(), inner.end()));
+    append(bytes, frame(6, 0, "after"));
+    Event last = Event::None;
+    const std::vector<Parsed> got = parseAll(bytes, &last, nullptr);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].type, 5);
+    EXPECT_EQ(got[0].id, 9u);
+    EXPECT_EQ(got[0].payload, "inner");
+    EXPECT_EQ(got[1].payload, "after");
 }
 
 TEST(FrameParser, ByeInsideGarbageIsNotAFarewellAndGarbageIsSkipped) {

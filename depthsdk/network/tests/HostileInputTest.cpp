@@ -98,6 +98,35 @@ TEST(HostileInput, LyingCountsSizesAndNestingAreRefused) {
     }
 }
 
+// What values hold beyond their array slots (a result's block, a typed value and its owner
+// count, a string's text) draws on the payload's memory budget too.
+TEST(HostileInput, NestedAllocationsCountAgainstTheMemoryBudget) {
+    const int count = 100000;
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool refused;
+    } cases[] = {
+        // 6 bytes each on the wire, over a hundred in memory.
+        {"results holding typed values", id(2000152) + id(count) + repeat("01 000F4240 01 ", count), true},
+        // 5 bytes each, a few tens in memory: within the budget.
+        {"one-character strings", id(1000192) + id(count) + repeat("00000001 41 ", count), false},
+    };
+    for (const auto& c : cases) {
+        const Bytes bytes = hex(c.bytes);
+        NetworkPODDeserializer in;
+        test::load(in, bytes);
+        RawData value;
+        in.read(value);
+        EXPECT_EQ(in.failed(), c.refused) << c.name << ": " << in.status().getDescription().ptr();
+        if (c.refused) {
+            EXPECT_NE(std::string(in.status().getDescription().ptr()).find("exceed the memory the payload can justify"),
+                      std::string::npos)
+                << c.name;
+        }
+    }
+}
+
 TEST(HostileInput, AfterAFaultEveryReadYieldsZeroAndTheStatusKeepsTheFirstFault) {
     NetworkPODDeserializer in;
     test::load(in, hex("00 00 01"));

@@ -151,14 +151,24 @@ TEST(PlainData, ErrorReadBack) {
         EXPECT_EQ(back.getModuleID(), c.module) << c.name;
         EXPECT_EQ(back.getChild() != nullptr, c.hasCause) << c.name;
     }
-    // A success flag wins over whatever message and code came with it.
-    NetworkPODDeserializer in;
-    test::load(in, hex("00000001 78 00000002 00000005 01 00"));
-    MV::Error back("placeholder", 77, 77);
-    in.read(back);
-    EXPECT_FALSE(back.hasError());
-    EXPECT_STREQ(back.getMessage().ptr(), "Success");
-    EXPECT_EQ(back.getCode(), 0u);
+    // Read from bytes: a success flag wins over whatever message and code came with it; the
+    // flag clear with code 0 and no cause keeps the text and module (no failure still).
+    const struct {
+        const char* bytes;
+        const char* message;
+        unsigned int module;
+    } raw[] = {{"00000001 78 00000002 00000005 01 00", "Success", 0},
+               {"00000001 7A 00000006 00000000 00 00", "z", 6}};
+    for (const auto& r : raw) {
+        NetworkPODDeserializer in;
+        test::load(in, hex(r.bytes));
+        MV::Error back("placeholder", 77, 77);
+        in.read(back);
+        EXPECT_FALSE(back.hasError()) << r.bytes;
+        EXPECT_STREQ(back.getMessage().ptr(), r.message) << r.bytes;
+        EXPECT_EQ(back.getCode(), 0u) << r.bytes;
+        EXPECT_EQ(back.getModuleID(), r.module) << r.bytes;
+    }
 }
 
 TEST(PlainData, DescriptorsAndSizersAreRebuiltFromTheirIds) {

@@ -5,16 +5,43 @@
 #include <vector>
 
 #include "DataCatalogue.h"
+#include "EngineCommandManager.h"
 #include "ParameterTable.h"
 #include "SceneRenderer.h"
 #include "SceneScript.h"
 #include "SceneTrackers.h"
+#include "mv/Function.h"
 #include "mv/Image.h"
+#include "mv/SignatureTable.h"
 #include "mv/TypeTraits.h"
 #include "mv/Vector2.h"
 #include "mv/Vertex.h"
 
 using namespace depthengine;
+
+namespace {
+void ignoreText(const MV::String&) {}
+}  // namespace
+
+TEST(EngineCommandManager, MetaInformationTypesComeFromTheSignatureTable) {
+    EngineCommandManager commands;
+    const MV::Function<void(const MV::String&)> body(&ignoreText);
+    for (uint32_t i = 0; i < MV::SignatureTable::size(); ++i) {
+        const MV::SignatureRow& row = MV::SignatureTable::row(i);
+        const std::string name = "COMMAND." + std::to_string(row.functionTypeId);
+        commands.add(name, body, MV::SignatureTable::descriptor(row.functionTypeId));
+        const MV::Return<MV::TypeInfo> meta = commands.getMetaInfoType(MV::String(name.c_str()));
+        ASSERT_TRUE(meta.succeeded()) << name;
+        const MV::TypeInfo expected = MV::TypeInfo::createFromID(row.metaInfoTypeId);
+        EXPECT_EQ(meta.get().typeID(), expected.typeID()) << name;
+        EXPECT_STREQ(meta.get().name(), expected.name()) << name;
+    }
+    // The one signature outside the command range keeps its own low id.
+    const MV::Return<MV::TypeInfo> say = commands.getMetaInfoType(MV::String("COMMAND.9"));
+    ASSERT_TRUE(say.succeeded());
+    EXPECT_EQ(say.get().typeID(), 9u);
+    EXPECT_STREQ(say.get().name(), "Meta Information of FUNCTION: Void(String)");
+}
 
 TEST(SceneScript, PeopleComeAndGoOnTheTimeline) {
     const SceneScript two(2);

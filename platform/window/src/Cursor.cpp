@@ -5,11 +5,31 @@
 #include <algorithm>
 
 #include "platform/window/Window.h"
+#include "PointerWarp.h"
 
 namespace win {
 namespace {
 std::optional<Rect> g_clip;
+std::optional<Point> g_warp;
+}  // namespace
+
+namespace detail {
+
+void NoteWarp(Point screen) {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    // A warp onto the pointer's own place sends no motion.
+    if (x == screen.x && y == screen.y) return;
+    g_warp = screen;
 }
+
+bool TakeWarpEcho(Point screen) {
+    if (!g_warp || g_warp->x != screen.x || g_warp->y != screen.y) return false;
+    g_warp.reset();
+    return true;
+}
+
+}  // namespace detail
 
 void SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
@@ -39,7 +59,10 @@ bool ClipCursor(Window& window, const Rect* screenRect) {
 
 std::optional<Rect> CursorClip() { return g_clip; }
 
-void SetCursorPos(Point screen) { SDL_WarpMouseGlobal(screen.x, screen.y); }
+void SetCursorPos(Point screen) {
+    detail::NoteWarp(screen);
+    SDL_WarpMouseGlobal(screen.x, screen.y);
+}
 
 Point GetCursorPos() {
     int x = 0, y = 0;

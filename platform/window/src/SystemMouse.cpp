@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/window/Window.h"
+#include "PointerWarp.h"
 
 namespace win {
 
@@ -132,6 +133,18 @@ void SystemMouse::OnFocus(bool focused) {
     }
 }
 
+namespace {
+
+// The pointer placed by a warp moved, the device did not.
+bool IsWarpEcho(const SDL_MouseMotionEvent& motion) {
+    SDL_Window* window = SDL_GetWindowFromID(motion.windowID);
+    int left = 0, top = 0;
+    if (window) SDL_GetWindowPosition(window, &left, &top);
+    return detail::TakeWarpEcho(Point{left + motion.x, top + motion.y});
+}
+
+}  // namespace
+
 int SystemMouse::Watch(void* self, SDL_Event* e) {
     auto* mouse = static_cast<SystemMouse*>(self);
     if (mouse->m_windowId == 0) return 0;
@@ -139,7 +152,7 @@ int SystemMouse::Watch(void* self, SDL_Event* e) {
     const auto mine = [ours](uint32_t id) { return id == 0 || id == ours; };
     switch (e->type) {
     case SDL_MOUSEMOTION:
-        if (e->motion.which != SDL_TOUCH_MOUSEID && mine(e->motion.windowID))
+        if (e->motion.which != SDL_TOUCH_MOUSEID && mine(e->motion.windowID) && !IsWarpEcho(e->motion))
             mouse->OnMotion(e->motion.xrel, e->motion.yrel, e->motion.timestamp);
         break;
     case SDL_MOUSEWHEEL:

@@ -119,6 +119,10 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::Init() {
     return VYR3D_SUCCESS;
 }
 
+void CImageAcquisitionFileReader::SetPlaybackClock(PlaybackClock clock) {
+    m_clock = std::move(clock);
+}
+
 void CImageAcquisitionFileReader::FreePixelBuffers() {
     for (SImageHeader* frame : m_frames) {
         delete[] frame->m_imageData;
@@ -157,6 +161,11 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::Start() {
     if (m_wmfReader == nullptr) {
         VYR_ERROR(s_logger, "wmf_reader is NULL. Check if Start() was called before Init()");
         return VYR3D_ERROR_NOT_INITIALIZED;
+    }
+    // A start from a callback on the worker would have to join the thread it runs on: refused.
+    if (m_hThread != nullptr && m_hThread->Id() == os::CurrentThreadId()) {
+        VYR_ERROR(s_logger, "Start() called from a playback callback; start again from another thread");
+        return VYR3D_ERROR_GENERAL;
     }
     // A run that ended by itself still holds its worker, events and buffers.
     ReleaseRun();
@@ -281,13 +290,16 @@ int32_t CImageAcquisitionFileReader::ReadSamples() {
     return result;
 }
 
+// The reading and pacing helpers are steps of ReadASampleAndCallback and log under its name.
+constexpr const char* kReadWhere = "CImageAcquisitionFileReader::ReadASampleAndCallback";
+
 void CImageAcquisitionFileReader::CallCompletion(int32_t status, Request* request) {
     if (m_completionCallback == nullptr) return;
     SetDone();
-    VYR_INFO(s_logger, "Calling completion callback");
+    VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "Calling completion callback");
     SPlaybackCompletionParams params{m_sourceFileName, m_videoFormat->m_frameId, status};
     const int32_t r = m_completionCallback(&params);
-    VYR_INFO(s_logger, "completion callback finished with error code " << r);
+    VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "completion callback finished with error code " << r);
     request->status = r;
 }
 
@@ -304,19 +316,19 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadFrames(vid
             r = video::kFail;   // neither a frame nor the end: nothing to go on with
         }
         if (video::Failed(r)) {
-            VYR_ERROR(s_logger, "wmfReader->ReadSample failed - " << r);
+            VYR_LOG_AS(s_logger, LogLevel::Error, kReadWhere, "wmfReader->ReadSample failed - " << r);
             request.status = r;
             CallCompletion(1, &request);
-            VYR_ERROR(s_logger, "Failed reading a sample.");
+            VYR_LOG_AS(s_logger, LogLevel::Error, kReadWhere, "Failed reading a sample.");
             request.result = 1;
             return request;
         }
         if (*sample == nullptr) {
-            VYR_INFO(s_logger, "End of file " << Narrow(m_sourceFileName) << " reached");
+            VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "End of file " << Narrow(m_sourceFileName) << " reached");
             SetDone();
             m_endOfFile = true;
             CallCompletion(0, &request);
-            VYR_INFO(s_logger, "No more samples.");
+            VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "No more samples.");
             return request;
         }
         if (i + 1 < reads) {
@@ -327,7 +339,7 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadFrames(vid
         video::MediaBufferPtr buffer;
         r = (*sample)->GetBufferByIndex(0, &buffer);
         if (video::Failed(r)) {
-            VYR_ERROR(s_logger, "GetBufferByIndex failed - " << r);
+            VYR_LOG_AS(s_logger, LogLevel::Error, kReadWhere, "GetBufferByIndex failed - " << r);
             request.result = 1;
             return request;
         }
@@ -335,7 +347,7 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadFrames(vid
         uint32_t length = 0;
         r = buffer->Lock(&data, nullptr, &length);
         if (video::Failed(r)) {
-            VYR_ERROR(s_logger, "lock failed - " << r);
+            VYR_LOG_AS(s_logger, LogLevel::Error, kReadWhere, "lock failed - " << r);
             request.result = 1;
             return request;
         }
@@ -345,7 +357,7 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadFrames(vid
         std::memset(m_currentFrame->m_imageData + copied, 0, m_currentFrame->m_sizeImage - copied);
         r = buffer->Unlock();
         if (video::Failed(r)) {
-            VYR_ERROR(s_logger, "unlock failed - " << r);
+            VYR_LOG_AS(s_logger, LogLevel::Error, kReadWhere, "unlock failed - " << r);
             request.result = 1;
             return request;
         }
@@ -397,19 +409,25 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
     const SImageHeader* chosen = m_currentFrame;
     if (m_firstFrame) {
         request = ReadFrames(sample, flags);
+        if (request.result != 0) {
+            return request;
+        }
         read = request.status >= 0;
-        m_playbackStartTick = static_cast<int64_t>(os::TickCount64());
+        m_playbackStartTick = static_cast<int64_t>(m_clock.now());
         m_nextFrameTick = m_playbackStartTick + tickStep;
         m_nextFrameTime = interval;
     } else {
         read = CatchUp(m_nextFrameTime, sample, flags, &request);
+        if (request.result != 0) {
+            return request;   // the failed read has ended playback and called the completion
+        }
         if (m_endOfFile) {
-            VYR_INFO(s_logger, "End of file reached. Returning");
+            VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "End of file reached. Returning");
             return request;
         }
-        const int64_t now = static_cast<int64_t>(os::TickCount64());
+        const int64_t now = static_cast<int64_t>(m_clock.now());
         if (now < m_nextFrameTick) {
-            os::SleepMs(static_cast<uint32_t>(m_nextFrameTick - now));
+            m_clock.sleep(static_cast<uint32_t>(m_nextFrameTick - now));
         } else {
             const int64_t late = static_cast<int64_t>(static_cast<double>(now - m_nextFrameTick) /
                                                       (static_cast<double>(interval) / 10000.0));
@@ -418,6 +436,9 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
                 m_nextFrameTick += late * interval / 10000;
                 sample->reset();
                 read = CatchUp(m_nextFrameTime, sample, flags, &request);
+                if (request.result != 0) {
+                    return request;
+                }
             }
         }
         m_nextFrameTick += tickStep;
@@ -431,7 +452,7 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
         return request;
     }
     if (!read) {
-        VYR_ERROR(s_logger, "Required frame rate exceeds movie frame rate");
+        VYR_LOG_AS(s_logger, LogLevel::Error, kReadWhere, "Required frame rate exceeds movie frame rate");
         CPerformanceLogger::LogError("Required frame rate exceeds movie frame rate");
         CallCompletion(1, &request);
         request.result = 1;
@@ -442,7 +463,7 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
     return request;
 }
 
-VYR3D_ERROR_e CImageAcquisitionFileReader::CheckHandOver(SImageHeader* client, const video::SamplePtr& sample,
+VYR3D_ERROR_e CImageAcquisitionFileReader::OnReceivedNewImage(SImageHeader* client, const video::SamplePtr& sample,
                                                          uint32_t flags, int64_t* duration) {
     if (client->m_imageData == nullptr) {
         VYR_ERROR(s_logger, "OnReceivedNewImage called with NULL user buffer!!!");
@@ -464,7 +485,7 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::CheckHandOver(SImageHeader* client, c
     return VYR3D_SUCCESS;
 }
 
-void CImageAcquisitionFileReader::HandOver(const SImageHeader* frame, const video::SamplePtr& sample, uint32_t flags) {
+void CImageAcquisitionFileReader::OnReadSample(const SImageHeader* frame, const video::SamplePtr& sample, uint32_t flags) {
     VYR_DEBUG(s_logger, "OnReadSample()");
     SImageHeader* client = m_userBuffer.load();
     if (client == nullptr) {
@@ -478,15 +499,21 @@ void CImageAcquisitionFileReader::HandOver(const SImageHeader* frame, const vide
         return;
     }
     int64_t duration = 0;
-    const VYR3D_ERROR_e check = CheckHandOver(client, sample, flags, &duration);
+    const VYR3D_ERROR_e check = OnReceivedNewImage(client, sample, flags, &duration);
     if (check != VYR3D_SUCCESS) {
         VYR_ERROR(s_logger, "OnReceivedNewImage failed. Error code: " << check);
         SetDone();
         m_isReadingSample = false;
         return;
     }
-    // The flips work on three-byte pixels, the only kind the recordings hold.
-    if (m_videoFormat->m_bitsPerPixel == 24) {
+    if (m_videoFormat->m_bitsPerPixel == 32) {
+        // Four-byte pixels: the same rules, the fourth byte kept in place.
+        const bool upsideDown = m_videoFormat->m_stride < 0;
+        if (upsideDown || m_mirrorInputImage) {
+            FlipPixels32(client->m_imageData, m_videoFormat->m_width, m_videoFormat->m_height, upsideDown,
+                         m_mirrorInputImage, upsideDown && !m_OutputBGRImg);
+        }
+    } else if (m_videoFormat->m_bitsPerPixel == 24) {
         if (m_videoFormat->m_stride < 0) {
             if (m_OutputBGRImg) {
                 FlipImage(client->m_imageData, m_videoFormat->m_width, m_videoFormat->m_height, m_mirrorInputImage);
@@ -527,7 +554,7 @@ int32_t CImageAcquisitionFileReader::ReadASampleAndCallback() {
         return 1;
     }
     if (request.result == 0) {
-        HandOver(m_heldFrame, sample, flags);
+        OnReadSample(m_heldFrame, sample, flags);
     }
     return 0;
 }
@@ -653,6 +680,11 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::SetPlaybackFrameRate(int framesPerSec
     const EImageAcquisitionState state = GetImageAcquisitionState();
     if (state == IMAGE_ACQUISITION_STATE_STARTED || state == IMAGE_ACQUISITION_STATE_PAUSED) {
         VYR_ERROR(s_logger, "SetPlaybackFrameRate - Acquisition already running. Can't update frame rate ");
+        return VYR3D_ERROR_GENERAL;
+    }
+    if (framesPerSecond > kMaxPlaybackFrameRate) {
+        // The interval (10,000,000 / rate, in 100 ns units) would be 0.
+        VYR_ERROR(s_logger, "SetPlaybackFrameRate - Frame rate above " << kMaxPlaybackFrameRate << " cannot be paced");
         return VYR3D_ERROR_GENERAL;
     }
     if (framesPerSecond > 0) {

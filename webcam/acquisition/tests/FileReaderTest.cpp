@@ -48,21 +48,27 @@ std::wstring Record(const std::filesystem::path& path, const std::vector<uint32_
     return path.wstring();
 }
 
-// The same frames stored top-down.
-std::wstring RecordTopDown(const std::filesystem::path& path, const std::vector<uint32_t>& timeCodes) {
+// Frames stored as given, with the height's sign choosing the row order (negative: top-down).
+std::wstring WriteAvi(const std::filesystem::path& path, int height, uint16_t bits,
+                      const std::vector<std::vector<uint8_t>>& frames) {
     video::AviFileWriter writer;
     writer.Open(path.wstring());
     video::AviStreamInfo info;
     info.fccType = video::FourCC('v', 'i', 'd', 's');
     info.rate = 30;
     writer.CreateStream(info);
-    writer.SetFormat(video::BitmapInfoHeader{40, kW, -kH, 1, 24, 0, kFrameBytes, 0, 0, 0, 0});
-    for (size_t f = 0; f < timeCodes.size(); ++f) {
-        writer.Write(static_cast<uint32_t>(f), StoredFrame(static_cast<int>(f), timeCodes[f]).data(), kFrameBytes, 0,
-                     nullptr);
-    }
+    const auto bytes = static_cast<uint32_t>(frames.empty() ? 0 : frames[0].size());
+    writer.SetFormat(video::BitmapInfoHeader{40, kW, height, 1, bits, 0, bytes, 0, 0, 0, 0});
+    for (size_t f = 0; f < frames.size(); ++f) writer.Write(static_cast<uint32_t>(f), frames[f].data(), bytes, 0, nullptr);
     writer.Close();
     return path.wstring();
+}
+
+// The same frames stored top-down.
+std::wstring RecordTopDown(const std::filesystem::path& path, const std::vector<uint32_t>& timeCodes) {
+    std::vector<std::vector<uint8_t>> frames;
+    for (size_t f = 0; f < timeCodes.size(); ++f) frames.push_back(StoredFrame(static_cast<int>(f), timeCodes[f]));
+    return WriteAvi(path, -kH, 24, frames);
 }
 
 // Polls a condition that no callback announces (log lines of the worker's last steps).
@@ -93,6 +99,8 @@ struct Client {
     std::vector<std::chrono::steady_clock::time_point> times;
     std::vector<SPlaybackCompletionParams> completions;
     int refuseAt = -1;
+    std::function<void(size_t)> afterImage;        // on the worker, after image n was recorded
+    std::function<void()> onCompletion;            // on the worker, inside the completion callback
 
     static Client* s_current;
 
@@ -119,6 +127,7 @@ struct Client {
             }
         }
         self->changed.notify_all();
+        if (self->afterImage) self->afterImage(self->headers.size() - 1);
         self->source.ReadASample(header);
         return 0;
     }
@@ -128,11 +137,13 @@ struct Client {
             std::lock_guard lock(self->mutex);
             self->completions.push_back(*params);
         }
+        if (self->onCompletion) self->onCompletion();
         self->changed.notify_all();
         return VYR3D_SUCCESS;
     }
 
-    VYR3D_ERROR_e Open(const std::wstring& file, int rate = 0, int skip = 1) {
+    VYR3D_ERROR_e Open(const std::wstring& file, int rate = 0, int skip = 1,
+                       const std::function<void(CImageAcquisitionFileReader&)>& beforeStart = {}) {
         EXPECT_EQ(source.SetSourceFileName(file.c_str()), VYR3D_SUCCESS);
         EXPECT_EQ(source.Init(), VYR3D_SUCCESS);
         // Init took the configured name; ours is set again after it.
@@ -141,6 +152,7 @@ struct Client {
         source.SetPlaybackFrameSkip(skip);
         EXPECT_EQ(source.SetImageAcquisitionCallback(OnImage, this), VYR3D_SUCCESS);
         EXPECT_EQ(source.SetCompletionCallback(OnCompletion), VYR3D_SUCCESS);
+        if (beforeStart) beforeStart(source);
         return source.Start();
     }
     bool WaitFor(const std::function<bool()>& done) {
@@ -201,6 +213,12 @@ TEST(FileReader, PlaysARecordingToItsEnd) {
     EXPECT_EQ(client.completions[0].m_frameId, 5u);
     EXPECT_EQ(std::wstring(client.completions[0].m_filename), file);
     EXPECT_TRUE(capture.Contains("OnReceivedNewImage called with spSample NULL"));
+    // Lines carry the names of the methods that own the steps.
+    EXPECT_TRUE(capture.Contains("CImageAcquisitionFileReader::ReadASampleAndCallback: End of file "));
+    EXPECT_TRUE(capture.Contains("CImageAcquisitionFileReader::ReadASampleAndCallback: Calling completion callback"));
+    EXPECT_TRUE(capture.Contains(
+        "CImageAcquisitionFileReader::OnReceivedNewImage: OnReceivedNewImage called with spSample NULL"));
+    EXPECT_TRUE(capture.Contains("CImageAcquisitionFileReader::OnReadSample: OnReceivedNewImage failed. Error code: "));
     EXPECT_EQ(client.source.Stop(), VYR3D_SUCCESS);
     EXPECT_TRUE(capture.Contains("Already stopped."));
     EXPECT_EQ(client.source.GetImageAcquisitionState(), IMAGE_ACQUISITION_STATE_INITIALIZED);
@@ -255,6 +273,129 @@ TEST(FileReader, PacedPlaybackDeliversTheNearestFrame) {
     EXPECT_LE(client.headers.size(), 2u);
 }
 
+// A platform reader whose reads fail from the given read on.
+class ReaderFailingAt : public CWMFReader {
+public:
+    explicit ReaderFailingAt(int failAt) : m_failAt(failAt) {}
+    video::Result ReadSample(uint32_t* streamIndex, uint32_t* streamFlags, int64_t* timeStamp,
+                             video::SamplePtr* sample) override {
+        if (++m_reads >= m_failAt) return video::kFail;
+        return CWMFReader::ReadSample(streamIndex, streamFlags, timeStamp, sample);
+    }
+
+private:
+    int m_failAt;
+    int m_reads = 0;
+};
+
+// A clock that moves only when told to, or by the sleeps it is asked for.
+struct SteppedClock {
+    std::atomic<uint64_t> now{1000};
+    CImageAcquisitionFileReader::PlaybackClock Clock() {
+        CImageAcquisitionFileReader::PlaybackClock c;
+        c.now = [this] { return now.load(); };
+        c.sleep = [this](uint32_t ms) { now += ms; };
+        return c;
+    }
+};
+
+TEST(FileReader, PacedPlayerLateByWholeIntervalsSkipsThem) {
+    const auto folder = Folder("late");
+    SteppedClock clock;
+    Client client;
+    // Frames every 10 ms, played at 10 per second (100 ms). After the second image the client
+    // takes 350 ms: at the next request the player is two whole intervals late and skips them.
+    client.afterImage = [&](size_t n) {
+        if (n == 1) clock.now += 350;
+    };
+    ASSERT_EQ(client.Open(Record(folder / "late.avi", Codes(100, 0, 10)), 10, 1,
+                          [&](CImageAcquisitionFileReader& s) { s.SetPlaybackClock(clock.Clock()); }),
+              VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitFor([&] { return client.headers.size() >= 5; }));
+    client.source.Stop();
+    std::lock_guard lock(client.mutex);
+    const int64_t expected[] = {0, 1000000, 4000000, 5000000, 6000000};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(client.headers[i].m_timeStamp, expected[i]) << i;
+}
+
+TEST(FileReader, FailedReadDuringCatchUpCompletesOnce) {
+    const auto folder = Folder("failcatchup");
+    const auto file = Record(folder / "fail.avi", Codes(30, 0, 10));
+    SteppedClock clock;
+    Client client;
+    // At 10 per second each request catches up ten file frames; the first of them fails.
+    ASSERT_EQ(client.Open(file, 10, 1,
+                          [&](CImageAcquisitionFileReader& s) {
+                              s.SetWMFReader(new ReaderFailingAt(2));
+                              s.SetPlaybackClock(clock.Clock());
+                          }),
+              VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitForCompletion());
+    client.source.Stop();
+    std::lock_guard lock(client.mutex);
+    ASSERT_EQ(client.completions.size(), 1u);
+    EXPECT_EQ(client.completions[0].m_status, 1);
+    EXPECT_EQ(client.headers.size(), 1u);
+}
+
+TEST(FileReader, StartFromTheCompletionCallbackIsRefused) {
+    const auto folder = Folder("restartinside");
+    const auto file = Record(folder / "two.avi", Codes(2, 0, 33));
+    Client client;
+    std::atomic<int> stopResult{-100}, startResult{-100};
+    client.onCompletion = [&] {
+        stopResult = client.source.Stop();
+        startResult = client.source.Start();
+    };
+    ASSERT_EQ(client.Open(file), VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitForCompletion());
+    ASSERT_TRUE(Eventually([&] { return startResult != -100; }));
+    EXPECT_EQ(stopResult.load(), VYR3D_SUCCESS);
+    EXPECT_NE(startResult.load(), VYR3D_SUCCESS);
+    // From the client's own thread the same start works and plays the file again.
+    client.onCompletion = nullptr;
+    {
+        std::lock_guard lock(client.mutex);
+        client.completions.clear();
+        client.headers.clear();
+    }
+    EXPECT_EQ(client.source.Start(), VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitForCompletion());
+    std::lock_guard lock(client.mutex);
+    EXPECT_EQ(client.headers.size(), 2u);
+}
+
+TEST(FileReader, BottomUpFourBytePixelsAreTurnedUpright) {
+    const auto folder = Folder("bgra");
+    const auto path = folder / "bgra.avi";
+    constexpr size_t kBytes = kW * kH * 4;
+    std::vector<uint8_t> stored(kBytes);
+    for (size_t i = 0; i < kBytes; ++i) stored[i] = static_cast<uint8_t>(i * 7 + 1);
+    std::memset(stored.data(), 0, 4);   // time code 0
+    Client client;
+    ASSERT_EQ(client.Open(WriteAvi(path, kH, 32, {stored})), VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitForCompletion());
+    std::lock_guard lock(client.mutex);
+    ASSERT_EQ(client.images.size(), 1u);
+    ASSERT_EQ(client.images[0].size(), kBytes);
+    EXPECT_LT(client.headers[0].m_stride, 0);
+    for (int r = 0; r < kH; ++r) {
+        for (int c = 0; c < kW; ++c) {
+            const uint8_t* in = stored.data() + ((kH - 1 - r) * kW + c) * 4;
+            const uint8_t* out = client.images[0].data() + (r * kW + c) * 4;
+            EXPECT_EQ(out[0], in[2]) << r << "," << c;
+            EXPECT_EQ(out[1], in[1]);
+            EXPECT_EQ(out[2], in[0]);
+            EXPECT_EQ(out[3], in[3]);
+        }
+    }
+}
+
 TEST(FileReader, PlaybackFasterThanTheFileEnds) {
     const auto folder = Folder("toofast");
     LogCapture capture(LogLevel::Error);
@@ -303,6 +444,10 @@ TEST(FileReader, StartRefusalsAndStates) {
     EXPECT_EQ(source.Start(), VYR3D_ERROR_NOT_INITIALIZED);
     EXPECT_EQ(source.Stop(), VYR3D_ERROR_GENERAL);
     ASSERT_EQ(source.Init(), VYR3D_SUCCESS);
+    // A rate whose interval would be 0 cannot be paced.
+    EXPECT_EQ(source.SetPlaybackFrameRate(CImageAcquisitionFileReader::kMaxPlaybackFrameRate + 1), VYR3D_ERROR_GENERAL);
+    EXPECT_EQ(source.SetPlaybackFrameRate(CImageAcquisitionFileReader::kMaxPlaybackFrameRate), VYR3D_SUCCESS);
+    EXPECT_EQ(source.SetPlaybackFrameRate(0), VYR3D_SUCCESS);
     EXPECT_EQ(source.Start(), VYR3D_ERROR_NOT_INITIALIZED);   // no callback
     EXPECT_EQ(source.SetImageAcquisitionCallback(Client::OnImage, nullptr), VYR3D_SUCCESS);
     EXPECT_EQ(source.SetSourceFileName((folder / "missing.avi").c_str()), VYR3D_SUCCESS);

@@ -211,7 +211,14 @@ TEST_F(PoseFile, BestMatchingStoredSkeletonIsReported) {
     ASSERT_EQ(v.init, 0);
     Skeleton s = fixtures::Standing();
     Arm(s, true, 2, 2);  // nearly horizontal, straight
-    EXPECT_EQ(v.Ids(s), std::vector<int32_t>{100});
+    {
+        LogCapture capture(LogLevel::Trace);
+        EXPECT_EQ(v.Ids(s), std::vector<int32_t>{100});
+        // Both skeletons' arms are traced under the method's own name.
+        EXPECT_TRUE(capture.Contains("GestureVer0::CompareOneSide: Pose skeleton: shoulder = (0,0), elbow = (50,"));
+        EXPECT_TRUE(capture.Contains("GestureVer0::CompareOneSide: Input skeleton: shoulder = ("));
+        EXPECT_TRUE(capture.Contains("), palm = (100,"));
+    }
     Arm(s, true, 9, 9);
     EXPECT_EQ(v.Ids(s), std::vector<int32_t>{101});
     Arm(s, true, -60, -60);  // matches none within 15 degrees

@@ -150,8 +150,10 @@ bool CConfig::GetValue(const std::wstring& key, T& value) {
         const Layer& layer = m_variables[origin];
         auto it = layer.find(key);
         if (it == layer.end()) continue;
+        // find, not operator[]: readers share the lock, so they must not insert.
+        const auto name = m_fileNames.find(static_cast<_variableValueOrigin>(origin));
         VYR_TRACE(s_logger, "Parsing parameter: " << WstringToString(key) << " from: "
-                                                  << m_fileNames[static_cast<_variableValueOrigin>(origin)]);
+                                                  << (name != m_fileNames.end() ? name->second : std::string()));
         if (WstringToValue(it->second, value)) {
             VYR_TRACE(s_logger, "Conversion of the parameter's value was successful");
             m_lastRequestStatus = STATUS_OK;

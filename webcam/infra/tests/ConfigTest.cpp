@@ -283,6 +283,24 @@ TEST_F(ConfigTest, RefreshRereadsTheLayerHoldingTheKey) {
 
 namespace {
 
+TEST_F(ConfigTest, TracedReadersOfDefaultsOnlyRead) {
+    // With tracing on, every read names the layer's file; readers share the lock, so naming
+    // the defaults (which have no file) must not change the configuration (checked under TSan).
+    CConfig& config = Load();
+    LogCapture capture(LogLevel::Trace);
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&] {
+            for (int i = 0; i < 200; ++i)
+                if (config.GetInteger(L"/Skeleton/Head/MarginSize") != 15) ++wrong;
+        });
+    }
+    for (auto& r : readers) r.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_TRUE(capture.Contains("Parsing parameter: /Skeleton/Head/MarginSize from: "));
+}
+
 TEST_F(ConfigTest, ReadersRunAlongsideRefreshAndReload) {
     WriteText("ConfigDev.xml", ConfigXml({{"/Skeleton/Head/MarginSize", "22"}}));
     CConfig& config = Load();

@@ -49,12 +49,8 @@ EReturnCode CThreadedProcessor::Init()
         VYR_WARNING(s_logger, "CThreadedProcessor already initialized");
         return RC_ALREADY_INITIALIZED;
     }
-    // Without a processor the first frame would stay queued and the second would wait for ever.
-    if (!m_processorToHandleFrameData) {
-        VYR_ERROR(s_logger, "pointer m_processorToHandleFrameData is null. "
-                            "got a null processor. probably SetProcessorToHandleFrameData() function was forgotten");
-        return RC_MISSING_OBJECT;
-    }
+    // The wrapped processor may be set after Init (the registry starts every processor first);
+    // Process refuses frames until it is.
     m_eventDone = Vyr3DSyncCreateEvent(nullptr, true, false, nullptr);
     if (m_eventDone == nullptr) {
         VYR_ERROR(s_logger, "pointer m_eventDone is null. Error creating done event");

@@ -32,6 +32,9 @@ constexpr int kQvgaH = 2 * kH;
 constexpr uint16_t kCountClamp = 10000;
 constexpr uint32_t kCountClampPeriod = 20000;
 constexpr uint32_t kUnlearnEnclosedFrame = 30;
+// The silhouette's rim on which the model may learn: one pixel wider than the rim that moving
+// components gain, or a moving region that is unlearnt (and so all foreground) never shrinks.
+constexpr int kLearningRim = 2;
 constexpr int kSaturatedLuma = 229;
 
 // An unstamped 8-bit image, allocated and cleared; null when the pixels were not obtained.
@@ -342,7 +345,16 @@ void CForegroundExtractor::PrepareHistUpdateValidMap(bool calibrating)
         return;
     }
     Complement(m_silhouette_QQVGA->m_data, m_work_A->m_data, kN);
-    DilateSquare(m_work_A->m_data, valid, m_row, kW, kH, 3);
+    DilateSquare(m_work_A->m_data, valid, m_row, kW, kH, 2 * kLearningRim + 1);
+    // Outside the image counts as outside the silhouette, so the border is rim too: a silhouette
+    // over the whole frame (the frame-30 un-learning in a noisy room) still learns inwards.
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            if (x < kLearningRim || y < kLearningRim || x >= kW - kLearningRim || y >= kH - kLearningRim) {
+                valid[y * kW + x] = 255;
+            }
+        }
+    }
 }
 
 // ---- background model

@@ -84,7 +84,7 @@ CBaseClass::~CBaseClass() {
     DeviceState& d = Devices();
     d.objects.erase(this);
     d.pending.erase(this);
-    if (!m_id.empty()) CObjectIdTable::Global().RemoveObjectId(this);
+    if (!m_id.empty()) SetId(std::string());   // the Id entry must not keep pointing here
     for (CPropertyInfo* p : m_extraProperties) delete p;
 }
 
@@ -205,11 +205,12 @@ void CBaseClass::SetPackage(CBaseClass* package) {
     if (m_packageLink.Get() != target) m_packageLink.Set(target);
 }
 
+// Each walk goes over a copy, and a call may uninitialise other objects: only live ones are called.
 Result CBaseClass::CreateAllDeviceObjects(bool reset) {
     DeviceState& d = Devices();
     std::vector<CBaseClass*> objects(d.objects.begin(), d.objects.end());
     for (CBaseClass* o : objects)
-        if (Failed(o->CreateDeviceObjects(reset))) return kGenericFailure;
+        if (d.objects.count(o) && Failed(o->CreateDeviceObjects(reset))) return kGenericFailure;
     d.ready = true;
     return kOk;
 }
@@ -218,7 +219,7 @@ Result CBaseClass::CreatePendingDeviceObjects() {
     DeviceState& d = Devices();
     std::vector<CBaseClass*> pending(d.pending.begin(), d.pending.end());
     for (CBaseClass* o : pending)
-        if (Failed(o->CreateDeviceObjects(false))) return kGenericFailure;
+        if (d.pending.count(o) && Failed(o->CreateDeviceObjects(false))) return kGenericFailure;
     d.pending.clear();
     return kOk;
 }
@@ -228,7 +229,7 @@ Result CBaseClass::ReleaseAllDeviceObjects(bool reset) {
     DeviceState& d = Devices();
     std::vector<CBaseClass*> objects(d.objects.begin(), d.objects.end());
     for (CBaseClass* o : objects)
-        if (Failed(o->ReleaseDeviceObjects(reset))) return kGenericFailure;
+        if (d.objects.count(o) && Failed(o->ReleaseDeviceObjects(reset))) return kGenericFailure;
     d.ready = false;
     return kOk;
 }

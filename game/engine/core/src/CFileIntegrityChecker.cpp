@@ -1,7 +1,10 @@
 #include "core/CFileIntegrityChecker.h"
 
+#include <cctype>
+
 #include "core/CFileSystem.h"
 #include "core/CFilename.h"
+#include "core/CPackedStorage.h"
 #include "core/PropertyRegistration.h"
 
 namespace brisko {
@@ -31,6 +34,25 @@ bool ReadValueWord(IDataStream& s, uint32_t& value) {
 
 CFilename DataFile(const std::string& directory, const std::string& name) {
     return CFilename(directory + name, name, true);
+}
+
+std::string Normalised(std::string path) {
+    for (char& c : path) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return path;
+}
+
+// An empty list belongs to an empty archive: the mounted archive named like the list
+// (".if" read as ".pak") must hold no file but the list itself.
+bool ArchiveOfListIsEmpty(const std::string& listName) {
+    const std::string list = Normalised(listName);
+    if (list.size() < 3 || list.compare(list.size() - 3, 3, ".if") != 0) return true;
+    const std::string archive = list.substr(0, list.size() - 3) + ".pak";
+    for (CPackedStorage* storage : CFileSystem::Get()->GetPackedStorages()) {
+        if (Normalised(storage->GetFilename().GetRelativePath()) != archive) continue;
+        for (const auto& [name, entry] : storage->GetEntries())
+            if (Normalised(name) != list) return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -87,7 +109,7 @@ Result CFileIntegrityChecker::CheckFiles() {
         if (!CheckFile(name, checksum, size)) return kGenericFailure;
         ++records;
     }
-    return records > 0 ? kOk : kGenericFailure;
+    return records > 0 || ArchiveOfListIsEmpty(m_fileName) ? kOk : kGenericFailure;
 }
 
 bool CFileIntegrityChecker::CheckFile(const std::string& fileName, uint32_t expectedChecksum, uint32_t expectedSize) {

@@ -1,5 +1,8 @@
 #include "core/CPackageManager.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "core/CFileSystem.h"
@@ -33,8 +36,23 @@ void HookRemove(CBaseClass* package, CBaseClass* object) { static_cast<CPackage*
 void HookAdd(CBaseClass* package, CBaseClass* object) { static_cast<CPackage*>(package)->AddObject(object); }
 CBaseClass* HookDefault() { return g_manager ? g_manager->GetDefaultPackage() : nullptr; }
 
+// Flushes what the system holds of a file or folder to the disk.
+bool SyncPath(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The new file reaches the disk before it replaces the old one, and the folder's entry after,
+// so a power loss leaves either the old or the whole new file.
 bool RenameOver(const std::string& from, const std::string& to) {
-    return std::rename(os::DataPathToNative(from).c_str(), os::DataPathToNative(to).c_str()) == 0;
+    const std::string source = os::DataPathToNative(from), target = os::DataPathToNative(to);
+    if (!SyncPath(source, O_RDONLY) || std::rename(source.c_str(), target.c_str()) != 0) return false;
+    const size_t slash = target.find_last_of('/');
+    SyncPath(slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash), O_RDONLY | O_DIRECTORY);
+    return true;
 }
 void RemoveFile(const std::string& path) { std::remove(os::DataPathToNative(path).c_str()); }
 }  // namespace

@@ -467,6 +467,37 @@ Result SkipUnknownProperty(CBaseClass* object, const std::string& name, CStructu
     return kGenericFailure;
 }
 
+namespace {
+
+template <typename T>
+void CopyValueElements(IPropertyArrayAccessor* arr, CBaseClass* destination, CBaseClass* source, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        T element{};
+        arr->GetAt(source, i, &element);
+        arr->Add(destination, &element);
+    }
+}
+
+// Value arrays hold their elements by type: each element goes through a buffer of that type.
+void CopyValueElements(CPropertyInfo* p, CBaseClass* destination, CBaseClass* source, int32_t count) {
+    IPropertyArrayAccessor* arr = p->GetArrayAccessor();
+    switch (p->GetTypeCode()) {
+    case kTypeBool: return CopyValueElements<bool>(arr, destination, source, count);
+    case kTypeInt:
+    case kTypeEnum: return CopyValueElements<int32_t>(arr, destination, source, count);
+    case kTypeFloat: return CopyValueElements<float>(arr, destination, source, count);
+    case kTypeString: return CopyValueElements<std::string>(arr, destination, source, count);
+    case kTypeFilename: return CopyValueElements<CFilename>(arr, destination, source, count);
+    case kTypeColor: return CopyValueElements<CColor>(arr, destination, source, count);
+    case kTypeVector3: return CopyValueElements<CVector3>(arr, destination, source, count);
+    case kTypeVector2: return CopyValueElements<CVector2>(arr, destination, source, count);
+    case kTypeMatrix: return CopyValueElements<CMatrix>(arr, destination, source, count);
+    default: return;
+    }
+}
+
+}  // namespace
+
 void CopyProperties(CBaseClass* destination, CBaseClass* source, uint32_t flags,
                     const std::vector<std::string>& excludedNames) {
     std::vector<CPropertyInfo*> properties;
@@ -501,6 +532,8 @@ void CopyProperties(CBaseClass* destination, CBaseClass* source, uint32_t flags,
                     CBaseClass* copy = Clone(element, true);
                     if (copy) arr->Add(destination, &copy);
                 }
+            } else if (arr->HasElementOperation(IPropertyArrayAccessor::kOpGetAt)) {
+                CopyValueElements(p, destination, source, count);
             }
         }
     }

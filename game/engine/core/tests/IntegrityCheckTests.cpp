@@ -134,6 +134,14 @@ TEST_F(IntegrityTest, FailuresOfTheList) {
     EXPECT_EQ(Check(), kGenericFailure) << "no list";
 }
 
+TEST_F(IntegrityTest, EmptyListPassesOnlyBesideAnEmptyArchive) {
+    WriteSet({}, tools::BuildIntegrityList({}));
+    EXPECT_EQ(Check(), kOk) << "empty archive, empty list";
+    CFileSystem::DestroyInstance();
+    WriteSet(m_files, {});
+    EXPECT_EQ(Check(), kGenericFailure) << "archive with files, empty list";
+}
+
 TEST_F(IntegrityTest, ArchiveCopyIsCheckedBeforeLooseFile) {
     WriteSet(m_files, tools::BuildIntegrityList(m_files));
     m_tmp.Write("Levels/A.pkg", std::string("a different loose copy"));

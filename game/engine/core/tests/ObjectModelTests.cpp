@@ -341,6 +341,47 @@ TEST_F(ObjectModelTest, DeviceObjectReleasedWhenUninitialisedWhileReady) {
     ASSERT_EQ(CBaseClass::ReleaseAllDeviceObjects(false), kOk);
 }
 
+TEST_F(ObjectModelTest, DeviceWalksSkipObjectsAnEarlierCallUninitialised) {
+    using Walk = Result (*)();
+    const std::pair<const char*, Walk> walks[] = {
+        {"create all", [] { return CBaseClass::CreateAllDeviceObjects(false); }},
+        {"create pending", [] { return CBaseClass::CreatePendingDeviceObjects(); }},
+        {"release all", [] { return CBaseClass::ReleaseAllDeviceObjects(false); }},
+    };
+    for (const auto& [name, walk] : walks) {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "create pending") {
+            ASSERT_EQ(CBaseClass::CreateAllDeviceObjects(false), kOk);
+        }
+        auto* a = Make<CTestDevice>("CTestDevice");
+        auto* b = Make<CTestDevice>("CTestDevice");
+        a->Initialize();
+        b->Initialize();
+        // The walks go in address order: the first one uninitialises the second.
+        CTestDevice* first = std::min(a, b);
+        CTestDevice* second = std::max(a, b);
+        first->victim = second;
+        CTestDevice::log.clear();
+        ASSERT_EQ(walk(), kOk);
+        EXPECT_EQ(std::count(CTestDevice::log.begin(), CTestDevice::log.end(), second), 0);
+        EXPECT_EQ(CBaseClass::GetDeviceObjects().count(second), 0u);
+        first->Uninitialize();
+        ASSERT_EQ(CBaseClass::ReleaseAllDeviceObjects(false), kOk);
+    }
+}
+
+TEST_F(ObjectModelTest, ObjectDeletedWithoutUninitializeLeavesNoIdEntryBehind) {
+    auto* owner = Make<CTestNode>("CTestNode");
+    auto* target = Make<CTestNode>("CTestNode");
+    target->SetId("DELETED");
+    delete target;   // not through Uninitialize
+    CObjectIdTable& ids = CObjectIdTable::Global();
+    EXPECT_EQ(ids.FindObject("DELETED"), nullptr);
+    EXPECT_EQ(ids.GetObjectIds().count(target), 0u);
+    ids.GetEntry("DELETED")->AddReference(owner, owner->FindProperty("Parent"));
+    EXPECT_EQ(owner->GetParent(), nullptr);
+}
+
 namespace {
 CBaseClass* g_defaultPackage = nullptr;
 std::vector<std::string> g_packageLog;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "TempFolder.h"
 #include "TestClasses.h"
@@ -15,6 +17,18 @@
 #include "core/FilePaths.h"
 #include "core/ObjectSerialization.h"
 #include "core/ReportingHooks.h"
+
+// Every fsync of the test program is recorded by the path of its descriptor.
+namespace {
+std::vector<std::string> g_synced;
+}
+extern "C" int fsync(int fd) {
+    char link[64], target[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, target, sizeof target);
+    if (n > 0) g_synced.emplace_back(target, static_cast<size_t>(n));
+    return static_cast<int>(syscall(SYS_fsync, fd));
+}
 
 namespace brisko {
 namespace {
@@ -248,6 +262,9 @@ TEST_F(PackageTest, CloneCopiesValuesNotIdOrChildren) {
     CTestNode* kid = Node("Kid");
     a->AddObject(kid);
     n->AddChild(kid);
+    const CColor red(1, 0, 0, 1), clear(0.25f, 0.5f, 0.75f, 0);
+    n->AddColor(red);
+    n->AddColor(clear);
     auto* copy = static_cast<CTestNode*>(Clone(n, true));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetName(), "Original");
@@ -256,6 +273,7 @@ TEST_F(PackageTest, CloneCopiesValuesNotIdOrChildren) {
     EXPECT_EQ(copy->GetSpeed(), 2.0f);
     EXPECT_EQ(copy->GetParent(), parent);
     EXPECT_EQ(copy->GetChildCount(), 0);
+    EXPECT_EQ(copy->colors, (std::vector<CColor>{red, clear}));   // value arrays are copied too
     EXPECT_EQ(copy->GetPackage(), a);
     EXPECT_GE(a->IndexOf(copy), 0);
 }
@@ -279,6 +297,14 @@ TEST_F(PackageTest, StartupListAndSafeSaves) {
     EXPECT_EQ(m_manager->GetPackageAt(1)->GetName(), "A");
     EXPECT_EQ(m_manager->GetPackageAt(2)->GetName(), "B");
     EXPECT_NE(Find(m_manager->GetPackageAt(2), "InB"), nullptr);
+
+    // Each save reaches the disk before it replaces the old file, and the folder after.
+    const std::string folder = std::filesystem::canonical(m_tmp.Path()).string();
+    g_synced.clear();
+    ASSERT_EQ(m_manager->SavePackage(m_manager->GetPackageAt(1)), kOk);
+    ASSERT_EQ(m_manager->SaveStartupList(), kOk);
+    EXPECT_EQ(g_synced, (std::vector<std::string>{folder + "/Levels/A.pkg.tmp", folder + "/Levels",
+                                                   folder + "/startup.lst.tmp", folder}));
 
     // A save that cannot complete leaves the previous file as it was.
     const std::string before = ReadText(m_tmp.Path() + "Levels/A.pkg");

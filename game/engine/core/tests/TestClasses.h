@@ -115,14 +115,24 @@ public:
         ++creates;
         lastReset = reset;
         log.push_back(this);
+        UninitializeVictim();
         return failCreate ? kGenericFailure : kOk;
     }
     Result ReleaseDeviceObjects(bool reset) override {
         ++releases;
         ++totalReleases;
         lastReset = reset;
+        log.push_back(this);
+        UninitializeVictim();
         return kOk;
     }
+    void UninitializeVictim() {
+        if (CBaseClass* v = victim) {
+            victim = nullptr;
+            v->Uninitialize();
+        }
+    }
+    CBaseClass* victim = nullptr;   // uninitialised by the next device call
     int creates = 0;
     int releases = 0;
     bool lastReset = false;

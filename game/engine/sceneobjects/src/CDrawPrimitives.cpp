@@ -812,12 +812,17 @@ void CDrawPrimitives::DrawDisc(float radius, uint32_t flags) {
 }
 
 void CDrawPrimitives::DrawArcAngles(float start, float end, float radius, uint32_t flags) {
-    const int32_t n = static_cast<int32_t>(std::ceil((end - start) / (2 * kPi) * m_segments));
-    if (n <= 0) return;
+    // Past one full turn an arc covers the same circle: the range is clamped to one turn, so the
+    // segment count stays bounded.
+    if (!(end - start > 0.0f)) return;
+    const float range = std::min(end - start, 2 * kPi);
+    const double count = std::ceil(static_cast<double>(range) / (2 * kPi) * m_segments);
+    if (!(count > 0.0) || count > std::max(m_segments, 1)) return;
+    const int32_t n = static_cast<int32_t>(count);
     if (flags & kPrimWireframe) {
         std::vector<CVector3> points(static_cast<size_t>(n) + 1);
         for (int32_t j = 0; j <= n; ++j) {
-            const float t = start + (end - start) * j / n;
+            const float t = start + range * j / n;
             points[static_cast<size_t>(j)] = CVector3(radius * std::cos(t), radius * std::sin(t), 0);
         }
         DrawLineStrip(points.data(), n + 1, flags);
@@ -827,7 +832,7 @@ void CDrawPrimitives::DrawArcAngles(float start, float end, float radius, uint32
     v.reserve(static_cast<size_t>(n) + 2);
     v.push_back({0, 0, 0, 0, 0, 1});
     for (int32_t j = 0; j <= n; ++j) {
-        const float t = end - (end - start) * j / n;
+        const float t = start + range - range * j / n;
         v.push_back({radius * std::cos(t), radius * std::sin(t), 0, 0, 0, 1});
     }
     if (flags & kPrimPick) {

@@ -46,8 +46,9 @@ public:
         const char* start = m_p;
         while (m_p < m_end && (std::isalnum(static_cast<unsigned char>(*m_p)) || *m_p == '_')) ++m_p;
         if (m_p == start) return false;
+        // Any one character separates the key from its value, as in the storage syntax.
         Skip();
-        if (m_p >= m_end || *m_p != '=') return false;
+        if (m_p >= m_end) return false;
         ++m_p;
         return true;
     }
@@ -147,10 +148,14 @@ void CFont::SetFontShader(CShaderEffect* e) { m_fontShader.Set(e); }
 CShaderEffect* CFont::GetFont3DShader() const { return static_cast<CShaderEffect*>(m_font3DShader.Get()); }
 void CFont::SetFont3DShader(CShaderEffect* e) { m_font3DShader.Set(e); }
 
+bool CFont::HasGlyph(int32_t code) const {
+    const int32_t i = code - m_firstAscii;
+    return i >= 0 && i < kGlyphTableSize && InRange(code);
+}
+
 const CGlyph& CFont::GetGlyph(int32_t code) const {
     static const CGlyph kNone;
-    const int32_t i = code - m_firstAscii;
-    return i >= 0 && i < kGlyphTableSize && InRange(code) ? m_glyphs[static_cast<size_t>(i)] : kNone;
+    return HasGlyph(code) ? m_glyphs[static_cast<size_t>(code - m_firstAscii)] : kNone;
 }
 
 bool CFont::HasValidRange() const {
@@ -304,14 +309,14 @@ Result CFont::ReadMetrics() {
     bool ok = false;
     const auto* bytes = static_cast<const uint8_t*>(data);
     if (size > 0 && bytes[0] == 0) {
-        // Binary form (its first byte is 0): the factor, the two heights and the widths as
+        // Binary form: the 0 marker byte, then the factor, the two heights and the widths as
         // 4-byte little-endian values.
         auto word = [&](size_t i) {
-            const uint8_t* p = bytes + 4 * i;
+            const uint8_t* p = bytes + 1 + 4 * i;
             return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
                    static_cast<uint32_t>(p[3]) << 24;
         };
-        ok = size >= 4 * (3 + count);
+        ok = size >= 1 + 4 * (3 + count);
         if (ok) {
             const uint32_t f = word(0);
             std::memcpy(&factor, &f, 4);
@@ -507,7 +512,7 @@ int32_t CFont::GetTextWidth(const char* text) const {
     int32_t width = 0;
     for (const char* p = text; p && *p; ++p) {
         const int32_t code = static_cast<uint8_t>(*p);
-        if (InRange(code)) width += m_glyphs[static_cast<size_t>(code - m_firstAscii)].screenWidth;
+        width += GetGlyph(code).screenWidth;
     }
     return width;
 }
@@ -549,8 +554,8 @@ void CFont::BeginDraw3D() { BeginBatch(true); }
 
 int32_t CFont::DrawChar(uint8_t code, int32_t x, int32_t y, const CTextClip& clip, const CColor& color, float scaleX,
                         float scaleY) {
-    if (!InRange(code)) return 0;
-    const CGlyph& g = m_glyphs[static_cast<size_t>(code - m_firstAscii)];
+    if (!HasGlyph(code)) return 0;
+    const CGlyph& g = GetGlyph(code);
     const int32_t w = static_cast<int32_t>(static_cast<float>(g.screenWidth) * scaleX);
     const int32_t h = static_cast<int32_t>(static_cast<float>(m_characterHeight) * scaleY);
     const float uPerPixel = m_textureWidth > 0 ? m_downscale / static_cast<float>(m_textureWidth) : 0.0f;
@@ -609,10 +614,10 @@ int32_t CFont::DrawString(const char* text, int32_t x, int32_t y, const CColor& 
         }
         return x;
     }
-    const int32_t dot = InRange('.') ? m_glyphs[static_cast<size_t>('.' - m_firstAscii)].screenWidth : 0;
+    const int32_t dot = GetGlyph('.').screenWidth;
     for (const char* p = text; *p && p[1]; ++p) {
         const int32_t code = static_cast<uint8_t>(*p);
-        const int32_t own = InRange(code) ? m_glyphs[static_cast<size_t>(code - m_firstAscii)].screenWidth : 0;
+        const int32_t own = GetGlyph(code).screenWidth;
         const float limit = static_cast<float>(clip.right) - 3.0f * static_cast<float>(dot) * scaleX -
                             static_cast<float>(own) * scaleX;
         if (static_cast<float>(x) > limit) break;

@@ -166,6 +166,22 @@ TEST_F(DrawPrimitivesTest, ShapeCountsFollowTheSegmentCount) {
     EXPECT_FLOAT_EQ(m_device->draws[5].Vertex(0)[5], -1.0f);
 }
 
+TEST_F(DrawPrimitivesTest, ArcsBeyondOneTurnDrawOneCircle) {
+    const float turn = 2 * 3.14159265f;
+    const struct {
+        float start, end;
+        uint32_t primitives;   // 0: nothing drawn
+    } rows[] = {{0, turn * 1000, 16}, {0, 3e9f, 16}, {-1e30f, 1e30f, 16}, {0, std::nanf(""), 0}, {1, 1, 0}, {2, 1, 0}};
+    for (const auto& r : rows) {
+        for (uint32_t flags : {0u, static_cast<uint32_t>(kPrimWireframe)}) {
+            m_device->draws.clear();
+            m_draw->DrawArcAngles(r.start, r.end, 1.0f, flags);
+            const uint32_t got = m_device->draws.empty() ? 0 : m_device->draws[0].primitives;
+            EXPECT_EQ(got, r.primitives) << r.start << " " << r.end << " flags " << flags;
+        }
+    }
+}
+
 TEST_F(DrawPrimitivesTest, TechniqueFollowsAlphaTextureAndOneShotOverride) {
     CShaderEffect* solid = m_draw->GetShader(BASIC_SHADER_Solid);
     m_draw->SetCurrentColor(CColor(1, 1, 1, 0.5f));

@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "RenderTestUtil.h"
+#include "core/CFileStream.h"
 #include "core/CFileSystem.h"
+#include "core/CStructuredStorage.h"
 #include "core/CMatrix.h"
 #include "sceneobjects/CDrawPrimitives.h"
 #include "sceneobjects/CFont.h"
@@ -124,6 +126,17 @@ TEST_F(FontTest, MetricsValuesAreScaledAndCheckedAgainstTheTable) {
         {"1", "\t7\r\n\t-1\r\n", false, 0},    // negative
         {"0", "\t7\r\n\t3\r\n", false, 0},     // a factor that does not divide
     };
+    // Any one character separates a key from its value.
+    for (const char* separator : {"=", ":", ","}) {
+        WriteFile("Fonts/Hand.fnt", std::string("TextureDownscaleFactor ") + separator + " 0.5\r\nOnScreenCharacterHeight" +
+                                        separator + "9 OnTextureRowHeight " + separator +
+                                        " 9\r\nOnTextureCharacterWidth " + separator + "\r\n{ 7 3 }");
+        CFont* font = MakeFont("Hand", 'A', 'B', false);
+        EXPECT_EQ(font->Initialize(), 0) << separator;
+        EXPECT_EQ(font->GetGlyph('A').screenWidth, 14) << separator;
+        m_fonts.pop_back();
+        font->Uninitialize();
+    }
     for (const auto& r : rows) {
         WriteFile("Fonts/Hand.fnt", std::string("@ Font description\r\n\r\nTextureDownscaleFactor = ") + r.factor +
                                         "\r\nOnScreenCharacterHeight = 9\r\nOnTextureRowHeight = 9\r\n"
@@ -137,20 +150,34 @@ TEST_F(FontTest, MetricsValuesAreScaledAndCheckedAgainstTheTable) {
         m_fonts.pop_back();
         font->Uninitialize();
     }
-    // The binary form: factor, heights and widths as 4-byte values.
-    std::vector<uint8_t> binary(4 * 5, 0);
-    const float half = 0.5f;
-    std::memcpy(binary.data(), &half, 4);
-    const int32_t values[4] = {9, 9, 7, 3};
-    std::memcpy(binary.data() + 4, values, sizeof values);
-    WriteFile("Fonts/Hand.fnt", binary);
+    // The binary form, as the storage writer makes it: the 0 marker byte, then the factor, the
+    // heights and the widths as 4-byte values. 0.3 has no zero low byte.
+    auto writeBinary = [&](float factor, std::initializer_list<int32_t> values) {
+        auto stream = CFileSystem::Get()->OpenFileForWriting(m_dir + "Fonts/Hand.fnt", CFileStream::kWriteUpdate,
+                                                             CFileSystem::kModeBinary);
+        ASSERT_NE(stream, nullptr);
+        stream->PutChar('\0');
+        CStructuredStorage storage(stream.get());
+        storage.BeginKey("TextureDownscaleFactor");
+        storage.WriteFloat(factor);
+        for (int32_t v : values) storage.WriteInt32(v);
+        ASSERT_EQ(stream->Flush(), kOk);
+    };
+    writeBinary(0.3f, {9, 9, 7, 3});
     CFont* fromBinary = MakeFont("Hand", 'A', 'B');
-    EXPECT_EQ(fromBinary->GetGlyph('A').screenWidth, 14);
-    EXPECT_EQ(fromBinary->GetGlyph('B').screenWidth, 6);
-    binary.resize(16);
+    EXPECT_EQ(fromBinary->GetDownscaleFactor(), 0.3f);
+    EXPECT_EQ(fromBinary->GetGlyph('A').screenWidth, static_cast<int32_t>(7 / 0.3f));
+    EXPECT_EQ(fromBinary->GetGlyph('B').screenWidth, static_cast<int32_t>(3 / 0.3f));
+    std::vector<uint8_t> binary(1 + 4 * 5, 0);
+    binary.resize(1 + 16);
     WriteFile("Fonts/Hand.fnt", binary);
     CFont* shortBinary = MakeFont("Hand", 'A', 'B', false);
     EXPECT_LT(shortBinary->Initialize(), 0);
+
+    // A range a package set beyond the 256-entry table: measuring and drawing use only the table.
+    CFont* outside = MakeFont("Outside", -200, 255, false);
+    EXPECT_EQ(outside->GetTextWidth("\x7f\xff"), 0);
+    EXPECT_EQ(outside->DrawChar(0xFF, 0, 0, CTextClip{0, 0, 64, 32}, CColor(1, 1, 1, 1), 1, 1), 0);
 
     // A range beyond the 256-entry table fails before anything is read or built.
     CFont* wide = MakeFont("Wide", 0, 300, false);

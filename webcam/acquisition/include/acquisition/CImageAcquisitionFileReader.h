@@ -4,12 +4,14 @@
 // stamps come from the millisecond time code in each frame's first four bytes.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "Vyr3dLogger/ILoggerPointer.h"
 #include "acquisition/CImageAcquisitionBase.h"
 #include "acquisition/CWMFReader.h"
 #include "acquisition/IImageAcquisitionFileReader.h"
+#include "platform/os/Clock.h"
 #include "platform/os/Event.h"
 #include "platform/os/Thread.h"
 
@@ -19,6 +21,13 @@ class VYR3D_ACQUISITION_API CImageAcquisitionFileReader : public CImageAcquisiti
                                                           public IImageAcquisitionFileReader {
 public:
     static constexpr size_t kMaxFileName = 260;   // characters, terminator included
+    static constexpr int kMaxPlaybackFrameRate = 10000000;   // one frame per 100 ns unit
+
+    // The time source of paced playback: a millisecond tick count and a sleep.
+    struct PlaybackClock {
+        std::function<uint64_t()> now = [] { return os::TickCount64(); };
+        std::function<void(uint32_t)> sleep = [](uint32_t ms) { os::SleepMs(ms); };
+    };
 
     CImageAcquisitionFileReader();
     ~CImageAcquisitionFileReader() override;
@@ -43,6 +52,8 @@ public:
     VYR3D_ERROR_e Resume();
     // Takes ownership; call after Init, which puts a new reader in place.
     void SetWMFReader(CWMFReader* reader);
+    // Call before Start.
+    void SetPlaybackClock(PlaybackClock clock);
 
 private:
     // What one read request did: status is negative on a failed read (or the completion
@@ -63,9 +74,10 @@ private:
     bool CatchUp(int64_t target, video::SamplePtr* sample, uint32_t* flags, Request* request);
     void CallCompletion(int32_t status, Request* request);
     void CopyToClient(const SImageHeader* frame);
-    void HandOver(const SImageHeader* frame, const video::SamplePtr& sample, uint32_t flags);
-    VYR3D_ERROR_e CheckHandOver(SImageHeader* client, const video::SamplePtr& sample, uint32_t flags,
-                                int64_t* duration);
+    // Hands the chosen frame to the client.
+    void OnReadSample(const SImageHeader* frame, const video::SamplePtr& sample, uint32_t flags);
+    VYR3D_ERROR_e OnReceivedNewImage(SImageHeader* client, const video::SamplePtr& sample, uint32_t flags,
+                                     int64_t* duration);
     bool IsDone() const { return m_eventDone != nullptr && m_eventDone->IsSet(); }
     void SetDone() {
         if (m_eventDone != nullptr) m_eventDone->Set();
@@ -95,6 +107,7 @@ private:
     SImageHeader* m_previousFrame;
     const SImageHeader* m_heldFrame = nullptr;   // the frame the current request hands over
     CPerformanceLogger* m_performanceLogger;
+    PlaybackClock m_clock;
 
     static ILoggerPointer s_logger;
 };

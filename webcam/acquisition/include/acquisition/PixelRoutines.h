@@ -16,6 +16,10 @@ VYR3D_ACQUISITION_API void ConvertYUY2ToRGB24(uint8_t* destination, const uint8_
 VYR3D_ACQUISITION_API void FlipAndConvertRGBToBGR(uint8_t* image, int width, int height, bool mirror);
 // Upside down, with `mirror` also left-right (a half turn); byte order kept.
 VYR3D_ACQUISITION_API void FlipImage(uint8_t* image, int width, int height, bool mirror);
+// Four-byte pixels, in place: rows reversed when upsideDown, each row reversed when mirror,
+// the first and third byte of each pixel exchanged when swapRedBlue.
+VYR3D_ACQUISITION_API void FlipPixels32(uint8_t* image, int width, int height, bool upsideDown, bool mirror,
+                                        bool swapRedBlue);
 // Bytes 0 and 2 of every pixel exchanged.
 VYR3D_ACQUISITION_API void ConvertRGBToBGR(uint8_t* image, int width, int height);
 VYR3D_ACQUISITION_API void ConvertRGBToBGRScalar(uint8_t* image, int width, int height);   // reference

@@ -172,6 +172,15 @@ int32_t GestureVer0::CompareOneSide(const VYR3D_Joint_s* joints, int32_t side, f
     const CPointf storedVector = StoredPoint(m_skeleton, storedPalm) - StoredPoint(m_skeleton, storedShoulder);
     const CPointf observedVector = vornex::PixelPoint(joints[hand]) - vornex::PixelPoint(joints[shoulder]);
     const float c = ClampRounding(vornex::VectorCosine(storedVector, observedVector));
+    auto trace = [](const char* which, const CPointf& s, const CPointf& e, const CPointf& p) {
+        VYR_LOG_AS(s_logger, LogLevel::Trace, "GestureVer0::CompareOneSide",
+                   which << " skeleton: shoulder = (" << s.x << "," << s.y << "), elbow = (" << e.x << "," << e.y
+                         << "), palm = (" << p.x << "," << p.y << ")");
+    };
+    trace("Pose", StoredPoint(m_skeleton, storedShoulder), StoredPoint(m_skeleton, storedElbow),
+          StoredPoint(m_skeleton, storedPalm));
+    trace("Input", vornex::PixelPoint(joints[shoulder]), vornex::PixelPoint(joints[elbow]),
+          vornex::PixelPoint(joints[hand]));
     VYR_TRACE(s_logger, "Cos angle between the 2 skeleton shoulder-palm vectors: " << c);
     if (c < -1.0f || c > 1.0f || m_maxAngleCos > c) {
         return -1;

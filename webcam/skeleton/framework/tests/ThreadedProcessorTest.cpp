@@ -67,12 +67,19 @@ TEST(ThreadedProcessor, LifecycleEdges)
     CThreadedProcessor never;
     EXPECT_EQ(never.Terminate(), RC_OK);
 
-    // Without a processor to hand frames to, the start fails instead of a later wait for ever.
+    // Started before its processor is set (as the registry starts every processor): frames are
+    // refused until the processor comes, then handed over.
     CThreadedProcessor bare;
     LogCapture capture;
-    EXPECT_EQ(bare.Init(), RC_MISSING_OBJECT);
+    ASSERT_EQ(bare.Init(), RC_OK);
+    auto early = std::make_shared<CFrameData>(3, 0);
+    EXPECT_EQ(bare.ProcessFrame(early), RC_MISSING_OBJECT);
     EXPECT_TRUE(capture.Contains("probably SetProcessorToHandleFrameData() function was forgotten", LogLevel::Error));
-    EXPECT_FALSE(bare.IsInitialized());
+    auto late = std::make_shared<FakeProcessor>("L", log);
+    bare.SetProcessorToHandleFrameData(late);
+    EXPECT_EQ(bare.ProcessFrame(early), RC_OK);
+    ASSERT_TRUE(late->WaitDone(1));
+    EXPECT_EQ(bare.Terminate(), RC_OK);
 
     CThreadedProcessor threaded;
     auto wrapped = std::make_shared<FakeProcessor>("W", log);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -80,7 +82,8 @@ std::shared_ptr<CSkeleton> SkeletonAt(double cx)
 constexpr int kNoCalibration = -1;
 
 std::vector<std::vector<FrameStats>> RunSequence(const scene::Options& options, std::vector<bool> shadowRemoval,
-                                                 int frames, int calibrateAt = kNoCalibration)
+                                                 int frames, int calibrateAt = kNoCalibration,
+                                                 const std::function<double(int)>& path = WalkInAndSway)
 {
     CInputImagesPreparator preparator;
     EXPECT_EQ(preparator.Init(), RC_OK);
@@ -91,7 +94,7 @@ std::vector<std::vector<FrameStats>> RunSequence(const scene::Options& options, 
         EXPECT_EQ(extractors.back()->Init(), RC_OK);
         EXPECT_EQ(extractors.back()->UsesShadowRemoval(), removal);
     }
-    scene::Sequence sequence(options, WalkInAndSway);
+    scene::Sequence sequence(options, path);
     std::vector<uint8_t> player;
     std::vector<uint8_t> shadow;
     std::vector<std::vector<FrameStats>> stats(extractors.size());
@@ -100,13 +103,13 @@ std::vector<std::vector<FrameStats>> RunSequence(const scene::Options& options, 
         frame->SetCurrentState(calibrateAt == kNoCalibration || t < calibrateAt ? BACKGROUND : STEADY);
         frame->SetOrigRGBImage(sequence.Frame(t, &player, &shadow));
         if (calibrateAt != kNoCalibration && t >= 80) {
-            frame->m_head = HeadAt(WalkInAndSway(t));
+            frame->m_head = HeadAt(path(t));
         }
         EXPECT_EQ(preparator.ProcessFrame(frame), RC_OK);
         for (size_t k = 0; k < extractors.size(); ++k) {
             EXPECT_EQ(extractors[k]->ProcessFrame(frame), RC_OK);
             if (t == calibrateAt) {
-                frame->m_skeleton = SkeletonAt(WalkInAndSway(t));
+                frame->m_skeleton = SkeletonAt(path(t));
                 EXPECT_EQ(extractors[k]->OnSuccessfulCalibration(frame), RC_OK);
                 // The calibration step counts as a frame of its own.
                 EXPECT_EQ(extractors[k]->GetCalibrationFrame(), static_cast<uint32_t>(t + 2));
@@ -229,4 +232,45 @@ TEST(ForegroundSequence, CalibratedPlayerKeepsItsSilhouette)
     testing::Test::RecordProperty("mean_iou_calibrated", std::to_string(Mean(stats, kSettled, &FrameStats::iou)));
     EXPECT_GE(Mean(stats, kSettled, &FrameStats::iou), kMinMeanIoU);
     EXPECT_GE(Min(stats, kSettled, &FrameStats::iou), kMinIoU);
+}
+
+// A dimmer room: noise of sigma 3 to 6 per channel, and the player walks in after about a second,
+// before the room is learnt. The frame-30 un-learning then leaves a silhouette over most of the
+// frame; it must shrink back to the player.
+double EarlyWalkIn(int t)
+{
+    if (t < 25) {
+        return -200.0;
+    }
+    if (t < 45) {
+        return -200.0 + 520.0 * (t - 25) / 20.0;
+    }
+    return 320.0 + 60.0 * std::sin(2.0 * std::numbers::pi * (t - 45) / 60.0);
+}
+
+TEST(ForegroundSequence, NoisyRoomWithAnEarlyPlayerRecovers)
+{
+    constexpr int kLong = 400;
+    struct Case {
+        int noise;               // sigma sqrt(n (n + 2) / 6) per channel
+        double minMeanIoU;       // over the last 40 frames; 0: only shrinking is asked
+        double maxUnlearntShare; // of the frame, at the end
+    };
+    for (const Case& c : {Case{7, 0.8, 0.05}, Case{9, 0.8, 0.07}, Case{14, 0.0, 0.85}}) {
+        SCOPED_TRACE(c.noise);
+        scene::Options options;
+        options.shadow = false;
+        options.noise = c.noise;
+        const auto stats = RunSequence(options, {false}, kLong, kNoCalibration, EarlyWalkIn)[0];
+        // The un-learning on frame 30 leaves everything unlearnt and in the silhouette.
+        EXPECT_EQ(stats[35].foregroundPixels, kQq);
+        const double unlearntShare = static_cast<double>(stats.back().unlearnt) / kQq;
+        testing::Test::RecordProperty("noise_" + std::to_string(c.noise) + "_unlearnt_share",
+                                      std::to_string(unlearntShare));
+        EXPECT_LE(unlearntShare, c.maxUnlearntShare);
+        EXPECT_LT(stats.back().foregroundPixels, kQq * 9 / 10);
+        if (c.minMeanIoU > 0) {
+            EXPECT_GE(Mean(stats, kLong - 40, &FrameStats::iou), c.minMeanIoU);
+        }
+    }
 }

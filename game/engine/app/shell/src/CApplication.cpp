@@ -45,6 +45,7 @@ CGame* CApplication::GetGame() const { return static_cast<CGame*>(Game.Get()); }
 
 Result CApplication::Initialize() {
     if (Failed(CBaseClass::Initialize())) return kGenericFailure;
+    WarnMissingServices();
     StartupPolicy = g_policyFactory ? g_policyFactory() : std::make_unique<CGameStartupPolicy>();
     Display = static_cast<CDisplay*>(CreateAndInitializeSingleton("CDisplay"));
     CreateAndInitializeSingleton("CDependencyManager");

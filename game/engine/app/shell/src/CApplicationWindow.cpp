@@ -501,8 +501,9 @@ win::LParam CApplicationWindow::WindowProc(win::Window& window, uint32_t message
     IGuiServices* gui = GetShellServices().gui;
     CBaseClass* manager = WindowManager();
     CBaseClass* mouseCursor = (gui && manager) ? gui->GetMouseCursor(manager) : nullptr;
-    const int32_t x = win::LowWord(static_cast<uint64_t>(lParam));
-    const int32_t y = win::HighWord(static_cast<uint64_t>(lParam));
+    // Signed: a captured drag left of or above the window gives negative positions.
+    const int32_t x = win::XFromLParam(lParam);
+    const int32_t y = win::YFromLParam(lParam);
     const bool mouseFree = Mouse && !Mouse->IsCaptured();
 
     switch (message) {

@@ -1,6 +1,8 @@
 #include "app/EngineSingletons.h"
 
 #include <map>
+#include <set>
+#include <string>
 
 #include "app/CProfiler.h"
 #include "core/CBaseClass.h"
@@ -8,6 +10,7 @@
 #include "core/CObjectRef.h"
 #include "core/CObjectRegistry.h"
 #include "core/CPackageManager.h"
+#include "core/ReportingHooks.h"
 
 namespace brisko {
 
@@ -44,6 +47,14 @@ std::map<std::string, CObjectRef>& Kept() {
     return *table;
 }
 
+// A piece the program does not have yet is named once, on the error stream, instead of
+// being skipped silently (a box per missing piece would stop every start).
+void WarnNotInstalled(const std::string& className) {
+    static auto* warned = new std::set<std::string>;
+    if (!warned->insert(className).second) return;
+    DebugOutput(("Warning: " + className + " is not installed; the program runs without it.").c_str());
+}
+
 }  // namespace
 
 CBaseClass* FindSingleton(const std::string& className) {
@@ -65,6 +76,7 @@ CBaseClass* GetOrCreateSingleton(const std::string& className) {
     if (!slot.Get()) {
         CObjectRegistry* registry = CObjectRegistry::Get();
         slot.Set(registry->CreateObject(className));
+        if (!slot.Get()) WarnNotInstalled(className);
     }
     return slot.Get();
 }

@@ -1,6 +1,7 @@
 // The application object against recording stand-ins of the subsystems above the shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "app/CMyCheckSceneGame.h"
 #include "app/CMyGame.h"
 #include "app/EngineClock.h"
+#include "app/EngineSingletons.h"
 #include "core/CDirectoryBrowsing.h"
 #include "core/CFileIntegrityChecker.h"
 #include "core/CFilename.h"
@@ -20,6 +22,7 @@
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/FilePaths.h"
+#include "core/ReportingHooks.h"
 #include "core/CFileSystem.h"
 #include "core/CPackageDecoder.h"
 #include "ArchiveWriter.h"
@@ -80,7 +83,11 @@ protected:
 };
 
 TEST_F(ApplicationTest, SingletonsComeAndGoInTheirFixedOrder) {
-    EXPECT_EQ(Log(), (std::vector<std::string>{"init CDependencyManager", "init CAssetLoaderContext", "verbosity 2"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"init CAssetLoaderContext", "verbosity 2"}));
+    CBaseClass* dependencies = FindSingleton("CDependencyManager");
+    ASSERT_NE(dependencies, nullptr);
+    EXPECT_NE(dependencies->IsKindOf("CDependencyManager"), nullptr);
+    EXPECT_TRUE(dependencies->IsInitialized());
     EXPECT_NE(m_app->Display, nullptr);
     EXPECT_EQ(m_app->GetSettings()->GetGameName(), "Brisko");
     Log().clear();
@@ -134,7 +141,46 @@ TEST_F(ApplicationTest, SingletonsComeAndGoInTheirFixedOrder) {
 
     m_app->Uninitialize();
     m_app = nullptr;
-    EXPECT_EQ(Log(), (std::vector<std::string>{"release CAssetLoaderContext", "release CDependencyManager"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"release CAssetLoaderContext"}));
+    EXPECT_EQ(FindSingleton("CDependencyManager"), nullptr);
+}
+
+namespace {
+std::vector<std::string> g_debugLines;
+void RecordDebugLine(const char* text) { g_debugLines.push_back(text); }
+}  // namespace
+
+TEST(EngineSingletons, AClassThatIsNotInstalledIsNamedOnce) {
+    g_debugLines.clear();
+    const ReportHook previous = DebugOutputHook;
+    DebugOutputHook = &RecordDebugLine;
+    EXPECT_EQ(CreateAndInitializeSingleton("CNotBuiltAnywhere"), nullptr);
+    EXPECT_EQ(GetOrCreateSingleton("CNotBuiltAnywhere"), nullptr);
+    DebugOutputHook = previous;
+    EXPECT_EQ(g_debugLines,
+              (std::vector<std::string>{"Warning: CNotBuiltAnywhere is not installed; the program runs without it."}));
+    ReleaseSingleton("CNotBuiltAnywhere");
+}
+
+TEST(EngineSingletons, ServicesThatAreNotInstalledAreNamedOnce) {
+    const ShellServices saved = GetShellServices();
+    RecordingServices installed;
+    GetShellServices() = ShellServices{};
+    GetShellServices().scene = &installed;   // the one kind installed
+    g_debugLines.clear();
+    const ReportHook previous = DebugOutputHook;
+    DebugOutputHook = &RecordDebugLine;
+    WarnMissingServices();
+    WarnMissingServices();
+    DebugOutputHook = previous;
+    GetShellServices() = saved;
+    EXPECT_EQ(g_debugLines.size(), 4u);
+    for (const char* name : {"renderer", "gui", "editor", "asset"}) {
+        EXPECT_NE(std::find(g_debugLines.begin(), g_debugLines.end(),
+                            std::string("Warning: the ") + name + " services are not installed; the program runs without them."),
+                  g_debugLines.end())
+            << name;
+    }
 }
 
 TEST_F(ApplicationTest, TheGameIsChosenByName) {
@@ -355,7 +401,8 @@ TEST(WinMainTest, EndsBeforeTheWindowAndCleansUpOnce) {
         EXPECT_EQ(GetProcessPackageDecoder(), nullptr);
         EXPECT_EQ(TimerPeriodRequests(), 0);   // raised once, restored once
         // The application (and with it the singletons of its Initialize) went before the end.
-        EXPECT_EQ(LogOf("release CDependencyManager").size(), 1u);
+        EXPECT_EQ(LogOf("release CAssetLoaderContext").size(), 1u);
+        EXPECT_EQ(FindSingleton("CDependencyManager"), nullptr);
         EXPECT_EQ(LogOf("decoder given").size(), c.policy == &ExitingPolicy::Make ? 1u : 0u);
         // The archive reader does not keep the decoder that went with the process state.
         EXPECT_EQ(CFileSystem::GetDecoder(), nullptr);

@@ -256,5 +256,36 @@ TEST_F(WindowedProcessTest, RunsUntilClosedAndKeepsThePlacement) {
     EXPECT_EQ(Placement("Maximized"), 0u);
 }
 
+// The window toolkit's arrow is drawn at the pointer over the desktop window and follows it.
+TEST_F(WindowedProcessTest, ToolkitCursorFollowsThePointer) {
+    Program p(m_data, {}, m_display, m_settings);
+    XWindowInfo shown;
+    ASSERT_TRUE(FindWindow(m_display, "Brisko", 20000, shown));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(FindWindow(m_display, "Brisko", 5000, shown));
+    // White arrow pixels in the 24-pixel cell below and right of the pointer.
+    auto arrowAt = [&](int x, int y) {
+        std::vector<unsigned> px;
+        if (!ReadPixels(m_display, shown.id, x, y, 24, 24, px)) return -1;
+        int white = 0;
+        for (unsigned v : px) white += v == 0xFFFFFFu;
+        return white;
+    };
+    // A busy machine draws slowly, and motion before the toolkit's cursor exists is not seen:
+    // the pointer nudges by a pixel until the arrow shows.
+    for (auto [x, y] : {std::pair{100, 120}, std::pair{300, 200}}) {
+        int white = 0;
+        for (int i = 0; i < 80 && white <= 30; ++i) {
+            ASSERT_TRUE(MovePointer(m_display, shown.x + x + (i & 1), shown.y + y));
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            white = arrowAt(x - 1, y - 1);
+        }
+        EXPECT_GT(white, 30) << "no arrow at " << x << "," << y;
+    }
+    EXPECT_EQ(arrowAt(99, 119), 0) << "the arrow left its old place";
+    EXPECT_TRUE(RequestClose(m_display, shown.id));
+    EXPECT_EQ(p.Wait(20000), 0) << p.Stderr();
+}
+
 }  // namespace
 }  // namespace brisko::test

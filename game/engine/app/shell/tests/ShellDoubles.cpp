@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/CDependencyManager.h"
 #include "core/CObjectRegistry.h"
 #include "core/ClassRegistration.h"
 #include "core/PropertyRegistration.h"
@@ -30,6 +31,7 @@ void RegisterAll(std::index_sequence<I...>) {
 
 void RegisterFakeSingletons() {
     RegisterAll(std::make_index_sequence<std::size(kFakeSingletonNames)>{});
+    CDependencyManager::GetClassInfo();   // built: the real one
     CTestShellObject::GetClassInfo();
     CTestGame::GetClassInfo();
 }

@@ -23,7 +23,7 @@ std::vector<std::string>& Log();
 std::vector<std::string> LogOf(const std::string& prefix);
 
 inline constexpr const char* kFakeSingletonNames[] = {
-    "CDependencyManager", "CAssetLoaderContext", "CPlatform",       "CAssetDictionary", "CTextureLoader",
+    "CAssetLoaderContext", "CPlatform",       "CAssetDictionary", "CTextureLoader",
     "CHudManager",        "CParticleEngine",     "CRenderStates",   "CDrawPrimitives",  "CRenderer",
     "CActionsManager",    "CWindowManager",      "CEditionInterface",
 };

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstring>
@@ -95,6 +96,32 @@ bool RequestClose(const std::string& display, unsigned long window) {
     XSync(d, False);
     XCloseDisplay(d);
     return ok;
+}
+
+bool MovePointer(const std::string& display, int x, int y) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    const bool ok = XTestFakeMotionEvent(d, -1, x, y, CurrentTime) != 0;
+    XSync(d, False);
+    XCloseDisplay(d);
+    return ok;
+}
+
+bool ReadPixels(const std::string& display, unsigned long window, int x, int y, int width, int height,
+                std::vector<unsigned>& out) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    XImage* image = XGetImage(d, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                              ZPixmap);
+    if (image) {
+        out.clear();
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                out.push_back(static_cast<unsigned>(XGetPixel(image, column, row) & 0xFFFFFFu));
+        XDestroyImage(image);
+    }
+    XCloseDisplay(d);
+    return image != nullptr;
 }
 
 }  // namespace brisko::test

@@ -3,6 +3,7 @@
 // window, read its geometry, ask it to close as a window manager would. Kept apart from test
 // code (the X headers define macros that clash with GoogleTest).
 #include <string>
+#include <vector>
 
 namespace brisko::test {
 
@@ -16,6 +17,11 @@ struct XWindowInfo {
 
 // Waits up to `timeoutMs` for a mapped top-level window with this title.
 bool FindWindow(const std::string& display, const std::string& title, int timeoutMs, XWindowInfo& out);
+// Moves the pointer as the device would (XTest), to root coordinates.
+bool MovePointer(const std::string& display, int x, int y);
+// The window's pixels in a rectangle of its own coordinates, 0xRRGGBB, top row first.
+bool ReadPixels(const std::string& display, unsigned long window, int x, int y, int width, int height,
+                std::vector<unsigned>& out);
 // Sends the window manager's close request (WM_DELETE_WINDOW).
 bool RequestClose(const std::string& display, unsigned long window);
 

@@ -33,8 +33,9 @@ public:
     const std::string& GetIntegrityFileName() const { return m_fileName; }
     void SetIntegrityFileName(const std::string& n) { m_fileName = n; }
 
-    // 0 when the list holds at least one record and every record matches; kGenericFailure
-    // when the list is missing, empty, truncated or a file differs.
+    // 0 when every record of the list matches; an empty list passes only beside an archive
+    // (the list's name with ".pak") that holds no file. kGenericFailure when the list is
+    // missing, truncated or a file differs.
     Result CheckFiles();
     bool CheckFile(const std::string& fileName, uint32_t expectedChecksum, uint32_t expectedSize);
     // The named file opens from disk first, then the archives, when no stream is given.

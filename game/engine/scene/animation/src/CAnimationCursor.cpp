@@ -1,8 +1,41 @@
 #include "animation/CAnimationCursor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace brisko {
+
+namespace {
+
+// Ends and starts reported by one step at most; a step over many loops reports only the first.
+constexpr int64_t kMaxWrapEvents = 16;
+
+// The time a looping cursor lands on after moving to t, and how many times it wrapped:
+// forwards it lands in (0, length], backwards in [0, length). Computed at once, since
+// repeated subtraction never ends when the step dwarfs the length.
+float Wrap(float t, float length, int64_t& wraps) {
+    wraps = 0;
+    if (t <= length && t >= 0.0f) return t;
+    // A clip without length (or a time that is no number) wraps once, to its start or end.
+    if (!(length > 0.0f) || !std::isfinite(t)) {
+        wraps = 1;
+        return t > length ? 0.0f : length;
+    }
+    const double len = length, total = t;
+    double rest = std::fmod(total, len);   // exact
+    if (t > length) {
+        if (rest <= 0.0) rest += len;
+    } else if (rest < 0.0) {
+        rest += len;
+        if (rest >= len) rest = 0.0;
+    }
+    const double count = std::round(std::fabs(total - rest) / len);
+    wraps = count > 1e18 ? int64_t{1000000000000000000} : static_cast<int64_t>(count);
+    return static_cast<float>(rest);
+}
+
+}  // namespace
 
 void CAnimationCursor::ResetCursor() {
     userValue = 0;
@@ -47,16 +80,11 @@ void CAnimationCursor::Advance(float dt) {
         if (looping) {
             float fromT = t;
             char fromSide = side;
-            while (newT > length) {
+            int64_t wraps = 0;
+            newT = Wrap(newT, length, wraps);
+            for (int64_t i = 0; i < std::min(wraps, kMaxWrapEvents); ++i) {
                 OnCrossed(fromT, fromSide, length, '+', false);
                 OnReachedEnd();
-                // A clip without length (or a time that is no number) would wrap forever:
-                // one wrap to its start ends the step.
-                if (!(length > 0.0f) || !std::isfinite(newT)) {
-                    newT = 0.0f;
-                } else {
-                    newT -= length;
-                }
                 fromT = 0.0f;
                 fromSide = '-';
             }
@@ -79,13 +107,13 @@ void CAnimationCursor::Advance(float dt) {
         if (looping) {
             float fromT = t;
             char fromSide = side;
-            while (newT < 0) {
+            int64_t wraps = 0;
+            newT = Wrap(newT, length, wraps);
+            for (int64_t i = 0; i < std::min(wraps, kMaxWrapEvents); ++i) {
                 OnCrossed(fromT, fromSide, 0.0f, '-', false);
                 OnReachedStart();
                 fromT = length;
                 fromSide = '+';
-                if (!(length > 0.0f) || !std::isfinite(newT)) newT = length;
-                else newT += length;
             }
             OnCrossed(fromT, fromSide, newT, '=', false);
             startReached = false;

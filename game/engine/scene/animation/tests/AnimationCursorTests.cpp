@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -69,6 +71,22 @@ TEST(AnimationCursor, AdvanceTable) {
         EXPECT_EQ(r.log, c.expected) << c.name;
         EXPECT_EQ(r.time, c.endTime) << c.name;
         EXPECT_EQ(r.side, c.endSide) << c.name;
+    }
+}
+
+TEST(AnimationCursor, LongStepsWrapAtOnceAndLandOnTheExactTime) {
+    // Steps far larger than the loop: a few events, never millions, and the exact remainder.
+    for (float dt : {3e5f, 1e7f, 1e30f, -3e5f, -1e7f}) {
+        Recorder r(0.1f);
+        r.looping = true;
+        r.Advance(dt);
+        const double rest = std::fmod(static_cast<double>(dt), static_cast<double>(0.1f));
+        const float expected = static_cast<float>(dt > 0 ? (rest <= 0 ? rest + 0.1f : rest) : (rest < 0 ? rest + 0.1f : rest));
+        EXPECT_EQ(r.time, expected) << dt;
+        const auto ends = std::count(r.log.begin(), r.log.end(), dt > 0 ? "end" : "start");
+        EXPECT_GE(ends, 1) << dt;
+        EXPECT_LE(ends, 16) << dt;
+        EXPECT_LE(r.log.size(), 40u) << dt;
     }
 }
 

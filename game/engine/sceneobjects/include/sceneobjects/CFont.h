@@ -125,6 +125,8 @@ private:
     int32_t DrawTextBatch(bool in3d, const char* text, int32_t x, int32_t y, const CColor& color,
                           const CTextClip& clip, float scaleX, float scaleY);
     bool InRange(int32_t code) const { return code >= m_firstAscii && code <= m_lastAscii; }
+    // In range and inside the glyph table (a package may set any range).
+    bool HasGlyph(int32_t code) const;
     // Measures (and unless measuring draws into coverage) the glyph rows; false when they do not fit.
     bool PackGlyphs(void* face, int32_t width, int32_t height, uint8_t* coverage);
     Result CreateDeclarations();

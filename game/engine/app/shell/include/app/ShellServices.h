@@ -166,6 +166,7 @@ struct ShellServices {
     IGuiServices* gui = nullptr;
     IEditorServices* editor = nullptr;
     IAssetServices* assets = nullptr;
+    uint32_t warnedMissing = 0;   // one bit per kind named by WarnMissingServices
 };
 
 // Local matrix of an animation key: its rotation, its translation added, then times the scale
@@ -174,5 +175,8 @@ CMatrix MatrixFromKey(const AnimationKey& key);
 
 // The services installed so far (not owned).
 ShellServices& GetShellServices();
+// Names each kind of service that is not installed, once per process, on the error stream:
+// a missing piece must not look finished.
+void WarnMissingServices();
 
 }  // namespace brisko

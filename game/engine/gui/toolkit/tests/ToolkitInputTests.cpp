@@ -1,0 +1,301 @@
+// Real input under a private X server: XTest events through the application window's procedure
+// and the window manager reach the right toolkit windows.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "ToolkitTestUtil.h"
+#include "XSelection.h"
+#include "XServer.h"
+#include "app/CApplicationWindow.h"
+#include "app/CCursor.h"
+#include "app/EngineSingletons.h"
+#include "app/IApplicationHost.h"
+#include "app/ProcessState.h"
+#include "app/ShellServices.h"
+#include "platform/window/AcceleratorTable.h"
+#include "platform/window/Clipboard.h"
+#include "platform/window/KeyboardState.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/MessageQueue.h"
+#include "platform/window/Window.h"
+#include "toolkit/CEdit.h"
+#include "toolkit/GuiServices.h"
+
+namespace brisko::test {
+namespace {
+
+class Host final : public IApplicationHost {
+public:
+    Result FrameMove(float) override { return kOk; }
+    Result Render() override { return kOk; }
+    Result EndFrame() override { return kOk; }
+    Result OneTimeSceneInit() override { return kOk; }
+    Result FinalCleanup() override { return kOk; }
+    Result InitDeviceObjects() override { return kOk; }
+    Result InvalidateDeviceObjects(bool) override { return kOk; }
+    Result RestoreDeviceObjects(bool) override { return kOk; }
+    Result DeleteDeviceObjects() override { return kOk; }
+    CBaseClass* GetEditionInterface() override { return nullptr; }
+    CApplicationSettings* GetSettings() override { return nullptr; }
+};
+
+// Takes the capture on a press and gives it back on the release, as the toolkit's controls do.
+class CapturingWindow : public RecordingWindow {
+public:
+    using RecordingWindow::RecordingWindow;
+    void OnMouseDown(int32_t x, int32_t y, int32_t b, uint32_t f) override {
+        RecordingWindow::OnMouseDown(x, y, b, f);
+        CWindowManager::Get()->SetCapture();
+    }
+    void OnMouseUp(int32_t x, int32_t y, int32_t b, uint32_t f) override {
+        RecordingWindow::OnMouseUp(x, y, b, f);
+        CWindowManager::Get()->ReleaseCapture();
+    }
+};
+
+class ToolkitInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brisko-toolkit-input-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        setenv("BRISKO_SETTINGS_FILE", (m_dir / "settings.ini").c_str(), 1);
+        RegisterToolkitClasses();
+        InstallGuiServices();
+        win::MessageQueue::Instance().Clear();
+        win::ThreadKeyboardState().Clear();
+        m_window = std::make_unique<CApplicationWindow>(&m_host);
+        m_window->WindowX = 60;
+        m_window->WindowY = 50;
+        m_window->WindowedWidth = 400;
+        m_window->WindowedHeight = 300;
+        m_window->WindowTitle = "Toolkit";
+        ASSERT_EQ(m_window->CreateMainWindow(), kOk);
+        SetProcessWindow(m_window.get());
+        m_window->InitDirectInput();
+        // Made by class name, as the application does, so the window procedure finds it.
+        manager = static_cast<CWindowManager*>(CreateAndInitializeSingleton("CWindowManager"));
+        ASSERT_NE(manager, nullptr);
+        m_cursor = static_cast<CCursor*>(CCursor::CreateInstance());
+        m_cursor->Initialize();
+        manager->SetMouseCursor(m_cursor);
+        const win::Rect client = m_window->WindowHandle->ClientRect();
+        root = Make<CWindow>(nullptr, 0, 0, client.Width(), client.Height());
+        manager->SetRootWindow(root);
+        manager->SetFocusWindow(root);
+        m_native = m_window->WindowHandle->Native();
+        m_window->WindowHandle->RaiseAndFocus();
+        Pump(150);
+    }
+    void TearDown() override {
+        for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) (*it)->Uninitialize();
+        m_windows.clear();
+        m_cursor->Uninitialize();
+        ReleaseSingleton("CWindowManager");
+        SetProcessWindow(nullptr);
+        m_window->ReleaseInput();
+        m_window->DestroyMainWindow();
+        m_window.reset();
+        CD3DAppFramework::ResetProcessState();
+        GetShellServices() = ShellServices{};
+        win::MessageQueue::Instance().Clear();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    template <typename T, typename... Args>
+    T* Make(CWindow* parent, int32_t x, int32_t y, int32_t w, int32_t h, Args&&... args) {
+        T* window = new T(std::forward<Args>(args)...);
+        CObjectRegistry::Get()->AddLiveObject(window);
+        window->SetSize(w, h);
+        window->SetPosition(x, y);
+        if (parent) parent->AddChild(window, false);
+        window->Initialize();
+        m_windows.push_back(window);
+        return window;
+    }
+    RecordingWindow* Recording(const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h) {
+        auto* window = Make<RecordingWindow>(root, x, y, w, h, &log);
+        window->SetName(name);
+        return window;
+    }
+    CEdit* Edit(int32_t x, int32_t y) {
+        auto* edit = Make<CEdit>(root, x, y, 200, 24);
+        edit->Text().SetFont(&m_font);
+        edit->OnResize(0, 0);
+        return edit;
+    }
+
+    // Lets the X server's events arrive, dispatches every message as the loop does, then reads
+    // the mouse as the frame's input update does.
+    void Pump(int ms = 80) {
+        SDL_Delay(static_cast<Uint32>(ms));
+        win::MessageLoop loop(*m_window->WindowHandle, win::AcceleratorTable::Application());
+        while (loop.Take(true)) loop.Process();
+        m_window->UpdateInput(0.0f);
+    }
+    void Key(const char* keysym, bool down) { ASSERT_TRUE(win::test::FakeKey(m_native, keysym, down)); }
+    void Tap(const char* keysym) {
+        Key(keysym, true);
+        Key(keysym, false);
+    }
+    void Chord(const char* modifier, const char* keysym) {
+        Key(modifier, true);
+        Tap(keysym);
+        Key(modifier, false);
+        Pump();
+    }
+    void MoveTo(int x, int y) {
+        const win::Point p = m_window->WindowHandle->ClientToScreen({x, y});
+        ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
+        Pump();
+    }
+    void Button(unsigned b, bool down) {
+        ASSERT_TRUE(win::test::FakeButton(m_native, b, down));
+        Pump();
+    }
+
+    std::filesystem::path m_dir;
+    Host m_host;
+    std::unique_ptr<CApplicationWindow> m_window;
+    SDL_Window* m_native = nullptr;
+    CWindowManager* manager = nullptr;
+    CCursor* m_cursor = nullptr;
+    CWindow* root = nullptr;
+    std::vector<CWindow*> m_windows;
+    std::vector<std::string> log;
+    FixedWidthFont m_font{7, 12};
+};
+
+TEST_F(ToolkitInputTest, PointerCrossingLeavesBeforeEntering) {
+    Recording("left", 10, 10, 100, 100);
+    Recording("right", 120, 10, 100, 100);
+    MoveTo(50, 50);
+    log.clear();
+    MoveTo(150, 50);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "left:Leave");
+    EXPECT_EQ(log[1], "right:Enter");
+}
+
+TEST_F(ToolkitInputTest, CapturedDragLeftOfTheWindowHasNegativeCoordinates) {
+    auto* target = Make<CapturingWindow>(root, 20, 20, 80, 80, &log);
+    target->SetName("target");
+    MoveTo(40, 40);
+    Button(1, true);
+    log.clear();
+    // Past the window's left edge on the screen.
+    const win::Point p = m_window->WindowHandle->ClientToScreen({-30, 60});
+    ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
+    Pump();
+    Button(1, false);
+    bool negative = false;
+    for (const std::string& entry : log)
+        if (entry.rfind("target:Move -", 0) == 0) negative = true;
+    EXPECT_TRUE(negative) << (log.empty() ? "no events" : log.front());
+    EXPECT_FALSE(manager->IsCaptured());
+}
+
+TEST_F(ToolkitInputTest, ModalDialogSwallowsOutsideClicks) {
+    Recording("editor", 10, 10, 100, 100);
+    auto* dialog = Make<RecordingWindow>(nullptr, 200, 50, 150, 100, &log);
+    dialog->SetName("dialog");
+    manager->PushModal(dialog);
+    log.clear();
+    MoveTo(50, 50);
+    Button(1, true);
+    Button(1, false);
+    EXPECT_TRUE(log.empty()) << log.front();
+    EXPECT_EQ(manager->GetFocusWindow(), dialog);
+    MoveTo(210, 60);
+    Button(1, true);
+    Button(1, false);
+    EXPECT_NE(std::find(log.begin(), log.end(), "dialog:Down 10,10 0"), log.end());
+}
+
+TEST_F(ToolkitInputTest, WheelGoesToTheFocusWindow) {
+    RecordingWindow* focus = Recording("focus", 10, 10, 100, 100);
+    Recording("under", 200, 10, 100, 100);
+    manager->SetFocusWindow(focus);
+    MoveTo(250, 50);
+    log.clear();
+    Button(5, true);
+    Button(5, false);
+    EXPECT_NE(std::find(log.begin(), log.end(), "focus:Wheel -1"), log.end());
+}
+
+TEST_F(ToolkitInputTest, TypingCopyingAndPasting) {
+    CEdit* edit = Edit(10, 10);
+    manager->SetFocusWindow(edit);
+    for (const char* k : {"h", "e", "l", "l", "o"}) Tap(k);
+    Pump();
+    Key("Shift_L", true);
+    Tap("Left");
+    Tap("Left");
+    Key("Shift_L", false);
+    Pump();
+    EXPECT_EQ(edit->Text().GetText(), "hello");
+    EXPECT_EQ(edit->Text().SelectionStart(), 3);
+    EXPECT_EQ(edit->Text().SelectionEnd(), 5);
+    Chord("Control_L", "c");
+
+    // Another X client reads the CLIPBOARD selection while the program serves it.
+    XClipboardReader reader(std::getenv("DISPLAY"));
+    auto read = [&]() -> std::optional<std::string> {
+        reader.Request();
+        bool answered = false;
+        for (int i = 0; i < 40 && !answered; ++i) {
+            Pump(25);
+            std::optional<std::string> text = reader.Poll(answered);
+            if (answered) return text;
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(read().value_or("<none>"), "lo");
+
+    CEdit* password = Edit(10, 50);
+    password->Text().SetFlags(CTextBuffer::kPassword);
+    manager->SetFocusWindow(password);
+    for (const char* k : {"s", "e", "c"}) Tap(k);
+    Chord("Control_L", "a");
+    Chord("Control_L", "c");
+    EXPECT_EQ(read().value_or("<none>"), "lo") << "a password edit leaves the clipboard as it was";
+
+    CEdit* single = Edit(10, 90);
+    manager->SetFocusWindow(single);
+    win::SystemClipboard().SetText("one\r\ntwo\r\n");
+    Pump();
+    Chord("Control_L", "v");
+    EXPECT_EQ(single->Text().GetText(), "one");
+}
+
+TEST_F(ToolkitInputTest, TitledFrameMovedByItsTitleAndResizedByACorner) {
+    CWindowShared* shared = InstallTitleFrameGeometry();
+    auto* dialog = Make<CWindow>(root, 100, 80, 160, 120);
+    dialog->SetDecoratorType(DECORATOR_TitleFrame);
+    CPlatformMouse* mouse = CPlatformMouse::Instance();
+    // Press on the title bar, drag by (20, 10), release.
+    MoveTo(180, 90);
+    Button(1, true);
+    ASSERT_TRUE(mouse->IsCaptured());
+    MoveTo(200, 100);
+    Button(1, false);
+    EXPECT_FALSE(mouse->IsCaptured());
+    EXPECT_EQ(dialog->GetRelativeRect(), CIntRect(120, 90, 280, 210));
+
+    // Press on the bottom-right corner, drag by (30, 15), release.
+    MoveTo(277, 207);
+    Button(1, true);
+    ASSERT_TRUE(mouse->IsCaptured());
+    MoveTo(307, 222);
+    Button(1, false);
+    EXPECT_EQ(dialog->GetRelativeRect(), CIntRect(120, 90, 310, 225));
+    m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), dialog), m_windows.end());
+    dialog->Uninitialize();
+    ReleaseTitleFrameGeometry(shared);
+}
+
+}  // namespace
+}  // namespace brisko::test

@@ -1,0 +1,13 @@
+#pragma once
+// Warps of the system pointer show up as motion events; the system mouse device must not report
+// them as motion of the device (as a relative device does not see the pointer being placed).
+#include "platform/window/Geometry.h"
+
+namespace win::detail {
+
+// Remembers the screen point of a warp that moves the pointer.
+void NoteWarp(Point screen);
+// True, and forgotten, when a motion event at this screen point is the echo of the last warp.
+bool TakeWarpEcho(Point screen);
+
+}  // namespace win::detail

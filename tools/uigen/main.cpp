@@ -1,0 +1,23 @@
+// brisko-uigen DATA_FOLDER: draws the window toolkit's skins, icon strips and cursor strip and
+// builds its two fonts under the data folder.
+#include <cstdio>
+#include <string>
+
+#include "UiSkins.h"
+#include "core/ClassRegistration.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: brisko-uigen DATA_FOLDER\n");
+        return 2;
+    }
+    std::string folder = argv[1];
+    if (folder.back() != '/') folder += '/';
+    brisko::RegisterCoreClasses();
+    std::string error;
+    if (!brisko::uigen::WriteDataSet(folder, error)) {
+        std::fprintf(stderr, "brisko-uigen: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

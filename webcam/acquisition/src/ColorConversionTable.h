@@ -1,0 +1,7 @@
+#pragma once
+#include <cstdint>
+
+#include "acquisition/CFlickeringFrequencyCalculator.h"
+
+// The routine that turns a camera mode of `sourceFourCC` into the requested format, or null.
+ColorConversionFunction FindColorConversion(uint32_t sourceFourCC, uint32_t requestedFormat);

@@ -30,11 +30,13 @@ struct Mode {
     uint32_t intervalDenominator;
 };
 
-// How a device format is shown: YUYV as YUY2 top-down, BGR24 as RGB24 bottom-up.
+// How a device format is shown: YUYV as YUY2 top-down, BGR24 and XBGR32 as RGB24 and RGB32
+// bottom-up.
 Guid SubtypeOf(uint32_t pixelFormat) {
     switch (pixelFormat) {
     case V4L2_PIX_FMT_YUYV: return kVideoFormatYUY2;
     case V4L2_PIX_FMT_BGR24: return kVideoFormatRGB24;
+    case V4L2_PIX_FMT_XBGR32: return kVideoFormatRGB32;
     default: return VideoSubtype(pixelFormat);
     }
 }
@@ -44,12 +46,13 @@ int32_t PackedRow(uint32_t pixelFormat, uint32_t width) {
     switch (pixelFormat) {
     case V4L2_PIX_FMT_YUYV: return static_cast<int32_t>(width * 2);
     case V4L2_PIX_FMT_BGR24: return static_cast<int32_t>(width * 3);
+    case V4L2_PIX_FMT_XBGR32: return static_cast<int32_t>(width * 4);
     default: return 0;
     }
 }
 
 bool BottomUp(uint32_t pixelFormat) {
-    return pixelFormat == V4L2_PIX_FMT_BGR24;
+    return pixelFormat == V4L2_PIX_FMT_BGR24 || pixelFormat == V4L2_PIX_FMT_XBGR32;
 }
 
 // One V4L2 control behind a property: the value control and, where the device has one, its

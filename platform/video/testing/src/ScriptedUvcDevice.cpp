@@ -13,7 +13,11 @@ namespace {
 constexpr off_t kMapStride = 0x1000000;   // offset of buffer i is i times this
 
 uint32_t PackedRow(uint32_t pixelFormat, uint32_t width) {
-    return pixelFormat == V4L2_PIX_FMT_BGR24 ? width * 3 : width * 2;
+    switch (pixelFormat) {
+    case V4L2_PIX_FMT_BGR24: return width * 3;
+    case V4L2_PIX_FMT_XBGR32: return width * 4;
+    default: return width * 2;
+    }
 }
 
 uint8_t Clamp(double v) {

@@ -29,6 +29,7 @@ struct UsbCamera {
     std::string vendorId = "046d";
     std::string productId = "0825";
     bool captureNode = true;   // false: a USB device without a camera
+    bool onUsb = true;         // false: a built-in capture node on the platform bus, no USB device
 };
 
 inline std::string Describe(const std::vector<UsbCamera>& cameras) {
@@ -36,6 +37,14 @@ inline std::string Describe(const std::vector<UsbCamera>& cameras) {
     int videoIndex = 0;
     for (size_t i = 0; i < cameras.size(); ++i) {
         const UsbCamera& c = cameras[i];
+        if (!c.onUsb) {
+            const std::string node = "video" + std::to_string(videoIndex++);
+            text += "P: /devices/platform/camera" + std::to_string(i) + "/video4linux/" + node + "\nN: " + node +
+                    "\nE: DEVNAME=/dev/" + node + "\nE: SUBSYSTEM=video4linux\nE: ID_V4L_CAPABILITIES=:capture:\nA: name=" +
+                    c.product + "\n\n";
+            text += "P: /devices/platform/camera" + std::to_string(i) + "\nE: SUBSYSTEM=platform\n\n";
+            continue;
+        }
         // Zero-padded ports keep the database's path order equal to the list order.
         char port[32];
         std::snprintf(port, sizeof port, "1-%02zu", i + 1);
@@ -84,6 +93,7 @@ inline bool RunInTestbed(const std::string& description) {
     std::ifstream output("/tmp/umockdev_out_" + std::to_string(getpid()) + ".txt");
     std::string log((std::istreambuf_iterator<char>(output)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;   // the case really ran
     std::remove(pattern);
     std::remove(("/tmp/umockdev_out_" + std::to_string(getpid()) + ".txt").c_str());
     return true;

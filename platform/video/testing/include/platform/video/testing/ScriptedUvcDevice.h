@@ -19,7 +19,7 @@ struct ScriptedMode {
     uint32_t pixelFormat;   // V4L2_PIX_FMT_YUYV, V4L2_PIX_FMT_BGR24, ...
     uint32_t width;
     uint32_t height;
-    std::vector<std::pair<uint32_t, uint32_t>> intervals = {{1, 30}};   // seconds per frame
+    std::vector<std::pair<uint32_t, uint32_t>> intervals = std::vector<std::pair<uint32_t, uint32_t>>(1, {1, 30});   // seconds per frame
 };
 
 struct ScriptedControl {

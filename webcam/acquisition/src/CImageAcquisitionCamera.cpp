@@ -361,6 +361,17 @@ void CImageAcquisitionCamera::PrepareOutputImage(const uint8_t* source, uint8_t*
     const int w = GetWidth();
     const int h = GetHeight();
     const int32_t stride = m_videoFormat->m_stride;
+    if (m_convertFunction != nullptr && m_convertMirroredFunction != nullptr && stride >= 0 && m_mirrorInputImage) {
+        // Conversion and mirror in one pass; the byte swap commutes with the mirror.
+        VYR_TRACE(s_logger, "Converting image with width " << w << " and height " << h);
+        m_convertMirroredFunction(destination, source, w, h);
+        if (m_OutputBGRImg) {
+            VYR_TRACE(s_logger, "Converting RGB to BGR");
+            ConvertRGBToBGR(destination, w, h);
+        }
+        VYR_TRACE(s_logger, "Mirroring input image.");
+        return;
+    }
     if (m_convertFunction != nullptr) {
         VYR_TRACE(s_logger, "Converting image with width " << w << " and height " << h);
         m_convertFunction(destination, source, w, h);

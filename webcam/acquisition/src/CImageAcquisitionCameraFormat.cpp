@@ -158,6 +158,7 @@ VYR3D_ERROR_e CImageAcquisitionCamera::SelectVideoFormat() {
             VYR_DEBUG(s_logger, "Video format " << describe(f) << " matches format");
             chosen = static_cast<int>(i);
             m_convertFunction = nullptr;
+            m_convertMirroredFunction = nullptr;
             break;
         }
         VYR_DEBUG(s_logger, "Video format " << describe(f) << " does not match");
@@ -180,6 +181,7 @@ VYR3D_ERROR_e CImageAcquisitionCamera::SelectVideoFormat() {
                 const SImageHeader& f = formats[i];
                 if (f.m_width == from.width && f.m_height == from.height && f.m_fourCC == from.format) {
                     m_convertFunction = FindColorConversion(from.format, r.format);
+                    m_convertMirroredFunction = FindMirroredColorConversion(from.format, r.format);
                     if (m_convertFunction != nullptr) {
                         VYR_DEBUG(s_logger, "Color conversion found for video format " << from.width << " x "
                                                                                        << from.height << " format "

@@ -12,16 +12,17 @@ struct ConversionRow {
     uint32_t sourceFourCC;
     uint32_t requestedFormat;
     ColorConversionFunction convert;
+    ColorConversionFunction convertMirrored;
 };
 
 constexpr ConversionRow kConversions[] = {
-    {video::FourCC('Y', 'U', 'Y', '2'), 0, &ConvertYUY2ToRGB24},
+    {video::FourCC('Y', 'U', 'Y', '2'), 0, &ConvertYUY2ToRGB24, &ConvertYUY2ToRGB24Mirrored},
 };
 
 // Filled once when the library loads.
-const std::map<std::pair<uint32_t, uint32_t>, ColorConversionFunction> g_conversionTable = [] {
-    std::map<std::pair<uint32_t, uint32_t>, ColorConversionFunction> table;
-    for (const ConversionRow& row : kConversions) table[{row.sourceFourCC, row.requestedFormat}] = row.convert;
+const std::map<std::pair<uint32_t, uint32_t>, ConversionRow> g_conversionTable = [] {
+    std::map<std::pair<uint32_t, uint32_t>, ConversionRow> table;
+    for (const ConversionRow& row : kConversions) table[{row.sourceFourCC, row.requestedFormat}] = row;
     return table;
 }();
 
@@ -29,5 +30,10 @@ const std::map<std::pair<uint32_t, uint32_t>, ColorConversionFunction> g_convers
 
 ColorConversionFunction FindColorConversion(uint32_t sourceFourCC, uint32_t requestedFormat) {
     const auto it = g_conversionTable.find({sourceFourCC, requestedFormat});
-    return it != g_conversionTable.end() ? it->second : nullptr;
+    return it != g_conversionTable.end() ? it->second.convert : nullptr;
+}
+
+ColorConversionFunction FindMirroredColorConversion(uint32_t sourceFourCC, uint32_t requestedFormat) {
+    const auto it = g_conversionTable.find({sourceFourCC, requestedFormat});
+    return it != g_conversionTable.end() ? it->second.convertMirrored : nullptr;
 }

@@ -144,6 +144,8 @@ protected:
     int32_t m_calibrationTime = 0;
     int32_t m_exposureOffset = 0;
     ColorConversionFunction m_convertFunction = nullptr;
+    // m_convertFunction writing rows right to left: conversion and mirror in one pass.
+    ColorConversionFunction m_convertMirroredFunction = nullptr;
     SAcquisitionWaits m_waits;
 
 private:

@@ -63,6 +63,13 @@ protected:
         EXPECT_EQ(video::CreateCaptureSource(kNode, &source), video::kOk);
         return source;
     }
+    // Opened with its first type current and a reader answering into `collector`.
+    video::CaptureReaderPtr Reading(const video::CaptureSourcePtr& source, Collector& collector) {
+        video::CaptureReaderPtr reader;
+        EXPECT_EQ(source->CreateReader(&collector, &reader), video::kOk);
+        EXPECT_TRUE(Select(*source, 0));
+        return reader;
+    }
     static bool Select(video::CaptureSource& source, uint32_t index) {
         video::MediaTypePtr type;
         return source.GetMediaTypeByIndex(index, &type) == video::kOk && source.SetCurrentMediaType(*type) == video::kOk;
@@ -180,9 +187,7 @@ TEST_F(CaptureSourceTest, DamagedLostAndStalledFrames) {
     camera.damagedEvery = 2;
     auto source = Open(camera);
     Collector collector;
-    video::CaptureReaderPtr reader;
-    ASSERT_EQ(source->CreateReader(&collector, &reader), video::kOk);
-    ASSERT_TRUE(Select(*source, 0));
+    auto reader = Reading(source, collector);
     reader->ReadSample(0, 0, nullptr, nullptr, nullptr, nullptr);
     reader->ReadSample(0, 0, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(collector.WaitFor(2));
@@ -205,9 +210,7 @@ TEST_F(CaptureSourceTest, LostDeviceAnswersWithAFailure) {
     camera.loseDevice = true;
     auto source = Open(camera);
     Collector collector;
-    video::CaptureReaderPtr reader;
-    ASSERT_EQ(source->CreateReader(&collector, &reader), video::kOk);
-    ASSERT_TRUE(Select(*source, 0));
+    auto reader = Reading(source, collector);
     reader->ReadSample(0, 0, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(collector.WaitFor(1));
     EXPECT_EQ(collector.Deliveries()[0].status, video::FromErrno(ENODEV));

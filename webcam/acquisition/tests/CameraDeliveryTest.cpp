@@ -20,6 +20,19 @@ constexpr uint32_t kYUY2 = video::FourCC('Y', 'U', 'Y', '2');
 class CameraDeliveryTest : public CameraTest {
 protected:
     void Add(ScriptedCamera camera) { m_device->Add("/dev/video0", std::move(camera)); }
+    // The first image of a camera with one mode, as the client receives it.
+    std::pair<SImageHeader, std::vector<uint8_t>> FirstImage(ScriptedMode mode) {
+        Add(ScriptedCamera{{mode}});
+        CameraProbe camera;
+        EXPECT_EQ(camera.OpenDirect(kNode), VYR3D_SUCCESS);
+        Client client(camera);
+        client.Register();
+        EXPECT_EQ(camera.ReadASample(client.Buffer()), VYR3D_SUCCESS);
+        EXPECT_TRUE(client.WaitFor(1));
+        camera.Close();
+        if (client.Count() == 0) return {};
+        return {client.Headers()[0], client.Images()[0]};
+    }
 };
 
 TEST_F(CameraDeliveryTest, FormatChoiceForTheDefaultRequest) {
@@ -188,14 +201,8 @@ TEST_F(DeliveryCallbackTest, NullBufferWithdrawsAndStopDropsSamples) {
 }
 
 TEST_F(CameraDeliveryTest, MirroredBottomUpFrameFromTheDevice) {
-    Add(ScriptedCamera{{Bgr24()}});
-    CameraProbe camera;
-    ASSERT_EQ(camera.OpenDirect(kNode), VYR3D_SUCCESS);
-    Client client(camera);
-    client.Register();
-    ASSERT_EQ(camera.ReadASample(client.Buffer()), VYR3D_SUCCESS);
-    ASSERT_TRUE(client.WaitFor(1));
-    const auto image = client.Images()[0];
+    const auto [header, image] = FirstImage(Bgr24());
+    ASSERT_EQ(image.size(), 921600u);
     // The device's pixel (x, y) has bytes B = x, G = y, R = high bits; output is R, G, B,
     // mirrored: output (0, y) is device (639, y). Pixel (0, 0) carries the time word.
     auto pixel = [&](int x, int y) { return image.data() + (static_cast<size_t>(y) * 640 + x) * 3; };
@@ -207,19 +214,12 @@ TEST_F(CameraDeliveryTest, MirroredBottomUpFrameFromTheDevice) {
     EXPECT_EQ(p[0], (2 << 4) | 1);
     EXPECT_EQ(p[1], 479 & 255);
     EXPECT_EQ(p[2], 637 & 255);
-    EXPECT_EQ(client.Headers()[0].m_stride, -1920);
-    camera.Close();
+    EXPECT_EQ(header.m_stride, -1920);
 }
 
 TEST_F(CameraDeliveryTest, ConvertedYuy2FrameIsMirrored) {
-    Add(ScriptedCamera{{Yuy2()}});
-    CameraProbe camera;
-    ASSERT_EQ(camera.OpenDirect(kNode), VYR3D_SUCCESS);
-    Client client(camera);
-    client.Register();
-    ASSERT_EQ(camera.ReadASample(client.Buffer()), VYR3D_SUCCESS);
-    ASSERT_TRUE(client.WaitFor(1));
-    const auto image = client.Images()[0];
+    const auto [header, image] = FirstImage(Yuy2());
+    ASSERT_EQ(image.size(), 921600u);
     // Grey Y = x + y with U = V = 128: every byte of output pixel (x, y) is (639 - x + y) & 255.
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{5, 0}, {0, 7}, {639, 479}}) {
         const uint8_t* p = image.data() + (static_cast<size_t>(y) * 640 + x) * 3;
@@ -227,8 +227,8 @@ TEST_F(CameraDeliveryTest, ConvertedYuy2FrameIsMirrored) {
         EXPECT_EQ(p[0], v);
         EXPECT_EQ(p[2], v);
     }
-    EXPECT_EQ(client.Headers()[0].m_fourCC, kYUY2);
-    EXPECT_EQ(client.Headers()[0].m_stride, 1280);
+    EXPECT_EQ(header.m_fourCC, kYUY2);
+    EXPECT_EQ(header.m_stride, 1280);
 }
 
 TEST_F(CameraDeliveryTest, TesterOutcomes) {
@@ -254,7 +254,8 @@ TEST_F(CameraDeliveryTest, TesterOutcomes) {
     EXPECT_EQ(callback, &Client::OnImage);
     EXPECT_EQ(user, &client);
     m_device->SetStall("/dev/video0", false);
-    EXPECT_EQ(tester.TestNewImage(&camera, &camera.Format()), VYR3D_SUCCESS);
+    CImageAcquisitionTester patient;   // the full ten seconds: slow builds take a while per frame
+    EXPECT_EQ(patient.TestNewImage(&camera, &camera.Format()), VYR3D_SUCCESS);
     camera.Close();
 }
 

@@ -144,10 +144,11 @@ TEST_F(FlickerTest, TimeOutLeavesNoFrameInFlight) {
         EXPECT_EQ(calculator.CalculateFlickeringFrequency(&camera, &result), VYR3D_ERROR_TIMEOUT);
         EXPECT_TRUE(capture.Contains("Error 1 when waiting for flickering calculation"));
     }   // destroyed at once
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));   // a read issued before the time-out is answered
     const uint32_t served = m_device->FramesServed("/dev/video0");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(m_device->FramesServed("/dev/video0"), served);   // nobody asks for more
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // At most the read issued before the time-out is still answered (into no buffer); nobody
+    // asks for more.
+    EXPECT_LE(m_device->FramesServed("/dev/video0"), served + 1);
     camera.Close();
 }
 

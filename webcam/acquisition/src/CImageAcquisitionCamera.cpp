@@ -100,6 +100,7 @@ VYR3D_ERROR_e CImageAcquisitionCamera::Start() {
         const VYR3D_ERROR_e listed = InitializeCameraList(candidates);
         if (listed != VYR3D_SUCCESS) {
             VYR_ERROR(s_logger, "Error initializing camera info list");
+            ReleaseDevices();
             return listed;
         }
         bool started = false;
@@ -151,6 +152,8 @@ VYR3D_ERROR_e CImageAcquisitionCamera::Start() {
         m_isCalibrating = false;
         if (!started) {
             VYR_ERROR(s_logger, "No suitable capture device was found");
+            // A device left selected would let the next Start report success without a camera.
+            ReleaseDevices();
             return VYR3D_ERROR_GENERAL;
         }
     }
@@ -180,6 +183,12 @@ VYR3D_ERROR_e CImageAcquisitionCamera::Stop() {
     }
     // The grace alone leaves a sample that passed its check writing on: wait for it.
     WaitForSampleHandling();
+    ReleaseDevices();
+    SetImageAcquisitionState(IMAGE_ACQUISITION_STATE_INITIALIZED);
+    return VYR3D_SUCCESS;
+}
+
+void CImageAcquisitionCamera::ReleaseDevices() {
     if (m_source) {
         const video::Result r = m_source->Shutdown();
         if (video::Failed(r)) VYR_WARNING(s_logger, "Error " << r << " when shutting down m_source");
@@ -199,8 +208,6 @@ VYR3D_ERROR_e CImageAcquisitionCamera::Stop() {
     m_typeHandler.reset();
     m_reader.reset();
     m_type.reset();
-    SetImageAcquisitionState(IMAGE_ACQUISITION_STATE_INITIALIZED);
-    return VYR3D_SUCCESS;
 }
 
 VYR3D_ERROR_e CImageAcquisitionCamera::Close() {

@@ -98,6 +98,9 @@ TEST_F(CameraDiscoveryTest, NoUsableCameraMakesStartReturnOne) {
     EXPECT_TRUE(capture.Contains("Error received when trying to capture test image from camera Silent Cam"));
     EXPECT_TRUE(capture.Contains("No suitable capture device was found", LogLevel::Error));
     EXPECT_EQ(camera.GetImageAcquisitionState(), IMAGE_ACQUISITION_STATE_INITIALIZED);
+    for (const char* node : {"/dev/video0", "/dev/video1", "/dev/video2"}) EXPECT_EQ(m_device->OpenFiles(node), 0) << node;
+    // No device stays selected, so a second Start looks again and fails again.
+    EXPECT_EQ(camera.Start(), VYR3D_ERROR_GENERAL);
     camera.Close();
     for (const char* node : {"/dev/video0", "/dev/video1", "/dev/video2"}) EXPECT_EQ(m_device->OpenFiles(node), 0) << node;
 }

@@ -151,6 +151,8 @@ protected:
 private:
     // Returns once no other thread handles a sample (the calling one may).
     void WaitForSampleHandling() const;
+    // Shuts down and releases the selected device, every listed one and their interfaces.
+    void ReleaseDevices();
 
     std::atomic<int> m_samplesInHandling{0};
 

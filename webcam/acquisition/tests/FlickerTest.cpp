@@ -8,6 +8,7 @@
 #include "CameraTestSupport.h"
 #include "Vyr3dLogger/LogCapture.h"
 #include "acquisition/CFlickeringFrequencyCalculator.h"
+#include "acquisition/CImageAcquisitionFileReader.h"
 #include "acquisition/PixelRoutines.h"
 #include "platform/video/SourceReader.h"
 
@@ -178,6 +179,31 @@ TEST_F(FlickerTest, RecordingsHoldTenFramesEach) {
         }
         EXPECT_EQ(frames, 10);
     }
+    // The file source plays one back to its end: ten upright images with the recorded sizes.
+    static std::atomic<int> s_completions{0};
+    s_completions = 0;
+    CImageAcquisitionFileReader player;
+    const std::wstring file = (m_dir / "calib_60.avi").wstring();
+    ASSERT_EQ(player.SetSourceFileName(file.c_str()), VYR3D_SUCCESS);
+    ASSERT_EQ(player.Init(), VYR3D_SUCCESS);
+    ASSERT_EQ(player.SetSourceFileName(file.c_str()), VYR3D_SUCCESS);
+    Client client(player);
+    client.m_keepReading = true;
+    client.Register();
+    ASSERT_EQ(player.SetCompletionCallback([](SPlaybackCompletionParams* params) {
+        if (params->m_status == 0) ++s_completions;
+        return VYR3D_SUCCESS;
+    }), VYR3D_SUCCESS);
+    ASSERT_EQ(player.Start(), VYR3D_SUCCESS);
+    ASSERT_EQ(player.ReadASample(client.Buffer()), VYR3D_SUCCESS);
+    ASSERT_TRUE(client.WaitFor(10));
+    for (int i = 0; i < 500 && s_completions == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(s_completions, 1);
+    player.Close();
+    const auto headers = client.Headers();
+    ASSERT_EQ(headers.size(), 10u);
+    EXPECT_EQ(headers[9].m_width, 640);
+    EXPECT_EQ(headers[9].m_frameId, 9u);
 }
 
 TEST_F(FlickerTest, RecorderRefusesNamesTooLongAndEmpty) {

@@ -3,9 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <set>
 
+#include "CDeviceRegistry.h"
 #include "CDriverLog.h"
 #include "DeviceIdTables.h"
 #include "platform/devices/DeviceInterfaces.h"
@@ -50,8 +49,7 @@ bool UnknownCaptureRevision(int32_t vendor, int32_t product, int32_t revision) {
     return known;
 }
 
-std::mutex g_registryMutex;
-std::set<int32_t> g_registry;
+CDeviceRegistry g_registry;
 
 }  // namespace
 
@@ -137,14 +135,7 @@ int32_t listDriverUsbDevices(int32_t backendId, std::vector<std::unique_ptr<Driv
     return count;
 }
 
-bool registerDriverUsbBackendId(int32_t backendId) {
-    std::lock_guard<std::mutex> guard(g_registryMutex);
-    return g_registry.insert(backendId).second;
-}
-
-bool unregisterDriverUsbBackendId(int32_t backendId) {
-    std::lock_guard<std::mutex> guard(g_registryMutex);
-    return g_registry.erase(backendId) > 0;
-}
+bool registerDriverUsbBackendId(int32_t backendId) { return g_registry.Register(backendId); }
+bool unregisterDriverUsbBackendId(int32_t backendId) { return g_registry.Unregister(backendId); }
 
 }  // namespace celdra

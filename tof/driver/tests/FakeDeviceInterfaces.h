@@ -1,5 +1,6 @@
 #pragma once
 // A fixed device listing in place of the system's, for one test; counts the listings asked for.
+#include <cctype>
 #include <cstdio>
 
 #include "platform/devices/DeviceInterfaces.h"
@@ -37,6 +38,8 @@ public:
         devices::DeviceInterface d;
         d.kind = kind;
         d.path = path;
+        for (char& c : d.path)   // interface paths are lower case, as the system lists them
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         d.hardwareId = hw;
         d.parentInstanceId = parent;
         items.emplace_back(devices::kCaptureClass, d);

@@ -165,6 +165,9 @@ private:
             item.node = devnode;
         item.card = card;
         item.device = pcm;
+        if (kind == DeviceInterface::kSoundCapture)
+            if (udev_device* cardNode = udev_device_get_parent_with_subsystem_devtype(node, "sound", nullptr))
+                item.cardId = Attribute(cardNode, "id");
         out->push_back(std::move(item));
     }
 

@@ -36,6 +36,9 @@ public:
         return Take(umockdev_testbed_add_device(m_bed, "video4linux", name, parent.c_str(), "index", "0", nullptr,
                                                 "DEVNAME", node.c_str(), "ID_V4L_CAPABILITIES", caps, nullptr));
     }
+    std::string AddCard(const std::string& parent, const char* name, const char* id) {
+        return Take(umockdev_testbed_add_device(m_bed, "sound", name, parent.c_str(), "id", id, nullptr, nullptr));
+    }
     std::string AddSound(const std::string& parent, const char* name) {
         const std::string node = std::string("/dev/snd/") + name;
         return Take(umockdev_testbed_add_device(m_bed, "sound", name, parent.c_str(), nullptr, "DEVNAME", node.c_str(),

@@ -53,9 +53,10 @@ TEST(DeviceInterfaces, CaptureNodesOfUsbCameras) {
     const std::string audio = bed.AddInterface(camera, "2-1:1.3", "03");
     bed.AddVideo(video, "video0", ":capture:");
     bed.AddVideo(video, "video1", ":");   // metadata node
-    bed.AddSound(audio, "pcmC1D0c");
-    bed.AddSound(audio, "pcmC1D0p");      // playback
-    bed.AddSound(audio, "controlC1");
+    const std::string card = bed.AddCard(audio, "card1", "Camera");
+    bed.AddSound(card, "pcmC1D0c");
+    bed.AddSound(card, "pcmC1D0p");      // playback
+    bed.AddSound(card, "controlC1");
     // A node without a USB parent is not listed.
     g_free(umockdev_testbed_add_device(bed.Get(), "video4linux", "video9", nullptr, nullptr, "ID_V4L_CAPABILITIES",
                                        ":capture:", nullptr));
@@ -71,6 +72,7 @@ TEST(DeviceInterfaces, CaptureNodesOfUsbCameras) {
     EXPECT_EQ(list[1].path, "\\\\?\\usb#vid_3c5a&pid_003d&mi_03#sn0001#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\pcmc1d0c");
     EXPECT_EQ(list[1].card, 1);
     EXPECT_EQ(list[1].device, 0);
+    EXPECT_EQ(list[1].cardId, "Camera");
 }
 
 TEST(DeviceInterfaces, OverrideReplacesTheSystemListing) {

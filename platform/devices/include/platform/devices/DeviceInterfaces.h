@@ -38,9 +38,10 @@ struct DeviceInterface {
     std::string parentInstanceId;
     // Device file (/dev/video0, /dev/snd/pcmC1D0c, /dev/bus/usb/001/004); empty when none.
     std::string node;
-    // Sound capture: card and device numbers; -1 otherwise.
+    // Sound capture: card and device numbers (-1 otherwise) and the card's id text.
     int32_t card = -1;
     int32_t device = -1;
+    std::string cardId;
 };
 
 class IDeviceInterfaceList {

@@ -1,0 +1,82 @@
+// The libusb backend against a mocked /sys: listing, descriptors and alternate settings.
+#include <gtest/gtest.h>
+
+#include "UmockdevBed.h"
+#include "USBDevice.h"
+#include "UsbSystem.h"
+
+using namespace celdra;
+using devices::test::UmockdevBed;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Device descriptor, then configuration 0 with interface 0 in the given alternate settings,
+// each with one endpoint 0x82 of the given wMaxPacketSize.
+Bytes Descriptors(uint16_t vendor, uint16_t product, uint16_t bcd, const std::vector<uint16_t>& packetSizes) {
+    Bytes d = {18, 1, 0x00, 0x02, 0xFF, 0, 0, 64, static_cast<uint8_t>(vendor), static_cast<uint8_t>(vendor >> 8),
+               static_cast<uint8_t>(product), static_cast<uint8_t>(product >> 8), static_cast<uint8_t>(bcd),
+               static_cast<uint8_t>(bcd >> 8), 0, 0, 0, 1};
+    const uint16_t total = static_cast<uint16_t>(9 + packetSizes.size() * (9 + 7));
+    const Bytes config = {9, 2, static_cast<uint8_t>(total), static_cast<uint8_t>(total >> 8), 1, 1, 0, 0x80, 50};
+    d.insert(d.end(), config.begin(), config.end());
+    for (size_t alt = 0; alt < packetSizes.size(); ++alt) {
+        const Bytes intf = {9, 4, 0, static_cast<uint8_t>(alt), 1, 0xFF, 0, 0, 0};
+        const Bytes ep = {7, 5, 0x82, 3, static_cast<uint8_t>(packetSizes[alt]), static_cast<uint8_t>(packetSizes[alt] >> 8), 1};
+        d.insert(d.end(), intf.begin(), intf.end());
+        d.insert(d.end(), ep.begin(), ep.end());
+    }
+    return d;
+}
+
+void AddUsbCamera(UmockdevBed& bed, const char* name, int devnum, uint16_t vendor, uint16_t product, uint16_t bcd,
+                  const std::vector<uint16_t>& packetSizes) {
+    char id[5][8];
+    std::snprintf(id[0], 8, "%04x", vendor);
+    std::snprintf(id[1], 8, "%04x", product);
+    std::snprintf(id[2], 8, "%04x", bcd);
+    std::snprintf(id[3], 8, "%d", devnum);
+    const std::string node = "/dev/bus/usb/001/" + std::string(devnum < 10 ? "00" : "0") + id[3];
+    gchar* path = umockdev_testbed_add_device(bed.Get(), "usb", name, nullptr, "idVendor", id[0], "idProduct", id[1],
+                                              "bcdDevice", id[2], "busnum", "1", "devnum", id[3], "speed", "480",
+                                              nullptr, "DEVTYPE", "usb_device", "DEVNAME", node.c_str(), "BUSNUM",
+                                              "001", "DEVNUM", id[3], nullptr);
+    Bytes d = Descriptors(vendor, product, bcd, packetSizes);
+    umockdev_testbed_set_attribute_binary(bed.Get(), path, "descriptors", d.data(),
+                                          static_cast<gssize>(d.size()));
+    g_free(path);
+}
+
+}  // namespace
+
+TEST(LibusbBackend, ListingUnderAMockedSystem) {
+    UmockdevBed bed;
+    AddUsbCamera(bed, "1-1", 2, 0x0E2D, 0x1042, 0x0000, {64});
+    AddUsbCamera(bed, "1-2", 3, 0x3C5A, 0x002C, 0x0000, {0, 0x1400});
+    AddUsbCamera(bed, "1-3", 4, 0x0E2D, 0x1042, 0x0100, {64});   // other bcdDevice
+    AddUsbCamera(bed, "1-4", 5, 0x1234, 0x5678, 0x0000, {64});
+    ASSERT_TRUE(initUsbContext());
+    std::vector<std::unique_ptr<USBDevice>> list;
+    ASSERT_EQ(listUsbDevices(kBackendUsb, &list, 32), 2);
+    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->DeviceAddress() < b->DeviceAddress(); });
+    EXPECT_EQ(list[0]->DeviceAddress(), 2);
+    EXPECT_EQ(list[0]->DeviceOptions(), 4);
+    EXPECT_EQ(list[0]->getVendorId(), 0x0E2D);
+    EXPECT_EQ(list[1]->DeviceOptions(), 1);
+    EXPECT_EQ(list[1]->getHardwareId(), 44);
+    EXPECT_EQ(list[1]->getRevision(), 0);
+    std::vector<UsbAltSetting> alts;
+    ASSERT_EQ(list[1]->SystemDevice()->GetAltSettings(&alts), 0);
+    ASSERT_EQ(alts.size(), 2u);
+    EXPECT_EQ(alts[1].alternateSetting, 1);
+    EXPECT_EQ(alts[1].maxPacketSize, 0x1400);
+    EXPECT_EQ(listUsbDevices(kBackendUsb, &list, 1), 1);
+    // The same system device is found again by the next listing.
+    std::vector<std::unique_ptr<USBDevice>> again;
+    ASSERT_EQ(listUsbDevices(kBackendUsb, &again, 32), 2);
+    EXPECT_TRUE(std::any_of(again.begin(), again.end(), [&](const auto& d) { return d->SameDevice(*list[0]); }));
+    list.clear();
+    again.clear();
+    EXPECT_TRUE(exitUsbContext());
+}

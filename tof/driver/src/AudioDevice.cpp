@@ -6,7 +6,6 @@
 #include "CDriverLog.h"
 #include "DeviceIdTables.h"
 #include "IDevice.h"
-#include "UVCDevice.h"
 #include "UsbIdentity.h"
 
 namespace celdra {
@@ -23,15 +22,6 @@ std::unique_ptr<sound::ICaptureStream> OpenStream(const devices::DeviceInterface
     if (g_opener)
         return g_opener(item);
     return sound::OpenOpenAlCapture("(CARD=" + item.cardId + ",DEV=" + std::to_string(item.device) + ")");
-}
-
-bool EqualOverShorter(const std::string& a, const std::string& b) {
-    const size_t n = std::min(a.size(), b.size());
-    return a.compare(0, n, b, 0, n) == 0;
-}
-
-const char* IdentityText(const std::optional<std::string>& name) {
-    return name && name->size() >= UVCDevice::kPrefixLength ? name->c_str() + UVCDevice::kPrefixLength : nullptr;
 }
 
 }  // namespace
@@ -71,19 +61,8 @@ AudioDevice& AudioDevice::operator=(const AudioDevice& source) {
 
 AudioDevice::~AudioDevice() { close(); }
 
-void AudioDevice::setDisplayName(const char* name) {
-    if (name != nullptr)
-        m_displayName = name;
-    else
-        m_displayName.reset();
-}
-
 bool AudioDevice::sameDevice(const AudioDevice& a, const AudioDevice& b) {
-    if (a.m_type != b.m_type)
-        return false;
-    if (!a.m_displayName || !b.m_displayName)
-        return !a.m_displayName && !b.m_displayName;
-    return EqualOverShorter(*a.m_displayName, *b.m_displayName);
+    return a.m_type == b.m_type && a.m_displayName.Same(b.m_displayName);
 }
 
 std::shared_ptr<sound::ICaptureStream> AudioDevice::Stream() {
@@ -93,14 +72,13 @@ std::shared_ptr<sound::ICaptureStream> AudioDevice::Stream() {
 
 bool AudioDevice::open() {
     CLockGuard guard(m_lock);
-    if (!m_displayName || m_open)
+    if (!m_displayName.Present() || m_open)
         return false;
     std::vector<devices::DeviceInterface> list;
     std::unique_ptr<sound::ICaptureStream> stream;
     if (devices::Interfaces().List(devices::kCaptureClass, &list))
         for (const auto& item : list) {
-            if (item.kind != devices::DeviceInterface::kSoundCapture ||
-                !EqualOverShorter(UVCDevice::kDisplayPrefix + item.path, *m_displayName))
+            if (item.kind != devices::DeviceInterface::kSoundCapture || !m_displayName.Names(item.path))
                 continue;
             if ((stream = OpenStream(item)))
                 break;
@@ -130,7 +108,7 @@ bool AudioDevice::close() {
 
 void AudioDevice::reset() {
     close();
-    m_displayName.reset();
+    m_displayName.Reset();
     setHandle(-1);   // identity and options stay until the next assignment
 }
 
@@ -171,28 +149,19 @@ int32_t AudioDevice::waitForFrame(CLockedBuffer** frame, int32_t timeoutMs) {
                 LogWarning("could not get event\n");
             return -1;
         }
-        if (event.kind == sound::CaptureEvent::kBuffer && !m_frameHeld && m_capturing && event.data != nullptr) {
-            m_frame.Set(event.data, event.size, std::move(event.owner));
-            m_frameHeld = true;
-            if (frame != nullptr)
-                *frame = &m_frame;
+        if (event.kind == sound::CaptureEvent::kBuffer && m_capturing && event.data != nullptr &&
+            m_frame.Lend(event.data, event.size, std::move(event.owner), frame))
             return 0;
-        }
         if (!m_capturing || event.kind == sound::CaptureEvent::kStopped)
             return -1;
     }
 }
 
-void AudioDevice::releaseFrame() {
-    if (m_frameHeld) {
-        m_frame.Clear();
-        m_frameHeld = false;
-    }
-}
+void AudioDevice::releaseFrame() { m_frame.Release(); }
 
 int32_t AudioDevice::getHardwareId() {
     int32_t vendor = 0, product = 0;
-    if (m_type != kBackendAudio || !parseAudioIdentity(IdentityText(m_displayName), &vendor, &product, nullptr))
+    if (m_type != kBackendAudio || !parseAudioIdentity(m_displayName.Path(), &vendor, &product, nullptr))
         return 0;
     for (const DeviceIdEntry& row : audioIds())
         if (row.vendorId == vendor && row.productId == product)
@@ -201,7 +170,7 @@ int32_t AudioDevice::getHardwareId() {
 }
 
 void AudioDevice::FindIdentity() {
-    parseAudioIdentity(IdentityText(m_displayName), &m_vendorId, &m_productId, &m_revision);
+    parseAudioIdentity(m_displayName.Path(), &m_vendorId, &m_productId, &m_revision);
 }
 
 int32_t AudioDevice::getVendorId() {
@@ -254,7 +223,7 @@ int32_t enumerateAudioDevices(int32_t type, std::vector<std::unique_ptr<AudioDev
                 if (r.hardwareId == row->hardwareId && (r.revision == revision || r.revision == -1))
                     options |= r.deviceOptions;
         }
-        out->push_back(std::make_unique<AudioDevice>(type, (UVCDevice::kDisplayPrefix + item.path).c_str(), options));
+        out->push_back(std::make_unique<AudioDevice>(type, (CCaptureName::kPrefix + item.path).c_str(), options));
     }
     return static_cast<int32_t>(out->size());
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CCaptureName.h"
 #include "CDeviceBase.h"
 #include "CLock.h"
 #include "CLockedBuffer.h"
@@ -44,8 +45,8 @@ public:
     int32_t getRevision() override;
     const char* getSerialNumber() override { return nullptr; }
 
-    void setDisplayName(const char* name);
-    const char* DisplayName() const { return m_displayName ? m_displayName->c_str() : nullptr; }
+    void setDisplayName(const char* name) { m_displayName.Set(name); }
+    const char* DisplayName() const { return m_displayName.Get(); }
     int32_t DeviceOptions() const { return m_deviceOptions; }
     static bool sameDevice(const AudioDevice& a, const AudioDevice& b);
 
@@ -54,17 +55,16 @@ private:
     std::shared_ptr<sound::ICaptureStream> Stream();
 
     int32_t m_type = -1;
-    std::optional<std::string> m_displayName;
+    CCaptureName m_displayName;
     bool m_closing = false;
     std::atomic<bool> m_open{false};
     std::atomic<bool> m_capturing{false};
     std::mutex m_streamMutex;   // guards the pointer, which the capture routine reads
     std::shared_ptr<sound::ICaptureStream> m_stream;
-    std::atomic<bool> m_frameHeld{false};
     CLock m_lock;
     int32_t m_vendorId = 0, m_productId = 0, m_revision = 0;
     int32_t m_deviceOptions = 0;
-    CLockedBuffer m_frame;
+    CLentFrame m_frame;
 };
 
 int32_t enumerateAudioDevices(int32_t type, std::vector<std::unique_ptr<AudioDevice>>* out, int32_t maximum);

@@ -34,12 +34,6 @@ ExtensionUnitComponents MakeExtensionUnit() {
     return g_extensionUnit ? g_extensionUnit() : CreateUvcExtensionUnit();
 }
 
-// Equal over the length of the shorter of the two.
-bool EqualOverShorter(const std::string& a, const std::string& b) {
-    const size_t n = std::min(a.size(), b.size());
-    return a.compare(0, n, b, 0, n) == 0;
-}
-
 // Size rule and capability bit of each access kind, by direction.
 struct AccessRule {
     int32_t minSize, maxSize, readBit, writeBit;
@@ -108,28 +102,18 @@ void UVCDevice::CopyFrom(const UVCDevice& source) {
 
 UVCDevice::~UVCDevice() { close(); }
 
-void UVCDevice::setDisplayName(const char* name) {
-    if (name != nullptr)
-        m_displayName = name;
-    else
-        m_displayName.reset();
-}
-
 bool UVCDevice::sameDevice(const UVCDevice& a, const UVCDevice& b) {
-    if (a.m_type != b.m_type)
-        return false;
-    if (!a.m_displayName || !b.m_displayName)
-        return !a.m_displayName && !b.m_displayName;
-    return EqualOverShorter(*a.m_displayName, *b.m_displayName);
+    return a.m_type == b.m_type && a.m_displayName.Same(b.m_displayName);
 }
 
 bool UVCDevice::matchesPath(const UVCDevice& device, const char* path) {
-    if (!device.m_displayName || path == nullptr || device.m_displayName->size() < kPrefixLength)
+    const char* own = device.m_displayName.Path();
+    if (own == nullptr || path == nullptr)
         return false;
     std::string lower(path, strnlen(path, 512));
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return device.m_displayName->substr(kPrefixLength, 512) == lower;
+    return std::string(own, strnlen(own, 512)) == lower;
 }
 
 std::shared_ptr<video::ICaptureDevice> UVCDevice::Capture() {
@@ -139,14 +123,13 @@ std::shared_ptr<video::ICaptureDevice> UVCDevice::Capture() {
 
 bool UVCDevice::open() {
     CLockGuard guard(m_lock);
-    if (!m_displayName || m_open)
+    if (!m_displayName.Present() || m_open)
         return false;
     std::vector<devices::DeviceInterface> list;
     std::unique_ptr<video::ICaptureDevice> capture;
     if (devices::Interfaces().List(devices::kCaptureClass, &list)) {
         for (const auto& item : list) {
-            if (item.kind != devices::DeviceInterface::kVideoCapture ||
-                !EqualOverShorter(kDisplayPrefix + item.path, *m_displayName))
+            if (item.kind != devices::DeviceInterface::kVideoCapture || !m_displayName.Names(item.path))
                 continue;
             capture = OpenCapture(item);
             if (capture)
@@ -183,8 +166,8 @@ bool UVCDevice::OpenExtensionUnit() {
     }
     int32_t unit = 0;
     video::ICaptureDevice* object = m_capture.get();
-    const std::string& name = *m_displayName;
-    if (m_unit.locator->Locate(name.c_str(), static_cast<int32_t>(name.size()), object, &unit) < 0 ||
+    const char* name = m_displayName.Get();
+    if (m_unit.locator->Locate(name, static_cast<int32_t>(std::strlen(name)), object, &unit) < 0 ||
         m_unit.access->SetUnit(unit) < 0 || m_unit.access->SetObject(object) < 0) {
         ReleaseExtensionUnit();
         return false;
@@ -220,7 +203,7 @@ bool UVCDevice::close() {
 void UVCDevice::reset() {
     close();
     m_serial.reset();
-    m_displayName.reset();
+    m_displayName.Reset();
     m_hardwareId = m_vendorId = m_productId = m_revision = m_deviceOptions = 0;
     setHandle(-1);
     m_capabilities = 0;
@@ -276,11 +259,8 @@ int32_t UVCDevice::waitForFrame(CLockedBuffer** frame, int32_t timeoutMs) {
         } else if (event.kind == video::CaptureEvent::kStopped) {
             m_captureState = 0;
             m_stopped.Set();
-        } else if (!m_frameHeld && m_captureState == 2 && event.data != nullptr) {
-            m_frame.Set(event.data, event.size, std::move(event.owner));
-            m_frameHeld = true;
-            if (frame != nullptr)
-                *frame = &m_frame;
+        } else if (m_captureState == 2 && event.data != nullptr &&
+                   m_frame.Lend(event.data, event.size, std::move(event.owner), frame)) {
             return 0;
         }
         // A sample that arrives while one is held or before streaming started is dropped
@@ -289,12 +269,7 @@ int32_t UVCDevice::waitForFrame(CLockedBuffer** frame, int32_t timeoutMs) {
     return -1;
 }
 
-void UVCDevice::releaseFrame() {
-    if (m_frameHeld) {
-        m_frame.Clear();
-        m_frameHeld = false;
-    }
-}
+void UVCDevice::releaseFrame() { m_frame.Release(); }
 
 int32_t UVCDevice::getAuxiliaryValues(int32_t* first, int32_t* second) {
     if (first)
@@ -347,9 +322,7 @@ int32_t UVCDevice::setPowerLineFrequency(int32_t hertz) {
 }
 
 bool UVCDevice::FindIdentity() {
-    if (!m_displayName || m_displayName->size() < kPrefixLength)
-        return false;
-    return findDeviceId(m_type, m_displayName->c_str() + kPrefixLength, &m_hardwareId, &m_vendorId, &m_productId,
+    return findDeviceId(m_type, m_displayName.Path(), &m_hardwareId, &m_vendorId, &m_productId,
                         &m_revision);
 }
 
@@ -378,9 +351,9 @@ int32_t UVCDevice::getRevision() {
 }
 
 const char* UVCDevice::getSerialNumber() {
-    if (!m_serial && m_displayName && m_displayName->size() >= kPrefixLength) {
+    if (!m_serial && m_displayName.Path() != nullptr) {
         char parent[kInstanceIdSize];
-        if (getParentInstanceId(m_displayName->c_str() + kPrefixLength, parent)) {
+        if (getParentInstanceId(m_displayName.Path(), parent)) {
             const char* last = std::strrchr(parent, '\\');
             m_serial = last ? last + 1 : parent;
         }
@@ -611,7 +584,7 @@ int32_t enumerateVideoDevices(int32_t type, std::vector<std::unique_ptr<UVCDevic
                 options = row.deviceOptions;
                 break;
             }
-        out->push_back(std::make_unique<UVCDevice>(type, (UVCDevice::kDisplayPrefix + item.path).c_str(), options));
+        out->push_back(std::make_unique<UVCDevice>(type, (CCaptureName::kPrefix + item.path).c_str(), options));
     }
     return static_cast<int32_t>(out->size());
 }

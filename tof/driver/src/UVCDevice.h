@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "CCaptureName.h"
 #include "CDeviceBase.h"
 #include "CLock.h"
 #include "CLockedBuffer.h"
@@ -34,8 +35,6 @@ enum UvcAccessKind : int32_t {
 
 class UVCDevice : public CDeviceBase {
 public:
-    static constexpr const char* kDisplayPrefix = "@device:pnp:";
-    static constexpr int32_t kPrefixLength = 12;
     static constexpr int32_t kDepthCapabilities = 0x2FF;
     static constexpr int32_t kSensorThroughControl = 0x2;   // device option bit 1
     static constexpr int32_t kStopWaitMs = 2000;
@@ -72,8 +71,8 @@ public:
     int32_t setPowerLineFrequency(int32_t hertz) override;
     int32_t getPowerLineFrequency() override;
 
-    void setDisplayName(const char* name);
-    const char* DisplayName() const { return m_displayName ? m_displayName->c_str() : nullptr; }
+    void setDisplayName(const char* name) { m_displayName.Set(name); }
+    const char* DisplayName() const { return m_displayName.Get(); }
     int32_t Type() const { return m_type; }
     int32_t DeviceOptions() const { return m_deviceOptions; }
     int32_t CaptureState() const { return m_captureState; }
@@ -108,7 +107,7 @@ private:
     std::shared_ptr<video::ICaptureDevice> Capture();
 
     int32_t m_type = -1;
-    std::optional<std::string> m_displayName;
+    CCaptureName m_displayName;
     bool m_closing = false;
     std::atomic<bool> m_open{false};
     bool m_capturing = false;
@@ -116,14 +115,13 @@ private:
     std::shared_ptr<video::ICaptureDevice> m_capture;
     int32_t m_width = 0, m_height = 0;
     ExtensionUnitComponents m_unit;
-    std::atomic<bool> m_frameHeld{false};
     CLock m_lock;
     int32_t m_hardwareId = 0, m_vendorId = 0, m_productId = 0, m_revision = 0;
     int32_t m_deviceOptions = 0;
     int32_t m_powerLine = -1;
     std::optional<std::string> m_serial;
     int32_t m_controlLength = 0;
-    CLockedBuffer m_frame;
+    CLentFrame m_frame;
     CSignal m_stopped;
     int32_t m_capabilities = 0;
     std::atomic<int32_t> m_captureState{0};   // 0 idle, 1 starting, 2 running, 3 stopping

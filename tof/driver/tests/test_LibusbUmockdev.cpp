@@ -1,6 +1,8 @@
 // The libusb backend against a mocked /sys: listing, descriptors and alternate settings.
 #include <gtest/gtest.h>
 
+
+#include "CUSB.h"
 #include "UmockdevBed.h"
 #include "USBDevice.h"
 #include "UsbSystem.h"
@@ -30,7 +32,7 @@ Bytes Descriptors(uint16_t vendor, uint16_t product, uint16_t bcd, const std::ve
     return d;
 }
 
-void AddUsbCamera(UmockdevBed& bed, const char* name, int devnum, uint16_t vendor, uint16_t product, uint16_t bcd,
+std::string AddUsbCamera(UmockdevBed& bed, const char* name, int devnum, uint16_t vendor, uint16_t product, uint16_t bcd,
                   const std::vector<uint16_t>& packetSizes) {
     char id[5][8];
     std::snprintf(id[0], 8, "%04x", vendor);
@@ -45,7 +47,9 @@ void AddUsbCamera(UmockdevBed& bed, const char* name, int devnum, uint16_t vendo
     Bytes d = Descriptors(vendor, product, bcd, packetSizes);
     umockdev_testbed_set_attribute_binary(bed.Get(), path, "descriptors", d.data(),
                                           static_cast<gssize>(d.size()));
+    std::string syspath = path;
     g_free(path);
+    return syspath;
 }
 
 }  // namespace
@@ -79,4 +83,19 @@ TEST(LibusbBackend, ListingUnderAMockedSystem) {
     list.clear();
     again.clear();
     EXPECT_TRUE(exitUsbContext());
+}
+
+TEST(LibusbBackend, RescansFollowTheMockedBus) {
+    UmockdevBed bed;
+    AddUsbCamera(bed, "1-1", 2, 0x0E2D, 0x1042, 0x0000, {64});
+    AddUsbCamera(bed, "1-2", 3, 0x3C5A, 0x002C, 0x0000, {0, 0x1400});
+    CUSB usb;
+    ASSERT_TRUE(usb.rescan(nullptr));
+    ASSERT_EQ(usb.Pending().size(), 2u);
+    EXPECT_EQ(usb.Pending()[0].handle, 0);
+    EXPECT_EQ(usb.Pending()[1].handle, 1);
+    usb.Pending().clear();
+    EXPECT_FALSE(usb.rescan(nullptr));
+    ASSERT_NE(usb.getDevice(1), nullptr);
+    EXPECT_EQ(usb.getDevice(1)->getProductId(), 0x002C);
 }

@@ -4,11 +4,13 @@
 
 #include "CUSB.h"
 #include "UmockdevBed.h"
+#include "UsbfsPeer.h"
 #include "USBDevice.h"
 #include "UsbSystem.h"
 
 using namespace celdra;
 using devices::test::UmockdevBed;
+using celdra::test::UsbfsPeer;
 
 namespace {
 
@@ -39,9 +41,10 @@ std::string AddUsbCamera(UmockdevBed& bed, const char* name, int devnum, uint16_
     std::snprintf(id[1], 8, "%04x", product);
     std::snprintf(id[2], 8, "%04x", bcd);
     std::snprintf(id[3], 8, "%d", devnum);
+    const std::string devnumLine = std::string(id[3]) + "\n";
     const std::string node = "/dev/bus/usb/001/" + std::string(devnum < 10 ? "00" : "0") + id[3];
     gchar* path = umockdev_testbed_add_device(bed.Get(), "usb", name, nullptr, "idVendor", id[0], "idProduct", id[1],
-                                              "bcdDevice", id[2], "busnum", "1", "devnum", id[3], "speed", "480",
+                                              "bcdDevice", id[2], "busnum", "1\n", "devnum", devnumLine.c_str(), "speed", "480\n",
                                               nullptr, "DEVTYPE", "usb_device", "DEVNAME", node.c_str(), "BUSNUM",
                                               "001", "DEVNUM", id[3], nullptr);
     Bytes d = Descriptors(vendor, product, bcd, packetSizes);
@@ -100,4 +103,65 @@ TEST(LibusbBackend, RescansFollowTheMockedBus) {
     ASSERT_NE(usb.getDevice(1), nullptr);
     // Slots follow the system's list order.
     EXPECT_EQ(usb.getDevice(0)->getProductId() + usb.getDevice(1)->getProductId(), 0x1042 + 0x002C);
+}
+
+TEST(LibusbBackend, OpenClaimRegistersAndFramesThroughUsbfs) {
+    UmockdevBed bed;
+    AddUsbCamera(bed, "1-2", 3, 0x3C5A, 0x002C, 0x0000, {0, 0x0200, 0x1400});
+    UsbfsPeer peer;
+    ASSERT_TRUE(peer.Attach(bed.Get(), "/dev/bus/usb/001/003"));
+    peer.refusedAlts = {2};
+    peer.registers[0x10] = 0x34;
+    peer.registers[0x11] = 0x12;
+    ASSERT_TRUE(initUsbContext());
+    {
+        std::vector<std::unique_ptr<USBDevice>> list;
+        ASSERT_EQ(listUsbDevices(kBackendUsb, &list, 32), 1);
+        USBDevice& device = *list[0];
+        ASSERT_TRUE(device.open());
+        EXPECT_EQ(device.AltSetting(), 1);
+        uint16_t word = 0;
+        EXPECT_EQ(device.readRegister16(0x10, &word), 0);
+        EXPECT_EQ(word, 0x1234);
+        ASSERT_EQ(device.setStreaming(true), 0);
+        EXPECT_EQ(device.PacketSize(), 512);
+        peer.frames = {{0, std::vector<uint8_t>(512, 1)}, {-EPIPE, std::vector<uint8_t>(100, 2)},
+                       {0, std::vector<uint8_t>(412, 3)}};
+        std::vector<uint8_t> frame(1024);
+        EXPECT_EQ(device.readFrame(frame.data(), 1024), 0);
+        EXPECT_EQ(frame[511], 1);
+        EXPECT_EQ(frame[512], 2);
+        EXPECT_EQ(frame[1023], 3);
+        EXPECT_TRUE(device.close());
+    }
+    EXPECT_TRUE(exitUsbContext());
+    const std::vector<std::string> expected = {"claim", "alt 2", "alt 1", "alt 0", "control in 16", "alt 1",
+                                               "clear halt 130", "alt 0", "release"};
+    EXPECT_EQ(peer.Calls(), expected);
+}
+
+TEST(LibusbBackend, BulkCameraThroughUsbfsUntilUnplugged) {
+    UmockdevBed bed;
+    AddUsbCamera(bed, "1-1", 2, 0x0E2D, 0x1042, 0x0000, {64});
+    UsbfsPeer peer;
+    ASSERT_TRUE(peer.Attach(bed.Get(), "/dev/bus/usb/001/002"));
+    peer.registers[1] = 41;
+    ASSERT_TRUE(initUsbContext());
+    {
+        std::vector<std::unique_ptr<USBDevice>> list;
+        ASSERT_EQ(listUsbDevices(kBackendUsb, &list, 32), 1);
+        USBDevice& device = *list[0];
+        ASSERT_TRUE(device.open());
+        EXPECT_EQ(device.getHardwareId(), 41);   // register 0, most significant byte first
+        peer.frames = {{0, std::vector<uint8_t>(256, 5)}};
+        std::vector<uint8_t> frame(256);
+        EXPECT_EQ(device.readFrame(frame.data(), 256), 0);
+        EXPECT_EQ(frame[255], 5);
+        peer.unplugged = true;
+        EXPECT_EQ(device.readFrame(frame.data(), 256), -1);
+        EXPECT_TRUE(device.close());
+    }
+    EXPECT_TRUE(exitUsbContext());
+    const std::vector<std::string> expected = {"claim", "bulk out 4", "bulk out 4", "release"};
+    EXPECT_EQ(peer.Calls(), expected);
 }

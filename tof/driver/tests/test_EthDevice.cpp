@@ -229,3 +229,17 @@ TEST(EthDevice, ResetForgetsTheHost) {
     EXPECT_EQ(device->Host(), nullptr);
     EXPECT_FALSE(device->open());
 }
+
+TEST(EthDevice, RefusedConnectionFailsOpen) {
+    int port;
+    {
+        ScriptedEthCamera closed([](const PeerPacket&, Bytes&) { return false; });
+        port = closed.Port();
+    }   // nothing listens there now
+    LogCapture log;
+    ETHDevice device(kBackendEthernet, "127.0.0.1", port);
+    device.SetTimeoutMs(500);
+    EXPECT_FALSE(device.open());
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"ERROR: ERROR connecting"});
+    EXPECT_EQ(device.setStreaming(true), -1);   // no connection: the send fails
+}

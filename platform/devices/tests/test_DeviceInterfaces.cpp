@@ -2,6 +2,7 @@
 
 #include "UmockdevBed.h"
 #include "platform/devices/DeviceInterfaces.h"
+#include "platform/devices/FixedDeviceInterfaces.h"
 
 using devices::DeviceInterface;
 using devices::test::UmockdevBed;
@@ -75,19 +76,19 @@ TEST(DeviceInterfaces, CaptureNodesOfUsbCameras) {
     EXPECT_EQ(list[1].cardId, "Camera");
 }
 
-TEST(DeviceInterfaces, OverrideReplacesTheSystemListing) {
-    struct Fixed : devices::IDeviceInterfaceList {
-        bool List(const devices::ClassGuid&, std::vector<DeviceInterface>* out) override {
-            out->assign(1, DeviceInterface{});
-            out->front().path = "fixed";
-            return true;
-        }
-    } fixed;
-    devices::SetInterfaces(&fixed);
+TEST(DeviceInterfaces, FixedListingStandsInWhileItLives) {
     std::vector<DeviceInterface> out;
-    EXPECT_TRUE(devices::Interfaces().List(devices::kCaptureClass, &out));
-    devices::SetInterfaces(nullptr);
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].path, "fixed");
+    {
+        devices::FixedDeviceInterfaces fixed;
+        fixed.AddCapture(0x3C5A, 0x003D, "0602", "SN1");
+        fixed.AddUsb("USB\\VID_3C5A&PID_0099&REV_0100", "usb-path");
+        EXPECT_TRUE(devices::Interfaces().List(devices::kCaptureClass, &out));
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].path, "\\\\?\\usb#vid_3c5a&pid_003d&mi_00#sn1#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\video0");
+        EXPECT_EQ(out[0].hardwareId, "USB\\VID_3C5A&PID_003D&REV_0602&MI_00");
+        fixed.fail = true;
+        EXPECT_FALSE(devices::Interfaces().List(devices::kUsbDeviceClass, &out));
+        EXPECT_EQ(fixed.calls, 2);
+    }
     EXPECT_EQ(&devices::Interfaces(), &devices::UdevInterfaces());
 }

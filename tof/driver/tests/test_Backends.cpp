@@ -7,7 +7,7 @@
 #include "CETH.h"
 #include "CUSB.h"
 #include "DriverExceptions.h"
-#include "FakeDeviceInterfaces.h"
+#include "platform/devices/FixedDeviceInterfaces.h"
 #include "FakeUsbSystem.h"
 #include "LogCapture.h"
 #include "ManagerMessage.h"
@@ -143,7 +143,7 @@ TEST(EthernetBackend, ConfiguredHostIsReportedOnce) {
 }
 
 TEST(DriverUsbBackend, EventsPlaceAndRemoveByPath) {
-    FakeDeviceInterfaces listing;
+    devices::FixedDeviceInterfaces listing;
     CDriverUSB driver;
     EXPECT_THROW(CDriverUSB second, CriticalComponentInitializationException);
     const ManagerMessage arrival = DeviceEvent(1, "\\\\?\\usb#vid_3c5a&pid_0099#x#{a5dcbf10-6530-11d2-901f-00c04fb951ed}",
@@ -165,7 +165,7 @@ TEST(DriverUsbBackend, EventsPlaceAndRemoveByPath) {
 }
 
 TEST(DriverUsbBackend, ListingOfUnservedDevices) {
-    FakeDeviceInterfaces listing;
+    devices::FixedDeviceInterfaces listing;
     const char* usbPath = "\\\\?\\usb#vid_3c5a&pid_0099#a#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
     listing.AddUsb("USB\\VID_3C5A&PID_0099&REV_0100", usbPath);
     listing.AddUsb("usb\\VID_3C5A&PID_0098&REV_0100", "lower-case prefix");

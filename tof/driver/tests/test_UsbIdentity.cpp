@@ -4,12 +4,11 @@
 #include <string>
 
 #include "DeviceIdTables.h"
-#include "FakeDeviceInterfaces.h"
+#include "platform/devices/FixedDeviceInterfaces.h"
 #include "IDevice.h"
 #include "UsbIdentity.h"
 
 using namespace celdra;
-using namespace celdra::test;
 
 TEST(DeviceIdTables, RowsAsListed) {
     EXPECT_EQ(usbIds().size(), 2u);
@@ -80,7 +79,7 @@ TEST(UsbIdentity, VendorAndProductFromPaths) {
 }
 
 TEST(UsbIdentity, RevisionsFromHardwareIds) {
-    FakeDeviceInterfaces fake;
+    devices::FixedDeviceInterfaces fake;
     const std::string good = fake.AddCapture(0x3C5A, 0x003D, "0602", "a").path;
     const std::string letter = fake.AddCapture(0x3C5A, 0x003D, "06x2", "b").path;
     // The first interface of this path has no revision; the search goes on to the second.
@@ -114,7 +113,7 @@ TEST(UsbIdentity, RevisionsFromHardwareIds) {
 }
 
 TEST(UsbIdentity, DeviceIdsByBackend) {
-    FakeDeviceInterfaces fake;
+    devices::FixedDeviceInterfaces fake;
     const std::string depth = fake.AddCapture(0x3C5A, 0x003E, "8602", "a").path;
     const std::string colour = fake.AddCapture(0x3C5A, 0x7C00, "0001", "b").path;
     const std::string unknownRev = fake.AddCapture(0x3C5A, 0x003D, "0999", "c").path;
@@ -143,7 +142,7 @@ TEST(UsbIdentity, DeviceIdsByBackend) {
 }
 
 TEST(UsbIdentity, ParentInstanceIdIsCut) {
-    FakeDeviceInterfaces fake;
+    devices::FixedDeviceInterfaces fake;
     auto& item = fake.AddCapture(0x3C5A, 0x003D, "0602", "sn1");
     char buffer[kInstanceIdSize];
     EXPECT_TRUE(getParentInstanceId(item.path.c_str(), buffer));
@@ -155,7 +154,7 @@ TEST(UsbIdentity, ParentInstanceIdIsCut) {
 }
 
 TEST(UsbIdentity, AudioIdentity) {
-    FakeDeviceInterfaces fake;
+    devices::FixedDeviceInterfaces fake;
     const std::string mic =
         fake.AddCapture(0x0D71, 0x3D10, "0001", "m", devices::DeviceInterface::kSoundCapture, "pcmc1d0c").path;
     int32_t v = 0, p = 0, r = -1;

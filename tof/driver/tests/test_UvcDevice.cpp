@@ -4,7 +4,7 @@
 
 #include "CUVC.h"
 #include "DriverExceptions.h"
-#include "FakeDeviceInterfaces.h"
+#include "platform/devices/FixedDeviceInterfaces.h"
 #include "LogCapture.h"
 #include "ManagerMessage.h"
 #include "UVCDevice.h"
@@ -47,7 +47,7 @@ struct UvcBench {
         return out;
     }
 
-    FakeDeviceInterfaces listing;
+    devices::FixedDeviceInterfaces listing;
     std::string depthPath, colourPath;
     std::shared_ptr<ScriptedCapture::Log> log = std::make_shared<ScriptedCapture::Log>();
     std::shared_ptr<RecordingExtensionUnit::State> unit = std::make_shared<RecordingExtensionUnit::State>();
@@ -197,7 +197,7 @@ TEST(UvcDevice, NamesPathsAndCopies) {
 }
 
 TEST(UvcDevice, EnumerationStopsAtTheMaximumAndSkipsRepeats) {
-    FakeDeviceInterfaces listing;
+    devices::FixedDeviceInterfaces listing;
     listing.AddCapture(0x3C5A, 0x003D, "0709", "a");
     listing.AddCapture(0x3C5A, 0x003D, "0709", "a");   // the same path twice
     listing.AddCapture(0x3C5A, 0x003E, "0602", "b");
@@ -390,7 +390,7 @@ TEST(UvcRegisterAccess, CloseWaitsForARunningRequest) {
 // The V4L2 path end to end: the scripted node serves frames and answers the extension-unit
 // queries in the register layout of the Linux access.
 TEST(UvcDevice, ThroughTheV4l2Node) {
-    FakeDeviceInterfaces listing;
+    devices::FixedDeviceInterfaces listing;
     auto& item = listing.AddCapture(0x3C5A, 0x003D, "0603", "SN61");
     item.node = "/dev/video0";
     video::ScriptedCameraNode node;

@@ -52,6 +52,8 @@ struct UsbIdentity {
     int32_t vendor = -1, product = -1, release = -1;
     std::string instance;   // serial number, else the port path
 
+    bool HasIds() const { return vendor >= 0 && product >= 0; }
+    // True when every id is readable.
     bool Read(udev_device* usbDevice) {
         vendor = HexAttribute(usbDevice, "idVendor");
         product = HexAttribute(usbDevice, "idProduct");
@@ -122,19 +124,35 @@ private:
         return true;
     }
 
+    // The device's product string and removal policy.
+    static void Describe(udev_device* usbDevice, DeviceInterface* item) {
+        const char* name = udev_device_get_sysattr_value(usbDevice, "product");
+        item->hasName = name != nullptr;
+        item->friendlyName = name != nullptr ? name : "";
+        item->removalPolicy = RemovalPolicyFromAttribute(udev_device_get_sysattr_value(usbDevice, "removable"));
+    }
+
     static void AddUsbDevice(udev_device* device, std::vector<DeviceInterface>* out) {
         const char* type = udev_device_get_devtype(device);
-        UsbIdentity id;
-        if (type == nullptr || std::strcmp(type, "usb_device") != 0 || !id.Read(device))
+        if (type == nullptr || std::strcmp(type, "usb_device") != 0)
             return;
         DeviceInterface item;
         item.kind = DeviceInterface::kUsbDevice;
-        item.path = id.Path(-1, kUsbDeviceClass, nullptr);
-        item.hardwareId = id.HardwareId(-1);
+        UsbIdentity id;
+        if (id.Read(device)) {
+            item.path = id.Path(-1, kUsbDeviceClass, nullptr);
+            item.hardwareId = id.HardwareId(-1);
+        }
+        if (id.HasIds())
+            item.instanceId = id.InstanceId();
         udev_device* hub = udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device");
         UsbIdentity hubId;
-        if (hub != nullptr && hubId.Read(hub))
-            item.parentInstanceId = hubId.InstanceId();
+        if (hub != nullptr) {
+            hubId.Read(hub);
+            if (hubId.HasIds())
+                item.parentInstanceId = hubId.InstanceId();
+        }
+        Describe(device, &item);
         if (const char* node = udev_device_get_devnode(device))
             item.node = node;
         out->push_back(std::move(item));
@@ -150,17 +168,27 @@ private:
         return *interfaceNumber >= 0;
     }
 
+    // Capture nodes off USB are listed only when `offUsb` (built-in video), without USB texts.
     static void AddCapture(udev_device* node, DeviceInterface::Kind kind, std::vector<DeviceInterface>* out,
-                           int32_t card, int32_t pcm) {
+                           int32_t card, int32_t pcm, bool offUsb) {
         int32_t number;
         UsbIdentity id;
-        if (!UsbParent(node, &number, &id))
-            return;
         DeviceInterface item;
+        if (UsbParent(node, &number, &id)) {
+            item.path = id.Path(number, kCaptureClass, udev_device_get_sysname(node));
+            item.hardwareId = id.HardwareId(number);
+            item.parentInstanceId = id.InstanceId();
+        } else if (!offUsb) {
+            return;
+        }
         item.kind = kind;
-        item.path = id.Path(number, kCaptureClass, udev_device_get_sysname(node));
-        item.hardwareId = id.HardwareId(number);
-        item.parentInstanceId = id.InstanceId();
+        if (udev_device* usb = udev_device_get_parent_with_subsystem_devtype(node, "usb", "usb_device"))
+            Describe(usb, &item);
+        if (!item.hasName) {
+            const char* name = udev_device_get_sysattr_value(node, "name");
+            item.hasName = name != nullptr;
+            item.friendlyName = name != nullptr ? name : "";
+        }
         if (const char* devnode = udev_device_get_devnode(node))
             item.node = devnode;
         item.card = card;
@@ -174,9 +202,9 @@ private:
     static void AddVideo(udev_device* node, std::vector<DeviceInterface>* out) {
         // A UVC camera has a metadata node beside its capture node; only capture nodes count.
         const char* caps = udev_device_get_property_value(node, "ID_V4L_CAPABILITIES");
-        if (caps == nullptr || std::strstr(caps, ":capture:") == nullptr)
+        if (caps == nullptr || std::strstr(caps, ":capture:") == nullptr || udev_device_get_devnode(node) == nullptr)
             return;
-        AddCapture(node, DeviceInterface::kVideoCapture, out, -1, -1);
+        AddCapture(node, DeviceInterface::kVideoCapture, out, -1, -1, true);
     }
 
     static void AddSound(udev_device* node, std::vector<DeviceInterface>* out) {
@@ -187,7 +215,7 @@ private:
         if (std::sscanf(name, "pcmC%dD%d%c%n", &card, &pcm, &direction, &used) != 3 || direction != 'c' ||
             name[used] != '\0')
             return;
-        AddCapture(node, DeviceInterface::kSoundCapture, out, card, pcm);
+        AddCapture(node, DeviceInterface::kSoundCapture, out, card, pcm, false);
     }
 };
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/devices/UdevDevices.h"
+#include "platform/devices/DeviceInterfaces.h"
 #include "platform/video/Camera.h"
 
 namespace video {
@@ -63,8 +63,11 @@ Result CaptureDevice::ShutdownObject() {
 Result EnumerateCaptureDevices(std::vector<CaptureDevicePtr>* list) {
     if (list == nullptr) return kPointer;
     list->clear();
-    for (const devices::VideoCaptureDevice& d : devices::ListVideoCaptureDevices()) {
-        list->push_back(std::make_shared<CaptureDevice>(WideFromUtf8(d.friendlyName), d.node));
+    std::vector<devices::DeviceInterface> found;
+    devices::Interfaces().List(devices::kCaptureClass, &found);   // none when the system cannot be asked
+    for (const devices::DeviceInterface& d : found) {
+        if (d.kind == devices::DeviceInterface::kVideoCapture && !d.node.empty())
+            list->push_back(std::make_shared<CaptureDevice>(WideFromUtf8(d.friendlyName), d.node));
     }
     return kOk;
 }

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/devices/testing/UmockdevTestbed.h"
+#include "platform/devices/testing/UmockdevBed.h"
 #include "platform/video/Camera.h"
 #include "platform/video/SourceReader.h"
 #include "platform/video/testing/ScriptedUvcDevice.h"
@@ -289,8 +289,8 @@ TEST_F(CaptureSourceTest, BusyDeviceDoesNotOpen) {
 }
 
 TEST_F(CaptureSourceTest, ListedDevicesActivateThroughTheirNode) {
-    if (!umockdev_testbed::InTestbed() && !umockdev_testbed::Available()) GTEST_SKIP() << "umockdev-run missing";
-    if (umockdev_testbed::RunInTestbed(umockdev_testbed::Describe({{"Caméra USB", "removable"}}))) return;
+    devices::test::UmockdevBed bed;
+    ASSERT_TRUE(bed.AddFromText(devices::test::DescribeCameras({{"Caméra USB", "removable"}})));
     m_device->Add(kNode, ScriptedCamera{{{V4L2_PIX_FMT_YUYV, 64, 48}}});
     std::vector<video::CaptureDevicePtr> devices;
     ASSERT_EQ(video::EnumerateCaptureDevices(&devices), video::kOk);

@@ -9,7 +9,7 @@
 #include "CAudio.h"
 #include "DriverExceptions.h"
 #include "LogCapture.h"
-#include "UmockdevBed.h"
+#include "platform/devices/testing/UmockdevBed.h"
 
 using namespace celdra;
 using devices::test::UmockdevBed;

@@ -3,7 +3,7 @@
 
 
 #include "CUSB.h"
-#include "UmockdevBed.h"
+#include "platform/devices/testing/UmockdevBed.h"
 #include "UsbfsPeer.h"
 #include "USBDevice.h"
 #include "UsbSystem.h"

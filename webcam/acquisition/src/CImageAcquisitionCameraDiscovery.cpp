@@ -6,7 +6,7 @@
 #include "Vyr3dLogger/Logger.h"
 #include "acquisition/CImageAcquisitionCamera.h"
 #include "infra/WideText.h"
-#include "platform/devices/UdevDevices.h"
+#include "platform/devices/DeviceInterfaces.h"
 #include "platform/video/SourceReader.h"
 
 namespace {
@@ -72,9 +72,10 @@ VYR3D_ERROR_e CImageAcquisitionCamera::GetCamerasList(wchar_t* camerasList, uint
 void CImageAcquisitionCamera::GetDevProperties(wchar_t* names, wchar_t* policies, uint32_t devNumMax,
                                                uint32_t nameLenMax, uint32_t* devNum) {
     if (names == nullptr || policies == nullptr || devNum == nullptr) return;
-    const std::vector<devices::UsbDevice> usb = devices::ListUsbDevices();
+    std::vector<devices::DeviceInterface> usb;
+    devices::Interfaces().List(devices::kUsbDeviceClass, &usb);   // none when the system cannot be asked
     *devNum = 0;
-    for (const devices::UsbDevice& device : usb) {
+    for (const devices::DeviceInterface& device : usb) {
         if (*devNum >= devNumMax) break;
         if (device.instanceId.empty()) continue;   // no identifier: no slot
         wchar_t* nameSlot = names + static_cast<size_t>(*devNum) * nameLenMax;

@@ -1,26 +1,22 @@
 // Camera discovery and the start sequence, with device databases under umockdev and the
-// scripted device behind the nodes. Each case runs again in a child process under the testbed.
+// scripted device behind the nodes.
 #include <gtest/gtest.h>
 
 #include "CameraTestSupport.h"
 #include "Vyr3dLogger/LogCapture.h"
-#include "platform/devices/testing/UmockdevTestbed.h"
+#include "platform/devices/testing/UmockdevBed.h"
 
 namespace {
 
 using namespace camera_test;
-using umockdev_testbed::UsbCamera;
+using devices::test::UsbCamera;
 
 class CameraDiscoveryTest : public CameraTest {
 protected:
-    void SetUp() override {
-        if (!umockdev_testbed::InTestbed() && !umockdev_testbed::Available()) GTEST_SKIP() << "umockdev-run missing";
-        CameraTest::SetUp();
-    }
-    // Parent: runs the case under the described devices; child: false, the body goes on.
-    static bool InParent(const std::vector<UsbCamera>& cameras) {
-        return umockdev_testbed::RunInTestbed(umockdev_testbed::Describe(cameras));
-    }
+    // Puts the described devices in the mocked /sys.
+    void Plug(const std::vector<UsbCamera>& cameras) { ASSERT_TRUE(m_bed.AddFromText(devices::test::DescribeCameras(cameras))); }
+
+    devices::test::UmockdevBed m_bed;
     std::vector<std::string> Names(CameraProbe& camera) {
         std::list<SCameraInfo> list;
         EXPECT_EQ(camera.InitializeCameraList(list), VYR3D_SUCCESS);
@@ -33,7 +29,7 @@ protected:
 TEST_F(CameraDiscoveryTest, ElevenCamerasGiveTenCandidatesAndAWarning) {
     std::vector<UsbCamera> cameras;
     for (int i = 0; i < 11; ++i) cameras.push_back({"Cam " + std::to_string(i), "fixed"});
-    if (InParent(cameras)) return;
+    Plug(cameras);
     LogCapture capture;
     CameraProbe camera;
     const auto names = Names(camera);
@@ -45,10 +41,8 @@ TEST_F(CameraDiscoveryTest, ElevenCamerasGiveTenCandidatesAndAWarning) {
 }
 
 TEST_F(CameraDiscoveryTest, PluggedInCamerasComeFirstInReverseOrder) {
-    if (InParent({{"Integrated Cam", "fixed"}, {"Cam A", "removable"}, {"Other Hub", "unknown", "05e3", "0608", false},
-                  {"Cam B", "removable"}})) {
-        return;
-    }
+    Plug({{"Integrated Cam", "fixed"}, {"Cam A", "removable"}, {"Other Hub", "unknown", "05e3", "0608", false},
+          {"Cam B", "removable"}});
     CameraProbe camera;
     EXPECT_EQ(Names(camera),
               (std::vector<std::string>{"Cam B (external)", "Cam A (external)", "Integrated Cam"}));
@@ -60,16 +54,14 @@ TEST_F(CameraDiscoveryTest, NameMatchIsExactIncludingCase) {
     caseOnly.onUsb = false;
     UsbCamera exact{"Dock Cam", "fixed"};
     exact.onUsb = false;
-    if (InParent({{"USB Cam", "removable", "046d", "0825", false}, {"Dock Cam", "removable", "046d", "0826", false},
-                  caseOnly, exact})) {
-        return;
-    }
+    Plug({{"USB Cam", "removable", "046d", "0825", false}, {"Dock Cam", "removable", "046d", "0826", false},
+          caseOnly, exact});
     CameraProbe camera;
     EXPECT_EQ(Names(camera), (std::vector<std::string>{"Dock Cam (external)", "usb cam"}));
 }
 
 TEST_F(CameraDiscoveryTest, NoCameraMakesStartReturnThree) {
-    if (InParent({{"Keyboard", "removable", "046d", "c31c", false}})) return;
+    Plug({{"Keyboard", "removable", "046d", "c31c", false}});
     LogCapture capture;
     CameraProbe camera;
     ASSERT_EQ(camera.Init(), VYR3D_SUCCESS);
@@ -79,7 +71,7 @@ TEST_F(CameraDiscoveryTest, NoCameraMakesStartReturnThree) {
 }
 
 TEST_F(CameraDiscoveryTest, NoUsableCameraMakesStartReturnOne) {
-    if (InParent({{"Busy Cam", "removable"}, {"Small Cam", "removable"}, {"Silent Cam", "fixed"}})) return;
+    Plug({{"Busy Cam", "removable"}, {"Small Cam", "removable"}, {"Silent Cam", "fixed"}});
     ScriptedCamera busy{{Yuy2()}};
     busy.failOpen = true;
     m_device->Add("/dev/video0", busy);
@@ -108,7 +100,7 @@ TEST_F(CameraDiscoveryTest, NoUsableCameraMakesStartReturnOne) {
 // The whole start: the plugged-in camera is chosen, tested, its anti-flicker setting measured
 // and set, and the running stream numbers its images from 0.
 TEST_F(CameraDiscoveryTest, StartCalibratesThePluggedInCameraAndDelivers) {
-    if (InParent({{"Integrated Cam", "fixed"}, {"USB Cam", "removable"}})) return;
+    Plug({{"Integrated Cam", "fixed"}, {"USB Cam", "removable"}});
     m_device->Add("/dev/video0", ScriptedCamera{{Yuy2()}});
     ScriptedCamera usb{{Yuy2(1280, 720), Yuy2()}};
     usb.scene = video_testing::Scene::Lit;

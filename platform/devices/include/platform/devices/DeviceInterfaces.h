@@ -1,13 +1,21 @@
 #pragma once
 // Present device interfaces listed by interface class, each with a Windows-style interface path,
 // the USB hardware id of its device and the instance id of its USB parent, so code written
-// against those texts reads Linux devices unchanged. The udev listing is the default; tests put
-// a fake in its place.
+// against those texts reads Linux devices unchanged; with them the name and removal policy the
+// device database gives. The udev listing is the default; tests put a fake in its place.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace devices {
+
+// Removal policies, numbered as the callers compare them.
+constexpr uint32_t kRemovalPolicyNone = 0;              // not known
+constexpr uint32_t kRemovalPolicyExpectNoRemoval = 1;   // built in ("fixed")
+constexpr uint32_t kRemovalPolicySurpriseRemoval = 3;   // plugged in ("removable")
+
+// "removable" and "fixed" as the kernel writes them; anything else is not known.
+uint32_t RemovalPolicyFromAttribute(const char* removable);
 
 struct ClassGuid {
     uint32_t data1 = 0;
@@ -29,6 +37,8 @@ std::string ClassGuidText(const ClassGuid& guid);
 struct DeviceInterface {
     enum Kind { kUsbDevice, kVideoCapture, kSoundCapture };
     Kind kind = kUsbDevice;
+    // The texts below are empty for a device whose USB ids cannot be read, and for a capture
+    // node that is not on USB (a built-in camera on the platform bus).
     // "\\?\usb#vid_xxxx&pid_xxxx[&mi_nn]#<instance>#{class guid}[\<node name>]", lower case.
     std::string path;
     // "USB\VID_xxxx&PID_xxxx&REV_xxxx[&MI_nn]".
@@ -36,6 +46,14 @@ struct DeviceInterface {
     // Instance id of the USB device the interface belongs to (for a USB device, its hub):
     // "USB\VID_xxxx&PID_xxxx\<serial or port path>".
     std::string parentInstanceId;
+    // A USB device's own instance id, in the form above.
+    std::string instanceId;
+    // A USB device: its product string. A video capture node: the product of its USB device,
+    // else the node's own name.
+    bool hasName = false;
+    std::string friendlyName;
+    // Of the USB device (for a capture node, of the one it belongs to).
+    uint32_t removalPolicy = kRemovalPolicyNone;
     // Device file (/dev/video0, /dev/snd/pcmC1D0c, /dev/bus/usb/001/004); empty when none.
     std::string node;
     // Sound capture: card and device numbers (-1 otherwise) and the card's id text.
@@ -47,7 +65,8 @@ struct DeviceInterface {
 class IDeviceInterfaceList {
 public:
     virtual ~IDeviceInterfaceList() = default;
-    // The present interfaces of the class; false when the system cannot be asked.
+    // The present interfaces of the class in the device database's order; false when the
+    // system cannot be asked.
     virtual bool List(const ClassGuid& cls, std::vector<DeviceInterface>* out) = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/video/Camera.h"
 #include "platform/video/DeviceFile.h"
 #include "platform/video/SourceReader.h"
+#include "V4l2Streaming.h"
 
 namespace video {
 namespace {
@@ -137,22 +138,14 @@ private:
     ReaderCallback* m_callback = nullptr;
     bool m_stop = false;
     bool m_shutDown = false;
-    bool m_streaming = false;
-    struct Mapping {
-        void* address;
-        size_t length;
-    };
-    std::vector<Mapping> m_buffers;
+    StreamBuffers m_stream;
     std::thread m_thread;
     std::mutex m_controlMutex;
 };
 
 Result V4l2Device::Probe() {
-    v4l2_capability caps{};
-    int rc = Ioctl(VIDIOC_QUERYCAP, &caps);
-    if (rc < 0) return FromErrno(-rc);
-    const uint32_t deviceCaps = (caps.capabilities & V4L2_CAP_DEVICE_CAPS) != 0 ? caps.device_caps : caps.capabilities;
-    if ((deviceCaps & V4L2_CAP_VIDEO_CAPTURE) == 0 || (deviceCaps & V4L2_CAP_STREAMING) == 0) return kInvalidType;
+    int error = 0;
+    if (!CapturesByStreaming(*m_files, m_fd, &error)) return error < 0 ? FromErrno(-error) : kInvalidType;
 
     for (uint32_t f = 0;; ++f) {
         v4l2_fmtdesc format{};
@@ -270,7 +263,7 @@ Result V4l2Device::SetCurrentMediaType(const MediaType& type) {
 
     std::lock_guard lock(m_mutex);
     if (m_shutDown) return kNotInitialized;
-    if (m_streaming) StopStreamingLocked();   // the next read starts it in the new mode
+    if (m_stream.Streaming()) StopStreamingLocked();   // the next read starts it in the new mode
     const Mode& mode = m_modes[static_cast<size_t>(chosen)];
     v4l2_format format{};
     format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
@@ -332,53 +325,19 @@ Result V4l2Device::Read(bool synchronous, uint32_t* actualStream, uint32_t* stre
 }
 
 Result V4l2Device::StartStreamingLocked() {
-    v4l2_requestbuffers buffers{};
-    buffers.count = kBufferCount;
-    buffers.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    buffers.memory = V4L2_MEMORY_MMAP;
-    int rc = Ioctl(VIDIOC_REQBUFS, &buffers);
-    if (rc < 0) return FromErrno(-rc);
-    if (buffers.count == 0) return kOutOfMemory;
-    for (uint32_t i = 0; i < buffers.count; ++i) {
-        v4l2_buffer buffer{};
-        buffer.index = i;
-        buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buffer.memory = V4L2_MEMORY_MMAP;
-        rc = Ioctl(VIDIOC_QUERYBUF, &buffer);
-        void* address = rc == 0 ? m_files->Map(m_fd, buffer.length, buffer.m.offset) : nullptr;
-        if (address == nullptr || Ioctl(VIDIOC_QBUF, &buffer) < 0) {
-            if (address != nullptr) m_files->Unmap(address, buffer.length);
-            StopStreamingLocked();
-            return rc < 0 ? FromErrno(-rc) : kFail;
-        }
-        m_buffers.push_back({address, buffer.length});
-    }
-    int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    rc = Ioctl(VIDIOC_STREAMON, &type);
-    if (rc < 0) {
-        StopStreamingLocked();
-        return FromErrno(-rc);
-    }
-    m_streaming = true;
-    return kOk;
+    const int rc = m_stream.Start(*m_files, m_fd, kBufferCount);
+    if (rc == -ENOMEM) return kOutOfMemory;
+    return rc < 0 ? FromErrno(-rc) : kOk;
 }
 
 void V4l2Device::StopStreamingLocked() {
-    int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (m_streaming) Ioctl(VIDIOC_STREAMOFF, &type);
-    for (const Mapping& m : m_buffers) m_files->Unmap(m.address, m.length);
-    m_buffers.clear();
-    v4l2_requestbuffers none{};
-    none.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    none.memory = V4L2_MEMORY_MMAP;
-    Ioctl(VIDIOC_REQBUFS, &none);
-    m_streaming = false;
+    m_stream.Release(*m_files, m_fd);
 }
 
 SamplePtr V4l2Device::TakeFrame(const v4l2_buffer& buffer) {
     const Mode& mode = m_modes[static_cast<size_t>(m_current)];
-    const auto* data = static_cast<const uint8_t*>(m_buffers[buffer.index].address);
-    const size_t used = std::min<size_t>(buffer.bytesused, m_buffers[buffer.index].length);
+    const auto* data = static_cast<const uint8_t*>(m_stream.Buffers()[buffer.index].address);
+    const size_t used = std::min<size_t>(buffer.bytesused, m_stream.Buffers()[buffer.index].length);
     const size_t packed = static_cast<size_t>(PackedRow(mode.pixelFormat, mode.width));
     std::vector<uint8_t> bytes;
     if (packed != 0 && used >= static_cast<size_t>(m_bytesPerLine) * mode.height) {
@@ -417,7 +376,7 @@ void V4l2Device::CaptureLoop() {
     for (;;) {
         m_changed.wait(lock, [this] { return m_stop || !m_requests.empty(); });
         if (m_stop) break;
-        if (!m_streaming) {
+        if (!m_stream.Streaming()) {
             const Result started = StartStreamingLocked();
             if (Failed(started)) {
                 auto request = m_requests.front();
@@ -432,7 +391,7 @@ void V4l2Device::CaptureLoop() {
         const int ready = m_files->Poll(m_fd, kPollSliceMs);
         lock.lock();
         if (m_stop) break;
-        if (ready == 0 || !m_streaming || m_requests.empty()) continue;
+        if (ready == 0 || !m_stream.Streaming() || m_requests.empty()) continue;
         Result status = kOk;
         uint32_t flags = 0;
         SamplePtr sample;
@@ -441,17 +400,15 @@ void V4l2Device::CaptureLoop() {
             status = FromErrno(-ready);
         } else {
             v4l2_buffer buffer{};
-            buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-            buffer.memory = V4L2_MEMORY_MMAP;
-            const int rc = Ioctl(VIDIOC_DQBUF, &buffer);
+            const int rc = m_stream.Dequeue(*m_files, m_fd, &buffer);
             if (rc == -EAGAIN) continue;
-            if (rc < 0 || buffer.index >= m_buffers.size()) {
-                status = rc < 0 ? FromErrno(-rc) : kFail;   // the device is gone or broken
+            if (rc < 0) {
+                status = rc == -EIO ? kFail : FromErrno(-rc);   // the device is gone or broken
             } else {
                 sample = TakeFrame(buffer);
                 sample->GetSampleTime(&time);
                 if ((buffer.flags & V4L2_BUF_FLAG_ERROR) != 0) flags |= kReaderFlagStreamError;
-                Ioctl(VIDIOC_QBUF, &buffer);
+                m_stream.Queue(*m_files, m_fd, buffer.index);
             }
         }
         auto request = m_requests.front();

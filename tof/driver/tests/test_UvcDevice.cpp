@@ -9,7 +9,7 @@
 #include "ManagerMessage.h"
 #include "UVCDevice.h"
 #include "UvcFakes.h"
-#include "platform/video/ScriptedCameraNode.h"
+#include "platform/video/testing/ScriptedUvcDevice.h"
 
 using namespace celdra;
 using namespace celdra::test;
@@ -393,11 +393,13 @@ TEST(UvcDevice, ThroughTheV4l2Node) {
     devices::FixedDeviceInterfaces listing;
     auto& item = listing.AddCapture(0x3C5A, 0x003D, "0603", "SN61");
     item.node = "/dev/video0";
-    video::ScriptedCameraNode node;
+    auto node = std::make_shared<video_testing::ScriptedUvcDevice>();
+    video_testing::ScriptedCamera camera{{{V4L2_PIX_FMT_YUYV, 160, 120}}};
+    camera.pushedFrames = true;
     uint8_t memory[65536] = {};
     memory[0x20] = 0x77;
     uint16_t selected = 0;
-    node.extension = [&](const uvc_xu_control_query& q) {
+    camera.extension = [&](const uvc_xu_control_query& q) {
         if (q.unit != 5)
             return ENOENT;
         if (q.selector == 16 && q.query == 0x85)
@@ -414,6 +416,7 @@ TEST(UvcDevice, ThroughTheV4l2Node) {
         }
         return EINVAL;
     };
+    node->Add("/dev/video0", camera);
     UVCDevice::SetPlatform([&](const devices::DeviceInterface& d) { return video::OpenV4l2Capture(d.node, node); },
                            nullptr);
     {
@@ -427,7 +430,9 @@ TEST(UvcDevice, ThroughTheV4l2Node) {
         EXPECT_EQ(device.write(&byte, 1, ACCESS_MEMORY_BYTE, 0, 0x30), 0);
         EXPECT_EQ(memory[0x30], 0x12);
         EXPECT_EQ(device.setPowerLineFrequency(60), 0);
-        EXPECT_EQ(node.powerLine, 2);
+        EXPECT_EQ(node->ControlValue("/dev/video0", V4L2_CID_POWER_LINE_FREQUENCY), 2);
+        EXPECT_EQ(device.setPowerLineFrequency(50), 0);
+        EXPECT_EQ(node->ControlValue("/dev/video0", V4L2_CID_POWER_LINE_FREQUENCY), 1);
 
         ASSERT_EQ(device.setStreaming(true), 0);
         std::thread capture([&] {
@@ -443,15 +448,15 @@ TEST(UvcDevice, ThroughTheV4l2Node) {
             }
             EXPECT_GE(frames, 1);
         });
-        for (int i = 0; i < 400 && !node.PushFrame({7, 8, 9}); ++i)
+        for (int i = 0; i < 400 && !node->PushFrame("/dev/video0", {7, 8, 9}); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        for (int i = 0; i < 400 && node.QueuedBuffers() < 4; ++i)   // the frame went back
+        for (int i = 0; i < 400 && node->QueuedBuffers("/dev/video0") < 4; ++i)   // the frame went back
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_EQ(device.setStreaming(false), 0);
         capture.join();
     }
     UVCDevice::SetPlatform(nullptr, nullptr);
-    EXPECT_EQ(node.calls.back(), "close");
+    EXPECT_EQ(node->Calls("/dev/video0").back(), "close");
 }
 
 TEST(UvcBackend, RescansWithArrivalWaitAndTaggedRemoval) {

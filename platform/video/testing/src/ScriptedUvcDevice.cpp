@@ -41,7 +41,16 @@ std::vector<ScriptedControl> UvcControls() {
 
 void ScriptedUvcDevice::Add(const std::string& path, ScriptedCamera camera) {
     std::lock_guard lock(m_mutex);
-    m_cameras[path].script = std::move(camera);
+    Camera& added = m_cameras[path];
+    added.script = std::move(camera);
+    // A device starts in its first mode, as drivers keep a current format.
+    if (!added.script.modes.empty()) {
+        v4l2_format format{};
+        format.fmt.pix.pixelformat = added.script.modes.front().pixelFormat;
+        format.fmt.pix.width = added.script.modes.front().width;
+        format.fmt.pix.height = added.script.modes.front().height;
+        SetFormat(added, &format);
+    }
 }
 
 int ScriptedUvcDevice::Open(const std::string& path, int) {
@@ -50,6 +59,7 @@ int ScriptedUvcDevice::Open(const std::string& path, int) {
     if (it == m_cameras.end()) return -ENOENT;
     if (it->second.script.failOpen) return -EBUSY;
     ++it->second.openFiles;
+    it->second.calls.push_back("open");
     const int fd = m_nextFd++;
     m_files[fd] = path;
     return fd;
@@ -63,6 +73,8 @@ int ScriptedUvcDevice::Close(int fd) {
     --camera.openFiles;
     camera.streaming = false;
     camera.buffers.clear();
+    camera.pushed.clear();
+    camera.calls.push_back("close");
     m_files.erase(it);
     return 0;
 }
@@ -152,6 +164,18 @@ int ScriptedUvcDevice::Dequeue(Camera& camera, v4l2_buffer* buffer) {
     if (!camera.streaming) return -EINVAL;
     if (camera.script.stall) return -EAGAIN;
     if (camera.script.loseDevice) return -ENODEV;
+    if (camera.script.pushedFrames) {
+        if (camera.pushed.empty()) return -EAGAIN;
+        const uint32_t index = camera.pushed.front();
+        camera.pushed.pop_front();
+        *buffer = v4l2_buffer{};
+        buffer->index = index;
+        buffer->bytesused = camera.buffers[index].pushedBytes;
+        buffer->sequence = camera.sequence++;
+        buffer->length = static_cast<uint32_t>(camera.buffers[index].bytes.size());
+        buffer->m.offset = static_cast<uint32_t>(index * kMapStride);
+        return 0;
+    }
     for (size_t i = 0; i < camera.buffers.size(); ++i) {
         Buffer& b = camera.buffers[i];
         if (!b.queued) continue;
@@ -261,6 +285,7 @@ int ScriptedUvcDevice::Ioctl(int fd, unsigned long request, void* argument) {
         ScriptedControl* c = ControlOf(*camera, control->id);
         if (c == nullptr) return -EINVAL;
         camera->setCalls.push_back(control->id);
+        camera->calls.push_back("s_ctrl " + std::to_string(control->value));
         if (c->refuseSet) return -EIO;
         if (control->value < c->minimum || control->value > c->maximum) return -ERANGE;
         c->value = control->value;
@@ -270,6 +295,7 @@ int ScriptedUvcDevice::Ioctl(int fd, unsigned long request, void* argument) {
         auto* request = static_cast<v4l2_requestbuffers*>(argument);
         if (camera->streaming && request->count != 0) return -EBUSY;
         camera->buffers.clear();
+        camera->pushed.clear();
         for (uint32_t i = 0; i < request->count; ++i) {
             camera->buffers.push_back({std::vector<uint8_t>(camera->format.sizeimage), false});
         }
@@ -290,13 +316,22 @@ int ScriptedUvcDevice::Ioctl(int fd, unsigned long request, void* argument) {
     }
     case VIDIOC_DQBUF: return Dequeue(*camera, static_cast<v4l2_buffer*>(argument));
     case VIDIOC_STREAMON:
+        camera->calls.push_back("streamon");
         if (camera->buffers.empty()) return -EINVAL;
+        if (s.refuseStreamOn) return -EIO;
         camera->streaming = true;
         return 0;
     case VIDIOC_STREAMOFF:
+        camera->calls.push_back("streamoff");
         camera->streaming = false;
         for (Buffer& b : camera->buffers) b.queued = false;
+        camera->pushed.clear();
+        m_pushed.notify_all();
         return 0;
+    case UVCIOC_CTRL_QUERY: {
+        const int error = s.extension ? s.extension(*static_cast<uvc_xu_control_query*>(argument)) : ENOENT;
+        return -error;
+    }
     default: return -ENOTTY;
     }
 }
@@ -317,9 +352,22 @@ int ScriptedUvcDevice::Unmap(void*, size_t) {
 int ScriptedUvcDevice::Poll(int fd, int timeoutMs) {
     bool stalled;
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         Camera* camera = CameraOf(fd);
         if (camera == nullptr) return -EBADF;
+        if (camera->script.pushedFrames) {
+            // Ready while a pushed frame waits; a real wait until one comes or the time is up.
+            const auto ready = [&] {
+                Camera* c = CameraOf(fd);
+                return c == nullptr || !c->pushed.empty() || !c->streaming;
+            };
+            if (timeoutMs < 0)
+                m_pushed.wait(lock, ready);
+            else
+                m_pushed.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+            Camera* c = CameraOf(fd);
+            return c != nullptr && !c->pushed.empty() ? 1 : 0;
+        }
         stalled = camera->script.stall || !camera->streaming;
     }
     if (!stalled) return 1;
@@ -362,6 +410,34 @@ uint32_t ScriptedUvcDevice::CurrentPixelFormat(const std::string& path) {
 std::vector<uint32_t> ScriptedUvcDevice::SetCalls(const std::string& path) {
     std::lock_guard lock(m_mutex);
     return m_cameras[path].setCalls;
+}
+
+std::vector<std::string> ScriptedUvcDevice::Calls(const std::string& path) {
+    std::lock_guard lock(m_mutex);
+    return m_cameras[path].calls;
+}
+
+bool ScriptedUvcDevice::PushFrame(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::lock_guard lock(m_mutex);
+    Camera& camera = m_cameras[path];
+    if (!camera.streaming) return false;
+    for (size_t i = 0; i < camera.buffers.size(); ++i) {
+        Buffer& b = camera.buffers[i];
+        if (!b.queued) continue;
+        b.queued = false;
+        b.pushedBytes = static_cast<uint32_t>(std::min(bytes.size(), b.bytes.size()));
+        std::copy_n(bytes.begin(), b.pushedBytes, b.bytes.begin());
+        camera.pushed.push_back(static_cast<uint32_t>(i));
+        m_pushed.notify_all();
+        return true;
+    }
+    return false;
+}
+
+size_t ScriptedUvcDevice::QueuedBuffers(const std::string& path) {
+    std::lock_guard lock(m_mutex);
+    const auto& buffers = m_cameras[path].buffers;
+    return static_cast<size_t>(std::count_if(buffers.begin(), buffers.end(), [](const Buffer& b) { return b.queued; }));
 }
 
 }  // namespace video_testing

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/video/DeviceFiles.h"
+#include "platform/video/DeviceFile.h"
 
 namespace video {
 
@@ -38,7 +38,8 @@ public:
     virtual int32_t QueryExtension(uint8_t unit, uint8_t selector, uint8_t query, uint16_t size, uint8_t* data) = 0;
 };
 
-// Opens a V4L2 capture node; null when it cannot be opened or does not capture.
-std::unique_ptr<ICaptureDevice> OpenV4l2Capture(const std::string& node, IDeviceFiles& files = SystemDeviceFiles());
+// Opens a V4L2 capture node through `files` (null: the current device files); null when it
+// cannot be opened or does not capture.
+std::unique_ptr<ICaptureDevice> OpenV4l2Capture(const std::string& node, DeviceFilePtr files = nullptr);
 
 }  // namespace video

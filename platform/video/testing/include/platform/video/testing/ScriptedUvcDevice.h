@@ -1,10 +1,15 @@
 #pragma once
 // A scripted stand-in for the kernel's device files with UVC-like cameras behind them: it
-// answers the V4L2 calls the capture backend makes, serves synthetic frames whose mains
-// banding follows its power-line control, and can stall, fail and refuse controls.
+// answers the V4L2 calls the capture backends make, serves synthetic frames whose mains
+// banding follows its power-line control (or only the frames a test pushes), hands UVC
+// extension-unit queries to a handler, and can stall, fail and refuse controls.
+#include <linux/uvcvideo.h>
 #include <linux/videodev2.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -53,6 +58,10 @@ struct ScriptedCamera {
     uint32_t damagedEvery = 0;   // every n-th frame carries the error flag
     uint32_t shortBy = 0;        // frames arrive this many bytes short
     int64_t firstTime = 0;       // 100 ns, of frame 0
+    bool pushedFrames = false;   // frames only as PushFrame hands them in
+    bool refuseStreamOn = false;
+    // Answers UVCIOC_CTRL_QUERY into the query's data: 0 or an errno value. None: ENOENT.
+    std::function<int(const uvc_xu_control_query&)> extension;
 };
 
 class ScriptedUvcDevice final : public video::DeviceFile {
@@ -74,11 +83,18 @@ public:
     int OpenFiles(const std::string& path);
     uint32_t CurrentPixelFormat(const std::string& path);
     std::vector<uint32_t> SetCalls(const std::string& path);   // control ids in order
+    // "open", "streamon", "streamoff", "s_ctrl <value>", "close" in order.
+    std::vector<std::string> Calls(const std::string& path);
+    // With pushedFrames: fills the next queued buffer; false when not streaming or the
+    // backend holds every buffer.
+    bool PushFrame(const std::string& path, const std::vector<uint8_t>& bytes);
+    size_t QueuedBuffers(const std::string& path);
 
 private:
     struct Buffer {
         std::vector<uint8_t> bytes;
         bool queued = false;
+        uint32_t pushedBytes = 0;
     };
     struct Camera {
         ScriptedCamera script;
@@ -89,6 +105,8 @@ private:
         bool streaming = false;
         uint32_t sequence = 0;
         std::vector<uint32_t> setCalls;
+        std::vector<std::string> calls;
+        std::deque<uint32_t> pushed;   // filled buffers in order
     };
 
     Camera* CameraOf(int fd);
@@ -98,6 +116,7 @@ private:
     int Dequeue(Camera& camera, v4l2_buffer* buffer);
 
     std::mutex m_mutex;
+    std::condition_variable m_pushed;
     std::map<std::string, Camera> m_cameras;
     std::map<int, std::string> m_files;
     int m_nextFd = 1000;

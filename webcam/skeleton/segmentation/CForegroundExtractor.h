@@ -19,7 +19,7 @@
 #include "osutils/CArray2D.h"
 #include "segmentation/CShadowDetector.h"
 #include "segmentation/IDebugDisplay.h"
-#include "segmentation/ISuccessfulCalibrationListener.h"
+#include "framework/ISuccessfulCalibrationListener.h"
 
 // The head as the extractor uses it, in 640 x 480 pixels; w and h are half extents.
 struct facePose_type {

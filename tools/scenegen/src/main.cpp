@@ -1,0 +1,107 @@
+// brisko-scenegen: writes a synthetic recording with its ground truth.
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "scenegen/SceneGen.h"
+
+namespace {
+
+int Usage()
+{
+    std::cerr << "usage: brisko-scenegen --out <file.avi> [--truth <file.txt>] [--seed N]\n"
+                 "  [--sequence default|calibration|tracking|all] [--background plain|room|shelves|window]\n"
+                 "  [--lighting even|dim|uneven|backlit|drift|band50|band60] [--skin 0-4] [--sleeves long|short]\n"
+                 "  [--pattern plain|striped|grey|textured] [--distance metres] [--noise sigma] [--jpeg quality]\n";
+    return 2;
+}
+
+template <class T>
+bool Pick(const std::map<std::string, T>& table, const std::string& key, T& out)
+{
+    const auto it = table.find(key);
+    if (it == table.end()) {
+        std::cerr << "brisko-scenegen: unknown value " << key << "\n";
+        return false;
+    }
+    out = it->second;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace scenegen;
+    std::string out;
+    std::string truth;
+    std::string sequence = "default";
+    SceneSpec spec;
+    bool appearanceSet = false;
+    Appearance look;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) {
+            return Usage();
+        }
+        const std::string value = argv[++i];
+        bool ok = true;
+        if (arg == "--out") {
+            out = value;
+        } else if (arg == "--truth") {
+            truth = value;
+        } else if (arg == "--seed") {
+            spec.seed = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+        } else if (arg == "--sequence") {
+            sequence = value;
+        } else if (arg == "--background") {
+            ok = Pick<Background>({{"plain", Background::PlainWall}, {"room", Background::TexturedRoom},
+                                   {"shelves", Background::ClutteredShelves}, {"window", Background::BrightWindow}},
+                                  value, spec.background);
+        } else if (arg == "--lighting") {
+            ok = Pick<Lighting>({{"even", Lighting::Even}, {"dim", Lighting::Dim}, {"uneven", Lighting::Uneven},
+                                 {"backlit", Lighting::Backlit}, {"drift", Lighting::ExposureDrift},
+                                 {"band50", Lighting::Banding50Hz}, {"band60", Lighting::Banding60Hz}},
+                                value, spec.lighting);
+        } else if (arg == "--skin") {
+            look.skinTone = std::atoi(value.c_str());
+            appearanceSet = true;
+        } else if (arg == "--sleeves") {
+            look.longSleeves = value == "long";
+            appearanceSet = true;
+        } else if (arg == "--pattern") {
+            ok = Pick<SleeveStyle>({{"plain", SleeveStyle::Plain}, {"striped", SleeveStyle::Striped},
+                                    {"grey", SleeveStyle::Grey}, {"textured", SleeveStyle::Textured}},
+                                   value, look.sleeves);
+            appearanceSet = true;
+        } else if (arg == "--distance") {
+            spec.distance = std::strtof(value.c_str(), nullptr);
+        } else if (arg == "--noise") {
+            spec.noiseSigma = std::strtof(value.c_str(), nullptr);
+        } else if (arg == "--jpeg") {
+            spec.jpegQuality = std::atoi(value.c_str());
+        } else {
+            return Usage();
+        }
+        if (!ok) {
+            return 2;
+        }
+    }
+    if (out.empty()) {
+        return Usage();
+    }
+    if (truth.empty()) {
+        truth = out + ".truth.txt";
+    }
+    spec.person = appearanceSet ? look : RandomAppearance(spec.seed);
+    spec.segments = NamedSequence(sequence);
+    const SceneGenerator generator(spec);
+    if (!WriteRecording(generator, out, truth)) {
+        std::cerr << "brisko-scenegen: cannot write " << out << " or " << truth << "\n";
+        return 1;
+    }
+    std::cout << generator.FrameCount() << " frames written to " << out << "\n";
+    return 0;
+}

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <string>
+
+#include "scenegen/SceneGen.h"
+
+using namespace scenegen;
+
+namespace {
+
+SceneSpec Spec(std::vector<Segment> segments, uint32_t seed = 5)
+{
+    SceneSpec spec;
+    spec.seed = seed;
+    spec.person = RandomAppearance(seed);
+    spec.segments = std::move(segments);
+    return spec;
+}
+
+double Mean(const std::vector<uint8_t>& bytes)
+{
+    return std::accumulate(bytes.begin(), bytes.end(), 0.0) / static_cast<double>(bytes.size());
+}
+
+uint8_t MaskAt(const Frame& f, float x, float y)
+{
+    return f.truth.masks[static_cast<size_t>(static_cast<int>(y) * kWidth + static_cast<int>(x))];
+}
+
+} // namespace
+
+TEST(SceneGen, DeterministicPerSeed)
+{
+    const SceneGenerator a(Spec({{Script::Wave, 10}}, 9));
+    const SceneGenerator b(Spec({{Script::Wave, 10}}, 9));
+    const SceneGenerator c(Spec({{Script::Wave, 10}}, 10));
+    EXPECT_EQ(a.Render(4).rgb, b.Render(4).rgb);
+    EXPECT_NE(a.Render(4).rgb, c.Render(4).rgb);
+    EXPECT_NE(a.Render(4).rgb, a.Render(7).rgb);   // the forearm waves
+}
+
+TEST(SceneGen, EmptyRoomThenPerson)
+{
+    const SceneGenerator g(Spec({{Script::EmptyRoom, 40}, {Script::HoldPsi, 5}}));
+    ASSERT_EQ(g.FrameCount(), 45);
+    const Frame empty = g.Render(39);
+    EXPECT_FALSE(empty.truth.person.present);
+    EXPECT_EQ(std::count(empty.truth.masks.begin(), empty.truth.masks.end(), 0), kWidth * kHeight);
+    const Frame f = g.Render(40);
+    EXPECT_EQ(f.truth.timeMs, 1333u);
+    ASSERT_TRUE(f.truth.person.present);
+    const PersonTruth& p = f.truth.person;
+    // Left is the image-left side; the head joint lies in the head box and on skin.
+    EXPECT_LT(p.joints[4].x, p.joints[8].x);
+    EXPECT_LT(p.joints[7].x, p.joints[4].x);
+    const JointTruth& head = p.joints[3];
+    EXPECT_GT(head.x, p.head.left);
+    EXPECT_LT(head.x, p.head.right);
+    EXPECT_TRUE(MaskAt(f, head.x, head.y + 8) & kMaskSkin);
+    EXPECT_TRUE(MaskAt(f, p.joints[1].x, p.joints[1].y) & kMaskShirt);
+    EXPECT_TRUE(MaskAt(f, p.joints[13].x, p.joints[13].y) & kMaskSilhouette);
+    // Psi: hands above the shoulders.
+    EXPECT_LT(p.joints[7].y, p.joints[4].y);
+    EXPECT_LT(p.joints[11].y, p.joints[8].y);
+    EXPECT_NEAR(p.joints[3].Z, 2.6f, 1e-4f);
+}
+
+TEST(SceneGen, ScriptsMoveThePerson)
+{
+    const SceneGenerator g(Spec({{Script::Enter, 30}, {Script::NearFar, 40}, {Script::Leave, 30}, {Script::SecondPerson, 30}}));
+    EXPECT_LT(g.Render(0).truth.person.joints[0].x, 0.0f);        // outside, left
+    EXPECT_NEAR(g.Render(29).truth.person.joints[0].x, 320.0f, 2.0f);
+    EXPECT_LT(g.Render(40).truth.person.joints[3].Z, 2.0f);      // nearer
+    EXPECT_GT(g.Render(60).truth.person.joints[3].Z, 3.2f);      // farther
+    EXPECT_FALSE(g.Render(99).truth.person.joints[0].visible);  // gone to the right
+    const Frame both = g.Render(115);
+    EXPECT_TRUE(both.truth.second.present);
+    EXPECT_GT(both.truth.second.joints[3].Z, both.truth.person.joints[3].Z);
+}
+
+TEST(SceneGen, LightingAndBackgroundsDiffer)
+{
+    double even = 0;
+    for (Lighting l : {Lighting::Even, Lighting::Dim, Lighting::Uneven, Lighting::Backlit, Lighting::ExposureDrift,
+                       Lighting::Banding50Hz, Lighting::Banding60Hz}) {
+        SceneSpec spec = Spec({{Script::HoldT, 40}});
+        spec.lighting = l;
+        const std::vector<uint8_t> grey = ToGrey(SceneGenerator(spec).Render(30).rgb);
+        const double mean = Mean(grey);
+        if (l == Lighting::Even) {
+            even = mean;
+        } else if (l == Lighting::Dim) {
+            EXPECT_LT(mean, even * 0.6);
+        } else {
+            EXPECT_NE(mean, even);
+        }
+    }
+    std::vector<std::vector<uint8_t>> backgrounds;
+    for (Background b : {Background::PlainWall, Background::TexturedRoom, Background::ClutteredShelves, Background::BrightWindow}) {
+        SceneSpec spec = Spec({{Script::EmptyRoom, 1}});
+        spec.background = b;
+        spec.noiseSigma = 0;
+        spec.jpegQuality = 0;
+        backgrounds.push_back(SceneGenerator(spec).Render(0).rgb);
+    }
+    for (size_t i = 1; i < backgrounds.size(); ++i) {
+        EXPECT_NE(backgrounds[i], backgrounds[0]);
+    }
+}
+
+TEST(SceneGen, Measures)
+{
+    JointTruth t;
+    t.x = 100;
+    t.y = 50;
+    t.visible = true;
+    EXPECT_FLOAT_EQ(JointErrorPixels(t, 103, 54), 5.0f);
+    EXPECT_LT(JointErrorPixels(t, -1, -1), 0.0f);
+    FoundRate rate;
+    AddToFoundRate(rate, t, true, 101, 50, 3);
+    AddToFoundRate(rate, t, true, 120, 50, 3);
+    AddToFoundRate(rate, t, false, 0, 0, 3);
+    JointTruth hidden;
+    AddToFoundRate(rate, hidden, true, 0, 0, 3);
+    EXPECT_EQ(rate.frames, 3);
+    EXPECT_EQ(rate.found, 1);
+    JointTruth l = t, r = t;
+    r.x = 200;
+    EXPECT_FALSE(IsLeftRightSwap(l, r, 102, 50, 198, 50));
+    EXPECT_TRUE(IsLeftRightSwap(l, r, 198, 50, 102, 50));
+    EXPECT_FLOAT_EQ(BoxIoU({0, 10, 0, 10}, {5, 15, 0, 10}), 50.0f / 150.0f);
+    EXPECT_FLOAT_EQ(BoxIoU({0, 10, 0, 10}, {20, 30, 0, 10}), 0.0f);
+}
+
+TEST(SceneGen, RecordingCarriesTimeWordsAndTruth)
+{
+    SceneSpec spec = Spec({{Script::EmptyRoom, 2}, {Script::HoldPsi, 2}});
+    const SceneGenerator g(spec);
+    const std::string dir = testing::TempDir();
+    const std::string avi = dir + "/scenegen_test.avi";
+    const std::string truth = dir + "/scenegen_test.txt";
+    ASSERT_TRUE(WriteRecording(g, avi, truth));
+    std::ifstream in(avi, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.compare(0, 4, "RIFF"), 0);
+    // Frame chunks "00db": size 640 x 480 x 3, the time in ms in the first four bytes.
+    std::vector<uint32_t> times;
+    for (size_t at = bytes.find("00db"); at != std::string::npos; at = bytes.find("00db", at + 4)) {
+        uint32_t size = 0, time = 0;
+        std::memcpy(&size, bytes.data() + at + 4, 4);
+        if (size != kWidth * kHeight * 3) {
+            continue;
+        }
+        std::memcpy(&time, bytes.data() + at + 8, 4);
+        times.push_back(time);
+        at += size;
+    }
+    EXPECT_EQ(times, (std::vector<uint32_t>{0, 33, 66, 100}));
+    std::ifstream text(truth);
+    const std::string lines((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+    EXPECT_NE(lines.find("frame 3 100 1\nperson main head "), std::string::npos);
+    EXPECT_NE(lines.find("joint HandRight "), std::string::npos);
+    EXPECT_TRUE(std::filesystem::file_size(truth + ".masks") > 4 * 4u);
+    std::filesystem::remove(avi);
+    std::filesystem::remove(truth);
+    std::filesystem::remove(truth + ".masks");
+}

@@ -1,0 +1,284 @@
+#include "head/CascadeKernels.h"
+
+#include "head/FaceCascade.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <cstddef>
+#include <cstring>
+
+namespace scalar {
+
+void CascadeIntegrals(const uint8_t* src, int stride, int cols, int rows, int32_t* sum, int32_t* sq)
+{
+    const int step = cols + 1;
+    std::memset(sum, 0, sizeof(int32_t) * step);
+    std::memset(sq, 0, sizeof(int32_t) * step);
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* row = src + static_cast<ptrdiff_t>(y) * stride;
+        const int32_t* sumAbove = sum + static_cast<ptrdiff_t>(y) * step;
+        const int32_t* sqAbove = sq + static_cast<ptrdiff_t>(y) * step;
+        int32_t* sumRow = sum + static_cast<ptrdiff_t>(y + 1) * step;
+        int32_t* sqRow = sq + static_cast<ptrdiff_t>(y + 1) * step;
+        sumRow[0] = 0;
+        sqRow[0] = 0;
+        int32_t runSum = 0;
+        int32_t runSq = 0;
+        for (int x = 0; x < cols; ++x) {
+            const int32_t p = row[x];
+            runSum += p;
+            runSq += p * p;
+            sumRow[x + 1] = sumAbove[x + 1] + runSum;
+            sqRow[x + 1] = sqAbove[x + 1] + (runSq >> 4);
+        }
+    }
+}
+
+} // namespace scalar
+
+namespace {
+
+// Inclusive prefix sum of four lanes.
+inline __m128i PrefixSum4(__m128i v)
+{
+    v = _mm_add_epi32(v, _mm_slli_si128(v, 4));
+    v = _mm_add_epi32(v, _mm_slli_si128(v, 8));
+    return v;
+}
+
+} // namespace
+
+void CascadeIntegrals(const uint8_t* src, int stride, int cols, int rows, int32_t* sum, int32_t* sq)
+{
+    const int step = cols + 1;
+    std::memset(sum, 0, sizeof(int32_t) * step);
+    std::memset(sq, 0, sizeof(int32_t) * step);
+    const __m128i zero = _mm_setzero_si128();
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* row = src + static_cast<ptrdiff_t>(y) * stride;
+        const int32_t* sumAbove = sum + static_cast<ptrdiff_t>(y) * step + 1;
+        const int32_t* sqAbove = sq + static_cast<ptrdiff_t>(y) * step + 1;
+        int32_t* sumRow = sum + static_cast<ptrdiff_t>(y + 1) * step;
+        int32_t* sqRow = sq + static_cast<ptrdiff_t>(y + 1) * step;
+        sumRow[0] = 0;
+        sqRow[0] = 0;
+        ++sumRow;
+        ++sqRow;
+        __m128i carrySum = zero;
+        __m128i carrySq = zero;
+        int x = 0;
+        for (; x + 4 <= cols; x += 4) {
+            int32_t four;
+            std::memcpy(&four, row + x, 4);
+            const __m128i p = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
+            const __m128i p2 = _mm_mullo_epi16(p, p);   // squares fit 16 bits, high halves stay 0
+            const __m128i runSum = _mm_add_epi32(PrefixSum4(p), carrySum);
+            const __m128i runSq = _mm_add_epi32(PrefixSum4(p2), carrySq);
+            carrySum = _mm_shuffle_epi32(runSum, 0xFF);
+            carrySq = _mm_shuffle_epi32(runSq, 0xFF);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sumRow + x),
+                             _mm_add_epi32(runSum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(sumAbove + x))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sqRow + x),
+                             _mm_add_epi32(_mm_srai_epi32(runSq, 4),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(sqAbove + x))));
+        }
+        int32_t runSum = _mm_cvtsi128_si32(carrySum);
+        int32_t runSq = _mm_cvtsi128_si32(carrySq);
+        for (; x < cols; ++x) {
+            const int32_t p = row[x];
+            runSum += p;
+            runSq += p * p;
+            sumRow[x] = sumAbove[x] + runSum;
+            sqRow[x] = sqAbove[x] + (runSq >> 4);
+        }
+    }
+}
+
+// ---- window evaluation
+
+namespace {
+
+inline float RectSum(const int32_t* s, const PreparedCascade::Slot& slot)
+{
+    return static_cast<float>(s[slot.p0] - s[slot.p1] - s[slot.p2] + s[slot.p3]);
+}
+
+inline float WindowVariance(const PreparedCascade& p, const int32_t* s, const int32_t* q)
+{
+    const float mean = static_cast<float>(s[p.norm0] - s[p.norm1] - s[p.norm2] + s[p.norm3]) * p.invWindowArea;
+    // Times 16 in float: over a window of some 260 pixels and more the product leaves 32 bits.
+    const float v = 16.0f * static_cast<float>(q[p.norm0] - q[p.norm1] - q[p.norm2] + q[p.norm3]) * p.invWindowArea -
+                    mean * mean;
+    return v < 0.0f ? 1.0f : v;
+}
+
+// Stages firstStage .. end on one window with its variance known.
+bool PassesFrom(const PreparedCascade& p, const int32_t* s, float v, size_t firstStage)
+{
+    const PreparedCascade::Node* nodes = p.nodes.data();
+    const float* leaves = p.leaves.data();
+    const PreparedCascade::Tree* trees = p.trees.data();
+    for (size_t k = firstStage; k < p.stages.size(); ++k) {
+        const PreparedCascade::Stage& stage = p.stages[k];
+        float stageSum = 0.0f;
+        for (int t = 0; t < stage.treeCount; ++t) {
+            const PreparedCascade::Tree& tree = trees[stage.firstTree + t];
+            int ref = 0;
+            do {
+                const PreparedCascade::Node& node = nodes[tree.firstNode + ref];
+                float value = node.slot[0].weight * RectSum(s, node.slot[0]) + node.slot[1].weight * RectSum(s, node.slot[1]);
+                if (node.hasThird) {
+                    value += node.slot[2].weight * RectSum(s, node.slot[2]);
+                }
+                ref = value * std::fabs(value) < node.signedSquareThreshold * v ? node.left : node.right;
+            } while (ref > 0);
+            stageSum += leaves[tree.firstLeaf - ref];
+        }
+        if (stageSum < stage.threshold) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+namespace scalar {
+
+void EvaluateWindows(const PreparedCascade& p, const int32_t* sum, const int32_t* sq, const int32_t* offsets, int count,
+                     uint8_t* pass)
+{
+    for (int i = 0; i < count; ++i) {
+        const int32_t* s = sum + offsets[i];
+        pass[i] = PassesFrom(p, s, WindowVariance(p, s, sq + offsets[i]), 0) ? 1 : 0;
+    }
+}
+
+} // namespace scalar
+
+namespace {
+
+// Eight windows: at arbitrary offsets (gathered), or two pixels apart from the first (loaded).
+struct Windows8 {
+    __m256i at;
+    int first;
+    bool stride2;
+};
+
+__attribute__((target("avx2"))) inline __m256i Load8(const int32_t* base, const Windows8& w)
+{
+    if (w.stride2) {
+        const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+        const __m256i a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + w.first)), even);
+        const __m256i b = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + w.first + 8)), even);
+        return _mm256_blend_epi32(a, b, 0xF0);
+    }
+    return _mm256_i32gather_epi32(base, w.at, 4);
+}
+
+__attribute__((target("avx2"))) inline __m256i CornerSum8(const int32_t* image, const Windows8& w, int p0, int p1, int p2, int p3)
+{
+    const __m256i a = Load8(image + p0, w);
+    const __m256i b = Load8(image + p1, w);
+    const __m256i c = Load8(image + p2, w);
+    const __m256i d = Load8(image + p3, w);
+    return _mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(a, b), c), d);
+}
+
+__attribute__((target("avx2"))) inline __m256 RectSum8(const int32_t* sum, const Windows8& w, const PreparedCascade::Slot& slot)
+{
+    return _mm256_cvtepi32_ps(CornerSum8(sum, w, slot.p0, slot.p1, slot.p2, slot.p3));
+}
+
+// Lanes whose node test takes the left side, as the scalar test decides it.
+__attribute__((target("avx2"))) inline __m256 GoesLeft8(const int32_t* sum, const Windows8& at, const PreparedCascade::Node& node,
+                                                        __m256 v)
+{
+    __m256 value = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(node.slot[0].weight), RectSum8(sum, at, node.slot[0])),
+                                 _mm256_mul_ps(_mm256_set1_ps(node.slot[1].weight), RectSum8(sum, at, node.slot[1])));
+    if (node.hasThird) {
+        value = _mm256_add_ps(value, _mm256_mul_ps(_mm256_set1_ps(node.slot[2].weight), RectSum8(sum, at, node.slot[2])));
+    }
+    const __m256 absValue = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), value);
+    return _mm256_cmp_ps(_mm256_mul_ps(value, absValue), _mm256_mul_ps(_mm256_set1_ps(node.signedSquareThreshold), v),
+                         _CMP_LT_OQ);
+}
+
+__attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& p, const int32_t* sum, const int32_t* sq,
+                                                         const int32_t* offsets, int count, uint8_t* pass)
+{
+    const PreparedCascade::Node* nodes = p.nodes.data();
+    const float* leaves = p.leaves.data();
+    const PreparedCascade::Tree* trees = p.trees.data();
+    const __m256 inv = _mm256_set1_ps(p.invWindowArea);
+    for (int i = 0; i < count; i += 8) {
+        const int n = std::min(8, count - i);
+        alignas(32) int32_t lane[8];
+        for (int k = 0; k < 8; ++k) {
+            lane[k] = offsets[i + std::min(k, n - 1)];
+        }
+        Windows8 at{_mm256_load_si256(reinterpret_cast<const __m256i*>(lane)), lane[0], n == 8 && lane[7] - lane[0] == 14};
+        for (int k = 1; k < 8 && at.stride2; ++k) {
+            at.stride2 = lane[k] - lane[k - 1] == 2;
+        }
+        const PreparedCascade::Slot norm{p.norm0, p.norm1, p.norm2, p.norm3, 0.0f};
+        const __m256 mean = _mm256_mul_ps(RectSum8(sum, at, norm), inv);
+        const __m256i qdiff = CornerSum8(sq, at, p.norm0, p.norm1, p.norm2, p.norm3);
+        const __m256 qsum = _mm256_mul_ps(_mm256_set1_ps(16.0f), _mm256_cvtepi32_ps(qdiff));
+        __m256 v = _mm256_sub_ps(_mm256_mul_ps(qsum, inv), _mm256_mul_ps(mean, mean));
+        v = _mm256_blendv_ps(v, _mm256_set1_ps(1.0f), _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_LT_OQ));
+        int alive = (1 << n) - 1;
+        size_t k = 0;
+        for (; k < p.stages.size() && alive != 0; ++k) {
+            // With one window left, the plain form finishes it.
+            if ((alive & (alive - 1)) == 0) {
+                break;
+            }
+            const PreparedCascade::Stage& stage = p.stages[k];
+            __m256 stageSum = _mm256_setzero_ps();
+            for (int t = 0; t < stage.treeCount; ++t) {
+                const PreparedCascade::Tree& tree = trees[stage.firstTree + t];
+                const PreparedCascade::Node& root = nodes[tree.firstNode];
+                const __m256 left0 = GoesLeft8(sum, at, root, v);
+                // Each side of the root is a leaf or the child node 1, whose sides are leaves.
+                __m256 child = _mm256_setzero_ps();
+                if (root.left > 0 || root.right > 0) {
+                    const PreparedCascade::Node& node1 = nodes[tree.firstNode + 1];
+                    const __m256 left1 = GoesLeft8(sum, at, node1, v);
+                    child = _mm256_blendv_ps(_mm256_set1_ps(leaves[tree.firstLeaf - node1.right]),
+                                             _mm256_set1_ps(leaves[tree.firstLeaf - node1.left]), left1);
+                }
+                const __m256 leftValue = root.left > 0 ? child : _mm256_set1_ps(leaves[tree.firstLeaf - root.left]);
+                const __m256 rightValue = root.right > 0 ? child : _mm256_set1_ps(leaves[tree.firstLeaf - root.right]);
+                stageSum = _mm256_add_ps(stageSum, _mm256_blendv_ps(rightValue, leftValue, left0));
+            }
+            const int rejected = _mm256_movemask_ps(_mm256_cmp_ps(stageSum, _mm256_set1_ps(stage.threshold), _CMP_LT_OQ));
+            alive &= ~rejected;
+        }
+        alignas(32) float variance[8];
+        _mm256_store_ps(variance, v);
+        for (int j = 0; j < n; ++j) {
+            bool passes = (alive >> j & 1) != 0;
+            if (passes && k < p.stages.size()) {
+                passes = PassesFrom(p, sum + lane[j], variance[j], k);
+            }
+            pass[i + j] = passes ? 1 : 0;
+        }
+    }
+}
+
+} // namespace
+
+void EvaluateWindows(const PreparedCascade& p, const int32_t* sum, const int32_t* sq, const int32_t* offsets, int count,
+                     uint8_t* pass)
+{
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2 && p.shallowTrees) {
+        EvaluateWindowsAvx2(p, sum, sq, offsets, count, pass);
+    } else {
+        scalar::EvaluateWindows(p, sum, sq, offsets, count, pass);
+    }
+}

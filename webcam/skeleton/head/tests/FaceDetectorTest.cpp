@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Vyr3dLogger/LogCapture.h"
+#include "head/CFaceDetectCv.h"
+#include "head/CascadeKernels.h"
+#include "head/FaceCascade.h"
+#include "osutils/ImageType.h"
+
+namespace {
+
+// A cascade of one stage that accepts every window of size 20 x 20.
+const char* const kAcceptAll =
+    "<opencv_storage><c type_id=\"opencv-haar-classifier\"><size>20 20</size><stages><_><trees><_><_>"
+    "<feature><rects><_>0 0 20 20 -1.</_><_>0 0 10 20 2.</_></rects><tilted>0</tilted></feature>"
+    "<threshold>0.</threshold><left_val>1.</left_val><right_val>1.</right_val></_></_></trees>"
+    "<stage_threshold>0.</stage_threshold><parent>-1</parent><next>-1</next></_></stages></c></opencv_storage>";
+
+struct Image {
+    Image(int w, int h, uint8_t value) : pixels(static_cast<size_t>(w * h), value)
+    {
+        header = CreateImageType(h, w, 1, 1, pixels.data());
+    }
+    ~Image() { ReleaseImageType(header, 0); }
+    std::vector<uint8_t> pixels;
+    image_type* header;
+};
+
+std::shared_ptr<CImage> Mask()
+{
+    return std::make_shared<CImage>(uint32_t(-1), uint32_t(-1), 160, 120, 8, true, true);
+}
+
+} // namespace
+
+TEST(FaceDetector, CarriedCascadesParse)
+{
+    CFaceDetectCv detector;
+    EXPECT_EQ(detector.LoadCascades(""), 1);
+    const int stages[] = {20, 26, 26};
+    for (int slot = 0; slot < 3; ++slot) {
+        const FaceCascade* cascade = detector.Cascade(slot);
+        ASSERT_NE(cascade, nullptr) << slot;
+        EXPECT_EQ(cascade->stages.size(), static_cast<size_t>(stages[slot]));
+        EXPECT_EQ(cascade->windowWidth, 20);
+        EXPECT_EQ(cascade->windowHeight, 20);
+    }
+    // Frontal: trees of two nodes; profile: stumps. The first frontal stage has three trees.
+    EXPECT_EQ(detector.Cascade(0)->stages[0].trees.size(), 3u);
+    EXPECT_EQ(detector.Cascade(0)->stages[0].trees[0].nodes.size(), 2u);
+    EXPECT_EQ(detector.Cascade(1)->stages[0].trees[0].nodes.size(), 1u);
+    EXPECT_EQ(detector.Cascade(0)->stages[1].parent, 0);
+}
+
+TEST(FaceDetector, TextsThatGiveNoCascade)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool parses;
+    };
+    const std::string accept = kAcceptAll;
+    const Case cases[] = {
+        {"plain", accept, true},
+        {"declaration first", "<?xml version=\"1.0\"?>" + accept, true},
+        {"comment first", "<!-- cascade -->" + accept, false},
+        {"other root", "<storage>" + accept.substr(16, accept.size() - 16 - 17) + "</storage>", false},
+        {"no stages", "<opencv_storage><c><size>20 20</size></c></opencv_storage>", false},
+        {"not xml", "stages", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFaceDetectCv detector;
+        EXPECT_EQ(detector.LoadCascadeText(0, c.text.data(), c.text.size()), c.parses);
+    }
+}
+
+TEST(FaceDetector, WindowSizeRange)
+{
+    struct Case {
+        DetectMultiScaleParams params;
+        int lo, hi;
+    };
+    const Case cases[] = {{{1, 40, 5}, 28, 57}, {{0, 30, 90}, 30, 90}, {{2, 40, 5}, -1, -1}, {{-1, 40, 5}, -1, -1}};
+    for (const Case& c : cases) {
+        int lo = 0, hi = 0;
+        CFaceDetectCv::GetWindowSizeRange(&c.params, 1.189f, &lo, &hi);
+        EXPECT_EQ(lo, c.lo);
+        EXPECT_EQ(hi, c.hi);
+    }
+}
+
+TEST(FaceDetector, Grouping)
+{
+    std::vector<FaceBox> hits(10, FaceBox{0, 40, 0, 40});
+    hits.push_back({10, 30, 10, 30});
+    hits.push_back({10, 30, 10, 30});
+    FaceBox faces[20];
+    // A group of 2 inside a group of 10 is dropped.
+    ASSERT_EQ(CFaceDetectCv::GroupHits(hits.data(), static_cast<int>(hits.size()), 1, faces, 20), 1);
+    EXPECT_EQ(faces[0].right, 40);
+    // 4 inside 4 survive.
+    std::vector<FaceBox> four(4, FaceBox{0, 40, 0, 40});
+    four.insert(four.end(), 4, FaceBox{10, 30, 10, 30});
+    EXPECT_EQ(CFaceDetectCv::GroupHits(four.data(), 8, 1, faces, 20), 2);
+    // A single isolated hit: kept with one neighbour, dropped with five.
+    const FaceBox single{100, 124, 50, 74};
+    EXPECT_EQ(CFaceDetectCv::GroupHits(&single, 1, 5, faces, 20), 0);
+    ASSERT_EQ(CFaceDetectCv::GroupHits(&single, 1, 1, faces, 20), 1);
+    EXPECT_EQ(faces[0].left, 100);
+    // Means round to the nearest integer; chained members join a group through any member.
+    const FaceBox chain[] = {{0, 20, 0, 20}, {4, 24, 0, 20}, {8, 28, 1, 21}, {100, 120, 0, 20}};
+    ASSERT_EQ(CFaceDetectCv::GroupHits(chain, 4, 3, faces, 20), 1);
+    EXPECT_EQ(faces[0].left, 4);
+    EXPECT_EQ(faces[0].top, 0);   // (3 + 2) / 6
+    // More groups than the buffer holds: the first ones are kept.
+    std::vector<FaceBox> many;
+    for (int i = 0; i < 30; ++i) {
+        many.push_back({i * 40, i * 40 + 20, 0, 20});
+    }
+    EXPECT_EQ(CFaceDetectCv::GroupHits(many.data(), 30, 1, faces, 20), 20);
+    EXPECT_EQ(faces[19].left, 19 * 40);
+}
+
+class MaskedDetector : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string text = kAcceptAll;
+        for (int slot = 0; slot < 3; ++slot) {
+            ASSERT_TRUE(m_detector.LoadCascadeText(slot, text.data(), text.size()));
+        }
+        // Search rectangle (20, 40)-(620, 440): mask region of interest starts at (5, 10). Eight
+        // admitted cells 40 pixels apart give eight faces of 20 x 20 per pass.
+        for (int k = 0; k < 8; ++k) {
+            m_mask->m_data[20 * 160 + 5 + 10 * k] = 255;
+        }
+    }
+    CFaceDetectCv m_detector;
+    Image m_image{640, 480, 90};
+    std::shared_ptr<CImage> m_mask = Mask();
+    DetectMultiScaleParams m_params{0, 20, 20};
+};
+
+TEST_F(MaskedDetector, ThreePassesOfEightStoreTwentyAndLogOnce)
+{
+    LogCapture capture;
+    EXPECT_EQ(m_detector.Process(m_image.header, 320, 240, 300, 200, &m_params, 1.189f, 1, true, m_mask), 20);
+    EXPECT_EQ(capture.Count("CFaceDetectCv::Process: Number of detected faces exceeds buffer size (20)"), 1u);
+    EXPECT_EQ(m_mask->m_roiLeft, 5);
+    EXPECT_EQ(m_mask->m_roiTop, 10);
+    int perPass[3] = {};
+    for (int i = 0; i < 20; ++i) {
+        ++perPass[m_detector.FacePass(i)];
+    }
+    EXPECT_EQ(perPass[0], 8);
+    EXPECT_EQ(perPass[1], 8);
+    EXPECT_EQ(perPass[2], 4);
+    // Pass 0: cell k admits window columns 40k and 40k + 2 and rows 40 and 42 of the rectangle.
+    EXPECT_EQ(m_detector.Face(0).left, 20 + 1);
+    EXPECT_EQ(m_detector.Face(0).top, 40 + 40 + 1);
+    EXPECT_EQ(m_detector.Face(0).right - m_detector.Face(0).left, 20);
+    // The mirrored pass maps its faces back: (l, r) -> (x1 + 1 - r, x1 + 1 - l).
+    EXPECT_EQ(m_detector.Face(16).left, 620 + 1 - (1 + 20));
+}
+
+TEST_F(MaskedDetector, NearestFaceFirstOnTies)
+{
+    ASSERT_EQ(m_detector.Process(m_image.header, 320, 240, 300, 200, &m_params, 1.189f, 1, false, m_mask), 8);
+    float face[4] = {-5, -5, -5, -5};
+    // Centres of the first two faces are (31, 91) and (71, 91): the midpoint is equally near to both.
+    const float mid[2] = {51.0f, 91.0f};
+    ASSERT_EQ(m_detector.GetNearestFace(mid, face), 1);
+    EXPECT_EQ(face[0], 21.0f);
+    const float nearSecond[2] = {70.0f, 200.0f};
+    ASSERT_EQ(m_detector.GetNearestFace(nearSecond, face), 1);
+    EXPECT_EQ(face[0], 61.0f);
+    EXPECT_EQ(face[1], 81.0f);
+}
+
+TEST_F(MaskedDetector, MaskNowhereSetFindsNothing)
+{
+    std::memset(m_mask->m_data, 254, static_cast<size_t>(m_mask->m_size));
+    EXPECT_EQ(m_detector.Process(m_image.header, 320, 240, 300, 200, &m_params, 1.189f, 1, true, m_mask), 0);
+    float face[4] = {7, 7, 7, 7};
+    const float point[2] = {0, 0};
+    EXPECT_EQ(m_detector.GetNearestFace(point, face), 0);
+    EXPECT_EQ(face[0], 7.0f);
+}
+
+TEST(FaceDetector, SearchRectangleAtTheLeftEdgeKeepsItsSize)
+{
+    CFaceDetectCv detector;
+    const std::string text = kAcceptAll;
+    ASSERT_TRUE(detector.LoadCascadeText(0, text.data(), text.size()));
+    Image image(640, 480, 90);
+    auto mask = Mask();
+    DetectMultiScaleParams params{0, 20, 20};
+    std::memset(mask->m_data, 255, static_cast<size_t>(mask->m_size));
+    detector.Process(image.header, 10, 100, 50, 50, &params, 1.189f, 1, false, mask);
+    EXPECT_EQ(mask->m_roiLeft, 0);
+    EXPECT_EQ(mask->m_roiRight, 25);   // columns 0 .. 99
+    EXPECT_EQ(mask->m_roiTop, 12);
+}
+
+TEST(FaceDetector, EmptySlotFindsNothingAndLogsOnce)
+{
+    CFaceDetectCv detector;
+    const std::string bad = "<!-- no -->";
+    EXPECT_FALSE(detector.LoadCascadeText(0, bad.data(), bad.size()));
+    Image image(640, 480, 90);
+    DetectMultiScaleParams params{0, 20, 96};
+    LogCapture capture;
+    EXPECT_EQ(detector.Process(image.header, 320, 240, 100, 100, &params, 1.189f, 5, false, nullptr), 0);
+    EXPECT_EQ(detector.Process(image.header, 320, 240, 100, 100, &params, 1.189f, 5, false, nullptr), 0);
+    EXPECT_EQ(capture.Count("is not loaded"), 1u);
+}
+
+TEST(CascadeKernels, IntegralsMatchTheScalarReference)
+{
+    std::mt19937 random(7);
+    const int sizes[][2] = {{1, 1}, {3, 2}, {17, 5}, {320, 240}, {640, 480}};
+    for (const auto& size : sizes) {
+        const int cols = size[0];
+        const int rows = size[1];
+        const int stride = cols + 3;
+        std::vector<uint8_t> pixels(static_cast<size_t>(stride * rows));
+        for (uint8_t& p : pixels) {
+            p = static_cast<uint8_t>(random());
+        }
+        const size_t n = static_cast<size_t>((cols + 1) * (rows + 1));
+        std::vector<int32_t> s1(n, -1), q1(n, -1), s2(n, -2), q2(n, -2);
+        scalar::CascadeIntegrals(pixels.data(), stride, cols, rows, s1.data(), q1.data());
+        CascadeIntegrals(pixels.data(), stride, cols, rows, s2.data(), q2.data());
+        EXPECT_EQ(s1, s2) << cols;
+        EXPECT_EQ(q1, q2) << cols;
+        // A spot check of the definition: the last sum is the total.
+        long total = 0;
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < cols; ++x) {
+                total += pixels[static_cast<size_t>(y * stride + x)];
+            }
+        }
+        EXPECT_EQ(s1.back(), total);
+    }
+    // All 255: each row adds (x + 1) * 65025 >> 4 at column x + 1.
+    std::vector<uint8_t> white(640 * 480, 255);
+    std::vector<int32_t> s(641 * 481), q(641 * 481);
+    CascadeIntegrals(white.data(), 640, 640, 480, s.data(), q.data());
+    EXPECT_EQ(q.back(), 480 * ((640 * 65025) >> 4));
+}
+
+TEST(CascadeKernels, WindowEvaluationMatchesTheScalarReference)
+{
+    CFaceDetectCv detector;
+    detector.LoadCascades("");
+    // A textured image with bright and dark blobs, so that windows stop at many different stages.
+    const int cols = 200, rows = 180;
+    std::vector<uint8_t> pixels(static_cast<size_t>(cols * rows));
+    std::mt19937 random(11);
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < cols; ++x) {
+            const double blob = 60.0 * std::sin(x * 0.21) * std::cos(y * 0.17) + 40.0 * std::sin((x + y) * 0.05);
+            pixels[static_cast<size_t>(y * cols + x)] = static_cast<uint8_t>(std::clamp(128.0 + blob + (random() % 21) - 10.0, 0.0, 255.0));
+        }
+    }
+    const int step = cols + 1;
+    std::vector<int32_t> sum(static_cast<size_t>(step * (rows + 1))), sq(sum.size());
+    CascadeIntegrals(pixels.data(), cols, cols, rows, sum.data(), sq.data());
+    for (int slot = 0; slot < 2; ++slot) {
+        FaceCascade& cascade = *const_cast<FaceCascade*>(detector.Cascade(slot));
+        CFaceDetectCv::PrepareCascade(cascade);
+        ASSERT_TRUE(cascade.prepared->shallowTrees);
+        for (float factor : {1.0f, 1.189f, 2.0f, 3.36f}) {
+            CFaceDetectCv::ScaleCascade(cascade, factor, step);
+            const int w = cascade.prepared->realWidth;
+            // Rows scanned two pixels apart (loaded eight at a time) and one apart (gathered).
+            std::vector<int32_t> offsets;
+            for (int y = 0; y + w + 2 < rows; y += 1) {
+                for (int x = 0; x + w + 2 < cols; x += 1 + (y & 1)) {
+                    offsets.push_back(y * step + x);
+                }
+            }
+            std::vector<uint8_t> fast(offsets.size()), plain(offsets.size());
+            EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()), fast.data());
+            scalar::EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()),
+                                    plain.data());
+            EXPECT_EQ(fast, plain) << slot << " " << factor;
+        }
+    }
+}
+
+TEST(CascadeKernels, LargeHighContrastWindowKeepsItsVariance)
+{
+    // One stump: the left half's brightness against the window's, accepted (left) while below
+    // twice the window's deviation. With the true variance the window below passes; a variance
+    // lost to 32-bit overflow (taken as 1) would send it right and reject it.
+    const std::string text =
+        "<opencv_storage><c><size>20 20</size><stages><_><trees><_><_>"
+        "<feature><rects><_>0 0 20 20 -1.</_><_>0 0 10 20 2.</_></rects><tilted>0</tilted></feature>"
+        "<threshold>2.</threshold><left_val>1.</left_val><right_val>-1.</right_val></_></_></trees>"
+        "<stage_threshold>0.</stage_threshold><parent>-1</parent><next>-1</next></_></stages></c></opencv_storage>";
+    CFaceDetectCv detector;
+    ASSERT_TRUE(detector.LoadCascadeText(0, text.data(), text.size()));
+    FaceCascade& cascade = *const_cast<FaceCascade*>(detector.Cascade(0));
+    CFaceDetectCv::PrepareCascade(cascade);
+    // Left 320 columns white, the rest black.
+    const int cols = 640, rows = 480, step = cols + 1;
+    std::vector<uint8_t> pixels(static_cast<size_t>(cols * rows), 0);
+    for (int y = 0; y < rows; ++y) {
+        std::memset(pixels.data() + y * cols, 255, 320);
+    }
+    std::vector<int32_t> sum(static_cast<size_t>(step * (rows + 1))), sq(sum.size());
+    CascadeIntegrals(pixels.data(), cols, cols, rows, sum.data(), sq.data());
+    // Window 320 x 320 at column 176: its normalisation window (288 wide) is 128 / 288 white,
+    // 16 times its squared sum is about 2.4e9.
+    CFaceDetectCv::ScaleCascade(cascade, 16.0f, step);
+    ASSERT_EQ(cascade.prepared->realWidth, 320);
+    const std::vector<int32_t> offsets(9, 176);
+    std::vector<uint8_t> fast(offsets.size()), plain(offsets.size());
+    EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()), fast.data());
+    scalar::EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()),
+                            plain.data());
+    EXPECT_EQ(plain, std::vector<uint8_t>(offsets.size(), 1));
+    EXPECT_EQ(fast, plain);
+}

@@ -450,6 +450,8 @@ Result V4l2Device::Shutdown() {
 }
 
 void V4l2Device::Close() {
+    // Control calls run under their own lock and must not reach a closed (or reused) descriptor.
+    std::lock_guard lock(m_controlMutex);
     if (m_fd >= 0) {
         m_files->Close(m_fd);
         m_fd = -1;

@@ -2,6 +2,7 @@
 // without discovery.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -177,6 +178,39 @@ TEST_F(DeliveryCallbackTest, RefusedSamplesMakeNoCallback) {
         EXPECT_EQ(m_client.Count(), before);
         EXPECT_TRUE(capture.Contains(c.logged));
     }
+}
+
+// A client that withdraws its buffer may free it at once: the withdrawal waits for a sample
+// still being written into it.
+TEST_F(DeliveryCallbackTest, WithdrawingWaitsForTheSampleBeingDelivered) {
+    struct Gate {
+        std::atomic<bool> inside{false};
+        std::atomic<bool> release{false};
+        std::atomic<bool> finished{false};
+    } gate;
+    m_camera.SetImageAcquisitionCallback(
+        [](SImageHeader*, void* data) -> int32_t {
+            auto* g = static_cast<Gate*>(data);
+            g->inside = true;
+            while (!g->release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            g->finished = true;
+            return 0;
+        },
+        &gate);
+    ASSERT_EQ(m_camera.ReadASample(m_client.Buffer()), VYR3D_SUCCESS);
+    for (int i = 0; i < 10000 && !gate.inside; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(gate.inside);
+    std::atomic<bool> withdrawn{false};
+    std::thread client([&] {
+        EXPECT_EQ(m_camera.ReadASample(nullptr), VYR3D_SUCCESS);
+        withdrawn = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(withdrawn);
+    gate.release = true;
+    client.join();
+    EXPECT_TRUE(gate.finished);
+    m_client.Register();   // the gate goes out of scope
 }
 
 TEST_F(DeliveryCallbackTest, NullBufferWithdrawsAndStopDropsSamples) {

@@ -51,12 +51,16 @@ public:
     void releaseFrame() override {}
     const char* getSerialNumber() override { return nullptr; }
 
+protected:
+    // The frame reader and register access follow the options from the next call on.
+    void SetDeviceOptions(int32_t deviceOptions) { m_deviceOptions = deviceOptions; }
+
 private:
     int32_t ReadFrameBulk(void* buffer, int32_t length);
     int32_t ReadFrameInterrupt(void* buffer, int32_t length);
     IRegisterAccess& RequireRegisterAccess();
 
-    const int32_t m_deviceOptions;
+    int32_t m_deviceOptions;
     IUsbTransport* m_transport = nullptr;
     int32_t m_packetSize = 0;
     std::unique_ptr<IRegisterAccess> m_registerAccess;

@@ -80,21 +80,110 @@ void ConvertRGB24ToGray(int width, int height, const uint8_t* source, uint8_t* d
     }
 }
 
-void ConvertYUY2ToRGB24(uint8_t* destination, const uint8_t* source, int width, int height) {
+namespace {
+
+// One row of YUY2 into 3-byte pixels; with `mirror` the row is written right to left.
+void Yuy2RowScalar(uint8_t* out, const uint8_t* in, int width, bool mirror) {
+    auto place = [&](int c) { return out + 3 * static_cast<size_t>(mirror ? width - 1 - c : c); };
+    int c = 0;
+    for (; c + 1 < width; c += 2, in += 4) {
+        const int u = in[1] - 128;
+        const int v = in[3] - 128;
+        YuvToRgb(in[0], u, v, place(c));
+        YuvToRgb(in[2], u, v, place(c + 1));
+    }
+    if (c < width) YuvToRgb(in[0], in[1] - 128, 0, place(c));
+}
+
+// Eight pixels a step, in 32-bit lanes with the scalar code's arithmetic, so results match it
+// exactly. Returns the pixels done (a multiple of 8, leaving at least the odd last pixel).
+__attribute__((target("avx2"))) int Yuy2RowAvx2(uint8_t* out, const uint8_t* in, int width, bool mirror) {
+    const __m256i kR = _mm256_set1_epi32(kVr);
+    const __m256i kGu = _mm256_set1_epi32(kUg);
+    const __m256i kGv = _mm256_set1_epi32(kVg);
+    const __m256i kB = _mm256_set1_epi32(kUb);
+    const __m256i k128 = _mm256_set1_epi32(128);
+    // From 16 YUY2 bytes: the eight Y, and U and V once per pixel.
+    const __m128i pickY = _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i pickU = _mm_setr_epi8(1, 1, 5, 5, 9, 9, 13, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i pickV = _mm_setr_epi8(3, 3, 7, 7, 11, 11, 15, 15, -1, -1, -1, -1, -1, -1, -1, -1);
+    // rg holds R0..R7 then G0..G7, b holds B0..B7: interleave into 24 bytes, in pixel order or
+    // reversed.
+    alignas(16) int8_t rgFirst[16], bFirst[16], rgSecond[16], bSecond[16];
+    for (int i = 0; i < 16; ++i) {
+        rgFirst[i] = bFirst[i] = rgSecond[i] = bSecond[i] = -1;
+    }
+    for (int byte = 0; byte < 24; ++byte) {
+        const int pixel = byte / 3;
+        const int source = mirror ? 7 - pixel : pixel;
+        const int channel = byte % 3;
+        int8_t* rg = byte < 16 ? rgFirst : rgSecond;
+        int8_t* b = byte < 16 ? bFirst : bSecond;
+        const int at = byte < 16 ? byte : byte - 16;
+        if (channel == 2) {
+            b[at] = static_cast<int8_t>(source);
+        } else {
+            rg[at] = static_cast<int8_t>(channel * 8 + source);
+        }
+    }
+    const __m128i shuffleRg0 = _mm_load_si128(reinterpret_cast<const __m128i*>(rgFirst));
+    const __m128i shuffleB0 = _mm_load_si128(reinterpret_cast<const __m128i*>(bFirst));
+    const __m128i shuffleRg1 = _mm_load_si128(reinterpret_cast<const __m128i*>(rgSecond));
+    const __m128i shuffleB1 = _mm_load_si128(reinterpret_cast<const __m128i*>(bSecond));
+
+    int c = 0;
+    for (; c + 8 < width; c += 8) {   // the last pixel always goes to the scalar tail
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * static_cast<size_t>(c)));
+        const __m256i y = _mm256_slli_epi32(_mm256_cvtepu8_epi32(_mm_shuffle_epi8(raw, pickY)), 16);
+        const __m256i u = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_shuffle_epi8(raw, pickU)), k128);
+        const __m256i v = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_shuffle_epi8(raw, pickV)), k128);
+        const __m256i r = _mm256_srai_epi32(_mm256_add_epi32(y, _mm256_mullo_epi32(kR, v)), 16);
+        const __m256i g = _mm256_srai_epi32(
+            _mm256_sub_epi32(_mm256_sub_epi32(y, _mm256_mullo_epi32(kGu, u)), _mm256_mullo_epi32(kGv, v)), 16);
+        const __m256i b = _mm256_srai_epi32(_mm256_add_epi32(y, _mm256_mullo_epi32(kB, u)), 16);
+        // Saturating packs clamp to 0..255 as the scalar code does.
+        const __m256i rg16 = _mm256_permute4x64_epi64(_mm256_packs_epi32(r, g), 0xD8);   // R0..7 G0..7
+        const __m256i b16 = _mm256_permute4x64_epi64(_mm256_packs_epi32(b, b), 0xD8);
+        const __m128i rg8 = _mm_packus_epi16(_mm256_castsi256_si128(rg16), _mm256_extracti128_si256(rg16, 1));
+        const __m128i b8 = _mm_packus_epi16(_mm256_castsi256_si128(b16), _mm256_castsi256_si128(b16));
+        const __m128i first = _mm_or_si128(_mm_shuffle_epi8(rg8, shuffleRg0), _mm_shuffle_epi8(b8, shuffleB0));
+        const __m128i second = _mm_or_si128(_mm_shuffle_epi8(rg8, shuffleRg1), _mm_shuffle_epi8(b8, shuffleB1));
+        uint8_t* target = out + 3 * static_cast<size_t>(mirror ? width - 8 - c : c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target), first);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target + 16), second);
+    }
+    return c;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+void ConvertYUY2(uint8_t* destination, const uint8_t* source, int width, int height, bool mirror, bool simd) {
     for (int r = 0; r < height; ++r) {
         const uint8_t* in = source + static_cast<size_t>(r) * 2 * width;
         uint8_t* out = destination + static_cast<size_t>(r) * 3 * width;
-        int c = 0;
-        for (; c + 1 < width; c += 2, in += 4, out += 6) {
-            const int u = in[1] - 128;
-            const int v = in[3] - 128;
-            YuvToRgb(in[0], u, v, out);
-            YuvToRgb(in[2], u, v, out + 3);
-        }
-        if (c < width) {
-            YuvToRgb(in[0], in[1] - 128, 0, out);
-        }
+        const int done = simd ? Yuy2RowAvx2(out, in, width, mirror) : 0;
+        // The rest of the row: shift the scalar row so that pixel `done` is its first.
+        const int rest = width - done;
+        uint8_t* restOut = mirror ? out : out + 3 * static_cast<size_t>(done);
+        Yuy2RowScalar(restOut, in + 2 * static_cast<size_t>(done), rest, mirror);
     }
+}
+
+}  // namespace
+
+void ConvertYUY2ToRGB24(uint8_t* destination, const uint8_t* source, int width, int height) {
+    ConvertYUY2(destination, source, width, height, false, HasAvx2());
+}
+
+void ConvertYUY2ToRGB24Mirrored(uint8_t* destination, const uint8_t* source, int width, int height) {
+    ConvertYUY2(destination, source, width, height, true, HasAvx2());
+}
+
+void ConvertYUY2ToRGB24Scalar(uint8_t* destination, const uint8_t* source, int width, int height, bool mirror) {
+    ConvertYUY2(destination, source, width, height, mirror, false);
 }
 
 void FlipAndConvertRGBToBGR(uint8_t* image, int width, int height, bool mirror) {

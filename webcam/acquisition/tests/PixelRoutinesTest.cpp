@@ -89,3 +89,25 @@ TEST(PixelRoutines, ByteSwapMatchesReference) {
 }
 
 }  // namespace
+
+// The vector YUY2 conversion against the scalar one, plain and mirrored, over widths that
+// leave every kind of tail; the mirrored one also against conversion followed by MirrorImage.
+TEST(PixelRoutines, Yuy2ConversionMatchesScalarReference) {
+    std::mt19937 random(7);
+    for (int width : {1, 2, 8, 9, 16, 17, 18, 640}) {
+        SCOPED_TRACE(width);
+        const int height = 3;
+        std::vector<uint8_t> yuy2(static_cast<size_t>(width) * height * 2);
+        for (uint8_t& b : yuy2) b = static_cast<uint8_t>(random());
+        const size_t bytes = static_cast<size_t>(width) * height * 3;
+        std::vector<uint8_t> plain(bytes), plainReference(bytes), mirrored(bytes), mirroredReference(bytes);
+        ConvertYUY2ToRGB24(plain.data(), yuy2.data(), width, height);
+        ConvertYUY2ToRGB24Scalar(plainReference.data(), yuy2.data(), width, height, false);
+        ConvertYUY2ToRGB24Mirrored(mirrored.data(), yuy2.data(), width, height);
+        ConvertYUY2ToRGB24Scalar(mirroredReference.data(), yuy2.data(), width, height, true);
+        EXPECT_EQ(plain, plainReference);
+        EXPECT_EQ(mirrored, mirroredReference);
+        MirrorImage(plainReference.data(), width, height);
+        EXPECT_EQ(mirrored, plainReference);
+    }
+}

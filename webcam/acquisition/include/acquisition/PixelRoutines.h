@@ -11,6 +11,11 @@ VYR3D_ACQUISITION_API void ConvertRGB24ToGray(int width, int height, const uint8
 // YUY2 (Y0 U Y1 V per pixel pair) to R, G, B bytes. With an odd width the last pixel has no
 // V of its own and is converted with V = 128.
 VYR3D_ACQUISITION_API void ConvertYUY2ToRGB24(uint8_t* destination, const uint8_t* source, int width, int height);
+// The same, each row written right to left (the conversion followed by MirrorImage).
+VYR3D_ACQUISITION_API void ConvertYUY2ToRGB24Mirrored(uint8_t* destination, const uint8_t* source, int width,
+                                                      int height);
+VYR3D_ACQUISITION_API void ConvertYUY2ToRGB24Scalar(uint8_t* destination, const uint8_t* source, int width, int height,
+                                                    bool mirror);   // reference
 // Upside down, each moved pixel's bytes 0 and 2 exchanged; with `mirror` also left-right.
 // Rows are handled in pairs: the middle row of an odd height is left as it is.
 VYR3D_ACQUISITION_API void FlipAndConvertRGBToBGR(uint8_t* image, int width, int height, bool mirror);

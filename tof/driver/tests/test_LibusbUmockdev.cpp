@@ -140,6 +140,27 @@ TEST(LibusbBackend, OpenClaimRegistersAndFramesThroughUsbfs) {
     EXPECT_EQ(peer.Calls(), expected);
 }
 
+// A high-bandwidth endpoint: 0x1400 is three transactions of 1024 bytes.
+TEST(LibusbBackend, HighBandwidthSettingGivesItsPacketSize) {
+    UmockdevBed bed;
+    AddUsbCamera(bed, "1-2", 3, 0x3C5A, 0x002C, 0x0000, {0, 0x1400});
+    UsbfsPeer peer;
+    ASSERT_TRUE(peer.Attach(bed.Get(), "/dev/bus/usb/001/003"));
+    ASSERT_TRUE(initUsbContext());
+    {
+        std::vector<std::unique_ptr<USBDevice>> list;
+        ASSERT_EQ(listUsbDevices(kBackendUsb, &list, 32), 1);
+        USBDevice& device = *list[0];
+        ASSERT_TRUE(device.open());
+        EXPECT_EQ(device.PacketSize(), 0);
+        ASSERT_EQ(device.setStreaming(true), 0);
+        EXPECT_EQ(device.AltSetting(), 1);
+        EXPECT_EQ(device.PacketSize(), 3072);
+        EXPECT_TRUE(device.close());
+    }
+    EXPECT_TRUE(exitUsbContext());
+}
+
 TEST(LibusbBackend, BulkCameraThroughUsbfsUntilUnplugged) {
     UmockdevBed bed;
     AddUsbCamera(bed, "1-1", 2, 0x0E2D, 0x1042, 0x0000, {64});

@@ -6,8 +6,8 @@
 #include "Vyr3dLogger/ILoggerPointer.h"
 #include "acquisition/AcquisitionExport.h"
 #include "acquisition/CImageAcquisitionFileWriter.h"
-#include "acquisition/ImageRecords.h"
-#include "acquisition/Vyr3dErrors.h"
+#include "webcam/ImageRecords.h"
+#include "webcam/Vyr3dErrors.h"
 
 enum EFlickeringCalculationState : int32_t {
     FLICKERING_CALCULATION_50HZ = 0,

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "acquisition/AcquisitionExport.h"
-#include "acquisition/Vyr3dErrors.h"
+#include "webcam/Vyr3dErrors.h"
 
 class VYR3D_ACQUISITION_API IImageAcquisitionCamera {
 public:

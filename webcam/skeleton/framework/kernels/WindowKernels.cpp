@@ -287,6 +287,16 @@ void DilateRowSse2(const DilateGeometry& g, int y, int r0, int r1)
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + x), _mm_xor_si128(_mm_cmpeq_epi8(v, zero), _mm_set1_epi8(-1)));
     }
+    if (x < x1 && x1 - x0 >= 16) {
+        // The last vector overlaps the previous one; it stays inside [x0, x1).
+        x = x1 - 16;
+        __m128i v = zero;
+        for (int r = 0; r < rows; ++r) {
+            v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<size_t>(r) * w + x)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + x), _mm_xor_si128(_mm_cmpeq_epi8(v, zero), _mm_set1_epi8(-1)));
+        x = x1;
+    }
     x = OrColumnsTail(first, rows, w, acc, x, x1);
     uint8_t* row = g.out + static_cast<size_t>(y) * w;
     x = 0;
@@ -296,6 +306,15 @@ void DilateRowSse2(const DilateGeometry& g, int y, int r0, int r1)
             v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + x + k)));
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+    }
+    if (x < w && w >= 16) {
+        x = w - 16;
+        __m128i v = zero;
+        for (int k = -rx; k <= rx; ++k) {
+            v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + x + k)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+        x = w;
     }
     DilateColumnsTail(acc, rx, row, x, w);
 }
@@ -321,6 +340,16 @@ __attribute__((target("avx2"))) void DilateRowAvx2(const DilateGeometry& g, int 
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + x), _mm256_xor_si256(_mm256_cmpeq_epi8(v, zero), ones));
     }
+    if (x < x1 && x1 - x0 >= 32) {
+        // The last vector overlaps the previous one; it stays inside [x0, x1).
+        x = x1 - 32;
+        __m256i v = zero;
+        for (int r = 0; r < rows; ++r) {
+            v = _mm256_or_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + static_cast<size_t>(r) * w + x)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + x), _mm256_xor_si256(_mm256_cmpeq_epi8(v, zero), ones));
+        x = x1;
+    }
     x = OrColumnsTail(first, rows, w, acc, x, x1);
     uint8_t* row = g.out + static_cast<size_t>(y) * w;
     x = 0;
@@ -330,6 +359,15 @@ __attribute__((target("avx2"))) void DilateRowAvx2(const DilateGeometry& g, int 
             v = _mm256_or_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + x + k)));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), v);
+    }
+    if (x < w && w >= 32) {
+        x = w - 32;
+        __m256i v = zero;
+        for (int k = -rx; k <= rx; ++k) {
+            v = _mm256_or_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + x + k)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), v);
+        x = w;
     }
     DilateColumnsTail(acc, rx, row, x, w);
 }

@@ -23,10 +23,15 @@ int DirectSum(const std::vector<uint8_t>& g, int w, int x0, int y0, int x1, int 
 
 TEST(IntegrateImage, InclusiveSumsAndRowForm)
 {
-    const int sizes[][2] = {{640, 480}, {7, 1}, {1, 5}, {13, 9}};
+    // Widths around the vector steps, and a saturated map for the largest sums.
+    const int sizes[][2] = {{640, 480}, {7, 1}, {1, 5}, {13, 9}, {15, 3}, {16, 3}, {17, 3}, {31, 2},
+                            {32, 2}, {33, 2}, {47, 3}, {48, 2}, {321, 4}, {640, 481}};
     for (const auto& s : sizes) {
         const int w = s[0], h = s[1];
-        const auto g = kt::RandomBytes(w * h, 51);
+        auto g = kt::RandomBytes(w * h, 51);
+        if (h == 481) {
+            std::fill(g.begin(), g.end(), 255);
+        }
         std::vector<int32_t> a(w * h, -1), b(w * h, -1);
         IntegrateImage(a.data(), g.data(), w, h);
         std::vector<int32_t*> rows(h);

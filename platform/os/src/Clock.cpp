@@ -1,5 +1,6 @@
 #include "platform/os/Clock.h"
 
+#include <sched.h>
 #include <time.h>
 
 #include <cerrno>
@@ -29,6 +30,10 @@ uint32_t TickCount() {
 }
 
 void SleepMs(uint32_t ms) {
+    if (ms == 0) {
+        sched_yield();   // gives up the rest of the time slice without a timer round trip
+        return;
+    }
     struct timespec req{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
     while (nanosleep(&req, &req) == -1 && errno == EINTR) {
     }

@@ -48,28 +48,25 @@ uint32_t WaitForEvent(Event& event, uint32_t timeoutMs) {
     return WaitForAny(&one, 1, timeoutMs);
 }
 
-uint32_t WaitForAny(Event* const* events, size_t count, uint32_t timeoutMs) {
+namespace {
+bool ValidEvents(Event* const* events, size_t count) {
     if (events == nullptr || count == 0)
-        return kWaitFailed;
+        return false;
     for (size_t i = 0; i < count; ++i)
         if (events[i] == nullptr)
-            return kWaitFailed;
+            return false;
+    return true;
+}
+}  // namespace
 
+// Registers one waiter on every event, runs `take` under the event lock until it succeeds or
+// the time runs out. `take` returns the result or -1 when nothing can be taken yet.
+template <typename Take>
+uint32_t WaitUnderLock(Event* const* events, size_t count, uint32_t timeoutMs, Take take) {
     std::unique_lock<std::mutex> lock(EventLock());
-    auto takeSignalled = [&]() -> long {
-        for (size_t i = 0; i < count; ++i) {
-            if (events[i]->m_state) {
-                if (!events[i]->m_manual)
-                    events[i]->m_state = false;
-                return static_cast<long>(i);
-            }
-        }
-        return -1;
-    };
-
-    long index = takeSignalled();
-    if (index >= 0)
-        return kWaitObject0 + static_cast<uint32_t>(index);
+    long result = take();
+    if (result >= 0)
+        return static_cast<uint32_t>(result);
     if (timeoutMs == 0)
         return kWaitTimeout;
 
@@ -81,19 +78,48 @@ uint32_t WaitForAny(Event* const* events, size_t count, uint32_t timeoutMs) {
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        index = takeSignalled();
-        if (index >= 0)
+        result = take();
+        if (result >= 0)
             break;
         if (timeoutMs == kInfinite) {
             waiter.cv.wait(lock);
         } else if (waiter.cv.wait_until(lock, deadline) == std::cv_status::timeout) {
-            index = takeSignalled();
+            result = take();
             break;
         }
     }
     for (size_t i = 0; i < count; ++i)
         events[i]->m_waiters.erase(slots[i]);
-    return index >= 0 ? kWaitObject0 + static_cast<uint32_t>(index) : kWaitTimeout;
+    return result >= 0 ? static_cast<uint32_t>(result) : kWaitTimeout;
+}
+
+uint32_t WaitForAny(Event* const* events, size_t count, uint32_t timeoutMs) {
+    if (!ValidEvents(events, count))
+        return kWaitFailed;
+    return WaitUnderLock(events, count, timeoutMs, [&]() -> long {
+        for (size_t i = 0; i < count; ++i) {
+            if (events[i]->m_state) {
+                if (!events[i]->m_manual)
+                    events[i]->m_state = false;
+                return static_cast<long>(kWaitObject0 + i);
+            }
+        }
+        return -1;
+    });
+}
+
+uint32_t WaitForAll(Event* const* events, size_t count, uint32_t timeoutMs) {
+    if (!ValidEvents(events, count))
+        return kWaitFailed;
+    return WaitUnderLock(events, count, timeoutMs, [&]() -> long {
+        for (size_t i = 0; i < count; ++i)
+            if (!events[i]->m_state)
+                return -1;
+        for (size_t i = 0; i < count; ++i)
+            if (!events[i]->m_manual)
+                events[i]->m_state = false;
+        return static_cast<long>(kWaitObject0);
+    });
 }
 
 }  // namespace os

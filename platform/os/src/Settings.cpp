@@ -6,11 +6,16 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -136,14 +141,36 @@ Store Parse(std::istream& in) {
     return store;
 }
 
+// A missing store is an empty one; a store that exists but cannot be read is a failure, so
+// the next write does not replace the user's values with nothing.
 bool Load(const std::string& path, Store& store) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        store.clear();
-        return true;   // no file yet: an empty store
+    store.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    std::string data;
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return false;
+        }
+        data.append(buf, static_cast<size_t>(n));
     }
+    ::close(fd);
+    std::istringstream in(data);
     store = Parse(in);
-    return !in.bad();
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 }
 
 std::string Format(const Store& store) {
@@ -190,14 +217,49 @@ bool Save(const std::string& path, const Store& store) {
         ::unlink(tmp.c_str());
         return false;
     }
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
     return true;
+}
+
+// The file a symbolic link (or chain of them) ends at, so a write replaces the target and
+// keeps the link. A path that is no link is its own target.
+std::string LinkTarget(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
+        if (n < 0)
+            break;
+        const std::string target(buf, static_cast<size_t>(n));
+        path = (!target.empty() && target[0] == '/') ? target : FolderOf(path) + "/" + target;
+    }
+    return path;
+}
+
+// Removes temporary files (`<store>.tmp.<pid>`) left by writers that were killed before
+// their rename; those of running processes stay.
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::string dir = FolderOf(path);
+    const size_t slash = path.rfind('/');
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp.";
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr)
+        return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
+            ::unlink((dir + "/" + name).c_str());
+    }
+    ::closedir(d);
 }
 
 // Serialises writers across processes for one read-modify-write.
@@ -212,6 +274,8 @@ public:
             ::close(m_fd);
             m_fd = -1;
         }
+        if (m_fd >= 0)
+            RemoveStaleTemporaries(path);
     }
     ~WriterLock() {
         if (m_fd >= 0) {
@@ -226,7 +290,8 @@ private:
 };
 
 template <class Fn>
-SettingResult Modify(const std::string& path, Fn&& change) {
+SettingResult Modify(const std::string& storePath, Fn&& change) {
+    const std::string path = LinkTarget(storePath);
     WriterLock lock(path);
     if (!lock.Ok())
         return SettingResult::Failed;
@@ -289,21 +354,36 @@ SettingResult SettingsStore::ReadString(const std::string& hive, const std::stri
     return SettingResult::Ok;
 }
 
+namespace {
+// The value `name` under the key, created with these spellings when new.
+Value& Slot(Store& store, const std::string& full, const std::string& name) {
+    Section& sec = store[Lower(full)];
+    if (sec.key.empty())
+        sec.key = full;
+    Value& v = sec.values[Lower(name)];
+    if (v.name.empty())
+        v.name = name;
+    return v;
+}
+}  // namespace
+
 SettingResult SettingsStore::WriteDword(const std::string& hive, const std::string& key,
                                         const std::string& name, uint32_t value) {
+    return WriteDwords(hive, key, {{name, value}});
+}
+
+SettingResult SettingsStore::WriteDwords(const std::string& hive, const std::string& key,
+                                         const std::vector<std::pair<std::string, uint32_t>>& values) {
     if (!ValidHive(hive))
         return SettingResult::Failed;
     return Modify(m_path, [&](Store& store) {
         const std::string full = FullKey(hive, key);
-        Section& sec = store[Lower(full)];
-        if (sec.key.empty())
-            sec.key = full;
-        Value& v = sec.values[Lower(name)];
-        if (v.name.empty())
-            v.name = name;
-        v.isDword = true;
-        v.dword = value;
-        v.text.clear();
+        for (const auto& [name, value] : values) {
+            Value& v = Slot(store, full, name);
+            v.isDword = true;
+            v.dword = value;
+            v.text.clear();
+        }
         return SettingResult::Ok;
     });
 }
@@ -313,13 +393,7 @@ SettingResult SettingsStore::WriteString(const std::string& hive, const std::str
     if (!ValidHive(hive))
         return SettingResult::Failed;
     return Modify(m_path, [&](Store& store) {
-        const std::string full = FullKey(hive, key);
-        Section& sec = store[Lower(full)];
-        if (sec.key.empty())
-            sec.key = full;
-        Value& v = sec.values[Lower(name)];
-        if (v.name.empty())
-            v.name = name;
+        Value& v = Slot(store, FullKey(hive, key), name);
         v.isDword = false;
         v.dword = 0;
         v.text = value;

@@ -20,6 +20,22 @@ struct AnyCase {
     std::vector<bool> after;   // states after the wait
 };
 
+// Runs each case's wait (time-out 0) over fresh events and checks the result and the states.
+template <size_t N>
+void RunTable(const AnyCase (&cases)[N], uint32_t (*wait)(Event* const*, size_t, uint32_t)) {
+    for (const AnyCase& c : cases) {
+        std::vector<std::unique_ptr<Event>> events;
+        std::vector<Event*> raw;
+        for (size_t i = 0; i < c.manual.size(); ++i) {
+            events.push_back(std::make_unique<Event>(c.manual[i], c.initial[i]));
+            raw.push_back(events.back().get());
+        }
+        EXPECT_EQ(wait(raw.data(), raw.size(), 0), c.expected) << c.what;
+        for (size_t i = 0; i < raw.size(); ++i)
+            EXPECT_EQ(raw[i]->IsSet(), c.after[i]) << c.what << " event " << i;
+    }
+}
+
 TEST(Event, WaitAnyTable) {
     const AnyCase cases[] = {
         {"none set times out", {false, false}, {false, false}, kWaitTimeout, {false, false}},
@@ -28,17 +44,7 @@ TEST(Event, WaitAnyTable) {
         {"only the winner is consumed", {false, false}, {true, true}, kWaitObject0, {false, true}},
         {"manual after auto", {false, true}, {false, true}, kWaitObject0 + 1, {false, true}},
     };
-    for (const AnyCase& c : cases) {
-        std::vector<std::unique_ptr<Event>> events;
-        std::vector<Event*> raw;
-        for (size_t i = 0; i < c.manual.size(); ++i) {
-            events.push_back(std::make_unique<Event>(c.manual[i], c.initial[i]));
-            raw.push_back(events.back().get());
-        }
-        EXPECT_EQ(WaitForAny(raw.data(), raw.size(), 0), c.expected) << c.what;
-        for (size_t i = 0; i < raw.size(); ++i)
-            EXPECT_EQ(raw[i]->IsSet(), c.after[i]) << c.what << " event " << i;
-    }
+    RunTable(cases, WaitForAny);
 }
 
 TEST(Event, AutoResetIsConsumedOnceAndDoubleSetChangesNothing) {
@@ -59,6 +65,38 @@ TEST(Event, InvalidArgumentsFail) {
     Event* none[] = {nullptr};
     EXPECT_EQ(WaitForAny(nullptr, 0, 0), kWaitFailed);
     EXPECT_EQ(WaitForAny(none, 1, 0), kWaitFailed);
+    EXPECT_EQ(WaitForAll(nullptr, 0, 0), kWaitFailed);
+    EXPECT_EQ(WaitForAll(none, 1, 0), kWaitFailed);
+}
+
+TEST(Event, WaitAllTable) {
+    const AnyCase cases[] = {
+        {"one missing takes nothing", {false, false, true}, {true, false, true}, kWaitTimeout, {true, false, true}},
+        {"all set takes every auto event", {false, false}, {true, true}, kWaitObject0, {false, false}},
+        {"manual ones stay set", {true, false}, {true, true}, kWaitObject0, {true, false}},
+    };
+    RunTable(cases, WaitForAll);
+}
+
+// An auto-reset event signalled early is left to its other waiter when the wait for all
+// times out, and taken together with the last one when it does not.
+TEST(Event, WaitAllIsAllOrNothing) {
+    Event a(false, true), b(false, false);
+    Event* both[] = {&a, &b};
+    EXPECT_EQ(WaitForAll(both, 2, 20), kWaitTimeout);
+    EXPECT_TRUE(a.IsSet());
+    EXPECT_EQ(WaitForEvent(a, 0), kWaitObject0);
+
+    a.Set();
+    Thread setter;
+    ASSERT_TRUE(setter.Start([&] {
+        SleepMs(10);
+        b.Set();
+    }, "setter"));
+    EXPECT_EQ(WaitForAll(both, 2, kInfinite), kWaitObject0);
+    EXPECT_FALSE(a.IsSet());
+    EXPECT_FALSE(b.IsSet());
+    EXPECT_EQ(setter.Join(kInfinite), kWaitObject0);
 }
 
 TEST(Event, TimedWaitLastsAtLeastItsTimeout) {

@@ -158,4 +158,80 @@ TEST_F(SettingsTest, KilledWriterNeverLosesTheStore) {
     }
 }
 
+// A store that exists but cannot be read fails the write and keeps the user's values. The
+// writer runs in a child process without the rights to read it (as another user when the
+// tests run as root, who may read anything).
+TEST_F(SettingsTest, UnreadableStoreFailsTheWriteAndChangesNothing) {
+    SettingsStore s(path);
+    ASSERT_EQ(s.WriteString(HKCU, "Software\\Game", "Keep", "precious"), SettingResult::Ok);
+    fs::remove(path + ".lock");
+    fs::permissions(fs::path(path).parent_path(), fs::perms::all);
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(path, fs::perms::none);
+    pid_t pid = Spawn([&] {
+        if (::geteuid() == 0 && ::setuid(65534) != 0)
+            _exit(3);
+        SettingsStore other(path);
+        uint32_t d = 0;
+        if (other.ReadDword(HKCU, "Software\\Game", "Volume", d) != SettingResult::Failed)
+            _exit(1);
+        if (other.WriteDword(HKCU, "Software\\Game", "Volume", 80) != SettingResult::Failed)
+            _exit(2);
+    });
+    EXPECT_EQ(WaitExit(pid), 0);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    std::string t;
+    ASSERT_EQ(s.ReadString(HKCU, "Software\\Game", "Keep", t), SettingResult::Ok);
+    EXPECT_EQ(t, "precious");
+}
+
+// Writing through a symbolic link changes the file it points at and keeps the link.
+TEST_F(SettingsTest, WriteThroughALinkKeepsTheLink) {
+    const std::string real = (dir / "real/settings.ini").string();
+    SettingsStore target(real);
+    ASSERT_EQ(target.WriteString(HKCU, "Software\\Game", "Keep", "precious"), SettingResult::Ok);
+    fs::create_directories(fs::path(path).parent_path());
+    fs::create_symlink("../real/settings.ini", path);
+    SettingsStore viaLink(path);
+    ASSERT_EQ(viaLink.WriteDword(HKCU, "Software\\Game", "Volume", 80), SettingResult::Ok);
+    EXPECT_TRUE(fs::is_symlink(path));
+    uint32_t d = 0;
+    std::string t;
+    ASSERT_EQ(target.ReadDword(HKCU, "Software\\Game", "Volume", d), SettingResult::Ok);
+    EXPECT_EQ(d, 80u);
+    ASSERT_EQ(target.ReadString(HKCU, "Software\\Game", "Keep", t), SettingResult::Ok);
+    EXPECT_EQ(t, "precious");
+}
+
+// Temporary files of writers killed before their rename are removed by the next writer;
+// those of running processes stay.
+TEST_F(SettingsTest, NextWriterRemovesTemporariesOfKilledWriters) {
+    SettingsStore s(path);
+    ASSERT_EQ(s.WriteDword(HKCU, "Software\\Game", "Volume", 1), SettingResult::Ok);
+    std::vector<std::string> stale;
+    for (int i = 0; i < 3; ++i) {
+        pid_t pid = Spawn([] {});
+        ASSERT_EQ(WaitExit(pid), 0);
+        stale.push_back(path + ".tmp." + std::to_string(pid));
+        std::ofstream(stale.back()) << "half written";
+    }
+    const std::string live = path + ".tmp." + std::to_string(::getppid());
+    std::ofstream(live) << "being written";
+    ASSERT_EQ(s.WriteDword(HKCU, "Software\\Game", "Volume", 2), SettingResult::Ok);
+    for (const std::string& f : stale)
+        EXPECT_FALSE(fs::exists(f)) << f;
+    EXPECT_TRUE(fs::exists(live));
+}
+
+TEST_F(SettingsTest, SeveralValuesAreWrittenTogether) {
+    SettingsStore s(path);
+    ASSERT_EQ(s.WriteDwords(HKCU, "Software\\Game\\Window", {{"Left", 10}, {"Top", 20}, {"Width", 640}}),
+              SettingResult::Ok);
+    for (auto [name, expected] : {std::pair{"left", 10u}, {"TOP", 20u}, {"Width", 640u}}) {
+        uint32_t d = 0;
+        ASSERT_EQ(s.ReadDword(HKCU, "Software\\Game\\Window", name, d), SettingResult::Ok) << name;
+        EXPECT_EQ(d, expected) << name;
+    }
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 extern "C" {
@@ -12,6 +14,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/video/AviWriter.h"
 #include "platform/video/Path.h"
 #include "platform/video/SourceReader.h"
 
@@ -25,17 +28,97 @@ struct RawFormat {
     AVPixelFormat pixel;
     Guid subtype;
     int bytesPerPixel;   // of the first plane
-    bool rgb;            // bottom-up storage is possible
 };
 
-// Uncompressed layouts handed over as stored.
+// Uncompressed layouts handed over as stored, for streams without a bitmap header.
 constexpr RawFormat kRawFormats[] = {
-    {AV_PIX_FMT_BGR24, kVideoFormatRGB24, 3, true},    {AV_PIX_FMT_BGR0, kVideoFormatRGB32, 4, true},
-    {AV_PIX_FMT_BGRA, kVideoFormatARGB32, 4, true},    {AV_PIX_FMT_RGB555LE, kVideoFormatRGB555, 2, true},
-    {AV_PIX_FMT_RGB565LE, kVideoFormatRGB565, 2, true}, {AV_PIX_FMT_PAL8, kVideoFormatRGB8, 1, true},
-    {AV_PIX_FMT_YUYV422, kVideoFormatYUY2, 2, false},  {AV_PIX_FMT_NV12, kVideoFormatNV12, 1, false},
-    {AV_PIX_FMT_YUV420P, kVideoFormatI420, 1, false},
+    {AV_PIX_FMT_BGR24, kVideoFormatRGB24, 3},    {AV_PIX_FMT_BGR0, kVideoFormatRGB32, 4},
+    {AV_PIX_FMT_BGRA, kVideoFormatARGB32, 4},    {AV_PIX_FMT_RGB555LE, kVideoFormatRGB555, 2},
+    {AV_PIX_FMT_RGB565LE, kVideoFormatRGB565, 2}, {AV_PIX_FMT_PAL8, kVideoFormatRGB8, 1},
+    {AV_PIX_FMT_YUYV422, kVideoFormatYUY2, 2},  {AV_PIX_FMT_NV12, kVideoFormatNV12, 1},
+    {AV_PIX_FMT_YUV420P, kVideoFormatI420, 1},
 };
+
+// The layout of an uncompressed stream as handed over: subtype and signed default stride.
+struct RawLayout {
+    Guid subtype;
+    int32_t stride;   // negative: rows stored bottom-up
+};
+
+uint32_t ReadLe32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The bitmap header (format chunk) of the `index`-th stream of a RIFF AVI file; false when the
+// file is no AVI or has no such header.
+bool ReadAviBitmapHeader(const std::string& path, int index, BitmapInfoHeader& out) {
+    std::ifstream in(path, std::ios::binary);
+    uint8_t head[12];
+    if (!in.read(reinterpret_cast<char*>(head), 12) || ReadLe32(head) != FourCC('R', 'I', 'F', 'F') ||
+        ReadLe32(head + 8) != FourCC('A', 'V', 'I', ' ')) {
+        return false;
+    }
+    // Walks the chunks of the header list: LIST hdrl { avih, LIST strl { strh, strf, ... } ... }.
+    uint64_t end = 12 + static_cast<uint64_t>(ReadLe32(head + 4)) - 4;
+    uint64_t at = 12;
+    int stream = -1;
+    while (at + 8 <= end) {
+        uint8_t chunk[12];
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(reinterpret_cast<char*>(chunk), 8)) return false;
+        const uint32_t id = ReadLe32(chunk);
+        const uint32_t size = ReadLe32(chunk + 4);
+        if (id == FourCC('L', 'I', 'S', 'T')) {
+            if (!in.read(reinterpret_cast<char*>(chunk + 8), 4)) return false;
+            const uint32_t list = ReadLe32(chunk + 8);
+            if (list == FourCC('h', 'd', 'r', 'l')) {
+                end = at + 8 + size;   // the streams' headers are all in here
+                at += 12;
+                continue;
+            }
+            if (list == FourCC('s', 't', 'r', 'l')) {
+                ++stream;
+                at += 12;
+                continue;
+            }
+        } else if (id == FourCC('s', 't', 'r', 'f') && stream == index && size >= sizeof(BitmapInfoHeader)) {
+            uint8_t b[sizeof(BitmapInfoHeader)];
+            if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+            out.size = ReadLe32(b);
+            out.width = static_cast<int32_t>(ReadLe32(b + 4));
+            out.height = static_cast<int32_t>(ReadLe32(b + 8));
+            out.planes = static_cast<uint16_t>(b[12] | b[13] << 8);
+            out.bitCount = static_cast<uint16_t>(b[14] | b[15] << 8);
+            out.compression = ReadLe32(b + 16);
+            out.sizeImage = ReadLe32(b + 20);
+            return true;
+        } else if (id == FourCC('m', 'o', 'v', 'i')) {
+            return false;
+        }
+        at += 8 + static_cast<uint64_t>(size) + (size & 1);
+    }
+    return false;
+}
+
+// Uncompressed RGB in an AVI: the subtype the bit count and compression name, rows padded to
+// four bytes, bottom-up when the header's height is positive.
+bool RgbLayoutFromBitmapHeader(const BitmapInfoHeader& h, RawLayout& out) {
+    constexpr uint32_t kBiRgb = 0, kBiBitfields = 3;
+    if (h.compression != kBiRgb && h.compression != kBiBitfields) return false;
+    switch (h.bitCount) {
+        case 8: out.subtype = kVideoFormatRGB8; break;
+        case 16: out.subtype = h.compression == kBiBitfields ? kVideoFormatRGB565 : kVideoFormatRGB555; break;
+        case 24: out.subtype = kVideoFormatRGB24; break;
+        case 32: out.subtype = kVideoFormatRGB32; break;
+        default: return false;
+    }
+    const int64_t width = h.width < 0 ? -static_cast<int64_t>(h.width) : h.width;
+    const int64_t rowBytes = (width * h.bitCount + 31) / 32 * 4;
+    if (rowBytes > INT32_MAX) return false;
+    out.stride = h.height > 0 ? -static_cast<int32_t>(rowBytes) : static_cast<int32_t>(rowBytes);
+    return true;
+}
 
 // Subtypes a compressed stream can be decoded to, and the layout of each.
 struct DecodedFormat {
@@ -108,12 +191,10 @@ public:
         m_native->SetPair(kMtPixelAspectRatio, 1, 1);
         m_native->SetUINT32(kMtInterlaceMode, 2);
 
-        m_raw = par->codec_id == AV_CODEC_ID_RAWVIDEO ? FindRaw(RawPixelFormat(*par)) : nullptr;
-        if (m_raw != nullptr) {
-            int stride = m_width * m_raw->bytesPerPixel;
-            if (m_raw->rgb && IsBottomUp(*par)) stride = -stride;
-            m_native->SetGUID(kMtSubtype, m_raw->subtype);
-            m_native->SetUINT32(kMtDefaultStride, static_cast<uint32_t>(stride));
+        m_raw = par->codec_id == AV_CODEC_ID_RAWVIDEO && RawLayoutOf(path, *par, m_rawLayout);
+        if (m_raw) {
+            m_native->SetGUID(kMtSubtype, m_rawLayout.subtype);
+            m_native->SetUINT32(kMtDefaultStride, static_cast<uint32_t>(m_rawLayout.stride));
             m_native->SetUINT32(kMtFixedSizeSamples, 1);
             m_native->SetUINT32(kMtAllSamplesIndependent, 1);
             m_current = m_native;
@@ -155,9 +236,9 @@ public:
             Failed(type.GetGUID(kMtSubtype, &subtype))) {
             return kInvalidType;
         }
-        if (m_raw != nullptr) {
+        if (m_raw) {
             // Stored bytes are handed over unconverted: only the stream's own subtype.
-            return subtype == m_raw->subtype ? kOk : kInvalidType;
+            return subtype == m_rawLayout.subtype ? kOk : kInvalidType;
         }
         const DecodedFormat* out = FindDecoded(subtype);
         if (out == nullptr) return kInvalidType;
@@ -189,8 +270,8 @@ public:
         *streamFlags = 0;
         sample->reset();
         if (actualStream != nullptr) *actualStream = static_cast<uint32_t>(m_stream);
-        if (m_raw == nullptr && m_output == nullptr) return kNotInitialized;   // no output chosen yet
-        const Result r = m_raw != nullptr ? ReadRaw(sample) : ReadDecoded(sample);
+        if (!m_raw && m_output == nullptr) return kNotInitialized;   // no output chosen yet
+        const Result r = m_raw ? ReadRaw(sample) : ReadDecoded(sample);
         if (Failed(r)) {
             *streamFlags = kReaderFlagError;
             return r;
@@ -218,11 +299,15 @@ private:
         }
     }
 
-    // The demuxer marks bitmap streams stored bottom-up (positive height in the file).
-    static bool IsBottomUp(const AVCodecParameters& par) {
-        static constexpr char kMark[] = "BottomUp";
-        return par.extradata != nullptr && par.extradata_size >= 9 &&
-               std::memcmp(par.extradata + par.extradata_size - 9, kMark, 9) == 0;
+    // The stream's bitmap header where the file has one (the AVI files the system writes),
+    // else the demuxer's pixel format, stored top-down without row padding.
+    bool RawLayoutOf(const std::string& path, const AVCodecParameters& par, RawLayout& out) const {
+        BitmapInfoHeader header{};
+        if (ReadAviBitmapHeader(path, m_stream, header) && RgbLayoutFromBitmapHeader(header, out)) return true;
+        const RawFormat* raw = FindRaw(RawPixelFormat(par));
+        if (raw == nullptr) return false;
+        out = {raw->subtype, m_width * raw->bytesPerPixel};
+        return true;
     }
 
     int64_t FrameDuration() const { return av_rescale_q(1, AVRational{m_rate.den, m_rate.num}, kHundredNs); }
@@ -301,7 +386,8 @@ private:
     int m_height = 0;
     AVRational m_timeBase{1, 1};
     AVRational m_rate{30, 1};
-    const RawFormat* m_raw = nullptr;
+    bool m_raw = false;
+    RawLayout m_rawLayout{};
     const DecodedFormat* m_output = nullptr;
     int m_outputBytes = 0;
     bool m_drained = false;

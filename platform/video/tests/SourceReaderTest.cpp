@@ -37,22 +37,39 @@ std::vector<std::vector<uint8_t>> Pattern(int count, size_t size) {
     return frames;
 }
 
-// Stored bytes come back unchanged; the stride sign follows the stored row order.
+// Stored bytes come back unchanged; the subtype follows the bitmap header's bit count, the
+// stride its row size (padded to four bytes) and its height sign (positive: bottom-up).
 TEST(SourceReader, UncompressedAviHandsOverStoredBytes) {
     const auto folder = TestFolder("reader_raw");
     struct Case {
         int height;
+        uint16_t bitCount;
         int32_t stride;
+        video::Guid subtype;
+        video::Guid other;   // a subtype the stream cannot be read as
     };
-    for (const Case c : {Case{4, -18}, Case{-4, 18}}) {
-        const auto path = folder / ("rows" + std::to_string(c.height) + ".avi");
-        const auto frames = Pattern(4, 6 * 4 * 3);
-        ASSERT_EQ(WriteAvi(path.wstring(), 6, c.height, 30, frames), video::kOk);
+    const Case cases[] = {
+        {4, 24, -20, video::kVideoFormatRGB24, video::kVideoFormatRGB32},
+        {-4, 24, 20, video::kVideoFormatRGB24, video::kVideoFormatRGB32},
+        {4, 32, -24, video::kVideoFormatRGB32, video::kVideoFormatARGB32},
+        {-4, 32, 24, video::kVideoFormatRGB32, video::kVideoFormatARGB32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bitCount) + " bits, height " + std::to_string(c.height));
+        const auto path = folder / ("rows" + std::to_string(c.height) + "_" + std::to_string(c.bitCount) + ".avi");
+        const int rowBytes = c.stride < 0 ? -c.stride : c.stride;
+        const auto frames = Pattern(4, static_cast<size_t>(rowBytes) * 4);
+        ASSERT_EQ(WriteAvi(path.wstring(), 6, c.height, 30, frames, c.bitCount, rowBytes), video::kOk);
         video::SourceReaderPtr reader;
         ASSERT_EQ(video::CreateSourceReaderFromURL(path.wstring(), &reader), video::kOk);
+        video::MediaTypePtr native;
+        ASSERT_EQ(reader->GetNativeMediaType(kFirstVideoStream, 0, &native), video::kOk);
+        video::Guid nativeSubtype{};
+        native->GetGUID(video::kMtSubtype, &nativeSubtype);
+        EXPECT_TRUE(nativeSubtype == c.subtype);
         EXPECT_EQ(reader->SetCurrentMediaType(kFirstVideoStream, Wanted(video::kVideoFormatI420)), video::kInvalidType);
-        EXPECT_EQ(reader->SetCurrentMediaType(kFirstVideoStream, Wanted(video::kVideoFormatRGB32)), video::kInvalidType);
-        ASSERT_EQ(reader->SetCurrentMediaType(kFirstVideoStream, Wanted(video::kVideoFormatRGB24)), video::kOk);
+        EXPECT_EQ(reader->SetCurrentMediaType(kFirstVideoStream, Wanted(c.other)), video::kInvalidType);
+        ASSERT_EQ(reader->SetCurrentMediaType(kFirstVideoStream, Wanted(c.subtype)), video::kOk);
         video::MediaTypePtr type;
         ASSERT_EQ(reader->GetCurrentMediaType(kFirstVideoStream, &type), video::kOk);
         uint32_t width = 0, height = 0, stride = 0, num = 0, den = 0;

@@ -4,8 +4,54 @@
 
 #include "platform/window/VirtualKeys.h"
 
+// After SDL and our own headers: X defines macros that clash with other names.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
+#include <mutex>
+#include <string>
+
 namespace win {
 namespace {
+
+// The character of a key symbol as far as Latin-1 goes (the range key messages carry); 0 else.
+uint32_t KeysymToChar(KeySym sym) {
+    if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF)) return static_cast<uint32_t>(sym);
+    if ((sym & 0xFF000000u) == 0x01000000u) return static_cast<uint32_t>(sym & 0x00FFFFFFu);   // Unicode keysyms
+    return 0;
+}
+
+// Looks the key up in the server's current keymap and group: the key whose unshifted level
+// gives `key`, and what its Shift level gives. False without an X server or such a key.
+bool ShiftedByServerKeymap(uint32_t key, uint32_t& shifted) {
+    static std::mutex lock;
+    static Display* display = nullptr;
+    std::lock_guard<std::mutex> guard(lock);
+    if (display == nullptr) {
+        // Until the video system runs on X, the next call tries again.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver != nullptr && std::string(driver) == "x11") display = XOpenDisplay(nullptr);
+    }
+    if (display == nullptr) return false;
+    XkbStateRec state;
+    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) return false;
+    XkbDescPtr keymap = XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+    if (keymap == nullptr) return false;
+    bool found = false;
+    for (int code = keymap->min_key_code; code <= keymap->max_key_code && !found; ++code) {
+        unsigned int mods = 0;
+        KeySym plain = NoSymbol, withShift = NoSymbol;
+        if (!XkbTranslateKeyCode(keymap, static_cast<::KeyCode>(code), XkbBuildCoreState(0, state.group), &mods, &plain))
+            continue;
+        if (KeysymToChar(plain) != key) continue;
+        XkbTranslateKeyCode(keymap, static_cast<::KeyCode>(code), XkbBuildCoreState(ShiftMask, state.group), &mods,
+                            &withShift);
+        shifted = KeysymToChar(withShift);
+        found = true;
+    }
+    XkbFreeKeyboard(keymap, 0, True);
+    return found;
+}
 
 bool IsLowerLetter(uint32_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
@@ -37,6 +83,12 @@ uint32_t SdlKeyboardLayout::KeyForScancode(int sdlScancode) const {
 
 int SdlKeyboardLayout::ScancodeForKey(uint32_t key) const {
     return static_cast<int>(SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(key)));
+}
+
+uint32_t SdlKeyboardLayout::Shifted(uint32_t key) const {
+    uint32_t shifted = 0;
+    if (ShiftedByServerKeymap(key, shifted)) return shifted;
+    return KeyboardLayout::Shifted(key);
 }
 
 namespace {

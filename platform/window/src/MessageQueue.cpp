@@ -26,16 +26,37 @@ MessageQueue& MessageQueue::Instance() {
     return queue;
 }
 
+namespace {
+uint32_t WakeEventType() {
+    static const uint32_t type = SDL_RegisterEvents(1);
+    return type;
+}
+}  // namespace
+
 void MessageQueue::Push(Window* window, uint32_t id, WParam w, LParam l) {
-    m_messages.push_back({window, id, w, l, os::TickCount()});
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_messages.push_back({{window, id, w, l, os::TickCount()}, false});
+}
+
+void MessageQueue::Wake() {
+    // An event of our own ends a wait of the loop's thread; it translates to nothing.
+    if (!EventsRunning()) return;
+    const uint32_t type = WakeEventType();
+    if (type == static_cast<uint32_t>(-1)) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
 }
 
 void MessageQueue::Post(const Message& message) {
-    if (message.id == kMsgQuit) {
-        m_quit = message;
-        return;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (message.id == kMsgQuit)
+            m_quit = message;
+        else
+            m_messages.push_back({message, true});
     }
-    m_messages.push_back(message);
+    Wake();
 }
 
 void MessageQueue::PostQuit(int32_t exitCode) {
@@ -43,18 +64,39 @@ void MessageQueue::PostQuit(int32_t exitCode) {
     quit.id = kMsgQuit;
     quit.wParam = static_cast<WParam>(static_cast<uint32_t>(exitCode));
     quit.time = os::TickCount();
-    m_quit = quit;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_quit = quit;
+    }
+    Wake();
 }
 
 void MessageQueue::Clear() {
+    std::lock_guard<std::mutex> guard(m_lock);
     m_messages.clear();
     m_paint.clear();
     m_quit.reset();
 }
 
 void MessageQueue::Forget(const Window* window) {
-    std::erase_if(m_messages, [window](const Message& m) { return m.window == window; });
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::erase_if(m_messages, [window](const Entry& e) { return e.message.window == window; });
     std::erase(m_paint, window);
+}
+
+void MessageQueue::ForgetPaint(const Window* window) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::erase(m_paint, window);
+}
+
+size_t MessageQueue::Pending() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_messages.size() + m_paint.size();
+}
+
+bool MessageQueue::HasWork() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return !m_messages.empty() || !m_paint.empty() || m_quit;
 }
 
 WParam MessageQueue::MouseKeys() const {
@@ -152,7 +194,10 @@ void MessageQueue::TranslateWindow(const SDL_Event& e) {
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
         // Exposures add up to one paint request, delivered once nothing else waits.
-        if (std::find(m_paint.begin(), m_paint.end(), window) == m_paint.end()) m_paint.push_back(window);
+        if (window->IsAlive()) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (std::find(m_paint.begin(), m_paint.end(), window) == m_paint.end()) m_paint.push_back(window);
+        }
         return;
     case SDL_WINDOWEVENT_MOVED:
         // The display server reports a finished move; it is a whole move-size cycle here.
@@ -218,42 +263,47 @@ bool MessageQueue::Fill(bool wait, int timeoutMs) {
         // Everything the server has sent so far, so that exposures can merge.
         SDL_Event e;
         while (SDL_PollEvent(&e)) Translate(e);
-        while (wait && m_messages.empty() && m_paint.empty() && !m_quit) {
+        while (wait && !HasWork()) {
             const int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
             if (!got) break;
             Translate(e);
             if (timeoutMs >= 0) break;
         }
     }
+    std::lock_guard<std::mutex> guard(m_lock);
     return !m_messages.empty() || !m_paint.empty();
 }
 
 bool MessageQueue::Peek(Message& out, bool remove) {
     Fill(false, 0);
-    if (!m_messages.empty()) {
-        out = m_messages.front();
-        if (remove) {
-            m_messages.pop_front();
-            ThreadKeyboardState().Apply(out);
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        // Quit comes as soon as no posted message is left: before input and paint requests.
+        const bool postedLeft = std::any_of(m_messages.begin(), m_messages.end(), [](const Entry& e) { return e.posted; });
+        if (m_quit && !postedLeft) {
+            out = *m_quit;
+            if (remove) m_quit.reset();
+            return true;
         }
-        return true;
+        if (!m_messages.empty()) {
+            out = m_messages.front().message;
+            if (remove) m_messages.pop_front();
+        } else if (!m_paint.empty()) {
+            out = {m_paint.front(), kMsgPaint, 0, 0, os::TickCount()};
+            if (remove) m_paint.erase(m_paint.begin());
+            return true;
+        } else {
+            return false;
+        }
     }
-    // Quit comes after the paints: it is the last message a loop sees.
-    if (!m_paint.empty()) {
-        out = {m_paint.front(), kMsgPaint, 0, 0, os::TickCount()};
-        if (remove) m_paint.erase(m_paint.begin());
-        return true;
-    }
-    if (!m_quit) return false;
-    out = *m_quit;
-    if (remove) m_quit.reset();
+    if (remove) ThreadKeyboardState().Apply(out);
     return true;
 }
 
 bool MessageQueue::Get(Message& out) {
     for (;;) {
         if (Peek(out, true)) return out.id != kMsgQuit;
-        if (!EventsRunning() || (!Fill(true, -1) && !m_quit)) {
+        if (!EventsRunning() || (!Fill(true, -1) && !HasWork())) {
             // Nothing can arrive: report an empty message rather than block for good.
             out = Message{};
             return true;
@@ -262,7 +312,7 @@ bool MessageQueue::Get(Message& out) {
 }
 
 bool MessageQueue::Wait(uint32_t timeoutMs) {
-    if (!m_messages.empty() || !m_paint.empty() || m_quit) return true;
+    if (HasWork()) return true;
     return Fill(true, static_cast<int>(timeoutMs));
 }
 
@@ -275,8 +325,9 @@ bool MessageQueue::Translate(const Message& message) {
     const std::string chars = KeyToCharacters(vk, scancode, ThreadKeyboardState().Table().data(), layout);
     const uint32_t id = message.id == kMsgSysKeyDown ? kMsgSysChar : kMsgChar;
     // The characters come next, before anything queued after the key.
+    std::lock_guard<std::mutex> guard(m_lock);
     for (auto it = chars.rbegin(); it != chars.rend(); ++it)
-        m_messages.push_front({message.window, id, static_cast<uint8_t>(*it), message.lParam, message.time});
+        m_messages.push_front({{message.window, id, static_cast<uint8_t>(*it), message.lParam, message.time}, true});
     return !chars.empty();
 }
 

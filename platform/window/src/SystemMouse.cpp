@@ -150,7 +150,7 @@ int SystemMouse::Watch(void* self, SDL_Event* e) {
     case SDL_MOUSEBUTTONUP: {
         if (!mine(e->button.windowID)) break;
         int button = -1;
-        switch (e->button.button) {
+        switch (mouse->PhysicalButton(e->button.button)) {
         case SDL_BUTTON_LEFT: button = 0; break;
         case SDL_BUTTON_RIGHT: button = 1; break;
         case SDL_BUTTON_MIDDLE: button = 2; break;
@@ -172,15 +172,29 @@ int SystemMouse::Watch(void* self, SDL_Event* e) {
 
 Window* SystemMouse::Target() const { return m_windowId == 0 ? nullptr : Window::FromNativeId(m_windowId); }
 
-bool SystemMouse::ButtonsSwapped() const {
+bool SystemMouse::PointerMapping(unsigned char (&map)[3]) const {
     Window* window = Target();
     if (window == nullptr) return false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window->Native(), &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    return XGetPointerMapping(info.info.x11.display, map, 3) >= 3;
+}
+
+bool SystemMouse::ButtonsSwapped() const {
     unsigned char map[3] = {1, 2, 3};
-    if (XGetPointerMapping(info.info.x11.display, map, 3) < 3) return false;
-    return map[0] == 3 && map[2] == 1;
+    return PointerMapping(map) && map[0] == 3 && map[2] == 1;
+}
+
+int SystemMouse::PhysicalButton(int logical) const {
+    // The server has applied its button mapping before SDL sees the press; the device reports
+    // the physical button, as the system mouse does.
+    if (logical < SDL_BUTTON_LEFT || logical > SDL_BUTTON_RIGHT) return logical;
+    unsigned char map[3] = {1, 2, 3};
+    if (!PointerMapping(map)) return logical;
+    for (int physical = 1; physical <= 3; ++physical)
+        if (map[physical - 1] == logical) return physical;
+    return logical;
 }
 
 }  // namespace win

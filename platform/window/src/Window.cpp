@@ -78,6 +78,8 @@ void Window::Destroy() {
     LiveWindows().erase(m_nativeId);
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
+    // A torn-down window is painted no more.
+    MessageQueue::Instance().ForgetPaint(this);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

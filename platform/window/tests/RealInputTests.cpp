@@ -42,6 +42,20 @@ protected:
     }
 
     size_t Count(std::initializer_list<uint32_t> ids) const { return Only(received, ids).size(); }
+
+    // Reads the mouse's buffered records until `wanted` came or two seconds have passed.
+    static std::vector<MouseEventRecord> ReadRecords(SystemMouse& mouse, size_t wanted) {
+        std::vector<MouseEventRecord> all;
+        const Uint32 end = SDL_GetTicks() + 2000;
+        while (all.size() < wanted && SDL_GetTicks() < end) {
+            MouseEventRecord r[32];
+            uint32_t count = 32;
+            EXPECT_EQ(mouse.GetBufferedData(r, count), InputResult::Ok);
+            all.insert(all.end(), r, r + count);
+            SDL_Delay(5);
+        }
+        return all;
+    }
 };
 
 TEST_F(RealInputTest, KeysArriveWithVirtualKeysCharactersAndAccelerators) {
@@ -113,15 +127,7 @@ TEST_F(RealInputTest, SystemMouseReadsRealRelativeMotionAndButtons) {
     ASSERT_TRUE(test::FakeButton(window->Native(), 3, true));
     ASSERT_TRUE(test::FakeButton(window->Native(), 3, false));
 
-    std::vector<MouseEventRecord> all;
-    const Uint32 end = SDL_GetTicks() + 2000;
-    while (all.size() < 4 && SDL_GetTicks() < end) {
-        MouseEventRecord r[32];
-        uint32_t count = 32;
-        ASSERT_EQ(mouse.GetBufferedData(r, count), InputResult::Ok);
-        all.insert(all.end(), r, r + count);
-        SDL_Delay(5);
-    }
+    const std::vector<MouseEventRecord> all = ReadRecords(mouse, 4);
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[0].offset, SystemMouse::kOffsetX);
     EXPECT_EQ(static_cast<int32_t>(all[0].data), 10);
@@ -131,6 +137,35 @@ TEST_F(RealInputTest, SystemMouseReadsRealRelativeMotionAndButtons) {
     EXPECT_EQ(all[2].offset, SystemMouse::kOffsetButton0 + 1);   // right button
     EXPECT_EQ(all[2].data, 0x80u);
     EXPECT_EQ(all[3].data, 0u);
+}
+
+// With the buttons swapped by the server, a press of the physical left button is still button 0
+// of the system mouse: the application swaps them itself (the server's swap is undone).
+TEST_F(RealInputTest, SystemMouseReportsPhysicalButtonsUnderASwappedPointerMap) {
+    std::vector<unsigned char> original;
+    ASSERT_TRUE(test::SwapPrimaryButtons(window->Native(), original));
+    SystemMouse mouse;
+    ASSERT_EQ(mouse.SetCooperativeLevel(window.get(), false), InputResult::Ok);
+    ASSERT_EQ(mouse.SetBufferSize(32), InputResult::Ok);
+    ASSERT_EQ(mouse.Acquire(), InputResult::Ok);
+    EXPECT_TRUE(mouse.ButtonsSwapped());
+    const struct {
+        unsigned physical;
+        uint32_t offset;
+    } cases[] = {{1, SystemMouse::kOffsetButton0}, {3, SystemMouse::kOffsetButton0 + 1}, {2, SystemMouse::kOffsetButton0 + 2}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(test::FakeButton(window->Native(), c.physical, true));
+        EXPECT_TRUE(test::FakeButton(window->Native(), c.physical, false));
+    }
+    const std::vector<MouseEventRecord> all = ReadRecords(mouse, 6);
+    ASSERT_TRUE(test::SetPointerMapping(window->Native(), original));
+    ASSERT_EQ(all.size(), 6u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(all[2 * i].offset, cases[i].offset) << "physical button " << cases[i].physical;
+        EXPECT_EQ(all[2 * i].data, 0x80u);
+        EXPECT_EQ(all[2 * i + 1].offset, cases[i].offset);
+        EXPECT_EQ(all[2 * i + 1].data, 0u);
+    }
 }
 
 }  // namespace

@@ -150,12 +150,8 @@ TEST_F(SystemMouseTest, ExclusiveAccessHidesAndHoldsThePointer) {
 
 TEST_F(SystemMouseTest, ButtonSwapComesFromTheServersPointerMapping) {
     EXPECT_FALSE(mouse.ButtonsSwapped());
-    const std::vector<unsigned char> original = test::GetPointerMapping(window->Native());
-    ASSERT_GE(original.size(), 3u);
-    std::vector<unsigned char> swapped = original;
-    swapped[0] = 3;
-    swapped[2] = 1;
-    ASSERT_TRUE(test::SetPointerMapping(window->Native(), swapped));
+    std::vector<unsigned char> original;
+    ASSERT_TRUE(test::SwapPrimaryButtons(window->Native(), original));
     EXPECT_TRUE(mouse.ButtonsSwapped());
     ASSERT_TRUE(test::SetPointerMapping(window->Native(), original));
     EXPECT_FALSE(mouse.ButtonsSwapped());

@@ -5,6 +5,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "WindowFixture.h"
@@ -320,6 +323,42 @@ TEST_F(WindowTest, LoopPollsWhileActiveAndWaitsWhileInactive) {
     EXPECT_EQ(loop.ExitCode(), 7);
 }
 
+// A procedure that tears its application down on a posted close and asks the loop to end: the
+// input and the exposure that came meanwhile never reach it, since the quit comes as soon as no
+// posted message is left.
+TEST_F(WindowTest, QuitComesBeforeInputAndPaint) {
+    bool tornDown = false;
+    answer = [&](Window& w, uint32_t id, WParam wp, LParam lp) -> LParam {
+        if (id == kMsgClose) {
+            tornDown = true;
+            MessageQueue::Instance().PostQuit(3);
+            return 0;
+        }
+        EXPECT_FALSE(tornDown) << "message " << id << " after the teardown";
+        return w.DefaultProc(id, wp, lp);
+    };
+    MessageLoop loop(*window, AcceleratorTable::Application());
+    window->Post(kMsgClose);
+    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    PushKey(true, SDL_SCANCODE_G, SDLK_g);
+    ASSERT_TRUE(loop.Take(true));
+    EXPECT_EQ(loop.Current().id, kMsgClose);
+    loop.Process();
+    ASSERT_TRUE(loop.Take(true));
+    EXPECT_TRUE(loop.QuitReceived());
+    EXPECT_EQ(loop.ExitCode(), 3);
+}
+
+// A window destroyed with a paint request pending is not painted.
+TEST_F(WindowTest, DestroyedWindowGetsNoPaint) {
+    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    Message m;
+    ASSERT_TRUE(MessageQueue::Instance().Peek(m, false));
+    ASSERT_EQ(m.id, kMsgPaint);
+    window->Destroy();
+    EXPECT_FALSE(MessageQueue::Instance().Peek(m, true)) << "message " << m.id;
+}
+
 TEST_F(WindowTest, ClosingThroughTheProcedureCanBeRefused) {
     answer = [](Window& w, uint32_t id, WParam wp, LParam lp) -> LParam {
         if (id == kMsgClose) return 1;   // a modal dialog is open
@@ -346,6 +385,42 @@ TEST_F(WindowTest, CharactersFollowTheServerLayout) {
     state[kVkShift] = 0x80;
     EXPECT_EQ(KeyToCharacters('Q', sc, state, layout), "Q");
     EXPECT_EQ(KeyToCharacters(kVkOem2, MapVirtualKeyToScancode(kVkOem2, layout), state, layout), "?");
+}
+
+// Shift characters come from the server's layout: German Shift+2 is '"', Shift+7 '/', Shift+ß
+// '?', Shift+3 '§' (a US table would give '@', '&', nothing and '#').
+TEST_F(WindowTest, ShiftCharactersFollowAGermanServerLayout) {
+    ASSERT_EQ(std::system("setxkbmap de"), 0) << "setxkbmap (x11-xkb-utils) is needed";
+    // SDL takes the new keymap with the server's notice of it: German keys swap Y and Z.
+    const Uint32 end = SDL_GetTicks() + 2000;
+    while (SDL_GetKeyFromScancode(SDL_SCANCODE_Z) != SDLK_y && SDL_GetTicks() < end) {
+        SDL_PumpEvents();
+        SDL_Delay(5);
+    }
+    const bool german = SDL_GetKeyFromScancode(SDL_SCANCODE_Z) == SDLK_y;
+    const KeyboardLayout& layout = CurrentKeyboardLayout();
+    uint8_t state[256] = {};
+    state[kVkShift] = 0x80;
+    const struct {
+        SDL_Scancode key;
+        const char* expected;
+    } cases[] = {
+        {SDL_SCANCODE_2, "\""}, {SDL_SCANCODE_7, "/"}, {SDL_SCANCODE_MINUS, "?"},
+        {SDL_SCANCODE_3, "\xA7"}, {SDL_SCANCODE_COMMA, ";"}, {SDL_SCANCODE_Z, "Y"},
+    };
+    std::vector<std::string> got;
+    for (const auto& c : cases) {
+        const KeyCode code = KeyCodeFromSdl(c.key, SDL_GetKeyFromScancode(c.key));
+        got.push_back(KeyToCharacters(code.vk, c.key, state, layout));
+    }
+    std::system("setxkbmap us");
+    while (SDL_GetKeyFromScancode(SDL_SCANCODE_Z) != SDLK_z && SDL_GetTicks() < end + 2000) {
+        SDL_PumpEvents();
+        SDL_Delay(5);
+    }
+    ASSERT_TRUE(german) << "the server did not take the German layout";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(got[i], cases[i].expected) << "scancode " << cases[i].key;
 }
 
 TEST_F(WindowTest, CursorVisibilityAndConfinement) {

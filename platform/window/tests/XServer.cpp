@@ -29,6 +29,15 @@ bool SetPointerMapping(SDL_Window* window, const std::vector<unsigned char>& map
     return XSetPointerMapping(d, copy.data(), static_cast<int>(copy.size())) == MappingSuccess;
 }
 
+bool SwapPrimaryButtons(SDL_Window* window, std::vector<unsigned char>& original) {
+    original = GetPointerMapping(window);
+    if (original.size() < 3) return false;
+    std::vector<unsigned char> swapped = original;
+    swapped[0] = 3;
+    swapped[2] = 1;
+    return SetPointerMapping(window, swapped);
+}
+
 bool FakeKey(SDL_Window* window, const char* keysym, bool down) {
     Display* d = DisplayOf(window);
     if (d == nullptr) return false;

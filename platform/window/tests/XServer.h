@@ -9,6 +9,9 @@ namespace win::test {
 
 std::vector<unsigned char> GetPointerMapping(SDL_Window* window);
 bool SetPointerMapping(SDL_Window* window, const std::vector<unsigned char>& map);
+// Exchanges the primary and secondary buttons in the server's mapping; `original` receives the
+// mapping before, for SetPointerMapping to put back.
+bool SwapPrimaryButtons(SDL_Window* window, std::vector<unsigned char>& original);
 
 // Input as if from the devices. keysym: an X key symbol name ("a", "Shift_L", "Return").
 bool FakeKey(SDL_Window* window, const char* keysym, bool down);

@@ -14,8 +14,8 @@ public:
     CCondition& operator=(const CCondition&) = delete;
 
     CLock& Lock() { return *m_lock; }
-    // Leaves the lock while waiting and enters it again before returning. Callers re-check
-    // their predicate: a wake-up does not guarantee it.
+    // Leaves the lock (every level the caller holds) while waiting and enters it again before
+    // returning. Callers re-check their predicate: a wake-up does not guarantee it.
     void Wait();
     void Signal();      // wakes one waiter
     void Broadcast();   // wakes every waiter

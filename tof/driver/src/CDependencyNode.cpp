@@ -12,6 +12,11 @@ void CDependencyNode::RemoveDependent(CDependencyNode* node) {
     m_dependents.remove(node);
 }
 
+std::list<CDependencyNode*> CDependencyNode::Dependents() {
+    CLockGuard guard(m_dependentsLock);
+    return m_dependents;
+}
+
 void CDependencyNode::NotifyChanged() {
     CLockGuard guard(m_dependentsLock);
     for (CDependencyNode* node : m_dependents)

@@ -14,6 +14,7 @@ public:
 
     void AddDependent(CDependencyNode* node);
     void RemoveDependent(CDependencyNode* node);
+    std::list<CDependencyNode*> Dependents();   // a copy, in notification order
 
 protected:
     // Under the node's lock, in registration order. Dependencies form no cycle, so locks are

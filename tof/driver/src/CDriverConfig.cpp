@@ -74,13 +74,9 @@ CDriverConfig::CDriverConfig() {
     }
 }
 
-CDriverConfig::~CDriverConfig() {
-    CLockGuard guard(g_tableLock);
-    for (ConfigEntry& row : g_table) {
-        delete[] row.text;
-        row.text = nullptr;
-    }
-}
+// The strings are released by Destroy, not here: a caller still holding the object after the
+// driver ended would otherwise wipe the values of the next driver start when it lets go.
+CDriverConfig::~CDriverConfig() = default;
 
 int32_t CDriverConfig::Read(int32_t index, void* destination, uint32_t size, uint32_t* length) {
     if (index < 0 || index >= kEntryCount || destination == nullptr)
@@ -181,9 +177,15 @@ std::shared_ptr<CDriverConfig> CDriverConfig::Existing() {
 }
 
 void CDriverConfig::Destroy() {
-    std::shared_ptr<CDriverConfig> last;
     std::lock_guard<std::mutex> guard(g_objectLock);
-    last.swap(g_object);
+    if (!g_object)
+        return;
+    g_object.reset();
+    CLockGuard tableGuard(g_tableLock);
+    for (ConfigEntry& row : g_table) {
+        delete[] row.text;
+        row.text = nullptr;
+    }
 }
 
 void CDriverConfig::SetReapplyHandler(ReapplyHandler handler) {

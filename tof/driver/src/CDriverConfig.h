@@ -23,7 +23,6 @@ public:
     // Integer and float rows changed earlier in the process keep their values unless the
     // environment overrides them again.
     CDriverConfig();
-    // Releases every string value; the rows are left without value.
     ~CDriverConfig();
     CDriverConfig(const CDriverConfig&) = delete;
     CDriverConfig& operator=(const CDriverConfig&) = delete;
@@ -43,7 +42,8 @@ public:
     static const char* KeyName(int32_t index);
     static int32_t TypeOf(int32_t index);
 
-    // The shared object: created on first use, destroyed by Destroy (driver end).
+    // The shared object: created on first use, destroyed by Destroy (driver end), which
+    // releases every string value and leaves the rows without value.
     static std::shared_ptr<CDriverConfig> Acquire();
     static std::shared_ptr<CDriverConfig> Existing();
     static void Destroy();

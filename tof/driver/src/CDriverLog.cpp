@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -23,13 +24,15 @@ bool FormatLocalTime(char (&buffer)[200]) {
 }
 
 // Driver-wide state. Writers take a counted reference to the active log under a short lock and
-// write outside it; a close drops the driver's references, and the object (with its end banner)
-// goes once the last writer is done with it. Closing never waits for writers to pause.
+// write outside it. A close waits until no writer holds the log, then writes the end banner and
+// releases it; an open waits for a close in progress, so one target never has two live logs.
 struct LogState {
     std::mutex lock;
+    std::condition_variable changed;   // a writer let go of its reference, or a close ended
     std::shared_ptr<CDriverLog> log;
     std::shared_ptr<CDriverLog> active;
     bool openedByStart = false;
+    bool closing = false;
 };
 
 LogState& State() {
@@ -37,11 +40,30 @@ LogState& State() {
     return state;
 }
 
-std::shared_ptr<CDriverLog> ActiveLog() {
-    LogState& s = State();
-    std::lock_guard<std::mutex> guard(s.lock);
-    return s.active;
-}
+// The active log for one write; letting go of it wakes a close waiting for its writers.
+class ActiveLog {
+public:
+    ActiveLog() {
+        LogState& s = State();
+        std::lock_guard<std::mutex> guard(s.lock);
+        m_log = s.active;
+    }
+    ~ActiveLog() {
+        if (!m_log)
+            return;
+        LogState& s = State();
+        std::lock_guard<std::mutex> guard(s.lock);
+        m_log.reset();
+        s.changed.notify_all();
+    }
+    ActiveLog(const ActiveLog&) = delete;
+    ActiveLog& operator=(const ActiveLog&) = delete;
+    CDriverLog* operator->() const { return m_log.get(); }
+    explicit operator bool() const { return m_log != nullptr; }
+
+private:
+    std::shared_ptr<CDriverLog> m_log;
+};
 
 int32_t FilteredVa(int32_t level, const char* format, va_list args) {
     return CDriverLog::WriteFiltered(level, format, args);
@@ -129,7 +151,8 @@ int32_t CDriverLog::OpenDriverLog(int32_t level, const char* path) {
     if (level <= 0 || level > kInfo)
         return -5;
     LogState& s = State();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::unique_lock<std::mutex> lock(s.lock);
+    s.changed.wait(lock, [&] { return !s.closing; });
     if (!s.log)
         s.log = std::make_shared<CDriverLog>(level, "libCeldra", path);
     s.active = s.log;
@@ -138,13 +161,18 @@ int32_t CDriverLog::OpenDriverLog(int32_t level, const char* path) {
 
 int32_t CDriverLog::CloseDriverLog() {
     LogState& s = State();
-    std::shared_ptr<CDriverLog> closing, active;
-    {
-        std::lock_guard<std::mutex> guard(s.lock);
-        active.swap(s.active);
-        closing.swap(s.log);
-        s.openedByStart = false;
-    }
+    std::unique_lock<std::mutex> lock(s.lock);
+    s.changed.wait(lock, [&] { return !s.closing; });
+    s.active.reset();
+    s.openedByStart = false;
+    if (!s.log)
+        return 0;
+    s.closing = true;
+    s.changed.wait(lock, [&] { return s.log.use_count() == 1; });
+    // The end banner is written before anyone may open the next log.
+    s.log.reset();
+    s.closing = false;
+    s.changed.notify_all();
     return 0;
 }
 
@@ -152,7 +180,8 @@ void CDriverLog::OpenForDriverStart(int32_t level, const char* path) {
     if (level <= 0)
         return;
     LogState& s = State();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::unique_lock<std::mutex> lock(s.lock);
+    s.changed.wait(lock, [&] { return !s.closing; });
     if (s.log)
         return;
     s.log = std::make_shared<CDriverLog>(level, "libCeldra", path ? path : "");
@@ -172,14 +201,14 @@ void CDriverLog::CloseForDriverEnd() {
 }
 
 int32_t CDriverLog::WriteUnfiltered(int32_t level, const char* format, va_list args) {
-    const std::shared_ptr<CDriverLog> log = ActiveLog();
+    const ActiveLog log;
     if (!log)
         return -1;
     return log->Write(level, format, args);
 }
 
 int32_t CDriverLog::WriteFiltered(int32_t level, const char* format, va_list args) {
-    const std::shared_ptr<CDriverLog> log = ActiveLog();
+    const ActiveLog log;
     if (!log)
         return 0;
     if (!log->HasStream())

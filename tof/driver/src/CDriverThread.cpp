@@ -37,6 +37,7 @@ CDriverThread::~CDriverThread() {
 }
 
 void CDriverThread::Body() {
+    m_id = os::CurrentThreadId();
     t_self = this;
     if (m_startSuspended)
         Suspend();
@@ -72,7 +73,7 @@ void CDriverThread::Suspend() {
 
 void CDriverThread::Resume() {
     std::lock_guard<std::mutex> guard(m_stateMutex);
-    if (m_state == kSuspended)
+    if (m_state == kSuspended || (m_state == kCreated && m_startSuspended))
         m_resume.Set();
 }
 

@@ -27,9 +27,12 @@ public:
     void Join();
     // Only on the calling thread's own object: waits until Resume.
     void Suspend();
+    // Lets a suspended thread go on; on a thread created suspended that has not reached its
+    // first suspension yet, the resume is kept for it.
     void Resume();
     int32_t GetState();
-    uint32_t Id() const { return m_thread.Id(); }
+    // Kernel id of the thread, 0 until it runs; still valid after the join.
+    uint32_t Id() const { return m_id.load(); }
 
     // The calling thread's own object, or null on a thread the driver did not create.
     static CDriverThread* Current();
@@ -46,6 +49,7 @@ private:
     void* m_argument;
     bool m_startSuspended;
     int32_t m_state = kCreated;
+    std::atomic<uint32_t> m_id{0};
     os::Thread m_thread;
     os::Event m_resume{false, false};
     std::mutex m_stateMutex;

@@ -68,6 +68,14 @@ void CEventDispatcher::ThreadMain(void* self) { static_cast<CEventDispatcher*>(s
 
 void CEventDispatcher::Run() {
     m_threadId = CDriverThread::CurrentId();
+    // UVC owners call their back-end's system interfaces on this thread.
+    IBackend* backend = nullptr;
+    const int32_t type = m_owner.GetType();
+    if ((type == kBackendUvcColour || type == kBackendUvcDepth) && m_release != nullptr) {
+        backend = m_release->UvcBackend();
+        if (backend != nullptr && !backend->attachThread())
+            backend = nullptr;
+    }
     for (;;) {
         m_ready.Set();
         m_posted.Wait();
@@ -78,7 +86,12 @@ void CEventDispatcher::Run() {
             std::lock_guard<std::mutex> guard(m_eventLock);
             event = m_pending;
             m_pending = Event{};
-            deferred = m_deferred;
+            // Read and cleared in one step: a cancel and a matching post that come in while
+            // these buffers are released make a deferred release of their own.
+            if (event.kind == -1) {
+                deferred = m_deferred;
+                m_deferred = Event{};
+            }
         }
         const int32_t ownerHandle = m_owner.GetHandle();
         if (event.kind != -1) {
@@ -94,12 +107,12 @@ void CEventDispatcher::Run() {
             }
         } else if (deferred.kind == kNewFrame) {
             ReleaseBuffers(deferred.handle);
-            std::lock_guard<std::mutex> guard(m_eventLock);
-            m_deferred = Event{};
         }
         if (m_stop)
             break;
     }
+    if (backend != nullptr)
+        backend->detachThread();
 }
 
 void CEventDispatcher::ReleaseBuffers(int32_t handle) {

@@ -12,6 +12,7 @@
 #include "CLock.h"
 #include "CManagedObject.h"
 #include "CSignal.h"
+#include "IBackend.h"
 
 namespace celdra {
 
@@ -23,6 +24,9 @@ public:
     virtual int32_t CurrentColourHandle() = 0;   // -1 when none
     virtual void UnlockBuffers() = 0;
     virtual void UnlockBuffersRgb() = 0;
+    // The UVC back-end, whose per-thread set-up the dispatch thread of a UVC device runs;
+    // null when there is none.
+    virtual IBackend* UvcBackend() { return nullptr; }
 };
 
 class CEventDispatcher {

@@ -6,9 +6,35 @@ namespace celdra {
 
 class CLock {
 public:
-    void Enter() { m_mutex.lock(); }
-    void Leave() { m_mutex.unlock(); }
-    bool TryEnter() { return m_mutex.try_lock(); }
+    void Enter() {
+        m_mutex.lock();
+        ++m_depth;
+    }
+    void Leave() {
+        --m_depth;
+        m_mutex.unlock();
+    }
+    bool TryEnter() {
+        if (!m_mutex.try_lock())
+            return false;
+        ++m_depth;
+        return true;
+    }
+
+    // For a wait: leaves every level the owner holds and returns their number; EnterLevels
+    // takes them all again.
+    int LeaveAll() {
+        const int levels = m_depth;
+        m_depth = 0;
+        for (int i = 0; i < levels; ++i)
+            m_mutex.unlock();
+        return levels;
+    }
+    void EnterLevels(int levels) {
+        for (int i = 0; i < levels; ++i)
+            m_mutex.lock();
+        m_depth = levels;
+    }
 
     // BasicLockable, for std::lock_guard and std::condition_variable_any.
     void lock() { Enter(); }
@@ -16,6 +42,7 @@ public:
 
 private:
     std::recursive_mutex m_mutex;
+    int m_depth = 0;   // levels held by the owner; touched only by it
 };
 
 using CLockGuard = std::lock_guard<CLock>;

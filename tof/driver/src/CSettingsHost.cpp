@@ -23,7 +23,8 @@ void CSettingsHost::CreateSettings(SettingModel model) {
         created->Convert();
     }
     for (const auto& [id, dependent] : SettingDependencies(model))
-        GetSetting(id)->AddDependent(GetSetting(dependent));
+        GetSetting(id)->AddDependent(dependent == kCameraNode ? static_cast<CDependencyNode*>(this)
+                                                              : GetSetting(dependent));
 }
 
 int32_t CSettingsHost::WriteBracket(bool opening) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "CDependencyNode.h"
 #include "CLock.h"
 #include "CSetting.h"
 #include "IDevice.h"
@@ -15,7 +16,9 @@
 
 namespace celdra {
 
-class CSettingsHost {
+// The camera is a dependent of its settings: it hears of their commits (OnCommitted, its
+// broadcast of the change) and ignores their changes.
+class CSettingsHost : public CDependencyNode {
 public:
     CSettingsHost() = default;
     // Deletes the settings in id order, without notifications.
@@ -30,8 +33,10 @@ public:
     CSetting* GetSetting(int32_t id) const;
     SettingModel Model() const { return m_model; }
 
+    void OnChanged() override {}
+
     // Creates the model's settings in id order, each converted at once, and registers the
-    // dependencies between them.
+    // dependencies between them and on the camera.
     void CreateSettings(SettingModel model);
     // Commits every setting in id order between the model's bracket commands, with auto-commit
     // off, then turns auto-commit on: the end of a camera's construction.

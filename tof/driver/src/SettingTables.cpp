@@ -116,12 +116,28 @@ const std::vector<SettingRow> kModel44 = {
 const SettingLayout kCommonLayout{0, 1, 2, 3, 4, 8, 11};
 const SettingLayout kLayout44{0, 2, 1, 4, 3, 6, 5};
 
-// ModulationFrequency -> CyclePeriod; rows -> first row, frame size; columns likewise.
-const std::vector<std::pair<int32_t, int32_t>> kCommonDependencies = {
-    {0, 5}, {2, 1}, {2, 15}, {1, 15}, {4, 3}, {4, 15}, {3, 15}, {8, 15}, {11, 15},
+// (setting, dependent) in notification order; kCameraNode is the owning camera. Modulation
+// frequency -> cycle period; rows -> first row, frame size; columns likewise; sampling ->
+// frame size; and the camera after each.
+constexpr int32_t C = kCameraNode;
+const std::vector<std::pair<int32_t, int32_t>> kDependencies41 = {
+    {0, 5},
+    {2, 1}, {2, 15}, {2, C}, {1, 15}, {1, C},
+    {4, 3}, {4, 15}, {4, C}, {3, 15}, {3, C},
+    {8, 15}, {8, C}, {11, 15}, {11, C},
+    {9, C}, {10, C}, {12, C}, {13, C}, {14, C}, {15, C},
 };
+const std::vector<std::pair<int32_t, int32_t>> kCommonDependencies = [] {
+    std::vector<std::pair<int32_t, int32_t>> list = kDependencies41;
+    list.insert(list.begin() + 1, {0, C});
+    return list;
+}();
 const std::vector<std::pair<int32_t, int32_t>> kDependencies44 = {
-    {0, 9}, {1, 2}, {1, 7}, {2, 7}, {3, 4}, {3, 7}, {4, 7}, {6, 7}, {5, 7},
+    {0, 9}, {0, C},
+    {1, 2}, {1, 7}, {1, C}, {2, 7}, {2, C},
+    {3, 4}, {3, 7}, {3, C}, {4, 7}, {4, C},
+    {6, 7}, {6, C}, {5, 7}, {5, C},
+    {7, C}, {10, C}, {11, C},
 };
 
 }  // namespace
@@ -143,7 +159,11 @@ const SettingLayout& LayoutOf(SettingModel model) {
 }
 
 const std::vector<std::pair<int32_t, int32_t>>& SettingDependencies(SettingModel model) {
-    return model == SettingModel::k44 ? kDependencies44 : kCommonDependencies;
+    switch (model) {
+    case SettingModel::k41: return kDependencies41;
+    case SettingModel::k44: return kDependencies44;
+    default: return kCommonDependencies;
+    }
 }
 
 std::pair<uint16_t, uint16_t> CommitBracket(SettingModel model) {

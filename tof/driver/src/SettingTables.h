@@ -46,7 +46,9 @@ struct SettingLayout {
 
 const std::vector<SettingRow>& SettingRows(SettingModel model);
 const SettingLayout& LayoutOf(SettingModel model);
-// (setting, dependent) pairs in notification order.
+// The dependent that stands for the camera owning the settings.
+constexpr int32_t kCameraNode = -1;
+// (setting, dependent) pairs in notification order; a dependent may be kCameraNode.
 const std::vector<std::pair<int32_t, int32_t>>& SettingDependencies(SettingModel model);
 // The words written to register 13 around a paused commit or a batch; both 0 when none.
 std::pair<uint16_t, uint16_t> CommitBracket(SettingModel model);

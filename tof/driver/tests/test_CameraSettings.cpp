@@ -17,7 +17,7 @@ using Bytes = std::vector<uint8_t>;
 
 // A camera as far as its settings see it: a USB device over the scripted transport, a block
 // size, and a record of the commits that reach the camera.
-class TestCamera : public CSettingsHost, public CDependencyNode {
+class TestCamera : public CSettingsHost {
 public:
     explicit TestCamera(SettingModel model, int32_t blockSize = 512)
         : device(kBackendUsb, model == SettingModel::k44 ? CUsbTransferDevice::kControlDevice : 0),
@@ -27,7 +27,6 @@ public:
     }
     IDevice* GetDevice() override { return &device; }
     int32_t GetTransferBlockSize() override { return blockSize; }
-    void OnChanged() override {}
     void OnCommitted() override {
         ++commits;
         pausedAtCommit = IsPaused();
@@ -209,7 +208,6 @@ TEST(CameraSettings, ConstructionCommitWritesEverySettingBetweenTheBracketWords)
 TEST(CameraSettings, AutoCommitWritesTheChangeAndItsDependentsUnderOnePause) {
     TestCamera camera(SettingModel::k42);
     camera.CommitAllSettings();
-    camera.GetSetting(2)->AddDependent(&camera);
     camera.usb.log.clear();
     EXPECT_EQ(camera.Set(1, 80), 80);   // FirstRow, written at once
     camera.usb.log.clear();
@@ -218,7 +216,7 @@ TEST(CameraSettings, AutoCommitWritesTheChangeAndItsDependentsUnderOnePause) {
     EXPECT_EQ(camera.Set(2, 60), 60);   // LastRow clamps FirstRow; FrameSize keeps its larger value
     EXPECT_EQ(camera.usb.Sent(),
               (std::vector<UsbTransfer>{Word(13, 24), Word(8, 60), Word(7, 60), Word(13, 25)}));
-    EXPECT_EQ(camera.commits, 1);
+    EXPECT_EQ(camera.commits, 2);   // the camera hears of FirstRow's commit, then of LastRow's
     EXPECT_TRUE(camera.pausedAtCommit);
     EXPECT_FALSE(camera.IsPaused());
     EXPECT_TRUE(BufferLockFree(camera));
@@ -261,7 +259,7 @@ TEST(CameraSettings, ModelsThatApplyTheirOwnConfigurationWriteNothing) {
     for (SettingModel model : {SettingModel::k61, SettingModel::k71}) {
         TestCamera camera(model);
         camera.CommitAllSettings();
-        camera.GetSetting(4)->AddDependent(&camera);
+        camera.commits = 0;
         EXPECT_EQ(camera.Set(4, 99), 99);
         EXPECT_TRUE(camera.usb.log.empty());
         EXPECT_TRUE(camera.S(4).IsCommitted());
@@ -323,4 +321,59 @@ TEST(CameraSettings, ResetAndNewDefault) {
     EXPECT_EQ(camera.S(9).GetDeviceValue(), 40000u);   // no notification: CyclePeriod keeps 20 ticks/us
     EXPECT_TRUE(camera.usb.log.empty());
     EXPECT_EQ(camera.S(0).Reset(), 10000000);
+}
+
+// The camera follows each list of the model as its last dependent (model 41's modulation
+// frequency excepted), so a commit of such a setting reaches it without any set-up by hand.
+TEST(CameraSettings, CameraIsRegisteredInTheDependencyLists) {
+    const struct {
+        SettingModel model;
+        std::vector<std::pair<const char*, std::vector<const char*>>> lists;
+    } cases[] = {
+        {SettingModel::k41,
+         {{"ModulationFrequency", {"CyclePeriod"}},
+          {"LastRow", {"FirstRow", "FrameSize", "camera"}},
+          {"FirstColumn", {"FrameSize", "camera"}},
+          {"SampleDenominator", {"FrameSize", "camera"}},
+          {"TimingB2", {"camera"}},
+          {"FrameSize", {"camera"}},
+          {"CycleCount", {}}}},
+        {SettingModel::k42,
+         {{"ModulationFrequency", {"CyclePeriod", "camera"}},
+          {"LastColumn", {"FirstColumn", "FrameSize", "camera"}},
+          {"SampleNumerator", {"FrameSize", "camera"}},
+          {"AcquisitionMode", {"camera"}},
+          {"IlluminationTime", {}}}},
+        {SettingModel::k61, {{"FirstRow", {"FrameSize", "camera"}}, {"TimingA1", {"camera"}}}},
+        {SettingModel::k44,
+         {{"ModulationFrequency", {"CyclePeriod", "camera"}},
+          {"LastRow", {"FirstRow", "FrameSize", "camera"}},
+          {"SampleDenominator", {"FrameSize", "camera"}},
+          {"FrameSize", {"camera"}},
+          {"TimingA2", {"camera"}},
+          {"IlluminationTime", {}}}},
+    };
+    for (const auto& c : cases) {
+        TestCamera camera(c.model);
+        auto nameOf = [&](CDependencyNode* node) -> std::string {
+            if (node == &camera)
+                return "camera";
+            for (const SettingRow& row : SettingRows(c.model))
+                if (node == camera.GetSetting(row.id))
+                    return row.name;
+            return "?";
+        };
+        for (const auto& [setting, expected] : c.lists) {
+            const SettingRow* row = nullptr;
+            for (const SettingRow& r : SettingRows(c.model))
+                if (std::string(r.name) == setting)
+                    row = &r;
+            ASSERT_NE(row, nullptr) << setting;
+            std::vector<std::string> names;
+            for (CDependencyNode* node : camera.S(row->id).Dependents())
+                names.push_back(nameOf(node));
+            EXPECT_EQ(names, std::vector<std::string>(expected.begin(), expected.end()))
+                << setting << " of model " << static_cast<int>(c.model);
+        }
+    }
 }

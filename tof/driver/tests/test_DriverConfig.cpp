@@ -191,3 +191,19 @@ TEST_F(DriverConfigTest, ValuesAcrossObjectLifetimes) {
     EXPECT_STREQ(buffer, "STDERR");
     unsetenv("CELDRA_ENABLE_LOG");
 }
+
+// A caller that still holds the object of an ended driver and lets go of it after the next
+// start must not wipe the strings that start read from the environment.
+TEST_F(DriverConfigTest, ObjectHeldAcrossDriverEndKeepsTheNextStartsStrings) {
+    setenv("CELDRA_TZ71_HOST", "10.0.0.7", 1);
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        std::shared_ptr<CDriverConfig> held = CDriverConfig::Acquire();
+        CDriverConfig::Destroy();                 // driver end
+        auto next = CDriverConfig::Acquire();     // driver start
+        held.reset();                             // the late caller finishes
+        char host[32] = "unchanged";
+        ASSERT_EQ(celdra_get_property("TZ71_HOST", host, sizeof host, nullptr), 0);
+        EXPECT_STREQ(host, "10.0.0.7") << "cycle " << cycle;
+    }
+    unsetenv("CELDRA_TZ71_HOST");
+}

@@ -41,6 +41,29 @@ std::vector<std::string> MessageLines(const std::string& text) {
 
 const std::regex kLine(".+: \\[[0-9a-f]{8}\\]: (.{10})(.*)");
 
+// Four threads logging errors until stopped (at the latest when the object goes).
+class Writers {
+public:
+    Writers() {
+        for (int t = 0; t < 4; ++t)
+            m_threads.emplace_back([this, t] {
+                while (!m_stop.load())
+                    celdra::LogError("writer %d says something fairly long to widen the window\n", t);
+            });
+    }
+    ~Writers() { Stop(); }
+    void Stop() {
+        m_stop = true;
+        for (std::thread& w : m_threads)
+            if (w.joinable())
+                w.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
 }  // namespace
 
 TEST_F(DriverLogTest, BannersAndLineFormat) {
@@ -222,23 +245,63 @@ TEST(DriverExceptionCodes, EachClassMapsToItsCode) {
 // goes through a released log.
 TEST_F(DriverLogTest, CloseWhileOtherThreadsWrite) {
     TempFile file;
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> writers;
-    for (int t = 0; t < 4; ++t)
-        writers.emplace_back([&stop, t] {
-            while (!stop.load())
-                LogError("writer %d says something fairly long to widen the window\n", t);
-        });
+    Writers writers;
     for (int i = 0; i < 200; ++i) {
         ASSERT_EQ(celdra_open_log(2, file.Path()), 0);
         celdra_close_log();
     }
-    stop = true;
-    for (std::thread& w : writers)
-        w.join();
+    writers.Stop();
     for (const std::string& line : Lines(file.Read())) {
         if (line.find("]: ") == std::string::npos)
             continue;
         EXPECT_TRUE(std::regex_match(line, std::regex(".+: \\[[0-9a-f]{8}\\]: ERROR:    writer [0-3] says something fairly long to widen the window"))) << line;
     }
+}
+
+// Four writers on standard output while the log is closed and opened again: lines never
+// interleave, every start banner follows the previous end banner, and nothing reaches the log
+// after the close returned.
+TEST_F(DriverLogTest, CloseOpenCyclesOnStandardOutputUnderFourWriters) {
+    TempFile file;
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    FILE* capture = std::fopen(file.Path(), "w");
+    ASSERT_NE(capture, nullptr);
+    dup2(fileno(capture), STDOUT_FILENO);
+
+    Writers writers;
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(celdra_open_log(2, "STDOUT"), 0);
+        celdra_close_log();
+    }
+    std::fflush(stdout);
+    const std::string atClose = file.Read();
+    // The writers go on for a while against the closed log.
+    for (int i = 0; i < 200; ++i)
+        std::this_thread::yield();
+    writers.Stop();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    std::fclose(capture);
+
+    const std::string text = file.Read();
+    EXPECT_EQ(text.size(), atClose.size()) << "written after the close returned";
+    const std::regex line(".+: \\[[0-9a-f]{8}\\]: ERROR:    writer [0-3] says something fairly long to widen the window");
+    int starts = 0, ends = 0;
+    size_t torn = 0;
+    for (const std::string& l : Lines(text)) {
+        if (l.find(" log started ") != std::string::npos) {
+            EXPECT_EQ(starts, ends) << "start banner before the previous end banner";
+            ++starts;
+        } else if (l.find(" log ended ") != std::string::npos) {
+            EXPECT_EQ(starts, ends + 1) << "end banner without its start";
+            ++ends;
+        } else if (l != std::string(65, '=') && !std::regex_match(l, line)) {
+            ++torn;
+        }
+    }
+    EXPECT_EQ(torn, 0u);
+    EXPECT_EQ(starts, 300);
+    EXPECT_EQ(ends, 300);
 }

@@ -50,13 +50,14 @@ bool Eventually(Pred done) {
 
 class Owner : public CManagedObject {
 public:
-    explicit Owner(int32_t handle) : handle(handle) {}
+    explicit Owner(int32_t handle, int32_t type = 0) : handle(handle), type(type) {}
     void Lock() override { lock.Enter(); }
     void Unlock() override { lock.Leave(); }
     int32_t GetHandle() override { return handle.load(); }
-    int32_t GetType() override { return 0; }
+    int32_t GetType() override { return type; }
     CLock lock;
     std::atomic<int32_t> handle;
+    int32_t type;
 };
 
 class Release : public IFrameRelease {
@@ -227,4 +228,81 @@ TEST_F(EventDispatcherTest, DestroyWaitsForTheRunningHandler) {
     g_gateOpen = true;
     closer.join();
     EXPECT_EQ(TraceSnapshot(), (std::vector<std::string>{"slow", "unlock"}));
+}
+
+namespace {
+
+// Buffers released through a gate that the test opens.
+class GatedRelease : public Release {
+public:
+    void UnlockBuffers() override {
+        Trace("unlock");
+        ++g_inSlowHandler;
+        while (!g_gateOpen.load())
+            os::SleepMs(1);
+    }
+};
+
+// Records on which threads the back-end's per-thread set-up ran and was undone.
+class RecordingUvcBackend : public IBackend {
+public:
+    bool attachThread() override {
+        attached = CDriverThread::CurrentId();
+        return true;
+    }
+    bool detachThread() override {
+        detached = CDriverThread::CurrentId();
+        return true;
+    }
+    bool rescan(const ManagerMessage*) override { return false; }
+    IDevice* getDevice(int32_t) override { return nullptr; }
+    int32_t getBackendId() override { return kBackendUvcColour; }
+    std::atomic<uint32_t> attached{0};
+    std::atomic<uint32_t> detached{0};
+};
+
+class ReleaseWithUvc : public Release {
+public:
+    IBackend* UvcBackend() override { return &backend; }
+    RecordingUvcBackend backend;
+};
+
+}  // namespace
+
+TEST_F(EventDispatcherTest, UvcOwnersSetUpTheDispatchThreadForTheirBackend) {
+    const struct {
+        int32_t type;
+        bool setUp;
+    } cases[] = {{kBackendUsb, false}, {kBackendUvcColour, true}, {kBackendUvcDepth, true}, {kBackendEthernet, false}};
+    for (const auto& c : cases) {
+        Owner owner(0x00001, c.type);
+        ReleaseWithUvc release;
+        auto dispatcher = std::make_unique<CEventDispatcher>(owner, &release);
+        dispatcher->PostEvent(5, 1);   // admitted once the thread has started
+        dispatcher->PostEvent(5, 1);
+        const uint32_t thread = dispatcher->DispatchThreadId();
+        EXPECT_EQ(release.backend.attached.load(), c.setUp ? thread : 0u) << c.type;
+        EXPECT_EQ(release.backend.detached.load(), 0u) << c.type;
+        Destroy(owner, dispatcher);
+        EXPECT_EQ(release.backend.detached.load(), c.setUp ? thread : 0u) << c.type;
+    }
+}
+
+// A cancel and a matching post that arrive while a deferred release is in progress make a
+// release of their own; the buffers of neither stay locked.
+TEST_F(EventDispatcherTest, CancelThenPostDuringADeferredReleaseIsNotLost) {
+    Owner owner(0x00001);
+    GatedRelease release;
+    auto dispatcher = std::make_unique<CEventDispatcher>(owner, &release);
+    dispatcher->AddHandler(6, HandlerB);
+    g_gateOpen = false;
+    dispatcher->CancelEvent(6, 1);
+    dispatcher->PostEvent(6, 1);   // deferred: only its buffers are released
+    ASSERT_TRUE(Eventually([] { return g_inSlowHandler.load() == 1; }));
+    dispatcher->CancelEvent(6, 1);
+    dispatcher->PostEvent(6, 1);
+    g_gateOpen = true;
+    ASSERT_TRUE(Eventually([] { return g_inSlowHandler.load() == 2; }));
+    Destroy(owner, dispatcher);
+    EXPECT_EQ(TraceSnapshot(), (std::vector<std::string>{"unlock", "unlock"}));
 }

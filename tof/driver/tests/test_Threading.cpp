@@ -69,6 +69,43 @@ TEST(DriverThread, SuspendedStartWaitsForResume) {
     EXPECT_EQ(thread.GetState(), CDriverThread::kFinished);
 }
 
+// A resume given at once after creating a thread that starts suspended is kept for it, whether
+// or not the thread reached its suspension yet.
+TEST(DriverThread, ResumeRightAfterASuspendedStartIsKept) {
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<bool> ran{false};
+        CDriverThread thread([](void* p) { static_cast<std::atomic<bool>*>(p)->store(true); }, &ran, true);
+        thread.Resume();
+        const bool resumed = Eventually([&] { return ran.load(); });
+        EXPECT_TRUE(resumed) << "round " << round;
+        while (!ran.load()) {   // lets a lost resume end the thread so the test can go on
+            thread.Resume();
+            os::SleepMs(1);
+        }
+        thread.Join();
+        if (!resumed)
+            break;
+    }
+}
+
+// The id stays readable while another thread joins and after the join.
+TEST(DriverThread, IdIsSafeDuringAndAfterTheJoin) {
+    for (int round = 0; round < 20; ++round) {
+        CDriverThread thread([](void*) {}, nullptr);
+        std::atomic<bool> joined{false};
+        uint32_t seen = 0;
+        std::thread reader([&] {
+            while (!joined.load())
+                seen |= thread.Id();
+        });
+        thread.Join();
+        joined = true;
+        reader.join();
+        EXPECT_NE(thread.Id(), 0u);
+        EXPECT_NE(thread.Id(), CDriverThread::CurrentId());
+    }
+}
+
 TEST(DriverThread, SuspendOnAnotherThreadsObjectFails) {
     CDriverThread thread([](void*) {}, nullptr);
     thread.Join();
@@ -211,6 +248,48 @@ TEST(Condition, BroadcastWakesAllWaiters) {
     for (std::thread& t : waiters)
         t.join();
     EXPECT_EQ(woken.load(), 3);
+}
+
+// A waiter that entered the lock twice leaves it entirely while it waits, and holds it twice
+// again afterwards.
+TEST(Condition, WaiterHoldingTheLockTwiceLetsTheSignallerIn) {
+    struct Shared {
+        CLock lock;
+        CCondition condition{&lock};
+        bool ready = false;
+        std::atomic<bool> holding{false};
+        std::atomic<int> levelsAfter{0};
+    };
+    auto* shared = new Shared;   // left behind if the waiter never wakes
+    std::thread waiter([shared] {
+        CLockGuard outer(shared->lock);
+        CLockGuard inner(shared->lock);
+        shared->holding = true;
+        while (!shared->ready)
+            shared->condition.Wait();
+        const int levels = shared->lock.LeaveAll();
+        shared->lock.EnterLevels(levels);
+        shared->levelsAfter = levels;
+    });
+    ASSERT_TRUE(Eventually([&] { return shared->holding.load(); }));
+    bool entered = false;
+    for (int i = 0; i < 2000 && !entered; ++i) {
+        entered = shared->lock.TryEnter();
+        if (!entered)
+            os::SleepMs(1);
+    }
+    if (!entered) {
+        waiter.detach();
+        FAIL() << "the waiter kept the lock while waiting";
+    }
+    shared->ready = true;
+    shared->condition.Signal();
+    shared->lock.Leave();
+    waiter.join();
+    EXPECT_EQ(shared->levelsAfter.load(), 2);
+    EXPECT_TRUE(shared->lock.TryEnter());
+    shared->lock.Leave();
+    delete shared;
 }
 
 TEST(Timer, ElapsedRoundsToTheNearestMicrosecond) {

@@ -1,5 +1,7 @@
 #include "vornex/CGestureDetectorBase.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,8 +17,13 @@ bool IsCommonChild(const xmlTag_type* child) {
            std::strcmp(child->name, "Class") == 0;
 }
 
-int32_t TextToInt(const char* text) {
-    return static_cast<int32_t>(std::atoi(text));
+bool TextToInt(const char* text, int32_t& value) {
+    errno = 0;
+    const long long v = std::strtoll(text, nullptr, 10);
+    if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
+        return false;
+    value = static_cast<int32_t>(v);
+    return true;
 }
 
 const char* TagText(const xmlTag_type* tag) {
@@ -57,7 +64,11 @@ VORNEX_RESULT CGestureDetectorBase::Init(const xmlTag_type* tag) {
     bool nameSeen = false;
     for (const xmlTag_type* child = tag->firstChild; child != nullptr; child = child->nextSibling) {
         if (std::strcmp(child->name, "Id") == 0) {
-            m_id = vornex::TextToInt(vornex::TagText(child));
+            const char* text = vornex::TagText(child);
+            if (!vornex::TextToInt(text, m_id)) {
+                VYR_ERROR(s_logger, "Id value is out of range: " << text);
+                return VORNEX_ERROR_OUT_OF_RANGE;
+            }
             idSeen = true;
         } else if (std::strcmp(child->name, "Name") == 0) {
             const char* text = vornex::TagText(child);

@@ -26,7 +26,11 @@ VORNEX_RESULT CHeadPositionDetector::Init(const xmlTag_type* tag) {
     int32_t regions = 0;
     for (const xmlTag_type* child = tag->firstChild; child != nullptr; child = child->nextSibling) {
         if (std::strcmp(child->name, "NumberOfRegions") == 0) {
-            regions = vornex::TextToInt(vornex::TagText(child));
+            const char* text = vornex::TagText(child);
+            if (!vornex::TextToInt(text, regions)) {
+                VYR_ERROR(s_logger, "NumberOfRegions value is out of range: " << text);
+                return VORNEX_ERROR_OUT_OF_RANGE;
+            }
             regionsSeen = true;
         } else if (!vornex::IsCommonChild(child)) {
             VYR_ERROR(s_logger, "Unknown tag");

@@ -68,16 +68,8 @@ int32_t Vyr3DSyncWaitForMultipleObjects(uint32_t count, const Vyr3DHandle* handl
         if (mapped == VYR3D_WAIT_SIGNALED && index != nullptr) *index = result - os::kWaitObject0;
         return mapped;
     }
-    const uint64_t start = os::TickCount64();
-    for (os::Event* event : events) {
-        uint32_t remaining = timeoutMs;
-        if (timeoutMs != kVyr3DInfinite) {
-            const uint64_t spent = os::TickCount64() - start;
-            remaining = spent >= timeoutMs ? 0 : static_cast<uint32_t>(timeoutMs - spent);
-        }
-        const int32_t mapped = FromOsWait(os::WaitForEvent(*event, remaining));
-        if (mapped != VYR3D_WAIT_SIGNALED) return mapped;
-    }
+    const int32_t mapped = FromOsWait(os::WaitForAll(events.data(), count, timeoutMs));
+    if (mapped != VYR3D_WAIT_SIGNALED) return mapped;
     if (index != nullptr) *index = 0;
     return VYR3D_WAIT_SIGNALED;
 }

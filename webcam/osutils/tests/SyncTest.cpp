@@ -59,6 +59,20 @@ TEST(Vyr3DSync, WaitForAllNeedsEveryObject) {
     EXPECT_EQ(index, 0u);
 }
 
+// Windows takes every object at once or none: an auto-reset event signalled early stays
+// signalled for its other waiter when the wait for all times out.
+TEST(Vyr3DSync, WaitForAllTimingOutConsumesNothing) {
+    Events e({false, false});
+    Vyr3DSyncSetEvent(e.handles[0]);
+    EXPECT_EQ(Vyr3DSyncWaitForMultipleObjects(2, e.handles.data(), true, 20, nullptr), VYR3D_WAIT_TIMEOUT);
+    EXPECT_EQ(Vyr3DSyncWaitForSingleObject(e.handles[0], 0), VYR3D_WAIT_SIGNALED);
+    Vyr3DSyncSetEvent(e.handles[0]);
+    Vyr3DSyncSetEvent(e.handles[1]);
+    EXPECT_EQ(Vyr3DSyncWaitForMultipleObjects(2, e.handles.data(), true, 20, nullptr), VYR3D_WAIT_SIGNALED);
+    EXPECT_EQ(Vyr3DSyncWaitForSingleObject(e.handles[0], 0), VYR3D_WAIT_TIMEOUT);
+    EXPECT_EQ(Vyr3DSyncWaitForSingleObject(e.handles[1], 0), VYR3D_WAIT_TIMEOUT);
+}
+
 TEST(Vyr3DSync, NamedEventIsLoggedAndStillCreated) {
     LogCapture capture;
     Vyr3DHandle h = Vyr3DSyncCreateEvent(nullptr, true, true, "Global\\Named");

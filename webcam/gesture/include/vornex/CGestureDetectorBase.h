@@ -37,8 +37,9 @@ private:
 namespace vornex {
 // Id, Name or Class: children every single-element detector accepts.
 VORNEX_API bool IsCommonChild(const xmlTag_type* child);
-// atoi-like conversion of an element's text (no digits give 0).
-VORNEX_API int32_t TextToInt(const char* text);
+// atoi-like conversion of an element's text (no digits give 0). False when the number does
+// not fit 32 bits; `value` is then unchanged.
+VORNEX_API bool TextToInt(const char* text, int32_t& value);
 // The element's text (long text when it has one).
 VORNEX_API const char* TagText(const xmlTag_type* tag);
 }  // namespace vornex

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "Vyr3dLogger/Logger.h"
+#include "vornex/CGestureDetectorBase.h"
 #include "vornex/CPointMath.h"
 
 ILoggerPointer GestureVer0::s_logger = LoggerLauncher::GetInstance().CreateLogger("SkeletonVornex.PoseGestureVer0");
@@ -62,7 +63,10 @@ VORNEX_RESULT GestureVer0::Init(const xmlTag_type* tag) {
         const char* text = Text(child);
         VYR_DEBUG(s_logger, "tag name: " << child->name << " tag data: " << text);
         if (strcasecmp(child->name, "Id") == 0) {
-            m_identifier = std::atoi(text);
+            if (!vornex::TextToInt(text, m_identifier)) {
+                VYR_ERROR(s_logger, "Id value is out of range: " << text);
+                return VORNEX_ERROR_OUT_OF_RANGE;
+            }
         } else if (strcasecmp(child->name, "Name") == 0) {
             if (!SetName(text)) {
                 VYR_ERROR(s_logger, "Name is longer than " << kNameSize - 1 << " characters: " << text);
@@ -78,7 +82,11 @@ VORNEX_RESULT GestureVer0::Init(const xmlTag_type* tag) {
             }
             m_side = side;
         } else if (strcasecmp(child->name, "SkeletonPoseNum") == 0) {
-            const int32_t n = std::atoi(text);
+            int32_t n = 0;
+            if (!vornex::TextToInt(text, n)) {
+                VYR_ERROR(s_logger, "SkeletonPoseNum value is out of range: " << text);
+                return VORNEX_ERROR_OUT_OF_RANGE;
+            }
             VYR_DEBUG(s_logger, "Getting skeleton " << n);
             if (!SkeletonsContainer::Instance().copyRecord(n, m_skeleton)) {
                 VYR_ERROR(s_logger, "pointer " << "matchingSklAddress" << " is null");

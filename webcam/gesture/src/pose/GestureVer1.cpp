@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Vyr3dLogger/Logger.h"
+#include "vornex/CGestureDetectorBase.h"
 
 ILoggerPointer GestureVer1::s_logger = LoggerLauncher::GetInstance().CreateLogger("SkeletonVornex.PoseGestureVer1");
 
@@ -32,8 +33,8 @@ VORNEX_RESULT GestureVer1::Init(const xmlTag_type* tag) {
         const char* text = Text(child);
         VYR_DEBUG(s_logger, "tag->name: " << child->name << " tag->data: " << text);
         if (std::strcmp(child->name, "Id") == 0) {
-            m_identifier = std::atoi(text);
-            if (m_identifier == 0 && std::strcmp(text, "0") != 0) {
+            // Letters read as 0 and numbers past 32 bits are both refused.
+            if (!vornex::TextToInt(text, m_identifier) || (m_identifier == 0 && std::strcmp(text, "0") != 0)) {
                 VYR_ERROR(s_logger, "Invalid id: " << text);
                 return VORNEX_ERROR_OUT_OF_RANGE;
             }

@@ -26,8 +26,7 @@ bool Vyr3DSyncCloseEvent(Vyr3DHandle handle);
 
 // Not alertable. On VYR3D_WAIT_SIGNALED the index of the signalled object goes to *index
 // (0 when waiting for all). A thread handle is signalled once its function has returned.
-// Waiting for all takes the objects one after the other: an auto-reset event signalled
-// early is consumed before the others are.
+// Waiting for all takes every object at once, or none on a time-out.
 int32_t Vyr3DSyncWaitForMultipleObjects(uint32_t count, const Vyr3DHandle* handles, bool waitAll, uint32_t timeoutMs,
                                         uint32_t* index);
 int32_t Vyr3DSyncWaitForSingleObject(Vyr3DHandle handle, uint32_t timeoutMs);

@@ -100,15 +100,13 @@ void CApplicationWindow::LoadWindowPlacement() {
 }
 
 void CApplicationWindow::SaveWindowPlacement() {
-    os::SettingsStore store;
-    auto write = [&](const char* name, int32_t value) {
-        store.WriteDword(kHive, kWindowPlacementKey, name, static_cast<uint32_t>(value));
-    };
-    write("Left", SavedPlacement.left);
-    write("Top", SavedPlacement.top);
-    write("Width", SavedPlacement.Width());
-    write("Height", SavedPlacement.Height());
-    write("Maximized", Maximized ? 1 : 0);
+    auto dword = [](int32_t value) { return static_cast<uint32_t>(value); };
+    os::SettingsStore().WriteDwords(kHive, kWindowPlacementKey,
+                                    {{"Left", dword(SavedPlacement.left)},
+                                     {"Top", dword(SavedPlacement.top)},
+                                     {"Width", dword(SavedPlacement.Width())},
+                                     {"Height", dword(SavedPlacement.Height())},
+                                     {"Maximized", Maximized ? 1u : 0u}});
 }
 
 Result CApplicationWindow::LoadConfigFile(const std::string& fileName) {

@@ -28,7 +28,10 @@ public:
     bool IsManualReset() const { return m_manual; }
 
 private:
+    template <typename Take>
+    friend uint32_t WaitUnderLock(Event* const* events, size_t count, uint32_t timeoutMs, Take take);
     friend uint32_t WaitForAny(Event* const* events, size_t count, uint32_t timeoutMs);
+    friend uint32_t WaitForAll(Event* const* events, size_t count, uint32_t timeoutMs);
     bool m_manual;
     bool m_state;
     std::list<EventWaiter*> m_waiters;   // guarded by the shared event lock
@@ -41,5 +44,10 @@ uint32_t WaitForEvent(Event& event, uint32_t timeoutMs);
 // and consumes only that event when it is auto-reset; kWaitTimeout; kWaitFailed for
 // no events or a null entry.
 uint32_t WaitForAny(Event* const* events, size_t count, uint32_t timeoutMs);
+
+// Waits until every event is set at the same time, then takes them all at once (auto-reset
+// ones are consumed): kWaitObject0. On a time-out nothing is consumed: kWaitTimeout.
+// kWaitFailed for no events or a null entry. An event listed twice counts once.
+uint32_t WaitForAll(Event* const* events, size_t count, uint32_t timeoutMs);
 
 }  // namespace os

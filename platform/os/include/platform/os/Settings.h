@@ -2,10 +2,12 @@
 // Per-user settings store in place of the registry: keys under a hive, each holding named
 // DWORD and string values. One file under the XDG config folder ($XDG_CONFIG_HOME/brisko/
 // settings.ini), or the file named by $BRISKO_SETTINGS_FILE. Every write replaces the file
-// atomically; every read sees what other processes wrote.
+// atomically (the target's, when the path is a symbolic link); every read sees what other
+// processes wrote. A store that exists but cannot be read fails reads and writes alike.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace os {
@@ -24,6 +26,9 @@ public:
                              std::string& out) const;
     SettingResult WriteDword(const std::string& hive, const std::string& key, const std::string& name,
                              uint32_t value);
+    // Writes every value under one key in a single rewrite of the store: all or none.
+    SettingResult WriteDwords(const std::string& hive, const std::string& key,
+                              const std::vector<std::pair<std::string, uint32_t>>& values);
     SettingResult WriteString(const std::string& hive, const std::string& key, const std::string& name,
                               const std::string& value);
     SettingResult DeleteValue(const std::string& hive, const std::string& key, const std::string& name);

@@ -17,11 +17,13 @@ public:
     virtual uint32_t Shifted(uint32_t key) const;
 };
 
-// The layout the display server reports (through SDL's key map).
+// The layout the display server reports (through SDL's key map); Shift characters come from
+// the server's active keymap and group (XKB), the US table only without an X server.
 class SdlKeyboardLayout final : public KeyboardLayout {
 public:
     uint32_t KeyForScancode(int sdlScancode) const override;
     int ScancodeForKey(uint32_t key) const override;
+    uint32_t Shifted(uint32_t key) const override;
 };
 
 // A US layout that needs no display: for tests and for running without a video system.

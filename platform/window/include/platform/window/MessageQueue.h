@@ -1,9 +1,10 @@
 #pragma once
 // The thread's message queue: posted messages first, then SDL events translated into window
-// messages. Taking a message updates the keyboard state table. Single-threaded, like the window
-// that owns it.
+// messages. Taking a message updates the keyboard state table. The loop runs on the thread that
+// owns the windows; any thread may post, and a post wakes a loop waiting for messages.
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     // Waits at most `timeoutMs` milliseconds; false when nothing came.
     bool Wait(uint32_t timeoutMs);
 
+    // Both may be called from any thread. kMsgQuit is taken as soon as no posted message is
+    // left, before input and paint requests.
     void Post(const Message& message);
     // Queues kMsgQuit with the exit code as its wParam.
     void PostQuit(int32_t exitCode);
@@ -39,11 +42,20 @@ public:
     void Clear();
     // Drops the messages of a window that goes away.
     void Forget(const Window* window);
-    size_t Pending() const { return m_messages.size() + m_paint.size(); }
+    // Drops the paint request of a window whose native window was destroyed.
+    void ForgetPaint(const Window* window);
+    size_t Pending() const;
 
 private:
     MessageQueue() = default;
+    struct Entry {
+        Message message;
+        bool posted;   // posted (Post, characters) rather than translated from the server
+    };
+
     bool Fill(bool wait, int timeoutMs);
+    bool HasWork() const;
+    void Wake();
     void Push(Window* window, uint32_t id, WParam w, LParam l);
     void PushMouse(Window* window, uint32_t id, int32_t x, int32_t y);
     void TranslateKey(const SDL_Event& event);
@@ -51,7 +63,8 @@ private:
     void TranslateWindow(const SDL_Event& event);
     WParam MouseKeys() const;
 
-    std::deque<Message> m_messages;
+    mutable std::mutex m_lock;   // the three below
+    std::deque<Entry> m_messages;
     std::vector<Window*> m_paint;   // windows with a paint request, oldest first
     std::optional<Message> m_quit;
     // Modifier and button state as the translated events leave it: the flags of mouse messages.

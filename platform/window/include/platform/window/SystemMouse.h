@@ -71,10 +71,14 @@ public:
     void OnFocus(bool focused);
 
     // Whether the display server exchanges the primary and secondary buttons (of the display
-    // of the window given to SetCooperativeLevel).
+    // of the window given to SetCooperativeLevel). Buttons are reported as the physical ones
+    // whatever this says: button 0 is the left one.
     bool ButtonsSwapped() const;
 
 private:
+    bool PointerMapping(unsigned char (&map)[3]) const;
+    // The physical button (1 left, 2 middle, 3 right) behind a button SDL reports.
+    int PhysicalButton(int logical) const;
     static int Watch(void* self, SDL_Event* event);
     void Buffer(uint32_t offset, uint32_t data, uint32_t time, uint32_t sequence);
 

@@ -341,6 +341,22 @@ void BM_ErodeOnHalfGrid(benchmark::State& st)
 }
 BENCHMARK(BM_ErodeOnHalfGrid);
 
+// The kernel's whole job through OpenCV: the integral image it leaves in work, and a 3x3 erosion
+// (of every pixel).
+void BM_ErodeOnHalfGrid_OpenCVIntegralAndErode(benchmark::State& st)
+{
+    auto src = Blobs(W / 2, H / 2, 255);
+    const cv::Mat in(H / 2, W / 2, CV_8UC1, src.data());
+    cv::Mat integral(H / 2 + 1, W / 2 + 1, CV_32SC1);
+    std::vector<uint8_t> dst(W / 2 * H / 2);
+    for (auto _ : st) {
+        cv::integral(in, integral, CV_32S);
+        ErodeImageData(src.data(), dst.data(), W / 2, H / 2, 1, 3);
+        benchmark::DoNotOptimize(dst.data());
+    }
+}
+BENCHMARK(BM_ErodeOnHalfGrid_OpenCVIntegralAndErode);
+
 // OpenCV tests every pixel; the half-grid kernel tests the border band and every other interior
 // pixel of every other row.
 void BM_Erode3x3_OpenCVAllPixels(benchmark::State& st)

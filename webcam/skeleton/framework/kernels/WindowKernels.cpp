@@ -136,13 +136,15 @@ bool WindowAllSet(const uint8_t* src, int w, int h, int c, int x, int y)
 
 } // namespace
 
-// A window sums to 255 per pixel exactly when all its pixels are 255, so the test is a minimum:
-// per row, the column minima over the clipped rows, then an AND across the clipped columns.
-void ErodeOnHalfGridData(int32_t* /*work*/, const uint8_t* src, uint8_t* dst, int w, int h, int a)
+// The integral image is left in work. A window sums to 255 per pixel exactly when all its pixels
+// are 255, so the test itself is a minimum: per row, the column minima over the clipped rows,
+// then an AND across the clipped columns.
+void ErodeOnHalfGridData(int32_t* work, const uint8_t* src, uint8_t* dst, int w, int h, int a)
 {
     if (w <= 0 || h <= 0) {
         return;
     }
+    IntegrateImage(work, src, w, h);
     const int c = a / 2;
     // columns[-c .. w + c): 0xFF where the column is all 255 over the window's rows; the frame of
     // 0xFF on both sides makes the AND of a clipped window the AND of the whole span.

@@ -134,6 +134,62 @@ BENCHMARK_F(Exported, mapped_depth_data_640x480)(benchmark::State& state) {
     for (auto _ : state) quenby_get_mapped_depth_data(out.data(), points.data(), confidence.data());
 }
 
+// Mapped depth through the C interface for a depth size onto a colour size (arguments: depth
+// width, colour width; 4:3 images), with the intrinsics scaled to the sizes.
+void MappedDepth(benchmark::State& state) {
+    const int32_t wd = static_cast<int32_t>(state.range(0)), hd = wd * 3 / 4;
+    const int32_t wc = static_cast<int32_t>(state.range(1)), hc = wc * 3 / 4;
+    const float sc = static_cast<float>(wc) / 640.0f, sd = static_cast<float>(wd) / 160.0f;
+    std::array<float, 40> r{};
+    const float colour[14] = {520 * sc, 0, 318 * sc, 0, 515 * sc, 243 * sc, 0, 0, 1, 0.1f, -0.2f, 0.001f, 0.0f, 0.05f};
+    const float depth[14] = {125 * sd, 0, 80 * sd, 0, 125 * sd, 60 * sd, 0, 0, 1, -0.1f, 0.02f, 0, 0, 0};
+    const float pose[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 25, 0, 0};
+    std::copy(colour, colour + 14, r.begin());
+    std::copy(depth, depth + 14, r.begin() + 14);
+    std::copy(pose, pose + 12, r.begin() + 28);
+    if (quenby_init(r.data(), hc, wc, hd, wd, 50, 7.5f) != 0) {
+        state.SkipWithError("init failed");
+        return;
+    }
+    const std::size_t n = static_cast<std::size_t>(wd) * hd;
+    std::vector<float> points(3 * n, 0.0f);
+    std::vector<uint16_t> confidence(n, 200);
+    for (std::size_t i = 0; i < n; ++i) {
+        points[3 * i + 2] = 1.0f + static_cast<float>(i % wd) * 2.0f / static_cast<float>(wd);
+        if (i % 97 == 0) confidence[i] = 10;
+    }
+    std::vector<float> out(3 * static_cast<std::size_t>(wc) * hc);
+    for (auto _ : state) {
+        quenby_get_mapped_depth_data(out.data(), points.data(), confidence.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    quenby_exit();
+}
+BENCHMARK(MappedDepth)->Args({160, 320})->Args({320, 640})->Args({160, 640})->Unit(benchmark::kMicrosecond);
+
+template <auto Kernel>
+void HoleFilling(benchmark::State& state) {
+    const int32_t w = 640, h = 480;
+    const std::size_t framed = static_cast<std::size_t>(w + 4) * (h + 4) + kFillSlack;
+    std::vector<float> D0(framed, -1.0f), D(framed);
+    std::vector<int32_t> M(framed);
+    std::mt19937 rng(3);
+    for (int32_t r = 1; r + 1 < h; ++r)
+        for (int32_t c = 1; c + 1 < w; ++c)
+            if (rng() % 4 == 0) D0[static_cast<std::size_t>(r + 2) * (w + 4) + c + 2] = 1000.0f + r;
+    for (auto _ : state) {
+        D = D0;
+        std::fill(M.begin(), M.end(), kFillInfinite);
+        Kernel(D.data(), M.data(), w, h);
+        benchmark::DoNotOptimize(D.data());
+    }
+}
+BENCHMARK(HoleFilling<FillHoles>)->Name("FillHoles_640x480")->Unit(benchmark::kMicrosecond);
+BENCHMARK(HoleFilling<Scalar::FillHoles>)->Name("FillHoles_640x480_scalar")->Unit(benchmark::kMicrosecond);
+// The map's reset alone, the part of the two above that is not the fill.
+void NoFill(float*, int32_t*, int32_t, int32_t) {}
+BENCHMARK(HoleFilling<NoFill>)->Name("FillHoles_640x480_reset_only")->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

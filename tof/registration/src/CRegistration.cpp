@@ -9,9 +9,6 @@ namespace Quenby {
 
 namespace {
 
-constexpr int32_t kInfinite = 0x3FFFFFFF;
-constexpr int32_t kUnit = 65536;
-constexpr int32_t kFillReach = 0x140000;  // 20 pixels in 16.16
 // Sizes beyond these are refused so every count and offset fits comfortably in 32 bits.
 constexpr int32_t kMaxSide = 16384;
 constexpr int64_t kMaxPixels = int64_t{1} << 26;
@@ -33,16 +30,6 @@ float DepthFromRaw(int16_t raw, float scale) {
 }
 
 uint8_t Clamp8(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
-
-struct Neighbour {
-    int dr, dc;
-    int32_t cost;
-};
-
-constexpr Neighbour kForward[] = {{-2, -1, 3 * kUnit}, {-2, 1, 3 * kUnit}, {-1, -2, 3 * kUnit}, {-1, 2, 3 * kUnit},
-                                  {-1, -1, 2 * kUnit}, {-1, 1, 2 * kUnit}, {-1, 0, kUnit},     {0, -1, kUnit}};
-constexpr Neighbour kBackward[] = {{2, 1, 3 * kUnit},  {2, -1, 3 * kUnit}, {1, 2, 3 * kUnit},  {1, 1, 2 * kUnit},
-                                   {1, 0, kUnit},      {1, -1, 2 * kUnit}, {1, -2, 3 * kUnit}, {0, 1, kUnit}};
 
 }  // namespace
 
@@ -104,7 +91,7 @@ void CRegistration::Exit() {
 bool CRegistration::AllocateTables() {
     const std::size_t np = Padded(DepthPixels());
     const std::size_t nc = static_cast<std::size_t>(ColourPixels());
-    const std::size_t framed = static_cast<std::size_t>(colour_width_ + 4) * (colour_height_ + 4);
+    const std::size_t framed = static_cast<std::size_t>(colour_width_ + 4) * (colour_height_ + 4) + kFillSlack;
     const std::size_t f = sizeof(float);
     return rays_.Allocate(2 * np * f) && rotated_.Allocate(3 * np * f) && scale_.Allocate(np * f) &&
            colour_grid_.Allocate(2 * nc * f) && depth_.Allocate(np * f) && points_.Allocate(3 * np * f) &&
@@ -330,10 +317,10 @@ int32_t CRegistration::GetMappedDepthData(float* out, const float* points, const
     const std::ptrdiff_t S = W + 4;
     float* D = resampled_.As<float>();
     int32_t* M = distance_.As<int32_t>();
-    const std::size_t framed = static_cast<std::size_t>(S) * (H + 4);
+    const std::size_t framed = static_cast<std::size_t>(S) * (H + 4) + kFillSlack;
     for (std::size_t k = 0; k < framed; ++k) {
         D[k] = -1.0f;
-        M[k] = kInfinite;
+        M[k] = kFillInfinite;
     }
     auto at = [S](int32_t r, int32_t c) { return (r + 2) * S + (c + 2); };
 
@@ -347,55 +334,7 @@ int32_t CRegistration::GetMappedDepthData(float* out, const float* points, const
     for (int32_t c = 0; c < W; ++c) D[at(0, c)] = D[at(H - 1, c)] = -1.0f;
     for (int32_t r = 0; r < H; ++r) D[at(r, 0)] = D[at(r, W - 1)] = -1.0f;
 
-    // Chamfer distance transform that carries the nearest mapped depth into the holes.
-    std::ptrdiff_t fwd[8], bwd[8];
-    for (int k = 0; k < 8; ++k) {
-        fwd[k] = kForward[k].dr * S + kForward[k].dc;
-        bwd[k] = kBackward[k].dr * S + kBackward[k].dc;
-    }
-    for (int32_t r = 0; r < H; ++r) {
-        std::ptrdiff_t p = at(r, 0);
-        for (int32_t c = 0; c < W; ++c, ++p) {
-            if (D[p] != -1.0f) {
-                M[p] = 0;
-                continue;
-            }
-            // The first neighbour is taken unless it is infinitely far; later ones only when nearer.
-            int32_t best = M[p + fwd[0]] + kForward[0].cost;
-            std::ptrdiff_t chosen = p + fwd[0];
-            if (best > kInfinite - 1) {
-                best = kInfinite;
-                chosen = -1;
-            }
-            for (int k = 1; k < 8; ++k) {
-                const int32_t cost = M[p + fwd[k]] + kForward[k].cost;
-                if (cost < best) {
-                    best = cost;
-                    chosen = p + fwd[k];
-                }
-            }
-            M[p] = best;
-            if (chosen >= 0) D[p] = D[chosen];
-        }
-    }
-    for (int32_t r = H - 1; r >= 0; --r) {
-        std::ptrdiff_t p = at(r, W - 1);
-        for (int32_t c = W - 1; c >= 0; --c, --p) {
-            if (M[p] <= kUnit) continue;
-            int32_t best = M[p];
-            std::ptrdiff_t chosen = -1;
-            for (int k = 0; k < 8; ++k) {
-                const int32_t cost = M[p + bwd[k]] + kBackward[k].cost;
-                if (cost < best) {
-                    best = cost;
-                    chosen = p + bwd[k];
-                }
-            }
-            M[p] = best;
-            if (chosen >= 0) D[p] = D[chosen];
-            if (best > kFillReach) D[p] = kSentinel;
-        }
-    }
+    FillHoles(D, M, W, H);
 
     const float* grid = colour_grid_.As<float>();
     for (int32_t r = 0; r < H; ++r)

@@ -1,6 +1,9 @@
 #include "RegistrationKernels.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
+
+#include <vector>
 
 namespace Quenby {
 
@@ -163,6 +166,217 @@ void ConvertColour(const float* Y, const float* U, const float* V, std::size_t c
         _mm_store_ps(R + i, Clamp255(r));
         _mm_store_ps(G + i, Clamp255(g));
         _mm_store_ps(B + i, Clamp255(b));
+    }
+}
+
+namespace {
+
+constexpr int32_t kUnit = 65536;
+constexpr int32_t kFillReach = 0x140000;  // 20 pixels in 16.16
+
+struct Neighbour {
+    int dr, dc;
+    int32_t cost;
+};
+
+// The same-row neighbour comes last in both passes.
+constexpr Neighbour kForward[] = {{-2, -1, 3 * kUnit}, {-2, 1, 3 * kUnit}, {-1, -2, 3 * kUnit}, {-1, 2, 3 * kUnit},
+                                  {-1, -1, 2 * kUnit}, {-1, 1, 2 * kUnit}, {-1, 0, kUnit},     {0, -1, kUnit}};
+constexpr Neighbour kBackward[] = {{2, 1, 3 * kUnit},  {2, -1, 3 * kUnit}, {1, 2, 3 * kUnit},  {1, 1, 2 * kUnit},
+                                   {1, 0, kUnit},      {1, -1, 2 * kUnit}, {1, -2, 3 * kUnit}, {0, 1, kUnit}};
+
+inline __m128i Select4i(__m128i mask, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// Per pixel of one row, the nearest of the seven neighbours in other rows (strictly nearer ones
+// replace earlier ones) and the depth it carries; best starts from start (the forward pass) or
+// from the pixel's own distance (the backward pass). Four pixels at a time; reads past the
+// row's end (up to seven pixels) stay inside the frame and its slack.
+template <bool kForwardPass>
+void NearestInOtherRows(const float* D, const int32_t* M, std::ptrdiff_t p, std::ptrdiff_t S, int32_t W,
+                        int32_t* bestOut, float* depthOut) {
+    const Neighbour* table = kForwardPass ? kForward : kBackward;
+    std::ptrdiff_t offset[7];
+    for (int k = 0; k < 7; ++k) offset[k] = table[k].dr * S + table[k].dc;
+    const auto loadM = [M](std::ptrdiff_t q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(M + q)); };
+    const auto loadD = [D](std::ptrdiff_t q) { return _mm_castps_si128(_mm_loadu_ps(D + q)); };
+    for (int32_t c = 0; c < W; c += 4, p += 4) {
+        __m128i best, depth;
+        int first;
+        if (kForwardPass) {
+            // The first neighbour is taken unless it is infinitely far.
+            const __m128i cost = _mm_add_epi32(loadM(p + offset[0]), _mm_set1_epi32(table[0].cost));
+            const __m128i far = _mm_cmpgt_epi32(cost, _mm_set1_epi32(kFillInfinite - 1));
+            best = Select4i(far, _mm_set1_epi32(kFillInfinite), cost);
+            depth = Select4i(far, loadD(p), loadD(p + offset[0]));
+            first = 1;
+        } else {
+            best = loadM(p);
+            depth = loadD(p);
+            first = 0;
+        }
+        for (int k = first; k < 7; ++k) {
+            const __m128i cost = _mm_add_epi32(loadM(p + offset[k]), _mm_set1_epi32(table[k].cost));
+            const __m128i nearer = _mm_cmplt_epi32(cost, best);
+            best = Select4i(nearer, cost, best);
+            depth = Select4i(nearer, loadD(p + offset[k]), depth);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bestOut + c), best);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(depthOut + c), depth);
+    }
+}
+
+// The same, eight pixels at a time.
+template <bool kForwardPass>
+__attribute__((target("avx2"))) void NearestInOtherRowsAvx2(const float* D, const int32_t* M, std::ptrdiff_t p,
+                                                            std::ptrdiff_t S, int32_t W, int32_t* bestOut,
+                                                            float* depthOut) {
+    const Neighbour* table = kForwardPass ? kForward : kBackward;
+    std::ptrdiff_t offset[7];
+    for (int k = 0; k < 7; ++k) offset[k] = table[k].dr * S + table[k].dc;
+    for (int32_t c = 0; c < W; c += 8, p += 8) {
+        __m256i best;
+        __m256 depth;
+        int first;
+        if (kForwardPass) {
+            const __m256i cost = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(M + p + offset[0])), _mm256_set1_epi32(table[0].cost));
+            const __m256i far = _mm256_cmpgt_epi32(cost, _mm256_set1_epi32(kFillInfinite - 1));
+            best = _mm256_blendv_epi8(cost, _mm256_set1_epi32(kFillInfinite), far);
+            depth = _mm256_blendv_ps(_mm256_loadu_ps(D + p + offset[0]), _mm256_loadu_ps(D + p), _mm256_castsi256_ps(far));
+            first = 1;
+        } else {
+            best = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(M + p));
+            depth = _mm256_loadu_ps(D + p);
+            first = 0;
+        }
+        for (int k = first; k < 7; ++k) {
+            const __m256i cost = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(M + p + offset[k])), _mm256_set1_epi32(table[k].cost));
+            const __m256i nearer = _mm256_cmpgt_epi32(best, cost);
+            best = _mm256_blendv_epi8(best, cost, nearer);
+            depth = _mm256_blendv_ps(depth, _mm256_loadu_ps(D + p + offset[k]), _mm256_castsi256_ps(nearer));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bestOut + c), best);
+        _mm256_storeu_ps(depthOut + c, depth);
+    }
+}
+
+using NearestFn = void (*)(const float*, const int32_t*, std::ptrdiff_t, std::ptrdiff_t, int32_t, int32_t*, float*);
+
+template <bool kForwardPass>
+NearestFn PickNearest() {
+    static const NearestFn fn = __builtin_cpu_supports("avx2") ? NearestInOtherRowsAvx2<kForwardPass>
+                                                               : NearestInOtherRows<kForwardPass>;
+    return fn;
+}
+
+}  // namespace
+
+// The other rows of each pass are final before a row starts, so their seven neighbours are
+// taken four pixels at a time; only the same-row neighbour is chained pixel by pixel.
+void FillHoles(float* D, int32_t* M, int32_t W, int32_t H) {
+    const std::ptrdiff_t S = W + 4;
+    std::vector<int32_t> bestRow(static_cast<std::size_t>(W) + 8);
+    std::vector<float> depthRow(static_cast<std::size_t>(W) + 8);
+    const NearestFn forward = PickNearest<true>(), backward = PickNearest<false>();
+    int32_t* best = bestRow.data();
+    float* depth = depthRow.data();
+    for (int32_t r = 0; r < H; ++r) {
+        const std::ptrdiff_t p0 = (r + 2) * S + 2;
+        forward(D, M, p0, S, W, best, depth);
+        // The left neighbour's final values stay in registers; selections rather than branches.
+        int32_t leftM = M[p0 - 1];
+        float leftD = D[p0 - 1];
+        for (int32_t c = 0; c < W; ++c) {
+            const std::ptrdiff_t p = p0 + c;
+            const float own = D[p];
+            const int32_t viaLeft = leftM + kUnit;
+            const bool takeLeft = viaLeft < best[c];
+            int32_t b = takeLeft ? viaLeft : best[c];
+            float d = takeLeft ? leftD : depth[c];
+            const bool hole = own == -1.0f;
+            b = hole ? b : 0;
+            d = hole ? d : own;
+            M[p] = b;
+            D[p] = d;
+            leftM = b;
+            leftD = d;
+        }
+    }
+    for (int32_t r = H - 1; r >= 0; --r) {
+        const std::ptrdiff_t p0 = (r + 2) * S + 2;
+        backward(D, M, p0, S, W, best, depth);
+        int32_t rightM = M[p0 + W];
+        float rightD = D[p0 + W];
+        for (int32_t c = W - 1; c >= 0; --c) {
+            const std::ptrdiff_t p = p0 + c;
+            const int32_t own = M[p];
+            const int32_t viaRight = rightM + kUnit;
+            const bool takeRight = viaRight < best[c];
+            int32_t b = takeRight ? viaRight : best[c];
+            float d = takeRight ? rightD : depth[c];
+            d = b > kFillReach ? kSentinel : d;
+            // Pixels at most one step from a depth keep their values.
+            const bool settled = own <= kUnit;
+            b = settled ? own : b;
+            d = settled ? D[p] : d;
+            M[p] = b;
+            D[p] = d;
+            rightM = b;
+            rightD = d;
+        }
+    }
+}
+
+void Scalar::FillHoles(float* D, int32_t* M, int32_t W, int32_t H) {
+    const std::ptrdiff_t S = W + 4;
+    std::ptrdiff_t fwd[8], bwd[8];
+    for (int k = 0; k < 8; ++k) {
+        fwd[k] = kForward[k].dr * S + kForward[k].dc;
+        bwd[k] = kBackward[k].dr * S + kBackward[k].dc;
+    }
+    for (int32_t r = 0; r < H; ++r) {
+        std::ptrdiff_t p = (r + 2) * S + 2;
+        for (int32_t c = 0; c < W; ++c, ++p) {
+            if (D[p] != -1.0f) {
+                M[p] = 0;
+                continue;
+            }
+            // The first neighbour is taken unless it is infinitely far; later ones only when nearer.
+            int32_t best = M[p + fwd[0]] + kForward[0].cost;
+            std::ptrdiff_t chosen = p + fwd[0];
+            if (best > kFillInfinite - 1) {
+                best = kFillInfinite;
+                chosen = -1;
+            }
+            for (int k = 1; k < 8; ++k) {
+                const int32_t cost = M[p + fwd[k]] + kForward[k].cost;
+                if (cost < best) {
+                    best = cost;
+                    chosen = p + fwd[k];
+                }
+            }
+            M[p] = best;
+            if (chosen >= 0) D[p] = D[chosen];
+        }
+    }
+    for (int32_t r = H - 1; r >= 0; --r) {
+        std::ptrdiff_t p = (r + 2) * S + 2 + W - 1;
+        for (int32_t c = W - 1; c >= 0; --c, --p) {
+            if (M[p] <= kUnit) continue;
+            int32_t best = M[p];
+            std::ptrdiff_t chosen = -1;
+            for (int k = 0; k < 8; ++k) {
+                const int32_t cost = M[p + bwd[k]] + kBackward[k].cost;
+                if (cost < best) {
+                    best = cost;
+                    chosen = p + bwd[k];
+                }
+            }
+            M[p] = best;
+            if (chosen >= 0) D[p] = D[chosen];
+            if (best > kFillReach) D[p] = kSentinel;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -103,6 +104,54 @@ TEST(RegistrationKernels, ColourConversionMatchesScalarExactly) {
     in.p[0][0] = in.p[1][0] = in.p[2][0] = 128.0f;
     Scalar::ConvertColour(in.p[0], in.p[1], in.p[2], 4, ref.p[0], ref.p[1], ref.p[2]);
     EXPECT_NEAR(ref.p[2][0], 130.874f, 2e-3f);
+}
+
+// A framed map as the mapped depth query builds it: depths at a given share of the pixels, some
+// of them marked unreliable, holes and the frame at -1, with the map's own border rows and
+// columns cleared.
+struct FramedMap {
+    FramedMap(int32_t w, int32_t h, int percent, uint32_t seed)
+        : W(w), H(h), D(static_cast<std::size_t>(w + 4) * (h + 4) + kFillSlack, -1.0f),
+          M(D.size(), kFillInfinite) {
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int> share(0, 99);
+        std::uniform_real_distribution<float> depth(300.0f, 4000.0f);
+        for (int32_t r = 1; r + 1 < h; ++r)
+            for (int32_t c = 1; c + 1 < w; ++c)
+                if (share(rng) < percent) At(r, c) = share(rng) < 5 ? kSentinel : depth(rng);
+    }
+    float& At(int32_t r, int32_t c) { return D[static_cast<std::size_t>(r + 2) * (W + 4) + c + 2]; }
+    int32_t W, H;
+    std::vector<float> D;
+    std::vector<int32_t> M;
+};
+
+TEST(RegistrationKernels, HoleFillingMatchesScalarBitForBit) {
+    const int32_t sizes[][2] = {{1, 1}, {2, 3}, {3, 7}, {5, 4}, {17, 13}, {64, 48}, {161, 120}, {320, 240}};
+    for (const auto& size : sizes) {
+        for (int percent : {0, 1, 6, 30, 90}) {
+            FramedMap fast(size[0], size[1], percent, static_cast<uint32_t>(size[0] * 131 + percent));
+            FramedMap reference = fast;
+            FillHoles(fast.D.data(), fast.M.data(), fast.W, fast.H);
+            Scalar::FillHoles(reference.D.data(), reference.M.data(), reference.W, reference.H);
+            ASSERT_EQ(fast.M, reference.M) << size[0] << "x" << size[1] << " at " << percent << "%";
+            ASSERT_EQ(0, std::memcmp(fast.D.data(), reference.D.data(), fast.D.size() * sizeof(float)))
+                << size[0] << "x" << size[1] << " at " << percent << "%";
+        }
+    }
+}
+
+TEST(RegistrationKernels, HoleFillingCarriesTheNearestDepthWithinReach) {
+    // One depth in the middle of an empty map: every pixel within 20 pixels of chamfer distance
+    // takes it, the rest become the sentinel.
+    FramedMap map(64, 48, 0, 1);
+    map.At(24, 32) = 1234.0f;
+    FillHoles(map.D.data(), map.M.data(), map.W, map.H);
+    EXPECT_EQ(map.At(24, 32), 1234.0f);
+    EXPECT_EQ(map.At(24, 52), 1234.0f);   // 20 steps along the row
+    EXPECT_EQ(map.At(24, 53), kSentinel);  // 21
+    EXPECT_EQ(map.At(14, 42), 1234.0f);   // 10 diagonal steps cost 20
+    EXPECT_EQ(map.At(0, 0), kSentinel);
 }
 
 TEST(AlignedBlock, AlignedZeroedAndEmptyForZeroBytes) {

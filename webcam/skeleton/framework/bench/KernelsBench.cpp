@@ -212,7 +212,8 @@ BENCHMARK(BM_Sobel<SobelF>)->Name("BM_SobelF");
 BENCHMARK(BM_Sobel<scalar::SobelF>)->Name("BM_SobelF_Scalar");
 BENCHMARK(BM_Sobel<SobelB>)->Name("BM_SobelB");
 
-void BM_SobelX_OpenCV(benchmark::State& st)
+// OpenCV's response is signed; the kernel's is its magnitude.
+void BM_SobelX_OpenCVSigned(benchmark::State& st)
 {
     auto src = Random(W * H, 7);
     const cv::Mat in(H, W, CV_8UC1, src.data());
@@ -222,7 +223,7 @@ void BM_SobelX_OpenCV(benchmark::State& st)
         benchmark::DoNotOptimize(out.data);
     }
 }
-BENCHMARK(BM_SobelX_OpenCV);
+BENCHMARK(BM_SobelX_OpenCVSigned);
 
 void BM_SobelXMasked(benchmark::State& st)
 {
@@ -340,7 +341,25 @@ void BM_ErodeOnHalfGrid(benchmark::State& st)
 }
 BENCHMARK(BM_ErodeOnHalfGrid);
 
-void BM_Erode3x3_OpenCV(benchmark::State& st)
+// The kernel's whole job through OpenCV: the integral image it leaves in work, and a 3x3 erosion
+// (of every pixel).
+void BM_ErodeOnHalfGrid_OpenCVIntegralAndErode(benchmark::State& st)
+{
+    auto src = Blobs(W / 2, H / 2, 255);
+    const cv::Mat in(H / 2, W / 2, CV_8UC1, src.data());
+    cv::Mat integral(H / 2 + 1, W / 2 + 1, CV_32SC1);
+    std::vector<uint8_t> dst(W / 2 * H / 2);
+    for (auto _ : st) {
+        cv::integral(in, integral, CV_32S);
+        ErodeImageData(src.data(), dst.data(), W / 2, H / 2, 1, 3);
+        benchmark::DoNotOptimize(dst.data());
+    }
+}
+BENCHMARK(BM_ErodeOnHalfGrid_OpenCVIntegralAndErode);
+
+// OpenCV tests every pixel; the half-grid kernel tests the border band and every other interior
+// pixel of every other row.
+void BM_Erode3x3_OpenCVAllPixels(benchmark::State& st)
 {
     const bool half = st.range(0) != 0;
     const int w = half ? W / 2 : W, h = half ? H / 2 : H;
@@ -351,7 +370,7 @@ void BM_Erode3x3_OpenCV(benchmark::State& st)
         benchmark::DoNotOptimize(dst.data());
     }
 }
-BENCHMARK(BM_Erode3x3_OpenCV)->Arg(1)->Arg(0);
+BENCHMARK(BM_Erode3x3_OpenCVAllPixels)->Arg(1)->Arg(0);
 
 void BM_DilateRuns(benchmark::State& st)
 {

@@ -1,6 +1,7 @@
 #include "framework/kernels/EdgeKernels.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -178,6 +179,42 @@ void VectorFull(const uint8_t* gray, int16_t* out, int w, int h, int band)
     }
 }
 
+// ---- AVX2 body of the horizontal response: sixteen pixels at a time.
+
+__attribute__((target("avx2"))) inline __m256i Load16(const uint8_t* p)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+__attribute__((target("avx2"))) inline __m256i VecX16(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* t = g + static_cast<size_t>(y - 1) * w + x;
+    const uint8_t* m = t + w;
+    const uint8_t* b = m + w;
+    const __m256i left =
+        _mm256_add_epi16(_mm256_add_epi16(Load16(t - 1), Load16(b - 1)), _mm256_slli_epi16(Load16(m - 1), 1));
+    const __m256i right =
+        _mm256_add_epi16(_mm256_add_epi16(Load16(t + 1), Load16(b + 1)), _mm256_slli_epi16(Load16(m + 1), 1));
+    return _mm256_abs_epi16(_mm256_sub_epi16(left, right));
+}
+
+// Rows narrower than one vector go to the SSE2 form; the last vector of a row overlaps the one
+// before it, so every pixel is written by a vector.
+__attribute__((target("avx2"))) void SobelXAvx2(const uint8_t* gray, int16_t* out, int w, int h)
+{
+    for (int y = 1; y <= h - 2; ++y) {
+        int16_t* row = out + static_cast<size_t>(y) * w;
+        int x = 1;
+        for (; x + 16 <= w - 1; x += 16) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), VecX16(gray, w, x, y));
+        }
+        if (x < w - 1) {
+            x = w - 1 - 16;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), VecX16(gray, w, x, y));
+        }
+    }
+}
+
 template <__m128i (*Vec)(const uint8_t*, int, int, int), int (*At)(const Pix&, int, int)>
 void VectorMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
 {
@@ -225,7 +262,16 @@ void SobelYMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w
 }
 } // namespace scalar
 
-void SobelX(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecX, SobelXAt>(gray, out, w, h, 1); }
+void SobelX(const uint8_t* gray, int16_t* out, int w, int h)
+{
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (!hasAvx2 || w < 18 || h < 3) {
+        VectorFull<VecX, SobelXAt>(gray, out, w, h, 1);
+        return;
+    }
+    ZeroFrame(out, w, h, 1);
+    SobelXAvx2(gray, out, w, h);
+}
 void SobelY(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecY, SobelYAt>(gray, out, w, h, 1); }
 void SobelF(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecF, SobelFAt>(gray, out, w, h, 2); }
 void SobelB(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecB, SobelBAt>(gray, out, w, h, 2); }

@@ -120,75 +120,87 @@ int BoxSum(const int32_t* integral, int r0, int c0, int height, int width, int s
 
 namespace {
 
-// Sum over rows y0..y1, columns x0..x1 (inclusive, already clipped) of an inclusive integral.
-inline int32_t WindowSum(const int32_t* I, int w, int x0, int y0, int x1, int y1)
+// Whether every pixel of the clipped (2c+1)^2 window at (x, y) is 255.
+bool WindowAllSet(const uint8_t* src, int w, int h, int c, int x, int y)
 {
-    const auto at = [&](int x, int y) -> int32_t {
-        return (x < 0 || y < 0) ? 0 : I[static_cast<size_t>(y) * w + x];
-    };
-    return at(x1, y1) - at(x0 - 1, y1) - at(x1, y0 - 1) + at(x0 - 1, y0 - 1);
-}
-
-inline uint8_t ErodedAt(const int32_t* I, int w, int h, int c, int x, int y)
-{
-    const int x0 = std::max(x - c, 0);
-    const int x1 = std::min(x + c, w - 1);
-    const int y0 = std::max(y - c, 0);
-    const int y1 = std::min(y + c, h - 1);
-    const int32_t count = (x1 - x0 + 1) * (y1 - y0 + 1);
-    return WindowSum(I, w, x0, y0, x1, y1) == 255 * count ? 255 : 0;
+    for (int yy = std::max(y - c, 0); yy <= std::min(y + c, h - 1); ++yy) {
+        const uint8_t* row = src + static_cast<size_t>(yy) * w;
+        for (int xx = std::max(x - c, 0); xx <= std::min(x + c, w - 1); ++xx) {
+            if (row[xx] != 255) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
 
+// The integral image is left in work. A window sums to 255 per pixel exactly when all its pixels
+// are 255, so the test itself is a minimum: per row, the column minima over the clipped rows,
+// then an AND across the clipped columns.
 void ErodeOnHalfGridData(int32_t* work, const uint8_t* src, uint8_t* dst, int w, int h, int a)
 {
     if (w <= 0 || h <= 0) {
         return;
     }
-    const int c = a / 2;
-    std::memset(dst, 0, static_cast<size_t>(w) * static_cast<size_t>(h));
     IntegrateImage(work, src, w, h);
+    const int c = a / 2;
+    // columns[-c .. w + c): 0xFF where the column is all 255 over the window's rows; the frame of
+    // 0xFF on both sides makes the AND of a clipped window the AND of the whole span.
+    std::vector<uint8_t> buffer(static_cast<size_t>(2 * (w + 2 * c) + 32), 0xFF);
+    uint8_t* const columns = buffer.data() + c;
+    uint8_t* const keep = buffer.data() + w + 2 * c + 16;
+    for (int x = 0; x < w; ++x) {
+        keep[x] = (x <= c || x >= w - c || (x - c - 1) % 2 == 0) ? 0xFF : 0;
+    }
+    const __m128i all = _mm_set1_epi8(-1);
     for (int y = 0; y < h; ++y) {
         uint8_t* row = dst + static_cast<size_t>(y) * w;
         const bool borderRow = y <= c || y >= h - c;
-        if (borderRow) {
-            for (int x = 0; x < w; ++x) {
-                row[x] = ErodedAt(work, w, h, c, x, y);
+        const bool gridRow = !borderRow && (y - (c + 1)) % 2 == 0;
+        if (!borderRow && !gridRow) {
+            std::memset(row, 0, static_cast<size_t>(w));
+            for (int x = 0; x <= std::min(c, w - 1); ++x) {
+                row[x] = WindowAllSet(src, w, h, c, x, y) ? 255 : 0;
+            }
+            for (int x = std::max(w - c, c + 1); x < w; ++x) {
+                row[x] = WindowAllSet(src, w, h, c, x, y) ? 255 : 0;
             }
             continue;
         }
-        for (int x = 0; x <= std::min(c, w - 1); ++x) {
-            row[x] = ErodedAt(work, w, h, c, x, y);
+        const uint8_t* first = src + static_cast<size_t>(std::max(y - c, 0)) * w;
+        const int rows = std::min(y + c, h - 1) - std::max(y - c, 0) + 1;
+        int x = 0;
+        for (; x + 16 <= w; x += 16) {
+            __m128i m = all;
+            for (int r = 0; r < rows; ++r) {
+                m = _mm_min_epu8(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<size_t>(r) * w + x)));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + x), _mm_cmpeq_epi8(m, all));
         }
-        for (int x = std::max(w - c, c + 1); x < w; ++x) {
-            row[x] = ErodedAt(work, w, h, c, x, y);
+        for (; x < w; ++x) {
+            uint8_t m = 255;
+            for (int r = 0; r < rows; ++r) {
+                m = std::min(m, first[static_cast<size_t>(r) * w + x]);
+            }
+            columns[x] = m == 255 ? 0xFF : 0;
         }
-        if ((y - (c + 1)) % 2 != 0) {
-            continue;
+        const __m128i mask = gridRow ? _mm_setzero_si128() : all;
+        x = 0;
+        for (; x + 16 <= w; x += 16) {
+            __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + x)), mask);
+            for (int k = -c; k <= c; ++k) {
+                v = _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + x + k)));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
         }
-        // Interior grid: the window is the whole b x b square, so no clipping is needed.
-        const int32_t full = 255 * (2 * c + 1) * (2 * c + 1);
-        const int32_t* top = work + static_cast<size_t>(y - c - 1) * w;
-        const int32_t* bottom = work + static_cast<size_t>(y + c) * w;
-        int x = c + 1;
-        // Four grid pixels per step: the even lanes of eight sums, written as 255/0 bytes with the
-        // odd (untested) pixels between them left 0. The eight bytes stay inside the interior.
-        const auto evenLanes = [](const int32_t* p) {
-            const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-            const __m128 b = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)));
-            return _mm_castps_si128(_mm_shuffle_ps(a, b, 0x88));
-        };
-        const __m128i fullV = _mm_set1_epi32(full);
-        for (; x + 7 <= w - c - 1; x += 8) {
-            const __m128i sum = _mm_add_epi32(_mm_sub_epi32(evenLanes(bottom + x + c), evenLanes(bottom + x - c - 1)),
-                                              _mm_sub_epi32(evenLanes(top + x - c - 1), evenLanes(top + x + c)));
-            const __m128i set = _mm_packs_epi32(_mm_cmpeq_epi32(sum, fullV), _mm_setzero_si128());
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_and_si128(set, _mm_set1_epi16(0x00FF)));
-        }
-        for (; x <= w - c - 1; x += 2) {
-            const int32_t sum = bottom[x + c] - bottom[x - c - 1] - top[x + c] + top[x - c - 1];
-            row[x] = sum == full ? 255 : 0;
+        for (; x < w; ++x) {
+            uint8_t v = gridRow ? keep[x] : 0xFF;
+            for (int k = -c; k <= c; ++k) {
+                v &= columns[x + k];
+            }
+            row[x] = v;
         }
     }
 }
@@ -277,6 +289,16 @@ void DilateRowSse2(const DilateGeometry& g, int y, int r0, int r1)
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + x), _mm_xor_si128(_mm_cmpeq_epi8(v, zero), _mm_set1_epi8(-1)));
     }
+    if (x < x1 && x1 - x0 >= 16) {
+        // The last vector overlaps the previous one; it stays inside [x0, x1).
+        x = x1 - 16;
+        __m128i v = zero;
+        for (int r = 0; r < rows; ++r) {
+            v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<size_t>(r) * w + x)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + x), _mm_xor_si128(_mm_cmpeq_epi8(v, zero), _mm_set1_epi8(-1)));
+        x = x1;
+    }
     x = OrColumnsTail(first, rows, w, acc, x, x1);
     uint8_t* row = g.out + static_cast<size_t>(y) * w;
     x = 0;
@@ -286,6 +308,15 @@ void DilateRowSse2(const DilateGeometry& g, int y, int r0, int r1)
             v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + x + k)));
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+    }
+    if (x < w && w >= 16) {
+        x = w - 16;
+        __m128i v = zero;
+        for (int k = -rx; k <= rx; ++k) {
+            v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + x + k)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+        x = w;
     }
     DilateColumnsTail(acc, rx, row, x, w);
 }
@@ -311,6 +342,16 @@ __attribute__((target("avx2"))) void DilateRowAvx2(const DilateGeometry& g, int 
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + x), _mm256_xor_si256(_mm256_cmpeq_epi8(v, zero), ones));
     }
+    if (x < x1 && x1 - x0 >= 32) {
+        // The last vector overlaps the previous one; it stays inside [x0, x1).
+        x = x1 - 32;
+        __m256i v = zero;
+        for (int r = 0; r < rows; ++r) {
+            v = _mm256_or_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + static_cast<size_t>(r) * w + x)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + x), _mm256_xor_si256(_mm256_cmpeq_epi8(v, zero), ones));
+        x = x1;
+    }
     x = OrColumnsTail(first, rows, w, acc, x, x1);
     uint8_t* row = g.out + static_cast<size_t>(y) * w;
     x = 0;
@@ -320,6 +361,15 @@ __attribute__((target("avx2"))) void DilateRowAvx2(const DilateGeometry& g, int 
             v = _mm256_or_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + x + k)));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), v);
+    }
+    if (x < w && w >= 32) {
+        x = w - 32;
+        __m256i v = zero;
+        for (int k = -rx; k <= rx; ++k) {
+            v = _mm256_or_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + x + k)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), v);
+        x = w;
     }
     DilateColumnsTail(acc, rx, row, x, w);
 }

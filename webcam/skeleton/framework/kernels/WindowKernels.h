@@ -11,7 +11,8 @@ VYR3D_SKELETON_API void IntegrateImageRows(int32_t* const* rows, const uint8_t* 
 // Sum over rows r0 + 1 .. r0 + height and columns c0 + 1 .. c0 + width of an inclusive integral.
 VYR3D_SKELETON_API int BoxSum(const int32_t* integral, int r0, int c0, int height, int width, int stride);
 // 255 where the whole clipped a x a window (a odd, radius a / 2) is 255: every pixel of the border
-// band, and the interior only on the half grid c + 1, c + 3, ...; work holds w * h int32.
+// band, and the interior only on the half grid c + 1, c + 3, ...; work holds w * h int32 and
+// keeps the integral image of src.
 VYR3D_SKELETON_API void ErodeOnHalfGridData(int32_t* work, const uint8_t* src, uint8_t* dst, int w, int h,
                                             int a);
 // Dilation of each run of set pixels by rx columns and ry rows, over the map's interior.

@@ -53,7 +53,9 @@ TEST(Sobel, VectorMatchesScalarAndFramesAreZero)
                {"Y", SobelY, scalar::SobelY, 1},
                {"F", SobelF, scalar::SobelF, 2},
                {"B", SobelB, scalar::SobelB, 2}};
-    const int sizes[][2] = {{320, 240}, {640, 480}, {37, 11}, {6, 6}, {5, 5}, {3, 3}, {2, 9}};
+    // 17 to 34 columns: around the sixteen-pixel vector and its overlapping last step.
+    const int sizes[][2] = {{320, 240}, {640, 480}, {37, 11}, {17, 4}, {18, 4}, {19, 3},
+                            {33, 3},   {34, 3},   {6, 6},   {5, 5},  {3, 3},  {2, 9}};
     for (const Fn& f : fns) {
         for (const auto& s : sizes) {
             const int w = s[0], h = s[1];

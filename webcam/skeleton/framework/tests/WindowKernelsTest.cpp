@@ -23,10 +23,15 @@ int DirectSum(const std::vector<uint8_t>& g, int w, int x0, int y0, int x1, int 
 
 TEST(IntegrateImage, InclusiveSumsAndRowForm)
 {
-    const int sizes[][2] = {{640, 480}, {7, 1}, {1, 5}, {13, 9}};
+    // Widths around the vector steps, and a saturated map for the largest sums.
+    const int sizes[][2] = {{640, 480}, {7, 1}, {1, 5}, {13, 9}, {15, 3}, {16, 3}, {17, 3}, {31, 2},
+                            {32, 2}, {33, 2}, {47, 3}, {48, 2}, {321, 4}, {640, 481}};
     for (const auto& s : sizes) {
         const int w = s[0], h = s[1];
-        const auto g = kt::RandomBytes(w * h, 51);
+        auto g = kt::RandomBytes(w * h, 51);
+        if (h == 481) {
+            std::fill(g.begin(), g.end(), 255);
+        }
         std::vector<int32_t> a(w * h, -1), b(w * h, -1);
         IntegrateImage(a.data(), g.data(), w, h);
         std::vector<int32_t*> rows(h);
@@ -101,6 +106,58 @@ TEST(ErodeOnHalfGrid, MatchesClippedWindowDefinitionOnRandomMaps)
                 }
                 ASSERT_EQ(dst[y * w + x], expected) << "a " << a << " at " << x << "," << y;
             }
+        }
+    }
+}
+
+// The definition on every pixel of one map: the clipped window must be all 255.
+static void ExpectErodedOnHalfGrid(const std::vector<uint8_t>& src, const std::vector<uint8_t>& dst, int w, int h, int a)
+{
+    const int c = a / 2;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool interior = y >= c + 1 && y <= h - c - 1 && x >= c + 1 && x <= w - c - 1;
+            const bool tested = !interior || ((y - c - 1) % 2 == 0 && (x - c - 1) % 2 == 0);
+            bool all = tested;
+            for (int yy = std::max(y - c, 0); all && yy <= std::min(y + c, h - 1); ++yy) {
+                for (int xx = std::max(x - c, 0); xx <= std::min(x + c, w - 1); ++xx) {
+                    all = all && src[yy * w + xx] == 255;
+                }
+            }
+            ASSERT_EQ(dst[y * w + x], all ? 255 : 0) << w << "x" << h << " a " << a << " at " << x << "," << y;
+        }
+    }
+}
+
+TEST(ErodeOnHalfGrid, MostlySetMapsOfEveryWidthAgainstTheDefinition)
+{
+    // Widths around the vector width exercise the tails; 254 sums almost like 255 but is not set.
+    const int sizes[][2] = {{1, 1}, {2, 5}, {15, 7}, {16, 16}, {17, 9}, {33, 20}, {47, 31}, {320, 240}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        for (int a : {1, 3, 5, 7}) {
+            auto src = kt::RandomMask(static_cast<size_t>(w * h), 71 + w + a, 96);
+            for (size_t i = 0; i < src.size(); i += 37) {
+                src[i] = 254;
+            }
+            std::vector<uint8_t> dst(static_cast<size_t>(w * h), 7);
+            std::vector<int32_t> work(static_cast<size_t>(w * h));
+            ErodeOnHalfGridData(work.data(), src.data(), dst.data(), w, h, a);
+            ExpectErodedOnHalfGrid(src, dst, w, h, a);
+        }
+    }
+}
+
+TEST(DilateRuns, WidthsAroundTheVectorTailsMatchTheRunForm)
+{
+    for (int w : {8, 16, 31, 33, 47, 64, 65, 97, 640}) {
+        for (int rx : {1, 2, 9}) {
+            const int h = 13, ry = 1;
+            const auto src = kt::RandomMask(static_cast<size_t>(w * h), 83 + w + rx, 6);
+            std::vector<uint8_t> out(static_cast<size_t>(w * h), 7), runs(static_cast<size_t>(w * h), 9);
+            DilateRuns(src.data(), out.data(), rx, ry, w, h);
+            scalar::DilateRuns(src.data(), runs.data(), rx, ry, w, h);
+            ASSERT_EQ(out, runs) << w << " rx " << rx;
         }
     }
 }

@@ -116,6 +116,16 @@ class LayerCheckTest(unittest.TestCase):
             t.source(probe, 'lib/mid/tests/Probe.cpp', '\n', [])
         self.assertEqual(t.run(), [])
 
+    def test_a_library_without_a_row_fails(self):
+        t = self.tree
+        t.targets['wrapper'] = (f'{t.root}/lib/mid', ['mid'])
+        t.source('extra', 'lib/extra/src/Extra.cpp', '\n', [])
+        t.targets['extra'] = (f'{t.root}/lib/extra', [])
+        self.assertEqual(t.run(), ['table: library extra (lib/extra) has no row',
+                                   'table: library wrapper (lib/mid) has no row'])
+        t.table = TABLE.replace('| `mid` |', '| `mid`, `wrapper` |')
+        self.assertEqual(t.run(), ['table: library extra (lib/extra) has no row'])
+
     def test_faults_in_the_table_are_reported(self):
         self.tree.table = TABLE + '| `odd` | `lib/odd` | `missing` |\n'
         self.assertEqual(self.tree.run(), ['layer table: odd may use missing, which has no row'])

@@ -173,6 +173,9 @@ def check(table_path, commands_path, targets_path, root):
                 errors.append(f'layer table: {name} may use {dep}, which has no row')
 
     targets = read_targets(targets_path)
+    for name in table:
+        if name not in targets:
+            errors.append(f'layer table: {name} is no library of the build')
     for name, (folder, links) in sorted(targets.items()):
         if name not in table:
             continue
@@ -220,8 +223,10 @@ def check(table_path, commands_path, targets_path, root):
             errors.append(f'folder: {rel} is compiled into {", ".join(sorted(names))}')
 
     # Headers of each library's folder, with the include folders of its sources.
+    # Header-only libraries have no compilations: their headers resolve against every include folder.
+    every_dir = list(dict.fromkeys(d for dirs in target_dirs.values() for d in dirs))
     for name, (folder, _) in table.items():
-        if name not in target_dirs:
+        if name not in targets:
             continue
         top = os.path.join(root, folder)
         for dirpath, _, filenames in os.walk(top):
@@ -232,7 +237,7 @@ def check(table_path, commands_path, targets_path, root):
                 continue
             for fn in filenames:
                 if fn.endswith(HEADER_EXT):
-                    files.append((name, os.path.join(dirpath, fn), target_dirs[name]))
+                    files.append((name, os.path.join(dirpath, fn), target_dirs.get(name, every_dir)))
 
     for target, path, dirs in files:
         if path in checked:

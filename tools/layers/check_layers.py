@@ -21,10 +21,12 @@ import sys
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 HEADER_EXT = ('.h', '.hpp', '.hh', '.inl', '.ipp')
 SOURCE_EXT = ('.c', '.cc', '.cpp', '.cxx')
+TEST_DIRS = {'tests', 'testing'}
 
 
-def read_table(path):
-    """Returns {library: (folder, [may use])} in table order."""
+def read_table(path, rows=None):
+    """Returns {library: (folder, [may use])} in table order; fills rows with
+    {library: names of its row} when given (one row may name a library and its wrappers)."""
     table = {}
     header = None
     with open(path, encoding='utf-8') as f:
@@ -49,6 +51,8 @@ def read_table(path):
                 continue
             for name in names:
                 table[name] = (folder[0].rstrip('/'), uses)
+                if rows is not None:
+                    rows[name] = set(names)
     return table
 
 
@@ -157,7 +161,8 @@ class Owners:
 
 def check(table_path, commands_path, targets_path, root):
     root = os.path.normpath(os.path.abspath(root))
-    table = read_table(table_path)
+    rows = {}
+    table = read_table(table_path, rows)
     if not table:
         return ['layer table: no rows in ' + table_path]
     allowed = allowed_closure(table)
@@ -168,12 +173,15 @@ def check(table_path, commands_path, targets_path, root):
                 errors.append(f'layer table: {name} may use {dep}, which has no row')
 
     targets = read_targets(targets_path)
+    for name in table:
+        if name not in targets:
+            errors.append(f'layer table: {name} is no library of the build')
     for name, (folder, links) in sorted(targets.items()):
         if name not in table:
             continue
         for item in links:
             for dep in link_names(item):
-                if dep in table and dep != name and dep not in allowed[name]:
+                if dep in table and dep not in rows[name] and dep not in allowed[name]:
                     errors.append(f'link: {name} links {dep}, which it may not use')
 
     owners = Owners(table, root)
@@ -185,16 +193,27 @@ def check(table_path, commands_path, targets_path, root):
     target_dirs = {}
     checked = set()
     files = []
+    outside_tests = set()
     for entry in commands:
         target = object_target(entry)
         if target not in targets:
             continue
         src = os.path.normpath(os.path.join(entry.get('directory', '.'), entry['file']))
+        if not TEST_DIRS & set(os.path.relpath(src, root).split(os.sep)):
+            outside_tests.add(target)
         folder_targets.setdefault(os.path.dirname(src), set()).add(target)
         dirs = include_dirs(entry)
         target_dirs.setdefault(target, dirs)
         if target in table:
             files.append((target, src, dirs))
+    # Every library needs a row, except test support built only from test folders.
+    for name, (folder, _) in sorted(targets.items()):
+        if name in table:
+            continue
+        if name in outside_tests or not TEST_DIRS & set(os.path.relpath(folder, root).split(os.sep)) \
+                and not any(object_target(e) == name for e in commands):
+            errors.append(f'table: library {name} ({os.path.relpath(folder, root)}) has no row')
+
     for folder, names in sorted(folder_targets.items()):
         # test doubles may build one source into several probe libraries
         if 'tests' in os.path.relpath(folder, root).split(os.sep):
@@ -204,8 +223,10 @@ def check(table_path, commands_path, targets_path, root):
             errors.append(f'folder: {rel} is compiled into {", ".join(sorted(names))}')
 
     # Headers of each library's folder, with the include folders of its sources.
+    # Header-only libraries have no compilations: their headers resolve against every include folder.
+    every_dir = list(dict.fromkeys(d for dirs in target_dirs.values() for d in dirs))
     for name, (folder, _) in table.items():
-        if name not in target_dirs:
+        if name not in targets:
             continue
         top = os.path.join(root, folder)
         for dirpath, _, filenames in os.walk(top):
@@ -216,7 +237,7 @@ def check(table_path, commands_path, targets_path, root):
                 continue
             for fn in filenames:
                 if fn.endswith(HEADER_EXT):
-                    files.append((name, os.path.join(dirpath, fn), target_dirs[name]))
+                    files.append((name, os.path.join(dirpath, fn), target_dirs.get(name, every_dir)))
 
     for target, path, dirs in files:
         if path in checked:
@@ -227,7 +248,7 @@ def check(table_path, commands_path, targets_path, root):
             if hit is None:
                 continue
             dep = owners.owner(hit)
-            if dep is None or dep == target or dep in allowed[target]:
+            if dep is None or dep in rows[target] or dep in allowed[target]:
                 continue
             rel = os.path.relpath(path, root)
             errors.append(f'include: {rel}:{number}: {target} includes "{name}" of {dep}, which it may not use')

@@ -99,6 +99,14 @@ class LayerCheckTest(unittest.TestCase):
                 self.assertIn(f'{rel}:{line}: {lib} includes', errors[0])
                 self.assertIn(f'of {dep}, which it may not use', errors[0])
 
+    def test_a_header_only_library_is_checked_too(self):
+        t = self.tree
+        t.table = TABLE + '| `records` | `lib/records` | |\n'
+        t.targets['records'] = (f'{t.root}/lib/records', [])
+        t.write('lib/records/include/records/Records.h', '#pragma once\n#include "low/Low.h"\n')
+        self.assertEqual(t.run(), ['include: lib/records/include/records/Records.h:2: records includes '
+                                   '"low/Low.h" of low, which it may not use'])
+
     def test_a_link_up_a_layer_fails(self):
         self.tree.targets['low'] = (self.tree.targets['low'][0], ['$<$<CONFIG:Debug>:high>'])
         self.assertEqual(self.tree.run(), ['link: low links high, which it may not use'])
@@ -116,9 +124,20 @@ class LayerCheckTest(unittest.TestCase):
             t.source(probe, 'lib/mid/tests/Probe.cpp', '\n', [])
         self.assertEqual(t.run(), [])
 
+    def test_a_library_without_a_row_fails(self):
+        t = self.tree
+        t.targets['wrapper'] = (f'{t.root}/lib/mid', ['mid'])
+        t.source('extra', 'lib/extra/src/Extra.cpp', '\n', [])
+        t.targets['extra'] = (f'{t.root}/lib/extra', [])
+        self.assertEqual(t.run(), ['table: library extra (lib/extra) has no row',
+                                   'table: library wrapper (lib/mid) has no row'])
+        t.table = TABLE.replace('| `mid` |', '| `mid`, `wrapper` |')
+        self.assertEqual(t.run(), ['table: library extra (lib/extra) has no row'])
+
     def test_faults_in_the_table_are_reported(self):
         self.tree.table = TABLE + '| `odd` | `lib/odd` | `missing` |\n'
-        self.assertEqual(self.tree.run(), ['layer table: odd may use missing, which has no row'])
+        self.assertEqual(self.tree.run(), ['layer table: odd may use missing, which has no row',
+                                           'layer table: odd is no library of the build'])
         self.tree.table = TABLE.replace('| `low` | `lib/low` | |', '| `low` | `lib/low` | `high` |')
         with self.assertRaises(SystemExit):
             self.tree.run()

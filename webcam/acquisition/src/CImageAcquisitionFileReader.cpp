@@ -26,31 +26,11 @@ std::string Narrow(const wchar_t* text) {
     return WideToUtf8(text != nullptr ? std::wstring(text) : std::wstring());
 }
 
-// Strict UTF-8 to wide characters; false on a malformed or overlong sequence.
+// Strict UTF-8 to wide characters: false when the text is not valid UTF-8 (the conversion
+// replaces what it cannot decode, so only valid text converts back unchanged).
 bool DecodeUtf8(const char* text, std::wstring* out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p != 0) {
-        uint32_t c = *p++;
-        int extra = 0;
-        uint32_t minimum = 0;
-        if (c < 0x80) {
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1, c &= 0x1F, minimum = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, c &= 0x0F, minimum = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, c &= 0x07, minimum = 0x10000;
-        } else {
-            return false;
-        }
-        for (int i = 0; i < extra; ++i, ++p) {
-            if ((*p & 0xC0) != 0x80) return false;
-            c = (c << 6) | (*p & 0x3F);
-        }
-        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-        out->push_back(static_cast<wchar_t>(c));
-    }
-    return true;
+    *out = Utf8ToWide(text);
+    return WideToUtf8(*out) == text;
 }
 
 uint32_t TimeCodeOf(const SImageHeader* frame) {

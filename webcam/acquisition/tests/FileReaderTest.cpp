@@ -518,3 +518,11 @@ TEST(FileReader, UndeliverableFormatIsRefusedAtStart) {
 }
 
 }  // namespace
+
+TEST(FileReaderNames, NarrowNamesMustBeUtf8) {
+    CImageAcquisitionFileReader source;
+    EXPECT_EQ(source.SetSourceFileName("caf\xC3\xA9 \xEF\xBF\xBD.avi"), VYR3D_SUCCESS);
+    for (const char* bad : {"a\xC3.avi", "\xC0\xAF.avi", "\xED\xA0\x80.avi", "\xF4\x90\x80\x80.avi", "\xFF.avi"}) {
+        EXPECT_EQ(source.SetSourceFileName(bad), VYR3D_ERROR_GENERAL) << bad;
+    }
+}

@@ -2,36 +2,10 @@
 #include <cmath>
 
 #include "platform/devices/DeviceInterfaces.h"
+#include "platform/os/Utf8.h"
 #include "platform/video/Camera.h"
 
 namespace video {
-namespace {
-
-// UTF-8 as the device database stores names; a malformed byte becomes U+FFFD.
-std::wstring WideFromUtf8(const std::string& text) {
-    std::wstring out;
-    for (size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        int extra = byte < 0x80 ? 0 : (byte & 0xE0) == 0xC0 ? 1 : (byte & 0xF0) == 0xE0 ? 2 : (byte & 0xF8) == 0xF0 ? 3 : -1;
-        uint32_t code = extra == 0 ? byte : extra == 1 ? (byte & 0x1Fu) : extra == 2 ? (byte & 0x0Fu) : (byte & 0x07u);
-        bool valid = extra >= 0 && i + static_cast<size_t>(extra) < text.size();
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        if (!valid) {
-            out.push_back(L'\uFFFD');
-            ++i;
-            continue;
-        }
-        out.push_back(static_cast<wchar_t>(code));
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return out;
-}
-
-}  // namespace
 
 int32_t ExposureLog2ToUnits(long log2Seconds) {
     const double units = std::ldexp(10000.0, static_cast<int>(log2Seconds));
@@ -67,7 +41,7 @@ Result EnumerateCaptureDevices(std::vector<CaptureDevicePtr>* list) {
     devices::Interfaces().List(devices::kCaptureClass, &found);   // none when the system cannot be asked
     for (const devices::DeviceInterface& d : found) {
         if (d.kind == devices::DeviceInterface::kVideoCapture && !d.node.empty())
-            list->push_back(std::make_shared<CaptureDevice>(WideFromUtf8(d.friendlyName), d.node));
+            list->push_back(std::make_shared<CaptureDevice>(os::Utf8ToWide(d.friendlyName), d.node));
     }
     return kOk;
 }

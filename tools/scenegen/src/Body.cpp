@@ -98,18 +98,18 @@ void ArmJoints(const ArmPose& arm, float sign, float scale, Vec3 shoulder, Vec3&
 
 } // namespace
 
-Pose PoseAt(const SceneSpec& spec, int frame, bool second)
+Pose PoseAt(const SceneSetup& setup, int frame, bool second)
 {
     int start = 0;
-    for (const Segment& seg : spec.segments) {
+    for (const Segment& seg : setup.segments) {
         if (frame < start + seg.frames) {
             const int t = frame - start;
             if (!second) {
-                return ScriptPose(seg.script, t, seg.frames, spec.distance, spec.seed);
+                return ScriptPose(seg.script, t, seg.frames, setup.distance, setup.seed);
             }
             Pose p;
             if (seg.script == Script::SecondPerson) {
-                p = ScriptPose(Script::Enter, t, seg.frames, spec.distance + 1.3f, spec.seed + 1);
+                p = ScriptPose(Script::Enter, t, seg.frames, setup.distance + 1.3f, setup.seed + 1);
                 p.x = -2.4f + 4.8f * static_cast<float>(t) / static_cast<float>(seg.frames);
             }
             return p;

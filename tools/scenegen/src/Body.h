@@ -28,7 +28,7 @@ constexpr float kFocal = 525.0f;
 constexpr float kCameraHeight = 1.3f;
 
 // The main person's pose (second = false) or the second person's at a frame.
-Pose PoseAt(const SceneSpec& spec, int frame, bool second);
+Pose PoseAt(const SceneSetup& setup, int frame, bool second);
 // World joints in the engine's order (x right, y up from the floor, z away from the camera).
 void JointsOf(const Pose& pose, float height, Vec3 joints[kJoints]);
 // Image point of a world point.

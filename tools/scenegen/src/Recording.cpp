@@ -49,7 +49,7 @@ bool WriteRecording(const SceneGenerator& generator, const std::string& aviPath,
     std::ofstream truth(truthPath, std::ios::trunc);
     std::ofstream masks(truthPath + ".masks", std::ios::binary | std::ios::trunc);
     truth << "# scenegen ground truth v1: see tools/scenegen/FORMAT.md\n";
-    truth << "# seed " << generator.Spec().seed << " frames " << generator.FrameCount() << "\n";
+    truth << "# seed " << generator.Setup().seed << " frames " << generator.FrameCount() << "\n";
     bool ok = static_cast<bool>(truth) && static_cast<bool>(masks);
     for (int i = 0; i < generator.FrameCount() && ok; ++i) {
         Frame frame = generator.Render(i);

@@ -395,12 +395,12 @@ PersonTruth TruthOf(const Vec3 j[kJoints])
 
 } // namespace
 
-SceneGenerator::SceneGenerator(SceneSpec spec) : m_spec(std::move(spec))
+SceneGenerator::SceneGenerator(SceneSetup setup) : m_setup(std::move(setup))
 {
-    for (const Segment& s : m_spec.segments) {
+    for (const Segment& s : m_setup.segments) {
         m_frameCount += s.frames;
     }
-    MakeBackground(m_spec.background, m_spec.seed, m_background);
+    MakeBackground(m_setup.background, m_setup.seed, m_background);
 }
 
 Frame SceneGenerator::Render(int index) const
@@ -413,40 +413,40 @@ Frame SceneGenerator::Render(int index) const
         canvas.colour[i] = {static_cast<float>(m_background[3 * i]), static_cast<float>(m_background[3 * i + 1]),
                             static_cast<float>(m_background[3 * i + 2])};
     }
-    const Pose second = PoseAt(m_spec, index, true);
+    const Pose second = PoseAt(m_setup, index, true);
     if (second.present) {
         Vec3 j[kJoints];
         JointsOf(second, 1.68f, j);
-        Appearance other = RandomAppearance(m_spec.seed + 101);
-        DrawPerson(canvas, LookOf(other, m_spec.seed + 101), j, 1.68f, 2);
+        Appearance other = RandomAppearance(m_setup.seed + 101);
+        DrawPerson(canvas, LookOf(other, m_setup.seed + 101), j, 1.68f, 2);
         frame.truth.second = TruthOf(j);
     }
-    const Pose main = PoseAt(m_spec, index, false);
+    const Pose main = PoseAt(m_setup, index, false);
     if (main.present) {
         Vec3 j[kJoints];
-        JointsOf(main, m_spec.person.height, j);
-        DrawPerson(canvas, LookOf(m_spec.person, m_spec.seed), j, m_spec.person.height, 1);
+        JointsOf(main, m_setup.person.height, j);
+        DrawPerson(canvas, LookOf(m_setup.person, m_setup.seed), j, m_setup.person.height, 1);
         frame.truth.person = TruthOf(j);
     }
     // Lighting, then sensor noise.
     const float t = static_cast<float>(index);
-    Random noise(static_cast<uint64_t>(m_spec.seed) * 1000003ull + static_cast<uint64_t>(index));
-    float sigma = m_spec.noiseSigma;
-    if (m_spec.lighting == Lighting::Dim) {
+    Random noise(static_cast<uint64_t>(m_setup.seed) * 1000003ull + static_cast<uint64_t>(index));
+    float sigma = m_setup.noiseSigma;
+    if (m_setup.lighting == Lighting::Dim) {
         sigma *= 2.0f;
     }
     frame.rgb.resize(static_cast<size_t>(kWidth * kHeight * 3));
     for (int y = 0; y < kHeight; ++y) {
         float rowGain = 1.0f;
-        if (m_spec.lighting == Lighting::Banding50Hz) {
+        if (m_setup.lighting == Lighting::Banding50Hz) {
             rowGain = 1.0f + 0.07f * std::sin(2.0f * kPi * (y / 144.0f + t * 0.3333f));
-        } else if (m_spec.lighting == Lighting::Banding60Hz) {
+        } else if (m_setup.lighting == Lighting::Banding60Hz) {
             rowGain = 1.0f + 0.07f * std::sin(2.0f * kPi * (y / 120.0f + t * 0.02f));
         }
         for (int x = 0; x < kWidth; ++x) {
             const size_t i = static_cast<size_t>(y * kWidth + x);
             float gain = rowGain;
-            switch (m_spec.lighting) {
+            switch (m_setup.lighting) {
             case Lighting::Dim:
                 gain *= 0.45f;
                 break;
@@ -469,13 +469,13 @@ Frame SceneGenerator::Render(int index) const
             frame.rgb[3 * i + 2] = Byte(c.b * gain + n);
         }
     }
-    if (m_spec.jpegQuality > 0) {
+    if (m_setup.jpegQuality > 0) {
         cv::Mat rgb(kHeight, kWidth, CV_8UC3, frame.rgb.data());
         std::vector<uint8_t> encoded;
         // OpenCV's codec takes B, G, R; swapping twice keeps the bytes in R, G, B order.
         cv::Mat bgr;
         cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
-        cv::imencode(".jpg", bgr, encoded, {cv::IMWRITE_JPEG_QUALITY, m_spec.jpegQuality});
+        cv::imencode(".jpg", bgr, encoded, {cv::IMWRITE_JPEG_QUALITY, m_setup.jpegQuality});
         cv::Mat decoded = cv::imdecode(encoded, cv::IMREAD_COLOR);
         cv::cvtColor(decoded, rgb, cv::COLOR_BGR2RGB);
     }

@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     std::string out;
     std::string truth;
     std::string sequence = "default";
-    SceneSpec spec;
+    SceneSetup setup;
     bool appearanceSet = false;
     Appearance look;
     for (int i = 1; i < argc; ++i) {
@@ -53,18 +53,18 @@ int main(int argc, char** argv)
         } else if (arg == "--truth") {
             truth = value;
         } else if (arg == "--seed") {
-            spec.seed = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+            setup.seed = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
         } else if (arg == "--sequence") {
             sequence = value;
         } else if (arg == "--background") {
             ok = Pick<Background>({{"plain", Background::PlainWall}, {"room", Background::TexturedRoom},
                                    {"shelves", Background::ClutteredShelves}, {"window", Background::BrightWindow}},
-                                  value, spec.background);
+                                  value, setup.background);
         } else if (arg == "--lighting") {
             ok = Pick<Lighting>({{"even", Lighting::Even}, {"dim", Lighting::Dim}, {"uneven", Lighting::Uneven},
                                  {"backlit", Lighting::Backlit}, {"drift", Lighting::ExposureDrift},
                                  {"band50", Lighting::Banding50Hz}, {"band60", Lighting::Banding60Hz}},
-                                value, spec.lighting);
+                                value, setup.lighting);
         } else if (arg == "--skin") {
             look.skinTone = std::atoi(value.c_str());
             appearanceSet = true;
@@ -77,11 +77,11 @@ int main(int argc, char** argv)
                                    value, look.sleeves);
             appearanceSet = true;
         } else if (arg == "--distance") {
-            spec.distance = std::strtof(value.c_str(), nullptr);
+            setup.distance = std::strtof(value.c_str(), nullptr);
         } else if (arg == "--noise") {
-            spec.noiseSigma = std::strtof(value.c_str(), nullptr);
+            setup.noiseSigma = std::strtof(value.c_str(), nullptr);
         } else if (arg == "--jpeg") {
-            spec.jpegQuality = std::atoi(value.c_str());
+            setup.jpegQuality = std::atoi(value.c_str());
         } else {
             return Usage();
         }
@@ -95,9 +95,9 @@ int main(int argc, char** argv)
     if (truth.empty()) {
         truth = out + ".truth.txt";
     }
-    spec.person = appearanceSet ? look : RandomAppearance(spec.seed);
-    spec.segments = NamedSequence(sequence);
-    const SceneGenerator generator(spec);
+    setup.person = appearanceSet ? look : RandomAppearance(setup.seed);
+    setup.segments = NamedSequence(sequence);
+    const SceneGenerator generator(setup);
     if (!WriteRecording(generator, out, truth)) {
         std::cerr << "brisko-scenegen: cannot write " << out << " or " << truth << "\n";
         return 1;

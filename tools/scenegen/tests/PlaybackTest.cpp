@@ -62,11 +62,11 @@ Player* Player::s_current = nullptr;
 
 TEST(SceneGenPlayback, TheFileSourcePlaysTheRecording)
 {
-    SceneSpec spec;
-    spec.seed = 6;
-    spec.person = RandomAppearance(6);
-    spec.segments = {{Script::Enter, 4}};
-    const SceneGenerator generator(spec);
+    SceneSetup setup;
+    setup.seed = 6;
+    setup.person = RandomAppearance(6);
+    setup.segments = {{Script::Enter, 4}};
+    const SceneGenerator generator(setup);
     const std::filesystem::path avi = std::filesystem::path(testing::TempDir()) / "scenegen_playback.avi";
     const std::string truth = avi.string() + ".txt";
     ASSERT_TRUE(WriteRecording(generator, avi.string(), truth));

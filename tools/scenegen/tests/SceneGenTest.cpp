@@ -14,13 +14,13 @@ using namespace scenegen;
 
 namespace {
 
-SceneSpec Spec(std::vector<Segment> segments, uint32_t seed = 5)
+SceneSetup MakeSetup(std::vector<Segment> segments, uint32_t seed = 5)
 {
-    SceneSpec spec;
-    spec.seed = seed;
-    spec.person = RandomAppearance(seed);
-    spec.segments = std::move(segments);
-    return spec;
+    SceneSetup setup;
+    setup.seed = seed;
+    setup.person = RandomAppearance(seed);
+    setup.segments = std::move(segments);
+    return setup;
 }
 
 double Mean(const std::vector<uint8_t>& bytes)
@@ -37,9 +37,9 @@ uint8_t MaskAt(const Frame& f, float x, float y)
 
 TEST(SceneGen, DeterministicPerSeed)
 {
-    const SceneGenerator a(Spec({{Script::Wave, 10}}, 9));
-    const SceneGenerator b(Spec({{Script::Wave, 10}}, 9));
-    const SceneGenerator c(Spec({{Script::Wave, 10}}, 10));
+    const SceneGenerator a(MakeSetup({{Script::Wave, 10}}, 9));
+    const SceneGenerator b(MakeSetup({{Script::Wave, 10}}, 9));
+    const SceneGenerator c(MakeSetup({{Script::Wave, 10}}, 10));
     EXPECT_EQ(a.Render(4).rgb, b.Render(4).rgb);
     EXPECT_NE(a.Render(4).rgb, c.Render(4).rgb);
     EXPECT_NE(a.Render(4).rgb, a.Render(7).rgb);   // the forearm waves
@@ -47,7 +47,7 @@ TEST(SceneGen, DeterministicPerSeed)
 
 TEST(SceneGen, EmptyRoomThenPerson)
 {
-    const SceneGenerator g(Spec({{Script::EmptyRoom, 40}, {Script::HoldPsi, 5}}));
+    const SceneGenerator g(MakeSetup({{Script::EmptyRoom, 40}, {Script::HoldPsi, 5}}));
     ASSERT_EQ(g.FrameCount(), 45);
     const Frame empty = g.Render(39);
     EXPECT_FALSE(empty.truth.person.present);
@@ -73,7 +73,7 @@ TEST(SceneGen, EmptyRoomThenPerson)
 
 TEST(SceneGen, ScriptsMoveThePerson)
 {
-    const SceneGenerator g(Spec({{Script::Enter, 30}, {Script::NearFar, 40}, {Script::Leave, 30}, {Script::SecondPerson, 30}}));
+    const SceneGenerator g(MakeSetup({{Script::Enter, 30}, {Script::NearFar, 40}, {Script::Leave, 30}, {Script::SecondPerson, 30}}));
     EXPECT_LT(g.Render(0).truth.person.joints[0].x, 0.0f);        // outside, left
     EXPECT_NEAR(g.Render(29).truth.person.joints[0].x, 320.0f, 2.0f);
     EXPECT_LT(g.Render(40).truth.person.joints[3].Z, 2.0f);      // nearer
@@ -89,9 +89,9 @@ TEST(SceneGen, LightingAndBackgroundsDiffer)
     double even = 0;
     for (Lighting l : {Lighting::Even, Lighting::Dim, Lighting::Uneven, Lighting::Backlit, Lighting::ExposureDrift,
                        Lighting::Banding50Hz, Lighting::Banding60Hz}) {
-        SceneSpec spec = Spec({{Script::HoldT, 40}});
-        spec.lighting = l;
-        const std::vector<uint8_t> grey = ToGrey(SceneGenerator(spec).Render(30).rgb);
+        SceneSetup setup = MakeSetup({{Script::HoldT, 40}});
+        setup.lighting = l;
+        const std::vector<uint8_t> grey = ToGrey(SceneGenerator(setup).Render(30).rgb);
         const double mean = Mean(grey);
         if (l == Lighting::Even) {
             even = mean;
@@ -103,11 +103,11 @@ TEST(SceneGen, LightingAndBackgroundsDiffer)
     }
     std::vector<std::vector<uint8_t>> backgrounds;
     for (Background b : {Background::PlainWall, Background::TexturedRoom, Background::ClutteredShelves, Background::BrightWindow}) {
-        SceneSpec spec = Spec({{Script::EmptyRoom, 1}});
-        spec.background = b;
-        spec.noiseSigma = 0;
-        spec.jpegQuality = 0;
-        backgrounds.push_back(SceneGenerator(spec).Render(0).rgb);
+        SceneSetup setup = MakeSetup({{Script::EmptyRoom, 1}});
+        setup.background = b;
+        setup.noiseSigma = 0;
+        setup.jpegQuality = 0;
+        backgrounds.push_back(SceneGenerator(setup).Render(0).rgb);
     }
     for (size_t i = 1; i < backgrounds.size(); ++i) {
         EXPECT_NE(backgrounds[i], backgrounds[0]);
@@ -140,8 +140,8 @@ TEST(SceneGen, Measures)
 
 TEST(SceneGen, RecordingCarriesTimeWordsAndTruth)
 {
-    SceneSpec spec = Spec({{Script::EmptyRoom, 2}, {Script::HoldPsi, 2}});
-    const SceneGenerator g(spec);
+    SceneSetup setup = MakeSetup({{Script::EmptyRoom, 2}, {Script::HoldPsi, 2}});
+    const SceneGenerator g(setup);
     const std::string dir = testing::TempDir();
     const std::string avi = dir + "/scenegen_test.avi";
     const std::string truth = dir + "/scenegen_test.txt";

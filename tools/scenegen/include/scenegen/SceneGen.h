@@ -53,7 +53,7 @@ struct Segment {
     int frames = 30;
 };
 
-struct SceneSpec {
+struct SceneSetup {
     uint32_t seed = 1;
     Background background = Background::PlainWall;
     Lighting lighting = Lighting::Even;
@@ -105,13 +105,13 @@ struct Frame {
 
 class SceneGenerator {
 public:
-    explicit SceneGenerator(SceneSpec spec);
+    explicit SceneGenerator(SceneSetup setup);
     int FrameCount() const { return m_frameCount; }
-    const SceneSpec& Spec() const { return m_spec; }
+    const SceneSetup& Setup() const { return m_setup; }
     Frame Render(int index) const;
 
 private:
-    SceneSpec m_spec;
+    SceneSetup m_setup;
     int m_frameCount = 0;
     std::vector<uint8_t> m_background;   // RGB, before lighting
 };

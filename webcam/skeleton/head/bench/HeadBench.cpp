@@ -26,13 +26,13 @@ namespace {
 struct FaceImage {
     explicit FaceImage(float distance)
     {
-        SceneSpec spec;
-        spec.seed = 7;
-        spec.person = RandomAppearance(7);
-        spec.person.skinTone = 1;
-        spec.distance = distance;
-        spec.segments = {{Script::HoldPsi, 2}};
-        const Frame frame = SceneGenerator(spec).Render(1);
+        SceneSetup setup;
+        setup.seed = 7;
+        setup.person = RandomAppearance(7);
+        setup.person.skinTone = 1;
+        setup.distance = distance;
+        setup.segments = {{Script::HoldPsi, 2}};
+        const Frame frame = SceneGenerator(setup).Render(1);
         grey = ToGrey(frame.rgb);
         face = frame.truth.person.face;
         header.width = kWidth;
@@ -164,12 +164,12 @@ BENCHMARK(BM_CellsL1_Scalar);
 // are prepared before timing; each pass starts from a tracker that already follows the head.
 void BM_HeadTracking_SteadyFrame(benchmark::State& state)
 {
-    SceneSpec spec;
-    spec.seed = 12;
-    spec.person = RandomAppearance(12);
-    spec.person.skinTone = 1;
-    spec.segments = {{Script::SwayAuto, 40}, {Script::Wave, 40}, {Script::SideSteps, 40}, {Script::Reach, 40}};
-    const SceneGenerator generator(spec);
+    SceneSetup setup;
+    setup.seed = 12;
+    setup.person = RandomAppearance(12);
+    setup.person.skinTone = 1;
+    setup.segments = {{Script::SwayAuto, 40}, {Script::Wave, 40}, {Script::SideSteps, 40}, {Script::Reach, 40}};
+    const SceneGenerator generator(setup);
     std::vector<std::shared_ptr<CFrameData>> frames;
     for (int i = 0; i < generator.FrameCount(); ++i) {
         const Frame f = generator.Render(i);

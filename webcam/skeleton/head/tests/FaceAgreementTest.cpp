@@ -54,14 +54,14 @@ TEST(FaceAgreement, SameFacesAsOpenCV)
     for (int skin = 0; skin < 5; ++skin) {
         for (Lighting lighting : lightings) {
             for (float distance : distances) {
-                SceneSpec spec;
-                spec.seed = static_cast<uint32_t>(skin * 31 + static_cast<int>(lighting) * 7) + 1;
-                spec.person = RandomAppearance(spec.seed);
-                spec.person.skinTone = skin;
-                spec.lighting = lighting;
-                spec.distance = distance;
-                spec.segments = {{Script::HoldPsi, 2}};
-                const Frame frame = SceneGenerator(spec).Render(1);
+                SceneSetup setup;
+                setup.seed = static_cast<uint32_t>(skin * 31 + static_cast<int>(lighting) * 7) + 1;
+                setup.person = RandomAppearance(setup.seed);
+                setup.person.skinTone = skin;
+                setup.lighting = lighting;
+                setup.distance = distance;
+                setup.segments = {{Script::HoldPsi, 2}};
+                const Frame frame = SceneGenerator(setup).Render(1);
                 std::vector<uint8_t> grey = ToGrey(frame.rgb);
                 const Box& truth = frame.truth.person.face;
                 const int cx = static_cast<int>(truth.CentreX());

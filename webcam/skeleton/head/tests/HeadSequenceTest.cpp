@@ -26,12 +26,12 @@ struct RunResult {
     int stampedHeads = 0;         // published heads carrying a frame id, timestamp or third value
 };
 
-RunResult RunTracker(const SceneSpec& spec, bool calibrationRoi)
+RunResult RunTracker(const SceneSetup& setup, bool calibrationRoi)
 {
     RunResult result;
     CHeadTracking tracker;
     EXPECT_EQ(tracker.Init(), RC_OK);
-    const SceneGenerator generator(spec);
+    const SceneGenerator generator(setup);
     for (int i = 0; i < generator.FrameCount(); ++i) {
         const Frame frame = generator.Render(i);
         auto data = TrackerFrame(frame.rgb, static_cast<uint32_t>(i + 1), frame.truth.timeMs);
@@ -82,15 +82,15 @@ std::vector<int> Folded(const std::vector<int>& states)
 TEST(HeadSequence, LeavingAndReturningGivesStates0121)
 {
     ScratchConfig config;
-    SceneSpec spec;
-    spec.seed = 11;
-    spec.person = RandomAppearance(spec.seed);
-    spec.person.skinTone = 1;
+    SceneSetup setup;
+    setup.seed = 11;
+    setup.person = RandomAppearance(setup.seed);
+    setup.person.skinTone = 1;
     // Followed only through the combined tracker after leaving, the head is given up once the
     // validation time (4 s) has passed without a face: the room stays empty longer than that.
-    spec.segments = {{Script::EmptyRoom, 10}, {Script::Enter, 30}, {Script::SwayAuto, 30}, {Script::Leave, 30},
+    setup.segments = {{Script::EmptyRoom, 10}, {Script::Enter, 30}, {Script::SwayAuto, 30}, {Script::Leave, 30},
                      {Script::EmptyRoom, 130}, {Script::Enter, 30}, {Script::SwayAuto, 30}};
-    const RunResult r = RunTracker(spec, true);
+    const RunResult r = RunTracker(setup, true);
     EXPECT_EQ(Folded(r.states), (std::vector<int>{0, 1, 2, 1}));
     // While tracking, detection runs on even frames; on odd ones only after a failed tracker step,
     // which these steady sequences do not have.
@@ -119,16 +119,16 @@ TEST_P(HeadSequenceLooks, FoundRateAndCentreError)
 {
     ScratchConfig config;
     const LookCase& c = GetParam();
-    SceneSpec spec;
-    spec.seed = 20 + static_cast<uint32_t>(c.lighting);
-    spec.person = RandomAppearance(spec.seed);
-    spec.person.skinTone = c.skinTone;
-    spec.background = c.background;
-    spec.lighting = c.lighting;
-    spec.jpegQuality = c.jpegQuality;
-    spec.segments = {{Script::EmptyRoom, 10}, {Script::Enter, 30}, {Script::SwayAuto, 30}, {Script::Wave, 30},
+    SceneSetup setup;
+    setup.seed = 20 + static_cast<uint32_t>(c.lighting);
+    setup.person = RandomAppearance(setup.seed);
+    setup.person.skinTone = c.skinTone;
+    setup.background = c.background;
+    setup.lighting = c.lighting;
+    setup.jpegQuality = c.jpegQuality;
+    setup.segments = {{Script::EmptyRoom, 10}, {Script::Enter, 30}, {Script::SwayAuto, 30}, {Script::Wave, 30},
                      {Script::SideSteps, 40}, {Script::NearFar, 40}};
-    const RunResult r = RunTracker(spec, true);
+    const RunResult r = RunTracker(setup, true);
     const double error = r.errorSum / std::max(1, r.errorCount);
     RecordProperty("found_rate", std::to_string(r.found.Rate()));
     RecordProperty("centre_error", std::to_string(error));

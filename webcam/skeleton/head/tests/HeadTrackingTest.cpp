@@ -401,13 +401,13 @@ TEST(HeadValidation, TimeLimitsMarginsAndClockWrap)
 TEST(HeadTrackingFlow, FirstFrameAndLostSchedule)
 {
     ScratchConfig config;
-    scenegen::SceneSpec spec;
-    spec.seed = 4;
-    spec.person = scenegen::RandomAppearance(4);
-    spec.person.skinTone = 0;
-    spec.distance = 1.6f;   // the lost search runs at half size: faces of 40 pixels and more
-    spec.segments = {{scenegen::Script::HoldPsi, 3}};
-    const scenegen::SceneGenerator generator(spec);
+    scenegen::SceneSetup setup;
+    setup.seed = 4;
+    setup.person = scenegen::RandomAppearance(4);
+    setup.person.skinTone = 0;
+    setup.distance = 1.6f;   // the lost search runs at half size: faces of 40 pixels and more
+    setup.segments = {{scenegen::Script::HoldPsi, 3}};
+    const scenegen::SceneGenerator generator(setup);
     const scenegen::Frame f = generator.Render(1);
     TrackerProbe t;
     ASSERT_EQ(t.Init(), RC_OK);

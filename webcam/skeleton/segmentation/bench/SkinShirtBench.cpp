@@ -37,12 +37,12 @@ SteadyFrame MakeFrame()
 {
     using namespace scenegen;
     cv::setNumThreads(0);   // one core for OpenCV as for the stages
-    SceneSpec spec;
-    spec.seed = 5;
-    spec.person = RandomAppearance(spec.seed);
-    spec.person.longSleeves = false;
-    spec.segments = {{Script::SwayAuto, 10}};
-    const SceneGenerator generator(spec);
+    SceneSetup setup;
+    setup.seed = 5;
+    setup.person = RandomAppearance(setup.seed);
+    setup.person.longSleeves = false;
+    setup.segments = {{Script::SwayAuto, 10}};
+    const SceneGenerator generator(setup);
     const Frame rendered = generator.Render(3);
     SteadyFrame s;
     s.frame = std::make_shared<CFrameData>(1, 33);

@@ -99,7 +99,7 @@ ImagePtr RgbImage(const std::vector<uint8_t>& rgb, uint32_t frameId)
     return image;
 }
 
-Result RunSequence(const SceneSpec& spec)
+Result RunSequence(const SceneSetup& setup)
 {
     Result result;
     CCalibrationData::GetInstance().Reset();
@@ -113,7 +113,7 @@ Result RunSequence(const SceneSpec& spec)
     EXPECT_EQ(skin.Init(), RC_OK);
     EXPECT_EQ(headRemover.Init(), RC_OK);
     EXPECT_EQ(shirt.Init(), RC_OK);
-    const SceneGenerator generator(spec);
+    const SceneGenerator generator(setup);
     std::vector<int32_t> indexes(kW * kH);
     for (int i = 0; i < generator.FrameCount(); ++i) {
         const Frame rendered = generator.Render(i);
@@ -148,7 +148,7 @@ Result RunSequence(const SceneSpec& spec)
         if (i == kCalibFrames - 1) {
             // The calibrating frame: the sleeve decision, the skin model and run, the listeners.
             frame->SetCalibrating();
-            CCalibrationData::GetInstance().SetLongSleeve(spec.person.longSleeves);
+            CCalibrationData::GetInstance().SetLongSleeve(setup.person.longSleeves);
             frame->m_skeleton = SkeletonFromTruth(person);
             preparator.InitSkinMap(frame->m_skeleton, frame);
             preparator.ProcessFrame(frame);
@@ -205,16 +205,16 @@ TEST_P(SkinShirtSequence, MapsAndAngleAgainstTheTruth)
 {
     ConfigDir config;
     const LookCase& c = GetParam();
-    SceneSpec spec;
-    spec.seed = 40 + static_cast<uint32_t>(c.skinTone) * 3 + (c.longSleeves ? 1 : 0);
-    spec.person = RandomAppearance(spec.seed);
-    spec.person.skinTone = c.skinTone;
-    spec.person.longSleeves = c.longSleeves;
-    spec.person.sleeves = c.style;
-    spec.person.shirt = c.shirt;
-    spec.lighting = c.lighting;
-    spec.segments = {{Script::HoldPsi, kCalibFrames}, {Script::SwayAuto, kSteadyFrames}};
-    const Result r = RunSequence(spec);
+    SceneSetup setup;
+    setup.seed = 40 + static_cast<uint32_t>(c.skinTone) * 3 + (c.longSleeves ? 1 : 0);
+    setup.person = RandomAppearance(setup.seed);
+    setup.person.skinTone = c.skinTone;
+    setup.person.longSleeves = c.longSleeves;
+    setup.person.sleeves = c.style;
+    setup.person.shirt = c.shirt;
+    setup.lighting = c.lighting;
+    setup.segments = {{Script::HoldPsi, kCalibFrames}, {Script::SwayAuto, kSteadyFrames}};
+    const Result r = RunSequence(setup);
     const double angleError = r.angleError / std::max(1, r.angleFrames);
     std::printf("skin IoU %.2f recall %.2f, shirt IoU %.2f recall %.2f, either recall %.2f, angle error %.3f, "
                 "sign %d/%d\n",

@@ -82,7 +82,9 @@ TEST_F(CameraDiscoveryTest, NoUsableCameraMakesStartReturnOne) {
 
     LogCapture capture;
     CameraProbe camera;
-    camera.SetWaits(ShortWaits());
+    SAcquisitionWaits waits = ShortWaits();
+    waits.testImageMs = 300;   // the silent camera never answers
+    camera.SetWaits(waits);
     ASSERT_EQ(camera.Init(), VYR3D_SUCCESS);
     EXPECT_EQ(camera.Start(), VYR3D_ERROR_GENERAL);
     EXPECT_TRUE(capture.Contains("SelectCameraByIndex failed with HRESULT code - "));

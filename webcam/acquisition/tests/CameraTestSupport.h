@@ -169,8 +169,8 @@ protected:
 
     static SAcquisitionWaits ShortWaits(std::vector<uint32_t>* sleeps = nullptr) {
         SAcquisitionWaits waits;
-        waits.testImageMs = 300;
-        waits.flickerMs = 5000;
+        waits.testImageMs = 5000;   // bounds only; a healthy start answers at once
+        waits.flickerMs = 60000;   // sanitizer builds record slowly
         waits.sleep = [sleeps](uint32_t ms) {
             if (sleeps != nullptr) sleeps->push_back(ms);
         };

@@ -18,7 +18,7 @@ int32_t CColourCamera::Disable() {
     CLockGuard guard(m_lock);
     if (!m_enabled)
         return 0;
-    const int32_t r = Stop();
+    const int32_t r = StopReleasing(m_lock);
     m_enabled = false;
     return r;
 }

@@ -302,29 +302,41 @@ int32_t CTOFCamera::Start() {
 }
 
 int32_t CTOFCamera::Stop() {
-    CLockGuard guard(m_startStopLock);
-    if (!m_captureThread)
+    m_startStopLock.Enter();
+    if (!m_captureThread) {
+        m_startStopLock.Leave();
         return 0;
-    int32_t result = 0;
-    if (m_backendType == kBackendUvcColour || m_backendType == kBackendUvcDepth) {
-        comThreadInit();
-        result = SetStreaming(false);
     }
-    m_stop = true;
-    if (m_dispatcher)
-        m_dispatcher->CancelEvent(CEventDispatcher::kNewFrame, m_handle);
-    UnlockBuffers();
-    // Handlers still running on the dispatch thread may need the camera lock to finish.
-    Unlock();
+    int32_t result = 0;
     try {
-        m_captureThread->Join();
+        if (m_backendType == kBackendUvcColour || m_backendType == kBackendUvcDepth) {
+            comThreadInit();
+            result = SetStreaming(false);
+        }
+        m_stop = true;
+        if (m_dispatcher)
+            m_dispatcher->CancelEvent(CEventDispatcher::kNewFrame, m_handle);
+        UnlockBuffers();
     } catch (...) {
-        Lock();
+        m_startStopLock.Leave();
         throw;
     }
+    // Handlers still running on the dispatch thread may need the camera lock to finish. The
+    // camera lock is taken again only after the start/stop lock is left, so the two are always
+    // taken camera lock first.
+    Unlock();
+    std::exception_ptr failure;
+    try {
+        m_captureThread->Join();
+        m_captureThread.reset();
+        UnlockBuffers();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_startStopLock.Leave();
     Lock();
-    m_captureThread.reset();
-    UnlockBuffers();
+    if (failure)
+        std::rethrow_exception(failure);
     return result;
 }
 

@@ -114,6 +114,12 @@ public:
     // Start and stop the capture thread. Stop is called with the camera lock held once.
     int32_t Start();
     int32_t Stop();
+    // Stop for a model holding its own lock: Stop takes the camera lock again, so the model
+    // lock is left meanwhile (camera lock first, model lock second).
+    int32_t StopReleasing(CLock& modelLock) {
+        CLockRelease release(modelLock);
+        return Stop();
+    }
     bool IsCapturing();
     // Tells every controller that camera parameters changed, or notes it while broadcasts
     // are suspended.

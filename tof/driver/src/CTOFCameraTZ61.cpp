@@ -416,7 +416,7 @@ int32_t CTOFCameraTZ61::Enable() {
     }
     ok = ok && WriteConfiguration() >= 0 && WriteRegister(13, 15) >= 0;
     if (!ok) {
-        Stop();
+        StopReleasing(m_modelLock);
         return -1;
     }
     m_enabled = true;
@@ -428,7 +428,7 @@ int32_t CTOFCameraTZ61::Disable() {
     if (!m_enabled)
         return 0;
     if ((m_modeFlags & 0x1) == 0) {
-        const int32_t r = Stop();
+        const int32_t r = StopReleasing(m_modelLock);
         if (r < 0)
             return r;
         const int32_t w = WriteRegister(13, 14);
@@ -438,12 +438,12 @@ int32_t CTOFCameraTZ61::Disable() {
     for (uint16_t word : {4, 14}) {
         const int32_t w = WriteRegister(13, word);
         if (w < 0) {
-            Stop();
+            StopReleasing(m_modelLock);
             return w;
         }
         CDriverThread::Sleep(100);
     }
-    int32_t r = Stop();
+    int32_t r = StopReleasing(m_modelLock);
     if ((m_modeFlags & 0x8) && WaitBridgeBit(false, 10000) < 0)
         r = -1;
     m_enabled = false;

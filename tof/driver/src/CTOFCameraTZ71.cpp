@@ -66,7 +66,7 @@ int32_t CTOFCameraTZ71::Enable() {
 
 int32_t CTOFCameraTZ71::Disable() {
     CLockGuard guard(m_modelLock);
-    Stop();
+    StopReleasing(m_modelLock);
     WriteRegister(13, 14);
     m_enabled = false;
     return 0;

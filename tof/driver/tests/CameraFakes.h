@@ -74,8 +74,16 @@ public:
         return 0;
     }
     void releaseFrame() override {
-        std::lock_guard<std::mutex> g(m_mutex);
-        ++releases;
+        {
+            std::lock_guard<std::mutex> g(m_mutex);
+            ++releases;
+        }
+        m_cv.notify_all();
+    }
+    // Waits until the buffers were given back n times in all (bounded; false on time-out).
+    bool WaitReleases(int32_t n, int32_t ms = 60000) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return releases >= n; });
     }
     int32_t write(const void* data, int32_t length, int32_t request, int32_t value, int32_t index) override {
         std::lock_guard<std::mutex> g(m_mutex);
@@ -107,7 +115,14 @@ public:
         if (onReadFrame)
             onReadFrame();
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_cv.wait_for(lock, std::chrono::milliseconds(20), [&] { return !m_frames.empty(); }))
+        if (m_frames.empty()) {
+            // Back for the next frame: whatever was read before has been handled.
+            m_readerIdle = true;
+            m_cv.notify_all();
+        }
+        const bool got = m_cv.wait_for(lock, std::chrono::milliseconds(20), [&] { return !m_frames.empty(); });
+        m_readerIdle = false;
+        if (!got)
             return -1;
         std::vector<uint8_t> frame = std::move(m_frames.front());
         m_frames.pop_front();
@@ -117,10 +132,11 @@ public:
         m_cv.notify_all();
         return 0;
     }
-    // Waits until every queued frame was read (bounded; false on time-out).
-    bool WaitDrained(int32_t ms = 20000) {
+    // Waits until every queued frame was read and the reader came back for more, so the
+    // frames read have been handled (bounded; false on time-out).
+    bool WaitDrained(int32_t ms = 60000) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_frames.empty(); });
+        return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_frames.empty() && m_readerIdle; });
     }
 
 private:
@@ -129,6 +145,7 @@ private:
     std::vector<DeviceWrite> m_writes;
     std::deque<std::vector<uint8_t>> m_frames;
     int32_t m_framesRead = 0;
+    bool m_readerIdle = false;
 };
 
 // Sets an integer configuration key for one scope and restores it afterwards.

@@ -134,6 +134,8 @@ TEST(CameraCapture, FramesReachTheHandlersThroughTheDepthLibrary) {
         frames.push_back(RawFrame(*bench.camera, seed));
         bench.device.PushFrame(frames.back());
         ASSERT_TRUE(gate.WaitCalls(static_cast<int>(frames.size())));
+        // The next frame comes once the dispatcher gave this one's buffers back.
+        ASSERT_TRUE(bench.device.WaitReleases(static_cast<int32_t>(frames.size())));
     }
     bench.camera->Lock();
     bench.camera->Disable();
@@ -165,8 +167,10 @@ TEST(CameraCapture, FramesArrivingWhileLockedAreCountedAsDropped) {
         bench.device.PushFrame(RawFrame(*bench.camera, i));
     ASSERT_TRUE(bench.device.WaitDrained());
     gate.Hold(false);
+    ASSERT_TRUE(bench.device.WaitReleases(1));
     bench.device.PushFrame(RawFrame(*bench.camera, 5));
     ASSERT_TRUE(gate.WaitCalls(2));
+    ASSERT_TRUE(bench.device.WaitReleases(2));
     bench.device.PushFrame(RawFrame(*bench.camera, 6));
     ASSERT_TRUE(gate.WaitCalls(3));
     EXPECT_EQ(dropped, (std::vector<int32_t>{0, 3, 0}));
@@ -301,6 +305,10 @@ TEST(CameraCapture, ColourSamplesAreHeldWithoutACopy) {
          bench.log->samplesReleased.load() < 1 && std::chrono::steady_clock::now() < until;)
         std::this_thread::yield();
     gate.Hold(false);
+    // The held sample goes back after the handler; then the next one is taken.
+    for (auto until = std::chrono::steady_clock::now() + kWait;
+         bench.log->samplesReleased.load() < 2 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::yield();
     bench.current->Push(video::CaptureEvent::kSample);
     ASSERT_TRUE(gate.WaitCalls(2));
     camera->Lock();

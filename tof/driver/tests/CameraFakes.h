@@ -62,6 +62,11 @@ public:
     std::vector<bool> streaming;
     int32_t releases = 0;
     std::function<void()> onReadFrame;   // runs on the capture thread before each read
+    // When set, every read gets this frame at once, like a camera streaming without pause.
+    void SetStreamingFrame(std::vector<uint8_t> frame) {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_streamingFrame = std::move(frame);
+    }
 
     int32_t getHardwareId() override { return hardwareId; }
     int32_t getVendorId() override { return vendor; }
@@ -115,6 +120,11 @@ public:
         if (onReadFrame)
             onReadFrame();
         std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_streamingFrame.empty()) {
+            std::memcpy(buffer, m_streamingFrame.data(), std::min<size_t>(m_streamingFrame.size(), static_cast<size_t>(length)));
+            ++m_framesRead;
+            return 0;
+        }
         if (m_frames.empty()) {
             // Back for the next frame: whatever was read before has been handled.
             m_readerIdle = true;
@@ -146,6 +156,7 @@ private:
     std::deque<std::vector<uint8_t>> m_frames;
     int32_t m_framesRead = 0;
     bool m_readerIdle = false;
+    std::vector<uint8_t> m_streamingFrame;
 };
 
 // Sets an integer configuration key for one scope and restores it afterwards.

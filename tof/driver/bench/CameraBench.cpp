@@ -48,19 +48,39 @@ std::vector<uint8_t> Frame(int32_t size) {
     return frame;
 }
 
+// A model-43 camera (160 x 120) streaming to the phase-map handler.
+struct StreamingCamera {
+    explicit StreamingCamera(bool endless) {
+        camera.reset(CTOFCamera::CreateCamera(1, kBackendUsb, 43, &device));
+        g_state.camera = camera.get();
+        g_state.controller = dynamic_cast<CDravoController*>(camera->GetController());
+        g_state.calls = 0;
+        camera->GetDispatcher()->AddHandler(CEventDispatcher::kNewFrame, &FetchPhase);
+        int32_t size = 0;
+        camera->GetController()->GetWriteBuffer(&size);
+        frame = Frame(size);
+        if (endless)
+            device.SetStreamingFrame(frame);
+        camera->Lock();
+        camera->Enable();
+        camera->Unlock();
+    }
+    ~StreamingCamera() {
+        camera->Lock();
+        camera->Disable();
+        camera->Unlock();
+        CTOFCamera::CloseCamera(camera.release());
+    }
+
+    RecordingCameraDevice device{kBackendUsb, 43};
+    std::unique_ptr<CTOFCamera> camera;
+    std::vector<uint8_t> frame;
+};
+
 void BM_FrameThroughTheDriver(benchmark::State& state) {
-    RecordingCameraDevice device(kBackendUsb, 43);
-    std::unique_ptr<CTOFCamera> camera(CTOFCamera::CreateCamera(1, kBackendUsb, 43, &device));
-    g_state.camera = camera.get();
-    g_state.controller = dynamic_cast<CDravoController*>(camera->GetController());
-    g_state.calls = 0;
-    camera->GetDispatcher()->AddHandler(CEventDispatcher::kNewFrame, &FetchPhase);
-    int32_t size = 0;
-    camera->GetController()->GetWriteBuffer(&size);
-    const std::vector<uint8_t> frame = Frame(size);
-    camera->Lock();
-    camera->Enable();
-    camera->Unlock();
+    StreamingCamera bench(false);
+    RecordingCameraDevice& device = bench.device;
+    const std::vector<uint8_t>& frame = bench.frame;
     int64_t frames = 0;
     for (auto _ : state) {
         device.PushFrame(frame);
@@ -72,27 +92,12 @@ void BM_FrameThroughTheDriver(benchmark::State& state) {
         device.WaitReleases(static_cast<int32_t>(frames));
     }
     state.counters["pixels"] = g_state.count;
-    camera->Lock();
-    camera->Disable();
-    camera->Unlock();
-    CTOFCamera::CloseCamera(camera.release());
 }
 BENCHMARK(BM_FrameThroughTheDriver)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The camera streams without pause: the time between two frames handed to the handler.
 void BM_StreamThroughTheDriver(benchmark::State& state) {
-    RecordingCameraDevice device(kBackendUsb, 43);
-    std::unique_ptr<CTOFCamera> camera(CTOFCamera::CreateCamera(1, kBackendUsb, 43, &device));
-    g_state.camera = camera.get();
-    g_state.controller = dynamic_cast<CDravoController*>(camera->GetController());
-    g_state.calls = 0;
-    camera->GetDispatcher()->AddHandler(CEventDispatcher::kNewFrame, &FetchPhase);
-    int32_t size = 0;
-    camera->GetController()->GetWriteBuffer(&size);
-    device.SetStreamingFrame(Frame(size));
-    camera->Lock();
-    camera->Enable();
-    camera->Unlock();
+    StreamingCamera bench(true);
     int64_t next;
     {
         std::lock_guard<std::mutex> g(g_state.mutex);
@@ -104,10 +109,6 @@ void BM_StreamThroughTheDriver(benchmark::State& state) {
         next = g_state.calls + 1;
     }
     state.counters["pixels"] = g_state.count;
-    camera->Lock();
-    camera->Disable();
-    camera->Unlock();
-    CTOFCamera::CloseCamera(camera.release());
 }
 BENCHMARK(BM_StreamThroughTheDriver)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

@@ -130,6 +130,13 @@ void CTOFCamera::ApplyBatch(std::initializer_list<std::pair<int32_t, int32_t>> v
     ResumeBroadcasts(broadcasts);
 }
 
+void CTOFCamera::SetRangeByModulation(float* metres) {
+    const int32_t f = FrequencyOfRange(*metres);
+    const int32_t applied = SetSettingValue(0, f);
+    *metres = RangeOfFrequency(applied);
+    NotifyChanged();
+}
+
 void CTOFCamera::FrameLayoutFromTimings(int32_t o[8]) const {
     const int32_t a = Committed(14) * Committed(15);
     const int32_t first = Committed(9) - Committed(12);

@@ -146,6 +146,9 @@ protected:
     int32_t Committed(int32_t id) const;
     // Sets a setting's value; gives back the value in effect.
     int32_t SetSettingValue(int32_t id, int32_t value);
+    // SetRange of the models whose range follows the modulation frequency (setting 0): the
+    // frequency for the range, the range of the frequency applied, then the listeners.
+    void SetRangeByModulation(float* metres);
     // The frame layout of models 61 and 71 from the committed timing settings 9, 10, 12, 13,
     // 14 and 15.
     void FrameLayoutFromTimings(int32_t offsets[8]) const;

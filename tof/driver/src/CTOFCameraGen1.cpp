@@ -239,13 +239,6 @@ void CTOFCameraGen1::SetDual(uint8_t on) {
     SetSettingValue(kTimingB2, 30001);
 }
 
-void CTOFCameraGen1::SetRangeOnModulation(float* metres) {
-    const int32_t f = FrequencyOfRange(*metres);
-    const int32_t applied = SetSettingValue(kModulationFrequency, f);
-    *metres = RangeOfFrequency(applied);
-    NotifyListeners();
-}
-
 int32_t CTOFCameraGen1::QueryFirmware(uint8_t command) {
     Command(command);
     uint8_t b[2] = {};

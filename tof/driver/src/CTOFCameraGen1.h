@@ -61,7 +61,6 @@ protected:
     void TimeFramerate(int32_t* fps);
     void SetAmbient(bool on);
     void SetDual(uint8_t on);
-    void SetRangeOnModulation(float* metres);
     // Models 42 and 43: a big-endian two-byte answer after a command, or -1.
     int32_t QueryFirmware(uint8_t command);
     int32_t QueryFirmwareMinor();
@@ -95,7 +94,7 @@ public:
     CTOFCamera42(int32_t handle, int32_t backendType, IDevice* device);
     int32_t GetCameraId() override { return ReadCameraId(); }
     void SetFramerate(int32_t* fps) override { TimeFramerate(fps); }
-    void SetRange(float* metres) override { SetRangeOnModulation(metres); }
+    void SetRange(float* metres) override { SetRangeByModulation(metres); }
     void SetOptimizedForAmbientLight(bool on) override { SetAmbient(on); }
     bool IsOptimizedForAmbientLight() override { return m_ambient; }
     void SetDualSampling(uint8_t on) override { SetDual(on); }

@@ -70,13 +70,6 @@ void CTOFCameraTZ44::GetSensorSize(float* width, float* height) {
 
 float CTOFCameraTZ44::GetRange() { return RangeOfFrequency(Committed(kModulationFrequency)); }
 
-void CTOFCameraTZ44::SetRange(float* metres) {
-    const int32_t f = FrequencyOfRange(*metres);
-    const int32_t applied = SetSettingValue(kModulationFrequency, f);
-    *metres = RangeOfFrequency(applied);
-    NotifyListeners();
-}
-
 void CTOFCameraTZ44::GetSelectedColumns(int32_t* first, int32_t* last) {
     *first = Committed(kFirstColumn);
     *last = Committed(kLastColumn);

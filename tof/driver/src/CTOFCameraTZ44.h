@@ -27,7 +27,7 @@ public:
     float GetMinimumRange() override { return 7.494811f; }
     float GetMaximumRange() override { return 29.979244f; }
     float GetRange() override;
-    void SetRange(float* metres) override;
+    void SetRange(float* metres) override { SetRangeByModulation(metres); }
     int32_t GetMinimumFramerate() override { return 15; }
     int32_t GetMaximumFramerate() override { return 60; }
     int32_t GetFramerate() override { return static_cast<int32_t>(m_frameRate); }

@@ -34,7 +34,7 @@ public:
     float GetMinimumRange() override { return 9.993082f; }
     float GetMaximumRange() override { return 9.993082f; }
     float GetRange() override;
-    void SetRange(float* metres) override;
+    void SetRange(float* metres) override { SetRangeByModulation(metres); }
     int32_t GetMinimumFramerate() override { return 24; }
     int32_t GetMaximumFramerate() override { return 60; }
     int32_t GetFramerate() override { return m_frameRate; }

@@ -79,13 +79,6 @@ void CTOFCameraTZ71::GetSensorSize(float* width, float* height) {
 
 float CTOFCameraTZ71::GetRange() { return RangeOfFrequency(Committed(0)); }
 
-void CTOFCameraTZ71::SetRange(float* metres) {
-    const int32_t f = FrequencyOfRange(*metres);
-    const int32_t applied = SetSettingValue(0, f);
-    *metres = RangeOfFrequency(applied);
-    NotifyListeners();
-}
-
 void CTOFCameraTZ71::GetSelectedResolution(int32_t* width, int32_t* height) {
     *width = Committed(4) - Committed(3) + 1;
     *height = Committed(2) - Committed(1) + 1;

@@ -30,7 +30,7 @@ public:
     float GetMinimumRange() override { return 7.494811f; }
     float GetMaximumRange() override { return 14.989622f; }
     float GetRange() override;
-    void SetRange(float* metres) override;
+    void SetRange(float* metres) override { SetRangeByModulation(metres); }
     int32_t GetMinimumFramerate() override { return 15; }
     int32_t GetMaximumFramerate() override { return 33; }
     int32_t GetFramerate() override { return m_frameRate; }

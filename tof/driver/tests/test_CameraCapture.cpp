@@ -32,6 +32,13 @@ namespace {
 // Bounds only failures; sanitizer builds are many times slower.
 constexpr auto kWait = 60s;
 
+// A camera closed however the test ends: a failed assertion must not leave its capture thread
+// running into the camera's destruction.
+struct CloseOnExit {
+    void operator()(CTOFCamera* camera) const { CTOFCamera::CloseCamera(camera); }
+};
+using OpenCamera = std::unique_ptr<CTOFCamera, CloseOnExit>;
+
 // The new-frame handler is a plain function; it runs the body the test installs.
 std::function<void()> g_body;
 void Handler() { g_body(); }
@@ -107,7 +114,7 @@ struct Depth41 {
     }
 
     RecordingCameraDevice device;
-    std::unique_ptr<CTOFCamera> camera;
+    OpenCamera camera;
     CDravoController* controller = nullptr;
 };
 
@@ -277,7 +284,7 @@ struct ColourBench {
 TEST(CameraCapture, ColourSamplesAreHeldWithoutACopy) {
     ColourBench bench;
     ASSERT_TRUE(bench.device->open());
-    std::unique_ptr<CTOFCamera> camera(CTOFCamera::CreateCamera(1 << 16, kBackendUvcColour, 0x10000, bench.device.get()));
+    OpenCamera camera(CTOFCamera::CreateCamera(1 << 16, kBackendUvcColour, 0x10000, bench.device.get()));
     HandlerGate gate;
     std::vector<std::vector<uint8_t>> samples;
     std::vector<int> releasedDuring;
@@ -345,7 +352,7 @@ TEST(CameraCapture, ThresholdChangeInsideAHandlerReturnsANewerFrame) {
     });
     ETHDevice device(kBackendEthernet, "127.0.0.1", peer.Port());
     ASSERT_TRUE(device.open());
-    std::unique_ptr<CTOFCamera> camera(CTOFCamera::CreateCamera(3 << 16, kBackendEthernet, 71, &device));
+    OpenCamera camera(CTOFCamera::CreateCamera(3 << 16, kBackendEthernet, 71, &device));
     auto* controller = dynamic_cast<CDAVINCIController*>(camera->GetController());
     HandlerGate gate;
     int16_t before = 0, after = 0, again = 0;
@@ -472,7 +479,7 @@ TEST(CameraCapture, Model61StartAndStopHandshakes) {
         UVCDevice device(kBackendUvcDepth, ("@device:pnp:" + path).c_str(), 0x0A);
         device.SetStopWaitMs(2000);
         ASSERT_TRUE(device.open());
-        std::unique_ptr<CTOFCamera> camera(CTOFCamera::CreateCamera(2 << 16, kBackendUvcDepth, 61, &device));
+        OpenCamera camera(CTOFCamera::CreateCamera(2 << 16, kBackendUvcDepth, 61, &device));
         auto& tz61 = dynamic_cast<CTOFCameraTZ61&>(*camera);
         EXPECT_EQ(tz61.ModeFlags(), 0x0Du);
         EXPECT_EQ(tz61.SelectedTable(), 4);
@@ -493,6 +500,41 @@ TEST(CameraCapture, Model61StartAndStopHandshakes) {
         EXPECT_EQ(sensor[33], "SetControl 16 [41 0d 0f 00]");       // acquisition starts
         EXPECT_EQ(log->starts.load(), 1);
 
+        // On a running camera a new light intensity goes to registers 25 and 26 at once:
+        // 50 % of scale 14998 is 7499, (7499 - 22) / 256 * 256 + 150 = 7574.
+        camera->Lock();
+        EXPECT_EQ(camera->SetLightIntensity(50), 0);
+        camera->Unlock();
+        EXPECT_EQ(Matching(calls(), "SetControl 16 [41"),
+                  (std::vector<std::string>{"SetControl 16 [41 19 96 1d]", "SetControl 16 [41 1a 00 00]"}));
+
+        // A new frame rate on a running camera stops it, waits for the bridge, and starts it
+        // again with the new table and the stored light intensity.
+        camera->Lock();
+        int32_t fps = 30;
+        camera->SetFramerate(&fps);
+        EXPECT_TRUE(camera->IsCapturing());
+        camera->Unlock();
+        EXPECT_EQ(fps, 30);
+        EXPECT_EQ(tz61.SelectedTable(), 7);
+        EXPECT_EQ(log->stops.load(), 1);
+        EXPECT_EQ(log->starts.load(), 2);
+        const std::vector<std::string> restarted = calls();
+        EXPECT_EQ(Matching(restarted, "WriteRegister b064"),
+                  (std::vector<std::string>{"WriteRegister b064 [00]", "WriteRegister b064 [00]", "WriteRegister b064 [01]"}));
+        const auto words = Matching(restarted, "SetControl 16 [41");
+        ASSERT_EQ(words.size(), 2u + 1u + 31u + 1u + 2u + 1u);
+        EXPECT_EQ(words[0], "SetControl 16 [41 0d 04 00]");    // acquisition stops
+        EXPECT_EQ(words[1], "SetControl 16 [41 0d 0e 00]");
+        EXPECT_EQ(words[2], "SetControl 16 [41 37 55 55]");    // sensor check of the new start
+        EXPECT_EQ(words[3], "SetControl 16 [41 0d 0e 00]");    // table 7 begins
+        EXPECT_EQ(words[5], "SetControl 16 [41 00 12 7a]");    // register 0: 31250
+        EXPECT_EQ(words[22], "SetControl 16 [41 27 04 00]");   // register 39: 4
+        EXPECT_EQ(words[34], "SetControl 16 [41 0d 24 00]");
+        EXPECT_EQ(words[35], "SetControl 16 [41 19 96 1d]");   // light intensity 50 % again
+        EXPECT_EQ(words[36], "SetControl 16 [41 1a 00 00]");
+        EXPECT_EQ(words[37], "SetControl 16 [41 0d 0f 00]");
+
         camera->Lock();
         EXPECT_EQ(camera->Disable(), 0);
         camera->Unlock();
@@ -511,7 +553,7 @@ TEST(CameraCapture, Model61StartAndStopHandshakes) {
         EXPECT_EQ(camera->Enable(), -1);
         EXPECT_FALSE(camera->IsCapturing());
         camera->Unlock();
-        EXPECT_EQ(log->stops.load(), 2);
+        EXPECT_EQ(log->stops.load(), 3);
         CTOFCamera::CloseCamera(camera.release());
     }
     UVCDevice::SetPlatform(nullptr, nullptr);

@@ -764,7 +764,8 @@ TEST(Controllers, OnCameraControllerCutsSevenPlanes) {
     int32_t* filters = nullptr;
     controller.GetActiveFilters(&filters, &count);
     EXPECT_EQ(count, 0u);
-    EXPECT_THROW(controller.AcceptFrame(*static_cast<CLockedBuffer*>(nullptr)), NotImplementedException);
+    CLockedBuffer lent;
+    EXPECT_THROW(controller.AcceptFrame(lent), NotImplementedException);
 }
 
 TEST(Controllers, ColourControllerHoldsThePointer) {

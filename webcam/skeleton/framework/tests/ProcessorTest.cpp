@@ -278,3 +278,21 @@ TEST(ProcessorGroup, InitPathsOfTheTwoLists)
     EXPECT_EQ(capture.Count("Error InitProcessorsList(m_processors)", LogLevel::Error), 1u);
     EXPECT_EQ(capture.Count("Error InitProcessorsList(m_mustRunProcessors)"), 0u);
 }
+
+TEST(Processor, MessagesNameTheProcessorByItsDescription)
+{
+    // Several processors answer Description with a fixed name other than the one they were given.
+    class Renamed : public FakeProcessor {
+    public:
+        using FakeProcessor::FakeProcessor;
+        std::string Description() override { return "Shown"; }
+    };
+    Renamed p("Given", std::make_shared<CallLog>(), RC_OK, RC_ERROR);
+    ASSERT_EQ(p.Init(), RC_OK);
+    LogCapture capture;
+    EXPECT_EQ(p.Init(), RC_ALREADY_INITIALIZED);
+    EXPECT_EQ(p.ProcessFrame(Frame(4)), RC_ERROR);
+    EXPECT_TRUE(capture.Contains("CProcessor::Init: Processor Shown is already initialized", LogLevel::Warning));
+    EXPECT_TRUE(capture.Contains("Error calling GetInput of processor Shown and frame id: 4", LogLevel::Error));
+    EXPECT_FALSE(capture.Contains("Given"));
+}

@@ -1,78 +1,23 @@
 #pragma once
-// Shared set-up of the engine tests: a scratch folder with a development configuration, a
-// registry that is torn down (and its rows restored) after each test, and a recording listener.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
+// Shared set-up of the engine tests: the threading key for a scratch configuration, a registry
+// that is torn down (and its rows restored) after each test, and a recording listener.
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/CSkeletonStateUpdater.h"
 #include "engine/CStateCommonProcessorsRepo.h"
 #include "engine/ISkeletonStateListener.h"
-#include "infra/CConfig.h"
+#include "tests/ScratchConfig.h"
 
 namespace enginetest {
 
-// A ConfigDev.xml under /Skeleton: entries of section, parameter name and value text.
-struct ConfigEntry {
-    std::string section;
-    std::string name;
-    std::string value;
-};
-
-class ScratchConfig {
-public:
-    explicit ScratchConfig(const std::vector<ConfigEntry>& entries = {})
-    {
-        m_previous = std::filesystem::current_path();
-        std::string pattern = testing::TempDir() + "/vyr3dengine_XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "no scratch folder";
-            return;
-        }
-        m_dir = pattern;
-        std::filesystem::current_path(m_dir);
-        Write(entries);
-    }
-    ~ScratchConfig()
-    {
-        std::filesystem::current_path(m_previous);
-        if (!m_dir.empty()) {
-            std::filesystem::remove_all(m_dir);
-        }
-        CConfig::GetInstance().LoadValues();
-    }
-    ScratchConfig(const ScratchConfig&) = delete;
-    ScratchConfig& operator=(const ScratchConfig&) = delete;
-
-    // Replaces the development file and reloads the configuration.
-    void Write(const std::vector<ConfigEntry>& entries)
-    {
-        std::ofstream file("ConfigDev.xml");
-        file << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<configuration><Skeleton>";
-        for (const ConfigEntry& e : entries) {
-            file << "<" << e.section << "><param name=\"" << e.name << "\" value=\"" << e.value << "\"/></"
-                 << e.section << ">";
-        }
-        file << "</Skeleton></configuration>\n";
-        file.close();
-        CConfig::GetInstance().LoadValues();
-    }
-
-    static ConfigEntry Threading(bool multithreaded)
-    {
-        return {"Initialization", "UseMultithreadedEngine", multithreaded ? "true" : "false"};
-    }
-
-private:
-    std::filesystem::path m_previous;
-    std::filesystem::path m_dir;
-};
+// The development configuration's threading key.
+inline ConfigKey Threading(bool multithreaded)
+{
+    return {"Initialization", "UseMultithreadedEngine", multithreaded ? "true" : "false"};
+}
 
 // Destroys the registry and restores the engine's rows when the test ends.
 class RegistryScope {

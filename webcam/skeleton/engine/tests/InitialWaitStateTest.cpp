@@ -22,7 +22,7 @@
 using enginetest::EngineRows;
 using enginetest::RecordingListener;
 using enginetest::RegistryScope;
-using enginetest::ScratchConfig;
+using enginetest::Threading;
 
 namespace {
 
@@ -54,7 +54,7 @@ bool WaitForCallbacks(int n)
 
 // The registry's processors WAIT needs, a recording listener and the caller's buffers.
 struct WaitFixture {
-    explicit WaitFixture(bool multithreaded) : config({ScratchConfig::Threading(multithreaded)})
+    explicit WaitFixture(bool multithreaded) : config({Threading(multithreaded)})
     {
         g_callbacks = 0;
         CStateCommonProcessorsRepo* repo = CStateCommonProcessorsRepo::GetInstance();
@@ -171,7 +171,7 @@ TEST(InitialWaitState, FlickerDecisionReachesTheRegisteredPreparator)
 TEST(InitialWaitState, MissingDemultiplexerOrManagerUpdater)
 {
     {
-        ScratchConfig config({ScratchConfig::Threading(true)});
+        ScratchConfig config({Threading(true)});
         RegistryScope scope(EngineRows({INPUT_IMAGES_PREPARATOR, MANAGER_UPDATER}));
         WaitStateProbe state;
         LogCapture capture;
@@ -184,7 +184,7 @@ TEST(InitialWaitState, MissingDemultiplexerOrManagerUpdater)
     }
     {
         // Without a manager updater the second group fails, and is registered all the same.
-        ScratchConfig config({ScratchConfig::Threading(false)});
+        ScratchConfig config({Threading(false)});
         RegistryScope scope(EngineRows({SKELETON_STATES_DEMUX}));
         WaitStateProbe state;
         LogCapture capture;
@@ -199,7 +199,7 @@ TEST(InitialWaitState, MissingDemultiplexerOrManagerUpdater)
 
 TEST(InitialWaitState, SecondGroupInitialisedTwice)
 {
-    ScratchConfig config({ScratchConfig::Threading(false)});
+    ScratchConfig config({Threading(false)});
     RegistryScope scope(EngineRows({MANAGER_UPDATER}));
     CInitialWaitSecondProcessorGroup group;
     ASSERT_EQ(group.Init(), RC_OK);

@@ -11,7 +11,7 @@
 #include "engine/CStateCommonProcessorsRepo.h"
 
 using enginetest::RegistryScope;
-using enginetest::ScratchConfig;
+using enginetest::Threading;
 
 namespace {
 
@@ -73,7 +73,7 @@ std::vector<std::string> CreationMessages(const LogCapture& capture)
 TEST(Registry, CreatesInRowOrderAndInitialisesInIndexOrder)
 {
     for (const bool multithreaded : {false, true}) {
-        ScratchConfig config({ScratchConfig::Threading(multithreaded)});
+        ScratchConfig config({Threading(multithreaded)});
         FakeRegistry fake;
         RegistryScope scope(fake.Rows({{INPUT_IMAGES_PREPARATOR, "Zero", RC_OK},
                                        {MANAGER_UPDATER, "Nineteen", RC_OK},
@@ -126,7 +126,7 @@ TEST(Registry, InitFailureDiscardsTheRegistryAndTheNextCallStartsAfresh)
          false, RC_FAILED, {"A.init"}, "Processor A failed initializing."},
     };
     for (const Case& c : cases) {
-        ScratchConfig config({ScratchConfig::Threading(false)});
+        ScratchConfig config({Threading(false)});
         FakeRegistry fake;
         RegistryScope scope(fake.Rows(c.rows));
         LogCapture capture;
@@ -153,7 +153,7 @@ TEST(Registry, InitFailureDiscardsTheRegistryAndTheNextCallStartsAfresh)
 
 TEST(Registry, AnEntryWithoutAProcessorStopsTheWalk)
 {
-    ScratchConfig config({ScratchConfig::Threading(false)});
+    ScratchConfig config({Threading(false)});
     FakeRegistry fake;
     auto rows = fake.Rows({{INPUT_IMAGES_PREPARATOR, "A", RC_OK}, {SKIN_DETECTOR, "C", RC_OK}});
     rows.push_back({SKIN_PREPARATOR, "Nothing", [] { return std::shared_ptr<CProcessor>(); }});
@@ -166,7 +166,7 @@ TEST(Registry, AnEntryWithoutAProcessorStopsTheWalk)
 
 TEST(Registry, GetProcessorAndTheSingletonsLifeCycle)
 {
-    ScratchConfig config({ScratchConfig::Threading(false)});
+    ScratchConfig config({Threading(false)});
     FakeRegistry fake;
     RegistryScope scope(fake.Rows({{INPUT_IMAGES_PREPARATOR, "A", RC_OK}, {MANAGER_UPDATER, "B", RC_OK}}));
     CStateCommonProcessorsRepo* repo = CStateCommonProcessorsRepo::GetInstance();
@@ -230,7 +230,7 @@ TEST(Registry, EngineRowsBuildTheSharedProcessors)
         {SKELETON_STATES_DEMUX, "CSkeletonStatesDemux", "SkeletonStatesDemux"},
         {MANAGER_UPDATER, "CManagerUpdater", "CManagerUpdater"},
     };
-    ScratchConfig config({ScratchConfig::Threading(true)});
+    ScratchConfig config({Threading(true)});
     RegistryScope scope;
     LogCapture capture;
     CStateCommonProcessorsRepo* repo = CStateCommonProcessorsRepo::GetInstance();
@@ -253,14 +253,14 @@ TEST(Registry, EngineRowsBuildTheSharedProcessors)
 
 TEST(Registry, AnEngineProcessorThatCannotReadItsConfigurationFailsTheRegistry)
 {
-    ScratchConfig config({ScratchConfig::Threading(false), {"Head", "MarginSize", "wide"}});
+    ScratchConfig config({Threading(false), {"Head", "MarginSize", "wide"}});
     RegistryScope scope;
     LogCapture capture;
     EXPECT_EQ(CStateCommonProcessorsRepo::GetInstance(), nullptr);
     EXPECT_TRUE(capture.Contains("Processor CHeadTracking failed initializing.", LogLevel::Fatal));
     EXPECT_FALSE(capture.Contains("Processor CForegroundExtractor"));
 
-    config.Write({ScratchConfig::Threading(false)});
+    const ScratchConfig repaired({Threading(false)});
     CStateCommonProcessorsRepo* repo = CStateCommonProcessorsRepo::GetInstance();
     ASSERT_NE(repo, nullptr);
     EXPECT_EQ(repo->NumberOfProcessors(), CStateCommonProcessorsRepo::CommonProcessorRows().size());

@@ -12,7 +12,7 @@
 
 using enginetest::EngineRows;
 using enginetest::RegistryScope;
-using enginetest::ScratchConfig;
+using enginetest::Threading;
 
 namespace {
 
@@ -55,7 +55,7 @@ std::shared_ptr<CFrameData> CalibFrame(uint32_t id)
 TEST(SkeletonState, HandOverEndsTheMustRunListInBothThreadingModes)
 {
     for (const bool multithreaded : {false, true}) {
-        ScratchConfig config({ScratchConfig::Threading(multithreaded)});
+        ScratchConfig config({Threading(multithreaded)});
         RegistryScope scope(EngineRows({SKELETON_STATES_DEMUX}));
         auto log = std::make_shared<CallLog>();
         ScriptedState state(log);
@@ -102,10 +102,10 @@ TEST(SkeletonState, InitFailures)
     }
     // The registry was built single-threaded, the state starts multithreaded: no worker.
     {
-        ScratchConfig config({ScratchConfig::Threading(false)});
+        ScratchConfig config({Threading(false)});
         RegistryScope scope(EngineRows({SKELETON_STATES_DEMUX}));
         ASSERT_NE(CStateCommonProcessorsRepo::GetInstance(), nullptr);
-        config.Write({ScratchConfig::Threading(true)});
+        const ScratchConfig switched({Threading(true)});
         ScriptedState state(std::make_shared<CallLog>());
         LogCapture capture;
         EXPECT_EQ(state.Init(), RC_MISSING_OBJECT);
@@ -115,7 +115,7 @@ TEST(SkeletonState, InitFailures)
     }
     // The second group cannot be registered; then a state initialised twice.
     {
-        ScratchConfig config({ScratchConfig::Threading(false)});
+        ScratchConfig config({Threading(false)});
         RegistryScope scope(EngineRows({SKELETON_STATES_DEMUX}));
         ScriptedState refused(std::make_shared<CallLog>(), RC_MISSING_OBJECT);
         LogCapture capture;

@@ -70,12 +70,14 @@ struct WaitFixture {
 
     EReturnCode Run(uint32_t id, std::shared_ptr<CImage> image)
     {
+        // Each frame has buffers of its own: the worker may still fill the previous frame's.
+        auto& buffers = frameBuffers.emplace_back(std::make_unique<CallerBuffers>());
+        buffers->warnings.count = 256;
         auto frame = std::make_shared<CFrameData>(id, 1000 + 33 * id);
         frame->SetOrigRGBImage(std::move(image));
-        frame->SetMetadataParams(metadata.data(), static_cast<int32_t>(metadata.size()), 1000 + 33 * id);
-        frame->SetEngineWarnings(&warnings);
+        frame->SetMetadataParams(buffers->metadata, sizeof buffers->metadata, 1000 + 33 * id);
+        frame->SetEngineWarnings(&buffers->warnings);
         frame->SetCurrentState(WAIT);
-        warnings.count = 256;
         return state.ProcessFrame(frame);
     }
 
@@ -84,8 +86,11 @@ struct WaitFixture {
     RecordingListener listener;
     std::shared_ptr<CInputImagesPreparator> preparator;
     WaitStateProbe state;
-    std::vector<uint8_t> metadata = std::vector<uint8_t>(4096);
-    SEngineWarnings warnings{};
+    struct CallerBuffers {
+        uint8_t metadata[4096] = {};
+        SEngineWarnings warnings{};
+    };
+    std::vector<std::unique_ptr<CallerBuffers>> frameBuffers;
 };
 
 // A 640 x 480 room lit on 50 Hz mains, filmed at 30 frames a second by a rolling shutter.

@@ -27,6 +27,23 @@ CSkeletonStatesDemux::CSkeletonStatesDemux()
 {
 }
 
+CSkeletonStatesDemux::CSkeletonStatesDemux(const CSkeletonStatesDemux& other)
+    : CProcessor(other),
+      m_stateProcessors(other.m_stateProcessors),
+      m_input(std::make_shared<CSkeletonStatesDemuxInput>(*other.m_input))
+{
+}
+
+CSkeletonStatesDemux& CSkeletonStatesDemux::operator=(const CSkeletonStatesDemux& other)
+{
+    if (this != &other) {
+        CProcessor::operator=(other);
+        m_stateProcessors = other.m_stateProcessors;
+        m_input = std::make_shared<CSkeletonStatesDemuxInput>(*other.m_input);
+    }
+    return *this;
+}
+
 CSkeletonStatesDemux::~CSkeletonStatesDemux() = default;
 
 EReturnCode CSkeletonStatesDemux::Reset()

@@ -12,8 +12,9 @@
 class VYR3D_SKELETON_API CSkeletonStatesDemux : public CProcessor {
 public:
     CSkeletonStatesDemux();
-    CSkeletonStatesDemux(const CSkeletonStatesDemux&) = default;
-    CSkeletonStatesDemux& operator=(const CSkeletonStatesDemux&) = default;
+    // Copies share the four entries and get an input record of their own.
+    CSkeletonStatesDemux(const CSkeletonStatesDemux& other);
+    CSkeletonStatesDemux& operator=(const CSkeletonStatesDemux& other);
     ~CSkeletonStatesDemux() override;
 
     EReturnCode Reset() override;

@@ -149,6 +149,10 @@ TEST(InitialWaitState, TenthFrameReportsAndEveryFrameReachesTheCallback)
         // Only the manager updater ran in the second stage: no skeleton, no warnings.
         EXPECT_EQ(g_lastSkeletonCount.load(), 0);
         EXPECT_EQ(g_lastWarningsCount.load(), 0);
+        // The counter is never reset: a frame given to WAIT after its tenth reports again.
+        EXPECT_EQ(f.Run(11, image), RC_OK);
+        EXPECT_EQ(f.listener.reports, (std::vector<ESkeletonStateType>{WAIT, WAIT}));
+        ASSERT_TRUE(WaitForCallbacks(11));
     }
 }
 

@@ -114,3 +114,18 @@ TEST_F(ManagerUpdaterTest, HandsTheCallersBuffersAndContextToTheCallback)
     EXPECT_EQ(std::memcmp(&before, &m_buffers->warnings, sizeof before), 0);
     EXPECT_EQ(g_deliveries.size(), 3u);
 }
+
+extern "C" VYR3D_ERROR_e engine_records_c_deliver(VYR3D_ENGINE_RESULT_CALLBACK callback, uint8_t* metadata,
+                                                  SEngineWarnings* warnings, void* context);
+
+TEST_F(ManagerUpdaterTest, TheBoundaryRecordsAreShared)
+{
+    // A C caller's record and callback type are the engine's own.
+    int context = 0;
+    EXPECT_EQ(engine_records_c_deliver(&Record, m_buffers->metadata, &m_buffers->warnings, &context),
+              VYR3D_ERROR_GENERAL);
+    ASSERT_EQ(g_deliveries.size(), 1u);
+    EXPECT_EQ(g_deliveries[0].codes, (std::vector<int32_t>{4, 9}));
+    EXPECT_EQ(g_deliveries[0].metadataSize, 16);
+    EXPECT_EQ(g_deliveries[0].context, &context);
+}

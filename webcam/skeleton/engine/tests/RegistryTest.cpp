@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,13 @@ struct FakeRow {
 struct FakeRegistry {
     std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
     std::shared_ptr<int> created = std::make_shared<int>(0);
+    std::shared_ptr<std::vector<std::weak_ptr<CProcessor>>> made =
+        std::make_shared<std::vector<std::weak_ptr<CProcessor>>>();
+
+    bool AllReleased() const
+    {
+        return std::all_of(made->begin(), made->end(), [](const auto& p) { return p.expired(); });
+    }
 
     CStateCommonProcessorsRepo::RowTable Rows(const std::vector<FakeRow>& rows)
     {
@@ -47,9 +55,12 @@ struct FakeRegistry {
         for (const FakeRow& row : rows) {
             auto log_ = log;
             auto created_ = created;
-            table.push_back({row.index, row.name, [log_, created_, row]() -> std::shared_ptr<CProcessor> {
+            auto made_ = made;
+            table.push_back({row.index, row.name, [log_, created_, made_, row]() -> std::shared_ptr<CProcessor> {
                                  ++*created_;
-                                 return std::make_shared<InitRecorder>(row.name, log_, row.initResult);
+                                 auto processor = std::make_shared<InitRecorder>(row.name, log_, row.initResult);
+                                 made_->push_back(processor);
+                                 return processor;
                              }});
         }
         return table;
@@ -141,7 +152,8 @@ TEST(Registry, InitFailureDiscardsTheRegistryAndTheNextCallStartsAfresh)
         EXPECT_TRUE(capture.Contains("CStateCommonProcessorsRepo::GetInstance: Error initializing CStateCommonProcessorsRepo",
                                      LogLevel::Error))
             << c.name;
-        // Nothing is kept: a later call builds new processors with rows that initialise.
+        // Nothing is kept: every processor is released, and a later call builds new ones.
+        EXPECT_TRUE(fake.AllReleased()) << c.name;
         const int createdBefore = *fake.created;
         scope.Use(fake.Rows({{INPUT_IMAGES_PREPARATOR, "A", RC_OK}}));
         repo = CStateCommonProcessorsRepo::GetInstance();
@@ -162,6 +174,7 @@ TEST(Registry, AnEntryWithoutAProcessorStopsTheWalk)
     EXPECT_EQ(CStateCommonProcessorsRepo::GetInstance(), nullptr);
     EXPECT_TRUE(capture.Contains("CStateCommonProcessorsRepo::InitProcessors: Processor at 3 is NULL.", LogLevel::Fatal));
     EXPECT_EQ(fake.log->Get(), (std::vector<std::string>{"A.init"}));
+    EXPECT_TRUE(fake.AllReleased());
 }
 
 TEST(Registry, GetProcessorAndTheSingletonsLifeCycle)

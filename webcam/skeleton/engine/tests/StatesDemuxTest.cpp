@@ -97,3 +97,25 @@ TEST(StatesDemux, RunsTheGroupOfTheFramesStateAndPassesItsCode)
     }
     EXPECT_TRUE(found);
 }
+
+TEST(StatesDemux, CopiesShareTheEntriesButNotTheInput)
+{
+    auto log = std::make_shared<CallLog>();
+    CSkeletonStatesDemux demux;
+    auto wait = std::make_shared<FakeProcessor>("Wait", log);
+    demux.SetStateProcessor(WAIT, wait);
+    CSkeletonStatesDemux copy(demux);
+    EXPECT_EQ(copy.GetStateProcessor(WAIT), wait);
+
+    // The copy reads its own input: a frame given to the original does not steer the copy.
+    EXPECT_EQ(demux.ProcessFrame(FrameIn(WAIT, 1)), RC_OK);
+    copy.SetStateProcessor(CALIB, std::make_shared<FakeProcessor>("Calib", log));
+    CSkeletonStatesDemux assigned;
+    assigned = copy;
+    EXPECT_EQ(copy.ProcessFrame(FrameIn(CALIB, 2)), RC_OK);
+    EXPECT_EQ(demux.Process(), RC_OK);   // still the WAIT frame's input
+    EXPECT_EQ(assigned.GetStateProcessor(CALIB), copy.GetStateProcessor(CALIB));
+    EXPECT_EQ(demux.GetStateProcessor(CALIB), nullptr);
+    EXPECT_EQ(log->Get(), (std::vector<std::string>{"Wait.in", "Wait.process", "Wait.out", "Calib.in", "Calib.process",
+                                                    "Calib.out", "Wait.in", "Wait.process", "Wait.out"}));
+}

@@ -1,5 +1,6 @@
 #include "head/CascadeKernels.h"
 
+#include "framework/kernels/SimdLevel.h"
 #include "head/FaceCascade.h"
 
 #include <immintrin.h>
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace scalar {
 
@@ -207,66 +209,122 @@ __attribute__((target("avx2"))) inline __m256 GoesLeft8(const int32_t* sum, cons
                          _CMP_LT_OQ);
 }
 
-__attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& p, const int32_t* sum, const int32_t* sq,
-                                                         const int32_t* offsets, int count, uint8_t* pass)
+// One stage on eight windows; the lanes whose stage sum reaches the threshold.
+__attribute__((target("avx2"))) inline int StagePasses8(const PreparedCascade& p, const PreparedCascade::Stage& stage,
+                                                        const int32_t* sum, const Windows8& at, __m256 v)
 {
     const PreparedCascade::Node* nodes = p.nodes.data();
     const float* leaves = p.leaves.data();
     const PreparedCascade::Tree* trees = p.trees.data();
+    __m256 stageSum = _mm256_setzero_ps();
+    for (int t = 0; t < stage.treeCount; ++t) {
+        const PreparedCascade::Tree& tree = trees[stage.firstTree + t];
+        const PreparedCascade::Node& root = nodes[tree.firstNode];
+        const __m256 left0 = GoesLeft8(sum, at, root, v);
+        // Each side of the root is a leaf or the child node 1, whose sides are leaves.
+        __m256 child = _mm256_setzero_ps();
+        if (root.left > 0 || root.right > 0) {
+            const PreparedCascade::Node& node1 = nodes[tree.firstNode + 1];
+            const __m256 left1 = GoesLeft8(sum, at, node1, v);
+            child = _mm256_blendv_ps(_mm256_set1_ps(leaves[tree.firstLeaf - node1.right]),
+                                     _mm256_set1_ps(leaves[tree.firstLeaf - node1.left]), left1);
+        }
+        const __m256 leftValue = root.left > 0 ? child : _mm256_set1_ps(leaves[tree.firstLeaf - root.left]);
+        const __m256 rightValue = root.right > 0 ? child : _mm256_set1_ps(leaves[tree.firstLeaf - root.right]);
+        stageSum = _mm256_add_ps(stageSum, _mm256_blendv_ps(rightValue, leftValue, left0));
+    }
+    return ~_mm256_movemask_ps(_mm256_cmp_ps(stageSum, _mm256_set1_ps(stage.threshold), _CMP_LT_OQ)) & 0xFF;
+}
+
+// Eight windows from position i of a list of n offsets, the last repeated past the end.
+__attribute__((target("avx2"))) inline Windows8 WindowsAt(const int32_t* offsets, int i, int n, int32_t* lane)
+{
+    const int m = std::min(8, n - i);
+    for (int k = 0; k < 8; ++k) {
+        lane[k] = offsets[i + std::min(k, m - 1)];
+    }
+    Windows8 at{_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lane)), lane[0], m == 8 && lane[7] - lane[0] == 14};
+    for (int k = 1; k < 8 && at.stride2; ++k) {
+        at.stride2 = lane[k] - lane[k - 1] == 2;
+    }
+    return at;
+}
+
+// Below this many live windows a stage runs window by window.
+constexpr int kMinVectorWindows = 4;
+
+// Stage by stage over all windows: each stage runs eight live windows at a time and keeps the
+// survivors packed at the front of the live lists, so that lanes stay full as windows drop out.
+__attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& p, const int32_t* sum, const int32_t* sq,
+                                                         const int32_t* offsets, int count, uint8_t* pass)
+{
+    std::memset(pass, 0, static_cast<size_t>(count));
+    if (count <= 0) {
+        return;
+    }
+    thread_local std::vector<int32_t> liveOffset;
+    thread_local std::vector<int32_t> liveIndex;
+    thread_local std::vector<float> liveVariance;
+    const size_t room = static_cast<size_t>(count) + 8;
+    if (liveOffset.size() < room) {
+        liveOffset.resize(room);
+        liveIndex.resize(room);
+        liveVariance.resize(room);
+    }
     const __m256 inv = _mm256_set1_ps(p.invWindowArea);
+    const PreparedCascade::Slot norm{p.norm0, p.norm1, p.norm2, p.norm3, 0.0f};
+    const size_t stages = p.stages.size();
+    alignas(32) int32_t lane[8];
+    alignas(32) float variance[8];
+    // Variance and the first stage, with regular rows loaded instead of gathered.
+    int live = 0;
     for (int i = 0; i < count; i += 8) {
-        const int n = std::min(8, count - i);
-        alignas(32) int32_t lane[8];
-        for (int k = 0; k < 8; ++k) {
-            lane[k] = offsets[i + std::min(k, n - 1)];
-        }
-        Windows8 at{_mm256_load_si256(reinterpret_cast<const __m256i*>(lane)), lane[0], n == 8 && lane[7] - lane[0] == 14};
-        for (int k = 1; k < 8 && at.stride2; ++k) {
-            at.stride2 = lane[k] - lane[k - 1] == 2;
-        }
-        const PreparedCascade::Slot norm{p.norm0, p.norm1, p.norm2, p.norm3, 0.0f};
+        const Windows8 at = WindowsAt(offsets, i, count, lane);
         const __m256 mean = _mm256_mul_ps(RectSum8(sum, at, norm), inv);
         const __m256i qdiff = CornerSum8(sq, at, p.norm0, p.norm1, p.norm2, p.norm3);
         const __m256 qsum = _mm256_mul_ps(_mm256_set1_ps(16.0f), _mm256_cvtepi32_ps(qdiff));
         __m256 v = _mm256_sub_ps(_mm256_mul_ps(qsum, inv), _mm256_mul_ps(mean, mean));
         v = _mm256_blendv_ps(v, _mm256_set1_ps(1.0f), _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_LT_OQ));
+        const int n = std::min(8, count - i);
         int alive = (1 << n) - 1;
-        size_t k = 0;
-        for (; k < p.stages.size() && alive != 0; ++k) {
-            // With one window left, the plain form finishes it.
-            if ((alive & (alive - 1)) == 0) {
-                break;
-            }
-            const PreparedCascade::Stage& stage = p.stages[k];
-            __m256 stageSum = _mm256_setzero_ps();
-            for (int t = 0; t < stage.treeCount; ++t) {
-                const PreparedCascade::Tree& tree = trees[stage.firstTree + t];
-                const PreparedCascade::Node& root = nodes[tree.firstNode];
-                const __m256 left0 = GoesLeft8(sum, at, root, v);
-                // Each side of the root is a leaf or the child node 1, whose sides are leaves.
-                __m256 child = _mm256_setzero_ps();
-                if (root.left > 0 || root.right > 0) {
-                    const PreparedCascade::Node& node1 = nodes[tree.firstNode + 1];
-                    const __m256 left1 = GoesLeft8(sum, at, node1, v);
-                    child = _mm256_blendv_ps(_mm256_set1_ps(leaves[tree.firstLeaf - node1.right]),
-                                             _mm256_set1_ps(leaves[tree.firstLeaf - node1.left]), left1);
-                }
-                const __m256 leftValue = root.left > 0 ? child : _mm256_set1_ps(leaves[tree.firstLeaf - root.left]);
-                const __m256 rightValue = root.right > 0 ? child : _mm256_set1_ps(leaves[tree.firstLeaf - root.right]);
-                stageSum = _mm256_add_ps(stageSum, _mm256_blendv_ps(rightValue, leftValue, left0));
-            }
-            const int rejected = _mm256_movemask_ps(_mm256_cmp_ps(stageSum, _mm256_set1_ps(stage.threshold), _CMP_LT_OQ));
-            alive &= ~rejected;
+        if (stages > 0) {
+            alive &= StagePasses8(p, p.stages[0], sum, at, v);
         }
-        alignas(32) float variance[8];
         _mm256_store_ps(variance, v);
-        for (int j = 0; j < n; ++j) {
-            bool passes = (alive >> j & 1) != 0;
-            if (passes && k < p.stages.size()) {
-                passes = PassesFrom(p, sum + lane[j], variance[j], k);
-            }
-            pass[i + j] = passes ? 1 : 0;
+        for (; alive != 0; alive &= alive - 1) {
+            const int j = __builtin_ctz(static_cast<unsigned>(alive));
+            liveOffset[static_cast<size_t>(live)] = lane[j];
+            liveIndex[static_cast<size_t>(live)] = i + j;
+            liveVariance[static_cast<size_t>(live)] = variance[j];
+            ++live;
         }
+    }
+    size_t k = stages > 0 ? 1 : 0;
+    for (; k < stages && live >= kMinVectorWindows; ++k) {
+        int kept = 0;
+        for (int i = 0; i < live; i += 8) {
+            Windows8 at = WindowsAt(liveOffset.data(), i, live, lane);
+            at.stride2 = false;
+            const int n = std::min(8, live - i);
+            for (int j = 0; j < 8; ++j) {
+                variance[j] = liveVariance[static_cast<size_t>(i + std::min(j, n - 1))];
+            }
+            int alive = ((1 << n) - 1) & StagePasses8(p, p.stages[k], sum, at, _mm256_load_ps(variance));
+            // Survivors move down; writes never pass the group just read.
+            for (; alive != 0; alive &= alive - 1) {
+                const int j = __builtin_ctz(static_cast<unsigned>(alive));
+                liveOffset[static_cast<size_t>(kept)] = lane[j];
+                liveIndex[static_cast<size_t>(kept)] = liveIndex[static_cast<size_t>(i + j)];
+                liveVariance[static_cast<size_t>(kept)] = variance[j];
+                ++kept;
+            }
+        }
+        live = kept;
+    }
+    for (int i = 0; i < live; ++i) {
+        const bool passes = k >= stages || PassesFrom(p, sum + liveOffset[static_cast<size_t>(i)],
+                                                      liveVariance[static_cast<size_t>(i)], k);
+        pass[liveIndex[static_cast<size_t>(i)]] = passes ? 1 : 0;
     }
 }
 
@@ -275,8 +333,7 @@ __attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& 
 void EvaluateWindows(const PreparedCascade& p, const int32_t* sum, const int32_t* sq, const int32_t* offsets, int count,
                      uint8_t* pass)
 {
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    if (hasAvx2 && p.shallowTrees) {
+    if (SimdAllows(SimdLevel::Avx2) && p.shallowTrees) {
         EvaluateWindowsAvx2(p, sum, sq, offsets, count, pass);
     } else {
         scalar::EvaluateWindows(p, sum, sq, offsets, count, pass);

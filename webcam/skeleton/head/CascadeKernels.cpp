@@ -236,6 +236,80 @@ __attribute__((target("avx2"))) inline int StagePasses8(const PreparedCascade& p
     return ~_mm256_movemask_ps(_mm256_cmp_ps(stageSum, _mm256_set1_ps(stage.threshold), _CMP_LT_OQ)) & 0xFF;
 }
 
+// Sixteen gathered windows: the same node tests and stage sums in wider vectors.
+__attribute__((target("avx512f"))) inline __m512 RectSum16(const int32_t* sum, __m512i at, const PreparedCascade::Slot& slot)
+{
+    const __m512i a = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, sum + slot.p0, 4);
+    const __m512i b = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, sum + slot.p1, 4);
+    const __m512i c = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, sum + slot.p2, 4);
+    const __m512i d = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, sum + slot.p3, 4);
+    return _mm512_maskz_cvtepi32_ps(0xFFFF, _mm512_add_epi32(_mm512_sub_epi32(_mm512_sub_epi32(a, b), c), d));
+}
+
+__attribute__((target("avx512f"))) inline __mmask16 GoesLeft16(const int32_t* sum, __m512i at,
+                                                               const PreparedCascade::Node& node, __m512 v)
+{
+    __m512 value = _mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(node.slot[0].weight), RectSum16(sum, at, node.slot[0])),
+                                 _mm512_mul_ps(_mm512_set1_ps(node.slot[1].weight), RectSum16(sum, at, node.slot[1])));
+    if (node.hasThird) {
+        value = _mm512_add_ps(value, _mm512_mul_ps(_mm512_set1_ps(node.slot[2].weight), RectSum16(sum, at, node.slot[2])));
+    }
+    const __m512 absValue = _mm512_abs_ps(value);
+    return _mm512_cmp_ps_mask(_mm512_mul_ps(value, absValue), _mm512_mul_ps(_mm512_set1_ps(node.signedSquareThreshold), v),
+                              _CMP_LT_OQ);
+}
+
+__attribute__((target("avx512f"))) int StagePasses16(const PreparedCascade& p, const PreparedCascade::Stage& stage,
+                                                     const int32_t* sum, __m512i at, __m512 v)
+{
+    const PreparedCascade::Node* nodes = p.nodes.data();
+    const float* leaves = p.leaves.data();
+    const PreparedCascade::Tree* trees = p.trees.data();
+    __m512 stageSum = _mm512_setzero_ps();
+    for (int t = 0; t < stage.treeCount; ++t) {
+        const PreparedCascade::Tree& tree = trees[stage.firstTree + t];
+        const PreparedCascade::Node& root = nodes[tree.firstNode];
+        const __mmask16 left0 = GoesLeft16(sum, at, root, v);
+        __m512 child = _mm512_setzero_ps();
+        if (root.left > 0 || root.right > 0) {
+            const PreparedCascade::Node& node1 = nodes[tree.firstNode + 1];
+            const __mmask16 left1 = GoesLeft16(sum, at, node1, v);
+            child = _mm512_mask_blend_ps(left1, _mm512_set1_ps(leaves[tree.firstLeaf - node1.right]),
+                                         _mm512_set1_ps(leaves[tree.firstLeaf - node1.left]));
+        }
+        const __m512 leftValue = root.left > 0 ? child : _mm512_set1_ps(leaves[tree.firstLeaf - root.left]);
+        const __m512 rightValue = root.right > 0 ? child : _mm512_set1_ps(leaves[tree.firstLeaf - root.right]);
+        stageSum = _mm512_add_ps(stageSum, _mm512_mask_blend_ps(left0, rightValue, leftValue));
+    }
+    return static_cast<int>(~_mm512_cmp_ps_mask(stageSum, _mm512_set1_ps(stage.threshold), _CMP_LT_OQ)) & 0xFFFF;
+}
+
+// One stage over the live lists in groups of sixteen, survivors packed to the front; the new count.
+__attribute__((target("avx512f"))) int StageOverLive16(const PreparedCascade& p, const PreparedCascade::Stage& stage,
+                                                       const int32_t* sum, int32_t* offset, int32_t* index,
+                                                       float* variance, int live)
+{
+    alignas(64) int32_t lane[16];
+    alignas(64) float laneVariance[16];
+    int kept = 0;
+    for (int i = 0; i < live; i += 16) {
+        const int n = std::min(16, live - i);
+        for (int j = 0; j < 16; ++j) {
+            lane[j] = offset[i + std::min(j, n - 1)];
+            laneVariance[j] = variance[i + std::min(j, n - 1)];
+        }
+        int alive = ((1 << n) - 1) & StagePasses16(p, stage, sum, _mm512_load_si512(lane), _mm512_load_ps(laneVariance));
+        for (; alive != 0; alive &= alive - 1) {
+            const int j = __builtin_ctz(static_cast<unsigned>(alive));
+            offset[kept] = lane[j];
+            index[kept] = index[i + j];
+            variance[kept] = laneVariance[j];
+            ++kept;
+        }
+    }
+    return kept;
+}
+
 // Eight windows from position i of a list of n offsets, the last repeated past the end.
 __attribute__((target("avx2"))) inline Windows8 WindowsAt(const int32_t* offsets, int i, int n, int32_t* lane)
 {
@@ -265,7 +339,7 @@ __attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& 
     thread_local std::vector<int32_t> liveOffset;
     thread_local std::vector<int32_t> liveIndex;
     thread_local std::vector<float> liveVariance;
-    const size_t room = static_cast<size_t>(count) + 8;
+    const size_t room = static_cast<size_t>(count) + 16;
     if (liveOffset.size() < room) {
         liveOffset.resize(room);
         liveIndex.resize(room);
@@ -300,7 +374,12 @@ __attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& 
         }
     }
     size_t k = stages > 0 ? 1 : 0;
+    const bool wide = SimdAllows(SimdLevel::Avx512);
     for (; k < stages && live >= kMinVectorWindows; ++k) {
+        if (wide) {
+            live = StageOverLive16(p, p.stages[k], sum, liveOffset.data(), liveIndex.data(), liveVariance.data(), live);
+            continue;
+        }
         int kept = 0;
         for (int i = 0; i < live; i += 8) {
             Windows8 at = WindowsAt(liveOffset.data(), i, live, lane);

@@ -10,6 +10,7 @@
 
 #include "Vyr3dLogger/LogCapture.h"
 #include "head/CFaceDetectCv.h"
+#include "framework/kernels/SimdLevel.h"
 #include "head/CascadeKernels.h"
 #include "head/FaceCascade.h"
 #include "osutils/ImageType.h"
@@ -288,11 +289,17 @@ TEST(CascadeKernels, WindowEvaluationMatchesTheScalarReference)
                     offsets.push_back(y * step + x);
                 }
             }
-            std::vector<uint8_t> fast(offsets.size()), plain(offsets.size());
-            EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()), fast.data());
+            std::vector<uint8_t> plain(offsets.size());
             scalar::EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()),
                                     plain.data());
-            EXPECT_EQ(fast, plain) << slot << " " << factor;
+            // Each vector body the machine has: sixteen and eight lanes, and the plain fallback.
+            for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Sse2}) {
+                const SimdLevelLimit limit(level);
+                std::vector<uint8_t> fast(offsets.size(), 7);
+                EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()),
+                                fast.data());
+                EXPECT_EQ(fast, plain) << slot << " " << factor << " level " << static_cast<int>(level);
+            }
         }
     }
 }

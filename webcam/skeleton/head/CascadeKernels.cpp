@@ -195,110 +195,126 @@ __attribute__((target("avx2"))) inline __m256 RectSum8(const int32_t* sum, const
     return _mm256_cvtepi32_ps(CornerSum8(sum, w, slot.p0, slot.p1, slot.p2, slot.p3));
 }
 
+// The vector operations of the stage code for eight lanes (AVX2) and sixteen lanes (AVX-512).
+// The stage templates below call only these; each is instantiated inside a function compiled
+// for the width's instruction set, so the vectors never cross a call of another target.
+struct Lanes8 {
+    static constexpr int kLanes = 8;
+    using Float = __m256;
+    using Mask = __m256;
+    using Windows = Windows8;
+
+    __attribute__((target("avx2"))) static inline Windows Gathered(const int32_t* lane)
+    {
+        return {_mm256_load_si256(reinterpret_cast<const __m256i*>(lane)), lane[0], false};
+    }
+    __attribute__((target("avx2"))) static inline Float Load(const float* x) { return _mm256_load_ps(x); }
+    __attribute__((target("avx2"))) static inline Float Set(float x) { return _mm256_set1_ps(x); }
+    __attribute__((target("avx2"))) static inline Float Add(Float a, Float b) { return _mm256_add_ps(a, b); }
+    __attribute__((target("avx2"))) static inline Float Mul(Float a, Float b) { return _mm256_mul_ps(a, b); }
+    __attribute__((target("avx2"))) static inline Float Abs(Float a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
+    __attribute__((target("avx2"))) static inline Mask Less(Float a, Float b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+    __attribute__((target("avx2"))) static inline Float Select(Mask m, Float no, Float yes) { return _mm256_blendv_ps(no, yes, m); }
+    __attribute__((target("avx2"))) static inline int Bits(Mask m) { return _mm256_movemask_ps(m); }
+    __attribute__((target("avx2"))) static inline Float RectSum(const int32_t* sum, const Windows& at,
+                                                              const PreparedCascade::Slot& slot)
+    {
+        return RectSum8(sum, at, slot);
+    }
+};
+
+struct Lanes16 {
+    static constexpr int kLanes = 16;
+    using Float = __m512;
+    using Mask = __mmask16;
+    using Windows = __m512i;
+
+    __attribute__((target("avx512f"))) static inline Windows Gathered(const int32_t* lane) { return _mm512_load_si512(lane); }
+    __attribute__((target("avx512f"))) static inline Float Load(const float* x) { return _mm512_load_ps(x); }
+    __attribute__((target("avx512f"))) static inline Float Set(float x) { return _mm512_set1_ps(x); }
+    __attribute__((target("avx512f"))) static inline Float Add(Float a, Float b) { return _mm512_add_ps(a, b); }
+    __attribute__((target("avx512f"))) static inline Float Mul(Float a, Float b) { return _mm512_mul_ps(a, b); }
+    __attribute__((target("avx512f"))) static inline Float Abs(Float a) { return _mm512_abs_ps(a); }
+    __attribute__((target("avx512f"))) static inline Mask Less(Float a, Float b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
+    __attribute__((target("avx512f"))) static inline Float Select(Mask m, Float no, Float yes)
+    {
+        return _mm512_mask_blend_ps(m, no, yes);
+    }
+    __attribute__((target("avx512f"))) static inline int Bits(Mask m) { return static_cast<int>(m); }
+    __attribute__((target("avx512f"))) static inline Float RectSum(const int32_t* sum, Windows at,
+                                                                 const PreparedCascade::Slot& slot)
+    {
+        // Masked forms with a zeroed source: the plain ones start from an undefined register.
+        const __m512i a = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, sum + slot.p0, 4);
+        const __m512i b = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, sum + slot.p1, 4);
+        const __m512i c = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, sum + slot.p2, 4);
+        const __m512i d = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, sum + slot.p3, 4);
+        return _mm512_maskz_cvtepi32_ps(0xFFFF, _mm512_add_epi32(_mm512_sub_epi32(_mm512_sub_epi32(a, b), c), d));
+    }
+};
+
+// The templates hold vector values of the width only between inlined calls, so the note that
+// passing them would change the calling convention does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 // Lanes whose node test takes the left side, as the scalar test decides it.
-__attribute__((target("avx2"))) inline __m256 GoesLeft8(const int32_t* sum, const Windows8& at, const PreparedCascade::Node& node,
-                                                        __m256 v)
+template <class V>
+__attribute__((always_inline)) inline typename V::Mask GoesLeft(const int32_t* sum, const typename V::Windows& at,
+                                                                const PreparedCascade::Node& node, typename V::Float v)
 {
-    __m256 value = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(node.slot[0].weight), RectSum8(sum, at, node.slot[0])),
-                                 _mm256_mul_ps(_mm256_set1_ps(node.slot[1].weight), RectSum8(sum, at, node.slot[1])));
+    typename V::Float value = V::Add(V::Mul(V::Set(node.slot[0].weight), V::RectSum(sum, at, node.slot[0])),
+                                     V::Mul(V::Set(node.slot[1].weight), V::RectSum(sum, at, node.slot[1])));
     if (node.hasThird) {
-        value = _mm256_add_ps(value, _mm256_mul_ps(_mm256_set1_ps(node.slot[2].weight), RectSum8(sum, at, node.slot[2])));
+        value = V::Add(value, V::Mul(V::Set(node.slot[2].weight), V::RectSum(sum, at, node.slot[2])));
     }
-    const __m256 absValue = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), value);
-    return _mm256_cmp_ps(_mm256_mul_ps(value, absValue), _mm256_mul_ps(_mm256_set1_ps(node.signedSquareThreshold), v),
-                         _CMP_LT_OQ);
+    return V::Less(V::Mul(value, V::Abs(value)), V::Mul(V::Set(node.signedSquareThreshold), v));
 }
 
-// One stage on eight windows; the lanes whose stage sum reaches the threshold.
-__attribute__((target("avx2"))) inline int StagePasses8(const PreparedCascade& p, const PreparedCascade::Stage& stage,
-                                                        const int32_t* sum, const Windows8& at, __m256 v)
+// One stage on a vector of windows; the lanes whose stage sum reaches the threshold.
+template <class V>
+__attribute__((always_inline)) inline int StagePasses(const PreparedCascade& p, const PreparedCascade::Stage& stage,
+                                                      const int32_t* sum, const typename V::Windows& at,
+                                                      typename V::Float v)
 {
     const PreparedCascade::Node* nodes = p.nodes.data();
     const float* leaves = p.leaves.data();
     const PreparedCascade::Tree* trees = p.trees.data();
-    __m256 stageSum = _mm256_setzero_ps();
+    typename V::Float stageSum = V::Set(0.0f);
     for (int t = 0; t < stage.treeCount; ++t) {
         const PreparedCascade::Tree& tree = trees[stage.firstTree + t];
         const PreparedCascade::Node& root = nodes[tree.firstNode];
-        const __m256 left0 = GoesLeft8(sum, at, root, v);
+        const typename V::Mask left0 = GoesLeft<V>(sum, at, root, v);
         // Each side of the root is a leaf or the child node 1, whose sides are leaves.
-        __m256 child = _mm256_setzero_ps();
+        typename V::Float child = V::Set(0.0f);
         if (root.left > 0 || root.right > 0) {
             const PreparedCascade::Node& node1 = nodes[tree.firstNode + 1];
-            const __m256 left1 = GoesLeft8(sum, at, node1, v);
-            child = _mm256_blendv_ps(_mm256_set1_ps(leaves[tree.firstLeaf - node1.right]),
-                                     _mm256_set1_ps(leaves[tree.firstLeaf - node1.left]), left1);
+            child = V::Select(GoesLeft<V>(sum, at, node1, v), V::Set(leaves[tree.firstLeaf - node1.right]),
+                              V::Set(leaves[tree.firstLeaf - node1.left]));
         }
-        const __m256 leftValue = root.left > 0 ? child : _mm256_set1_ps(leaves[tree.firstLeaf - root.left]);
-        const __m256 rightValue = root.right > 0 ? child : _mm256_set1_ps(leaves[tree.firstLeaf - root.right]);
-        stageSum = _mm256_add_ps(stageSum, _mm256_blendv_ps(rightValue, leftValue, left0));
+        const typename V::Float leftValue = root.left > 0 ? child : V::Set(leaves[tree.firstLeaf - root.left]);
+        const typename V::Float rightValue = root.right > 0 ? child : V::Set(leaves[tree.firstLeaf - root.right]);
+        stageSum = V::Add(stageSum, V::Select(left0, rightValue, leftValue));
     }
-    return ~_mm256_movemask_ps(_mm256_cmp_ps(stageSum, _mm256_set1_ps(stage.threshold), _CMP_LT_OQ)) & 0xFF;
+    return ~V::Bits(V::Less(stageSum, V::Set(stage.threshold))) & ((1 << V::kLanes) - 1);
 }
 
-// Sixteen gathered windows: the same node tests and stage sums in wider vectors.
-__attribute__((target("avx512f"))) inline __m512 RectSum16(const int32_t* sum, __m512i at, const PreparedCascade::Slot& slot)
+// One stage over the live lists a vector at a time (the last window repeated past the end),
+// survivors packed to the front; the new count. Writes never pass the group just read.
+template <class V>
+__attribute__((always_inline)) inline int StageOverLive(const PreparedCascade& p, const PreparedCascade::Stage& stage,
+                                                        const int32_t* sum, int32_t* offset, int32_t* index,
+                                                        float* variance, int live)
 {
-    const __m512i a = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, sum + slot.p0, 4);
-    const __m512i b = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, sum + slot.p1, 4);
-    const __m512i c = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, sum + slot.p2, 4);
-    const __m512i d = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, sum + slot.p3, 4);
-    return _mm512_maskz_cvtepi32_ps(0xFFFF, _mm512_add_epi32(_mm512_sub_epi32(_mm512_sub_epi32(a, b), c), d));
-}
-
-__attribute__((target("avx512f"))) inline __mmask16 GoesLeft16(const int32_t* sum, __m512i at,
-                                                               const PreparedCascade::Node& node, __m512 v)
-{
-    __m512 value = _mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(node.slot[0].weight), RectSum16(sum, at, node.slot[0])),
-                                 _mm512_mul_ps(_mm512_set1_ps(node.slot[1].weight), RectSum16(sum, at, node.slot[1])));
-    if (node.hasThird) {
-        value = _mm512_add_ps(value, _mm512_mul_ps(_mm512_set1_ps(node.slot[2].weight), RectSum16(sum, at, node.slot[2])));
-    }
-    const __m512 absValue = _mm512_abs_ps(value);
-    return _mm512_cmp_ps_mask(_mm512_mul_ps(value, absValue), _mm512_mul_ps(_mm512_set1_ps(node.signedSquareThreshold), v),
-                              _CMP_LT_OQ);
-}
-
-__attribute__((target("avx512f"))) int StagePasses16(const PreparedCascade& p, const PreparedCascade::Stage& stage,
-                                                     const int32_t* sum, __m512i at, __m512 v)
-{
-    const PreparedCascade::Node* nodes = p.nodes.data();
-    const float* leaves = p.leaves.data();
-    const PreparedCascade::Tree* trees = p.trees.data();
-    __m512 stageSum = _mm512_setzero_ps();
-    for (int t = 0; t < stage.treeCount; ++t) {
-        const PreparedCascade::Tree& tree = trees[stage.firstTree + t];
-        const PreparedCascade::Node& root = nodes[tree.firstNode];
-        const __mmask16 left0 = GoesLeft16(sum, at, root, v);
-        __m512 child = _mm512_setzero_ps();
-        if (root.left > 0 || root.right > 0) {
-            const PreparedCascade::Node& node1 = nodes[tree.firstNode + 1];
-            const __mmask16 left1 = GoesLeft16(sum, at, node1, v);
-            child = _mm512_mask_blend_ps(left1, _mm512_set1_ps(leaves[tree.firstLeaf - node1.right]),
-                                         _mm512_set1_ps(leaves[tree.firstLeaf - node1.left]));
-        }
-        const __m512 leftValue = root.left > 0 ? child : _mm512_set1_ps(leaves[tree.firstLeaf - root.left]);
-        const __m512 rightValue = root.right > 0 ? child : _mm512_set1_ps(leaves[tree.firstLeaf - root.right]);
-        stageSum = _mm512_add_ps(stageSum, _mm512_mask_blend_ps(left0, rightValue, leftValue));
-    }
-    return static_cast<int>(~_mm512_cmp_ps_mask(stageSum, _mm512_set1_ps(stage.threshold), _CMP_LT_OQ)) & 0xFFFF;
-}
-
-// One stage over the live lists in groups of sixteen, survivors packed to the front; the new count.
-__attribute__((target("avx512f"))) int StageOverLive16(const PreparedCascade& p, const PreparedCascade::Stage& stage,
-                                                       const int32_t* sum, int32_t* offset, int32_t* index,
-                                                       float* variance, int live)
-{
-    alignas(64) int32_t lane[16];
-    alignas(64) float laneVariance[16];
+    alignas(64) int32_t lane[V::kLanes];
+    alignas(64) float laneVariance[V::kLanes];
     int kept = 0;
-    for (int i = 0; i < live; i += 16) {
-        const int n = std::min(16, live - i);
-        for (int j = 0; j < 16; ++j) {
+    for (int i = 0; i < live; i += V::kLanes) {
+        const int n = std::min(V::kLanes, live - i);
+        for (int j = 0; j < V::kLanes; ++j) {
             lane[j] = offset[i + std::min(j, n - 1)];
             laneVariance[j] = variance[i + std::min(j, n - 1)];
         }
-        int alive = ((1 << n) - 1) & StagePasses16(p, stage, sum, _mm512_load_si512(lane), _mm512_load_ps(laneVariance));
+        int alive = ((1 << n) - 1) & StagePasses<V>(p, stage, sum, V::Gathered(lane), V::Load(laneVariance));
         for (; alive != 0; alive &= alive - 1) {
             const int j = __builtin_ctz(static_cast<unsigned>(alive));
             offset[kept] = lane[j];
@@ -308,6 +324,21 @@ __attribute__((target("avx512f"))) int StageOverLive16(const PreparedCascade& p,
         }
     }
     return kept;
+}
+
+__attribute__((target("avx2"), flatten)) int StageOverLive8(const PreparedCascade& p, const PreparedCascade::Stage& stage,
+                                                            const int32_t* sum, int32_t* offset, int32_t* index,
+                                                            float* variance, int live)
+{
+    return StageOverLive<Lanes8>(p, stage, sum, offset, index, variance, live);
+}
+
+__attribute__((target("avx512f"), flatten)) int StageOverLive16(const PreparedCascade& p,
+                                                                const PreparedCascade::Stage& stage,
+                                                                const int32_t* sum, int32_t* offset, int32_t* index,
+                                                                float* variance, int live)
+{
+    return StageOverLive<Lanes16>(p, stage, sum, offset, index, variance, live);
 }
 
 // Eight windows from position i of a list of n offsets, the last repeated past the end.
@@ -327,7 +358,7 @@ __attribute__((target("avx2"))) inline Windows8 WindowsAt(const int32_t* offsets
 // Below this many live windows a stage runs window by window.
 constexpr int kMinVectorWindows = 4;
 
-// Stage by stage over all windows: each stage runs eight live windows at a time and keeps the
+// Stage by stage over all windows: each stage runs a vector of live windows at a time and keeps the
 // survivors packed at the front of the live lists, so that lanes stay full as windows drop out.
 __attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& p, const int32_t* sum, const int32_t* sq,
                                                          const int32_t* offsets, int count, uint8_t* pass)
@@ -362,7 +393,7 @@ __attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& 
         const int n = std::min(8, count - i);
         int alive = (1 << n) - 1;
         if (stages > 0) {
-            alive &= StagePasses8(p, p.stages[0], sum, at, v);
+            alive &= StagePasses<Lanes8>(p, p.stages[0], sum, at, v);
         }
         _mm256_store_ps(variance, v);
         for (; alive != 0; alive &= alive - 1) {
@@ -374,31 +405,9 @@ __attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& 
         }
     }
     size_t k = stages > 0 ? 1 : 0;
-    const bool wide = SimdAllows(SimdLevel::Avx512);
+    const auto stageOverLive = SimdAllows(SimdLevel::Avx512) ? StageOverLive16 : StageOverLive8;
     for (; k < stages && live >= kMinVectorWindows; ++k) {
-        if (wide) {
-            live = StageOverLive16(p, p.stages[k], sum, liveOffset.data(), liveIndex.data(), liveVariance.data(), live);
-            continue;
-        }
-        int kept = 0;
-        for (int i = 0; i < live; i += 8) {
-            Windows8 at = WindowsAt(liveOffset.data(), i, live, lane);
-            at.stride2 = false;
-            const int n = std::min(8, live - i);
-            for (int j = 0; j < 8; ++j) {
-                variance[j] = liveVariance[static_cast<size_t>(i + std::min(j, n - 1))];
-            }
-            int alive = ((1 << n) - 1) & StagePasses8(p, p.stages[k], sum, at, _mm256_load_ps(variance));
-            // Survivors move down; writes never pass the group just read.
-            for (; alive != 0; alive &= alive - 1) {
-                const int j = __builtin_ctz(static_cast<unsigned>(alive));
-                liveOffset[static_cast<size_t>(kept)] = lane[j];
-                liveIndex[static_cast<size_t>(kept)] = liveIndex[static_cast<size_t>(i + j)];
-                liveVariance[static_cast<size_t>(kept)] = variance[j];
-                ++kept;
-            }
-        }
-        live = kept;
+        live = stageOverLive(p, p.stages[k], sum, liveOffset.data(), liveIndex.data(), liveVariance.data(), live);
     }
     for (int i = 0; i < live; ++i) {
         const bool passes = k >= stages || PassesFrom(p, sum + liveOffset[static_cast<size_t>(i)],

@@ -14,6 +14,7 @@
 #include "head/CascadeKernels.h"
 #include "head/FaceCascade.h"
 #include "osutils/ImageType.h"
+#include "scenegen/SceneGen.h"
 
 namespace {
 
@@ -258,6 +259,55 @@ TEST(CascadeKernels, IntegralsMatchTheScalarReference)
     EXPECT_EQ(q.back(), 480 * ((640 * 65025) >> 4));
 }
 
+// Every window of both cascades at several scales, by each vector body the machine has (sixteen
+// and eight lanes, and the plain fallback) against the scalar reference, on whole lists and on
+// short ones; the number of windows passing every stage.
+static int CompareWindowEvaluation(CFaceDetectCv& detector, const uint8_t* pixels, int stride, int cols, int rows)
+{
+    const int step = cols + 1;
+    std::vector<int32_t> sum(static_cast<size_t>(step * (rows + 1))), sq(sum.size());
+    CascadeIntegrals(pixels, stride, cols, rows, sum.data(), sq.data());
+    int passed = 0;
+    for (int slot = 0; slot < 2; ++slot) {
+        FaceCascade& cascade = *const_cast<FaceCascade*>(detector.Cascade(slot));
+        CFaceDetectCv::PrepareCascade(cascade);
+        EXPECT_TRUE(cascade.prepared->shallowTrees);
+        for (float factor : {1.0f, 1.189f, 2.0f, 3.36f}) {
+            CFaceDetectCv::ScaleCascade(cascade, factor, step);
+            const int w = cascade.prepared->realWidth;
+            // Rows scanned two pixels apart (loaded eight at a time) and one apart (gathered).
+            std::vector<int32_t> offsets;
+            for (int y = 0; y + w + 2 < rows; y += 1) {
+                for (int x = 0; x + w + 2 < cols; x += 1 + (y & 1)) {
+                    offsets.push_back(y * step + x);
+                }
+            }
+            std::vector<uint8_t> plain(offsets.size());
+            scalar::EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()),
+                                    plain.data());
+            passed += static_cast<int>(std::count(plain.begin(), plain.end(), 1));
+            // The lists from the first passing window on, and short lists below one vector.
+            const auto firstPass = std::find(plain.begin(), plain.end(), 1) - plain.begin();
+            const size_t starts[] = {0, static_cast<size_t>(firstPass)};
+            for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Sse2}) {
+                const SimdLevelLimit limit(level);
+                for (size_t start : starts) {
+                    for (size_t length : {offsets.size(), size_t{1}, size_t{3}, size_t{5}, size_t{17}}) {
+                        const size_t n = std::min(length, offsets.size() - std::min(start, offsets.size()));
+                        std::vector<uint8_t> fast(n, 7);
+                        EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data() + start,
+                                        static_cast<int>(n), fast.data());
+                        EXPECT_TRUE(std::equal(fast.begin(), fast.end(), plain.begin() + static_cast<ptrdiff_t>(start)))
+                            << slot << " " << factor << " level " << static_cast<int>(level) << " from " << start
+                            << " count " << n;
+                    }
+                }
+            }
+        }
+    }
+    return passed;
+}
+
 TEST(CascadeKernels, WindowEvaluationMatchesTheScalarReference)
 {
     CFaceDetectCv detector;
@@ -272,36 +322,18 @@ TEST(CascadeKernels, WindowEvaluationMatchesTheScalarReference)
             pixels[static_cast<size_t>(y * cols + x)] = static_cast<uint8_t>(std::clamp(128.0 + blob + (random() % 21) - 10.0, 0.0, 255.0));
         }
     }
-    const int step = cols + 1;
-    std::vector<int32_t> sum(static_cast<size_t>(step * (rows + 1))), sq(sum.size());
-    CascadeIntegrals(pixels.data(), cols, cols, rows, sum.data(), sq.data());
-    for (int slot = 0; slot < 2; ++slot) {
-        FaceCascade& cascade = *const_cast<FaceCascade*>(detector.Cascade(slot));
-        CFaceDetectCv::PrepareCascade(cascade);
-        ASSERT_TRUE(cascade.prepared->shallowTrees);
-        for (float factor : {1.0f, 1.189f, 2.0f, 3.36f}) {
-            CFaceDetectCv::ScaleCascade(cascade, factor, step);
-            const int w = cascade.prepared->realWidth;
-            // Rows scanned two pixels apart (loaded eight at a time) and one apart (gathered).
-            std::vector<int32_t> offsets;
-            for (int y = 0; y + w + 2 < rows; y += 1) {
-                for (int x = 0; x + w + 2 < cols; x += 1 + (y & 1)) {
-                    offsets.push_back(y * step + x);
-                }
-            }
-            std::vector<uint8_t> plain(offsets.size());
-            scalar::EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()),
-                                    plain.data());
-            // Each vector body the machine has: sixteen and eight lanes, and the plain fallback.
-            for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Sse2}) {
-                const SimdLevelLimit limit(level);
-                std::vector<uint8_t> fast(offsets.size(), 7);
-                EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()),
-                                fast.data());
-                EXPECT_EQ(fast, plain) << slot << " " << factor << " level " << static_cast<int>(level);
-            }
-        }
-    }
+    CompareWindowEvaluation(detector, pixels.data(), cols, cols, rows);
+    // A generated face, so that windows also pass every stage; read in place from the frame.
+    scenegen::SceneSetup setup;
+    setup.seed = 7;
+    setup.person = scenegen::RandomAppearance(7);
+    setup.distance = 1.3f;
+    setup.segments = {{scenegen::Script::HoldPsi, 2}};
+    const scenegen::Frame frame = scenegen::SceneGenerator(setup).Render(1);
+    const std::vector<uint8_t> grey = scenegen::ToGrey(frame.rgb);
+    const int left = std::clamp(static_cast<int>(frame.truth.person.face.CentreX()) - 61, 0, scenegen::kWidth - 123);
+    const int top = std::clamp(static_cast<int>(frame.truth.person.face.CentreY()) - 55, 0, scenegen::kHeight - 111);
+    EXPECT_GT(CompareWindowEvaluation(detector, grey.data() + top * scenegen::kWidth + left, scenegen::kWidth, 123, 111), 0);
 }
 
 TEST(CascadeKernels, LargeHighContrastWindowKeepsItsVariance)

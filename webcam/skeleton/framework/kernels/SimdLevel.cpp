@@ -26,7 +26,7 @@ bool SimdAllows(SimdLevel level)
     return wanted <= machine && wanted <= g_limit.load(std::memory_order_relaxed);
 }
 
-void LimitSimdLevel(SimdLevel level)
+SimdLevel LimitSimdLevel(SimdLevel level)
 {
-    g_limit.store(static_cast<int>(level), std::memory_order_relaxed);
+    return static_cast<SimdLevel>(g_limit.exchange(static_cast<int>(level), std::memory_order_relaxed));
 }

@@ -33,14 +33,20 @@ TEST(IntegrateImage, InclusiveSumsAndRowForm)
             if (h == 481) {
                 std::fill(g.begin(), g.end(), 255);
             }
-            std::vector<int32_t> a(w * h, -1), b(w * h, -1);
+            std::vector<int32_t> a(w * h, -1);
             IntegrateImage(a.data(), g.data(), w, h);
+            // The row form into rows three values apart, whose gaps stay untouched.
+            const int stride = w + 3;
+            std::vector<int32_t> b(stride * h, -1);
             std::vector<int32_t*> rows(h);
             for (int y = 0; y < h; ++y) {
-                rows[y] = b.data() + y * w;
+                rows[y] = b.data() + y * stride;
             }
             IntegrateImageRows(rows.data(), g.data(), w, h);
-            EXPECT_EQ(a, b);
+            for (int y = 0; y < h; ++y) {
+                ASSERT_TRUE(std::equal(a.begin() + y * w, a.begin() + (y + 1) * w, b.begin() + y * stride)) << w << "x" << h;
+                ASSERT_EQ(std::count(b.begin() + y * stride + w, b.begin() + (y + 1) * stride, -1), 3) << w << "x" << h;
+            }
             // Against OpenCV's exclusive (w + 1) x (h + 1) form.
             std::vector<int32_t> cv((w + 1) * (h + 1));
             ComputeIntegralImageData(g.data(), w, h, cv.data());
@@ -311,13 +317,23 @@ TEST(SimdLevel, LimitHoldsForItsScopeOnly)
 {
     EXPECT_TRUE(SimdAllows(SimdLevel::Sse2));
     const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") != 0;
     EXPECT_EQ(SimdAllows(SimdLevel::Avx2), avx2);
+    EXPECT_EQ(SimdAllows(SimdLevel::Avx512), avx512);
     {
-        const SimdLevelLimit limit(SimdLevel::Sse2);
-        EXPECT_TRUE(SimdAllows(SimdLevel::Sse2));
-        EXPECT_FALSE(SimdAllows(SimdLevel::Ssse3));
-        EXPECT_FALSE(SimdAllows(SimdLevel::Avx2));
+        const SimdLevelLimit outer(SimdLevel::Avx2);
+        EXPECT_EQ(SimdAllows(SimdLevel::Avx2), avx2);
+        EXPECT_FALSE(SimdAllows(SimdLevel::Avx512));
+        {
+            const SimdLevelLimit inner(SimdLevel::Sse2);
+            EXPECT_TRUE(SimdAllows(SimdLevel::Sse2));
+            EXPECT_FALSE(SimdAllows(SimdLevel::Ssse3));
+            EXPECT_FALSE(SimdAllows(SimdLevel::Avx2));
+        }
+        // The inner scope puts back the outer cap, not the machine's level.
+        EXPECT_EQ(SimdAllows(SimdLevel::Avx2), avx2);
         EXPECT_FALSE(SimdAllows(SimdLevel::Avx512));
     }
     EXPECT_EQ(SimdAllows(SimdLevel::Avx2), avx2);
+    EXPECT_EQ(SimdAllows(SimdLevel::Avx512), avx512);
 }

@@ -336,6 +336,42 @@ TEST(CascadeKernels, WindowEvaluationMatchesTheScalarReference)
     EXPECT_GT(CompareWindowEvaluation(detector, grey.data() + top * scenegen::kWidth + left, scenegen::kWidth, 123, 111), 0);
 }
 
+TEST(FaceDetector, SameFacesAtEveryVectorLevel)
+{
+    CFaceDetectCv detector;
+    detector.LoadCascades("");
+    scenegen::SceneSetup setup;
+    setup.seed = 7;
+    setup.person = scenegen::RandomAppearance(7);
+    setup.distance = 1.3f;
+    setup.segments = {{scenegen::Script::HoldPsi, 2}};
+    const scenegen::Frame frame = scenegen::SceneGenerator(setup).Render(1);
+    std::vector<uint8_t> grey = scenegen::ToGrey(frame.rgb);
+    image_type header{};
+    header.width = scenegen::kWidth;
+    header.height = scenegen::kHeight;
+    header.channels = 1;
+    header.step = scenegen::kWidth;
+    header.data = grey.data();
+    const int cx = static_cast<int>(frame.truth.person.face.CentreX());
+    const int cy = static_cast<int>(frame.truth.person.face.CentreY());
+    DetectMultiScaleParams params{0, 20, 110};
+    std::vector<std::vector<int>> found;
+    for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Sse2}) {
+        const SimdLevelLimit limit(level);
+        const int n = detector.Process(&header, cx, cy, 100, 100, &params, 1.189f, 1, true, nullptr);
+        std::vector<int> boxes;
+        for (int i = 0; i < n; ++i) {
+            const FaceBox& f = detector.Face(i);
+            boxes.insert(boxes.end(), {f.left, f.right, f.top, f.bottom});
+        }
+        found.push_back(boxes);
+    }
+    EXPECT_FALSE(found[0].empty());
+    EXPECT_EQ(found[1], found[0]);
+    EXPECT_EQ(found[2], found[0]);
+}
+
 TEST(CascadeKernels, LargeHighContrastWindowKeepsItsVariance)
 {
     // One stump: the left half's brightness against the window's, accepted (left) while below

@@ -363,10 +363,11 @@ constexpr int kMinVectorWindows = 4;
 __attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& p, const int32_t* sum, const int32_t* sq,
                                                          const int32_t* offsets, int count, uint8_t* pass)
 {
-    std::memset(pass, 0, static_cast<size_t>(count));
+    // An empty list may come with null buffers (a scale the mask admits no window of).
     if (count <= 0) {
         return;
     }
+    std::memset(pass, 0, static_cast<size_t>(count));
     thread_local std::vector<int32_t> liveOffset;
     thread_local std::vector<int32_t> liveIndex;
     thread_local std::vector<float> liveVariance;

@@ -259,6 +259,17 @@ TEST(CascadeKernels, IntegralsMatchTheScalarReference)
     EXPECT_EQ(q.back(), 480 * ((640 * 65025) >> 4));
 }
 
+// A generated frame of a person facing the camera about 1.3 m away.
+static scenegen::Frame GeneratedFace()
+{
+    scenegen::SceneSetup setup;
+    setup.seed = 7;
+    setup.person = scenegen::RandomAppearance(7);
+    setup.distance = 1.3f;
+    setup.segments = {{scenegen::Script::HoldPsi, 2}};
+    return scenegen::SceneGenerator(setup).Render(1);
+}
+
 // Every window of both cascades at several scales, by each vector body the machine has (sixteen
 // and eight lanes, and the plain fallback) against the scalar reference, on whole lists and on
 // short ones; the number of windows passing every stage.
@@ -324,12 +335,7 @@ TEST(CascadeKernels, WindowEvaluationMatchesTheScalarReference)
     }
     CompareWindowEvaluation(detector, pixels.data(), cols, cols, rows);
     // A generated face, so that windows also pass every stage; read in place from the frame.
-    scenegen::SceneSetup setup;
-    setup.seed = 7;
-    setup.person = scenegen::RandomAppearance(7);
-    setup.distance = 1.3f;
-    setup.segments = {{scenegen::Script::HoldPsi, 2}};
-    const scenegen::Frame frame = scenegen::SceneGenerator(setup).Render(1);
+    const scenegen::Frame frame = GeneratedFace();
     const std::vector<uint8_t> grey = scenegen::ToGrey(frame.rgb);
     const int left = std::clamp(static_cast<int>(frame.truth.person.face.CentreX()) - 61, 0, scenegen::kWidth - 123);
     const int top = std::clamp(static_cast<int>(frame.truth.person.face.CentreY()) - 55, 0, scenegen::kHeight - 111);
@@ -340,12 +346,7 @@ TEST(FaceDetector, SameFacesAtEveryVectorLevel)
 {
     CFaceDetectCv detector;
     detector.LoadCascades("");
-    scenegen::SceneSetup setup;
-    setup.seed = 7;
-    setup.person = scenegen::RandomAppearance(7);
-    setup.distance = 1.3f;
-    setup.segments = {{scenegen::Script::HoldPsi, 2}};
-    const scenegen::Frame frame = scenegen::SceneGenerator(setup).Render(1);
+    const scenegen::Frame frame = GeneratedFace();
     std::vector<uint8_t> grey = scenegen::ToGrey(frame.rgb);
     image_type header{};
     header.width = scenegen::kWidth;

@@ -79,7 +79,7 @@ void CAnimationController::LoadAnimation(const CFilename& name) {
     if (path.empty() || !target) return;
     if (!target->GetMeshInstance()) {
         std::string text;
-        ReportWarning(FormatString(text, kNoMeshInstanceText, m_animationFilename.GetFullPath().c_str()).c_str());
+        Warn(FormatString(text, kNoMeshInstanceText, m_animationFilename.GetFullPath().c_str()).c_str());
         return;
     }
     CMeshAsset* asset = target->GetMeshAsset();
@@ -106,7 +106,7 @@ void CAnimationController::MatchBones() {
         const std::string& name = bones[i]->GetName();
         if (byName.count(name)) {
             const std::string file = asset ? asset->GetAssetFilename().GetFullPath() : std::string();
-            ReportWarning(FormatString(text, kDuplicateBoneText, file.c_str(), name.c_str()).c_str());
+            Warn(FormatString(text, kDuplicateBoneText, file.c_str(), name.c_str()).c_str());
         }
         byName[name] = static_cast<int32_t>(i);
     }
@@ -118,7 +118,7 @@ void CAnimationController::MatchBones() {
         if (it != byName.end()) {
             m_boneMap[static_cast<size_t>(it->second)] = static_cast<int32_t>(e);
         } else {
-            ReportWarning(
+            Warn(
                 FormatString(text, kUnknownBoneText, m_animationFilename.GetFullPath().c_str(), name.c_str()).c_str());
         }
     }
@@ -173,7 +173,11 @@ void CAnimationController::SetProgress(float fraction) {
         player->SetTime(0.0f, false);
         player->paused = false;
         player->OnResume();
+        // Played forwards whatever the speed, so a held clip (speed 0) can still be scrubbed.
+        const float speed = player->speed;
+        player->speed = 1.0f;
         player->Advance(fraction * d);
+        player->speed = speed;
     }
 }
 

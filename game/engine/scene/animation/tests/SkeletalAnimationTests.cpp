@@ -288,3 +288,53 @@ TEST_F(SkeletalTest, ClipControllerPlaysTracksMatchedByExactName) {
 
 }  // namespace
 }  // namespace brisko::test
+
+namespace brisko::test {
+namespace {
+
+std::vector<std::string> OwnProperties(const char* className, const char* parentName) {
+    CBaseClass* o = CObjectRegistry::Get()->CreateObject(className);
+    CBaseClass* p = CObjectRegistry::Get()->CreateObject(parentName);
+    std::vector<CPropertyInfo*> all, inherited;
+    o->GetProperties(all);
+    p->GetProperties(inherited);
+    std::vector<std::string> names;
+    for (size_t i = inherited.size(); i < all.size(); ++i) names.push_back(all[i]->GetName());
+    o->Uninitialize();
+    p->Uninitialize();
+    return names;
+}
+
+TEST_F(SkeletalTest, PropertiesInRegistrationOrder) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(OwnProperties("CSkeletalAnimationController", "CBaseClass"),
+              (V{"MeshInstance", "BoneFilter", "IsAppliedToSkeleton", "StoreLocalTransforms", "BlendFactor",
+                 "FadeBlendFactor", "FadeDuration", "IsAdditive", "IsRemovedAutomatically", "IsDeletedAutomatically",
+                 "MustBeRemoved", "Group"}));
+    EXPECT_EQ(OwnProperties("CSkeletalAnimationBlender", "CSkeletalAnimationController"), V{});
+    EXPECT_EQ(OwnProperties("CSkeletalAnimationClipController", "CSkeletalAnimationController"),
+              (V{"Filename", "ImportScale"}));
+    EXPECT_EQ(OwnProperties("CAnimationControllerBase", "CBaseClass"), V{"Target"});
+    EXPECT_EQ(OwnProperties("CAnimationController", "CAnimationControllerBase"),
+              (V{"AnimationFilename", "LoopAnimation", "SpeedFactor"}));
+    EXPECT_EQ(OwnProperties("CFreeObject", "CSceneFrame"),
+              (V{"ShaderGroup", "MeshAsset", "MeshInstance", "AnimationController", "PhysicalController"}));
+    EXPECT_EQ(OwnProperties("CPhysicalControllerBase", "CBaseClass"), V{"FreeObject"});
+
+    CBaseClass* c = Own(CObjectRegistry::Get()->CreateObject("CSkeletalAnimationController"));
+    EXPECT_EQ(c->FindProperty("BoneFilter")->GetTypeName(), "CSkeletalBoneFilter");
+    EXPECT_EQ(c->FindProperty("FadeDuration")->GetMaximum(), 2.0f);
+    EXPECT_EQ(c->FindProperty("BlendFactor")->GetStep(), 0.05f);
+    CBaseClass* a = Own(CObjectRegistry::Get()->CreateObject("CAnimationController"));
+    EXPECT_EQ(a->FindProperty("SpeedFactor")->GetMinimum(), -1.0f);
+    EXPECT_EQ(a->FindProperty("SpeedFactor")->GetMaximum(), 3.0f);
+    EXPECT_FALSE(a->FindProperty("Target")->IsSaved());
+    CBaseClass* f = Own(CObjectRegistry::Get()->CreateObject("CFreeObject"));
+    EXPECT_FALSE(f->FindProperty("MeshInstance")->IsSaved());
+    EXPECT_FALSE(f->FindProperty("PhysicalController")->IsSaved());
+    EXPECT_TRUE(f->FindProperty("AnimationController")->IsSaved());
+    EXPECT_EQ(CheckRegisteredClasses(false), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace brisko::test

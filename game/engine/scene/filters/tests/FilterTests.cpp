@@ -11,6 +11,7 @@
 #include "core/CFileSystem.h"
 #include "core/CFilename.h"
 #include "core/CPackage.h"
+#include "core/CObjectRegistry.h"
 #include "core/CPackageManager.h"
 #include "core/ClassRegistration.h"
 #include "core/FilePaths.h"
@@ -430,6 +431,69 @@ TEST_F(FilterTest, HostilePackageValuesLoadWithWarnings) {
     CFileSystem::DestroyInstance();
     CFilename::SetDataDirectory(saved);
     std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace brisko
+
+namespace brisko {
+namespace {
+
+// A class's own properties (after its parent's), in registration order.
+std::vector<std::string> OwnProperties(const char* className, const char* parentName) {
+    CBaseClass* o = CObjectRegistry::Get()->CreateObject(className);
+    CBaseClass* p = CObjectRegistry::Get()->CreateObject(parentName);
+    std::vector<CPropertyInfo*> all, inherited;
+    o->GetProperties(all);
+    p->GetProperties(inherited);
+    std::vector<std::string> names;
+    for (size_t i = inherited.size(); i < all.size(); ++i) names.push_back(all[i]->GetName());
+    o->Uninitialize();
+    p->Uninitialize();
+    return names;
+}
+
+TEST_F(FilterTest, PropertiesInRegistrationOrderWithTheirRanges) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(OwnProperties("CValueHistory", "CBaseClass"),
+              (V{"HistoryDuration", "DurationBetweenSamples", "CurrentValue", "HistoryTime", "HistoryValue"}));
+    EXPECT_EQ(OwnProperties("CPhysicalFilter", "CBaseClass"),
+              (V{"IsActive", "Reset", "TargetFramesPerSecond", "InitializeAtFirstFrame", "UseAutoRegulation",
+                 "CurrentMovementQuantity", "MinMovementQuantity", "NeutralMovementQuantity", "MaxMovementQuantity",
+                 "MinAutoRegulationWeight", "MaxAutoRegulationWeight", "MovementQuantityHistory"}));
+    EXPECT_EQ(OwnProperties("CPhysicalPositionFilter", "CPhysicalFilter"),
+              (V{"Position", "Speed", "Acceleration", "ChasedPosition", "ChasedSpeed", "SpeedLimit",
+                 "SpeedLimitPositionOffset", "AccelerationLimit", "AccelerationLimitSpeedOffset", "DragCoefficient"}));
+    EXPECT_EQ(OwnProperties("CPhysicalValueFilter", "CPhysicalFilter"),
+              (V{"Value", "Speed", "Acceleration", "ChasedValue", "ChasedSpeed", "SpeedLimit", "SpeedLimitValueOffset",
+                 "AccelerationLimit", "AccelerationLimitSpeedOffset", "DragCoefficient"}));
+    EXPECT_EQ(OwnProperties("CPhysicalOrientationFilter", "CPhysicalFilter"),
+              (V{"Orientation", "AngularVelocity", "AngularAcceleration", "ChasedOrientation", "ChasedAngularVelocity",
+                 "VelocityLimit", "VelocityLimitAngleOffset", "AccelerationLimit", "AccelerationLimitVelocityOffset",
+                 "DragCoefficient"}));
+    EXPECT_EQ(OwnProperties("CTaylorSeriesPositionFilter", "CBaseClass"),
+              (V{"IsActive", "Reset", "Position", "ChasedPosition", "Smoothing", "JitterRadius",
+                 "IsChasedPositionValid"}));
+
+    auto* o = Make<CPhysicalOrientationFilter>();
+    CPropertyInfo* limit = o->FindProperty("VelocityLimit");
+    EXPECT_EQ(limit->GetMaximum(), 10.0f);
+    EXPECT_EQ(limit->GetStep(), 0.3926991f);
+    EXPECT_TRUE(limit->IsSaved());
+    EXPECT_FALSE(o->FindProperty("Orientation")->IsSaved());
+    EXPECT_EQ(o->GetVelocityLimitAngleOffset(), 0.9424779f);
+    auto* v = Make<CPhysicalValueFilter>();
+    EXPECT_EQ(v->FindProperty("Value")->GetMinimum(), -1.0f);
+    EXPECT_EQ(v->FindProperty("Value")->GetStep(), 0.01f);
+    EXPECT_EQ(v->FindProperty("DragCoefficient")->GetMaximum(), 10.0f);
+    EXPECT_EQ(v->FindProperty("MovementQuantityHistory")->GetTypeName(), "CValueHistory");
+    auto* t = Make<CTaylorSeriesPositionFilter>();
+    EXPECT_EQ(t->FindProperty("Smoothing")->GetMaximum(), 1.0f);
+    EXPECT_EQ(t->FindProperty("JitterRadius")->GetStep(), 0.05f);
+    EXPECT_FALSE(t->FindProperty("Reset")->IsSaved());
+    auto* h = Make<CValueHistory>();
+    EXPECT_EQ(h->FindProperty("HistoryTime")->GetMaximum(), 100.0f);
+    EXPECT_TRUE(h->FindProperty("HistoryValue")->GetValueAccessor()->IsReadOnly());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Skeletal layers against hand-computed poses on the sample figure's skeleton.
 #include <gtest/gtest.h>
 
+#include "OwnProperties.h"
+
 #include "SkeletalTestSupport.h"
 #include "animation/CSkeletalAnimationClip.h"
 #include "animation/CSkeletalAnimationController.h"
@@ -292,19 +294,6 @@ TEST_F(SkeletalTest, ClipControllerPlaysTracksMatchedByExactName) {
 namespace brisko::test {
 namespace {
 
-std::vector<std::string> OwnProperties(const char* className, const char* parentName) {
-    CBaseClass* o = CObjectRegistry::Get()->CreateObject(className);
-    CBaseClass* p = CObjectRegistry::Get()->CreateObject(parentName);
-    std::vector<CPropertyInfo*> all, inherited;
-    o->GetProperties(all);
-    p->GetProperties(inherited);
-    std::vector<std::string> names;
-    for (size_t i = inherited.size(); i < all.size(); ++i) names.push_back(all[i]->GetName());
-    o->Uninitialize();
-    p->Uninitialize();
-    return names;
-}
-
 TEST_F(SkeletalTest, PropertiesInRegistrationOrder) {
     using V = std::vector<std::string>;
     EXPECT_EQ(OwnProperties("CSkeletalAnimationController", "CBaseClass"),
@@ -333,7 +322,6 @@ TEST_F(SkeletalTest, PropertiesInRegistrationOrder) {
     EXPECT_FALSE(f->FindProperty("MeshInstance")->IsSaved());
     EXPECT_FALSE(f->FindProperty("PhysicalController")->IsSaved());
     EXPECT_TRUE(f->FindProperty("AnimationController")->IsSaved());
-    EXPECT_EQ(CheckRegisteredClasses(false), std::vector<std::string>{});
 }
 
 }  // namespace

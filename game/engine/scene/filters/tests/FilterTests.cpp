@@ -1,6 +1,8 @@
 // The value history and the chase filters against hand-computed numbers.
 #include <gtest/gtest.h>
 
+#include "OwnProperties.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -438,20 +440,6 @@ TEST_F(FilterTest, HostilePackageValuesLoadWithWarnings) {
 
 namespace brisko {
 namespace {
-
-// A class's own properties (after its parent's), in registration order.
-std::vector<std::string> OwnProperties(const char* className, const char* parentName) {
-    CBaseClass* o = CObjectRegistry::Get()->CreateObject(className);
-    CBaseClass* p = CObjectRegistry::Get()->CreateObject(parentName);
-    std::vector<CPropertyInfo*> all, inherited;
-    o->GetProperties(all);
-    p->GetProperties(inherited);
-    std::vector<std::string> names;
-    for (size_t i = inherited.size(); i < all.size(); ++i) names.push_back(all[i]->GetName());
-    o->Uninitialize();
-    p->Uninitialize();
-    return names;
-}
 
 TEST_F(FilterTest, PropertiesInRegistrationOrderWithTheirRanges) {
     using V = std::vector<std::string>;

@@ -62,7 +62,7 @@ public:
     CBaseClass* LoadMeshInstance(const std::string& path, float scale) override {
         CPackageManager* packages = CPackageManager::Get();
         CPackage* package = packages ? packages->GetDefaultPackage() : nullptr;
-        CMesh* mesh = LoadMeshFromFile(path, package, CVector3(scale, scale, scale), true);
+        CMesh* mesh = LoadMeshFromFile(path, package, CVector3(scale, scale, scale), false);
         if (!mesh) return nullptr;
         CMeshInstance* instance = CreateMeshInstance(mesh, package);
         instance->SetLocalMatrix(mesh->GetMeshTransform());

@@ -10,9 +10,11 @@
 #include "animation/CAnimationController.h"
 #include "animation/CFreeObject.h"
 #include "app/CMyCheckSceneGame.h"
+#include "app/CMyGame.h"
 #include "app/ShellServices.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
+#include "render/CAssetLoaderContext.h"
 #include "render/CRenderer.h"
 #include "scene/CSceneNode.h"
 #include "sceneobjects/CBone.h"
@@ -35,10 +37,12 @@ protected:
         m_renderer->Initialize();
         m_root = static_cast<CSceneNode*>(CSceneNode::CreateInstance());
         m_root->Initialize();
+        CAssetLoaderContext::Get()->SetLogVerbosity(2);   // as the program runs: every load warning shows
     }
     void TearDown() override {
         if (m_game) m_game->Uninitialize();
         m_root->Uninitialize();
+        CAssetLoaderContext::Get()->SetLogVerbosity(0);
         m_renderer->Uninitialize();
         UnregisterAnimationChannelTypes();
         RenderFixture::TearDown();
@@ -134,6 +138,30 @@ TEST_F(CheckSceneTest, SamplePackageHoldsAWalkingFigure) {
     hero->Update(0.25f);
     EXPECT_FALSE(leg->GetLocalMatrix() == stride);
     CPackageManager::Get()->UnloadPackageAt(CPackageManager::Get()->IndexOfPackage(package));
+}
+
+// What the sample game loads through the asset services: the figure and two walks.
+TEST_F(CheckSceneTest, AssetServicesLoadTheSampleFigure) {
+    IAssetServices* assets = GetShellServices().assets;
+    ASSERT_NE(assets, nullptr);
+    CBaseClass* hero = assets->LoadMeshInstance(CMyGame::kHeroMesh, CMyGame::kHeroScale);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_TRUE(Warnings().empty()) << Warnings()[0];
+    EXPECT_NE(assets->GetBone(hero, 6), nullptr);
+    EXPECT_EQ(assets->GetBone(hero, 7), nullptr);
+    IAnimationClip* walk = assets->LoadAnimationClip(CMyGame::kHeroWalk, CMyGame::kHeroScale);
+    IAnimationClip* other = assets->LoadAnimationClip(CMyGame::kHeroWalk, 1.0f);
+    ASSERT_NE(walk, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(walk->GetChannelCount(), 8);   // the mesh transform and seven bones
+    walk->SetLooping(true);
+    walk->Advance(1.25f);
+    EXPECT_NEAR(walk->GetKey(0).translation.z, -1.2f * 0.25f * CMyGame::kHeroScale, 1e-5f);
+    EXPECT_NEAR(walk->Interpolate(0, *other, 1.0f).translation.z, 0.0f, 1e-6f);   // the other is at its start
+    EXPECT_EQ(assets->LoadAnimationClip("Samples\\Missing.ANM", 1.0f), nullptr);
+    assets->DeleteAnimationClip(walk);
+    assets->DeleteAnimationClip(other);
+    hero->Uninitialize();
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ float F(double v) { return static_cast<float>(v); }
 MeshQuat AboutX(double a) { return {F(std::sin(a / 2)), 0, 0, F(std::cos(a / 2))}; }
 MeshQuat AboutY(double a) { return {0, F(std::sin(a / 2)), 0, F(std::cos(a / 2))}; }
 
+// The corners of a unit square, for every box side (shared texture coordinates 0 to 3).
+void AddSquareTexCoords(CMeshFileReader& m) { m.texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}}; }
+
 // A box of four vertices per side (flat normals), each vertex skinned wholly to `bone`.
 void AddBox(CMeshFileReader& m, const MeshFloat3& lo, const MeshFloat3& hi, int32_t bone) {
     const MeshFloat3 c{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
@@ -67,6 +70,7 @@ void AddBox(CMeshFileReader& m, const MeshFloat3& lo, const MeshFloat3& hi, int3
             for (int k = 0; k < 3; ++k) {
                 f.VertexID[k] = first + tri[k];
                 f.NormalID[k] = normal;
+                f.TexCoordID[k] = tri[k];
             }
             f.MaterialID = 0;
             f.materialIndex = 0;
@@ -98,6 +102,7 @@ CMeshFileReader MakeHero() {
     m.AddMaterial(0);
     m.materials[0].Name = "Hero";
     m.materials[0].Diffuse = {0.85f, 0.6f, 0.35f};
+    AddSquareTexCoords(m);
     for (int32_t i = 0; i < kPartCount; ++i) {
         const Part& p = kParts[i];
         const int32_t id = kFirstBoneId + i;
@@ -139,6 +144,11 @@ CMeshFileReader MakeCheckTeapot() {
     CMeshFileReader m = MakeSphere(6, 10);
     m.materials[0].Name = "Teapot";
     m.materials[0].Diffuse = {0.7f, 0.75f, 0.9f};
+    // Texture coordinates from the direction of each corner, so tangents can be computed.
+    for (const MeshFloat3& p : m.positions)
+        m.texCoords.push_back({F(std::atan2(p.y, p.x) / (2 * kPi) + 0.5), F(p.z / 2 + 0.5)});
+    for (FileFace& f : m.faces)
+        for (int k = 0; k < 3; ++k) f.TexCoordID[k] = f.VertexID[k];
     for (MeshFloat3& p : m.positions) p = {p.x * 0.5f, p.y * 0.35f, p.z * 0.5f};
     return m;
 }

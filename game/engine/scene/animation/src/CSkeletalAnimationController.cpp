@@ -93,7 +93,8 @@ Result CSkeletalAnimationController::Initialize() {
     if (!m_skeleton) {
         m_bones.clear();
         m_poses.clear();
-        Warn(("Skeletal animation " + GetName() + " has no " +
+        const std::string who = GetName().empty() ? GetClassName() : GetName();
+        Warn(("Skeletal animation " + who + " has no " +
               (!instance ? "mesh instance" : !mesh ? "mesh" : "skeleton") + " to animate")
                  .c_str());
         return kGenericFailure;

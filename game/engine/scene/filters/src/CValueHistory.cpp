@@ -39,7 +39,8 @@ bool CValueHistory::AcceptsDurations(float duration, float period) {
 
 bool CValueHistory::AcceptOrWarn(float duration, float period, const char* property) {
     if (AcceptsDurations(duration, period)) return true;
-    Warn(("Value history " + GetId() + ": " + property + " refused (HistoryDuration " + std::to_string(duration) +
+    const std::string who = !GetName().empty() ? GetName() : !GetId().empty() ? GetId() : GetClassName();
+    Warn(("Value history " + who + ": " + property + " refused (HistoryDuration " + std::to_string(duration) +
           ", DurationBetweenSamples " + std::to_string(period) + ")")
              .c_str());
     return false;

@@ -129,6 +129,36 @@ TEST_F(FreeObjectTest, ControllerPlaysLoopsReversesHoldsAndScrubs) {
     ExpectMatrixNear(BoneMatrix(f, 3), WalkKey(3, 0), 1e-5f, "rewound");
 }
 
+TEST_F(FreeObjectTest, ProgressIsAFractionOfTheCommonLength) {
+    // The walk slowed to 2 s, and one whose mesh transform track runs 1 s longer than the bones.
+    CMeshFileReader slow = tools::MakeHeroWalk();
+    for (auto& k : slow.meshTransformKeys) k.Time *= 2;
+    for (auto& b : slow.bones)
+        for (auto& k : b.keys) k.Time *= 2;
+    WriteAnimation("Slow.ANM", slow);
+    CMeshFileReader uneven = tools::MakeHeroWalk();
+    uneven.meshTransformKeys.push_back(uneven.meshTransformKeys.back());
+    uneven.meshTransformKeys.back().Time += 1.0f;
+    WriteAnimation("Uneven.ANM", uneven);
+
+    CFreeObject* f = Free();
+    f->SetMeshAsset(Asset(kHero));
+    CAnimationController* c = Controller("Slow.ANM");
+    f->SetAnimationController(c);
+    ASSERT_NE(c->GetClip(), nullptr);
+    c->SetProgress(0.5f);
+    for (const auto& e : c->GetClip()->channels) EXPECT_FLOAT_EQ(e->cursor->GetTime(), 1.0f);
+    f->Update(0.0f);
+    ExpectMatrixNear(BoneMatrix(f, 3), WalkKey(3, 2), 1e-5f, "half of 2 s");
+
+    CAnimationController* u = Controller("Uneven.ANM");
+    f->SetAnimationController(u);
+    ASSERT_NE(u->GetClip(), nullptr);
+    f->Update(0.25f);
+    u->SetProgress(0.5f);   // tracks of different lengths: nothing moves
+    for (const auto& e : u->GetClip()->channels) EXPECT_FLOAT_EQ(e->cursor->GetTime(), 0.25f);
+}
+
 TEST_F(FreeObjectTest, LinksMoveWithTheControllersAndWarningsComeOnce) {
     // A figure whose right leg carries the left leg's name, and a walk with a tail.
     CMeshFileReader twin = tools::MakeHero();

@@ -86,19 +86,20 @@ void CPhysicalFilter::Update(float e) {
         Step(e);
         return;
     }
-    // More steps than the cap become fewer, longer ones (counted in double: adding h to a
-    // float time stalls once h is below its precision).
+    // Whole steps and the remainder counted in integers (adding h to a float time stalls once h
+    // is below its precision); more steps than the cap become fewer, longer ones.
     const float h = 1.0f / static_cast<float>(m_targetFramesPerSecond);
-    if (std::floor(static_cast<double>(e) / static_cast<double>(h)) >= kMaxStepsPerUpdate) {
+    const double ratio = static_cast<double>(e) / static_cast<double>(h);
+    const int64_t whole = ratio < kMaxStepsPerUpdate + 1.0 ? static_cast<int64_t>(ratio) : kMaxStepsPerUpdate + 1;
+    const float rest = static_cast<float>(static_cast<double>(e) - static_cast<double>(whole) * h);
+    const int64_t count = whole + (rest > 0.0f ? 1 : 0);
+    if (count > kMaxStepsPerUpdate) {
         const float step = e / static_cast<float>(kMaxStepsPerUpdate);
         for (int32_t i = 0; i < kMaxStepsPerUpdate; ++i) Step(step);
         return;
     }
-    float t = 0.0f;
-    for (int32_t i = 0; e > t && i <= kMaxStepsPerUpdate; ++i) {
-        t += h;
-        Step(e >= t ? h : h - (t - e));
-    }
+    for (int64_t i = 0; i < whole; ++i) Step(h);
+    if (rest > 0.0f) Step(rest);
 }
 
 float CPhysicalFilter::RegulationWeight(float m) const {

@@ -111,7 +111,7 @@ void CValueHistory::Update(float elapsed) {
         const double periods = std::floor(static_cast<double>(m_sampleClock) / period);
         if (periods <= m_sampleCount) {
             int32_t writes = 0;
-            while (m_sampleClock >= period && writes <= m_sampleCount) {
+            while (m_sampleClock >= period && writes < m_sampleCount) {
                 m_sampleClock -= period;
                 m_ring[static_cast<size_t>(m_writeIndex)] = m_currentValue;
                 m_writeIndex = (m_writeIndex + 1) % m_sampleCount;

@@ -184,6 +184,13 @@ TEST_F(FilterTest, FrameUpdateSplitsIntoFixedSteps) {
     double sum = 0;
     for (float s : f->steps) sum += s;
     EXPECT_NEAR(sum, 0.5, 1e-4);
+    // Just under the cap: whole steps of 1/1000 and the remainder, adding up to the frame.
+    f->steps.clear();
+    f->SetTargetFramesPerSecond(1000);
+    f->Update(0.9995f);
+    ASSERT_EQ(f->steps.size(), 1000u);
+    for (size_t i = 0; i + 1 < f->steps.size(); ++i) ASSERT_EQ(f->steps[i], 1.0f / 1000);
+    EXPECT_NEAR(f->steps.back(), 0.0005f, 1e-6f);
     // Inactive: no steps.
     f->steps.clear();
     f->SetIsActive(false);
@@ -253,6 +260,20 @@ TEST_F(FilterTest, ValueFilterStepsAndSnaps) {
     f->Update(1.0f / 30);
     EXPECT_NEAR(f->GetSpeed(), 0.4834f, 1e-3f);
     EXPECT_EQ(f->GetValue(), 0.001f);
+
+    // A step that reaches the goal exactly snaps onto it (0.15 + (0.7 - 0.15) is not 0.7 in float).
+    f->SetTargetFramesPerSecond(0);
+    f->SetValue(0.15f);
+    f->SetChasedValue(0.7f);
+    const float gap = 0.7f - 0.15f;
+    f->SetSpeed(gap);   // the wanted speed already: no acceleration
+    f->Update(1.0f);
+    EXPECT_EQ(f->GetSpeed(), gap);
+    EXPECT_EQ(f->GetValue(), 0.7f);
+    f->SetTargetFramesPerSecond(30);
+    f->SetSpeed(0.4834f);
+    f->SetValue(0.001f);
+    f->SetChasedValue(0.001f);
 
     // Inactive copies the chased value and keeps the speed.
     f->SetIsActive(false);
@@ -326,6 +347,19 @@ TEST_F(FilterTest, OrientationFilterFirstStep) {
     f->SetChasedOrientation(quarter);
     const float between = 2 * std::acos(std::cos(kPi / 4) * std::cos(kPi / 8));   // 90 deg about y, 45 about x
     EXPECT_NEAR(f->GetMovementQuantity(), between, 1e-3f);
+    // From 170 to -170 degrees about y the filter turns the short way, through 180.
+    const auto aboutY = [](float angle) {
+        CMatrix m;
+        m.SetRotationQuaternion(0, std::sin(angle / 2), 0, std::cos(angle / 2));
+        return m;
+    };
+    const float deg = kPi / 180;
+    f->SetOrientation(aboutY(170 * deg));
+    f->SetAngularVelocity(CVector3(0, 0, 0));
+    f->SetChasedOrientation(aboutY(-170 * deg));
+    f->Update(1.0f / 30);
+    // 20 degrees missing, below the 54-degree offset: that share of the limit pi.
+    EXPECT_NEAR(f->GetChasedAngularVelocity().y, (20.0f / 54.0f) * kPi, 1e-3f);
     f->Reset();
     EXPECT_TRUE(f->GetOrientation() == CMatrix::Identity());
     f->SetChasedOrientation(quarter);

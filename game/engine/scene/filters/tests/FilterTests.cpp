@@ -360,6 +360,12 @@ TEST_F(FilterTest, OrientationFilterFirstStep) {
     f->Update(1.0f / 30);
     // 20 degrees missing, below the 54-degree offset: that share of the limit pi.
     EXPECT_NEAR(f->GetChasedAngularVelocity().y, (20.0f / 54.0f) * kPi, 1e-3f);
+    // From -60 to 170 degrees the state is flipped into the target's hemisphere: a 130-degree
+    // turn backwards at the full limit, not 230 degrees forwards.
+    f->SetOrientation(aboutY(-60 * deg));
+    f->SetChasedOrientation(aboutY(170 * deg));
+    f->Update(1.0f / 30);
+    EXPECT_NEAR(f->GetChasedAngularVelocity().y, -kPi, 1e-3f);
     f->Reset();
     EXPECT_TRUE(f->GetOrientation() == CMatrix::Identity());
     f->SetChasedOrientation(quarter);

@@ -1,0 +1,127 @@
+#include "limbs/RotationTables.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "framework/records/RecordImages.h"
+
+namespace {
+
+// Holes tried for the later pixel of a shared cell, as (row, column) steps.
+constexpr int kHoleSteps[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+
+int32_t Cell(int row, int column)
+{
+    return row * kCellFrameSide + column;
+}
+
+// Turns a cell a quarter: (column c, row r) becomes (column r, row 398 - c).
+int32_t QuarterTurn(int32_t cell)
+{
+    const int row = cell / kCellFrameSide;
+    const int column = cell % kCellFrameSide;
+    return Cell(398 - column, row);
+}
+
+struct Storage {
+    std::vector<int32_t> toCell[4];
+    std::vector<int32_t> toPixel[4];
+    RotationTables tables{};
+
+    Storage()
+    {
+        for (int k = 0; k < 4; ++k) {
+            toCell[k].assign(kPixelToCellEntries, 0);
+            toPixel[k].assign(kCellCount, 0);
+        }
+        BuildStraight();
+        Build45();
+        Build135();
+        for (int k = 0; k < 4; ++k) {
+            tables.pixelToCell[k] = toCell[k].data();
+            tables.cellToPixel[k] = toPixel[k].data();
+        }
+    }
+
+    void Place(int k, int32_t pixel, int32_t cell)
+    {
+        toCell[k][pixel] = cell;
+        toPixel[k][cell] = pixel;
+    }
+
+    void BuildStraight()
+    {
+        for (int y = 0; y < kQvgaHeight; ++y) {
+            for (int x = 0; x < kQvgaWidth; ++x) {
+                const int32_t pixel = y * kQvgaWidth + x;
+                Place(ROTATION_0, pixel, Cell(y + 80, x + 40));
+                Place(ROTATION_90, pixel, Cell(358 - x, y + 80));
+            }
+        }
+    }
+
+    // Nearest cells in raster order; the later pixel of a shared cell moves to a free diagonal
+    // hole (a cell nearest to no pixel) when there is one, else it stays and the cell keeps it.
+    void Build45()
+    {
+        std::vector<uint8_t> nearestCount(kCellCount, 0);
+        std::vector<int32_t> nearest(kQvgaPixels);
+        for (int32_t p = 0; p < kQvgaPixels; ++p) {
+            nearest[p] = NearestCell45(p % kQvgaWidth, p / kQvgaWidth);
+            ++nearestCount[nearest[p]];
+        }
+        std::vector<uint8_t> taken(kCellCount, 0);
+        for (int32_t p = 0; p < kQvgaPixels; ++p) {
+            int32_t cell = nearest[p];
+            if (taken[cell] != 0) {
+                const int row = cell / kCellFrameSide;
+                const int column = cell % kCellFrameSide;
+                for (const auto& step : kHoleSteps) {
+                    const int r = row + step[0];
+                    const int c = column + step[1];
+                    if (r < 0 || r >= kCellFrameSide || c < 0 || c >= kCellFrameSide) {
+                        continue;
+                    }
+                    const int32_t hole = Cell(r, c);
+                    if (nearestCount[hole] == 0 && taken[hole] == 0) {
+                        cell = hole;
+                        break;
+                    }
+                }
+            }
+            taken[cell] = 1;
+            Place(ROTATION_45, p, cell);
+        }
+    }
+
+    void Build135()
+    {
+        for (int32_t p = 0; p < kQvgaPixels; ++p) {
+            toCell[ROTATION_135][p] = QuarterTurn(toCell[ROTATION_45][p]);
+        }
+        for (int32_t cell = 0; cell < kCellCount; ++cell) {
+            if (cell % kCellFrameSide <= 398) {
+                toPixel[ROTATION_135][QuarterTurn(cell)] = toPixel[ROTATION_45][cell];
+            }
+        }
+    }
+};
+
+} // namespace
+
+int32_t NearestCell45(int32_t x, int32_t y)
+{
+    const double s = std::sin(M_PI / 4.0);
+    const double xx = x - 159.0;
+    const double yy = y - 119.0;
+    const double row = 199.0 - xx * s + yy * s;
+    const double column = 199.0 + xx * s + yy * s;
+    return Cell(static_cast<int>(std::floor(row + 0.5)), static_cast<int>(std::floor(column + 0.5)));
+}
+
+const RotationTables& GetRotationTables()
+{
+    static const std::unique_ptr<Storage> storage = std::make_unique<Storage>();
+    return storage->tables;
+}

@@ -173,6 +173,12 @@ float CTubesDetector::DistanceScale(int32_t distanceState)
     return static_cast<float>(PowerBySquaring(0.85, 3 - distanceState));
 }
 
+void CTubesDetector::HalfLengths(float scale, int& straight, int& diagonal)
+{
+    straight = static_cast<int>(4.0f * scale);
+    diagonal = static_cast<int>(1.0 + 1.4 * straight);
+}
+
 int CTubesDetector::calcDegree(float slope)
 {
     const float degrees = std::atan(slope) * (180.0f / static_cast<float>(M_PI));
@@ -403,8 +409,9 @@ void CTubesDetector::PrepareTwoSidedEdges(int minWidth, int maxWidth)
     uint8_t* tubesMask = out.m_tubeMaps[0]->m_data;
     std::memset(tubesMask, 0, static_cast<size_t>(kQvgaPixels));
     const float s = DistanceScale(in.m_distanceState);
-    const int halfStraight = static_cast<int>(4.0f * s);
-    const int halfDiagonal = static_cast<int>(1.0 + 1.4 * halfStraight);
+    int halfStraight = 0;
+    int halfDiagonal = 0;
+    HalfLengths(s, halfStraight, halfDiagonal);
     const ImagePtr edges[4][2] = {{in.m_edgeX, in.m_edgeXCr},
                                   {in.m_edgeY, in.m_edgeYCr},
                                   {in.m_edgeF, in.m_edgeFCr},

@@ -81,6 +81,8 @@ public:
 
     // 0.85^(3 - distanceState) by repeated squaring, rounded to single precision.
     static float DistanceScale(int32_t distanceState);
+    // Half lengths of the drawn segments for a scale: X and Y, then F and B.
+    static void HalfLengths(float scale, int& straight, int& diagonal);
     // Direction bin 0..19 of a chain whose slope quotient is given: 0 vertical, 10 horizontal.
     static int calcDegree(float slope);
     // Circular mean of two direction bins over 20 bins.

@@ -11,6 +11,18 @@ namespace {
 // Holes tried for the later pixel of a shared cell, as (row, column) steps.
 constexpr int kHoleSteps[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
 
+// A hole is a gap inside the turned image: its cell centre, turned back, lies at least half a
+// pixel inside the outermost pixel centres. Cells on the jagged rim are not holes.
+bool InsideTurnedImage(int row, int column)
+{
+    const double s = std::sin(M_PI / 4.0);
+    const double a = row - 199.0;
+    const double b = column - 199.0;
+    const double x = (b - a) * s + 159.0;
+    const double y = (a + b) * s + 119.0;
+    return x >= 0.5 && x <= kQvgaWidth - 1.5 && y >= 0.5 && y <= kQvgaHeight - 1.5;
+}
+
 int32_t Cell(int row, int column)
 {
     return row * kCellFrameSide + column;
@@ -62,7 +74,8 @@ struct Storage {
     }
 
     // Nearest cells in raster order; the later pixel of a shared cell moves to a free diagonal
-    // hole (a cell nearest to no pixel) when there is one, else it stays and the cell keeps it.
+    // hole (a cell inside the image nearest to no pixel) when there is one, else it stays and the
+    // cell keeps it.
     void Build45()
     {
         std::vector<uint8_t> nearestCount(kCellCount, 0);
@@ -84,7 +97,7 @@ struct Storage {
                         continue;
                     }
                     const int32_t hole = Cell(r, c);
-                    if (nearestCount[hole] == 0 && taken[hole] == 0) {
+                    if (nearestCount[hole] == 0 && taken[hole] == 0 && InsideTurnedImage(r, c)) {
                         cell = hole;
                         break;
                     }

@@ -53,19 +53,6 @@ double PowerBySquaring(double base, int exponent)
     return exponent < 0 ? 1.0 / result : result;
 }
 
-void InsertionSort(int16_t* values, int count)
-{
-    for (int i = 1; i < count; ++i) {
-        const int16_t v = values[i];
-        int j = i - 1;
-        while (j >= 0 && values[j] > v) {
-            values[j + 1] = values[j];
-            --j;
-        }
-        values[j + 1] = v;
-    }
-}
-
 } // namespace
 
 CTubesDetector::CTubesDetector(std::string description)
@@ -299,9 +286,24 @@ void CTubesDetector::CollectChains(int orientation, const int32_t* pixelToCell, 
     std::memset(direction, diagonal ? 0 : 255, static_cast<size_t>(kQvgaPixels));
     const int rowStep = orientation == ORIENT_Y ? 1 : kSeedStep;
     const int columnStep = orientation == ORIENT_Y ? kSeedStep : 1;
+    constexpr int kSeedEnd = kQvgaWidth - kMargin;
     TubeChain chain;
     for (int y = kMargin; y < kQvgaHeight - kMargin; y += rowStep) {
-        for (int x = kMargin; x < kQvgaWidth - kMargin; x += columnStep) {
+        const uint8_t* row = edges + y * kW;
+        for (int x = kMargin; x < kSeedEnd; ++x) {
+            // Edge maps are sparse: empty pixels are skipped eight at a time.
+            if (x + 8 <= kSeedEnd) {
+                uint64_t word;
+                std::memcpy(&word, row + x, sizeof(word));
+                if (word == 0) {
+                    x += 7;
+                    continue;
+                }
+                x += __builtin_ctzll(word) >> 3;   // the first set pixel (little-endian word)
+            }
+            if ((x - kMargin) % columnStep != 0) {
+                continue;
+            }
             const int seed = y * kW + x;
             if (edges[seed] == 0 || visited[seed] != 0) {
                 continue;
@@ -348,21 +350,44 @@ void CTubesDetector::PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, 
                                 const float* factors, int minWidth, int maxWidth, TubeRowLists& left,
                                 TubeRowLists& right)
 {
+    // A repeated column only forms a pair of gap -1 with its twin, which is never kept, so each row
+    // is sorted through a bit set of its columns and repeats are dropped.
+    constexpr int kWords = (kSide + 63) / 64;
+    // Gaps outside the widths times the table's extremes cannot pass: no direction is looked up.
+    const float lowest = *std::min_element(factors, factors + 40);
+    const float highest = *std::max_element(factors, factors + 40);
+    const float minGap = static_cast<float>(minWidth) * lowest;
+    const float maxGap = static_cast<float>(maxWidth) * highest;
     for (int r = 0; r < TubeRowLists::kRows; ++r) {
-        int16_t* values = rows.Row(r);
-        const int count = rows.counts[r];
-        InsertionSort(values, count);
         left.counts[r] = 0;
         right.counts[r] = 0;
-        for (int i = 0; i + 1 < count; ++i) {
-            const int l = values[i];
-            const int rr = values[i + 1];
-            const auto gap = static_cast<float>(rr - l - 1);
-            const int bin = std::min<int>(direction[cellToPixel[r * kSide + rr]], 39);
-            const float f = factors[bin];
-            if (gap >= static_cast<float>(minWidth) * f && gap < static_cast<float>(maxWidth) * f) {
-                left.Append(r, static_cast<int16_t>(l));
-                right.Append(r, static_cast<int16_t>(rr));
+        const int count = rows.counts[r];
+        if (count < 2) {
+            continue;
+        }
+        const int16_t* values = rows.Row(r);
+        uint64_t bits[kWords] = {};
+        for (int i = 0; i < count; ++i) {
+            bits[values[i] >> 6] |= uint64_t{1} << (values[i] & 63);
+        }
+        int previous = -1;
+        for (int w = 0; w < kWords; ++w) {
+            for (uint64_t word = bits[w]; word != 0; word &= word - 1) {
+                const int column = w * 64 + __builtin_ctzll(word);
+                if (previous >= 0) {
+                    const auto gap = static_cast<float>(column - previous - 1);
+                    if (gap < minGap || gap >= maxGap) {
+                        previous = column;
+                        continue;
+                    }
+                    const int bin = std::min<int>(direction[cellToPixel[r * kSide + column]], 39);
+                    const float f = factors[bin];
+                    if (gap >= static_cast<float>(minWidth) * f && gap < static_cast<float>(maxWidth) * f) {
+                        left.Append(r, static_cast<int16_t>(previous));
+                        right.Append(r, static_cast<int16_t>(column));
+                    }
+                }
+                previous = column;
             }
         }
     }

@@ -93,7 +93,7 @@ public:
     // Chains of one edge map into row lists; direction map cleared to 255 (X, Y) or 0 (F, B) first.
     static void CollectChains(int orientation, const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited,
                               uint8_t* direction, TubeRowLists& rows);
-    // Sorts each row and keeps the consecutive pairs whose gap fits the widths.
+    // Keeps the pairs of consecutive distinct columns of each row whose gap fits the widths.
     static void PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, const uint8_t* direction,
                            const float* factors, int minWidth, int maxWidth, TubeRowLists& left,
                            TubeRowLists& right);

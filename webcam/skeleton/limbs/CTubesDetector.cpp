@@ -177,16 +177,14 @@ int CTubesDetector::MeanBin(int a, int b)
     return std::abs(a - b) <= 10 ? (a + b) / 2 : ((a + b + 20) / 2) % 20;
 }
 
-// Walks kTracerSteps steps each way along the chain (along rows for Y chains, along columns for X
-// chains) following the lateral offset j: one-pixel moves freely, a single two-pixel jump before
-// the first miss, at most three misses, |j| at most 16.
-void CTubesDetector::TraceStraight(const uint8_t* edges, int x, int y, bool alongRows, TubeChain& chain)
+namespace {
+
+// Straight tracer with the strides fixed at compile time: kAlong between steps, kLateral across.
+template <int kAlong, int kLateral>
+void TraceStraightWith(const uint8_t* edges, int x, int y, TubeChain& chain)
 {
-    auto isEdge = [&](int along, int lateral) {
-        const int px = alongRows ? x + along : x + lateral;
-        const int py = alongRows ? y + lateral : y + along;
-        return edges[py * kW + px] == 255;
-    };
+    constexpr bool kAlongRows = kAlong == 1;
+    const uint8_t* seed = edges + y * kW + x;
     chain.count = 1;
     chain.dx[0] = 0;
     chain.dy[0] = 0;
@@ -195,19 +193,21 @@ void CTubesDetector::TraceStraight(const uint8_t* edges, int x, int y, bool alon
         int j = 0;
         int misses = 0;
         bool jumped = false;
-        for (int k = 1; k <= kTracerSteps; ++k) {
+        for (int k = 1; k <= CTubesDetector::kTracerSteps; ++k) {
             const int along = d * k;
+            const uint8_t* line = seed + along * kAlong;
+            auto isEdge = [line](int lateral) { return line[lateral * kLateral] == 255; };
             bool take = false;
-            if (isEdge(along, j)) {
+            if (isEdge(j)) {
                 take = true;
-            } else if (isEdge(along, j - 1) || isEdge(along, j + 1)) {
-                j += isEdge(along, j - 1) ? -1 : 1;
+            } else if (isEdge(j - 1) || isEdge(j + 1)) {
+                j += isEdge(j - 1) ? -1 : 1;
                 if (std::abs(j) > 16) {
                     break;
                 }
                 take = true;
-            } else if (misses == 0 && (isEdge(along, j - 2) || isEdge(along, j + 2))) {
-                const int next = isEdge(along, j - 2) ? j - 2 : j + 2;
+            } else if (misses == 0 && (isEdge(j - 2) || isEdge(j + 2))) {
+                const int next = isEdge(j - 2) ? j - 2 : j + 2;
                 if (jumped || std::abs(next) > 16) {
                     break;
                 }
@@ -221,8 +221,8 @@ void CTubesDetector::TraceStraight(const uint8_t* edges, int x, int y, bool alon
                 }
                 continue;
             }
-            const int dx = alongRows ? along : j;
-            const int dy = alongRows ? j : along;
+            const int dx = kAlongRows ? along : j;
+            const int dy = kAlongRows ? j : along;
             chain.dx[chain.count] = dx;
             chain.dy[chain.count] = dy;
             ++chain.count;
@@ -237,29 +237,32 @@ void CTubesDetector::TraceStraight(const uint8_t* edges, int x, int y, bool alon
     }
 }
 
-// F chains (forward) run down-left for d = +1 and up-right for d = -1; B chains down-right and
-// up-left. u counts column steps, v row steps; the chain may not stray more than 3.6 from 45 degrees.
-void CTubesDetector::TraceDiagonal(const uint8_t* edges, int x, int y, bool forward, TubeChain& chain)
+// Diagonal tracer: kColumnSign -1 for F chains, +1 for B chains.
+template <int kColumnSign>
+void TraceDiagonalWith(const uint8_t* edges, int x, int y, TubeChain& chain)
 {
-    const int columnSign = forward ? -1 : 1;
+    const uint8_t* seed = edges + y * kW + x;
     chain.count = 1;
     chain.dx[0] = 0;
     chain.dy[0] = 0;
     chain.endAx = chain.endAy = chain.endBx = chain.endBy = 0;
     for (int d = -1; d <= 1; d += 2) {
-        auto isEdge = [&](int u, int v) { return edges[(y + d * v) * kW + x + columnSign * d * u] == 255; };
+        // One step further along the column and along the row, in this direction.
+        const int columnStep = kColumnSign * d;
+        const int rowStep = d * kW;
         int u = 0;
         int v = 0;
         int misses = 0;
         do {
-            if (std::abs(v) >= kTracerSteps || std::abs(v - u) > 3.6) {
+            if (v >= CTubesDetector::kTracerSteps || std::abs(v - u) > 3.6) {
                 break;
             }
-            if (isEdge(u + 1, v)) {
+            const uint8_t* at = seed + v * rowStep + u * columnStep;
+            if (at[columnStep] == 255) {
                 ++u;
-            } else if (isEdge(u, v + 1)) {
+            } else if (at[rowStep] == 255) {
                 ++v;
-            } else if (isEdge(u + 1, v + 1)) {
+            } else if (at[rowStep + columnStep] == 255) {
                 ++u;
                 ++v;
             } else {
@@ -270,10 +273,35 @@ void CTubesDetector::TraceDiagonal(const uint8_t* edges, int x, int y, bool forw
                 }
                 continue;
             }
-            chain.dx[chain.count] = columnSign * d * u;
+            chain.dx[chain.count] = columnStep * u;
             chain.dy[chain.count] = d * v;
             ++chain.count;
-        } while (std::abs(u) < kTracerSteps);
+        } while (u < CTubesDetector::kTracerSteps);
+    }
+}
+
+} // namespace
+
+// Walks kTracerSteps steps each way along the chain (along rows for Y chains, along columns for X
+// chains) following the lateral offset j: one-pixel moves freely, a single two-pixel jump before
+// the first miss, at most three misses, |j| at most 16.
+void CTubesDetector::TraceStraight(const uint8_t* edges, int x, int y, bool alongRows, TubeChain& chain)
+{
+    if (alongRows) {
+        TraceStraightWith<1, kW>(edges, x, y, chain);
+    } else {
+        TraceStraightWith<kW, 1>(edges, x, y, chain);
+    }
+}
+
+// F chains (forward) run down-left for d = +1 and up-right for d = -1; B chains down-right and
+// up-left. u counts column steps, v row steps; the chain may not stray more than 3.6 from 45 degrees.
+void CTubesDetector::TraceDiagonal(const uint8_t* edges, int x, int y, bool forward, TubeChain& chain)
+{
+    if (forward) {
+        TraceDiagonalWith<-1>(edges, x, y, chain);
+    } else {
+        TraceDiagonalWith<1>(edges, x, y, chain);
     }
 }
 

@@ -25,18 +25,18 @@ ImagePtr Plane(const std::vector<uint8_t>& pixels)
     return image;
 }
 
-// A player holding the initial pose in a furnished room, as 320 x 240 planes.
+// A waving player before a plain wall or in a furnished room, as 320 x 240 planes.
 struct SteadyScene {
     std::vector<uint8_t> y = std::vector<uint8_t>(kQvgaPixels);
     std::vector<uint8_t> cr = std::vector<uint8_t>(kQvgaPixels);
     std::vector<uint8_t> shirt = std::vector<uint8_t>(kQvgaPixels);
     scenegen::PersonTruth person;
 
-    SteadyScene()
+    explicit SteadyScene(scenegen::Background background)
     {
         scenegen::SceneSetup setup;
         setup.seed = 11;
-        setup.background = scenegen::Background::TexturedRoom;
+        setup.background = background;
         setup.person = scenegen::RandomAppearance(11);
         setup.segments = {{scenegen::Script::Wave, 4}};
         const scenegen::Frame f = scenegen::SceneGenerator(setup).Render(2);
@@ -68,10 +68,12 @@ struct SteadyScene {
     }
 };
 
-const SteadyScene& Scene()
+// Argument 0: plain wall, 1: furnished room (many edges off the body).
+const SteadyScene& Scene(int64_t room = 1)
 {
-    static const SteadyScene scene;
-    return scene;
+    static const SteadyScene wall(scenegen::Background::PlainWall);
+    static const SteadyScene furnished(scenegen::Background::TexturedRoom);
+    return room == 0 ? wall : furnished;
 }
 
 // The three stages in their group order on one frame; the previous frame gives the distance state.
@@ -90,7 +92,7 @@ struct LimbStages {
 void BM_LimbStages_SteadyFrame(benchmark::State& state)
 {
     LimbStages stages;
-    auto frame = Scene().Frame(1);
+    auto frame = Scene(state.range(0)).Frame(1);
     for (auto _ : state) {
         stages.shoulders.ProcessFrame(frame);
         stages.edges.ProcessFrame(frame);
@@ -98,19 +100,19 @@ void BM_LimbStages_SteadyFrame(benchmark::State& state)
         benchmark::DoNotOptimize(frame->m_tubeMaps[0]->m_data[0]);
     }
 }
-BENCHMARK(BM_LimbStages_SteadyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LimbStages_SteadyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_SobelNMS_EightMaps(benchmark::State& state)
 {
     CSobelNMS edges;
     edges.Init();
-    auto frame = Scene().Frame(1);
+    auto frame = Scene(state.range(0)).Frame(1);
     for (auto _ : state) {
         edges.ProcessFrame(frame);
         benchmark::DoNotOptimize(frame->m_edgeMaps[7]->m_data[0]);
     }
 }
-BENCHMARK(BM_SobelNMS_EightMaps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SobelNMS_EightMaps)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_TubesDetector(benchmark::State& state)
 {
@@ -118,26 +120,26 @@ void BM_TubesDetector(benchmark::State& state)
     CTubesDetector tubes;
     edges.Init();
     tubes.Init();
-    auto frame = Scene().Frame(1);
+    auto frame = Scene(state.range(0)).Frame(1);
     edges.ProcessFrame(frame);
     for (auto _ : state) {
         tubes.ProcessFrame(frame);
         benchmark::DoNotOptimize(frame->m_tubeMaps[0]->m_data[0]);
     }
 }
-BENCHMARK(BM_TubesDetector)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TubesDetector)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ShouldersDetector(benchmark::State& state)
 {
     CShouldersDetector shoulders;
     shoulders.Init();
-    auto frame = Scene().Frame(1);
+    auto frame = Scene(state.range(0)).Frame(1);
     for (auto _ : state) {
         shoulders.ProcessFrame(frame);
         benchmark::DoNotOptimize(frame->m_leftShoulder);
     }
 }
-BENCHMARK(BM_ShouldersDetector)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShouldersDetector)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- low-pass and X / Y responses of both planes, next to OpenCV on the same planes
 

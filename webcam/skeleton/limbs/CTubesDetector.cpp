@@ -185,10 +185,7 @@ void TraceStraightWith(const uint8_t* edges, int x, int y, TubeChain& chain)
 {
     constexpr bool kAlongRows = kAlong == 1;
     const uint8_t* seed = edges + y * kW + x;
-    chain.count = 1;
-    chain.dx[0] = 0;
-    chain.dy[0] = 0;
-    chain.endAx = chain.endAy = chain.endBx = chain.endBy = 0;
+    chain.Restart();
     for (int d = -1; d <= 1; d += 2) {
         int j = 0;
         int misses = 0;
@@ -242,10 +239,7 @@ template <int kColumnSign>
 void TraceDiagonalWith(const uint8_t* edges, int x, int y, TubeChain& chain)
 {
     const uint8_t* seed = edges + y * kW + x;
-    chain.count = 1;
-    chain.dx[0] = 0;
-    chain.dy[0] = 0;
-    chain.endAx = chain.endAy = chain.endBx = chain.endBy = 0;
+    chain.Restart();
     for (int d = -1; d <= 1; d += 2) {
         // One step further along the column and along the row, in this direction.
         const int columnStep = kColumnSign * d;

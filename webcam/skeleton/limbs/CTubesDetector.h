@@ -43,6 +43,15 @@ struct TubeChain {
     int dx[kMaxPoints];
     int dy[kMaxPoints];
     int endAx = 0, endAy = 0, endBx = 0, endBy = 0;
+
+    // The seed alone.
+    void Restart()
+    {
+        count = 1;
+        dx[0] = 0;
+        dy[0] = 0;
+        endAx = endAy = endBx = endBy = 0;
+    }
 };
 
 class VYR3D_SKELETON_API CTubesDetector : public CCyclicProcessor<CTubesDetectorInput, CTubesDetectorOutput>,

@@ -299,18 +299,39 @@ void CTubesDetector::TraceDiagonal(const uint8_t* edges, int x, int y, bool forw
     }
 }
 
-void CTubesDetector::CollectChains(int orientation, const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited,
-                                   uint8_t* direction, TubeRowLists& rows)
+namespace {
+
+// Frame row and column of a chain point; the straight frames are computed (as their tables hold).
+template <int kOrientation>
+inline void CellOf(const int32_t* pixelToCell, int x, int y, int& row, int& column)
 {
+    if constexpr (kOrientation == CTubesDetector::ORIENT_X) {
+        row = y + 80;
+        column = x + 40;
+    } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {
+        row = 358 - x;
+        column = y + 80;
+    } else {
+        const int cell = pixelToCell[y * kW + x];
+        row = cell / kSide;
+        column = cell % kSide;
+    }
+}
+
+template <int kOrientation>
+void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited, uint8_t* direction,
+                      TubeRowLists& rows)
+{
+    constexpr bool kDiagonal = kOrientation == CTubesDetector::ORIENT_F || kOrientation == CTubesDetector::ORIENT_B;
+    constexpr int kMargin = CTubesDetector::kMargin;
+    constexpr int kRowStep = kOrientation == CTubesDetector::ORIENT_Y ? 1 : CTubesDetector::kSeedStep;
+    constexpr int kColumnStep = kOrientation == CTubesDetector::ORIENT_Y ? CTubesDetector::kSeedStep : 1;
+    constexpr int kSeedEnd = kQvgaWidth - kMargin;
     std::memset(visited, 0, static_cast<size_t>(kQvgaPixels));
     std::fill(rows.counts.begin(), rows.counts.end(), 0);
-    const bool diagonal = orientation == ORIENT_F || orientation == ORIENT_B;
-    std::memset(direction, diagonal ? 0 : 255, static_cast<size_t>(kQvgaPixels));
-    const int rowStep = orientation == ORIENT_Y ? 1 : kSeedStep;
-    const int columnStep = orientation == ORIENT_Y ? kSeedStep : 1;
-    constexpr int kSeedEnd = kQvgaWidth - kMargin;
+    std::memset(direction, kDiagonal ? 0 : 255, static_cast<size_t>(kQvgaPixels));
     TubeChain chain;
-    for (int y = kMargin; y < kQvgaHeight - kMargin; y += rowStep) {
+    for (int y = kMargin; y < kQvgaHeight - kMargin; y += kRowStep) {
         const uint8_t* row = edges + y * kW;
         for (int x = kMargin; x < kSeedEnd; ++x) {
             // Edge maps are sparse: empty pixels are skipped eight at a time.
@@ -323,48 +344,64 @@ void CTubesDetector::CollectChains(int orientation, const int32_t* pixelToCell, 
                 }
                 x += __builtin_ctzll(word) >> 3;   // the first set pixel (little-endian word)
             }
-            if ((x - kMargin) % columnStep != 0) {
+            if (kColumnStep != 1 && (x - kMargin) % kColumnStep != 0) {
                 continue;
             }
             const int seed = y * kW + x;
             if (edges[seed] == 0 || visited[seed] != 0) {
                 continue;
             }
-            if (diagonal) {
-                TraceDiagonal(edges, x, y, orientation == ORIENT_F, chain);
+            if constexpr (kDiagonal) {
+                CTubesDetector::TraceDiagonal(edges, x, y, kOrientation == CTubesDetector::ORIENT_F, chain);
             } else {
-                TraceStraight(edges, x, y, orientation == ORIENT_Y, chain);
+                CTubesDetector::TraceStraight(edges, x, y, kOrientation == CTubesDetector::ORIENT_Y, chain);
             }
             if (chain.count < kMargin) {
                 continue;
             }
             int bin = 0;
-            if (orientation == ORIENT_X) {
-                bin = calcDegree(static_cast<float>(chain.endAx - chain.endBx) /
-                                 static_cast<float>(chain.endBy - chain.endAy));
-            } else if (orientation == ORIENT_Y) {
-                bin = calcDegree(static_cast<float>(chain.endBx - chain.endAx) /
-                                 static_cast<float>(chain.endAy - chain.endBy));
+            if constexpr (kOrientation == CTubesDetector::ORIENT_X) {
+                bin = CTubesDetector::calcDegree(static_cast<float>(chain.endAx - chain.endBx) /
+                                                 static_cast<float>(chain.endBy - chain.endAy));
+            } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {
+                bin = CTubesDetector::calcDegree(static_cast<float>(chain.endBx - chain.endAx) /
+                                                 static_cast<float>(chain.endAy - chain.endBy));
             }
             for (int i = 0; i < chain.count; ++i) {
-                const int p = (y + chain.dy[i]) * kW + x + chain.dx[i];
+                const int px = x + chain.dx[i];
+                const int py = y + chain.dy[i];
+                const int p = py * kW + px;
                 visited[p] = 255;
                 direction[p] = static_cast<uint8_t>(bin);
-                const int cell = pixelToCell[p];
-                const int row = cell / kSide;
-                const auto column = static_cast<int16_t>(cell % kSide);
-                if (orientation == ORIENT_F) {
+                int cellRow = 0;
+                int cellColumn = 0;
+                CellOf<kOrientation>(pixelToCell, px, py, cellRow, cellColumn);
+                const auto column = static_cast<int16_t>(cellColumn);
+                if constexpr (kOrientation == CTubesDetector::ORIENT_F) {
                     // F rows are thin: a point also counts for the row above, the seed for the one below.
-                    for (int r = row - 1; r <= row + (i == 0 ? 1 : 0); ++r) {
+                    for (int r = cellRow - 1; r <= cellRow + (i == 0 ? 1 : 0); ++r) {
                         if (r >= 0 && r < kSide) {
                             rows.Append(r, column);
                         }
                     }
                 } else {
-                    rows.Append(row, column);
+                    rows.Append(cellRow, column);
                 }
             }
         }
+    }
+}
+
+} // namespace
+
+void CTubesDetector::CollectChains(int orientation, const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited,
+                                   uint8_t* direction, TubeRowLists& rows)
+{
+    switch (orientation) {
+    case ORIENT_X: CollectChainsFor<ORIENT_X>(pixelToCell, edges, visited, direction, rows); break;
+    case ORIENT_Y: CollectChainsFor<ORIENT_Y>(pixelToCell, edges, visited, direction, rows); break;
+    case ORIENT_F: CollectChainsFor<ORIENT_F>(pixelToCell, edges, visited, direction, rows); break;
+    default: CollectChainsFor<ORIENT_B>(pixelToCell, edges, visited, direction, rows); break;
     }
 }
 

@@ -100,6 +100,7 @@ public:
     static void TraceStraight(const uint8_t* edges, int x, int y, bool alongColumns, TubeChain& chain);
     static void TraceDiagonal(const uint8_t* edges, int x, int y, bool forward, TubeChain& chain);
     // Chains of one edge map into row lists; direction map cleared to 255 (X, Y) or 0 (F, B) first.
+    // The X and Y frames' cells are computed; the table serves F and B.
     static void CollectChains(int orientation, const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited,
                               uint8_t* direction, TubeRowLists& rows);
     // Keeps the pairs of consecutive distinct columns of each row whose gap fits the widths.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "Vyr3dLogger/LogCapture.h"
 #include "framework/CCalibrationData.h"
@@ -238,6 +239,76 @@ TEST(TubesDetector, PairGapsAtTheWidthLimits)
         EXPECT_EQ(out[p], 0);
     }
     EXPECT_EQ(Count(out.data(), 255), kQvgaPixels - 9);
+}
+
+// The rule as written: sort each row by insertion, keep consecutive pairs whose gap fits.
+static void PlainPairFilter(const int32_t* cellToPixel, TubeRowLists rows, const uint8_t* direction, const float* factors,
+                     int minWidth, int maxWidth, TubeRowLists& left, TubeRowLists& right)
+{
+    for (int r = 0; r < TubeRowLists::kRows; ++r) {
+        int16_t* v = rows.Row(r);
+        const int n = rows.counts[r];
+        for (int i = 1; i < n; ++i) {
+            const int16_t value = v[i];
+            int j = i - 1;
+            for (; j >= 0 && v[j] > value; --j) {
+                v[j + 1] = v[j];
+            }
+            v[j + 1] = value;
+        }
+        left.counts[r] = 0;
+        right.counts[r] = 0;
+        for (int i = 0; i + 1 < n; ++i) {
+            const float gap = static_cast<float>(v[i + 1] - v[i] - 1);
+            const float f = factors[direction[cellToPixel[r * kCellFrameSide + v[i + 1]]]];
+            if (gap >= static_cast<float>(minWidth) * f && gap < static_cast<float>(maxWidth) * f) {
+                left.Append(r, v[i]);
+                right.Append(r, v[i + 1]);
+            }
+        }
+    }
+}
+
+TEST(TubesDetector, PairFilterMatchesThePlainRule)
+{
+    TubesRun run;
+    const RotationTables& tables = GetRotationTables();
+    std::mt19937 rng(5);
+    for (int orientation : {O::ORIENT_X, O::ORIENT_Y}) {
+        const ERotation rotation = orientation == O::ORIENT_X ? ROTATION_0 : ROTATION_90;
+        float factors[40];
+        for (int n = 0; n < 40; ++n) {
+            factors[n] = run.stage.ScanWidthFactor(orientation, n);
+        }
+        std::vector<uint8_t> direction(kQvgaPixels);
+        for (auto& d : direction) {
+            d = static_cast<uint8_t>(rng() % 20);
+        }
+        for (int trial = 0; trial < 20; ++trial) {
+            TubeRowLists rows;
+            for (int r = 0; r < TubeRowLists::kRows; ++r) {
+                const int n = static_cast<int>(rng() % 41);
+                for (int i = 0; i < n; ++i) {
+                    // Columns of the image in this frame, with repeats.
+                    rows.Append(r, static_cast<int16_t>(80 + rng() % 240));
+                }
+            }
+            TubeRowLists a[2];
+            TubeRowLists b[2];
+            const int minWidth = 3 + trial % 5;
+            const int maxWidth = 12 + trial;
+            PlainPairFilter(tables.cellToPixel[rotation], rows, direction.data(), factors, minWidth, maxWidth, b[0], b[1]);
+            CTubesDetector::PairFilter(tables.cellToPixel[rotation], rows, direction.data(), factors, minWidth, maxWidth,
+                                       a[0], a[1]);
+            for (int r = 0; r < TubeRowLists::kRows; ++r) {
+                ASSERT_EQ(a[0].counts[r], b[0].counts[r]) << r;
+                for (int i = 0; i < a[0].counts[r]; ++i) {
+                    ASSERT_EQ(a[0].Row(r)[i], b[0].Row(r)[i]);
+                    ASSERT_EQ(a[1].Row(r)[i], b[1].Row(r)[i]);
+                }
+            }
+        }
+    }
 }
 
 TEST(TubesDetector, FullRowsDropFurtherPoints)

@@ -172,6 +172,12 @@ EReturnCode CSobelNMS::DoProcess()
 {
     TimeMeasTic("CSobelNMS::Process", static_cast<int>(m_currentFrameId));
     const CSobelNMSInput& in = Inputs();
+    // Without the preparator's planes there is nothing to filter.
+    if (!in.m_yQVGA || !in.m_crQVGA || in.m_yQVGA->m_data == nullptr || in.m_crQVGA->m_data == nullptr) {
+        VYR_ERROR(s_logger, "No Y or Cr plane in frame " << m_currentFrameId);
+        TimeMeasToc("CSobelNMS::Process", static_cast<int>(m_currentFrameId));
+        return RC_MISSING_OBJECT;
+    }
     TimeMeasTic("QVGA_GaussianLPF_5x5_Full", static_cast<int>(m_currentFrameId));
     GaussianLPFData(in.m_yQVGA->m_data, m_smoothedSource1->m_data, kQvgaWidth, kQvgaHeight);
     GaussianLPFData(in.m_crQVGA->m_data, m_smoothedSource2->m_data, kQvgaWidth, kQvgaHeight);

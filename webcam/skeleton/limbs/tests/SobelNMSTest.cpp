@@ -209,4 +209,6 @@ TEST(SobelNMS, SecondInitFailsAndCopiesOwnTheirPlanes)
     // The copy is gone; the original still owns intact planes.
     EXPECT_TRUE(std::equal(before.begin(), before.end(), run.stage.Response(0)));
     EXPECT_EQ(run.stage.Description(), "SobelNMS");
+    EXPECT_EQ(run.stage.ProcessFrame(Frame(9)), RC_MISSING_OBJECT);
+    EXPECT_EQ(CSobelNMS::kRegistryIndex, 11);
 }

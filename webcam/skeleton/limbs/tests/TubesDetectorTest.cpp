@@ -447,4 +447,7 @@ TEST(TubesDetector, CopiesOwnTheirWorkImages)
     EXPECT_EQ(Count(run.stage.DirectionMap(O::ORIENT_X, 1), 255), kQvgaPixels);
     EXPECT_EQ(run.stage.Description(), "TubesDetector");
     EXPECT_EQ(CTubesDetector::kRegistryIndex, 6);
+    CTubesDetector fresh;
+    ASSERT_EQ(fresh.Init(), RC_OK);
+    EXPECT_EQ(fresh.ProcessFrame(Frame(9)), RC_MISSING_OBJECT);   // no edge maps
 }

@@ -1,7 +1,9 @@
 #include "limbs/RotationTables.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/records/RecordImages.h"
@@ -73,9 +75,9 @@ struct Storage {
         }
     }
 
-    // Nearest cells in raster order; the later pixel of a shared cell moves to a free diagonal
-    // hole (a cell inside the image nearest to no pixel) when there is one, else it stays and the
-    // cell keeps it.
+    // Nearest cells in raster order; the later pixel of a shared cell moves to a diagonal hole (a
+    // cell inside the image nearest to no pixel), each hole taking one pixel, as many as can move;
+    // a pixel without a hole left stays and the cell keeps it.
     void Build45()
     {
         std::vector<uint8_t> nearestCount(kCellCount, 0);
@@ -84,28 +86,90 @@ struct Storage {
             nearest[p] = NearestCell45(p % kQvgaWidth, p / kQvgaWidth);
             ++nearestCount[nearest[p]];
         }
+        const std::vector<int32_t> hole = MatchHoles(nearestCount);
         std::vector<uint8_t> taken(kCellCount, 0);
         for (int32_t p = 0; p < kQvgaPixels; ++p) {
             int32_t cell = nearest[p];
-            if (taken[cell] != 0) {
-                const int row = cell / kCellFrameSide;
-                const int column = cell % kCellFrameSide;
-                for (const auto& step : kHoleSteps) {
-                    const int r = row + step[0];
-                    const int c = column + step[1];
-                    if (r < 0 || r >= kCellFrameSide || c < 0 || c >= kCellFrameSide) {
-                        continue;
-                    }
-                    const int32_t hole = Cell(r, c);
-                    if (nearestCount[hole] == 0 && taken[hole] == 0 && InsideTurnedImage(r, c)) {
-                        cell = hole;
-                        break;
-                    }
-                }
+            if (taken[cell] != 0 && hole[cell] >= 0) {
+                cell = hole[cell];
             }
             taken[cell] = 1;
             Place(ROTATION_45, p, cell);
         }
+    }
+
+    // For each shared cell its hole, or -1: a maximum matching of shared cells to their free
+    // diagonal holes. Greedy in cell order first, then augmenting paths for the cells left over.
+    static std::vector<int32_t> MatchHoles(const std::vector<uint8_t>& nearestCount)
+    {
+        std::vector<int32_t> shared;
+        std::vector<std::array<int32_t, 4>> holes;
+        for (int32_t cell = 0; cell < kCellCount; ++cell) {
+            if (nearestCount[cell] != 2) {
+                continue;
+            }
+            std::array<int32_t, 4> around{-1, -1, -1, -1};
+            int n = 0;
+            for (const auto& step : kHoleSteps) {
+                const int r = cell / kCellFrameSide + step[0];
+                const int c = cell % kCellFrameSide + step[1];
+                if (r >= 0 && r < kCellFrameSide && c >= 0 && c < kCellFrameSide &&
+                    nearestCount[Cell(r, c)] == 0 && InsideTurnedImage(r, c)) {
+                    around[n++] = Cell(r, c);
+                }
+            }
+            shared.push_back(cell);
+            holes.push_back(around);
+        }
+        const auto count = static_cast<int32_t>(shared.size());
+        std::vector<int32_t> matched(count, -1);
+        std::vector<int32_t> owner(kCellCount, -1);
+        for (int32_t i = 0; i < count; ++i) {
+            for (int32_t h : holes[i]) {
+                if (h >= 0 && owner[h] < 0) {
+                    owner[h] = i;
+                    matched[i] = h;
+                    break;
+                }
+            }
+        }
+        std::vector<int32_t> seen(kCellCount, -1);
+        std::vector<std::pair<int32_t, int>> path;   // shared cell, next hole to try
+        for (int32_t i = 0; i < count; ++i) {
+            if (matched[i] >= 0) {
+                continue;
+            }
+            path.assign(1, {i, 0});
+            while (!path.empty()) {
+                const int32_t u = path.back().first;
+                const int e = path.back().second;
+                if (e == 4 || holes[u][e] < 0) {
+                    path.pop_back();
+                    continue;
+                }
+                ++path.back().second;
+                const int32_t h = holes[u][e];
+                if (seen[h] == i) {
+                    continue;
+                }
+                seen[h] = i;
+                if (owner[h] >= 0) {
+                    path.emplace_back(owner[h], 0);
+                    continue;
+                }
+                for (const auto& [v, next] : path) {
+                    const int32_t taken = holes[v][next - 1];
+                    owner[taken] = v;
+                    matched[v] = taken;
+                }
+                break;
+            }
+        }
+        std::vector<int32_t> hole(kCellCount, -1);
+        for (int32_t i = 0; i < count; ++i) {
+            hole[shared[i]] = matched[i];
+        }
+        return hole;
     }
 
     void Build135()

@@ -86,14 +86,17 @@ TEST(RotationTables, DiagonalFrameFillsHolesWithTheLaterPixelOfSharedCells)
 
     std::vector<int> placed(kCellCount, 0);
     std::vector<int> lastPixel(kCellCount, -1);
+    std::vector<int> seenNearest(kCellCount, 0);
     int moved = 0;
     for (int p = 0; p < kQvgaPixels; ++p) {
         const int nearest = NearestCell(p % kQvgaWidth, p / kQvgaWidth, 45.0);
         const int cell = t.pixelToCell[ROTATION_45][p];
+        ++seenNearest[nearest];
         if (cell != nearest) {
-            // Only into a diagonal hole of a shared cell, one pixel per hole.
+            // Only the later pixel of a shared cell, into a diagonal hole, one pixel per hole.
             ++moved;
             ASSERT_EQ(nearestCount[nearest], 2);
+            ASSERT_EQ(seenNearest[nearest], 2) << p;
             ASSERT_EQ(nearestCount[cell], 0);
             ASSERT_EQ(std::abs(cell / kCellFrameSide - nearest / kCellFrameSide), 1);
             ASSERT_EQ(std::abs(cell % kCellFrameSide - nearest % kCellFrameSide), 1);
@@ -110,10 +113,9 @@ TEST(RotationTables, DiagonalFrameFillsHolesWithTheLaterPixelOfSharedCells)
         ASSERT_EQ(t.cellToPixel[ROTATION_45][cell], std::max(lastPixel[cell], 0));
     }
     EXPECT_EQ(moved + kept, shared);
-    EXPECT_EQ(distinct, kQvgaPixels - kept);
-    // Raster placement trying the holes up-left, down-left, up-right, down-right, inside the image.
-    EXPECT_EQ(moved, 12312);
-    EXPECT_EQ(kept, 782);
+    EXPECT_EQ(moved, 12584);
+    EXPECT_EQ(kept, 510);
+    EXPECT_EQ(distinct, 76290);
 }
 
 TEST(RotationTables, AntiDiagonalFrameIsAQuarterTurnOfTheDiagonalOne)

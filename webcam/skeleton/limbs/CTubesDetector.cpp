@@ -61,6 +61,14 @@ CTubesDetector::CTubesDetector(std::string description)
 {
 }
 
+CTubesDetector::CTubesDetector(const CTubesDetector& other)
+    : CCyclicProcessor<CTubesDetectorInput, CTubesDetectorOutput>(other),
+      ISuccessfulCalibrationListener(other),
+      m_tables(other.m_tables)
+{
+    *this = other;
+}
+
 CTubesDetector& CTubesDetector::operator=(const CTubesDetector& other)
 {
     if (this == &other) {
@@ -180,7 +188,8 @@ int CTubesDetector::MeanBin(int a, int b)
 namespace {
 
 // Straight tracer with the strides fixed at compile time: kAlong between steps, kLateral across.
-template <int kAlong, int kLateral>
+// With kNeeded > 0 the second direction stops once the chain can no longer reach kNeeded points.
+template <int kAlong, int kLateral, int kNeeded = 0>
 void TraceStraightWith(const uint8_t* edges, int x, int y, TubeChain& chain)
 {
     constexpr bool kAlongRows = kAlong == 1;
@@ -191,6 +200,9 @@ void TraceStraightWith(const uint8_t* edges, int x, int y, TubeChain& chain)
         int misses = 0;
         bool jumped = false;
         for (int k = 1; k <= CTubesDetector::kTracerSteps; ++k) {
+            if (kNeeded > 0 && d > 0 && chain.count + CTubesDetector::kTracerSteps - k + 1 < kNeeded) {
+                break;
+            }
             const int along = d * k;
             const uint8_t* line = seed + along * kAlong;
             auto isEdge = [line](int lateral) { return line[lateral * kLateral] == 255; };
@@ -353,8 +365,10 @@ void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t*
             }
             if constexpr (kDiagonal) {
                 CTubesDetector::TraceDiagonal(edges, x, y, kOrientation == CTubesDetector::ORIENT_F, chain);
+            } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {
+                TraceStraightWith<1, kW, kMargin>(edges, x, y, chain);
             } else {
-                CTubesDetector::TraceStraight(edges, x, y, kOrientation == CTubesDetector::ORIENT_Y, chain);
+                TraceStraightWith<kW, 1, kMargin>(edges, x, y, chain);
             }
             if (chain.count < kMargin) {
                 continue;

@@ -64,8 +64,8 @@ public:
     static constexpr int kTracerSteps = 18;
 
     explicit CTubesDetector(std::string description = "CTubesDetector");
-    CTubesDetector(const CTubesDetector&) = default;
     // Working lists and images are copied, not shared.
+    CTubesDetector(const CTubesDetector& other);
     CTubesDetector& operator=(const CTubesDetector& other);
     ~CTubesDetector() override;
 

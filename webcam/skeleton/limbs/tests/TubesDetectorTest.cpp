@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <tuple>
 
 #include "Vyr3dLogger/LogCapture.h"
 #include "framework/CCalibrationData.h"
@@ -177,6 +178,46 @@ TEST(TubesDetector, TracersFollowBendsJumpsAndMisses)
     // The B tracer does not follow a "/" chain beyond the seed.
     CTubesDetector::TraceDiagonal(f.data(), 160, 120, false, chain);
     EXPECT_LT(chain.count, 18);
+}
+
+TEST(TubesDetector, DiagonalChainsFillTheirFrameRows)
+{
+    // A "/" line for F and a "\\" line for B over rows 111..130, seeded at their top (row 111):
+    // one chain of 19 points, 18 steps down from the seed.
+    std::vector<uint8_t> f = Flat(0);
+    std::vector<uint8_t> b = Flat(0);
+    for (int i = 0; i < 20; ++i) {
+        f[(130 - i) * kQvgaWidth + 100 + i] = 255;
+        b[(111 + i) * kQvgaWidth + 100 + i] = 255;
+    }
+    const RotationTables& tables = GetRotationTables();
+    std::vector<uint8_t> visited(kQvgaPixels);
+    std::vector<uint8_t> direction(kQvgaPixels);
+    for (const auto& [orientation, rotation, map] :
+         {std::tuple{O::ORIENT_F, ROTATION_45, &f}, std::tuple{O::ORIENT_B, ROTATION_135, &b}}) {
+        SCOPED_TRACE(orientation);
+        TubeRowLists rows;
+        CTubesDetector::CollectChains(orientation, tables.pixelToCell[rotation], map->data(), visited.data(),
+                                      direction.data(), rows);
+        const int points = Count(visited.data(), 255);
+        EXPECT_EQ(points, 19);
+        EXPECT_EQ(Count(direction.data(), 0), kQvgaPixels);   // diagonal chains carry bin 0
+        int listed = 0;
+        for (int r = 0; r < TubeRowLists::kRows; ++r) {
+            listed += rows.counts[r];
+        }
+        // F: every point in its row and the row above, the seed also in the row below.
+        EXPECT_EQ(listed, orientation == O::ORIENT_F ? 2 * points + 1 : points);
+        // Every point's cell column is listed in its own frame row.
+        for (int p = 0; p < kQvgaPixels; ++p) {
+            if (visited[p] != 0) {
+                const int cell = tables.pixelToCell[rotation][p];
+                const int16_t* row = rows.Row(cell / kCellFrameSide);
+                const int n = rows.counts[cell / kCellFrameSide];
+                EXPECT_NE(std::find(row, row + n, cell % kCellFrameSide), row + n) << p;
+            }
+        }
+    }
 }
 
 TEST(TubesDetector, NoSeedInTheMargins)
@@ -444,6 +485,9 @@ TEST(TubesDetector, CopiesOwnTheirWorkImages)
     EXPECT_NE(copy.DirectionMap(O::ORIENT_X, 1), run.stage.DirectionMap(O::ORIENT_X, 1));
     run.Run({Flat(0)}, 2);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), copy.DirectionMap(O::ORIENT_X, 1)));
+    const CTubesDetector constructed(copy);
+    EXPECT_NE(constructed.DirectionMap(O::ORIENT_X, 1), copy.DirectionMap(O::ORIENT_X, 1));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), constructed.DirectionMap(O::ORIENT_X, 1)));
     EXPECT_EQ(Count(run.stage.DirectionMap(O::ORIENT_X, 1), 255), kQvgaPixels);
     EXPECT_EQ(run.stage.Description(), "TubesDetector");
     EXPECT_EQ(CTubesDetector::kRegistryIndex, 6);

@@ -8,7 +8,8 @@ Result CPlatformTexture::Create(const CFilename& filename, bool noScale, int32_t
                                 int32_t format, int32_t& pool, int32_t usage, int32_t mipLevels, int32_t& surfaceWidth,
                                 int32_t& surfaceHeight) {
     gfx::Texture* texture = nullptr;
-    if (Failed(CreateDirect3DTexture(filename, noScale, width, height, format, pool, usage, mipLevels, &texture)) ||
+    if (Failed(CreatePlatformTextureFromFile(&texture, filename, noScale, width, height, format, pool, usage,
+                                             mipLevels)) ||
         !texture)
         return kGenericFailure;
     m_surface.reset();
@@ -34,7 +35,7 @@ Result CPlatformTexture::SaveToFile(const std::string& filename, int32_t imageKi
     if (!m_texture) return kGenericFailure;
     gfx::Texture* texture = m_texture.get();
     texture->AddRef();
-    Result r = SaveTextureToFile(&texture, filename, imageKind);
+    Result r = SavePlatformTextureToFile(&texture, CFilename(filename, "", false), imageKind);
     // The saver may have replaced the texture by a converted copy: keep whatever it holds now.
     m_texture = gfx::Ref<gfx::Texture>(texture);
     m_baseTexture = texture;

@@ -5,6 +5,8 @@
 #include "core/CPackage.h"
 #include "core/CPackageDecoder.h"
 #include "platform/gfx/TextureFile.h"
+#include "render/AssetFileKinds.h"
+#include "render/CAssetDictionary.h"
 #include "render/CAssetLoaderContext.h"
 #include "render/CTexture.h"
 #include "render/CTextureAsset.h"
@@ -225,21 +227,27 @@ TEST_F(TextureTest, AssetLoadsFromTheArchiveBeforeTheDisk) {
     missing->Uninitialize();
 }
 
-TEST_F(TextureTest, ConvertedAssetIsReadFromTheLocalCache) {
+TEST_F(TextureTest, PlatformFormIsPreferredAndIsTheDictionaryKey) {
     ASSERT_NE(UseGlDevice(), nullptr);
     WriteFile("Textures/Logo.png", ImageFile(4, 4, 0xFF00FF00u, gfx::D3DXIFF_PNG));
     auto* a = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
     a->StoreAssetFilename(Name("Textures\\Logo.png"));
     ASSERT_EQ(a->Initialize(), kOk);
-    const CFilename cache = a->GetLocationFilename(kFolderLocalCache);
-    EXPECT_EQ(cache.GetRelativePath().substr(cache.GetRelativePath().size() - 8), "Logo.dds");
-    EXPECT_EQ(a->GetFileLocation(), kFolderData);
-    ASSERT_TRUE(a->ConvertFile(a->GetAssetFilename(), cache));
-    EXPECT_EQ(a->GetFileLocation(), kFolderLocalCache);
+    EXPECT_EQ(a->GetLoadedFilename(), a->GetAssetFilename());
+    const CFilename platform = a->GetLocationFilename(kAssetFilePlatform);
+    EXPECT_EQ(platform.GetRelativePath(), "Platform\\Textures\\Logo.dds");
+    EXPECT_EQ(a->GetLocationFilename(kAssetFileCache).GetRelativePath(), "LocalCache\\Textures\\Logo.dds");
+    EXPECT_EQ(AssetFileKindToLoad(*a), kAssetFileSource);
+    ASSERT_TRUE(a->ConvertFile(a->GetAssetFilename(), platform));
+    EXPECT_EQ(AssetFileKindToLoad(*a), kAssetFilePlatform);
     ASSERT_EQ(a->Reload(), kOk);
-    EXPECT_EQ(a->GetTexture()->GetFilename(), cache);
+    EXPECT_EQ(a->GetTexture()->GetFilename(), platform);
+    EXPECT_EQ(a->GetLoadedFilename(), platform);
+    EXPECT_EQ(GetAssetDictionary()->GetReferenceCount(platform, a->GetTexture()), 1);
+    EXPECT_EQ(GetAssetDictionary()->GetEntryCount(a->GetAssetFilename()), 0u);   // the source went back
     EXPECT_EQ(FirstTexel(a->GetTexture()), 0xFF00FF00u);
     a->Uninitialize();
+    EXPECT_EQ(GetAssetDictionary()->GetEntryCount(platform), 0u);
 }
 
 TEST_F(TextureTest, SavedTextureLoadsBackAndBlockCompressedSavesReplaceTheTexture) {
@@ -280,9 +288,9 @@ TEST_F(TextureTest, LossyUsageSwitchesTheConvertedFormAndReloads) {
     a->SetUsage(TEXTURE_ASSET_USAGE_Default);   // unchanged: no reload
     EXPECT_EQ(a->GetTexture(), first);
     a->SetUsage(TEXTURE_ASSET_USAGE_CanUseLossyCompression);
-    const std::string lossy = a->GetLocationFilename(kFolderLocalCache).GetRelativePath();
-    EXPECT_EQ(lossy.substr(lossy.size() - 8), "Logo.jpg");
-    ASSERT_TRUE(a->ConvertFile(a->GetAssetFilename(), a->GetLocationFilename(kFolderLocalCache)));
+    const std::string lossy = a->GetLocationFilename(kAssetFilePlatform).GetRelativePath();
+    EXPECT_EQ(lossy, "Platform\\Textures\\Logo.jpg");
+    ASSERT_TRUE(a->ConvertFile(a->GetAssetFilename(), a->GetLocationFilename(kAssetFilePlatform)));
     a->SetUsage(TEXTURE_ASSET_USAGE_Default);
     a->SetUsage(TEXTURE_ASSET_USAGE_CanUseLossyCompression);   // reloads from the converted JPEG
     ASSERT_NE(a->GetTexture(), nullptr);

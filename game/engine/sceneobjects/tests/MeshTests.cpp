@@ -440,8 +440,8 @@ TEST_F(MeshTest, TransparentPartsGoToTheQueueAndOpaqueOnesDrawInThePass) {
     CMeshInstance* instance = MakeInstance(mesh);
     CRenderQueue* queue = m_renderer->GetRenderQueue();
     auto queued = [&]() {
-        auto it = queue->GetCategories().find(200);
-        return it == queue->GetCategories().end() ? size_t(0) : it->second.size();
+        const std::vector<CRenderItem*>* list = queue->FindCategory(CRenderQueue::kCategoryTransparent);
+        return list ? list->size() : size_t(0);
     };
     EXPECT_FALSE(instance->HasTransparentShader());
     EXPECT_EQ(instance->AddToRenderQueue(), 0);
@@ -457,11 +457,11 @@ TEST_F(MeshTest, TransparentPartsGoToTheQueueAndOpaqueOnesDrawInThePass) {
     EXPECT_EQ(mesh->GetPartShader(1, nullptr), opaque);
     instance->AddToRenderQueue();
     ASSERT_EQ(queued(), 1u);
-    EXPECT_EQ(queue->GetCategories().at(200)[0]->GetPartIndex(), 1);
-    EXPECT_EQ(queue->GetCategories().at(200)[0]->GetNode(), instance);
+    EXPECT_EQ((*queue->FindCategory(200))[0]->GetPart(), 1);
+    EXPECT_EQ((*queue->FindCategory(200))[0]->GetNode(), static_cast<IRenderQueueNode*>(instance));
 
     // With RenderTransparent every part is queued and the opaque passes draw nothing.
-    queue->Reset();
+    queue->Clear();
     instance->SetRenderTransparentFlag(true);
     instance->AddToRenderQueue();
     EXPECT_EQ(queued(), 2u);

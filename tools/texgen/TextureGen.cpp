@@ -41,16 +41,18 @@ std::vector<TextureFile> DefaultTextures() {
             {"Common\\Textures\\Default\\SpriteDot.png", SpriteDot()}};
 }
 
-std::vector<uint8_t> EncodePng(const Image& image) {
+std::vector<uint8_t> EncodePng(const Image& image) { return EncodePixelsPng(image.width, image.height, image.pixels.data()); }
+
+std::vector<uint8_t> EncodePixelsPng(int32_t width, int32_t height, const uint32_t* pixels) {
     gfx::RecordingDevice encoder;
     gfx::Ref<gfx::Texture> texture;
-    if (encoder.CreateTexture(static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height), 1, 0,
+    if (encoder.CreateTexture(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, 0,
                               gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_MANAGED, texture.put()) != gfx::S_OK)
         return {};
     gfx::D3DLOCKED_RECT lr{};
     texture->LockRect(0, &lr, nullptr, 0);
-    for (int32_t y = 0; y < image.height; ++y)
-        std::copy_n(&image.pixels[static_cast<size_t>(y) * image.width], image.width,
+    for (int32_t y = 0; y < height; ++y)
+        std::copy_n(pixels + static_cast<size_t>(y) * width, width,
                     reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch));
     texture->UnlockRect(0);
     gfx::Ref<gfx::D3DXBuffer> file;

@@ -23,6 +23,8 @@ struct TextureFile {
 };
 std::vector<TextureFile> DefaultTextures();
 
+// A PNG file of 0xAARRGGBB pixels, top row first; empty when it cannot be encoded.
+std::vector<uint8_t> EncodePixelsPng(int32_t width, int32_t height, const uint32_t* pixels);
 std::vector<uint8_t> EncodePng(const Image& image);
 // Writes every default texture under the data folder; false with a message on failure.
 bool WriteDefaultTextures(const std::string& dataFolder, std::string& error);

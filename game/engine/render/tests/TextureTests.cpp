@@ -322,7 +322,11 @@ class CListenerProbe : public CBaseClass {
     BRISKO_REFLECTED_CLASS(CListenerProbe, CBaseClass)
 public:
     CListenerProbe() { BRISKO_CONSTRUCT_CLASS(); }
-    void Gone(CTextureBaseAsset*) { CountGone(*log, id); }
+    void Gone(CTextureBaseAsset* asset) {
+        CountGone(*log, id);
+        if (leaveWhenTold) asset->RemoveListener(this, static_cast<CTextureBaseAsset::Callback>(&CListenerProbe::Gone));
+    }
+    bool leaveWhenTold = false;
     std::vector<int>* log = nullptr;
     int id = 0;
 };
@@ -342,6 +346,8 @@ TEST_F(TextureTest, AssetTellsItsListenersInOrderWhenItGoes) {
     }
     a->RemoveListener(&probes[1], gone);
     a->AddListener(&probes[1], gone);
+    // Listeners that remove themselves while told (effects do) leave the others their turn.
+    probes[0].leaveWhenTold = probes[2].leaveWhenTold = true;
     a->Uninitialize();
     EXPECT_EQ(log, (std::vector<int>{0, 2, 1}));
 }

@@ -8,21 +8,6 @@
 
 namespace brisko {
 
-namespace {
-
-bool ClimbsOut(const std::string& path) {
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find_first_of("\\/", start);
-        if (end == std::string::npos) end = path.size();
-        if (path.compare(start, end - start, "..") == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-}  // namespace
-
 int32_t AssetFileKindToLoad(const CAsset& asset) {
     if (asset.GetAssetFilename().GetFullPath().empty()) return kAssetFileNone;
     const CFilename platform = asset.GetLocationFilename(kAssetFilePlatform);
@@ -32,7 +17,7 @@ int32_t AssetFileKindToLoad(const CAsset& asset) {
 
 CFilename ConvertedFormName(const std::string& relativePath, int32_t kind, const std::string& extension) {
     if (relativePath.empty()) return CFilename();
-    if (ClimbsOut(relativePath) || (relativePath.size() > 0 && (relativePath[0] == '\\' || relativePath[0] == '/'))) {
+    if (!IsInsideDataFolder(relativePath)) {
         std::string text;
         Warn(FormatString(text, "Asset file %s is outside the data folder; it has no converted form.",
                           relativePath.c_str())

@@ -226,6 +226,16 @@ TEST_F(AssetDictionaryTest, ConvertInvalidatesTheTargetAndFailsOnAnUnwritableOne
 }
 
 TEST_F(AssetDictionaryTest, ConvertedFormsStayInsideTheDataFolder) {
+    for (const char* outside : {"T\\..\\..\\A.png", "T/../../A.png", "C:\\A.png"}) {
+        CTextureAsset* b = TextureAsset(outside);
+        Warnings().clear();
+        EXPECT_TRUE(b->GetLocationFilename(kAssetFileCache).GetFullPath().empty()) << outside;
+        EXPECT_EQ(Warnings().size(), 1u) << outside;
+        b->Uninitialize();
+    }
+    CTextureAsset* dots = TextureAsset("T\\A..b.png");   // dots inside a name stay inside
+    EXPECT_EQ(dots->GetLocationFilename(kAssetFilePlatform).GetRelativePath(), "Platform\\T\\A..b.dds");
+    dots->Uninitialize();
     CTextureAsset* a = TextureAsset("..\\Outside\\A.png");
     Warnings().clear();
     EXPECT_TRUE(a->GetLocationFilename(kAssetFilePlatform).GetFullPath().empty());

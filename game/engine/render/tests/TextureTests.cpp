@@ -345,6 +345,7 @@ TEST_F(TextureTest, AssetTellsItsListenersInOrderWhenItGoes) {
         a->AddListener(&probes[i], gone);
     }
     a->RemoveListener(&probes[1], gone);
+    a->AddListener(nullptr, gone);   // an entry without an object is passed over
     a->AddListener(&probes[1], gone);
     // Listeners that remove themselves while told (effects do) leave the others their turn.
     probes[0].leaveWhenTold = probes[2].leaveWhenTold = true;

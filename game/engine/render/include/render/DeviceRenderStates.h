@@ -34,12 +34,14 @@ public:
     // Sets the value through the shadow, then locks the state on it.
     void Lock(uint32_t state, uint32_t value);
     void Unlock(uint32_t state);
-    uint32_t Get(uint32_t state) const { return m_values[state]; }
-    bool IsLocked(uint32_t state) const { return m_locked[state]; }
+    uint32_t Get(uint32_t state) const { return state < kStateSlots ? m_values[state] : 0; }
+    bool IsLocked(uint32_t state) const { return state < kStateSlots && m_locked[state]; }
 
     void SetTexture(uint32_t stage, gfx::BaseTexture* texture);
-    gfx::BaseTexture* GetTexture(uint32_t stage) const { return m_textures[stage]; }
-    void LockTexture(uint32_t stage, bool locked) { m_textureLocked[stage] = locked; }
+    gfx::BaseTexture* GetTexture(uint32_t stage) const { return stage < kTextureStages ? m_textures[stage] : nullptr; }
+    void LockTexture(uint32_t stage, bool locked) {
+        if (stage < kTextureStages) m_textureLocked[stage] = locked;
+    }
 
 private:
     std::array<uint32_t, kStateSlots> m_values{};

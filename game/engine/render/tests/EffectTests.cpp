@@ -2,12 +2,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "CountingEffect.h"
 #include "RenderTestUtil.h"
 #include "core/CPackage.h"
 #include "core/PropertyRegistration.h"
 #include "platform/gfx/TextureFile.h"
+#include "platform/os/Files.h"
 #include "render/AssetFileKinds.h"
 #include "render/CFogTuning.h"
 #include "render/CRenderStates.h"
@@ -607,6 +611,18 @@ TEST_F(EffectTest, AssetCompilesItsSourceAndLoadsTheCompiledForm) {
     source->Uninitialize();
     CShaderEffectAsset::SetExpectCompiled(false);
     EXPECT_FALSE(asset->ConvertFile(Name("Shaders\\Missing.fx"), compiled));
+
+    // A target that cannot be written makes the conversion false and keeps the file it had.
+    const std::string target = os::DataPathToNative(compiled.GetFullPath());
+    std::ifstream before(target, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(kept.empty());
+    WriteFile("Shaders/Test.fx", std::string(kFx) + "float Changed = 3;\n");
+    std::filesystem::create_directories(target + ".part");
+    EXPECT_FALSE(asset->ConvertFile(asset->GetAssetFilename(), compiled));
+    std::ifstream after(target, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), kept);
+    std::filesystem::remove_all(target + ".part");
 }
 
 TEST_F(EffectTest, AbsoluteAssetNameIsItsOwnCompiledForm) {

@@ -30,40 +30,6 @@
 
 namespace brisko {
 
-// Stand-ins for the visual tuning and its fog object, read by the fog semantics by property name.
-class CFogProbe : public CBaseClass {
-    BRISKO_REFLECTED_CLASS(CFogProbe, CBaseClass)
-public:
-    CFogProbe() { BRISKO_CONSTRUCT_CLASS(); }
-    CColor GetColor() const { return color; }
-    void SetColor(CColor c) { color = c; }
-    float GetDepthFactor() const { return depthFactor; }
-    void SetDepthFactor(float v) { depthFactor = v; }
-    CColor color{0.1f, 0.2f, 0.3f, 1.0f};
-    float depthFactor = 0.5f;
-};
-BRISKO_IMPLEMENT_CLASS(CFogProbe, CBaseClass, false)
-void CFogProbe::RegisterProperties(CClassInfo* ci) {
-    RegisterValueProperty<CColor, CFogProbe>(ci, "Color", &CFogProbe::GetColor, nullptr, &CFogProbe::SetColor);
-    RegisterValueProperty<float, CFogProbe>(ci, "DepthFactor", &CFogProbe::GetDepthFactor, nullptr,
-                                            &CFogProbe::SetDepthFactor);
-}
-
-class CTuningProbe : public CBaseClass {
-    BRISKO_REFLECTED_CLASS(CTuningProbe, CBaseClass)
-public:
-    CTuningProbe() { BRISKO_CONSTRUCT_CLASS(); }
-    CFogProbe* GetFogTuning() const { return static_cast<CFogProbe*>(fog.Get()); }
-    void SetFogTuning(CFogProbe* f) { fog.Set(f); }
-    CObjectRef fog;
-};
-BRISKO_IMPLEMENT_CLASS(CTuningProbe, CBaseClass, false)
-void CTuningProbe::RegisterProperties(CClassInfo* ci) {
-    RegisterPointerProperty<CFogProbe, CTuningProbe>(ci, "FogTuning", "CFogProbe", &CTuningProbe::fog,
-                                                     &CTuningProbe::GetFogTuning, nullptr,
-                                                     &CTuningProbe::SetFogTuning);
-}
-
 namespace {
 
 using test::CountingEffect;
@@ -120,8 +86,6 @@ class EffectTest : public test::RenderFixture {
 protected:
     void SetUp() override {
         test::RenderFixture::SetUp();
-        CObjectRegistry::Get()->RegisterClass(CFogProbe::GetClassInfo());
-        CObjectRegistry::Get()->RegisterClass(CTuningProbe::GetClassInfo());
         m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
         m_renderer->Initialize();
         CountingEffect::Counts().clear();
@@ -298,10 +262,10 @@ TEST_F(EffectTest, UnchangedValuesCostNoCallsAndEachBeginUsesOneBlockAndOneCommi
     gfx::RecordingDevice* d = UseRecordingDevice();
     CShaderEffect* e = Effect(Asset("Shaders/Test.fx", kFx));
     ASSERT_NE(e->GetD3DEffect(), nullptr);
-    CTuningProbe tuning;
-    CFogProbe fog;
-    tuning.SetFogTuning(&fog);
-    m_renderer->SetVisualTuning(&tuning);
+    auto* tuning = static_cast<CVisualTuning*>(CVisualTuning::CreateInstance());
+    auto* fog = static_cast<CFogTuning*>(CFogTuning::CreateInstance());
+    tuning->SetFogTuning(fog);
+    m_renderer->SetVisualTuning(tuning);
     LightValues sun;
     sun.world.SetIdentity();
     sun.diffuseColor = CColor(1, 1, 0, 1);
@@ -321,20 +285,20 @@ TEST_F(EffectTest, UnchangedValuesCostNoCallsAndEachBeginUsesOneBlockAndOneCommi
 
     struct Change {
         const char* what;
-        void (*apply)(CRenderer*, CFogProbe*);
+        void (*apply)(CRenderer*, CFogTuning*);
         const char* call;   // the effect calls the change costs, null when none
         int count;
     };
     const Change changes[] = {
-        {"nothing", [](CRenderer*, CFogProbe*) {}, nullptr, 0},
-        {"same world", [](CRenderer* r, CFogProbe*) { r->SetWorldMatrix(r->GetWorldMatrix()); }, nullptr, 0},
-        {"world", [](CRenderer* r, CFogProbe*) { r->SetWorldMatrix(CMatrix(2.0f)); }, "SetMatrix", 2},
-        {"light", [](CRenderer*, CFogProbe*) { Directional()[0].diffuseColor = CColor(0, 1, 0, 1); }, "SetVector", 1},
-        {"fog", [](CRenderer*, CFogProbe* f) { f->depthFactor = 0.75f; }, "SetFloat", 1},
-        {"fog again", [](CRenderer*, CFogProbe*) {}, nullptr, 0},
+        {"nothing", [](CRenderer*, CFogTuning*) {}, nullptr, 0},
+        {"same world", [](CRenderer* r, CFogTuning*) { r->SetWorldMatrix(r->GetWorldMatrix()); }, nullptr, 0},
+        {"world", [](CRenderer* r, CFogTuning*) { r->SetWorldMatrix(CMatrix(2.0f)); }, "SetMatrix", 2},
+        {"light", [](CRenderer*, CFogTuning*) { Directional()[0].diffuseColor = CColor(0, 1, 0, 1); }, "SetVector", 1},
+        {"fog", [](CRenderer*, CFogTuning* f) { f->SetDepthFactor(0.75f); }, "SetFloat", 1},
+        {"fog again", [](CRenderer*, CFogTuning*) {}, nullptr, 0},
     };
     for (const Change& c : changes) {
-        c.apply(m_renderer, &fog);
+        c.apply(m_renderer, fog);
         CountingEffect::Counts().clear();
         d->ClearCalls();
         Pass(e);
@@ -355,6 +319,8 @@ TEST_F(EffectTest, UnchangedValuesCostNoCallsAndEachBeginUsesOneBlockAndOneCommi
     }
     m_renderer->SetVisualTuning(nullptr);
     m_renderer->SetLightingContext(nullptr);
+    tuning->Uninitialize();
+    fog->Uninitialize();
     e->Uninitialize();
 }
 

@@ -9,9 +9,23 @@ Result CPlatformTexture::Create(const CFilename& filename, bool noScale, int32_t
                                 int32_t& surfaceHeight) {
     gfx::Texture* texture = nullptr;
     if (Failed(CreatePlatformTextureFromFile(&texture, filename, noScale, width, height, format, pool, usage,
-                                             mipLevels)) ||
-        !texture)
+                                             mipLevels)))
         return kGenericFailure;
+    return Take(texture, surfaceWidth, surfaceHeight);
+}
+
+Result CPlatformTexture::CreateFromMemory(const void* image, size_t size, bool noScale, int32_t& width,
+                                          int32_t& height, int32_t format, int32_t& pool, int32_t usage,
+                                          int32_t mipLevels, int32_t& surfaceWidth, int32_t& surfaceHeight) {
+    gfx::Texture* texture = nullptr;
+    if (Failed(CreatePlatformTextureFromMemory(&texture, image, size, noScale, width, height, format, pool, usage,
+                                               mipLevels)))
+        return kGenericFailure;
+    return Take(texture, surfaceWidth, surfaceHeight);
+}
+
+Result CPlatformTexture::Take(gfx::Texture* texture, int32_t& surfaceWidth, int32_t& surfaceHeight) {
+    if (!texture) return kGenericFailure;
     m_surface.reset();
     m_texture = gfx::Ref<gfx::Texture>(texture);
     m_baseTexture = texture;

@@ -79,6 +79,34 @@ TEST_F(TextureTest, ImageFileGivesItsSizeAndTheSurfaceTheAllocatedOne) {
     t->Uninitialize();
 }
 
+// A memory image is used instead of Filename, also when a reset rebuilds a default-pool texture;
+// an undecodable one fails without a message.
+TEST_F(TextureTest, MemoryImageIsCreatedFromInsteadOfTheFile) {
+    gfx::GlDevice* d = UseGlDevice();
+    ASSERT_NE(d, nullptr);
+    WriteFile("Textures/Small.png", ImageFile(4, 4, 0xFFFF0000u, gfx::D3DXIFF_PNG));
+    CTexture* t = FromFile("Textures\\Small.png");
+    t->SetMemoryImage(ImageFile(300, 200, 0xFF102030u, gfx::D3DXIFF_PNG));
+    t->StoreUsage(TEXTURE_USAGE_Dynamic);
+    ASSERT_EQ(t->Initialize(), kOk);
+    EXPECT_EQ(t->GetWidth(), 300);
+    EXPECT_EQ(t->GetSurfaceHeight(), 200);
+    EXPECT_EQ(t->GetPool(), TEXTURE_POOL_DEFAULT);
+    EXPECT_EQ(FirstTexel(t), 0xFF102030u);
+    ResetDevice(d);
+    ASSERT_NE(t->GetD3DTexture(), nullptr);
+    EXPECT_EQ(t->GetD3DTexture()->Width(0), 300u);
+    t->Uninitialize();
+
+    Warnings().clear();
+    CTexture* junk = FromFile("Textures\\Small.png");
+    junk->SetMemoryImage({1, 2, 3});
+    EXPECT_EQ(junk->Initialize(), kGenericFailure);
+    EXPECT_EQ(junk->GetD3DTexture(), nullptr);
+    EXPECT_TRUE(Warnings().empty());
+    junk->Uninitialize();
+}
+
 TEST_F(TextureTest, CreationFailuresWarnAndLeaveTheObjectWithoutTexture) {
     ASSERT_NE(UseGlDevice(), nullptr);
     struct Case {

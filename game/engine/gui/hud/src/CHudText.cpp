@@ -93,15 +93,15 @@ void CHudText::UpdateAutomaticScale() {
     m_autoScaleY = static_cast<float>(SubInt(window.bottom, window.top)) / static_cast<float>(m_defaultScreenHeight);
 }
 
-void CHudText::ComputeTextOrigin(const CIntRect& r, float xScale, float yScale, int32_t& x, int32_t& y) {
-    const int32_t textWidth = TruncToInt(static_cast<float>(GetTextWidth()) * xScale);
+void CHudText::ComputeTextOrigin(const CIntRect& r, int32_t unscaledWidth, int32_t unscaledRowHeight, float xScale,
+                                 float yScale, int32_t& x, int32_t& y) const {
+    const int32_t textWidth = TruncToInt(static_cast<float>(unscaledWidth) * xScale);
     switch (m_horizontalAlign) {
     case HORIZONTAL_ALIGN_Center: x = SaturateToInt((int64_t{r.left} + r.right - textWidth) / 2); break;
     case HORIZONTAL_ALIGN_Right: x = SubInt(r.right, textWidth); break;
     default: x = r.left; break;
     }
-    CFont* font = GetFont();
-    const int32_t rowHeight = TruncToInt(static_cast<float>(font ? font->GetRowHeight() : 0) * yScale);
+    const int32_t rowHeight = TruncToInt(static_cast<float>(unscaledRowHeight) * yScale);
     switch (m_verticalAlign) {
     case VERTICAL_ALIGN_Center: y = SaturateToInt((int64_t{r.top} + r.bottom - rowHeight) / 2); break;
     // Half the scaled row above the bottom edge, not the whole row.
@@ -132,7 +132,7 @@ Result CHudText::Render2d() {
     }
     const float xScale = m_autoScaleX * m_widthScale, yScale = m_autoScaleY * m_heightScale;
     int32_t x = 0, y = 0;
-    ComputeTextOrigin(r, xScale, yScale, x, y);
+    ComputeTextOrigin(r, GetTextWidth(), font->GetRowHeight(), xScale, yScale, x, y);
     const CTextClip clip{r.left, r.top, r.right, r.bottom};
     font->DrawText(m_text.c_str(), x, y, m_textColor, clip, xScale, yScale);
     if (hasOpacity) SetEffectFloat(shader, "Opacity", savedOpacity);

@@ -41,8 +41,9 @@ public:
     void UpdateAutomaticScale();
     float GetAutoScaleX() const { return m_autoScaleX; }
     float GetAutoScaleY() const { return m_autoScaleY; }
-    // Where the text's first glyph goes for the rectangle and scales.
-    void ComputeTextOrigin(const CIntRect& r, float xScale, float yScale, int32_t& x, int32_t& y);
+    // Where the first glyph goes in the rectangle, for an unscaled text width and row height.
+    void ComputeTextOrigin(const CIntRect& r, int32_t textWidth, int32_t rowHeight, float xScale, float yScale,
+                           int32_t& x, int32_t& y) const;
 
     CFont* GetFont() const;
     void SetFont(CFont* font);

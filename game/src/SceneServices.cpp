@@ -2,6 +2,7 @@
 
 #include "animation/AnimationKinds.h"
 #include "app/ShellServices.h"
+#include "hud/CSceneFrame2d.h"
 #include "scene/CSceneCamera.h"
 #include "scene/CSceneFrame.h"
 #include "scene/CSceneGraph.h"
@@ -29,8 +30,7 @@ public:
     CBaseClass* GetRoot(CBaseClass* graph) override {
         return graph && graph->IsKindOf("CSceneGraph") ? static_cast<CSceneGraph*>(graph)->GetRoot() : nullptr;
     }
-    // The 2D root is a layout frame of the window toolkit, not part of the program yet.
-    CBaseClass* CreateSceneRoot2D() override { return nullptr; }
+    CBaseClass* CreateSceneRoot2D() override { return CSceneFrame2d::CreateUserInterfaceRoot(); }
     CBaseClass* CreateSceneRoot3D() override {
         auto* node = static_cast<CSceneNode*>(CSceneNode::CreateInstance());
         node->Initialize();

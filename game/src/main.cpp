@@ -9,6 +9,8 @@
 #include "app/CGameStartupPolicy.h"
 #include "app/WinMain.h"
 #include "core/ReportingHooks.h"
+#include "hud/HudClasses.h"
+#include "hud/HudServices.h"
 #include "toolkit/GuiServices.h"
 #include "toolkit/ToolkitClasses.h"
 
@@ -28,6 +30,8 @@ int main(int argc, char** argv) {
     brisko::InstallSceneServices();
     brisko::RegisterToolkitClasses();
     brisko::InstallGuiServices();
+    brisko::RegisterHudClasses();
+    brisko::InstallHudServices();
     brisko::SetMessageBoxFunction(&brisko::ShowMessageBox);
     brisko::CApplication::SetPolicyFactory(&MakePolicy);
     return brisko::WinMain(brisko::CommandLineText(argc, argv));

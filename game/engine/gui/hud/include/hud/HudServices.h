@@ -1,0 +1,9 @@
+#pragma once
+// The HUD's side of what the application shell calls through the toolkit's services.
+
+namespace brisko {
+
+// The user-interface percentages reach the HUD manager.
+void InstallHudServices();
+
+}  // namespace brisko

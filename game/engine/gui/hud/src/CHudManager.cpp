@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/CGame.h"
+#include "core/CClassInfo.h"
 #include "core/CObjectIdTable.h"
 #include "core/CObjectRegistry.h"
 #include "core/PropertyRegistration.h"
@@ -183,12 +184,36 @@ void CHudManager::OnPointingDeviceEvent(int32_t type, CHudPointingDevice* device
 
 namespace {
 
+// The class tests go through the class descriptors, remembered for the last class met: the
+// nodes of a HUD are mostly of a few classes.
+struct KindCache {
+    enum Kind { kOther, kItem, kCursor };
+    const CClassInfo* info = nullptr;
+    Kind kind = kOther;
+    const CClassInfo* itemInfo = CHudItem::GetClassInfo();
+    const CClassInfo* cursorInfo = CHudCursor::GetClassInfo();
+
+    Kind Of(const CSceneNode* node) {
+        const CClassInfo* c = node->GetObjectClassInfo();
+        if (c != info) {
+            info = c;
+            kind = !c                             ? kOther
+                   : c->IsDerivedFrom(cursorInfo) ? kCursor
+                   : c->IsDerivedFrom(itemInfo)   ? kItem
+                                                  : kOther;
+        }
+        return kind;
+    }
+};
+
 // Depth first from the node: cursors and their subtrees are skipped; an item in state 4 or 5,
 // not hidden and under the pointer is a candidate; the strictly nearest wins, the first met on
 // a tie.
-void Search(CSceneNode* node, CHudPointingDevice* device, CHudItem*& best, float& bestDistance) {
-    if (dynamic_cast<CHudCursor*>(node)) return;
-    if (auto* item = dynamic_cast<CHudItem*>(node)) {
+void Search(CSceneNode* node, CHudPointingDevice* device, KindCache& kinds, CHudItem*& best, float& bestDistance) {
+    const KindCache::Kind kind = kinds.Of(node);
+    if (kind == KindCache::kCursor) return;
+    if (kind == KindCache::kItem) {
+        auto* item = static_cast<CHudItem*>(node);
         if (item->IsPointable() && !item->IsHidden() && item->IsUnderPointer(device)) {
             const float d = item->GetPointerDistance(device);
             if (d < bestDistance) {
@@ -199,7 +224,7 @@ void Search(CSceneNode* node, CHudPointingDevice* device, CHudItem*& best, float
     }
     const int32_t count = node->GetChildCount();
     for (int32_t i = 0; i < count; ++i)
-        if (CSceneNode* child = node->GetChildAt(i)) Search(child, device, best, bestDistance);
+        if (CSceneNode* child = node->GetChildAt(i)) Search(child, device, kinds, best, bestDistance);
 }
 
 }  // namespace
@@ -207,7 +232,8 @@ void Search(CSceneNode* node, CHudPointingDevice* device, CHudItem*& best, float
 CHudItem* CHudManager::FindItemUnderPointer(CHudPointingDevice* device) {
     CHudItem* best = nullptr;
     float bestDistance = 3.4028235e38f;
-    if (CSceneNode* root = GetHoverRoot()) Search(root, device, best, bestDistance);
+    KindCache kinds;
+    if (CSceneNode* root = GetHoverRoot()) Search(root, device, kinds, best, bestDistance);
     return best;
 }
 

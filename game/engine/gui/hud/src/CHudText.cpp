@@ -11,13 +11,13 @@
 namespace brisko {
 
 const CStringConverterEnum& HorizontalAlignConverter() {
-    static const CStringConverterEnum c("HORIZONTAL_ALIGN_", {{"HORIZONTAL_ALIGN_Left", HORIZONTAL_ALIGN_Left},
+    static const CHudEnumConverter c("EHorizontalAlign", "HORIZONTAL_ALIGN_", {{"HORIZONTAL_ALIGN_Left", HORIZONTAL_ALIGN_Left},
                                                               {"HORIZONTAL_ALIGN_Center", HORIZONTAL_ALIGN_Center},
                                                               {"HORIZONTAL_ALIGN_Right", HORIZONTAL_ALIGN_Right}});
     return c;
 }
 const CStringConverterEnum& VerticalAlignConverter() {
-    static const CStringConverterEnum c("VERTICAL_ALIGN_", {{"VERTICAL_ALIGN_Top", VERTICAL_ALIGN_Top},
+    static const CHudEnumConverter c("EVerticalAlign", "VERTICAL_ALIGN_", {{"VERTICAL_ALIGN_Top", VERTICAL_ALIGN_Top},
                                                             {"VERTICAL_ALIGN_Center", VERTICAL_ALIGN_Center},
                                                             {"VERTICAL_ALIGN_Bottom", VERTICAL_ALIGN_Bottom}});
     return c;

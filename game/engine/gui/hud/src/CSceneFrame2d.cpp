@@ -3,6 +3,7 @@
 #include "app/CGame.h"
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
+#include "core/ReportingHooks.h"
 #include "hud/CHudManager.h"
 #include "hud/HudMath.h"
 #include "hud/HudViewHooks.h"
@@ -11,8 +12,17 @@
 
 namespace brisko {
 
+void CHudEnumConverter::FromString(void* value, const std::string& text, int32_t unit) const {
+    int32_t found = 0;
+    if (!FindValue(text, found)) {
+        Warn(("Unknown " + std::string(m_typeName) + " value \"" + text + "\": the value is left unchanged.").c_str());
+        return;
+    }
+    CStringConverterEnum::FromString(value, text, unit);
+}
+
 const CStringConverterEnum& Frame2dHorizontalAlignmentConverter() {
-    static const CStringConverterEnum c("FRAME_2D_HORIZONTAL_ALIGNMENT_",
+    static const CHudEnumConverter c("EFrame2dHorizontalAlignment", "FRAME_2D_HORIZONTAL_ALIGNMENT_",
                                         {{"FRAME_2D_HORIZONTAL_ALIGNMENT_Left", FRAME_2D_HORIZONTAL_ALIGNMENT_Left},
                                          {"FRAME_2D_HORIZONTAL_ALIGNMENT_Center", FRAME_2D_HORIZONTAL_ALIGNMENT_Center},
                                          {"FRAME_2D_HORIZONTAL_ALIGNMENT_Right", FRAME_2D_HORIZONTAL_ALIGNMENT_Right}});
@@ -23,7 +33,7 @@ const CSerializerEnum& Frame2dHorizontalAlignmentSerializer() {
     return s;
 }
 const CStringConverterEnum& Frame2dVerticalAlignmentConverter() {
-    static const CStringConverterEnum c("FRAME_2D_VERTICAL_ALIGNMENT_",
+    static const CHudEnumConverter c("EFrame2dVerticalAlignment", "FRAME_2D_VERTICAL_ALIGNMENT_",
                                         {{"FRAME_2D_VERTICAL_ALIGNMENT_Top", FRAME_2D_VERTICAL_ALIGNMENT_Top},
                                          {"FRAME_2D_VERTICAL_ALIGNMENT_Center", FRAME_2D_VERTICAL_ALIGNMENT_Center},
                                          {"FRAME_2D_VERTICAL_ALIGNMENT_Bottom", FRAME_2D_VERTICAL_ALIGNMENT_Bottom}});

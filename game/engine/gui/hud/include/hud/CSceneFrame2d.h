@@ -4,6 +4,9 @@
 // percentages of the container and two alignments. The application's 2D root lays itself out in
 // the centred user-interface share of the viewport.
 #include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 #include "core/CColor.h"
 #include "core/CObjectRef.h"
@@ -26,6 +29,19 @@ enum EFrame2dVerticalAlignment : int32_t {
     FRAME_2D_VERTICAL_ALIGNMENT_Center = 1,
     FRAME_2D_VERTICAL_ALIGNMENT_Bottom = 2,
 };
+// An enum value table whose reader names a value it does not know (package data) and leaves the
+// value as it was.
+class CHudEnumConverter : public CStringConverterEnum {
+public:
+    CHudEnumConverter(const char* typeName, const char* prefix,
+                      std::initializer_list<std::pair<const char*, int32_t>> values)
+        : CStringConverterEnum(prefix, values), m_typeName(typeName) {}
+    void FromString(void* value, const std::string& text, int32_t unit) const override;
+
+private:
+    const char* m_typeName;
+};
+
 const CStringConverterEnum& Frame2dHorizontalAlignmentConverter();
 const CSerializerEnum& Frame2dHorizontalAlignmentSerializer();
 const CStringConverterEnum& Frame2dVerticalAlignmentConverter();

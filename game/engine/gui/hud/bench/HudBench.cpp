@@ -26,7 +26,7 @@ void Register() {
     RegisterRenderClasses();
     RegisterToolkitClasses();
     RegisterHudClasses();
-    GetHudViewHooks().renderingViewportRect = [](CIntRect* out) {
+    GetViewportSources().renderingViewportRect = [](CIntRect* out) {
         *out = CIntRect(0, 0, 1920, 1080);
         return true;
     };

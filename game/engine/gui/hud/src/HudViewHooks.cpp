@@ -1,5 +1,6 @@
 #include "hud/HudViewHooks.h"
 
+#include "app/CGame.h"
 #include "core/ReportingHooks.h"
 
 namespace brisko {
@@ -14,35 +15,30 @@ void WarnOnce(bool& warned, const char* text) {
 
 }  // namespace
 
-HudViewHooks& GetHudViewHooks() {
-    static HudViewHooks hooks;
-    return hooks;
-}
-
 bool RenderingViewportRect(CIntRect& out) {
     static bool warned = false;
-    if (auto hook = GetHudViewHooks().renderingViewportRect) return hook(&out);
+    if (auto hook = GetViewportSources().renderingViewportRect) return hook(&out);
     WarnOnce(warned, "CViewport is missing: 2D frames do not see the viewport being rendered");
     return false;
 }
 
 bool FocusedViewportRect(CIntRect& out) {
     static bool warned = false;
-    if (auto hook = GetHudViewHooks().focusedViewportRect) return hook(&out);
+    if (auto hook = GetViewportSources().focusedViewportRect) return hook(&out);
     WarnOnce(warned, "CViewportWindow is missing: 2D frames do not see the focused viewport window");
     return false;
 }
 
 bool GameViewportRect(CGame* game, CIntRect& out) {
     static bool warned = false;
-    if (auto hook = GetHudViewHooks().gameViewportRect) return hook(game, &out);
+    if (auto hook = GetViewportSources().gameViewportRect) return hook(game, &out);
     WarnOnce(warned, "CViewportWindow is missing: 2D frames do not see the game's viewport window");
     return false;
 }
 
 bool GameViewportWindowRect(CGame* game, CIntRect& out) {
     static bool warned = false;
-    if (auto hook = GetHudViewHooks().gameViewportWindowRect) return hook(game, &out);
+    if (auto hook = GetViewportSources().gameViewportWindowRect) return hook(game, &out);
     WarnOnce(warned, "CViewportWindow is missing: HUD texts are not scaled to the game's viewport window");
     return false;
 }

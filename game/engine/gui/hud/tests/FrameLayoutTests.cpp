@@ -125,7 +125,7 @@ TEST_F(FrameLayoutTest, RootLevelFrameFallsBackToTheFocusedViewportThenToNothing
 }
 
 TEST_F(FrameLayoutTest, MissingViewportSourcesAreNamed) {
-    GetHudViewHooks() = HudViewHooks{};
+    GetViewportSources() = ViewportSources{};
     auto* frame = Make<CSceneFrame2d>();
     frame->GetScreenRect();
     bool viewport = false, window = false;

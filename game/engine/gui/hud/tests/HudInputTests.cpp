@@ -91,7 +91,7 @@ protected:
         m_windows->SetRootWindow(m_root);
         m_windows->SetFocusWindow(m_root);
         // The viewport of the game's window stands in for the viewport sources not built yet.
-        GetHudViewHooks().focusedViewportRect = [](CIntRect* out) {
+        GetViewportSources().focusedViewportRect = [](CIntRect* out) {
             *out = CIntRect(0, 0, g_client.Width(), g_client.Height());
             return true;
         };
@@ -103,7 +103,7 @@ protected:
     void TearDown() override {
         for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) (*it)->Uninitialize();
         if (CHudManager* hud = CHudManager::Instance()) hud->Uninitialize();
-        GetHudViewHooks() = HudViewHooks{};
+        GetViewportSources() = ViewportSources{};
         m_window->Cursor = nullptr;
         m_toolkitCursor->Uninitialize();
         m_root->Uninitialize();

@@ -43,7 +43,7 @@ protected:
         m_device = UseGlDevice(kWidth, kHeight);
         ASSERT_NE(m_device, nullptr);
         CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
-        GetHudViewHooks().renderingViewportRect = [](CIntRect* out) {
+        GetViewportSources().renderingViewportRect = [](CIntRect* out) {
             *out = CIntRect(0, 0, kWidth, kHeight);
             return true;
         };
@@ -78,7 +78,7 @@ protected:
         CBaseClass::ReleaseAllDeviceObjects(false);
         if (m_draw) m_draw->Uninitialize();
         if (m_renderer) m_renderer->Uninitialize();
-        GetHudViewHooks() = HudViewHooks{};
+        GetViewportSources() = ViewportSources{};
         RenderFixture::TearDown();
     }
     CShaderEffect* Effect(const char* file, const char* id) {

@@ -48,7 +48,7 @@ void HudTest::SetUp() {
     const CIntRect viewport(0, 0, 800, 600);
     SetRenderingViewport(&viewport);
     SetFocusedViewport(nullptr);
-    HudViewHooks& hooks = GetHudViewHooks();
+    ViewportSources& hooks = GetViewportSources();
     hooks.renderingViewportRect = [](CIntRect* out) {
         if (g_hasRendering) *out = g_rendering;
         return g_hasRendering;
@@ -57,8 +57,8 @@ void HudTest::SetUp() {
         if (g_hasFocused) *out = g_focused;
         return g_hasFocused;
     };
-    hooks.gameViewportRect = [](CGame*, CIntRect*) { return false; };
-    hooks.gameViewportWindowRect = [](CGame*, CIntRect*) { return false; };
+    hooks.gameViewportRect = [](CBaseClass*, CIntRect*) { return false; };
+    hooks.gameViewportWindowRect = [](CBaseClass*, CIntRect*) { return false; };
     CHudManager::Get()->Initialize();
 }
 
@@ -66,7 +66,7 @@ void HudTest::TearDown() {
     for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) (*it)->Uninitialize();
     m_objects.clear();
     if (CHudManager* hud = CHudManager::Instance()) hud->Uninitialize();
-    GetHudViewHooks() = HudViewHooks{};
+    GetViewportSources() = ViewportSources{};
     WarningHook = &ReportWarning;
 }
 

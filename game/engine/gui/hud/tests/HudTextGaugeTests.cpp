@@ -46,7 +46,7 @@ TEST_F(HudTextTest, AutomaticScaleFollowsTheGameViewportWindow) {
     auto* game = static_cast<CGame*>(CGame::CreateInstance());
     m_objects.push_back(game);
     CHudManager::Get()->SetGame(game);
-    GetHudViewHooks().gameViewportWindowRect = [](CGame*, CIntRect* out) {
+    GetViewportSources().gameViewportWindowRect = [](CBaseClass*, CIntRect* out) {
         *out = CIntRect(0, 0, 1920, 1080);
         return true;
     };

@@ -252,6 +252,32 @@ TEST_F(HudPixelTest, GaugeEdgesAreExact) {
     EXPECT_EQ(at(112 + 90, 216), 0xFF18181Cu);
 }
 
+// A source rectangle needs the run-time texture and its surface size; without them the bitmap
+// shows its whole texture, as one without a source rectangle does.
+TEST_F(HudPixelTest, SourceRectangleWithoutRuntimeTextureDrawsTheWholeTexture) {
+    CTextureAsset* fill = Texture("Common\\Textures\\Hud\\GaugeFill.png");
+    auto* plain = Item<CHudBitmap>(8, 8, 64, 32);
+    plain->SetTexture(fill);
+    auto* noDynamic = Item<CHudBitmap>(8, 48, 64, 32);
+    noDynamic->SetTexture(fill);
+    noDynamic->TextureSourceRect = CIntRect(10, 0, 20, 10);
+    auto* zeroSurface = Item<CHudBitmap>(8, 88, 64, 32);
+    zeroSurface->SetTexture(fill);
+    auto* unsized = static_cast<CTexture*>(CTexture::CreateInstance());
+    m_made.push_back(unsized);
+    zeroSurface->SetDynamicTexture(unsized);
+    zeroSurface->TextureSourceRect = CIntRect(10, 0, 20, 10);
+    const std::vector<uint32_t> pixels = Draw();
+    for (int32_t y = 0; y < 32; ++y) {
+        for (int32_t x = 8; x < 72; ++x) {
+            const uint32_t expected = pixels[static_cast<size_t>(8 + y) * kWidth + x];
+            ASSERT_EQ(pixels[static_cast<size_t>(48 + y) * kWidth + x], expected) << x << "," << y;
+            ASSERT_EQ(pixels[static_cast<size_t>(88 + y) * kWidth + x], expected) << x << "," << y;
+        }
+    }
+    EXPECT_NE(pixels[static_cast<size_t>(20) * kWidth + 20], 0xFF000000u);
+}
+
 TEST_F(HudPixelTest, TextDrawRestoresTheFontShaderAndOpacity) {
     CShaderEffect* text = m_hud->GetTextShader();
     SetEffectFloat(text, "Opacity", 0.75f);

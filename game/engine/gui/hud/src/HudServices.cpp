@@ -1,6 +1,7 @@
 #include "hud/HudServices.h"
 
 #include "hud/CHudManager.h"
+#include "scene/ViewportSources.h"
 #include "toolkit/GuiServices.h"
 
 namespace brisko {
@@ -12,6 +13,9 @@ void InstallHudServices() {
         hud->UserInterfaceWidthPercentage = width;
         hud->UserInterfaceHeightPercentage = height;
     });
+    HudLayoutInvalidator() = [] {
+        if (CHudManager* hud = CHudManager::Instance()) hud->InvalidateItemLayouts();
+    };
 }
 
 }  // namespace brisko

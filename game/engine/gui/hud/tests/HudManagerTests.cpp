@@ -7,6 +7,9 @@
 #include "hud/CHudComponent.h"
 #include "hud/CHudItem.h"
 #include "hud/CHudPointingDevice.h"
+#include "hud/HudServices.h"
+#include "scene/ViewportSources.h"
+#include "toolkit/GuiServices.h"
 
 namespace brisko::test {
 namespace {
@@ -207,6 +210,24 @@ TEST_F(HudManagerTest, WalksSurviveCallbacksThatEmptyTheLists) {
     m_hud->SetHudEdition(false);
     EXPECT_EQ(std::find(m_hud->Items.begin(), m_hud->Items.end(), c), m_hud->Items.end());
     b->ClearComponents();
+}
+
+}  // namespace
+}  // namespace brisko::test
+
+namespace brisko::test {
+namespace {
+
+TEST_F(HudManagerTest, InstalledInvalidatorLaysEveryItemOutAgain) {
+    CHudItem* item = Item(m_context, 0, 0, 10, 10);
+    item->GetScreenRect();
+    ASSERT_FALSE(item->IsTransformDirty());
+    InstallHudServices();
+    ASSERT_NE(HudLayoutInvalidator(), nullptr);
+    HudLayoutInvalidator()();
+    EXPECT_TRUE(item->IsTransformDirty());
+    HudLayoutInvalidator() = nullptr;
+    SetUserInterfacePercentagesSetter(nullptr);
 }
 
 }  // namespace

@@ -25,4 +25,11 @@ inline ViewportSources& GetViewportSources() {
     return sources;
 }
 
+// The other way: a viewport window that moves or is resized has every HUD item laid out again.
+// Installed by the HUD; null until then.
+inline void (*&HudLayoutInvalidator())() {
+    static void (*invalidate)() = nullptr;
+    return invalidate;
+}
+
 }  // namespace brisko

@@ -3,7 +3,8 @@
 
 namespace brisko {
 
-// The user-interface percentages reach the HUD manager.
+// The user-interface percentages reach the HUD manager; viewport windows that move or resize
+// have the HUD items laid out again.
 void InstallHudServices();
 
 }  // namespace brisko

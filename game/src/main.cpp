@@ -1,6 +1,7 @@
 // The game program's process entry.
 #include <memory>
 
+#include "AssetServices.h"
 #include "ProgramClasses.h"
 #include "RendererServices.h"
 #include "SceneServices.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     brisko::RegisterProgramClasses();
     brisko::InstallRendererServices();
     brisko::InstallSceneServices();
+    brisko::InstallAssetServices();
     brisko::RegisterToolkitClasses();
     brisko::InstallGuiServices();
     brisko::RegisterHudClasses();

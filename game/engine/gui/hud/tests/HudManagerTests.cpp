@@ -106,6 +106,27 @@ TEST_F(HudManagerTest, ClickThenPressReachTheItemActivatedReachesNone) {
                                              "listener 4"}));
 }
 
+TEST_F(HudManagerTest, OnlyPointerEventsOtherThanActivationReachTheItem) {
+    struct Recorder : CHudItem {
+        void OnPointerEvent(int32_t type, CHudPointingDevice* device) override {
+            types.push_back(type);
+            CHudItem::OnPointerEvent(type, device);
+        }
+        std::vector<int32_t> types;
+    };
+    auto* item = new Recorder();
+    item->Initialize();
+    m_objects.push_back(item);
+    m_context->AddChild(item);
+    item->SetWidth(100);
+    item->SetHeight(100);
+    item->SetAlignHover(true);
+    item->SetInteractsWithCursor(true);
+    item->Show(true);
+    for (int32_t type : {0, 1, 2, 4, 5, 6, 7, 9}) m_device->RaiseEvent(type);
+    EXPECT_EQ(item->types, (std::vector<int32_t>{0, 1, 2, 6, 7, 9}));
+}
+
 TEST_F(HudManagerTest, HoverChangeSendsLeaveBeforeEnter) {
     CHudItem* a = Item(m_context, 0, 0, 100, 100);
     CHudItem* b = Item(m_context, 200, 0, 100, 100);
@@ -184,14 +205,18 @@ TEST_F(HudManagerTest, WalksSurviveCallbacksThatEmptyTheLists) {
     auto* second = Make<CHudPointingDevice>();
     second->StoreCursor(m_cursor);
     // Entering closes the "board": the device list is emptied and the second device freed.
+    // The next board registers devices of its own, which moves the list's storage.
+    std::vector<CHudPointingDevice*> next;
     a->EnterCallback.BindFunction([&] {
         m_hud->ClearPointingDevices();
+        m_hud->PointingDevices.shrink_to_fit();
         second->Uninitialize();
         m_objects.erase(std::find(m_objects.begin(), m_objects.end(), second));
+        for (int i = 0; i < 3; ++i) next.push_back(Make<CHudPointingDevice>());
     });
     m_hud->UpdateHoveredItem(nullptr);
     EXPECT_EQ(m_hud->HoveredItem, a);
-    EXPECT_TRUE(m_hud->PointingDevices.empty());
+    EXPECT_EQ(m_hud->PointingDevices, next);
     // Showing an item whose component uninitialises another item during the walk.
     CHudItem* b = Item(m_context, 0, 0, 10, 10);
     CHudItem* c = Item(m_context, 0, 0, 10, 10);

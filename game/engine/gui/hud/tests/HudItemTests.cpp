@@ -145,12 +145,19 @@ TEST_F(HudItemTest, CornerTouchingExactlyAtTheRadiusIsOutside) {
     item->SetAlignHover(true);
     item->SetInteractsWithCursor(true);
     auto* device = Make<CMousePointingDevice>();
-    device->StoreCursor(MakeCursorAt(38, 36, 0, 5.0f));   // (32 + 6, 32 + 4): distance 3-4-5 from the corner... 6,4
-    EXPECT_FALSE(item->IsUnderPointer(device));
-    device->StoreCursor(MakeCursorAt(35, 36, 0, 5.0f));   // (3, 4): exactly the radius
-    EXPECT_FALSE(item->IsUnderPointer(device));
-    device->StoreCursor(MakeCursorAt(35, 35, 0, 5.0f));
-    EXPECT_TRUE(item->IsUnderPointer(device));
+    item->SetPositionX(100);
+    item->SetPositionY(100);   // (100, 100, 132, 132)
+    struct Case {
+        float x, y;
+        bool under;
+    };
+    // Each corner at 3-4-5 from the cursor centre, exactly the radius, is outside; a pixel nearer is inside.
+    for (const Case& c : {Case{97, 96, false}, Case{97, 97, true}, Case{135, 96, false}, Case{135, 97, true},
+                          Case{97, 136, false}, Case{97, 135, true}, Case{135, 136, false}, Case{135, 135, true},
+                          Case{138, 136, false}}) {
+        device->StoreCursor(MakeCursorAt(c.x, c.y, 0, 5.0f));
+        EXPECT_EQ(item->IsUnderPointer(device), c.under) << c.x << "," << c.y;
+    }
 }
 
 TEST_F(HudItemTest, PointerDistanceIsSquaredFromTheHoverCentre) {

@@ -59,6 +59,9 @@ TEST_F(HudTextTest, AutomaticScaleFollowsTheGameViewportWindow) {
     text->SetDefaultScreenHeight(540);
     text->UpdateAutomaticScale();
     EXPECT_FLOAT_EQ(text->GetAutoScaleY(), 2.0f);
+    text->SetDefaultScreenWidth(640);
+    text->UpdateAutomaticScale();
+    EXPECT_FLOAT_EQ(text->GetAutoScaleX(), 3.0f);
     text->SetAutomaticResize(false);
     text->UpdateAutomaticScale();
     EXPECT_EQ(text->GetAutoScaleX(), 1.0f);

@@ -12,6 +12,7 @@
 #include "core/ReportingHooks.h"
 #include "hud/HudClasses.h"
 #include "hud/HudServices.h"
+#include "render/CShaderEffectAsset.h"
 #include "toolkit/GuiServices.h"
 #include "toolkit/ToolkitClasses.h"
 
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     brisko::InstallTerminationSignals();
     brisko::RegisterProgramClasses();
     brisko::InstallRendererServices();
+    // The data set ships compiled effects; a source without its compiled form stops the program.
+    brisko::CShaderEffectAsset::SetExpectCompiled(true);
     brisko::InstallSceneServices();
     brisko::InstallAssetServices();
     brisko::RegisterToolkitClasses();

@@ -289,6 +289,27 @@ Return<ByteString> UNE_Core::receiveAnyMessage(uint8_t type, uint64_t& id) {
     return result;
 }
 
+bool UNE_Core::takeAnyMessage(uint8_t type, uint64_t& id, ByteString& payload) {
+    std::lock_guard<std::mutex> guard(queueLock);
+    auto byType = queues.find(type);
+    if (byType == queues.end()) {
+        return false;
+    }
+    for (auto it = byType->second.begin(); it != byType->second.end(); ++it) {
+        Queue& queue = *it->second;
+        if (!queue.tryPop(payload)) {
+            continue;
+        }
+        takeFromAccount(Return<ByteString>(payload), queue);
+        id = it->first;
+        if (id != 0 && queue.size() == 0 && it->second.use_count() == 1) {
+            removeQueueLocked(type, id);
+        }
+        return true;
+    }
+    return false;
+}
+
 bool UNE_Core::hasMessage(uint8_t type) const { return messageCount(type) != 0; }
 
 uint32_t UNE_Core::messageCount(uint8_t type) const {

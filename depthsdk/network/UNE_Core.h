@@ -84,6 +84,9 @@ public:
     Return<ByteString> receiveMessage(uint8_t type, uint64_t id, uint32_t timeoutMs);
     // The payload under the lowest queued id of the type, with that id.
     Return<ByteString> receiveAnyMessage(uint8_t type, uint64_t& id);
+    // Without waiting: the payload under the lowest id of the type that holds one, with that
+    // id; false when no queue of the type holds any.
+    bool takeAnyMessage(uint8_t type, uint64_t& id, ByteString& payload);
     bool hasMessage(uint8_t type) const;
     uint32_t messageCount(uint8_t type) const;
     void postDummy(uint8_t type);

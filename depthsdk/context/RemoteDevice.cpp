@@ -57,7 +57,7 @@ RemoteDevice::~RemoteDevice() {
 }
 
 void RemoteDevice::stopPulse() {
-    stop(true);
+    CThread::stop(true);
 }
 
 Return<void> RemoteDevice::initialize(const Device::Configuration& configuration) {

@@ -31,10 +31,12 @@ std::vector<RemoteUlvoServices*>& live() {
     return services;
 }
 
-void reportToNewest(const Return<void>& error, bool fatal) {
+// The engine's own reports are never the fatal word on a connection: the device reports the
+// end of the connection once, as fatal 1793.
+void reportToNewest(const Return<void>& error, bool) {
     const std::lock_guard<std::recursive_mutex> guard(liveLock());
     if (!live().empty()) {
-        live().back()->reportError(error, fatal);
+        live().back()->reportError(error, false);
     }
 }
 

@@ -147,13 +147,10 @@ protected:
         handle = created.get();
     }
     void TearDown() override {
-        const auto t0 = Clock::now();
         if (handle != nullptr) {
             Context::Instance().destroyHandle(*handle).ignoreError();
         }
-        std::fprintf(stderr, "destroy %lld\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
         server.reset();
-        std::fprintf(stderr, "server %lld\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
     }
 
     MV::Device* startStreaming(Client*& made) {
@@ -183,14 +180,11 @@ protected:
 };
 
 TEST_F(Remote, ConfigurationCommandsAndTheCatalogueComeFromTheServer) {
-    const auto t0 = Clock::now();
     EXPECT_EQ(str(handle->getVersion().get()), "1.0.0 stand-in engine");
-    std::fprintf(stderr, "version %lld\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
     EXPECT_TRUE(handle->setConfigString("/CONFIG/REMOTE/Key", "value", true).succeeded());
     Return<MV::String> read = handle->getConfigString("/CONFIG/REMOTE/Key");
     ASSERT_TRUE(read.succeeded()) << read.getDescription().ptr();
     EXPECT_EQ(str(read.get()), "value");
-    std::fprintf(stderr, "config %lld\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
     EXPECT_TRUE(handle->getConfigPathCount().succeeded());
 
     MV::CommandManager& commands = handle->getCommandManager();
@@ -215,7 +209,6 @@ TEST_F(Remote, ConfigurationCommandsAndTheCatalogueComeFromTheServer) {
     const Return<void> noTicket = commands.waitForReturnValue(ticket, value, 0);
     EXPECT_EQ(noTicket.getErrorCode(), 1282u);
 
-    std::fprintf(stderr, "commands %lld\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
     MV::EventManager& events = handle->getEventManager();
     EXPECT_TRUE(events.eventIsRegistered("DEVICE.Status").get());
     EXPECT_FALSE(events.eventIsRegistered("NO.SUCH.Event").get());

@@ -1,5 +1,6 @@
 // A generated recording played by the acquisition library's recorded-file source.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -67,7 +68,8 @@ TEST(SceneGenPlayback, TheFileSourcePlaysTheRecording)
     setup.person = RandomAppearance(6);
     setup.segments = {{Script::Enter, 4}};
     const SceneGenerator generator(setup);
-    const std::filesystem::path avi = std::filesystem::path(testing::TempDir()) / "scenegen_playback.avi";
+    const std::filesystem::path avi = std::filesystem::path(testing::TempDir()) /
+                                        ("scenegen_playback_" + std::to_string(getpid()) + ".avi");
     const std::string truth = avi.string() + ".txt";
     ASSERT_TRUE(WriteRecording(generator, avi.string(), truth));
     Player player;

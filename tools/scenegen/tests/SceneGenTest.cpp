@@ -8,6 +8,8 @@
 #include <numeric>
 #include <string>
 
+#include <unistd.h>
+
 #include "scenegen/SceneGen.h"
 
 using namespace scenegen;
@@ -143,8 +145,10 @@ TEST(SceneGen, RecordingCarriesTimeWordsAndTruth)
     SceneSetup setup = MakeSetup({{Script::EmptyRoom, 2}, {Script::HoldPsi, 2}});
     const SceneGenerator g(setup);
     const std::string dir = testing::TempDir();
-    const std::string avi = dir + "/scenegen_test.avi";
-    const std::string truth = dir + "/scenegen_test.txt";
+    // Named per process: test runs of other build trees share the folder.
+    const std::string stem = dir + "/scenegen_test_" + std::to_string(getpid());
+    const std::string avi = stem + ".avi";
+    const std::string truth = stem + ".txt";
     ASSERT_TRUE(WriteRecording(g, avi, truth));
     std::ifstream in(avi, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

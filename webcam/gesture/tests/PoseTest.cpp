@@ -117,6 +117,7 @@ TEST(StaticPosition, PoseDescriptionRules) {
         {"empty id", "<Gesture><Id></Id><Side>None</Side></Gesture>", 193, false, "Invalid id: "},
         {"id past 32 bits", "<Gesture><Id>99999999999999999999</Id><Side>None</Side></Gesture>", 193, false,
          "Invalid id: 99999999999999999999"},
+        {"type past 32 bits", Pose(5, "None", "<Type>99999999999</Type>"), 193, false, "Invalid type: 99999999999"},
         {"state enabled in lower case drops the pose", Pose(5, "None", "<State>enabled</State>"), 0, false, nullptr},
         {"state Enabled keeps it", Pose(5, "None", "<State>Enabled</State>"), 0, true, nullptr},
         {"unknown side", Pose(5, "Middle", ""), 193, false, "Invalid side Middle in tag Gesture"},

@@ -44,7 +44,10 @@ VORNEX_RESULT GestureVer1::Init(const xmlTag_type* tag) {
                 return VORNEX_ERROR_GENERAL;
             }
         } else if (std::strcmp(child->name, "Type") == 0) {
-            m_type = std::atoi(text);
+            if (!vornex::TextToInt(text, m_type)) {
+                VYR_ERROR(s_logger, "Invalid type: " << text);
+                return VORNEX_ERROR_OUT_OF_RANGE;
+            }
         } else if (std::strcmp(child->name, "State") == 0) {
             m_enabled = std::strcmp(text, "Enabled") == 0;
         } else if (std::strcmp(child->name, "Side") == 0) {
@@ -95,11 +98,14 @@ void GestureVer1::ReadLimbFromXml(const xmlTag_type* tag, int hand, int limb) {
     for (const xmlTag_type* child = tag->firstChild; child != nullptr; child = child->nextSibling) {
         const char* text = Text(child);
         VYR_DEBUG(s_logger, "tag->name: " << child->name << "tag->data: " << text);
-        if (std::strcmp(child->name, "Angle") == 0) {
-            m_limbs[hand][limb].angle = static_cast<float>(std::atoi(text));
-        } else if (std::strcmp(child->name, "Tolerance") == 0) {
-            m_limbs[hand][limb].tolerance = static_cast<float>(std::atoi(text));
+        const bool angle = std::strcmp(child->name, "Angle") == 0;
+        if (!angle && std::strcmp(child->name, "Tolerance") != 0) continue;
+        int32_t value = 0;
+        if (!vornex::TextToInt(text, value)) {
+            VYR_WARNING(s_logger, "Ignoring " << child->name << " out of range: " << text);
+            continue;
         }
+        (angle ? m_limbs[hand][limb].angle : m_limbs[hand][limb].tolerance) = static_cast<float>(value);
     }
     VYR_TRACE(s_logger, "Completed successfully");
 }

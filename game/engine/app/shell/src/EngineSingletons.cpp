@@ -47,6 +47,12 @@ std::map<std::string, CObjectRef>& Kept() {
     return *table;
 }
 
+// Singletons made from a class of another name.
+std::map<std::string, std::string>& Substitutes() {
+    static auto* table = new std::map<std::string, std::string>;
+    return *table;
+}
+
 // A piece the program does not have yet is named once, on the error stream, instead of
 // being skipped silently (a box per missing piece would stop every start).
 void WarnNotInstalled(const std::string& className) {
@@ -75,7 +81,8 @@ CBaseClass* GetOrCreateSingleton(const std::string& className) {
     CObjectRef& slot = ByName()[className];
     if (!slot.Get()) {
         CObjectRegistry* registry = CObjectRegistry::Get();
-        slot.Set(registry->CreateObject(className));
+        auto substitute = Substitutes().find(className);
+        slot.Set(registry->CreateObject(substitute == Substitutes().end() ? className : substitute->second));
         if (!slot.Get()) WarnNotInstalled(className);
     }
     return slot.Get();
@@ -92,6 +99,14 @@ void ReleaseSingleton(const std::string& className) {
     ByName().erase(className);
     Kept().erase(className);
     if (object) object->Uninitialize();
+}
+
+void SetSingletonClass(const std::string& singletonName, const std::string& className) {
+    if (className.empty()) {
+        Substitutes().erase(singletonName);
+    } else {
+        Substitutes()[singletonName] = className;
+    }
 }
 
 }  // namespace brisko

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/EngineSingletons.h"
 #include "core/CDependencyManager.h"
 #include "core/CObjectRegistry.h"
 #include "core/ClassRegistration.h"
@@ -31,6 +32,8 @@ void RegisterAll(std::index_sequence<I...>) {
 
 void RegisterFakeSingletons() {
     RegisterAll(std::make_index_sequence<std::size(kFakeSingletonNames)>{});
+    for (size_t i = 0; i < std::size(kFakeSingletonNames); ++i)
+        SetSingletonClass(kFakeSingletonNames[i], kFakeSingletonClassNames[i]);
     CDependencyManager::GetClassInfo();   // built: the real one
     CTestShellObject::GetClassInfo();
     CTestGame::GetClassInfo();

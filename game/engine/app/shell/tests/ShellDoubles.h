@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins for the subsystems the shell calls: singletons of the not yet built classes under
-// their real class names, and services that record every call into one log.
+// Stand-ins for the subsystems the shell calls: classes of their own made behind the engine's
+// singleton names, and services that record every call into one log.
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,19 +28,26 @@ inline constexpr const char* kFakeSingletonNames[] = {
     "CHudManager",        "CParticleEngine",     "CRenderStates",   "CDrawPrimitives",  "CRenderer",
     "CActionsManager",    "CWindowManager",      "CEditionInterface",
 };
+// The classes behind those names, in the same order.
+inline constexpr const char* kFakeSingletonClassNames[] = {
+    "CAssetLoaderContextDouble", "CPlatformDouble",      "CAssetDictionaryDouble", "CTextureLoaderDouble",
+    "CHudManagerDouble",         "CParticleEngineDouble", "CRenderStatesDouble",    "CDrawPrimitivesDouble",
+    "CRendererDouble",           "CActionsManagerDouble", "CWindowManagerDouble",   "CEditionInterfaceDouble",
+};
+static_assert(std::size(kFakeSingletonClassNames) == std::size(kFakeSingletonNames));
 
-// A reflected singleton registered under one of the names above.
+// A reflected singleton made behind one of the names above.
 template <int N>
 class FakeSingleton : public CBaseClass {
 public:
     static CClassInfo* ClassInfoPointer;
     static CClassInfo* GetClassInfo() {
-        return BuildClassInfo<FakeSingleton<N>>(kFakeSingletonNames[N], &RegisterProperties, &CreateInstance,
+        return BuildClassInfo<FakeSingleton<N>>(kFakeSingletonClassNames[N], &RegisterProperties, &CreateInstance,
                                                 &ClassInfoPointer, &CBaseClass::GetClassInfo, true);
     }
     static CBaseClass* CreateInstance() { return CreateRegisteredObject<FakeSingleton<N>>(); }
     static void RegisterProperties(CClassInfo*) {}
-    FakeSingleton() { ConstructClass(GetClassInfo(), kFakeSingletonNames[N]); }
+    FakeSingleton() { ConstructClass(GetClassInfo(), kFakeSingletonClassNames[N]); }
     Result Initialize() override {
         Log().push_back(std::string("init ") + kFakeSingletonNames[N]);
         return CBaseClass::Initialize();

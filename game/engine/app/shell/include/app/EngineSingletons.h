@@ -17,5 +17,8 @@ CBaseClass* FindSingleton(const std::string& className);
 CBaseClass* CreateAndInitializeSingleton(const std::string& className);
 // Uninitialises it and forgets it; nothing when there is none.
 void ReleaseSingleton(const std::string& className);
+// Makes the singleton known by a name from another registered class (an empty class name
+// restores the name's own class). Takes effect at the next creation.
+void SetSingletonClass(const std::string& singletonName, const std::string& className);
 
 }  // namespace brisko

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ServerProcess.h"
+#include "EngineTestConfig.h"
 #include "TempFolder.h"
 #include "mv/ApplicationConfigurator.h"
 #include "mv/BaseDevice.h"
@@ -35,15 +36,9 @@ using Clock = std::chrono::steady_clock;
 // Waits bound only failures: sanitizer builds run many times slower.
 constexpr auto kPatience = std::chrono::seconds(60);
 
-std::string str(const MV::String& s) {
-    return s.ptr();
-}
 
-const char* kEngineConfig =
-    "<?xml version=\"1.0\"?><CONFIG><OPTIONS><AUTOCONFIG>1</AUTOCONFIG>"
-    "<LOG_TO_STANDARD_OUTPUT>0</LOG_TO_STANDARD_OUTPUT></OPTIONS>"
-    "<ENGINE><FRAME_RATE>100</FRAME_RATE><TIME_SCALE>8</TIME_SCALE><IMAGE_WIDTH>80</IMAGE_WIDTH>"
-    "<IMAGE_HEIGHT>60</IMAGE_HEIGHT></ENGINE></CONFIG>";
+using enginetest::kEngineConfig;
+using enginetest::str;
 
 // The engine and server configuration, written once for the process.
 class ServerFolder : public ::testing::Environment {

@@ -127,7 +127,8 @@ private:
     int32_t lastFrameId = -1;
     std::atomic<bool> pushMode{false};
     std::mutex runningLock;
-    bool running = false;
+    // Also read by a frame write waiting on the hold lock.
+    std::atomic<bool> running{false};
     Return<void> fatalError;
     EventThrower<ErrorEvent> errorThrower;
     bool listenersRegistered = false;

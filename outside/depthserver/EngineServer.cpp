@@ -109,13 +109,19 @@ EngineServer::EngineServer(MV::UlvoHandle& h, MV::Device& d) : handle(h), device
 }
 
 EngineServer::~EngineServer() {
+    stopPushing();
+    core.disconnect();
+}
+
+void EngineServer::stopPushing() {
     {
         const std::lock_guard<std::mutex> guard(frameLock);
         stopping = true;
     }
     frameChanged.notify_all();
-    pusher.join();
-    core.disconnect();
+    if (pusher.joinable()) {
+        pusher.join();
+    }
 }
 
 bool EngineServer::listen(const std::string& address, int listenPort, uint32_t timeoutMs) {

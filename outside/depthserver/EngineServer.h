@@ -33,6 +33,10 @@ public:
     // Serves until stop is called (from any thread, a signal handler's flag included).
     void serve(const std::atomic<bool>& stopRequested);
 
+    // Ends the frame pushing. The engine's threads still call the server's listeners until
+    // the engine is finalised, so the server must outlive the engine's end.
+    void stopPushing();
+
     // Sends an event (113) to the client.
     void pushEvent(const MV::String& name, const MV::Array<MV::RawData>& arguments, const MV::FunctionTypeInfo& type);
 

@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             server.serve(stopRequested);
         }
+        server.stopPushing();
+        context.finalize();
     }
-    context.finalize();
     return status;
 }

@@ -145,6 +145,8 @@ protected:
         if (handle != nullptr) {
             Context::Instance().destroyHandle(*handle).ignoreError();
         }
+        // A server asked to end finishes cleanly (a sanitizer's report ends it otherwise).
+        EXPECT_EQ(server->stop(SIGTERM), 0);
         server.reset();
     }
 

@@ -50,15 +50,17 @@ public:
 
     int getPort() const { return port; }
 
-    // Sends signal and waits for the end of the process.
-    void stop(int signal) {
+    // Sends signal and waits for the end of the process; its wait status (0 when it ended
+    // cleanly, or when it had already been stopped).
+    int stop(int signal) {
         if (pid <= 0) {
-            return;
+            return 0;
         }
         ::kill(pid, signal);
         int status = 0;
         ::waitpid(pid, &status, 0);
         pid = -1;
+        return status;
     }
 
 private:

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ServerProcess.h"
@@ -299,7 +300,15 @@ TEST_F(Remote, SharedHandlesReadTheFramesUnderClientIdsOfTheirOwn) {
     Return<MV::DataFrame::Handle> fromB = b.get(app->depthId, MV::typeInfoOf<MV::Image>());
     EXPECT_TRUE(fromA.succeeded());
     EXPECT_TRUE(fromB.succeeded());
+    // While held, the frame is not overwritten (the server keeps pushing meanwhile).
+    const int32_t heldId = device->getFrameId();
+    const auto watchUntil = Clock::now() + std::chrono::milliseconds(300);
+    while (Clock::now() < watchUntil) {
+        ASSERT_EQ(device->getFrameId(), heldId);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     first->getDevice().get()->releaseFrame();
+    ASSERT_EQ(device->getFrameId(), heldId);
     const int before = [&] { std::lock_guard<std::mutex> g(app->lock); return app->frames; }();
     second->getDevice().get()->releaseFrame();
     ASSERT_TRUE(app->waitFor([&] { return app->frames >= before + 2; }));
@@ -333,6 +342,11 @@ TEST_F(Remote, ALostServerGivesOneFatalErrorAndAPromptEnd) {
         std::lock_guard<std::mutex> guard(app->lock);
         EXPECT_EQ(fatalErrors(), std::vector<unsigned int>{1793u});
     }
+    // No frame begins after the loss: an update returns at once rather than waiting.
+    const auto updating = Clock::now();
+    EXPECT_TRUE(device->updateFrame(false, 2000).succeeded());
+    EXPECT_TRUE(device->updateFrame(false, 2000).succeeded());
+    EXPECT_LT(Clock::now() - updating, std::chrono::milliseconds(2000));
     const auto started = Clock::now();
     EXPECT_TRUE(Context::Instance().destroyHandle(*handle).succeeded());
     handle = nullptr;

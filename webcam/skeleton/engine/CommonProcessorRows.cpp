@@ -4,6 +4,9 @@
 #include "engine/CSkeletonStatesDemux.h"
 #include "engine/CStateCommonProcessorsRepo.h"
 #include "head/CHeadTracking.h"
+#include "limbs/CLimbPathFinder.h"
+#include "limbs/CMapsCombiner.h"
+#include "limbs/CSkeletonPalmDetector.h"
 #include "segmentation/CForegroundExtractor.h"
 #include "segmentation/CInputImagesPreparator.h"
 #include "segmentation/CShirtDetector.h"
@@ -23,6 +26,9 @@ const CStateCommonProcessorsRepo::RowTable& CStateCommonProcessorsRepo::CommonPr
         COMMON_PROCESSOR(SKIN_PREPARATOR, CSkinPreparator, "CSkinPreparator"),
         COMMON_PROCESSOR(SKIN_DETECTOR, CSkinDetector, "CSkinDetector"),
         COMMON_PROCESSOR(SHIRT_DETECTOR, CShirtDetector, "CShirtDetector"),
+        COMMON_PROCESSOR(PALM_DETECTOR, CSkeletonPalmDetector, "CSkeletonPalmDetector"),
+        COMMON_PROCESSOR(LIMB_PATH_FINDER, CLimbPathFinder, "CLimbPathFinder"),
+        COMMON_PROCESSOR(MAPS_COMBINER, CMapsCombiner, "CMapsCombiner"),
         COMMON_PROCESSOR(SKELETON_STATES_DEMUX, CSkeletonStatesDemux),
         COMMON_PROCESSOR(MANAGER_UPDATER, CManagerUpdater, "CManagerUpdater"),
     };

@@ -240,6 +240,9 @@ TEST(Registry, EngineRowsBuildTheSharedProcessors)
         {SKIN_PREPARATOR, "CSkinPreparator", "CSkinPreparator"},
         {SKIN_DETECTOR, "CSkinDetector", "SkinDetector"},
         {SHIRT_DETECTOR, "CShirtDetector", "ShirtDetector"},
+        {PALM_DETECTOR, "CSkeletonPalmDetector", "CSkeletonPalmDetector"},
+        {LIMB_PATH_FINDER, "CLimbPathFinder", "LimbPathFinder"},
+        {MAPS_COMBINER, "CMapsCombiner", "MapsCombiner"},
         {SKELETON_STATES_DEMUX, "CSkeletonStatesDemux", "SkeletonStatesDemux"},
         {MANAGER_UPDATER, "CManagerUpdater", "CManagerUpdater"},
     };

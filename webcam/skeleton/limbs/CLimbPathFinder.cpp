@@ -649,13 +649,18 @@ Partition PartitionRange(bool on)
 {
     Partition part;
     part.on = on;
-    const float p = static_cast<float>(CCalibrationData::GetInstance().PartitionShirtSkinInd());
-    part.low = std::max(0.0f, p / 8.0f - 0.125f);
-    part.high = std::min(p / 8.0f + 0.125f, 1.0f);
+    CLimbPathFinder::CalcPartitionRange(CCalibrationData::GetInstance().PartitionShirtSkinInd(), part.low, part.high);
     return part;
 }
 
 } // namespace
+
+void CLimbPathFinder::CalcPartitionRange(int partition, float& low, float& high)
+{
+    const float p = static_cast<float>(partition);
+    low = std::max(0.0f, p / 8.0f - 0.125f);
+    high = std::min(p / 8.0f + 0.125f, 1.0f);
+}
 
 void CLimbPathFinder::FindElbow(int& count, Shoulder_Elbow** elbows, int skipFirst, int skipLast, int sx, int sy,
                                 bool left)

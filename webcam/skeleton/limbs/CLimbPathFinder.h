@@ -122,6 +122,8 @@ public:
     void InsertElbow(Shoulder_Elbow** list, int& count, int capacity, const Shoulder_Elbow& candidate) const;
     void InsertHand(Combined_Hand** list, int& count, const Combined_Hand& candidate) const;
 
+    // Fractions of the path on the first image tried by the partitioned scoring.
+    static void CalcPartitionRange(int partition, float& low, float& high);
     static void InitHand(Combined_Hand* hand);
     static void InitHandArray(int& count, Combined_Hand** hands);
     static void InitElbowArray(int& count, Shoulder_Elbow** elbows);

@@ -4,6 +4,8 @@
 // 160 x 120 search image, and the cross-section grids of the ridge test in the 320 x 240 map.
 #include <cstdint>
 
+#include "framework/SkeletonExport.h"
+
 namespace limbpath {
 
 constexpr int kDirections = 40;
@@ -48,9 +50,9 @@ struct LimbPathTables {
 };
 
 // The one table of the process.
-const LimbPathTables& Tables();
+VYR3D_SKELETON_API const LimbPathTables& Tables();
 
 // Round half away from zero.
-int32_t RoundAway(double v);
+VYR3D_SKELETON_API int32_t RoundAway(double v);
 
 } // namespace limbpath

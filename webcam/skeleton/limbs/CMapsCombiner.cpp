@@ -220,13 +220,15 @@ void CMapsCombiner::CalcOuterShirtMap(int defaultLeft, int defaultRight, const u
     const int rx = in.m_rightShoulder.x;
     std::memcpy(dst, src, kQvgaPixels);
     const int r0 = std::max(std::max(in.m_leftShoulder.y, in.m_rightShoulder.y), 0);
-    const auto count = [&](int c) {
-        int n = 0;
-        for (int row = r0; row < kQvgaHeight; ++row) {
-            n += src[row * kQvgaWidth + c] != 0 ? 1 : 0;
+    // Column counts from row r0 down, in one pass over the rows.
+    int columnCounts[kQvgaWidth] = {};
+    for (int row = r0; row < kQvgaHeight; ++row) {
+        const uint8_t* line = src + row * kQvgaWidth;
+        for (int c = 0; c < kQvgaWidth; ++c) {
+            columnCounts[c] += line[c] != 0 ? 1 : 0;
         }
-        return n;
-    };
+    }
+    const auto count = [&](int c) { return columnCounts[c]; };
     // Shoulders off the map are clamped to it.
     const float half = 0.5f * static_cast<float>(count(std::clamp((lx + rx) / 2, 0, kQvgaWidth - 1)));
     int left = defaultLeft;

@@ -6,7 +6,10 @@
 #include "head/CHeadTracking.h"
 #include "limbs/CLimbPathFinder.h"
 #include "limbs/CMapsCombiner.h"
+#include "limbs/CShouldersDetector.h"
 #include "limbs/CSkeletonPalmDetector.h"
+#include "limbs/CSobelNMS.h"
+#include "limbs/CTubesDetector.h"
 #include "segmentation/CForegroundExtractor.h"
 #include "segmentation/CInputImagesPreparator.h"
 #include "segmentation/CShirtDetector.h"
@@ -26,11 +29,14 @@ const CStateCommonProcessorsRepo::RowTable& CStateCommonProcessorsRepo::CommonPr
         COMMON_PROCESSOR(SKIN_PREPARATOR, CSkinPreparator, "CSkinPreparator"),
         COMMON_PROCESSOR(SKIN_DETECTOR, CSkinDetector, "CSkinDetector"),
         COMMON_PROCESSOR(SHIRT_DETECTOR, CShirtDetector, "CShirtDetector"),
+        COMMON_PROCESSOR(TUBES_DETECTOR, CTubesDetector, "CTubesDetector"),
         COMMON_PROCESSOR(PALM_DETECTOR, CSkeletonPalmDetector, "CSkeletonPalmDetector"),
         COMMON_PROCESSOR(LIMB_PATH_FINDER, CLimbPathFinder, "CLimbPathFinder"),
         COMMON_PROCESSOR(MAPS_COMBINER, CMapsCombiner, "CMapsCombiner"),
         COMMON_PROCESSOR(SKELETON_STATES_DEMUX, CSkeletonStatesDemux),
         COMMON_PROCESSOR(MANAGER_UPDATER, CManagerUpdater, "CManagerUpdater"),
+        COMMON_PROCESSOR(SOBEL_NMS, CSobelNMS, "SobelNMS"),
+        COMMON_PROCESSOR(SHOULDERS_DETECTOR, CShouldersDetector, "CShouldersDetector"),
     };
     return rows;
 }

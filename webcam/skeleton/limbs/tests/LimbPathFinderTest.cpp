@@ -16,16 +16,6 @@ using namespace limbpath;
 
 namespace {
 
-// Sets what calibration learnt for one test and puts the defaults back afterwards.
-struct CalibrationScope {
-    CalibrationScope(bool longSleeve, int partition)
-    {
-        CCalibrationData::GetInstance().SetLongSleeve(longSleeve);
-        CCalibrationData::GetInstance().SetPartitionShirtSkinInd(partition);
-    }
-    ~CalibrationScope() { CCalibrationData::GetInstance().Reset(); }
-};
-
 std::vector<int> Sorted(std::vector<int> v)
 {
     std::sort(v.begin(), v.end());

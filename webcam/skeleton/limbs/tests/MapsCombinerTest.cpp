@@ -10,15 +10,6 @@ using namespace limbtest;
 
 namespace {
 
-struct CalibrationScope {
-    CalibrationScope(bool longSleeve, int partition)
-    {
-        CCalibrationData::GetInstance().SetLongSleeve(longSleeve);
-        CCalibrationData::GetInstance().SetPartitionShirtSkinInd(partition);
-    }
-    ~CalibrationScope() { CCalibrationData::GetInstance().Reset(); }
-};
-
 struct Combiner {
     CMapsCombiner stage;
     Combiner()

@@ -13,11 +13,6 @@ using namespace limbtest;
 
 namespace {
 
-struct CalibrationScope {
-    explicit CalibrationScope(bool longSleeve) { CCalibrationData::GetInstance().SetLongSleeve(longSleeve); }
-    ~CalibrationScope() { CCalibrationData::GetInstance().Reset(); }
-};
-
 // A textured patch (a grey checker of 3-pixel squares) inside a skin-on-foreground rectangle.
 struct PalmScene {
     std::vector<uint8_t> gray = std::vector<uint8_t>(640 * 480, 100);

@@ -129,6 +129,37 @@ TEST(LimbPathTables, BinStartsAndLengthSamples)
     }
 }
 
+// Bins 5 to 10 swing from down-left to straight left: their starts and stencils by the angle rule.
+TEST(LimbPathTables, BinsFiveToTenFollowTheAngleRule)
+{
+    for (int d = 5; d <= 10; ++d) {
+        const double a = (9.0 * d + 1.0) * std::numbers::pi / 180.0;
+        for (int j = 0; j < kBins; ++j) {
+            const int32_t* list = nullptr;
+            int32_t offset = 0, dx = 0, dy = 0;
+            CLimbPathFinder::GetLimbBinPixeslList(d, j, 4 * d + 3, list, offset, dx, dy);
+            EXPECT_EQ(dx, static_cast<int>(std::floor(-5.0 * j * std::sin(a) + 0.5))) << d << " " << j;
+            EXPECT_EQ(dy, static_cast<int>(std::floor(5.0 * j * std::cos(a) + 0.5))) << d << " " << j;
+            EXPECT_EQ(offset, 160 * dy + dx);
+            EXPECT_EQ(list, Tables().strips[4 * d + 3].offsets);
+        }
+        EXPECT_LT(Tables().binStarts[d].dx[6], 0) << d;
+    }
+    // Bin 10 is straight left: width 4 holds dx -4..0 for dy -1..2.
+    std::vector<int> left;
+    for (int dy = -1; dy <= 2; ++dy) {
+        for (int dx = -4; dx <= 0; ++dx) {
+            left.push_back(160 * dy + dx);
+        }
+    }
+    EXPECT_EQ(StripOf(10, 4), Sorted(left));
+    // Bin 5 is 46 degrees: 20 offsets, sorted ascending.
+    const std::vector<int> five = StripOf(5, 4);
+    EXPECT_EQ(five.size(), 20u);
+    EXPECT_TRUE(std::is_sorted(five.begin(), five.end()));
+    EXPECT_EQ(five, StencilByAngle(5, 4));
+}
+
 TEST(LimbPathTables, GridBlock)
 {
     const GridRecord& g = Tables().Grid(5, 7, 0);

@@ -4,7 +4,10 @@
 #include "engine/CSkeletonStatesDemux.h"
 #include "engine/CStateCommonProcessorsRepo.h"
 #include "head/CHeadTracking.h"
+#include "limbs/CLimbPathFinder.h"
+#include "limbs/CMapsCombiner.h"
 #include "limbs/CShouldersDetector.h"
+#include "limbs/CSkeletonPalmDetector.h"
 #include "limbs/CSobelNMS.h"
 #include "limbs/CTubesDetector.h"
 #include "segmentation/CForegroundExtractor.h"
@@ -27,6 +30,9 @@ const CStateCommonProcessorsRepo::RowTable& CStateCommonProcessorsRepo::CommonPr
         COMMON_PROCESSOR(SKIN_DETECTOR, CSkinDetector, "CSkinDetector"),
         COMMON_PROCESSOR(SHIRT_DETECTOR, CShirtDetector, "CShirtDetector"),
         COMMON_PROCESSOR(TUBES_DETECTOR, CTubesDetector, "CTubesDetector"),
+        COMMON_PROCESSOR(PALM_DETECTOR, CSkeletonPalmDetector, "CSkeletonPalmDetector"),
+        COMMON_PROCESSOR(LIMB_PATH_FINDER, CLimbPathFinder, "CLimbPathFinder"),
+        COMMON_PROCESSOR(MAPS_COMBINER, CMapsCombiner, "CMapsCombiner"),
         COMMON_PROCESSOR(SKELETON_STATES_DEMUX, CSkeletonStatesDemux),
         COMMON_PROCESSOR(MANAGER_UPDATER, CManagerUpdater, "CManagerUpdater"),
         COMMON_PROCESSOR(SOBEL_NMS, CSobelNMS, "SobelNMS"),

@@ -9,6 +9,8 @@
 #include "segmentation/CShirtDetector.h"
 #include "segmentation/CSkinDetector.h"
 #include "segmentation/CSkinPreparator.h"
+#include "skeleton/CSkeletonEncoder.h"
+#include "skeleton/CWarningManager.h"
 
 // A row: index, class, then the constructor's arguments (none for a default constructor).
 #define COMMON_PROCESSOR(index, Class, ...) \
@@ -24,6 +26,8 @@ const CStateCommonProcessorsRepo::RowTable& CStateCommonProcessorsRepo::CommonPr
         COMMON_PROCESSOR(SKIN_DETECTOR, CSkinDetector, "CSkinDetector"),
         COMMON_PROCESSOR(SHIRT_DETECTOR, CShirtDetector, "CShirtDetector"),
         COMMON_PROCESSOR(SKELETON_STATES_DEMUX, CSkeletonStatesDemux),
+        COMMON_PROCESSOR(WARNING_MANAGER, CWarningManager, "CWarningManager"),
+        COMMON_PROCESSOR(SKELETON_ENCODER, CSkeletonEncoder, "CSkeletonEncoder"),
         COMMON_PROCESSOR(MANAGER_UPDATER, CManagerUpdater, "CManagerUpdater"),
     };
     return rows;

@@ -241,6 +241,8 @@ TEST(Registry, EngineRowsBuildTheSharedProcessors)
         {SKIN_DETECTOR, "CSkinDetector", "SkinDetector"},
         {SHIRT_DETECTOR, "CShirtDetector", "ShirtDetector"},
         {SKELETON_STATES_DEMUX, "CSkeletonStatesDemux", "SkeletonStatesDemux"},
+        {WARNING_MANAGER, "CWarningManager", "WarningManager"},
+        {SKELETON_ENCODER, "CSkeletonEncoder", "CSkeletonEncoder"},
         {MANAGER_UPDATER, "CManagerUpdater", "CManagerUpdater"},
     };
     ScratchConfig config({Threading(true)});

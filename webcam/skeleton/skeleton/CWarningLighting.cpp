@@ -52,27 +52,43 @@ void ForEachBlock(int32_t s, F&& f)
 void CalcBlockHistogram(const uint8_t* pixels, int32_t stride, int32_t top, int32_t left, int32_t width,
                         int32_t height, int32_t bins[64])
 {
-    std::fill(bins, bins + kBins, 0);
+    // Four partial histograms, so runs of equal pixels do not wait on one counter.
+    int32_t part[4][kBins] = {};
     for (int32_t r = top; r < top + height; ++r) {
         const uint8_t* row = pixels + static_cast<ptrdiff_t>(r) * stride + left;
-        for (int32_t c = 0; c < width; ++c) {
-            ++bins[row[c] >> 2];
+        int32_t c = 0;
+        for (; c + 4 <= width; c += 4) {
+            ++part[0][row[c] >> 2];
+            ++part[1][row[c + 1] >> 2];
+            ++part[2][row[c + 2] >> 2];
+            ++part[3][row[c + 3] >> 2];
         }
+        for (; c < width; ++c) {
+            ++part[0][row[c] >> 2];
+        }
+    }
+    for (int32_t b = 0; b < kBins; ++b) {
+        bins[b] = part[0][b] + part[1][b] + part[2][b] + part[3][b];
     }
 }
 
 void ReduceRgbToGrey(const uint8_t* src, int32_t srcStride, uint8_t* colourWork, uint8_t* dst, int32_t dstStride)
 {
+    constexpr int32_t kRowBytes = kVgaWidth * 3;
     const int32_t workStride = kQvgaWidth * 3;
+    uint16_t pairs[kRowBytes];
     for (int32_t y = 0; y < kQvgaHeight; ++y) {
         const uint8_t* r0 = src + static_cast<ptrdiff_t>(2 * y) * srcStride;
         const uint8_t* r1 = r0 + srcStride;
+        for (int32_t i = 0; i < kRowBytes; ++i) {
+            pairs[i] = static_cast<uint16_t>(r0[i] + r1[i]);
+        }
         uint8_t* out = colourWork + static_cast<ptrdiff_t>(y) * workStride;
         for (int32_t x = 0; x < kQvgaWidth; ++x) {
-            for (int32_t ch = 0; ch < 3; ++ch) {
-                const int32_t i = 6 * x + ch;
-                out[3 * x + ch] = static_cast<uint8_t>((r0[i] + r0[i + 3] + r1[i] + r1[i + 3]) / 4);
-            }
+            const uint16_t* p = pairs + 6 * x;
+            out[3 * x] = static_cast<uint8_t>((p[0] + p[3]) >> 2);
+            out[3 * x + 1] = static_cast<uint8_t>((p[1] + p[4]) >> 2);
+            out[3 * x + 2] = static_cast<uint8_t>((p[2] + p[5]) >> 2);
         }
     }
     const cv::Mat colour(kQvgaHeight, kQvgaWidth, CV_8UC3, colourWork, static_cast<size_t>(workStride));

@@ -446,6 +446,16 @@ TEST(StrongBacklighting, ReductionMatchesGreyWeights)
     // 0.299 x 200 + 0.587 x 100 + 0.114 x 50 = 124.2
     EXPECT_EQ(grey[0], 124);
     EXPECT_EQ(grey[kQvgaPixels - 1], 124);
+
+    // The 2 x 2 average truncates: grey pixels 0, 1 over 2, 3 give 1, not 2.
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            std::memset(&src[static_cast<size_t>(r * kVgaWidth * 3 + c * 3)], 2 * r + c, 3);
+        }
+    }
+    ReduceRgbToGrey(src.data(), kVgaWidth * 3, work.data(), grey.data(), kQvgaWidth);
+    EXPECT_EQ(work[0], 1);
+    EXPECT_EQ(grey[0], 1);
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "engine/CSkeletonStatesDemux.h"
 #include "engine/CStateCommonProcessorsRepo.h"
 #include "head/CHeadTracking.h"
+#include "limbs/CShouldersDetector.h"
+#include "limbs/CSobelNMS.h"
+#include "limbs/CTubesDetector.h"
 #include "segmentation/CForegroundExtractor.h"
 #include "segmentation/CInputImagesPreparator.h"
 #include "segmentation/CShirtDetector.h"
@@ -25,10 +28,13 @@ const CStateCommonProcessorsRepo::RowTable& CStateCommonProcessorsRepo::CommonPr
         COMMON_PROCESSOR(SKIN_PREPARATOR, CSkinPreparator, "CSkinPreparator"),
         COMMON_PROCESSOR(SKIN_DETECTOR, CSkinDetector, "CSkinDetector"),
         COMMON_PROCESSOR(SHIRT_DETECTOR, CShirtDetector, "CShirtDetector"),
+        COMMON_PROCESSOR(TUBES_DETECTOR, CTubesDetector, "CTubesDetector"),
         COMMON_PROCESSOR(SKELETON_STATES_DEMUX, CSkeletonStatesDemux),
         COMMON_PROCESSOR(WARNING_MANAGER, CWarningManager, "CWarningManager"),
         COMMON_PROCESSOR(SKELETON_ENCODER, CSkeletonEncoder, "CSkeletonEncoder"),
         COMMON_PROCESSOR(MANAGER_UPDATER, CManagerUpdater, "CManagerUpdater"),
+        COMMON_PROCESSOR(SOBEL_NMS, CSobelNMS, "SobelNMS"),
+        COMMON_PROCESSOR(SHOULDERS_DETECTOR, CShouldersDetector, "CShouldersDetector"),
     };
     return rows;
 }

@@ -240,10 +240,13 @@ TEST(Registry, EngineRowsBuildTheSharedProcessors)
         {SKIN_PREPARATOR, "CSkinPreparator", "CSkinPreparator"},
         {SKIN_DETECTOR, "CSkinDetector", "SkinDetector"},
         {SHIRT_DETECTOR, "CShirtDetector", "ShirtDetector"},
+        {TUBES_DETECTOR, "CTubesDetector", "TubesDetector"},
         {SKELETON_STATES_DEMUX, "CSkeletonStatesDemux", "SkeletonStatesDemux"},
         {WARNING_MANAGER, "CWarningManager", "WarningManager"},
         {SKELETON_ENCODER, "CSkeletonEncoder", "CSkeletonEncoder"},
         {MANAGER_UPDATER, "CManagerUpdater", "CManagerUpdater"},
+        {SOBEL_NMS, "CSobelNMS", "SobelNMS"},
+        {SHOULDERS_DETECTOR, "CShouldersDetector", "CShouldersDetector"},
     };
     ScratchConfig config({Threading(true)});
     RegistryScope scope;
@@ -263,7 +266,7 @@ TEST(Registry, EngineRowsBuildTheSharedProcessors)
     EXPECT_EQ(repo->NumberOfProcessors(), expected.size() + 1);
     // Every processor not built yet is named in a warning.
     EXPECT_EQ(capture.Count("is not built yet", LogLevel::Warning), 20u - expected.size());
-    EXPECT_TRUE(capture.Contains("Processor TUBES_DETECTOR (6) is not built yet", LogLevel::Warning));
+    EXPECT_TRUE(capture.Contains("Processor SKELETON_3D_BUILDER (10) is not built yet", LogLevel::Warning));
 }
 
 TEST(Registry, AnEngineProcessorThatCannotReadItsConfigurationFailsTheRegistry)

@@ -6,7 +6,6 @@
 #include "Vyr3dLogger/Logger.h"
 #include "engine/CBackgroundComputationSecondProcessorGroup.h"
 #include "engine/CBackgroundComputationSkeletonStateUpdater.h"
-#include "engine/CSkeletonStatesDemux.h"
 #include "engine/CStateCommonProcessorsRepo.h"
 
 ILoggerPointer CBackgroundComputationSkeletonState::s_logger =
@@ -62,16 +61,6 @@ EReturnCode CBackgroundComputationSkeletonState::Process()
 
 EReturnCode CBackgroundComputationSkeletonState::SetDemuxProcessorGroup()
 {
-    CStateCommonProcessorsRepo* repo = CStateCommonProcessorsRepo::GetInstance();
-    const auto statesDemux = std::dynamic_pointer_cast<CSkeletonStatesDemux>(
-        repo != nullptr ? repo->GetProcessor(SKELETON_STATES_DEMUX) : nullptr);
-    if (!statesDemux) {
-        VYR_ERROR(s_logger, "pointer statesDemux is null. "
-                            "Common processor at SKELETON_STATES_DEMUX index is not CSkeletonStatesDemux");
-        return RC_MISSING_OBJECT;
-    }
-    auto secondGroup = std::make_shared<CBackgroundComputationSecondProcessorGroup>();
-    secondGroup->Init();   // registered even when a member failed to initialise
-    statesDemux->SetStateProcessor(BACKGROUND, std::move(secondGroup));
-    return RC_OK;
+    return RegisterSecondGroup(BACKGROUND, std::make_shared<CBackgroundComputationSecondProcessorGroup>(), s_logger,
+                               "CBackgroundComputationSkeletonState::SetDemuxProcessorGroup");
 }

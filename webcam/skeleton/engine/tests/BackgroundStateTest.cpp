@@ -15,6 +15,7 @@
 #include "engine/CManagerUpdater.h"
 #include "engine/CSkeletonStatesDemux.h"
 #include "framework/CFrameData.h"
+#include "head/CHeadTracking.h"
 #include "segmentation/CForegroundExtractor.h"
 #include "tests/SyntheticFrames.h"
 
@@ -280,5 +281,47 @@ TEST(BackgroundState, EmptyRoomThenAPersonEndsWhenTheExtractorIsReady)
         EXPECT_EQ(reportedOn, readyFrame == 0 ? 30u : readyFrame) << multithreaded;
         EXPECT_LT(reportedOn, 30u) << "the extractor should finish before the time limit";
         ASSERT_TRUE(WaitForCallbacks(static_cast<int>(reportedOn)));
+    }
+}
+
+namespace {
+
+// Sets the frames the tracker's exchange sees.
+class TrackerExchangeProbe : public CHeadTracking {
+public:
+    void SetFrames(std::shared_ptr<CFrameData> current, std::shared_ptr<CFrameData> previous)
+    {
+        m_currentFrameData = std::move(current);
+        m_previousFrameData = std::move(previous);
+    }
+};
+
+} // namespace
+
+TEST(HeadTrackerExchange, CandidatesComeFromThePreviousFrame)
+{
+    ScratchConfig config({Threading(false)});
+    TrackerExchangeProbe tracker;
+    auto current = std::make_shared<CFrameData>(2, 66);
+    current->m_headCandidatesNum = 1;
+    current->m_headCandidates[0].m_pos = CPointf(1.0f, 2.0f);
+    // First frame: no previous frame data, the current frame's candidates stay.
+    tracker.SetFrames(current, nullptr);
+    ASSERT_EQ(tracker.GetInput(), RC_OK);
+    EXPECT_EQ(tracker.Input().m_headCandidatesNum, 1);
+    EXPECT_FLOAT_EQ(tracker.Input().m_headCandidates[0].m_pos.x, 1.0f);
+
+    auto previous = std::make_shared<CFrameData>(1, 33);
+    previous->m_headCandidatesNum = 3;
+    for (int i = 0; i < 3; ++i) {
+        previous->m_headCandidates[i].m_pos = CPointf(100.0f * static_cast<float>(i + 1), 50.0f);
+        previous->m_headCandidates[i].m_distance = 0.5f + static_cast<float>(i);
+    }
+    tracker.SetFrames(current, previous);
+    ASSERT_EQ(tracker.GetInput(), RC_OK);
+    EXPECT_EQ(tracker.Input().m_headCandidatesNum, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(tracker.Input().m_headCandidates[i].m_pos.x, 100.0f * static_cast<float>(i + 1));
+        EXPECT_FLOAT_EQ(tracker.Input().m_headCandidates[i].m_distance, 0.5f + static_cast<float>(i));
     }
 }

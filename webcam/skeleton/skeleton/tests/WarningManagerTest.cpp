@@ -261,6 +261,47 @@ TEST(WarningManager, StaticUserNeedsAStillForegroundOverThreeQuartersOfASecond)
     EXPECT_EQ(y, 119);
 }
 
+// A lit room with the player centred at a normal distance: calibration, then STEADY, no code.
+TEST(WarningManager, PlainSequenceRaisesNothing)
+{
+    Manager m;
+    m.Frame().m_isLearning = true;
+    m.Frame().m_head = HeadAt(320.0f, 25.0f);
+    m.Frame().m_faceDetected = true;
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(m.Run(), Codes()) << "calibration frame " << i;
+    }
+    m.Frame().m_isLearning = false;
+    for (int i = 0; i < 60; ++i) {
+        EXPECT_EQ(m.Run(), Codes()) << "steady frame " << i;
+    }
+}
+
+// The light goes down for 30 frames and comes back: code 10 comes after the filter and goes.
+TEST(WarningManager, DimRoomWarningAppearsAndClears)
+{
+    Manager m;
+    m.Frame().m_head = HeadAt(320.0f, 25.0f);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(m.Run(), Codes());
+    }
+    m.Frame().m_yQVGA = Filled(20);
+    int reported = 0;
+    for (int i = 1; i <= 30; ++i) {
+        const bool low = m.Has(m.Run(), WARNING_LOW_LIGHT);
+        EXPECT_EQ(low, i >= 11) << "dim frame " << i;
+        reported += low ? 1 : 0;
+    }
+    m.Frame().m_yQVGA = Filled(128);
+    int after = 0;
+    while (m.Has(m.Run(), WARNING_LOW_LIGHT)) {
+        ++after;
+    }
+    EXPECT_GE(after, 9);
+    EXPECT_LE(after, 10);
+    EXPECT_EQ(m.Run(), Codes());
+}
+
 // ---- lighting checks
 
 TEST(LowLight, BlackPictureAndContrastOnceAFaceIsKnown)

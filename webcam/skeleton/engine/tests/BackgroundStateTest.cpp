@@ -32,9 +32,13 @@ public:
     const ProcessorList& MustRun() const { return m_mustRunProcessors; }
 };
 
+// Reads the must-run list of a registered second group (which is not a probe object).
 class SecondGroupProbe : public CBackgroundComputationSecondProcessorGroup {
 public:
-    const ProcessorList& MustRun() const { return m_mustRunProcessors; }
+    static const ProcessorList& MustRun(const CProcessorGroup& group)
+    {
+        return group.*(&SecondGroupProbe::m_mustRunProcessors);
+    }
 };
 
 // A stand-in first-stage processor: counts its frames, answers a set code and may mark the
@@ -164,11 +168,12 @@ TEST(BackgroundState, ListsAndSecondGroupAfterInit)
         EXPECT_EQ(f.state.MustRun().front(), CStateCommonProcessorsRepo::GetInstance()->GetProcessor(
                                                  multithreaded ? THREADED_PROCESSOR : SKELETON_STATES_DEMUX));
         const auto demux = f.Get<CSkeletonStatesDemux>(SKELETON_STATES_DEMUX);
-        const auto second = std::static_pointer_cast<SecondGroupProbe>(
-            std::dynamic_pointer_cast<CBackgroundComputationSecondProcessorGroup>(demux->GetStateProcessor(BACKGROUND)));
+        const auto second =
+            std::dynamic_pointer_cast<CBackgroundComputationSecondProcessorGroup>(demux->GetStateProcessor(BACKGROUND));
         ASSERT_NE(second, nullptr);
         EXPECT_EQ(second->Description(), "BackgroundComputationSecondProcessorGroup");
-        const std::vector<std::shared_ptr<CProcessor>> order(second->MustRun().begin(), second->MustRun().end());
+        const auto& mustRun = SecondGroupProbe::MustRun(*second);
+        const std::vector<std::shared_ptr<CProcessor>> order(mustRun.begin(), mustRun.end());
         const std::vector<std::shared_ptr<CProcessor>> expected = {
             f.Get<CProcessor>(WARNING_MANAGER), f.Get<CProcessor>(SKELETON_ENCODER), f.Get<CProcessor>(MANAGER_UPDATER)};
         EXPECT_EQ(order, expected);

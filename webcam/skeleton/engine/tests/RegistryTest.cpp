@@ -245,6 +245,8 @@ TEST(Registry, EngineRowsBuildTheSharedProcessors)
         {LIMB_PATH_FINDER, "CLimbPathFinder", "LimbPathFinder"},
         {MAPS_COMBINER, "CMapsCombiner", "MapsCombiner"},
         {SKELETON_STATES_DEMUX, "CSkeletonStatesDemux", "SkeletonStatesDemux"},
+        {WARNING_MANAGER, "CWarningManager", "WarningManager"},
+        {SKELETON_ENCODER, "CSkeletonEncoder", "CSkeletonEncoder"},
         {MANAGER_UPDATER, "CManagerUpdater", "CManagerUpdater"},
         {SOBEL_NMS, "CSobelNMS", "SobelNMS"},
         {SHOULDERS_DETECTOR, "CShouldersDetector", "CShouldersDetector"},

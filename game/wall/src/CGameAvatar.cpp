@@ -1,5 +1,8 @@
 #include "wall/CGameAvatar.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
 #include "scene/IScenePrimitives.h"
@@ -104,19 +107,40 @@ void CGameAvatar::UpdateFromMask(const SMaskView& mask) {
     BuildPointsFromMask(mask, m_playerPoints, m_PlayerPointCount, m_pointPixelOffsets);
 }
 
+namespace {
+// Index of the first non-zero byte of a row, or -1; eight bytes at a time.
+int32_t FirstSet(const uint8_t* row, int32_t width) {
+    int32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        uint64_t word;
+        std::memcpy(&word, row + x, sizeof word);
+        if (word) break;
+    }
+    for (; x < width; ++x)
+        if (row[x]) return x;
+    return -1;
+}
+int32_t LastSet(const uint8_t* row, int32_t width) {
+    int32_t x = width;
+    for (; x - 8 >= 0; x -= 8) {
+        uint64_t word;
+        std::memcpy(&word, row + x - 8, sizeof word);
+        if (word) break;
+    }
+    for (--x; x >= 0; --x)
+        if (row[x]) return x;
+    return -1;
+}
+}  // namespace
+
 void CGameAvatar::ComputeMaskBounds(const SMaskView& mask) {
     int32_t minX = mask.width, minY = mask.height, maxX = 0, maxY = 0;
     for (int32_t y = 0; y < mask.height; ++y) {
         const uint8_t* row = mask.pixels + static_cast<size_t>(y) * static_cast<size_t>(mask.width);
-        int32_t first = -1, last = -1;
-        for (int32_t x = 0; x < mask.width; ++x)
-            if (row[x]) {
-                if (first < 0) first = x;
-                last = x;
-            }
+        const int32_t first = FirstSet(row, mask.width);
         if (first < 0) continue;
         minX = std::min(minX, first);
-        maxX = std::max(maxX, last);
+        maxX = std::max(maxX, LastSet(row, mask.width));
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
     }

@@ -6,9 +6,16 @@
 #include <vector>
 
 #include "TestStreams.h"
+#include "core/CFileSystem.h"
+#include "core/CFilename.h"
+#include "core/CObjectIdTable.h"
 #include "core/CObjectRegistry.h"
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
+#include "core/FilePaths.h"
 #include "core/CStructuredStorage.h"
 #include "core/ObjectSerialization.h"
+#include "wall/CGameAvatar.h"
 #include "wall/WallClasses.h"
 #include "wall/WallRecords.h"
 
@@ -153,6 +160,44 @@ TEST_F(WallRecordTest, RecordsSaveAndLoadInBothFormsWithoutFillScore) {
         ASSERT_NE(loaded->GetCompletionHighData(), nullptr);
         EXPECT_EQ(loaded->GetCompletionHighData()->GetCompletionScore(), 500);
     }
+}
+
+}  // namespace
+}  // namespace brisko
+
+namespace brisko {
+namespace {
+
+// The shipped records load under their Ids, each band with its own feedback.
+TEST_F(WallRecordTest, ShippedGameDataLoadsUnderItsIds) {
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/");
+    CPackage* package =
+        CPackageManager::Get()->LoadPackageFile(MakeFilename("Games\\ZovoVize\\Quillmoor\\GameData.pkg", kFolderData));
+    ASSERT_NE(package, nullptr);
+    CObjectIdTable& ids = CObjectIdTable::Global();
+    auto* data = dynamic_cast<CGameData*>(ids.FindObject("ID_GAME_DATA"));
+    ASSERT_NE(data, nullptr);
+    std::vector<CCompletionData*> bands;
+    for (float fill : {0.2f, 0.4f, 0.6f, 0.8f, 1.0f}) bands.push_back(data->ChooseCompletion(fill));
+    for (size_t i = 0; i < bands.size(); ++i) {
+        ASSERT_NE(bands[i], nullptr) << i;
+        if (i > 0) EXPECT_GT(bands[i]->GetCompletionScore(), bands[i - 1]->GetCompletionScore()) << i;
+    }
+    EXPECT_TRUE(bands[4]->GetSpawnLotsOfBricks());
+    EXPECT_EQ(bands[4]->GetSuccessTextType(), SUCCESS_TEXT_Incredible);
+    EXPECT_EQ(bands[0]->GetSoundType(), SOUND_LEVEL_TYPE_Low_Completion);
+    EXPECT_EQ(data->GetCompletionHighData(), bands[4]);
+    for (const char* id : {"ID_CAMERA_CONTROLLER_DATA", "ID_AVATAR_MANAGER_DATA", "ID_BATTLE_WALL_GAME_DATA",
+                           "ID_GAME_AVATAR", "ID_GAME_AVATAR_TWO"})
+        EXPECT_NE(ids.FindObject(id), nullptr) << id;
+    auto* two = dynamic_cast<CGameAvatar*>(ids.FindObject("ID_GAME_AVATAR_TWO"));
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->GetPlayerIndex(), 1);
+    CPackageManager::Get()->UnloadPackageAt(CPackageManager::Get()->IndexOfPackage(package));
+    CPackageManager::DestroyInstance();
+    CFileSystem::DestroyInstance();
+    CFilename::SetDataDirectory(saved);
 }
 
 }  // namespace

@@ -16,10 +16,13 @@ CEventDispatcher::~CEventDispatcher() {
     m_stop = true;
     m_posted.Set();
     m_thread->Join();
+    {
+        // Before the owner's lock: handlers run under this lock and take the owner's.
+        CLockGuard guard(m_lock);
+        m_handlers.clear();
+    }
     m_owner.Lock();
     m_thread.reset();
-    CLockGuard guard(m_lock);
-    m_handlers.clear();
 }
 
 bool CEventDispatcher::AddHandler(int32_t, Handler handler) {

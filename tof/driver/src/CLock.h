@@ -47,4 +47,17 @@ private:
 
 using CLockGuard = std::lock_guard<CLock>;
 
+// Leaves every level of a lock the calling thread holds for one scope and takes them again.
+class CLockRelease {
+public:
+    explicit CLockRelease(CLock& lock) : m_lock(lock), m_levels(lock.LeaveAll()) {}
+    ~CLockRelease() { m_lock.EnterLevels(m_levels); }
+    CLockRelease(const CLockRelease&) = delete;
+    CLockRelease& operator=(const CLockRelease&) = delete;
+
+private:
+    CLock& m_lock;
+    int m_levels;
+};
+
 }  // namespace celdra

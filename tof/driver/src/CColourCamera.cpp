@@ -1,0 +1,37 @@
+#include "CColourCamera.h"
+
+namespace celdra {
+
+int32_t CColourCamera::Enable() {
+    CLockGuard guard(m_lock);
+    if (m_enabled)
+        return 0;
+    m_device->setPowerLineFrequency(m_powerLineFrequency);
+    const int32_t r = Start();
+    if (r < 0)
+        return r;
+    m_enabled = true;
+    return 0;
+}
+
+int32_t CColourCamera::Disable() {
+    CLockGuard guard(m_lock);
+    if (!m_enabled)
+        return 0;
+    const int32_t r = StopReleasing(m_lock);
+    m_enabled = false;
+    return r;
+}
+
+void CColourCamera::SetPowerLineFrequency(int32_t hertz) {
+    if (hertz == m_powerLineFrequency)
+        return;
+    m_device->setPowerLineFrequency(hertz);
+    m_powerLineFrequency = hertz;
+    if (m_enabled) {
+        Disable();
+        Enable();
+    }
+}
+
+}  // namespace celdra

@@ -1,0 +1,30 @@
+#pragma once
+// The colour stream's controller: keeps the pointer and length of the sample the UVC device
+// holds until the buffers are unlocked; nothing is copied.
+#include "CBufferController.h"
+
+namespace celdra {
+
+class CColourController : public CBufferController {
+public:
+    using CBufferController::CBufferController;
+
+    bool Publish() override;
+    int32_t GetBufferIndex() override { return m_index; }
+    // Valid while the locked flag is set.
+    void* GetReadBuffer(int32_t* size) override;
+    void* GetWriteBuffer(int32_t* size) override;
+    bool AcceptFrame(CLockedBuffer& frame) override;
+    bool SetFrame(void* data, int32_t size) override;
+    bool SetFrames(void* data1, int32_t size1, void* data2, int32_t size2) override;
+
+private:
+    // Written by the capture thread while unlocked, read by handlers while locked.
+    void* m_data1 = nullptr;
+    void* m_data2 = nullptr;
+    int32_t m_size1 = 0;
+    int32_t m_size2 = 0;
+    int32_t m_index = 0;
+};
+
+}  // namespace celdra

@@ -4,6 +4,7 @@
 #include "filters/FilterClasses.h"
 #include "wall/CAvatarManager.h"
 #include "wall/CCalibrationHelper.h"
+#include "wall/CDirectShowPlayer.h"
 #include "wall/CFirstRunManager.h"
 #include "wall/CFlashManager.h"
 #include "wall/CHighScoreManager.h"
@@ -38,6 +39,7 @@ const ClassInfoGetter* WallClassTable(size_t& count) {
         &CCalibrationHelper::GetClassInfo,
         &CHighScoreManager::GetClassInfo,
         &CFirstRunManager::GetClassInfo,
+        &CDirectShowPlayer::GetClassInfo,
     };
     count = sizeof table / sizeof table[0];
     return table;

@@ -202,3 +202,29 @@ TEST_F(WallRecordTest, ShippedGameDataLoadsUnderItsIds) {
 
 }  // namespace
 }  // namespace brisko
+
+#include "render/CTexture.h"
+#include "wall/CDirectShowPlayer.h"
+
+namespace brisko {
+namespace {
+
+TEST_F(WallRecordTest, VideoBitmapIsAHudBitmapAndDropsItsDynamicTexture) {
+    auto* player = static_cast<CDirectShowPlayer*>(CDirectShowPlayer::CreateInstance());
+    EXPECT_NE(player->IsKindOf("CHudBitmap"), nullptr);
+    ASSERT_NE(player->FindProperty("FileToLoad"), nullptr);
+    EXPECT_TRUE(player->FindProperty("FileToLoad")->IsSaved());
+    auto* texture = static_cast<CTexture*>(CTexture::CreateInstance());
+    texture->Initialize();
+    player->SetDynamicTexture(texture);
+    CObjectRef watch;
+    watch.Set(texture);
+    EXPECT_EQ(player->Uninitialize(), kOk);
+    EXPECT_EQ(watch.Get(), nullptr);   // the texture went with the bitmap
+    CUpdateChecker* checker = Make<CUpdateChecker>();
+    EXPECT_EQ(checker->GetURL(), "");
+    EXPECT_TRUE(checker->FindProperty("URL")->IsSaved());
+}
+
+}  // namespace
+}  // namespace brisko

@@ -230,8 +230,38 @@ VYR3D_ERROR_e CVyr3dManager::SetParams(const char** names, const char** values, 
     for (int32_t i = 0; i < count && names != nullptr && values != nullptr; ++i) {
         VYR_DEBUG(LOGGER, "Param = " << (names[i] ? names[i] : "") << ", value = " << (values[i] ? values[i] : ""));
     }
+    if (t_workerOf == this || t_resultOf == this) {
+        // Called from a client callback on the worker or the engine's result thread: waiting
+        // for the worker would never end and the engine may be inside Process. The worker
+        // reopens the engine once its current event is handled, and restarts the manager.
+        auto* request = new SReopenRequest;
+        request->detached = true;
+        request->restartAfter = wasStarted;
+        for (int32_t i = 0; i < count && names != nullptr && values != nullptr; ++i) {
+            request->ownedNames.emplace_back(names[i] != nullptr ? names[i] : "");
+            request->ownedValues.emplace_back(values[i] != nullptr ? values[i] : "");
+        }
+        request->count = static_cast<int32_t>(request->ownedNames.size());
+        for (size_t i = 0; i < request->ownedNames.size(); ++i) {
+            request->namePointers.push_back(request->ownedNames[i].c_str());
+            request->valuePointers.push_back(request->ownedValues[i].c_str());
+        }
+        request->names = request->namePointers.data();
+        request->values = request->valuePointers.data();
+        {
+            std::lock_guard lock(m_reopenLock);
+            delete m_detachedReopen;   // a newer request replaces one not yet run
+            m_detachedReopen = request;
+        }
+        Vyr3DSyncSetEvent(m_reopenEngineEvent);
+        VYR_DEBUG(LOGGER, "Engine reopen handed to the worker");
+        return VYR3D_SUCCESS;
+    }
     // The worker reopens the engine between two of its engine calls; this thread waits.
-    SReopenRequest request{names, values, count};
+    SReopenRequest request;
+    request.names = names;
+    request.values = values;
+    request.count = count;
     request.done = Vyr3DSyncCreateEvent(nullptr, false, false, nullptr);
     if (request.done == nullptr || m_workerThread == nullptr) {
         if (request.done != nullptr) Vyr3DSyncCloseEvent(request.done);
@@ -265,6 +295,16 @@ VYR3D_ERROR_e CVyr3dManager::SetParams(const char** names, const char** values, 
     }
     VYR_DEBUG(LOGGER, "Completed successfully");
     return VYR3D_SUCCESS;
+}
+
+void CVyr3dManager::RunDetachedReopen(SReopenRequest* request) {
+    ReopenEngine(*request);
+    if (request->result != VYR3D_SUCCESS) {
+        VYR_ERROR(LOGGER, "Reopening the engine failed. Error is: " << request->result);
+    } else if (request->restartAfter && static_cast<IManagerController*>(this)->Start() != VYR3D_SUCCESS) {
+        VYR_ERROR(LOGGER, "Error Starting Manager");
+    }
+    delete request;
 }
 
 VYR3D_ERROR_e CVyr3dManager::SetClientCompletionCallback(ClientCompletionCallback callback) {

@@ -43,16 +43,25 @@ VYR3D_ERROR_e CVyr3dManager::GetLastImageEx(uint8_t* image, uint32_t* frameId, u
     return VYR3D_SUCCESS;
 }
 
+// The newest slot first: the slots not written yet carry frame id 0 as well, and a source
+// whose ids start again (a file played once more) leaves older images with the same id.
+SImageHeader* CVyr3dManager::FindImage(uint32_t frameId) {
+    const int32_t slots = m_imagesBuffer.GetNumOfBuffers();
+    for (int32_t n = 0; n < slots; ++n) {
+        const int32_t index = ((m_imagesBuffer.GetIndex() - n) % slots + slots) % slots;
+        auto* header = reinterpret_cast<SImageHeader*>(m_imagesBuffer.GetBuffer(index));
+        if (header != nullptr && header->m_frameId == frameId) return header;
+    }
+    return nullptr;
+}
+
 VYR3D_ERROR_e CVyr3dManager::GetImageAddressById(uint32_t frameId, uint8_t** image) {
     VYR_TRACE(LOGGER, "Starting");
     REQUIRE_INITIALIZED();
     REQUIRE_POINTER(image, "image");
-    for (int32_t i = 0; i < m_imagesBuffer.GetNumOfBuffers(); ++i) {
-        auto* header = reinterpret_cast<SImageHeader*>(m_imagesBuffer.GetBuffer(i));
-        if (header != nullptr && header->m_frameId == frameId) {
-            *image = header->m_imageData;
-            return VYR3D_SUCCESS;
-        }
+    if (SImageHeader* header = FindImage(frameId)) {
+        *image = header->m_imageData;
+        return VYR3D_SUCCESS;
     }
     VYR_ERROR(LOGGER, "Cannot find frame with id " << frameId);
     return VYR3D_ERROR_GENERAL;
@@ -61,14 +70,11 @@ VYR3D_ERROR_e CVyr3dManager::GetImageAddressById(uint32_t frameId, uint8_t** ima
 VYR3D_ERROR_e CVyr3dManager::GetImageById(uint32_t frameId, uint8_t* image) {
     VYR_TRACE(LOGGER, "Starting");
     REQUIRE_INITIALIZED();
-    for (int32_t i = 0; i < m_imagesBuffer.GetNumOfBuffers(); ++i) {
-        auto* header = reinterpret_cast<SImageHeader*>(m_imagesBuffer.GetBuffer(i));
-        if (header != nullptr && header->m_frameId == frameId) {
-            // The found image's own size.
-            if (image != nullptr) std::memcpy(image, header->m_imageData, header->m_sizeImage);
-            VYR_DEBUG(LOGGER, "Got frame with id " << frameId);
-            return VYR3D_SUCCESS;
-        }
+    if (SImageHeader* header = FindImage(frameId)) {
+        // The found image's own size.
+        if (image != nullptr) std::memcpy(image, header->m_imageData, header->m_sizeImage);
+        VYR_DEBUG(LOGGER, "Got frame with id " << frameId);
+        return VYR3D_SUCCESS;
     }
     VYR_ERROR(LOGGER, "Cannot find frame with id " << frameId);
     VYR_ERROR(LOGGER, "Cannot get image with frame id " << frameId);

@@ -73,6 +73,9 @@ VYR3D_ERROR_e CVyr3dManager::HandleNewImage(SImageHeader* imageHeader) {
         return VYR3D_SUCCESS;
     }
     m_cameraFrameRate.AddFrame(MillisecondTime(imageHeader));
+    // The preview goes out before the worker can see the image, so that every client gets an
+    // image's preview record before its processed record.
+    OnCapturedImage(imageHeader);
     bool inserted = false;
     VYR3D_ERROR_e result = InsertImageToQueue(imageHeader, inserted);
     if (result != VYR3D_SUCCESS) {
@@ -80,7 +83,6 @@ VYR3D_ERROR_e CVyr3dManager::HandleNewImage(SImageHeader* imageHeader) {
         return result;
     }
     if (!inserted) VYR_TRACE(LOGGER, "InsertImageToQueue did NOT insert new image! Check Worker Thread!");
-    OnCapturedImage(imageHeader);
     result = ReadNextImage();
     if (result != VYR3D_SUCCESS) {
         VYR_ERROR(LOGGER, "ReadNextImage returned error: " << result);

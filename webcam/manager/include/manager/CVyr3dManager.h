@@ -162,6 +162,7 @@ private:
     void RestartSource(const char* prefix);
     void ReopenEngine(SReopenRequest& request);
     void RunDetachedReopen(SReopenRequest* request);
+    SImageHeader* FindImage(uint32_t frameId);
     void ReleaseScratchPairs();
     void Sleep(uint32_t ms) const { m_timings.sleep(ms); }
 

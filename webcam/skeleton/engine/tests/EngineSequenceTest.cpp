@@ -24,6 +24,7 @@ constexpr int kEnterFrames = 30;
 constexpr int kHoldFrames = 45;
 // Near enough for the pose checker's arm-length limit at the nearest distance state (70 pixels a bone).
 constexpr float kDistance = 1.8f;
+constexpr int kMaxCalibrationFrames = 25;
 
 // The measured joints: name, truth joint of the image-left and image-right arm (or the middle).
 enum MeasuredJoint { HEAD, SHOULDER_L, ELBOW_L, HAND_L, SHOULDER_R, ELBOW_R, HAND_R, SHOULDER_CENTER, kMeasured };
@@ -71,6 +72,7 @@ struct SequenceCase {
     const char* pose;   // the configured initial pose
     scenegen::Script hold;
     bool multithreaded;
+    bool hardArms = false;   // looks whose arm edges the limb stages find poorly (see the thresholds)
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name << (c.multithreaded ? "/mt" : "/st"); }
@@ -229,13 +231,81 @@ TEST_P(EngineSequence, StatesRunThroughAndSteadyTracksTheTruth)
     EXPECT_GT(r.completedOn[BACKGROUND], 10u);
     EXPECT_LE(r.completedOn[BACKGROUND], 40u);
     ASSERT_EQ(r.finalState, STEADY);
-    EXPECT_GT(r.completedOn[CALIB], 0u);
+    // Calibration ends while the pose is held: T and Phi within a few frames, Auto once the
+    // head has swayed over enough frames.
+    EXPECT_GE(r.completedOn[CALIB], static_cast<uint32_t>(r.poseHeldFrom));
+    EXPECT_LT(r.completedOn[CALIB], static_cast<uint32_t>(r.poseHeldFrom + kMaxCalibrationFrames));
+    EXPECT_EQ(r.deliveredSkeletons, r.steadyFrames) << "every STEADY frame with a head carries a skeleton";
+
+    // Per joint over the STEADY frames: found rate, median and 90th-percentile error in pixels of
+    // the 640 x 480 picture, and mean movement on frames whose truth did not move (jitter).
+    struct Limits {
+        double found;
+        float median, p90, jitter;
+    };
+    const Limits head{0.95, 10.0f, 12.0f, 1.0f};
+    const Limits shoulder{0.95, 30.0f, 35.0f, 2.0f};
+    const Limits centre{0.95, 15.0f, 20.0f, 1.0f};
+    const Limits elbow = c.hardArms ? Limits{0.95, 60.0f, 170.0f, 60.0f} : Limits{0.95, 35.0f, 55.0f, 5.0f};
+    const Limits hand = c.hardArms ? Limits{0.95, 100.0f, 350.0f, 160.0f} : Limits{0.95, 15.0f, 30.0f, 3.0f};
+    const Limits* limits[kMeasured] = {&head, &shoulder, &elbow, &hand, &shoulder, &elbow, &hand, &centre};
+    for (int j = 0; j < kMeasured; ++j) {
+        const JointStats& s = r.joints[j];
+        SCOPED_TRACE(kMeasuredNames[j]);
+        EXPECT_GE(s.FoundRate(), limits[j]->found);
+        EXPECT_LE(s.Percentile(0.5), limits[j]->median);
+        EXPECT_LE(s.Percentile(0.9), limits[j]->p90);
+        EXPECT_LE(s.Jitter(), limits[j]->jitter);
+    }
+    // Left/right swaps of the hands: none, or at most 15 % of the hands on the hard looks.
+    if (c.hardArms) {
+        EXPECT_LE(r.swaps * 100, r.handPairs * 15);
+    } else {
+        EXPECT_EQ(r.swaps, 0);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Generated, EngineSequence,
-    testing::Values(SequenceCase{"TPlain", 21, scenegen::Background::PlainWall, scenegen::Lighting::Even, 1, false,
-                                 scenegen::SleeveStyle::Plain, "T", scenegen::Script::HoldT, false}),
-    [](const testing::TestParamInfo<SequenceCase>& info) {
-        return std::string(info.param.name) + (info.param.multithreaded ? "_mt" : "_st");
-    });
+using scenegen::Background;
+using scenegen::Lighting;
+using scenegen::Script;
+using scenegen::SleeveStyle;
+
+// Every background, lighting, skin tone and sleeve kind, and the poses the generator can hold
+// (T, Phi and Auto), each in both threading modes. The generator's Psi raises the forearms
+// straight up, which the pose checker's Psi (forearms below 48 degrees, palms near the head's
+// height) never accepts; Psi is covered by the checker's own cases. Hard looks: a dim textured
+// room with dark skin and striped sleeves, and a 50 Hz banded textured room, where the limb
+// stages lose a forearm on part of the frames.
+const SequenceCase kLooks[] = {
+    {"T_Plain_Even", 21, Background::PlainWall, Lighting::Even, 1, false, SleeveStyle::Plain, "T", Script::HoldT, false},
+    {"T_Textured_Dim", 22, Background::TexturedRoom, Lighting::Dim, 4, true, SleeveStyle::Striped, "t", Script::HoldT, false,
+     true},
+    {"Phi_Shelves_Uneven", 23, Background::ClutteredShelves, Lighting::Uneven, 2, true, SleeveStyle::Grey, "Phi",
+     Script::HoldPhi, false},
+    {"Phi_Window_Backlit", 24, Background::BrightWindow, Lighting::Backlit, 0, false, SleeveStyle::Textured, "PHI",
+     Script::HoldPhi, false},
+    {"Auto_Plain_Drift", 25, Background::PlainWall, Lighting::ExposureDrift, 3, true, SleeveStyle::Plain, "Auto",
+     Script::SwayAuto, false},
+    {"T_Textured_Banding50", 26, Background::TexturedRoom, Lighting::Banding50Hz, 2, false, SleeveStyle::Textured, "T",
+     Script::HoldT, false, true},
+    {"Auto_Shelves_Banding60", 27, Background::ClutteredShelves, Lighting::Banding60Hz, 0, true, SleeveStyle::Striped,
+     "auto", Script::SwayAuto, false},
+};
+
+std::vector<SequenceCase> BothThreadingModes()
+{
+    std::vector<SequenceCase> cases;
+    for (const SequenceCase& c : kLooks) {
+        for (const bool multithreaded : {false, true}) {
+            SequenceCase both = c;
+            both.multithreaded = multithreaded;
+            cases.push_back(both);
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, EngineSequence, testing::ValuesIn(BothThreadingModes()),
+                         [](const testing::TestParamInfo<SequenceCase>& info) {
+                             return std::string(info.param.name) + (info.param.multithreaded ? "_mt" : "_st");
+                         });

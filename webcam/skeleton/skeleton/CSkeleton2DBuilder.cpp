@@ -160,7 +160,7 @@ EReturnCode CSkeleton2DBuilder::DoProcess()
     return RC_OK;
 }
 
-CSkeleton2DBuilder::Window CSkeleton2DBuilder::PalmWindow(const CPoint& palm, int32_t half) const
+CSkeleton2DBuilder::Window CSkeleton2DBuilder::PalmWindow(const CPoint& palm, int32_t half)
 {
     return {std::max(palm.x - half, 0), std::min(palm.x + half, kImageWidth), std::max(palm.y - half, 0),
             std::min(palm.y + half, kImageHeight)};

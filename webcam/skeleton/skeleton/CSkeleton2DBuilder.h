@@ -76,15 +76,16 @@ protected:
     CPoint m_savedHipCenter;
     CPoint m_savedShoulderCenter;
 
-private:
     // The palm window of a side around a point, clipped to the picture.
     struct Window {
         int32_t x0, x1, y0, y1;
         int32_t Area() const { return (x1 - x0) * (y1 - y0); }
     };
-    Window PalmWindow(const CPoint& palm, int32_t half) const;
-    void SmoothWindow(const Window& window);
+    static Window PalmWindow(const CPoint& palm, int32_t half);
     void SmoothLimb(const std::shared_ptr<CLimb>& current, const std::shared_ptr<CLimb>& staticLimb, int32_t d);
+
+private:
+    void SmoothWindow(const Window& window);
 
     static ILoggerPointer s_logger;
 };

@@ -1,9 +1,9 @@
 #pragma once
 // CALIB's second stage: the warning manager, the encoder and the manager updater, always.
 #include "Vyr3dLogger/ILoggerPointer.h"
-#include "framework/CProcessorGroup.h"
+#include "engine/CSecondProcessorGroup.h"
 
-class VYR3D_SKELETON_API CCalibrationSecondProcessorGroup : public CProcessorGroup {
+class VYR3D_SKELETON_API CCalibrationSecondProcessorGroup : public CSecondProcessorGroup {
 public:
     CCalibrationSecondProcessorGroup();
     CCalibrationSecondProcessorGroup(const CCalibrationSecondProcessorGroup&) = default;

@@ -1,6 +1,7 @@
 #include "engine/CInitPoseChecker.h"
 
 #include <cmath>
+#include <functional>
 
 #include "Vyr3dLogger/Logger.h"
 #include "framework/CCalibrationData.h"
@@ -127,47 +128,9 @@ bool Checker::IsUserAtT() const
     return level(right) && level(left) && stretched(left) && stretched(right);
 }
 
-bool Checker::IsUserAtPsi() const
+bool Checker::ArmsLongWithHead() const
 {
-    const CLimb& left = *m_input->m_leftLimb;
-    const CLimb& right = *m_input->m_rightLimb;
-    if (!IsLimbLongEnough(left) || !IsLimbLongEnough(right)) {
-        return false;
-    }
-    if (!m_input->m_head) {
-        return false;
-    }
-    const CHead& head = *m_input->m_head;
-    const float h = head.m_halfHeight;
-    if (h == 0.0f) {
-        VYR_ERROR(s_logger, "zero head height");
-        return false;
-    }
-    for (const CLimb* limb : {&left, &right}) {
-        const float r = static_cast<float>(static_cast<double>(static_cast<float>(limb->m_lower->m_second.y) - head.m_pos.y) /
-                                           (2.0 * static_cast<double>(h)));
-        if (r > 0.7f) {
-            return false;
-        }
-    }
-    float uRight = 0, lRight = 0, uLeft = 0, lLeft = 0;
-    GetBoneAngles(right, kRight, uRight, lRight);
-    GetBoneAngles(left, kLeft, uLeft, lLeft);
-    for (const auto& [u, l] : {std::pair{uLeft, lLeft}, std::pair{uRight, lRight}}) {
-        const float k = l > 0.0f ? 1.25f : 1.0f;
-        if (std::fabs(u) + k * std::fabs(l) >= 60.0f) {
-            return false;
-        }
-    }
-    const float d = (lLeft - lRight) * (lLeft - lRight) + (uLeft - uRight) * (uLeft - uRight);
-    return d <= kMaxDifference;
-}
-
-bool Checker::IsUserAtPhi() const
-{
-    const CLimb& left = *m_input->m_leftLimb;
-    const CLimb& right = *m_input->m_rightLimb;
-    if (!IsLimbLongEnough(left) || !IsLimbLongEnough(right)) {
+    if (!IsLimbLongEnough(*m_input->m_leftLimb) || !IsLimbLongEnough(*m_input->m_rightLimb)) {
         return false;
     }
     if (!m_input->m_head) {
@@ -177,18 +140,50 @@ bool Checker::IsUserAtPhi() const
         VYR_ERROR(s_logger, "zero head height");
         return false;
     }
+    return true;
+}
+
+bool Checker::ArmsPass(const std::function<bool(float upper, float lower)>& armPasses) const
+{
     float uRight = 0, lRight = 0, uLeft = 0, lLeft = 0;
-    GetBoneAngles(right, kRight, uRight, lRight);
-    GetBoneAngles(left, kLeft, uLeft, lLeft);
-    for (const auto& [u, l] : {std::pair{uLeft, lLeft}, std::pair{uRight, lRight}}) {
-        const float a = std::fabs(u + 45.0f);
-        const float b = std::fabs(l + 135.0f);
-        if (a + b >= 50.0f || a >= 30.0f || b >= 30.0f) {
-            return false;
-        }
+    GetBoneAngles(*m_input->m_rightLimb, kRight, uRight, lRight);
+    GetBoneAngles(*m_input->m_leftLimb, kLeft, uLeft, lLeft);
+    if (!armPasses(uLeft, lLeft) || !armPasses(uRight, lRight)) {
+        return false;
     }
     const float d = (lLeft - lRight) * (lLeft - lRight) + (uLeft - uRight) * (uLeft - uRight);
     return d <= kMaxDifference;
+}
+
+bool Checker::IsUserAtPsi() const
+{
+    if (!ArmsLongWithHead()) {
+        return false;
+    }
+    const CHead& head = *m_input->m_head;
+    for (const CLimb* limb : {m_input->m_leftLimb.get(), m_input->m_rightLimb.get()}) {
+        const float r = static_cast<float>(static_cast<double>(static_cast<float>(limb->m_lower->m_second.y) - head.m_pos.y) /
+                                           (2.0 * static_cast<double>(head.m_halfHeight)));
+        if (r > 0.7f) {
+            return false;
+        }
+    }
+    return ArmsPass([](float u, float l) {
+        const float k = l > 0.0f ? 1.25f : 1.0f;
+        return std::fabs(u) + k * std::fabs(l) < 60.0f;
+    });
+}
+
+bool Checker::IsUserAtPhi() const
+{
+    if (!ArmsLongWithHead()) {
+        return false;
+    }
+    return ArmsPass([](float u, float l) {
+        const float a = std::fabs(u + 45.0f);
+        const float b = std::fabs(l + 135.0f);
+        return a + b < 50.0f && a < 30.0f && b < 30.0f;
+    });
 }
 
 bool Checker::IsUserAtAutoCalib()

@@ -2,6 +2,7 @@
 // Decides once per CALIB frame whether the player stands in the configured initial pose, and on
 // success measures the arms and shoulders for the calibration data.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ private:
     bool IsUserAtPhi() const;
     bool IsUserAtAutoCalib();
     bool IsLimbLongEnough(const CLimb& limb) const;
+    // Both limbs long enough and a head of non-zero height (Psi and Phi).
+    bool ArmsLongWithHead() const;
+    // Each arm's elevations pass the pose's own test, and the two arms are alike.
+    bool ArmsPass(const std::function<bool(float upper, float lower)>& armPasses) const;
     // Upper, then lower elevation.
     static void GetBoneAngles(const CLimb& limb, int32_t side, float& upper, float& lower);
     void MeasureBody();

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "Vyr3dLogger/ILoggerPointer.h"
-#include "framework/CProcessorGroup.h"
+#include "engine/CSecondProcessorGroup.h"
 
-class VYR3D_SKELETON_API CSteadyStateSecondProcessorGroup : public CProcessorGroup {
+class VYR3D_SKELETON_API CSteadyStateSecondProcessorGroup : public CSecondProcessorGroup {
 public:
     CSteadyStateSecondProcessorGroup();
     CSteadyStateSecondProcessorGroup(const CSteadyStateSecondProcessorGroup&) = default;

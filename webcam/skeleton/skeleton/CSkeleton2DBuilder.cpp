@@ -147,7 +147,8 @@ EReturnCode CSkeleton2DBuilder::DoProcess()
     takeLimb(*skeleton.m_leftArm, in.m_leftCount, in.m_leftLimb[0]);
     takeLimb(*skeleton.m_rightArm, in.m_rightCount, in.m_rightLimb[0]);
 
-    if (!in.m_isLearning && !in.m_isCalibrationFrame && in.m_head) {
+    const bool hasImage = in.m_grayVGA && in.m_grayVGA->m_data != nullptr;
+    if (!in.m_isLearning && !in.m_isCalibrationFrame && in.m_head && hasImage) {
         StabilizeStaticOutput(skeleton.m_leftArm, m_staticLimbs[LEFT], m_palmPatches[LEFT], LEFT);
         StabilizeStaticOutput(skeleton.m_rightArm, m_staticLimbs[RIGHT], m_palmPatches[RIGHT], RIGHT);
         HeadStabilizer();
@@ -180,9 +181,6 @@ void CSkeleton2DBuilder::StabilizeStaticOutput(const std::shared_ptr<CLimb>& cur
                                                const std::shared_ptr<CImage>& patch, Sides side)
 {
     CS2DBInput& in = Inputs();
-    if (!in.m_grayVGA || in.m_grayVGA->m_data == nullptr) {
-        return;
-    }
     const int32_t half = PalmWindowHalfSize(in.m_distanceState);
     const uint8_t* patchPixels = patch->m_data;
     const uint8_t* smoothed = m_smoothedImage->m_data;

@@ -305,6 +305,45 @@ TEST(CalibrationState, InitTakesThePoseAndRefusesAnUnknownOne)
     }
 }
 
+namespace {
+
+class CalibListsView : public CCalibrationSkeletonState {
+public:
+    using CCalibrationSkeletonState::m_processors;
+    using CCalibrationSkeletonState::m_successfulCalibrationListeners;
+};
+
+} // namespace
+
+TEST(CalibrationState, InitListsTheRegistryProcessorsInOrder)
+{
+    ScratchConfig config({Threading(false)});
+    RegistryScope scope;
+    CalibListsView state;
+    ASSERT_EQ(state.Init(), RC_OK);
+    CStateCommonProcessorsRepo* repo = CStateCommonProcessorsRepo::GetInstance();
+    ASSERT_NE(repo, nullptr);
+
+    const std::vector<std::shared_ptr<CProcessor>> first(state.m_processors.begin(), state.m_processors.end());
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[0], repo->GetProcessor(INPUT_IMAGES_PREPARATOR));
+    EXPECT_EQ(first[1], repo->GetProcessor(HEAD_TRACKING));
+    EXPECT_EQ(first[2], repo->GetProcessor(FOREGROUND_EXTRACTOR));
+    EXPECT_NE(std::dynamic_pointer_cast<CCalibrationSkeletonState::CHeadFilter>(first[3]), nullptr);
+
+    const EStateCommonProcessors order[] = {HEAD_TRACKING, FOREGROUND_EXTRACTOR, SKIN_PREPARATOR,
+                                            SKIN_DETECTOR, SHIRT_DETECTOR,       TUBES_DETECTOR,
+                                            PALM_DETECTOR, SKELETON_2D_BUILDER,  SKELETON_3D_BUILDER};
+    const std::vector<std::shared_ptr<ISuccessfulCalibrationListener>> listeners(
+        state.m_successfulCalibrationListeners.begin(), state.m_successfulCalibrationListeners.end());
+    ASSERT_EQ(listeners.size(), 9u);
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        const auto expected = std::dynamic_pointer_cast<ISuccessfulCalibrationListener>(repo->GetProcessor(order[i]));
+        ASSERT_NE(expected, nullptr) << i;
+        EXPECT_EQ(listeners[i], expected) << "listener " << i + 1;
+    }
+}
+
 TEST(CalibrationState, HeadFilterNeedsHalfWidth17)
 {
     const struct {

@@ -259,6 +259,10 @@ TEST_P(EngineSequence, StatesRunThroughAndSteadyTracksTheTruth)
     }
     // Left/right swaps of the hands: none, or at most 15 % of the hands on the hard looks.
     if (c.hardArms) {
+        // The limb stages may lose one forearm on part of the frames, not both: the better hand
+        // still meets a tight median.
+        EXPECT_LE(std::min(r.joints[HAND_L].Percentile(0.5), r.joints[HAND_R].Percentile(0.5)), 30.0f)
+            << "better hand's median";
         EXPECT_LE(r.swaps * 100, r.handPairs * 15);
     } else {
         EXPECT_EQ(r.swaps, 0);

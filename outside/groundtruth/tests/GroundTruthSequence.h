@@ -24,13 +24,13 @@ public:
         }
         m_dir = pattern;
         m_truthPath = m_dir + "/GT_" + name + "_GT.txt";
-        EXPECT_TRUE(scenegen::WriteRecording(m_generator, m_dir + "/" + name + ".avi", m_truthPath));
+        EXPECT_TRUE(scenegen::WriteRecording(m_generator, m_dir + "/GT_" + name + ".avi", m_truthPath));
         CGroundTruth* truth = CGroundTruth::GetInstance();
         EXPECT_NE(truth, nullptr) << groundtruth::LastLoadError();
         if (truth != nullptr) {
             truth->m_outputFolder = m_dir + "/out";
             truth->m_logRoot = m_dir + "/logs";
-            truth->m_recordingPath = m_dir + "/" + name + ".avi";
+            truth->m_recordingPath = m_dir + "/GT_" + name + ".avi";
             truth->m_groundTruthFilePath = m_truthPath;
             EXPECT_TRUE(truth->Load());
             std::filesystem::create_directories(truth->m_outputFolder);

@@ -15,7 +15,7 @@ ILoggerPointer BackgroundAnalyzer::s_logger = LoggerLauncher::GetInstance().Crea
 namespace {
 constexpr int32_t kW = 320;
 constexpr int32_t kH = 240;
-constexpr int32_t kPixels = kW * kH;
+constexpr int32_t kAnalysedPixels = kW * kH;
 }  // namespace
 
 BackgroundAnalyzer::BackgroundAnalyzer() : CForegroundExtractor("CForegroundExtractor") {}
@@ -176,7 +176,7 @@ void BackgroundAnalyzer::WriteResults2Log(int32_t frame, int32_t fnPercent, int3
         m_resultsFile.flush();
     }
     truth->WriteUcharArr2BinaryMap(groundtruth::JoinComponent(truth->m_outputFolder, m_groundTruthName + "_FNmaps.bff"),
-                                   m_falseNegativeMap->m_data, kPixels, static_cast<int32_t>(m_falseNegativeMap->m_frameId));
+                                   m_falseNegativeMap->m_data, kAnalysedPixels, static_cast<int32_t>(m_falseNegativeMap->m_frameId));
     truth->WriteUcharArr2BinaryMap(groundtruth::JoinComponent(truth->m_outputFolder, m_groundTruthName + "_FPmaps.bff"),
-                                   m_falsePositiveMap->m_data, kPixels, static_cast<int32_t>(m_falsePositiveMap->m_frameId));
+                                   m_falsePositiveMap->m_data, kAnalysedPixels, static_cast<int32_t>(m_falsePositiveMap->m_frameId));
 }

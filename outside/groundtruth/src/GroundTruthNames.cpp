@@ -1,5 +1,8 @@
 #include "Vorlith/GroundTruthAccess.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace groundtruth {
 
 bool IsSingleComponent(const std::string& name)
@@ -49,6 +52,28 @@ std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+}  // namespace groundtruth
+
+namespace groundtruth {
+
+bool AppendText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::out | std::ios::app);
+    if (!out) {
+        return false;
+    }
+    out << text;
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+bool MakeFolders(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return std::filesystem::is_directory(path, error);
 }
 
 }  // namespace groundtruth

@@ -27,4 +27,10 @@ std::string FileStem(const std::string& path);
 // The folder of a path; "." when it has none.
 std::string FolderOf(const std::string& path);
 
+// Appends text to a file (created when missing); false when it cannot be opened or written.
+bool AppendText(const std::string& path, const std::string& text);
+
+// Makes a folder and its missing parents; false when it is not there afterwards.
+bool MakeFolders(const std::string& path);
+
 }  // namespace groundtruth

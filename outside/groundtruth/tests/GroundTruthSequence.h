@@ -6,12 +6,24 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Vorlith/GroundTruthAccess.h"
 #include "scenegen/SceneGen.h"
+
+// The lines of a text file, without their line feeds.
+inline std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 class GroundTruthSequence {
 public:

@@ -36,20 +36,6 @@ constexpr int kH = 240;
 constexpr float kPi = 3.1415927f;
 constexpr int kShoulderLeft = 4, kElbowLeft = 5, kHandLeft = 7, kShoulderRight = 8, kElbowRight = 9, kHandRight = 11;
 
-double PowerBySquaring(double base, int exponent)
-{
-    unsigned n = static_cast<unsigned>(std::abs(exponent));
-    double result = 1.0;
-    while (n != 0) {
-        if ((n & 1u) != 0) {
-            result *= base;
-        }
-        base *= base;
-        n >>= 1;
-    }
-    return exponent < 0 ? 1.0 / result : result;
-}
-
 // The true joint (640 x 480) of a frame's 240-byte record.
 CPoint Joint(const uint8_t* record, int joint)
 {
@@ -148,7 +134,7 @@ CTubesDetectorAnalyzer::Tube CTubesDetectorAnalyzer::TubeBetween(float x1, float
     t.centerY = (y1 + y2) / 2.0f;
     t.angle = std::max(0.0f, std::atan2(-dx, dy) + kPi);
     t.length = std::sqrt(dx * dx + dy * dy) * (forearm ? 0.8f : 1.0f);
-    t.width = static_cast<float>(static_cast<int>(8.0 * PowerBySquaring(0.85, 3 - distanceState) + 1.0));
+    t.width = static_cast<float>(static_cast<int>(8.0 * CTubesDetector::DistanceScale(distanceState) + 1.0));
     return t;
 }
 
@@ -286,7 +272,7 @@ void CPalmDetectorAnalyzer::GTCompare(int32_t frame, int32_t n, const PalmCandid
     float pl[4], pr[4];
     CalcPercents(foreground, skin, intersection, improved, left.x, left.y, pl[0], pl[1], pl[2], pl[3], kW, kH);
     CalcPercents(foreground, skin, intersection, improved, right.x, right.y, pr[0], pr[1], pr[2], pr[3], kW, kH);
-    const int r = static_cast<int>(8.0 * PowerBySquaring(0.85, 3 - Input().m_distanceState));
+    const int r = static_cast<int>(8.0 * CTubesDetector::DistanceScale(Input().m_distanceState));
     const auto heatAround = [&](const CPoint& h) {
         int best = -1;
         for (int y = std::max(h.y - r, 0); y < std::min(h.y + r, kH); ++y) {

@@ -38,15 +38,6 @@ public:
         EXPECT_TRUE(truth.Load());
     }
     ~HandTruth() { std::filesystem::remove_all(m_dir); }
-    std::vector<std::string> Lines(const std::string& path) const
-    {
-        std::ifstream in(path);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
 
 private:
     std::string m_dir;
@@ -142,7 +133,7 @@ TEST(PalmDetectorAnalyzer, ComparesCandidatesAndMapsWithTheTrueHands)
     EXPECT_FALSE(std::filesystem::exists(analyzer.CompareFile()));   // no true hand above 0
     analyzer.GTCompare(3, 2, candidates, fg.data(), skin.data(), inter.data(), improved.data(), heat.data());
     analyzer.GTCompare(3, 1, candidates, fg.data(), skin.data(), inter.data(), improved.data(), heat.data());
-    const auto lines = truth.Lines(analyzer.CompareFile());
+    const auto lines = ReadLines(analyzer.CompareFile());
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(Fields(lines[0]).size(), 25u);
     const auto f = Fields(lines[1]);
@@ -162,7 +153,7 @@ TEST(PalmDetectorAnalyzer, ComparesCandidatesAndMapsWithTheTrueHands)
     EXPECT_EQ(f[22], "77");
     const auto single = Fields(lines[2]);
     EXPECT_EQ(single[18], "20");   // a missing second candidate counts as 20
-    const auto roc = truth.Lines(analyzer.RocFile());
+    const auto roc = ReadLines(analyzer.RocFile());
     ASSERT_EQ(roc.size(), 3u);
     EXPECT_EQ(roc[0], "File\tFrame\theatMapValGTleft\theatMapValGTright\theatMapValsFP");
     EXPECT_EQ(Fields(roc[1]).back(), "44");   // label 1 is far from both hands, label 2 is not
@@ -182,7 +173,7 @@ TEST(LPFedgesMapAnalyzer, CloseMarksAndTheSleeveLineOnce)
     }
     CCalibrationData::GetInstance().SetLongSleeve(false);
     CCalibrationData::GetInstance().SetPartitionShirtSkinInd(-1);
-    const auto sleeve = truth.Lines(analyzer.SleeveFile());
+    const auto sleeve = ReadLines(analyzer.SleeveFile());
     ASSERT_EQ(sleeve.size(), 2u);
     EXPECT_EQ(sleeve[0], "File\tFrame\tIsLongSleeve\tPartitionShirtSkinInd");
     EXPECT_EQ(Fields(sleeve[1])[1], "9");
@@ -202,7 +193,7 @@ TEST(LPFedgesMapAnalyzer, CloseMarksAndTheSleeveLineOnce)
     Combined_Hand* hands[3] = {&store[0], &store[1], &store[2]};
     const int indices[3] = {0, 1, 2};
     analyzer.PrintDistToEdgesMap(nullptr, hands, indices, true, 3);
-    const auto lines = truth.Lines(analyzer.AnalysisFile());
+    const auto lines = ReadLines(analyzer.AnalysisFile());
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(Fields(lines[1])[8], "0");   // of two equally near, the first loses its mark
     EXPECT_EQ(Fields(lines[2])[8], "1");

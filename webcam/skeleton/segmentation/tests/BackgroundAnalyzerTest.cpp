@@ -21,16 +21,6 @@ std::shared_ptr<CImage> RgbImage(const std::vector<uint8_t>& rgb, uint32_t frame
     return image;
 }
 
-std::vector<std::string> Lines(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 CImage Map(const std::vector<std::pair<int, int>>& squares, int side)
 {
     CImage map(0, 0, 320, 240, 8, true, true);
@@ -88,7 +78,7 @@ TEST(BackgroundAnalyzer, OneLinePerFrameWithGroundTruthAndCountsOfTheMasks)
             EXPECT_GT(gt, 1000);
         }
     }
-    const auto lines = Lines(truth.m_outputFolder + "/GT_walk01_GT_BackgroundAnalysis.txt");
+    const auto lines = ReadLines(truth.m_outputFolder + "/GT_walk01_GT_BackgroundAnalysis.txt");
     ASSERT_EQ(lines.size(), expected.size() + 1);
     EXPECT_EQ(lines[0], "Frame#\tFN percentage\tFP percentage\tFN#\tFP#\tFN Erosions\tFP Erosions");
     for (size_t i = 0; i < expected.size(); ++i) {

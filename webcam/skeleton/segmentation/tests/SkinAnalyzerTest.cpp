@@ -14,16 +14,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 std::vector<int> Numbers(const std::string& line)
 {
     std::vector<int> values;
@@ -105,7 +95,7 @@ TEST(SkinAnalyzer, StatisticsSplitTheGradedMapByTheTrueSkin)
         line[517] = 100 * skinInFace / ((x1 - x0) * (y1 - y0));
         expected.push_back(line);
     }
-    const auto lines = Lines(analyzer.LogFolder() + "Skin_Stats.txt");
+    const auto lines = ReadLines(analyzer.LogFolder() + "Skin_Stats.txt");
     ASSERT_EQ(lines.size(), 3u);
     for (size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(i);
@@ -136,7 +126,7 @@ TEST(SkinAnalyzer, CalibrationLinesHoldTheLowerBonesOrTheMissingSkeleton)
     CCalibrationData::GetInstance().SetLongSleeve(false);
     const std::string header =
         "calibFrame\tisLongSleeve\trightPalmX\trightPalmY\trightElbowX\trightElbowY\tleftPalmX\tleftPalmY\tleftElbowX\tleftElbowY";
-    const auto lines = Lines(analyzer.LogFolder() + "Skin_CalibJoints_and_SleeveType.txt");
+    const auto lines = ReadLines(analyzer.LogFolder() + "Skin_CalibJoints_and_SleeveType.txt");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], header);
     EXPECT_EQ(lines[1], "12\t1\t310\t160\t300\t210\t90\t150\t100\t200");

@@ -76,6 +76,9 @@ EReturnCode CPalmTracker::Init()
     }
     m_maskIntegral = NewArray<int32_t>(static_cast<size_t>(kFrameWidth) * kFrameHeight);
     m_trackMask = NewImage(kFrameWidth, kFrameHeight);
+    for (auto& image : m_areaImages) {
+        image = NewImage(kFrameWidth / 2, kFrameHeight / 2);
+    }
     for (int j = 0; j < kRotations; ++j) {
         m_rotatedMaskIntegrals[j] = NewArray<int32_t>(static_cast<size_t>(kArea) * kArea);
         m_descriptorMaps[j] = NewArray<int32_t>(kGrid * kGrid);
@@ -156,21 +159,7 @@ int32_t CPalmTracker::GetSpatialDescriptor(const int32_t* maskIntegral, const in
         return valid;
     }
     for (int c = 0; c < 3; ++c) {
-        for (int i = 0; i < cells; ++i) {
-            int16_t* entry = descriptor + i * kCellEntries + c * kBins;
-            if (n[i] < 0) {
-                std::fill_n(entry, kBins, static_cast<int16_t>(-1));
-                continue;
-            }
-            const int r1 = top + (i / cellCols) * kCellSide;
-            const int c1 = left + (i % cellCols) * kCellSide;
-            const int r2 = std::min(r1 + kCellSide, bottom);
-            const int c2 = std::min(c1 + kCellSide, right);
-            for (int b = 0; b < kBins; ++b) {
-                const int32_t s = RectSum(histograms[c], r1, c1, r2, c2, rowWidth, kBins, b);
-                entry[b] = static_cast<int16_t>(b == 0 ? (64 * (s + n[i]) - 4096) / n[i] : 64 * s / n[i]);
-            }
-        }
+        GetColorHistTracking(histograms[c], descriptor + c * kBins, top, left, bottom, right, counts, rowWidth);
     }
     return valid;
 }
@@ -178,22 +167,98 @@ int32_t CPalmTracker::GetSpatialDescriptor(const int32_t* maskIntegral, const in
 int32_t CPalmTracker::DescriptorDistance(const int16_t* a, const int32_t* countsA, const int16_t* b,
                                          const int32_t* countsB)
 {
+    return CalcDescDist(a, b, countsA, countsB, kDescriptorLength, kCells);
+}
+
+int32_t CPalmTracker::CalcDescDist(const int16_t* a, const int16_t* b, const int32_t* countsA, const int32_t* countsB,
+                                   int length, int minCells)
+{
     int32_t sum = 0;
     int32_t entries = 0;
-    for (int i = 0; i < kCells; ++i) {
-        if (countsA[i * kCellEntries] == -1 || countsB[i * kCellEntries] == -1) {
+    for (int i = 0; i + kCellEntries <= length; i += kCellEntries) {
+        if (countsA[i] == -1 || countsB[i] == -1) {
             continue;
         }
-        for (int e = i * kCellEntries; e < (i + 1) * kCellEntries; ++e) {
+        for (int e = i; e < i + kCellEntries; ++e) {
             sum += std::abs(a[e] - b[e]);
         }
         entries += kCellEntries;
     }
     const int cells = entries / kCellEntries;
-    if (cells * 0.0625f < 0.5f) {
+    if (minCells <= 0 || static_cast<float>(cells) / static_cast<float>(minCells) < 0.5f) {
         return kNoValue;
     }
     return static_cast<int32_t>(static_cast<float>(100 * sum) / static_cast<float>(cells * cells) * 0.03125f);
+}
+
+void CPalmTracker::GetHistTracking(const int32_t* histogram, int16_t* entries, int top, int left, int bottom, int right,
+                                   int32_t count, int rowWidth)
+{
+    if (count <= 0) {
+        std::fill_n(entries, kBins, static_cast<int16_t>(-1));
+        return;
+    }
+    for (int b = 0; b < kBins; ++b) {
+        const int32_t s = RectSum(histogram, top, left, bottom, right, rowWidth, kBins, b);
+        entries[b] = static_cast<int16_t>(b == 0 ? (64 * (s + count) - 4096) / count : 64 * s / count);
+    }
+}
+
+void CPalmTracker::GetColorHistTracking(const int32_t* histogram, int16_t* descriptor, int top, int left, int bottom,
+                                        int right, const int32_t* counts, int rowWidth)
+{
+    const int cellCols = (right - left + kCellSide - 1) / kCellSide;
+    const int cells = std::min(((bottom - top + kCellSide - 1) / kCellSide) * cellCols, kCells);
+    for (int i = 0; i < cells; ++i) {
+        const int r1 = top + (i / cellCols) * kCellSide;
+        const int c1 = left + (i % cellCols) * kCellSide;
+        GetHistTracking(histogram, descriptor + i * kCellEntries, r1, c1, std::min(r1 + kCellSide, bottom),
+                        std::min(c1 + kCellSide, right), counts[i * kCellEntries], rowWidth);
+    }
+}
+
+int32_t CPalmTracker::GetIndicators(const int32_t* maskIntegral, int32_t* counts, int top, int left, int bottom,
+                                    int right, int rowWidth)
+{
+    const int cellCols = (right - left + kCellSide - 1) / kCellSide;
+    const int cells = std::min(((bottom - top + kCellSide - 1) / kCellSide) * cellCols, kCells);
+    int valid = 0;
+    for (int i = 0; i < cells; ++i) {
+        const int r1 = top + (i / cellCols) * kCellSide + 1;
+        const int c1 = left + (i % cellCols) * kCellSide + 1;
+        int32_t n = RectSum(maskIntegral, r1, c1, std::min(r1 + kCellSide, bottom + 1), std::min(c1 + kCellSide, right + 1),
+                            rowWidth, 1, 0);
+        if (n < kMinCount) {
+            n = -1;
+        } else {
+            ++valid;
+        }
+        std::fill_n(counts + i * kCellEntries, kCellEntries, n);
+    }
+    return valid;
+}
+
+void CPalmTracker::ImageRotateCoords(const std::shared_ptr<CImageROIRotationData>& r, int x, int y, int& col, int& row)
+{
+    const float a = static_cast<float>(r->m_angle) * kPi / 180.0f;
+    const float hw = static_cast<float>(r->m_roiWidth) * 0.5f;
+    const float hh = static_cast<float>(r->m_roiHeight) * 0.5f;
+    const float dx = static_cast<float>(x - r->m_centerX);
+    const float dy = static_cast<float>(y - r->m_centerY);
+    col = static_cast<int>(hw + dx * std::cos(a) - dy * std::sin(a));
+    row = static_cast<int>(hh + dx * std::sin(a) + dy * std::cos(a));
+}
+
+void CPalmTracker::ImageRotateCoordsBackwards(const std::shared_ptr<CImageROIRotationData>& r, int col, int row, int& x,
+                                              int& y)
+{
+    const float a = static_cast<float>(r->m_angle) * kPi / 180.0f;
+    const float hw = static_cast<float>(static_cast<int>(r->m_roiWidth * 0.5f));
+    const float hh = static_cast<float>(static_cast<int>(r->m_roiHeight * 0.5f));
+    const float dc = static_cast<float>(col) - hw;
+    const float dr = static_cast<float>(row) - hh;
+    x = static_cast<int>(static_cast<float>(r->m_centerX) + dc * std::cos(a) + dr * std::sin(a));
+    y = static_cast<int>(static_cast<float>(r->m_centerY) - dc * std::sin(a) + dr * std::cos(a));
 }
 
 void CPalmTracker::ImageRotate_Int(const uint8_t* source, const std::shared_ptr<CImageROIRotationData>& r,
@@ -272,6 +337,106 @@ EReturnCode CPalmTracker::Reposition(CPoint p)
         m_isActive = true;
     }
     return RC_OK;
+}
+
+bool CPalmTracker::CreateDescMap(const int32_t* maskIntegral, const int32_t* const histograms[3], int32_t* map,
+                                 int32_t& best, int32_t& /*unused*/, int& bestRow, int& bestCol, int firstRow,
+                                 int rowEnd, int firstCol, int colEnd, int halfHeight, int halfWidth, int step,
+                                 bool store)
+{
+    bool any = false;
+    for (int R = firstRow; R < rowEnd; R += step) {
+        for (int C = firstCol; C < colEnd; C += step) {
+            if (GetSpatialDescriptor(maskIntegral, histograms, m_descriptor.get(), m_cellCounts.get(), R - halfHeight,
+                                     C - halfWidth, R + halfHeight, C + halfWidth, kArea) < kMinCells) {
+                continue;
+            }
+            const int32_t v = DescriptorDistance(m_descriptor.get(), m_cellCounts.get(), m_modelDescriptor.get(),
+                                                 m_modelCellCounts.get());
+            if (v == kNoValue) {
+                continue;
+            }
+            if (store && map != nullptr) {
+                map[(R / step) * kGrid + C / step] = v;
+            }
+            any = true;
+            if (v < best) {
+                best = v;
+                bestRow = R;
+                bestCol = C;
+            }
+        }
+    }
+    return any;
+}
+
+void CPalmTracker::InvertDescMap(int j, int32_t value)
+{
+    const int32_t thr = static_cast<int32_t>(2.0f * static_cast<float>(value));
+    const int32_t* map = m_descriptorMaps[j].get();
+    int32_t* inverted = m_invertedMaps[j].get();
+    for (int k = 0; k < kGrid * kGrid; ++k) {
+        inverted[k] = map[k] == kNoValue || map[k] > thr ? 0 : 50000 - map[k];
+    }
+}
+
+void CPalmTracker::PrepareAreaToTrack(const uint8_t* first, const uint8_t* second, const CRect& rect)
+{
+    constexpr int w = kFrameWidth / 2;
+    constexpr int h = kFrameHeight / 2;
+    const uint8_t* sources[2] = {first, second};
+    for (int m = 0; m < 2; ++m) {
+        uint8_t* d = m_areaImages[m]->m_data;
+        std::memset(d, 0, w * h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (sources[m][y * w + x] == 0) {
+                    continue;
+                }
+                for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, h - 1); ++yy) {
+                    for (int xx = std::max(x - 1, 0); xx <= std::min(x + 1, w - 1); ++xx) {
+                        d[yy * w + xx] = 255;
+                    }
+                }
+            }
+        }
+    }
+    for (int p = 0; p < w * h; ++p) {
+        const bool on = m_areaImages[0]->m_data[p] == 255 || m_areaImages[1]->m_data[p] == 255;
+        m_areaImages[2]->m_data[p] = on ? 1 : 0;
+        m_areaImages[3]->m_data[p] = on ? 255 : 0;
+    }
+    // Seeds: marked pixels inside the rectangle, away from the map's outer rows and columns.
+    const uint8_t* mark = m_areaImages[3]->m_data;
+    std::vector<uint8_t> reached(static_cast<size_t>(w) * h, 0);
+    std::vector<int32_t> stack;
+    for (int y = std::max(rect.top, 1); y < std::min(rect.bottom, h - 1); ++y) {
+        for (int x = std::max(rect.left, 1); x < std::min(rect.right, w - 1); ++x) {
+            if (mark[y * w + x] != 0 && reached[y * w + x] == 0) {
+                reached[y * w + x] = 1;
+                stack.push_back(y * w + x);
+            }
+        }
+    }
+    while (!stack.empty()) {
+        const int p = stack.back();
+        stack.pop_back();
+        const int x = p % w;
+        const int y = p / w;
+        for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, h - 1); ++yy) {
+            for (int xx = std::max(x - 1, 0); xx <= std::min(x + 1, w - 1); ++xx) {
+                const int q = yy * w + xx;
+                if (mark[q] != 0 && reached[q] == 0) {
+                    reached[q] = 1;
+                    stack.push_back(q);
+                }
+            }
+        }
+    }
+    for (int p = 0; p < w * h; ++p) {
+        m_areaImages[4]->m_data[p] = reached[p] != 0 ? 1 : 0;
+        m_areaImages[5]->m_data[p] = reached[p] != 0 ? 255 : 0;
+    }
 }
 
 void CPalmTracker::GetSearchArea(int& left, int& top, int& right, int& bottom) const
@@ -392,25 +557,13 @@ EReturnCode CPalmTracker::DoProcess()
         IntegrateImage(m_rotatedMaskIntegrals[j].get(), m_rotatedMask->m_data, kArea, kArea);
         TimeMeasToc("TrkForg", frameId);
         std::fill_n(m_descriptorMaps[j].get(), kGrid * kGrid, kNoValue);
-        bool found = false;
         const int32_t* h[3];
         histogramsOf(j, h);
-        for (int R = kCoarseFirst; R <= kCoarseLast; R += kCoarseStep) {
-            for (int C = kCoarseFirst; C <= kCoarseLast; C += kCoarseStep) {
-                if (GetSpatialDescriptor(m_rotatedMaskIntegrals[j].get(), h, m_descriptor.get(), m_cellCounts.get(),
-                                         R - kWindowHalf, C - kWindowHalf, R + kWindowHalf, C + kWindowHalf, kArea) < kMinCells) {
-                    continue;
-                }
-                const int32_t v = DescriptorDistance(m_descriptor.get(), m_cellCounts.get(), m_modelDescriptor.get(),
-                                                     m_modelCellCounts.get());
-                if (v == kNoValue) {
-                    continue;
-                }
-                m_descriptorMaps[j][(R / 4) * kGrid + C / 4] = v;
-                found = true;
-                minimum[j] = std::min(minimum[j], v);
-            }
-        }
+        int32_t unused = 0;
+        int bestRow = -1, bestCol = -1;
+        const bool found = CreateDescMap(m_rotatedMaskIntegrals[j].get(), h, m_descriptorMaps[j].get(), minimum[j],
+                                         unused, bestRow, bestCol, kCoarseFirst, kCoarseLast + 1, kCoarseFirst,
+                                         kCoarseLast + 1, kWindowHalf, kWindowHalf, kCoarseStep, true);
         out.m_palmValue = found;
     }
 
@@ -421,14 +574,10 @@ EReturnCode CPalmTracker::DoProcess()
     int count = 0;
     for (int j = 0; j < kRotations; ++j) {
         TimeMeasTic("NewLogic", frameId);
-        const int32_t thr = static_cast<int32_t>(static_cast<float>(minimum[j]) * 2.0f);
-        int32_t* map = m_descriptorMaps[j].get();
-        int32_t* inverted = m_invertedMaps[j].get();
-        for (int k = 0; k < kGrid * kGrid; ++k) {
-            inverted[k] = map[k] == kNoValue || map[k] > thr ? 0 : 50000 - map[k];
-        }
+        InvertDescMap(j, minimum[j]);
+        const int32_t* map = m_descriptorMaps[j].get();
         uint8_t* maxima = m_maximaMaps[j]->m_data;
-        FindLocalMaxima(inverted, maxima, 6, 0, kGrid, kGrid);
+        FindLocalMaxima(m_invertedMaps[j].get(), maxima, 6, 0, kGrid, kGrid);
         for (int k = 0; k < kGrid * kGrid; ++k) {
             if (map[k] == kNoValue) {
                 maxima[k] = 0;
@@ -439,29 +588,18 @@ EReturnCode CPalmTracker::DoProcess()
         const auto rotation = makeRecord(j);
         const int32_t* h[3];
         histogramsOf(j, h);
-        const float a = static_cast<float>(m_rotationAngles[j]) * kPi / 180.0f;
         for (int k = 0; k < kGrid * kGrid; ++k) {
             if (m_peakMaps[j]->m_data[k] == 0) {
                 continue;
             }
             const int r = k / kGrid;
             const int c = k % kGrid;
-            int best = kNoScore, bestRow = -1, bestCol = -1;
-            for (int R = std::max(4 * r - 8, kCoarseFirst); R < std::min(4 * r + 9, kCoarseLast + 1); ++R) {
-                for (int C = std::max(4 * c - 8, kCoarseFirst); C < std::min(4 * c + 9, kCoarseLast + 1); ++C) {
-                    if (GetSpatialDescriptor(m_rotatedMaskIntegrals[j].get(), h, m_descriptor.get(), m_cellCounts.get(),
-                                             R - kWindowHalf, C - kWindowHalf, R + kWindowHalf, C + kWindowHalf, kArea) < kMinCells) {
-                        continue;
-                    }
-                    const int32_t v = DescriptorDistance(m_descriptor.get(), m_cellCounts.get(), m_modelDescriptor.get(),
-                                                         m_modelCellCounts.get());
-                    if (v != kNoValue && v < best) {
-                        best = v;
-                        bestRow = R;
-                        bestCol = C;
-                    }
-                }
-            }
+            int32_t best = kNoScore, unused = 0;
+            int bestRow = -1, bestCol = -1;
+            CreateDescMap(m_rotatedMaskIntegrals[j].get(), h, nullptr, best, unused, bestRow, bestCol,
+                          std::max(4 * r - 8, kCoarseFirst), std::min(4 * r + 9, kCoarseLast + 1),
+                          std::max(4 * c - 8, kCoarseFirst), std::min(4 * c + 9, kCoarseLast + 1), kWindowHalf,
+                          kWindowHalf, 1, false);
             if (count > kMaxCandidates - 1) {
                 break;
             }
@@ -472,8 +610,7 @@ EReturnCode CPalmTracker::DoProcess()
             cand.m_roiX = bestCol;
             cand.m_roiY = bestRow;
             cand.m_roiRotation = rotation;
-            cand.m_x = static_cast<int32_t>(static_cast<float>(centre.x) + (bestCol - 91) * std::cos(a) + (bestRow - 91) * std::sin(a));
-            cand.m_y = static_cast<int32_t>(static_cast<float>(centre.y) - (bestCol - 91) * std::sin(a) + (bestRow - 91) * std::cos(a));
+            ImageRotateCoordsBackwards(rotation, bestCol, bestRow, cand.m_x, cand.m_y);
         }
     }
     TimeMeasToc("NewLogic", frameId);

@@ -13,6 +13,7 @@
 #include "framework/CCyclicProcessor.h"
 #include "framework/records/LimbRecords.h"
 #include "osutils/CPoint.h"
+#include "osutils/CRect.h"
 
 class CImageROIRotationData;
 
@@ -66,6 +67,14 @@ public:
     static void SoftBins(uint8_t value, int32_t& bin, int32_t& lower, int32_t& upper);
     // The distance of two descriptors over their common valid cells; kNoValue below 8 cells.
     static int32_t DescriptorDistance(const int16_t* a, const int32_t* countsA, const int16_t* b, const int32_t* countsB);
+    // The same over length entries; kNoValue when the common cells are fewer than half of minCells.
+    static int32_t CalcDescDist(const int16_t* a, const int16_t* b, const int32_t* countsA, const int32_t* countsB,
+                                int length, int minCells);
+    // Place of an image point in a rotated area, and back.
+    static void ImageRotateCoords(const std::shared_ptr<CImageROIRotationData>& rotation, int x, int y, int& col,
+                                  int& row);
+    static void ImageRotateCoordsBackwards(const std::shared_ptr<CImageROIRotationData>& rotation, int col, int row,
+                                           int& x, int& y);
     // Marks the first pixel of each 8-connected group of fewer than 4 maxima (at most 199 groups).
     static void FindBlobPeaks(const uint8_t* maxima, uint8_t* peaks);
     // Clears the maxima on the edge bands of the 50 x 50 grid (rows and columns 4..7 and 37..40).
@@ -84,6 +93,27 @@ protected:
     void ChooseDistantMaxima(int count, int capacity, std::vector<std::shared_ptr<CMFCandidate>>& candidates,
                              int* chosen);
     void UpSampleAndBinarize(const ImagePtr& source, const ImagePtr& destination) const;
+    // Window descriptors at centres firstRow.. < rowEnd and firstCol.. < colEnd in steps of step
+    // over a rotated area; stores each value in the 50 x 50 map when store is set and keeps the
+    // lowest value below best with its place. Returns whether any window had a value.
+    bool CreateDescMap(const int32_t* maskIntegral, const int32_t* const histograms[3], int32_t* map, int32_t& best,
+                       int32_t& unused, int& bestRow, int& bestCol, int firstRow, int rowEnd, int firstCol, int colEnd,
+                       int halfHeight, int halfWidth, int step, bool store);
+    // The score map of rotation j: 50000 - distance up to twice the value, 0 elsewhere.
+    void InvertDescMap(int j, int32_t value);
+    // The eight entries of one channel for every cell of a window (entries at channel offset
+    // inside each cell's 24), and for one cell of count pixels.
+    static void GetColorHistTracking(const int32_t* histogram, int16_t* descriptor, int top, int left, int bottom,
+                                     int right, const int32_t* counts, int rowWidth);
+    static void GetHistTracking(const int32_t* histogram, int16_t* entries, int top, int left, int bottom, int right,
+                                int32_t count, int rowWidth);
+    // Cell counts of a window whose cells start one row and one column further on.
+    static int32_t GetIndicators(const int32_t* maskIntegral, int32_t* counts, int top, int left, int bottom,
+                                 int right, int rowWidth);
+    // The parts of the two dilated 320 x 240 maps' union connected to the rectangle, in
+    // m_areaImages[4] (1) and m_areaImages[5] (255).
+    void PrepareAreaToTrack(const uint8_t* first, const uint8_t* second, const CRect& rect);
+    const std::array<ImagePtr, 6>& AreaImages() const { return m_areaImages; }
     void SplitChannels(const uint8_t* rgb, const uint8_t* mask, const std::array<ImagePtr, 3>& channels) const;
 
 private:
@@ -105,6 +135,7 @@ private:
     std::shared_ptr<int32_t[]> m_maskIntegral;
     std::array<std::shared_ptr<int32_t[]>, kRotations> m_rotatedMaskIntegrals;
     ImagePtr m_trackMask;
+    std::array<ImagePtr, 6> m_areaImages;
     std::array<std::shared_ptr<int32_t[]>, kRotations> m_descriptorMaps;
     std::array<int32_t, kRotations> m_rotationAngles = kRotationAngles;
     std::array<std::shared_ptr<int32_t[]>, kRotations> m_invertedMaps;

@@ -2,12 +2,14 @@
 // following a generated player's hand from one frame to the next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <opencv2/imgproc.hpp>
 
 #include "framework/CFrameData.h"
 #include "framework/model/CImageROIRotationData.h"
+#include "framework/kernels/WindowKernels.h"
 #include "framework/model/CMFCandidate.h"
 #include "infra/CImage.h"
 #include "limbs/CPalmTracker.h"
@@ -185,4 +187,161 @@ TEST(PalmTracker, AReposisitionWithoutForegroundLeavesTheTrackerIdle)
     EXPECT_EQ(tracker.Reposition(CPoint(320, 240)), RC_OK);
     EXPECT_FALSE(tracker.IsActive());
     EXPECT_EQ(tracker.Position().x, 320);
+}
+
+namespace {
+
+// Opens the tracker's protected steps to the tests.
+class OpenTracker : public CPalmTracker {
+public:
+    using CPalmTracker::CreateDescMap;
+    using CPalmTracker::CreateHistAccum;
+    using CPalmTracker::GetColorHistTracking;
+    using CPalmTracker::GetHistTracking;
+    using CPalmTracker::GetIndicators;
+    using CPalmTracker::AreaImages;
+    using CPalmTracker::PrepareAreaToTrack;
+};
+
+std::shared_ptr<CImageROIRotationData> Rotation(int angle, int cx, int cy)
+{
+    auto r = std::make_shared<CImageROIRotationData>();
+    r->m_imageWidth = 640;
+    r->m_imageHeight = 480;
+    r->m_angle = angle;
+    r->m_centerX = cx;
+    r->m_centerY = cy;
+    r->m_roiWidth = 182;
+    r->m_roiHeight = 182;
+    return r;
+}
+
+}  // namespace
+
+TEST(PalmTracker, DistanceOverAnyLengthAndMinimumCells)
+{
+    std::vector<int16_t> a(384, 10), b(384, 13);
+    std::vector<int32_t> ca(384, 40), cb(384, 40);
+    struct Case {
+        int length, minCells, invalidCells, expected;
+    };
+    // 4 cells of 24 entries 3 apart: trunc(100 * 288 / 16 * 0.03125) = 56.
+    for (const Case& c : {Case{96, 8, 0, 56}, Case{96, 9, 0, CPalmTracker::kNoValue}, Case{384, 16, 8, 28},
+                          Case{384, 16, 9, CPalmTracker::kNoValue}, Case{100, 8, 0, 56}}) {
+        SCOPED_TRACE(c.length * 100 + c.minCells);
+        std::fill(cb.begin(), cb.end(), 40);
+        std::fill(cb.begin(), cb.begin() + c.invalidCells * 24, -1);
+        EXPECT_EQ(CPalmTracker::CalcDescDist(a.data(), b.data(), ca.data(), cb.data(), c.length, c.minCells),
+                  c.expected);
+    }
+}
+
+TEST(PalmTracker, RotatedCoordinatesAndBack)
+{
+    int col = 0, row = 0, x = 0, y = 0;
+    CPalmTracker::ImageRotateCoords(Rotation(0, 300, 200), 310, 190, col, row);
+    EXPECT_EQ(col, 101);
+    EXPECT_EQ(row, 81);
+    // A quarter turn: the image's +x goes down the area.
+    CPalmTracker::ImageRotateCoords(Rotation(90, 300, 200), 310, 200, col, row);
+    EXPECT_EQ(col, 91);
+    EXPECT_EQ(row, 101);
+    for (const int angle : {0, -20, 40, 90}) {
+        SCOPED_TRACE(angle);
+        const auto r = Rotation(angle, 300, 200);
+        CPalmTracker::ImageRotateCoords(r, 341, 167, col, row);
+        CPalmTracker::ImageRotateCoordsBackwards(r, col, row, x, y);
+        EXPECT_NEAR(x, 341, 2);
+        EXPECT_NEAR(y, 167, 2);
+        // The rotation samples the source where the backwards mapping says.
+        CPalmTracker::ImageRotateCoordsBackwards(r, 120, 60, x, y);
+        cv::Mat source(480, 640, CV_8UC1, cv::Scalar(0));
+        cv::rectangle(source, cv::Rect(x - 3, y - 3, 7, 7), cv::Scalar(200), cv::FILLED);
+        std::vector<uint8_t> area(182 * 182, 0);
+        CPalmTracker::ImageRotate_Int(source.data, r, area.data());
+        EXPECT_EQ(area[60 * 182 + 120], 200);
+    }
+}
+
+TEST(PalmTracker, CellHistogramsAndShiftedIndicators)
+{
+    OpenTracker tracker;
+    ASSERT_EQ(tracker.Init(), RC_OK);
+    // A 16 x 16 window of value 48 (all of it in bin 1) beside value 16 (all in bin 0).
+    std::vector<uint8_t> channel(64 * 64, 0);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            channel[y * 64 + x] = x < 24 ? 48 : 16;
+        }
+    }
+    std::vector<int32_t> histogram(64 * 64 * 8, 0);
+    OpenTracker::CreateHistAccum(histogram.data(), channel.data(), 64, 7, 7, 40, 40);
+    std::vector<int16_t> entries(8, 0);
+    OpenTracker::GetHistTracking(histogram.data(), entries.data(), 8, 8, 16, 16, 64, 64);
+    EXPECT_EQ(entries, (std::vector<int16_t>{0, 2048, 0, 0, 0, 0, 0, 0}));
+    // Half the pixels counted: bin 0 = (64 * (0 + 32) - 4096) / 32.
+    OpenTracker::GetHistTracking(histogram.data(), entries.data(), 8, 8, 16, 16, 32, 64);
+    EXPECT_EQ(entries[0], -64);
+    EXPECT_EQ(entries[1], 4096);
+
+    // Whole window: the 8 entries of each cell at the channel's offset; invalid cells get -1.
+    std::vector<int32_t> counts(384, 64);
+    std::fill(counts.begin() + 24, counts.begin() + 48, -1);
+    std::vector<int16_t> descriptor(384, 99);
+    OpenTracker::GetColorHistTracking(histogram.data(), descriptor.data() + 8, 8, 8, 40, 40, counts.data(), 64);
+    EXPECT_EQ(descriptor[8 + 1], 2048);                 // cell 0, columns 8..15: value 48
+    EXPECT_EQ(descriptor[24 + 8], -1);                  // cell 1 invalid
+    EXPECT_EQ(descriptor[2 * 24 + 8], 2048);            // cell 2, columns 24..31: value 16, bin 0
+    EXPECT_EQ(descriptor[2 * 24 + 9], 0);
+    EXPECT_EQ(descriptor[0], 99);                       // other channels untouched
+    EXPECT_EQ(descriptor[16], 99);
+
+    // Indicators count the cells one row and one column further on.
+    std::vector<uint8_t> mask(64 * 64, 0);
+    for (int y = 9; y <= 16; ++y) {
+        for (int x = 9; x <= 16; ++x) {
+            mask[y * 64 + x] = 1;
+        }
+    }
+    std::vector<int32_t> integral(64 * 64, 0);
+    IntegrateImage(integral.data(), mask.data(), 64, 64);
+    EXPECT_EQ(OpenTracker::GetIndicators(integral.data(), counts.data(), 8, 8, 40, 40, 64), 1);
+    EXPECT_EQ(counts[0], 64);
+    EXPECT_EQ(counts[23], 64);
+    EXPECT_EQ(counts[24], -1);
+
+    // No window with foreground: no value and the best place untouched.
+    std::vector<int32_t> empty(182 * 182 * 8, 0);
+    const int32_t* hs[3] = {empty.data(), empty.data(), empty.data()};
+    int32_t best = 777, unused = 5;
+    int bestRow = -1, bestCol = -1;
+    EXPECT_FALSE(tracker.CreateDescMap(empty.data(), hs, nullptr, best, unused, bestRow, bestCol, 17, 166, 17, 166, 16,
+                                       16, 4, false));
+    EXPECT_EQ(best, 777);
+    EXPECT_EQ(bestRow, -1);
+}
+
+TEST(PalmTracker, AreaToTrackKeepsWhatTouchesTheRectangle)
+{
+    OpenTracker tracker;
+    ASSERT_EQ(tracker.Init(), RC_OK);
+    std::vector<uint8_t> first(320 * 240, 0), second(320 * 240, 0);
+    first[100 * 320 + 100] = 9;    // inside the rectangle
+    second[100 * 320 + 103] = 9;   // joins it once both are dilated
+    second[100 * 320 + 200] = 9;   // far away
+    CRect rect;
+    rect.Set(90, 90, 20, 20, CRect::kOriginAndSize);
+    tracker.PrepareAreaToTrack(first.data(), second.data(), rect);
+    const auto& images = tracker.AreaImages();
+    const auto at = [&](int i, int x, int y) { return int(images[i]->m_data[y * 320 + x]); };
+    EXPECT_EQ(at(0, 101, 101), 255);
+    EXPECT_EQ(at(0, 102, 100), 0);
+    EXPECT_EQ(at(1, 102, 100), 255);
+    EXPECT_EQ(at(2, 200, 100), 1);
+    EXPECT_EQ(at(3, 201, 99), 255);
+    EXPECT_EQ(at(4, 104, 101), 1);
+    EXPECT_EQ(at(5, 104, 101), 255);
+    EXPECT_EQ(at(4, 200, 100), 0);
+    EXPECT_EQ(at(5, 200, 100), 0);
+    EXPECT_EQ(std::count(images[5]->m_data, images[5]->m_data + 320 * 240, 255), 3 * 6);
 }

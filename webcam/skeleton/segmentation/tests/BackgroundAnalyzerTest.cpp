@@ -133,3 +133,44 @@ TEST(BackgroundAnalyzer, AnUnwritableResultsFolderIsLoggedOnceAndItsLinesSkipped
     }
     EXPECT_EQ(capture.Count("Cannot create the results file", LogLevel::Error), 1u);
 }
+
+TEST(BackgroundAnalyzer, GroundTruthFolderSettingAndSequenceNamesThatAreNoFileNames)
+{
+    GroundTruthSequence seq("walk03", GroundTruthSequence::Setup({{scenegen::Script::HoldPsi, 2}}));
+    CGroundTruth& truth = seq.Truth();
+    const std::string results = truth.m_outputFolder + "/GT_walk03_GT_BackgroundAnalysis.txt";
+    CInputImagesPreparator preparator;
+    ASSERT_EQ(preparator.Init(), RC_OK);
+    const auto run = [&](BackgroundAnalyzer& analyzer) {
+        ASSERT_EQ(analyzer.Init(), RC_OK);
+        for (int t = 0; t < 2; ++t) {
+            auto frame = std::make_shared<CFrameData>(t, t * 33);
+            frame->SetCurrentState(BACKGROUND);
+            frame->SetOrigRGBImage(RgbImage(seq.Generator().Render(t).rgb, t));
+            ASSERT_EQ(preparator.ProcessFrame(frame), RC_OK);
+            EXPECT_EQ(analyzer.ProcessFrame(frame), RC_OK);
+        }
+    };
+    // The recording replayed from elsewhere: beside it there is no ground truth ...
+    truth.m_recordingPath = seq.Dir() + "/elsewhere/GT_walk03.avi";
+    {
+        BackgroundAnalyzer analyzer;
+        run(analyzer);
+        EXPECT_TRUE(ReadLines(results).empty());
+    }
+    // ... the folder setting finds it.
+    {
+        BackgroundAnalyzer analyzer;
+        analyzer.SetGroundTruthFolder(seq.Dir());
+        run(analyzer);
+        EXPECT_EQ(ReadLines(results).size(), 3u);
+    }
+    // A sequence name that is no single file name is refused, and nothing is read.
+    truth.m_recordingPath = seq.Dir() + "/...avi";
+    truth.m_groundTruthFilePath = seq.TruthPath();
+    LogCapture capture(LogLevel::Warning);
+    BackgroundAnalyzer analyzer;
+    run(analyzer);
+    EXPECT_EQ(capture.Count("is not a file name", LogLevel::Warning), 2u);
+    EXPECT_EQ(truth.m_groundTruthFilePath, seq.TruthPath());
+}

@@ -386,6 +386,10 @@ gfx::HRESULT CApplicationWindow::Render() {
     if (services.gui)
         if (CBaseClass* manager = WindowManager())
             if (CBaseClass* root = services.gui->GetRootWindow(manager)) services.gui->RenderWindow(root);
+    // The program's own main view stands where the main viewport window would be, over the desktop.
+    if (services.mainView && !services.editor)
+        if (CApplication* application = GetProcessApplication(); application && application->MainViewport)
+            services.mainView->Render(application->MainViewport.Get(), ClientRect.Width(), ClientRect.Height());
     if (renderer) services.renderer->SetInScene(renderer, false);
     Device->EndScene();
     return 0;

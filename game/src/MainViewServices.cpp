@@ -1,5 +1,4 @@
 #include "MainViewServices.h"
-#include <cstdio>
 
 #include "app/CGame.h"
 #include "app/ShellServices.h"
@@ -53,7 +52,6 @@ public:
             renderer->SetPipeline(RENDER_PIPELINE_Default);
         }
         view->Render();
-        { static int n = 0; if (++n % 50 == 1) fprintf(stderr, "DBG frame %d pipe %d\n", n, (int)renderer->GetPipeline()); }
     }
 
 private:

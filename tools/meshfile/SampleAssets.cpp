@@ -181,6 +181,7 @@ std::vector<SampleFile> SampleFiles() {
         {"Samples/CheckExportMax/CheckTeapot.3DO", Text(MakeCheckTeapot(), false)},
         {"Samples/CheckExportMax/CheckTeapot.ANM", Text(MakeCheckTeapotAnimation(), true)},
         {"Samples/CheckExportMax/CheckCamera.ANM", Text(MakeCheckCameraAnimation(), true)},
+        {"Samples/Scene/Cube.3DO", Text(MakeCube(), false)},
     };
 }
 

@@ -8,6 +8,7 @@
 #include "render/CRenderer.h"
 #include "scene/CSceneCamera.h"
 #include "scene/CSceneGraph.h"
+#include "toolkit/CWindow.h"
 
 namespace brisko {
 
@@ -17,7 +18,7 @@ CViewport* AsViewport(CBaseClass* o) { return o && o->IsKindOf("CViewport") ? st
 
 class MainViewServices final : public IMainViewServices {
 public:
-    CBaseClass* CreateMainView(CGame* game, int32_t width, int32_t height) override {
+    CBaseClass* CreateMainView(CGame* game, CBaseClass* desktopWindow, int32_t width, int32_t height) override {
         DebugOutput("Warning: CViewportWindow is missing; the program draws the game's main view itself.");
         auto* view = static_cast<CViewport*>(CViewport::CreateInstance());
         view->SetOwnerGame(game);
@@ -26,6 +27,8 @@ public:
             return nullptr;
         }
         Resize(view, width, height);
+        // The view clears and fills the client area; the desktop's own clear would hide it.
+        if (desktopWindow && desktopWindow->IsKindOf("CWindow")) static_cast<CWindow*>(desktopWindow)->SetFillBackground(false);
         return view;
     }
 

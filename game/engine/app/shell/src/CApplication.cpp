@@ -166,7 +166,7 @@ Result CApplication::InitDeviceObjects() {
         if (MainViewport && services.gui) services.gui->MaximizeViewport(MainViewport.Get());
     }
     if (!MainViewport && services.mainView && Window)
-        MainViewport.Set(services.mainView->CreateMainView(GetGame(), Window->ClientRect.Width(),
+        MainViewport.Set(services.mainView->CreateMainView(GetGame(), DesktopWindow.Get(), Window->ClientRect.Width(),
                                                            Window->ClientRect.Height()));
     if (CGame* game = GetGame()) game->OnStartupComplete();
     return kOk;

@@ -17,6 +17,8 @@
 #include "pipeline/PipelineClasses.h"
 #include "render/CRenderer.h"
 #include "render/CTexture.h"
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
 #include "scene/CCamera.h"
 #include "scene/CLightingContext.h"
 #include "scene/CSceneCamera.h"
@@ -395,6 +397,86 @@ TEST_F(ViewportTest, AViewportThatWasNotInitialisedDrawsNothing) {
     EXPECT_TRUE(m_device->Calls().empty());
     EXPECT_EQ(CViewport::GetCurrent(), nullptr);
     v->Uninitialize();
+}
+
+}  // namespace
+}  // namespace brisko::test
+
+namespace brisko::test {
+namespace {
+
+// A pipeline package with negative and huge target sizes, a step with five outputs, aliases that
+// hold only a name or point nowhere, and no deferred-light shaders: it loads and draws through
+// the viewport, reporting what it cannot use.
+TEST_F(ViewportTest, HostilePipelinePackageDrawsWithWarnings) {
+    CPackageManager* manager = CPackageManager::Get();
+    CPackage* package = manager->CreatePackage(Name("Hostile.pkg"));
+    auto* pipeline = static_cast<CRenderPipeline*>(CRenderPipeline::CreateInstance());
+    pipeline->SetId("ID_HOSTILE_PIPELINE");
+    package->AddObject(pipeline);
+    const struct {
+        const char* name;
+        int32_t width, height;
+        float scale;
+    } targets[] = {{"Negative", -5, -7, 1.0f}, {"Huge", 1 << 30, 3, 1.0f}, {"Scaled", 0, 0, -2.0f}, {"A", 0, 0, 1.0f}};
+    for (const auto& t : targets) {
+        auto* target = static_cast<CRenderPipelineTarget*>(CRenderPipelineTarget::CreateInstance());
+        target->SetName(t.name);
+        target->SetUseFixedSize(t.width != 0);
+        target->SetFixedWidth(t.width);
+        target->SetFixedHeight(t.height);
+        target->SetScaleFactor(t.scale);
+        package->AddObject(target);
+        pipeline->AddTarget(target);
+    }
+    const ERenderPipelineAction actions[] = {RENDER_PIPELINE_ACTION_RenderScene, RENDER_PIPELINE_ACTION_RenderForEachLight,
+                                             RENDER_PIPELINE_ACTION_RenderQuad, RENDER_PIPELINE_ACTION_Custom};
+    for (ERenderPipelineAction action : actions) {
+        auto* step = static_cast<CRenderPipelineStep*>(CRenderPipelineStep::CreateInstance());
+        for (const char* output : {"A", "Negative", "Huge", "Scaled", "A"}) step->AddOutputTargetName(output);
+        for (const char* alias : {"ALONE", "x:Nowhere", ":", "y:"}) step->AddInputTargetAlias(alias);
+        step->SetAction(action);
+        package->AddObject(step);
+        pipeline->AddStep(step);
+    }
+    ASSERT_EQ(manager->SavePackage(package), kOk);
+    manager->UnloadAllPackages();
+
+    CPackage* loaded = manager->LoadPackageFile(Name("Hostile.pkg"));
+    ASSERT_NE(loaded, nullptr);
+    CRenderPipeline* hostile = nullptr;
+    for (int32_t i = 0; i < loaded->GetObjectCount(); ++i)
+        if (loaded->GetObjectAt(i)->IsKindOf("CRenderPipeline")) hostile = static_cast<CRenderPipeline*>(loaded->GetObjectAt(i));
+    ASSERT_NE(hostile, nullptr);
+    ASSERT_EQ(hostile->GetStepCount(), 4);
+
+    auto* graph = static_cast<CSceneGraph*>(CSceneGraph::CreateInstance());
+    graph->Initialize();
+    m_owned.push_back(graph);
+    auto* light = static_cast<CSceneLight*>(CSceneLight::CreateInstance());
+    light->Initialize();
+    light->SetType(LIGHT_SPOT);
+    light->SetCastShadows(true);
+    graph->GetRoot()->AddChild(light);
+    RecordingGame* game = NewGame();
+    game->SetRenderPipeline(hostile);
+    game->SetActiveSceneGraph(graph);
+    m_viewport->SetOwnerGame(game);
+    m_renderer->SetPipeline(RENDER_PIPELINE_Flexible);
+    Warnings().clear();
+    for (int frame = 0; frame < 2; ++frame) EXPECT_EQ(m_viewport->Render(), kOk);
+    for (int32_t i = 0; i < m_viewport->GetPipelineViewport()->GetTextureCount(); ++i) {
+        CTexture* t = m_viewport->GetPipelineViewport()->GetTextureAt(i);
+        ASSERT_NE(t, nullptr);
+        EXPECT_GE(t->GetWidth(), 1);
+        EXPECT_LE(t->GetWidth(), CRenderPipeline::kMaxTargetSize);
+        EXPECT_GE(t->GetHeight(), 1);
+    }
+    EXPECT_EQ(game->actions.size(), 2u);   // the custom step without a name reaches the game
+    EXPECT_GE(Warnings().size(), 3u);
+    light->Uninitialize();
+    m_viewport->SetOwnerGame(nullptr);
+    manager->UnloadAllPackages();
 }
 
 }  // namespace

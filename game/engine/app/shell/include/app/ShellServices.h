@@ -165,10 +165,11 @@ public:
 class IMainViewServices {
 public:
     virtual ~IMainViewServices() = default;
-    // The view object; the application keeps it as its main viewport and uninitialises it.
-    virtual CBaseClass* CreateMainView(CGame* game, int32_t width, int32_t height) = 0;
+    // The view object; the application keeps it as its main viewport and uninitialises it. The
+    // desktop window then leaves its background to the view.
+    virtual CBaseClass* CreateMainView(CGame* game, CBaseClass* desktopWindow, int32_t width, int32_t height) = 0;
     virtual void Update(CBaseClass* view, CGame* game, float elapsed) = 0;
-    // Inside the scene, over the desktop window.
+    // Inside the scene, before the window tree.
     virtual void Render(CBaseClass* view, int32_t width, int32_t height) = 0;
 };
 

@@ -95,6 +95,7 @@ void DeferredLightsFrame(benchmark::State& state) {
     auto* settings = static_cast<CApplicationSettings*>(CApplicationSettings::CreateInstance());
     settings->Initialize();
     settings->RegisterOption("DoRendering", true);
+    CFilename::SetDataDirectory(dir);   // the settings name their own data folder
     CViewport::SetSettingsSource(settings);
 
     auto* asset = static_cast<CShaderEffectAsset*>(CShaderEffectAsset::CreateInstance());

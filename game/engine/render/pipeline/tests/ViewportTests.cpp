@@ -68,6 +68,7 @@ protected:
         m_renderer->Initialize();
         m_settings = static_cast<CApplicationSettings*>(CApplicationSettings::CreateInstance());
         m_settings->Initialize();
+        CFilename::SetDataDirectory(m_dir);   // the settings name their own data folder
         m_settings->RegisterOption("DoRendering", true);
         m_settings->RegisterOption("DoMultipleRendering", false);
         m_settings->RegisterOption("DoForcedClear", false);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CountingEffect.h"
+#include "DeferredTestEffect.h"
 #include "app/CApplicationSettings.h"
 #include "app/CGame.h"
 #include "core/CFilename.h"
@@ -40,21 +41,6 @@ namespace {
 
 using namespace brisko;
 
-const char* kDeferredFx = R"(
-float4 DiffuseColor; float DiffuseFactor; float DiffuseMaxDistance; float DiffuseFalloff;
-float4 SpecularColor; float SpecularFactor; float SpecularMaxDistance; float SpecularFalloff;
-float3 LightPosition; float3 ConeDirection; float ConeAngle; float ConeFalloff;
-float4x4 LightViewProjection; bool CastShadows; float ShadowOpacity; float ShadowBias; int StencilId;
-float4 VS(float4 p : POSITION) : POSITION { return p; }
-float4 PS() : COLOR0 {
-  float s = DiffuseFactor + DiffuseMaxDistance + DiffuseFalloff + SpecularFactor + SpecularMaxDistance
-          + SpecularFalloff + ConeAngle + ConeFalloff + ShadowOpacity + ShadowBias + StencilId + CastShadows
-          + LightViewProjection[0][0] + LightPosition.x + ConeDirection.x;
-  return DiffuseColor * s + SpecularColor;
-}
-technique DeferredQuad { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
-)";
-
 gfx::Effect* Wrap(gfx::Effect* created) { return new test::CountingEffect(created); }
 
 int ParameterSets() {
@@ -79,7 +65,7 @@ void DeferredLightsFrame(benchmark::State& state) {
     const std::string dir = std::string(mkdtemp(pattern)) + "/";
     const std::string savedData = CFilename::GetDataDirectory();
     CFilename::SetDataDirectory(dir);
-    std::ofstream(dir + "Deferred.fx") << kDeferredFx;
+    std::ofstream(dir + "Deferred.fx") << test::kDeferredFx;
 
     gfx::D3DPRESENT_PARAMETERS params;
     params.BackBufferWidth = params.BackBufferHeight = 64;

@@ -2,7 +2,6 @@
 // world-space normal and world position (w = 1 marks a lit surface).
 float4x4 WorldViewProj : WORLDVIEWPROJECTION;
 float4x4 World : WORLD;
-float4x4 ViewProj : VIEWPROJECTION;
 struct VSIn { float3 Pos : POSITION; float3 Normal : NORMAL; };
 struct VSOut { float4 Pos : POSITION; float3 Normal : TEXCOORD0; float3 WorldPos : TEXCOORD1; float2 Depth : TEXCOORD2; };
 struct GBuffer { float4 Albedo : COLOR0; float4 Normal : COLOR1; float4 Position : COLOR2; };

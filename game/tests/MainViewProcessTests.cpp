@@ -1,5 +1,5 @@
 // The program on a copy of the default data set under a private X server: after some frames its
-// window shows the sample scene, lit, over the viewport's background.
+// window shows the sample scene, lit and shadowed, over the viewport's background.
 #include <gtest/gtest.h>
 // After the test framework: Xlib defines macros (None, Bool) that its headers use as names.
 #include <X11/Xlib.h>
@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +53,15 @@ Capture GrabWindow(const std::string& display) {
     }
     XCloseDisplay(d);
     return c;
+}
+
+// Window position of a world point seen by the game camera: at (0, 1.71, -5) looking along +z,
+// vertical field of view 0.785398, the window's aspect.
+void Project(const Capture& c, double x, double y, double z, int& px, int& py) {
+    const double ex = x, ey = y - 1.71, ez = z + 5.0, t = std::tan(0.785398 / 2.0);
+    const double aspect = static_cast<double>(c.width) / c.height;
+    px = static_cast<int>((ex / (ez * t * aspect) + 1.0) * 0.5 * c.width);
+    py = static_cast<int>((1.0 - ey / (ez * t)) * 0.5 * c.height);
 }
 
 int Luma(uint32_t rgb) { return static_cast<int>(((rgb >> 16) & 255) + ((rgb >> 8) & 255) + (rgb & 255)) / 3; }
@@ -127,6 +138,19 @@ TEST(MainViewProcess, TheProgramShowsTheLitSampleScene) {
     EXPECT_GT(brighter, 0.01);
     // The faces turned away from the light are shaded.
     EXPECT_GT(darker, 0.001);
+    // The spot lights the floor beside the cube; the cube's shadow falls on the floor behind its
+    // right side (both points lie inside the spot's cone, the second one's ray crosses the cube).
+    auto floorLuma = [&](double x, double z) {
+        int px = 0, py = 0;
+        Project(shot, x, 0.0, z, px, py);
+        int sum = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) sum += Luma(shot.At(std::clamp(px + dx, 0, shot.width - 1), std::clamp(py + dy, 0, shot.height - 1)));
+        return sum / 9;
+    };
+    const int lit = floorLuma(2.5, 1.0), shadowed = floorLuma(1.76, 1.88);
+    EXPECT_GT(lit, 180);
+    EXPECT_LT(shadowed, lit - 60) << "lit " << lit << ", shadowed " << shadowed;
     EXPECT_TRUE(WIFEXITED(status));
 }
 

@@ -1,0 +1,476 @@
+// The frame road with a scripted source and engine on injected time.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "ManagerTestSupport.h"
+#include "Vyr3dLogger/LogCapture.h"
+#include "Vyr3dMetadata/VYR3D_SDK_Metadata.h"
+
+using namespace manager_test;
+
+namespace {
+
+struct Published {
+    uint32_t serial;
+    int32_t firstElement;
+    bool withImage;
+};
+
+class ManagerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        SManagerTimings timings;
+        timings.workerTimeoutMs = m_timeoutMs;
+        timings.sleep = [this](uint32_t ms) {
+            std::lock_guard lock(m_lock);
+            m_sleeps.push_back(ms);
+        };
+        CVyr3dManager::SetTimings(timings);
+        m_config = std::make_unique<ConfigFolder>(std::map<std::string, std::string>{
+            {"/Manager/Warnings/FrameRateInterval", "0"},
+            {"/Manager/Warnings/MinCameraFrameRate", "15"},
+            {"/Manager/Warnings/MinEngineFrameRate", "10"},
+            {"/Manager/CPUUsage/TrackingMaxCPU", "100"},
+            {"/Manager/CPUUsage/IdleMaxCPU", "100"}});
+        m_manager = std::make_unique<CMultiClientManager>(m_source, &m_engine);
+        SImageInfo info;
+        ASSERT_EQ(m_manager->Init(77, VYR3D_RANGE_NEAR, &info), VYR3D_SUCCESS);
+        ASSERT_EQ(m_manager->RegisterUnmanaged(OnRecord, this, &m_clientId), VYR3D_SUCCESS);
+        const tagVYR3D_MD_GESTURE_e all = VYR3D_MD_ALL;
+        ASSERT_EQ(m_manager->EnableGestures(m_clientId, 1, &all), VYR3D_SUCCESS);
+    }
+    void TearDown() override {
+        m_engine.Unblock();
+        m_manager.reset();
+        m_config.reset();
+        CVyr3dManager::SetTimings(SManagerTimings{});
+    }
+    static VYR3D_ERROR_e OnRecord(void* metadata, int32_t size, void* image, SImageInfo*, void* user) {
+        auto* self = static_cast<ManagerTest*>(user);
+        EXPECT_EQ(size, 4096);
+        const auto* record = static_cast<const uint8_t*>(metadata);
+        Published p{};
+        VYR3D_SDK_METADATA_GetMetadataSerialNum(record, &p.serial);
+        int32_t words = 0;
+        VYR3D_SDK_METADATA_GetElementHeader(record, 0, &p.firstElement, &words);
+        p.withImage = image != nullptr;
+        std::lock_guard lock(self->m_lock);
+        self->m_records.push_back(p);
+        return VYR3D_SUCCESS;
+    }
+    std::vector<Published> Records(int32_t element) {
+        std::lock_guard lock(m_lock);
+        std::vector<Published> out;
+        for (const Published& p : m_records) {
+            if (p.firstElement == element) out.push_back(p);
+        }
+        return out;
+    }
+    void StartAndDrainEmptyEntry() {
+        ASSERT_EQ(static_cast<IManagerController*>(m_manager.get())->Start(), VYR3D_SUCCESS);
+        ASSERT_TRUE(m_source->HasRequest());
+    }
+
+    uint32_t m_timeoutMs = 100000;
+    std::mutex m_lock;
+    std::vector<uint32_t> m_sleeps;
+    std::vector<Published> m_records;
+    std::unique_ptr<ConfigFolder> m_config;
+    std::shared_ptr<ScriptedSource> m_source = std::make_shared<ScriptedSource>();
+    ScriptedEngine m_engine;
+    std::unique_ptr<CMultiClientManager> m_manager;
+    int32_t m_clientId = -1;
+};
+
+TEST_F(ManagerTest, ImagesDeliveredWhileTheEngineIsBusyLeaveOnlyTheNewestQueued) {
+    m_engine.blockProcess = true;
+    StartAndDrainEmptyEntry();
+    ASSERT_EQ(m_source->Deliver(1, 10, 10000000), 0);
+    ASSERT_TRUE(m_engine.WaitBlocked());
+    ASSERT_EQ(m_source->Deliver(2, 20, 10330000), 0);
+    ASSERT_EQ(m_source->Deliver(3, 30, 10660000), 0);
+    ASSERT_EQ(m_source->Deliver(4, 40, 11000000), 0);
+    m_engine.Unblock();
+    ASSERT_TRUE(Eventually([&] { return Records(VYR3D_MD_SKELETON).size() == 2; }));
+    const auto processed = m_engine.Processed();
+    ASSERT_EQ(processed.size(), 2u);
+    EXPECT_EQ(processed[0].frameId, 1u);
+    EXPECT_EQ(processed[1].frameId, 4u);
+    // The engine gets milliseconds; the pixels it reads are the slot's own.
+    EXPECT_EQ(processed[1].timeStamp, 1100);
+    EXPECT_EQ(processed[1].firstPixels[5], 40);
+    const auto previews = Records(VYR3D_MD_PREVIEW);
+    ASSERT_EQ(previews.size(), 4u);
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(previews[i].serial, i + 1);
+    const auto results = Records(VYR3D_MD_SKELETON);
+    EXPECT_EQ(results[0].serial, 1u);
+    EXPECT_EQ(results[1].serial, 4u);
+    EXPECT_TRUE(results[1].withImage);
+    std::vector<uint8_t> image(921600);
+    for (uint32_t id : {2u, 3u}) {
+        ASSERT_EQ(m_manager->GetImageById(id, image.data()), VYR3D_SUCCESS);
+        EXPECT_EQ(image[100], id * 10);
+    }
+    EXPECT_EQ(m_manager->GetImageById(99, image.data()), VYR3D_ERROR_GENERAL);
+    uint32_t frameId = 0, time = 0;
+    ASSERT_EQ(m_manager->GetLastImageEx(image.data(), &frameId, &time), VYR3D_SUCCESS);
+    EXPECT_EQ(frameId, 4u);
+    EXPECT_EQ(time, 1100u);
+}
+
+TEST_F(ManagerTest, DuplicatesAndNullPixelsAreReadAgainWithoutPublishing) {
+    StartAndDrainEmptyEntry();
+    ASSERT_EQ(m_source->Deliver(1, 10, 10000000), 0);
+    ASSERT_TRUE(Eventually([&] { return Records(VYR3D_MD_SKELETON).size() == 1; }));
+    const int readsBefore = m_source->reads;
+    // Same pixels, another time word: a duplicate, asked for again.
+    ASSERT_EQ(m_source->Deliver(2, 10, 10330000), 0);
+    EXPECT_EQ(m_source->reads, readsBefore + 1);
+    ASSERT_EQ(m_source->Deliver(3, 10, 10330000, /*nullPixels=*/true), 0);
+    EXPECT_EQ(m_source->reads, readsBefore + 2);
+    ASSERT_EQ(m_source->Deliver(4, 11, 10660000), 0);
+    ASSERT_TRUE(Eventually([&] { return Records(VYR3D_MD_SKELETON).size() == 2; }));
+    const auto previews = Records(VYR3D_MD_PREVIEW);
+    ASSERT_EQ(previews.size(), 2u);
+    EXPECT_EQ(previews[1].serial, 4u);
+    // After Stop an image is ignored and nothing more is requested.
+    ASSERT_EQ(m_manager->Stop(), VYR3D_SUCCESS);
+    const int readsStopped = m_source->reads;
+    m_source->Deliver(5, 12, 11000000);
+    EXPECT_EQ(m_source->reads, readsStopped);
+}
+
+TEST_F(ManagerTest, ResetAndImageTogetherResetFirst) {
+    m_engine.blockProcess = true;
+    StartAndDrainEmptyEntry();
+    ASSERT_EQ(m_source->Deliver(1, 10, 10000000), 0);
+    ASSERT_TRUE(m_engine.WaitBlocked());
+    ASSERT_EQ(m_source->Deliver(2, 20, 10330000), 0);
+    ASSERT_EQ(m_manager->ResetEngine(), VYR3D_SUCCESS);
+    m_engine.Unblock();
+    ASSERT_TRUE(Eventually([&] { return m_engine.Processed().size() == 2; }));
+    std::vector<std::string> calls = m_engine.Calls();
+    std::vector<std::string> tail(calls.end() - 3, calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Process 1", "Reset", "Process 2"}));
+}
+
+TEST_F(ManagerTest, DoneAndImageTogetherEndTheWorkerWithoutProcessing) {
+    m_engine.blockProcess = true;
+    StartAndDrainEmptyEntry();
+    ASSERT_EQ(m_source->Deliver(1, 10, 10000000), 0);
+    ASSERT_TRUE(m_engine.WaitBlocked());
+    ASSERT_EQ(m_source->Deliver(2, 20, 10330000), 0);
+    LogCapture capture(LogLevel::Debug);
+    std::thread closer([&] { m_manager->Close(); });
+    ASSERT_TRUE(Eventually([&] { return capture.Contains("Waiting for worker thread to exit"); }));
+    m_engine.Unblock();
+    closer.join();
+    ASSERT_EQ(m_engine.Processed().size(), 1u);
+    EXPECT_FALSE(m_manager->IsInitialized());
+}
+
+TEST_F(ManagerTest, TrackingEventsSwitchTheCpuMode) {
+    StartAndDrainEmptyEntry();
+    auto& controller = m_manager->GetCpuUsageController();
+    struct Case {
+        std::vector<int32_t> elements;
+        int32_t currentAfter;
+        int32_t requestedAfter;
+    };
+    const Case cases[] = {{{VYR3D_MD_TRACKING_STARTED}, 0, 0},
+                          {{VYR3D_MD_TRACKING_ENDED}, 0, 1},
+                          {{VYR3D_MD_TRACKING_STARTED}, 0, 0},
+                          {{VYR3D_MD_TRACKING_LOST}, 0, 1},
+                          {{VYR3D_MD_TRACKING_STARTED, VYR3D_MD_TRACKING_LOST}, 0, 1}};
+    uint32_t frame = 1;
+    for (const Case& c : cases) {
+        m_engine.SetElements(c.elements);
+        const size_t before = m_engine.Processed().size();
+        ASSERT_EQ(m_source->Deliver(frame, static_cast<uint8_t>(frame), 10000000 + frame * 330000), 0);
+        ASSERT_TRUE(Eventually([&] { return m_engine.Processed().size() == before + 1; }));
+        ASSERT_TRUE(Eventually([&] { return controller.GetRequestedMode() == c.requestedAfter; })) << frame;
+        // The idle switch waits for the next processed frame after its delay.
+        if (c.requestedAfter == 0) {
+            EXPECT_EQ(controller.GetCurrentMode(), c.currentAfter) << frame;
+        }
+        ++frame;
+    }
+}
+
+TEST_F(ManagerTest, SilenceRestartsTheSourceEveryTimeOut) {
+    m_manager.reset();
+    m_timeoutMs = 5;
+    SManagerTimings timings;
+    timings.workerTimeoutMs = 5;
+    timings.sleep = [this](uint32_t ms) {
+        std::lock_guard lock(m_lock);
+        m_sleeps.push_back(ms);
+    };
+    CVyr3dManager::SetTimings(timings);
+    m_source = std::make_shared<ScriptedSource>();
+    m_manager = std::make_unique<CMultiClientManager>(m_source, &m_engine);
+    SImageInfo info;
+    ASSERT_EQ(m_manager->Init(77, VYR3D_RANGE_NEAR, &info), VYR3D_SUCCESS);
+    // Stopped: time-outs restart nothing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(m_source->starts, 0);
+    ASSERT_EQ(m_manager->RegisterUnmanaged(OnRecord, this, &m_clientId), VYR3D_SUCCESS);
+    ASSERT_EQ(static_cast<IManagerController*>(m_manager.get())->Start(), VYR3D_SUCCESS);
+    ASSERT_TRUE(Eventually([&] { return m_source->starts >= 3; }));
+    std::lock_guard lock(m_lock);
+    ASSERT_FALSE(m_sleeps.empty());
+    EXPECT_EQ(m_sleeps[0], 1000u);
+}
+
+// Frame-rate warnings: none up to frame 500; the thresholds are divided by 3 while the
+// engine calibrates (state 2 or below); a slow camera hides a slow engine.
+TEST_F(ManagerTest, FrameRateWarnings) {
+    struct Case {
+        uint32_t frameId;
+        int32_t state;
+        int64_t firstTimeMs;   // the camera rate is 1000 / this
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {500, 3, 1000, {}},    // 1 fps, but frame 500
+        {501, 3, 200, {30}},   // 5 fps < 15
+        {501, 2, 200, {33}},   // 5 fps = 15 / 3; the engine rate is far below 10 / 3
+        {501, 2, 205, {30}},   // 4.88 fps < 5
+        {501, 3, 1, {33}},     // 1000 fps camera, slow engine
+    };
+    for (const Case& c : cases) {
+        m_manager.reset();
+        m_source = std::make_shared<ScriptedSource>();
+        m_manager = std::make_unique<CMultiClientManager>(m_source, &m_engine);
+        SImageInfo info;
+        ASSERT_EQ(m_manager->Init(77, VYR3D_RANGE_NEAR, &info), VYR3D_SUCCESS);
+        m_engine.SetElements({VYR3D_MD_STATE}, c.state);
+        StartAndDrainEmptyEntry();
+        const size_t before = m_engine.Processed().size();
+        ASSERT_EQ(m_source->Deliver(c.frameId, 9, c.firstTimeMs * 10000), 0);
+        ASSERT_TRUE(Eventually([&] { return m_engine.Processed().size() == before + 1; }));
+        std::vector<VYR3D_WARNING_e> warnings(8);
+        int32_t count = 8;
+        ASSERT_TRUE(Eventually([&] {
+            count = 8;
+            return m_manager->GetLatestWarnings(warnings.data(), &count) == VYR3D_SUCCESS &&
+                   (count > 0 || c.expected.empty());
+        }));
+        warnings.resize(static_cast<size_t>(count));
+        EXPECT_EQ(std::vector<int32_t>(warnings.begin(), warnings.end()), c.expected) << c.frameId << " " << c.state;
+    }
+}
+
+TEST_F(ManagerTest, ClientReadsRefuseNullOutputsAndBoundTheWarningsCopy) {
+    uint8_t* address = nullptr;
+    int32_t value = 0;
+    EXPECT_EQ(m_manager->GetImageInfo(nullptr, &value, &value, &value, &value), VYR3D_ERROR_NULL_ARGUMENT);
+    EXPECT_EQ(m_manager->GetCameraResolution(&value, nullptr), VYR3D_ERROR_NULL_ARGUMENT);
+    EXPECT_EQ(m_manager->GetLatestWarnings(nullptr, nullptr), VYR3D_ERROR_NULL_ARGUMENT);
+    EXPECT_EQ(m_manager->GetImageAddressById(0, nullptr), VYR3D_ERROR_NULL_ARGUMENT);
+    EXPECT_EQ(m_manager->GetLastOutputImageAddress(nullptr), VYR3D_ERROR_NULL_ARGUMENT);
+    int32_t capacity = -5;
+    EXPECT_EQ(m_manager->GetLatestWarnings(nullptr, &capacity), VYR3D_SUCCESS);
+    EXPECT_EQ(capacity, 0);
+    ASSERT_EQ(m_manager->GetLastOutputImageAddress(&address), VYR3D_SUCCESS);
+    int32_t size = 0, width = 0, height = 0, format = 0, bits = 0;
+    ASSERT_EQ(m_manager->GetImageInfo(&size, &width, &height, &format, &bits), VYR3D_SUCCESS);
+    EXPECT_EQ(size, 921600);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(m_manager->GetAnalyzedResolution(&width, &height), VYR3D_ERROR_GENERAL);
+    char version[32] = {};
+    ASSERT_EQ(m_manager->GetVersion(version, sizeof version), VYR3D_SUCCESS);
+    EXPECT_STREQ(version, "9.8.7.6");
+}
+
+TEST_F(ManagerTest, SetParamsReopensTheEngineOnTheWorkerAndRestarts) {
+    StartAndDrainEmptyEntry();
+    const char* names[] = {"a", "b"};
+    const char* values[] = {"1", "2"};
+    LogCapture capture(LogLevel::Trace);
+    ASSERT_EQ(m_manager->SetParams(names, values, 2), VYR3D_SUCCESS);
+    std::vector<std::string> calls = m_engine.Calls();
+    std::vector<std::string> tail(calls.end() - 3, calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Close", "Init", "SetPreInitParams 2"}));
+    EXPECT_EQ(m_engine.accessValue, 77u);
+    EXPECT_TRUE(m_manager->IsStarted());
+    // The access value is never written to the log.
+    for (const auto& record : capture.Records()) EXPECT_EQ(record.text.find("77"), std::string::npos) << record.text;
+}
+
+TEST_F(ManagerTest, BgrImagesReachTheEngineInRgbOrderWithTheTimeWordKept) {
+    m_source->fourCC = CVyr3dManager::kFourCCBGR3;
+    m_source->bgrPattern = true;
+    StartAndDrainEmptyEntry();
+    ASSERT_EQ(m_source->Deliver(1, 10, 10000000), 0);   // B 10, G 11, R 12
+    ASSERT_TRUE(Eventually([&] { return m_engine.Processed().size() == 1; }));
+    const auto frame = m_engine.Processed()[0];
+    uint32_t time = 0;
+    std::memcpy(&time, frame.firstPixels, 4);
+    EXPECT_EQ(time, 1000u);
+    // Pixel 2 (bytes 6..8) in R, G, B order; pixel 1 shares a byte with the time word.
+    EXPECT_EQ(frame.firstPixels[4], 11);
+    EXPECT_EQ(frame.firstPixels[6], 12);
+    EXPECT_EQ(frame.firstPixels[7], 11);
+    // Readers of the ring see the same converted slot, down to the last pixel.
+    std::vector<uint8_t> image(921600);
+    ASSERT_EQ(m_manager->GetImageById(1, image.data()), VYR3D_SUCCESS);
+    EXPECT_EQ(image[300], 12);
+    EXPECT_EQ(image[301], 11);
+    EXPECT_EQ(image[302], 10);
+    EXPECT_EQ(image[921597], 12);
+    EXPECT_EQ(image[921599], 10);
+    // The next frame converts its own slot; the first stays converted once.
+    ASSERT_EQ(m_source->Deliver(2, 40, 10330000), 0);
+    ASSERT_TRUE(Eventually([&] { return m_engine.Processed().size() == 2; }));
+    ASSERT_EQ(m_manager->GetImageById(1, image.data()), VYR3D_SUCCESS);
+    EXPECT_EQ(image[300], 12);
+    ASSERT_EQ(m_manager->GetImageById(2, image.data()), VYR3D_SUCCESS);
+    EXPECT_EQ(image[300], 42);
+    EXPECT_EQ(image[302], 40);
+}
+
+TEST_F(ManagerTest, AnImageOfAnotherSizeIsNewEvenWithTheSamePixels) {
+    StartAndDrainEmptyEntry();
+    ASSERT_EQ(m_source->Deliver(1, 10, 10000000), 0);
+    m_source->sizeImage = 640 * 240 * 3;
+    ASSERT_EQ(m_source->Deliver(2, 10, 10330000), 0);
+    ASSERT_EQ(m_source->Deliver(3, 10, 10660000), 0);   // same size, same pixels: a duplicate
+    m_source->sizeImage = 2;                             // too small to compare
+    ASSERT_EQ(m_source->Deliver(4, 10, 11000000), 0);
+    ASSERT_EQ(m_source->Deliver(5, 10, 11330000), 0);
+    const auto previews = Records(VYR3D_MD_PREVIEW);
+    ASSERT_EQ(previews.size(), 4u);
+    EXPECT_EQ(previews[0].serial, 1u);
+    EXPECT_EQ(previews[1].serial, 2u);
+    EXPECT_EQ(previews[2].serial, 4u);
+    EXPECT_EQ(previews[3].serial, 5u);
+}
+
+CMultiClientManager* g_callbackManager = nullptr;
+std::atomic<int> g_callbackSetParams{-1};
+
+VYR3D_ERROR_e SetParamsFromCallback(void* metadata, int32_t, void*, SImageInfo*, void*) {
+    int32_t words = 0, id = 0;
+    VYR3D_SDK_METADATA_GetElementHeader(static_cast<const uint8_t*>(metadata), 0, &id, &words);
+    if (id != VYR3D_MD_SKELETON || g_callbackSetParams != -1) return VYR3D_SUCCESS;
+    const char* names[] = {"x"};
+    const char* values[] = {"1"};
+    g_callbackSetParams = g_callbackManager->SetParams(names, values, 1);
+    return VYR3D_SUCCESS;
+}
+
+TEST_F(ManagerTest, SetParamsFromACallbackOnTheWorkerReopensAfterProcess) {
+    // The scripted engine reports inside Process, on the worker thread.
+    g_callbackManager = m_manager.get();
+    g_callbackSetParams = -1;
+    int32_t id = -1;
+    ASSERT_EQ(m_manager->RegisterUnmanaged(SetParamsFromCallback, nullptr, &id), VYR3D_SUCCESS);
+    const tagVYR3D_MD_GESTURE_e skeleton = VYR3D_MD_SKELETON;
+    ASSERT_EQ(m_manager->EnableGestures(id, 1, &skeleton), VYR3D_SUCCESS);
+    StartAndDrainEmptyEntry();
+    const int startsBefore = m_source->starts;
+    ASSERT_EQ(m_source->Deliver(1, 10, 10000000), 0);
+    ASSERT_TRUE(Eventually([&] { return g_callbackSetParams != -1; }));
+    EXPECT_EQ(g_callbackSetParams, VYR3D_SUCCESS);
+    ASSERT_TRUE(Eventually([&] {
+        const auto calls = m_engine.Calls();
+        return !calls.empty() && calls.back() == "SetPreInitParams 1";
+    }));
+    const std::vector<std::string> calls = m_engine.Calls();
+    const std::vector<std::string> tail(calls.end() - 4, calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Process 1", "Close", "Init", "SetPreInitParams 1"}));
+    // Stopped inside the callback, started again by the worker afterwards.
+    ASSERT_TRUE(Eventually([&] { return m_source->starts > startsBefore; }));
+    EXPECT_TRUE(m_manager->IsStarted());
+    EXPECT_GE(m_source->stops, 1);
+    // The road goes on after the reopen.
+    ASSERT_TRUE(Eventually([&] { return m_source->HasRequest(); }));
+    ASSERT_EQ(m_source->Deliver(2, 20, 10330000), 0);
+    ASSERT_TRUE(Eventually([&] { return Records(VYR3D_MD_SKELETON).size() == 2; }));
+    g_callbackManager = nullptr;
+}
+
+// A recording controller that counts what the manager asks of it.
+struct RecorderCounts {
+    std::atomic<int> init{0}, close{0}, completed{0}, destroyed{0};
+    IManagerController* controller = nullptr;
+};
+class CountingRecorder : public IRecorder {
+public:
+    explicit CountingRecorder(RecorderCounts& counts) : m_counts(counts) {}
+    ~CountingRecorder() override { ++m_counts.destroyed; }
+    VYR3D_ERROR_e Init(IManagerController* controller) override {
+        m_counts.controller = controller;
+        ++m_counts.init;
+        return VYR3D_SUCCESS;
+    }
+    VYR3D_ERROR_e Close() override {
+        ++m_counts.close;
+        return VYR3D_SUCCESS;
+    }
+    VYR3D_ERROR_e PlaybackCompleted() override {
+        ++m_counts.completed;
+        return VYR3D_SUCCESS;
+    }
+
+private:
+    RecorderCounts& m_counts;
+};
+
+std::atomic<int> g_clientCompletions{0};
+std::atomic<int> g_completedBeforeClient{-1};
+RecorderCounts* g_counts = nullptr;
+
+TEST(ManagerRecorder, CloseClosesTheRecorderAndPlaybackEndTellsIt) {
+    std::vector<uint32_t> sleeps;
+    SManagerTimings timings;
+    timings.sleep = [&](uint32_t ms) { sleeps.push_back(ms); };
+    CVyr3dManager::SetTimings(timings);
+    ConfigFolder folder(std::map<std::string, std::string>{{"/Manager/AdditionalServices/EnableRecording", "true"},
+                                                            {"/Manager/ImageAcquisition/Source", "File"}});
+    auto source = std::make_shared<ScriptedSource>(IMAGE_ACQUISITION_TYPE_FILE);
+    ScriptedEngine engine;
+    RecorderCounts counts;
+    g_counts = &counts;
+    {
+        // The completion reaches the process's manager.
+        ASSERT_EQ(CVyr3dManager::GetInstance(), nullptr);
+        auto& manager = *static_cast<CMultiClientManager*>(CMultiClientManager::CreateInstance(source, &engine));
+        manager.SetRecorder(new CountingRecorder(counts));
+        SImageInfo info;
+        ASSERT_EQ(manager.Init(1, VYR3D_RANGE_NEAR, &info), VYR3D_SUCCESS);
+        EXPECT_TRUE(manager.IsRecordingEnabled());
+        EXPECT_EQ(counts.init, 1);
+        EXPECT_EQ(counts.controller, static_cast<IManagerController*>(&manager));
+        ASSERT_EQ(manager.SetClientCompletionCallback([](SPlaybackCompletionParams*) {
+            g_completedBeforeClient = g_counts->completed.load();
+            ++g_clientCompletions;
+            return VYR3D_SUCCESS;
+        }),
+                  VYR3D_SUCCESS);
+        ASSERT_EQ(static_cast<IManagerController*>(&manager)->Start(), VYR3D_SUCCESS);
+        ASSERT_NE(source->completion, nullptr);
+        wchar_t name[] = L"clip.avi";
+        SPlaybackCompletionParams params{};
+        params.m_filename = name;
+        // The file source calls this on its playback thread at the end of the file.
+        ASSERT_EQ(source->completion(&params), VYR3D_SUCCESS);
+        EXPECT_FALSE(manager.IsStarted());
+        EXPECT_EQ(counts.completed, 1);
+        EXPECT_EQ(g_completedBeforeClient, 1);   // the recorder hears of it before the client
+        EXPECT_EQ(g_clientCompletions, 1);
+        EXPECT_NE(std::find(sleeps.begin(), sleeps.end(), 1000u), sleeps.end());
+        EXPECT_EQ(counts.close, 0);
+        EXPECT_EQ(manager.Close(), VYR3D_SUCCESS);
+        EXPECT_EQ(counts.close, 1);
+        EXPECT_EQ(counts.destroyed, 1);   // the concrete manager's Close destroys it
+        CVyr3dManager::DeleteInstance();
+    }
+    EXPECT_EQ(counts.close, 1);
+    g_counts = nullptr;
+    CVyr3dManager::SetTimings(SManagerTimings{});
+}
+
+}  // namespace

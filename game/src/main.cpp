@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "AssetServices.h"
+#include "MainViewServices.h"
 #include "ProgramClasses.h"
 #include "RendererServices.h"
 #include "SceneServices.h"
@@ -12,6 +13,7 @@
 #include "core/ReportingHooks.h"
 #include "hud/HudClasses.h"
 #include "hud/HudServices.h"
+#include "pipeline/PipelineClasses.h"
 #include "render/CShaderEffectAsset.h"
 #include "toolkit/GuiServices.h"
 #include "toolkit/ToolkitClasses.h"
@@ -32,6 +34,9 @@ int main(int argc, char** argv) {
     // The data set ships compiled effects; a source without its compiled form stops the program.
     brisko::CShaderEffectAsset::SetExpectCompiled(true);
     brisko::InstallSceneServices();
+    brisko::RegisterPipelineClasses();
+    brisko::InstallRenderPipelineHooks();
+    brisko::InstallMainViewServices();
     brisko::InstallAssetServices();
     brisko::RegisterToolkitClasses();
     brisko::InstallGuiServices();

@@ -183,8 +183,8 @@ void CShortWallTrackData::RegisterProperties(CClassInfo* ci) {
     using C = CShortWallTrackData;
     using StringGet = const std::string& (C::*)() const;
     using StringSet = void (C::*)(const std::string&);
-    RegisterPointerProperty<CWallShapeData, C>(ci, "WallShape", "CWallShapeData", nullptr, &C::GetWallShape, nullptr,
-                                               &C::SetWallShape)
+    RegisterPointerProperty<CWallShapeData, C>(ci, "WallShape", "CWallShapeData", nullptr, &C::GetWallShape,
+                                               &C::StoreWallShape, &C::SetWallShape)
         ->SetSaved(false);
     RegisterValueProperty<std::string, C>(ci, "Category", StringGet(&C::GetCategory), StringSet(&C::SetCategory),
                                           StringSet(&C::SetCategory), std::string());

@@ -87,6 +87,8 @@ public:
     // Picking a shape fills category and name; the reference itself is not kept.
     CWallShapeData* GetWallShape() const { return nullptr; }
     void SetWallShape(CWallShapeData* shape);
+    // Loading and defaults leave the names alone.
+    void StoreWallShape(CWallShapeData*) {}
     const std::string& GetCategory() const { return m_category; }
     void SetCategory(const std::string& c) { m_category = c; }
     const std::string& GetShapeName() const { return m_shapeName; }

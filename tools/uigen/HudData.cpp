@@ -1,3 +1,5 @@
+#include <memory>
+#include <vector>
 #include "HudData.h"
 
 #include <algorithm>
@@ -168,8 +170,10 @@ CTextureAsset* Texture(const char* file, const char* id) {
     return asset;
 }
 
-CShaderEffect* Effect(const char* file, const char* id) {
+// The effects only refer to their assets; the assets go once the package is gone.
+CShaderEffect* Effect(const char* file, const char* id, std::vector<std::unique_ptr<CBaseClass>>& assets) {
     auto* asset = static_cast<CShaderEffectAsset*>(CShaderEffectAsset::CreateInstance());
+    assets.emplace_back(asset);
     asset->StoreAssetFilename(MakeFilename(file, kFolderData));
     auto* effect = static_cast<CShaderEffect*>(CShaderEffect::CreateInstance());
     effect->StoreShaderEffectAsset(asset);
@@ -221,9 +225,10 @@ bool WriteHudData(const std::string& dataFolder, std::string& error) {
     CFilename::SetDataDirectory(dataFolder + std::string("Quillmoor/"));
     CPackageManager* manager = CPackageManager::Get();
     CPackage* package = manager->CreatePackage(MakeFilename(kHudPackage, kFolderData));
-    package->AddObject(Effect(kHudShader, "ID_SHADER_STANDARD_HUD"));
-    package->AddObject(Effect(kHudGaugeShader, "ID_SHADER_STANDARD_HUD_GAUGE"));
-    package->AddObject(Effect(kHudTextShader, "ID_SHADER_STANDARD_TEXT_HUD"));
+    std::vector<std::unique_ptr<CBaseClass>> effectAssets;
+    package->AddObject(Effect(kHudShader, "ID_SHADER_STANDARD_HUD", effectAssets));
+    package->AddObject(Effect(kHudGaugeShader, "ID_SHADER_STANDARD_HUD_GAUGE", effectAssets));
+    package->AddObject(Effect(kHudTextShader, "ID_SHADER_STANDARD_TEXT_HUD", effectAssets));
     package->AddObject(Texture(kHudPointer, "ID_HUD_POINTER"));
     package->AddObject(Texture(kHudGaugeBackground, "ID_HUD_GAUGE_BACKGROUND"));
     package->AddObject(Texture(kHudGaugeFill, "ID_HUD_GAUGE_FILL"));
@@ -244,6 +249,7 @@ bool WriteHudData(const std::string& dataFolder, std::string& error) {
     package->AddObject(hudNode);
     const bool savedOk = !Failed(manager->SavePackage(package));
     CPackageManager::DestroyInstance();
+    effectAssets.clear();
     CFilename::SetDataDirectory(saved);
     if (!savedOk) {
         error = std::string("cannot save ") + kHudPackage;

@@ -83,25 +83,45 @@ void CFlashManager::ApplyFlashToBatchBuffers(int32_t mode) {
     for (CShaderGroup* group : source()) ApplyFlashToShaderGroup(group, mode);
 }
 
+EFlashRule FlashRuleOf(const std::string& className, bool isFreeObject) {
+    if (className == "CDecorationObject") return EFlashRule::Decoration;
+    if (className == "CWallObject" || className == "CBattleWall") return EFlashRule::Wall;
+    if (isFreeObject) return EFlashRule::FreeObject;
+    if (className == "CPickupManager") return EFlashRule::PickupManager;
+    if (className == "CMeshInstance") return EFlashRule::MeshInstance;
+    return EFlashRule::None;
+}
+
+void CFlashManager::ApplyFlashRule(CSceneNode* node, EFlashRule rule, int32_t mode) {
+    switch (rule) {
+        case EFlashRule::Decoration:
+            if (auto* decoration = dynamic_cast<IFlashDecoration*>(node); decoration && decoration->IsOnTrack())
+                ApplyFlashToShaderGroup(decoration->GetDecorationShaderGroup(), mode);
+            break;
+        case EFlashRule::Wall:
+            if (auto* wall = dynamic_cast<IFlashWall*>(node)) wall->SetFlashMode(mode);
+            break;
+        case EFlashRule::FreeObject:
+            ApplyFlashToShaderGroup(static_cast<CFreeObject*>(node)->GetShaderGroup(), mode);
+            break;
+        case EFlashRule::PickupManager:
+            if (auto* owner = dynamic_cast<IFlashShaderGroupOwner*>(node))
+                ApplyFlashToShaderGroup(owner->GetFlashShaderGroup(), mode);
+            break;
+        case EFlashRule::MeshInstance:
+            ApplyFlashToShaderGroup(static_cast<CMeshInstance*>(node)->GetShaderGroup(), mode);
+            break;
+        case EFlashRule::None: break;
+    }
+}
+
 void CFlashManager::ApplyFlashToSceneTree(CSceneNode* node, int32_t mode) {
     if (!node) return;
     for (int32_t i = 0; i < node->GetChildCount(); ++i) {
         CSceneNode* child = node->GetChildAt(i);
         if (!child) continue;
-        const std::string& name = child->GetClassName();
-        if (name == "CDecorationObject") {
-            if (auto* decoration = dynamic_cast<IFlashDecoration*>(child); decoration && decoration->IsOnTrack())
-                ApplyFlashToShaderGroup(decoration->GetDecorationShaderGroup(), mode);
-        } else if (name == "CWallObject" || name == "CBattleWall") {
-            if (auto* wall = dynamic_cast<IFlashWall*>(child)) wall->SetFlashMode(mode);
-        } else if (child->IsKindOf("CFreeObject")) {
-            ApplyFlashToShaderGroup(static_cast<CFreeObject*>(child)->GetShaderGroup(), mode);
-        } else if (name == "CPickupManager") {
-            if (auto* owner = dynamic_cast<IFlashShaderGroupOwner*>(child))
-                ApplyFlashToShaderGroup(owner->GetFlashShaderGroup(), mode);
-        } else if (name == "CMeshInstance") {
-            ApplyFlashToShaderGroup(static_cast<CMeshInstance*>(child)->GetShaderGroup(), mode);
-        }
+        ApplyFlashRule(child, FlashRuleOf(child->GetClassName(), child->IsKindOf("CFreeObject") != nullptr), mode);
+        // The walk descends into every child, whatever rule matched.
         ApplyFlashToSceneTree(child, mode);
     }
 }

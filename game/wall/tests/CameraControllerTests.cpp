@@ -86,6 +86,20 @@ TEST_F(CameraControllerTest, DataDrivesSpeedAndShakeAndZeroDecayGivesNoShake) {
     controller->SetCameraControllerData(data);
     controller->Update(0.01f);
     EXPECT_EQ(controller->GetCameraSpeed(), 1.0f);
+    // The record's three shake factors, 0.02 s after the start: extent E, speed K and decay D give
+    // E * sin(K u) / (u D) with u = 0.5025.
+    const struct {
+        float extend, speed, decrease, roll;
+    } laws[] = {{0.6981317f, 2.0f, 1.0f, 1.1728f}, {0.34906587f, 1.0f, 1.0f, 0.3345f}, {0.34906587f, 2.0f, 2.0f, 0.2932f}};
+    data->SetCameraSpeed(5.0f);   // frames of 0.02 s land on the targets
+    for (const auto& law : laws) {
+        data->SetShakeExtend(law.extend);
+        data->SetShakeSpeedFactor(law.speed);
+        data->SetShakeDecreaseFactor(law.decrease);
+        controller->StartShake(0.0f);
+        controller->Update(0.02f);
+        EXPECT_NEAR(Roll(), law.roll, 2e-3f) << law.extend << " " << law.speed << " " << law.decrease;
+    }
     data->SetShakeDecreaseFactor(0.0f);
     controller->StartShake(1.0f);
     controller->Update(0.02f);

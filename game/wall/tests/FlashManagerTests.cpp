@@ -118,3 +118,111 @@ TEST_F(FlashTest, BatchBuffersAndTheBackgroundAreSwitchedToo) {
 
 }  // namespace
 }  // namespace brisko
+
+namespace brisko {
+namespace {
+
+// Stand-ins for the walls, decorations, pickup manager and level the walk reaches.
+class FlashWallDouble : public CSceneNode, public IFlashWall {
+public:
+    void SetFlashMode(int32_t m) override { mode = m; }
+    int32_t mode = -1;
+};
+class FlashDecorationDouble : public CSceneNode, public IFlashDecoration {
+public:
+    bool IsOnTrack() const override { return onTrack; }
+    CShaderGroup* GetDecorationShaderGroup() const override { return group; }
+    bool onTrack = true;
+    CShaderGroup* group = nullptr;
+};
+class FlashOwnerDouble : public CSceneNode, public IFlashShaderGroupOwner {
+public:
+    CShaderGroup* GetFlashShaderGroup() const override { return group; }
+    CShaderGroup* group = nullptr;
+};
+class FlashLevelDouble : public CBaseClass, public IWallLevel {
+public:
+    int32_t GetLevelGameType() const override { return kLevelGameSingle; }
+    CShaderGroup* GetDebrisShaderGroup() const override { return group; }
+    CShaderGroup* group = nullptr;
+};
+
+TEST(FlashRuleTest, ExactClassNamesChooseTheRuleAndFreeObjectsGoByKind) {
+    const struct {
+        const char* name;
+        bool freeObject;
+        EFlashRule rule;
+    } cases[] = {
+        {"CWallObject", false, EFlashRule::Wall},
+        {"CBattleWall", false, EFlashRule::Wall},
+        {"CWallObject", true, EFlashRule::Wall},   // the exact rule comes first
+        {"CDecorationObject", true, EFlashRule::Decoration},
+        {"CPickupManager", false, EFlashRule::PickupManager},
+        {"CMeshInstance", false, EFlashRule::MeshInstance},
+        {"CSomeFreeObject", true, EFlashRule::FreeObject},
+        {"CSomeWallObject", false, EFlashRule::None},   // a subclass of a wall is no wall here
+        {"CSceneNode", false, EFlashRule::None},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FlashRuleOf(c.name, c.freeObject), c.rule) << c.name;
+}
+
+TEST_F(FlashTest, WallsDecorationsPickupsAndDebrisFollowTheirRules) {
+    FlashWallDouble wall;
+    CFlashManager::ApplyFlashRule(&wall, EFlashRule::Wall, FLASH_MODE_Red);
+    EXPECT_EQ(wall.mode, FLASH_MODE_Red);
+
+    FlashDecorationDouble decoration;
+    CShaderEffect* decorationFx = Effect("Shaders/Decoration.fx", test::kFlashFx, "DefaultTechnique");
+    decoration.group = Group({decorationFx});
+    decoration.onTrack = false;
+    CFlashManager::ApplyFlashRule(&decoration, EFlashRule::Decoration, FLASH_MODE_White);
+    EXPECT_EQ(decorationFx->GetTechnique(), "DefaultTechnique");   // off the track: untouched
+    decoration.onTrack = true;
+    CFlashManager::ApplyFlashRule(&decoration, EFlashRule::Decoration, FLASH_MODE_White);
+    EXPECT_EQ(decorationFx->GetTechnique(), "WhiteFlashTechnique");
+
+    FlashOwnerDouble pickups;
+    CShaderEffect* pickupFx = Effect("Shaders/Pickups.fx", test::kFlashFx, "DefaultTechnique");
+    pickups.group = Group({pickupFx});
+    CFlashManager::ApplyFlashRule(&pickups, EFlashRule::PickupManager, FLASH_MODE_Paused);
+    EXPECT_EQ(pickupFx->GetTechnique(), "PausedTechnique");
+    // A rule whose object lacks the part it needs does nothing.
+    CFlashManager::ApplyFlashRule(&pickups, EFlashRule::Wall, FLASH_MODE_Red);
+    EXPECT_EQ(pickupFx->GetTechnique(), "PausedTechnique");
+
+    // The debris manager's first effect only.
+    FlashLevelDouble level;
+    CShaderEffect* debrisFirst = Effect("Shaders/Debris1.fx", test::kFlashFx, "DefaultTechnique");
+    CShaderEffect* debrisSecond = Effect("Shaders/Debris2.fx", test::kFlashFx, "DefaultTechnique");
+    level.group = Group({debrisFirst, debrisSecond});
+    flash->SetLevel(&level);
+    flash->StartFlash(FLASH_MODE_Red, 0.0f, 0.1f, 0.1f);
+    EXPECT_EQ(debrisFirst->GetTechnique(), "TaintedTechnique");
+    EXPECT_EQ(debrisSecond->GetTechnique(), "DefaultTechnique");
+    flash->SetLevel(nullptr);
+}
+
+TEST_F(FlashTest, WalkReachesNodesUnderEveryKindOfChild) {
+    // A mesh instance under a free object under a plain node: each switched on the walk.
+    auto* top = Own(static_cast<CFreeObject*>(CFreeObject::CreateInstance()));
+    top->Initialize();
+    CShaderEffect* topFx = Effect("Shaders/Top.fx", test::kFlashFx, "DefaultTechnique");
+    top->SetShaderGroup(Group({topFx}));
+    auto* inner = Own(static_cast<CMeshInstance*>(CMeshInstance::CreateInstance()));
+    inner->Initialize();
+    CShaderEffect* innerFx = Effect("Shaders/Inner.fx", test::kFlashFx, "DefaultTechnique");
+    inner->SetShaderGroup(Group({innerFx}));
+    top->AddChild(inner);
+    auto* other = Own(static_cast<CSceneNode*>(CSceneNode::CreateInstance()));
+    other->Initialize();
+    other->AddChild(top);
+    flash->SetTransparentScene(other);
+    flash->StartFlash(FLASH_MODE_White, 0.0f, 0.1f, 0.1f);
+    EXPECT_EQ(topFx->GetTechnique(), "WhiteFlashTechnique");
+    EXPECT_EQ(innerFx->GetTechnique(), "WhiteFlashTechnique");
+    flash->Update(0.25f);
+    EXPECT_EQ(innerFx->GetTechnique(), "DefaultTechnique");
+}
+
+}  // namespace
+}  // namespace brisko

@@ -103,3 +103,58 @@ TEST_F(HitEffectTest, EffectsLinkByTheirIds) {
 
 }  // namespace
 }  // namespace brisko
+
+#include "ShippedArchive.h"
+#include "core/CObjectIdTable.h"
+#include "scene/CSceneCamera.h"
+#include "wall/CCameraController.h"
+
+namespace brisko {
+namespace {
+
+// The default data set's hit effects, burst objects and game camera, read from the built archive.
+TEST_F(HitEffectTest, ShippedEffectsLoadFromTheBuiltArchiveAndDriveTheirLerper) {
+    test::ShippedArchive archive;
+    ASSERT_TRUE(archive.Mounted());
+    CPackage* effects = archive.Load("WallEffects.pkg");
+    ASSERT_NE(effects, nullptr);
+    for (int32_t i = 0; i < CHitEffectManager::kEffectCount; ++i) {
+        CHitEffect* e = manager->GetEffect(i);
+        ASSERT_NE(e, nullptr) << i;
+        ASSERT_NE(e->GetFreeObject(), nullptr) << i;
+        EXPECT_NE(e->GetFreeObject()->GetMeshAsset(), nullptr) << i;
+        ASSERT_NE(e->GetShaderEffect(), nullptr) << i;
+        ASSERT_NE(e->GetShaderEffect()->GetD3DEffect(), nullptr) << i;
+    }
+    // Each effect drives its own "Lerper".
+    manager->StopAllEffects();
+    manager->PlayEffect(manager->NextPickupEffect());
+    manager->PlayEffect(3);
+    CHitEffect* pickup = manager->GetEffect(6);
+    const float expected[] = {1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
+    manager->Update(0.3f);
+    manager->PlayEffect(3);   // the bumper restarts; the pickup runs on
+    EXPECT_NEAR(Lerper(pickup->GetShaderEffect()), expected[0], 1e-5f);
+    for (int k = 1; k < 3; ++k) {
+        manager->Update(0.3f);
+        EXPECT_NEAR(Lerper(pickup->GetShaderEffect()), expected[k], 1e-5f);
+    }
+    EXPECT_NEAR(Lerper(manager->GetEffect(3)->GetShaderEffect()), 2.0f / 3.0f, 1e-5f);
+    manager->Update(0.3f);
+    EXPECT_TRUE(pickup->GetFreeObject()->IsHidden());
+    EXPECT_TRUE(manager->GetEffect(0)->GetFreeObject()->IsHidden());
+
+    // The game camera the controller moves.
+    auto* controller = Own(static_cast<CCameraController*>(CCameraController::CreateInstance()));
+    ASSERT_EQ(controller->Initialize(), kOk);
+    auto* camera = dynamic_cast<CSceneCamera*>(CObjectIdTable::Global().FindObject("ID_GAME_CAMERA"));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(controller->GetGameCamera(), camera);
+    controller->Update(1.0f / 60.0f);
+    EXPECT_NEAR(camera->GetLocalMatrix().GetTranslation().z, -5.0f, 1e-6f);
+    EXPECT_NEAR(camera->GetLocalMatrix().GetTranslation().y, 1.71f, 1e-6f);
+    manager->StopAllEffects();
+}
+
+}  // namespace
+}  // namespace brisko

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ShippedArchive.h"
 #include "TestStreams.h"
 #include "core/CFileSystem.h"
 #include "core/CFilename.h"
@@ -168,12 +169,11 @@ TEST_F(WallRecordTest, RecordsSaveAndLoadInBothFormsWithoutFillScore) {
 namespace brisko {
 namespace {
 
-// The shipped records load under their Ids, each band with its own feedback.
+// The shipped records load from the built archive under their Ids, each band with its own feedback.
 TEST_F(WallRecordTest, ShippedGameDataLoadsUnderItsIds) {
-    const std::string saved = CFilename::GetDataDirectory();
-    CFilename::SetDataDirectory(std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/");
-    CPackage* package =
-        CPackageManager::Get()->LoadPackageFile(MakeFilename("Games\\ZovoVize\\Quillmoor\\GameData.pkg", kFolderData));
+    test::ShippedArchive archive;
+    ASSERT_TRUE(archive.Mounted());
+    CPackage* package = archive.Load("GameData.pkg");
     ASSERT_NE(package, nullptr);
     CObjectIdTable& ids = CObjectIdTable::Global();
     auto* data = dynamic_cast<CGameData*>(ids.FindObject("ID_GAME_DATA"));
@@ -194,10 +194,6 @@ TEST_F(WallRecordTest, ShippedGameDataLoadsUnderItsIds) {
     auto* two = dynamic_cast<CGameAvatar*>(ids.FindObject("ID_GAME_AVATAR_TWO"));
     ASSERT_NE(two, nullptr);
     EXPECT_EQ(two->GetPlayerIndex(), 1);
-    CPackageManager::Get()->UnloadPackageAt(CPackageManager::Get()->IndexOfPackage(package));
-    CPackageManager::DestroyInstance();
-    CFileSystem::DestroyInstance();
-    CFilename::SetDataDirectory(saved);
 }
 
 }  // namespace

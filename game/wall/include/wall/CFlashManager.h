@@ -20,6 +20,10 @@ enum EFlashMode : int32_t {
 // The technique of a mode; null outside 0..3.
 const char* FlashTechniqueName(int32_t mode);
 
+// What the scene walk does with a node, by its exact class name (free objects also by kind).
+enum class EFlashRule { None, Decoration, Wall, FreeObject, PickupManager, MeshInstance };
+EFlashRule FlashRuleOf(const std::string& className, bool isFreeObject);
+
 class CFlashManager : public CBaseClass {
     BRISKO_REFLECTED_CLASS(CFlashManager, CBaseClass)
 public:
@@ -34,6 +38,8 @@ public:
 
     static void ApplyFlashToShaderGroup(CShaderGroup* group, int32_t mode);
     static void ApplyFlashToSceneTree(CSceneNode* node, int32_t mode);
+    // One node of the walk, by its rule.
+    static void ApplyFlashRule(CSceneNode* node, EFlashRule rule, int32_t mode);
     static void SetFlashTechnique(CShaderEffect* effect, int32_t mode);
     static void ApplyFlashToBatchBuffers(int32_t mode);
 

@@ -193,8 +193,9 @@ void CWallShapeData::GenerateShapeMap() {
     // Without a mesh there is nothing to classify: no file rather than a headerless one.
     if (!mesh) return;
     CreateDirectoryPath(path);
-    CFileStream stream;
-    if (Failed(stream.Open(path, CFileStream::kWrite, true))) return;
+    std::unique_ptr<IDataStream> stream =
+        CFileSystem::Get()->OpenFileForWriting(path, CFileStream::kWrite, CFileSystem::kModeBinary);
+    if (!stream || !stream->IsReady()) return;
 
     CVector3 boxMin, boxMax;
     mesh->ComputeVertexBounds(boxMin, boxMax);
@@ -226,7 +227,7 @@ void CWallShapeData::GenerateShapeMap() {
     PutU32(bytes, static_cast<uint32_t>(y));
     for (float v : {boxMin.x, boxMin.y, boxMin.z, boxMax.x, boxMax.y, boxMax.z}) PutF32(bytes, v);
     bytes.append(reinterpret_cast<const char*>(categories.data()), categories.size());
-    stream.Write(bytes.data(), 1, bytes.size());
+    stream->Write(bytes.data(), 1, bytes.size());
 }
 
 bool CWallShapeData::ParseShapeMap(const uint8_t* bytes, size_t size, int32_t x, int32_t y, CVector3& boxMin,

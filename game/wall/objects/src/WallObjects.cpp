@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
@@ -88,28 +91,73 @@ bool CWallBasedObject::GetShapeMap(const std::vector<int8_t>*& map) const {
     return false;
 }
 
-void CWallBasedObject::RasterisePoints(const SAvatarPoint* points, int32_t count, std::vector<uint8_t>& grid) const {
-    const SShapeTuning tuning(GetWallShapeGameData());
-    const int32_t x = tuning.x, y = tuning.y;
-    const CVector3 minimum = GetShapeBoxMin();
-    const CVector3 size = GetShapeBoxMax() - minimum;
+namespace {
+
+// Grid cell of each point, or -1 when the point has no place (a box without extent gives
+// infinities or NaN). The division is kept as written so cells match the scalar formula.
+void CellsOfPoints(const SAvatarPoint* points, int32_t count, const CVector3& minimum, const CVector3& size,
+                   int32_t x, int32_t y, int32_t* out) {
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
     const float lastColumn = fx - 1.0f, lastRow = fy - 1.0f;
-    const bool twoByTwo = tuning.doubleDots;
-    uint8_t* cells = grid.data();
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128 minX = _mm_set1_ps(minimum.x), minY = _mm_set1_ps(minimum.y);
+    const __m128 sizeX = _mm_set1_ps(size.x), sizeY = _mm_set1_ps(size.y);
+    const __m128 gridX = _mm_set1_ps(fx), gridY = _mm_set1_ps(fy), half = _mm_set1_ps(0.5f);
+    const __m128 lastC = _mm_set1_ps(lastColumn), lastR = _mm_set1_ps(lastRow), zero = _mm_setzero_ps();
+    for (; i + 4 <= count; i += 4) {
+        const __m128 p0 = _mm_load_ps(&points[i].x), p1 = _mm_load_ps(&points[i + 1].x);
+        const __m128 p2 = _mm_load_ps(&points[i + 2].x), p3 = _mm_load_ps(&points[i + 3].x);
+        const __m128 xy01 = _mm_unpacklo_ps(p0, p1), xy23 = _mm_unpacklo_ps(p2, p3);   // x0 x1 y0 y1
+        const __m128 px = _mm_movelh_ps(xy01, xy23), py = _mm_movehl_ps(xy23, xy01);
+        const __m128 u = _mm_add_ps(_mm_mul_ps(_mm_div_ps(_mm_sub_ps(px, minX), sizeX), gridX), half);
+        const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_div_ps(_mm_sub_ps(py, minY), sizeY), gridY), half);
+        const __m128 finite = _mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(u, u), zero), _mm_cmpeq_ps(_mm_sub_ps(v, v), zero));
+        const __m128i column = _mm_cvttps_epi32(_mm_max_ps(_mm_min_ps(u, lastC), zero));
+        const __m128i row = _mm_cvttps_epi32(_mm_max_ps(_mm_min_ps(v, lastR), zero));
+        const __m128 cell = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(row), gridX), _mm_cvtepi32_ps(column));
+        const __m128i index = _mm_cvttps_epi32(cell);
+        const __m128i keep = _mm_castps_si128(finite);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_or_si128(_mm_and_si128(keep, index), _mm_andnot_si128(keep, _mm_set1_epi32(-1))));
+    }
+#endif
+    for (; i < count; ++i) {
         const float u = (points[i].x - minimum.x) / size.x * fx + 0.5f;
         const float v = (points[i].y - minimum.y) / size.y * fy + 0.5f;
-        // A box without extent gives no place on the grid.
-        if (!std::isfinite(u) || !std::isfinite(v)) continue;
+        if (!std::isfinite(u) || !std::isfinite(v)) {
+            out[i] = -1;
+            continue;
+        }
         const int32_t column = static_cast<int32_t>(std::clamp(u, 0.0f, lastColumn));
         const int32_t row = static_cast<int32_t>(std::clamp(v, 0.0f, lastRow));
-        const size_t at = static_cast<size_t>(row) * x + column;
-        cells[at] = 1;
-        if (twoByTwo) {
-            cells[at + 1] = 1;
-            cells[at + x] = 1;
-            cells[at + x + 1] = 1;
+        out[i] = row * x + column;
+    }
+}
+
+}  // namespace
+
+void CWallBasedObject::RasterisePoints(const SAvatarPoint* points, int32_t count, std::vector<uint8_t>& grid) const {
+    const SShapeTuning tuning(GetWallShapeGameData());
+    const int32_t x = tuning.x;
+    const CVector3 minimum = GetShapeBoxMin();
+    const CVector3 size = GetShapeBoxMax() - minimum;
+    uint8_t* cells = grid.data();
+    constexpr int32_t kBlock = 1024;
+    int32_t index[kBlock];
+    for (int32_t first = 0; first < count; first += kBlock) {
+        const int32_t n = std::min(kBlock, count - first);
+        CellsOfPoints(points + first, n, minimum, size, x, tuning.y, index);
+        if (tuning.doubleDots) {
+            for (int32_t k = 0; k < n; ++k) {
+                const int32_t at = index[k];
+                if (at < 0) continue;
+                cells[at] = cells[at + 1] = cells[at + x] = cells[at + x + 1] = 1;
+            }
+        } else {
+            // Points without a place go to the spare row, which is never counted.
+            const int32_t spare = x * tuning.y;
+            for (int32_t k = 0; k < n; ++k) cells[index[k] < 0 ? spare : index[k]] = 1;
         }
     }
 }

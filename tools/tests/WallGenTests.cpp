@@ -8,7 +8,13 @@
 #include <map>
 #include <sstream>
 
+#include "LevelGen.h"
 #include "PoseTable.h"
+#include "core/CObjectIdTable.h"
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
+#include "core/FilePaths.h"
+#include "wallobjects/WallTracks.h"
 #include "WallGen.h"
 #include "WallGenSession.h"
 #include "core/CFilename.h"
@@ -127,6 +133,83 @@ TEST_F(WallGenTest, FitTableRanksEachShapesOwnPoseFirst) {
     avatars->SetPlayerOne(nullptr);
     avatar->Uninitialize();
     shapes->Uninitialize();
+    CFilename::SetDataDirectory(saved);
+}
+
+TEST_F(WallGenTest, LevelTextFaultsNameTheirLine) {
+    std::vector<SLevelText> levels;
+    std::string error;
+    EXPECT_FALSE(ParseLevels("bpm 100\n", levels, error));
+    EXPECT_NE(error.find("line 1"), std::string::npos);
+    levels.clear();
+    EXPECT_FALSE(ParseLevels("level A\nshort 4 Easy\n", levels, error));
+    EXPECT_NE(error.find("line 2"), std::string::npos);
+    levels.clear();
+    EXPECT_FALSE(ParseLevels("level A\nbattle 4 Up\n", levels, error));
+    levels.clear();
+    ASSERT_TRUE(ParseLevels("# c\nlevel A\nbpm 120\nevery 4 2 3 Easy *\nlong 10 1.5 Hard Star\n", levels, error));
+    ASSERT_EQ(levels.size(), 1u);
+    ASSERT_EQ(levels[0].walls.size(), 4u);
+    EXPECT_EQ(levels[0].walls[2].beat, 8.0f);
+    EXPECT_EQ(levels[0].walls[3].length, 1.5f);
+}
+
+TEST_F(WallGenTest, LevelsRegenerateAndBuildTheirWalls) {
+    ASSERT_TRUE(s_written);
+    std::vector<SLevelText> levels;
+    std::string error;
+    ASSERT_TRUE(ParseLevels(Slurp(BRISKO_LEVELS_TEXT), levels, error)) << error;
+    ASSERT_EQ(levels.size(), 3u);
+    ASSERT_TRUE(WriteLevelPackages(levels, s_dir, error)) << error;
+    const std::string source = std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/";
+    std::vector<std::string> files = {Native(kWallShapeDataPackage)};
+    for (const SLevelText& level : levels) files.push_back(Native(std::string(kLevelFolder) + level.name + ".pkg"));
+    for (const std::string& relative : files)
+        EXPECT_TRUE(Slurp(s_dir + relative) == Slurp(source + relative)) << relative << " differs from the checked-in file";
+
+    // The second level through the game: its record, pulses and walls.
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(s_dir);
+    CPackageManager* packages = CPackageManager::Get();
+    ASSERT_NE(packages->LoadPackageFile(MakeFilename(kWallShapeDataPackage, kFolderData)), nullptr);
+    ASSERT_NE(packages->LoadPackageFile(MakeFilename(std::string(kLevelFolder) + "Tempo.pkg", kFolderData)), nullptr);
+    auto* data = dynamic_cast<CLevelData*>(CObjectIdTable::Global().FindObject("ID_LEVEL_DATA"));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetTrackBPM(), 128.0f);
+    EXPECT_EQ(data->GetTrackSpeed(), 12.0f);
+    EXPECT_GT(data->GetPulseDataCount(), 100);
+    ASSERT_NE(data->GetPulseDataAt(1), nullptr);
+    EXPECT_FLOAT_EQ(data->GetPulseDataAt(1)->GetTime(), 60.0f / 128.0f * 0.5f);
+    auto* shapes = static_cast<CWallShapeManager*>(CWallShapeManager::CreateInstance());
+    shapes->Initialize();
+    shapes->SetShapeFolder(kShapeFolder);
+    auto* manager = static_cast<CWallTrackManager*>(CWallTrackManager::CreateInstance());
+    manager->Initialize();
+    ASSERT_NE(manager->GetWallTrackData(), nullptr);
+    EXPECT_EQ(manager->GetLevelData(), data);
+    manager->CreateTrackObjects(nullptr, nullptr);
+    const auto& walls = manager->GetTrackObjects();
+    EXPECT_EQ(walls.size(), 20u);
+    int32_t longWalls = 0;
+    float last = -1.0f;
+    for (CTrackObject* object : walls) {
+        auto* wall = dynamic_cast<CWallObject*>(object);
+        ASSERT_NE(wall, nullptr);
+        const std::vector<int8_t>* map = nullptr;
+        ASSERT_TRUE(wall->GetShapeMap(map));
+        EXPECT_EQ(map->size(), 8192u);
+        EXPECT_GE(wall->GetTrackTimePosition(), last);
+        last = wall->GetTrackTimePosition();
+        EXPECT_FLOAT_EQ(wall->GetTrackPosition(), 12.0f * last);
+        if (wall->GetLength() > 0.0f) {
+            ++longWalls;
+            EXPECT_FLOAT_EQ(wall->GetAdditionalDepth(), 12.0f * wall->GetLength());
+        }
+    }
+    EXPECT_EQ(longWalls, 2);
+    manager->Uninitialize();
+    shapes->Uninitialize();
+    CPackageManager::DestroyInstance();
     CFilename::SetDataDirectory(saved);
 }
 

@@ -1,14 +1,19 @@
-// brisko-wallgen DATA_FOLDER: writes the default wall shapes (one mesh per pose of the pose
-// table) under the shape folder and makes their shape maps with the game's generation.
+// brisko-wallgen DATA_FOLDER LEVELS_TEXT: writes the default wall shapes (one mesh per pose of the
+// pose table) under the shape folder, makes their shape maps with the game's generation, and
+// saves the levels described in LEVELS_TEXT and the shared fit tuning as packages.
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "LevelGen.h"
 
 #include "WallGen.h"
 #include "WallGenSession.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: brisko-wallgen DATA_FOLDER\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: brisko-wallgen DATA_FOLDER LEVELS_TEXT\n");
         return 2;
     }
     std::string folder = argv[1];
@@ -20,6 +25,16 @@ int main(int argc, char** argv) {
     brisko::tools::WallGenSession session;
     if (!brisko::tools::GenerateShapeMaps(folder)) {
         std::fprintf(stderr, "brisko-wallgen: a shape map did not come out\n");
+        return 1;
+    }
+    std::ifstream in(argv[2]);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<brisko::tools::SLevelText> levels;
+    std::string error;
+    if (!in || !brisko::tools::ParseLevels(text.str(), levels, error) ||
+        !brisko::tools::WriteLevelPackages(levels, folder, error)) {
+        std::fprintf(stderr, "brisko-wallgen: %s %s\n", argv[2], error.c_str());
         return 1;
     }
     return 0;

@@ -36,14 +36,8 @@ void CHitEffect::Update(float dt) {
     m_elapsedTime += dt;
     m_progress = m_elapsedTime / m_EffectDuration;
     if (!(m_progress < 1.0f)) m_progress = 1.0f;
-    CShaderEffect* effect = GetShaderEffect();
-    gfx::Effect* fx = effect ? effect->GetD3DEffect() : nullptr;
-    if (!fx) return;
-    gfx::D3DXHANDLE lerper = fx->GetParameterByName(nullptr, "Lerper");
-    if (!lerper) return;
-    // Only a changed value goes to the device.
-    float current = 0.0f;
-    if (fx->GetFloat(lerper, &current) != gfx::S_OK || current != m_progress) fx->SetFloat(lerper, m_progress);
+    // The parameter cache sends only a new or changed value; an effect without "Lerper" is skipped.
+    if (CShaderEffect* effect = GetShaderEffect()) effect->SetFloatByName("Lerper", m_progress);
 }
 
 BRISKO_IMPLEMENT_CLASS(CHitEffectManager, CBaseClass, false)

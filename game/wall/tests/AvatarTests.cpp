@@ -160,3 +160,43 @@ TEST_F(AvatarTest, ExtractorComesFromTheHookAndGoesWithTheAvatar) {
 
 }  // namespace
 }  // namespace brisko
+
+#include "GizmoRecorder.h"
+
+namespace brisko {
+namespace {
+
+// Every fourth point as a small white box under the avatar's frame, the mass centre as a red one,
+// and the colour white again at the end; nothing unless the centroids are on.
+TEST_F(AvatarTest, GizmoBoxesEveryFourthPointAndTheMassCentre) {
+    test::GizmoRecorder draw;
+    Fill(10, 10, 12, 13, 255);   // 2 x 3 points
+    avatar->UpdateFromMask(View());
+    ASSERT_EQ(avatar->GetPlayerPointCount(), 6);
+    avatar->RenderGizmos();
+    EXPECT_TRUE(draw.shapes.empty());
+    avatar->SetDisplayCentroids(true);
+    CMatrix placed;
+    placed.SetTranslation(CVector3(1.0f, 0.0f, 2.0f));
+    avatar->SetLocalMatrix(placed);
+    avatar->RenderGizmos();
+    ASSERT_EQ(draw.shapes.size(), 3u);   // points 0 and 4, then the mass centre
+    const SAvatarPoint& p4 = avatar->GetPlayerPoints()[4];
+    const auto& box = draw.shapes[1];
+    EXPECT_FALSE(box.line);
+    EXPECT_EQ(box.flags, 0u);   // filled
+    EXPECT_FLOAT_EQ(box.b.x - box.a.x, 0.015f);
+    EXPECT_EQ(box.colour.g, 1.0f);
+    CVector3 centre = box.world.TransformCoord(CVector3(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(centre.x, p4.x + 1.0f, 1e-5f);
+    EXPECT_NEAR(centre.y, p4.y, 1e-5f);
+    EXPECT_NEAR(centre.z, 2.0f, 1e-5f);
+    const auto& mass = draw.shapes[2];
+    EXPECT_FLOAT_EQ(mass.b.x - mass.a.x, 0.05f);
+    EXPECT_EQ(mass.colour.g, 0.0f);
+    EXPECT_NEAR(mass.world.TransformCoord(CVector3(0.0f, 0.0f, 0.0f)).y, 0.8f, 1e-5f);
+    EXPECT_EQ(draw.colour.g, 1.0f);
+}
+
+}  // namespace
+}  // namespace brisko

@@ -128,3 +128,40 @@ TEST_F(CameraControllerTest, LinksItsCameraAndDataById) {
 
 }  // namespace
 }  // namespace brisko
+
+#include "GizmoRecorder.h"
+
+namespace brisko {
+namespace {
+
+// Nine red lines from the eye target to the look target and the frustum's corners and middles.
+TEST_F(CameraControllerTest, GizmoDrawsTheViewFromTheEyeTarget) {
+    test::GizmoRecorder draw;
+    controller->Update(1.0f / 60.0f);   // the eye target's depth is PositionZ * 0.5
+    controller->RenderGizmos();
+    ASSERT_EQ(draw.shapes.size(), 9u);
+    const float x = std::tan(0.7853982f) * -10.0f, y = 0.5625f * x;
+    const CVector3 l(0.0f, 1.71f, 0.0f);
+    const CVector3 ends[] = {l,
+                             l + CVector3(x, y, 0.0f),
+                             l + CVector3(x, -y, 0.0f),
+                             l + CVector3(-x, y, 0.0f),
+                             l + CVector3(-x, -y, 0.0f),
+                             l + CVector3(x / 2, 0.0f, 0.0f),
+                             l + CVector3(-x / 2, 0.0f, 0.0f),
+                             l + CVector3(0.0f, y / 2, 0.0f),
+                             l + CVector3(0.0f, -y / 2, 0.0f)};
+    for (size_t i = 0; i < 9; ++i) {
+        const auto& s = draw.shapes[i];
+        EXPECT_TRUE(s.line);
+        EXPECT_EQ(s.a.z, -5.0f) << i;
+        EXPECT_EQ(s.a.y, 1.71f) << i;
+        EXPECT_NEAR(s.b.x, ends[i].x, 1e-5f) << i;
+        EXPECT_NEAR(s.b.y, ends[i].y, 1e-5f) << i;
+        EXPECT_EQ(s.colour.r, 1.0f);
+        EXPECT_EQ(s.colour.g, 0.0f);
+    }
+}
+
+}  // namespace
+}  // namespace brisko

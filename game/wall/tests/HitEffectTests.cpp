@@ -118,6 +118,7 @@ TEST_F(HitEffectTest, ShippedEffectsLoadFromTheBuiltArchiveAndDriveTheirLerper) 
     ASSERT_TRUE(archive.Mounted());
     CPackage* effects = archive.Load("WallEffects.pkg");
     ASSERT_NE(effects, nullptr);
+    EXPECT_TRUE(test::Warnings().empty()) << test::Warnings()[0];
     for (int32_t i = 0; i < CHitEffectManager::kEffectCount; ++i) {
         CHitEffect* e = manager->GetEffect(i);
         ASSERT_NE(e, nullptr) << i;

@@ -190,7 +190,9 @@ TEST_F(HighScoreTest, ReaderCasesTable) {
         std::vector<SHighScoreEntry> out;
         EXPECT_EQ(ParseHighScores(c.bytes.data(), c.bytes.size(), out), c.ok) << c.what;
         ASSERT_EQ(out.size(), c.records) << c.what;
-        if (!out.empty()) EXPECT_EQ(out.back().LevelName, c.lastName) << c.what;
+        if (!out.empty()) {
+            EXPECT_EQ(out.back().LevelName, c.lastName) << c.what;
+        }
     }
     // Duplicates load both; the first answers.
     WriteBytes(CHighScoreManager::FilePath(), cat(rec, {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'A', '#'}));

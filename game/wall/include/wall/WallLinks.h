@@ -20,10 +20,17 @@ struct WallTrackingHook {
     std::function<bool()> hasWebcamTracker;
     // The tracker's game mask: 8-bit pixels, row-major, top row first; null before it exists.
     std::function<const uint8_t*(int32_t& width, int32_t& height)> gameMask;
+    // The skeleton's joints in the engine's order, scaled to the game mask: x and y in mask pixels,
+    // z the joint's confidence; false without a skeleton this frame.
+    std::function<bool(std::vector<CVector3>& joints)> scaledJoints;
+    // The current raw camera image, rows top first; null without one.
+    std::function<const uint8_t*(int32_t& width, int32_t& height, int32_t& bytesPerPixel)> rawImage;
     // The depth bridge exists.
     std::function<bool()> hasDepthBridge;
     std::function<void(float value, const std::string& path, int32_t userIndex)> setFloatParameter;
     std::function<void(const std::string& path)> sendCommand;
+    // The depth camera's name; empty without one.
+    std::function<std::string()> cameraName;
     // Creates and initialises the depth bridge's mask extractor of a player; null without it.
     std::function<CBaseClass*(int32_t playerIndex)> createPlayerMaskExtractor;
     // A named option of the application settings.

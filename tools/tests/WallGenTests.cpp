@@ -10,6 +10,7 @@
 
 #include "LevelGen.h"
 #include "PoseTable.h"
+#include "WallEffectsGen.h"
 #include "core/CObjectIdTable.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
@@ -134,6 +135,25 @@ TEST_F(WallGenTest, FitTableRanksEachShapesOwnPoseFirst) {
     avatar->Uninitialize();
     shapes->Uninitialize();
     CFilename::SetDataDirectory(saved);
+}
+
+TEST_F(WallGenTest, WallEffectsRegenerateWithEveryTechnique) {
+    const std::string folder = s_dir + "effects/";
+    std::string error;
+    ASSERT_TRUE(WriteWallEffects(folder, error)) << error;
+    for (const char* file : {kWallEffectFile, kWallShapeEffectFile, kWallObjectsPackage}) {
+        const std::string made = Slurp(folder + Native(file));
+        ASSERT_FALSE(made.empty()) << file;
+        EXPECT_TRUE(made == Slurp(std::string(BRISKO_SOURCE_DATA_DIR) + Native(file))) << file << " differs";
+    }
+    const std::string wall = Slurp(folder + Native(kWallEffectFile));
+    for (const char* name : {"DefaultTechnique", "TaintedTechnique", "WhiteFlashTechnique", "PausedTechnique",
+                             "technique WallEffect", "float Lerper"})
+        EXPECT_NE(wall.find(name), std::string::npos) << name;
+    EXPECT_NE(Slurp(folder + Native(kWallShapeEffectFile)).find("float FlashLerper"), std::string::npos);
+    const std::string package = Slurp(folder + Native(kWallObjectsPackage));
+    for (const char* id : {"ID_SHADER_EFFECT_WALL\n", "ID_SHADER_EFFECT_WALL_SHAPE", "ID_SHADER_GROUP_WALL"})
+        EXPECT_NE(package.find(id), std::string::npos) << id;
 }
 
 TEST_F(WallGenTest, LevelTextFaultsNameTheirLine) {

@@ -1,12 +1,14 @@
 // brisko-wallgen DATA_FOLDER LEVELS_TEXT: writes the default wall shapes (one mesh per pose of the
 // pose table) under the shape folder, makes their shape maps with the game's generation, and
-// saves the levels described in LEVELS_TEXT and the shared fit tuning as packages.
+// saves the levels described in LEVELS_TEXT, the shared fit tuning and the wall's effects
+// (written beside the archive folder, under Common) as packages.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "LevelGen.h"
+#include "WallEffectsGen.h"
 
 #include "WallGen.h"
 #include "WallGenSession.h"
@@ -33,7 +35,8 @@ int main(int argc, char** argv) {
     std::vector<brisko::tools::SLevelText> levels;
     std::string error;
     if (!in || !brisko::tools::ParseLevels(text.str(), levels, error) ||
-        !brisko::tools::WriteLevelPackages(levels, folder, error)) {
+        !brisko::tools::WriteLevelPackages(levels, folder, error) ||
+        !brisko::tools::WriteWallEffects(folder + "../", error)) {
         std::fprintf(stderr, "brisko-wallgen: %s %s\n", argv[2], error.c_str());
         return 1;
     }

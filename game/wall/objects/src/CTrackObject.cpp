@@ -6,6 +6,14 @@
 
 namespace brisko {
 
+void LinkPropertyToId(CBaseClass* owner, const char* property, const char* id) {
+    CPropertyInfo* p = owner->FindProperty(property);
+    if (!p) return;
+    CBaseClass* current = nullptr;
+    p->GetValueAccessor()->GetValue(owner, &current);
+    if (!current) CObjectIdTable::Global().GetEntry(id)->AddReference(owner, p);
+}
+
 WallObjectHooks& GetWallObjectHooks() {
     static WallObjectHooks hooks;
     return hooks;
@@ -24,14 +32,6 @@ const CSerializerEnum& VisibilityTypeSerializer() {
     return s;
 }
 
-// Waits for the Id unless the property already holds an object.
-void LinkToId(CBaseClass* owner, const char* property, const char* id) {
-    CPropertyInfo* p = owner->FindProperty(property);
-    if (!p) return;
-    CBaseClass* current = nullptr;
-    p->GetValueAccessor()->GetValue(owner, &current);
-    if (!current) CObjectIdTable::Global().GetEntry(id)->AddReference(owner, p);
-}
 }  // namespace
 
 BRISKO_IMPLEMENT_CLASS(CTrackObject, CSceneFrame, false)
@@ -85,8 +85,8 @@ ILevelEditionTracks* CTrackObject::Edition() const {
 
 Result CTrackObject::Initialize() {
     if (Failed(CSceneFrame::Initialize())) return kGenericFailure;
-    LinkToId(this, "LevelData", "ID_LEVEL_DATA");
-    LinkToId(this, "LevelEdition", "ID_LEVEL_EDITION");
+    LinkPropertyToId(this, "LevelData", "ID_LEVEL_DATA");
+    LinkPropertyToId(this, "LevelEdition", "ID_LEVEL_EDITION");
     if (ILevelEditionTracks* edition = Edition()) {
         if (edition->HoldsTrackObjects()) {
             edition->FileTrackObject(this);

@@ -16,13 +16,6 @@ namespace brisko {
 
 namespace {
 
-void LinkToId(CBaseClass* owner, const char* property, const char* id) {
-    CPropertyInfo* p = owner->FindProperty(property);
-    if (!p) return;
-    CBaseClass* current = nullptr;
-    p->GetValueAccessor()->GetValue(owner, &current);
-    if (!current) CObjectIdTable::Global().GetEntry(id)->AddReference(owner, p);
-}
 
 // Sets a float parameter of the device effect when it has one and the value changed.
 void SetEffectFloat(CShaderEffect* effect, const char* name, float value) {
@@ -62,8 +55,8 @@ CWallBasedObject::~CWallBasedObject() {
 
 Result CWallBasedObject::Initialize() {
     if (Failed(CTrackObject::Initialize())) return kGenericFailure;
-    LinkToId(this, "WallShapeGameData", "ID_WALL_SHAPE_GAME_DATA");
-    LinkToId(this, "GameData", "ID_GAME_DATA");
+    LinkPropertyToId(this, "WallShapeGameData", "ID_WALL_SHAPE_GAME_DATA");
+    LinkPropertyToId(this, "GameData", "ID_GAME_DATA");
     SetFollowsTransform(false);
     return kOk;
 }
@@ -266,9 +259,9 @@ CWallObject::~CWallObject() {
 
 Result CWallObject::Initialize() {
     if (Failed(CWallBasedObject::Initialize())) return kGenericFailure;
-    LinkToId(this, "ShaderGroup", "ID_SHADER_GROUP_WALL");
-    LinkToId(this, "WallShapeEffect", "ID_SHADER_EFFECT_WALL_SHAPE");
-    LinkToId(this, "WallEffect", "ID_SHADER_EFFECT_WALL");
+    LinkPropertyToId(this, "ShaderGroup", "ID_SHADER_GROUP_WALL");
+    LinkPropertyToId(this, "WallShapeEffect", "ID_SHADER_EFFECT_WALL_SHAPE");
+    LinkPropertyToId(this, "WallEffect", "ID_SHADER_EFFECT_WALL");
     return kOk;
 }
 
@@ -375,13 +368,13 @@ CBattleWall::~CBattleWall() {
 
 Result CBattleWall::Initialize() {
     if (Failed(CWallBasedObject::Initialize())) return kGenericFailure;
-    LinkToId(this, "BattleWallGameData", "ID_BATTLE_WALL_GAME_DATA");
-    LinkToId(this, "Level", "ID_LEVEL");
-    LinkToId(this, "WallShapeGameData", "ID_WALL_SHAPE_GAME_DATA");
-    LinkToId(this, "WallEffect", "ID_SHADER_EFFECT_BATTLE_WALL");
-    LinkToId(this, "WallShapeEffect", "ID_SHADER_EFFECT_BATTLE_WALL_TEX_SHAPE");
-    LinkToId(this, "ShaderGroup", "ID_SHADER_GROUP_BATTLE_WALL_WALL");
-    LinkToId(this, "LevelNode", "ID_LEVEL_SCENE");
+    LinkPropertyToId(this, "BattleWallGameData", "ID_BATTLE_WALL_GAME_DATA");
+    LinkPropertyToId(this, "Level", "ID_LEVEL");
+    LinkPropertyToId(this, "WallShapeGameData", "ID_WALL_SHAPE_GAME_DATA");
+    LinkPropertyToId(this, "WallEffect", "ID_SHADER_EFFECT_BATTLE_WALL");
+    LinkPropertyToId(this, "WallShapeEffect", "ID_SHADER_EFFECT_BATTLE_WALL_TEX_SHAPE");
+    LinkPropertyToId(this, "ShaderGroup", "ID_SHADER_GROUP_BATTLE_WALL_WALL");
+    LinkPropertyToId(this, "LevelNode", "ID_LEVEL_SCENE");
     return kOk;
 }
 

@@ -22,13 +22,6 @@ namespace {
 
 constexpr size_t kMapHeaderSize = 32;
 
-void LinkToId(CBaseClass* owner, const char* property, const char* id) {
-    CPropertyInfo* p = owner->FindProperty(property);
-    if (!p) return;
-    CBaseClass* current = nullptr;
-    p->GetValueAccessor()->GetValue(owner, &current);
-    if (!current) CObjectIdTable::Global().GetEntry(id)->AddReference(owner, p);
-}
 
 bool GenerateShapesOn() {
     const auto& option = GetWallObjectHooks().option;
@@ -143,7 +136,7 @@ CWallShapeData::~CWallShapeData() {
 
 Result CWallShapeData::Initialize() {
     if (Failed(CBaseClass::Initialize())) return kGenericFailure;
-    LinkToId(this, "WallShapeGameData", "ID_WALL_SHAPE_GAME_DATA");
+    LinkPropertyToId(this, "WallShapeGameData", "ID_WALL_SHAPE_GAME_DATA");
     return kOk;
 }
 

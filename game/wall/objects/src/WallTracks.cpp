@@ -2,22 +2,15 @@
 
 #include <algorithm>
 
-#include "core/CObjectIdTable.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/PropertyRegistration.h"
+#include "wallobjects/WallObjectHooks.h"
 
 namespace brisko {
 
 namespace {
 
-void LinkToId(CBaseClass* owner, const char* property, const char* id) {
-    CPropertyInfo* p = owner->FindProperty(property);
-    if (!p) return;
-    CBaseClass* current = nullptr;
-    p->GetValueAccessor()->GetValue(owner, &current);
-    if (!current) CObjectIdTable::Global().GetEntry(id)->AddReference(owner, p);
-}
 
 CPackage* FirstPackage() {
     CPackageManager* manager = CPackageManager::Get();
@@ -139,8 +132,8 @@ CWallTrackManager::~CWallTrackManager() {
 
 Result CWallTrackManager::Initialize() {
     if (Failed(CBaseClass::Initialize())) return kGenericFailure;
-    LinkToId(this, "WallTrackData", "ID_WALL_TRACK_DATA");
-    LinkToId(this, "LevelData", "ID_LEVEL_DATA");
+    LinkPropertyToId(this, "WallTrackData", "ID_WALL_TRACK_DATA");
+    LinkPropertyToId(this, "LevelData", "ID_LEVEL_DATA");
     return kOk;
 }
 
@@ -229,7 +222,7 @@ CLongWallTrackData::~CLongWallTrackData() { m_LevelData.Reset(); }
 
 Result CLongWallTrackData::Initialize() {
     if (Failed(CShortWallTrackData::Initialize())) return kGenericFailure;
-    LinkToId(this, "LevelData", "ID_LEVEL_DATA");
+    LinkPropertyToId(this, "LevelData", "ID_LEVEL_DATA");
     return kOk;
 }
 

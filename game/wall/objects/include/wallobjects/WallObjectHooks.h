@@ -11,7 +11,12 @@
 
 namespace brisko {
 
+class CBaseClass;
 class CTrackObject;
+
+// Links the object-reference property to the object of that Id (at once, or when it appears),
+// unless the property already holds an object.
+void LinkPropertyToId(CBaseClass* owner, const char* property, const char* id);
 
 struct WallObjectHooks {
     // Registers an application option with its default (a locked option keeps its value).

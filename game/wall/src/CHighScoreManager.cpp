@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "core/CFileSystem.h"
+#include "core/CFilename.h"
 #include "core/ReportingHooks.h"
 #include "platform/os/Files.h"
 
@@ -104,12 +104,19 @@ std::string CHighScoreManager::FilePath() {
 }
 
 void CHighScoreManager::Load() {
-    std::ifstream in(FilePath(), std::ios::binary);
+    // Through the file system: the mounted archives first, then the disk.
+    const std::string path = FilePath();
+    CFileSystem* files = CFileSystem::Get();
+    std::unique_ptr<IDataStream> in = files->OpenFromPackedStorages(CFilename(path, path, false), true);
+    if (!in) in = files->OpenDiskFile(path, true);
     if (!in) return;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    void* data = nullptr;
+    size_t size = 0;
+    if (Failed(in->ReadAll(data, size))) return;
     std::vector<SHighScoreEntry> read;
-    if (!ParseHighScores(bytes.data(), bytes.size(), read))
+    if (!ParseHighScores(static_cast<const uint8_t*>(data), size, read))
         Warn("HighScore.bin holds a level name that is too long: the rest of the file is ignored");
+    in->FreeData(data);
     for (SHighScoreEntry& e : read) m_entries.push_back(std::make_unique<SHighScoreEntry>(std::move(e)));
 }
 

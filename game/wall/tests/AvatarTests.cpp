@@ -83,6 +83,11 @@ TEST_F(AvatarTest, ArmPixelsCarryConfidenceAndBoxesRankThem) {
     std::vector<float> confidences;
     for (const CVector3& c : avatar->GetConfidencePoints()) confidences.push_back(c.z);
     ASSERT_EQ(confidences.size(), 20u);
+    // Offsets count from the box's corner (150, 100) with the mask's row stride: row 100 gives the
+    // 31 points of columns 150 to 180, and pixel (150, 101) lies one mask row further.
+    ASSERT_GT(avatar->GetPointPixelOffsets().size(), 31u);
+    EXPECT_EQ(avatar->GetPointPixelOffsets()[30], 30);
+    EXPECT_EQ(avatar->GetPointPixelOffsets()[31], kW);
     EXPECT_FLOAT_EQ(confidences.front(), 1.0f);
     EXPECT_FLOAT_EQ(confidences.back(), 0.004f);
     // Pixel (c, r) sits at ((c - 160) / 80, (240 - r) / 80).

@@ -131,6 +131,21 @@ TEST_F(ShapeFileTest, MapOfASmallerGridIsNotUsedAndMissingFilesKeepTheShape) {
     shape->Uninitialize();
 }
 
+TEST_F(ShapeFileTest, ShapeWithoutAMeshWritesNoMapFile) {
+    GetWallObjectHooks().option = [](const std::string& name) { return name == "GenerateShapes"; };
+    CWallShapeData* shape = NewShape("Shapes\\Cat\\Missing.3DO");
+    shape->PrepareShape();
+    ASSERT_NE(shape->GetMeshAsset(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(DataPath() + "Shapes/Cat/Missing_128_64.pnt"));
+    EXPECT_TRUE(shape->GetMap().empty());
+    // Out-of-range grids generate nothing either, with a warning.
+    test::CapturedWarnings().clear();
+    tuning.SetPixelCountOnY(5000);
+    shape->GenerateShapeMap();
+    EXPECT_TRUE(Warned("grid size"));
+    shape->Uninitialize();
+}
+
 class CatalogueTest : public ShapeMapTest {
 protected:
     void SetUp() override {

@@ -110,6 +110,27 @@ TEST_F(ShapeFitTest, HipRowChoosesTheCountedRows) {
     EXPECT_EQ(counts.covered[0], 0);
 }
 
+TEST_F(ShapeFitTest, HipRowFromTheTrackersMaskJoints) {
+    wall.SetCalcScoreOnlyFromLegsUp(true);
+    WallTrackingHook saved = GetWallTrackingHook();
+    static const std::vector<uint8_t> mask(320 * 240, 0);
+    GetWallTrackingHook().gameMask = [](int32_t& w, int32_t& h) -> const uint8_t* {
+        w = 320;
+        h = 240;
+        return mask.data();
+    };
+    GetWallTrackingHook().scaledJoints = [](std::vector<CVector3>& joints) {
+        joints = {CVector3(160.0f, 40.0f, 1.0f)};   // 40 of 240 mask rows: grid row 10 of 64
+        return true;
+    };
+    FitOf({});
+    EXPECT_EQ(counts.totals[0], (kY - 53) * kX);
+    GetWallTrackingHook().scaledJoints = [](std::vector<CVector3>&) { return false; };
+    FitOf({});
+    EXPECT_EQ(counts.totals[0], kY * kX);
+    GetWallTrackingHook() = saved;
+}
+
 TEST_F(ShapeFitTest, PlayersZeroAndOneCountTheirHalf) {
     FitOf(Cells(0, kX, 0, 1), CWallBasedObject::kPlayerLeft);
     EXPECT_EQ(counts.totals[0], kY * kX / 2);

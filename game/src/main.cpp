@@ -6,6 +6,7 @@
 #include "RendererServices.h"
 #include "SceneServices.h"
 #include "TerminationSignals.h"
+#include "WallServices.h"
 #include "app/CApplication.h"
 #include "app/CGameStartupPolicy.h"
 #include "app/WinMain.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     brisko::CShaderEffectAsset::SetExpectCompiled(true);
     brisko::InstallSceneServices();
     brisko::InstallAssetServices();
+    brisko::InstallWallObjectServices();
     brisko::RegisterToolkitClasses();
     brisko::InstallGuiServices();
     brisko::RegisterHudClasses();

@@ -7,6 +7,7 @@
 #include "RendererServices.h"
 #include "SceneServices.h"
 #include "TerminationSignals.h"
+#include "WallServices.h"
 #include "app/CApplication.h"
 #include "app/CGameStartupPolicy.h"
 #include "app/WinMain.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     brisko::InstallRenderPipelineHooks();
     brisko::InstallMainViewServices();
     brisko::InstallAssetServices();
+    brisko::InstallWallObjectServices();
     brisko::RegisterToolkitClasses();
     brisko::InstallGuiServices();
     brisko::RegisterHudClasses();

@@ -1,0 +1,107 @@
+#pragma once
+// The driver's single owner of devices: six back-end objects, the open cameras, the handler
+// lists, and the manager thread that applies device events and handler requests in order.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "CBackendBase.h"
+#include "CDriverThread.h"
+#include "CEventDispatcher.h"
+#include "CHotPlugMonitor.h"
+#include "CLock.h"
+
+namespace celdra {
+
+class CTOFCamera;
+
+// A camera locked by AcquireCamera, unlocked when the reference goes.
+class CameraRef {
+public:
+    CameraRef() = default;
+    explicit CameraRef(CTOFCamera* camera) : m_camera(camera) {}
+    CameraRef(CameraRef&& other) noexcept : m_camera(other.m_camera) { other.m_camera = nullptr; }
+    CameraRef& operator=(CameraRef&&) = delete;
+    ~CameraRef();
+    CTOFCamera* operator->() const { return m_camera; }
+    CTOFCamera* get() const { return m_camera; }
+    explicit operator bool() const { return m_camera != nullptr; }
+
+private:
+    CTOFCamera* m_camera = nullptr;
+};
+
+class CDeviceManager : public IFrameRelease {
+public:
+    using Handler = void (*)();
+    enum DeviceClass : int32_t { kColour = 0, kDepth = 1, kMicrophone = 2 };
+    enum EventKind : int32_t {
+        kDepthConnect = 0, kDepthDisconnect = 1, kColourConnect = 2, kColourDisconnect = 3,
+        kMicrophoneConnect = 4, kMicrophoneDisconnect = 5, kNewFrame = 6
+    };
+    static constexpr int32_t kCameraBackends = 5;
+    using Backends = std::array<std::unique_ptr<CBackendBase>, kCameraBackends + 1>;   // the last: audio
+    using BackendFactory = std::function<Backends()>;
+    using Sleep = std::function<void(uint32_t milliseconds)>;
+
+    // Back-end objects and the scan pauses of later managers; tests put their own in place.
+    static void SetBackendFactory(BackendFactory factory);
+    static void SetSleep(Sleep sleep);
+    static Backends RealBackends();
+
+    // celdra_init: creates the manager unless it runs. celdra_exit: stops and destroys it.
+    static void Create();
+    static void Destroy();
+    // The running manager, or null.
+    static std::shared_ptr<CDeviceManager> Instance();
+
+    ~CDeviceManager() override;
+
+    CameraRef AcquireCamera(int32_t handle);
+    int32_t CurrentDepth() const { return m_currentDepth.load(); }
+    int32_t CurrentColour() const { return m_currentColour.load(); }
+    // 0, or -1 when the request could not be queued.
+    int32_t QueueHandlerRequest(bool add, int32_t deviceClass, Handler handler, int32_t kind);
+    CHotPlugMonitor& Monitor() { return m_monitor; }
+    CBackendBase* Backend(int32_t backendId);
+
+    // IFrameRelease
+    int32_t CurrentDepthHandle() override { return CurrentDepth(); }
+    int32_t CurrentColourHandle() override { return CurrentColour(); }
+    void UnlockBuffers() override;
+    void UnlockBuffersRgb() override;
+    IBackend* UvcBackend() override { return Backend(kBackendUvcDepth); }
+
+private:
+    explicit CDeviceManager(Backends backends, Sleep sleep);
+    void Start();
+    void Stop();
+    static void ThreadMain(void* self);
+    void Run();
+    void ScanDevices(const ManagerMessage* event);
+    bool ApplyChange(CBackendBase& backend, const BackendEvent& change);
+    bool NextChange(CBackendBase& backend, const ManagerMessage* event, BackendEvent* change);
+    bool ConnectCamera(int32_t handle, int32_t backendId);
+    bool DisconnectCamera(int32_t handle);
+    bool ConnectMicrophone(int32_t handle);
+    bool DisconnectMicrophone(int32_t handle);
+    void ProcessHandlerRequest(const ManagerMessage& message);
+    std::vector<CBackendBase*> BackendsOfClass(int32_t deviceClass);
+    void CallHandlers(int32_t kind);
+    void UnlockFrame(int32_t handle);
+
+    Backends m_backends;
+    Sleep m_sleep;
+    CHotPlugMonitor m_monitor;
+    std::array<CTOFCamera*, kCameraBackends> m_cameras{};
+    std::atomic<int32_t> m_currentDepth{-1};
+    std::atomic<int32_t> m_currentColour{-1};
+    std::atomic<int32_t> m_currentMicrophone{-1};
+    std::atomic<bool> m_stop{false};
+    std::unique_ptr<CDriverThread> m_thread;
+};
+
+}  // namespace celdra

@@ -210,6 +210,15 @@ bool CDeviceManager::NextChange(CBackendBase& backend, const ManagerMessage* eve
 }
 
 bool CDeviceManager::ApplyChange(CBackendBase& backend, const BackendEvent& change) {
+    // A device operation that fails leaves the manager thread running; the failure was logged.
+    try {
+        return ApplyChangeOnce(backend, change);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool CDeviceManager::ApplyChangeOnce(CBackendBase& backend, const BackendEvent& change) {
     const bool audio = backend.getBackendId() == kBackendAudio;
     if (change.kind == BackendEvent::kArrival)
         return audio ? ConnectMicrophone(change.handle) : ConnectCamera(change.handle, backend.getBackendId());
@@ -273,11 +282,17 @@ bool CDeviceManager::ConnectCamera(int32_t handle, int32_t backendId) {
     device->getVendorId();
     device->prepare();
     auto closing = [&] {
-        LogWarning("closing camera device %08x", static_cast<uint32_t>(handle));
+        LogWarning("closing camera device %08x\n", static_cast<uint32_t>(handle));
         device->close();
         return false;
     };
-    if (!device->open()) {
+    bool opened = false;
+    try {
+        opened = device->open();
+    } catch (const std::exception&) {
+        opened = false;
+    }
+    if (!opened) {
         if (backendId >= 0 && backendId < kCameraBackends)
             return closing();
         return false;
@@ -293,7 +308,8 @@ bool CDeviceManager::ConnectCamera(int32_t handle, int32_t backendId) {
             device->close();
             return false;
         } catch (const CommunicationException&) {
-            m_sleep(10);
+            if (attempt < 2)
+                m_sleep(10);
         } catch (const std::exception&) {
             break;
         }

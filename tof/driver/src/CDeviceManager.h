@@ -83,6 +83,7 @@ private:
     void Run();
     void ScanDevices(const ManagerMessage* event);
     bool ApplyChange(CBackendBase& backend, const BackendEvent& change);
+    bool ApplyChangeOnce(CBackendBase& backend, const BackendEvent& change);
     bool NextChange(CBackendBase& backend, const ManagerMessage* event, BackendEvent* change);
     bool ConnectCamera(int32_t handle, int32_t backendId);
     bool DisconnectCamera(int32_t handle);

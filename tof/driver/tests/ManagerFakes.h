@@ -1,11 +1,15 @@
 #pragma once
 // Back-end objects whose devices a test plugs and unplugs, and a barrier that waits until the
 // manager thread has applied every message queued before it.
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <string>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "CDeviceManager.h"
 #include "CameraFakes.h"
@@ -50,6 +54,8 @@ public:
     FlakyDevice* Plug(int32_t index, int32_t hardwareId) {
         std::lock_guard<CLock> g(Lock());
         auto& d = m_devices[index];
+        if (d)
+            m_retired.push_back(std::move(d));   // a camera may still be open on it
         d = std::make_unique<FlakyDevice>(getBackendId(), hardwareId);
         d->setHandle(MakeDeviceHandle(getBackendId(), index));
         Queue(BackendEvent::kArrival, MakeDeviceHandle(getBackendId(), index));
@@ -62,8 +68,9 @@ public:
     bool rescan(const ManagerMessage* event) override {
         {
             std::lock_guard<std::mutex> g(m_mutex);
-            if (event)
-                ++m_rescans;
+            if (event) {
+                m_names.push_back(event->device.name);
+            }
         }
         m_cv.notify_all();
         return false;
@@ -72,20 +79,19 @@ public:
         auto it = m_devices.find(handle & 0xFFFF);
         return it != m_devices.end() && (handle >> 16) == getBackendId() ? it->second.get() : nullptr;
     }
-    bool WaitRescans(int32_t n) {
+    // Waits until a rescan received the event of this name.
+    bool WaitEvent(const std::string& name) {
         std::unique_lock<std::mutex> g(m_mutex);
-        return m_cv.wait_for(g, std::chrono::seconds(60), [&] { return m_rescans >= n; });
-    }
-    int32_t Rescans() {
-        std::lock_guard<std::mutex> g(m_mutex);
-        return m_rescans;
+        return m_cv.wait_for(g, std::chrono::seconds(60),
+                             [&] { return std::find(m_names.begin(), m_names.end(), name) != m_names.end(); });
     }
 
 private:
     std::map<int32_t, std::unique_ptr<FlakyDevice>> m_devices;
+    std::vector<std::unique_ptr<FlakyDevice>> m_retired;
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    int32_t m_rescans = 0;
+    std::vector<std::string> m_names;
 };
 
 // Six scripted back-ends; the manager takes ownership, the test keeps their addresses.
@@ -116,14 +122,15 @@ inline void Notify(CDeviceManager& manager, int32_t backendId, bool arrival, con
 }
 
 inline bool Barrier(CDeviceManager& manager, ScriptedBackend& audio) {
-    const int32_t seen = audio.Rescans();
+    static std::atomic<int32_t> sequence{0};
+    const std::string name = "barrier-" + std::to_string(++sequence);
     auto* m = new ManagerMessage;
     m->kind = ManagerMessage::kDeviceEvent;
     m->device.arrival = 1;
     m->device.backendId = kBackendAudio;
-    std::snprintf(m->device.name, sizeof m->device.name, "barrier");
+    std::snprintf(m->device.name, sizeof m->device.name, "%s", name.c_str());
     manager.Monitor().QueueMessage(m);
-    return audio.WaitRescans(seen + 1);
+    return audio.WaitEvent(name);
 }
 
 }  // namespace celdra::test

@@ -1,6 +1,5 @@
 // Exported access to the current frame: depth images, the depth map, the colour image, buffer
 // release, dropped frames and the age of the last frame.
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -8,6 +7,7 @@
 
 #include "CBufferController.h"
 #include "CDriverLog.h"
+#include "DepthMap.h"
 #include "ExportSupport.h"
 
 using namespace celdra;
@@ -196,32 +196,14 @@ extern "C" CELDRA_API int celdra_get_depthmap(unsigned short** map, int* count, 
     r = celdra_get_range(&range);
     if (r != CELDRA_OK)
         return r;
-    if (!std::isfinite(range) || range <= 0.0f)
-        return CELDRA_ERR_OTHER;
-    // Kept at 32 bits: a 16-bit high wraps for ranges of 5 m and below.
-    const double x = 32768.0 / range;
-    const int32_t low = static_cast<int32_t>(x + 0.5);
-    const int32_t span = static_cast<int32_t>(9.0 * x + 0.5);
-    const int32_t high = static_cast<int32_t>(10.0 * x + 0.5);
-    if (span == 0)
+    DepthScale scale;
+    if (!MakeDepthScale(range, &scale))
         return CELDRA_ERR_OTHER;
     std::lock_guard<std::mutex> guard(g_depthMapLock);
     if (outCount != 0)
         g_depthMap.reset(new uint16_t[static_cast<size_t>(outCount)]);
-    uint16_t* out = g_depthMap.get();
-    for (int i = start; i < n && out != nullptr && (i - start) / step < outCount; i += step) {
-        const int32_t v = values[i];
-        uint16_t d;
-        if (v == -32768 || v == -32767)
-            d = 65535;
-        else if (v < low)
-            d = 0;
-        else if (v > high)
-            d = 65535;
-        else
-            d = static_cast<uint16_t>(static_cast<int64_t>(v - low) * 65535 / span);
-        *out++ = d;
-    }
+    if (g_depthMap)
+        ConvertDepth(values, n, start, step, outCount, scale, g_depthMap.get());
     *map = g_depthMap.get();
     *count = outCount;
     return CELDRA_OK;

@@ -28,6 +28,7 @@ std::mutex g_instanceLock;
 std::shared_ptr<CDeviceManager> g_instance;
 CDeviceManager::BackendFactory g_factory;
 CDeviceManager::Sleep g_sleep;
+std::atomic<bool> g_systemEvents{true};
 
 // Moves h to the end of the list; true when it was there before.
 bool AppendOnce(std::vector<CDeviceManager::Handler>& list, CDeviceManager::Handler h) {
@@ -71,6 +72,7 @@ CameraRef::~CameraRef() {
 
 void CDeviceManager::SetBackendFactory(BackendFactory factory) { g_factory = std::move(factory); }
 void CDeviceManager::SetSleep(Sleep sleep) { g_sleep = std::move(sleep); }
+void CDeviceManager::SetSystemDeviceEvents(bool on) { g_systemEvents = on; }
 
 CDeviceManager::Backends CDeviceManager::RealBackends() {
     Backends b;
@@ -93,7 +95,7 @@ void CDeviceManager::Create() {
         return;
     Backends backends = g_factory ? g_factory() : RealBackends();
     Sleep sleep = g_sleep ? g_sleep : Sleep([](uint32_t ms) { CDriverThread::Sleep(ms); });
-    g_instance.reset(new CDeviceManager(std::move(backends), std::move(sleep)));
+    g_instance.reset(new CDeviceManager(std::move(backends), std::move(sleep), g_systemEvents.load()));
     CDeviceManager* self = g_instance.get();
     SetMainsFrequency(MainsFrequency());
     SetUvcBackendLookup([self](int32_t type) -> IBackend* { return self->Backend(type); });
@@ -141,8 +143,13 @@ std::shared_ptr<CDeviceManager> CDeviceManager::Instance() {
     return g_instance;
 }
 
-CDeviceManager::CDeviceManager(Backends backends, Sleep sleep) : m_backends(std::move(backends)), m_sleep(std::move(sleep)) {
-    m_monitor.SetReady();
+CDeviceManager::CDeviceManager(Backends backends, Sleep sleep, bool systemEvents)
+    : m_backends(std::move(backends)), m_sleep(std::move(sleep)) {
+    // Without the system's events the manager applies only handler requests and the scans.
+    if (!systemEvents)
+        m_monitor.SetReady();
+    else
+        m_monitor.StartSystemEvents();
 }
 
 CDeviceManager::~CDeviceManager() = default;

@@ -51,6 +51,9 @@ public:
     static void SetBackendFactory(BackendFactory factory);
     static void SetSleep(Sleep sleep);
     static Backends RealBackends();
+    // Whether later managers follow the system's device arrivals and removals (tests that
+    // script their back-ends turn it off; the queue is then ready at once).
+    static void SetSystemDeviceEvents(bool on);
 
     // celdra_init: creates the manager unless it runs. celdra_exit: stops and destroys it.
     static void Create();
@@ -76,7 +79,7 @@ public:
     IBackend* UvcBackend() override { return Backend(kBackendUvcDepth); }
 
 private:
-    explicit CDeviceManager(Backends backends, Sleep sleep);
+    CDeviceManager(Backends backends, Sleep sleep, bool systemEvents);
     void Start();
     void Stop();
     static void ThreadMain(void* self);

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "CDriverLog.h"
 #include "CDriverThread.h"
+#include "DeviceClassifier.h"
 
 namespace celdra {
 
@@ -35,7 +37,29 @@ protected:
 CHotPlugMonitor::CHotPlugMonitor()
     : m_queue(std::make_unique<Queue>()), m_sleep([](uint32_t ms) { CDriverThread::Sleep(ms); }) {}
 
-CHotPlugMonitor::~CHotPlugMonitor() = default;
+CHotPlugMonitor::~CHotPlugMonitor() {
+    if (m_devices)
+        m_devices->Stop();
+}
+
+bool CHotPlugMonitor::StartSystemEvents() {
+    m_installPending = [] { return !devices::DeviceMonitor::EventQueueEmpty(); };
+    m_devices = std::make_unique<devices::DeviceMonitor>();
+    const bool started = m_devices->Start([this](const devices::DeviceChange& change) {
+        const NotifiedClass cls =
+            change.kind == devices::DeviceInterface::kUsbDevice ? NotifiedClass::kUsbDevice : NotifiedClass::kCapture;
+        auto message = std::make_unique<ManagerMessage>();
+        if (ClassifyDeviceChange(change.arrival, cls, change.path.c_str(), message.get()))
+            QueueMessage(message.release());
+    });
+    if (!started) {
+        m_devices.reset();
+        LogError("hot-plugging init failure\n");
+        return false;
+    }
+    SetReady();
+    return true;
+}
 
 void CHotPlugMonitor::SetPacing(Sleep sleep, InstallPending pending) {
     m_sleep = std::move(sleep);
@@ -60,6 +84,8 @@ void CHotPlugMonitor::SetReady() {
 }
 
 void CHotPlugMonitor::Stop() {
+    if (m_devices)
+        m_devices->Stop();
     {
         std::lock_guard<std::mutex> guard(m_readyLock);
         m_stopped = true;

@@ -11,6 +11,7 @@
 
 #include "CBlockingQueue.h"
 #include "ManagerMessage.h"
+#include "platform/devices/DeviceMonitor.h"
 
 namespace celdra {
 
@@ -32,6 +33,9 @@ public:
     int32_t WaitMessage(ManagerMessage* destination);
     // Marks the device notifications as running.
     void SetReady();
+    // Classifies the system's device arrivals and removals into the queue and becomes ready;
+    // on failure logs it and stays not ready.
+    bool StartSystemEvents();
     // Later waits fail; a stop message wakes a waiting manager thread.
     void Stop();
     bool Stopped() const { return m_stopped.load(); }
@@ -45,6 +49,7 @@ private:
     void InstallWait();
 
     std::unique_ptr<Queue> m_queue;
+    std::unique_ptr<devices::DeviceMonitor> m_devices;
     std::atomic<bool> m_ready{false};
     std::atomic<bool> m_stopped{false};
     std::mutex m_readyLock;

@@ -47,6 +47,7 @@ protected:
             g_calls.names.clear();
             g_calls.threads.clear();
         }
+        CDeviceManager::SetSystemDeviceEvents(false);
         CDeviceManager::SetBackendFactory([this] { return backends.Make(); });
         CDeviceManager::SetSleep([this](uint32_t ms) {
             std::lock_guard<std::mutex> g(sleepLock);
@@ -57,6 +58,7 @@ protected:
         CDeviceManager::Destroy();
         CDeviceManager::SetBackendFactory(nullptr);
         CDeviceManager::SetSleep(nullptr);
+        CDeviceManager::SetSystemDeviceEvents(true);
     }
     // Creates the manager with devices plugged by `plug` before the initial scan.
     template <class Plug>

@@ -112,6 +112,7 @@ TEST(DriverEndToEnd, ModelSeventyOneStreamsIntoHandlersThroughTheExports) {
         return b;
     });
     CDeviceManager::SetSleep([](uint32_t) {});
+    CDeviceManager::SetSystemDeviceEvents(false);
     LogCapture log(4);
     const int32_t threadsBefore = CDriverThread::LiveCount();
 
@@ -174,6 +175,7 @@ TEST(DriverEndToEnd, ModelSeventyOneStreamsIntoHandlersThroughTheExports) {
               messages.end());
     CDeviceManager::SetBackendFactory(nullptr);
     CDeviceManager::SetSleep(nullptr);
+    CDeviceManager::SetSystemDeviceEvents(true);
     g_seen = nullptr;
 }
 

@@ -23,6 +23,8 @@
 #include "core/CPackageManager.h"
 #include "core/CPackedStorage.h"
 #include "core/ClassRegistration.h"
+#include "animation/SceneAnimationClasses.h"
+#include "filters/FilterClasses.h"
 #include "meshloading/MeshLoadingClasses.h"
 
 namespace brisko {
@@ -55,6 +57,8 @@ void RegisterProgramClasses() {
     RegisterClassTable(table, sizeof table / sizeof table[0]);
     // The scene classes, then the meshes, primitive drawing and the mesh asset.
     RegisterMeshLoadingClasses();
+    RegisterSceneAnimationClasses();
+    RegisterFilterClasses();
     RegisterSoundClasses();
 }
 

@@ -1,8 +1,11 @@
 #include "RendererServices.h"
 
+#include "app/CGame.h"
 #include "app/ShellServices.h"
 #include "render/CAssetLoaderContext.h"
+#include "render/CRenderStates.h"
 #include "render/CRenderer.h"
+#include "render/DeviceRenderStates.h"
 #include "render/RenderDevice.h"
 #include "render/RendererHooks.h"
 
@@ -14,7 +17,11 @@ CRenderer* AsRenderer(CBaseClass* o) { return o && o->IsKindOf("CRenderer") ? st
 
 class RendererServices final : public IRendererServices {
 public:
-    void SetDevice(gfx::Device* device) override { SetD3DDevice(device); }
+    // A new device holds the Direct3D defaults.
+    void SetDevice(gfx::Device* device) override {
+        SetD3DDevice(device);
+        if (device) GetDeviceStateShadow().FillWithDefaults();
+    }
     void PublishFrameTimes(float applicationTime, float frameTime) override {
         brisko::PublishFrameTimes(applicationTime, frameTime);
     }
@@ -22,8 +29,12 @@ public:
         if (context && context->IsKindOf("CAssetLoaderContext"))
             static_cast<CAssetLoaderContext*>(context)->SetLogVerbosity(verbosity);
     }
-    // The render-state cache belongs to the render states, which are not part of the program yet.
-    void ResetRenderStates(CBaseClass*) override {}
+    // The device shadow back to the Direct3D defaults, then the logical states to theirs.
+    void ResetRenderStates(CBaseClass* renderStates) override {
+        GetDeviceStateShadow().ResetToDefaults();
+        if (renderStates && renderStates->IsKindOf(CRenderStates::kClassName))
+            static_cast<CRenderStates*>(renderStates)->ResetToDefaults();
+    }
     void SetInScene(CBaseClass* renderer, bool inScene) override {
         if (CRenderer* r = AsRenderer(renderer)) r->SetInScene(inScene);
     }
@@ -40,7 +51,12 @@ public:
 
 }  // namespace
 
+static void SetGameCameraFieldOfView(CBaseClass* game, float fov) {
+    if (game && game->IsKindOf(CGame::kClassName)) static_cast<CGame*>(game)->SetGameCameraFov(fov);
+}
+
 void InstallRendererServices() {
+    GetRendererHooks().setCameraFieldOfView = &SetGameCameraFieldOfView;
     static RendererServices services;
     GetShellServices().renderer = &services;
 }

@@ -1,6 +1,8 @@
 #include "SceneServices.h"
 
 #include "animation/AnimationKinds.h"
+#include "animation/CFreeObject.h"
+#include "meshloading/CMeshAsset.h"
 #include "app/ShellServices.h"
 #include "scene/CSceneCamera.h"
 #include "scene/CSceneFrame.h"
@@ -68,8 +70,16 @@ public:
         camera->Initialize();
         return camera;
     }
-    // Free objects come with the scene objects of a later part of the program.
-    CBaseClass* CreateFreeObjectFromAsset(void*) override { return nullptr; }
+    // The context is the mesh asset to show; anything else gives no object.
+    CBaseClass* CreateFreeObjectFromAsset(void* assetContext) override {
+        auto* asset = static_cast<CBaseClass*>(assetContext);
+        if (!asset || !asset->IsKindOf("CMeshAsset")) return nullptr;
+        auto* object = static_cast<CFreeObject*>(CFreeObject::CreateInstance());
+        object->Initialize();
+        object->SetName(asset->GetName());
+        object->SetMeshAsset(static_cast<CMeshAsset*>(asset));
+        return object;
+    }
     CMatrix GetLocalMatrix(CBaseClass* node) override {
         CSceneFrame* f = AsFrame(node);
         return f ? f->GetLocalMatrix() : CMatrix::Identity();

@@ -1,6 +1,7 @@
 // The game program's process entry.
 #include <memory>
 
+#include "AssetServices.h"
 #include "ProgramClasses.h"
 #include "RendererServices.h"
 #include "SceneServices.h"
@@ -9,6 +10,7 @@
 #include "app/CGameStartupPolicy.h"
 #include "app/WinMain.h"
 #include "core/ReportingHooks.h"
+#include "render/CShaderEffectAsset.h"
 #include "toolkit/GuiServices.h"
 #include "toolkit/ToolkitClasses.h"
 
@@ -25,7 +27,10 @@ int main(int argc, char** argv) {
     brisko::InstallTerminationSignals();
     brisko::RegisterProgramClasses();
     brisko::InstallRendererServices();
+    // The data set ships compiled effects; a source without its compiled form stops the program.
+    brisko::CShaderEffectAsset::SetExpectCompiled(true);
     brisko::InstallSceneServices();
+    brisko::InstallAssetServices();
     brisko::RegisterToolkitClasses();
     brisko::InstallGuiServices();
     brisko::SetMessageBoxFunction(&brisko::ShowMessageBox);

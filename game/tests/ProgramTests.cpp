@@ -5,11 +5,26 @@
 #include <string>
 
 #include "ProgramClasses.h"
+#include "RendererServices.h"
 #include "SceneServices.h"
 #include "animation/AnimationKinds.h"
 #include "app/EngineSingletons.h"
 #include "app/ShellServices.h"
+#include "app/CGame.h"
+#include "core/CFilename.h"
 #include "core/CObjectRegistry.h"
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
+#include "core/FilePaths.h"
+#include "core/ObjectSerialization.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "render/CFogTuning.h"
+#include "render/CGameSpecificVisualTuning.h"
+#include "render/CRenderStates.h"
+#include "render/CRenderer.h"
+#include "render/CVisualTuning.h"
+#include "render/DeviceRenderStates.h"
+#include "render/RenderDevice.h"
 #include "sceneobjects/CDrawPrimitives.h"
 #include "scene/IScenePrimitives.h"
 
@@ -21,6 +36,7 @@ protected:
     static void SetUpTestSuite() {
         RegisterProgramClasses();
         InstallSceneServices();
+        InstallRendererServices();
     }
 };
 
@@ -66,6 +82,67 @@ TEST_F(ProgramTest, SceneServicesRegisterAndUnregisterTheChannelTypes) {
         SCOPED_TRACE(static_cast<int>(kind));
         EXPECT_EQ(GetAnimationChannelType(kind), nullptr);
     }
+}
+
+// After a device reset the shell asks for the render states back: the device shadow returns to
+// the Direct3D defaults, then the logical states to theirs, both sent even where the device
+// already held them.
+TEST_F(ProgramTest, RenderStateResetServiceResetsBothCaches) {
+    gfx::D3DPRESENT_PARAMETERS pp;
+    pp.BackBufferWidth = pp.BackBufferHeight = 16;
+    gfx::RecordingDevice device(pp);
+    IRendererServices* services = GetShellServices().renderer;
+    ASSERT_NE(services, nullptr);
+    services->SetDevice(&device);
+    CBaseClass* states = CreateAndInitializeSingleton("CRenderStates");
+    ASSERT_NE(states, nullptr);
+    auto* cache = static_cast<CRenderStates*>(states);
+    cache->SetState(CRenderStates::kZWriteEnable, 0);
+    cache->Flush();
+    SetDeviceRenderState(gfx::D3DRS_FOGENABLE, 1);
+    device.ClearCalls();
+    services->ResetRenderStates(states);
+    EXPECT_EQ(device.CountOf("SetRenderState"), DeviceStateShadow::kRenderStateCount + 9);
+    EXPECT_EQ(GetDeviceStateShadow().Get(gfx::D3DRS_FOGENABLE), 0u);
+    EXPECT_EQ(cache->GetValue(CRenderStates::kZWriteEnable), 1u);
+    EXPECT_EQ(device.Calls().back(), "SetRenderState(14, 1)");   // the cache's last state comes last
+    ReleaseSingleton("CRenderStates");
+    services->SetDevice(nullptr);
+}
+
+// The shipped tuning package binds the three tunings to each other and hands CameraFOV to the
+// game, which ignores 0.
+TEST_F(ProgramTest, ShippedTuningPackageBindsItsIdsAndReachesTheGame) {
+    InstallObjectSerialization();
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(std::string(BRISKO_SOURCE_DIR) + "/data/Quillmoor/");
+    auto* renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
+    ASSERT_EQ(renderer->Initialize(), kOk);
+    auto* game = static_cast<CGame*>(CGame::CreateInstance());
+    ASSERT_EQ(game->Initialize(), kOk);
+    game->SetId("ID_GAME");
+    CPackage* package =
+        CPackageManager::Get()->LoadPackageFile(MakeFilename("Games\\ZovoVize\\Quillmoor\\VisualTuning.pkg", kFolderData));
+    ASSERT_NE(package, nullptr);
+    auto* visual = static_cast<CVisualTuning*>(renderer->GetVisualTuning());
+    ASSERT_NE(visual, nullptr);
+    EXPECT_TRUE(visual->IsKindOf("CVisualTuning"));
+    ASSERT_NE(visual->GetFogTuning(), nullptr);
+    EXPECT_EQ(visual->GetFogTuning()->GetMaximumDepthAttenuation(), 250.0f);
+    ASSERT_NE(visual->GetGameVisualTuning(), nullptr);
+    EXPECT_TRUE(visual->GetGameVisualTuning()->IsKindOf("CStandardRenderPipelineTuning"));
+    EXPECT_EQ(static_cast<CGameSpecificVisualTuning*>(visual->GetGameVisualTuning())->GetVisualTuning(), visual);
+    EXPECT_EQ(visual->GetGame(), game);
+    EXPECT_FLOAT_EQ(game->GetStoredFov(), 0.785398f);
+    visual->SetCameraFOV(0.0f);
+    EXPECT_FLOAT_EQ(game->GetStoredFov(), 0.785398f);
+    visual->SetCameraFOV(1.0f);
+    EXPECT_FLOAT_EQ(game->GetStoredFov(), 1.0f);
+    CPackageManager::Get()->UnloadPackageAt(CPackageManager::Get()->IndexOfPackage(package));
+    game->Uninitialize();
+    renderer->Uninitialize();
+    CPackageManager::DestroyInstance();
+    CFilename::SetDataDirectory(saved);
 }
 
 }  // namespace

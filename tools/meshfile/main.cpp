@@ -1,11 +1,12 @@
-// brisko-meshgen <data folder>: writes the light-volume meshes the render pipeline loads.
-// The shapes must stay those of the data-set test in tools/tests.
+// brisko-meshgen <data folder>: writes the light-volume meshes the render pipeline loads and
+// the sample meshes and animations. The shapes must stay those of the data-set tests in tools/tests.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "MeshFileWriter.h"
 #include "MeshShapes.h"
+#include "SampleAssets.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -30,6 +31,14 @@ int main(int argc, char** argv) {
         std::string path = (folder / f.name).string();
         if (!brisko::tools::SaveFile(path, brisko::tools::WriteMeshFile(f.mesh, options))) {
             std::fprintf(stderr, "brisko-meshgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    for (const brisko::tools::SampleFile& f : brisko::tools::SampleFiles()) {
+        const fs::path path = fs::path(argv[1]) / f.path;
+        fs::create_directories(path.parent_path(), ec);
+        if (!brisko::tools::SaveFile(path.string(), f.bytes)) {
+            std::fprintf(stderr, "brisko-meshgen: cannot write %s\n", path.string().c_str());
             return 1;
         }
     }

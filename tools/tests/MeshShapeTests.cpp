@@ -75,3 +75,48 @@ TEST(MeshShapes, DataSetLightVolumesMatchTheGenerator) {
 
 }  // namespace
 }  // namespace brisko
+
+#include "SampleAssets.h"
+
+namespace brisko {
+namespace {
+
+// The data set's sample meshes and animations are what the generator writes today.
+TEST(MeshShapes, DataSetSamplesMatchTheGenerator) {
+    for (const tools::SampleFile& f : tools::SampleFiles()) {
+        std::ifstream in(std::string(BRISKO_SOURCE_DIR) + "/data/" + f.path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        EXPECT_EQ(ss.str(), f.bytes) << f.path << ": run brisko-meshgen data";
+    }
+}
+
+// The figure's boxes wind outward and each is skinned to one known bone.
+TEST(MeshShapes, HeroIsSkinnedBoxesOnItsSkeleton) {
+    const CMeshFileReader hero = tools::MakeHero();
+    ASSERT_EQ(hero.positions.size(), hero.skinVertices.size());
+    ASSERT_EQ(hero.bones.size(), 7u);
+    for (const auto& influences : hero.skinVertices) {
+        ASSERT_EQ(influences.size(), 1u);
+        EXPECT_GE(hero.FindBoneIndex(influences[0].BoneID), 0);
+    }
+    for (const auto& f : hero.faces) {
+        const auto& a = hero.positions[f.VertexID[0]];
+        const auto& b = hero.positions[f.VertexID[1]];
+        const auto& c = hero.positions[f.VertexID[2]];
+        const auto& n = hero.normals[f.NormalID[0]];
+        const double e1[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, e2[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+        const double cx = e1[1] * e2[2] - e1[2] * e2[1], cy = e1[2] * e2[0] - e1[0] * e2[2],
+                     cz = e1[0] * e2[1] - e1[1] * e2[0];
+        EXPECT_GT(cx * n.x + cy * n.y + cz * n.z, 0.0);
+    }
+    const CMeshFileReader walk = tools::MakeHeroWalk();
+    ASSERT_EQ(walk.bones.size(), hero.bones.size());
+    for (size_t i = 0; i < walk.bones.size(); ++i) {
+        EXPECT_EQ(walk.bones[i].Name, hero.bones[i].Name);
+        EXPECT_EQ(walk.bones[i].keys.front().Rotation.w, walk.bones[i].keys.back().Rotation.w);   // it loops
+    }
+}
+
+}  // namespace
+}  // namespace brisko

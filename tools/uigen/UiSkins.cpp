@@ -7,6 +7,7 @@
 
 #include "core/CFilename.h"
 #include "core/FilePaths.h"
+#include "TextureGen.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/gfx/TextureFile.h"
 #include "sceneobjects/CFont.h"
@@ -308,20 +309,7 @@ std::vector<NamedImage> DrawAll() {
 }
 
 std::vector<uint8_t> EncodePng(const Image& image) {
-    gfx::RecordingDevice encoder;
-    gfx::Ref<gfx::Texture> texture;
-    encoder.CreateTexture(static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height), 1, 0,
-                          gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_MANAGED, texture.put());
-    gfx::D3DLOCKED_RECT lr{};
-    texture->LockRect(0, &lr, nullptr, 0);
-    for (int32_t y = 0; y < image.height; ++y)
-        std::copy_n(&image.pixels[static_cast<size_t>(y) * image.width], image.width,
-                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch));
-    texture->UnlockRect(0);
-    gfx::Ref<gfx::D3DXBuffer> file;
-    if (gfx::D3DXSaveTextureToFileInMemory(file.put(), gfx::D3DXIFF_PNG, texture.get(), nullptr) != gfx::S_OK) return {};
-    const auto* p = static_cast<const uint8_t*>(file->GetBufferPointer());
-    return std::vector<uint8_t>(p, p + file->GetBufferSize());
+    return texgen::EncodePixelsPng(image.width, image.height, image.pixels.data());
 }
 
 bool WriteDataSet(const std::string& dataFolder, std::string& error) {

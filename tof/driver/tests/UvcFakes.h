@@ -172,4 +172,25 @@ private:
     std::shared_ptr<State> m_s;
 };
 
+// Scripted captures and recording extension units for every UVC device opened while it lives;
+// `current` is the capture of the latest open.
+struct ScriptedUvcPlatform {
+    ScriptedUvcPlatform() {
+        UVCDevice::SetPlatform(
+            [this](const devices::DeviceInterface&) {
+                auto capture = std::make_unique<ScriptedCapture>(log);
+                current = capture.get();
+                return capture;
+            },
+            RecordingExtensionUnit::Factory(unit));
+    }
+    ~ScriptedUvcPlatform() { UVCDevice::SetPlatform(nullptr, nullptr); }
+    ScriptedUvcPlatform(const ScriptedUvcPlatform&) = delete;
+    ScriptedUvcPlatform& operator=(const ScriptedUvcPlatform&) = delete;
+
+    std::shared_ptr<ScriptedCapture::Log> log = std::make_shared<ScriptedCapture::Log>();
+    std::shared_ptr<RecordingExtensionUnit::State> unit = std::make_shared<RecordingExtensionUnit::State>();
+    ScriptedCapture* current = nullptr;
+};
+
 }  // namespace celdra::test

@@ -253,30 +253,15 @@ TEST(CameraCapture, AFailingDeviceEndsTheCaptureAndFreesTheBufferLock) {
 namespace {
 
 // One colour sensor in the listing; its capture is scripted.
-struct ColourBench {
+struct ColourBench : ScriptedUvcPlatform {
     ColourBench() {
         path = listing.AddCapture(0x3C5A, 0x7C00, "0001", "SN61", devices::DeviceInterface::kVideoCapture, "video2").path;
-        UVCDevice::SetPlatform(
-            [this](const devices::DeviceInterface&) {
-                auto capture = std::make_unique<ScriptedCapture>(log);
-                current = capture.get();
-                return capture;
-            },
-            RecordingExtensionUnit::Factory(unit));
         device = std::make_unique<UVCDevice>(kBackendUvcColour, ("@device:pnp:" + path).c_str(), 8);
         device->SetStopWaitMs(2000);
     }
-    ~ColourBench() {
-        device.reset();
-        UVCDevice::SetPlatform(nullptr, nullptr);
-    }
-
     devices::FixedDeviceInterfaces listing;
     std::string path;
-    std::shared_ptr<ScriptedCapture::Log> log = std::make_shared<ScriptedCapture::Log>();
-    std::shared_ptr<RecordingExtensionUnit::State> unit = std::make_shared<RecordingExtensionUnit::State>();
-    ScriptedCapture* current = nullptr;
-    std::unique_ptr<UVCDevice> device;
+    std::unique_ptr<UVCDevice> device;   // closed before the platform goes
 };
 
 }  // namespace
@@ -316,6 +301,10 @@ TEST(CameraCapture, ColourSamplesAreHeldWithoutACopy) {
     for (auto until = std::chrono::steady_clock::now() + kWait;
          bench.log->samplesReleased.load() < 2 && std::chrono::steady_clock::now() < until;)
         std::this_thread::yield();
+    // The sample goes back inside the camera's release, under the camera lock; the device lends
+    // again only once that release has ended.
+    camera->Lock();
+    camera->Unlock();
     bench.current->Push(video::CaptureEvent::kSample);
     ASSERT_TRUE(gate.WaitCalls(2));
     camera->Lock();

@@ -21,19 +21,11 @@ using Calls = std::vector<std::string>;
 
 // One depth camera (3C5A:003D, revision 603: options 0x0A) and one colour sensor in the
 // listing; captures and extension units are scripted.
-struct UvcBench {
+struct UvcBench : ScriptedUvcPlatform {
     UvcBench() {
         depthPath = listing.AddCapture(0x3C5A, 0x003D, "0603", "SN61", devices::DeviceInterface::kVideoCapture, "video0").path;
         colourPath = listing.AddCapture(0x3C5A, 0x7C00, "0001", "SN61", devices::DeviceInterface::kVideoCapture, "video2").path;
-        UVCDevice::SetPlatform(
-            [this](const devices::DeviceInterface&) {
-                auto capture = std::make_unique<ScriptedCapture>(log);
-                current = capture.get();
-                return capture;
-            },
-            RecordingExtensionUnit::Factory(unit));
     }
-    ~UvcBench() { UVCDevice::SetPlatform(nullptr, nullptr); }
 
     std::unique_ptr<UVCDevice> Depth() {
         auto d = std::make_unique<UVCDevice>(kBackendUvcDepth, ("@device:pnp:" + depthPath).c_str(), 0x0A);
@@ -49,9 +41,6 @@ struct UvcBench {
 
     devices::FixedDeviceInterfaces listing;
     std::string depthPath, colourPath;
-    std::shared_ptr<ScriptedCapture::Log> log = std::make_shared<ScriptedCapture::Log>();
-    std::shared_ptr<RecordingExtensionUnit::State> unit = std::make_shared<RecordingExtensionUnit::State>();
-    ScriptedCapture* current = nullptr;
 };
 
 }  // namespace

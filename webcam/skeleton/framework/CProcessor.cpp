@@ -17,7 +17,7 @@ CProcessor::~CProcessor() = default;
 EReturnCode CProcessor::Init()
 {
     if (m_initialized) {
-        VYR_WARNING(s_logger, "Processor " << m_description << " is already initialized");
+        VYR_WARNING(s_logger, "Processor " << Description() << " is already initialized");
         return RC_ALREADY_INITIALIZED;
     }
     m_initialized = true;
@@ -49,17 +49,18 @@ std::string CProcessor::Description()
 EReturnCode CProcessor::ProcessFrame(std::shared_ptr<CFrameData> frame)
 {
     if (!frame) {
-        VYR_ERROR(s_logger, "pointer frame is null. Processor " << m_description << " got no frame data");
+        VYR_ERROR(s_logger, "pointer frame is null. Processor " << Description() << " got no frame data");
         return RC_MISSING_OBJECT;
     }
     m_currentFrameId = frame->GetFrameId();
     m_previousFrameData = std::move(m_currentFrameData);
     m_currentFrameData = std::move(frame);
-    VYR_TRACE(s_logger, "Processor " << m_description << " started processing frame " << m_currentFrameId);
+    // Messages name the processor as its Description does, which several processors override.
+    VYR_TRACE(s_logger, "Processor " << Description() << " started processing frame " << m_currentFrameId);
 
     EReturnCode rc = GetInput();
     if (rc != RC_OK) {
-        VYR_ERROR(s_logger, "Error calling GetInput of processor " << m_description
+        VYR_ERROR(s_logger, "Error calling GetInput of processor " << Description()
                                                                     << " and frame id: " << m_currentFrameId);
         return rc;
     }
@@ -67,10 +68,10 @@ EReturnCode CProcessor::ProcessFrame(std::shared_ptr<CFrameData> frame)
     rc = UpdateWithOutput();
     if (rc != RC_OK) {
         VYR_ERROR(s_logger, "Error calling UpdateWithOutput of processor "
-                                << m_description << " and frame id: " << m_currentFrameId);
+                                << Description() << " and frame id: " << m_currentFrameId);
         return rc;
     }
-    VYR_TRACE(s_logger, "Processor " << m_description << " successfully finished processing frame "
+    VYR_TRACE(s_logger, "Processor " << Description() << " successfully finished processing frame "
                                      << m_currentFrameId);
     return processed;
 }

@@ -21,7 +21,7 @@ public:
     // The processor the worker runs on each frame; set before Init.
     void SetProcessorToHandleFrameData(std::shared_ptr<CProcessor> processor);
 
-    // Creates the events and starts the worker; -5 without a processor to hand frames to.
+    // Creates the events and starts the worker; the processor may be set afterwards.
     EReturnCode Init() override;
     // Ends the worker and closes every handle.
     EReturnCode Terminate() override;

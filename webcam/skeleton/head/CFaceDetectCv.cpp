@@ -420,10 +420,12 @@ int CFaceDetectCv::RunCascade(FaceCascade& cascade, const uint8_t* pixels, int s
     int hitCount = 0;
     int tried = 0;
     const uint8_t* maskData = mask != nullptr ? mask->m_data : nullptr;
-    std::vector<int32_t> rowX(static_cast<size_t>(cols) / 2 + 2);
-    std::vector<int32_t> rowOffsets(rowX.size());
-    std::vector<uint8_t> rowPass(rowX.size());
-    for (; w0 * factor < static_cast<float>(cols); factor = static_cast<float>(factor * scaleFactor), ++tried) {
+    std::vector<int32_t> windowX;
+    std::vector<int32_t> windowY;
+    std::vector<int32_t> windowOffsets;
+    std::vector<uint8_t> windowPass;
+    for (; w0 * factor < static_cast<float>(cols) && hitCount < kMaxHits;
+         factor = static_cast<float>(factor * scaleFactor), ++tried) {
         if (static_cast<float>(rows) <= h0 * factor) {
             break;
         }
@@ -444,7 +446,11 @@ int CFaceDetectCv::RunCascade(FaceCascade& cascade, const uint8_t* pixels, int s
         const int stepFixed = static_cast<int>(std::max(factor, 2.0f) * 256.0f);
         const int yEnd = (rows - h) * 256;
         const int xEnd = (cols - w) * 256;
-        for (int y = 128; y < yEnd && hitCount < kMaxHits; y += stepFixed) {
+        // The scale's admitted windows in scan order, evaluated together.
+        windowX.clear();
+        windowY.clear();
+        windowOffsets.clear();
+        for (int y = 128; y < yEnd; y += stepFixed) {
             const int py = y >> 8;
             const uint8_t* maskRow = nullptr;
             if (maskData != nullptr) {
@@ -454,8 +460,6 @@ int CFaceDetectCv::RunCascade(FaceCascade& cascade, const uint8_t* pixels, int s
                 }
                 maskRow = maskData + static_cast<ptrdiff_t>(my) * mask->m_stride;
             }
-            // The row's admitted windows, evaluated together, hits kept in scan order.
-            int count = 0;
             for (int x = 128; x < xEnd; x += stepFixed) {
                 const int px = x >> 8;
                 if (maskRow != nullptr) {
@@ -464,16 +468,19 @@ int CFaceDetectCv::RunCascade(FaceCascade& cascade, const uint8_t* pixels, int s
                         continue;
                     }
                 }
-                rowX[static_cast<size_t>(count)] = px;
-                rowOffsets[static_cast<size_t>(count)] = py * step + px;
-                ++count;
+                windowX.push_back(px);
+                windowY.push_back(py);
+                windowOffsets.push_back(py * step + px);
             }
-            EvaluateWindows(p, sum.data(), sq.data(), rowOffsets.data(), count, rowPass.data());
-            for (int i = 0; i < count && hitCount < kMaxHits; ++i) {
-                if (rowPass[static_cast<size_t>(i)] != 0) {
-                    const int px = rowX[static_cast<size_t>(i)];
-                    hits[hitCount++] = {px, px + w, py, py + h};
-                }
+        }
+        const int count = static_cast<int>(windowOffsets.size());
+        windowPass.resize(windowOffsets.size());
+        EvaluateWindows(p, sum.data(), sq.data(), windowOffsets.data(), count, windowPass.data());
+        for (int i = 0; i < count && hitCount < kMaxHits; ++i) {
+            if (windowPass[static_cast<size_t>(i)] != 0) {
+                const int px = windowX[static_cast<size_t>(i)];
+                const int py = windowY[static_cast<size_t>(i)];
+                hits[hitCount++] = {px, px + w, py, py + h};
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "head/CascadeKernels.h"
 
+#include "framework/kernels/SimdLevel.h"
 #include "head/FaceCascade.h"
 
 #include <immintrin.h>
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace scalar {
 
@@ -193,80 +195,225 @@ __attribute__((target("avx2"))) inline __m256 RectSum8(const int32_t* sum, const
     return _mm256_cvtepi32_ps(CornerSum8(sum, w, slot.p0, slot.p1, slot.p2, slot.p3));
 }
 
-// Lanes whose node test takes the left side, as the scalar test decides it.
-__attribute__((target("avx2"))) inline __m256 GoesLeft8(const int32_t* sum, const Windows8& at, const PreparedCascade::Node& node,
-                                                        __m256 v)
-{
-    __m256 value = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(node.slot[0].weight), RectSum8(sum, at, node.slot[0])),
-                                 _mm256_mul_ps(_mm256_set1_ps(node.slot[1].weight), RectSum8(sum, at, node.slot[1])));
-    if (node.hasThird) {
-        value = _mm256_add_ps(value, _mm256_mul_ps(_mm256_set1_ps(node.slot[2].weight), RectSum8(sum, at, node.slot[2])));
+// The vector operations of the stage code for eight lanes (AVX2) and sixteen lanes (AVX-512).
+// The stage templates below call only these; each is instantiated inside a function compiled
+// for the width's instruction set, so the vectors never cross a call of another target.
+struct Lanes8 {
+    static constexpr int kLanes = 8;
+    using Float = __m256;
+    using Mask = __m256;
+    using Windows = Windows8;
+
+    __attribute__((target("avx2"))) static inline Windows Gathered(const int32_t* lane)
+    {
+        return {_mm256_load_si256(reinterpret_cast<const __m256i*>(lane)), lane[0], false};
     }
-    const __m256 absValue = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), value);
-    return _mm256_cmp_ps(_mm256_mul_ps(value, absValue), _mm256_mul_ps(_mm256_set1_ps(node.signedSquareThreshold), v),
-                         _CMP_LT_OQ);
+    __attribute__((target("avx2"))) static inline Float Load(const float* x) { return _mm256_load_ps(x); }
+    __attribute__((target("avx2"))) static inline Float Set(float x) { return _mm256_set1_ps(x); }
+    __attribute__((target("avx2"))) static inline Float Add(Float a, Float b) { return _mm256_add_ps(a, b); }
+    __attribute__((target("avx2"))) static inline Float Mul(Float a, Float b) { return _mm256_mul_ps(a, b); }
+    __attribute__((target("avx2"))) static inline Float Abs(Float a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
+    __attribute__((target("avx2"))) static inline Mask Less(Float a, Float b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+    __attribute__((target("avx2"))) static inline Float Select(Mask m, Float no, Float yes) { return _mm256_blendv_ps(no, yes, m); }
+    __attribute__((target("avx2"))) static inline int Bits(Mask m) { return _mm256_movemask_ps(m); }
+    __attribute__((target("avx2"))) static inline Float RectSum(const int32_t* sum, const Windows& at,
+                                                              const PreparedCascade::Slot& slot)
+    {
+        return RectSum8(sum, at, slot);
+    }
+};
+
+struct Lanes16 {
+    static constexpr int kLanes = 16;
+    using Float = __m512;
+    using Mask = __mmask16;
+    using Windows = __m512i;
+
+    __attribute__((target("avx512f"))) static inline Windows Gathered(const int32_t* lane) { return _mm512_load_si512(lane); }
+    __attribute__((target("avx512f"))) static inline Float Load(const float* x) { return _mm512_load_ps(x); }
+    __attribute__((target("avx512f"))) static inline Float Set(float x) { return _mm512_set1_ps(x); }
+    __attribute__((target("avx512f"))) static inline Float Add(Float a, Float b) { return _mm512_add_ps(a, b); }
+    __attribute__((target("avx512f"))) static inline Float Mul(Float a, Float b) { return _mm512_mul_ps(a, b); }
+    __attribute__((target("avx512f"))) static inline Float Abs(Float a) { return _mm512_abs_ps(a); }
+    __attribute__((target("avx512f"))) static inline Mask Less(Float a, Float b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
+    __attribute__((target("avx512f"))) static inline Float Select(Mask m, Float no, Float yes)
+    {
+        return _mm512_mask_blend_ps(m, no, yes);
+    }
+    __attribute__((target("avx512f"))) static inline int Bits(Mask m) { return static_cast<int>(m); }
+    __attribute__((target("avx512f"))) static inline Float RectSum(const int32_t* sum, Windows at,
+                                                                 const PreparedCascade::Slot& slot)
+    {
+        // Masked forms with a zeroed source: the plain ones start from an undefined register.
+        const __m512i a = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, sum + slot.p0, 4);
+        const __m512i b = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, sum + slot.p1, 4);
+        const __m512i c = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, sum + slot.p2, 4);
+        const __m512i d = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, sum + slot.p3, 4);
+        return _mm512_maskz_cvtepi32_ps(0xFFFF, _mm512_add_epi32(_mm512_sub_epi32(_mm512_sub_epi32(a, b), c), d));
+    }
+};
+
+// The templates hold vector values of the width only between inlined calls, so the note that
+// passing them would change the calling convention does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Lanes whose node test takes the left side, as the scalar test decides it.
+template <class V>
+__attribute__((always_inline)) inline typename V::Mask GoesLeft(const int32_t* sum, const typename V::Windows& at,
+                                                                const PreparedCascade::Node& node, typename V::Float v)
+{
+    typename V::Float value = V::Add(V::Mul(V::Set(node.slot[0].weight), V::RectSum(sum, at, node.slot[0])),
+                                     V::Mul(V::Set(node.slot[1].weight), V::RectSum(sum, at, node.slot[1])));
+    if (node.hasThird) {
+        value = V::Add(value, V::Mul(V::Set(node.slot[2].weight), V::RectSum(sum, at, node.slot[2])));
+    }
+    return V::Less(V::Mul(value, V::Abs(value)), V::Mul(V::Set(node.signedSquareThreshold), v));
 }
 
-__attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& p, const int32_t* sum, const int32_t* sq,
-                                                         const int32_t* offsets, int count, uint8_t* pass)
+// One stage on a vector of windows; the lanes whose stage sum reaches the threshold.
+template <class V>
+__attribute__((always_inline)) inline int StagePasses(const PreparedCascade& p, const PreparedCascade::Stage& stage,
+                                                      const int32_t* sum, const typename V::Windows& at,
+                                                      typename V::Float v)
 {
     const PreparedCascade::Node* nodes = p.nodes.data();
     const float* leaves = p.leaves.data();
     const PreparedCascade::Tree* trees = p.trees.data();
+    typename V::Float stageSum = V::Set(0.0f);
+    for (int t = 0; t < stage.treeCount; ++t) {
+        const PreparedCascade::Tree& tree = trees[stage.firstTree + t];
+        const PreparedCascade::Node& root = nodes[tree.firstNode];
+        const typename V::Mask left0 = GoesLeft<V>(sum, at, root, v);
+        // Each side of the root is a leaf or the child node 1, whose sides are leaves.
+        typename V::Float child = V::Set(0.0f);
+        if (root.left > 0 || root.right > 0) {
+            const PreparedCascade::Node& node1 = nodes[tree.firstNode + 1];
+            child = V::Select(GoesLeft<V>(sum, at, node1, v), V::Set(leaves[tree.firstLeaf - node1.right]),
+                              V::Set(leaves[tree.firstLeaf - node1.left]));
+        }
+        const typename V::Float leftValue = root.left > 0 ? child : V::Set(leaves[tree.firstLeaf - root.left]);
+        const typename V::Float rightValue = root.right > 0 ? child : V::Set(leaves[tree.firstLeaf - root.right]);
+        stageSum = V::Add(stageSum, V::Select(left0, rightValue, leftValue));
+    }
+    return ~V::Bits(V::Less(stageSum, V::Set(stage.threshold))) & ((1 << V::kLanes) - 1);
+}
+
+// One stage over the live lists a vector at a time (the last window repeated past the end),
+// survivors packed to the front; the new count. Writes never pass the group just read.
+template <class V>
+__attribute__((always_inline)) inline int StageOverLive(const PreparedCascade& p, const PreparedCascade::Stage& stage,
+                                                        const int32_t* sum, int32_t* offset, int32_t* index,
+                                                        float* variance, int live)
+{
+    alignas(64) int32_t lane[V::kLanes];
+    alignas(64) float laneVariance[V::kLanes];
+    int kept = 0;
+    for (int i = 0; i < live; i += V::kLanes) {
+        const int n = std::min(V::kLanes, live - i);
+        for (int j = 0; j < V::kLanes; ++j) {
+            lane[j] = offset[i + std::min(j, n - 1)];
+            laneVariance[j] = variance[i + std::min(j, n - 1)];
+        }
+        int alive = ((1 << n) - 1) & StagePasses<V>(p, stage, sum, V::Gathered(lane), V::Load(laneVariance));
+        for (; alive != 0; alive &= alive - 1) {
+            const int j = __builtin_ctz(static_cast<unsigned>(alive));
+            offset[kept] = lane[j];
+            index[kept] = index[i + j];
+            variance[kept] = laneVariance[j];
+            ++kept;
+        }
+    }
+    return kept;
+}
+
+__attribute__((target("avx2"), flatten)) int StageOverLive8(const PreparedCascade& p, const PreparedCascade::Stage& stage,
+                                                            const int32_t* sum, int32_t* offset, int32_t* index,
+                                                            float* variance, int live)
+{
+    return StageOverLive<Lanes8>(p, stage, sum, offset, index, variance, live);
+}
+
+__attribute__((target("avx512f"), flatten)) int StageOverLive16(const PreparedCascade& p,
+                                                                const PreparedCascade::Stage& stage,
+                                                                const int32_t* sum, int32_t* offset, int32_t* index,
+                                                                float* variance, int live)
+{
+    return StageOverLive<Lanes16>(p, stage, sum, offset, index, variance, live);
+}
+
+// Eight windows from position i of a list of n offsets, the last repeated past the end.
+__attribute__((target("avx2"))) inline Windows8 WindowsAt(const int32_t* offsets, int i, int n, int32_t* lane)
+{
+    const int m = std::min(8, n - i);
+    for (int k = 0; k < 8; ++k) {
+        lane[k] = offsets[i + std::min(k, m - 1)];
+    }
+    Windows8 at{_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lane)), lane[0], m == 8 && lane[7] - lane[0] == 14};
+    for (int k = 1; k < 8 && at.stride2; ++k) {
+        at.stride2 = lane[k] - lane[k - 1] == 2;
+    }
+    return at;
+}
+
+// Below this many live windows a stage runs window by window.
+constexpr int kMinVectorWindows = 4;
+
+// Stage by stage over all windows: each stage runs a vector of live windows at a time and keeps the
+// survivors packed at the front of the live lists, so that lanes stay full as windows drop out.
+__attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& p, const int32_t* sum, const int32_t* sq,
+                                                         const int32_t* offsets, int count, uint8_t* pass)
+{
+    // An empty list may come with null buffers (a scale the mask admits no window of).
+    if (count <= 0) {
+        return;
+    }
+    std::memset(pass, 0, static_cast<size_t>(count));
+    thread_local std::vector<int32_t> liveOffset;
+    thread_local std::vector<int32_t> liveIndex;
+    thread_local std::vector<float> liveVariance;
+    const size_t room = static_cast<size_t>(count) + 16;
+    if (liveOffset.size() < room) {
+        liveOffset.resize(room);
+        liveIndex.resize(room);
+        liveVariance.resize(room);
+    }
     const __m256 inv = _mm256_set1_ps(p.invWindowArea);
+    const PreparedCascade::Slot norm{p.norm0, p.norm1, p.norm2, p.norm3, 0.0f};
+    const size_t stages = p.stages.size();
+    alignas(32) int32_t lane[8];
+    alignas(32) float variance[8];
+    // Variance and the first stage, with regular rows loaded instead of gathered.
+    int live = 0;
     for (int i = 0; i < count; i += 8) {
-        const int n = std::min(8, count - i);
-        alignas(32) int32_t lane[8];
-        for (int k = 0; k < 8; ++k) {
-            lane[k] = offsets[i + std::min(k, n - 1)];
-        }
-        Windows8 at{_mm256_load_si256(reinterpret_cast<const __m256i*>(lane)), lane[0], n == 8 && lane[7] - lane[0] == 14};
-        for (int k = 1; k < 8 && at.stride2; ++k) {
-            at.stride2 = lane[k] - lane[k - 1] == 2;
-        }
-        const PreparedCascade::Slot norm{p.norm0, p.norm1, p.norm2, p.norm3, 0.0f};
+        const Windows8 at = WindowsAt(offsets, i, count, lane);
         const __m256 mean = _mm256_mul_ps(RectSum8(sum, at, norm), inv);
         const __m256i qdiff = CornerSum8(sq, at, p.norm0, p.norm1, p.norm2, p.norm3);
         const __m256 qsum = _mm256_mul_ps(_mm256_set1_ps(16.0f), _mm256_cvtepi32_ps(qdiff));
         __m256 v = _mm256_sub_ps(_mm256_mul_ps(qsum, inv), _mm256_mul_ps(mean, mean));
         v = _mm256_blendv_ps(v, _mm256_set1_ps(1.0f), _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_LT_OQ));
+        const int n = std::min(8, count - i);
         int alive = (1 << n) - 1;
-        size_t k = 0;
-        for (; k < p.stages.size() && alive != 0; ++k) {
-            // With one window left, the plain form finishes it.
-            if ((alive & (alive - 1)) == 0) {
-                break;
-            }
-            const PreparedCascade::Stage& stage = p.stages[k];
-            __m256 stageSum = _mm256_setzero_ps();
-            for (int t = 0; t < stage.treeCount; ++t) {
-                const PreparedCascade::Tree& tree = trees[stage.firstTree + t];
-                const PreparedCascade::Node& root = nodes[tree.firstNode];
-                const __m256 left0 = GoesLeft8(sum, at, root, v);
-                // Each side of the root is a leaf or the child node 1, whose sides are leaves.
-                __m256 child = _mm256_setzero_ps();
-                if (root.left > 0 || root.right > 0) {
-                    const PreparedCascade::Node& node1 = nodes[tree.firstNode + 1];
-                    const __m256 left1 = GoesLeft8(sum, at, node1, v);
-                    child = _mm256_blendv_ps(_mm256_set1_ps(leaves[tree.firstLeaf - node1.right]),
-                                             _mm256_set1_ps(leaves[tree.firstLeaf - node1.left]), left1);
-                }
-                const __m256 leftValue = root.left > 0 ? child : _mm256_set1_ps(leaves[tree.firstLeaf - root.left]);
-                const __m256 rightValue = root.right > 0 ? child : _mm256_set1_ps(leaves[tree.firstLeaf - root.right]);
-                stageSum = _mm256_add_ps(stageSum, _mm256_blendv_ps(rightValue, leftValue, left0));
-            }
-            const int rejected = _mm256_movemask_ps(_mm256_cmp_ps(stageSum, _mm256_set1_ps(stage.threshold), _CMP_LT_OQ));
-            alive &= ~rejected;
+        if (stages > 0) {
+            alive &= StagePasses<Lanes8>(p, p.stages[0], sum, at, v);
         }
-        alignas(32) float variance[8];
         _mm256_store_ps(variance, v);
-        for (int j = 0; j < n; ++j) {
-            bool passes = (alive >> j & 1) != 0;
-            if (passes && k < p.stages.size()) {
-                passes = PassesFrom(p, sum + lane[j], variance[j], k);
-            }
-            pass[i + j] = passes ? 1 : 0;
+        for (; alive != 0; alive &= alive - 1) {
+            const int j = __builtin_ctz(static_cast<unsigned>(alive));
+            liveOffset[static_cast<size_t>(live)] = lane[j];
+            liveIndex[static_cast<size_t>(live)] = i + j;
+            liveVariance[static_cast<size_t>(live)] = variance[j];
+            ++live;
         }
+    }
+    size_t k = stages > 0 ? 1 : 0;
+    const auto stageOverLive = SimdAllows(SimdLevel::Avx512) ? StageOverLive16 : StageOverLive8;
+    for (; k < stages && live >= kMinVectorWindows; ++k) {
+        live = stageOverLive(p, p.stages[k], sum, liveOffset.data(), liveIndex.data(), liveVariance.data(), live);
+    }
+    for (int i = 0; i < live; ++i) {
+        const bool passes = k >= stages || PassesFrom(p, sum + liveOffset[static_cast<size_t>(i)],
+                                                      liveVariance[static_cast<size_t>(i)], k);
+        pass[liveIndex[static_cast<size_t>(i)]] = passes ? 1 : 0;
     }
 }
 
@@ -275,8 +422,7 @@ __attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& 
 void EvaluateWindows(const PreparedCascade& p, const int32_t* sum, const int32_t* sq, const int32_t* offsets, int count,
                      uint8_t* pass)
 {
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    if (hasAvx2 && p.shallowTrees) {
+    if (SimdAllows(SimdLevel::Avx2) && p.shallowTrees) {
         EvaluateWindowsAvx2(p, sum, sq, offsets, count, pass);
     } else {
         scalar::EvaluateWindows(p, sum, sq, offsets, count, pass);

@@ -51,7 +51,7 @@ void CFlickerDetectorDCT::AddFrame(const std::shared_ptr<CImage>& image)
     }
     const int32_t coefficients = std::min(m_numCoefficients, height);
     for (int32_t k = 0; k < coefficients; ++k) {
-        const double* basis = m_dct.get() + static_cast<size_t>(k) * m_rows;
+        const double* basis = m_dct.Row(k);
         float ck = 0.0f;
         for (int32_t j = 0; j < height; ++j) {
             ck += static_cast<float>(basis[j]) * rowValues[j];

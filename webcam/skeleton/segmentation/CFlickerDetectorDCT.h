@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/CMatrix.h"
 #include "framework/SkeletonExport.h"
 #include "segmentation/CFlickerDetector.h"
 
@@ -27,7 +28,7 @@ private:
     int32_t m_rows = 480;
     int32_t m_numCoefficients = 50;
     int32_t m_firstCoefficient = 1;
-    std::unique_ptr<double[]> m_dct;   // m_rows x m_rows, row-major
+    CMatrix m_dct;   // m_rows x m_rows
     std::unique_ptr<float[]> m_coefficientSums;
     float m_scoreThreshold = kScoreThreshold;
     int32_t m_channelOffset = 2;

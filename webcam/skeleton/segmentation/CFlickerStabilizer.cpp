@@ -132,7 +132,7 @@ void CFlickerStabilizer::ProcessFrame(const std::shared_ptr<CImage>& current, co
 
         TimeMeasTic("CFlickerStabilizer::Extract", frameId);
         for (int32_t k = 0; k < numCoefficients; ++k) {
-            const double* basis = m_dctBasis.get() + static_cast<size_t>(k) * m_rows;
+            const double* basis = m_dctBasis.Row(k);
             double sum = 0.0;
             for (int32_t r = 0; r < height; ++r) {
                 sum += diffs[r] * basis[r];
@@ -147,7 +147,7 @@ void CFlickerStabilizer::ProcessFrame(const std::shared_ptr<CImage>& current, co
             for (int32_t i = 0; i < selected.count; ++i) {
                 const int32_t k = selected.index[i];
                 if (k >= 0 && k < numCoefficients) {
-                    v += m_coefficients[k] * m_dctBasis[static_cast<size_t>(k) * m_rows + r];
+                    v += m_coefficients[k] * m_dctBasis(k, r);
                 }
             }
             m_rowOffsets[static_cast<size_t>(r) * m_channels + c] = RoundHalfAway(v);

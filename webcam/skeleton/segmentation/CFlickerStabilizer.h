@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/CMatrix.h"
 #include "framework/SkeletonExport.h"
 #include "infra/CImage.h"
 
@@ -40,13 +41,13 @@ public:
     const double* Coefficients() const { return m_coefficients.get(); }
     const int32_t* RowOffsets() const { return m_rowOffsets.get(); }
     const double* RowDiffs() const { return m_rowDiffs.get(); }
-    const double* DctBasis() const { return m_dctBasis.get(); }
+    const CMatrix& DctBasis() const { return m_dctBasis; }
 
 private:
     std::shared_ptr<CImage> m_reference;
     std::unique_ptr<uint8_t[]> m_mask;
     int64_t m_maskSize = 0;
-    std::unique_ptr<double[]> m_dctBasis;   // rows x rows, row-major
+    CMatrix m_dctBasis;   // rows x rows: row k is frequency k over image rows
     bool m_firstFrame = true;
     int32_t m_rows;
     int32_t m_channels;

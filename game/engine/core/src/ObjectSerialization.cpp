@@ -133,19 +133,6 @@ Result WriteIdReference(CStructuredStorage& s, const std::string& id) {
     return s.WriteIdentifier(id);
 }
 
-// A FILE: name must stay inside the data folder.
-bool IsInsideDataFolder(const std::string& name) {
-    if (name.empty() || name[0] == '\\' || name[0] == '/' || name.find(':') != std::string::npos) return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("\\/", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 CBaseClass* ReadFileReference(CStructuredStorage& storage) {
     std::string name;
     if (Failed(storage.Helper().ReadString(name))) return nullptr;

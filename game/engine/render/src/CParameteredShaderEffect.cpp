@@ -1,11 +1,15 @@
 #include "render/CParameteredShaderEffect.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "core/CPropertyInfo.h"
 #include "core/Converters.h"
+#include "render/CFogTuning.h"
 #include "render/CRenderer.h"
 #include "render/CTextureBaseAsset.h"
+#include "render/CVisualTuning.h"
 #include "render/RendererHooks.h"
 
 namespace brisko {
@@ -15,37 +19,24 @@ void CParameteredShaderEffect::RegisterProperties(CClassInfo*) {}
 
 namespace {
 
-// The fog values of the renderer's visual tuning, read through their reflected properties.
+// The fog values of the renderer's visual tuning; invalid without a visual tuning or its fog.
 struct FogValues {
     bool valid = false;
     CColor color;
-    float floats[8] = {};
+    float floats[8] = {};   // in the order of the fog semantics after the colour
 };
-
-template <typename T>
-bool ReadProperty(CBaseClass* object, const char* name, T& out) {
-    CPropertyInfo* p = object->FindProperty(name);
-    IPropertyValueAccessor* a = p ? p->GetValueAccessor() : nullptr;
-    if (!a || p->GetTypeCode() != PropertyTraits<T>::kTypeCode) return false;
-    a->GetValue(object, &out);
-    return true;
-}
 
 FogValues ReadFog(CRenderer* renderer) {
     FogValues fog;
     CBaseClass* tuning = renderer ? renderer->GetVisualTuning() : nullptr;
-    if (!tuning) return fog;
-    CPropertyInfo* p = tuning->FindProperty("FogTuning");
-    IPropertyValueAccessor* a = p ? p->GetValueAccessor() : nullptr;
-    if (!a || p->GetTypeCode() != kTypeObjectPointer) return fog;
-    CBaseClass* fogTuning = nullptr;
-    a->GetValue(tuning, &fogTuning);
-    if (!fogTuning) return fog;
-    static const char* const kNames[8] = {"DepthFactor",   "HeightFactor",  "MinimumDepth",
-                                          "MaximumDepth",  "MinimumHeight", "MaximumHeight",
-                                          "MinimumDepthAttenuation", "MaximumDepthAttenuation"};
-    ReadProperty(fogTuning, "Color", fog.color);
-    for (int i = 0; i < 8; ++i) ReadProperty(fogTuning, kNames[i], fog.floats[i]);
+    if (!tuning || !tuning->IsKindOf(CVisualTuning::kClassName)) return fog;
+    const CFogTuning* f = static_cast<CVisualTuning*>(tuning)->GetFogTuning();
+    if (!f) return fog;
+    fog.color = f->GetColor();
+    const float values[8] = {f->GetDepthFactor(),   f->GetHeightFactor(),  f->GetMinimumDepth(),
+                             f->GetMaximumDepth(),  f->GetMinimumHeight(), f->GetMaximumHeight(),
+                             f->GetMinimumDepthAttenuation(), f->GetMaximumDepthAttenuation()};
+    std::copy(std::begin(values), std::end(values), fog.floats);
     fog.valid = true;
     return fog;
 }

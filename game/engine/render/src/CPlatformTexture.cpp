@@ -8,9 +8,24 @@ Result CPlatformTexture::Create(const CFilename& filename, bool noScale, int32_t
                                 int32_t format, int32_t& pool, int32_t usage, int32_t mipLevels, int32_t& surfaceWidth,
                                 int32_t& surfaceHeight) {
     gfx::Texture* texture = nullptr;
-    if (Failed(CreateDirect3DTexture(filename, noScale, width, height, format, pool, usage, mipLevels, &texture)) ||
-        !texture)
+    if (Failed(CreatePlatformTextureFromFile(&texture, filename, noScale, width, height, format, pool, usage,
+                                             mipLevels)))
         return kGenericFailure;
+    return Take(texture, surfaceWidth, surfaceHeight);
+}
+
+Result CPlatformTexture::CreateFromMemory(const void* image, size_t size, bool noScale, int32_t& width,
+                                          int32_t& height, int32_t format, int32_t& pool, int32_t usage,
+                                          int32_t mipLevels, int32_t& surfaceWidth, int32_t& surfaceHeight) {
+    gfx::Texture* texture = nullptr;
+    if (Failed(CreatePlatformTextureFromMemory(&texture, image, size, noScale, width, height, format, pool, usage,
+                                               mipLevels)))
+        return kGenericFailure;
+    return Take(texture, surfaceWidth, surfaceHeight);
+}
+
+Result CPlatformTexture::Take(gfx::Texture* texture, int32_t& surfaceWidth, int32_t& surfaceHeight) {
+    if (!texture) return kGenericFailure;
     m_surface.reset();
     m_texture = gfx::Ref<gfx::Texture>(texture);
     m_baseTexture = texture;
@@ -34,7 +49,7 @@ Result CPlatformTexture::SaveToFile(const std::string& filename, int32_t imageKi
     if (!m_texture) return kGenericFailure;
     gfx::Texture* texture = m_texture.get();
     texture->AddRef();
-    Result r = SaveTextureToFile(&texture, filename, imageKind);
+    Result r = SavePlatformTextureToFile(&texture, CFilename(filename, "", false), imageKind);
     // The saver may have replaced the texture by a converted copy: keep whatever it holds now.
     m_texture = gfx::Ref<gfx::Texture>(texture);
     m_baseTexture = texture;

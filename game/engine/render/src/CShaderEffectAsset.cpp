@@ -1,13 +1,9 @@
 #include "render/CShaderEffectAsset.h"
 
-#include <cstring>
-#include <fstream>
 #include <vector>
 
-#include "core/FilePaths.h"
 #include "core/ReportingHooks.h"
-#include "platform/gfx/Effect.h"
-#include "platform/os/Files.h"
+#include "render/AssetFileKinds.h"
 #include "render/FormatString.h"
 #include "render/TextureLoader.h"
 
@@ -33,47 +29,37 @@ Result CShaderEffectAsset::Uninitialize() {
 Result CShaderEffectAsset::Reload() {
     ReleaseBytes();
     if (GetAssetFilename().GetFullPath().empty()) return kOk;
-    const int32_t location = GetFileLocation();
-    if (g_expectCompiled && location != kFolderLocalCache) {
-        std::string text;
-        Warn(FormatString(text, "Shader %s has not been compiled.", GetStoredPath().c_str()).c_str());
-        return kGenericFailure;
-    }
-    return LoadConvertedFile(GetLocationFilename(location));
+    const int32_t kind = AssetFileKindToLoad(*this);
+    return Failed(Load(GetLocationFilename(kind), kind)) ? kGenericFailure : kOk;
 }
 
-Result CShaderEffectAsset::LoadConvertedFile(const CFilename& name) {
-    ReleaseBytes();
+Result CShaderEffectAsset::Load(const CFilename& file, int32_t kind) {
+    if (kind != kAssetFileSource) return m_compiled.Load(file);
+    std::string text;
+    if (g_expectCompiled) {
+        // An absolute name has no relative path: its full path names it.
+        const std::string& shown = file.IsRelative() ? file.GetRelativePath() : file.GetFullPath();
+        FatalErrorExit(FormatString(text, "Shader %s has not been compiled.", shown.c_str()).c_str());
+    }
+    // Source mode: the effect creation compiles the source bytes.
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(name, bytes)) return kGenericFailure;
-    m_bytes = gfx::Ref<gfx::D3DXBuffer>(new gfx::D3DXBuffer(bytes.data(), bytes.size()));
+    if (!ReadWholeFile(file, bytes) || bytes.empty()) return kGenericFailure;
+    m_compiled.SetBuffer(gfx::Ref<gfx::D3DXBuffer>(new gfx::D3DXBuffer(bytes.data(), bytes.size())));
     return kOk;
 }
 
-CFilename CShaderEffectAsset::GetLocationFilename(int32_t location) const {
-    if (location != kFolderPlatform && location != kFolderLocalCache) return GetAssetFilename();
-    CFilename name = MakeFilename(GetAssetFilename().GetRelativePath(), location);
-    ReplaceExtension(name, "fxo");
-    return name;
+Result CShaderEffectAsset::LoadConvertedFile(const CFilename& name) { return m_compiled.Load(name); }
+
+CFilename CShaderEffectAsset::GetLocationFilename(int32_t kind) const {
+    const CFilename& source = GetAssetFilename();
+    if (!source.IsRelative()) return source;
+    if (kind != kAssetFileCache && kind != kAssetFilePlatform) return source;
+    return ConvertedFormName(source.GetRelativePath(), kind, "fxo");
 }
 
-bool CShaderEffectAsset::ConvertFile(const CFilename& source, const CFilename& destination) {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(source, bytes)) return false;
-    gfx::Ref<gfx::D3DXBuffer> compiled, errors;
-    if (Failed(gfx::D3DXCompileEffect(bytes.data(), static_cast<uint32_t>(bytes.size()), compiled.put(),
-                                      errors.put()))) {
-        if (errors) {
-            // The messages are zero-terminated text; the bound keeps a text without one in its buffer.
-            const auto* chars = static_cast<const char*>(errors->GetBufferPointer());
-            Warn(std::string(chars, strnlen(chars, errors->GetBufferSize())).c_str());
-        }
-        return false;
-    }
-    CreateDirectoryPath(destination.GetFullPath());
-    std::ofstream out(os::DataPathToNative(destination.GetFullPath()), std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(compiled->GetBufferPointer()), compiled->GetBufferSize());
-    return static_cast<bool>(out);
+bool CShaderEffectAsset::ConvertFile(const CFilename& source, const CFilename& target) {
+    if (Failed(m_compiled.Compile(source))) return false;
+    return !target.GetFullPath().empty() && Succeeded(m_compiled.Save(target));
 }
 
 }  // namespace brisko

@@ -22,8 +22,12 @@ CTexture::CTexture() {
 
 Result CTexture::CreatePlatform() {
     int32_t pool = m_pool;
-    Result r = m_platform.Create(m_filename, m_noScale, m_width, m_height, m_format, pool, m_usage, m_mipMaps,
-                                 m_surfaceWidth, m_surfaceHeight);
+    Result r = m_memoryImage.empty()
+                   ? m_platform.Create(m_filename, m_noScale, m_width, m_height, m_format, pool, m_usage, m_mipMaps,
+                                       m_surfaceWidth, m_surfaceHeight)
+                   : m_platform.CreateFromMemory(m_memoryImage.data(), m_memoryImage.size(), m_noScale, m_width,
+                                                 m_height, m_format, pool, m_usage, m_mipMaps, m_surfaceWidth,
+                                                 m_surfaceHeight);
     m_pool = static_cast<ETexturePool>(pool);
     return r;
 }

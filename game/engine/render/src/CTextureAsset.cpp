@@ -2,6 +2,8 @@
 
 #include "core/FilePaths.h"
 #include "core/PropertyRegistration.h"
+#include "render/AssetFileKinds.h"
+#include "render/CAssetDictionary.h"
 #include "render/CTexture.h"
 
 namespace brisko {
@@ -25,11 +27,11 @@ void CTextureAsset::SetTexture(CTexture* texture) { m_texture.Set(texture); }
 
 CBaseClass* CTextureAsset::GetLoadedObject() const { return const_cast<CTextureAsset*>(this); }
 
-void CTextureAsset::ReleaseTexture() {
-    if (CBaseClass* texture = m_texture.Get()) {
-        m_texture.Reset();
-        texture->Uninitialize();
-    }
+void CTextureAsset::GiveBackTexture() {
+    CBaseClass* texture = m_texture.Get();
+    m_texture.Reset();
+    if (texture) GetAssetDictionary()->ReleaseTexture(m_loadedFilename, texture);
+    m_loadedFilename = CFilename();
 }
 
 Result CTextureAsset::Initialize() {
@@ -39,7 +41,12 @@ Result CTextureAsset::Initialize() {
 }
 
 Result CTextureAsset::Uninitialize() {
-    ReleaseTexture();
+    if (!m_loadedFilename.GetFullPath().empty()) {
+        GiveBackTexture();
+    } else if (CBaseClass* texture = m_texture.Get()) {
+        m_texture.Reset();
+        texture->Uninitialize();
+    }
     return CTextureBaseAsset::Uninitialize();
 }
 
@@ -51,46 +58,40 @@ void CTextureAsset::SetUsage(ETextureAssetUsage v) {
 
 // A texture asset is its own preview.
 Result CTextureAsset::Reload() {
-    ReleaseTexture();
+    GiveBackTexture();
     if (GetAssetFilename().GetFullPath().empty()) return kOk;
-    Result r = LoadConvertedFile(GetLocationFilename(GetFileLocation()));
+    const Result r = LoadConvertedFile(GetLocationFilename(AssetFileKindToLoad(*this)));
     SetPreviewFilename(GetAssetFilename());
-    return r;
+    return Failed(r) ? kGenericFailure : kOk;
 }
 
 Result CTextureAsset::LoadConvertedFile(const CFilename& name) {
-    ReleaseTexture();
-    if (name.GetFullPath().empty()) return kOk;
-    auto* texture = static_cast<CTexture*>(CTexture::CreateInstance());
-    texture->StoreFilename(name);
-    texture->StoreMipMaps(m_mipMaps);
-    if (Failed(texture->Initialize())) {
-        texture->Uninitialize();
-        return kGenericFailure;
-    }
+    CTexture* texture = GetAssetDictionary()->GetTexture(name, m_mipMaps);
     m_texture.Set(texture);
+    if (!texture) return kGenericFailure;
+    m_loadedFilename = name;
     return kOk;
 }
 
-CFilename CTextureAsset::GetLocationFilename(int32_t location) const {
-    if (location != kFolderPlatform && location != kFolderLocalCache) return GetAssetFilename();
-    CFilename name = MakeFilename(GetAssetFilename().GetRelativePath(), location);
-    ReplaceExtension(name, m_usage == TEXTURE_ASSET_USAGE_CanUseLossyCompression ? "jpg" : "dds");
-    return name;
+CFilename CTextureAsset::GetLocationFilename(int32_t kind) const {
+    if (kind != kAssetFileCache && kind != kAssetFilePlatform) return GetAssetFilename();
+    return ConvertedFormName(GetAssetFilename().GetRelativePath(), kind,
+                             m_usage == TEXTURE_ASSET_USAGE_CanUseLossyCompression ? "jpg" : "dds");
 }
 
-bool CTextureAsset::ConvertFile(const CFilename& source, const CFilename& destination) {
+bool CTextureAsset::ConvertFile(const CFilename& source, const CFilename& target) {
     auto* texture = static_cast<CTexture*>(CTexture::CreateInstance());
     texture->StoreFilename(source);
     texture->StoreMipMaps(m_mipMaps);
     texture->StorePool(TEXTURE_POOL_MANAGED);
-    bool ok = Succeeded(texture->Initialize());
+    bool ok = Succeeded(texture->Initialize()) && !target.GetFullPath().empty();
     if (ok) {
-        CreateDirectoryPath(destination.GetFullPath());
+        CreateDirectoryPath(target.GetFullPath());
         // JPEG for textures that may lose detail, DDS for the others.
-        const int32_t kind = m_usage == TEXTURE_ASSET_USAGE_CanUseLossyCompression ? 1 : 4;
-        ok = Succeeded(texture->GetPlatform().SaveToFile(destination.GetFullPath(), kind));
+        const int32_t code = m_usage == TEXTURE_ASSET_USAGE_CanUseLossyCompression ? 1 : 4;
+        ok = Succeeded(texture->GetPlatform().SaveToFile(target.GetFullPath(), code));
     }
+    GetAssetDictionary()->Invalidate(target);
     texture->Uninitialize();
     return ok;
 }

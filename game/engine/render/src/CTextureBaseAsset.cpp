@@ -25,7 +25,8 @@ bool CTextureBaseAsset::HasListener(CBaseClass* object, Callback callback) const
 Result CTextureBaseAsset::Uninitialize() {
     // A listener may remove itself while it is told: walk a copy.
     std::vector<Listener> listeners = m_listeners;
-    for (const Listener& l : listeners) (l.object->*l.callback)(this);
+    for (const Listener& l : listeners)
+        if (l.object && l.callback) (l.object->*l.callback)(this);
     return CAsset::Uninitialize();
 }
 

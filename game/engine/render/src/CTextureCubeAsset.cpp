@@ -1,6 +1,7 @@
 #include "render/CTextureCubeAsset.h"
 
 #include "core/PropertyRegistration.h"
+#include "render/CAssetDictionary.h"
 #include "render/CTextureCube.h"
 
 namespace brisko {
@@ -21,29 +22,25 @@ CTextureCube* CTextureCubeAsset::GetTexture() const { return static_cast<CTextur
 
 CBaseClass* CTextureCubeAsset::GetLoadedObject() const { return const_cast<CTextureCubeAsset*>(this); }
 
-void CTextureCubeAsset::ReleaseTexture() {
-    if (CBaseClass* texture = m_texture.Get()) {
-        m_texture.Reset();
-        texture->Uninitialize();
-    }
+void CTextureCubeAsset::GiveBackTexture() {
+    CBaseClass* cube = m_texture.Get();
+    m_texture.Reset();
+    if (cube) GetAssetDictionary()->ReleaseTextureCube(m_loadedFilename, cube);
+    m_loadedFilename = CFilename();
 }
 
 Result CTextureCubeAsset::Uninitialize() {
-    ReleaseTexture();
+    GiveBackTexture();
     return CTextureBaseAsset::Uninitialize();
 }
 
 Result CTextureCubeAsset::Reload() {
-    ReleaseTexture();
+    GiveBackTexture();
     if (GetAssetFilename().GetFullPath().empty()) return kOk;
-    auto* cube = static_cast<CTextureCube*>(CTextureCube::CreateInstance());
-    cube->StoreFilename(GetAssetFilename());
-    cube->StoreMipMaps(m_mipMaps);
-    if (Failed(cube->Initialize())) {
-        cube->Uninitialize();
-        return kGenericFailure;
-    }
+    CTextureCube* cube = GetAssetDictionary()->GetTextureCube(GetAssetFilename(), m_mipMaps);
+    if (!cube) return kGenericFailure;
     m_texture.Set(cube);
+    m_loadedFilename = GetAssetFilename();
     SetPreviewFilename(GetAssetFilename());
     return kOk;
 }

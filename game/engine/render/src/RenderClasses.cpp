@@ -1,6 +1,11 @@
 #include "render/RenderClasses.h"
 
+#include "render/CAssetDictionary.h"
 #include "render/CAssetLoaderContext.h"
+#include "render/CFogTuning.h"
+#include "render/CGameSpecificVisualTuning.h"
+#include "render/CRenderStates.h"
+#include "render/CVisualTuning.h"
 #include "render/CIndexBuffer.h"
 #include "render/CRenderItem.h"
 #include "render/CRenderQueue.h"
@@ -26,7 +31,10 @@ const ClassInfoGetter* RenderClassTable(size_t& count) {
         // The asset base is listed here, between the buffers and the groups.
         &CVertexBuffer::GetClassInfo,     &CAsset::GetClassInfo,            &CShaderGroup::GetClassInfo,      &CShaderEffect::GetClassInfo,
         &CVertexDeclaration::GetClassInfo, &CIndexBuffer::GetClassInfo,     &CTextureBaseAsset::GetClassInfo,
-        &CTextureAsset::GetClassInfo,     &CTextureLoader::GetClassInfo,    &CAssetLoaderContext::GetClassInfo,
+        &CTextureAsset::GetClassInfo,     &CPlatform::GetClassInfo,         &CRenderStates::GetClassInfo,
+        &CTextureLoader::GetClassInfo,    &CAssetDictionary::GetClassInfo,  &CAssetLoaderContext::GetClassInfo,
+        &CGameSpecificVisualTuning::GetClassInfo, &CStandardRenderPipelineTuning::GetClassInfo,
+        &CVisualTuning::GetClassInfo,     &CFogTuning::GetClassInfo,
         &CShaderEffectAsset::GetClassInfo, &CTextureCubeAsset::GetClassInfo, &CRenderQueue::GetClassInfo,
         &CShaderEffectTechnique::GetClassInfo,
         &CTextureCube::GetClassInfo,      &CRenderItem::GetClassInfo,

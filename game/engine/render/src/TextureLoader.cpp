@@ -12,8 +12,22 @@
 
 namespace brisko {
 
-BRISKO_IMPLEMENT_CLASS(CTextureLoader, CBaseClass, true)
+namespace {
+CPlatform* g_platform = nullptr;
+CTextureLoader* g_textureLoader = nullptr;
+}  // namespace
+
+BRISKO_IMPLEMENT_CLASS_COMMON(CTextureLoader, CBaseClass, true, &CTextureLoader::CreateInstance)
+CBaseClass* CTextureLoader::CreateInstance() {
+    if (g_textureLoader) return g_textureLoader;
+    g_textureLoader = new CTextureLoader();
+    CObjectRegistry::Get()->AddLiveObject(g_textureLoader);
+    return g_textureLoader;
+}
 void CTextureLoader::RegisterProperties(CClassInfo*) {}
+CTextureLoader::~CTextureLoader() {
+    if (g_textureLoader == this) g_textureLoader = nullptr;
+}
 
 namespace {
 
@@ -21,7 +35,6 @@ const std::string& ReportedPath(const CFilename& name) {
     return name.IsRelative() && !name.GetRelativePath().empty() ? name.GetRelativePath() : name.GetFullPath();
 }
 
-bool IsEmptyName(const CFilename& name) { return name.GetFullPath().empty() && name.GetRelativePath().empty(); }
 
 }  // namespace
 
@@ -37,58 +50,93 @@ bool ReadWholeFile(const CFilename& name, std::vector<uint8_t>& bytes) {
     return true;
 }
 
-Result CreateDirect3DTexture(const CFilename& filename, bool noScale, int32_t& width, int32_t& height,
-                             int32_t format, int32_t& pool, int32_t usage, int32_t mipLevels, gfx::Texture** out) {
-    *out = nullptr;
-    gfx::Device* device = GetD3DDevice();
-    uint32_t d3dUsage = 0;
-    if (usage == TEXTURE_USAGE_Dynamic) {
-        pool = TEXTURE_POOL_DEFAULT;
-        d3dUsage |= gfx::D3DUSAGE_DYNAMIC;
-    }
-    const gfx::D3DFORMAT d3dFormat = ToD3DFormat(format);
-    const gfx::D3DPOOL d3dPool = ToD3DPool(static_cast<ETexturePool>(pool));
-    const auto levels = static_cast<uint32_t>(mipLevels < 0 ? 0 : mipLevels);
-    std::string text;
+namespace {
 
-    if (!IsEmptyName(filename)) {
-        std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(filename, bytes)) {
-            if (CAssetLoaderContext::GetVerbosity() > 1)
-                Warn(FormatString(text, "Texture file %s does not exist.", ReportedPath(filename).c_str()).c_str());
-            return kGenericFailure;
-        }
-        if (!device) return kGenericFailure;
-        const uint32_t mirror = gfx::D3DX_FILTER_TRIANGLE | gfx::D3DX_FILTER_MIRROR;
-        gfx::D3DXIMAGE_INFO info{};
-        gfx::HRESULT hr = gfx::D3DXCreateTextureFromFileInMemoryEx(
-            device, bytes.data(), static_cast<uint32_t>(bytes.size()), gfx::D3DX_DEFAULT_NONPOW2,
-            gfx::D3DX_DEFAULT_NONPOW2, levels, d3dUsage, d3dFormat, d3dPool,
-            noScale ? gfx::D3DX_FILTER_NONE : mirror, mirror, 0, &info, nullptr, out);
-        if (Failed(hr)) return kGenericFailure;
-        width = static_cast<int32_t>(info.Width);
-        height = static_cast<int32_t>(info.Height);
-        return kOk;
-    }
+gfx::HRESULT CreateFromImage(gfx::Device* device, const void* image, size_t size, bool noScale, uint32_t levels,
+                             uint32_t d3dUsage, gfx::D3DFORMAT format, gfx::D3DPOOL pool, int32_t& width,
+                             int32_t& height, gfx::Texture** out) {
+    if (!device) return kGenericFailure;
+    const uint32_t mirror = gfx::D3DX_FILTER_TRIANGLE | gfx::D3DX_FILTER_MIRROR;
+    gfx::D3DXIMAGE_INFO info{};
+    gfx::HRESULT hr = gfx::D3DXCreateTextureFromFileInMemoryEx(
+        device, image, static_cast<uint32_t>(size), gfx::D3DX_DEFAULT_NONPOW2, gfx::D3DX_DEFAULT_NONPOW2, levels,
+        d3dUsage, format, pool, noScale ? gfx::D3DX_FILTER_NONE : mirror, mirror, 0, &info, nullptr, out);
+    if (Failed(hr)) return hr;
+    width = static_cast<int32_t>(info.Width);
+    height = static_cast<int32_t>(info.Height);
+    return kOk;
+}
 
+Result CreateBlank(gfx::Device* device, int32_t width, int32_t height, uint32_t levels, uint32_t d3dUsage,
+                   int32_t usage, gfx::D3DFORMAT format, gfx::D3DPOOL pool, gfx::Texture** out) {
+    if (usage == TEXTURE_USAGE_RenderTarget) d3dUsage |= gfx::D3DUSAGE_RENDERTARGET;
+    if (usage == TEXTURE_USAGE_DepthStencil) d3dUsage |= gfx::D3DUSAGE_DEPTHSTENCIL;
     if (width == 0 || height == 0) {
         Warn("Texture with null size can't be created.");
         return kGenericFailure;
     }
     if (width < 0 || height < 0 || !device) return kGenericFailure;
-    if (usage == TEXTURE_USAGE_RenderTarget) d3dUsage |= gfx::D3DUSAGE_RENDERTARGET;
-    if (usage == TEXTURE_USAGE_DepthStencil) d3dUsage |= gfx::D3DUSAGE_DEPTHSTENCIL;
     if (Failed(device->CreateTexture(static_cast<uint32_t>(width), static_cast<uint32_t>(height), levels, d3dUsage,
-                                     d3dFormat, d3dPool, out)))
+                                     format, pool, out)))
         return kGenericFailure;
     return kOk;
 }
 
-Result SaveTextureToFile(gfx::Texture** texture, const std::string& filename, int32_t imageKind) {
+// Step shared by both creations: a dynamic usage forces the DEFAULT pool.
+uint32_t UsageFor(int32_t usage, int32_t& pool) {
+    if (usage != TEXTURE_USAGE_Dynamic) return 0;
+    pool = TEXTURE_POOL_DEFAULT;
+    return gfx::D3DUSAGE_DYNAMIC;
+}
+
+uint32_t LevelsFor(int32_t mipLevels) { return static_cast<uint32_t>(mipLevels < 0 ? 0 : mipLevels); }
+
+}  // namespace
+
+Result CreatePlatformTextureFromFile(gfx::Texture** out, const CFilename& filename, bool noScale, int32_t& width,
+                                     int32_t& height, int32_t format, int32_t& pool, int32_t usage, int32_t mipLevels) {
+    *out = nullptr;
+    gfx::Device* device = GetD3DDevice();
+    const uint32_t d3dUsage = UsageFor(usage, pool);
+    const gfx::D3DFORMAT d3dFormat = ToD3DFormat(format);
+    const gfx::D3DPOOL d3dPool = ToD3DPool(static_cast<ETexturePool>(pool));
+    if (filename.GetFullPath().empty())
+        return CreateBlank(device, width, height, LevelsFor(mipLevels), d3dUsage, usage, d3dFormat, d3dPool, out);
+
+    std::vector<uint8_t> bytes;
+    ReadWholeFile(filename, bytes);
+    if (Succeeded(CreateFromImage(device, bytes.data(), bytes.size(), noScale, LevelsFor(mipLevels), d3dUsage,
+                                  d3dFormat, d3dPool, width, height, out)))
+        return kOk;
+    if (!CFileSystem::Get()->FileExists(filename) && CAssetLoaderContext::GetVerbosity() >= 2) {
+        std::string text;
+        Warn(FormatString(text, "Texture file %s does not exist.", ReportedPath(filename).c_str()).c_str());
+    }
+    return kGenericFailure;
+}
+
+Result CreatePlatformTextureFromMemory(gfx::Texture** out, const void* image, size_t size, bool noScale,
+                                       int32_t& width, int32_t& height, int32_t format, int32_t& pool, int32_t usage,
+                                       int32_t mipLevels) {
+    *out = nullptr;
+    gfx::Device* device = GetD3DDevice();
+    const uint32_t d3dUsage = UsageFor(usage, pool);
+    const gfx::D3DFORMAT d3dFormat = ToD3DFormat(format);
+    const gfx::D3DPOOL d3dPool = ToD3DPool(static_cast<ETexturePool>(pool));
+    if (!image || size == 0)
+        return CreateBlank(device, width, height, LevelsFor(mipLevels), d3dUsage, usage, d3dFormat, d3dPool, out);
+    return Failed(CreateFromImage(device, image, size, noScale, LevelsFor(mipLevels), d3dUsage, d3dFormat, d3dPool,
+                                  width, height, out))
+               ? kGenericFailure
+               : kOk;
+}
+
+Result SavePlatformTextureToFile(gfx::Texture** texture, const CFilename& file, int32_t imageFileFormat) {
     if (!texture || !*texture) return kGenericFailure;
-    gfx::D3DXIMAGE_FILEFORMAT kind = gfx::D3DXIFF_DDS;
-    if (imageKind >= 0 && imageKind <= 8) kind = static_cast<gfx::D3DXIMAGE_FILEFORMAT>(imageKind);
-    if (imageKind >= 9 && imageKind <= 13) {
+    gfx::D3DXIMAGE_FILEFORMAT kind = gfx::D3DXIFF_BMP;
+    if (imageFileFormat >= 0 && imageFileFormat <= 8) kind = static_cast<gfx::D3DXIMAGE_FILEFORMAT>(imageFileFormat);
+    if (imageFileFormat >= 9 && imageFileFormat <= 13) {
+        kind = gfx::D3DXIFF_DDS;
         // A DXT3 copy of level 0 replaces the texture; when the copy cannot even be made, the
         // texture is saved as it is.
         gfx::Device* device = GetD3DDevice();
@@ -106,9 +154,22 @@ Result SaveTextureToFile(gfx::Texture** texture, const std::string& filename, in
             (*texture)->AddRef();
         }
     }
-    // Callers pass data paths (backslashes); the disk wants the native form.
-    const std::string native = os::DataPathToNative(filename);
+    // Data paths use backslashes; the disk wants the native form.
+    const std::string native = os::DataPathToNative(file.GetFullPath());
     return Failed(gfx::D3DXSaveTextureToFileA(native.c_str(), kind, *texture, nullptr)) ? kGenericFailure : kOk;
 }
+
+BRISKO_IMPLEMENT_CLASS_COMMON(CPlatform, CBaseClass, true, &CPlatform::CreateInstance)
+CBaseClass* CPlatform::CreateInstance() {
+    if (g_platform) return g_platform;
+    g_platform = new CPlatform();
+    CObjectRegistry::Get()->AddLiveObject(g_platform);
+    return g_platform;
+}
+void CPlatform::RegisterProperties(CClassInfo*) {}
+CPlatform::~CPlatform() {
+    if (g_platform == this) g_platform = nullptr;
+}
+CPlatform* CPlatform::Get() { return g_platform; }
 
 }  // namespace brisko

@@ -2,12 +2,20 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "CountingEffect.h"
 #include "RenderTestUtil.h"
 #include "core/CPackage.h"
 #include "core/PropertyRegistration.h"
 #include "platform/gfx/TextureFile.h"
+#include "platform/os/Files.h"
+#include "render/AssetFileKinds.h"
+#include "render/CFogTuning.h"
+#include "render/CRenderStates.h"
+#include "render/CVisualTuning.h"
 #include "render/CRenderer.h"
 #include "render/CShaderEffect.h"
 #include "render/CShaderEffectAsset.h"
@@ -21,40 +29,6 @@
 #include "render/RendererHooks.h"
 
 namespace brisko {
-
-// Stand-ins for the visual tuning and its fog object, read by the fog semantics by property name.
-class CFogProbe : public CBaseClass {
-    BRISKO_REFLECTED_CLASS(CFogProbe, CBaseClass)
-public:
-    CFogProbe() { BRISKO_CONSTRUCT_CLASS(); }
-    CColor GetColor() const { return color; }
-    void SetColor(CColor c) { color = c; }
-    float GetDepthFactor() const { return depthFactor; }
-    void SetDepthFactor(float v) { depthFactor = v; }
-    CColor color{0.1f, 0.2f, 0.3f, 1.0f};
-    float depthFactor = 0.5f;
-};
-BRISKO_IMPLEMENT_CLASS(CFogProbe, CBaseClass, false)
-void CFogProbe::RegisterProperties(CClassInfo* ci) {
-    RegisterValueProperty<CColor, CFogProbe>(ci, "Color", &CFogProbe::GetColor, nullptr, &CFogProbe::SetColor);
-    RegisterValueProperty<float, CFogProbe>(ci, "DepthFactor", &CFogProbe::GetDepthFactor, nullptr,
-                                            &CFogProbe::SetDepthFactor);
-}
-
-class CTuningProbe : public CBaseClass {
-    BRISKO_REFLECTED_CLASS(CTuningProbe, CBaseClass)
-public:
-    CTuningProbe() { BRISKO_CONSTRUCT_CLASS(); }
-    CFogProbe* GetFogTuning() const { return static_cast<CFogProbe*>(fog.Get()); }
-    void SetFogTuning(CFogProbe* f) { fog.Set(f); }
-    CObjectRef fog;
-};
-BRISKO_IMPLEMENT_CLASS(CTuningProbe, CBaseClass, false)
-void CTuningProbe::RegisterProperties(CClassInfo* ci) {
-    RegisterPointerProperty<CFogProbe, CTuningProbe>(ci, "FogTuning", "CFogProbe", &CTuningProbe::fog,
-                                                     &CTuningProbe::GetFogTuning, nullptr,
-                                                     &CTuningProbe::SetFogTuning);
-}
 
 namespace {
 
@@ -112,8 +86,6 @@ class EffectTest : public test::RenderFixture {
 protected:
     void SetUp() override {
         test::RenderFixture::SetUp();
-        CObjectRegistry::Get()->RegisterClass(CFogProbe::GetClassInfo());
-        CObjectRegistry::Get()->RegisterClass(CTuningProbe::GetClassInfo());
         m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
         m_renderer->Initialize();
         CountingEffect::Counts().clear();
@@ -290,10 +262,10 @@ TEST_F(EffectTest, UnchangedValuesCostNoCallsAndEachBeginUsesOneBlockAndOneCommi
     gfx::RecordingDevice* d = UseRecordingDevice();
     CShaderEffect* e = Effect(Asset("Shaders/Test.fx", kFx));
     ASSERT_NE(e->GetD3DEffect(), nullptr);
-    CTuningProbe tuning;
-    CFogProbe fog;
-    tuning.SetFogTuning(&fog);
-    m_renderer->SetVisualTuning(&tuning);
+    auto* tuning = static_cast<CVisualTuning*>(CVisualTuning::CreateInstance());
+    auto* fog = static_cast<CFogTuning*>(CFogTuning::CreateInstance());
+    tuning->SetFogTuning(fog);
+    m_renderer->SetVisualTuning(tuning);
     LightValues sun;
     sun.world.SetIdentity();
     sun.diffuseColor = CColor(1, 1, 0, 1);
@@ -313,20 +285,20 @@ TEST_F(EffectTest, UnchangedValuesCostNoCallsAndEachBeginUsesOneBlockAndOneCommi
 
     struct Change {
         const char* what;
-        void (*apply)(CRenderer*, CFogProbe*);
+        void (*apply)(CRenderer*, CFogTuning*);
         const char* call;   // the effect calls the change costs, null when none
         int count;
     };
     const Change changes[] = {
-        {"nothing", [](CRenderer*, CFogProbe*) {}, nullptr, 0},
-        {"same world", [](CRenderer* r, CFogProbe*) { r->SetWorldMatrix(r->GetWorldMatrix()); }, nullptr, 0},
-        {"world", [](CRenderer* r, CFogProbe*) { r->SetWorldMatrix(CMatrix(2.0f)); }, "SetMatrix", 2},
-        {"light", [](CRenderer*, CFogProbe*) { Directional()[0].diffuseColor = CColor(0, 1, 0, 1); }, "SetVector", 1},
-        {"fog", [](CRenderer*, CFogProbe* f) { f->depthFactor = 0.75f; }, "SetFloat", 1},
-        {"fog again", [](CRenderer*, CFogProbe*) {}, nullptr, 0},
+        {"nothing", [](CRenderer*, CFogTuning*) {}, nullptr, 0},
+        {"same world", [](CRenderer* r, CFogTuning*) { r->SetWorldMatrix(r->GetWorldMatrix()); }, nullptr, 0},
+        {"world", [](CRenderer* r, CFogTuning*) { r->SetWorldMatrix(CMatrix(2.0f)); }, "SetMatrix", 2},
+        {"light", [](CRenderer*, CFogTuning*) { Directional()[0].diffuseColor = CColor(0, 1, 0, 1); }, "SetVector", 1},
+        {"fog", [](CRenderer*, CFogTuning* f) { f->SetDepthFactor(0.75f); }, "SetFloat", 1},
+        {"fog again", [](CRenderer*, CFogTuning*) {}, nullptr, 0},
     };
     for (const Change& c : changes) {
-        c.apply(m_renderer, &fog);
+        c.apply(m_renderer, fog);
         CountingEffect::Counts().clear();
         d->ClearCalls();
         Pass(e);
@@ -347,6 +319,8 @@ TEST_F(EffectTest, UnchangedValuesCostNoCallsAndEachBeginUsesOneBlockAndOneCommi
     }
     m_renderer->SetVisualTuning(nullptr);
     m_renderer->SetLightingContext(nullptr);
+    tuning->Uninitialize();
+    fog->Uninitialize();
     e->Uninitialize();
 }
 
@@ -578,10 +552,11 @@ TEST_F(EffectTest, AssetWithoutFileHoldsNoBytesAndItsEffectDoesNothing) {
 TEST_F(EffectTest, AssetCompilesItsSourceAndLoadsTheCompiledForm) {
     UseRecordingDevice();
     CShaderEffectAsset* asset = Asset("Shaders/Test.fx", kFx);
-    const CFilename compiled = asset->GetLocationFilename(kFolderLocalCache);
-    EXPECT_EQ(compiled.GetRelativePath().substr(compiled.GetRelativePath().size() - 8), "Test.fxo");
+    const CFilename compiled = asset->GetLocationFilename(kAssetFilePlatform);
+    EXPECT_EQ(compiled.GetRelativePath(), "Platform\\Shaders\\Test.fxo");
+    EXPECT_EQ(asset->GetLocationFilename(kAssetFileCache).GetRelativePath(), "LocalCache\\Shaders\\Test.fxo");
     ASSERT_TRUE(asset->ConvertFile(asset->GetAssetFilename(), compiled));
-    EXPECT_EQ(asset->GetFileLocation(), kFolderLocalCache);
+    EXPECT_EQ(AssetFileKindToLoad(*asset), kAssetFilePlatform);
     ASSERT_EQ(asset->Reload(), kOk);
     const auto* bytes = static_cast<const char*>(asset->GetEffectBytes()->GetBufferPointer());
     EXPECT_NE(std::string(bytes, asset->GetEffectBytes()->GetBufferSize()), std::string(kFx));
@@ -591,13 +566,67 @@ TEST_F(EffectTest, AssetCompilesItsSourceAndLoadsTheCompiledForm) {
     EXPECT_EQ(e->GetExtraProperties().size(), 13u);
     e->Uninitialize();
 
-    // Told to expect compiled files, an asset with only its source warns instead of loading.
+    // Told to expect compiled files, an asset with its compiled form loads it; one with only its
+    // source stops the program.
     CShaderEffectAsset::SetExpectCompiled(true);
-    Warnings().clear();
-    CShaderEffectAsset* source = Asset("Shaders/Other.fx", kFx);
-    EXPECT_EQ(source->GetEffectBytes(), nullptr);
-    EXPECT_EQ(Warnings(), (std::vector<std::string>{"Shader Shaders\\Other.fx has not been compiled."}));
+    ASSERT_EQ(asset->Reload(), kOk);
+    WriteFile("Shaders/Other.fx", kFx);
+    auto* source = static_cast<CShaderEffectAsset*>(CShaderEffectAsset::CreateInstance());
+    source->StoreAssetFilename(Name("Shaders\\Other.fx"));
+    EXPECT_EXIT(source->Initialize(), ::testing::ExitedWithCode(255), "Shader Shaders.Other.fx has not been compiled.");
+    source->Uninitialize();
+    CShaderEffectAsset::SetExpectCompiled(false);
     EXPECT_FALSE(asset->ConvertFile(Name("Shaders\\Missing.fx"), compiled));
+
+    // A target that cannot be written makes the conversion false and keeps the file it had.
+    const std::string target = os::DataPathToNative(compiled.GetFullPath());
+    std::ifstream before(target, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(kept.empty());
+    WriteFile("Shaders/Test.fx", std::string(kFx) + "float Changed = 3;\n");
+    std::filesystem::create_directories(target + ".part");
+    EXPECT_FALSE(asset->ConvertFile(asset->GetAssetFilename(), compiled));
+    std::ifstream after(target, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), kept);
+    std::filesystem::remove_all(target + ".part");
+}
+
+TEST_F(EffectTest, AbsoluteAssetNameIsItsOwnCompiledForm) {
+    UseRecordingDevice();
+    CShaderEffectAsset* compiler = Asset("Shaders/Test.fx", kFx);
+    const CFilename absolute(m_dir + "Built.fxo", "", false);
+    ASSERT_TRUE(compiler->ConvertFile(compiler->GetAssetFilename(), absolute));
+    auto* a = static_cast<CShaderEffectAsset*>(CShaderEffectAsset::CreateInstance());
+    a->StoreAssetFilename(absolute);
+    for (int32_t kind : {1, 2, 3}) EXPECT_EQ(a->GetLocationFilename(kind), absolute) << kind;
+    CShaderEffectAsset::SetExpectCompiled(true);
+    ASSERT_EQ(a->Initialize(), kOk);
+    ASSERT_NE(a->GetEffectBytes(), nullptr);
+    EXPECT_EQ(a->GetEffectBytes()->GetBufferSize(), compiler->GetEffectBytes()->GetBufferSize());
+    EXPECT_EXIT(a->SetAssetFilename(CFilename(m_dir + "Missing.fxo", "", false)), ::testing::ExitedWithCode(255),
+                "Shader /.*Missing.fxo has not been compiled.");
+    CShaderEffectAsset::SetExpectCompiled(false);
+    a->Uninitialize();
+}
+
+TEST_F(EffectTest, EveryEffectBeginFlushesTheRenderStateCache) {
+    gfx::RecordingDevice* d = UseRecordingDevice();
+    auto* states = static_cast<CRenderStates*>(CRenderStates::CreateInstance());
+    ASSERT_EQ(states->Initialize(), kOk);   // installs the commit hook
+    CShaderEffect* e = Effect(Asset("Shaders/Test.fx", kFx));
+    for (uint32_t blend : {1u, 0u}) {
+        states->SetState(CRenderStates::kAlphaBlendEnable, blend);
+        d->ClearCalls();
+        CountingEffect::Counts().clear();
+        e->Begin();
+        const std::vector<std::string>& calls = d->Calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), "SetRenderState(27, " + std::to_string(blend) + ")");
+        EXPECT_EQ(CountingEffect::Count("Begin"), 1);
+        e->End();
+    }
+    e->Uninitialize();
+    states->Uninitialize();
 }
 
 TEST_F(EffectTest, TextureParametersForgetAnAssetThatGoes) {
@@ -747,6 +776,55 @@ technique T { pass P { VertexShader = compile vs_3_0 VS(); PixelShader = compile
     decl->Uninitialize();
     tex->Uninitialize();
     EXPECT_EQ(Get<CBaseClass*>(e, "Diffuse"), nullptr);
+    e->Uninitialize();
+}
+
+TEST_F(EffectTest, FogTuningValuesReachTheFogSemantics) {
+    gfx::GlDevice* d = UseGlDevice(4, 4);
+    ASSERT_NE(d, nullptr);
+    const char* fx = R"(
+float4 FogColor : FOG_COLOR;
+float FogAttenuation : FOG_MAXIMUMDEPTHATTENUATION;
+float4 VS(float3 p : POSITION) : POSITION { return float4(p, 1); }
+float4 PS() : COLOR0 { return float4(FogColor.rgb, FogAttenuation / 1000); }
+technique T { pass P { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); ZEnable = false; CullMode = None; } }
+)";
+    CShaderEffect* e = Effect(Asset("Shaders/Fog.fx", fx));
+    ASSERT_NE(e->GetD3DEffect(), nullptr) << (Warnings().empty() ? "" : Warnings()[0]);
+    // The fog tuning first, the visual tuning after it: the binding by Id still completes.
+    auto* fog = static_cast<CFogTuning*>(CFogTuning::CreateInstance());
+    ASSERT_EQ(fog->Initialize(), kOk);
+    fog->SetColor(CColor(0.0f, 0.5f, 1.0f, 1.0f));
+    auto* tuning = static_cast<CVisualTuning*>(CVisualTuning::CreateInstance());
+    ASSERT_EQ(tuning->Initialize(), kOk);
+    ASSERT_EQ(m_renderer->GetVisualTuning(), tuning);
+    ASSERT_EQ(tuning->GetFogTuning(), fog);
+
+    CVertexDeclaration* decl = PositionDeclaration();
+    ASSERT_NE(decl, nullptr);
+    const float quad[4][3] = {{-1, -1, 0.5f}, {1, -1, 0.5f}, {-1, 1, 0.5f}, {1, 1, 0.5f}};
+    auto draw = [&]() {
+        d->BeginScene();
+        d->SetVertexDeclaration(decl->GetD3DDeclaration());
+        e->Begin();
+        e->BeginPass(0);
+        d->DrawPrimitiveUP(gfx::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad[0]));
+        e->EndPass();
+        e->End();
+        d->EndScene();
+        return test::ReadBackBuffer(*d)[5];
+    };
+    const uint32_t first = draw();
+    EXPECT_EQ(first & 0x00FFFFFFu, 0x000080FFu & 0x00FFFFFFu) << std::hex << first;
+    EXPECT_NEAR(double(first >> 24), 0.25 * 255, 1.0);   // the default 250 / 1000
+    fog->SetMaximumDepthAttenuation(500.0f);
+    fog->SetColor(CColor(1.0f, 0.0f, 0.0f, 1.0f));
+    const uint32_t second = draw();
+    EXPECT_EQ(second & 0x00FFFFFFu, 0x00FF0000u) << std::hex << second;
+    EXPECT_NEAR(double(second >> 24), 0.5 * 255, 1.0);
+    decl->Uninitialize();
+    tuning->Uninitialize();
+    fog->Uninitialize();
     e->Uninitialize();
 }
 

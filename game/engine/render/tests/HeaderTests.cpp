@@ -56,7 +56,7 @@ TEST(RenderClassesTest, RegisteredWithTheListedParentsAndSingletonFlags) {
     EXPECT_EQ(CheckRegisteredClasses(false), std::vector<std::string>{});
     size_t count = 0;
     const ClassInfoGetter* table = RenderClassTable(count);
-    EXPECT_EQ(count, 22u);
+    EXPECT_EQ(count, 29u);
     for (size_t i = 0; i < count; ++i) {
         CClassInfo* ci = table[i]();
         EXPECT_EQ(CObjectRegistry::Get()->FindClass(ci->GetClassName()), ci) << ci->GetClassName();

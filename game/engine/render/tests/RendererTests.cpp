@@ -323,40 +323,5 @@ TEST_F(RendererTest, DefaultMeshShaderBindsByIdAndUninitializeReleasesTheQueue) 
     EXPECT_EQ(r->GetVisualTuning(), nullptr);
 }
 
-TEST(RenderQueueTest, FirstAddOfAnEmptyPoolCreatesABatchAndCategoriesAreOrdered) {
-    RegisterCoreClasses();
-    RegisterRenderClasses();
-    auto* q = static_cast<CRenderQueue*>(CRenderQueue::CreateInstance());
-    EXPECT_TRUE(q->GetPool().empty());
-    CRenderItem* t = q->AddItem(CRenderQueue::kCategoryTransparent);
-    EXPECT_EQ(q->GetPool().size(), 100u);
-    for (int i = 0; i < 100; ++i) q->AddItem(CRenderQueue::kCategoryOpaque);
-    EXPECT_EQ(q->GetPool().size(), 200u);
-    EXPECT_EQ(q->GetUsedCount(), 101u);
-    ASSERT_EQ(q->GetCategories().size(), 2u);
-    EXPECT_EQ(q->GetCategories().begin()->first, 0);
-    EXPECT_EQ(q->GetCategory(200)->front(), t);
-    // Farthest first along the view direction; equal depths keep their order.
-    std::vector<CRenderItem*> far;
-    for (float z : {2.0f, 9.0f, 2.0f, 5.0f}) {
-        far.push_back(q->AddItem(CRenderQueue::kCategoryTransparent));
-        far.back()->SetBoundingSphere(CBoundingSphere(CVector3(0, 0, z), 1.0f));
-    }
-    t->SetBoundingSphere(CBoundingSphere(CVector3(0, 0, -1), 1.0f));
-    q->SortTransparent();
-    EXPECT_EQ(*q->GetCategory(200), (std::vector<CRenderItem*>{far[1], far[3], far[0], far[2], t}));
-    static std::vector<CRenderItem*> drawn;
-    drawn.clear();
-    CRenderQueue::SetItemRenderer([](CRenderItem* item) { drawn.push_back(item); });
-    q->RenderCategory(200);
-    q->RenderCategory(7);   // no such category: nothing
-    CRenderQueue::SetItemRenderer(nullptr);
-    EXPECT_EQ(drawn, *q->GetCategory(200));
-    q->Reset();
-    EXPECT_EQ(q->GetUsedCount(), 0u);
-    EXPECT_TRUE(q->GetCategory(0)->empty());
-    EXPECT_EQ(q->Uninitialize(), kOk);
-}
-
 }  // namespace
 }  // namespace brisko

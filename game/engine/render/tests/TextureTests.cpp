@@ -5,6 +5,8 @@
 #include "core/CPackage.h"
 #include "core/CPackageDecoder.h"
 #include "platform/gfx/TextureFile.h"
+#include "render/AssetFileKinds.h"
+#include "render/CAssetDictionary.h"
 #include "render/CAssetLoaderContext.h"
 #include "render/CTexture.h"
 #include "render/CTextureAsset.h"
@@ -75,6 +77,34 @@ TEST_F(TextureTest, ImageFileGivesItsSizeAndTheSurfaceTheAllocatedOne) {
     EXPECT_EQ(FirstTexel(t), 0xFF102030u);
     EXPECT_EQ(t->GetD3DBaseTexture(), t->GetD3DTexture());
     t->Uninitialize();
+}
+
+// A memory image is used instead of Filename, also when a reset rebuilds a default-pool texture;
+// an undecodable one fails without a message.
+TEST_F(TextureTest, MemoryImageIsCreatedFromInsteadOfTheFile) {
+    gfx::GlDevice* d = UseGlDevice();
+    ASSERT_NE(d, nullptr);
+    WriteFile("Textures/Small.png", ImageFile(4, 4, 0xFFFF0000u, gfx::D3DXIFF_PNG));
+    CTexture* t = FromFile("Textures\\Small.png");
+    t->SetMemoryImage(ImageFile(300, 200, 0xFF102030u, gfx::D3DXIFF_PNG));
+    t->StoreUsage(TEXTURE_USAGE_Dynamic);
+    ASSERT_EQ(t->Initialize(), kOk);
+    EXPECT_EQ(t->GetWidth(), 300);
+    EXPECT_EQ(t->GetSurfaceHeight(), 200);
+    EXPECT_EQ(t->GetPool(), TEXTURE_POOL_DEFAULT);
+    EXPECT_EQ(FirstTexel(t), 0xFF102030u);
+    ResetDevice(d);
+    ASSERT_NE(t->GetD3DTexture(), nullptr);
+    EXPECT_EQ(t->GetD3DTexture()->Width(0), 300u);
+    t->Uninitialize();
+
+    Warnings().clear();
+    CTexture* junk = FromFile("Textures\\Small.png");
+    junk->SetMemoryImage({1, 2, 3});
+    EXPECT_EQ(junk->Initialize(), kGenericFailure);
+    EXPECT_EQ(junk->GetD3DTexture(), nullptr);
+    EXPECT_TRUE(Warnings().empty());
+    junk->Uninitialize();
 }
 
 TEST_F(TextureTest, CreationFailuresWarnAndLeaveTheObjectWithoutTexture) {
@@ -225,21 +255,27 @@ TEST_F(TextureTest, AssetLoadsFromTheArchiveBeforeTheDisk) {
     missing->Uninitialize();
 }
 
-TEST_F(TextureTest, ConvertedAssetIsReadFromTheLocalCache) {
+TEST_F(TextureTest, PlatformFormIsPreferredAndIsTheDictionaryKey) {
     ASSERT_NE(UseGlDevice(), nullptr);
     WriteFile("Textures/Logo.png", ImageFile(4, 4, 0xFF00FF00u, gfx::D3DXIFF_PNG));
     auto* a = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
     a->StoreAssetFilename(Name("Textures\\Logo.png"));
     ASSERT_EQ(a->Initialize(), kOk);
-    const CFilename cache = a->GetLocationFilename(kFolderLocalCache);
-    EXPECT_EQ(cache.GetRelativePath().substr(cache.GetRelativePath().size() - 8), "Logo.dds");
-    EXPECT_EQ(a->GetFileLocation(), kFolderData);
-    ASSERT_TRUE(a->ConvertFile(a->GetAssetFilename(), cache));
-    EXPECT_EQ(a->GetFileLocation(), kFolderLocalCache);
+    EXPECT_EQ(a->GetLoadedFilename(), a->GetAssetFilename());
+    const CFilename platform = a->GetLocationFilename(kAssetFilePlatform);
+    EXPECT_EQ(platform.GetRelativePath(), "Platform\\Textures\\Logo.dds");
+    EXPECT_EQ(a->GetLocationFilename(kAssetFileCache).GetRelativePath(), "LocalCache\\Textures\\Logo.dds");
+    EXPECT_EQ(AssetFileKindToLoad(*a), kAssetFileSource);
+    ASSERT_TRUE(a->ConvertFile(a->GetAssetFilename(), platform));
+    EXPECT_EQ(AssetFileKindToLoad(*a), kAssetFilePlatform);
     ASSERT_EQ(a->Reload(), kOk);
-    EXPECT_EQ(a->GetTexture()->GetFilename(), cache);
+    EXPECT_EQ(a->GetTexture()->GetFilename(), platform);
+    EXPECT_EQ(a->GetLoadedFilename(), platform);
+    EXPECT_EQ(GetAssetDictionary()->GetReferenceCount(platform, a->GetTexture()), 1);
+    EXPECT_EQ(GetAssetDictionary()->GetEntryCount(a->GetAssetFilename()), 0u);   // the source went back
     EXPECT_EQ(FirstTexel(a->GetTexture()), 0xFF00FF00u);
     a->Uninitialize();
+    EXPECT_EQ(GetAssetDictionary()->GetEntryCount(platform), 0u);
 }
 
 TEST_F(TextureTest, SavedTextureLoadsBackAndBlockCompressedSavesReplaceTheTexture) {
@@ -280,9 +316,9 @@ TEST_F(TextureTest, LossyUsageSwitchesTheConvertedFormAndReloads) {
     a->SetUsage(TEXTURE_ASSET_USAGE_Default);   // unchanged: no reload
     EXPECT_EQ(a->GetTexture(), first);
     a->SetUsage(TEXTURE_ASSET_USAGE_CanUseLossyCompression);
-    const std::string lossy = a->GetLocationFilename(kFolderLocalCache).GetRelativePath();
-    EXPECT_EQ(lossy.substr(lossy.size() - 8), "Logo.jpg");
-    ASSERT_TRUE(a->ConvertFile(a->GetAssetFilename(), a->GetLocationFilename(kFolderLocalCache)));
+    const std::string lossy = a->GetLocationFilename(kAssetFilePlatform).GetRelativePath();
+    EXPECT_EQ(lossy, "Platform\\Textures\\Logo.jpg");
+    ASSERT_TRUE(a->ConvertFile(a->GetAssetFilename(), a->GetLocationFilename(kAssetFilePlatform)));
     a->SetUsage(TEXTURE_ASSET_USAGE_Default);
     a->SetUsage(TEXTURE_ASSET_USAGE_CanUseLossyCompression);   // reloads from the converted JPEG
     ASSERT_NE(a->GetTexture(), nullptr);
@@ -314,7 +350,11 @@ class CListenerProbe : public CBaseClass {
     BRISKO_REFLECTED_CLASS(CListenerProbe, CBaseClass)
 public:
     CListenerProbe() { BRISKO_CONSTRUCT_CLASS(); }
-    void Gone(CTextureBaseAsset*) { CountGone(*log, id); }
+    void Gone(CTextureBaseAsset* asset) {
+        CountGone(*log, id);
+        if (leaveWhenTold) asset->RemoveListener(this, static_cast<CTextureBaseAsset::Callback>(&CListenerProbe::Gone));
+    }
+    bool leaveWhenTold = false;
     std::vector<int>* log = nullptr;
     int id = 0;
 };
@@ -333,7 +373,10 @@ TEST_F(TextureTest, AssetTellsItsListenersInOrderWhenItGoes) {
         a->AddListener(&probes[i], gone);
     }
     a->RemoveListener(&probes[1], gone);
+    a->AddListener(nullptr, gone);   // an entry without an object is passed over
     a->AddListener(&probes[1], gone);
+    // Listeners that remove themselves while told (effects do) leave the others their turn.
+    probes[0].leaveWhenTold = probes[2].leaveWhenTold = true;
     a->Uninitialize();
     EXPECT_EQ(log, (std::vector<int>{0, 2, 1}));
 }

@@ -136,7 +136,7 @@ void BM_CollectRenderItems(benchmark::State& state) {
     if (!renderer->IsInitialized()) renderer->Initialize();
     RunFrames(state, [renderer](BenchScene& s) {
         CSceneGraph::CollectRenderItems(s.graph->GetRoot());
-        renderer->GetRenderQueue()->Reset();
+        renderer->GetRenderQueue()->Clear();
     });
 }
 BENCHMARK(BM_CollectRenderItems);

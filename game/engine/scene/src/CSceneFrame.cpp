@@ -248,11 +248,11 @@ Result CSceneFrame::AddToRenderQueue() {
     CRenderer* renderer = CRenderer::Get();
     CRenderQueue* queue = renderer ? renderer->GetRenderQueue() : nullptr;
     if (!queue) return kOk;
-    CRenderItem* item =
-        queue->AddItem(IsRenderTransparent() ? CRenderQueue::kCategoryTransparent : CRenderQueue::kCategoryOpaque);
+    CRenderItem* item = queue->AcquireItem();
     item->SetNode(this);
-    item->SetPartIndex(-1);
-    item->SetBoundingSphere(GetWorldBoundingSphere());
+    item->SetPart(-1);
+    item->SetBounds(GetWorldBoundingSphere());
+    queue->AddItem(IsRenderTransparent() ? CRenderQueue::kCategoryTransparent : CRenderQueue::kCategoryOpaque, item);
     return kOk;
 }
 

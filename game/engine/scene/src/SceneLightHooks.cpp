@@ -48,14 +48,9 @@ bool NearestPointLight(const CLightingContext* context, const CVector3& position
     return true;
 }
 
-void RenderQueuedNode(CRenderItem* item) {
-    if (auto* node = dynamic_cast<CSceneNode*>(item->GetNode())) node->RenderQueuedItem(item->GetPartIndex());
-}
-
 }  // namespace
 
 void InstallSceneLightHooks() {
-    CRenderQueue::SetItemRenderer(&RenderQueuedNode);
     RendererHooks& hooks = GetRendererHooks();
     hooks.lightCount = &LightCount;
     hooks.lightAt = &LightAt;

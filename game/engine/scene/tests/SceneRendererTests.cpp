@@ -39,18 +39,18 @@ TEST_F(SceneRendererTest, FramesHandThemselvesToTheQueue) {
 
     ASSERT_EQ(CSceneGraph::CollectRenderItems(graph->GetRoot()), kOk);
     CRenderQueue* queue = renderer->GetRenderQueue();
-    std::vector<CRenderItem*>* transparent = queue->GetCategory(CRenderQueue::kCategoryTransparent);
-    std::vector<CRenderItem*>* solid = queue->GetCategory(CRenderQueue::kCategoryOpaque);
+    const std::vector<CRenderItem*>* transparent = queue->FindCategory(CRenderQueue::kCategoryTransparent);
+    const std::vector<CRenderItem*>* solid = queue->FindCategory(CRenderQueue::kCategoryOpaque);
     ASSERT_TRUE(transparent && solid);
     ASSERT_EQ(transparent->size(), 1u);
     ASSERT_EQ(solid->size(), 1u);   // the plain root queues nothing, the hidden frame is skipped
     const CRenderItem* item = (*transparent)[0];
-    EXPECT_EQ(item->GetNode(), glass);
-    EXPECT_EQ(item->GetPartIndex(), -1);
-    EXPECT_EQ(item->GetBoundingSphere().center, CVector3(5, 0, 1));
-    EXPECT_EQ(item->GetBoundingSphere().radius, 2.0f);
-    EXPECT_EQ((*solid)[0]->GetNode(), opaque);
-    queue->Reset();
+    EXPECT_EQ(item->GetNode(), static_cast<IRenderQueueNode*>(glass));
+    EXPECT_EQ(item->GetPart(), -1);
+    EXPECT_EQ(item->GetBounds().center, CVector3(5, 0, 1));
+    EXPECT_EQ(item->GetBounds().radius, 2.0f);
+    EXPECT_EQ((*solid)[0]->GetNode(), static_cast<IRenderQueueNode*>(opaque));
+    queue->Clear();
 }
 
 TEST_F(SceneRendererTest, QueuedTransparentFramesDrawBackToFront) {
@@ -71,12 +71,12 @@ TEST_F(SceneRendererTest, QueuedTransparentFramesDrawBackToFront) {
     CallLog().clear();
     CSceneGraph::CollectRenderItems(graph->GetRoot());
     CRenderQueue* queue = renderer->GetRenderQueue();
-    queue->SortTransparent();
+    queue->SortTransparent(renderer->GetViewMatrix());
     CallLog().clear();
     queue->RenderCategory(CRenderQueue::kCategoryTransparent);
     EXPECT_EQ(CallLog(), (std::vector<std::string>{"ten.RenderQueuedItem -1", "five.RenderQueuedItem -1",
                                                    "one.RenderQueuedItem -1"}));
-    queue->Reset();
+    queue->Clear();
 }
 
 TEST_F(SceneRendererTest, AmbientColourIsAProxyOfTheRenderers) {

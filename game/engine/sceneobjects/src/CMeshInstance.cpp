@@ -264,14 +264,14 @@ Result CMeshInstance::AddToRenderQueue() {
     for (int32_t i = 0; i < mesh->GetPartCount(); ++i) {
         CShader* shader = mesh->GetPartShader(i, this);
         if (!all && !(shader && shader->IsTransparent())) continue;
-        CRenderItem* item = queue->AddItem(200);
-        if (!item) continue;
+        CRenderItem* item = queue->AcquireItem();
         item->SetNode(this);
-        item->SetPartIndex(i);
+        item->SetPart(i);
         if (m_worldPartSpheres.size() >= static_cast<size_t>(mesh->GetPartCount()) && mesh->GetPartCount() > 0) {
             if (IsTransformDirty()) UpdateWorldTransform();
-            item->SetBoundingSphere(m_worldPartSpheres[static_cast<size_t>(i)]);
+            item->SetBounds(m_worldPartSpheres[static_cast<size_t>(i)]);
         }
+        queue->AddItem(CRenderQueue::kCategoryTransparent, item);
     }
     return kOk;
 }

@@ -428,20 +428,23 @@ TEST_F(MeshTest, BoundsFollowTheInstanceScale) {
 
 TEST_F(MeshTest, TransparentPartsGoToTheQueueAndOpaqueOnesDrawInThePass) {
     CMesh* mesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {0, 2, 1, 3, 5, 4});
-    mesh->SetPartCount(2);
+    mesh->SetPartCount(3);
     ASSERT_EQ(mesh->CreateIndexedPart(0, 1, 6, 0), 0);
     ASSERT_EQ(mesh->CreateIndexedPart(1, 1, 6, 3), 0);
+    ASSERT_EQ(mesh->CreateIndexedPart(2, 1, 6, 0), 0);
     mesh->GetPart(1)->SetShaderIndex(1);
+    mesh->GetPart(2)->SetShaderIndex(2);
     auto* opaque = static_cast<CShader*>(CShader::CreateInstance());
     auto* glass = static_cast<CShader*>(CShader::CreateInstance());
     glass->SetTransparent(true);
     mesh->AddShader(opaque);
     mesh->AddShader(opaque);
+    mesh->AddShader(opaque);
     CMeshInstance* instance = MakeInstance(mesh);
     CRenderQueue* queue = m_renderer->GetRenderQueue();
     auto queued = [&]() {
-        auto it = queue->GetCategories().find(200);
-        return it == queue->GetCategories().end() ? size_t(0) : it->second.size();
+        const std::vector<CRenderItem*>* list = queue->FindCategory(CRenderQueue::kCategoryTransparent);
+        return list ? list->size() : size_t(0);
     };
     EXPECT_FALSE(instance->HasTransparentShader());
     EXPECT_EQ(instance->AddToRenderQueue(), 0);
@@ -450,21 +453,22 @@ TEST_F(MeshTest, TransparentPartsGoToTheQueueAndOpaqueOnesDrawInThePass) {
     // A shader group entry replaces the mesh's shader of that index.
     auto* group = static_cast<CShaderGroup*>(CShaderGroup::CreateInstance());
     group->AddShader(opaque);
+    group->AddShader(opaque);
     group->AddShader(glass);
     instance->SetShaderGroup(group);
     EXPECT_TRUE(instance->HasTransparentShader());
-    EXPECT_EQ(mesh->GetPartShader(1, instance), glass);
-    EXPECT_EQ(mesh->GetPartShader(1, nullptr), opaque);
+    EXPECT_EQ(mesh->GetPartShader(2, instance), glass);
+    EXPECT_EQ(mesh->GetPartShader(2, nullptr), opaque);
     instance->AddToRenderQueue();
-    ASSERT_EQ(queued(), 1u);
-    EXPECT_EQ(queue->GetCategories().at(200)[0]->GetPartIndex(), 1);
-    EXPECT_EQ(queue->GetCategories().at(200)[0]->GetNode(), instance);
+    ASSERT_EQ(queued(), 1u);   // of three parts only part 2 is transparent
+    EXPECT_EQ((*queue->FindCategory(200))[0]->GetPart(), 2);
+    EXPECT_EQ((*queue->FindCategory(200))[0]->GetNode(), static_cast<IRenderQueueNode*>(instance));
 
     // With RenderTransparent every part is queued and the opaque passes draw nothing.
-    queue->Reset();
+    queue->Clear();
     instance->SetRenderTransparentFlag(true);
     instance->AddToRenderQueue();
-    EXPECT_EQ(queued(), 2u);
+    EXPECT_EQ(queued(), 3u);
     m_recording->ClearCalls();
     EXPECT_EQ(instance->Render(), 0);
     EXPECT_EQ(instance->RenderDepthAndWorldPos(), 0);

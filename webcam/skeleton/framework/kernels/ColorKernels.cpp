@@ -1,5 +1,7 @@
 #include "framework/kernels/ColorKernels.h"
 
+#include "framework/kernels/SimdLevel.h"
+
 #include <emmintrin.h>
 #include <tmmintrin.h>
 
@@ -111,8 +113,7 @@ void scalar::ConvertRGBToYCbCrPlanes(const uint8_t* rgb, uint8_t* yPlane, uint8_
 void ConvertRGBToYCbCrPlanes(const uint8_t* rgb, uint8_t* yPlane, uint8_t* cbPlane, uint8_t* crPlane, int width,
                              int height)
 {
-    static const bool hasSsse3 = __builtin_cpu_supports("ssse3");
-    if (!hasSsse3) {
+    if (!SimdAllows(SimdLevel::Ssse3)) {
         scalar::ConvertRGBToYCbCrPlanes(rgb, yPlane, cbPlane, crPlane, width, height);
         return;
     }
@@ -266,8 +267,7 @@ __attribute__((target("ssse3"))) void HalveRgbRowSsse3(const uint8_t* r0, const 
 
 void HalveImageData(uint8_t* dst, const uint8_t* src, int dstWidth, int dstHeight, int channels)
 {
-    static const bool hasSsse3 = __builtin_cpu_supports("ssse3");
-    if (channels == 3 && hasSsse3 && dstWidth <= kMaxVectorRgbWidth) {
+    if (channels == 3 && SimdAllows(SimdLevel::Ssse3) && dstWidth <= kMaxVectorRgbWidth) {
         const size_t srcStride = static_cast<size_t>(dstWidth) * 6;
         for (int y = 0; y < dstHeight; ++y) {
             const uint8_t* r0 = src + 2 * static_cast<size_t>(y) * srcStride;

@@ -1,5 +1,7 @@
 #include "framework/kernels/EdgeKernels.h"
 
+#include "framework/kernels/SimdLevel.h"
+
 #include <emmintrin.h>
 #include <immintrin.h>
 
@@ -264,8 +266,7 @@ void SobelYMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w
 
 void SobelX(const uint8_t* gray, int16_t* out, int w, int h)
 {
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    if (!hasAvx2 || w < 18 || h < 3) {
+    if (!SimdAllows(SimdLevel::Avx2) || w < 18 || h < 3) {
         VectorFull<VecX, SobelXAt>(gray, out, w, h, 1);
         return;
     }

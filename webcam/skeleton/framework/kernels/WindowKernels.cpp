@@ -1,5 +1,7 @@
 #include "framework/kernels/WindowKernels.h"
 
+#include "framework/kernels/SimdLevel.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -38,52 +40,93 @@ void IntegrateRowSse2(const uint8_t* s, const int32_t* above, int32_t* row, int 
     }
 }
 
-// The same, sixteen pixels at a time. The running total is carried in a scalar that grows by
-// each block's byte sum, so the loop-carried chain is one addition.
+// The same, sixteen pixels at a time with few lane moves: 16-bit prefixes within each 128-bit
+// half (two steps inside 64-bit lanes, one across), widened per half, the low half's total added
+// to the high half. The running total is a vector whose chain is one addition per block.
 __attribute__((target("avx2"))) void IntegrateRowAvx2(const uint8_t* s, const int32_t* above, int32_t* row, int w)
 {
-    int32_t running = 0;
+    const __m256i seven = _mm256_set1_epi32(7);
+    __m256i carry = _mm256_setzero_si256();
     int x = 0;
     for (; x + 16 <= w; x += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-        const __m128i halves = _mm_sad_epu8(bytes, _mm_setzero_si128());
-        const int32_t blockTotal = _mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4);
-        // 16-bit prefix within each 128-bit half, then the low half's total added to the high half.
-        __m256i v = _mm256_cvtepu8_epi16(bytes);
-        v = _mm256_add_epi16(v, _mm256_slli_si256(v, 2));
-        v = _mm256_add_epi16(v, _mm256_slli_si256(v, 4));
-        v = _mm256_add_epi16(v, _mm256_slli_si256(v, 8));
-        const __m128i low = _mm256_castsi256_si128(v);
-        const __m128i lowTotal = _mm_shufflehi_epi16(_mm_unpackhi_epi64(low, low), 0xFF);
-        const __m128i high = _mm_add_epi16(_mm256_extracti128_si256(v, 1), _mm_unpackhi_epi64(lowTotal, lowTotal));
-        const __m256i carry = _mm256_set1_epi32(running);
-        __m256i a = _mm256_add_epi32(_mm256_cvtepu16_epi32(low), carry);
-        __m256i b = _mm256_add_epi32(_mm256_cvtepu16_epi32(high), carry);
-        running += blockTotal;
+        __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)));
+        v = _mm256_add_epi16(v, _mm256_slli_epi64(v, 16));
+        v = _mm256_add_epi16(v, _mm256_slli_epi64(v, 32));
+        v = _mm256_add_epi16(v, _mm256_shufflehi_epi16(_mm256_slli_si256(v, 8), 0xFF));
+        const __m256i a = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v));
+        const __m256i b = _mm256_add_epi32(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1)),
+                                           _mm256_permutevar8x32_epi32(a, seven));
+        __m256i lo = _mm256_add_epi32(a, carry);
+        __m256i hi = _mm256_add_epi32(b, carry);
+        carry = _mm256_add_epi32(carry, _mm256_permutevar8x32_epi32(b, seven));
         if (above != nullptr) {
-            a = _mm256_add_epi32(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(above + x)));
-            b = _mm256_add_epi32(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(above + x + 8)));
+            lo = _mm256_add_epi32(lo, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(above + x)));
+            hi = _mm256_add_epi32(hi, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(above + x + 8)));
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), a);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x + 8), b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), lo);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x + 8), hi);
     }
+    int32_t running = _mm256_cvtsi256_si32(carry);
     for (; x < w; ++x) {
         running += s[x];
         row[x] = running + (above != nullptr ? above[x] : 0);
     }
 }
 
-using IntegrateRowFn = void (*)(const uint8_t*, const int32_t*, int32_t*, int);
-
-IntegrateRowFn PickIntegrateRow()
+// Inclusive prefix sum of sixteen pixels as 32-bit lanes: pairs by a shift inside 64-bit lanes,
+// then each quarter, half and the upper half joined to the total before it.
+__attribute__((target("avx512f"))) inline __m512i PrefixSum16(const uint8_t* s)
 {
-    static const IntegrateRowFn fn = __builtin_cpu_supports("avx2") ? IntegrateRowAvx2 : IntegrateRowSse2;
-    return fn;
+    __m512i v = _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+    v = _mm512_add_epi32(v, _mm512_maskz_slli_epi64(0xFF, v, 32));
+    v = _mm512_mask_add_epi32(v, 0xCCCC, v, _mm512_maskz_shuffle_epi32(0xFFFF, v, _MM_PERM_BBBB));
+    const __m512i thirds = _mm512_setr_epi32(3, 3, 3, 3, 3, 3, 3, 3, 11, 11, 11, 11, 11, 11, 11, 11);
+    v = _mm512_mask_add_epi32(v, 0xF0F0, v, _mm512_maskz_permutexvar_epi32(0xFFFF, thirds, v));
+    return _mm512_mask_add_epi32(v, 0xFF00, v, _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_set1_epi32(7), v));
+}
+
+// Rows y and y + 1 (second source null for one row) together: the second adds the first in
+// registers, so the row above is read once per pair.
+__attribute__((target("avx512f"))) void IntegrateRowsAvx512(const uint8_t* s0, const uint8_t* s1, const int32_t* above,
+                                                            int32_t* row0, int32_t* row1, int w)
+{
+    const __m512i last = _mm512_set1_epi32(15);
+    __m512i carry0 = _mm512_setzero_si512();
+    __m512i carry1 = carry0;
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        const __m512i p0 = PrefixSum16(s0 + x);
+        __m512i out0 = _mm512_add_epi32(p0, carry0);
+        carry0 = _mm512_add_epi32(carry0, _mm512_maskz_permutexvar_epi32(0xFFFF, last, p0));
+        if (above != nullptr) {
+            out0 = _mm512_add_epi32(out0, _mm512_loadu_si512(above + x));
+        }
+        _mm512_storeu_si512(row0 + x, out0);
+        if (s1 != nullptr) {
+            const __m512i p1 = PrefixSum16(s1 + x);
+            _mm512_storeu_si512(row1 + x, _mm512_add_epi32(_mm512_add_epi32(p1, carry1), out0));
+            carry1 = _mm512_add_epi32(carry1, _mm512_maskz_permutexvar_epi32(0xFFFF, last, p1));
+        }
+    }
+    int32_t running0 = _mm512_cvtsi512_si32(carry0);
+    int32_t running1 = _mm512_cvtsi512_si32(carry1);
+    for (; x < w; ++x) {
+        running0 += s0[x];
+        row0[x] = running0 + (above != nullptr ? above[x] : 0);
+        if (s1 != nullptr) {
+            running1 += s1[x];
+            row1[x] = running1 + row0[x];
+        }
+    }
 }
 
 void IntegrateRow(const uint8_t* s, const int32_t* above, int32_t* row, int w)
 {
-    PickIntegrateRow()(s, above, row, w);
+    if (SimdAllows(SimdLevel::Avx2)) {
+        IntegrateRowAvx2(s, above, row, w);
+    } else {
+        IntegrateRowSse2(s, above, row, w);
+    }
 }
 
 } // namespace
@@ -93,9 +136,18 @@ void IntegrateImageRows(int32_t* const* rows, const uint8_t* src, int w, int h)
     if (w <= 0 || h <= 0) {
         return;
     }
+    const auto source = [src, w](int y) { return src + static_cast<size_t>(y) * w; };
+    if (SimdAllows(SimdLevel::Avx512)) {
+        for (int y = 0; y < h; y += 2) {
+            const bool pair = y + 1 < h;
+            IntegrateRowsAvx512(source(y), pair ? source(y + 1) : nullptr, y > 0 ? rows[y - 1] : nullptr, rows[y],
+                                pair ? rows[y + 1] : nullptr, w);
+        }
+        return;
+    }
     IntegrateRow(src, nullptr, rows[0], w);
     for (int y = 1; y < h; ++y) {
-        IntegrateRow(src + static_cast<size_t>(y) * w, rows[y - 1], rows[y], w);
+        IntegrateRow(source(y), rows[y - 1], rows[y], w);
     }
 }
 
@@ -104,11 +156,11 @@ void IntegrateImage(int32_t* out, const uint8_t* src, int w, int h)
     if (w <= 0 || h <= 0) {
         return;
     }
-    IntegrateRow(src, nullptr, out, w);
-    for (int y = 1; y < h; ++y) {
-        int32_t* row = out + static_cast<size_t>(y) * w;
-        IntegrateRow(src + static_cast<size_t>(y) * w, row - w, row, w);
+    std::vector<int32_t*> rows(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        rows[static_cast<size_t>(y)] = out + static_cast<size_t>(y) * w;
     }
+    IntegrateImageRows(rows.data(), src, w, h);
 }
 
 int BoxSum(const int32_t* integral, int r0, int c0, int height, int width, int stride)
@@ -387,8 +439,7 @@ void DilateRuns(const uint8_t* src, uint8_t* out, int rx, int ry, int w, int h)
     }
     std::vector<uint8_t> buffer(static_cast<size_t>(w + 2 * rx + 64), 0);
     const DilateGeometry g{src, out, buffer.data() + rx, rx, w, rx, w - rx};
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    const auto rowFn = hasAvx2 ? DilateRowAvx2 : DilateRowSse2;
+    const auto rowFn = SimdAllows(SimdLevel::Avx2) ? DilateRowAvx2 : DilateRowSse2;
     for (int y = 0; y < h; ++y) {
         rowFn(g, y, std::max(y - ry, ry), std::min(y + ry, h - ry - 1));
     }

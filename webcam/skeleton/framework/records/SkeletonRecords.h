@@ -13,7 +13,7 @@
 #include "framework/model/CSkeleton3D.h"
 #include "framework/model/CWarnings.h"
 #include "framework/model/HeadCandidate.h"
-#include "framework/model/SEngineWarnings.h"
+#include "webcam/EngineRecords.h"
 #include "framework/model/SkeletonTypes.h"
 #include "framework/records/LimbRecords.h"
 #include "framework/records/RecordImages.h"

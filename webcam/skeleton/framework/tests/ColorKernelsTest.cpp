@@ -68,16 +68,18 @@ TEST(HalveImageData, WorkedBlocksAndChannelRule)
 
 TEST(HalveImageData, MatchesScalarOnRandomImages)
 {
-    const int sizes[][2] = {{320, 240}, {160, 120}, {21, 5}, {3, 2}, {1, 1}, {1100, 2}};
-    for (int channels : {1, 3}) {
-        for (const auto& s : sizes) {
-            const auto src = kt::RandomBytes(static_cast<size_t>(4 * s[0] * s[1] * channels), 5);
-            std::vector<uint8_t> a(static_cast<size_t>(s[0] * s[1] * channels)), b(a.size());
-            HalveImageData(a.data(), src.data(), s[0], s[1], channels);
-            scalar::HalveImageData(b.data(), src.data(), s[0], s[1], channels);
-            EXPECT_EQ(a, b) << s[0] << "x" << s[1] << "x" << channels;
+    kt::ForEachSimdLevel([&] {
+        const int sizes[][2] = {{320, 240}, {160, 120}, {21, 5}, {3, 2}, {1, 1}, {1100, 2}};
+        for (int channels : {1, 3}) {
+            for (const auto& s : sizes) {
+                const auto src = kt::RandomBytes(static_cast<size_t>(4 * s[0] * s[1] * channels), 5);
+                std::vector<uint8_t> a(static_cast<size_t>(s[0] * s[1] * channels)), b(a.size());
+                HalveImageData(a.data(), src.data(), s[0], s[1], channels);
+                scalar::HalveImageData(b.data(), src.data(), s[0], s[1], channels);
+                EXPECT_EQ(a, b) << s[0] << "x" << s[1] << "x" << channels;
+            }
         }
-    }
+    });
 }
 
 TEST(ConvertRGBToYCbCrPlanes, GreyGivesNeutralChromaAndPlanesFollowTheFixedPointFormula)
@@ -157,27 +159,29 @@ TEST(DecimateRGBAData, TakesEverySecondPixelOfEverySecondRow)
 
 TEST(ConvertRGBToYCbCrPlanes, BitExactWithOpenCVConversionAndSplit)
 {
-    const int sizes[][2] = {{640, 480}, {17, 3}, {5, 1}};
-    for (const auto& s : sizes) {
-        const int w = s[0], h = s[1];
-        auto rgb = kt::RandomBytes(static_cast<size_t>(w * h * 3), 19);
-        // Saturated corners of the colour cube as well.
-        const uint8_t corners[][3] = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 255, 0}, {0, 255, 255}};
-        for (int k = 0; k < 5 && k < w * h; ++k) {
-            std::copy(corners[k], corners[k] + 3, rgb.begin() + 3 * k);
+    kt::ForEachSimdLevel([&] {
+        const int sizes[][2] = {{640, 480}, {17, 3}, {5, 1}};
+        for (const auto& s : sizes) {
+            const int w = s[0], h = s[1];
+            auto rgb = kt::RandomBytes(static_cast<size_t>(w * h * 3), 19);
+            // Saturated corners of the colour cube as well.
+            const uint8_t corners[][3] = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 255, 0}, {0, 255, 255}};
+            for (int k = 0; k < 5 && k < w * h; ++k) {
+                std::copy(corners[k], corners[k] + 3, rgb.begin() + 3 * k);
+            }
+            std::vector<uint8_t> y(w * h), cb(w * h), cr(w * h), y2(w * h), cb2(w * h), cr2(w * h);
+            ConvertRGBToYCbCrPlanes(rgb.data(), y.data(), cb.data(), cr.data(), w, h);
+            scalar::ConvertRGBToYCbCrPlanes(rgb.data(), y2.data(), cb2.data(), cr2.data(), w, h);
+            EXPECT_EQ(y, y2);
+            EXPECT_EQ(cb, cb2);
+            EXPECT_EQ(cr, cr2);
+            cv::Mat ycrcb;
+            cv::cvtColor(cv::Mat(h, w, CV_8UC3, rgb.data()), ycrcb, cv::COLOR_RGB2YCrCb);
+            std::vector<cv::Mat> planes;
+            cv::split(ycrcb, planes);
+            EXPECT_TRUE(std::equal(y.begin(), y.end(), planes[0].data)) << w << "x" << h;
+            EXPECT_TRUE(std::equal(cr.begin(), cr.end(), planes[1].data)) << w << "x" << h;
+            EXPECT_TRUE(std::equal(cb.begin(), cb.end(), planes[2].data)) << w << "x" << h;
         }
-        std::vector<uint8_t> y(w * h), cb(w * h), cr(w * h), y2(w * h), cb2(w * h), cr2(w * h);
-        ConvertRGBToYCbCrPlanes(rgb.data(), y.data(), cb.data(), cr.data(), w, h);
-        scalar::ConvertRGBToYCbCrPlanes(rgb.data(), y2.data(), cb2.data(), cr2.data(), w, h);
-        EXPECT_EQ(y, y2);
-        EXPECT_EQ(cb, cb2);
-        EXPECT_EQ(cr, cr2);
-        cv::Mat ycrcb;
-        cv::cvtColor(cv::Mat(h, w, CV_8UC3, rgb.data()), ycrcb, cv::COLOR_RGB2YCrCb);
-        std::vector<cv::Mat> planes;
-        cv::split(ycrcb, planes);
-        EXPECT_TRUE(std::equal(y.begin(), y.end(), planes[0].data)) << w << "x" << h;
-        EXPECT_TRUE(std::equal(cr.begin(), cr.end(), planes[1].data)) << w << "x" << h;
-        EXPECT_TRUE(std::equal(cb.begin(), cb.end(), planes[2].data)) << w << "x" << h;
-    }
+    });
 }

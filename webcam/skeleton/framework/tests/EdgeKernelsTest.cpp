@@ -44,36 +44,38 @@ TEST(Sobel, VerticalStepEdge)
 
 TEST(Sobel, VectorMatchesScalarAndFramesAreZero)
 {
-    struct Fn {
-        const char* name;
-        SobelFn vec;
-        SobelFn ref;
-        int band;
-    } fns[] = {{"X", SobelX, scalar::SobelX, 1},
-               {"Y", SobelY, scalar::SobelY, 1},
-               {"F", SobelF, scalar::SobelF, 2},
-               {"B", SobelB, scalar::SobelB, 2}};
-    // 17 to 34 columns: around the sixteen-pixel vector and its overlapping last step.
-    const int sizes[][2] = {{320, 240}, {640, 480}, {37, 11}, {17, 4}, {18, 4}, {19, 3},
-                            {33, 3},   {34, 3},   {6, 6},   {5, 5},  {3, 3},  {2, 9}};
-    for (const Fn& f : fns) {
-        for (const auto& s : sizes) {
-            const int w = s[0], h = s[1];
-            const auto g = kt::RandomBytes(static_cast<size_t>(w * h), 17);
-            std::vector<int16_t> a(w * h, -5), b(w * h, -5);
-            f.vec(g.data(), a.data(), w, h);
-            f.ref(g.data(), b.data(), w, h);
-            ASSERT_EQ(a, b) << f.name << " " << w << "x" << h;
-            for (int y = 0; y < h; ++y) {
-                for (int x = 0; x < w; ++x) {
-                    const bool frame = y < f.band || y >= h - f.band || x < f.band || x >= w - f.band;
-                    if (frame) {
-                        ASSERT_EQ(a[y * w + x], 0) << f.name << " frame at " << x << "," << y;
+    kt::ForEachSimdLevel([&] {
+        struct Fn {
+            const char* name;
+            SobelFn vec;
+            SobelFn ref;
+            int band;
+        } fns[] = {{"X", SobelX, scalar::SobelX, 1},
+                   {"Y", SobelY, scalar::SobelY, 1},
+                   {"F", SobelF, scalar::SobelF, 2},
+                   {"B", SobelB, scalar::SobelB, 2}};
+        // 17 to 34 columns: around the sixteen-pixel vector and its overlapping last step.
+        const int sizes[][2] = {{320, 240}, {640, 480}, {37, 11}, {17, 4}, {18, 4}, {19, 3},
+                                {33, 3},   {34, 3},   {6, 6},   {5, 5},  {3, 3},  {2, 9}};
+        for (const Fn& f : fns) {
+            for (const auto& s : sizes) {
+                const int w = s[0], h = s[1];
+                const auto g = kt::RandomBytes(static_cast<size_t>(w * h), 17);
+                std::vector<int16_t> a(w * h, -5), b(w * h, -5);
+                f.vec(g.data(), a.data(), w, h);
+                f.ref(g.data(), b.data(), w, h);
+                ASSERT_EQ(a, b) << f.name << " " << w << "x" << h;
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        const bool frame = y < f.band || y >= h - f.band || x < f.band || x >= w - f.band;
+                        if (frame) {
+                            ASSERT_EQ(a[y * w + x], 0) << f.name << " frame at " << x << "," << y;
+                        }
                     }
                 }
             }
         }
-    }
+    });
 }
 
 TEST(Sobel, DiagonalsFollowTheirRing)

@@ -3,6 +3,10 @@
 #include <random>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "framework/kernels/SimdLevel.h"
+
 namespace kt {
 
 inline std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed, int lo = 0, int hi = 255)
@@ -26,6 +30,18 @@ inline std::vector<uint8_t> RandomMask(size_t n, uint32_t seed, int percent, uin
         b = dist(rng) < percent ? on : 0;
     }
     return v;
+}
+
+// Runs body once per vector level, widest first, with the kernels capped there: on a machine with
+// the wide bodies the narrower ones are compared too (levels above the machine's repeat its own).
+template <class Body>
+void ForEachSimdLevel(Body&& body)
+{
+    for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Ssse3, SimdLevel::Sse2}) {
+        const SimdLevelLimit limit(level);
+        SCOPED_TRACE(::testing::Message() << "vector level " << static_cast<int>(level));
+        body();
+    }
 }
 
 } // namespace kt

@@ -142,6 +142,16 @@ TEST(ProcessorGroup, ReturnCodeRulesOfTheTwoLists)
          nullptr, LogLevel::Off},
         {{{"A", RC_FAILED}, {"B", RC_DID_NOT_PASS}, {"E", RC_OK}}, {}, RC_DID_NOT_PASS, {"A", "B"}, nullptr,
          LogLevel::Off},
+        {{{"A", RC_FAILED}, {"B", RC_OK}, {"E", RC_DID_NOT_PASS}}, {{"D", RC_OK}}, RC_DID_NOT_PASS,
+         {"A", "B", "E", "D"}, nullptr, LogLevel::Off},
+        {{{"A", RC_DID_NOT_PASS}, {"B", RC_OK}, {"E", RC_FAILED}}, {{"D", RC_OK}}, RC_DID_NOT_PASS, {"A", "D"},
+         nullptr, LogLevel::Off},
+        // A code outside the table ends the first list unrecorded: the must-run list decides.
+        {{{"A", static_cast<EReturnCode>(5)}, {"B", RC_FAILED}}, {{"D", RC_FAILED}}, RC_FAILED, {"A", "D"},
+         "CProcessorGroup::RunProcessorList: Processor A returned an unknown return code for frame 5",
+         LogLevel::Error},
+        {{{"A", static_cast<EReturnCode>(5)}}, {{"D", RC_OK}, {"F", static_cast<EReturnCode>(5)}}, RC_OK,
+         {"A", "D", "F"}, nullptr, LogLevel::Off},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -235,4 +245,54 @@ TEST(ProcessorGroup, ResetAndConfigureReachEveryMemberAndGroupsNest)
     EXPECT_EQ(f.group->ProcessFrame(frame), RC_OK);
     EXPECT_EQ(frame->m_skeletonCount, 3); // A, C and B wrote into the record
     EXPECT_EQ(c->FrameId(), 9u);
+}
+
+TEST(ProcessorGroup, InitPathsOfTheTwoLists)
+{
+    // Two empty lists: initialised at once.
+    GroupFixture empty;
+    EXPECT_EQ(empty.group->Init(), RC_OK);
+    EXPECT_TRUE(empty.group->IsInitialized());
+
+    // A member initialised elsewhere is skipped, and a later failing member still stops its list.
+    GroupFixture f;
+    auto shared = f.Add(false, "Shared", RC_OK);
+    auto failing = f.Add(false, "Failing", RC_OK);
+    auto after = f.Add(false, "After", RC_OK);
+    auto mustRun = f.Add(true, "MustRun", RC_OK);
+    ASSERT_EQ(shared->Init(), RC_OK);
+    failing->m_initResult = RC_ERROR;
+    EXPECT_EQ(f.group->Init(), RC_ERROR);
+    EXPECT_EQ(shared->m_initCalls, 1);
+    EXPECT_EQ(after->m_initCalls, 0);
+    EXPECT_TRUE(mustRun->IsInitialized());
+    EXPECT_TRUE(f.group->IsInitialized());
+
+    // Both lists fail: the first list's code, both list messages, only the first list's summary.
+    GroupFixture both;
+    both.Add(false, "A", RC_OK)->m_initResult = RC_DID_NOT_PASS;
+    both.Add(true, "B", RC_OK)->m_initResult = RC_MISSING_OBJECT;
+    LogCapture capture;
+    EXPECT_EQ(both.group->Init(), RC_DID_NOT_PASS);
+    EXPECT_EQ(capture.Count("CProcessorGroup::InitProcessorsList: Error InitProcessorsList", LogLevel::Error), 2u);
+    EXPECT_EQ(capture.Count("Error InitProcessorsList(m_processors)", LogLevel::Error), 1u);
+    EXPECT_EQ(capture.Count("Error InitProcessorsList(m_mustRunProcessors)"), 0u);
+}
+
+TEST(Processor, MessagesNameTheProcessorByItsDescription)
+{
+    // Several processors answer Description with a fixed name other than the one they were given.
+    class Renamed : public FakeProcessor {
+    public:
+        using FakeProcessor::FakeProcessor;
+        std::string Description() override { return "Shown"; }
+    };
+    Renamed p("Given", std::make_shared<CallLog>(), RC_OK, RC_ERROR);
+    ASSERT_EQ(p.Init(), RC_OK);
+    LogCapture capture;
+    EXPECT_EQ(p.Init(), RC_ALREADY_INITIALIZED);
+    EXPECT_EQ(p.ProcessFrame(Frame(4)), RC_ERROR);
+    EXPECT_TRUE(capture.Contains("CProcessor::Init: Processor Shown is already initialized", LogLevel::Warning));
+    EXPECT_TRUE(capture.Contains("Error calling GetInput of processor Shown and frame id: 4", LogLevel::Error));
+    EXPECT_FALSE(capture.Contains("Given"));
 }

@@ -23,36 +23,44 @@ int DirectSum(const std::vector<uint8_t>& g, int w, int x0, int y0, int x1, int 
 
 TEST(IntegrateImage, InclusiveSumsAndRowForm)
 {
-    // Widths around the vector steps, and a saturated map for the largest sums.
-    const int sizes[][2] = {{640, 480}, {7, 1}, {1, 5}, {13, 9}, {15, 3}, {16, 3}, {17, 3}, {31, 2},
-                            {32, 2}, {33, 2}, {47, 3}, {48, 2}, {321, 4}, {640, 481}};
-    for (const auto& s : sizes) {
-        const int w = s[0], h = s[1];
-        auto g = kt::RandomBytes(w * h, 51);
-        if (h == 481) {
-            std::fill(g.begin(), g.end(), 255);
-        }
-        std::vector<int32_t> a(w * h, -1), b(w * h, -1);
-        IntegrateImage(a.data(), g.data(), w, h);
-        std::vector<int32_t*> rows(h);
-        for (int y = 0; y < h; ++y) {
-            rows[y] = b.data() + y * w;
-        }
-        IntegrateImageRows(rows.data(), g.data(), w, h);
-        EXPECT_EQ(a, b);
-        // Against OpenCV's exclusive (w + 1) x (h + 1) form.
-        std::vector<int32_t> cv((w + 1) * (h + 1));
-        ComputeIntegralImageData(g.data(), w, h, cv.data());
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                ASSERT_EQ(a[y * w + x], cv[(y + 1) * (w + 1) + x + 1]) << w << "x" << h;
+    kt::ForEachSimdLevel([&] {
+        // Widths around the vector steps, and a saturated map for the largest sums.
+        const int sizes[][2] = {{640, 480}, {7, 1}, {1, 5}, {13, 9}, {15, 3}, {16, 3}, {17, 3}, {31, 2},
+                                {32, 2}, {33, 2}, {47, 3}, {48, 2}, {321, 4}, {640, 481}};
+        for (const auto& s : sizes) {
+            const int w = s[0], h = s[1];
+            auto g = kt::RandomBytes(w * h, 51);
+            if (h == 481) {
+                std::fill(g.begin(), g.end(), 255);
+            }
+            std::vector<int32_t> a(w * h, -1);
+            IntegrateImage(a.data(), g.data(), w, h);
+            // The row form into rows three values apart, whose gaps stay untouched.
+            const int stride = w + 3;
+            std::vector<int32_t> b(stride * h, -1);
+            std::vector<int32_t*> rows(h);
+            for (int y = 0; y < h; ++y) {
+                rows[y] = b.data() + y * stride;
+            }
+            IntegrateImageRows(rows.data(), g.data(), w, h);
+            for (int y = 0; y < h; ++y) {
+                ASSERT_TRUE(std::equal(a.begin() + y * w, a.begin() + (y + 1) * w, b.begin() + y * stride)) << w << "x" << h;
+                ASSERT_EQ(std::count(b.begin() + y * stride + w, b.begin() + (y + 1) * stride, -1), 3) << w << "x" << h;
+            }
+            // Against OpenCV's exclusive (w + 1) x (h + 1) form.
+            std::vector<int32_t> cv((w + 1) * (h + 1));
+            ComputeIntegralImageData(g.data(), w, h, cv.data());
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    ASSERT_EQ(a[y * w + x], cv[(y + 1) * (w + 1) + x + 1]) << w << "x" << h;
+                }
             }
         }
-    }
-    std::vector<int32_t> untouched(4, -1);
-    const uint8_t one[4] = {1, 1, 1, 1};
-    IntegrateImage(untouched.data(), one, 0, 4);
-    EXPECT_EQ(untouched, std::vector<int32_t>(4, -1));
+        std::vector<int32_t> untouched(4, -1);
+        const uint8_t one[4] = {1, 1, 1, 1};
+        IntegrateImage(untouched.data(), one, 0, 4);
+        EXPECT_EQ(untouched, std::vector<int32_t>(4, -1));
+    });
 }
 
 TEST(BoxSum, CornersOfTheIntegral)
@@ -83,31 +91,33 @@ TEST(ErodeOnHalfGrid, AllSetMapGivesBandAndEvenGrid)
 
 TEST(ErodeOnHalfGrid, MatchesClippedWindowDefinitionOnRandomMaps)
 {
-    for (int a : {3, 5}) {
-        const int w = 40, h = 30, c = a / 2;
-        auto src = kt::RandomMask(w * h, 57, 93);
-        src[5 * w + 5] = 0;
-        std::vector<uint8_t> dst(w * h);
-        std::vector<int32_t> work(w * h);
-        ErodeOnHalfGridData(work.data(), src.data(), dst.data(), w, h, a);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const bool interior = y >= c + 1 && y <= h - c - 1 && x >= c + 1 && x <= w - c - 1;
-                const bool tested = !interior || ((y - c - 1) % 2 == 0 && (x - c - 1) % 2 == 0);
-                int expected = 0;
-                if (tested) {
-                    bool all = true;
-                    for (int yy = std::max(y - c, 0); yy <= std::min(y + c, h - 1); ++yy) {
-                        for (int xx = std::max(x - c, 0); xx <= std::min(x + c, w - 1); ++xx) {
-                            all = all && src[yy * w + xx] == 255;
+    kt::ForEachSimdLevel([&] {
+        for (int a : {3, 5}) {
+            const int w = 40, h = 30, c = a / 2;
+            auto src = kt::RandomMask(w * h, 57, 93);
+            src[5 * w + 5] = 0;
+            std::vector<uint8_t> dst(w * h);
+            std::vector<int32_t> work(w * h);
+            ErodeOnHalfGridData(work.data(), src.data(), dst.data(), w, h, a);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const bool interior = y >= c + 1 && y <= h - c - 1 && x >= c + 1 && x <= w - c - 1;
+                    const bool tested = !interior || ((y - c - 1) % 2 == 0 && (x - c - 1) % 2 == 0);
+                    int expected = 0;
+                    if (tested) {
+                        bool all = true;
+                        for (int yy = std::max(y - c, 0); yy <= std::min(y + c, h - 1); ++yy) {
+                            for (int xx = std::max(x - c, 0); xx <= std::min(x + c, w - 1); ++xx) {
+                                all = all && src[yy * w + xx] == 255;
+                            }
                         }
+                        expected = all ? 255 : 0;
                     }
-                    expected = all ? 255 : 0;
+                    ASSERT_EQ(dst[y * w + x], expected) << "a " << a << " at " << x << "," << y;
                 }
-                ASSERT_EQ(dst[y * w + x], expected) << "a " << a << " at " << x << "," << y;
             }
         }
-    }
+    });
 }
 
 // The definition on every pixel of one map: the clipped window must be all 255.
@@ -131,35 +141,39 @@ static void ExpectErodedOnHalfGrid(const std::vector<uint8_t>& src, const std::v
 
 TEST(ErodeOnHalfGrid, MostlySetMapsOfEveryWidthAgainstTheDefinition)
 {
-    // Widths around the vector width exercise the tails; 254 sums almost like 255 but is not set.
-    const int sizes[][2] = {{1, 1}, {2, 5}, {15, 7}, {16, 16}, {17, 9}, {33, 20}, {47, 31}, {320, 240}};
-    for (const auto& size : sizes) {
-        const int w = size[0], h = size[1];
-        for (int a : {1, 3, 5, 7}) {
-            auto src = kt::RandomMask(static_cast<size_t>(w * h), 71 + w + a, 96);
-            for (size_t i = 0; i < src.size(); i += 37) {
-                src[i] = 254;
+    kt::ForEachSimdLevel([&] {
+        // Widths around the vector width exercise the tails; 254 sums almost like 255 but is not set.
+        const int sizes[][2] = {{1, 1}, {2, 5}, {15, 7}, {16, 16}, {17, 9}, {33, 20}, {47, 31}, {320, 240}};
+        for (const auto& size : sizes) {
+            const int w = size[0], h = size[1];
+            for (int a : {1, 3, 5, 7}) {
+                auto src = kt::RandomMask(static_cast<size_t>(w * h), 71 + w + a, 96);
+                for (size_t i = 0; i < src.size(); i += 37) {
+                    src[i] = 254;
+                }
+                std::vector<uint8_t> dst(static_cast<size_t>(w * h), 7);
+                std::vector<int32_t> work(static_cast<size_t>(w * h));
+                ErodeOnHalfGridData(work.data(), src.data(), dst.data(), w, h, a);
+                ExpectErodedOnHalfGrid(src, dst, w, h, a);
             }
-            std::vector<uint8_t> dst(static_cast<size_t>(w * h), 7);
-            std::vector<int32_t> work(static_cast<size_t>(w * h));
-            ErodeOnHalfGridData(work.data(), src.data(), dst.data(), w, h, a);
-            ExpectErodedOnHalfGrid(src, dst, w, h, a);
         }
-    }
+    });
 }
 
 TEST(DilateRuns, WidthsAroundTheVectorTailsMatchTheRunForm)
 {
-    for (int w : {8, 16, 31, 33, 47, 64, 65, 97, 640}) {
-        for (int rx : {1, 2, 9}) {
-            const int h = 13, ry = 1;
-            const auto src = kt::RandomMask(static_cast<size_t>(w * h), 83 + w + rx, 6);
-            std::vector<uint8_t> out(static_cast<size_t>(w * h), 7), runs(static_cast<size_t>(w * h), 9);
-            DilateRuns(src.data(), out.data(), rx, ry, w, h);
-            scalar::DilateRuns(src.data(), runs.data(), rx, ry, w, h);
-            ASSERT_EQ(out, runs) << w << " rx " << rx;
+    kt::ForEachSimdLevel([&] {
+        for (int w : {8, 16, 31, 33, 47, 64, 65, 97, 640}) {
+            for (int rx : {1, 2, 9}) {
+                const int h = 13, ry = 1;
+                const auto src = kt::RandomMask(static_cast<size_t>(w * h), 83 + w + rx, 6);
+                std::vector<uint8_t> out(static_cast<size_t>(w * h), 7), runs(static_cast<size_t>(w * h), 9);
+                DilateRuns(src.data(), out.data(), rx, ry, w, h);
+                scalar::DilateRuns(src.data(), runs.data(), rx, ry, w, h);
+                ASSERT_EQ(out, runs) << w << " rx " << rx;
+            }
         }
-    }
+    });
 }
 
 TEST(DilateRuns, SinglePixelAndIgnoredFrame)
@@ -183,33 +197,35 @@ TEST(DilateRuns, SinglePixelAndIgnoredFrame)
 
 TEST(DilateRuns, MatchesWindowDilationOfTheInterior)
 {
-    for (int rx : {1, 2, 9}) {
-        for (int ry : {1, 3}) {
-            const int w = 50, h = 40;
-            const auto src = kt::RandomMask(w * h, 61 + rx * 7 + ry, 8);
-            std::vector<uint8_t> out(w * h), runs(w * h);
-            DilateRuns(src.data(), out.data(), rx, ry, w, h);
-            scalar::DilateRuns(src.data(), runs.data(), rx, ry, w, h);
-            ASSERT_EQ(out, runs) << rx << "," << ry;
-            for (int y = 0; y < h; ++y) {
-                for (int x = 0; x < w; ++x) {
-                    bool on = false;
-                    for (int sy = std::max(y - ry, ry); sy <= std::min(y + ry, h - ry - 1); ++sy) {
-                        for (int sx = std::max(x - rx, rx); sx <= std::min(x + rx, w - rx - 1); ++sx) {
-                            on = on || src[sy * w + sx] != 0;
-                        }
-                    }
-                    // A run touching the last scanned column reaches the map's last column.
-                    if (!on && x >= w - rx) {
+    kt::ForEachSimdLevel([&] {
+        for (int rx : {1, 2, 9}) {
+            for (int ry : {1, 3}) {
+                const int w = 50, h = 40;
+                const auto src = kt::RandomMask(w * h, 61 + rx * 7 + ry, 8);
+                std::vector<uint8_t> out(w * h), runs(w * h);
+                DilateRuns(src.data(), out.data(), rx, ry, w, h);
+                scalar::DilateRuns(src.data(), runs.data(), rx, ry, w, h);
+                ASSERT_EQ(out, runs) << rx << "," << ry;
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        bool on = false;
                         for (int sy = std::max(y - ry, ry); sy <= std::min(y + ry, h - ry - 1); ++sy) {
-                            on = on || src[sy * w + (w - rx - 1)] != 0;
+                            for (int sx = std::max(x - rx, rx); sx <= std::min(x + rx, w - rx - 1); ++sx) {
+                                on = on || src[sy * w + sx] != 0;
+                            }
                         }
+                        // A run touching the last scanned column reaches the map's last column.
+                        if (!on && x >= w - rx) {
+                            for (int sy = std::max(y - ry, ry); sy <= std::min(y + ry, h - ry - 1); ++sy) {
+                                on = on || src[sy * w + (w - rx - 1)] != 0;
+                            }
+                        }
+                        ASSERT_EQ(out[y * w + x], on ? 255 : 0) << rx << "," << ry << " at " << x << "," << y;
                     }
-                    ASSERT_EQ(out[y * w + x], on ? 255 : 0) << rx << "," << ry << " at " << x << "," << y;
                 }
             }
         }
-    }
+    });
 }
 
 TEST(FindLocalMaxima, PlateausAndThreshold)
@@ -295,4 +311,29 @@ TEST(SmoothRegion3x3, VectorMatchesScalarOnRandomRegions)
         EXPECT_EQ(scalar::SmoothRegion3x3(g.data(), b.data(), &geometry, r[0], r[1], r[2], r[3]), 1);
         EXPECT_EQ(a, b) << r[0] << "," << r[1] << "," << r[2] << "," << r[3];
     }
+}
+
+TEST(SimdLevel, LimitHoldsForItsScopeOnly)
+{
+    EXPECT_TRUE(SimdAllows(SimdLevel::Sse2));
+    const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") != 0;
+    EXPECT_EQ(SimdAllows(SimdLevel::Avx2), avx2);
+    EXPECT_EQ(SimdAllows(SimdLevel::Avx512), avx512);
+    {
+        const SimdLevelLimit outer(SimdLevel::Avx2);
+        EXPECT_EQ(SimdAllows(SimdLevel::Avx2), avx2);
+        EXPECT_FALSE(SimdAllows(SimdLevel::Avx512));
+        {
+            const SimdLevelLimit inner(SimdLevel::Sse2);
+            EXPECT_TRUE(SimdAllows(SimdLevel::Sse2));
+            EXPECT_FALSE(SimdAllows(SimdLevel::Ssse3));
+            EXPECT_FALSE(SimdAllows(SimdLevel::Avx2));
+        }
+        // The inner scope puts back the outer cap, not the machine's level.
+        EXPECT_EQ(SimdAllows(SimdLevel::Avx2), avx2);
+        EXPECT_FALSE(SimdAllows(SimdLevel::Avx512));
+    }
+    EXPECT_EQ(SimdAllows(SimdLevel::Avx2), avx2);
+    EXPECT_EQ(SimdAllows(SimdLevel::Avx512), avx512);
 }

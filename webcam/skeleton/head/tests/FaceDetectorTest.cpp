@@ -10,9 +10,11 @@
 
 #include "Vyr3dLogger/LogCapture.h"
 #include "head/CFaceDetectCv.h"
+#include "framework/kernels/SimdLevel.h"
 #include "head/CascadeKernels.h"
 #include "head/FaceCascade.h"
 #include "osutils/ImageType.h"
+#include "scenegen/SceneGen.h"
 
 namespace {
 
@@ -257,6 +259,66 @@ TEST(CascadeKernels, IntegralsMatchTheScalarReference)
     EXPECT_EQ(q.back(), 480 * ((640 * 65025) >> 4));
 }
 
+// A generated frame of a person facing the camera about 1.3 m away.
+static scenegen::Frame GeneratedFace()
+{
+    scenegen::SceneSetup setup;
+    setup.seed = 7;
+    setup.person = scenegen::RandomAppearance(7);
+    setup.distance = 1.3f;
+    setup.segments = {{scenegen::Script::HoldPsi, 2}};
+    return scenegen::SceneGenerator(setup).Render(1);
+}
+
+// Every window of both cascades at several scales, by each vector body the machine has (sixteen
+// and eight lanes, and the plain fallback) against the scalar reference, on whole lists and on
+// short ones; the number of windows passing every stage.
+static int CompareWindowEvaluation(CFaceDetectCv& detector, const uint8_t* pixels, int stride, int cols, int rows)
+{
+    const int step = cols + 1;
+    std::vector<int32_t> sum(static_cast<size_t>(step * (rows + 1))), sq(sum.size());
+    CascadeIntegrals(pixels, stride, cols, rows, sum.data(), sq.data());
+    int passed = 0;
+    for (int slot = 0; slot < 2; ++slot) {
+        FaceCascade& cascade = *const_cast<FaceCascade*>(detector.Cascade(slot));
+        CFaceDetectCv::PrepareCascade(cascade);
+        EXPECT_TRUE(cascade.prepared->shallowTrees);
+        for (float factor : {1.0f, 1.189f, 2.0f, 3.36f}) {
+            CFaceDetectCv::ScaleCascade(cascade, factor, step);
+            const int w = cascade.prepared->realWidth;
+            // Rows scanned two pixels apart (loaded eight at a time) and one apart (gathered).
+            std::vector<int32_t> offsets;
+            for (int y = 0; y + w + 2 < rows; y += 1) {
+                for (int x = 0; x + w + 2 < cols; x += 1 + (y & 1)) {
+                    offsets.push_back(y * step + x);
+                }
+            }
+            std::vector<uint8_t> plain(offsets.size());
+            scalar::EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()),
+                                    plain.data());
+            passed += static_cast<int>(std::count(plain.begin(), plain.end(), 1));
+            // The lists from the first passing window on, and short lists below one vector.
+            const auto firstPass = std::find(plain.begin(), plain.end(), 1) - plain.begin();
+            const size_t starts[] = {0, static_cast<size_t>(firstPass)};
+            for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Sse2}) {
+                const SimdLevelLimit limit(level);
+                for (size_t start : starts) {
+                    for (size_t length : {offsets.size(), size_t{1}, size_t{3}, size_t{5}, size_t{17}}) {
+                        const size_t n = std::min(length, offsets.size() - std::min(start, offsets.size()));
+                        std::vector<uint8_t> fast(n, 7);
+                        EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data() + start,
+                                        static_cast<int>(n), fast.data());
+                        EXPECT_TRUE(std::equal(fast.begin(), fast.end(), plain.begin() + static_cast<ptrdiff_t>(start)))
+                            << slot << " " << factor << " level " << static_cast<int>(level) << " from " << start
+                            << " count " << n;
+                    }
+                }
+            }
+        }
+    }
+    return passed;
+}
+
 TEST(CascadeKernels, WindowEvaluationMatchesTheScalarReference)
 {
     CFaceDetectCv detector;
@@ -271,30 +333,44 @@ TEST(CascadeKernels, WindowEvaluationMatchesTheScalarReference)
             pixels[static_cast<size_t>(y * cols + x)] = static_cast<uint8_t>(std::clamp(128.0 + blob + (random() % 21) - 10.0, 0.0, 255.0));
         }
     }
-    const int step = cols + 1;
-    std::vector<int32_t> sum(static_cast<size_t>(step * (rows + 1))), sq(sum.size());
-    CascadeIntegrals(pixels.data(), cols, cols, rows, sum.data(), sq.data());
-    for (int slot = 0; slot < 2; ++slot) {
-        FaceCascade& cascade = *const_cast<FaceCascade*>(detector.Cascade(slot));
-        CFaceDetectCv::PrepareCascade(cascade);
-        ASSERT_TRUE(cascade.prepared->shallowTrees);
-        for (float factor : {1.0f, 1.189f, 2.0f, 3.36f}) {
-            CFaceDetectCv::ScaleCascade(cascade, factor, step);
-            const int w = cascade.prepared->realWidth;
-            // Rows scanned two pixels apart (loaded eight at a time) and one apart (gathered).
-            std::vector<int32_t> offsets;
-            for (int y = 0; y + w + 2 < rows; y += 1) {
-                for (int x = 0; x + w + 2 < cols; x += 1 + (y & 1)) {
-                    offsets.push_back(y * step + x);
-                }
-            }
-            std::vector<uint8_t> fast(offsets.size()), plain(offsets.size());
-            EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()), fast.data());
-            scalar::EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()),
-                                    plain.data());
-            EXPECT_EQ(fast, plain) << slot << " " << factor;
+    CompareWindowEvaluation(detector, pixels.data(), cols, cols, rows);
+    // A generated face, so that windows also pass every stage; read in place from the frame.
+    const scenegen::Frame frame = GeneratedFace();
+    const std::vector<uint8_t> grey = scenegen::ToGrey(frame.rgb);
+    const int left = std::clamp(static_cast<int>(frame.truth.person.face.CentreX()) - 61, 0, scenegen::kWidth - 123);
+    const int top = std::clamp(static_cast<int>(frame.truth.person.face.CentreY()) - 55, 0, scenegen::kHeight - 111);
+    EXPECT_GT(CompareWindowEvaluation(detector, grey.data() + top * scenegen::kWidth + left, scenegen::kWidth, 123, 111), 0);
+}
+
+TEST(FaceDetector, SameFacesAtEveryVectorLevel)
+{
+    CFaceDetectCv detector;
+    detector.LoadCascades("");
+    const scenegen::Frame frame = GeneratedFace();
+    std::vector<uint8_t> grey = scenegen::ToGrey(frame.rgb);
+    image_type header{};
+    header.width = scenegen::kWidth;
+    header.height = scenegen::kHeight;
+    header.channels = 1;
+    header.step = scenegen::kWidth;
+    header.data = grey.data();
+    const int cx = static_cast<int>(frame.truth.person.face.CentreX());
+    const int cy = static_cast<int>(frame.truth.person.face.CentreY());
+    DetectMultiScaleParams params{0, 20, 110};
+    std::vector<std::vector<int>> found;
+    for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Sse2}) {
+        const SimdLevelLimit limit(level);
+        const int n = detector.Process(&header, cx, cy, 100, 100, &params, 1.189f, 1, true, nullptr);
+        std::vector<int> boxes;
+        for (int i = 0; i < n; ++i) {
+            const FaceBox& f = detector.Face(i);
+            boxes.insert(boxes.end(), {f.left, f.right, f.top, f.bottom});
         }
+        found.push_back(boxes);
     }
+    EXPECT_FALSE(found[0].empty());
+    EXPECT_EQ(found[1], found[0]);
+    EXPECT_EQ(found[2], found[0]);
 }
 
 TEST(CascadeKernels, LargeHighContrastWindowKeepsItsVariance)

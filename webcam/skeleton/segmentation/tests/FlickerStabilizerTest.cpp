@@ -24,13 +24,16 @@ TEST(DctBasis, IsOrthonormal)
         for (int b = 0; b < n; ++b) {
             double dot = 0;
             for (int j = 0; j < n; ++j) {
-                dot += basis[a * n + j] * basis[b * n + j];
+                dot += basis(a, j) * basis(b, j);
             }
             worst = std::max(worst, std::fabs(dot - (a == b ? 1.0 : 0.0)));
         }
     }
     EXPECT_LT(worst, 1e-12);
-    EXPECT_NEAR(basis[0], 1.0 / std::sqrt(480.0), 1e-15);
+    EXPECT_NEAR(basis(0, 0), 1.0 / std::sqrt(480.0), 1e-15);
+    EXPECT_EQ(basis.Rows(), n);
+    EXPECT_EQ(basis.RowStride(), n);
+    EXPECT_EQ(basis.ColumnStride(), 1);
 }
 
 TEST(FlickerStabilizer, OtherRowCountsMakeNoBuffers)

@@ -256,6 +256,20 @@ TEST_F(WindowedProcessTest, RunsUntilClosedAndKeepsThePlacement) {
     EXPECT_EQ(Placement("Maximized"), 0u);
 }
 
+// The program loads only compiled effects: the default data set runs (above); without the
+// Platform forms its first effect stops it.
+TEST_F(WindowedProcessTest, AnEffectWithoutItsCompiledFormStopsTheProgram) {
+    ASSERT_TRUE(fs::exists(m_data / "Platform" / "Common" / "Shaders"));
+    fs::remove_all(m_data / "Platform");
+    Program p(m_data, {}, m_display, m_settings);
+    XWindowInfo box;
+    ASSERT_TRUE(FindWindow(m_display, "Error", 20000, box));
+    EXPECT_TRUE(RequestClose(m_display, box.id));
+    EXPECT_EQ(p.Wait(20000), kExitFailure);
+    EXPECT_NE(p.Stderr().find("Error: Shader Common\\Shaders\\BasicShaders\\HLSL\\"), std::string::npos) << p.Stderr();
+    EXPECT_NE(p.Stderr().find(".fx has not been compiled."), std::string::npos) << p.Stderr();
+}
+
 // The window toolkit's arrow is drawn at the pointer over the desktop window and follows it.
 TEST_F(WindowedProcessTest, ToolkitCursorFollowsThePointer) {
     Program p(m_data, {}, m_display, m_settings);

@@ -39,6 +39,9 @@ std::string GetBaseName(const std::string& path);
 Result CreateDirectoryPath(const std::string& path);
 bool FileExistsOnDisk(const std::string& path);
 bool IsValidFileName(const std::string& name);
+// A relative path that stays inside the data folder: not empty, not rooted, no drive and no ".."
+// component.
+bool IsInsideDataFolder(const std::string& name);
 inline std::string GetLocalCacheFolderName() { return "LocalCache\\"; }
 inline std::string GetLocalCacheFolder() { return CFilename::GetDataDirectory() + GetLocalCacheFolderName(); }
 inline std::string GetPlatformFolderName() { return "Platform\\"; }

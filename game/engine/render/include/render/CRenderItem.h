@@ -1,6 +1,6 @@
 #pragma once
-// One render-queue entry: a scene node, the part of it to draw and its bounding sphere. Created,
-// owned and reused by the queue.
+// One render-queue entry: the node to call back, the part of it to draw (-1 the whole node) and
+// the world bounding sphere the queue sorts by. Created, owned and reused by the queue.
 #include <cstdint>
 
 #include "core/CBaseClass.h"
@@ -9,21 +9,23 @@
 
 namespace brisko {
 
+class IRenderQueueNode;
+
 class CRenderItem : public CBaseClass {
     BRISKO_REFLECTED_CLASS(CRenderItem, CBaseClass)
 public:
     CRenderItem() { BRISKO_CONSTRUCT_CLASS(); }
 
-    CBaseClass* GetNode() const { return m_node; }
-    void SetNode(CBaseClass* node) { m_node = node; }
-    int32_t GetPartIndex() const { return m_partIndex; }
-    void SetPartIndex(int32_t index) { m_partIndex = index; }
-    const CBoundingSphere& GetBoundingSphere() const { return m_bounds; }
-    void SetBoundingSphere(const CBoundingSphere& bounds) { m_bounds = bounds; }
+    IRenderQueueNode* GetNode() const { return m_node; }
+    void SetNode(IRenderQueueNode* node) { m_node = node; }
+    int32_t GetPart() const { return m_part; }
+    void SetPart(int32_t part) { m_part = part; }
+    const CBoundingSphere& GetBounds() const { return m_bounds; }
+    void SetBounds(const CBoundingSphere& bounds) { m_bounds = bounds; }
 
 private:
-    CBaseClass* m_node = nullptr;   // not owned
-    int32_t m_partIndex = 0;
+    IRenderQueueNode* m_node = nullptr;   // not owned; valid for the frame it was filled in
+    int32_t m_part = -1;
     CBoundingSphere m_bounds;
 };
 

@@ -1,9 +1,10 @@
 #pragma once
-// The asset holding the bytes of one effect file, source (".fx") or compiled (".fxo"); the effects
-// that reference it are in its object set.
+// The asset of one shader effect: it loads the compiled form of its effect file (the Platform form)
+// into the compiled effect it owns, and converts a source file into a compiled file.
 #include "core/CAsset.h"
 #include "core/ClassMacros.h"
 #include "platform/gfx/D3DX.h"
+#include "render/CCompiledEffect.h"
 
 namespace brisko {
 
@@ -14,23 +15,29 @@ public:
     ~CShaderEffectAsset() override;
 
     Result Uninitialize() override;
-    // Rereads the file (or its compiled form) into a new buffer.
+    // Loads the Platform form when present, else the source (see SetExpectCompiled).
     Result Reload() override;
-    // The source (1), or the compiled ".fxo" form under the platform (2) or local-cache (3) folder.
-    CFilename GetLocationFilename(int32_t location) const override;
-    // Compiles the source into the compiled form.
-    bool ConvertFile(const CFilename& source, const CFilename& destination) override;
+    // Every kind gives an absolute AssetFilename itself; for a relative one the compiled form in the
+    // cache (2) or Platform (3) folder with the extension "fxo", other kinds the source.
+    CFilename GetLocationFilename(int32_t kind) const override;
+    // Compiles the source and saves the compiled file; false when either fails.
+    bool ConvertFile(const CFilename& source, const CFilename& target) override;
     Result LoadConvertedFile(const CFilename& name) override;
+    // Loads a file of the given kind: a compiled file, or for kind 1 the source (see
+    // SetExpectCompiled).
+    Result Load(const CFilename& file, int32_t kind);
 
-    gfx::D3DXBuffer* GetEffectBytes() const { return m_bytes.get(); }
-    void ReleaseBytes() { m_bytes.reset(); }
+    gfx::D3DXBuffer* GetEffectBytes() const { return m_compiled.GetBuffer(); }
+    CCompiledEffect& GetCompiledEffect() { return m_compiled; }
+    void ReleaseBytes() { m_compiled.Release(); }
 
-    // When set, assets read only compiled files and warn about a source that was never compiled.
+    // The program expects compiled effects: a source file that has no compiled form stops it with
+    // "Shader %s has not been compiled.". Tests and the conversion tool read sources instead.
     static void SetExpectCompiled(bool on);
     static bool GetExpectCompiled();
 
 private:
-    gfx::Ref<gfx::D3DXBuffer> m_bytes;
+    CCompiledEffect m_compiled;
 };
 
 }  // namespace brisko

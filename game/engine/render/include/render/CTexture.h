@@ -1,7 +1,9 @@
 #pragma once
-// A 2D texture loaded from an image file or created blank of a size; default-pool textures are
-// rebuilt around a device reset.
+// A 2D texture loaded from an image file (on disk or in memory) or created blank of a size;
+// default-pool textures are rebuilt around a device reset.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "core/ClassMacros.h"
 #include "render/CPlatformTexture.h"
@@ -34,6 +36,10 @@ public:
     int32_t GetSurfaceWidth() const { return m_surfaceWidth; }
     int32_t GetSurfaceHeight() const { return m_surfaceHeight; }
 
+    // An image file held in memory, created from instead of Filename while it is not empty.
+    void SetMemoryImage(std::vector<uint8_t> image) { m_memoryImage = std::move(image); }
+    const std::vector<uint8_t>& GetMemoryImage() const { return m_memoryImage; }
+
     CPlatformTexture& GetPlatform() { return m_platform; }
     gfx::BaseTexture* GetD3DBaseTexture() const { return m_platform.GetBaseTexture(); }
     gfx::Texture* GetD3DTexture() const { return m_platform.GetTexture(); }
@@ -47,6 +53,7 @@ private:
     int32_t m_height = 0;
     int32_t m_surfaceWidth = 0;
     int32_t m_surfaceHeight = 0;
+    std::vector<uint8_t> m_memoryImage;
     CPlatformTexture m_platform;
     gfx::D3DLOCKED_RECT m_lockedRect{0, nullptr};
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The asset through which packages refer to a texture file: it owns the CTexture made from the
-// file (or from its converted local-cache form).
+// The asset through which packages refer to a texture file: it takes the shared CTexture of the
+// file (or of its Platform form) from the asset dictionary and gives it back under the same name.
 #include <cstdint>
 #include <string>
 
@@ -25,11 +25,13 @@ public:
     Result Uninitialize() override;
     Result Reload() override;
     CBaseClass* GetLoadedObject() const override;
-    // The data file (1), or the converted form under the platform (2) or local-cache (3) folder: "jpg"
-    // for textures that may use lossy compression, "dds" for the others.
-    CFilename GetLocationFilename(int32_t location) const override;
-    // Loads the source image and writes it in the converted form.
-    bool ConvertFile(const CFilename& source, const CFilename& destination) override;
+    // The source (1), or the converted form in the cache (2) or Platform (3) folder: "jpg" for
+    // textures that may use lossy compression, "dds" for the others.
+    CFilename GetLocationFilename(int32_t kind) const override;
+    // Loads the source image and saves it in the converted form; the target's shared textures are
+    // no longer handed out afterwards.
+    bool ConvertFile(const CFilename& source, const CFilename& target) override;
+    // Takes the shared texture of the file from the dictionary.
     Result LoadConvertedFile(const CFilename& name) override;
 
     int32_t GetMipMaps() const { return m_mipMaps; }
@@ -40,15 +42,16 @@ public:
     void StoreUsage(ETextureAssetUsage v) { m_usage = v; }
     // After initialisation a different usage reloads (the converted form looked for changes).
     void SetUsage(ETextureAssetUsage v);
-    const std::string& GetSharedName() const { return m_sharedName; }
+    // The name the texture was taken under (the dictionary key), empty when none.
+    const CFilename& GetLoadedFilename() const { return m_loadedFilename; }
 
 private:
-    void ReleaseTexture();
+    void GiveBackTexture();
 
     int32_t m_mipMaps = 1;
     CObjectRef m_texture;
     ETextureAssetUsage m_usage = TEXTURE_ASSET_USAGE_Default;
-    std::string m_sharedName;
+    CFilename m_loadedFilename;
 };
 
 }  // namespace brisko

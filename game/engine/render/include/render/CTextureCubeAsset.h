@@ -1,6 +1,6 @@
 #pragma once
-// The asset through which packages refer to a cube texture file: it owns the CTextureCube made
-// from the file. Cube assets have no converted forms.
+// The asset through which packages refer to a cube texture file: it takes the shared CTextureCube
+// of the file from the asset dictionary. Cube assets have no converted forms.
 #include <cstdint>
 
 #include "core/ClassMacros.h"
@@ -27,10 +27,12 @@ public:
     CTextureCube* GetTexture() const;
 
 private:
-    void ReleaseTexture();
+    void GiveBackTexture();
 
     int32_t m_mipMaps = 1;
     CObjectRef m_texture;
+    // The key the cube was taken under: the file name may change before it is given back.
+    CFilename m_loadedFilename;
 };
 
 }  // namespace brisko

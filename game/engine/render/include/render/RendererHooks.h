@@ -32,6 +32,10 @@ struct RendererHooks {
     // Applies the pending states of the render-state cache; runs right before every effect Begin.
     void (*commitRenderStates)() = nullptr;
 
+    // Hands a field of view to the game (CGame::SetCameraFieldOfView, which ignores 0); the visual
+    // tuning calls it with its CameraFOV.
+    void (*setCameraFieldOfView)(CBaseClass* game, float fov) = nullptr;
+
     // Lights of the renderer's lighting context.
     int32_t (*lightCount)(const CLightingContext* context, int32_t list) = nullptr;
     bool (*lightAt)(const CLightingContext* context, int32_t list, int32_t index, LightValues* out) = nullptr;

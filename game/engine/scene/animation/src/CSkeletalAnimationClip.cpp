@@ -1,6 +1,32 @@
 #include "animation/CSkeletalAnimationClip.h"
 
+#include "animation/AnimationKinds.h"
+#include "animation/CAnimationTrackPlayer.h"
+#include "animation/CSkeletalAnimationData.h"
+
 namespace brisko {
+
+CSkeletalAnimationClip::CSkeletalAnimationClip(CSkeletalAnimationData* data) : m_data(data) {
+    Initialize();
+    if (!data) return;
+    channels.reserve(data->GetTrackCount());
+    for (size_t i = 0; i < data->GetTrackCount(); ++i) {
+        CAnimationTrack* track = data->GetTrack(i);
+        CBoundChannel bound = CreateChannelForTrack(track);
+        if (!bound.channel) continue;
+        auto player = std::make_unique<CAnimationTrackPlayer>(track, std::move(bound.channel));
+        player->SetSeparateStartEvent(separateStartEvent);
+        player->SetLooping(looping);
+        player->SetSpeed(speed);
+        ChannelEntry* entry = AddChannel(std::move(player), data->GetTrackName(i));
+        entry->value = std::move(bound.target);
+    }
+}
+
+CPosRotScaleValue* CSkeletalAnimationClip::GetPose(size_t i) const {
+    if (i >= channels.size()) return nullptr;
+    return dynamic_cast<CPosRotScaleValue*>(channels[i]->value.get());
+}
 
 void CSkeletalAnimationClip::Initialize() {
     ResetCursor();

@@ -9,6 +9,7 @@
 #include "core/CAxisAlignedBox.h"
 #include "core/CBaseClass.h"
 #include "core/ClassMacros.h"
+#include "render/IRenderQueueNode.h"
 
 namespace brisko {
 
@@ -23,7 +24,7 @@ struct CPickResult {
     CSceneNode* node = nullptr;
 };
 
-class CSceneNode : public CBaseClass {
+class CSceneNode : public CBaseClass, public IRenderQueueNode {
     BRISKO_REFLECTED_CLASS(CSceneNode, CBaseClass)
 public:
     static uint32_t IsHiddenBit;
@@ -43,7 +44,7 @@ public:
     virtual void Update(float elapsedSeconds);
     virtual Result AddToRenderQueue();
     virtual Result PrepareRender();
-    virtual Result RenderQueuedItem(int32_t part);
+    Result RenderQueuedItem(int32_t part) override;
     virtual Result Render();
     virtual Result RenderTransparent();
     virtual Result Render2d();

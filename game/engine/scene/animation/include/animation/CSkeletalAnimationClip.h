@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "animation/CAnimationCursor.h"
+#include "core/CAnimationChannel.h"
 
 namespace brisko {
+
+class CPosRotScaleValue;
+class CSkeletalAnimationData;
 
 class CSkeletalAnimationClip : public CAnimationCursor {
 public:
@@ -14,11 +18,15 @@ public:
         std::string name;
         uintptr_t binding = 0;
         uintptr_t userValue = 0;
+        std::unique_ptr<CAnimatedValue> value;   // what the cursor's channel writes, when owned here
         std::unique_ptr<CAnimationCursor> cursor;
         bool enabled = true;
     };
 
     CSkeletalAnimationClip() { Initialize(); }
+    // One track player with its channel and value per track of the data, in order; tracks of
+    // no registered kind are left out. The data is not owned and must outlive the clip.
+    explicit CSkeletalAnimationClip(CSkeletalAnimationData* data);
 
     void Initialize();
     ChannelEntry* AddChannel(std::unique_ptr<CAnimationCursor> cursor, const std::string& name);
@@ -34,9 +42,16 @@ public:
     uintptr_t GetBinding() override { return 0; }
     float GetTime() override { return channels.empty() ? 0.0f : channels[0]->cursor->GetTime(); }
 
+    // The pose entry i's channel writes, or null when it writes none of that kind.
+    CPosRotScaleValue* GetPose(size_t i) const;
+    CSkeletalAnimationData* GetData() const { return m_data; }
+
     std::vector<std::unique_ptr<ChannelEntry>> channels;
     bool allChannelsFixed = true;
     bool equalChannelLengths = true;
+
+private:
+    CSkeletalAnimationData* m_data = nullptr;
 };
 
 }  // namespace brisko

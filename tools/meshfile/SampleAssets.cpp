@@ -1,0 +1,187 @@
+#include "SampleAssets.h"
+
+#include <cmath>
+
+#include "MeshFileWriter.h"
+#include "MeshShapes.h"
+
+namespace brisko::tools {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Part {
+    const char* name;
+    int32_t parent;       // index into the part list, -1 for the root
+    MeshFloat3 joint;     // bone position in mesh space
+    MeshFloat3 lo, hi;    // the box
+};
+
+// Skeleton order; the first is the root.
+const Part kParts[] = {
+    {"Hips", -1, {0, 1.0f, 0}, {-0.25f, 0.9f, -0.12f}, {0.25f, 1.05f, 0.12f}},
+    {"Spine", 0, {0, 1.05f, 0}, {-0.25f, 1.05f, -0.12f}, {0.25f, 1.85f, 0.12f}},
+    {"Head", 1, {0, 1.9f, 0}, {-0.13f, 1.9f, -0.13f}, {0.13f, 2.2f, 0.13f}},
+    {"LeftLeg", 0, {-0.15f, 0.95f, 0}, {-0.25f, 0.0f, -0.08f}, {-0.05f, 0.9f, 0.08f}},
+    {"RightLeg", 0, {0.15f, 0.95f, 0}, {0.05f, 0.0f, -0.08f}, {0.25f, 0.9f, 0.08f}},
+    {"LeftArm", 1, {-0.34f, 1.8f, 0}, {-0.42f, 1.05f, -0.07f}, {-0.27f, 1.82f, 0.07f}},
+    {"RightArm", 1, {0.34f, 1.8f, 0}, {0.27f, 1.05f, -0.07f}, {0.42f, 1.82f, 0.07f}},
+};
+constexpr int32_t kPartCount = sizeof kParts / sizeof kParts[0];
+constexpr int32_t kFirstBoneId = 10;
+
+MeshFloat3 Sub(const MeshFloat3& a, const MeshFloat3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+MeshFloat3 LocalJoint(int32_t i) {
+    const Part& p = kParts[i];
+    return p.parent < 0 ? p.joint : Sub(p.joint, kParts[p.parent].joint);
+}
+float F(double v) { return static_cast<float>(v); }
+MeshQuat AboutX(double a) { return {F(std::sin(a / 2)), 0, 0, F(std::cos(a / 2))}; }
+MeshQuat AboutY(double a) { return {0, F(std::sin(a / 2)), 0, F(std::cos(a / 2))}; }
+
+// The corners of a unit square, for every box side (shared texture coordinates 0 to 3).
+void AddSquareTexCoords(CMeshFileReader& m) { m.texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}}; }
+
+// A box of four vertices per side (flat normals), each vertex skinned wholly to `bone`.
+void AddBox(CMeshFileReader& m, const MeshFloat3& lo, const MeshFloat3& hi, int32_t bone) {
+    const MeshFloat3 c{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+    const MeshFloat3 h{(hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.z - lo.z) / 2};
+    // Normal, then u and v with u x v = normal (corners counter-clockwise seen from outside).
+    const int sides[6][3][3] = {
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+    };
+    for (const auto& s : sides) {
+        const int32_t normal = static_cast<int32_t>(m.normals.size());
+        m.normals.push_back({F(s[0][0]), F(s[0][1]), F(s[0][2])});
+        const int32_t first = static_cast<int32_t>(m.positions.size());
+        const float su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
+        for (int k = 0; k < 4; ++k) {
+            const float x = s[0][0] + s[1][0] * su[k] + s[2][0] * sv[k];
+            const float y = s[0][1] + s[1][1] * su[k] + s[2][1] * sv[k];
+            const float z = s[0][2] + s[1][2] * su[k] + s[2][2] * sv[k];
+            m.positions.push_back({c.x + h.x * x, c.y + h.y * y, c.z + h.z * z});
+            m.skinVertices.push_back({{bone, 1.0f}});
+        }
+        static const int32_t kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (const auto& tri : kTriangles) {
+            FileFace f;
+            for (int k = 0; k < 3; ++k) {
+                f.VertexID[k] = first + tri[k];
+                f.NormalID[k] = normal;
+                f.TexCoordID[k] = tri[k];
+            }
+            f.MaterialID = 0;
+            f.materialIndex = 0;
+            m.faces.push_back(f);
+        }
+    }
+}
+
+AnimKey Key(float time, const MeshFloat3& t, const MeshQuat& r) {
+    AnimKey k;
+    k.Time = time;
+    k.Translation = t;
+    k.Rotation = r;
+    k.Scale = {1, 1, 1};
+    return k;
+}
+
+std::string Text(const CMeshFileReader& m, bool animation) {
+    MeshFileOptions options;
+    options.binary = false;
+    return animation ? WriteAnimationFile(m, options) : WriteMeshFile(m, options);
+}
+
+}  // namespace
+
+CMeshFileReader MakeHero() {
+    CMeshFileReader m;
+    m.meshTransform.Scale = {1, 1, 1};
+    m.AddMaterial(0);
+    m.materials[0].Name = "Hero";
+    m.materials[0].Diffuse = {0.85f, 0.6f, 0.35f};
+    AddSquareTexCoords(m);
+    for (int32_t i = 0; i < kPartCount; ++i) {
+        const Part& p = kParts[i];
+        const int32_t id = kFirstBoneId + i;
+        m.AddBone(id, p.parent < 0 ? -1 : kFirstBoneId + p.parent, p.name);
+        m.bones.back().Translation = LocalJoint(i);
+        m.bones.back().Scale = {1, 1, 1};
+        m.AddSkinBone(id, p.name);
+        m.skinBones.back().Translation = p.joint;
+        m.skinBones.back().Scale = {1, 1, 1};
+        AddBox(m, p.lo, p.hi, id);
+    }
+    return m;
+}
+
+CMeshFileReader MakeHeroWalk() {
+    CMeshFileReader a;
+    for (int32_t i = 0; i < kPartCount; ++i) a.AddBone(kFirstBoneId + i, -1, kParts[i].name);
+    for (int step = 0; step <= 4; ++step) {
+        const float t = 0.25f * static_cast<float>(step);
+        const double phase = 2 * kPi * t;
+        a.meshTransformKeys.push_back(Key(t, {0, 0, -1.2f * t}, {0, 0, 0, 1}));
+        for (int32_t i = 0; i < kPartCount; ++i) {
+            const std::string name = kParts[i].name;
+            MeshFloat3 at = LocalJoint(i);
+            MeshQuat r{0, 0, 0, 1};
+            if (name == "Hips") at.y += F(0.04 * std::cos(2 * phase));
+            else if (name == "Spine") r = AboutY(0.12 * std::sin(phase));
+            else if (name == "LeftLeg") r = AboutX(0.5 * std::sin(phase));
+            else if (name == "RightLeg") r = AboutX(-0.5 * std::sin(phase));
+            else if (name == "LeftArm") r = AboutX(-0.4 * std::sin(phase));
+            else if (name == "RightArm") r = AboutX(0.4 * std::sin(phase));
+            a.bones[static_cast<size_t>(i)].keys.push_back(Key(t, at, r));
+        }
+    }
+    return a;
+}
+
+CMeshFileReader MakeCheckTeapot() {
+    CMeshFileReader m = MakeSphere(6, 10);
+    m.materials[0].Name = "Teapot";
+    m.materials[0].Diffuse = {0.7f, 0.75f, 0.9f};
+    // Texture coordinates from the direction of each corner, so tangents can be computed.
+    for (const MeshFloat3& p : m.positions)
+        m.texCoords.push_back({F(std::atan2(p.y, p.x) / (2 * kPi) + 0.5), F(p.z / 2 + 0.5)});
+    for (FileFace& f : m.faces)
+        for (int k = 0; k < 3; ++k) f.TexCoordID[k] = f.VertexID[k];
+    for (MeshFloat3& p : m.positions) p = {p.x * 0.5f, p.y * 0.35f, p.z * 0.5f};
+    return m;
+}
+
+CMeshFileReader MakeCheckTeapotAnimation() {
+    CMeshFileReader a;
+    for (int step = 0; step <= 8; ++step) {
+        const float t = 0.5f * static_cast<float>(step);
+        const double w = 2 * kPi * t / 4;
+        a.meshTransformKeys.push_back(Key(t, {F(2 * std::cos(w)), 0.5f, F(2 * std::sin(w))}, AboutY(-w)));
+    }
+    return a;
+}
+
+CMeshFileReader MakeCheckCameraAnimation() {
+    CMeshFileReader a;
+    for (int step = 0; step <= 6; ++step) {
+        const float t = static_cast<float>(step);
+        const double w = 2 * kPi * t / 6;
+        const double x = 6 * std::cos(w), z = 6 * std::sin(w);
+        a.meshTransformKeys.push_back(Key(t, {F(x), 3.0f, F(z)}, AboutY(std::atan2(-x, -z))));
+    }
+    return a;
+}
+
+std::vector<SampleFile> SampleFiles() {
+    return {
+        {"Samples/Models/Hero/Hero.3DO", Text(MakeHero(), false)},
+        {"Samples/Models/Hero/HeroWalk.ANM", Text(MakeHeroWalk(), true)},
+        {"Samples/CheckExportMax/CheckTeapot.3DO", Text(MakeCheckTeapot(), false)},
+        {"Samples/CheckExportMax/CheckTeapot.ANM", Text(MakeCheckTeapotAnimation(), true)},
+        {"Samples/CheckExportMax/CheckCamera.ANM", Text(MakeCheckCameraAnimation(), true)},
+    };
+}
+
+}  // namespace brisko::tools

@@ -1,0 +1,31 @@
+#pragma once
+// The sample assets of the default data set: a skinned figure with a looping walk, and the
+// teapot mesh with the teapot and camera animations of the camera-animation check scene.
+#include <string>
+#include <vector>
+
+#include "mesh/CMeshFileReader.h"
+
+namespace brisko::tools {
+
+// Seven boxes, each skinned to one of the bones Hips, Spine, Head, LeftLeg, RightLeg,
+// LeftArm, RightArm (in that skeleton order), standing on y = 0 and facing +z.
+CMeshFileReader MakeHero();
+// One second of walking: a mesh-transform track moving along -z and one track per bone of
+// MakeHero, in skeleton order, keyed every quarter second.
+CMeshFileReader MakeHeroWalk();
+// A small round teapot body.
+CMeshFileReader MakeCheckTeapot();
+// The teapot circling the origin in 4 s; the camera circling it in 6 s facing the centre.
+// Both only have the mesh-transform track.
+CMeshFileReader MakeCheckTeapotAnimation();
+CMeshFileReader MakeCheckCameraAnimation();
+
+// Every sample file: its data-relative path (with '/') and its bytes.
+struct SampleFile {
+    std::string path;
+    std::string bytes;
+};
+std::vector<SampleFile> SampleFiles();
+
+}  // namespace brisko::tools

@@ -1,0 +1,82 @@
+#include "TextureGen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/gfx/RecordingDevice.h"
+#include "platform/gfx/TextureFile.h"
+
+namespace brisko::texgen {
+
+Image FloorChecker() {
+    constexpr int32_t kSize = 256;
+    constexpr int32_t kSquare = 32;
+    Image image{kSize, kSize, std::vector<uint32_t>(size_t(kSize) * kSize)};
+    for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x)
+            image.pixels[size_t(y) * kSize + x] = ((x / kSquare + y / kSquare) % 2) ? 0xFF505050u : 0xFFB0B0B0u;
+    return image;
+}
+
+Image SpriteDot() {
+    constexpr int32_t kSize = 64;
+    Image image{kSize, kSize, std::vector<uint32_t>(size_t(kSize) * kSize)};
+    const float centre = (kSize - 1) * 0.5f;
+    for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x) {
+            const float dx = (static_cast<float>(x) - centre) / (kSize * 0.5f);
+            const float dy = (static_cast<float>(y) - centre) / (kSize * 0.5f);
+            const float d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+            const float falloff = (1.0f - d * d) * (1.0f - d * d);
+            const auto alpha = static_cast<uint32_t>(std::lround(falloff * 255.0f));
+            image.pixels[size_t(y) * kSize + x] = (alpha << 24) | 0x00FFFFFFu;
+        }
+    return image;
+}
+
+std::vector<TextureFile> DefaultTextures() {
+    return {{"Common\\Textures\\Default\\FloorChecker.png", FloorChecker()},
+            {"Common\\Textures\\Default\\SpriteDot.png", SpriteDot()}};
+}
+
+std::vector<uint8_t> EncodePng(const Image& image) { return EncodePixelsPng(image.width, image.height, image.pixels.data()); }
+
+std::vector<uint8_t> EncodePixelsPng(int32_t width, int32_t height, const uint32_t* pixels) {
+    gfx::RecordingDevice encoder;
+    gfx::Ref<gfx::Texture> texture;
+    if (encoder.CreateTexture(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, 0,
+                              gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_MANAGED, texture.put()) != gfx::S_OK)
+        return {};
+    gfx::D3DLOCKED_RECT lr{};
+    texture->LockRect(0, &lr, nullptr, 0);
+    for (int32_t y = 0; y < height; ++y)
+        std::copy_n(pixels + static_cast<size_t>(y) * width, width,
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch));
+    texture->UnlockRect(0);
+    gfx::Ref<gfx::D3DXBuffer> file;
+    if (gfx::D3DXSaveTextureToFileInMemory(file.put(), gfx::D3DXIFF_PNG, texture.get(), nullptr) != gfx::S_OK) return {};
+    const auto* p = static_cast<const uint8_t*>(file->GetBufferPointer());
+    return std::vector<uint8_t>(p, p + file->GetBufferSize());
+}
+
+bool WriteDefaultTextures(const std::string& dataFolder, std::string& error) {
+    for (const TextureFile& t : DefaultTextures()) {
+        std::string relative = t.relativePath;
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        const std::filesystem::path path = std::filesystem::path(dataFolder) / relative;
+        const std::vector<uint8_t> bytes = EncodePng(t.image);
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (bytes.empty() || !out) {
+            error = "cannot write " + path.string();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace brisko::texgen

@@ -1,0 +1,32 @@
+#pragma once
+// The default textures of the data set: a floor checker and a soft sprite dot, as PNG files.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brisko::texgen {
+
+struct Image {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;   // 0xAARRGGBB, top row first
+};
+
+// 256 x 256, squares of 32 texels in two greys, opaque.
+Image FloorChecker();
+// 64 x 64, white with an alpha that falls smoothly from the centre to 0 at the edge circle.
+Image SpriteDot();
+
+struct TextureFile {
+    std::string relativePath;   // data path, backslashes
+    Image image;
+};
+std::vector<TextureFile> DefaultTextures();
+
+// A PNG file of 0xAARRGGBB pixels, top row first; empty when it cannot be encoded.
+std::vector<uint8_t> EncodePixelsPng(int32_t width, int32_t height, const uint32_t* pixels);
+std::vector<uint8_t> EncodePng(const Image& image);
+// Writes every default texture under the data folder; false with a message on failure.
+bool WriteDefaultTextures(const std::string& dataFolder, std::string& error);
+
+}  // namespace brisko::texgen

@@ -1,0 +1,36 @@
+// The processors of the registry, one row each, in creation order. The threaded processor is
+// added by the registry itself when the engine is multithreaded.
+#include "engine/CManagerUpdater.h"
+#include "engine/CSkeletonStatesDemux.h"
+#include "engine/CStateCommonProcessorsRepo.h"
+#include "head/CHeadTracking.h"
+#include "limbs/CShouldersDetector.h"
+#include "limbs/CSobelNMS.h"
+#include "limbs/CTubesDetector.h"
+#include "segmentation/CForegroundExtractor.h"
+#include "segmentation/CInputImagesPreparator.h"
+#include "segmentation/CShirtDetector.h"
+#include "segmentation/CSkinDetector.h"
+#include "segmentation/CSkinPreparator.h"
+
+// A row: index, class, then the constructor's arguments (none for a default constructor).
+#define COMMON_PROCESSOR(index, Class, ...) \
+    SCommonProcessorRow{index, #Class, []() -> std::shared_ptr<CProcessor> { return std::make_shared<Class>(__VA_ARGS__); }}
+
+const CStateCommonProcessorsRepo::RowTable& CStateCommonProcessorsRepo::CommonProcessorRows()
+{
+    static const RowTable rows = {
+        COMMON_PROCESSOR(INPUT_IMAGES_PREPARATOR, CInputImagesPreparator, "CInputImagesPreparator"),
+        COMMON_PROCESSOR(HEAD_TRACKING, CHeadTracking, "CHeadTracking"),
+        COMMON_PROCESSOR(FOREGROUND_EXTRACTOR, CForegroundExtractor, "CForegroundExtractor"),
+        COMMON_PROCESSOR(SKIN_PREPARATOR, CSkinPreparator, "CSkinPreparator"),
+        COMMON_PROCESSOR(SKIN_DETECTOR, CSkinDetector, "CSkinDetector"),
+        COMMON_PROCESSOR(SHIRT_DETECTOR, CShirtDetector, "CShirtDetector"),
+        COMMON_PROCESSOR(TUBES_DETECTOR, CTubesDetector, "CTubesDetector"),
+        COMMON_PROCESSOR(SKELETON_STATES_DEMUX, CSkeletonStatesDemux),
+        COMMON_PROCESSOR(MANAGER_UPDATER, CManagerUpdater, "CManagerUpdater"),
+        COMMON_PROCESSOR(SOBEL_NMS, CSobelNMS, "SobelNMS"),
+        COMMON_PROCESSOR(SHOULDERS_DETECTOR, CShouldersDetector, "CShouldersDetector"),
+    };
+    return rows;
+}

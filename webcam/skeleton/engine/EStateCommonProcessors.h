@@ -1,0 +1,38 @@
+#pragma once
+// Indices of the processors the skeleton states share through the processor registry.
+#include <cstdint>
+
+enum EStateCommonProcessors : int32_t {
+    INPUT_IMAGES_PREPARATOR = 0,
+    HEAD_TRACKING = 1,
+    FOREGROUND_EXTRACTOR = 2,
+    SKIN_PREPARATOR = 3,
+    SKIN_DETECTOR = 4,
+    SHIRT_DETECTOR = 5,
+    TUBES_DETECTOR = 6,
+    PALM_DETECTOR = 7,
+    LIMB_PATH_FINDER = 8,
+    SKELETON_2D_BUILDER = 9,
+    SKELETON_3D_BUILDER = 10,
+    SOBEL_NMS = 11,
+    SHOULDERS_DETECTOR = 12,
+    MAPS_COMBINER = 13,
+    PIPELINE_SKELETON_ANALYZER_1 = 14,
+    PIPELINE_SKELETON_ANALYZER_2 = 15,
+    SKELETON_STATES_DEMUX = 16,
+    WARNING_MANAGER = 17,
+    SKELETON_ENCODER = 18,
+    MANAGER_UPDATER = 19,
+    THREADED_PROCESSOR = 20,
+};
+
+constexpr int32_t kNumberOfCommonProcessors = 21;
+
+// Enumerator names by index, for messages.
+inline constexpr const char* kCommonProcessorNames[kNumberOfCommonProcessors] = {
+    "INPUT_IMAGES_PREPARATOR", "HEAD_TRACKING", "FOREGROUND_EXTRACTOR", "SKIN_PREPARATOR",
+    "SKIN_DETECTOR", "SHIRT_DETECTOR", "TUBES_DETECTOR", "PALM_DETECTOR",
+    "LIMB_PATH_FINDER", "SKELETON_2D_BUILDER", "SKELETON_3D_BUILDER", "SOBEL_NMS",
+    "SHOULDERS_DETECTOR", "MAPS_COMBINER", "PIPELINE_SKELETON_ANALYZER_1", "PIPELINE_SKELETON_ANALYZER_2",
+    "SKELETON_STATES_DEMUX", "WARNING_MANAGER", "SKELETON_ENCODER", "MANAGER_UPDATER",
+    "THREADED_PROCESSOR"};

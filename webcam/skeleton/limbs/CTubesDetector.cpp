@@ -1,0 +1,635 @@
+#include "limbs/CTubesDetector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "Vyr3dLogger/Logger.h"
+#include "framework/CCalibrationData.h"
+#include "framework/CFrameData.h"
+#include "infra/TimeMeas.h"
+
+ILoggerPointer CTubesDetector::s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.CTubesDetector");
+
+namespace {
+
+constexpr int kW = kQvgaWidth;
+constexpr int kSide = kCellFrameSide;
+constexpr float kMaxWidthFactor = 1.4f;
+constexpr int kNearLimit = 3;
+constexpr int kFarLimit = 25;
+constexpr int kHistogramBins = 50;
+
+// Scan frame of each orientation (X, Y, F, B).
+constexpr ERotation kRotation[4] = {ROTATION_0, ROTATION_90, ROTATION_45, ROTATION_135};
+
+float DegreesToRadians(float degrees)
+{
+    return degrees * static_cast<float>(M_PI) / 180.0f;
+}
+
+// a(n) = 1 + 9n degrees folded into 0..90.
+float FoldedAngle(int n)
+{
+    int a = (1 + 9 * n) % 180;
+    if (a > 90) {
+        a = 180 - a;
+    }
+    return static_cast<float>(a);
+}
+
+double PowerBySquaring(double base, int exponent)
+{
+    unsigned n = static_cast<unsigned>(std::abs(exponent));
+    double result = 1.0;
+    while (n != 0) {
+        if ((n & 1u) != 0) {
+            result *= base;
+        }
+        base *= base;
+        n >>= 1;
+    }
+    return exponent < 0 ? 1.0 / result : result;
+}
+
+} // namespace
+
+CTubesDetector::CTubesDetector(std::string description)
+    : CCyclicProcessor<CTubesDetectorInput, CTubesDetectorOutput>(std::move(description)),
+      m_tables(&GetRotationTables())
+{
+}
+
+CTubesDetector::CTubesDetector(const CTubesDetector& other)
+    : CCyclicProcessor<CTubesDetectorInput, CTubesDetectorOutput>(other),
+      ISuccessfulCalibrationListener(other),
+      m_tables(other.m_tables)
+{
+    *this = other;
+}
+
+CTubesDetector& CTubesDetector::operator=(const CTubesDetector& other)
+{
+    if (this == &other) {
+        return *this;
+    }
+    CCyclicProcessor<CTubesDetectorInput, CTubesDetectorOutput>::operator=(other);
+    m_minTubeWidth = other.m_minTubeWidth;
+    m_maxTubeWidth = other.m_maxTubeWidth;
+    std::memcpy(m_scanWidthFactor, other.m_scanWidthFactor, sizeof(m_scanWidthFactor));
+    std::memcpy(m_tubeWidthFactor, other.m_tubeWidthFactor, sizeof(m_tubeWidthFactor));
+    m_tables = other.m_tables;
+    for (int s = 0; s < 2; ++s) {
+        m_edgeRows[s] = other.m_edgeRows[s];
+        m_pairLeft[s] = other.m_pairLeft[s];
+        m_pairRight[s] = other.m_pairRight[s];
+    }
+    // Work images are rewritten every frame: a copy gets images of its own with the same pixels.
+    for (int o = 0; o < 4; ++o) {
+        for (int s = 0; s < 2; ++s) {
+            for (auto [to, from] : {std::pair{&m_visited[o][s], &other.m_visited[o][s]},
+                                    std::pair{&m_direction[o][s], &other.m_direction[o][s]}}) {
+                if (*from) {
+                    *to = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
+                    std::memcpy((*to)->m_data, (*from)->m_data, static_cast<size_t>(kQvgaPixels));
+                } else {
+                    to->reset();
+                }
+            }
+        }
+    }
+    return *this;
+}
+
+CTubesDetector::~CTubesDetector() = default;
+
+EReturnCode CTubesDetector::Init()
+{
+    const EReturnCode rc = CProcessor::Init();
+    if (rc != RC_OK) {
+        VYR_WARNING(s_logger, "Error calling CProcessor::Init()");
+        return rc;
+    }
+    for (int n = 0; n < 40; ++n) {
+        const float a = DegreesToRadians(FoldedAngle(n));
+        m_scanWidthFactor[ORIENT_X][n] = std::min(kMaxWidthFactor, 1.0f / std::cos(a));
+        m_scanWidthFactor[ORIENT_Y][n] = std::min(kMaxWidthFactor, 1.0f / std::sin(a));
+        m_scanWidthFactor[ORIENT_F][n] = 1.0f;
+        m_scanWidthFactor[ORIENT_B][n] = 1.0f;
+    }
+    for (int n = 0; n < 20; ++n) {
+        const float a = DegreesToRadians(FoldedAngle(n));
+        m_tubeWidthFactor[ORIENT_X][n] = 1.0f / std::cos(a);
+        m_tubeWidthFactor[ORIENT_Y][n] = 1.0f / std::sin(a);
+        m_tubeWidthFactor[ORIENT_F][n] = 1.0f;
+        m_tubeWidthFactor[ORIENT_B][n] = 1.0f;
+    }
+    m_minTubeWidth = 6.0f;
+    m_maxTubeWidth = 22.0f;
+    for (int o = 0; o < 4; ++o) {
+        for (int s = 0; s < 2; ++s) {
+            m_visited[o][s] = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
+            m_direction[o][s] = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
+        }
+    }
+    return RC_OK;
+}
+
+EReturnCode CTubesDetector::GetInput()
+{
+    m_currentFrameData->FillTubesInput(Inputs());
+    if (m_previousFrameData) {
+        Inputs().m_distanceState = m_previousFrameData->GetCurrDistanceState();
+    }
+    return RC_OK;
+}
+
+EReturnCode CTubesDetector::UpdateWithOutput()
+{
+    m_currentFrameData->UpdateFromTubesOutput(Outputs());
+    return RC_OK;
+}
+
+const uint8_t* CTubesDetector::DirectionMap(int orientation, int source) const
+{
+    const ImagePtr& image = m_direction[orientation][source - 1];
+    return image ? image->m_data : nullptr;
+}
+
+const uint8_t* CTubesDetector::VisitedMap(int orientation, int source) const
+{
+    const ImagePtr& image = m_visited[orientation][source - 1];
+    return image ? image->m_data : nullptr;
+}
+
+float CTubesDetector::DistanceScale(int32_t distanceState)
+{
+    return static_cast<float>(PowerBySquaring(0.85, 3 - distanceState));
+}
+
+void CTubesDetector::HalfLengths(float scale, int& straight, int& diagonal)
+{
+    straight = static_cast<int>(4.0f * scale);
+    diagonal = static_cast<int>(1.0 + 1.4 * straight);
+}
+
+int CTubesDetector::calcDegree(float slope)
+{
+    const float degrees = std::atan(slope) * (180.0f / static_cast<float>(M_PI));
+    return (static_cast<int>(degrees + 185.5f) % 180) / 9;
+}
+
+int CTubesDetector::MeanBin(int a, int b)
+{
+    return std::abs(a - b) <= 10 ? (a + b) / 2 : ((a + b + 20) / 2) % 20;
+}
+
+namespace {
+
+// Straight tracer with the strides fixed at compile time: kAlong between steps, kLateral across.
+// With kNeeded > 0 the second direction stops once the chain can no longer reach kNeeded points.
+template <int kAlong, int kLateral, int kNeeded = 0>
+void TraceStraightWith(const uint8_t* edges, int x, int y, TubeChain& chain)
+{
+    constexpr bool kAlongRows = kAlong == 1;
+    const uint8_t* seed = edges + y * kW + x;
+    chain.Restart();
+    for (int d = -1; d <= 1; d += 2) {
+        int j = 0;
+        int misses = 0;
+        bool jumped = false;
+        for (int k = 1; k <= CTubesDetector::kTracerSteps; ++k) {
+            if (kNeeded > 0 && d > 0 && chain.count + CTubesDetector::kTracerSteps - k + 1 < kNeeded) {
+                break;
+            }
+            const int along = d * k;
+            const uint8_t* line = seed + along * kAlong;
+            auto isEdge = [line](int lateral) { return line[lateral * kLateral] == 255; };
+            bool take = false;
+            if (isEdge(j)) {
+                take = true;
+            } else if (isEdge(j - 1) || isEdge(j + 1)) {
+                j += isEdge(j - 1) ? -1 : 1;
+                if (std::abs(j) > 16) {
+                    break;
+                }
+                take = true;
+            } else if (misses == 0 && (isEdge(j - 2) || isEdge(j + 2))) {
+                const int next = isEdge(j - 2) ? j - 2 : j + 2;
+                if (jumped || std::abs(next) > 16) {
+                    break;
+                }
+                j = next;
+                jumped = true;
+                take = true;
+            }
+            if (!take) {
+                if (++misses == 4) {
+                    break;
+                }
+                continue;
+            }
+            const int dx = kAlongRows ? along : j;
+            const int dy = kAlongRows ? j : along;
+            chain.dx[chain.count] = dx;
+            chain.dy[chain.count] = dy;
+            ++chain.count;
+            if (d < 0) {
+                chain.endAx = dx;
+                chain.endAy = dy;
+            } else {
+                chain.endBx = dx;
+                chain.endBy = dy;
+            }
+        }
+    }
+}
+
+// Diagonal tracer: kColumnSign -1 for F chains, +1 for B chains.
+template <int kColumnSign>
+void TraceDiagonalWith(const uint8_t* edges, int x, int y, TubeChain& chain)
+{
+    const uint8_t* seed = edges + y * kW + x;
+    chain.Restart();
+    for (int d = -1; d <= 1; d += 2) {
+        // One step further along the column and along the row, in this direction.
+        const int columnStep = kColumnSign * d;
+        const int rowStep = d * kW;
+        int u = 0;
+        int v = 0;
+        int misses = 0;
+        do {
+            if (v >= CTubesDetector::kTracerSteps || std::abs(v - u) > 3.6) {
+                break;
+            }
+            const uint8_t* at = seed + v * rowStep + u * columnStep;
+            if (at[columnStep] == 255) {
+                ++u;
+            } else if (at[rowStep] == 255) {
+                ++v;
+            } else if (at[rowStep + columnStep] == 255) {
+                ++u;
+                ++v;
+            } else {
+                ++u;
+                ++v;
+                if (++misses == 4) {
+                    break;
+                }
+                continue;
+            }
+            chain.dx[chain.count] = columnStep * u;
+            chain.dy[chain.count] = d * v;
+            ++chain.count;
+        } while (u < CTubesDetector::kTracerSteps);
+    }
+}
+
+} // namespace
+
+// Walks kTracerSteps steps each way along the chain (along rows for Y chains, along columns for X
+// chains) following the lateral offset j: one-pixel moves freely, a single two-pixel jump before
+// the first miss, at most three misses, |j| at most 16.
+void CTubesDetector::TraceStraight(const uint8_t* edges, int x, int y, bool alongRows, TubeChain& chain)
+{
+    if (alongRows) {
+        TraceStraightWith<1, kW>(edges, x, y, chain);
+    } else {
+        TraceStraightWith<kW, 1>(edges, x, y, chain);
+    }
+}
+
+// F chains (forward) run down-left for d = +1 and up-right for d = -1; B chains down-right and
+// up-left. u counts column steps, v row steps; the chain may not stray more than 3.6 from 45 degrees.
+void CTubesDetector::TraceDiagonal(const uint8_t* edges, int x, int y, bool forward, TubeChain& chain)
+{
+    if (forward) {
+        TraceDiagonalWith<-1>(edges, x, y, chain);
+    } else {
+        TraceDiagonalWith<1>(edges, x, y, chain);
+    }
+}
+
+namespace {
+
+// Frame row and column of a chain point; the straight frames are computed (as their tables hold).
+template <int kOrientation>
+inline void CellOf(const int32_t* pixelToCell, int x, int y, int& row, int& column)
+{
+    if constexpr (kOrientation == CTubesDetector::ORIENT_X) {
+        row = y + 80;
+        column = x + 40;
+    } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {
+        row = 358 - x;
+        column = y + 80;
+    } else {
+        const int cell = pixelToCell[y * kW + x];
+        row = cell / kSide;
+        column = cell % kSide;
+    }
+}
+
+template <int kOrientation>
+void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited, uint8_t* direction,
+                      TubeRowLists& rows)
+{
+    constexpr bool kDiagonal = kOrientation == CTubesDetector::ORIENT_F || kOrientation == CTubesDetector::ORIENT_B;
+    constexpr int kMargin = CTubesDetector::kMargin;
+    constexpr int kRowStep = kOrientation == CTubesDetector::ORIENT_Y ? 1 : CTubesDetector::kSeedStep;
+    constexpr int kColumnStep = kOrientation == CTubesDetector::ORIENT_Y ? CTubesDetector::kSeedStep : 1;
+    constexpr int kSeedEnd = kQvgaWidth - kMargin;
+    std::memset(visited, 0, static_cast<size_t>(kQvgaPixels));
+    std::fill(rows.counts.begin(), rows.counts.end(), 0);
+    std::memset(direction, kDiagonal ? 0 : 255, static_cast<size_t>(kQvgaPixels));
+    TubeChain chain;
+    for (int y = kMargin; y < kQvgaHeight - kMargin; y += kRowStep) {
+        const uint8_t* row = edges + y * kW;
+        for (int x = kMargin; x < kSeedEnd; ++x) {
+            // Edge maps are sparse: empty pixels are skipped eight at a time.
+            if (x + 8 <= kSeedEnd) {
+                uint64_t word;
+                std::memcpy(&word, row + x, sizeof(word));
+                if (word == 0) {
+                    x += 7;
+                    continue;
+                }
+                x += __builtin_ctzll(word) >> 3;   // the first set pixel (little-endian word)
+            }
+            if (kColumnStep != 1 && (x - kMargin) % kColumnStep != 0) {
+                continue;
+            }
+            const int seed = y * kW + x;
+            if (edges[seed] == 0 || visited[seed] != 0) {
+                continue;
+            }
+            if constexpr (kDiagonal) {
+                CTubesDetector::TraceDiagonal(edges, x, y, kOrientation == CTubesDetector::ORIENT_F, chain);
+            } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {
+                TraceStraightWith<1, kW, kMargin>(edges, x, y, chain);
+            } else {
+                TraceStraightWith<kW, 1, kMargin>(edges, x, y, chain);
+            }
+            if (chain.count < kMargin) {
+                continue;
+            }
+            int bin = 0;
+            if constexpr (kOrientation == CTubesDetector::ORIENT_X) {
+                bin = CTubesDetector::calcDegree(static_cast<float>(chain.endAx - chain.endBx) /
+                                                 static_cast<float>(chain.endBy - chain.endAy));
+            } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {
+                bin = CTubesDetector::calcDegree(static_cast<float>(chain.endBx - chain.endAx) /
+                                                 static_cast<float>(chain.endAy - chain.endBy));
+            }
+            for (int i = 0; i < chain.count; ++i) {
+                const int px = x + chain.dx[i];
+                const int py = y + chain.dy[i];
+                const int p = py * kW + px;
+                visited[p] = 255;
+                direction[p] = static_cast<uint8_t>(bin);
+                int cellRow = 0;
+                int cellColumn = 0;
+                CellOf<kOrientation>(pixelToCell, px, py, cellRow, cellColumn);
+                const auto column = static_cast<int16_t>(cellColumn);
+                if constexpr (kOrientation == CTubesDetector::ORIENT_F) {
+                    // F rows are thin: a point also counts for the row above, the seed for the one below.
+                    for (int r = cellRow - 1; r <= cellRow + (i == 0 ? 1 : 0); ++r) {
+                        if (r >= 0 && r < kSide) {
+                            rows.Append(r, column);
+                        }
+                    }
+                } else {
+                    rows.Append(cellRow, column);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+void CTubesDetector::CollectChains(int orientation, const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited,
+                                   uint8_t* direction, TubeRowLists& rows)
+{
+    switch (orientation) {
+    case ORIENT_X: CollectChainsFor<ORIENT_X>(pixelToCell, edges, visited, direction, rows); break;
+    case ORIENT_Y: CollectChainsFor<ORIENT_Y>(pixelToCell, edges, visited, direction, rows); break;
+    case ORIENT_F: CollectChainsFor<ORIENT_F>(pixelToCell, edges, visited, direction, rows); break;
+    default: CollectChainsFor<ORIENT_B>(pixelToCell, edges, visited, direction, rows); break;
+    }
+}
+
+void CTubesDetector::PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, const uint8_t* direction,
+                                const float* factors, int minWidth, int maxWidth, TubeRowLists& left,
+                                TubeRowLists& right)
+{
+    // A repeated column only forms a pair of gap -1 with its twin, which is never kept, so each row
+    // is sorted through a bit set of its columns and repeats are dropped.
+    constexpr int kWords = (kSide + 63) / 64;
+    // Gaps outside the widths times the table's extremes cannot pass: no direction is looked up.
+    const float lowest = *std::min_element(factors, factors + 40);
+    const float highest = *std::max_element(factors, factors + 40);
+    const float minGap = static_cast<float>(minWidth) * lowest;
+    const float maxGap = static_cast<float>(maxWidth) * highest;
+    for (int r = 0; r < TubeRowLists::kRows; ++r) {
+        left.counts[r] = 0;
+        right.counts[r] = 0;
+        const int count = rows.counts[r];
+        if (count < 2) {
+            continue;
+        }
+        const int16_t* values = rows.Row(r);
+        uint64_t bits[kWords] = {};
+        for (int i = 0; i < count; ++i) {
+            bits[values[i] >> 6] |= uint64_t{1} << (values[i] & 63);
+        }
+        int previous = -1;
+        for (int w = 0; w < kWords; ++w) {
+            for (uint64_t word = bits[w]; word != 0; word &= word - 1) {
+                const int column = w * 64 + __builtin_ctzll(word);
+                if (previous >= 0) {
+                    const auto gap = static_cast<float>(column - previous - 1);
+                    if (gap < minGap || gap >= maxGap) {
+                        previous = column;
+                        continue;
+                    }
+                    const int bin = std::min<int>(direction[cellToPixel[r * kSide + column]], 39);
+                    const float f = factors[bin];
+                    if (gap >= static_cast<float>(minWidth) * f && gap < static_cast<float>(maxWidth) * f) {
+                        left.Append(r, static_cast<int16_t>(previous));
+                        right.Append(r, static_cast<int16_t>(column));
+                    }
+                }
+                previous = column;
+            }
+        }
+    }
+}
+
+void CTubesDetector::CreateTubes(const int32_t* cellToPixel, int halfLength, int minWidth, int maxWidth,
+                                 const TubeRowLists* left[2], const TubeRowLists* right[2], uint8_t* tubesMask,
+                                 uint8_t* directionOut, const float* tubeFactors, const uint8_t* direction[2])
+{
+    std::memset(directionOut, 255, static_cast<size_t>(kQvgaPixels));
+    for (int r = 1; r <= kSide - 2; ++r) {
+        for (int s = 0; s < 2; ++s) {
+            const int16_t* ls = left[s]->Row(r);
+            const int16_t* rs = right[s]->Row(r);
+            for (int i = 0; i < left[s]->counts[r]; ++i) {
+                const int l = ls[i];
+                const int rr = rs[i];
+                const int a = direction[s][cellToPixel[r * kSide + l]];
+                const float m = std::min(kMaxWidthFactor, tubeFactors[std::min(a, 19)]);
+                const auto lf = static_cast<float>(l);
+                if (lf + static_cast<float>(minWidth) * m > static_cast<float>(rr) ||
+                    static_cast<float>(rr) >= lf + static_cast<float>(maxWidth) * m) {
+                    continue;
+                }
+                const int b = direction[s][cellToPixel[r * kSide + rr]];
+                const auto value = static_cast<uint8_t>(MeanBin(a, b));
+                const int middle = (l + rr) / 2;
+                const int first = std::max(middle - halfLength, 0);
+                const int last = std::min(middle + halfLength, kSide - 1);
+                for (int c = first; c <= last; ++c) {
+                    const int p = cellToPixel[r * kSide + c];
+                    tubesMask[p] = 255;
+                    directionOut[p] = value;
+                }
+            }
+        }
+    }
+}
+
+void CTubesDetector::PrepareTwoSidedEdges(int minWidth, int maxWidth)
+{
+    CTubesDetectorInput& in = Inputs();
+    CTubesDetectorOutput& out = Outputs();
+    uint8_t* tubesMask = out.m_tubeMaps[0]->m_data;
+    std::memset(tubesMask, 0, static_cast<size_t>(kQvgaPixels));
+    const float s = DistanceScale(in.m_distanceState);
+    int halfStraight = 0;
+    int halfDiagonal = 0;
+    HalfLengths(s, halfStraight, halfDiagonal);
+    const ImagePtr edges[4][2] = {{in.m_edgeX, in.m_edgeXCr},
+                                  {in.m_edgeY, in.m_edgeYCr},
+                                  {in.m_edgeF, in.m_edgeFCr},
+                                  {in.m_edgeB, in.m_edgeBCr}};
+    for (int o = 0; o < 4; ++o) {
+        const int32_t* toCell = m_tables->pixelToCell[kRotation[o]];
+        const int32_t* toPixel = m_tables->cellToPixel[kRotation[o]];
+        for (int src = 0; src < 2; ++src) {
+            CollectChains(o, toCell, edges[o][src]->m_data, m_visited[o][src]->m_data, m_direction[o][src]->m_data,
+                          m_edgeRows[src]);
+        }
+        for (int src = 0; src < 2; ++src) {
+            PairFilter(toPixel, m_edgeRows[src], m_direction[o][src]->m_data, m_scanWidthFactor[o], minWidth, maxWidth,
+                       m_pairLeft[src], m_pairRight[src]);
+        }
+        const TubeRowLists* left[2] = {&m_pairLeft[0], &m_pairLeft[1]};
+        const TubeRowLists* right[2] = {&m_pairRight[0], &m_pairRight[1]};
+        const uint8_t* direction[2] = {m_direction[o][0]->m_data, m_direction[o][1]->m_data};
+        CreateTubes(toPixel, o < ORIENT_F ? halfStraight : halfDiagonal, minWidth, maxWidth, left, right, tubesMask,
+                    out.m_tubeMaps[1 + o]->m_data, m_tubeWidthFactor[o], direction);
+    }
+}
+
+EReturnCode CTubesDetector::DoProcess()
+{
+    TimeMeasTic("CTubesDetector::Process", static_cast<int>(m_currentFrameId));
+    const CTubesDetectorInput& in = Inputs();
+    for (const ImagePtr* map : {&in.m_edgeX, &in.m_edgeXCr, &in.m_edgeY, &in.m_edgeYCr, &in.m_edgeF, &in.m_edgeFCr,
+                                &in.m_edgeB, &in.m_edgeBCr}) {
+        // Without the edge stage's maps there is nothing to scan.
+        if (!*map || (*map)->m_data == nullptr) {
+            VYR_ERROR(s_logger, "No edge map in frame " << m_currentFrameId);
+            TimeMeasToc("CTubesDetector::Process", static_cast<int>(m_currentFrameId));
+            return RC_MISSING_OBJECT;
+        }
+    }
+    const float s = DistanceScale(in.m_distanceState);
+    PrepareTwoSidedEdges(static_cast<int>(m_minTubeWidth * s), static_cast<int>(m_maxTubeWidth * s));
+    TimeMeasToc("CTubesDetector::Process", static_cast<int>(m_currentFrameId));
+    return RC_OK;
+}
+
+void CTubesDetector::updateHist(int histogram[50], const uint8_t* direction, int nearLimit, int farLimit,
+                                const CPoint& p1, const CPoint& p2, int& samples)
+{
+    // The forearm points come from the skeleton unchecked: only pixels of the map are read.
+    auto value = [&](int x, int y) {
+        return (x < 0 || x >= kQvgaWidth) ? 255 : static_cast<int>(direction[y * kW + x]);
+    };
+    const int x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y;
+    const int yStart = static_cast<int>(y2 + 0.25 * (y1 - y2));
+    const int yEnd = static_cast<int>(y2 + 0.85 * (y1 - y2));
+    for (int y = yStart; y < yEnd; ++y) {
+        if (y < 0 || y >= kQvgaHeight) {
+            continue;
+        }
+        const int u = static_cast<int>(static_cast<float>(x2) + static_cast<float>((y - y2) * (x1 - x2)) /
+                                                                    static_cast<float>(y1 - y2));
+        int left = -1;
+        for (int x = std::max(u - nearLimit, 0); x > std::max(u - farLimit, 0); --x) {
+            if (value(x, y) != 255) {
+                left = x;
+                break;
+            }
+        }
+        int right = -1;
+        for (int x = std::min(u + nearLimit, kQvgaWidth - 1); x < std::min(u + farLimit, kQvgaWidth - 1); ++x) {
+            if (value(x, y) != 255) {
+                right = x;
+                break;
+            }
+        }
+        if (left >= 0 && right >= 0 && right - left >= 0 && right - left < kHistogramBins) {
+            ++histogram[right - left];
+            ++samples;
+        }
+    }
+}
+
+EReturnCode CTubesDetector::OnSuccessfulCalibration(std::shared_ptr<CFrameData> calibrationFrame)
+{
+    const std::shared_ptr<CSkeleton> skeleton = calibrationFrame ? calibrationFrame->GetSkeleton() : nullptr;
+    if (!skeleton) {
+        VYR_ERROR(s_logger, "pointer " << "skeleton" << " is null. " << "failed to retrieve frame data");
+        return RC_OK;
+    }
+    if (!CCalibrationData::GetInstance().IsLongSleeve()) {
+        return RC_OK;
+    }
+    int histogram[kHistogramBins] = {};
+    int samples = 0;
+    for (int src = 1; src <= 2; ++src) {
+        const uint8_t* direction = DirectionMap(ORIENT_X, src);
+        if (direction == nullptr) {
+            continue;
+        }
+        for (const std::shared_ptr<CLimb>& limb : {skeleton->m_leftArm, skeleton->m_rightArm}) {
+            if (limb && limb->m_lower) {
+                updateHist(histogram, direction, kNearLimit, kFarLimit, limb->m_lower->m_first,
+                           limb->m_lower->m_second, samples);
+            }
+        }
+    }
+    int bestStart = 0;
+    int bestSum = -1;
+    for (int k = 0; k + 4 < kHistogramBins; ++k) {
+        int sum = 0;
+        for (int i = k; i < k + 5; ++i) {
+            sum += histogram[i];
+        }
+        if (sum > bestSum) {
+            bestSum = sum;
+            bestStart = k;
+        }
+    }
+    if (2 * bestSum > samples) {
+        const int centre = bestStart + 2;
+        const auto g = static_cast<float>(centre * PowerBySquaring(1.0 / 0.85, 3 - Inputs().m_distanceState));
+        m_minTubeWidth = 0.4f * g;
+        m_maxTubeWidth = g / 0.6f;
+    }
+    return RC_OK;
+}

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "EngineLibrary.h"
+#include "RemoteUlvoHandle.h"
 #include "mv/DynamicLibrary.h"
 #include "mv/DynamicLibraryLoader.h"
 #include "mv/Path.h"
+#include "mv/SharedUlvoHandle.h"
 
 namespace MV {
 
@@ -70,10 +72,13 @@ Return<void> Context::startSystem(const UlvoHandle::Configuration& configuration
     MV::Logger* logger = system->getLogger();
     logger->setLogToStandardOutput(configuration.logToStandardOutput);
     String folder = configuration.logPath;
-    if (folder.size() == 0) {
+    if (folder.size() == 0 && configuration.isLocal) {
         folder = configuration.binDir + "/logs";
     }
-    logger->init(folder.ptr());
+    // A remote configuration without a log folder has no engine folder to log under either.
+    if (folder.size() != 0) {
+        logger->init(folder.ptr());
+    }
     return Return<void>::NoError;
 }
 
@@ -83,8 +88,14 @@ Return<UlvoHandle*> Context::createHandle(const UlvoHandle::Configuration& confi
         return Return<UlvoHandle*>(started);
     }
     if (!configuration.isLocal) {
-        const Return<void> cause("Remote engine connections are not available in this build", 256, 0);
-        return Return<void>(cause, "Could not create remote handle", 256, 0);
+        Return<RemoteUlvoHandle&> remote = RemoteUlvoHandle::create(configuration);
+        if (remote.failed()) {
+            return Return<void>(remote.toResult(), "Could not create remote handle", 256, 0);
+        }
+        UlvoHandle* handle = &remote.get();
+        std::lock_guard<std::recursive_mutex> guard(state->lock);
+        state->handles.push_back(handle);
+        return handle;
     }
 
     Singleton<DynamicLibraryLoader> loaderSingleton;
@@ -158,6 +169,9 @@ Return<void> Context::removeHandle(UlvoHandle& handle, bool freeLibrary) {
         if (it == state->handles.end()) {
             return Return<void>::NoError;  // not listed: left alone
         }
+        if (SharedUlvoHandle::sharesOf(handle) != 0) {
+            return Return<void>("The handle is still shared: destroy its shared handles first", 256, 0);
+        }
         state->handles.erase(it);
         delete &handle;
         if (freeLibrary) {
@@ -183,10 +197,20 @@ Return<void> Context::destroyHandleAndFreeLibrary(UlvoHandle& handle) {
 void Context::finalize() {
     flushLogs();
     std::lock_guard<std::recursive_mutex> guard(state->lock);
-    while (!state->handles.empty()) {
-        UlvoHandle* handle = state->handles.front();
-        destroyHandle(*handle).ignoreError();
+    // Shared handles go before their targets. A target still shared by a handle the context
+    // does not own is left alive and unlisted.
+    bool destroyed = true;
+    while (destroyed) {
+        destroyed = false;
+        for (UlvoHandle* handle : state->handles) {
+            if (SharedUlvoHandle::sharesOf(*handle) == 0) {
+                destroyHandle(*handle).ignoreError();
+                destroyed = true;
+                break;
+            }
+        }
     }
+    state->handles.clear();
 }
 
 void Context::flushLogs() {

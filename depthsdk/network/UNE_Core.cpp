@@ -224,11 +224,11 @@ void UNE_Core::takeFromAccount(const Return<ByteString>& result, Queue& queue) {
 // A reply over loopback or a fast link comes back in tens of microseconds, and waking a
 // sleeping thread adds about ten more; polling saves that wake-up. Long waits (pushed frames at
 // camera rate, a slow command) are not worth the processor time and sleep at once.
-Return<ByteString> UNE_Core::waitOn(Queue& queue, uint8_t type) {
+Return<ByteString> UNE_Core::waitOn(Queue& queue, uint8_t type, uint32_t timeoutMs) {
     const uint32_t typical = typicalWaitUs[type].load(std::memory_order_relaxed);
     const uint32_t spinUs = typical > kMaxSpinUs ? 0 : std::min(kMaxSpinUs, 2 * typical + 20);
     const auto started = std::chrono::steady_clock::now();
-    Return<ByteString> result = queue.pop(timeouts.receiveMs, std::chrono::microseconds(spinUs));
+    Return<ByteString> result = queue.pop(timeoutMs, std::chrono::microseconds(spinUs));
     // A time-out counts as a long wait; no wait counts more than 100 times the polling limit, so
     // a few quick replies after a slow one switch polling back on.
     uint64_t waitedUs = 100ull * kMaxSpinUs;
@@ -242,8 +242,12 @@ Return<ByteString> UNE_Core::waitOn(Queue& queue, uint8_t type) {
 }
 
 Return<ByteString> UNE_Core::receiveMessage(uint8_t type, uint64_t id) {
+    return receiveMessage(type, id, timeouts.receiveMs);
+}
+
+Return<ByteString> UNE_Core::receiveMessage(uint8_t type, uint64_t id, uint32_t timeoutMs) {
     std::shared_ptr<Queue> queue = getQueue(type, id);
-    Return<ByteString> result = waitOn(*queue, type);
+    Return<ByteString> result = waitOn(*queue, type, timeoutMs);
     takeFromAccount(result, *queue);
     if (id != 0) {
         std::lock_guard<std::mutex> guard(queueLock);
@@ -270,7 +274,7 @@ Return<ByteString> UNE_Core::receiveAnyMessage(uint8_t type, uint64_t& id) {
         id = byType->second.begin()->first;
         queue = byType->second.begin()->second;
     }
-    Return<ByteString> result = waitOn(*queue, type);
+    Return<ByteString> result = waitOn(*queue, type, timeouts.receiveMs);
     takeFromAccount(result, *queue);
     if (id != 0 && result.succeeded()) {
         std::lock_guard<std::mutex> guard(queueLock);
@@ -283,6 +287,27 @@ Return<ByteString> UNE_Core::receiveAnyMessage(uint8_t type, uint64_t& id) {
         }
     }
     return result;
+}
+
+bool UNE_Core::takeAnyMessage(uint8_t type, uint64_t& id, ByteString& payload) {
+    std::lock_guard<std::mutex> guard(queueLock);
+    auto byType = queues.find(type);
+    if (byType == queues.end()) {
+        return false;
+    }
+    for (auto it = byType->second.begin(); it != byType->second.end(); ++it) {
+        Queue& queue = *it->second;
+        if (!queue.tryPop(payload)) {
+            continue;
+        }
+        takeFromAccount(Return<ByteString>(payload), queue);
+        id = it->first;
+        if (id != 0 && queue.size() == 0 && it->second.use_count() == 1) {
+            removeQueueLocked(type, id);
+        }
+        return true;
+    }
+    return false;
 }
 
 bool UNE_Core::hasMessage(uint8_t type) const { return messageCount(type) != 0; }
@@ -301,6 +326,12 @@ void UNE_Core::postDummy(uint8_t type) {
 void UNE_Core::watchType(uint8_t type) { watched[type].store(true); }
 
 Return<uint8_t> UNE_Core::waitReadyType() { return readyTypes.pop(timeouts.receiveMs); }
+
+Return<uint8_t> UNE_Core::waitReadyType(uint32_t timeoutMs) {
+    Return<uint8_t> ready = readyTypes.pop(timeoutMs);
+    readyTypes.clear();
+    return ready;
+}
 
 void UNE_Core::announce(uint8_t type) {
     if (watched[type].load()) {

@@ -80,8 +80,13 @@ public:
     // The payload of (type, id); "Timeout waiting for value" (256) after the receive time-out.
     // A reply that arrives after its waiter gave up is discarded.
     Return<ByteString> receiveMessage(uint8_t type, uint64_t id);
+    // As above, waiting timeoutMs instead of the receive time-out.
+    Return<ByteString> receiveMessage(uint8_t type, uint64_t id, uint32_t timeoutMs);
     // The payload under the lowest queued id of the type, with that id.
     Return<ByteString> receiveAnyMessage(uint8_t type, uint64_t& id);
+    // Without waiting: the payload under the lowest id of the type that holds one, with that
+    // id; false when no queue of the type holds any.
+    bool takeAnyMessage(uint8_t type, uint64_t& id, ByteString& payload);
     bool hasMessage(uint8_t type) const;
     uint32_t messageCount(uint8_t type) const;
     void postDummy(uint8_t type);
@@ -89,6 +94,9 @@ public:
     // Payloads filed and not yet taken, over every queue.
     uint32_t queuedMessageCount() const { return queuedMessages.load(); }
     Return<uint8_t> waitReadyType();
+    // The next announced type within timeoutMs; then drops the announcements still queued (the
+    // caller looks at every queue next).
+    Return<uint8_t> waitReadyType(uint32_t timeoutMs);
 
     // Says "BYE" when connected, stops the thread and waits for its end.
     void disconnect();
@@ -118,7 +126,7 @@ private:
     std::shared_ptr<Queue> findQueue(uint8_t type, uint64_t id) const;
     void removeQueueLocked(uint8_t type, uint64_t id);
     void takeFromAccount(const Return<ByteString>& result, Queue& queue);
-    Return<ByteString> waitOn(Queue& queue, uint8_t type);
+    Return<ByteString> waitOn(Queue& queue, uint8_t type, uint32_t timeoutMs);
     void announce(uint8_t type);
 
     // connected: guarded by connectedLock, mirrored for lock-free reads.

@@ -4,6 +4,7 @@
 #include "animation/CFreeObject.h"
 #include "meshloading/CMeshAsset.h"
 #include "app/ShellServices.h"
+#include "hud/CSceneFrame2d.h"
 #include "scene/CSceneCamera.h"
 #include "scene/CSceneFrame.h"
 #include "scene/CSceneGraph.h"
@@ -31,8 +32,7 @@ public:
     CBaseClass* GetRoot(CBaseClass* graph) override {
         return graph && graph->IsKindOf("CSceneGraph") ? static_cast<CSceneGraph*>(graph)->GetRoot() : nullptr;
     }
-    // The 2D root is a layout frame of the window toolkit, not part of the program yet.
-    CBaseClass* CreateSceneRoot2D() override { return nullptr; }
+    CBaseClass* CreateSceneRoot2D() override { return CSceneFrame2d::CreateUserInterfaceRoot(); }
     CBaseClass* CreateSceneRoot3D() override {
         auto* node = static_cast<CSceneNode*>(CSceneNode::CreateInstance());
         node->Initialize();

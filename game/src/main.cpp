@@ -10,6 +10,8 @@
 #include "app/CGameStartupPolicy.h"
 #include "app/WinMain.h"
 #include "core/ReportingHooks.h"
+#include "hud/HudClasses.h"
+#include "hud/HudServices.h"
 #include "render/CShaderEffectAsset.h"
 #include "toolkit/GuiServices.h"
 #include "toolkit/ToolkitClasses.h"
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
     brisko::InstallAssetServices();
     brisko::RegisterToolkitClasses();
     brisko::InstallGuiServices();
+    brisko::RegisterHudClasses();
+    brisko::InstallHudServices();
     brisko::SetMessageBoxFunction(&brisko::ShowMessageBox);
     brisko::CApplication::SetPolicyFactory(&MakePolicy);
     return brisko::WinMain(brisko::CommandLineText(argc, argv));

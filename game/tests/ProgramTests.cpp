@@ -19,7 +19,7 @@
 #include "core/ObjectSerialization.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/CFogTuning.h"
-#include "render/CGameSpecificVisualTuning.h"
+#include "render/GameVisualTuning.h"
 #include "render/CRenderStates.h"
 #include "render/CRenderer.h"
 #include "render/CVisualTuning.h"

@@ -10,6 +10,8 @@
 #include "core/CFileSystem.h"
 #include "core/CFilename.h"
 #include "core/ClassRegistration.h"
+#include "hud/HudClasses.h"
+#include "scene/SceneClasses.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "sceneobjects/CFont.h"
 #include "render/CTexture.h"
@@ -31,7 +33,10 @@ class UiGenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterCoreClasses();
+        RegisterRenderClasses();
+        RegisterSceneClasses();
         RegisterToolkitClasses();
+        RegisterHudClasses();
         char pattern[] = "/tmp/brisko_uigen_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_dir = std::string(pattern) + "/";
@@ -55,7 +60,8 @@ TEST_F(UiGenTest, CheckedInFilesEqualTheGeneratorsOutput) {
         EXPECT_TRUE(shipped == ReadBytes(entry.path())) << relative << " differs from the generator's output";
         ++files;
     }
-    EXPECT_EQ(files, 7u + 9u + 1u + 4u) << "skins, icon strips, cursor strip, two fonts of two files";
+    EXPECT_EQ(files, 7u + 9u + 1u + 4u + 4u + 3u + 2u + 1u)
+        << "skins, icon strips, cursor strip, two fonts of two files; HUD textures, effects, font and package";
 }
 
 // True when the rectangle has at least one pixel that is not fully transparent.

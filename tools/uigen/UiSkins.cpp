@@ -1,5 +1,7 @@
 #include "UiSkins.h"
 
+#include "HudData.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -354,6 +356,7 @@ bool WriteDataSet(const std::string& dataFolder, std::string& error) {
         if (!ok) break;
     }
     CFilename::SetDataDirectory(saved);
+    if (ok) ok = WriteHudData(dataFolder, error);
     SetD3DDevice(nullptr);
     return ok;
 }

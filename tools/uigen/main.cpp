@@ -1,10 +1,13 @@
 // brisko-uigen DATA_FOLDER: draws the window toolkit's skins, icon strips and cursor strip and
-// builds its two fonts under the data folder.
+// builds its two fonts under the data folder; then the HUD's textures, font, effects and package.
 #include <cstdio>
 #include <string>
 
 #include "UiSkins.h"
 #include "core/ClassRegistration.h"
+#include "hud/HudClasses.h"
+#include "render/RenderClasses.h"
+#include "scene/SceneClasses.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -14,6 +17,9 @@ int main(int argc, char** argv) {
     std::string folder = argv[1];
     if (folder.back() != '/') folder += '/';
     brisko::RegisterCoreClasses();
+    brisko::RegisterRenderClasses();
+    brisko::RegisterSceneClasses();
+    brisko::RegisterHudClasses();
     std::string error;
     if (!brisko::uigen::WriteDataSet(folder, error)) {
         std::fprintf(stderr, "brisko-uigen: %s\n", error.c_str());

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "LoadedLibrary.h"
+#include "EngineTestConfig.h"
 #include "TempFolder.h"
 #include "mv/ApplicationConfigurator.h"
 #include "mv/BaseDevice.h"
@@ -32,15 +33,9 @@ using MV::UlvoHandle;
 
 namespace {
 
-std::string str(const MV::String& s) {
-    return s.ptr();
-}
 
-const char* kEngineConfig =
-    "<?xml version=\"1.0\"?><CONFIG><OPTIONS><AUTOCONFIG>1</AUTOCONFIG>"
-    "<LOG_TO_STANDARD_OUTPUT>0</LOG_TO_STANDARD_OUTPUT></OPTIONS>"
-    "<ENGINE><FRAME_RATE>100</FRAME_RATE><TIME_SCALE>8</TIME_SCALE><IMAGE_WIDTH>80</IMAGE_WIDTH>"
-    "<IMAGE_HEIGHT>60</IMAGE_HEIGHT></ENGINE></CONFIG>";
+using enginetest::kEngineConfig;
+using enginetest::str;
 
 // One engine folder for the whole process: the SDK's logger keeps the folder of the first
 // handle creation.

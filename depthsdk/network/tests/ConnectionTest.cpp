@@ -214,7 +214,10 @@ TEST(Connection, AFloodOfOneUnreadTypeLeavesTheOthersServed) {
     bytes.insert(bytes.end(), last.begin(), last.end());
     ASSERT_TRUE(raw.sendBytes(bytes.data(), bytes.size()));
 
-    EXPECT_EQ(text(server.receiveMessage(8, 0).get()), "served");
+    // Parsing the flood takes seconds in a sanitizer build: wait well past the usual time-out.
+    MV::Return<ByteString> served = server.receiveMessage(8, 0, 120000);
+    ASSERT_TRUE(served.succeeded()) << served.getDescription().ptr();
+    EXPECT_EQ(text(served.get()), "served");
     // The unread type kept only its newest messages.
     EXPECT_EQ(server.messageCount(7), UNE_Core::kMaxQueueMessages);
     EXPECT_EQ(text(server.receiveMessage(7, 0).get()), indexPayload(kFlood - UNE_Core::kMaxQueueMessages));

@@ -266,8 +266,14 @@ void CTOFCamera::CloseCamera(CTOFCamera* camera) {
     if (camera == nullptr)
         return;
     std::unique_ptr<CTOFCamera> owned(camera);
-    if (camera->GetType() == kBackendDriverUsb)
+    if (camera->GetType() == kBackendDriverUsb) {
+        // Nothing is sent to the device, but a capture thread still starting up must end
+        // before the object it runs on goes.
+        camera->m_stop = true;
+        if (camera->m_captureThread)
+            camera->m_captureThread->Join();
         return;
+    }
     camera->Lock();
     std::exception_ptr failure;
     // A camera without a model (or a failing step) is still taken apart and destroyed.

@@ -6,7 +6,6 @@
 #include "Vyr3dLogger/Logger.h"
 #include "engine/CInitialWaitSecondProcessorGroup.h"
 #include "engine/CInitialWaitStateUpdater.h"
-#include "engine/CSkeletonStatesDemux.h"
 #include "engine/CStateCommonProcessorsRepo.h"
 #include "segmentation/CFlickerProcessor.h"
 
@@ -48,16 +47,6 @@ EReturnCode CInitialWaitState::Init()
 
 EReturnCode CInitialWaitState::SetDemuxProcessorGroup()
 {
-    CStateCommonProcessorsRepo* repo = CStateCommonProcessorsRepo::GetInstance();
-    const auto statesDemux = std::dynamic_pointer_cast<CSkeletonStatesDemux>(
-        repo != nullptr ? repo->GetProcessor(SKELETON_STATES_DEMUX) : nullptr);
-    if (!statesDemux) {
-        VYR_ERROR(s_logger, "pointer statesDemux is null. "
-                            "Common processor at SKELETON_STATES_DEMUX index is not CSkeletonStatesDemux");
-        return RC_MISSING_OBJECT;
-    }
-    auto secondGroup = std::make_shared<CInitialWaitSecondProcessorGroup>();
-    secondGroup->Init();   // registered even when a member failed to initialise
-    statesDemux->SetStateProcessor(WAIT, std::move(secondGroup));
-    return RC_OK;
+    return RegisterSecondGroup(WAIT, std::make_shared<CInitialWaitSecondProcessorGroup>(), s_logger,
+                               "CInitialWaitState::SetDemuxProcessorGroup");
 }

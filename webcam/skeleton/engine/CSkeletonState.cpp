@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Vyr3dLogger/Logger.h"
+#include "engine/CSkeletonStatesDemux.h"
 #include "engine/CStateCommonProcessorsRepo.h"
 #include "framework/CThreadedProcessor.h"
 #include "infra/CConfig.h"
@@ -61,5 +62,22 @@ EReturnCode CSkeletonState::Init()
         return rc;
     }
     VYR_INFO(s_logger, "Init completed successfully");
+    return RC_OK;
+}
+
+EReturnCode CSkeletonState::RegisterSecondGroup(ESkeletonStateType state, const std::shared_ptr<CProcessorGroup>& group,
+                                                const ILoggerPointer& logger, const char* where)
+{
+    CStateCommonProcessorsRepo* repo = CStateCommonProcessorsRepo::GetInstance();
+    const auto statesDemux = std::dynamic_pointer_cast<CSkeletonStatesDemux>(
+        repo != nullptr ? repo->GetProcessor(SKELETON_STATES_DEMUX) : nullptr);
+    if (!statesDemux) {
+        VYR_LOG_AS(logger, LogLevel::Error, where,
+                   "pointer statesDemux is null. "
+                   "Common processor at SKELETON_STATES_DEMUX index is not CSkeletonStatesDemux");
+        return RC_MISSING_OBJECT;
+    }
+    group->Init();   // registered even when a member failed to initialise
+    statesDemux->SetStateProcessor(state, group);
     return RC_OK;
 }

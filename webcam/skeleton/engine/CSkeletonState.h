@@ -3,10 +3,12 @@
 // whose must-run list ends with the hand-over to the second stage (the states demultiplexer, or
 // the threaded processor that runs it on the engine's worker). Each state registers its own
 // second group with the demultiplexer.
+#include <memory>
 #include <string>
 
 #include "Vyr3dLogger/ILoggerPointer.h"
 #include "framework/CProcessorGroup.h"
+#include "framework/model/SkeletonTypes.h"
 
 class VYR3D_SKELETON_API CSkeletonState : public CProcessorGroup {
 public:
@@ -21,6 +23,11 @@ public:
 protected:
     // Registers the state's second group with the demultiplexer.
     virtual EReturnCode SetDemuxProcessorGroup() = 0;
+    // The common part of SetDemuxProcessorGroup: -5 (logged to `logger` under `where`) when the
+    // registry has no demultiplexer; otherwise initialises the group (its result is not used:
+    // it is registered all the same) and registers it for `state`.
+    static EReturnCode RegisterSecondGroup(ESkeletonStateType state, const std::shared_ptr<CProcessorGroup>& group,
+                                           const ILoggerPointer& logger, const char* where);
 
 private:
     static ILoggerPointer s_logger;

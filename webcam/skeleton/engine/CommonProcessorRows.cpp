@@ -4,7 +4,10 @@
 #include "engine/CSkeletonStatesDemux.h"
 #include "engine/CStateCommonProcessorsRepo.h"
 #include "head/CHeadTracking.h"
+#include "limbs/CLimbPathFinder.h"
+#include "limbs/CMapsCombiner.h"
 #include "limbs/CShouldersDetector.h"
+#include "limbs/CSkeletonPalmDetector.h"
 #include "limbs/CSobelNMS.h"
 #include "limbs/CTubesDetector.h"
 #include "segmentation/CForegroundExtractor.h"
@@ -12,6 +15,8 @@
 #include "segmentation/CShirtDetector.h"
 #include "segmentation/CSkinDetector.h"
 #include "segmentation/CSkinPreparator.h"
+#include "skeleton/CSkeletonEncoder.h"
+#include "skeleton/CWarningManager.h"
 
 // A row: index, class, then the constructor's arguments (none for a default constructor).
 #define COMMON_PROCESSOR(index, Class, ...) \
@@ -27,7 +32,12 @@ const CStateCommonProcessorsRepo::RowTable& CStateCommonProcessorsRepo::CommonPr
         COMMON_PROCESSOR(SKIN_DETECTOR, CSkinDetector, "CSkinDetector"),
         COMMON_PROCESSOR(SHIRT_DETECTOR, CShirtDetector, "CShirtDetector"),
         COMMON_PROCESSOR(TUBES_DETECTOR, CTubesDetector, "CTubesDetector"),
+        COMMON_PROCESSOR(PALM_DETECTOR, CSkeletonPalmDetector, "CSkeletonPalmDetector"),
+        COMMON_PROCESSOR(LIMB_PATH_FINDER, CLimbPathFinder, "CLimbPathFinder"),
+        COMMON_PROCESSOR(MAPS_COMBINER, CMapsCombiner, "CMapsCombiner"),
         COMMON_PROCESSOR(SKELETON_STATES_DEMUX, CSkeletonStatesDemux),
+        COMMON_PROCESSOR(WARNING_MANAGER, CWarningManager, "CWarningManager"),
+        COMMON_PROCESSOR(SKELETON_ENCODER, CSkeletonEncoder, "CSkeletonEncoder"),
         COMMON_PROCESSOR(MANAGER_UPDATER, CManagerUpdater, "CManagerUpdater"),
         COMMON_PROCESSOR(SOBEL_NMS, CSobelNMS, "SobelNMS"),
         COMMON_PROCESSOR(SHOULDERS_DETECTOR, CShouldersDetector, "CShouldersDetector"),

@@ -1,5 +1,7 @@
 #include "render/CShaderEffect.h"
 
+#include <cstring>
+
 #include <memory>
 
 #include "core/CClassInfo.h"
@@ -350,6 +352,101 @@ void CShaderEffect::SetTextureByName(const std::string& name, CBaseClass* textur
     e->object = texture;
     e->cachedTexture = device;
     fx->SetTexture(h, device);
+}
+
+namespace {
+// The cache entry of a parameter, with its dirty bit read and cleared.
+EffectParameterEntry* TakeEntry(CShaderEffect& effect, const std::string& name, bool& wasDirty) {
+    gfx::Effect* fx = effect.GetD3DEffect();
+    if (!fx) return nullptr;
+    EffectParameterEntry* e = effect.GetPlatform().EntryOfHandle(fx->GetParameterByName(nullptr, name.c_str()));
+    if (!e) return nullptr;
+    wasDirty = e->IsDirty();
+    e->SetFlag(EffectParameterEntry::kDirty, false);
+    return e;
+}
+}  // namespace
+
+bool CShaderEffect::UpdateFloatCache(const std::string& name, float value) {
+    bool dirty = false;
+    EffectParameterEntry* e = TakeEntry(*this, name, dirty);
+    if (!e) return false;
+    const bool changed = e->floatValue != value;
+    e->floatValue = value;
+    return dirty || changed;
+}
+
+void CShaderEffect::SetFloatByName(const std::string& name, float value) {
+    if (!UpdateFloatCache(name, value)) return;
+    gfx::Effect* fx = GetD3DEffect();
+    fx->SetFloat(fx->GetParameterByName(nullptr, name.c_str()), value);
+}
+
+bool CShaderEffect::UpdateIntCache(const std::string& name, int32_t value) {
+    bool dirty = false;
+    EffectParameterEntry* e = TakeEntry(*this, name, dirty);
+    if (!e) return false;
+    const bool changed = e->intValue != value;
+    e->intValue = value;
+    return dirty || changed;
+}
+
+void CShaderEffect::SetIntByName(const std::string& name, int32_t value) {
+    if (!UpdateIntCache(name, value)) return;
+    gfx::Effect* fx = GetD3DEffect();
+    fx->SetInt(fx->GetParameterByName(nullptr, name.c_str()), value);
+}
+
+bool CShaderEffect::UpdateBoolCache(const std::string& name, bool value) {
+    bool dirty = false;
+    EffectParameterEntry* e = TakeEntry(*this, name, dirty);
+    if (!e) return false;
+    const bool changed = e->boolValue != value;
+    e->boolValue = value;
+    return dirty || changed;
+}
+
+void CShaderEffect::SetBoolByName(const std::string& name, bool value) {
+    if (!UpdateBoolCache(name, value)) return;
+    gfx::Effect* fx = GetD3DEffect();
+    fx->SetBool(fx->GetParameterByName(nullptr, name.c_str()), value);
+}
+
+bool CShaderEffect::UpdateVector3Cache(const std::string& name, const CVector3& value) {
+    bool dirty = false;
+    EffectParameterEntry* e = TakeEntry(*this, name, dirty);
+    if (!e) return false;
+    const float v[3] = {value.x, value.y, value.z};
+    bool changed = false;
+    for (size_t i = 0; i < 3; ++i) {
+        if (!(e->values[i] == v[i])) changed = true;
+        e->values[i] = v[i];
+    }
+    return dirty || changed;
+}
+
+void CShaderEffect::SetVector3ByName(const std::string& name, const CVector3& value) {
+    if (!UpdateVector3Cache(name, value)) return;
+    gfx::Effect* fx = GetD3DEffect();
+    const gfx::D3DXVECTOR4 v{value.x, value.y, value.z, 0.0f};
+    fx->SetVector(fx->GetParameterByName(nullptr, name.c_str()), &v);
+}
+
+bool CShaderEffect::UpdateMatrixCache(const std::string& name, const CMatrix& value) {
+    bool dirty = false;
+    EffectParameterEntry* e = TakeEntry(*this, name, dirty);
+    if (!e) return false;
+    const bool changed = std::memcmp(e->values.data(), &value.m[0][0], sizeof value.m) != 0;
+    std::memcpy(e->values.data(), &value.m[0][0], sizeof value.m);
+    return dirty || changed;
+}
+
+void CShaderEffect::SetMatrixByName(const std::string& name, const CMatrix& value) {
+    if (!UpdateMatrixCache(name, value)) return;
+    gfx::Effect* fx = GetD3DEffect();
+    gfx::D3DXMATRIX m;
+    std::memcpy(&m, &value.m[0][0], sizeof value.m);
+    fx->SetMatrix(fx->GetParameterByName(nullptr, name.c_str()), &m);
 }
 
 }  // namespace brisko

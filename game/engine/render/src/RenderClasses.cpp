@@ -3,7 +3,7 @@
 #include "render/CAssetDictionary.h"
 #include "render/CAssetLoaderContext.h"
 #include "render/CFogTuning.h"
-#include "render/CGameSpecificVisualTuning.h"
+#include "render/GameVisualTuning.h"
 #include "render/CRenderStates.h"
 #include "render/CVisualTuning.h"
 #include "render/CIndexBuffer.h"

@@ -9,7 +9,7 @@
 #include "core/CObjectIdTable.h"
 #include "core/CPackage.h"
 #include "render/CFogTuning.h"
-#include "render/CGameSpecificVisualTuning.h"
+#include "render/GameVisualTuning.h"
 #include "render/CRenderer.h"
 #include "render/CShaderEffect.h"
 #include "render/CVisualTuning.h"

@@ -1,5 +1,8 @@
 #include "scene/SceneClasses.h"
 
+#include "scene/CDebugPrimitive.h"
+#include "scene/CDiscoLight.h"
+
 #include "scene/CGridContext.h"
 #include "render/RenderClasses.h"
 #include "scene/CSceneLight.h"
@@ -17,7 +20,7 @@ const ClassInfoGetter* SceneClassTable(size_t& count) {
     // In the order of the program's class list.
     static const ClassInfoGetter table[] = {
         &CSceneNode::GetClassInfo,       &CSceneFrame::GetClassInfo, &CSceneGraph::GetClassInfo,
-        &CCamera::GetClassInfo,          &CLightingContext::GetClassInfo, &CSceneLight::GetClassInfo,
+        &CCamera::GetClassInfo,          &CLightingContext::GetClassInfo, &CSceneLight::GetClassInfo, &CDiscoLight::GetClassInfo, &CDebugPrimitive::GetClassInfo,
         &CGridContext::GetClassInfo,     &CSceneCamera::GetClassInfo, &CCameraManager::GetClassInfo,
     };
     count = sizeof table / sizeof table[0];

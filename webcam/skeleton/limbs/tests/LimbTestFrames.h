@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "framework/CCalibrationData.h"
 #include "framework/CFrameData.h"
 
 namespace limbtest {
@@ -51,5 +52,17 @@ inline void DrawLine(std::vector<uint8_t>& map, int x0, int y0, int x1, int y1, 
         map[static_cast<size_t>(y) * kQvgaWidth + x] = value;
     }
 }
+
+// Sets what calibration learnt for one test and puts the defaults back afterwards.
+struct CalibrationScope {
+    explicit CalibrationScope(bool longSleeve, int partition = -1)
+    {
+        CCalibrationData::GetInstance().SetLongSleeve(longSleeve);
+        CCalibrationData::GetInstance().SetPartitionShirtSkinInd(partition);
+    }
+    ~CalibrationScope() { CCalibrationData::GetInstance().Reset(); }
+    CalibrationScope(const CalibrationScope&) = delete;
+    CalibrationScope& operator=(const CalibrationScope&) = delete;
+};
 
 } // namespace limbtest

@@ -22,6 +22,8 @@ CWindowManager* AsManager(CBaseClass* o) {
     return o && o->IsKindOf("CWindowManager") ? static_cast<CWindowManager*>(o) : nullptr;
 }
 
+UserInterfacePercentagesSetter g_percentagesSetter = nullptr;
+
 // The shared skins are loaded with the first window, once the renderer and data folder exist.
 void EnsureSharedResources() {
     static bool tried = false;
@@ -36,8 +38,9 @@ void EnsureSharedResources() {
 
 class GuiServices final : public IGuiServices {
 public:
-    void SetUserInterfacePercentages(CBaseClass*, int32_t, int32_t) override {
-        Warn("CHudManager is missing: the user-interface percentages are not applied");
+    void SetUserInterfacePercentages(CBaseClass* hudManager, int32_t width, int32_t height) override {
+        if (g_percentagesSetter) g_percentagesSetter(hudManager, width, height);
+        else Warn("CHudManager is missing: the user-interface percentages are not applied");
     }
     CBaseClass* CreateWindow(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height) override {
         EnsureSharedResources();
@@ -120,6 +123,8 @@ public:
 };
 
 }  // namespace
+
+void SetUserInterfacePercentagesSetter(UserInterfacePercentagesSetter setter) { g_percentagesSetter = setter; }
 
 void CursorHotSpot(int32_t shape, int32_t& x, int32_t& y) {
     // The arrows point from the top-left corner; every other shape is centred.

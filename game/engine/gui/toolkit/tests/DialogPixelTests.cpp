@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "GoldenImage.h"
 #include "core/CFileSystem.h"
 #include "core/CFilename.h"
 #include "core/CPackageManager.h"
@@ -48,38 +49,6 @@ std::vector<uint32_t> ReadBack(gfx::Device& device) {
         std::memcpy(&pixels[y * kWidth], static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, kWidth * 4);
     copy->UnlockRect();
     for (uint32_t& p : pixels) p |= 0xFF000000u;
-    return pixels;
-}
-
-void WritePng(const std::string& path, const std::vector<uint32_t>& pixels) {
-    gfx::RecordingDevice encoder;
-    gfx::Ref<gfx::Texture> t;
-    encoder.CreateTexture(kWidth, kHeight, 1, 0, gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_MANAGED, t.put());
-    gfx::D3DLOCKED_RECT lr{};
-    t->LockRect(0, &lr, nullptr, 0);
-    for (uint32_t y = 0; y < kHeight; ++y)
-        std::memcpy(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, &pixels[y * kWidth], kWidth * 4);
-    t->UnlockRect(0);
-    gfx::D3DXSaveTextureToFileA(path.c_str(), gfx::D3DXIFF_PNG, t.get(), nullptr);
-}
-
-std::vector<uint32_t> ReadPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
-    if (bytes.empty()) return {};
-    gfx::RecordingDevice decoder;
-    gfx::Ref<gfx::Texture> t;
-    if (gfx::D3DXCreateTextureFromFileInMemoryEx(&decoder, bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                                 gfx::D3DX_DEFAULT_NONPOW2, gfx::D3DX_DEFAULT_NONPOW2, 1, 0,
-                                                 gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_MANAGED, gfx::D3DX_FILTER_NONE,
-                                                 gfx::D3DX_FILTER_NONE, 0, nullptr, nullptr, t.put()) != gfx::S_OK)
-        return {};
-    gfx::D3DLOCKED_RECT lr{};
-    t->LockRect(0, &lr, nullptr, 0);
-    std::vector<uint32_t> pixels(kWidth * kHeight);
-    for (uint32_t y = 0; y < kHeight; ++y)
-        std::memcpy(&pixels[y * kWidth], static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, kWidth * 4);
-    t->UnlockRect(0);
     return pixels;
 }
 
@@ -216,24 +185,7 @@ uint32_t Packed(const CColor& c) {
 
 TEST_F(DialogPixelTest, MatchesTheReviewedGolden) {
     const std::vector<uint32_t> pixels = Draw(BuildDialog());
-    const std::string golden = std::string(BRISKO_TOOLKIT_GOLDEN_DIR) + "/Dialog.png";
-    if (std::getenv("BRISKO_UPDATE_GOLDEN")) WritePng(golden, pixels);
-    const std::vector<uint32_t> expected = ReadPng(golden);
-    ASSERT_EQ(expected.size(), pixels.size()) << "no golden image at " << golden;
-    int differing = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        for (int shift : {0, 8, 16}) {
-            const int a = static_cast<int>((pixels[i] >> shift) & 0xFF), b = static_cast<int>((expected[i] >> shift) & 0xFF);
-            if (std::abs(a - b) > 2) {
-                if (++differing <= 5)
-                    ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth << ": " << std::hex << pixels[i]
-                                  << " instead of " << expected[i];
-                break;
-            }
-        }
-    }
-    EXPECT_EQ(differing, 0);
-    if (differing) WritePng(std::filesystem::temp_directory_path().string() + "/Dialog.actual.png", pixels);
+    ExpectMatchesGolden(pixels, kWidth, kHeight, BRISKO_TOOLKIT_GOLDEN_DIR, "Dialog");
 }
 
 TEST_F(DialogPixelTest, BorderLinesLieAtTheirCoordinates) {

@@ -107,6 +107,7 @@ public:
     CTexture* GetCurrentDepthTarget() const { return m_currentDepth; }
     size_t GetRenderTargetStackSize(int32_t index) const { return m_targetStacks[static_cast<size_t>(index)].size(); }
     size_t GetDepthStackSize() const { return m_depthStack.size(); }
+    bool AreTargetsValid() const { return m_targetsValid; }
     bool IsBackBufferSaved() const { return m_backBufferSaved; }
     bool IsDepthStencilSaved() const { return m_depthStencilSaved; }
 

@@ -11,11 +11,13 @@
 namespace brisko {
 
 class CApplication;
+class CShaderEffect;
 
-// Called by the render pipeline for its steps.
+// Called by the render pipeline for its custom steps: the action code, the step's custom action
+// name and its shader effect (or none).
 class IRenderPipelineCallback {
 public:
-    virtual void OnRenderPipelineStep(int32_t stepKind, const std::string& stepName) = 0;
+    virtual void OnRenderPipelineAction(int32_t actionCode, const std::string& actionName, CShaderEffect* effect) = 0;
 
 protected:
     ~IRenderPipelineCallback() = default;
@@ -62,7 +64,9 @@ public:
     // child of the active scene graph's root). False when either cannot be had.
     virtual bool CreateObjectFromAsset(void* assetContext, CBaseClass*& object, CBaseClass*& parentNode);
 
-    void OnRenderPipelineStep(int32_t, const std::string&) override {}
+    void OnRenderPipelineAction(int32_t, const std::string&, CShaderEffect*) override {}
+    // Drawn over the game's view after its scene.
+    virtual void RenderOverlay() {}
 
     CBaseClass* GetRenderPipeline() const { return m_renderPipeline.Get(); }
     void SetRenderPipeline(CBaseClass* p) { m_renderPipeline.Set(p); }

@@ -6,10 +6,16 @@
 
 namespace brisko {
 
+class CBaseClass;
 class CCursor;
 
 // Installs it into the shell's services (once).
 void InstallGuiServices();
+
+// How the user-interface percentages reach the HUD manager; installed by the HUD above the
+// toolkit. Until then the service warns that the HUD manager is missing.
+using UserInterfacePercentagesSetter = void (*)(CBaseClass* hudManager, int32_t width, int32_t height);
+void SetUserInterfacePercentagesSetter(UserInterfacePercentagesSetter setter);
 
 // The cursor strip: nine shapes of kCursorCell pixels side by side, in the toolkit's index order.
 constexpr const char* kCursorStrip = "Common\\Controls\\Cursors.png";

@@ -1,4 +1,4 @@
-#include "render/CGameSpecificVisualTuning.h"
+#include "render/GameVisualTuning.h"
 
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"

@@ -1,0 +1,88 @@
+#include "BaseCommandManager.h"
+
+#include "mv/CommandHandle.h"
+#include "mv/TypeTraits.h"
+
+namespace MV {
+
+namespace {
+
+using CountSignature = uint32_t();
+using NameSignature = String(uint32_t);
+using TypeSignature = Return<FunctionTypeInfo>(const String&);
+using AttributesSignature = Return<Attributes>(const String&);
+using MetaInfoSignature = Return<RawData>(const String&, const TypeInfo&);
+
+// The handle made for a query, as its typed class; null when the manager made none.
+template <typename Sig>
+CommandHandle<Sig>* typed(const std::unique_ptr<ICommand>& handle) {
+    return dynamic_cast<CommandHandle<Sig>*>(handle.get());
+}
+
+Return<void> missingHandle() {
+    return Return<void>("Command is not properly registered", 1284, 0);
+}
+
+}  // namespace
+
+BaseCommandManager::BaseCommandManager() = default;
+
+BaseCommandManager::~BaseCommandManager() = default;
+
+Return<void> BaseCommandManager::initialize() {
+    getCountHandle.reset(createCommandHandle(String("SYSTEM.COMMANDS.getCount"), FunctionTraits<CountSignature>::info()));
+    getNameHandle.reset(createCommandHandle(String("SYSTEM.COMMANDS.getName"), FunctionTraits<NameSignature>::info()));
+    getTypeHandle.reset(createCommandHandle(String("SYSTEM.COMMANDS.getType"), FunctionTraits<TypeSignature>::info()));
+    getAttributesHandle.reset(
+        createCommandHandle(String("SYSTEM.COMMANDS.getAttributes"), FunctionTraits<AttributesSignature>::info()));
+    getMetaInfoHandle.reset(
+        createCommandHandle(String("SYSTEM.COMMANDS.getMetaInfo"), FunctionTraits<MetaInfoSignature>::info()));
+    return Return<void>::NoError;
+}
+
+Return<uint32_t> BaseCommandManager::getCommandCount() {
+    auto* handle = typed<CountSignature>(getCountHandle);
+    if (handle == nullptr) {
+        return missingHandle();
+    }
+    const std::lock_guard<std::mutex> guard(queryLock);
+    return handle->call(0, 0);
+}
+
+Return<String> BaseCommandManager::getCommandName(uint32_t index) {
+    auto* handle = typed<NameSignature>(getNameHandle);
+    if (handle == nullptr) {
+        return missingHandle();
+    }
+    const std::lock_guard<std::mutex> guard(queryLock);
+    return handle->call(index, 0, 0);
+}
+
+Return<FunctionTypeInfo> BaseCommandManager::getCommandType(const String& name) {
+    auto* handle = typed<TypeSignature>(getTypeHandle);
+    if (handle == nullptr) {
+        return missingHandle();
+    }
+    const std::lock_guard<std::mutex> guard(queryLock);
+    return handle->call(name, 0, 0);
+}
+
+Return<Attributes> BaseCommandManager::getAttributes(const String& name) {
+    auto* handle = typed<AttributesSignature>(getAttributesHandle);
+    if (handle == nullptr) {
+        return missingHandle();
+    }
+    const std::lock_guard<std::mutex> guard(queryLock);
+    return handle->call(name, 0, 0);
+}
+
+Return<RawData> BaseCommandManager::getMetaInfoImpl(const String& name, const TypeInfo& metaInfoType) {
+    auto* handle = typed<MetaInfoSignature>(getMetaInfoHandle);
+    if (handle == nullptr) {
+        return missingHandle();
+    }
+    const std::lock_guard<std::mutex> guard(queryLock);
+    return handle->call(name, metaInfoType, 0, 0);
+}
+
+}  // namespace MV

@@ -1,0 +1,151 @@
+// The messages of the remote link: the exact bytes of the requests and replies, and the
+// decoders' refusal of malformed payloads (which leave their targets as they were).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DataFrameImpl.h"
+#include "RemoteProtocol.h"
+#include "UNE_PODSerializer.h"
+#include "WireTestUtil.h"
+#include "mv/TypeTraits.h"
+
+namespace {
+
+using MV::remote::CommandRequest;
+using test::Bytes;
+using test::hex;
+using test::toHex;
+
+using test::bytesOf;
+
+Bytes bytesOf(const MV::ByteString& payload) {
+    return Bytes(payload.data(), payload.data() + payload.size());
+}
+
+MV::ByteString payloadOf(const Bytes& bytes) {
+    return MV::ByteString(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+TEST(RemoteProtocol, ASendRequestCarriesNameArgumentsSignatureAndFlag) {
+    const MV::ByteString request = MV::remote::encodeSendCommand(
+        MV::String("abc"), MV::Array<MV::RawData>(), MV::FunctionTraits<MV::Return<void>()>::info(), true);
+    // "abc", no arguments, catalogue id 43, ignore flag.
+    EXPECT_EQ(toHex(bytesOf(request)), toHex(hex("00000003616263" "00000000" "0000002b" "01")));
+
+    CommandRequest read;
+    ASSERT_TRUE(MV::remote::decodeRequest(MV::SendCommand, request, read).succeeded());
+    EXPECT_STREQ(read.name.ptr(), "abc");
+    EXPECT_EQ(read.arguments.size(), 0u);
+    EXPECT_EQ(read.signature.typeID(), 43u);
+    EXPECT_TRUE(read.ignoreReturnValue);
+}
+
+TEST(RemoteProtocol, ArgumentsTravelTypedAndComeBackOwned) {
+    const MV::String text("value");
+    int number = -7;
+    MV::Array<MV::RawData> arguments;
+    arguments.pushBack(MV::RawData(const_cast<MV::String*>(&text), MV::TypeTraits<const MV::String&>::info(), false));
+    arguments.pushBack(MV::RawData(&number, MV::TypeTraits<int>::info(), false));
+    using Sig = MV::Return<void>(int32_t, bool);  // any catalogue signature: the wire does not compare
+    const MV::ByteString request =
+        MV::remote::encodeSendCommand(MV::String("X"), arguments, MV::FunctionTraits<Sig>::info(), false);
+    CommandRequest read;
+    ASSERT_TRUE(MV::remote::decodeRequest(MV::SendCommand, request, read).succeeded());
+    ASSERT_EQ(read.arguments.size(), 2u);
+    EXPECT_EQ(read.arguments[0].getType().typeID(), (MV::TypeTraits<const MV::String&>::id));
+    EXPECT_STREQ(static_cast<const MV::String*>(read.arguments[0].getData())->ptr(), "value");
+    EXPECT_EQ(*static_cast<const int*>(read.arguments[1].getData()), -7);
+}
+
+TEST(RemoteProtocol, StatusRepliesReadFailuresWithTheirCauses) {
+    // Byte 2 is no success: an error follows. The error has a cause.
+    const MV::Return<void> cause("inner", 7, 0);
+    const MV::Return<void> outer(cause, "outer", 256, 0);
+    const Bytes encoded = bytesOf(MV::remote::encodeSendReply(outer, 5));
+    Bytes asTwo = encoded;
+    asTwo[0] = 2;
+    for (const Bytes& reply : {encoded, asTwo}) {
+        MV::Return<void> status;
+        uint64_t ticket = 0;
+        ASSERT_TRUE(MV::remote::decodeSendReply(payloadOf(reply), status, ticket).succeeded());
+        ASSERT_TRUE(status.failed());
+        EXPECT_EQ(ticket, 5u);
+        const MV::Error error = status.getError();
+        EXPECT_STREQ(error.getMessage().ptr(), "outer");
+        ASSERT_NE(error.getChild(), nullptr);
+        EXPECT_STREQ(error.getChild()->getMessage().ptr(), "inner");
+        EXPECT_EQ(error.getChild()->getCode(), 7u);
+        EXPECT_EQ(error.getChild()->getChild(), nullptr);
+    }
+    // The success flag, a cause-free error ends with has-cause 0.
+    const Bytes plain = bytesOf(MV::remote::encodeSendReply(cause, 0));
+    EXPECT_EQ(toHex(plain), toHex(hex("00" "00000005696e6e6572" "00000000" "00000007" "00" "00" "0000000000000000")));
+}
+
+TEST(RemoteProtocol, MalformedRepliesLeaveTheTargetsAlone) {
+    const Bytes good = bytesOf(MV::remote::encodeSendReply(MV::Return<void>::NoError, 9));
+    const std::vector<Bytes> bad = {
+        Bytes(good.begin(), good.end() - 1),  // ends early
+        [&] { Bytes b = good; b.push_back(0); return b; }(),  // bytes left over
+        Bytes(),
+    };
+    for (const Bytes& reply : bad) {
+        MV::Return<void> status("untouched", 1, 0);
+        uint64_t ticket = 77;
+        const MV::Return<void> decoded = MV::remote::decodeSendReply(payloadOf(reply), status, ticket);
+        EXPECT_TRUE(decoded.failed());
+        EXPECT_EQ(ticket, 77u);
+        EXPECT_STREQ(status.getError().getMessage().ptr(), "untouched");
+    }
+    // A value reply whose value is of a type this side cannot read is refused.
+    Bytes unreadable = hex("01" "7fffffff" "0000000000000001");
+    MV::RawData value;
+    MV::Return<void> status;
+    uint64_t ticket = 3;
+    EXPECT_TRUE(MV::remote::decodeValueReply(payloadOf(unreadable), status, value, ticket).failed());
+    EXPECT_EQ(ticket, 3u);
+    EXPECT_FALSE(value.isValid());
+}
+
+TEST(RemoteProtocol, FrameItemsWriteAbsentItemsAsOneByteAndKeepTheirLastValue) {
+    MV::DataFrameImpl source(41);
+    int first = 5;
+    source.getAll().resize(3);
+    source.getAll()[0].data = MV::RawData(&first, false);
+    source.getAll()[0].valid = true;
+    source.getAll()[1].data = MV::RawData(nullptr, MV::TypeTraits<MV::UnknownType>::info(), false);
+    // Item 2 never had a value.
+    const Bytes frame = bytesOf(MV::remote::encodeDataFrame(source));
+    Bytes expected = hex("00000029" "00000003" "01");
+    MV::UNE_PODSerializer item;
+    item.write(source.getAll()[0].data);
+    expected.insert(expected.end(), item.data(), item.data() + item.size());
+    expected.push_back(0);
+    expected.push_back(0);
+    EXPECT_EQ(toHex(frame), toHex(expected));
+
+    MV::DataFrameImpl target(0);
+    ASSERT_TRUE(MV::remote::readDataFrameItems(payloadOf(frame), target).succeeded());
+    EXPECT_EQ(target.getFrameID(), 41);
+    EXPECT_EQ(target.get(0, MV::typeInfoOf<int>()).get().data.getValue<int>(), 5);
+    EXPECT_EQ(target.get(1, MV::typeInfoOf<int>()).getErrorCode(), 1282u);
+    EXPECT_EQ(target.get(3, MV::typeInfoOf<int>()).getErrorCode(), 1282u);
+    EXPECT_EQ(target.get(0, MV::typeInfoOf<float>()).getErrorCode(), 1283u);
+
+    // A later frame without item 0: it keeps its value but is no longer valid.
+    const Bytes next = hex("0000002a" "00000001" "00");
+    ASSERT_TRUE(MV::remote::readDataFrameItems(payloadOf(next), target).succeeded());
+    EXPECT_EQ(target.get(0, MV::typeInfoOf<int>()).getErrorCode(), 1282u);
+    EXPECT_FALSE(target.isValid(0).get());
+    EXPECT_EQ(target.getAll()[0].data.getValue<int>(), 5);
+
+    // A malformed frame (a count the payload cannot hold, or a cut item) changes nothing.
+    for (const char* bad : {"0000002b" "7fffffff" "00", "0000002b" "00000001" "01" "000000"}) {
+        EXPECT_TRUE(MV::remote::readDataFrameItems(payloadOf(hex(bad)), target).failed());
+        EXPECT_EQ(target.getFrameID(), 42);
+        EXPECT_EQ(target.getAll().size(), 1u);
+    }
+}
+
+}  // namespace

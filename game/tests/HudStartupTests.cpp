@@ -1,0 +1,170 @@
+// The application started with the program's services on a copy of the default data set: the
+// HUD manager gets its links from the data set's packages and the 2D root hangs under the scene
+// root; a package with unknown enum names and huge percentages loads with warnings and lays out
+// without overflow.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+
+#include "ProgramClasses.h"
+#include "RendererServices.h"
+#include "SceneServices.h"
+#include "app/CApplication.h"
+#include "app/CApplicationWindow.h"
+#include "app/CGame.h"
+#include "app/CGameStartupPolicy.h"
+#include "app/ProcessState.h"
+#include "core/CPackageDecoder.h"
+#include "core/CObjectIdTable.h"
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
+#include "core/FilePaths.h"
+#include "core/ReportingHooks.h"
+#include "hud/CHudManager.h"
+#include "hud/CHudText.h"
+#include "render/CShaderEffect.h"
+#include "hud/HudClasses.h"
+#include "hud/HudServices.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "render/RenderDevice.h"
+#include "toolkit/GuiServices.h"
+#include "toolkit/ToolkitClasses.h"
+
+namespace brisko::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string>& Warnings() {
+    static std::vector<std::string> w;
+    return w;
+}
+
+class HudStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brisko-hud-start-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        fs::copy(BRISKO_TEST_DATA_DIR, m_dir / "data", fs::copy_options::recursive);
+        m_oldDir = fs::current_path();
+        fs::current_path(m_dir / "data");
+        setenv("BRISKO_SETTINGS_FILE", (m_dir / "settings.ini").c_str(), 1);
+        RegisterProgramClasses();
+        InstallRendererServices();
+        InstallSceneServices();
+        RegisterToolkitClasses();
+        InstallGuiServices();
+        RegisterHudClasses();
+        InstallHudServices();
+        Warnings().clear();
+        m_savedWarning = WarningHook;
+        WarningHook = [](const char* text) { Warnings().push_back(text); };
+        ErrorHook = [](const char* text) { Warnings().push_back(std::string("Error: ") + text); };
+        gfx::D3DPRESENT_PARAMETERS params;
+        params.BackBufferWidth = 640;
+        params.BackBufferHeight = 480;
+        m_device = std::make_unique<gfx::RecordingDevice>(params);
+        SetD3DDevice(m_device.get());
+        // As the process entry does: the archives are read through the package decoder.
+        if (!GetProcessPackageDecoder()) {
+            const DataFormatKeys& keys = GetDataFormatKeys();
+            SetProcessPackageDecoder(new CPackageDecoder(keys.initialStep, keys.base));
+        }
+        CApplication::SetPolicyFactory(+[]() -> std::unique_ptr<IGameStartupPolicy> {
+            return std::make_unique<CGameStartupPolicy>("MY_GAME");
+        });
+        m_app = static_cast<CApplication*>(CApplication::CreateInstance());
+        ASSERT_EQ(m_app->Initialize(), kOk);
+        ASSERT_EQ(m_app->GetWindow()->LoadConfigFile(m_app->GetConfigFileName()), kOk);
+        m_app->GetStartupPolicy()->MountArchives(*m_app);
+        m_app->GetStartupPolicy()->VerifyArchives(*m_app);
+        ASSERT_FALSE(m_app->IsExitRequested()) << (Warnings().empty() ? std::string() : Warnings().back());
+        ASSERT_EQ(m_app->OneTimeSceneInit(), kOk);
+        ASSERT_EQ(m_app->InitDeviceObjects(), kOk);
+    }
+    void TearDown() override {
+        if (m_app) {
+            m_app->DeleteDeviceObjects();
+            m_app->FinalCleanup();
+            m_app->Uninitialize();
+        }
+        // As the process entry does: the archives are read through the package decoder.
+        if (!GetProcessPackageDecoder()) {
+            const DataFormatKeys& keys = GetDataFormatKeys();
+            SetProcessPackageDecoder(new CPackageDecoder(keys.initialStep, keys.base));
+        }
+        CApplication::SetPolicyFactory(nullptr);
+        SetD3DDevice(nullptr);
+        WarningHook = m_savedWarning;
+        ErrorHook = &ReportError;
+        fs::current_path(m_oldDir);
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+
+    fs::path m_dir;
+    fs::path m_oldDir;
+    std::unique_ptr<gfx::RecordingDevice> m_device;
+    CApplication* m_app = nullptr;
+    ReportHook m_savedWarning = nullptr;
+};
+
+TEST_F(HudStartupTest, ManagerIsLinkedAndTheRootHangsUnderTheSceneRoot) {
+    CHudManager* hud = CHudManager::Instance();
+    ASSERT_NE(hud, nullptr);
+    CObjectIdTable& ids = CObjectIdTable::Global();
+    EXPECT_NE(hud->GetHudShader(), nullptr);
+    EXPECT_EQ(static_cast<CBaseClass*>(hud->GetHudShader()), ids.FindObject("ID_SHADER_STANDARD_HUD"));
+    EXPECT_EQ(static_cast<CBaseClass*>(hud->GetHudGaugeShader()), ids.FindObject("ID_SHADER_STANDARD_HUD_GAUGE"));
+    EXPECT_NE(hud->GetTextShader(), nullptr);
+    EXPECT_NE(hud->GetHudNode(), nullptr);
+    EXPECT_EQ(hud->GetGame(), m_app->GetGame());
+    CSceneFrame2d* root = hud->GetSceneRoot2d();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetName(), "SceneRoot2D");
+    EXPECT_TRUE(root->IsUserInterfaceRoot);
+    EXPECT_FALSE(root->IsPickable());
+    ASSERT_NE(root->GetParent(), nullptr);
+    EXPECT_EQ(root->GetParent()->GetName(), "GameRoot");
+    EXPECT_EQ(hud->UserInterfaceWidthPercentage, 100);
+    EXPECT_NE(ids.FindObject("ID_HUD_POINTER"), nullptr);
+    EXPECT_NE(ids.FindObject("ID_HUD_CURSOR_DATA"), nullptr);
+    for (const std::string& w : Warnings()) EXPECT_EQ(w.find("Hud"), std::string::npos) << w;
+}
+
+TEST_F(HudStartupTest, OddPackageValuesLoadWithWarningsAndSaturate) {
+    std::ofstream(m_dir / "data" / "Odd.pkg")
+        << "@ Persistence File Format v1.0\n"
+           "CSceneFrame2d\nID = ID_ODD_FRAME\n(\n\tName = \"Odd\"\n)\n{\n"
+           "\tPositionX = 2147483647\n\tPercentageX = 1e38\n\tWidth = 2147483647\n\tPercentageWidth = 1e38\n"
+           "\tHorizontalAlignment = Middle\n}\n"
+           "CHudText\nID = ID_ODD_TEXT\n(\n\tName = \"OddText\"\n)\n{\n\tHorizontalAlign = Sideways\n"
+           "\tVerticalAlign = Bottom\n}\n";
+    Warnings().clear();
+    CPackage* package = CPackageManager::Get()->LoadPackageFile(MakeFilename("Odd.pkg", kFolderData));
+    ASSERT_NE(package, nullptr);
+    auto* frame = static_cast<CSceneFrame2d*>(CObjectIdTable::Global().FindObject("ID_ODD_FRAME"));
+    auto* text = static_cast<CHudText*>(CObjectIdTable::Global().FindObject("ID_ODD_TEXT"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(frame->GetHorizontalAlignment(), FRAME_2D_HORIZONTAL_ALIGNMENT_Left);
+    EXPECT_EQ(text->GetHorizontalAlign(), HORIZONTAL_ALIGN_Left);
+    EXPECT_EQ(text->GetVerticalAlign(), VERTICAL_ALIGN_Bottom);
+    int unknown = 0;
+    for (const std::string& w : Warnings()) unknown += w.find("Unknown") != std::string::npos;
+    EXPECT_EQ(unknown, 2);
+    CHudManager::Instance()->GetSceneRoot2d()->AddChild(frame);
+    const CIntRect& r = frame->GetScreenRect();
+    EXPECT_EQ(r.left, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(r.right, std::numeric_limits<int32_t>::max());
+}
+
+}  // namespace
+}  // namespace brisko::test

@@ -1,0 +1,316 @@
+#include "EngineServer.h"
+
+#include <chrono>
+
+#include "RemoteProtocol.h"
+#include "mv/ArgumentPacking.h"
+#include "mv/TypeList.h"
+
+namespace depthserver {
+
+namespace {
+
+constexpr uint32_t kIdleWaitMs = 50;
+constexpr unsigned int kUnknownTicketCode = 1282;
+
+MV::Return<void> unknownTicket(uint64_t ticket) {
+    MV::ErrorMessage message("No call under ticket ");
+    message << std::to_string(ticket).c_str();
+    return MV::Return<void>(message, kUnknownTicketCode, 0);
+}
+
+// Registers one listener of an event's own signature that hands the event on unchanged.
+template <typename Sig>
+struct Forwarder;
+template <typename... P>
+struct Forwarder<void(P...)> {
+    EngineServer* server;
+    void on(P... arguments) {
+        const MV::Array<MV::RawData> packed = MV::detail::packArguments<P...>(arguments...);
+        const MV::String& name = *static_cast<const MV::String*>(packed[0].getData());
+        server->pushEvent(name, packed, MV::FunctionTraits<void(P...)>::info());
+    }
+};
+
+// The result that carries an error as the engine reported it, causes included.
+class ReportedError : public MV::Return<void> {
+public:
+    explicit ReportedError(MV::Error error) : MV::Return<void>(error) {}
+};
+
+}  // namespace
+
+// A forwarder for every event the engine declares, but the frames and errors, which travel
+// in messages of their own.
+class EngineServer::EventForwarding {
+public:
+    EventForwarding(EngineServer& server, MV::EventManager& events) {
+        const uint32_t count = value(events.getEventCount(), 0u);
+        for (uint32_t i = 0; i < count; ++i) {
+            const MV::String name = value(events.getEventName(i), MV::String());
+            const std::string text = name.ptr();
+            if (text.empty() || text == "DEVICE.DataFrame" || text == "SYSTEM.Error") {
+                continue;
+            }
+            MV::Return<MV::FunctionTypeInfo> type = events.getEventType(name);
+            if (type.failed()) {
+                type.ignoreError();
+                continue;
+            }
+            add(server, events, name, type.get().typeID());
+        }
+    }
+
+private:
+    template <typename T>
+    static T value(MV::Return<T> result, T fallback) {
+        if (result.failed()) {
+            result.ignoreError();
+            return fallback;
+        }
+        return result.get();
+    }
+
+    template <typename E>
+    bool addFor(EngineServer& server, MV::EventManager& events, const MV::String& name, uint32_t signatureId) {
+        using Sig = MV::ListenerSignatureOf<E>;
+        if (MV::FunctionTraits<Sig>::id != signatureId) {
+            return false;
+        }
+        auto forwarder = std::make_shared<Forwarder<Sig>>(Forwarder<Sig>{&server});
+        events.registerEventListener(name, MV::Function<Sig>(forwarder.get(), &Forwarder<Sig>::on)).ignoreError();
+        keep.push_back(std::move(forwarder));
+        return true;
+    }
+
+    void add(EngineServer& server, MV::EventManager& events, const MV::String& name, uint32_t signatureId) {
+#define MV_FORWARD(k, E) || addFor<MV::E>(server, events, name, signatureId)
+        (void)(false MV_EVENT_CLASSES(MV_FORWARD));
+#undef MV_FORWARD
+    }
+
+    std::vector<std::shared_ptr<void>> keep;
+};
+
+EngineServer::EngineServer(MV::UlvoHandle& h, MV::Device& d) : handle(h), device(d) {
+    commands = std::make_unique<ServerCommands>(
+        handle, device, [this](const MV::Array<int>& ids, const MV::Array<MV::RawData>& values) {
+            pushParameters(ids, values);
+        });
+    MV::EventManager& events = handle.getEventManager();
+    forwarding = std::make_unique<EventForwarding>(*this, events);
+    events.registerEventListener(MV::String("DEVICE.DataFrame"), this, &EngineServer::onFrame).ignoreError();
+    events.registerEventListener(MV::String("SYSTEM.Error"), this, &EngineServer::onError).ignoreError();
+    for (const uint8_t type : {MV::FrameRequest, MV::SendCommand, MV::WaitForReturnValue, MV::IsReturnValueReady,
+                               MV::TryGetReturnValue, MV::PushMode, MV::Disconnect, MV::ConnectionLost}) {
+        core.watchType(type);
+    }
+    pusher = std::thread([this] { pushFrames(); });
+}
+
+EngineServer::~EngineServer() {
+    stopPushing();
+    core.disconnect();
+}
+
+void EngineServer::stopPushing() {
+    {
+        const std::lock_guard<std::mutex> guard(frameLock);
+        stopping = true;
+    }
+    frameChanged.notify_all();
+    if (pusher.joinable()) {
+        pusher.join();
+    }
+}
+
+bool EngineServer::listen(const std::string& address, int listenPort, uint32_t timeoutMs) {
+    core.listenAddress = address;
+    core.listenPort = listenPort;
+    core.setServerMode(true);
+    core.start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (core.boundPort() == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void EngineServer::serve(const std::atomic<bool>& stopRequested) {
+    while (!stopRequested.load()) {
+        core.waitReadyType(kIdleWaitMs).ignoreError();
+        handleSessionMessages();
+        drainRequests();
+    }
+}
+
+void EngineServer::handleSessionMessages() {
+    uint64_t id = 0;
+    MV::ByteString payload;
+    bool ended = false;
+    for (const uint8_t type : {MV::Disconnect, MV::ConnectionLost}) {
+        while (core.takeAnyMessage(type, id, payload)) {
+            ended = true;
+        }
+    }
+    if (ended) {
+        resetSession();
+    }
+    while (core.takeAnyMessage(MV::PushMode, id, payload)) {
+        bool on = false;
+        if (MV::remote::decodePushMode(payload, on).succeeded()) {
+            const std::lock_guard<std::mutex> guard(frameLock);
+            pushMode = on;
+        }
+    }
+    uint32_t requested = 0;
+    while (core.takeAnyMessage(MV::FrameRequest, id, payload)) {
+        ++requested;
+    }
+    if (requested != 0) {
+        {
+            const std::lock_guard<std::mutex> guard(frameLock);
+            credits += requested;
+        }
+        frameChanged.notify_all();
+    }
+}
+
+void EngineServer::resetSession() {
+    {
+        const std::lock_guard<std::mutex> guard(frameLock);
+        pushMode = false;
+        credits = 0;
+    }
+    const std::lock_guard<std::mutex> guard(callLock);
+    calls.clear();
+}
+
+void EngineServer::drainRequests() {
+    for (const uint8_t type :
+         {MV::SendCommand, MV::WaitForReturnValue, MV::IsReturnValueReady, MV::TryGetReturnValue}) {
+        uint64_t id = 0;
+        MV::ByteString payload;
+        while (core.takeAnyMessage(type, id, payload)) {
+            handleRequest(type, id, payload);
+        }
+    }
+}
+
+void EngineServer::reply(uint8_t requestType, uint64_t id, const MV::ByteString& payload) {
+    core.sendMessageWithId(payload.data(), payload.size(), static_cast<uint8_t>(requestType + MV::remote::kReplyOffset),
+                           id);
+}
+
+void EngineServer::handleRequest(uint8_t type, uint64_t id, const MV::ByteString& payload) {
+    MV::remote::CommandRequest request;
+    MV::Return<void> decoded = MV::remote::decodeRequest(type, payload, request);
+    if (decoded.failed()) {
+        switch (type) {
+            case MV::SendCommand:
+                reply(type, id, MV::remote::encodeSendReply(decoded, 0));
+                break;
+            case MV::IsReturnValueReady:
+                reply(type, id, MV::remote::encodeReadyReply(MV::Return<bool>(decoded)));
+                break;
+            default:
+                reply(type, id, MV::remote::encodeValueReply(decoded, MV::RawData(), 0));
+                break;
+        }
+        return;
+    }
+    if (type == MV::SendCommand) {
+        MV::CommandManager& manager = commands->managerOf(request.name);
+        uint64_t inner = 0;
+        const MV::Return<void> sent =
+            manager.sendCommand(request.name, request.arguments, request.signature, inner, request.ignoreReturnValue);
+        uint64_t ticket = 0;
+        if (sent.succeeded() && !request.ignoreReturnValue) {
+            const std::lock_guard<std::mutex> guard(callLock);
+            ticket = nextTicket++;
+            calls[ticket] = Call{&manager, inner};
+        }
+        reply(type, id, MV::remote::encodeSendReply(sent, ticket));
+        return;
+    }
+    Call call{nullptr, 0};
+    {
+        const std::lock_guard<std::mutex> guard(callLock);
+        const auto found = calls.find(request.ticket);
+        if (found != calls.end()) {
+            call = found->second;
+        }
+    }
+    if (type == MV::IsReturnValueReady) {
+        reply(type, id,
+              MV::remote::encodeReadyReply(call.manager == nullptr ? MV::Return<bool>(unknownTicket(request.ticket))
+                                                                    : call.manager->isReturnValueReady(call.ticket)));
+        return;
+    }
+    if (call.manager == nullptr) {
+        reply(type, id, MV::remote::encodeValueReply(unknownTicket(request.ticket), MV::RawData(), request.ticket));
+        return;
+    }
+    MV::RawData value(nullptr, request.valueType, false);
+    const MV::Return<void> status = type == MV::WaitForReturnValue
+                                        ? call.manager->waitForReturnValue(call.ticket, value, request.timeout)
+                                        : call.manager->tryGetReturnValue(call.ticket, value);
+    uint64_t ticket = request.ticket;
+    if (status.succeeded()) {
+        const std::lock_guard<std::mutex> guard(callLock);
+        calls.erase(request.ticket);
+        ticket = 0;
+    }
+    reply(type, id, MV::remote::encodeValueReply(status, value, ticket));
+}
+
+void EngineServer::pushEvent(const MV::String& name, const MV::Array<MV::RawData>& arguments,
+                             const MV::FunctionTypeInfo& type) {
+    const MV::ByteString message = MV::remote::encodeEvent(name, arguments, type);
+    core.sendMessageWithId(message.data(), message.size(), MV::EventPush, 0);
+}
+
+void EngineServer::pushParameters(const MV::Array<int>& ids, const MV::Array<MV::RawData>& values) {
+    const MV::String name("DEVICE.ParametersChanged");
+    const MV::Array<MV::RawData> arguments =
+        MV::detail::packArguments<const MV::String&, const MV::Array<int>&, const MV::Array<MV::RawData>&>(name, ids,
+                                                                                                        values);
+    pushEvent(name, arguments, MV::FunctionTraits<MV::ListenerSignatureOf<MV::ParameterChangedEvent>>::info());
+}
+
+void EngineServer::onFrame(MV::DataFrameEvent) {
+    {
+        const std::lock_guard<std::mutex> guard(frameLock);
+        ++framesThrown;
+    }
+    frameChanged.notify_all();
+}
+
+void EngineServer::onError(MV::ErrorEvent event) {
+    const ReportedError error(event.getError());
+    const MV::ByteString message = MV::remote::encodeError(error, event.isFatal(), MV::String(""));
+    core.sendMessageWithId(message.data(), message.size(), MV::ErrorPush, 0);
+}
+
+void EngineServer::pushFrames() {
+    std::unique_lock<std::mutex> guard(frameLock);
+    for (;;) {
+        frameChanged.wait(guard, [this] { return stopping || (pushMode && credits > 0 && framesThrown > framesSent); });
+        if (stopping) {
+            return;
+        }
+        framesSent = framesThrown;
+        --credits;
+        guard.unlock();
+        device.updateFrame(false, 0).ignoreError();
+        const MV::ByteString message = MV::remote::encodeDataFrame(device.getDataFrame());
+        device.releaseFrame();
+        core.sendMessageWithId(message.data(), message.size(), MV::DataFramePush, 0);
+        guard.lock();
+    }
+}
+
+}  // namespace depthserver

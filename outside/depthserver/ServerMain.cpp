@@ -1,0 +1,121 @@
+// ulvo-server: serves the stand-in depth engine to one remote client at a time.
+//
+//   ulvo-server [--config FILE] [--address ADDRESS] [--port PORT]
+//
+// FILE is an application configuration naming the engine folder (ULVO_BIN_DIR) and its
+// configuration (ULVO_CONFIG_FILE); it may give the address and port under
+// OPTIONS/NETWORK/IP_ADDRESS and OPTIONS/NETWORK/SERVER_PORT_NUMBER. The address defaults to
+// 127.0.0.1; port 0 picks a free one. Once listening the server prints
+// "ulvo-server listening on ADDRESS:PORT" on a line of its own.
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "EngineServer.h"
+#include "mv/ApplicationConfigurator.h"
+#include "mv/ConfigurationFile.h"
+#include "mv/Context.h"
+#include "mv/Path.h"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void requestStop(int) {
+    stopRequested.store(true);
+}
+
+int fail(const std::string& what, const MV::ReturnBase* result = nullptr) {
+    std::fprintf(stderr, "ulvo-server: %s", what.c_str());
+    if (result != nullptr) {
+        std::fprintf(stderr, ": %s", result->getDescription().ptr());
+        result->ignoreError();
+    }
+    std::fprintf(stderr, "\n");
+    return 1;
+}
+
+bool parsePort(const char* text, int& port) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0 || value > 65535) {
+        return false;
+    }
+    port = static_cast<int>(value);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string configPath = "ulvo_server.xml";
+    std::string address;
+    std::string portText;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) {
+            return fail("option " + option + " needs a value");
+        }
+        const char* value = argv[++i];
+        if (option == "--config") {
+            configPath = value;
+        } else if (option == "--address") {
+            address = value;
+        } else if (option == "--port") {
+            portText = value;
+        } else {
+            return fail("unknown option " + option);
+        }
+    }
+
+    MV::Return<MV::ApplicationConfigurator> configurator = MV::ApplicationConfigurator::create(configPath.c_str());
+    if (configurator.failed()) {
+        return fail("cannot read " + configPath, &configurator);
+    }
+    MV::ConfigurationFile settings{MV::Path(configPath.c_str())};
+    settings.load().ignoreError();
+    if (address.empty()) {
+        const MV::String configured = settings.getString("/CONFIG/OPTIONS/NETWORK/IP_ADDRESS");
+        address = configured.size() != 0 ? configured.ptr() : "127.0.0.1";
+    }
+    if (portText.empty()) {
+        const MV::String configured = settings.getString("/CONFIG/OPTIONS/NETWORK/SERVER_PORT_NUMBER");
+        portText = configured.size() != 0 ? configured.ptr() : "0";
+    }
+    int port = 0;
+    if (!parsePort(portText.c_str(), port)) {
+        return fail("port '" + portText + "' is not a port number (0 to 65535)");
+    }
+
+    MV::Context& context = MV::Context::Instance();
+    MV::Return<MV::UlvoHandle*> handle = context.createHandle(configurator.get());
+    if (handle.failed()) {
+        return fail("cannot start the engine", &handle);
+    }
+    MV::Return<MV::Device*> device = handle.get()->initializeDevice(configurator.get());
+    if (device.failed()) {
+        context.finalize();
+        return fail("cannot initialise the device", &device);
+    }
+
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    std::signal(SIGPIPE, SIG_IGN);
+    int status = 0;
+    {
+        depthserver::EngineServer server(*handle.get(), *device.get());
+        if (!server.listen(address, port, 5000)) {
+            status = fail("cannot listen on " + address + ":" + portText);
+        } else {
+            std::printf("ulvo-server listening on %s:%d\n", address.c_str(), server.port());
+            std::fflush(stdout);
+            server.serve(stopRequested);
+        }
+        server.stopPushing();
+        context.finalize();
+    }
+    return status;
+}

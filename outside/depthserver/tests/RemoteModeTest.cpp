@@ -1,0 +1,387 @@
+// The SDK's remote mode against ulvo-server in a process of its own.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ServerProcess.h"
+#include "EngineTestConfig.h"
+#include "TempFolder.h"
+#include "mv/ApplicationConfigurator.h"
+#include "mv/BaseDevice.h"
+#include "mv/CommandHandle.h"
+#include "mv/Context.h"
+#include "mv/DataFrame.h"
+#include "mv/EventManager.h"
+#include "mv/Events.h"
+#include "mv/Image.h"
+#include "mv/SharedUlvoHandle.h"
+#include "mv/UlvoServices.h"
+
+using MV::Context;
+using MV::Return;
+using MV::UlvoHandle;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Waits bound only failures: sanitizer builds run many times slower.
+constexpr auto kPatience = std::chrono::seconds(60);
+
+
+using enginetest::kEngineConfig;
+using enginetest::str;
+
+// The engine and server configuration, written once for the process.
+class ServerFolder : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder = std::make_unique<TempFolder>();
+        const std::string bin = folder->file("engine");
+        std::filesystem::create_directories(bin);
+        std::filesystem::create_symlink(ULVO_ENGINE_PATH, bin + "/libulvo.so");
+        folder->write("engine/ulvo_config.xml", kEngineConfig);
+        server = folder->write("server.xml", "<?xml version=\"1.0\"?><CONFIG><ULVO_BIN_DIR>" + bin +
+                                                 "</ULVO_BIN_DIR><ULVO_CONFIG_FILE>ulvo_config.xml</ULVO_CONFIG_FILE>"
+                                                 "<OPTIONS><LOG_PATH>" + folder->file("logs") +
+                                                 "</LOG_PATH><LOG_TO_STANDARD_OUTPUT>0</LOG_TO_STANDARD_OUTPUT>"
+                                                 "</OPTIONS></CONFIG>");
+    }
+    void TearDown() override {
+        Context::Instance().finalize();
+        folder.reset();
+    }
+
+    std::string client(int port) const {
+        return folder->write("client" + std::to_string(port) + ".xml",
+                             "<?xml version=\"1.0\"?><CONFIG><CAMERA>NETWORK_CLIENT</CAMERA><OPTIONS><NETWORK>"
+                             "<IP_ADDRESS>127.0.0.1</IP_ADDRESS><CLIENT_PORT_NUMBER>" +
+                                 std::to_string(port) + "</CLIENT_PORT_NUMBER></NETWORK></OPTIONS></CONFIG>");
+    }
+
+    std::unique_ptr<TempFolder> folder;
+    std::string server;
+};
+
+ServerFolder* setup = static_cast<ServerFolder*>(::testing::AddGlobalTestEnvironment(new ServerFolder()));
+
+// The application side: errors, statuses and the frames read inside the frame listener as the
+// game's bridge reads them (release, update with 2000 ms, read, release).
+class Client {
+public:
+    explicit Client(MV::Device* d) : device(d) {}
+
+    void onFrame(MV::DataFrameEvent) {
+        device->releaseFrame();
+        const Return<void> updated = device->updateFrame(false, 2000);
+        int width = 0;
+        if (updated.succeeded()) {
+            Return<MV::DataFrame::Handle> depth = device->getDataFrame().get(depthId, MV::typeInfoOf<MV::Image>());
+            if (depth.succeeded()) {
+                width = static_cast<int>(static_cast<const MV::Image*>(depth.get().data.getData())->getImageInfos().width);
+            } else {
+                depth.ignoreError();
+            }
+        } else {
+            updated.ignoreError();
+        }
+        device->releaseFrame();
+        std::lock_guard<std::mutex> guard(lock);
+        ++frames;
+        if (width != 0) {
+            widths.push_back(width);
+        }
+        changed.notify_all();
+    }
+    void onStatus(MV::StatusEvent e) {
+        std::lock_guard<std::mutex> guard(lock);
+        statuses.push_back(static_cast<unsigned int>(e.getStatus()));
+        changed.notify_all();
+    }
+    void onError(MV::ErrorEvent e) {
+        std::lock_guard<std::mutex> guard(lock);
+        errors.push_back({e.getError().getCode(), e.isFatal()});
+        changed.notify_all();
+    }
+
+    template <typename Predicate>
+    bool waitFor(Predicate done) {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_until(guard, Clock::now() + kPatience, [&] { return done(); });
+    }
+
+    MV::Device* device;
+    int depthId = -1;
+    std::mutex lock;
+    std::condition_variable changed;
+    int frames = 0;
+    std::vector<int> widths;
+    std::vector<unsigned int> statuses;
+    std::vector<std::pair<unsigned int, bool>> errors;
+};
+
+// A server process and a client handle connected to it.
+class Remote : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = std::make_unique<ServerProcess>(setup->server);
+        ASSERT_NE(server->getPort(), 0) << "ulvo-server did not report its port";
+        Return<MV::ApplicationConfigurator> configurator =
+            MV::ApplicationConfigurator::create(setup->client(server->getPort()).c_str());
+        ASSERT_TRUE(configurator.succeeded()) << configurator.getDescription().ptr();
+        Return<UlvoHandle*> created = Context::Instance().createHandle(configurator.get());
+        ASSERT_TRUE(created.succeeded()) << created.getDescription().ptr();
+        handle = created.get();
+    }
+    void TearDown() override {
+        if (handle != nullptr) {
+            Context::Instance().destroyHandle(*handle).ignoreError();
+        }
+        // A server asked to end finishes cleanly (a sanitizer's report ends it otherwise).
+        EXPECT_EQ(server->stop(SIGTERM), 0);
+        server.reset();
+    }
+
+    MV::Device* startStreaming(Client*& made) {
+        Return<MV::Device*> initialized = handle->initializeDevice(MV::Device::Configuration());
+        EXPECT_TRUE(initialized.succeeded()) << initialized.getDescription().ptr();
+        if (initialized.failed()) {
+            return nullptr;
+        }
+        MV::Device* device = initialized.get();
+        client = std::make_unique<Client>(device);
+        made = client.get();
+        Return<int> depth = device->registerData("SOURCE.CAMERA.DEPTH.Image", MV::typeInfoOf<MV::Image>(), false);
+        EXPECT_TRUE(depth.succeeded()) << depth.getDescription().ptr();
+        client->depthId = depth.succeeded() ? depth.get() : -1;
+        MV::EventManager& events = device->getEventManager();
+        EXPECT_TRUE(events.registerEventListener("DEVICE.Status", client.get(), &Client::onStatus).succeeded());
+        EXPECT_TRUE(events.registerEventListener("SYSTEM.Error", client.get(), &Client::onError).succeeded());
+        EXPECT_TRUE(events.registerEventListener("DEVICE.DataFrame", client.get(), &Client::onFrame).succeeded());
+        const Return<void> started = device->start();
+        EXPECT_TRUE(started.succeeded()) << started.getDescription().ptr();
+        return device;
+    }
+
+    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<Client> client;
+    UlvoHandle* handle = nullptr;
+};
+
+TEST_F(Remote, ConfigurationCommandsAndTheCatalogueComeFromTheServer) {
+    EXPECT_EQ(str(handle->getVersion().get()), "1.0.0 stand-in engine");
+    EXPECT_TRUE(handle->setConfigString("/CONFIG/REMOTE/Key", "value", true).succeeded());
+    Return<MV::String> read = handle->getConfigString("/CONFIG/REMOTE/Key");
+    ASSERT_TRUE(read.succeeded()) << read.getDescription().ptr();
+    EXPECT_EQ(str(read.get()), "value");
+    EXPECT_TRUE(handle->getConfigPathCount().succeeded());
+
+    MV::CommandManager& commands = handle->getCommandManager();
+    const Return<uint32_t> count = commands.getCommandCount();
+    ASSERT_TRUE(count.succeeded()) << count.getDescription().ptr();
+    EXPECT_GT(count.get(), 40u);
+    bool listed = false;
+    for (uint32_t i = 0; i < count.get(); ++i) {
+        listed = listed || str(commands.getCommandName(i).get()) == "SCENE.CALIBRATION.Reset";
+    }
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(commands.commandIsRegistered("SYSTEM.GetVersion").get());
+    EXPECT_FALSE(commands.commandIsRegistered("NO.SUCH.Command").get());
+    EXPECT_EQ(commands.getCommandType("SYSTEM.GetVersion").get().typeID(), 29u);
+
+    // An unknown command and an unknown ticket come back as errors of the server.
+    MV::CommandHandle<MV::Return<void>()> unknown(&commands, "NO.SUCH.Command");
+    const Return<void> failed = unknown.call(0, 0);
+    EXPECT_TRUE(failed.failed());
+    MV::RawData value(nullptr, MV::typeInfoOf<MV::String>(), false);
+    uint64_t ticket = 987654;
+    const Return<void> noTicket = commands.waitForReturnValue(ticket, value, 0);
+    EXPECT_EQ(noTicket.getErrorCode(), 1282u);
+
+    MV::EventManager& events = handle->getEventManager();
+    EXPECT_TRUE(events.eventIsRegistered("DEVICE.Status").get());
+    EXPECT_FALSE(events.eventIsRegistered("NO.SUCH.Event").get());
+    EXPECT_GT(events.getEventCount().get(), 5u);
+    // A listener for an event the server does not declare is refused.
+    Client unused(nullptr);
+    EXPECT_EQ(events.registerEventListener("NO.SUCH.Event", &unused, &Client::onStatus).getErrorCode(), 1284u);
+}
+
+TEST_F(Remote, FramesAndEventsReachTheListenersOfTheClient) {
+    Client* app = nullptr;
+    MV::Device* device = startStreaming(app);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->getStatus(), 5u);
+    ASSERT_TRUE(app->waitFor([&] { return app->widths.size() >= 5 && !app->statuses.empty(); }));
+    {
+        std::lock_guard<std::mutex> guard(app->lock);
+        for (const int width : app->widths) {
+            EXPECT_EQ(width, 80);
+        }
+        EXPECT_EQ(app->statuses.front(), 1u);
+        EXPECT_TRUE(app->errors.empty());
+    }
+    EXPECT_TRUE(device->stop(false).succeeded());
+    EXPECT_EQ(device->getStatus(), 1u);
+    ASSERT_TRUE(app->waitFor([&] { return app->statuses.back() == 0u; }));
+}
+
+TEST_F(Remote, ParametersAreCachedAndFollowTheServersEvents) {
+    Client* app = nullptr;
+    MV::Device* device = startStreaming(app);
+    ASSERT_NE(device, nullptr);
+    const Return<int> id = device->registerParameter("SCENE.CALIBRATION.EDITING.CameraZ", MV::typeInfoOf<float>());
+    ASSERT_TRUE(id.succeeded()) << id.getDescription().ptr();
+    EXPECT_EQ(device->getParameter<float>(id.get()).get(), 0.0f);
+    ASSERT_TRUE(device->setParameter(id.get(), 1.5f).succeeded());
+
+    // The server resets the value behind the device's back: the cache still answers.
+    MV::CommandHandle<MV::Return<void>()> reset(&handle->getCommandManager(), "SCENE.CALIBRATION.Reset");
+    ASSERT_TRUE(reset.call(0, 0).succeeded());
+    EXPECT_EQ(device->getParameter<float>(id.get()).get(), 1.5f);
+
+    // A change made through the bare command reaches the cache only by "DEVICE.ParametersChanged".
+    MV::CommandHandle<MV::Return<void>(int32_t, const MV::RawData&)> set(&handle->getCommandManager(),
+                                                                          "DEVICE.setParameter");
+    float value = 2.5f;
+    const Return<void> setByCommand = set.call(id.get(), MV::RawData(&value, false), 0, 0);
+    ASSERT_TRUE(setByCommand.succeeded()) << setByCommand.getDescription().ptr();
+    const auto deadline = Clock::now() + kPatience;
+    while (device->getParameter<float>(id.get()).get() != 2.5f && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(device->getParameter<float>(id.get()).get(), 2.5f);
+
+    // "DEVICE.Status" 0 (the device stops) empties the cache: the server's value is read again.
+    ASSERT_TRUE(reset.call(0, 0).succeeded());
+    ASSERT_TRUE(device->stop(false).succeeded());
+    ASSERT_TRUE(app->waitFor([&] { return !app->statuses.empty() && app->statuses.back() == 0u; }));
+    const auto emptied = Clock::now() + kPatience;
+    while (device->getParameter<float>(id.get()).get() != 0.0f && Clock::now() < emptied) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(device->getParameter<float>(id.get()).get(), 0.0f);
+}
+
+TEST_F(Remote, SharedHandlesReadTheFramesUnderClientIdsOfTheirOwn) {
+    Client* app = nullptr;
+    MV::Device* device = startStreaming(app);
+    ASSERT_NE(device, nullptr);
+    std::unique_ptr<UlvoHandle> first(handle->shareHandle());
+    ASSERT_NE(first, nullptr);
+    std::unique_ptr<UlvoHandle> second(first->shareHandle());
+    EXPECT_EQ(static_cast<MV::SharedUlvoHandle*>(second.get())->getTarget(), handle);
+    EXPECT_EQ(second->getDevice().getErrorCode(), 1024u);
+    Return<MV::Device*> secondDevice = second->initializeDevice(MV::Device::Configuration());
+    ASSERT_TRUE(secondDevice.succeeded());
+    // The wrappers' ids were drawn from the one device: 1, then 2.
+    auto* shared = dynamic_cast<MV::BaseDevice*>(device);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->newClientId(), 3);
+    EXPECT_EQ(MV::SharedUlvoHandle::sharesOf(*handle), 2);
+    EXPECT_EQ(first->getVersion().get(), handle->getVersion().get());
+    EXPECT_TRUE(secondDevice.get()->updateFrame(false, 1).succeeded());
+
+    ASSERT_TRUE(app->waitFor([&] { return app->widths.size() >= 2; }));
+    // Each wrapper holds and reads the frame; the device's own listener keeps going meanwhile
+    // only once both have let go.
+    MV::DataFrame& a = first->getDevice().get()->getDataFrame();
+    MV::DataFrame& b = secondDevice.get()->getDataFrame();
+    Return<MV::DataFrame::Handle> fromA = a.get(app->depthId, MV::typeInfoOf<MV::Image>());
+    Return<MV::DataFrame::Handle> fromB = b.get(app->depthId, MV::typeInfoOf<MV::Image>());
+    EXPECT_TRUE(fromA.succeeded());
+    EXPECT_TRUE(fromB.succeeded());
+    // While held, the frame is not overwritten (the server keeps pushing meanwhile).
+    const int32_t heldId = device->getFrameId();
+    const auto watchUntil = Clock::now() + std::chrono::milliseconds(300);
+    while (Clock::now() < watchUntil) {
+        ASSERT_EQ(device->getFrameId(), heldId);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    first->getDevice().get()->releaseFrame();
+    ASSERT_EQ(device->getFrameId(), heldId);
+    const int before = [&] { std::lock_guard<std::mutex> g(app->lock); return app->frames; }();
+    second->getDevice().get()->releaseFrame();
+    ASSERT_TRUE(app->waitFor([&] { return app->frames >= before + 2; }));
+
+    // A target is not destroyed under its shared handles.
+    EXPECT_TRUE(Context::Instance().destroyHandle(*handle).failed());
+    first.reset();
+    second.reset();
+    EXPECT_EQ(MV::SharedUlvoHandle::sharesOf(*handle), 0);
+}
+
+TEST_F(Remote, ALostServerGivesOneFatalErrorAndAPromptEnd) {
+    Client* app = nullptr;
+    MV::Device* device = startStreaming(app);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(app->waitFor([&] { return app->widths.size() >= 2; }));
+    server->stop(SIGKILL);
+    const auto fatalErrors = [&] {
+        std::vector<unsigned int> codes;
+        for (const auto& [code, fatal] : app->errors) {
+            if (fatal) {
+                codes.push_back(code);
+            }
+        }
+        return codes;
+    };
+    ASSERT_TRUE(app->waitFor([&] { return !fatalErrors().empty(); }));
+    // Commands fail at once once the link is down.
+    EXPECT_EQ(device->getDataCount(false).getErrorCode(), 256u);
+    {
+        std::lock_guard<std::mutex> guard(app->lock);
+        EXPECT_EQ(fatalErrors(), std::vector<unsigned int>{1793u});
+    }
+    // No frame begins after the loss: an update returns at once rather than waiting.
+    const auto updating = Clock::now();
+    EXPECT_TRUE(device->updateFrame(false, 2000).succeeded());
+    EXPECT_TRUE(device->updateFrame(false, 2000).succeeded());
+    EXPECT_LT(Clock::now() - updating, std::chrono::milliseconds(2000));
+    const auto started = Clock::now();
+    EXPECT_TRUE(Context::Instance().destroyHandle(*handle).succeeded());
+    handle = nullptr;
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+    std::lock_guard<std::mutex> guard(app->lock);
+    EXPECT_EQ(fatalErrors().size(), 1u);
+}
+
+TEST(RemoteConnection, APortNobodyServesFailsAfterFiveSeconds) {
+    // A port that was free a moment ago.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    const int port = ntohs(address.sin_port);
+
+    Return<MV::ApplicationConfigurator> configurator = MV::ApplicationConfigurator::create(setup->client(port).c_str());
+    ASSERT_TRUE(configurator.succeeded());
+    const auto started = Clock::now();
+    Return<UlvoHandle*> created = Context::Instance().createHandle(configurator.get());
+    const auto waited = Clock::now() - started;
+    ASSERT_TRUE(created.failed());
+    EXPECT_GE(waited, std::chrono::seconds(5));
+    EXPECT_LT(waited, std::chrono::seconds(7));
+    const MV::Error error = created.getError();
+    EXPECT_EQ(str(error.getMessage()), "Could not create remote handle");
+    ASSERT_NE(error.getChild(), nullptr);
+    EXPECT_EQ(str(error.getChild()->getMessage()), "Failed to initialize ulvo services");
+    ASSERT_NE(error.getChild()->getChild(), nullptr);
+    EXPECT_EQ(error.getChild()->getChild()->getCode(), 2305u);
+    EXPECT_EQ(MV::UlvoServices::installed(), nullptr);
+}
+
+}  // namespace

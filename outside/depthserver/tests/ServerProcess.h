@@ -1,0 +1,97 @@
+#pragma once
+// ulvo-server as a child process: started with a configuration and port 0, it is ready once it
+// has printed the port it listens on. Ended with SIGTERM (or killed) and reaped.
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+extern char** environ;
+
+class ServerProcess {
+public:
+    explicit ServerProcess(const std::string& config) {
+        int out[2];
+        if (::pipe(out) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::string path = ULVO_SERVER_PATH;
+        std::string configOption = "--config";
+        std::string portOption = "--port";
+        std::string zero = "0";
+        std::string configPath = config;
+        char* argv[] = {path.data(), configOption.data(), configPath.data(), portOption.data(), zero.data(), nullptr};
+        if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) != 0) {
+            pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        output = out[0];
+        readPort();
+    }
+
+    ~ServerProcess() {
+        stop(SIGTERM);
+        if (output >= 0) {
+            ::close(output);
+        }
+    }
+
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    int getPort() const { return port; }
+
+    // Sends signal and waits for the end of the process; its wait status (0 when it ended
+    // cleanly, or when it had already been stopped).
+    int stop(int signal) {
+        if (pid <= 0) {
+            return 0;
+        }
+        ::kill(pid, signal);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
+        return status;
+    }
+
+private:
+    // The line "ulvo-server listening on ADDRESS:PORT"; a server that does not print it within
+    // a generous bound (sanitizer builds start slowly) leaves the port 0.
+    void readPort() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        std::string line;
+        while (pid > 0 && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{output, POLLIN, 0};
+            if (::poll(&ready, 1, 200) <= 0) {
+                continue;
+            }
+            char c = 0;
+            if (::read(output, &c, 1) != 1) {
+                return;
+            }
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            const std::string::size_type colon = line.rfind(':');
+            if (line.rfind("ulvo-server listening on ", 0) == 0 && colon != std::string::npos) {
+                port = std::stoi(line.substr(colon + 1));
+                return;
+            }
+            line.clear();
+        }
+    }
+
+    pid_t pid = -1;
+    int output = -1;
+    int port = 0;
+};

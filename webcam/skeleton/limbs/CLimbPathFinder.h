@@ -1,0 +1,186 @@
+#pragma once
+// Finds, per arm, the path shoulder -> elbow -> palm in the 160 x 120 search image: evidence
+// images per orientation from the combined arm maps and the tube maps, ranked elbow candidates
+// from each shoulder, ranked forearms from each elbow, a ridge test across the chosen forearm,
+// and one limb per side out in 640 x 480 coordinates.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Vyr3dLogger/ILoggerPointer.h"
+#include "framework/CCyclicProcessor.h"
+#include "framework/HysteresisQuantizer.h"
+#include "framework/SkeletonExport.h"
+#include "framework/records/LimbRecords.h"
+#include "limbs/LimbPathTables.h"
+#include "limbs/LimbProcessorIndices.h"
+#include "osutils/CPoint.h"
+
+// A segment of the path (160 x 120 pixels).
+struct Hand_Part {
+    virtual ~Hand_Part() = default;
+    virtual void Set(CPoint start, CPoint end, int32_t angle, int32_t len, float beta, int32_t score)
+    {
+        m_start = start;
+        m_end = end;
+        m_angle = angle;
+        m_len = len;
+        m_beta = beta;
+        m_score = score;
+    }
+    CPoint m_start;
+    CPoint m_end;
+    int32_t m_angle = 0;
+    int32_t m_len = 0;
+    float m_beta = 0.0f;
+    int32_t m_score = 0;
+};
+
+struct Shoulder_Elbow : Hand_Part {};
+struct Elbow_Palm : Hand_Part {};
+
+struct Combined_Hand {
+    Shoulder_Elbow m_elbowPart;
+    Elbow_Palm m_handPart;
+    int32_t m_totalScore = 0;
+    int32_t m_elbowIndex = 0;
+    int32_t m_heatAtPalm = -1;
+    int32_t m_heatMax = -1;
+};
+
+class VYR3D_SKELETON_API CLimbPathFinder : public CCyclicProcessor<CLimbPathFinderInput, CLimbPathFinderOutput> {
+public:
+    static constexpr int32_t kRegistryIndex = kLimbPathFinderIndex;
+    static constexpr int kMaxElbows = 30;
+    static constexpr int kMaxHands = 15;
+    static constexpr int kOrientations = 20;
+    // Slots of the input's combined maps.
+    enum EMap : int { ARM = 0, SKIN_ARM = 1, OUTER_SHIRT_ARM = 2, SLEEVE_TUBES = 3, SKIN_TUBES = 7 };
+
+    explicit CLimbPathFinder(std::string description = "CLimbPathFinder");
+    CLimbPathFinder(const CLimbPathFinder& other);
+    CLimbPathFinder& operator=(const CLimbPathFinder& other);
+    ~CLimbPathFinder() override;
+
+    EReturnCode Init() override;
+    std::string Description() override { return "LimbPathFinder"; }
+    EReturnCode GetInput() override;
+    EReturnCode UpdateWithOutput() override;
+    virtual void ProcessCands();
+
+    CLimbPathFinderInput& Input() { return Inputs(); }
+    CLimbPathFinderOutput& Output() { return Outputs(); }
+
+    void UpdateCurrDistanceState(float headWidth);
+    void CalcNumOfBins() { m_numBins = m_currDistanceState + 4; }
+    static int32_t CalcBinFromDegree(int32_t degrees) { return (degrees + 1) / 9; }
+    void SetNumBinsFromUnitTest(int32_t n) { m_numBins = n; }
+    void SetWidthHandFromUnitTest(int32_t w) { m_widthHand = w; }
+    void SetDistanceStateFromUnitTest(int32_t s) { m_currDistanceState = s; }
+    // Strip list with that index and the bin start (bin, lengthIndex).
+    static void GetLimbBinPixeslList(int bin, int lengthIndex, int listIndex, const int32_t*& list, int32_t& offset,
+                                     int32_t& dx, int32_t& dy);
+
+    int32_t CurrDistanceState() const { return m_currDistanceState; }
+    int32_t NumBins() const { return m_numBins; }
+    int32_t WidthHand() const { return m_widthHand; }
+    const HysteresisQuantizer* Quantizer() const { return m_headSizeHysteresis.get(); }
+    bool ChildrenMode() const { return m_useChildrenMode; }
+    void SetChildrenMode(bool on) { m_useChildrenMode = on; }
+
+    // Steps of the frame, callable alone.
+    void DecimateInputImages();
+    void IntegrateImagesBeforeRotation();
+    void FindElbowCands();
+    void FindHandCands();
+    static void DecimateGrayscaleImage(const uint8_t* src, uint8_t* dst);
+    static void DecimateTubesXYImage(const uint8_t* src, uint8_t* direction, uint8_t* count);
+    // Orientation image k of an arm map (0 arm, 1 skin, 2 outer shirt).
+    const uint8_t* DirMap(int armMap, int k) const { return m_dirMaps[armMap][k]; }
+    const uint8_t* TubesDirMap(int k) const { return m_tubesDirMaps[k].data(); }
+    const uint8_t* ReducedMap(int armMap) const { return m_reduced[armMap].data(); }
+
+    // Scores of one path; see the bin sums, the plain and the partitioned scoring.
+    void GetLenScoresBasic(const uint8_t* image, int sums[7], int d, int x, int y, int p, int count,
+                           int listIndex) const;
+    void GetLenScores(const uint8_t* image, int scores[7], int d, int x, int y, int p, bool favour, int scale,
+                      int favourFirst, int favourLast, int count, int listIndex) const;
+    void GetLenScoresWithPartition(const uint8_t* a, const uint8_t* b, int scores[7], int d, int x, int y, int p,
+                                   bool favour, int scale, int favourFirst, int favourLast, float fLow, float fHigh,
+                                   int count, int listIndex) const;
+    void CalcPenaltyFactor(int a, int h, bool left, float& factor) const;
+    void GetEdgesHeatMapScore(const uint8_t* heat, int x, int y, float& factor, int& heatAtPalm, int& heatMax) const;
+
+    // Ranked lists, best first.
+    int NumElbows(bool left) const { return left ? m_numLeftElbows : m_numRightElbows; }
+    int NumHands(bool left) const { return left ? m_numLeftHands : m_numRightHands; }
+    const Shoulder_Elbow& Elbow(bool left, int i) const { return *(left ? m_leftElbows : m_rightElbows)[i]; }
+    const Combined_Hand& Hand(bool left, int i) const { return *(left ? m_leftHands : m_rightHands)[i]; }
+    void SetHandsFromUnitTest(bool left, const std::vector<Combined_Hand>& hands);
+    // Ranked insertion: an elbow list (capacity 10 or 30) and a hand list (capacity 15).
+    void InsertElbow(Shoulder_Elbow** list, int& count, int capacity, const Shoulder_Elbow& candidate) const;
+    void InsertHand(Combined_Hand** list, int& count, const Combined_Hand& candidate) const;
+
+    // Fractions of the path on the first image tried by the partitioned scoring.
+    static void CalcPartitionRange(int partition, float& low, float& high);
+    static void InitHand(Combined_Hand* hand);
+    static void InitHandArray(int& count, Combined_Hand** hands);
+    static void InitElbowArray(int& count, Shoulder_Elbow** elbows);
+
+    // The ridge test across a forearm (320 x 240 units).
+    void CalcCandsDistinctivity(int count, Combined_Hand** hands, int adjusted[15]);
+    float CalcDistinctivity(const Combined_Hand& hand);
+    float ProcessLimb(CPoint start, CPoint end, int length, int direction);
+    void GetGrid(CPoint start, int direction, int b, int c, int grid[10][15]) const;
+    static void SmoothHist(std::vector<int>& row);
+    static void SmoothHist(int* row, int n);
+    static bool IsCandInLocalMax(const int* row, int n, int index);
+    static void FindUniqueCandidates(int count, int& chosen);
+    static void ConvertHandsToOutput(Combined_Hand** hands, CPoint shoulder, int count, CLimb& limb,
+                                     CLimbMetadata& metadata, int32_t& limbCount);
+
+protected:
+    EReturnCode DoProcess() override;
+
+private:
+    void FindElbow(int& count, Shoulder_Elbow** elbows, int skipFirst, int skipLast, int sx, int sy, bool left);
+    void FindHand(int elbowCount, Shoulder_Elbow** elbows, int& handCount, Combined_Hand** hands, bool left);
+    void BuildArmEvidence(int armMap, int tubeSet, int weight);
+    void BuildDiagonals(int armMap, int tubeSet, int weight);
+    void FreeCandidates();
+    void AllocateCandidates();
+    const uint8_t* InputMap(int slot) const;
+
+    Combined_Hand* m_leftHands[kMaxHands] = {};
+    Combined_Hand* m_rightHands[kMaxHands] = {};
+    Shoulder_Elbow* m_leftElbows[kMaxElbows] = {};
+    Shoulder_Elbow* m_rightElbows[kMaxElbows] = {};
+    int32_t m_numLeftHands = 0;
+    int32_t m_numLeftElbows = 0;
+    int32_t m_numRightHands = 0;
+    int32_t m_numRightElbows = 0;
+
+    std::vector<int32_t> m_positions;
+    // Per arm map: 20 orientation pointers; kinds 0 and 1 into own images, kinds 2 and 3 into the
+    // map's diagonal images.
+    std::vector<uint8_t> m_ownDirMaps[3][kOrientations];
+    std::vector<uint8_t> m_diagonal[3][2];
+    const uint8_t* m_dirMaps[3][kOrientations] = {};
+    std::vector<uint8_t> m_tubesDirMaps[kOrientations];
+    std::vector<uint8_t> m_reduced[3];
+    // Per tube set (0 sleeve, 1 skin): X count, Y count, X direction, Y direction, F, B.
+    std::vector<uint8_t> m_reducedTubes[2][6];
+    int32_t m_dirTypes[kOrientations] = {};
+
+    int32_t m_numBins = 0;
+    int32_t m_widthHand = 0;
+    int32_t m_nmsSqDistance = 64;
+    bool m_useChildrenMode = false;
+    std::unique_ptr<HysteresisQuantizer> m_headSizeHysteresis;
+    int32_t m_currDistanceState = 3;
+    int32_t m_jointLimits[5] = {};
+    bool m_longSleeve = false;
+
+    static ILoggerPointer s_logger;
+};

@@ -1,0 +1,163 @@
+// The limb chain (shoulders, edges, tubes, maps combiner, palm detector, limb path finder) on
+// generated sequences, with the segmentation maps taken from the ground truth.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "framework/CCalibrationData.h"
+#include "framework/kernels/ColorKernels.h"
+#include "limbs/CLimbPathFinder.h"
+#include "limbs/CMapsCombiner.h"
+#include "limbs/CShouldersDetector.h"
+#include "limbs/CSkeletonPalmDetector.h"
+#include "limbs/CSobelNMS.h"
+#include "limbs/CTubesDetector.h"
+#include "scenegen/SceneGen.h"
+#include "tests/LimbTestFrames.h"
+
+using namespace limbtest;
+
+namespace {
+
+struct ArmScores {
+    int armFrames = 0;
+    int found = 0;
+    int swaps = 0;
+    double elbowError = 0.0;
+    double handError = 0.0;
+    double FoundRate() const { return armFrames == 0 ? 0.0 : static_cast<double>(found) / armFrames; }
+    double MeanElbow() const { return found == 0 ? 1e9 : elbowError / found; }
+    double MeanHand() const { return found == 0 ? 1e9 : handError / found; }
+};
+
+std::vector<uint8_t> MaskPlane(const std::vector<uint8_t>& masks, uint8_t bit, uint8_t value)
+{
+    std::vector<uint8_t> out(kQvgaPixels);
+    for (int p = 0; p < kQvgaPixels; ++p) {
+        const size_t i = static_cast<size_t>(2 * (p / kQvgaWidth)) * scenegen::kWidth + 2 * (p % kQvgaWidth);
+        out[p] = (masks[i] & bit) ? value : 0;
+    }
+    return out;
+}
+
+ArmScores RunChain(const scenegen::SceneSetup& setup)
+{
+    const scenegen::SceneGenerator generator(setup);
+    CCalibrationData::GetInstance().SetLongSleeve(setup.person.longSleeves);
+    CShouldersDetector shoulders;
+    CSobelNMS edges;
+    CTubesDetector tubes;
+    CMapsCombiner combiner;
+    CSkeletonPalmDetector palms;
+    CLimbPathFinder finder;
+    for (CProcessor* p : std::initializer_list<CProcessor*>{&shoulders, &edges, &tubes, &combiner, &palms, &finder}) {
+        EXPECT_EQ(p->Init(), RC_OK);
+    }
+    ArmScores scores;
+    std::vector<uint8_t> rgbHalf(static_cast<size_t>(kQvgaPixels) * 3);
+    std::vector<uint8_t> y(kQvgaPixels), cb(kQvgaPixels), cr(kQvgaPixels);
+    std::vector<uint8_t> gray(static_cast<size_t>(scenegen::kWidth) * scenegen::kHeight);
+    for (int i = 0; i < generator.FrameCount(); ++i) {
+        const scenegen::Frame f = generator.Render(i);
+        const scenegen::PersonTruth& person = f.truth.person;
+        if (!person.present) {
+            continue;
+        }
+        HalveImageData(rgbHalf.data(), f.rgb.data(), kQvgaWidth, kQvgaHeight, 3);
+        ConvertRGBToYCbCrPlanes(rgbHalf.data(), y.data(), cb.data(), cr.data(), kQvgaWidth, kQvgaHeight);
+        ConvertRGBDataToGray(f.rgb.data(), gray.data(), scenegen::kWidth, scenegen::kHeight);
+        auto frame = Frame(static_cast<uint32_t>(i + 1));
+        frame->m_yQVGA = Plane(y);
+        frame->m_crQVGA = Plane(cr);
+        frame->m_grayVGA = Plane(gray, scenegen::kWidth, scenegen::kHeight);
+        frame->m_shirtMap = Plane(MaskPlane(f.truth.masks, scenegen::kMaskShirt, 255));
+        frame->m_fgdMapB = Plane(MaskPlane(f.truth.masks, scenegen::kMaskSilhouette, 255));
+        frame->m_skinConfidenceMap = Plane(MaskPlane(f.truth.masks, scenegen::kMaskSkin, 200));
+        frame->m_dilatedSkinMap = Plane(MaskPlane(f.truth.masks, scenegen::kMaskSkin, 255));
+        frame->m_shirtOrSkinMap =
+            Plane(MaskPlane(f.truth.masks, scenegen::kMaskShirt | scenegen::kMaskSkin, 255));
+        frame->m_fgdMapA = Plane(Flat(0));
+        auto head = std::make_shared<CHead>(frame->m_frameId, frame->m_timestamp);
+        head->m_pos = CPointf(person.head.CentreX(), person.head.CentreY());
+        head->m_halfWidth = 0.5f * static_cast<float>(person.head.Width());
+        head->m_halfHeight = 0.5f * static_cast<float>(person.head.bottom - person.head.top);
+        frame->m_head = head;
+        const int32_t state = finder.CurrDistanceState();
+        edges.Input().m_distanceState = state;
+        tubes.Input().m_distanceState = state;
+        frame->m_currDistanceState = state;
+        for (CProcessor* p : std::initializer_list<CProcessor*>{&shoulders, &edges, &tubes, &combiner, &palms, &finder}) {
+            EXPECT_EQ(p->ProcessFrame(frame), RC_OK);
+        }
+        // Image-left arm: the truth shoulder with the smaller x.
+        const bool firstLeft = person.joints[4].x < person.joints[8].x;
+        const int arms[2][3] = {{firstLeft ? 4 : 8, firstLeft ? 5 : 9, firstLeft ? 7 : 11},
+                                {firstLeft ? 8 : 4, firstLeft ? 9 : 5, firstLeft ? 11 : 7}};
+        for (int side = 0; side < 2; ++side) {
+            const scenegen::JointTruth& elbow = person.joints[arms[side][1]];
+            const scenegen::JointTruth& hand = person.joints[arms[side][2]];
+            if (!elbow.visible || !hand.visible) {
+                continue;
+            }
+            ++scores.armFrames;
+            const int count = side == 0 ? frame->m_leftCount : frame->m_rightCount;
+            if (count <= 0) {
+                continue;
+            }
+            ++scores.found;
+            const CLimb& limb = side == 0 ? *frame->m_leftLimb : *frame->m_rightLimb;
+            const CPoint e = limb.m_upper->m_second;
+            const CPoint h = limb.m_lower->m_second;
+            scores.elbowError += std::hypot(e.x - elbow.x, e.y - elbow.y);
+            scores.handError += std::hypot(h.x - hand.x, h.y - hand.y);
+            const scenegen::JointTruth& other = person.joints[arms[1 - side][2]];
+            if (other.visible && std::hypot(h.x - other.x, h.y - other.y) < std::hypot(h.x - hand.x, h.y - hand.y)) {
+                ++scores.swaps;
+            }
+        }
+    }
+    CCalibrationData::GetInstance().Reset();
+    return scores;
+}
+
+struct ChainCase {
+    uint32_t seed;
+    scenegen::Script script;
+    bool longSleeves;
+};
+
+class LimbPathSequenceCases : public testing::TestWithParam<ChainCase> {};
+
+} // namespace
+
+// Per side, over the frames where both the truth elbow and hand are in the image: found rate at
+// least 0.8; mean elbow and hand errors at most 30 and 25 pixels of 640 x 480; hands nearer the
+// other side's truth hand (left/right swaps) at most a tenth of the found limbs.
+TEST_P(LimbPathSequenceCases, LimbsLieNearTheTruth)
+{
+    const ChainCase& c = GetParam();
+    scenegen::SceneSetup setup;
+    setup.seed = c.seed;
+    setup.background = scenegen::Background::PlainWall;
+    setup.person = scenegen::RandomAppearance(c.seed);
+    setup.person.longSleeves = c.longSleeves;
+    setup.segments = {{c.script, 8}};
+    setup.distance = 2.6f;
+    const ArmScores s = RunChain(setup);
+    std::printf("found %.3f (%d of %d), elbow %.1f px, hand %.1f px, swaps %d\n", s.FoundRate(), s.found,
+                s.armFrames, s.MeanElbow(), s.MeanHand(), s.swaps);
+    EXPECT_GE(s.armFrames, 12);
+    EXPECT_GE(s.FoundRate(), 0.8);
+    EXPECT_LE(s.MeanElbow(), 30.0);
+    EXPECT_LE(s.MeanHand(), 25.0);
+    EXPECT_LE(s.swaps * 10, s.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, LimbPathSequenceCases,
+                         testing::Values(ChainCase{11, scenegen::Script::HoldPsi, false},
+                                         ChainCase{11, scenegen::Script::HoldPsi, true},
+                                         ChainCase{3, scenegen::Script::HoldT, false},
+                                         ChainCase{5, scenegen::Script::Wave, true},
+                                         ChainCase{7, scenegen::Script::Reach, true},
+                                         ChainCase{9, scenegen::Script::Reach, false}));

@@ -9,6 +9,7 @@
 #include "CDriverLog.h"
 #include "CDriverUSB.h"
 #include "CETH.h"
+#include "CMicrophone.h"
 #include "CTOFCamera.h"
 #include "CUSB.h"
 #include "CUVC.h"
@@ -64,11 +65,6 @@ std::unique_ptr<CBackendBase> MakeBackend(const char* name) {
 }
 
 }  // namespace
-
-CameraRef::~CameraRef() {
-    if (m_camera)
-        m_camera->Unlock();
-}
 
 void CDeviceManager::SetBackendFactory(BackendFactory factory) { g_factory = std::move(factory); }
 void CDeviceManager::SetSleep(Sleep sleep) { g_sleep = std::move(sleep); }
@@ -398,21 +394,101 @@ bool CDeviceManager::DisconnectCamera(int32_t handle) {
 }
 
 bool CDeviceManager::ConnectMicrophone(int32_t handle) {
+    // The audio back-end numbers its devices from 256 << 16; its first slot is the microphone.
     if (handle != (kBackendAudio << 16))
         return false;
-    LogWarning("microphones are not built yet: microphone device %08x stays closed\n", static_cast<uint32_t>(handle));
-    return false;
+    CBackendBase* backend = Backend(kBackendAudio);
+    IDevice* device = backend ? backend->getDevice(handle) : nullptr;
+    if (!device)
+        return false;
+    DisconnectMicrophone(handle);
+    device->getRevision();
+    device->getProductId();
+    device->getVendorId();
+    device->prepare();
+    auto closing = [&] {
+        LogWarning("closing microphone device %08x\n", static_cast<uint32_t>(handle));
+        device->close();
+        return false;
+    };
+    bool opened = false;
+    try {
+        opened = device->open();
+    } catch (const std::exception&) {
+        opened = false;
+    }
+    if (!opened)
+        return closing();
+    int32_t hardwareId = 0;
+    bool read = false;
+    for (int attempt = 0; attempt < 3 && !read; ++attempt) {
+        try {
+            hardwareId = device->getHardwareId();
+            read = true;
+        } catch (const NoDeviceException&) {
+            LogError("no microphone device\n");
+            device->close();
+            return false;
+        } catch (const CommunicationException&) {
+            if (attempt < 2)
+                m_sleep(10);
+        } catch (const std::exception&) {
+            break;
+        }
+    }
+    if (!read)
+        return closing();
+    int32_t none = -1;
+    m_currentMicrophone.compare_exchange_strong(none, handle);
+    CMicrophone* microphone = nullptr;
+    try {
+        microphone = CMicrophone::Create(handle, kBackendAudio, hardwareId, device);
+    } catch (const std::exception&) {
+        microphone = nullptr;
+    }
+    if (!microphone) {
+        int32_t same = handle;
+        m_currentMicrophone.compare_exchange_strong(same, -1);
+        return closing();
+    }
+    std::lock_guard<CLock> guard(g_managerLock);
+    m_microphone = microphone;
+    for (Handler h : g_newFrame[kMicrophone])
+        microphone->GetDispatcher()->AddHandler(kNewFrame, h);
+    if (handle >= 0)
+        CallHandlers(kMicrophoneConnect);
+    return true;
 }
 
 bool CDeviceManager::DisconnectMicrophone(int32_t handle) {
     if (handle != (kBackendAudio << 16))
         return false;
+    CMicrophone* microphone = nullptr;
+    {
+        std::lock_guard<CLock> guard(g_managerLock);
+        microphone = m_microphone;
+    }
+    if (microphone) {
+        if (!m_stop && handle >= 0)
+            CallHandlers(kMicrophoneDisconnect);
+        {
+            std::lock_guard<CLock> guard(g_managerLock);
+            m_microphone = nullptr;
+        }
+        try {
+            CMicrophone::Destroy(microphone);
+        } catch (const std::exception&) {
+            // Logged where raised; the object is gone.
+        }
+        int32_t same = handle;
+        m_currentMicrophone.compare_exchange_strong(same, -1);
+    }
     CBackendBase* backend = Backend(kBackendAudio);
     if (IDevice* device = backend ? backend->getDevice(handle) : nullptr) {
         device->prepare();
         device->close();
     }
-    return false;
+    return microphone != nullptr;
 }
 
 std::vector<CBackendBase*> CDeviceManager::BackendsOfClass(int32_t deviceClass) {
@@ -451,7 +527,17 @@ void CDeviceManager::ProcessHandlerRequest(const ManagerMessage& message) {
         } else if (k % 2 == 0) {
             for (CBackendBase* b : backends) {
                 const int32_t id = b->getBackendId();
-                if (id == kBackendAudio || (k == kColourConnect && id != kBackendUvcColour))
+                if (id == kBackendAudio) {
+                    bool open = false;
+                    {
+                        std::lock_guard<CLock> guard(g_managerLock);
+                        open = m_microphone != nullptr && m_microphone->GetHandle() >= 0;
+                    }
+                    if (open)
+                        h();
+                    continue;
+                }
+                if (k == kColourConnect && id != kBackendUvcColour)
                     continue;
                 CTOFCamera* camera = nullptr;
                 {
@@ -473,8 +559,18 @@ void CDeviceManager::ProcessHandlerRequest(const ManagerMessage& message) {
     for (CBackendBase* b : backends) {
         std::lock_guard<CLock> backendGuard(b->Lock());
         const int32_t id = b->getBackendId();
-        if (id == kBackendAudio)
+        if (id == kBackendAudio) {
+            CMicrophone* microphone = nullptr;
+            {
+                std::lock_guard<CLock> guard(g_managerLock);
+                microphone = m_microphone;
+            }
+            if (microphone && r.add)
+                microphone->GetDispatcher()->AddHandler(kNewFrame, h);
+            else if (microphone)
+                microphone->GetDispatcher()->RemoveHandler(kNewFrame, h);
             continue;
+        }
         // Only this thread closes cameras; the dispatcher's lock is taken without the manager's.
         CTOFCamera* camera = nullptr;
         {
@@ -513,7 +609,17 @@ CameraRef CDeviceManager::AcquireCamera(int32_t handle) {
     if (!camera)
         return CameraRef();
     camera->Lock();
-    return CameraRef(camera);
+    return CameraRef(camera, camera);
+}
+
+MicrophoneRef CDeviceManager::AcquireMicrophone(int32_t handle) {
+    if (handle != (kBackendAudio << 16))
+        return MicrophoneRef();
+    std::lock_guard<CLock> guard(g_managerLock);
+    if (!m_microphone)
+        return MicrophoneRef();
+    m_microphone->Lock();
+    return MicrophoneRef(m_microphone, m_microphone);
 }
 
 void CDeviceManager::UnlockFrame(int32_t handle) {

@@ -13,26 +13,38 @@
 #include "CEventDispatcher.h"
 #include "CHotPlugMonitor.h"
 #include "CLock.h"
+#include "CManagedObject.h"
 
 namespace celdra {
 
+class CMicrophone;
 class CTOFCamera;
 
-// A camera locked by AcquireCamera, unlocked when the reference goes.
-class CameraRef {
+// A camera or microphone locked by its Acquire call, unlocked when the reference goes.
+template <class T>
+class LockedRef {
 public:
-    CameraRef() = default;
-    explicit CameraRef(CTOFCamera* camera) : m_camera(camera) {}
-    CameraRef(CameraRef&& other) noexcept : m_camera(other.m_camera) { other.m_camera = nullptr; }
-    CameraRef& operator=(CameraRef&&) = delete;
-    ~CameraRef();
-    CTOFCamera* operator->() const { return m_camera; }
-    CTOFCamera* get() const { return m_camera; }
-    explicit operator bool() const { return m_camera != nullptr; }
+    LockedRef() = default;
+    LockedRef(T* object, CManagedObject* lock) : m_object(object), m_lock(lock) {}
+    LockedRef(LockedRef&& other) noexcept : m_object(other.m_object), m_lock(other.m_lock) {
+        other.m_object = nullptr;
+        other.m_lock = nullptr;
+    }
+    LockedRef& operator=(LockedRef&&) = delete;
+    ~LockedRef() {
+        if (m_lock)
+            m_lock->Unlock();
+    }
+    T* operator->() const { return m_object; }
+    T* get() const { return m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
 
 private:
-    CTOFCamera* m_camera = nullptr;
+    T* m_object = nullptr;
+    CManagedObject* m_lock = nullptr;
 };
+using CameraRef = LockedRef<CTOFCamera>;
+using MicrophoneRef = LockedRef<CMicrophone>;
 
 class CDeviceManager : public IFrameRelease {
 public:
@@ -64,8 +76,11 @@ public:
     ~CDeviceManager() override;
 
     CameraRef AcquireCamera(int32_t handle);
+    // The open microphone, for the audio back-end's first handle.
+    MicrophoneRef AcquireMicrophone(int32_t handle);
     int32_t CurrentDepth() const { return m_currentDepth.load(); }
     int32_t CurrentColour() const { return m_currentColour.load(); }
+    int32_t CurrentMicrophone() const { return m_currentMicrophone.load(); }
     // 0, or -1 when the request could not be queued.
     int32_t QueueHandlerRequest(bool add, int32_t deviceClass, Handler handler, int32_t kind);
     CHotPlugMonitor& Monitor() { return m_monitor; }
@@ -101,6 +116,7 @@ private:
     Sleep m_sleep;
     CHotPlugMonitor m_monitor;
     std::array<CTOFCamera*, kCameraBackends> m_cameras{};
+    CMicrophone* m_microphone = nullptr;   // under the manager lock
     std::atomic<int32_t> m_currentDepth{-1};
     std::atomic<int32_t> m_currentColour{-1};
     std::atomic<int32_t> m_currentMicrophone{-1};

@@ -110,8 +110,6 @@ struct ScriptedBackends {
     ScriptedBackend& Audio() { return *by[5]; }
 };
 
-// Queues a device event for the audio back-end and waits until the manager thread passes it
-// to that back-end's rescan: every message queued earlier has then been applied.
 inline void Notify(CDeviceManager& manager, int32_t backendId, bool arrival, const char* name = "device") {
     auto* m = new ManagerMessage;
     m->kind = ManagerMessage::kDeviceEvent;
@@ -121,13 +119,15 @@ inline void Notify(CDeviceManager& manager, int32_t backendId, bool arrival, con
     manager.Monitor().QueueMessage(m);
 }
 
+// Through a back-end that passes every event to its rescan: the audio back-end until a
+// microphone is open, a camera back-end after that.
 inline bool Barrier(CDeviceManager& manager, ScriptedBackend& audio) {
     static std::atomic<int32_t> sequence{0};
     const std::string name = "barrier-" + std::to_string(++sequence);
     auto* m = new ManagerMessage;
     m->kind = ManagerMessage::kDeviceEvent;
     m->device.arrival = 1;
-    m->device.backendId = kBackendAudio;
+    m->device.backendId = audio.getBackendId();
     std::snprintf(m->device.name, sizeof m->device.name, "%s", name.c_str());
     manager.Monitor().QueueMessage(m);
     return audio.WaitEvent(name);

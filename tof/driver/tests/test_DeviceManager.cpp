@@ -8,6 +8,7 @@
 
 #include "CDeviceManager.h"
 #include "CDriverThread.h"
+#include "CMicrophone.h"
 #include "CTOFCamera.h"
 #include "LogCapture.h"
 #include "ManagerFakes.h"
@@ -36,6 +37,9 @@ void OnConnect() { g_calls.Add("connect"); }
 void OnDisconnect() { g_calls.Add("disconnect"); }
 void OnColourConnect() { g_calls.Add("colour connect"); }
 void OnFrame() {}
+void OnMicrophoneConnect() { g_calls.Add("microphone connect"); }
+void OnMicrophoneDisconnect() { g_calls.Add("microphone disconnect"); }
+void OnBlock() {}
 void OnLaterFrame() {}
 
 // A manager over scripted back-ends whose pauses are recorded instead of slept.
@@ -202,6 +206,56 @@ TEST_F(ManagerTest, NewFrameHandlersReachOnlyTheCurrentCameraAndNotDriverUsbAtOp
     ASSERT_TRUE(usb);
     EXPECT_FALSE(usb->GetDispatcher()->AddHandler(6, &OnFrame));
     EXPECT_TRUE(usb->GetDispatcher()->AddHandler(6, &OnLaterFrame));
+}
+
+TEST_F(ManagerTest, MicrophoneOpensAtTheAudioBackendsFirstHandle) {
+    LogCapture log(4);
+    auto manager = Start([] {});
+    ScriptedBackend& usbDriver = *backends.by[4];   // passes every event on once a microphone is open
+    manager->QueueHandlerRequest(true, CDeviceManager::kMicrophone, &OnMicrophoneConnect, 4);
+    manager->QueueHandlerRequest(true, CDeviceManager::kMicrophone, &OnMicrophoneDisconnect, 5);
+    manager->QueueHandlerRequest(true, CDeviceManager::kMicrophone, &OnBlock, 6);
+    FlakyDevice* mic = backends.Audio().Plug(0, 61);
+    mic->communicationFailures = 1;
+    Notify(*manager, kBackendAudio, true);
+    ASSERT_TRUE(Barrier(*manager, usbDriver));
+    EXPECT_EQ(manager->CurrentMicrophone(), 0x1000000);
+    EXPECT_EQ(mic->opens, 1);
+    EXPECT_EQ(mic->reads, 2);
+    {
+        MicrophoneRef microphone = manager->AcquireMicrophone(0x1000000);
+        ASSERT_TRUE(microphone);
+        EXPECT_EQ(microphone->GetType(), kBackendAudio);
+        EXPECT_FALSE(microphone->GetDispatcher()->AddHandler(6, &OnBlock));   // the list was attached
+    }
+    EXPECT_FALSE(manager->AcquireMicrophone(0));
+    EXPECT_FALSE(manager->AcquireCamera(0x1000000));
+    EXPECT_EQ(g_calls.Names(), std::vector<std::string>{"microphone connect"});
+
+    // Removal calls the disconnect handler; a device of another model opens no microphone.
+    backends.Audio().Unplug(0);
+    Notify(*manager, kBackendAudio, false);
+    ASSERT_TRUE(Barrier(*manager, usbDriver));
+    EXPECT_EQ(manager->CurrentMicrophone(), -1);
+    EXPECT_FALSE(manager->AcquireMicrophone(0x1000000));
+    EXPECT_EQ(g_calls.Names(), (std::vector<std::string>{"microphone connect", "microphone disconnect"}));
+    FlakyDevice* other = backends.Audio().Plug(0, 41);
+    Notify(*manager, kBackendAudio, true);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    EXPECT_EQ(manager->CurrentMicrophone(), -1);
+    EXPECT_GE(other->closes, 1);
+    const auto messages = log.Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "WARNING: closing microphone device 01000000"), messages.end());
+
+    // Open again at the end: closed without the disconnect handler.
+    backends.Audio().Plug(0, 63);
+    Notify(*manager, kBackendAudio, true);
+    ASSERT_TRUE(Barrier(*manager, usbDriver));
+    EXPECT_EQ(manager->CurrentMicrophone(), 0x1000000);
+    CDeviceManager::Destroy();
+    const auto names = g_calls.Names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "microphone disconnect"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "microphone connect"), 2);
 }
 
 TEST_F(ManagerTest, HandlesOutsideTheCameraSlotsFindNoCamera) {

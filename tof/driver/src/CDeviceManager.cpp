@@ -142,10 +142,13 @@ std::shared_ptr<CDeviceManager> CDeviceManager::Instance() {
 CDeviceManager::CDeviceManager(Backends backends, Sleep sleep, bool systemEvents)
     : m_backends(std::move(backends)), m_sleep(std::move(sleep)) {
     // Without the system's events the manager applies only handler requests and the scans.
-    if (!systemEvents)
+    if (!systemEvents) {
         m_monitor.SetReady();
-    else
+    } else {
+        // The install wait pauses like the scans (tests count the pauses).
+        m_monitor.SetPacing(m_sleep, nullptr);
         m_monitor.StartSystemEvents();
+    }
 }
 
 CDeviceManager::~CDeviceManager() = default;

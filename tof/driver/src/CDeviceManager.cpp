@@ -615,6 +615,26 @@ CameraRef CDeviceManager::AcquireCamera(int32_t handle) {
     return CameraRef(camera, camera);
 }
 
+bool CDeviceManager::SetFrameHandler(int32_t backendId, Handler handler, bool add) {
+    CBackendBase* backend = backendId >= 0 && backendId < kCameraBackends ? Backend(backendId) : nullptr;
+    if (!backend)
+        return false;
+    // The back-end's lock keeps the camera open: only the manager thread closes it, under this lock.
+    std::lock_guard<CLock> backendGuard(backend->Lock());
+    CTOFCamera* camera = nullptr;
+    {
+        std::lock_guard<CLock> guard(g_managerLock);
+        camera = m_cameras[backendId];
+    }
+    if (!camera || !camera->GetDispatcher())
+        return false;
+    if (add)
+        camera->GetDispatcher()->AddHandler(kNewFrame, handler);
+    else
+        camera->GetDispatcher()->RemoveHandler(kNewFrame, handler);
+    return true;
+}
+
 MicrophoneRef CDeviceManager::AcquireMicrophone(int32_t handle) {
     if (handle != (kBackendAudio << 16))
         return MicrophoneRef();

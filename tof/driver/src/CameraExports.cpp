@@ -113,21 +113,19 @@ extern "C" CELDRA_API int celdra_enable_camera_rgb(void) {
     });
     if (r != CELDRA_OK)
         return r;
-    if (!ColourEvents() && !wasStreaming && g_colourStreaming.load())
-        return WithCamera(true, [](CTOFCamera& camera) -> int32_t {
-            camera.GetDispatcher()->AddHandler(CEventDispatcher::kNewFrame, &ColourCopyHandler);
-            return CELDRA_OK;
-        });
+    if (!ColourEvents() && !wasStreaming && g_colourStreaming.load()) {
+        auto manager = CDeviceManager::Instance();
+        return manager && manager->SetFrameHandler(kBackendUvcColour, &ColourCopyHandler, true) ? CELDRA_OK
+                                                                                                : CELDRA_ERR_NO_DEVICE;
+    }
     return EnableResult(started);
 }
 
 extern "C" CELDRA_API int celdra_disable_camera_rgb(void) {
     g_enableRequested = false;
     if (!ColourEvents())
-        WithCamera(true, [](CTOFCamera& camera) -> int32_t {
-            camera.GetDispatcher()->RemoveHandler(CEventDispatcher::kNewFrame, &ColourCopyHandler);
-            return CELDRA_OK;
-        });
+        if (auto manager = CDeviceManager::Instance())
+            manager->SetFrameHandler(kBackendUvcColour, &ColourCopyHandler, false);
     ClearColourCopy();
     return WithCamera(true, [](CTOFCamera& camera) -> int32_t {
         const int32_t r = camera.Disable();

@@ -168,6 +168,10 @@ TEST(Microphone, CapturedBlocksReachTheHandlersOneAtATime) {
     const int32_t threads = CDriverThread::LiveCount();
     CMicrophone* microphone = CMicrophone::Create(kHandle, kBackendAudio, 61, device.get());
     heard.microphone = microphone;
+    struct Close {
+        CMicrophone*& microphone;
+        ~Close() { CMicrophone::Destroy(microphone); }
+    } close{microphone};
     ASSERT_TRUE(microphone->GetDispatcher()->AddHandler(6, &OnBlock));
 
     ASSERT_EQ(microphone->Enable(), 0);
@@ -177,14 +181,15 @@ TEST(Microphone, CapturedBlocksReachTheHandlersOneAtATime) {
     ScriptedStream* stream = streams.WaitStarted(1);
     ASSERT_NE(stream, nullptr);
 
+    // Each block goes back to the device once its handlers have returned; only then does the
+    // device lend the next one.
     for (int n = 1; n <= 3; ++n) {
         stream->Push(sound::CaptureEvent::kBuffer);
         ASSERT_TRUE(heard.Wait(static_cast<size_t>(n)));
+        for (int spin = 0; spin < 3000 && stream->released.load() < n; ++spin)
+            CDriverThread::Sleep(1);
+        ASSERT_EQ(stream->released.load(), n);
     }
-    // The block is handed back once its handlers have returned: wait for the third.
-    for (int spin = 0; spin < 3000 && stream->released.load() < 3; ++spin)
-        CDriverThread::Sleep(1);
-    EXPECT_EQ(stream->released.load(), 3);
     EXPECT_FALSE(microphone->GetController()->IsLocked());
     {
         std::lock_guard<std::mutex> g(heard.mutex);
@@ -198,6 +203,7 @@ TEST(Microphone, CapturedBlocksReachTheHandlersOneAtATime) {
 
     // Closing while the capture thread waits for a block ends it.
     CMicrophone::Destroy(microphone);
+    microphone = nullptr;
     EXPECT_EQ(CDriverThread::LiveCount(), threads);
     EXPECT_EQ(streams.Opens(), 1);
     g_heard = nullptr;

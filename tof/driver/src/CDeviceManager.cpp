@@ -346,13 +346,16 @@ bool CDeviceManager::ConnectCamera(int32_t handle, int32_t backendId) {
             m_currentColour = -1;
         return closing();
     }
+    std::vector<Handler> newFrame;
     {
         std::lock_guard<CLock> guard(g_managerLock);
         m_cameras[backendId] = camera;
         if (attach && backendId != kBackendDriverUsb)
-            for (Handler h : g_newFrame[backendId == kBackendUvcColour ? kColour : kDepth])
-                camera->GetDispatcher()->AddHandler(kNewFrame, h);
+            newFrame = g_newFrame[backendId == kBackendUvcColour ? kColour : kDepth];
     }
+    // The dispatcher's lock comes before the manager's; only this thread changes the lists.
+    for (Handler h : newFrame)
+        camera->GetDispatcher()->AddHandler(kNewFrame, h);
     if (attach && handle >= 0)
         CallHandlers(backendId == kBackendUvcColour ? kColourConnect : kDepthConnect);
     return true;
@@ -454,10 +457,15 @@ bool CDeviceManager::ConnectMicrophone(int32_t handle) {
         m_currentMicrophone.compare_exchange_strong(same, -1);
         return closing();
     }
+    std::vector<Handler> newFrame;
+    {
+        std::lock_guard<CLock> guard(g_managerLock);
+        newFrame = g_newFrame[kMicrophone];
+    }
+    for (Handler h : newFrame)
+        microphone->GetDispatcher()->AddHandler(kNewFrame, h);
     std::lock_guard<CLock> guard(g_managerLock);
     m_microphone = microphone;
-    for (Handler h : g_newFrame[kMicrophone])
-        microphone->GetDispatcher()->AddHandler(kNewFrame, h);
     if (handle >= 0)
         CallHandlers(kMicrophoneConnect);
     return true;

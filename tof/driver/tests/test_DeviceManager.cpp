@@ -12,6 +12,7 @@
 #include "CTOFCamera.h"
 #include "LogCapture.h"
 #include "ManagerFakes.h"
+#include "celdra/celdra.h"
 
 using namespace celdra;
 using namespace celdra::test;
@@ -256,6 +257,35 @@ TEST_F(ManagerTest, MicrophoneOpensAtTheAudioBackendsFirstHandle) {
     const auto names = g_calls.Names();
     EXPECT_EQ(std::count(names.begin(), names.end(), "microphone disconnect"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "microphone connect"), 2);
+}
+
+TEST_F(ManagerTest, FirmwareTextAndSerialNumberOfTheCurrentCamera) {
+    FlakyDevice* usb = nullptr;
+    auto manager = Start([&] {
+        usb = backends.by[0]->Plug(0, 42);
+        // Firmware queries: command 252 answers the first part, 253 the second.
+        usb->answer = [usb](int32_t, int32_t, int32_t, uint8_t* data, int32_t length) {
+            const auto writes = usb->Writes();
+            const int32_t command = writes.empty() ? 0 : writes.back().value;
+            if (length >= 2)
+                data[1] = static_cast<uint8_t>(command == 252 ? 3 : command == 253 ? 12 : 0);
+        };
+    });
+    char* text = nullptr;
+    ASSERT_EQ(celdra_get_firmware_version_string(&text), 0);
+    EXPECT_STREQ(text, "u3.f12");
+    celdra_delete_char_array(text);
+    // "SN-TEST" needs eight bytes with its terminating zero.
+    char shorter[7] = {'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+    EXPECT_EQ(celdra_get_camera_serial_number(shorter, sizeof shorter), CELDRA_ERR_OTHER);
+    EXPECT_EQ(shorter[0], '\0');
+    EXPECT_EQ(shorter[1], 'x');
+    char exact[8] = {};
+    EXPECT_EQ(celdra_get_camera_serial_number(exact, sizeof exact), 0);
+    EXPECT_STREQ(exact, "SN-TEST");
+    int length = 0;
+    EXPECT_EQ(celdra_get_camera_serial_number_length(&length), 0);
+    EXPECT_EQ(length, 8);   // with the terminating zero
 }
 
 TEST_F(ManagerTest, HandlesOutsideTheCameraSlotsFindNoCamera) {

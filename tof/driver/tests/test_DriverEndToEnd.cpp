@@ -166,6 +166,14 @@ TEST(DriverEndToEnd, ModelSeventyOneStreamsIntoHandlersThroughTheExports) {
     EXPECT_EQ(celdra_get_movementmap(nullptr, &count), CELDRA_ERR_NULL_ARGUMENT);
 
     EXPECT_EQ(celdra_disable_camera(), 0);
+    // Streaming again: the end comes while frames flow.
+    int framesSoFar = 0;
+    {
+        std::lock_guard<std::mutex> g(seen.mutex);
+        framesSoFar = seen.frames;
+    }
+    ASSERT_EQ(celdra_enable_camera(), 0);
+    ASSERT_TRUE(seen.Wait([&](Seen& s) { return s.frames >= framesSoFar + 2; }));
     celdra_exit();
     EXPECT_EQ(seen.disconnects, 0);
     EXPECT_EQ(CDriverThread::LiveCount(), threadsBefore);

@@ -274,6 +274,44 @@ void CDeviceManager::CallHandlers(int32_t kind) {
         h();
 }
 
+bool CDeviceManager::OpenDevice(IDevice& device, int32_t handle, const char* kind, bool warnOnFailedOpen,
+                                int32_t* hardwareId) {
+    // The identity is read first; the device keeps it.
+    device.getRevision();
+    device.getProductId();
+    device.getVendorId();
+    device.prepare();
+    auto closing = [&] {
+        LogWarning("closing %s device %08x\n", kind, static_cast<uint32_t>(handle));
+        device.close();
+        return false;
+    };
+    bool opened = false;
+    try {
+        opened = device.open();
+    } catch (const std::exception&) {
+        opened = false;
+    }
+    if (!opened)
+        return warnOnFailedOpen ? closing() : false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        try {
+            *hardwareId = device.getHardwareId();
+            return true;
+        } catch (const NoDeviceException&) {
+            LogError("no %s device\n", kind);
+            device.close();
+            return false;
+        } catch (const CommunicationException&) {
+            if (attempt < 2)
+                m_sleep(10);
+        } catch (const std::exception&) {
+            break;
+        }
+    }
+    return closing();
+}
+
 bool CDeviceManager::ConnectCamera(int32_t handle, int32_t backendId) {
     const bool colourEvents = ColourEventsOn();
     if (!CameraHandleValid(handle))
@@ -283,45 +321,14 @@ bool CDeviceManager::ConnectCamera(int32_t handle, int32_t backendId) {
     if (!device)
         return false;
     DisconnectCamera(handle);
-    device->getRevision();
-    device->getProductId();
-    device->getVendorId();
-    device->prepare();
+    int32_t hardwareId = 0;
+    if (!OpenDevice(*device, handle, "camera", backendId >= 0 && backendId < kCameraBackends, &hardwareId))
+        return false;
     auto closing = [&] {
         LogWarning("closing camera device %08x\n", static_cast<uint32_t>(handle));
         device->close();
         return false;
     };
-    bool opened = false;
-    try {
-        opened = device->open();
-    } catch (const std::exception&) {
-        opened = false;
-    }
-    if (!opened) {
-        if (backendId >= 0 && backendId < kCameraBackends)
-            return closing();
-        return false;
-    }
-    int32_t hardwareId = 0;
-    bool read = false;
-    for (int attempt = 0; attempt < 3 && !read; ++attempt) {
-        try {
-            hardwareId = device->getHardwareId();
-            read = true;
-        } catch (const NoDeviceException&) {
-            LogError("no camera device\n");
-            device->close();
-            return false;
-        } catch (const CommunicationException&) {
-            if (attempt < 2)
-                m_sleep(10);
-        } catch (const std::exception&) {
-            break;
-        }
-    }
-    if (!read)
-        return closing();
     bool attach = true;
     if (backendId == kBackendUvcColour) {
         int32_t none = -1;
@@ -408,42 +415,14 @@ bool CDeviceManager::ConnectMicrophone(int32_t handle) {
     if (!device)
         return false;
     DisconnectMicrophone(handle);
-    device->getRevision();
-    device->getProductId();
-    device->getVendorId();
-    device->prepare();
+    int32_t hardwareId = 0;
+    if (!OpenDevice(*device, handle, "microphone", true, &hardwareId))
+        return false;
     auto closing = [&] {
         LogWarning("closing microphone device %08x\n", static_cast<uint32_t>(handle));
         device->close();
         return false;
     };
-    bool opened = false;
-    try {
-        opened = device->open();
-    } catch (const std::exception&) {
-        opened = false;
-    }
-    if (!opened)
-        return closing();
-    int32_t hardwareId = 0;
-    bool read = false;
-    for (int attempt = 0; attempt < 3 && !read; ++attempt) {
-        try {
-            hardwareId = device->getHardwareId();
-            read = true;
-        } catch (const NoDeviceException&) {
-            LogError("no microphone device\n");
-            device->close();
-            return false;
-        } catch (const CommunicationException&) {
-            if (attempt < 2)
-                m_sleep(10);
-        } catch (const std::exception&) {
-            break;
-        }
-    }
-    if (!read)
-        return closing();
     int32_t none = -1;
     m_currentMicrophone.compare_exchange_strong(none, handle);
     CMicrophone* microphone = nullptr;

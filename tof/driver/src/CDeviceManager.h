@@ -106,6 +106,9 @@ private:
     bool ApplyChange(CBackendBase& backend, const BackendEvent& change);
     bool ApplyChangeOnce(CBackendBase& backend, const BackendEvent& change);
     bool NextChange(CBackendBase& backend, const ManagerMessage* event, BackendEvent* change);
+    // Reads the identity, opens the device and reads its hardware id with up to three tries;
+    // false (device closed, reason logged) when any step fails.
+    bool OpenDevice(IDevice& device, int32_t handle, const char* kind, bool warnOnFailedOpen, int32_t* hardwareId);
     bool ConnectCamera(int32_t handle, int32_t backendId);
     bool DisconnectCamera(int32_t handle);
     bool ConnectMicrophone(int32_t handle);

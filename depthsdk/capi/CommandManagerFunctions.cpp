@@ -83,9 +83,7 @@ MvErrorRecord MvCommandManager_isReturnValueReady(MvCommandManager* manager, uin
 }
 
 MvErrorRecord MvCommandManager_getCommandCount(MvCommandManager* manager, int32_t* count) {
-    return call(manager, {count}, [&] {
-        return zeroStyle(manager->getCommandCount(), [&](uint32_t n) { *count = static_cast<int32_t>(n); });
-    });
+    return call(manager, {count}, [&] { return zeroStyle(manager->getCommandCount(), capi::writeCount(count)); });
 }
 
 MvErrorRecord MvCommandManager_getCommandName(MvCommandManager* manager, int32_t index, MvString* name) {
@@ -94,16 +92,13 @@ MvErrorRecord MvCommandManager_getCommandName(MvCommandManager* manager, int32_t
 }
 
 MvErrorRecord MvCommandManager_getCommandType(MvCommandManager* manager, MvString* name, uint32_t* functionTypeId) {
-    return call(manager, {name, functionTypeId}, [&] {
-        return zeroStyle(manager->getCommandType(*name),
-                         [&](const MV::FunctionTypeInfo& type) { *functionTypeId = type.typeID(); });
-    });
+    return call(manager, {name, functionTypeId},
+                [&] { return zeroStyle(manager->getCommandType(*name), capi::writeId(functionTypeId)); });
 }
 
 MvErrorRecord MvCommandManager_getMetaInfoType(MvCommandManager* manager, MvString* name, uint32_t* typeId) {
-    return call(manager, {name, typeId}, [&] {
-        return zeroStyle(manager->getMetaInfoType(*name), [&](const MV::TypeInfo& type) { *typeId = type.typeID(); });
-    });
+    return call(manager, {name, typeId},
+                [&] { return zeroStyle(manager->getMetaInfoType(*name), capi::writeId(typeId)); });
 }
 
 MvErrorRecord MvCommandManager_getMetaInfo(MvCommandManager* manager, MvString* name, MvMetaInfo** metaInfo) {
@@ -111,9 +106,8 @@ MvErrorRecord MvCommandManager_getMetaInfo(MvCommandManager* manager, MvString* 
 }
 
 MvErrorRecord MvCommandManager_getAttributes(MvCommandManager* manager, MvString* name, uint32_t* attributes) {
-    return call(manager, {name, attributes}, [&] {
-        return zeroStyle(manager->getAttributes(*name), [&](const MV::Attributes& a) { *attributes = a.value; });
-    });
+    return call(manager, {name, attributes},
+                [&] { return zeroStyle(manager->getAttributes(*name), capi::writeBits(attributes)); });
 }
 
 }  // extern "C"

@@ -44,9 +44,7 @@ MvErrorRecord listener(Road road, Operation operation, MvEventManager* manager, 
 extern "C" {
 
 MvErrorRecord MvEventManager_getEventCount(MvEventManager* manager, int32_t* count) {
-    return call(manager, {count}, [&] {
-        return zeroStyle(manager->getEventCount(), [&](unsigned int n) { *count = static_cast<int32_t>(n); });
-    });
+    return call(manager, {count}, [&] { return zeroStyle(manager->getEventCount(), capi::writeCount(count)); });
 }
 
 MvErrorRecord MvEventManager_getEventName(MvEventManager* manager, int32_t index, MvString* name) {
@@ -55,16 +53,13 @@ MvErrorRecord MvEventManager_getEventName(MvEventManager* manager, int32_t index
 }
 
 MvErrorRecord MvEventManager_getEventType(MvEventManager* manager, MvString* name, uint32_t* functionTypeId) {
-    return call(manager, {name, functionTypeId}, [&] {
-        return zeroStyle(manager->getEventType(*name),
-                         [&](const MV::FunctionTypeInfo& type) { *functionTypeId = type.typeID(); });
-    });
+    return call(manager, {name, functionTypeId},
+                [&] { return zeroStyle(manager->getEventType(*name), capi::writeId(functionTypeId)); });
 }
 
 MvErrorRecord MvEventManager_getMetaInfoType(MvEventManager* manager, MvString* name, uint32_t* typeId) {
-    return call(manager, {name, typeId}, [&] {
-        return zeroStyle(manager->getMetaInfoType(*name), [&](const MV::TypeInfo& type) { *typeId = type.typeID(); });
-    });
+    return call(manager, {name, typeId},
+                [&] { return zeroStyle(manager->getMetaInfoType(*name), capi::writeId(typeId)); });
 }
 
 MvErrorRecord MvEventManager_getMetaInfo(MvEventManager* manager, MvString* name, MvMetaInfo** metaInfo) {
@@ -72,9 +67,8 @@ MvErrorRecord MvEventManager_getMetaInfo(MvEventManager* manager, MvString* name
 }
 
 MvErrorRecord MvEventManager_getAttributes(MvEventManager* manager, MvString* name, uint32_t* attributes) {
-    return call(manager, {name, attributes}, [&] {
-        return zeroStyle(manager->getAttributes(*name), [&](const MV::Attributes& a) { *attributes = a.value; });
-    });
+    return call(manager, {name, attributes},
+                [&] { return zeroStyle(manager->getAttributes(*name), capi::writeBits(attributes)); });
 }
 
 MvErrorRecord MvEventManager_registerCDeclEventListener(MvEventManager* manager, MvString* name,

@@ -2,6 +2,26 @@
 
 #include "mv/TypeList.h"
 
+MV::Return<void> dispatch::sendWrapped(MV::CommandManager* manager, const char* name,
+                                       const MV::FunctionTypeInfo& signature, uint64_t* ticket, void** args,
+                                       const MV::TypeInfo* const* types, size_t count, bool flag) {
+    MV::Array<MV::RawData> arguments;
+    if (count > 0) {
+        if (args == nullptr) {
+            return MV::Return<void>("Null command argument", 256, 0);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (args[i] == nullptr) {
+                return MV::Return<void>("Null command argument", 256, 0);
+            }
+        }
+        for (size_t i = 0; i < count; ++i) {
+            arguments.pushBack(MV::RawData(args[i], *types[i], false));
+        }
+    }
+    return manager->sendCommand(MV::String(name), arguments, signature, *ticket, flag);
+}
+
 namespace MV {
 
 namespace {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "SdkTypes.h"
 #include "mv/Array.h"
 #include "mv/CommandManager.h"
 #include "mv/FunctionTypeInfo.h"
@@ -28,7 +27,10 @@ public:
 
 namespace dispatch {
 
-inline MV::Return<void> nullCommandArgument() { return MV::Return<void>("Null command argument", 256, 0); }
+// Wraps args[0..count) with the descriptors types[0..count) (after refusing null pointers) and
+// sends name; the part every caller shares.
+MV::Return<void> sendWrapped(MV::CommandManager* manager, const char* name, const MV::FunctionTypeInfo& signature,
+                             uint64_t* ticket, void** args, const MV::TypeInfo* const* types, size_t count, bool flag);
 
 }  // namespace dispatch
 
@@ -38,24 +40,14 @@ class CommandCallerFactory;
 template <typename R, typename... P>
 class CommandCallerFactory<R(P...)> final : public BaseCommandCallerFactory {
 public:
-    static constexpr size_t kParameters = sizeof...(P);
-
     MV::Return<void> callCommand(MV::CommandManager* manager, const char* name, MV::FunctionTypeInfo signature,
                                  uint64_t* ticket, void** args, bool flag) const override {
-        MV::Array<MV::RawData> arguments;
-        if constexpr (kParameters > 0) {
-            if (args == nullptr) {
-                return dispatch::nullCommandArgument();
-            }
-            for (size_t i = 0; i < kParameters; ++i) {
-                if (args[i] == nullptr) {
-                    return dispatch::nullCommandArgument();
-                }
-            }
-            size_t i = 0;
-            (arguments.pushBack(MV::RawData(args[i++], MV::TypeTraits<P>::info(), false)), ...);
+        if constexpr (sizeof...(P) == 0) {
+            return dispatch::sendWrapped(manager, name, signature, ticket, args, nullptr, 0, flag);
+        } else {
+            const MV::TypeInfo* const types[] = {&MV::TypeTraits<P>::info()...};
+            return dispatch::sendWrapped(manager, name, signature, ticket, args, types, sizeof...(P), flag);
         }
-        return manager->sendCommand(MV::String(name), arguments, signature, *ticket, flag);
     }
 };
 

@@ -439,8 +439,8 @@ static int runRemote(const char* server, const char* serverConfig) {
     for (int round = 0; round < 1000; ++round) {
         uint64_t ticket = 0;
         r = MvCommandManager_sendCommand(commands, name, 29, NULL, 0, &ticket);
-        if (r.code != 0) {
-            break;
+        if (strcmp(r.message, "Disconnected from server") == 0) {
+            break; /* until the client notices, a send may also time out */
         }
         MvErrorRecord drop;
         MvString* ignored = ulvo_createString();

@@ -32,6 +32,18 @@ auto writeTo(T* out) {
     return [out](const T& value) { *out = value; };
 }
 
+// Writers of a descriptor's id (TypeInfo, FunctionTypeInfo), a count as int32 and attribute bits.
+template <typename Out>
+auto writeId(Out* out) {
+    return [out](const auto& descriptor) { *out = descriptor.typeID(); };
+}
+inline auto writeCount(int32_t* out) {
+    return [out](unsigned int n) { *out = static_cast<int32_t>(n); };
+}
+inline auto writeBits(uint32_t* out) {
+    return [out](const auto& attributes) { *out = attributes.value; };
+}
+
 // Zero style: on success the value goes to write (only once it is known to exist) and the
 // record is the zero record; a failure is the result's record.
 template <typename T, typename Write>

@@ -8,20 +8,23 @@ BaseEventManager::~BaseEventManager() = default;
 
 Return<void> BaseEventManager::addCallingConventionMapper(ICallingConventionMapper* mapper) {
     if (mapper != nullptr) {
-        callingConventionMappers.emplace(mapper->getKey(), mapper);
+        std::lock_guard<std::mutex> guard(mapperLock);
+        callingConventionMappers.emplace(mapper->getFunctionPointer(), mapper);
     }
     return Return<void>();
 }
 
 Return<void> BaseEventManager::removeCallingConventionMapper(ICallingConventionMapper* mapper) {
     if (mapper != nullptr) {
-        callingConventionMappers.erase(mapper->getKey());
+        std::lock_guard<std::mutex> guard(mapperLock);
+        callingConventionMappers.erase(mapper->getFunctionPointer());
     }
     return Return<void>();
 }
 
-ICallingConventionMapper* BaseEventManager::findCallingConventionMapper(uintptr_t key) const {
-    const auto found = callingConventionMappers.find(key);
+ICallingConventionMapper* BaseEventManager::findCallingConventionMapper(const void* functionPointer) const {
+    std::lock_guard<std::mutex> guard(mapperLock);
+    const auto found = callingConventionMappers.find(functionPointer);
     return found != callingConventionMappers.end() ? found->second : nullptr;
 }
 

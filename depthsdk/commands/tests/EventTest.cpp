@@ -272,7 +272,7 @@ TEST(EventThrower, UnboundThrowerNamesTheEvent) {
 
 struct Mapper : ICallingConventionMapper {
     explicit Mapper(uintptr_t k) : key(k) {}
-    uintptr_t getKey() const override { return key; }
+    void* getFunctionPointer() const override { return reinterpret_cast<void*>(key); }
     uintptr_t key;
 };
 
@@ -284,11 +284,11 @@ TEST(BaseEventManager, MappersAreKeptOnePerKey) {
     EXPECT_TRUE(manager.addCallingConventionMapper(&first).succeeded());
     EXPECT_TRUE(manager.addCallingConventionMapper(&second).succeeded());
     EXPECT_TRUE(manager.addCallingConventionMapper(&other).succeeded());
-    EXPECT_EQ(manager.findCallingConventionMapper(0x1000), &first);
+    EXPECT_EQ(manager.findCallingConventionMapper(reinterpret_cast<void*>(0x1000)), &first);
     EXPECT_TRUE(manager.removeCallingConventionMapper(&second).succeeded());
-    EXPECT_EQ(manager.findCallingConventionMapper(0x1000), nullptr);
+    EXPECT_EQ(manager.findCallingConventionMapper(reinterpret_cast<void*>(0x1000)), nullptr);
     EXPECT_TRUE(manager.removeCallingConventionMapper(&second).succeeded());
-    EXPECT_EQ(manager.findCallingConventionMapper(0x2000), &other);
+    EXPECT_EQ(manager.findCallingConventionMapper(reinterpret_cast<void*>(0x2000)), &other);
 }
 
 TEST(EventClasses, CopiesOwnTheirArraysAndGesturesStayDistinct) {

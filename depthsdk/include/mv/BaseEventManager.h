@@ -1,22 +1,16 @@
 #pragma once
 // Base of the concrete event managers: keeps the calling-convention mappers that the flat C
-// interface registers with stdcall listeners, ordered by key, one per key, not owned.
-#include <cstdint>
+// interface registers with stdcall listeners, one per function pointer, not owned (the
+// listeners over a mapper own it).
 #include <map>
+#include <mutex>
 
+#include "mv/CallingConventionMapper.h"
 #include "mv/EventManager.h"
 #include "mv/Export.h"
 #include "mv/Return.h"
 
 namespace MV {
-
-// Adapter that wraps a plain C function as a listener target; its key is the address of the
-// function it wraps.
-class ICallingConventionMapper {
-public:
-    virtual uintptr_t getKey() const = 0;
-    virtual ~ICallingConventionMapper() = default;
-};
 
 class ULVO_API BaseEventManager : public EventManager {
 public:
@@ -28,11 +22,12 @@ public:
     // Removes (never deletes) the mapper of the same key, if any. Always succeeds.
     Return<void> removeCallingConventionMapper(ICallingConventionMapper* mapper) override;
 
-    // The mapper recorded for key, or null.
-    ICallingConventionMapper* findCallingConventionMapper(uintptr_t key) const;
+    // The mapper recorded for a function pointer, or null.
+    ICallingConventionMapper* findCallingConventionMapper(const void* functionPointer) const;
 
 private:
-    std::map<uintptr_t, ICallingConventionMapper*> callingConventionMappers;
+    mutable std::mutex mapperLock;
+    std::map<const void*, ICallingConventionMapper*> callingConventionMappers;
 };
 
 }  // namespace MV

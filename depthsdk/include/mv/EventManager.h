@@ -8,6 +8,7 @@
 
 #include "mv/Array.h"
 #include "mv/Attributes.h"
+#include "mv/CallingConventionMapper.h"
 #include "mv/EventListenerCallerManager.h"
 #include "mv/EventListenerProxy.h"
 #include "mv/EventThrower.h"
@@ -22,8 +23,6 @@
 #include "mv/TypeTraits.h"
 
 namespace MV {
-
-class ICallingConventionMapper;
 
 namespace detail {
 template <typename Sig>
@@ -68,12 +67,43 @@ public:
     template <typename Sig>
     Return<void> registerEventListener(const String& name, const Function<Sig>& listener);
 
-    // A member function of object taking the whole event, by value or by const reference.
-    template <typename T, typename E>
-        requires detail::WholeEventListener<void(E)>::value
-    Return<void> registerEventListener(const String& name, T* object, void (T::*member)(E)) {
-        return registerEventListener(name, Function<void(E)>(object, member));
+    // Removes the registration of the same signature whose clone equals listener.
+    template <typename Sig>
+        requires(!detail::WholeEventListener<Sig>::value)
+    Return<void> unregisterEventListener(const String& name, const Function<Sig>& listener) {
+        return unregisterEventListener(name, static_cast<const IFunction&>(listener), FunctionTraits<Sig>::info());
     }
+
+    // A member function of object, through a temporary Function (the manager keeps a clone, which
+    // holds the same object): a raw listener, or one taking the whole event.
+    template <typename T, typename R, typename... P>
+    Return<void> registerEventListener(const String& name, T* object, R (T::*member)(P...)) {
+        return registerEventListener(name, Function<R(P...)>(object, member));
+    }
+    template <typename T, typename R, typename... P>
+    Return<void> unregisterEventListener(const String& name, T* object, R (T::*member)(P...)) {
+        return unregisterEventListener(name, Function<R(P...)>(object, member));
+    }
+
+    // A plain function, found again by its address.
+    template <typename R, typename... P>
+    Return<void> registerEventListener(const String& name, R (*function)(P...)) {
+        return registerEventListener(name, Function<R(P...)>(function));
+    }
+    template <typename R, typename... P>
+    Return<void> unregisterEventListener(const String& name, R (*function)(P...)) {
+        return unregisterEventListener(name, Function<R(P...)>(function));
+    }
+
+    // A stdcall function of signature Sig, through a mapper that the stored listener owns; the
+    // mapper set records it. Found again by the function's address through a new mapper, never
+    // by the plain unregistration. A null name is the empty name.
+    template <typename Sig>
+    Return<void> registerStdCallEventListener(const char* name,
+                                              typename CallingConventionMapper<Sig>::FunctionPointer function);
+    template <typename Sig>
+    Return<void> unregisterStdCallEventListener(const char* name,
+                                                typename CallingConventionMapper<Sig>::FunctionPointer function);
 
     template <typename E>
     EventThrower<E> getEventThrower(const String& name) {
@@ -99,6 +129,30 @@ Return<void> EventManager::registerEventListener(const String& name, const Funct
     } else {
         return registerEventListener(name, static_cast<const IFunction&>(listener), FunctionTraits<Sig>::info());
     }
+}
+
+template <typename Sig>
+Return<void> EventManager::registerStdCallEventListener(const char* name,
+                                                       typename CallingConventionMapper<Sig>::FunctionPointer function) {
+    using Mapper = CallingConventionMapper<Sig>;
+    const MapperHold<Sig> mapper(Mapper::create(function));
+    Return<void> registered = registerEventListener(String(name != nullptr ? name : ""), mapper.get(), &Mapper::call);
+    if (registered.failed()) {
+        return registered;
+    }
+    return addCallingConventionMapper(mapper.get());
+}
+
+template <typename Sig>
+Return<void> EventManager::unregisterStdCallEventListener(
+    const char* name, typename CallingConventionMapper<Sig>::FunctionPointer function) {
+    using Mapper = CallingConventionMapper<Sig>;
+    const MapperHold<Sig> key(Mapper::create(function));
+    Return<void> removed = unregisterEventListener(String(name != nullptr ? name : ""), key.get(), &Mapper::call);
+    if (removed.failed()) {
+        return removed;
+    }
+    return removeCallingConventionMapper(key.get());
 }
 
 }  // namespace MV

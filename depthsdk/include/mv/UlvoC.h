@@ -17,6 +17,15 @@
 #include "mv/Export.h"
 #include "mv/MvErrorRecord.h"
 
+/* The convention of listener functions registered through the StdCall exports. x86-64 has a
+ * single calling convention: there the two roads differ only in how the library keeps the
+ * listener, and a function is found again only on the road it was registered on. */
+#if defined(__i386__)
+#define MV_STDCALL __attribute__((stdcall))
+#else
+#define MV_STDCALL
+#endif
+
 #ifdef __cplusplus
 namespace MV {
 class String;
@@ -49,11 +58,23 @@ typedef MV::ApplicationConfigurator MvApplicationConfigurator;
 #include "mv/DataFrame.h"
 #include "mv/Device.h"
 #include "mv/EnumMapper.h"
+#include "mv/Enum.h"
+#include "mv/Error.h"
+#include "mv/FunctionTypeInfo.h"
+#include "mv/RawData.h"
 #include "mv/UlvoHandle.h"
+#include "mv/Vector3.h"
 typedef MV::EnumMapper::EnumValue MvEnumValue;
 typedef MV::UlvoHandle::Configuration MvUlvoHandleConfiguration;
 typedef MV::Device::Configuration MvDeviceConfiguration;
 typedef MV::Array<MV::DataFrame::Handle> MvDataFrameHandles;
+typedef bool MvBool;
+typedef MV::Enum MvEnum;
+typedef MV::Vector3 MvVector3;
+typedef MV::Error MvError;
+typedef MV::FunctionTypeInfo MvFunctionTypeInfo;
+typedef MV::Array<int> MvIntArray;
+typedef MV::Array<MV::RawData> MvRawDataArray;
 extern "C" {
 #else
 /* The string record: size is the text length plus one; text is zero-terminated. */
@@ -113,8 +134,24 @@ typedef struct MvEventManager MvEventManager;
 typedef struct MvApplicationConfigurator MvApplicationConfigurator;
 typedef struct MvDataFrameHandles MvDataFrameHandles;
 
+/* Values that listeners receive: one byte for bool; by-reference parameters as pointers. */
+typedef _Bool MvBool;
+typedef struct MvEnum {
+    uint32_t value;
+} MvEnum;
+typedef struct MvVector3 {
+    float x;
+    float y;
+    float z;
+} MvVector3;
+typedef struct MvError MvError;
+typedef struct MvFunctionTypeInfo MvFunctionTypeInfo;
+typedef struct MvIntArray MvIntArray;
+typedef struct MvRawDataArray MvRawDataArray;
+
 _Static_assert(sizeof(MvErrorRecord) == 1032, "MvErrorRecord: 1032 bytes");
 _Static_assert(sizeof(MvImageInfos) == 20, "MvImageInfos: 20 bytes");
+_Static_assert(sizeof(MvEnum) == 4 && sizeof(MvVector3) == 12, "MvEnum, MvVector3: library layout");
 #endif
 
 /* The context, engine handles and configurators. Flags marked "low byte" read only the low
@@ -196,6 +233,91 @@ ULVO_API MvErrorRecord MvDataFrame_getFrameID(MvDataFrame* frame, int32_t* frame
 ULVO_API MvErrorRecord MvDataFrame_getAll(MvDataFrame* frame, MvDataFrameHandles** handles);
 ULVO_API MvErrorRecord MvDataFrame_isValid(MvDataFrame* frame, int32_t dataId, int32_t* valid);
 ULVO_API MvErrorRecord MvDataFrame_get(MvDataFrame* frame, int32_t dataId, uint32_t typeId, void** value);
+
+/* Command managers. A command is sent with the function-type id of its signature and one pointer
+ * per parameter, each at a value of the parameter's declared type; the values are read during the
+ * call only. A null array or element for a signature with parameters fails with 256 before
+ * anything is sent. The collecting functions copy the return value into destination only when
+ * typeId names the type of the value received (a Return<T> goes out as T; a Return<void> as an
+ * MvErrorRecord); otherwise 256 "bad type", or "Wrong return type" for a value no copier knows,
+ * and destination is unchanged. */
+ULVO_API MvErrorRecord MvCommandManager_sendCommand(MvCommandManager* manager, MvString* name, uint32_t functionTypeId,
+                                                   void** arguments, int32_t flag, uint64_t* ticket);
+ULVO_API MvErrorRecord MvCommandManager_waitForReturnValue(MvCommandManager* manager, uint32_t typeId, uint64_t* ticket,
+                                                          void* destination);
+ULVO_API MvErrorRecord MvCommandManager_waitForReturnValueTimed(MvCommandManager* manager, uint32_t typeId,
+                                                               int32_t timeout, uint64_t* ticket, void* destination);
+ULVO_API MvErrorRecord MvCommandManager_tryGetReturnValue(MvCommandManager* manager, uint32_t typeId, uint64_t* ticket,
+                                                         void* destination);
+ULVO_API MvErrorRecord MvCommandManager_isReturnValueReady(MvCommandManager* manager, uint64_t ticket, int32_t* ready);
+ULVO_API MvErrorRecord MvCommandManager_getCommandCount(MvCommandManager* manager, int32_t* count);
+ULVO_API MvErrorRecord MvCommandManager_getCommandName(MvCommandManager* manager, int32_t index, MvString* name);
+ULVO_API MvErrorRecord MvCommandManager_getCommandType(MvCommandManager* manager, MvString* name,
+                                                      uint32_t* functionTypeId);
+ULVO_API MvErrorRecord MvCommandManager_getMetaInfoType(MvCommandManager* manager, MvString* name, uint32_t* typeId);
+/* A new meta-information object owned by the client (ulvo_destroyMetaInfo). */
+ULVO_API MvErrorRecord MvCommandManager_getMetaInfo(MvCommandManager* manager, MvString* name, MvMetaInfo** metaInfo);
+ULVO_API MvErrorRecord MvCommandManager_getAttributes(MvCommandManager* manager, MvString* name, uint32_t* attributes);
+
+/* Event managers. */
+ULVO_API MvErrorRecord MvEventManager_getEventCount(MvEventManager* manager, int32_t* count);
+ULVO_API MvErrorRecord MvEventManager_getEventName(MvEventManager* manager, int32_t index, MvString* name);
+ULVO_API MvErrorRecord MvEventManager_getEventType(MvEventManager* manager, MvString* name, uint32_t* functionTypeId);
+ULVO_API MvErrorRecord MvEventManager_getMetaInfoType(MvEventManager* manager, MvString* name, uint32_t* typeId);
+/* A new meta-information object owned by the client (ulvo_destroyMetaInfo). */
+ULVO_API MvErrorRecord MvEventManager_getMetaInfo(MvEventManager* manager, MvString* name, MvMetaInfo** metaInfo);
+ULVO_API MvErrorRecord MvEventManager_getAttributes(MvEventManager* manager, MvString* name, uint32_t* attributes);
+
+/* Listener functions, registered with the function-type id of the event's listener signature
+ * (MvEventManager_getEventType). Pass the function cast to MvListenerFunction; it is called on
+ * the thread that throws the event, with the first parameter the event's name. An unknown id is
+ * taken as 0. A listener is removed by the unregister function of the same road with the same
+ * manager, name, function and id; each removal takes one registration. A null function is
+ * refused with 256. */
+typedef void (*MvListenerFunction)(void);
+
+/* The listener signatures, by function-type id (by-reference parameters arrive as pointers). */
+typedef void (*MvListener9)(const MvString*);
+typedef void (*MvListener52)(void);
+typedef void (*MvListener53)(MvBool);
+typedef void (*MvListener54)(int32_t);
+typedef void (*MvListener55)(int32_t, int32_t);
+typedef void (*MvListener56)(int32_t, const MvVector3*);
+typedef void (*MvListener57)(int8_t);
+typedef void (*MvListener58)(int8_t, int8_t);
+typedef void (*MvListener59)(const MvEnum*);
+typedef void (*MvListener60)(const MvString*, const MvEnum*);
+typedef void (*MvListener61)(const MvString*, const MvEnum*, const MvVector3*);
+typedef void (*MvListener62)(const MvString*, const MvString*, MvBool);
+typedef void (*MvListener63)(const MvString*, const MvString*, const MvRawDataArray*, const MvFunctionTypeInfo*);
+typedef void (*MvListener64)(const MvString*, const MvError*, MvBool);
+typedef void (*MvListener65)(const MvString*, int32_t);
+typedef void (*MvListener66)(const MvString*, int32_t, const MvEnum*);
+typedef void (*MvListener67)(const MvString*, int32_t, const MvVector3*);
+typedef void (*MvListener68)(const MvString*, int32_t, const MvVector3*, int32_t);
+typedef void (*MvListener69)(const MvString*, int8_t);
+typedef void (*MvListener70)(const MvString*, int8_t, int8_t);
+typedef void (*MvListener71)(const MvString*, const MvString*);
+typedef void (*MvListener72)(const MvString*, uint32_t);
+typedef void (*MvListener79)(int16_t);
+typedef void (*MvListener80)(int16_t, const MvVector3*);
+typedef void (*MvListener82)(const MvString*, const MvIntArray*, const MvRawDataArray*);
+typedef void (*MvListener84)(const MvString*, float, const MvEnum*, uint32_t);
+typedef void (*MvListener85)(const MvString*, const MvEnum*, int32_t, const MvVector3*, const MvVector3*);
+typedef void (*MvListener86)(const MvString*, const MvEnum*, uint32_t);
+typedef void (*MvListener87)(const MvString*, int32_t, int32_t, uint32_t);
+
+ULVO_API MvErrorRecord MvEventManager_registerCDeclEventListener(MvEventManager* manager, MvString* name,
+                                                                MvListenerFunction function, uint32_t functionTypeId);
+ULVO_API MvErrorRecord MvEventManager_unregisterCDeclEventListener(MvEventManager* manager, MvString* name,
+                                                                  MvListenerFunction function,
+                                                                  uint32_t functionTypeId);
+ULVO_API MvErrorRecord MvEventManager_registerStdCallEventListener(MvEventManager* manager, MvString* name,
+                                                                  MvListenerFunction function,
+                                                                  uint32_t functionTypeId);
+ULVO_API MvErrorRecord MvEventManager_unregisterStdCallEventListener(MvEventManager* manager, MvString* name,
+                                                                    MvListenerFunction function,
+                                                                    uint32_t functionTypeId);
 
 /* Type ids. An id the type system does not know answers as the "Unknown Type", id 1. */
 ULVO_API uint32_t MvTypeInfo_getTypeID(uint32_t typeId);

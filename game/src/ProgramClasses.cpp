@@ -26,6 +26,7 @@
 #include "animation/SceneAnimationClasses.h"
 #include "filters/FilterClasses.h"
 #include "meshloading/MeshLoadingClasses.h"
+#include "wall/WallClasses.h"
 
 namespace brisko {
 
@@ -60,6 +61,7 @@ void RegisterProgramClasses() {
     RegisterSceneAnimationClasses();
     RegisterFilterClasses();
     RegisterSoundClasses();
+    RegisterWallClasses();
 }
 
 }  // namespace brisko

@@ -139,4 +139,36 @@ CMeshFileReader MakeCone(int32_t segments) {
     return m;
 }
 
+CMeshFileReader MakeBurst(int32_t rays) {
+    CMeshFileReader m;
+    Identity(m);
+    Material(m, "Burst");
+    m.normals.push_back({0, 0, -1});
+    auto vertex = [&m](double x, double y) {
+        m.positions.push_back({static_cast<float>(x), static_cast<float>(y), 0.0f});
+        m.texCoords.push_back({static_cast<float>(0.5 + 0.5 * x), static_cast<float>(0.5 - 0.5 * y)});
+    };
+    vertex(0, 0);
+    const int32_t rim = 2 * rays;
+    for (int32_t k = 0; k < rim; ++k) {
+        const double phi = kPi * k / rays;
+        const double r = k % 2 == 0 ? 1.0 : 0.35;
+        vertex(r * std::cos(phi), r * std::sin(phi));
+    }
+    // Counter-clockwise seen from -z.
+    for (int32_t k = 0; k < rim; ++k) {
+        FileFace f;
+        const int32_t v[3] = {0, 1 + (k + 1) % rim, 1 + k};
+        for (int32_t c = 0; c < 3; ++c) {
+            f.VertexID[c] = v[c];
+            f.NormalID[c] = 0;
+            f.TexCoordID[c] = v[c];
+        }
+        f.MaterialID = 0;
+        f.materialIndex = 0;
+        m.faces.push_back(f);
+    }
+    return m;
+}
+
 }  // namespace brisko::tools

@@ -16,5 +16,8 @@ CMeshFileReader MakeSphere(int32_t rings, int32_t segments);
 CMeshFileReader MakeCone(int32_t segments);
 // The +z half of MakeSphere, closed by a disc at z = 0.
 CMeshFileReader MakeHalfSphere(int32_t segments);
+// A flat star of `rays` points in the z = 0 plane facing -z: tips at radius 1, notches at
+// radius 0.35, texture coordinates mapping the unit square onto x and y (v downwards).
+CMeshFileReader MakeBurst(int32_t rays);
 
 }  // namespace brisko::tools

@@ -1,5 +1,6 @@
-// brisko-meshgen <data folder>: writes the light-volume meshes the render pipeline loads and
-// the sample meshes and animations. The shapes must stay those of the data-set tests in tools/tests.
+// brisko-meshgen <data folder>: writes the light-volume meshes the render pipeline loads, the
+// hit effects' burst mesh and the sample meshes and animations. The shapes must stay those of
+// the data-set tests in tools/tests.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -30,6 +31,16 @@ int main(int argc, char** argv) {
     for (const auto& f : files) {
         std::string path = (folder / f.name).string();
         if (!brisko::tools::SaveFile(path, brisko::tools::WriteMeshFile(f.mesh, options))) {
+            std::fprintf(stderr, "brisko-meshgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    // The hit effects' burst.
+    {
+        const fs::path effects = fs::path(argv[1]) / "Common" / "Objects" / "Effects";
+        fs::create_directories(effects, ec);
+        const std::string path = (effects / "HitBurst.3DO").string();
+        if (!brisko::tools::SaveFile(path, brisko::tools::WriteMeshFile(brisko::tools::MakeBurst(8), options))) {
             std::fprintf(stderr, "brisko-meshgen: cannot write %s\n", path.c_str());
             return 1;
         }

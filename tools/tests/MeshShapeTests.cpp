@@ -120,3 +120,35 @@ TEST(MeshShapes, HeroIsSkinnedBoxesOnItsSkeleton) {
 
 }  // namespace
 }  // namespace brisko
+
+namespace brisko {
+namespace {
+
+// The burst is a flat star facing -z with every texture coordinate inside the unit square, and
+// the data set holds what the generator writes today.
+TEST(MeshShapes, BurstIsAFlatStarFacingTheCamera) {
+    const CMeshFileReader burst = tools::MakeBurst(8);
+    ASSERT_EQ(burst.positions.size(), 17u);
+    ASSERT_EQ(burst.faces.size(), 16u);
+    for (const auto& p : burst.positions) EXPECT_EQ(p.z, 0.0f);
+    for (const auto& t : burst.texCoords) {
+        EXPECT_GE(t.u, 0.0f);
+        EXPECT_LE(t.u, 1.0f);
+        EXPECT_GE(t.v, 0.0f);
+        EXPECT_LE(t.v, 1.0f);
+    }
+    for (const auto& f : burst.faces) {
+        const auto& a = burst.positions[f.VertexID[0]];
+        const auto& b = burst.positions[f.VertexID[1]];
+        const auto& c = burst.positions[f.VertexID[2]];
+        // The file winding of a face seen from -z, as the light volumes' caps.
+        EXPECT_LT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0.0f);
+    }
+    std::ifstream in(std::string(BRISKO_SOURCE_DIR) + "/data/Common/Objects/Effects/HitBurst.3DO", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), tools::WriteMeshFile(burst, {})) << "run brisko-meshgen data";
+}
+
+}  // namespace
+}  // namespace brisko

@@ -1,0 +1,267 @@
+// Calibration helper against a scripted depth bridge, the high-score file, and the first-run
+// values in the settings store.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/ReportingHooks.h"
+#include "platform/os/Settings.h"
+#include "wall/CCalibrationHelper.h"
+#include "wall/CFirstRunManager.h"
+#include "wall/CHighScoreManager.h"
+#include "wall/WallClasses.h"
+#include "wall/WallLinks.h"
+
+namespace brisko {
+namespace {
+
+std::vector<std::string> g_warnings;
+
+// A scratch folder standing in for the local application data and the settings store.
+class ScratchFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterWallClasses();
+        char pattern[] = "/tmp/brisko_wall_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        m_dir = made;
+        SaveEnv("XDG_DATA_HOME", m_dir);
+        SaveEnv("BRISKO_SETTINGS_FILE", m_dir + "/settings.ini");
+        m_savedHook = WarningHook;
+        g_warnings.clear();
+        WarningHook = [](const char* text) { g_warnings.emplace_back(text); };
+    }
+    void TearDown() override {
+        GetWallTrackingHook() = {};
+        WarningHook = m_savedHook;
+        for (auto& [name, value] : m_env) {
+            if (value.second) setenv(name.c_str(), value.first.c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    void SaveEnv(const std::string& name, const std::string& value) {
+        const char* old = std::getenv(name.c_str());
+        m_env.emplace_back(name, std::make_pair(old ? std::string(old) : std::string(), old != nullptr));
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::string m_dir;
+    std::vector<std::pair<std::string, std::pair<std::string, bool>>> m_env;
+    ReportHook m_savedHook = nullptr;
+};
+
+// ---- Calibration helper
+
+struct BridgeScript {
+    std::vector<std::string> calls;
+    void Install(bool bridge, bool floor, bool continuous) {
+        WallTrackingHook& hook = GetWallTrackingHook();
+        hook.hasDepthBridge = [bridge] { return bridge; };
+        hook.setFloatParameter = [this](float v, const std::string& path, int32_t user) {
+            calls.push_back(path + "=" + std::to_string(v) + "@" + std::to_string(user));
+        };
+        hook.sendCommand = [this](const std::string& path) { calls.push_back(path); };
+        hook.option = [floor, continuous](const std::string& name) {
+            return name == "FloorCalibration" ? floor : name == "ContinuousCalibration" ? continuous : false;
+        };
+    }
+};
+
+using CalibrationTest = ScratchFolderTest;
+
+TEST_F(CalibrationTest, ResetNeedsBothOptionsAndTheSaveWaitsForTheDelay) {
+    CCalibrationHelper* helper = CCalibrationHelper::GetInstance();
+    ASSERT_EQ(helper, CCalibrationHelper::GetInstance());
+    EXPECT_FLOAT_EQ(helper->saveDelay, CCalibrationHelper::kDefaultSaveDelay);
+    const std::vector<std::string> planes = {
+        "SCENE.CLIPPING.MinZ=-2.500000@-1", "SCENE.CLIPPING.MaxZ=2.500000@-1", "SCENE.CLIPPING.MinY=-1.250000@-1",
+        "SCENE.CLIPPING.MaxY=3.250000@-1",  "SCENE.CLIPPING.MinX=-1.500000@-1", "SCENE.CLIPPING.MaxX=1.500000@-1"};
+    const struct {
+        bool floor, continuous;
+        bool reset;
+    } cases[] = {{true, false, false}, {false, true, false}, {true, true, true}};
+    for (const auto& c : cases) {
+        BridgeScript script;
+        script.Install(true, c.floor, c.continuous);
+        helper->ApplyCalibration();
+        std::vector<std::string> expected = planes;
+        if (c.reset) expected.insert(expected.begin(), "SCENE.CALIBRATION.Reset");
+        EXPECT_EQ(script.calls, expected);
+        script.calls.clear();
+        helper->UpdateDelayedSave(helper->saveDelay * 0.5f);
+        helper->UpdateDelayedSave(helper->saveDelay * 0.5f);   // not past the delay yet
+        EXPECT_TRUE(script.calls.empty());
+        EXPECT_TRUE(helper->savePending);
+        helper->UpdateDelayedSave(0.01f);
+        EXPECT_EQ(script.calls, (std::vector<std::string>{"SCENE.CALIBRATION.Save", "SYSTEM.PARAMETERS.Save"}));
+        EXPECT_FALSE(helper->savePending);
+    }
+    // Without a bridge nothing is sent and the save still disarms.
+    BridgeScript none;
+    none.Install(false, true, true);
+    helper->ApplyCalibration();
+    helper->UpdateDelayedSave(helper->saveDelay + 1.0f);
+    EXPECT_TRUE(none.calls.empty());
+    EXPECT_FALSE(helper->savePending);
+    helper->Uninitialize();
+}
+
+// ---- High scores
+
+using HighScoreTest = ScratchFolderTest;
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(HighScoreTest, RoundTripThroughTheFileUnderAppData) {
+    EXPECT_EQ(CHighScoreManager::FilePath(), m_dir + "/Morvane Studios/Brisko/HighScore.bin");
+    CHighScoreManager* m = CHighScoreManager::GetInstance();
+    ASSERT_EQ(m->Initialize(), kOk);
+    m->Load();   // no file yet
+    EXPECT_EQ(m->GetEntryCount(), 0u);
+    SHighScoreEntry* a = m->GetEntry("Jungle");
+    a->LeftBestScore = 123456;
+    a->LeftBestStep = 3;
+    a->RightBestScore = -2;   // stored as its bits
+    a->RightBestStep = 255;
+    a->IsVersus = 1;
+    m->GetEntry("")->LeftBestScore = 7;
+    m->GetEntry("jungle");   // case matters: a third record
+    EXPECT_EQ(m->GetEntry("Jungle"), a);
+    ASSERT_TRUE(m->Save());
+    EXPECT_EQ(ReadBytes(CHighScoreManager::FilePath()).size(), 3u * 12u + 6u + 0u + 6u);
+    m->Uninitialize();
+
+    m = CHighScoreManager::GetInstance();
+    ASSERT_EQ(m->Initialize(), kOk);
+    m->Load();
+    ASSERT_EQ(m->GetEntryCount(), 3u);
+    const SHighScoreEntry* b = m->GetEntryAt(0);
+    EXPECT_EQ(b->LevelName, "Jungle");
+    EXPECT_EQ(b->LeftBestScore, 123456);
+    EXPECT_EQ(b->LeftBestStep, 3);
+    EXPECT_EQ(b->RightBestScore, -2);
+    EXPECT_EQ(b->RightBestStep, 255);
+    EXPECT_EQ(b->IsVersus, 1);
+    EXPECT_EQ(m->GetEntryAt(1)->LevelName, "");
+    EXPECT_EQ(m->GetEntryAt(1)->LeftBestScore, 7);
+    EXPECT_EQ(m->GetEntryAt(2)->LevelName, "jungle");
+    m->Uninitialize();
+}
+
+TEST_F(HighScoreTest, ReaderCasesTable) {
+    const std::vector<uint8_t> rec = {1, 0, 0, 0, 2, 3, 0, 0, 0, 4, 1, 'A', '#'};
+    auto cat = [](std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    std::vector<uint8_t> longName(11, 0);
+    longName.insert(longName.end(), kHighScoreMaxNameLength + 1, 'x');
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        size_t records;
+        bool ok;
+        const char* lastName;
+    } cases[] = {
+        {"empty", {}, 0, true, ""},
+        {"one", rec, 1, true, "A"},
+        {"duplicates", cat(rec, rec), 2, true, "A"},
+        {"name cut by the end", {1, 0, 0, 0, 2, 3, 0, 0, 0, 4, 1, 'A', 'B'}, 1, true, "AB"},
+        {"fixed fields cut short", cat(rec, {9, 9, 9}), 1, true, "A"},
+        {"empty name", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '#'}, 1, true, ""},
+        {"name too long", cat(rec, longName), 1, false, "A"},
+    };
+    for (const auto& c : cases) {
+        std::vector<SHighScoreEntry> out;
+        EXPECT_EQ(ParseHighScores(c.bytes.data(), c.bytes.size(), out), c.ok) << c.what;
+        ASSERT_EQ(out.size(), c.records) << c.what;
+        if (!out.empty()) {
+            EXPECT_EQ(out.back().LevelName, c.lastName) << c.what;
+        }
+    }
+    // Duplicates load both; the first answers.
+    WriteBytes(CHighScoreManager::FilePath(), cat(rec, {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'A', '#'}));
+    CHighScoreManager* m = CHighScoreManager::GetInstance();
+    m->Initialize();
+    m->Load();
+    ASSERT_EQ(m->GetEntryCount(), 2u);
+    EXPECT_EQ(m->GetEntry("A")->LeftBestScore, 1);
+    m->Uninitialize();
+}
+
+TEST_F(HighScoreTest, FailedWriteKeepsTheOldFileAndHashNamesAreNotWritten) {
+    CHighScoreManager* m = CHighScoreManager::GetInstance();
+    m->Initialize();
+    m->GetEntry("Keep")->LeftBestScore = 1;
+    ASSERT_TRUE(m->Save());
+    const std::vector<uint8_t> before = ReadBytes(CHighScoreManager::FilePath());
+    m->GetEntry("Bad#Name");
+    ASSERT_TRUE(m->Save());
+    EXPECT_EQ(ReadBytes(CHighScoreManager::FilePath()), before);
+    EXPECT_FALSE(g_warnings.empty());
+    // The temporary file cannot be made: the old file stays whole.
+    std::filesystem::create_directories(CHighScoreManager::FilePath() + ".tmp");
+    m->GetEntry("New")->LeftBestScore = 2;
+    EXPECT_FALSE(m->Save());
+    EXPECT_EQ(ReadBytes(CHighScoreManager::FilePath()), before);
+    m->Uninitialize();
+}
+
+// ---- First run
+
+using FirstRunTest = ScratchFolderTest;
+
+TEST_F(FirstRunTest, StoredValuesAcrossRestarts) {
+    os::SettingsStore store;
+    const std::string hive = CFirstRunManager::kHive, key = CFirstRunManager::kKey;
+    auto start = [] {
+        CFirstRunManager* m = CFirstRunManager::GetInstance();
+        EXPECT_EQ(m->Initialize(), kOk);
+        return m;
+    };
+    CFirstRunManager* m = start();
+    EXPECT_TRUE(m->firstRun);   // no key at all
+    EXPECT_EQ(m->tutorialIndex, 0);
+    m->firstRun = false;
+    m->tutorialIndex = 2;
+    m->SaveFirstRun();
+    m->SaveTutorialIndex();
+    m->Uninitialize();
+    m = start();
+    EXPECT_FALSE(m->firstRun);
+    EXPECT_EQ(m->tutorialIndex, 2);
+    m->Uninitialize();
+
+    const struct {
+        const char* what;
+        bool asString;
+        uint32_t value;
+        bool firstRun;
+    } cases[] = {{"two", false, 2, true}, {"zero", false, 0, false}, {"string", true, 0, true}};
+    for (const auto& c : cases) {
+        store.DeleteValue(hive, key, "FirstRun");
+        if (c.asString) store.WriteString(hive, key, "FirstRun", "0");
+        else store.WriteDword(hive, key, "FirstRun", c.value);
+        m = start();
+        EXPECT_EQ(m->firstRun, c.firstRun) << c.what;
+        m->Uninitialize();
+    }
+}
+
+}  // namespace
+}  // namespace brisko

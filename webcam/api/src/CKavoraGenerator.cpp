@@ -361,6 +361,7 @@ _EKvStatus CKavoraGenerator::WaitRestarting(const kavora::EventHandle* events, u
             const uint32_t elapsed = kavora::TickCount() - begin;
             remaining = elapsed >= remaining ? 0 : remaining - elapsed;
         }
+        VYR_LOG_AS(s_logger, LogLevel::Debug, "CKavoraGenerator::Wait", "streams still running, waiting again");
     }
 }
 

@@ -357,6 +357,12 @@ VYR3D_ERROR_e CVyr3dManager::Close() {
         }
         m_workerThread = nullptr;
     }
+    {
+        // A reopen handed to the worker that it did not run any more.
+        std::lock_guard lock(m_reopenLock);
+        delete m_detachedReopen;
+        m_detachedReopen = nullptr;
+    }
     CloseHandleLogged(m_doneEvent, s_logger, "Error closing done event");
     CloseHandleLogged(m_processingEvent, s_logger, "Error closing processing event");
     CloseHandleLogged(m_pendingCaptureImages, s_logger, "Error closing capture queue semaphore");

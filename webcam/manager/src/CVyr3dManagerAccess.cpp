@@ -43,16 +43,25 @@ VYR3D_ERROR_e CVyr3dManager::GetLastImageEx(uint8_t* image, uint32_t* frameId, u
     return VYR3D_SUCCESS;
 }
 
+// The newest slot first: the slots not written yet carry frame id 0 as well, and a source
+// whose ids start again (a file played once more) leaves older images with the same id.
+SImageHeader* CVyr3dManager::FindImage(uint32_t frameId) {
+    const int32_t slots = m_imagesBuffer.GetNumOfBuffers();
+    for (int32_t n = 0; n < slots; ++n) {
+        const int32_t index = ((m_imagesBuffer.GetIndex() - n) % slots + slots) % slots;
+        auto* header = reinterpret_cast<SImageHeader*>(m_imagesBuffer.GetBuffer(index));
+        if (header != nullptr && header->m_frameId == frameId) return header;
+    }
+    return nullptr;
+}
+
 VYR3D_ERROR_e CVyr3dManager::GetImageAddressById(uint32_t frameId, uint8_t** image) {
     VYR_TRACE(LOGGER, "Starting");
     REQUIRE_INITIALIZED();
     REQUIRE_POINTER(image, "image");
-    for (int32_t i = 0; i < m_imagesBuffer.GetNumOfBuffers(); ++i) {
-        auto* header = reinterpret_cast<SImageHeader*>(m_imagesBuffer.GetBuffer(i));
-        if (header != nullptr && header->m_frameId == frameId) {
-            *image = header->m_imageData;
-            return VYR3D_SUCCESS;
-        }
+    if (SImageHeader* header = FindImage(frameId)) {
+        *image = header->m_imageData;
+        return VYR3D_SUCCESS;
     }
     VYR_ERROR(LOGGER, "Cannot find frame with id " << frameId);
     return VYR3D_ERROR_GENERAL;
@@ -61,14 +70,11 @@ VYR3D_ERROR_e CVyr3dManager::GetImageAddressById(uint32_t frameId, uint8_t** ima
 VYR3D_ERROR_e CVyr3dManager::GetImageById(uint32_t frameId, uint8_t* image) {
     VYR_TRACE(LOGGER, "Starting");
     REQUIRE_INITIALIZED();
-    for (int32_t i = 0; i < m_imagesBuffer.GetNumOfBuffers(); ++i) {
-        auto* header = reinterpret_cast<SImageHeader*>(m_imagesBuffer.GetBuffer(i));
-        if (header != nullptr && header->m_frameId == frameId) {
-            // The found image's own size.
-            if (image != nullptr) std::memcpy(image, header->m_imageData, header->m_sizeImage);
-            VYR_DEBUG(LOGGER, "Got frame with id " << frameId);
-            return VYR3D_SUCCESS;
-        }
+    if (SImageHeader* header = FindImage(frameId)) {
+        // The found image's own size.
+        if (image != nullptr) std::memcpy(image, header->m_imageData, header->m_sizeImage);
+        VYR_DEBUG(LOGGER, "Got frame with id " << frameId);
+        return VYR3D_SUCCESS;
     }
     VYR_ERROR(LOGGER, "Cannot find frame with id " << frameId);
     VYR_ERROR(LOGGER, "Cannot get image with frame id " << frameId);
@@ -230,8 +236,38 @@ VYR3D_ERROR_e CVyr3dManager::SetParams(const char** names, const char** values, 
     for (int32_t i = 0; i < count && names != nullptr && values != nullptr; ++i) {
         VYR_DEBUG(LOGGER, "Param = " << (names[i] ? names[i] : "") << ", value = " << (values[i] ? values[i] : ""));
     }
+    if (t_workerOf == this || t_resultOf == this) {
+        // Called from a client callback on the worker or the engine's result thread: waiting
+        // for the worker would never end and the engine may be inside Process. The worker
+        // reopens the engine once its current event is handled, and restarts the manager.
+        auto* request = new SReopenRequest;
+        request->detached = true;
+        request->restartAfter = wasStarted;
+        for (int32_t i = 0; i < count && names != nullptr && values != nullptr; ++i) {
+            request->ownedNames.emplace_back(names[i] != nullptr ? names[i] : "");
+            request->ownedValues.emplace_back(values[i] != nullptr ? values[i] : "");
+        }
+        request->count = static_cast<int32_t>(request->ownedNames.size());
+        for (size_t i = 0; i < request->ownedNames.size(); ++i) {
+            request->namePointers.push_back(request->ownedNames[i].c_str());
+            request->valuePointers.push_back(request->ownedValues[i].c_str());
+        }
+        request->names = request->namePointers.data();
+        request->values = request->valuePointers.data();
+        {
+            std::lock_guard lock(m_reopenLock);
+            delete m_detachedReopen;   // a newer request replaces one not yet run
+            m_detachedReopen = request;
+        }
+        Vyr3DSyncSetEvent(m_reopenEngineEvent);
+        VYR_DEBUG(LOGGER, "Engine reopen handed to the worker");
+        return VYR3D_SUCCESS;
+    }
     // The worker reopens the engine between two of its engine calls; this thread waits.
-    SReopenRequest request{names, values, count};
+    SReopenRequest request;
+    request.names = names;
+    request.values = values;
+    request.count = count;
     request.done = Vyr3DSyncCreateEvent(nullptr, false, false, nullptr);
     if (request.done == nullptr || m_workerThread == nullptr) {
         if (request.done != nullptr) Vyr3DSyncCloseEvent(request.done);
@@ -265,6 +301,16 @@ VYR3D_ERROR_e CVyr3dManager::SetParams(const char** names, const char** values, 
     }
     VYR_DEBUG(LOGGER, "Completed successfully");
     return VYR3D_SUCCESS;
+}
+
+void CVyr3dManager::RunDetachedReopen(SReopenRequest* request) {
+    ReopenEngine(*request);
+    if (request->result != VYR3D_SUCCESS) {
+        VYR_ERROR(LOGGER, "Reopening the engine failed. Error is: " << request->result);
+    } else if (request->restartAfter && static_cast<IManagerController*>(this)->Start() != VYR3D_SUCCESS) {
+        VYR_ERROR(LOGGER, "Error Starting Manager");
+    }
+    delete request;
 }
 
 VYR3D_ERROR_e CVyr3dManager::SetClientCompletionCallback(ClientCompletionCallback callback) {

@@ -17,6 +17,9 @@ void SwapRedBlue(uint8_t* pixels, size_t pixelCount) {
 }
 }  // namespace
 
+thread_local const CVyr3dManager* t_workerOf = nullptr;
+thread_local const CVyr3dManager* t_resultOf = nullptr;
+
 #define LOGGER CVyr3dManager::s_logger
 
 // ---- intake (the source's delivery thread)
@@ -70,6 +73,9 @@ VYR3D_ERROR_e CVyr3dManager::HandleNewImage(SImageHeader* imageHeader) {
         return VYR3D_SUCCESS;
     }
     m_cameraFrameRate.AddFrame(MillisecondTime(imageHeader));
+    // The preview goes out before the worker can see the image, so that every client gets an
+    // image's preview record before its processed record.
+    OnCapturedImage(imageHeader);
     bool inserted = false;
     VYR3D_ERROR_e result = InsertImageToQueue(imageHeader, inserted);
     if (result != VYR3D_SUCCESS) {
@@ -77,7 +83,6 @@ VYR3D_ERROR_e CVyr3dManager::HandleNewImage(SImageHeader* imageHeader) {
         return result;
     }
     if (!inserted) VYR_TRACE(LOGGER, "InsertImageToQueue did NOT insert new image! Check Worker Thread!");
-    OnCapturedImage(imageHeader);
     result = ReadNextImage();
     if (result != VYR3D_SUCCESS) {
         VYR_ERROR(LOGGER, "ReadNextImage returned error: " << result);
@@ -192,6 +197,7 @@ unsigned CVyr3dManager::WorkerProc() {
                                  m_reopenEngineEvent,   m_pendingCaptureImages};
     constexpr uint32_t kCount = sizeof waits / sizeof waits[0];
     bool ignoreTimeouts = false;
+    t_workerOf = this;
     for (;;) {
         uint32_t index = 0;
         const int32_t result = Vyr3DSyncWaitForMultipleObjects(kCount, waits, false, m_timings.workerTimeoutMs, &index);
@@ -242,15 +248,19 @@ unsigned CVyr3dManager::WorkerProc() {
             break;
         case 6: {
             SReopenRequest* request = nullptr;
+            SReopenRequest* detached = nullptr;
             {
                 std::lock_guard lock(m_reopenLock);
                 request = m_reopenRequest;
                 m_reopenRequest = nullptr;
+                detached = m_detachedReopen;
+                m_detachedReopen = nullptr;
             }
             if (request != nullptr) {
                 ReopenEngine(*request);
                 Vyr3DSyncSetEvent(request->done);
             }
+            if (detached != nullptr) RunDetachedReopen(detached);
             break;
         }
         default: {
@@ -264,6 +274,7 @@ unsigned CVyr3dManager::WorkerProc() {
         }
         }
     }
+    t_workerOf = nullptr;
     VYR_INFO(LOGGER, "Completed successfully");
     return 0;
 }
@@ -329,6 +340,8 @@ VYR3D_ERROR_e CVyr3dManager::OnFrameProcessedTrampoline(uint8_t* metadata, int32
 VYR3D_ERROR_e CVyr3dManager::OnFrameProcessed(uint8_t* metadata, int32_t metadataSize, int32_t skeletonCount,
                                               uint8_t*, SEngineWarnings* warnings) {
     VYR_TRACE(LOGGER, "Starting metadataSize=" << metadataSize << " numOfSkeletons=" << skeletonCount);
+    const CVyr3dManager* const previousResult = t_resultOf;
+    t_resultOf = this;
     CheckForWarnings(metadata, warnings);
     SEngineWarnings* slot = nullptr;
     GetFreeWarnings(slot);
@@ -350,6 +363,7 @@ VYR3D_ERROR_e CVyr3dManager::OnFrameProcessed(uint8_t* metadata, int32_t metadat
         }
     }
     m_scratchFree.notify_all();
+    t_resultOf = previousResult;
     m_cpuUsageController.MonitorCpuUsage();
     VYR_DEBUG(LOGGER, "Completed successfully frameId=" << frameId);
     return VYR3D_SUCCESS;

@@ -191,7 +191,9 @@ TEST_F(ManagerTest, TrackingEventsSwitchTheCpuMode) {
         ASSERT_TRUE(Eventually([&] { return m_engine.Processed().size() == before + 1; }));
         ASSERT_TRUE(Eventually([&] { return controller.GetRequestedMode() == c.requestedAfter; })) << frame;
         // The idle switch waits for the next processed frame after its delay.
-        if (c.requestedAfter == 0) EXPECT_EQ(controller.GetCurrentMode(), c.currentAfter) << frame;
+        if (c.requestedAfter == 0) {
+            EXPECT_EQ(controller.GetCurrentMode(), c.currentAfter) << frame;
+        }
         ++frame;
     }
 }
@@ -299,16 +301,176 @@ TEST_F(ManagerTest, SetParamsReopensTheEngineOnTheWorkerAndRestarts) {
 
 TEST_F(ManagerTest, BgrImagesReachTheEngineInRgbOrderWithTheTimeWordKept) {
     m_source->fourCC = CVyr3dManager::kFourCCBGR3;
+    m_source->bgrPattern = true;
     StartAndDrainEmptyEntry();
-    // Deliver writes the same byte everywhere; make B and R differ.
-    SImageHeader* header = nullptr;
-    (void)header;
-    ASSERT_EQ(m_source->Deliver(1, 10, 10000000), 0);
+    ASSERT_EQ(m_source->Deliver(1, 10, 10000000), 0);   // B 10, G 11, R 12
     ASSERT_TRUE(Eventually([&] { return m_engine.Processed().size() == 1; }));
     const auto frame = m_engine.Processed()[0];
     uint32_t time = 0;
     std::memcpy(&time, frame.firstPixels, 4);
     EXPECT_EQ(time, 1000u);
+    // Pixel 2 (bytes 6..8) in R, G, B order; pixel 1 shares a byte with the time word.
+    EXPECT_EQ(frame.firstPixels[4], 11);
+    EXPECT_EQ(frame.firstPixels[6], 12);
+    EXPECT_EQ(frame.firstPixels[7], 11);
+    // Readers of the ring see the same converted slot, down to the last pixel.
+    std::vector<uint8_t> image(921600);
+    ASSERT_EQ(m_manager->GetImageById(1, image.data()), VYR3D_SUCCESS);
+    EXPECT_EQ(image[300], 12);
+    EXPECT_EQ(image[301], 11);
+    EXPECT_EQ(image[302], 10);
+    EXPECT_EQ(image[921597], 12);
+    EXPECT_EQ(image[921599], 10);
+    // The next frame converts its own slot; the first stays converted once.
+    ASSERT_EQ(m_source->Deliver(2, 40, 10330000), 0);
+    ASSERT_TRUE(Eventually([&] { return m_engine.Processed().size() == 2; }));
+    ASSERT_EQ(m_manager->GetImageById(1, image.data()), VYR3D_SUCCESS);
+    EXPECT_EQ(image[300], 12);
+    ASSERT_EQ(m_manager->GetImageById(2, image.data()), VYR3D_SUCCESS);
+    EXPECT_EQ(image[300], 42);
+    EXPECT_EQ(image[302], 40);
+}
+
+TEST_F(ManagerTest, AnImageOfAnotherSizeIsNewEvenWithTheSamePixels) {
+    StartAndDrainEmptyEntry();
+    ASSERT_EQ(m_source->Deliver(1, 10, 10000000), 0);
+    m_source->sizeImage = 640 * 240 * 3;
+    ASSERT_EQ(m_source->Deliver(2, 10, 10330000), 0);
+    ASSERT_EQ(m_source->Deliver(3, 10, 10660000), 0);   // same size, same pixels: a duplicate
+    m_source->sizeImage = 2;                             // too small to compare
+    ASSERT_EQ(m_source->Deliver(4, 10, 11000000), 0);
+    ASSERT_EQ(m_source->Deliver(5, 10, 11330000), 0);
+    const auto previews = Records(VYR3D_MD_PREVIEW);
+    ASSERT_EQ(previews.size(), 4u);
+    EXPECT_EQ(previews[0].serial, 1u);
+    EXPECT_EQ(previews[1].serial, 2u);
+    EXPECT_EQ(previews[2].serial, 4u);
+    EXPECT_EQ(previews[3].serial, 5u);
+}
+
+CMultiClientManager* g_callbackManager = nullptr;
+std::atomic<int> g_callbackSetParams{-1};
+
+VYR3D_ERROR_e SetParamsFromCallback(void* metadata, int32_t, void*, SImageInfo*, void*) {
+    int32_t words = 0, id = 0;
+    VYR3D_SDK_METADATA_GetElementHeader(static_cast<const uint8_t*>(metadata), 0, &id, &words);
+    if (id != VYR3D_MD_SKELETON || g_callbackSetParams != -1) return VYR3D_SUCCESS;
+    const char* names[] = {"x"};
+    const char* values[] = {"1"};
+    g_callbackSetParams = g_callbackManager->SetParams(names, values, 1);
+    return VYR3D_SUCCESS;
+}
+
+TEST_F(ManagerTest, SetParamsFromACallbackOnTheWorkerReopensAfterProcess) {
+    // The scripted engine reports inside Process, on the worker thread.
+    g_callbackManager = m_manager.get();
+    g_callbackSetParams = -1;
+    int32_t id = -1;
+    ASSERT_EQ(m_manager->RegisterUnmanaged(SetParamsFromCallback, nullptr, &id), VYR3D_SUCCESS);
+    const tagVYR3D_MD_GESTURE_e skeleton = VYR3D_MD_SKELETON;
+    ASSERT_EQ(m_manager->EnableGestures(id, 1, &skeleton), VYR3D_SUCCESS);
+    StartAndDrainEmptyEntry();
+    const int startsBefore = m_source->starts;
+    ASSERT_EQ(m_source->Deliver(1, 10, 10000000), 0);
+    ASSERT_TRUE(Eventually([&] { return g_callbackSetParams != -1; }));
+    EXPECT_EQ(g_callbackSetParams, VYR3D_SUCCESS);
+    ASSERT_TRUE(Eventually([&] {
+        const auto calls = m_engine.Calls();
+        return !calls.empty() && calls.back() == "SetPreInitParams 1";
+    }));
+    const std::vector<std::string> calls = m_engine.Calls();
+    const std::vector<std::string> tail(calls.end() - 4, calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Process 1", "Close", "Init", "SetPreInitParams 1"}));
+    // Stopped inside the callback, started again by the worker afterwards.
+    ASSERT_TRUE(Eventually([&] { return m_source->starts > startsBefore; }));
+    EXPECT_TRUE(m_manager->IsStarted());
+    EXPECT_GE(m_source->stops, 1);
+    // The road goes on after the reopen.
+    ASSERT_TRUE(Eventually([&] { return m_source->HasRequest(); }));
+    ASSERT_EQ(m_source->Deliver(2, 20, 10330000), 0);
+    ASSERT_TRUE(Eventually([&] { return Records(VYR3D_MD_SKELETON).size() == 2; }));
+    g_callbackManager = nullptr;
+}
+
+// A recording controller that counts what the manager asks of it.
+struct RecorderCounts {
+    std::atomic<int> init{0}, close{0}, completed{0}, destroyed{0};
+    IManagerController* controller = nullptr;
+};
+class CountingRecorder : public IRecorder {
+public:
+    explicit CountingRecorder(RecorderCounts& counts) : m_counts(counts) {}
+    ~CountingRecorder() override { ++m_counts.destroyed; }
+    VYR3D_ERROR_e Init(IManagerController* controller) override {
+        m_counts.controller = controller;
+        ++m_counts.init;
+        return VYR3D_SUCCESS;
+    }
+    VYR3D_ERROR_e Close() override {
+        ++m_counts.close;
+        return VYR3D_SUCCESS;
+    }
+    VYR3D_ERROR_e PlaybackCompleted() override {
+        ++m_counts.completed;
+        return VYR3D_SUCCESS;
+    }
+
+private:
+    RecorderCounts& m_counts;
+};
+
+std::atomic<int> g_clientCompletions{0};
+std::atomic<int> g_completedBeforeClient{-1};
+RecorderCounts* g_counts = nullptr;
+
+TEST(ManagerRecorder, CloseClosesTheRecorderAndPlaybackEndTellsIt) {
+    std::vector<uint32_t> sleeps;
+    SManagerTimings timings;
+    timings.sleep = [&](uint32_t ms) { sleeps.push_back(ms); };
+    CVyr3dManager::SetTimings(timings);
+    ConfigFolder folder(std::map<std::string, std::string>{{"/Manager/AdditionalServices/EnableRecording", "true"},
+                                                            {"/Manager/ImageAcquisition/Source", "File"}});
+    auto source = std::make_shared<ScriptedSource>(IMAGE_ACQUISITION_TYPE_FILE);
+    ScriptedEngine engine;
+    RecorderCounts counts;
+    g_counts = &counts;
+    {
+        // The completion reaches the process's manager.
+        ASSERT_EQ(CVyr3dManager::GetInstance(), nullptr);
+        auto& manager = *static_cast<CMultiClientManager*>(CMultiClientManager::CreateInstance(source, &engine));
+        manager.SetRecorder(new CountingRecorder(counts));
+        SImageInfo info;
+        ASSERT_EQ(manager.Init(1, VYR3D_RANGE_NEAR, &info), VYR3D_SUCCESS);
+        EXPECT_TRUE(manager.IsRecordingEnabled());
+        EXPECT_EQ(counts.init, 1);
+        EXPECT_EQ(counts.controller, static_cast<IManagerController*>(&manager));
+        ASSERT_EQ(manager.SetClientCompletionCallback([](SPlaybackCompletionParams*) {
+            g_completedBeforeClient = g_counts->completed.load();
+            ++g_clientCompletions;
+            return VYR3D_SUCCESS;
+        }),
+                  VYR3D_SUCCESS);
+        ASSERT_EQ(static_cast<IManagerController*>(&manager)->Start(), VYR3D_SUCCESS);
+        ASSERT_NE(source->completion, nullptr);
+        wchar_t name[] = L"clip.avi";
+        SPlaybackCompletionParams params{};
+        params.m_filename = name;
+        // The file source calls this on its playback thread at the end of the file.
+        ASSERT_EQ(source->completion(&params), VYR3D_SUCCESS);
+        EXPECT_FALSE(manager.IsStarted());
+        EXPECT_EQ(counts.completed, 1);
+        EXPECT_EQ(g_completedBeforeClient, 1);   // the recorder hears of it before the client
+        EXPECT_EQ(g_clientCompletions, 1);
+        EXPECT_NE(std::find(sleeps.begin(), sleeps.end(), 1000u), sleeps.end());
+        EXPECT_EQ(counts.close, 0);
+        EXPECT_EQ(manager.Close(), VYR3D_SUCCESS);
+        EXPECT_EQ(counts.close, 1);
+        EXPECT_EQ(counts.destroyed, 1);   // the concrete manager's Close destroys it
+        CVyr3dManager::DeleteInstance();
+    }
+    EXPECT_EQ(counts.close, 1);
+    g_counts = nullptr;
+    CVyr3dManager::SetTimings(SManagerTimings{});
 }
 
 }  // namespace

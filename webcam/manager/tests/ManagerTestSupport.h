@@ -127,10 +127,19 @@ public:
         if (header == nullptr) return -100;
         header->m_frameId = frameId;
         header->m_timeStamp = time100ns;
-        header->m_sizeImage = 921600;
+        header->m_sizeImage = sizeImage;
         uint8_t* pixels = header->m_imageData;
         if (nullPixels) header->m_imageData = nullptr;
-        std::memset(pixels, fill, header->m_sizeImage);
+        if (bgrPattern) {
+            // Pixel i is B = fill, G = fill + 1, R = fill + 2 in memory order.
+            for (uint32_t i = 0; i + 2 < header->m_sizeImage; i += 3) {
+                pixels[i] = fill;
+                pixels[i + 1] = static_cast<uint8_t>(fill + 1);
+                pixels[i + 2] = static_cast<uint8_t>(fill + 2);
+            }
+        } else {
+            std::memset(pixels, fill, header->m_sizeImage);
+        }
         const uint32_t ms = static_cast<uint32_t>(time100ns / 10000);
         std::memcpy(pixels, &ms, 4);
         const int32_t result = m_callback(header, m_user);
@@ -146,6 +155,8 @@ public:
     VYR3D_ERROR_e startResult = VYR3D_SUCCESS;
     VYR3D_ERROR_e readResult = VYR3D_SUCCESS;
     uint32_t fourCC = 0;
+    uint32_t sizeImage = 921600;
+    bool bgrPattern = false;
     PlaybackCompletionCallback completion = nullptr;
 
 protected:
@@ -183,7 +194,7 @@ public:
     }
     VYR3D_ERROR_e Close() override {
         std::lock_guard lock(m_lock);
-        calls.push_back("Close");
+        calls.push_back(m_inProcess ? "Close inside Process" : "Close");
         held.clear();
         return VYR3D_SUCCESS;
     }
@@ -206,6 +217,11 @@ public:
             m_changed.notify_all();
             m_changed.wait(lock, [&] { return !blockProcess; });
         }
+        m_inProcess = true;
+        struct Leave {
+            std::atomic<bool>& flag;
+            ~Leave() { flag = false; }
+        } leave{m_inProcess};
         Frame frame{image->m_frameId, image->m_timeStamp, {}, metadata, warnings, output};
         std::memcpy(frame.firstPixels, image->m_imageData, 8);
         {
@@ -296,6 +312,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_processBlocked = false;
+    std::atomic<bool> m_inProcess{false};
     std::vector<std::string> calls;
     std::vector<Frame> processed;
     std::vector<Frame> held;

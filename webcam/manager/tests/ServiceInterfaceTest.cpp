@@ -41,6 +41,25 @@ TEST(ServiceInterface, AFailedInitIsFollowedByAWorkingOne) {
     SetServiceEngineFactory({});
 }
 
+TEST(ServiceInterface, SourceTypeRefusals) {
+    ConfigFolder folder(std::map<std::string, std::string>{{"/Manager/ImageAcquisition/Source", "File"}});
+    SetServiceEngineFactory([] { return new ScriptedEngine(); });
+    SImageInfo info;
+    // A camera's link cannot be set on the configured file source.
+    EXPECT_EQ(VYR3D_SDK_SERVICE_InitFromCamera(5, VYR3D_RANGE_NEAR, L"camera-link", &info, nullptr),
+              VYR3D_ERROR_GENERAL);
+    ASSERT_NE(CVyr3dManager::GetInstance(), nullptr);
+    // With a camera source, the playback controls refuse.
+    static_cast<IManagerController*>(CVyr3dManager::GetInstance())
+        ->SetImageAcquisition(std::make_shared<ScriptedSource>(IMAGE_ACQUISITION_TYPE_CAMERA));
+    EXPECT_EQ(VYR3D_SDK_SERVICE_Pause(), VYR3D_ERROR_GENERAL);
+    EXPECT_EQ(VYR3D_SDK_SERVICE_Resume(), VYR3D_ERROR_GENERAL);
+    EXPECT_EQ(VYR3D_SDK_SERVICE_SetSourceFileName(L"clip.avi"), VYR3D_ERROR_GENERAL);
+    EXPECT_EQ(VYR3D_SDK_SERVICE_SetPlaybackFrameRate(30), VYR3D_ERROR_GENERAL);
+    EXPECT_EQ(VYR3D_SDK_SERVICE_Close(), VYR3D_SUCCESS);
+    SetServiceEngineFactory({});
+}
+
 TEST(ServiceInterface, TheSkeletonEngineWrapperReportsAMissingEngine) {
     if (CSkeletonEngineWrapper::IsEngineAvailable()) GTEST_SKIP() << "the skeleton engine interface is built";
     CSkeletonEngineWrapper wrapper;

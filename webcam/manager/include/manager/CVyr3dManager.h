@@ -161,6 +161,8 @@ private:
     static VYR3D_ERROR_e AddWarning(SEngineWarnings* warnings, VYR3D_WARNING_e code);
     void RestartSource(const char* prefix);
     void ReopenEngine(SReopenRequest& request);
+    void RunDetachedReopen(SReopenRequest* request);
+    SImageHeader* FindImage(uint32_t frameId);
     void ReleaseScratchPairs();
     void Sleep(uint32_t ms) const { m_timings.sleep(ms); }
 
@@ -218,6 +220,7 @@ private:
     // A reopen of the engine that SetParams hands to the worker.
     std::mutex m_reopenLock;
     SReopenRequest* m_reopenRequest = nullptr;
+    SReopenRequest* m_detachedReopen = nullptr;   // owned
 
     static ILoggerPointer s_logger;
     static std::string s_loggerConfigurationFilename;

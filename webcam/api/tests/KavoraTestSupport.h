@@ -15,6 +15,7 @@
 #include "CFrame.h"
 #include "IFrameHandler.h"
 #include "IOldApiMediator.h"
+#include "ManagerTestSupport.h"
 
 namespace kavora_test {
 
@@ -121,14 +122,6 @@ private:
     }
 };
 
-// Waits up to 10 s for a condition other threads make true.
-inline bool Eventually(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using manager_test::Eventually;
 
 }  // namespace kavora_test

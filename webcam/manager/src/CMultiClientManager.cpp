@@ -58,8 +58,10 @@ VYR3D_ERROR_e CMultiClientManager::Init(uint32_t accessValue, VYR3D_RANGE_e rang
 VYR3D_ERROR_e CMultiClientManager::Start() {
     VYR_DEBUG(s_logger, "Starting");
     {
+        // The registry lock is never taken inside the ring lock.
+        const std::vector<ClientRef> clients = Snapshot();
         std::lock_guard lock(m_clientsLock);
-        for (const ClientRef& client : Snapshot()) client->RemovePendingMetadatas();
+        for (const ClientRef& client : clients) client->RemovePendingMetadatas();
     }
     const VYR3D_ERROR_e result = CVyr3dManager::Start();
     if (result != VYR3D_SUCCESS) {

@@ -164,7 +164,10 @@ VYR3D_ERROR_e CVyr3dManager::InitUnmanaged(uint32_t accessValue, VYR3D_RANGE_e r
         return VYR3D_ERROR_GENERAL;
     }
     const uint32_t intervalMs = static_cast<uint32_t>(m_frameRateInterval) * 1000u;
-    m_cameraFrameRate.SetInterval(intervalMs);
+    {
+        std::lock_guard lock(m_cameraFrameRateLock);
+        m_cameraFrameRate.SetInterval(intervalMs);
+    }
     m_cpuUsageController.GetFrameRateCalculator().SetInterval(intervalMs);
     m_cpuUsageController.SetCheckInterval(intervalMs);
     m_unmanagedCallback = callback;

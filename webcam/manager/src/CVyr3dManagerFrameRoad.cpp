@@ -72,7 +72,10 @@ VYR3D_ERROR_e CVyr3dManager::HandleNewImage(SImageHeader* imageHeader) {
         }
         return VYR3D_SUCCESS;
     }
-    m_cameraFrameRate.AddFrame(MillisecondTime(imageHeader));
+    {
+        std::lock_guard lock(m_cameraFrameRateLock);
+        m_cameraFrameRate.AddFrame(MillisecondTime(imageHeader));
+    }
     // The preview goes out before the worker can see the image, so that every client gets an
     // image's preview record before its processed record.
     OnCapturedImage(imageHeader);
@@ -386,7 +389,11 @@ void CVyr3dManager::CheckForWarnings(uint8_t* metadata, SEngineWarnings* warning
         }
     }
     const int32_t divisor = state <= 2 ? 3 : 1;
-    const double cameraRate = m_cameraFrameRate.GetFrameRate();
+    double cameraRate = 0.0;
+    {
+        std::lock_guard lock(m_cameraFrameRateLock);
+        cameraRate = m_cameraFrameRate.GetFrameRate();
+    }
     if (static_cast<double>(m_minCameraFrameRate / divisor) > cameraRate && frameNumber > 500u) {
         VYR_WARNING(LOGGER, "Camera frame rate is too low: " << cameraRate);
         AddWarning(warnings, VYR3D_WARNING_CAMERA_FRAME_RATE_TOO_LOW);

@@ -2,6 +2,7 @@
 // Throttles a frame pipeline: a delay slept after every frame, adapted at fixed intervals so
 // that the process's CPU share stays at or below a maximum while the frame rate stays at or
 // above a minimum. CDualModeCpuUsageController keeps a tracking and an idle parameter set.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,7 +83,8 @@ public:
     int32_t GetRequestedMode() const { return m_requestedMode; }
 
 private:
-    int32_t m_currentMode = 0;
-    int32_t m_requestedMode = 0;
+    // Read by the manager's other threads while the result thread switches modes.
+    std::atomic<int32_t> m_currentMode{0};
+    std::atomic<int32_t> m_requestedMode{0};
     uint32_t m_modeRequestTime;
 };

@@ -2,6 +2,7 @@
 // A ring of equal fixed-size slots in one allocation. (m_loops, m_index) counts the records
 // written: the first record lands in slot 1, the N-th in slot 0. No lock: the owner
 // serialises the writer and every reader.
+#include <atomic>
 #include <cstdint>
 
 #include "Vyr3dLogger/ILoggerPointer.h"
@@ -38,8 +39,9 @@ private:
     uint8_t* m_data;
     int32_t m_numOfBuffers;
     int32_t m_bufferSize;
-    int32_t m_index;
-    int32_t m_loops;
+    // Readers of the newest slot look at these while the writer moves them.
+    std::atomic<int32_t> m_index;
+    std::atomic<int32_t> m_loops;
     Vyr3DHandle m_newBufferEvent;
 
     static ILoggerPointer s_logger;

@@ -173,6 +173,7 @@ private:
     std::recursive_mutex m_startStopLock;
     CDualModeCpuUsageController m_cpuUsageController;
     CFrameRateCalculator m_cameraFrameRate;
+    std::mutex m_cameraFrameRateLock;   // fed on the delivery thread, read on the result thread
     SEngineWarnings m_engineWarnings[kScratchPairs];
     ManagedCallback m_managedCallback = nullptr;
     UnmanagedCallback m_unmanagedCallback = nullptr;

@@ -27,6 +27,7 @@
 #include "filters/FilterClasses.h"
 #include "meshloading/MeshLoadingClasses.h"
 #include "wall/WallClasses.h"
+#include "wallobjects/WallObjectClasses.h"
 
 namespace brisko {
 
@@ -62,6 +63,7 @@ void RegisterProgramClasses() {
     RegisterFilterClasses();
     RegisterSoundClasses();
     RegisterWallClasses();
+    RegisterWallObjectClasses();
 }
 
 }  // namespace brisko

@@ -2,16 +2,19 @@
 #include <memory>
 
 #include "AssetServices.h"
+#include "MainViewServices.h"
 #include "ProgramClasses.h"
 #include "RendererServices.h"
 #include "SceneServices.h"
 #include "TerminationSignals.h"
+#include "WallServices.h"
 #include "app/CApplication.h"
 #include "app/CGameStartupPolicy.h"
 #include "app/WinMain.h"
 #include "core/ReportingHooks.h"
 #include "hud/HudClasses.h"
 #include "hud/HudServices.h"
+#include "pipeline/PipelineClasses.h"
 #include "render/CShaderEffectAsset.h"
 #include "toolkit/GuiServices.h"
 #include "toolkit/ToolkitClasses.h"
@@ -32,7 +35,11 @@ int main(int argc, char** argv) {
     // The data set ships compiled effects; a source without its compiled form stops the program.
     brisko::CShaderEffectAsset::SetExpectCompiled(true);
     brisko::InstallSceneServices();
+    brisko::RegisterPipelineClasses();
+    brisko::InstallRenderPipelineHooks();
+    brisko::InstallMainViewServices();
     brisko::InstallAssetServices();
+    brisko::InstallWallObjectServices();
     brisko::RegisterToolkitClasses();
     brisko::InstallGuiServices();
     brisko::RegisterHudClasses();

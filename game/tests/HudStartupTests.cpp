@@ -15,7 +15,9 @@
 #include "ProgramClasses.h"
 #include "RendererServices.h"
 #include "SceneServices.h"
+#include "WallServices.h"
 #include "app/CApplication.h"
+#include "app/CApplicationSettings.h"
 #include "app/CApplicationWindow.h"
 #include "app/CGame.h"
 #include "app/CGameStartupPolicy.h"
@@ -35,6 +37,7 @@
 #include "render/RenderDevice.h"
 #include "toolkit/GuiServices.h"
 #include "toolkit/ToolkitClasses.h"
+#include "wallobjects/WallObjectHooks.h"
 
 namespace brisko::test {
 namespace {
@@ -164,6 +167,28 @@ TEST_F(HudStartupTest, OddPackageValuesLoadWithWarningsAndSaturate) {
     const CIntRect& r = frame->GetScreenRect();
     EXPECT_EQ(r.left, std::numeric_limits<int32_t>::max());
     EXPECT_EQ(r.right, std::numeric_limits<int32_t>::max());
+}
+
+TEST_F(HudStartupTest, WallShapeTuningAndWallShadersLoadAndOptionsReachTheSettings) {
+    CObjectIdTable& ids = CObjectIdTable::Global();
+    CBaseClass* tuning = ids.FindObject("ID_WALL_SHAPE_GAME_DATA");
+    ASSERT_NE(tuning, nullptr);
+    EXPECT_TRUE(tuning->IsKindOf("CWallShapeGameData"));
+    ASSERT_NE(ids.FindObject("ID_SHADER_GROUP_WALL"), nullptr);
+    EXPECT_TRUE(ids.FindObject("ID_SHADER_GROUP_WALL")->IsKindOf("CShaderGroup"));
+    for (const std::string& w : Warnings()) EXPECT_EQ(w.find("Wall"), std::string::npos) << w;
+
+    CApplication* saved = GetProcessApplication();
+    SetProcessApplication(m_app);
+    InstallWallObjectServices();
+    const WallObjectHooks& hooks = GetWallObjectHooks();
+    ASSERT_TRUE(hooks.registerOption && hooks.option);
+    hooks.registerOption("GenerateShapes", false);
+    EXPECT_FALSE(hooks.option("GenerateShapes"));
+    m_app->GetSettings()->SetBoolOption("GenerateShapes", true);
+    EXPECT_TRUE(hooks.option("GenerateShapes"));
+    SetProcessApplication(saved);
+    EXPECT_FALSE(hooks.option("GenerateShapes"));
 }
 
 }  // namespace

@@ -90,12 +90,13 @@ CMeshFileReader MakeCube() {
         m.positions.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
     m.normals = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
     m.texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    // Each side: four corners counter-clockwise seen from outside, and its normal.
+    // Each side: four corners counter-clockwise seen from outside, and its normal. Loading
+    // reverses the file's winding, so each triangle is written 0, 2, 1 of its corners.
     const int32_t sides[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
     for (int32_t n = 0; n < 6; ++n) {
         const int32_t* q = sides[n];
         for (int32_t t = 0; t < 2; ++t) {
-            const int32_t corner[3] = {0, 1 + t, 2 + t};
+            const int32_t corner[3] = {0, 2 + t, 1 + t};
             FileFace f;
             for (int32_t c = 0; c < 3; ++c) {
                 f.VertexID[c] = q[corner[c]];

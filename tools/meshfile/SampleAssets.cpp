@@ -64,7 +64,8 @@ void AddBox(CMeshFileReader& m, const MeshFloat3& lo, const MeshFloat3& hi, int3
             m.positions.push_back({c.x + h.x * x, c.y + h.y * y, c.z + h.z * z});
             m.skinVertices.push_back({{bone, 1.0f}});
         }
-        static const int32_t kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        // Loading reverses the file's winding: the triangles are written against the corners' turn.
+        static const int32_t kTriangles[2][3] = {{0, 2, 1}, {0, 3, 2}};
         for (const auto& tri : kTriangles) {
             FileFace f;
             for (int k = 0; k < 3; ++k) {
@@ -181,6 +182,7 @@ std::vector<SampleFile> SampleFiles() {
         {"Samples/CheckExportMax/CheckTeapot.3DO", Text(MakeCheckTeapot(), false)},
         {"Samples/CheckExportMax/CheckTeapot.ANM", Text(MakeCheckTeapotAnimation(), true)},
         {"Samples/CheckExportMax/CheckCamera.ANM", Text(MakeCheckCameraAnimation(), true)},
+        {"Samples/Scene/Cube.3DO", Text(MakeCube(), false)},
     };
 }
 

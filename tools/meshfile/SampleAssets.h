@@ -1,6 +1,7 @@
 #pragma once
 // The sample assets of the default data set: a skinned figure with a looping walk, and the
-// teapot mesh with the teapot and camera animations of the camera-animation check scene.
+// teapot mesh with the teapot and camera animations of the camera-animation check scene, and
+// the cube of the sample scene.
 #include <string>
 #include <vector>
 

@@ -91,7 +91,8 @@ TEST(MeshShapes, DataSetSamplesMatchTheGenerator) {
     }
 }
 
-// The figure's boxes wind outward and each is skinned to one known bone.
+// The figure's boxes wind inward in the file (loading reverses them to face outward) and each
+// is skinned to one known bone.
 TEST(MeshShapes, HeroIsSkinnedBoxesOnItsSkeleton) {
     const CMeshFileReader hero = tools::MakeHero();
     ASSERT_EQ(hero.positions.size(), hero.skinVertices.size());
@@ -108,7 +109,7 @@ TEST(MeshShapes, HeroIsSkinnedBoxesOnItsSkeleton) {
         const double e1[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, e2[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
         const double cx = e1[1] * e2[2] - e1[2] * e2[1], cy = e1[2] * e2[0] - e1[0] * e2[2],
                      cz = e1[0] * e2[1] - e1[1] * e2[0];
-        EXPECT_GT(cx * n.x + cy * n.y + cz * n.z, 0.0);
+        EXPECT_LT(cx * n.x + cy * n.y + cz * n.z, 0.0);
     }
     const CMeshFileReader walk = tools::MakeHeroWalk();
     ASSERT_EQ(walk.bones.size(), hero.bones.size());

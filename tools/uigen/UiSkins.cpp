@@ -340,11 +340,20 @@ bool WriteDataSet(const std::string& dataFolder, std::string& error) {
     const std::string saved = CFilename::GetDataDirectory();
     CFilename::SetDataDirectory(dataFolder);
     bool ok = true;
-    for (auto [path, size] : {std::pair{CWindowShared::kFont9, 9}, std::pair{CWindowShared::kFont7, 7}}) {
+    struct FontFile {
+        const char* path;
+        const char* face;
+        int32_t size;
+    };
+    // The toolkit's two fonts and the viewport's overlay font.
+    const FontFile fonts[] = {{CWindowShared::kFont9, "Segoe UI", 9},
+                              {CWindowShared::kFont7, "Segoe UI", 7},
+                              {"Common\\Fonts\\Large9", "large9", 18}};
+    for (auto [path, face, size] : fonts) {
         for (const char* extension : {".fnt", ".png"}) std::filesystem::remove(native(std::string(path) + extension));
         std::filesystem::create_directories(native(path).parent_path());
         auto* font = static_cast<CFont*>(CFont::CreateInstance());
-        font->SetFontName("Segoe UI");
+        font->SetFontName(face);
         font->SetFontSize(size);
         font->SetMetricsFilename(MakeFilename(std::string(path) + ".fnt", kFolderData));
         font->SetBitmapFilename(MakeFilename(std::string(path) + ".png", kFolderData));

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/devices/DeviceInterfaces.h"
+#include "UdevDescribe.h"
 
 namespace devices {
 
@@ -109,7 +110,19 @@ public:
         return true;   // a class with no devices here
     }
 
-private:
+    // The interface one device gives, as the listing of its class would list it.
+    static void AddAny(udev_device* device, std::vector<DeviceInterface>* out) {
+        const char* subsystem = udev_device_get_subsystem(device);
+        if (subsystem == nullptr)
+            return;
+        if (std::strcmp(subsystem, "usb") == 0)
+            AddUsbDevice(device, out);
+        else if (std::strcmp(subsystem, "video4linux") == 0)
+            AddVideo(device, out);
+        else if (std::strcmp(subsystem, "sound") == 0)
+            AddSound(device, out);
+    }
+
     template <class F>
     static bool Walk(udev* context, const char* subsystem, F&& add) {
         UdevPtr<udev_enumerate> e(udev_enumerate_new(context));
@@ -124,6 +137,7 @@ private:
         return true;
     }
 
+private:
     // The device's product string and removal policy.
     static void Describe(udev_device* usbDevice, DeviceInterface* item) {
         const char* name = udev_device_get_sysattr_value(usbDevice, "product");
@@ -220,6 +234,15 @@ private:
 };
 
 }  // namespace
+
+bool DescribeUdevDevice(udev_device* device, DeviceInterface* out) {
+    std::vector<DeviceInterface> found;
+    UdevInterfaceList::AddAny(device, &found);
+    if (found.empty() || found.front().path.empty())
+        return false;
+    *out = std::move(found.front());
+    return true;
+}
 
 IDeviceInterfaceList& UdevInterfaces() {
     static UdevInterfaceList list;

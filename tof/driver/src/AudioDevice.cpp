@@ -128,8 +128,8 @@ int32_t AudioDevice::setStreaming(bool enable) {
         m_capturing = true;
         return 0;
     }
-    if (m_capturing) {
-        m_capturing = false;
+    // A disabling thread and the capture thread both stop streaming; one of them stops it.
+    if (m_capturing.exchange(false)) {
         if (auto stream = Stream())
             stream->Stop();
         LogInfo("audio capture %08x stopped\n", getHandle());

@@ -62,9 +62,11 @@ public:
             *out = &m_frame;
         return true;
     }
+    // The slot is free before the sample goes back to its device, so a sample the device
+    // delivers with that buffer can be lent.
     void Release() {
         if (m_held) {
-            m_frame.Clear();
+            std::shared_ptr<void> sample = m_frame.Take();
             m_held = false;
         }
     }

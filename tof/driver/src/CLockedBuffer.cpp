@@ -40,12 +40,15 @@ int32_t CLockedBuffer::CopyOut(void* destination, int32_t length) {
     return 0;
 }
 
-void CLockedBuffer::Clear() {
-    std::shared_ptr<void> released;
+void CLockedBuffer::Clear() { Take(); }
+
+std::shared_ptr<void> CLockedBuffer::Take() {
+    std::shared_ptr<void> sample;
     CLockGuard guard(m_lock);
     m_data = nullptr;
     m_length = 0;
-    released.swap(m_sample);
+    sample.swap(m_sample);
+    return sample;
 }
 
 }  // namespace celdra

@@ -17,6 +17,8 @@ public:
     int32_t CopyOut(void* destination, int32_t length);
     // Forgets the data and releases the sample.
     void Clear();
+    // Forgets the data and hands the sample to the caller.
+    std::shared_ptr<void> Take();
 
 private:
     CLock m_lock;

@@ -272,6 +272,10 @@ void CTOFCamera::CloseCamera(CTOFCamera* camera) {
         camera->m_stop = true;
         if (camera->m_captureThread)
             camera->m_captureThread->Join();
+        // The dispatch thread ends before the object it calls goes.
+        camera->Lock();
+        camera->DestroyDispatcher();
+        camera->Unlock();
         return;
     }
     camera->Lock();

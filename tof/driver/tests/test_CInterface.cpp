@@ -9,3 +9,9 @@ TEST(CInterface, ExportsWorkFromC) {
     EXPECT_EQ(celdra_c_interface_check(log.Path()), 0);
     EXPECT_NE(log.Read().find("VERBOSE:  from C 7"), std::string::npos);
 }
+
+extern "C" int celdra_c_exports_check(void);
+
+TEST(CInterface, EveryExportAnswersFromCWithoutACamera) {
+    EXPECT_EQ(celdra_c_exports_check(), 0);
+}

@@ -1,4 +1,4 @@
-// The processors of the registry, one row each, in creation order. The threaded processor is
+// The processors of the registry, one row each, in creation order (not index order). The threaded processor is
 // added by the registry itself when the engine is multithreaded.
 #include "engine/CManagerUpdater.h"
 #include "engine/CSkeletonStatesDemux.h"
@@ -15,6 +15,9 @@
 #include "segmentation/CShirtDetector.h"
 #include "segmentation/CSkinDetector.h"
 #include "segmentation/CSkinPreparator.h"
+#include "skeleton/CPipeLineSkeletonAnalyzers.h"
+#include "skeleton/CSkeleton2DBuilder.h"
+#include "skeleton/CSkeleton3DBuilder.h"
 #include "skeleton/CSkeletonEncoder.h"
 #include "skeleton/CWarningManager.h"
 
@@ -34,13 +37,17 @@ const CStateCommonProcessorsRepo::RowTable& CStateCommonProcessorsRepo::CommonPr
         COMMON_PROCESSOR(TUBES_DETECTOR, CTubesDetector, "CTubesDetector"),
         COMMON_PROCESSOR(PALM_DETECTOR, CSkeletonPalmDetector, "CSkeletonPalmDetector"),
         COMMON_PROCESSOR(LIMB_PATH_FINDER, CLimbPathFinder, "CLimbPathFinder"),
-        COMMON_PROCESSOR(MAPS_COMBINER, CMapsCombiner, "CMapsCombiner"),
+        COMMON_PROCESSOR(SKELETON_2D_BUILDER, CSkeleton2DBuilder),
+        COMMON_PROCESSOR(SKELETON_3D_BUILDER, CSkeleton3DBuilder, "CSkeleton3DBuilder"),
+        COMMON_PROCESSOR(PIPELINE_SKELETON_ANALYZER_1, CPipeLineSkeletonAnalyzer1, "CPipeLineSkeletonAnalyzer1"),
+        COMMON_PROCESSOR(PIPELINE_SKELETON_ANALYZER_2, CPipeLineSkeletonAnalyzer2, "CPipeLineSkeletonAnalyzer2"),
         COMMON_PROCESSOR(SKELETON_STATES_DEMUX, CSkeletonStatesDemux),
         COMMON_PROCESSOR(WARNING_MANAGER, CWarningManager, "CWarningManager"),
         COMMON_PROCESSOR(SKELETON_ENCODER, CSkeletonEncoder, "CSkeletonEncoder"),
         COMMON_PROCESSOR(MANAGER_UPDATER, CManagerUpdater, "CManagerUpdater"),
         COMMON_PROCESSOR(SOBEL_NMS, CSobelNMS, "SobelNMS"),
         COMMON_PROCESSOR(SHOULDERS_DETECTOR, CShouldersDetector, "CShouldersDetector"),
+        COMMON_PROCESSOR(MAPS_COMBINER, CMapsCombiner, "CMapsCombiner"),
     };
     return rows;
 }

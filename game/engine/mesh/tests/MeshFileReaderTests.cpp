@@ -252,12 +252,12 @@ TEST(MeshFileReader, ObjExportOfACubeIsExact) {
         "vt 0.000000 1.000000\nvt 1.000000 1.000000\nvt 1.000000 2.000000\nvt 0.000000 2.000000\n\n"
         "vn -1.000000 0.000000 0.000000\nvn 1.000000 0.000000 0.000000\nvn 0.000000 -1.000000 0.000000\n"
         "vn 0.000000 1.000000 0.000000\nvn 0.000000 0.000000 -1.000000\nvn 0.000000 0.000000 1.000000\n\n"
-        "f 1/1/1 5/2/1 7/3/1\nf 1/1/1 7/3/1 3/4/1\n"
-        "f 2/1/2 4/2/2 8/3/2\nf 2/1/2 8/3/2 6/4/2\n"
-        "f 1/1/3 2/2/3 6/3/3\nf 1/1/3 6/3/3 5/4/3\n"
-        "f 3/1/4 7/2/4 8/3/4\nf 3/1/4 8/3/4 4/4/4\n"
-        "f 1/1/5 3/2/5 4/3/5\nf 1/1/5 4/3/5 2/4/5\n"
-        "f 5/1/6 6/2/6 8/3/6\nf 5/1/6 8/3/6 7/4/6\n";
+        "f 1/1/1 7/3/1 5/2/1\nf 1/1/1 3/4/1 7/3/1\n"
+        "f 2/1/2 8/3/2 4/2/2\nf 2/1/2 6/4/2 8/3/2\n"
+        "f 1/1/3 6/3/3 2/2/3\nf 1/1/3 5/4/3 6/3/3\n"
+        "f 3/1/4 8/3/4 7/2/4\nf 3/1/4 4/4/4 8/3/4\n"
+        "f 1/1/5 4/3/5 3/2/5\nf 1/1/5 2/4/5 4/3/5\n"
+        "f 5/1/6 8/3/6 6/2/6\nf 5/1/6 7/4/6 8/3/6\n";
     EXPECT_EQ(Slurp(dir.File("cube.obj")), expected);
 
     // Without texture coordinates the texture index of every corner is 0.
@@ -266,7 +266,7 @@ TEST(MeshFileReader, ObjExportOfACubeIsExact) {
     CMeshFileReader r;
     ASSERT_EQ(test::ReadBytes(r, WriteMeshFile(noTex, {}), false), kOk);
     ASSERT_EQ(r.ExportObj(dir.File("notex.obj")), kOk);
-    EXPECT_NE(Slurp(dir.File("notex.obj")).find("\nf 1/0/1 5/0/1 7/0/1\n"), std::string::npos);
+    EXPECT_NE(Slurp(dir.File("notex.obj")).find("\nf 1/0/1 7/0/1 5/0/1\n"), std::string::npos);
     EXPECT_EQ(r.ExportObj(dir.File("no/such/folder/x.obj")), kErrOpenFile);
 }
 

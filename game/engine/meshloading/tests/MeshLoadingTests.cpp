@@ -99,8 +99,19 @@ TEST_F(MeshLoading, CubeLayoutWindingAndScale) {
 
         // Face (a, b, c) of the file appears as (a, c, b); the unique vertices come in first-use order.
         const std::vector<uint32_t> idx = Indices(mesh);
-        EXPECT_EQ((std::vector<uint32_t>(idx.begin(), idx.begin() + 6)), (std::vector<uint32_t>{0, 2, 1, 0, 3, 2}));
+        EXPECT_EQ((std::vector<uint32_t>(idx.begin(), idx.begin() + 6)), (std::vector<uint32_t>{0, 2, 1, 0, 1, 3}));
         const std::vector<float> v = Vertices(mesh);
+        // Every loaded triangle turns clockwise seen from outside (left-handed): its edge cross
+        // product points along its normal, so the default culling keeps the outer faces.
+        ASSERT_EQ(idx.size(), 36u);
+        for (size_t t = 0; t < idx.size(); t += 3) {
+            const float* a = &v[idx[t] * 9];
+            const float* b = &v[idx[t + 1] * 9];
+            const float* c = &v[idx[t + 2] * 9];
+            const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+            const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+            EXPECT_GT(n[0] * a[4] + n[1] * a[5] + n[2] * a[6], 0.0f) << "triangle " << t / 3;
+        }
         // Vertex 0: file vertex 0 (-1, -1, -1) doubled, w 1, normal (-1, 0, 0) unscaled, uv (0, 0).
         EXPECT_EQ((std::vector<float>(v.begin(), v.begin() + 9)), (std::vector<float>{-2, -2, -2, 1, -1, 0, 0, 0, 0}));
         EXPECT_FLOAT_EQ(mesh->GetLocalBoundingSphere().radius, std::sqrt(12.0f));

@@ -53,10 +53,11 @@ inline std::vector<uint32_t> ReadPng(const std::string& path, uint32_t width, ui
     return pixels;
 }
 
-// Every colour channel within `tolerance` of the golden image; BRISKO_UPDATE_GOLDEN rewrites it
-// first. A mismatch leaves the drawn image as <name>.actual.png in the temporary folder.
+// Every colour channel within `tolerance` of the golden image (but for `allowedFraction` of the
+// pixels); BRISKO_UPDATE_GOLDEN rewrites it first. A mismatch leaves the drawn image as <name>.actual.png in the temporary folder.
 inline void ExpectMatchesGolden(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height,
-                                const std::string& goldenDir, const std::string& name, int tolerance = 2) {
+                                const std::string& goldenDir, const std::string& name, int tolerance = 2,
+                                double allowedFraction = 0.0) {
     const std::string golden = goldenDir + "/" + name + ".png";
     if (std::getenv("BRISKO_UPDATE_GOLDEN")) WritePng(golden, pixels, width, height);
     const std::vector<uint32_t> expected = ReadPng(golden, width, height);
@@ -67,15 +68,16 @@ inline void ExpectMatchesGolden(const std::vector<uint32_t>& pixels, uint32_t wi
             const int a = static_cast<int>((pixels[i] >> shift) & 0xFF);
             const int b = static_cast<int>((expected[i] >> shift) & 0xFF);
             if (std::abs(a - b) > tolerance) {
-                if (++differing <= 5)
+                if (++differing <= 5 && allowedFraction == 0.0)
                     ADD_FAILURE() << "pixel " << i % width << "," << i / width << ": " << std::hex << pixels[i]
                                   << " instead of " << expected[i];
                 break;
             }
         }
     }
-    EXPECT_EQ(differing, 0);
-    if (differing)
+    const auto allowed = static_cast<int>(allowedFraction * static_cast<double>(pixels.size()));
+    EXPECT_LE(differing, allowed) << "pixels off by more than " << tolerance << " levels";
+    if (differing > allowed)
         WritePng(std::filesystem::temp_directory_path().string() + "/" + name + ".actual.png", pixels, width, height);
 }
 

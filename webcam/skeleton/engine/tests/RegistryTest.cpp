@@ -224,8 +224,8 @@ TEST(Registry, GetProcessorAndTheSingletonsLifeCycle)
     EXPECT_EQ(*fake.created, 2);
 }
 
-// The engine's own rows: the table below lists what the registry holds today, with the
-// description each processor gives; a row added to the registry is a row added here.
+// The engine's own rows, complete: 21 processors (20 single-threaded) in creation order, which
+// differs from index order, each with the description it gives.
 TEST(Registry, EngineRowsBuildTheSharedProcessors)
 {
     struct Expected {
@@ -243,33 +243,41 @@ TEST(Registry, EngineRowsBuildTheSharedProcessors)
         {TUBES_DETECTOR, "CTubesDetector", "TubesDetector"},
         {PALM_DETECTOR, "CSkeletonPalmDetector", "CSkeletonPalmDetector"},
         {LIMB_PATH_FINDER, "CLimbPathFinder", "LimbPathFinder"},
-        {MAPS_COMBINER, "CMapsCombiner", "MapsCombiner"},
+        {SKELETON_2D_BUILDER, "CSkeleton2DBuilder", "Skeleton2DBuilder"},
+        {SKELETON_3D_BUILDER, "CSkeleton3DBuilder", "CSkeleton3DBuilder"},
+        {PIPELINE_SKELETON_ANALYZER_1, "CPipeLineSkeletonAnalyzer1", "CPipeLineSkeletonAnalyzer1"},
+        {PIPELINE_SKELETON_ANALYZER_2, "CPipeLineSkeletonAnalyzer2", "CPipeLineSkeletonAnalyzer2"},
         {SKELETON_STATES_DEMUX, "CSkeletonStatesDemux", "SkeletonStatesDemux"},
         {WARNING_MANAGER, "CWarningManager", "WarningManager"},
         {SKELETON_ENCODER, "CSkeletonEncoder", "CSkeletonEncoder"},
         {MANAGER_UPDATER, "CManagerUpdater", "CManagerUpdater"},
         {SOBEL_NMS, "CSobelNMS", "SobelNMS"},
         {SHOULDERS_DETECTOR, "CShouldersDetector", "CShouldersDetector"},
+        {MAPS_COMBINER, "CMapsCombiner", "MapsCombiner"},
     };
-    ScratchConfig config({Threading(true)});
-    RegistryScope scope;
-    LogCapture capture;
-    CStateCommonProcessorsRepo* repo = CStateCommonProcessorsRepo::GetInstance();
-    ASSERT_NE(repo, nullptr);
-    std::vector<std::string> created;
-    for (const Expected& e : expected) {
-        created.push_back(e.created);
-        const auto processor = repo->GetProcessor(e.index);
-        ASSERT_NE(processor, nullptr) << e.created;
-        EXPECT_EQ(processor->Description(), e.description);
-        EXPECT_TRUE(processor->IsInitialized()) << e.created;
+    for (const bool multithreaded : {true, false}) {
+        SCOPED_TRACE(multithreaded);
+        ScratchConfig config({Threading(multithreaded)});
+        RegistryScope scope;
+        LogCapture capture;
+        CStateCommonProcessorsRepo* repo = CStateCommonProcessorsRepo::GetInstance();
+        ASSERT_NE(repo, nullptr);
+        std::vector<std::string> created;
+        for (const Expected& e : expected) {
+            created.push_back(e.created);
+            const auto processor = repo->GetProcessor(e.index);
+            ASSERT_NE(processor, nullptr) << e.created;
+            EXPECT_EQ(processor->Description(), e.description);
+            EXPECT_TRUE(processor->IsInitialized()) << e.created;
+        }
+        if (multithreaded) {
+            created.push_back("CThreadedProcessor");
+        }
+        EXPECT_EQ(CreationMessages(capture), created);
+        EXPECT_EQ(repo->NumberOfProcessors(), multithreaded ? 21u : 20u);
+        EXPECT_EQ(repo->GetProcessor(THREADED_PROCESSOR) != nullptr, multithreaded);
+        EXPECT_EQ(capture.Count("is not built yet", LogLevel::Warning), 0u);
     }
-    created.push_back("CThreadedProcessor");
-    EXPECT_EQ(CreationMessages(capture), created);
-    EXPECT_EQ(repo->NumberOfProcessors(), expected.size() + 1);
-    // Every processor not built yet is named in a warning.
-    EXPECT_EQ(capture.Count("is not built yet", LogLevel::Warning), 20u - expected.size());
-    EXPECT_TRUE(capture.Contains("Processor SKELETON_3D_BUILDER (10) is not built yet", LogLevel::Warning));
 }
 
 TEST(Registry, AnEngineProcessorThatCannotReadItsConfigurationFailsTheRegistry)

@@ -165,6 +165,9 @@ Result CApplication::InitDeviceObjects() {
         MainViewport.Set(services.editor->CreateMainViewport(edition));
         if (MainViewport && services.gui) services.gui->MaximizeViewport(MainViewport.Get());
     }
+    if (!MainViewport && services.mainView && Window)
+        MainViewport.Set(services.mainView->CreateMainView(GetGame(), DesktopWindow.Get(), Window->ClientRect.Width(),
+                                                           Window->ClientRect.Height()));
     if (CGame* game = GetGame()) game->OnStartupComplete();
     return kOk;
 }
@@ -248,6 +251,7 @@ Result CApplication::FrameMove(float elapsed) {
     if (CSoundEngine* sound = CSoundEngine::Get()) sound->UpdateFades(elapsed);
     const ShellServices& services = GetShellServices();
     if (services.editor && EditionInterface) services.editor->Update(EditionInterface.Get(), elapsed);
+    else if (services.mainView && MainViewport) services.mainView->Update(MainViewport.Get(), GetGame(), elapsed);
     if (services.gui) {
         if (CBaseClass* manager = FindSingleton("CWindowManager"))
             if (CBaseClass* root = services.gui->GetRootWindow(manager)) services.gui->UpdateWindow(root, elapsed);

@@ -383,6 +383,10 @@ gfx::HRESULT CApplicationWindow::Render() {
     if (renderer) services.renderer->SetInScene(renderer, true);
     if (!Device || Device->BeginScene() < 0) return 0;
     if (renderer) services.renderer->ClearDepth(renderer);
+    // The program's own main view stands where the main viewport window would be, under the windows.
+    if (services.mainView && !services.editor)
+        if (CApplication* application = GetProcessApplication(); application && application->MainViewport)
+            services.mainView->Render(application->MainViewport.Get(), ClientRect.Width(), ClientRect.Height());
     if (services.gui)
         if (CBaseClass* manager = WindowManager())
             if (CBaseClass* root = services.gui->GetRootWindow(manager)) services.gui->RenderWindow(root);

@@ -4,6 +4,7 @@
 #include "pipeline/CRenderPipelineStep.h"
 #include "pipeline/CRenderPipelineTarget.h"
 #include "pipeline/CRenderPipelineViewport.h"
+#include "pipeline/CViewport.h"
 #include "render/CRenderer.h"
 #include "render/CTexture.h"
 #include "render/RendererHooks.h"
@@ -17,6 +18,7 @@ const ClassInfoGetter* PipelineClassTable(size_t& count) {
         &CRenderPipelineViewport::GetClassInfo,
         &CRenderPipelineStep::GetClassInfo,
         &CRenderPipeline::GetClassInfo,
+        &CViewport::GetClassInfo,
     };
     count = sizeof table / sizeof table[0];
     return table;
@@ -57,6 +59,7 @@ void InstallRenderPipelineHooks() {
         CRenderPipeline* pipeline = CRenderPipeline::GetCurrent();
         return pipeline ? pipeline->GetDefaultShadowShader() : nullptr;
     };
+    InstallViewportSources();
 }
 
 }  // namespace brisko

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CountingEffect.h"
+#include "DeferredTestEffect.h"
 #include "RenderTestUtil.h"
 #include "pipeline/CRenderPipeline.h"
 #include "pipeline/CRenderPipelineStep.h"
@@ -24,20 +25,6 @@
 namespace brisko::test {
 namespace {
 
-const char* kDeferredFx = R"(
-float4 DiffuseColor; float DiffuseFactor; float DiffuseMaxDistance; float DiffuseFalloff;
-float4 SpecularColor; float SpecularFactor; float SpecularMaxDistance; float SpecularFalloff;
-float3 LightPosition; float3 ConeDirection; float ConeAngle; float ConeFalloff;
-float4x4 LightViewProjection; bool CastShadows; float ShadowOpacity; float ShadowBias; int StencilId;
-float4 VS(float4 p : POSITION) : POSITION { return p; }
-float4 PS() : COLOR0 {
-  float s = DiffuseFactor + DiffuseMaxDistance + DiffuseFalloff + SpecularFactor + SpecularMaxDistance
-          + SpecularFalloff + ConeAngle + ConeFalloff + ShadowOpacity + ShadowBias + StencilId + CastShadows
-          + LightViewProjection[0][0] + LightPosition.x + ConeDirection.x;
-  return DiffuseColor * s + SpecularColor;
-}
-technique DeferredQuad { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
-)";
 
 // Records every integer and bool the engine sends to the effect.
 class SentValues : public CountingEffect {

@@ -160,12 +160,26 @@ public:
     virtual CBaseClass* GetBone(CBaseClass* meshInstance, int32_t index) = 0;
 };
 
+// The program's own main view while no editor makes the main viewport window: a view of the
+// game's scene drawn in the window's place, and the per-frame update of the scene's nodes.
+class IMainViewServices {
+public:
+    virtual ~IMainViewServices() = default;
+    // The view object; the application keeps it as its main viewport and uninitialises it. The
+    // desktop window then leaves its background to the view.
+    virtual CBaseClass* CreateMainView(CGame* game, CBaseClass* desktopWindow, int32_t width, int32_t height) = 0;
+    virtual void Update(CBaseClass* view, CGame* game, float elapsed) = 0;
+    // Inside the scene, before the window tree.
+    virtual void Render(CBaseClass* view, int32_t width, int32_t height) = 0;
+};
+
 struct ShellServices {
     IRendererServices* renderer = nullptr;
     ISceneServices* scene = nullptr;
     IGuiServices* gui = nullptr;
     IEditorServices* editor = nullptr;
     IAssetServices* assets = nullptr;
+    IMainViewServices* mainView = nullptr;
     uint32_t warnedMissing = 0;   // one bit per kind named by WarnMissingServices
 };
 

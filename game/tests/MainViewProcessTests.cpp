@@ -1,0 +1,157 @@
+// The program on a copy of the default data set under a private X server: after some frames its
+// window shows the sample scene, lit and shadowed, over the viewport's background.
+#include <gtest/gtest.h>
+// After the test framework: Xlib defines macros (None, Bool) that its headers use as names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "XvfbServer.h"
+
+namespace {
+
+struct Capture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;   // 0x00RRGGBB, top row first
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+
+// The first viewable top-level window of the display, grabbed; empty when there is none.
+Capture GrabWindow(const std::string& display) {
+    Capture c;
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return c;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && c.pixels.empty(); ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || a.width < 64) continue;
+            XImage* image = XGetImage(d, children[i], 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+            if (!image) continue;
+            c.width = a.width;
+            c.height = a.height;
+            c.pixels.resize(static_cast<size_t>(a.width) * a.height);
+            for (int y = 0; y < a.height; ++y)
+                for (int x = 0; x < a.width; ++x)
+                    c.pixels[static_cast<size_t>(y * a.width + x)] = XGetPixel(image, x, y) & 0xFFFFFF;
+            XDestroyImage(image);
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(d);
+    return c;
+}
+
+// Window position of a world point seen by the game camera: at (0, 1.71, -5) looking along +z,
+// vertical field of view 0.785398, the window's aspect.
+void Project(const Capture& c, double x, double y, double z, int& px, int& py) {
+    const double ex = x, ey = y - 1.71, ez = z + 5.0, t = std::tan(0.785398 / 2.0);
+    const double aspect = static_cast<double>(c.width) / c.height;
+    px = static_cast<int>((ex / (ez * t * aspect) + 1.0) * 0.5 * c.width);
+    py = static_cast<int>((1.0 - ey / (ez * t)) * 0.5 * c.height);
+}
+
+int Luma(uint32_t rgb) { return static_cast<int>(((rgb >> 16) & 255) + ((rgb >> 8) & 255) + (rgb & 255)) / 3; }
+
+// Shares of pixels clearly brighter and clearly darker than the background grey.
+void Shares(const Capture& c, double& brighter, double& darker) {
+    size_t up = 0, down = 0;
+    for (uint32_t p : c.pixels) {
+        const int l = Luma(p);
+        up += l > 0x80 + 40;
+        down += l < 0x80 - 40;
+    }
+    brighter = static_cast<double>(up) / static_cast<double>(c.pixels.size());
+    darker = static_cast<double>(down) / static_cast<double>(c.pixels.size());
+}
+
+TEST(MainViewProcess, TheProgramShowsTheLitSampleScene) {
+    int server = -1;
+    const std::string display = win::test::StartXvfb(server, "1024x768x24");
+    if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/brisko_main_view_XXXXXX";
+    const char* made = mkdtemp(pattern);
+    ASSERT_NE(made, nullptr);
+    const fs::path data = fs::path(made) / "gamedata";
+    fs::copy(BRISKO_TEST_DATA_DIR, data, fs::copy_options::recursive);
+    const fs::path home = fs::path(made) / "home";
+    fs::create_directories(home);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setpgid(0, 0);
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("HOME", home.c_str(), 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        if (chdir(data.c_str()) != 0) _exit(3);
+        execl(BRISKO_PROGRAM, BRISKO_PROGRAM, static_cast<char*>(nullptr));
+        _exit(4);
+    }
+
+    // The scene is up once the window shows both lit faces and the floor's edges or shaded sides.
+    Capture shot;
+    double brighter = 0, darker = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) FAIL() << "the program ended early, status " << status;
+        shot = GrabWindow(display);
+        if (shot.pixels.empty()) continue;
+        Shares(shot, brighter, darker);
+        if (brighter > 0.01 && darker > 0.001) break;
+    }
+    kill(child, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 1000 && waitpid(child, &status, WNOHANG) != child; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!WIFEXITED(status)) {
+        kill(-child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    win::test::StopXvfb(server);
+    std::error_code ec;
+    fs::remove_all(made, ec);
+
+    ASSERT_FALSE(shot.pixels.empty()) << "no window was shown";
+    // The viewport's background (grey outside game mode) fills the top corners above the floor.
+    for (uint32_t corner : {shot.At(2, 2), shot.At(shot.width - 3, 2)}) {
+        EXPECT_NEAR(Luma(corner), 128, 2) << std::hex << corner;
+        EXPECT_EQ(corner >> 16 & 255, corner & 255) << std::hex << corner;
+    }
+    // The lit faces of the cubes and the figure face the camera's light.
+    EXPECT_GT(brighter, 0.01);
+    // The faces turned away from the light are shaded.
+    EXPECT_GT(darker, 0.001);
+    // The spot lights the floor beside the cube; the cube's shadow falls on the floor behind its
+    // right side (both points lie inside the spot's cone, the second one's ray crosses the cube).
+    auto floorLuma = [&](double x, double z) {
+        int px = 0, py = 0;
+        Project(shot, x, 0.0, z, px, py);
+        int sum = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) sum += Luma(shot.At(std::clamp(px + dx, 0, shot.width - 1), std::clamp(py + dy, 0, shot.height - 1)));
+        return sum / 9;
+    };
+    const int lit = floorLuma(2.5, 1.0), shadowed = floorLuma(1.76, 1.88);
+    EXPECT_GT(lit, 180);
+    EXPECT_LT(shadowed, lit - 60) << "lit " << lit << ", shadowed " << shadowed;
+    EXPECT_TRUE(WIFEXITED(status));
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#pragma once
+// Walls on the track: the scored base with the shape fit, the wall body that shows a shape's
+// mesh, and the battle wall's construction.
+#include <cstdint>
+#include <vector>
+
+#include "render/CShaderEffect.h"
+#include "render/CShaderGroup.h"
+#include "animation/CFreeObject.h"
+#include "sceneobjects/CMeshInstance.h"
+#include "wall/CGameAvatar.h"
+#include "wall/WallRecords.h"
+#include "wallobjects/CTrackObject.h"
+#include "wallobjects/WallShapes.h"
+
+namespace brisko {
+
+// Counts of a fit: cells per category that the players cover, and in the counted grid part.
+struct SShapeFitCounts {
+    int32_t covered[5] = {};
+    int32_t totals[5] = {};
+};
+
+class CWallBasedObject : public CTrackObject {
+    BRISKO_REFLECTED_CLASS(CWallBasedObject, CTrackObject)
+public:
+    enum : int32_t { kPlayerLeft = 0, kPlayerRight = 1, kPlayersBoth = 2 };
+    static constexpr float kFallbackCompletionOffset = 0.3f;
+
+    CWallBasedObject() { BRISKO_CONSTRUCT_CLASS(); }
+    ~CWallBasedObject() override;
+
+    Result Initialize() override;
+    void Update(float elapsed) override;
+
+    virtual bool GetShapeMap(const std::vector<int8_t>*& map) const;
+    virtual CVector3 GetShapeBoxMin() const { return CVector3(0, 0, 0); }
+    virtual CVector3 GetShapeBoxMax() const { return CVector3(0, 0, 0); }
+    virtual float GetShapeValue() const { return 0.0f; }
+
+    // The fit of the players' bodies against the shape map; grid receives the covered cells.
+    float ComputeShapeFit(SShapeFitCounts& counts, std::vector<uint8_t>& grid, int32_t players,
+                          int32_t* maxScore = nullptr, int32_t* score = nullptr);
+    void RasterisePlayerPoints(const CGameAvatar* avatar, std::vector<uint8_t>& grid) const;
+    // Stamps points of four floats (x, y used) into a grid of the wall's size.
+    void RasterisePoints(const SAvatarPoint* points, int32_t count, std::vector<uint8_t>& grid) const;
+    // Grid rows from the hip row up; every row without the rule, a tracker or a skeleton.
+    int32_t ChooseHipRow(int32_t rows) const;
+    static void CountCategoryCells(const std::vector<int8_t>& map, const std::vector<uint8_t>& grid, int32_t x,
+                                   int32_t y, int32_t players, int32_t hipRow, SShapeFitCounts& counts);
+
+    bool GetScored() const { return m_scored; }
+    void SetScored(bool on) { m_scored = on; }
+    bool GetFinished() const { return m_finished; }
+    void SetFinished(bool on) { m_finished = on; }
+    float GetFlashDuration() const { return m_flashDuration; }
+    void SetFlashDuration(float v) { m_flashDuration = v; }
+    float GetFlashElapsed() const { return m_flashElapsed; }
+    float GetFlashRatio() const { return m_flashRatio; }
+    float GetFadeDuration() const { return m_fadeDuration; }
+    void SetFadeDuration(float v) { m_fadeDuration = v; }
+    float GetFadeElapsed() const { return m_fadeElapsed; }
+    float GetFadeRatio() const { return m_fadeRatio; }
+    int32_t GetEffectTechnique() const { return m_effectTechnique; }
+    void SetEffectTechnique(int32_t t) { m_effectTechnique = t; }
+
+    BRISKO_WALL_LINK(CWallShapeGameData, WallShapeGameData)
+    BRISKO_WALL_LINK(CGameData, GameData)
+    BRISKO_WALL_LINK(CShaderEffect, WallEffect)
+    BRISKO_WALL_LINK(CShaderEffect, WallShapeEffect)
+    BRISKO_WALL_VALUE(bool, CalcScoreOnlyFromLegsUp, true)
+
+protected:
+    void ResetScoreMembers();
+
+    bool m_scored = false;
+    bool m_finished = false;
+    float m_flashDuration = 0.0f, m_flashElapsed = 0.0f, m_flashRatio = 0.0f;
+    float m_fadeDuration = 0.0f, m_fadeElapsed = 0.0f, m_fadeRatio = 0.0f;
+    int32_t m_effectTechnique = 3;
+};
+
+class CWallObject : public CWallBasedObject {
+    BRISKO_REFLECTED_CLASS(CWallObject, CWallBasedObject)
+public:
+    static constexpr float kModelDepth = 0.2f;
+
+    CWallObject();
+    ~CWallObject() override;
+
+    Result Initialize() override;
+    Result Uninitialize() override;
+    Result Render() override;
+    void PrepareForLevel() override { ResetScoreState(); }
+    void OnAdditionalDepthChanged(float depth) override { StretchToDepth(depth); }
+
+    void ResetScoreState();
+    // Scales the unstretched mesh matrix by depth / 0.2 along z; nothing for depth 0.
+    void StretchToDepth(float depth);
+    // A new mesh instance of the mesh asset; an earlier one is released.
+    void BuildMeshInstance();
+
+    bool GetShapeMap(const std::vector<int8_t>*& map) const override;
+    CVector3 GetShapeBoxMin() const override;
+    CVector3 GetShapeBoxMax() const override;
+
+    CWallShapeData* GetShape() const { return static_cast<CWallShapeData*>(m_shape.Get()); }
+    void SetShape(CWallShapeData* shape) { m_shape.Set(shape); }
+    CMeshAsset* GetMeshAsset() const { return static_cast<CMeshAsset*>(m_meshAsset.Get()); }
+    void SetMeshAsset(CMeshAsset* asset);
+    void StoreMeshAsset(CMeshAsset* asset) { m_meshAsset.Set(asset); }
+
+    BRISKO_WALL_LINK(CMeshInstance, MeshInstance)
+    BRISKO_WALL_LINK(CShaderGroup, ShaderGroup)
+    BRISKO_WALL_VALUE(float, Length, 0.0f)
+    BRISKO_WALL_VALUE(bool, Snapshot, false)
+
+private:
+    void ReleaseMeshInstance();
+
+    CObjectRef m_meshAsset;
+    CObjectRef m_shape;
+    CMatrix m_unstretchedMatrix = CMatrix::Identity();
+};
+
+class CBattleWall : public CWallBasedObject {
+    BRISKO_REFLECTED_CLASS(CBattleWall, CWallBasedObject)
+public:
+    CBattleWall() { BRISKO_CONSTRUCT_CLASS(); }
+    ~CBattleWall() override;
+
+    Result Initialize() override;
+    // The y of the photo wall's local translation; 0 without it.
+    float GetShapeValue() const override;
+
+    BRISKO_WALL_LINK(CBattleWallGameData, BattleWallGameData)
+    BRISKO_WALL_LINK(CBaseClass, Level)
+    BRISKO_WALL_LINK(CFreeObject, WallAsset)
+    BRISKO_WALL_LINK(CShaderGroup, ShaderGroup)
+    BRISKO_WALL_VALUE(float, ShootTimeOffset, 0.25f)
+    BRISKO_WALL_LINK(CSceneNode, LevelNode)
+
+private:
+    std::vector<CBaseClass*> m_shots;   // run-time list of the battle behaviour
+    int32_t m_counters[2] = {};
+};
+
+}  // namespace brisko

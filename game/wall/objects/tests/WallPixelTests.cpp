@@ -1,0 +1,133 @@
+// A default wall of the data set drawn on the software OpenGL device with its shipped effect:
+// the wall's colour around the pose, the background through the opening, and a reviewed golden
+// image.
+#include <gtest/gtest.h>
+
+#include "GoldenImage.h"
+#include "RenderTestUtil.h"
+#include "meshloading/CMeshAsset.h"
+#include "meshloading/MeshLoadingClasses.h"
+#include "render/CRenderer.h"
+#include "render/CShaderEffect.h"
+#include "render/CShaderEffectAsset.h"
+#include "render/CShaderGroup.h"
+#include "sceneobjects/CMeshInstance.h"
+#include "wall/WallClasses.h"
+#include "wallobjects/WallObjectClasses.h"
+#include "wallobjects/WallObjects.h"
+
+namespace brisko::test {
+namespace {
+
+constexpr uint32_t kWidth = 128;
+constexpr uint32_t kHeight = 96;
+// A grey that neither the wall's colours nor black can be mistaken for.
+constexpr uint32_t kBackground = 0xFF406080u;
+
+class WallPixelTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        RegisterMeshLoadingClasses();
+        RegisterWallClasses();
+        RegisterWallObjectClasses();
+        m_device = UseGlDevice(kWidth, kHeight);
+        ASSERT_NE(m_device, nullptr);
+        CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
+        m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
+        m_renderer->Initialize();
+    }
+    void TearDown() override {
+        if (m_wall) m_wall->Uninitialize();
+        for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) (*it)->Uninitialize();
+        if (m_renderer) m_renderer->Uninitialize();
+        RenderFixture::TearDown();
+    }
+    template <typename T>
+    T* Made(T* o) {
+        m_made.push_back(o);
+        return o;
+    }
+    CShaderEffect* Effect(const char* file) {
+        auto* asset = Made(static_cast<CShaderEffectAsset*>(CShaderEffectAsset::CreateInstance()));
+        asset->StoreAssetFilename(Name(file));
+        EXPECT_EQ(asset->Initialize(), kOk);
+        auto* effect = Made(static_cast<CShaderEffect*>(CShaderEffect::CreateInstance()));
+        effect->StoreShaderEffectAsset(asset);
+        EXPECT_EQ(effect->Initialize(), kOk);
+        EXPECT_NE(effect->GetD3DEffect(), nullptr) << file << (Warnings().empty() ? "" : ": " + Warnings()[0]);
+        return effect;
+    }
+    // The shipped wall of a pose with the data set's wall effects, ready for a level.
+    void BuildWall(const char* shape) {
+        CShaderEffect* body = Effect("Common\\Shaders\\Effects\\Wall.fx");
+        CShaderEffect* outline = Effect("Common\\Shaders\\Effects\\WallShape.fx");
+        auto* group = Made(static_cast<CShaderGroup*>(CShaderGroup::CreateInstance()));
+        group->Initialize();
+        group->AddShader(body);
+        auto* mesh = Made(static_cast<CMeshAsset*>(CMeshAsset::CreateInstance()));
+        mesh->Initialize();
+        mesh->SetAssetFilename(Name(std::string("Quillmoor\\Games\\ZovoVize\\Quillmoor\\Shapes\\") + shape));
+        ASSERT_NE(mesh->GetMesh(), nullptr) << shape;
+        m_wall = static_cast<CWallObject*>(CWallObject::CreateInstance());
+        ASSERT_EQ(m_wall->Initialize(), kOk);
+        m_wall->SetWallEffect(body);
+        m_wall->SetWallShapeEffect(outline);
+        m_wall->SetShaderGroup(group);
+        m_wall->SetMeshAsset(mesh);
+        m_wall->PrepareForLevel();
+        ASSERT_EQ(m_wall->Render(), kOk);
+    }
+    std::vector<uint32_t> Draw() {
+        // The wall (x from -2.35 to 2.35, y from -0.15 to 3) fills the view; the depth is kept small.
+        CMatrix projection;
+        projection.SetScale(0.4f, 0.6f, 0.1f);
+        projection.m[3][1] = -0.9f;
+        projection.m[3][2] = 0.5f;
+        m_renderer->SetViewMatrix(CMatrix::Identity());
+        m_renderer->SetProjectionMatrix(projection);
+        m_device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+        m_device->BeginScene();
+        CMeshInstance* instance = m_wall->GetMeshInstance();
+        EXPECT_NE(instance, nullptr);
+        if (instance) {
+            instance->PrepareRender();
+            // The wall's effect blends: it draws in the transparent pass.
+            EXPECT_EQ(instance->Render(), kOk);
+            EXPECT_EQ(instance->RenderTransparent(), kOk);
+        }
+        m_device->EndScene();
+        std::vector<uint32_t> pixels = ReadBackBuffer(*m_device);
+        for (uint32_t& p : pixels) p |= 0xFF000000u;
+        return pixels;
+    }
+    // The pixel of a point of the wall in avatar metres.
+    static uint32_t At(const std::vector<uint32_t>& pixels, float x, float y) {
+        const float nx = 0.4f * x, ny = 0.6f * y - 0.9f;
+        const auto column = static_cast<uint32_t>((nx + 1.0f) * 0.5f * kWidth);
+        const auto row = static_cast<uint32_t>((1.0f - ny) * 0.5f * kHeight);
+        return pixels[static_cast<size_t>(row) * kWidth + column];
+    }
+
+    gfx::GlDevice* m_device = nullptr;
+    CRenderer* m_renderer = nullptr;
+    CWallObject* m_wall = nullptr;
+    std::vector<CBaseClass*> m_made;
+};
+
+TEST_F(WallPixelTest, StandingWallIsSeeThroughInItsOpening) {
+    BuildWall("Easy\\Stand.3DO");
+    const std::vector<uint32_t> pixels = Draw();
+    // Torso, head and between the legs of the standing pose: the background.
+    EXPECT_EQ(At(pixels, 0.0f, 1.3f), kBackground);
+    EXPECT_EQ(At(pixels, 0.0f, 1.75f), kBackground);
+    // The wall beside the body and above the head: one colour, not the background.
+    const uint32_t wall = At(pixels, -1.8f, 2.7f);
+    EXPECT_NE(wall, kBackground);
+    EXPECT_EQ(At(pixels, 1.8f, 0.4f), wall);
+    EXPECT_EQ(At(pixels, 0.0f, 2.8f), wall);
+    ExpectMatchesGolden(pixels, kWidth, kHeight, BRISKO_WALL_GOLDEN_DIR, "WallStand", 2, 0.01);
+}
+
+}  // namespace
+}  // namespace brisko::test

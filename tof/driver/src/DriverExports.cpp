@@ -1,0 +1,162 @@
+// Exported start and end of the driver, versions, handler registration and array release.
+#include <atomic>
+#include <cstdlib>
+#include <vector>
+
+#include "CDriverConfig.h"
+#include "CDriverLog.h"
+#include "ExportSupport.h"
+
+using namespace celdra;
+using namespace celdra::exports;
+
+namespace {
+
+std::atomic<bool> g_colourEvents{false};
+std::atomic<bool> g_initLog{false};
+
+// Queues a request on the running manager; without one nothing is registered.
+int Queue(bool add, int32_t deviceClass, celdra_handler handler, int32_t kind) {
+    return Mapped([&]() -> int32_t {
+        if (auto manager = CDeviceManager::Instance())
+            manager->QueueHandlerRequest(add, deviceClass, handler, kind);
+        return CELDRA_OK;
+    });
+}
+
+// With colour events off a colour new-frame handler goes straight to the current colour
+// camera's dispatcher.
+int DirectRgb(bool add, celdra_handler handler) {
+    return WithCamera(true, [&](CTOFCamera& camera) -> int32_t {
+        if (add)
+            camera.GetDispatcher()->AddHandler(CEventDispatcher::kNewFrame, handler);
+        else
+            camera.GetDispatcher()->RemoveHandler(CEventDispatcher::kNewFrame, handler);
+        return CELDRA_OK;
+    });
+}
+
+int ColourConnectHandler(bool add, celdra_handler handler, int32_t kind) {
+    if (handler == nullptr)
+        return CELDRA_OK;
+    if (!ColourEvents())
+        return CELDRA_ERR_NOT_ENABLED;
+    return Queue(add, CDeviceManager::kColour, handler, kind);
+}
+
+void OpenInitLog(CDriverConfig& config) {
+    const int32_t level = config.GetInt(CDriverConfig::IndexOf("LOG_LEVEL"));
+    if (level == 0)
+        return;
+    std::vector<char> path(32);
+    uint32_t length = 0;
+    int32_t r = config.GetByName("ENABLE_LOG", path.data(), static_cast<uint32_t>(path.size()), &length);
+    if (r == CELDRA_ERR_BUFFER_TOO_SMALL && length > path.size()) {
+        path.assign(length, '\0');
+        r = config.GetByName("ENABLE_LOG", path.data(), length, &length);
+    }
+    if (r != CELDRA_OK || path[0] == '\0')
+        return;
+    g_initLog = true;
+    if (level >= 1 && level <= 4)
+        CDriverLog::OpenForDriverStart(level, path.data());
+}
+
+}  // namespace
+
+namespace celdra::exports {
+bool ColourEvents() { return g_colourEvents.load(); }
+void SetColourEvents(bool on) { g_colourEvents.store(on); }
+}  // namespace celdra::exports
+
+extern "C" CELDRA_API void celdra_init(void) {
+    Mapped([]() -> int32_t {
+        std::shared_ptr<CDriverConfig> config = CDriverConfig::Acquire();
+        SetColourEvents(config->GetInt(CDriverConfig::IndexOf("ENABLE_RGB_EVENT_HANDLERS")) != 0);
+        OpenInitLog(*config);
+        LogInfo("celdra_init: RGB events: %s\n", ColourEvents() ? "enabled" : "disabled");
+        CDeviceManager::Create();
+        return 0;
+    });
+}
+
+extern "C" CELDRA_API void celdra_exit(void) {
+    Mapped([]() -> int32_t {
+        CDeviceManager::Destroy();
+        ReleaseDepthMap();
+        CDriverConfig::Destroy();
+        if (g_initLog)
+            CDriverLog::CloseForDriverEnd();
+        return 0;
+    });
+}
+
+extern "C" CELDRA_API void celdra_get_api_version(int* major, int* minor, int* build) {
+    if (major)
+        *major = 2;
+    if (minor)
+        *minor = 3;
+    if (build)
+        *build = 11;
+}
+
+extern "C" CELDRA_API void celdra_get_patch_level(int* level) {
+    if (level)
+        *level = 1;
+}
+
+extern "C" CELDRA_API int celdra_addhandler_newframe(celdra_handler handler) {
+    return handler ? Queue(true, CDeviceManager::kDepth, handler, CDeviceManager::kNewFrame) : CELDRA_ERR_NULL_ARGUMENT;
+}
+
+extern "C" CELDRA_API int celdra_removehandler_newframe(celdra_handler handler) {
+    return handler ? Queue(false, CDeviceManager::kDepth, handler, CDeviceManager::kNewFrame) : CELDRA_ERR_NULL_ARGUMENT;
+}
+
+extern "C" CELDRA_API int celdra_addhandler_newframe_rgb(celdra_handler handler) {
+    if (!handler)
+        return CELDRA_ERR_NULL_ARGUMENT;
+    return ColourEvents() ? Queue(true, CDeviceManager::kColour, handler, CDeviceManager::kNewFrame) : DirectRgb(true, handler);
+}
+
+extern "C" CELDRA_API int celdra_removehandler_newframe_rgb(celdra_handler handler) {
+    if (!handler)
+        return CELDRA_ERR_NULL_ARGUMENT;
+    return ColourEvents() ? Queue(false, CDeviceManager::kColour, handler, CDeviceManager::kNewFrame) : DirectRgb(false, handler);
+}
+
+extern "C" CELDRA_API int celdra_addhandler_connect(celdra_handler handler) {
+    return handler ? Queue(true, CDeviceManager::kDepth, handler, CDeviceManager::kDepthConnect) : CELDRA_OK;
+}
+
+extern "C" CELDRA_API int celdra_removehandler_connect(celdra_handler handler) {
+    return handler ? Queue(false, CDeviceManager::kDepth, handler, CDeviceManager::kDepthConnect) : CELDRA_OK;
+}
+
+extern "C" CELDRA_API int celdra_addhandler_disconnect(celdra_handler handler) {
+    return handler ? Queue(true, CDeviceManager::kDepth, handler, CDeviceManager::kDepthDisconnect) : CELDRA_OK;
+}
+
+extern "C" CELDRA_API int celdra_removehandler_disconnect(celdra_handler handler) {
+    return handler ? Queue(false, CDeviceManager::kDepth, handler, CDeviceManager::kDepthDisconnect) : CELDRA_OK;
+}
+
+extern "C" CELDRA_API int celdra_addhandler_connect_rgb(celdra_handler handler) {
+    return ColourConnectHandler(true, handler, CDeviceManager::kColourConnect);
+}
+
+extern "C" CELDRA_API int celdra_removehandler_connect_rgb(celdra_handler handler) {
+    return ColourConnectHandler(false, handler, CDeviceManager::kColourConnect);
+}
+
+extern "C" CELDRA_API int celdra_addhandler_disconnect_rgb(celdra_handler handler) {
+    return ColourConnectHandler(true, handler, CDeviceManager::kColourDisconnect);
+}
+
+extern "C" CELDRA_API int celdra_removehandler_disconnect_rgb(celdra_handler handler) {
+    return ColourConnectHandler(false, handler, CDeviceManager::kColourDisconnect);
+}
+
+extern "C" CELDRA_API void celdra_delete_int_array(int* array) { std::free(array); }
+extern "C" CELDRA_API void celdra_delete_char_array(char* array) { std::free(array); }
+extern "C" CELDRA_API void celdra_delete_filter_array(int* array) { std::free(array); }

@@ -1,0 +1,54 @@
+#pragma once
+// What the exported functions share: the one place where exceptions become result codes, the
+// camera call pattern, the colour-event state of the last celdra_init and the colour copy.
+#include <cstdint>
+#include <exception>
+
+#include "CDeviceManager.h"
+#include "CTOFCamera.h"
+#include "DriverExceptions.h"
+#include "celdra/celdra.h"
+
+namespace celdra::exports {
+
+template <class F>
+int32_t Mapped(F&& body) noexcept {
+    try {
+        return body();
+    } catch (const CDriverException& e) {
+        return e.ResultCode();
+    } catch (...) {
+        return CELDRA_ERR_OTHER;
+    }
+}
+
+// The current depth (or colour) camera, locked for the call and unlocked on every way out.
+template <class F>
+int32_t WithCamera(bool colour, F&& body) noexcept {
+    return Mapped([&]() -> int32_t {
+        std::shared_ptr<CDeviceManager> manager = CDeviceManager::Instance();
+        if (!manager)
+            return CELDRA_ERR_NO_DEVICE;
+        CameraRef camera = manager->AcquireCamera(colour ? manager->CurrentColour() : manager->CurrentDepth());
+        if (!camera)
+            return CELDRA_ERR_NO_DEVICE;
+        return body(*camera.get());
+    });
+}
+
+bool ColourEvents();
+void SetColourEvents(bool on);
+
+// Colour frames copied while colour events are off.
+void ClearColourCopy();
+void ColourCopyHandler();
+// Releases the depth-map buffer (driver end).
+void ReleaseDepthMap();
+
+}  // namespace celdra::exports
+
+namespace celdra::exports {
+// Set by celdra_enable_camera_rgb, cleared by celdra_disable_camera_rgb; they outlive the driver.
+bool EnableRequested();
+bool ColourStreaming();
+}  // namespace celdra::exports

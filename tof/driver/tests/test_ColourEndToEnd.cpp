@@ -1,0 +1,194 @@
+// The colour camera end to end: found by the manager in the device listing, streaming from a
+// scripted V4L2 node, read through the exports with colour events on and off.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "CDeviceManager.h"
+#include "CDriverThread.h"
+#include "CUVC.h"
+#include "CameraFakes.h"
+#include "LogCapture.h"
+#include "ManagerFakes.h"
+#include "UVCDevice.h"
+#include "celdra/celdra.h"
+#include "platform/devices/FixedDeviceInterfaces.h"
+#include "platform/video/testing/ScriptedUvcDevice.h"
+
+using namespace celdra;
+using namespace celdra::test;
+
+namespace {
+
+constexpr const char* kNode = "/dev/video2";
+
+struct Seen {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::vector<uint8_t>> samples;
+    int results = 0;
+    bool Wait(size_t n) {
+        std::unique_lock<std::mutex> g(mutex);
+        return changed.wait_for(g, std::chrono::seconds(30), [&] { return samples.size() >= n; });
+    }
+};
+Seen* g_seen = nullptr;
+
+void OnColourFrame() {
+    void* data = nullptr;
+    int length = -1;
+    const int r = celdra_get_rgb_data(&data, &length);
+    std::lock_guard<std::mutex> g(g_seen->mutex);
+    g_seen->results += r;
+    auto* bytes = static_cast<uint8_t*>(data);
+    g_seen->samples.emplace_back(bytes, bytes + (data ? length : 0));
+    g_seen->changed.notify_all();
+}
+
+// A manager whose only device is the colour sensor of a model-61 camera behind a V4L2 node.
+class ColourTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& item = listing.AddCapture(0x3C5A, 0x7C00, "0001", "SN61", devices::DeviceInterface::kVideoCapture, "video2");
+        item.node = kNode;
+        video_testing::ScriptedCamera camera{{{V4L2_PIX_FMT_YUYV, 640, 480}}};
+        camera.pushedFrames = true;
+        node->Add(kNode, camera);
+        auto v4l2 = node;
+        UVCDevice::SetPlatform([v4l2](const devices::DeviceInterface& d) { return video::OpenV4l2Capture(d.node, v4l2); },
+                               nullptr);
+        CDeviceManager::SetSystemDeviceEvents(false);
+        CDeviceManager::SetSleep([](uint32_t) {});
+        CDeviceManager::SetBackendFactory([this] {
+            auto b = backends.Make();
+            b[1] = std::make_unique<CUVC>(kBackendUvcColour);
+            return b;
+        });
+    }
+    void TearDown() override {
+        celdra_exit();
+        CDeviceManager::SetBackendFactory(nullptr);
+        CDeviceManager::SetSleep(nullptr);
+        CDeviceManager::SetSystemDeviceEvents(true);
+        UVCDevice::SetPlatform(nullptr, nullptr);
+        g_seen = nullptr;
+    }
+    std::shared_ptr<CDeviceManager> Init() {
+        celdra_init();
+        auto manager = CDeviceManager::Instance();
+        EXPECT_TRUE(Barrier(*manager, backends.Audio()));
+        EXPECT_EQ(manager->CurrentColour(), 1 << 16);
+        return manager;
+    }
+    // Hands one frame to the streaming node and waits until the driver gave its buffer back.
+    void Push(const std::vector<uint8_t>& bytes) {
+        bool pushed = false;
+        for (int i = 0; i < 2000 && !(pushed = node->PushFrame(kNode, bytes)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(pushed);
+        for (int i = 0; i < 2000 && node->QueuedBuffers(kNode) < 4; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(node->QueuedBuffers(kNode), 4u);
+    }
+
+    devices::FixedDeviceInterfaces listing;
+    std::shared_ptr<video_testing::ScriptedUvcDevice> node = std::make_shared<video_testing::ScriptedUvcDevice>();
+    ScriptedBackends backends;
+};
+
+std::vector<uint8_t> Bytes(const void* data, int length) {
+    auto* b = static_cast<const uint8_t*>(data);
+    return data ? std::vector<uint8_t>(b, b + length) : std::vector<uint8_t>{};
+}
+
+}  // namespace
+
+TEST_F(ColourTest, WithoutColourEventsTheLastFrameIsCopiedForAnyThread) {
+    ScopedConfig events(ConfigKey::k2, 0);
+    auto manager = Init();
+    void* data = reinterpret_cast<void*>(1);
+    int length = -1;
+    EXPECT_EQ(celdra_get_rgb_data(&data, &length), CELDRA_ERR_NOT_ENABLED);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(celdra_addhandler_connect_rgb(&OnColourFrame), CELDRA_ERR_NOT_ENABLED);
+    EXPECT_EQ(celdra_removehandler_connect_rgb(&OnColourFrame), CELDRA_ERR_NOT_ENABLED);
+    EXPECT_EQ(celdra_addhandler_disconnect_rgb(&OnColourFrame), CELDRA_ERR_NOT_ENABLED);
+    EXPECT_EQ(celdra_removehandler_disconnect_rgb(&OnColourFrame), CELDRA_ERR_NOT_ENABLED);
+
+    ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+    Push({1, 2, 3, 4});
+    void* first = nullptr;
+    ASSERT_EQ(celdra_get_rgb_data(&first, &length), 0);
+    EXPECT_EQ(Bytes(first, length), (std::vector<uint8_t>{1, 2, 3, 4}));
+
+    // A new frame goes to the other buffer: what the caller holds stays as it was.
+    Push({5, 6, 7, 8, 9, 10});
+    Push({11, 12, 13, 14, 15, 16});
+    EXPECT_EQ(Bytes(first, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+    void* second = nullptr;
+    std::thread other([&] { EXPECT_EQ(celdra_get_rgb_data(&second, &length), 0); });
+    other.join();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Bytes(second, length), (std::vector<uint8_t>{11, 12, 13, 14, 15, 16}));
+    // A longer frame grows the buffer it lands in.
+    std::vector<uint8_t> big(1000, 0x5A);
+    Push(big);
+    EXPECT_EQ(Bytes(second, 6), (std::vector<uint8_t>{11, 12, 13, 14, 15, 16}));
+    void* third = nullptr;
+    ASSERT_EQ(celdra_get_rgb_data(&third, &length), 0);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(Bytes(third, length), big);
+
+    // The colour sensor takes 50 or 60 Hz; the region keeps any positive value.
+    EXPECT_EQ(celdra_set_power_line_frequency(55), CELDRA_ERR_SETTING_OUT_OF_RANGE);
+    EXPECT_EQ(celdra_set_power_line_frequency(60), 0);
+    EXPECT_EQ(node->ControlValue(kNode, V4L2_CID_POWER_LINE_FREQUENCY), 2);
+    // The frequency reported is the mains frequency, which only the region sets.
+    int hertz = 0;
+    EXPECT_EQ(celdra_get_power_line_frequency(&hertz), 0);
+    EXPECT_EQ(hertz, 50);
+    EXPECT_EQ(celdra_set_region(60), 60);
+    EXPECT_EQ(celdra_get_region(), 60);
+    EXPECT_EQ(celdra_get_power_line_frequency(&hertz), 0);
+    EXPECT_EQ(hertz, 60);
+    EXPECT_EQ(celdra_set_region(0), 0);
+    EXPECT_EQ(celdra_get_region(), 60);
+    EXPECT_EQ(celdra_set_region(50), 50);
+    EXPECT_EQ(celdra_disable_camera_rgb(), 0);
+}
+
+TEST_F(ColourTest, WithColourEventsTheHandlerReadsTheSample) {
+    ScopedConfig events(ConfigKey::k2, 1);
+    Seen seen;
+    g_seen = &seen;
+    LogCapture log(4);
+    auto manager = Init();
+    ASSERT_EQ(celdra_addhandler_newframe_rgb(&OnColourFrame), 0);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+    Push({21, 22, 23});
+    ASSERT_TRUE(seen.Wait(1));
+    Push({24, 25});
+    ASSERT_TRUE(seen.Wait(2));
+    {
+        std::lock_guard<std::mutex> g(seen.mutex);
+        EXPECT_EQ(seen.results, 0);
+        EXPECT_EQ(seen.samples[0], (std::vector<uint8_t>{21, 22, 23}));
+        EXPECT_EQ(seen.samples[1], (std::vector<uint8_t>{24, 25}));
+    }
+    // Outside the handler the sample is refused.
+    void* data = reinterpret_cast<void*>(1);
+    int length = -1;
+    EXPECT_EQ(celdra_get_rgb_data(&data, &length), CELDRA_ERR_OTHER);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(celdra_disable_camera_rgb(), 0);
+    const auto messages = log.Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "WARNING: celdra_get_rgb_data can not be called outside the OnNewFrameRGB callback"),
+              messages.end());
+}

@@ -1,0 +1,190 @@
+// The exported interface end to end: a model-71 camera on a local socket found by the manager,
+// streaming into new-frame handlers that read the frame exports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "CDriverThread.h"
+#include "CETH.h"
+#include "LogCapture.h"
+#include "ManagerFakes.h"
+#include "ScriptedEthCamera.h"
+#include "celdra/celdra.h"
+
+using namespace celdra;
+using namespace celdra::test;
+
+namespace {
+
+constexpr int32_t kPixels = 160 * 120;
+
+struct Seen {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int connects = 0, disconnects = 0, frames = 0;
+    int phaseResult = 1, confidenceResult = 1, depthResult = 1, vertexDepthResult = 1;
+    std::vector<int16_t> phase;
+    int16_t confidence = 0;
+    int phaseCount = 0, depthCount = 0, vertexDepthCount = 0;
+    std::vector<uint16_t> depth;
+    std::vector<uint16_t> vertexDepth;
+
+    template <class P>
+    bool Wait(P done) {
+        std::unique_lock<std::mutex> g(mutex);
+        return changed.wait_for(g, std::chrono::seconds(60), [&] { return done(*this); });
+    }
+};
+Seen* g_seen = nullptr;
+
+void OnConnect() {
+    std::lock_guard<std::mutex> g(g_seen->mutex);
+    ++g_seen->connects;
+    g_seen->changed.notify_all();
+}
+void OnDisconnect() {
+    std::lock_guard<std::mutex> g(g_seen->mutex);
+    ++g_seen->disconnects;
+}
+void OnFrame() {
+    short* phase = nullptr;
+    short* confidence = nullptr;
+    unsigned short* depth = nullptr;
+    int n = 0, c = 0, d = 0, vd = 0;
+    const int pr = celdra_get_phasemap(&phase, &n, -1);
+    const int cr = celdra_get_confidencemap(&confidence, &c);
+    const int dr = celdra_get_depthmap(&depth, &d, -1, 0);
+    std::vector<uint16_t> depthCopy(depth, depth + std::min(d, 4));
+    const int vr = celdra_get_depthmap(&depth, &vd, -1, 1);
+    std::lock_guard<std::mutex> g(g_seen->mutex);
+    ++g_seen->frames;
+    g_seen->phaseResult = pr;
+    g_seen->confidenceResult = cr;
+    g_seen->depthResult = dr;
+    g_seen->vertexDepthResult = vr;
+    g_seen->phaseCount = n;
+    g_seen->depthCount = d;
+    g_seen->vertexDepthCount = vd;
+    if (pr == 0)
+        g_seen->phase.assign(phase, phase + 4);
+    if (cr == 0)
+        g_seen->confidence = confidence[0];
+    g_seen->depth = depthCopy;
+    if (vr == 0)
+        g_seen->vertexDepth.assign(depth, depth + 2);
+    g_seen->changed.notify_all();
+}
+
+// Seven planes: phase, confidence, then the vertices (x, y, z per pixel).
+Bytes Frame() {
+    std::vector<int16_t> planes(static_cast<size_t>(7 * kPixels), 0);
+    const int16_t phase[4] = {4368, 8738, 32767, -32768};
+    std::copy(phase, phase + 4, planes.begin());
+    planes[kPixels] = 77;
+    planes[2 * kPixels + 2] = 8738;   // z of the first vertex
+    planes[2 * kPixels + 5] = 4368;   // z of the second
+    Bytes out(planes.size() * 2);
+    std::memcpy(out.data(), planes.data(), out.size());
+    return out;
+}
+
+TEST(DriverEndToEnd, ModelSeventyOneStreamsIntoHandlersThroughTheExports) {
+    Seen seen;
+    g_seen = &seen;
+    const Bytes frame = Frame();
+    ScriptedEthCamera peer([&](const PeerPacket& p, Bytes& out) {
+        if (p.type == 0)
+            out = Packet(4, frame);
+        else if (p.type == 12)
+            out = Packet(5, Words({4, 0, 0, 0}));
+        return true;
+    });
+    ASSERT_EQ(celdra_set_property("TZ71_HOST", "127.0.0.1"), 0);
+    ScriptedBackends backends;
+    const int32_t port = peer.Port();
+    CDeviceManager::SetBackendFactory([&] {
+        auto b = backends.Make();
+        b[3] = std::make_unique<CETH>(kBackendEthernet, port);
+        return b;
+    });
+    CDeviceManager::SetSleep([](uint32_t) {});
+    CDeviceManager::SetSystemDeviceEvents(false);
+    LogCapture log(4);
+    const int32_t threadsBefore = CDriverThread::LiveCount();
+
+    celdra_init();
+    ASSERT_EQ(celdra_addhandler_connect(&OnConnect), 0);
+    ASSERT_EQ(celdra_addhandler_disconnect(&OnDisconnect), 0);
+    ASSERT_EQ(celdra_addhandler_newframe(&OnFrame), 0);
+    ASSERT_TRUE(seen.Wait([](Seen& s) { return s.connects == 1; }));
+    int type = -1;
+    EXPECT_EQ(celdra_get_camera_type(&type), 0);
+    EXPECT_EQ(type, kBackendEthernet);
+    EXPECT_EQ(celdra_get_connected(), 1);
+    float range = 0;
+    ASSERT_EQ(celdra_get_range(&range), 0);
+    EXPECT_NEAR(range, 7.4948f, 1e-3f);   // half the wavelength at 20 MHz
+
+    ASSERT_EQ(celdra_enable_camera(), 0);
+    ASSERT_TRUE(seen.Wait([](Seen& s) { return s.frames >= 2; }));
+    {
+        std::lock_guard<std::mutex> g(seen.mutex);
+        EXPECT_EQ(seen.phaseResult, 0);
+        EXPECT_EQ(seen.phaseCount, kPixels);
+        EXPECT_EQ(seen.phase, (std::vector<int16_t>{4368, 8738, 32767, -32768}));
+        EXPECT_EQ(seen.confidenceResult, 0);
+        EXPECT_EQ(seen.confidence, 77);
+        EXPECT_EQ(seen.depthResult, 0);
+        EXPECT_EQ(seen.depthCount, kPixels);
+        // low 4372 and span 39348 at 7.4948 m
+        EXPECT_EQ(seen.depth, (std::vector<uint16_t>{0, 7271, 47291, 65535}));
+        EXPECT_EQ(seen.vertexDepthResult, 0);
+        EXPECT_EQ(seen.vertexDepthCount, kPixels);
+        EXPECT_EQ(seen.vertexDepth, (std::vector<uint16_t>{7271, 0}));
+    }
+
+    // Outside the handler the frame exports refuse; the counters answer anywhere.
+    short* phase = reinterpret_cast<short*>(1);
+    int count = 5;
+    EXPECT_EQ(celdra_get_phasemap(&phase, &count, -1), CELDRA_ERR_OTHER);
+    EXPECT_EQ(phase, nullptr);
+    EXPECT_EQ(count, 0);
+    short* confidence = nullptr;
+    EXPECT_EQ(celdra_get_confidencemap(&confidence, &count), 0);
+    EXPECT_EQ(count, kPixels);
+    int dropped = -1, age = -1;
+    EXPECT_EQ(celdra_get_dropped_frames_count(&dropped), 0);
+    EXPECT_GE(dropped, 0);
+    EXPECT_EQ(celdra_get_dropped_frames(), dropped);
+    EXPECT_EQ(celdra_get_time_since_last_measurement(&age), 0);
+    EXPECT_GE(age, 0);
+    EXPECT_EQ(celdra_set_custom_lens_focal_length(3.0f), CELDRA_ERR_NOT_IMPLEMENTED);
+    EXPECT_EQ(celdra_get_movementmap(nullptr, &count), CELDRA_ERR_NULL_ARGUMENT);
+
+    EXPECT_EQ(celdra_disable_camera(), 0);
+    // Streaming again: the end comes while frames flow.
+    int framesSoFar = 0;
+    {
+        std::lock_guard<std::mutex> g(seen.mutex);
+        framesSoFar = seen.frames;
+    }
+    ASSERT_EQ(celdra_enable_camera(), 0);
+    ASSERT_TRUE(seen.Wait([&](Seen& s) { return s.frames >= framesSoFar + 2; }));
+    celdra_exit();
+    EXPECT_EQ(seen.disconnects, 0);
+    EXPECT_EQ(CDriverThread::LiveCount(), threadsBefore);
+    const auto messages = log.Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "WARNING: celdra_get_phasemap can not be called outside the OnNewFrame callback"),
+              messages.end());
+    CDeviceManager::SetBackendFactory(nullptr);
+    CDeviceManager::SetSleep(nullptr);
+    CDeviceManager::SetSystemDeviceEvents(true);
+    g_seen = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// The default wall shapes: the pose table, regeneration against the checked-in files, and the
+// fit table of every shape against body masks painted from the poses and rebuilt by the avatar.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "LevelGen.h"
+#include "PoseTable.h"
+#include "WallEffectsGen.h"
+#include "core/CObjectIdTable.h"
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
+#include "core/FilePaths.h"
+#include "wallobjects/WallTracks.h"
+#include "WallGen.h"
+#include "WallGenSession.h"
+#include "core/CFilename.h"
+#include "wall/CAvatarManager.h"
+#include "wallobjects/WallObjects.h"
+
+namespace brisko::tools {
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Native(std::string relative) {
+    for (char& c : relative)
+        if (c == '\\') c = '/';
+    return relative;
+}
+
+class WallGenTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/brisko_wallgen_XXXXXX";
+        s_dir = std::string(mkdtemp(pattern)) + "/";
+        s_session = new WallGenSession();
+        s_written = WriteShapeMeshes(s_dir) && GenerateShapeMaps(s_dir);
+    }
+    static void TearDownTestSuite() {
+        delete s_session;
+        std::filesystem::remove_all(s_dir);
+    }
+    static std::string MapPath(const SPose& pose) {
+        std::string mesh = Native(PoseMeshPath(pose));
+        return mesh.substr(0, mesh.size() - 4) + "_128_64.pnt";
+    }
+    static inline std::string s_dir;
+    static inline WallGenSession* s_session = nullptr;
+    static inline bool s_written = false;
+};
+
+TEST_F(WallGenTest, PoseTableHasADozenPosesInSeveralCategories) {
+    const auto& poses = PoseTable();
+    EXPECT_EQ(poses.size(), 12u);
+    std::map<std::string, int> categories;
+    for (const SPose& p : poses) ++categories[p.category];
+    EXPECT_GE(categories.size(), 2u);
+    ASSERT_NE(FindPose("Tee"), nullptr);
+    EXPECT_TRUE(FindPose("Tee")->Covers(0.7f, 1.42f));
+    EXPECT_FALSE(FindPose("Stand")->Covers(0.7f, 1.42f));
+}
+
+TEST_F(WallGenTest, RegeneratedShapesMatchTheCheckedInData) {
+    ASSERT_TRUE(s_written);
+    const std::string source = std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/";
+    for (const SPose& pose : PoseTable()) {
+        for (const std::string& relative : {Native(PoseMeshPath(pose)), MapPath(pose)}) {
+            const std::string made = Slurp(s_dir + relative);
+            ASSERT_FALSE(made.empty()) << relative;
+            EXPECT_TRUE(made == Slurp(source + relative)) << relative << " differs from the checked-in file";
+        }
+        EXPECT_EQ(std::filesystem::file_size(s_dir + MapPath(pose)), 32u + 8192u);
+    }
+}
+
+// Every shape against every pose's mask: its own pose scores in the top band.
+TEST_F(WallGenTest, FitTableRanksEachShapesOwnPoseFirst) {
+    ASSERT_TRUE(s_written);
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(s_dir);
+    auto* shapes = static_cast<CWallShapeManager*>(CWallShapeManager::CreateInstance());
+    shapes->Initialize();
+    shapes->SetShapeFolder(kShapeFolder);
+    CAvatarManager* avatars = CAvatarManager::GetInstance();
+    auto* avatar = static_cast<CGameAvatar*>(CGameAvatar::CreateInstance());
+    avatars->SetPlayerOne(avatar);
+    CGameData game;
+    CWallShapeGameData tuning;
+    auto* wall = static_cast<CWallObject*>(CWallObject::CreateInstance());
+    wall->Initialize();
+    wall->SetGameData(&game);
+    wall->SetWallShapeGameData(&tuning);
+    // Without a tracker every row counts; the legs-up rule is checked in the fit's own tests.
+    SShapeFitCounts counts;
+    std::vector<uint8_t> grid;
+    const auto& poses = PoseTable();
+    for (const SPose& shapePose : poses) {
+        CWallShapeData* shape = shapes->FindShape(shapePose.category, shapePose.name);
+        ASSERT_NE(shape, nullptr);
+        shape->PrepareShape();
+        ASSERT_EQ(shape->GetMap().size(), 8192u) << shapePose.name;
+        wall->SetShape(shape);
+        avatar->UpdateFromMask(SMaskView{nullptr, 0, 0});
+        std::vector<uint8_t> none(320 * 240, 0);
+        avatar->UpdateFromMask(SMaskView{none.data(), 320, 240});
+        const float empty = wall->ComputeShapeFit(counts, grid, 2);
+        EXPECT_FLOAT_EQ(empty, 0.3f) << shapePose.name;
+        float own = 0.0f, bestOther = 0.0f;
+        for (const SPose& bodyPose : poses) {
+            const std::vector<uint8_t> mask = PaintPoseMask(bodyPose, 320, 240);
+            avatar->UpdateFromMask(SMaskView{mask.data(), 320, 240});
+            const float fit = wall->ComputeShapeFit(counts, grid, 2);
+            if (&bodyPose == &shapePose) own = fit;
+            else bestOther = std::max(bestOther, fit);
+        }
+        EXPECT_GT(own, game.GetCompletionHigh()) << shapePose.name;
+        EXPECT_GT(own, bestOther) << shapePose.name;
+        // The same body a metre aside stands on solid wall.
+        const std::vector<uint8_t> aside = PaintPoseMask(shapePose, 320, 240, 1.2f);
+        avatar->UpdateFromMask(SMaskView{aside.data(), 320, 240});
+        EXPECT_LT(wall->ComputeShapeFit(counts, grid, 2), game.GetCompletionLow()) << shapePose.name;
+    }
+    wall->Uninitialize();
+    avatars->SetPlayerOne(nullptr);
+    avatar->Uninitialize();
+    shapes->Uninitialize();
+    CFilename::SetDataDirectory(saved);
+}
+
+TEST_F(WallGenTest, WallEffectsRegenerateWithEveryTechnique) {
+    const std::string folder = s_dir + "effects/";
+    std::string error;
+    ASSERT_TRUE(WriteWallEffects(folder, error)) << error;
+    for (const char* file : {kWallEffectFile, kWallShapeEffectFile, kWallObjectsPackage}) {
+        const std::string made = Slurp(folder + Native(file));
+        ASSERT_FALSE(made.empty()) << file;
+        EXPECT_TRUE(made == Slurp(std::string(BRISKO_SOURCE_DATA_DIR) + Native(file))) << file << " differs";
+    }
+    const std::string wall = Slurp(folder + Native(kWallEffectFile));
+    for (const char* name : {"DefaultTechnique", "TaintedTechnique", "WhiteFlashTechnique", "PausedTechnique",
+                             "technique WallEffect", "float Lerper"})
+        EXPECT_NE(wall.find(name), std::string::npos) << name;
+    EXPECT_NE(Slurp(folder + Native(kWallShapeEffectFile)).find("float FlashLerper"), std::string::npos);
+    const std::string package = Slurp(folder + Native(kWallObjectsPackage));
+    for (const char* id : {"ID_SHADER_EFFECT_WALL\n", "ID_SHADER_EFFECT_WALL_SHAPE", "ID_SHADER_GROUP_WALL"})
+        EXPECT_NE(package.find(id), std::string::npos) << id;
+}
+
+TEST_F(WallGenTest, LevelTextFaultsNameTheirLine) {
+    std::vector<SLevelText> levels;
+    std::string error;
+    EXPECT_FALSE(ParseLevels("bpm 100\n", levels, error));
+    EXPECT_NE(error.find("line 1"), std::string::npos);
+    levels.clear();
+    EXPECT_FALSE(ParseLevels("level A\nshort 4 Easy\n", levels, error));
+    EXPECT_NE(error.find("line 2"), std::string::npos);
+    levels.clear();
+    EXPECT_FALSE(ParseLevels("level A\nbattle 4 Up\n", levels, error));
+    levels.clear();
+    ASSERT_TRUE(ParseLevels("# c\nlevel A\nbpm 120\nevery 4 2 3 Easy *\nlong 10 1.5 Hard Star\n", levels, error));
+    ASSERT_EQ(levels.size(), 1u);
+    ASSERT_EQ(levels[0].walls.size(), 4u);
+    EXPECT_EQ(levels[0].walls[2].beat, 8.0f);
+    EXPECT_EQ(levels[0].walls[3].length, 1.5f);
+}
+
+TEST_F(WallGenTest, LevelsRegenerateAndBuildTheirWalls) {
+    ASSERT_TRUE(s_written);
+    std::vector<SLevelText> levels;
+    std::string error;
+    ASSERT_TRUE(ParseLevels(Slurp(BRISKO_LEVELS_TEXT), levels, error)) << error;
+    ASSERT_EQ(levels.size(), 3u);
+    ASSERT_TRUE(WriteLevelPackages(levels, s_dir, error)) << error;
+    const std::string source = std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/";
+    std::vector<std::string> files = {Native(kWallShapeDataPackage)};
+    for (const SLevelText& level : levels) files.push_back(Native(std::string(kLevelFolder) + level.name + ".pkg"));
+    for (const std::string& relative : files)
+        EXPECT_TRUE(Slurp(s_dir + relative) == Slurp(source + relative)) << relative << " differs from the checked-in file";
+
+    // The second level through the game: its record, pulses and walls.
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(s_dir);
+    CPackageManager* packages = CPackageManager::Get();
+    ASSERT_NE(packages->LoadPackageFile(MakeFilename(kWallShapeDataPackage, kFolderData)), nullptr);
+    ASSERT_NE(packages->LoadPackageFile(MakeFilename(std::string(kLevelFolder) + "Tempo.pkg", kFolderData)), nullptr);
+    auto* data = dynamic_cast<CLevelData*>(CObjectIdTable::Global().FindObject("ID_LEVEL_DATA"));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetTrackBPM(), 128.0f);
+    EXPECT_EQ(data->GetTrackSpeed(), 12.0f);
+    EXPECT_GT(data->GetPulseDataCount(), 100);
+    ASSERT_NE(data->GetPulseDataAt(1), nullptr);
+    EXPECT_FLOAT_EQ(data->GetPulseDataAt(1)->GetTime(), 60.0f / 128.0f * 0.5f);
+    auto* shapes = static_cast<CWallShapeManager*>(CWallShapeManager::CreateInstance());
+    shapes->Initialize();
+    shapes->SetShapeFolder(kShapeFolder);
+    auto* manager = static_cast<CWallTrackManager*>(CWallTrackManager::CreateInstance());
+    manager->Initialize();
+    ASSERT_NE(manager->GetWallTrackData(), nullptr);
+    EXPECT_EQ(manager->GetLevelData(), data);
+    manager->CreateTrackObjects(nullptr, nullptr);
+    const auto& walls = manager->GetTrackObjects();
+    EXPECT_EQ(walls.size(), 20u);
+    int32_t longWalls = 0;
+    float last = -1.0f;
+    for (CTrackObject* object : walls) {
+        auto* wall = dynamic_cast<CWallObject*>(object);
+        ASSERT_NE(wall, nullptr);
+        const std::vector<int8_t>* map = nullptr;
+        ASSERT_TRUE(wall->GetShapeMap(map));
+        EXPECT_EQ(map->size(), 8192u);
+        EXPECT_GE(wall->GetTrackTimePosition(), last);
+        last = wall->GetTrackTimePosition();
+        EXPECT_FLOAT_EQ(wall->GetTrackPosition(), 12.0f * last);
+        if (wall->GetLength() > 0.0f) {
+            ++longWalls;
+            EXPECT_FLOAT_EQ(wall->GetAdditionalDepth(), 12.0f * wall->GetLength());
+        }
+    }
+    EXPECT_EQ(longWalls, 2);
+    manager->Uninitialize();
+    shapes->Uninitialize();
+    CPackageManager::DestroyInstance();
+    CFilename::SetDataDirectory(saved);
+}
+
+}  // namespace
+}  // namespace brisko::tools

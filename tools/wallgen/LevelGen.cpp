@@ -1,0 +1,146 @@
+#include "LevelGen.h"
+
+#include <sstream>
+
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
+#include "core/FilePaths.h"
+#include "platform/os/Random.h"
+#include "wall/CLevelData.h"
+#include "wallobjects/WallTracks.h"
+
+namespace brisko::tools {
+
+bool ParseLevels(const std::string& text, std::vector<SLevelText>& levels, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::string key;
+        if (!(words >> key) || key[0] == '#') continue;
+        auto fail = [&] {
+            error = "line " + std::to_string(number) + ": " + line;
+            return false;
+        };
+        if (key == "level") {
+            levels.emplace_back();
+            if (!(words >> levels.back().name)) return fail();
+            continue;
+        }
+        if (levels.empty()) return fail();
+        SLevelText& level = levels.back();
+        SWallLine wall;
+        wall.kind = key;
+        bool ok = true;
+        if (key == "bpm") ok = static_cast<bool>(words >> level.bpm);
+        else if (key == "speed") ok = static_cast<bool>(words >> level.speed);
+        else if (key == "length") ok = static_cast<bool>(words >> level.length);
+        else if (key == "seed") ok = static_cast<bool>(words >> level.seed);
+        else if (key == "short" || key == "snapshot") ok = static_cast<bool>(words >> wall.beat >> wall.category >> wall.shape);
+        else if (key == "long") ok = static_cast<bool>(words >> wall.beat >> wall.length >> wall.category >> wall.shape);
+        else if (key == "battle") ok = static_cast<bool>(words >> wall.beat >> wall.side) && (wall.side == "Left" || wall.side == "Right");
+        else if (key == "every") {
+            float first = 0, step = 0;
+            int count = 0;
+            ok = static_cast<bool>(words >> first >> step >> count >> wall.category >> wall.shape) && count >= 0;
+            wall.kind = "short";
+            for (int i = 0; ok && i < count; ++i) {
+                wall.beat = first + step * static_cast<float>(i);
+                level.walls.push_back(wall);
+            }
+            if (ok) continue;
+        } else ok = false;
+        if (!ok) return fail();
+        if (key != "bpm" && key != "speed" && key != "length" && key != "seed") level.walls.push_back(wall);
+    }
+    return true;
+}
+
+namespace {
+
+template <typename T>
+T* Make(CPackage* package, const std::string& id) {
+    auto* object = static_cast<T*>(T::CreateInstance());
+    object->Initialize();
+    if (!id.empty()) object->SetId(id);
+    package->AddObject(object);
+    return object;
+}
+
+}  // namespace
+
+bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string& dataRoot, std::string& error) {
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(dataRoot);
+    bool ok = true;
+    CPackageManager* manager = CPackageManager::Get();
+    {
+        CPackage* package = manager->CreatePackage(MakeFilename(kWallShapeDataPackage, kFolderData));
+        Make<CWallShapeGameData>(package, "ID_WALL_SHAPE_GAME_DATA");
+        if (Failed(manager->SavePackage(package))) {
+            error = std::string("cannot save ") + kWallShapeDataPackage;
+            ok = false;
+        }
+    }
+    for (const SLevelText& level : levels) {
+        if (!ok) break;
+        const std::string path = std::string(kLevelFolder) + level.name + ".pkg";
+        CPackage* package = manager->CreatePackage(MakeFilename(path, kFolderData));
+        const std::string prefix = "ID_" + level.name + "_";
+        auto* data = Make<CLevelData>(package, "ID_LEVEL_DATA");
+        data->SetName(level.name);
+        data->SetTrackBPM(level.bpm);
+        data->SetTrackSpeed(level.speed);
+        data->SetTrackLength(level.length);
+        // The pulse curve: a beat's peak, then rest half a beat later.
+        os::Rand15 random(level.seed);
+        const float beat = 60.0f / level.bpm;
+        int32_t point = 0;
+        for (float t = 0.0f; t <= level.length; t += beat) {
+            const float peak = 0.15f + 0.1f * static_cast<float>(random.Next() % 101) / 100.0f;
+            for (const auto& [time, value] : {std::pair{t, peak}, std::pair{t + beat * 0.5f, 0.0f}}) {
+                auto* pulse = Make<CPulseData>(package, prefix + "PULSE_" + std::to_string(point++));
+                pulse->SetTime(time);
+                pulse->SetValue(value);
+                data->AddPulseData(pulse);
+            }
+        }
+        auto* track = Make<CWallTrackData>(package, "ID_WALL_TRACK_DATA");
+        int32_t index = 0;
+        for (const SWallLine& line : level.walls) {
+            const std::string id = prefix + "WALL_" + std::to_string(index++);
+            CWallData* record = nullptr;
+            if (line.kind == "battle") {
+                auto* battle = Make<CBattleWallData>(package, id);
+                battle->SetTakingPictureSide(line.side == "Right" ? BASE_WALL_DATA_SIDE_Right : BASE_WALL_DATA_SIDE_Left);
+                record = battle;
+            } else if (line.kind == "long") {
+                auto* wall = Make<CLongWallTrackData>(package, id);
+                wall->SetLength(line.length);
+                wall->SetCategory(line.category);
+                wall->SetShapeName(line.shape);
+                record = wall;
+            } else {
+                auto* wall = Make<CShortWallTrackData>(package, id);
+                wall->SetCategory(line.category);
+                wall->SetShapeName(line.shape);
+                wall->SetSnapshot(line.kind == "snapshot");
+                record = wall;
+            }
+            record->SetTime(line.beat * beat);
+            track->AddWallData(record);
+        }
+        track->SortWalls();
+        if (Failed(manager->SavePackage(package))) {
+            error = "cannot save " + path;
+            ok = false;
+        }
+    }
+    CPackageManager::DestroyInstance();
+    CFilename::SetDataDirectory(saved);
+    return ok;
+}
+
+}  // namespace brisko::tools

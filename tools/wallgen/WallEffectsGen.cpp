@@ -1,0 +1,108 @@
+#include "WallEffectsGen.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
+#include "core/FilePaths.h"
+#include "render/CShaderEffect.h"
+#include "render/CShaderEffectAsset.h"
+#include "render/CShaderGroup.h"
+
+namespace brisko::tools {
+
+std::string WallEffectText(const char* title, const char* blendParameter, const char* colour) {
+    std::string t;
+    t += std::string("// ") + title + "\n";
+    t += "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n";
+    t += std::string("float ") + blendParameter + " = 0;\n";
+    t += std::string("float4 Color <string UIName = \"Color\";> = ") + colour + ";\n";
+    t += "struct VSIn { float3 Pos : POSITION; float2 Tex : TEXCOORD0; };\n";
+    t += "struct VSOut { float4 Pos : POSITION; float2 Tex : TEXCOORD0; };\n";
+    t += "VSOut VS(VSIn i) {\n  VSOut o;\n  o.Pos = mul(float4(i.Pos, 1), WorldViewProj);\n  o.Tex = i.Tex;\n  return o;\n}\n";
+    t += "float4 PSDefault(float2 t : TEXCOORD0) : COLOR0 { return Color; }\n";
+    t += "float4 PSTainted(float2 t : TEXCOORD0) : COLOR0 { return float4(1, 0.25, 0.2, Color.a); }\n";
+    t += "float4 PSWhiteFlash(float2 t : TEXCOORD0) : COLOR0 { return float4(1, 1, 1, Color.a); }\n";
+    t += "float4 PSPaused(float2 t : TEXCOORD0) : COLOR0 { return float4(Color.rgb * 0.4, Color.a); }\n";
+    t += std::string("float4 PSBlend(float2 t : TEXCOORD0) : COLOR0 { return float4(Color.rgb, Color.a * (1 - ") +
+         blendParameter + ")); }\n";
+    const char* techniques[][2] = {{"DefaultTechnique", "PSDefault"},
+                                   {"TaintedTechnique", "PSTainted"},
+                                   {"WhiteFlashTechnique", "PSWhiteFlash"},
+                                   {"PausedTechnique", "PSPaused"},
+                                   {"WallEffect", "PSBlend"}};
+    for (const auto& [name, ps] : techniques)
+        t += std::string("technique ") + name +
+             " { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 " + ps +
+             "(); CullMode = None; AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }\n";
+    return t;
+}
+
+namespace {
+
+CShaderEffect* Effect(const char* file, const char* id, const char* name,
+                      std::vector<std::unique_ptr<CBaseClass>>& assets) {
+    auto* asset = static_cast<CShaderEffectAsset*>(CShaderEffectAsset::CreateInstance());
+    assets.emplace_back(asset);
+    asset->StoreAssetFilename(MakeFilename(file, kFolderData));
+    auto* effect = static_cast<CShaderEffect*>(CShaderEffect::CreateInstance());
+    effect->StoreShaderEffectAsset(asset);
+    effect->SetId(id);
+    effect->SetName(name);
+    return effect;
+}
+
+std::string Native(const std::string& folder, std::string relative) {
+    for (char& c : relative)
+        if (c == '\\') c = '/';
+    return folder + relative;
+}
+
+}  // namespace
+
+bool WriteWallEffects(const std::string& dataFolder, std::string& error) {
+    const std::pair<const char*, std::string> files[] = {
+        {kWallEffectFile, WallEffectText("Wall: the wall body; \"Lerper\" fades a scored wall.", "Lerper",
+                                         "{0.35, 0.65, 1, 0.85}")},
+        {kWallShapeEffectFile, WallEffectText("WallShape: the opening's outline; \"FlashLerper\" flashes it.",
+                                              "FlashLerper", "{0.1, 0.9, 1, 1}")}};
+    for (const auto& [file, text] : files) {
+        const std::string path = Native(dataFolder, file);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+        if (!out) {
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    // Asset paths are data-relative from the data folder; the package sits in the archive folder.
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(dataFolder);
+    std::vector<std::unique_ptr<CBaseClass>> assets;
+    CShaderEffect* wall = Effect(kWallEffectFile, "ID_SHADER_EFFECT_WALL", "WallShader", assets);
+    CShaderEffect* shape = Effect(kWallShapeEffectFile, "ID_SHADER_EFFECT_WALL_SHAPE", "WallShapeShader", assets);
+    auto* group = static_cast<CShaderGroup*>(CShaderGroup::CreateInstance());
+    group->SetId("ID_SHADER_GROUP_WALL");
+    group->SetName("WallShaders");
+    group->AddShader(wall);
+    CFilename::SetDataDirectory(dataFolder + "Quillmoor/");
+    CPackageManager* manager = CPackageManager::Get();
+    std::string relative = kWallObjectsPackage;
+    relative = relative.substr(std::string("Quillmoor\\").size());
+    CPackage* package = manager->CreatePackage(MakeFilename(relative, kFolderData));
+    package->AddObject(wall);
+    package->AddObject(shape);
+    package->AddObject(group);
+    const bool ok = !Failed(manager->SavePackage(package));
+    CPackageManager::DestroyInstance();
+    assets.clear();
+    CFilename::SetDataDirectory(saved);
+    if (!ok) error = std::string("cannot save ") + kWallObjectsPackage;
+    return ok;
+}
+
+}  // namespace brisko::tools

@@ -1,0 +1,44 @@
+// brisko-wallgen DATA_FOLDER LEVELS_TEXT: writes the default wall shapes (one mesh per pose of the
+// pose table) under the shape folder, makes their shape maps with the game's generation, and
+// saves the levels described in LEVELS_TEXT, the shared fit tuning and the wall's effects
+// (written beside the archive folder, under Common) as packages.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "LevelGen.h"
+#include "WallEffectsGen.h"
+
+#include "WallGen.h"
+#include "WallGenSession.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: brisko-wallgen DATA_FOLDER LEVELS_TEXT\n");
+        return 2;
+    }
+    std::string folder = argv[1];
+    if (folder.back() != '/') folder += '/';
+    if (!brisko::tools::WriteShapeMeshes(folder)) {
+        std::fprintf(stderr, "brisko-wallgen: cannot write the shape meshes under %s\n", folder.c_str());
+        return 1;
+    }
+    brisko::tools::WallGenSession session;
+    if (!brisko::tools::GenerateShapeMaps(folder)) {
+        std::fprintf(stderr, "brisko-wallgen: a shape map did not come out\n");
+        return 1;
+    }
+    std::ifstream in(argv[2]);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<brisko::tools::SLevelText> levels;
+    std::string error;
+    if (!in || !brisko::tools::ParseLevels(text.str(), levels, error) ||
+        !brisko::tools::WriteLevelPackages(levels, folder, error) ||
+        !brisko::tools::WriteWallEffects(folder + "../", error)) {
+        std::fprintf(stderr, "brisko-wallgen: %s %s\n", argv[2], error.c_str());
+        return 1;
+    }
+    return 0;
+}

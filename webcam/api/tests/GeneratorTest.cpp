@@ -143,13 +143,13 @@ TEST_F(Generator, StateAndArgumentRefusals) {
 TEST_F(Generator, AnyFrameWaitWakesOnTheNextFrameOfARequestedStream) {
     Open(7, 7);
     ASSERT_EQ(Deliver(4, 1), KV_OK);   // before the call: does not count
+    LogCapture capture(LogLevel::Trace);   // before the waiter starts, so its log line is caught
     auto waiter = std::async(std::launch::async, [&] {
         CFrame frame;
         unsigned long answered = 0;
         const _EKvStatus r = generator->WaitForAndLockAnyFrame(6, kavora::kInfinite, &answered, &frame);
         return std::make_tuple(r, answered, frame.GetBitmaskStream());
     });
-    LogCapture capture(LogLevel::Trace);
     ASSERT_TRUE(Eventually([&] { return capture.Contains("Waiting for multiple events"); }));
     ASSERT_EQ(Deliver(1, 2), KV_OK);   // not requested
     ASSERT_EQ(Deliver(4, 2), KV_OK);

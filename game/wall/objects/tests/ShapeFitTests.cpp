@@ -159,6 +159,33 @@ TEST_F(ShapeFitTest, PointsOutsideTheBoxAreClampedAndDoubleDotsUseTheSpareRow) {
     EXPECT_EQ(counts.covered[0], 2);
 }
 
+// Doubled dots on scattered points (edges, corners, outside the box) over a grid that already
+// holds cells: each point stamps its cell, the next one and the two below, and nothing else.
+TEST_F(ShapeFitTest, DoubleDotsStampFourCellsPerPointOverWhatTheGridHolds) {
+    tuning.SetDoublePlayerDots(true);
+    std::vector<SAvatarPoint> points = {{0, 0, 0, 0},     {120, 0, 0, 0},  {0, 63, 0, 0},   {127, 63, 0, 0},
+                                        {-5, 30, 0, 0},   {300, 12, 0, 0}, {64.4f, 31.6f, 0, 0}};
+    uint32_t seed = 12345;
+    for (int i = 0; i < 500; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float px = float(seed >> 8 & 0xFFFF) / 65535.0f * 120.0f + 4.0f;
+        seed = seed * 1664525u + 1013904223u;
+        const float py = float(seed >> 8 & 0xFFFF) / 65535.0f * 56.0f + 4.0f;
+        points.push_back({px, py, 0, 0});
+    }
+    std::vector<uint8_t> expected(kX * kY + kX + 1, 0);
+    for (int32_t c = 0; c < kX; c += 7) expected[static_cast<size_t>(c) * 3] = 1;
+    grid = expected;
+    for (const SAvatarPoint& p : points) {
+        const int32_t column = std::clamp(int32_t(std::clamp(p.x / 128.0f * kX + 0.5f, 0.0f, kX - 1.0f)), 0, kX - 1);
+        const int32_t row = std::clamp(int32_t(std::clamp(p.y / 64.0f * kY + 0.5f, 0.0f, kY - 1.0f)), 0, kY - 1);
+        const int32_t at = row * kX + column;
+        expected[at] = expected[at + 1] = expected[at + kX] = expected[at + kX + 1] = 1;
+    }
+    wall.RasterisePoints(points.data(), int32_t(points.size()), grid);
+    EXPECT_EQ(grid, expected);
+}
+
 TEST_F(ShapeFitTest, BoxWithoutExtentStampsNothing) {
     wall.boxMax = CVector3(0, 64, 0);
     FitOf(Cells(0, 5, 0, 5));

@@ -5,9 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/CColor.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/FilePaths.h"
+#include "core/CPropertyInfo.h"
 #include "render/CShaderEffect.h"
 #include "render/CShaderEffectAsset.h"
 #include "render/CShaderGroup.h"
@@ -43,7 +45,9 @@ std::string WallEffectText(const char* title, const char* blendParameter, const 
 
 namespace {
 
-CShaderEffect* Effect(const char* file, const char* id, const char* name,
+// The effect with its colour held as a value of the object: a loaded effect's parameters start
+// from their defaults, not from the file's initialisers. Null when the effect does not load.
+CShaderEffect* Effect(const char* file, const char* id, const char* name, const CColor& colour,
                       std::vector<std::unique_ptr<CBaseClass>>& assets) {
     auto* asset = static_cast<CShaderEffectAsset*>(CShaderEffectAsset::CreateInstance());
     assets.emplace_back(asset);
@@ -52,6 +56,14 @@ CShaderEffect* Effect(const char* file, const char* id, const char* name,
     effect->StoreShaderEffectAsset(asset);
     effect->SetId(id);
     effect->SetName(name);
+    CPropertyInfo* property = nullptr;
+    if (Succeeded(asset->Initialize()) && Succeeded(effect->Initialize()))
+        property = effect->FindProperty("Color");
+    if (!property) {
+        effect->Uninitialize();
+        return nullptr;
+    }
+    property->GetValueAccessor()->SetValue(effect, &colour);
     return effect;
 }
 
@@ -69,6 +81,7 @@ bool WriteWallEffects(const std::string& dataFolder, std::string& error) {
                                          "{0.35, 0.65, 1, 0.85}")},
         {kWallShapeEffectFile, WallEffectText("WallShape: the opening's outline; \"FlashLerper\" flashes it.",
                                               "FlashLerper", "{0.1, 0.9, 1, 1}")}};
+    const CColor wallColour(0.35f, 0.65f, 1.0f, 0.85f), shapeColour(0.1f, 0.9f, 1.0f, 1.0f);
     for (const auto& [file, text] : files) {
         const std::string path = Native(dataFolder, file);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -83,8 +96,17 @@ bool WriteWallEffects(const std::string& dataFolder, std::string& error) {
     const std::string saved = CFilename::GetDataDirectory();
     CFilename::SetDataDirectory(dataFolder);
     std::vector<std::unique_ptr<CBaseClass>> assets;
-    CShaderEffect* wall = Effect(kWallEffectFile, "ID_SHADER_EFFECT_WALL", "WallShader", assets);
-    CShaderEffect* shape = Effect(kWallShapeEffectFile, "ID_SHADER_EFFECT_WALL_SHAPE", "WallShapeShader", assets);
+    CShaderEffect* wall = Effect(kWallEffectFile, "ID_SHADER_EFFECT_WALL", "WallShader", wallColour, assets);
+    CShaderEffect* shape =
+        Effect(kWallShapeEffectFile, "ID_SHADER_EFFECT_WALL_SHAPE", "WallShapeShader", shapeColour, assets);
+    if (!wall || !shape) {
+        if (wall) wall->Uninitialize();
+        if (shape) shape->Uninitialize();
+        assets.clear();
+        CFilename::SetDataDirectory(saved);
+        error = "the wall effects do not load";
+        return false;
+    }
     auto* group = static_cast<CShaderGroup*>(CShaderGroup::CreateInstance());
     group->SetId("ID_SHADER_GROUP_WALL");
     group->SetName("WallShaders");

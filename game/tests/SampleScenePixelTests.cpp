@@ -1,0 +1,215 @@
+// The program's main view on a copy of the default data set, drawn in process on the software
+// OpenGL device through the data set's render pipeline with a fixed frame time: a reviewed golden
+// image, and the spot-lit floor brighter than the floor in the cube's shadow.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AssetServices.h"
+#include "GoldenImage.h"
+#include "MainViewServices.h"
+#include "ProgramClasses.h"
+#include "RendererServices.h"
+#include "SceneServices.h"
+#include "WallServices.h"
+#include "app/CApplication.h"
+#include "app/CApplicationWindow.h"
+#include "app/CGameStartupPolicy.h"
+#include "app/ProcessState.h"
+#include "app/ShellServices.h"
+#include "core/CPackageDecoder.h"
+#include "core/ReportingHooks.h"
+#include "hud/HudClasses.h"
+#include "hud/HudServices.h"
+#include "pipeline/PipelineClasses.h"
+#include "platform/gfx/GlDevice.h"
+#include "render/CRenderer.h"
+#include "render/CShaderEffectAsset.h"
+#include "render/RenderDevice.h"
+#include "toolkit/GuiServices.h"
+#include "toolkit/ToolkitClasses.h"
+
+namespace brisko::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kWidth = 320;
+constexpr uint32_t kHeight = 240;
+constexpr float kFrameTime = 1.0f / 30.0f;
+constexpr int kFrames = 30;
+
+std::vector<std::string>& Messages() {
+    static std::vector<std::string> m;
+    return m;
+}
+
+class SampleScenePixelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brisko-scene-pixels-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        fs::copy(BRISKO_TEST_DATA_DIR, m_dir / "data", fs::copy_options::recursive);
+        m_oldDir = fs::current_path();
+        fs::current_path(m_dir / "data");
+        setenv("BRISKO_SETTINGS_FILE", (m_dir / "settings.ini").c_str(), 1);
+        // As the process entry installs them.
+        RegisterProgramClasses();
+        InstallRendererServices();
+        CShaderEffectAsset::SetExpectCompiled(true);
+        InstallSceneServices();
+        RegisterPipelineClasses();
+        InstallRenderPipelineHooks();
+        InstallMainViewServices();
+        InstallAssetServices();
+        InstallWallObjectServices();
+        RegisterToolkitClasses();
+        InstallGuiServices();
+        RegisterHudClasses();
+        InstallHudServices();
+        Messages().clear();
+        m_savedWarning = WarningHook;
+        WarningHook = [](const char* text) { Messages().push_back(text); };
+        ErrorHook = [](const char* text) { Messages().push_back(std::string("Error: ") + text); };
+
+        std::string error;
+        auto context = gfx::CreateHeadlessContext(&error);
+        ASSERT_TRUE(context) << error;
+        gfx::D3DPRESENT_PARAMETERS params;
+        params.BackBufferWidth = kWidth;
+        params.BackBufferHeight = kHeight;
+        params.BackBufferFormat = gfx::D3DFMT_A8R8G8B8;
+        params.EnableAutoDepthStencil = true;
+        params.AutoDepthStencilFormat = gfx::D3DFMT_D24S8;
+        m_device = gfx::GlDevice::Create(std::move(context), params, &error);
+        ASSERT_TRUE(m_device) << error;
+        SetD3DDevice(m_device.get());
+        if (!GetProcessPackageDecoder()) {
+            const DataFormatKeys& keys = GetDataFormatKeys();
+            SetProcessPackageDecoder(new CPackageDecoder(keys.initialStep, keys.base));
+        }
+        CApplication::SetPolicyFactory(+[]() -> std::unique_ptr<IGameStartupPolicy> {
+            return std::make_unique<CGameStartupPolicy>("MY_GAME");
+        });
+        m_app = static_cast<CApplication*>(CApplication::CreateInstance());
+        ASSERT_EQ(m_app->Initialize(), kOk);
+        m_savedApplication = GetProcessApplication();
+        SetProcessApplication(m_app);
+        ASSERT_EQ(m_app->GetWindow()->LoadConfigFile(m_app->GetConfigFileName()), kOk);
+        m_app->GetStartupPolicy()->MountArchives(*m_app);
+        m_app->GetStartupPolicy()->VerifyArchives(*m_app);
+        ASSERT_FALSE(m_app->IsExitRequested()) << (Messages().empty() ? std::string() : Messages().back());
+        ASSERT_EQ(m_app->OneTimeSceneInit(), kOk);
+        ASSERT_EQ(m_app->InitDeviceObjects(), kOk);
+        ASSERT_EQ(m_app->RestoreDeviceObjects(false), kOk);
+        // As the window does for its client area.
+        if (CRenderer* renderer = CRenderer::Get()) renderer->UpdateBaseViewport(kWidth, kHeight);
+    }
+    void TearDown() override {
+        if (m_app) {
+            m_app->InvalidateDeviceObjects(false);
+            m_app->DeleteDeviceObjects();
+            m_app->FinalCleanup();
+            m_app->Uninitialize();
+            SetProcessApplication(m_savedApplication);
+        }
+        CApplication::SetPolicyFactory(nullptr);
+        CShaderEffectAsset::SetExpectCompiled(false);
+        SetD3DDevice(nullptr);
+        m_device.reset();
+        WarningHook = m_savedWarning;
+        ErrorHook = &ReportError;
+        fs::current_path(m_oldDir);
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+
+    // Frames of the fixed time as the window's loop runs them: update, then the main view drawn
+    // in the scene. The back buffer after the last one, opaque.
+    std::vector<uint32_t> RunFrames(int frames) {
+        const ShellServices& services = GetShellServices();
+        for (int i = 0; i < frames; ++i) {
+            m_app->FrameMove(kFrameTime);
+            m_app->Render();
+            CRenderer* renderer = CRenderer::Get();
+            if (renderer) renderer->SetInScene(true);
+            m_device->BeginScene();
+            if (renderer) renderer->Clear(kClearDepth, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+            if (services.mainView && m_app->MainViewport)
+                services.mainView->Render(m_app->MainViewport.Get(), kWidth, kHeight);
+            if (renderer) renderer->SetInScene(false);
+            m_device->EndScene();
+            m_app->EndFrame();
+        }
+        std::vector<uint32_t> pixels = ReadBackBuffer();
+        for (uint32_t& p : pixels) p |= 0xFF000000u;
+        return pixels;
+    }
+    std::vector<uint32_t> ReadBackBuffer() {
+        gfx::Ref<gfx::Surface> back, copy;
+        std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+        if (m_device->GetBackBuffer(back.put()) != gfx::S_OK ||
+            m_device->CreateOffscreenPlainSurface(kWidth, kHeight, back->Format(), gfx::D3DPOOL_SYSTEMMEM,
+                                                  copy.put()) != gfx::S_OK ||
+            m_device->GetRenderTargetData(back.get(), copy.get()) != gfx::S_OK) {
+            ADD_FAILURE() << "the back buffer cannot be read";
+            return pixels;
+        }
+        gfx::D3DLOCKED_RECT lr{};
+        copy->LockRect(&lr, nullptr, 0);
+        for (uint32_t y = 0; y < kHeight; ++y)
+            std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch), kWidth,
+                        &pixels[size_t(y) * kWidth]);
+        copy->UnlockRect();
+        return pixels;
+    }
+
+    fs::path m_dir;
+    fs::path m_oldDir;
+    std::unique_ptr<gfx::GlDevice> m_device;
+    CApplication* m_app = nullptr;
+    CApplication* m_savedApplication = nullptr;
+    ReportHook m_savedWarning = nullptr;
+};
+
+int Luma(uint32_t argb) { return static_cast<int>(((argb >> 16) & 255) + ((argb >> 8) & 255) + (argb & 255)) / 3; }
+
+// Mean brightness around the image point of a floor point (y 0) seen by the game camera: at
+// (0, 1.71, -5) looking along +z, vertical field of view 0.785398, the image's aspect.
+int FloorLuma(const std::vector<uint32_t>& pixels, double x, double z) {
+    const double t = std::tan(0.785398 / 2.0), aspect = double(kWidth) / kHeight;
+    const double ey = -1.71, ez = z + 5.0;
+    const int px = static_cast<int>((x / (ez * t * aspect) + 1.0) * 0.5 * kWidth);
+    const int py = static_cast<int>((1.0 - ey / (ez * t)) * 0.5 * kHeight);
+    int sum = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            sum += Luma(pixels[size_t(std::clamp(py + dy, 0, int(kHeight) - 1)) * kWidth +
+                               size_t(std::clamp(px + dx, 0, int(kWidth) - 1))]);
+    return sum / 9;
+}
+
+TEST_F(SampleScenePixelTest, PipelineDrawsTheLitShadowedSceneAsReviewed) {
+    ASSERT_NE(m_app->MainViewport.Get(), nullptr);
+    const std::vector<uint32_t> pixels = RunFrames(kFrames);
+    // The spot lights the floor beside the cube; the cube's shadow falls on the floor behind it.
+    const int lit = FloorLuma(pixels, 2.5, 1.0), shadowed = FloorLuma(pixels, 1.76, 1.88);
+    EXPECT_GT(lit, 180);
+    EXPECT_LT(shadowed, lit - 60) << "lit " << lit << ", shadowed " << shadowed;
+    // Every channel within 3 levels on 99.5% of the pixels.
+    ExpectMatchesGolden(pixels, kWidth, kHeight, BRISKO_SCENE_GOLDEN_DIR, "SampleScene", 3, 0.005);
+    for (const std::string& m : Messages())
+        EXPECT_EQ(m.find("Error"), std::string::npos) << m;
+}
+
+}  // namespace
+}  // namespace brisko::test

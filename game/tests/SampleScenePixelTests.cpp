@@ -3,12 +3,9 @@
 // image, and the spot-lit floor brighter than the floor in the cube's shadow.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,16 +13,15 @@
 #include "AssetServices.h"
 #include "GoldenImage.h"
 #include "MainViewServices.h"
+#include "ProgramOnDataSet.h"
+#include "RenderTestUtil.h"
 #include "ProgramClasses.h"
 #include "RendererServices.h"
 #include "SceneServices.h"
 #include "WallServices.h"
 #include "app/CApplication.h"
-#include "app/CApplicationWindow.h"
-#include "app/CGameStartupPolicy.h"
 #include "app/ProcessState.h"
 #include "app/ShellServices.h"
-#include "core/CPackageDecoder.h"
 #include "core/ReportingHooks.h"
 #include "hud/HudClasses.h"
 #include "hud/HudServices.h"
@@ -40,8 +36,6 @@
 namespace brisko::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr uint32_t kWidth = 320;
 constexpr uint32_t kHeight = 240;
 constexpr float kFrameTime = 1.0f / 30.0f;
@@ -55,13 +49,8 @@ std::vector<std::string>& Messages() {
 class SampleScenePixelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/brisko-scene-pixels-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        fs::copy(BRISKO_TEST_DATA_DIR, m_dir / "data", fs::copy_options::recursive);
-        m_oldDir = fs::current_path();
-        fs::current_path(m_dir / "data");
-        setenv("BRISKO_SETTINGS_FILE", (m_dir / "settings.ini").c_str(), 1);
+        m_data = std::make_unique<DataSetCopy>("brisko-scene-pixels");
+        ASSERT_TRUE(m_data->Made());
         // As the process entry installs them.
         RegisterProgramClasses();
         InstallRendererServices();
@@ -84,32 +73,12 @@ protected:
         std::string error;
         auto context = gfx::CreateHeadlessContext(&error);
         ASSERT_TRUE(context) << error;
-        gfx::D3DPRESENT_PARAMETERS params;
-        params.BackBufferWidth = kWidth;
-        params.BackBufferHeight = kHeight;
-        params.BackBufferFormat = gfx::D3DFMT_A8R8G8B8;
-        params.EnableAutoDepthStencil = true;
-        params.AutoDepthStencilFormat = gfx::D3DFMT_D24S8;
-        m_device = gfx::GlDevice::Create(std::move(context), params, &error);
+        m_device = gfx::GlDevice::Create(std::move(context), DeviceParams(kWidth, kHeight), &error);
         ASSERT_TRUE(m_device) << error;
         SetD3DDevice(m_device.get());
-        if (!GetProcessPackageDecoder()) {
-            const DataFormatKeys& keys = GetDataFormatKeys();
-            SetProcessPackageDecoder(new CPackageDecoder(keys.initialStep, keys.base));
-        }
-        CApplication::SetPolicyFactory(+[]() -> std::unique_ptr<IGameStartupPolicy> {
-            return std::make_unique<CGameStartupPolicy>("MY_GAME");
-        });
-        m_app = static_cast<CApplication*>(CApplication::CreateInstance());
-        ASSERT_EQ(m_app->Initialize(), kOk);
+        ASSERT_TRUE(StartApplication(m_app, Messages()));
         m_savedApplication = GetProcessApplication();
         SetProcessApplication(m_app);
-        ASSERT_EQ(m_app->GetWindow()->LoadConfigFile(m_app->GetConfigFileName()), kOk);
-        m_app->GetStartupPolicy()->MountArchives(*m_app);
-        m_app->GetStartupPolicy()->VerifyArchives(*m_app);
-        ASSERT_FALSE(m_app->IsExitRequested()) << (Messages().empty() ? std::string() : Messages().back());
-        ASSERT_EQ(m_app->OneTimeSceneInit(), kOk);
-        ASSERT_EQ(m_app->InitDeviceObjects(), kOk);
         ASSERT_EQ(m_app->RestoreDeviceObjects(false), kOk);
         // As the window does for its client area.
         if (CRenderer* renderer = CRenderer::Get()) renderer->UpdateBaseViewport(kWidth, kHeight);
@@ -128,9 +97,7 @@ protected:
         m_device.reset();
         WarningHook = m_savedWarning;
         ErrorHook = &ReportError;
-        fs::current_path(m_oldDir);
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
+        m_data.reset();
     }
 
     // Frames of the fixed time as the window's loop runs them: update, then the main view drawn
@@ -150,31 +117,12 @@ protected:
             m_device->EndScene();
             m_app->EndFrame();
         }
-        std::vector<uint32_t> pixels = ReadBackBuffer();
+        std::vector<uint32_t> pixels = ReadBackBuffer(*m_device);
         for (uint32_t& p : pixels) p |= 0xFF000000u;
         return pixels;
     }
-    std::vector<uint32_t> ReadBackBuffer() {
-        gfx::Ref<gfx::Surface> back, copy;
-        std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
-        if (m_device->GetBackBuffer(back.put()) != gfx::S_OK ||
-            m_device->CreateOffscreenPlainSurface(kWidth, kHeight, back->Format(), gfx::D3DPOOL_SYSTEMMEM,
-                                                  copy.put()) != gfx::S_OK ||
-            m_device->GetRenderTargetData(back.get(), copy.get()) != gfx::S_OK) {
-            ADD_FAILURE() << "the back buffer cannot be read";
-            return pixels;
-        }
-        gfx::D3DLOCKED_RECT lr{};
-        copy->LockRect(&lr, nullptr, 0);
-        for (uint32_t y = 0; y < kHeight; ++y)
-            std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch), kWidth,
-                        &pixels[size_t(y) * kWidth]);
-        copy->UnlockRect();
-        return pixels;
-    }
 
-    fs::path m_dir;
-    fs::path m_oldDir;
+    std::unique_ptr<DataSetCopy> m_data;
     std::unique_ptr<gfx::GlDevice> m_device;
     CApplication* m_app = nullptr;
     CApplication* m_savedApplication = nullptr;

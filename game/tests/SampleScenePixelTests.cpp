@@ -1,6 +1,7 @@
 // The program's main view on a copy of the default data set, drawn in process on the software
 // OpenGL device through the data set's render pipeline with a fixed frame time: a reviewed golden
-// image, and the spot-lit floor brighter than the floor in the cube's shadow.
+// image, and the spot-lit floor brighter than the floor in the cube's shadow; drawn through the
+// light volumes, the same picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "app/CApplication.h"
 #include "app/ProcessState.h"
 #include "app/ShellServices.h"
+#include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
 #include "hud/HudClasses.h"
 #include "hud/HudServices.h"
@@ -32,6 +34,33 @@
 #include "render/RenderDevice.h"
 #include "toolkit/GuiServices.h"
 #include "toolkit/ToolkitClasses.h"
+
+namespace brisko {
+
+// Stands in for the editor's preferences: the two switches the deferred lighting reads.
+class CLightingPreferencesStandIn : public CBaseClass {
+    BRISKO_REFLECTED_CLASS(CLightingPreferencesStandIn, CBaseClass)
+public:
+    CLightingPreferencesStandIn() { BRISKO_CONSTRUCT_CLASS(); }
+    bool GetShadowsActivated() const { return m_shadows; }
+    void SetShadowsActivated(bool v) { m_shadows = v; }
+    bool GetLightVolumeOptimization() const { return m_volumes; }
+    void SetLightVolumeOptimization(bool v) { m_volumes = v; }
+
+private:
+    bool m_shadows = true;
+    bool m_volumes = true;
+};
+BRISKO_IMPLEMENT_CLASS(CLightingPreferencesStandIn, CBaseClass, false)
+void CLightingPreferencesStandIn::RegisterProperties(CClassInfo* ci) {
+    using C = CLightingPreferencesStandIn;
+    RegisterValueProperty<bool, C>(ci, "ShadowsActivated", &C::GetShadowsActivated, nullptr, &C::SetShadowsActivated,
+                                   true);
+    RegisterValueProperty<bool, C>(ci, "LightVolumeOptimization", &C::GetLightVolumeOptimization, nullptr,
+                                   &C::SetLightVolumeOptimization, true);
+}
+
+}  // namespace brisko
 
 namespace brisko::test {
 namespace {
@@ -157,6 +186,33 @@ TEST_F(SampleScenePixelTest, PipelineDrawsTheLitShadowedSceneAsReviewed) {
     ExpectMatchesGolden(pixels, kWidth, kHeight, BRISKO_SCENE_GOLDEN_DIR, "SampleScene", 3, 0.005);
     for (const std::string& m : Messages())
         EXPECT_EQ(m.find("Error"), std::string::npos) << m;
+}
+
+}  // namespace
+}  // namespace brisko::test
+
+namespace brisko::test {
+namespace {
+
+// With the light-volume optimisation the point and spot lights shade through their volume meshes,
+// seen from outside: the picture is the reviewed full-screen one within the same tolerance.
+TEST_F(SampleScenePixelTest, LightVolumesLightTheSceneAsTheFullScreenPath) {
+    auto* preferences = static_cast<CLightingPreferencesStandIn*>(CLightingPreferencesStandIn::CreateInstance());
+    ASSERT_EQ(preferences->Initialize(), kOk);
+    preferences->SetId("ID_EDITION_PREFERENCES");
+    const std::vector<uint32_t> pixels = RunFrames(kFrames);
+    preferences->Uninitialize();
+    const std::vector<uint32_t> full = ReadPng(std::string(BRISKO_SCENE_GOLDEN_DIR) + "/SampleScene.png", kWidth, kHeight);
+    ASSERT_EQ(full.size(), pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(pixels[i] >> shift & 0xFF) - int(full[i] >> shift & 0xFF)) > 3) {
+                ++differing;
+                break;
+            }
+    // Inside-out volumes would leave half of the picture unlit.
+    EXPECT_LE(differing, pixels.size() / 200) << "pixels off by more than 3 levels";
 }
 
 }  // namespace

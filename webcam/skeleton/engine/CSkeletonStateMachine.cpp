@@ -1,5 +1,6 @@
 #include "engine/CSkeletonStateMachine.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <mutex>
@@ -237,6 +238,7 @@ void CSkeletonStateMachine::CheckAndUpdateTimestamp(uint32_t timestamp)
 }
 
 // The copy reads 640 x 480 at the accepted depth: a header that promises anything else is refused.
+// The stride's sign tells the source's row order; the sources hand over rows top-down either way.
 EReturnCode CSkeletonStateMachine::CheckFrameFormat(const SImageHeader* header)
 {
     if (header == nullptr || header->m_imageData == nullptr) {
@@ -244,7 +246,7 @@ EReturnCode CSkeletonStateMachine::CheckFrameFormat(const SImageHeader* header)
         return RC_MISSING_OBJECT;
     }
     if (header->m_width != m_imageInfo.width || header->m_height != m_imageInfo.height ||
-        header->m_stride != m_imageInfo.stride ||
+        std::abs(header->m_stride) != m_imageInfo.stride ||
         header->m_bitsPerPixel != m_imageInfo.bitsPerPixel) {
         VYR_ERROR(s_logger, "Frame " << header->m_frameId << " has format " << header->m_width << "x"
                                      << header->m_height << ", stride " << header->m_stride << ", "

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "PinToOneCore.h"
 #include "engine/VYR3D_SDK_Engine.h"
 #include "framework/CCalibrationData.h"
 #include "infra/CConfig.h"
@@ -30,24 +31,6 @@ VYR3D_ERROR_e CountResult(uint8_t*, int32_t, int32_t, uint8_t*, SEngineWarnings*
 {
     g_results.fetch_add(1, std::memory_order_release);
     return VYR3D_SUCCESS;
-}
-
-void PinToOneCore()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
-        return;
-    }
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed)) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(cpu, &one);
-            sched_setaffinity(0, sizeof one, &one);
-            return;
-        }
-    }
 }
 
 // A scratch folder with the threading mode, the T pose and profiling on.

@@ -68,6 +68,9 @@ CSkeletonStateMachine::CSkeletonStateMachine()
 CSkeletonStateMachine::~CSkeletonStateMachine()
 {
     TerminateStates();
+    if (CSkeletonStateUpdater::GetSkeletonStateListener() == this) {
+        CSkeletonStateUpdater::SetSkeletonStateListener(nullptr);
+    }
     TimeMeasClose();
     m_currentFrameData.reset();
     m_performanceLogger.reset();

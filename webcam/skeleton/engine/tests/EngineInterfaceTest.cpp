@@ -298,6 +298,10 @@ TEST(EngineInterface, StateCompletionReports)
     // Open again on the open engine: back to WAIT.
     ASSERT_EQ(VYR3D_SDK_ENGINE_Open(VYR3D_ACCESS_VALUE_DEFAULT, &info, &OnResult, nullptr), VYR3D_SUCCESS);
     EXPECT_EQ(machine->CurrentState(), WAIT);
+    EXPECT_EQ(CSkeletonStateUpdater::GetSkeletonStateListener(), machine);
+    // Close leaves no listener behind.
+    ASSERT_EQ(VYR3D_SDK_ENGINE_Close(), VYR3D_SUCCESS);
+    EXPECT_EQ(CSkeletonStateUpdater::GetSkeletonStateListener(), nullptr);
 }
 
 TEST(EngineInterface, PreOpenParameters)

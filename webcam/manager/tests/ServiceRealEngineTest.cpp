@@ -103,7 +103,7 @@ TEST(ServiceRealEngine, ARecordingWalksTheEngineToSteadyAndSkeletonsReachTheClie
         << "\"/></ImageAcquisition></Manager>\n<Skeleton><Initialization>"
            "<param name=\"InitializationPose\" value=\"T\"/></Initialization></Skeleton>\n</configuration>\n";
     CConfig::GetInstance().LoadValues();
-    SetServiceEngineFactory({});   // the skeleton engine's own wrapper   // the skeleton engine's own wrapper
+    SetServiceEngineFactory({});   // the skeleton engine's own wrapper
     {
         std::lock_guard lock(g_lock);
         g_processed.clear();

@@ -19,14 +19,7 @@ namespace {
 constexpr unsigned long kAll = KV_STREAM_RAW_IMAGE | KV_STREAM_SKELETON | KV_STREAM_WARNINGS;
 
 TEST(KavoraRealEngine, ARecordingThroughTheEngineGivesTheClientATrackedSkeleton) {
-    scenegen::SceneSetup setup;
-    setup.seed = 21;
-    setup.person = scenegen::RandomAppearance(21);
-    setup.person.skinTone = 1;
-    setup.person.longSleeves = false;
-    setup.segments = {{scenegen::Script::EmptyRoom, 40}, {scenegen::Script::Enter, 30}, {scenegen::Script::HoldT, 40}};
-    setup.distance = 1.8f;
-    const scenegen::SceneGenerator generator(setup);
+    const scenegen::SceneGenerator generator(scenegen::ShortTPoseScene());
     const std::filesystem::path avi = std::filesystem::path(testing::TempDir()) /
                                       ("kavora_real_engine_" + std::to_string(getpid()) + ".avi");
     ASSERT_TRUE(scenegen::WriteRecording(generator, avi.string(), avi.string() + ".txt"));

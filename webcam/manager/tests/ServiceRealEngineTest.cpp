@@ -78,14 +78,7 @@ VYR3D_ERROR_e OnCompletion(SPlaybackCompletionParams*) {
 }  // namespace
 
 TEST(ServiceRealEngine, ARecordingWalksTheEngineToSteadyAndSkeletonsReachTheClient) {
-    scenegen::SceneSetup setup;
-    setup.seed = 21;
-    setup.person = scenegen::RandomAppearance(21);
-    setup.person.skinTone = 1;
-    setup.person.longSleeves = false;
-    setup.segments = {{scenegen::Script::EmptyRoom, 40}, {scenegen::Script::Enter, 30}, {scenegen::Script::HoldT, 40}};
-    setup.distance = 1.8f;
-    const scenegen::SceneGenerator generator(setup);
+    const scenegen::SceneGenerator generator(scenegen::ShortTPoseScene());
     const int frames = generator.FrameCount();
     const std::filesystem::path avi = std::filesystem::path(testing::TempDir()) /
                                       ("manager_real_engine_" + std::to_string(getpid()) + ".avi");

@@ -111,7 +111,7 @@ VYR3D_ERROR_e OnFrameProcessed(uint8_t* metadata, int32_t, int32_t, uint8_t*, SE
     }
     UnpackRecord(g_ring[i]);
     g_lastFrameId.store(g_ring[i].frameId, std::memory_order_relaxed);
-    g_indexReady.store(i, std::memory_order_relaxed);
+    g_indexReady.store(i, std::memory_order_release);
     g_lastUpdateTime.store(g_ring[i].timestamp, std::memory_order_relaxed);
     g_didUpdate.store(true, std::memory_order_release);
     return VYR3D_SUCCESS;
@@ -278,10 +278,6 @@ VYR3D_ERROR_e VYR3D_SDK_ENGINE_Init(uint32_t accessValue)
 
 VYR3D_ERROR_e VYR3D_SDK_ENGINE_Process(SImageHeader* image)
 {
-    if (CSkeletonStateMachine::GetInstance() == nullptr) {
-        INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_ProcessFrame", kNotOpen);
-        return VYR3D_ERROR_GENERAL;
-    }
     if (image == nullptr) {
         INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_Process", "image header is NULL");
         return VYR3D_ERROR_GENERAL;

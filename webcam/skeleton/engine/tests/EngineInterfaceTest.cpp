@@ -422,14 +422,7 @@ TEST_P(EngineInterfaceRun, WalksTheFourStatesAndDeliversSkeletons)
     EngineScope scope;
     CCalibrationData::GetInstance().Reset();
 
-    scenegen::SceneSetup setup;
-    setup.seed = 21;
-    setup.person = scenegen::RandomAppearance(21);
-    setup.person.skinTone = 1;
-    setup.person.longSleeves = false;
-    setup.segments = {{scenegen::Script::EmptyRoom, 40}, {scenegen::Script::Enter, 30}, {scenegen::Script::HoldT, 40}};
-    setup.distance = 1.8f;
-    const scenegen::SceneGenerator generator(setup);
+    const scenegen::SceneGenerator generator(scenegen::ShortTPoseScene());
 
     SImageInfo info = Rgb640();
     ASSERT_EQ(VYR3D_SDK_ENGINE_Open(VYR3D_ACCESS_VALUE_DEFAULT, &info, &OnResult, &g_context), VYR3D_SUCCESS);

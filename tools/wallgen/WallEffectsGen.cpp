@@ -1,5 +1,6 @@
 #include "WallEffectsGen.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,12 +17,14 @@
 
 namespace brisko::tools {
 
-std::string WallEffectText(const char* title, const char* blendParameter, const char* colour) {
+std::string WallEffectText(const char* title, const char* blendParameter, const CColor& colour) {
+    char initialiser[96];
+    std::snprintf(initialiser, sizeof initialiser, "{%g, %g, %g, %g}", colour.r, colour.g, colour.b, colour.a);
     std::string t;
     t += std::string("// ") + title + "\n";
     t += "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n";
     t += std::string("float ") + blendParameter + " = 0;\n";
-    t += std::string("float4 Color <string UIName = \"Color\";> = ") + colour + ";\n";
+    t += std::string("float4 Color <string UIName = \"Color\";> = ") + initialiser + ";\n";
     t += "struct VSIn { float3 Pos : POSITION; float2 Tex : TEXCOORD0; };\n";
     t += "struct VSOut { float4 Pos : POSITION; float2 Tex : TEXCOORD0; };\n";
     t += "VSOut VS(VSIn i) {\n  VSOut o;\n  o.Pos = mul(float4(i.Pos, 1), WorldViewProj);\n  o.Tex = i.Tex;\n  return o;\n}\n";
@@ -76,12 +79,12 @@ std::string Native(const std::string& folder, std::string relative) {
 }  // namespace
 
 bool WriteWallEffects(const std::string& dataFolder, std::string& error) {
-    const std::pair<const char*, std::string> files[] = {
-        {kWallEffectFile, WallEffectText("Wall: the wall body; \"Lerper\" fades a scored wall.", "Lerper",
-                                         "{0.35, 0.65, 1, 0.85}")},
-        {kWallShapeEffectFile, WallEffectText("WallShape: the opening's outline; \"FlashLerper\" flashes it.",
-                                              "FlashLerper", "{0.1, 0.9, 1, 1}")}};
     const CColor wallColour(0.35f, 0.65f, 1.0f, 0.85f), shapeColour(0.1f, 0.9f, 1.0f, 1.0f);
+    const std::pair<const char*, std::string> files[] = {
+        {kWallEffectFile,
+         WallEffectText("Wall: the wall body; \"Lerper\" fades a scored wall.", "Lerper", wallColour)},
+        {kWallShapeEffectFile, WallEffectText("WallShape: the opening's outline; \"FlashLerper\" flashes it.",
+                                              "FlashLerper", shapeColour)}};
     for (const auto& [file, text] : files) {
         const std::string path = Native(dataFolder, file);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -19,12 +19,14 @@
 #include "core/ClassRegistration.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
+#include "hud/CHudBackgroundColor.h"
 #include "hud/CHudItem.h"
 #include "hud/CHudManager.h"
 #include "hud/CHudViewport.h"
 #include "hud/HudClasses.h"
 #include "meshloading/MeshLoadingClasses.h"
 #include "pipeline/CRenderPipeline.h"
+#include "pipeline/CRenderPipelineViewport.h"
 #include "pipeline/CViewport.h"
 #include "pipeline/PipelineClasses.h"
 #include "render/CRenderer.h"
@@ -242,10 +244,6 @@ TEST_F(BoardPixelTest, HudViewportPartlyOutsideShowsTheVisiblePartOfItsPicture) 
     const std::vector<uint32_t> whole = Draw();
     item->SetPositionX(250);   // 70 of its 128 columns stay on screen
     const std::vector<uint32_t> clipped = Draw();
-    if (std::getenv("BRISKO_DUMP")) {
-        WritePng("/tmp/hv_whole.png", whole, kWidth, kHeight);
-        WritePng("/tmp/hv_clipped.png", clipped, kWidth, kHeight);
-    }
     int differing = 0, coloured = 0;
     for (int32_t y = 60; y < 156; ++y) {
         for (int32_t x = 250; x < static_cast<int32_t>(kWidth); ++x) {
@@ -262,6 +260,78 @@ TEST_F(BoardPixelTest, HudViewportPartlyOutsideShowsTheVisiblePartOfItsPicture) 
     EXPECT_EQ(differing, 0);
     EXPECT_GT(coloured, 1000) << "the visible part shows the boxes";
     for (auto it = made.rbegin(); it != made.rend(); ++it) (*it)->Uninitialize();
+}
+
+}  // namespace
+}  // namespace brisko::test
+
+namespace brisko::test {
+namespace {
+
+TEST_F(BoardPixelTest, HudViewportPlacementFollowsTheItem) {
+    std::vector<CBaseClass*> made;
+    CSceneGraph* scene = BoxScene(made);
+    auto* early = static_cast<CHudViewport*>(CHudViewport::CreateInstance());
+    early->SetViewportSceneGraph(scene);
+    early->SetName("Early");
+    early->Initialize();
+    made.push_back(early);
+    ASSERT_NE(early->GetViewport(), nullptr);
+    EXPECT_EQ(early->GetViewport()->GetName(), "EarlyViewport");
+    EXPECT_EQ(early->GetViewport()->GetSceneGraph(), nullptr) << "a link set before initialisation is only stored";
+    early->SetViewportSceneGraph(scene);
+    EXPECT_EQ(early->GetViewport()->GetSceneGraph(), scene);
+    ASSERT_NE(early->GetContentFrame(), nullptr);
+    EXPECT_EQ(early->GetContentFrame()->GetParent(), early);
+    EXPECT_FALSE(early->GetContentFrame()->IsPickable());
+
+    m_root2d->AddChild(early);
+    early->SetWidth(128);
+    early->SetHeight(96);
+    early->SetPositionX(100);
+    early->SetPositionY(60);
+    early->Hide(true);   // hiding does not stop the rendering; only the node flag does
+    Draw();
+    CViewport* view = early->GetViewport();
+    EXPECT_EQ(view->PixelRect(), CIntRect(100, 60, 228, 156));
+    EXPECT_EQ(view->GetPipelineViewport()->GetWidth(), 128);
+    early->SetPositionX(110);
+    early->SetPositionY(70);
+    Draw();
+    EXPECT_EQ(view->PixelRect(), CIntRect(110, 70, 238, 166)) << "a move keeps the size";
+    EXPECT_EQ(view->VisibleRect(), CIntRect(110, 70, 238, 166));
+    for (int32_t width : {1, 0}) {
+        early->SetWidth(width);
+        Draw();
+        EXPECT_EQ(view->PixelRect().right - view->PixelRect().left, 1) << width;
+    }
+    early->SetWidth(128);
+    Draw();
+    early->SetPositionX(400);   // wholly outside: nothing to render
+    Draw();
+    EXPECT_EQ(view->VisibleRect(), CIntRect(110, 70, 238, 166)) << "the last visible part stays";
+    early->SetPositionX(-20);
+    Draw();
+    EXPECT_EQ(view->VisibleRect(), CIntRect(0, 70, 108, 166));
+    for (auto it = made.rbegin(); it != made.rend(); ++it) (*it)->Uninitialize();
+}
+
+TEST_F(BoardPixelTest, BackgroundColourPaintsTheParentAndRestoresWhite) {
+    auto* background = static_cast<CHudBackgroundColor*>(CHudBackgroundColor::CreateInstance());
+    background->Initialize();
+    m_root2d->AddChild(background);
+    background->Show(true);
+    background->SetOpacity(0.5f);
+    background->SetBackColor(CColor(0.0f, 0.0f, 1.0f, 1.0f));
+    m_draw->SetCurrentColor(CColor(1.0f, 0.0f, 0.0f, 1.0f));
+    const std::vector<uint32_t> pixels = Draw();
+    EXPECT_EQ(pixels[0], 0xFF0000FFu);
+    EXPECT_EQ(pixels[kWidth * kHeight - 1], 0xFF0000FFu) << "the whole parent frame, opacity not applied";
+    const CColor after = m_draw->GetColor();
+    EXPECT_EQ(after.r, 1.0f);
+    EXPECT_EQ(after.g, 1.0f);
+    EXPECT_EQ(after.b, 1.0f);
+    background->Uninitialize();
 }
 
 }  // namespace

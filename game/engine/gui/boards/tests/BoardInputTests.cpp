@@ -17,6 +17,7 @@
 #include "app/ProcessState.h"
 #include "app/ShellServices.h"
 #include "boards/BoardClasses.h"
+#include "RemotePointerDouble.h"
 #include "boards/CMouseBoard.h"
 #include "boards/IBoardManagerAccess.h"
 #include "core/ClassRegistration.h"
@@ -42,15 +43,6 @@
 #include "toolkit/ToolkitClasses.h"
 
 namespace brisko::test {
-
-// Stands in for the depth camera's remote pointer until the tracking bridge provides it.
-class CUlvoRemotePointingDevice : public CHudPointingDevice {
-    BRISKO_REFLECTED_CLASS(CUlvoRemotePointingDevice, CHudPointingDevice)
-public:
-    CUlvoRemotePointingDevice() { BRISKO_CONSTRUCT_CLASS(); }
-};
-BRISKO_IMPLEMENT_CLASS(CUlvoRemotePointingDevice, CHudPointingDevice, false)
-void CUlvoRemotePointingDevice::RegisterProperties(CClassInfo*) {}
 
 class CSelectingMouseBoard : public CMouseBoard {
     BRISKO_REFLECTED_CLASS(CSelectingMouseBoard, CMouseBoard)
@@ -112,8 +104,7 @@ protected:
         RegisterToolkitClasses();
         RegisterHudClasses();
         RegisterBoardClasses();
-        static const ClassInfoGetter doubles[] = {&CUlvoRemotePointingDevice::GetClassInfo};
-        RegisterClassTable(doubles, 1);
+        RegisterRemotePointerDouble();
         InstallGuiServices();
         SetBoardManagerAccess(&m_manager);
         win::MessageQueue::Instance().Clear();

@@ -6,6 +6,7 @@
 #include "BoardEffects.h"
 #include "BoardTestSupport.h"
 #include "boards/CHudTranslationComponent.h"
+#include "RemotePointerDouble.h"
 #include "boards/CMouseBoard.h"
 #include "boards/CToggleBitmap.h"
 #include "core/ClassRegistration.h"
@@ -17,15 +18,6 @@
 #include "render/CShaderEffect.h"
 
 namespace brisko::test {
-
-// Stands in for the depth camera's remote pointer until the tracking bridge provides it.
-class CUlvoRemotePointingDevice : public CHudPointingDevice {
-    BRISKO_REFLECTED_CLASS(CUlvoRemotePointingDevice, CHudPointingDevice)
-public:
-    CUlvoRemotePointingDevice() { BRISKO_CONSTRUCT_CLASS(); }
-};
-BRISKO_IMPLEMENT_CLASS(CUlvoRemotePointingDevice, CHudPointingDevice, false)
-void CUlvoRemotePointingDevice::RegisterProperties(CClassInfo*) {}
 
 class CRecordingMouseBoard : public CMouseBoard {
     BRISKO_REFLECTED_CLASS(CRecordingMouseBoard, CMouseBoard)
@@ -341,8 +333,7 @@ class MouseBoardTest : public BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        static const ClassInfoGetter doubles[] = {&CUlvoRemotePointingDevice::GetClassInfo};
-        RegisterClassTable(doubles, 1);
+        RegisterRemotePointerDouble();
         m_board = MakeBoard<CRecordingMouseBoard>();
     }
     template <typename T>

@@ -2,22 +2,11 @@
 // shell's mouse feeds a mouse pointing device registered beside the mouse board's own device, the
 // HUD manager highlights the gauge button under the pointer, the gauge fills in TimeToAppear and
 // its click reaches the board, which selects the button under its cursor.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-
-#include "XServer.h"
-#include "app/CApplicationWindow.h"
-#include "app/CCursor.h"
-#include "app/EngineSingletons.h"
-#include "app/IApplicationHost.h"
-#include "app/ProcessState.h"
-#include "app/ShellServices.h"
-#include "boards/BoardClasses.h"
+#include "HudInputWindow.h"
 #include "RemotePointerDouble.h"
+#include "boards/BoardClasses.h"
 #include "boards/CMouseBoard.h"
 #include "boards/IBoardManagerAccess.h"
 #include "core/ClassRegistration.h"
@@ -27,19 +16,10 @@
 #include "hud/CHudManager.h"
 #include "hud/CMousePointingDevice.h"
 #include "hud/HudClasses.h"
-#include "hud/HudViewHooks.h"
-#include "platform/window/AcceleratorTable.h"
-#include "platform/window/KeyboardState.h"
-#include "platform/window/MessageLoop.h"
-#include "platform/window/MessageQueue.h"
-#include "platform/window/Window.h"
 #include "render/CTexture.h"
 #include "render/CTextureAsset.h"
 #include "render/RenderClasses.h"
 #include "scene/SceneClasses.h"
-#include "toolkit/CWindow.h"
-#include "toolkit/CWindowManager.h"
-#include "toolkit/GuiServices.h"
 #include "toolkit/ToolkitClasses.h"
 
 namespace brisko::test {
@@ -61,21 +41,6 @@ void CSelectingMouseBoard::RegisterProperties(CClassInfo*) {}
 
 namespace {
 
-class Host final : public IApplicationHost {
-public:
-    Result FrameMove(float) override { return kOk; }
-    Result Render() override { return kOk; }
-    Result EndFrame() override { return kOk; }
-    Result OneTimeSceneInit() override { return kOk; }
-    Result FinalCleanup() override { return kOk; }
-    Result InitDeviceObjects() override { return kOk; }
-    Result InvalidateDeviceObjects(bool) override { return kOk; }
-    Result RestoreDeviceObjects(bool) override { return kOk; }
-    Result DeleteDeviceObjects() override { return kOk; }
-    CBaseClass* GetEditionInterface() override { return nullptr; }
-    CApplicationSettings* GetSettings() override { return nullptr; }
-};
-
 class ControlsOnManager : public IBoardManagerAccess {
 public:
     CBoard* GetCurrentBoard() const override { return current; }
@@ -88,16 +53,11 @@ public:
     CDelegate<void()> closing;
 };
 
-win::Rect g_client;
 constexpr float kFrame = 0.1f;
 
 class BoardInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/brisko-board-input-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        setenv("BRISKO_SETTINGS_FILE", (m_dir / "settings.ini").c_str(), 1);
         RegisterCoreClasses();
         RegisterSceneClasses();
         RegisterRenderClasses();
@@ -105,38 +65,9 @@ protected:
         RegisterHudClasses();
         RegisterBoardClasses();
         RegisterRemotePointerDouble();
-        InstallGuiServices();
         SetBoardManagerAccess(&m_manager);
-        win::MessageQueue::Instance().Clear();
-        win::ThreadKeyboardState().Clear();
-        m_window = std::make_unique<CApplicationWindow>(&m_host);
-        m_window->WindowX = 60;
-        m_window->WindowY = 50;
-        m_window->WindowedWidth = 400;
-        m_window->WindowedHeight = 300;
-        m_window->WindowTitle = "Board";
-        ASSERT_EQ(m_window->CreateMainWindow(), kOk);
-        SetProcessWindow(m_window.get());
-        m_window->InitDirectInput();
-        m_windows = static_cast<CWindowManager*>(CreateAndInitializeSingleton("CWindowManager"));
-        ASSERT_NE(m_windows, nullptr);
-        m_toolkitCursor = static_cast<CCursor*>(CCursor::CreateInstance());
-        m_toolkitCursor->Initialize();
-        m_windows->SetMouseCursor(m_toolkitCursor);
-        m_window->Cursor = m_toolkitCursor;
-        g_client = m_window->WindowHandle->ClientRect();
-        m_root = static_cast<CWindow*>(CWindow::CreateInstance());
-        m_root->SetSize(g_client.Width(), g_client.Height());
-        m_root->Initialize();
-        m_windows->SetRootWindow(m_root);
-        m_windows->SetFocusWindow(m_root);
-        GetViewportSources().focusedViewportRect = [](CIntRect* out) {
-            *out = CIntRect(0, 0, g_client.Width(), g_client.Height());
-            return true;
-        };
+        ASSERT_TRUE(m_app.Open("Board"));
         BuildBoard();
-        m_native = m_window->WindowHandle->Native();
-        m_window->WindowHandle->RaiseAndFocus();
         Pump(150);
     }
     void TearDown() override {
@@ -144,19 +75,7 @@ protected:
         for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) (*it)->Uninitialize();
         if (CHudManager* hud = CHudManager::Instance()) hud->Uninitialize();
         SetBoardManagerAccess(nullptr);
-        GetViewportSources() = ViewportSources{};
-        m_window->Cursor = nullptr;
-        m_toolkitCursor->Uninitialize();
-        m_root->Uninitialize();
-        ReleaseSingleton("CWindowManager");
-        SetProcessWindow(nullptr);
-        m_window->ReleaseInput();
-        m_window->DestroyMainWindow();
-        m_window.reset();
-        CD3DAppFramework::ResetProcessState();
-        GetShellServices() = ShellServices{};
-        win::MessageQueue::Instance().Clear();
-        std::filesystem::remove_all(m_dir);
+        m_app.Close();
     }
 
     template <typename T>
@@ -207,10 +126,7 @@ protected:
     // The loop's events, the input update, the devices, the frame's HUD updates, then what the 2D
     // pass records: where the cursor and the button were drawn, copied by the board's Render.
     void Pump(int ms = 60) {
-        SDL_Delay(static_cast<Uint32>(ms));
-        win::MessageLoop loop(*m_window->WindowHandle, win::AcceleratorTable::Application());
-        while (loop.Take(true)) loop.Process();
-        m_window->UpdateInput(0.0f);
+        m_app.PumpEvents(ms);
         for (CHudPointingDevice* device : std::vector<CHudPointingDevice*>(CHudManager::Get()->PointingDevices))
             device->Update(kFrame);
         m_gauge->Update(kFrame);
@@ -220,19 +136,12 @@ protected:
         m_board->Render();
     }
     void MoveTo(int x, int y) {
-        const win::Point p = m_window->WindowHandle->ClientToScreen({x, y});
-        ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
+        ASSERT_TRUE(m_app.FakeMotion(x, y));
         Pump();
     }
 
-    std::filesystem::path m_dir;
-    Host m_host;
+    HudInputWindow m_app;
     ControlsOnManager m_manager;
-    std::unique_ptr<CApplicationWindow> m_window;
-    SDL_Window* m_native = nullptr;
-    CWindowManager* m_windows = nullptr;
-    CCursor* m_toolkitCursor = nullptr;
-    CWindow* m_root = nullptr;
     CSelectingMouseBoard* m_board = nullptr;
     CHighlightedGaugeButton* m_gauge = nullptr;
     CMousePointingDevice* m_mouse = nullptr;

@@ -203,10 +203,9 @@ Result CBoard::Initialize() {
 }
 
 Result CBoard::Uninitialize() {
-    if (m_open) {
-        Close(true);
-        if (m_manager && m_manager->GetCurrentBoard() == this) m_manager->SetCurrentBoard(nullptr);
-    }
+    if (m_open) Close(true);
+    // A closed board can still be current (until the manager resets it); it must not stay there.
+    if (m_manager && m_manager->GetCurrentBoard() == this) m_manager->SetCurrentBoard(nullptr);
     if (m_manager) {
         // The list does not own the board; a freed board must not stay listed.
         std::vector<CBoard*>& boards = m_manager->Boards();

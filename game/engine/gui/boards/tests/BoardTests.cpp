@@ -242,6 +242,20 @@ TEST_F(BoardTest, UninitializingTheCurrentOpenBoardClosesItAndClearsTheManager) 
     EXPECT_EQ(m_root2d->GetChildCount(), 0);
 }
 
+TEST_F(BoardTest, UninitializingTheCurrentClosedBoardStillClearsTheManager) {
+    auto* board = MakeBoard<CRecordingBoard>();
+    board->Open(true);
+    board->Close(true);
+    ASSERT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_ExitTransitionDone);
+    m_manager.current = board;
+    HookLog().clear();
+    board->Uninitialize();
+    std::erase(m_boards, static_cast<CBoard*>(board));
+    std::erase(m_objects, static_cast<CBaseClass*>(board));
+    EXPECT_TRUE(HookLog().empty()) << "a closed board is not closed again";
+    EXPECT_EQ(m_manager.current, nullptr);
+}
+
 // Without its roots (never initialised) or without a board manager the cycle skips what needs them.
 TEST_F(BoardTest, OpenAndCloseWithoutRootsOrManager) {
     auto* bare = static_cast<CRecordingBoard*>(CRecordingBoard::CreateInstance());

@@ -6,7 +6,6 @@
 #include "hud/HudEffects.h"
 #include "render/CShaderEffect.h"
 #include "render/CTextureAsset.h"
-#include "sceneobjects/CDrawPrimitives.h"
 
 namespace brisko {
 
@@ -91,11 +90,7 @@ Result CHudBitmapLerper::Render2d() {
     SetEffectTexture(shader, "ThresholdMap", GetTextureThreshold());
     SetEffectFloat(shader, "Opacity", GetOpacity());
     SetEffectFloat(shader, "Lerper", DrawnFade);
-    shader->Begin();
-    shader->BeginPass(0);
-    if (CDrawPrimitives* draw = CDrawPrimitives::Get()) draw->DrawRect2d(r.left, r.top, r.right, r.bottom, kPrimCallerShader);
-    shader->EndPass();
-    shader->End();
+    DrawRectInFirstPass(shader, r);
     return kOk;
 }
 

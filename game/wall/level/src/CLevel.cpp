@@ -1,0 +1,591 @@
+#include "walllevel/CLevel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+#include "core/CClassInfo.h"
+#include "core/CObjectRegistry.h"
+#include "core/CPropertyInfo.h"
+#include "core/ClassRegistration.h"
+#include "core/PropertyRegistration.h"
+#include "core/ReportingHooks.h"
+#include "wall/CAvatarManager.h"
+#include "walllevel/CPlayerScore.h"
+#include "wallobjects/WallObjectHooks.h"
+
+namespace brisko {
+
+LevelHooks& GetLevelHooks() {
+    static LevelHooks hooks;
+    return hooks;
+}
+
+// ---- CLevelCommon ----
+
+BRISKO_IMPLEMENT_CLASS(CLevelCommon, CBaseClass, false)
+
+void CLevelCommon::RegisterProperties(CClassInfo* ci) {
+    using C = CLevelCommon;
+    BRISKO_WALL_REGISTER_LINK(CSceneNode, LevelObjectsNode);
+    BRISKO_WALL_REGISTER_LINK(CLevelData, LevelData);
+}
+
+CLevelCommon::~CLevelCommon() {
+    m_LevelObjectsNode.Reset();
+    m_LevelData.Reset();
+}
+
+void CLevelCommon::CollectWall(CBaseClass* owner, CTrackObject* object) {
+    if (auto* wall = dynamic_cast<CWallBasedObject*>(object)) static_cast<CLevelCommon*>(owner)->RegisterWall(wall);
+}
+
+Result CLevelCommon::Initialize() {
+    if (Failed(CBaseClass::Initialize())) return kGenericFailure;
+    LinkPropertyToId(this, "LevelObjectsNode", "ID_LEVEL_OBJECTS_NODE");
+    LinkPropertyToId(this, "LevelData", "ID_LEVEL_DATA");
+    m_wallTrackManager = static_cast<CWallTrackManager*>(CWallTrackManager::CreateInstance());
+    m_wallTrackManager->Initialize();
+    m_wallTrackManager->CreateTrackObjects(this, &CLevelCommon::CollectWall);
+    RebuildWallList();
+    return 0;
+}
+
+Result CLevelCommon::Uninitialize() {
+    if (m_wallTrackManager) {
+        m_wallTrackManager->DestroyTrackObjects();
+        m_wallTrackManager->Uninitialize();
+        m_wallTrackManager = nullptr;
+    }
+    m_walls.clear();
+    return CBaseClass::Uninitialize();
+}
+
+void CLevelCommon::RebuildWallList() {
+    std::stable_sort(m_walls.begin(), m_walls.end(), [](const CWallBasedObject* a, const CWallBasedObject* b) {
+        return a->GetTrackPosition() < b->GetTrackPosition();
+    });
+}
+
+// ---- CLevel ----
+
+BRISKO_IMPLEMENT_CLASS(CLevel, CLevelCommon, false)
+
+namespace {
+struct LevelSlot {
+    const char* property;
+    const char* id;
+};
+constexpr LevelSlot kLevelLinks[] = {
+    {"LevelNode", "ID_LEVEL_SCENE"},
+    {"WallTransparentNode", "ID_WALL_TRANSPARENT_SCENE"},
+    {"GameData", "ID_GAME_DATA"},
+    {"TrackData", "ID_WALL_TRACK_DATA"},
+};
+
+void DetachFromParent(CSceneNode* node) {
+    if (CSceneNode* parent = node->GetParent()) parent->RemoveChild(node);
+}
+}  // namespace
+
+void CLevel::RegisterProperties(CClassInfo* ci) {
+    using C = CLevel;
+    BRISKO_WALL_REGISTER_LINK(CSceneNode, LevelNode);
+    BRISKO_WALL_REGISTER_LINK(CSceneNode, WallTransparentNode);
+    BRISKO_WALL_REGISTER_LINK(CGameData, GameData);
+    RegisterPointerProperty<CWallTrackData, C>(ci, "TrackData", "CWallTrackData", &C::m_TrackData, &C::GetTrackData,
+                                               nullptr, &C::SetTrackData);
+    BRISKO_WALL_REGISTER_VALUE(float, SpeedFactor, 0.0f);
+    BRISKO_WALL_REGISTER_VALUE(float, MusicCursor, 0.0f);
+    RegisterValueProperty<float, C>(ci, "TrackCursor", &C::GetTrackCursor, &C::StoreTrackCursor, &C::SetTrackCursor,
+                                    0.0f);
+    RegisterValueProperty<float, C>(ci, "TimeCursor", &C::GetTimeCursor, &C::StoreTimeCursor, &C::SetTimeCursor, 0.0f);
+}
+
+CLevel::CLevel() {
+    BRISKO_CONSTRUCT_CLASS();
+    m_fitGrid.reserve(4096);
+}
+
+CLevel::~CLevel() {
+    for (CObjectRef* ref : {&m_LevelNode, &m_WallTransparentNode, &m_GameData, &m_TrackData}) ref->Reset();
+}
+
+bool CLevel::Option(const char* name, bool defaultValue) {
+    const LevelHooks& hooks = GetLevelHooks();
+    return hooks.option ? hooks.option(name, defaultValue) : defaultValue;
+}
+
+void CLevel::Log(const std::string& line) const {
+    const LevelHooks& hooks = GetLevelHooks();
+    if (hooks.log)
+        hooks.log(line);
+    else
+        std::cout << line << std::endl;
+}
+
+Result CLevel::Initialize() {
+    if (Failed(CLevelCommon::Initialize())) return kGenericFailure;
+    for (const LevelSlot& slot : kLevelLinks) LinkPropertyToId(this, slot.property, slot.id);
+    if (CAvatarManager* avatars = CAvatarManager::Get()) {
+        for (CBaseClass* s : {avatars->GetLeftScore(), avatars->GetRightScore()})
+            if (auto* score = dynamic_cast<CPlayerScore*>(s)) score->ResetForLevel();
+    }
+    if (CSceneNode* objects = GetLevelObjectsNode()) {
+        m_savedObjectsParent = objects->GetParent();
+        DetachFromParent(objects);
+    }
+    for (ILevelTrackObjectManager* m : m_managers) m->BuildTrackObjects();
+    m_fill = m_fillRight = m_lastFill = m_lastFillRight = 0.0f;
+    m_flashManager = static_cast<CFlashManager*>(CFlashManager::CreateInstance());
+    m_flashManager->Initialize();
+    m_cameraController = static_cast<CCameraController*>(CCameraController::CreateInstance());
+    m_cameraController->Initialize();
+    m_cameraController->SetId("ID_CAMERA_CONTROLLER");
+
+    // Visibility groups: the track's walls and the other track objects, each by position.
+    for (Group& g : m_groups) {
+        for (CTrackObject* o : g.pending) o->PrepareForLevel();
+    }
+    for (CWallBasedObject* wall : m_walls) {
+        wall->PrepareForLevel();
+        const int32_t type = std::clamp<int32_t>(wall->GetVisibilityType(), 0, 2);
+        m_groups[type].pending.push_back(wall);
+    }
+    for (Group& g : m_groups) {
+        std::stable_sort(g.pending.begin(), g.pending.end(), [](const CTrackObject* a, const CTrackObject* b) {
+            return a->GetTrackPosition() < b->GetTrackPosition();
+        });
+        g.active.reserve(g.pending.size());
+        g.retired.reserve(g.pending.size());
+    }
+    m_held.reserve(m_walls.size());
+
+    m_pulses.clear();
+    if (CLevelData* data = GetLevelData()) {
+        for (int32_t i = 0; i < data->GetPulseDataCount(); ++i)
+            if (CPulseData* p = data->GetPulseDataAt(i)) m_pulses.push_back(p);
+        std::stable_sort(m_pulses.begin(), m_pulses.end(),
+                         [](const CPulseData* a, const CPulseData* b) { return a->GetTime() < b->GetTime(); });
+    }
+
+    float start = GetLevelData() ? GetLevelData()->GetStartTime() : 0.0f;
+    float editorStart = 0.0f;
+    if (GetLevelHooks().editorStartTime && GetLevelHooks().editorStartTime(editorStart)) start = editorStart;
+    m_initialised = true;
+    SetTimeCursor(start);
+    return 0;
+}
+
+Result CLevel::Uninitialize() {
+    ResetVisibility();
+    for (Group& g : m_groups) {
+        g.pending.clear();
+        g.next = 0;
+    }
+    for (ILevelTrackObjectManager* m : m_managers) m->DestroyTrackObjects();
+    RuntimeReset();
+    if (CSceneNode* objects = GetLevelObjectsNode()) {
+        if (m_savedObjectsParent && objects->GetParent() != m_savedObjectsParent) m_savedObjectsParent->AddChild(objects);
+    }
+    m_savedObjectsParent = nullptr;
+    m_pulses.clear();
+    if (m_cameraController) m_cameraController->Uninitialize();
+    if (m_flashManager) m_flashManager->Uninitialize();
+    m_cameraController = nullptr;
+    m_flashManager = nullptr;
+    m_initialised = false;
+    const Result r = CLevelCommon::Uninitialize();
+    return Failed(r) ? kGenericFailure : 0;
+}
+
+void CLevel::RuntimeReset() {
+    m_stop = false;
+    m_stopTimer = 0.0f;
+    m_fill = m_fillRight = 0.0f;
+    m_state = LEVELS_STATE_NOT_STARTED;
+    m_timeElapsed = 0.0f;
+    m_TimeCursor = m_MusicCursor = m_TrackCursor = m_SpeedFactor = 0.0f;
+    m_paused = false;
+}
+
+void CLevel::AddTrackObject(CTrackObject* object) {
+    if (!object) return;
+    Group& g = m_groups[std::clamp<int32_t>(object->GetVisibilityType(), 0, 2)];
+    auto at = std::upper_bound(g.pending.begin(), g.pending.end(), object,
+                               [](const CTrackObject* a, const CTrackObject* b) {
+                                   return a->GetTrackPosition() < b->GetTrackPosition();
+                               });
+    g.pending.insert(at, object);
+    g.active.reserve(g.pending.size());
+    g.retired.reserve(g.pending.size());
+    if (m_initialised) SetTrackCursor(m_TrackCursor);
+}
+
+// ---- state and cursors ----
+
+void CLevel::SetState(ELevelsState state) {
+    if (state == m_state) return;
+    m_state = state;
+    if (state != LEVELS_STATE_STARTED) return;
+    m_endTime = GetLastObjectTime() + kEndDelay;
+    std::ostringstream line;
+    line << "Extended LastObjectTime = " << m_endTime;
+    Log(line.str());
+    m_SpeedFactor = 1.0f;
+}
+
+void CLevel::SetTrackCursor(float value) {
+    m_TrackCursor = value;
+    ResetVisibility();
+    for (int32_t g = 0; g < 3; ++g) ShowObjectsInView(g);
+    const auto it = std::upper_bound(m_walls.begin(), m_walls.end(), value,
+                                     [](float v, const CWallBasedObject* w) { return v < w->GetTrackPosition(); });
+    m_nextWall = static_cast<int32_t>(it - m_walls.begin());
+    m_pulseCursor = 0;
+}
+
+void CLevel::SetTimeCursor(float t) {
+    if (!m_initialised) {
+        m_TimeCursor = t;
+        return;
+    }
+    m_timeElapsed = t;
+    m_TimeCursor = t;
+    // Without level data the track cursor stands still.
+    if (CLevelData* data = GetLevelData()) SetTrackCursor(data->GetTrackSpeed() * t);
+}
+
+void CLevel::Pause() { m_paused = true; }
+void CLevel::Resume() { m_paused = false; }
+
+float CLevel::GetLastObjectTime() const {
+    float last = 0.0f;
+    for (const ILevelTrackObjectManager* m : m_managers) {
+        float t = 0.0f;
+        if (m->LastObjectTime(t)) last = std::max(last, t);
+    }
+    if (!m_walls.empty()) last = std::max(last, m_walls.back()->GetTrackTimePosition());
+    return last;
+}
+
+int32_t CLevel::ComputeMaxScore() const {
+    const CGameData* game = GetGameData();
+    if (!game) return 0;
+    int32_t total = 0;
+    // Without a top completion record the walls count 0.
+    if (const CWallTrackData* track = GetTrackData())
+        if (const CCompletionData* high = game->GetCompletionHighData())
+            total += track->GetWallDataCount() * high->GetCompletionScore();
+    for (const ILevelTrackObjectManager* m : m_managers) total += m->MaxScore(*game);
+    return total;
+}
+
+float CLevel::ComputePulsation(float t) {
+    const CLevelData* data = GetLevelData();
+    if (!data) return 0.0f;
+    if (t < 0.0f) return data->GetPulsationDefaultAmplitude();
+    float amplitude = data->GetPulsationDefaultAmplitude();
+    if (!m_pulses.empty()) {
+        while (m_pulseCursor + 1 < m_pulses.size() && t > m_pulses[m_pulseCursor]->GetTime()) ++m_pulseCursor;
+        const CPulseData* cur = m_pulses[m_pulseCursor];
+        amplitude = cur->GetValue();
+        if (m_pulseCursor > 0) {
+            const CPulseData* prev = m_pulses[m_pulseCursor - 1];
+            const float span = cur->GetTime() - prev->GetTime();
+            // Two pulses at the same time: the later one's value.
+            if (span > 0.0f) {
+                const float f = std::clamp((t - prev->GetTime()) / span, 0.0f, 1.0f);
+                amplitude = prev->GetValue() + (cur->GetValue() - prev->GetValue()) * f;
+            }
+        }
+    }
+    const float bpm = data->GetTrackBPM();
+    if (!(bpm > 0.0f)) return amplitude;
+    const float period = 1.0f / (bpm / 60.0f);
+    const float phase = std::fmod(t, period) / period;
+    const float k = 2.0f * phase - 1.0f;
+    return k * k * amplitude;
+}
+
+// ---- update ----
+
+void CLevel::Update(float dt) {
+    if (!m_firstUpdate && !Option("DoLevelUpdate", true)) return;
+    m_firstUpdate = false;
+
+    if (m_state == LEVELS_STATE_NOT_STARTED) {
+        if (m_timeElapsed > kStartDelay) SetState(LEVELS_STATE_STARTED);
+    } else if (m_state == LEVELS_STATE_STARTED) {
+        SetState(LEVELS_STATE_PLAYING);
+    }
+    m_pulsation = ComputePulsation(m_TimeCursor);
+    for (int32_t g = 0; g < 3; ++g) ShowObjectsInView(g);
+    UpdateWalls(dt);
+    for (int32_t g = 0; g < 3; ++g) {
+        RetireOrUpdate(g);
+        UpdateHeldWalls();
+    }
+    for (ILevelTrackObjectManager* m : m_managers) m->UpdateManager(m_TrackCursor);
+    if (m_cameraController) m_cameraController->Update(dt);
+    if (m_flashManager) m_flashManager->Update(dt);
+
+    if (m_endTime <= m_timeElapsed && m_state != LEVELS_STATE_NOT_STARTED && m_state != LEVELS_STATE_ENDED) {
+        std::ostringstream a, b;
+        a << "Changing state to LEVELS_STATE_ENDED, isMusicPlaying=false, m_eCurrentState=" << m_state;
+        b << "m_fTimeElapsed = " << m_timeElapsed;
+        Log(a.str());
+        Log(b.str());
+        SetState(LEVELS_STATE_ENDED);
+    }
+
+    // Without level data the cursors stand still.
+    if (const CLevelData* data = GetLevelData()) {
+        m_TrackCursor += data->GetTrackSpeed() * dt * m_SpeedFactor;
+        m_TimeCursor += m_SpeedFactor * dt;
+    }
+    m_timeElapsed += dt;
+}
+
+// ---- visibility ----
+
+float CLevel::VisibilityDistance(int32_t type) const {
+    const CLevelData* data = GetLevelData();
+    if (!data) return 0.0f;
+    switch (type) {
+        case VISIBILITY_TYPE_Close: return data->GetCloseVisibilityFarPlane();
+        case VISIBILITY_TYPE_Medium: return data->GetMediumVisibilityFarPlane();
+        case VISIBILITY_TYPE_Far: return data->GetFarVisibilityFarPlane();
+        default: return 0.0f;
+    }
+}
+
+void CLevel::ShowObjectsInView(int32_t group) {
+    Group& g = m_groups[group];
+    const float reach = m_TrackCursor + VisibilityDistance(group);
+    CSceneNode* node = GetLevelNode();
+    while (g.next < g.pending.size() && reach > g.pending[g.next]->GetTrackPosition()) {
+        CTrackObject* o = g.pending[g.next++];
+        o->SetIsOnTrack(true);
+        o->Activate();
+        o->OnAddedToTrack();
+        if (node) node->AddChild(o);
+        g.active.push_back(o);
+    }
+}
+
+void CLevel::TakeOffTrack(CTrackObject* object) {
+    object->SetIsOnTrack(false);
+    object->Deactivate();
+    object->OnRemovedFromTrack();
+}
+
+void CLevel::RetireOrUpdate(int32_t group) {
+    Group& g = m_groups[group];
+    const float behind = m_TrackCursor - (GetLevelData() ? GetLevelData()->GetZVisibilityOffset() : 0.0f);
+    size_t kept = 0;
+    for (CTrackObject* o : g.active) {
+        if (behind > o->GetTrackPosition() + o->GetAdditionalDepth()) {
+            TakeOffTrack(o);
+            DetachFromParent(o);
+            g.retired.push_back(o);
+            continue;
+        }
+        o->SetTrackCurrentTime(m_TimeCursor);
+        o->SetPulsation(m_pulsation);
+        g.active[kept++] = o;
+    }
+    g.active.resize(kept);
+}
+
+void CLevel::UpdateHeldWalls() {
+    for (CWallBasedObject* w : m_held) {
+        w->SetTrackCurrentTime(m_TimeCursor);
+        w->SetPulsation(m_pulsation);
+    }
+}
+
+void CLevel::ResetVisibility() {
+    for (Group& g : m_groups) {
+        for (CTrackObject* o : g.pending) {
+            o->SetIsOnTrack(false);
+            DetachFromParent(o);
+        }
+        g.next = 0;
+        g.active.clear();
+        g.retired.clear();
+    }
+    m_held.clear();
+}
+
+// ---- walls ----
+
+CCompletionData* CLevel::SelectCompletionData(float x) const {
+    const CGameData* game = GetGameData();
+    return game ? game->ChooseCompletion(x) : nullptr;
+}
+
+void CLevel::UpdateWalls(float dt) {
+    m_upcoming = nullptr;
+    if (m_nextWall >= static_cast<int32_t>(m_walls.size())) return;
+    CWallBasedObject* w = m_walls[m_nextWall];
+    if (!(m_TrackCursor + VisibilityDistance(w->GetVisibilityType()) > w->GetTrackPosition())) return;
+    if (!w->GetIsOnTrack()) {
+        ++m_nextWall;
+        return;
+    }
+    int32_t after = m_nextWall + 1;
+    if (w->GetFinished()) {
+        TakeOffTrack(w);
+        DetachFromParent(w);
+        m_held.erase(std::remove(m_held.begin(), m_held.end(), w), m_held.end());
+        Group& g = m_groups[std::clamp<int32_t>(w->GetVisibilityType(), 0, 2)];
+        g.active.erase(std::remove(g.active.begin(), g.active.end(), w), g.active.end());
+        g.retired.push_back(w);
+        ++m_nextWall;
+        after = m_nextWall;
+    } else if (!w->GetScored()) {
+        m_upcoming = w;
+        const float offset = GetLevelData() ? GetLevelData()->GetWallPassedTrackOffset() : 0.0f;
+        if (m_TrackCursor + offset < w->GetTrackPosition()) return;
+        ScoreWall(w);
+        m_lastScored = w;
+        w->SetScored(true);
+        ApplyWallCompletion(w);
+        if (!m_stop) return;
+        Group& g = m_groups[std::clamp<int32_t>(w->GetVisibilityType(), 0, 2)];
+        g.active.erase(std::remove(g.active.begin(), g.active.end(), w), g.active.end());
+        m_held.push_back(w);
+        return;
+    } else if (m_stop) {
+        if (m_stopTimer < 0.0f) {
+            w->SetFinished(true);
+            m_stop = false;
+        } else {
+            m_stopTimer -= dt;
+        }
+    }
+    // Without a game camera the view wedge keeps every wall in view: a scored wall is then
+    // retired by distance.
+    if (after < static_cast<int32_t>(m_walls.size())) m_upcoming = m_walls[after];
+}
+
+void CLevel::ScoreWall(CWallBasedObject* wall) {
+    auto fit = [&](int32_t players) {
+        if (shapeFit) return shapeFit(wall, players);
+        return wall->ComputeShapeFit(m_fitCounts, m_fitGrid, players);
+    };
+    if (m_gameType == LEVEL_GAME_TYPE_Versus) {
+        m_fill = fit(CWallBasedObject::kPlayerLeft);
+        m_fillRight = fit(CWallBasedObject::kPlayerRight);
+    } else {
+        m_fill = fit(CWallBasedObject::kPlayersBoth);
+    }
+}
+
+void CLevel::ApplyWallCompletion(CWallBasedObject* wall) {
+    m_lastFill = m_fill;
+    m_lastFillRight = m_fillRight;
+    const CGameData* game = GetGameData();
+    if (!game) return;
+    if (m_gameType == LEVEL_GAME_TYPE_Versus) {
+        AddCompletionScoresPerSide();
+        PlayCompletionEffectsPerSide(wall);
+    } else {
+        AddCompletionScore();
+        PlayCompletionEffects(wall);
+    }
+    if (m_stop) {
+        DetachFromParent(wall);
+        if (CSceneNode* held = GetWallTransparentNode()) held->AddChild(wall);
+        wall->SetFadeDuration(game->GetDisappearTime());
+    }
+}
+
+namespace {
+void Credit(CBaseClass* score, CBaseClass* text, int32_t points, const CVector3& at) {
+    if (auto* s = dynamic_cast<IWallPlayerScore*>(score)) s->AddCategoryPoints(points, CPlayerScore::kWalls);
+    if (auto* t = dynamic_cast<IWallScoreText*>(text)) t->ShowPoints(at, points);
+}
+}  // namespace
+
+void CLevel::AddCompletionScore() {
+    const CCompletionData* g = SelectCompletionData(m_fill);
+    CAvatarManager* avatars = CAvatarManager::Get();
+    if (!g || g->GetCompletionScore() <= 0 || !avatars) return;
+    Credit(avatars->GetLeftScore(), avatars->GetLeftText(), g->GetCompletionScore(), CVector3(0.0f, 2.0f, 0.0f));
+}
+
+void CLevel::AddCompletionScoresPerSide() {
+    const CCompletionData* l = SelectCompletionData(m_fill);
+    const CCompletionData* r = SelectCompletionData(m_fillRight);
+    CAvatarManager* avatars = CAvatarManager::Get();
+    if (!avatars) return;
+    if (l && l->GetCompletionScore() > 0)
+        Credit(avatars->GetLeftScore(), avatars->GetLeftText(), l->GetCompletionScore(), CVector3(-1.7f, 2.0f, 0.0f));
+    if (r && r->GetCompletionScore() > 0) {
+        auto* level = dynamic_cast<IWallLevel*>(avatars->GetLevel());
+        const bool coop = level && level->GetLevelGameType() == LEVEL_GAME_TYPE_Coop;
+        Credit(coop ? avatars->GetLeftScore() : avatars->GetRightScore(),
+               coop ? avatars->GetLeftText() : avatars->GetRightText(), r->GetCompletionScore(),
+               CVector3(1.7f, 2.0f, 0.0f));
+    }
+}
+
+void CLevel::PlaySound(int32_t type) const {
+    if (type == SOUND_LEVEL_TYPE_None) return;
+    // The level music is not built yet: say so once instead of playing silently.
+    static bool warned = false;
+    if (!warned) Warn("CSoundLevel is missing: the level plays no music or completion sounds");
+    warned = true;
+}
+
+void CLevel::PlayCompletionEffects(CWallBasedObject* wall) {
+    const CCompletionData* g = SelectCompletionData(m_fill);
+    if (!g) return;
+    if (g->GetShakeEffect() && m_cameraController) m_cameraController->StartShake(g->GetShakeTime());
+    if (g->GetStopWall()) {
+        m_stop = true;
+        m_stopTimer = g->GetStopWallTime();
+    }
+    if (g->GetFlashAvatar()) wall->SetFlashDuration(g->GetFlashTime());
+    PlaySound(g->GetSoundType());
+    if (g->GetRedFlashEffect() && m_flashManager) {
+        const CLevelData* data = GetLevelData();
+        const float time = data ? data->GetFlashTime() : 0.0f;
+        const float rate = data && data->GetFlashDecreaseSpeed() != 0.0f ? 1.0f / data->GetFlashDecreaseSpeed() : 1.0f;
+        m_flashManager->StartFlash(0, 0.0f, time, rate);
+    }
+}
+
+void CLevel::PlayCompletionEffectsPerSide(CWallBasedObject* wall) {
+    const CCompletionData* l = SelectCompletionData(m_fill);
+    const CCompletionData* r = SelectCompletionData(m_fillRight);
+    if (!l || !r) return;
+    if (l->GetShakeEffect() && r->GetShakeEffect() && m_cameraController)
+        m_cameraController->StartShake(std::min(l->GetShakeTime(), r->GetShakeTime()));
+    if (l->GetStopWall() && r->GetStopWall()) {
+        m_stop = true;
+        m_stopTimer = std::min(l->GetStopWallTime(), r->GetStopWallTime());
+    }
+    if (l->GetFlashAvatar() && r->GetFlashAvatar()) wall->SetFlashDuration(std::min(l->GetFlashTime(), r->GetFlashTime()));
+    PlaySound(l->GetSoundType());
+    if (r->GetSoundType() != l->GetSoundType()) PlaySound(r->GetSoundType());
+    if ((l->GetRedFlashEffect() || r->GetRedFlashEffect()) && m_flashManager) {
+        const CLevelData* data = GetLevelData();
+        const float time = data ? data->GetFlashTime() : 0.0f;
+        const float rate = data && data->GetFlashDecreaseSpeed() != 0.0f ? 1.0f / data->GetFlashDecreaseSpeed() : 1.0f;
+        m_flashManager->StartFlash(0, 0.0f, time, rate);
+    }
+}
+
+// ---- classes ----
+
+void RegisterLevelClasses() {
+    static const ClassInfoGetter table[] = {&CLevelCommon::GetClassInfo, &CLevel::GetClassInfo,
+                                            &CPlayerScore::GetClassInfo};
+    RegisterClassTable(table, sizeof table / sizeof table[0]);
+}
+
+}  // namespace brisko

@@ -10,7 +10,6 @@
 #include "core/CPropertyInfo.h"
 #include "core/ClassRegistration.h"
 #include "core/PropertyRegistration.h"
-#include "core/ReportingHooks.h"
 #include "wall/CAvatarManager.h"
 #include "walllevel/CPlayerScore.h"
 #include "wallobjects/WallObjectHooks.h"
@@ -136,6 +135,12 @@ Result CLevel::Initialize() {
         m_savedObjectsParent = objects->GetParent();
         DetachFromParent(objects);
     }
+    if (Option("DoMusic", true)) {
+        m_music = static_cast<CSoundLevel*>(CSoundLevel::CreateInstance());
+        m_music->Initialize();
+        m_music->SetId("ID_LEVEL_SOUND");
+        if (CSound* music = m_music->MusicSound()) music->GetInstance().PlayPaused();
+    }
     for (ILevelTrackObjectManager* m : m_managers) m->BuildTrackObjects();
     m_fill = m_fillRight = m_lastFill = m_lastFillRight = 0.0f;
     m_flashManager = static_cast<CFlashManager*>(CFlashManager::CreateInstance());
@@ -193,6 +198,8 @@ Result CLevel::Uninitialize() {
     m_pulses.clear();
     if (m_cameraController) m_cameraController->Uninitialize();
     if (m_flashManager) m_flashManager->Uninitialize();
+    if (m_music) m_music->Uninitialize();
+    m_music = nullptr;
     m_cameraController = nullptr;
     m_flashManager = nullptr;
     m_initialised = false;
@@ -207,6 +214,7 @@ void CLevel::RuntimeReset() {
     m_state = LEVELS_STATE_NOT_STARTED;
     m_timeElapsed = 0.0f;
     m_TimeCursor = m_MusicCursor = m_TrackCursor = m_SpeedFactor = 0.0f;
+    if (m_music) m_music->StopAll();
     m_paused = false;
 }
 
@@ -233,6 +241,13 @@ void CLevel::SetState(ELevelsState state) {
     std::ostringstream line;
     line << "Extended LastObjectTime = " << m_endTime;
     Log(line.str());
+    if (m_music) {
+        m_music->StartMusic(m_TimeCursor);
+        CSound* sound = m_music->MusicSound();
+        std::ostringstream started;
+        started << "Starting sound, levelSoundDuration = " << (sound ? sound->GetLength() : 1.0f);
+        Log(started.str());
+    }
     m_SpeedFactor = 1.0f;
 }
 
@@ -253,12 +268,26 @@ void CLevel::SetTimeCursor(float t) {
     }
     m_timeElapsed = t;
     m_TimeCursor = t;
+    if (m_music) {
+        if (CSound* sound = m_music->MusicSound(); sound && m_MusicCursor > t) {
+            sound->Stop();
+            sound->Play(true);
+        }
+        m_music->SeekMusic(t);
+    }
     // Without level data the track cursor stands still.
     if (CLevelData* data = GetLevelData()) SetTrackCursor(data->GetTrackSpeed() * t);
 }
 
-void CLevel::Pause() { m_paused = true; }
-void CLevel::Resume() { m_paused = false; }
+void CLevel::Pause() {
+    m_paused = true;
+    if (CSound* sound = m_music ? m_music->MusicSound() : nullptr) sound->SetPaused(true);
+}
+
+void CLevel::Resume() {
+    m_paused = false;
+    if (CSound* sound = m_music ? m_music->MusicSound() : nullptr) sound->Play(false);
+}
 
 float CLevel::GetLastObjectTime() const {
     float last = 0.0f;
@@ -330,6 +359,10 @@ void CLevel::Update(float dt) {
     for (ILevelTrackObjectManager* m : m_managers) m->UpdateManager(m_TrackCursor);
     if (m_cameraController) m_cameraController->Update(dt);
     if (m_flashManager) m_flashManager->Update(dt);
+    if (m_music) {
+        m_MusicCursor = m_music->MusicPosition();
+        m_music->UpdateMusic(m_TimeCursor, dt, m_SpeedFactor);
+    }
 
     if (m_endTime <= m_timeElapsed && m_state != LEVELS_STATE_NOT_STARTED && m_state != LEVELS_STATE_ENDED) {
         std::ostringstream a, b;
@@ -534,11 +567,8 @@ void CLevel::AddCompletionScoresPerSide() {
 }
 
 void CLevel::PlaySound(int32_t type) const {
-    if (type == SOUND_LEVEL_TYPE_None) return;
-    // The level music is not built yet: say so once instead of playing silently.
-    static bool warned = false;
-    if (!warned) Warn("CSoundLevel is missing: the level plays no music or completion sounds");
-    warned = true;
+    if (!m_music) return;
+    if (CSound* sound = m_music->GetSound(type)) sound->Play(false);
 }
 
 void CLevel::PlayCompletionEffects(CWallBasedObject* wall) {
@@ -584,7 +614,7 @@ void CLevel::PlayCompletionEffectsPerSide(CWallBasedObject* wall) {
 
 void RegisterLevelClasses() {
     static const ClassInfoGetter table[] = {&CLevelCommon::GetClassInfo, &CLevel::GetClassInfo,
-                                            &CPlayerScore::GetClassInfo};
+                                            &CPlayerScore::GetClassInfo, &CSoundLevel::GetClassInfo};
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }
 

@@ -12,6 +12,7 @@
 #include "wall/CLevelData.h"
 #include "wall/WallLinks.h"
 #include "wall/WallRecords.h"
+#include "walllevel/CSoundLevel.h"
 #include "wallobjects/WallTracks.h"
 
 namespace brisko {
@@ -143,6 +144,7 @@ public:
     size_t PendingCount(int32_t group) const { return m_groups[group].pending.size() - m_groups[group].next; }
     CCameraController* GetCameraController() const { return m_cameraController; }
     CFlashManager* GetFlashManager() const { return m_flashManager; }
+    CSoundLevel* GetSoundLevel() const { return m_music; }
 
     // Shape fit of a wall for the given players; the wall's own fit unless replaced (tests, tools).
     std::function<float(CWallBasedObject* wall, int32_t players)> shapeFit;
@@ -200,6 +202,7 @@ private:
     std::vector<ILevelTrackObjectManager*> m_managers;
     CCameraController* m_cameraController = nullptr;
     CFlashManager* m_flashManager = nullptr;
+    CSoundLevel* m_music = nullptr;
     SShapeFitCounts m_fitCounts;
     std::vector<uint8_t> m_fitGrid;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -296,10 +297,18 @@ const SequenceCase kLooks[] = {
      "auto", Script::SwayAuto, false},
 };
 
+// Sanitizer builds are unoptimised and many times slower: they check memory and races on the first
+// look in both modes; every look's accuracy is checked in the normal build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t kLooksRun = 1;
+#else
+constexpr std::size_t kLooksRun = std::size(kLooks);
+#endif
+
 std::vector<SequenceCase> BothThreadingModes()
 {
     std::vector<SequenceCase> cases;
-    for (const SequenceCase& c : kLooks) {
+    for (const SequenceCase& c : std::span(kLooks, kLooksRun)) {
         for (const bool multithreaded : {false, true}) {
             SequenceCase both = c;
             both.multithreaded = multithreaded;

@@ -11,7 +11,9 @@
 #include "core/ClassRegistration.h"
 #include "core/PropertyRegistration.h"
 #include "wall/CAvatarManager.h"
+#include "walllevel/CLevelEdition.h"
 #include "walllevel/CPlayerScore.h"
+#include "walllevel/CSnapshotManager.h"
 #include "wallobjects/WallObjectHooks.h"
 
 namespace brisko {
@@ -81,6 +83,8 @@ constexpr LevelSlot kLevelLinks[] = {
     {"WallTransparentNode", "ID_WALL_TRANSPARENT_SCENE"},
     {"GameData", "ID_GAME_DATA"},
     {"TrackData", "ID_WALL_TRACK_DATA"},
+    {"SuccessTextManager", "ID_SUCCESS_TEXT_MANAGER"},
+    {"TutorialManager", "ID_TUTORIAL_MANAGER"},
 };
 
 void DetachFromParent(CSceneNode* node) {
@@ -95,6 +99,8 @@ void CLevel::RegisterProperties(CClassInfo* ci) {
     BRISKO_WALL_REGISTER_LINK(CGameData, GameData);
     RegisterPointerProperty<CWallTrackData, C>(ci, "TrackData", "CWallTrackData", &C::m_TrackData, &C::GetTrackData,
                                                nullptr, &C::SetTrackData);
+    BRISKO_WALL_REGISTER_LINK(CSuccessTextManager, SuccessTextManager);
+    BRISKO_WALL_REGISTER_LINK(CTutorialManager, TutorialManager);
     BRISKO_WALL_REGISTER_VALUE(float, SpeedFactor, 0.0f);
     BRISKO_WALL_REGISTER_VALUE(float, MusicCursor, 0.0f);
     RegisterValueProperty<float, C>(ci, "TrackCursor", &C::GetTrackCursor, &C::StoreTrackCursor, &C::SetTrackCursor,
@@ -108,7 +114,9 @@ CLevel::CLevel() {
 }
 
 CLevel::~CLevel() {
-    for (CObjectRef* ref : {&m_LevelNode, &m_WallTransparentNode, &m_GameData, &m_TrackData}) ref->Reset();
+    for (CObjectRef* ref : {&m_LevelNode, &m_WallTransparentNode, &m_GameData, &m_TrackData, &m_SuccessTextManager,
+                            &m_TutorialManager})
+        ref->Reset();
 }
 
 bool CLevel::Option(const char* name, bool defaultValue) {
@@ -145,6 +153,7 @@ Result CLevel::Initialize() {
     m_fill = m_fillRight = m_lastFill = m_lastFillRight = 0.0f;
     m_flashManager = static_cast<CFlashManager*>(CFlashManager::CreateInstance());
     m_flashManager->Initialize();
+    if (CSuccessTextManager* texts = GetSuccessTextManager()) texts->ClearCurrentTexts();
     m_cameraController = static_cast<CCameraController*>(CCameraController::CreateInstance());
     m_cameraController->Initialize();
     m_cameraController->SetId("ID_CAMERA_CONTROLLER");
@@ -215,6 +224,7 @@ void CLevel::RuntimeReset() {
     m_timeElapsed = 0.0f;
     m_TimeCursor = m_MusicCursor = m_TrackCursor = m_SpeedFactor = 0.0f;
     if (m_music) m_music->StopAll();
+    if (CSuccessTextManager* texts = GetSuccessTextManager()) texts->DetachCurrentLeft();
     m_paused = false;
 }
 
@@ -249,6 +259,9 @@ void CLevel::SetState(ELevelsState state) {
         Log(started.str());
     }
     m_SpeedFactor = 1.0f;
+    CSnapshotManager* snapshots = CSnapshotManager::GetInstance();
+    if (snapshots->GetLevelStarted()) snapshots->Clear();
+    snapshots->SetLevelStarted(true);
 }
 
 void CLevel::SetTrackCursor(float value) {
@@ -357,8 +370,10 @@ void CLevel::Update(float dt) {
         UpdateHeldWalls();
     }
     for (ILevelTrackObjectManager* m : m_managers) m->UpdateManager(m_TrackCursor);
+    if (CTutorialManager* tutorials = GetTutorialManager()) tutorials->AdvanceSteps(m_TimeCursor);
     if (m_cameraController) m_cameraController->Update(dt);
     if (m_flashManager) m_flashManager->Update(dt);
+    if (CSuccessTextManager* texts = GetSuccessTextManager()) texts->Update(dt);
     if (m_music) {
         m_MusicCursor = m_music->MusicPosition();
         m_music->UpdateMusic(m_TimeCursor, dt, m_SpeedFactor);
@@ -534,6 +549,8 @@ void CLevel::ApplyWallCompletion(CWallBasedObject* wall) {
         if (CSceneNode* held = GetWallTransparentNode()) held->AddChild(wall);
         wall->SetFadeDuration(game->GetDisappearTime());
     }
+    if (auto* body = dynamic_cast<CWallObject*>(wall); body && body->GetSnapshot())
+        CSnapshotManager::GetInstance()->TakeSnapshot();
 }
 
 namespace {
@@ -581,6 +598,7 @@ void CLevel::PlayCompletionEffects(CWallBasedObject* wall) {
     }
     if (g->GetFlashAvatar()) wall->SetFlashDuration(g->GetFlashTime());
     PlaySound(g->GetSoundType());
+    if (CSuccessTextManager* texts = GetSuccessTextManager()) texts->ShowText(g->GetSuccessTextType());
     if (g->GetRedFlashEffect() && m_flashManager) {
         const CLevelData* data = GetLevelData();
         const float time = data ? data->GetFlashTime() : 0.0f;
@@ -602,6 +620,8 @@ void CLevel::PlayCompletionEffectsPerSide(CWallBasedObject* wall) {
     if (l->GetFlashAvatar() && r->GetFlashAvatar()) wall->SetFlashDuration(std::min(l->GetFlashTime(), r->GetFlashTime()));
     PlaySound(l->GetSoundType());
     if (r->GetSoundType() != l->GetSoundType()) PlaySound(r->GetSoundType());
+    if (CSuccessTextManager* texts = GetSuccessTextManager())
+        texts->ShowTextsPerSide(l->GetSuccessTextType(), r->GetSuccessTextType());
     if ((l->GetRedFlashEffect() || r->GetRedFlashEffect()) && m_flashManager) {
         const CLevelData* data = GetLevelData();
         const float time = data ? data->GetFlashTime() : 0.0f;
@@ -614,7 +634,10 @@ void CLevel::PlayCompletionEffectsPerSide(CWallBasedObject* wall) {
 
 void RegisterLevelClasses() {
     static const ClassInfoGetter table[] = {&CLevelCommon::GetClassInfo, &CLevel::GetClassInfo,
-                                            &CPlayerScore::GetClassInfo, &CSoundLevel::GetClassInfo};
+                                            &CPlayerScore::GetClassInfo, &CSoundLevel::GetClassInfo,
+                                            &CSuccessTextManager::GetClassInfo, &CTutorialData::GetClassInfo,
+                                            &CTutorialManager::GetClassInfo, &CSnapshotManager::GetClassInfo,
+                                            &CLevelEdition::GetClassInfo};
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }
 

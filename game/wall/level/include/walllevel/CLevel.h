@@ -13,6 +13,8 @@
 #include "wall/WallLinks.h"
 #include "wall/WallRecords.h"
 #include "walllevel/CSoundLevel.h"
+#include "walllevel/CSuccessTextManager.h"
+#include "walllevel/CTutorial.h"
 #include "wallobjects/WallTracks.h"
 
 namespace brisko {
@@ -153,6 +155,8 @@ public:
     BRISKO_WALL_LINK(CSceneNode, WallTransparentNode)
     BRISKO_WALL_LINK(CGameData, GameData)
     BRISKO_WALL_LINK(CWallTrackData, TrackData)
+    BRISKO_WALL_LINK(CSuccessTextManager, SuccessTextManager)
+    BRISKO_WALL_LINK(CTutorialManager, TutorialManager)
     BRISKO_WALL_VALUE(float, SpeedFactor, 0.0f)
     BRISKO_WALL_VALUE(float, MusicCursor, 0.0f)
 public:

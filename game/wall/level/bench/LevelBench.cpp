@@ -1,5 +1,6 @@
-// One level frame with 300 walls and the given number of other track objects spread along a
-// 90-second track; the frames loop over the track so every group keeps showing and retiring.
+// One level frame with 300 walls and 3,000 other track objects spread along a 90-second track,
+// plus the given number of objects still waiting beyond it; the frames loop over the track so
+// every group keeps showing and retiring.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -35,12 +36,16 @@ void BM_LevelUpdate(benchmark::State& state) {
         level->RegisterWall(w);
         made.push_back(w);
     }
-    const auto others = static_cast<int>(state.range(0));
-    for (int i = 0; i < others; ++i) {
+    const int others = 3000;
+    const auto waiting = static_cast<int>(state.range(0));
+    const float end = length * data->GetTrackSpeed();
+    for (int i = 0; i < others + waiting; ++i) {
         auto* o = static_cast<CTrackObject*>(CTrackObject::CreateInstance());
         o->Initialize();
         o->SetVisibilityType(static_cast<EVisibilityType>(i % 3));
-        o->SetTrackPosition(length * data->GetTrackSpeed() * static_cast<float>(i) / static_cast<float>(others));
+        const float position = i < others ? end * static_cast<float>(i) / static_cast<float>(others)
+                                          : 2.0f * end + static_cast<float>(i);
+        o->SetTrackPosition(position);
         level->AddTrackObject(o);
         made.push_back(o);
     }
@@ -59,7 +64,7 @@ void BM_LevelUpdate(benchmark::State& state) {
     data->Uninitialize();
     game->Uninitialize();
 }
-BENCHMARK(BM_LevelUpdate)->Arg(100)->Arg(3000)->Arg(10000);
+BENCHMARK(BM_LevelUpdate)->Arg(100)->Arg(1000)->Arg(10000);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/CLevelSelector.h"
 #include "scene/CSceneNode.h"
 #include "wall/CCameraController.h"
 #include "wall/CFlashManager.h"
@@ -18,13 +19,6 @@
 #include "wallobjects/WallTracks.h"
 
 namespace brisko {
-
-enum ELevelGameType : int32_t {
-    LEVEL_GAME_TYPE_Single = 0,
-    LEVEL_GAME_TYPE_Coop = 1,
-    LEVEL_GAME_TYPE_Versus = 2,
-    LEVEL_GAME_TYPE_None = 3,
-};
 
 enum ELevelsState : int32_t {
     LEVELS_STATE_NOT_STARTED = 0,

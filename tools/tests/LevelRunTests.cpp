@@ -99,6 +99,8 @@ TEST_P(LevelRunTest, EveryWallGradedAndTheLevelEnds) {
     ASSERT_EQ(level->Initialize(), kOk);
     const auto& walls = level->GetWalls();
     ASSERT_GT(walls.size(), 4u);
+    ASSERT_NE(level->GetLevelNode(), nullptr);
+    ASSERT_NE(level->GetWallTransparentNode(), nullptr);
     level->Update(0.0f);
 
     // Each wall's fill and grade as the level scored it.

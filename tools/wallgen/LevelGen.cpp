@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "animation/CFreeObject.h"
 #include "app/CSoundAsset.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
@@ -108,6 +109,11 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
                 data->AddPulseData(pulse);
             }
         }
+        // The level's nodes: shown track objects, walls held by a stop, authored objects; and the
+        // background the level carries along.
+        for (const char* id : {"ID_LEVEL_SCENE", "ID_WALL_TRANSPARENT_SCENE", "ID_LEVEL_OBJECTS_NODE"})
+            Make<CSceneNode>(package, id);
+        Make<CFreeObject>(package, "ID_FREE_OBJECT_BACKGROUND");
         // The level's sound set: its music, streamed, and the effect sounds.
         auto sound = [&](const char* id, const std::string& file, bool streamed) {
             auto* asset = static_cast<CSoundAsset*>(CSoundAsset::CreateInstance());

@@ -133,6 +133,18 @@ TEST_P(LevelRunTest, EveryWallGradedAndTheLevelEnds) {
         }
     }
     if (std::string(c.level) == "Tempo") EXPECT_GT(longWalls, 0);
+    if (std::string(c.level) == "Tutorial") {
+        // Three steps; without the tutorial and level boards the first one waits.
+        CTutorialManager* tutorials = level->GetTutorialManager();
+        ASSERT_NE(tutorials, nullptr);
+        EXPECT_EQ(tutorials->GetTutorialDataCount(), 3);
+        EXPECT_EQ(tutorials->GetNextStep(), 0);
+        for (int32_t i = 0; i < 3; ++i) {
+            ASSERT_NE(tutorials->GetTutorialDataAt(i), nullptr);
+            ASSERT_NE(tutorials->GetTutorialDataAt(i)->GetTexture(), nullptr);
+        }
+        EXPECT_NEAR(tutorials->GetTutorialDataAt(1)->GetStartTime(), 10.0f * 60.0f / 90.0f, 1e-4f);
+    }
     auto* score = dynamic_cast<CPlayerScore*>(avatars->GetLeftScore());
     ASSERT_NE(score, nullptr);
     const int32_t each = (c.present ? game->GetCompletionHighData() : game->GetCompletionLowerData())->GetCompletionScore();
@@ -198,7 +210,8 @@ TEST_F(LevelRunTest, MusicFollowsTheTrackTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultLevels, LevelRunTest,
-                         ::testing::Values(RunCase{"Warmup", true}, RunCase{"Tempo", true}, RunCase{"Tempo", false}),
+                         ::testing::Values(RunCase{"Warmup", true}, RunCase{"Tempo", true}, RunCase{"Tempo", false},
+                                           RunCase{"Tutorial", true}),
                          [](const auto& info) {
                              return std::string(info.param.level) + (info.param.present ? "Posed" : "Absent");
                          });

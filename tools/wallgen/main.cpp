@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!in || !brisko::tools::ParseLevels(text.str(), levels, error) ||
         !brisko::tools::WriteLevelPackages(levels, folder, error) ||
+        !brisko::tools::WriteTutorialPictures(levels, folder, error) ||
         !brisko::tools::WriteWallEffects(folder + "../", error)) {
         std::fprintf(stderr, "brisko-wallgen: %s %s\n", argv[2], error.c_str());
         return 1;

@@ -188,6 +188,17 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
     return ok;
 }
 
+bool ReadLevelsFile(const std::string& path, std::vector<SLevelText>& levels, std::string& error) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        error = "cannot read the file";
+        return false;
+    }
+    return ParseLevels(text.str(), levels, error);
+}
+
 std::string TutorialPictureName(const std::string& level, size_t step) {
     return level + "_" + std::to_string(step) + ".png";
 }

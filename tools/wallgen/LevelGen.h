@@ -55,6 +55,8 @@ std::string TutorialPictureName(const std::string& level, size_t step);
 
 // Parses the description; false with a message naming the line on a fault.
 bool ParseLevels(const std::string& text, std::vector<SLevelText>& levels, std::string& error);
+// Reads and parses the description file.
+bool ReadLevelsFile(const std::string& path, std::vector<SLevelText>& levels, std::string& error);
 // Writes every level's package and the fit tuning package under dataRoot (the archive folder,
 // ending with '/'). The game's classes must be registered.
 bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string& dataRoot, std::string& error);

@@ -77,7 +77,7 @@ Result CLevelCommon::Initialize() {
     if (m_battles) m_battles->ClearWalls();
     m_wallTrackManager->CreateTrackObjects(this, &CLevelCommon::CollectWall);
     if (auto* edges = dynamic_cast<ILevelViewEdges*>(GetGame())) edges->UpdateViewEdges();
-    RebuildWallList();
+    SortWalls();
     return 0;
 }
 
@@ -91,10 +91,20 @@ Result CLevelCommon::Uninitialize() {
     return CBaseClass::Uninitialize();
 }
 
-void CLevelCommon::RebuildWallList() {
+void CLevelCommon::SortWalls() {
     std::stable_sort(m_walls.begin(), m_walls.end(), [](const CWallBasedObject* a, const CWallBasedObject* b) {
         return a->GetTrackPosition() < b->GetTrackPosition();
     });
+}
+
+void CLevelCommon::RebuildWallList() {
+    if (m_battles) m_battles->ClearWalls();
+    m_walls.clear();
+    if (m_wallTrackManager) {
+        m_wallTrackManager->DestroyTrackObjects();
+        m_wallTrackManager->CreateTrackObjects(this, &CLevelCommon::CollectWall);
+    }
+    SortWalls();
 }
 
 // ---- CLevel ----

@@ -202,6 +202,10 @@ Result CLevel::Initialize() {
     }
     for (ILevelTrackObjectManager* m : m_managers) m->BuildTrackObjects();
     m_fill = m_fillRight = m_lastFill = m_lastFillRight = 0.0f;
+    m_hitEffects = static_cast<CHitEffectManager*>(CHitEffectManager::CreateInstance());
+    m_hitEffects->Initialize();
+    m_hitEffects->SetId("ID_HIT_EFFECT_MANAGER");
+    m_hitEffects->StopAllEffects();
     m_flashManager = static_cast<CFlashManager*>(CFlashManager::CreateInstance());
     m_flashManager->Initialize();
     if (CSuccessTextManager* texts = GetSuccessTextManager()) texts->ClearCurrentTexts();
@@ -209,10 +213,6 @@ Result CLevel::Initialize() {
     m_cameraController->Initialize();
     m_cameraController->SetId("ID_CAMERA_CONTROLLER");
 
-    m_hitEffects = static_cast<CHitEffectManager*>(CHitEffectManager::CreateInstance());
-    m_hitEffects->Initialize();
-    m_hitEffects->SetId("ID_HIT_EFFECT_MANAGER");
-    m_hitEffects->StopAllEffects();
     CollectTrackObjects();
 
     m_pulses.clear();

@@ -205,13 +205,16 @@ TEST_F(VisibilityTest, DecorationsOfAtMostTenBonesAreBatched) {
     CTrackObject* ten = Authored(30.0f);
     CTrackObject* eleven = Authored(40.0f);
     CTrackObject* plain = Authored(50.0f);
+    auto* child = Make<CTrackObject>();   // a batched decoration travelling with its plain parent
+    plain->AddChild(child);
+    batches.bones[child] = 4;
     batches.bones[ten] = 10;
     batches.bones[eleven] = 11;
     level->SetBatchBuffers(&batches);
     data->SetStartTime(2.5f);   // cursor 25, starts at once
     Start();
     EXPECT_EQ(batches.prepared, 1);
-    EXPECT_EQ(batches.shown, std::vector<CTrackObject*>{ten});
+    EXPECT_EQ(batches.shown, (std::vector<CTrackObject*>{ten, child}));
     EXPECT_EQ(ten->GetParent(), nullptr);       // drawn by the batches, not the scene
     EXPECT_EQ(eleven->GetParent(), scene);
     EXPECT_EQ(plain->GetParent(), scene);
@@ -220,7 +223,7 @@ TEST_F(VisibilityTest, DecorationsOfAtMostTenBonesAreBatched) {
     EXPECT_EQ(batches.updates, 1);
     for (int i = 0; i < 3; ++i) level->Update(1.0f);
     level->Update(0.0f);   // cursor 55: all three behind
-    EXPECT_EQ(batches.retired, std::vector<CTrackObject*>{ten});
+    EXPECT_EQ(batches.retired, (std::vector<CTrackObject*>{ten, child}));
     EXPECT_EQ(eleven->GetParent(), nullptr);
 
     // With the option off the decorations enter the scene like any object.

@@ -1,0 +1,89 @@
+#include "particles/CParticleAttractor.h"
+
+#include <cmath>
+
+#include "core/PropertyRegistration.h"
+#include "scene/IScenePrimitives.h"
+
+namespace brisko {
+
+namespace {
+constexpr float kGizmoRadius = 0.1f;
+}
+
+BRISKO_IMPLEMENT_CLASS(CParticleAttractor, CSceneFrame, false)
+BRISKO_IMPLEMENT_CLASS(CParticleAttractorWorld, CParticleAttractor, false)
+BRISKO_IMPLEMENT_CLASS(CParticleAttractorSphere, CParticleAttractor, false)
+BRISKO_IMPLEMENT_CLASS(CParticleAttractorCylinder, CParticleAttractor, false)
+
+void CParticleAttractor::RegisterProperties(CClassInfo*) {}
+
+void CParticleAttractorWorld::RegisterProperties(CClassInfo* ci) {
+    using C = CParticleAttractorWorld;
+    RegisterValueProperty<float, C>(ci, "ForceX", &C::GetForceX, &C::SetForceX, &C::SetForceX, 1.0f)
+        ->SetRange(-10.0f, 10.0f, 0.1f);
+    RegisterValueProperty<float, C>(ci, "ForceY", &C::GetForceY, &C::SetForceY, &C::SetForceY, 1.0f)
+        ->SetRange(-10.0f, 10.0f, 0.1f);
+    RegisterValueProperty<float, C>(ci, "ForceZ", &C::GetForceZ, &C::SetForceZ, &C::SetForceZ, 1.0f)
+        ->SetRange(-10.0f, 10.0f, 0.1f);
+}
+
+void CParticleAttractorSphere::RegisterProperties(CClassInfo* ci) {
+    using C = CParticleAttractorSphere;
+    RegisterValueProperty<float, C>(ci, "Radius", &C::GetRadius, &C::SetRadius, &C::SetRadius, 2.0f);
+    RegisterValueProperty<float, C>(ci, "Force", &C::GetForce, &C::SetForce, &C::SetForce, 1.0f)
+        ->SetRange(-10.0f, 10.0f, 0.1f);
+}
+
+void CParticleAttractorCylinder::RegisterProperties(CClassInfo* ci) {
+    using C = CParticleAttractorCylinder;
+    RegisterValueProperty<float, C>(ci, "Height", &C::GetHeight, &C::SetHeight, &C::SetHeight, 2.0f);
+    RegisterValueProperty<float, C>(ci, "Radius", &C::GetRadius, &C::SetRadius, &C::SetRadius, 1.0f);
+    RegisterValueProperty<float, C>(ci, "AxialForce", &C::GetAxialForce, &C::SetAxialForce, &C::SetAxialForce, 1.0f);
+}
+
+Result CParticleAttractor::RenderGizmos() {
+    if (IScenePrimitives* draw = GetScenePrimitives()) {
+        draw->SetColor(IsSelected() ? CColor::White() : CColor(1.0f, 0.0f, 0.0f, 1.0f));
+        draw->SetWorldMatrix(GetWorldMatrix());
+        draw->DrawSphere(kGizmoRadius, kDrawWire);
+        draw->SetColor(CColor::White());
+    }
+    return CSceneFrame::RenderGizmos();
+}
+
+float CParticleAttractor::GetPickDistance3d(const CRay& ray, float bestDistance) {
+    IScenePrimitives* draw = GetScenePrimitives();
+    if (!draw) return bestDistance;
+    draw->BeginPickTest(ray, bestDistance);
+    draw->SetWorldMatrix(GetWorldMatrix());
+    draw->DrawSphere(kGizmoRadius, kDrawPick);
+    return draw->GetPickDistance();
+}
+
+void CParticleAttractorWorld::ApplyForce(CParticle& particle) { particle.AddForce(m_force); }
+
+void CParticleAttractorSphere::ApplyForce(CParticle& particle) {
+    const CVector3 toCentre = GetWorldMatrix().GetTranslation() - particle.position;
+    const float distance = toCentre.Length();
+    // The centre itself has no direction: no force there.
+    if (distance < m_radius && distance > 0.0f) particle.AddForce(toCentre / distance * m_force);
+}
+
+void CParticleAttractorCylinder::ApplyForce(CParticle& particle) {
+    const CMatrix& world = GetWorldMatrix();
+    if (!m_inverseComputed || !m_inverseOf.BitwiseEquals(world)) {
+        m_inverseOf = world;
+        m_inverse = world;
+        m_inverseValid = m_inverse.Invert();
+        m_inverseComputed = true;
+    }
+    // A singular placement (a zero scale) has no inside.
+    if (!m_inverseValid) return;
+    CVector3 q;
+    m_inverse.TransformPoint(particle.position, q);
+    if (q.y > 0.0f && q.y <= m_height && std::sqrt(q.x * q.x + q.z * q.z) < m_radius)
+        particle.AddForce(world.GetAxis(1) * (m_axialForce * particle.mass));
+}
+
+}  // namespace brisko

@@ -21,9 +21,9 @@ namespace {
 // One step back in a ring of `size` entries; 0 wraps to size - 1.
 inline uint32_t Back(uint32_t h, uint32_t size) { return h == 0 ? size - 1 : h - 1; }
 
-// Largest 2 × P × T whose vertex and index bytes fit a 32-bit buffer size.
-constexpr uint64_t kMaxTrailVertices =
-    std::numeric_limits<uint32_t>::max() / (3 * sizeof(uint32_t));
+// Largest 2 × P × T a renderer allocates (16M vertices: 600 MB of vertices, 200 MB of indices);
+// well inside the 32-bit byte sizes of the buffers.
+constexpr uint64_t kMaxTrailVertices = uint64_t(1) << 24;
 
 }  // namespace
 
@@ -178,10 +178,18 @@ uint32_t CParticleRendererTrails::GetBufferVertexCount() const {
 
 Result CParticleRendererTrails::Initialize() {
     if (Failed(CBaseClass::Initialize())) return kGenericFailure;
-    if (m_trails.size() != static_cast<size_t>(std::max(m_maxParticleCount, 0)))
-        m_trails.resize(static_cast<size_t>(std::max(m_maxParticleCount, 0)), CParticleTrail{});
     RebuildBuffers();
     return kOk;
+}
+
+void CParticleRendererTrails::ResizeRecords() {
+    // Sizes that give no buffers draw nothing: no records are kept for them either.
+    const size_t records = GetBufferVertexCount() > 0 ? static_cast<size_t>(m_maxParticleCount) : 0;
+    if (m_trails.size() > records) m_trails.resize(records);
+    while (m_trails.size() < records) {
+        m_trails.push_back(CParticleTrail{});
+        m_trails.back().Reset();
+    }
 }
 
 void CParticleRendererTrails::ReleaseBuffers() {
@@ -203,16 +211,11 @@ void CParticleRendererTrails::SetMaxTriangleCount(int32_t v) {
 
 Result CParticleRendererTrails::SetParticleCapacity(int32_t count) {
     m_maxParticleCount = count;
-    const size_t records = static_cast<size_t>(std::max(count, 0));
-    if (m_trails.size() > records) m_trails.resize(records);
-    while (m_trails.size() < records) {
-        m_trails.push_back(CParticleTrail{});
-        m_trails.back().Reset();
-    }
     return RebuildBuffers();
 }
 
 Result CParticleRendererTrails::RebuildBuffers() {
+    ResizeRecords();
     for (CParticleTrail& trail : m_trails) trail.Reset();
     ReleaseBuffers();
     m_triangleCount = 0;

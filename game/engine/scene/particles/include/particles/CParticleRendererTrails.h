@@ -80,6 +80,8 @@ public:
 private:
     void SetCapacityProperty(int32_t count) { SetParticleCapacity(count); }
     void ReleaseBuffers();
+    // One record per trail while the sizes give buffers, none otherwise.
+    void ResizeRecords();
 
     int32_t m_maxTriangleCount = 10;
     int32_t m_maxParticleCount = 10;

@@ -13,7 +13,8 @@ void ParticleTest::SetUp() {
     RegisterSceneClasses();
     RegisterParticleClasses();
     os::Srand(12345);
-    UseRecordingDevice();
+    if (m_glSize > 0) UseGlDevice(m_glSize, m_glSize);
+    else UseRecordingDevice();
     m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
     m_renderer->Initialize();
 }

@@ -29,6 +29,8 @@ protected:
 
     CRenderer* m_renderer = nullptr;
     std::vector<CBaseClass*> m_made;
+    // Set before SetUp: a headless OpenGL device of this size instead of the recording one.
+    uint32_t m_glSize = 0;
 };
 
 // Records the dt of every renderer update and the slots it was handed; draws nothing.

@@ -104,6 +104,25 @@ TEST_F(ParticleRecordTest, PoolsStartFreeAndNegativeCountsHoldNothing) {
     EXPECT_FALSE(e->SpawnParticle());
 }
 
+TEST_F(ParticleRecordTest, SpawnsTakeTheFirstFreeRecord) {
+    CParticlePool* pool = MakePool(6);
+    CParticleEmitter* e = MakeEmitter(pool, 6);
+    e->SetLifetime(100.0f);
+    e->SetSpawnInterval(0.01f);
+    e->Update(0.045f);
+    ASSERT_EQ(e->GetLiveCount(), 4);
+    // Record 1 ends; the next spawn takes it before record 4.
+    const_cast<CParticle*>(e->GetSlots()[1])->lifetime = 0.0f;
+    e->SetIsEmitting(false);
+    e->Update(0.0f);
+    EXPECT_TRUE(pool->GetRecords()[1].free);
+    e->SetIsEmitting(true);
+    e->Update(0.015f);
+    EXPECT_EQ(e->GetSlots()[1], &pool->GetRecords()[1]);
+    EXPECT_FALSE(pool->GetRecords()[1].free);
+    EXPECT_TRUE(pool->GetRecords()[4].free);
+}
+
 TEST_F(ParticleRecordTest, ResizingAPoolMakesItsEmittersForgetTheirParticles) {
     CParticlePool* pool = MakePool(10);
     CParticleEmitter* e = MakeEmitter(pool, 10);

@@ -51,8 +51,8 @@ void BM_SimulateAndFillSprites(benchmark::State& state) {
     pool->Initialize();
     auto* emitter = static_cast<CParticleEmitter*>(CParticleEmitter::CreateInstance());
     emitter->StoreMaximumParticleCount(kParticles);
-    emitter->SetEmitterPool(pool);
     emitter->Initialize();
+    emitter->SetEmitterPool(pool);
     emitter->SetLifetime(1e9f);
     emitter->SetScattering(1.0f);
     emitter->SetSpawnInterval(0.0001f);
@@ -93,8 +93,8 @@ void BM_SpawnIntoAlmostFullPool(benchmark::State& state) {
         if (i % 10 != 7) records[i].Start({}, {}, {}, {}, 1e9f, 1.0f, 1.0f, 1.0f, 0.0f);
     auto* emitter = static_cast<CParticleEmitter*>(CParticleEmitter::CreateInstance());
     emitter->StoreMaximumParticleCount(kSpawns);
-    emitter->SetEmitterPool(pool);
     emitter->Initialize();
+    emitter->SetEmitterPool(pool);
     for (auto _ : state) {
         for (int32_t i = 0; i < kSpawns; ++i) benchmark::DoNotOptimize(emitter->SpawnParticle());
         state.PauseTiming();

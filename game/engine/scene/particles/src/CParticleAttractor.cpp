@@ -20,26 +20,26 @@ void CParticleAttractor::RegisterProperties(CClassInfo*) {}
 
 void CParticleAttractorWorld::RegisterProperties(CClassInfo* ci) {
     using C = CParticleAttractorWorld;
-    RegisterValueProperty<float, C>(ci, "ForceX", &C::GetForceX, &C::SetForceX, &C::SetForceX, 1.0f)
+    RegisterValueProperty<float, C>(ci, "ForceX", &C::GetForceX, nullptr, &C::SetForceX, 1.0f)
         ->SetRange(-10.0f, 10.0f, 0.1f);
-    RegisterValueProperty<float, C>(ci, "ForceY", &C::GetForceY, &C::SetForceY, &C::SetForceY, 1.0f)
+    RegisterValueProperty<float, C>(ci, "ForceY", &C::GetForceY, nullptr, &C::SetForceY, 1.0f)
         ->SetRange(-10.0f, 10.0f, 0.1f);
-    RegisterValueProperty<float, C>(ci, "ForceZ", &C::GetForceZ, &C::SetForceZ, &C::SetForceZ, 1.0f)
+    RegisterValueProperty<float, C>(ci, "ForceZ", &C::GetForceZ, nullptr, &C::SetForceZ, 1.0f)
         ->SetRange(-10.0f, 10.0f, 0.1f);
 }
 
 void CParticleAttractorSphere::RegisterProperties(CClassInfo* ci) {
     using C = CParticleAttractorSphere;
-    RegisterValueProperty<float, C>(ci, "Radius", &C::GetRadius, &C::SetRadius, &C::SetRadius, 2.0f);
-    RegisterValueProperty<float, C>(ci, "Force", &C::GetForce, &C::SetForce, &C::SetForce, 1.0f)
+    RegisterValueProperty<float, C>(ci, "Radius", &C::GetRadius, nullptr, &C::SetRadius, 2.0f);
+    RegisterValueProperty<float, C>(ci, "Force", &C::GetForce, nullptr, &C::SetForce, 1.0f)
         ->SetRange(-10.0f, 10.0f, 0.1f);
 }
 
 void CParticleAttractorCylinder::RegisterProperties(CClassInfo* ci) {
     using C = CParticleAttractorCylinder;
-    RegisterValueProperty<float, C>(ci, "Height", &C::GetHeight, &C::SetHeight, &C::SetHeight, 2.0f);
-    RegisterValueProperty<float, C>(ci, "Radius", &C::GetRadius, &C::SetRadius, &C::SetRadius, 1.0f);
-    RegisterValueProperty<float, C>(ci, "AxialForce", &C::GetAxialForce, &C::SetAxialForce, &C::SetAxialForce, 1.0f);
+    RegisterValueProperty<float, C>(ci, "Height", &C::GetHeight, nullptr, &C::SetHeight, 2.0f);
+    RegisterValueProperty<float, C>(ci, "Radius", &C::GetRadius, nullptr, &C::SetRadius, 1.0f);
+    RegisterValueProperty<float, C>(ci, "AxialForce", &C::GetAxialForce, nullptr, &C::SetAxialForce, 1.0f);
 }
 
 Result CParticleAttractor::RenderGizmos() {

@@ -39,15 +39,15 @@ BRISKO_IMPLEMENT_CLASS(CParticleEmitter, CSceneFrame, false)
 
 void CParticleEmitter::RegisterProperties(CClassInfo* ci) {
     using C = CParticleEmitter;
-    RegisterValueProperty<bool, C>(ci, "IsEmitting", &C::GetIsEmitting, &C::SetIsEmitting, &C::SetIsEmitting, true);
+    RegisterValueProperty<bool, C>(ci, "IsEmitting", &C::GetIsEmitting, nullptr, &C::SetIsEmitting, true);
     RegisterValueProperty<int32_t, C>(ci, "MaximumParticleCount", &C::GetMaximumParticleCount,
                                       &C::StoreMaximumParticleCount, &C::SetMaximumParticleCount, 1000);
     RegisterPointerProperty<CTextureAsset, C>(ci, "Texture", "CTextureAsset", &C::m_texture, &C::GetTexture,
-                                              &C::SetTexture, &C::SetTexture);
-    RegisterPointerProperty<CShader, C>(ci, "Shader", "CShader", &C::m_shader, &C::GetShader, &C::SetShader,
+                                              nullptr, &C::SetTexture);
+    RegisterPointerProperty<CShader, C>(ci, "Shader", "CShader", &C::m_shader, &C::GetShader, nullptr,
                                         &C::SetShader);
     RegisterPointerProperty<CParticleEmitterShape, C>(ci, "EmitterShape", "CParticleEmitterShape", &C::m_emitterShape,
-                                                      &C::GetEmitterShape, &C::SetEmitterShape, &C::SetEmitterShape);
+                                                      &C::GetEmitterShape, nullptr, &C::SetEmitterShape);
     ArrayOperations<C, CParticleAttractor*> attractors;
     attractors.add = &C::AddAttractor;
     attractors.clear = &C::ClearAttractors;
@@ -59,43 +59,36 @@ void CParticleEmitter::RegisterProperties(CClassInfo* ci) {
     attractors.setAt = &C::SetAttractorAt;
     RegisterArrayProperty<CParticleAttractor*>(ci, "Attractors", attractors, "CParticleAttractor");
     RegisterPointerProperty<CParticlePool, C>(ci, "EmitterPool", "CParticlePool", &C::m_emitterPool,
-                                              &C::GetEmitterPool, &C::SetEmitterPool, &C::SetEmitterPool);
-    RegisterValueProperty<CColor, C>(ci, "InitialColor", &C::GetInitialColor, &C::SetInitialColor, &C::SetInitialColor,
+                                              &C::GetEmitterPool, nullptr, &C::SetEmitterPool);
+    RegisterValueProperty<CColor, C>(ci, "InitialColor", &C::GetInitialColor, nullptr, &C::SetInitialColor,
                                      CColor(1.0f, 1.0f, 1.0f, 1.0f));
-    RegisterValueProperty<CColor, C>(ci, "FinalColor", &C::GetFinalColor, &C::SetFinalColor, &C::SetFinalColor,
+    RegisterValueProperty<CColor, C>(ci, "FinalColor", &C::GetFinalColor, nullptr, &C::SetFinalColor,
                                      CColor(1.0f, 0.0f, 0.0f, 1.0f));
-    RegisterValueProperty<float, C>(ci, "Lifetime", &C::GetLifetime, &C::SetLifetime, &C::SetLifetime, 4.0f)
+    RegisterValueProperty<float, C>(ci, "Lifetime", &C::GetLifetime, nullptr, &C::SetLifetime, 4.0f)
         ->SetRange(0.0f, 20.0f, 1.0f);
-    RegisterValueProperty<float, C>(ci, "Mass", &C::GetMass, &C::SetMass, &C::SetMass, 10.0f)->SetRange(0.0f, 20.0f, 1.0f);
-    RegisterValueProperty<float, C>(ci, "InitialSize", &C::GetInitialSize, &C::SetInitialSize, &C::SetInitialSize, 0.5f)
+    RegisterValueProperty<float, C>(ci, "Mass", &C::GetMass, nullptr, &C::SetMass, 10.0f)->SetRange(0.0f, 20.0f, 1.0f);
+    RegisterValueProperty<float, C>(ci, "InitialSize", &C::GetInitialSize, nullptr, &C::SetInitialSize, 0.5f)
         ->SetRange(0.0f, 1.5f, 0.1f);
-    RegisterValueProperty<float, C>(ci, "FinalSize", &C::GetFinalSize, &C::SetFinalSize, &C::SetFinalSize, 0.0f)
+    RegisterValueProperty<float, C>(ci, "FinalSize", &C::GetFinalSize, nullptr, &C::SetFinalSize, 0.0f)
         ->SetRange(0.0f, 1.5f, 0.1f);
-    RegisterValueProperty<float, C>(ci, "SpawnInterval", &C::GetSpawnInterval, &C::SetSpawnInterval,
-                                    &C::SetSpawnInterval, 0.2f)
+    RegisterValueProperty<float, C>(ci, "SpawnInterval", &C::GetSpawnInterval, nullptr, &C::SetSpawnInterval, 0.2f)
         ->SetRange(0.0f, 1.0f, 0.02f);
-    RegisterValueProperty<float, C>(ci, "OriginalVelocity", &C::GetOriginalVelocity, &C::SetOriginalVelocity,
-                                    &C::SetOriginalVelocity, 1.0f)
+    RegisterValueProperty<float, C>(ci, "OriginalVelocity", &C::GetOriginalVelocity, nullptr, &C::SetOriginalVelocity, 1.0f)
         ->SetRange(0.0f, 100.0f, 1.0f);
-    RegisterValueProperty<float, C>(ci, "FrictionForce", &C::GetFrictionForce, &C::SetFrictionForce,
-                                    &C::SetFrictionForce, 0.1f)
+    RegisterValueProperty<float, C>(ci, "FrictionForce", &C::GetFrictionForce, nullptr, &C::SetFrictionForce, 0.1f)
         ->SetRange(0.0f, 100.0f, 1.0f);
-    RegisterValueProperty<float, C>(ci, "Scattering", &C::GetScattering, &C::SetScattering, &C::SetScattering, 0.0f)
+    RegisterValueProperty<float, C>(ci, "Scattering", &C::GetScattering, nullptr, &C::SetScattering, 0.0f)
         ->SetRange(0.0f, 3.14f, 0.01f);
-    RegisterValueProperty<bool, C>(ci, "ReverseNormal", &C::GetReverseNormal, &C::SetReverseNormal,
-                                   &C::SetReverseNormal, false);
-    RegisterValueProperty<bool, C>(ci, "IsEmittingGlobal", &C::GetIsEmittingGlobal, &C::SetIsEmittingGlobal,
-                                   &C::SetIsEmittingGlobal, true);
-    RegisterValueProperty<float, C>(ci, "MaximumScale", &C::GetMaximumScale, &C::SetMaximumScale, &C::SetMaximumScale,
+    RegisterValueProperty<bool, C>(ci, "ReverseNormal", &C::GetReverseNormal, nullptr, &C::SetReverseNormal, false);
+    RegisterValueProperty<bool, C>(ci, "IsEmittingGlobal", &C::GetIsEmittingGlobal, nullptr, &C::SetIsEmittingGlobal, true);
+    RegisterValueProperty<float, C>(ci, "MaximumScale", &C::GetMaximumScale, nullptr, &C::SetMaximumScale,
                                     64.0f)
         ->SetRange(0.0f, 100.0f, 1.0f);
-    RegisterValueProperty<float, C>(ci, "MinimalFramerate", &C::GetMinimalFramerate, &C::SetMinimalFramerate,
-                                    &C::SetMinimalFramerate, 20.0f)
+    RegisterValueProperty<float, C>(ci, "MinimalFramerate", &C::GetMinimalFramerate, nullptr, &C::SetMinimalFramerate, 20.0f)
         ->SetRange(1.0f, 100.0f, 1.0f);
     RegisterPointerProperty<CParticleRenderer, C>(ci, "Renderer", "CParticleRenderer", &C::m_renderer, &C::GetRenderer,
                                                   &C::StoreRenderer, &C::SetRenderer);
-    RegisterValueProperty<bool, C>(ci, "DepthSortParticles", &C::GetDepthSortParticles, &C::SetDepthSortParticles,
-                                   &C::SetDepthSortParticles, false);
+    RegisterValueProperty<bool, C>(ci, "DepthSortParticles", &C::GetDepthSortParticles, nullptr, &C::SetDepthSortParticles, false);
 }
 
 CParticleEmitter::CParticleEmitter() {

@@ -50,11 +50,11 @@ BRISKO_IMPLEMENT_CLASS(CParticleEmitterShapeCapsuleHelix, CParticleEmitterShape,
 BRISKO_IMPLEMENT_CLASS(CParticleEmitterShapeCurve, CParticleEmitterShape, false)
 
 #define BRISKO_FLOAT_PROPERTY(Name, def) \
-    RegisterValueProperty<float, C>(ci, #Name, &C::Get##Name, &C::Set##Name, &C::Set##Name, def)
+    RegisterValueProperty<float, C>(ci, #Name, &C::Get##Name, nullptr, &C::Set##Name, def)
 #define BRISKO_INT_PROPERTY(Name, def) \
-    RegisterValueProperty<int32_t, C>(ci, #Name, &C::Get##Name, &C::Set##Name, &C::Set##Name, def)
+    RegisterValueProperty<int32_t, C>(ci, #Name, &C::Get##Name, nullptr, &C::Set##Name, def)
 #define BRISKO_BOOL_PROPERTY(Name, def) \
-    RegisterValueProperty<bool, C>(ci, #Name, &C::Get##Name, &C::Set##Name, &C::Set##Name, def)
+    RegisterValueProperty<bool, C>(ci, #Name, &C::Get##Name, nullptr, &C::Set##Name, def)
 
 void CParticleEmitterShape::RegisterProperties(CClassInfo*) {}
 void CParticleEmitterShapePoint::RegisterProperties(CClassInfo*) {}

@@ -34,9 +34,9 @@ CParticleEngine* CParticleEngine::Get() { return g_particleEngine; }
 void CParticleEngine::RegisterProperties(CClassInfo* ci) {
     using C = CParticleEngine;
     RegisterPointerProperty<CShaderEffect, C>(ci, "SpriteShader", "CShaderEffect", &C::m_spriteShader,
-                                              &C::GetSpriteShader, &C::SetSpriteShader, &C::SetSpriteShader);
+                                              &C::GetSpriteShader, nullptr, &C::SetSpriteShader);
     RegisterPointerProperty<CShaderEffect, C>(ci, "TrailShader", "CShaderEffect", &C::m_trailShader,
-                                              &C::GetTrailShader, &C::SetTrailShader, &C::SetTrailShader);
+                                              &C::GetTrailShader, nullptr, &C::SetTrailShader);
 }
 
 CParticleEngine::CParticleEngine() { BRISKO_CONSTRUCT_CLASS(); }

@@ -31,19 +31,19 @@ BRISKO_IMPLEMENT_CLASS(CParticleRendererTrails, CParticleRenderer, false)
 
 void CParticleRendererTrails::RegisterProperties(CClassInfo* ci) {
     using C = CParticleRendererTrails;
-    RegisterValueProperty<float, C>(ci, "LateralSize", &C::GetLateralSize, &C::SetLateralSize, &C::SetLateralSize, 0.1f)
+    RegisterValueProperty<float, C>(ci, "LateralSize", &C::GetLateralSize, nullptr, &C::SetLateralSize, 0.1f)
         ->SetRange(0.1f, 1.5f, 0.1f);
-    RegisterValueProperty<float, C>(ci, "TotalLength", &C::GetTotalLength, &C::SetTotalLength, &C::SetTotalLength, 0.1f)
+    RegisterValueProperty<float, C>(ci, "TotalLength", &C::GetTotalLength, nullptr, &C::SetTotalLength, 0.1f)
         ->SetRange(0.25f, 5.0f, 0.1f);
     RegisterValueProperty<int32_t, C>(ci, "MaxTriangleCount", &C::GetMaxTriangleCount, &C::StoreMaxTriangleCount,
                                       &C::SetMaxTriangleCount, 10);
     RegisterValueProperty<int32_t, C>(ci, "MaxParticleCount", &C::GetMaxParticleCount, &C::StoreMaxParticleCount,
                                       &C::SetCapacityProperty, 10)
         ->SetEditorVisibility(0);
-    RegisterValueProperty<float, C>(ci, "TrailNormalRotation", &C::GetTrailNormalRotation, &C::SetTrailNormalRotation,
+    RegisterValueProperty<float, C>(ci, "TrailNormalRotation", &C::GetTrailNormalRotation, nullptr,
                                     &C::SetTrailNormalRotation, 1.5708f)
         ->SetRange(0.0f, 6.283184f, 0.1f);
-    RegisterValueProperty<float, C>(ci, "DecreaseTime", &C::GetDecreaseTime, &C::SetDecreaseTime, &C::SetDecreaseTime,
+    RegisterValueProperty<float, C>(ci, "DecreaseTime", &C::GetDecreaseTime, nullptr, &C::SetDecreaseTime,
                                     0.5f)
         ->SetRange(0.0f, 100.0f, 1.0f);
 }

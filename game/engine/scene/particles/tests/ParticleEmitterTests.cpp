@@ -56,6 +56,7 @@ TEST_F(EmitterTest, LongFramesAreCutIntoStepsOfTheMinimalFramerate) {
     m_made.push_back(recorder);
     emitter->SetRenderer(recorder);
     emitter->Initialize();
+    emitter->SetEmitterPool(pool);
     struct Case {
         float frame;
         std::vector<float> steps;

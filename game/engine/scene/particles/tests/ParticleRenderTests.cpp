@@ -313,13 +313,14 @@ TEST_F(ParticlePixelTest, SeededTrailsAroundASphereAttractor) {
     CParticleEmitter* e = MakeEmitter(pool, 12, false);
     auto* trails = static_cast<CParticleRendererTrails*>(CParticleRendererTrails::CreateInstance());
     trails->StoreMaxTriangleCount(16);
+    trails->Initialize();
     trails->SetLateralSize(0.1f);
     trails->SetTotalLength(1.5f);
     trails->SetDecreaseTime(0.5f);
-    trails->Initialize();
     m_made.push_back(trails);
     e->SetRenderer(trails);
     e->Initialize();
+    e->SetEmitterPool(pool);
     auto* sphere = static_cast<CParticleAttractorSphere*>(CParticleAttractorSphere::CreateInstance());
     sphere->Initialize();
     CMatrix at;

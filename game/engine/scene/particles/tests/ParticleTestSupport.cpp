@@ -41,8 +41,11 @@ CParticlePool* ParticleTest::MakePool(int32_t count) {
 CParticleEmitter* ParticleTest::MakeEmitter(CParticlePool* pool, int32_t slots, bool initialize) {
     auto* emitter = static_cast<CParticleEmitter*>(CParticleEmitter::CreateInstance());
     emitter->StoreMaximumParticleCount(slots);
-    emitter->SetEmitterPool(pool);
-    if (initialize) emitter->Initialize();
+    // The pool takes its value through its setter after initialisation (Initialize sets the default).
+    if (initialize) {
+        emitter->Initialize();
+        emitter->SetEmitterPool(pool);
+    }
     m_made.push_back(emitter);
     return emitter;
 }

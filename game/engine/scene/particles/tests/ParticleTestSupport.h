@@ -22,7 +22,8 @@ protected:
 
     // An initialised pool of `count` records.
     CParticlePool* MakePool(int32_t count);
-    // An emitter on the pool with `slots` slots, not yet initialised when `initialize` is false.
+    // An emitter on the pool with `slots` slots; left uninitialised and without its pool when
+    // `initialize` is false.
     CParticleEmitter* MakeEmitter(CParticlePool* pool, int32_t slots, bool initialize = true);
     // Releases what Make* created (uninitialising deletes).
     void Release(CBaseClass* object);

@@ -18,8 +18,8 @@ protected:
         auto* r = static_cast<CParticleRendererTrails*>(CParticleRendererTrails::CreateInstance());
         r->StoreMaxTriangleCount(triangles);
         r->StoreMaxParticleCount(trails);
-        r->SetTotalLength(totalLength);
         r->Initialize();
+        r->SetTotalLength(totalLength);
         r->SetParticleCapacity(trails);
         m_made.push_back(r);
         return r;

@@ -8,7 +8,10 @@
 #include "ParticleTestSupport.h"
 #include "core/CClassInfo.h"
 #include "core/CObjectRegistry.h"
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
 #include "core/CPropertyInfo.h"
+#include "render/CShader.h"
 #include "particles/CParticleAttractor.h"
 #include "particles/CParticleEmitterShape.h"
 #include "particles/CParticleRendererSprite.h"
@@ -288,6 +291,172 @@ TEST_F(EmitterTest, HostileValuesRunClean) {
     emitter->SetDepthSortParticles(true);
     EXPECT_EQ(emitter->RenderQueuedItem(0), kOk);
     EXPECT_EQ(trails->GetTriangleCount(), 0);
+}
+
+}  // namespace
+}  // namespace brisko::test
+
+namespace brisko::test {
+namespace {
+
+// A package of unusable values: negative counts, zero lengths, a speed that overflows to infinite and
+// NaN positions, a singular cylinder. (The text form has no NaN; the setter test above sets one.)
+const char* kHostilePackage = R"(@ Persistence File Format v1.0
+CParticlePool
+ID = ID_HOSTILE_EMPTY_POOL
+(
+	Name = "EmptyPool"
+	MaximumParticleCount = -7
+)
+{
+}
+CParticlePool
+ID = ID_HOSTILE_POOL
+(
+	Name = "Pool"
+	MaximumParticleCount = 64
+)
+{
+}
+CParticleRendererTrails
+ID = ID_HOSTILE_TRAILS
+(
+	Name = "Trails"
+	MaxTriangleCount = 0
+	MaxParticleCount = -3
+)
+{
+	TotalLength = 0
+	LateralSize = -1
+	DecreaseTime = -5
+}
+CParticleRendererTrails
+ID = ID_HOSTILE_SHORT_TRAILS
+(
+	Name = "ShortTrails"
+	MaxTriangleCount = 6
+	MaxParticleCount = 8
+)
+{
+	TotalLength = 0
+}
+CParticleEmitterShapeCylindricalHelix
+ID = ID_HOSTILE_HELIX
+(
+	Name = "Helix"
+)
+{
+	NumberCircle = -1
+}
+CParticleEmitterShapeSphere
+ID = ID_HOSTILE_SPHERE_SHAPE
+(
+	Name = "Point"
+)
+{
+	RadiusMax = 0
+	RadiusMin = 0
+}
+CParticleAttractorCylinder
+ID = ID_HOSTILE_CYLINDER
+(
+	Name = "Flat"
+)
+{
+	LocalMatrix = 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1
+}
+CParticleAttractorSphere
+ID = ID_HOSTILE_SPHERE
+(
+	Name = "Pull"
+)
+{
+	Radius = 1000
+	Force = 5
+}
+CParticleEmitter
+ID = ID_HOSTILE_NEGATIVE
+(
+	Name = "Negative"
+	MaximumParticleCount = -10
+	Renderer = REF:ID_HOSTILE_TRAILS
+)
+{
+	EmitterPool = REF:ID_HOSTILE_EMPTY_POOL
+	EmitterShape = REF:ID_HOSTILE_HELIX
+	SpawnInterval = 0
+}
+CParticleEmitter
+ID = ID_HOSTILE_NAN
+(
+	Name = "NotANumber"
+	MaximumParticleCount = 40
+	Renderer = REF:ID_HOSTILE_SHORT_TRAILS
+)
+{
+	EmitterPool = REF:ID_HOSTILE_POOL
+	EmitterShape = REF:ID_HOSTILE_SPHERE_SHAPE
+	Attractors = 
+	{
+		REF:ID_HOSTILE_CYLINDER
+		REF:ID_HOSTILE_SPHERE
+	}
+	OriginalVelocity = 3e38
+	SpawnInterval = 0
+	MinimalFramerate = 0
+	Mass = 0
+	Lifetime = 0.2
+	DepthSortParticles = true
+}
+CParticleEmitter
+ID = ID_HOSTILE_SPRITES
+(
+	Name = "Sprites"
+	MaximumParticleCount = 20
+)
+{
+	EmitterPool = REF:ID_HOSTILE_POOL
+	EmitterShape = REF:ID_HOSTILE_HELIX
+	Attractors = 
+	{
+		REF:ID_HOSTILE_SPHERE
+	}
+	Lifetime = -1
+	Scattering = 3
+	MinimalFramerate = -4
+}
+)";
+
+class PassCounting : public CShader {
+public:
+    uint32_t GetPassCount() override { return 1; }
+};
+
+using HostilePackageTest = ParticleTest;
+
+TEST_F(HostilePackageTest, LoadsAndRunsWithoutTouchingMemoryItDoesNotOwn) {
+    WriteFile("Hostile.pkg", std::string(kHostilePackage));
+    CPackage* package = CPackageManager::Get()->LoadPackageFile(Name("Hostile.pkg"));
+    ASSERT_NE(package, nullptr);
+    std::vector<CParticleEmitter*> emitters;
+    for (int32_t i = 0; i < package->GetObjectCount(); ++i)
+        if (CBaseClass* o = package->GetObjectAt(i); o && o->IsKindOf("CParticleEmitter"))
+            emitters.push_back(static_cast<CParticleEmitter*>(o));
+    for (const std::string& w : Warnings()) ADD_FAILURE() << w;
+    ASSERT_EQ(emitters.size(), 3u);
+    EXPECT_EQ(emitters[0]->GetMaximumParticleCount(), 0);
+    PassCounting shader;
+    for (int frame = 0; frame < 30; ++frame) {
+        for (CParticleEmitter* e : emitters) {
+            e->Update(frame % 7 == 0 ? 0.5f : 1.0f / 30.0f);
+            EXPECT_EQ(e->RenderQueuedItem(0), kOk);
+            if (CParticleRenderer* r = e->GetRenderer()) r->Render(e->GetSlots(), &shader, nullptr, 64.0f);
+        }
+    }
+    EXPECT_EQ(emitters[0]->GetLiveCount(), 0);
+    EXPECT_GT(emitters[1]->GetLiveCount(), 0);
+    EXPECT_EQ(static_cast<CParticleRendererTrails*>(emitters[1]->GetRenderer())->GetTriangleCount(), 0);
+    EXPECT_EQ(emitters[2]->GetLiveCount(), 0);
 }
 
 }  // namespace

@@ -25,6 +25,9 @@
 #include "render/CTextureAsset.h"
 #include "render/CVertexBuffer.h"
 #include "render/DeviceRenderStates.h"
+#include "render/CVertexDeclaration.h"
+#include "core/CObjectRegistry.h"
+#include "scene/IScenePrimitives.h"
 
 namespace brisko::test {
 namespace {
@@ -347,6 +350,164 @@ TEST_F(ParticlePixelTest, SeededTrailsAroundASphereAttractor) {
     for (uint32_t p : pixels) lit += (p & 0x00FFFFFFu) != 0 ? 1 : 0;
     EXPECT_GT(lit, 50u);
     ExpectMatchesGolden(pixels, kImageSize, kImageSize, GoldenDir(), "ParticleTrails", 3, 0.005);
+}
+
+}  // namespace
+}  // namespace brisko::test
+
+namespace brisko::test {
+namespace {
+
+// Logs the shapes and colours the gizmos draw; answers pick tests with a fixed hit.
+class GizmoLog : public IScenePrimitives {
+public:
+    void SetWorldMatrix(const CMatrix& m) override { world = m; }
+    const CMatrix& GetWorldMatrix() override { return world; }
+    void SetColor(const CColor& c) override { Log("colour " + Text(c.r) + " " + Text(c.g) + " " + Text(c.b)); }
+    void ResetColor() override { Log("colour 1 1 1"); }
+    void SetSegmentCount(int32_t) override {}
+    void BeginPickTest(const CRay&, float maximumDistance) override { maximum = maximumDistance; }
+    float GetPickDistance() override { return std::min(maximum, hit); }
+    void DrawLine(const CVector3&, const CVector3&, uint32_t) override { Log("line"); }
+    void DrawBox(const CVector3&, const CVector3&, uint32_t) override { Log("box"); }
+    void DrawCenteredBox(const CVector3& s, uint32_t) override { Log("box " + Text(s.x) + " " + Text(s.y) + " " + Text(s.z)); }
+    void DrawCircle(float r, uint32_t) override { Log("circle " + Text(r)); }
+    void DrawDisc(float r, uint32_t) override { Log("disc " + Text(r)); }
+    void DrawArc(float, float, float, uint32_t) override { Log("arc"); }
+    void DrawSphere(float r, uint32_t flags) override { Log(std::string(flags & kDrawPick ? "pick " : "") + "sphere " + Text(r)); }
+    void DrawSphereAt(float r, const CVector3&, uint32_t) override { Log("sphere at " + Text(r)); }
+    void DrawCylinder(float, float, float, uint32_t) override { Log("cylinder"); }
+
+    std::vector<std::string> calls;
+    CMatrix world;
+    float maximum = 0.0f;
+    float hit = 3.0f;
+
+private:
+    static std::string Text(float v) {
+        std::ostringstream s;
+        s << v;
+        return s.str();
+    }
+    void Log(const std::string& text) { calls.push_back(text); }
+};
+
+class GizmoTest : public ParticleTest {
+protected:
+    void SetUp() override {
+        ParticleTest::SetUp();
+        SetScenePrimitives(&m_log);
+    }
+    void TearDown() override {
+        SetScenePrimitives(nullptr);
+        ParticleTest::TearDown();
+    }
+    GizmoLog m_log;
+};
+
+TEST_F(GizmoTest, EmitterAndShapeGizmosAndPicks) {
+    CParticleEmitter* e = MakeEmitter(MakePool(4), 4);
+    auto* disc = static_cast<CParticleEmitterShapeDisc*>(CParticleEmitterShapeDisc::CreateInstance());
+    disc->Initialize();
+    disc->SetRadiusMax(2.0f);
+    disc->SetRadiusMin(0.5f);
+    m_made.push_back(disc);
+    e->SetEmitterShape(disc);
+    CMatrix at;
+    at.SetIdentity();
+    at.SetTranslation(CVector3(1, 2, 3));
+    e->SetLocalMatrix(at);
+    e->RenderGizmos();
+    const std::vector<std::string> expected = {"colour 0 1 0", "sphere 0.1",  "colour 1 1 1", "colour 1 1 0",
+                                               "circle 2",     "circle 0.5", "colour 1 1 1"};
+    ASSERT_GE(m_log.calls.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(m_log.calls.begin(), m_log.calls.begin() + 7), expected);
+    // The disc's circles are drawn turned a quarter about X, then the emitter's matrix comes back.
+    EXPECT_EQ(m_log.world.GetTranslation(), CVector3(1, 2, 3));
+    m_log.calls.clear();
+    e->SetSelected(true);
+    e->RenderGizmos();
+    EXPECT_EQ(m_log.calls.front(), "colour 1 1 1");
+
+    EXPECT_EQ(e->GetPickDistance3d(CRay(), 10.0f), 3.0f);
+    EXPECT_EQ(e->GetPickDistance3d(CRay(), 2.0f), 2.0f);
+    EXPECT_EQ(m_log.calls.back(), "pick sphere 0.1");
+
+    struct Case {
+        CParticleEmitterShape* shape;
+        std::string box;
+    };
+    auto* line = static_cast<CParticleEmitterShapeLine*>(CParticleEmitterShapeLine::CreateInstance());
+    auto* quad = static_cast<CParticleEmitterShapeQuad*>(CParticleEmitterShapeQuad::CreateInstance());
+    auto* cube = static_cast<CParticleEmitterShapeCube*>(CParticleEmitterShapeCube::CreateInstance());
+    for (CBaseClass* o : {static_cast<CBaseClass*>(line), static_cast<CBaseClass*>(quad), static_cast<CBaseClass*>(cube)}) {
+        o->Initialize();
+        m_made.push_back(o);
+    }
+    cube->SetHeight(3.0f);
+    for (const Case& c : {Case{line, "box 1 0.01 0.01"}, Case{quad, "box 1 0.02 1"}, Case{cube, "box 1 3 1"}}) {
+        m_log.calls.clear();
+        c.shape->DrawGizmo();
+        EXPECT_EQ(m_log.calls, (std::vector<std::string>{"colour 1 1 0", c.box, "colour 1 1 1"}));
+    }
+}
+
+TEST_F(GizmoTest, AttractorsDrawARedMarker) {
+    auto* world = static_cast<CParticleAttractorWorld*>(CParticleAttractorWorld::CreateInstance());
+    world->Initialize();
+    m_made.push_back(world);
+    world->RenderGizmos();
+    ASSERT_GE(m_log.calls.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(m_log.calls.begin(), m_log.calls.begin() + 3),
+              (std::vector<std::string>{"colour 1 0 0", "sphere 0.1", "colour 1 1 1"}));
+    EXPECT_EQ(world->GetPickDistance3d(CRay(), 10.0f), 3.0f);
+}
+
+TEST_F(GizmoTest, EngineLayoutsAndShadersBoundByTheirIds) {
+    auto* engine = static_cast<CParticleEngine*>(CParticleEngine::CreateInstance());
+    EXPECT_EQ(CParticleEngine::CreateInstance(), engine);   // one instance
+    ASSERT_EQ(engine->Initialize(), kOk);
+    CVertexDeclaration* sprite = engine->GetSpriteDeclaration();
+    CVertexDeclaration* trail = engine->GetTrailDeclaration();
+    ASSERT_TRUE(sprite && trail);
+    EXPECT_EQ(sprite->GetStride(), 32);
+    EXPECT_EQ(trail->GetStride(), 36);
+    EXPECT_EQ(sprite->GetOffset(VERTEX_USAGE_PointSize, 0), 12);
+    EXPECT_EQ(sprite->GetOffset(VERTEX_USAGE_Color, 0), 16);
+    EXPECT_EQ(trail->GetOffset(VERTEX_USAGE_TexCoord, 0), 12);
+    EXPECT_EQ(trail->GetOffset(VERTEX_USAGE_Color, 0), 20);
+    EXPECT_NE(sprite->GetD3DDeclaration(), nullptr);
+    EXPECT_EQ(engine->GetSpriteShader(), nullptr);
+    // An effect that appears later under the Id fills the reference.
+    auto* effect = static_cast<CShaderEffect*>(CShaderEffect::CreateInstance());
+    effect->SetId("ID_SHADER_PARTICLE_TRAIL_ADDITIVE");
+    EXPECT_EQ(engine->GetTrailShader(), effect);
+    effect->Uninitialize();
+    EXPECT_EQ(engine->GetTrailShader(), nullptr);
+    engine->Uninitialize();
+    EXPECT_EQ(CParticleEngine::Get(), nullptr);
+}
+
+// A shape whose direction is zero: with no scattering the sum has no direction either.
+class ZeroDirectionShape : public CParticleEmitterShape {
+public:
+    bool GetSpawnPoint(CVector3& position, CVector3& direction) override {
+        position = CVector3(0, 0, 0);
+        direction = CVector3(0, 0, 0);
+        return true;
+    }
+};
+
+TEST_F(GizmoTest, AZeroDirectionSumKeepsTheShapesDirection) {
+    CParticleEmitter* e = MakeEmitter(MakePool(2), 2);
+    auto* shape = new ZeroDirectionShape;
+    CObjectRegistry::Get()->AddLiveObject(shape);
+    shape->Initialize();
+    m_made.push_back(shape);
+    e->SetEmitterShape(shape);
+    e->SetOriginalVelocity(2.0f);
+    ASSERT_TRUE(e->SpawnParticle());
+    EXPECT_EQ(e->GetSlots()[0]->velocity, CVector3(0, 0, 0));
 }
 
 }  // namespace

@@ -3,13 +3,9 @@
 #include <cmath>
 
 #include "core/PropertyRegistration.h"
-#include "scene/IScenePrimitives.h"
+#include "MarkerGizmo.h"
 
 namespace brisko {
-
-namespace {
-constexpr float kGizmoRadius = 0.1f;
-}
 
 BRISKO_IMPLEMENT_CLASS(CParticleAttractor, CSceneFrame, false)
 BRISKO_IMPLEMENT_CLASS(CParticleAttractorWorld, CParticleAttractor, false)
@@ -43,22 +39,12 @@ void CParticleAttractorCylinder::RegisterProperties(CClassInfo* ci) {
 }
 
 Result CParticleAttractor::RenderGizmos() {
-    if (IScenePrimitives* draw = GetScenePrimitives()) {
-        draw->SetColor(IsSelected() ? CColor::White() : CColor(1.0f, 0.0f, 0.0f, 1.0f));
-        draw->SetWorldMatrix(GetWorldMatrix());
-        draw->DrawSphere(kGizmoRadius, kDrawWire);
-        draw->SetColor(CColor::White());
-    }
+    DrawMarkerGizmo(*this, CColor(1.0f, 0.0f, 0.0f, 1.0f));
     return CSceneFrame::RenderGizmos();
 }
 
 float CParticleAttractor::GetPickDistance3d(const CRay& ray, float bestDistance) {
-    IScenePrimitives* draw = GetScenePrimitives();
-    if (!draw) return bestDistance;
-    draw->BeginPickTest(ray, bestDistance);
-    draw->SetWorldMatrix(GetWorldMatrix());
-    draw->DrawSphere(kGizmoRadius, kDrawPick);
-    return draw->GetPickDistance();
+    return PickMarkerGizmo(*this, ray, bestDistance);
 }
 
 void CParticleAttractorWorld::ApplyForce(CParticle& particle) { particle.AddForce(m_force); }

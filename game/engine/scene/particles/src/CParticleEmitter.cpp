@@ -13,7 +13,7 @@
 #include "render/CRenderer.h"
 #include "render/CShader.h"
 #include "render/CTextureAsset.h"
-#include "scene/IScenePrimitives.h"
+#include "MarkerGizmo.h"
 
 namespace brisko {
 
@@ -30,8 +30,6 @@ T* TargetAs(const CObjectRef& ref) {
     CBaseClass* o = ref.Get();
     return o && o->IsKindOf(T::kClassName) ? static_cast<T*>(o) : nullptr;
 }
-
-constexpr float kGizmoRadius = 0.1f;
 
 }  // namespace
 
@@ -197,7 +195,7 @@ Result CParticleEmitter::Initialize() {
     if (CParticleRenderer* renderer = GetRenderer()) renderer->SetParticleCapacity(m_maximumParticleCount);
     CBoundingSphere sphere;
     sphere.center = GetWorldMatrix().GetTranslation();
-    sphere.radius = kGizmoRadius;
+    sphere.radius = kMarkerGizmoRadius;
     SetLocalBoundingSphere(sphere);
     InvalidateTransform();
     return kOk;
@@ -340,23 +338,13 @@ Result CParticleEmitter::RenderTransparent() {
 }
 
 Result CParticleEmitter::RenderGizmos() {
-    if (IScenePrimitives* draw = GetScenePrimitives()) {
-        draw->SetColor(IsSelected() ? CColor::White() : CColor(0.0f, 1.0f, 0.0f, 1.0f));
-        draw->SetWorldMatrix(GetWorldMatrix());
-        draw->DrawSphere(kGizmoRadius, kDrawWire);
-        draw->SetColor(CColor::White());
-    }
+    DrawMarkerGizmo(*this, CColor(0.0f, 1.0f, 0.0f, 1.0f));
     if (CParticleEmitterShape* shape = GetEmitterShape()) shape->DrawGizmo();
     return CSceneFrame::RenderGizmos();
 }
 
 float CParticleEmitter::GetPickDistance3d(const CRay& ray, float bestDistance) {
-    IScenePrimitives* draw = GetScenePrimitives();
-    if (!draw) return bestDistance;
-    draw->BeginPickTest(ray, bestDistance);
-    draw->SetWorldMatrix(GetWorldMatrix());
-    draw->DrawSphere(kGizmoRadius, kDrawPick);
-    return draw->GetPickDistance();
+    return PickMarkerGizmo(*this, ray, bestDistance);
 }
 
 }  // namespace brisko

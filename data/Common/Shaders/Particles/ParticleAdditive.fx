@@ -1,6 +1,7 @@
 // ParticleAdditive: one point sprite per particle, added onto the scene. The point size the
 // renderer writes (particle size x texture height) shrinks with the view depth: at a distance equal
-// to the projection's vertical scale a sprite covers its point size in pixels.
+// to the projection's vertical scale a sprite covers its point size in pixels. The device bounds
+// the result by its point-size range (the emitter's MaximumScale while particles draw).
 float4x4 WorldViewProj : WORLDVIEWPROJECTION;
 float4x4 Projection : PROJECTION;
 texture Texture;
@@ -15,7 +16,7 @@ VSOut VS(VSIn i) {
   o.Pos = mul(float4(i.Pos, 1), WorldViewProj);
   o.Color = i.Color;
   o.UV = float2(0, 0);
-  o.Size = clamp(i.Size * Projection[1][1] / max(o.Pos.w, 0.0001), 0, 256);
+  o.Size = i.Size * Projection[1][1] / max(o.Pos.w, 0.0001);
   return o;
 }
 // The sprite position replaces the texture coordinate while point sprites are on.

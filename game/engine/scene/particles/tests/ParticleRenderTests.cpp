@@ -352,6 +352,31 @@ TEST_F(ParticlePixelTest, SeededTrailsAroundASphereAttractor) {
     ExpectMatchesGolden(pixels, kImageSize, kImageSize, GoldenDir(), "ParticleTrails", 3, 0.005);
 }
 
+TEST_F(ParticlePixelTest, MaximumScaleBoundsTheSpriteOnScreen) {
+    CParticlePool* pool = MakePool(1);
+    CParticleEmitter* e = MakeEmitter(pool, 1);
+    CMatrix at;
+    at.SetIdentity();
+    at.SetTranslation(CVector3(0, 1, 0));
+    e->SetLocalMatrix(at);
+    e->SetOriginalVelocity(0.0f);
+    e->SetInitialSize(5.0f);
+    e->SetFinalSize(5.0f);
+    e->SetTexture(m_white);
+    ASSERT_TRUE(e->SpawnParticle());
+    auto lit = [&](float maximumScale) {
+        e->SetMaximumScale(maximumScale);
+        size_t count = 0;
+        for (uint32_t p : Draw(e)) count += (p & 0x00FFFFFFu) != 0 ? 1 : 0;
+        return count;
+    };
+    // 5 x 8 texels seen from about 6 units: some 16 pixels across, unless the scale bounds it.
+    EXPECT_GT(lit(64.0f), 200u);
+    const size_t bounded = lit(8.0f);
+    EXPECT_GE(bounded, 49u);
+    EXPECT_LE(bounded, 81u);
+}
+
 }  // namespace
 }  // namespace brisko::test
 

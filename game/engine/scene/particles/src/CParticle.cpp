@@ -38,8 +38,9 @@ void CParticle::Update(float dt) {
     position += velocity * dt;
     force = CVector3();
     age += dt;
-    // A lifetime of 0 or below ends at the first step (age / lifetime has no value there).
-    if (age > lifetime || lifetime <= 0.0f) {
+    // A lifetime of 0 or below ends at the first step (age / lifetime has no value there); so does
+    // one that is not a number, which no age would ever pass.
+    if (!(age <= lifetime) || !(lifetime > 0.0f)) {
         free = true;
         CParticlePool::NoteRecordFreed(this);
         return;

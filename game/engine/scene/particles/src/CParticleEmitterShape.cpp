@@ -253,7 +253,7 @@ bool CParticleEmitterShapeCapsuleHelix::GetSpawnPoint(CVector3& position, CVecto
 }
 
 bool CParticleEmitterShapeCurve::GetSpawnPoint(CVector3& position, CVector3& direction) {
-    const float m = static_cast<float>(m_branch - 1);
+    const float m = static_cast<float>(m_branch) - 1.0f;
     const float c = m_path;
     position = CVector3((m_parameter1 * std::cos(m * c) + m * std::cos(c)) * m_parameter2, 0.0f,
                         (m * std::sin(c) - m_parameter1 * std::sin(m * c)) * m_parameter2);

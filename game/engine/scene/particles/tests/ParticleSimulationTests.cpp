@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "ParticleTestSupport.h"
@@ -63,6 +64,13 @@ TEST_F(ParticleRecordTest, DegenerateMassAndLifetimeStayFinite) {
     CParticle negative = Started(-1.0f, 1.0f, 0.0f);
     negative.Update(0.1f);
     EXPECT_TRUE(negative.free);
+    // No age ever passes a lifetime that is not a number: it ends at once instead of holding its record.
+    CParticle unnumbered = Started(std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.0f);
+    unnumbered.Update(0.1f);
+    EXPECT_TRUE(unnumbered.free);
+    CParticle lost = Started(10.0f, 1.0f, 0.0f);
+    lost.Update(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(lost.free);
 }
 
 TEST_F(ParticleRecordTest, IdentifiersIncreaseAcrossEmittersSharingAPool) {

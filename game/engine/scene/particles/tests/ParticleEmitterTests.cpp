@@ -117,6 +117,37 @@ TEST_F(EmitterTest, GlobalParticlesStayWhereTheyWereEmittedLocalOnesFollow) {
     }
 }
 
+// A global spawn turns the direction by the emitter's placement, scale included and not renormalised;
+// a local one keeps the shape's direction.
+TEST_F(EmitterTest, GlobalDirectionsTakeTheWorldMatrixScaleIncluded) {
+    CParticlePool* pool = MakePool(10);
+    CMatrix scale, shift;
+    scale.SetScale(2.0f, 3.0f, 4.0f);
+    shift.SetTranslation(CVector3(1, 1, 1));
+    const CMatrix scaled = scale * shift;
+    CMatrix turned;
+    turned.SetRotationX(1.5707964f);
+    struct Case {
+        const CMatrix* world;
+        bool global;
+        CVector3 velocity;
+        CVector3 position;
+    };
+    const Case cases[] = {{&scaled, true, {0, 1.5f, 0}, {1, 1, 1}},
+                          {&turned, true, {0, 0, -0.5f}, {0, 0, 0}},
+                          {&scaled, false, {0, 0.5f, 0}, {0, 0, 0}}};
+    for (const Case& c : cases) {
+        CParticleEmitter* emitter = MakeEmitter(pool, 1);
+        emitter->SetOriginalVelocity(0.5f);
+        emitter->SetIsEmittingGlobal(c.global);
+        emitter->SetLocalMatrix(*c.world);
+        ASSERT_TRUE(emitter->SpawnParticle());
+        const CParticle* p = emitter->GetSlots()[0];
+        EXPECT_NEAR((p->velocity - c.velocity).Length(), 0.0f, 1e-6f) << c.global;
+        EXPECT_NEAR((p->position - c.position).Length(), 0.0f, 1e-6f) << c.global;
+    }
+}
+
 TEST_F(EmitterTest, DepthSortPutsFarParticlesFirstAndEmptySlotsBehind) {
     CParticlePool* pool = MakePool(10);
     CParticleEmitter* emitter = MakeEmitter(pool, 6);

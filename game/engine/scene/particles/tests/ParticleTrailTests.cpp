@@ -122,10 +122,19 @@ TEST_F(TrailTest, TheRingOverwritesItsOldestPairs) {
     }
     EXPECT_EQ(r->GetTrails()[1].vertexCounter, 32u);
     EXPECT_EQ(r->GetTriangleCount(), 18);   // V / 2 - 1 quads of trail 1; trail 0 has none
-    for (uint32_t index : Indices(r)) {
+    const auto indices = Indices(r);
+    for (uint32_t index : indices) {
         EXPECT_GE(index, 20u);
         EXPECT_LT(index, 40u);
     }
+    // Walking back through the ring (across its wrap) joins each pair with the one a segment older:
+    // newest quad first, from the last segment point at 1.5 back to 0.6.
+    const auto v = Vertices(r);
+    ASSERT_EQ(indices.size(), 54u);
+    for (size_t q = 0; q < indices.size(); q += 6)
+        EXPECT_NEAR(v[indices[q + 2]].position[0] - v[indices[q]].position[0], 0.1f, 1e-4f) << "quad " << q / 6;
+    EXPECT_NEAR(v[indices[2]].position[0], 1.5f, 1e-4f);
+    EXPECT_NEAR(v[indices[indices.size() - 6]].position[0], 0.6f, 1e-4f);
 }
 
 TEST_F(TrailTest, ShorteningHalvesTheDrawnPairsHalfwayThroughDecreaseTime) {

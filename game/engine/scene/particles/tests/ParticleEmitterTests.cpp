@@ -16,6 +16,7 @@
 #include "particles/CParticleEmitterShape.h"
 #include "particles/CParticleRendererSprite.h"
 #include "particles/CParticleRendererTrails.h"
+#include "platform/os/Random.h"
 
 namespace brisko::test {
 namespace {
@@ -145,6 +146,24 @@ TEST_F(EmitterTest, GlobalDirectionsTakeTheWorldMatrixScaleIncluded) {
         const CParticle* p = emitter->GetSlots()[0];
         EXPECT_NEAR((p->velocity - c.velocity).Length(), 0.0f, 1e-6f) << c.global;
         EXPECT_NEAR((p->position - c.position).Length(), 0.0f, 1e-6f) << c.global;
+    }
+}
+
+// Scattering adds a random unit vector from the shared generator, scaled, and renormalises.
+TEST_F(EmitterTest, ScatteringTiltsTheDirectionByASeededRandomVector) {
+    CParticlePool* pool = MakePool(10);
+    for (float scattering : {0.0f, 0.5f, 2.0f}) {
+        CParticleEmitter* emitter = MakeEmitter(pool, 1);
+        emitter->SetOriginalVelocity(3.0f);
+        emitter->SetScattering(scattering);
+        emitter->SetReverseNormal(true);
+        os::Srand(77);
+        CVector3 r;
+        r.SetRandomDirection();
+        const CVector3 expected = (CVector3(0, -1, 0) + r * scattering).Normalized() * 3.0f;
+        os::Srand(77);
+        ASSERT_TRUE(emitter->SpawnParticle());
+        EXPECT_NEAR((emitter->GetSlots()[0]->velocity - expected).Length(), 0.0f, 1e-5f) << scattering;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "ParticleTestSupport.h"
+#include "core/MathFunctions.h"
 #include "particles/CParticleAttractor.h"
 #include "particles/CParticleEmitterShape.h"
 #include "platform/os/Random.h"
@@ -269,6 +270,49 @@ TEST_F(ShapeTest, BoxBorderPicksEachFaceOneTimeInSix) {
     CVector3 p, d;
     box->GetSpawnPoint(p, d);
     EXPECT_NEAR(d.Length(), 1.0f, 1e-5f);
+}
+
+// A seeded spawn repeats the shared generator's draws in the order the formulas name them.
+TEST_F(ShapeTest, SeededShapesDrawInTheWrittenOrder) {
+    const float twoPi = 6.2831855f;
+    auto* disc = Make<CParticleEmitterShapeDisc>(m_made);
+    disc->SetRadiusMin(0.5f);
+    disc->SetRadiusMax(2.0f);
+    auto* sphere = Make<CParticleEmitterShapeSphere>(m_made);
+    sphere->SetRadiusMax(2.0f);
+    auto* box = Make<CParticleEmitterShapeCube>(m_made);
+    box->SetLength(2.0f);
+    box->SetHeight(4.0f);
+    box->SetWidth(6.0f);
+    box->SetEmitteOnlyFromBorder(true);
+    const CVector3 normals[6] = {{0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, 1, 0}, {1, 0, 0}, {-1, 0, 0}};
+    for (uint32_t seed : {31u, 32u, 33u, 34u}) {
+        CVector3 p, d;
+        os::Srand(seed);
+        float theta = RandomFloat(0.0f, twoPi);
+        const float r = RandomFloat(0.5f, 2.0f);
+        os::Srand(seed);
+        disc->GetSpawnPoint(p, d);
+        EXPECT_NEAR((p - CVector3(std::cos(theta) * r, 0.0f, std::sin(theta) * r)).Length(), 0.0f, 1e-5f) << seed;
+
+        os::Srand(seed);
+        theta = RandomFloat(0.0f, twoPi);
+        const float phi = RandomFloat(0.0f, twoPi);
+        const float rx = RandomFloat(1.0f, 2.0f), ry = RandomFloat(1.0f, 2.0f), rz = RandomFloat(1.0f, 2.0f);
+        os::Srand(seed);
+        sphere->GetSpawnPoint(p, d);
+        const CVector3 q(rx * std::cos(theta) * std::cos(phi), ry * std::sin(theta) * std::cos(phi), rz * std::sin(phi));
+        EXPECT_NEAR((p - q).Length(), 0.0f, 1e-5f) << seed;
+
+        os::Srand(seed);
+        const int face = os::Rand() % 6;
+        const float first = RandomFloat(-1.0f, 1.0f);
+        os::Srand(seed);
+        box->GetSpawnPoint(p, d);
+        EXPECT_EQ(d, normals[face]) << seed;
+        // The first draw spans the first free axis: X on faces 0 to 3, Y (scaled by the height) on 4 and 5.
+        EXPECT_NEAR(face < 4 ? p.x : p.y / 2.0f, first, 1e-5f) << seed;
+    }
 }
 
 TEST_F(ShapeTest, CylindricalHelixStopsItsEmitterAfter101Spawns) {

@@ -3,6 +3,7 @@
 #include "core/ClassRegistration.h"
 #include "hud/CHudComponent.h"
 #include "hud/CHudCursor.h"
+#include "hud/CHudEditBitmap.h"
 #include "hud/CHudGauge.h"
 #include "hud/CHudManager.h"
 #include "hud/CHudText.h"
@@ -15,7 +16,7 @@ void RegisterHudClasses() {
         &CSceneFrame2d::GetClassInfo,      &CHudComponent::GetClassInfo,  &CHudItem::GetClassInfo,
         &CHudBitmap::GetClassInfo,         &CHudCursorData::GetClassInfo, &CHudCursor::GetClassInfo,
         &CHudPointingDevice::GetClassInfo, &CMousePointingDevice::GetClassInfo, &CHudManager::GetClassInfo,
-        &CHudText::GetClassInfo,           &CHudGauge::GetClassInfo,
+        &CHudText::GetClassInfo,           &CHudGauge::GetClassInfo,      &CHudEditBitmap::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

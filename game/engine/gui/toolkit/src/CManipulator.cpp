@@ -23,9 +23,16 @@ CMatrix AxisFrame(const CMatrix& w, int32_t axis) {
     return frame;
 }
 
+// The matrix with its fourth row replaced (SetTranslation would rebuild the whole matrix).
+void PlaceAt(CMatrix& m, const CVector3& position) {
+    m.m[3][0] = position.x;
+    m.m[3][1] = position.y;
+    m.m[3][2] = position.z;
+}
+
 CMatrix Translated(const CMatrix& frame, const CVector3& axis, float distance) {
     CMatrix out = frame;
-    out.SetTranslation(frame.GetTranslation() + axis * distance);
+    PlaceAt(out, frame.GetTranslation() + axis * distance);
     return out;
 }
 
@@ -42,7 +49,7 @@ CMatrix FrameFromForwardUp(const CVector3& position, CVector3 forward, CVector3 
     m.SetAxis(0, right);
     m.SetAxis(1, up);
     m.SetAxis(2, forward);
-    m.SetTranslation(position);
+    PlaceAt(m, position);
     return m;
 }
 

@@ -241,13 +241,20 @@ void CViewportWindow::OnCameraDrag(int32_t dx, int32_t dy, int32_t) {
     CCamera* camera = viewport ? viewport->GetCamera() : nullptr;
     if (!camera || window->m_cameraMode == kCameraGame) return;
     CPlatformKeyboard* keyboard = CPlatformKeyboard::Instance();
+    camera->GetCameraMatrix();
     if (keyboard && keyboard->IsKeyDown(kKeyAlt)) {
         camera->MoveRight(static_cast<float>(dx) * -0.05f);
         camera->MoveUp(static_cast<float>(dy) * 0.05f);
         if (window->m_cameraMode != 0) viewport->UpdateGridExtents();
         return;
     }
-    camera->Rotate(static_cast<float>(dx) * 0.004f, static_cast<float>(dy) * 0.004f);
+    // Orbit about the target.
+    float yaw = camera->GetYaw() + static_cast<float>(dx) * 0.004f;
+    if (yaw > kPi) yaw -= 2.0f * kPi;
+    else if (yaw < -kPi) yaw += 2.0f * kPi;
+    const float pitch = std::clamp(camera->GetPitch() + static_cast<float>(dy) * 0.004f, -CCamera::kMaxPitch,
+                                   CCamera::kMaxPitch);
+    camera->SetOrbitAngles(yaw, pitch);
     if (window->m_cameraMode != 0) window->SetCameraMode(0);
 }
 
@@ -392,12 +399,10 @@ void CViewportWindow::NudgeSelection(uint32_t key) {
             float heading = std::atan2(m.m[2][0], m.m[2][2]);
             heading = (std::floor(heading / r + 0.5f) + (key == kMultiply ? 1.0f : -1.0f)) * r;
             const CVector3 position = m.GetTranslation();
-            m.SetIdentity();
             m.SetRotationY(heading);
-            m.SetTranslation(position);
+            m.m[3][0] = position.x, m.m[3][1] = position.y, m.m[3][2] = position.z;
         } else {
             const CVector3 position = m.GetTranslation();
-            m.SetIdentity();
             m.SetTranslation(position);
         }
         frame->SetLocalMatrix(m);

@@ -612,3 +612,25 @@ TEST_F(ColorTest, PopupClosesWhenTheFocusLeavesIt) {
 
 }  // namespace
 }  // namespace brisko::test
+
+// The fuzz target's list sequences from a fixed seed.
+#include <random>
+
+#include "../fuzz/ListBoxModel.h"
+
+namespace brisko::test {
+namespace {
+
+TEST(ListBoxSequenceTest, SeededOperationSequencesKeepTheRowsConsistent) {
+    std::mt19937 random(20261214);
+    for (int run = 0; run < 300; ++run) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(random() % 300));
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+        std::string trace;
+        const std::string error = fuzz::RunListSequence(bytes.data(), bytes.size(), &trace);
+        ASSERT_TRUE(error.empty()) << "run " << run << ": " << error << "\n" << trace;
+    }
+}
+
+}  // namespace
+}  // namespace brisko::test

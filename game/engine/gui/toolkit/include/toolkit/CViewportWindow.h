@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/CAxisAlignedBox.h"
 #include "core/CMatrix.h"
 #include "toolkit/CWindow.h"
@@ -39,14 +43,36 @@ void ScanIdentityRect(const uint8_t* bits, int32_t pitch, int32_t width, int32_t
     const int32_t left = rect.left > 0 ? rect.left : 0;
     const int32_t right = rect.right < width ? rect.right : width;
     uint32_t last = 0;
+    auto step = [&](uint32_t id) {
+        if (id == 0 || id == last) return;
+        last = id;
+        visit(id);
+    };
     for (int32_t y = top; y < bottom; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(bits + static_cast<size_t>(y) * static_cast<size_t>(pitch));
-        for (int32_t x = left; x < right; ++x) {
-            const uint32_t id = row[x];
-            if (id == 0 || id == last) continue;
-            last = id;
-            visit(id);
+        int32_t x = left;
+        // Blocks holding only empty pixels and the last identity are passed over whole.
+        for (; x + 16 <= right; x += 16) {
+#if defined(__SSE2__)
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i same = _mm_set1_epi32(static_cast<int32_t>(last));
+            __m128i known = _mm_set1_epi32(-1);
+            for (int32_t k = 0; k < 16; k += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + k));
+                known = _mm_and_si128(known, _mm_or_si128(_mm_cmpeq_epi32(v, zero), _mm_cmpeq_epi32(v, same)));
+            }
+            if (_mm_movemask_epi8(known) == 0xFFFF) continue;
+#else
+            uint32_t fresh = 0;
+            for (int32_t k = 0; k < 16; ++k) {
+                const uint32_t v = row[x + k];
+                fresh |= static_cast<uint32_t>(v != 0) & static_cast<uint32_t>(v != last);
+            }
+            if (!fresh) continue;
+#endif
+            for (int32_t k = 0; k < 16; ++k) step(row[x + k]);
         }
+        for (; x < right; ++x) step(row[x]);
     }
 }
 

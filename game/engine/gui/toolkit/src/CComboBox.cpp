@@ -192,7 +192,8 @@ void CComboBox::OnEditEnter() {
     CListBoxItem* item = dropList->FindItemByText(editBox->Text().GetText(), true);
     if (!item) return;
     editBox->SetText(item->text);
-    dropList->RebuildIfDirty();
+    // The row of the whole list, not of the filtered one typing left.
+    dropList->ShowAll();
     selectedIndex = item->row;
     onSelectionChanged();
     dropList->SetVisible(false);

@@ -146,9 +146,6 @@ CViewportWindow::~CViewportWindow() {
 CViewportWindow* CViewportWindow::Focused() { return g_focused; }
 
 void CViewportWindow::InstallServices() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
     ViewportSources& sources = GetViewportSources();
     sources.focusedViewportRect = &FocusedRect;
     sources.gameViewportRect = &GameRect;

@@ -132,7 +132,7 @@ public:
     // The focused viewport window, or null.
     static CViewportWindow* Focused();
     // Installs the toolkit's viewport sources, the main-viewport switch of the shell and the
-    // pointer camera of the primitive drawer (once).
+    // pointer camera of the primitive drawer.
     static void InstallServices();
 
 private:

@@ -382,7 +382,8 @@ TEST_F(ViewportInputTest, RightDragOrbitsTheCamera) {
     MoveTo(200, 120);
     Button(3, false);
     EXPECT_FALSE(CPlatformMouse::Instance()->IsCaptured());
-    EXPECT_GT(std::fabs(camera()->GetYaw() - yaw), 0.05f);
+    // 50 pixels to the right turn the camera by 50 counts of 0.004 radians.
+    EXPECT_NEAR(camera()->GetYaw() - yaw, 50 * 0.004f, 1e-3f);
     EXPECT_NEAR((camera()->GetTarget() - CVector3(0, 0, 0)).Length(), 0.0f, 1e-4f);
     EXPECT_TRUE(link.handler.calls.empty());  // the drag moved the camera: no click
 }

@@ -193,7 +193,11 @@ void CViewportWindow::OnKillFocus() {
     if (g_focused == this) g_focused = nullptr;
 }
 
-void CViewportWindow::SetCameraMode(int32_t mode) { m_cameraMode = mode; }
+void CViewportWindow::SetCameraMode(int32_t mode) {
+    m_cameraMode = mode;
+    // Modes 1 to 6 are the viewport's fixed views, whose bounds a pan recomputes; the others are free.
+    if (m_viewport) m_viewport->SetViewType(mode >= 1 && mode <= 6 ? mode : 0);
+}
 
 void CViewportWindow::OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t flags) {
     const bool game = IsGameInput();

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "GoldenImage.h"
+#include "RenderTestUtil.h"
 #include "app/CApplicationSettings.h"
 #include "app/ShellServices.h"
 #include "core/CFileSystem.h"
@@ -34,21 +35,6 @@ namespace {
 
 constexpr uint32_t kWidth = 320;
 constexpr uint32_t kHeight = 240;
-
-std::vector<uint32_t> ReadBack(gfx::Device& device) {
-    gfx::Ref<gfx::Surface> back, copy;
-    device.GetBackBuffer(back.put());
-    device.CreateOffscreenPlainSurface(kWidth, kHeight, back->Format(), gfx::D3DPOOL_SYSTEMMEM, copy.put());
-    device.GetRenderTargetData(back.get(), copy.get());
-    gfx::D3DLOCKED_RECT lr{};
-    copy->LockRect(&lr, nullptr, 0);
-    std::vector<uint32_t> pixels(kWidth * kHeight);
-    for (uint32_t y = 0; y < kHeight; ++y)
-        std::memcpy(&pixels[y * kWidth], static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, kWidth * 4);
-    copy->UnlockRect();
-    for (uint32_t& p : pixels) p |= 0xFF000000u;
-    return pixels;
-}
 
 class ViewportPixelTest : public ::testing::Test {
 protected:
@@ -117,7 +103,9 @@ protected:
         CWindowManager::Get()->GetRootWindow()->Render();
         m_device->EndScene();
         m_renderer->SetInScene(false);
-        return ReadBack(*m_device);
+        std::vector<uint32_t> pixels = ReadBackBuffer(*m_device);
+        for (uint32_t& p : pixels) p |= 0xFF000000u;
+        return pixels;
     }
 
     std::unique_ptr<gfx::GlDevice> m_device;

@@ -2,6 +2,7 @@
 // and the transform manipulator's picking and drags, on the recording device.
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "RenderTestUtil.h"
@@ -322,8 +323,12 @@ TEST_F(ViewportWindowTest, ReadoutFormatsAndPoles) {
     link.selection.push_back(NewFrame(CVector3(0, 0, 0)));
     window->OnChar('e');
     EXPECT_EQ(link.readout, (std::vector<std::string>{"", "", ""}));
-    window->OnChar('m');
-    EXPECT_EQ(window->GetCameraMode(), 7);
+    // The fixed views are the viewport's; the game camera and the free camera are not fixed.
+    for (auto [c, mode, view] : {std::tuple{'l', 1, 1}, {'t', 3, 3}, {'b', 4, 4}, {'m', 7, 0}, {'o', 0, 0}}) {
+        window->OnChar(static_cast<uint32_t>(c));
+        EXPECT_EQ(window->GetCameraMode(), mode) << c;
+        EXPECT_EQ(window->GetViewport()->GetViewType(), view) << c;
+    }
 }
 
 // Identity images written by the test: each pixel's value names a node through a table.

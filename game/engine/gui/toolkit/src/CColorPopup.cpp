@@ -385,7 +385,7 @@ void CColorPopup::PushToRing() {
 void CColorPopup::OnRingHue(int32_t h) {
     hue = static_cast<float>(h);
     if (saturation <= 0.02f) saturation = value = 1.0f;
-    HsvToRgb(hue, saturation, value, color.r, color.g, color.b);
+    HsvToRgb(hue, saturation, value, color);
     color.a = hsvAlpha;
     RefreshFields();
     onColorChanged();
@@ -394,7 +394,7 @@ void CColorPopup::OnRingHue(int32_t h) {
 void CColorPopup::OnRingSV(float s, float v) {
     saturation = s;
     value = v;
-    HsvToRgb(hue, s, v, color.r, color.g, color.b);
+    HsvToRgb(hue, s, v, color);
     color.a = hsvAlpha;
     RefreshFields();
     onColorChanged();
@@ -408,7 +408,7 @@ void CColorPopup::ApplyHSVText() {
     hue = static_cast<float>(h);
     saturation = static_cast<float>(std::clamp(ReadInteger(saturationEdit), 0, 100)) * 0.01f;
     value = static_cast<float>(std::clamp(ReadInteger(valueEdit), 0, 100)) * 0.01f;
-    HsvToRgb(hue, saturation, value, color.r, color.g, color.b);
+    HsvToRgb(hue, saturation, value, color);
     PushToRing();
     RefreshFields();
     onColorChanged();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/CColor.h"
+
 namespace brisko {
 
 void HsvToRgb(float hue, float saturation, float value, float& red, float& green, float& blue) {
@@ -24,6 +26,10 @@ void HsvToRgb(float hue, float saturation, float value, float& red, float& green
     case 5: red = value, green = p, blue = q; break;
     default: break;
     }
+}
+
+void HsvToRgb(float hue, float saturation, float value, CColor& color) {
+    HsvToRgb(hue, saturation, value, color.r, color.g, color.b);
 }
 
 void RgbToHsv(float red, float green, float blue, float& hue, float& saturation, float& value) {

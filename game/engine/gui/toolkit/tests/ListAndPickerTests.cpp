@@ -477,6 +477,16 @@ TEST(ColorConversion, HsvAndRgbTables) {
     float h, s, v;
     RgbToHsv(1, 0, 0.5f, h, s, v);
     EXPECT_NEAR(h, 330.0f, 1e-3f);
+    // The colour form fills red, green and blue and keeps alpha; out of range it writes nothing.
+    CColor color(0.1f, 0.2f, 0.3f, 0.4f);
+    HsvToRgb(359.9f, 1, 1, color);
+    EXPECT_NEAR(color.r, 1.0f, 1e-5f);
+    EXPECT_NEAR(color.g, 0.0f, 1e-5f);
+    EXPECT_NEAR(color.b, 0.1f / 60.0f, 1e-3f);
+    EXPECT_EQ(color.a, 0.4f);
+    HsvToRgb(360.0f, 1, 1, color);
+    EXPECT_NEAR(color.r, 1.0f, 1e-5f);
+    EXPECT_EQ(color.a, 0.4f);
 }
 
 using ColorTest = ToolkitFixture;

@@ -376,6 +376,9 @@ protected:
 TEST_F(ViewportInputTest, RightDragOrbitsTheCamera) {
     const float yaw = camera()->GetYaw();
     MoveTo(150, 120);
+    // A frame without input flushes the motion that brought the pointer here; motion still
+    // pending when the press is read belongs to the drag.
+    Pump();
     Button(3, true);
     ASSERT_TRUE(CPlatformMouse::Instance()->IsCaptured());
     EXPECT_EQ(manager->GetFocusWindow(), viewport);

@@ -7,6 +7,7 @@
 #include "hud/CHudButton.h"
 #include "hud/CHudComponent.h"
 #include "hud/CHudCursor.h"
+#include "hud/CHudEditBitmap.h"
 #include "hud/CHudGauge.h"
 #include "hud/CHudManager.h"
 #include "hud/CHudQuad.h"
@@ -24,7 +25,8 @@ void RegisterHudClasses() {
         &CHudText::GetClassInfo,           &CHudGauge::GetClassInfo,
         // The widgets, in the program's registration order.
         &CHudViewport::GetClassInfo,       &CHudButton::GetClassInfo,     &CHudQuad::GetClassInfo,
-        &CHudBackgroundColor::GetClassInfo, &CHudBitmapLerper::GetClassInfo, &CHighlightedBitmap::GetClassInfo,
+        &CHudBackgroundColor::GetClassInfo, &CHudBitmapLerper::GetClassInfo, &CHudEditBitmap::GetClassInfo,
+        &CHighlightedBitmap::GetClassInfo,
         &CHighlightedGaugeButton::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);

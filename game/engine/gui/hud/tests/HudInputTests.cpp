@@ -6,12 +6,18 @@
 #include "HudInputWindow.h"
 #include "core/ClassRegistration.h"
 #include "hud/CHudCursor.h"
+#include "hud/CHudEditBitmap.h"
 #include "hud/CHudGauge.h"
 #include "hud/CHudManager.h"
 #include "hud/CMousePointingDevice.h"
 #include "hud/HudClasses.h"
 #include "render/RenderClasses.h"
 #include "scene/SceneClasses.h"
+#include "toolkit/CEdit.h"
+#include "toolkit/CWindow.h"
+#include "toolkit/CWindowManager.h"
+#include "toolkit/GuiServices.h"
+#include "toolkit/ITextFont.h"
 #include "toolkit/ToolkitClasses.h"
 
 namespace brisko::test {
@@ -130,6 +136,48 @@ TEST_F(HudInputTest, GaugeUnderThePointerFillsAndFiresFull) {
     EXPECT_EQ(m_gauge->currentGaugePercentage, 1.0f);
     Pump(5);
     EXPECT_EQ(log.back(), "gauge full");
+}
+
+// Every printable character is 7 pixels wide.
+class SevenPixelFont final : public ITextFont {
+public:
+    int32_t Advance(uint8_t c) const override { return c >= 32 && c < 127 ? 7 : 0; }
+    int32_t LineHeight() const override { return 12; }
+    void DrawString(const std::string&, int32_t, int32_t, const CColor&, const CIntRect&, bool) override {}
+    void EndBatch() override {}
+};
+
+TEST_F(HudInputTest, EditBitmapTakesTypedText) {
+    auto* field = Make<CHudEditBitmap>();
+    m_context->AddChild(field);
+    field->SetPositionX(10);
+    field->SetPositionY(220);
+    field->SetWidth(200);
+    field->SetHeight(30);
+    field->SetEditPositionX(5);
+    field->SetEditPositionY(5);
+    field->SetEditWidth(190);
+    field->SetEditHeight(20);
+    field->Show(true);
+    field->SetWindow(m_root);
+    SevenPixelFont font;
+    CEdit* edit = field->GetEditControl();
+    edit->Text().SetFont(&font);
+    field->InvalidateTransform();
+    field->Render2d();
+    ASSERT_EQ(edit->GetAbsoluteRect(), CIntRect(15, 225, 205, 245));
+    MoveTo(40, 235);
+    Button(true);
+    Button(false);
+    ASSERT_EQ(m_windows->GetFocusWindow(), edit);
+    for (const char* k : {"h", "i"}) {
+        ASSERT_TRUE(win::test::FakeKey(m_native, k, true));
+        ASSERT_TRUE(win::test::FakeKey(m_native, k, false));
+    }
+    Pump();
+    EXPECT_EQ(edit->Text().GetText(), "hi");
+    m_windows->SetFocusWindow(m_root);
+    m_root->RemoveChild(edit);
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST_F(HudInputTest, EditBitmapTakesTypedText) {
     field->SetEditWidth(190);
     field->SetEditHeight(20);
     field->Show(true);
-    field->SetWindow(m_root);
+    field->SetWindow(m_app.Root());
     SevenPixelFont font;
     CEdit* edit = field->GetEditControl();
     edit->Text().SetFont(&font);
@@ -169,15 +169,15 @@ TEST_F(HudInputTest, EditBitmapTakesTypedText) {
     MoveTo(40, 235);
     Button(true);
     Button(false);
-    ASSERT_EQ(m_windows->GetFocusWindow(), edit);
+    ASSERT_EQ(m_app.Windows()->GetFocusWindow(), edit);
     for (const char* k : {"h", "i"}) {
-        ASSERT_TRUE(win::test::FakeKey(m_native, k, true));
-        ASSERT_TRUE(win::test::FakeKey(m_native, k, false));
+        ASSERT_TRUE(m_app.FakeKey(k, true));
+        ASSERT_TRUE(m_app.FakeKey(k, false));
     }
     Pump();
     EXPECT_EQ(edit->Text().GetText(), "hi");
-    m_windows->SetFocusWindow(m_root);
-    m_root->RemoveChild(edit);
+    m_app.Windows()->SetFocusWindow(m_app.Root());
+    m_app.Root()->RemoveChild(edit);
 }
 
 }  // namespace

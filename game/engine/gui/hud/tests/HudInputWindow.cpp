@@ -105,4 +105,6 @@ bool HudInputWindow::FakeMotion(int x, int y) {
 
 bool HudInputWindow::FakeButton(bool down) { return win::test::FakeButton(m_native, 1, down); }
 
+bool HudInputWindow::FakeKey(const char* keysym, bool down) { return win::test::FakeKey(m_native, keysym, down); }
+
 }  // namespace brisko::test

@@ -29,6 +29,10 @@ public:
     // XTest moves the pointer to the client point; false when the server refuses.
     bool FakeMotion(int x, int y);
     bool FakeButton(bool down);
+    // XTest presses or releases the key of the X keysym name.
+    bool FakeKey(const char* keysym, bool down);
+    CWindowManager* Windows() const { return m_windows; }
+    CWindow* Root() const { return m_root; }
 
 private:
     class Host final : public IApplicationHost {

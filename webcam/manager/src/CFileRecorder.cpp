@@ -65,9 +65,11 @@ VYR3D_ERROR_e CFileRecorder::Init(IFileRecorderListener* listener, CImagesQueue*
     m_queue = queue;
     m_closeOnLimit = CConfig::GetInstance().GetBoolean(L"/Manager/AdditionalServices/RecordingOnLaunch/CloseOnLimitReached");
     m_stop = false;
+    m_threadRunning = true;
     try {
         m_recorderThread = std::thread([this] { RecorderProc(); });
     } catch (const std::system_error& e) {
+        m_threadRunning = false;
         VYR_ERROR(s_logger, "CreateRecorderThread() failed: " << e.code().value());
         return VYR3D_ERROR_GENERAL;
     }
@@ -228,7 +230,6 @@ void CFileRecorder::HandleLimit() {
 }
 
 unsigned CFileRecorder::RecorderProc() {
-    m_threadRunning = true;
     // The thread keeps the ordinary priority: raising it needs rights a user session lacks.
     while (!m_stop) {
         const int32_t index = m_queue->WaitPendingOrInterrupt();

@@ -57,13 +57,13 @@ bool ResolveRecordingFile(const std::wstring& folder, const std::wstring& name, 
     for (const fs::path& part : given) {
         if (part == "..") return false;
     }
-    const fs::path base = fs::path(folder).lexically_normal();
+    fs::path base = fs::path(folder).lexically_normal();
+    if (base.filename().empty()) base = base.parent_path();   // a trailing separator
     const fs::path full = (given.is_absolute() ? given : base / given).lexically_normal();
     // Every component of the folder must start the file's path, and something must follow.
     auto b = base.begin();
     auto f = full.begin();
     for (; b != base.end(); ++b, ++f) {
-        if (b->empty()) continue;   // a trailing separator
         if (f == full.end() || *f != *b) return false;
     }
     if (f == full.end() || full.filename().empty()) return false;

@@ -92,12 +92,13 @@ protected:
     VYR3D_ERROR_e HandleResumePlayback(const SCommandBase* command);
     VYR3D_ERROR_e HandleSetSource(const SSourceCommand* command);
 
+    ITcpConnectionListener* m_listener = nullptr;
+
 private:
     bool SendAll(const uint8_t* data, size_t size);
     void CloseSocket();
 
     int m_connectionSocket = -1;
-    ITcpConnectionListener* m_listener = nullptr;
     ITcpConnectionController* m_controller = nullptr;
     std::thread m_connectionThread;
     std::atomic<bool> m_closing{false};

@@ -66,6 +66,7 @@ struct BusLoop {
         wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (wakeFd < 0) {
             lastError = "eventfd failed";
+            Close();
             return WatchStatus::Failed;
         }
         return WatchStatus::Ok;
@@ -185,10 +186,7 @@ WatchStatus SessionLockWatch::Start(std::function<void(bool)> handler, const std
     Stop();
     State& s = *m_state;
     WatchStatus status = s.loop.Open();
-    if (status != WatchStatus::Ok) {
-        s.loop.Close();
-        return status;
-    }
+    if (status != WatchStatus::Ok) return status;
     std::string id = sessionId;
     if (id.empty()) {
         if (const char* env = std::getenv("XDG_SESSION_ID")) id = env;
@@ -302,10 +300,7 @@ WatchStatus SleepWatch::Start(std::function<void(bool)> handler, const std::stri
     Stop();
     State& s = *m_state;
     WatchStatus status = s.loop.Open();
-    if (status != WatchStatus::Ok) {
-        s.loop.Close();
-        return status;
-    }
+    if (status != WatchStatus::Ok) return status;
     int r = sd_bus_match_signal(s.loop.bus, &s.slot, kLogind, kLogindPath, kManagerInterface, "PrepareForSleep",
                                 &State::OnPrepareForSleep, &s);
     if (r < 0) {

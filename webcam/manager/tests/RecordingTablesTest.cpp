@@ -393,3 +393,72 @@ TEST(FileRecorderCloseOnLimit, AsksTheHostToCloseAndEndsTheThreadWithoutTellingT
     CFileRecorder::SetCloseApplicationHook({});
     fs::remove_all(dir);
 }
+
+// ---- the server's threads together
+
+namespace {
+
+class CountingListener : public ITcpConnectionListener {
+public:
+    VYR3D_ERROR_e OnStartRecording(const wchar_t*, ERecorderSource, SRecordingLimits) override { return VYR3D_SUCCESS; }
+    VYR3D_ERROR_e OnStopRecording() override {
+        ++stops;
+        return VYR3D_SUCCESS;
+    }
+    VYR3D_ERROR_e OnStartPlayback() override { return VYR3D_SUCCESS; }
+    VYR3D_ERROR_e OnStopPlayback() override { return VYR3D_SUCCESS; }
+    VYR3D_ERROR_e OnSetSourcePlaybackFile(const wchar_t*) override { return VYR3D_SUCCESS; }
+    void SetRecordingBackEnabled(bool) override {}
+    VYR3D_ERROR_e OnPausePlayback() override { return VYR3D_SUCCESS; }
+    VYR3D_ERROR_e OnResumePlayback() override { return VYR3D_SUCCESS; }
+    VYR3D_ERROR_e OnSetImageAcquisitionSource(EImageAcquisitionType) override { return VYR3D_SUCCESS; }
+    std::atomic<int> stops{0};
+};
+
+}  // namespace
+
+TEST(TcpServer, NotificationsNeverLandInsideAnEchoAndStopServerEndsEverything) {
+    const uint16_t port = FreePort();
+    ConfigFolder config(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerPort", std::to_string(port)}});
+    CountingListener listener;
+    CTcpServer server;
+    ASSERT_EQ(server.StartServer(&listener), VYR3D_SUCCESS);
+    EXPECT_EQ(server.SendFrameLost(), VYR3D_ERROR_NULL_ARGUMENT);   // nobody served yet
+    ToolClient tool;
+    ASSERT_TRUE(tool.Connect(port));
+    ASSERT_TRUE(Eventually([&] { return server.IsServing(); }));
+
+    // Many stops in one send make a long echo; frame rates go out from another thread meanwhile.
+    std::vector<SCommandBase> burst(400, SCommandBase{STOP_RECORDING, 8});
+    std::atomic<bool> sending{true};
+    std::atomic<int> sent{0};
+    std::thread notifier([&] {
+        while (sending) {
+            if (server.SendFrameRate(29) == VYR3D_SUCCESS) ++sent;
+        }
+    });
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(tool.Send(burst.data(), burst.size() * sizeof(SCommandBase)));
+    ASSERT_TRUE(tool.ReadUntil([&](const std::vector<Message>& m) {
+        return static_cast<size_t>(std::count_if(m.begin(), m.end(), [](const Message& x) {
+                   return x.type == STOP_RECORDING;
+               })) >= 2000u;
+    }));
+    sending = false;
+    notifier.join();
+    // Every message read back is whole: stops of 8 bytes and frame rates of 12.
+    for (const Message& m : tool.Messages()) {
+        ASSERT_TRUE((m.type == STOP_RECORDING && m.bytes.size() == 8) || (m.type == FRAME_RATE && m.bytes.size() == 12))
+            << m.type;
+    }
+    EXPECT_EQ(listener.stops.load(), 2000);
+
+    // Stopping while a notifier still sends: the connection lives while it is used.
+    std::thread late([&] {
+        for (int i = 0; i < 200; ++i) server.SendFrameRate(30);
+    });
+    EXPECT_EQ(server.StopServer(), VYR3D_SUCCESS);
+    late.join();
+    EXPECT_FALSE(server.IsServing());
+    EXPECT_TRUE(tool.Closed());
+    EXPECT_EQ(server.SendFrameRate(1), VYR3D_ERROR_NULL_ARGUMENT);
+}

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -82,11 +83,16 @@ public:
         }
         return true;
     }
+    // Whether the peer closed the connection (what it sent before is read and dropped).
     bool Closed() {
-        pollfd fd{m_socket, POLLIN, 0};
-        if (poll(&fd, 1, 5000) <= 0) return false;
-        uint8_t byte;
-        return recv(m_socket, &byte, 1, 0) == 0;
+        for (;;) {
+            pollfd fd{m_socket, POLLIN, 0};
+            if (poll(&fd, 1, 5000) <= 0) return false;
+            uint8_t buffer[4096];
+            const ssize_t n = recv(m_socket, buffer, sizeof buffer, 0);
+            if (n == 0) return true;
+            if (n < 0) return errno == ECONNRESET;
+        }
     }
     std::vector<Message>& Messages() { return m_messages; }
     size_t Count(int32_t type) const {

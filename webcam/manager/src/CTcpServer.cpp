@@ -20,10 +20,22 @@ ILoggerPointer s_connectionLogger = LoggerLauncher::GetInstance().CreateLogger("
 
 constexpr uint16_t kDefaultPort = 5150;
 
-// A wire name, bounded to its field and terminated.
+// A wire name, bounded to its field and terminated; UTF-16 pairs are joined, and a lone
+// surrogate makes the name empty (refused).
 std::wstring WireName(const char16_t* units) {
     std::wstring name;
-    for (int32_t i = 0; i < kWireNameUnits - 1 && units[i] != 0; ++i) name.push_back(static_cast<wchar_t>(units[i]));
+    for (int32_t i = 0; i < kWireNameUnits - 1 && units[i] != 0; ++i) {
+        const char32_t unit = units[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < kWireNameUnits - 1 && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            name.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00)));
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            return {};
+        } else {
+            name.push_back(static_cast<wchar_t>(unit));
+        }
+    }
     return name;
 }
 
@@ -41,6 +53,10 @@ bool EndsWithAvi(const std::wstring& name) {
 }
 }  // namespace
 
+namespace {
+bool ResolvePath(const std::wstring& folder, const std::wstring& name, std::wstring& resolved);
+}
+
 std::wstring RecordingFolder() {
     CConfig& config = CConfig::GetInstance();
     std::wstring folder = config.GetWstring(L"/Manager/AdditionalServices/RecordingFolder");
@@ -51,6 +67,15 @@ std::wstring RecordingFolder() {
 }
 
 bool ResolveRecordingFile(const std::wstring& folder, const std::wstring& name, std::wstring& resolved) {
+    try {
+        return ResolvePath(folder, name, resolved);
+    } catch (const std::exception&) {
+        return false;   // a name that is no valid text
+    }
+}
+
+namespace {
+bool ResolvePath(const std::wstring& folder, const std::wstring& name, std::wstring& resolved) {
     namespace fs = std::filesystem;
     if (name.empty() || folder.empty() || !EndsWithAvi(name)) return false;
     const fs::path given(name);
@@ -70,6 +95,7 @@ bool ResolveRecordingFile(const std::wstring& folder, const std::wstring& name, 
     resolved = full.wstring();
     return true;
 }
+}  // namespace
 
 // ---- connection
 

@@ -47,6 +47,7 @@ TEST(ResolveRecordingFile, KeepsNamesInsideTheFolder) {
         {L"rec.avi.sh", false, nullptr},
         {L"", false, nullptr},
         {L"/rec/dir", false, nullptr},
+        {L"\xD800x.avi", false, nullptr},   // no valid text
     };
     for (const auto& c : cases) {
         std::wstring resolved;

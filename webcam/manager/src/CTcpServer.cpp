@@ -92,6 +92,24 @@ bool ResolvePath(const std::wstring& folder, const std::wstring& name, std::wstr
         if (f == full.end() || *f != *b) return false;
     }
     if (f == full.end() || full.filename().empty()) return false;
+    // Links inside the folder must not lead out of it.
+    std::error_code error;
+    const fs::path realBase = fs::weakly_canonical(base, error);
+    if (error) return false;
+    const fs::path realFull = fs::weakly_canonical(full, error);
+    if (error) return false;
+    auto rb = realBase.begin();
+    auto rf = realFull.begin();
+    for (; rb != realBase.end(); ++rb, ++rf) {
+        if (rf == realFull.end() || *rf != *rb) return false;
+    }
+    if (rf == realFull.end()) return false;
+    // A dangling link is not followed by the check above but would be by the file's creation.
+    fs::path prefix = base;
+    for (; f != full.end(); ++f) {
+        prefix /= *f;
+        if (fs::is_symlink(fs::symlink_status(prefix, error)) && !fs::exists(prefix, error)) return false;
+    }
     resolved = full.wstring();
     return true;
 }
@@ -107,19 +125,25 @@ CTcpConnection::~CTcpConnection() {
             m_connectionThread.detach();
         } else {
             m_closing = true;
-            {
-                std::lock_guard lock(m_sendLock);
-                if (m_connectionSocket >= 0) shutdown(m_connectionSocket, SHUT_RDWR);
-            }
+            ShutdownSocket();
             m_connectionThread.join();
         }
     }
     CloseSocket();
 }
 
+int CTcpConnection::ShutdownSocket() {
+    // Not behind m_sendLock: a send blocked on a client that does not read fails at once.
+    std::lock_guard lock(m_socketLock);
+    if (m_connectionSocket < 0) return 0;
+    return shutdown(m_connectionSocket, SHUT_RDWR);
+}
+
 void CTcpConnection::CloseSocket() {
-    std::lock_guard lock(m_sendLock);
+    std::lock_guard send(m_sendLock);
+    std::lock_guard lock(m_socketLock);
     if (m_connectionSocket >= 0) {
+        shutdown(m_connectionSocket, SHUT_RDWR);
         ::close(m_connectionSocket);
         m_connectionSocket = -1;
     }
@@ -188,14 +212,7 @@ void CTcpConnection::SingleTcpConnectionProc() {
     }
     VYR_INFO(s_connectionLogger, "Exiting SingleTcpConnectionProc()");
     // The client is gone: its socket goes with it.
-    {
-        std::lock_guard lock(m_sendLock);
-        if (m_connectionSocket >= 0) {
-            shutdown(m_connectionSocket, SHUT_RDWR);
-            ::close(m_connectionSocket);
-            m_connectionSocket = -1;
-        }
-    }
+    CloseSocket();
     if (m_controller != nullptr) m_controller->OnConnectionTerminated(this);
 }
 
@@ -203,12 +220,8 @@ VYR3D_ERROR_e CTcpConnection::Close() {
     VYR_INFO(s_connectionLogger, "closing");
     m_closing = true;
     if (m_connectionThread.joinable()) {
-        {
-            std::lock_guard lock(m_sendLock);
-            if (m_connectionSocket >= 0 && shutdown(m_connectionSocket, SHUT_RDWR) != 0 && errno != ENOTCONN) {
-                VYR_ERROR(s_connectionLogger, "Error " << errno << " when shutting down connection socket "
-                                                       << m_connectionSocket);
-            }
+        if (ShutdownSocket() != 0 && errno != ENOTCONN) {
+            VYR_ERROR(s_connectionLogger, "Error " << errno << " when shutting down connection socket");
         }
         if (m_connectionThread.get_id() != std::this_thread::get_id()) {
             VYR_DEBUG(s_connectionLogger, "Waiting for connectionThread");
@@ -477,15 +490,16 @@ VYR3D_ERROR_e CTcpServer::StopServer() {
     if (!m_connectionsThread.joinable() && m_serverSocket < 0 && !Connection()) return VYR3D_SUCCESS;
     VYR_INFO(s_serverLogger, "Stopping TCP server");
     m_stopServer = true;
-    if (m_serverSocket >= 0) {
-        shutdown(m_serverSocket, SHUT_RDWR);
-        ::close(m_serverSocket);
-        m_serverSocket = -1;
-    }
+    // The accept thread still uses the socket: it is closed once the thread has ended.
+    if (m_serverSocket >= 0) shutdown(m_serverSocket, SHUT_RDWR);
     if (m_connectionsThread.joinable()) {
         VYR_DEBUG(s_serverLogger, "Waiting for connectionsThread");
         m_connectionsThread.join();
         VYR_DEBUG(s_serverLogger, "connectionThread terminated");
+    }
+    if (m_serverSocket >= 0) {
+        ::close(m_serverSocket);
+        m_serverSocket = -1;
     }
     std::shared_ptr<CTcpConnection> connection;
     {

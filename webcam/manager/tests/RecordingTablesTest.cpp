@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
 
 #include "ManagerTestSupport.h"
 #include "RecordingWire.h"
@@ -52,7 +53,9 @@ TEST(ResolveRecordingFile, KeepsNamesInsideTheFolder) {
     for (const auto& c : cases) {
         std::wstring resolved;
         EXPECT_EQ(ResolveRecordingFile(L"/rec/dir/", c.name, resolved), c.accepted) << c.name;
-        if (c.accepted) EXPECT_EQ(resolved, c.resolved) << c.name;
+        if (c.accepted) {
+            EXPECT_EQ(resolved, c.resolved) << c.name;
+        }
     }
 }
 
@@ -462,4 +465,61 @@ TEST(TcpServer, NotificationsNeverLandInsideAnEchoAndStopServerEndsEverything) {
     EXPECT_FALSE(server.IsServing());
     EXPECT_TRUE(tool.Closed());
     EXPECT_EQ(server.SendFrameRate(1), VYR3D_ERROR_NULL_ARGUMENT);
+}
+
+TEST(TcpServer, StopServerDoesNotWaitForAClientThatNeverReads) {
+    const uint16_t port = FreePort();
+    ConfigFolder config(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerPort", std::to_string(port)}});
+    CountingListener listener;
+    CTcpServer server;
+    ASSERT_EQ(server.StartServer(&listener), VYR3D_SUCCESS);
+    const int client = socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    setsockopt(client, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_TRUE(Eventually([&] { return server.IsServing(); }));
+
+    // Send without ever reading until the server stops taking bytes: its echo is stuck in a send.
+    std::vector<SCommandBase> burst(512, SCommandBase{STOP_RECORDING, 8});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool stuck = false;
+    while (!stuck && std::chrono::steady_clock::now() < end) {
+        if (send(client, burst.data(), burst.size() * sizeof(SCommandBase), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) continue;
+        pollfd fd{client, POLLOUT, 0};
+        stuck = poll(&fd, 1, 500) == 0;
+    }
+    ASSERT_TRUE(stuck);
+
+    auto stopped = std::async(std::launch::async, [&] { return server.StopServer(); });
+    const bool ended = stopped.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    ::close(client);   // frees a server that waits for the client, so the test ends either way
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(stopped.get(), VYR3D_SUCCESS);
+    EXPECT_FALSE(server.IsServing());
+}
+
+TEST(ResolveRecordingFile, RefusesLinksThatLeadOutOfTheFolder) {
+    const fs::path root = fs::path(testing::TempDir()) / ("recording_links_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "recordings" / "inside");
+    fs::create_directories(root / "elsewhere");
+    fs::create_directory_symlink(root / "elsewhere", root / "recordings" / "out");
+    fs::create_directory_symlink(root / "recordings" / "inside", root / "recordings" / "in");
+    fs::create_symlink(root / "elsewhere" / "x.avi", root / "recordings" / "file.avi");
+    const std::wstring folder = (root / "recordings").wstring();
+    std::wstring resolved;
+    EXPECT_FALSE(ResolveRecordingFile(folder, L"out/take.avi", resolved));
+    EXPECT_FALSE(ResolveRecordingFile(folder, L"file.avi", resolved));
+    fs::create_directory_symlink(root / "gone", root / "recordings" / "dangling");
+    EXPECT_FALSE(ResolveRecordingFile(folder, L"dangling/take.avi", resolved));
+    fs::create_directories(root / "elsewhere" / "y.avi");   // a folder named like a file, reached through a link
+    EXPECT_FALSE(ResolveRecordingFile(folder, L"out/y.avi", resolved));
+    EXPECT_TRUE(ResolveRecordingFile(folder, L"in/take.avi", resolved));
+    EXPECT_TRUE(ResolveRecordingFile(folder, L"new/take.avi", resolved));
+    EXPECT_EQ(resolved, (root / "recordings" / "new" / "take.avi").wstring());
+    fs::remove_all(root);
 }

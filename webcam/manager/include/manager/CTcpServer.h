@@ -96,13 +96,15 @@ protected:
 
 private:
     bool SendAll(const uint8_t* data, size_t size);
+    int ShutdownSocket();
     void CloseSocket();
 
     int m_connectionSocket = -1;
     ITcpConnectionController* m_controller = nullptr;
     std::thread m_connectionThread;
     std::atomic<bool> m_closing{false};
-    std::mutex m_sendLock;   // one message at a time on the socket; guards the socket's closing
+    std::mutex m_sendLock;     // one message at a time on the socket; taken before m_socketLock
+    std::mutex m_socketLock;   // the socket's number: shutting down and closing
     CCommandAssembler m_assembler;
 };
 

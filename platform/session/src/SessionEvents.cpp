@@ -40,11 +40,14 @@ void WarnOnce(const std::string& text) {
 }
 
 // No bus, or nobody owns the logind name on it.
+// A named error is an answer: only the bus's own "nobody there" counts as absence, since
+// sd-bus maps logind's own errors (Failed, AccessDenied) onto errno values as well.
 bool IsAbsence(const sd_bus_error* error, int r) {
-    if (r == -ENOENT || r == -ECONNREFUSED || r == -EACCES || r == -ENOMEDIUM) return true;
-    if (error == nullptr || error->name == nullptr) return false;
-    return std::strcmp(error->name, SD_BUS_ERROR_SERVICE_UNKNOWN) == 0 ||
-           std::strcmp(error->name, SD_BUS_ERROR_NAME_HAS_NO_OWNER) == 0;
+    if (error != nullptr && error->name != nullptr) {
+        return std::strcmp(error->name, SD_BUS_ERROR_SERVICE_UNKNOWN) == 0 ||
+               std::strcmp(error->name, SD_BUS_ERROR_NAME_HAS_NO_OWNER) == 0;
+    }
+    return r == -ENOENT || r == -ECONNREFUSED || r == -EACCES || r == -ENOMEDIUM;
 }
 
 // One bus connection served by one thread until Stop.

@@ -89,6 +89,13 @@ public:
                                   "org.freedesktop.login1.Manager", "PrepareForSleep", "b", 1, "b",
                                   start ? 1 : 0) >= 0;
     }
+    // Makes a method of the login manager refuse the caller.
+    bool Refuse(const char* method, const char* in, const char* out) {
+        return sd_bus_call_method(m_bus, kLogind, kRoot, kMock, "AddMethod", nullptr, nullptr, "sssss",
+                                  "org.freedesktop.login1.Manager", method, in, out,
+                                  "raise dbus.exceptions.DBusException('refused', "
+                                  "name='org.freedesktop.DBus.Error.AccessDenied')") >= 0;
+    }
     // The "sleep" inhibitors the mock lists.
     int Inhibitors() {
         sd_bus_message* reply = nullptr;
@@ -226,4 +233,23 @@ TEST_F(SessionEvents, LockStopsUnlockRestartsAndSleepStopsOnlyTheSource) {
     EXPECT_EQ(m_source->stops.load(), stopsAgain + 1);
     m_manager->Close();
     unsetenv("XDG_SESSION_ID");
+}
+
+TEST_F(SessionEvents, ALogindThatRefusesFailsTheStartAndAnUnknownSessionOnlyLogs) {
+    MockLogind logind;
+    ASSERT_TRUE(logind.Start());
+    // An unknown session: the lock watch fails, the manager runs all the same.
+    setenv("XDG_SESSION_ID", "nosuch", 1);
+    InitAndStart();
+    ASSERT_TRUE(Eventually([&] { return logind.Inhibitors() == 1; }));
+    ASSERT_EQ(m_manager->Stop(), VYR3D_SUCCESS);
+    // A refused inhibitor fails the start and leaves the manager stopped.
+    ASSERT_TRUE(logind.Refuse("Inhibit", "ssss", "h"));
+    EXPECT_EQ(m_manager->Start(), VYR3D_ERROR_GENERAL);
+    EXPECT_FALSE(m_manager->IsStarted());
+    EXPECT_EQ(logind.Inhibitors(), 0);
+    m_manager->Close();
+    unsetenv("XDG_SESSION_ID");
+    std::lock_guard lock(g_warnings.lock);
+    EXPECT_TRUE(g_warnings.texts.size() <= 1u);   // only the first test's absence warns
 }

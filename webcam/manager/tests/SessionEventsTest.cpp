@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "ManagerTestSupport.h"
+#include "Vyr3dLogger/LogCapture.h"
 #include "platform/session/SessionEvents.h"
 
 extern char** environ;
@@ -217,20 +218,21 @@ TEST_F(SessionEvents, LockStopsUnlockRestartsAndSleepStopsOnlyTheSource) {
     ASSERT_TRUE(Eventually([&] { return m_source->starts.load() == starts + 1 && m_source->reads.load() > reads; }));
     ASSERT_TRUE(Eventually([&] { return logind.Inhibitors() == 1; }));
 
-    // Closed: no lock reaches the manager, and the subscription is gone.
+    // Closed: no lock reaches the manager, and the subscription is gone. (The worker's
+    // time-outs restart the silent source, so the lines are counted, not the source's stops.)
     m_manager->Close();
     ASSERT_TRUE(Eventually([&] { return logind.Inhibitors() == 0; }));
-    const int stops = m_source->stops.load();
+    LogCapture capture(LogLevel::Info);
     ASSERT_TRUE(logind.SetLocked("c1", true));
     ASSERT_TRUE(logind.SetLocked("c1", false));
-    // A second initialisation watches once: one lock, one stop.
+    // A second initialisation watches once: one lock, one notification.
     InitAndStart();
-    const int stopsAgain = m_source->stops.load();
-    EXPECT_EQ(stopsAgain, stops);
+    EXPECT_EQ(capture.Count("Lock signal received"), 0u);
     ASSERT_TRUE(logind.SetLocked("c1", true));
     ASSERT_TRUE(Eventually([&] { return !m_manager->IsStarted(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(m_source->stops.load(), stopsAgain + 1);
+    EXPECT_EQ(capture.Count("Lock Listener invoking Lock command"), 1u);
+    EXPECT_EQ(capture.Count("Lock signal received"), 1u);
     m_manager->Close();
     unsetenv("XDG_SESSION_ID");
 }

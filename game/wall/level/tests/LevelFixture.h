@@ -56,6 +56,7 @@ protected:
     }
     void TearDown() override {
         if (initialised) level->Uninitialize();
+        else delete level;
         avatars->Uninitialize();
         for (CBaseClass* o : objects) o->Uninitialize();
         GetLevelHooks() = LevelHooks();

@@ -252,6 +252,8 @@ TEST_F(ViewportWindowTest, GameModeRoutesInputToTheGame) {
     v->OnKeyDown(65, 0);
     EXPECT_EQ(game.calls.back(), "key 65");
     EXPECT_EQ(link.handler.calls.back(), "key 65,0 0");
+    v->Uninitialize();   // before the game it points at goes
+    windows.pop_back();
 }
 
 TEST_F(ViewportWindowTest, RaysAndProjection) {

@@ -130,6 +130,7 @@ TEST_F(LevelManagerTest, DebrisShowsWhileTheLevelRunsAndStopsWhenPaused) {
     EXPECT_TRUE(debris->node->IsUpdated());
     level->Uninitialize();
     initialised = false;
+    level = nullptr;   // freed by Uninitialize
     EXPECT_TRUE(debris->node->IsHidden());
     EXPECT_FALSE(debris->node->IsUpdated());
     EXPECT_GE(debris->clears, 1);

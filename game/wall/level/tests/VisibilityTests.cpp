@@ -110,6 +110,7 @@ TEST_F(VisibilityTest, ShownObjectsMoveWithTheCursorAndChildrenWithTheirParent) 
     // Back in the authored scene at the end, with the authored placement (scale removed).
     level->Uninitialize();
     initialised = false;
+    level = nullptr;   // freed by Uninitialize
     EXPECT_EQ(objectsNode->GetParent(), authoredParent);
     EXPECT_EQ(parent->GetParent(), objectsNode);
     EXPECT_FLOAT_EQ(LocalZ(parent), 50.0f);
@@ -236,6 +237,7 @@ TEST_F(VisibilityTest, DecorationsOfAtMostTenBonesAreBatched) {
     EXPECT_EQ(ten->GetParent(), scene);
     level->Uninitialize();
     initialised = false;
+    level = nullptr;   // freed by Uninitialize
     EXPECT_EQ(batches.released, 0);   // the option is read at each use
 }
 

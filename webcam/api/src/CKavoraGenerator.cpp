@@ -445,7 +445,7 @@ _EKvStatus CKavoraGenerator::WaitForAndLockAllFrames(unsigned long streamFlags, 
         // waiter, and only the first waiter clears an earlier match's signal.
         std::lock_guard lock(m_matchedFrameLock);
         if (!kavora::Vyr3DSyncExpectWaiter(m_frameMatchFound, 1)) {
-            VYR_ERROR(s_logger, "Vyr3DSyncResetEvent on m_frameMatchFound returned error");
+            VYR_ERROR(s_logger, "Vyr3DSyncExpectWaiter on m_frameMatchFound returned error");
             return KV_FAILED;
         }
         ++m_waitingContexts;

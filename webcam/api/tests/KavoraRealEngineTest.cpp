@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "ManagerTestSupport.h"
 #include "kavora/Kavora.h"
@@ -28,9 +30,9 @@ constexpr bool kUntilTracked = true;
 
 TEST(KavoraRealEngine, ARecordingThroughTheEngineGivesTheClientATrackedSkeleton) {
     const scenegen::SceneGenerator generator(scenegen::ShortTPoseScene());
-    const std::filesystem::path avi = std::filesystem::path(testing::TempDir()) /
-                                      ("kavora_real_engine_" + std::to_string(getpid()) + ".avi");
-    ASSERT_TRUE(scenegen::WriteRecording(generator, avi.string(), avi.string() + ".txt"));
+    const manager_test::RecordingFiles files("kavora_real_engine");
+    const std::filesystem::path& avi = files.Avi();
+    ASSERT_TRUE(scenegen::WriteRecording(generator, avi.string(), files.Side()));
 
     SManagerTimings timings;
     timings.sleep = [](uint32_t) {};
@@ -41,6 +43,13 @@ TEST(KavoraRealEngine, ARecordingThroughTheEngineGivesTheClientATrackedSkeleton)
 
     const _SImageDescriptor descriptor{640, 480, 1920, 24, 0, 0, 921600};
     ASSERT_EQ(kvInitialize(&descriptor, kAll, nullptr), KV_OK);
+    // A failed assertion still shuts the client down: the service's threads must not outlive it.
+    struct ShutdownGuard {
+        ~ShutdownGuard() {
+            kvShutdown();
+            CVyr3dManager::SetTimings(SManagerTimings{});
+        }
+    } shutdownGuard;
     ASSERT_EQ(VYR3D_SDK_SERVICE_SetSourceFileName(avi.wstring().c_str()), VYR3D_SUCCESS);
     ASSERT_EQ(kvStartStreams(kAll), KV_OK);
 
@@ -95,8 +104,16 @@ TEST(KavoraRealEngine, ARecordingThroughTheEngineGivesTheClientATrackedSkeleton)
     ASSERT_EQ(kvUnlockFrames(KV_STREAM_SKELETON, locked), KV_OK);
 
     // The other streams carry frames of the same engine run.
+    // A frame's warnings are published just after its skeleton: when the held skeleton is the
+    // first one, its warnings frame can still be on the way.
     void* current[2] = {nullptr, nullptr};
-    ASSERT_EQ(kvLockCurrentFrames(KV_STREAM_RAW_IMAGE | KV_STREAM_WARNINGS, current), KV_OK);
+    _EKvStatus currentStatus = KV_OK;
+    for (int attempt = 0; attempt < 6000; ++attempt) {
+        currentStatus = kvLockCurrentFrames(KV_STREAM_RAW_IMAGE | KV_STREAM_WARNINGS, current);
+        if (currentStatus == KV_OK) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(currentStatus, KV_OK);
     const auto* raw = static_cast<const _SRawImageFrame*>(current[0]);
     const auto* warnings = static_cast<const _SWarningsFrame*>(current[1]);
     EXPECT_EQ(raw->imageDescriptor.width, 640u);
@@ -106,11 +123,7 @@ TEST(KavoraRealEngine, ARecordingThroughTheEngineGivesTheClientATrackedSkeleton)
     EXPECT_GE(raw->frameId, 10u);
     ASSERT_EQ(kvUnlockFrames(KV_STREAM_RAW_IMAGE | KV_STREAM_WARNINGS, current), KV_OK);
 
-    // Shut down while the recording may still be playing.
-    kvShutdown();
-    CVyr3dManager::SetTimings(SManagerTimings{});
-    std::filesystem::remove(avi);
-    std::filesystem::remove(avi.string() + ".txt");
+    // The guard shuts down while the recording may still be playing.
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Scripted image source and engine for the manager's tests, and a configuration folder.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -36,6 +37,26 @@ inline std::string ConfigXml(const std::map<std::string, std::string>& entries) 
     }
     return xml + "</configuration>\n";
 }
+
+// A recording and its side file, removed however the test ends.
+class RecordingFiles {
+public:
+    explicit RecordingFiles(const std::string& stem)
+        : m_avi(std::filesystem::path(testing::TempDir()) / (stem + "_" + std::to_string(getpid()) + ".avi")) {}
+    ~RecordingFiles() {
+        std::error_code ignored;
+        std::filesystem::remove(m_avi, ignored);
+        std::filesystem::remove(Side(), ignored);
+    }
+    RecordingFiles(const RecordingFiles&) = delete;
+    RecordingFiles& operator=(const RecordingFiles&) = delete;
+
+    const std::filesystem::path& Avi() const { return m_avi; }
+    std::string Side() const { return m_avi.string() + ".txt"; }
+
+private:
+    std::filesystem::path m_avi;
+};
 
 // Runs in a folder of its own with a development configuration file.
 class ConfigFolder {

@@ -80,9 +80,9 @@ VYR3D_ERROR_e OnCompletion(SPlaybackCompletionParams*) {
 TEST(ServiceRealEngine, ARecordingWalksTheEngineToSteadyAndSkeletonsReachTheClient) {
     const scenegen::SceneGenerator generator(scenegen::ShortTPoseScene());
     const int frames = generator.FrameCount();
-    const std::filesystem::path avi = std::filesystem::path(testing::TempDir()) /
-                                      ("manager_real_engine_" + std::to_string(getpid()) + ".avi");
-    ASSERT_TRUE(scenegen::WriteRecording(generator, avi.string(), avi.string() + ".txt"));
+    const RecordingFiles files("manager_real_engine");
+    const std::filesystem::path& avi = files.Avi();
+    ASSERT_TRUE(scenegen::WriteRecording(generator, avi.string(), files.Side()));
 
     SManagerTimings timings;
     timings.sleep = [](uint32_t) {};
@@ -104,6 +104,13 @@ TEST(ServiceRealEngine, ARecordingWalksTheEngineToSteadyAndSkeletonsReachTheClie
         g_completed = false;
     }
 
+    // A failed assertion still closes the service: its threads must not outlive the test.
+    struct CloseGuard {
+        ~CloseGuard() {
+            VYR3D_SDK_SERVICE_Close();
+            CVyr3dManager::SetTimings(SManagerTimings{});
+        }
+    } closeGuard;
     SImageInfo info;
     ASSERT_EQ(VYR3D_SDK_SERVICE_Init(VYR3D_ACCESS_VALUE_DEFAULT, VYR3D_RANGE_NEAR, &info, nullptr), VYR3D_SUCCESS);
     int32_t push = -1;
@@ -158,8 +165,4 @@ TEST(ServiceRealEngine, ARecordingWalksTheEngineToSteadyAndSkeletonsReachTheClie
     EXPECT_GT(wellTracked, 0);
     // The engine's encoder wrote the last STEADY frame's silhouette over the service's buffer.
     EXPECT_EQ(std::count(silhouette.begin(), silhouette.end(), 0xAB), 0);
-
-    CVyr3dManager::SetTimings(SManagerTimings{});
-    std::filesystem::remove(avi);
-    std::filesystem::remove(avi.string() + ".txt");
 }

@@ -247,6 +247,51 @@ void VectorMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w
     }
 }
 
+// ---- AVX2 bodies of the masked responses: sixteen pixels and eight mask bytes at a time.
+
+__attribute__((target("avx2"))) inline __m256i VecY16(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* t = g + static_cast<size_t>(y - 1) * w + x;
+    const uint8_t* b = t + 2 * static_cast<size_t>(w);
+    const __m256i above = _mm256_add_epi16(_mm256_add_epi16(Load16(t - 1), Load16(t + 1)), _mm256_slli_epi16(Load16(t), 1));
+    const __m256i below = _mm256_add_epi16(_mm256_add_epi16(Load16(b - 1), Load16(b + 1)), _mm256_slli_epi16(Load16(b), 1));
+    return _mm256_abs_epi16(_mm256_sub_epi16(above, below));
+}
+
+// As VectorMasked; the columns after the last sixteen go eight at a time, then one at a time.
+template <__m256i (*Vec16)(const uint8_t*, int, int, int), __m128i (*Vec)(const uint8_t*, int, int, int),
+          int (*At)(const Pix&, int, int)>
+__attribute__((target("avx2"))) void MaskedAvx2(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
+{
+    const Pix p{gray, w};
+    const int halfW = w / 2;
+    const __m128i zero = _mm_setzero_si128();
+    for (int y = 1; y <= h - 2; ++y) {
+        uint16_t* row = out + static_cast<size_t>(y) * w;
+        const uint8_t* maskRow = mask + static_cast<size_t>(y / 2) * halfW;
+        row[1] = InHalfMask(mask, w, 1, y) ? static_cast<uint16_t>(At(p, 1, y)) : 0;
+        int x = 2;
+        for (; x + 16 <= w - 1; x += 16) {
+            __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(maskRow + x / 2));
+            m = _mm_cmpeq_epi8(_mm_unpacklo_epi8(m, m), zero);
+            const __m256i cleared = _mm256_cvtepi8_epi16(m);   // 0xFFFF where the mask byte is 0
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_andnot_si256(cleared, Vec16(gray, w, x, y)));
+        }
+        for (; x + 8 <= w - 1; x += 8) {
+            int32_t m4;
+            std::memcpy(&m4, maskRow + x / 2, 4);
+            __m128i m = _mm_cvtsi32_si128(m4);
+            m = _mm_unpacklo_epi8(m, m);
+            m = _mm_cmpeq_epi8(m, zero);
+            m = _mm_unpacklo_epi8(m, m);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_andnot_si128(m, Vec(gray, w, x, y)));
+        }
+        for (; x <= w - 2; ++x) {
+            row[x] = InHalfMask(mask, w, x, y) ? static_cast<uint16_t>(At(p, x, y)) : 0;
+        }
+    }
+}
+
 } // namespace
 
 namespace scalar {
@@ -278,10 +323,18 @@ void SobelF(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecF, 
 void SobelB(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecB, SobelBAt>(gray, out, w, h, 2); }
 void SobelXMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
 {
+    if (SimdAllows(SimdLevel::Avx2) && w >= 3 && h >= 3) {
+        MaskedAvx2<VecX16, VecX, SobelXAt>(gray, out, mask, w, h);
+        return;
+    }
     VectorMasked<VecX, SobelXAt>(gray, out, mask, w, h);
 }
 void SobelYMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
 {
+    if (SimdAllows(SimdLevel::Avx2) && w >= 3 && h >= 3) {
+        MaskedAvx2<VecY16, VecY, SobelYAt>(gray, out, mask, w, h);
+        return;
+    }
     VectorMasked<VecY, SobelYAt>(gray, out, mask, w, h);
 }
 
@@ -401,28 +454,73 @@ void CombineEdgeMaps(const uint8_t* a, const uint8_t* b, const uint8_t* mask, ui
 
 namespace {
 
+// The interior of rows y0 .. y1 - 1 from column x0 on, eight sums at a time; returns the first
+// column left over.
+template <bool kWithBytes>
+__attribute__((target("avx2"))) int WinSumRowsAvx2(const int32_t* top, const int32_t* bottom, int32_t* out,
+                                                     uint8_t* out8, int r, int x0, int x1)
+{
+    const __m256i byteMask = _mm256_set1_epi32(255);
+    int x = x0;
+    for (; x + 8 <= x1; x += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + x - r));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + x + r + 1));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + x + r + 1));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + x - r));
+        const __m256i sum = _mm256_sub_epi32(_mm256_add_epi32(a, b), _mm256_add_epi32(c, d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), sum);
+        if (kWithBytes) {
+            // min(s, 255) keeps its low byte, as the plain cast does.
+            const __m256i low = _mm256_and_si256(_mm256_min_epi32(sum, byteMask), byteMask);
+            const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(low), _mm256_extracti128_si256(low, 1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out8 + x), _mm_packus_epi16(words, words));
+        }
+    }
+    return x;
+}
+
 template <bool kWithBytes>
 void WinSum(const int32_t* integral, int32_t* out, uint8_t* out8, int w1, int h1, int r)
 {
     const int w = w1 - 1;
     const int h = h1 - 1;
-    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-    std::memset(out, 0, count * sizeof(int32_t));
-    if (kWithBytes) {
-        std::memset(out8, 0, count);
-    }
     if (w <= 2 * r || h <= 2 * r) {
+        const size_t count = static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0));
+        std::memset(out, 0, count * sizeof(int32_t));
+        if (kWithBytes) {
+            std::memset(out8, 0, count);
+        }
         return;
     }
+    // Rows within r of the top or bottom are 0, and so are the r columns at either end of the others.
+    const auto zero = [&](int y, int x, int n) {
+        const size_t i = static_cast<size_t>(y) * w + x;
+        std::memset(out + i, 0, static_cast<size_t>(n) * sizeof(int32_t));
+        if (kWithBytes) {
+            std::memset(out8 + i, 0, static_cast<size_t>(n));
+        }
+    };
+    for (int y = 0; y < r; ++y) {
+        zero(y, 0, w);
+        zero(h - 1 - y, 0, w);
+    }
+    const bool avx2 = SimdAllows(SimdLevel::Avx2);
     for (int y = r; y <= h - 1 - r; ++y) {
         const int32_t* top = integral + static_cast<size_t>(y - r) * w1;
         const int32_t* bottom = integral + static_cast<size_t>(y + r + 1) * w1;
-        for (int x = r; x <= w - 1 - r; ++x) {
+        int32_t* outRow = out + static_cast<size_t>(y) * w;
+        uint8_t* bytesRow = kWithBytes ? out8 + static_cast<size_t>(y) * w : nullptr;
+        zero(y, 0, r);
+        zero(y, w - r, r);
+        int x = r;
+        if (avx2) {
+            x = WinSumRowsAvx2<kWithBytes>(top, bottom, outRow, bytesRow, r, r, w - r);
+        }
+        for (; x <= w - 1 - r; ++x) {
             const int32_t s = top[x - r] + bottom[x + r + 1] - top[x + r + 1] - bottom[x - r];
-            const size_t i = static_cast<size_t>(y) * w + x;
-            out[i] = s;
+            outRow[x] = s;
             if (kWithBytes) {
-                out8[i] = static_cast<uint8_t>(std::min(s, 255));
+                bytesRow[x] = static_cast<uint8_t>(std::min(s, 255));
             }
         }
     }

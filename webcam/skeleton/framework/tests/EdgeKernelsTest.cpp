@@ -6,6 +6,7 @@
 #include "KernelTestUtil.h"
 #include "framework/kernels/EdgeKernels.h"
 #include "framework/kernels/ImageOps.h"
+#include "framework/kernels/SimdLevel.h"
 
 namespace {
 
@@ -112,8 +113,10 @@ TEST(SobelMasked, MatchesScalarAndLeavesFrameAlone)
         SobelFn full;
     } fns[] = {{SobelXMasked, scalar::SobelXMasked, scalar::SobelX},
                {SobelYMasked, scalar::SobelYMasked, scalar::SobelY}};
-    const int sizes[][2] = {{640, 480}, {34, 10}, {19, 7}};
+    const int sizes[][2] = {{640, 480}, {34, 10}, {19, 7}, {51, 9}, {18, 5}, {3, 3}};
+    for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Sse2})
     for (const Fn& f : fns) {
+        const SimdLevelLimit limit(level);
         for (const auto& s : sizes) {
             const int w = s[0], h = s[1];
             const auto g = kt::RandomBytes(static_cast<size_t>(w * h), 23);
@@ -121,7 +124,7 @@ TEST(SobelMasked, MatchesScalarAndLeavesFrameAlone)
             std::vector<uint16_t> a(w * h, 7), b(w * h, 7);
             f.vec(g.data(), a.data(), mask.data(), w, h);
             f.ref(g.data(), b.data(), mask.data(), w, h);
-            ASSERT_EQ(a, b) << w << "x" << h;
+            ASSERT_EQ(a, b) << w << "x" << h << " level " << static_cast<int>(level);
             std::vector<int16_t> full(w * h);
             f.full(g.data(), full.data(), w, h);
             for (int y = 0; y < h; ++y) {
@@ -245,8 +248,12 @@ TEST(CalcWinSum, OnesAndRandomAgainstDirectSums)
             }
         }
     }
-    const int w = 64, h = 48;
-    for (int r : {0, 2, 5, 30}) {
+    const int sizes[][2] = {{64, 48}, {61, 37}, {320, 240}};
+    for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Sse2})
+    for (const auto& size : sizes)
+    for (int r : {0, 2, 5, 12, 30}) {
+        const SimdLevelLimit limit(level);
+        const int w = size[0], h = size[1];
         const auto g = kt::RandomBytes(w * h, 41);
         std::vector<int32_t> integral((w + 1) * (h + 1));
         ComputeIntegralImageData(g.data(), w, h, integral.data());
@@ -265,7 +272,7 @@ TEST(CalcWinSum, OnesAndRandomAgainstDirectSums)
                         }
                     }
                 }
-                ASSERT_EQ(sums[y * w + x], expected) << "r " << r;
+                ASSERT_EQ(sums[y * w + x], expected) << w << "x" << h << " r " << r << " level " << static_cast<int>(level);
                 ASSERT_EQ(bytes[y * w + x], std::min(expected, 255));
             }
         }

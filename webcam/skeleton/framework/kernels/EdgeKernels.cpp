@@ -424,7 +424,7 @@ void ThinEdgeBinary(int w, int h, const uint16_t* m, int threshold, uint8_t* out
     ClearThinFrame(out, w, h, d);
 }
 
-void Decimate2DArray(const uint16_t* src, int16_t* out, const uint8_t* mask, int srcWidth, int srcHeight)
+void scalar::Decimate2DArray(const uint16_t* src, int16_t* out, const uint8_t* mask, int srcWidth, int srcHeight)
 {
     const int w = srcWidth / 2;
     const int h = srcHeight / 2;
@@ -444,10 +444,71 @@ void Decimate2DArray(const uint16_t* src, int16_t* out, const uint8_t* mask, int
     }
 }
 
-void CombineEdgeMaps(const uint8_t* a, const uint8_t* b, const uint8_t* mask, uint8_t* out, int w, int h)
+void scalar::CombineEdgeMaps(const uint8_t* a, const uint8_t* b, const uint8_t* mask, uint8_t* out, int w, int h)
 {
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     for (size_t i = 0; i < count; ++i) {
+        out[i] = (mask[i] != 0 && (a[i] != 0 || b[i] != 0)) ? 1 : 0;
+    }
+}
+
+namespace {
+
+// Eight outputs of one row pair: the larger of the two rows, then of each column pair, 0 where
+// the mask byte is 0.
+__attribute__((target("avx2"))) void DecimateRowAvx2(const uint16_t* r0, const uint16_t* r1, const uint8_t* mask,
+                                                     int16_t* out, int w)
+{
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i v = _mm256_max_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + 2 * x)),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + 2 * x)));
+        const __m256i pairs = _mm256_and_si256(_mm256_max_epu16(v, _mm256_srli_epi32(v, 16)), low);
+        const __m128i maxima = _mm_packus_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
+        const __m128i m = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask + x)), _mm_setzero_si128());
+        const __m128i cleared = _mm_unpacklo_epi8(m, m);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_andnot_si128(cleared, maxima));
+    }
+    for (; x < w; ++x) {
+        const uint16_t top = std::max(r0[2 * x], r0[2 * x + 1]);
+        const uint16_t bottom = std::max(r1[2 * x], r1[2 * x + 1]);
+        out[x] = mask[x] == 0 ? int16_t{0} : static_cast<int16_t>(std::max(top, bottom));
+    }
+}
+
+} // namespace
+
+void Decimate2DArray(const uint16_t* src, int16_t* out, const uint8_t* mask, int srcWidth, int srcHeight)
+{
+    if (!SimdAllows(SimdLevel::Avx2)) {
+        scalar::Decimate2DArray(src, out, mask, srcWidth, srcHeight);
+        return;
+    }
+    const int w = srcWidth / 2;
+    const int h = srcHeight / 2;
+    for (int y = 0; y < h; ++y) {
+        const uint16_t* r0 = src + static_cast<size_t>(2 * y) * srcWidth;
+        const size_t row = static_cast<size_t>(y) * w;
+        DecimateRowAvx2(r0, r0 + srcWidth, mask + row, out + row, w);
+    }
+}
+
+void CombineEdgeMaps(const uint8_t* a, const uint8_t* b, const uint8_t* mask, uint8_t* out, int w, int h)
+{
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i vm = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
+        // 1 unless the mask is 0 or both maps are 0.
+        const __m128i off = _mm_or_si128(_mm_cmpeq_epi8(vm, zero), _mm_cmpeq_epi8(_mm_or_si128(va, vb), zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_andnot_si128(off, one));
+    }
+    for (; i < count; ++i) {
         out[i] = (mask[i] != 0 && (a[i] != 0 || b[i] != 0)) ? 1 : 0;
     }
 }

@@ -218,6 +218,38 @@ TEST(Decimate2DArray, MaxOfBlockWhereMasked)
     }
 }
 
+// The vector bodies against the plain ones on sizes with and without a vector tail, over the whole
+// 16-bit range, and with sparse maps so that every combination of zeros occurs.
+TEST(EdgeMapKernels, VectorBodiesEqualThePlainForms)
+{
+    const int sizes[][2] = {{640, 480}, {35, 9}, {18, 4}, {2, 2}};
+    for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Sse2}) {
+        const SimdLevelLimit limit(level);
+        for (const auto& size : sizes) {
+            const int sw = size[0], sh = size[1], w = sw / 2, h = sh / 2;
+            std::vector<uint16_t> src(static_cast<size_t>(sw * sh));
+            const auto bytes = kt::RandomBytes(src.size() * 2, 5);
+            for (size_t i = 0; i < src.size(); ++i) {
+                src[i] = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+            }
+            const auto mask = kt::RandomMask(static_cast<size_t>(w * h), 9, 60, 1);
+            std::vector<int16_t> got(static_cast<size_t>(w * h), -1), want(static_cast<size_t>(w * h), -2);
+            Decimate2DArray(src.data(), got.data(), mask.data(), sw, sh);
+            scalar::Decimate2DArray(src.data(), want.data(), mask.data(), sw, sh);
+            ASSERT_EQ(got, want) << sw << "x" << sh << " level " << static_cast<int>(level);
+
+            const size_t n = static_cast<size_t>(sw * sh);
+            const auto a = kt::RandomMask(n, 11, 30, 7);
+            const auto b = kt::RandomMask(n, 12, 30, 200);
+            const auto m = kt::RandomMask(n, 13, 50);
+            std::vector<uint8_t> combined(n, 9), plain(n, 8);
+            CombineEdgeMaps(a.data(), b.data(), m.data(), combined.data(), sw, sh);
+            scalar::CombineEdgeMaps(a.data(), b.data(), m.data(), plain.data(), sw, sh);
+            ASSERT_EQ(combined, plain) << sw << "x" << sh;
+        }
+    }
+}
+
 TEST(CombineEdgeMaps, OneWhereMaskedAndEitherSet)
 {
     const uint8_t a[] = {0, 1, 0, 1, 0, 5, 0, 0};

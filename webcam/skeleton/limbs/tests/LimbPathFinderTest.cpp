@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "framework/CCalibrationData.h"
+#include "framework/kernels/SimdLevel.h"
 #include "head/tests/ScratchConfig.h"
 #include "limbs/CLimbPathFinder.h"
 #include "tests/LimbTestFrames.h"
@@ -270,6 +273,27 @@ TEST(LimbPathFinder, TubeBlocksReduceToCountAndDirection)
         EXPECT_EQ(count[0], c.count);
         EXPECT_EQ(direction[0], c.direction);
     }
+}
+
+// The vector body against the plain one on random blocks: mostly no tube, every byte value among
+// the rest, so sums over 255 and counts of 0 occur.
+TEST(LimbPathFinder, TubeBlockReductionVectorEqualsPlain)
+{
+    std::mt19937 rng(17);
+    std::vector<uint8_t> src(kQvgaPixels);
+    for (auto& b : src) {
+        b = rng() % 3 == 0 ? static_cast<uint8_t>(rng()) : 255;
+    }
+    std::vector<uint8_t> direction[2], count[2];
+    const SimdLevel levels[2] = {SimdLevel::Avx512, SimdLevel::Sse2};
+    for (int l = 0; l < 2; ++l) {
+        const SimdLevelLimit limit(levels[l]);
+        direction[l].assign(kSearchPixels, 1);
+        count[l].assign(kSearchPixels, 9);
+        CLimbPathFinder::DecimateTubesXYImage(src.data(), direction[l].data(), count[l].data());
+    }
+    EXPECT_EQ(direction[0], direction[1]);
+    EXPECT_EQ(count[0], count[1]);
 }
 
 TEST(LimbPathFinder, EvidenceImagesTakeTheTubeBonus)

@@ -217,7 +217,10 @@ __attribute__((target("avx2"))) void SobelXAvx2(const uint8_t* gray, int16_t* ou
     }
 }
 
-template <__m128i (*Vec)(const uint8_t*, int, int, int), int (*At)(const Pix&, int, int)>
+// A wider body for the start of a masked row: writes from column 2 on, returns the next column.
+using MaskedRowFn = int (*)(const uint8_t* gray, uint16_t* row, const uint8_t* maskRow, int w, int y);
+
+template <__m128i (*Vec)(const uint8_t*, int, int, int), int (*At)(const Pix&, int, int), MaskedRowFn Wide = nullptr>
 void VectorMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
 {
     if (w < 3 || h < 3) {
@@ -231,6 +234,9 @@ void VectorMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w
         // Column 1 alone, so that each vector starts on an even column and covers four mask bytes.
         row[1] = InHalfMask(mask, w, 1, y) ? static_cast<uint16_t>(At(p, 1, y)) : 0;
         int x = 2;
+        if constexpr (Wide != nullptr) {
+            x = Wide(gray, row, maskRow, w, y);
+        }
         for (; x + 8 <= w - 1; x += 8) {
             int32_t m4;
             std::memcpy(&m4, maskRow + x / 2, 4);
@@ -258,38 +264,19 @@ __attribute__((target("avx2"))) inline __m256i VecY16(const uint8_t* g, int w, i
     return _mm256_abs_epi16(_mm256_sub_epi16(above, below));
 }
 
-// As VectorMasked; the columns after the last sixteen go eight at a time, then one at a time.
-template <__m256i (*Vec16)(const uint8_t*, int, int, int), __m128i (*Vec)(const uint8_t*, int, int, int),
-          int (*At)(const Pix&, int, int)>
-__attribute__((target("avx2"))) void MaskedAvx2(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
+// Sixteen columns at a time from column 2 of a masked row; returns the first column left.
+template <__m256i (*Vec16)(const uint8_t*, int, int, int)>
+__attribute__((target("avx2"))) int MaskedRowAvx2(const uint8_t* gray, uint16_t* row, const uint8_t* maskRow, int w,
+                                                    int y)
 {
-    const Pix p{gray, w};
-    const int halfW = w / 2;
-    const __m128i zero = _mm_setzero_si128();
-    for (int y = 1; y <= h - 2; ++y) {
-        uint16_t* row = out + static_cast<size_t>(y) * w;
-        const uint8_t* maskRow = mask + static_cast<size_t>(y / 2) * halfW;
-        row[1] = InHalfMask(mask, w, 1, y) ? static_cast<uint16_t>(At(p, 1, y)) : 0;
-        int x = 2;
-        for (; x + 16 <= w - 1; x += 16) {
-            __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(maskRow + x / 2));
-            m = _mm_cmpeq_epi8(_mm_unpacklo_epi8(m, m), zero);
-            const __m256i cleared = _mm256_cvtepi8_epi16(m);   // 0xFFFF where the mask byte is 0
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_andnot_si256(cleared, Vec16(gray, w, x, y)));
-        }
-        for (; x + 8 <= w - 1; x += 8) {
-            int32_t m4;
-            std::memcpy(&m4, maskRow + x / 2, 4);
-            __m128i m = _mm_cvtsi32_si128(m4);
-            m = _mm_unpacklo_epi8(m, m);
-            m = _mm_cmpeq_epi8(m, zero);
-            m = _mm_unpacklo_epi8(m, m);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_andnot_si128(m, Vec(gray, w, x, y)));
-        }
-        for (; x <= w - 2; ++x) {
-            row[x] = InHalfMask(mask, w, x, y) ? static_cast<uint16_t>(At(p, x, y)) : 0;
-        }
+    int x = 2;
+    for (; x + 16 <= w - 1; x += 16) {
+        __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(maskRow + x / 2));
+        m = _mm_cmpeq_epi8(_mm_unpacklo_epi8(m, m), _mm_setzero_si128());
+        const __m256i cleared = _mm256_cvtepi8_epi16(m);   // 0xFFFF where the mask byte is 0
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_andnot_si256(cleared, Vec16(gray, w, x, y)));
     }
+    return x;
 }
 
 } // namespace
@@ -323,16 +310,16 @@ void SobelF(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecF, 
 void SobelB(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecB, SobelBAt>(gray, out, w, h, 2); }
 void SobelXMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
 {
-    if (SimdAllows(SimdLevel::Avx2) && w >= 3 && h >= 3) {
-        MaskedAvx2<VecX16, VecX, SobelXAt>(gray, out, mask, w, h);
+    if (SimdAllows(SimdLevel::Avx2)) {
+        VectorMasked<VecX, SobelXAt, MaskedRowAvx2<VecX16>>(gray, out, mask, w, h);
         return;
     }
     VectorMasked<VecX, SobelXAt>(gray, out, mask, w, h);
 }
 void SobelYMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
 {
-    if (SimdAllows(SimdLevel::Avx2) && w >= 3 && h >= 3) {
-        MaskedAvx2<VecY16, VecY, SobelYAt>(gray, out, mask, w, h);
+    if (SimdAllows(SimdLevel::Avx2)) {
+        VectorMasked<VecY, SobelYAt, MaskedRowAvx2<VecY16>>(gray, out, mask, w, h);
         return;
     }
     VectorMasked<VecY, SobelYAt>(gray, out, mask, w, h);

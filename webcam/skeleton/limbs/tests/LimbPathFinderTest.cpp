@@ -323,6 +323,32 @@ TEST(LimbPathFinder, EvidenceImagesTakeTheTubeBonus)
     }
 }
 
+// The diagonal bonus falls with the tube value: weight - weight * value / 255, rounded down in
+// the division, on an arm map of 0 so that the bonus shows alone.
+TEST(LimbPathFinder, DiagonalBonusFallsWithTheTubeValue)
+{
+    CalibrationScope calibration(false, -1);
+    Finder f;
+    f.finder.Input().m_partitionValues[0] = 250;
+    const struct {
+        uint8_t value;
+        int bonus;
+    } cases[] = {{0, 250}, {1, 250}, {2, 249}, {128, 125}, {253, 2}, {254, 1}, {255, 0}};
+    for (int c = 0; c < 7; ++c) {
+        for (int i : {0, 1, 320, 321}) {
+            f.Map(CLimbPathFinder::SLEEVE_TUBES + 2)[2 * c + i] = cases[c].value;
+        }
+    }
+    f.finder.DecimateInputImages();
+    f.finder.IntegrateImagesBeforeRotation();
+    for (int k = 3; k <= 7; ++k) {
+        for (int c = 0; c < 7; ++c) {
+            EXPECT_EQ(f.finder.DirMap(0, k)[c], cases[c].bonus) << "value " << int{cases[c].value} << " k " << k;
+        }
+    }
+    EXPECT_EQ(f.finder.DirMap(0, 10)[0], 0);
+}
+
 TEST(LimbPathFinder, PenaltyFactor)
 {
     CLimbPathFinder finder;

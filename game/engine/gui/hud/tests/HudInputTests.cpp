@@ -1,121 +1,44 @@
 // Real input under a private X server: XTest moves and clicks the pointer over the application
 // window; the shell's mouse and the toolkit's cursor feed the mouse device, which drives the HUD
 // cursor, and the HUD manager routes enter, leave, click and press to the items.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-
-#include "XServer.h"
-#include "app/CApplicationWindow.h"
-#include "app/CCursor.h"
-#include "app/EngineSingletons.h"
-#include "app/IApplicationHost.h"
-#include "app/ProcessState.h"
-#include "app/ShellServices.h"
+#include "HudInputWindow.h"
 #include "core/ClassRegistration.h"
 #include "hud/CHudCursor.h"
+#include "hud/CHudEditBitmap.h"
 #include "hud/CHudGauge.h"
 #include "hud/CHudManager.h"
 #include "hud/CMousePointingDevice.h"
 #include "hud/HudClasses.h"
-#include "hud/HudViewHooks.h"
-#include "platform/window/AcceleratorTable.h"
-#include "platform/window/KeyboardState.h"
-#include "platform/window/MessageLoop.h"
-#include "platform/window/MessageQueue.h"
-#include "platform/window/Window.h"
 #include "render/RenderClasses.h"
 #include "scene/SceneClasses.h"
+#include "toolkit/CEdit.h"
 #include "toolkit/CWindow.h"
 #include "toolkit/CWindowManager.h"
 #include "toolkit/GuiServices.h"
+#include "toolkit/ITextFont.h"
 #include "toolkit/ToolkitClasses.h"
 
 namespace brisko::test {
 namespace {
 
-class Host final : public IApplicationHost {
-public:
-    Result FrameMove(float) override { return kOk; }
-    Result Render() override { return kOk; }
-    Result EndFrame() override { return kOk; }
-    Result OneTimeSceneInit() override { return kOk; }
-    Result FinalCleanup() override { return kOk; }
-    Result InitDeviceObjects() override { return kOk; }
-    Result InvalidateDeviceObjects(bool) override { return kOk; }
-    Result RestoreDeviceObjects(bool) override { return kOk; }
-    Result DeleteDeviceObjects() override { return kOk; }
-    CBaseClass* GetEditionInterface() override { return nullptr; }
-    CApplicationSettings* GetSettings() override { return nullptr; }
-};
-
-win::Rect g_client;
-
 class HudInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/brisko-hud-input-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        setenv("BRISKO_SETTINGS_FILE", (m_dir / "settings.ini").c_str(), 1);
         RegisterCoreClasses();
         RegisterSceneClasses();
         RegisterRenderClasses();
         RegisterToolkitClasses();
         RegisterHudClasses();
-        InstallGuiServices();
-        win::MessageQueue::Instance().Clear();
-        win::ThreadKeyboardState().Clear();
-        m_window = std::make_unique<CApplicationWindow>(&m_host);
-        m_window->WindowX = 60;
-        m_window->WindowY = 50;
-        m_window->WindowedWidth = 400;
-        m_window->WindowedHeight = 300;
-        m_window->WindowTitle = "Hud";
-        ASSERT_EQ(m_window->CreateMainWindow(), kOk);
-        SetProcessWindow(m_window.get());
-        m_window->InitDirectInput();
-        m_windows = static_cast<CWindowManager*>(CreateAndInitializeSingleton("CWindowManager"));
-        ASSERT_NE(m_windows, nullptr);
-        m_toolkitCursor = static_cast<CCursor*>(CCursor::CreateInstance());
-        m_toolkitCursor->Initialize();
-        m_windows->SetMouseCursor(m_toolkitCursor);
-        m_window->Cursor = m_toolkitCursor;
-        g_client = m_window->WindowHandle->ClientRect();
-        m_root = static_cast<CWindow*>(CWindow::CreateInstance());
-        m_root->SetSize(g_client.Width(), g_client.Height());
-        m_root->Initialize();
-        m_windows->SetRootWindow(m_root);
-        m_windows->SetFocusWindow(m_root);
-        // The viewport of the game's window stands in for the viewport sources not built yet.
-        GetViewportSources().focusedViewportRect = [](CIntRect* out) {
-            *out = CIntRect(0, 0, g_client.Width(), g_client.Height());
-            return true;
-        };
+        ASSERT_TRUE(m_app.Open("Hud"));
         BuildHud();
-        m_native = m_window->WindowHandle->Native();
-        m_window->WindowHandle->RaiseAndFocus();
         Pump(150);
     }
     void TearDown() override {
         for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) (*it)->Uninitialize();
         if (CHudManager* hud = CHudManager::Instance()) hud->Uninitialize();
-        GetViewportSources() = ViewportSources{};
-        m_window->Cursor = nullptr;
-        m_toolkitCursor->Uninitialize();
-        m_root->Uninitialize();
-        ReleaseSingleton("CWindowManager");
-        SetProcessWindow(nullptr);
-        m_window->ReleaseInput();
-        m_window->DestroyMainWindow();
-        m_window.reset();
-        CD3DAppFramework::ResetProcessState();
-        GetShellServices() = ShellServices{};
-        win::MessageQueue::Instance().Clear();
-        std::filesystem::remove_all(m_dir);
+        m_app.Close();
     }
 
     template <typename T>
@@ -168,30 +91,20 @@ protected:
     // The server's events arrive and are dispatched as the loop does, the input update reads the
     // mouse into the toolkit's cursor, then the frame's HUD updates run.
     void Pump(int ms = 60) {
-        SDL_Delay(static_cast<Uint32>(ms));
-        win::MessageLoop loop(*m_window->WindowHandle, win::AcceleratorTable::Application());
-        while (loop.Take(true)) loop.Process();
-        m_window->UpdateInput(0.0f);
+        m_app.PumpEvents(ms);
         m_device->Update(0.1f);
         m_gauge->Update(0.1f);
     }
     void MoveTo(int x, int y) {
-        const win::Point p = m_window->WindowHandle->ClientToScreen({x, y});
-        ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
+        ASSERT_TRUE(m_app.FakeMotion(x, y));
         Pump();
     }
     void Button(bool down) {
-        ASSERT_TRUE(win::test::FakeButton(m_native, 1, down));
+        ASSERT_TRUE(m_app.FakeButton(down));
         Pump();
     }
 
-    std::filesystem::path m_dir;
-    Host m_host;
-    std::unique_ptr<CApplicationWindow> m_window;
-    SDL_Window* m_native = nullptr;
-    CWindowManager* m_windows = nullptr;
-    CCursor* m_toolkitCursor = nullptr;
-    CWindow* m_root = nullptr;
+    HudInputWindow m_app;
     CSceneFrame2d* m_context = nullptr;
     CMousePointingDevice* m_device = nullptr;
     CHudCursor* m_cursor = nullptr;
@@ -223,6 +136,48 @@ TEST_F(HudInputTest, GaugeUnderThePointerFillsAndFiresFull) {
     EXPECT_EQ(m_gauge->currentGaugePercentage, 1.0f);
     Pump(5);
     EXPECT_EQ(log.back(), "gauge full");
+}
+
+// Every printable character is 7 pixels wide.
+class SevenPixelFont final : public ITextFont {
+public:
+    int32_t Advance(uint8_t c) const override { return c >= 32 && c < 127 ? 7 : 0; }
+    int32_t LineHeight() const override { return 12; }
+    void DrawString(const std::string&, int32_t, int32_t, const CColor&, const CIntRect&, bool) override {}
+    void EndBatch() override {}
+};
+
+TEST_F(HudInputTest, EditBitmapTakesTypedText) {
+    auto* field = Make<CHudEditBitmap>();
+    m_context->AddChild(field);
+    field->SetPositionX(10);
+    field->SetPositionY(220);
+    field->SetWidth(200);
+    field->SetHeight(30);
+    field->SetEditPositionX(5);
+    field->SetEditPositionY(5);
+    field->SetEditWidth(190);
+    field->SetEditHeight(20);
+    field->Show(true);
+    field->SetWindow(m_app.Root());
+    SevenPixelFont font;
+    CEdit* edit = field->GetEditControl();
+    edit->Text().SetFont(&font);
+    field->InvalidateTransform();
+    field->Render2d();
+    ASSERT_EQ(edit->GetAbsoluteRect(), CIntRect(15, 225, 205, 245));
+    MoveTo(40, 235);
+    Button(true);
+    Button(false);
+    ASSERT_EQ(m_app.Windows()->GetFocusWindow(), edit);
+    for (const char* k : {"h", "i"}) {
+        ASSERT_TRUE(m_app.FakeKey(k, true));
+        ASSERT_TRUE(m_app.FakeKey(k, false));
+    }
+    Pump();
+    EXPECT_EQ(edit->Text().GetText(), "hi");
+    m_app.Windows()->SetFocusWindow(m_app.Root());
+    m_app.Root()->RemoveChild(edit);
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// The level as the in-game editor sees it: the authored track objects in track order, shown
+// only within their visibility distance ahead of the editor's cursor, each told the time left
+// until it reaches the cursor; the background moves with the cursor.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "animation/CFreeObject.h"
+#include "scene/CSceneCamera.h"
+#include "walllevel/CLevel.h"
+#include "wallobjects/WallObjectHooks.h"
+
+namespace brisko {
+
+// The editor's track cursor; false while the editor publishes none.
+std::function<bool(float& cursor)>& EditorTrackCursorHook();
+
+class CLevelEdition : public CLevelCommon, public ILevelEditionTracks {
+    BRISKO_REFLECTED_CLASS(CLevelEdition, CLevelCommon)
+public:
+    CLevelEdition() { BRISKO_CONSTRUCT_CLASS(); }
+    ~CLevelEdition() override;
+
+    Result Initialize() override;
+    Result Uninitialize() override;
+    void Update(float dt) override;
+    void RebuildWallList() override;
+    void* QueryInterface(const std::string& interfaceName) override;
+
+    void GatherTrackObjects();
+    void ShowAllTrackObjects();
+    void FinishEditing();
+    void AddTrackObject(CTrackObject* object);
+    void RemoveTrackObject(CTrackObject* object);
+    void ClearTrackObjects();
+    void UpdateEditionOffset(CTrackObject* object);
+    void MarkForRefresh() { m_refresh = true; }
+    // Gems from bumpers, one beat earlier; needs the pickup and bumper managers.
+    void ConvertBumpersToGems();
+
+    // ILevelEditionTracks
+    bool HoldsTrackObjects() const override { return !m_objects.empty(); }
+    void FileTrackObject(CTrackObject* object) override { AddTrackObject(object); }
+    void UpdateTrackTimeEditionOffset(CTrackObject* object) override { UpdateEditionOffset(object); }
+
+    const std::vector<CTrackObject*>& GetTrackObjects() const { return m_objects; }
+    float GetCursor() const { return m_cursor; }
+    void SetCursor(float cursor) { m_cursor = cursor; }
+
+    BRISKO_WALL_LINK(CFreeObject, Background)
+
+private:
+    static void OnRemoved(CBaseClass* owner, CTrackObject* object);
+    float CameraTimeOffset() const;
+
+    std::vector<CTrackObject*> m_objects;
+    float m_cursor = 0.0f;
+    float m_appliedCursor = 0.0f;
+    bool m_refresh = false;
+};
+
+}  // namespace brisko

@@ -1,0 +1,170 @@
+#include "walllevel/CLevelEdition.h"
+
+#include <algorithm>
+
+#include "core/CClassInfo.h"
+#include "core/CPropertyInfo.h"
+#include "core/PropertyRegistration.h"
+#include "core/ReportingHooks.h"
+
+namespace brisko {
+
+std::function<bool(float& cursor)>& EditorTrackCursorHook() {
+    static std::function<bool(float&)> hook;
+    return hook;
+}
+
+BRISKO_IMPLEMENT_CLASS(CLevelEdition, CLevelCommon, false)
+
+void CLevelEdition::RegisterProperties(CClassInfo* ci) {
+    using C = CLevelEdition;
+    BRISKO_WALL_REGISTER_LINK(CFreeObject, Background);
+}
+
+CLevelEdition::~CLevelEdition() {
+    m_Background.Reset();
+}
+
+void* CLevelEdition::QueryInterface(const std::string& interfaceName) {
+    if (interfaceName == kLevelEditionInterface) return static_cast<ILevelEditionTracks*>(this);
+    return CLevelCommon::QueryInterface(interfaceName);
+}
+
+Result CLevelEdition::Initialize() {
+    if (Failed(CLevelCommon::Initialize())) return kGenericFailure;
+    LinkPropertyToId(this, "Background", "ID_FREE_OBJECT_BACKGROUND");
+    SetId("ID_LEVEL_EDITION");
+    if (CLevelData* data = GetLevelData()) data->SetVisibilityListener([this] { MarkForRefresh(); });
+    return 0;
+}
+
+Result CLevelEdition::Uninitialize() {
+    ClearTrackObjects();
+    if (CLevelData* data = GetLevelData()) data->SetVisibilityListener(nullptr);
+    return Failed(CLevelCommon::Uninitialize()) ? kGenericFailure : 0;
+}
+
+void CLevelEdition::OnRemoved(CBaseClass* owner, CTrackObject* object) {
+    static_cast<CLevelEdition*>(owner)->RemoveTrackObject(object);
+}
+
+void CLevelEdition::AddTrackObject(CTrackObject* object) {
+    if (!object) return;
+    object->SetHidden(true);
+    object->SetRemovalDelegate(this, &CLevelEdition::OnRemoved);
+    m_objects.push_back(object);
+    for (int32_t i = 0; i < object->GetChildCount(); ++i)
+        if (auto* child = dynamic_cast<CTrackObject*>(object->GetChildAt(i))) AddTrackObject(child);
+}
+
+void CLevelEdition::RemoveTrackObject(CTrackObject* object) {
+    if (!object) return;
+    auto it = std::find(m_objects.begin(), m_objects.end(), object);
+    if (it != m_objects.end()) m_objects.erase(it);
+    for (int32_t i = 0; i < object->GetChildCount(); ++i)
+        if (auto* child = dynamic_cast<CTrackObject*>(object->GetChildAt(i))) RemoveTrackObject(child);
+}
+
+void CLevelEdition::ClearTrackObjects() {
+    for (CTrackObject* o : m_objects) o->SetRemovalDelegate(nullptr, nullptr);
+    m_objects.clear();
+}
+
+void CLevelEdition::GatherTrackObjects() {
+    CSceneNode* root = GetLevelObjectsNode();
+    if (!root) return;
+    m_objects.clear();
+    for (int32_t i = 0; i < root->GetChildCount(); ++i)
+        if (auto* o = dynamic_cast<CTrackObject*>(root->GetChildAt(i))) AddTrackObject(o);
+    std::stable_sort(m_objects.begin(), m_objects.end(), [](const CTrackObject* a, const CTrackObject* b) {
+        return a->GetTrackPosition() < b->GetTrackPosition();
+    });
+    m_cursor = 0.0f;
+    m_refresh = true;
+}
+
+void CLevelEdition::ShowAllTrackObjects() {
+    if (GetLevelObjectsNode())
+        for (CTrackObject* o : m_objects) o->SetHidden(false);
+    m_refresh = true;
+}
+
+void CLevelEdition::FinishEditing() {
+    if (CFreeObject* bg = GetBackground(); bg && bg->GetUseInitialLocalMatrix()) {
+        bg->InvalidateTransform();
+        CMatrix m = bg->GetLocalMatrix();
+        const CMatrix& initial = bg->GetInitialLocalMatrix();
+        for (int k = 0; k < 3; ++k) m.m[3][k] = initial.m[3][k];
+        bg->SetLocalMatrix(m);
+    }
+    ShowAllTrackObjects();
+    ClearTrackObjects();
+    CLevelCommon::RebuildWallList();
+}
+
+void CLevelEdition::RebuildWallList() {
+    FinishEditing();
+    GatherTrackObjects();
+}
+
+float CLevelEdition::CameraTimeOffset() const {
+    const CLevelData* data = GetLevelData();
+    CSceneCamera* camera = GetGameCamera();
+    // A track speed of 0 leaves the two coordinates untied: no offset from the camera.
+    if (!data || !camera || data->GetTrackSpeed() == 0.0f) return 0.0f;
+    camera->InvalidateTransform();
+    return (m_cursor - camera->GetLocalMatrix().m[3][2]) / data->GetTrackSpeed();
+}
+
+void CLevelEdition::UpdateEditionOffset(CTrackObject* object) {
+    if (!object || !GetLevelData() || !GetGameCamera()) return;
+    object->StoreTrackTimeEditionOffset(std::max(object->GetTrackTimePosition() - CameraTimeOffset(), 0.0f));
+}
+
+void CLevelEdition::Update(float) {
+    if (auto& hook = EditorTrackCursorHook()) {
+        float cursor = 0.0f;
+        if (hook(cursor)) m_cursor = cursor;
+    }
+    if (CFreeObject* bg = GetBackground(); bg && bg->GetUseInitialLocalMatrix()) {
+        bg->InvalidateTransform();
+        CMatrix m = bg->GetLocalMatrix();
+        m.m[3][2] = m_cursor + bg->GetInitialLocalMatrix().m[3][2];
+        bg->SetLocalMatrix(m);
+    }
+    const CLevelData* data = GetLevelData();
+    if (!data || !data->GetUseVisibilityForEdition()) {
+        ShowAllTrackObjects();
+        return;
+    }
+    if (m_cursor == m_appliedCursor && !m_refresh) return;
+    m_refresh = false;
+    const float a = CameraTimeOffset();
+    for (CTrackObject* o : m_objects) {
+        o->UpdateWorldTransform();
+        const float zw = o->GetWorldMatrix().GetTranslation().z;
+        float far = 0.0f;
+        switch (o->GetVisibilityType()) {
+            case VISIBILITY_TYPE_Close: far = data->GetCloseVisibilityFarPlane(); break;
+            case VISIBILITY_TYPE_Medium: far = data->GetMediumVisibilityFarPlane(); break;
+            case VISIBILITY_TYPE_Far: far = data->GetFarVisibilityFarPlane(); break;
+            default: break;
+        }
+        o->SetHidden(!(IsInViewWedge(o) && zw <= m_cursor + far));
+        o->StoreTrackTimeEditionOffset(std::max(o->GetTrackTimePosition() - a, 0.0f));
+    }
+    if (CSceneNode* root = GetLevelObjectsNode())
+        for (int32_t i = 0; i < root->GetChildCount(); ++i)
+            if (CSceneNode* child = root->GetChildAt(i); child && child->IsKindOf("CDecorationType"))
+                child->SetHidden(!(m_cursor < 0.0f));
+    m_appliedCursor = m_cursor;
+}
+
+void CLevelEdition::ConvertBumpersToGems() {
+    // The pickup and bumper managers are not part of the level yet.
+    const CLevelData* data = GetLevelData();
+    if (!data || !(data->GetTrackBPM() > 0.0f)) return;
+    Warn("CPickupManager and CBumperManager are missing: bumpers are not converted to gems");
+}
+
+}  // namespace brisko

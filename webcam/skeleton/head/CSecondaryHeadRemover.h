@@ -43,6 +43,8 @@ public:
     int32_t TrackedCount() const { return m_trackedCount; }
     const TrackedFace& Tracked(int32_t index) const { return m_tracked[index]; }
     const CSHROutput& Output() { return Outputs(); }
+    // The remover's own face detector; null before Init.
+    const CFaceDetectCv* FaceDetector() const { return m_faceDetector.get(); }
 
     // The steps, public for tests.
     static void CreateOutline(const uint8_t* foreground, int32_t outline[kWidth]);

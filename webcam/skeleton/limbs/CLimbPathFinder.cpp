@@ -1,5 +1,7 @@
 #include "limbs/CLimbPathFinder.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "framework/CCalibrationData.h"
 #include "framework/CFrameData.h"
 #include "framework/kernels/MaskKernels.h"
+#include "framework/kernels/SimdLevel.h"
 #include "infra/CConfig.h"
 #include "infra/TimeMeas.h"
 
@@ -371,8 +374,50 @@ void CLimbPathFinder::DecimateGrayscaleImage(const uint8_t* src, uint8_t* dst)
     }
 }
 
+namespace {
+
+// Sixteen blocks of one row pair in 16-bit lanes: count 4 - sum / 255 (exact for sums below
+// 65535), direction the first of the four values that is not kNoTube, kNoTube for a count of 0.
+__attribute__((target("avx2"))) void DecimateTubesRowAvx2(const uint8_t* r0, const uint8_t* r1, uint8_t* direction,
+                                                          uint8_t* count)
+{
+    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+    const __m256i none = _mm256_set1_epi16(kNoTube);
+    const __m256i one = _mm256_set1_epi16(1);
+    const __m256i four = _mm256_set1_epi16(4);
+    for (int x = 0; x + 16 <= kSearchWidth; x += 16) {
+        const __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + 2 * x));
+        const __m256i bottom = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + 2 * x));
+        const __m256i v[4] = {_mm256_and_si256(top, lowBytes), _mm256_srli_epi16(top, 8),
+                              _mm256_and_si256(bottom, lowBytes), _mm256_srli_epi16(bottom, 8)};
+        const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(v[0], v[1]), _mm256_add_epi16(v[2], v[3]));
+        const __m256i quotient =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(sum, one), _mm256_srli_epi16(sum, 8)), 8);
+        const __m256i n = _mm256_sub_epi16(four, quotient);
+        __m256i dir = v[3];
+        for (int k = 2; k >= 0; --k) {
+            dir = _mm256_blendv_epi8(v[k], dir, _mm256_cmpeq_epi16(v[k], none));
+        }
+        dir = _mm256_blendv_epi8(dir, none, _mm256_cmpeq_epi16(n, _mm256_setzero_si256()));
+        const __m256i counts = _mm256_permute4x64_epi64(_mm256_packus_epi16(n, n), 0xD8);
+        const __m256i dirs = _mm256_permute4x64_epi64(_mm256_packus_epi16(dir, dir), 0xD8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(count + x), _mm256_castsi256_si128(counts));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(direction + x), _mm256_castsi256_si128(dirs));
+    }
+}
+
+} // namespace
+
 void CLimbPathFinder::DecimateTubesXYImage(const uint8_t* src, uint8_t* direction, uint8_t* count)
 {
+    static_assert(kSearchWidth % 16 == 0, "whole vectors per row");
+    if (SimdAllows(SimdLevel::Avx2)) {
+        for (int y = 0; y < kSearchHeight; ++y) {
+            const uint8_t* r0 = src + 2 * y * 320;
+            DecimateTubesRowAvx2(r0, r0 + 320, direction + y * kSearchWidth, count + y * kSearchWidth);
+        }
+        return;
+    }
     for (int y = 0; y < kSearchHeight; ++y) {
         const uint8_t* r0 = src + 2 * y * 320;
         const uint8_t* r1 = r0 + 320;
@@ -458,11 +503,16 @@ void CLimbPathFinder::BuildArmEvidence(int armMap, int tubeSet, int weight)
 void CLimbPathFinder::BuildDiagonals(int armMap, int tubeSet, int weight)
 {
     const uint8_t* reduced = m_reduced[armMap].data();
+    // The bonus of each tube value, looked up instead of divided per pixel.
+    int bonus[256];
+    for (int t = 0; t < 256; ++t) {
+        bonus[t] = weight - weight * t / 255;
+    }
     for (int j = 0; j < 2; ++j) {
         const uint8_t* tubes = m_reducedTubes[tubeSet][4 + j].data();
         uint8_t* out = m_diagonal[armMap][j].data();
         for (int i = 0; i < kSearchPixels; ++i) {
-            out[i] = tubes[i] == kNoTube ? reduced[i] : SaturatedAdd(reduced[i], weight - weight * tubes[i] / 255);
+            out[i] = tubes[i] == kNoTube ? reduced[i] : SaturatedAdd(reduced[i], bonus[tubes[i]]);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "Vyr3dLogger/Logger.h"
+#include "framework/kernels/ColorKernels.h"
 #include "framework/records/RecordImages.h"
 #include "infra/CConfig.h"
 #include "skeleton/CWarningManager.h"
@@ -47,6 +48,28 @@ void ForEachBlock(int32_t s, F&& f)
     }
 }
 
+// Smallest cell side for which summing cells beats counting each block.
+constexpr int32_t kMinCell = 8;
+
+int32_t CountCovered(const CImage& mask, int32_t stride, int32_t top, int32_t left, int32_t width, int32_t height)
+{
+    int32_t covered = 0;
+    for (int32_t r = top; r < top + height; ++r) {
+        const uint8_t* row = mask.m_data + static_cast<ptrdiff_t>(r) * stride + left;
+        for (int32_t c = 0; c < width; ++c) {
+            covered += row[c] != 0 ? 1 : 0;
+        }
+    }
+    return covered;
+}
+
+void AddHistogram(int32_t* into, const int32_t* bins)
+{
+    for (int32_t b = 0; b < kBins; ++b) {
+        into[b] += bins[b];
+    }
+}
+
 } // namespace
 
 void CalcBlockHistogram(const uint8_t* pixels, int32_t stride, int32_t top, int32_t left, int32_t width,
@@ -76,6 +99,20 @@ void ReduceRgbToGrey(const uint8_t* src, int32_t srcStride, uint8_t* colourWork,
 {
     constexpr int32_t kRowBytes = kVgaWidth * 3;
     const int32_t workStride = kQvgaWidth * 3;
+    if (srcStride == kRowBytes) {
+        HalveImageData(colourWork, src, kQvgaWidth, kQvgaHeight, 3);
+    } else {
+        ReduceRgbRows(src, srcStride, colourWork);
+    }
+    const cv::Mat colour(kQvgaHeight, kQvgaWidth, CV_8UC3, colourWork, static_cast<size_t>(workStride));
+    cv::Mat grey(kQvgaHeight, kQvgaWidth, CV_8UC1, dst, static_cast<size_t>(dstStride));
+    cv::cvtColor(colour, grey, cv::COLOR_RGB2GRAY);
+}
+
+void ReduceRgbRows(const uint8_t* src, int32_t srcStride, uint8_t* colourWork)
+{
+    constexpr int32_t kRowBytes = kVgaWidth * 3;
+    const int32_t workStride = kQvgaWidth * 3;
     uint16_t pairs[kRowBytes];
     for (int32_t y = 0; y < kQvgaHeight; ++y) {
         const uint8_t* r0 = src + static_cast<ptrdiff_t>(2 * y) * srcStride;
@@ -91,9 +128,6 @@ void ReduceRgbToGrey(const uint8_t* src, int32_t srcStride, uint8_t* colourWork,
             out[3 * x + 2] = static_cast<uint8_t>((p[2] + p[5]) >> 2);
         }
     }
-    const cv::Mat colour(kQvgaHeight, kQvgaWidth, CV_8UC3, colourWork, static_cast<size_t>(workStride));
-    cv::Mat grey(kQvgaHeight, kQvgaWidth, CV_8UC1, dst, static_cast<size_t>(dstStride));
-    cv::cvtColor(colour, grey, cv::COLOR_RGB2GRAY);
 }
 
 // ---- low light
@@ -260,27 +294,99 @@ CWarningManager::SaturatedBins CWarningManager::CStrongBacklighting::FindSaturat
     return result;
 }
 
+// Calls f(top, left, covered, histogram) for every block in row order: covered counts the
+// foreground pixels of the block (0 without a foreground), histogram() gives its 64 bins. With
+// whole, also the histogram of the whole image.
+template <class F>
+void CWarningManager::CStrongBacklighting::ForEachBlockHistogram(const CImage& luma, const CImage* foreground,
+                                                                 int32_t* whole, F&& f) const
+{
+    const int32_t s = m_blockSize;
+    const int32_t step = s / 2;
+    int32_t histogram[kBins];
+    if (s % 2 != 0 || step < kMinCell || s > kQvgaHeight) {
+        ForEachBlock(s, [&](int32_t top, int32_t left) {
+            const int32_t covered = foreground != nullptr ? CountCovered(*foreground, luma.m_stride, top, left, s, s) : 0;
+            f(top, left, covered, [&]() -> const int32_t* {
+                CalcBlockHistogram(luma.m_data, luma.m_stride, top, left, s, s, histogram);
+                return histogram;
+            });
+        });
+        if (whole != nullptr) {
+            CalcBlockHistogram(luma.m_data, luma.m_stride, 0, 0, kQvgaWidth, kQvgaHeight, whole);
+        }
+        return;
+    }
+    // Each block is 2 x 2 cells of side step; the cells tile [0, cellsX * step) x [0, cellsY * step).
+    const int32_t cellsX = (kQvgaWidth - s) / step + 2;
+    const int32_t cellsY = (kQvgaHeight - s) / step + 2;
+    if (whole != nullptr) {
+        std::fill(whole, whole + kBins, 0);
+    }
+    for (int32_t i = 0; i < 2; ++i) {
+        m_cells.bins[i].resize(static_cast<size_t>(cellsX) * kBins);
+        m_cells.covered[i].assign(static_cast<size_t>(cellsX), 0);
+    }
+    const auto fillRow = [&](int32_t row, int32_t slot) {
+        int32_t* bins = m_cells.bins[slot].data();
+        for (int32_t j = 0; j < cellsX; ++j) {
+            CalcBlockHistogram(luma.m_data, luma.m_stride, row * step, j * step, step, step, bins + j * kBins);
+            if (whole != nullptr) {
+                AddHistogram(whole, bins + j * kBins);
+            }
+            if (foreground != nullptr) {
+                m_cells.covered[slot][j] = CountCovered(*foreground, luma.m_stride, row * step, j * step, step, step);
+            }
+        }
+    };
+    fillRow(0, 0);
+    for (int32_t k = 0; k + 1 < cellsY; ++k) {
+        const int32_t upper = k % 2;
+        const int32_t lower = 1 - upper;
+        fillRow(k + 1, lower);
+        const int32_t* a = m_cells.bins[upper].data();
+        const int32_t* b = m_cells.bins[lower].data();
+        const int32_t* ca = m_cells.covered[upper].data();
+        const int32_t* cb = m_cells.covered[lower].data();
+        for (int32_t j = 0; j + 1 < cellsX; ++j) {
+            f(k * step, j * step, ca[j] + ca[j + 1] + cb[j] + cb[j + 1], [&]() -> const int32_t* {
+                const int32_t* a0 = a + j * kBins;
+                const int32_t* b0 = b + j * kBins;
+                for (int32_t i = 0; i < kBins; ++i) {
+                    histogram[i] = a0[i] + a0[i + kBins] + b0[i] + b0[i + kBins];
+                }
+                return histogram;
+            });
+        }
+    }
+    if (whole != nullptr) {
+        const int32_t coveredWidth = cellsX * step;
+        const int32_t coveredHeight = cellsY * step;
+        if (coveredWidth < kQvgaWidth) {
+            CalcBlockHistogram(luma.m_data, luma.m_stride, 0, coveredWidth, kQvgaWidth - coveredWidth, coveredHeight,
+                               histogram);
+            AddHistogram(whole, histogram);
+        }
+        if (coveredHeight < kQvgaHeight) {
+            CalcBlockHistogram(luma.m_data, luma.m_stride, coveredHeight, 0, kQvgaWidth, kQvgaHeight - coveredHeight,
+                               histogram);
+            AddHistogram(whole, histogram);
+        }
+    }
+}
+
 void CWarningManager::CStrongBacklighting::CalcBlackMass(const CImage& luma, const CImage* foreground, float& score,
-                                                          int32_t& bin) const
+                                                          int32_t& bin, int32_t* whole) const
 {
     score = -1.0f;
     bin = kLastBin;
     const int32_t s = m_blockSize;
-    int32_t histogram[kBins];
-    ForEachBlock(s, [&](int32_t top, int32_t left) {
-        if (m_useFgdMaskForBlackMass && foreground != nullptr) {
-            int32_t covered = 0;
-            for (int32_t r = top; r < top + s; ++r) {
-                const uint8_t* row = foreground->m_data + static_cast<ptrdiff_t>(r) * luma.m_stride + left;
-                for (int32_t c = 0; c < s; ++c) {
-                    covered += row[c] != 0 ? 1 : 0;
-                }
-            }
-            if (static_cast<float>(covered) / static_cast<float>(s * s) < m_blockInFgdThresh) {
-                return;
-            }
+    const CImage* mask = m_useFgdMaskForBlackMass ? foreground : nullptr;
+    ForEachBlockHistogram(luma, mask, whole, [&](int32_t, int32_t, int32_t covered, auto&& histogramOf) {
+        if (mask != nullptr && static_cast<float>(covered) / static_cast<float>(s * s) < m_blockInFgdThresh) {
+            return;
         }
-        CalcBlockHistogram(luma.m_data, luma.m_stride, top, left, s, s, histogram);
+        const int32_t* histogram = histogramOf();
         const SaturatedBins bins = FindSaturatedBins(histogram, m_satMinBrightnessBlack);
         int32_t sum = 0;
         for (int32_t i = bins.dark; i < bins.bright; ++i) {
@@ -298,10 +404,8 @@ void CWarningManager::CStrongBacklighting::CalcWhiteMass(const CImage& luma, flo
 {
     score = -1.0f;
     bin = 0;
-    const int32_t s = m_blockSize;
-    int32_t histogram[kBins];
-    ForEachBlock(s, [&](int32_t top, int32_t left) {
-        CalcBlockHistogram(luma.m_data, luma.m_stride, top, left, s, s, histogram);
+    ForEachBlockHistogram(luma, nullptr, nullptr, [&](int32_t, int32_t, int32_t, auto&& histogramOf) {
+        const int32_t* histogram = histogramOf();
         const SaturatedBins bins = FindSaturatedBins(histogram, m_satMinBrightnessWhite);
         int32_t sum = 0;
         for (int32_t i = bins.dark + 1; i <= bins.bright; ++i) {
@@ -319,7 +423,12 @@ float CWarningManager::CStrongBacklighting::CalcGlobalSaturationRatio(const CIma
 {
     int32_t histogram[kBins];
     CalcBlockHistogram(luma.m_data, luma.m_stride, 0, 0, kQvgaWidth, kQvgaHeight, histogram);
-    const SaturatedBins bins = FindSaturatedBins(histogram, m_globalSatMinBrightness);
+    return GlobalSaturationRatio(histogram);
+}
+
+float CWarningManager::CStrongBacklighting::GlobalSaturationRatio(const int32_t whole[64]) const
+{
+    const SaturatedBins bins = FindSaturatedBins(whole, m_globalSatMinBrightness);
     return static_cast<float>(bins.darkMass + bins.brightMass) / static_cast<float>(kLumaBytes);
 }
 
@@ -379,7 +488,8 @@ bool CWarningManager::CStrongBacklighting::CheckIssueWarning(CWarningManager& ma
     const CImage& luma = *in.m_yQVGA;
     float blackScore = 0.0f;
     int32_t blackBin = 0;
-    CalcBlackMass(luma, in.m_fgdMapB.get(), blackScore, blackBin);
+    int32_t whole[kBins];
+    CalcBlackMass(luma, in.m_fgdMapB.get(), blackScore, blackBin, whole);
     if (!(blackScore > m_blackMassThresh)) {
         return false;
     }
@@ -397,5 +507,5 @@ bool CWarningManager::CStrongBacklighting::CheckIssueWarning(CWarningManager& ma
         !(static_cast<float>(whiteBin - blackBin) > m_whiteBlackDiffThresh * 256.0f * 0.25f)) {
         return false;
     }
-    return CalcGlobalSaturationRatio(luma) > m_globalSatRatioThresh;
+    return GlobalSaturationRatio(whole) > m_globalSatRatioThresh;
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Vyr3dLogger/ILoggerPointer.h"
 #include "framework/CCyclicProcessor.h"
@@ -33,6 +34,8 @@ VYR3D_SKELETON_API void CalcBlockHistogram(const uint8_t* pixels, int32_t stride
 // 2 x 2 channel averages of a 640 x 480 24-bit image, then grey with OpenCV's RGB weights.
 VYR3D_SKELETON_API void ReduceRgbToGrey(const uint8_t* src, int32_t srcStride, uint8_t* colourWork, uint8_t* dst,
                                         int32_t dstStride);
+// The 2 x 2 channel averages alone, row by row for any source row step (the plain form).
+VYR3D_SKELETON_API void ReduceRgbRows(const uint8_t* src, int32_t srcStride, uint8_t* colourWork);
 
 class VYR3D_SKELETON_API CWarningManager : public CCyclicProcessor<CWarningManagerInput, CWarningManagerOutput> {
 public:
@@ -65,8 +68,10 @@ public:
         bool CheckIssueWarning(CWarningManager& manager);
 
         static SaturatedBins FindSaturatedBins(const int32_t bins[64], float minBrightness);
-        // Best score and its bin over the blocks; score -1 when every block was skipped.
-        void CalcBlackMass(const CImage& luma, const CImage* foreground, float& score, int32_t& bin) const;
+        // Best score and its bin over the blocks; score -1 when every block was skipped. With whole,
+        // also the 64-bin histogram of the whole luma image.
+        void CalcBlackMass(const CImage& luma, const CImage* foreground, float& score, int32_t& bin,
+                           int32_t* whole = nullptr) const;
         void CalcWhiteMass(const CImage& luma, float& score, int32_t& bin) const;
         float CalcGlobalSaturationRatio(const CImage& luma) const;
         // The luma image of the white mass for a colour-stabilised frame; null without work images.
@@ -86,6 +91,18 @@ public:
         std::shared_ptr<CImage> m_lumaWork;
         std::shared_ptr<CImage> m_colourWork;
         std::shared_ptr<CImage> m_wideWork;
+
+    private:
+        // Blocks of an even side 2h are summed from the h x h cells of two cell rows.
+        struct CellRows {
+            std::vector<int32_t> bins[2];      // cell histograms, 64 per cell
+            std::vector<int32_t> covered[2];   // foreground pixels per cell
+        };
+        template <class F>
+        void ForEachBlockHistogram(const CImage& luma, const CImage* foreground, int32_t* whole, F&& f) const;
+        float GlobalSaturationRatio(const int32_t whole[64]) const;
+
+        mutable CellRows m_cells;
     };
 
     struct StaticUserEntry {

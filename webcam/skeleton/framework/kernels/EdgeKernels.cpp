@@ -217,7 +217,10 @@ __attribute__((target("avx2"))) void SobelXAvx2(const uint8_t* gray, int16_t* ou
     }
 }
 
-template <__m128i (*Vec)(const uint8_t*, int, int, int), int (*At)(const Pix&, int, int)>
+// A wider body for the start of a masked row: writes from column 2 on, returns the next column.
+using MaskedRowFn = int (*)(const uint8_t* gray, uint16_t* row, const uint8_t* maskRow, int w, int y);
+
+template <__m128i (*Vec)(const uint8_t*, int, int, int), int (*At)(const Pix&, int, int), MaskedRowFn Wide = nullptr>
 void VectorMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
 {
     if (w < 3 || h < 3) {
@@ -231,6 +234,9 @@ void VectorMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w
         // Column 1 alone, so that each vector starts on an even column and covers four mask bytes.
         row[1] = InHalfMask(mask, w, 1, y) ? static_cast<uint16_t>(At(p, 1, y)) : 0;
         int x = 2;
+        if constexpr (Wide != nullptr) {
+            x = Wide(gray, row, maskRow, w, y);
+        }
         for (; x + 8 <= w - 1; x += 8) {
             int32_t m4;
             std::memcpy(&m4, maskRow + x / 2, 4);
@@ -245,6 +251,32 @@ void VectorMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w
             row[x] = InHalfMask(mask, w, x, y) ? static_cast<uint16_t>(At(p, x, y)) : 0;
         }
     }
+}
+
+// ---- AVX2 bodies of the masked responses: sixteen pixels and eight mask bytes at a time.
+
+__attribute__((target("avx2"))) inline __m256i VecY16(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* t = g + static_cast<size_t>(y - 1) * w + x;
+    const uint8_t* b = t + 2 * static_cast<size_t>(w);
+    const __m256i above = _mm256_add_epi16(_mm256_add_epi16(Load16(t - 1), Load16(t + 1)), _mm256_slli_epi16(Load16(t), 1));
+    const __m256i below = _mm256_add_epi16(_mm256_add_epi16(Load16(b - 1), Load16(b + 1)), _mm256_slli_epi16(Load16(b), 1));
+    return _mm256_abs_epi16(_mm256_sub_epi16(above, below));
+}
+
+// Sixteen columns at a time from column 2 of a masked row; returns the first column left.
+template <__m256i (*Vec16)(const uint8_t*, int, int, int)>
+__attribute__((target("avx2"))) int MaskedRowAvx2(const uint8_t* gray, uint16_t* row, const uint8_t* maskRow, int w,
+                                                    int y)
+{
+    int x = 2;
+    for (; x + 16 <= w - 1; x += 16) {
+        __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(maskRow + x / 2));
+        m = _mm_cmpeq_epi8(_mm_unpacklo_epi8(m, m), _mm_setzero_si128());
+        const __m256i cleared = _mm256_cvtepi8_epi16(m);   // 0xFFFF where the mask byte is 0
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_andnot_si256(cleared, Vec16(gray, w, x, y)));
+    }
+    return x;
 }
 
 } // namespace
@@ -278,10 +310,18 @@ void SobelF(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecF, 
 void SobelB(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecB, SobelBAt>(gray, out, w, h, 2); }
 void SobelXMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
 {
+    if (SimdAllows(SimdLevel::Avx2)) {
+        VectorMasked<VecX, SobelXAt, MaskedRowAvx2<VecX16>>(gray, out, mask, w, h);
+        return;
+    }
     VectorMasked<VecX, SobelXAt>(gray, out, mask, w, h);
 }
 void SobelYMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
 {
+    if (SimdAllows(SimdLevel::Avx2)) {
+        VectorMasked<VecY, SobelYAt, MaskedRowAvx2<VecY16>>(gray, out, mask, w, h);
+        return;
+    }
     VectorMasked<VecY, SobelYAt>(gray, out, mask, w, h);
 }
 
@@ -371,7 +411,7 @@ void ThinEdgeBinary(int w, int h, const uint16_t* m, int threshold, uint8_t* out
     ClearThinFrame(out, w, h, d);
 }
 
-void Decimate2DArray(const uint16_t* src, int16_t* out, const uint8_t* mask, int srcWidth, int srcHeight)
+void scalar::Decimate2DArray(const uint16_t* src, int16_t* out, const uint8_t* mask, int srcWidth, int srcHeight)
 {
     const int w = srcWidth / 2;
     const int h = srcHeight / 2;
@@ -391,7 +431,7 @@ void Decimate2DArray(const uint16_t* src, int16_t* out, const uint8_t* mask, int
     }
 }
 
-void CombineEdgeMaps(const uint8_t* a, const uint8_t* b, const uint8_t* mask, uint8_t* out, int w, int h)
+void scalar::CombineEdgeMaps(const uint8_t* a, const uint8_t* b, const uint8_t* mask, uint8_t* out, int w, int h)
 {
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     for (size_t i = 0; i < count; ++i) {
@@ -401,28 +441,134 @@ void CombineEdgeMaps(const uint8_t* a, const uint8_t* b, const uint8_t* mask, ui
 
 namespace {
 
+// Eight outputs of one row pair: the larger of the two rows, then of each column pair, 0 where
+// the mask byte is 0.
+__attribute__((target("avx2"))) void DecimateRowAvx2(const uint16_t* r0, const uint16_t* r1, const uint8_t* mask,
+                                                     int16_t* out, int w)
+{
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i v = _mm256_max_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + 2 * x)),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + 2 * x)));
+        const __m256i pairs = _mm256_and_si256(_mm256_max_epu16(v, _mm256_srli_epi32(v, 16)), low);
+        const __m128i maxima = _mm_packus_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
+        const __m128i m = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask + x)), _mm_setzero_si128());
+        const __m128i cleared = _mm_unpacklo_epi8(m, m);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_andnot_si128(cleared, maxima));
+    }
+    for (; x < w; ++x) {
+        const uint16_t top = std::max(r0[2 * x], r0[2 * x + 1]);
+        const uint16_t bottom = std::max(r1[2 * x], r1[2 * x + 1]);
+        out[x] = mask[x] == 0 ? int16_t{0} : static_cast<int16_t>(std::max(top, bottom));
+    }
+}
+
+} // namespace
+
+void Decimate2DArray(const uint16_t* src, int16_t* out, const uint8_t* mask, int srcWidth, int srcHeight)
+{
+    if (!SimdAllows(SimdLevel::Avx2)) {
+        scalar::Decimate2DArray(src, out, mask, srcWidth, srcHeight);
+        return;
+    }
+    const int w = srcWidth / 2;
+    const int h = srcHeight / 2;
+    for (int y = 0; y < h; ++y) {
+        const uint16_t* r0 = src + static_cast<size_t>(2 * y) * srcWidth;
+        const size_t row = static_cast<size_t>(y) * w;
+        DecimateRowAvx2(r0, r0 + srcWidth, mask + row, out + row, w);
+    }
+}
+
+void CombineEdgeMaps(const uint8_t* a, const uint8_t* b, const uint8_t* mask, uint8_t* out, int w, int h)
+{
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i vm = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
+        // 1 unless the mask is 0 or both maps are 0.
+        const __m128i off = _mm_or_si128(_mm_cmpeq_epi8(vm, zero), _mm_cmpeq_epi8(_mm_or_si128(va, vb), zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_andnot_si128(off, one));
+    }
+    for (; i < count; ++i) {
+        out[i] = (mask[i] != 0 && (a[i] != 0 || b[i] != 0)) ? 1 : 0;
+    }
+}
+
+namespace {
+
+// The interior of rows y0 .. y1 - 1 from column x0 on, eight sums at a time; returns the first
+// column left over.
+template <bool kWithBytes>
+__attribute__((target("avx2"))) int WinSumRowsAvx2(const int32_t* top, const int32_t* bottom, int32_t* out,
+                                                     uint8_t* out8, int r, int x0, int x1)
+{
+    const __m256i byteMask = _mm256_set1_epi32(255);
+    int x = x0;
+    for (; x + 8 <= x1; x += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + x - r));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + x + r + 1));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + x + r + 1));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + x - r));
+        const __m256i sum = _mm256_sub_epi32(_mm256_add_epi32(a, b), _mm256_add_epi32(c, d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), sum);
+        if (kWithBytes) {
+            // min(s, 255) keeps its low byte, as the plain cast does.
+            const __m256i low = _mm256_and_si256(_mm256_min_epi32(sum, byteMask), byteMask);
+            const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(low), _mm256_extracti128_si256(low, 1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out8 + x), _mm_packus_epi16(words, words));
+        }
+    }
+    return x;
+}
+
 template <bool kWithBytes>
 void WinSum(const int32_t* integral, int32_t* out, uint8_t* out8, int w1, int h1, int r)
 {
     const int w = w1 - 1;
     const int h = h1 - 1;
-    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-    std::memset(out, 0, count * sizeof(int32_t));
-    if (kWithBytes) {
-        std::memset(out8, 0, count);
-    }
     if (w <= 2 * r || h <= 2 * r) {
+        const size_t count = static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0));
+        std::memset(out, 0, count * sizeof(int32_t));
+        if (kWithBytes) {
+            std::memset(out8, 0, count);
+        }
         return;
     }
+    // Rows within r of the top or bottom are 0, and so are the r columns at either end of the others.
+    const auto zero = [&](int y, int x, int n) {
+        const size_t i = static_cast<size_t>(y) * w + x;
+        std::memset(out + i, 0, static_cast<size_t>(n) * sizeof(int32_t));
+        if (kWithBytes) {
+            std::memset(out8 + i, 0, static_cast<size_t>(n));
+        }
+    };
+    for (int y = 0; y < r; ++y) {
+        zero(y, 0, w);
+        zero(h - 1 - y, 0, w);
+    }
+    const bool avx2 = SimdAllows(SimdLevel::Avx2);
     for (int y = r; y <= h - 1 - r; ++y) {
         const int32_t* top = integral + static_cast<size_t>(y - r) * w1;
         const int32_t* bottom = integral + static_cast<size_t>(y + r + 1) * w1;
-        for (int x = r; x <= w - 1 - r; ++x) {
+        int32_t* outRow = out + static_cast<size_t>(y) * w;
+        uint8_t* bytesRow = kWithBytes ? out8 + static_cast<size_t>(y) * w : nullptr;
+        zero(y, 0, r);
+        zero(y, w - r, r);
+        int x = r;
+        if (avx2) {
+            x = WinSumRowsAvx2<kWithBytes>(top, bottom, outRow, bytesRow, r, r, w - r);
+        }
+        for (; x <= w - 1 - r; ++x) {
             const int32_t s = top[x - r] + bottom[x + r + 1] - top[x + r + 1] - bottom[x - r];
-            const size_t i = static_cast<size_t>(y) * w + x;
-            out[i] = s;
+            outRow[x] = s;
             if (kWithBytes) {
-                out8[i] = static_cast<uint8_t>(std::min(s, 255));
+                bytesRow[x] = static_cast<uint8_t>(std::min(s, 255));
             }
         }
     }

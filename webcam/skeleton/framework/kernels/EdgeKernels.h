@@ -46,4 +46,8 @@ VYR3D_SKELETON_API void SobelYMasked(const uint8_t* gray, uint16_t* out, const u
                                      int h);
 VYR3D_SKELETON_API void ThinEdgeBinary(int w, int h, const uint16_t* magnitude, int threshold,
                                        uint8_t* out, int window, int direction);
+VYR3D_SKELETON_API void Decimate2DArray(const uint16_t* src, int16_t* out, const uint8_t* mask,
+                                        int srcWidth, int srcHeight);
+VYR3D_SKELETON_API void CombineEdgeMaps(const uint8_t* a, const uint8_t* b, const uint8_t* mask,
+                                        uint8_t* out, int w, int h);
 } // namespace scalar

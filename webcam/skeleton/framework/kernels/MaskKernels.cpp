@@ -102,10 +102,26 @@ void BinarizeToOne(const uint8_t* src, uint8_t* dst, int length)
     }
 }
 
-void AndMasks(const uint8_t* a, const uint8_t* b, uint8_t* out, int w, int h)
+void scalar::AndMasks(const uint8_t* a, const uint8_t* b, uint8_t* out, int w, int h)
 {
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     for (size_t i = 0; i < count; ++i) {
+        out[i] = (a[i] != 0 && b[i] != 0) ? 255 : 0;
+    }
+}
+
+void AndMasks(const uint8_t* a, const uint8_t* b, uint8_t* out, int w, int h)
+{
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const __m128i zero = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i off = _mm_or_si128(_mm_cmpeq_epi8(va, zero), _mm_cmpeq_epi8(vb, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_xor_si128(off, _mm_set1_epi8(-1)));
+    }
+    for (; i < count; ++i) {
         out[i] = (a[i] != 0 && b[i] != 0) ? 255 : 0;
     }
 }

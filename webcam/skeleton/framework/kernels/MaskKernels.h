@@ -31,5 +31,6 @@ VYR3D_SKELETON_API void MedianOfSetPixelsData(const uint8_t* image, int w, int h
                                               int* y);
 
 namespace scalar {
+VYR3D_SKELETON_API void AndMasks(const uint8_t* a, const uint8_t* b, uint8_t* out, int w, int h);
 VYR3D_SKELETON_API int FindNonZeroIndices(const uint8_t* bytes, int length, int32_t* indices, int* count);
 } // namespace scalar

@@ -6,6 +6,7 @@
 #include "KernelTestUtil.h"
 #include "framework/kernels/EdgeKernels.h"
 #include "framework/kernels/ImageOps.h"
+#include "framework/kernels/SimdLevel.h"
 
 namespace {
 
@@ -112,8 +113,10 @@ TEST(SobelMasked, MatchesScalarAndLeavesFrameAlone)
         SobelFn full;
     } fns[] = {{SobelXMasked, scalar::SobelXMasked, scalar::SobelX},
                {SobelYMasked, scalar::SobelYMasked, scalar::SobelY}};
-    const int sizes[][2] = {{640, 480}, {34, 10}, {19, 7}};
+    const int sizes[][2] = {{640, 480}, {34, 10}, {19, 7}, {51, 9}, {18, 5}, {3, 3}};
+    for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Sse2})
     for (const Fn& f : fns) {
+        const SimdLevelLimit limit(level);
         for (const auto& s : sizes) {
             const int w = s[0], h = s[1];
             const auto g = kt::RandomBytes(static_cast<size_t>(w * h), 23);
@@ -121,7 +124,7 @@ TEST(SobelMasked, MatchesScalarAndLeavesFrameAlone)
             std::vector<uint16_t> a(w * h, 7), b(w * h, 7);
             f.vec(g.data(), a.data(), mask.data(), w, h);
             f.ref(g.data(), b.data(), mask.data(), w, h);
-            ASSERT_EQ(a, b) << w << "x" << h;
+            ASSERT_EQ(a, b) << w << "x" << h << " level " << static_cast<int>(level);
             std::vector<int16_t> full(w * h);
             f.full(g.data(), full.data(), w, h);
             for (int y = 0; y < h; ++y) {
@@ -215,6 +218,38 @@ TEST(Decimate2DArray, MaxOfBlockWhereMasked)
     }
 }
 
+// The vector bodies against the plain ones on sizes with and without a vector tail, over the whole
+// 16-bit range, and with sparse maps so that every combination of zeros occurs.
+TEST(EdgeMapKernels, VectorBodiesEqualThePlainForms)
+{
+    const int sizes[][2] = {{640, 480}, {35, 9}, {18, 4}, {2, 2}};
+    for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Sse2}) {
+        const SimdLevelLimit limit(level);
+        for (const auto& size : sizes) {
+            const int sw = size[0], sh = size[1], w = sw / 2, h = sh / 2;
+            std::vector<uint16_t> src(static_cast<size_t>(sw * sh));
+            const auto bytes = kt::RandomBytes(src.size() * 2, 5);
+            for (size_t i = 0; i < src.size(); ++i) {
+                src[i] = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+            }
+            const auto mask = kt::RandomMask(static_cast<size_t>(w * h), 9, 60, 1);
+            std::vector<int16_t> got(static_cast<size_t>(w * h), -1), want(static_cast<size_t>(w * h), -2);
+            Decimate2DArray(src.data(), got.data(), mask.data(), sw, sh);
+            scalar::Decimate2DArray(src.data(), want.data(), mask.data(), sw, sh);
+            ASSERT_EQ(got, want) << sw << "x" << sh << " level " << static_cast<int>(level);
+
+            const size_t n = static_cast<size_t>(sw * sh);
+            const auto a = kt::RandomMask(n, 11, 30, 7);
+            const auto b = kt::RandomMask(n, 12, 30, 200);
+            const auto m = kt::RandomMask(n, 13, 50);
+            std::vector<uint8_t> combined(n, 9), plain(n, 8);
+            CombineEdgeMaps(a.data(), b.data(), m.data(), combined.data(), sw, sh);
+            scalar::CombineEdgeMaps(a.data(), b.data(), m.data(), plain.data(), sw, sh);
+            ASSERT_EQ(combined, plain) << sw << "x" << sh;
+        }
+    }
+}
+
 TEST(CombineEdgeMaps, OneWhereMaskedAndEitherSet)
 {
     const uint8_t a[] = {0, 1, 0, 1, 0, 5, 0, 0};
@@ -245,8 +280,12 @@ TEST(CalcWinSum, OnesAndRandomAgainstDirectSums)
             }
         }
     }
-    const int w = 64, h = 48;
-    for (int r : {0, 2, 5, 30}) {
+    const int sizes[][2] = {{64, 48}, {61, 37}, {320, 240}};
+    for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Sse2})
+    for (const auto& size : sizes)
+    for (int r : {0, 2, 5, 12, 30}) {
+        const SimdLevelLimit limit(level);
+        const int w = size[0], h = size[1];
         const auto g = kt::RandomBytes(w * h, 41);
         std::vector<int32_t> integral((w + 1) * (h + 1));
         ComputeIntegralImageData(g.data(), w, h, integral.data());
@@ -265,7 +304,7 @@ TEST(CalcWinSum, OnesAndRandomAgainstDirectSums)
                         }
                     }
                 }
-                ASSERT_EQ(sums[y * w + x], expected) << "r " << r;
+                ASSERT_EQ(sums[y * w + x], expected) << w << "x" << h << " r " << r << " level " << static_cast<int>(level);
                 ASSERT_EQ(bytes[y * w + x], std::min(expected, 255));
             }
         }

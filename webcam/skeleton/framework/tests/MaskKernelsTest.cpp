@@ -1,9 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "KernelTestUtil.h"
 #include "framework/kernels/MaskKernels.h"
+
+TEST(BinarizeAndMasks, VectorAndEqualsThePlainForm)
+{
+    for (int n : {640 * 480, 37, 16, 5}) {
+        const auto a = kt::RandomMask(static_cast<size_t>(n), 21, 50, 3);
+        const auto b = kt::RandomMask(static_cast<size_t>(n), 22, 50, 128);
+        std::vector<uint8_t> got(static_cast<size_t>(n), 1), want(static_cast<size_t>(n), 2);
+        AndMasks(a.data(), b.data(), got.data(), n, 1);
+        scalar::AndMasks(a.data(), b.data(), want.data(), n, 1);
+        ASSERT_EQ(got, want) << n;
+    }
+}
 
 TEST(FindNonZeroIndices, WorkedListAndEmpty)
 {

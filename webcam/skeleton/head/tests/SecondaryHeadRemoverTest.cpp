@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "framework/CCalibrationData.h"
+#include "Vyr3dLogger/LogCapture.h"
 #include "framework/CFrameData.h"
+#include "head/CFaceDetectCv.h"
 #include "head/CSecondaryHeadRemover.h"
 #include "infra/CImage.h"
 #include "scenegen/SceneGen.h"
@@ -35,6 +37,28 @@ void Person(uint8_t* map, int centre, int top, int headWidth, int shoulderWidth)
 }
 
 }  // namespace
+
+// Init loads the three carried cascades into a detector of the remover's own; a second Init fails
+// in the processor's Init, says so and keeps the first detector.
+TEST(SecondaryHeadRemover, InitBuildsOneDetectorWithTheCarriedCascades)
+{
+    CSecondaryHeadRemover remover;
+    EXPECT_EQ(remover.FaceDetector(), nullptr);
+    ASSERT_EQ(remover.Init(), RC_OK);
+    const CFaceDetectCv* detector = remover.FaceDetector();
+    ASSERT_NE(detector, nullptr);
+    for (int slot = 0; slot < CFaceDetectCv::kNumSlots; ++slot) {
+        EXPECT_NE(detector->Cascade(slot), nullptr) << slot;
+    }
+    CSecondaryHeadRemover other;
+    ASSERT_EQ(other.Init(), RC_OK);
+    EXPECT_NE(other.FaceDetector(), detector);
+
+    LogCapture capture;
+    EXPECT_EQ(remover.Init(), RC_ALREADY_INITIALIZED);
+    EXPECT_TRUE(capture.Contains("CSecondaryHeadRemover::Init: Error calling CProcessor::Init()", LogLevel::Warning));
+    EXPECT_EQ(remover.FaceDetector(), detector);
+}
 
 TEST(SecondaryHeadRemover, OutlineBumpsBecomeCandidatesWhenHeadShaped)
 {

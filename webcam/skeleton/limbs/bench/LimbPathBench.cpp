@@ -214,6 +214,27 @@ void BM_OpenCVIntegral(benchmark::State& state)
 }
 BENCHMARK(BM_OpenCVIntegral)->Unit(benchmark::kMicrosecond);
 
+// The same work in OpenCV: the integral, then each 25 x 25 window from four shifted views of it.
+void BM_OpenCVIntegralWindowSums(benchmark::State& state)
+{
+    PalmImages im;
+    constexpr int r = 12;
+    constexpr int w = kQvgaWidth - 2 * r;
+    constexpr int h = kQvgaHeight - 2 * r;
+    cv::Mat edges(kQvgaHeight, kQvgaWidth, CV_8UC1, im.edges.data());
+    cv::Mat sum;
+    cv::Mat sums(kQvgaHeight, kQvgaWidth, CV_32S, cv::Scalar(0));
+    cv::Mat inner = sums(cv::Rect(r, r, w, h));
+    for (auto _ : state) {
+        cv::integral(edges, sum, CV_32S);
+        cv::add(sum(cv::Rect(0, 0, w, h)), sum(cv::Rect(2 * r + 1, 2 * r + 1, w, h)), inner);
+        cv::subtract(inner, sum(cv::Rect(2 * r + 1, 0, w, h)), inner);
+        cv::subtract(inner, sum(cv::Rect(0, 2 * r + 1, w, h)), inner);
+        benchmark::DoNotOptimize(sums.data);
+    }
+}
+BENCHMARK(BM_OpenCVIntegralWindowSums)->Unit(benchmark::kMicrosecond);
+
 void BM_PalmDilate(benchmark::State& state)
 {
     const uint8_t* src = Scene().frame->m_skinConfidenceMap->m_data;

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "framework/CCalibrationData.h"
+#include "framework/kernels/SimdLevel.h"
 #include "head/tests/ScratchConfig.h"
 #include "limbs/CLimbPathFinder.h"
 #include "tests/LimbTestFrames.h"
@@ -272,6 +275,27 @@ TEST(LimbPathFinder, TubeBlocksReduceToCountAndDirection)
     }
 }
 
+// The vector body against the plain one on random blocks: mostly no tube, every byte value among
+// the rest, so sums over 255 and counts of 0 occur.
+TEST(LimbPathFinder, TubeBlockReductionVectorEqualsPlain)
+{
+    std::mt19937 rng(17);
+    std::vector<uint8_t> src(kQvgaPixels);
+    for (auto& b : src) {
+        b = rng() % 3 == 0 ? static_cast<uint8_t>(rng()) : 255;
+    }
+    std::vector<uint8_t> direction[2], count[2];
+    const SimdLevel levels[2] = {SimdLevel::Avx512, SimdLevel::Sse2};
+    for (int l = 0; l < 2; ++l) {
+        const SimdLevelLimit limit(levels[l]);
+        direction[l].assign(kSearchPixels, 1);
+        count[l].assign(kSearchPixels, 9);
+        CLimbPathFinder::DecimateTubesXYImage(src.data(), direction[l].data(), count[l].data());
+    }
+    EXPECT_EQ(direction[0], direction[1]);
+    EXPECT_EQ(count[0], count[1]);
+}
+
 TEST(LimbPathFinder, EvidenceImagesTakeTheTubeBonus)
 {
     CalibrationScope calibration(false, -1);
@@ -297,6 +321,32 @@ TEST(LimbPathFinder, EvidenceImagesTakeTheTubeBonus)
         EXPECT_EQ(f.finder.DirMap(0, k)[1], fKind ? 200 : 100) << k;
         EXPECT_EQ(f.finder.DirMap(0, k)[2], 100) << k;
     }
+}
+
+// The diagonal bonus falls with the tube value: weight - weight * value / 255, rounded down in
+// the division, on an arm map of 0 so that the bonus shows alone.
+TEST(LimbPathFinder, DiagonalBonusFallsWithTheTubeValue)
+{
+    CalibrationScope calibration(false, -1);
+    Finder f;
+    f.finder.Input().m_partitionValues[0] = 250;
+    const struct {
+        uint8_t value;
+        int bonus;
+    } cases[] = {{0, 250}, {1, 250}, {2, 249}, {128, 125}, {253, 2}, {254, 1}, {255, 0}};
+    for (int c = 0; c < 7; ++c) {
+        for (int i : {0, 1, 320, 321}) {
+            f.Map(CLimbPathFinder::SLEEVE_TUBES + 2)[2 * c + i] = cases[c].value;
+        }
+    }
+    f.finder.DecimateInputImages();
+    f.finder.IntegrateImagesBeforeRotation();
+    for (int k = 3; k <= 7; ++k) {
+        for (int c = 0; c < 7; ++c) {
+            EXPECT_EQ(f.finder.DirMap(0, k)[c], cases[c].bonus) << "value " << int{cases[c].value} << " k " << k;
+        }
+    }
+    EXPECT_EQ(f.finder.DirMap(0, 10)[0], 0);
 }
 
 TEST(LimbPathFinder, PenaltyFactor)

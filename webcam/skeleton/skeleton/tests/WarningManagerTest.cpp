@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <memory>
 #include <vector>
 
 #include "ScratchConfig.h"
 #include "Vyr3dLogger/LogCapture.h"
 #include "framework/CCalibrationData.h"
+#include "framework/kernels/SimdLevel.h"
 #include "framework/records/RecordImages.h"
 #include "skeleton/CWarningManager.h"
 
@@ -497,6 +499,155 @@ TEST(StrongBacklighting, ReductionMatchesGreyWeights)
     ReduceRgbToGrey(src.data(), kVgaWidth * 3, work.data(), grey.data(), kQvgaWidth);
     EXPECT_EQ(work[0], 1);
     EXPECT_EQ(grey[0], 1);
+}
+
+// Luma with dark and bright patches over noise, and a foreground of rectangles, from one seed.
+struct NoisyScene {
+    ImagePtr luma = Filled(0);
+    ImagePtr mask = Filled(0);
+    explicit NoisyScene(unsigned seed)
+    {
+        std::mt19937 rng(seed);
+        for (int i = 0; i < kQvgaPixels; ++i) {
+            luma->m_data[i] = static_cast<uint8_t>(60 + rng() % 120);
+        }
+        for (int patch = 0; patch < 12; ++patch) {
+            const int top = static_cast<int>(rng() % kQvgaHeight);
+            const int left = static_cast<int>(rng() % kQvgaWidth);
+            const int h = 5 + static_cast<int>(rng() % 80);
+            const int w = 5 + static_cast<int>(rng() % 100);
+            const uint8_t value = static_cast<uint8_t>(patch % 2 == 0 ? rng() % 12 : 244 + rng() % 12);
+            const bool foreground = patch % 3 != 0;
+            for (int r = top; r < std::min(kQvgaHeight, top + h); ++r) {
+                for (int c = left; c < std::min(kQvgaWidth, left + w); ++c) {
+                    luma->m_data[r * kQvgaWidth + c] = value;
+                    if (foreground) {
+                        mask->m_data[r * kQvgaWidth + c] = 255;
+                    }
+                }
+            }
+        }
+    }
+};
+
+struct BlockResult {
+    float black = 0.0f;
+    int32_t blackBin = 0;
+    float white = 0.0f;
+    int32_t whiteBin = 0;
+};
+
+// Both masses counted block by block, each block's histogram on its own.
+BlockResult MassesBlockByBlock(const CWarningManager::CStrongBacklighting& check, const CImage& luma,
+                               const CImage& mask)
+{
+    using Check = CWarningManager::CStrongBacklighting;
+    BlockResult out{-1.0f, 63, -1.0f, 0};
+    const int s = check.m_blockSize;
+    const int step = std::max(s / 2, 1);
+    int32_t h[64];
+    for (int top = 0; top <= kQvgaHeight - s; top += step) {
+        for (int left = 0; left <= kQvgaWidth - s; left += step) {
+            CalcBlockHistogram(luma.m_data, kQvgaWidth, top, left, s, s, h);
+            const auto white = Check::FindSaturatedBins(h, check.m_satMinBrightnessWhite);
+            int32_t sum = 0;
+            for (int i = white.dark + 1; i <= white.bright; ++i) {
+                sum += h[i];
+            }
+            if (static_cast<float>(h[white.bright]) / static_cast<float>(sum + 1) > out.white) {
+                out.white = static_cast<float>(h[white.bright]) / static_cast<float>(sum + 1);
+                out.whiteBin = white.bright;
+            }
+            int covered = 0;
+            for (int r = top; r < top + s; ++r) {
+                for (int c = left; c < left + s; ++c) {
+                    covered += mask.m_data[r * kQvgaWidth + c] != 0 ? 1 : 0;
+                }
+            }
+            if (static_cast<float>(covered) / static_cast<float>(s * s) < check.m_blockInFgdThresh) {
+                continue;
+            }
+            const auto black = Check::FindSaturatedBins(h, check.m_satMinBrightnessBlack);
+            sum = 0;
+            for (int i = black.dark; i < black.bright; ++i) {
+                sum += h[i];
+            }
+            if (static_cast<float>(h[black.dark]) / static_cast<float>(sum + 1) > out.black) {
+                out.black = static_cast<float>(h[black.dark]) / static_cast<float>(sum + 1);
+                out.blackBin = black.dark;
+            }
+        }
+    }
+    return out;
+}
+
+// Blocks summed from shared cells give what counting every block gives, for block sides that tile
+// the image, leave margins, are odd, too small for cells, or as large as the image.
+TEST(StrongBacklighting, BlockMassesEqualBlockByBlockCounting)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        const NoisyScene scene(seed);
+        for (int32_t side : {40, 16, 18, 20, 42, 100, 150, 238, 240, 41, 15, 7, 3}) {
+            CWarningManager::CStrongBacklighting check;
+            check.m_blockSize = side;
+            const BlockResult want = MassesBlockByBlock(check, *scene.luma, *scene.mask);
+            BlockResult got;
+            int32_t whole[64];
+            check.CalcBlackMass(*scene.luma, scene.mask.get(), got.black, got.blackBin, whole);
+            check.CalcWhiteMass(*scene.luma, got.white, got.whiteBin);
+            EXPECT_EQ(got.black, want.black) << seed << " " << side;
+            EXPECT_EQ(got.blackBin, want.blackBin) << seed << " " << side;
+            EXPECT_EQ(got.white, want.white) << seed << " " << side;
+            EXPECT_EQ(got.whiteBin, want.whiteBin) << seed << " " << side;
+            int32_t all[64];
+            CalcBlockHistogram(scene.luma->m_data, kQvgaWidth, 0, 0, kQvgaWidth, kQvgaHeight, all);
+            for (int b = 0; b < 64; ++b) {
+                ASSERT_EQ(whole[b], all[b]) << seed << " " << side << " bin " << b;
+            }
+            // Without the mask rule every block counts.
+            check.m_useFgdMaskForBlackMass = false;
+            float open = 0.0f;
+            int32_t openBin = 0;
+            check.CalcBlackMass(*scene.luma, scene.mask.get(), open, openBin);
+            const BlockResult unmasked = MassesBlockByBlock(check, *scene.luma, *Filled(255));
+            EXPECT_EQ(open, unmasked.black) << seed << " " << side;
+            EXPECT_EQ(openBin, unmasked.blackBin) << seed << " " << side;
+        }
+    }
+}
+
+// The reduction gives the same colour and grey images for packed and padded source rows and for
+// every vector level.
+TEST(StrongBacklighting, ReductionEqualsThePlainRowAverages)
+{
+    std::mt19937 rng(7);
+    constexpr int kPadded = kVgaWidth * 3 + 16;
+    std::vector<uint8_t> packed(static_cast<size_t>(kVgaWidth * 3 * kVgaHeight));
+    std::vector<uint8_t> padded(static_cast<size_t>(kPadded * kVgaHeight), 0xAB);
+    for (int r = 0; r < kVgaHeight; ++r) {
+        for (int i = 0; i < kVgaWidth * 3; ++i) {
+            const uint8_t v = static_cast<uint8_t>(rng());
+            packed[static_cast<size_t>(r * kVgaWidth * 3 + i)] = v;
+            padded[static_cast<size_t>(r * kPadded + i)] = v;
+        }
+    }
+    std::vector<uint8_t> plainColour(static_cast<size_t>(kQvgaPixels * 3));
+    ReduceRgbRows(packed.data(), kVgaWidth * 3, plainColour.data());
+    EXPECT_EQ(plainColour[0], (packed[0] + packed[3] + packed[kVgaWidth * 3] + packed[kVgaWidth * 3 + 3]) / 4);
+    std::vector<uint8_t> reference;
+    for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Sse2}) {
+        const SimdLevelLimit limit(level);
+        for (const auto& [src, stride] : {std::pair{&packed, kVgaWidth * 3}, std::pair{&padded, kPadded}}) {
+            std::vector<uint8_t> colour(static_cast<size_t>(kQvgaPixels * 3));
+            std::vector<uint8_t> grey(static_cast<size_t>(kQvgaPixels));
+            ReduceRgbToGrey(src->data(), stride, colour.data(), grey.data(), kQvgaWidth);
+            EXPECT_EQ(colour, plainColour) << stride << " " << static_cast<int>(level);
+            if (reference.empty()) {
+                reference = grey;
+            }
+            EXPECT_EQ(grey, reference) << stride << " " << static_cast<int>(level);
+        }
+    }
 }
 
 } // namespace

@@ -105,9 +105,8 @@ void CHudStars::DrawStar(CShaderEffect* shader, CTextureAsset* texture, int32_t 
     SetEffectTexture(shader, "DiffuseMap", nullptr);
 }
 
-Result CHudStars::Render2d() {
-    CShaderEffect* shader = GetHudShader();
-    if (DrawnFade == 0.0f || !shader) return kOk;
+std::vector<SStarDraw> CHudStars::LayOutStars() {
+    std::vector<SStarDraw> out;
     CIntRect parent;
     GetParentRect(parent);
     const CIntRect& own = GetScreenRect();
@@ -119,23 +118,33 @@ Result CHudStars::Render2d() {
         m_numberOfStars >= 1 ? static_cast<float>(SubInt(own.right, own.left)) / static_cast<float>(m_numberOfStars)
                              : 0.0f;
     const int32_t n = m_showOnlyLighted ? m_lightedCount : m_numberOfStars;
-    if (n <= 0) return kOk;
-    const int32_t cx = static_cast<int32_t>((int64_t{own.left} + own.right) / 2);
-    const int32_t cy = static_cast<int32_t>((int64_t{own.top} + own.bottom) / 2);
+    if (n <= 0) return out;
+    const auto cx = static_cast<int32_t>((int64_t{own.left} + own.right) / 2);
+    const auto cy = static_cast<int32_t>((int64_t{own.top} + own.bottom) / 2);
     int32_t cellStart = TruncToInt(static_cast<float>(cx) - static_cast<float>(n) * 0.5f * spacing);
     int32_t cellEnd = TruncToInt(static_cast<float>(cellStart) + spacing);
     const float b = GetBackgroundScale();
+    out.reserve(static_cast<size_t>(n) * 2);
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t sx = static_cast<int32_t>((int64_t{cellStart} + cellEnd) / 2);
+        const auto sx = static_cast<int32_t>((int64_t{cellStart} + cellEnd) / 2);
         int32_t dx = TruncToInt(static_cast<float>(halfW) * b), dy = TruncToInt(static_cast<float>(halfH) * b);
-        DrawStar(shader, GetBackgroundStar(), sx - dx, cy - dy, sx + dx, cy + dy, 1.0f);
+        out.push_back({false, CIntRect(sx - dx, cy - dy, sx + dx, cy + dy), 1.0f});
         const float s = GetStarScale(i);
         dx = TruncToInt(static_cast<float>(halfW) * s);
         dy = TruncToInt(static_cast<float>(halfH) * s);
-        DrawStar(shader, GetLightedStar(), sx - dx, cy - dy, sx + dx, cy + dy, s);
+        out.push_back({true, CIntRect(sx - dx, cy - dy, sx + dx, cy + dy), s});
         cellStart = TruncToInt(static_cast<float>(cellStart) + spacing);
         cellEnd = TruncToInt(static_cast<float>(cellEnd) + spacing);
     }
+    return out;
+}
+
+Result CHudStars::Render2d() {
+    CShaderEffect* shader = GetHudShader();
+    if (DrawnFade == 0.0f || !shader) return kOk;
+    for (const SStarDraw& star : LayOutStars())
+        DrawStar(shader, star.lighted ? GetLightedStar() : GetBackgroundStar(), star.rect.left, star.rect.top,
+                 star.rect.right, star.rect.bottom, star.opacity);
     return kOk;
 }
 

@@ -2,6 +2,7 @@
 // A centred row of star slots: a background star in every slot and a lighted star in each slot
 // earned. Once shown, the background stars grow in together, then the lighted stars one by one.
 #include <cstdint>
+#include <vector>
 
 #include "core/CObjectRef.h"
 #include "core/ClassMacros.h"
@@ -11,6 +12,13 @@ namespace brisko {
 
 class CShaderEffect;
 class CTextureAsset;
+
+// One star to draw: its rectangle and its opacity factor.
+struct SStarDraw {
+    bool lighted = false;
+    CIntRect rect;
+    float opacity = 1.0f;
+};
 
 class CHudStars : public CHudItem {
     BRISKO_REFLECTED_CLASS(CHudStars, CHudItem)
@@ -27,6 +35,8 @@ public:
     float GetShownTime() const { return m_shownTime; }
     float GetBackgroundScale() const;
     float GetStarScale(int32_t slot) const;
+    // The stars of the row in drawing order, background then lighted star per slot.
+    std::vector<SStarDraw> LayOutStars();
 
     CShaderEffect* GetHudShader() const;
     void SetHudShader(CShaderEffect* e);

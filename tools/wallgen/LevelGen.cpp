@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "app/CSoundAsset.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/FilePaths.h"
@@ -107,6 +108,16 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
                 data->AddPulseData(pulse);
             }
         }
+        // The level's sound set: its music, streamed, and the effect sounds.
+        auto sound = [&](const char* id, const std::string& file, bool streamed) {
+            auto* asset = static_cast<CSoundAsset*>(CSoundAsset::CreateInstance());
+            asset->StoreAssetFilename(MakeFilename(std::string(kLevelSoundFolder) + file, kFolderData));
+            asset->StoreIsStreamed(streamed);
+            asset->SetId(id);
+            package->AddObject(asset);
+        };
+        sound(kLevelMusicId, level.name + ".ogg", true);
+        for (const SLevelSound& effect : kLevelEffectSounds) sound(effect.id, effect.file, false);
         auto* track = Make<CWallTrackData>(package, "ID_WALL_TRACK_DATA");
         int32_t index = 0;
         for (const SWallLine& line : level.walls) {

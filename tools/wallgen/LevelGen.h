@@ -22,6 +22,24 @@ struct SLevelText {
 };
 
 inline constexpr const char* kLevelFolder = "Games\\ZovoVize\\Quillmoor\\Levels\\";
+// The level sounds (written by brisko-musicgen): the music is "<level>.ogg" in this folder.
+inline constexpr const char* kLevelSoundFolder = "Games\\ZovoVize\\Quillmoor\\Sounds\\";
+inline constexpr const char* kLevelMusicId = "ID_SOUND_LEVEL_MUSIC";
+struct SLevelSound {
+    const char* id;
+    const char* file;
+};
+// The effect sounds every level links by Id.
+inline constexpr SLevelSound kLevelEffectSounds[] = {
+    {"ID_SOUND_HIGH_COMPLETION", "HighCompletion.ogg"},
+    {"ID_SOUND_LOW_COMPLETION", "LowCompletion.ogg"},
+    {"ID_SOUND_COMPLETION_FASTER", "CompletionFaster.ogg"},
+    {"ID_SOUND_LEVEL_TRANSITION_SLOW_DOWN", "TransitionSlowDown.ogg"},
+    {"ID_SOUND_LEVEL_TRANSITION_SPEED_UP", "TransitionSpeedUp.ogg"},
+    {"ID_SOUND_GEM", "Gem.ogg"},
+    {"ID_SOUND_INVASION_OBJECT", "InvasionObject.ogg"},
+    {"ID_SOUND_APPLAUSE", "Applause.ogg"},
+};
 inline constexpr const char* kWallShapeDataPackage = "Games\\ZovoVize\\Quillmoor\\WallShapeData.pkg";
 
 // Parses the description; false with a message naming the line on a fault.

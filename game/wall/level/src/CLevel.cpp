@@ -31,11 +31,29 @@ void CLevelCommon::RegisterProperties(CClassInfo* ci) {
     using C = CLevelCommon;
     BRISKO_WALL_REGISTER_LINK(CSceneNode, LevelObjectsNode);
     BRISKO_WALL_REGISTER_LINK(CLevelData, LevelData);
+    RegisterPointerProperty<CSceneCamera, C>(ci, "GameCamera", "CSceneCamera", &C::m_GameCamera, &C::GetGameCamera,
+                                             nullptr, &C::SetGameCamera);
+    RegisterPointerProperty<CBaseClass, C>(ci, "Game", "CGame", &C::m_Game, &C::GetGame, nullptr, &C::SetGame);
 }
 
 CLevelCommon::~CLevelCommon() {
-    m_LevelObjectsNode.Reset();
-    m_LevelData.Reset();
+    for (CObjectRef* ref : {&m_LevelObjectsNode, &m_LevelData, &m_GameCamera, &m_Game}) ref->Reset();
+}
+
+bool CLevelCommon::IsInViewWedge(CTrackObject* object) const {
+    CSceneCamera* camera = GetGameCamera();
+    const auto* edges = dynamic_cast<const ILevelViewEdges*>(GetGame());
+    const CLevelData* data = GetLevelData();
+    if (!object || !camera || !edges || !data) return true;
+    const CVector3 o = object->GetWorldMatrix().GetTranslation();
+    const CVector3 c = camera->GetWorldMatrix().GetTranslation();
+    const float rx = o.x - c.x;
+    const float margin = data->GetXVisibilityOffset() + object->GetAdditionalWidth();
+    const float px = rx >= 0.0f ? rx - std::min(rx, margin) : rx + std::min(-rx, margin);
+    const float pz = o.z - c.z + data->GetZVisibilityOffset() + object->GetAdditionalDepth();
+    const CVector3 left = edges->GetLeftViewEdge();
+    const CVector3 right = edges->GetRightViewEdge();
+    return left.z * px - left.x * pz > 0.0f && right.z * px - right.x * pz < 0.0f;
 }
 
 void CLevelCommon::CollectWall(CBaseClass* owner, CTrackObject* object) {
@@ -46,9 +64,12 @@ Result CLevelCommon::Initialize() {
     if (Failed(CBaseClass::Initialize())) return kGenericFailure;
     LinkPropertyToId(this, "LevelObjectsNode", "ID_LEVEL_OBJECTS_NODE");
     LinkPropertyToId(this, "LevelData", "ID_LEVEL_DATA");
+    LinkPropertyToId(this, "GameCamera", "ID_GAME_CAMERA");
+    LinkPropertyToId(this, "Game", "ID_GAME");
     m_wallTrackManager = static_cast<CWallTrackManager*>(CWallTrackManager::CreateInstance());
     m_wallTrackManager->Initialize();
     m_wallTrackManager->CreateTrackObjects(this, &CLevelCommon::CollectWall);
+    if (auto* edges = dynamic_cast<ILevelViewEdges*>(GetGame())) edges->UpdateViewEdges();
     RebuildWallList();
     return 0;
 }
@@ -158,23 +179,11 @@ Result CLevel::Initialize() {
     m_cameraController->Initialize();
     m_cameraController->SetId("ID_CAMERA_CONTROLLER");
 
-    // Visibility groups: the track's walls and the other track objects, each by position.
-    for (Group& g : m_groups) {
-        for (CTrackObject* o : g.pending) o->PrepareForLevel();
-    }
-    for (CWallBasedObject* wall : m_walls) {
-        wall->PrepareForLevel();
-        const int32_t type = std::clamp<int32_t>(wall->GetVisibilityType(), 0, 2);
-        m_groups[type].pending.push_back(wall);
-    }
-    for (Group& g : m_groups) {
-        std::stable_sort(g.pending.begin(), g.pending.end(), [](const CTrackObject* a, const CTrackObject* b) {
-            return a->GetTrackPosition() < b->GetTrackPosition();
-        });
-        g.active.reserve(g.pending.size());
-        g.retired.reserve(g.pending.size());
-    }
-    m_held.reserve(m_walls.size());
+    m_hitEffects = static_cast<CHitEffectManager*>(CHitEffectManager::CreateInstance());
+    m_hitEffects->Initialize();
+    m_hitEffects->SetId("ID_HIT_EFFECT_MANAGER");
+    m_hitEffects->StopAllEffects();
+    CollectTrackObjects();
 
     m_pulses.clear();
     if (CLevelData* data = GetLevelData()) {
@@ -187,17 +196,14 @@ Result CLevel::Initialize() {
     float start = GetLevelData() ? GetLevelData()->GetStartTime() : 0.0f;
     float editorStart = 0.0f;
     if (GetLevelHooks().editorStartTime && GetLevelHooks().editorStartTime(editorStart)) start = editorStart;
+    if (m_batches && Batching()) m_batches->PrepareBatches(GetLevelNode());
     m_initialised = true;
     SetTimeCursor(start);
     return 0;
 }
 
 Result CLevel::Uninitialize() {
-    ResetVisibility();
-    for (Group& g : m_groups) {
-        g.pending.clear();
-        g.next = 0;
-    }
+    RestoreTrackObjects();
     for (ILevelTrackObjectManager* m : m_managers) m->DestroyTrackObjects();
     RuntimeReset();
     if (CSceneNode* objects = GetLevelObjectsNode()) {
@@ -205,12 +211,15 @@ Result CLevel::Uninitialize() {
     }
     m_savedObjectsParent = nullptr;
     m_pulses.clear();
+    if (m_batches && Batching()) m_batches->ReleaseBatches();
+    if (m_music) m_music->Uninitialize();
     if (m_cameraController) m_cameraController->Uninitialize();
     if (m_flashManager) m_flashManager->Uninitialize();
-    if (m_music) m_music->Uninitialize();
+    if (m_hitEffects) m_hitEffects->Uninitialize();
     m_music = nullptr;
     m_cameraController = nullptr;
     m_flashManager = nullptr;
+    m_hitEffects = nullptr;
     m_initialised = false;
     const Result r = CLevelCommon::Uninitialize();
     return Failed(r) ? kGenericFailure : 0;
@@ -230,6 +239,11 @@ void CLevel::RuntimeReset() {
 
 void CLevel::AddTrackObject(CTrackObject* object) {
     if (!object) return;
+    object->SetTrackTimePosition(object->GetTrackTimePosition());
+    CMatrix offset = object->GetLocalMatrix();
+    object->SetTrackObjectInitialLocalMatrix(offset);
+    offset.m[3][2] = 0.0f;
+    object->SetOffsetMatrix(offset);
     Group& g = m_groups[std::clamp<int32_t>(object->GetVisibilityType(), 0, 2)];
     auto at = std::upper_bound(g.pending.begin(), g.pending.end(), object,
                                [](const CTrackObject* a, const CTrackObject* b) {
@@ -366,13 +380,14 @@ void CLevel::Update(float dt) {
     for (int32_t g = 0; g < 3; ++g) ShowObjectsInView(g);
     UpdateWalls(dt);
     for (int32_t g = 0; g < 3; ++g) {
-        RetireOrUpdate(g);
-        UpdateHeldWalls();
+        RetireOrUpdate(dt, g);
+        UpdateHeldWalls(dt);
     }
     for (ILevelTrackObjectManager* m : m_managers) m->UpdateManager(m_TrackCursor);
     if (CTutorialManager* tutorials = GetTutorialManager()) tutorials->AdvanceSteps(m_TimeCursor);
     if (m_cameraController) m_cameraController->Update(dt);
     if (m_flashManager) m_flashManager->Update(dt);
+    if (m_hitEffects) m_hitEffects->Update(dt);
     if (CSuccessTextManager* texts = GetSuccessTextManager()) texts->Update(dt);
     if (m_music) {
         m_MusicCursor = m_music->MusicPosition();
@@ -387,6 +402,7 @@ void CLevel::Update(float dt) {
         Log(b.str());
         SetState(LEVELS_STATE_ENDED);
     }
+    if (m_batches && Batching()) m_batches->UpdateBatches(m_TrackCursor);
 
     // Without level data the cursors stand still.
     if (const CLevelData* data = GetLevelData()) {
@@ -409,61 +425,232 @@ float CLevel::VisibilityDistance(int32_t type) const {
     }
 }
 
+bool CLevel::Batching() const { return Option("DoBatchRenderOptimization", true); }
+
+bool CLevel::IsBatchable(const CTrackObject* object) const {
+    if (!m_batches || !m_batches->IsBatchDecoration(object)) return false;
+    const int32_t bones = m_batches->BatchBoneCount(object);
+    return bones >= 0 && bones <= kMaxBatchBones;
+}
+
+ILevelTrackObjectManager* CLevel::DrawingManager(const CTrackObject* object) const {
+    for (ILevelTrackObjectManager* m : m_managers)
+        if (m->DrawsObject(object)) return m;
+    return nullptr;
+}
+
+namespace {
+CTrackObject* TrackChild(const CSceneNode* node, int32_t i) { return dynamic_cast<CTrackObject*>(node->GetChildAt(i)); }
+
+void NormaliseAndRecord(CTrackObject* o, bool keepDepth) {
+    o->PrepareForLevel();
+    o->SetTrackTimePosition(o->GetTrackTimePosition());
+    o->InvalidateTransform();
+    CMatrix m = o->GetLocalMatrix();
+    m.NormalizeAxes();
+    o->SetLocalMatrix(m);
+    o->SetTrackObjectInitialLocalMatrix(m);
+    if (!keepDepth) m.m[3][2] = 0.0f;
+    o->SetOffsetMatrix(m);
+    o->Activate();
+}
+
+void PrepareChildren(CTrackObject* parent) {
+    for (int32_t i = 0; i < parent->GetChildCount(); ++i)
+        if (CTrackObject* k = TrackChild(parent, i)) {
+            NormaliseAndRecord(k, true);
+            PrepareChildren(k);
+        }
+}
+
+void RestoreAuthored(CTrackObject* o) {
+    o->Deactivate();
+    o->InvalidateTransform();
+    o->SetLocalMatrix(o->GetTrackObjectInitialLocalMatrix());
+    for (int32_t i = 0; i < o->GetChildCount(); ++i)
+        if (CTrackObject* k = TrackChild(o, i)) RestoreAuthored(k);
+}
+
+bool ByPosition(const CTrackObject* a, const CTrackObject* b) { return a->GetTrackPosition() < b->GetTrackPosition(); }
+}  // namespace
+
+void CLevel::CollectTrackObjects() {
+    // Objects placed by the managers before the level started.
+    for (Group& g : m_groups)
+        for (CTrackObject* o : g.pending) o->PrepareForLevel();
+    if (CSceneNode* root = GetLevelObjectsNode()) {
+        std::vector<CTrackObject*> authored;
+        for (int32_t i = 0; i < root->GetChildCount(); ++i) {
+            CTrackObject* o = TrackChild(root, i);
+            if (!o || dynamic_cast<CWallBasedObject*>(o)) continue;
+            NormaliseAndRecord(o, false);
+            m_groups[std::clamp<int32_t>(o->GetVisibilityType(), 0, 2)].pending.push_back(o);
+            PrepareChildren(o);
+            authored.push_back(o);
+        }
+        for (CTrackObject* o : authored) DetachFromParent(o);
+    }
+    for (CWallBasedObject* wall : m_walls) {
+        wall->SetOffsetMatrix(CMatrix::Identity());
+        wall->SetTrackTimePosition(wall->GetTrackTimePosition());
+        wall->PrepareForLevel();
+        m_groups[std::clamp<int32_t>(wall->GetVisibilityType(), 0, 2)].pending.push_back(wall);
+    }
+    for (Group& g : m_groups) {
+        std::stable_sort(g.pending.begin(), g.pending.end(), ByPosition);
+        g.next = 0;
+        g.active.reserve(g.pending.size());
+        g.retired.reserve(g.pending.size());
+    }
+    m_held.reserve(m_walls.size());
+}
+
 void CLevel::ShowObjectsInView(int32_t group) {
     Group& g = m_groups[group];
-    const float reach = m_TrackCursor + VisibilityDistance(group);
+    if (g.next >= g.pending.size() || !GetLevelData()) return;
+    const float reach = m_TrackCursor + VisibilityDistance(g.pending[g.next]->GetVisibilityType());
+    const bool batching = m_batches && Batching();
     CSceneNode* node = GetLevelNode();
-    while (g.next < g.pending.size() && reach > g.pending[g.next]->GetTrackPosition()) {
-        CTrackObject* o = g.pending[g.next++];
-        o->SetIsOnTrack(true);
-        o->Activate();
-        o->OnAddedToTrack();
-        if (node) node->AddChild(o);
+    while (g.next < g.pending.size()) {
+        CTrackObject* o = g.pending[g.next];
+        // A pending object still in the scene holds back the rest of its group.
+        if (!(o->GetTrackPosition() < reach) || o->GetParent()) break;
+        ++g.next;
         g.active.push_back(o);
+        if (batching && m_batches->IsBatchDecoration(o)) {
+            if (IsBatchable(o)) {
+                m_batches->RegisterShown(o);
+            } else if (node) {
+                node->AddChild(o);
+                o->SetHidden(false);
+            }
+        } else if (ILevelTrackObjectManager* drawer = DrawingManager(o)) {
+            if (o->GetTrackPosition() >= m_TrackCursor) drawer->TakeDrawSlot(o);
+        } else {
+            o->SetHidden(false);
+            if (node) node->AddChild(o);
+        }
+        PutOnTrack(o, batching);
     }
 }
 
-void CLevel::TakeOffTrack(CTrackObject* object) {
-    object->SetIsOnTrack(false);
-    object->Deactivate();
-    object->OnRemovedFromTrack();
+void CLevel::PutOnTrack(CTrackObject* object, bool batching) {
+    object->SetIsOnTrack(true);
+    object->OnAddedToTrack();
+    for (int32_t i = 0; i < object->GetChildCount(); ++i)
+        if (CTrackObject* k = TrackChild(object, i)) {
+            if (batching && IsBatchable(k)) m_batches->RegisterShown(k);
+            PutOnTrack(k, batching);
+        }
 }
 
-void CLevel::RetireOrUpdate(int32_t group) {
+void CLevel::TakeOffTrack(CTrackObject* object, bool batching) {
+    object->OnRemovedFromTrack();
+    object->SetIsOnTrack(false);
+    for (int32_t i = 0; i < object->GetChildCount(); ++i)
+        if (CTrackObject* k = TrackChild(object, i)) {
+            if (batching && IsBatchable(k)) m_batches->RegisterRetired(k);
+            TakeOffTrack(k, batching);
+        }
+}
+
+void CLevel::RetireOrUpdate(float dt, int32_t group) {
     Group& g = m_groups[group];
+    const bool batching = m_batches && Batching();
     const float behind = m_TrackCursor - (GetLevelData() ? GetLevelData()->GetZVisibilityOffset() : 0.0f);
     size_t kept = 0;
-    for (CTrackObject* o : g.active) {
-        if (behind > o->GetTrackPosition() + o->GetAdditionalDepth()) {
-            TakeOffTrack(o);
-            DetachFromParent(o);
+    for (size_t i = 0; i < g.active.size(); ++i) {
+        CTrackObject* o = g.active[i];
+        if (behind > o->GetAdditionalDepth() + o->GetTrackPosition() || !IsInViewWedge(o)) {
+            if (batching && m_batches->IsBatchDecoration(o)) {
+                if (IsBatchable(o))
+                    m_batches->RegisterRetired(o);
+                else
+                    DetachFromParent(o);
+            } else if (ILevelTrackObjectManager* drawer = DrawingManager(o)) {
+                drawer->ReleaseDrawSlots(o->GetTrackPosition());
+            } else {
+                DetachFromParent(o);
+            }
+            TakeOffTrack(o, batching);
             g.retired.push_back(o);
             continue;
         }
-        o->SetTrackCurrentTime(m_TimeCursor);
-        o->SetPulsation(m_pulsation);
+        UpdateShownObject(dt, o);
         g.active[kept++] = o;
     }
     g.active.resize(kept);
 }
 
-void CLevel::UpdateHeldWalls() {
-    for (CWallBasedObject* w : m_held) {
-        w->SetTrackCurrentTime(m_TimeCursor);
-        w->SetPulsation(m_pulsation);
-    }
+void CLevel::UpdateShownObject(float dt, CTrackObject* object) {
+    object->SetTrackCurrentTime(m_TimeCursor);
+    object->SetPulsation(m_pulsation);
+    object->Update(dt);
+    // Children travel with their parent; only top-level objects move with the cursor.
+    const bool child = dynamic_cast<CTrackObject*>(object->GetParent()) != nullptr;
+    object->ApplyOffsetMatrix(child ? 0.0f : object->GetTrackPosition() - m_TrackCursor);
+    for (int32_t i = 0; i < object->GetChildCount(); ++i)
+        if (CTrackObject* k = TrackChild(object, i)) UpdateShownObject(dt, k);
+}
+
+void CLevel::UpdateHeldWalls(float dt) {
+    // Held walls stay where they were scored while the track moves on.
+    for (CWallBasedObject* w : m_held) w->Update(dt);
 }
 
 void CLevel::ResetVisibility() {
+    const bool batching = m_batches && Batching();
+    CSceneNode* node = GetLevelNode();
     for (Group& g : m_groups) {
-        for (CTrackObject* o : g.pending) {
-            o->SetIsOnTrack(false);
-            DetachFromParent(o);
+        for (CTrackObject* o : g.active) {
+            if (!o->GetIsOnTrack()) continue;
+            if (node && o->GetParent() == node) DetachFromParent(o);
+            TakeOffTrack(o, batching);
         }
         g.next = 0;
         g.active.clear();
         g.retired.clear();
+        std::stable_sort(g.pending.begin(), g.pending.end(), ByPosition);
     }
+    // Held walls go after the sorted objects of their group; one held in the transparent node
+    // leaves it too, or it would hold back its group.
+    for (CWallBasedObject* w : m_held) {
+        Group& g = m_groups[std::clamp<int32_t>(w->GetVisibilityType(), 0, 2)];
+        auto at = std::find(g.pending.begin(), g.pending.end(), w);
+        if (at != g.pending.end()) {
+            g.pending.erase(at);
+            g.pending.push_back(w);
+        }
+        CSceneNode* parent = w->GetParent();
+        if (parent && (parent == node || parent == GetWallTransparentNode())) DetachFromParent(w);
+        if (w->GetIsOnTrack()) TakeOffTrack(w, batching);
+    }
+    m_held.clear();
+    if (m_batches) m_batches->ResetBatches();
+}
+
+void CLevel::RestoreTrackObjects() {
+    CSceneNode* root = GetLevelObjectsNode();
+    auto restore = [root](CTrackObject* o) {
+        RestoreAuthored(o);
+        // The track's walls belong to the wall track manager, not to the authored objects.
+        if (dynamic_cast<CWallBasedObject*>(o)) {
+            DetachFromParent(o);
+            return;
+        }
+        if (root && o->GetParent() != root) {
+            DetachFromParent(o);
+            root->AddChild(o);
+        }
+    };
+    for (Group& g : m_groups) {
+        for (CTrackObject* o : g.pending) restore(o);
+        g.pending.clear();
+        g.active.clear();
+        g.retired.clear();
+        g.next = 0;
+    }
+    for (CWallBasedObject* w : m_held) restore(w);
     m_held.clear();
 }
 
@@ -485,7 +672,7 @@ void CLevel::UpdateWalls(float dt) {
     }
     int32_t after = m_nextWall + 1;
     if (w->GetFinished()) {
-        TakeOffTrack(w);
+        TakeOffTrack(w, m_batches && Batching());
         DetachFromParent(w);
         m_held.erase(std::remove(m_held.begin(), m_held.end(), w), m_held.end());
         Group& g = m_groups[std::clamp<int32_t>(w->GetVisibilityType(), 0, 2)];
@@ -502,6 +689,10 @@ void CLevel::UpdateWalls(float dt) {
         w->SetScored(true);
         ApplyWallCompletion(w);
         if (!m_stop) return;
+        w->InvalidateTransform();
+        CMatrix held = w->GetLocalMatrix();
+        held.m[3][2] = offset;
+        w->SetLocalMatrix(held);
         Group& g = m_groups[std::clamp<int32_t>(w->GetVisibilityType(), 0, 2)];
         g.active.erase(std::remove(g.active.begin(), g.active.end(), w), g.active.end());
         m_held.push_back(w);
@@ -513,9 +704,10 @@ void CLevel::UpdateWalls(float dt) {
         } else {
             m_stopTimer -= dt;
         }
+    } else if (!IsInViewWedge(w)) {
+        // Without a game camera the wedge keeps every wall in view: it is retired by distance.
+        w->SetFinished(true);
     }
-    // Without a game camera the view wedge keeps every wall in view: a scored wall is then
-    // retired by distance.
     if (after < static_cast<int32_t>(m_walls.size())) m_upcoming = m_walls[after];
 }
 

@@ -18,13 +18,10 @@ BRISKO_IMPLEMENT_CLASS(CLevelEdition, CLevelCommon, false)
 
 void CLevelEdition::RegisterProperties(CClassInfo* ci) {
     using C = CLevelEdition;
-    RegisterPointerProperty<CSceneCamera, C>(ci, "GameCamera", "CSceneCamera", &C::m_GameCamera, &C::GetGameCamera,
-                                             nullptr, &C::SetGameCamera);
     BRISKO_WALL_REGISTER_LINK(CFreeObject, Background);
 }
 
 CLevelEdition::~CLevelEdition() {
-    m_GameCamera.Reset();
     m_Background.Reset();
 }
 
@@ -35,7 +32,6 @@ void* CLevelEdition::QueryInterface(const std::string& interfaceName) {
 
 Result CLevelEdition::Initialize() {
     if (Failed(CLevelCommon::Initialize())) return kGenericFailure;
-    LinkPropertyToId(this, "GameCamera", "ID_GAME_CAMERA");
     LinkPropertyToId(this, "Background", "ID_FREE_OBJECT_BACKGROUND");
     SetId("ID_LEVEL_EDITION");
     if (CLevelData* data = GetLevelData()) data->SetVisibilityListener([this] { MarkForRefresh(); });
@@ -154,8 +150,7 @@ void CLevelEdition::Update(float) {
             case VISIBILITY_TYPE_Far: far = data->GetFarVisibilityFarPlane(); break;
             default: break;
         }
-        // Without a game object the view wedge keeps every object in view.
-        o->SetHidden(!(zw <= m_cursor + far));
+        o->SetHidden(!(IsInViewWedge(o) && zw <= m_cursor + far));
         o->StoreTrackTimeEditionOffset(std::max(o->GetTrackTimePosition() - a, 0.0f));
     }
     if (CSceneNode* root = GetLevelObjectsNode())

@@ -150,7 +150,9 @@ TEST_F(LevelTest, WallPassedOffsetZeroScoresOnTheFirstFrameAtThePosition) {
     level->Update(0.0f);
     while (level->GetTrackCursor() < 30.0f) {
         level->Update(0.25f);   // exact steps: the cursor lands on 30
-        if (level->GetTrackCursor() < 30.0f) EXPECT_FALSE(w->GetScored()) << level->GetTrackCursor();
+        if (level->GetTrackCursor() < 30.0f) {
+            EXPECT_FALSE(w->GetScored()) << level->GetTrackCursor();
+        }
     }
     EXPECT_FALSE(w->GetScored());
     level->Update(0.25f);   // first frame with the cursor at the position
@@ -203,7 +205,9 @@ TEST_P(VersusTest, ScoresEachSideAndStopsOnlyWhenBothStop) {
     Start();
     Run(0.05f, 200, [&] { return w->GetScored(); });
     EXPECT_EQ(level->IsStopped(), leftStops && rightStops);
-    if (leftStops && rightStops) EXPECT_FLOAT_EQ(level->GetStopTimer(), 1.0f);   // the shorter stop
+    if (leftStops && rightStops) {
+        EXPECT_FLOAT_EQ(level->GetStopTimer(), 1.0f);   // the shorter stop
+    }
     EXPECT_EQ(Left()->GetWallsPoints(), 500);
     EXPECT_EQ(Right()->GetWallsPoints(), 300);
     EXPECT_EQ(fits, (std::vector<int32_t>{CWallBasedObject::kPlayerLeft, CWallBasedObject::kPlayerRight}));

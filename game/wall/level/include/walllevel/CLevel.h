@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "core/CLevelSelector.h"
+#include "scene/CSceneCamera.h"
 #include "scene/CSceneNode.h"
 #include "wall/CCameraController.h"
 #include "wall/CFlashManager.h"
+#include "wall/CHitEffect.h"
 #include "wall/CLevelData.h"
 #include "wall/WallLinks.h"
 #include "wall/WallRecords.h"
@@ -38,6 +40,37 @@ public:
     virtual bool LastObjectTime(float& time) const = 0;
     // Points the manager's objects can give at most.
     virtual int32_t MaxScore(const CGameData& data) const = 0;
+    // Objects the manager draws itself from its draw slots (pickups) instead of the scene.
+    virtual bool DrawsObject(const CTrackObject*) const { return false; }
+    virtual void TakeDrawSlot(CTrackObject*) {}
+    // Frees the draw slots whose recorded position is at or before the given one.
+    virtual void ReleaseDrawSlots(float) {}
+};
+
+// What the level needs of the batch buffer manager, which draws plain decorations in batches.
+class ILevelBatchBuffers {
+public:
+    virtual ~ILevelBatchBuffers() = default;
+    virtual void PrepareBatches(CSceneNode* levelNode) = 0;
+    virtual void ReleaseBatches() = 0;
+    virtual void ResetBatches() = 0;
+    virtual void UpdateBatches(float trackCursor) = 0;
+    // A plain decoration object (not a derived class).
+    virtual bool IsBatchDecoration(const CTrackObject* object) const = 0;
+    // Bone nodes of the decoration's mesh; below 0 without a mesh instance or mesh.
+    virtual int32_t BatchBoneCount(const CTrackObject* object) const = 0;
+    // The first (shown) and the second (retired) registration list of the object's visibility type.
+    virtual void RegisterShown(CTrackObject* object) = 0;
+    virtual void RegisterRetired(CTrackObject* object) = 0;
+};
+
+// What the level needs of the game object: the horizontal directions of the view's two edges.
+class ILevelViewEdges {
+public:
+    virtual ~ILevelViewEdges() = default;
+    virtual void UpdateViewEdges() = 0;
+    virtual CVector3 GetLeftViewEdge() const = 0;
+    virtual CVector3 GetRightViewEdge() const = 0;
 };
 
 // Level hooks of the editor and the application; without them the options take their defaults.
@@ -64,9 +97,14 @@ public:
     void RegisterWall(CWallBasedObject* wall) { m_walls.push_back(wall); }
     const std::vector<CWallBasedObject*>& GetWalls() const { return m_walls; }
     CWallTrackManager* GetWallTrackManager() const { return m_wallTrackManager; }
+    // Whether any part of the object could be seen between the view's two horizontal edges;
+    // true without a game camera, a game object or level data.
+    bool IsInViewWedge(CTrackObject* object) const;
 
     BRISKO_WALL_LINK(CSceneNode, LevelObjectsNode)
     BRISKO_WALL_LINK(CLevelData, LevelData)
+    BRISKO_WALL_LINK(CSceneCamera, GameCamera)
+    BRISKO_WALL_LINK(CBaseClass, Game)
 
 protected:
     static void CollectWall(CBaseClass* owner, CTrackObject* object);
@@ -80,6 +118,7 @@ class CLevel : public CLevelCommon, public IWallLevel {
 public:
     static constexpr float kStartDelay = 2.0f;
     static constexpr float kEndDelay = 5.0f;
+    static constexpr int32_t kMaxBatchBones = 10;
 
     CLevel();
     ~CLevel() override;
@@ -123,6 +162,7 @@ public:
     void AddTrackObject(CTrackObject* object);
     // Drives a manager that has not its own link yet.
     void AddTrackObjectManager(ILevelTrackObjectManager* manager) { m_managers.push_back(manager); }
+    void SetBatchBuffers(ILevelBatchBuffers* batches) { m_batches = batches; }
 
     int32_t GetNextWallIndex() const { return m_nextWall; }
     CWallBasedObject* GetUpcomingWall() const { return m_upcoming; }
@@ -141,6 +181,7 @@ public:
     CCameraController* GetCameraController() const { return m_cameraController; }
     CFlashManager* GetFlashManager() const { return m_flashManager; }
     CSoundLevel* GetSoundLevel() const { return m_music; }
+    CHitEffectManager* GetHitEffectManager() const { return m_hitEffects; }
 
     // Shape fit of a wall for the given players; the wall's own fit unless replaced (tests, tools).
     std::function<float(CWallBasedObject* wall, int32_t players)> shapeFit;
@@ -167,10 +208,17 @@ private:
 
     float VisibilityDistance(int32_t type) const;
     void ShowObjectsInView(int32_t group);
-    void RetireOrUpdate(int32_t group);
-    void UpdateHeldWalls();
+    void CollectTrackObjects();
+    void RetireOrUpdate(float dt, int32_t group);
+    void UpdateShownObject(float dt, CTrackObject* object);
+    void UpdateHeldWalls(float dt);
     void ResetVisibility();
-    void TakeOffTrack(CTrackObject* object);
+    void RestoreTrackObjects();
+    void PutOnTrack(CTrackObject* object, bool batching);
+    void TakeOffTrack(CTrackObject* object, bool batching);
+    bool IsBatchable(const CTrackObject* object) const;
+    bool Batching() const;
+    ILevelTrackObjectManager* DrawingManager(const CTrackObject* object) const;
     void RuntimeReset();
     void Log(const std::string& line) const;
     static bool Option(const char* name, bool defaultValue);
@@ -201,6 +249,8 @@ private:
     CCameraController* m_cameraController = nullptr;
     CFlashManager* m_flashManager = nullptr;
     CSoundLevel* m_music = nullptr;
+    CHitEffectManager* m_hitEffects = nullptr;
+    ILevelBatchBuffers* m_batches = nullptr;
     SShapeFitCounts m_fitCounts;
     std::vector<uint8_t> m_fitGrid;
 };

@@ -48,7 +48,6 @@ public:
     float GetCursor() const { return m_cursor; }
     void SetCursor(float cursor) { m_cursor = cursor; }
 
-    BRISKO_WALL_LINK(CSceneCamera, GameCamera)
     BRISKO_WALL_LINK(CFreeObject, Background)
 
 private:

@@ -1,0 +1,212 @@
+// Track objects on the running level: placement along the track, children travelling with
+// their parent, the view wedge, a pending object still in the scene holding back its group,
+// batched decorations by bone count, and the authored objects restored at the end.
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "LevelFixture.h"
+
+namespace brisko {
+namespace {
+
+// A game object whose two view edges lie the given angle either side of the track axis.
+class CStandInViewEdges : public CBaseClass, public ILevelViewEdges {
+    BRISKO_REFLECTED_CLASS(CStandInViewEdges, CBaseClass)
+public:
+    CStandInViewEdges() { BRISKO_CONSTRUCT_CLASS(); }
+    void UpdateViewEdges() override { ++updates; }
+    CVector3 GetLeftViewEdge() const override { return {-std::sin(angle), 0.0f, std::cos(angle)}; }
+    CVector3 GetRightViewEdge() const override { return {std::sin(angle), 0.0f, std::cos(angle)}; }
+    float angle = 0.5f;
+    int updates = 0;
+};
+BRISKO_IMPLEMENT_CLASS(CStandInViewEdges, CBaseClass, false)
+void CStandInViewEdges::RegisterProperties(CClassInfo*) {}
+
+// Batch buffers that know their decorations and bone counts by object.
+class StandInBatches : public ILevelBatchBuffers {
+public:
+    void PrepareBatches(CSceneNode*) override { ++prepared; }
+    void ReleaseBatches() override { ++released; }
+    void ResetBatches() override {}
+    void UpdateBatches(float) override { ++updates; }
+    bool IsBatchDecoration(const CTrackObject* o) const override { return bones.count(o) != 0; }
+    int32_t BatchBoneCount(const CTrackObject* o) const override {
+        auto it = bones.find(o);
+        return it == bones.end() ? -1 : it->second;
+    }
+    void RegisterShown(CTrackObject* o) override { shown.push_back(o); }
+    void RegisterRetired(CTrackObject* o) override { retired.push_back(o); }
+    std::map<const CTrackObject*, int32_t> bones;
+    std::vector<CTrackObject*> shown, retired;
+    int prepared = 0, released = 0, updates = 0;
+};
+
+class VisibilityTest : public test::LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        scene = Make<CSceneNode>();
+        scene->SetId("ID_LEVEL_SCENE");
+        authoredParent = Make<CSceneNode>();
+        objectsNode = Make<CSceneNode>();
+        objectsNode->SetId("ID_LEVEL_OBJECTS_NODE");
+        authoredParent->AddChild(objectsNode);
+    }
+    // An authored object at a track position, optionally off to the side.
+    CTrackObject* Authored(float position, float x = 0.0f, EVisibilityType type = VISIBILITY_TYPE_Close) {
+        auto* o = Make<CTrackObject>();
+        o->SetVisibilityType(type);
+        CMatrix m = CMatrix::Identity();
+        m.m[0][0] = 2.0f;   // scale the collection removes
+        m.m[3][0] = x;
+        m.m[3][2] = position;
+        o->SetLocalMatrix(m);
+        o->SetTrackPosition(position);
+        objectsNode->AddChild(o);
+        return o;
+    }
+    void LookAlongTheTrack() {
+        camera = Make<CSceneCamera>();
+        camera->SetId("ID_GAME_CAMERA");
+        edges = Make<CStandInViewEdges>();
+        edges->SetId("ID_GAME");
+    }
+    float LocalZ(CSceneFrame* o) const { return o->GetLocalMatrix().m[3][2]; }
+
+    CSceneNode* scene = nullptr;
+    CSceneNode* authoredParent = nullptr;
+    CSceneNode* objectsNode = nullptr;
+    CSceneCamera* camera = nullptr;
+    CStandInViewEdges* edges = nullptr;
+};
+
+TEST_F(VisibilityTest, ShownObjectsMoveWithTheCursorAndChildrenWithTheirParent) {
+    data->SetStartTime(3.0f);   // cursor 30, starts at once
+    CTrackObject* parent = Authored(50.0f);
+    auto* child = Make<CTrackObject>();
+    CMatrix cm = CMatrix::Identity();
+    cm.m[3][2] = 1.5f;
+    child->SetLocalMatrix(cm);
+    parent->AddChild(child);
+    Start();
+    EXPECT_EQ(objectsNode->GetParent(), nullptr);   // the authored objects leave the scene
+    EXPECT_EQ(parent->GetParent(), scene);
+    EXPECT_TRUE(parent->GetIsOnTrack());
+    EXPECT_TRUE(child->GetIsOnTrack());
+    EXPECT_FLOAT_EQ(parent->GetLocalMatrix().m[0][0], 1.0f);   // scale removed
+    level->Update(0.0f);
+    EXPECT_FLOAT_EQ(LocalZ(parent), 20.0f);
+    EXPECT_FLOAT_EQ(LocalZ(child), 1.5f);
+    level->Update(0.5f);   // cursor 35 after the frame
+    level->Update(0.0f);
+    EXPECT_FLOAT_EQ(level->GetTrackCursor(), 35.0f);
+    EXPECT_FLOAT_EQ(LocalZ(parent), 15.0f);
+    EXPECT_FLOAT_EQ(LocalZ(child), 1.5f);
+    EXPECT_FLOAT_EQ(parent->GetTrackCurrentTime(), 3.5f);
+    EXPECT_FLOAT_EQ(child->GetTrackCurrentTime(), 3.5f);
+
+    // Back in the authored scene at the end, with the authored placement (scale removed).
+    level->Uninitialize();
+    initialised = false;
+    EXPECT_EQ(objectsNode->GetParent(), authoredParent);
+    EXPECT_EQ(parent->GetParent(), objectsNode);
+    EXPECT_FLOAT_EQ(LocalZ(parent), 50.0f);
+    EXPECT_FLOAT_EQ(LocalZ(child), 1.5f);
+    EXPECT_FALSE(parent->IsActive());
+}
+
+TEST_F(VisibilityTest, ObjectsOutsideTheViewWedgeRetireAndScoredWallsFinish) {
+    LookAlongTheTrack();
+    data->SetStartTime(3.0f);
+    CTrackObject* ahead = Authored(40.0f);
+    CTrackObject* aside = Authored(40.0f, 30.0f);   // 10 ahead, 30 to the side: outside 0.5 rad
+    CTrackObject* edge = Authored(40.0f, 8.0f);     // within the side margin of 3
+    CWallBasedObject* wall = Wall(3.05f, 1.0f);
+    Start();
+    EXPECT_GE(edges->updates, 1);
+    level->Update(0.0f);
+    EXPECT_TRUE(ahead->GetIsOnTrack());
+    EXPECT_FALSE(aside->GetIsOnTrack());
+    EXPECT_TRUE(edge->GetIsOnTrack());
+    EXPECT_EQ(level->RetiredCount(VISIBILITY_TYPE_Close), 1u);
+    // The wall is scored at the line, then finished as soon as the view turns away from it.
+    Run(0.02f, 100, [&] { return wall->GetScored(); });
+    ASSERT_TRUE(wall->GetScored());
+    level->Update(0.02f);
+    EXPECT_FALSE(wall->GetFinished());
+    EXPECT_TRUE(wall->GetIsOnTrack());
+    CMatrix moved = CMatrix::Identity();
+    moved.m[3][0] = 100.0f;
+    camera->InvalidateTransform();
+    camera->SetLocalMatrix(moved);
+    level->Update(0.02f);
+    EXPECT_TRUE(wall->GetFinished());
+    EXPECT_FALSE(wall->GetIsOnTrack());
+    EXPECT_FALSE(ahead->GetIsOnTrack());
+}
+
+TEST_F(VisibilityTest, NoCameraOrGameKeepsObjectsInView) {
+    CTrackObject* aside = Authored(40.0f, 1000.0f);
+    data->SetStartTime(3.0f);
+    Start();
+    level->Update(0.0f);
+    EXPECT_TRUE(aside->GetIsOnTrack());
+    EXPECT_TRUE(level->IsInViewWedge(aside));
+}
+
+TEST_F(VisibilityTest, PendingObjectStillInTheSceneHoldsBackItsGroup) {
+    CTrackObject* first = Authored(10.0f);
+    CTrackObject* second = Authored(20.0f);
+    Start();
+    // The first object went back into a scene by some other hand before it was shown.
+    level->SetTrackCursor(-100.0f);
+    authoredParent->AddChild(first);
+    level->SetTrackCursor(0.0f);
+    EXPECT_FALSE(first->GetIsOnTrack());
+    EXPECT_FALSE(second->GetIsOnTrack());
+    authoredParent->RemoveChild(first);
+    level->SetTrackCursor(0.0f);
+    EXPECT_TRUE(first->GetIsOnTrack());
+    EXPECT_TRUE(second->GetIsOnTrack());
+}
+
+TEST_F(VisibilityTest, DecorationsOfAtMostTenBonesAreBatched) {
+    StandInBatches batches;
+    CTrackObject* ten = Authored(30.0f);
+    CTrackObject* eleven = Authored(40.0f);
+    CTrackObject* plain = Authored(50.0f);
+    batches.bones[ten] = 10;
+    batches.bones[eleven] = 11;
+    level->SetBatchBuffers(&batches);
+    data->SetStartTime(2.5f);   // cursor 25, starts at once
+    Start();
+    EXPECT_EQ(batches.prepared, 1);
+    EXPECT_EQ(batches.shown, std::vector<CTrackObject*>{ten});
+    EXPECT_EQ(ten->GetParent(), nullptr);       // drawn by the batches, not the scene
+    EXPECT_EQ(eleven->GetParent(), scene);
+    EXPECT_EQ(plain->GetParent(), scene);
+    EXPECT_TRUE(ten->GetIsOnTrack());
+    level->Update(0.0f);
+    EXPECT_EQ(batches.updates, 1);
+    for (int i = 0; i < 3; ++i) level->Update(1.0f);
+    level->Update(0.0f);   // cursor 55: all three behind
+    EXPECT_EQ(batches.retired, std::vector<CTrackObject*>{ten});
+    EXPECT_EQ(eleven->GetParent(), nullptr);
+
+    // With the option off the decorations enter the scene like any object.
+    GetLevelHooks().option = [](const char* name, bool def) {
+        return std::string(name) == "DoBatchRenderOptimization" ? false : def;
+    };
+    batches.shown.clear();
+    level->SetTrackCursor(0.0f);
+    EXPECT_TRUE(batches.shown.empty());
+    EXPECT_EQ(ten->GetParent(), scene);
+    level->Uninitialize();
+    initialised = false;
+    EXPECT_EQ(batches.released, 0);   // the option is read at each use
+}
+
+}  // namespace
+}  // namespace brisko

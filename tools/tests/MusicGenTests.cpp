@@ -1,0 +1,111 @@
+// The synthesised level music: its beat onsets, read back from the written Ogg Vorbis file, lie
+// within 10 ms of the level's beats; the effect sounds are distinct and audible; the data
+// writer makes one music per level and every effect sound.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "LevelGen.h"
+#include "MusicGen.h"
+
+namespace brisko::tools {
+namespace {
+
+std::string TempFolder(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() / (std::string("brisko_musicgen_") + name + "_" +
+                                                         std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(dir);
+    return dir.string() + "/";
+}
+
+// Onset time near `expected`: the 1 ms frame of the sharpest rise of energy within +-40 ms.
+float OnsetNear(const std::vector<float>& s, int rate, float expected) {
+    auto at = [rate](long f) { return static_cast<long>(std::llround(static_cast<double>(f) * rate / 1000.0)); };
+    auto energy = [&](long f) {
+        double e = 0.0;
+        for (long i = at(f); i < at(f + 1) && i < static_cast<long>(s.size()); ++i) e += s[i] * s[i];
+        return e;
+    };
+    const long centre = std::lround(expected * 1000.0f);
+    long best = centre;
+    double bestRise = -1.0;
+    for (long f = std::max(1L, centre - 40); f <= centre + 40; ++f) {
+        const double rise = energy(f) - energy(f - 1);
+        if (rise > bestRise) {
+            bestRise = rise;
+            best = f;
+        }
+    }
+    return static_cast<float>(best) / 1000.0f;
+}
+
+TEST(MusicGen, BeatOnsetsFallOnTheLevelsBeats) {
+    struct Case {
+        float bpm, offset;
+    };
+    for (const Case c : {Case{100.0f, 0.0f}, Case{128.0f, 0.25f}}) {
+        const std::string path = TempFolder("beats") + "music.ogg";
+        std::string error;
+        ASSERT_TRUE(WriteOggVorbis(path, SynthesiseLevelMusic(c.bpm, c.offset, 6.0f, kMusicSampleRate),
+                                   kMusicSampleRate, error))
+            << error;
+        std::vector<float> decoded;
+        int rate = 0;
+        ASSERT_TRUE(ReadSound(path, decoded, rate, error)) << error;
+        ASSERT_EQ(rate, kMusicSampleRate);
+        EXPECT_NEAR(static_cast<float>(decoded.size()) / rate, 6.0f, 0.01f);
+        const float beat = 60.0f / c.bpm;
+        int checked = 0;
+        for (float t = c.offset + beat; t < 5.5f; t += beat, ++checked)
+            EXPECT_NEAR(OnsetNear(decoded, rate, t), t, 0.010f) << "bpm " << c.bpm << " beat at " << t;
+        EXPECT_GE(checked, 8);
+        std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+    }
+}
+
+TEST(MusicGen, NoTempoGivesSilence) {
+    const std::vector<float> s = SynthesiseLevelMusic(0.0f, 0.0f, 1.0f, kMusicSampleRate);
+    ASSERT_EQ(s.size(), static_cast<size_t>(kMusicSampleRate));
+    for (float v : s) ASSERT_EQ(v, 0.0f);
+}
+
+TEST(MusicGen, EffectSoundsAreAudibleAndDistinct) {
+    std::set<std::string> names;
+    std::vector<std::vector<float>> sounds;
+    for (EEffectSound e : kEffectSounds) {
+        const std::vector<float> s = SynthesiseEffect(e, kMusicSampleRate);
+        ASSERT_GT(s.size(), static_cast<size_t>(kMusicSampleRate / 10));
+        float peak = 0.0f;
+        for (float v : s) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.5f) << EffectFileName(e);
+        EXPECT_LE(peak, 1.0f) << EffectFileName(e);
+        for (const auto& other : sounds) EXPECT_NE(s, other) << EffectFileName(e);
+        sounds.push_back(s);
+        names.insert(EffectFileName(e));
+    }
+    EXPECT_EQ(names.size(), std::size(kEffectSounds));
+}
+
+TEST(MusicGen, WritesEachLevelsMusicAndTheEffects) {
+    std::vector<SLevelText> levels;
+    std::string error;
+    ASSERT_TRUE(ParseLevels("level One\nbpm 90\nspeed 10\nlength 2\nseed 1\nshort 2 Easy Tee\n"
+                            "level Two\nbpm 120\nspeed 10\nlength 3\nseed 2\nshort 2 Easy Tee\n",
+                            levels, error))
+        << error;
+    const std::string root = TempFolder("data");
+    ASSERT_TRUE(WriteLevelSounds(levels, root, error)) << error;
+    for (const auto& [name, seconds] : {std::pair<std::string, float>{"One", 2.0f}, {"Two", 3.0f}}) {
+        std::vector<float> s;
+        int rate = 0;
+        ASSERT_TRUE(ReadSound(root + kSoundFolder + LevelMusicFileName(name), s, rate, error)) << error;
+        EXPECT_NEAR(static_cast<float>(s.size()) / rate, seconds, 0.01f);
+    }
+    for (EEffectSound e : kEffectSounds) EXPECT_TRUE(std::filesystem::exists(root + kSoundFolder + EffectFileName(e)));
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace brisko::tools

@@ -27,6 +27,7 @@
 #include "filters/FilterClasses.h"
 #include "meshloading/MeshLoadingClasses.h"
 #include "wall/WallClasses.h"
+#include "widgets/WidgetClasses.h"
 #include "wallobjects/WallObjectClasses.h"
 
 namespace brisko {
@@ -64,6 +65,7 @@ void RegisterProgramClasses() {
     RegisterSoundClasses();
     RegisterWallClasses();
     RegisterWallObjectClasses();
+    RegisterScreenWidgetClasses();
 }
 
 }  // namespace brisko

@@ -1,6 +1,7 @@
 #include "UiSkins.h"
 
 #include "HudData.h"
+#include "WidgetData.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -366,6 +367,7 @@ bool WriteDataSet(const std::string& dataFolder, std::string& error) {
     }
     CFilename::SetDataDirectory(saved);
     if (ok) ok = WriteHudData(dataFolder, error);
+    if (ok) ok = WriteWidgetData(dataFolder, error);
     SetD3DDevice(nullptr);
     return ok;
 }

@@ -178,11 +178,18 @@ std::string HandCircleEffect() {
            "  float3 rgb = (top.rgb * top.a + under.rgb * under.a * (1.0 - top.a)) / max(a, 0.00001);\n"
            "  return float4(rgb, a);\n"
            "}\n"
+           "// The menu ring's band comes in clip space (identity transforms); bitmaps come pre-transformed.\n"
+           "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
+           "struct VSIn { float3 Pos : POSITION; float2 Uv : TEXCOORD0; };\n"
+           "float4 VS(VSIn i, out float2 oUv : TEXCOORD0) : POSITION {\n"
+           "  oUv = i.Uv;\n"
+           "  return mul(float4(i.Pos, 1), WorldViewProj);\n"
+           "}\n"
            "float4 PS(float2 uv : TEXCOORD0) : COLOR0 {\n"
            "  float2 d = uv - 0.5;\n"
            "  float turn = frac(atan2(d.x, -d.y) / 6.2831855 + 1.0);\n"
            "  float4 picture = Layer(tex2D(DiffuseSampler, uv));\n"
-           "  picture.a *= turn <= Lerper ? 1.0 : 0.0;\n"
+           "  picture.a *= (Lerper >= 1.0 || turn <= Lerper) ? 1.0 : 0.0;\n"
            "  float angle = Time * ArrowSpeed * 6.2831855;\n"
            "  float s = sin(angle);\n"
            "  float c = cos(angle);\n"
@@ -194,7 +201,8 @@ std::string HandCircleEffect() {
            "  float4 o = Over(hand, Over(arrow, picture));\n"
            "  return float4(o.rgb, o.a * Opacity);\n"
            "}\n"
-           "technique DefaultTechnique { pass P0 { PixelShader = compile ps_3_0 PS(); " +
+           "technique DefaultTechnique { pass P0 { VertexShader = compile vs_3_0 VS(); "
+           "PixelShader = compile ps_3_0 PS(); " +
            kPassStates + " } }\n";
 }
 

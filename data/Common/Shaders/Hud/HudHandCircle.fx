@@ -27,11 +27,18 @@ float4 Over(float4 top, float4 under) {
   float3 rgb = (top.rgb * top.a + under.rgb * under.a * (1.0 - top.a)) / max(a, 0.00001);
   return float4(rgb, a);
 }
+// The menu ring's band comes in clip space (identity transforms); bitmaps come pre-transformed.
+float4x4 WorldViewProj : WORLDVIEWPROJECTION;
+struct VSIn { float3 Pos : POSITION; float2 Uv : TEXCOORD0; };
+float4 VS(VSIn i, out float2 oUv : TEXCOORD0) : POSITION {
+  oUv = i.Uv;
+  return mul(float4(i.Pos, 1), WorldViewProj);
+}
 float4 PS(float2 uv : TEXCOORD0) : COLOR0 {
   float2 d = uv - 0.5;
   float turn = frac(atan2(d.x, -d.y) / 6.2831855 + 1.0);
   float4 picture = Layer(tex2D(DiffuseSampler, uv));
-  picture.a *= turn <= Lerper ? 1.0 : 0.0;
+  picture.a *= (Lerper >= 1.0 || turn <= Lerper) ? 1.0 : 0.0;
   float angle = Time * ArrowSpeed * 6.2831855;
   float s = sin(angle);
   float c = cos(angle);
@@ -43,4 +50,4 @@ float4 PS(float2 uv : TEXCOORD0) : COLOR0 {
   float4 o = Over(hand, Over(arrow, picture));
   return float4(o.rgb, o.a * Opacity);
 }
-technique DefaultTechnique { pass P0 { PixelShader = compile ps_3_0 PS(); CullMode = None; AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; ZEnable = false; ZWriteEnable = false; } }
+technique DefaultTechnique { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); CullMode = None; AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; ZEnable = false; ZWriteEnable = false; } }

@@ -127,9 +127,10 @@ Result CHudMenuRing::Render2d() {
     if (DrawnFade != 0.0f && shader && device) {
         SetDiffuseMap(shader);
         SetEffectFloat(shader, "Opacity", GetOpacity() * DrawnFade);
-        BindStreams();
         shader->Begin();
         shader->BeginPass(0);
+        // Beginning the effect sets its own stream state: the band's streams come after it.
+        BindStreams();
         device->DrawPrimitive(gfx::D3DPT_TRIANGLELIST, 0, kVertexCount / 3);
         shader->EndPass();
         shader->End();
@@ -142,12 +143,15 @@ Result CHudMenuRing::Render2d() {
         const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         color->SetVectorByName("Color", white);
         ReleaseStreams();
-        BindStreams();
+        // The triangles' edges only.
+        device->SetRenderState(gfx::D3DRS_FILLMODE, gfx::D3DFILL_WIREFRAME);
         color->Begin();
         color->BeginPass(0);
+        BindStreams();
         device->DrawPrimitive(gfx::D3DPT_TRIANGLELIST, 0, kVertexCount / 3);
         color->EndPass();
         color->End();
+        device->SetRenderState(gfx::D3DRS_FILLMODE, gfx::D3DFILL_SOLID);
         ReleaseStreams();
     }
     return kOk;

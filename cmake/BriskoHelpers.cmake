@@ -26,6 +26,11 @@ function(brisko_test name)
     endif()
     list(APPEND props ENVIRONMENT "${T_ENV}")
   endif()
+  if(SANITIZE)
+    # The sanitizer runtimes intercept dlopen, so a library loaded by bare name is no longer looked
+    # up through the test program's runpath.
+    list(APPEND props ENVIRONMENT_MODIFICATION "LD_LIBRARY_PATH=path_list_prepend:${CMAKE_LIBRARY_OUTPUT_DIRECTORY}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120

@@ -2,8 +2,6 @@
 // music of every level described in LEVELS_TEXT (drums, bass and chords on the level's beats)
 // and the level's effect sounds, as Ogg Vorbis.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "LevelGen.h"
@@ -16,12 +14,9 @@ int main(int argc, char** argv) {
     }
     std::string folder = argv[1];
     if (folder.back() != '/') folder += '/';
-    std::ifstream in(argv[2]);
-    std::stringstream text;
-    text << in.rdbuf();
     std::vector<brisko::tools::SLevelText> levels;
     std::string error;
-    if (!in || !brisko::tools::ParseLevels(text.str(), levels, error) ||
+    if (!brisko::tools::ReadLevelsFile(argv[2], levels, error) ||
         !brisko::tools::WriteLevelSounds(levels, folder, error)) {
         std::fprintf(stderr, "brisko-musicgen: %s %s\n", argv[2], error.c_str());
         return 1;

@@ -1,13 +1,21 @@
 #include "LevelGen.h"
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
+#include "PoseTable.h"
+#include "TextureGen.h"
+
+#include "animation/CFreeObject.h"
 #include "app/CSoundAsset.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/FilePaths.h"
 #include "platform/os/Random.h"
 #include "wall/CLevelData.h"
+#include "render/CTextureAsset.h"
+#include "walllevel/CTutorial.h"
 #include "wallobjects/WallTracks.h"
 
 namespace brisko::tools {
@@ -41,7 +49,14 @@ bool ParseLevels(const std::string& text, std::vector<SLevelText>& levels, std::
         else if (key == "seed") ok = static_cast<bool>(words >> level.seed);
         else if (key == "short" || key == "snapshot") ok = static_cast<bool>(words >> wall.beat >> wall.category >> wall.shape);
         else if (key == "long") ok = static_cast<bool>(words >> wall.beat >> wall.length >> wall.category >> wall.shape);
-        else if (key == "battle") ok = static_cast<bool>(words >> wall.beat >> wall.side) && (wall.side == "Left" || wall.side == "Right");
+        else if (key == "tutorial") {
+            STutorialLine step;
+            ok = static_cast<bool>(words >> step.beat >> step.pose) && FindPose(step.pose) != nullptr;
+            if (ok) {
+                level.tutorial.push_back(step);
+                continue;
+            }
+        } else if (key == "battle") ok = static_cast<bool>(words >> wall.beat >> wall.side) && (wall.side == "Left" || wall.side == "Right");
         else if (key == "every") {
             float first = 0, step = 0;
             int count = 0;
@@ -108,6 +123,11 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
                 data->AddPulseData(pulse);
             }
         }
+        // The level's nodes: shown track objects, walls held by a stop, authored objects; and the
+        // background the level carries along.
+        for (const char* id : {"ID_LEVEL_SCENE", "ID_WALL_TRANSPARENT_SCENE", "ID_LEVEL_OBJECTS_NODE"})
+            Make<CSceneNode>(package, id);
+        Make<CFreeObject>(package, "ID_FREE_OBJECT_BACKGROUND");
         // The level's sound set: its music, streamed, and the effect sounds.
         auto sound = [&](const char* id, const std::string& file, bool streamed) {
             auto* asset = static_cast<CSoundAsset*>(CSoundAsset::CreateInstance());
@@ -118,6 +138,20 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
         };
         sound(kLevelMusicId, level.name + ".ogg", true);
         for (const SLevelSound& effect : kLevelEffectSounds) sound(effect.id, effect.file, false);
+        if (!level.tutorial.empty()) {
+            auto* tutorials = Make<CTutorialManager>(package, "ID_TUTORIAL_MANAGER");
+            for (size_t i = 0; i < level.tutorial.size(); ++i) {
+                auto* picture = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
+                picture->StoreAssetFilename(
+                    MakeFilename(std::string(kTutorialFolder) + TutorialPictureName(level.name, i), kFolderData));
+                picture->SetId(prefix + "TUTORIAL_PICTURE_" + std::to_string(i));
+                package->AddObject(picture);
+                auto* step = Make<CTutorialData>(package, prefix + "TUTORIAL_" + std::to_string(i));
+                step->SetStartTime(level.tutorial[i].beat * beat);
+                step->SetTexture(picture);
+                tutorials->AddTutorialData(step);
+            }
+        }
         auto* track = Make<CWallTrackData>(package, "ID_WALL_TRACK_DATA");
         int32_t index = 0;
         for (const SWallLine& line : level.walls) {
@@ -152,6 +186,51 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
     CPackageManager::DestroyInstance();
     CFilename::SetDataDirectory(saved);
     return ok;
+}
+
+bool ReadLevelsFile(const std::string& path, std::vector<SLevelText>& levels, std::string& error) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        error = "cannot read the file";
+        return false;
+    }
+    return ParseLevels(text.str(), levels, error);
+}
+
+std::string TutorialPictureName(const std::string& level, size_t step) {
+    return level + "_" + std::to_string(step) + ".png";
+}
+
+bool WriteTutorialPictures(const std::vector<SLevelText>& levels, const std::string& dataRoot, std::string& error) {
+    constexpr int32_t kWidth = 256, kHeight = 256;
+    std::string folder = dataRoot + kTutorialFolder;
+    for (char& c : folder)
+        if (c == '\\') c = '/';
+    for (const SLevelText& level : levels) {
+        if (level.tutorial.empty()) continue;
+        std::filesystem::create_directories(folder);
+        for (size_t i = 0; i < level.tutorial.size(); ++i) {
+            const SPose* pose = FindPose(level.tutorial[i].pose);
+            if (!pose) {
+                error = "no pose " + level.tutorial[i].pose;
+                return false;
+            }
+            const std::vector<uint8_t> mask = PaintPoseMask(*pose, kWidth, kHeight);
+            std::vector<uint32_t> pixels(mask.size());
+            for (size_t p = 0; p < mask.size(); ++p) pixels[p] = mask[p] ? 0xFFF2E6C8u : 0xFF1E2A44u;
+            const std::vector<uint8_t> png = texgen::EncodePixelsPng(kWidth, kHeight, pixels.data());
+            const std::string path = folder + TutorialPictureName(level.name, i);
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+            if (png.empty() || !out) {
+                error = "cannot write " + path;
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace brisko::tools

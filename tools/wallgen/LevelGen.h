@@ -14,11 +14,18 @@ struct SWallLine {
     std::string category, shape, side;
 };
 
+// A tutorial step: its picture shows a pose of the pose table.
+struct STutorialLine {
+    float beat = 0.0f;
+    std::string pose;
+};
+
 struct SLevelText {
     std::string name;
     float bpm = 90.0f, speed = 10.0f, length = 90.0f;
     unsigned seed = 1;
     std::vector<SWallLine> walls;
+    std::vector<STutorialLine> tutorial;
 };
 
 inline constexpr const char* kLevelFolder = "Games\\ZovoVize\\Quillmoor\\Levels\\";
@@ -42,10 +49,18 @@ inline constexpr SLevelSound kLevelEffectSounds[] = {
 };
 inline constexpr const char* kWallShapeDataPackage = "Games\\ZovoVize\\Quillmoor\\WallShapeData.pkg";
 
+inline constexpr const char* kTutorialFolder = "Games\\ZovoVize\\Quillmoor\\Tutorials\\";
+// A tutorial step's picture under kTutorialFolder ("<level>_<step>.png").
+std::string TutorialPictureName(const std::string& level, size_t step);
+
 // Parses the description; false with a message naming the line on a fault.
 bool ParseLevels(const std::string& text, std::vector<SLevelText>& levels, std::string& error);
+// Reads and parses the description file.
+bool ReadLevelsFile(const std::string& path, std::vector<SLevelText>& levels, std::string& error);
 // Writes every level's package and the fit tuning package under dataRoot (the archive folder,
 // ending with '/'). The game's classes must be registered.
 bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string& dataRoot, std::string& error);
+// Writes the tutorial steps' pictures (the step's pose, light on dark) under dataRoot.
+bool WriteTutorialPictures(const std::vector<SLevelText>& levels, const std::string& dataRoot, std::string& error);
 
 }  // namespace brisko::tools

@@ -3,8 +3,6 @@
 // saves the levels described in LEVELS_TEXT, the shared fit tuning and the wall's effects
 // (written beside the archive folder, under Common) as packages.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "LevelGen.h"
@@ -29,13 +27,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brisko-wallgen: a shape map did not come out\n");
         return 1;
     }
-    std::ifstream in(argv[2]);
-    std::stringstream text;
-    text << in.rdbuf();
     std::vector<brisko::tools::SLevelText> levels;
     std::string error;
-    if (!in || !brisko::tools::ParseLevels(text.str(), levels, error) ||
+    if (!brisko::tools::ReadLevelsFile(argv[2], levels, error) ||
         !brisko::tools::WriteLevelPackages(levels, folder, error) ||
+        !brisko::tools::WriteTutorialPictures(levels, folder, error) ||
         !brisko::tools::WriteWallEffects(folder + "../", error)) {
         std::fprintf(stderr, "brisko-wallgen: %s %s\n", argv[2], error.c_str());
         return 1;

@@ -15,7 +15,7 @@ using namespace kavora_test;
 
 namespace {
 
-struct RecordSpec {
+struct RecordShape {
     uint32_t serial = 40;
     uint32_t time = 1234;
     bool skeleton = true;
@@ -25,28 +25,28 @@ struct RecordSpec {
     int32_t headTracking = JointTracked;
 };
 
-std::vector<uint8_t> SkeletonRecord(const RecordSpec& spec) {
+std::vector<uint8_t> SkeletonRecord(const RecordShape& shape) {
     CMetadataEncoder encoder;
     encoder.Reset();
-    if (spec.skeleton) {
+    if (shape.skeleton) {
         fixtures::Skeleton joints = fixtures::Standing();
-        joints[Head].trackingState = spec.headTracking;
+        joints[Head].trackingState = shape.headTracking;
         joints[HipCenter].x = 3840;
         joints[HipCenter].y = -1920;
-        std::vector<uint32_t> words{5, static_cast<uint32_t>(spec.proximity), VYR3D_SKELETON_JOINT_COUNT};
+        std::vector<uint32_t> words{5, static_cast<uint32_t>(shape.proximity), VYR3D_SKELETON_JOINT_COUNT};
         const auto* raw = reinterpret_cast<const uint32_t*>(joints.data());
         words.insert(words.end(), raw, raw + 7 * VYR3D_SKELETON_JOINT_COUNT);
         encoder.AddElement(VYR3D_MD_SKELETON, static_cast<int32_t>(words.size()), words.data());
     }
     encoder.AddElement(VYR3D_MD_HEAD_ROTATION, 0, nullptr);
-    if (spec.state) {
-        const uint32_t word = static_cast<uint32_t>(spec.engineState);
+    if (shape.state) {
+        const uint32_t word = static_cast<uint32_t>(shape.engineState);
         encoder.AddElement(VYR3D_MD_STATE, 1, &word);
     }
     std::vector<uint8_t> record(4096);
     encoder.CopyTo(record.data());
-    SetRecordSerialNum(record.data(), spec.serial);
-    SetRecordTimeStamp(record.data(), spec.time);
+    SetRecordSerialNum(record.data(), shape.serial);
+    SetRecordTimeStamp(record.data(), shape.time);
     return record;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "core/CClassInfo.h"
@@ -56,6 +57,11 @@ bool CLevelCommon::IsInViewWedge(CTrackObject* object) const {
     return left.z * px - left.x * pz > 0.0f && right.z * px - right.x * pz < 0.0f;
 }
 
+void CLevelCommon::RegisterWall(CWallBasedObject* wall) {
+    m_walls.push_back(wall);
+    if (m_battles && wall->IsKindOf("CBattleWall")) m_battles->AddWall(wall);
+}
+
 void CLevelCommon::CollectWall(CBaseClass* owner, CTrackObject* object) {
     if (auto* wall = dynamic_cast<CWallBasedObject*>(object)) static_cast<CLevelCommon*>(owner)->RegisterWall(wall);
 }
@@ -68,6 +74,7 @@ Result CLevelCommon::Initialize() {
     LinkPropertyToId(this, "Game", "ID_GAME");
     m_wallTrackManager = static_cast<CWallTrackManager*>(CWallTrackManager::CreateInstance());
     m_wallTrackManager->Initialize();
+    if (m_battles) m_battles->ClearWalls();
     m_wallTrackManager->CreateTrackObjects(this, &CLevelCommon::CollectWall);
     if (auto* edges = dynamic_cast<ILevelViewEdges*>(GetGame())) edges->UpdateViewEdges();
     RebuildWallList();
@@ -106,6 +113,8 @@ constexpr LevelSlot kLevelLinks[] = {
     {"TrackData", "ID_WALL_TRACK_DATA"},
     {"SuccessTextManager", "ID_SUCCESS_TEXT_MANAGER"},
     {"TutorialManager", "ID_TUTORIAL_MANAGER"},
+    {"InvasionManager", "ID_INVASION_OBJECT_MANAGER"},
+    {"PhysicalObjectsManager", "ID_PHYSICAL_OBJECTS_MANAGER"},
 };
 
 void DetachFromParent(CSceneNode* node) {
@@ -122,6 +131,11 @@ void CLevel::RegisterProperties(CClassInfo* ci) {
                                                nullptr, &C::SetTrackData);
     BRISKO_WALL_REGISTER_LINK(CSuccessTextManager, SuccessTextManager);
     BRISKO_WALL_REGISTER_LINK(CTutorialManager, TutorialManager);
+    RegisterPointerProperty<CBaseClass, C>(ci, "InvasionManager", "CInvasionObjectManager", &C::m_InvasionManager,
+                                           &C::GetInvasionManager, nullptr, &C::SetInvasionManager);
+    RegisterPointerProperty<CBaseClass, C>(ci, "PhysicalObjectsManager", "CPhysicalObjectsManager",
+                                           &C::m_PhysicalObjectsManager, &C::GetPhysicalObjectsManager, nullptr,
+                                           &C::SetPhysicalObjectsManager);
     BRISKO_WALL_REGISTER_VALUE(float, SpeedFactor, 0.0f);
     BRISKO_WALL_REGISTER_VALUE(float, MusicCursor, 0.0f);
     RegisterValueProperty<float, C>(ci, "TrackCursor", &C::GetTrackCursor, &C::StoreTrackCursor, &C::SetTrackCursor,
@@ -136,7 +150,7 @@ CLevel::CLevel() {
 
 CLevel::~CLevel() {
     for (CObjectRef* ref : {&m_LevelNode, &m_WallTransparentNode, &m_GameData, &m_TrackData, &m_SuccessTextManager,
-                            &m_TutorialManager})
+                            &m_TutorialManager, &m_InvasionManager, &m_PhysicalObjectsManager})
         ref->Reset();
 }
 
@@ -164,11 +178,17 @@ Result CLevel::Initialize() {
         m_savedObjectsParent = objects->GetParent();
         DetachFromParent(objects);
     }
+    if (ILevelDebris* debris = Debris())
+        if (CSceneNode* node = debris->DebrisNode()) node->SetHidden(false);
     if (Option("DoMusic", true)) {
         m_music = static_cast<CSoundLevel*>(CSoundLevel::CreateInstance());
         m_music->Initialize();
         m_music->SetId("ID_LEVEL_SOUND");
         if (CSound* music = m_music->MusicSound()) music->GetInstance().PlayPaused();
+    }
+    if (ILevelInvasionManager* invasions = Invasions()) {
+        invasions->Reset();
+        invasions->SetUpGroups();
     }
     for (ILevelTrackObjectManager* m : m_managers) m->BuildTrackObjects();
     m_fill = m_fillRight = m_lastFill = m_lastFillRight = 0.0f;
@@ -204,6 +224,7 @@ Result CLevel::Initialize() {
 
 Result CLevel::Uninitialize() {
     RestoreTrackObjects();
+    if (ILevelInvasionManager* invasions = Invasions()) invasions->DetachAll();
     for (ILevelTrackObjectManager* m : m_managers) m->DestroyTrackObjects();
     RuntimeReset();
     if (CSceneNode* objects = GetLevelObjectsNode()) {
@@ -211,6 +232,7 @@ Result CLevel::Uninitialize() {
     }
     m_savedObjectsParent = nullptr;
     m_pulses.clear();
+    if (m_battles) m_battles->ClearWalls();
     if (m_batches && Batching()) m_batches->ReleaseBatches();
     if (m_music) m_music->Uninitialize();
     if (m_cameraController) m_cameraController->Uninitialize();
@@ -232,6 +254,14 @@ void CLevel::RuntimeReset() {
     m_state = LEVELS_STATE_NOT_STARTED;
     m_timeElapsed = 0.0f;
     m_TimeCursor = m_MusicCursor = m_TrackCursor = m_SpeedFactor = 0.0f;
+    if (ILevelDebris* debris = Debris()) {
+        debris->ClearBricks();
+        if (CSceneNode* node = debris->DebrisNode()) {
+            node->SetUpdated(false);
+            node->SetHidden(true);
+        }
+    }
+    if (ILevelInvasionManager* invasions = Invasions()) invasions->DetachAll();
     if (m_music) m_music->StopAll();
     if (CSuccessTextManager* texts = GetSuccessTextManager()) texts->DetachCurrentLeft();
     m_paused = false;
@@ -309,11 +339,15 @@ void CLevel::SetTimeCursor(float t) {
 void CLevel::Pause() {
     m_paused = true;
     if (CSound* sound = m_music ? m_music->MusicSound() : nullptr) sound->SetPaused(true);
+    if (ILevelDebris* debris = Debris())
+        if (CSceneNode* node = debris->DebrisNode()) node->SetUpdated(false);
 }
 
 void CLevel::Resume() {
     m_paused = false;
     if (CSound* sound = m_music ? m_music->MusicSound() : nullptr) sound->Play(false);
+    if (ILevelDebris* debris = Debris())
+        if (CSceneNode* node = debris->DebrisNode()) node->SetUpdated(true);
 }
 
 float CLevel::GetLastObjectTime() const {
@@ -335,6 +369,7 @@ int32_t CLevel::ComputeMaxScore() const {
         if (const CCompletionData* high = game->GetCompletionHighData())
             total += track->GetWallDataCount() * high->GetCompletionScore();
     for (const ILevelTrackObjectManager* m : m_managers) total += m->MaxScore(*game);
+    if (const ILevelInvasionManager* invasions = Invasions()) total += invasions->ObjectCount() * game->GetInvasionScore();
     return total;
 }
 
@@ -383,12 +418,15 @@ void CLevel::Update(float dt) {
         RetireOrUpdate(dt, g);
         UpdateHeldWalls(dt);
     }
+    InvasionStep(dt);
     for (ILevelTrackObjectManager* m : m_managers) m->UpdateManager(m_TrackCursor);
     if (CTutorialManager* tutorials = GetTutorialManager()) tutorials->AdvanceSteps(m_TimeCursor);
+    if (m_battles) m_battles->UpdateWalls(dt, m_TimeCursor);
     if (m_cameraController) m_cameraController->Update(dt);
     if (m_flashManager) m_flashManager->Update(dt);
     if (m_hitEffects) m_hitEffects->Update(dt);
     if (CSuccessTextManager* texts = GetSuccessTextManager()) texts->Update(dt);
+    if (ILevelDebris* debris = Debris()) debris->UpdateDebris(dt);
     if (m_music) {
         m_MusicCursor = m_music->MusicPosition();
         m_music->UpdateMusic(m_TimeCursor, dt, m_SpeedFactor);
@@ -775,6 +813,25 @@ void CLevel::AddCompletionScoresPerSide() {
     }
 }
 
+void CLevel::InvasionStep(float dt) {
+    ILevelInvasionManager* invasions = Invasions();
+    if (!invasions) return;
+    const float nextWall = m_nextWall < static_cast<int32_t>(m_walls.size())
+                               ? m_walls[m_nextWall]->GetTrackTimePosition()
+                               : std::numeric_limits<float>::max();
+    int32_t value = 0;
+    invasions->UpdateObjects(m_TimeCursor, nextWall, value);
+    invasions->ScoreHits(value, dt);
+    invasions->ActivateDueObjects(m_TimeCursor);
+    if (const CLevelData* data = GetLevelData();
+        data && m_TimeCursor > data->GetTrackLength() - data->GetRetrieveInvasionObjectTimeOffset())
+        invasions->RecallAll();
+}
+
+void CLevel::SpawnBricks(bool lots) {
+    if (ILevelDebris* debris = Debris()) debris->SpawnBricks(lots);
+}
+
 void CLevel::PlaySound(int32_t type) const {
     if (!m_music) return;
     if (CSound* sound = m_music->GetSound(type)) sound->Play(false);
@@ -791,6 +848,10 @@ void CLevel::PlayCompletionEffects(CWallBasedObject* wall) {
     if (g->GetFlashAvatar()) wall->SetFlashDuration(g->GetFlashTime());
     PlaySound(g->GetSoundType());
     if (CSuccessTextManager* texts = GetSuccessTextManager()) texts->ShowText(g->GetSuccessTextType());
+    if (g->GetSpawnLotsOfBricks())
+        SpawnBricks(true);
+    else if (g->GetSpawnFewBricks())
+        SpawnBricks(false);
     if (g->GetRedFlashEffect() && m_flashManager) {
         const CLevelData* data = GetLevelData();
         const float time = data ? data->GetFlashTime() : 0.0f;
@@ -814,6 +875,10 @@ void CLevel::PlayCompletionEffectsPerSide(CWallBasedObject* wall) {
     if (r->GetSoundType() != l->GetSoundType()) PlaySound(r->GetSoundType());
     if (CSuccessTextManager* texts = GetSuccessTextManager())
         texts->ShowTextsPerSide(l->GetSuccessTextType(), r->GetSuccessTextType());
+    if (l->GetSpawnLotsOfBricks() && r->GetSpawnLotsOfBricks())
+        SpawnBricks(true);
+    else if ((l->GetSpawnLotsOfBricks() || l->GetSpawnFewBricks()) && (r->GetSpawnLotsOfBricks() || r->GetSpawnFewBricks()))
+        SpawnBricks(false);
     if ((l->GetRedFlashEffect() || r->GetRedFlashEffect()) && m_flashManager) {
         const CLevelData* data = GetLevelData();
         const float time = data ? data->GetFlashTime() : 0.0f;

@@ -57,7 +57,8 @@ protected:
         wall.RasterisePoints(points.data(), int32_t(points.size()), grid);
         counts = SShapeFitCounts();
         wall.CountCategoryCells(wall.map, grid, kX, kY, players, wall.ChooseHipRow(kY), counts);
-        const int32_t* w = SShapeTuning(wall.GetWallShapeGameData()).weights;
+        const SShapeTuning shapeTuning(wall.GetWallShapeGameData());
+        const int32_t* w = shapeTuning.weights;
         score = best = 0;
         for (int i = 0; i < 5; ++i) score += w[i] * counts.covered[i];
         best = w[3] * counts.totals[3] + w[4] * counts.totals[4];

@@ -1,7 +1,11 @@
 // Wall records and tracks: sorting, placing, delegates, dead records, the short, long and
 // battle-wall records (shape picker, round trip, stretch), and the wall body's stretch.
+#include <memory>
+#include <vector>
+
 #include "TestStreams.h"
 #include "WallObjectsFixture.h"
+#include "core/CObjectRef.h"
 #include "core/CStructuredStorage.h"
 #include "core/ObjectSerialization.h"
 #include "wallobjects/WallTracks.h"
@@ -24,6 +28,8 @@ protected:
         manager->SetLevelData(&level);
     }
     void TearDown() override {
+        for (auto& r : records)
+            if (*r) r->Get()->Uninitialize();
         manager->Uninitialize();
         track->Uninitialize();
         shapes->Uninitialize();
@@ -36,6 +42,7 @@ protected:
         r->SetTime(time);
         r->SetTimeOffset(offset);
         track->AddWallData(r);
+        records.push_back(std::make_unique<CObjectRef>(r));
         return r;
     }
     static void Collect(CBaseClass* owner, CTrackObject* object) {
@@ -48,6 +55,7 @@ protected:
     }
 
     CLevelData level;
+    std::vector<std::unique_ptr<CObjectRef>> records;  // freed at tear-down unless a test ended them
     CWallShapeManager* shapes = nullptr;
     CWallTrackData* track = nullptr;
     CWallTrackManager* manager = nullptr;

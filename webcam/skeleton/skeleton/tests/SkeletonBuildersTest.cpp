@@ -60,7 +60,7 @@ ImagePtr Texture(int shift = 0)
     return image;
 }
 
-struct FrameSpec {
+struct FrameSetup {
     std::shared_ptr<CHead> head = HeadAt(320.0f, 150.0f, 30.0f, 30.0f);
     std::shared_ptr<CLimb> left = Limb({250, 200}, {200, 200}, {150, 200});
     std::shared_ptr<CLimb> right = Limb({390, 200}, {440, 200}, {490, 200});
@@ -69,17 +69,17 @@ struct FrameSpec {
     ImagePtr image;
 };
 
-std::shared_ptr<CFrameData> MakeFrame(uint32_t id, const FrameSpec& spec)
+std::shared_ptr<CFrameData> MakeFrame(uint32_t id, const FrameSetup& setup)
 {
     auto frame = std::make_shared<CFrameData>(id, 33 * id);
-    frame->SetCurrentState(spec.state);
-    frame->m_head = spec.head;
-    frame->m_leftLimb = spec.left;
-    frame->m_rightLimb = spec.right;
-    frame->m_leftCount = spec.left ? 1 : 0;
-    frame->m_rightCount = spec.right ? 1 : 0;
-    frame->m_currDistanceState = spec.distanceState;
-    frame->m_grayVGA = spec.image ? spec.image : Texture();
+    frame->SetCurrentState(setup.state);
+    frame->m_head = setup.head;
+    frame->m_leftLimb = setup.left;
+    frame->m_rightLimb = setup.right;
+    frame->m_leftCount = setup.left ? 1 : 0;
+    frame->m_rightCount = setup.right ? 1 : 0;
+    frame->m_currDistanceState = setup.distanceState;
+    frame->m_grayVGA = setup.image ? setup.image : Texture();
     return frame;
 }
 
@@ -131,13 +131,13 @@ TEST(Skeleton2DBuilder, FrozenForFiveFramesThenReleasedOnTheSixth)
     const ScratchConfig config = SingleThreaded();
     CSkeleton2DBuilder builder;
     ASSERT_EQ(builder.Init(), RC_OK);
-    FrameSpec spec;
+    FrameSetup setup;
     // The palm creeps by a pixel a frame over an unchanged picture and head.
     std::vector<int32_t> counts;
     std::vector<int32_t> palmX;
     for (uint32_t id = 1; id <= 9; ++id) {
-        spec.left = Limb({250, 200}, {200, 200}, {150 - static_cast<int32_t>(id), 200});
-        auto frame = MakeFrame(id, spec);
+        setup.left = Limb({250, 200}, {200, 200}, {150 - static_cast<int32_t>(id), 200});
+        auto frame = MakeFrame(id, setup);
         ASSERT_EQ(builder.ProcessFrame(frame), RC_OK);
         counts.push_back(builder.NumStaticFrames(CSkeleton2DBuilder::LEFT));
         palmX.push_back(frame->GetSkeleton()->m_leftArm->m_lower->m_second.x);
@@ -154,18 +154,18 @@ TEST(Skeleton2DBuilder, NoFreezeOrStabilisationOutsideSteady)
     const ScratchConfig config = SingleThreaded();
     CSkeleton2DBuilder builder;
     ASSERT_EQ(builder.Init(), RC_OK);
-    FrameSpec spec;
-    spec.state = CALIB;
+    FrameSetup setup;
+    setup.state = CALIB;
     for (uint32_t id = 1; id <= 4; ++id) {
-        spec.left = Limb({250, 200}, {200, 200}, {150 - static_cast<int32_t>(id), 200});
-        auto frame = MakeFrame(id, spec);
+        setup.left = Limb({250, 200}, {200, 200}, {150 - static_cast<int32_t>(id), 200});
+        auto frame = MakeFrame(id, setup);
         ASSERT_EQ(builder.ProcessFrame(frame), RC_OK);
         EXPECT_EQ(frame->GetSkeleton()->m_leftArm->m_lower->m_second.x, 150 - static_cast<int32_t>(id));
         EXPECT_EQ(builder.NumStaticFrames(CSkeleton2DBuilder::LEFT), 0);
     }
     // Without a left limb outside STEADY: the lower bone is unknown, the upper bone stays.
-    spec.left = nullptr;
-    auto frame = MakeFrame(5, spec);
+    setup.left = nullptr;
+    auto frame = MakeFrame(5, setup);
     ASSERT_EQ(builder.ProcessFrame(frame), RC_OK);
     const CLimb& left = *frame->GetSkeleton()->m_leftArm;
     EXPECT_EQ(left.m_lower->m_first, CPoint(-1, -1));
@@ -216,13 +216,13 @@ TEST(Skeleton2DBuilder, HeadStabiliser)
         SCOPED_TRACE(c.name);
         CSkeleton2DBuilder builder;
         ASSERT_EQ(builder.Init(), RC_OK);
-        FrameSpec spec;
-        spec.head = HeadAt(320.0f, 150.0f, c.secondHalfWidth == 0.0f ? 0.0f : 30.0f, c.secondHalfWidth == 0.0f ? 0.0f : 30.0f);
-        ASSERT_EQ(builder.ProcessFrame(MakeFrame(1, spec)), RC_OK);
+        FrameSetup setup;
+        setup.head = HeadAt(320.0f, 150.0f, c.secondHalfWidth == 0.0f ? 0.0f : 30.0f, c.secondHalfWidth == 0.0f ? 0.0f : 30.0f);
+        ASSERT_EQ(builder.ProcessFrame(MakeFrame(1, setup)), RC_OK);
         EXPECT_FALSE(builder.IsHeadStatic());
-        spec.head = HeadAt(c.secondX, 150.0f, c.secondHalfWidth, c.secondHalfWidth);
-        spec.image = Texture(c.imageShift);
-        auto frame = MakeFrame(2, spec);
+        setup.head = HeadAt(c.secondX, 150.0f, c.secondHalfWidth, c.secondHalfWidth);
+        setup.image = Texture(c.imageShift);
+        auto frame = MakeFrame(2, setup);
         ASSERT_EQ(builder.ProcessFrame(frame), RC_OK);
         EXPECT_EQ(builder.IsHeadStatic(), c.staticHead);
         // The output head is a copy of the stored one: the first head while static.
@@ -237,11 +237,11 @@ TEST(Skeleton2DBuilder, HeadRectanglePastTheRightBorderIsNeverCompared)
     const ScratchConfig config = SingleThreaded();
     CSkeleton2DBuilder builder;
     ASSERT_EQ(builder.Init(), RC_OK);
-    FrameSpec spec;
-    spec.head = HeadAt(630.0f, 150.0f, 20.0f, 20.0f);
-    ASSERT_EQ(builder.ProcessFrame(MakeFrame(1, spec)), RC_OK);
-    spec.image = Texture(5);   // every pixel changed, but the rectangle is not usable
-    ASSERT_EQ(builder.ProcessFrame(MakeFrame(2, spec)), RC_OK);
+    FrameSetup setup;
+    setup.head = HeadAt(630.0f, 150.0f, 20.0f, 20.0f);
+    ASSERT_EQ(builder.ProcessFrame(MakeFrame(1, setup)), RC_OK);
+    setup.image = Texture(5);   // every pixel changed, but the rectangle is not usable
+    ASSERT_EQ(builder.ProcessFrame(MakeFrame(2, setup)), RC_OK);
     EXPECT_TRUE(builder.IsHeadStatic());
 }
 
@@ -250,9 +250,9 @@ TEST(Skeleton2DBuilder, MiddleJoints)
     const ScratchConfig config = SingleThreaded();
     CSkeleton2DBuilder builder;
     ASSERT_EQ(builder.Init(), RC_OK);
-    FrameSpec spec;
-    spec.state = CALIB;
-    auto frame = MakeFrame(1, spec);
+    FrameSetup setup;
+    setup.state = CALIB;
+    auto frame = MakeFrame(1, setup);
     ASSERT_EQ(builder.ProcessFrame(frame), RC_OK);
     const CSkeleton& s = *frame->GetSkeleton();
     EXPECT_EQ(s.m_shoulderCenter, CPoint(320, 200));
@@ -260,10 +260,10 @@ TEST(Skeleton2DBuilder, MiddleJoints)
     EXPECT_EQ(s.m_hipCenter, CPoint(320, 412));    // 8.75 x 30 below the head
     // A body leaning right: the spine follows the head-to-shoulders direction; the spine length is
     // clipped by the picture's bottom.
-    spec.head = HeadAt(300.0f, 400.0f, 100.0f, 100.0f);
-    spec.left = Limb({250, 460}, {200, 460}, {150, 460});
-    spec.right = Limb({390, 460}, {440, 460}, {490, 460});
-    auto lean = MakeFrame(2, spec);
+    setup.head = HeadAt(300.0f, 400.0f, 100.0f, 100.0f);
+    setup.left = Limb({250, 460}, {200, 460}, {150, 460});
+    setup.right = Limb({390, 460}, {440, 460}, {490, 460});
+    auto lean = MakeFrame(2, setup);
     ASSERT_EQ(builder.ProcessFrame(lean), RC_OK);
     const CSkeleton& l = *lean->GetSkeleton();
     EXPECT_EQ(l.m_shoulderCenter, CPoint(320, 460));
@@ -299,12 +299,12 @@ TEST(S2DBMFAnalyzer, LimbsAndHeadWithMiddleJointsBelowTheHead)
     const ScratchConfig config = SingleThreaded();
     CS2DBMFAnalyzer analyzer;
     ASSERT_EQ(analyzer.Init(), RC_OK);
-    FrameSpec spec;
-    spec.head = HeadAt(320.5f, 150.5f, 20.0f, 20.0f);
-    auto frame = MakeFrame(1, spec);
+    FrameSetup setup;
+    setup.head = HeadAt(320.5f, 150.5f, 20.0f, 20.0f);
+    auto frame = MakeFrame(1, setup);
     ASSERT_EQ(analyzer.ProcessFrame(frame), RC_OK);
     const CSkeleton& s = *frame->GetSkeleton();
-    EXPECT_EQ(s.m_head, spec.head);
+    EXPECT_EQ(s.m_head, setup.head);
     EXPECT_EQ(s.m_spine, CPoint(320, 220));      // 150.5 + 3.5 x 20
     EXPECT_EQ(s.m_hipCenter, CPoint(320, 325));  // 220 + 5.25 x 20
     EXPECT_EQ(s.m_leftArm->m_lower->m_second, CPoint(150, 200));

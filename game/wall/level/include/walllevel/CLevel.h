@@ -64,6 +64,44 @@ public:
     virtual void RegisterRetired(CTrackObject* object) = 0;
 };
 
+// What the level needs of the invasion object manager (linked by Id "ID_INVASION_OBJECT_MANAGER").
+class ILevelInvasionManager {
+public:
+    virtual ~ILevelInvasionManager() = default;
+    virtual void Reset() = 0;
+    virtual void SetUpGroups() = 0;
+    virtual void DetachAll() = 0;
+    // Moves the objects on; the value it yields goes on to ScoreHits.
+    virtual void UpdateObjects(float timeCursor, float nextWallTime, int32_t& value) = 0;
+    // Scores the hits of the manager's two players.
+    virtual void ScoreHits(int32_t value, float dt) = 0;
+    virtual void ActivateDueObjects(float timeCursor) = 0;
+    virtual void RecallAll() = 0;
+    // Invasion objects over all groups.
+    virtual int32_t ObjectCount() const = 0;
+};
+
+// What the level needs of the debris manager (linked by Id "ID_PHYSICAL_OBJECTS_MANAGER"), a
+// scene node switched on and off with its IsUpdated and IsHidden flags.
+class ILevelDebris {
+public:
+    virtual ~ILevelDebris() = default;
+    virtual CSceneNode* DebrisNode() = 0;
+    // Its small or big amount of bricks.
+    virtual void SpawnBricks(bool lots) = 0;
+    virtual void ClearBricks() = 0;
+    virtual void UpdateDebris(float dt) = 0;
+};
+
+// What the level needs of the battle wall manager it owns.
+class ILevelBattleWalls {
+public:
+    virtual ~ILevelBattleWalls() = default;
+    virtual void ClearWalls() = 0;
+    virtual void AddWall(CWallBasedObject* wall) = 0;
+    virtual void UpdateWalls(float dt, float timeCursor) = 0;
+};
+
 // What the level needs of the game object: the horizontal directions of the view's two edges.
 class ILevelViewEdges {
 public:
@@ -94,7 +132,9 @@ public:
 
     virtual void Update(float) {}
     virtual void RebuildWallList();
-    void RegisterWall(CWallBasedObject* wall) { m_walls.push_back(wall); }
+    void RegisterWall(CWallBasedObject* wall);
+    // The battle wall manager; battle walls are filed into it as they register.
+    void SetBattleWalls(ILevelBattleWalls* battles) { m_battles = battles; }
     const std::vector<CWallBasedObject*>& GetWalls() const { return m_walls; }
     CWallTrackManager* GetWallTrackManager() const { return m_wallTrackManager; }
     // Whether any part of the object could be seen between the view's two horizontal edges;
@@ -111,6 +151,7 @@ protected:
 
     std::vector<CWallBasedObject*> m_walls;
     CWallTrackManager* m_wallTrackManager = nullptr;
+    ILevelBattleWalls* m_battles = nullptr;
 };
 
 class CLevel : public CLevelCommon, public IWallLevel {
@@ -192,6 +233,8 @@ public:
     BRISKO_WALL_LINK(CWallTrackData, TrackData)
     BRISKO_WALL_LINK(CSuccessTextManager, SuccessTextManager)
     BRISKO_WALL_LINK(CTutorialManager, TutorialManager)
+    BRISKO_WALL_LINK(CBaseClass, InvasionManager)
+    BRISKO_WALL_LINK(CBaseClass, PhysicalObjectsManager)
     BRISKO_WALL_VALUE(float, SpeedFactor, 0.0f)
     BRISKO_WALL_VALUE(float, MusicCursor, 0.0f)
 public:
@@ -223,6 +266,10 @@ private:
     void Log(const std::string& line) const;
     static bool Option(const char* name, bool defaultValue);
     void PlaySound(int32_t type) const;
+    void SpawnBricks(bool lots);
+    void InvasionStep(float dt);
+    ILevelInvasionManager* Invasions() const { return dynamic_cast<ILevelInvasionManager*>(GetInvasionManager()); }
+    ILevelDebris* Debris() const { return dynamic_cast<ILevelDebris*>(GetPhysicalObjectsManager()); }
 
     float m_TrackCursor = 0.0f;
     float m_TimeCursor = 0.0f;

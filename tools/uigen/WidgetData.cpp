@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "HudData.h"
 #include "MenuSounds.h"
 #include "app/CSoundAsset.h"
 #include "core/CFilename.h"
@@ -228,23 +229,6 @@ std::string ScoreTextEffect() {
            kPassStates + " } }\n";
 }
 
-std::filesystem::path Native(const std::string& folder, std::string relative) {
-    std::replace(relative.begin(), relative.end(), '\\', '/');
-    return std::filesystem::path(folder) / relative;
-}
-
-bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size, std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (size == 0 || !out) {
-        error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
-}
-
 struct FontFile {
     const char* path;
     int32_t size;
@@ -252,15 +236,6 @@ struct FontFile {
 };
 constexpr FontFile kFonts[] = {{kScoreFont, 24, "ID_SCORE_FONT_TRACK_SELECTION"},
                                {kScore2pFont, 18, "ID_SCORE_2P_FONT_TRACK_SELECTION"}};
-
-CFont* Font(const FontFile& f) {
-    auto* font = static_cast<CFont*>(CFont::CreateInstance());
-    font->SetFontName("DejaVu Sans");
-    font->SetFontSize(f.size);
-    font->SetMetricsFilename(MakeFilename(std::string(f.path) + ".fnt", kFolderData));
-    font->SetBitmapFilename(MakeFilename(std::string(f.path) + ".png", kFolderData));
-    return font;
-}
 
 // Objects of the package, made and linked here; the package keeps them.
 class PackageBuilder {
@@ -280,11 +255,8 @@ public:
         return asset;
     }
     CShaderEffect* Effect(const char* file, const char* id) {
-        auto* asset = static_cast<CShaderEffectAsset*>(CShaderEffectAsset::CreateInstance());
-        m_effectAssets.emplace_back(asset);
-        asset->StoreAssetFilename(MakeFilename(file, kFolderData));
-        auto* effect = Add<CShaderEffect>(id);
-        effect->StoreShaderEffectAsset(asset);
+        CShaderEffect* effect = MakeDataEffect(file, id, m_effectAssets);
+        m_package->AddObject(effect);
         return effect;
     }
     // A text item in percent of the screen, centred on its position.
@@ -359,24 +331,16 @@ std::vector<std::pair<std::string, std::string>> WidgetEffects() {
 bool WriteWidgetData(const std::string& dataFolder, std::string& error) {
     for (const NamedImage& named : DrawWidgetImages()) {
         const std::vector<uint8_t> png = EncodePng(named.image);
-        if (!WriteBytes(Native(dataFolder, named.file), png.data(), png.size(), error)) return false;
+        if (!WriteDataBytes(NativeDataPath(dataFolder, named.file), png.data(), png.size(), error)) return false;
     }
     for (const auto& [file, source] : WidgetEffects())
-        if (!WriteBytes(Native(dataFolder, file), source.data(), source.size(), error)) return false;
+        if (!WriteDataBytes(NativeDataPath(dataFolder, file), source.data(), source.size(), error)) return false;
 
     const std::string saved = CFilename::GetDataDirectory();
     CFilename::SetDataDirectory(dataFolder);
     for (const FontFile& f : kFonts) {
-        for (const char* extension : {".fnt", ".png"})
-            std::filesystem::remove(Native(dataFolder, std::string(f.path) + extension));
-        std::filesystem::create_directories(Native(dataFolder, f.path).parent_path());
-        CFont* font = Font(f);
-        const bool built = !Failed(font->Initialize()) &&
-                           std::filesystem::exists(Native(dataFolder, std::string(f.path) + ".fnt"));
-        font->Uninitialize();
-        if (!built) {
+        if (!BuildDataFont(dataFolder, f.path, f.size, error)) {
             CFilename::SetDataDirectory(saved);
-            error = std::string("cannot build the font ") + f.path;
             return false;
         }
     }
@@ -394,7 +358,7 @@ bool WriteWidgetData(const std::string& dataFolder, std::string& error) {
     CTextureAsset* help = b.Texture(kHandHelpTexture, "ID_HUD_ASSET_HAND_HELP");
     CFont* scoreFont = nullptr;
     for (const FontFile& f : kFonts) {
-        CFont* font = Font(f);
+        CFont* font = MakeDataFont(f.path, f.size);
         font->SetId(f.id);
         package->AddObject(font);
         if (!scoreFont) scoreFont = font;

@@ -35,11 +35,11 @@ void CHudScoreComponent::RegisterProperties(CClassInfo* ci) {
         ->SetSaved(false);
 }
 
-void CHudScoreComponent::SetTestGoToTarget(bool) {
-    if (IsInitialized()) GoToTarget();
+void CHudScoreComponent::SetTestGoToTarget(bool v) {
+    if (v && IsInitialized()) GoToTarget();
 }
-void CHudScoreComponent::SetTestGoToStart(bool) {
-    if (IsInitialized()) GoToStart();
+void CHudScoreComponent::SetTestGoToStart(bool v) {
+    if (v && IsInitialized()) GoToStart();
 }
 
 void CHudScoreComponent::Reset() {

@@ -22,11 +22,11 @@ void CHudSizeComponent::RegisterProperties(CClassInfo* ci) {
         ->SetSaved(false);
 }
 
-void CHudSizeComponent::SetTestGoToTarget(bool) {
-    if (IsInitialized()) GoToTarget();
+void CHudSizeComponent::SetTestGoToTarget(bool v) {
+    if (v && IsInitialized()) GoToTarget();
 }
-void CHudSizeComponent::SetTestGoToStart(bool) {
-    if (IsInitialized()) GoToStart();
+void CHudSizeComponent::SetTestGoToStart(bool v) {
+    if (v && IsInitialized()) GoToStart();
 }
 
 void CHudSizeComponent::WriteSize(float w, float h) {

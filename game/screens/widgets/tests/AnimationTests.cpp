@@ -61,6 +61,8 @@ TEST_F(AnimationTest, TriggersNeedAnOwnerReadBackFalseAndAreNotSaved) {
     item->Show(true);   // not linked: nothing happens
     EXPECT_FALSE(size->IsAnimating());
     item->Update(0.0f);   // the update still names the owner
+    size->SetTestGoToTarget(false);
+    EXPECT_FALSE(size->IsAnimating()) << "only true starts it";
     size->SetTestGoToTarget(true);
     EXPECT_TRUE(size->IsAnimating());
     EXPECT_FALSE(size->GetTestGoToTarget());

@@ -65,6 +65,18 @@ std::vector<Segment> NamedSequence(const std::string& name)
             {Script::Reach, 45}, {Script::SideSteps, 60}, {Script::Leave, 30}};
 }
 
+SceneSetup ShortTPoseScene()
+{
+    SceneSetup setup;
+    setup.seed = 21;
+    setup.person = RandomAppearance(21);
+    setup.person.skinTone = 1;
+    setup.person.longSleeves = false;
+    setup.segments = {{Script::EmptyRoom, 40}, {Script::Enter, 30}, {Script::HoldT, 40}};
+    setup.distance = 1.8f;
+    return setup;
+}
+
 const char* ScriptName(Script script) { return kScriptNames[static_cast<int>(script)]; }
 const char* JointName(int joint) { return joint >= 0 && joint < kJoints ? kJointNames[joint] : ""; }
 

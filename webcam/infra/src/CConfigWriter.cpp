@@ -7,6 +7,8 @@
 #include <mutex>
 #include <new>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "Vyr3dLogger/Logger.h"
 #include "infra/WideText.h"
@@ -20,6 +22,23 @@ namespace {
 // processing instructions and the document type are kept so that a write loses nothing.
 constexpr unsigned kEditParseOptions = pugi::parse_comments | pugi::parse_declaration | pugi::parse_escapes |
                                        pugi::parse_cdata | pugi::parse_pi | pugi::parse_doctype;
+
+// The param that sets the key below `node`. An area element may appear more than once under
+// the same parent (the store reads them all), so every element of each name is searched.
+pugi::xml_node FindParam(pugi::xml_node node, const std::vector<std::string>& parts, size_t depth) {
+    if (depth + 1 == parts.size()) return node.find_child_by_attribute("name", parts.back().c_str());
+    for (pugi::xml_node area : node.children(parts[depth].c_str())) {
+        if (pugi::xml_node param = FindParam(area, parts, depth + 1)) return param;
+    }
+    return {};
+}
+
+std::vector<std::string> Utf8Parts(const std::vector<std::wstring>& parts) {
+    std::vector<std::string> out;
+    out.reserve(parts.size());
+    for (const std::wstring& part : parts) out.push_back(WideToUtf8(part));
+    return out;
+}
 }  // namespace
 
 CConfigWriter* CConfigWriter::GetInstance() {
@@ -61,10 +80,7 @@ bool CConfigWriter::WriteToConfig(const std::wstring& key, bool value) {
 bool CConfigWriter::foundInFile(_variableValueOrigin origin, const std::vector<std::wstring>& parts) {
     pugi::xml_document doc;
     if (parts.empty() || !doc.load_file(m_fileNames[origin].c_str())) return false;
-    pugi::xml_node node = doc.child("configuration");
-    for (size_t i = 0; node && i + 1 < parts.size(); ++i) node = node.child(WideToUtf8(parts[i]).c_str());
-    if (!node) return false;
-    return static_cast<bool>(node.find_child_by_attribute("name", WideToUtf8(parts.back()).c_str()));
+    return static_cast<bool>(FindParam(doc.child("configuration"), Utf8Parts(parts), 0));
 }
 
 bool CConfigWriter::ChangeValueInFile(const std::wstring& key, const std::wstring& value) {
@@ -94,21 +110,20 @@ bool CConfigWriter::ChangeValueInFile(const std::wstring& key, const std::wstrin
         doc.append_child(pugi::node_comment).set_value("This is the tree roots");
         node = doc.append_child("configuration");
     }
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        const std::string part = WideToUtf8(parts[i]);
-        pugi::xml_node next = node.child(part.c_str());
-        node = next ? next : node.append_child(part.c_str());
-    }
-    const std::string name = WideToUtf8(parts.back());
+    const std::vector<std::string> names = Utf8Parts(parts);
     const std::string text = WideToUtf8(value);
-    if (pugi::xml_node param = node.find_child_by_attribute("name", name.c_str())) {
+    if (pugi::xml_node param = FindParam(node, names, 0)) {
         // A param that lacks its value attribute gets one: the write must land.
         pugi::xml_attribute attr = param.attribute("value");
         if (!attr) attr = param.append_attribute("value");
         attr.set_value(text.c_str());
     } else {
+        for (size_t i = 0; i + 1 < names.size(); ++i) {
+            pugi::xml_node next = node.child(names[i].c_str());
+            node = next ? next : node.append_child(names[i].c_str());
+        }
         pugi::xml_node added = node.append_child("param");
-        added.append_attribute("name").set_value(name.c_str());
+        added.append_attribute("name").set_value(names.back().c_str());
         added.append_attribute("value").set_value(text.c_str());
     }
 

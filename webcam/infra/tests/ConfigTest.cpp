@@ -10,6 +10,7 @@
 #include "Vyr3dLogger/LogCapture.h"
 #include "infra/CConfig.h"
 #include "infra/WideText.h"
+#include "webcam/AccessValue.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(ConfigTest, WithoutFilesEveryKeyReadsItsDefaultThroughItsGetter) {
     EXPECT_TRUE(capture.Contains("CConfig::ParseXMLFile: No development configuration file", LogLevel::Info));
     EXPECT_TRUE(capture.Contains("CPlatformDefaultParams::CPlatformDefaultParams: Started (Windows)", LogLevel::Debug));
 
-    ASSERT_EQ(kDefaultConfigKeyCount, 125u);
+    ASSERT_EQ(kDefaultConfigKeyCount, 126u);
     for (size_t i = 0; i < kDefaultConfigKeyCount; ++i) {
         const DefaultConfigKey& row = kDefaultConfigKeys[i];
         switch (row.type) {
@@ -67,6 +68,9 @@ TEST_F(ConfigTest, DefaultValuesConvertByType) {
     EXPECT_EQ(config.GetInteger(L"/Manager/Warnings/MinCameraFrameRate"), 15);
     EXPECT_EQ(config.GetInteger(L"/Manager/Warnings/FrameRateInterval"), 20);
     EXPECT_EQ(config.GetInteger(L"/Gestures/Wings/WingsMaxVerticalAngleInDegrees"), 75);
+    // The API and the engine read the access value here and agree on its default.
+    EXPECT_EQ(static_cast<uint32_t>(config.GetInteger(VYR3D_ACCESS_VALUE_KEY)), VYR3D_ACCESS_VALUE_DEFAULT);
+    EXPECT_EQ(config.GetLastRequestError(), CConfig::STATUS_OK);
 }
 
 TEST_F(ConfigTest, DevelopmentOverSpecOverBaseOverDefaults) {

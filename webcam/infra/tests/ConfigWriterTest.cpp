@@ -124,6 +124,32 @@ TEST_F(ConfigWriterTest, ParamWithoutValueAttributeGetsOne) {
     EXPECT_EQ(config.GetWstring(L"/Manager/ImageAcquisition/Source"), L"File");
 }
 
+TEST_F(ConfigWriterTest, KeyUnderARepeatedAreaElementIsEditedWhereItIs) {
+    // The store reads every element of an area; the key sits under the second "Manager".
+    const std::string repeated =
+        "<configuration><Manager><Camera><param name=\"MirrorInputImage\" value=\"true\"/></Camera></Manager>"
+        "<Manager><ImageAcquisition><param name=\"Source\" value=\"Camera\"/></ImageAcquisition></Manager>"
+        "</configuration>";
+    for (const char* edited : {"ConfigDev.xml", "ConfigSpec.xml"}) {
+        SCOPED_TRACE(edited);
+        for (const char* f : {"ConfigBase.xml", "ConfigSpec.xml", "ConfigDev.xml"}) std::remove(f);
+        WriteText("ConfigBase.xml", ConfigXml({{"/Manager/ImageAcquisition/Source", "Camera"},
+                                               {"/Manager/Camera/MirrorInputImage", "true"}}));
+        WriteText(edited, repeated);
+        CConfig& config = Store();
+        ASSERT_EQ(config.GetWstring(L"/Manager/ImageAcquisition/Source"), L"Camera");
+        EXPECT_TRUE(m_writer->WriteToConfig(L"/Manager/ImageAcquisition/Source", L"File"));
+        EXPECT_EQ(config.GetWstring(L"/Manager/ImageAcquisition/Source"), L"File");
+        const std::string text = ReadText(edited);
+        EXPECT_EQ(text.find("Camera\""), std::string::npos) << text;
+        EXPECT_EQ(text.find("<ImageAcquisition>"), text.rfind("<ImageAcquisition>")) << text;
+        EXPECT_EQ(ReadText("ConfigBase.xml").find("File"), std::string::npos);
+        config.LoadValues();
+        EXPECT_EQ(config.GetWstring(L"/Manager/ImageAcquisition/Source"), L"File");
+        EXPECT_EQ(config.GetLastRequestError(), CConfig::STATUS_OK);
+    }
+}
+
 TEST_F(ConfigWriterTest, FileWithoutConfigurationRootGetsOneAppended) {
     WriteText("ConfigBase.xml", "<settings/>\n");
     Store();

@@ -22,7 +22,10 @@ HeadCandidate* CFrameData::GetHeadCandidate(int32_t index)
 
 void CFrameData::ResetSkeletons()
 {
-    m_skeleton.reset();
+    {
+        std::lock_guard<std::mutex> lock(m_skeletonLock);
+        m_skeleton.reset();
+    }
     m_skeleton3D.reset();
 }
 
@@ -310,7 +313,7 @@ void CFrameData::FillPalmDetectorInput(CPalmDetectorInput& input)
     input.m_fgdMapB = m_fgdMapB;
     input.m_skinConfidenceMap = m_skinConfidenceMap;
     input.m_grayVGA = m_grayVGA;
-    input.m_skeleton = m_skeleton;
+    input.m_skeleton = GetSkeleton();
     input.m_head = m_head;
     input.m_isCalibrationFrame = m_calibrating;
 }
@@ -397,14 +400,17 @@ void CFrameData::FillS2DBInput(CS2DBInput& input)
 
 void CFrameData::UpdateFromS2DBOutput(const CS2DBOutput& output)
 {
-    m_skeleton = output.m_skeleton;
+    {
+        std::lock_guard<std::mutex> lock(m_skeletonLock);
+        m_skeleton = output.m_skeleton;
+    }
     m_silVGAImage = output.m_silhouetteVGA;
 }
 
 void CFrameData::FillS3DBInput(CS3DBInput& input)
 {
     SetFrameAndTime(input);
-    input.m_skeleton = m_skeleton;
+    input.m_skeleton = GetSkeleton();
 }
 
 void CFrameData::UpdateFromS3DBOutput(const CS3DBOutput& output)
@@ -527,7 +533,7 @@ void CFrameData::UpdateFromHeadCandidatesFinderOutput(std::shared_ptr<CHeadCandi
 void CFrameData::FillSleeveInput(std::shared_ptr<CSleeveInput> input)
 {
     SetFrameAndTime(*input);
-    input->m_skeleton = m_skeleton;
+    input->m_skeleton = GetSkeleton();
     input->m_skinConfidenceMap = m_skinConfidenceMap;
     input->m_shirtMap = m_shirtMap;
     input->m_fgdMapB = m_fgdMapB;

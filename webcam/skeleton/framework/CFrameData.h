@@ -4,6 +4,7 @@
 // shared, never copied.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "framework/SkeletonExport.h"
 #include "framework/model/CHead.h"
@@ -47,7 +48,13 @@ public:
     int32_t GetHeadCandidatesNum() const { return m_headCandidatesNum; }
     int32_t GetNumberOfHeadCandidates() const { return m_numberOfHeadCandidates; }
 
-    std::shared_ptr<CSkeleton> GetSkeleton() const { return m_skeleton; }
+    // The next frame's first stage reads this frame's 2D skeleton while the worker may still be
+    // building it.
+    std::shared_ptr<CSkeleton> GetSkeleton() const
+    {
+        std::lock_guard<std::mutex> lock(m_skeletonLock);
+        return m_skeleton;
+    }
     std::shared_ptr<CSkeleton3D> GetSkeleton3D() const { return m_skeleton3D; }
     void ResetSkeletons();
     ImagePtr GetSilVGAImage() const { return m_silVGAImage; }
@@ -177,6 +184,7 @@ public:
     int32_t m_leftCount = -1;
     int32_t m_rightCount = -1;
     int32_t m_currDistanceState = -1;
+    mutable std::mutex m_skeletonLock;   // guards m_skeleton
     std::shared_ptr<CSkeleton> m_skeleton;
     std::shared_ptr<CSkeleton3D> m_skeleton3D;
     float m_skeletonProximity = -1.0f;

@@ -77,7 +77,7 @@ Result CLevelCommon::Initialize() {
     if (m_battles) m_battles->ClearWalls();
     m_wallTrackManager->CreateTrackObjects(this, &CLevelCommon::CollectWall);
     if (auto* edges = dynamic_cast<ILevelViewEdges*>(GetGame())) edges->UpdateViewEdges();
-    RebuildWallList();
+    SortWalls();
     return 0;
 }
 
@@ -91,10 +91,20 @@ Result CLevelCommon::Uninitialize() {
     return CBaseClass::Uninitialize();
 }
 
-void CLevelCommon::RebuildWallList() {
+void CLevelCommon::SortWalls() {
     std::stable_sort(m_walls.begin(), m_walls.end(), [](const CWallBasedObject* a, const CWallBasedObject* b) {
         return a->GetTrackPosition() < b->GetTrackPosition();
     });
+}
+
+void CLevelCommon::RebuildWallList() {
+    if (m_battles) m_battles->ClearWalls();
+    m_walls.clear();
+    if (m_wallTrackManager) {
+        m_wallTrackManager->DestroyTrackObjects();
+        m_wallTrackManager->CreateTrackObjects(this, &CLevelCommon::CollectWall);
+    }
+    SortWalls();
 }
 
 // ---- CLevel ----
@@ -192,6 +202,10 @@ Result CLevel::Initialize() {
     }
     for (ILevelTrackObjectManager* m : m_managers) m->BuildTrackObjects();
     m_fill = m_fillRight = m_lastFill = m_lastFillRight = 0.0f;
+    m_hitEffects = static_cast<CHitEffectManager*>(CHitEffectManager::CreateInstance());
+    m_hitEffects->Initialize();
+    m_hitEffects->SetId("ID_HIT_EFFECT_MANAGER");
+    m_hitEffects->StopAllEffects();
     m_flashManager = static_cast<CFlashManager*>(CFlashManager::CreateInstance());
     m_flashManager->Initialize();
     if (CSuccessTextManager* texts = GetSuccessTextManager()) texts->ClearCurrentTexts();
@@ -199,10 +213,6 @@ Result CLevel::Initialize() {
     m_cameraController->Initialize();
     m_cameraController->SetId("ID_CAMERA_CONTROLLER");
 
-    m_hitEffects = static_cast<CHitEffectManager*>(CHitEffectManager::CreateInstance());
-    m_hitEffects->Initialize();
-    m_hitEffects->SetId("ID_HIT_EFFECT_MANAGER");
-    m_hitEffects->StopAllEffects();
     CollectTrackObjects();
 
     m_pulses.clear();

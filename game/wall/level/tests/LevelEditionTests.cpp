@@ -112,5 +112,24 @@ TEST_F(LevelEditionTest, ConversionNeedsAPositiveTempo) {
     WarningHook = [](const char*) {};
 }
 
+TEST_F(LevelEditionTest, RebuildMakesTheWallsOfTheEditedTrackAgain) {
+    auto entry = [&](float time) {
+        auto* record = Make<CShortWallTrackData>();
+        record->SetTime(time);
+        track->AddWallData(record);
+    };
+    entry(3.0f);
+    entry(1.0f);
+    Begin();
+    ASSERT_EQ(edition->GetWalls().size(), 2u);
+    EXPECT_FLOAT_EQ(edition->GetWalls()[0]->GetTrackTimePosition(), 1.0f);
+    entry(2.0f);   // the track was edited
+    edition->RebuildWallList();
+    ASSERT_EQ(edition->GetWalls().size(), 3u);
+    EXPECT_FLOAT_EQ(edition->GetWalls()[1]->GetTrackTimePosition(), 2.0f);
+    EXPECT_LT(edition->GetWalls()[0]->GetTrackPosition(), edition->GetWalls()[2]->GetTrackPosition());
+    EXPECT_EQ(edition->GetWallTrackManager()->GetTrackObjects().size(), 3u);
+}
+
 }  // namespace
 }  // namespace brisko

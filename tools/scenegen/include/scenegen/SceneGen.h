@@ -120,6 +120,9 @@ private:
 Appearance RandomAppearance(uint32_t seed);
 // The segments of a named script sequence ("default", "calibration", "tracking", "all").
 std::vector<Segment> NamedSequence(const std::string& name);
+// A short scene that takes the engine through every state to tracking with the "T" pose:
+// an empty room, a person walking in, then holding T (110 frames).
+SceneSetup ShortTPoseScene();
 const char* ScriptName(Script script);
 const char* JointName(int joint);
 

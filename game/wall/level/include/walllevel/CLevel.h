@@ -148,6 +148,7 @@ public:
 
 protected:
     static void CollectWall(CBaseClass* owner, CTrackObject* object);
+    void SortWalls();
 
     std::vector<CWallBasedObject*> m_walls;
     CWallTrackManager* m_wallTrackManager = nullptr;

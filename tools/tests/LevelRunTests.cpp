@@ -62,6 +62,8 @@ protected:
         ASSERT_NE(archive.Load("WallShapeData.pkg"), nullptr);
         ASSERT_NE(archive.Load("Levels\\" + level + ".pkg"), nullptr);
         shapes = static_cast<CWallShapeManager*>(CWallShapeManager::CreateInstance());
+        // Records made before the shape folder was set keep their wrong path (every fill 0).
+        ASSERT_TRUE(shapes->GetShapes().empty()) << "an earlier test left shape records";
         shapes->Initialize();
         shapes->SetShapeFolder(kShapeFolder);
         avatars = CAvatarManager::GetInstance();

@@ -122,7 +122,7 @@ TEST_F(VisibilityTest, ObjectsOutsideTheViewWedgeRetireAndScoredWallsFinish) {
     data->SetStartTime(3.0f);
     CTrackObject* ahead = Authored(40.0f);
     CTrackObject* aside = Authored(40.0f, 30.0f);   // 10 ahead, 30 to the side: outside 0.5 rad
-    CTrackObject* edge = Authored(40.0f, 8.0f);     // within the side margin of 3
+    CTrackObject* edge = Authored(40.0f, 25.0f);    // 2 beyond the edge, within the side margin of 3
     CWallBasedObject* wall = Wall(3.05f, 1.0f);
     Start();
     EXPECT_GE(edges->updates, 1);
@@ -145,6 +145,34 @@ TEST_F(VisibilityTest, ObjectsOutsideTheViewWedgeRetireAndScoredWallsFinish) {
     EXPECT_TRUE(wall->GetFinished());
     EXPECT_FALSE(wall->GetIsOnTrack());
     EXPECT_FALSE(ahead->GetIsOnTrack());
+}
+
+TEST_F(VisibilityTest, HeldWallStaysWhereScoredAndReturnsAfterItsGroup) {
+    data->SetWallPassedTrackOffset(1.5f);
+    data->SetStartTime(2.5f);
+    grades[4]->SetStopWall(true);
+    grades[4]->SetStopWallTime(10.0f);
+    CWallBasedObject* wall = Wall(3.0f, 1.0f);
+    const auto group = static_cast<EVisibilityType>(wall->GetVisibilityType());
+    Authored(1000.0f, 0.0f, group);
+    Start();
+    Run(0.05f, 100, [&] { return wall->GetScored(); });
+    ASSERT_EQ(level->GetHeldWalls().size(), 1u);
+    EXPECT_FLOAT_EQ(LocalZ(wall), 1.5f);
+    Run(0.1f, 5, [] { return false; });
+    EXPECT_FLOAT_EQ(LocalZ(wall), 1.5f);   // the track moves on, the held wall does not
+    EXPECT_GT(level->GetTrackCursor(), 33.0f);
+
+    // Seeking back puts the held wall after the sorted objects of its group: the far object
+    // ahead of it in the list keeps it from being shown again.
+    level->SetTrackCursor(0.0f);
+    EXPECT_TRUE(level->GetHeldWalls().empty());
+    EXPECT_FALSE(wall->GetIsOnTrack());
+    EXPECT_EQ(wall->GetParent(), nullptr);
+    Run(0.1f, 40, [&] { return level->GetTrackCursor() > 35.0f; });
+    EXPECT_GT(level->GetTrackCursor(), 35.0f);
+    EXPECT_FALSE(wall->GetIsOnTrack());
+    EXPECT_EQ(level->PendingCount(group), 2u);
 }
 
 TEST_F(VisibilityTest, NoCameraOrGameKeepsObjectsInView) {
@@ -177,13 +205,16 @@ TEST_F(VisibilityTest, DecorationsOfAtMostTenBonesAreBatched) {
     CTrackObject* ten = Authored(30.0f);
     CTrackObject* eleven = Authored(40.0f);
     CTrackObject* plain = Authored(50.0f);
+    auto* child = Make<CTrackObject>();   // a batched decoration travelling with its plain parent
+    plain->AddChild(child);
+    batches.bones[child] = 4;
     batches.bones[ten] = 10;
     batches.bones[eleven] = 11;
     level->SetBatchBuffers(&batches);
     data->SetStartTime(2.5f);   // cursor 25, starts at once
     Start();
     EXPECT_EQ(batches.prepared, 1);
-    EXPECT_EQ(batches.shown, std::vector<CTrackObject*>{ten});
+    EXPECT_EQ(batches.shown, (std::vector<CTrackObject*>{ten, child}));
     EXPECT_EQ(ten->GetParent(), nullptr);       // drawn by the batches, not the scene
     EXPECT_EQ(eleven->GetParent(), scene);
     EXPECT_EQ(plain->GetParent(), scene);
@@ -192,7 +223,7 @@ TEST_F(VisibilityTest, DecorationsOfAtMostTenBonesAreBatched) {
     EXPECT_EQ(batches.updates, 1);
     for (int i = 0; i < 3; ++i) level->Update(1.0f);
     level->Update(0.0f);   // cursor 55: all three behind
-    EXPECT_EQ(batches.retired, std::vector<CTrackObject*>{ten});
+    EXPECT_EQ(batches.retired, (std::vector<CTrackObject*>{ten, child}));
     EXPECT_EQ(eleven->GetParent(), nullptr);
 
     // With the option off the decorations enter the scene like any object.

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "ProgramClasses.h"
+#include "ProgramOnDataSet.h"
 #include "RendererServices.h"
 #include "SceneServices.h"
 #include "WallServices.h"
@@ -52,13 +53,9 @@ std::vector<std::string>& Warnings() {
 class HudStartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/brisko-hud-start-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        fs::copy(BRISKO_TEST_DATA_DIR, m_dir / "data", fs::copy_options::recursive);
-        m_oldDir = fs::current_path();
-        fs::current_path(m_dir / "data");
-        setenv("BRISKO_SETTINGS_FILE", (m_dir / "settings.ini").c_str(), 1);
+        m_data = std::make_unique<DataSetCopy>("brisko-hud-start");
+        ASSERT_TRUE(m_data->Made());
+        m_dir = m_data->Folder();
         RegisterProgramClasses();
         InstallRendererServices();
         InstallSceneServices();
@@ -75,22 +72,7 @@ protected:
         params.BackBufferHeight = 480;
         m_device = std::make_unique<gfx::RecordingDevice>(params);
         SetD3DDevice(m_device.get());
-        // As the process entry does: the archives are read through the package decoder.
-        if (!GetProcessPackageDecoder()) {
-            const DataFormatKeys& keys = GetDataFormatKeys();
-            SetProcessPackageDecoder(new CPackageDecoder(keys.initialStep, keys.base));
-        }
-        CApplication::SetPolicyFactory(+[]() -> std::unique_ptr<IGameStartupPolicy> {
-            return std::make_unique<CGameStartupPolicy>("MY_GAME");
-        });
-        m_app = static_cast<CApplication*>(CApplication::CreateInstance());
-        ASSERT_EQ(m_app->Initialize(), kOk);
-        ASSERT_EQ(m_app->GetWindow()->LoadConfigFile(m_app->GetConfigFileName()), kOk);
-        m_app->GetStartupPolicy()->MountArchives(*m_app);
-        m_app->GetStartupPolicy()->VerifyArchives(*m_app);
-        ASSERT_FALSE(m_app->IsExitRequested()) << (Warnings().empty() ? std::string() : Warnings().back());
-        ASSERT_EQ(m_app->OneTimeSceneInit(), kOk);
-        ASSERT_EQ(m_app->InitDeviceObjects(), kOk);
+        ASSERT_TRUE(StartApplication(m_app, Warnings()));
     }
     void TearDown() override {
         if (m_app) {
@@ -99,21 +81,16 @@ protected:
             m_app->Uninitialize();
         }
         // As the process entry does: the archives are read through the package decoder.
-        if (!GetProcessPackageDecoder()) {
-            const DataFormatKeys& keys = GetDataFormatKeys();
-            SetProcessPackageDecoder(new CPackageDecoder(keys.initialStep, keys.base));
-        }
+        InstallProcessDecoder();
         CApplication::SetPolicyFactory(nullptr);
         SetD3DDevice(nullptr);
         WarningHook = m_savedWarning;
         ErrorHook = &ReportError;
-        fs::current_path(m_oldDir);
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
+        m_data.reset();
     }
 
+    std::unique_ptr<DataSetCopy> m_data;
     fs::path m_dir;
-    fs::path m_oldDir;
     std::unique_ptr<gfx::RecordingDevice> m_device;
     CApplication* m_app = nullptr;
     ReportHook m_savedWarning = nullptr;

@@ -147,3 +147,41 @@ TEST_F(ProgramTest, ShippedTuningPackageBindsItsIdsAndReachesTheGame) {
 
 }  // namespace
 }  // namespace brisko::test
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace brisko::test {
+namespace {
+
+// Every object id of the packages the start-up list loads is defined once: a later definition
+// would take the id from the earlier object.
+TEST(ShippedPackages, StartupPackagesDefineEachIdOnce) {
+    const std::string folder = std::string(BRISKO_SOURCE_DIR) + "/data/Quillmoor/";
+    std::ifstream list(folder + "Games/ZovoVize/Quillmoor/Startup.lst");
+    ASSERT_TRUE(list.is_open());
+    std::map<std::string, std::string> firstFile;
+    int packages = 0;
+    for (std::string line; std::getline(list, line);) {
+        const size_t open = line.find('"'), close = line.rfind('"');
+        if (open == std::string::npos || close <= open) continue;
+        std::string path = line.substr(open + 1, close - open - 1);
+        for (char& c : path)
+            if (c == '\\') c = '/';
+        std::ifstream package(folder + path);
+        ASSERT_TRUE(package.is_open()) << path;
+        ++packages;
+        for (std::string text; std::getline(package, text);) {
+            if (text.rfind("ID = ", 0) != 0) continue;
+            const std::string id = text.substr(5);
+            if (id.rfind("_ID_LOCAL", 0) == 0) continue;
+            const auto [it, added] = firstFile.emplace(id, path);
+            EXPECT_TRUE(added) << id << " in " << path << ", first in " << it->second;
+        }
+    }
+    EXPECT_GE(packages, 2);
+}
+
+}  // namespace
+}  // namespace brisko::test

@@ -12,14 +12,16 @@ void Material(CMeshFileReader& m, const char* name) {
     m.materials[0].Name = name;
 }
 
+// A triangle given counter-clockwise seen from outside. Loading reverses the file's winding, so
+// it is written against that turn.
 void Face(CMeshFileReader& m, int32_t a, int32_t b, int32_t c, int32_t na, int32_t nb, int32_t nc) {
     FileFace f;
     f.VertexID[0] = a;
-    f.VertexID[1] = b;
-    f.VertexID[2] = c;
+    f.VertexID[1] = c;
+    f.VertexID[2] = b;
     f.NormalID[0] = na;
-    f.NormalID[1] = nb;
-    f.NormalID[2] = nc;
+    f.NormalID[1] = nc;
+    f.NormalID[2] = nb;
     f.MaterialID = 0;
     f.materialIndex = 0;
     m.faces.push_back(f);
@@ -156,10 +158,10 @@ CMeshFileReader MakeBurst(int32_t rays) {
         const double r = k % 2 == 0 ? 1.0 : 0.35;
         vertex(r * std::cos(phi), r * std::sin(phi));
     }
-    // Counter-clockwise seen from -z.
+    // Clockwise seen from -z in the file: loading reverses it to face -z.
     for (int32_t k = 0; k < rim; ++k) {
         FileFace f;
-        const int32_t v[3] = {0, 1 + (k + 1) % rim, 1 + k};
+        const int32_t v[3] = {0, 1 + k, 1 + (k + 1) % rim};
         for (int32_t c = 0; c < 3; ++c) {
             f.VertexID[c] = v[c];
             f.NormalID[c] = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // Simple closed meshes in the reader's lists: the unit cube of the tests and the light
-// volumes of the default data set. Faces wind counter-clockwise seen from outside, as
-// the files store them (the loader reverses them).
+// volumes of the default data set. The files store faces clockwise seen from outside; the
+// loader reverses them to face outward.
 #include <cstdint>
 
 #include "mesh/CMeshFileReader.h"

@@ -8,7 +8,7 @@ namespace brisko {
 namespace {
 
 // Every face's plane lies at distance >= 1 from the origin (the volume encloses the unit
-// sphere or cone it stands for) and faces outward given the file winding.
+// sphere or cone it stands for) and faces inward given the file winding (loading reverses it).
 TEST(MeshShapes, LightVolumesEncloseTheirShapesAndWindOutward) {
     const struct {
         const char* name;
@@ -34,10 +34,10 @@ TEST(MeshShapes, LightVolumesEncloseTheirShapesAndWindOutward) {
                    nz = e1[0] * e2[1] - e1[1] * e2[0];
             double len = std::sqrt(nx * nx + ny * ny + nz * nz);
             ASSERT_GT(len, 0) << c.name;
-            double outward = nx * (a.x - cx) + ny * (a.y - cy) + nz * (a.z - cz);
-            EXPECT_GT(outward, 0) << c.name;
+            double inward = -(nx * (a.x - cx) + ny * (a.y - cy) + nz * (a.z - cz));
+            EXPECT_GT(inward, 0) << c.name;
             if (c.enclosesUnitSphere) {
-                EXPECT_GE((nx * a.x + ny * a.y + nz * a.z) / len, 1.0 - 1e-5) << c.name;
+                EXPECT_LE((nx * a.x + ny * a.y + nz * a.z) / len, -(1.0 - 1e-5)) << c.name;
             }
         }
     }
@@ -142,8 +142,8 @@ TEST(MeshShapes, BurstIsAFlatStarFacingTheCamera) {
         const auto& a = burst.positions[f.VertexID[0]];
         const auto& b = burst.positions[f.VertexID[1]];
         const auto& c = burst.positions[f.VertexID[2]];
-        // The file winding of a face seen from -z, as the light volumes' caps.
-        EXPECT_LT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0.0f);
+        // The file winding turns against the face's -z normal, as the light volumes' caps.
+        EXPECT_GT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0.0f);
     }
     std::ifstream in(std::string(BRISKO_SOURCE_DIR) + "/data/Common/Objects/Effects/HitBurst.3DO", std::ios::binary);
     std::stringstream ss;

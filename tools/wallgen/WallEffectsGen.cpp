@@ -1,25 +1,30 @@
 #include "WallEffectsGen.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
 
+#include "core/CColor.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/FilePaths.h"
+#include "core/CPropertyInfo.h"
 #include "render/CShaderEffect.h"
 #include "render/CShaderEffectAsset.h"
 #include "render/CShaderGroup.h"
 
 namespace brisko::tools {
 
-std::string WallEffectText(const char* title, const char* blendParameter, const char* colour) {
+std::string WallEffectText(const char* title, const char* blendParameter, const CColor& colour) {
+    char initialiser[96];
+    std::snprintf(initialiser, sizeof initialiser, "{%g, %g, %g, %g}", colour.r, colour.g, colour.b, colour.a);
     std::string t;
     t += std::string("// ") + title + "\n";
     t += "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n";
     t += std::string("float ") + blendParameter + " = 0;\n";
-    t += std::string("float4 Color <string UIName = \"Color\";> = ") + colour + ";\n";
+    t += std::string("float4 Color <string UIName = \"Color\";> = ") + initialiser + ";\n";
     t += "struct VSIn { float3 Pos : POSITION; float2 Tex : TEXCOORD0; };\n";
     t += "struct VSOut { float4 Pos : POSITION; float2 Tex : TEXCOORD0; };\n";
     t += "VSOut VS(VSIn i) {\n  VSOut o;\n  o.Pos = mul(float4(i.Pos, 1), WorldViewProj);\n  o.Tex = i.Tex;\n  return o;\n}\n";
@@ -43,7 +48,9 @@ std::string WallEffectText(const char* title, const char* blendParameter, const 
 
 namespace {
 
-CShaderEffect* Effect(const char* file, const char* id, const char* name,
+// The effect with its colour held as a value of the object: a loaded effect's parameters start
+// from their defaults, not from the file's initialisers. Null when the effect does not load.
+CShaderEffect* Effect(const char* file, const char* id, const char* name, const CColor& colour,
                       std::vector<std::unique_ptr<CBaseClass>>& assets) {
     auto* asset = static_cast<CShaderEffectAsset*>(CShaderEffectAsset::CreateInstance());
     assets.emplace_back(asset);
@@ -52,6 +59,14 @@ CShaderEffect* Effect(const char* file, const char* id, const char* name,
     effect->StoreShaderEffectAsset(asset);
     effect->SetId(id);
     effect->SetName(name);
+    CPropertyInfo* property = nullptr;
+    if (Succeeded(asset->Initialize()) && Succeeded(effect->Initialize()))
+        property = effect->FindProperty("Color");
+    if (!property) {
+        effect->Uninitialize();
+        return nullptr;
+    }
+    property->GetValueAccessor()->SetValue(effect, &colour);
     return effect;
 }
 
@@ -64,11 +79,12 @@ std::string Native(const std::string& folder, std::string relative) {
 }  // namespace
 
 bool WriteWallEffects(const std::string& dataFolder, std::string& error) {
+    const CColor wallColour(0.35f, 0.65f, 1.0f, 0.85f), shapeColour(0.1f, 0.9f, 1.0f, 1.0f);
     const std::pair<const char*, std::string> files[] = {
-        {kWallEffectFile, WallEffectText("Wall: the wall body; \"Lerper\" fades a scored wall.", "Lerper",
-                                         "{0.35, 0.65, 1, 0.85}")},
+        {kWallEffectFile,
+         WallEffectText("Wall: the wall body; \"Lerper\" fades a scored wall.", "Lerper", wallColour)},
         {kWallShapeEffectFile, WallEffectText("WallShape: the opening's outline; \"FlashLerper\" flashes it.",
-                                              "FlashLerper", "{0.1, 0.9, 1, 1}")}};
+                                              "FlashLerper", shapeColour)}};
     for (const auto& [file, text] : files) {
         const std::string path = Native(dataFolder, file);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -83,8 +99,17 @@ bool WriteWallEffects(const std::string& dataFolder, std::string& error) {
     const std::string saved = CFilename::GetDataDirectory();
     CFilename::SetDataDirectory(dataFolder);
     std::vector<std::unique_ptr<CBaseClass>> assets;
-    CShaderEffect* wall = Effect(kWallEffectFile, "ID_SHADER_EFFECT_WALL", "WallShader", assets);
-    CShaderEffect* shape = Effect(kWallShapeEffectFile, "ID_SHADER_EFFECT_WALL_SHAPE", "WallShapeShader", assets);
+    CShaderEffect* wall = Effect(kWallEffectFile, "ID_SHADER_EFFECT_WALL", "WallShader", wallColour, assets);
+    CShaderEffect* shape =
+        Effect(kWallShapeEffectFile, "ID_SHADER_EFFECT_WALL_SHAPE", "WallShapeShader", shapeColour, assets);
+    if (!wall || !shape) {
+        if (wall) wall->Uninitialize();
+        if (shape) shape->Uninitialize();
+        assets.clear();
+        CFilename::SetDataDirectory(saved);
+        error = "the wall effects do not load";
+        return false;
+    }
     auto* group = static_cast<CShaderGroup*>(CShaderGroup::CreateInstance());
     group->SetId("ID_SHADER_GROUP_WALL");
     group->SetName("WallShaders");

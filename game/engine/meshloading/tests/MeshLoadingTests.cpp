@@ -118,6 +118,38 @@ TEST_F(MeshLoading, CubeLayoutWindingAndScale) {
     }
 }
 
+// The generator's light volumes and burst load as the cube does: every triangle turns clockwise
+// seen from the side its normal points to, so the default culling keeps the outer faces.
+TEST_F(MeshLoading, GeneratedShapesLoadFacingOutward) {
+    const struct {
+        const char* name;
+        CMeshFileReader file;
+    } cases[] = {
+        {"sphere", tools::MakeSphere(8, 12)},
+        {"half sphere", tools::MakeHalfSphere(8)},
+        {"cone", tools::MakeCone(12)},
+        {"burst", tools::MakeBurst(8)},
+    };
+    for (const auto& c : cases) {
+        CMesh* mesh = Load(c.file);
+        ASSERT_NE(mesh, nullptr) << c.name;
+        const std::vector<uint32_t> idx = Indices(mesh);
+        const std::vector<float> v = Vertices(mesh);
+        const size_t stride = static_cast<size_t>(mesh->GetVertexSize() / 4);
+        const size_t normal = static_cast<size_t>(mesh->GetVertexDeclaration()->GetOffset(VERTEX_USAGE_Normal, 0) / 4);
+        ASSERT_EQ(idx.size(), c.file.faces.size() * 3) << c.name;
+        for (size_t t = 0; t < idx.size(); t += 3) {
+            const float* a = &v[idx[t] * stride];
+            const float* b = &v[idx[t + 1] * stride];
+            const float* d = &v[idx[t + 2] * stride];
+            const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, e2[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+            const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+            EXPECT_GT(n[0] * a[normal] + n[1] * a[normal + 1] + n[2] * a[normal + 2], 0.0f)
+                << c.name << " triangle " << t / 3;
+        }
+    }
+}
+
 TEST_F(MeshLoading, MeshTransformScalesRotatesThenTranslates) {
     const float h = std::sqrt(0.5f);
     const struct {

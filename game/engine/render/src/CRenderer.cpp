@@ -299,6 +299,8 @@ void CRenderer::PushDepthTarget(CTexture* target) {
     } else {
         m_depthStack.push_back(m_currentDepth);
     }
+    // The surface bound through the renderer already is not bound again.
+    if (target == m_currentDepth && m_depthValid) return;
     if (device) device->SetDepthStencilSurface(SurfaceOf(target));
     m_currentDepth = target;
     m_depthValid = true;

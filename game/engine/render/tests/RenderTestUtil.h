@@ -32,6 +32,17 @@ inline std::vector<std::string>& Warnings() {
     return w;
 }
 
+// A 32-bit back buffer of the size with a 24-bit depth and 8-bit stencil buffer.
+inline gfx::D3DPRESENT_PARAMETERS DeviceParams(uint32_t width, uint32_t height) {
+    gfx::D3DPRESENT_PARAMETERS pp;
+    pp.BackBufferWidth = width;
+    pp.BackBufferHeight = height;
+    pp.BackBufferFormat = gfx::D3DFMT_A8R8G8B8;
+    pp.EnableAutoDepthStencil = true;
+    pp.AutoDepthStencilFormat = gfx::D3DFMT_D24S8;
+    return pp;
+}
+
 class RenderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,15 +85,7 @@ protected:
         SetD3DDevice(m_gl.get());
         return m_gl.get();
     }
-    static gfx::D3DPRESENT_PARAMETERS Params(uint32_t width, uint32_t height) {
-        gfx::D3DPRESENT_PARAMETERS pp;
-        pp.BackBufferWidth = width;
-        pp.BackBufferHeight = height;
-        pp.BackBufferFormat = gfx::D3DFMT_A8R8G8B8;
-        pp.EnableAutoDepthStencil = true;
-        pp.AutoDepthStencilFormat = gfx::D3DFMT_D24S8;
-        return pp;
-    }
+    static gfx::D3DPRESENT_PARAMETERS Params(uint32_t width, uint32_t height) { return DeviceParams(width, height); }
 
     void WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) const {
         std::filesystem::path p(m_dir + relative);

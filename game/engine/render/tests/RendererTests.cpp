@@ -203,6 +203,15 @@ TEST_F(RendererTest, TargetStacksBindOnlyWhatChangedAndRestoreTheBackBuffer) {
                                                     "SetDepthStencilSurface(null)", "SetDepthStencilSurface(obj)",
                                                     "SetDepthStencilSurface(obj)"}));
     EXPECT_FALSE(r->IsDepthStencilSaved());
+    // A second push of the surface already bound through the renderer binds nothing.
+    r->PushDepthTarget(a);
+    d->ClearCalls();
+    r->PushDepthTarget(a);
+    EXPECT_TRUE(d->Calls().empty());
+    r->PopDepthTarget();
+    EXPECT_TRUE(d->Calls().empty());
+    r->PopDepthTarget();
+    EXPECT_EQ(d->Calls(), (std::vector<std::string>{"SetDepthStencilSurface(obj)"}));
     a->Uninitialize();
 }
 

@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define BRISKO_WALL_WIDE_CELLS 1
+#endif
 
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
@@ -88,11 +92,54 @@ namespace {
 
 // Grid cell of each point, or -1 when the point has no place (a box without extent gives
 // infinities or NaN). The division is kept as written so cells match the scalar formula.
+#if defined(BRISKO_WALL_WIDE_CELLS)
+// Eight points at a time on processors with 256-bit vectors; the same operations as the narrow
+// path (no fused multiply-add), so the cells are the same. Returns how many points it did.
+__attribute__((target("avx2"))) int32_t WideCellsOfPoints(const SAvatarPoint* points, int32_t count,
+                                                           const CVector3& minimum, const CVector3& size, int32_t x,
+                                                           int32_t y, int32_t* out) {
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    const __m256 minX = _mm256_set1_ps(minimum.x), minY = _mm256_set1_ps(minimum.y);
+    const __m256 sizeX = _mm256_set1_ps(size.x), sizeY = _mm256_set1_ps(size.y);
+    const __m256 gridX = _mm256_set1_ps(fx), gridY = _mm256_set1_ps(fy), half = _mm256_set1_ps(0.5f);
+    const __m256 lastC = _mm256_set1_ps(fx - 1.0f), lastR = _mm256_set1_ps(fy - 1.0f), zero = _mm256_setzero_ps();
+    const __m256i none = _mm256_set1_epi32(-1);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const float* p = &points[i].x;
+        const __m256 p01 = _mm256_loadu_ps(p), p23 = _mm256_loadu_ps(p + 8);
+        const __m256 p45 = _mm256_loadu_ps(p + 16), p67 = _mm256_loadu_ps(p + 24);
+        // Lanes hold points 0 2 4 6 1 3 5 7; the cells go back in point order.
+        const __m256 a = _mm256_unpacklo_ps(p01, p23), b = _mm256_unpacklo_ps(p45, p67);
+        const __m256 px = _mm256_shuffle_ps(a, b, 0x44), py = _mm256_shuffle_ps(a, b, 0xEE);
+        const __m256 u = _mm256_add_ps(_mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(px, minX), sizeX), gridX), half);
+        const __m256 v = _mm256_add_ps(_mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(py, minY), sizeY), gridY), half);
+        const __m256 finite = _mm256_and_ps(_mm256_cmp_ps(_mm256_sub_ps(u, u), zero, _CMP_EQ_OQ),
+                                            _mm256_cmp_ps(_mm256_sub_ps(v, v), zero, _CMP_EQ_OQ));
+        const __m256i column = _mm256_cvttps_epi32(_mm256_max_ps(_mm256_min_ps(u, lastC), zero));
+        const __m256i row = _mm256_cvttps_epi32(_mm256_max_ps(_mm256_min_ps(v, lastR), zero));
+        const __m256 cell = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(row), gridX), _mm256_cvtepi32_ps(column));
+        const __m256i index = _mm256_blendv_epi8(none, _mm256_cvttps_epi32(cell), _mm256_castps_si256(finite));
+        const __m256i ordered = _mm256_permutevar8x32_epi32(index, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), ordered);
+    }
+    return i;
+}
+
+bool HasWideVectors() {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+#endif
+
 void CellsOfPoints(const SAvatarPoint* points, int32_t count, const CVector3& minimum, const CVector3& size,
                    int32_t x, int32_t y, int32_t* out) {
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
     const float lastColumn = fx - 1.0f, lastRow = fy - 1.0f;
     int32_t i = 0;
+#if defined(BRISKO_WALL_WIDE_CELLS)
+    if (HasWideVectors()) i = WideCellsOfPoints(points, count, minimum, size, x, y, out);
+#endif
 #if defined(__SSE2__)
     const __m128 minX = _mm_set1_ps(minimum.x), minY = _mm_set1_ps(minimum.y);
     const __m128 sizeX = _mm_set1_ps(size.x), sizeY = _mm_set1_ps(size.y);
@@ -128,6 +175,20 @@ void CellsOfPoints(const SAvatarPoint* points, int32_t count, const CVector3& mi
     }
 }
 
+// Sets each grid cell whose own, previous, upper or upper previous cell (in row-major order)
+// holds a mark: the four cells a mark covers.
+void StampMarks(const std::vector<uint8_t>& marks, int32_t x, std::vector<uint8_t>& grid) {
+    const size_t size = std::min(marks.size(), grid.size());
+    const size_t row = static_cast<size_t>(x);
+    const uint8_t* m = marks.data();
+    uint8_t* g = grid.data();
+    if (size == 0) return;
+    g[0] |= m[0];
+    for (size_t j = 1; j < std::min(size, row); ++j) g[j] |= m[j] | m[j - 1];
+    if (size > row && row > 0) g[row] |= m[row] | m[row - 1] | m[0];
+    for (size_t j = row + 1; j < size; ++j) g[j] |= m[j] | m[j - 1] | m[j - row] | m[j - row - 1];
+}
+
 }  // namespace
 
 void CWallBasedObject::RasterisePoints(const SAvatarPoint* points, int32_t count, std::vector<uint8_t>& grid) const {
@@ -135,24 +196,26 @@ void CWallBasedObject::RasterisePoints(const SAvatarPoint* points, int32_t count
     const int32_t x = tuning.x;
     const CVector3 minimum = GetShapeBoxMin();
     const CVector3 size = GetShapeBoxMax() - minimum;
-    uint8_t* cells = grid.data();
+    // Doubled dots: each point's cell is marked once, then every mark is stamped onto its cell,
+    // the next one and the two below in one pass over the grid.
+    thread_local std::vector<uint8_t> marks;
+    if (tuning.doubleDots) marks.assign(grid.size(), 0);
+    uint8_t* cells = tuning.doubleDots ? marks.data() : grid.data();
     constexpr int32_t kBlock = 1024;
     int32_t index[kBlock];
     for (int32_t first = 0; first < count; first += kBlock) {
         const int32_t n = std::min(kBlock, count - first);
         CellsOfPoints(points + first, n, minimum, size, x, tuning.y, index);
         if (tuning.doubleDots) {
-            for (int32_t k = 0; k < n; ++k) {
-                const int32_t at = index[k];
-                if (at < 0) continue;
-                cells[at] = cells[at + 1] = cells[at + x] = cells[at + x + 1] = 1;
-            }
+            for (int32_t k = 0; k < n; ++k)
+                if (index[k] >= 0) cells[index[k]] = 1;
         } else {
             // Points without a place go to the spare row, which is never counted.
             const int32_t spare = x * tuning.y;
             for (int32_t k = 0; k < n; ++k) cells[index[k] < 0 ? spare : index[k]] = 1;
         }
     }
+    if (tuning.doubleDots) StampMarks(marks, x, grid);
 }
 
 void CWallBasedObject::RasterisePlayerPoints(const CGameAvatar* avatar, std::vector<uint8_t>& grid) const {

@@ -1,7 +1,9 @@
 // The shape fit: weights and offset, hips rule, player halves, stamping (clamping, 2 x 2 stamps
 // and the spare row, boxes without extent), the fallbacks without tuning or game data, and a
 // body mask rebuilt by the avatar against a map whose opening is that body.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "WallObjectsFixture.h"
 #include "wall/CAvatarManager.h"
@@ -157,6 +159,84 @@ TEST_F(ShapeFitTest, PointsOutsideTheBoxAreClampedAndDoubleDotsUseTheSpareRow) {
     EXPECT_EQ(grid[kY * kX + 10], 1);
     EXPECT_EQ(grid[kY * kX + 11], 1);
     EXPECT_EQ(counts.covered[0], 2);
+}
+
+// Doubled dots on scattered points (edges, corners, outside the box) over a grid that already
+// holds cells: each point stamps its cell, the next one and the two below, and nothing else.
+TEST_F(ShapeFitTest, DoubleDotsStampFourCellsPerPointOverWhatTheGridHolds) {
+    tuning.SetDoublePlayerDots(true);
+    std::vector<SAvatarPoint> points = {{0, 0, 0, 0},     {120, 0, 0, 0},  {0, 63, 0, 0},   {127, 63, 0, 0},
+                                        {-5, 30, 0, 0},   {300, 12, 0, 0}, {64.4f, 31.6f, 0, 0}};
+    uint32_t seed = 12345;
+    for (int i = 0; i < 500; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float px = float(seed >> 8 & 0xFFFF) / 65535.0f * 120.0f + 4.0f;
+        seed = seed * 1664525u + 1013904223u;
+        const float py = float(seed >> 8 & 0xFFFF) / 65535.0f * 56.0f + 4.0f;
+        points.push_back({px, py, 0, 0});
+    }
+    std::vector<uint8_t> expected(kX * kY + kX + 1, 0);
+    for (int32_t c = 0; c < kX; c += 7) expected[static_cast<size_t>(c) * 3] = 1;
+    grid = expected;
+    for (const SAvatarPoint& p : points) {
+        const int32_t column = std::clamp(int32_t(std::clamp(p.x / 128.0f * kX + 0.5f, 0.0f, kX - 1.0f)), 0, kX - 1);
+        const int32_t row = std::clamp(int32_t(std::clamp(p.y / 64.0f * kY + 0.5f, 0.0f, kY - 1.0f)), 0, kY - 1);
+        const int32_t at = row * kX + column;
+        expected[at] = expected[at + 1] = expected[at + kX] = expected[at + kX + 1] = 1;
+    }
+    wall.RasterisePoints(points.data(), int32_t(points.size()), grid);
+    EXPECT_EQ(grid, expected);
+}
+
+// Every point lands in the cell of the written formula whichever width of vector places it:
+// alone (one at a time), in fours, in eights and in a mixed batch, on boxes of awkward sizes, with
+// points on cell borders, outside the box, signed zeros, subnormals, huge values, infinities and NaN.
+TEST_F(ShapeFitTest, PointsLandInTheSameCellsAtEveryVectorWidth) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<SAvatarPoint> points = {{0, 0, 0, 0},       {-0.0f, -0.0f, 0, 0}, {0.5f, 0.5f, 0, 0},
+                                        {127.5f, 63.5f, 0, 0}, {128, 64, 0, 0},  {-0.5f, -0.49999997f, 0, 0},
+                                        {1e-40f, -1e-40f, 0, 0}, {3e38f, -3e38f, 0, 0}, {inf, 5, 0, 0},
+                                        {5, -inf, 0, 0},    {nan, 5, 0, 0},       {5, nan, 0, 0},
+                                        {64.4999f, 31.5001f, 0, 0}, {2.1e9f, 2.2e9f, 0, 0}};
+    for (int c = 0; c <= 128; c += 9) points.push_back({c - 0.5f, c * 0.5f - 0.5f, 0, 0});
+    uint32_t seed = 777;
+    for (int i = 0; i < 1500; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float px = float(seed >> 8 & 0xFFFF) / 65535.0f * 140.0f - 6.0f;
+        seed = seed * 1664525u + 1013904223u;
+        points.push_back({px, float(seed >> 8 & 0xFFFF) / 65535.0f * 76.0f - 6.0f, 0, 0});
+    }
+    const struct {
+        CVector3 min, max;
+    } boxes[] = {{{0, 0, 0}, {128, 64, 0.2f}}, {{-1.37f, 0.11f, 0}, {1.93f, 2.2f, 0.2f}},
+                 {{3.3f, -7.7f, 0}, {131.1f, 51.9f, 0.2f}}, {{0, 0, 0}, {0, 64, 0.2f}}, {{5, 5, 0}, {-5, -5, 0}}};
+    const int32_t spare = kX * kY;
+    for (const auto& box : boxes) {
+        wall.boxMin = box.min;
+        wall.boxMax = box.max;
+        // The written formula; points without a place go to the spare row.
+        const float sx = box.max.x - box.min.x, sy = box.max.y - box.min.y;
+        std::vector<uint8_t> all(kX * kY + kX + 1, 0);
+        for (const SAvatarPoint& p : points) {
+            const float u = (p.x - box.min.x) / sx * float(kX) + 0.5f;
+            const float v = (p.y - box.min.y) / sy * float(kY) + 0.5f;
+            int32_t at = spare;
+            if (std::isfinite(u) && std::isfinite(v))
+                at = int32_t(std::clamp(v, 0.0f, kY - 1.0f)) * kX + int32_t(std::clamp(u, 0.0f, kX - 1.0f));
+            all[at] = 1;
+            for (int copies : {1, 4, 8, 13}) {
+                const std::vector<SAvatarPoint> same(size_t(copies), p);
+                grid.assign(kX * kY + kX + 1, 0);
+                wall.RasterisePoints(same.data(), copies, grid);
+                std::vector<uint8_t> one(grid.size(), 0);
+                one[at] = 1;
+                ASSERT_EQ(grid, one) << p.x << ", " << p.y << " in " << copies << " copies, box " << box.min.x;
+            }
+        }
+        grid.assign(kX * kY + kX + 1, 0);
+        wall.RasterisePoints(points.data(), int32_t(points.size()), grid);
+        EXPECT_EQ(grid, all) << "box " << box.min.x;
+    }
 }
 
 TEST_F(ShapeFitTest, BoxWithoutExtentStampsNothing) {

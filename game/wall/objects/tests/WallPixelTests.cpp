@@ -1,10 +1,13 @@
-// A default wall of the data set drawn on the software OpenGL device with its shipped effect:
-// the wall's colour around the pose, the background through the opening, and a reviewed golden
-// image.
+// A default wall of the data set drawn on the software OpenGL device with its shipped effects and
+// their colours from the data set's package: the wall's colour around the pose, the background
+// through the opening, and a reviewed golden image.
 #include <gtest/gtest.h>
 
 #include "GoldenImage.h"
 #include "RenderTestUtil.h"
+#include "core/CObjectIdTable.h"
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
 #include "meshloading/CMeshAsset.h"
 #include "meshloading/MeshLoadingClasses.h"
 #include "render/CRenderer.h"
@@ -40,6 +43,7 @@ protected:
     void TearDown() override {
         if (m_wall) m_wall->Uninitialize();
         for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) (*it)->Uninitialize();
+        if (m_package) CPackageManager::Get()->UnloadPackageAt(CPackageManager::Get()->IndexOfPackage(m_package));
         if (m_renderer) m_renderer->Uninitialize();
         RenderFixture::TearDown();
     }
@@ -48,23 +52,24 @@ protected:
         m_made.push_back(o);
         return o;
     }
-    CShaderEffect* Effect(const char* file) {
-        auto* asset = Made(static_cast<CShaderEffectAsset*>(CShaderEffectAsset::CreateInstance()));
-        asset->StoreAssetFilename(Name(file));
-        EXPECT_EQ(asset->Initialize(), kOk);
-        auto* effect = Made(static_cast<CShaderEffect*>(CShaderEffect::CreateInstance()));
-        effect->StoreShaderEffectAsset(asset);
-        EXPECT_EQ(effect->Initialize(), kOk);
-        EXPECT_NE(effect->GetD3DEffect(), nullptr) << file << (Warnings().empty() ? "" : ": " + Warnings()[0]);
+    // An effect of the data set's wall package, loaded once.
+    CShaderEffect* ShippedEffect(const char* id) {
+        if (!m_package)
+            m_package = CPackageManager::Get()->LoadPackageFile(
+                Name("Quillmoor\\Games\\ZovoVize\\Quillmoor\\WallObjects.pkg"));
+        EXPECT_NE(m_package, nullptr);
+        auto* effect = dynamic_cast<CShaderEffect*>(CObjectIdTable::Global().FindObject(id));
+        EXPECT_NE(effect, nullptr) << id;
+        if (effect) EXPECT_NE(effect->GetD3DEffect(), nullptr) << id << (Warnings().empty() ? "" : ": " + Warnings()[0]);
         return effect;
     }
     // The shipped wall of a pose with the data set's wall effects, ready for a level.
     void BuildWall(const char* shape) {
-        CShaderEffect* body = Effect("Common\\Shaders\\Effects\\Wall.fx");
-        CShaderEffect* outline = Effect("Common\\Shaders\\Effects\\WallShape.fx");
-        auto* group = Made(static_cast<CShaderGroup*>(CShaderGroup::CreateInstance()));
-        group->Initialize();
-        group->AddShader(body);
+        CShaderEffect* body = ShippedEffect("ID_SHADER_EFFECT_WALL");
+        CShaderEffect* outline = ShippedEffect("ID_SHADER_EFFECT_WALL_SHAPE");
+        ASSERT_TRUE(body && outline);
+        auto* group = dynamic_cast<CShaderGroup*>(CObjectIdTable::Global().FindObject("ID_SHADER_GROUP_WALL"));
+        ASSERT_NE(group, nullptr);
         auto* mesh = Made(static_cast<CMeshAsset*>(CMeshAsset::CreateInstance()));
         mesh->Initialize();
         mesh->SetAssetFilename(Name(std::string("Quillmoor\\Games\\ZovoVize\\Quillmoor\\Shapes\\") + shape));
@@ -113,6 +118,7 @@ protected:
     CRenderer* m_renderer = nullptr;
     CWallObject* m_wall = nullptr;
     std::vector<CBaseClass*> m_made;
+    CPackage* m_package = nullptr;
 };
 
 TEST_F(WallPixelTest, StandingWallIsSeeThroughInItsOpening) {
@@ -121,9 +127,11 @@ TEST_F(WallPixelTest, StandingWallIsSeeThroughInItsOpening) {
     // Torso, head and between the legs of the standing pose: the background.
     EXPECT_EQ(At(pixels, 0.0f, 1.3f), kBackground);
     EXPECT_EQ(At(pixels, 0.0f, 1.75f), kBackground);
-    // The wall beside the body and above the head: one colour, not the background.
+    // The wall beside the body and above the head: one colour, the package's wall colour
+    // (89, 166, 255) at alpha 217 over the background.
     const uint32_t wall = At(pixels, -1.8f, 2.7f);
-    EXPECT_NE(wall, kBackground);
+    const int blended[3] = {(89 * 217 + 0x40 * 38) / 255, (166 * 217 + 0x60 * 38) / 255, (255 * 217 + 0x80 * 38) / 255};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(int(wall >> (16 - 8 * k) & 0xFF), blended[k], 3) << std::hex << wall;
     EXPECT_EQ(At(pixels, 1.8f, 0.4f), wall);
     EXPECT_EQ(At(pixels, 0.0f, 2.8f), wall);
     ExpectMatchesGolden(pixels, kWidth, kHeight, BRISKO_WALL_GOLDEN_DIR, "WallStand", 2, 0.01);

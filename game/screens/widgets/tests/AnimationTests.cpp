@@ -202,6 +202,12 @@ TEST_F(AnimationTest, ScoreTextBumpSwellsTo125HalfwayAndRestarts) {
     text->Update(0.25f);
     EXPECT_FALSE(text->IsBumping());
     EXPECT_FLOAT_EQ(text->GetWidthScale(), 1.0f);
+    // Late in the bump the curve uses 3.1415, not full-precision pi.
+    text->StartBump();
+    text->Update(0.225f);
+    const double s = std::sin(static_cast<double>(0.225f / 0.25f) * 3.1415);
+    EXPECT_FLOAT_EQ(text->GetWidthScale(), 1.0f + 0.25f * static_cast<float>(s * s));
+    text->Update(0.025f);
     text->SetBumpingDuration(0.0f);
     text->StartBump();
     text->Update(0.01f);

@@ -107,6 +107,27 @@ TEST_F(ScoreVisualTest, FourAdditionsReuseTheFirstSlotAndCreditItAtOnce) {
     }
 }
 
+TEST_F(ScoreVisualTest, FlightCurvesTowardTheFinalTextAndShrinks) {
+    // Unplaced numbers start at (0, 0); the final text is at (80, 10). p = ((t - 0.3) / 0.5)^2
+    // moves x, p^2 moves y; the scale runs from 2 to 0.75 over 0.8 s.
+    struct Case {
+        float elapsed, x, y;
+    };
+    const Case cases[] = {{0.3f, 0.0f, 0.0f}, {0.55f, 20.0f, 0.625f}, {0.7f, 51.2f, 4.096f}, {0.8f, 80.0f, 10.0f}};
+    for (const Case& c : cases) {
+        CScoreVisualText* v = Make<CScoreVisualText>();
+        CHudText* text = MakeAt<CHudText>(0, 0, 40, 20);
+        v->SetHudText1(text);
+        v->SetFinalHudText(final);
+        v->AddScore(CVector3(0, 0, 5), 5);
+        v->Update(c.elapsed);
+        EXPECT_NEAR(text->GetPercentageX(), c.x, 1e-3f) << c.elapsed;
+        EXPECT_NEAR(text->GetPercentageY(), c.y, 1e-3f) << c.elapsed;
+        EXPECT_NEAR(text->GetWidthScale(), 2.0f - 1.25f * c.elapsed / 0.8f, 1e-5f) << c.elapsed;
+        EXPECT_EQ(text->GetHeightScale(), text->GetWidthScale());
+    }
+}
+
 TEST_F(ScoreVisualTest, NumberWithoutAScreenPointIsNeitherPlacedNorShownButCreditedOnTime) {
     // No viewport renders here: the projection fails as for a point behind the camera.
     flying->AddScore(CVector3(0, 0, -5), 25);

@@ -2,45 +2,13 @@
 // window; the shell's mouse feeds the mouse pointing device, which drives the HUD cursor, and the
 // menu manager moves the focus over three cool buttons with the focus sound (OpenAL's null
 // output), fills the hover gauge on a focused button only and routes the click.
-#include <SDL2/SDL.h>
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "XServer.h"
-#include "app/CApplicationWindow.h"
-#include "app/CCursor.h"
+#include "WindowInputFixture.h"
 #include "app/CGame.h"
 #include "app/CSoundAsset.h"
 #include "app/CSoundEngine.h"
-#include "app/EngineSingletons.h"
-#include "app/IApplicationHost.h"
-#include "app/ProcessState.h"
-#include "app/ShellServices.h"
 #include "app/SoundClasses.h"
-#include "core/ClassRegistration.h"
-#include "hud/CHudCursor.h"
 #include "hud/CHudGauge.h"
-#include "hud/CHudManager.h"
-#include "hud/CMousePointingDevice.h"
-#include "hud/HudClasses.h"
-#include "hud/HudViewHooks.h"
 #include "platform/sound.h"
-#include "platform/window/AcceleratorTable.h"
-#include "platform/window/KeyboardState.h"
-#include "platform/window/MessageLoop.h"
-#include "platform/window/MessageQueue.h"
-#include "platform/window/Window.h"
-#include "render/RenderClasses.h"
-#include "scene/SceneClasses.h"
-#include "toolkit/CWindow.h"
-#include "toolkit/CWindowManager.h"
-#include "toolkit/GuiServices.h"
-#include "toolkit/ToolkitClasses.h"
 #include "widgets/CCoolButton.h"
 #include "widgets/CMenuManager.h"
 #include "widgets/WidgetClasses.h"
@@ -48,106 +16,31 @@
 namespace brisko::test {
 namespace {
 
-class Host final : public IApplicationHost {
-public:
-    Result FrameMove(float) override { return kOk; }
-    Result Render() override { return kOk; }
-    Result EndFrame() override { return kOk; }
-    Result OneTimeSceneInit() override { return kOk; }
-    Result FinalCleanup() override { return kOk; }
-    Result InitDeviceObjects() override { return kOk; }
-    Result InvalidateDeviceObjects(bool) override { return kOk; }
-    Result RestoreDeviceObjects(bool) override { return kOk; }
-    Result DeleteDeviceObjects() override { return kOk; }
-    CBaseClass* GetEditionInterface() override { return nullptr; }
-    CApplicationSettings* GetSettings() override { return nullptr; }
-};
-
-win::Rect g_client;
-
-class MenuInputTest : public ::testing::Test {
+class MenuInputTest : public WindowInputTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/brisko-menu-input-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        setenv("BRISKO_SETTINGS_FILE", (m_dir / "settings.ini").c_str(), 1);
-        RegisterCoreClasses();
-        RegisterSceneClasses();
-        RegisterRenderClasses();
-        RegisterToolkitClasses();
-        RegisterHudClasses();
+        OpenWindow("Menu");
         RegisterSoundClasses();
         RegisterScreenWidgetClasses();
-        InstallGuiServices();
-        win::MessageQueue::Instance().Clear();
-        win::ThreadKeyboardState().Clear();
-        m_window = std::make_unique<CApplicationWindow>(&m_host);
-        m_window->WindowX = 60;
-        m_window->WindowY = 50;
-        m_window->WindowedWidth = 400;
-        m_window->WindowedHeight = 300;
-        m_window->WindowTitle = "Menu";
-        ASSERT_EQ(m_window->CreateMainWindow(), kOk);
-        SetProcessWindow(m_window.get());
-        m_window->InitDirectInput();
-        m_windows = static_cast<CWindowManager*>(CreateAndInitializeSingleton("CWindowManager"));
-        ASSERT_NE(m_windows, nullptr);
-        m_toolkitCursor = static_cast<CCursor*>(CCursor::CreateInstance());
-        m_toolkitCursor->Initialize();
-        m_windows->SetMouseCursor(m_toolkitCursor);
-        m_window->Cursor = m_toolkitCursor;
-        g_client = m_window->WindowHandle->ClientRect();
-        m_root = static_cast<CWindow*>(CWindow::CreateInstance());
-        m_root->SetSize(g_client.Width(), g_client.Height());
-        m_root->Initialize();
-        m_windows->SetRootWindow(m_root);
-        m_windows->SetFocusWindow(m_root);
-        GetViewportSources().focusedViewportRect = [](CIntRect* out) {
-            *out = CIntRect(0, 0, g_client.Width(), g_client.Height());
-            return true;
-        };
         GetViewportSources().gameViewportWindowRect = [](CBaseClass*, CIntRect* out) {
-            *out = CIntRect(0, 0, g_client.Width(), g_client.Height());
+            *out = CIntRect(0, 0, g_inputClient.Width(), g_inputClient.Height());
             return true;
         };
         sound::SetBackend(nullptr);
         m_sounds = static_cast<CSoundEngine*>(CSoundEngine::CreateInstance());
         m_sounds->Initialize();
         BuildMenu();
-        m_native = m_window->WindowHandle->Native();
-        m_window->WindowHandle->RaiseAndFocus();
-        Pump(150);
+        RaiseWindow();
     }
     void TearDown() override {
         m_menu->Uninitialize();
         CMenuManager::HoverGaugeProvider() = nullptr;
-        for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) (*it)->Uninitialize();
-        if (CHudManager* hud = CHudManager::Instance()) hud->Uninitialize();
+        ReleaseMade();
         m_sounds->Uninitialize();
-        GetViewportSources() = ViewportSources{};
-        m_window->Cursor = nullptr;
-        m_toolkitCursor->Uninitialize();
-        m_root->Uninitialize();
-        ReleaseSingleton("CWindowManager");
-        SetProcessWindow(nullptr);
-        m_window->ReleaseInput();
-        m_window->DestroyMainWindow();
-        m_window.reset();
-        CD3DAppFramework::ResetProcessState();
-        GetShellServices() = ShellServices{};
-        win::MessageQueue::Instance().Clear();
-        std::filesystem::remove_all(m_dir);
+        CloseWindow();
     }
 
-    template <typename T>
-    T* Make() {
-        auto* object = static_cast<T*>(T::CreateInstance());
-        object->Initialize();
-        m_made.push_back(object);
-        return object;
-    }
-    CCoolButton* Button(const char* name, int32_t x) {
+    CCoolButton* CoolButton(const char* name, int32_t x) {
         auto* b = Make<CCoolButton>();
         m_context->AddChild(b);
         b->SetPositionX(x);
@@ -164,23 +57,11 @@ protected:
     // The level-selection manager's part: the cursor, the mouse device, the gauge, and the
     // cursor's movement reaching the menu manager.
     void BuildMenu() {
-        CHudManager* hud = CHudManager::Get();
-        hud->Initialize();
-        m_context = Make<CSceneFrame2d>();
-        m_context->SetWidth(0);
-        m_context->SetHeight(0);
-        m_context->SetPercentageWidth(100.0f);
-        m_context->SetPercentageHeight(100.0f);
-        hud->SetContextFrame(m_context);
-        m_device = Make<CMousePointingDevice>();
-        m_cursor = Make<CHudCursor>();
-        auto* data = Make<CHudCursorData>();
-        data->SetRadius(4.0f);
-        m_cursor->SetHudCursorData(data);
+        BuildContextAndCursor();
         m_cursor->SetSmoothingDuration(0.0f);
         m_cursor->SetNotifyHudManager(false);
-        hud->SetCursor(m_cursor);
-        m_buttons = {Button("one", 20), Button("two", 160), Button("three", 300)};
+        CHudManager::Get()->SetCursor(m_cursor);
+        m_buttons = {CoolButton("one", 20), CoolButton("two", 160), CoolButton("three", 300)};
         m_gauge = Make<CHudGauge>();
         m_gauge->SetMovingSpeed(4.0f);
         CMenuManager::HoverGaugeProvider() = [this] { return m_gauge; };
@@ -200,47 +81,24 @@ protected:
         m_menu->SuspendFocus(true, true);
     }
 
-    // The server's events, the input update, then the frame's updates as the game runs them.
-    void Pump(int ms = 60) {
-        SDL_Delay(static_cast<Uint32>(ms));
-        win::MessageLoop loop(*m_window->WindowHandle, win::AcceleratorTable::Application());
-        while (loop.Take(true)) loop.Process();
-        m_window->UpdateInput(0.0f);
+    // The frame's updates as the game runs them.
+    void RunFrame() override {
         m_menu->Update(0.1f);
         m_cursor->Update(0.1f);
         m_gauge->Update(0.1f);
         for (CCoolButton* b : m_buttons) b->Update(0.1f);
     }
-    void MoveTo(int x, int y) {
-        const win::Point p = m_window->WindowHandle->ClientToScreen({x, y});
-        ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
-        Pump();
-    }
     void Click() {
-        ASSERT_TRUE(win::test::FakeButton(m_native, 1, true));
-        Pump();
-        ASSERT_TRUE(win::test::FakeButton(m_native, 1, false));
-        Pump();
+        Button(true);
+        Button(false);
     }
     bool FocusSoundPlaying() { return m_focusSound->GetSound()->GetInstance().IsPlaying(); }
 
-    std::filesystem::path m_dir;
-    Host m_host;
-    std::unique_ptr<CApplicationWindow> m_window;
-    SDL_Window* m_native = nullptr;
-    CWindowManager* m_windows = nullptr;
-    CCursor* m_toolkitCursor = nullptr;
-    CWindow* m_root = nullptr;
     CSoundEngine* m_sounds = nullptr;
-    CSceneFrame2d* m_context = nullptr;
-    CMousePointingDevice* m_device = nullptr;
-    CHudCursor* m_cursor = nullptr;
     CHudGauge* m_gauge = nullptr;
     CSoundAsset* m_focusSound = nullptr;
     CMenuManager* m_menu = nullptr;
     std::vector<CCoolButton*> m_buttons;
-    std::vector<CBaseClass*> m_made;
-    std::vector<std::string> log;
 };
 
 TEST_F(MenuInputTest, FocusFollowsThePointerWithTheSoundTheGaugeAndTheClick) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GoldenImage.h"
-#include "RenderTestUtil.h"
+#include "HudPixelFixture.h"
 #include "hud/CHudBitmap.h"
 #include "hud/CHudManager.h"
 #include "hud/CHudText.h"
@@ -36,9 +36,6 @@
 namespace brisko::test {
 namespace {
 
-constexpr uint32_t kWidth = 320;
-constexpr uint32_t kHeight = 240;
-
 // The camera's test frame: 640 x 480, red leftmost column, blue rightmost, a green band across
 // the top rows and a grey ramp elsewhere.
 std::vector<uint8_t>& CameraFrame() {
@@ -58,102 +55,28 @@ std::vector<uint8_t>& CameraFrame() {
     return frame;
 }
 
-class WidgetPixelTest : public RenderFixture {
+class WidgetPixelTest : public HudPixelFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
-        RegisterSceneClasses();
-        RegisterToolkitClasses();
-        RegisterHudClasses();
+        OpenHud();
+        if (HasFatalFailure()) return;
         RegisterScreenWidgetClasses();
-        m_device = UseGlDevice(kWidth, kHeight);
-        ASSERT_NE(m_device, nullptr);
-        CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
-        GetViewportSources().renderingViewportRect = [](CIntRect* out) {
-            *out = CIntRect(0, 0, kWidth, kHeight);
-            return true;
-        };
-        m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
-        m_renderer->Initialize();
-        m_renderer->UpdateBaseViewport(kWidth, kHeight);
-        m_draw = static_cast<CDrawPrimitives*>(CDrawPrimitives::CreateInstance());
-        ASSERT_EQ(m_draw->Initialize(), kOk);
-        m_hud = CHudManager::Get();
-        m_hud->Initialize();
         m_hud->SetHudShader(Effect("Common\\Shaders\\Hud\\StandardHud.fx", "ID_SHADER_STANDARD_HUD"));
         m_hud->SetTextShader(Effect("Common\\Shaders\\Hud\\StandardTextHud.fx", "ID_SHADER_STANDARD_TEXT_HUD"));
         m_handCircle = Effect("Common\\Shaders\\Hud\\HudHandCircle.fx", "ID_SHADER_HUD_HAND_CIRCLE");
         Effect("Common\\Shaders\\Hud\\GameTextScore.fx", "ID_GAME_TEXT_SCORE_SHADER");
-        m_font = static_cast<CFont*>(CFont::CreateInstance());
-        m_font->SetFontName("DejaVu Sans");
-        m_font->SetFontSize(24);
-        m_font->SetMetricsFilename(Name("Common\\Fonts\\ScoreTrack24.fnt"));
-        m_font->SetBitmapFilename(Name("Common\\Fonts\\ScoreTrack24.png"));
-        ASSERT_EQ(m_font->Initialize(), kOk);
-        m_made.push_back(m_font);
-        ASSERT_EQ(CBaseClass::CreateAllDeviceObjects(false), kOk);
-        m_graph = static_cast<CSceneGraph*>(CSceneGraph::CreateInstance());
-        m_graph->Initialize();
-        m_root = CSceneFrame2d::CreateUserInterfaceRoot();
-        m_graph->GetRoot()->AddChild(m_root);
+        LoadFont(24, "Common\\Fonts\\ScoreTrack24.fnt", "Common\\Fonts\\ScoreTrack24.png");
+        BuildGraph();
         m_star = Texture("Common\\Textures\\Hud\\Star.png");
         m_starEmpty = Texture("Common\\Textures\\Hud\\StarEmpty.png");
     }
     void TearDown() override {
         GetWallTrackingHook() = {};
-        for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) (*it)->Uninitialize();
-        if (m_root) m_root->Uninitialize();
-        if (m_graph) m_graph->Uninitialize();
-        if (CHudManager* hud = CHudManager::Instance()) hud->Uninitialize();
-        CBaseClass::ReleaseAllDeviceObjects(false);
-        if (m_draw) m_draw->Uninitialize();
-        if (m_renderer) m_renderer->Uninitialize();
-        GetViewportSources() = ViewportSources{};
+        CloseHud();
         RenderFixture::TearDown();
     }
-    CShaderEffect* Effect(const char* file, const char* id) {
-        auto* asset = static_cast<CShaderEffectAsset*>(CShaderEffectAsset::CreateInstance());
-        asset->StoreAssetFilename(Name(file));
-        EXPECT_EQ(asset->Initialize(), kOk);
-        auto* effect = static_cast<CShaderEffect*>(CShaderEffect::CreateInstance());
-        effect->StoreShaderEffectAsset(asset);
-        EXPECT_EQ(effect->Initialize(), kOk);
-        EXPECT_NE(effect->GetD3DEffect(), nullptr) << id;
-        effect->SetId(id);
-        m_made.push_back(effect);
-        m_made.push_back(asset);
-        return effect;
-    }
-    CTextureAsset* Texture(const char* file) {
-        auto* asset = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
-        asset->StoreAssetFilename(Name(file));
-        EXPECT_EQ(asset->Initialize(), kOk) << file;
-        m_made.push_back(asset);
-        return asset;
-    }
-    // Created, initialised and shown; under the root when attached.
-    template <typename T>
-    T* Item(int32_t x, int32_t y, int32_t w, int32_t h, bool attached = true) {
-        auto* item = static_cast<T*>(T::CreateInstance());
-        item->Initialize();
-        if (attached) m_root->AddChild(item);
-        item->SetPositionX(x);
-        item->SetPositionY(y);
-        item->SetWidth(w);
-        item->SetHeight(h);
-        item->Show(true);
-        m_made.push_back(item);
-        return item;
-    }
-    std::vector<uint32_t> Draw() {
-        m_device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, 0xFF202830u, 1.0f, 0);
-        m_device->BeginScene();
-        EXPECT_EQ(m_graph->RenderFrames2d(), kOk);
-        m_device->EndScene();
-        std::vector<uint32_t> pixels = ReadBackBuffer(*m_device);
-        for (uint32_t& p : pixels) p |= 0xFF000000u;
-        return pixels;
-    }
+    std::vector<uint32_t> Draw() { return DrawFrame(0xFF202830u); }
     CHudStars* Stars(int32_t x, int32_t y, int32_t w, int32_t h) {
         auto* stars = Item<CHudStars>(x, y, w, h);
         stars->SetBackgroundStar(m_starEmpty);
@@ -161,17 +84,9 @@ protected:
         return stars;
     }
 
-    gfx::GlDevice* m_device = nullptr;
-    CRenderer* m_renderer = nullptr;
-    CDrawPrimitives* m_draw = nullptr;
-    CHudManager* m_hud = nullptr;
-    CFont* m_font = nullptr;
-    CSceneGraph* m_graph = nullptr;
-    CSceneFrame2d* m_root = nullptr;
     CShaderEffect* m_handCircle = nullptr;
     CTextureAsset* m_star = nullptr;
     CTextureAsset* m_starEmpty = nullptr;
-    std::vector<CBaseClass*> m_made;
 };
 
 TEST_F(WidgetPixelTest, StarsCoolButtonAndLevelButtonMatchTheGolden) {

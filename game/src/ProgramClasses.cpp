@@ -26,6 +26,7 @@
 #include "animation/SceneAnimationClasses.h"
 #include "filters/FilterClasses.h"
 #include "meshloading/MeshLoadingClasses.h"
+#include "particles/ParticleClasses.h"
 #include "wall/WallClasses.h"
 #include "widgets/WidgetClasses.h"
 #include "wallobjects/WallObjectClasses.h"
@@ -62,6 +63,7 @@ void RegisterProgramClasses() {
     RegisterMeshLoadingClasses();
     RegisterSceneAnimationClasses();
     RegisterFilterClasses();
+    RegisterParticleClasses();
     RegisterSoundClasses();
     RegisterWallClasses();
     RegisterWallObjectClasses();

@@ -11,6 +11,7 @@
 #include "app/CApplication.h"
 #include "app/CGameStartupPolicy.h"
 #include "app/WinMain.h"
+#include "boards/BoardClasses.h"
 #include "core/ReportingHooks.h"
 #include "hud/HudClasses.h"
 #include "hud/HudServices.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     brisko::RegisterToolkitClasses();
     brisko::InstallGuiServices();
     brisko::RegisterHudClasses();
+    brisko::RegisterBoardClasses();
     brisko::InstallHudServices();
     brisko::SetMessageBoxFunction(&brisko::ShowMessageBox);
     brisko::CApplication::SetPolicyFactory(&MakePolicy);

@@ -29,6 +29,7 @@
 #include "hud/HudServices.h"
 #include "pipeline/PipelineClasses.h"
 #include "platform/gfx/GlDevice.h"
+#include "platform/os/Random.h"
 #include "render/CRenderer.h"
 #include "render/CShaderEffectAsset.h"
 #include "render/RenderDevice.h"
@@ -80,6 +81,8 @@ protected:
     void SetUp() override {
         m_data = std::make_unique<DataSetCopy>("brisko-scene-pixels");
         ASSERT_TRUE(m_data->Made());
+        // The particles draw from the thread's random sequence: each picture starts it afresh.
+        os::Srand(1);
         // As the process entry installs them.
         RegisterProgramClasses();
         InstallRendererServices();

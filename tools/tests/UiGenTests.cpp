@@ -62,9 +62,10 @@ TEST_F(UiGenTest, CheckedInFilesEqualTheGeneratorsOutput) {
         EXPECT_TRUE(shipped == ReadBytes(entry.path())) << relative << " differs from the generator's output";
         ++files;
     }
-    EXPECT_EQ(files, 7u + 9u + 1u + 6u + 4u + 3u + 2u + 1u + 5u + 2u + 4u + 1u)
+    EXPECT_EQ(files, 7u + 9u + 1u + 6u + 5u + 3u + 2u + 1u + 5u + 2u + 4u + 1u + 7u)
         << "skins, icon strips, cursor strip, the toolkit's two fonts and the viewport's font of two files "
-           "each; HUD textures, effects, font and package; widget pictures, effects, two fonts and package";
+           "each; HUD textures, effects, font and package; widget pictures, effects, two fonts and package; "
+           "the sample board's textures";
 }
 
 // True when the rectangle has at least one pixel that is not fully transparent.

@@ -54,6 +54,18 @@ Image GaugeBackground() {
     return img;
 }
 
+// A light field with a dark one-pixel frame and a soft inner shadow along its top edge.
+Image EditField() {
+    Image img(256, 48);
+    img.Fill(0, 0, 256, 48, Argb(255, 0x40, 0x48, 0x58));
+    img.Fill(1, 1, 255, 47, Argb(255, 0xF4, 0xF6, 0xFA));
+    for (int32_t y = 1; y < 5; ++y) {
+        const uint32_t shade = static_cast<uint32_t>(0xD8 + (y - 1) * 7);
+        img.Fill(1, y, 255, y + 1, Argb(255, shade, shade + 2, shade + 5));
+    }
+    return img;
+}
+
 Image GaugeFill() {
     Image img(128, 32);
     for (int32_t y = 0; y < 32; ++y) {
@@ -208,7 +220,8 @@ std::vector<NamedImage> DrawHudImages() {
     return {{kHudPointer, Pointer()},
             {kHudGaugeBackground, GaugeBackground()},
             {kHudGaugeFill, GaugeFill()},
-            {kHudGaugeGradient, GaugeGradient()}};
+            {kHudGaugeGradient, GaugeGradient()},
+            {kHudEditField, EditField()}};
 }
 
 std::vector<std::pair<std::string, std::string>> HudEffects() {
@@ -242,6 +255,7 @@ bool WriteHudData(const std::string& dataFolder, std::string& error) {
     package->AddObject(Texture(kHudGaugeBackground, "ID_HUD_GAUGE_BACKGROUND"));
     package->AddObject(Texture(kHudGaugeFill, "ID_HUD_GAUGE_FILL"));
     package->AddObject(Texture(kHudGaugeGradient, "ID_HUD_GAUGE_GRADIENT"));
+    package->AddObject(Texture(kHudEditField, "ID_HUD_EDIT_FIELD"));
     CFont* hudFont = MakeDataFont(kHudFont, 16);
     hudFont->SetId("ID_FONT_HUD");
     package->AddObject(hudFont);

@@ -1,6 +1,6 @@
 #pragma once
 // The HUD's share of the data set: the pointer texture, the gauge's background, fill and gradient
-// maps, the HUD font, the three HUD effects and the package that names them by Id.
+// maps, the edit field's background, the HUD font, the three HUD effects and the package that names them by Id.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -22,6 +22,8 @@ constexpr const char* kHudPointer = "Common\\Textures\\Hud\\Pointer.png";
 constexpr const char* kHudGaugeBackground = "Common\\Textures\\Hud\\GaugeBackground.png";
 constexpr const char* kHudGaugeFill = "Common\\Textures\\Hud\\GaugeFill.png";
 constexpr const char* kHudGaugeGradient = "Common\\Textures\\Hud\\GaugeGradient.png";
+// The background of a HUD text-entry field.
+constexpr const char* kHudEditField = "Common\\Textures\\Hud\\EditField.png";
 constexpr const char* kHudFont = "Common\\Fonts\\HudText16";
 constexpr const char* kHudShader = "Common\\Shaders\\Hud\\StandardHud.fx";
 constexpr const char* kHudGaugeShader = "Common\\Shaders\\Hud\\StandardHudGauge.fx";

@@ -1,5 +1,6 @@
 #include "UiSkins.h"
 
+#include "BoardTextures.h"
 #include "HudData.h"
 #include "WidgetData.h"
 
@@ -368,6 +369,7 @@ bool WriteDataSet(const std::string& dataFolder, std::string& error) {
     CFilename::SetDataDirectory(saved);
     if (ok) ok = WriteHudData(dataFolder, error);
     if (ok) ok = WriteWidgetData(dataFolder, error);
+    if (ok) ok = WriteBoardTextures(dataFolder, error);
     SetD3DDevice(nullptr);
     return ok;
 }

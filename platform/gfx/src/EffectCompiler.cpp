@@ -127,8 +127,10 @@ class WrapperBuilder {
         continue;
       }
       if (vertex_ && name == "PSIZE") {
+        // Direct3D bounds a written point size by the POINTSIZE_MIN and POINTSIZE_MAX states.
         params += Sep(params) + "out float " + var + " : PSIZE";
-        epilogue += "  " + var + " = (float)(" + s.target + ");\n";
+        epilogue += "  " + var + " = clamp((float)(" + s.target +
+                    "), _pointSprite.y, max(_pointSprite.y, _pointSprite.z));\n";
         continue;
       }
       if (!vertex_ && (name == "COLOR" || name == "SV_TARGET")) {

@@ -251,7 +251,7 @@ class GlShader final : public Shader {
 struct Fixup {
   float posFixup[4];
   float alphaTest[4];
-  float pointSprite[4];
+  float pointSprite[4];  // sprites on, smallest and largest point size
   float viewport[4];  // x, y, width, height in pixels
 };
 
@@ -998,7 +998,13 @@ class GlDeviceImpl final : public GlDevice {
         }
         break;
       }
-      case D3DRS_POINTSIZE: case D3DRS_POINTSIZE_MIN: case D3DRS_POINTSIZE_MAX: ApplyPointSize(); break;
+      case D3DRS_POINTSIZE: case D3DRS_POINTSIZE_MIN: case D3DRS_POINTSIZE_MAX:
+        // The translated vertex shaders clamp the sizes they write to the same range.
+        fixup_.pointSprite[1] = AsFloat(rs_[D3DRS_POINTSIZE_MIN]);
+        fixup_.pointSprite[2] = AsFloat(rs_[D3DRS_POINTSIZE_MAX]);
+        fixupDirty_ = true;
+        ApplyPointSize();
+        break;
       case D3DRS_POINTSPRITEENABLE: fixup_.pointSprite[0] = v ? 1.f : 0.f; fixupDirty_ = true; break;
       case D3DRS_ALPHATESTENABLE: fixup_.alphaTest[0] = v ? 1.f : 0.f; fixupDirty_ = true; break;
       case D3DRS_ALPHAFUNC: fixup_.alphaTest[1] = float(v); fixupDirty_ = true; break;

@@ -333,6 +333,58 @@ technique T { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile p
   EXPECT_NEAR(red(5, 2), 223, 2);
 }
 
+TEST_F(RenderTest, ShaderWrittenPointSizesStayInsideThePointSizeStates) {
+  decl_.reset();
+  device_.reset();
+  device_ = MakeDevice(16, 16);
+  ASSERT_TRUE(device_);
+  ASSERT_EQ(device_->CreateVertexDeclaration(kVertexDecl, decl_.put()), D3D_OK);
+  const char* fx = R"(
+float4x4 WorldViewProj;
+float Size;
+struct VSOut { float4 Pos : POSITION; float Size : PSIZE; };
+VSOut VS(float3 p : POSITION) { VSOut o; o.Pos = mul(float4(p, 1), WorldViewProj); o.Size = Size; return o; }
+float4 PS() : COLOR0 { return float4(1, 1, 1, 1); }
+technique T { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS();
+                     PointSpriteEnable = true; ZEnable = false; } }
+)";
+  Ref<Effect> e = MakeEffect(device_.get(), fx);
+  ASSERT_TRUE(e);
+  const D3DXMATRIX m = PixelToClip(16, 16);
+  e->SetMatrix(e->GetParameterByName(nullptr, "WorldViewProj"), &m);
+  auto bits = [](float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, 4);
+    return b;
+  };
+  // Pixels covered by a point at the centre whose shader writes `size`, with the states' range.
+  auto covered = [&](float size, float minimum, float maximum) {
+    e->SetFloat(e->GetParameterByName(nullptr, "Size"), size);
+    device_->SetRenderState(D3DRS_POINTSIZE_MIN, bits(minimum));
+    device_->SetRenderState(D3DRS_POINTSIZE_MAX, bits(maximum));
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.f, 0);
+    const Vertex v{8.f, 8.f, 0.5f, 0, 0, 0};
+    device_->BeginScene();
+    device_->SetVertexDeclaration(decl_.get());
+    e->Begin(nullptr, 0);
+    e->BeginPass(0);
+    device_->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &v, sizeof v);
+    e->EndPass();
+    e->End();
+    device_->EndScene();
+    int lit = 0;
+    for (uint32_t p : ReadBackBuffer(*device_)) lit += p == 0xFFFFFFFFu ? 1 : 0;
+    return lit;
+  };
+  struct Case {
+    float size, minimum, maximum;
+    int pixels;
+  };
+  const Case cases[] = {{6.f, 1.f, 64.f, 36}, {6.f, 1.f, 2.f, 4}, {2.f, 4.f, 64.f, 16}, {6.f, 4.f, 2.f, 16}};
+  for (const Case& c : cases)
+    EXPECT_EQ(covered(c.size, c.minimum, c.maximum), c.pixels) << c.size << " in " << c.minimum << ".." << c.maximum;
+}
+
 }  // namespace
 }  // namespace gfx
 

@@ -440,12 +440,14 @@ _EKvStatus CKavoraGenerator::WaitForAndLockAllFrames(unsigned long streamFlags, 
                                                        << " was not started. Need to start all of the streams to wait upon");
         return KV_WRONG_STATE;
     }
-    if (!Vyr3DSyncResetEvent(m_frameMatchFound)) {
-        VYR_ERROR(s_logger, "Vyr3DSyncResetEvent on m_frameMatchFound returned error");
-        return KV_FAILED;
-    }
     {
+        // Announced under the match lock: a match between here and the wait is kept for this
+        // waiter, and only the first waiter clears an earlier match's signal.
         std::lock_guard lock(m_matchedFrameLock);
+        if (!kavora::Vyr3DSyncExpectWaiter(m_frameMatchFound, 1)) {
+            VYR_ERROR(s_logger, "Vyr3DSyncResetEvent on m_frameMatchFound returned error");
+            return KV_FAILED;
+        }
         ++m_waitingContexts;
     }
     VYR_DEBUG(s_logger, "Waiting for m_frameMatchFound event or m_streamsStoppedEvent");
@@ -453,6 +455,7 @@ _EKvStatus CKavoraGenerator::WaitForAndLockAllFrames(unsigned long streamFlags, 
     uint32_t index = 0;
     result = WaitRestarting(events, 2, streamFlags, timeout, &CKavoraGenerator::AllRequestedStarted,
                             "At least one of streams waited upon has stopped, exiting.", &index);
+    kavora::Vyr3DSyncExpectWaiter(m_frameMatchFound, -1);
     if (result == KV_OK) {
         VYR_DEBUG(s_logger, "match found");
         CFrame matched;

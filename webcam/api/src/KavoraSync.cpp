@@ -10,12 +10,13 @@
 
 namespace kavora {
 
-// An auto-reset event keeps one signal per thread blocked on it at the time of the set (at
-// least one), so n sets release n blocked waiters as they would on Windows.
+// An auto-reset event keeps one signal per thread blocked on it, or announced as about to wait,
+// at the time of the set (at least one), so n sets release n waiters as they would on Windows.
 struct SyncEvent {
     bool manualReset;
     int32_t signals;
     int32_t waiters = 0;
+    int32_t expected = 0;
 };
 
 namespace {
@@ -42,7 +43,7 @@ bool Vyr3DSyncSetEvent(EventHandle event) {
     if (event == nullptr) return false;
     {
         std::lock_guard lock(EventLock());
-        const int32_t most = event->manualReset ? 1 : std::max(1, event->waiters);
+        const int32_t most = event->manualReset ? 1 : std::max({1, event->waiters, event->expected});
         if (event->signals < most) ++event->signals;
     }
     EventChanged().notify_all();
@@ -53,6 +54,14 @@ bool Vyr3DSyncResetEvent(EventHandle event) {
     if (event == nullptr) return false;
     std::lock_guard lock(EventLock());
     event->signals = 0;
+    return true;
+}
+
+bool Vyr3DSyncExpectWaiter(EventHandle event, int32_t delta) {
+    if (event == nullptr) return false;
+    std::lock_guard lock(EventLock());
+    if (delta > 0 && event->expected == 0) event->signals = 0;
+    event->expected = std::max(0, event->expected + delta);
     return true;
 }
 

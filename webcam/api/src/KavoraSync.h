@@ -17,6 +17,9 @@ EventHandle Vyr3DSyncCreateEvent(void* securityAttributes, bool manualReset, boo
                                  const char* name);
 bool Vyr3DSyncSetEvent(EventHandle event);
 bool Vyr3DSyncResetEvent(EventHandle event);
+// Announces (+1) or withdraws (-1) a thread about to wait on an auto-reset event, so that sets made
+// before it blocks are kept for it. The first announced waiter clears signals left from before.
+bool Vyr3DSyncExpectWaiter(EventHandle event, int32_t delta);
 // False for a null handle. Nobody may wait on the event any more.
 bool Vyr3DSyncCloseEvent(EventHandle event);
 // The lowest signalled index wins; a null handle in the list fails the wait. An auto-reset

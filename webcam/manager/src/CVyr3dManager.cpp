@@ -11,6 +11,7 @@
 #include "infra/CConfig.h"
 #include "ManagerInternals.h"
 #include "infra/CConfigWriter.h"
+#include "manager/CRecorder.h"
 
 CVyr3dManager* CVyr3dManager::s_instance = nullptr;
 ILoggerPointer CVyr3dManager::s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.CVyr3dManager");
@@ -158,7 +159,7 @@ VYR3D_ERROR_e CVyr3dManager::InitUnmanaged(uint32_t accessValue, VYR3D_RANGE_e r
     }
     m_imageInfo = *imageInfo;
     m_accessValue = accessValue;
-    VYR_WARNING(s_logger, "The session lock listener is not built yet: session lock and unlock are not followed");
+    m_lockListener.Init(this);
     if (InitializeParameters() != 0) {
         VYR_ERROR(s_logger, "InitializeParameters() failed.");
         return VYR3D_ERROR_GENERAL;
@@ -174,7 +175,12 @@ VYR3D_ERROR_e CVyr3dManager::InitUnmanaged(uint32_t accessValue, VYR3D_RANGE_e r
     m_sendImage = sendImage;
     m_userData = userData;
     if (m_enableRecording && m_recorder == nullptr) {
-        VYR_WARNING(s_logger, "The recording controller is not built yet: recording stays off");
+        m_recorder = new (std::nothrow) CRecorder();
+        if (m_recorder == nullptr) {
+            VYR_ERROR(s_logger, "Cannot generate a recorder. Out of memory.");
+            Close();
+            return VYR3D_ERROR_GENERAL;
+        }
     }
 
     auto fail = [&](const char* message) {
@@ -265,7 +271,12 @@ VYR3D_ERROR_e CVyr3dManager::InitUnmanaged(uint32_t accessValue, VYR3D_RANGE_e r
         VYR_ERROR(s_logger, "Error creating worker thread");
         return VYR3D_ERROR_GENERAL;
     }
-    VYR_WARNING(s_logger, "The power event listener is not built yet: suspend and resume are not followed");
+    m_wmi = WMI_Container::Get();
+    const int32_t wmiResult = m_wmi->InitializeCOM_ForWMI();
+    if (wmiResult != 0) {
+        VYR_ERROR(s_logger, "InitializeCOM_ForWMI returned: " << wmiResult);
+        return static_cast<VYR3D_ERROR_e>(wmiResult);
+    }
     m_initialized = true;
     if (m_enableRecording && m_recorder != nullptr) m_recorder->Init(this);
     VYR_DEBUG(s_logger, "Completed successfully");
@@ -296,6 +307,15 @@ VYR3D_ERROR_e CVyr3dManager::Start() {
     m_started = true;
     m_imageAcquisition->SetCompletionCallback(InternalCompletionCallBack);
     m_imageAcquisition->SetImageAcquisitionCallback(ImageAcquisitionCallBack, this);
+    if (m_wmi) {
+        const int32_t wmiResult = m_wmi->RegisterForWMI_PM_Events(this);
+        if (wmiResult != 0) {
+            VYR_ERROR(s_logger, "RegisterForWMI_PM_Events returned: " << wmiResult);
+            static_cast<IManagerController*>(this)->Stop();
+            return static_cast<VYR3D_ERROR_e>(wmiResult);
+        }
+        VYR_DEBUG(s_logger, "WMI initialized successfully");
+    }
     const VYR3D_ERROR_e result = HandleStartCameraAsynFunc();
     if (result != VYR3D_SUCCESS) {
         VYR_ERROR(s_logger, "HandleStartCameraAsynFunc returned: " << result);
@@ -318,6 +338,10 @@ VYR3D_ERROR_e CVyr3dManager::Stop() {
     m_started = false;
     const VYR3D_ERROR_e result = m_imageAcquisition->Stop();
     if (result != VYR3D_SUCCESS) VYR_ERROR(s_logger, "m_imageAcquisition->Stop received error " << result);
+    if (m_wmi) {
+        const int32_t wmiResult = m_wmi->UnRegisterFromWMI_PM_Events();
+        if (wmiResult != 0) VYR_WARNING(s_logger, "UnRegisterFromWMI_PM_Events returned: " << wmiResult);
+    }
     VYR_INFO(s_logger, "Completed successfully");
     return VYR3D_SUCCESS;
 }
@@ -334,13 +358,21 @@ VYR3D_ERROR_e CVyr3dManager::ResetEngine() {
 VYR3D_ERROR_e CVyr3dManager::Close() {
     VYR_DEBUG(s_logger, "Starting");
     m_accessValue = 0;
+    // No session notification reaches a closing manager.
+    m_lockListener.Stop();
     if (m_doneEvent == nullptr && m_workerThread == nullptr && m_imagesBuffer.GetNumOfBuffers() == 0 &&
         m_warningsBuffer.GetNumOfBuffers() == 0 && m_metadataBuffer.GetNumOfBuffers() == 0 &&
         m_outputImagesBuffer.GetNumOfBuffers() == 0) {
         VYR_WARNING(s_logger, "Manager already closed");
         return VYR3D_SUCCESS;
     }
-    if (m_initialized) Stop();
+    if (m_initialized) static_cast<IManagerController*>(this)->Stop();
+    if (m_wmi) {
+        m_wmi->UnRegisterFromWMI_PM_Events();
+        m_wmi.reset();
+        const int32_t wmiResult = WMI_Container::UnInitializeCOM_ForWMI();
+        if (wmiResult != 0) VYR_ERROR(s_logger, "Error calling UnInitializeCOM_ForWMI" << ". Error is: " << wmiResult);
+    }
     {
         std::lock_guard lock(m_scratchLock);
         m_closing = true;
@@ -402,7 +434,7 @@ VYR3D_ERROR_e CVyr3dManager::Close() {
     m_imagesBuffer.Close();
     m_outputImagesBuffer.Close();
     m_warningsBuffer.Close();
-    if (m_enableRecording && m_recorder != nullptr) m_recorder->Close();
+    if (m_recorder != nullptr) m_recorder->Close();
     m_initialized = false;
     VYR_DEBUG(s_logger, "Completed successfully");
     return VYR3D_SUCCESS;
@@ -472,5 +504,50 @@ VYR3D_ERROR_e CVyr3dManager::HandleStartCameraAsynFunc() {
         VYR_ERROR(s_logger, " ReadNextImage returned error: " << result);
     }
     Stop();
+    return result;
+}
+
+// ---- session lock and power events
+
+void CVyr3dManager::OnLock() {
+    VYR_INFO(s_logger, "Lock signal received");
+    static_cast<IManagerController*>(this)->Stop();
+}
+
+void CVyr3dManager::OnUnLock() {
+    VYR_INFO(s_logger, "Unlock signal received. Sending event to worker proc...");
+    Vyr3DSyncSetEvent(m_unlockEvent);
+}
+
+void CVyr3dManager::OnSuspend() {
+    std::lock_guard lock(m_powerLock);
+    if (!m_started) {
+        VYR_DEBUG(s_logger, "called  while Manager isn't running. Ignored...");
+        return;
+    }
+    Vyr3DSyncSetEvent(m_startIgnoreTimeoutEvent);
+    m_imageAcquisition->Stop();
+    VYR_INFO(s_logger, "Completed successfully");
+}
+
+void CVyr3dManager::OnResume() {
+    std::lock_guard lock(m_powerLock);
+    if (!m_started) {
+        VYR_DEBUG(s_logger, "called  while Manager isn't running. Ignored...");
+        return;
+    }
+    m_imageAcquisition->Start();
+    ReadNextImage();
+    Vyr3DSyncSetEvent(m_stopIgnoreTimeoutEvent);
+    VYR_INFO(s_logger, "Completed successfully");
+}
+
+unsigned CVyr3dManager::StartCameraAsyncFunc(void* manager) {
+    if (manager == nullptr) return 1;
+    Vyr3DSleep(500);
+    const VYR3D_ERROR_e result = static_cast<CVyr3dManager*>(manager)->HandleStartCameraAsynFunc();
+    if (result != VYR3D_SUCCESS) {
+        VYR_ERROR(s_logger, "Failed calling manager->HandleStartCameraAsynFunc(). Error code=" << result);
+    }
     return result;
 }

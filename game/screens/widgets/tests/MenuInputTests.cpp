@@ -2,13 +2,27 @@
 // window; the shell's mouse feeds the mouse pointing device, which drives the HUD cursor, and the
 // menu manager moves the focus over three cool buttons with the focus sound (OpenAL's null
 // output), fills the hover gauge on a focused button only and routes the click.
-#include "WindowInputFixture.h"
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HudInputWindow.h"
 #include "app/CGame.h"
 #include "app/CSoundAsset.h"
 #include "app/CSoundEngine.h"
 #include "app/SoundClasses.h"
+#include "core/ClassRegistration.h"
+#include "hud/CHudCursor.h"
 #include "hud/CHudGauge.h"
+#include "hud/CHudManager.h"
+#include "hud/CMousePointingDevice.h"
+#include "hud/HudClasses.h"
+#include "hud/HudViewHooks.h"
 #include "platform/sound.h"
+#include "render/RenderClasses.h"
+#include "scene/SceneClasses.h"
+#include "toolkit/ToolkitClasses.h"
 #include "widgets/CCoolButton.h"
 #include "widgets/CMenuManager.h"
 #include "widgets/WidgetClasses.h"
@@ -16,30 +30,43 @@
 namespace brisko::test {
 namespace {
 
-class MenuInputTest : public WindowInputTest {
+class MenuInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        OpenWindow("Menu");
+        RegisterCoreClasses();
+        RegisterSceneClasses();
+        RegisterRenderClasses();
+        RegisterToolkitClasses();
+        RegisterHudClasses();
         RegisterSoundClasses();
         RegisterScreenWidgetClasses();
+        ASSERT_TRUE(m_app.Open("Menu"));
+        // The game's viewport window is the whole client area, as the focused viewport is.
         GetViewportSources().gameViewportWindowRect = [](CBaseClass*, CIntRect* out) {
-            *out = CIntRect(0, 0, g_inputClient.Width(), g_inputClient.Height());
-            return true;
+            return GetViewportSources().focusedViewportRect(out);
         };
         sound::SetBackend(nullptr);
         m_sounds = static_cast<CSoundEngine*>(CSoundEngine::CreateInstance());
         m_sounds->Initialize();
         BuildMenu();
-        RaiseWindow();
+        Pump(150);
     }
     void TearDown() override {
-        m_menu->Uninitialize();
+        if (m_menu) m_menu->Uninitialize();
         CMenuManager::HoverGaugeProvider() = nullptr;
-        ReleaseMade();
-        m_sounds->Uninitialize();
-        CloseWindow();
+        for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) (*it)->Uninitialize();
+        if (CHudManager* hud = CHudManager::Instance()) hud->Uninitialize();
+        if (m_sounds) m_sounds->Uninitialize();
+        m_app.Close();
     }
 
+    template <typename T>
+    T* Make() {
+        auto* object = static_cast<T*>(T::CreateInstance());
+        object->Initialize();
+        m_made.push_back(object);
+        return object;
+    }
     CCoolButton* CoolButton(const char* name, int32_t x) {
         auto* b = Make<CCoolButton>();
         m_context->AddChild(b);
@@ -57,7 +84,18 @@ protected:
     // The level-selection manager's part: the cursor, the mouse device, the gauge, and the
     // cursor's movement reaching the menu manager.
     void BuildMenu() {
-        BuildContextAndCursor();
+        CHudManager::Get()->Initialize();
+        m_context = Make<CSceneFrame2d>();
+        m_context->SetWidth(0);
+        m_context->SetHeight(0);
+        m_context->SetPercentageWidth(100.0f);
+        m_context->SetPercentageHeight(100.0f);
+        CHudManager::Get()->SetContextFrame(m_context);
+        m_device = Make<CMousePointingDevice>();
+        m_cursor = Make<CHudCursor>();
+        auto* data = Make<CHudCursorData>();
+        data->SetRadius(4.0f);
+        m_cursor->SetHudCursorData(data);
         m_cursor->SetSmoothingDuration(0.0f);
         m_cursor->SetNotifyHudManager(false);
         CHudManager::Get()->SetCursor(m_cursor);
@@ -81,12 +119,22 @@ protected:
         m_menu->SuspendFocus(true, true);
     }
 
-    // The frame's updates as the game runs them.
-    void RunFrame() override {
+    // The server's events arrive and are dispatched as the loop does, the input update reads the
+    // mouse into the toolkit's cursor, then the frame's updates run as the game runs them.
+    void Pump(int ms = 60) {
+        m_app.PumpEvents(ms);
         m_menu->Update(0.1f);
         m_cursor->Update(0.1f);
         m_gauge->Update(0.1f);
         for (CCoolButton* b : m_buttons) b->Update(0.1f);
+    }
+    void MoveTo(int x, int y) {
+        ASSERT_TRUE(m_app.FakeMotion(x, y));
+        Pump();
+    }
+    void Button(bool down) {
+        ASSERT_TRUE(m_app.FakeButton(down));
+        Pump();
     }
     void Click() {
         Button(true);
@@ -94,11 +142,17 @@ protected:
     }
     bool FocusSoundPlaying() { return m_focusSound->GetSound()->GetInstance().IsPlaying(); }
 
+    HudInputWindow m_app;
+    CSceneFrame2d* m_context = nullptr;
+    CMousePointingDevice* m_device = nullptr;
+    CHudCursor* m_cursor = nullptr;
     CSoundEngine* m_sounds = nullptr;
     CHudGauge* m_gauge = nullptr;
     CSoundAsset* m_focusSound = nullptr;
     CMenuManager* m_menu = nullptr;
     std::vector<CCoolButton*> m_buttons;
+    std::vector<CBaseClass*> m_made;
+    std::vector<std::string> log;
 };
 
 TEST_F(MenuInputTest, FocusFollowsThePointerWithTheSoundTheGaugeAndTheClick) {

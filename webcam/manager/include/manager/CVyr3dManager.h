@@ -18,9 +18,11 @@
 #include "manager/CCyclicBuffer.h"
 #include "manager/CCyclicBufferReader.h"
 #include "manager/CCyclicBufferWriter.h"
+#include "manager/CLockListener.h"
 #include "manager/IEngineWrapper.h"
 #include "manager/IManagerController.h"
 #include "manager/IRecorder.h"
+#include "manager/PowerEvents.h"
 #include "osutils/CFrameRateCalculator.h"
 #include "osutils/CPerformanceLogger.h"
 #include "osutils/Vyr3dSync.h"
@@ -38,7 +40,7 @@ struct SManagerTimings {
     std::function<void(uint32_t)> sleep;   // restart, unlock and completion pauses
 };
 
-class VYR3D_MANAGER_API CVyr3dManager : public IManagerController {
+class VYR3D_MANAGER_API CVyr3dManager : public ILockNotify, public IManagerController, public IWmiListener {
 public:
     static constexpr int32_t kImageSlots = 10;
     static constexpr int32_t kOutputImageSlots = 2;
@@ -90,6 +92,12 @@ public:
     std::shared_ptr<IImageAcquisition> GetImageAcquisition() override;
     void SetSyncCaptureMode(ESyncMode mode) override;
 
+    // Session lock and power events.
+    void OnLock() override;
+    void OnUnLock() override;
+    void OnSuspend() override;
+    void OnResume() override;
+
     VYR3D_ERROR_e SetClientCompletionCallback(ClientCompletionCallback callback);
     static VYR3D_ERROR_e InternalCompletionCallBack(SPlaybackCompletionParams* params);
     VYR3D_ERROR_e CallManagedProc(int32_t value);
@@ -132,6 +140,7 @@ protected:
     virtual VYR3D_ERROR_e ReadNextImage();
     virtual VYR3D_ERROR_e HandleCompletion(SPlaybackCompletionParams* params);
     virtual VYR3D_ERROR_e HandleStartCameraAsynFunc();
+    static unsigned StartCameraAsyncFunc(void* manager);
 
     bool IsNewImage(SImageHeader* imageHeader);
     VYR3D_ERROR_e InsertImageToQueue(SImageHeader* imageHeader, bool& inserted);
@@ -211,6 +220,9 @@ private:
     int32_t m_frameRateInterval = 0;
     CPerformanceLogger m_performanceLogger;
     SManagerTimings m_timings;
+    std::mutex m_powerLock;
+    CLockListener m_lockListener;
+    std::shared_ptr<WMI_Container> m_wmi;
 
     // Scratch pairs handed to the engine and not yet reported back.
     std::mutex m_scratchLock;

@@ -7,7 +7,6 @@
 #include "hud/HudEffects.h"
 #include "render/CShaderEffect.h"
 #include "render/CTextureAsset.h"
-#include "sceneobjects/CDrawPrimitives.h"
 
 namespace brisko {
 
@@ -147,11 +146,7 @@ Result CHudGauge::Render2d() {
         if (HasEffectParameter(shader, m.name)) SetEffectTexture(shader, m.name, m.map);
     SetEffectFloat(shader, "Opacity", GetOpacity() * DrawnFade);
     SetEffectFloat(shader, "GradientPercentage", currentGaugePercentage);
-    shader->Begin();
-    shader->BeginPass(0);
-    if (CDrawPrimitives* draw = CDrawPrimitives::Get()) draw->DrawRect2d(r.left, r.top, r.right, r.bottom, kPrimCallerShader);
-    shader->EndPass();
-    shader->End();
+    DrawRectInFirstPass(shader, r);
     return kOk;
 }
 

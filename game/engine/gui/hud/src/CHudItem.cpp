@@ -200,9 +200,13 @@ void CHudItem::UpdateVisibility(float dt) {
     if (m_fadeDuringShowHide) DrawnFade = Fade;
 }
 
+void CHudItem::UpdateComponents(float dt) {
+    ForEachComponent([dt](CHudComponent* c) { c->Update(dt); });
+}
+
 void CHudItem::Update(float dt) {
     UpdateVisibility(dt);
-    ForEachComponent([dt](CHudComponent* c) { c->Update(dt); });
+    UpdateComponents(dt);
 }
 
 CHoverSize CHudItem::GetHoverSize() {

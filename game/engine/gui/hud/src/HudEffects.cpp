@@ -3,6 +3,8 @@
 #include "render/CShaderEffect.h"
 #include "render/CTexture.h"
 #include "render/CTextureAsset.h"
+#include "scene/CIntRect.h"
+#include "sceneobjects/CDrawPrimitives.h"
 
 namespace brisko {
 
@@ -41,6 +43,15 @@ void SetEffectTexture(CShaderEffect* effect, const std::string& name, CBaseClass
     CBaseClass* texture = textureOrAsset;
     if (texture && texture->IsKindOf("CTextureAsset")) texture = static_cast<CTextureAsset*>(texture)->GetTexture();
     effect->SetTextureByName(name, texture);
+}
+
+void DrawRectInFirstPass(CShaderEffect* effect, const CIntRect& rect) {
+    effect->Begin();
+    effect->BeginPass(0);
+    if (CDrawPrimitives* draw = CDrawPrimitives::Get())
+        draw->DrawRect2d(rect.left, rect.top, rect.right, rect.bottom, kPrimCallerShader);
+    effect->EndPass();
+    effect->End();
 }
 
 }  // namespace brisko

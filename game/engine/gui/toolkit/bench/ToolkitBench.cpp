@@ -2,6 +2,7 @@
 // Render of 500 windows on the recording device (the toolkit's own work, not the rasteriser's).
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@
 #include "render/RenderDevice.h"
 #include "scene/SceneClasses.h"
 #include "toolkit/CButton.h"
+#include "toolkit/CListBox.h"
+#include "toolkit/CViewportWindow.h"
 #include "toolkit/CTextBuffer.h"
 #include "toolkit/CWindowManager.h"
 #include "toolkit/ITextFont.h"
@@ -131,6 +134,65 @@ void BM_UpdateAndRender500Windows(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_UpdateAndRender500Windows)->Unit(benchmark::kMicrosecond);
+
+// A 1920x1080 identity image of 64x64-pixel nodes: the rectangle selection's scan against a copy
+// of the same bytes.
+std::vector<uint32_t> IdentityImage() {
+    std::vector<uint32_t> image(1920u * 1080u);
+    for (uint32_t y = 0; y < 1080; ++y)
+        for (uint32_t x = 0; x < 1920; ++x) image[y * 1920 + x] = (x / 64 + y / 64) % 5 == 0 ? 0 : 1 + x / 64 + 40 * (y / 64);
+    return image;
+}
+
+void BM_ScanIdentityImage(benchmark::State& state) {
+    const std::vector<uint32_t> image = IdentityImage();
+    for (auto _ : state) {
+        uint32_t visited = 0;
+        ScanIdentityRect(reinterpret_cast<const uint8_t*>(image.data()), 1920 * 4, 1920, 1080,
+                         CIntRect(0, 0, 1920, 1080), [&](uint32_t id) { visited += id; });
+        benchmark::DoNotOptimize(visited);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 1920 * 1080 * 4);
+}
+BENCHMARK(BM_ScanIdentityImage)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyIdentityImage(benchmark::State& state) {
+    const std::vector<uint32_t> image = IdentityImage();
+    std::vector<uint32_t> copy(image.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), image.data(), image.size() * 4);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 1920 * 1080 * 4);
+}
+BENCHMARK(BM_CopyIdentityImage)->Unit(benchmark::kMicrosecond);
+
+// Filtering 100,000 list items (a two-level tree) by a case-insensitive substring.
+void BM_FilterHundredThousandItems(benchmark::State& state) {
+    RegisterToolkitClasses();
+    static BenchFont font;
+    auto* list = static_cast<CListBox*>(CListBox::CreateInstance());
+    list->SetFont(&font);
+    list->Initialize();
+    list->SetSize(300, 600);
+    static const char* const kWords[] = {"Table", "cabin", "Wall", "Gem", "Bumper", "Decoration", "abacus", "Light"};
+    CListBoxItem* group = nullptr;
+    for (int i = 0; i < 100000; ++i) {
+        const std::string text = std::string(kWords[i % 8]) + "_" + std::to_string(i);
+        if (i % 100 == 0) group = list->AddItem(-1, text, static_cast<uintptr_t>(i), nullptr, nullptr);
+        else list->AddItem(-1, text, static_cast<uintptr_t>(i), nullptr, group);
+    }
+    list->RebuildIfDirty();
+    bool flip = false;
+    for (auto _ : state) {
+        list->Filter(flip ? "AB" : "ca");
+        flip = !flip;
+        benchmark::DoNotOptimize(list->Rows().size());
+    }
+    list->Uninitialize();
+}
+BENCHMARK(BM_FilterHundredThousandItems)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "sceneobjects/CDrawPrimitives.h"
 #include "render/CTexture.h"
 #include "render/CTextureAsset.h"
+#include "toolkit/CViewportWindow.h"
 #include "toolkit/CWindow.h"
 #include "toolkit/CWindowManager.h"
 #include "toolkit/CWindowShared.h"
@@ -101,8 +102,10 @@ public:
         CWindow* w = AsWindow(window);
         return w && w->IsEnabled();
     }
-    void MaximizeViewport(CBaseClass*) override {
-        Warn("CViewportWindow is missing: the main viewport is not switched to full-window mode");
+    void MaximizeViewport(CBaseClass* window) override {
+        if (!window || !window->IsKindOf("CViewportWindow")) return;
+        auto* viewport = static_cast<CViewportWindow*>(window);
+        if (!viewport->IsMaximised()) viewport->ToggleFullWindow();
     }
     void DispatchMouseMove(CBaseClass* manager, int32_t x, int32_t y, uint32_t mask) override {
         if (CWindowManager* m = AsManager(manager)) m->DispatchMouseMove(x, y, mask);
@@ -179,6 +182,7 @@ void DrawCursor(CCursor* cursor) {
 
 void InstallGuiServices() {
     static GuiServices services;
+    CViewportWindow::InstallServices();
     GetShellServices().gui = &services;
 }
 

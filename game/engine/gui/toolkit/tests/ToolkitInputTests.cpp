@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -21,7 +22,23 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/Window.h"
+#include "ViewportTestDoubles.h"
+#include "core/ClassRegistration.h"
+#include "pipeline/CViewport.h"
+#include "pipeline/PipelineClasses.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "render/CRenderer.h"
+#include "render/RenderClasses.h"
+#include "render/RenderDevice.h"
+#include "scene/CCamera.h"
+#include "scene/SceneClasses.h"
+#include "sceneobjects/CDrawPrimitives.h"
+#include "sceneobjects/RenderMeshClasses.h"
+#include "toolkit/CColorPopup.h"
+#include "toolkit/CComboBox.h"
 #include "toolkit/CEdit.h"
+#include "toolkit/CListBox.h"
+#include "toolkit/CViewportWindow.h"
 #include "toolkit/GuiServices.h"
 
 namespace brisko::test {
@@ -295,6 +312,151 @@ TEST_F(ToolkitInputTest, TitledFrameMovedByItsTitleAndResizedByACorner) {
     m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), dialog), m_windows.end());
     dialog->Uninitialize();
     ReleaseTitleFrameGeometry(shared);
+}
+
+// A viewport window with an editor link and a manipulator, over the recording device.
+class ViewportInputTest : public ToolkitInputTest {
+protected:
+    void SetUp() override {
+        ToolkitInputTest::SetUp();
+        RegisterCoreClasses();
+        RegisterRenderClasses();
+        RegisterSceneClasses();
+        RegisterRenderMeshClasses();
+        RegisterPipelineClasses();
+        gfx::D3DPRESENT_PARAMETERS pp;
+        pp.BackBufferWidth = 64;
+        pp.BackBufferHeight = 64;
+        pp.BackBufferFormat = gfx::D3DFMT_A8R8G8B8;
+        m_device = std::make_unique<gfx::RecordingDevice>(pp);
+        SetD3DDevice(m_device.get());
+        m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
+        m_renderer->Initialize();
+        CDrawPrimitives::SetBasicShadersEnabled(false);
+        m_draw = static_cast<CDrawPrimitives*>(CDrawPrimitives::CreateInstance());
+        m_draw->Initialize();
+        SetViewportEditorLink(&link);
+        manipulator = static_cast<CManipulator*>(CManipulator::CreateInstance());
+        manipulator->target = &target;
+        link.manipulator = manipulator;
+        viewport = Make<CViewportWindow>(root, 20, 20, 320, 240);
+        link.mainWindow = viewport;
+        camera()->SetPosition(CVector3(0, 0, -10));
+        camera()->SetTarget(CVector3(0, 0, 0));
+    }
+    void TearDown() override {
+        m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), viewport), m_windows.end());
+        viewport->Uninitialize();
+        manipulator->Uninitialize();
+        SetViewportEditorLink(nullptr);
+        m_draw->Uninitialize();
+        CDrawPrimitives::SetBasicShadersEnabled(true);
+        m_renderer->Uninitialize();
+        SetD3DDevice(nullptr);
+        ToolkitInputTest::TearDown();
+    }
+    CCamera* camera() { return viewport->GetViewport()->GetCamera(); }
+    // Root-window pixel showing a world point.
+    void PixelOf(const CVector3& p, int& x, int& y) {
+        float sx = 0, sy = 0;
+        ASSERT_TRUE(viewport->WorldToScreen(p, sx, sy));
+        x = static_cast<int>(std::lround(sx));
+        y = static_cast<int>(std::lround(sy));
+    }
+
+    std::unique_ptr<gfx::RecordingDevice> m_device;
+    CRenderer* m_renderer = nullptr;
+    CDrawPrimitives* m_draw = nullptr;
+    CViewportWindow* viewport = nullptr;
+    CManipulator* manipulator = nullptr;
+    FakeEditorLink link;
+    RecordingTarget target;
+};
+
+TEST_F(ViewportInputTest, RightDragOrbitsTheCamera) {
+    const float yaw = camera()->GetYaw();
+    MoveTo(150, 120);
+    // A frame without input flushes the motion that brought the pointer here; motion still
+    // pending when the press is read belongs to the drag.
+    Pump();
+    Button(3, true);
+    ASSERT_TRUE(CPlatformMouse::Instance()->IsCaptured());
+    EXPECT_EQ(manager->GetFocusWindow(), viewport);
+    MoveTo(200, 120);
+    Button(3, false);
+    EXPECT_FALSE(CPlatformMouse::Instance()->IsCaptured());
+    // 50 pixels to the right turn the camera by 50 counts of 0.004 radians.
+    EXPECT_NEAR(camera()->GetYaw() - yaw, 50 * 0.004f, 1e-3f);
+    EXPECT_NEAR((camera()->GetTarget() - CVector3(0, 0, 0)).Length(), 0.0f, 1e-4f);
+    EXPECT_TRUE(link.handler.calls.empty());  // the drag moved the camera: no click
+}
+
+TEST_F(ViewportInputTest, ArrowPressReleaseAndEscapeReachTheTarget) {
+    manipulator->isActive = true;
+    manipulator->mode = CManipulator::kTranslate;
+    float s = 0;
+    ASSERT_TRUE(manipulator->ScreenSize(s));
+    manipulator->size = s;
+    int x = 0, y = 0;
+    PixelOf(CVector3(0.5f * s, 0, 0), x, y);
+    MoveTo(x, y);
+    Button(1, true);
+    ASSERT_TRUE(manipulator->isDragging);
+    Button(1, false);
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"Begin 0", "End 0 0"}));
+    target.calls.clear();
+    Button(1, true);
+    ASSERT_TRUE(manipulator->isDragging);
+    Tap("Escape");
+    Pump();
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"Begin 0", "End 0 0", "Translation 000", "End 0 1"}));
+    Button(1, false);
+    EXPECT_FALSE(manipulator->isDragging);
+}
+
+TEST_F(ToolkitInputTest, ComboBoxFiltersWhileTypingAndCommits) {
+    auto* combo = Make<CComboBox>(root, 20, 20, 160, 22);
+    combo->editBox->readOnly = false;
+    combo->editBox->Text().SetFont(&m_font);
+    combo->dropList->SetFont(&m_font);
+    for (const char* t : {"Apple", "Banana", "Grape", "Pineapple"}) combo->AddItem(-1, t, 0);
+    MoveTo(40, 30);
+    Button(1, true);
+    Button(1, false);
+    ASSERT_EQ(manager->GetFocusWindow(), combo->editBox);
+    for (const char* k : {"g", "r"}) Tap(k);
+    Pump();
+    ASSERT_TRUE(combo->dropList->IsVisible());
+    EXPECT_EQ(combo->dropList->RowCount(), 1);
+    for (const char* k : {"a", "p", "e"}) Tap(k);
+    Tap("Return");
+    Pump();
+    EXPECT_EQ(combo->GetSelection(), 2);
+    EXPECT_EQ(combo->editBox->Text().GetText(), "Grape");
+    EXPECT_FALSE(combo->dropList->IsVisible());
+    m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), combo), m_windows.end());
+    combo->Uninitialize();
+}
+
+TEST_F(ToolkitInputTest, ColourPopupClosesOnAnOutsideClick) {
+    Recording("elsewhere", 300, 200, 80, 80);
+    auto* popup = static_cast<CColorPopup*>(CColorPopup::CreateInstance());
+    popup->Initialize();
+    root->AddChild(popup, false);
+    popup->SetPosition(20, 20);
+    int closed = 0;
+    popup->onClosed.BindFunction([&] { ++closed; });
+    popup->SetColor(CColor(0, 0.5f, 1, 1));
+    // A click into the popup's H field, then one outside.
+    MoveTo(20 + 2 + 127 + 5, 20 + 2 + 10 + 5);
+    Button(1, true);
+    Button(1, false);
+    ASSERT_EQ(closed, 0);
+    MoveTo(320, 220);
+    Button(1, true);
+    Button(1, false);
+    EXPECT_EQ(closed, 1);
+    for (CWindow* child : root->GetChildren()) EXPECT_NE(child, static_cast<CWindow*>(popup));
 }
 
 }  // namespace

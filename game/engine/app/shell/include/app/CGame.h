@@ -67,6 +67,23 @@ public:
     void OnRenderPipelineAction(int32_t, const std::string&, CShaderEffect*) override {}
     // Drawn over the game's view after its scene.
     virtual void RenderOverlay() {}
+    // Input of the game's viewport window while the game has it; the key hooks answer false to
+    // consume the key.
+    virtual void OnViewportMouseDown(int32_t /*x*/, int32_t /*y*/, int32_t /*button*/, uint32_t /*flags*/) {}
+    virtual void OnViewportMouseUp(int32_t /*x*/, int32_t /*y*/, int32_t /*button*/, uint32_t /*flags*/) {}
+    virtual void OnViewportMouseMove(int32_t /*x*/, int32_t /*y*/, uint32_t /*flags*/) {}
+    virtual bool OnViewportKeyDown(uint32_t /*key*/, uint32_t /*modifiers*/) { return true; }
+    virtual bool OnViewportKeyRepeat(uint32_t /*key*/, uint32_t /*modifiers*/) { return true; }
+    virtual void OnViewportKeyUp(uint32_t /*key*/, uint32_t /*modifiers*/) {}
+    virtual void OnViewportChar(uint32_t /*character*/) {}
+    virtual void OnViewportResize(int32_t /*width*/, int32_t /*height*/) {}
+
+    // Right-button camera navigation while the game runs.
+    bool GetAllowCameraDrag() const { return m_allowCameraDrag; }
+    void SetAllowCameraDrag(bool v) { m_allowCameraDrag = v; }
+    // The game's viewport window (a CViewportWindow), set when it is created.
+    CBaseClass* GetViewportWindow() const { return m_viewportWindow; }
+    void SetViewportWindow(CBaseClass* window) { m_viewportWindow = window; }
 
     CBaseClass* GetRenderPipeline() const { return m_renderPipeline.Get(); }
     void SetRenderPipeline(CBaseClass* p) { m_renderPipeline.Set(p); }
@@ -102,6 +119,8 @@ private:
     bool m_running = false;
     bool m_paused = false;
     float m_fov = 0.0f;
+    bool m_allowCameraDrag = true;
+    CBaseClass* m_viewportWindow = nullptr;
 };
 
 }  // namespace brisko

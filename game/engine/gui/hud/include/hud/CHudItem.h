@@ -134,6 +134,7 @@ protected:
     template <typename F>
     void ForEachComponent(F&& f);
     void UpdateVisibility(float dt);
+    void UpdateComponents(float dt);
 
 private:
     bool m_isInitiallyVisible = false;

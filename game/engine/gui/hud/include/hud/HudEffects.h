@@ -7,6 +7,7 @@ namespace brisko {
 
 class CBaseClass;
 class CShaderEffect;
+struct CIntRect;
 
 bool HasEffectParameter(CShaderEffect* effect, const std::string& name);
 void SetEffectFloat(CShaderEffect* effect, const std::string& name, float value);
@@ -14,5 +15,7 @@ void SetEffectFloat(CShaderEffect* effect, const std::string& name, float value)
 bool GetEffectFloat(CShaderEffect* effect, const std::string& name, float& value);
 // A texture object, the texture of a texture asset, or none.
 void SetEffectTexture(CShaderEffect* effect, const std::string& name, CBaseClass* textureOrAsset);
+// The rectangle drawn once under pass 0 of the effect (texture coordinates 0 to 1 across it).
+void DrawRectInFirstPass(CShaderEffect* effect, const CIntRect& rect);
 
 }  // namespace brisko

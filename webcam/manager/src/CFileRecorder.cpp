@@ -1,0 +1,282 @@
+#include "manager/CFileRecorder.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cwchar>
+
+#include "Vyr3dLogger/Logger.h"
+#include "infra/CConfig.h"
+#include "infra/WideText.h"
+
+namespace {
+ILoggerPointer s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.FileRecorder");
+
+std::mutex g_hookLock;
+CFileRecorder::CloseApplicationHook g_closeHook;
+
+const WriterConfig kWriterConfig{480, 640, 30, 1, 240000, 1, 1, 3};
+
+std::string Narrow(const wchar_t* text) { return WideToUtf8(text); }
+}  // namespace
+
+std::wstring NextRecordingFileName(const std::wstring& path) {
+    std::wstring name = path.substr(0, CFileRecorder::kMaxPath - 1);
+    const size_t extension = name.find(L".avi");
+    if (extension != std::wstring::npos) name.resize(extension);
+    size_t digits = 0;
+    while (digits < name.size() && iswdigit(name[name.size() - 1 - digits]) && name[name.size() - 1 - digits] < 128) {
+        ++digits;
+    }
+    if (digits > 0) {
+        const std::wstring number = name.substr(name.size() - digits);
+        unsigned long long n = 0;
+        for (wchar_t c : number) n = n * 10 + static_cast<unsigned>(c - L'0');
+        wchar_t format[16];
+        std::swprintf(format, 16, L"%%0%zullu", digits);
+        wchar_t next[64];
+        std::swprintf(next, 64, format, n + 1);
+        name.resize(name.size() - digits);
+        name += next;
+    } else {
+        name += L"_001";
+    }
+    return name + L".avi";
+}
+
+void CFileRecorder::SetCloseApplicationHook(CloseApplicationHook hook) {
+    std::lock_guard lock(g_hookLock);
+    g_closeHook = std::move(hook);
+}
+
+CFileRecorder::CFileRecorder() = default;
+
+CFileRecorder::~CFileRecorder() {
+    if (m_recorderThread.joinable()) Close();
+    std::lock_guard lock(m_writerLock);
+    if (m_fileOpen) FinishFile();
+}
+
+VYR3D_ERROR_e CFileRecorder::Init(IFileRecorderListener* listener, CImagesQueue* queue) {
+    if (queue == nullptr) {
+        VYR_ERROR(s_logger, "pointer queue is null");
+        return VYR3D_ERROR_NULL_ARGUMENT;
+    }
+    m_listener = listener;
+    m_queue = queue;
+    m_closeOnLimit = CConfig::GetInstance().GetBoolean(L"/Manager/AdditionalServices/RecordingOnLaunch/CloseOnLimitReached");
+    m_stop = false;
+    m_threadRunning = true;
+    try {
+        m_recorderThread = std::thread([this] { RecorderProc(); });
+    } catch (const std::system_error& e) {
+        m_threadRunning = false;
+        VYR_ERROR(s_logger, "CreateRecorderThread() failed: " << e.code().value());
+        return VYR3D_ERROR_GENERAL;
+    }
+    VYR_INFO(s_logger, "initialized successfully");
+    return VYR3D_SUCCESS;
+}
+
+std::wstring CFileRecorder::GetCurrentPath() const {
+    std::lock_guard lock(m_writerLock);
+    return m_path;
+}
+
+VYR3D_ERROR_e CFileRecorder::StartRecording(const wchar_t* path, SRecordingLimits limits) {
+    if (path == nullptr) {
+        VYR_ERROR(s_logger, "pointer path is null");
+        return VYR3D_ERROR_NULL_ARGUMENT;
+    }
+    std::lock_guard lock(m_writerLock);
+    // A file still open is finished first: no recording is left unfinished.
+    if (m_fileOpen) {
+        m_recording = false;
+        FinishFile();
+    }
+    std::wcsncpy(m_path, path, kMaxPath - 1);
+    m_path[kMaxPath - 1] = L'\0';
+    m_limits = limits;
+    VYR3D_ERROR_e result = m_fileWriter.Init(m_path, &kWriterConfig);
+    if (result != VYR3D_SUCCESS) {
+        VYR_ERROR(s_logger, "Error initializing m_fileWriter");
+        return result;
+    }
+    m_fileOpen = true;
+    result = m_fileWriter.Start();
+    if (result != VYR3D_SUCCESS) {
+        VYR_ERROR(s_logger, "Error starting m_fileWriter");
+        return result;
+    }
+    VYR_INFO(s_logger, "File size limit: " << limits.fileSizeLimitMB << "MB, time limit: " << limits.timeLimitSeconds
+                                           << "seconds, frame limit: " << limits.frameLimit << " frames.");
+    if (m_limits.fileSizeLimitMB == 0) m_limits.fileSizeLimitMB = kDefaultFileSizeLimitMB;
+    m_timeLimitEnd = 0;
+    m_writeOnFlush = true;
+    m_frameCount = 0;
+    m_kbWritten = 0;
+    m_recording = true;
+    VYR_INFO(s_logger, "started " << Narrow(m_path));
+    return VYR3D_SUCCESS;
+}
+
+VYR3D_ERROR_e CFileRecorder::FinishFile() {
+    if (FlushImagesInBuffer() != VYR3D_SUCCESS) VYR_ERROR(s_logger, "Error flushing images in buffer");
+    VYR3D_ERROR_e result = m_fileWriter.Stop();
+    if (result != VYR3D_SUCCESS) {
+        VYR_ERROR(s_logger, "Error stopping fileWriter");
+        return result;
+    }
+    result = m_fileWriter.Close();
+    if (result != VYR3D_SUCCESS) {
+        VYR_ERROR(s_logger, "Error closing fileWriter");
+        return result;
+    }
+    m_fileWriter.CloseAll();
+    m_fileOpen = false;
+    return VYR3D_SUCCESS;
+}
+
+VYR3D_ERROR_e CFileRecorder::StopRecording() {
+    m_recording = false;
+    std::lock_guard lock(m_writerLock);
+    if (!m_fileOpen) {
+        // Nothing open: the images still queued belong to no file.
+        if (m_queue != nullptr) m_queue->Flush();
+        return VYR3D_SUCCESS;
+    }
+    const VYR3D_ERROR_e result = FinishFile();
+    if (result != VYR3D_SUCCESS) return result;
+    VYR_INFO(s_logger, "stopped successfully");
+    return VYR3D_SUCCESS;
+}
+
+VYR3D_ERROR_e CFileRecorder::FlushImagesInBuffer() {
+    if (m_queue == nullptr) return VYR3D_SUCCESS;
+    while (RecordedImage image = m_queue->Pop()) {
+        if (!m_writeOnFlush) continue;
+        const VYR3D_ERROR_e result = RecordImageToFile(image);
+        if (result != VYR3D_SUCCESS) {
+            VYR_ERROR(s_logger, "Error " << result << " while recording image " << image->m_frameId
+                                         << " with timestamp " << image->m_timeStamp << " to file");
+            return result;
+        }
+    }
+    return VYR3D_SUCCESS;
+}
+
+VYR3D_ERROR_e CFileRecorder::StartRecordingToNextFile() {
+    std::wstring next;
+    SRecordingLimits limits;
+    {
+        std::lock_guard lock(m_writerLock);
+        StopRecording();
+        next = NextRecordingFileName(m_path);
+        limits = m_limits;
+    }
+    if (m_listener != nullptr) m_listener->OnStartedRecordingToNewFile(next.c_str());
+    return StartRecording(next.c_str(), limits);
+}
+
+bool CFileRecorder::IsWithinLimits(int64_t timeStampMs) {
+    m_writeOnFlush = false;
+    if (m_frameCount == 1 && m_limits.timeLimitSeconds != 0) {
+        m_timeLimitEnd = timeStampMs + static_cast<int64_t>(m_limits.timeLimitSeconds) * 1000;
+    }
+    if (m_limits.frameLimit > 0 && m_frameCount > m_limits.frameLimit) {
+        VYR_INFO(s_logger, "Recording frame limit of " << m_limits.frameLimit << " has been reached");
+        return false;
+    }
+    if (m_timeLimitEnd != 0 && timeStampMs > m_timeLimitEnd) {
+        VYR_INFO(s_logger, "Recording time limit reached");
+        return false;
+    }
+    if (m_limits.fileSizeLimitMB > 0 &&
+        static_cast<uint64_t>(m_kbWritten) > static_cast<uint64_t>(m_limits.fileSizeLimitMB) * 1024u) {
+        VYR_INFO(s_logger, "Recording file size limit  of " << m_limits.fileSizeLimitMB << " reached");
+        return false;
+    }
+    return true;
+}
+
+VYR3D_ERROR_e CFileRecorder::RecordImageToFile(const RecordedImage& image) {
+    std::lock_guard lock(m_writerLock);
+    if (!m_fileOpen || m_fileWriter.WriteSample(image->m_imageData, image.get()) != 0) {
+        VYR_ERROR(s_logger, "Error writing image to file");
+        return VYR3D_ERROR_GENERAL;
+    }
+    return VYR3D_SUCCESS;
+}
+
+void CFileRecorder::HandleLimit() {
+    if (m_closeOnLimit) {
+        CloseApplicationHook hook;
+        {
+            std::lock_guard lock(g_hookLock);
+            hook = g_closeHook;
+        }
+        if (hook) {
+            const int32_t windows = hook();
+            VYR_INFO(s_logger, "Found " << windows << " windows");
+            m_stop = true;
+            return;
+        }
+        VYR_WARNING(s_logger, "No host closes the application at a limit: the recording stops");
+    } else if (m_limits.recordToNextFile != 0) {
+        if (StartRecordingToNextFile() != VYR3D_SUCCESS) VYR_ERROR(s_logger, "Error starting recording");
+        return;
+    }
+    if (m_listener != nullptr) m_listener->OnRecordingStopped();
+    if (StopRecording() != VYR3D_SUCCESS) VYR_ERROR(s_logger, "Error stopping recording");
+}
+
+unsigned CFileRecorder::RecorderProc() {
+    // The thread keeps the ordinary priority: raising it needs rights a user session lacks.
+    while (!m_stop) {
+        const int32_t index = m_queue->WaitPendingOrInterrupt();
+        if (index == 0) {
+            VYR_INFO(s_logger, "Close event signaled");
+            m_stop = true;
+            break;
+        }
+        if (!m_recording) continue;
+        const auto started = std::chrono::steady_clock::now();
+        // Counters, limits and the writer belong to the file being written.
+        std::lock_guard lock(m_writerLock);
+        if (!m_recording) continue;
+        RecordedImage image = m_queue->Pop();
+        if (!image) continue;   // a wake-up whose image a flush took
+        ++m_frameCount;
+        if (IsWithinLimits(image->m_timeStamp)) {
+            RecordImageToFile(image);
+            m_kbWritten = m_fileWriter.GetKBWritten();
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - started);
+            VYR_DEBUG(s_logger, "Successfully wrote the " << m_frameCount << " th frame with id " << image->m_frameId
+                                                          << " in " << spent.count()
+                                                          << " milliseconds. Recording queue size is "
+                                                          << m_queue->GetSize());
+        } else {
+            HandleLimit();
+        }
+    }
+    VYR_INFO(s_logger, "Exiting RecorderProc");
+    m_threadRunning = false;
+    return 0;
+}
+
+VYR3D_ERROR_e CFileRecorder::Close() {
+    const VYR3D_ERROR_e result = StopRecording();
+    if (result != VYR3D_SUCCESS) {
+        VYR_ERROR(s_logger, "Error stopping recording");
+        return result;
+    }
+    m_stop = true;
+    if (m_queue != nullptr) m_queue->Interrupt();
+    if (m_recorderThread.joinable()) {
+        VYR_DEBUG(s_logger, "Waiting for recorderThread to terminate");
+        m_recorderThread.join();
+        VYR_DEBUG(s_logger, "recorderThread terminated");
+    }
+    VYR_INFO(s_logger, "FileRecorder closed successfully");
+    return VYR3D_SUCCESS;
+}

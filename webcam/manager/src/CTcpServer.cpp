@@ -1,0 +1,579 @@
+#include "manager/CTcpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cwctype>
+#include <filesystem>
+
+#include "Vyr3dLogger/Logger.h"
+#include "infra/CConfig.h"
+#include "infra/WideText.h"
+#include "platform/os/Files.h"
+
+namespace {
+ILoggerPointer s_serverLogger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.CTcpServer");
+ILoggerPointer s_connectionLogger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.CTcpConnection");
+
+constexpr uint16_t kDefaultPort = 5150;
+
+// A wire name, bounded to its field and terminated; UTF-16 pairs are joined, and a lone
+// surrogate makes the name empty (refused).
+std::wstring WireName(const char16_t* units) {
+    std::wstring name;
+    for (int32_t i = 0; i < kWireNameUnits - 1 && units[i] != 0; ++i) {
+        const char32_t unit = units[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < kWireNameUnits - 1 && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            name.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00)));
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            return {};
+        } else {
+            name.push_back(static_cast<wchar_t>(unit));
+        }
+    }
+    return name;
+}
+
+void ToWire(const wchar_t* text, char16_t* units) {
+    int32_t i = 0;
+    for (; text != nullptr && i < kWireNameUnits - 1 && text[i] != 0; ++i) units[i] = static_cast<char16_t>(text[i]);
+    for (; i < kWireNameUnits; ++i) units[i] = 0;
+}
+
+bool EndsWithAvi(const std::wstring& name) {
+    if (name.size() < 4) return false;
+    const std::wstring tail = name.substr(name.size() - 4);
+    return tail[0] == L'.' && std::towlower(tail[1]) == L'a' && std::towlower(tail[2]) == L'v' &&
+           std::towlower(tail[3]) == L'i';
+}
+}  // namespace
+
+namespace {
+bool ResolvePath(const std::wstring& folder, const std::wstring& name, std::wstring& resolved);
+}
+
+std::wstring RecordingFolder() {
+    CConfig& config = CConfig::GetInstance();
+    std::wstring folder = config.GetWstring(L"/Manager/AdditionalServices/RecordingFolder");
+    if (config.GetLastRequestError() != CConfig::STATUS_OK || folder.empty()) {
+        folder = Utf8ToWide(os::GetSpecialFolder(os::SpecialFolder::LocalAppData) + "/Recordings");
+    }
+    return folder;
+}
+
+bool ResolveRecordingFile(const std::wstring& folder, const std::wstring& name, std::wstring& resolved) {
+    try {
+        return ResolvePath(folder, name, resolved);
+    } catch (const std::exception&) {
+        return false;   // a name that is no valid text
+    }
+}
+
+namespace {
+bool ResolvePath(const std::wstring& folder, const std::wstring& name, std::wstring& resolved) {
+    namespace fs = std::filesystem;
+    if (name.empty() || folder.empty() || !EndsWithAvi(name)) return false;
+    const fs::path given(name);
+    for (const fs::path& part : given) {
+        if (part == "..") return false;
+    }
+    fs::path base = fs::path(folder).lexically_normal();
+    if (base.filename().empty()) base = base.parent_path();   // a trailing separator
+    const fs::path full = (given.is_absolute() ? given : base / given).lexically_normal();
+    // Every component of the folder must start the file's path, and something must follow.
+    auto b = base.begin();
+    auto f = full.begin();
+    for (; b != base.end(); ++b, ++f) {
+        if (f == full.end() || *f != *b) return false;
+    }
+    if (f == full.end() || full.filename().empty()) return false;
+    // Links inside the folder must not lead out of it.
+    std::error_code error;
+    const fs::path realBase = fs::weakly_canonical(base, error);
+    if (error) return false;
+    const fs::path realFull = fs::weakly_canonical(full, error);
+    if (error) return false;
+    auto rb = realBase.begin();
+    auto rf = realFull.begin();
+    for (; rb != realBase.end(); ++rb, ++rf) {
+        if (rf == realFull.end() || *rf != *rb) return false;
+    }
+    if (rf == realFull.end()) return false;
+    // A dangling link is not followed by the check above but would be by the file's creation.
+    fs::path prefix = base;
+    for (; f != full.end(); ++f) {
+        prefix /= *f;
+        if (fs::is_symlink(fs::symlink_status(prefix, error)) && !fs::exists(prefix, error)) return false;
+    }
+    resolved = full.wstring();
+    return true;
+}
+}  // namespace
+
+// ---- connection
+
+CTcpConnection::CTcpConnection() = default;
+
+CTcpConnection::~CTcpConnection() {
+    if (m_connectionThread.joinable()) {
+        if (m_connectionThread.get_id() == std::this_thread::get_id()) {
+            m_connectionThread.detach();
+        } else {
+            m_closing = true;
+            ShutdownSocket();
+            m_connectionThread.join();
+        }
+    }
+    CloseSocket();
+}
+
+int CTcpConnection::ShutdownSocket() {
+    // Not behind m_sendLock: a send blocked on a client that does not read fails at once.
+    std::lock_guard lock(m_socketLock);
+    if (m_connectionSocket < 0) return 0;
+    return shutdown(m_connectionSocket, SHUT_RDWR);
+}
+
+void CTcpConnection::CloseSocket() {
+    std::lock_guard send(m_sendLock);
+    std::lock_guard lock(m_socketLock);
+    if (m_connectionSocket >= 0) {
+        shutdown(m_connectionSocket, SHUT_RDWR);
+        ::close(m_connectionSocket);
+        m_connectionSocket = -1;
+    }
+}
+
+VYR3D_ERROR_e CTcpConnection::Start(ITcpConnectionListener* listener, ITcpConnectionController* controller,
+                                    int socket) {
+    VYR_INFO(s_connectionLogger, "starting");
+    m_listener = listener;
+    m_controller = controller;
+    m_connectionSocket = socket;
+    m_closing = false;
+    try {
+        // The thread keeps its connection alive until it has told the server.
+        m_connectionThread = std::thread([self = shared_from_this()] { self->SingleTcpConnectionProc(); });
+    } catch (const std::system_error& e) {
+        VYR_ERROR(s_connectionLogger, "CreateThread() failed: " << e.code().value());
+        return VYR3D_ERROR_GENERAL;
+    }
+    VYR_INFO(s_connectionLogger, "started successfully");
+    return VYR3D_SUCCESS;
+}
+
+bool CTcpConnection::SendAll(const uint8_t* data, size_t size) {
+    size_t sent = 0;
+    while (sent < size) {
+        const ssize_t n = send(m_connectionSocket, data + sent, size - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return false;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void CTcpConnection::SingleTcpConnectionProc() {
+    VYR_INFO(s_connectionLogger, "Entering SingleTcpConnectionProc()");
+    alignas(8) uint8_t buffer[kReceiveBytes];
+    while (!m_closing) {
+        const ssize_t n = recv(m_connectionSocket, buffer, sizeof buffer, 0);
+        if (n == 0) {
+            VYR_ERROR(s_connectionLogger, "received 0 bytes");
+            break;
+        }
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            VYR_ERROR(s_connectionLogger, "recv() failed: " << errno);
+            break;
+        }
+        m_assembler.Feed(buffer, static_cast<int32_t>(n), [this](const SCommandBase* command) {
+            const VYR3D_ERROR_e result = HandleCommand(command);
+            if (result != VYR3D_SUCCESS) {
+                VYR_ERROR(s_connectionLogger, "Error handling command" << ". Error is: " << result);
+            }
+        });
+        bool echoed;
+        {
+            std::lock_guard lock(m_sendLock);
+            echoed = m_connectionSocket >= 0 && SendAll(buffer, static_cast<size_t>(n));
+        }
+        if (!echoed) {
+            VYR_ERROR(s_connectionLogger, "send() failed: " << errno);
+            break;
+        }
+    }
+    VYR_INFO(s_connectionLogger, "Exiting SingleTcpConnectionProc()");
+    // The client is gone: its socket goes with it.
+    CloseSocket();
+    if (m_controller != nullptr) m_controller->OnConnectionTerminated(this);
+}
+
+VYR3D_ERROR_e CTcpConnection::Close() {
+    VYR_INFO(s_connectionLogger, "closing");
+    m_closing = true;
+    if (m_connectionThread.joinable()) {
+        if (ShutdownSocket() != 0 && errno != ENOTCONN) {
+            VYR_ERROR(s_connectionLogger, "Error " << errno << " when shutting down connection socket");
+        }
+        if (m_connectionThread.get_id() != std::this_thread::get_id()) {
+            VYR_DEBUG(s_connectionLogger, "Waiting for connectionThread");
+            m_connectionThread.join();
+            VYR_INFO(s_connectionLogger, "connectionThread terminated");
+        }
+    }
+    CloseSocket();
+    VYR_INFO(s_connectionLogger, "closed successfully");
+    return VYR3D_SUCCESS;
+}
+
+VYR3D_ERROR_e CTcpConnection::SendToClient(const SCommandBase* command) {
+    VYR_TRACE(s_connectionLogger, "Entering SendToClient with message");
+    if (command == nullptr) {
+        VYR_ERROR(s_connectionLogger, "pointer command is null");
+        return VYR3D_ERROR_NULL_ARGUMENT;
+    }
+    std::lock_guard lock(m_sendLock);
+    if (m_connectionSocket < 0) {
+        VYR_ERROR(s_connectionLogger, "Error sending message to client.");
+        return VYR3D_ERROR_GENERAL;
+    }
+    if (!SendAll(reinterpret_cast<const uint8_t*>(command), static_cast<size_t>(command->m_commandSize))) {
+        VYR_ERROR(s_connectionLogger, "send() failed: " << errno);
+        return VYR3D_ERROR_GENERAL;
+    }
+    VYR_TRACE(s_connectionLogger, "Exiting SendToCLient");
+    return VYR3D_SUCCESS;
+}
+
+VYR3D_ERROR_e CTcpConnection::HandleCommand(const SCommandBase* command) {
+    if (command == nullptr) {
+        VYR_ERROR(s_connectionLogger, "pointer command is null");
+        return VYR3D_ERROR_NULL_ARGUMENT;
+    }
+    const SCommandBase failure{0, static_cast<int32_t>(sizeof(SCommandBase))};
+    switch (command->m_commandType) {
+    case START_RECORDING: {
+        VYR_DEBUG(s_connectionLogger, "Start recording message received");
+        const VYR3D_ERROR_e result = HandleStartRecording(reinterpret_cast<const SRecordCommand*>(command));
+        if (result == VYR3D_ERROR_RECORDER_START) {
+            VYR_ERROR(s_connectionLogger, "Error starting recording");
+            SCommandBase reply = failure;
+            reply.m_commandType = START_RECORDING_FAILED;
+            SendToClient(&reply);
+        }
+        return result;
+    }
+    case STOP_RECORDING:
+        VYR_DEBUG(s_connectionLogger, "Stop recording message received");
+        return HandleStopRecording(command);
+    case START_PLAYING: {
+        VYR_DEBUG(s_connectionLogger, "Start playing message received");
+        const VYR3D_ERROR_e result = HandleStartPlaying(command);
+        if (result != VYR3D_SUCCESS) {
+            VYR_ERROR(s_connectionLogger, "Error starting playing");
+            SCommandBase reply = failure;
+            reply.m_commandType = START_PLAYING_FAILED;
+            SendToClient(&reply);
+        }
+        return result;
+    }
+    case STOP_PLAYING:
+        VYR_DEBUG(s_connectionLogger, "Stop playing message received");
+        return HandleStopPlaying(command);
+    case SET_PLAYBACK_FILE:
+        VYR_DEBUG(s_connectionLogger, "Set playback file message received");
+        return HandleSetPlaybackFile(reinterpret_cast<const SFileCommand*>(command));
+    case PAUSE_PLAYBACK:
+        VYR_DEBUG(s_connectionLogger, "Pause playback message received");
+        return HandlePausePlayback(command);
+    case RESUME_PLAYBACK:
+        VYR_DEBUG(s_connectionLogger, "Resume playback message received");
+        return HandleResumePlayback(command);
+    case SET_SOURCE:
+        VYR_DEBUG(s_connectionLogger, "Set source message received");
+        return HandleSetSource(reinterpret_cast<const SSourceCommand*>(command));
+    default:
+        VYR_DEBUG(s_connectionLogger, "Unknown command received");
+        return VYR3D_ERROR_GENERAL;
+    }
+}
+
+VYR3D_ERROR_e CTcpConnection::HandleStartRecording(const SRecordCommand* command) {
+    VYR_DEBUG(s_connectionLogger, "Handling Start Recording");
+    const std::wstring name = WireName(command->m_fileName);
+    VYR_DEBUG(s_connectionLogger, "Filename: " << WideToUtf8(name) << " . Source " << command->m_recorderSource);
+    if (name.empty()) return VYR3D_ERROR_GENERAL;
+    std::wstring path;
+    if (!ResolveRecordingFile(RecordingFolder(), name, path)) {
+        VYR_ERROR(s_connectionLogger, "Refused recording file " << WideToUtf8(name)
+                                                                << ": not an .avi file inside the recording folder");
+        return VYR3D_ERROR_RECORDER_START;
+    }
+    const ERecorderSource source =
+        command->m_recorderSource == 0 ? RECORDER_SOURCE_CAMERA : static_cast<ERecorderSource>(command->m_recorderSource);
+    SRecordingLimits limits{};
+    limits.timeLimitSeconds = command->timeLimitSeconds;
+    limits.fileSizeLimitMB = command->fileSizeLimitMB;
+    limits.frameLimit = command->frameLimit;
+    limits.recordToNextFile = command->recordToNextFile;
+    const VYR3D_ERROR_e result = m_listener->OnStartRecording(path.c_str(), source, limits);
+    if (result != VYR3D_SUCCESS) {
+        VYR_ERROR(s_connectionLogger, "Error starting recording");
+        return result;
+    }
+    VYR_DEBUG(s_connectionLogger, "Handle Start Recording to file: " << WideToUtf8(path) << "completed successfully");
+    return VYR3D_SUCCESS;
+}
+
+namespace {
+template <typename Call>
+VYR3D_ERROR_e Forward(const char* entry, const char* failure, const char* success, Call&& call) {
+    VYR_DEBUG(s_connectionLogger, entry);
+    const VYR3D_ERROR_e result = call();
+    if (result != VYR3D_SUCCESS) {
+        VYR_ERROR(s_connectionLogger, failure);
+        return result;
+    }
+    VYR_DEBUG(s_connectionLogger, success);
+    return VYR3D_SUCCESS;
+}
+}  // namespace
+
+VYR3D_ERROR_e CTcpConnection::HandleStopRecording(const SCommandBase*) {
+    return Forward("Handle Stop Recording", "Error stopping recording", "Handling Stop Recording completed successfully",
+                   [this] { return m_listener->OnStopRecording(); });
+}
+
+VYR3D_ERROR_e CTcpConnection::HandleStartPlaying(const SCommandBase*) {
+    return Forward("Handle Start Playing", "Error starting playback", "HandleStartPlaying completed successfully ",
+                   [this] { return m_listener->OnStartPlayback(); });
+}
+
+VYR3D_ERROR_e CTcpConnection::HandleStopPlaying(const SCommandBase*) {
+    return Forward("Handling Stop Playing", "Error stopping playback", "Handling Stop Playing completed successfully ",
+                   [this] { return m_listener->OnStopPlayback(); });
+}
+
+VYR3D_ERROR_e CTcpConnection::HandleSetPlaybackFile(const SFileCommand* command) {
+    VYR_DEBUG(s_connectionLogger, "Handle Set Playback File");
+    const std::wstring name = WireName(command->m_fileName);
+    std::wstring path;
+    if (!ResolveRecordingFile(RecordingFolder(), name, path)) {
+        VYR_ERROR(s_connectionLogger, "Refused playback file " << WideToUtf8(name)
+                                                               << ": not an .avi file inside the recording folder");
+        return VYR3D_ERROR_GENERAL;
+    }
+    const VYR3D_ERROR_e result = m_listener->OnSetSourcePlaybackFile(path.c_str());
+    if (result != VYR3D_SUCCESS) {
+        VYR_ERROR(s_connectionLogger, "Error setting playback file");
+        return result;
+    }
+    VYR_DEBUG(s_connectionLogger, "HandleSetPlaybackFile with file " << WideToUtf8(path) << "completed successfully");
+    return VYR3D_SUCCESS;
+}
+
+VYR3D_ERROR_e CTcpConnection::HandlePausePlayback(const SCommandBase*) {
+    return Forward("Handle Pause Playback", "Error pausing playback", "Handle Pause Playback completed successfully",
+                   [this] { return m_listener->OnPausePlayback(); });
+}
+
+VYR3D_ERROR_e CTcpConnection::HandleResumePlayback(const SCommandBase*) {
+    return Forward("Handle Resume Playback", "Error resuming playback", "Handle Resume Playback completed successfully",
+                   [this] { return m_listener->OnResumePlayback(); });
+}
+
+VYR3D_ERROR_e CTcpConnection::HandleSetSource(const SSourceCommand* command) {
+    VYR_DEBUG(s_connectionLogger, "Handle SetSource");
+    const VYR3D_ERROR_e result =
+        m_listener->OnSetImageAcquisitionSource(static_cast<EImageAcquisitionType>(command->m_sourceType));
+    if (result != VYR3D_SUCCESS) {
+        VYR_ERROR(s_connectionLogger, "Error setting source " << command->m_sourceType);
+        return result;
+    }
+    VYR_DEBUG(s_connectionLogger, "HandleSetSource completed successfully");
+    return VYR3D_SUCCESS;
+}
+
+// ---- server
+
+CTcpServer::~CTcpServer() { StopServer(); }
+
+VYR3D_ERROR_e CTcpServer::StartServer(ITcpConnectionListener* listener) {
+    VYR_INFO(s_serverLogger, "Starting server...");
+    if (listener == nullptr) {
+        VYR_ERROR(s_serverLogger, "pointer listener is null");
+        return VYR3D_ERROR_NULL_ARGUMENT;
+    }
+    m_listener = listener;
+    m_stopServer = false;
+    CConfig& config = CConfig::GetInstance();
+    std::wstring address = config.GetWstring(L"/Manager/AdditionalServices/ServerAddress");
+    if (config.GetLastRequestError() != CConfig::STATUS_OK || address.empty()) address = L"127.0.0.1";
+    int32_t port = config.GetInteger(L"/Manager/AdditionalServices/ServerPort");
+    if (config.GetLastRequestError() != CConfig::STATUS_OK || port < 0 || port > 65535) port = kDefaultPort;
+
+    sockaddr_in bindAddress{};
+    bindAddress.sin_family = AF_INET;
+    bindAddress.sin_port = htons(static_cast<uint16_t>(port));
+    if (inet_pton(AF_INET, WideToUtf8(address).c_str(), &bindAddress.sin_addr) != 1) {
+        VYR_ERROR(s_serverLogger, "bind() failed: address " << WideToUtf8(address) << " is not an IPv4 address");
+        return VYR3D_ERROR_GENERAL;
+    }
+    m_serverSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_serverSocket < 0) {
+        VYR_ERROR(s_serverLogger, "socket() failed: " << errno);
+        return VYR3D_ERROR_GENERAL;
+    }
+    const int reuse = 1;
+    setsockopt(m_serverSocket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    if (bind(m_serverSocket, reinterpret_cast<sockaddr*>(&bindAddress), sizeof bindAddress) != 0) {
+        VYR_ERROR(s_serverLogger, "bind() failed: " << errno);
+        ::close(m_serverSocket);
+        m_serverSocket = -1;
+        return VYR3D_ERROR_GENERAL;
+    }
+    listen(m_serverSocket, 8);
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    getsockname(m_serverSocket, reinterpret_cast<sockaddr*>(&bound), &length);
+    m_port = ntohs(bound.sin_port);
+    m_connectionsThread = std::thread([this] { Accept(); });
+    VYR_INFO(s_serverLogger, "Server started.");
+    return VYR3D_SUCCESS;
+}
+
+unsigned CTcpServer::Accept() {
+    VYR_DEBUG(s_serverLogger, "Entering Accept()");
+    while (!m_stopServer) {
+        sockaddr_in client{};
+        socklen_t length = sizeof client;
+        const int socket = accept4(m_serverSocket, reinterpret_cast<sockaddr*>(&client), &length, SOCK_CLOEXEC);
+        if (socket < 0) {
+            if (m_stopServer) break;
+            VYR_ERROR(s_serverLogger, "accept() failed: " << errno);
+            if (errno == EBADF || errno == EINVAL) break;
+            continue;
+        }
+        char text[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &client.sin_addr, text, sizeof text);
+        VYR_INFO(s_serverLogger, "Accepted client: " << text << " " << ntohs(client.sin_port));
+        std::lock_guard lock(m_connectionLock);
+        if (m_tcpConnection || m_stopServer) {
+            // One client at a time: a second one is closed at once.
+            VYR_WARNING(s_serverLogger, "A client is already served: closing the new connection");
+            ::close(socket);
+            continue;
+        }
+        auto connection = std::make_shared<CTcpConnection>();
+        m_tcpConnection = connection;
+        const VYR3D_ERROR_e result = connection->Start(m_listener, this, socket);
+        if (result != VYR3D_SUCCESS) {
+            VYR_ERROR(s_serverLogger, "Error starting TcpConnection");
+            m_tcpConnection.reset();
+            ::close(socket);
+            return result;
+        }
+    }
+    VYR_INFO(s_serverLogger, "Accept terminated");
+    return 0;
+}
+
+VYR3D_ERROR_e CTcpServer::StopServer() {
+    if (!m_connectionsThread.joinable() && m_serverSocket < 0 && !Connection()) return VYR3D_SUCCESS;
+    VYR_INFO(s_serverLogger, "Stopping TCP server");
+    m_stopServer = true;
+    // The accept thread still uses the socket: it is closed once the thread has ended.
+    if (m_serverSocket >= 0) shutdown(m_serverSocket, SHUT_RDWR);
+    if (m_connectionsThread.joinable()) {
+        VYR_DEBUG(s_serverLogger, "Waiting for connectionsThread");
+        m_connectionsThread.join();
+        VYR_DEBUG(s_serverLogger, "connectionThread terminated");
+    }
+    if (m_serverSocket >= 0) {
+        ::close(m_serverSocket);
+        m_serverSocket = -1;
+    }
+    std::shared_ptr<CTcpConnection> connection;
+    {
+        std::lock_guard lock(m_connectionLock);
+        connection = std::move(m_tcpConnection);
+    }
+    if (connection) {
+        const VYR3D_ERROR_e result = connection->Close();
+        if (result != VYR3D_SUCCESS) {
+            VYR_ERROR(s_serverLogger, "Error Closing tcpConnection");
+            return result;
+        }
+    }
+    VYR_INFO(s_serverLogger, "TCP server stopped ");
+    return VYR3D_SUCCESS;
+}
+
+bool CTcpServer::IsServing() const { return Connection() != nullptr; }
+
+void CTcpServer::OnConnectionTerminated(CTcpConnection* connection) {
+    std::lock_guard lock(m_connectionLock);
+    if (m_tcpConnection.get() == connection) m_tcpConnection.reset();
+}
+
+std::shared_ptr<CTcpConnection> CTcpServer::Connection() const {
+    std::lock_guard lock(m_connectionLock);
+    return m_tcpConnection;
+}
+
+VYR3D_ERROR_e CTcpServer::Send(const SCommandBase* message, const char* errorText) {
+    // The connection lives while this send uses it.
+    const std::shared_ptr<CTcpConnection> connection = Connection();
+    if (!connection) {
+        VYR_ERROR(s_serverLogger, "pointer m_tcpConnection is null");
+        return VYR3D_ERROR_NULL_ARGUMENT;
+    }
+    const VYR3D_ERROR_e result = connection->SendToClient(message);
+    if (result != VYR3D_SUCCESS) VYR_ERROR(s_serverLogger, errorText);
+    return result;
+}
+
+VYR3D_ERROR_e CTcpServer::SendFrameRate(int32_t frameRate) {
+    VYR_TRACE(s_serverLogger, "Entering SendFrameRate");
+    const SFrameRateCommand message{FRAME_RATE, static_cast<int32_t>(sizeof(SFrameRateCommand)), frameRate};
+    return Send(reinterpret_cast<const SCommandBase*>(&message), "Error sending FRAME_RATE command to client");
+}
+
+VYR3D_ERROR_e CTcpServer::SendFrameLost() {
+    VYR_TRACE(s_serverLogger, "Sending frame lost message to client");
+    const SCommandBase message{RECORDER_FRAME_LOST, static_cast<int32_t>(sizeof(SCommandBase))};
+    return Send(&message, "Error sending RECORDER_FRAME_LOST command to client");
+}
+
+VYR3D_ERROR_e CTcpServer::SendPlaybackCompleted() {
+    VYR_INFO(s_serverLogger, "Sending playback completed");
+    const SCommandBase message{PLAYBACK_COMPLETED, static_cast<int32_t>(sizeof(SCommandBase))};
+    return Send(&message, "Error sending PLAYBACK_COMPLETED command to client");
+}
+
+VYR3D_ERROR_e CTcpServer::SendRecordingStopped() {
+    VYR_INFO(s_serverLogger, "Sending recording stopped");
+    const SCommandBase message{LIMIT_REACHED_RECORDING_STOPPED, static_cast<int32_t>(sizeof(SCommandBase))};
+    return Send(&message, "Error sending LIMIT_REACHED_RECORDING_STOPPED command to client");
+}
+
+VYR3D_ERROR_e CTcpServer::SendStartedRecordingToNewFile(const wchar_t* fileName) {
+    const std::string name = fileName != nullptr ? WideToUtf8(fileName) : std::string();
+    VYR_INFO(s_serverLogger, "Started Recording to new file, file name: " << name);
+    SFileCommand message{};
+    message.m_commandType = STARTED_RECORDING_NEW_FILE;
+    message.m_commandSize = static_cast<int32_t>(sizeof(SFileCommand));
+    ToWire(fileName, message.m_fileName);
+    const VYR3D_ERROR_e result = Send(reinterpret_cast<const SCommandBase*>(&message),
+                                      "Error sending STARTED_RECORDING_NEW_FILE command to client");
+    if (result == VYR3D_SUCCESS) VYR_INFO(s_serverLogger, "ended, file name: " << name);
+    return result;
+}

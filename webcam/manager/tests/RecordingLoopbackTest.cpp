@@ -1,0 +1,194 @@
+// The recording tool's control connection against a service on the file source: commands,
+// echoes, failure replies and notifications on a loopback connection, and the recordings.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "ManagerTestSupport.h"
+#include "RecordingWire.h"
+#include "manager/CRecorderClient.h"
+#include "manager/ServiceEngineFactory.h"
+#include "manager/VYR3D_SDK_Service.h"
+#include "scenegen/SceneGen.h"
+
+using namespace manager_test;
+using namespace recording_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFrames = 45;
+// On the wire 0 means the camera too: any value other than 1 selects the processed images.
+constexpr int32_t kWireAlgorithm = 2;
+
+bool Has(const std::vector<Message>& messages, int32_t type, size_t count = 1) {
+    return static_cast<size_t>(std::count_if(messages.begin(), messages.end(),
+                                             [&](const Message& m) { return m.type == type; })) >= count;
+}
+
+// Index of the n-th message of `type` (from 0), or -1.
+long IndexOf(const std::vector<Message>& messages, int32_t type, int n = 0) {
+    for (size_t i = 0; i < messages.size(); ++i) {
+        if (messages[i].type == type && n-- == 0) return static_cast<long>(i);
+    }
+    return -1;
+}
+
+class RecordingLoopback : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::path(testing::TempDir()) / ("recording_loopback_" + std::to_string(getpid()));
+        fs::create_directories(m_dir);
+        scenegen::SceneSetup setup;
+        setup.seed = 5;
+        setup.person = scenegen::RandomAppearance(5);
+        setup.segments = {{scenegen::Script::Enter, kFrames}};
+        const scenegen::SceneGenerator generator(setup);
+        m_source = m_dir / "played.avi";
+        ASSERT_TRUE(scenegen::WriteRecording(generator, m_source.string(), m_source.string() + ".txt"));
+        m_port = FreePort();
+        SManagerTimings timings;
+        timings.sleep = [](uint32_t) {};
+        CVyr3dManager::SetTimings(timings);
+        m_config = std::make_unique<ConfigFolder>(std::map<std::string, std::string>{
+            {"/Manager/ImageAcquisition/Source", "File"},
+            {"/Manager/ImageAcquisition/SourceFile", m_source.string()},
+            {"/Manager/AdditionalServices/EnableRecording", "true"},
+            {"/Manager/AdditionalServices/ServerPort", std::to_string(m_port)},
+            {"/Manager/AdditionalServices/RecordingFolder", m_dir.string()}});
+        SetServiceEngineFactory([] { return new ScriptedEngine(); });
+        SImageInfo info;
+        ASSERT_EQ(VYR3D_SDK_SERVICE_Init(0x5eed, VYR3D_RANGE_NEAR, &info, nullptr), VYR3D_SUCCESS);
+        ASSERT_TRUE(m_tool.Connect(m_port));
+    }
+
+    void TearDown() override {
+        m_tool.Close();
+        VYR3D_SDK_SERVICE_Close();
+        SetServiceEngineFactory({});
+        CVyr3dManager::SetTimings(SManagerTimings{});
+        m_config.reset();
+        fs::remove_all(m_dir);
+    }
+
+    // Sends a message and waits for its echo (the n-th echo of that type).
+    template <typename T>
+    void SendAndAwaitEcho(const T& message) {
+        const int32_t type = reinterpret_cast<const SCommandBase*>(&message)->m_commandType;
+        const size_t before = m_tool.Count(type);
+        ASSERT_TRUE(m_tool.Send(message));
+        ASSERT_TRUE(m_tool.ReadUntil([&](const std::vector<Message>& m) { return Has(m, type, before + 1); }));
+        const Message& echo = m_tool.Messages()[static_cast<size_t>(IndexOf(m_tool.Messages(), type, static_cast<int>(before)))];
+        ASSERT_EQ(echo.bytes.size(), sizeof message);
+        EXPECT_EQ(std::memcmp(echo.bytes.data(), &message, sizeof message), 0);
+    }
+
+    void PlayToEnd() {
+        const size_t before = m_tool.Count(PLAYBACK_COMPLETED);
+        SendAndAwaitEcho(SCommandBase{START_PLAYING, 8});
+        ASSERT_TRUE(m_tool.ReadUntil(
+            [&](const std::vector<Message>& m) { return Has(m, PLAYBACK_COMPLETED, before + 1); }));
+    }
+
+    fs::path m_dir;
+    fs::path m_source;
+    uint16_t m_port = 0;
+    std::unique_ptr<ConfigFolder> m_config;
+    ToolClient m_tool;
+};
+
+}  // namespace
+
+TEST_F(RecordingLoopback, RecordsCameraAndAlgorithmImagesAndReportsLimits) {
+    SendAndAwaitEcho(SSourceCommand{SET_SOURCE, 12, IMAGE_ACQUISITION_TYPE_FILE});
+    SendAndAwaitEcho(FileCommand("played.avi"));
+
+    // Camera source, no limit: every played image, FRAME_RATE after the 20th and the 40th.
+    SendAndAwaitEcho(RecordCommand("camera.avi", RECORDER_SOURCE_CAMERA));
+    PlayToEnd();
+    EXPECT_EQ(m_tool.Count(FRAME_RATE), 2u);
+    SendAndAwaitEcho(SCommandBase{STOP_RECORDING, 8});
+    // The recording keeps the first word of each image it received as the word its playback
+    // reads as the frame's time.
+    const std::vector<uint32_t> played = FrameTimeWords(m_source.string(), true);
+    ASSERT_EQ(played.size(), static_cast<size_t>(kFrames));
+    // A stop drops what the writer had not taken yet: the file holds the first images in order.
+    const std::vector<uint32_t> recorded = FrameTimeWords((m_dir / "camera.avi").string());
+    ASSERT_GE(recorded.size(), 20u);
+    ASSERT_LE(recorded.size(), played.size());
+    EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), played.begin())) << recorded.size();
+
+    // Algorithm source with ten frames a file, continued in numbered files.
+    SendAndAwaitEcho(RecordCommand("algorithm.avi", kWireAlgorithm, 10, true));
+    PlayToEnd();
+    ASSERT_TRUE(m_tool.ReadUntil([](const std::vector<Message>& m) { return Has(m, STARTED_RECORDING_NEW_FILE); }));
+    SendAndAwaitEcho(SCommandBase{STOP_RECORDING, 8});
+    std::vector<std::string> files{"algorithm.avi"};
+    for (const Message& m : m_tool.Messages()) {
+        if (m.type != STARTED_RECORDING_NEW_FILE) continue;
+        SFileCommand moved;
+        std::memcpy(&moved, m.bytes.data(), sizeof moved);
+        const std::u16string units(moved.m_fileName);
+        files.push_back(fs::path(std::string(units.begin(), units.end())).filename().string());
+    }
+    EXPECT_EQ(files[1], "algorithm_001.avi");
+    if (files.size() > 2) EXPECT_EQ(files[2], "algorithm_002.avi");
+    // Ten processed images a file, in order; the image that found the limit, and what was still
+    // queued behind it, is dropped.
+    long next = 0;
+    for (const std::string& file : files) {
+        const std::vector<uint32_t> words = FrameTimeWords((m_dir / file).string());
+        if (words.empty()) continue;   // every image of that file was still queued at a switch
+        ASSERT_LE(words.size(), 10u) << file;
+        // The corner pixels repeat between frames: look for the whole run.
+        auto start = std::search(played.begin() + next, played.end(), words.begin(), words.end());
+        ASSERT_NE(start, played.end()) << file;
+        if (next == 0) EXPECT_EQ(start, played.begin());
+        next = (start - played.begin()) + static_cast<long>(words.size()) + 1;
+    }
+    EXPECT_EQ(FrameTimeWords((m_dir / "algorithm.avi").string()).size(), 10u);
+
+    // A frame limit without a next file stops the recording and tells the tool.
+    SendAndAwaitEcho(RecordCommand("limited.avi", RECORDER_SOURCE_CAMERA, 3));
+    PlayToEnd();
+    ASSERT_TRUE(m_tool.ReadUntil([](const std::vector<Message>& m) { return Has(m, LIMIT_REACHED_RECORDING_STOPPED); }));
+    EXPECT_EQ(FrameTimeWords((m_dir / "limited.avi").string()).size(), 3u);
+}
+
+TEST_F(RecordingLoopback, FailureRepliesComeBeforeTheEchoAndRefusedNamesStayOutside) {
+    // A name outside the recording folder: START_RECORDING_FAILED, then the echo.
+    const SRecordCommand outside = RecordCommand("../outside.avi", RECORDER_SOURCE_CAMERA);
+    ASSERT_TRUE(m_tool.Send(outside));
+    ASSERT_TRUE(m_tool.ReadUntil([](const std::vector<Message>& m) { return Has(m, START_RECORDING); }));
+    const long failed = IndexOf(m_tool.Messages(), START_RECORDING_FAILED);
+    ASSERT_GE(failed, 0);
+    EXPECT_LT(failed, IndexOf(m_tool.Messages(), START_RECORDING));
+    EXPECT_EQ(m_tool.Messages()[static_cast<size_t>(failed)].bytes, (std::vector<uint8_t>{11, 0, 0, 0, 8, 0, 0, 0}));
+    EXPECT_FALSE(fs::exists(m_dir.parent_path() / "outside.avi"));
+
+    // A camera source: START_PLAYING of a camera that is not there fails before its echo.
+    SendAndAwaitEcho(SSourceCommand{SET_SOURCE, 12, IMAGE_ACQUISITION_TYPE_CAMERA});
+    ASSERT_TRUE(m_tool.Send(SCommandBase{START_PLAYING, 8}));
+    ASSERT_TRUE(m_tool.ReadUntil([](const std::vector<Message>& m) { return Has(m, START_PLAYING); }));
+    const long playFailed = IndexOf(m_tool.Messages(), START_PLAYING_FAILED);
+    ASSERT_GE(playFailed, 0);
+    EXPECT_LT(playFailed, IndexOf(m_tool.Messages(), START_PLAYING));
+
+    // Two messages in one send, an unknown one between them: each handled, all echoed at once.
+    uint8_t both[24];
+    const SCommandBase first{STOP_RECORDING, 8}, unknown{9, 8}, last{STOP_PLAYING, 8};
+    std::memcpy(both, &first, 8);
+    std::memcpy(both + 8, &unknown, 8);
+    std::memcpy(both + 16, &last, 8);
+    ASSERT_TRUE(m_tool.Send(both, sizeof both));
+    ASSERT_TRUE(m_tool.ReadUntil([](const std::vector<Message>& m) { return Has(m, STOP_PLAYING); }));
+    EXPECT_EQ(m_tool.Count(9), 1u);
+
+    // A second tool is closed at once; the first is still served.
+    ToolClient second;
+    ASSERT_TRUE(second.Connect(m_port));
+    EXPECT_TRUE(second.Closed());
+    SendAndAwaitEcho(SCommandBase{STOP_RECORDING, 8});
+}

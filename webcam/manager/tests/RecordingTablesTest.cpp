@@ -1,0 +1,525 @@
+// File names, limits, the queue, the received-bytes parser and the recorded image copy.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <future>
+
+#include "ManagerTestSupport.h"
+#include "RecordingWire.h"
+#include "manager/CFileRecorder.h"
+#include "manager/CRecorder.h"
+#include "manager/CTcpServer.h"
+
+using namespace manager_test;
+using namespace recording_test;
+namespace fs = std::filesystem;
+
+TEST(NextRecordingFileName, CountsUpOrAppendsANumber) {
+    const struct {
+        const wchar_t* path;
+        const wchar_t* next;
+    } cases[] = {
+        {L"rec.avi", L"rec_001.avi"},
+        {L"rec_001.avi", L"rec_002.avi"},
+        {L"take09.avi", L"take10.avi"},
+        {L"take99.avi", L"take100.avi"},
+        {L"rec.AVI", L"rec.AVI_001.avi"},
+        {L"/clips.avi/rec.avi", L"/clips_001.avi"},
+        {L"/data/run7", L"/data/run8.avi"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NextRecordingFileName(c.path), c.next) << c.path;
+}
+
+TEST(ResolveRecordingFile, KeepsNamesInsideTheFolder) {
+    const struct {
+        const wchar_t* name;
+        bool accepted;
+        const wchar_t* resolved;
+    } cases[] = {
+        {L"rec.avi", true, L"/rec/dir/rec.avi"},
+        {L"sub/take.AVI", true, L"/rec/dir/sub/take.AVI"},
+        {L"/rec/dir/abs.avi", true, L"/rec/dir/abs.avi"},
+        {L"../rec.avi", false, nullptr},
+        {L"sub/../../rec.avi", false, nullptr},
+        {L"/rec/dirx/rec.avi", false, nullptr},
+        {L"/etc/passwd.avi", false, nullptr},
+        {L"rec.txt", false, nullptr},
+        {L"rec.avi.sh", false, nullptr},
+        {L"", false, nullptr},
+        {L"/rec/dir", false, nullptr},
+        {L"\xD800x.avi", false, nullptr},   // no valid text
+    };
+    for (const auto& c : cases) {
+        std::wstring resolved;
+        EXPECT_EQ(ResolveRecordingFile(L"/rec/dir/", c.name, resolved), c.accepted) << c.name;
+        if (c.accepted) {
+            EXPECT_EQ(resolved, c.resolved) << c.name;
+        }
+    }
+}
+
+namespace {
+std::vector<uint8_t> Bytes(std::initializer_list<SCommandBase> headers) {
+    std::vector<uint8_t> out;
+    for (const SCommandBase& h : headers) {
+        const auto* p = reinterpret_cast<const uint8_t*>(&h);
+        out.insert(out.end(), p, p + sizeof h);
+    }
+    return out;
+}
+
+std::vector<int32_t> FeedTypes(CCommandAssembler& assembler, const std::vector<uint8_t>& bytes) {
+    std::vector<int32_t> types;
+    assembler.Feed(bytes.data(), static_cast<int32_t>(bytes.size()),
+                   [&](const SCommandBase* c) { types.push_back(c->m_commandType); });
+    return types;
+}
+}  // namespace
+
+TEST(CommandAssembler, HandsOnWholeMessagesAndEndsAtBadSizes) {
+    {
+        CCommandAssembler a;
+        EXPECT_EQ(FeedTypes(a, Bytes({{1, 8}, {4, 8}})), (std::vector<int32_t>{1, 4}));
+        EXPECT_EQ(a.Held(), 0);
+    }
+    {
+        // Sizes 0, negative, below the layout and past the buffer end the parse.
+        for (int32_t size : {0, -8, 7, 4097}) {
+            CCommandAssembler a;
+            EXPECT_EQ(FeedTypes(a, Bytes({{1, 8}, {5, size}, {4, 8}})), (std::vector<int32_t>{1})) << size;
+            EXPECT_EQ(a.Held(), 0) << size;
+        }
+        CCommandAssembler a;
+        const std::vector<uint8_t> shortRecord = Bytes({{START_RECORDING, 12}, {0, 0}});
+        EXPECT_TRUE(FeedTypes(a, shortRecord).empty());
+    }
+    {
+        // A START_RECORDING split over three receives is joined; a size beyond the layout
+        // advances the parse by the announced size.
+        SRecordCommand record = RecordCommand("rec.avi", 1);
+        std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(&record), reinterpret_cast<uint8_t*>(&record) + sizeof record);
+        const std::vector<uint8_t> tail = Bytes({{STOP_RECORDING, 12}, {0, 0}});
+        bytes.insert(bytes.end(), tail.begin(), tail.end() - 4);
+        const std::vector<uint8_t> last = Bytes({{START_PLAYING, 8}});
+        bytes.insert(bytes.end(), last.begin(), last.end());
+        CCommandAssembler a;
+        std::vector<int32_t> types;
+        std::u16string name;
+        auto handle = [&](const SCommandBase* c) {
+            types.push_back(c->m_commandType);
+            if (c->m_commandType == START_RECORDING) name = reinterpret_cast<const SRecordCommand*>(c)->m_fileName;
+        };
+        a.Feed(bytes.data(), 5, handle);
+        a.Feed(bytes.data() + 5, 300, handle);
+        EXPECT_TRUE(types.empty());
+        a.Feed(bytes.data() + 305, static_cast<int32_t>(bytes.size() - 305), handle);
+        EXPECT_EQ(types, (std::vector<int32_t>{START_RECORDING, STOP_RECORDING, START_PLAYING}));
+        EXPECT_EQ(name, u"rec.avi");
+    }
+    {
+        // A name that fills its field is cut, not read past.
+        SFileCommand file{};
+        file.m_commandType = SET_PLAYBACK_FILE;
+        file.m_commandSize = sizeof file;
+        std::fill(std::begin(file.m_fileName), std::end(file.m_fileName), u'x');
+        CCommandAssembler a;
+        size_t length = 0;
+        a.Feed(reinterpret_cast<uint8_t*>(&file), sizeof file, [&](const SCommandBase* c) {
+            length = std::u16string_view(reinterpret_cast<const SFileCommand*>(c)->m_fileName,
+                                         kWireNameUnits).find(u'\0');
+        });
+        EXPECT_EQ(length, std::u16string_view::npos);   // the raw field; the handlers bound it
+    }
+}
+
+// ---- the file recorder's limits with the real writer
+
+namespace {
+
+class LimitListener : public IFileRecorderListener {
+public:
+    VYR3D_ERROR_e OnRecordingStopped() override {
+        ++stopped;
+        return VYR3D_SUCCESS;
+    }
+    VYR3D_ERROR_e OnStartedRecordingToNewFile(const wchar_t* fileName) override {
+        std::lock_guard lock(m_lock);
+        files.push_back(fileName);
+        return VYR3D_SUCCESS;
+    }
+    std::vector<std::wstring> Files() {
+        std::lock_guard lock(m_lock);
+        return files;
+    }
+    std::atomic<int> stopped{0};
+
+private:
+    std::mutex m_lock;
+    std::vector<std::wstring> files;
+};
+
+RecordedImage Image(uint32_t frameId, int64_t timeMs) {
+    RecordedImage image(new SImageHeader{}, CImageHeaderDeleter());
+    image->m_headerSize = kImageHeaderSize;
+    image->m_width = 640;
+    image->m_height = 480;
+    image->m_stride = 1920;
+    image->m_bitsPerPixel = 24;
+    image->m_sizeImage = 921600;
+    image->m_timeStamp = timeMs;
+    image->m_frameId = frameId;
+    image->m_imageData = new uint8_t[921600]();
+    std::memcpy(image->m_imageData, &frameId, 4);
+    return image;
+}
+
+class FileRecorderLimits : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::path(testing::TempDir()) / ("recorder_limits_" + std::to_string(getpid()));
+        fs::create_directories(m_dir);
+        ASSERT_EQ(m_recorder.Init(&m_listener, &m_queue), VYR3D_SUCCESS);
+    }
+    void TearDown() override {
+        EXPECT_EQ(m_recorder.Close(), VYR3D_SUCCESS);
+        fs::remove_all(m_dir);
+    }
+    // Pushes the images one at a time, each once the writer took the one before.
+    void Record(uint32_t count, int64_t firstMs, int64_t stepMs) {
+        for (uint32_t i = 0; i < count; ++i) {
+            ASSERT_TRUE(m_queue.Push(Image(i + 1, firstMs + stepMs * i)));
+            ASSERT_TRUE(Eventually([&] { return m_queue.GetSize() == 0; }));
+        }
+        ASSERT_TRUE(Eventually([&] { return true; }));
+    }
+    size_t Frames(const std::wstring& name) { return FrameTimeWords((m_dir / name).string()).size(); }
+
+    fs::path m_dir;
+    LimitListener m_listener;
+    CImagesQueue m_queue;
+    CFileRecorder m_recorder;
+};
+
+}  // namespace
+
+TEST_F(FileRecorderLimits, FrameLimitEndsAFileAtTheNextImage) {
+    const std::wstring first = (m_dir / "rec.avi").wstring();
+    ASSERT_EQ(m_recorder.StartRecording(first.c_str(), SRecordingLimits{0, 0, 100, 1, {}}), VYR3D_SUCCESS);
+    Record(102, 0, 33);
+    ASSERT_TRUE(Eventually([&] { return m_listener.Files().size() == 1; }));
+    ASSERT_EQ(m_recorder.StopRecording(), VYR3D_SUCCESS);
+    EXPECT_EQ(m_listener.Files()[0], (m_dir / "rec_001.avi").wstring());
+    EXPECT_EQ(Frames(L"rec.avi"), 100u);
+    EXPECT_EQ(Frames(L"rec_001.avi"), 1u);   // image 101 ended the first file and was dropped
+}
+
+TEST_F(FileRecorderLimits, SizeLimitOfOneMegabyteHoldsTwoImagesAFile) {
+    const std::wstring first = (m_dir / "size.avi").wstring();
+    ASSERT_EQ(m_recorder.StartRecording(first.c_str(), SRecordingLimits{0, 1, 0, 1, {}}), VYR3D_SUCCESS);
+    Record(6, 0, 33);
+    ASSERT_EQ(m_recorder.StopRecording(), VYR3D_SUCCESS);
+    EXPECT_EQ(m_listener.Files().size(), 2u);
+    EXPECT_EQ(Frames(L"size.avi"), 2u);
+    EXPECT_EQ(Frames(L"size_001.avi"), 2u);
+}
+
+TEST_F(FileRecorderLimits, TimeLimitCountsFromTheFirstImageAndStopsWithoutANextFile) {
+    const std::wstring first = (m_dir / "time.avi").wstring();
+    ASSERT_EQ(m_recorder.StartRecording(first.c_str(), SRecordingLimits{10, 0, 0, 0, {}}), VYR3D_SUCCESS);
+    Record(7, 5000, 2000);   // 5000 .. 15000 are within; 17000 ends the recording
+    ASSERT_TRUE(Eventually([&] { return m_listener.stopped == 1; }));
+    EXPECT_FALSE(m_recorder.IsRecording());
+    EXPECT_EQ(Frames(L"time.avi"), 6u);
+    EXPECT_TRUE(m_listener.Files().empty());
+}
+
+TEST_F(FileRecorderLimits, StartingOverAnOpenFileFinishesItFirst) {
+    const std::wstring first = (m_dir / "one.avi").wstring();
+    const std::wstring second = (m_dir / "two.avi").wstring();
+    ASSERT_EQ(m_recorder.StartRecording(first.c_str(), SRecordingLimits{0, 0, 0, 0, {}}), VYR3D_SUCCESS);
+    Record(2, 0, 33);
+    ASSERT_EQ(m_recorder.StartRecording(second.c_str(), SRecordingLimits{0, 0, 0, 0, {}}), VYR3D_SUCCESS);
+    EXPECT_EQ(Frames(L"one.avi"), 2u);   // finished: its index is readable
+    Record(1, 0, 33);
+    ASSERT_EQ(m_recorder.StopRecording(), VYR3D_SUCCESS);
+    EXPECT_EQ(Frames(L"two.avi"), 1u);
+    EXPECT_EQ(m_recorder.StartRecording(L"/nonexistent/dir/x.avi", SRecordingLimits{}), VYR3D_ERROR_GENERAL);
+    EXPECT_FALSE(m_recorder.IsRecording());
+}
+
+TEST(ImagesQueue, RefusesPushesAtItsMaximumAndAWakeUpFindsNothingAfterAFlush) {
+    CImagesQueue queue(2);
+    EXPECT_TRUE(queue.Push(Image(1, 0)));
+    EXPECT_TRUE(queue.Push(Image(2, 0)));
+    EXPECT_FALSE(queue.Push(Image(3, 0)));
+    queue.Flush();
+    EXPECT_EQ(queue.GetSize(), 0u);
+    EXPECT_EQ(queue.WaitPendingOrInterrupt(), 1);   // the count stays; the image is gone
+    EXPECT_FALSE(queue.Pop());
+    queue.Interrupt();
+    EXPECT_EQ(queue.WaitPendingOrInterrupt(), 0);   // the interrupt goes first
+}
+
+// ---- the recording controller against a manager
+
+namespace {
+
+class RecorderProbe : public CRecorder {
+public:
+    using CRecorder::PrepareRecordedPixels;
+};
+
+SImageHeader Received(uint32_t frameId, std::vector<uint8_t>& pixels) {
+    SImageHeader header{};
+    header.m_headerSize = kImageHeaderSize;
+    header.m_width = 640;
+    header.m_height = 480;
+    header.m_stride = 1920;
+    header.m_bitsPerPixel = 24;
+    header.m_sizeImage = 921600;
+    header.m_frameId = frameId;
+    header.m_timeStamp = frameId * 33;
+    header.m_imageData = pixels.data();
+    return header;
+}
+
+class RecorderWithManager : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::path(testing::TempDir()) / ("recorder_manager_" + std::to_string(getpid()));
+        fs::create_directories(m_dir);
+        m_port = FreePort();
+        m_config = std::make_unique<ConfigFolder>(std::map<std::string, std::string>{
+            {"/Manager/AdditionalServices/ServerPort", std::to_string(m_port)}});
+        m_source = std::make_shared<ScriptedSource>();
+        CMultiClientManager::CreateInstance(m_source, &m_engine);
+        SImageInfo info;
+        ASSERT_EQ(CVyr3dManager::GetInstance()->Init(1, VYR3D_RANGE_NEAR, &info), VYR3D_SUCCESS);
+        ASSERT_EQ(m_recorder.Init(CVyr3dManager::GetInstance()), VYR3D_SUCCESS);
+        m_pixels.assign(921600, 7);
+    }
+    void TearDown() override {
+        EXPECT_EQ(m_recorder.Close(), VYR3D_SUCCESS);
+        CVyr3dManager::GetInstance()->Close();
+        CVyr3dManager::DeleteInstance();
+        m_config.reset();
+        fs::remove_all(m_dir);
+    }
+
+    fs::path m_dir;
+    uint16_t m_port = 0;
+    std::unique_ptr<ConfigFolder> m_config;
+    std::shared_ptr<ScriptedSource> m_source;
+    ScriptedEngine m_engine;
+    RecorderProbe m_recorder;
+    std::vector<uint8_t> m_pixels;
+};
+
+}  // namespace
+
+TEST_F(RecorderWithManager, ReportsLostCameraFramesWhileRecording) {
+    ToolClient tool;
+    ASSERT_TRUE(tool.Connect(m_port));
+    const std::wstring file = (m_dir / "lost.avi").wstring();
+    ASSERT_EQ(m_recorder.OnStartRecording(file.c_str(), RECORDER_SOURCE_CAMERA, SRecordingLimits{}), VYR3D_SUCCESS);
+    // An echo shows the tool is served.
+    ASSERT_TRUE(tool.Send(SCommandBase{9, 8}));
+    ASSERT_TRUE(tool.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); }));
+    for (uint32_t id : {5u, 6u, 9u}) {
+        SImageHeader header = Received(id, m_pixels);
+        EXPECT_EQ(m_recorder.OnImageReceived(&header), VYR3D_SUCCESS) << id;
+    }
+    ASSERT_TRUE(tool.ReadUntil([](const std::vector<Message>& m) { return m.size() >= 2; }));
+    EXPECT_EQ(tool.Count(RECORDER_FRAME_LOST), 1u);
+    EXPECT_EQ(m_recorder.OnStopRecording(), VYR3D_SUCCESS);
+    EXPECT_EQ(m_recorder.OnStopRecording(), VYR3D_SUCCESS);   // nothing records: nothing to do
+    EXPECT_LE(FrameTimeWords((m_dir / "lost.avi").string()).size(), 3u);   // image 9 was queued too
+}
+
+TEST_F(RecorderWithManager, AFullQueueLatchesUntilTheNextStart) {
+    // Queued while not recording: the writer takes none of them.
+    m_recorder.SetRecordingBackEnabled(true);
+    for (uint32_t id = 1; id <= 50; ++id) {
+        SImageHeader header = Received(id, m_pixels);
+        ASSERT_EQ(m_recorder.OnImageReceived(&header), VYR3D_SUCCESS) << id;
+    }
+    EXPECT_EQ(m_recorder.GetQueuedImages(), 50u);
+    SImageHeader header = Received(51, m_pixels);
+    EXPECT_EQ(m_recorder.OnImageReceived(&header), VYR3D_ERROR_GENERAL);
+    EXPECT_TRUE(m_recorder.HasRecordingError());
+    header = Received(52, m_pixels);
+    EXPECT_EQ(m_recorder.OnImageReceived(&header), VYR3D_ERROR_GENERAL);
+    const std::wstring file = (m_dir / "latched.avi").wstring();
+    ASSERT_EQ(m_recorder.OnStartRecording(file.c_str(), RECORDER_SOURCE_CAMERA, SRecordingLimits{}), VYR3D_SUCCESS);
+    EXPECT_FALSE(m_recorder.HasRecordingError());
+    m_recorder.SetRecordingBackEnabled(false);
+}
+
+TEST_F(RecorderWithManager, SourceOperationsRefuseWhatDoesNotFit) {
+    EXPECT_EQ(m_recorder.OnSetImageAcquisitionSource(IMAGE_ACQUISITION_TYPE_CAMERA), VYR3D_SUCCESS);
+    EXPECT_EQ(m_recorder.OnSetImageAcquisitionSource(static_cast<EImageAcquisitionType>(2)), VYR3D_ERROR_GENERAL);
+    EXPECT_EQ(m_recorder.OnSetSourcePlaybackFile(L"x.avi"), VYR3D_ERROR_GENERAL);
+    EXPECT_EQ(m_recorder.PlaybackCompleted(), VYR3D_ERROR_NULL_ARGUMENT);   // no tool connected
+}
+
+TEST(RecordedImage, TurnsUpsideDownReversesPixelsAndKeepsTheTimeWord) {
+    uint8_t image[12] = {0xa0, 0xa1, 0xa2, 0xb0, 0xb1, 0xb2, 0xc0, 0xc1, 0xc2, 0xd0, 0xd1, 0xd2};
+    RecorderProbe::PrepareRecordedPixels(image, 2, 2);
+    const uint8_t expected[12] = {0xa0, 0xa1, 0xa2, 0xb0, 0xd1, 0xd0, 0xa2, 0xa1, 0xa0, 0xb2, 0xb1, 0xb0};
+    EXPECT_EQ(std::memcmp(image, expected, 12), 0);
+}
+
+TEST(FileRecorderCloseOnLimit, AsksTheHostToCloseAndEndsTheThreadWithoutTellingTheListener) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("recorder_close_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    ConfigFolder config(std::map<std::string, std::string>{
+        {"/Manager/AdditionalServices/RecordingOnLaunch/CloseOnLimitReached", "true"}});
+    std::atomic<int> asked{0};
+    CFileRecorder::SetCloseApplicationHook([&] { return ++asked; });
+    LimitListener listener;
+    CImagesQueue queue;
+    {
+        CFileRecorder recorder;
+        ASSERT_EQ(recorder.Init(&listener, &queue), VYR3D_SUCCESS);
+        const std::wstring file = (dir / "close.avi").wstring();
+        ASSERT_EQ(recorder.StartRecording(file.c_str(), SRecordingLimits{0, 0, 1, 1, {}}), VYR3D_SUCCESS);
+        ASSERT_TRUE(queue.Push(Image(1, 0)));
+        ASSERT_TRUE(queue.Push(Image(2, 33)));
+        ASSERT_TRUE(Eventually([&] { return !recorder.IsThreadRunning(); }));
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(listener.stopped, 0);
+        EXPECT_TRUE(listener.Files().empty());
+        EXPECT_TRUE(recorder.IsRecording());
+        EXPECT_EQ(recorder.Close(), VYR3D_SUCCESS);
+    }
+    EXPECT_EQ(FrameTimeWords((dir / "close.avi").string()).size(), 1u);
+    CFileRecorder::SetCloseApplicationHook({});
+    fs::remove_all(dir);
+}
+
+// ---- the server's threads together
+
+namespace {
+
+class CountingListener : public ITcpConnectionListener {
+public:
+    VYR3D_ERROR_e OnStartRecording(const wchar_t*, ERecorderSource, SRecordingLimits) override { return VYR3D_SUCCESS; }
+    VYR3D_ERROR_e OnStopRecording() override {
+        ++stops;
+        return VYR3D_SUCCESS;
+    }
+    VYR3D_ERROR_e OnStartPlayback() override { return VYR3D_SUCCESS; }
+    VYR3D_ERROR_e OnStopPlayback() override { return VYR3D_SUCCESS; }
+    VYR3D_ERROR_e OnSetSourcePlaybackFile(const wchar_t*) override { return VYR3D_SUCCESS; }
+    void SetRecordingBackEnabled(bool) override {}
+    VYR3D_ERROR_e OnPausePlayback() override { return VYR3D_SUCCESS; }
+    VYR3D_ERROR_e OnResumePlayback() override { return VYR3D_SUCCESS; }
+    VYR3D_ERROR_e OnSetImageAcquisitionSource(EImageAcquisitionType) override { return VYR3D_SUCCESS; }
+    std::atomic<int> stops{0};
+};
+
+}  // namespace
+
+TEST(TcpServer, NotificationsNeverLandInsideAnEchoAndStopServerEndsEverything) {
+    const uint16_t port = FreePort();
+    ConfigFolder config(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerPort", std::to_string(port)}});
+    CountingListener listener;
+    CTcpServer server;
+    ASSERT_EQ(server.StartServer(&listener), VYR3D_SUCCESS);
+    EXPECT_EQ(server.SendFrameLost(), VYR3D_ERROR_NULL_ARGUMENT);   // nobody served yet
+    ToolClient tool;
+    ASSERT_TRUE(tool.Connect(port));
+    ASSERT_TRUE(Eventually([&] { return server.IsServing(); }));
+
+    // Many stops in one send make a long echo; frame rates go out from another thread meanwhile.
+    std::vector<SCommandBase> burst(400, SCommandBase{STOP_RECORDING, 8});
+    std::atomic<bool> sending{true};
+    std::atomic<int> sent{0};
+    std::thread notifier([&] {
+        while (sending) {
+            if (server.SendFrameRate(29) == VYR3D_SUCCESS) ++sent;
+        }
+    });
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(tool.Send(burst.data(), burst.size() * sizeof(SCommandBase)));
+    ASSERT_TRUE(tool.ReadUntil([&](const std::vector<Message>& m) {
+        return static_cast<size_t>(std::count_if(m.begin(), m.end(), [](const Message& x) {
+                   return x.type == STOP_RECORDING;
+               })) >= 2000u;
+    }));
+    sending = false;
+    notifier.join();
+    // Every message read back is whole: stops of 8 bytes and frame rates of 12.
+    for (const Message& m : tool.Messages()) {
+        ASSERT_TRUE((m.type == STOP_RECORDING && m.bytes.size() == 8) || (m.type == FRAME_RATE && m.bytes.size() == 12))
+            << m.type;
+    }
+    EXPECT_EQ(listener.stops.load(), 2000);
+
+    // Stopping while a notifier still sends: the connection lives while it is used.
+    std::thread late([&] {
+        for (int i = 0; i < 200; ++i) server.SendFrameRate(30);
+    });
+    EXPECT_EQ(server.StopServer(), VYR3D_SUCCESS);
+    late.join();
+    EXPECT_FALSE(server.IsServing());
+    EXPECT_TRUE(tool.Closed());
+    EXPECT_EQ(server.SendFrameRate(1), VYR3D_ERROR_NULL_ARGUMENT);
+}
+
+TEST(TcpServer, StopServerDoesNotWaitForAClientThatNeverReads) {
+    const uint16_t port = FreePort();
+    ConfigFolder config(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerPort", std::to_string(port)}});
+    CountingListener listener;
+    CTcpServer server;
+    ASSERT_EQ(server.StartServer(&listener), VYR3D_SUCCESS);
+    const int client = socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    setsockopt(client, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_TRUE(Eventually([&] { return server.IsServing(); }));
+
+    // Send without ever reading until the server stops taking bytes: its echo is stuck in a send.
+    std::vector<SCommandBase> burst(512, SCommandBase{STOP_RECORDING, 8});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool stuck = false;
+    while (!stuck && std::chrono::steady_clock::now() < end) {
+        if (send(client, burst.data(), burst.size() * sizeof(SCommandBase), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) continue;
+        pollfd fd{client, POLLOUT, 0};
+        stuck = poll(&fd, 1, 500) == 0;
+    }
+    ASSERT_TRUE(stuck);
+
+    auto stopped = std::async(std::launch::async, [&] { return server.StopServer(); });
+    const bool ended = stopped.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    ::close(client);   // frees a server that waits for the client, so the test ends either way
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(stopped.get(), VYR3D_SUCCESS);
+    EXPECT_FALSE(server.IsServing());
+}
+
+TEST(ResolveRecordingFile, RefusesLinksThatLeadOutOfTheFolder) {
+    const fs::path root = fs::path(testing::TempDir()) / ("recording_links_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "recordings" / "inside");
+    fs::create_directories(root / "elsewhere");
+    fs::create_directory_symlink(root / "elsewhere", root / "recordings" / "out");
+    fs::create_directory_symlink(root / "recordings" / "inside", root / "recordings" / "in");
+    fs::create_symlink(root / "elsewhere" / "x.avi", root / "recordings" / "file.avi");
+    const std::wstring folder = (root / "recordings").wstring();
+    std::wstring resolved;
+    EXPECT_FALSE(ResolveRecordingFile(folder, L"out/take.avi", resolved));
+    EXPECT_FALSE(ResolveRecordingFile(folder, L"file.avi", resolved));
+    fs::create_directory_symlink(root / "gone", root / "recordings" / "dangling");
+    EXPECT_FALSE(ResolveRecordingFile(folder, L"dangling/take.avi", resolved));
+    fs::create_directories(root / "elsewhere" / "y.avi");   // a folder named like a file, reached through a link
+    EXPECT_FALSE(ResolveRecordingFile(folder, L"out/y.avi", resolved));
+    EXPECT_TRUE(ResolveRecordingFile(folder, L"in/take.avi", resolved));
+    EXPECT_TRUE(ResolveRecordingFile(folder, L"new/take.avi", resolved));
+    EXPECT_EQ(resolved, (root / "recordings" / "new" / "take.avi").wstring());
+    fs::remove_all(root);
+}

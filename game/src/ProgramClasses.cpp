@@ -28,6 +28,7 @@
 #include "meshloading/MeshLoadingClasses.h"
 #include "particles/ParticleClasses.h"
 #include "wall/WallClasses.h"
+#include "widgets/WidgetClasses.h"
 #include "wallobjects/WallObjectClasses.h"
 
 namespace brisko {
@@ -66,6 +67,7 @@ void RegisterProgramClasses() {
     RegisterSoundClasses();
     RegisterWallClasses();
     RegisterWallObjectClasses();
+    RegisterScreenWidgetClasses();
 }
 
 }  // namespace brisko

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "MenuSounds.h"
+
 
 namespace brisko::tools {
 
@@ -171,6 +173,26 @@ std::vector<float> SynthesiseEffect(EEffectSound sound, int sampleRate) {
     return out;
 }
 
+std::vector<float> SynthesiseMenuSound(int index, int sampleRate) {
+    const float lengths[] = {0.35f, 0.12f, 0.35f};
+    if (index < 0 || index > 2) return {};
+    std::vector<float> out(static_cast<size_t>(lengths[index] * static_cast<float>(sampleRate)), 0.0f);
+    Mixer m{out, static_cast<float>(sampleRate)};
+    switch (index) {
+        case 0:
+            Tone(m, 0.0f, 0.15f, NoteHz(3), 0.4f, 0.004f, 0.0f);
+            Tone(m, 0.12f, 0.22f, NoteHz(10), 0.4f, 0.004f, 0.0f);
+            break;
+        case 1: Tone(m, 0.0f, 0.1f, NoteHz(15), 0.35f, 0.002f, 0.0f); break;
+        default:
+            Tone(m, 0.0f, 0.15f, NoteHz(10), 0.4f, 0.004f, 0.0f);
+            Tone(m, 0.12f, 0.22f, NoteHz(3), 0.4f, 0.004f, 0.0f);
+            break;
+    }
+    Normalise(out, 0.7f);
+    return out;
+}
+
 std::string LevelMusicFileName(const std::string& level) { return level + ".ogg"; }
 static_assert(std::size(kLevelEffectSounds) == std::size(kEffectSounds));
 
@@ -226,6 +248,10 @@ bool WriteLevelSounds(const std::vector<SLevelText>& levels, const std::string& 
     for (EEffectSound sound : kEffectSounds)
         if (!WriteOggVorbis(folder + EffectFileName(sound), SynthesiseEffect(sound, kMusicSampleRate), kMusicSampleRate,
                             error))
+            return false;
+    for (int i = 0; i < static_cast<int>(std::size(uigen::kMenuSounds)); ++i)
+        if (!WriteOggVorbis(folder + uigen::kMenuSounds[i].file, SynthesiseMenuSound(i, kMusicSampleRate),
+                            kMusicSampleRate, error))
             return false;
     return true;
 }

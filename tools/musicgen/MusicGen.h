@@ -27,6 +27,10 @@ inline constexpr EEffectSound kEffectSounds[] = {EEffectSound::HighCompletion, E
 const char* EffectFileName(EEffectSound sound);
 std::vector<float> SynthesiseEffect(EEffectSound sound, int sampleRate);
 
+// The menu sounds in the order of uigen::kMenuSounds: entering (a rising pair of notes), focus
+// (a short soft click-tone), exiting (a falling pair).
+std::vector<float> SynthesiseMenuSound(int index, int sampleRate);
+
 // The file name of a level's music under the sound folder ("<level>.ogg").
 std::string LevelMusicFileName(const std::string& level);
 

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "LevelGen.h"
+#include "MenuSounds.h"
 #include "MusicGen.h"
 
 namespace brisko::tools {
@@ -104,7 +105,28 @@ TEST(MusicGen, WritesEachLevelsMusicAndTheEffects) {
         EXPECT_NEAR(static_cast<float>(s.size()) / rate, seconds, 0.01f);
     }
     for (EEffectSound e : kEffectSounds) EXPECT_TRUE(std::filesystem::exists(root + kSoundFolder + EffectFileName(e)));
+    for (const uigen::SMenuSound& m : uigen::kMenuSounds) {
+        std::vector<float> s;
+        int rate = 0;
+        EXPECT_TRUE(ReadSound(root + kSoundFolder + m.file, s, rate, error)) << m.file << " " << error;
+    }
     std::filesystem::remove_all(root);
+}
+
+TEST(MusicGen, MenuSoundsAreShortAudibleAndDistinct) {
+    std::vector<std::vector<float>> sounds;
+    for (int i = 0; i < static_cast<int>(std::size(uigen::kMenuSounds)); ++i) {
+        const std::vector<float> s = SynthesiseMenuSound(i, kMusicSampleRate);
+        ASSERT_GT(s.size(), static_cast<size_t>(kMusicSampleRate / 20)) << i;
+        EXPECT_LT(s.size(), static_cast<size_t>(kMusicSampleRate / 2)) << i;
+        float peak = 0.0f;
+        for (float v : s) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.5f) << i;
+        EXPECT_LE(peak, 1.0f) << i;
+        for (const auto& other : sounds) EXPECT_NE(s, other) << i;
+        sounds.push_back(s);
+    }
+    EXPECT_TRUE(SynthesiseMenuSound(3, kMusicSampleRate).empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/CFilename.h"
 #include "core/ClassRegistration.h"
 #include "hud/HudClasses.h"
+#include "widgets/WidgetClasses.h"
 #include "scene/SceneClasses.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "sceneobjects/CFont.h"
@@ -37,6 +38,7 @@ protected:
         RegisterSceneClasses();
         RegisterToolkitClasses();
         RegisterHudClasses();
+        RegisterScreenWidgetClasses();
         char pattern[] = "/tmp/brisko_uigen_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_dir = std::string(pattern) + "/";
@@ -60,9 +62,10 @@ TEST_F(UiGenTest, CheckedInFilesEqualTheGeneratorsOutput) {
         EXPECT_TRUE(shipped == ReadBytes(entry.path())) << relative << " differs from the generator's output";
         ++files;
     }
-    EXPECT_EQ(files, 7u + 9u + 1u + 6u + 5u + 3u + 2u + 1u + 7u)
+    EXPECT_EQ(files, 7u + 9u + 1u + 6u + 5u + 3u + 2u + 1u + 5u + 2u + 4u + 1u + 7u)
         << "skins, icon strips, cursor strip, the toolkit's two fonts and the viewport's font of two files "
-           "each; HUD textures, effects, font and package; the sample board's textures";
+           "each; HUD textures, effects, font and package; widget pictures, effects, two fonts and package; "
+           "the sample board's textures";
 }
 
 // True when the rectangle has at least one pixel that is not fully transparent.

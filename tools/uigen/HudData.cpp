@@ -158,12 +158,21 @@ std::string TextEffect() {
            kPassStates + " } }\n";
 }
 
-std::filesystem::path Native(const std::string& folder, std::string relative) {
+CTextureAsset* Texture(const char* file, const char* id) {
+    auto* asset = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
+    asset->StoreAssetFilename(MakeFilename(file, kFolderData));
+    asset->SetId(id);
+    return asset;
+}
+
+}  // namespace
+
+std::filesystem::path NativeDataPath(const std::string& folder, std::string relative) {
     std::replace(relative.begin(), relative.end(), '\\', '/');
     return std::filesystem::path(folder) / relative;
 }
 
-bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size, std::string& error) {
+bool WriteDataBytes(const std::filesystem::path& path, const void* data, size_t size, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::binary);
@@ -175,15 +184,8 @@ bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size
     return true;
 }
 
-CTextureAsset* Texture(const char* file, const char* id) {
-    auto* asset = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
-    asset->StoreAssetFilename(MakeFilename(file, kFolderData));
-    asset->SetId(id);
-    return asset;
-}
-
 // The effects only refer to their assets; the assets go once the package is gone.
-CShaderEffect* Effect(const char* file, const char* id, std::vector<std::unique_ptr<CBaseClass>>& assets) {
+CShaderEffect* MakeDataEffect(const char* file, const char* id, std::vector<std::unique_ptr<CBaseClass>>& assets) {
     auto* asset = static_cast<CShaderEffectAsset*>(CShaderEffectAsset::CreateInstance());
     assets.emplace_back(asset);
     asset->StoreAssetFilename(MakeFilename(file, kFolderData));
@@ -193,7 +195,26 @@ CShaderEffect* Effect(const char* file, const char* id, std::vector<std::unique_
     return effect;
 }
 
-}  // namespace
+CFont* MakeDataFont(const char* path, int32_t size) {
+    auto* font = static_cast<CFont*>(CFont::CreateInstance());
+    font->SetFontName("DejaVu Sans");
+    font->SetFontSize(size);
+    font->SetMetricsFilename(MakeFilename(std::string(path) + ".fnt", kFolderData));
+    font->SetBitmapFilename(MakeFilename(std::string(path) + ".png", kFolderData));
+    return font;
+}
+
+bool BuildDataFont(const std::string& dataFolder, const char* path, int32_t size, std::string& error) {
+    for (const char* extension : {".fnt", ".png"})
+        std::filesystem::remove(NativeDataPath(dataFolder, std::string(path) + extension));
+    std::filesystem::create_directories(NativeDataPath(dataFolder, path).parent_path());
+    CFont* font = MakeDataFont(path, size);
+    const bool built =
+        !Failed(font->Initialize()) && std::filesystem::exists(NativeDataPath(dataFolder, std::string(path) + ".fnt"));
+    font->Uninitialize();
+    if (!built) error = std::string("cannot build the font ") + path;
+    return built;
+}
 
 std::vector<NamedImage> DrawHudImages() {
     return {{kHudPointer, Pointer()},
@@ -210,27 +231,15 @@ std::vector<std::pair<std::string, std::string>> HudEffects() {
 bool WriteHudData(const std::string& dataFolder, std::string& error) {
     for (const NamedImage& named : DrawHudImages()) {
         const std::vector<uint8_t> png = EncodePng(named.image);
-        if (!WriteBytes(Native(dataFolder, named.file), png.data(), png.size(), error)) return false;
+        if (!WriteDataBytes(NativeDataPath(dataFolder, named.file), png.data(), png.size(), error)) return false;
     }
     for (const auto& [file, source] : HudEffects())
-        if (!WriteBytes(Native(dataFolder, file), source.data(), source.size(), error)) return false;
+        if (!WriteDataBytes(NativeDataPath(dataFolder, file), source.data(), source.size(), error)) return false;
 
     const std::string saved = CFilename::GetDataDirectory();
     CFilename::SetDataDirectory(dataFolder);
-    for (const char* extension : {".fnt", ".png"})
-        std::filesystem::remove(Native(dataFolder, std::string(kHudFont) + extension));
-    std::filesystem::create_directories(Native(dataFolder, kHudFont).parent_path());
-    auto* font = static_cast<CFont*>(CFont::CreateInstance());
-    font->SetFontName("DejaVu Sans");
-    font->SetFontSize(16);
-    font->SetMetricsFilename(MakeFilename(std::string(kHudFont) + ".fnt", kFolderData));
-    font->SetBitmapFilename(MakeFilename(std::string(kHudFont) + ".png", kFolderData));
-    const bool built = !Failed(font->Initialize()) &&
-                       std::filesystem::exists(Native(dataFolder, std::string(kHudFont) + ".fnt"));
-    font->Uninitialize();
-    if (!built) {
+    if (!BuildDataFont(dataFolder, kHudFont, 16, error)) {
         CFilename::SetDataDirectory(saved);
-        error = std::string("cannot build the font ") + kHudFont;
         return false;
     }
 
@@ -239,19 +248,15 @@ bool WriteHudData(const std::string& dataFolder, std::string& error) {
     CPackageManager* manager = CPackageManager::Get();
     CPackage* package = manager->CreatePackage(MakeFilename(kHudPackage, kFolderData));
     std::vector<std::unique_ptr<CBaseClass>> effectAssets;
-    package->AddObject(Effect(kHudShader, "ID_SHADER_STANDARD_HUD", effectAssets));
-    package->AddObject(Effect(kHudGaugeShader, "ID_SHADER_STANDARD_HUD_GAUGE", effectAssets));
-    package->AddObject(Effect(kHudTextShader, "ID_SHADER_STANDARD_TEXT_HUD", effectAssets));
+    package->AddObject(MakeDataEffect(kHudShader, "ID_SHADER_STANDARD_HUD", effectAssets));
+    package->AddObject(MakeDataEffect(kHudGaugeShader, "ID_SHADER_STANDARD_HUD_GAUGE", effectAssets));
+    package->AddObject(MakeDataEffect(kHudTextShader, "ID_SHADER_STANDARD_TEXT_HUD", effectAssets));
     package->AddObject(Texture(kHudPointer, "ID_HUD_POINTER"));
     package->AddObject(Texture(kHudGaugeBackground, "ID_HUD_GAUGE_BACKGROUND"));
     package->AddObject(Texture(kHudGaugeFill, "ID_HUD_GAUGE_FILL"));
     package->AddObject(Texture(kHudGaugeGradient, "ID_HUD_GAUGE_GRADIENT"));
     package->AddObject(Texture(kHudEditField, "ID_HUD_EDIT_FIELD"));
-    auto* hudFont = static_cast<CFont*>(CFont::CreateInstance());
-    hudFont->SetFontName("DejaVu Sans");
-    hudFont->SetFontSize(16);
-    hudFont->SetMetricsFilename(MakeFilename(std::string(kHudFont) + ".fnt", kFolderData));
-    hudFont->SetBitmapFilename(MakeFilename(std::string(kHudFont) + ".png", kFolderData));
+    CFont* hudFont = MakeDataFont(kHudFont, 16);
     hudFont->SetId("ID_FONT_HUD");
     package->AddObject(hudFont);
     auto* cursorData = static_cast<CHudCursorData*>(CHudCursorData::CreateInstance());

@@ -2,6 +2,7 @@
 
 #include "BoardTextures.h"
 #include "HudData.h"
+#include "WidgetData.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -367,6 +368,7 @@ bool WriteDataSet(const std::string& dataFolder, std::string& error) {
     }
     CFilename::SetDataDirectory(saved);
     if (ok) ok = WriteHudData(dataFolder, error);
+    if (ok) ok = WriteWidgetData(dataFolder, error);
     if (ok) ok = WriteBoardTextures(dataFolder, error);
     SetD3DDevice(nullptr);
     return ok;

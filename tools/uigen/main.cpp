@@ -8,6 +8,7 @@
 #include "hud/HudClasses.h"
 #include "render/RenderClasses.h"
 #include "scene/SceneClasses.h"
+#include "widgets/WidgetClasses.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     brisko::RegisterRenderClasses();
     brisko::RegisterSceneClasses();
     brisko::RegisterHudClasses();
+    brisko::RegisterScreenWidgetClasses();
     std::string error;
     if (!brisko::uigen::WriteDataSet(folder, error)) {
         std::fprintf(stderr, "brisko-uigen: %s\n", error.c_str());

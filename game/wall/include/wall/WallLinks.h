@@ -14,6 +14,16 @@ namespace brisko {
 class CBaseClass;
 class CShaderGroup;
 
+// The webcam tracker's current raw image frame, held by the tracker until its next update.
+struct SRawImageFrame {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;   // bytes from one row to the next
+    uint16_t bitsPerPixel = 0;
+    uint32_t dataSize = 0;
+    const uint8_t* data = nullptr;
+};
+
 // Installed by the tracking bridges.
 struct WallTrackingHook {
     // The webcam tracker exists (the avatars rebuild their points every frame).
@@ -35,6 +45,14 @@ struct WallTrackingHook {
     std::function<CBaseClass*(int32_t playerIndex)> createPlayerMaskExtractor;
     // A named option of the application settings.
     std::function<bool(const std::string& name)> option;
+    // The tracker's raw frame and the image size it recorded from its first 24-bit frame; false
+    // without a tracker or a frame.
+    std::function<bool(SRawImageFrame& frame, int32_t& recordedWidth, int32_t& recordedHeight)> rawImageFrame;
+    // The webcam hand pointer among the pointing devices: the class test, its snap state
+    // (0 free, 1 snapping, 2 releasing) and its snap target in screen pixels.
+    std::function<bool(CBaseClass* device)> isWebcamPointer;
+    std::function<int32_t(CBaseClass* device)> webcamSnapState;
+    std::function<void(CBaseClass* device, float centreX, float centreY, float radius)> setWebcamSnapTarget;
 };
 
 WallTrackingHook& GetWallTrackingHook();

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "GoldenImage.h"
-#include "RenderTestUtil.h"
+#include "HudPixelFixture.h"
 #include "hud/CHudBitmap.h"
 #include "hud/CHudGauge.h"
 #include "hud/CHudManager.h"
@@ -31,89 +31,21 @@
 namespace brisko::test {
 namespace {
 
-constexpr uint32_t kWidth = 320;
-constexpr uint32_t kHeight = 240;
-
-class HudPixelTest : public RenderFixture {
+class HudPixelTest : public HudPixelFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
-        RegisterSceneClasses();
-        RegisterToolkitClasses();
-        RegisterHudClasses();
-        m_device = UseGlDevice(kWidth, kHeight);
-        ASSERT_NE(m_device, nullptr);
-        CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
-        GetViewportSources().renderingViewportRect = [](CIntRect* out) {
-            *out = CIntRect(0, 0, kWidth, kHeight);
-            return true;
-        };
-        m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
-        m_renderer->Initialize();
-        m_renderer->UpdateBaseViewport(kWidth, kHeight);
-        m_draw = static_cast<CDrawPrimitives*>(CDrawPrimitives::CreateInstance());
-        ASSERT_EQ(m_draw->Initialize(), kOk);
-        m_hud = CHudManager::Get();
-        m_hud->Initialize();
+        OpenHud();
+        if (HasFatalFailure()) return;
         m_hud->SetHudShader(Effect("Common\\Shaders\\Hud\\StandardHud.fx", "ID_SHADER_STANDARD_HUD"));
         m_hud->SetHudGaugeShader(Effect("Common\\Shaders\\Hud\\StandardHudGauge.fx", "ID_SHADER_STANDARD_HUD_GAUGE"));
         m_hud->SetTextShader(Effect("Common\\Shaders\\Hud\\StandardTextHud.fx", "ID_SHADER_STANDARD_TEXT_HUD"));
-        m_font = static_cast<CFont*>(CFont::CreateInstance());
-        m_font->SetFontName("DejaVu Sans");
-        m_font->SetFontSize(16);
-        m_font->SetMetricsFilename(Name("Common\\Fonts\\HudText16.fnt"));
-        m_font->SetBitmapFilename(Name("Common\\Fonts\\HudText16.png"));
-        ASSERT_EQ(m_font->Initialize(), kOk);
-        m_made.push_back(m_font);
-        ASSERT_EQ(CBaseClass::CreateAllDeviceObjects(false), kOk);
-        m_graph = static_cast<CSceneGraph*>(CSceneGraph::CreateInstance());
-        m_graph->Initialize();
-        m_root = CSceneFrame2d::CreateUserInterfaceRoot();
-        m_graph->GetRoot()->AddChild(m_root);
+        LoadFont(16, "Common\\Fonts\\HudText16.fnt", "Common\\Fonts\\HudText16.png");
+        BuildGraph();
     }
     void TearDown() override {
-        for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) (*it)->Uninitialize();
-        if (m_root) m_root->Uninitialize();
-        if (m_graph) m_graph->Uninitialize();
-        if (CHudManager* hud = CHudManager::Instance()) hud->Uninitialize();
-        CBaseClass::ReleaseAllDeviceObjects(false);
-        if (m_draw) m_draw->Uninitialize();
-        if (m_renderer) m_renderer->Uninitialize();
-        GetViewportSources() = ViewportSources{};
+        CloseHud();
         RenderFixture::TearDown();
-    }
-    CShaderEffect* Effect(const char* file, const char* id) {
-        auto* asset = static_cast<CShaderEffectAsset*>(CShaderEffectAsset::CreateInstance());
-        asset->StoreAssetFilename(Name(file));
-        EXPECT_EQ(asset->Initialize(), kOk);
-        auto* effect = static_cast<CShaderEffect*>(CShaderEffect::CreateInstance());
-        effect->StoreShaderEffectAsset(asset);
-        EXPECT_EQ(effect->Initialize(), kOk);
-        EXPECT_NE(effect->GetD3DEffect(), nullptr) << id << (Warnings().empty() ? "" : ": " + Warnings()[0]);
-        effect->SetId(id);
-        m_made.push_back(effect);
-        m_made.push_back(asset);
-        return effect;
-    }
-    CTextureAsset* Texture(const char* file) {
-        auto* asset = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
-        asset->StoreAssetFilename(Name(file));
-        EXPECT_EQ(asset->Initialize(), kOk) << file;
-        m_made.push_back(asset);
-        return asset;
-    }
-    template <typename T>
-    T* Item(int32_t x, int32_t y, int32_t w, int32_t h) {
-        auto* item = static_cast<T*>(T::CreateInstance());
-        item->Initialize();
-        m_root->AddChild(item);
-        item->SetPositionX(x);
-        item->SetPositionY(y);
-        item->SetWidth(w);
-        item->SetHeight(h);
-        item->Show(true);
-        m_made.push_back(item);
-        return item;
     }
     CHudText* Text(int32_t x, int32_t y, int32_t w, int32_t h, const char* text, EHorizontalAlign ha,
                    EVerticalAlign va) {
@@ -155,28 +87,12 @@ protected:
         Text(8, 156, 200, 30, "Wide", HORIZONTAL_ALIGN_Left, VERTICAL_ALIGN_Top)->SetWidthScale(2.0f);
         m_gauges = {Gauge(8, 0.0f), Gauge(112, 0.5f), Gauge(216, 1.0f)};
     }
-    std::vector<uint32_t> Draw() {
-        m_device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-        m_device->BeginScene();
-        EXPECT_EQ(m_graph->RenderFrames2d(), kOk);
-        m_device->EndScene();
-        std::vector<uint32_t> pixels = ReadBackBuffer(*m_device);
-        for (uint32_t& p : pixels) p |= 0xFF000000u;
-        return pixels;
-    }
+    std::vector<uint32_t> Draw() { return DrawFrame(0xFF000000u); }
 
-    gfx::GlDevice* m_device = nullptr;
-    CRenderer* m_renderer = nullptr;
-    CDrawPrimitives* m_draw = nullptr;
-    CHudManager* m_hud = nullptr;
-    CFont* m_font = nullptr;
-    CSceneGraph* m_graph = nullptr;
-    CSceneFrame2d* m_root = nullptr;
     CTextureAsset* m_background = nullptr;
     CTextureAsset* m_fill = nullptr;
     CTextureAsset* m_gradient = nullptr;
     std::vector<CHudGauge*> m_gauges;
-    std::vector<CBaseClass*> m_made;
 };
 
 TEST_F(HudPixelTest, MatchesTheReviewedGolden) {

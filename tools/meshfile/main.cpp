@@ -1,5 +1,6 @@
 // brisko-meshgen <data folder>: writes the light-volume meshes the render pipeline loads, the
-// hit effects' burst mesh and the sample meshes and animations. The shapes must stay those of
+// hit effects' burst mesh, the word plate of the level's words of praise with its pop, and the
+// sample meshes and animations. The shapes must stay those of
 // the data-set tests in tools/tests.
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "MeshFileWriter.h"
 #include "MeshShapes.h"
 #include "SampleAssets.h"
+#include "WordPlates.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -43,6 +45,28 @@ int main(int argc, char** argv) {
         if (!brisko::tools::SaveFile(path, brisko::tools::WriteMeshFile(brisko::tools::MakeBurst(8), options))) {
             std::fprintf(stderr, "brisko-meshgen: cannot write %s\n", path.c_str());
             return 1;
+        }
+    }
+    // The words of praise: the plate and its pop.
+    {
+        const struct {
+            const char* relative;
+            std::string bytes;
+        } plates[] = {
+            {brisko::tools::kWordPlateMesh, brisko::tools::WriteMeshFile(brisko::tools::MakeWordPlate(), options)},
+            {brisko::tools::kWordPopAnimation,
+             brisko::tools::WriteAnimationFile(brisko::tools::MakeWordPop(), options)},
+        };
+        for (const auto& f : plates) {
+            std::string relative = f.relative;
+            for (char& c : relative)
+                if (c == '\\') c = '/';
+            const fs::path path = fs::path(argv[1]) / relative;
+            fs::create_directories(path.parent_path(), ec);
+            if (!brisko::tools::SaveFile(path.string(), f.bytes)) {
+                std::fprintf(stderr, "brisko-meshgen: cannot write %s\n", path.string().c_str());
+                return 1;
+            }
         }
     }
     for (const brisko::tools::SampleFile& f : brisko::tools::SampleFiles()) {

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "PoseTable.h"
+#include "SuccessTextGen.h"
 #include "TextureGen.h"
 
 #include "animation/CFreeObject.h"
@@ -92,6 +94,7 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
     CFilename::SetDataDirectory(dataRoot);
     bool ok = true;
     CPackageManager* manager = CPackageManager::Get();
+    std::vector<std::unique_ptr<CBaseClass>> effectAssets;
     {
         CPackage* package = manager->CreatePackage(MakeFilename(kWallShapeDataPackage, kFolderData));
         Make<CWallShapeGameData>(package, "ID_WALL_SHAPE_GAME_DATA");
@@ -128,6 +131,11 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
         for (const char* id : {"ID_LEVEL_SCENE", "ID_WALL_TRANSPARENT_SCENE", "ID_LEVEL_OBJECTS_NODE"})
             Make<CSceneNode>(package, id);
         Make<CFreeObject>(package, "ID_FREE_OBJECT_BACKGROUND");
+        // The words of praise and their manager.
+        if (!AddSuccessTexts(package, dataRoot, effectAssets, error)) {
+            ok = false;
+            break;
+        }
         // The level's sound set: its music, streamed, and the effect sounds.
         auto sound = [&](const char* id, const std::string& file, bool streamed) {
             auto* asset = static_cast<CSoundAsset*>(CSoundAsset::CreateInstance());
@@ -184,6 +192,7 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
         }
     }
     CPackageManager::DestroyInstance();
+    effectAssets.clear();
     CFilename::SetDataDirectory(saved);
     return ok;
 }

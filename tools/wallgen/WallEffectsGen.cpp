@@ -46,12 +46,8 @@ std::string WallEffectText(const char* title, const char* blendParameter, const 
     return t;
 }
 
-namespace {
-
-// The effect with its colour held as a value of the object: a loaded effect's parameters start
-// from their defaults, not from the file's initialisers. Null when the effect does not load.
-CShaderEffect* Effect(const char* file, const char* id, const char* name, const CColor& colour,
-                      std::vector<std::unique_ptr<CBaseClass>>& assets) {
+CShaderEffect* LoadDataEffect(const char* file, const char* id, const char* name,
+                              std::vector<std::unique_ptr<CBaseClass>>& assets) {
     auto* asset = static_cast<CShaderEffectAsset*>(CShaderEffectAsset::CreateInstance());
     assets.emplace_back(asset);
     asset->StoreAssetFilename(MakeFilename(file, kFolderData));
@@ -59,11 +55,21 @@ CShaderEffect* Effect(const char* file, const char* id, const char* name, const 
     effect->StoreShaderEffectAsset(asset);
     effect->SetId(id);
     effect->SetName(name);
-    CPropertyInfo* property = nullptr;
-    if (Succeeded(asset->Initialize()) && Succeeded(effect->Initialize()))
-        property = effect->FindProperty("Color");
+    if (Succeeded(asset->Initialize()) && Succeeded(effect->Initialize())) return effect;
+    effect->Uninitialize();
+    return nullptr;
+}
+
+namespace {
+
+// The effect with its colour held as a value of the object: a loaded effect's parameters start
+// from their defaults, not from the file's initialisers. Null when the effect does not load.
+CShaderEffect* Effect(const char* file, const char* id, const char* name, const CColor& colour,
+                      std::vector<std::unique_ptr<CBaseClass>>& assets) {
+    CShaderEffect* effect = LoadDataEffect(file, id, name, assets);
+    CPropertyInfo* property = effect ? effect->FindProperty("Color") : nullptr;
     if (!property) {
-        effect->Uninitialize();
+        if (effect) effect->Uninitialize();
         return nullptr;
     }
     property->GetValueAccessor()->SetValue(effect, &colour);

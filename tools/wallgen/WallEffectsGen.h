@@ -1,9 +1,16 @@
 #pragma once
 // The wall body's two effects (the wall and its shape highlight) as effect text, and the package
 // that names them with the wall's shader group.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CColor.h"
+
+namespace brisko {
+class CBaseClass;
+class CShaderEffect;
+}
 
 namespace brisko::tools {
 
@@ -14,6 +21,10 @@ inline constexpr const char* kWallObjectsPackage = "Quillmoor\\Games\\ZovoVize\\
 // The effect text: the four flash techniques and "WallEffect", which blends by `blendParameter`;
 // `colour` is the Color parameter's initialiser.
 std::string WallEffectText(const char* title, const char* blendParameter, const CColor& colour);
+// An effect of the data folder (the current data directory) named by Id and name, loaded so that
+// its parameters are properties; its asset is kept in `assets`. Null when it does not load.
+CShaderEffect* LoadDataEffect(const char* file, const char* id, const char* name,
+                              std::vector<std::unique_ptr<CBaseClass>>& assets);
 // Writes both effect files and the package under dataFolder (the data folder, ending with '/').
 bool WriteWallEffects(const std::string& dataFolder, std::string& error);
 

@@ -1,5 +1,6 @@
 #include "WallGenSession.h"
 
+#include "animation/AnimationKinds.h"
 #include "core/ClassRegistration.h"
 #include "core/CFileSystem.h"
 #include "core/ObjectSerialization.h"
@@ -20,6 +21,7 @@ WallGenSession::WallGenSession() {
     RegisterWallClasses();
     RegisterWallObjectClasses();
     InstallObjectSerialization();
+    RegisterAnimationChannelTypes();
     gfx::D3DPRESENT_PARAMETERS params;
     params.BackBufferWidth = params.BackBufferHeight = 16;
     m_device = std::make_unique<gfx::RecordingDevice>(params);

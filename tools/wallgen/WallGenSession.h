@@ -1,6 +1,6 @@
 #pragma once
-// The engine set up for the data tools: the game's classes registered, a recording device and
-// a renderer, so that mesh assets load without a window.
+// The engine set up for the data tools: the game's classes and animation kinds registered, a
+// recording device and a renderer, so that mesh assets and animations load without a window.
 #include <memory>
 
 namespace gfx {

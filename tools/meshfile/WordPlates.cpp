@@ -27,8 +27,8 @@ CMeshFileReader MakeWordPlate() {
         m.texCoords.push_back(uv[k]);
         m.skinVertices.push_back({{kBoneId, 1.0f}});
     }
-    // Clockwise seen from -z in the file: loading reverses it to face -z.
-    static const int32_t kTriangles[2][3] = {{0, 2, 1}, {0, 3, 2}};
+    // The file winding turns against the -z normal, as the hit effects' burst: loading reverses it.
+    static const int32_t kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (const auto& tri : kTriangles) {
         FileFace f;
         for (int c = 0; c < 3; ++c) {

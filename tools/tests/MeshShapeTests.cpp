@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "MeshShapes.h"
+#include "WordPlates.h"
 
 namespace brisko {
 namespace {
@@ -149,6 +151,77 @@ TEST(MeshShapes, BurstIsAFlatStarFacingTheCamera) {
     std::stringstream ss;
     ss << in.rdbuf();
     EXPECT_EQ(ss.str(), tools::WriteMeshFile(burst, {})) << "run brisko-meshgen data";
+}
+
+}  // namespace
+}  // namespace brisko
+
+namespace brisko {
+namespace {
+
+// The word plate is a 4:1 card on one bone, its picture upright and winding as the burst; the
+// pop springs past full size, holds at 1 and ends nearly gone at its length; the data set holds
+// what the generator writes today.
+TEST(MeshShapes, WordPlateAndItsPop) {
+    const CMeshFileReader plate = tools::MakeWordPlate();
+    ASSERT_EQ(plate.positions.size(), 4u);
+    ASSERT_EQ(plate.faces.size(), 2u);
+    ASSERT_EQ(plate.bones.size(), 1u);
+    EXPECT_EQ(plate.bones[0].Name, tools::kWordPlateBone);
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (size_t i = 0; i < plate.positions.size(); ++i) {
+        const auto& p = plate.positions[i];
+        EXPECT_EQ(p.z, 0.0f);
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        ASSERT_EQ(plate.skinVertices[i].size(), 1u);
+        EXPECT_EQ(plate.skinVertices[i][0].BoneID, plate.bones[0].ID);
+        // Left edge u 0, top edge v 0.
+        EXPECT_EQ(plate.texCoords[i].u, p.x < 0 ? 0.0f : 1.0f);
+        EXPECT_EQ(plate.texCoords[i].v, p.y > 0 ? 0.0f : 1.0f);
+    }
+    EXPECT_FLOAT_EQ(maxX - minX, 4.0f * (maxY - minY));
+    EXPECT_FLOAT_EQ(minX + maxX, 0.0f);
+    EXPECT_FLOAT_EQ(minY + maxY, 0.0f);
+    for (const auto& f : plate.faces) {
+        const auto& a = plate.positions[f.VertexID[0]];
+        const auto& b = plate.positions[f.VertexID[1]];
+        const auto& c = plate.positions[f.VertexID[2]];
+        EXPECT_GT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0.0f);
+    }
+
+    const CMeshFileReader pop = tools::MakeWordPop();
+    ASSERT_EQ(pop.bones.size(), 1u);
+    EXPECT_EQ(pop.bones[0].Name, tools::kWordPlateBone);
+    const auto& keys = pop.bones[0].keys;
+    ASSERT_GE(keys.size(), 4u);
+    EXPECT_EQ(keys.front().Time, 0.0f);
+    EXPECT_FLOAT_EQ(keys.back().Time, tools::kWordPopLength);
+    EXPECT_LT(keys.front().Scale.x, 0.1f);
+    EXPECT_LT(keys.back().Scale.x, 0.1f);
+    float peak = 0.0f, previous = -1.0f;
+    int holding = 0;
+    for (const auto& k : keys) {
+        EXPECT_GT(k.Time, previous);
+        previous = k.Time;
+        EXPECT_EQ(k.Scale.x, k.Scale.y);
+        EXPECT_EQ(k.Scale.x, k.Scale.z);
+        peak = std::max(peak, k.Scale.x);
+        if (k.Scale.x == 1.0f) ++holding;
+    }
+    EXPECT_GT(peak, 1.0f);
+    EXPECT_GE(holding, 2);
+
+    const struct {
+        const char* path;
+        std::string bytes;
+    } files[] = {{"/data/Common/Objects/SuccessTexts/WordPlate.3DO", tools::WriteMeshFile(plate, {})},
+                 {"/data/Common/Objects/SuccessTexts/WordPop.ANM", tools::WriteAnimationFile(pop, {})}};
+    for (const auto& f : files) {
+        std::ifstream in(std::string(BRISKO_SOURCE_DIR) + f.path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        EXPECT_EQ(ss.str(), f.bytes) << f.path << ": run brisko-meshgen data";
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "LevelGen.h"
 #include "PoseTable.h"
+#include "SuccessTextGen.h"
 #include "WallEffectsGen.h"
 #include "core/CObjectIdTable.h"
 #include "core/CPackage.h"
@@ -42,19 +44,27 @@ class WallGenTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         char pattern[] = "/tmp/brisko_wallgen_XXXXXX";
-        s_dir = std::string(mkdtemp(pattern)) + "/";
+        // The archive folder inside a data folder holding the words' plate, pop and effect.
+        s_base = std::string(mkdtemp(pattern)) + "/";
+        s_dir = s_base + "Quillmoor/";
+        std::filesystem::create_directories(s_dir);
+        std::filesystem::create_directories(s_base + "Common/Shaders/Effects");
+        std::filesystem::copy(std::string(BRISKO_SOURCE_DATA_DIR) + "Common/Objects",
+                              s_base + "Common/Objects", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(std::string(BRISKO_SOURCE_DATA_DIR) + Native(kSuccessTextEffectFile),
+                              s_base + Native(kSuccessTextEffectFile));
         s_session = new WallGenSession();
         s_written = WriteShapeMeshes(s_dir) && GenerateShapeMaps(s_dir);
     }
     static void TearDownTestSuite() {
         delete s_session;
-        std::filesystem::remove_all(s_dir);
+        std::filesystem::remove_all(s_base);
     }
     static std::string MapPath(const SPose& pose) {
         std::string mesh = Native(PoseMeshPath(pose));
         return mesh.substr(0, mesh.size() - 4) + "_128_64.pnt";
     }
-    static inline std::string s_dir;
+    static inline std::string s_base, s_dir;
     static inline WallGenSession* s_session = nullptr;
     static inline bool s_written = false;
 };
@@ -231,6 +241,64 @@ TEST_F(WallGenTest, LevelsRegenerateAndBuildTheirWalls) {
     shapes->Uninitialize();
     CPackageManager::DestroyInstance();
     CFilename::SetDataDirectory(saved);
+}
+
+}  // namespace
+}  // namespace brisko::tools
+
+namespace brisko::tools {
+namespace {
+
+// Each word drawn with FreeType: centred inside a transparent margin, its letters in the word's
+// colour (lighter at the top) inside a dark outline; the pictures regenerate byte for byte.
+TEST(SuccessTextPictures, WordsCentredInTheirColoursAndRegenerated) {
+    const std::string typeface = WordTypefaceFile();
+    ASSERT_FALSE(typeface.empty());
+    std::string error;
+    int32_t previousWidth = 0;
+    for (const SSuccessWord& word : kSuccessWords) {
+        const texgen::Image image = DrawWordPicture(word, typeface, error);
+        ASSERT_EQ(image.width, kWordPictureWidth) << error;
+        ASSERT_EQ(image.height, kWordPictureHeight);
+        int32_t left = image.width, right = -1, top = image.height, bottom = -1;
+        int32_t fillTexels = 0, outlineTexels = 0;
+        float topShade = 0.0f, bottomShade = 0.0f;
+        for (int32_t y = 0; y < image.height; ++y)
+            for (int32_t x = 0; x < image.width; ++x) {
+                const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
+                if ((p >> 24) == 0) continue;
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+                if ((p >> 24) != 0xFF) continue;
+                if ((p & 0xFFFFFFu) == kWordOutline) ++outlineTexels;
+                // Opaque letter texels: the word's hue, darker further down.
+                const float g = static_cast<float>(p >> 8 & 0xFF) / static_cast<float>(word.fill >> 8 & 0xFF);
+                if (g > 0.6f && (p & 0xFFFFFFu) != kWordOutline) {
+                    ++fillTexels;
+                    if (y < image.height / 3) topShade = std::max(topShade, g);
+                    if (y > 2 * image.height / 3) bottomShade = std::max(bottomShade, g);
+                }
+            }
+        ASSERT_GE(right, 0) << word.text;
+        EXPECT_GE(left, 8) << word.text;
+        EXPECT_GE(top, 8) << word.text;
+        EXPECT_LE(right, image.width - 9) << word.text;
+        EXPECT_LE(bottom, image.height - 9) << word.text;
+        EXPECT_NEAR(left, image.width - 1 - right, 2) << word.text;
+        EXPECT_NEAR(top, image.height - 1 - bottom, 2) << word.text;
+        EXPECT_GT(fillTexels, 2000) << word.text;
+        EXPECT_GT(outlineTexels, 1000) << word.text;
+        EXPECT_GT(topShade, bottomShade + 0.08f) << word.text;
+        // Longer words fill more of the width.
+        EXPECT_GT(right - left, previousWidth) << word.text;
+        previousWidth = right - left;
+        const std::vector<uint8_t> png = texgen::EncodePng(image);
+        const std::string shipped =
+            Slurp(std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/" + Native(kSuccessTextFolder) + word.name + ".png");
+        EXPECT_TRUE(std::string(png.begin(), png.end()) == shipped)
+            << word.name << ".png differs from the checked-in picture: run brisko-wallgen";
+    }
+    EXPECT_TRUE(DrawWordPicture(kSuccessWords[0], "/nonexistent.ttf", error).pixels.empty());
+    EXPECT_NE(error.find("typeface"), std::string::npos);
 }
 
 }  // namespace

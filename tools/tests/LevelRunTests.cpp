@@ -9,10 +9,20 @@
 
 #include "PoseTable.h"
 #include "ShippedArchive.h"
+#include "SuccessTextGen.h"
+#include "WordPlates.h"
 #include "WallGen.h"
 #include "WallGenSession.h"
 #include "app/CSoundEngine.h"
+#include "animation/CAnimationController.h"
+#include "animation/CSkeletalAnimationClip.h"
 #include "app/SoundClasses.h"
+#include "core/CPropertyInfo.h"
+#include "render/CShaderEffect.h"
+#include "render/CShaderGroup.h"
+#include "render/CTextureAsset.h"
+#include "sceneobjects/CBone.h"
+#include "sceneobjects/CMeshInstance.h"
 #include "platform/sound.h"
 #include "platform/sound/FakeBackend.h"
 #include "core/CObjectIdTable.h"
@@ -21,6 +31,7 @@
 #include "wall/CGameAvatar.h"
 #include "walllevel/CLevel.h"
 #include "walllevel/CPlayerScore.h"
+#include "walllevel/CSuccessTextManager.h"
 #include "wallobjects/WallObjects.h"
 #include "wallobjects/WallShapes.h"
 
@@ -109,6 +120,18 @@ TEST_P(LevelRunTest, EveryWallGradedAndTheLevelEnds) {
     std::map<CWallBasedObject*, float> fills;
     const std::vector<uint8_t> nobody(kWidth * kHeight, 0);
     const float dt = 1.0f / 30.0f;
+    // The words of praise: which plate was under the level's node, from when to when.
+    CSuccessTextManager* texts = level->GetSuccessTextManager();
+    ASSERT_NE(texts, nullptr);
+    ASSERT_EQ(texts->GetLevelNode(), level->GetLevelNode());
+    CFreeObject* const plates[] = {texts->GetNiceLeft(),  texts->GetSuperbLeft(),  texts->GetIncredibleLeft(),
+                                   texts->GetNiceRight(), texts->GetSuperbRight(), texts->GetIncredibleRight()};
+    struct Shown {
+        CFreeObject* plate;
+        float from, to;
+    };
+    std::vector<Shown> shown;
+    std::vector<float> scoredAt;
     int frames = 0;
     while (level->GetState() != LEVELS_STATE_ENDED && frames++ < 30 * 200) {
         // The player takes the pose of the wall coming towards them.
@@ -119,7 +142,19 @@ TEST_P(LevelRunTest, EveryWallGradedAndTheLevelEnds) {
         avatar->UpdateFromMask(SMaskView{mask->data(), kWidth, kHeight});
         CWallBasedObject* before = level->GetLastScoredWall();
         level->Update(dt);
-        if (level->GetLastScoredWall() != before) fills[level->GetLastScoredWall()] = level->GetLastFillScore();
+        const float now = static_cast<float>(frames) * dt;
+        if (level->GetLastScoredWall() != before) {
+            fills[level->GetLastScoredWall()] = level->GetLastFillScore();
+            scoredAt.push_back(now);
+        }
+        for (CFreeObject* plate : plates) {
+            const bool attached = plate && plate->GetParent() == level->GetLevelNode();
+            Shown* open = nullptr;
+            for (Shown& s : shown)
+                if (s.plate == plate && s.to < 0.0f) open = &s;
+            if (attached && !open) shown.push_back({plate, now, -1.0f});
+            if (!attached && open) open->to = now;
+        }
     }
     ASSERT_EQ(level->GetState(), LEVELS_STATE_ENDED);
     EXPECT_EQ(fills.size(), walls.size());
@@ -135,6 +170,23 @@ TEST_P(LevelRunTest, EveryWallGradedAndTheLevelEnds) {
         }
     }
     if (std::string(c.level) == "Tempo") EXPECT_GT(longWalls, 0);
+    // A posed player's every wall pops the top grade's word, alone and centred, half a second
+    // after the wall and for the length of its pop; an absent player's walls pop none.
+    if (c.present) {
+        ASSERT_EQ(game->GetCompletionHighData()->GetSuccessTextType(), SUCCESS_TEXT_Incredible);
+        ASSERT_EQ(shown.size(), scoredAt.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].plate, texts->GetIncredibleLeft()) << "wall " << i;
+            EXPECT_NEAR(shown[i].from - scoredAt[i], texts->GetShowDelay(), 1.5f * dt) << "wall " << i;
+            EXPECT_NEAR(shown[i].to - shown[i].from, kWordPopLength, 1.5f * dt) << "wall " << i;
+            const CMatrix& at = shown[i].plate->GetLocalMatrix();
+            EXPECT_EQ(CVector3(at.m[3][0], at.m[3][1], at.m[3][2]),
+                      CVector3(0.0f, texts->GetYOffsetFromCenter(), texts->GetZOffsetFromCenter()));
+        }
+    } else {
+        EXPECT_EQ(game->GetCompletionLowerData()->GetSuccessTextType(), SUCCESS_TEXT_None);
+        EXPECT_TRUE(shown.empty());
+    }
     if (std::string(c.level) == "Tutorial") {
         // Three steps; without the tutorial and level boards the first one waits.
         CTutorialManager* tutorials = level->GetTutorialManager();
@@ -209,6 +261,81 @@ TEST_F(LevelRunTest, MusicFollowsTheTrackTime) {
     level->Uninitialize();
     Finish();
     engine->Uninitialize();
+}
+
+// The level's six word plates from the archive: each on the plate mesh with its bone, its word's
+// picture through the words' effect, and its pop; a pair pops on both sides, springing past full
+// size, holding and leaving once the pop has run its length.
+TEST_F(LevelRunTest, WordPlatesPopFromTheArchive) {
+    WallGenSession session;
+    test::ShippedArchive archive;
+    ASSERT_NO_FATAL_FAILURE(Load(archive, "Duel"));
+    auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
+    ASSERT_EQ(level->Initialize(), kOk);
+    CSuccessTextManager* texts = level->GetSuccessTextManager();
+    ASSERT_NE(texts, nullptr);
+    const struct {
+        CFreeObject* plate;
+        const char* word;
+    } plates[] = {{texts->GetNiceLeft(), "Nice"},   {texts->GetSuperbLeft(), "Superb"},
+                  {texts->GetIncredibleLeft(), "Incredible"}, {texts->GetNiceRight(), "Nice"},
+                  {texts->GetSuperbRight(), "Superb"},       {texts->GetIncredibleRight(), "Incredible"}};
+    std::vector<CAnimationController*> pops;
+    for (const auto& p : plates) {
+        ASSERT_NE(p.plate, nullptr) << p.word;
+        EXPECT_EQ(p.plate->GetParent(), nullptr) << p.word;
+        CMeshInstance* mesh = p.plate->GetMeshInstance();
+        ASSERT_NE(mesh, nullptr) << p.word;
+        ASSERT_EQ(mesh->GetBoneNodes().size(), 1u) << p.word;
+        auto* pop = dynamic_cast<CAnimationController*>(p.plate->GetAnimationController());
+        ASSERT_NE(pop, nullptr) << p.word;
+        ASSERT_NE(pop->GetClip(), nullptr) << p.word;
+        EXPECT_FLOAT_EQ(pop->GetClip()->length, kWordPopLength) << p.word;
+        EXPECT_FALSE(pop->GetLoopAnimation()) << p.word;
+        EXPECT_EQ(pop->GetBoneMap(), std::vector<int32_t>{1}) << p.word;   // the bone after the mesh's own track
+        for (const CAnimationController* other : pops) EXPECT_NE(pop, other) << p.word;
+        pops.push_back(pop);
+        ASSERT_NE(p.plate->GetShaderGroup(), nullptr) << p.word;
+        auto* effect = dynamic_cast<CShaderEffect*>(p.plate->GetShaderGroup()->GetShader(0));
+        ASSERT_NE(effect, nullptr) << p.word;
+        CPropertyInfo* map = effect->FindProperty("DiffuseMap");
+        ASSERT_NE(map, nullptr) << p.word;
+        CBaseClass* value = nullptr;
+        map->GetValueAccessor()->GetValue(effect, &value);
+        auto* picture = dynamic_cast<CTextureAsset*>(value);
+        ASSERT_NE(picture, nullptr) << p.word;
+        EXPECT_EQ(picture->GetAssetFilename().GetRelativePath(),
+                  std::string(kSuccessTextFolder) + p.word + ".png");
+        EXPECT_NE(picture->GetTexture(), nullptr) << p.word;
+    }
+
+    texts->ShowTextsPerSide(SUCCESS_TEXT_Nice, SUCCESS_TEXT_Superb);
+    CFreeObject* left = texts->GetNiceLeft();
+    CFreeObject* right = texts->GetSuperbRight();
+    auto boneScale = [](CFreeObject* plate) { return plate->GetMeshInstance()->GetBoneNodes()[0]->GetScale().x; };
+    texts->Update(texts->GetShowDelay());
+    ASSERT_EQ(left->GetParent(), level->GetLevelNode());
+    ASSERT_EQ(right->GetParent(), level->GetLevelNode());
+    const struct {
+        float step, scale;
+    } frames[] = {{0.12f, 1.25f}, {0.18f, 1.0f}, {0.5f, 1.0f}, {0.3f, 0.51f}};
+    for (const auto& f : frames) {
+        texts->Update(f.step);
+        for (CFreeObject* plate : {left, right}) {
+            ASSERT_EQ(plate->GetParent(), level->GetLevelNode());
+            EXPECT_NEAR(boneScale(plate), f.scale, 0.01f);
+        }
+    }
+    // 1.1 s into the pop; it ends within the next tenth of a second.
+    texts->Update(0.05f);
+    EXPECT_EQ(left->GetParent(), level->GetLevelNode());
+    texts->Update(0.06f);
+    EXPECT_EQ(left->GetParent(), nullptr);
+    EXPECT_EQ(right->GetParent(), nullptr);
+    EXPECT_FALSE(texts->IsActive());
+
+    level->Uninitialize();
+    Finish();
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultLevels, LevelRunTest,

@@ -3,7 +3,10 @@
 // absent player grades each in the lowest band; the level ends five seconds after its last wall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -261,6 +264,118 @@ TEST_F(LevelRunTest, MusicFollowsTheTrackTime) {
     level->Uninitialize();
     Finish();
     engine->Uninitialize();
+}
+
+// OpenAL Soft's loopback device opened where the sound engine asks for its playback device, so
+// the test renders the real mix itself.
+class LoopbackForDevice : public sound::Backend {
+public:
+    sound::Result CheckOutput(sound::OutputType type) override {
+        return sound::OpenAlBackend().CheckOutput(type == sound::OutputType::Device ? sound::OutputType::Loopback : type);
+    }
+    sound::Result OpenOutput(sound::OutputType type, std::unique_ptr<sound::Output>& out) override {
+        return sound::OpenAlBackend().OpenOutput(
+            type == sound::OutputType::Device ? sound::OutputType::Loopback : type, out);
+    }
+};
+
+// The archive's music through OpenAL Soft's loopback output, rendered in step with the frames:
+// after a jump ahead the drift controller brings it back within the tolerance; once it has
+// settled, the beats heard in the rendered sound keep a steady distance from the frames whose
+// track time is the beat, and that distance is the music's drift plus a short output latency.
+TEST_F(LevelRunTest, MusicThroughOpenAlLoopbackKeepsItsBeatsOnTheTrack) {
+    if (sound::OpenAlBackend().CheckOutput(sound::OutputType::Loopback) != sound::kOk)
+        GTEST_SKIP() << "OpenAL Soft without ALC_SOFT_loopback";
+    LoopbackForDevice loopback;
+    sound::SetBackend(&loopback);
+    GetLevelHooks().option = [](const char*, bool def) { return def; };
+    WallGenSession session;
+    test::ShippedArchive archive;
+    auto* engine = static_cast<CSoundEngine*>(CSoundEngine::CreateInstance());
+    ASSERT_EQ(engine->Initialize(), kOk);
+    ASSERT_NE(CSoundEngine::GetEngineSystem(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Load(archive, "Warmup"));
+    auto* data = dynamic_cast<CLevelData*>(CObjectIdTable::Global().FindObject("ID_LEVEL_DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
+    ASSERT_EQ(level->Initialize(), kOk);
+    CSoundLevel* music = level->GetSoundLevel();
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(music->MusicSound(), nullptr);
+    level->Update(0.0f);
+
+    const float dt = 1.0f / 30.0f;
+    const size_t perFrame = sound::kMixRate / 30;
+    std::vector<float> chunk(2 * perFrame), rendered;
+    std::vector<float> trackAt;   // the track time when each frame's sound was rendered
+    std::vector<float> driftAt;   // the music's drift behind the track at that frame
+    bool jumpDone = false;
+    float jumped = 0.0f, worst = 0.0f;
+    for (int frames = 0; frames < 30 * 20; ++frames) {
+        ASSERT_EQ(CSoundEngine::GetEngineSystem()->Render(chunk.data(), static_cast<uint32_t>(perFrame)), sound::kOk);
+        for (size_t i = 0; i < perFrame; ++i) rendered.push_back(0.5f * (chunk[2 * i] + chunk[2 * i + 1]));
+        trackAt.push_back(level->GetTimeCursor());
+        level->Update(dt);
+        if (!jumpDone && level->GetTimeCursor() > 3.0f) {
+            CSoundInstance& channel = music->MusicSound()->GetInstance();
+            channel.SetPosition(channel.GetPosition() + 0.35f);
+            jumpDone = true;
+        }
+        const float drift = level->GetMusicCursor() - (level->GetTimeCursor() - dt * level->GetSpeedFactor());
+        if (jumpDone && level->GetTimeCursor() < 4.0f) jumped = std::max(jumped, drift);
+        if (level->GetTimeCursor() > 9.0f) worst = std::max(worst, std::fabs(drift));
+        driftAt.push_back(drift);
+    }
+    EXPECT_GT(jumped, 0.3f);
+    EXPECT_LE(worst, data->GetMusicOffsetTolerance());
+
+    // The drum onset nearest each settled beat: the 1 ms step of the sharpest rise of energy
+    // within a third of a beat either side.
+    const float rate = static_cast<float>(sound::kMixRate);
+    auto energy = [&](long ms) {
+        double e = 0.0;
+        const long from = std::lround(ms * rate / 1000.0f), to = std::lround((ms + 1) * rate / 1000.0f);
+        for (long i = std::max(0L, from); i < to && i < static_cast<long>(rendered.size()); ++i)
+            e += rendered[i] * rendered[i];
+        return e;
+    };
+    const float beat = 60.0f / data->GetTrackBPM();
+    const long window = std::lround(beat * 1000.0f / 3.0f);
+    std::vector<float> heardLate;   // how long after its frame each beat was heard
+    int checked = 0;
+    double loud = 0.0;
+    for (float b = std::ceil(10.0f / beat) * beat; b < 18.0f; b += beat) {
+        // Where in the rendered sound the track reached the beat.
+        size_t k = 0;
+        while (k + 1 < trackAt.size() && trackAt[k + 1] <= b) ++k;
+        ASSERT_LT(k + 1, trackAt.size());
+        const float frac = (b - trackAt[k]) / (trackAt[k + 1] - trackAt[k]);
+        const long expected = std::lround((static_cast<float>(k) + frac) * dt * 1000.0f);
+        long best = expected;
+        double bestRise = -1.0;
+        for (long ms = expected - window; ms <= expected + window; ++ms) {
+            const double rise = energy(ms) - energy(ms - 1);
+            if (rise > bestRise) bestRise = rise, best = ms;
+        }
+        loud = std::max(loud, energy(best));
+        const float late = static_cast<float>(best - expected) / 1000.0f;
+        heardLate.push_back(late);
+        // Behind by its drift, and by no more than a few of the output's buffers besides.
+        EXPECT_GE(late + driftAt[k], -0.005f) << "beat at " << b;
+        EXPECT_LE(late + driftAt[k], 0.08f) << "beat at " << b;
+        ++checked;
+    }
+    std::vector<float> sorted = heardLate;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < heardLate.size(); ++i)
+        EXPECT_NEAR(heardLate[i], sorted[sorted.size() / 2], 0.015f) << "beat " << i << " wanders";
+    EXPECT_GE(checked, 12);
+    EXPECT_GT(loud, 1e-3);   // the drums are heard
+
+    level->Uninitialize();
+    Finish();
+    engine->Uninitialize();
+    sound::SetBackend(nullptr);
 }
 
 // The level's six word plates from the archive: each on the plate mesh with its bone, its word's

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelPlay.h"
 #include "PoseTable.h"
 #include "ShippedArchive.h"
 #include "SuccessTextGen.h"
@@ -46,59 +47,10 @@ struct RunCase {
     bool present;
 };
 
-class LevelRunTest : public ::testing::TestWithParam<RunCase> {
+class LevelRunTest : public ::testing::TestWithParam<RunCase>, protected LevelPlay {
 protected:
-    void SetUp() override {
-        RegisterSoundClasses();
-        RegisterLevelClasses();
-        m_savedWarn = WarningHook;
-        WarningHook = [](const char*) {};
-        GetLevelHooks() = LevelHooks();
-        // No sound device here: the level runs without its music.
-        GetLevelHooks().option = [](const char* name, bool def) { return std::string(name) == "DoMusic" ? false : def; };
-        GetLevelHooks().log = [this](const std::string& line) { lines.push_back(line); };
-    }
-    void TearDown() override {
-        GetLevelHooks() = LevelHooks();
-        WarningHook = m_savedWarn;
-    }
-    const std::vector<uint8_t>& MaskOf(const std::string& pose) {
-        auto it = m_masks.find(pose);
-        if (it != m_masks.end()) return it->second;
-        const SPose* p = FindPose(pose);
-        return m_masks[pose] = p ? PaintPoseMask(*p, kWidth, kHeight) : std::vector<uint8_t>(kWidth * kHeight, 0);
-    }
-
-    // The level's packages from the archive, its shapes and one player; undone by Finish.
-    void Load(test::ShippedArchive& archive, const std::string& level) {
-        ASSERT_TRUE(archive.Mounted());
-        ASSERT_NE(archive.Load("GameData.pkg"), nullptr);
-        ASSERT_NE(archive.Load("WallShapeData.pkg"), nullptr);
-        ASSERT_NE(archive.Load("Levels\\" + level + ".pkg"), nullptr);
-        shapes = static_cast<CWallShapeManager*>(CWallShapeManager::CreateInstance());
-        // Records made before the shape folder was set keep their wrong path (every fill 0).
-        ASSERT_TRUE(shapes->GetShapes().empty()) << "an earlier test left shape records";
-        shapes->Initialize();
-        shapes->SetShapeFolder(kShapeFolder);
-        avatars = CAvatarManager::GetInstance();
-        avatars->Initialize();
-        avatar = static_cast<CGameAvatar*>(CGameAvatar::CreateInstance());
-        avatars->SetPlayerOne(avatar);
-    }
-    void Finish() {
-        avatars->SetPlayerOne(nullptr);
-        avatar->Uninitialize();
-        avatars->Uninitialize();
-        shapes->Uninitialize();
-    }
-
-    static constexpr int32_t kWidth = 320, kHeight = 240;
-    CWallShapeManager* shapes = nullptr;
-    CAvatarManager* avatars = nullptr;
-    CGameAvatar* avatar = nullptr;
-    std::vector<std::string> lines;
-    std::map<std::string, std::vector<uint8_t>> m_masks;
-    ReportHook m_savedWarn = nullptr;
+    void SetUp() override { BeginPlay(); }
+    void TearDown() override { EndPlay(); }
 };
 
 TEST_P(LevelRunTest, EveryWallGradedAndTheLevelEnds) {

@@ -1,0 +1,255 @@
+// The built data set's level drawn on the software OpenGL device with its shipped effects and
+// pictures: a word plate inside its plate over an untouched background, the pop's size at its
+// start, its peak and its hold, a reviewed golden image of the held word; and a few frames of a
+// level played by a posed player, its first wall growing as it comes and the top grade's word
+// popping once the wall has passed.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "GoldenImage.h"
+#include "LevelPlay.h"
+#include "RenderTestUtil.h"
+#include "ShippedArchive.h"
+#include "SuccessTextGen.h"
+#include "WordPlates.h"
+#include "animation/AnimationKinds.h"
+#include "animation/CAnimationController.h"
+#include "animation/CFreeObject.h"
+#include "app/SoundClasses.h"
+#include "core/CObjectIdTable.h"
+#include "meshloading/MeshLoadingClasses.h"
+#include "render/CRenderer.h"
+#include "scene/CCamera.h"
+#include "sceneobjects/CMeshInstance.h"
+#include "wall/WallClasses.h"
+#include "walllevel/CLevel.h"
+#include "walllevel/CSuccessTextManager.h"
+#include "wallobjects/WallObjects.h"
+#include "wallobjects/WallObjectClasses.h"
+
+namespace brisko::test {
+namespace {
+
+constexpr uint32_t kViewWidth = 160;
+constexpr uint32_t kViewHeight = 80;
+constexpr uint32_t kBackground = 0xFF304050u;
+// The plate's half extents on screen at scale 1, in pixels.
+constexpr float kHalfWidth = 0.5f * kViewWidth * 0.6f * 0.5f * tools::kWordPlateWidth;
+constexpr float kHalfHeight = 0.5f * kViewHeight * 1.2f * 0.5f * tools::kWordPlateHeight;
+
+class SuccessTextPixelTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        RegisterMeshLoadingClasses();
+        RegisterWallClasses();
+        RegisterWallObjectClasses();
+        RegisterSoundClasses();
+        RegisterLevelClasses();
+        RegisterAnimationChannelTypes();
+        m_device = UseGlDevice(kViewWidth, kViewHeight);
+        ASSERT_NE(m_device, nullptr);
+        m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
+        m_renderer->Initialize();
+        m_archive = std::make_unique<ShippedArchive>();
+        ASSERT_TRUE(m_archive->Mounted());
+    }
+    void TearDown() override {
+        m_archive.reset();
+        if (m_renderer) m_renderer->Uninitialize();
+        RenderFixture::TearDown();
+    }
+    CFreeObject* Plate(const char* id) {
+        EXPECT_NE(m_archive->Load("Levels\\Warmup.pkg"), nullptr);
+        return dynamic_cast<CFreeObject*>(CObjectIdTable::Global().FindObject(id));
+    }
+    // The plate `time` seconds into its pop, drawn at the origin.
+    std::vector<uint32_t> Draw(CFreeObject* plate, float time) {
+        auto* pop = dynamic_cast<CAnimationController*>(plate->GetAnimationController());
+        EXPECT_NE(pop, nullptr);
+        if (pop) pop->Rewind();
+        plate->Update(time);
+        CMatrix projection;
+        projection.SetScale(0.6f, 1.2f, 0.1f);
+        projection.m[3][2] = 0.5f;
+        m_renderer->SetViewMatrix(CMatrix::Identity());
+        m_renderer->SetProjectionMatrix(projection);
+        m_device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+        m_device->BeginScene();
+        CMeshInstance* instance = plate->GetMeshInstance();
+        EXPECT_NE(instance, nullptr);
+        if (instance) {
+            instance->PrepareRender();
+            EXPECT_EQ(instance->Render(), kOk);
+            EXPECT_EQ(instance->RenderTransparent(), kOk);
+        }
+        m_device->EndScene();
+        std::vector<uint32_t> pixels = ReadBackBuffer(*m_device);
+        for (uint32_t& p : pixels) p |= 0xFF000000u;
+        return pixels;
+    }
+    // Half the width and height of the drawn (not background) pixels around the centre.
+    static std::pair<float, float> DrawnHalfExtents(const std::vector<uint32_t>& pixels) {
+        int32_t left = kViewWidth, right = -1, top = kViewHeight, bottom = -1;
+        for (uint32_t y = 0; y < kViewHeight; ++y)
+            for (uint32_t x = 0; x < kViewWidth; ++x)
+                if (pixels[y * kViewWidth + x] != kBackground) {
+                    left = std::min<int32_t>(left, x), right = std::max<int32_t>(right, x);
+                    top = std::min<int32_t>(top, y), bottom = std::max<int32_t>(bottom, y);
+                }
+        if (right < 0) return {0.0f, 0.0f};
+        return {0.5f * static_cast<float>(right - left + 1), 0.5f * static_cast<float>(bottom - top + 1)};
+    }
+
+    gfx::GlDevice* m_device = nullptr;
+    CRenderer* m_renderer = nullptr;
+    std::unique_ptr<ShippedArchive> m_archive;
+};
+
+TEST_F(SuccessTextPixelTest, HeldWordInsideItsPlate) {
+    CFreeObject* plate = Plate("ID_FREE_OBJECT_INCREDIBLE_LEFT");
+    ASSERT_NE(plate, nullptr);
+    const std::vector<uint32_t> pixels = Draw(plate, 0.6f);
+    // The word fills most of the plate's width and stays inside it: the picture's transparent
+    // margin leaves the background untouched.
+    const auto [halfWidth, halfHeight] = DrawnHalfExtents(pixels);
+    EXPECT_GT(halfWidth, 0.85f * kHalfWidth);
+    EXPECT_LE(halfWidth, kHalfWidth);
+    EXPECT_GT(halfHeight, 0.3f * kHalfHeight);
+    EXPECT_LE(halfHeight, kHalfHeight);
+    // Gold letters and their dark outline: pixels near each colour.
+    int gold = 0, dark = 0;
+    for (uint32_t p : pixels) {
+        const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        if (r > 200 && g > 130 && b < 90) ++gold;
+        if (r < 50 && g < 40 && b < 70) ++dark;
+    }
+    EXPECT_GT(gold, 300);
+    EXPECT_GT(dark, 300);
+    ExpectMatchesGolden(pixels, kViewWidth, kViewHeight, BRISKO_SUCCESS_TEXT_GOLDEN_DIR, "WordIncredible", 2, 0.01);
+}
+
+TEST_F(SuccessTextPixelTest, PopSpringsPastFullSizeFromNearlyNothing) {
+    CFreeObject* plate = Plate("ID_FREE_OBJECT_NICE_RIGHT");
+    ASSERT_NE(plate, nullptr);
+    const float held = DrawnHalfExtents(Draw(plate, 0.6f)).first;
+    ASSERT_GT(held, 0.0f);
+    const struct {
+        float time, scale;
+    } cases[] = {{0.0f, 0.05f}, {0.12f, 1.25f}, {0.22f, 0.92f}, {1.2f, 0.02f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(DrawnHalfExtents(Draw(plate, c.time)).first, c.scale * held, 2.0f) << c.time;
+}
+
+// Every shown node under `root`: its own drawing set-up, then the meshes, opaque then blended.
+void DrawTree(CSceneNode* root) {
+    std::vector<CSceneNode*> nodes;
+    std::vector<CSceneNode*> open = {root};
+    while (!open.empty()) {
+        CSceneNode* node = open.back();
+        open.pop_back();
+        if (!node || node->IsHidden()) continue;
+        nodes.push_back(node);
+        for (int32_t i = node->GetChildCount() - 1; i >= 0; --i) open.push_back(node->GetChildAt(i));
+    }
+    for (CSceneNode* node : nodes) {
+        EXPECT_EQ(node->Render(), kOk);
+        if (auto* mesh = dynamic_cast<CMeshInstance*>(node)) mesh->PrepareRender();
+    }
+    for (CSceneNode* node : nodes)
+        if (dynamic_cast<CMeshInstance*>(node)) EXPECT_EQ(node->Render(), kOk);
+    for (CSceneNode* node : nodes)
+        if (dynamic_cast<CMeshInstance*>(node)) EXPECT_EQ(node->RenderTransparent(), kOk);
+}
+
+class LevelFramePixelTest : public SuccessTextPixelTest, protected tools::LevelPlay {
+protected:
+    void SetUp() override {
+        SuccessTextPixelTest::SetUp();
+        BeginPlay();
+    }
+    void TearDown() override {
+        EndPlay();
+        SuccessTextPixelTest::TearDown();
+    }
+    // The level seen from the game camera's place.
+    std::vector<uint32_t> DrawLevel(CLevel* level) {
+        auto* camera = static_cast<CCamera*>(CCamera::CreateInstance());
+        camera->SetPosition(CVector3(0.0f, 1.71f, -5.0f));
+        camera->SetTarget(CVector3(0.0f, 1.71f, 5.0f));
+        camera->SetFOV(0.785398f);
+        camera->SetAspect(static_cast<float>(kViewWidth) / static_cast<float>(kViewHeight));
+        camera->SetFarPlane(500.0f);
+        camera->UpdateProjectionMatrix();
+        m_renderer->SetViewMatrix(camera->GetViewMatrix());
+        m_renderer->SetProjectionMatrix(camera->GetProjectionMatrix());
+        camera->Uninitialize();
+        m_device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+        m_device->BeginScene();
+        DrawTree(level->GetLevelNode());
+        m_device->EndScene();
+        std::vector<uint32_t> pixels = ReadBackBuffer(*m_device);
+        for (uint32_t& p : pixels) p |= 0xFF000000u;
+        return pixels;
+    }
+    static int Count(const std::vector<uint32_t>& pixels, bool (*match)(int r, int g, int b)) {
+        int n = 0;
+        for (uint32_t p : pixels) n += match(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF) ? 1 : 0;
+        return n;
+    }
+    static bool Gold(int r, int g, int b) { return r > 200 && g > 130 && b < 90; }
+    static bool WallBlue(int r, int g, int b) { return b > 200 && g > 120 && r < 120; }
+};
+
+TEST_F(LevelFramePixelTest, FirstWallComesAndTheTopWordPops) {
+    ASSERT_NE(m_archive->Load("WallObjects.pkg"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Load(*m_archive, "Warmup"));
+    auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
+    ASSERT_EQ(level->Initialize(), kOk);
+    ASSERT_FALSE(level->GetWalls().empty());
+    CWallBasedObject* first = level->GetWalls().front();
+    CSuccessTextManager* texts = level->GetSuccessTextManager();
+    ASSERT_NE(texts, nullptr);
+    level->Update(0.0f);
+
+    const float dt = 1.0f / 30.0f;
+    const float wallTime = first->GetTrackTimePosition();
+    // Frames drawn at these track times before the wall, and once its word has held a while.
+    std::vector<int> wallPixels;
+    int goldBefore = -1, goldAfter = -1;
+    float scoredAt = -1.0f;
+    for (int frame = 0; frame < 30 * 12; ++frame) {
+        auto* wall = dynamic_cast<CWallObject*>(level->GetUpcomingWall());
+        const std::vector<uint8_t>& mask =
+            wall && wall->GetShape() ? MaskOf(wall->GetShape()->GetName()) : MaskOf("");
+        avatar->UpdateFromMask(SMaskView{mask.data(), kWidth, kHeight});
+        level->Update(dt);
+        const float t = level->GetTimeCursor();
+        if (scoredAt < 0.0f && first->GetScored()) scoredAt = t;
+        for (float at : {wallTime - 2.0f, wallTime - 1.0f, wallTime - 0.4f})
+            if (wallPixels.size() < 3 && t >= at && t < at + dt) {
+                const std::vector<uint32_t> pixels = DrawLevel(level);
+                wallPixels.push_back(Count(pixels, WallBlue));
+                if (goldBefore < 0) goldBefore = Count(pixels, Gold);
+            }
+        if (scoredAt >= 0.0f && goldAfter < 0 && t >= scoredAt + texts->GetShowDelay() + 0.5f) {
+            goldAfter = Count(DrawLevel(level), Gold);
+            break;
+        }
+    }
+    ASSERT_EQ(wallPixels.size(), 3u);
+    EXPECT_GT(wallPixels[0], 50);
+    EXPECT_GT(wallPixels[1], wallPixels[0]);
+    EXPECT_GT(wallPixels[2], wallPixels[1]);
+    EXPECT_EQ(goldBefore, 0);
+    ASSERT_GE(scoredAt, 0.0f);
+    EXPECT_EQ(texts->GetCurrentLeft(), texts->GetIncredibleLeft());
+    EXPECT_GT(goldAfter, 25);
+
+    level->Uninitialize();
+    Finish();
+}
+
+}  // namespace
+}  // namespace brisko::test

@@ -51,6 +51,64 @@ class LevelRunTest : public ::testing::TestWithParam<RunCase>, protected LevelPl
 protected:
     void SetUp() override { BeginPlay(); }
     void TearDown() override { EndPlay(); }
+
+    // What PlayMusic heard and measured, frame by frame.
+    struct MusicRun {
+        std::vector<float> rendered;   // the mix, both sides averaged
+        std::vector<float> trackAt;    // the track time when the frame's sound was rendered
+        std::vector<float> driftAt;    // the music's position less the track time, after the frame
+        float jumped = 0.0f;           // the largest drift in the second after the jump
+        float worst = 0.0f;            // the largest drift once settled (past nine seconds)
+        float tolerance = 0.0f, bpm = 0.0f, endCursor = 0.0f;
+        int32_t endState = 0;
+    };
+    // Twenty seconds of the archive's first level with its music, the sound engine's mix rendered
+    // before every frame; three seconds into the track the music jumps 0.35 s ahead.
+    void PlayMusic(MusicRun& run) {
+        GetLevelHooks().option = [](const char*, bool def) { return def; };
+        WallGenSession session;
+        test::ShippedArchive archive;
+        auto* engine = static_cast<CSoundEngine*>(CSoundEngine::CreateInstance());
+        ASSERT_EQ(engine->Initialize(), kOk);
+        ASSERT_NE(CSoundEngine::GetEngineSystem(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(Load(archive, "Warmup"));
+        auto* data = dynamic_cast<CLevelData*>(CObjectIdTable::Global().FindObject("ID_LEVEL_DATA"));
+        ASSERT_NE(data, nullptr);
+        run.tolerance = data->GetMusicOffsetTolerance();
+        run.bpm = data->GetTrackBPM();
+        auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
+        ASSERT_EQ(level->Initialize(), kOk);
+        CSoundLevel* music = level->GetSoundLevel();
+        ASSERT_NE(music, nullptr);
+        ASSERT_NE(music->MusicSound(), nullptr);
+        level->Update(0.0f);
+        const float dt = 1.0f / 30.0f;
+        const size_t perFrame = sound::kMixRate / 30;
+        std::vector<float> chunk(2 * perFrame);
+        bool jumpDone = false;
+        for (int frames = 0; frames < 30 * 20; ++frames) {
+            ASSERT_EQ(CSoundEngine::GetEngineSystem()->Render(chunk.data(), static_cast<uint32_t>(perFrame)),
+                      sound::kOk);
+            for (size_t i = 0; i < perFrame; ++i) run.rendered.push_back(0.5f * (chunk[2 * i] + chunk[2 * i + 1]));
+            run.trackAt.push_back(level->GetTimeCursor());
+            level->Update(dt);
+            if (!jumpDone && level->GetTimeCursor() > 3.0f) {
+                CSoundInstance& channel = music->MusicSound()->GetInstance();
+                channel.SetPosition(channel.GetPosition() + 0.35f);
+                jumpDone = true;
+            }
+            // The music's position was read at the track time before this frame's advance.
+            const float drift = level->GetMusicCursor() - (level->GetTimeCursor() - dt * level->GetSpeedFactor());
+            if (jumpDone && level->GetTimeCursor() < 4.0f) run.jumped = std::max(run.jumped, drift);
+            if (level->GetTimeCursor() > 9.0f) run.worst = std::max(run.worst, std::fabs(drift));
+            run.driftAt.push_back(drift);
+        }
+        run.endState = level->GetState();
+        run.endCursor = level->GetTimeCursor();
+        level->Uninitialize();
+        Finish();
+        engine->Uninitialize();
+    }
 };
 
 TEST_P(LevelRunTest, EveryWallGradedAndTheLevelEnds) {
@@ -124,7 +182,9 @@ TEST_P(LevelRunTest, EveryWallGradedAndTheLevelEnds) {
             EXPECT_EQ(level->SelectCompletionData(fills[wall]), game->GetCompletionLowerData());
         }
     }
-    if (std::string(c.level) == "Tempo") EXPECT_GT(longWalls, 0);
+    if (std::string(c.level) == "Tempo") {
+        EXPECT_GT(longWalls, 0);
+    }
     // A posed player's every wall pops the top grade's word, alone and centred, half a second
     // after the wall and for the length of its pop; an absent player's walls pop none.
     if (c.present) {
@@ -158,7 +218,9 @@ TEST_P(LevelRunTest, EveryWallGradedAndTheLevelEnds) {
     ASSERT_NE(score, nullptr);
     const int32_t each = (c.present ? game->GetCompletionHighData() : game->GetCompletionLowerData())->GetCompletionScore();
     EXPECT_EQ(score->GetWallsPoints(), each * static_cast<int32_t>(walls.size()));
-    if (c.present) EXPECT_EQ(score->GetWallsPoints(), level->ComputeMaxScore());
+    if (c.present) {
+        EXPECT_EQ(score->GetWallsPoints(), level->ComputeMaxScore());
+    }
     // Ended on the first frame at or past five seconds after the last wall.
     const float end = walls.back()->GetTrackTimePosition() + CLevel::kEndDelay;
     EXPECT_FLOAT_EQ(level->GetEndTime(), end);
@@ -174,48 +236,12 @@ TEST_P(LevelRunTest, EveryWallGradedAndTheLevelEnds) {
 TEST_F(LevelRunTest, MusicFollowsTheTrackTime) {
     sound::FakeBackend backend;
     backend.Install();
-    GetLevelHooks().option = [](const char*, bool def) { return def; };
-    WallGenSession session;
-    test::ShippedArchive archive;
-    auto* engine = static_cast<CSoundEngine*>(CSoundEngine::CreateInstance());
-    ASSERT_EQ(engine->Initialize(), kOk);
-    ASSERT_NE(CSoundEngine::GetEngineSystem(), nullptr);
-    ASSERT_NO_FATAL_FAILURE(Load(archive, "Warmup"));
-    auto* data = dynamic_cast<CLevelData*>(CObjectIdTable::Global().FindObject("ID_LEVEL_DATA"));
-    ASSERT_NE(data, nullptr);
-
-    auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
-    ASSERT_EQ(level->Initialize(), kOk);
-    CSoundLevel* music = level->GetSoundLevel();
-    ASSERT_NE(music, nullptr);
-    ASSERT_NE(music->MusicSound(), nullptr);
-    level->Update(0.0f);
-    const float dt = 1.0f / 30.0f;
-    std::vector<float> mix(2 * static_cast<size_t>(sound::kMixRate / 30));
-    // Three seconds into the track the music jumps 0.35 s ahead; the controller slows it down.
-    float worst = 0.0f, jumped = 0.0f;
-    bool jumpDone = false;
-    for (int frames = 0; frames < 30 * 20; ++frames) {
-        CSoundEngine::GetEngineSystem()->Render(mix.data(), static_cast<uint32_t>(mix.size() / 2));
-        level->Update(dt);
-        if (!jumpDone && level->GetTimeCursor() > 3.0f) {
-            CSoundInstance& channel = music->MusicSound()->GetInstance();
-            channel.SetPosition(channel.GetPosition() + 0.35f);
-            jumpDone = true;
-        }
-        // The music's position was read at the track time before this frame's advance.
-        const float drift = level->GetMusicCursor() - (level->GetTimeCursor() - dt * level->GetSpeedFactor());
-        if (jumpDone && level->GetTimeCursor() < 4.0f) jumped = std::max(jumped, drift);
-        if (level->GetTimeCursor() > 9.0f) worst = std::max(worst, std::fabs(drift));
-    }
-    EXPECT_EQ(level->GetState(), LEVELS_STATE_PLAYING);
-    EXPECT_GT(jumped, 0.3f);
-    EXPECT_GT(level->GetTimeCursor(), 15.0f);
-    EXPECT_LE(worst, data->GetMusicOffsetTolerance());
-
-    level->Uninitialize();
-    Finish();
-    engine->Uninitialize();
+    MusicRun run;
+    ASSERT_NO_FATAL_FAILURE(PlayMusic(run));
+    EXPECT_EQ(run.endState, LEVELS_STATE_PLAYING);
+    EXPECT_GT(run.jumped, 0.3f);
+    EXPECT_GT(run.endCursor, 15.0f);
+    EXPECT_LE(run.worst, run.tolerance);
 }
 
 // OpenAL Soft's loopback device opened where the sound engine asks for its playback device, so
@@ -240,46 +266,14 @@ TEST_F(LevelRunTest, MusicThroughOpenAlLoopbackKeepsItsBeatsOnTheTrack) {
         GTEST_SKIP() << "OpenAL Soft without ALC_SOFT_loopback";
     LoopbackForDevice loopback;
     sound::SetBackend(&loopback);
-    GetLevelHooks().option = [](const char*, bool def) { return def; };
-    WallGenSession session;
-    test::ShippedArchive archive;
-    auto* engine = static_cast<CSoundEngine*>(CSoundEngine::CreateInstance());
-    ASSERT_EQ(engine->Initialize(), kOk);
-    ASSERT_NE(CSoundEngine::GetEngineSystem(), nullptr);
-    ASSERT_NO_FATAL_FAILURE(Load(archive, "Warmup"));
-    auto* data = dynamic_cast<CLevelData*>(CObjectIdTable::Global().FindObject("ID_LEVEL_DATA"));
-    ASSERT_NE(data, nullptr);
-    auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
-    ASSERT_EQ(level->Initialize(), kOk);
-    CSoundLevel* music = level->GetSoundLevel();
-    ASSERT_NE(music, nullptr);
-    ASSERT_NE(music->MusicSound(), nullptr);
-    level->Update(0.0f);
-
+    MusicRun run;
+    PlayMusic(run);
+    sound::SetBackend(nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(run.jumped, 0.3f);
+    EXPECT_LE(run.worst, run.tolerance);
     const float dt = 1.0f / 30.0f;
-    const size_t perFrame = sound::kMixRate / 30;
-    std::vector<float> chunk(2 * perFrame), rendered;
-    std::vector<float> trackAt;   // the track time when each frame's sound was rendered
-    std::vector<float> driftAt;   // the music's drift behind the track at that frame
-    bool jumpDone = false;
-    float jumped = 0.0f, worst = 0.0f;
-    for (int frames = 0; frames < 30 * 20; ++frames) {
-        ASSERT_EQ(CSoundEngine::GetEngineSystem()->Render(chunk.data(), static_cast<uint32_t>(perFrame)), sound::kOk);
-        for (size_t i = 0; i < perFrame; ++i) rendered.push_back(0.5f * (chunk[2 * i] + chunk[2 * i + 1]));
-        trackAt.push_back(level->GetTimeCursor());
-        level->Update(dt);
-        if (!jumpDone && level->GetTimeCursor() > 3.0f) {
-            CSoundInstance& channel = music->MusicSound()->GetInstance();
-            channel.SetPosition(channel.GetPosition() + 0.35f);
-            jumpDone = true;
-        }
-        const float drift = level->GetMusicCursor() - (level->GetTimeCursor() - dt * level->GetSpeedFactor());
-        if (jumpDone && level->GetTimeCursor() < 4.0f) jumped = std::max(jumped, drift);
-        if (level->GetTimeCursor() > 9.0f) worst = std::max(worst, std::fabs(drift));
-        driftAt.push_back(drift);
-    }
-    EXPECT_GT(jumped, 0.3f);
-    EXPECT_LE(worst, data->GetMusicOffsetTolerance());
+    const std::vector<float>& rendered = run.rendered;
 
     // The drum onset nearest each settled beat: the 1 ms step of the sharpest rise of energy
     // within a third of a beat either side.
@@ -291,7 +285,7 @@ TEST_F(LevelRunTest, MusicThroughOpenAlLoopbackKeepsItsBeatsOnTheTrack) {
             e += rendered[i] * rendered[i];
         return e;
     };
-    const float beat = 60.0f / data->GetTrackBPM();
+    const float beat = 60.0f / run.bpm;
     const long window = std::lround(beat * 1000.0f / 3.0f);
     std::vector<float> heardLate;   // how long after its frame each beat was heard
     int checked = 0;
@@ -299,9 +293,9 @@ TEST_F(LevelRunTest, MusicThroughOpenAlLoopbackKeepsItsBeatsOnTheTrack) {
     for (float b = std::ceil(10.0f / beat) * beat; b < 18.0f; b += beat) {
         // Where in the rendered sound the track reached the beat.
         size_t k = 0;
-        while (k + 1 < trackAt.size() && trackAt[k + 1] <= b) ++k;
-        ASSERT_LT(k + 1, trackAt.size());
-        const float frac = (b - trackAt[k]) / (trackAt[k + 1] - trackAt[k]);
+        while (k + 1 < run.trackAt.size() && run.trackAt[k + 1] <= b) ++k;
+        ASSERT_LT(k + 1, run.trackAt.size());
+        const float frac = (b - run.trackAt[k]) / (run.trackAt[k + 1] - run.trackAt[k]);
         const long expected = std::lround((static_cast<float>(k) + frac) * dt * 1000.0f);
         long best = expected;
         double bestRise = -1.0;
@@ -313,8 +307,8 @@ TEST_F(LevelRunTest, MusicThroughOpenAlLoopbackKeepsItsBeatsOnTheTrack) {
         const float late = static_cast<float>(best - expected) / 1000.0f;
         heardLate.push_back(late);
         // Behind by its drift, and by no more than a few of the output's buffers besides.
-        EXPECT_GE(late + driftAt[k], -0.005f) << "beat at " << b;
-        EXPECT_LE(late + driftAt[k], 0.08f) << "beat at " << b;
+        EXPECT_GE(late + run.driftAt[k], -0.005f) << "beat at " << b;
+        EXPECT_LE(late + run.driftAt[k], 0.08f) << "beat at " << b;
         ++checked;
     }
     std::vector<float> sorted = heardLate;
@@ -323,11 +317,6 @@ TEST_F(LevelRunTest, MusicThroughOpenAlLoopbackKeepsItsBeatsOnTheTrack) {
         EXPECT_NEAR(heardLate[i], sorted[sorted.size() / 2], 0.015f) << "beat " << i << " wanders";
     EXPECT_GE(checked, 12);
     EXPECT_GT(loud, 1e-3);   // the drums are heard
-
-    level->Uninitialize();
-    Finish();
-    engine->Uninitialize();
-    sound::SetBackend(nullptr);
 }
 
 // The level's six word plates from the archive: each on the plate mesh with its bone, its word's

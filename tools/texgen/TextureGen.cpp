@@ -61,20 +61,24 @@ std::vector<uint8_t> EncodePixelsPng(int32_t width, int32_t height, const uint32
     return std::vector<uint8_t>(p, p + file->GetBufferSize());
 }
 
+bool WritePngFile(const std::string& path, const Image& image, std::string& error) {
+    const std::vector<uint8_t> bytes = EncodePng(image);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (bytes.empty() || !out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
 bool WriteDefaultTextures(const std::string& dataFolder, std::string& error) {
     for (const TextureFile& t : DefaultTextures()) {
         std::string relative = t.relativePath;
         std::replace(relative.begin(), relative.end(), '\\', '/');
-        const std::filesystem::path path = std::filesystem::path(dataFolder) / relative;
-        const std::vector<uint8_t> bytes = EncodePng(t.image);
-        std::error_code ec;
-        std::filesystem::create_directories(path.parent_path(), ec);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (bytes.empty() || !out) {
-            error = "cannot write " + path.string();
-            return false;
-        }
+        if (!WritePngFile((std::filesystem::path(dataFolder) / relative).string(), t.image, error)) return false;
     }
     return true;
 }

@@ -26,6 +26,8 @@ std::vector<TextureFile> DefaultTextures();
 // A PNG file of 0xAARRGGBB pixels, top row first; empty when it cannot be encoded.
 std::vector<uint8_t> EncodePixelsPng(int32_t width, int32_t height, const uint32_t* pixels);
 std::vector<uint8_t> EncodePng(const Image& image);
+// Writes the image as a PNG file, making its folder; false with a message on failure.
+bool WritePngFile(const std::string& path, const Image& image, std::string& error);
 // Writes every default texture under the data folder; false with a message on failure.
 bool WriteDefaultTextures(const std::string& dataFolder, std::string& error);
 

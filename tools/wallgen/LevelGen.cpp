@@ -227,16 +227,9 @@ bool WriteTutorialPictures(const std::vector<SLevelText>& levels, const std::str
                 return false;
             }
             const std::vector<uint8_t> mask = PaintPoseMask(*pose, kWidth, kHeight);
-            std::vector<uint32_t> pixels(mask.size());
-            for (size_t p = 0; p < mask.size(); ++p) pixels[p] = mask[p] ? 0xFFF2E6C8u : 0xFF1E2A44u;
-            const std::vector<uint8_t> png = texgen::EncodePixelsPng(kWidth, kHeight, pixels.data());
-            const std::string path = folder + TutorialPictureName(level.name, i);
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-            if (png.empty() || !out) {
-                error = "cannot write " + path;
-                return false;
-            }
+            texgen::Image picture{kWidth, kHeight, std::vector<uint32_t>(mask.size())};
+            for (size_t p = 0; p < mask.size(); ++p) picture.pixels[p] = mask[p] ? 0xFFF2E6C8u : 0xFF1E2A44u;
+            if (!texgen::WritePngFile(folder + TutorialPictureName(level.name, i), picture, error)) return false;
         }
     }
     return true;

@@ -169,18 +169,10 @@ bool WriteSuccessTextPictures(const std::string& dataRoot, std::string& error) {
     const std::string typeface = WordTypefaceFile();
     std::string folder = dataRoot + kSuccessTextFolder;
     std::replace(folder.begin(), folder.end(), '\\', '/');
-    std::filesystem::create_directories(folder);
     for (const SSuccessWord& word : kSuccessWords) {
         const texgen::Image image = DrawWordPicture(word, typeface, error);
         if (image.pixels.empty()) return false;
-        const std::vector<uint8_t> png = texgen::EncodePng(image);
-        const std::string path = folder + word.name + ".png";
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        if (png.empty() || !out) {
-            error = "cannot write " + path;
-            return false;
-        }
+        if (!texgen::WritePngFile(folder + word.name + ".png", image, error)) return false;
     }
     return true;
 }

@@ -38,6 +38,33 @@ constexpr uint32_t kBackground = 0xFF304050u;
 constexpr float kHalfWidth = 0.5f * kViewWidth * 0.6f * 0.5f * tools::kWordPlateWidth;
 constexpr float kHalfHeight = 0.5f * kViewHeight * 1.2f * 0.5f * tools::kWordPlateHeight;
 
+// Every shown node under `root`: its own drawing set-up, then the meshes, opaque then blended.
+void DrawTree(CSceneNode* root) {
+    std::vector<CSceneNode*> nodes;
+    std::vector<CSceneNode*> open = {root};
+    while (!open.empty()) {
+        CSceneNode* node = open.back();
+        open.pop_back();
+        if (!node || node->IsHidden()) continue;
+        nodes.push_back(node);
+        for (int32_t i = node->GetChildCount() - 1; i >= 0; --i) open.push_back(node->GetChildAt(i));
+    }
+    for (CSceneNode* node : nodes) {
+        EXPECT_EQ(node->Render(), kOk);
+        if (auto* mesh = dynamic_cast<CMeshInstance*>(node)) mesh->PrepareRender();
+    }
+    for (CSceneNode* node : nodes) {
+        if (dynamic_cast<CMeshInstance*>(node)) {
+            EXPECT_EQ(node->Render(), kOk);
+        }
+    }
+    for (CSceneNode* node : nodes) {
+        if (dynamic_cast<CMeshInstance*>(node)) {
+            EXPECT_EQ(node->RenderTransparent(), kOk);
+        }
+    }
+}
+
 class SuccessTextPixelTest : public RenderFixture {
 protected:
     void SetUp() override {
@@ -73,21 +100,8 @@ protected:
         CMatrix projection;
         projection.SetScale(0.6f, 1.2f, 0.1f);
         projection.m[3][2] = 0.5f;
-        m_renderer->SetViewMatrix(CMatrix::Identity());
-        m_renderer->SetProjectionMatrix(projection);
-        m_device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
-        m_device->BeginScene();
-        CMeshInstance* instance = plate->GetMeshInstance();
-        EXPECT_NE(instance, nullptr);
-        if (instance) {
-            instance->PrepareRender();
-            EXPECT_EQ(instance->Render(), kOk);
-            EXPECT_EQ(instance->RenderTransparent(), kOk);
-        }
-        m_device->EndScene();
-        std::vector<uint32_t> pixels = ReadBackBuffer(*m_device);
-        for (uint32_t& p : pixels) p |= 0xFF000000u;
-        return pixels;
+        EXPECT_NE(plate->GetMeshInstance(), nullptr);
+        return DrawFrame(*m_device, *m_renderer, CMatrix::Identity(), projection, kBackground, [&] { DrawTree(plate); });
     }
     // Half the width and height of the drawn (not background) pixels around the centre.
     static std::pair<float, float> DrawnHalfExtents(const std::vector<uint32_t>& pixels) {
@@ -142,27 +156,6 @@ TEST_F(SuccessTextPixelTest, PopSpringsPastFullSizeFromNearlyNothing) {
         EXPECT_NEAR(DrawnHalfExtents(Draw(plate, c.time)).first, c.scale * held, 2.0f) << c.time;
 }
 
-// Every shown node under `root`: its own drawing set-up, then the meshes, opaque then blended.
-void DrawTree(CSceneNode* root) {
-    std::vector<CSceneNode*> nodes;
-    std::vector<CSceneNode*> open = {root};
-    while (!open.empty()) {
-        CSceneNode* node = open.back();
-        open.pop_back();
-        if (!node || node->IsHidden()) continue;
-        nodes.push_back(node);
-        for (int32_t i = node->GetChildCount() - 1; i >= 0; --i) open.push_back(node->GetChildAt(i));
-    }
-    for (CSceneNode* node : nodes) {
-        EXPECT_EQ(node->Render(), kOk);
-        if (auto* mesh = dynamic_cast<CMeshInstance*>(node)) mesh->PrepareRender();
-    }
-    for (CSceneNode* node : nodes)
-        if (dynamic_cast<CMeshInstance*>(node)) EXPECT_EQ(node->Render(), kOk);
-    for (CSceneNode* node : nodes)
-        if (dynamic_cast<CMeshInstance*>(node)) EXPECT_EQ(node->RenderTransparent(), kOk);
-}
-
 class LevelFramePixelTest : public SuccessTextPixelTest, protected tools::LevelPlay {
 protected:
     void SetUp() override {
@@ -182,16 +175,10 @@ protected:
         camera->SetAspect(static_cast<float>(kViewWidth) / static_cast<float>(kViewHeight));
         camera->SetFarPlane(500.0f);
         camera->UpdateProjectionMatrix();
-        m_renderer->SetViewMatrix(camera->GetViewMatrix());
-        m_renderer->SetProjectionMatrix(camera->GetProjectionMatrix());
+        const CMatrix view = camera->GetViewMatrix(), projection = camera->GetProjectionMatrix();
         camera->Uninitialize();
-        m_device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
-        m_device->BeginScene();
-        DrawTree(level->GetLevelNode());
-        m_device->EndScene();
-        std::vector<uint32_t> pixels = ReadBackBuffer(*m_device);
-        for (uint32_t& p : pixels) p |= 0xFF000000u;
-        return pixels;
+        return DrawFrame(*m_device, *m_renderer, view, projection, kBackground,
+                         [&] { DrawTree(level->GetLevelNode()); });
     }
     static int Count(const std::vector<uint32_t>& pixels, bool (*match)(int r, int g, int b)) {
         int n = 0;

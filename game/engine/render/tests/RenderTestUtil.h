@@ -22,6 +22,7 @@
 #include "platform/gfx/GlDevice.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/gfx/TextureFile.h"
+#include "render/CRenderer.h"
 #include "render/RenderClasses.h"
 #include "render/RenderDevice.h"
 
@@ -154,6 +155,22 @@ inline std::vector<uint32_t> ReadBackBuffer(gfx::Device& device) {
     gfx::Ref<gfx::Surface> bb;
     EXPECT_EQ(device.GetBackBuffer(bb.put()), gfx::S_OK);
     return ReadSurface(device, bb.get());
+}
+
+// One frame: the renderer's view and projection set, target and depth cleared to `background`,
+// `draw` between BeginScene and EndScene; the back buffer read back with every pixel opaque.
+template <typename Draw>
+std::vector<uint32_t> DrawFrame(gfx::Device& device, CRenderer& renderer, const CMatrix& view,
+                                const CMatrix& projection, uint32_t background, Draw&& draw) {
+    renderer.SetViewMatrix(view);
+    renderer.SetProjectionMatrix(projection);
+    device.Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, background, 1.0f, 0);
+    device.BeginScene();
+    draw();
+    device.EndScene();
+    std::vector<uint32_t> pixels = ReadBackBuffer(device);
+    for (uint32_t& p : pixels) p |= 0xFF000000u;
+    return pixels;
 }
 
 }  // namespace brisko::test

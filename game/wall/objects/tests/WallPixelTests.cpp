@@ -89,22 +89,15 @@ protected:
         projection.SetScale(0.4f, 0.6f, 0.1f);
         projection.m[3][1] = -0.9f;
         projection.m[3][2] = 0.5f;
-        m_renderer->SetViewMatrix(CMatrix::Identity());
-        m_renderer->SetProjectionMatrix(projection);
-        m_device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
-        m_device->BeginScene();
-        CMeshInstance* instance = m_wall->GetMeshInstance();
-        EXPECT_NE(instance, nullptr);
-        if (instance) {
+        return DrawFrame(*m_device, *m_renderer, CMatrix::Identity(), projection, kBackground, [&] {
+            CMeshInstance* instance = m_wall->GetMeshInstance();
+            EXPECT_NE(instance, nullptr);
+            if (!instance) return;
             instance->PrepareRender();
             // The wall's effect blends: it draws in the transparent pass.
             EXPECT_EQ(instance->Render(), kOk);
             EXPECT_EQ(instance->RenderTransparent(), kOk);
-        }
-        m_device->EndScene();
-        std::vector<uint32_t> pixels = ReadBackBuffer(*m_device);
-        for (uint32_t& p : pixels) p |= 0xFF000000u;
-        return pixels;
+        });
     }
     // The pixel of a point of the wall in avatar metres.
     static uint32_t At(const std::vector<uint32_t>& pixels, float x, float y) {

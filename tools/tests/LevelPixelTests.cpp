@@ -5,6 +5,8 @@
 // popping once the wall has passed.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <memory>
 
 #include "GoldenImage.h"
@@ -16,6 +18,7 @@
 #include "animation/AnimationKinds.h"
 #include "animation/CAnimationController.h"
 #include "animation/CFreeObject.h"
+#include "app/CSoundEngine.h"
 #include "app/SoundClasses.h"
 #include "core/CObjectIdTable.h"
 #include "meshloading/MeshLoadingClasses.h"
@@ -24,6 +27,7 @@
 #include "sceneobjects/CMeshInstance.h"
 #include "wall/WallClasses.h"
 #include "walllevel/CLevel.h"
+#include "walllevel/CPlayerScore.h"
 #include "walllevel/CSuccessTextManager.h"
 #include "wallobjects/WallObjects.h"
 #include "wallobjects/WallObjectClasses.h"
@@ -236,6 +240,81 @@ TEST_F(LevelFramePixelTest, FirstWallComesAndTheTopWordPops) {
 
     level->Uninitialize();
     Finish();
+}
+
+// The whole level in one run: every frame drawn on the software device, the music mixed through
+// OpenAL Soft's loopback output before each frame, and a player posed as each coming wall: every
+// wall graded in the top band for its points, the music within its tolerance of the track time
+// once settled, and the level ending five seconds after its last wall.
+TEST_F(LevelFramePixelTest, PosedPlayerWithMusicPlaysToTheEnd) {
+    if (sound::OpenAlBackend().CheckOutput(sound::OutputType::Loopback) != sound::kOk)
+        GTEST_SKIP() << "OpenAL Soft without ALC_SOFT_loopback";
+    tools::LoopbackForDevice loopback;
+    sound::SetBackend(&loopback);
+    struct Restore {
+        ~Restore() { sound::SetBackend(nullptr); }
+    } restore;
+    GetLevelHooks().option = [](const char*, bool def) { return def; };
+    auto* engine = static_cast<CSoundEngine*>(CSoundEngine::CreateInstance());
+    ASSERT_EQ(engine->Initialize(), kOk);
+    ASSERT_NE(CSoundEngine::GetEngineSystem(), nullptr);
+    ASSERT_NE(m_archive->Load("WallObjects.pkg"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Load(*m_archive, "Warmup"));
+    auto* game = dynamic_cast<CGameData*>(CObjectIdTable::Global().FindObject("ID_GAME_DATA"));
+    auto* data = dynamic_cast<CLevelData*>(CObjectIdTable::Global().FindObject("ID_LEVEL_DATA"));
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(game->GetCompletionHighData(), nullptr);
+    auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
+    ASSERT_EQ(level->Initialize(), kOk);
+    ASSERT_NE(level->GetSoundLevel(), nullptr);
+    ASSERT_NE(level->GetSoundLevel()->MusicSound(), nullptr);
+    const auto& walls = level->GetWalls();
+    ASSERT_GT(walls.size(), 4u);
+    level->Update(0.0f);
+
+    const float dt = 1.0f / 30.0f;
+    const size_t perFrame = sound::kMixRate / 30;
+    std::vector<float> chunk(2 * perFrame);
+    std::map<CWallBasedObject*, float> fills;
+    float worstDrift = 0.0f;
+    double loud = 0.0;
+    int frames = 0, drawn = 0;
+    while (level->GetState() != LEVELS_STATE_ENDED && frames++ < 30 * 120) {
+        ASSERT_EQ(CSoundEngine::GetEngineSystem()->Render(chunk.data(), static_cast<uint32_t>(perFrame)), sound::kOk);
+        for (float v : chunk) loud = std::max(loud, static_cast<double>(std::fabs(v)));
+        auto* wall = dynamic_cast<CWallObject*>(level->GetUpcomingWall());
+        const std::vector<uint8_t>& mask =
+            wall && wall->GetShape() ? MaskOf(wall->GetShape()->GetName()) : MaskOf("");
+        avatar->UpdateFromMask(SMaskView{mask.data(), kWidth, kHeight});
+        CWallBasedObject* before = level->GetLastScoredWall();
+        level->Update(dt);
+        if (level->GetLastScoredWall() != before) fills[level->GetLastScoredWall()] = level->GetLastFillScore();
+        const float drift = level->GetMusicCursor() - (level->GetTimeCursor() - dt * level->GetSpeedFactor());
+        if (level->GetTimeCursor() > 9.0f) worstDrift = std::max(worstDrift, std::fabs(drift));
+        const std::vector<uint32_t> pixels = DrawLevel(level);
+        drawn += Count(pixels, [](int r, int g, int b) { return r != 0x30 || g != 0x40 || b != 0x50; }) > 0 ? 1 : 0;
+    }
+    ASSERT_EQ(level->GetState(), LEVELS_STATE_ENDED);
+    EXPECT_EQ(fills.size(), walls.size());
+    for (CWallBasedObject* w : walls) {
+        ASSERT_TRUE(fills.count(w)) << "wall at " << w->GetTrackTimePosition() << " was not scored";
+        EXPECT_GT(fills[w], game->GetCompletionHigh()) << "wall at " << w->GetTrackTimePosition();
+    }
+    auto* score = dynamic_cast<CPlayerScore*>(avatars->GetLeftScore());
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->GetWallsPoints(),
+              game->GetCompletionHighData()->GetCompletionScore() * static_cast<int32_t>(walls.size()));
+    EXPECT_LE(worstDrift, data->GetMusicOffsetTolerance());
+    EXPECT_GT(loud, 0.01);
+    EXPECT_GT(drawn, frames / 2);
+    const float end = walls.back()->GetTrackTimePosition() + CLevel::kEndDelay;
+    EXPECT_GE(level->GetTimeElapsed(), end);
+    EXPECT_LT(level->GetTimeElapsed(), end + 2.0f * dt);
+
+    level->Uninitialize();
+    Finish();
+    engine->Uninitialize();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,26 @@
 #include "WallGen.h"
 #include "app/SoundClasses.h"
 #include "core/ReportingHooks.h"
+#include "platform/sound.h"
 #include "wall/CAvatarManager.h"
 #include "wall/CGameAvatar.h"
 #include "walllevel/CLevel.h"
 #include "wallobjects/WallShapes.h"
 
 namespace brisko::tools {
+
+// OpenAL Soft's loopback device opened where the sound engine asks for its playback device, so
+// the test renders the real mix itself.
+class LoopbackForDevice : public sound::Backend {
+public:
+    sound::Result CheckOutput(sound::OutputType type) override {
+        return sound::OpenAlBackend().CheckOutput(type == sound::OutputType::Device ? sound::OutputType::Loopback : type);
+    }
+    sound::Result OpenOutput(sound::OutputType type, std::unique_ptr<sound::Output>& out) override {
+        return sound::OpenAlBackend().OpenOutput(
+            type == sound::OutputType::Device ? sound::OutputType::Loopback : type, out);
+    }
+};
 
 class LevelPlay {
 protected:

@@ -244,19 +244,6 @@ TEST_F(LevelRunTest, MusicFollowsTheTrackTime) {
     EXPECT_LE(run.worst, run.tolerance);
 }
 
-// OpenAL Soft's loopback device opened where the sound engine asks for its playback device, so
-// the test renders the real mix itself.
-class LoopbackForDevice : public sound::Backend {
-public:
-    sound::Result CheckOutput(sound::OutputType type) override {
-        return sound::OpenAlBackend().CheckOutput(type == sound::OutputType::Device ? sound::OutputType::Loopback : type);
-    }
-    sound::Result OpenOutput(sound::OutputType type, std::unique_ptr<sound::Output>& out) override {
-        return sound::OpenAlBackend().OpenOutput(
-            type == sound::OutputType::Device ? sound::OutputType::Loopback : type, out);
-    }
-};
-
 // The archive's music through OpenAL Soft's loopback output, rendered in step with the frames:
 // after a jump ahead the drift controller brings it back within the tolerance; once it has
 // settled, the beats heard in the rendered sound keep a steady distance from the frames whose

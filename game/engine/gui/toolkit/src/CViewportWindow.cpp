@@ -125,6 +125,12 @@ bool MainView(CManipulatorView* out) {
 void SetViewportEditorLink(IViewportEditorLink* link) { g_link = link; }
 IViewportEditorLink* GetViewportEditorLink() { return g_link; }
 
+bool RenderViewportIdentityImage(CViewport* viewport, CTexture* target) {
+    return viewport && Succeeded(viewport->RenderIdentityImage(target));
+}
+
+CSceneNode* ResolveViewportIdentity(uint32_t identity) { return CSceneNode::FindByOverlayId(identity); }
+
 ViewportIdentitySource& GetViewportIdentitySource() {
     static ViewportIdentitySource source;
     return source;
@@ -531,12 +537,7 @@ bool CViewportWindow::WorldToScreen(const CVector3& p, float& x, float& y) {
 
 void CViewportWindow::SelectInRectangle(const CIntRect& rect, bool add) {
     ViewportIdentitySource& source = GetViewportIdentitySource();
-    if (!source.render || !source.resolve) {
-        static bool warned = false;
-        if (!warned) Warn("CViewport identity image is missing: rectangle selection selects nothing");
-        warned = true;
-        return;
-    }
+    if (!source.render || !source.resolve) return;
     if (!m_viewport || !g_link || !g_link->HasEditionContext()) return;
     CIntRect client;
     GetClientRect(client);

@@ -203,13 +203,29 @@ protected:
 };
 
 TEST_F(ViewportPixelTest, MaximisedViewportCoversTheClientAreaAndRendersToAFile) {
+    // A sphere at the camera's target, drawn in orange.
+    m_graph = static_cast<CSceneGraph*>(CSceneGraph::CreateInstance());
+    ASSERT_EQ(m_graph->Initialize(), kOk);
+    m_mesh = LoadMeshFromFile(std::string(BRISKO_SOURCE_DATA_DIR) + "Common/Objects/LightVolumes/Sphere.3DO", nullptr,
+                              CVector3(1, 1, 1), false);
+    ASSERT_NE(m_mesh, nullptr);
+    Sphere(CVector3(0, 0, 0), 1);
+    CShaderEffect* solid = GetBasicShader("BasicSolid");
+    ASSERT_NE(solid, nullptr);
+    const float orange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    solid->SetTechnique("DefaultTechnique");
+    solid->SetVectorByName("Color", orange);
+    m_renderer->SetDefaultMeshShader(solid);
     // As the editor creates the main viewport window.
     m_window = static_cast<CViewportWindow*>(CViewportWindow::CreateInstance());
     m_window->SetName("Viewport");
     m_window->SetSize(650, 450);
     m_window->SetPosition(10, 60);
+    m_window->SetSceneGraph(m_graph);
     m_root->AddChild(m_window, false);
     ASSERT_EQ(m_window->Initialize(), kOk);
+    m_window->GetViewport()->GetCamera()->SetPosition(CVector3(0, 0, -10));
+    m_window->GetViewport()->GetCamera()->SetTarget(CVector3(0, 0, 0));
     const std::vector<uint32_t> before = Frame();
     EXPECT_EQ(before[5 * kWidth + 5], 0xFFFF0000u);  // the root's own fill above the window
 
@@ -217,14 +233,18 @@ TEST_F(ViewportPixelTest, MaximisedViewportCoversTheClientAreaAndRendersToAFile)
     ASSERT_TRUE(m_window->IsMaximised());
     EXPECT_EQ(m_window->GetViewport()->PixelRect(), CIntRect(0, 0, kWidth, kHeight));
     const std::vector<uint32_t> frame = Frame();
+    const uint32_t background = frame[kWidth + 1];
     for (auto [x, y] : {std::pair<uint32_t, uint32_t>{1, 1}, {kWidth - 2, 1}, {1, kHeight - 2},
-                        {kWidth - 2, kHeight - 2}, {kWidth / 2, kHeight / 2}})
+                        {kWidth - 2, kHeight - 2}})
     {
         // The viewport's clear everywhere: neither the frame's green nor the root's red shows.
         EXPECT_NE(frame[y * kWidth + x], 0xFF00FF00u) << x << "," << y;
         EXPECT_NE(frame[y * kWidth + x], 0xFFFF0000u) << x << "," << y;
-        EXPECT_EQ(frame[y * kWidth + x], frame[(kHeight / 2) * kWidth + kWidth / 2]) << x << "," << y;
+        EXPECT_EQ(frame[y * kWidth + x], background) << x << "," << y;
     }
+    // The scene in the middle of the whole client area.
+    const uint32_t centre = frame[(kHeight / 2) * kWidth + kWidth / 2];
+    EXPECT_TRUE(centre == 0xFFFF8000u || centre == 0xFFFF7F00u) << std::hex << centre;
 
     const std::string file = (m_dir / "Viewport.png").string();
     ASSERT_EQ(m_window->RenderToFile(file, kWidth, kHeight), kOk);
@@ -235,6 +255,7 @@ TEST_F(ViewportPixelTest, MaximisedViewportCoversTheClientAreaAndRendersToAFile)
     EXPECT_EQ(differing, 0u) << std::hex << written[0] << " " << frame[0] << " " << written[kWidth * kHeight / 2] << " " << frame[kWidth * kHeight / 2];
     EXPECT_NE(m_window->RenderToFile((m_dir / "missing" / "x.png").string(), kWidth, kHeight), kOk);
     EXPECT_NE(m_window->RenderToFile(file, 0, kHeight), kOk);
+    m_renderer->SetDefaultMeshShader(nullptr);
 }
 
 // Spheres in front of, behind and beside one another, some hidden or not pickable, one drawn for

@@ -3,6 +3,7 @@
 // scene of spheres drawn through the window, its identity image and rectangle selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -256,6 +257,24 @@ TEST_F(ViewportPixelTest, MaximisedViewportCoversTheClientAreaAndRendersToAFile)
     EXPECT_NE(m_window->RenderToFile((m_dir / "missing" / "x.png").string(), kWidth, kHeight), kOk);
     EXPECT_NE(m_window->RenderToFile(file, 0, kHeight), kOk);
     m_renderer->SetDefaultMeshShader(nullptr);
+}
+
+// The identity image covers the window's whole client area also when its parent shows only part
+// of it, so that client pixels index it.
+TEST_F(ViewportPixelTest, IdentityImageOfAPartlyHiddenWindowStillCoversItsClientArea) {
+    MakeSceneWindow();
+    Sphere(CVector3(1.5f, 0.5f, 0), 1);
+    const std::vector<uint32_t> whole = IdentityImage();
+    ASSERT_EQ(whole.size(), size_t{kWidth} * kHeight);
+    m_window->SetPosition(-100, -40);
+    Frame();   // places the viewport's visible part
+    ASSERT_NE(m_window->GetViewport()->VisibleRect(), m_window->GetViewport()->LayoutRect());
+    const std::vector<uint32_t> clipped = IdentityImage();
+    ASSERT_EQ(clipped.size(), whole.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != clipped[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(whole.size() - static_cast<size_t>(std::count(whole.begin(), whole.end(), 0u)), 1000u);
 }
 
 // Spheres in front of, behind and beside one another, some hidden or not pickable, one drawn for

@@ -489,9 +489,16 @@ Result CViewport::RenderIdentityImage(CTexture* target) {
         IdentityPassStates states(device);
         ViewportStack().push_back(this);
         IRenderPipelineView::PushCurrent(this);
+        // The whole image, not the part of it a clipped window shows: its pixels are client pixels.
+        const CVector2 offset = m_camera->GetSubRectOffset(), scale = m_camera->GetSubRectScale();
+        m_camera->SetSubRectOffset(CVector2{0.0f, 0.0f});
+        m_camera->SetSubRectScale(CVector2{1.0f, 1.0f});
         ApplyCamera();
         CSceneGraph* graph = ChosenSceneGraph();
         if (graph && graph->GetRoot()) walked = CSceneGraph::RenderEditorOverlay(graph->GetRoot());
+        m_camera->SetSubRectOffset(offset);
+        m_camera->SetSubRectScale(scale);
+        ApplyCamera();
         IRenderPipelineView::PopCurrent();
         ViewportStack().pop_back();
     }

@@ -510,6 +510,8 @@ CRay CViewportWindow::ScreenRay(int32_t x, int32_t y) {
     const float w = static_cast<float>(client.Width()), h = static_cast<float>(client.Height());
     // A client without area has no pixel to aim through: the ray runs along the view.
     if (!(w > 0.0f) || !(h > 0.0f)) return CRay(position, forward);
+    // The camera projects in perspective in every view type (fixed views only place the grid), so
+    // the ray starts at the eye.
     const float ky = std::tan(camera->GetFOV() / 2.0f);
     const float kx = camera->GetAspect() * ky;
     const float nx = kx * (2.0f * static_cast<float>(x) / w - 1.0f);

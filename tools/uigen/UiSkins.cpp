@@ -169,8 +169,8 @@ void NumberedIcon(Image& img, int32_t i, int32_t size) {
 }
 
 Image TreeView() {
-    // Connectors: vertical line, tee, corner, then the expand and collapse boxes on a tee and a corner,
-    // and a blank cell.
+    // In the list's glyph order: collapse and expand boxes on a tee, the vertical line, the tee,
+    // the corner, then the collapse and expand boxes on a corner.
     const int32_t s = 18;
     Image img(7 * s, s);
     auto vertical = [&](int32_t x0, int32_t y1) { img.Fill(x0 + 8, 0, x0 + 9, y1, kMid); };
@@ -180,27 +180,29 @@ Image TreeView() {
         img.Fill(x0 + 6, 8, x0 + 11, 9, kWhite);
         if (plus) img.Fill(x0 + 8, 6, x0 + 9, 11, kWhite);
     };
-    vertical(0, s);
-    vertical(s, s), branch(s);
-    vertical(2 * s, 9), branch(2 * s);
-    vertical(3 * s, s), branch(3 * s), box(3 * s, true);
-    vertical(4 * s, s), branch(4 * s), box(4 * s, false);
-    vertical(5 * s, 9), branch(5 * s), box(5 * s, true);
-    vertical(6 * s, 9), branch(6 * s), box(6 * s, false);
+    vertical(0, s), branch(0), box(0, false);
+    vertical(s, s), branch(s), box(s, true);
+    vertical(2 * s, s);
+    vertical(3 * s, s), branch(3 * s);
+    vertical(4 * s, 9), branch(4 * s);
+    vertical(5 * s, 9), branch(5 * s), box(5 * s, false);
+    vertical(6 * s, 9), branch(6 * s), box(6 * s, true);
     return img;
 }
 
 Image MenuIcons() {
-    // Check mark, radio dot, separator, right arrow, down arrow.
+    // In the list's icon order: radio dot, right arrow, check mark, check mark on a highlighted
+    // row (dark), separator.
     const int32_t s = 16;
     Image img(5 * s, s);
-    img.Line(3, 8, 6, 11, kWhite);
-    img.Line(6, 11, 12, 4, kWhite);
-    img.Fill(s + 6, 6, s + 10, 10, kWhite);
-    img.Fill(2 * s + 1, 7, 3 * s - 1, 8, kMid);
-    img.Fill(2 * s + 1, 8, 3 * s - 1, 9, kBlack);
-    for (int32_t r = 0; r < 4; ++r) img.Fill(3 * s + 6 + r, 4 + r, 3 * s + 7 + r, 12 - r, kWhite);
-    for (int32_t r = 0; r < 4; ++r) img.Fill(4 * s + 4 + r, 6 + r, 4 * s + 12 - r, 7 + r, kWhite);
+    img.Fill(6, 6, 10, 10, kWhite);
+    for (int32_t r = 0; r < 4; ++r) img.Fill(s + 6 + r, 4 + r, s + 7 + r, 12 - r, kWhite);
+    img.Line(2 * s + 3, 8, 2 * s + 6, 11, kWhite);
+    img.Line(2 * s + 6, 11, 2 * s + 12, 4, kWhite);
+    img.Line(3 * s + 3, 8, 3 * s + 6, 11, kBlack);
+    img.Line(3 * s + 6, 11, 3 * s + 12, 4, kBlack);
+    img.Fill(4 * s + 1, 7, 5 * s - 1, 8, kMid);
+    img.Fill(4 * s + 1, 8, 5 * s - 1, 9, kBlack);
     return img;
 }
 

@@ -1,5 +1,7 @@
 #include "scene/CSceneNode.h"
 
+#include <unordered_map>
+
 #include "core/ObjectSerialization.h"
 #include "core/PropertyRegistration.h"
 #include "scene/CSceneGraph.h"
@@ -9,6 +11,17 @@
 namespace brisko {
 
 namespace {
+
+// Overlay identities: small numbers handed out per node and mapped back, so that a colour
+// read from the overlay names exactly one living node.
+struct OverlayIds {
+    std::unordered_map<uint32_t, CSceneNode*> nodes;
+    uint32_t next = 1;
+};
+OverlayIds& Ids() {
+    static OverlayIds ids;
+    return ids;
+}
 
 SceneEditorLink& EditorLink() {
     static SceneEditorLink link;
@@ -92,6 +105,7 @@ void CSceneNode::RegisterProperties(CClassInfo* ci) {
 CSceneNode::CSceneNode() { BRISKO_CONSTRUCT_CLASS(); }
 
 CSceneNode::~CSceneNode() {
+    ReleaseOverlayId();
     m_pickMaster.Reset();
     // The children stay alive; they must not keep a link to a node that is gone.
     for (size_t i = 0; i < m_children.Count(); ++i) {
@@ -103,7 +117,30 @@ CSceneNode::~CSceneNode() {
     m_sceneGraph.Reset();
 }
 
+uint32_t CSceneNode::GetOverlayId() {
+    if (m_overlayId == 0) {
+        OverlayIds& ids = Ids();
+        // Skip 0 (no node) and identities still in use after the counter wrapped.
+        do {
+            m_overlayId = ids.next++;
+        } while (m_overlayId == 0 || ids.nodes.count(m_overlayId));
+        ids.nodes[m_overlayId] = this;
+    }
+    return m_overlayId;
+}
+
+CSceneNode* CSceneNode::FindByOverlayId(uint32_t id) {
+    auto it = Ids().nodes.find(id);
+    return it == Ids().nodes.end() ? nullptr : it->second;
+}
+
+void CSceneNode::ReleaseOverlayId() {
+    if (m_overlayId) Ids().nodes.erase(m_overlayId);
+    m_overlayId = 0;
+}
+
 Result CSceneNode::Uninitialize() {
+    ReleaseOverlayId();
     RemoveAllChildren();
     if (CSceneNode* parent = GetParent()) parent->RemoveChild(this);
     return Failed(CBaseClass::Uninitialize()) ? kGenericFailure : kOk;

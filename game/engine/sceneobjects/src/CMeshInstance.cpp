@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
@@ -54,17 +53,6 @@ void CMeshInstance::RegisterProperties(CClassInfo* ci) {
 
 namespace {
 
-// Overlay identities: small numbers handed out per node and mapped back, so that a colour
-// read from the overlay names exactly one living node.
-struct OverlayIds {
-    std::unordered_map<uint32_t, CSceneNode*> nodes;
-    uint32_t next = 1;
-};
-OverlayIds& Ids() {
-    static OverlayIds ids;
-    return ids;
-}
-
 // diag(1 / |row i of m|) for the three axis rows.
 CMatrix InverseAxisScale(const CMatrix& m) {
     CMatrix s = CMatrix::Identity();
@@ -81,36 +69,12 @@ CMatrix InverseAxisScale(const CMatrix& m) {
 CMeshInstance::CMeshInstance() { BRISKO_CONSTRUCT_CLASS(); }
 
 CMeshInstance::~CMeshInstance() {
-    ReleaseOverlayId();
     if (m_vertexCopy) m_vertexCopy->Uninitialize();
-}
-
-uint32_t CMeshInstance::GetOverlayId() {
-    if (m_overlayId == 0) {
-        OverlayIds& ids = Ids();
-        // Skip 0 (no node) and identities still in use after the counter wrapped.
-        do {
-            m_overlayId = ids.next++;
-        } while (m_overlayId == 0 || ids.nodes.count(m_overlayId));
-        ids.nodes[m_overlayId] = this;
-    }
-    return m_overlayId;
-}
-
-CSceneNode* CMeshInstance::FindByOverlayId(uint32_t id) {
-    auto it = Ids().nodes.find(id);
-    return it == Ids().nodes.end() ? nullptr : it->second;
-}
-
-void CMeshInstance::ReleaseOverlayId() {
-    if (m_overlayId) Ids().nodes.erase(m_overlayId);
-    m_overlayId = 0;
 }
 
 Result CMeshInstance::Initialize() { return CSceneFrame::Initialize(); }
 
 Result CMeshInstance::Uninitialize() {
-    ReleaseOverlayId();
     if (m_vertexCopy) m_vertexCopy->Uninitialize();
     m_vertexCopy = nullptr;
     std::vector<CBone*> bones;
@@ -347,8 +311,7 @@ Result CMeshInstance::RenderEditorOverlay() {
     renderer->SetWorldMatrix(world);
 
     CSceneNode* owner = GetPickMaster() ? GetPickMaster() : this;
-    uint32_t id = 0;
-    if (CBaseClass* kind = owner->IsKindOf("CMeshInstance")) id = static_cast<CMeshInstance*>(kind)->GetOverlayId();
+    const uint32_t id = owner->GetOverlayId();
     const float color[4] = {static_cast<float>((id >> 16) & 0xFF) / 255.0f, static_cast<float>((id >> 8) & 0xFF) / 255.0f,
                             static_cast<float>(id & 0xFF) / 255.0f, static_cast<float>((id >> 24) & 0xFF) / 255.0f};
     solid->SetTechnique(UseHardwareSkinning() ? "TechniqueSkinned" : "DefaultTechnique");

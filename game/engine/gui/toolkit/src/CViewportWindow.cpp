@@ -125,6 +125,12 @@ bool MainView(CManipulatorView* out) {
 void SetViewportEditorLink(IViewportEditorLink* link) { g_link = link; }
 IViewportEditorLink* GetViewportEditorLink() { return g_link; }
 
+bool RenderViewportIdentityImage(CViewport* viewport, CTexture* target) {
+    return viewport && Succeeded(viewport->RenderIdentityImage(target));
+}
+
+CSceneNode* ResolveViewportIdentity(uint32_t identity) { return CSceneNode::FindByOverlayId(identity); }
+
 ViewportIdentitySource& GetViewportIdentitySource() {
     static ViewportIdentitySource source;
     return source;
@@ -504,6 +510,8 @@ CRay CViewportWindow::ScreenRay(int32_t x, int32_t y) {
     const float w = static_cast<float>(client.Width()), h = static_cast<float>(client.Height());
     // A client without area has no pixel to aim through: the ray runs along the view.
     if (!(w > 0.0f) || !(h > 0.0f)) return CRay(position, forward);
+    // The camera projects in perspective in every view type (fixed views only place the grid), so
+    // the ray starts at the eye.
     const float ky = std::tan(camera->GetFOV() / 2.0f);
     const float kx = camera->GetAspect() * ky;
     const float nx = kx * (2.0f * static_cast<float>(x) / w - 1.0f);
@@ -531,12 +539,7 @@ bool CViewportWindow::WorldToScreen(const CVector3& p, float& x, float& y) {
 
 void CViewportWindow::SelectInRectangle(const CIntRect& rect, bool add) {
     ViewportIdentitySource& source = GetViewportIdentitySource();
-    if (!source.render || !source.resolve) {
-        static bool warned = false;
-        if (!warned) Warn("CViewport identity image is missing: rectangle selection selects nothing");
-        warned = true;
-        return;
-    }
+    if (!source.render || !source.resolve) return;
     if (!m_viewport || !g_link || !g_link->HasEditionContext()) return;
     CIntRect client;
     GetClientRect(client);

@@ -1,6 +1,7 @@
 // A dialog drawn on the software rasteriser with the data set's skins and fonts: titled frame,
 // buttons in each state, label, edit boxes with a selection and with the caret, scroll bar and
-// borders, compared with a reviewed golden image; border lines checked at their coordinates.
+// borders, compared with a reviewed golden image; border lines checked at their coordinates. The
+// same for a colour popup (ring, fields, alpha slider), a vertical slider and a tree list box.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,9 +25,12 @@
 #include "render/RenderDevice.h"
 #include "scene/SceneClasses.h"
 #include "toolkit/CButton.h"
+#include "toolkit/CColorPopup.h"
 #include "toolkit/CEdit.h"
 #include "toolkit/CLabel.h"
+#include "toolkit/CListBox.h"
 #include "toolkit/CScrollBar.h"
+#include "toolkit/CSlider.h"
 #include "toolkit/CWindowManager.h"
 #include "toolkit/CWindowShared.h"
 #include "toolkit/ToolkitClasses.h"
@@ -161,6 +165,37 @@ protected:
         return root;
     }
 
+    // The controls of the second golden image.
+    CWindow* BuildControls() {
+        CWindow* root = Make<CWindow>(nullptr, 0, 0, kWidth, kHeight);
+        root->SetBackgroundColor(m_shared->editorGrey);
+        m_manager->SetRootWindow(root);
+        m_popup = Make<CColorPopup>(root, 4, 4, 223, 124);
+        m_popup->SetColor(CColor(0.2f, 0.6f, 0.9f, 0.5f));
+        m_slider = Make<CSlider>(root, 8, 134, 16, 80);
+        m_slider->SetValue(30);
+        auto* across = static_cast<CSlider*>(CSlider::CreateInstance());
+        across->orientation = 0;
+        Make<CSlider>(root, 40, 140, 180, 16, across)->SetValue(70);
+        auto* list = Make<CListBox>(root, 230, 4, 86, 160);
+        list->multiSelect = true;
+        list->showCheckMarks = true;
+        CListBoxItem* scene = list->AddItem(-1, "Scene", 0, nullptr, nullptr);
+        list->AddItem(-1, "Cam", 0, nullptr, scene);
+        CListBoxItem* light = list->AddItem(-1, "Light", 0, nullptr, scene);
+        light->checked = true;
+        CListBoxItem* mesh = list->AddItem(-1, "Mesh", 0, nullptr, scene);
+        list->AddItem(-1, "Part", 0, nullptr, mesh)->checked = true;
+        list->AddItem(-1, "", 0, nullptr, nullptr)->separator = true;
+        CListBoxItem* group = list->AddItem(-1, "Group", 0, nullptr, nullptr);
+        list->AddItem(-1, "Child", 0, nullptr, group);
+        list->Collapse(group);
+        list->RebuildIfDirty();
+        list->SelectRow(2, false);
+        m_list = list;
+        return root;
+    }
+
     std::vector<uint32_t> Draw(CWindow* root) {
         m_device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
         m_device->BeginScene();
@@ -176,6 +211,9 @@ protected:
     CWindowManager* m_manager = nullptr;
     std::vector<CWindow*> m_windows;
     std::vector<CWindow*> m_boxes;
+    CColorPopup* m_popup = nullptr;
+    CSlider* m_slider = nullptr;
+    CListBox* m_list = nullptr;
 };
 
 uint32_t Packed(const CColor& c) {
@@ -186,6 +224,11 @@ uint32_t Packed(const CColor& c) {
 TEST_F(DialogPixelTest, MatchesTheReviewedGolden) {
     const std::vector<uint32_t> pixels = Draw(BuildDialog());
     ExpectMatchesGolden(pixels, kWidth, kHeight, BRISKO_TOOLKIT_GOLDEN_DIR, "Dialog");
+}
+
+TEST_F(DialogPixelTest, ControlsMatchTheReviewedGolden) {
+    const std::vector<uint32_t> pixels = Draw(BuildControls());
+    ExpectMatchesGolden(pixels, kWidth, kHeight, BRISKO_TOOLKIT_GOLDEN_DIR, "Controls");
 }
 
 TEST_F(DialogPixelTest, BorderLinesLieAtTheirCoordinates) {

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CApplication.h"
@@ -17,7 +19,10 @@
 #include "pipeline/CRenderPipeline.h"
 #include "pipeline/CRenderPipelineStep.h"
 #include "pipeline/CRenderPipelineViewport.h"
+#include "platform/gfx/Device.h"
 #include "render/CRenderer.h"
+#include "render/CTexture.h"
+#include "render/RenderDevice.h"
 #include "scene/CCamera.h"
 #include "scene/CLightingContext.h"
 #include "scene/CSceneCamera.h"
@@ -425,6 +430,91 @@ Result CViewport::RenderEditorOverlays() {
     IRenderPipelineView::PopCurrent();
     ViewportStack().pop_back();
     return kOk;
+}
+
+namespace {
+
+// Render states of the identity pass: nearest surface wins, every channel written, nothing
+// blended, stencilled, scissored or drawn as lines. The previous values come back afterwards.
+struct IdentityPassStates {
+    static constexpr std::pair<gfx::D3DRENDERSTATETYPE, uint32_t> kStates[] = {
+        {gfx::D3DRS_ZENABLE, 1},
+        {gfx::D3DRS_ZWRITEENABLE, 1},
+        {gfx::D3DRS_ZFUNC, gfx::D3DCMP_LESSEQUAL},
+        {gfx::D3DRS_FILLMODE, gfx::D3DFILL_SOLID},
+        {gfx::D3DRS_ALPHABLENDENABLE, 0},
+        {gfx::D3DRS_ALPHATESTENABLE, 0},
+        {gfx::D3DRS_STENCILENABLE, 0},
+        {gfx::D3DRS_SCISSORTESTENABLE, 0},
+        {gfx::D3DRS_COLORWRITEENABLE, 0xF},
+    };
+    explicit IdentityPassStates(gfx::Device* device) : m_device(device) {
+        for (size_t i = 0; i < std::size(kStates); ++i) {
+            m_device->GetRenderState(kStates[i].first, &m_saved[i]);
+            m_device->SetRenderState(kStates[i].first, kStates[i].second);
+        }
+    }
+    ~IdentityPassStates() {
+        for (size_t i = 0; i < std::size(kStates); ++i) m_device->SetRenderState(kStates[i].first, m_saved[i]);
+    }
+    gfx::Device* m_device;
+    uint32_t m_saved[std::size(kStates)] = {};
+};
+
+}  // namespace
+
+Result CViewport::RenderIdentityImage(CTexture* target) {
+    CRenderer* renderer = CRenderer::Get();
+    gfx::Device* device = GetD3DDevice();
+    if (!m_usable || !renderer || !device || !target || !target->GetD3DSurface()) return kGenericFailure;
+    if (Failed(renderer->BeginRenderToSurface(target))) return kGenericFailure;
+    // A depth buffer of the target's own size: the device's may be smaller than the image.
+    gfx::Ref<gfx::Surface> depth;
+    const bool depthMade = device->CreateDepthStencilSurface(static_cast<uint32_t>(target->GetWidth()),
+                                                             static_cast<uint32_t>(target->GetHeight()),
+                                                             gfx::D3DFMT_D24S8, depth.put()) >= 0;
+    if (!depthMade) {
+        renderer->EndRenderToTexture(nullptr);
+        return kGenericFailure;
+    }
+    device->SetDepthStencilSurface(depth.get());
+    const bool ownScene = !renderer->IsInScene();
+    if (ownScene) {
+        device->BeginScene();
+        renderer->SetInScene(true);
+    }
+    renderer->Clear(kClearTarget | kClearDepth, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    Result walked = kOk;
+    {
+        IdentityPassStates states(device);
+        ViewportStack().push_back(this);
+        IRenderPipelineView::PushCurrent(this);
+        // The whole image, not the part of it a clipped window shows: its pixels are client pixels.
+        const CVector2 offset = m_camera->GetSubRectOffset(), scale = m_camera->GetSubRectScale();
+        m_camera->SetSubRectOffset(CVector2{0.0f, 0.0f});
+        m_camera->SetSubRectScale(CVector2{1.0f, 1.0f});
+        ApplyCamera();
+        CSceneGraph* graph = ChosenSceneGraph();
+        if (graph && graph->GetRoot()) walked = CSceneGraph::RenderEditorOverlay(graph->GetRoot());
+        m_camera->SetSubRectOffset(offset);
+        m_camera->SetSubRectScale(scale);
+        ApplyCamera();
+        IRenderPipelineView::PopCurrent();
+        ViewportStack().pop_back();
+    }
+    if (ownScene) {
+        device->EndScene();
+        renderer->SetInScene(false);
+    }
+    const Result copied = renderer->EndRenderToTexture(target);
+    if (Failed(walked)) {
+        // The walk stops at the first node that cannot draw itself; what was drawn still names
+        // the right nodes.
+        static bool warned = false;
+        if (!warned) Warn("CViewport identity image: a node could not draw its identity; the image is partial");
+        warned = true;
+    }
+    return Failed(copied) ? kGenericFailure : kOk;
 }
 
 void InstallViewportSources() {

@@ -113,6 +113,11 @@ public:
     bool ForwardsRenderTransparent() const { return m_forwardsRenderTransparent; }
     void SetForwardsRenderTransparent(bool on) { m_forwardsRenderTransparent = on; }
 
+    // The 32-bit identity the editor overlay draws as a colour: handed out on first use, never
+    // 0, and mapped back to the living node by FindByOverlayId until the node goes.
+    uint32_t GetOverlayId();
+    static CSceneNode* FindByOverlayId(uint32_t id);
+
     CSceneNode* CloneSubtree(bool selectedOnly, std::vector<CSceneNode*>* list);
     void Pick3d(const CRay& ray, CPickResult& result);
     void Pick2d(float x, float y, CPickResult& result);
@@ -132,6 +137,7 @@ private:
     void Detach(CSceneNode* node);
     // Links a node whose entry was just placed.
     void Adopt(CSceneNode* node);
+    void ReleaseOverlayId();
 
     CObjectRef m_sceneGraph;
     CObjectRef m_parent;
@@ -142,6 +148,7 @@ private:
     bool m_needsPrepareRender = false;
     bool m_forwardsRenderTransparent = false;
     bool m_transformDirty = false;
+    uint32_t m_overlayId = 0;
 };
 
 }  // namespace brisko

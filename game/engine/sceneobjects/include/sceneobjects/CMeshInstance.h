@@ -85,13 +85,7 @@ public:
     const std::vector<COrientedBoundingBox>& GetLocalPartBoxes() const { return m_localPartBoxes; }
     const std::vector<COrientedBoundingBox>& GetWorldPartBoxes() const { return m_worldPartBoxes; }
 
-    // The 32-bit identity the editor overlay draws as a colour; the overlay's reader maps it
-    // back with FindByOverlayId.
-    uint32_t GetOverlayId();
-    static CSceneNode* FindByOverlayId(uint32_t id);
-
 private:
-    void ReleaseOverlayId();
     bool UsesSoftwareSkinnedCopy();
 
     CObjectRef m_mesh;
@@ -107,7 +101,6 @@ private:
     bool m_copyRefreshed = false;
     bool m_skinned = false;
     bool m_morphed = false;
-    uint32_t m_overlayId = 0;
 };
 
 }  // namespace brisko

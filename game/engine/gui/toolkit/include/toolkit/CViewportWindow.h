@@ -23,13 +23,17 @@ class CTexture;
 class CViewport;
 class CWindowDecorator;
 
-// The object-identity image of a viewport and the map from its pixel values back to nodes.
-// Installed by the renderer side; without it rectangle selection warns and selects nothing.
+// The viewport's identity image rendered by the renderer, and the renderer's map from its
+// pixel values back to nodes.
+bool RenderViewportIdentityImage(CViewport* viewport, CTexture* target);
+CSceneNode* ResolveViewportIdentity(uint32_t identity);
+
+// Where rectangle selection takes its identity image from (the renderer unless replaced).
 struct ViewportIdentitySource {
     // Renders the viewport's identity image into a system-memory A8R8G8B8 texture of its size.
-    bool (*render)(CViewport* viewport, CTexture* target) = nullptr;
+    bool (*render)(CViewport* viewport, CTexture* target) = &RenderViewportIdentityImage;
     // The node drawn with this value, or null for a value that names none.
-    CSceneNode* (*resolve)(uint32_t identity) = nullptr;
+    CSceneNode* (*resolve)(uint32_t identity) = &ResolveViewportIdentity;
 };
 ViewportIdentitySource& GetViewportIdentitySource();
 

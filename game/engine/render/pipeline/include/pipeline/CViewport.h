@@ -26,6 +26,7 @@ class CSceneCamera;
 class CSceneGraph;
 class CSceneLight;
 class CSceneNode;
+class CTexture;
 struct CVector3;
 
 class CViewport : public CBaseClass, public IRenderPipelineView, public IGridContextListener {
@@ -63,6 +64,11 @@ public:
     int32_t GetViewType() const { return m_viewType; }
     void UpdateGridExtents();
     Result RenderEditorOverlays();
+    // The object-identity image: the scene's overlay walk with depth test into an off-screen
+    // target of the texture's size, each pixel the overlay identity of the nearest node drawn
+    // there (0 where none, CSceneNode::FindByOverlayId maps it back), copied into the
+    // system-memory A8R8G8B8 texture.
+    Result RenderIdentityImage(CTexture* target);
 
     CRenderPipeline* GetRenderPipeline() const;
     void SetRenderPipeline(CRenderPipeline* pipeline);

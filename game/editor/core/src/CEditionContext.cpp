@@ -64,14 +64,14 @@ BRISKO_IMPLEMENT_CLASS(CEditionContext, CBaseClass, false)
 void CEditionContext::RegisterProperties(CClassInfo* ci) {
     using C = CEditionContext;
     ci->GetNames() = {"ISelectionManager", "IViewportEventHandler"};
-    RegisterPointerProperty<CSceneGraph, C>(ci, "SceneGraph", "CSceneGraph", nullptr, &C::GetSceneGraph, nullptr,
+    RegisterPointerProperty<CSceneGraph, C>(ci, "SceneGraph", "CSceneGraph", nullptr, &C::GetSceneGraph, &C::SetSceneGraph,
                                             &C::SetSceneGraph);
     RegisterPointerProperty<CEditionInterface, C>(ci, "EditionInterface", "CEditionInterface", nullptr,
-                                                  &C::GetEditionInterface, nullptr, &C::SetEditionInterface);
-    RegisterPointerProperty<CManipulator, C>(ci, "Manipulator", "CManipulator", nullptr, &C::GetManipulator, nullptr,
+                                                  &C::GetEditionInterface, &C::SetEditionInterface, &C::SetEditionInterface);
+    RegisterPointerProperty<CManipulator, C>(ci, "Manipulator", "CManipulator", nullptr, &C::GetManipulator, &C::SetManipulator,
                                              &C::SetManipulator);
     RegisterPointerProperty<CBaseClass, C>(ci, "ActionModeObject", "CActionMode", nullptr,
-                                           &C::GetActionModeObject, nullptr, &C::SetActionModeObject);
+                                           &C::GetActionModeObject, &C::SetActionModeObject, &C::SetActionModeObject);
     RegisterPointerProperty<CSnapContext, C>(ci, "SnapContext", "CSnapContext", nullptr, &C::GetSnapContext, nullptr,
                                              nullptr);
 }
@@ -410,7 +410,7 @@ void CEditionContext::DeleteSelection() {
         CSceneNode* object = m_selection.front();
         CPackage* package = packages ? packages->FindOwner(object) : nullptr;
         if (!package) {
-            ReportWarning("Selected object cannot be deleted.");
+            Warn("Selected object cannot be deleted.");
             return;
         }
         packages->UnregisterObject(object);

@@ -62,16 +62,16 @@ CBaseClass* CEditionInterface::CreateInstance() {
 
 void CEditionInterface::RegisterProperties(CClassInfo* ci) {
     using C = CEditionInterface;
-    RegisterPointerProperty<CSceneGraph, C>(ci, "SceneGraph", "CSceneGraph", nullptr, &C::GetSceneGraph, nullptr,
+    RegisterPointerProperty<CSceneGraph, C>(ci, "SceneGraph", "CSceneGraph", nullptr, &C::GetSceneGraph, &C::SetSceneGraph,
                                             &C::SetSceneGraph);
     RegisterPointerProperty<CBaseClass, C>(ci, "EditionPreferences", "CEditionPreferences", nullptr,
-                                           &C::GetEditionPreferences, nullptr, &C::SetEditionPreferences);
+                                           &C::GetEditionPreferences, &C::SetEditionPreferences, &C::SetEditionPreferences);
     RegisterPointerProperty<CApplicationSettings, C>(ci, "ApplicationSettings", "CApplicationSettings", nullptr,
-                                                     &C::GetApplicationSettings, nullptr,
+                                                     &C::GetApplicationSettings, &C::SetApplicationSettings,
                                                      &C::SetApplicationSettings);
-    RegisterValueProperty<bool, C>(ci, "IsInGameMode", &C::GetIsInGameMode, nullptr, &C::SetIsInGameMode, false);
-    RegisterValueProperty<bool, C>(ci, "IsGamePaused", &C::GetIsGamePaused, nullptr, &C::SetIsGamePaused, false);
-    RegisterValueProperty<bool, C>(ci, "IsGameLaunched", &C::GetIsGameLaunched, nullptr, &C::SetIsGameLaunched,
+    RegisterValueProperty<bool, C>(ci, "IsInGameMode", &C::GetIsInGameMode, &C::SetIsInGameMode, &C::SetIsInGameMode, false);
+    RegisterValueProperty<bool, C>(ci, "IsGamePaused", &C::GetIsGamePaused, &C::SetIsGamePaused, &C::SetIsGamePaused, false);
+    RegisterValueProperty<bool, C>(ci, "IsGameLaunched", &C::GetIsGameLaunched, &C::SetIsGameLaunched, &C::SetIsGameLaunched,
                                    false);
 }
 

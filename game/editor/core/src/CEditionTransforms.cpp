@@ -24,6 +24,13 @@ CSceneFrame* AsFrame(CBaseClass* o) { return o && o->IsKindOf("CSceneFrame") ? s
 
 bool IsIdentity(const CMatrix& m) { return m == CMatrix::Identity(); }
 
+// Replaces the translation row only (CMatrix::SetTranslation rebuilds the whole matrix).
+void PutTranslation(CMatrix& m, const CVector3& t) {
+    m.m[3][0] = t.x;
+    m.m[3][1] = t.y;
+    m.m[3][2] = t.z;
+}
+
 // The 3 x 3 part of m with a zero translation row.
 CMatrix RotationPart(const CMatrix& m) {
     CMatrix r = m;
@@ -138,7 +145,7 @@ bool CEditionContext::GetManipulatorMatrix(CMatrix& out) {
     const int32_t space = Space();
     out = GetSpaceMatrix(space, frame);
     if (space == 0) return true;
-    out.SetTranslation(space == 1 ? frame->GetWorldMatrix().GetTranslation() : GetSelectionCentre());
+    PutTranslation(out, space == 1 ? frame->GetWorldMatrix().GetTranslation() : GetSelectionCentre());
     return true;
 }
 
@@ -256,7 +263,7 @@ void CEditionContext::TranslateFrame(CSceneFrame* frame, const CVector3& value, 
             s -= TimesRotation(ParentWorld(frame).GetTranslation(), axes);
             s = s * (1.0f / k);
         }
-        local.SetTranslation(s);
+        PutTranslation(local, s);
     }
     frame->SetLocalMatrix(local);
 }
@@ -282,7 +289,7 @@ void CEditionContext::RotateFrame(CSceneFrame* frame, const CMatrix& rotation, c
                 parentInverse.Invert();
                 CVector3 c;
                 parentInverse.TransformPoint(*centre, c);
-                result.SetTranslation(TimesRotation(position - c, inParent) + c);
+                PutTranslation(result, TimesRotation(position - c, inParent) + c);
             }
         }
     } else {
@@ -313,7 +320,7 @@ void CEditionContext::RotateFrame(CSceneFrame* frame, const CMatrix& rotation, c
             for (int c = 0; c < 3; ++c) result.m[r][c] = localRotation.m[r][c] * length;
         }
     }
-    if (!centre) result.SetTranslation(position);
+    if (!centre) PutTranslation(result, position);
     frame->SetLocalMatrix(result);
 }
 

@@ -129,11 +129,10 @@ TEST(MainViewProcess, TheProgramShowsTheLitSampleScene) {
     fs::remove_all(made, ec);
 
     ASSERT_FALSE(shot.pixels.empty()) << "no window was shown";
-    // The viewport's background (grey outside game mode) fills the top corners above the floor.
-    for (uint32_t corner : {shot.At(2, 2), shot.At(shot.width - 3, 2)}) {
-        EXPECT_NEAR(Luma(corner), 128, 2) << std::hex << corner;
-        EXPECT_EQ(corner >> 16 & 255, corner & 255) << std::hex << corner;
-    }
+    // The editor's main viewport window covers the whole client area in game mode from the first
+    // frame: the running game's black background fills the top corners above the floor, where the
+    // editor's toolbar would show through otherwise.
+    for (uint32_t corner : {shot.At(2, 2), shot.At(shot.width - 3, 2)}) EXPECT_EQ(corner & 0xFFFFFF, 0u) << std::hex << corner;
     // The lit faces of the cubes and the figure face the camera's light.
     EXPECT_GT(brighter, 0.01);
     // The faces turned away from the light are shaded.

@@ -13,6 +13,8 @@
 #include "editorcore/CEditorStatusPanel.h"
 #include "editorcore/CModeToolbar.h"
 #include "hud/CHudManager.h"
+#include "pipeline/CViewport.h"
+#include "scene/CSceneCamera.h"
 #include "scene/CSceneGraph.h"
 #include "scene/CSceneNode.h"
 #include "toolkit/CButton.h"
@@ -168,7 +170,13 @@ void CEditionInterface::LaunchGame() {
     CGame* game = GetGame();
     CViewportWindow* window = CViewportWindow::Focused();
     if (!window && game) window = AsViewportWindow(game->GetViewportWindow());
-    if (window) window->SetCameraMode(kCameraModeGame);
+    if (window) {
+        window->SetCameraMode(kCameraModeGame);
+        // The view starts from the game's camera; the viewport follows it later only when forced.
+        CBaseClass* camera = game ? game->GetGameCamera() : nullptr;
+        if (camera && camera->IsKindOf("CSceneCamera") && window->GetViewport())
+            window->GetViewport()->CopySceneCamera(static_cast<CSceneCamera*>(camera));
+    }
     if (game) {
         game->ResetSceneFrames();
         game->Start();

@@ -5,6 +5,10 @@
 #include <cmath>
 
 #include "app/CPlatformKeyboard.h"
+#include "app/CPlatformMouse.h"
+#include "pipeline/CViewport.h"
+#include "scene/CCamera.h"
+#include "toolkit/CViewportWindow.h"
 #include "core/Quaternion.h"
 #include "editorcore/CEditionContext.h"
 #include "editorcore/CEditionInterface.h"
@@ -159,6 +163,10 @@ void CEditionContext::BeginTransform(int32_t kind) {
         }
     CPlatformKeyboard* keyboard = CPlatformKeyboard::Instance();
     if (keyboard && keyboard->IsKeyDown(kKeyShift)) m_duplicateRequested = true;
+    if (CPlatformMouse* mouse = CPlatformMouse::Instance()) {
+        m_dragStartX = mouse->PositionX;
+        m_dragStartY = mouse->PositionY;
+    }
     if (kind == TRANSFORM_Translate) m_previousTranslation = CVector3{0.0f, 0.0f, 0.0f};
     else if (kind == TRANSFORM_Rotate) m_previousRotation = CMatrix::Identity();
     else if (kind == TRANSFORM_Scale) m_previousScale = CVector3{1.0f, 1.0f, 1.0f};
@@ -342,10 +350,111 @@ void CEditionContext::ScaleFrame(CSceneFrame* frame, const CVector3& value, cons
 
 void CEditionContext::UpdateManipulator() {
     CManipulator* gizmo = GetManipulator();
-    if (!gizmo || gizmo->isDragging) return;
+    if (!gizmo) return;
+    if (gizmo->isDragging) {
+        ContinueManipulatorDrag();
+        return;
+    }
     CMatrix m;
     gizmo->isActive = gizmo->mode != CManipulator::kNoHandles && GetManipulatorMatrix(m);
     if (gizmo->isActive) gizmo->worldMatrix = m;
+}
+
+namespace {
+
+constexpr float kRadiansPerPixel = 0.01f;
+
+// Where the local ray meets the plane through the origin with that normal.
+bool PlaneHit(const CRay& ray, const CVector3& normal, CVector3& hit) {
+    const float along = ray.direction.x * normal.x + ray.direction.y * normal.y + ray.direction.z * normal.z;
+    if (std::fabs(along) < 1e-6f) return false;
+    const float t = -(ray.origin.x * normal.x + ray.origin.y * normal.y + ray.origin.z * normal.z) / along;
+    hit = ray.origin + ray.direction * t;
+    return std::isfinite(hit.x) && std::isfinite(hit.y) && std::isfinite(hit.z);
+}
+
+CVector3 Axis(int32_t index) {
+    return index == 0 ? CVector3(1, 0, 0) : index == 1 ? CVector3(0, 1, 0) : CVector3(0, 0, 1);
+}
+
+// The grabbed point's coordinate divided by its start, 1 when the start has none.
+float Ratio(float now, float start) { return std::fabs(start) > 1e-6f ? now / start : 1.0f; }
+
+CMatrix AxisRotation(const CVector3& axis, float angle) {
+    CMatrix m = CMatrix::Identity();
+    const float length = axis.Length();
+    if (!(length > 0.0f) || !std::isfinite(angle)) return m;
+    const CVector3 u = axis * (1.0f / length);
+    const float s = std::sin(angle * 0.5f);
+    m.SetRotationQuaternion(u.x * s, u.y * s, u.z * s, std::cos(angle * 0.5f));
+    return m;
+}
+
+}  // namespace
+
+// One step of a running manipulator drag: the pointer's ray, taken into the manipulator's frame,
+// gives the drag's total since it started, which goes to the current selection manager.
+void CEditionContext::ContinueManipulatorDrag() {
+    CManipulator* gizmo = GetManipulator();
+    CPlatformMouse* mouse = CPlatformMouse::Instance();
+    CViewportWindow* window = CurrentViewportWindow();
+    if (!gizmo || !gizmo->isDragging || !mouse || !window) return;
+    CIntRect client;
+    window->GetClientRect(client);
+    const CRay world = window->ScreenRay(mouse->PositionX - client.left, mouse->PositionY - client.top);
+    CRay local;
+    gizmo->inverseWorld.TransformPoint(world.origin, local.origin);
+    gizmo->inverseWorld.TransformDirection(world.direction, local.direction);
+    const int32_t op = gizmo->currentOperation;
+    const CVector3 start = gizmo->startPoint;
+    auto linear = [&](const CVector3& axis, CVector3& point) {
+        float t = 0.0f, s = 0.0f;
+        LineRayClosestApproach(CRay(CVector3(0, 0, 0), axis), local, t, s);
+        point = axis * t;
+        return std::isfinite(t);
+    };
+    CVector3 point;
+    if (op >= 3 && op <= 8) {
+        const bool ok = op <= 5 ? linear(Axis(op - 3), point)
+                                : PlaneHit(local, op == 6 ? Axis(2) : op == 7 ? Axis(0) : Axis(1), point);
+        if (ok) m_manipulatorTarget.SetTranslation(point - start);
+    } else if (op >= 9 && op <= 15) {
+        CVector3 total{1.0f, 1.0f, 1.0f};
+        if (op == 9) {
+            if (!PlaneHit(local, Axis(1), point)) return;
+            const float r = Ratio(point.Length(), start.Length());
+            total = CVector3(r, r, r);
+        } else if (op <= 12) {
+            const int32_t i = op - 10;
+            if (!linear(Axis(i), point)) return;
+            float* c = i == 0 ? &total.x : i == 1 ? &total.y : &total.z;
+            *c = Ratio(i == 0 ? point.x : i == 1 ? point.y : point.z, i == 0 ? start.x : i == 1 ? start.y : start.z);
+        } else {
+            const int32_t normal = op == 13 ? 2 : op == 14 ? 0 : 1;
+            if (!PlaneHit(local, Axis(normal), point)) return;
+            if (normal != 0) total.x = Ratio(point.x, start.x);
+            if (normal != 1) total.y = Ratio(point.y, start.y);
+            if (normal != 2) total.z = Ratio(point.z, start.z);
+        }
+        m_manipulatorTarget.SetScale(total);
+    } else if (op >= 17 && op <= 21) {
+        const float dx = static_cast<float>(mouse->PositionX - m_dragStartX) * kRadiansPerPixel;
+        const float dy = static_cast<float>(mouse->PositionY - m_dragStartY) * kRadiansPerPixel;
+        CMatrix total;
+        if (op <= 19) {
+            total = AxisRotation(Axis(op - 17), dx);
+        } else if (op == 20) {
+            CVector3 forward = window->GetViewport() && window->GetViewport()->GetCamera()
+                                   ? window->GetViewport()->GetCamera()->GetCameraMatrix().GetAxis(2)
+                                   : CVector3(0, 0, 1);
+            CVector3 axis;
+            gizmo->inverseWorld.TransformDirection(forward, axis);
+            total = AxisRotation(axis, dx);
+        } else {
+            total = AxisRotation(Axis(1), -dx) * AxisRotation(Axis(0), -dy);
+        }
+        m_manipulatorTarget.SetRotation(total);
+    }
 }
 
 // ---- the manipulator's drag, passed to the current selection manager ----

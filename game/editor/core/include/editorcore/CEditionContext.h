@@ -100,8 +100,10 @@ public:
     void RotateFrame(CSceneFrame* frame, const CMatrix& rotation, const TransformOptions& options,
                      const CVector3* centre);
     void ScaleFrame(CSceneFrame* frame, const CVector3& value, const TransformOptions& options);
-    // Places the manipulator on the selection (inactive without one) unless a drag runs.
+    // Places the manipulator on the selection (inactive without one); while a drag runs, turns
+    // the pointer's motion into the drag's total instead.
     void UpdateManipulator();
+    void ContinueManipulatorDrag();
 
     CSceneGraph* GetSceneGraph() const;
     void SetSceneGraph(CSceneGraph* graph);
@@ -171,6 +173,8 @@ private:
     CVector3 m_previousScale{1.0f, 1.0f, 1.0f};
     CMatrix m_previousRotation = CMatrix::Identity();
     bool m_duplicateRequested = false;
+    int32_t m_dragStartX = 0;
+    int32_t m_dragStartY = 0;
     ManipulatorTarget m_manipulatorTarget{*this};
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PickTestFrame.h"
 #include "RenderTestUtil.h"
 #include "ToolkitTestUtil.h"
 #include "app/CGame.h"
@@ -40,22 +41,6 @@
 #include "toolkit/ToolkitClasses.h"
 
 namespace brisko::test {
-
-// A frame hit by rays that pass within `radius` of its world position.
-class CPickTestFrame : public CSceneFrame {
-public:
-    float GetPickDistance3d(const CRay& ray, float best) override {
-        const CVector3 p = const_cast<CPickTestFrame*>(this)->GetWorldMatrix().GetTranslation();
-        const CVector3 d = ray.direction.Normalized();
-        const CVector3 to = p - ray.origin;
-        const float t = to.x * d.x + to.y * d.y + to.z * d.z;
-        if (t < 0.0f) return kPickMiss;
-        const CVector3 closest = ray.origin + d * t;
-        const float miss = (closest - p).Length();
-        return miss <= radius && t < best ? t : kPickMiss;
-    }
-    float radius = 0.5f;
-};
 
 // Records what the edition interface gives the game.
 class CRecordingGame : public CGame {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "PickTestFrame.h"
 #include "ToolkitTestUtil.h"
 #include "XServer.h"
 #include "app/CApplicationWindow.h"
@@ -64,19 +65,6 @@ public:
     Result DeleteDeviceObjects() override { return kOk; }
     CBaseClass* GetEditionInterface() override { return nullptr; }
     CApplicationSettings* GetSettings() override { return nullptr; }
-};
-
-// A frame hit by rays passing within half a unit of its position.
-class CBallFrame : public CSceneFrame {
-public:
-    float GetPickDistance3d(const CRay& ray, float best) override {
-        const CVector3 p = GetWorldMatrix().GetTranslation();
-        const CVector3 d = ray.direction.Normalized();
-        const CVector3 to = p - ray.origin;
-        const float t = to.x * d.x + to.y * d.y + to.z * d.z;
-        if (t < 0.0f || ((ray.origin + d * t) - p).Length() > 0.5f || t >= best) return kPickMiss;
-        return t;
-    }
 };
 
 class EditorInputTest : public ::testing::Test {
@@ -193,7 +181,7 @@ protected:
         std::filesystem::remove_all(m_dir);
     }
     CSceneFrame* Frame(const CVector3& at, CSceneNode* parent) {
-        auto* f = new CBallFrame();
+        auto* f = new CPickTestFrame();
         CObjectRegistry::Get()->AddLiveObject(f);
         f->Initialize();
         f->SetPickable(true);

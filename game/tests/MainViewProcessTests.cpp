@@ -66,13 +66,14 @@ void Project(const Capture& c, double x, double y, double z, int& px, int& py) {
 
 int Luma(uint32_t rgb) { return static_cast<int>(((rgb >> 16) & 255) + ((rgb >> 8) & 255) + (rgb & 255)) / 3; }
 
-// Shares of pixels clearly brighter and clearly darker than the background grey.
+// Shares of pixels clearly brighter and clearly darker than mid grey; the game's black background
+// counts as neither, so only drawn shaded surfaces make the darker share.
 void Shares(const Capture& c, double& brighter, double& darker) {
     size_t up = 0, down = 0;
     for (uint32_t p : c.pixels) {
         const int l = Luma(p);
         up += l > 0x80 + 40;
-        down += l < 0x80 - 40;
+        down += p != 0 && l < 0x80 - 40;
     }
     brighter = static_cast<double>(up) / static_cast<double>(c.pixels.size());
     darker = static_cast<double>(down) / static_cast<double>(c.pixels.size());

@@ -12,6 +12,7 @@
 #include "editorcore/CEditionContext.h"
 #include "editorcore/CEditorStatusPanel.h"
 #include "editorcore/CModeToolbar.h"
+#include "editorcore/EditorServices.h"
 #include "hud/CHudManager.h"
 #include "pipeline/CViewport.h"
 #include "scene/CSceneCamera.h"
@@ -191,6 +192,7 @@ CViewportWindow* CEditionInterface::CreateViewportWindow() {
     window->SetGame(game);
     window->SetName("Viewport");
     window->Initialize();
+    if (CViewport* viewport = window->GetViewport()) viewport->SetAfterSceneHook(&RenderEditorGizmos);
     window->SetPosition(10, 60);
     window->SetSize(650, 450);
     const CSize& min = window->GetOwnMinSize();

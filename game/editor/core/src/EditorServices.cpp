@@ -45,6 +45,11 @@ int32_t ReadIntPreference(const char* name, int32_t fallback) {
     return ReadPreference(name, text) ? std::atoi(text.c_str()) : fallback;
 }
 
+bool ReadBoolPreference(const char* name, bool fallback) {
+    std::string text;
+    return ReadPreference(name, text) ? text == "true" || text == "1" : fallback;
+}
+
 class EditorShellServices final : public IEditorServices {
 public:
     void SetSceneGraph(CBaseClass* edition, CBaseClass* sceneGraph) override {
@@ -201,6 +206,14 @@ void InstallEditorServices() {
     link.gizmosShow = &GizmosShow;
     link.gizmosType = &GizmosType;
     SetSceneEditorLink(link);
+}
+
+void RenderEditorGizmos(CSceneGraph* graph) {
+    CEditionInterface* edition = CEditionInterface::Instance();
+    if (!graph || !edition) return;
+    const bool show = edition->GetIsInGameMode() ? ReadBoolPreference("ShowGizmosInGame", false)
+                                                 : ReadBoolPreference("ShowGizmosInEdition", true);
+    if (show && graph->GetRoot()) CSceneGraph::RenderNode(graph->GetRoot(), RENDER_PASS_Gizmos);
 }
 
 void RegisterEditorCoreClasses() {

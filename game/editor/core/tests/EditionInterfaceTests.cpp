@@ -2,6 +2,7 @@
 // and hints, the manipulation space.
 #include "EditorFixture.h"
 
+#include "app/CApplicationSettings.h"
 #include "core/CFilename.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CComboBox.h"
@@ -152,6 +153,36 @@ TEST_F(EditionInterfaceTest, ManipulationSpaceOutsideZeroToThreeIsRefused) {
     choice->SetSelection(0, true);
     EXPECT_EQ(edition->GetManipulationSpace(), 0);
     choice->SetSelection(2, true);
+}
+
+// Counts the gizmo passes that reach it.
+class CGizmoCountingFrame : public CPickTestFrame {
+public:
+    Result RenderGizmos() override {
+        ++gizmos;
+        return CPickTestFrame::RenderGizmos();
+    }
+    int gizmos = 0;
+};
+
+TEST_F(EditionInterfaceTest, TheViewportDrawsGizmosInEditionButNotInGame) {
+    auto* frame = NewFrame<CGizmoCountingFrame>(CVector3(0, 0, 0));
+    CViewport* viewport = window->GetViewport();
+    ASSERT_TRUE(viewport);
+    auto* settings = static_cast<CApplicationSettings*>(CApplicationSettings::CreateInstance());
+    settings->Initialize();
+    settings->RegisterOption("DoRendering", true);
+    CViewport::SetSettingsSource(settings);
+    viewport->Render();
+    EXPECT_EQ(frame->gizmos, 1) << "edition mode shows gizmos by default";
+    edition->SetIsInGameMode(true);
+    viewport->Render();
+    EXPECT_EQ(frame->gizmos, 1) << "game mode shows none by default";
+    edition->SetIsInGameMode(false);
+    viewport->Render();
+    EXPECT_EQ(frame->gizmos, 2);
+    CViewport::SetSettingsSource(nullptr);
+    settings->Uninitialize();
 }
 
 TEST_F(EditionInterfaceTest, SelectObjectMakesANodeTheOnlySelectionAndIgnoresOtherObjects) {

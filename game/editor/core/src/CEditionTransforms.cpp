@@ -15,6 +15,7 @@
 #include "editorcore/CEditorStatusPanel.h"
 #include "editorcore/EulerAngles.h"
 #include "editortools/CSnapContext.h"
+#include "core/CPackage.h"
 #include "scene/CSceneFrame.h"
 
 namespace brisko {
@@ -27,6 +28,15 @@ constexpr float kMinimumScale = 0.01f;
 CSceneFrame* AsFrame(CBaseClass* o) { return o && o->IsKindOf("CSceneFrame") ? static_cast<CSceneFrame*>(o) : nullptr; }
 
 bool IsIdentity(const CMatrix& m) { return m == CMatrix::Identity(); }
+
+// An edit marks the frame's package modified; its listener hears of it when the mark was clear.
+void MarkModified(CSceneFrame* frame) {
+    CBaseClass* owner = frame->GetPackage();
+    auto* package = owner && owner->IsKindOf("CPackage") ? static_cast<CPackage*>(owner) : nullptr;
+    if (!package || package->IsNotificationPending()) return;
+    package->SetNotificationPending(true);
+    if (package->GetChangeListener()) package->GetChangeListener()(package);
+}
 
 // Replaces the translation row only (CMatrix::SetTranslation rebuilds the whole matrix).
 void PutTranslation(CMatrix& m, const CVector3& t) {
@@ -274,6 +284,7 @@ void CEditionContext::TranslateFrame(CSceneFrame* frame, const CVector3& value, 
         PutTranslation(local, s);
     }
     frame->SetLocalMatrix(local);
+    MarkModified(frame);
 }
 
 void CEditionContext::RotateFrame(CSceneFrame* frame, const CMatrix& rotation, const TransformOptions& options,
@@ -330,6 +341,7 @@ void CEditionContext::RotateFrame(CSceneFrame* frame, const CMatrix& rotation, c
     }
     if (!centre) PutTranslation(result, position);
     frame->SetLocalMatrix(result);
+    MarkModified(frame);
 }
 
 void CEditionContext::ScaleFrame(CSceneFrame* frame, const CVector3& value, const TransformOptions& options) {
@@ -346,6 +358,7 @@ void CEditionContext::ScaleFrame(CSceneFrame* frame, const CVector3& value, cons
     scale.y = std::max(scale.y, kMinimumScale);
     scale.z = std::max(scale.z, kMinimumScale);
     frame->SetScale(scale);
+    MarkModified(frame);
 }
 
 void CEditionContext::UpdateManipulator() {

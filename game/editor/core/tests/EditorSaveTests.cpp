@@ -109,8 +109,15 @@ TEST_F(EditorSaveTest, ASaveThatFailsPartWayKeepsTheOldFile) {
     const std::string path = CFilename::GetDataDirectory() + "Editor/Big.pkg";
     const std::string old = ReadBytes(path);
     ASSERT_GT(old.size(), 512u);
+    packages->DispatchPackageChanges();
+    int heard = 0;
+    package->SetChangeListener([&](CPackage*) { ++heard; });
     edition->SelectObject(package->GetObjectAt(0));
     context->ApplyTranslation(CVector3(0, 5, 0), TransformOptions{2, true, 0xFF});
+    context->ApplyRotation(CMatrix::Identity(), TransformOptions{2, true, 0xFF});
+    context->ApplyScale(CVector3(2, 2, 2), TransformOptions{2, false, 0xFF});
+    EXPECT_TRUE(package->IsNotificationPending()) << "the edit marks its package modified";
+    EXPECT_EQ(heard, 1) << "the listener hears of the first edit only";
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -122,12 +129,12 @@ TEST_F(EditorSaveTest, ASaveThatFailsPartWayKeepsTheOldFile) {
         Warnings().clear();
         const Result r = packages->SavePackage(package);
         const bool reported = !Warnings().empty() && Warnings()[0].find("Could not save package") != std::string::npos;
-        _exit(r == kErrWriteFile && reported ? 0 : 1);
+        _exit(r == kErrWriteFile && reported && package->IsNotificationPending() ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save reports its failure";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save reports its failure and leaves the package modified";
     EXPECT_EQ(ReadBytes(path), old) << "the old file stays byte for byte";
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }

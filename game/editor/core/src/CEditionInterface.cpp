@@ -45,7 +45,7 @@ CViewportWindow* AsViewportWindow(CBaseClass* o) {
     return o && o->IsKindOf("CViewportWindow") ? static_cast<CViewportWindow*>(o) : nullptr;
 }
 
-// Warns once per process that a piece the editor uses is not part of the program yet.
+// Warns once per process that a class the editor uses is not part of the program yet.
 void WarnMissingOnce(const std::string& className) {
     static std::vector<std::string> warned;
     if (std::find(warned.begin(), warned.end(), className) != warned.end()) return;

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "AssetServices.h"
+#include "EditorWiring.h"
 #include "MainViewServices.h"
 #include "ProgramClasses.h"
 #include "RendererServices.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     brisko::RegisterHudClasses();
     brisko::RegisterBoardClasses();
     brisko::InstallHudServices();
+    brisko::InstallEditor();
     brisko::SetMessageBoxFunction(&brisko::ShowMessageBox);
     brisko::CApplication::SetPolicyFactory(&MakePolicy);
     return brisko::WinMain(brisko::CommandLineText(argc, argv));

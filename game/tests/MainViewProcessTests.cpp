@@ -66,13 +66,14 @@ void Project(const Capture& c, double x, double y, double z, int& px, int& py) {
 
 int Luma(uint32_t rgb) { return static_cast<int>(((rgb >> 16) & 255) + ((rgb >> 8) & 255) + (rgb & 255)) / 3; }
 
-// Shares of pixels clearly brighter and clearly darker than the background grey.
+// Shares of pixels clearly brighter and clearly darker than mid grey; the game's black background
+// counts as neither, so only drawn shaded surfaces make the darker share.
 void Shares(const Capture& c, double& brighter, double& darker) {
     size_t up = 0, down = 0;
     for (uint32_t p : c.pixels) {
         const int l = Luma(p);
         up += l > 0x80 + 40;
-        down += l < 0x80 - 40;
+        down += p != 0 && l < 0x80 - 40;
     }
     brighter = static_cast<double>(up) / static_cast<double>(c.pixels.size());
     darker = static_cast<double>(down) / static_cast<double>(c.pixels.size());
@@ -129,11 +130,10 @@ TEST(MainViewProcess, TheProgramShowsTheLitSampleScene) {
     fs::remove_all(made, ec);
 
     ASSERT_FALSE(shot.pixels.empty()) << "no window was shown";
-    // The viewport's background (grey outside game mode) fills the top corners above the floor.
-    for (uint32_t corner : {shot.At(2, 2), shot.At(shot.width - 3, 2)}) {
-        EXPECT_NEAR(Luma(corner), 128, 2) << std::hex << corner;
-        EXPECT_EQ(corner >> 16 & 255, corner & 255) << std::hex << corner;
-    }
+    // The editor's main viewport window covers the whole client area in game mode from the first
+    // frame: the running game's black background fills the top corners above the floor, where the
+    // editor's toolbar would show through otherwise.
+    for (uint32_t corner : {shot.At(2, 2), shot.At(shot.width - 3, 2)}) EXPECT_EQ(corner & 0xFFFFFF, 0u) << std::hex << corner;
     // The lit faces of the cubes and the figure face the camera's light.
     EXPECT_GT(brighter, 0.01);
     // The faces turned away from the light are shaded.

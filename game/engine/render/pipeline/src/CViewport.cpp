@@ -220,6 +220,7 @@ Result CViewport::RenderMinimal() {
     if (graph) {
         graph->PrepareRender();
         graph->RenderScene();
+        if (m_afterSceneHook) m_afterSceneHook(graph);
         if (Option("MinimalPipelineRender2d")) graph->RenderFrames2d();
     }
     if (IsGameShowing()) m_ownerGame->RenderOverlay();
@@ -234,6 +235,7 @@ Result CViewport::RenderDefault() {
     if (graph) {
         graph->PrepareRender();
         graph->RenderScene();
+        if (m_afterSceneHook) m_afterSceneHook(graph);
     }
     if (renderer) renderer->SetLightingContext(m_defaultLighting);
     if (IsGameShowing()) m_ownerGame->RenderOverlay();

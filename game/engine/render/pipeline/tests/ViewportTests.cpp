@@ -386,6 +386,28 @@ TEST_F(ViewportTest, FlexiblePathFollowsTheGamePipelineAndReachesItsCallback) {
     EXPECT_EQ(game->actions.size(), 1u);
 }
 
+TEST_F(ViewportTest, TheAfterSceneHookRunsOnceAfterTheSceneOfTheMinimalAndDefaultPaths) {
+    auto* graph = static_cast<CSceneGraph*>(CSceneGraph::CreateInstance());
+    graph->Initialize();
+    m_owned.push_back(graph);
+    RecordingGame* game = NewGame();
+    game->SetActiveSceneGraph(graph);
+    m_viewport->SetOwnerGame(game);
+    std::vector<CSceneGraph*> seen;
+    m_viewport->SetAfterSceneHook([&](CSceneGraph* g) { seen.push_back(g); });
+    const struct {
+        ERenderPipeline pipeline;
+        size_t calls;
+    } cases[] = {{RENDER_PIPELINE_Minimal, 1}, {RENDER_PIPELINE_Default, 1}, {RENDER_PIPELINE_Flexible, 0}, {RENDER_PIPELINE_None, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.pipeline));
+        seen.clear();
+        m_renderer->SetPipeline(c.pipeline);
+        m_viewport->Render();
+        EXPECT_EQ(seen, std::vector<CSceneGraph*>(c.calls, graph));
+    }
+}
+
 TEST_F(ViewportTest, AViewportThatWasNotInitialisedDrawsNothing) {
     auto* v = static_cast<CViewport*>(CViewport::CreateInstance());
     m_device->ClearCalls();

@@ -35,6 +35,8 @@ public:
     // Called after the statistics: the statistics font, the pixel rectangle, the y below the
     // last line.
     using UserMessageHook = std::function<void(CFont*, const CIntRect&, int32_t)>;
+    // Runs after the scene pass of the minimal and default pipelines, with the graph drawn.
+    using AfterSceneHook = std::function<void(CSceneGraph*)>;
     // The editor grid's extents per axis (min, max), as the fixed views place them.
     struct GridExtents {
         float minX = 0, maxX = 0, minY = 0, maxY = 0, minZ = 0, maxZ = 0;
@@ -103,6 +105,8 @@ public:
     bool GetFollowGamePipeline() const { return m_followGamePipeline; }
     void SetFollowGamePipeline(bool on) { m_followGamePipeline = on; }
     void SetUserMessageHook(UserMessageHook hook) { m_userMessageHook = std::move(hook); }
+    void SetAfterSceneHook(AfterSceneHook hook) { m_afterSceneHook = std::move(hook); }
+    const AfterSceneHook& GetAfterSceneHook() const { return m_afterSceneHook; }
 
     // Where the options come from when no editor interface is there (the process application's
     // settings otherwise); null reads every option as its default.
@@ -134,6 +138,7 @@ private:
     CRenderPipelineViewport* m_pipelineViewport = nullptr;
     CColor m_background{0.0f, 0.0f, 0.0f, 1.0f};
     UserMessageHook m_userMessageHook;
+    AfterSceneHook m_afterSceneHook;
     GridExtents m_gridExtents;
     bool m_usable = false;
 };

@@ -1,0 +1,227 @@
+#include "editorcore/EditorServices.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/CGame.h"
+#include "app/ShellServices.h"
+#include "core/CPropertyInfo.h"
+#include "core/ClassRegistration.h"
+#include "editorcore/CActionsManager.h"
+#include "editorcore/CEditionContext.h"
+#include "editorcore/CEditionInterface.h"
+#include "editorcore/CEditorStatusPanel.h"
+#include "editorcore/CModeToolbar.h"
+#include "editortools/CSnapContext.h"
+#include "scene/CSceneGraph.h"
+#include "scene/SceneEditorLink.h"
+#include "toolkit/CViewportWindow.h"
+
+namespace brisko {
+
+namespace {
+
+CEditionInterface* AsEdition(CBaseClass* o) {
+    return o && o->IsKindOf("CEditionInterface") ? static_cast<CEditionInterface*>(o) : nullptr;
+}
+
+CEditionContext* Context() {
+    CEditionInterface* edition = CEditionInterface::Instance();
+    return edition ? edition->GetEditionContext() : nullptr;
+}
+
+// A preference as text; false without preferences or without the property.
+bool ReadPreference(const char* name, std::string& text) {
+    CEditionInterface* edition = CEditionInterface::Instance();
+    CBaseClass* preferences = edition ? edition->GetPreferences() : nullptr;
+    CPropertyInfo* property = preferences ? preferences->FindProperty(name) : nullptr;
+    if (!property) return false;
+    property->ToString(preferences, text);
+    return true;
+}
+
+int32_t ReadIntPreference(const char* name, int32_t fallback) {
+    std::string text;
+    return ReadPreference(name, text) ? std::atoi(text.c_str()) : fallback;
+}
+
+bool ReadBoolPreference(const char* name, bool fallback) {
+    std::string text;
+    return ReadPreference(name, text) ? text == "true" || text == "1" : fallback;
+}
+
+class EditorShellServices final : public IEditorServices {
+public:
+    void SetSceneGraph(CBaseClass* edition, CBaseClass* sceneGraph) override {
+        if (CEditionInterface* e = AsEdition(edition))
+            e->SetSceneGraph(sceneGraph && sceneGraph->IsKindOf("CSceneGraph") ? static_cast<CSceneGraph*>(sceneGraph)
+                                                                                : nullptr);
+    }
+    void SetSettings(CBaseClass* edition, CApplicationSettings* settings) override {
+        if (CEditionInterface* e = AsEdition(edition)) e->SetApplicationSettings(settings);
+    }
+    void SetRunGameOnStartup(CBaseClass* edition, bool run) override {
+        if (CEditionInterface* e = AsEdition(edition)) e->SetLaunchOnFirstFrame(run);
+    }
+    void SetGame(CBaseClass* edition, CGame* game) override {
+        CEditionInterface* e = AsEdition(edition);
+        if (!e) return;
+        e->SetGame(game);
+        if (CViewportWindow* window = e->GetMainViewportWindow()) {
+            window->SetGame(game);
+            if (game) game->SetViewportWindow(window);
+        }
+    }
+    void Update(CBaseClass* edition, float elapsed) override {
+        if (CEditionInterface* e = AsEdition(edition)) e->Update(elapsed);
+    }
+    void ShowStatusText(CBaseClass* edition, const std::string& text) override {
+        CEditionInterface* e = AsEdition(edition);
+        if (CEditorStatusPanel* panel = e ? e->GetStatusPanel() : nullptr) panel->SetFrameRateText(text);
+    }
+    CBaseClass* CreateMainViewport(CBaseClass* edition) override {
+        CEditionInterface* e = AsEdition(edition);
+        if (!e) return nullptr;
+        e->CreateWorkspaceWindows();
+        return e->CreateViewportWindow();
+    }
+    // The package browser is not part of the editor yet: there is no Save button.
+    SaveButtonState GetSaveButtonState() override { return SaveButtonState{}; }
+    void EnableSaveButton(bool) override {}
+};
+
+class EditorViewportLink final : public IViewportEditorLink {
+public:
+    bool IsInGameMode() override {
+        CEditionInterface* e = CEditionInterface::Instance();
+        return e && e->GetIsInGameMode();
+    }
+    bool GetPreferences(int32_t& tolerance, bool& menuOnMove) override {
+        CEditionInterface* e = CEditionInterface::Instance();
+        if (!e || !e->GetPreferences()) return false;
+        tolerance = ReadIntPreference("ContextualDisplayTolerance", 10);
+        std::string text;
+        menuOnMove = ReadPreference("DisplayContextualMenuOnCameraMove", text) && (text == "true" || text == "1");
+        return true;
+    }
+    int32_t GetReadoutSpace() override {
+        CEditionInterface* e = CEditionInterface::Instance();
+        const int32_t space = e ? e->GetManipulationSpace() : 2;
+        return space == 1 || space == 2 ? space : 0;
+    }
+    void SetReadoutView(int32_t view) override {
+        CEditionInterface* e = CEditionInterface::Instance();
+        CEditorStatusPanel* panel = e ? e->GetStatusPanel() : nullptr;
+        if (!panel) return;
+        switch (view) {
+        case READOUT_Position: panel->SetTranslateMode(); break;
+        case READOUT_Rotation: panel->SetRotateMode(); break;
+        case READOUT_Scale: panel->SetScaleMode(); break;
+        default: panel->SetSelectMode(); break;
+        }
+    }
+    int32_t GetReadoutView() override {
+        CEditionInterface* e = CEditionInterface::Instance();
+        CEditorStatusPanel* panel = e ? e->GetStatusPanel() : nullptr;
+        return panel ? panel->GetView() : READOUT_Select;
+    }
+    void SetReadoutTexts(const std::string& x, const std::string& y, const std::string& z) override {
+        CEditionInterface* e = CEditionInterface::Instance();
+        if (CEditorStatusPanel* panel = e ? e->GetStatusPanel() : nullptr) panel->SetFieldTexts(x, y, z);
+    }
+    CViewportWindow* GetMainViewportWindow() override {
+        CEditionInterface* e = CEditionInterface::Instance();
+        return e ? e->GetMainViewportWindow() : nullptr;
+    }
+    bool HasEditionContext() override { return Context() != nullptr; }
+    std::vector<CSceneNode*>& Selection() override {
+        static std::vector<CSceneNode*> none;
+        CEditionContext* context = Context();
+        if (!context) {
+            none.clear();
+            return none;
+        }
+        return context->Selection();
+    }
+    const CSnapSteps* GetSnapSteps() override {
+        CEditionContext* context = Context();
+        CSnapContext* snap = context ? context->GetSnapContext() : nullptr;
+        if (!snap) return nullptr;
+        m_steps.translation = snap->GetTranslationStep();
+        m_steps.rotation = snap->GetRotationStep();
+        return &m_steps;
+    }
+    CManipulator* GetManipulator() override {
+        CEditionContext* context = Context();
+        return context ? context->GetManipulator() : nullptr;
+    }
+    IViewportEventHandler* GetViewportEventHandler() override {
+        CEditionContext* context = Context();
+        return context ? context->GetCurrentEventHandler() : nullptr;
+    }
+    void SetActionMode(int32_t mode) override {
+        if (CEditionContext* context = Context()) context->SetMode(mode);
+    }
+    void OnNodeSelectionChanged(CSceneNode*, bool) override {
+        // The viewport changed the list itself: the links that follow dying nodes catch up.
+        if (CEditionContext* context = Context()) context->SyncSelectionLinks();
+    }
+
+private:
+    CSnapSteps m_steps;
+};
+
+void UnselectNode(CSceneNode* node) {
+    CEditionContext* context = Context();
+    if (!context) return;
+    std::vector<CSceneNode*>& selection = context->Selection();
+    if (std::find(selection.begin(), selection.end(), node) == selection.end()) return;
+    context->SetSelected(node, false, false);
+}
+
+CBaseClass* HighlightedObject() {
+    CEditionContext* context = Context();
+    return context ? context->HighlightNode : nullptr;
+}
+
+float HighlightTime() {
+    CEditionContext* context = Context();
+    return context ? context->HighlightTime : 0.0f;
+}
+
+int32_t GizmosShow() { return ReadIntPreference("BoundingVolumesGizmosShow", 0); }
+int32_t GizmosType() { return ReadIntPreference("BoundingVolumesGizmosType", 0); }
+
+}  // namespace
+
+void InstallEditorServices() {
+    static EditorShellServices shell;
+    static EditorViewportLink viewport;
+    GetShellServices().editor = &shell;
+    SetViewportEditorLink(&viewport);
+    SceneEditorLink link;
+    link.highlightedObject = &HighlightedObject;
+    link.highlightTime = &HighlightTime;
+    link.unselect = &UnselectNode;
+    link.gizmosShow = &GizmosShow;
+    link.gizmosType = &GizmosType;
+    SetSceneEditorLink(link);
+}
+
+void RenderEditorGizmos(CSceneGraph* graph) {
+    CEditionInterface* edition = CEditionInterface::Instance();
+    if (!graph || !edition) return;
+    const bool show = edition->GetIsInGameMode() ? ReadBoolPreference("ShowGizmosInGame", false)
+                                                 : ReadBoolPreference("ShowGizmosInEdition", true);
+    if (show && graph->GetRoot()) CSceneGraph::RenderNode(graph->GetRoot(), RENDER_PASS_Gizmos);
+}
+
+void RegisterEditorCoreClasses() {
+    static const ClassInfoGetter table[] = {
+        &CActionsManager::GetClassInfo,   &CEditionInterface::GetClassInfo, &CEditionContext::GetClassInfo,
+        &CEditorStatusPanel::GetClassInfo, &CModeToolbar::GetClassInfo,     &CSnapContext::GetClassInfo,
+    };
+    RegisterClassTable(table, sizeof table / sizeof table[0]);
+}
+
+}  // namespace brisko

@@ -1,0 +1,200 @@
+// The edition interface: first-frame launch, game-mode updates, recent locations, mode buttons
+// and hints, the manipulation space.
+#include "EditorFixture.h"
+
+#include "app/CApplicationSettings.h"
+#include "core/CFilename.h"
+#include "toolkit/CButton.h"
+#include "toolkit/CComboBox.h"
+
+namespace brisko::test {
+namespace {
+
+using EditionInterfaceTest = EditorFixture;
+
+TEST_F(EditionInterfaceTest, LaunchesOnceOnTheFirstFrameThatHasAGame) {
+    CRecordingGame game;
+    edition->SetLaunchOnFirstFrame(true);
+    edition->Update(0.1f);
+    EXPECT_TRUE(edition->IsFirstFrame()) << "an update without a game leaves the first frame pending";
+    edition->SetGame(&game);
+    for (int i = 0; i < 3; ++i) edition->Update(0.1f);
+    EXPECT_EQ(game.starts, 1);
+    EXPECT_FALSE(edition->IsFirstFrame());
+    EXPECT_TRUE(edition->GetIsInGameMode());
+    EXPECT_TRUE(edition->GetIsGameLaunched());
+    edition->SetGame(nullptr);
+}
+
+TEST_F(EditionInterfaceTest, WithoutTheStartupSettingTheFirstFrameDoesNotLaunch) {
+    CRecordingGame game;
+    edition->SetGame(&game);
+    edition->Update(0.1f);
+    EXPECT_EQ(game.starts, 0);
+    EXPECT_FALSE(edition->GetIsInGameMode());
+    EXPECT_TRUE(game.gameModeUpdates.empty());
+    edition->SetGame(nullptr);
+}
+
+TEST_F(EditionInterfaceTest, APausedGameGetsZeroWhileTheSceneGetsRealTime) {
+    CRecordingGame game;
+    game.SetActiveSceneGraph(graph);
+    auto* timed = NewFrame<CTimedFrame>(CVector3(0, 0, 0));
+    timed->SetUpdated(true);
+    edition->SetGame(&game);
+    edition->LaunchGame();
+    edition->SetIsGamePaused(true);
+    edition->Update(0.25f);
+    edition->SetIsGamePaused(false);
+    edition->Update(0.5f);
+    ASSERT_EQ(game.gameModeUpdates.size(), 2u);
+    EXPECT_EQ(game.gameModeUpdates[0], 0.0f);
+    EXPECT_EQ(game.gameModeUpdates[1], 0.5f);
+    ASSERT_GE(timed->updates.size(), 2u);
+    EXPECT_EQ(timed->updates[timed->updates.size() - 2], 0.25f);
+    EXPECT_EQ(timed->updates.back(), 0.5f);
+    // Edit mode: the scene still runs, the game's own update does not.
+    edition->SetIsInGameMode(false);
+    edition->Update(0.125f);
+    EXPECT_EQ(game.gameModeUpdates.size(), 2u);
+    EXPECT_EQ(timed->updates.back(), 0.125f);
+    edition->SetGame(nullptr);
+}
+
+CPathParts Location(const std::string& root, const std::string& directory) {
+    CPathParts p;
+    p.root = root;
+    p.directory = directory;
+    p.baseName = "file";
+    p.extension = "pkg";
+    return p;
+}
+
+TEST_F(EditionInterfaceTest, RecentLocationsKeepTheFiveNewestDirectoriesPerKey) {
+    const std::string data = CFilename::GetDataDirectory();
+    for (int i = 0; i < 6; ++i) edition->RememberLocation("CPackageBrowser", Location(data, "Dir" + std::to_string(i) + "\\"));
+    const DialogLocationEntry& entry = edition->GetLocationEntry("CPackageBrowser");
+    ASSERT_EQ(entry.Recent.size(), 5u);
+    EXPECT_EQ(entry.Recent.front().directory, "Dir5\\");
+    EXPECT_EQ(entry.Recent.back().directory, "Dir1\\");
+    EXPECT_EQ(entry.Location.directory, "Dir5\\");
+
+    struct Case {
+        const char* what;
+        std::string root;
+        std::string directory;
+    };
+    const Case unchanged[] = {{"same directory", data, "Dir5\\"}, {"outside the data root", "/elsewhere/", "Dir9\\"}};
+    for (const Case& c : unchanged) {
+        edition->RememberLocation("CPackageBrowser", Location(c.root, c.directory));
+        EXPECT_EQ(entry.Recent.size(), 5u) << c.what;
+        EXPECT_EQ(entry.Recent.front().directory, "Dir5\\") << c.what;
+        EXPECT_EQ(entry.Location.root, c.root) << c.what;
+    }
+    EXPECT_TRUE(edition->GetLocationEntry("CAssetBrowser").Recent.empty());
+}
+
+TEST_F(EditionInterfaceTest, ModeChangesMoveTheButtonsHintsAndChoiceLock) {
+    CModeToolbar* toolbar = edition->GetModeToolbar();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(toolbar->IsButtonDown(EDITION_MODE_Select));
+    struct Step {
+        int32_t mode;
+        const char* hint;
+        bool locked;
+    };
+    const Step steps[] = {
+        {EDITION_MODE_Translate, "Use the manipulator to translate objects.", false},
+        {EDITION_MODE_Rotate, "Use the manipulator to rotate objects.", false},
+        {EDITION_MODE_Scale, "Use the manipulator to scale objects.", true},
+        {EDITION_MODE_Select, "Click to select objects.", false},
+    };
+    int32_t previous = EDITION_MODE_Select;
+    for (const Step& s : steps) {
+        context->SetMode(s.mode);
+        EXPECT_TRUE(toolbar->IsButtonDown(s.mode)) << s.mode;
+        EXPECT_FALSE(toolbar->IsButtonDown(previous)) << s.mode;
+        EXPECT_EQ(panel()->HintLabel->Text().GetText(), s.hint);
+        EXPECT_EQ(toolbar->IsChoiceLocked(), s.locked) << s.mode;
+        EXPECT_EQ(context->GetManipulator()->mode, s.mode == 0 ? CManipulator::kNoHandles : s.mode - 1);
+        previous = s.mode;
+    }
+    // A generic mode without an entry releases Select and presses nothing.
+    context->SetMode(EDITION_MODE_FirstGeneric);
+    EXPECT_FALSE(toolbar->IsButtonDown(EDITION_MODE_Select));
+    for (int32_t m = 0; m <= EDITION_MODE_LastGeneric; ++m) EXPECT_FALSE(toolbar->IsButtonDown(m)) << m;
+    EXPECT_EQ(context->GetLastManipulationMode(), EDITION_MODE_Select);
+}
+
+TEST_F(EditionInterfaceTest, ActionsEntriesGetAButtonEachAndTheirMode) {
+    CModeToolbar* toolbar = edition->GetModeToolbar();
+    ASSERT_TRUE(actions->AddAction(ActionEntry{"Frame", 0, "CSceneFrame"}));
+    ASSERT_NE(toolbar->GenericButtons[0], nullptr);
+    EXPECT_EQ(toolbar->GenericButtons[1], nullptr);
+    toolbar->GenericButtons[0]->onClick();
+    EXPECT_EQ(context->GetMode(), EDITION_MODE_FirstGeneric);
+    EXPECT_TRUE(toolbar->IsButtonDown(EDITION_MODE_FirstGeneric));
+    // Escape drops the build mode and returns to Select.
+    context->OnKeyDown(27, 0);
+    EXPECT_EQ(context->GetMode(), EDITION_MODE_Select);
+    EXPECT_FALSE(toolbar->IsButtonDown(EDITION_MODE_FirstGeneric));
+    ASSERT_TRUE(actions->RemoveActionAt(0));
+    EXPECT_EQ(toolbar->GenericButtons[0], nullptr);
+}
+
+TEST_F(EditionInterfaceTest, ManipulationSpaceOutsideZeroToThreeIsRefused) {
+    for (int32_t space : {-1, 4, 7}) {
+        EXPECT_FALSE(edition->SetManipulationSpace(space)) << space;
+        EXPECT_EQ(edition->GetManipulationSpace(), 2);
+    }
+    for (int32_t space : {0, 1, 3, 2}) EXPECT_TRUE(edition->SetManipulationSpace(space)) << space;
+    // The toolbar's choice picks the space and is locked in Scale mode.
+    CComboBox* choice = edition->GetModeToolbar()->Choice;
+    choice->SetSelection(0, true);
+    EXPECT_EQ(edition->GetManipulationSpace(), 0);
+    choice->SetSelection(2, true);
+}
+
+// Counts the gizmo passes that reach it.
+class CGizmoCountingFrame : public CPickTestFrame {
+public:
+    Result RenderGizmos() override {
+        ++gizmos;
+        return CPickTestFrame::RenderGizmos();
+    }
+    int gizmos = 0;
+};
+
+TEST_F(EditionInterfaceTest, TheViewportDrawsGizmosInEditionButNotInGame) {
+    auto* frame = NewFrame<CGizmoCountingFrame>(CVector3(0, 0, 0));
+    CViewport* viewport = window->GetViewport();
+    ASSERT_TRUE(viewport);
+    auto* settings = static_cast<CApplicationSettings*>(CApplicationSettings::CreateInstance());
+    settings->Initialize();
+    settings->RegisterOption("DoRendering", true);
+    CViewport::SetSettingsSource(settings);
+    viewport->Render();
+    EXPECT_EQ(frame->gizmos, 1) << "edition mode shows gizmos by default";
+    edition->SetIsInGameMode(true);
+    viewport->Render();
+    EXPECT_EQ(frame->gizmos, 1) << "game mode shows none by default";
+    edition->SetIsInGameMode(false);
+    viewport->Render();
+    EXPECT_EQ(frame->gizmos, 2);
+    CViewport::SetSettingsSource(nullptr);
+    settings->Uninitialize();
+}
+
+TEST_F(EditionInterfaceTest, SelectObjectMakesANodeTheOnlySelectionAndIgnoresOtherObjects) {
+    CSceneFrame* a = NewFrame(CVector3(0, 0, 0));
+    CSceneFrame* b = NewFrame(CVector3(1, 0, 0));
+    context->SetSelected(a, true, false);
+    edition->SelectObject(b);
+    EXPECT_EQ(Selected(), std::vector<CSceneNode*>{b});
+    EXPECT_FALSE(a->IsSelected());
+    edition->SelectObject(package);
+    EXPECT_EQ(Selected(), std::vector<CSceneNode*>{b});
+}
+
+}  // namespace
+}  // namespace brisko::test

@@ -1,0 +1,374 @@
+// The editor under a private X server: XTest clicks, drags and keys through the application
+// window and the real toolkit reach the edition context over a viewport of a small scene.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "PickTestFrame.h"
+#include "ToolkitTestUtil.h"
+#include "XServer.h"
+#include "app/CApplicationWindow.h"
+#include "app/CCursor.h"
+#include "app/CGame.h"
+#include "app/CPlatformKeyboard.h"
+#include "app/CPlatformMouse.h"
+#include "app/EngineSingletons.h"
+#include "app/IApplicationHost.h"
+#include "app/ProcessState.h"
+#include "app/ShellServices.h"
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
+#include "core/ClassRegistration.h"
+#include "editorcore/CEditionContext.h"
+#include "editorcore/CEditionInterface.h"
+#include "editorcore/CEditorStatusPanel.h"
+#include "editorcore/EditorServices.h"
+#include "pipeline/CViewport.h"
+#include "pipeline/PipelineClasses.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "platform/window/AcceleratorTable.h"
+#include "platform/window/KeyboardState.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/MessageQueue.h"
+#include "platform/window/Window.h"
+#include "render/CRenderer.h"
+#include "render/RenderClasses.h"
+#include "render/RenderDevice.h"
+#include "scene/CCamera.h"
+#include "scene/CSceneFrame.h"
+#include "scene/CSceneGraph.h"
+#include "scene/SceneClasses.h"
+#include "sceneobjects/CDrawPrimitives.h"
+#include "sceneobjects/RenderMeshClasses.h"
+#include "toolkit/CEdit.h"
+#include "toolkit/CViewportWindow.h"
+#include "toolkit/GuiServices.h"
+#include "toolkit/ToolkitClasses.h"
+
+namespace brisko::test {
+namespace {
+
+class Host final : public IApplicationHost {
+public:
+    Result FrameMove(float) override { return kOk; }
+    Result Render() override { return kOk; }
+    Result EndFrame() override { return kOk; }
+    Result OneTimeSceneInit() override { return kOk; }
+    Result FinalCleanup() override { return kOk; }
+    Result InitDeviceObjects() override { return kOk; }
+    Result InvalidateDeviceObjects(bool) override { return kOk; }
+    Result RestoreDeviceObjects(bool) override { return kOk; }
+    Result DeleteDeviceObjects() override { return kOk; }
+    CBaseClass* GetEditionInterface() override { return nullptr; }
+    CApplicationSettings* GetSettings() override { return nullptr; }
+};
+
+class EditorInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brisko-editor-input-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        setenv("BRISKO_SETTINGS_FILE", (m_dir / "settings.ini").c_str(), 1);
+        RegisterCoreClasses();
+        RegisterRenderClasses();
+        RegisterSceneClasses();
+        RegisterRenderMeshClasses();
+        RegisterPipelineClasses();
+        RegisterToolkitClasses();
+        RegisterEditorCoreClasses();
+        InstallGuiServices();
+        InstallEditorServices();
+        win::MessageQueue::Instance().Clear();
+        win::ThreadKeyboardState().Clear();
+        m_window = std::make_unique<CApplicationWindow>(&m_host);
+        m_window->WindowX = 60;
+        m_window->WindowY = 50;
+        m_window->WindowedWidth = 480;
+        m_window->WindowedHeight = 360;
+        m_window->WindowTitle = "Editor";
+        ASSERT_EQ(m_window->CreateMainWindow(), kOk);
+        SetProcessWindow(m_window.get());
+        m_window->InitDirectInput();
+        manager = static_cast<CWindowManager*>(CreateAndInitializeSingleton("CWindowManager"));
+        ASSERT_NE(manager, nullptr);
+        m_cursor = static_cast<CCursor*>(CCursor::CreateInstance());
+        m_cursor->Initialize();
+        manager->SetMouseCursor(m_cursor);
+        const win::Rect client = m_window->WindowHandle->ClientRect();
+        root = static_cast<CWindow*>(CWindow::CreateInstance());
+        root->SetSize(client.Width(), client.Height());
+        root->Initialize();
+        manager->SetRootWindow(root);
+        gfx::D3DPRESENT_PARAMETERS pp;
+        pp.BackBufferWidth = 64;
+        pp.BackBufferHeight = 64;
+        pp.BackBufferFormat = gfx::D3DFMT_A8R8G8B8;
+        m_device = std::make_unique<gfx::RecordingDevice>(pp);
+        SetD3DDevice(m_device.get());
+        m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
+        m_renderer->Initialize();
+        m_renderer->SetIsFrame2dPickingActivated(false);
+        CDrawPrimitives::SetBasicShadersEnabled(false);
+        m_draw = static_cast<CDrawPrimitives*>(CDrawPrimitives::CreateInstance());
+        m_draw->Initialize();
+        packages = CPackageManager::Get();
+        packages->Initialize();
+        graph = static_cast<CSceneGraph*>(CSceneGraph::CreateInstance());
+        graph->Initialize();
+        edition = static_cast<CEditionInterface*>(CEditionInterface::CreateInstance());
+        edition->SetSceneGraph(graph);
+        ASSERT_EQ(edition->Initialize(), kOk);
+        context = edition->GetEditionContext();
+        m_game = static_cast<CGame*>(CGame::CreateInstance());
+        edition->SetGame(m_game);
+        keyboard = CPlatformKeyboard::Get();
+        edition->CreateWorkspaceWindows();
+        CEditorStatusPanel* p = edition->GetStatusPanel();
+        for (CWindow* w : std::initializer_list<CWindow*>{p->XField, p->YField, p->ZField}) w->Text().SetFont(&m_font);
+        viewport = edition->CreateViewportWindow();
+        viewport->SetPosition(10, 30);
+        viewport->SetSize(400, 280);
+        camera()->SetPosition(CVector3(0, 0, -10));
+        camera()->SetTarget(CVector3(0, 0, 0));
+        a = Frame(CVector3(-2, 0, 0), nullptr);
+        b = Frame(CVector3(2, 0, 0), nullptr);
+        child = Frame(CVector3(0, 1.5f, 0), a);
+        m_native = m_window->WindowHandle->Native();
+        m_window->WindowHandle->RaiseAndFocus();
+        Pump(150);
+    }
+    void TearDown() override {
+        context->ClearSelection();
+        for (CSceneNode* r = graph->GetRoot(); r->GetChildCount() > 0;) {
+            CSceneNode* n = r->GetChildAt(r->GetChildCount() - 1);
+            if (!n) {
+                r->RemoveChildAt(r->GetChildCount() - 1);
+                continue;
+            }
+            while (n->GetChildCount() > 0) {
+                CSceneNode* c = n->GetChildAt(0);
+                n->RemoveChildAt(0);
+                if (c) c->Uninitialize();
+            }
+            r->RemoveChild(n);
+            n->Uninitialize();
+        }
+        edition->SetGame(nullptr);
+        edition->Uninitialize();
+        edition = nullptr;
+        m_game->Uninitialize();
+        graph->Uninitialize();
+        root->Uninitialize();
+        m_cursor->Uninitialize();
+        ReleaseSingleton("CWindowManager");
+        m_draw->Uninitialize();
+        CDrawPrimitives::SetBasicShadersEnabled(true);
+        m_renderer->Uninitialize();
+        CPackageManager::DestroyInstance();
+        SetD3DDevice(nullptr);
+        SetProcessWindow(nullptr);
+        m_window->ReleaseInput();
+        m_window->DestroyMainWindow();
+        m_window.reset();
+        CD3DAppFramework::ResetProcessState();
+        GetShellServices() = ShellServices{};
+        win::MessageQueue::Instance().Clear();
+        std::filesystem::remove_all(m_dir);
+    }
+    CSceneFrame* Frame(const CVector3& at, CSceneNode* parent) {
+        auto* f = new CPickTestFrame();
+        CObjectRegistry::Get()->AddLiveObject(f);
+        f->Initialize();
+        f->SetPickable(true);
+        f->SetLocalMatrix(CMatrix(at));
+        (parent ? parent : graph->GetRoot())->AddChild(f);
+        packages->GetDefaultPackage()->AddObject(f);
+        return f;
+    }
+    CCamera* camera() { return viewport->GetViewport()->GetCamera(); }
+    // Client pixel of the application window that shows a world point.
+    void PixelOf(const CVector3& p, int& x, int& y) {
+        float sx = 0, sy = 0;
+        ASSERT_TRUE(viewport->WorldToScreen(p, sx, sy));
+        x = static_cast<int>(std::lround(sx));
+        y = static_cast<int>(std::lround(sy));
+    }
+    void Pump(int ms = 80) {
+        SDL_Delay(static_cast<Uint32>(ms));
+        win::MessageLoop loop(*m_window->WindowHandle, win::AcceleratorTable::Application());
+        while (loop.Take(true)) loop.Process();
+        m_window->UpdateInput(0.0f);
+        // The frame's editor update: the manipulator follows the pointer during a drag.
+        if (edition) edition->Update(0.0f);
+    }
+    void Key(const char* keysym, bool down) { ASSERT_TRUE(win::test::FakeKey(m_native, keysym, down)); }
+    void Tap(const char* keysym) {
+        Key(keysym, true);
+        Key(keysym, false);
+        Pump();
+    }
+    void MoveTo(int x, int y) {
+        const win::Point p = m_window->WindowHandle->ClientToScreen({x, y});
+        ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
+        Pump();
+    }
+    void Button(unsigned button, bool down) {
+        ASSERT_TRUE(win::test::FakeButton(m_native, button, down));
+        Pump();
+    }
+    void ClickAt(const CVector3& world, const char* modifier = nullptr) {
+        int x = 0, y = 0;
+        PixelOf(world, x, y);
+        ClickPixel(x, y, modifier);
+    }
+    void ClickPixel(int x, int y, const char* modifier = nullptr) {
+        MoveTo(x, y);
+        Pump();
+        if (modifier) {
+            Key(modifier, true);
+            Pump();   // the frame reads the key state the next click sees
+        }
+        Button(1, true);
+        Button(1, false);
+        if (modifier) {
+            Key(modifier, false);
+            Pump();
+        }
+    }
+    std::vector<CSceneNode*> Selected() { return context->Selection(); }
+    CVector3 World(CSceneFrame* f) { return f->GetWorldMatrix().GetTranslation(); }
+
+    std::filesystem::path m_dir;
+    Host m_host;
+    std::unique_ptr<CApplicationWindow> m_window;
+    SDL_Window* m_native = nullptr;
+    CWindowManager* manager = nullptr;
+    CCursor* m_cursor = nullptr;
+    CWindow* root = nullptr;
+    std::unique_ptr<gfx::RecordingDevice> m_device;
+    CRenderer* m_renderer = nullptr;
+    CDrawPrimitives* m_draw = nullptr;
+    CPackageManager* packages = nullptr;
+    CSceneGraph* graph = nullptr;
+    CEditionInterface* edition = nullptr;
+    CEditionContext* context = nullptr;
+    CViewportWindow* viewport = nullptr;
+    CGame* m_game = nullptr;
+    CPlatformKeyboard* keyboard = nullptr;
+    CSceneFrame* a = nullptr;
+    CSceneFrame* b = nullptr;
+    CSceneFrame* child = nullptr;
+    FixedWidthFont m_font{7, 12};
+};
+
+TEST_F(EditorInputTest, ClicksAndABandSelect) {
+    ClickAt(World(a));
+    EXPECT_EQ(Selected(), std::vector<CSceneNode*>{a});
+    EXPECT_TRUE(a->IsSelected());
+    ClickAt(World(b), "Control_L");
+    EXPECT_EQ(Selected(), (std::vector<CSceneNode*>{a, b}));
+    ClickAt(World(a), "Control_L");
+    EXPECT_EQ(Selected(), std::vector<CSceneNode*>{b});
+    ClickAt(World(b), "Alt_L");
+    EXPECT_TRUE(Selected().empty());
+    ClickAt(World(a));
+    ClickPixel(30, 40);
+    EXPECT_TRUE(Selected().empty()) << "a click on empty space clears";
+
+    // A band from above-left of a to below-right of b takes both, not the child above them.
+    int ax = 0, ay = 0, bx = 0, by = 0;
+    PixelOf(World(a), ax, ay);
+    PixelOf(World(b), bx, by);
+    MoveTo(ax - 15, ay - 15);
+    Pump();
+    Button(1, true);
+    MoveTo(bx + 15, by + 15);
+    Button(1, false);
+    EXPECT_TRUE(a->IsSelected());
+    EXPECT_TRUE(b->IsSelected());
+    EXPECT_FALSE(child->IsSelected());
+}
+
+TEST_F(EditorInputTest, EscapeAndDeleteKeys) {
+    ClickAt(World(a));
+    viewport->OnChar('z');
+    EXPECT_EQ(context->GetMode(), EDITION_MODE_Translate);
+    Tap("Escape");
+    EXPECT_EQ(context->GetMode(), EDITION_MODE_Select);
+    const CVector3 before = World(child);
+    Tap("Delete");
+    EXPECT_TRUE(Selected().empty());
+    ASSERT_EQ(child->GetParent(), graph->GetRoot());
+    EXPECT_LT((World(child) - before).Length(), 1e-4f);
+    a = nullptr;
+}
+
+TEST_F(EditorInputTest, ManipulatorDragMovesShiftDuplicatesAndEscapeRestores) {
+    ClickAt(World(b));
+    context->SetMode(EDITION_MODE_Translate);
+    context->UpdateManipulator();
+    CManipulator* gizmo = context->GetManipulator();
+    ASSERT_TRUE(gizmo->isActive);
+    float s = 0;
+    ASSERT_TRUE(gizmo->ScreenSize(s));
+    gizmo->size = s;
+    int x = 0, y = 0;
+    PixelOf(World(b) + CVector3(0.5f * s, 0, 0), x, y);
+    MoveTo(x, y);
+    Pump();
+    Button(1, true);
+    ASSERT_TRUE(gizmo->isDragging);
+    MoveTo(x + 40, y);
+    Button(1, false);
+    const CVector3 moved = World(b);
+    EXPECT_GT(moved.x, 2.1f);
+    EXPECT_NEAR(moved.y, 0.0f, 1e-4f);
+
+    // Escape during a drag puts the frame back where the drag started.
+    context->UpdateManipulator();
+    PixelOf(World(b) + CVector3(0.5f * s, 0, 0), x, y);
+    MoveTo(x, y);
+    Pump();
+    Button(1, true);
+    MoveTo(x + 40, y);
+    Tap("Escape");
+    Button(1, false);
+    EXPECT_LT((World(b) - moved).Length(), 1e-4f);
+
+    // Shift at the start of a drag moves a copy.
+    context->UpdateManipulator();
+    MoveTo(x, y);
+    Pump();
+    Key("Shift_L", true);
+    Pump();
+    Button(1, true);
+    Key("Shift_L", false);
+    MoveTo(x + 40, y);
+    Button(1, false);
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_NE(Selected()[0], b);
+    EXPECT_LT((World(b) - moved).Length(), 1e-4f);
+    EXPECT_GT(World(static_cast<CSceneFrame*>(Selected()[0])).x, moved.x + 0.1f);
+}
+
+TEST_F(EditorInputTest, TypingARelativeValueInTheYField) {
+    ClickAt(World(b));
+    viewport->OnChar('z');
+    CEditorStatusPanel* panel = edition->GetStatusPanel();
+    ASSERT_FALSE(panel->YField->readOnly);
+    const CIntRect r = panel->YField->GetAbsoluteRect();
+    ClickPixel(r.left + 5, (r.top + r.bottom) / 2);
+    ASSERT_EQ(manager->GetFocusWindow(), panel->YField);
+    panel->YField->SetText("");
+    for (const char* k : {"r", "2"}) Tap(k);
+    Tap("Return");
+    EXPECT_LT((World(b) - CVector3(2, 2, 0)).Length(), 1e-4f);
+}
+
+}  // namespace
+}  // namespace brisko::test

@@ -151,7 +151,9 @@ void OutlineMask(const uint8_t* s, size_t srcSize, int32_t w, int32_t h, uint8_t
 void NeighbourSumFilter(const uint8_t* src, size_t srcSize, int32_t w, int32_t h, int32_t srcStride,
                         int32_t advance, int32_t pad, uint8_t* dst, size_t dstSize, int32_t t1, int32_t t2,
                         uint8_t value) {
-    if (!src || !dst || !ViewFits(srcSize, w, h, srcStride) || advance < 0 || pad < 0) return;
+    // A view of no columns still writes its rows' pads.
+    if (!src || !dst || w < 0 || h <= 0 || advance < 0 || pad < 0) return;
+    if (w > 0 && !ViewFits(srcSize, w, h, srcStride)) return;
     // Writes go through this guard: a row's advance may be shorter than the row it wrote.
     size_t pos = 0;
     auto zeros = [&](int32_t n) {

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "render/CRenderer.h"
+#include "render/CShaderEffect.h"
+#include "render/RenderDevice.h"
+
 namespace brisko {
 
 namespace {
@@ -62,6 +66,22 @@ void CreateAvatarQuadBuffers(CVertexBuffer*& vertices, CIndexBuffer*& indices) {
         vertices->Unlock();
     }
     FillIndices(indices, kAvatarQuadVertices);
+}
+
+void DrawEffectQuad(CShaderEffect* effect, CVertexBuffer* vertices, CVertexDeclaration* declaration,
+                    CIndexBuffer* indices) {
+    gfx::Device* device = GetD3DDevice();
+    CRenderer* renderer = CRenderer::Get();
+    if (!effect || !vertices || !declaration || !device || !renderer) return;
+    device->SetStreamSource(0, vertices->GetD3DBuffer(), 0, static_cast<uint32_t>(vertices->GetVertexSize()));
+    device->SetVertexDeclaration(declaration->GetD3DDeclaration());
+    if (indices) device->SetIndices(indices->GetD3DBuffer());
+    renderer->SetWorldMatrix(CMatrix::Identity());
+    effect->Begin();
+    effect->BeginPass(0);
+    renderer->DrawPrimitive(kPrimitiveTriangleList, 0, 2);
+    effect->EndPass();
+    effect->End();
 }
 
 bool CreateSpriteBuffers(int32_t n, CVertexBuffer*& vertices, CIndexBuffer*& indices) {

@@ -364,19 +364,8 @@ void CVisualAvatarDepthMap::DrawQuad() {
     // Without its effect the quad has nothing to draw with.
     if (!effect || !m_vertices || !m_declaration) return;
     effect->SetTextureByName("Texture", m_front);
-    gfx::Device* device = GetD3DDevice();
-    CRenderer* renderer = CRenderer::Get();
-    if (!device || !renderer) return;
-    device->SetStreamSource(0, m_vertices->GetD3DBuffer(), 0, static_cast<uint32_t>(m_vertices->GetVertexSize()));
-    device->SetVertexDeclaration(m_declaration->GetD3DDeclaration());
-    if (m_indices) device->SetIndices(m_indices->GetD3DBuffer());
-    renderer->SetWorldMatrix(CMatrix::Identity());
-    effect->Begin();
-    effect->BeginPass(0);
-    renderer->DrawPrimitive(kPrimitiveTriangleList, 0, 2);
-    effect->EndPass();
-    effect->End();
-    renderer->EndInstancedDraw();
+    DrawEffectQuad(effect, m_vertices, m_declaration, m_indices);
+    if (CRenderer* renderer = CRenderer::Get()) renderer->EndInstancedDraw();
 }
 
 void CVisualAvatarDepthMap::DrawDebugFrame() {

@@ -41,6 +41,11 @@ CVertexDeclaration* CreateSpriteDeclaration();
 // total does not fit in 32 bits or n is not positive.
 bool CreateSpriteBuffers(int32_t n, CVertexBuffer*& vertices, CIndexBuffer*& indices);
 
+class CShaderEffect;
+// Draws the buffer's first two triangles with pass 0 of the effect, in world coordinates.
+void DrawEffectQuad(CShaderEffect* effect, CVertexBuffer* vertices, CVertexDeclaration* declaration,
+                    CIndexBuffer* indices);
+
 // Uninitialises the object in the slot and clears the slot.
 template <typename T>
 void ReleaseSlot(T*& slot) {

@@ -21,7 +21,12 @@ protected:
         RenderFixture::SetUp();
         RegisterWallClasses();
         RegisterAvatarVisualClasses();
-        UseRecordingDevice();
+        if (glDevice) {
+            m_gl = UseGlDevice(kPixelWidth, kPixelHeight);
+            ASSERT_NE(m_gl, nullptr);
+        } else {
+            UseRecordingDevice();
+        }
         m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
         m_renderer->Initialize();
         manager = CAvatarManager::GetInstance();
@@ -64,6 +69,11 @@ protected:
         avatar->UpdateFromMask({mask.data(), w, h});
     }
 
+    static constexpr uint32_t kPixelWidth = 128;
+    static constexpr uint32_t kPixelHeight = 96;
+    // Set before SetUp: the headless OpenGL device instead of the recording one.
+    bool glDevice = false;
+    gfx::GlDevice* m_gl = nullptr;
     CAvatarManager* manager = nullptr;
     CGameAvatar* avatar = nullptr;
     CRenderer* m_renderer = nullptr;

@@ -115,15 +115,19 @@ Result CPassedWallScoreVisualization::Render() {
     const float e = level->GetTimeCursor() - wall->GetTrackTimePosition();
     m_opacity = PassedWallOpacity(e, m_FastDisappearingTimeLength, m_FastDisappearingValue,
                                   m_SlowDisappearingTimeLength, m_hidden);
+    if (!m_hidden) DrawOverlay(m_opacity);
+    return kOk;
+}
+
+void CPassedWallScoreVisualization::DrawOverlay(float opacity) {
     CShaderEffect* effect = GetShaderEffect();
-    if (m_hidden || !effect) return kOk;
-    const float faded[4] = {1.0f, 0.0f, 0.0f, m_opacity};
+    if (!effect) return;
+    const float faded[4] = {1.0f, 0.0f, 0.0f, opacity};
     effect->SetVectorByName("Color", faded);
     DrawEffectQuad(effect, m_vertices, m_declaration, m_indices);
     const float opaque[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     effect->SetVectorByName("Color", opaque);
     if (CRenderer* renderer = CRenderer::Get()) renderer->EndInstancedDraw();
-    return kOk;
 }
 
 bool CPassedWallScoreVisualization::UpdateMistakeTexture(CWallBasedObject* wall) {

@@ -34,6 +34,9 @@ public:
     void MarkMistakePixels(CWallBasedObject* wall, std::vector<uint8_t>& hits, int32_t width, int32_t height,
                            CGameAvatar* avatar);
 
+    // Draws the quad in red at the opacity with the effect; nothing without the effect.
+    void DrawOverlay(float opacity);
+
     bool IsHiddenOverlay() const { return m_hidden; }
     CWallBasedObject* GetRememberedWall() const { return m_wall; }
     CTexture* GetMistakeTexture() const { return m_texture; }

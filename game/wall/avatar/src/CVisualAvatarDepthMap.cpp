@@ -54,14 +54,14 @@ constexpr CameraOption kCameraOptions[] = {
 constexpr const char* kMaxGradientPath = "";
 constexpr const char* kDilatationStepsPath = "";
 
-const uint8_t* GameMask(int32_t& width, int32_t& height) {
+}  // namespace
+
+const uint8_t* WebcamGameMask(int32_t& width, int32_t& height) {
     width = height = 0;
     const WallTrackingHook& hook = GetWallTrackingHook();
     if (hook.hasWebcamTracker && !hook.hasWebcamTracker()) return nullptr;
     return hook.gameMask ? hook.gameMask(width, height) : nullptr;
 }
-
-}  // namespace
 
 bool AvatarOption(const char* name) {
     const WallObjectHooks& hooks = GetWallObjectHooks();
@@ -233,7 +233,7 @@ void CVisualAvatarDepthMap::UpdateTexture() {
     if (!AvatarOption("DoAvatarRendering")) return;
     if (m_Buffering == DEPTH_AVATAR_DoubleBuffering) std::swap(m_front, m_back);
     int32_t width = 0, height = 0;
-    const uint8_t* mask = GameMask(width, height);
+    const uint8_t* mask = WebcamGameMask(width, height);
     // Without the webcam tracker there is no mask to read.
     if (!mask) return;
     m_imageWidth = width;
@@ -327,7 +327,7 @@ void CVisualAvatarDepthMap::applyScale4x(const uint8_t* source, size_t sourceSiz
 bool CVisualAvatarDepthMap::QuadPlacement(SAvatarQuadPlacement& p) const {
     CGameAvatar* avatar = SideAvatar();
     if (!avatar) return false;
-    if (!GameMask(p.maskWidth, p.maskHeight) || p.maskWidth <= 0 || p.maskHeight <= 0) return false;
+    if (!WebcamGameMask(p.maskWidth, p.maskHeight) || p.maskWidth <= 0 || p.maskHeight <= 0) return false;
     p.bounds = avatar->GetMaskBounds();
     p.worldFrameHeight = avatar->GetVyrWorldFrameHeightMeter();
     p.imageWidth = m_imageWidth;

@@ -336,18 +336,8 @@ void CBattleWall::Update(float elapsed) {
 }
 
 Result CBattleWall::Render() {
-    CShaderEffect* wall = GetWallEffect();
-    CShaderEffect* shape = GetWallShapeEffect();
-    if (!wall || !shape) return kOk;
-    if (!(m_fadeRatio > 0.0f)) {
-        CFlashManager::ApplyFlashToShaderGroup(GetShaderGroup(), m_effectTechnique);
-        return kOk;
-    }
-    SelectWallTechnique(wall, "WallEffect");
-    SelectWallTechnique(shape, "WallEffect");
-    SetWallEffectFloat(wall, "Lerper", m_fadeRatio);
-    SetWallEffectFloat(shape, "Lerper", m_flashRatio);
-    return kOk;
+    // The flash ratio reaches the picture's effect as "Lerper"; the technique goes to the wall's group.
+    return RenderWallEffects(GetShaderGroup(), "Lerper");
 }
 
 bool CBattleWall::GetShapeMap(const std::vector<int8_t>*& map) const {

@@ -225,19 +225,8 @@ bool StampCell(const SAvatarPoint& p, const CVector3& minimum, const CVector3& s
 }
 }  // namespace
 
-void CWallBasedObject::StampPoints1x1(const SAvatarPoint* points, int32_t count, uint8_t* grid, uint8_t value,
-                                      int32_t width, int32_t height) const {
-    if (!points || !grid || width < 1 || height < 1) return;
-    const CVector3 minimum = GetShapeBoxMin();
-    const CVector3 size = GetShapeBoxMax() - minimum;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t c = 0, r = 0;
-        if (StampCell(points[i], minimum, size, width, height, c, r)) grid[r * width + c] = value;
-    }
-}
-
-void CWallBasedObject::StampPoints2x2(const SAvatarPoint* points, int32_t count, uint8_t* grid, uint8_t value,
-                                      int32_t width, int32_t height) const {
+void CWallBasedObject::StampPoints(const SAvatarPoint* points, int32_t count, uint8_t* grid, uint8_t value,
+                                   int32_t width, int32_t height, bool block) const {
     if (!points || !grid || width < 1 || height < 1) return;
     const CVector3 minimum = GetShapeBoxMin();
     const CVector3 size = GetShapeBoxMax() - minimum;
@@ -245,6 +234,7 @@ void CWallBasedObject::StampPoints2x2(const SAvatarPoint* points, int32_t count,
         int32_t c = 0, r = 0;
         if (!StampCell(points[i], minimum, size, width, height, c, r)) continue;
         grid[r * width + c] = value;
+        if (!block) continue;
         if (c + 1 < width) grid[r * width + c + 1] = value;
         if (r + 1 < height) {
             grid[(r + 1) * width + c] = value;
@@ -437,19 +427,21 @@ CVector3 CWallObject::GetShapeBoxMax() const {
     return shape ? shape->GetBoxMax() : CVector3(0, 0, 0);
 }
 
-Result CWallObject::Render() {
+Result CWallBasedObject::RenderWallEffects(CShaderGroup* group, const char* shapeFlashParameter) {
     CShaderEffect* wall = GetWallEffect();
     CShaderEffect* shape = GetWallShapeEffect();
     if (!wall || !shape) return kOk;
     if (!(m_fadeRatio > 0.0f)) {
-        CFlashManager::ApplyFlashToShaderGroup(GetShaderGroup(), m_effectTechnique);
+        CFlashManager::ApplyFlashToShaderGroup(group, m_effectTechnique);
         return kOk;
     }
     SelectWallTechnique(wall, "WallEffect");
     SelectWallTechnique(shape, "WallEffect");
     SetWallEffectFloat(wall, "Lerper", m_fadeRatio);
-    SetWallEffectFloat(shape, "FlashLerper", m_flashRatio);
+    SetWallEffectFloat(shape, shapeFlashParameter, m_flashRatio);
     return kOk;
 }
+
+Result CWallObject::Render() { return RenderWallEffects(GetShaderGroup(), "FlashLerper"); }
 
 }  // namespace brisko

@@ -125,5 +125,7 @@ private:
 
 // Options the visuals read; false without the application's settings.
 bool AvatarOption(const char* name);
+// The webcam tracker's game mask; null (sizes 0) without the tracker or its mask.
+const uint8_t* WebcamGameMask(int32_t& width, int32_t& height);
 
 }  // namespace brisko

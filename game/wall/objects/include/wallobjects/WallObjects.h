@@ -49,9 +49,15 @@ public:
     // Stamps points into a width x height byte grid over the wall's shape box (row 0 at its
     // minimum y): one cell per point, or the cell with its right, upper and upper-right cells.
     void StampPoints1x1(const SAvatarPoint* points, int32_t count, uint8_t* grid, uint8_t value, int32_t width,
-                        int32_t height) const;
+                        int32_t height) const {
+        StampPoints(points, count, grid, value, width, height, false);
+    }
     void StampPoints2x2(const SAvatarPoint* points, int32_t count, uint8_t* grid, uint8_t value, int32_t width,
-                        int32_t height) const;
+                        int32_t height) const {
+        StampPoints(points, count, grid, value, width, height, true);
+    }
+    void StampPoints(const SAvatarPoint* points, int32_t count, uint8_t* grid, uint8_t value, int32_t width,
+                     int32_t height, bool block) const;
     static void CountCategoryCells(const std::vector<int8_t>& map, const std::vector<uint8_t>& grid, int32_t x,
                                    int32_t y, int32_t players, int32_t hipRow, SShapeFitCounts& counts);
 
@@ -78,6 +84,10 @@ public:
 
 protected:
     void ResetScoreMembers();
+    // The wall render steps: the technique state on the group while not fading, else both
+    // effects on "WallEffect" with the fade ratio as "Lerper" and the flash ratio under the
+    // shape effect's parameter name.
+    Result RenderWallEffects(CShaderGroup* group, const char* shapeFlashParameter);
 
     bool m_scored = false;
     bool m_finished = false;

@@ -18,13 +18,6 @@ int32_t PowerOfTwoAbove(int32_t side) {
     return static_cast<int32_t>(std::pow(2.0f, std::ceil(std::log(static_cast<float>(side)) / 0.6931472f)));
 }
 
-const uint8_t* TrackerMask(int32_t& width, int32_t& height) {
-    width = height = 0;
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.hasWebcamTracker && !hook.hasWebcamTracker()) return nullptr;
-    return hook.gameMask ? hook.gameMask(width, height) : nullptr;
-}
-
 }  // namespace
 
 float PassedWallOpacity(float e, float fastLength, float fastValue, float slowLength, bool& hidden) {
@@ -111,7 +104,7 @@ Result CPassedWallScoreVisualization::Render() {
     }
     // Without the webcam tracker there is no silhouette to lay the overlay on.
     int32_t w = 0, h = 0;
-    if (!TrackerMask(w, h) || !m_texture) return kOk;
+    if (!WebcamGameMask(w, h) || !m_texture) return kOk;
     const float e = level->GetTimeCursor() - wall->GetTrackTimePosition();
     m_opacity = PassedWallOpacity(e, m_FastDisappearingTimeLength, m_FastDisappearingValue,
                                   m_SlowDisappearingTimeLength, m_hidden);
@@ -137,7 +130,7 @@ bool CPassedWallScoreVisualization::UpdateMistakeTexture(CWallBasedObject* wall)
     if (avatars && depth)
         avatar = depth->GetAvatarSide() == AVATAR_SIDE_Right ? avatars->GetRightAvatar() : avatars->GetLeftAvatar();
     int32_t W = 0, H = 0;
-    if (!TrackerMask(W, H) || W < 1 || H < 1) return false;
+    if (!WebcamGameMask(W, H) || W < 1 || H < 1) return false;
     const int32_t PW = PowerOfTwoAbove(W), PH = PowerOfTwoAbove(H);
     if (!m_texture) {
         m_texture = static_cast<CTexture*>(CTexture::CreateInstance());

@@ -125,3 +125,20 @@ TEST_F(ScoreOverlayPixelTest, SilhouetteUnderTheMistakeOverlay) {
 }  // namespace
 }  // namespace test
 }  // namespace brisko
+
+namespace brisko::test {
+namespace {
+
+TEST_F(ScoreOverlayPixelTest, BattleWallEffectsHaveTheFlashTechniques) {
+    for (const char* file : {"Common\\Shaders\\BattleWall\\BattleWall.fx", "Common\\Shaders\\BattleWall\\BattleWallTexShape.fx"}) {
+        CShaderEffect* effect = Effect(file);
+        for (const char* technique :
+             {"TaintedTechnique", "WhiteFlashTechnique", "PausedTechnique", "DefaultTechnique", "WallEffect"})
+            EXPECT_TRUE(effect->HasTechnique(technique)) << file << " " << technique;
+        EXPECT_TRUE(effect->HasParameter("Lerper")) << file;
+    }
+    EXPECT_TRUE(Effect("Common\\Shaders\\BattleWall\\BattleWallTexShape.fx")->HasParameter("Texture"));
+}
+
+}  // namespace
+}  // namespace brisko::test

@@ -195,7 +195,9 @@ TEST_F(BattleWallTest, PicturesOfOneAndTwoPlayers) {
     EXPECT_EQ(count(255), 0);
     for (int r : {4, 100, 507})   // the line's ends are rounded off by the enlargement
         for (int k = 512; k < 516; ++k)
-            if (image[r * 1024 + k] != 64 && image[r * 1024 + k] != 254) EXPECT_EQ(image[r * 1024 + k], 128) << r << "," << k;
+            if (image[r * 1024 + k] != 64 && image[r * 1024 + k] != 254) {
+                EXPECT_EQ(image[r * 1024 + k], 128) << r << "," << k;
+            }
 
     // Two players on either side: both colours.
     CGameAvatar* left = Player({{{20, 40, 60, 230}}});

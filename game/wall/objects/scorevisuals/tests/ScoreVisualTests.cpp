@@ -79,10 +79,11 @@ TEST_F(ScoreVisualTest, MistakesOnlyOnLosingCategories) {
         std::vector<uint8_t> hits(320 * 240, 0);
         visual->MarkMistakePixels(wall, hits, 320, 240, avatar);
         const auto marked = std::count(hits.begin(), hits.end(), 1);
-        if (category < 2)
+        if (category < 2) {
             EXPECT_GT(marked, 0) << int(category);
-        else
+        } else {
             EXPECT_EQ(marked, 0) << int(category);
+        }
     }
     // A wall without a map leaves the mask alone.
     CTestBoxWall* empty = BoxWall(0);
@@ -142,7 +143,9 @@ TEST_F(ScoreVisualTest, ShortWallHiddenBelowTheFadeAndQuadOverTheBox) {
         CTexture* before = visual->GetFrontTexture();
         visual->UpdateScoreTexture(wall);
         EXPECT_EQ(visual->IsHiddenPreview(), hidden) << z;
-        if (!hidden) EXPECT_NE(visual->GetFrontTexture(), before) << z;   // front and back alternate
+        if (!hidden) {
+            EXPECT_NE(visual->GetFrontTexture(), before) << z;   // front and back alternate
+        }
     }
     visual->UpdateWallQuad(wall);
     CVertexBuffer* vb = visual->GetSpriteVertexBuffer();

@@ -279,7 +279,10 @@ void CBattleWall::FillWallTexture(const uint8_t* image) {
     if (!m_texture || !image || !data) return;
     m_texture->LockSurface();
     const gfx::D3DLOCKED_RECT& rect = m_texture->GetLockedRect();
-    if (!rect.pBits || rect.Pitch < kImageWidth * 4) return;
+    if (!rect.pBits || rect.Pitch < kImageWidth * 4) {
+        m_texture->UnlockSurface();
+        return;
+    }
     const uint32_t redWall = data->GetRedWallColor().ToARGB();
     const uint32_t blueWall = data->GetBlueWallColor().ToARGB();
     const uint32_t redShape = data->GetRedShapeColor().ToARGB();

@@ -32,6 +32,9 @@ TEST(MajorityFilter256, PixelHoleAndBorder) {
     At256(s, 0, 5) = 64;                        // border pixels stay whatever they are
     At256(s, 255, 127) = 64;
     FillRect256(s, 100, 0, 103, 3, 64);
+    FillRect256(s, 150, 60, 160, 70, 64);       // a hole beside a pixel of another label:
+    At256(s, 155, 65) = 0;                      // seven neighbours of 64 each, both stay
+    At256(s, 154, 64) = 128;
     Mask d(kMask256Size, 7);
     MajorityFilter256(s.data(), s.size(), d.data(), d.size(), 64);
     EXPECT_EQ(At256(d, 10, 10), 0);
@@ -44,6 +47,8 @@ TEST(MajorityFilter256, PixelHoleAndBorder) {
     EXPECT_EQ(At256(d, 101, 0), 64);
     EXPECT_EQ(At256(d, 101, 1), 64);
     EXPECT_EQ(At256(d, 200, 100), 0);
+    EXPECT_EQ(At256(d, 155, 65), 0);
+    EXPECT_EQ(At256(d, 154, 64), 128);
 }
 
 TEST(MajorityFilter256, ShortBuffersLeaveTheDestinationAlone) {

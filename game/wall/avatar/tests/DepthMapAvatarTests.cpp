@@ -6,6 +6,8 @@
 #include <map>
 
 #include "AvatarVisualFixture.h"
+#include "core/CFilename.h"
+#include "sceneobjects/CDrawPrimitives.h"
 #include "wallavatar/CVisualAvatarDepthMap.h"
 
 namespace brisko::test {
@@ -265,6 +267,32 @@ TEST_F(DepthMapAvatarTest, QuadBufferDepthAndDrawing) {
     const auto& calls = device->Calls();
     EXPECT_TRUE(std::none_of(calls.begin() + static_cast<long>(before), calls.end(),
                              [](const std::string& c) { return c.rfind("DrawPrimitive", 0) == 0; }));
+}
+
+TEST_F(DepthMapAvatarTest, DebugFrameMarksTheFourCorners) {
+    CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
+    auto* draw = Make<CDrawPrimitives>();
+    ASSERT_EQ(draw->Initialize(), 0);
+    Body(320, 240, 100, 40, 220, 230);
+    avatar->SetVyrWorldFrameHeightMeter(2.4f);
+    CVisualAvatarDepthMap* v = Visual();
+    auto* device = static_cast<gfx::RecordingDevice*>(GetD3DDevice());
+    auto draws = [&](size_t from) {
+        const auto& calls = device->Calls();
+        return std::count_if(calls.begin() + static_cast<long>(from), calls.end(),
+                             [](const std::string& c) { return c.rfind("DrawPrimitive", 0) == 0; });
+    };
+    size_t before = device->Calls().size();
+    v->Render();
+    EXPECT_EQ(draws(before), 0);   // no effect and no frame: nothing drawn
+    v->SetDebugFrame(true);
+    before = device->Calls().size();
+    v->Render();
+    EXPECT_EQ(draws(before), 4);
+    // The last marker sits on the quad's lower left corner.
+    const CVector3 at = m_renderer->GetWorldMatrix().GetTranslation();
+    EXPECT_FLOAT_EQ(at.x, -0.6f);
+    EXPECT_FLOAT_EQ(at.y, 0.1f);
 }
 
 }  // namespace

@@ -29,7 +29,9 @@
 #include "particles/ParticleClasses.h"
 #include "wall/WallClasses.h"
 #include "widgets/WidgetClasses.h"
+#include "wallavatar/AvatarVisualClasses.h"
 #include "wallobjects/WallObjectClasses.h"
+#include "wallscore/ScoreVisualClasses.h"
 
 namespace brisko {
 
@@ -67,6 +69,8 @@ void RegisterProgramClasses() {
     RegisterSoundClasses();
     RegisterWallClasses();
     RegisterWallObjectClasses();
+    RegisterAvatarVisualClasses();
+    RegisterScoreVisualClasses();
     RegisterScreenWidgetClasses();
 }
 

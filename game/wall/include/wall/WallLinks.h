@@ -38,6 +38,7 @@ struct WallTrackingHook {
     // The depth bridge exists.
     std::function<bool()> hasDepthBridge;
     std::function<void(float value, const std::string& path, int32_t userIndex)> setFloatParameter;
+    std::function<void(int32_t value, const std::string& path, int32_t userIndex)> setIntParameter;
     std::function<void(const std::string& path)> sendCommand;
     // The depth camera's name; empty without one.
     std::function<std::string()> cameraName;

@@ -178,6 +178,12 @@ void CLevel::Log(const std::string& line) const {
 }
 
 Result CLevel::Initialize() {
+    // The manager exists before the walls are made, so each battle wall is filed as it registers.
+    if (!m_battleWallManager) {
+        m_battleWallManager = static_cast<CBattleWallManager*>(CBattleWallManager::CreateInstance());
+        m_battleWallManager->Initialize();
+        SetBattleWalls(m_battleWallManager);
+    }
     if (Failed(CLevelCommon::Initialize())) return kGenericFailure;
     for (const LevelSlot& slot : kLevelLinks) LinkPropertyToId(this, slot.property, slot.id);
     if (CAvatarManager* avatars = CAvatarManager::Get()) {
@@ -254,6 +260,9 @@ Result CLevel::Uninitialize() {
     m_hitEffects = nullptr;
     m_initialised = false;
     const Result r = CLevelCommon::Uninitialize();
+    if (m_battleWallManager) m_battleWallManager->Uninitialize();
+    m_battleWallManager = nullptr;
+    SetBattleWalls(nullptr);
     return Failed(r) ? kGenericFailure : 0;
 }
 

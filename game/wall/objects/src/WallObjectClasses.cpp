@@ -2,6 +2,8 @@
 
 #include "wall/CLevelData.h"
 #include "wallobjects/WallTracks.h"
+#include "wallobjects/CBattleWall.h"
+#include "wallobjects/CBattleWallManager.h"
 
 namespace brisko {
 
@@ -12,6 +14,7 @@ const ClassInfoGetter* WallObjectClassTable(size_t& count) {
         &CWallBasedObject::GetClassInfo,    &CWallObject::GetClassInfo,        &CBattleWall::GetClassInfo,
         &CWallData::GetClassInfo,           &CWallTrackData::GetClassInfo,     &CWallTrackManager::GetClassInfo,
         &CShortWallTrackData::GetClassInfo, &CLongWallTrackData::GetClassInfo, &CBattleWallData::GetClassInfo,
+        &CBattleWallManager::GetClassInfo,
     };
     count = sizeof table / sizeof table[0];
     return table;

@@ -18,11 +18,7 @@
 
 namespace brisko {
 
-namespace {
-
-
-// Sets a float parameter of the device effect when it has one and the value changed.
-void SetEffectFloat(CShaderEffect* effect, const char* name, float value) {
+void SetWallEffectFloat(CShaderEffect* effect, const char* name, float value) {
     gfx::Effect* fx = effect ? effect->GetD3DEffect() : nullptr;
     if (!fx) return;
     gfx::D3DXHANDLE handle = fx->GetParameterByName(nullptr, name);
@@ -31,11 +27,9 @@ void SetEffectFloat(CShaderEffect* effect, const char* name, float value) {
     if (fx->GetFloat(handle, &current) != gfx::S_OK || current != value) fx->SetFloat(handle, value);
 }
 
-void SelectTechnique(CShaderEffect* effect, const char* name) {
-    if (effect->GetTechnique() != name && effect->HasTechnique(name)) effect->SetTechnique(name);
+void SelectWallTechnique(CShaderEffect* effect, const char* name) {
+    if (effect && effect->GetTechnique() != name && effect->HasTechnique(name)) effect->SetTechnique(name);
 }
-
-}  // namespace
 
 // ---- Scored wall
 
@@ -216,6 +210,37 @@ void CWallBasedObject::RasterisePoints(const SAvatarPoint* points, int32_t count
         }
     }
     if (tuning.doubleDots) StampMarks(marks, x, grid);
+}
+
+namespace {
+// The grid cell of a point, clamped onto the grid; false for a point without a place.
+bool StampCell(const SAvatarPoint& p, const CVector3& minimum, const CVector3& size, int32_t width, int32_t height,
+               int32_t& column, int32_t& row) {
+    const float u = (p.x - minimum.x) / size.x * static_cast<float>(width) + 0.5f;
+    const float v = (p.y - minimum.y) / size.y * static_cast<float>(height) + 0.5f;
+    if (std::isnan(u) || std::isnan(v)) return false;
+    column = static_cast<int32_t>(std::clamp(u, 0.0f, static_cast<float>(width - 1)));
+    row = static_cast<int32_t>(std::clamp(v, 0.0f, static_cast<float>(height - 1)));
+    return true;
+}
+}  // namespace
+
+void CWallBasedObject::StampPoints(const SAvatarPoint* points, int32_t count, uint8_t* grid, uint8_t value,
+                                   int32_t width, int32_t height, bool block) const {
+    if (!points || !grid || width < 1 || height < 1) return;
+    const CVector3 minimum = GetShapeBoxMin();
+    const CVector3 size = GetShapeBoxMax() - minimum;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t c = 0, r = 0;
+        if (!StampCell(points[i], minimum, size, width, height, c, r)) continue;
+        grid[r * width + c] = value;
+        if (!block) continue;
+        if (c + 1 < width) grid[r * width + c + 1] = value;
+        if (r + 1 < height) {
+            grid[(r + 1) * width + c] = value;
+            if (c + 1 < width) grid[(r + 1) * width + c + 1] = value;
+        }
+    }
 }
 
 void CWallBasedObject::RasterisePlayerPoints(const CGameAvatar* avatar, std::vector<uint8_t>& grid) const {
@@ -402,58 +427,21 @@ CVector3 CWallObject::GetShapeBoxMax() const {
     return shape ? shape->GetBoxMax() : CVector3(0, 0, 0);
 }
 
-Result CWallObject::Render() {
+Result CWallBasedObject::RenderWallEffects(CShaderGroup* group, const char* shapeFlashParameter) {
     CShaderEffect* wall = GetWallEffect();
     CShaderEffect* shape = GetWallShapeEffect();
     if (!wall || !shape) return kOk;
     if (!(m_fadeRatio > 0.0f)) {
-        CFlashManager::ApplyFlashToShaderGroup(GetShaderGroup(), m_effectTechnique);
+        CFlashManager::ApplyFlashToShaderGroup(group, m_effectTechnique);
         return kOk;
     }
-    SelectTechnique(wall, "WallEffect");
-    SelectTechnique(shape, "WallEffect");
-    SetEffectFloat(wall, "Lerper", m_fadeRatio);
-    SetEffectFloat(shape, "FlashLerper", m_flashRatio);
+    SelectWallTechnique(wall, "WallEffect");
+    SelectWallTechnique(shape, "WallEffect");
+    SetWallEffectFloat(wall, "Lerper", m_fadeRatio);
+    SetWallEffectFloat(shape, shapeFlashParameter, m_flashRatio);
     return kOk;
 }
 
-// ---- Battle wall construction
-
-BRISKO_IMPLEMENT_CLASS(CBattleWall, CWallBasedObject, false)
-
-void CBattleWall::RegisterProperties(CClassInfo* ci) {
-    using C = CBattleWall;
-    BRISKO_WALL_REGISTER_LINK(CBattleWallGameData, BattleWallGameData);
-    RegisterPointerProperty<CBaseClass, C>(ci, "Level", "CLevel", &C::m_Level, &C::GetLevel, nullptr, &C::SetLevel);
-    BRISKO_WALL_REGISTER_LINK(CFreeObject, WallAsset);
-    BRISKO_WALL_REGISTER_LINK(CShaderGroup, ShaderGroup);
-    BRISKO_WALL_REGISTER_VALUE(float, ShootTimeOffset, 0.25f);
-    BRISKO_WALL_REGISTER_LINK(CSceneNode, LevelNode);
-}
-
-CBattleWall::~CBattleWall() {
-    m_BattleWallGameData.Reset();
-    m_Level.Reset();
-    m_WallAsset.Reset();
-    m_ShaderGroup.Reset();
-    m_LevelNode.Reset();
-}
-
-Result CBattleWall::Initialize() {
-    if (Failed(CWallBasedObject::Initialize())) return kGenericFailure;
-    LinkPropertyToId(this, "BattleWallGameData", "ID_BATTLE_WALL_GAME_DATA");
-    LinkPropertyToId(this, "Level", "ID_LEVEL");
-    LinkPropertyToId(this, "WallShapeGameData", "ID_WALL_SHAPE_GAME_DATA");
-    LinkPropertyToId(this, "WallEffect", "ID_SHADER_EFFECT_BATTLE_WALL");
-    LinkPropertyToId(this, "WallShapeEffect", "ID_SHADER_EFFECT_BATTLE_WALL_TEX_SHAPE");
-    LinkPropertyToId(this, "ShaderGroup", "ID_SHADER_GROUP_BATTLE_WALL_WALL");
-    LinkPropertyToId(this, "LevelNode", "ID_LEVEL_SCENE");
-    return kOk;
-}
-
-float CBattleWall::GetShapeValue() const {
-    CFreeObject* asset = GetWallAsset();
-    return asset ? asset->GetLocalMatrix().GetTranslation().y : 0.0f;
-}
+Result CWallObject::Render() { return RenderWallEffects(GetShaderGroup(), "FlashLerper"); }
 
 }  // namespace brisko

@@ -1,5 +1,7 @@
 #include "wallobjects/WallTracks.h"
 
+#include "wallobjects/CBattleWall.h"
+
 #include <algorithm>
 
 #include "core/CPackage.h"

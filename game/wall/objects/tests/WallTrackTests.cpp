@@ -8,6 +8,7 @@
 #include "core/CObjectRef.h"
 #include "core/CStructuredStorage.h"
 #include "core/ObjectSerialization.h"
+#include "wallobjects/CBattleWall.h"
 #include "wallobjects/WallTracks.h"
 
 namespace brisko {
@@ -173,7 +174,8 @@ TEST_F(WallTrackTest, BattleWallSidesAreStoredWithTheirUnderscore) {
         CTrackObject* wall = r->CreateTrackObject();
         ASSERT_NE(dynamic_cast<CBattleWall*>(wall), nullptr);
         EXPECT_EQ(static_cast<CBattleWall*>(wall)->GetShootTimeOffset(), 0.25f);
-        EXPECT_EQ(static_cast<CBattleWall*>(wall)->GetShapeValue(), 0.0f);
+        // The incoming wall waits below the floor until the picture.
+        EXPECT_EQ(static_cast<CBattleWall*>(wall)->GetShapeValue(), -3.0f);
         wall->Uninitialize();
     }
 }

@@ -18,6 +18,8 @@
 #include "walllevel/CSoundLevel.h"
 #include "walllevel/CSuccessTextManager.h"
 #include "walllevel/CTutorial.h"
+#include "wallobjects/CBattleWall.h"
+#include "wallobjects/CBattleWallManager.h"
 #include "wallobjects/WallTracks.h"
 
 namespace brisko {
@@ -93,15 +95,6 @@ public:
     virtual void UpdateDebris(float dt) = 0;
 };
 
-// What the level needs of the battle wall manager it owns.
-class ILevelBattleWalls {
-public:
-    virtual ~ILevelBattleWalls() = default;
-    virtual void ClearWalls() = 0;
-    virtual void AddWall(CWallBasedObject* wall) = 0;
-    virtual void UpdateWalls(float dt, float timeCursor) = 0;
-};
-
 // What the level needs of the game object: the horizontal directions of the view's two edges.
 class ILevelViewEdges {
 public:
@@ -155,7 +148,7 @@ protected:
     ILevelBattleWalls* m_battles = nullptr;
 };
 
-class CLevel : public CLevelCommon, public IWallLevel {
+class CLevel : public CLevelCommon, public IWallLevel, public IBattleWallLevel {
     BRISKO_REFLECTED_CLASS(CLevel, CLevelCommon)
 public:
     static constexpr float kStartDelay = 2.0f;
@@ -172,6 +165,9 @@ public:
     int32_t GetLevelGameType() const override { return m_gameType; }
     CShaderGroup* GetDebrisShaderGroup() const override { return nullptr; }
     void SetLevelGameType(int32_t type) { m_gameType = type; }
+    float GetBattleLevelTime() const override { return m_TimeCursor; }
+    CFlashManager* GetBattleFlashManager() const override { return m_flashManager; }
+    CBattleWallManager* GetBattleWallManager() const { return m_battleWallManager; }
 
     void SetState(ELevelsState state);
     ELevelsState GetState() const { return m_state; }
@@ -299,6 +295,7 @@ private:
     CSoundLevel* m_music = nullptr;
     CHitEffectManager* m_hitEffects = nullptr;
     ILevelBatchBuffers* m_batches = nullptr;
+    CBattleWallManager* m_battleWallManager = nullptr;
     SShapeFitCounts m_fitCounts;
     std::vector<uint8_t> m_fitGrid;
 };

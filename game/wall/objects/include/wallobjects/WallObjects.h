@@ -1,6 +1,6 @@
 #pragma once
 // Walls on the track: the scored base with the shape fit, the wall body that shows a shape's
-// mesh, and the battle wall's construction.
+// mesh.
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +46,18 @@ public:
     void RasterisePoints(const SAvatarPoint* points, int32_t count, std::vector<uint8_t>& grid) const;
     // Grid rows from the hip row up; every row without the rule, a tracker or a skeleton.
     int32_t ChooseHipRow(int32_t rows) const;
+    // Stamps points into a width x height byte grid over the wall's shape box (row 0 at its
+    // minimum y): one cell per point, or the cell with its right, upper and upper-right cells.
+    void StampPoints1x1(const SAvatarPoint* points, int32_t count, uint8_t* grid, uint8_t value, int32_t width,
+                        int32_t height) const {
+        StampPoints(points, count, grid, value, width, height, false);
+    }
+    void StampPoints2x2(const SAvatarPoint* points, int32_t count, uint8_t* grid, uint8_t value, int32_t width,
+                        int32_t height) const {
+        StampPoints(points, count, grid, value, width, height, true);
+    }
+    void StampPoints(const SAvatarPoint* points, int32_t count, uint8_t* grid, uint8_t value, int32_t width,
+                     int32_t height, bool block) const;
     static void CountCategoryCells(const std::vector<int8_t>& map, const std::vector<uint8_t>& grid, int32_t x,
                                    int32_t y, int32_t players, int32_t hipRow, SShapeFitCounts& counts);
 
@@ -72,6 +84,10 @@ public:
 
 protected:
     void ResetScoreMembers();
+    // The wall render steps: the technique state on the group while not fading, else both
+    // effects on "WallEffect" with the fade ratio as "Lerper" and the flash ratio under the
+    // shape effect's parameter name.
+    Result RenderWallEffects(CShaderGroup* group, const char* shapeFlashParameter);
 
     bool m_scored = false;
     bool m_finished = false;
@@ -79,6 +95,11 @@ protected:
     float m_fadeDuration = 0.0f, m_fadeElapsed = 0.0f, m_fadeRatio = 0.0f;
     int32_t m_effectTechnique = 3;
 };
+
+// Sets a float of the device effect when it has the parameter and the value changed.
+void SetWallEffectFloat(CShaderEffect* effect, const char* name, float value);
+// Switches the effect to the technique when it has it.
+void SelectWallTechnique(CShaderEffect* effect, const char* name);
 
 class CWallObject : public CWallBasedObject {
     BRISKO_REFLECTED_CLASS(CWallObject, CWallBasedObject)
@@ -121,28 +142,6 @@ private:
     CObjectRef m_meshAsset;
     CObjectRef m_shape;
     CMatrix m_unstretchedMatrix = CMatrix::Identity();
-};
-
-class CBattleWall : public CWallBasedObject {
-    BRISKO_REFLECTED_CLASS(CBattleWall, CWallBasedObject)
-public:
-    CBattleWall() { BRISKO_CONSTRUCT_CLASS(); }
-    ~CBattleWall() override;
-
-    Result Initialize() override;
-    // The y of the photo wall's local translation; 0 without it.
-    float GetShapeValue() const override;
-
-    BRISKO_WALL_LINK(CBattleWallGameData, BattleWallGameData)
-    BRISKO_WALL_LINK(CBaseClass, Level)
-    BRISKO_WALL_LINK(CFreeObject, WallAsset)
-    BRISKO_WALL_LINK(CShaderGroup, ShaderGroup)
-    BRISKO_WALL_VALUE(float, ShootTimeOffset, 0.25f)
-    BRISKO_WALL_LINK(CSceneNode, LevelNode)
-
-private:
-    std::vector<CBaseClass*> m_shots;   // run-time list of the battle behaviour
-    int32_t m_counters[2] = {};
 };
 
 }  // namespace brisko

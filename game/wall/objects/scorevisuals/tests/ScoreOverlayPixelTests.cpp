@@ -1,0 +1,144 @@
+// The depth-map silhouette under a passed wall's mistake overlay, drawn on the software OpenGL
+// device with the data set's two effects, against a reviewed golden frame.
+#include <gtest/gtest.h>
+
+#include "AvatarVisualFixture.h"
+#include "GoldenImage.h"
+#include "core/FilePaths.h"
+#include "core/PropertyRegistration.h"
+#include "render/CShaderEffectAsset.h"
+#include "wallobjects/WallObjectClasses.h"
+#include "wallscore/CPassedWallScoreVisualization.h"
+#include "wallscore/ScoreVisualClasses.h"
+
+namespace brisko {
+
+// A wall whose left half is a losing category and right half a winning one.
+class CTestHalfWall : public CWallBasedObject {
+    BRISKO_REFLECTED_CLASS(CTestHalfWall, CWallBasedObject)
+public:
+    CTestHalfWall() {
+        BRISKO_CONSTRUCT_CLASS();
+        map.assign(128 * 64, 4);
+        for (int r = 0; r < 64; ++r)
+            for (int c = 0; c < 64; ++c) map[r * 128 + c] = 1;
+    }
+    bool GetShapeMap(const std::vector<int8_t>*& m) const override {
+        m = &map;
+        return true;
+    }
+    CVector3 GetShapeBoxMin() const override { return {-1.6f, 0.0f, 0.0f}; }
+    CVector3 GetShapeBoxMax() const override { return {1.6f, 2.4f, 0.0f}; }
+    std::vector<int8_t> map;
+};
+BRISKO_IMPLEMENT_CLASS(CTestHalfWall, CWallBasedObject, false)
+void CTestHalfWall::RegisterProperties(CClassInfo*) {}
+
+namespace test {
+namespace {
+
+constexpr uint32_t kBackground = 0xFF203040u;
+
+class ScoreOverlayPixelTest : public AvatarVisualFixture {
+protected:
+    void SetUp() override {
+        glDevice = true;
+        AvatarVisualFixture::SetUp();
+        RegisterWallObjectClasses();
+        RegisterScoreVisualClasses();
+        static const ClassInfoGetter extra[] = {&CTestHalfWall::GetClassInfo};
+        RegisterClassTable(extra, 1);
+        CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
+    }
+    CShaderEffect* Effect(const char* file) {
+        auto* asset = Make<CShaderEffectAsset>();
+        asset->StoreAssetFilename(MakeFilename(file, kFolderData));
+        EXPECT_EQ(asset->Initialize(), kOk) << file;
+        auto* effect = Make<CShaderEffect>();
+        effect->StoreShaderEffectAsset(asset);
+        EXPECT_EQ(effect->Initialize(), kOk) << file;
+        EXPECT_NE(effect->GetD3DEffect(), nullptr) << file << (Warnings().empty() ? "" : ": " + Warnings()[0]);
+        return effect;
+    }
+};
+
+TEST_F(ScoreOverlayPixelTest, SilhouetteUnderTheMistakeOverlay) {
+    // A standing figure: head, trunk with arms out to one side, two legs.
+    Body(320, 240, 150, 40, 170, 60);
+    for (int y = 60; y <= 150; ++y)
+        for (int x = 130; x <= 190; ++x) mask[y * 320 + x] = 255;
+    for (int y = 70; y <= 85; ++y)
+        for (int x = 60; x <= 130; ++x) mask[y * 320 + x] = 255;
+    for (int y = 150; y <= 230; ++y)
+        for (int x : {135, 136, 137, 138, 139, 140, 141, 142, 143, 144, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185})
+            mask[y * 320 + x] = 255;
+    avatar->UpdateFromMask({mask.data(), 320, 240});
+    avatar->SetVyrWorldFrameHeightMeter(2.4f);
+    ASSERT_GT(avatar->GetPlayerPointCount(), 0);
+
+    auto* depth = Make<CVisualAvatarDepthMap>();
+    ASSERT_EQ(depth->Initialize(), kOk);
+    CShaderEffect* silhouette = Effect("Common\\Shaders\\Avatar\\AvatarDepthMap.fx");
+    // A loaded effect starts from zero values, not its file's initialisers: the package sets them.
+    const float colour[4] = {0.45f, 0.8f, 1.0f, 1.0f};
+    silhouette->SetVectorByName("Color", colour);
+    depth->SetShaderEffectAvatar(silhouette);
+    depth->SetDoOutLine(true);
+    auto* overlay = Make<CPassedWallScoreVisualization>();
+    ASSERT_EQ(overlay->Initialize(), kOk);
+    overlay->SetShaderEffect(Effect("Common\\Shaders\\Avatar\\PassedWallMistakes.fx"));
+    overlay->SetVisualAvatarDepthMap(depth);
+    auto* wall = Make<CTestHalfWall>();
+    ASSERT_EQ(wall->Initialize(), kOk);
+    depth->UpdateTexture();
+    ASSERT_TRUE(overlay->UpdateMistakeTexture(wall));
+    depth->FillQuadVertices(-0.005f, overlay->GetQuadVertexBuffer(), true);
+
+    // Metres: x from -1.6 to 1.6, y from 0 to 2.4 fill the view.
+    CMatrix projection;
+    projection.SetScale(1.0f / 1.6f, 1.0f / 1.2f, 0.1f);
+    projection.m[3][1] = -1.0f;
+    projection.m[3][2] = 0.5f;
+    m_renderer->SetViewMatrix(CMatrix::Identity());
+    m_renderer->SetProjectionMatrix(projection);
+    m_gl->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+    m_gl->BeginScene();
+    ASSERT_EQ(depth->Render(), kOk);
+    overlay->DrawOverlay(0.35f);
+    m_gl->EndScene();
+    std::vector<uint32_t> pixels = ReadBackBuffer(*m_gl);
+    for (uint32_t& p : pixels) p |= 0xFF000000u;
+    auto at = [&](float x, float y) {
+        const auto column = static_cast<uint32_t>((x / 1.6f + 1.0f) * 0.5f * kPixelWidth);
+        const auto row = static_cast<uint32_t>((1.0f - (y / 1.2f - 1.0f)) * 0.5f * kPixelHeight);
+        return pixels[row * kPixelWidth + column];
+    };
+    // Outside the body: the background; the trunk's right half in the silhouette's colour, its
+    // left half (a losing category) reddened.
+    EXPECT_EQ(at(1.4f, 2.2f), kBackground);
+    const uint32_t right = at(0.15f, 1.3f), left = at(-0.15f, 1.3f);
+    EXPECT_NE(right, kBackground);
+    EXPECT_GT(int(left >> 16 & 0xFF), int(right >> 16 & 0xFF)) << std::hex << left << " " << right;
+    ExpectMatchesGolden(pixels, kPixelWidth, kPixelHeight, BRISKO_SCORE_GOLDEN_DIR, "DepthMapMistakes", 2, 0.01);
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace brisko
+
+namespace brisko::test {
+namespace {
+
+TEST_F(ScoreOverlayPixelTest, BattleWallEffectsHaveTheFlashTechniques) {
+    for (const char* file : {"Common\\Shaders\\BattleWall\\BattleWall.fx", "Common\\Shaders\\BattleWall\\BattleWallTexShape.fx"}) {
+        CShaderEffect* effect = Effect(file);
+        for (const char* technique :
+             {"TaintedTechnique", "WhiteFlashTechnique", "PausedTechnique", "DefaultTechnique", "WallEffect"})
+            EXPECT_TRUE(effect->HasTechnique(technique)) << file << " " << technique;
+        EXPECT_TRUE(effect->HasParameter("Lerper")) << file;
+    }
+    EXPECT_TRUE(Effect("Common\\Shaders\\BattleWall\\BattleWallTexShape.fx")->HasParameter("Texture"));
+}
+
+}  // namespace
+}  // namespace brisko::test

@@ -142,7 +142,7 @@ void CBatchRenderBufferContainer::ProcessAdditions(CBatchQueue& q, float t) {
             if (m_pool.empty()) {
                 q.currentSlot = -1;
                 CDecorationObject* first = q.additions.front();
-                ReportWarning(Format(kOverflowText, first->GetName().c_str(),
+                Warn(Format(kOverflowText, first->GetName().c_str(),
                                      static_cast<double>(first->GetTrackPosition()))
                                   .c_str());
                 return;
@@ -171,7 +171,7 @@ void CBatchRenderBufferContainer::ProcessAdditions(CBatchQueue& q, float t) {
         if (q.currentSlot == -1 || q.additions.empty()) {
             if (q.currentSlot == -1 && !q.additions.empty()) {
                 CDecorationObject* first = q.additions.front();
-                ReportWarning(Format(kOverflowText, first->GetName().c_str(),
+                Warn(Format(kOverflowText, first->GetName().c_str(),
                                      static_cast<double>(first->GetTrackPosition()))
                                   .c_str());
             }
@@ -338,7 +338,7 @@ void CBatchBufferManager::BuildContainers(CSceneNode* node) {
                         static_cast<int64_t>(vertices / n) * 64 <= INT32_MAX &&
                         static_cast<int64_t>(indices / n) * 4 <= INT32_MAX;
     if (!usable) {
-        ReportWarning(Format("The batch data ID_BATCH_DATA has unusable limits (BatchRenderBufferCount %d, "
+        Warn(Format("The batch data ID_BATCH_DATA has unusable limits (BatchRenderBufferCount %d, "
                              "MaximumVertexCount %d, MaximumIndexCount %d): no batch is built.",
                              n, vertices, indices)
                           .c_str());
@@ -420,13 +420,13 @@ CBatchRenderBufferContainer* CBatchBufferManager::FindContainerForObject(CDecora
     const std::string typeName = type ? type->GetName() : std::string();
     CShaderGroup* group = instance->GetShaderGroup();
     if (!group) {
-        ReportWarning(Format("The object %s of decoration type %s at time %f has no shader group.", o->GetName().c_str(),
+        Warn(Format("The object %s of decoration type %s at time %f has no shader group.", o->GetName().c_str(),
                              typeName.c_str(), static_cast<double>(o->GetTrackTimePosition()))
                           .c_str());
         return nullptr;
     }
     if (group->GetShaderCount() == 0) {
-        ReportWarning(Format("Batched decoration objects %s of decoration type %s at time %f should have at least 1 "
+        Warn(Format("Batched decoration objects %s of decoration type %s at time %f should have at least 1 "
                              "shader attached.",
                              o->GetName().c_str(), typeName.c_str(), static_cast<double>(o->GetTrackTimePosition()))
                           .c_str());
@@ -438,7 +438,7 @@ CBatchRenderBufferContainer* CBatchBufferManager::FindContainerForObject(CDecora
     CShaderEffectAsset* asset = static_cast<CShaderEffect*>(kind)->GetShaderEffectAsset();
     CBatchRenderBufferContainer* c = FindContainerByBatchAsset(FindBatchAsset(asset));
     if (!c && asset)
-        ReportWarning(Format("Could not find a suitable batch buffer container for shader effect %s",
+        Warn(Format("Could not find a suitable batch buffer container for shader effect %s",
                              asset->GetAssetFilename().GetRelativePath().c_str())
                           .c_str());
     return c;

@@ -133,7 +133,7 @@ bool CBatchRenderBuffer::LockBuffers() {
     if (IsLocked()) return true;
     if (!m_lockFailureReported) {
         m_lockFailureReported = true;
-        ReportWarning("A batch buffer could not be locked: its objects are not added or updated while it stays so.");
+        Warn("A batch buffer could not be locked: its objects are not added or updated while it stays so.");
     }
     return false;
 }

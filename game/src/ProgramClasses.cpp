@@ -23,6 +23,7 @@
 #include "core/CPackageManager.h"
 #include "core/CPackedStorage.h"
 #include "core/ClassRegistration.h"
+#include "decorations/DecorationClasses.h"
 #include "animation/SceneAnimationClasses.h"
 #include "filters/FilterClasses.h"
 #include "meshloading/MeshLoadingClasses.h"
@@ -67,6 +68,7 @@ void RegisterProgramClasses() {
     RegisterSoundClasses();
     RegisterWallClasses();
     RegisterWallObjectClasses();
+    RegisterDecorationClasses();
     RegisterScreenWidgetClasses();
 }
 

@@ -10,23 +10,24 @@
 namespace brisko {
 
 const ClassInfoGetter* DecorationClassTable(size_t& count) {
+    // In the program's registration order.
     static const ClassInfoGetter table[] = {
+        &CBatchObjects::GetClassInfo,
         &CDecorationAnimation::GetClassInfo,
+        &CDecorationObject::GetClassInfo,
+        &CDecorationType::GetClassInfo,
         &CDecorationAnimationColor::GetClassInfo,
         &CDecorationAnimationFloat::GetClassInfo,
         &CDecorationAnimationHardSkinned::GetClassInfo,
         &CDecorationAnimationPosition::GetClassInfo,
         &CDecorationAnimationRotation::GetClassInfo,
-        &CDecorationMeshInstance::GetClassInfo,
-        &CDecorationType::GetClassInfo,
-        &CDecorationObject::GetClassInfo,
-        &CBatchObjects::GetClassInfo,
-        &CColorArrayShaderParameter::GetClassInfo,
+        &CBatchBufferManager::GetClassInfo,
         &CBatchBufferSwapData::GetClassInfo,
         &CBatchData::GetClassInfo,
         &CBatchRenderBuffer::GetClassInfo,
         &CBatchRenderBufferContainer::GetClassInfo,
-        &CBatchBufferManager::GetClassInfo,
+        &CColorArrayShaderParameter::GetClassInfo,
+        &CDecorationMeshInstance::GetClassInfo,
     };
     count = sizeof table / sizeof table[0];
     return table;

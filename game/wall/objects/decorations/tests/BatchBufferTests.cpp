@@ -111,7 +111,7 @@ TEST_F(BatchBufferTest, WritesIndicesBlendIndicesAndBakedColours) {
     const auto* v = static_cast<const float*>(b->GetBatchMesh()->GetVertexBuffer()->GetLockedData());
     const uint32_t* ix = b->GetBatchMesh()->GetIndexBuffer()->GetLockedData();
     EXPECT_EQ(ix[6], 4u);   // the second object's indices follow its vertices
-    EXPECT_EQ(ix[11], 7u);
+    EXPECT_EQ(ix[11], 6u);
     // First vertex: colour x = 1 gives the white colour, alpha from the source; then black.
     EXPECT_EQ(v[4], 1.0f);
     EXPECT_EQ(v[6], 0.0f);

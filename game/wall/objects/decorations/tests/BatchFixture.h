@@ -55,7 +55,12 @@ protected:
         RegisterWallClasses();
         RegisterWallObjectClasses();
         RegisterDecorationClasses();
-        device = UseRecordingDevice();
+        if (m_useGl) {
+            gl = UseGlDevice(kPixelWidth, kPixelHeight);
+            ASSERT_NE(gl, nullptr);
+        } else {
+            device = UseRecordingDevice();
+        }
         m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
         m_renderer->Initialize();
         WarningHook = [](const char* text) { Warnings().push_back(text); };
@@ -95,7 +100,7 @@ protected:
         if (shader) g->AddShader(shader);
         return g;
     }
-    // A strip of `quads` unit quads: 4 vertices and 6 indices each, colour x = 1 on the first
+    // A row of `quads` unit quads: 4 vertices and 6 indices each, colour x = 1 on the first
     // vertex of each quad.
     CMesh* PlainMesh(int32_t quads) {
         auto* d = Own(static_cast<CVertexDeclaration*>(CVertexDeclaration::CreateInstance()));
@@ -122,7 +127,7 @@ protected:
         uint32_t* ix = m->GetIndexBuffer()->GetLockedData();
         for (int32_t q = 0; q < quads; ++q) {
             const uint32_t b = static_cast<uint32_t>(4 * q);
-            const uint32_t tri[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+            const uint32_t tri[6] = {b, b + 2, b + 1, b, b + 3, b + 2};   // clockwise: front-facing
             std::memcpy(ix + 6 * q, tri, sizeof tri);
         }
         m->GetIndexBuffer()->Unlock();
@@ -175,7 +180,11 @@ protected:
         return n;
     }
 
+    static constexpr uint32_t kPixelWidth = 96;
+    static constexpr uint32_t kPixelHeight = 64;
+    bool m_useGl = false;
     gfx::RecordingDevice* device = nullptr;
+    gfx::GlDevice* gl = nullptr;
     CRenderer* m_renderer = nullptr;
     std::vector<CBaseClass*> m_owned;
 };

@@ -4,6 +4,7 @@
 
 #include "animation/CSkeletalAnimationClip.h"
 #include "animation/CSkeletalAnimationController.h"
+#include "core/CObjectRef.h"
 #include "core/PropertyRegistration.h"
 #include "core/ResultCodes.h"
 #include "decorations/CDecorationObject.h"
@@ -80,15 +81,17 @@ void CDecorationAnimationHardSkinned::RegisterProperties(CClassInfo* ci) {
 CDecorationAnimationHardSkinned::~CDecorationAnimationHardSkinned() { DropClip(); }
 
 void CDecorationAnimationHardSkinned::DropClip() {
+    // The blender may delete the controllers it holds: watch the controller across it.
+    CObjectRef controller(m_controller);
+    m_controller = nullptr;
     if (m_blender) {
         CSkeletalAnimationBlender* blender = m_blender;
         m_blender = nullptr;
         blender->Uninitialize();
     }
-    if (m_controller) {
-        CSkeletalAnimationClipController* controller = m_controller;
-        m_controller = nullptr;
-        controller->Uninitialize();
+    if (CBaseClass* alive = controller.Get()) {
+        controller.Reset();
+        alive->Uninitialize();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "CountingEffect.h"
 #include "decorations/CColorArrayShaderParameter.h"
 #include "render/CPlatformShaderEffect.h"
+#include "wall/CFlashManager.h"
 
 namespace brisko::test {
 namespace {
@@ -302,6 +303,21 @@ TEST_F(BatchContainerTest, ColourArrayFlushesToTheEffectAndItsBatchCopy) {
     CountingEffect::Counts().clear();
     p->FlushColors();   // an empty list writes nothing
     EXPECT_EQ(CountingEffect::Count("SetVectorArray"), 0);
+}
+
+TEST_F(BatchContainerTest, ScreenFlashesReachTheContainersAndDecorationsOnTheTrack) {
+    CBatchRenderBufferContainer* c = Build(1, 100, 100);
+    CFlashManager::ApplyFlashToBatchBuffers(FLASH_MODE_White);
+    EXPECT_EQ(c->GetShaderEffect()->GetTechnique(), "WhiteFlashTechnique");
+    CShaderGroup* own = Group(Effect(batch));
+    CDecorationObject* o = Decoration(PlainMesh(1), own, 0.0f);
+    EXPECT_EQ(FlashRuleOf(o->GetClassName(), false), EFlashRule::Decoration);
+    CFlashManager::ApplyFlashRule(o, EFlashRule::Decoration, FLASH_MODE_White);
+    auto* effect = static_cast<CShaderEffect*>(own->GetShader(0));
+    EXPECT_EQ(effect->GetTechnique(), "DefaultTechnique");   // not on the track
+    o->SetIsOnTrack(true);
+    CFlashManager::ApplyFlashRule(o, EFlashRule::Decoration, FLASH_MODE_White);
+    EXPECT_EQ(effect->GetTechnique(), "WhiteFlashTechnique");
 }
 
 }  // namespace

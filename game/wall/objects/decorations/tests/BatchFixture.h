@@ -45,6 +45,7 @@ struct VO { float4 p : POSITION; float4 c : COLOR0; };
 VO VS(VI i) { VO o; o.p = mul(float4(i.p.xyz, 1), TransformedBoneTable[(int)i.b.x]); o.c = i.c; return o; }
 float4 PS(float4 c : COLOR0) : COLOR0 { return c + Palette[0] * (float)PaletteCount; }
 technique DefaultTechnique { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
+technique WhiteFlashTechnique { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
 )";
 
 class BatchTest : public RenderFixture {

@@ -65,6 +65,7 @@ TEST_F(SkinnedDecorationTest, ClipTimeFollowsTheRawProgress) {
     EXPECT_FALSE(figure->GetMeshInstance()->GetBoneNode(3)->GetLocalMatrix() == rest);   // the leg moved
     walk->Reset();
     EXPECT_EQ(walk->GetClipTime(), 0.0f);
+    figure->ClearAnimations();   // the decoration owns its animations: the clip goes with it
 }
 
 TEST_F(SkinnedDecorationTest, FiguresTakeOneSlotPerBoneAndAtMost27SlotsAreUsed) {

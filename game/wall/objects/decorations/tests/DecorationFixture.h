@@ -18,6 +18,7 @@ protected:
         decoration = Make<CDecorationObject>();
     }
     void TearDown() override {
+        decoration->ClearAnimations();   // the decoration's own animations go with it
         for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) (*it)->Uninitialize();
         m_made.clear();
         WallObjectsTest::TearDown();

@@ -35,16 +35,7 @@ void CDecorationObject::RegisterProperties(CClassInfo* ci) {
     p->SetEditorFlag(0);
     RegisterValueProperty<bool, C>(ci, "UseDefaultAnimations", &C::GetUseDefaultAnimations,
                                    &C::StoreUseDefaultAnimations, &C::SetUseDefaultAnimations, true);
-    ArrayOperations<C, CDecorationAnimation*> ops;
-    ops.add = &C::AddAnimation;
-    ops.clear = &C::ClearAnimations;
-    ops.getCount = &C::GetAnimationCount;
-    ops.getAt = &C::GetAnimationAt;
-    ops.insert = &C::InsertAnimation;
-    ops.removeAt = &C::RemoveAnimationAt;
-    ops.reserve = &C::ReserveAnimations;
-    ops.setAt = &C::SetAnimationAt;
-    RegisterArrayProperty<CDecorationAnimation*>(ci, "DecorationAnimations", ops, "CDecorationAnimation");
+    RegisterDecorationAnimationArray<C>(ci);
     RegisterValueProperty<bool, C>(ci, "PreviewAnimation", &C::GetPreviewAnimation, &C::SetPreviewAnimation,
                                    &C::SetPreviewAnimation, false)
         ->SetSaved(false);
@@ -71,7 +62,7 @@ CDecorationObject::CDecorationObject() {
 }
 
 CDecorationObject::~CDecorationObject() {
-    m_animations.Clear();
+    m_animations.Release();
     m_meshInstance.Reset();
     m_decorationType.Reset();
 }
@@ -90,44 +81,6 @@ CShaderGroup* CDecorationObject::GetDecorationShaderGroup() const {
 }
 
 // ---- own animations ----
-
-CDecorationAnimation* CDecorationObject::GetAnimationAt(int32_t index) const {
-    if (index < 0 || index >= GetAnimationCount()) return nullptr;
-    return static_cast<CDecorationAnimation*>(m_animations[static_cast<size_t>(index)]);
-}
-
-void CDecorationObject::AddAnimation(CDecorationAnimation* animation) {
-    m_animations.Add(animation);
-    if (animation) animation->SetDecorationObject(this);
-}
-
-void CDecorationObject::InsertAnimation(int32_t index, CDecorationAnimation* animation) {
-    if (index < 0 || index > GetAnimationCount()) return;
-    m_animations.Insert(static_cast<size_t>(index), animation);
-    if (animation) animation->SetDecorationObject(this);
-}
-
-void CDecorationObject::SetAnimationAt(int32_t index, CDecorationAnimation* animation) {
-    if (index < 0 || index >= GetAnimationCount()) return;
-    m_animations.SetAt(static_cast<size_t>(index), animation);
-    if (animation) animation->SetDecorationObject(this);
-}
-
-void CDecorationObject::RemoveAnimationAt(int32_t index) {
-    CDecorationAnimation* removed = GetAnimationAt(index);
-    if (index < 0 || index >= GetAnimationCount()) return;
-    m_animations.RemoveAt(static_cast<size_t>(index));
-    // The object owns its animations.
-    if (removed) removed->Uninitialize();
-}
-
-void CDecorationObject::ClearAnimations() {
-    std::vector<CBaseClass*> removed;
-    for (size_t i = 0; i < m_animations.Count(); ++i)
-        if (m_animations[i]) removed.push_back(m_animations[i]);
-    m_animations.Clear();
-    for (CBaseClass* a : removed) a->Uninitialize();
-}
 
 std::vector<CDecorationAnimation*> CDecorationObject::AnimationsInUse() const {
     std::vector<CDecorationAnimation*> list;

@@ -30,16 +30,7 @@ void CDecorationType::RegisterProperties(CClassInfo* ci) {
                                                &C::SetLevelObjectsNode);
     p->SetSaved(false);
     p->SetEditorFlag(0);
-    ArrayOperations<C, CDecorationAnimation*> ops;
-    ops.add = &C::AddAnimation;
-    ops.clear = &C::ClearAnimations;
-    ops.getCount = &C::GetAnimationCount;
-    ops.getAt = &C::GetAnimationAt;
-    ops.insert = &C::InsertAnimation;
-    ops.removeAt = &C::RemoveAnimationAt;
-    ops.reserve = &C::ReserveAnimations;
-    ops.setAt = &C::SetAnimationAt;
-    RegisterArrayProperty<CDecorationAnimation*>(ci, "DecorationAnimations", ops, "CDecorationAnimation");
+    RegisterDecorationAnimationArray<C>(ci);
     using ColorGet = const CColor& (C::*)() const;
     using ColorSet = void (C::*)(const CColor&);
     RegisterValueProperty<CColor, C>(ci, "WhiteColor", ColorGet(&C::GetWhiteColor), ColorSet(&C::SetWhiteColor),
@@ -54,7 +45,7 @@ void CDecorationType::RegisterProperties(CClassInfo* ci) {
 }
 
 CDecorationType::~CDecorationType() {
-    m_animations.Clear();
+    m_animations.Release();
     m_meshAsset.Reset();
     m_shaderGroup.Reset();
     m_meshInstance.Reset();
@@ -78,41 +69,6 @@ void CDecorationType::SetMeshAsset(CMeshAsset* asset) {
 void CDecorationType::SetShaderGroup(CShaderGroup* group) {
     m_shaderGroup.Set(group);
     if (group) RebuildMeshInstance();
-}
-
-CDecorationAnimation* CDecorationType::GetAnimationAt(int32_t index) const {
-    if (index < 0 || index >= GetAnimationCount()) return nullptr;
-    return static_cast<CDecorationAnimation*>(m_animations[static_cast<size_t>(index)]);
-}
-
-void CDecorationType::InsertAnimation(int32_t index, CDecorationAnimation* animation) {
-    if (index < 0 || index > GetAnimationCount()) return;
-    m_animations.Insert(static_cast<size_t>(index), animation);
-}
-
-void CDecorationType::SetAnimationAt(int32_t index, CDecorationAnimation* animation) {
-    if (index < 0 || index >= GetAnimationCount()) return;
-    m_animations.SetAt(static_cast<size_t>(index), animation);
-}
-
-void CDecorationType::RemoveAnimationAt(int32_t index) {
-    if (index < 0 || index >= GetAnimationCount()) return;
-    m_animations.RemoveAt(static_cast<size_t>(index));
-}
-
-void CDecorationType::ResizeAnimations(int32_t count) {
-    if (count < 0) count = 0;
-    while (GetAnimationCount() > count) m_animations.RemoveAt(m_animations.Count() - 1);
-    while (GetAnimationCount() < count) m_animations.Add(nullptr);
-}
-
-void CDecorationType::ClearAnimations() {
-    // Collected first: uninitialising clears the references in the array.
-    std::vector<CBaseClass*> dying;
-    for (size_t i = 0; i < m_animations.Count(); ++i)
-        if (m_animations[i]) dying.push_back(m_animations[i]);
-    for (CBaseClass* a : dying) a->Uninitialize();
-    m_animations.Clear();
 }
 
 void SetUpDecorationMeshInstance(CMeshInstance* instance, CMeshAsset* asset, CShaderGroup* group, CSceneFrame* owner,

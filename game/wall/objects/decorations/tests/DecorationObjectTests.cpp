@@ -194,6 +194,19 @@ TEST_F(DecorationAnimationsTest, OwnAnimationsBelongToTheDecoration) {
     CObjectRef watch(a);
     decoration->RemoveAnimationAt(0);
     EXPECT_EQ(watch.Get(), nullptr);   // uninitialised with its removal
+    // Inserted and set elements are bound too; out-of-range indices change nothing.
+    auto* inserted = static_cast<CDecorationAnimationFloat*>(CDecorationAnimationFloat::CreateInstance());
+    inserted->Initialize();
+    decoration->InsertAnimation(0, inserted);
+    EXPECT_EQ(inserted->GetDecorationObject(), decoration);
+    decoration->InsertAnimation(5, inserted);
+    decoration->RemoveAnimationAt(3);
+    EXPECT_EQ(decoration->GetAnimationCount(), 1);
+    auto* replacement = static_cast<CDecorationAnimationFloat*>(CDecorationAnimationFloat::CreateInstance());
+    replacement->Initialize();
+    decoration->SetAnimationAt(0, replacement);
+    EXPECT_EQ(replacement->GetDecorationObject(), decoration);
+    inserted->Uninitialize();
 }
 
 class DecorationTypeTest : public DecorationTest {
@@ -268,6 +281,30 @@ TEST_F(DecorationTypeTest, DecorationsFollowTheirTypeAndCloneItsAnimations) {
     type->ClearAnimations();
 }
 
+TEST_F(DecorationTypeTest, TemplatesStayUnboundAndOutliveTheirRemoval) {
+    auto* type = Make<CDecorationType>();
+    auto* first = static_cast<CDecorationAnimationFloat*>(CDecorationAnimationFloat::CreateInstance());
+    auto* second = static_cast<CDecorationAnimationFloat*>(CDecorationAnimationFloat::CreateInstance());
+    first->Initialize();
+    second->Initialize();
+    type->AddAnimation(first);
+    type->InsertAnimation(0, second);
+    EXPECT_EQ(first->GetDecorationObject(), nullptr);
+    EXPECT_EQ(type->GetAnimationAt(0), second);
+    CObjectRef watchFirst(first);
+    CObjectRef watchSecond(second);
+    type->RemoveAnimationAt(1);   // removing leaves the template alive
+    EXPECT_EQ(watchFirst.Get(), first);
+    EXPECT_EQ(type->GetAnimationCount(), 1);
+    type->ResizeAnimations(3);
+    EXPECT_EQ(type->GetAnimationCount(), 3);
+    EXPECT_EQ(type->GetAnimationAt(2), nullptr);
+    type->ClearAnimations();   // clearing uninitialises
+    EXPECT_EQ(watchSecond.Get(), nullptr);
+    EXPECT_EQ(type->GetAnimationCount(), 0);
+    first->Uninitialize();
+}
+
 TEST_F(DecorationTypeTest, PackagesKeepShortEnumNamesAndNoRuntimeProperty) {
     auto* a = Make<CDecorationAnimationFloat>();
     a->SetTimingFunction(DECORATION_TIMING_FUNCTION_EaseInOut);
@@ -290,7 +327,9 @@ TEST_F(DecorationTypeTest, PackagesKeepShortEnumNamesAndNoRuntimeProperty) {
                 for (const char* hidden : {"DecorationObject", "UseTrackTimeEditionOffsetAsStartTime", "MeshInstance",
                                            "PreviewAnimation", "CurrentWhiteColor"})
                     EXPECT_EQ(text.find(std::string(hidden) + " "), std::string::npos) << hidden << "\n" << text;
-                if (o == a) EXPECT_NE(text.find("EaseInOut"), std::string::npos) << text;
+                if (o == a) {
+                    EXPECT_NE(text.find("EaseInOut"), std::string::npos) << text;
+                }
             }
             auto in = MakeMemoryStream(w.Data(), binary);
             CStructuredStorage r(in.get());

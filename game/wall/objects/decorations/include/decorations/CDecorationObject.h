@@ -9,6 +9,7 @@
 #include "core/CColor.h"
 #include "core/CObjectRef.h"
 #include "decorations/CDecorationAnimation.h"
+#include "decorations/CDecorationAnimationArray.h"
 #include "decorations/CDecorationMeshInstance.h"
 #include "wall/WallLinks.h"
 #include "wallobjects/CTrackObject.h"
@@ -70,15 +71,16 @@ public:
     float GetPulseScaleFactor() const { return m_pulseScaleFactor; }
     void SetPulseScaleFactor(float v) { m_pulseScaleFactor = v; }
 
-    // The object's own animations (the DecorationAnimations property).
-    int32_t GetAnimationCount() const { return static_cast<int32_t>(m_animations.Count()); }
-    CDecorationAnimation* GetAnimationAt(int32_t index) const;
-    void AddAnimation(CDecorationAnimation* animation);
-    void InsertAnimation(int32_t index, CDecorationAnimation* animation);
-    void SetAnimationAt(int32_t index, CDecorationAnimation* animation);
-    void RemoveAnimationAt(int32_t index);
-    void ClearAnimations();
-    void ReserveAnimations(int32_t count) { m_animations.Reserve(static_cast<size_t>(count > 0 ? count : 0)); }
+    // The object's own animations (the DecorationAnimations property); owned and bound to this object.
+    int32_t GetAnimationCount() const { return m_animations.Count(); }
+    CDecorationAnimation* GetAnimationAt(int32_t index) const { return m_animations.At(index); }
+    void AddAnimation(CDecorationAnimation* animation) { m_animations.Add(animation); }
+    void InsertAnimation(int32_t index, CDecorationAnimation* animation) { m_animations.Insert(index, animation); }
+    void SetAnimationAt(int32_t index, CDecorationAnimation* animation) { m_animations.SetAt(index, animation); }
+    void RemoveAnimationAt(int32_t index) { m_animations.RemoveAt(index); }
+    void ResizeAnimations(int32_t count) { m_animations.Resize(count); }
+    void ReserveAnimations(int32_t count) { m_animations.Reserve(count); }
+    void ClearAnimations() { m_animations.Clear(); }
 
     // The animations in use: the clones of the type's when UseDefaultAnimations, else the own.
     std::vector<CDecorationAnimation*> AnimationsInUse() const;
@@ -107,7 +109,7 @@ private:
     CObjectRef m_decorationType;
     CObjectRef m_meshInstance;
     bool m_useDefaultAnimations = true;
-    CObjectRefArray m_animations{this, nullptr};
+    CDecorationAnimationArray m_animations{this, this};
     bool m_previewAnimation = false;
     bool m_useDefaultColor = true;
     CColor m_whiteColor{1.0f, 1.0f, 1.0f, 1.0f};

@@ -7,6 +7,7 @@
 #include "core/CColor.h"
 #include "core/CObjectRef.h"
 #include "decorations/CDecorationAnimation.h"
+#include "decorations/CDecorationAnimationArray.h"
 #include "scene/CSceneFrame.h"
 
 namespace brisko {
@@ -47,23 +48,23 @@ public:
     void SetPulseScaleFactor(float v) { m_pulseScaleFactor = v; }
 
     // The DecorationAnimations array (templates; never updated by the type).
-    int32_t GetAnimationCount() const { return static_cast<int32_t>(m_animations.Count()); }
-    CDecorationAnimation* GetAnimationAt(int32_t index) const;
+    int32_t GetAnimationCount() const { return m_animations.Count(); }
+    CDecorationAnimation* GetAnimationAt(int32_t index) const { return m_animations.At(index); }
     void AddAnimation(CDecorationAnimation* animation) { m_animations.Add(animation); }
-    void InsertAnimation(int32_t index, CDecorationAnimation* animation);
-    void SetAnimationAt(int32_t index, CDecorationAnimation* animation);
-    void RemoveAnimationAt(int32_t index);
-    void ResizeAnimations(int32_t count);
-    void ReserveAnimations(int32_t count) { m_animations.Reserve(static_cast<size_t>(count > 0 ? count : 0)); }
+    void InsertAnimation(int32_t index, CDecorationAnimation* animation) { m_animations.Insert(index, animation); }
+    void SetAnimationAt(int32_t index, CDecorationAnimation* animation) { m_animations.SetAt(index, animation); }
+    void RemoveAnimationAt(int32_t index) { m_animations.RemoveAt(index); }
+    void ResizeAnimations(int32_t count) { m_animations.Resize(count); }
+    void ReserveAnimations(int32_t count) { m_animations.Reserve(count); }
     // Uninitialises every animation, then empties the array.
-    void ClearAnimations();
+    void ClearAnimations() { m_animations.Clear(); }
 
 private:
     CObjectRef m_meshAsset;
     CObjectRef m_shaderGroup;
     CObjectRef m_meshInstance;
     CObjectRef m_levelObjectsNode;
-    CObjectRefArray m_animations{this, nullptr};
+    CDecorationAnimationArray m_animations{this, nullptr};
     CColor m_whiteColor{1.0f, 1.0f, 1.0f, 1.0f};
     CColor m_blackColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool m_usePulsation = false;

@@ -23,6 +23,7 @@
 #include "core/CPackageManager.h"
 #include "core/CPackedStorage.h"
 #include "core/ClassRegistration.h"
+#include "decorations/DecorationClasses.h"
 #include "animation/SceneAnimationClasses.h"
 #include "filters/FilterClasses.h"
 #include "meshloading/MeshLoadingClasses.h"
@@ -71,6 +72,7 @@ void RegisterProgramClasses() {
     RegisterWallObjectClasses();
     RegisterAvatarVisualClasses();
     RegisterScoreVisualClasses();
+    RegisterDecorationClasses();
     RegisterScreenWidgetClasses();
 }
 

@@ -273,6 +273,20 @@ Result CMeshInstance::Render() {
     return Highlight(this, mesh, mesh->Render(this, CMeshRenderParams{}, kMeshPassColor));
 }
 
+Result CMeshInstance::DrawWithCurrentEffect() {
+    CMesh* mesh = GetMesh();
+    if (!mesh) return kOk;
+    CMeshRenderParams params;
+    params.UseEffect = false;
+    const Result r = mesh->Render(this, params, kMeshPassColor);
+    if (Failed(r)) return r;
+    if (ShouldHighlight()) {
+        const Result h = mesh->RenderHighlight(this);
+        if (Failed(h)) return h;
+    }
+    return kOk;
+}
+
 Result CMeshInstance::RenderTransparent() {
     CMesh* mesh = GetMesh();
     if (!mesh || !(IsRenderTransparent() || HasTransparentShader())) return kOk;

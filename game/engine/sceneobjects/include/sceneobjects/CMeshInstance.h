@@ -57,6 +57,9 @@ public:
     Result RenderShadowCaster() override;
     Result RenderDepthAndWorldPos() override;
     Result RenderEditorOverlay() override;
+    // Draws every part through the effect pass already begun by the caller, then the editor
+    // highlight; negative on failure.
+    Result DrawWithCurrentEffect();
     float GetPickDistance3d(const CRay& ray, float bestDistance) override;
     void OnBoundsChanged() override;
 

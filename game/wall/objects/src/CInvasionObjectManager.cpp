@@ -215,7 +215,7 @@ void CInvasionObject::HitTest(float dt, float coverage, CGameAvatar* avatar) {
     if (static_cast<double>(coverage) > 0.7) {
         deepContactTimer = -1.0f;
         maximumCoverage = 1.0f;
-    } else if (static_cast<double>(coverage) > 0.2) {
+    } else if (coverage > 0.2f) {
         deepContactTimer -= dt;
     }
     if (!(contactTimer < 0.0f) && !(deepContactTimer < 0.0f)) return;
@@ -311,10 +311,17 @@ void CInvasionGroup::ResetObjects(float s, float w, float h, float contact, floa
 }
 
 Result CInvasionGroup::Uninitialize() {
-    std::vector<CInvasionObject*> resolved;
-    resolved.swap(m_resolved);
-    for (CInvasionObject* o : resolved)
-        if (o) o->Uninitialize();
+    // Only objects still alive: the references clear themselves when an object dies, the
+    // resolved list does not.
+    std::vector<CInvasionObject*> alive;
+    for (int32_t i = 0; i < GetInvasionObjectsCount(); ++i) {
+        CInvasionObject* o = GetInvasionObjectsAt(i);
+        if (o && std::find(m_resolved.begin(), m_resolved.end(), o) != m_resolved.end() &&
+            std::find(alive.begin(), alive.end(), o) == alive.end())
+            alive.push_back(o);
+    }
+    m_resolved.clear();
+    for (CInvasionObject* o : alive) o->Uninitialize();
     return Failed(CBaseClass::Uninitialize()) ? kGenericFailure : kOk;
 }
 

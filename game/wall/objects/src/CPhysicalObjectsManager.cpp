@@ -151,7 +151,7 @@ void CPhysicalObjectsManager::BuildBatchMesh() {
     if (!source || m_pieces.empty()) return;
     const int32_t stride = source->GetVertexSize();
     if (stride <= 0 || stride > kBrickVertexLimit) {
-        ReportWarning("The brick mesh of the physical objects has more than 32 bytes a vertex; it is not batched.");
+        Warn("The brick mesh of the physical objects has more than 32 bytes a vertex; it is not batched.");
         return;
     }
     const int32_t k = static_cast<int32_t>(m_pieces.size());
@@ -219,9 +219,9 @@ void CPhysicalObjectsManager::SetBatchShaderAsset(CShaderEffectAsset* asset) {
 
 void CPhysicalObjectsManager::SetBigAmountOfPhysicalObjects(int32_t value) {
     m_big = value;
-    if (value > kMaxBatchedPieces) ReportWarning(kTooManyText);
+    if (value > kMaxBatchedPieces) Warn(kTooManyText);
     if (!m_pieces.empty() && value != static_cast<int32_t>(m_pieces.size()))
-        ReportWarning("The pool of physical objects keeps the size it had at initialisation.");
+        Warn("The pool of physical objects keeps the size it had at initialisation.");
 }
 
 void CPhysicalObjectsManager::SpawnBricks(bool lots) {

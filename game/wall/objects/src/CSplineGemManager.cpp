@@ -106,7 +106,7 @@ int32_t CSplineGemData::UsableGemCount() const {
     char text[256];
     std::snprintf(text, sizeof text, "Spline gem %s asks for %d gems; only %d are created.", GetName().c_str(),
                   m_GemCount, kGemCountBound);
-    ReportWarning(text);
+    Warn(text);
     return kGemCountBound;
 }
 
@@ -212,7 +212,7 @@ int32_t CSplineGemManager::AcceptGemCount(int32_t typed) const {
     if (typed <= m_MaxGemPerSplineGem) return typed;
     char text[200];
     std::snprintf(text, sizeof text, kTooManyGemsText, m_MaxGemPerSplineGem);
-    ReportWarning(text);
+    Warn(text);
     return m_MaxGemPerSplineGem;
 }
 

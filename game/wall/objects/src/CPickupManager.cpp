@@ -201,14 +201,16 @@ void CPickupManager::UpdatePickups(float trackCursor) {
     if (!data || !(trackCursor > 0.0f)) return;
     CGameAvatar* one = GetPlayerOne();
     CGameAvatar* two = GetPlayerTwo();
+    const SPointBounds oneBounds = one ? SPointBounds::Of(*one) : SPointBounds();
+    const SPointBounds twoBounds = two ? SPointBounds::Of(*two) : SPointBounds();
     for (CPickupObject* p : m_pickups) {
         const float rel = p->GetTrackPosition() - trackCursor;
         const float far = VisibilityFarPlane(*data, p->GetVisibilityType());
         if (!(far > rel) || !p->GetIsOnTrack() || p->IsCollected()) continue;
         p->SetDistanceAhead(rel);
         const bool near = p->GetDistanceForCollision() > rel;
-        if (one && near && p->IsTouchedBy(*one)) p->Collect(one);
-        if (two && near && p->IsTouchedBy(*two)) p->Collect(two);
+        if (one && near && p->IsTouchedBy(*one, oneBounds)) p->Collect(one);
+        if (two && near && p->IsTouchedBy(*two, twoBounds)) p->Collect(two);
     }
 }
 

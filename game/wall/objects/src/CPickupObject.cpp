@@ -1,5 +1,7 @@
 #include "wallobjects/CPickupObject.h"
 
+#include <algorithm>
+
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
 #include "scene/IScenePrimitives.h"
@@ -201,12 +203,31 @@ void CPickupObject::OnLocalMatrixSet(CBaseClass* target, const CMatrix& matrix) 
     }
 }
 
-bool CPickupObject::IsTouchedBy(const CGameAvatar& avatar) const {
+SPointBounds SPointBounds::Of(const CGameAvatar& avatar) {
+    SPointBounds b;
+    const std::vector<SAvatarPoint>& points = avatar.GetPlayerPoints();
+    const int32_t n = std::min<int32_t>(avatar.GetPlayerPointCount(), static_cast<int32_t>(points.size()));
+    if (n <= 0) return b;
+    b.empty = false;
+    b.lo = b.hi = CVector3(points[0].x, points[0].y, points[0].z);
+    for (int32_t i = 1; i < n; ++i) {
+        const SAvatarPoint& p = points[static_cast<size_t>(i)];
+        b.lo.x = std::min(b.lo.x, p.x), b.hi.x = std::max(b.hi.x, p.x);
+        b.lo.y = std::min(b.lo.y, p.y), b.hi.y = std::max(b.hi.y, p.y);
+        b.lo.z = std::min(b.lo.z, p.z), b.hi.z = std::max(b.hi.z, p.z);
+    }
+    return b;
+}
+
+bool CPickupObject::IsTouchedBy(const CGameAvatar& avatar) const { return IsTouchedBy(avatar, SPointBounds::Of(avatar)); }
+
+bool CPickupObject::IsTouchedBy(const CGameAvatar& avatar, const SPointBounds& bounds) const {
     // The closed box compared directly: a size of 0 never touches.
     if (!(m_BoundingBoxSize > 0.0f)) return false;
     const float half = m_BoundingBoxSize * 0.5f;
     const CVector3 c = GetLocalMatrix().GetTranslation();
     const CVector3 lo(c.x - half, c.y - half, c.z - half), hi(c.x + half, c.y + half, c.z + half);
+    if (!bounds.Overlaps(lo, hi)) return false;
     const std::vector<SAvatarPoint>& points = avatar.GetPlayerPoints();
     const int32_t n = std::min<int32_t>(avatar.GetPlayerPointCount(), static_cast<int32_t>(points.size()));
     for (int32_t i = 0; i < n; ++i) {

@@ -259,6 +259,8 @@ void CSplineGemManager::UpdateGems(float trackCursor) {
     if (!data) return;
     CGameAvatar* one = GetPlayerOne();
     CGameAvatar* two = GetPlayerTwo();
+    const SPointBounds oneBounds = one ? SPointBounds::Of(*one) : SPointBounds();
+    const SPointBounds twoBounds = two ? SPointBounds::Of(*two) : SPointBounds();
     for (CPickupObject* g : m_gems) {
         const float rel = g->GetTrackPosition() - trackCursor;
         const float far = VisibilityFarPlane(*data, g->GetVisibilityType());
@@ -266,8 +268,8 @@ void CSplineGemManager::UpdateGems(float trackCursor) {
         g->SetDistanceAhead(rel);
         if (g->GetShadow()) g->UpdateShadow();
         const bool near = g->GetDistanceForCollision() > rel;
-        if (one && near && g->IsTouchedBy(*one)) g->Collect(one);
-        if (two && near && g->IsTouchedBy(*two)) g->Collect(two);
+        if (one && near && g->IsTouchedBy(*one, oneBounds)) g->Collect(one);
+        if (two && near && g->IsTouchedBy(*two, twoBounds)) g->Collect(two);
     }
 }
 

@@ -16,6 +16,18 @@
 
 namespace brisko {
 
+// The box around an avatar's player points, so that a frame's tests skip the scan of the
+// points for a box that lies apart from the body.
+struct SPointBounds {
+    CVector3 lo, hi;
+    bool empty = true;
+    static SPointBounds Of(const CGameAvatar& avatar);
+    bool Overlaps(const CVector3& minimum, const CVector3& maximum) const {
+        return !empty && lo.x <= maximum.x && hi.x >= minimum.x && lo.y <= maximum.y && hi.y >= minimum.y &&
+               lo.z <= maximum.z && hi.z >= minimum.z;
+    }
+};
+
 class CPickupVisual : public CBaseClass {
     BRISKO_REFLECTED_CLASS(CPickupVisual, CBaseClass)
 public:
@@ -65,6 +77,8 @@ public:
 
     void SetupFromData(const CPickupData& data);
     bool IsTouchedBy(const CGameAvatar& avatar) const;
+    // The same with the avatar's bounds of this frame.
+    bool IsTouchedBy(const CGameAvatar& avatar, const SPointBounds& bounds) const;
     void Collect(CGameAvatar* avatar);
     void UpdateShadow();
     void ResetScoreState() { m_collected = false; }

@@ -55,6 +55,8 @@ public:
     Result Uninitialize() override;
     void Update(float dt) override;
     Result Render() override;
+    // The render queue reaches the manager through its queued item.
+    Result RenderQueuedItem(int32_t) override { return Render(); }
 
     void SpawnBricks(uint16_t count);
     void UploadBoneTable();

@@ -43,6 +43,8 @@ public:
     Result Initialize() override;
     Result Uninitialize() override;
     Result Render() override;
+    // The render queue reaches the manager through its queued item.
+    Result RenderQueuedItem(int32_t) override { return Render(); }
 
     void CreatePickupObjects();
     void DestroyPickupObjects();

@@ -3,6 +3,8 @@
 // managers' objects count in the end time and the maximum score.
 #include "LevelFixture.h"
 #include "wallobjects/CBumperManager.h"
+#include "wall/CFlashManager.h"
+#include "wallobjects/CPhysicalObjectsManager.h"
 #include "wallobjects/CPickupManager.h"
 #include "wallobjects/CSplineGemManager.h"
 #include "wallobjects/GemObjectClasses.h"
@@ -73,6 +75,19 @@ TEST_F(LevelGemTest, ManagersBuildCountAndCollectThroughTheLevel) {
     Run(0.05f, 200, [&] { return gem->IsCollected(); });
     EXPECT_TRUE(gem->IsCollected());
     EXPECT_NEAR(level->GetTimeCursor(), 5.0f, 0.1f);
+}
+
+TEST_F(LevelGemTest, FlashesReachThePickupBatchAndTheDebrisGroups) {
+    auto* debris = Make<CPhysicalObjectsManager>();
+    level->SetPhysicalObjectsManager(debris);
+    ASSERT_NE(debris->GetFlashShaderGroup(), nullptr);
+    EXPECT_EQ(level->GetDebrisShaderGroup(), debris->GetFlashShaderGroup());
+    EXPECT_EQ(FlashRuleOf(pickups->GetClassName(), false), EFlashRule::PickupManager);
+    auto* owner = dynamic_cast<IFlashShaderGroupOwner*>(static_cast<CSceneNode*>(pickups));
+    ASSERT_NE(owner, nullptr);
+    EXPECT_NE(owner->GetFlashShaderGroup(), nullptr);
+    level->SetPhysicalObjectsManager(nullptr);
+    EXPECT_EQ(level->GetDebrisShaderGroup(), nullptr);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include "GemObjectsFixture.h"
 #include "platform/os/Random.h"
 #include "scene/CSceneCamera.h"
-#include "wallobjects/CBumperManager.h"
-#include "wallobjects/CInvasionObjectManager.h"
-#include "wallobjects/CPhysicalObjectsManager.h"
+#include "wallgems/CBumperManager.h"
+#include "wallgems/CInvasionObjectManager.h"
+#include "wallgems/CPhysicalObjectsManager.h"
 
 namespace brisko::test {
 namespace {

@@ -1,10 +1,10 @@
-#include "wallobjects/GemObjectClasses.h"
+#include "wallgems/GemObjectClasses.h"
 
-#include "wallobjects/CBumperManager.h"
-#include "wallobjects/CInvasionObjectManager.h"
-#include "wallobjects/CPhysicalObjectsManager.h"
-#include "wallobjects/CPickupManager.h"
-#include "wallobjects/CSplineGemManager.h"
+#include "wallgems/CBumperManager.h"
+#include "wallgems/CInvasionObjectManager.h"
+#include "wallgems/CPhysicalObjectsManager.h"
+#include "wallgems/CPickupManager.h"
+#include "wallgems/CSplineGemManager.h"
 
 namespace brisko {
 

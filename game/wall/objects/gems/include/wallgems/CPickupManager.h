@@ -12,7 +12,7 @@
 #include "sceneobjects/CMesh.h"
 #include "wall/WallLinks.h"
 #include "walllevel/CLevel.h"
-#include "wallobjects/CPickupObject.h"
+#include "wallgems/CPickupObject.h"
 
 namespace brisko {
 

@@ -9,9 +9,9 @@
 #include "core/CFilename.h"
 #include "core/CObjectIdTable.h"
 #include "core/CPackage.h"
-#include "wallobjects/CBumperManager.h"
-#include "wallobjects/CPickupManager.h"
-#include "wallobjects/CSplineGemManager.h"
+#include "wallgems/CBumperManager.h"
+#include "wallgems/CPickupManager.h"
+#include "wallgems/CSplineGemManager.h"
 
 namespace brisko::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "wallobjects/CPickupManager.h"
+#include "wallgems/CPickupManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include "render/CRenderer.h"
 #include "render/CVertexBuffer.h"
 #include "sceneobjects/CPrimitiveSet.h"
-#include "wallobjects/CBumperManager.h"
-#include "wallobjects/TrackRecordSorting.h"
+#include "wallgems/CBumperManager.h"
+#include "wallgems/TrackRecordSorting.h"
 #include "wallobjects/WallObjectHooks.h"
 
 namespace brisko {

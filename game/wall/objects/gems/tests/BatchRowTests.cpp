@@ -11,8 +11,8 @@
 #include "render/CVertexDeclaration.h"
 #include "render/RenderDevice.h"
 #include "sceneobjects/CPrimitiveSet.h"
-#include "wallobjects/CPhysicalObjectsManager.h"
-#include "wallobjects/CPickupManager.h"
+#include "wallgems/CPhysicalObjectsManager.h"
+#include "wallgems/CPickupManager.h"
 
 namespace brisko::test {
 namespace {

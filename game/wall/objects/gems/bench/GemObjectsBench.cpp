@@ -10,12 +10,12 @@
 #include "wall/CAvatarManager.h"
 #include "wall/WallClasses.h"
 #include "walllevel/CLevel.h"
-#include "wallobjects/CBumperManager.h"
-#include "wallobjects/CInvasionObjectManager.h"
-#include "wallobjects/CPhysicalObjectsManager.h"
-#include "wallobjects/CPickupManager.h"
-#include "wallobjects/CSplineGemManager.h"
-#include "wallobjects/GemObjectClasses.h"
+#include "wallgems/CBumperManager.h"
+#include "wallgems/CInvasionObjectManager.h"
+#include "wallgems/CPhysicalObjectsManager.h"
+#include "wallgems/CPickupManager.h"
+#include "wallgems/CSplineGemManager.h"
+#include "wallgems/GemObjectClasses.h"
 #include "wallobjects/WallObjectClasses.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "wallobjects/CBumperManager.h"
+#include "wallgems/CBumperManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include "sceneobjects/CMeshInstance.h"
 #include "wall/CAvatarManager.h"
 #include "walllevel/CPlayerScore.h"
-#include "wallobjects/CPickupObject.h"
-#include "wallobjects/TrackRecordSorting.h"
+#include "wallgems/CPickupObject.h"
+#include "wallgems/TrackRecordSorting.h"
 #include "wallobjects/WallObjectHooks.h"
 
 namespace brisko {

@@ -1,4 +1,4 @@
-#include "wallobjects/CSplineGemManager.h"
+#include "wallgems/CSplineGemManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include "core/CObjectRegistry.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
-#include "wallobjects/CPickupManager.h"
-#include "wallobjects/TrackRecordSorting.h"
+#include "wallgems/CPickupManager.h"
+#include "wallgems/TrackRecordSorting.h"
 #include "wallobjects/WallObjectHooks.h"
 
 namespace brisko {

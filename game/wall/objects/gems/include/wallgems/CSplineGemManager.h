@@ -9,7 +9,7 @@
 #include "animation/CSkeletalAnimationData.h"
 #include "core/CFilename.h"
 #include "walllevel/CLevel.h"
-#include "wallobjects/CPickupObject.h"
+#include "wallgems/CPickupObject.h"
 
 namespace brisko {
 

@@ -2,12 +2,12 @@
 // enter the track by distance, gems are collected as the track passes the player, and the
 // managers' objects count in the end time and the maximum score.
 #include "LevelFixture.h"
-#include "wallobjects/CBumperManager.h"
+#include "wallgems/CBumperManager.h"
 #include "wall/CFlashManager.h"
-#include "wallobjects/CPhysicalObjectsManager.h"
-#include "wallobjects/CPickupManager.h"
-#include "wallobjects/CSplineGemManager.h"
-#include "wallobjects/GemObjectClasses.h"
+#include "wallgems/CPhysicalObjectsManager.h"
+#include "wallgems/CPickupManager.h"
+#include "wallgems/CSplineGemManager.h"
+#include "wallgems/GemObjectClasses.h"
 
 namespace brisko::test {
 namespace {

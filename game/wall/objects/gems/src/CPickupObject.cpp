@@ -1,4 +1,4 @@
-#include "wallobjects/CPickupObject.h"
+#include "wallgems/CPickupObject.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "wallobjects/CPhysicalObjectsManager.h"
+#include "wallgems/CPhysicalObjectsManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "render/CIndexBuffer.h"
 #include "render/CRenderer.h"
 #include "render/CVertexBuffer.h"
-#include "wallobjects/CPickupObject.h"
+#include "wallgems/CPickupObject.h"
 #include "wallobjects/WallObjectHooks.h"
 
 namespace brisko {

@@ -11,7 +11,7 @@
 #include "wall/WallClasses.h"
 #include "walllevel/CLevel.h"
 #include "walllevel/CPlayerScore.h"
-#include "wallobjects/GemObjectClasses.h"
+#include "wallgems/GemObjectClasses.h"
 #include "wallobjects/WallObjectClasses.h"
 
 namespace brisko::test {

@@ -1,4 +1,4 @@
-#include "wallobjects/CInvasionObjectManager.h"
+#include "wallgems/CInvasionObjectManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "platform/os/Random.h"
 #include "scene/IScenePrimitives.h"
 #include "walllevel/CPlayerScore.h"
-#include "wallobjects/CPickupObject.h"
+#include "wallgems/CPickupObject.h"
 #include "wallobjects/WallObjectHooks.h"
 
 namespace brisko {

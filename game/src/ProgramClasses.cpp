@@ -30,6 +30,7 @@
 #include "wall/WallClasses.h"
 #include "widgets/WidgetClasses.h"
 #include "wallobjects/WallObjectClasses.h"
+#include "wallgems/GemObjectClasses.h"
 
 namespace brisko {
 
@@ -67,6 +68,7 @@ void RegisterProgramClasses() {
     RegisterSoundClasses();
     RegisterWallClasses();
     RegisterWallObjectClasses();
+    RegisterGemObjectClasses();
     RegisterScreenWidgetClasses();
 }
 

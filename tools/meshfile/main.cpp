@@ -45,6 +45,16 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The pickups' gem, in the layout their batch rows copy.
+    {
+        const fs::path gems = fs::path(argv[1]) / "Common" / "Objects" / "Gems";
+        fs::create_directories(gems, ec);
+        const std::string path = (gems / "Gem.3DO").string();
+        if (!brisko::tools::SaveFile(path, brisko::tools::WriteMeshFile(brisko::tools::MakeGem(), options))) {
+            std::fprintf(stderr, "brisko-meshgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
     for (const brisko::tools::SampleFile& f : brisko::tools::SampleFiles()) {
         const fs::path path = fs::path(argv[1]) / f.path;
         fs::create_directories(path.parent_path(), ec);

@@ -18,6 +18,7 @@ TEST(MeshShapes, LightVolumesEncloseTheirShapesAndWindOutward) {
         {"sphere", tools::MakeSphere(8, 12), true},
         {"half sphere", tools::MakeHalfSphere(8), false},
         {"cone", tools::MakeCone(12), false},
+        {"gem", tools::MakeGem(), false},
     };
     for (const auto& c : cases) {
         // Centre of the vertices lies inside a convex mesh.

@@ -2,9 +2,14 @@
 // geometry with its slot index, clearing by track position, a full row and gems of another
 // layout left out; the debris pool's batched mesh.
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <memory>
 
 #include "GemObjectsFixture.h"
+#include "MeshFileWriter.h"
+#include "MeshShapes.h"
+#include "meshloading/MeshLoading.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/CIndexBuffer.h"
 #include "render/CVertexBuffer.h"
@@ -145,6 +150,27 @@ TEST_F(BatchRowTest, DebrisPoolIsOneMeshWithAPieceIndexPerCopy) {
     debris->SetMeshAsset(asset);   // an asset without a mesh builds nothing
     EXPECT_EQ(debris->GetBatchMesh(), nullptr);
     EXPECT_EQ(debris->Render(), kOk);
+}
+
+// The generated gem loads as the batch rows' gem: 136 vertices, 192 indices, position and
+// colour of four floats each, and fills a row slot; the data set holds what the generator writes.
+TEST_F(BatchRowTest, GeneratedGemLoadsInTheBatchLayout) {
+    CMeshFileReader reader = tools::MakeGem();
+    CMesh* mesh = BuildMesh(reader, "Gem.3DO", nullptr, CVector3(1), false);
+    ASSERT_NE(mesh, nullptr);
+    late.push_back(mesh);
+    late.push_back(mesh->GetVertexDeclaration());
+    EXPECT_EQ(mesh->GetVertexCount(), 136);
+    EXPECT_EQ(mesh->GetIndexCount(), 192);
+    EXPECT_EQ(mesh->GetVertexSize(), 32);
+    EXPECT_TRUE(CPickupManager::FitsBatchLayout(mesh));
+    auto* manager = Make<CPickupManager>();
+    EXPECT_TRUE(manager->AddPickupToBatch(Gem(mesh, 1.0f)));
+
+    std::ifstream in(std::string(BRISKO_SOURCE_DATA_DIR) + "Common/Objects/Gems/Gem.3DO", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), tools::WriteMeshFile(tools::MakeGem(), {})) << "run brisko-meshgen data";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ TEST(MeshShapes, LightVolumesEncloseTheirShapesAndWindOutward) {
         {"half sphere", tools::MakeHalfSphere(8), false},
         {"cone", tools::MakeCone(12), false},
         {"gem", tools::MakeGem(), false},
+        {"brick", tools::MakeBrick(), false},
     };
     for (const auto& c : cases) {
         // Centre of the vertices lies inside a convex mesh.
@@ -56,6 +57,18 @@ namespace brisko {
 namespace {
 
 // The data set's light volumes are what the generator writes today.
+// The shadow lies flat in y = 0 and faces up once loading reverses the file winding.
+TEST(MeshShapes, ShadowIsAFlatDiscFacingUp) {
+    const CMeshFileReader m = tools::MakeShadow(16);
+    ASSERT_EQ(m.faces.size(), 16u);
+    for (const auto& p : m.positions) EXPECT_EQ(p.y, 0.0f);
+    for (const auto& f : m.faces) {
+        const auto &a = m.positions[f.VertexID[0]], &b = m.positions[f.VertexID[1]], &c = m.positions[f.VertexID[2]];
+        const double ny = (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
+        EXPECT_LT(ny, 0.0);   // file winding faces down
+    }
+}
+
 TEST(MeshShapes, DataSetLightVolumesMatchTheGenerator) {
     const struct {
         const char* file;

@@ -167,10 +167,35 @@ TEST_F(BatchRowTest, GeneratedGemLoadsInTheBatchLayout) {
     auto* manager = Make<CPickupManager>();
     EXPECT_TRUE(manager->AddPickupToBatch(Gem(mesh, 1.0f)));
 
-    std::ifstream in(std::string(BRISKO_SOURCE_DATA_DIR) + "Common/Objects/Gems/Gem.3DO", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    EXPECT_EQ(ss.str(), tools::WriteMeshFile(tools::MakeGem(), {})) << "run brisko-meshgen data";
+}
+
+// The shadow and the debris brick load as position and colour (32 bytes a vertex, the most the
+// debris batch takes); the data set holds what the generator writes.
+TEST_F(BatchRowTest, GeneratedShadowAndBrickLoadAsPositionAndColour) {
+    const struct {
+        const char* file;
+        CMeshFileReader mesh;
+        int32_t vertices, indices;
+    } cases[] = {
+        {"Gems/Gem.3DO", tools::MakeGem(), 136, 192},
+        {"Gems/GemShadow.3DO", tools::MakeShadow(16), 17, 48},
+        {"Effects/Brick.3DO", tools::MakeBrick(), 24, 36},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CMeshFileReader reader = c.mesh;
+        CMesh* mesh = BuildMesh(reader, c.file, nullptr, CVector3(1), false);
+        ASSERT_NE(mesh, nullptr);
+        late.push_back(mesh);
+        late.push_back(mesh->GetVertexDeclaration());
+        EXPECT_EQ(mesh->GetVertexCount(), c.vertices);
+        EXPECT_EQ(mesh->GetIndexCount(), c.indices);
+        EXPECT_EQ(mesh->GetVertexSize(), 32);
+        std::ifstream in(std::string(BRISKO_SOURCE_DATA_DIR) + "Common/Objects/" + c.file, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        EXPECT_EQ(ss.str(), tools::WriteMeshFile(c.mesh, {})) << "run brisko-meshgen data";
+    }
 }
 
 }  // namespace

@@ -179,6 +179,20 @@ TEST_F(PickupTest, SplineRowTimesPathSpeedWrapAndGradient) {
     CFilename::SetDataDirectory(savedData);
 }
 
+// The data set's gem path: two seconds on its first bone, from the origin to (0, 1).
+TEST_F(PickupTest, DataSetGemPathIsATwoSecondArc) {
+    RegisterAnimationChannelTypes();
+    auto* path = Make<CSplineGemAnimation>();
+    path->SetAnimationClipFilename(
+        CFilename(std::string(BRISKO_SOURCE_DATA_DIR) + "Common/Objects/Gems/GemPath.ANM", "", false));
+    ASSERT_TRUE(path->HasPath());
+    EXPECT_FLOAT_EQ(path->GetClipLength(), 2.0f);
+    float x = -1.0f, y = -1.0f;
+    path->SamplePosition(1.0f, x, y);
+    EXPECT_NEAR(x, 1.0f, 1e-3f);
+    EXPECT_NEAR(y, 0.5f, 1e-3f);
+}
+
 TEST_F(PickupTest, GemCountsScalesAndTheHardBound) {
     auto* manager = Make<CSplineGemManager>();
     manager->SetGeneralScale(1.5f);

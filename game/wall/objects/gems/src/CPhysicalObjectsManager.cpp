@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "BatchDeclaration.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
 #include "platform/os/Random.h"
@@ -105,13 +106,7 @@ Result CPhysicalObjectsManager::Initialize() {
     // The group and the declaration first: linking the mesh asset builds the batch at once.
     m_shaderGroup = static_cast<CShaderGroup*>(CShaderGroup::CreateInstance());
     m_shaderGroup->Initialize();
-    m_declaration = static_cast<CVertexDeclaration*>(CVertexDeclaration::CreateInstance());
-    m_declaration->SetElementCount(3);
-    m_declaration->SetElement(0, 0, VERTEX_TYPE_Float4, VERTEX_USAGE_Position, 0);
-    m_declaration->SetElement(1, 16, VERTEX_TYPE_Float4, VERTEX_USAGE_Color, 0);
-    m_declaration->SetElement(2, 32, VERTEX_TYPE_Float4, VERTEX_USAGE_BlendIndices, 0);
-    m_declaration->SetStride(kBatchStride);
-    m_declaration->Initialize();
+    m_declaration = CreateBatchDeclaration();
     // The pool is sized once; a later change of the big amount only warns.
     const size_t pool = static_cast<size_t>(std::max(m_big, 0));
     m_boneTable.assign(pool, CMatrix::Identity());

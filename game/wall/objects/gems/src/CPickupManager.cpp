@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BatchDeclaration.h"
 #include "core/PropertyRegistration.h"
 #include "render/CIndexBuffer.h"
 #include "render/CRenderer.h"
@@ -105,13 +106,7 @@ Result CPickupManager::Initialize() {
 void CPickupManager::CreateBatchRows() {
     m_shaderGroup = static_cast<CShaderGroup*>(CShaderGroup::CreateInstance());
     m_shaderGroup->Initialize();
-    m_declaration = static_cast<CVertexDeclaration*>(CVertexDeclaration::CreateInstance());
-    m_declaration->SetElementCount(3);
-    m_declaration->SetElement(0, 0, VERTEX_TYPE_Float4, VERTEX_USAGE_Position, 0);
-    m_declaration->SetElement(1, 16, VERTEX_TYPE_Float4, VERTEX_USAGE_Color, 0);
-    m_declaration->SetElement(2, kBlendIndexOffset, VERTEX_TYPE_Float4, VERTEX_USAGE_BlendIndices, 0);
-    m_declaration->SetStride(kBatchStride);
-    m_declaration->Initialize();
+    m_declaration = CreateBatchDeclaration();
     for (CPickupBatchRow& row : m_rows) {
         row.mesh = static_cast<CMesh*>(CMesh::CreateInstance());
         row.mesh->SetVertexCount(kRowSlots * kGemVertices);

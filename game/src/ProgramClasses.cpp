@@ -33,6 +33,7 @@
 #include "wallavatar/AvatarVisualClasses.h"
 #include "wallobjects/WallObjectClasses.h"
 #include "wallscore/ScoreVisualClasses.h"
+#include "wallgems/GemObjectClasses.h"
 
 namespace brisko {
 
@@ -73,6 +74,7 @@ void RegisterProgramClasses() {
     RegisterAvatarVisualClasses();
     RegisterScoreVisualClasses();
     RegisterDecorationClasses();
+    RegisterGemObjectClasses();
     RegisterScreenWidgetClasses();
 }
 

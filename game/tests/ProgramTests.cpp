@@ -52,6 +52,19 @@ TEST_F(ProgramTest, MeshAndPrimitiveClassesAreCreatableByName) {
     }
 }
 
+// Level packages name the pickup, spline gem, bumper, invasion and debris classes.
+TEST_F(ProgramTest, GemObjectClassesAreCreatableByName) {
+    for (const char* name : {"CPickupVisual", "CPickupData", "CPickupManager", "CSplineGemData", "CSplineGemManager",
+                             "CBumperTouchData", "CBumperManager", "CInvasionGroup", "CInvasionObjectManager",
+                             "CPhysicalObjectsManager"}) {
+        SCOPED_TRACE(name);
+        CBaseClass* object = CObjectRegistry::Get()->CreateObject(name);
+        ASSERT_NE(object, nullptr);
+        EXPECT_TRUE(object->IsKindOf(name));
+        object->Uninitialize();
+    }
+}
+
 // The device step creates primitive drawing by name; it serves the scene until released.
 TEST_F(ProgramTest, PrimitiveDrawingSingletonServesTheSceneUntilReleased) {
     CDrawPrimitives::SetBasicShadersEnabled(false);   // no device here

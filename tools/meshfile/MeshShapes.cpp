@@ -1,6 +1,7 @@
 #include "MeshShapes.h"
 
 #include <cmath>
+#include <utility>
 
 namespace brisko::tools {
 namespace {
@@ -166,6 +167,110 @@ CMeshFileReader MakeBurst(int32_t rays) {
             f.VertexID[c] = v[c];
             f.NormalID[c] = 0;
             f.TexCoordID[c] = v[c];
+        }
+        f.MaterialID = 0;
+        f.materialIndex = 0;
+        m.faces.push_back(f);
+    }
+    return m;
+}
+
+namespace {
+
+// A triangle of colour `colour`, turned to face away from `middle`, written clockwise from outside
+// (loading reverses it).
+void ColouredTriangle(CMeshFileReader& m, int32_t a, int32_t b, int32_t c, int32_t colour, const MeshFloat3& middle) {
+    const MeshFloat3 &pa = m.positions[a], &pb = m.positions[b], &pc = m.positions[c];
+    const double e1[3] = {pb.x - pa.x, pb.y - pa.y, pb.z - pa.z}, e2[3] = {pc.x - pa.x, pc.y - pa.y, pc.z - pa.z};
+    const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    const double out[3] = {(pa.x + pb.x + pc.x) / 3.0 - middle.x, (pa.y + pb.y + pc.y) / 3.0 - middle.y,
+                           (pa.z + pb.z + pc.z) / 3.0 - middle.z};
+    if (n[0] * out[0] + n[1] * out[1] + n[2] * out[2] < 0) std::swap(b, c);
+    FileFace f;
+    const int32_t v[3] = {a, c, b};
+    for (int32_t k = 0; k < 3; ++k) {
+        f.VertexID[k] = v[k];
+        f.ColorID[k] = colour;
+    }
+    f.MaterialID = 0;
+    f.materialIndex = 0;
+    m.faces.push_back(f);
+}
+
+// A flat facet a b c (d) with a colour of its own, lighter the more it faces up or down.
+void ColouredFacet(CMeshFileReader& m, int32_t a, int32_t b, int32_t c, int32_t d, const MeshFloat3& middle) {
+    const int32_t colour = static_cast<int32_t>(m.colors.size());
+    const MeshFloat3 &pa = m.positions[a], &pb = m.positions[b], &pc = m.positions[c];
+    const MeshFloat3 n = Unit((pb.y - pa.y) * (pc.z - pa.z) - (pb.z - pa.z) * (pc.y - pa.y),
+                              (pb.z - pa.z) * (pc.x - pa.x) - (pb.x - pa.x) * (pc.z - pa.z),
+                              (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x));
+    const float light = 0.55f + 0.45f * std::fabs(n.y);
+    m.colors.push_back({light, light, light, 1.0f});
+    ColouredTriangle(m, a, b, c, colour, middle);
+    if (d >= 0) ColouredTriangle(m, a, c, d, colour, middle);
+}
+
+}  // namespace
+
+CMeshFileReader MakeGem() {
+    CMeshFileReader m;
+    Identity(m);
+    Material(m, "Gem");
+    constexpr int32_t kSides = 8;
+    // Rings: table rim, girdle top, girdle bottom, pavilion; then the table centre and the culet.
+    const struct {
+        double radius, y;
+    } rings[] = {{0.55, 0.45}, {1.0, 0.15}, {1.0, 0.0}, {0.6, -0.5}};
+    for (const auto& r : rings)
+        for (int32_t s = 0; s < kSides; ++s) {
+            const double phi = 2.0 * kPi * (s + 0.5) / kSides;
+            m.positions.push_back({static_cast<float>(r.radius * std::cos(phi)), static_cast<float>(r.y),
+                                   static_cast<float>(r.radius * std::sin(phi))});
+        }
+    const int32_t centre = static_cast<int32_t>(m.positions.size());
+    m.positions.push_back({0.0f, 0.45f, 0.0f});
+    const int32_t culet = static_cast<int32_t>(m.positions.size());
+    m.positions.push_back({0.0f, -1.1f, 0.0f});
+    auto at = [](int32_t ring, int32_t s) { return ring * kSides + (s % kSides); };
+    const MeshFloat3 middle{0.0f, -0.1f, 0.0f};
+    for (int32_t k = 0; k < kSides; k += 2) ColouredFacet(m, centre, at(0, k), at(0, k + 1), at(0, k + 2), middle);
+    for (int32_t ring = 0; ring < 3; ++ring)
+        for (int32_t s = 0; s < kSides; ++s)
+            ColouredFacet(m, at(ring, s), at(ring, s + 1), at(ring + 1, s + 1), at(ring + 1, s), middle);
+    for (int32_t s = 0; s < kSides; ++s) ColouredFacet(m, at(3, s), at(3, s + 1), culet, -1, middle);
+    return m;
+}
+
+CMeshFileReader MakeBrick() {
+    CMeshFileReader m;
+    Identity(m);
+    Material(m, "Brick");
+    for (int32_t i = 0; i < 8; ++i)
+        m.positions.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.25f : -0.25f, i & 4 ? 0.25f : -0.25f});
+    // Corners by bits x, y, z: each face a quad of its own colour.
+    const int32_t quads[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    for (const auto& q : quads) ColouredFacet(m, q[0], q[1], q[2], q[3], MeshFloat3{});
+    return m;
+}
+
+CMeshFileReader MakeShadow(int32_t segments) {
+    CMeshFileReader m;
+    Identity(m);
+    Material(m, "Shadow");
+    m.positions.push_back({0.0f, 0.0f, 0.0f});
+    m.colors.push_back({0.0f, 0.0f, 0.0f, 0.5f});
+    m.colors.push_back({0.0f, 0.0f, 0.0f, 0.0f});
+    for (int32_t s = 0; s < segments; ++s) {
+        const double phi = 2.0 * kPi * s / segments;
+        m.positions.push_back({static_cast<float>(std::cos(phi)), 0.0f, static_cast<float>(std::sin(phi))});
+    }
+    // Facing up (+y): dark in the middle, fading out at the rim.
+    for (int32_t s = 0; s < segments; ++s) {
+        FileFace f;
+        const int32_t v[3] = {0, 1 + s, 1 + (s + 1) % segments};
+        for (int32_t k = 0; k < 3; ++k) {
+            f.VertexID[k] = v[k];
+            f.ColorID[k] = k == 0 ? 0 : 1;
         }
         f.MaterialID = 0;
         f.materialIndex = 0;

@@ -1,6 +1,7 @@
 #include "SampleAssets.h"
 
 #include <cmath>
+#include <utility>
 
 #include "MeshFileWriter.h"
 #include "MeshShapes.h"
@@ -175,6 +176,49 @@ CMeshFileReader MakeCheckCameraAnimation() {
     return a;
 }
 
+CMeshFileReader MakeGemPath() {
+    CMeshFileReader a;
+    a.AddBone(1, -1, "Path");
+    for (int step = 0; step <= 8; ++step) {
+        const float t = 0.25f * static_cast<float>(step);
+        const double w = kPi * t / 2;
+        a.bones[0].keys.push_back(Key(t, {F(std::sin(w)), F(0.5 * (1 - std::cos(w))), 0.0f}, {0, 0, 0, 1}));
+    }
+    return a;
+}
+
+CMeshFileReader MakeBumper() {
+    CMeshFileReader m = MakeHalfSphere(8);
+    m.materials[0].Name = "Bumper";
+    // Turned to bulge towards the player (-z), flattened to a pad.
+    for (MeshFloat3& p : m.positions) p = {p.x * 0.5f, p.y * 0.5f, -p.z * 0.2f};
+    for (MeshFloat3& n : m.normals) n.z = -n.z;
+    for (FileFace& f : m.faces) {
+        std::swap(f.VertexID[1], f.VertexID[2]);
+        std::swap(f.NormalID[1], f.NormalID[2]);
+    }
+    return m;
+}
+
+CMeshFileReader MakeBumperAnimation() {
+    CMeshFileReader a;
+    // Frames at 30 a second: 0-20 a resting pulse, 20-100 the approach (growing and turning),
+    // 100-114 the strike towards the player and back.
+    const struct {
+        int frame;
+        float scale, turn, push;
+    } keys[] = {{0, 1.0f, 0.0f, 0.0f},   {10, 1.05f, 0.0f, 0.0f},  {20, 1.0f, 0.0f, 0.0f},
+                {60, 1.15f, 1.6f, 0.0f}, {100, 1.3f, 3.2f, 0.0f},  {107, 1.3f, 3.2f, -0.5f},
+                {114, 1.0f, 3.2f, 0.0f}};
+    for (const auto& k : keys) {
+        AnimKey key = Key(static_cast<float>(k.frame) / 30.0f, {0.0f, 0.0f, k.push},
+                          {0, 0, F(std::sin(k.turn / 2)), F(std::cos(k.turn / 2))});
+        key.Scale = {k.scale, k.scale, k.scale};
+        a.meshTransformKeys.push_back(key);
+    }
+    return a;
+}
+
 std::vector<SampleFile> SampleFiles() {
     return {
         {"Samples/Models/Hero/Hero.3DO", Text(MakeHero(), false)},
@@ -183,6 +227,9 @@ std::vector<SampleFile> SampleFiles() {
         {"Samples/CheckExportMax/CheckTeapot.ANM", Text(MakeCheckTeapotAnimation(), true)},
         {"Samples/CheckExportMax/CheckCamera.ANM", Text(MakeCheckCameraAnimation(), true)},
         {"Samples/Scene/Cube.3DO", Text(MakeCube(), false)},
+        {"Common/Objects/Gems/GemPath.ANM", Text(MakeGemPath(), true)},
+        {"Common/Objects/Bumpers/Bumper.3DO", Text(MakeBumper(), false)},
+        {"Common/Objects/Bumpers/Bumper.ANM", Text(MakeBumperAnimation(), true)},
     };
 }
 

@@ -22,6 +22,15 @@ CMeshFileReader MakeCheckTeapot();
 CMeshFileReader MakeCheckTeapotAnimation();
 CMeshFileReader MakeCheckCameraAnimation();
 
+// A gem path: the first bone, "Path", arcs x = sin(pi t / 2), y = (1 - cos(pi t / 2)) / 2 over
+// 2 s, keyed every quarter second.
+CMeshFileReader MakeGemPath();
+// The bumper: a flattened dome of radius 0.5 bulging towards -z.
+CMeshFileReader MakeBumper();
+// The bumper's 115 frames at 30 a second (last key at 114 / 30 s), on the mesh-transform track:
+// rest to frame 20, approach to frame 100, strike to frame 114.
+CMeshFileReader MakeBumperAnimation();
+
 // Every sample file: its data-relative path (with '/') and its bytes.
 struct SampleFile {
     std::string path;

@@ -69,6 +69,23 @@ int main(int argc, char** argv) {
             }
         }
     }
+    // The pickups' gem (in the layout their batch rows copy) and shadow, and the debris brick.
+    const struct {
+        const char* path;
+        brisko::CMeshFileReader mesh;
+    } objects[] = {
+        {"Common/Objects/Gems/Gem.3DO", brisko::tools::MakeGem()},
+        {"Common/Objects/Gems/GemShadow.3DO", brisko::tools::MakeShadow(16)},
+        {"Common/Objects/Effects/Brick.3DO", brisko::tools::MakeBrick()},
+    };
+    for (const auto& f : objects) {
+        const fs::path path = fs::path(argv[1]) / f.path;
+        fs::create_directories(path.parent_path(), ec);
+        if (!brisko::tools::SaveFile(path.string(), brisko::tools::WriteMeshFile(f.mesh, options))) {
+            std::fprintf(stderr, "brisko-meshgen: cannot write %s\n", path.string().c_str());
+            return 1;
+        }
+    }
     for (const brisko::tools::SampleFile& f : brisko::tools::SampleFiles()) {
         const fs::path path = fs::path(argv[1]) / f.path;
         fs::create_directories(path.parent_path(), ec);

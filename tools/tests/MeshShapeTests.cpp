@@ -5,6 +5,7 @@
 
 #include "MeshShapes.h"
 #include "WordPlates.h"
+#include "SampleAssets.h"
 
 namespace brisko {
 namespace {
@@ -20,6 +21,9 @@ TEST(MeshShapes, LightVolumesEncloseTheirShapesAndWindOutward) {
         {"sphere", tools::MakeSphere(8, 12), true},
         {"half sphere", tools::MakeHalfSphere(8), false},
         {"cone", tools::MakeCone(12), false},
+        {"gem", tools::MakeGem(), false},
+        {"brick", tools::MakeBrick(), false},
+        {"bumper", tools::MakeBumper(), false},
     };
     for (const auto& c : cases) {
         // Centre of the vertices lies inside a convex mesh.
@@ -57,6 +61,31 @@ namespace brisko {
 namespace {
 
 // The data set's light volumes are what the generator writes today.
+// The bumper's clip spans frames 0 to 114 at 30 a second; the path's first bone has the keys.
+TEST(MeshShapes, BumperClipAndGemPathKeys) {
+    const CMeshFileReader bumper = tools::MakeBumperAnimation();
+    ASSERT_FALSE(bumper.meshTransformKeys.empty());
+    EXPECT_FLOAT_EQ(bumper.meshTransformKeys.front().Time, 0.0f);
+    EXPECT_FLOAT_EQ(bumper.meshTransformKeys.back().Time, 114.0f / 30.0f);
+    const CMeshFileReader path = tools::MakeGemPath();
+    ASSERT_EQ(path.bones.size(), 1u);
+    ASSERT_EQ(path.bones[0].keys.size(), 9u);
+    EXPECT_FLOAT_EQ(path.bones[0].keys.back().Translation.y, 1.0f);
+    EXPECT_NEAR(path.bones[0].keys.back().Translation.x, 0.0f, 1e-6f);
+}
+
+// The shadow lies flat in y = 0 and faces up once loading reverses the file winding.
+TEST(MeshShapes, ShadowIsAFlatDiscFacingUp) {
+    const CMeshFileReader m = tools::MakeShadow(16);
+    ASSERT_EQ(m.faces.size(), 16u);
+    for (const auto& p : m.positions) EXPECT_EQ(p.y, 0.0f);
+    for (const auto& f : m.faces) {
+        const auto &a = m.positions[f.VertexID[0]], &b = m.positions[f.VertexID[1]], &c = m.positions[f.VertexID[2]];
+        const double ny = (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
+        EXPECT_LT(ny, 0.0);   // file winding faces down
+    }
+}
+
 TEST(MeshShapes, DataSetLightVolumesMatchTheGenerator) {
     const struct {
         const char* file;

@@ -53,6 +53,11 @@ public:
 
     const SMaskBounds& GetMaskBounds() const { return m_maskBounds; }
     const std::vector<SAvatarPoint>& GetPlayerPoints() const { return m_playerPoints; }
+    // Points from another source (a depth camera's body, a test); the count follows them.
+    void SetPlayerPoints(std::vector<SAvatarPoint> points) {
+        m_playerPoints = std::move(points);
+        m_PlayerPointCount = static_cast<int32_t>(m_playerPoints.size());
+    }
     const std::vector<int32_t>& GetPointPixelOffsets() const { return m_pointPixelOffsets; }
     const std::vector<CVector3>& GetConfidencePoints() const { return m_confidencePoints; }
     const CVector3& GetMassCenter() const { return m_massCenter; }

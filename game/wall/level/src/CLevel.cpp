@@ -125,6 +125,9 @@ constexpr LevelSlot kLevelLinks[] = {
     {"TutorialManager", "ID_TUTORIAL_MANAGER"},
     {"InvasionManager", "ID_INVASION_OBJECT_MANAGER"},
     {"PhysicalObjectsManager", "ID_PHYSICAL_OBJECTS_MANAGER"},
+    {"PickupManager", "ID_PICKUP_MANAGER"},
+    {"SplineGemManager", "ID_SPLINE_GEM_MANAGER"},
+    {"BumperManager", "ID_BUMPER_MANAGER"},
 };
 
 void DetachFromParent(CSceneNode* node) {
@@ -146,6 +149,12 @@ void CLevel::RegisterProperties(CClassInfo* ci) {
     RegisterPointerProperty<CBaseClass, C>(ci, "PhysicalObjectsManager", "CPhysicalObjectsManager",
                                            &C::m_PhysicalObjectsManager, &C::GetPhysicalObjectsManager, nullptr,
                                            &C::SetPhysicalObjectsManager);
+    RegisterPointerProperty<CBaseClass, C>(ci, "PickupManager", "CPickupManager", &C::m_PickupManager,
+                                           &C::GetPickupManager, nullptr, &C::SetPickupManager);
+    RegisterPointerProperty<CBaseClass, C>(ci, "SplineGemManager", "CSplineGemManager", &C::m_SplineGemManager,
+                                           &C::GetSplineGemManager, nullptr, &C::SetSplineGemManager);
+    RegisterPointerProperty<CBaseClass, C>(ci, "BumperManager", "CBumperManager", &C::m_BumperManager,
+                                           &C::GetBumperManager, nullptr, &C::SetBumperManager);
     BRISKO_WALL_REGISTER_VALUE(float, SpeedFactor, 0.0f);
     BRISKO_WALL_REGISTER_VALUE(float, MusicCursor, 0.0f);
     RegisterValueProperty<float, C>(ci, "TrackCursor", &C::GetTrackCursor, &C::StoreTrackCursor, &C::SetTrackCursor,
@@ -160,7 +169,8 @@ CLevel::CLevel() {
 
 CLevel::~CLevel() {
     for (CObjectRef* ref : {&m_LevelNode, &m_WallTransparentNode, &m_GameData, &m_TrackData, &m_SuccessTextManager,
-                            &m_TutorialManager, &m_InvasionManager, &m_PhysicalObjectsManager})
+                            &m_TutorialManager, &m_InvasionManager, &m_PhysicalObjectsManager, &m_PickupManager,
+                            &m_SplineGemManager, &m_BumperManager})
         ref->Reset();
 }
 
@@ -206,7 +216,11 @@ Result CLevel::Initialize() {
         invasions->Reset();
         invasions->SetUpGroups();
     }
-    for (ILevelTrackObjectManager* m : m_managers) m->BuildTrackObjects();
+    AddLinkedManagers();
+    for (ILevelTrackObjectManager* m : m_managers) {
+        m->BuildTrackObjects();
+        m->ForEachTrackObject([this](CTrackObject* o) { AddTrackObject(o); });
+    }
     m_fill = m_fillRight = m_lastFill = m_lastFillRight = 0.0f;
     m_hitEffects = static_cast<CHitEffectManager*>(CHitEffectManager::CreateInstance());
     m_hitEffects->Initialize();
@@ -438,7 +452,7 @@ void CLevel::Update(float dt) {
         UpdateHeldWalls(dt);
     }
     InvasionStep(dt);
-    for (ILevelTrackObjectManager* m : m_managers) m->UpdateManager(m_TrackCursor);
+    for (ILevelTrackObjectManager* m : m_managers) m->UpdateManager(m->UsesTimeCursor() ? m_TimeCursor : m_TrackCursor);
     if (CTutorialManager* tutorials = GetTutorialManager()) tutorials->AdvanceSteps(m_TimeCursor);
     if (m_battles) m_battles->UpdateWalls(dt, m_TimeCursor);
     if (m_cameraController) m_cameraController->Update(dt);
@@ -684,6 +698,7 @@ void CLevel::ResetVisibility() {
     }
     m_held.clear();
     if (m_batches) m_batches->ResetBatches();
+    for (ILevelTrackObjectManager* m : m_managers) m->ResetDrawSlots();
 }
 
 void CLevel::RestoreTrackObjects() {
@@ -839,12 +854,24 @@ void CLevel::InvasionStep(float dt) {
                                ? m_walls[m_nextWall]->GetTrackTimePosition()
                                : std::numeric_limits<float>::max();
     int32_t value = 0;
-    invasions->UpdateObjects(m_TimeCursor, nextWall, value);
+    invasions->UpdateObjects(dt, m_TimeCursor, value, nextWall);
     invasions->ScoreHits(value, dt);
     invasions->ActivateDueObjects(m_TimeCursor);
     if (const CLevelData* data = GetLevelData();
         data && m_TimeCursor > data->GetTrackLength() - data->GetRetrieveInvasionObjectTimeOffset())
         invasions->RecallAll();
+}
+
+void CLevel::AddLinkedManagers() {
+    for (CBaseClass* linked : {GetPickupManager(), GetSplineGemManager(), GetBumperManager()}) {
+        auto* m = dynamic_cast<ILevelTrackObjectManager*>(linked);
+        if (m && std::find(m_managers.begin(), m_managers.end(), m) == m_managers.end()) m_managers.push_back(m);
+    }
+}
+
+CShaderGroup* CLevel::GetDebrisShaderGroup() const {
+    const auto* owner = dynamic_cast<const IFlashShaderGroupOwner*>(GetPhysicalObjectsManager());
+    return owner ? owner->GetFlashShaderGroup() : nullptr;
 }
 
 void CLevel::SpawnBricks(bool lots) {

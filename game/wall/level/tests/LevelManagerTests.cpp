@@ -17,7 +17,7 @@ public:
     void Reset() override { calls.push_back("Reset"); }
     void SetUpGroups() override { calls.push_back("SetUpGroups"); }
     void DetachAll() override { calls.push_back("DetachAll"); }
-    void UpdateObjects(float, float nextWallTime, int32_t& value) override {
+    void UpdateObjects(float, float, int32_t& value, float nextWallTime) override {
         calls.push_back("UpdateObjects");
         nextWalls.push_back(nextWallTime);
         value = 7;

@@ -37,6 +37,10 @@ public:
     virtual ~ILevelTrackObjectManager() = default;
     virtual void BuildTrackObjects() = 0;
     virtual void DestroyTrackObjects() = 0;
+    // The track objects it built, which the level moves along the track.
+    virtual void ForEachTrackObject(const std::function<void(CTrackObject*)>&) const {}
+    // Updated with the time cursor instead of the track cursor.
+    virtual bool UsesTimeCursor() const { return false; }
     virtual void UpdateManager(float cursor) = 0;
     // Track time of the last object; false without objects.
     virtual bool LastObjectTime(float& time) const = 0;
@@ -47,6 +51,8 @@ public:
     virtual void TakeDrawSlot(CTrackObject*) {}
     // Frees the draw slots whose recorded position is at or before the given one.
     virtual void ReleaseDrawSlots(float) {}
+    // Frees every draw slot when the level resets its track objects.
+    virtual void ResetDrawSlots() {}
 };
 
 // What the level needs of the batch buffer manager, which draws plain decorations in batches.
@@ -74,7 +80,7 @@ public:
     virtual void SetUpGroups() = 0;
     virtual void DetachAll() = 0;
     // Moves the objects on; the value it yields goes on to ScoreHits.
-    virtual void UpdateObjects(float timeCursor, float nextWallTime, int32_t& value) = 0;
+    virtual void UpdateObjects(float dt, float timeCursor, int32_t& value, float nextWallTime) = 0;
     // Scores the hits of the manager's two players.
     virtual void ScoreHits(int32_t value, float dt) = 0;
     virtual void ActivateDueObjects(float timeCursor) = 0;
@@ -163,7 +169,7 @@ public:
     void Update(float dt) override;
 
     int32_t GetLevelGameType() const override { return m_gameType; }
-    CShaderGroup* GetDebrisShaderGroup() const override { return nullptr; }
+    CShaderGroup* GetDebrisShaderGroup() const override;
     void SetLevelGameType(int32_t type) { m_gameType = type; }
     float GetBattleLevelTime() const override { return m_TimeCursor; }
     CFlashManager* GetBattleFlashManager() const override { return m_flashManager; }
@@ -232,6 +238,9 @@ public:
     BRISKO_WALL_LINK(CTutorialManager, TutorialManager)
     BRISKO_WALL_LINK(CBaseClass, InvasionManager)
     BRISKO_WALL_LINK(CBaseClass, PhysicalObjectsManager)
+    BRISKO_WALL_LINK(CBaseClass, PickupManager)
+    BRISKO_WALL_LINK(CBaseClass, SplineGemManager)
+    BRISKO_WALL_LINK(CBaseClass, BumperManager)
     BRISKO_WALL_VALUE(float, SpeedFactor, 0.0f)
     BRISKO_WALL_VALUE(float, MusicCursor, 0.0f)
 public:
@@ -265,6 +274,8 @@ private:
     void PlaySound(int32_t type) const;
     void SpawnBricks(bool lots);
     void InvasionStep(float dt);
+    // The linked pickup, spline gem and bumper managers join the driven managers.
+    void AddLinkedManagers();
     ILevelInvasionManager* Invasions() const { return dynamic_cast<ILevelInvasionManager*>(GetInvasionManager()); }
     ILevelDebris* Debris() const { return dynamic_cast<ILevelDebris*>(GetPhysicalObjectsManager()); }
 

@@ -29,6 +29,7 @@
 #include "particles/ParticleClasses.h"
 #include "wall/WallClasses.h"
 #include "widgets/WidgetClasses.h"
+#include "wallgame/WallGameClasses.h"
 #include "wallobjects/WallObjectClasses.h"
 
 namespace brisko {
@@ -68,6 +69,7 @@ void RegisterProgramClasses() {
     RegisterWallClasses();
     RegisterWallObjectClasses();
     RegisterScreenWidgetClasses();
+    RegisterWallGameClasses();
 }
 
 }  // namespace brisko

@@ -130,13 +130,7 @@ void WarnMissing(const std::string& what) {
 
 // A singleton made and initialised by class name; null (with a warning) when the program has no
 // such class.
-CBaseClass* StartSingleton(const char* className) {
-    if (!CObjectRegistry::Get()->FindClass(className)) {
-        WarnMissing(className);
-        return nullptr;
-    }
-    return CreateAndInitializeSingleton(className);
-}
+CBaseClass* StartSingleton(const char* className) { return CreateAndInitializeSingleton(className); }
 
 // A new object of a class by name, initialised; null with a warning when the class is missing.
 CBaseClass* NewObject(const char* className) {

@@ -89,6 +89,14 @@ TEST(WallGameProcess, TheProgramRunsTheWallGameInGameModeAndExitsWhenClosed) {
     EXPECT_NE(state.find("flow.state=1\n"), std::string::npos) << state;
     EXPECT_NE(state.find("boards.gamemode=1\n"), std::string::npos) << state;
     EXPECT_NE(state.find("staging=ID_LEVEL_BOARD_SCENE:ID_FIRST_SCENE,ID_LEVEL_SCENE,"), std::string::npos) << state;
+    // The start-up packages bring the menu staging's data, the watermarks and the language packs.
+    for (const char* line : {"menu.circles=CFreeObject ID_MENU_CIRCLES\n",
+                             "menu.background=CHudBitmap ID_HUD_BITMAP_MENU_BACKGROUND\n",
+                             "menu.music=CSoundAsset ID_SOUND_MENU_MUSIC\n",
+                             "level.scoremusic=CSoundAsset ID_SOUND_SCORE_MUSIC\n",
+                             "watermarks=CHudBitmap ID_FIRST_WATERMARK,CHudBitmap ID_SECOND_WATERMARK\n",
+                             "language=0 ID_BRISKO_LANGUAGUE_ENGLISH_PACK\n"})
+        EXPECT_NE(state.find(line), std::string::npos) << line << state;
     ASSERT_TRUE(found) << "no window";
     ASSERT_TRUE(exited) << "the program did not end when its window was closed";
     EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -22,6 +22,11 @@ CMeshFileReader MakeCheckTeapot();
 CMeshFileReader MakeCheckTeapotAnimation();
 CMeshFileReader MakeCheckCameraAnimation();
 
+// The menu's three flat rings, 6 units in front of their origin along +z and facing back along
+// -z (the outer one with every third arc open), and their turn about z once in 8 s.
+CMeshFileReader MakeMenuCircles();
+CMeshFileReader MakeMenuCirclesTurn();
+
 // Every sample file: its data-relative path (with '/') and its bytes.
 struct SampleFile {
     std::string path;

@@ -8,6 +8,7 @@
 #include "scene/CSceneNode.h"
 #include "wallgame/CBoardManager.h"
 #include "wallgame/CBoardScene.h"
+#include "wallgame/CLanguageManager.h"
 #include "wallgame/CQuillmoorGame.h"
 
 namespace brisko {
@@ -48,6 +49,21 @@ std::string DescribeGameState(const CQuillmoorGame& game) {
     out += "board=" + Describe(boards ? boards->GetCurrentBoard() : nullptr) + "\n";
     out += "scene=" + Describe(boards ? boards->GetCurrentBoardScene() : nullptr) + "\n";
     out += "boards.gamemode=" + std::string(boards && boards->GetGameMode() ? "1" : "0") + "\n";
+    if (const CQuillmoorMenuBoardScene* menu = game.GetMenuBoardScene()) {
+        out += "menu.circles=" + Describe(menu->GetCircles()) + "\n";
+        out += "menu.background=" + Describe(menu->GetBackground()) + "\n";
+        out += "menu.music=" + Describe(menu->GetMenuMusic()) + "\n";
+    }
+    if (const CQuillmoorLevelBoardScene* level = game.GetLevelBoardSceneObject())
+        out += "level.scoremusic=" + Describe(level->GetScoreMusic()) + "\n";
+    out += "watermarks=" + Describe(game.GetFirstWatermark()) + "," + Describe(game.GetSecondWatermark()) + "\n";
+    if (const CLanguageManager* languages = CLanguageManager::Get()) {
+        std::string loaded;
+        for (int32_t i = 0; i < 3; ++i)
+            if (const CPackageList* pack = languages->GetPack(i); pack && pack->IsLoaded()) loaded += pack->GetId();
+        out += "language=" + std::to_string(languages->GetCurrentLanguage()) + " " + (loaded.empty() ? "none" : loaded) +
+               "\n";
+    }
     for (const auto& section : Sections()) out += section();
     return out;
 }

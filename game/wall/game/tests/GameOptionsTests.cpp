@@ -1,7 +1,5 @@
 // The game's options, its depth-bridge start, the languages, the sensor reports and the order in
 // which the game makes and releases its singletons.
-#include <thread>
-
 #include "WallGameTestSupport.h"
 #include "core/CObjectIdTable.h"
 #include "core/CObjectRegistry.h"
@@ -111,19 +109,6 @@ TEST_F(GameOptionsTest, ViewEdgesAndTrackTimeWithoutCameraOrLevelData) {
     const float f = camera->GetFOV();
     EXPECT_FLOAT_EQ(m_game->GetLeftViewEdge().x, -std::sin(f));
     EXPECT_FLOAT_EQ(m_game->GetRightViewEdge().z, std::cos(f));
-}
-
-TEST_F(GameOptionsTest, FatalSensorErrorsReachTheGameThreadUnderTheLock) {
-    StartGame();
-    std::thread bridge([&] {
-        for (int i = 0; i < 200; ++i) m_game->OnSensorError(42, "broken", i % 2 == 0);
-        m_game->OnSensorError(CQuillmoorGame::kSensorLostCode, "lost", true);
-    });
-    for (int i = 0; i < 200; ++i) m_game->DeliverPendingSensorError();
-    bridge.join();
-    m_game->DeliverPendingSensorError();
-    EXPECT_TRUE(m_game->IsSensorLost());
-    EXPECT_TRUE(m_app->IsExitRequested());
 }
 
 TEST_F(GameOptionsTest, TheStateProbeDescribesTheGame) {

@@ -1,7 +1,8 @@
 #pragma once
 // A test probe of the running game's state: with the variable BRISKO_STATE_PROBE naming a file,
 // the game writes its class and Id, the staging nodes, the flow state, the current board and board
-// scene and the game mode there, as "key=value" lines, whenever they change. Off by default.
+// scene, the game mode, the menu and level staging's data and the loaded language pack there, as
+// "key=value" lines, whenever they change. Off by default.
 #include <functional>
 #include <string>
 

@@ -134,7 +134,9 @@ TEST_P(LevelRunTest, EveryWallGradedAndTheLevelEnds) {
             EXPECT_EQ(level->SelectCompletionData(fills[wall]), game->GetCompletionLowerData());
         }
     }
-    if (std::string(c.level) == "Tempo") EXPECT_GT(longWalls, 0);
+    if (std::string(c.level) == "Tempo") {
+        EXPECT_GT(longWalls, 0);
+    }
     if (std::string(c.level) == "Tutorial") {
         // Three steps; without the tutorial and level boards the first one waits.
         CTutorialManager* tutorials = level->GetTutorialManager();

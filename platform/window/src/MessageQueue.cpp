@@ -31,6 +31,11 @@ uint32_t WakeEventType() {
     static const uint32_t type = SDL_RegisterEvents(1);
     return type;
 }
+
+uint32_t PowerEventType() {
+    static const uint32_t type = SDL_RegisterEvents(1);
+    return type;
+}
 }  // namespace
 
 void MessageQueue::Push(Window* window, uint32_t id, WParam w, LParam l) {
@@ -57,6 +62,16 @@ void MessageQueue::Post(const Message& message) {
             m_messages.push_back({message, true});
     }
     Wake();
+}
+
+void MessageQueue::PostPowerEvent(bool suspending) {
+    if (!EventsRunning()) return;
+    const uint32_t type = PowerEventType();
+    if (type == static_cast<uint32_t>(-1)) return;
+    SDL_Event e{};
+    e.type = type;
+    e.user.code = suspending ? 1 : 0;
+    SDL_PushEvent(&e);
 }
 
 void MessageQueue::PostQuit(int32_t exitCode) {
@@ -234,6 +249,12 @@ void MessageQueue::TranslateWindow(const SDL_Event& e) {
 }
 
 void MessageQueue::Translate(const SDL_Event& e) {
+    if (e.type == PowerEventType()) {
+        // Suspend and resume reach every window.
+        const WParam event = e.user.code != 0 ? kPowerQuerySuspend : kPowerResumeSuspend;
+        for (Window* w : Window::All()) Push(w, kMsgPowerBroadcast, event, 0);
+        return;
+    }
     switch (e.type) {
     case SDL_WINDOWEVENT: TranslateWindow(e); return;
     case SDL_KEYDOWN:
@@ -242,13 +263,6 @@ void MessageQueue::Translate(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEWHEEL: TranslateMouse(e); return;
-    case SDL_APP_WILLENTERBACKGROUND:
-    case SDL_APP_DIDENTERFOREGROUND: {
-        // Suspend and resume reach every window.
-        const WParam event = e.type == SDL_APP_WILLENTERBACKGROUND ? kPowerQuerySuspend : kPowerResumeSuspend;
-        for (Window* w : Window::All()) Push(w, kMsgPowerBroadcast, event, 0);
-        return;
-    }
     case SDL_QUIT:
         // An outside request to end (a signal): ask the windows to close.
         for (Window* w : Window::All()) Push(w, kMsgClose, 0, 0);

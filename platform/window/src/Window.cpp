@@ -2,12 +2,16 @@
 
 #include <SDL2/SDL.h>
 
+#include <errno.h>
+
+#include <memory>
 #include <unordered_map>
 
 #include "platform/window/Cursor.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/os/Clock.h"
+#include "platform/session/SessionEvents.h"
 
 namespace win {
 namespace {
@@ -16,6 +20,22 @@ std::unordered_map<uint32_t, Window*>& LiveWindows() {
     static std::unordered_map<uint32_t, Window*> windows;
     return windows;
 }
+
+// Suspend and resume from the session layer while any window lives.
+std::unique_ptr<session::SleepWatch>& PowerWatch() {
+    static std::unique_ptr<session::SleepWatch> watch;
+    return watch;
+}
+
+void FollowPower() {
+    auto& watch = PowerWatch();
+    if (watch) return;
+    watch = std::make_unique<session::SleepWatch>();
+    watch->Start([](bool suspending) { MessageQueue::Instance().PostPowerEvent(suspending); },
+                 program_invocation_short_name);
+}
+
+void StopFollowingPower() { PowerWatch().reset(); }
 
 bool StartVideoSystem(std::string* error) {
     // Closing the last window is a close request to that window, not a quit of the process.
@@ -62,6 +82,7 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, WindowProc proc, 
     window->m_proc = std::move(proc);
     window->m_style = desc.style;
     LiveWindows()[window->m_nativeId] = window.get();
+    FollowPower();
     if (!desc.iconFile.empty()) window->SetIconFromFile(desc.iconFile);
     window->ApplyStyle();
     if ((desc.style & kStyleVisible) != 0) window->SetWindowPos(desc.x, desc.y, desc.width, desc.height, true);
@@ -76,6 +97,7 @@ Window::~Window() {
 void Window::Destroy() {
     if (m_window == nullptr) return;
     LiveWindows().erase(m_nativeId);
+    if (LiveWindows().empty()) StopFollowingPower();
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
     // A torn-down window is painted no more.

@@ -100,11 +100,8 @@ TEST_F(WindowTest, ServerEventsBecomeWindowMessages) {
     PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 320, 240);
     PushWindowEvent(SDL_WINDOWEVENT_MOVED, 50, 60);
     PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
-    SDL_Event power{};
-    power.type = SDL_APP_WILLENTERBACKGROUND;
-    SDL_PushEvent(&power);
-    power.type = SDL_APP_DIDENTERFOREGROUND;
-    SDL_PushEvent(&power);
+    MessageQueue::Instance().PostPowerEvent(true);
+    MessageQueue::Instance().PostPowerEvent(false);
 
     const auto all = Drain();
     const auto msgs = Only(all, {kMsgPaint, kMsgActivateApp, kMsgSize, kMsgEnterSizeMove, kMsgExitSizeMove,

@@ -134,7 +134,9 @@ TEST_F(RecordingLoopback, RecordsCameraAndAlgorithmImagesAndReportsLimits) {
         files.push_back(fs::path(std::string(units.begin(), units.end())).filename().string());
     }
     EXPECT_EQ(files[1], "algorithm_001.avi");
-    if (files.size() > 2) EXPECT_EQ(files[2], "algorithm_002.avi");
+    if (files.size() > 2) {
+        EXPECT_EQ(files[2], "algorithm_002.avi");
+    }
     // Ten processed images a file, in order; the image that found the limit, and what was still
     // queued behind it, is dropped.
     long next = 0;
@@ -145,7 +147,9 @@ TEST_F(RecordingLoopback, RecordsCameraAndAlgorithmImagesAndReportsLimits) {
         // The corner pixels repeat between frames: look for the whole run.
         auto start = std::search(played.begin() + next, played.end(), words.begin(), words.end());
         ASSERT_NE(start, played.end()) << file;
-        if (next == 0) EXPECT_EQ(start, played.begin());
+        if (next == 0) {
+            EXPECT_EQ(start, played.begin());
+        }
         next = (start - played.begin()) + static_cast<long>(words.size()) + 1;
     }
     EXPECT_EQ(FrameTimeWords((m_dir / "algorithm.avi").string()).size(), 10u);

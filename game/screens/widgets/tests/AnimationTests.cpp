@@ -99,7 +99,7 @@ TEST_F(AnimationTest, BumpWaitsForTheItemsOwnShowDelay) {
     auto* item = MakeAt<CHudBitmap>(0, 0, 10, 10);
     item->SetPercentageWidth(10.0f);
     item->SetShowDelay(0.5f);
-    auto* bump = Attach<CHudScoreBumpComponent>(item);
+    Attach<CHudScoreBumpComponent>(item);
     item->Show(false);
     item->Update(0.3f);
     item->Update(0.19f);

@@ -68,15 +68,6 @@ Shoulder_Elbow ElbowAt(int x, int y, int score)
     return e;
 }
 
-std::vector<int> Scores(const CLimbPathFinder& f, bool left)
-{
-    std::vector<int> v;
-    for (int i = 0; i < f.NumElbows(left); ++i) {
-        v.push_back(f.Elbow(left, i).m_score);
-    }
-    return v;
-}
-
 std::pair<int, int> P(const CPoint& p)
 {
     return {p.x, p.y};

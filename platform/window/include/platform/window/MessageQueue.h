@@ -30,6 +30,9 @@ public:
     void Post(const Message& message);
     // Queues kMsgQuit with the exit code as its wParam.
     void PostQuit(int32_t exitCode);
+    // The machine is about to sleep (true) or has woken (false): every window gets
+    // kMsgPowerBroadcast when the loop's thread next reads its events.
+    void PostPowerEvent(bool suspending);
     // Produces kMsgChar / kMsgSysChar messages for a key-down message that gives characters.
     bool Translate(const Message& message);
     // Hands the message to its window's procedure; thread messages go nowhere.

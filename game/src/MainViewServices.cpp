@@ -36,6 +36,8 @@ public:
         CViewport* view = AsViewport(object);
         if (!view) return;
         EnterGameModeOnce(view, game);
+        // Standing in for the editor, the view gives the playing game each frame's time.
+        if (game && game->IsRunning()) game->GameModeUpdate(elapsed);
         // No editor interface runs the scene's per-frame node update.
         CBaseClass* graph = game ? game->GetActiveSceneGraph() : nullptr;
         if (graph && graph->IsKindOf("CSceneGraph"))

@@ -33,6 +33,7 @@
 #include "wallgame/CLanguageManager.h"
 #include "wallgame/GameBoards.h"
 #include "wallgame/GameStateProbe.h"
+#include "GameLinks.h"
 #include "wallobjects/WallShapes.h"
 #include "widgets/CMenuManager.h"
 #include "widgets/CScoreVisualText.h"
@@ -143,14 +144,6 @@ CBaseClass* NewObject(const char* className) {
     return object;
 }
 
-template <typename I>
-I* As(CBaseClass* o) {
-    return o ? dynamic_cast<I*>(o) : nullptr;
-}
-
-
-ILevelSelectionFlow* LevelSelection() { return As<ILevelSelectionFlow>(FindSingleton("CLevelSelectionManager")); }
-
 // The camera of the program's main view (a viewport), or null.
 CCamera* MainViewCamera(CApplication* application) {
     CBaseClass* view = application ? application->MainViewport.Get() : nullptr;
@@ -207,10 +200,6 @@ bool CQuillmoorGame::Option(const char* name) const {
 }
 
 CBoardManager* CQuillmoorGame::Boards() const { return CBoardManager::Get(); }
-
-CBoard* CQuillmoorGame::AsBoard(CBaseClass* o) const {
-    return o && o->IsKindOf("CBoard") ? static_cast<CBoard*>(o) : nullptr;
-}
 
 CBaseClass* CQuillmoorGame::CurrentBoard() const {
     CBoardManager* boards = Boards();
@@ -476,7 +465,7 @@ void CQuillmoorGame::Update(float dt) {
         static_cast<CCalibrationHelper*>(helper)->UpdateDelayedSave(dt);
     if (m_sensorLost.load() && m_flowState != kStateNone && m_flowState != kStateIntroduction &&
         m_flowState != kStateLoading && m_flowState != kStateExit) {
-        if (CBoardManager* boards = Boards()) boards->ChangeBoard(AsBoard(GetExitBoard()));
+        if (CBoardManager* boards = Boards()) boards->ChangeBoard(BoardOf(GetExitBoard()));
         m_flowState = kStateExit;
     }
     WriteGameStateProbe(*this);
@@ -484,15 +473,15 @@ void CQuillmoorGame::Update(float dt) {
 
 void CQuillmoorGame::Pause() {
     CGame::Pause();
-    if (CBoard* board = AsBoard(CurrentBoard())) board->OnPause();
+    if (CBoard* board = BoardOf(CurrentBoard())) board->OnPause();
 }
 
 void CQuillmoorGame::Resume() {
     CGame::Resume();
-    if (CBoard* board = AsBoard(CurrentBoard())) board->OnResume();
+    if (CBoard* board = BoardOf(CurrentBoard())) board->OnResume();
 }
 
-void CQuillmoorGame::RecordFrameTime(float seconds) {
+void CQuillmoorGame::GameModeUpdate(float seconds) {
     if (IGameDiagnostics* diagnostics = GetGameDiagnostics()) diagnostics->RecordFrameTime(seconds);
 }
 
@@ -501,7 +490,7 @@ void CQuillmoorGame::RenderOverlay() {
     CBoardManager* boards = Boards();
     if (boards && m_menuBoardScene && boards->GetCurrentBoardScene() == m_menuBoardScene)
         if (CHudBitmap* background = m_menuBoardScene->GetBackground()) background->Render2d();
-    if (CBoard* board = AsBoard(CurrentBoard())) board->Render();
+    if (CBoard* board = BoardOf(CurrentBoard())) board->Render();
     if (m_flowState != kStateIntroduction) {
         for (CBaseClass* mark : {GetFirstWatermark(), GetSecondWatermark()}) {
             if (!mark || !mark->IsKindOf("CHudBitmap")) continue;
@@ -533,7 +522,7 @@ bool CQuillmoorGame::OnKey(int32_t key, int32_t) {
         switch (m_flowState) {
         case kStateCalibration: case kStateMainMenu: case kStateSetup: case kStateLanguageSelection:
         case kStateCredits: case kStateThemeSelection: case kStateTrackSelection: case kStateTutorial:
-            if (boards) boards->ChangeBoard(AsBoard(GetQuitGameConfirmationBoard()));
+            if (boards) boards->ChangeBoard(BoardOf(GetQuitGameConfirmationBoard()));
             m_flowState = kStateQuitConfirmation;
             break;
         default: OnCommand("cmdPause", nullptr, nullptr); break;
@@ -546,7 +535,7 @@ bool CQuillmoorGame::OnKey(int32_t key, int32_t) {
         break;
     case 39:
         if (m_flowState == kStateCalibration) {
-            if (CBoard* calibration = AsBoard(GetCalibrationMenuVyrBoard())) calibration->Close(false);
+            if (CBoard* calibration = BoardOf(GetCalibrationMenuVyrBoard())) calibration->Close(false);
         } else if (m_flowState == kStateBackToMenu && backToMenu) {
             backToMenu->ChooseAnswer(1);
         } else if (m_flowState == kStateQuitConfirmation && quit) {

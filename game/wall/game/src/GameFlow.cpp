@@ -8,28 +8,15 @@
 #include "wallgame/CBoardScene.h"
 #include "wallgame/CLanguageManager.h"
 #include "wallgame/CQuillmoorGame.h"
-#include "wallgame/GameBoards.h"
-#include "app/EngineSingletons.h"
+#include "GameLinks.h"
 
 namespace brisko {
 
 namespace {
 
-template <typename I>
-I* As(CBaseClass* o) {
-    return o ? dynamic_cast<I*>(o) : nullptr;
-}
-
-CBoard* BoardOf(CBaseClass* o) { return o && o->IsKindOf("CBoard") ? static_cast<CBoard*>(o) : nullptr; }
-
 void PointAt(CBaseClass* board, CBaseClass* scene) {
     if (CBoard* b = BoardOf(board)) b->SetBoardScene(scene);
 }
-
-ILevelSelectionFlow* LevelSelection() { return As<ILevelSelectionFlow>(FindSingleton("CLevelSelectionManager")); }
-
-constexpr int32_t kGameTypeSingle = 0;
-constexpr int32_t kGameTypeVersus = 2;
 
 }  // namespace
 
@@ -101,7 +88,7 @@ void CQuillmoorGame::OnBoardFinished() {
         if (!menu) break;
         switch (menu->GetSelectedEntry()) {
         case 0:
-            if (ILevelSelectionFlow* selection = LevelSelection()) selection->SetCurrentGameType(kGameTypeSingle);
+            if (ILevelSelectionFlow* selection = LevelSelection()) selection->SetCurrentGameType(LEVEL_GAME_TYPE_Single);
             Show(GetThemeSelectionQXLBoard(), kStateThemeSelection);
             break;
         case 1: Show(GetCreditsBoard(), kStateCredits); break;
@@ -358,7 +345,7 @@ void CQuillmoorGame::GoToLoading() {
             int32_t gameType = -1;
             if (p && p->GetValueAccessor() && (p->GetTypeCode() == kTypeInt || p->GetTypeCode() == kTypeEnum))
                 p->GetValueAccessor()->GetValue(entry, &gameType);
-            versusTutorial = gameType == kGameTypeVersus && manager->tutorialIndex < 3;
+            versusTutorial = gameType == LEVEL_GAME_TYPE_Versus && manager->tutorialIndex < 3;
         }
     }
     if (versusTutorial) {

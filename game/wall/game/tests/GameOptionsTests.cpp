@@ -111,6 +111,39 @@ TEST_F(GameOptionsTest, ViewEdgesAndTrackTimeWithoutCameraOrLevelData) {
     EXPECT_FLOAT_EQ(m_game->GetRightViewEdge().z, std::cos(f));
 }
 
+// Counts what the game asks of its diagnostics.
+class CountingDiagnostics : public IGameDiagnostics {
+public:
+    void InstallBatchStatistics(CBaseClass*) override {}
+    void StartFpsTest() override { ++starts; }
+    void NextFpsTestLevel() override { ++nextLevels; }
+    void RecordFrameTime(float seconds) override { frameTimes.push_back(seconds); }
+    int starts = 0, nextLevels = 0;
+    std::vector<float> frameTimes;
+};
+
+TEST_F(GameOptionsTest, TheFrameRateTestTakesOverTheFlowAndEachPlayedFrame) {
+    CountingDiagnostics diagnostics;
+    SetGameDiagnostics(&diagnostics);
+    ReadIni("DoFPSTest = true\n");
+    StartGame();
+    MakeAllBoards();
+    m_game->OnStartupComplete();
+    EXPECT_EQ(diagnostics.starts, 1);
+    EXPECT_TRUE(m_game->IsFpsTestRunning());
+    m_game->Start();
+    m_game->GameModeUpdate(0.25f);
+    m_game->GameModeUpdate(0.5f);
+    EXPECT_EQ(diagnostics.frameTimes, (std::vector<float>{0.25f, 0.5f}));
+    // A finished board moves the test to its next level; the flow stays where it is.
+    FinishCurrentBoard();
+    EXPECT_EQ(diagnostics.nextLevels, 1);
+    EXPECT_EQ(m_game->GetFlowState(), 1);
+    SetGameDiagnostics(nullptr);
+    m_game->GameModeUpdate(0.5f);
+    EXPECT_EQ(diagnostics.frameTimes.size(), 2u);
+}
+
 TEST_F(GameOptionsTest, TheStateProbeDescribesTheGame) {
     StartGame();
     m_game->Start();

@@ -77,6 +77,7 @@ void WallGameTest::TearDown() {
     m_game = nullptr;
     SetSingletonClass("CLevelSelectionManager", "");
     GetWallTrackingHook() = WallTrackingHook{};
+    SetGameDiagnostics(nullptr);
     m_app->Settings->Uninitialize();
     m_app->Settings = nullptr;
     m_app->Uninitialize();

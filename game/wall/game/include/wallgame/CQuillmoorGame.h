@@ -5,7 +5,8 @@
 //
 // Operations of the shell's game base used for the wall game's own: Start enters game mode, Stop
 // leaves it, OnStartupComplete runs once the start-up packages are loaded, SetGameCameraFov sets
-// the field of view, Uninitialize shuts the game down.
+// the field of view, GameModeUpdate records each frame's time while playing, Uninitialize shuts
+// the game down.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -19,7 +20,6 @@
 
 namespace brisko {
 
-class CBoard;
 class CBoardManager;
 class CQuillmoorLevelBoardScene;
 class CQuillmoorMenuBoardScene;
@@ -108,7 +108,7 @@ public:
     void RenderOverlay() override;
     void OnRenderPipelineAction(int32_t actionCode, const std::string& actionName, CShaderEffect* effect) override;
 
-    void RecordFrameTime(float seconds);
+    void GameModeUpdate(float seconds) override;   // records the frame time
     float GetTrackTime() const;
     // The depth bridge's error delegate; may run on the bridge's thread.
     void OnSensorError(int32_t code, const std::string& message, bool fatal);
@@ -159,7 +159,6 @@ private:
     void PlaceEditorCamera();
     bool Option(const char* name) const;
     CBoardManager* Boards() const;
-    CBoard* AsBoard(CBaseClass* o) const;
     CBaseClass* CurrentBoard() const;
 
     // Flow steps.

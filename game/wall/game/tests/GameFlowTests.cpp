@@ -1,5 +1,6 @@
 // The flow of screens: every row of the flow table with screen doubles, and its edge cases.
 #include <functional>
+#include <set>
 
 #include "WallGameTestSupport.h"
 #include "wallgame/CLanguageManager.h"
@@ -145,6 +146,24 @@ TEST_F(GameFlowTest, EscapeKeepsTheQuitKind) {
     EXPECT_EQ(m_game->GetFlowState(), 28);
     EXPECT_EQ(GameLog().back(), "open ID_FLOW_TEST_LEVEL_BOARD");
     EXPECT_NE(std::find(GameLog().begin(), GameLog().end(), "RequestApplicationQuit"), GameLog().end());
+}
+
+TEST_F(GameFlowTest, EscapeShowsTheQuitConfirmationOnlyInTheMenuStates) {
+    const std::set<int32_t> quitStates = {4, 11, 12, 13, 20, 22, 23, 27};
+    for (int32_t state : {1, 2, 4, 11, 12, 13, 14, 15, 16, 20, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33}) {
+        SCOPED_TRACE(state);
+        m_game->GoToState(state);
+        const CBaseClass* shown = Current();
+        m_game->OnKey(27, 0);
+        if (quitStates.count(state)) {
+            EXPECT_EQ(m_game->GetFlowState(), 17);
+            EXPECT_EQ(Current(), Board("ID_QUIT_GAME_CONFIRMATION_BOARD"));
+        } else {
+            // The pause command: the board stays and the flow with it.
+            EXPECT_EQ(m_game->GetFlowState(), state);
+            EXPECT_EQ(Current(), shown);
+        }
+    }
 }
 
 TEST_F(GameFlowTest, QuitFromTheMainMenuClosesTheApplication) {

@@ -35,6 +35,9 @@ public:
     void Update(CBaseClass* object, CGame* game, float elapsed) override {
         CViewport* view = AsViewport(object);
         if (!view) return;
+        EnterGameModeOnce(view, game);
+        // Standing in for the editor, the view gives the playing game each frame's time.
+        if (game && game->IsRunning()) game->GameModeUpdate(elapsed);
         // No editor interface runs the scene's per-frame node update.
         CBaseClass* graph = game ? game->GetActiveSceneGraph() : nullptr;
         if (graph && graph->IsKindOf("CSceneGraph"))
@@ -58,6 +61,17 @@ public:
     }
 
 private:
+    // Without an editor nothing starts play: the game enters game mode at its view's first frame.
+    // The shell's sample scenes stay in edition mode, as they are drawn and checked.
+    void EnterGameModeOnce(CViewport* view, CGame* game) {
+        if (m_startedView.Get() == view) return;
+        m_startedView.Set(view);
+        if (!game || game->IsRunning() || game->IsKindOf("CMyGame") || game->IsKindOf("CMyCheckSceneGame")) return;
+        game->Start();
+    }
+
+    CObjectRef m_startedView;
+
     static void Resize(CViewport* view, int32_t width, int32_t height) {
         if (width <= 0 || height <= 0) return;
         const CIntRect wanted(0, 0, width, height);

@@ -31,6 +31,7 @@
 #include "wall/WallClasses.h"
 #include "widgets/WidgetClasses.h"
 #include "wallavatar/AvatarVisualClasses.h"
+#include "wallgame/WallGameClasses.h"
 #include "wallobjects/WallObjectClasses.h"
 #include "wallscore/ScoreVisualClasses.h"
 #include "wallgems/GemObjectClasses.h"
@@ -76,6 +77,7 @@ void RegisterProgramClasses() {
     RegisterDecorationClasses();
     RegisterGemObjectClasses();
     RegisterScreenWidgetClasses();
+    RegisterWallGameClasses();
 }
 
 }  // namespace brisko

@@ -10,7 +10,6 @@
 #include "TerminationSignals.h"
 #include "WallServices.h"
 #include "app/CApplication.h"
-#include "app/CGameStartupPolicy.h"
 #include "app/WinMain.h"
 #include "boards/BoardClasses.h"
 #include "core/ReportingHooks.h"
@@ -20,13 +19,12 @@
 #include "render/CShaderEffectAsset.h"
 #include "toolkit/GuiServices.h"
 #include "toolkit/ToolkitClasses.h"
+#include "wallgame/CQuillmoorGameStartup.h"
 
 namespace {
 
-// Until the wall game is part of the program, the start-up policy runs the sample game.
-std::unique_ptr<brisko::IGameStartupPolicy> MakePolicy() {
-    return std::make_unique<brisko::CGameStartupPolicy>("MY_GAME");
-}
+// The wall game; an ini file naming "MY_GAME" or "MY_CHECK_SCENE_GAME" runs a sample game instead.
+std::unique_ptr<brisko::IGameStartupPolicy> MakePolicy() { return std::make_unique<brisko::CQuillmoorGameStartup>(); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
-// The program on a copy of the default data set under a private X server: after some frames its
-// window shows the sample scene, lit and shadowed, over the viewport's background.
+// The program on a copy of the default data set under a private X server, with the ini file that
+// names the sample game: after some frames its window shows the sample scene, lit and shadowed,
+// over the viewport's background.
 #include <gtest/gtest.h>
 // After the test framework: Xlib defines macros (None, Bool) that its headers use as names.
 #include <X11/Xlib.h>
@@ -100,7 +101,7 @@ TEST(MainViewProcess, TheProgramShowsTheLitSampleScene) {
         setenv("HOME", home.c_str(), 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         if (chdir(data.c_str()) != 0) _exit(3);
-        execl(BRISKO_PROGRAM, BRISKO_PROGRAM, static_cast<char*>(nullptr));
+        execl(BRISKO_PROGRAM, BRISKO_PROGRAM, "Config_Sample.ini", static_cast<char*>(nullptr));
         _exit(4);
     }
 

@@ -1,6 +1,7 @@
 #include "SampleAssets.h"
 
 #include <cmath>
+#include <array>
 #include <utility>
 
 #include "MeshFileWriter.h"
@@ -39,6 +40,7 @@ MeshFloat3 LocalJoint(int32_t i) {
 float F(double v) { return static_cast<float>(v); }
 MeshQuat AboutX(double a) { return {F(std::sin(a / 2)), 0, 0, F(std::cos(a / 2))}; }
 MeshQuat AboutY(double a) { return {0, F(std::sin(a / 2)), 0, F(std::cos(a / 2))}; }
+MeshQuat AboutZ(double a) { return {0, 0, F(std::sin(a / 2)), F(std::cos(a / 2))}; }
 
 // The corners of a unit square, for every box side (shared texture coordinates 0 to 3).
 void AddSquareTexCoords(CMeshFileReader& m) { m.texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}}; }
@@ -219,6 +221,56 @@ CMeshFileReader MakeBumperAnimation() {
     return a;
 }
 
+CMeshFileReader MakeMenuCircles() {
+    CMeshFileReader m;
+    m.meshTransform.Scale = {1, 1, 1};
+    m.AddMaterial(0);
+    m.materials[0].Name = "MenuCircles";
+    m.materials[0].Diffuse = {0.55f, 0.75f, 1.0f};
+    m.normals.push_back({0, 0, -1});
+    constexpr int32_t kSegments = 48;
+    constexpr float kDepth = 6.0f;
+    const float rings[3][2] = {{1.0f, 1.12f}, {1.6f, 1.68f}, {2.2f, 2.26f}};
+    for (const auto& ring : rings) {
+        const int32_t first = static_cast<int32_t>(m.positions.size());
+        for (int32_t i = 0; i < kSegments; ++i) {
+            const double a = 2 * kPi * i / kSegments;
+            // Every third arc of the outer ring is left open, so the turn shows.
+            for (float r : ring) {
+                m.positions.push_back({F(r * std::cos(a)), F(r * std::sin(a)), kDepth});
+                m.texCoords.push_back({F(static_cast<double>(i) / kSegments), r == ring[0] ? 0.0f : 1.0f});
+            }
+        }
+        for (int32_t i = 0; i < kSegments; ++i) {
+            if (&ring == &rings[2] && i % 3 == 2) continue;
+            const int32_t a0 = first + 2 * i, a1 = a0 + 1;
+            const int32_t b0 = first + 2 * ((i + 1) % kSegments), b1 = b0 + 1;
+            // Facing the camera (towards -z); loading reverses the file's winding.
+            for (const auto& tri : {std::array<int32_t, 3>{a0, a1, b1}, std::array<int32_t, 3>{a0, b1, b0}}) {
+                FileFace f;
+                for (int k = 0; k < 3; ++k) {
+                    f.VertexID[k] = tri[static_cast<size_t>(k)];
+                    f.TexCoordID[k] = tri[static_cast<size_t>(k)];
+                    f.NormalID[k] = 0;
+                }
+                f.MaterialID = 0;
+                f.materialIndex = 0;
+                m.faces.push_back(f);
+            }
+        }
+    }
+    return m;
+}
+
+CMeshFileReader MakeMenuCirclesTurn() {
+    CMeshFileReader a;
+    for (int step = 0; step <= 8; ++step) {
+        const float t = static_cast<float>(step);
+        a.meshTransformKeys.push_back(Key(t, {0, 0, 0}, AboutZ(2 * kPi * t / 8)));
+    }
+    return a;
+}
+
 std::vector<SampleFile> SampleFiles() {
     return {
         {"Samples/Models/Hero/Hero.3DO", Text(MakeHero(), false)},
@@ -227,6 +279,8 @@ std::vector<SampleFile> SampleFiles() {
         {"Samples/CheckExportMax/CheckTeapot.ANM", Text(MakeCheckTeapotAnimation(), true)},
         {"Samples/CheckExportMax/CheckCamera.ANM", Text(MakeCheckCameraAnimation(), true)},
         {"Samples/Scene/Cube.3DO", Text(MakeCube(), false)},
+        {"Common/Objects/Menu/MenuCircles.3DO", Text(MakeMenuCircles(), false)},
+        {"Common/Objects/Menu/MenuCircles.ANM", Text(MakeMenuCirclesTurn(), true)},
         {"Common/Objects/Gems/GemPath.ANM", Text(MakeGemPath(), true)},
         {"Common/Objects/Bumpers/Bumper.3DO", Text(MakeBumper(), false)},
         {"Common/Objects/Bumpers/Bumper.ANM", Text(MakeBumperAnimation(), true)},

@@ -22,6 +22,11 @@ CMeshFileReader MakeCheckTeapot();
 CMeshFileReader MakeCheckTeapotAnimation();
 CMeshFileReader MakeCheckCameraAnimation();
 
+// The menu's three flat rings, 6 units in front of their origin along +z and facing back along
+// -z (the outer one with every third arc open), and their turn about z once in 8 s.
+CMeshFileReader MakeMenuCircles();
+CMeshFileReader MakeMenuCirclesTurn();
+
 // A gem path: the first bone, "Path", arcs x = sin(pi t / 2), y = (1 - cos(pi t / 2)) / 2 over
 // 2 s, keyed every quarter second.
 CMeshFileReader MakeGemPath();

@@ -245,6 +245,11 @@ bool WriteLevelSounds(const std::vector<SLevelText>& levels, const std::string& 
         const std::vector<float> music = SynthesiseLevelMusic(level.bpm, 0.0f, level.length, kMusicSampleRate);
         if (!WriteOggVorbis(folder + LevelMusicFileName(level.name), music, kMusicSampleRate, error)) return false;
     }
+    for (const SGameMusic& music : kGameMusic)
+        if (!WriteOggVorbis(folder + music.file,
+                            SynthesiseLevelMusic(music.bpm, 0.0f, music.lengthSeconds, kMusicSampleRate),
+                            kMusicSampleRate, error))
+            return false;
     for (EEffectSound sound : kEffectSounds)
         if (!WriteOggVorbis(folder + EffectFileName(sound), SynthesiseEffect(sound, kMusicSampleRate), kMusicSampleRate,
                             error))

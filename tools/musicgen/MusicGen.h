@@ -31,13 +31,23 @@ std::vector<float> SynthesiseEffect(EEffectSound sound, int sampleRate);
 // (a short soft click-tone), exiting (a falling pair).
 std::vector<float> SynthesiseMenuSound(int index, int sampleRate);
 
+// The music of the menus and of the score screens: file name under the sound folder, tempo and
+// length of the loop.
+struct SGameMusic {
+    const char* file;
+    float bpm;
+    float lengthSeconds;
+};
+inline constexpr SGameMusic kGameMusic[] = {{"MenuMusic.ogg", 96.0f, 16.0f}, {"ScoreMusic.ogg", 128.0f, 12.0f}};
+
 // The file name of a level's music under the sound folder ("<level>.ogg").
 std::string LevelMusicFileName(const std::string& level);
 
 bool WriteOggVorbis(const std::string& path, const std::vector<float>& samples, int sampleRate, std::string& error);
 bool ReadSound(const std::string& path, std::vector<float>& samples, int& sampleRate, std::string& error);
 
-// Every level's music and the effect sounds under dataRoot (the archive folder, ending with '/').
+// Every level's music, the menu and score music and the effect sounds under dataRoot (the archive
+// folder, ending with '/').
 bool WriteLevelSounds(const std::vector<SLevelText>& levels, const std::string& dataRoot, std::string& error);
 
 }  // namespace brisko::tools

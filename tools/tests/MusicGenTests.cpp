@@ -105,6 +105,13 @@ TEST(MusicGen, WritesEachLevelsMusicAndTheEffects) {
         EXPECT_NEAR(static_cast<float>(s.size()) / rate, seconds, 0.01f);
     }
     for (EEffectSound e : kEffectSounds) EXPECT_TRUE(std::filesystem::exists(root + kSoundFolder + EffectFileName(e)));
+    // The menu and score music loop for their stated length on their tempo's beats.
+    for (const SGameMusic& m : kGameMusic) {
+        std::vector<float> s;
+        int rate = 0;
+        ASSERT_TRUE(ReadSound(root + kSoundFolder + m.file, s, rate, error)) << m.file << " " << error;
+        EXPECT_NEAR(static_cast<float>(s.size()) / rate, m.lengthSeconds, 0.01f) << m.file;
+    }
     for (const uigen::SMenuSound& m : uigen::kMenuSounds) {
         std::vector<float> s;
         int rate = 0;

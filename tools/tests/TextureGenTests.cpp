@@ -35,5 +35,16 @@ TEST(TextureGenTest, CheckerAlternatesAndTheDotFadesToItsEdge) {
     EXPECT_GT(at(dot, 31, 16) >> 24, at(dot, 31, 4) >> 24);
 }
 
+TEST(TextureGenTest, MenuBackgroundDarkensAndTheWatermarksDiffer) {
+    auto at = [](const Image& i, int x, int y) { return i.pixels[size_t(y) * size_t(i.width) + size_t(x)]; };
+    const Image background = MenuBackground();
+    EXPECT_EQ(at(background, 0, 0) >> 24, 0xFFu);
+    EXPECT_GT(at(background, 10, 0) & 0xFFu, at(background, 10, 143) & 0xFFu);
+    const Image first = Watermark(1), second = Watermark(2);
+    EXPECT_EQ(at(first, 0, 0), 0x80FFFFFFu);
+    EXPECT_EQ(at(first, 40, 4) >> 24, 0u);
+    EXPECT_NE(first.pixels, second.pixels);
+}
+
 }  // namespace
 }  // namespace brisko::texgen

@@ -36,9 +36,40 @@ Image SpriteDot() {
     return image;
 }
 
+Image MenuBackground() {
+    constexpr int32_t kWidth = 256, kHeight = 144;
+    Image image{kWidth, kHeight, std::vector<uint32_t>(size_t(kWidth) * kHeight)};
+    for (int32_t y = 0; y < kHeight; ++y) {
+        // Deep blue at the top to a darker blue at the bottom.
+        const float t = static_cast<float>(y) / (kHeight - 1);
+        const auto r = static_cast<uint32_t>(std::lround(24.0f - 16.0f * t));
+        const auto g = static_cast<uint32_t>(std::lround(48.0f - 32.0f * t));
+        const auto b = static_cast<uint32_t>(std::lround(112.0f - 64.0f * t));
+        for (int32_t x = 0; x < kWidth; ++x) image.pixels[size_t(y) * kWidth + x] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+    return image;
+}
+
+Image Watermark(int32_t bars) {
+    constexpr int32_t kWidth = 128, kHeight = 32;
+    Image image{kWidth, kHeight, std::vector<uint32_t>(size_t(kWidth) * kHeight, 0x00FFFFFFu)};
+    // A frame and `bars` upright bars, white at half opacity.
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const bool frame = x < 2 || y < 2 || x >= kWidth - 2 || y >= kHeight - 2;
+            const int32_t slot = kWidth / (bars + 1);
+            const bool bar = y >= 8 && y < kHeight - 8 && x % slot >= slot - 4 && x / slot >= 1 && x / slot <= bars;
+            if (frame || bar) image.pixels[size_t(y) * kWidth + x] = 0x80FFFFFFu;
+        }
+    return image;
+}
+
 std::vector<TextureFile> DefaultTextures() {
     return {{"Common\\Textures\\Default\\FloorChecker.png", FloorChecker()},
-            {"Common\\Textures\\Default\\SpriteDot.png", SpriteDot()}};
+            {"Common\\Textures\\Default\\SpriteDot.png", SpriteDot()},
+            {"Common\\Textures\\Menu\\MenuBackground.png", MenuBackground()},
+            {"Common\\Textures\\Menu\\FirstWatermark.png", Watermark(1)},
+            {"Common\\Textures\\Menu\\SecondWatermark.png", Watermark(2)}};
 }
 
 std::vector<uint8_t> EncodePng(const Image& image) { return EncodePixelsPng(image.width, image.height, image.pixels.data()); }

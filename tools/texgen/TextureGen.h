@@ -1,5 +1,6 @@
 #pragma once
-// The default textures of the data set: a floor checker and a soft sprite dot, as PNG files.
+// The default textures of the data set: a floor checker, a soft sprite dot, the menu background
+// and the two watermarks, as PNG files.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@ struct Image {
 Image FloorChecker();
 // 64 x 64, white with an alpha that falls smoothly from the centre to 0 at the edge circle.
 Image SpriteDot();
+// 256 x 144, opaque, a blue that darkens from top to bottom.
+Image MenuBackground();
+// 128 x 32, transparent but for a frame and `bars` upright bars in half-opaque white.
+Image Watermark(int32_t bars);
 
 struct TextureFile {
     std::string relativePath;   // data path, backslashes

@@ -129,6 +129,10 @@ bool CApplicationSettings::ParseConfigKey(const std::string& key, CStreamHelper&
             // The first data directory of the file names the initial one.
             if (GetInitialDataDirectory().empty()) SetInitialDataDirectory(v);
         }
+    } else if (key == "GameName") {
+        // The game the application creates; the start-up policy's name until the file names one.
+        std::string v;
+        if (Succeeded(s.ReadString(v))) m_gameName = v;
     } else if (key == "ApplicationRelativeDirectory") {
         std::string v;
         if (Succeeded(s.ReadString(v))) SetApplicationRelativeDirectory(v);

@@ -54,6 +54,37 @@ struct WallTrackingHook {
     std::function<bool(CBaseClass* device)> isWebcamPointer;
     std::function<int32_t(CBaseClass* device)> webcamSnapState;
     std::function<void(CBaseClass* device, float centreX, float centreY, float radius)> setWebcamSnapTarget;
+
+    // What the game object calls. The webcam tracker: created with the mask size and the target
+    // shoulder height, then initialised; false with the tracker's error text when that fails.
+    std::function<bool(int32_t maskWidth, int32_t maskHeight, float shoulderHeight, std::string& error)>
+        startWebcamTracker;
+    std::function<void()> updateWebcamTracker;
+    // Shuts the webcam API down and destroys the tracker.
+    std::function<void()> stopWebcamTracker;
+    // The depth bridge: created and initialised with the game's error delegate (code, message,
+    // fatal), which may be called on the bridge's threads.
+    std::function<bool(std::function<void(int32_t, const std::string&, bool)> onError)> createDepthBridge;
+    // The bridge's init parameters, set before its session starts.
+    struct DepthBridgeSetup {
+        bool cameraRgb = true;
+        std::string retailCalibrationPath;   // data-relative or absolute folder
+        bool multithreadedDrivers = false;
+        int32_t defaultPlayerCount = 0;
+    };
+    std::function<void(const DepthBridgeSetup& setup)> configureDepthBridge;
+    // Negative when the session cannot start.
+    std::function<int32_t()> startDepthSession;
+    std::function<void()> startDepthDevice;
+    std::function<void()> setDepthBackgroundMode;
+    std::function<void(bool enabled)> setDepthUIEnabled;
+    std::function<void(const std::string& path, bool value)> setBoolParameter;
+    std::function<void(const std::string& path, int32_t userIndex, int32_t value)> setIntParameter;
+    std::function<void(float dt)> updateDepthBridge;
+    // UI on, the device stopped when it was started, the session stopped.
+    std::function<void()> stopDepthBridge;
+    // Uninitialises and forgets the bridge.
+    std::function<void()> releaseDepthBridge;
 };
 
 WallTrackingHook& GetWallTrackingHook();

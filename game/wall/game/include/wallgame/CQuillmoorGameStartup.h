@@ -1,0 +1,16 @@
+#pragma once
+// The wall game's start-up policy: the shell's policy (configuration file, data directory, archive
+// decoder, archives and display modes) whose factory makes the wall game.
+#include "app/CGameStartupPolicy.h"
+
+namespace brisko {
+
+class CQuillmoorGameStartup : public CGameStartupPolicy {
+public:
+    CQuillmoorGameStartup() : CGameStartupPolicy(kGameName) {}
+    // Ignores the name.
+    CGame* CreateGame(const std::string& gameName) override;
+    bool IsGameStartupReady() const { return true; }
+};
+
+}  // namespace brisko

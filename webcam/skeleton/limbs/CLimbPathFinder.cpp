@@ -537,7 +537,11 @@ void CLimbPathFinder::GetLenScoresBasic(const uint8_t* image, int sums[7], int d
                                         int listIndex) const
 {
     const LimbPathTables& t = Tables();
-    const int32_t* list = t.strips[listIndex].offsets;
+    const Strip& strip = t.strips[listIndex];
+    const int32_t* list = strip.offsets;
+    const StripWindows& windows = t.windows[listIndex];
+    // The windows hold whole strips only.
+    const bool whole = count == strip.count;
     const BinStarts& bs = t.binStarts[d];
     for (int i = 0; i < 7; ++i) {
         sums[i] = -1;
@@ -552,11 +556,11 @@ void CLimbPathFinder::GetLenScoresBasic(const uint8_t* image, int sums[7], int d
         if (count > 0 && (base + list[0] < 0 || base + list[count - 1] >= kSearchPixels)) {
             break;
         }
-        int sum = 0;
-        for (int k = 0; k < count; ++k) {
-            sum += image[base + list[k]];
+        if (whole && base + windows.reach <= kSearchPixels) {
+            sums[i] = StripWindowSum(image, base, windows);
+        } else {
+            sums[i] = scalar::StripSum(image, base, strip, count);
         }
-        sums[i] = sum;
     }
 }
 

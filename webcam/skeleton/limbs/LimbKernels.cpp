@@ -55,6 +55,15 @@ int FindBytesNotEqual(const uint8_t* bytes, int n, uint8_t value, int32_t* indic
     return count;
 }
 
+int StripSum(const uint8_t* image, int base, const limbpath::Strip& strip, int count)
+{
+    int sum = 0;
+    for (int k = 0; k < count; ++k) {
+        sum += image[base + strip.offsets[k]];
+    }
+    return sum;
+}
+
 } // namespace scalar
 
 namespace {

@@ -895,6 +895,11 @@ void CLimbPathFinder::FindHand(int elbowCount, Shoulder_Elbow** elbows, int& han
                 if (hx < 0 || hx >= kSearchWidth || hy < 0 || hy >= kSearchHeight) {
                     continue;
                 }
+                // The heat factor is at most 1, so a full list that v cannot enter skips the heat
+                // map (v below 2^24 converts to float exactly).
+                if (handCount == kMaxHands && v <= hands[kMaxHands - 1]->m_totalScore && v < (1 << 24)) {
+                    continue;
+                }
                 float factor = 1.0f;
                 int heatAtPalm = -1;
                 int heatMax = -1;

@@ -264,3 +264,43 @@ TEST(LimbPathSequence, VectorAndPlainBodiesAgreeOnGeneratedFrames)
         EXPECT_GE(compared, 5);
     }
 }
+
+// The tube evidence of one frame owes nothing to the frames before it: a finder that saw the whole
+// sequence, with the sleeve mode changing from frame to frame, builds the same orientation images
+// as a fresh one given the same frame.
+TEST(LimbPathSequence, EvidenceOfEachFrameIsFreeOfEarlierFrames)
+{
+    scenegen::SceneSetup setup;
+    setup.seed = 5;
+    setup.background = scenegen::Background::PlainWall;
+    setup.person = scenegen::RandomAppearance(5);
+    setup.segments = {{scenegen::Script::Wave, 8}};
+    const scenegen::SceneGenerator generator(setup);
+    Chain chain;
+    int compared = 0;
+    for (int i = 0; i < generator.FrameCount(); ++i) {
+        const scenegen::Frame f = generator.Render(i);
+        if (!f.truth.person.present) {
+            continue;
+        }
+        const bool longSleeve = i % 3 != 0;
+        const CalibrationScope calibration(longSleeve, i % 4 == 1 ? 3 : -1);
+        auto frame = TruthFrame(f, static_cast<uint32_t>(i + 1));
+        chain.Run(frame);
+        CLimbPathFinder fresh;
+        ASSERT_EQ(fresh.Init(), RC_OK);
+        ASSERT_EQ(fresh.ProcessFrame(frame), RC_OK);
+        for (int k = 0; k < CLimbPathFinder::kOrientations; ++k) {
+            const uint8_t* a = chain.finder.TubesDirMap(k);
+            ASSERT_TRUE(std::equal(a, a + limbpath::kSearchPixels, fresh.TubesDirMap(k))) << "frame " << i << " " << k;
+            // Short sleeves build two arm maps; the third keeps what it had.
+            for (int m = 0; m < (longSleeve ? 3 : 2); ++m) {
+                const uint8_t* e = chain.finder.DirMap(m, k);
+                ASSERT_TRUE(std::equal(e, e + limbpath::kSearchPixels, fresh.DirMap(m, k)))
+                    << "frame " << i << " evidence " << m << "/" << k;
+            }
+        }
+        ++compared;
+    }
+    EXPECT_GE(compared, 6);
+}

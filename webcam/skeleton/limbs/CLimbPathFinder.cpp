@@ -895,9 +895,9 @@ void CLimbPathFinder::FindHand(int elbowCount, Shoulder_Elbow** elbows, int& han
                 if (hx < 0 || hx >= kSearchWidth || hy < 0 || hy >= kSearchHeight) {
                     continue;
                 }
-                // The heat factor is at most 1, so a full list that v cannot enter skips the heat
-                // map (v below 2^24 converts to float exactly).
-                if (handCount == kMaxHands && v <= hands[kMaxHands - 1]->m_totalScore && v < (1 << 24)) {
+                // The heat factor is 0..1, so a positive v that cannot enter a full list skips the
+                // heat map (v below 2^24 converts to float exactly); a negative v can only rise.
+                if (handCount == kMaxHands && v > 0 && v <= hands[kMaxHands - 1]->m_totalScore && v < (1 << 24)) {
                     continue;
                 }
                 float factor = 1.0f;

@@ -10,10 +10,11 @@
 #include "Vyr3dLogger/Logger.h"
 #include "framework/CCalibrationData.h"
 #include "framework/CFrameData.h"
-#include "framework/kernels/MaskKernels.h"
+#include "framework/kernels/ColorKernels.h"
 #include "framework/kernels/SimdLevel.h"
 #include "infra/CConfig.h"
 #include "infra/TimeMeas.h"
+#include "limbs/LimbKernels.h"
 
 ILoggerPointer CLimbPathFinder::s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.CLimbPathFinder");
 
@@ -26,13 +27,8 @@ constexpr int kDirTypes[CLimbPathFinder::kOrientations] = {0, 0, 0, 2, 2, 2, 2, 
 constexpr int kJointLimits[5] = {2, 7, 10, 1, 19};
 constexpr int kNoTube = 255;
 
-uint8_t SaturatedAdd(int a, int b)
-{
-    return static_cast<uint8_t>(std::min(a + b, 255));
-}
-
 // 0.85^(3 - s) in double, reciprocal above 3, rounded to single precision.
-float DistanceFactor(int s)
+float ComputeDistanceFactor(int s)
 {
     const int e = 3 - s;
     double f = std::pow(0.85, std::abs(e));
@@ -40,6 +36,14 @@ float DistanceFactor(int s)
         f = 1.0 / f;
     }
     return static_cast<float>(f);
+}
+
+// The factor of the four distance levels, computed once.
+float DistanceFactor(int s)
+{
+    static const float kLevels[4] = {ComputeDistanceFactor(0), ComputeDistanceFactor(1), ComputeDistanceFactor(2),
+                                     ComputeDistanceFactor(3)};
+    return s >= 0 && s <= 3 ? kLevels[s] : ComputeDistanceFactor(s);
 }
 
 int SquaredDistance(CPoint a, CPoint b)
@@ -135,7 +139,6 @@ CLimbPathFinder& CLimbPathFinder::operator=(const CLimbPathFinder& other)
     m_numLeftElbows = other.m_numLeftElbows;
     m_numRightHands = other.m_numRightHands;
     m_numRightElbows = other.m_numRightElbows;
-    m_positions = other.m_positions;
     for (int m = 0; m < 3; ++m) {
         for (int k = 0; k < kOrientations; ++k) {
             m_ownDirMaps[m][k] = other.m_ownDirMaps[m][k];
@@ -151,6 +154,8 @@ CLimbPathFinder& CLimbPathFinder::operator=(const CLimbPathFinder& other)
     for (int k = 0; k < kOrientations; ++k) {
         m_tubesDirMaps[k] = other.m_tubesDirMaps[k];
     }
+    m_spreadPixels = other.m_spreadPixels;
+    m_spreadCount = other.m_spreadCount;
     for (int t = 0; t < 2; ++t) {
         for (int i = 0; i < 6; ++i) {
             m_reducedTubes[t][i] = other.m_reducedTubes[t][i];
@@ -216,7 +221,6 @@ EReturnCode CLimbPathFinder::Init()
     }
     (void)Tables();
     std::copy(std::begin(kDirTypes), std::end(kDirTypes), m_dirTypes);
-    m_positions.assign(kSearchPixels, 0);
     for (int m = 0; m < 3; ++m) {
         for (int k = 0; k < kOrientations; ++k) {
             m_ownDirMaps[m][k].assign(m_dirTypes[k] < 2 ? kSearchPixels : 0, 0);
@@ -232,6 +236,8 @@ EReturnCode CLimbPathFinder::Init()
     for (auto& map : m_tubesDirMaps) {
         map.assign(kSearchPixels, 0);
     }
+    m_spreadPixels.assign(2 * kSearchPixels, 0);
+    m_spreadCount = 0;
     for (auto& set : m_reducedTubes) {
         for (auto& map : set) {
             map.assign(kSearchPixels, 0);
@@ -364,14 +370,7 @@ const uint8_t* CLimbPathFinder::InputMap(int slot) const
 
 void CLimbPathFinder::DecimateGrayscaleImage(const uint8_t* src, uint8_t* dst)
 {
-    for (int y = 0; y < kSearchHeight; ++y) {
-        const uint8_t* r0 = src + 2 * y * 320;
-        const uint8_t* r1 = r0 + 320;
-        uint8_t* o = dst + y * kSearchWidth;
-        for (int x = 0; x < kSearchWidth; ++x) {
-            o[x] = static_cast<uint8_t>((r0[2 * x] + r0[2 * x + 1] + r1[2 * x] + r1[2 * x + 1]) >> 2);
-        }
-    }
+    HalveImageData(dst, src, kSearchWidth, kSearchHeight, 1);
 }
 
 namespace {
@@ -456,45 +455,47 @@ void CLimbPathFinder::DecimateInputImages()
     }
 }
 
-void CLimbPathFinder::BuildArmEvidence(int armMap, int tubeSet, int weight)
+void CLimbPathFinder::SpreadTubes(int tubeSet)
 {
-    const uint8_t* reduced = m_reduced[armMap].data();
-    for (int k = 0; k < kOrientations; ++k) {
-        if (m_dirTypes[k] < 2) {
-            std::memcpy(m_ownDirMaps[armMap][k].data(), reduced, kSearchPixels);
-            std::memset(m_tubesDirMaps[k].data(), 0, kSearchPixels);
+    // Only the pixels the previous spread wrote can be non-zero.
+    for (int j = 0; j < m_spreadCount; ++j) {
+        const int i = m_spreadPixels[j];
+        for (int k = 0; k < kOrientations; ++k) {
+            if (m_dirTypes[k] < 2) {
+                m_tubesDirMaps[k][i] = 0;
+            }
         }
     }
+    m_spreadCount = 0;
     const auto& r = m_reducedTubes[tubeSet];
     for (int axis = 0; axis < 2; ++axis) {
         const uint8_t* count = r[axis].data();
         const uint8_t* direction = r[2 + axis].data();
-        for (int i = 0; i < kSearchPixels; ++i) {
+        int32_t* pixels = m_spreadPixels.data() + m_spreadCount;
+        const int n = FindBytesNotEqual(direction, kSearchPixels, kNoTube, pixels);
+        m_spreadCount += n;
+        for (int j = 0; j < n; ++j) {
+            const int i = pixels[j];
             const int c = direction[i];
-            if (c == kNoTube) {
-                continue;
-            }
             const uint8_t v = static_cast<uint8_t>((count[i] * 255) >> 2);
-            for (int j = 0; j < 5; ++j) {
-                const int k = (c + 18 + j) % kOrientations;
+            for (int s = 0; s < 5; ++s) {
+                const int k = (c + 18 + s) % kOrientations;
                 if (m_dirTypes[k] < 2) {
                     m_tubesDirMaps[k][i] = v;
                 }
             }
         }
     }
+}
+
+void CLimbPathFinder::BuildArmEvidence(int armMap, int weight)
+{
     TimeMeasTic("LPF:XYAddWeight", static_cast<int>(m_currentFrameId));
+    const uint8_t* reduced = m_reduced[armMap].data();
     for (int k = 0; k < kOrientations; ++k) {
-        if (m_dirTypes[k] >= 2) {
-            continue;
-        }
-        int n = 0;
-        FindNonZeroIndicesWide(m_tubesDirMaps[k].data(), kSearchPixels, m_positions.data(), &n);
-        uint8_t* m = m_ownDirMaps[armMap][k].data();
-        const uint8_t* tubes = m_tubesDirMaps[k].data();
-        for (int j = 0; j < n; ++j) {
-            const int i = m_positions[j];
-            m[i] = SaturatedAdd(m[i], weight * tubes[i] / 255);
+        if (m_dirTypes[k] < 2) {
+            AddTubeBonus(reduced, m_tubesDirMaps[k].data(), weight, false, m_ownDirMaps[armMap][k].data(),
+                         kSearchPixels);
         }
     }
     TimeMeasToc("LPF:XYAddWeight", static_cast<int>(m_currentFrameId));
@@ -503,17 +504,9 @@ void CLimbPathFinder::BuildArmEvidence(int armMap, int tubeSet, int weight)
 void CLimbPathFinder::BuildDiagonals(int armMap, int tubeSet, int weight)
 {
     const uint8_t* reduced = m_reduced[armMap].data();
-    // The bonus of each tube value, looked up instead of divided per pixel.
-    int bonus[256];
-    for (int t = 0; t < 256; ++t) {
-        bonus[t] = weight - weight * t / 255;
-    }
     for (int j = 0; j < 2; ++j) {
-        const uint8_t* tubes = m_reducedTubes[tubeSet][4 + j].data();
-        uint8_t* out = m_diagonal[armMap][j].data();
-        for (int i = 0; i < kSearchPixels; ++i) {
-            out[i] = tubes[i] == kNoTube ? reduced[i] : SaturatedAdd(reduced[i], bonus[tubes[i]]);
-        }
+        AddTubeBonus(reduced, m_reducedTubes[tubeSet][4 + j].data(), weight, true, m_diagonal[armMap][j].data(),
+                     kSearchPixels);
     }
 }
 
@@ -523,8 +516,15 @@ void CLimbPathFinder::IntegrateImagesBeforeRotation()
     const int weights[3] = {in.m_partitionValues[0], in.m_partitionValues[1], in.m_partitionValues[2]};
     const int tubeSets[3] = {0, 1, 0};
     const int maps = m_longSleeve ? 3 : 2;
-    for (int m = 0; m < maps; ++m) {
-        BuildArmEvidence(m, tubeSets[m], weights[m]);
+    // Each tube set is spread once; the last map's set goes last and stays in the spread maps.
+    const int lastSet = tubeSets[maps - 1];
+    for (const int set : {1 - lastSet, lastSet}) {
+        SpreadTubes(set);
+        for (int m = 0; m < maps; ++m) {
+            if (tubeSets[m] == set) {
+                BuildArmEvidence(m, weights[m]);
+            }
+        }
     }
     for (int m = 0; m < maps; ++m) {
         BuildDiagonals(m, tubeSets[m], weights[m]);
@@ -537,7 +537,11 @@ void CLimbPathFinder::GetLenScoresBasic(const uint8_t* image, int sums[7], int d
                                         int listIndex) const
 {
     const LimbPathTables& t = Tables();
-    const int32_t* list = t.strips[listIndex].offsets;
+    const Strip& strip = t.strips[listIndex];
+    const int32_t* list = strip.offsets;
+    const StripWindows& windows = t.windows[listIndex];
+    // The windows hold whole strips only.
+    const bool whole = count == strip.count;
     const BinStarts& bs = t.binStarts[d];
     for (int i = 0; i < 7; ++i) {
         sums[i] = -1;
@@ -552,11 +556,11 @@ void CLimbPathFinder::GetLenScoresBasic(const uint8_t* image, int sums[7], int d
         if (count > 0 && (base + list[0] < 0 || base + list[count - 1] >= kSearchPixels)) {
             break;
         }
-        int sum = 0;
-        for (int k = 0; k < count; ++k) {
-            sum += image[base + list[k]];
+        if (whole && base + windows.reach <= kSearchPixels) {
+            sums[i] = StripWindowSum(image, base, windows);
+        } else {
+            sums[i] = scalar::StripSum(image, base, strip, count);
         }
-        sums[i] = sum;
     }
 }
 
@@ -889,6 +893,11 @@ void CLimbPathFinder::FindHand(int elbowCount, Shoulder_Elbow** elbows, int& han
                 const int hx = ex + static_cast<int>(t.sin[h] * static_cast<float>(5 * i + 3));
                 const int hy = ey + static_cast<int>(t.cos[h] * static_cast<float>(5 * i + 3));
                 if (hx < 0 || hx >= kSearchWidth || hy < 0 || hy >= kSearchHeight) {
+                    continue;
+                }
+                // The heat factor is 0..1, so a positive v that cannot enter a full list skips the
+                // heat map (v below 2^24 converts to float exactly); a negative v can only rise.
+                if (handCount == kMaxHands && v > 0 && v <= hands[kMaxHands - 1]->m_totalScore && v < (1 << 24)) {
                     continue;
                 }
                 float factor = 1.0f;

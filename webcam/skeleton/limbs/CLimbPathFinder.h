@@ -146,7 +146,8 @@ protected:
 private:
     void FindElbow(int& count, Shoulder_Elbow** elbows, int skipFirst, int skipLast, int sx, int sy, bool left);
     void FindHand(int elbowCount, Shoulder_Elbow** elbows, int& handCount, Combined_Hand** hands, bool left);
-    void BuildArmEvidence(int armMap, int tubeSet, int weight);
+    void SpreadTubes(int tubeSet);
+    void BuildArmEvidence(int armMap, int weight);
     void BuildDiagonals(int armMap, int tubeSet, int weight);
     void FreeCandidates();
     void AllocateCandidates();
@@ -161,13 +162,15 @@ private:
     int32_t m_numRightHands = 0;
     int32_t m_numRightElbows = 0;
 
-    std::vector<int32_t> m_positions;
     // Per arm map: 20 orientation pointers; kinds 0 and 1 into own images, kinds 2 and 3 into the
     // map's diagonal images.
     std::vector<uint8_t> m_ownDirMaps[3][kOrientations];
     std::vector<uint8_t> m_diagonal[3][2];
     const uint8_t* m_dirMaps[3][kOrientations] = {};
     std::vector<uint8_t> m_tubesDirMaps[kOrientations];
+    // Pixels the last spread wrote into the tube orientation images.
+    std::vector<int32_t> m_spreadPixels;
+    int32_t m_spreadCount = 0;
     std::vector<uint8_t> m_reduced[3];
     // Per tube set (0 sleeve, 1 skin): X count, Y count, X direction, Y direction, F, B.
     std::vector<uint8_t> m_reducedTubes[2][6];

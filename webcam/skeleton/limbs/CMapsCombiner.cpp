@@ -11,6 +11,7 @@
 #include "framework/kernels/MaskKernels.h"
 #include "infra/CConfig.h"
 #include "infra/TimeMeas.h"
+#include "limbs/LimbKernels.h"
 
 ILoggerPointer CMapsCombiner::s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.CMapsCombiner");
 
@@ -205,12 +206,8 @@ void CMapsCombiner::FilterTubes()
 void CMapsCombiner::RemoveSkinAndShirtFromBackLightFgd()
 {
     const CMapsCombinerInput& in = Inputs();
-    uint8_t* light = in.m_fgdMapA->m_data;
-    const uint8_t* shirt = in.m_shirtOrSkinMap->m_data;
-    const uint8_t* skin = in.m_skinConfidenceMap->m_data;
-    for (int i = 0; i < kQvgaPixels; ++i) {
-        light[i] = (light[i] != 0 && shirt[i] != 255 && skin[i] == 0) ? 1 : 0;
-    }
+    KeepLightOffSkinAndShirt(in.m_fgdMapA->m_data, in.m_shirtOrSkinMap->m_data, in.m_skinConfidenceMap->m_data,
+                             kQvgaPixels);
 }
 
 void CMapsCombiner::CalcOuterShirtMap(int defaultLeft, int defaultRight, const uint8_t* src, uint8_t* dst)
@@ -277,21 +274,11 @@ void CMapsCombiner::CombineMapsWithPartition()
     const uint8_t* shirt = in.m_shirtOrSkinMap->m_data;
     const uint8_t* light = in.m_fgdMapA->m_data;
     const uint8_t* skin = in.m_skinConfidenceMap->m_data;
-    const uint8_t* outer = m_outerShirtMap->m_data;
-    uint8_t* arm = out.m_combinedMaps[ARM]->m_data;
-    uint8_t* skinArm = out.m_combinedMaps[SKIN_ARM]->m_data;
-    uint8_t* outerArm = out.m_combinedMaps[OUTER_SHIRT_ARM]->m_data;
-    for (int i = 0; i < kQvgaPixels; ++i) {
-        const int F = fgd[i] != 0;
-        const int S = shirt[i] == 255;
-        const int L = light[i] != 0;
-        arm[i] = static_cast<uint8_t>(60 * F + 70 * S + 60 * L);
-        skinArm[i] = static_cast<uint8_t>(((110 * skin[i]) >> 8) + 20 * F + 60 * L);
-    }
+    CombineArmMap({fgd, 60, shirt, 70, light, 60, nullptr, 0}, out.m_combinedMaps[ARM]->m_data, kQvgaPixels);
+    CombineArmMap({fgd, 20, nullptr, 0, light, 60, skin, 110}, out.m_combinedMaps[SKIN_ARM]->m_data, kQvgaPixels);
     if (longSleeve) {
-        for (int i = 0; i < kQvgaPixels; ++i) {
-            outerArm[i] = static_cast<uint8_t>(30 * (fgd[i] != 0) + 80 * (outer[i] == 255) + 60 * (light[i] != 0));
-        }
+        CombineArmMap({fgd, 30, m_outerShirtMap->m_data, 80, light, 60, nullptr, 0},
+                      out.m_combinedMaps[OUTER_SHIRT_ARM]->m_data, kQvgaPixels);
     }
     out.m_partitionValues[0] = 120;
     out.m_partitionValues[1] = 120;
@@ -310,21 +297,14 @@ void CMapsCombiner::CombineMaps()
     uint8_t* skinArm = out.m_combinedMaps[SKIN_ARM]->m_data;
     if (CCalibrationData::GetInstance().IsLongSleeve()) {
         CalcOuterShirtMap(in.m_leftShoulder.x, in.m_rightShoulder.x, shirt, m_outerShirtMap->m_data);
-        const uint8_t* outer = m_outerShirtMap->m_data;
-        for (int i = 0; i < kQvgaPixels; ++i) {
-            const int L = light[i] != 0;
-            arm[i] = static_cast<uint8_t>(50 * (fgd[i] != 0) + 80 * (shirt[i] == 255) + 60 * L);
-            skinArm[i] = static_cast<uint8_t>(((50 * skin[i]) >> 8) + 100 * (outer[i] == 255) + 60 * L);
-        }
+        CombineArmMap({fgd, 50, shirt, 80, light, 60, nullptr, 0}, arm, kQvgaPixels);
+        CombineArmMap({nullptr, 0, m_outerShirtMap->m_data, 100, light, 60, skin, 50}, skinArm, kQvgaPixels);
         out.m_partitionValues[0] = 120;
         out.m_partitionValues[1] = 100;
         return;
     }
-    for (int i = 0; i < kQvgaPixels; ++i) {
-        const int L = light[i] != 0;
-        arm[i] = static_cast<uint8_t>(50 * (fgd[i] != 0) + 50 * (shirt[i] == 255) + ((64 * skin[i]) >> 8) + 60 * L);
-        skinArm[i] = static_cast<uint8_t>(((128 * skin[i]) >> 8) + 60 * L);
-    }
+    CombineArmMap({fgd, 50, shirt, 50, light, 60, skin, 64}, arm, kQvgaPixels);
+    CombineArmMap({nullptr, 0, nullptr, 0, light, 60, skin, 128}, skinArm, kQvgaPixels);
     out.m_partitionValues[0] = 80;
     out.m_partitionValues[1] = 127;
 }

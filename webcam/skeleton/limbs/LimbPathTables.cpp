@@ -31,6 +31,40 @@ void BuildStrip(Strip& strip, int d, int width)
     std::sort(strip.offsets, strip.offsets + strip.count);
 }
 
+// Greedy: each window starts at the first offset left and takes every offset less than 8 bytes on,
+// once each (a repeated offset waits for a later window).
+void BuildWindows(StripWindows& w, const Strip& strip)
+{
+    w = StripWindows{};
+    bool taken[40] = {};
+    int left = strip.count;
+    while (left > 0) {
+        int first = 0;
+        while (taken[first]) {
+            ++first;
+        }
+        const int start = strip.offsets[first];
+        uint64_t mask = 0;
+        for (int k = first; k < strip.count && strip.offsets[k] < start + 8; ++k) {
+            const uint64_t bit = uint64_t{0xFF} << (8 * (strip.offsets[k] - start));
+            if (!taken[k] && (mask & bit) == 0) {
+                mask |= bit;
+                taken[k] = true;
+                --left;
+            }
+        }
+        w.starts[w.count] = start;
+        w.masks[w.count] = mask;
+        ++w.count;
+    }
+    if (w.count % 2 != 0) {
+        w.starts[w.count] = w.starts[w.count - 1];
+        w.masks[w.count] = 0;
+        ++w.count;
+    }
+    w.reach = w.count > 0 ? *std::max_element(w.starts, w.starts + w.count) + 8 : 0;
+}
+
 void BuildGrid(GridRecord& g, int b, int c, int h)
 {
     const double phi = (360.0 - 9.0 * h) * std::numbers::pi / 180.0;
@@ -68,6 +102,7 @@ std::unique_ptr<LimbPathTables> Build()
         t->cos[d] = std::cos(t->angle[d]);
         for (int k = 0; k < kStripWidths; ++k) {
             BuildStrip(t->strips[4 * d + k], d, 4 + k);
+            BuildWindows(t->windows[4 * d + k], t->strips[4 * d + k]);
         }
         const double theta = (359.0 - 9.0 * d) * std::numbers::pi / 180.0;
         for (int j = 0; j < kBins; ++j) {

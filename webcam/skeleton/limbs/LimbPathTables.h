@@ -25,6 +25,17 @@ struct Strip {
     int32_t count;
 };
 
+// A strip as 8-byte windows: window j covers the bytes set in masks[j] from starts[j] on (byte b
+// of the mask for the byte at starts[j] + b). Together they hold each strip offset as often as the
+// strip does; the count is even, padded with an empty window.
+constexpr int kMaxStripWindows = 42;
+struct StripWindows {
+    alignas(16) uint64_t masks[kMaxStripWindows];
+    int32_t starts[kMaxStripWindows];
+    int32_t count;
+    int32_t reach;   // one past the last byte read: the last start + 8
+};
+
 struct BinStarts {
     int32_t offsets[kBins];
     int32_t dx[kBins];
@@ -43,6 +54,7 @@ struct LimbPathTables {
     float sin[kDirections];
     float cos[kDirections];
     Strip strips[kDirections * kStripWidths];   // index 4d + width - 4
+    StripWindows windows[kDirections * kStripWidths];
     BinStarts binStarts[kDirections];
     GridRecord grids[4][7][kDirections];        // strip width 2..5, bin count 1..7, direction
 

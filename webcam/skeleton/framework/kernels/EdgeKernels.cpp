@@ -272,6 +272,11 @@ __attribute__((target("avx2"))) int MaskedRowAvx2(const uint8_t* gray, uint16_t*
     int x = 2;
     for (; x + 16 <= w - 1; x += 16) {
         __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(maskRow + x / 2));
+        // Most of the image lies off the mask: its zeros need no response.
+        if (_mm_cvtsi128_si64(m) == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_setzero_si256());
+            continue;
+        }
         m = _mm_cmpeq_epi8(_mm_unpacklo_epi8(m, m), _mm_setzero_si128());
         const __m256i cleared = _mm256_cvtepi8_epi16(m);   // 0xFFFF where the mask byte is 0
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_andnot_si256(cleared, Vec16(gray, w, x, y)));
@@ -449,11 +454,16 @@ __attribute__((target("avx2"))) void DecimateRowAvx2(const uint16_t* r0, const u
     const __m256i low = _mm256_set1_epi32(0xFFFF);
     int x = 0;
     for (; x + 8 <= w; x += 8) {
+        const __m128i maskBytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask + x));
+        if (_mm_cvtsi128_si64(maskBytes) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_setzero_si128());
+            continue;
+        }
         const __m256i v = _mm256_max_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + 2 * x)),
                                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + 2 * x)));
         const __m256i pairs = _mm256_and_si256(_mm256_max_epu16(v, _mm256_srli_epi32(v, 16)), low);
         const __m128i maxima = _mm_packus_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
-        const __m128i m = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask + x)), _mm_setzero_si128());
+        const __m128i m = _mm_cmpeq_epi8(maskBytes, _mm_setzero_si128());
         const __m128i cleared = _mm_unpacklo_epi8(m, m);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_andnot_si128(cleared, maxima));
     }

@@ -20,6 +20,8 @@
 #include "limbs/CSkeletonPalmDetector.h"
 #include "limbs/CSobelNMS.h"
 #include "limbs/CTubesDetector.h"
+#include "limbs/LimbKernels.h"
+#include "limbs/LimbPathTables.h"
 #include "scenegen/SceneGen.h"
 
 namespace {
@@ -147,6 +149,64 @@ void BM_CombinerPalmsPathFinder(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CombinerPalmsPathFinder)->Unit(benchmark::kMicrosecond);
+
+// ---- the per-pixel passes of the combiner and the path finder; argument 1 runs the plain forms
+
+void BM_CombineArmMap(benchmark::State& state)
+{
+    const CFrameData& f = *Scene().frame;
+    const ArmMapTerms terms{f.m_fgdMapB->m_data, 50, f.m_shirtOrSkinMap->m_data, 50, f.m_fgdMapA->m_data, 60,
+                            f.m_skinConfidenceMap->m_data, 64};
+    std::vector<uint8_t> out(kQvgaPixels);
+    for (auto _ : state) {
+        if (state.range(0) != 0) {
+            scalar::CombineArmMap(terms, out.data(), kQvgaPixels);
+        } else {
+            CombineArmMap(terms, out.data(), kQvgaPixels);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_CombineArmMap)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Twenty evidence images of 160 x 120.
+void BM_AddTubeBonus(benchmark::State& state)
+{
+    const uint8_t* base = Scene().frame->m_yQVGA->m_data;
+    const uint8_t* tubes = Scene().frame->m_crQVGA->m_data;
+    std::vector<uint8_t> out(limbpath::kSearchPixels);
+    for (auto _ : state) {
+        for (int k = 0; k < 20; ++k) {
+            if (state.range(0) != 0) {
+                scalar::AddTubeBonus(base, tubes + k, 120, k % 2 == 0, out.data(), limbpath::kSearchPixels);
+            } else {
+                AddTubeBonus(base, tubes + k, 120, k % 2 == 0, out.data(), limbpath::kSearchPixels);
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_AddTubeBonus)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The 25-pixel strips of every direction at every position where their windows fit.
+void BM_StripSums(benchmark::State& state)
+{
+    const limbpath::LimbPathTables& t = limbpath::Tables();
+    const uint8_t* image = Scene().frame->m_yQVGA->m_data;
+    for (auto _ : state) {
+        int total = 0;
+        for (int d = 0; d < limbpath::kDirections; ++d) {
+            const limbpath::Strip& strip = t.strips[4 * d + 1];
+            const limbpath::StripWindows& windows = t.windows[4 * d + 1];
+            for (int base = 4 * 160; base + windows.reach <= limbpath::kSearchPixels; base += 37) {
+                total += state.range(0) != 0 ? scalar::StripSum(image, base, strip, strip.count)
+                                             : StripWindowSum(image, base, windows);
+            }
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_StripSums)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The palm detector's kernels and OpenCV's on the same images.
 struct PalmImages {

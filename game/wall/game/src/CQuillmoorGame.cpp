@@ -301,7 +301,7 @@ bool CQuillmoorGame::StartDepthBridge() {
         settings->LockOption("MinBodyMaxIndex");
         settings->SetIntOptionDefault("MinBodyMaxIndex", 10);
         // The bridge skips an empty parameter path.
-        if (hook.setIntParameter) hook.setIntParameter("", -1, settings->GetIntOption("MinBodyMaxIndex"));
+        if (hook.setIntParameter) hook.setIntParameter(settings->GetIntOption("MinBodyMaxIndex"), "", -1);
     }
     if (Option("SetClippingPlanes")) CCalibrationHelper::GetInstance()->SetClippingPlanes();
     if ((m_sourcePointsData = NewObject("CUlvoSourcePointsData"))) m_sourcePointsData->SetId("ID_ULVO_SOURCE_POINTS_DATA");

@@ -69,7 +69,7 @@ TEST_F(GameOptionsTest, TheDepthBridgeStartsInOrderAndItsSessionFailureFailsTheG
         calls.push_back(path + "=" + std::to_string(v));
     };
     hook.setBoolParameter = [&](const std::string& path, bool v) { calls.push_back(path + (v ? "=1" : "=0")); };
-    hook.setIntParameter = [&](const std::string& path, int32_t, int32_t v) {
+    hook.setIntParameter = [&](int32_t v, const std::string& path, int32_t) {
         calls.push_back("int '" + path + "'=" + std::to_string(v));
     };
     hook.stopDepthBridge = [&] { calls.push_back("stop"); };

@@ -79,7 +79,6 @@ struct WallTrackingHook {
     std::function<void()> setDepthBackgroundMode;
     std::function<void(bool enabled)> setDepthUIEnabled;
     std::function<void(const std::string& path, bool value)> setBoolParameter;
-    std::function<void(const std::string& path, int32_t userIndex, int32_t value)> setIntParameter;
     std::function<void(float dt)> updateDepthBridge;
     // UI on, the device stopped when it was started, the session stopped.
     std::function<void()> stopDepthBridge;

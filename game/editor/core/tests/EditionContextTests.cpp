@@ -50,6 +50,7 @@ TEST_F(EditionContextTest, ClicksSelectToggleAddAndRemove) {
 }
 
 TEST_F(EditionContextTest, ARubberBandSelectsWhatItEnclosesAndAThinOneNothingMore) {
+    const test::WithoutIdentityImage byPosition;
     CSceneFrame* a = NewFrame(CVector3(-2, 0, 0));
     CSceneFrame* b = NewFrame(CVector3(2, 0, 0));
     CSceneFrame* c = NewFrame(CVector3(0, 3, 0));

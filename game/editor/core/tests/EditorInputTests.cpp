@@ -267,6 +267,7 @@ protected:
 };
 
 TEST_F(EditorInputTest, ClicksAndABandSelect) {
+    const test::WithoutIdentityImage byPosition;
     ClickAt(World(a));
     EXPECT_EQ(Selected(), std::vector<CSceneNode*>{a});
     EXPECT_TRUE(a->IsSelected());

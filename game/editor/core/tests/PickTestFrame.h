@@ -2,6 +2,7 @@
 // A scene frame that the editor's tests can pick: rays passing close to its position hit it.
 #include "core/CAxisAlignedBox.h"
 #include "scene/CSceneFrame.h"
+#include "toolkit/CViewportWindow.h"
 
 namespace brisko::test {
 
@@ -19,6 +20,19 @@ public:
         return miss <= radius && t < best ? t : kPickMiss;
     }
     float radius = 0.5f;
+};
+
+// These frames draw nothing into the viewport's identity image: while one of these lives,
+// rectangle selection goes by the frames' projected positions.
+class WithoutIdentityImage {
+public:
+    WithoutIdentityImage() : m_saved(GetViewportIdentitySource()) { GetViewportIdentitySource() = {nullptr, nullptr}; }
+    ~WithoutIdentityImage() { GetViewportIdentitySource() = m_saved; }
+    WithoutIdentityImage(const WithoutIdentityImage&) = delete;
+    WithoutIdentityImage& operator=(const WithoutIdentityImage&) = delete;
+
+private:
+    ViewportIdentitySource m_saved;
 };
 
 }  // namespace brisko::test

@@ -31,6 +31,7 @@ protected:
     }
     void TearDown() override {
         for (CPopupMenu* m : menus) m->Destroy();
+        elsewhere->Uninitialize();
         root->Uninitialize();
         manager->Uninitialize();
     }

@@ -35,7 +35,11 @@ CHudDepthMap::CHudDepthMap() { BRISKO_CONSTRUCT_CLASS(); }
 CHudDepthMap::~CHudDepthMap() {
     m_underlay.Reset();
     m_overlay.Reset();
-    m_cameraTexture.Reset();
+    // The camera texture is the widget's own.
+    if (CTexture* texture = GetCameraTexture()) {
+        m_cameraTexture.Reset();
+        texture->Uninitialize();
+    }
 }
 
 CTextureAsset* CHudDepthMap::GetUnderlayTexture() const { return static_cast<CTextureAsset*>(m_underlay.Get()); }

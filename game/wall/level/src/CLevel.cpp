@@ -273,10 +273,11 @@ Result CLevel::Uninitialize() {
     m_flashManager = nullptr;
     m_hitEffects = nullptr;
     m_initialised = false;
-    const Result r = CLevelCommon::Uninitialize();
     if (m_battleWallManager) m_battleWallManager->Uninitialize();
     m_battleWallManager = nullptr;
     SetBattleWalls(nullptr);
+    // The base may free this level: nothing of it is touched afterwards.
+    const Result r = CLevelCommon::Uninitialize();
     return Failed(r) ? kGenericFailure : 0;
 }
 

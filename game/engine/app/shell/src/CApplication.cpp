@@ -300,8 +300,13 @@ Result CApplication::InvalidateDeviceObjects(bool reset) {
 }
 
 Result CApplication::DeleteDeviceObjects() {
-    if (CGame* game = GetGame()) {
-        game->Stop();
+    if (CGame* game = GetGame()) game->Stop();
+    // The main view may point at the game: it goes before the game does.
+    if (CBaseClass* view = MainViewport.Get()) {
+        MainViewport.Reset();
+        view->Uninitialize();
+    }
+    if (GetGame()) {
         if (CPackageManager* packages = CPackageManager::Instance()) packages->UnloadAllPackages();
         if (CGame* still = GetGame()) {
             still->OnPackagesUnloaded();
@@ -309,7 +314,7 @@ Result CApplication::DeleteDeviceObjects() {
             still->Uninitialize();
         }
     }
-    for (CObjectRef* ref : {&SceneRoot2D, &SceneRoot3D, &SceneGraph, &MainViewport}) {
+    for (CObjectRef* ref : {&SceneRoot2D, &SceneRoot3D, &SceneGraph}) {
         CBaseClass* object = ref->Get();
         ref->Reset();
         if (object) object->Uninitialize();

@@ -42,9 +42,12 @@ protected:
         bumpers->AddBumpersData(b);
     }
     void TearDown() override {
-        if (initialised) level->Uninitialize();
-        initialised = false;
-        level = nullptr;
+        // A level never initialised is deleted by the base fixture.
+        if (initialised) {
+            level->Uninitialize();
+            initialised = false;
+            level = nullptr;
+        }
         LevelTest::TearDown();
     }
     CGameAvatar* one = nullptr;

@@ -197,9 +197,51 @@ void CFaceDetectCv::PrepareCascade(FaceCascade& cascade)
     cascade.prepared = std::move(prepared);
 }
 
+namespace {
+
+// Exchanges the current scale of a prepared cascade with a kept one.
+void SwapScale(PreparedCascade& p, PreparedCascade::ScaledForm& kept)
+{
+    std::swap(p.step, kept.step);
+    std::swap(p.scale, kept.scale);
+    std::swap(p.realWidth, kept.realWidth);
+    std::swap(p.realHeight, kept.realHeight);
+    std::swap(p.invWindowArea, kept.invWindowArea);
+    std::swap(p.norm0, kept.norm0);
+    std::swap(p.norm1, kept.norm1);
+    std::swap(p.norm2, kept.norm2);
+    std::swap(p.norm3, kept.norm3);
+    p.nodes.swap(kept.nodes);
+    kept.lastUse = ++p.scalings;
+}
+
+} // namespace
+
 void CFaceDetectCv::ScaleCascade(FaceCascade& cascade, float factor, int step)
 {
     PreparedCascade& p = *cascade.prepared;
+    if (p.step != 0) {
+        if (p.step == step && p.scale == factor) {
+            return;
+        }
+        for (PreparedCascade::ScaledForm& kept : p.keptScales) {
+            if (kept.step == step && kept.scale == factor) {
+                SwapScale(p, kept);
+                return;
+            }
+        }
+        // Keep the current scale in a new slot or in the least recently used one, then rescale.
+        if (p.keptScales.size() < PreparedCascade::kKeptScales) {
+            p.keptScales.emplace_back();
+            p.keptScales.back().nodes = p.nodes;
+            SwapScale(p, p.keptScales.back());
+        } else {
+            auto oldest = std::min_element(p.keptScales.begin(), p.keptScales.end(),
+                                           [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
+            SwapScale(p, *oldest);
+        }
+    }
+    p.step = step;
     p.scale = factor;
     p.realWidth = static_cast<int32_t>(static_cast<float>(cascade.windowWidth) * factor + 0.5f);
     p.realHeight = static_cast<int32_t>(static_cast<float>(cascade.windowHeight) * factor + 0.5f);

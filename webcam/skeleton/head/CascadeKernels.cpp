@@ -117,29 +117,35 @@ inline float WindowVariance(const PreparedCascade& p, const int32_t* s, const in
     return v < 0.0f ? 1.0f : v;
 }
 
-// Stages firstStage .. end on one window with its variance known.
-bool PassesFrom(const PreparedCascade& p, const int32_t* s, float v, size_t firstStage)
+// Stage k on one window with its variance known.
+bool StagePassesOne(const PreparedCascade& p, const int32_t* s, float v, size_t k)
 {
     const PreparedCascade::Node* nodes = p.nodes.data();
     const float* leaves = p.leaves.data();
     const PreparedCascade::Tree* trees = p.trees.data();
+    const PreparedCascade::Stage& stage = p.stages[k];
+    float stageSum = 0.0f;
+    for (int t = 0; t < stage.treeCount; ++t) {
+        const PreparedCascade::Tree& tree = trees[stage.firstTree + t];
+        int ref = 0;
+        do {
+            const PreparedCascade::Node& node = nodes[tree.firstNode + ref];
+            float value = node.slot[0].weight * RectSum(s, node.slot[0]) + node.slot[1].weight * RectSum(s, node.slot[1]);
+            if (node.hasThird) {
+                value += node.slot[2].weight * RectSum(s, node.slot[2]);
+            }
+            ref = value * std::fabs(value) < node.signedSquareThreshold * v ? node.left : node.right;
+        } while (ref > 0);
+        stageSum += leaves[tree.firstLeaf - ref];
+    }
+    return !(stageSum < stage.threshold);
+}
+
+// Stages firstStage .. end on one window with its variance known.
+bool PassesFrom(const PreparedCascade& p, const int32_t* s, float v, size_t firstStage)
+{
     for (size_t k = firstStage; k < p.stages.size(); ++k) {
-        const PreparedCascade::Stage& stage = p.stages[k];
-        float stageSum = 0.0f;
-        for (int t = 0; t < stage.treeCount; ++t) {
-            const PreparedCascade::Tree& tree = trees[stage.firstTree + t];
-            int ref = 0;
-            do {
-                const PreparedCascade::Node& node = nodes[tree.firstNode + ref];
-                float value = node.slot[0].weight * RectSum(s, node.slot[0]) + node.slot[1].weight * RectSum(s, node.slot[1]);
-                if (node.hasThird) {
-                    value += node.slot[2].weight * RectSum(s, node.slot[2]);
-                }
-                ref = value * std::fabs(value) < node.signedSquareThreshold * v ? node.left : node.right;
-            } while (ref > 0);
-            stageSum += leaves[tree.firstLeaf - ref];
-        }
-        if (stageSum < stage.threshold) {
+        if (!StagePassesOne(p, s, v, k)) {
             return false;
         }
     }
@@ -406,9 +412,8 @@ __attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& 
         }
     }
     size_t k = stages > 0 ? 1 : 0;
-    const auto stageOverLive = SimdAllows(SimdLevel::Avx512) ? StageOverLive16 : StageOverLive8;
     for (; k < stages && live >= kMinVectorWindows; ++k) {
-        live = stageOverLive(p, p.stages[k], sum, liveOffset.data(), liveIndex.data(), liveVariance.data(), live);
+        live = StageOverLive8(p, p.stages[k], sum, liveOffset.data(), liveIndex.data(), liveVariance.data(), live);
     }
     for (int i = 0; i < live; ++i) {
         const bool passes = k >= stages || PassesFrom(p, sum + liveOffset[static_cast<size_t>(i)],
@@ -417,12 +422,173 @@ __attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& 
     }
 }
 
+// Up to sixteen windows of one row whose offsets lie within 32 integers of the first: each corner
+// is two masked loads (nothing past the last window's element is read) and one permute.
+struct SpanWindows {
+    __m512i rel;     // offset of each lane from the first window
+    __mmask16 low;   // elements 0..15 that some lane reads
+    __mmask16 high;  // elements 16..31 that some lane reads
+};
+
+struct Span16 : Lanes16 {
+    using Windows = SpanWindows;
+
+    __attribute__((target("avx512f"))) static inline __m512i Corner(const int32_t* at, const Windows& w)
+    {
+        const __m512i a = _mm512_maskz_loadu_epi32(w.low, at);
+        const __m512i b = _mm512_maskz_loadu_epi32(w.high, at + 16);
+        return _mm512_permutex2var_epi32(a, w.rel, b);
+    }
+    __attribute__((target("avx512f"))) static inline __m512i CornerSum(const int32_t* image, const Windows& w,
+                                                                     const PreparedCascade::Slot& slot)
+    {
+        const __m512i a = Corner(image + slot.p0, w);
+        const __m512i b = Corner(image + slot.p1, w);
+        const __m512i c = Corner(image + slot.p2, w);
+        const __m512i d = Corner(image + slot.p3, w);
+        return _mm512_add_epi32(_mm512_sub_epi32(_mm512_sub_epi32(a, b), c), d);
+    }
+    __attribute__((target("avx512f"))) static inline Float RectSum(const int32_t* sum, const Windows& w,
+                                                                 const PreparedCascade::Slot& slot)
+    {
+        return _mm512_maskz_cvtepi32_ps(0xFFFF, CornerSum(sum, w, slot));
+    }
+};
+
+// A window waiting for its stage in the gathered lists.
+struct PendingWindow {
+    int32_t offset;
+    int32_t index;
+    float variance;
+};
+
+// Runs shorter than this go to the gathered lists from the first stage on.
+constexpr int kMinSpanWindows = 6;
+// A run with fewer live lanes than this hands its windows to the gathered lists.
+constexpr int kMinSpanAlive = 3;
+
+// Windows in runs of one row, each run stage by stage while enough of its lanes live (neighbouring
+// windows tend to stop at neighbouring stages); the rest in packed gathered vectors, stage by stage,
+// joined at the stage they have reached.
+__attribute__((target("avx512f"), flatten)) void EvaluateWindowsAvx512(const PreparedCascade& p, const int32_t* sum,
+                                                                      const int32_t* sq, const int32_t* offsets,
+                                                                      int count, uint8_t* pass)
+{
+    // An empty list may come with null buffers (a scale the mask admits no window of).
+    if (count <= 0) {
+        return;
+    }
+    std::memset(pass, 0, static_cast<size_t>(count));
+    const size_t stages = p.stages.size();
+    thread_local std::vector<std::vector<PendingWindow>> pending;
+    if (pending.size() < stages + 1) {
+        pending.resize(stages + 1);
+    }
+    for (size_t k = 0; k <= stages; ++k) {
+        pending[k].clear();
+    }
+    const PreparedCascade::Slot norm{p.norm0, p.norm1, p.norm2, p.norm3, 0.0f};
+    const __m512 inv = _mm512_set1_ps(p.invWindowArea);
+    alignas(64) int32_t rel[16];
+    alignas(64) float variance[16];
+    for (int i = 0; i < count;) {
+        const int32_t first = offsets[i];
+        int n = 1;
+        int relMax = 0;
+        rel[0] = 0;
+        while (n < 16 && i + n < count) {
+            const int32_t d = offsets[i + n] - first;
+            if (d < 0 || d > 31) {
+                break;
+            }
+            rel[n++] = d;
+            relMax = std::max(relMax, d);
+        }
+        if (n < kMinSpanWindows) {
+            for (int j = 0; j < n; ++j) {
+                const int32_t o = offsets[i + j];
+                pending[0].push_back({o, i + j, WindowVariance(p, sum + o, sq + o)});
+            }
+            i += n;
+            continue;
+        }
+        for (int j = n; j < 16; ++j) {
+            rel[j] = rel[n - 1];
+        }
+        const SpanWindows at{_mm512_load_si512(rel),
+                             static_cast<__mmask16>(relMax >= 15 ? 0xFFFF : (1u << (relMax + 1)) - 1),
+                             static_cast<__mmask16>(relMax >= 16 ? (1u << (relMax - 15)) - 1 : 0)};
+        const __m512 mean = _mm512_mul_ps(Span16::RectSum(sum + first, at, norm), inv);
+        const __m512 qsum = _mm512_mul_ps(_mm512_set1_ps(16.0f), _mm512_maskz_cvtepi32_ps(0xFFFF, Span16::CornerSum(sq + first, at, norm)));
+        __m512 v = _mm512_sub_ps(_mm512_mul_ps(qsum, inv), _mm512_mul_ps(mean, mean));
+        v = _mm512_mask_blend_ps(_mm512_cmp_ps_mask(v, _mm512_setzero_ps(), _CMP_LT_OQ), v, _mm512_set1_ps(1.0f));
+        int alive = (1 << n) - 1;
+        size_t k = 0;
+        for (; k < stages && __builtin_popcount(static_cast<unsigned>(alive)) >= kMinSpanAlive; ++k) {
+            alive &= StagePasses<Span16>(p, p.stages[k], sum + first, at, v);
+        }
+        if (k < stages) {
+            _mm512_store_ps(variance, v);
+        }
+        for (; alive != 0; alive &= alive - 1) {
+            const int j = __builtin_ctz(static_cast<unsigned>(alive));
+            if (k < stages) {
+                pending[k].push_back({first + rel[j], i + j, variance[j]});
+            } else {
+                pass[i + j] = 1;
+            }
+        }
+        i += n;
+    }
+    thread_local std::vector<int32_t> liveOffset;
+    thread_local std::vector<int32_t> liveIndex;
+    thread_local std::vector<float> liveVariance;
+    const size_t room = static_cast<size_t>(count) + 16;
+    if (liveOffset.size() < room) {
+        liveOffset.resize(room);
+        liveIndex.resize(room);
+        liveVariance.resize(room);
+    }
+    int live = 0;
+    for (size_t k = 0;; ++k) {
+        for (const PendingWindow& w : pending[k]) {
+            liveOffset[static_cast<size_t>(live)] = w.offset;
+            liveIndex[static_cast<size_t>(live)] = w.index;
+            liveVariance[static_cast<size_t>(live)] = w.variance;
+            ++live;
+        }
+        if (k == stages) {
+            break;
+        }
+        if (live >= kMinVectorWindows) {
+            live = StageOverLive16(p, p.stages[k], sum, liveOffset.data(), liveIndex.data(), liveVariance.data(), live);
+            continue;
+        }
+        int kept = 0;
+        for (int j = 0; j < live; ++j) {
+            const size_t at = static_cast<size_t>(j);
+            if (StagePassesOne(p, sum + liveOffset[at], liveVariance[at], k)) {
+                liveOffset[static_cast<size_t>(kept)] = liveOffset[at];
+                liveIndex[static_cast<size_t>(kept)] = liveIndex[at];
+                liveVariance[static_cast<size_t>(kept)] = liveVariance[at];
+                ++kept;
+            }
+        }
+        live = kept;
+    }
+    for (int j = 0; j < live; ++j) {
+        pass[liveIndex[static_cast<size_t>(j)]] = 1;
+    }
+}
+
 } // namespace
 
 void EvaluateWindows(const PreparedCascade& p, const int32_t* sum, const int32_t* sq, const int32_t* offsets, int count,
                      uint8_t* pass)
 {
-    if (SimdAllows(SimdLevel::Avx2) && p.shallowTrees) {
+    if (SimdAllows(SimdLevel::Avx512) && p.shallowTrees) {
+        EvaluateWindowsAvx512(p, sum, sq, offsets, count, pass);
+    } else if (SimdAllows(SimdLevel::Avx2) && p.shallowTrees) {
         EvaluateWindowsAvx2(p, sum, sq, offsets, count, pass);
     } else {
         scalar::EvaluateWindows(p, sum, sq, offsets, count, pass);

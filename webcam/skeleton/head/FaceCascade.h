@@ -89,10 +89,27 @@ struct PreparedCascade {
     std::vector<Node> nodes;
     std::vector<float> leaves;
 
-    // Current scale.
+    // Current scale (step: row length of the integral images it was scaled for, 0 before any).
+    int32_t step = 0;
     float scale = 0.0f;
     int32_t realWidth = 0;
     int32_t realHeight = 0;
     float invWindowArea = 0.0f;
     int32_t norm0 = 0, norm1 = 0, norm2 = 0, norm3 = 0;   // normalisation window corners
+
+    // Earlier scales kept as they were, so that a scale met again (the tracker asks for the same
+    // sizes frame after frame) is swapped in instead of rescaled; the least recently used goes.
+    struct ScaledForm {
+        int32_t step = 0;
+        float scale = 0.0f;
+        int32_t realWidth = 0;
+        int32_t realHeight = 0;
+        float invWindowArea = 0.0f;
+        int32_t norm0 = 0, norm1 = 0, norm2 = 0, norm3 = 0;
+        std::vector<Node> nodes;
+        uint64_t lastUse = 0;
+    };
+    static constexpr size_t kKeptScales = 8;
+    std::vector<ScaledForm> keptScales;
+    uint64_t scalings = 0;
 };

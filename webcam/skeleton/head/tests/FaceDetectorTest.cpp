@@ -407,3 +407,45 @@ TEST(CascadeKernels, LargeHighContrastWindowKeepsItsVariance)
     EXPECT_EQ(plain, std::vector<uint8_t>(offsets.size(), 1));
     EXPECT_EQ(fast, plain);
 }
+
+// Every value the scan reads at the current scale.
+static std::vector<double> ScaledFields(const PreparedCascade& p)
+{
+    std::vector<double> fields{static_cast<double>(p.realWidth), static_cast<double>(p.realHeight), p.invWindowArea,
+                               static_cast<double>(p.norm0), static_cast<double>(p.norm1), static_cast<double>(p.norm2),
+                               static_cast<double>(p.norm3)};
+    for (const PreparedCascade::Node& node : p.nodes) {
+        for (const PreparedCascade::Slot& slot : node.slot) {
+            fields.insert(fields.end(), {static_cast<double>(slot.p0), static_cast<double>(slot.p1),
+                                         static_cast<double>(slot.p2), static_cast<double>(slot.p3), slot.weight});
+        }
+    }
+    return fields;
+}
+
+TEST(FaceDetector, ScaleMetAgainIsTheFreshScaling)
+{
+    CFaceDetectCv detector;
+    detector.LoadCascades("");
+    FaceCascade& cascade = *const_cast<FaceCascade*>(detector.Cascade(0));
+    struct Scaling {
+        float factor;
+        int step;
+    };
+    // Twelve scalings: more than are kept; equal factors with other row lengths among them.
+    std::vector<Scaling> scalings;
+    std::vector<std::vector<double>> fresh;
+    for (int i = 0; i < 12; ++i) {
+        scalings.push_back({1.0f + 0.25f * static_cast<float>(i / 2), 61 + 40 * (i % 2)});
+        CFaceDetectCv::PrepareCascade(cascade);
+        CFaceDetectCv::ScaleCascade(cascade, scalings.back().factor, scalings.back().step);
+        fresh.push_back(ScaledFields(*cascade.prepared));
+    }
+    CFaceDetectCv::PrepareCascade(cascade);
+    // Back to kept scales, the current one again, past the number kept, and back to evicted ones.
+    for (int i : {0, 1, 2, 0, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1, 11, 2, 5, 0, 9}) {
+        CFaceDetectCv::ScaleCascade(cascade, scalings[static_cast<size_t>(i)].factor, scalings[static_cast<size_t>(i)].step);
+        EXPECT_EQ(ScaledFields(*cascade.prepared), fresh[static_cast<size_t>(i)]) << "scaling " << i;
+    }
+    EXPECT_EQ(cascade.prepared->keptScales.size(), PreparedCascade::kKeptScales);
+}

@@ -276,11 +276,12 @@ __attribute__((always_inline)) inline typename V::Mask GoesLeft(const int32_t* s
     return V::Less(V::Mul(value, V::Abs(value)), V::Mul(V::Set(node.signedSquareThreshold), v));
 }
 
-// One stage on a vector of windows; the lanes whose stage sum reaches the threshold.
+// One stage on a vector of windows; the lanes whose stage sum reaches the threshold. Only the lanes
+// set in lanes count: the others may take any value.
 template <class V>
 __attribute__((always_inline)) inline int StagePasses(const PreparedCascade& p, const PreparedCascade::Stage& stage,
                                                       const int32_t* sum, const typename V::Windows& at,
-                                                      typename V::Float v)
+                                                      typename V::Float v, int lanes)
 {
     const PreparedCascade::Node* nodes = p.nodes.data();
     const float* leaves = p.leaves.data();
@@ -291,8 +292,10 @@ __attribute__((always_inline)) inline int StagePasses(const PreparedCascade& p, 
         const PreparedCascade::Node& root = nodes[tree.firstNode];
         const typename V::Mask left0 = GoesLeft<V>(sum, at, root, v);
         // Each side of the root is a leaf or the child node 1, whose sides are leaves.
+        // The child only when some lane that counts goes its way.
         typename V::Float child = V::Set(0.0f);
-        if (root.left > 0 || root.right > 0) {
+        const int toChild = (root.left > 0 ? V::Bits(left0) : ~V::Bits(left0)) & lanes;
+        if ((root.left > 0 || root.right > 0) && toChild != 0) {
             const PreparedCascade::Node& node1 = nodes[tree.firstNode + 1];
             child = V::Select(GoesLeft<V>(sum, at, node1, v), V::Set(leaves[tree.firstLeaf - node1.right]),
                               V::Set(leaves[tree.firstLeaf - node1.left]));
@@ -320,7 +323,7 @@ __attribute__((always_inline)) inline int StageOverLive(const PreparedCascade& p
             lane[j] = offset[i + std::min(j, n - 1)];
             laneVariance[j] = variance[i + std::min(j, n - 1)];
         }
-        int alive = ((1 << n) - 1) & StagePasses<V>(p, stage, sum, V::Gathered(lane), V::Load(laneVariance));
+        int alive = ((1 << n) - 1) & StagePasses<V>(p, stage, sum, V::Gathered(lane), V::Load(laneVariance), (1 << n) - 1);
         for (; alive != 0; alive &= alive - 1) {
             const int j = __builtin_ctz(static_cast<unsigned>(alive));
             offset[kept] = lane[j];
@@ -400,7 +403,7 @@ __attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& 
         const int n = std::min(8, count - i);
         int alive = (1 << n) - 1;
         if (stages > 0) {
-            alive &= StagePasses<Lanes8>(p, p.stages[0], sum, at, v);
+            alive &= StagePasses<Lanes8>(p, p.stages[0], sum, at, v, alive);
         }
         _mm256_store_ps(variance, v);
         for (; alive != 0; alive &= alive - 1) {
@@ -422,12 +425,15 @@ __attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& 
     }
 }
 
-// Up to sixteen windows of one row whose offsets lie within 32 integers of the first: each corner
-// is two masked loads (nothing past the last window's element is read) and one permute.
+// Up to sixteen windows in one or two runs of a row: the lanes of the first run lie within 32
+// integers of its first window (within 16 when a second run follows), those of the second within
+// 16 of its own first window. Each corner is two masked loads (nothing past an element some lane
+// needs is read) and one permute.
 struct SpanWindows {
-    __m512i rel;     // offset of each lane from the first window
-    __mmask16 low;   // elements 0..15 that some lane reads
-    __mmask16 high;  // elements 16..31 that some lane reads
+    __m512i rel;     // element of each lane: 0..15 from the first load, 16..31 from the second
+    __mmask16 low;   // elements of the first load that some lane reads
+    __mmask16 high;  // elements of the second load that some lane reads
+    int32_t second;  // offset of the second load from the first
 };
 
 struct Span16 : Lanes16 {
@@ -436,7 +442,7 @@ struct Span16 : Lanes16 {
     __attribute__((target("avx512f"))) static inline __m512i Corner(const int32_t* at, const Windows& w)
     {
         const __m512i a = _mm512_maskz_loadu_epi32(w.low, at);
-        const __m512i b = _mm512_maskz_loadu_epi32(w.high, at + 16);
+        const __m512i b = _mm512_maskz_loadu_epi32(w.high, at + w.second);
         return _mm512_permutex2var_epi32(a, w.rel, b);
     }
     __attribute__((target("avx512f"))) static inline __m512i CornerSum(const int32_t* image, const Windows& w,
@@ -463,9 +469,65 @@ struct PendingWindow {
 };
 
 // Runs shorter than this go to the gathered lists from the first stage on.
-constexpr int kMinSpanWindows = 6;
+constexpr int kMinSpanWindows = 3;
 // A run with fewer live lanes than this hands its windows to the gathered lists.
-constexpr int kMinSpanAlive = 3;
+constexpr int kMinSpanAlive = 2;
+
+// Lanes count of windows from the start of a list that one vector of runs takes (at least one),
+// in list order; rel[j] the element lane j reads (0..31), laneOffset[j] its window's offset.
+int FormSpan(const int32_t* offsets, int count, int32_t* rel, int32_t* laneOffset)
+{
+    // Windows from position i within limit elements of offsets[i], at most room of them.
+    const auto run = [offsets, count](int i, int32_t limit, int room) {
+        int n = 0;
+        while (n < room && i + n < count && offsets[i + n] - offsets[i] >= 0 && offsets[i + n] - offsets[i] <= limit) {
+            ++n;
+        }
+        return n;
+    };
+    const int one = run(0, 31, 16);
+    int firstRun = one;
+    int secondRun = 0;
+    if (one < 16 && one < count) {
+        const int a = run(0, 15, 16);
+        const int b = a < 16 ? run(a, 15, 16 - a) : 0;
+        if (a + b > one) {
+            firstRun = a;
+            secondRun = b;
+        }
+    }
+    for (int j = 0; j < firstRun; ++j) {
+        laneOffset[j] = offsets[j];
+        rel[j] = offsets[j] - offsets[0];
+    }
+    for (int j = firstRun; j < firstRun + secondRun; ++j) {
+        laneOffset[j] = offsets[j];
+        rel[j] = 16 + offsets[j] - offsets[firstRun];
+    }
+    const int n = firstRun + secondRun;
+    for (int j = n; j < 16; ++j) {
+        laneOffset[j] = laneOffset[n - 1];
+        rel[j] = rel[n - 1];
+    }
+    return n;
+}
+
+// The loads and permute of n lanes formed by FormSpan.
+__attribute__((target("avx512f"))) inline SpanWindows SpanOf(const int32_t* rel, const int32_t* laneOffset, int n)
+{
+    unsigned low = 0;
+    unsigned high = 0;
+    int32_t second = 16;
+    for (int j = 0; j < n; ++j) {
+        if (rel[j] < 16) {
+            low |= 1u << rel[j];
+        } else {
+            high |= 1u << (rel[j] - 16);
+            second = laneOffset[j] - (rel[j] - 16) - laneOffset[0];
+        }
+    }
+    return {_mm512_loadu_si512(rel), static_cast<__mmask16>(low), static_cast<__mmask16>(high), second};
+}
 
 // Windows in runs of one row, each run stage by stage while enough of its lanes live (neighbouring
 // windows tend to stop at neighbouring stages); the rest in packed gathered vectors, stage by stage,
@@ -491,19 +553,10 @@ __attribute__((target("avx512f"), flatten)) void EvaluateWindowsAvx512(const Pre
     const __m512 inv = _mm512_set1_ps(p.invWindowArea);
     alignas(64) int32_t rel[16];
     alignas(64) float variance[16];
+    int32_t laneOffset[16];
     for (int i = 0; i < count;) {
         const int32_t first = offsets[i];
-        int n = 1;
-        int relMax = 0;
-        rel[0] = 0;
-        while (n < 16 && i + n < count) {
-            const int32_t d = offsets[i + n] - first;
-            if (d < 0 || d > 31) {
-                break;
-            }
-            rel[n++] = d;
-            relMax = std::max(relMax, d);
-        }
+        const int n = FormSpan(offsets + i, count - i, rel, laneOffset);
         if (n < kMinSpanWindows) {
             for (int j = 0; j < n; ++j) {
                 const int32_t o = offsets[i + j];
@@ -512,12 +565,7 @@ __attribute__((target("avx512f"), flatten)) void EvaluateWindowsAvx512(const Pre
             i += n;
             continue;
         }
-        for (int j = n; j < 16; ++j) {
-            rel[j] = rel[n - 1];
-        }
-        const SpanWindows at{_mm512_load_si512(rel),
-                             static_cast<__mmask16>(relMax >= 15 ? 0xFFFF : (1u << (relMax + 1)) - 1),
-                             static_cast<__mmask16>(relMax >= 16 ? (1u << (relMax - 15)) - 1 : 0)};
+        const SpanWindows at = SpanOf(rel, laneOffset, n);
         const __m512 mean = _mm512_mul_ps(Span16::RectSum(sum + first, at, norm), inv);
         const __m512 qsum = _mm512_mul_ps(_mm512_set1_ps(16.0f), _mm512_maskz_cvtepi32_ps(0xFFFF, Span16::CornerSum(sq + first, at, norm)));
         __m512 v = _mm512_sub_ps(_mm512_mul_ps(qsum, inv), _mm512_mul_ps(mean, mean));
@@ -525,7 +573,7 @@ __attribute__((target("avx512f"), flatten)) void EvaluateWindowsAvx512(const Pre
         int alive = (1 << n) - 1;
         size_t k = 0;
         for (; k < stages && __builtin_popcount(static_cast<unsigned>(alive)) >= kMinSpanAlive; ++k) {
-            alive &= StagePasses<Span16>(p, p.stages[k], sum + first, at, v);
+            alive &= StagePasses<Span16>(p, p.stages[k], sum + first, at, v, alive);
         }
         if (k < stages) {
             _mm512_store_ps(variance, v);
@@ -533,7 +581,7 @@ __attribute__((target("avx512f"), flatten)) void EvaluateWindowsAvx512(const Pre
         for (; alive != 0; alive &= alive - 1) {
             const int j = __builtin_ctz(static_cast<unsigned>(alive));
             if (k < stages) {
-                pending[k].push_back({first + rel[j], i + j, variance[j]});
+                pending[k].push_back({laneOffset[j], i + j, variance[j]});
             } else {
                 pass[i + j] = 1;
             }

@@ -286,31 +286,40 @@ static int CompareWindowEvaluation(CFaceDetectCv& detector, const uint8_t* pixel
         for (float factor : {1.0f, 1.189f, 2.0f, 3.36f}) {
             CFaceDetectCv::ScaleCascade(cascade, factor, step);
             const int w = cascade.prepared->realWidth;
-            // Rows scanned two pixels apart (loaded eight at a time) and one apart (gathered).
-            std::vector<int32_t> offsets;
+            // Rows scanned two pixels apart and one apart; and short rows three apart, as in a
+            // search square little wider than the window (several rows share one vector).
+            std::vector<std::vector<int32_t>> lists(2);
             for (int y = 0; y + w + 2 < rows; y += 1) {
                 for (int x = 0; x + w + 2 < cols; x += 1 + (y & 1)) {
-                    offsets.push_back(y * step + x);
+                    lists[0].push_back(y * step + x);
                 }
             }
-            std::vector<uint8_t> plain(offsets.size());
-            scalar::EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()),
-                                    plain.data());
-            passed += static_cast<int>(std::count(plain.begin(), plain.end(), 1));
-            // The lists from the first passing window on, and short lists below one vector.
-            const auto firstPass = std::find(plain.begin(), plain.end(), 1) - plain.begin();
-            const size_t starts[] = {0, static_cast<size_t>(firstPass)};
-            for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Sse2}) {
-                const SimdLevelLimit limit(level);
-                for (size_t start : starts) {
-                    for (size_t length : {offsets.size(), size_t{1}, size_t{3}, size_t{5}, size_t{17}}) {
-                        const size_t n = std::min(length, offsets.size() - std::min(start, offsets.size()));
-                        std::vector<uint8_t> fast(n, 7);
-                        EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data() + start,
-                                        static_cast<int>(n), fast.data());
-                        EXPECT_TRUE(std::equal(fast.begin(), fast.end(), plain.begin() + static_cast<ptrdiff_t>(start)))
-                            << slot << " " << factor << " level " << static_cast<int>(level) << " from " << start
-                            << " count " << n;
+            const int x0 = std::max(0, (cols - w) / 2 - 9);
+            for (int y = 0; y + w + 2 < rows; y += 3) {
+                for (int x = x0; x + w + 2 < cols && x < x0 + 16 + (y % 7); x += 3) {
+                    lists[1].push_back(y * step + x);
+                }
+            }
+            for (const std::vector<int32_t>& offsets : lists) {
+                std::vector<uint8_t> plain(offsets.size());
+                scalar::EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()),
+                                        plain.data());
+                passed += static_cast<int>(std::count(plain.begin(), plain.end(), 1));
+                // The lists from the first passing window on, and short lists below one vector.
+                const auto firstPass = std::find(plain.begin(), plain.end(), 1) - plain.begin();
+                const size_t starts[] = {0, static_cast<size_t>(firstPass)};
+                for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Sse2}) {
+                    const SimdLevelLimit limit(level);
+                    for (size_t start : starts) {
+                        for (size_t length : {offsets.size(), size_t{1}, size_t{3}, size_t{5}, size_t{17}}) {
+                            const size_t n = std::min(length, offsets.size() - std::min(start, offsets.size()));
+                            std::vector<uint8_t> fast(n, 7);
+                            EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data() + start,
+                                            static_cast<int>(n), fast.data());
+                            EXPECT_TRUE(std::equal(fast.begin(), fast.end(), plain.begin() + static_cast<ptrdiff_t>(start)))
+                                << slot << " " << factor << " level " << static_cast<int>(level) << " from " << start
+                                << " count " << n;
+                        }
                     }
                 }
             }

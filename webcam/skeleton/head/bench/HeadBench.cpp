@@ -6,6 +6,8 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -62,6 +64,58 @@ Window WindowOf(int kind, const FaceImage& image)
     return {w / 2 + 10, w / 2 + 10, {1, w, 3}};
 }
 
+// Windows each scan visits in a cols x rows rectangle with the 20 x 20 cascade. Ours: the factors
+// of the search sizes, windows max(factor, 2) pixels apart. OpenCV's: factors 1, s, s^2, ... whose
+// rounded window lies in [lo, hi], windows two pixels of the reduced image apart (one above
+// factor 2), so about 2 x factor pixels apart: fewer windows below factor 2.
+int OurWindows(int cols, int rows, const DetectMultiScaleParams& params)
+{
+    float factor = params.m_mode == 1 ? (static_cast<float>(params.m_size) / 20.0f) /
+                                            std::pow(1.189f, static_cast<float>(params.m_range - 1) * 0.5f)
+                                      : 1.0f;
+    int windows = 0;
+    for (int tried = 0; 20.0f * factor < static_cast<float>(cols) && static_cast<float>(rows) > 20.0f * factor;
+         factor = static_cast<float>(factor * 1.189f), ++tried) {
+        const int w = static_cast<int>(20.0f * factor + 0.5f);
+        if (params.m_mode == 0 && w > params.m_range) {
+            break;
+        }
+        if ((params.m_mode == 0 && w < params.m_size) || (params.m_mode == 1 && tried >= params.m_range)) {
+            if (params.m_mode == 1) {
+                break;
+            }
+            continue;
+        }
+        const int step = static_cast<int>(std::max(factor, 2.0f) * 256.0f);
+        const int nx = ((cols - w) * 256 - 128 + step - 1) / step;
+        const int ny = ((rows - w) * 256 - 128 + step - 1) / step;
+        windows += std::max(nx, 0) * std::max(ny, 0);
+    }
+    return windows;
+}
+
+int OpenCvWindows(int cols, int rows, int lo, int hi)
+{
+    int windows = 0;
+    for (double factor = 1.0;; factor *= 1.189) {
+        const int w = cvRound(20.0 * factor);
+        if (w > hi) {
+            break;
+        }
+        const int pw = cvRound(cols / factor) - 20 + 1;
+        const int ph = cvRound(rows / factor) - 20 + 1;
+        if (pw <= 0 || ph <= 0) {
+            break;
+        }
+        if (w < lo) {
+            continue;
+        }
+        const int step = factor > 2.0 ? 1 : 2;
+        windows += ((pw + step - 1) / step) * ((ph + step - 1) / step);
+    }
+    return windows;
+}
+
 void BM_FaceDetectCv_Process(benchmark::State& state)
 {
     const FaceImage image(static_cast<float>(state.range(1)) / 100.0f);
@@ -76,6 +130,9 @@ void BM_FaceDetectCv_Process(benchmark::State& state)
         benchmark::DoNotOptimize(faces);
     }
     state.counters["faces"] = faces;
+    const int x0 = std::max(0, cx - window.halfWidth), y0 = std::max(0, cy - window.halfHeight);
+    state.counters["windows"] = OurWindows(std::min(x0 + 2 * window.halfWidth, kWidth - 1) - x0,
+                                           std::min(y0 + 2 * window.halfHeight, kHeight - 1) - y0, window.params);
 }
 BENCHMARK(BM_FaceDetectCv_Process)->ArgsProduct({{0, 1}, {130, 260}})->Unit(benchmark::kMicrosecond);
 
@@ -98,6 +155,7 @@ void BM_OpenCV_DetectMultiScale(benchmark::State& state)
         benchmark::DoNotOptimize(faces.data());
     }
     state.counters["faces"] = static_cast<double>(faces.size());
+    state.counters["windows"] = OpenCvWindows(x1 - x0, y1 - y0, lo, hi);
     cv::setNumThreads(-1);
 }
 // Last argument: OpenCV's threads (1: the same single core as ours).

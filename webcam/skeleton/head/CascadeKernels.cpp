@@ -364,6 +364,26 @@ __attribute__((target("avx2"))) inline Windows8 WindowsAt(const int32_t* offsets
     return at;
 }
 
+// Packed lists of the windows still live: offset, position in the caller's list, variance; room
+// for count windows and one vector past them. One set per thread, reused from call to call.
+struct LiveLists {
+    std::vector<int32_t> offset;
+    std::vector<int32_t> index;
+    std::vector<float> variance;
+};
+
+LiveLists& LiveListsFor(int count)
+{
+    thread_local LiveLists lists;
+    const size_t room = static_cast<size_t>(count) + 16;
+    if (lists.offset.size() < room) {
+        lists.offset.resize(room);
+        lists.index.resize(room);
+        lists.variance.resize(room);
+    }
+    return lists;
+}
+
 // Below this many live windows a stage runs window by window.
 constexpr int kMinVectorWindows = 4;
 
@@ -377,15 +397,10 @@ __attribute__((target("avx2"))) void EvaluateWindowsAvx2(const PreparedCascade& 
         return;
     }
     std::memset(pass, 0, static_cast<size_t>(count));
-    thread_local std::vector<int32_t> liveOffset;
-    thread_local std::vector<int32_t> liveIndex;
-    thread_local std::vector<float> liveVariance;
-    const size_t room = static_cast<size_t>(count) + 16;
-    if (liveOffset.size() < room) {
-        liveOffset.resize(room);
-        liveIndex.resize(room);
-        liveVariance.resize(room);
-    }
+    LiveLists& lists = LiveListsFor(count);
+    std::vector<int32_t>& liveOffset = lists.offset;
+    std::vector<int32_t>& liveIndex = lists.index;
+    std::vector<float>& liveVariance = lists.variance;
     const __m256 inv = _mm256_set1_ps(p.invWindowArea);
     const PreparedCascade::Slot norm{p.norm0, p.norm1, p.norm2, p.norm3, 0.0f};
     const size_t stages = p.stages.size();
@@ -588,15 +603,10 @@ __attribute__((target("avx512f"), flatten)) void EvaluateWindowsAvx512(const Pre
         }
         i += n;
     }
-    thread_local std::vector<int32_t> liveOffset;
-    thread_local std::vector<int32_t> liveIndex;
-    thread_local std::vector<float> liveVariance;
-    const size_t room = static_cast<size_t>(count) + 16;
-    if (liveOffset.size() < room) {
-        liveOffset.resize(room);
-        liveIndex.resize(room);
-        liveVariance.resize(room);
-    }
+    LiveLists& lists = LiveListsFor(count);
+    std::vector<int32_t>& liveOffset = lists.offset;
+    std::vector<int32_t>& liveIndex = lists.index;
+    std::vector<float>& liveVariance = lists.variance;
     int live = 0;
     for (size_t k = 0;; ++k) {
         for (const PendingWindow& w : pending[k]) {

@@ -179,9 +179,12 @@ struct Windows8 {
 __attribute__((target("avx2"))) inline __m256i Load8(const int32_t* base, const Windows8& w)
 {
     if (w.stride2) {
+        // Elements 0, 2, .., 14: the even ones of [0, 8) and the odd ones of [7, 15), so that
+        // nothing past the last window's element is read (it may be the image's last).
         const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+        const __m256i odd = _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7);
         const __m256i a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + w.first)), even);
-        const __m256i b = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + w.first + 8)), even);
+        const __m256i b = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + w.first + 7)), odd);
         return _mm256_blend_epi32(a, b, 0xF0);
     }
     return _mm256_i32gather_epi32(base, w.at, 4);

@@ -351,6 +351,90 @@ TEST(CascadeKernels, WindowEvaluationMatchesTheScalarReference)
     EXPECT_GT(CompareWindowEvaluation(detector, grey.data() + top * scenegen::kWidth + left, scenegen::kWidth, 123, 111), 0);
 }
 
+// A cascade whose stages read single pixels, so that a window's result depends on its exact
+// position: a pixel against the window's mean, a pixel within 0.67 deviations of it (variance),
+// a root with a child node, and three rectangles reaching the window's bottom-right corner.
+const char* const kPixelProbes =
+    "<opencv_storage><c><size>20 20</size><stages>"
+    "<_><trees><_><_><feature><rects><_>0 0 20 20 -1.</_><_>3 5 1 1 324.</_></rects><tilted>0</tilted></feature>"
+    "<threshold>0.</threshold><left_val>-1.</left_val><right_val>1.</right_val></_></_></trees>"
+    "<stage_threshold>0.</stage_threshold><parent>-1</parent><next>-1</next></_>"
+    "<_><trees><_><_><feature><rects><_>0 0 20 20 -1.</_><_>16 2 1 1 324.</_></rects><tilted>0</tilted></feature>"
+    "<threshold>0.67</threshold><left_val>1.</left_val><right_val>-1.</right_val></_></_></trees>"
+    "<stage_threshold>0.</stage_threshold><parent>0</parent><next>-1</next></_>"
+    "<_><trees><_>"
+    "<_><feature><rects><_>0 0 20 20 -1.</_><_>10 17 1 1 324.</_></rects><tilted>0</tilted></feature>"
+    "<threshold>0.</threshold><left_node>1</left_node><right_val>1.</right_val></_>"
+    "<_><feature><rects><_>0 0 20 20 -1.</_><_>7 12 1 1 324.</_></rects><tilted>0</tilted></feature>"
+    "<threshold>0.3</threshold><left_val>-1.</left_val><right_val>1.</right_val></_>"
+    "</_></trees><stage_threshold>0.</stage_threshold><parent>1</parent><next>-1</next></_>"
+    "<_><trees><_><_><feature><rects><_>0 0 20 20 -1.</_><_>1 1 1 1 324.</_><_>19 19 1 1 -324.</_></rects>"
+    "<tilted>0</tilted></feature><threshold>0.</threshold><left_val>-1.</left_val><right_val>1.</right_val></_></_></trees>"
+    "<stage_threshold>0.</stage_threshold><parent>2</parent><next>-1</next></_>"
+    "</stages></c></opencv_storage>";
+
+TEST(CascadeKernels, EveryLaneReadsItsOwnWindow)
+{
+    CFaceDetectCv detector;
+    ASSERT_TRUE(detector.LoadCascadeText(0, kPixelProbes, std::strlen(kPixelProbes)));
+    FaceCascade& cascade = *const_cast<FaceCascade*>(detector.Cascade(0));
+    CFaceDetectCv::PrepareCascade(cascade);
+    ASSERT_TRUE(cascade.prepared->shallowTrees);
+    // Independent random pixels; the integral images exactly as large as they must be, so that a
+    // read past the last window's corner leaves the buffer.
+    const int cols = 90, rows = 47, step = cols + 1;
+    std::vector<uint8_t> pixels(static_cast<size_t>(cols * rows));
+    std::mt19937 random(5);
+    for (uint8_t& p : pixels) {
+        p = static_cast<uint8_t>(random());
+    }
+    std::vector<int32_t> sum(static_cast<size_t>(step * (rows + 1))), sq(sum.size());
+    CascadeIntegrals(pixels.data(), cols, cols, rows, sum.data(), sq.data());
+    for (float factor : {1.0f, 2.0f}) {
+        CFaceDetectCv::ScaleCascade(cascade, factor, step);
+        const int w = cascade.prepared->realWidth;
+        // Rows of windows one and two pixels apart, each ending at the last window of its row; and
+        // short rows three apart, several to a vector.
+        std::vector<std::vector<int32_t>> lists(3);
+        for (int y = 0; y + w <= rows; ++y) {
+            for (int x = 0; x + w <= cols; ++x) {
+                lists[0].push_back(y * step + x);
+            }
+            for (int x = (cols - w) % 2; x + w <= cols; x += 2) {
+                lists[1].push_back(y * step + x);
+            }
+            for (int x = cols - w - 3 * (2 + y % 5); x + w <= cols; x += 3) {
+                lists[2].push_back(y * step + x);
+            }
+        }
+        for (size_t l = 0; l < lists.size(); ++l) {
+            const std::vector<int32_t>& offsets = lists[l];
+            std::vector<uint8_t> plain(offsets.size());
+            scalar::EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data(), static_cast<int>(offsets.size()),
+                                    plain.data());
+            // The fixture itself: neighbouring windows differ often, and some pass every stage.
+            size_t changes = 0;
+            for (size_t i = 1; i < plain.size(); ++i) {
+                changes += plain[i] != plain[i - 1] ? 1 : 0;
+            }
+            EXPECT_GT(changes, plain.size() / 8) << factor << " list " << l;
+            EXPECT_GT(std::count(plain.begin(), plain.end(), 1), 0) << factor << " list " << l;
+            for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2}) {
+                const SimdLevelLimit limit(level);
+                // Each start puts every window in another lane.
+                for (size_t start = 0; start < 16 && start < offsets.size(); ++start) {
+                    const size_t n = offsets.size() - start;
+                    std::vector<uint8_t> fast(n, 7);
+                    EvaluateWindows(*cascade.prepared, sum.data(), sq.data(), offsets.data() + start, static_cast<int>(n),
+                                    fast.data());
+                    EXPECT_TRUE(std::equal(fast.begin(), fast.end(), plain.begin() + static_cast<ptrdiff_t>(start)))
+                        << factor << " list " << l << " level " << static_cast<int>(level) << " from " << start;
+                }
+            }
+        }
+    }
+}
+
 TEST(FaceDetector, SameFacesAtEveryVectorLevel)
 {
     CFaceDetectCv detector;

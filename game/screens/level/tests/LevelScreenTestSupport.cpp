@@ -41,8 +41,11 @@ void LevelScreenTest::PrepareLevel(int32_t gameType, float lastWall, const std::
     StartGame();
     // Read after the game registered its defaults, as the program reads its ini file.
     if (!ini.empty()) ReadIni(ini);
+    // The game makes its level board itself; the flow's doubles replace every other board.
+    m_board = dynamic_cast<CLevelBoard*>(m_game->GetLevelBoard());
+    ASSERT_NE(m_board, nullptr);
+    EXPECT_EQ(m_board->GetId(), "ID_LEVEL_BOARD");
     MakeAllBoards();
-    m_board = MakeBoard<CLevelBoard>("ID_LEVEL_BOARD");
     m_game->SetLevelBoard(m_board);
     m_board->SetBoardScene(m_game->GetLevelBoardSceneObject());
     // The boards that run over the level share its scene, as the game assigns them.

@@ -44,7 +44,8 @@ TEST(LevelScreenData, CheckedInFilesEqualTheGeneratorsOutput) {
         ++files;
     }
     EXPECT_EQ(files, uigen::DrawLevelScreenImages().size() + 1);
-    const std::string package = ReadText(std::filesystem::path(dir) / "Quillmoor/Games/ZovoVize/Quillmoor/LevelScreens.pkg");
+    const std::string package =
+        ReadText(std::filesystem::path(dir) / "Quillmoor/Games/ZovoVize/Quillmoor/LevelScreens.pkg");
     for (const char* id : {"ID_LOADING_BOARD", "ID_BACK_TO_MENU_RETURN_TO_GAME_BOARD", "ID_SCORE_RESULTS_BOARD",
                            "ID_SCORE_BOARD", "ID_SNAPSHOT_BOARD", "ID_PAUSE_MENU_DATA",
                            "ID_WARNING_PLAYER_MISSING_HUD_BITMAP", "REF: ID_SCORE_RESULTS_FRAME_2D",

@@ -50,22 +50,11 @@ CLoadingBoard::~CLoadingBoard() {
 }
 
 CHudBitmap* CLoadingBoard::GetLoadingTipsAt(int32_t index) const {
-    if (index < 0 || index >= GetLoadingTipsCount()) return nullptr;
-    CBaseClass* tip = m_tips[static_cast<size_t>(index)];
-    return tip && tip->IsKindOf("CHudBitmap") ? static_cast<CHudBitmap*>(tip) : nullptr;
+    return static_cast<CHudBitmap*>(levelscreens::ArrayAt(m_tips, index, "CHudBitmap"));
 }
-
-void CLoadingBoard::SetLoadingTipsAt(int32_t index, CHudBitmap* tip) {
-    if (index >= 0 && index < GetLoadingTipsCount()) m_tips.SetAt(static_cast<size_t>(index), tip);
-}
-
-void CLoadingBoard::InsertLoadingTips(int32_t index, CHudBitmap* tip) {
-    m_tips.Insert(static_cast<size_t>(std::clamp(index, 0, GetLoadingTipsCount())), tip);
-}
-
-void CLoadingBoard::RemoveLoadingTipsAt(int32_t index) {
-    if (index >= 0 && index < GetLoadingTipsCount()) m_tips.RemoveAt(static_cast<size_t>(index));
-}
+void CLoadingBoard::SetLoadingTipsAt(int32_t index, CHudBitmap* o) { levelscreens::ArraySetAt(m_tips, index, o); }
+void CLoadingBoard::InsertLoadingTips(int32_t index, CHudBitmap* o) { levelscreens::ArrayInsert(m_tips, index, o); }
+void CLoadingBoard::RemoveLoadingTipsAt(int32_t index) { levelscreens::ArrayRemoveAt(m_tips, index); }
 
 Result CLoadingBoard::Initialize() {
     if (Failed(CBoard::Initialize())) return kGenericFailure;

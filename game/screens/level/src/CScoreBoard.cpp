@@ -95,22 +95,11 @@ CScoreBoard::~CScoreBoard() {
 }
 
 CHitEffect* CScoreBoard::GetHitEffectsAt(int32_t index) const {
-    if (index < 0 || index >= GetHitEffectsCount()) return nullptr;
-    CBaseClass* effect = m_hitEffects[static_cast<size_t>(index)];
-    return effect && effect->IsKindOf("CHitEffect") ? static_cast<CHitEffect*>(effect) : nullptr;
+    return static_cast<CHitEffect*>(levelscreens::ArrayAt(m_hitEffects, index, "CHitEffect"));
 }
-
-void CScoreBoard::SetHitEffectsAt(int32_t index, CHitEffect* effect) {
-    if (index >= 0 && index < GetHitEffectsCount()) m_hitEffects.SetAt(static_cast<size_t>(index), effect);
-}
-
-void CScoreBoard::InsertHitEffects(int32_t index, CHitEffect* effect) {
-    m_hitEffects.Insert(static_cast<size_t>(std::clamp(index, 0, GetHitEffectsCount())), effect);
-}
-
-void CScoreBoard::RemoveHitEffectsAt(int32_t index) {
-    if (index >= 0 && index < GetHitEffectsCount()) m_hitEffects.RemoveAt(static_cast<size_t>(index));
-}
+void CScoreBoard::SetHitEffectsAt(int32_t index, CHitEffect* o) { levelscreens::ArraySetAt(m_hitEffects, index, o); }
+void CScoreBoard::InsertHitEffects(int32_t index, CHitEffect* o) { levelscreens::ArrayInsert(m_hitEffects, index, o); }
+void CScoreBoard::RemoveHitEffectsAt(int32_t index) { levelscreens::ArrayRemoveAt(m_hitEffects, index); }
 
 Result CScoreBoard::Initialize() {
     if (Failed(CBoard::Initialize())) return kGenericFailure;
@@ -238,7 +227,8 @@ void CScoreBoard::OnUpdate(float dt) {
         for (int32_t i = 0; i < m_displayedRoot->GetChildCount(); ++i) {
             CHudItem* item = levelscreens::AsHudItem(m_displayedRoot->GetChildAt(i));
             if (!item) continue;
-            settled = settled && (item->VisibilityState == HUD_STATE_Hidden || item->VisibilityState == HUD_STATE_Visible);
+            const int32_t state = item->VisibilityState;
+            settled = settled && (state == HUD_STATE_Hidden || state == HUD_STATE_Visible);
             item->Update(dt);
         }
     ExplosionTime += dt;

@@ -45,22 +45,15 @@ CSnapshotBoard::~CSnapshotBoard() {
 }
 
 CAnimatedSnapshot* CSnapshotBoard::GetAnimatedSnapshotsAt(int32_t index) const {
-    if (index < 0 || index >= GetAnimatedSnapshotsCount()) return nullptr;
-    CBaseClass* p = m_pictures[static_cast<size_t>(index)];
-    return p && p->IsKindOf("CAnimatedSnapshot") ? static_cast<CAnimatedSnapshot*>(p) : nullptr;
+    return static_cast<CAnimatedSnapshot*>(levelscreens::ArrayAt(m_pictures, index, "CAnimatedSnapshot"));
 }
-
-void CSnapshotBoard::SetAnimatedSnapshotsAt(int32_t index, CAnimatedSnapshot* picture) {
-    if (index >= 0 && index < GetAnimatedSnapshotsCount()) m_pictures.SetAt(static_cast<size_t>(index), picture);
+void CSnapshotBoard::SetAnimatedSnapshotsAt(int32_t index, CAnimatedSnapshot* o) {
+    levelscreens::ArraySetAt(m_pictures, index, o);
 }
-
-void CSnapshotBoard::InsertAnimatedSnapshots(int32_t index, CAnimatedSnapshot* picture) {
-    m_pictures.Insert(static_cast<size_t>(std::clamp(index, 0, GetAnimatedSnapshotsCount())), picture);
+void CSnapshotBoard::InsertAnimatedSnapshots(int32_t index, CAnimatedSnapshot* o) {
+    levelscreens::ArrayInsert(m_pictures, index, o);
 }
-
-void CSnapshotBoard::RemoveAnimatedSnapshotsAt(int32_t index) {
-    if (index >= 0 && index < GetAnimatedSnapshotsCount()) m_pictures.RemoveAt(static_cast<size_t>(index));
-}
+void CSnapshotBoard::RemoveAnimatedSnapshotsAt(int32_t index) { levelscreens::ArrayRemoveAt(m_pictures, index); }
 
 Result CSnapshotBoard::Initialize() { return Failed(CBoard::Initialize()) ? kGenericFailure : kOk; }
 Result CSnapshotBoard::Uninitialize() { return Failed(CBoard::Uninitialize()) ? kGenericFailure : kOk; }

@@ -1,11 +1,13 @@
 #include "levelscreens/LevelScreenServices.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "animation/CAnimationController.h"
 #include "app/CApplication.h"
 #include "app/CApplicationSettings.h"
 #include "app/ProcessState.h"
+#include "core/CObjectRef.h"
 #include "hud/CHudItem.h"
 #include "animation/CFreeObject.h"
 #include "wall/CFlashManager.h"
@@ -100,6 +102,24 @@ bool HasDepthUIPointer() {
 void ForceDepthUIPointerDeactivation() {
     const WallTrackingHook& hook = GetWallTrackingHook();
     if (HasDepthUIPointer() && hook.forceDepthUIPointerDeactivation) hook.forceDepthUIPointerDeactivation();
+}
+
+CBaseClass* ArrayAt(const CObjectRefArray& array, int32_t index, const char* className) {
+    if (index < 0 || static_cast<size_t>(index) >= array.Count()) return nullptr;
+    CBaseClass* object = array[static_cast<size_t>(index)];
+    return object && object->IsKindOf(className) ? object : nullptr;
+}
+
+void ArraySetAt(CObjectRefArray& array, int32_t index, CBaseClass* object) {
+    if (index >= 0 && static_cast<size_t>(index) < array.Count()) array.SetAt(static_cast<size_t>(index), object);
+}
+
+void ArrayInsert(CObjectRefArray& array, int32_t index, CBaseClass* object) {
+    array.Insert(std::clamp<size_t>(static_cast<size_t>(std::max(index, 0)), 0, array.Count()), object);
+}
+
+void ArrayRemoveAt(CObjectRefArray& array, int32_t index) {
+    if (index >= 0 && static_cast<size_t>(index) < array.Count()) array.RemoveAt(static_cast<size_t>(index));
 }
 
 void SetBackgroundSpeed(CBaseClass* freeObject, float speed) {

@@ -414,7 +414,8 @@ TEST_F(LevelScreenBoardTest, SnapshotsFlyInHideAndAreReleased) {
     ShowLevelBoard();
     CSnapshotManager* snapshots = CSnapshotManager::GetInstance();
     const std::vector<uint8_t> px(640 * 480 * 3, 9);
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(snapshots->TakeSnapshot(SSnapshotFrame{px.data(), 640, 480, 24, 1920, 921600}));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(snapshots->TakeSnapshot(SSnapshotFrame{px.data(), 640, 480, 24, 1920, 921600}));
     auto* board = MakeBoard<CSnapshotBoard>("ID_SNAPSHOTS");
     auto* label = Item(board->GetBoardRootFrame2d());
     label->SetPercentageY(70.0f);

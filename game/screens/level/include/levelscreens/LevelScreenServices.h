@@ -8,6 +8,7 @@
 namespace brisko {
 
 class CBaseClass;
+class CObjectRefArray;
 class CFlashManager;
 class CHudItem;
 class CLevel;
@@ -42,6 +43,13 @@ bool HasDepthBridge();
 bool HasWebcamTracker();
 bool HasDepthUIPointer();
 void ForceDepthUIPointerDeactivation();
+
+// Bounded access to a reflected array of links: the element when it is of the class, else null;
+// writes outside the array do nothing, an insertion index is clamped.
+CBaseClass* ArrayAt(const CObjectRefArray& array, int32_t index, const char* className);
+void ArraySetAt(CObjectRefArray& array, int32_t index, CBaseClass* object);
+void ArrayInsert(CObjectRefArray& array, int32_t index, CBaseClass* object);
+void ArrayRemoveAt(CObjectRefArray& array, int32_t index);
 
 // The animation controller of a free object, when it is a CAnimationController.
 void SetBackgroundSpeed(CBaseClass* freeObject, float speed);

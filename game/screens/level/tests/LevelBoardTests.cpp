@@ -93,6 +93,19 @@ TEST_F(LevelScreenTest, PauseTimerComesFromThePauseTuning) {
     EXPECT_EQ(m_game->GetFlowState(), Flow::kStatePause);
 }
 
+TEST_F(LevelScreenTest, WithoutPauseTuningTheAutomaticPauseWaitsTenSeconds) {
+    PrepareLevel();
+    m_board->SetPauseMenuData(nullptr);
+    m_one->SetPlayerPointCount(0);
+    m_two->SetPlayerPointCount(0);
+    ShowLevelBoard();
+    ASSERT_TRUE(m_board->PauseCountdownRunning);
+    Frames(20, 0.5f);
+    EXPECT_EQ(m_game->GetFlowState(), Flow::kStateLevel);
+    Frames(2, 0.5f);
+    EXPECT_EQ(m_game->GetFlowState(), Flow::kStatePause);
+}
+
 TEST_F(LevelScreenTest, VersusWithOnePlayerGoesOnWithTheWebcamPolling) {
     GetWallTrackingHook().hasWebcamTracker = [] { return true; };
     PrepareLevel(LEVEL_GAME_TYPE_Versus);
@@ -216,6 +229,20 @@ TEST_F(LevelScreenTest, UserEventsOfTheDepthBridge) {
     Frames(1, 0.1f);
     EXPECT_FALSE(bridge.callbacks.count("UM.UserActivated"));
     EXPECT_TRUE(bridge.callbacks.count("UM.UserTransfered"));
+}
+
+TEST_F(LevelScreenTest, WithoutTheGameUserEventsAreIgnored) {
+    BridgeRecorder bridge;
+    bridge.Install();
+    PrepareLevel(LEVEL_GAME_TYPE_Coop, 150.0f, "DoRegisterUlvoEvents = true\n");
+    ShowLevelBoard();
+    Frames(1, 0.5f);
+    ASSERT_TRUE(bridge.callbacks.count("UM.UserDeactivated"));
+    m_board->SetGame(nullptr);
+    for (int32_t user : {1, 2}) bridge.callbacks["UM.UserDeactivated"](user);
+    EXPECT_TRUE(m_board->PlayerOnePresent);
+    EXPECT_TRUE(m_board->PlayerTwoPresent);
+    EXPECT_FALSE(m_runningLevel->IsPaused());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The screens around the level: loading, the return-to-game countdown, score results, score and
 // snapshots, each driven in the game's board manager over the level board scene.
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -136,6 +137,23 @@ TEST_F(LevelScreenBoardTest, LoadingTipIsDrawnByTheFifteenBitGenerator) {
     }
 }
 
+TEST_F(LevelScreenBoardTest, LoadingWithoutItsBitmapRunsThroughItsStates) {
+    levelscreens::SetClockForTesting([this] { return now; });
+    PrepareLevel();
+    m_game->GetLevelBoardSceneObject()->OnLeaveGameMode();
+    auto* loading = MakeBoard<CLoadingBoard>("ID_LOADING_BOARD");
+    loading->SetLevelBoardScene(m_game->GetLevelBoardSceneObject());
+    Open(loading);
+    Frames(1, 0.1f);
+    EXPECT_EQ(loading->LoadingState, 1);
+    EXPECT_TRUE(loading->LevelBuilt);
+    now += 4.5;
+    Frames(1, 0.1f);
+    EXPECT_EQ(loading->LoadingState, 2);
+    Frames(1, 0.1f);
+    EXPECT_EQ(loading->LoadingState, 3);
+}
+
 // ---- return-to-game countdown ----
 
 TEST_F(LevelScreenBoardTest, CountdownDrawsThirdsAndClosesBelowZeroOnly) {
@@ -165,6 +183,7 @@ TEST_F(LevelScreenBoardTest, CountdownDrawsThirdsAndClosesBelowZeroOnly) {
     Frames(3, 0.5f);
     EXPECT_FLOAT_EQ(countdown->RemainingTime, 0.0f);
     EXPECT_TRUE(IsCurrent(countdown));
+    EXPECT_EQ(countdown->GetTransitionState(), BOARD_TRANSITION_STATE_EntryTransitionDone);
     Frames(2, 0.5f);
     EXPECT_FALSE(IsCurrent(countdown));
 }
@@ -324,15 +343,16 @@ TEST_F(ScoreBoardTest, BestScoreMarkerOnlyAboveBothStoredBests) {
     Build();
     SHighScoreEntry* stored = CHighScoreManager::GetInstance()->GetEntry("ID_LEVEL_SELECTOR_ENTRY_TEST");
     const struct {
-        int32_t winner;
+        int32_t winner, leftBest, rightBest;
         bool marker;
-    } cases[] = {{900, false}, {901, true}, {850, false}};
+    } cases[] = {{900, 900, 800, false}, {901, 900, 800, true}, {900, 800, 900, false}, {901, 800, 900, true},
+                 {850, 800, 900, false}};
     for (const auto& c : cases) {
-        stored->LeftBestScore = 800;
-        stored->RightBestScore = 900;
+        stored->LeftBestScore = c.leftBest;
+        stored->RightBestScore = c.rightBest;
         SetScores(c.winner, 0);
         Open(score);
-        EXPECT_EQ(Shown(leftHi), c.marker) << c.winner;
+        EXPECT_EQ(Shown(leftHi), c.marker) << c.winner << " over " << c.leftBest << "/" << c.rightBest;
         EXPECT_TRUE(Shown(leftCongrats));
     }
     // The entry keeps the larger best per side (the stored 800 against the new 850); not versus.
@@ -340,6 +360,23 @@ TEST_F(ScoreBoardTest, BestScoreMarkerOnlyAboveBothStoredBests) {
     EXPECT_EQ(e.LeftBestScore, 850);
     EXPECT_EQ(e.RightBestScore, 900);
     EXPECT_EQ(e.IsVersus, 0);
+}
+
+TEST_F(ScoreBoardTest, NoHighScoreWithoutASelectedEntryOrARunningLevel) {
+    Build();
+    SHighScoreEntry* stored = CHighScoreManager::GetInstance()->GetEntry("ID_LEVEL_SELECTOR_ENTRY_TEST");
+    stored->LeftBestScore = stored->RightBestScore = 900;
+    std::remove(CHighScoreManager::FilePath().c_str());
+    SetScores(500, 0);
+    for (bool withEntry : {false, true}) {
+        selector->SetSelectedLevelEntry(withEntry ? entry : nullptr);
+        if (withEntry) m_game->GetLevelBoardSceneObject()->OnLeaveGameMode();
+        Open(score);
+        // Nothing read: the marker compares with 0; nothing written.
+        EXPECT_TRUE(Shown(leftHi)) << withEntry;
+        EXPECT_EQ(stored->LeftBestScore, 900) << withEntry;
+        EXPECT_FALSE(std::ifstream(CHighScoreManager::FilePath()).good()) << withEntry;
+    }
 }
 
 TEST_F(ScoreBoardTest, ClosesAfterStarsAndIdleOnceSettled) {

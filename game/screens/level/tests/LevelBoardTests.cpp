@@ -166,6 +166,14 @@ struct BridgeRecorder {
     std::map<std::string, std::function<void(int32_t)>> callbacks;
     int starts = 0, stops = 0;
     bool started = false;
+    // The board may still call the hook after the test body: it must not reach a dead recorder.
+    ~BridgeRecorder() {
+        WallTrackingHook& hook = GetWallTrackingHook();
+        hook.setDepthEventCallback = nullptr;
+        hook.removeDepthEventCallback = nullptr;
+        hook.startDepthDevice = hook.stopDepthDevice = nullptr;
+        hook.depthDeviceStarted = nullptr;
+    }
     void Install() {
         WallTrackingHook& hook = GetWallTrackingHook();
         hook.hasDepthBridge = [] { return true; };

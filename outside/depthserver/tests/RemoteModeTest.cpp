@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -214,6 +215,44 @@ TEST_F(Remote, ConfigurationCommandsAndTheCatalogueComeFromTheServer) {
     // A listener for an event the server does not declare is refused.
     Client unused(nullptr);
     EXPECT_EQ(events.registerEventListener("NO.SUCH.Event", &unused, &Client::onStatus).getErrorCode(), 1284u);
+}
+
+TEST_F(Remote, ConcurrentQueriesOnOneManagerGetTheirOwnAnswers) {
+    MV::CommandManager& commands = handle->getCommandManager();
+    MV::EventManager& events = handle->getEventManager();
+    const Return<uint32_t> count = commands.getCommandCount();
+    ASSERT_TRUE(count.succeeded()) << count.getDescription().ptr();
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < count.get(); ++i) {
+        names.push_back(str(commands.getCommandName(i).get()));
+    }
+    // Each thread asks its own questions through the managers' shared handles; an answer
+    // meant for another thread shows up as a wrong name, type or flag, and an unguarded handle
+    // as a race in the thread-sanitizer build.
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (uint32_t i = static_cast<uint32_t>(t); i < names.size(); i += 2) {
+                if (str(commands.getCommandName(i).get()) != names[i]) {
+                    ++wrong;
+                }
+                if (t == 0 && str(handle->getVersion().get()) != "1.0.0 stand-in engine") {
+                    ++wrong;
+                }
+                if (t == 1 && !events.eventIsRegistered("DEVICE.Status").get()) {
+                    ++wrong;
+                }
+                if (t == 2 && commands.getCommandType("SYSTEM.GetVersion").get().typeID() != 29u) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(Remote, FramesAndEventsReachTheListenersOfTheClient) {

@@ -278,15 +278,18 @@ TEST_F(ScriptedRemote, AMalformedFrameIsReportedAndLeavesThePreviousFrame) {
 TEST_F(ScriptedRemote, AnEventWithWrongArgumentsReachesNoListener) {
     const MV::String name("DEVICE.Status");
     const MV::FunctionTypeInfo statusType = MV::FunctionTraits<MV::ListenerSignatureOf<MV::StatusEvent>>::info();
+    // The packed arguments refer to these values.
+    const float wrongValue = 3.0f;
+    const MV::Enum value(3);
+    const int extra = 1;
     struct Case {
         const char* what;
         MV::Array<MV::RawData> arguments;
     };
     const std::vector<Case> cases = {
         {"too few", MV::detail::packArguments<const MV::String&>(name)},
-        {"a float for the value", MV::detail::packArguments<const MV::String&, float>(name, 3.0f)},
-        {"one too many",
-         MV::detail::packArguments<const MV::String&, const MV::Enum&, int>(name, MV::Enum(3), 1)},
+        {"a float for the value", MV::detail::packArguments<const MV::String&, float>(name, wrongValue)},
+        {"one too many", MV::detail::packArguments<const MV::String&, const MV::Enum&, int>(name, value, extra)},
     };
     for (const Case& c : cases) {
         const size_t before = [&] { const std::lock_guard<std::mutex> g(seen.lock); return seen.errors.size(); }();
@@ -300,7 +303,7 @@ TEST_F(ScriptedRemote, AnEventWithWrongArgumentsReachesNoListener) {
     }
     // The right arguments reach the listener.
     server.push(MV::EventPush, MV::remote::encodeEvent(
-                                   name, MV::detail::packArguments<const MV::String&, const MV::Enum&>(name, MV::Enum(3)),
+                                   name, MV::detail::packArguments<const MV::String&, const MV::Enum&>(name, value),
                                    statusType));
     ASSERT_TRUE(seen.waitFor([&] { return !seen.statuses.empty(); }));
     const std::lock_guard<std::mutex> guard(seen.lock);

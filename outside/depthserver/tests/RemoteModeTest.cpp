@@ -226,25 +226,31 @@ TEST_F(Remote, ConcurrentQueriesOnOneManagerGetTheirOwnAnswers) {
     for (uint32_t i = 0; i < count.get(); ++i) {
         names.push_back(str(commands.getCommandName(i).get()));
     }
-    // Each thread asks its own questions through the managers' shared handles; an answer
-    // meant for another thread shows up as a wrong name, type or flag, and an unguarded handle
-    // as a race in the thread-sanitizer build.
+    // Each thread asks its own questions through the managers' shared handles, several
+    // rounds: a ticket taken over by another thread between send and wait gives that thread's
+    // answer or a failed collect, counted here (a failed call's value is never read).
     std::atomic<int> wrong{0};
+    const auto expect = [&](const auto& answer, const auto& isRight) {
+        if (answer.failed() || !isRight(answer.get())) {
+            answer.ignoreError();
+            ++wrong;
+        }
+    };
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
+    for (int t = 0; t < 6; ++t) {
         threads.emplace_back([&, t] {
-            for (uint32_t i = static_cast<uint32_t>(t); i < names.size(); i += 2) {
-                if (str(commands.getCommandName(i).get()) != names[i]) {
-                    ++wrong;
-                }
-                if (t == 0 && str(handle->getVersion().get()) != "1.0.0 stand-in engine") {
-                    ++wrong;
-                }
-                if (t == 1 && !events.eventIsRegistered("DEVICE.Status").get()) {
-                    ++wrong;
-                }
-                if (t == 2 && commands.getCommandType("SYSTEM.GetVersion").get().typeID() != 29u) {
-                    ++wrong;
+            for (int round = 0; round < 3; ++round) {
+                for (uint32_t i = static_cast<uint32_t>(t) % 3; i < names.size(); i += 3) {
+                    expect(commands.getCommandName(i), [&](const MV::String& name) { return str(name) == names[i]; });
+                    if (t == 0) {
+                        expect(handle->getVersion(),
+                               [](const MV::String& version) { return str(version) == "1.0.0 stand-in engine"; });
+                    } else if (t == 1) {
+                        expect(events.eventIsRegistered("DEVICE.Status"), [](bool yes) { return yes; });
+                    } else if (t == 2) {
+                        expect(commands.getCommandType("SYSTEM.GetVersion"),
+                               [](const MV::FunctionTypeInfo& type) { return type.typeID() == 29u; });
+                    }
                 }
             }
         });

@@ -85,6 +85,11 @@ CTubesDetector& CTubesDetector::operator=(const CTubesDetector& other)
         m_pairLeft[s] = other.m_pairLeft[s];
         m_pairRight[s] = other.m_pairRight[s];
     }
+    for (int o = 0; o < 4; ++o) {
+        for (int s = 0; s < 2; ++s) {
+            m_marks[o][s] = other.m_marks[o][s];
+        }
+    }
     // Work images are rewritten every frame: a copy gets images of its own with the same pixels.
     for (int o = 0; o < 4; ++o) {
         for (int s = 0; s < 2; ++s) {
@@ -131,6 +136,8 @@ EReturnCode CTubesDetector::Init()
         for (int s = 0; s < 2; ++s) {
             m_visited[o][s] = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
             m_direction[o][s] = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
+            m_marks[o][s].valid = false;
+            m_marks[o][s].pixels.reserve(kQvgaPixels / 8);
         }
     }
     return RC_OK;
@@ -332,16 +339,30 @@ inline void CellOf(const int32_t* pixelToCell, int x, int y, int& row, int& colu
 
 template <int kOrientation>
 void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited, uint8_t* direction,
-                      TubeRowLists& rows)
+                      TubeRowLists& rows, TubeChainMarks* marks)
 {
     constexpr bool kDiagonal = kOrientation == CTubesDetector::ORIENT_F || kOrientation == CTubesDetector::ORIENT_B;
     constexpr int kMargin = CTubesDetector::kMargin;
     constexpr int kRowStep = kOrientation == CTubesDetector::ORIENT_Y ? 1 : CTubesDetector::kSeedStep;
     constexpr int kColumnStep = kOrientation == CTubesDetector::ORIENT_Y ? CTubesDetector::kSeedStep : 1;
     constexpr int kSeedEnd = kQvgaWidth - kMargin;
-    std::memset(visited, 0, static_cast<size_t>(kQvgaPixels));
     std::fill(rows.counts.begin(), rows.counts.end(), 0);
-    std::memset(direction, kDiagonal ? 0 : 255, static_cast<size_t>(kQvgaPixels));
+    if (marks != nullptr && marks->valid) {
+        // Diagonal direction maps only ever hold 0: just the visited marks go.
+        for (const int32_t p : marks->pixels) {
+            visited[p] = 0;
+            if constexpr (!kDiagonal) {
+                direction[p] = 255;
+            }
+        }
+    } else {
+        std::memset(visited, 0, static_cast<size_t>(kQvgaPixels));
+        std::memset(direction, kDiagonal ? 0 : 255, static_cast<size_t>(kQvgaPixels));
+    }
+    if (marks != nullptr) {
+        marks->pixels.clear();
+        marks->valid = true;
+    }
     TubeChain chain;
     for (int y = kMargin; y < kQvgaHeight - kMargin; y += kRowStep) {
         const uint8_t* row = edges + y * kW;
@@ -385,8 +406,15 @@ void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t*
                 const int px = x + chain.dx[i];
                 const int py = y + chain.dy[i];
                 const int p = py * kW + px;
+                if (marks != nullptr && visited[p] == 0) {
+                    marks->pixels.push_back(p);
+                }
                 visited[p] = 255;
-                direction[p] = static_cast<uint8_t>(bin);
+                if constexpr (!kDiagonal) {
+                    direction[p] = static_cast<uint8_t>(bin);
+                } else if (marks == nullptr) {
+                    direction[p] = 0;
+                }
                 int cellRow = 0;
                 int cellColumn = 0;
                 CellOf<kOrientation>(pixelToCell, px, py, cellRow, cellColumn);
@@ -409,13 +437,13 @@ void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t*
 } // namespace
 
 void CTubesDetector::CollectChains(int orientation, const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited,
-                                   uint8_t* direction, TubeRowLists& rows)
+                                   uint8_t* direction, TubeRowLists& rows, TubeChainMarks* marks)
 {
     switch (orientation) {
-    case ORIENT_X: CollectChainsFor<ORIENT_X>(pixelToCell, edges, visited, direction, rows); break;
-    case ORIENT_Y: CollectChainsFor<ORIENT_Y>(pixelToCell, edges, visited, direction, rows); break;
-    case ORIENT_F: CollectChainsFor<ORIENT_F>(pixelToCell, edges, visited, direction, rows); break;
-    default: CollectChainsFor<ORIENT_B>(pixelToCell, edges, visited, direction, rows); break;
+    case ORIENT_X: CollectChainsFor<ORIENT_X>(pixelToCell, edges, visited, direction, rows, marks); break;
+    case ORIENT_Y: CollectChainsFor<ORIENT_Y>(pixelToCell, edges, visited, direction, rows, marks); break;
+    case ORIENT_F: CollectChainsFor<ORIENT_F>(pixelToCell, edges, visited, direction, rows, marks); break;
+    default: CollectChainsFor<ORIENT_B>(pixelToCell, edges, visited, direction, rows, marks); break;
     }
 }
 
@@ -431,6 +459,7 @@ void CTubesDetector::PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, 
     const float highest = *std::max_element(factors, factors + 40);
     const float minGap = static_cast<float>(minWidth) * lowest;
     const float maxGap = static_cast<float>(maxWidth) * highest;
+    const bool uniform = lowest == highest;
     for (int r = 0; r < TubeRowLists::kRows; ++r) {
         left.counts[r] = 0;
         right.counts[r] = 0;
@@ -450,6 +479,13 @@ void CTubesDetector::PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, 
                 if (previous >= 0) {
                     const auto gap = static_cast<float>(column - previous - 1);
                     if (gap < minGap || gap >= maxGap) {
+                        previous = column;
+                        continue;
+                    }
+                    if (uniform) {
+                        // One factor for every bin: the test above was the whole test.
+                        left.Append(r, static_cast<int16_t>(previous));
+                        right.Append(r, static_cast<int16_t>(column));
                         previous = column;
                         continue;
                     }
@@ -519,7 +555,7 @@ void CTubesDetector::PrepareTwoSidedEdges(int minWidth, int maxWidth)
         const int32_t* toPixel = m_tables->cellToPixel[kRotation[o]];
         for (int src = 0; src < 2; ++src) {
             CollectChains(o, toCell, edges[o][src]->m_data, m_visited[o][src]->m_data, m_direction[o][src]->m_data,
-                          m_edgeRows[src]);
+                          m_edgeRows[src], &m_marks[o][src]);
         }
         for (int src = 0; src < 2; ++src) {
             PairFilter(toPixel, m_edgeRows[src], m_direction[o][src]->m_data, m_scanWidthFactor[o], minWidth, maxWidth,

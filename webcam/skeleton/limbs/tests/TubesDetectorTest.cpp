@@ -495,3 +495,58 @@ TEST(TubesDetector, CopiesOwnTheirWorkImages)
     ASSERT_EQ(fresh.Init(), RC_OK);
     EXPECT_EQ(fresh.ProcessFrame(Frame(9)), RC_MISSING_OBJECT);   // no edge maps
 }
+
+// A detector that has run earlier frames clears only what they marked: every later frame must give
+// what a fresh detector gives, in the outputs and in every visited and direction map.
+TEST(TubesDetector, LaterFramesMatchAFreshDetector)
+{
+    std::mt19937 rng(52);
+    auto randomMaps = [&rng]() {
+        std::vector<std::vector<uint8_t>> maps(kNumEdgeMaps, Flat(0));
+        std::uniform_int_distribution<int> x(0, kQvgaWidth - 1);
+        std::uniform_int_distribution<int> y(0, kQvgaHeight - 1);
+        std::uniform_int_distribution<int> reach(-40, 40);
+        for (auto& map : maps) {
+            for (int line = 0; line < 60; ++line) {
+                const int x0 = x(rng);
+                const int y0 = y(rng);
+                DrawLine(map, x0, y0, std::clamp(x0 + reach(rng), 0, kQvgaWidth - 1),
+                         std::clamp(y0 + reach(rng), 0, kQvgaHeight - 1));
+            }
+        }
+        return maps;
+    };
+    // Every frame leaves distance state 2 for the next.
+    auto run = [](TubesRun& tubes, const std::vector<std::vector<uint8_t>>& maps, uint32_t id) {
+        auto frame = Frame(id);
+        frame->m_currDistanceState = 2;
+        for (int i = 0; i < kNumEdgeMaps; ++i) {
+            frame->m_edgeMaps[i] = Plane(maps[i]);
+        }
+        EXPECT_EQ(tubes.stage.ProcessFrame(frame), RC_OK);
+        return frame;
+    };
+    TubesRun running(2);
+    for (uint32_t id = 1; id <= 4; ++id) {
+        const auto maps = randomMaps();
+        TubesRun fresh(2);
+        const auto got = run(running, maps, id);
+        const auto want = run(fresh, maps, id);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(std::equal(got->m_tubeMaps[i]->m_data, got->m_tubeMaps[i]->m_data + kQvgaPixels,
+                                   want->m_tubeMaps[i]->m_data))
+                << "frame " << id << " tube map " << i;
+        }
+        for (int o = 0; o < 4; ++o) {
+            for (int s = 1; s <= 2; ++s) {
+                EXPECT_TRUE(std::equal(running.stage.VisitedMap(o, s), running.stage.VisitedMap(o, s) + kQvgaPixels,
+                                       fresh.stage.VisitedMap(o, s)))
+                    << "frame " << id << " visited " << o << "/" << s;
+                EXPECT_TRUE(std::equal(running.stage.DirectionMap(o, s),
+                                       running.stage.DirectionMap(o, s) + kQvgaPixels, fresh.stage.DirectionMap(o, s)))
+                    << "frame " << id << " direction " << o << "/" << s;
+            }
+        }
+        EXPECT_GT(Count(got->m_tubeMaps[0]->m_data, 255), 0) << "frame " << id;
+    }
+}

@@ -253,8 +253,10 @@ void TraceStraightWith(const uint8_t* edges, int x, int y, TubeChain& chain)
     }
 }
 
-// Diagonal tracer: kColumnSign -1 for F chains, +1 for B chains.
-template <int kColumnSign>
+// Diagonal tracer: kColumnSign -1 for F chains, +1 for B chains. With kNeeded > 0 the second
+// direction stops once the chain can no longer reach kNeeded points: a step starts only with u and
+// v both below 18 and adds at least one to u + v, so at most 35 - u - v points are still to come.
+template <int kColumnSign, int kNeeded = 0>
 void TraceDiagonalWith(const uint8_t* edges, int x, int y, TubeChain& chain)
 {
     const uint8_t* seed = edges + y * kW + x;
@@ -267,7 +269,11 @@ void TraceDiagonalWith(const uint8_t* edges, int x, int y, TubeChain& chain)
         int v = 0;
         int misses = 0;
         do {
-            if (v >= CTubesDetector::kTracerSteps || std::abs(v - u) > 3.6) {
+            // |v - u| > 0.2 * 18 for integers.
+            if (v >= CTubesDetector::kTracerSteps || std::abs(v - u) > 3) {
+                break;
+            }
+            if (kNeeded > 0 && d > 0 && chain.count + 2 * CTubesDetector::kTracerSteps - 1 - u - v < kNeeded) {
                 break;
             }
             const uint8_t* at = seed + v * rowStep + u * columnStep;
@@ -385,7 +391,7 @@ void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t*
                 continue;
             }
             if constexpr (kDiagonal) {
-                CTubesDetector::TraceDiagonal(edges, x, y, kOrientation == CTubesDetector::ORIENT_F, chain);
+                TraceDiagonalWith<kOrientation == CTubesDetector::ORIENT_F ? -1 : 1, kMargin>(edges, x, y, chain);
             } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {
                 TraceStraightWith<1, kW, kMargin>(edges, x, y, chain);
             } else {

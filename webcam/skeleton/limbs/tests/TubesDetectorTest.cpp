@@ -550,3 +550,61 @@ TEST(TubesDetector, LaterFramesMatchAFreshDetector)
         EXPECT_GT(Count(got->m_tubeMaps[0]->m_data, 255), 0) << "frame " << id;
     }
 }
+
+// The collection stops hopeless chains early; what it keeps must be what tracing every seed to
+// its end keeps, on maps dense with short and long chains of every slant.
+TEST(TubesDetector, CollectionKeepsWhatFullTracingKeeps)
+{
+    const RotationTables& tables = GetRotationTables();
+    const ERotation rotations[4] = {ROTATION_0, ROTATION_90, ROTATION_45, ROTATION_135};
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> x(0, kQvgaWidth - 1);
+    std::uniform_int_distribution<int> y(0, kQvgaHeight - 1);
+    std::uniform_int_distribution<int> reach(-30, 30);
+    std::uniform_int_distribution<int> speck(0, 19);
+    for (int orientation = 0; orientation < 4; ++orientation) {
+        SCOPED_TRACE(orientation);
+        std::vector<uint8_t> map = Flat(0);
+        for (int line = 0; line < 400; ++line) {
+            const int x0 = x(rng);
+            const int y0 = y(rng);
+            DrawLine(map, x0, y0, std::clamp(x0 + reach(rng), 0, kQvgaWidth - 1),
+                     std::clamp(y0 + reach(rng), 0, kQvgaHeight - 1));
+        }
+        for (uint8_t& pixel : map) {
+            if (speck(rng) == 0) {
+                pixel = 255;
+            }
+        }
+        // Every seed traced to its end with the public tracers, in the collection's seed order.
+        std::vector<uint8_t> want(kQvgaPixels);
+        int kept = 0;
+        TubeChain chain;
+        const bool columns = orientation == O::ORIENT_Y;
+        for (int sy = O::kMargin; sy < kQvgaHeight - O::kMargin; sy += columns ? 1 : O::kSeedStep) {
+            for (int sx = O::kMargin; sx < kQvgaWidth - O::kMargin; sx += columns ? O::kSeedStep : 1) {
+                if (map[sy * kQvgaWidth + sx] == 0 || want[sy * kQvgaWidth + sx] != 0) {
+                    continue;
+                }
+                if (orientation >= O::ORIENT_F) {
+                    CTubesDetector::TraceDiagonal(map.data(), sx, sy, orientation == O::ORIENT_F, chain);
+                } else {
+                    CTubesDetector::TraceStraight(map.data(), sx, sy, columns, chain);
+                }
+                if (chain.count >= O::kMargin) {
+                    ++kept;
+                    for (int i = 0; i < chain.count; ++i) {
+                        want[(sy + chain.dy[i]) * kQvgaWidth + sx + chain.dx[i]] = 255;
+                    }
+                }
+            }
+        }
+        std::vector<uint8_t> visited(kQvgaPixels);
+        std::vector<uint8_t> direction(kQvgaPixels);
+        TubeRowLists rows;
+        CTubesDetector::CollectChains(orientation, tables.pixelToCell[rotations[orientation]], map.data(),
+                                      visited.data(), direction.data(), rows);
+        EXPECT_GT(kept, 20);
+        EXPECT_EQ(visited, want);
+    }
+}

@@ -520,14 +520,14 @@ void CTubesDetector::CreateTubes(const int32_t* cellToPixel, int halfLength, int
             for (int i = 0; i < left[s]->counts[r]; ++i) {
                 const int l = ls[i];
                 const int rr = rs[i];
-                const int a = direction[s][cellToPixel[r * kSide + l]];
+                const int a = direction[s] == nullptr ? 0 : direction[s][cellToPixel[r * kSide + l]];
                 const float m = std::min(kMaxWidthFactor, tubeFactors[std::min(a, 19)]);
                 const auto lf = static_cast<float>(l);
                 if (lf + static_cast<float>(minWidth) * m > static_cast<float>(rr) ||
                     static_cast<float>(rr) >= lf + static_cast<float>(maxWidth) * m) {
                     continue;
                 }
-                const int b = direction[s][cellToPixel[r * kSide + rr]];
+                const int b = direction[s] == nullptr ? 0 : direction[s][cellToPixel[r * kSide + rr]];
                 const auto value = static_cast<uint8_t>(MeanBin(a, b));
                 const int middle = (l + rr) / 2;
                 const int first = std::max(middle - halfLength, 0);
@@ -569,7 +569,10 @@ void CTubesDetector::PrepareTwoSidedEdges(int minWidth, int maxWidth)
         }
         const TubeRowLists* left[2] = {&m_pairLeft[0], &m_pairLeft[1]};
         const TubeRowLists* right[2] = {&m_pairRight[0], &m_pairRight[1]};
-        const uint8_t* direction[2] = {m_direction[o][0]->m_data, m_direction[o][1]->m_data};
+        // The diagonal chain maps hold only bin 0: no lookups.
+        const bool diagonal = o >= ORIENT_F;
+        const uint8_t* direction[2] = {diagonal ? nullptr : m_direction[o][0]->m_data,
+                                       diagonal ? nullptr : m_direction[o][1]->m_data};
         CreateTubes(toPixel, o < ORIENT_F ? halfStraight : halfDiagonal, minWidth, maxWidth, left, right, tubesMask,
                     out.m_tubeMaps[1 + o]->m_data, m_tubeWidthFactor[o], direction);
     }

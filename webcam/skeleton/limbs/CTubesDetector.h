@@ -115,7 +115,8 @@ public:
     static void PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, const uint8_t* direction,
                            const float* factors, int minWidth, int maxWidth, TubeRowLists& left,
                            TubeRowLists& right);
-    // Draws the pairs of both sources into the mask and the orientation's direction image.
+    // Draws the pairs of both sources into the mask and the orientation's direction image. A null
+    // direction map stands for one that is 0 everywhere.
     static void CreateTubes(const int32_t* cellToPixel, int halfLength, int minWidth, int maxWidth,
                             const TubeRowLists* left[2], const TubeRowLists* right[2], uint8_t* tubesMask,
                             uint8_t* directionOut, const float* tubeFactors, const uint8_t* direction[2]);

@@ -562,6 +562,7 @@ TEST(TubesDetector, CollectionKeepsWhatFullTracingKeeps)
     std::uniform_int_distribution<int> y(0, kQvgaHeight - 1);
     std::uniform_int_distribution<int> reach(-30, 30);
     std::uniform_int_distribution<int> speck(0, 19);
+    int fullRows = 0;
     for (int orientation = 0; orientation < 4; ++orientation) {
         SCOPED_TRACE(orientation);
         std::vector<uint8_t> map = Flat(0);
@@ -578,6 +579,7 @@ TEST(TubesDetector, CollectionKeepsWhatFullTracingKeeps)
         }
         // Every seed traced to its end with the public tracers, in the collection's seed order.
         std::vector<uint8_t> want(kQvgaPixels);
+        TubeRowLists wantRows;
         int kept = 0;
         TubeChain chain;
         const bool columns = orientation == O::ORIENT_Y;
@@ -594,7 +596,17 @@ TEST(TubesDetector, CollectionKeepsWhatFullTracingKeeps)
                 if (chain.count >= O::kMargin) {
                     ++kept;
                     for (int i = 0; i < chain.count; ++i) {
-                        want[(sy + chain.dy[i]) * kQvgaWidth + sx + chain.dx[i]] = 255;
+                        const int p = (sy + chain.dy[i]) * kQvgaWidth + sx + chain.dx[i];
+                        want[p] = 255;
+                        const int cell = tables.pixelToCell[rotations[orientation]][p];
+                        const int row = cell / kCellFrameSide;
+                        const auto column = static_cast<int16_t>(cell % kCellFrameSide);
+                        // F points also count for the row above, the seed for the one below too.
+                        const int first = orientation == O::ORIENT_F ? row - 1 : row;
+                        const int last = orientation == O::ORIENT_F && i == 0 ? row + 1 : row;
+                        for (int r = std::max(first, 0); r <= std::min(last, kCellFrameSide - 1); ++r) {
+                            wantRows.Append(r, column);
+                        }
                     }
                 }
             }
@@ -606,5 +618,9 @@ TEST(TubesDetector, CollectionKeepsWhatFullTracingKeeps)
                                       visited.data(), direction.data(), rows);
         EXPECT_GT(kept, 20);
         EXPECT_EQ(visited, want);
+        EXPECT_EQ(rows.counts, wantRows.counts);
+        EXPECT_EQ(rows.values, wantRows.values);   // same points in the same order, full rows included
+        fullRows += static_cast<int>(std::count(rows.counts.begin(), rows.counts.end(), TubeRowLists::kRowCapacity));
     }
+    EXPECT_GT(fullRows, 0);
 }

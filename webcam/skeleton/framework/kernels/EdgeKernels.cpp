@@ -384,6 +384,45 @@ void ThinEdgeBinary(int w, int h, const uint16_t* m, int threshold, uint8_t* out
 }
 } // namespace scalar
 
+namespace {
+
+// Keep mask of 16 pixels at m + at (0 or all ones per pixel); unsigned comparisons through the
+// sign flip, as in the SSE2 loop.
+__attribute__((target("avx2"))) inline __m256i ThinKeep16(const uint16_t* m, ptrdiff_t at, ptrdiff_t o, int d,
+                                                         __m256i thr, __m256i allPass)
+{
+    const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i g = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + at)), flip);
+    __m256i keep = _mm256_or_si256(_mm256_cmpgt_epi16(g, thr), allPass);
+    for (int k = 1; k <= d; ++k) {
+        const __m256i before =
+            _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + at - k * o)), flip);
+        const __m256i after =
+            _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + at + k * o)), flip);
+        keep = _mm256_andnot_si256(_mm256_cmpgt_epi16(before, g), keep);
+        keep = _mm256_and_si256(_mm256_cmpgt_epi16(g, after), keep);
+    }
+    return keep;
+}
+
+// Thirty-two pixels at a time from n while n + 32 <= end; returns where it stopped.
+__attribute__((target("avx2"))) ptrdiff_t ThinEdgeAvx2(const uint16_t* m, int threshold, uint8_t* out, int d,
+                                                      ptrdiff_t o, ptrdiff_t n, ptrdiff_t end)
+{
+    const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i thr = _mm256_xor_si256(_mm256_set1_epi16(static_cast<short>(std::max(threshold, -1))), flip);
+    const __m256i allPass = threshold < 0 ? _mm256_set1_epi16(-1) : _mm256_setzero_si256();
+    for (; n + 32 <= end; n += 32) {
+        // packs works per 128-bit lane: the qword shuffle puts the 32 bytes back in order.
+        const __m256i bytes =
+            _mm256_packs_epi16(ThinKeep16(m, n, o, d, thr, allPass), ThinKeep16(m, n + 16, o, d, thr, allPass));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n), _mm256_permute4x64_epi64(bytes, 0xD8));
+    }
+    return n;
+}
+
+} // namespace
+
 void ThinEdgeBinary(int w, int h, const uint16_t* m, int threshold, uint8_t* out, int window, int direction)
 {
     const int d = (window - 1) / 2;
@@ -391,6 +430,9 @@ void ThinEdgeBinary(int w, int h, const uint16_t* m, int threshold, uint8_t* out
     const ptrdiff_t total = static_cast<ptrdiff_t>(w) * h;
     const ptrdiff_t end = total - d * o; // exclusive
     ptrdiff_t n = d * o;
+    if (threshold < 65535 && d >= 1 && d <= 3 && SimdAllows(SimdLevel::Avx2)) {
+        n = ThinEdgeAvx2(m, threshold, out, d, o, n, end);
+    }
     if (threshold < 65535 && d >= 1 && d <= 3) {
         // Unsigned 16-bit comparisons through the sign flip; a negative threshold passes everything.
         const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));

@@ -181,7 +181,7 @@ void VectorFull(const uint8_t* gray, int16_t* out, int w, int h, int band)
     }
 }
 
-// ---- AVX2 body of the horizontal response: sixteen pixels at a time.
+// ---- AVX2 bodies of the full responses: sixteen pixels at a time.
 
 __attribute__((target("avx2"))) inline __m256i Load16(const uint8_t* p)
 {
@@ -200,21 +200,65 @@ __attribute__((target("avx2"))) inline __m256i VecX16(const uint8_t* g, int w, i
     return _mm256_abs_epi16(_mm256_sub_epi16(left, right));
 }
 
-// Rows narrower than one vector go to the SSE2 form; the last vector of a row overlaps the one
-// before it, so every pixel is written by a vector.
-__attribute__((target("avx2"))) void SobelXAvx2(const uint8_t* gray, int16_t* out, int w, int h)
+__attribute__((target("avx2"))) inline __m256i VecY16(const uint8_t* g, int w, int x, int y)
 {
-    for (int y = 1; y <= h - 2; ++y) {
+    const uint8_t* t = g + static_cast<size_t>(y - 1) * w + x;
+    const uint8_t* b = t + 2 * static_cast<size_t>(w);
+    const __m256i above = _mm256_add_epi16(_mm256_add_epi16(Load16(t - 1), Load16(t + 1)), _mm256_slli_epi16(Load16(t), 1));
+    const __m256i below = _mm256_add_epi16(_mm256_add_epi16(Load16(b - 1), Load16(b + 1)), _mm256_slli_epi16(Load16(b), 1));
+    return _mm256_abs_epi16(_mm256_sub_epi16(above, below));
+}
+
+__attribute__((target("avx2"))) inline __m256i VecF16(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* c = g + static_cast<size_t>(y) * w + x;
+    const __m256i a =
+        _mm256_add_epi16(_mm256_add_epi16(Load16(c - 2), Load16(c - 2 * w)), _mm256_slli_epi16(Load16(c - w - 1), 1));
+    const __m256i b =
+        _mm256_add_epi16(_mm256_add_epi16(Load16(c + 2), Load16(c + 2 * w)), _mm256_slli_epi16(Load16(c + w + 1), 1));
+    return _mm256_abs_epi16(_mm256_sub_epi16(a, b));
+}
+
+__attribute__((target("avx2"))) inline __m256i VecB16(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* c = g + static_cast<size_t>(y) * w + x;
+    const __m256i a =
+        _mm256_add_epi16(_mm256_add_epi16(Load16(c + 2), Load16(c - 2 * w)), _mm256_slli_epi16(Load16(c - w + 1), 1));
+    const __m256i b =
+        _mm256_add_epi16(_mm256_add_epi16(Load16(c - 2), Load16(c + 2 * w)), _mm256_slli_epi16(Load16(c + w - 1), 1));
+    return _mm256_abs_epi16(_mm256_sub_epi16(a, b));
+}
+
+// The interior of a full response, band pixels from every side; the caller zeroes the frame and
+// sends images narrower than one vector plus the band on both sides to the SSE2 form. The last
+// vector of a row overlaps the one before it, so every pixel is written by a vector.
+template <__m256i (*Vec16)(const uint8_t*, int, int, int), int kBand>
+__attribute__((target("avx2"))) void SobelFullAvx2(const uint8_t* gray, int16_t* out, int w, int h)
+{
+    for (int y = kBand; y <= h - 1 - kBand; ++y) {
         int16_t* row = out + static_cast<size_t>(y) * w;
-        int x = 1;
-        for (; x + 16 <= w - 1; x += 16) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), VecX16(gray, w, x, y));
+        int x = kBand;
+        for (; x + 16 <= w - kBand; x += 16) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), Vec16(gray, w, x, y));
         }
-        if (x < w - 1) {
-            x = w - 1 - 16;
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), VecX16(gray, w, x, y));
+        if (x < w - kBand) {
+            x = w - kBand - 16;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), Vec16(gray, w, x, y));
         }
     }
+}
+
+// The SSE2 form where AVX2 is not allowed or the image is narrower than a vector and its band.
+template <__m128i (*Vec)(const uint8_t*, int, int, int), int (*At)(const Pix&, int, int),
+          __m256i (*Vec16)(const uint8_t*, int, int, int), int kBand>
+void SobelFull(const uint8_t* gray, int16_t* out, int w, int h)
+{
+    if (!SimdAllows(SimdLevel::Avx2) || w < 16 + 2 * kBand || h < 2 * kBand + 1) {
+        VectorFull<Vec, At>(gray, out, w, h, kBand);
+        return;
+    }
+    ZeroFrame(out, w, h, kBand);
+    SobelFullAvx2<Vec16, kBand>(gray, out, w, h);
 }
 
 // A wider body for the start of a masked row: writes from column 2 on, returns the next column.
@@ -255,15 +299,6 @@ void VectorMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w
 
 // ---- AVX2 bodies of the masked responses: sixteen pixels and eight mask bytes at a time.
 
-__attribute__((target("avx2"))) inline __m256i VecY16(const uint8_t* g, int w, int x, int y)
-{
-    const uint8_t* t = g + static_cast<size_t>(y - 1) * w + x;
-    const uint8_t* b = t + 2 * static_cast<size_t>(w);
-    const __m256i above = _mm256_add_epi16(_mm256_add_epi16(Load16(t - 1), Load16(t + 1)), _mm256_slli_epi16(Load16(t), 1));
-    const __m256i below = _mm256_add_epi16(_mm256_add_epi16(Load16(b - 1), Load16(b + 1)), _mm256_slli_epi16(Load16(b), 1));
-    return _mm256_abs_epi16(_mm256_sub_epi16(above, below));
-}
-
 // Sixteen columns at a time from column 2 of a masked row; returns the first column left.
 template <__m256i (*Vec16)(const uint8_t*, int, int, int)>
 __attribute__((target("avx2"))) int MaskedRowAvx2(const uint8_t* gray, uint16_t* row, const uint8_t* maskRow, int w,
@@ -301,18 +336,10 @@ void SobelYMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w
 }
 } // namespace scalar
 
-void SobelX(const uint8_t* gray, int16_t* out, int w, int h)
-{
-    if (!SimdAllows(SimdLevel::Avx2) || w < 18 || h < 3) {
-        VectorFull<VecX, SobelXAt>(gray, out, w, h, 1);
-        return;
-    }
-    ZeroFrame(out, w, h, 1);
-    SobelXAvx2(gray, out, w, h);
-}
-void SobelY(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecY, SobelYAt>(gray, out, w, h, 1); }
-void SobelF(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecF, SobelFAt>(gray, out, w, h, 2); }
-void SobelB(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecB, SobelBAt>(gray, out, w, h, 2); }
+void SobelX(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecX, SobelXAt, VecX16, 1>(gray, out, w, h); }
+void SobelY(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecY, SobelYAt, VecY16, 1>(gray, out, w, h); }
+void SobelF(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecF, SobelFAt, VecF16, 2>(gray, out, w, h); }
+void SobelB(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecB, SobelBAt, VecB16, 2>(gray, out, w, h); }
 void SobelXMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
 {
     if (SimdAllows(SimdLevel::Avx2)) {

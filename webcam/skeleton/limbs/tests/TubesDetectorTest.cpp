@@ -145,6 +145,67 @@ TEST(TubesDetector, ChainsShorterThanEighteenPointsLeaveNoTrace)
     EXPECT_EQ(Count(visited.data(), 255), 41);   // two overlapping chains seeded at x = 42 and 63
 }
 
+// Chains that reach 18 points only because every step after a point of no slack adds one: the
+// collection must not give up on them early. Seeded on the last seed row or column, so that no
+// later seed can pick the chain up again.
+TEST(TubesDetector, ChainsThatReachEighteenOnlyAtTheirLastStepAreKept)
+{
+    using Points = std::vector<std::pair<int, int>>;   // (dx, dy) from the seed, seed excluded
+    // Straight: one miss right after the seed, then 17 points in a line.
+    Points down;
+    Points right;
+    for (int k = 2; k <= 18; ++k) {
+        down.emplace_back(0, k);
+        right.emplace_back(k, 0);
+    }
+    // Diagonal (s: column sign of the second direction): 12 diagonal steps, 3 misses, then five
+    // single column or row steps up to u = 18.
+    auto diagonal = [](int s) {
+        Points p;
+        for (int i = 1; i <= 12; ++i) {
+            p.emplace_back(s * i, i);
+        }
+        for (const auto& [u, v] : {std::pair{16, 15}, {16, 16}, {17, 16}, {17, 17}, {18, 17}}) {
+            p.emplace_back(s * u, v);
+        }
+        return p;
+    };
+    const RotationTables& tables = GetRotationTables();
+    struct Case {
+        int orientation;
+        ERotation rotation;
+        int x, y;   // the seed
+        Points points;
+    } cases[] = {{O::ORIENT_X, ROTATION_0, 100, 219, down},
+                 {O::ORIENT_Y, ROTATION_90, 300, 100, right},
+                 {O::ORIENT_F, ROTATION_45, 150, 219, diagonal(-1)},
+                 {O::ORIENT_B, ROTATION_135, 150, 219, diagonal(1)}};
+    for (const Case& c : cases) {
+        for (const bool whole : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "orientation " << c.orientation << (whole ? " whole" : " short"));
+            std::vector<uint8_t> map = Flat(0);
+            map[c.y * kQvgaWidth + c.x] = 255;
+            const size_t used = whole ? c.points.size() : c.points.size() - 1;
+            for (size_t i = 0; i < used; ++i) {
+                map[(c.y + c.points[i].second) * kQvgaWidth + c.x + c.points[i].first] = 255;
+            }
+            TubeChain chain;
+            if (c.orientation >= O::ORIENT_F) {
+                CTubesDetector::TraceDiagonal(map.data(), c.x, c.y, c.orientation == O::ORIENT_F, chain);
+            } else {
+                CTubesDetector::TraceStraight(map.data(), c.x, c.y, c.orientation == O::ORIENT_Y, chain);
+            }
+            ASSERT_EQ(chain.count, whole ? 18 : 17);
+            std::vector<uint8_t> visited(kQvgaPixels);
+            std::vector<uint8_t> direction(kQvgaPixels);
+            TubeRowLists rows;
+            CTubesDetector::CollectChains(c.orientation, tables.pixelToCell[c.rotation], map.data(), visited.data(),
+                                          direction.data(), rows);
+            EXPECT_EQ(visited, whole ? map : Flat(0));
+        }
+    }
+}
+
 TEST(TubesDetector, TracersFollowBendsJumpsAndMisses)
 {
     // A slanted chain: one column to the right every 4 rows, a two-pixel jump at row 62 and a gap

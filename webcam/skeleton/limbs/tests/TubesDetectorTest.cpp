@@ -471,6 +471,9 @@ TEST(TubesDetector, DrawsTubesAcrossParallelEdgesOfEveryOrientation)
         EXPECT_EQ(Count(f->m_tubeMaps[out]->m_data, 255) + Count(f->m_tubeMaps[0]->m_data, 255), kQvgaPixels);
         if (map == 2) {
             EXPECT_EQ(f->m_tubeMaps[out]->m_data[107 * kQvgaWidth + 100], 10);
+        } else {
+            // Diagonal segments always carry bin 0.
+            EXPECT_EQ(Count(f->m_tubeMaps[out]->m_data, 0), Count(f->m_tubeMaps[0]->m_data, 255));
         }
     }
 }

@@ -24,6 +24,7 @@
 #include "core/CPackedStorage.h"
 #include "core/ClassRegistration.h"
 #include "decorations/DecorationClasses.h"
+#include "levelscreens/LevelScreenClasses.h"
 #include "animation/SceneAnimationClasses.h"
 #include "filters/FilterClasses.h"
 #include "meshloading/MeshLoadingClasses.h"
@@ -78,6 +79,7 @@ void RegisterProgramClasses() {
     RegisterGemObjectClasses();
     RegisterScreenWidgetClasses();
     RegisterWallGameClasses();
+    RegisterLevelScreenClasses();
 }
 
 }  // namespace brisko

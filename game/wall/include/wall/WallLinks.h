@@ -84,6 +84,21 @@ struct WallTrackingHook {
     std::function<void()> stopDepthBridge;
     // Uninitialises and forgets the bridge.
     std::function<void()> releaseDepthBridge;
+
+    // The level, loading, pause and snapshot screens. The depth device: stopped when it was
+    // started; whether it is started.
+    std::function<void()> stopDepthDevice;
+    std::function<bool()> depthDeviceStarted;
+    // One callback per event name (a later one replaces it); the payload's user number.
+    std::function<void(const std::string& eventName, std::function<void(int32_t user)> callback)>
+        setDepthEventCallback;
+    std::function<void(const std::string& eventName)> removeDepthEventCallback;
+    // The level selection's depth UI pointer: exists, registers its controller events, is forced off.
+    std::function<bool()> hasDepthUIPointer;
+    std::function<void()> registerDepthUIPointerEvents;
+    std::function<void()> forceDepthUIPointerDeactivation;
+    // The webcam tracker's configured camera image size.
+    std::function<void(int32_t& width, int32_t& height)> webcamConfiguredSize;
 };
 
 WallTrackingHook& GetWallTrackingHook();

@@ -19,8 +19,8 @@ void CPropertyActionBar::RegisterProperties(CClassInfo*) {}
 CPropertyActionBar::CPropertyActionBar() { BRISKO_CONSTRUCT_CLASS(); }
 
 void CPropertyActionBar::Resize(int32_t height) {
-    const CSize& own = GetOwnMinSize();
-    SetOwnMinSize(std::max(own.width, 130), std::max(own.height, height));
+    // The minimum follows the mode both ways: a bar back in mode 0 is 0 high again.
+    SetOwnMinSize(130, height);
     ComputeMinimumSize();
     SetSize(130, height);
     if (CWindow* parent = GetParent()) parent->LayoutDockedChildren();

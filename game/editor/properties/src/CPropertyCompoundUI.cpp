@@ -194,7 +194,7 @@ Result CPropertyValueMatrixUI::Initialize() {
         auto* label = static_cast<CLabel*>(CLabel::CreateInstance());
         label->SetFillBackground(false);
         label->Initialize();
-        label->SetTextFont(7);
+        label->SetTextFont(0);
         label->SetText(names[r]);
         AddControl(label);
         rowLabels[static_cast<size_t>(r)] = label;

@@ -188,7 +188,7 @@ CEdit* CPropertyUI::CreateEdit(bool smallFont) {
     edit->SetReadOnly(ReadOnly);
     edit->SetBackgroundColor(propertycolors::Edit());
     edit->validateOnLeave = true;
-    if (smallFont) edit->SetTextFont(7);
+    if (smallFont) edit->SetTextFont(0);
     edit->onKey.BindFunction([this](uint32_t key, uint32_t flags) { OnControlKey(key, flags); });
     return edit;
 }

@@ -29,6 +29,8 @@ Result CPropertyValueColorUI::Initialize() {
     swatch->onClick.Bind(this, &CPropertyValueColorUI::OnSwatchClick);
     swatch->onKeyDown.BindFunction([this](uint32_t key, uint32_t flags) { OnControlKey(key, flags); });
     AddControl(swatch);
+    if (ValuesEqual) ReadValue(&Value);
+    else Value = propertycolors::Panel();
     ShowValue();
     SetValuesEqual(ValuesEqual, false);
     return kOk;

@@ -1,4 +1,6 @@
-#include "PropertyFixture.h"
+#include "SampleClasses.h"
+
+#include "core/PropertyRegistration.h"
 
 namespace brisko::test {
 

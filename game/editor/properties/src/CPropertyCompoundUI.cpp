@@ -392,68 +392,53 @@ void CPropertyValueMatrixUI::OnIdentity() {
     ShowComponents();
 }
 
-void CPropertyValueMatrixUI::OnNoRotation() {
+void CPropertyValueMatrixUI::ReplaceMatrix(CMatrix (*change)(const CMatrix&), std::initializer_list<int32_t> settled) {
     SelectOwnRow();
     if (ReadOnly) return;
-    auto strip = [](CMatrix m) {
-        CMatrix out;
-        out.SetTranslation(CVector3(m.m[3][0], m.m[3][1], m.m[3][2]));
-        return out;
-    };
     if (!IsMultiSelection()) {
         CMatrix m;
         ReadValue(&m);
-        const CMatrix out = strip(m);
+        const CMatrix out = change(m);
         WriteValue(&out);
-    } else {
-        for (auto& [object, property] : WriteTargets()) {
-            IPropertyValueAccessor* accessor = property->GetValueAccessor();
-            CMatrix m;
-            accessor->GetValue(object, &m);
-            const CMatrix out = strip(m);
-            accessor->SetValue(object, &out);
-        }
-        for (int32_t i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15}) {
-            cellEqual[static_cast<size_t>(i)] = true;
-            Window->SetComponentEqual(Property->GetName(), i, true);
-        }
-        SetValuesEqual(cellEqual[12] && cellEqual[13] && cellEqual[14], true);
+        ShowComponents();
+        return;
     }
+    // Each object from its own matrix.
+    for (auto& [object, property] : WriteTargets()) {
+        IPropertyValueAccessor* accessor = property->GetValueAccessor();
+        CMatrix m;
+        accessor->GetValue(object, &m);
+        const CMatrix out = change(m);
+        accessor->SetValue(object, &out);
+    }
+    for (int32_t i : settled) {
+        cellEqual[static_cast<size_t>(i)] = true;
+        Window->SetComponentEqual(Property->GetName(), i, true);
+    }
+    bool all = true;
+    for (bool e : cellEqual) all = all && e;
+    SetValuesEqual(all, true);
     ShowComponents();
 }
 
+void CPropertyValueMatrixUI::OnNoRotation() {
+    ReplaceMatrix(
+        [](const CMatrix& m) {
+            CMatrix out;
+            out.SetTranslation(CVector3(m.m[3][0], m.m[3][1], m.m[3][2]));
+            return out;
+        },
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15});
+}
+
 void CPropertyValueMatrixUI::OnNoTranslation() {
-    SelectOwnRow();
-    if (ReadOnly) return;
-    auto strip = [](CMatrix m) {
-        m.m[3][0] = m.m[3][1] = m.m[3][2] = 0.0f;
-        return m;
-    };
-    if (!IsMultiSelection()) {
-        CMatrix m;
-        ReadValue(&m);
-        const CMatrix out = strip(m);
-        WriteValue(&out);
-    } else {
-        for (auto& [object, property] : WriteTargets()) {
-            IPropertyValueAccessor* accessor = property->GetValueAccessor();
-            CMatrix m;
-            accessor->GetValue(object, &m);
-            const CMatrix out = strip(m);
-            accessor->SetValue(object, &out);
-        }
-        bool others = true;
-        for (int32_t i = 0; i < 16; ++i) {
-            if (i >= 12 && i <= 14) {
-                cellEqual[static_cast<size_t>(i)] = true;
-                Window->SetComponentEqual(Property->GetName(), i, true);
-            } else {
-                others = others && cellEqual[static_cast<size_t>(i)];
-            }
-        }
-        SetValuesEqual(others, true);
-    }
-    ShowComponents();
+    ReplaceMatrix(
+        [](const CMatrix& m) {
+            CMatrix out = m;
+            out.m[3][0] = out.m[3][1] = out.m[3][2] = 0.0f;
+            return out;
+        },
+        {12, 13, 14});
 }
 
 }  // namespace brisko

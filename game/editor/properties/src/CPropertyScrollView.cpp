@@ -48,9 +48,10 @@ Result CPropertyScrollView::Uninitialize() {
         SelectedRow = -1;
         Rebuild(false);
     }
-    for (CPopupMenu*& picker : Pickers) {
-        if (picker) picker->Destroy();
-        picker = nullptr;
+    // Submenus first: a menu tells its parent menu when it goes.
+    for (auto it = Pickers.rbegin(); it != Pickers.rend(); ++it) {
+        if (*it) (*it)->Destroy();
+        *it = nullptr;
     }
     return CScrollView::Uninitialize() & kGenericFailure;
 }

@@ -317,16 +317,7 @@ void CPropertyValueSliderUI::Refresh() {
     }
 }
 
-void CPropertyValueSliderUI::OnControlKey(uint32_t key, uint32_t flags) {
-    if (key != 9) return;
-    if (HasFocus(edit)) {
-        CPropertyUI::OnControlKey(key, flags);
-    } else if (flags) {
-        Focus(edit);
-    } else if (Window) {
-        Window->FocusEditor(RowIndex, 1);
-    }
-}
+void CPropertyValueSliderUI::OnControlKey(uint32_t key, uint32_t flags) { TabWithinRow(edit, key, flags); }
 
 void CPropertyValueSliderUI::SetColumn(int32_t x, int32_t width) {
     CPropertyUI::SetColumn(x, width);
@@ -382,16 +373,7 @@ void CPropertyValueFilenameUI::OnBrowse() {
     }
 }
 
-void CPropertyValueFilenameUI::OnControlKey(uint32_t key, uint32_t flags) {
-    if (key != 9) return;
-    if (HasFocus(edit)) {
-        CPropertyUI::OnControlKey(key, flags);
-    } else if (flags) {
-        Focus(edit);
-    } else if (Window) {
-        Window->FocusEditor(RowIndex, 1);
-    }
-}
+void CPropertyValueFilenameUI::OnControlKey(uint32_t key, uint32_t flags) { TabWithinRow(edit, key, flags); }
 
 void CPropertyValueFilenameUI::SetColumn(int32_t x, int32_t width) {
     CPropertyUI::SetColumn(x, width);

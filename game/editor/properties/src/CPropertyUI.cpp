@@ -93,6 +93,13 @@ void CPropertyUI::OnControlKey(uint32_t key, uint32_t flags) {
     if (key == 9 && Window) Window->FocusEditor(RowIndex, flags ? -1 : 1);
 }
 
+void CPropertyUI::TabWithinRow(CWindow* first, uint32_t key, uint32_t flags) {
+    if (key != 9) return;
+    if (HasFocus(first)) CPropertyUI::OnControlKey(key, flags);
+    else if (flags) Focus(first);
+    else if (Window) Window->FocusEditor(RowIndex, 1);
+}
+
 void CPropertyUI::StoreValuesEqual(bool equal, bool store) {
     if (!store) return;
     ValuesEqual = equal;

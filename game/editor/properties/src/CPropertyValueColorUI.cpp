@@ -199,15 +199,7 @@ void CPropertyValueColorUI::OnPopupClosed() {
     }
 }
 
-void CPropertyValueColorUI::OnControlKey(uint32_t key, uint32_t flags) {
-    if (key != 9) return;
-    if (HasFocus(swatch)) {
-        if (flags) Focus(edit);
-        else if (Window) Window->FocusEditor(RowIndex, 1);
-        return;
-    }
-    CPropertyUI::OnControlKey(key, flags);
-}
+void CPropertyValueColorUI::OnControlKey(uint32_t key, uint32_t flags) { TabWithinRow(edit, key, flags); }
 
 void CPropertyValueColorUI::SetColumn(int32_t x, int32_t width) {
     CPropertyUI::SetColumn(x, width);

@@ -99,15 +99,22 @@ std::vector<CBaseClass*> CPropertyWindow::SelectedObjects() const {
 
 void CPropertyWindow::OnEditionSelectionChanged() {
     if (!BrowseBar || !ActionBar) return;
+    // A locked bar keeps what the window shows, and so its mode: writes must not reach a
+    // selection that the rows do not show.
     const std::vector<CBaseClass*> selected = SelectedObjects();
+    if (BrowseBar->Locked) {
+        if (selected.empty()) {
+            BrowseBar->ValidateHistory();
+            ActionBar->RefreshLabel();
+        }
+        return;
+    }
     if (selected.size() == 1) {
         MultiSelection = false;
         BrowseBar->Inspect(selected.front());
     } else if (selected.size() >= 2) {
         MultiSelection = true;
         BrowseBar->Inspect(nullptr);
-        // A locked bar reports nothing: the window still follows the selection count.
-        if (BrowseBar->Locked) OnHistorySelectionChanged();
     } else if (MultiSelection || BrowseBar->CurrentIndex >= 0) {
         MultiSelection = false;
         BrowseBar->Inspect(nullptr);

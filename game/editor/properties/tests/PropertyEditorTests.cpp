@@ -356,11 +356,10 @@ TEST_F(PropertyEditors, PointerMenusAndPicking) {
     link->OnOpen();
     ASSERT_EQ(window->BrowseBar->History.size(), 2u);
     EXPECT_EQ(window->List->GetObject(), door);
-    // Typing into the text goes to the row label.
-    CPropertyLabel* label = link->Label;
+    // Back on A (the rows were made again): typing into the text goes to the row label.
     window->BrowseBar->OnPrevious();
     link = Editor<CPropertyValuePtrUI>("Link");
-    label = link->Label;
+    CPropertyLabel* label = link->Label;
     link->text->OnChar('x');
     EXPECT_EQ(manager->GetFocusWindow(), label);
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Row editors of CVector3 and CMatrix values, one text box per component.
 #include <array>
+#include <initializer_list>
+
+#include "core/CMatrix.h"
 
 #include "editorproperties/CPropertyUI.h"
 
@@ -57,6 +60,8 @@ public:
     std::array<bool, 16> cellEqual{};
 
 private:
+    // Writes change(matrix) to the row's objects; in a multi-selection the settled cells count as equal.
+    void ReplaceMatrix(CMatrix (*change)(const CMatrix&), std::initializer_list<int32_t> settled);
     void Layout();
     int32_t FocusedCell() const;
     void FocusCell(int32_t index);

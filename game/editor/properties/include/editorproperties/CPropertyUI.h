@@ -87,6 +87,9 @@ public:
     virtual void Refresh() = 0;
     virtual void OnControlKey(uint32_t key, uint32_t flags);
 
+    // Tab in a row of two controls: from the first to the neighbouring rows; from the second,
+    // Shift+Tab back to the first and Tab to the next row.
+    void TabWithinRow(CWindow* first, uint32_t key, uint32_t flags);
     // The common body of SetValuesEqual: only the storing part.
     void StoreValuesEqual(bool equal, bool store);
     bool IsMultiSelection() const;

@@ -25,6 +25,7 @@
 #include "editorproperties/CPropertyCompoundUI.h"
 #include "editorproperties/CPropertyObjectUI.h"
 #include "editorproperties/CPropertyScrollView.h"
+#include "toolkit/CScrollBar.h"
 #include "editorproperties/CPropertySimpleUI.h"
 #include "editorproperties/CPropertyValueColorUI.h"
 #include "editorproperties/CPropertyWindow.h"
@@ -213,7 +214,6 @@ protected:
         for (CWindow* p = w->GetParent(); p; p = p->GetParent())
             if (p == window->List->area) {
                 window->List->EnsureVisible(w->GetAbsoluteRect());
-                root->UpdateChildPositions();
                 Pump(30);
                 break;
             }
@@ -367,6 +367,42 @@ TEST_F(PropertyWindowInput, ALightsTypeRebuildsItsRowsKeepingTheScroll) {
     Pump();
     EXPECT_NE(LabelOf("ConeAngle") != nullptr, coneShown) << "the cone rows follow the type";
     EXPECT_EQ(window->List->area->scrollY, scrolled);
+}
+
+TEST_F(PropertyWindowInput, AWheelScrolledRowTakesTheClickAndARebuildKeepsTheBar) {
+    auto* light = Make<CSceneLight>("Light");
+    window->SetSize(430, 260);
+    Select({light});
+    CPropertyLabel* last = window->List->Labels.back();
+    const CIntRect& view = window->List->area->GetAbsoluteRect();
+    ASSERT_GT(last->GetAbsoluteRect().top, view.bottom) << "the list must be taller than its view";
+    // The wheel scrolls the focused control's list: take the first row, then wheel until the last shows.
+    Click(window->List->Labels.front());
+    const win::Point over = m_window->WindowHandle->ClientToScreen({(view.left + view.right) / 2, view.top + 10});
+    ASSERT_TRUE(win::test::FakeMotion(m_native, over.x, over.y));
+    Pump(30);
+    for (int i = 0; i < 40 && last->GetAbsoluteRect().bottom > view.bottom; ++i) {
+        ASSERT_TRUE(win::test::FakeButton(m_native, 5, true));
+        ASSERT_TRUE(win::test::FakeButton(m_native, 5, false));
+        Pump(30);
+    }
+    ASSERT_LE(last->GetAbsoluteRect().bottom, view.bottom);
+    const int32_t scrolled = window->List->area->scrollY;
+    ASSERT_LT(scrolled, 0);
+    // A click at the last row's place on screen selects that row and no other.
+    const CIntRect& r = last->GetAbsoluteRect();
+    const win::Point p = m_window->WindowHandle->ClientToScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
+    Pump(30);
+    ASSERT_TRUE(win::test::FakeButton(m_native, 1, true));
+    Pump(30);
+    ASSERT_TRUE(win::test::FakeButton(m_native, 1, false));
+    Pump(30);
+    EXPECT_EQ(window->List->SelectedRow, static_cast<int32_t>(window->List->Labels.size()) - 1);
+    // A rebuild keeps the scroll and the bar shows the same place.
+    window->List->Rebuild(true);
+    EXPECT_EQ(window->List->area->scrollY, scrolled);
+    EXPECT_EQ(window->List->verticalScrollBar->value, -scrolled);
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ void CPropertyScrollView::Rebuild(bool keepScroll) {
     if (!object) {
         RebuildRequested = false;
         SetContentSize(0, 0, true);
-        if (area) area->SetScroll(0, 0);
+        ScrollTo(0, 0);
         return;
     }
     const int32_t w = Width();
@@ -139,8 +139,8 @@ void CPropertyScrollView::Rebuild(bool keepScroll) {
         }
     }
     SetContentSize(w - CScrollView::kBarSize - 20, EditorY + 5, true);
-    if (area) area->SetScroll(sx, sy);
-    UpdateChildPositions();
+    // Through the bar, so a shorter list clamps the kept scroll and the bar shows it.
+    ScrollTo(sx, sy);
     if (remembered >= 0 && remembered < static_cast<int32_t>(Labels.size())) SelectRow(remembered);
     RebuildRequested = false;
 }

@@ -403,6 +403,14 @@ TEST_F(PropertyWindowInput, AWheelScrolledRowTakesTheClickAndARebuildKeepsTheBar
     window->List->Rebuild(true);
     EXPECT_EQ(window->List->area->scrollY, scrolled);
     EXPECT_EQ(window->List->verticalScrollBar->value, -scrolled);
+    // A rebuild to a shorter list clamps the kept scroll: no empty space below the last row.
+    window->List->RowFilter.BindFunction([](CPropertyInfo* p) { return p->GetName() != "Type" && p->GetName() != "Name"; });
+    window->List->Rebuild(true);
+    const CIntRect& shown = window->List->area->GetAbsoluteRect();
+    EXPECT_EQ(window->List->area->scrollY, 0);
+    EXPECT_EQ(window->List->verticalScrollBar->value, 0);
+    ASSERT_FALSE(window->List->Labels.empty());
+    EXPECT_GE(window->List->Labels.front()->GetAbsoluteRect().top, shown.top);
 }
 
 }  // namespace

@@ -35,6 +35,8 @@
 #include "wallobjects/WallObjectClasses.h"
 #include "wallscore/ScoreVisualClasses.h"
 #include "wallgems/GemObjectClasses.h"
+#include "startboards/StartBoardClasses.h"
+#include "calibration/CalibrationBoardClasses.h"
 
 namespace brisko {
 
@@ -78,6 +80,8 @@ void RegisterProgramClasses() {
     RegisterGemObjectClasses();
     RegisterScreenWidgetClasses();
     RegisterWallGameClasses();
+    RegisterStartBoardClasses();
+    RegisterCalibrationBoardClasses();
 }
 
 }  // namespace brisko

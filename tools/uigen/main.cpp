@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ScreenData.h"
 #include "UiSkins.h"
 #include "core/ClassRegistration.h"
 #include "hud/HudClasses.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     brisko::RegisterHudClasses();
     brisko::RegisterScreenWidgetClasses();
     std::string error;
-    if (!brisko::uigen::WriteDataSet(folder, error)) {
+    if (!brisko::uigen::WriteDataSet(folder, error) || !brisko::uigen::WriteScreenData(folder, error)) {
         std::fprintf(stderr, "brisko-uigen: %s\n", error.c_str());
         return 1;
     }

@@ -2,6 +2,11 @@
 
 #include "calibration/CCalibrationMenuBaseBoard.h"
 #include "calibration/CCalibrationMenuVyrBoard.h"
+#include "calibration/CDepthMapBoard.h"
+#include "calibration/CCalibrationBackgroundLearningBoard.h"
+#include "calibration/CCalibrationBoard.h"
+#include "calibration/CCalibrationStartBoard.h"
+#include "calibration/CCalibrationTPoseBoard.h"
 #include "core/ClassRegistration.h"
 
 namespace brisko {
@@ -10,6 +15,11 @@ void RegisterCalibrationBoardClasses() {
     static const ClassInfoGetter table[] = {
         &CCalibrationMenuBaseBoard::GetClassInfo,
         &CCalibrationMenuVyrBoard::GetClassInfo,
+        &CDepthMapBoard::GetClassInfo,
+        &CCalibrationBoard::GetClassInfo,
+        &CCalibrationBackgroundLearningBoard::GetClassInfo,
+        &CCalibrationStartBoard::GetClassInfo,
+        &CCalibrationTPoseBoard::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

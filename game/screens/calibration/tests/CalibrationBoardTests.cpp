@@ -11,7 +11,10 @@
 
 #include "HudTestSupport.h"
 #include "boards/IBoardManagerAccess.h"
+#include "calibration/CCalibrationBackgroundLearningBoard.h"
 #include "calibration/CCalibrationMenuVyrBoard.h"
+#include "calibration/CCalibrationTPoseBoard.h"
+#include "calibration/DepthHue.h"
 #include "calibration/CalibrationBoardClasses.h"
 #include "calibration/DepthGradient.h"
 #include "toolkit/CDelegate.h"
@@ -257,6 +260,107 @@ TEST_F(CalibrationBoardTest, WithoutTheTrackerTheBoardStaysOnTheInstruction) {
     EXPECT_EQ(board->DisplayStep, 2);
     EXPECT_EQ(board->ImageMode, 0);
     EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_EntryTransitionDone);
+}
+
+}  // namespace
+}  // namespace brisko::test
+
+namespace brisko::test {
+namespace {
+
+TEST(DepthHue, HueAndSaturationOfTheCountdownPicture) {
+    // Half the full depth with no shift: hue 179, half saturated.
+    EXPECT_EQ(DepthHue(4000, 0.0f, 8.0f), 179);
+    EXPECT_EQ(DepthHueColor(4000, 0.0f, 8.0f), HsvToArgb(179, 0.5f, 1.0f));
+    // The defaults: 0 is saturated blue (239), 4 m a half-saturated yellow (59), 8 m white.
+    EXPECT_EQ(DepthHue(0, 120.0f, 8.0f), 239);
+    EXPECT_EQ(DepthHueColor(0, 120.0f, 8.0f), HsvToArgb(239, 1.0f, 1.0f));
+    EXPECT_EQ(DepthHue(4000, 120.0f, 8.0f), 59);
+    EXPECT_EQ(DepthHueColor(8000, 120.0f, 8.0f), 0xFFFFFFFFu);
+    EXPECT_EQ(HsvToArgb(0, 1.0f, 1.0f), 0xFFFF0000u);
+    EXPECT_EQ(HsvToArgb(120, 1.0f, 1.0f), 0xFF00FF00u);
+    EXPECT_EQ(HsvToArgb(240, 1.0f, 1.0f), 0xFF0000FFu);
+    // Negative depths give a hue past 359: black.
+    EXPECT_EQ(DepthHueColor(-30000, 0.0f, 8.0f), 0xFF000000u);
+    // A full depth of 0 or below takes 8 m instead of dividing by it.
+    EXPECT_EQ(DepthHue(4000, 0.0f, 0.0f), 179);
+    EXPECT_EQ(DepthHue(4000, 0.0f, -2.0f), 179);
+    // A huge shift is clamped before it is truncated.
+    EXPECT_GE(DepthHue(0, 1.0e30f, 8.0f), 0);
+}
+
+class CountdownBoardTest : public CalibrationBoardTest {
+protected:
+    void InstallBridge() {
+        WallTrackingHook& hook = GetWallTrackingHook();
+        hook = {};
+        hook.hasDepthBridge = [] { return true; };
+        hook.sendCommand = [this](const std::string& path) { commands.push_back(path); };
+        hook.setEventCallback = [this](const std::string& name, std::function<void()> f) { callbacks[name] = f; };
+        hook.removeEventCallback = [this](const std::string& name) { callbacks.erase(name); };
+        hook.setDepthUIEnabled = [this](bool on) { commands.push_back(on ? "ui on" : "ui off"); };
+    }
+    std::vector<std::string> commands;
+    std::map<std::string, std::function<void()>> callbacks;
+};
+
+TEST_F(CountdownBoardTest, BackgroundLearningCountsDownSnapsOnceAndClosesPastMinusFive) {
+    InstallBridge();
+    auto* board = Make<CCalibrationBackgroundLearningBoard>();
+    board->Open(true);
+    EXPECT_EQ(commands, (std::vector<std::string>{"SCENE.BACKGROUND.Reset"}));
+    std::vector<std::string> seconds;
+    for (int i = 0; i < 10; ++i) {
+        board->Update(0.5f);
+        seconds.push_back(board->GetMessage());
+        board->Update(0.5f);
+    }
+    EXPECT_EQ(seconds.front(), "Background learning in 9 seconds");
+    EXPECT_EQ(seconds[9], "Background learning in 0 seconds");
+    EXPECT_EQ(board->GetMessage(), "...Saving (Don't move)") << "the countdown reached 0 in the last frame";
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "SCENE.BACKGROUND.TakeSnapshot"), 1);
+    for (int i = 0; i < 10; ++i) board->Update(0.5f);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "SCENE.BACKGROUND.TakeSnapshot"), 1);
+    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_ExitTransitionDone);
+    EXPECT_EQ(board->GetMessageFont(), nullptr) << "the visuals go on closing";
+}
+
+TEST_F(CountdownBoardTest, TPoseThirdTryAndItsFailureCloseWithoutSaving) {
+    InstallBridge();
+    auto* board = Make<CCalibrationTPoseBoard>();
+    board->Open(true);
+    ASSERT_EQ(callbacks.size(), 1u) << "both events share the empty name: the later registration wins";
+    board->OnCalibrationFailed();
+    board->OnCalibrationFailed();
+    EXPECT_EQ(board->TryNumber, 3);
+    board->Update(0.5f);
+    EXPECT_EQ(board->GetMessage(), "TPose calibration in 9 seconds (third try)");
+    board->OnCalibrationFailed();
+    board->Update(0.1f);
+    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_ExitTransitionDone);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "SCENE.CALIBRATION.Save"), 0);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "SCENE.CALIBRATION.Reset"), 3);
+}
+
+TEST_F(CountdownBoardTest, TPoseSavesFiveSecondsAfterTheStartAndASuccessSavesAtOnce) {
+    InstallBridge();
+    auto* board = Make<CCalibrationTPoseBoard>();
+    board->Open(true);
+    for (int i = 0; i < 20; ++i) board->Update(0.5f);   // the countdown
+    EXPECT_TRUE(board->CalibrationStarted);
+    EXPECT_EQ(board->GetMessage(), "TPose calibration in 0 seconds");
+    for (int i = 0; i < 11; ++i) board->Update(0.5f);   // calibrating past 5 s
+    EXPECT_TRUE(board->SavingStarted);
+    for (int i = 0; i < 11; ++i) board->Update(0.5f);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "SCENE.CALIBRATION.Save"), 1);
+    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_ExitTransitionDone);
+
+    // A success during the countdown starts the saving at once.
+    board->Open(true);
+    board->Update(0.5f);
+    board->OnCalibrationSucceeded();
+    board->Update(0.5f);
+    EXPECT_EQ(board->GetMessage(), "...Saving (Don't move)");
 }
 
 }  // namespace

@@ -115,6 +115,8 @@ struct WallTrackingHook {
     // pixels in one colour, the others in another; false when nothing was written.
     std::function<bool(CBaseClass* extractor, CBaseClass*& texture, uint32_t maskArgb, uint32_t otherArgb)>
         fillMaskTexture;
+    // A player mask extractor's current mask size; false without a mask.
+    std::function<bool(CBaseClass* extractor, int32_t& width, int32_t& height)> maskSize;
     // The first player's mask extractor, or null.
     std::function<CBaseClass*()> playerOneMaskExtractor;
     // The depth camera's UI pointer of the level-selection manager: registers its controller events

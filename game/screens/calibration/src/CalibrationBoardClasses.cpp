@@ -3,6 +3,9 @@
 #include "calibration/CCalibrationMenuBaseBoard.h"
 #include "calibration/CCalibrationMenuVyrBoard.h"
 #include "calibration/CDepthMapBoard.h"
+#include "calibration/CCalibrationMenuBackgroundBoard.h"
+#include "calibration/CCalibrationMenuCameraBoard.h"
+#include "calibration/CCalibrationMenuTPoseBoard.h"
 #include "calibration/CCalibrationBackgroundLearningBoard.h"
 #include "calibration/CCalibrationBoard.h"
 #include "calibration/CCalibrationStartBoard.h"
@@ -15,6 +18,9 @@ void RegisterCalibrationBoardClasses() {
     static const ClassInfoGetter table[] = {
         &CCalibrationMenuBaseBoard::GetClassInfo,
         &CCalibrationMenuVyrBoard::GetClassInfo,
+        &CCalibrationMenuCameraBoard::GetClassInfo,
+        &CCalibrationMenuBackgroundBoard::GetClassInfo,
+        &CCalibrationMenuTPoseBoard::GetClassInfo,
         &CDepthMapBoard::GetClassInfo,
         &CCalibrationBoard::GetClassInfo,
         &CCalibrationBackgroundLearningBoard::GetClassInfo,

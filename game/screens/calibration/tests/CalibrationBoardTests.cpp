@@ -12,7 +12,10 @@
 #include "HudTestSupport.h"
 #include "boards/IBoardManagerAccess.h"
 #include "calibration/CCalibrationBackgroundLearningBoard.h"
+#include "calibration/CCalibrationMenuBackgroundBoard.h"
+#include "calibration/CCalibrationMenuTPoseBoard.h"
 #include "calibration/CCalibrationMenuVyrBoard.h"
+#include "hud/CHudGauge.h"
 #include "calibration/CCalibrationTPoseBoard.h"
 #include "calibration/DepthHue.h"
 #include "calibration/CalibrationBoardClasses.h"
@@ -361,6 +364,131 @@ TEST_F(CountdownBoardTest, TPoseSavesFiveSecondsAfterTheStartAndASuccessSavesAtO
     board->OnCalibrationSucceeded();
     board->Update(0.5f);
     EXPECT_EQ(board->GetMessage(), "...Saving (Don't move)");
+}
+
+}  // namespace
+}  // namespace brisko::test
+
+namespace brisko::test {
+namespace {
+
+class DepthMenuBoardTest : public CalibrationBoardTest {
+protected:
+    void InstallBridge() {
+        m_tracking.Install(true);
+        WallTrackingHook& hook = GetWallTrackingHook();
+        hook.hasWebcamTracker = nullptr;
+        hook.sendCommand = [this](const std::string& path) { commands.push_back(path); };
+        hook.setDepthBackgroundMode = [this] { commands.push_back("mode"); };
+    }
+    std::vector<std::string> commands;
+};
+
+TEST_F(DepthMenuBoardTest, BackgroundBoardChecksOnFiveGaugesSnapsAndValidates) {
+    InstallBridge();
+    auto* board = Make<CCalibrationMenuBackgroundBoard>();
+    CHudGauge* gauges[5];
+    for (int32_t i = 0; i < 5; ++i) board->SetTimer(i, gauges[i] = Make<CHudGauge>());
+    board->Open(true);
+    EXPECT_EQ(commands, (std::vector<std::string>{"mode", "SCENE.BACKGROUND.Reset"}));
+    ASSERT_EQ(m_tracking.callbacks.count(CCalibrationMenuBackgroundBoard::kSnapshotDoneEvent), 1u);
+    for (int i = 0; i < 40; ++i) board->Update(0.125f);   // 5 s of preparation
+    EXPECT_EQ(board->BackgroundStep, CCalibrationMenuBackgroundBoard::kPreparing);
+    board->Update(0.125f);
+    EXPECT_EQ(board->BackgroundStep, CCalibrationMenuBackgroundBoard::kChecking);
+    EXPECT_TRUE(gauges[4]->IsPointable()) << "TimerFive is the first gauge";
+    for (int32_t i = 0; i < 4; ++i) EXPECT_FALSE(gauges[i]->IsPointable()) << i;
+    board->Update(0.125f);
+    EXPECT_FLOAT_EQ(gauges[4]->GetTargetGaugePercentage(), 0.125f);
+    // A circle gesture before Done does nothing.
+    m_tracking.callbacks[CCalibrationMenuBaseBoard::kCircleGestureEvent]();
+    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_EntryTransitionDone);
+    for (int i = 0; i < 32; ++i) board->Update(0.125f);
+    EXPECT_TRUE(gauges[0]->IsPointable()) << "TimerOne is the last gauge";
+    EXPECT_FALSE(gauges[4]->IsPointable());
+    for (int i = 0; i < 10 && board->BackgroundStep == CCalibrationMenuBackgroundBoard::kChecking; ++i)
+        board->Update(0.125f);
+    EXPECT_EQ(board->BackgroundStep, CCalibrationMenuBackgroundBoard::kSnapshot);
+    EXPECT_EQ(commands.back(), "SCENE.BACKGROUND.TakeSnapshot");
+    EXPECT_EQ(board->DisplayStep, 4);
+    m_tracking.callbacks[CCalibrationMenuBackgroundBoard::kSnapshotDoneEvent]();
+    EXPECT_EQ(board->BackgroundStep, CCalibrationMenuBackgroundBoard::kSaving);
+    for (int i = 0; i < 21; ++i) board->Update(0.125f);
+    EXPECT_EQ(board->BackgroundStep, CCalibrationMenuBackgroundBoard::kDone);
+    EXPECT_TRUE(board->AlternateGradient);
+    for (int i = 0; i < 3; ++i) board->Update(0.125f);
+    EXPECT_TRUE(board->AlternateGradient) << "the flash lasts half a second";
+    board->Update(0.125f);
+    EXPECT_FALSE(board->AlternateGradient);
+    EXPECT_EQ(board->DisplayStep, 5) << "without the floor calibration the validation waits";
+    EXPECT_TRUE(board->ShowHandHelper);
+    m_tracking.callbacks[CCalibrationMenuBaseBoard::kCircleGestureEvent]();
+    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_PlayExitTransition);
+}
+
+TEST_F(DepthMenuBoardTest, BackgroundBoardJumpsToSavingOnAnEarlySnapshot) {
+    InstallBridge();
+    auto* board = Make<CCalibrationMenuBackgroundBoard>();
+    board->Open(true);
+    board->Update(1.0f);
+    board->OnSnapshotDone();
+    EXPECT_EQ(board->BackgroundStep, CCalibrationMenuBackgroundBoard::kSaving);
+    EXPECT_FLOAT_EQ(board->StepTimer, 2.5f);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "SCENE.BACKGROUND.TakeSnapshot"), 0);
+}
+
+TEST_F(DepthMenuBoardTest, TPoseAttemptCountsAndRetryTiming) {
+    InstallBridge();
+    float z = 1.0f;
+    GetWallTrackingHook().playerOneCameraToWorld = [&](float m[16]) {
+        for (int i = 0; i < 16; ++i) m[i] = 0.0f;
+        m[14] = z;
+        return true;
+    };
+    auto* board = Make<CCalibrationMenuTPoseBoard>();
+    board->Open(true);
+    std::vector<int32_t> counters;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        while (board->TPoseStep == CCalibrationMenuTPoseBoard::kWaiting) board->Update(0.25f);
+        counters.push_back(board->AttemptCount);
+        board->Update(0.25f);
+        board->OnTPoseFailed();
+    }
+    EXPECT_EQ(counters, (std::vector<int32_t>{1, 3, 5, 7, 9, 11}));
+    EXPECT_EQ(board->TPoseStep, CCalibrationMenuTPoseBoard::kCoolDown) << "the sixth failure shows the result";
+    EXPECT_EQ(board->AvatarColorIndex, 1);
+    EXPECT_EQ(board->ImageMode, 4);
+
+    // A failure 2 s into a calibration leaves 3 s to the next start.
+    board->Close(true);
+    board->Open(true);
+    for (int i = 0; i < 40; ++i) board->Update(0.25f);
+    ASSERT_EQ(board->TPoseStep, CCalibrationMenuTPoseBoard::kCalibrating);
+    for (int i = 0; i < 8; ++i) board->Update(0.25f);
+    board->OnTPoseFailed();
+    EXPECT_FLOAT_EQ(board->StepTimer, 3.0f);
+
+    // A success with the camera behind the world origin counts as a failure.
+    z = -0.5f;
+    const int32_t before = board->AttemptCount;
+    board->OnTPoseSucceeded();
+    EXPECT_EQ(board->TPoseStep, CCalibrationMenuTPoseBoard::kWaiting);
+    EXPECT_EQ(board->AttemptCount, before + 1);
+    z = 1.0f;
+    board->OnTPoseSucceeded();
+    EXPECT_EQ(board->TPoseStep, CCalibrationMenuTPoseBoard::kCoolDown);
+    for (int i = 0; i < 21; ++i) board->Update(0.25f);
+    EXPECT_EQ(board->TPoseStep, CCalibrationMenuTPoseBoard::kDone);
+    EXPECT_EQ(board->DisplayStep, 5);
+}
+
+TEST_F(DepthMenuBoardTest, TPoseSuccessWithoutThePlayerCountsAsAFailure) {
+    InstallBridge();
+    auto* board = Make<CCalibrationMenuTPoseBoard>();
+    board->Open(true);
+    board->OnTPoseSucceeded();
+    EXPECT_EQ(board->AttemptCount, 1);
+    EXPECT_EQ(board->TPoseStep, CCalibrationMenuTPoseBoard::kWaiting);
 }
 
 }  // namespace

@@ -117,6 +117,9 @@ struct WallTrackingHook {
         fillMaskTexture;
     // A player mask extractor's current mask size; false without a mask.
     std::function<bool(CBaseClass* extractor, int32_t& width, int32_t& height)> maskSize;
+    // The camera-to-world matrix (16 floats) held by the first player's source points; false
+    // without the player or its source points.
+    std::function<bool(float matrix[16])> playerOneCameraToWorld;
     // The first player's mask extractor, or null.
     std::function<CBaseClass*()> playerOneMaskExtractor;
     // The depth camera's UI pointer of the level-selection manager: registers its controller events

@@ -4,6 +4,8 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <memory>
+#include <cctype>
 #include <cmath>
 
 #include "HudData.h"
@@ -57,9 +59,9 @@ uint32_t NextCodePoint(const std::string& s, size_t& i) {
     return cp;
 }
 
-std::string Typeface(bool bold) {
+std::string Typeface(bool bold, const char* family = "DejaVu Sans") {
     auto* font = static_cast<CFont*>(CFont::CreateInstance());
-    font->SetFontName("DejaVu Sans");
+    font->SetFontName(family);
     font->SetBold(bold);
     std::string file = font->FindTypefaceFile();
     font->Uninitialize();
@@ -141,15 +143,45 @@ const uint32_t kWhite = Argb(255, 0xFF, 0xFF, 0xFF);
 const uint32_t kPale = Argb(255, 0xB8, 0xD8, 0xF0);
 const uint32_t kAmber = Argb(255, 0xFF, 0xC8, 0x30);
 
-std::vector<SPicture> TextPictures() {
+struct SLanguage {
+    const char* folder;     // below kScreenTextureFolder
+    const char* pack;       // the language pack's file name
+    const char* typeface;   // family name for fontconfig
+};
+constexpr SLanguage kLanguages[] = {{"English\\", "English.pkg", "DejaVu Sans"},
+                                    {"SimplifiedChinese\\", "SimplifiedChinese.pkg", "WenQuanYi Micro Hei"},
+                                    {"TraditionalChinese\\", "TraditionalChinese.pkg", "WenQuanYi Micro Hei"}};
+
+// The calibration texts of one language (0 English, 1 simplified, 2 traditional Chinese).
+std::vector<SPicture> TextPictures(int32_t language) {
+    static const char* const texts[3][5] = {
+        {"Stand in front of the camera, two metres away", "with your whole body in view",
+         "Hold still while the camera finds you", "Calibrating...", "Calibration done"},
+        {"\u8bf7\u7ad9\u5728\u6444\u50cf\u5934\u524d\u4e24\u7c73\u5904",
+         "\u8ba9\u6444\u50cf\u5934\u770b\u5230\u60a8\u7684\u5168\u8eab",
+         "\u8bf7\u4fdd\u6301\u4e0d\u52a8\uff0c\u6444\u50cf\u5934\u6b63\u5728\u5bfb\u627e\u60a8",
+         "\u6b63\u5728\u6821\u51c6\u2026", "\u6821\u51c6\u5b8c\u6210"},
+        {"\u8acb\u7ad9\u5728\u651d\u5f71\u6a5f\u524d\u5169\u516c\u5c3a\u8655",
+         "\u8b93\u651d\u5f71\u6a5f\u770b\u5230\u60a8\u7684\u5168\u8eab",
+         "\u8acb\u4fdd\u6301\u4e0d\u52d5\uff0c\u651d\u5f71\u6a5f\u6b63\u5728\u5c0b\u627e\u60a8",
+         "\u6b63\u5728\u6821\u6e96\u2026", "\u6821\u6e96\u5b8c\u6210"}};
+    const char* const* t = texts[language];
     return {
-        {"InstructionText.png", 1024, 128,
-         {{"Stand in front of the camera, two metres away", 34, kWhite, 0.32f},
-          {"with your whole body in view", 30, kPale, 0.72f}}},
-        {"VyrInstructionText.png", 1024, 96, {{"Hold still while the camera finds you", 32, kWhite, 0.5f}}},
-        {"ProcessingText.png", 512, 64, {{"Calibrating...", 30, kPale, 0.5f}}},
-        {"ValidationText.png", 512, 64, {{"Calibration done", 30, Argb(255, 0x3A, 0xFF, 0x67), 0.5f}}},
+        {"InstructionText.png", 1024, 128, {{t[0], 34, kWhite, 0.32f}, {t[1], 30, kPale, 0.72f}}},
+        {"VyrInstructionText.png", 1024, 96, {{t[2], 32, kWhite, 0.5f}}},
+        {"ProcessingText.png", 512, 64, {{t[3], 30, kPale, 0.5f}}},
+        {"ValidationText.png", 512, 64, {{t[4], 30, Argb(255, 0x3A, 0xFF, 0x67), 0.5f}}},
     };
+}
+
+// The texture Ids the language packs give the text pictures, by picture name.
+std::string TextTextureId(const std::string& picture) {
+    std::string id = "ID_CALIBRATION_";
+    for (char c : picture.substr(0, picture.size() - 4)) {
+        if (std::isupper(static_cast<unsigned char>(c)) && id.back() != '_') id += '_';
+        id += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return id + "_PICTURE";
 }
 
 Image Blank(int32_t w, int32_t h) { return Image(w, h); }
@@ -195,7 +227,7 @@ bool DrawTextLines(Image& image, const std::vector<STextLine>& lines, const std:
 }
 
 std::vector<NamedImage> DrawScreenImages(std::string& error) {
-    const std::string regular = Typeface(false), bold = Typeface(true);
+    const std::string bold = Typeface(true);
     std::vector<NamedImage> images;
     auto add = [&](const char* name, Image image) {
         images.push_back({std::string(kScreenTextureFolder) + name, std::move(image)});
@@ -226,10 +258,13 @@ std::vector<NamedImage> DrawScreenImages(std::string& error) {
     if (!DrawTextLines(splash, {{"Morvane Studios", 72, kWhite, 0.5f}}, bold, error)) return {};
     add("VideoSplash.png", std::move(splash));
     add("CalibrationBackground.png", Backdrop(1280, 720, 0x0C2440, 0x020418));
-    for (const SPicture& p : TextPictures()) {
-        Image image = Blank(p.width, p.height);
-        if (!DrawTextLines(image, p.lines, regular, error)) return {};
-        add(p.name, std::move(image));
+    for (int32_t language = 0; language < 3; ++language) {
+        const std::string face = Typeface(false, kLanguages[language].typeface);
+        for (const SPicture& p : TextPictures(language)) {
+            Image image = Blank(p.width, p.height);
+            if (!DrawTextLines(image, p.lines, face, error)) return {};
+            add((std::string(kLanguages[language].folder) + p.name).c_str(), std::move(image));
+        }
     }
     add("ProcessingIcon.png", Icon(false));
     add("ValidationIcon.png", Icon(true));
@@ -270,6 +305,18 @@ public:
         b->SetIsInitiallyVisible(true);
         return b;
     }
+    // A bitmap showing the language pack's text picture: the texture lives in the packs.
+    CHudBitmap* TextBitmap(const char* name, const char* id, float x, float y, float w, float h) {
+        CHudBitmap* b = Bitmap(name, id, x, y, w, h);
+        auto* texture = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
+        m_outside.emplace_back(texture);
+        texture->SetId(TextTextureId(name));
+        CTextureAsset* own = b->GetTexture();
+        b->SetTexture(texture);
+        m_package->RemoveObject(own);
+        own->Uninitialize();
+        return b;
+    }
     void ImageBoard(const char* id, const char* name, const char* picture, float seconds) {
         auto* board = Add<CShowImageBoard>(id);
         board->SetName(name);
@@ -279,6 +326,7 @@ public:
 
 private:
     CPackage* m_package;
+    std::vector<std::unique_ptr<CBaseClass>> m_outside;   // referred to by Id only, freed after the package
 };
 
 }  // namespace
@@ -310,12 +358,12 @@ bool WriteScreenData(const std::string& dataFolder, std::string& error) {
     p.Bitmap("CalibrationBackground.png", "ID_CALIBRATION_BACKGROUND", 50, 50, 100, 100);
     auto* vyr = p.Add<CCalibrationMenuVyrBoard>("ID_CALIBRATION_MENU_VYR_BOARD");
     vyr->SetName("CalibrationMenuVyrBoard");
-    vyr->SetInstructionText(p.Bitmap("InstructionText.png", "ID_CALIBRATION_INSTRUCTION_TEXT", 50, 80, 80, 14.2f));
+    vyr->SetInstructionText(p.TextBitmap("InstructionText.png", "ID_CALIBRATION_INSTRUCTION_TEXT", 50, 80, 80, 14.2f));
     vyr->SetVyrInstructionText(
-        p.Bitmap("VyrInstructionText.png", "ID_CALIBRATION_VYR_INSTRUCTION_TEXT", 50, 10, 80, 10.7f));
-    vyr->SetProcessingText(p.Bitmap("ProcessingText.png", "ID_CALIBRATION_PROCESSING_TEXT", 50, 90, 40, 7.1f));
+        p.TextBitmap("VyrInstructionText.png", "ID_CALIBRATION_VYR_INSTRUCTION_TEXT", 50, 10, 80, 10.7f));
+    vyr->SetProcessingText(p.TextBitmap("ProcessingText.png", "ID_CALIBRATION_PROCESSING_TEXT", 50, 90, 40, 7.1f));
     vyr->SetProcessingIcon(p.Bitmap("ProcessingIcon.png", "ID_CALIBRATION_PROCESSING_ICON", 75, 90, 5, 8.9f));
-    vyr->SetValidationText(p.Bitmap("ValidationText.png", "ID_CALIBRATION_VALIDATION_TEXT", 50, 90, 40, 7.1f));
+    vyr->SetValidationText(p.TextBitmap("ValidationText.png", "ID_CALIBRATION_VALIDATION_TEXT", 50, 90, 40, 7.1f));
     vyr->SetValidationIcon(p.Bitmap("ValidationIcon.png", "ID_CALIBRATION_VALIDATION_ICON", 75, 90, 5, 8.9f));
     vyr->SetTPoseBitmap(p.Bitmap("TPose.png", "ID_CALIBRATION_T_POSE_PICTURE", 50, 40, 10, 22.2f));
     vyr->SetDepthMapBitmap(p.Add<CHudBitmap>("ID_CALIBRATION_DEPTH_MAP_BITMAP"));

@@ -78,6 +78,12 @@ void CCalibrationMenuBaseBoard::RegisterProperties(CClassInfo* ci) {
                                      CColor(206.0f / 255.0f, 58.0f / 255.0f, 58.0f / 255.0f, 1.0f));
 }
 
+#define BRISKO_CALIBRATION_BASE_DEFINE(Name, Type)                                                                    \
+    Type* CCalibrationMenuBaseBoard::Get##Name() const { return static_cast<Type*>(m_##Name.Get()); }               \
+    void CCalibrationMenuBaseBoard::Set##Name(Type* v) { m_##Name.Set(v); }
+BRISKO_CALIBRATION_BASE_LINKS(BRISKO_CALIBRATION_BASE_DEFINE)
+#undef BRISKO_CALIBRATION_BASE_DEFINE
+
 CCalibrationMenuBaseBoard::CCalibrationMenuBaseBoard() {
     BRISKO_CONSTRUCT_CLASS();
     ClearState();

@@ -1,5 +1,6 @@
 #include "calibration/DepthGradient.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace brisko {

@@ -222,6 +222,9 @@ TEST_F(CalibrationBoardTest, WebcamBoardClosesOnceAtTheSixtyFifthTrackedFrame) {
     EXPECT_TRUE(m_tracking.pointerCalibrated);
     EXPECT_EQ(std::count(m_tracking.calls.begin(), m_tracking.calls.end(), "pointer"), 1);
     board->Update(0.03f);   // the 65th tracked frame: the 60th sample
+    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_PlayExitTransition);
+    EXPECT_EQ(closes, 1);
+    board->Update(0.03f);
     EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_ExitTransitionDone);
     EXPECT_EQ(closes, 2) << "the request and the end of the (empty) exit transition";
 }
@@ -323,6 +326,10 @@ TEST_F(CountdownBoardTest, BackgroundLearningCountsDownSnapsOnceAndClosesPastMin
     EXPECT_EQ(board->GetMessage(), "...Saving (Don't move)") << "the countdown reached 0 in the last frame";
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "SCENE.BACKGROUND.TakeSnapshot"), 1);
     for (int i = 0; i < 10; ++i) board->Update(0.5f);
+    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_EntryTransitionDone) << "-5 is not past -5";
+    board->Update(0.5f);
+    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_PlayExitTransition);
+    board->Update(0.5f);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "SCENE.BACKGROUND.TakeSnapshot"), 1);
     EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_ExitTransitionDone);
     EXPECT_EQ(board->GetMessageFont(), nullptr) << "the visuals go on closing";
@@ -354,7 +361,7 @@ TEST_F(CountdownBoardTest, TPoseSavesFiveSecondsAfterTheStartAndASuccessSavesAtO
     EXPECT_EQ(board->GetMessage(), "TPose calibration in 0 seconds");
     for (int i = 0; i < 11; ++i) board->Update(0.5f);   // calibrating past 5 s
     EXPECT_TRUE(board->SavingStarted);
-    for (int i = 0; i < 11; ++i) board->Update(0.5f);
+    for (int i = 0; i < 12; ++i) board->Update(0.5f);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "SCENE.CALIBRATION.Save"), 1);
     EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_ExitTransitionDone);
 

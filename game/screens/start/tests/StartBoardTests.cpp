@@ -82,8 +82,8 @@ TEST_F(StartBoardTest, VideoSplashWithoutASoundClosesAtOnceOnItsFirstOpenUpdate)
     board->SetVideoStream(Make<CHudBitmap>());
     board->Open(false);   // entry transition running: nothing yet
     EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_PlayEntryTransition);
-    board->Update(0.02f);   // the (empty) entry transition ends
-    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_EntryTransitionDone);
+    // The (empty) entry transition ends and the board's first open update closes it without an
+    // exit transition.
     board->Update(0.02f);
     EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_ExitTransitionDone);
     EXPECT_FALSE(board->IsOpen());

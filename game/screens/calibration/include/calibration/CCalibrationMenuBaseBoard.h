@@ -54,8 +54,8 @@ public:
     X(TPoseBitmap, CHudBitmap)                                                                                      \
     X(DepthMapBorders, CHudBitmap)
 #define BRISKO_CALIBRATION_BASE_ACCESSORS(Name, Type)                                                                 \
-    Type* Get##Name() const { return static_cast<Type*>(m_##Name.Get()); }                                          \
-    void Set##Name(Type* v) { m_##Name.Set(v); }
+    Type* Get##Name() const;                                                                                        \
+    void Set##Name(Type* v);
     BRISKO_CALIBRATION_BASE_LINKS(BRISKO_CALIBRATION_BASE_ACCESSORS)
 #undef BRISKO_CALIBRATION_BASE_ACCESSORS
 

@@ -9,7 +9,14 @@
 #include <cmath>
 
 #include "HudData.h"
+#include "calibration/CCalibrationBackgroundLearningBoard.h"
+#include "calibration/CCalibrationMenuBackgroundBoard.h"
+#include "calibration/CCalibrationMenuCameraBoard.h"
+#include "calibration/CCalibrationMenuTPoseBoard.h"
 #include "calibration/CCalibrationMenuVyrBoard.h"
+#include "calibration/CCalibrationStartBoard.h"
+#include "calibration/CCalibrationTPoseBoard.h"
+#include "hud/CHudGauge.h"
 #include "calibration/CalibrationBoardClasses.h"
 #include "core/CFilename.h"
 #include "core/CPackage.h"
@@ -380,8 +387,61 @@ bool WriteScreenData(const std::string& dataFolder, std::string& error) {
         picture->SetIsInitiallyVisible(true);
     }
 
+    // The depth camera's boards share the webcam board's texts, pictures and frame.
+    auto shareItems = [&](CCalibrationMenuBaseBoard* board) {
+        board->SetInstructionText(vyr->GetInstructionText());
+        board->SetProcessingText(vyr->GetProcessingText());
+        board->SetProcessingIcon(vyr->GetProcessingIcon());
+        board->SetValidationText(vyr->GetValidationText());
+        board->SetValidationIcon(vyr->GetValidationIcon());
+        board->SetDepthMapBitmap(vyr->GetDepthMapBitmap());
+        board->SetDepthMapBorders(vyr->GetDepthMapBorders());
+    };
+    auto* camera = p.Add<CCalibrationMenuCameraBoard>("ID_CALIBRATION_MENU_CAMERA_BOARD");
+    camera->SetName("CalibrationMenuCameraBoard");
+    shareItems(camera);
+    auto* background = p.Add<CCalibrationMenuBackgroundBoard>("ID_CALIBRATION_MENU_BACKGROUND_BOARD");
+    background->SetName("CalibrationMenuBackgroundBoard");
+    shareItems(background);
+    background->SetProcessingImage(p.Bitmap("ProcessingIcon.png", "ID_CALIBRATION_PROCESSING_IMAGE", 50, 50, 8, 14.2f));
+    auto* gaugeBackground = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
+    auto* gaugeFill = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
+    auto* gaugeGradient = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
+    std::vector<std::unique_ptr<CBaseClass>> hudTextures;
+    for (auto [texture, id] : {std::pair{gaugeBackground, "ID_HUD_GAUGE_BACKGROUND"}, std::pair{gaugeFill, "ID_HUD_GAUGE_FILL"},
+                               std::pair{gaugeGradient, "ID_HUD_GAUGE_GRADIENT"}}) {
+        texture->SetId(id);
+        hudTextures.emplace_back(texture);
+    }
+    for (int32_t i = 0; i < 5; ++i) {
+        auto* gauge = p.Add<CHudGauge>();
+        gauge->SetBackgroundMap(gaugeBackground);
+        gauge->SetGaugeMap(gaugeFill);
+        gauge->SetGradientMap(gaugeGradient);
+        gauge->SetWidth(0);
+        gauge->SetHeight(0);
+        // TimerFive (the first second) on the left, TimerOne on the right.
+        gauge->SetPercentageX(70.0f - static_cast<float>(i) * 10.0f);
+        gauge->SetPercentageY(88.0f);
+        gauge->SetPercentageWidth(9.0f);
+        gauge->SetPercentageHeight(4.0f);
+        gauge->SetHorizontalAlignment(FRAME_2D_HORIZONTAL_ALIGNMENT_Center);
+        gauge->SetVerticalAlignment(FRAME_2D_VERTICAL_ALIGNMENT_Center);
+        background->SetTimer(i, gauge);
+    }
+    auto* tpose = p.Add<CCalibrationMenuTPoseBoard>("ID_CALIBRATION_MENU_T_POSE_BOARD");
+    tpose->SetName("CalibrationMenuTPoseBoard");
+    shareItems(tpose);
+    tpose->SetTPoseBitmap(vyr->GetTPoseBitmap());
+    // The countdown boards draw their own font, picture and text.
+    p.Add<CCalibrationStartBoard>("ID_CALIBRATION_START_BOARD")->SetName("CalibrationStartBoard");
+    p.Add<CCalibrationBackgroundLearningBoard>("ID_CALIBRATION_BACKGROUND_LEARNING_BOARD")
+        ->SetName("CalibrationBackgroundLearningBoard");
+    p.Add<CCalibrationTPoseBoard>("ID_CALIBRATION_T_POSE_BOARD")->SetName("CalibrationTPoseBoard");
+
     const bool savedOk = !Failed(manager->SavePackage(package));
     CPackageManager::DestroyInstance();
+    hudTextures.clear();
     CFilename::SetDataDirectory(saved);
     if (!savedOk) {
         error = std::string("cannot save ") + kScreenPackage;

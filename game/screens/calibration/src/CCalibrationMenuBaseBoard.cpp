@@ -191,14 +191,8 @@ void CCalibrationMenuBaseBoard::ShowPicture(CTexture* texture) {
 }
 
 void CCalibrationMenuBaseBoard::UpdateWebcamImage() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (!hook.rawImageFrame) return;
     SRawImageFrame frame;
-    int32_t recordedWidth = 0, recordedHeight = 0;
-    if (!hook.rawImageFrame(frame, recordedWidth, recordedHeight)) return;
-    if (frame.dataSize == 0 || frame.bitsPerPixel != 24 || frame.width != recordedWidth ||
-        frame.height != recordedHeight || !frame.data || frame.width <= 0 || frame.height <= 0)
-        return;
+    if (!CurrentCameraFrame(frame)) return;
     ImageWidth = frame.width;
     ImageHeight = frame.height;
     TextureWidth = PowerOfTwoAtLeast(ImageWidth);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "HudTestSupport.h"
-#include "boards/IBoardManagerAccess.h"
+#include "ListOnlyBoardManager.h"
 #include "calibration/CCalibrationBackgroundLearningBoard.h"
 #include "calibration/CCalibrationMenuBackgroundBoard.h"
 #include "calibration/CCalibrationMenuTPoseBoard.h"
@@ -97,18 +97,6 @@ TEST(DepthGradient, PowerOfTwoSides) {
     EXPECT_EQ(PowerOfTwoAtLeast(0), 0);
 }
 
-// A board manager that only keeps the board list.
-class ListOnlyBoardManager : public IBoardManagerAccess {
-public:
-    CBoard* GetCurrentBoard() const override { return current; }
-    void SetCurrentBoard(CBoard* board) override { current = board; }
-    bool GetControlsActive() const override { return false; }
-    std::vector<CBoard*>& Boards() override { return boards; }
-    CDelegate<void()>& BoardClosingNotification() override { return closing; }
-    CBoard* current = nullptr;
-    std::vector<CBoard*> boards;
-    CDelegate<void()> closing;
-};
 
 // The webcam tracker and the depth bridge as the boards see them.
 struct ScriptedTracking {

@@ -8,7 +8,7 @@
 
 #include "GoldenImage.h"
 #include "HudPixelFixture.h"
-#include "boards/IBoardManagerAccess.h"
+#include "ListOnlyBoardManager.h"
 #include "calibration/CCalibrationMenuCameraBoard.h"
 #include "calibration/CDepthMapBoard.h"
 #include "calibration/CalibrationBoardClasses.h"
@@ -22,17 +22,6 @@
 namespace brisko::test {
 namespace {
 
-class ListOnlyBoardManager : public IBoardManagerAccess {
-public:
-    CBoard* GetCurrentBoard() const override { return current; }
-    void SetCurrentBoard(CBoard* board) override { current = board; }
-    bool GetControlsActive() const override { return false; }
-    std::vector<CBoard*>& Boards() override { return boards; }
-    CDelegate<void()>& BoardClosingNotification() override { return closing; }
-    CBoard* current = nullptr;
-    std::vector<CBoard*> boards;
-    CDelegate<void()> closing;
-};
 
 // Depth rising from 0 at the left to 12 m at the right, with a near block in the middle.
 const std::vector<int16_t>& DepthRamp() {

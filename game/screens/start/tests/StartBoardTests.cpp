@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "boards/IBoardManagerAccess.h"
+#include "ListOnlyBoardManager.h"
 #include "core/ClassRegistration.h"
 #include "hud/CHudBitmap.h"
 #include "hud/HudClasses.h"
@@ -26,17 +26,6 @@
 namespace brisko::test {
 namespace {
 
-class ListOnlyBoardManager : public IBoardManagerAccess {
-public:
-    CBoard* GetCurrentBoard() const override { return current; }
-    void SetCurrentBoard(CBoard* board) override { current = board; }
-    bool GetControlsActive() const override { return false; }
-    std::vector<CBoard*>& Boards() override { return boards; }
-    CDelegate<void()>& BoardClosingNotification() override { return closing; }
-    CBoard* current = nullptr;
-    std::vector<CBoard*> boards;
-    CDelegate<void()> closing;
-};
 
 class StartBoardTest : public ::testing::Test {
 protected:

@@ -1,7 +1,8 @@
 // The program's first screens on a copy of the default data set under a private X server: the
 // introduction, the warning and the webcam calibration instruction, compared with reviewed
 // screenshots; a real Right-arrow key leaves the calibration for the main menu, and the first run
-// is recorded as done in the settings file. The flow's state comes from the game's test probe.
+// is recorded as done in the settings file. With the frame-rate test on and no level selector the
+// program ends by itself after the introduction. The flow's state comes from the game's test probe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -95,6 +96,18 @@ public:
         for (size_t i = 0; i < raw.size(); ++i) pixels[i] = 0xFF000000u | raw[i];
         return pixels;
     }
+    // The exit status once the program has ended by itself, or -1 after the time.
+    int WaitForExit(int seconds) {
+        int status = -1;
+        for (int i = 0; i < seconds * 100; ++i) {
+            if (waitpid(child, &status, WNOHANG) == child) {
+                child = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
     // Closes the window as a window manager would; the exit status, or -1.
     int CloseAndWait(const XWindowInfo& window) {
         RequestClose(display, window.id);
@@ -153,6 +166,25 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     const std::string settings = ReadFile(run.settings);
     EXPECT_NE(settings.find("\"FirstRun\"=dword:00000000"), std::string::npos) << settings;
     EXPECT_EQ(run.CloseAndWait(window), 0);
+}
+
+TEST(StartScreensProcess, FrameRateTestWithoutLevelsEndsAfterTheIntroductionWithNoProfile) {
+    ProgramRun run;
+    if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    {
+        std::ofstream ini(run.folder / "gamedata" / "Config_Brisko.ini", std::ios::app);
+        ini << "DoFPSTest = true\n";
+    }
+    run.Start();
+    ASSERT_TRUE(run.WaitForState(1, 60)) << ReadFile(run.probe);
+    EXPECT_EQ(run.WaitForExit(60), 0) << ReadFile(run.probe);
+    EXPECT_EQ(ReadFile(run.probe).find("flow.state=2\n"), std::string::npos) << "the flow stops at the introduction";
+    // The report holds its title only.
+    std::vector<fs::path> reports;
+    for (const auto& entry : fs::recursive_directory_iterator(run.folder))
+        if (entry.path().filename() == "LevelsProfiling.log") reports.push_back(entry.path());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(ReadFile(reports[0]), "----- Brisko Levels Profiling -----\n") << reports[0];
 }
 
 }  // namespace

@@ -36,6 +36,8 @@
 #include "wallobjects/WallObjectClasses.h"
 #include "wallscore/ScoreVisualClasses.h"
 #include "wallgems/GemObjectClasses.h"
+#include "startboards/StartBoardClasses.h"
+#include "calibration/CalibrationBoardClasses.h"
 
 namespace brisko {
 
@@ -80,6 +82,8 @@ void RegisterProgramClasses() {
     RegisterScreenWidgetClasses();
     RegisterWallGameClasses();
     RegisterLevelScreenClasses();
+    RegisterStartBoardClasses();
+    RegisterCalibrationBoardClasses();
 }
 
 }  // namespace brisko

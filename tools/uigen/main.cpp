@@ -4,6 +4,7 @@
 #include <string>
 
 #include "LevelScreenData.h"
+#include "ScreenData.h"
 #include "UiSkins.h"
 #include "core/ClassRegistration.h"
 #include "hud/HudClasses.h"
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
     brisko::RegisterScreenWidgetClasses();
     brisko::RegisterLevelScreenClasses();
     std::string error;
-    if (!brisko::uigen::WriteDataSet(folder, error) || !brisko::uigen::WriteLevelScreenData(folder, error)) {
+    if (!brisko::uigen::WriteDataSet(folder, error) || !brisko::uigen::WriteLevelScreenData(folder, error) ||
+        !brisko::uigen::WriteScreenData(folder, error)) {
         std::fprintf(stderr, "brisko-uigen: %s\n", error.c_str());
         return 1;
     }

@@ -35,6 +35,7 @@
 #include "wallobjects/WallObjectClasses.h"
 #include "wallscore/ScoreVisualClasses.h"
 #include "wallgems/GemObjectClasses.h"
+#include "tracking/TrackingClasses.h"
 
 namespace brisko {
 
@@ -78,6 +79,7 @@ void RegisterProgramClasses() {
     RegisterGemObjectClasses();
     RegisterScreenWidgetClasses();
     RegisterWallGameClasses();
+    RegisterTrackingClasses();
 }
 
 }  // namespace brisko

@@ -7,6 +7,7 @@
 #include "core/ClassRegistration.h"
 #include "kavora/Kavora.h"
 #include "tracking/CMutex.h"
+#include "tracking/CSynchronizedUlvoImage.h"
 #include "tracking/CUlvoInitParameters.h"
 #include "tracking/CVyrTracker.h"
 #include "tracking/VyrSkeleton.h"
@@ -23,6 +24,7 @@ void RegisterTrackingClasses() {
         &VyrUIPointingDevice::GetClassInfo,
         &CUlvoInitParameters::GetClassInfo,
         &CMutex::GetClassInfo,
+        &CSynchronizedUlvoImage::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

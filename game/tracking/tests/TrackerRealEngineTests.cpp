@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -66,14 +67,18 @@ TEST(VyrTrackerRealEngine, TrackedSkeletonsFillTheGameMaskNearTheTruth) {
     size_t joints = 0, near = 0;
     bool maskFilled = false, skeletonSeen = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-    while (std::chrono::steady_clock::now() < end && tracked < 10) {
+    auto lastNew = std::chrono::steady_clock::now();
+    // Until ten tracked frames, the recording's last frame, or ten seconds without a new frame.
+    while (std::chrono::steady_clock::now() < end && tracked < 10 && lastId + 1 < generator.FrameCount()) {
         tracker->Update();
         const _SSkeletonFrame* frame = tracker->HeldSkeletonFrame();
         const _SSkeletonData* skeleton = SkeletonOf(frame);
         if (!frame || static_cast<int32_t>(frame->frameId) == lastId) {
+            if (std::chrono::steady_clock::now() - lastNew > std::chrono::seconds(10)) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
+        lastNew = std::chrono::steady_clock::now();
         lastId = static_cast<int32_t>(frame->frameId);
         ++seenFrames;
         skeletonSeen = skeletonSeen || skeleton;
@@ -96,6 +101,8 @@ TEST(VyrTrackerRealEngine, TrackedSkeletonsFillTheGameMaskNearTheTruth) {
             near += error >= 0.0f && error <= kTolerancePixels;
         }
     }
+    std::printf("skeleton frames %d, tracked %d, joints %zu, within %.0f px %zu\n", seenFrames, tracked, joints,
+                kTolerancePixels, near);
     ASSERT_GT(seenFrames, 0);
     EXPECT_TRUE(skeletonSeen);
     EXPECT_GT(tracker->imageWidth, 0);

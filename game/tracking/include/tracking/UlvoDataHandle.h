@@ -46,32 +46,57 @@ inline Return<void> Registered(const Return<int>& result, const String& path, in
     return Return<void>::NoError;
 }
 
+// What data and parameter handles answer alike from their shared record.
+template <typename Info>
+class HandleCommon : public IUlvoDataExtractor {
+public:
+    String getErrorDescription() override {
+        return m_info.get() ? m_info.get()->m_lastResult.getDescription() : String(kNoDescription);
+    }
+    String getPath() override { return m_info.get() ? m_info.get()->m_path : String(); }
+    Return<Attributes> getAttributes() override {
+        Info* info = m_info.get();
+        if (!info) return Return<Attributes>(InvalidHandle());
+        if (!info->m_device) return Return<Attributes>(InvalidDevice());
+        return info->m_device->getAttributes(info->m_path);
+    }
+
+protected:
+    SharedPtr<Info> m_info;
+};
+
 }  // namespace handle_detail
 
+// One per bound data handle, shared by its copies.
 template <typename T>
-class DataHandle : public IUlvoDataExtractor {
-public:
-    struct DataInfo {
-        DataInfo(Device* device, const String& path)
-            : m_path(path), m_device(device), m_lastResult(Return<void>::NoError) {}
-        ~DataInfo() { m_lastResult.ignoreError(); }
+struct DataHandleInfo {
+    DataHandleInfo(Device* device, const String& path)
+        : m_path(path), m_device(device), m_lastResult(Return<void>::NoError) {}
+    ~DataHandleInfo() { m_lastResult.ignoreError(); }
 
-        void registerData() {
-            if (m_id != -1) return;
-            if (!m_device) {
-                m_lastResult = handle_detail::InvalidDevice();
-                return;
-            }
-            m_lastResult = handle_detail::Registered(m_device->registerData(m_path, typeInfoOf<T>(), m_registerFlag),
-                                                     m_path, m_id);
+    void registerData() {
+        if (m_id != -1) return;
+        if (!m_device) {
+            m_lastResult = handle_detail::InvalidDevice();
+            return;
         }
+        m_lastResult = handle_detail::Registered(m_device->registerData(m_path, typeInfoOf<T>(), m_registerFlag),
+                                                 m_path, m_id);
+    }
 
-        String m_path;
-        Device* m_device;
-        Return<void> m_lastResult;
-        int m_id = -1;
-        bool m_registerFlag = true;
-    };
+    String m_path;
+    Device* m_device;
+    Return<void> m_lastResult;
+    int m_id = -1;
+    bool m_registerFlag = true;
+};
+
+template <typename T>
+class DataHandle : public handle_detail::HandleCommon<DataHandleInfo<T>> {
+    using handle_detail::HandleCommon<DataHandleInfo<T>>::m_info;
+
+public:
+    using DataInfo = DataHandleInfo<T>;
 
     DataHandle() = default;
     DataHandle(Device* device, const String& path) {
@@ -98,16 +123,6 @@ public:
         } catch (const std::exception&) {
             return false;
         }
-    }
-    String getErrorDescription() override {
-        return m_info.get() ? m_info.get()->m_lastResult.getDescription() : String(handle_detail::kNoDescription);
-    }
-    String getPath() override { return m_info.get() ? m_info.get()->m_path : String(); }
-    Return<Attributes> getAttributes() override {
-        DataInfo* info = m_info.get();
-        if (!info) return Return<Attributes>(handle_detail::InvalidHandle());
-        if (!info->m_device) return Return<Attributes>(handle_detail::InvalidDevice());
-        return info->m_device->getAttributes(info->m_path);
     }
     void unregister() override {
         DataInfo* info = m_info.get();
@@ -148,33 +163,37 @@ private:
             return false;
         }
     }
+};
 
-    SharedPtr<DataInfo> m_info;
+// One per bound parameter handle, shared by its copies.
+template <typename T>
+struct ParameterHandleInfo {
+    ParameterHandleInfo(Device* device, const String& path)
+        : m_device(device), m_path(path), m_lastResult(Return<void>::NoError) {}
+    ~ParameterHandleInfo() { m_lastResult.ignoreError(); }
+
+    void registerParameter() {
+        if (m_id != -1) return;
+        if (!m_device) {
+            m_lastResult = handle_detail::InvalidDevice();
+            return;
+        }
+        m_lastResult =
+            handle_detail::Registered(m_device->registerParameter(m_path, typeInfoOf<T>()), m_path, m_id);
+    }
+
+    Device* m_device;
+    int m_id = -1;
+    String m_path;
+    Return<void> m_lastResult;
 };
 
 template <typename T>
-class ParameterHandle : public IUlvoDataExtractor {
+class ParameterHandle : public handle_detail::HandleCommon<ParameterHandleInfo<T>> {
+    using handle_detail::HandleCommon<ParameterHandleInfo<T>>::m_info;
+
 public:
-    struct ParameterInfo {
-        ParameterInfo(Device* device, const String& path)
-            : m_device(device), m_path(path), m_lastResult(Return<void>::NoError) {}
-        ~ParameterInfo() { m_lastResult.ignoreError(); }
-
-        void registerParameter() {
-            if (m_id != -1) return;
-            if (!m_device) {
-                m_lastResult = handle_detail::InvalidDevice();
-                return;
-            }
-            m_lastResult =
-                handle_detail::Registered(m_device->registerParameter(m_path, typeInfoOf<T>()), m_path, m_id);
-        }
-
-        Device* m_device;
-        int m_id = -1;
-        String m_path;
-        Return<void> m_lastResult;
-    };
+    using ParameterInfo = ParameterHandleInfo<T>;
 
     ParameterHandle() = default;
     ParameterHandle(Device* device, const String& path) {
@@ -195,16 +214,6 @@ public:
         const bool ok = read.succeeded();
         read.ignoreError();
         return ok;
-    }
-    String getErrorDescription() override {
-        return m_info.get() ? m_info.get()->m_lastResult.getDescription() : String(handle_detail::kNoDescription);
-    }
-    String getPath() override { return m_info.get() ? m_info.get()->m_path : String(); }
-    Return<Attributes> getAttributes() override {
-        ParameterInfo* info = m_info.get();
-        if (!info) return Return<Attributes>(handle_detail::InvalidHandle());
-        if (!info->m_device) return Return<Attributes>(handle_detail::InvalidDevice());
-        return info->m_device->getAttributes(info->m_path);
     }
     void unregister() override {
         ParameterInfo* info = m_info.get();
@@ -235,9 +244,6 @@ public:
         static const T value{};
         return value;
     }
-
-private:
-    SharedPtr<ParameterInfo> m_info;
 };
 
 // Binds target to the path: the pattern formatted with the index, or as written for -1.

@@ -30,8 +30,17 @@ constexpr bool kUntilTracked = true;
 constexpr float kTolerancePixels = 48.0f;
 constexpr double kRequiredShare = 0.6;
 
+// The short T-pose scene with a long hold: the file source plays at its own pace and the engine
+// drops frames when the machine is loaded, so a short hold may end after one or two tracked
+// frames; 200 held frames leave time for ten.
+scenegen::SceneSetup LongTPoseScene() {
+    scenegen::SceneSetup setup = scenegen::ShortTPoseScene();
+    setup.segments.back().frames = 200;
+    return setup;
+}
+
 TEST(VyrTrackerRealEngine, TrackedSkeletonsFillTheGameMaskNearTheTruth) {
-    const scenegen::SceneGenerator generator(scenegen::ShortTPoseScene());
+    const scenegen::SceneGenerator generator(LongTPoseScene());
     const manager_test::RecordingFiles files("vyr_tracker_real_engine");
     ASSERT_TRUE(scenegen::WriteRecording(generator, files.Avi().string(), files.Side()));
     SManagerTimings timings;

@@ -38,6 +38,7 @@
 #include "wallgems/GemObjectClasses.h"
 #include "startboards/StartBoardClasses.h"
 #include "calibration/CalibrationBoardClasses.h"
+#include "tracking/TrackingClasses.h"
 
 namespace brisko {
 
@@ -84,6 +85,7 @@ void RegisterProgramClasses() {
     RegisterLevelScreenClasses();
     RegisterStartBoardClasses();
     RegisterCalibrationBoardClasses();
+    RegisterTrackingClasses();
 }
 
 }  // namespace brisko

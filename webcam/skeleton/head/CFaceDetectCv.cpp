@@ -202,16 +202,7 @@ namespace {
 // Exchanges the current scale of a prepared cascade with a kept one.
 void SwapScale(PreparedCascade& p, PreparedCascade::ScaledForm& kept)
 {
-    std::swap(p.step, kept.step);
-    std::swap(p.scale, kept.scale);
-    std::swap(p.realWidth, kept.realWidth);
-    std::swap(p.realHeight, kept.realHeight);
-    std::swap(p.invWindowArea, kept.invWindowArea);
-    std::swap(p.norm0, kept.norm0);
-    std::swap(p.norm1, kept.norm1);
-    std::swap(p.norm2, kept.norm2);
-    std::swap(p.norm3, kept.norm3);
-    p.nodes.swap(kept.nodes);
+    std::swap(static_cast<CascadeScale&>(p), static_cast<CascadeScale&>(kept));
     kept.lastUse = ++p.scalings;
 }
 

@@ -52,8 +52,9 @@ struct FaceCascade {
     std::unique_ptr<PreparedCascade> prepared;   // built on the first run
 };
 
-// Flattened cascade: stages hold ranges of trees, trees ranges of nodes and leaves.
-struct PreparedCascade {
+// What one scale of a prepared cascade sets: its nodes' rectangles as offsets into integral
+// images of row length step (0 before any scale), its window and the normalisation corners.
+struct CascadeScale {
     struct Slot {
         int32_t p0 = 0, p1 = 0, p2 = 0, p3 = 0;   // corner offsets in the integral image
         float weight = 0.0f;
@@ -66,6 +67,18 @@ struct PreparedCascade {
         int32_t left = 0;
         int32_t right = 0;
     };
+    std::vector<Node> nodes;
+    int32_t step = 0;
+    float scale = 0.0f;
+    int32_t realWidth = 0;
+    int32_t realHeight = 0;
+    float invWindowArea = 0.0f;
+    int32_t norm0 = 0, norm1 = 0, norm2 = 0, norm3 = 0;   // normalisation window corners
+};
+
+// Flattened cascade: stages hold ranges of trees, trees ranges of nodes and leaves; the base
+// holds the current scale.
+struct PreparedCascade : CascadeScale {
     struct Tree {
         int32_t firstNode = 0;
         int32_t firstLeaf = 0;
@@ -86,27 +99,11 @@ struct PreparedCascade {
     bool shallowTrees = true;
     std::vector<Stage> stages;
     std::vector<Tree> trees;
-    std::vector<Node> nodes;
     std::vector<float> leaves;
-
-    // Current scale (step: row length of the integral images it was scaled for, 0 before any).
-    int32_t step = 0;
-    float scale = 0.0f;
-    int32_t realWidth = 0;
-    int32_t realHeight = 0;
-    float invWindowArea = 0.0f;
-    int32_t norm0 = 0, norm1 = 0, norm2 = 0, norm3 = 0;   // normalisation window corners
 
     // Earlier scales kept as they were, so that a scale met again (the tracker asks for the same
     // sizes frame after frame) is swapped in instead of rescaled; the least recently used goes.
-    struct ScaledForm {
-        int32_t step = 0;
-        float scale = 0.0f;
-        int32_t realWidth = 0;
-        int32_t realHeight = 0;
-        float invWindowArea = 0.0f;
-        int32_t norm0 = 0, norm1 = 0, norm2 = 0, norm3 = 0;
-        std::vector<Node> nodes;
+    struct ScaledForm : CascadeScale {
         uint64_t lastUse = 0;
     };
     static constexpr size_t kKeptScales = 8;

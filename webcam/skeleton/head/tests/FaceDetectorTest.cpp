@@ -393,9 +393,10 @@ TEST(CascadeKernels, EveryLaneReadsItsOwnWindow)
     for (float factor : {1.0f, 2.0f}) {
         CFaceDetectCv::ScaleCascade(cascade, factor, step);
         const int w = cascade.prepared->realWidth;
-        // Rows of windows one and two pixels apart, each ending at the last window of its row; and
-        // short rows three apart, several to a vector.
-        std::vector<std::vector<int32_t>> lists(3);
+        // Rows of windows one and two pixels apart, each ending at the last window of its row;
+        // short rows three apart, several to a vector; and the first list shuffled in blocks of 24, so
+        // that windows near each other come in any order, across the end of a row too.
+        std::vector<std::vector<int32_t>> lists(4);
         for (int y = 0; y + w <= rows; ++y) {
             for (int x = 0; x + w <= cols; ++x) {
                 lists[0].push_back(y * step + x);
@@ -406,6 +407,11 @@ TEST(CascadeKernels, EveryLaneReadsItsOwnWindow)
             for (int x = cols - w - 3 * (2 + y % 5); x + w <= cols; x += 3) {
                 lists[2].push_back(y * step + x);
             }
+        }
+        lists[3] = lists[0];
+        for (size_t b = 0; b < lists[3].size(); b += 24) {
+            std::shuffle(lists[3].begin() + static_cast<ptrdiff_t>(b),
+                         lists[3].begin() + static_cast<ptrdiff_t>(std::min(b + 24, lists[3].size())), random);
         }
         for (size_t l = 0; l < lists.size(); ++l) {
             const std::vector<int32_t>& offsets = lists[l];

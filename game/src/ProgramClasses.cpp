@@ -30,6 +30,7 @@
 #include "particles/ParticleClasses.h"
 #include "wall/WallClasses.h"
 #include "widgets/WidgetClasses.h"
+#include "menus/MenuClasses.h"
 #include "wallavatar/AvatarVisualClasses.h"
 #include "wallgame/WallGameClasses.h"
 #include "wallobjects/WallObjectClasses.h"
@@ -78,6 +79,7 @@ void RegisterProgramClasses() {
     RegisterGemObjectClasses();
     RegisterScreenWidgetClasses();
     RegisterWallGameClasses();
+    RegisterMenuScreenClasses();
 }
 
 }  // namespace brisko

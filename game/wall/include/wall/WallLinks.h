@@ -84,6 +84,20 @@ struct WallTrackingHook {
     std::function<void()> stopDepthBridge;
     // Uninitialises and forgets the bridge.
     std::function<void()> releaseDepthBridge;
+
+    // The menu boards and the level selection. The webcam hand pointer: clears its pointer
+    // tracking; places its pointer at a position in screen pixels; copies its tuning object.
+    std::function<void(CBaseClass* device)> resetWebcamPointer;
+    std::function<void(CBaseClass* device, float x, float y)> placeWebcamPointer;
+    std::function<void(CBaseClass* device, CBaseClass* params)> tuneWebcamPointer;
+    // The depth-camera hand pointer: exists, is active or has an active controller; registers its
+    // controller events with the bridge.
+    std::function<bool()> hasDepthHandPointer;
+    std::function<bool()> depthHandPointerActive;
+    std::function<void()> registerDepthControllerEvents;
+    // The depth bridge's event callbacks by event name; the payload's first int for user events.
+    std::function<void(const std::string& event, std::function<void(int32_t firstInt)> callback)> setDepthEventCallback;
+    std::function<void(const std::string& event)> removeDepthEventCallback;
 };
 
 WallTrackingHook& GetWallTrackingHook();

@@ -5,6 +5,10 @@
 #include "menus/ConfirmationBoards.h"
 #include "menus/LanguageBoards.h"
 #include "menus/MenuBoards.h"
+#include "menus/CQuillmoorLevelSelectorEntry.h"
+#include "menus/SelectionBoards.h"
+#include "menus/CCreditsBoard.h"
+#include "menus/CTutorialBoard.h"
 
 namespace brisko {
 
@@ -19,6 +23,12 @@ void RegisterMenuScreenClasses() {
         &CExitBoard::GetClassInfo,
         &CLanguageSelectionBoard::GetClassInfo,
         &CLanguageConfirmationBoard::GetClassInfo,
+        &CQuillmoorLevelSelectorEntry::GetClassInfo,
+        &CTrackSelectionSet::GetClassInfo,
+        &CThemeSelectionQXLBoard::GetClassInfo,
+        &CTrackSelectionQXLBoard::GetClassInfo,
+        &CCreditsBoard::GetClassInfo,
+        &CTutorialBoard::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

@@ -20,6 +20,22 @@ namespace brisko {
 namespace {
 // A credits file larger than this is read up to it.
 constexpr int64_t kMaxCreditsBytes = 4 * 1024 * 1024;
+
+// A new item of the column: a child of the scroll frame, centred, its top at the column's height.
+template <typename T>
+T* NewColumnItem(CSceneFrame2d* frame, float top) {
+    auto* item = static_cast<T*>(T::CreateInstance());
+    item->Initialize();
+    frame->AddChild(item);
+    item->SetPositionX(0);
+    item->SetPositionY(static_cast<int32_t>(top));
+    item->SetPercentageX(50.0f);
+    item->SetPercentageY(0.0f);
+    item->SetHorizontalAlignment(FRAME_2D_HORIZONTAL_ALIGNMENT_Center);
+    item->SetVerticalAlignment(FRAME_2D_VERTICAL_ALIGNMENT_Top);
+    item->SetIsInitiallyVisible(true);
+    return item;
+}
 }  // namespace
 
 BRISKO_IMPLEMENT_CLASS(CCreditsBoard, CBoardQXL, false)
@@ -94,19 +110,10 @@ std::string CCreditsBoard::ReadCreditsFile() const {
 
 CHudText* CCreditsBoard::AddTextLine(const std::string& text, CFont* font, CColor colour) {
     if (!font || !m_scrollFrame) return nullptr;
-    auto* item = static_cast<CHudText*>(CHudText::CreateInstance());
-    item->Initialize();
-    m_scrollFrame->AddChild(item);
-    item->SetPositionX(0);
-    item->SetPositionY(static_cast<int32_t>(m_totalHeight));
-    item->SetPercentageX(50.0f);
-    item->SetPercentageY(0.0f);
+    auto* item = NewColumnItem<CHudText>(m_scrollFrame, m_totalHeight);
     item->SetWidth(0);
     item->SetPercentageWidth(100.0f);
     item->SetPercentageHeight(0.0f);
-    item->SetHorizontalAlignment(FRAME_2D_HORIZONTAL_ALIGNMENT_Center);
-    item->SetVerticalAlignment(FRAME_2D_VERTICAL_ALIGNMENT_Top);
-    item->SetIsInitiallyVisible(true);
     item->UpdateAutomaticScale();
     const float scale = item->GetAutoScaleY();
     const float h = static_cast<float>(font->GetRowHeight()) * scale;
@@ -126,20 +133,11 @@ CHudBitmap* CCreditsBoard::AddImageLine(const std::string& id) {
     auto* asset = object && object->IsKindOf("CTextureAsset") ? static_cast<CTextureAsset*>(object) : nullptr;
     CTexture* texture = asset ? asset->GetTexture() : nullptr;
     if (!texture || !m_scrollFrame) return nullptr;
-    auto* item = static_cast<CHudBitmap*>(CHudBitmap::CreateInstance());
-    item->Initialize();
-    m_scrollFrame->AddChild(item);
-    item->SetPositionX(0);
-    item->SetPositionY(static_cast<int32_t>(m_totalHeight));
-    item->SetPercentageX(50.0f);
-    item->SetPercentageY(0.0f);
+    auto* item = NewColumnItem<CHudBitmap>(m_scrollFrame, m_totalHeight);
     item->SetHeight(texture->GetHeight());
     item->SetWidth(texture->GetWidth());
     item->SetPercentageWidth(0.0f);
     item->SetPercentageHeight(0.0f);
-    item->SetHorizontalAlignment(FRAME_2D_HORIZONTAL_ALIGNMENT_Center);
-    item->SetVerticalAlignment(FRAME_2D_VERTICAL_ALIGNMENT_Top);
-    item->SetIsInitiallyVisible(true);
     item->SetTexture(asset);
     m_totalHeight += static_cast<float>(texture->GetHeight());
     m_items.push_back(item);

@@ -11,6 +11,7 @@
 #include "app/EngineSingletons.h"
 #include "core/CLevelSelector.h"
 #include "hud/CHudText.h"
+#include "hud/HudViewHooks.h"
 #include "menus/CCreditsBoard.h"
 #include "menus/CQuillmoorLevelSelectorEntry.h"
 #include "menus/CTutorialBoard.h"
@@ -98,6 +99,22 @@ TEST_F(CreditsBoardTest, GapsTitlesAndMissingPiecesBuildTheColumn) {
     EXPECT_EQ(plain->GetTextColor(), board->GetCreditsLightColor());
     EXPECT_EQ(title->GetTextColor(), board->GetCreditsDarkColor());
     EXPECT_FLOAT_EQ(board->GetTotalHeight(), 2.0f * static_cast<float>(font->GetRowHeight()));
+}
+
+TEST_F(CreditsBoardTest, GapAfterATextLineScalesWithTheScreenHeight) {
+    auto* game = Make<CGame>();
+    CHudManager::Get()->SetGame(game);
+    GetViewportSources().gameViewportWindowRect = [](CBaseClass*, CIntRect* out) {
+        *out = CIntRect(0, 0, 1920, 1080);
+        return true;
+    };
+    board->SetCreditsFont22(font);
+    board->BuildColumn("\"\" \"line\" \"\"");
+    const float row = static_cast<float>(font->GetRowHeight()) * 1.5f;
+    EXPECT_EQ(board->GetEmptyLineStep(), 48);
+    EXPECT_FLOAT_EQ(board->GetTotalHeight(), 32.0f + row + 48.0f);
+    GetViewportSources().gameViewportWindowRect = nullptr;
+    CHudManager::Get()->SetGame(nullptr);
 }
 
 TEST_F(CreditsBoardTest, ScrollingClosesOnceAndEmptyOrNoTimeClosesAtOnce) {

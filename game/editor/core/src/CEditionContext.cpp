@@ -344,6 +344,7 @@ bool CEditionContext::LinkToParent(CSceneNode* newParent, const std::vector<CSce
             frame->SetLocalMatrix(frame->GetWorldMatrix() * parentInverse);
         if (CSceneNode* old = node->GetParent()) old->RemoveChild(node);
         newParent->AddChild(node);
+        MarkPackageModified(node);
     }
     return true;
 }
@@ -415,6 +416,7 @@ void CEditionContext::DeleteSelection() {
         }
         packages->UnregisterObject(object);
         package->RemoveObject(object);
+        MarkPackageModified(package);
         // Dying takes it out of the selection through its link.
         object->Uninitialize();
         if (!m_selection.empty() && m_selection.front() == object) RemoveFromSelection(object);

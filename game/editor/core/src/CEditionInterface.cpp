@@ -104,6 +104,10 @@ Result CEditionInterface::Initialize() {
 }
 
 Result CEditionInterface::Uninitialize() {
+    // Each release clears its reference; the array is read from the back.
+    for (size_t i = m_createdWindows.Count(); i-- > 0;)
+        if (CBaseClass* window = m_createdWindows[i]) window->Uninitialize();
+    m_createdWindows.Clear();
     if (CEditionContext* context = m_context) {
         m_context = nullptr;
         context->Uninitialize();
@@ -152,7 +156,7 @@ bool CEditionInterface::SetManipulationSpace(int32_t space) {
 void CEditionInterface::Update(float elapsed) {
     CGame* game = GetGame();
     if (m_firstFrame && game) {
-        if (m_launchOnFirstFrame) LaunchGame();
+        if (m_launchOnFirstFrame) Launch(false);
         m_firstFrame = false;
     }
     if (!game) return;
@@ -163,11 +167,18 @@ void CEditionInterface::Update(float elapsed) {
     else if (m_context) m_context->UpdateManipulator();
 }
 
-void CEditionInterface::LaunchGame() {
+void CEditionInterface::LaunchGame() { Launch(true); }
+
+void CEditionInterface::Launch(bool editorPlay) {
     m_inGameMode = true;
     m_gamePaused = false;
     m_gameLaunched = true;
-    if (CHudManager* hud = CHudManager::Instance()) hud->ResetAllItems();
+    if (CHudManager* hud = CHudManager::Instance()) {
+        hud->ResetAllItems();
+        // The game played inside the editor keeps the HUD items it creates as built. The program
+        // that starts its game on the first frame is the game alone: its items start hidden.
+        if (editorPlay) hud->EditorPlayMode = true;
+    }
     CGame* game = GetGame();
     CViewportWindow* window = CViewportWindow::Focused();
     if (!window && game) window = AsViewportWindow(game->GetViewportWindow());
@@ -187,6 +198,7 @@ void CEditionInterface::LaunchGame() {
 CViewportWindow* CEditionInterface::CreateViewportWindow() {
     auto* window = new CViewportWindow();
     CObjectRegistry::Get()->AddLiveObject(window);
+    m_createdWindows.Add(window);
     if (m_context) window->SetSceneGraph(m_context->GetSceneGraph());
     CGame* game = GetGame();
     window->SetGame(game);
@@ -197,7 +209,10 @@ CViewportWindow* CEditionInterface::CreateViewportWindow() {
     window->SetSize(650, 450);
     const CSize& min = window->GetOwnMinSize();
     window->SetOwnMinSize(std::max(min.width, 100), std::max(min.height, 100));
-    if (game) game->SetViewportWindow(window);
+    if (game) {
+        game->SetViewportWindow(window);
+        game->OnViewportChanged();
+    }
     if (!m_mainViewport) m_mainViewport.Set(window);
     if (CWindowManager* manager = CWindowManager::Instance()) {
         if (CWindow* root = manager->GetRootWindow()) root->AddChild(window, false);
@@ -267,6 +282,7 @@ void CEditionInterface::CreateWorkspaceWindows() {
         toolbar->SetSize(desktop->Width(), CModeToolbar::kHeight);
         desktop->AddChild(toolbar, false);
         SetModeToolbar(toolbar);
+        m_createdWindows.Add(toolbar);
     }
     if (!GetStatusPanel()) {
         auto* panel = static_cast<CEditorStatusPanel*>(CEditorStatusPanel::CreateInstance());
@@ -275,6 +291,7 @@ void CEditionInterface::CreateWorkspaceWindows() {
         panel->SetSize(desktop->Width(), CEditorStatusPanel::kHeight);
         desktop->AddChild(panel, false);
         SetStatusPanel(panel);
+        m_createdWindows.Add(panel);
     }
     if (!GetDesktop()) WarnMissingOnce("CDesktopManager");
     if (m_context) OnModeChanged(-1, m_context->GetMode());

@@ -29,14 +29,8 @@ CSceneFrame* AsFrame(CBaseClass* o) { return o && o->IsKindOf("CSceneFrame") ? s
 
 bool IsIdentity(const CMatrix& m) { return m == CMatrix::Identity(); }
 
-// An edit marks the frame's package modified; its listener hears of it when the mark was clear.
-void MarkModified(CSceneFrame* frame) {
-    CBaseClass* owner = frame->GetPackage();
-    auto* package = owner && owner->IsKindOf("CPackage") ? static_cast<CPackage*>(owner) : nullptr;
-    if (!package || package->IsNotificationPending()) return;
-    package->SetNotificationPending(true);
-    if (package->GetChangeListener()) package->GetChangeListener()(package);
-}
+// An edit marks the frame's package modified.
+void MarkModified(CSceneFrame* frame) { MarkPackageModified(frame); }
 
 // Replaces the translation row only (CMatrix::SetTranslation rebuilds the whole matrix).
 void PutTranslation(CMatrix& m, const CVector3& t) {
@@ -133,6 +127,15 @@ CMatrix CEditionContext::GetReferenceMatrix(CSceneFrame* frame) {
     }
 }
 
+void MarkPackageModified(CBaseClass* packageOrObject) {
+    CBaseClass* owner = packageOrObject && !packageOrObject->IsKindOf("CPackage") ? packageOrObject->GetPackage()
+                                                                                 : packageOrObject;
+    auto* package = owner && owner->IsKindOf("CPackage") ? static_cast<CPackage*>(owner) : nullptr;
+    if (!package || package->IsNotificationPending()) return;
+    package->SetNotificationPending(true);
+    if (package->GetChangeListener()) package->GetChangeListener()(package);
+}
+
 void CEditionContext::DuplicateSelection() {
     m_duplicateRequested = false;
     std::vector<CSceneNode*> copies;
@@ -146,6 +149,7 @@ void CEditionContext::DuplicateSelection() {
         CSceneNode* copy = frame->CloneSubtree(true, &made);
         if (!copy) continue;
         if (!copy->GetParent()) parent->AddChild(copy);
+        MarkPackageModified(copy->GetPackage() ? copy : static_cast<CBaseClass*>(frame));
         copies.insert(copies.end(), made.begin(), made.end());
     }
     ClearSelection();

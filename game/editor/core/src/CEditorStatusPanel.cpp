@@ -1,5 +1,7 @@
 #include "editorcore/CEditorStatusPanel.h"
 
+#include <initializer_list>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +62,9 @@ Result CEditorStatusPanel::Initialize() {
 }
 
 Result CEditorStatusPanel::Uninitialize() {
+    // The labels and fields are ours.
+    for (CWindow* child : std::initializer_list<CWindow*>{FrameRateLabel, HintLabel, XField, YField, ZField})
+        if (child) child->Uninitialize();
     ShowValues = nullptr;
     ApplyValues = nullptr;
     FrameRateLabel = HintLabel = nullptr;

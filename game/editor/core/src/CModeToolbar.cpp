@@ -1,5 +1,7 @@
 #include "editorcore/CModeToolbar.h"
 
+#include <vector>
+
 #include "editorcore/CActionsManager.h"
 #include "editorcore/CEditionContext.h"
 #include "editorcore/CEditionInterface.h"
@@ -78,10 +80,17 @@ Result CModeToolbar::Initialize() {
 
 Result CModeToolbar::Uninitialize() {
     if (CActionsManager* actions = CActionsManager::Instance()) actions->RemoveChangeCallbacks(this);
+    // The buttons and the choice are ours.
+    std::vector<CWindow*> owned(ModeButtons.begin(), ModeButtons.end());
+    owned.insert(owned.end(), GenericButtons.begin(), GenericButtons.end());
+    owned.push_back(EditButton);
+    owned.push_back(Choice);
     ModeButtons.fill(nullptr);
     GenericButtons.fill(nullptr);
     EditButton = nullptr;
     Choice = nullptr;
+    for (CWindow* child : owned)
+        if (child) child->Uninitialize();
     return CWindow::Uninitialize();
 }
 

@@ -175,5 +175,35 @@ TEST_F(EditionContextTest, InterfacesAnswerByName) {
     EXPECT_FALSE(edition->GetModeToolbar()->EditButton->IsEnabled());
 }
 
+TEST_F(EditionContextTest, DeleteDuplicateAndLinkMarkThePackageModifiedOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(CSceneFrame* a, CSceneFrame* b)> edit;
+    };
+    const Case cases[] = {
+        {"delete", [this](CSceneFrame* a, CSceneFrame*) {
+             context->SetSelected(a, true, false);
+             context->DeleteSelection();
+         }},
+        {"duplicate", [this](CSceneFrame* a, CSceneFrame*) {
+             context->SetSelected(a, true, false);
+             context->DuplicateSelection();
+         }},
+        {"link", [this](CSceneFrame* a, CSceneFrame* b) { EXPECT_TRUE(context->LinkToParent(b, {a})); }},
+    };
+    for (const Case& c : cases) {
+        CSceneFrame* a = NewFrame(CVector3(1, 0, 0));
+        CSceneFrame* b = NewFrame(CVector3(2, 0, 0));
+        context->ClearSelection();
+        package->SetNotificationPending(false);
+        int heard = 0;
+        package->SetChangeListener([&](CPackage*) { ++heard; });
+        c.edit(a, b);
+        EXPECT_TRUE(package->IsNotificationPending()) << c.name;
+        EXPECT_EQ(heard, 1) << c.name;
+        package->SetChangeListener(nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace brisko::test

@@ -1,5 +1,6 @@
 // The edition interface: first-frame launch, game-mode updates, recent locations, mode buttons
 // and hints, the manipulation space.
+#include "hud/CHudManager.h"
 #include "EditorFixture.h"
 
 #include "app/CApplicationSettings.h"
@@ -14,6 +15,7 @@ using EditionInterfaceTest = EditorFixture;
 
 TEST_F(EditionInterfaceTest, LaunchesOnceOnTheFirstFrameThatHasAGame) {
     CRecordingGame game;
+    CHudManager* hud = CHudManager::Get();
     edition->SetLaunchOnFirstFrame(true);
     edition->Update(0.1f);
     EXPECT_TRUE(edition->IsFirstFrame()) << "an update without a game leaves the first frame pending";
@@ -23,6 +25,25 @@ TEST_F(EditionInterfaceTest, LaunchesOnceOnTheFirstFrameThatHasAGame) {
     EXPECT_FALSE(edition->IsFirstFrame());
     EXPECT_TRUE(edition->GetIsInGameMode());
     EXPECT_TRUE(edition->GetIsGameLaunched());
+    // The program's own start keeps the HUD items hidden as built; a launch by the editor marks play.
+    EXPECT_FALSE(hud->EditorPlayMode);
+    edition->LaunchGame();
+    EXPECT_TRUE(hud->EditorPlayMode);
+    EXPECT_EQ(game.starts, 2);
+    hud->Uninitialize();
+    edition->SetGame(nullptr);
+}
+
+TEST_F(EditionInterfaceTest, ANewViewportBecomesTheGamesViewportAndTellsTheGame) {
+    CRecordingGame game;
+    edition->SetGame(&game);
+    CViewportWindow* second = edition->CreateViewportWindow();
+    ASSERT_EQ(game.viewportsSeen.size(), 1u);
+    EXPECT_EQ(game.viewportsSeen[0], second);
+    EXPECT_EQ(game.GetViewportWindow(), second);
+    // The interface releases the windows it made; the game's link goes with its window.
+    second->Uninitialize();
+    EXPECT_EQ(game.GetViewportWindow(), nullptr);
     edition->SetGame(nullptr);
 }
 

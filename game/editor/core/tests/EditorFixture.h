@@ -50,7 +50,9 @@ public:
         ++starts;
         CGame::Start();
     }
+    void OnViewportChanged() override { viewportsSeen.push_back(GetViewportWindow()); }
     std::vector<float> gameModeUpdates;
+    std::vector<CBaseClass*> viewportsSeen;
     int starts = 0;
 };
 

@@ -38,6 +38,10 @@ enum EEditionMode : int32_t {
     EDITION_MODE_LastGeneric = 106,
 };
 
+// Marks the package modified (a package or an object's package); its change listener hears of it
+// when the mark was clear.
+void MarkPackageModified(CBaseClass* packageOrObject);
+
 class CEditionContext : public CBaseClass,
                         public ISelectionManager,
                         public IViewportEventHandler,

@@ -94,6 +94,9 @@ public:
     const std::map<std::string, DialogLocationEntry>& GetDialogLocations() const { return m_locations; }
 
 private:
+    // Enters game mode; editorPlay marks the HUD manager's play flag.
+    void Launch(bool editorPlay);
+
     CObjectRef m_sceneGraph;
     CObjectRef m_preferences;
     CObjectRef m_settings;
@@ -109,6 +112,8 @@ private:
     CEditionContext* m_context = nullptr;
     CObjectRef m_game;
     CObjectRef m_mainViewport;
+    // The workspace and viewport windows made here, released with the interface.
+    CObjectRefArray m_createdWindows;
     bool m_firstFrame = true;
     bool m_launchOnFirstFrame = false;
     int32_t m_manipulationSpace = 2;

@@ -193,11 +193,6 @@ class WindowedProcessTest : public ProcessTest {
 protected:
     void SetUp() override {
         ProcessTest::SetUp();
-#if defined(__SANITIZE_ADDRESS__)
-        // The program's exit still leaks the editor's workspace windows (not yet released at
-        // shutdown): the programs started here skip the leak check; memory errors still stop them.
-        setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
-#endif
         m_display = win::test::StartXvfb(m_xpid);
         ASSERT_FALSE(m_display.empty()) << "the X server did not start";
     }

@@ -165,11 +165,14 @@ Result CViewportWindow::Initialize() {
     if (Failed(CWindow::Initialize())) return kGenericFailure;
     m_viewport = static_cast<CViewport*>(CViewport::CreateInstance());
     m_viewport->SetSceneGraph(m_sceneGraph);
-    m_viewport->SetOwnerGame(m_game);
+    m_viewport->SetOwnerGame(GetGame());
     m_viewport->Initialize();
     OnResize(-1, -1);
     return kOk;
 }
+
+void CViewportWindow::SetGame(CGame* game) { m_game.Set(game); }
+CGame* CViewportWindow::GetGame() const { return static_cast<CGame*>(m_game.Get()); }
 
 Result CViewportWindow::Uninitialize() {
     if (g_focused == this) g_focused = nullptr;
@@ -177,7 +180,7 @@ Result CViewportWindow::Uninitialize() {
         g_cameraDragWindow = nullptr;
         if (CPlatformMouse* mouse = CPlatformMouse::Instance()) mouse->EndDragCapture();
     }
-    if (m_game && m_game->GetViewportWindow() == this) m_game->SetViewportWindow(nullptr);
+    if (CGame* game = GetGame(); game && game->GetViewportWindow() == this) game->SetViewportWindow(nullptr);
     delete m_saved.decorator;
     m_saved.decorator = nullptr;
     if (m_viewport) {
@@ -468,7 +471,8 @@ void CViewportWindow::OnResize(int32_t width, int32_t height) {
         rect.left = client.left;
         rect.top = client.top;
         m_viewport->SetSize(client.Width(), client.Height());
-        if (m_game && m_game->GetViewportWindow() == this) m_game->OnViewportResize(client.Width(), client.Height());
+        if (CGame* game = GetGame(); game && game->GetViewportWindow() == this)
+            game->OnViewportResize(client.Width(), client.Height());
     }
     if (auto invalidate = HudLayoutInvalidator()) invalidate();
 }

@@ -253,8 +253,11 @@ Result CViewport::RenderFlexible() {
     CRenderPipeline* pipeline = GetRenderPipeline();
     if (!pipeline) return kOk;
     pipeline->SetCallback(m_ownerGame);
-    pipeline->SetSceneGraph(ChosenSceneGraph());
+    CSceneGraph* graph = ChosenSceneGraph();
+    pipeline->SetSceneGraph(graph);
     pipeline->Render(m_pipelineViewport);
+    // Over the pipeline's finished picture.
+    if (graph && m_afterSceneHook) m_afterSceneHook(graph);
     return kOk;
 }
 

@@ -371,8 +371,11 @@ TEST_F(ViewportTest, FlexiblePathFollowsTheGamePipelineAndReachesItsCallback) {
     game->SetRenderPipeline(pipeline);
     game->SetActiveSceneGraph(graph);
     m_viewport->SetOwnerGame(game);
+    std::vector<CSceneGraph*> afterScene;
+    m_viewport->SetAfterSceneHook([&](CSceneGraph* g) { afterScene.push_back(g); });
     m_renderer->SetPipeline(RENDER_PIPELINE_Flexible);
     m_viewport->Render();
+    EXPECT_EQ(afterScene, std::vector<CSceneGraph*>{graph}) << "the after-scene pass runs over the pipeline's picture";
     EXPECT_EQ(m_viewport->GetRenderPipeline(), pipeline);
     ASSERT_EQ(m_viewport->GetPipelineViewport()->GetTextureCount(), 1);
     EXPECT_EQ(m_viewport->GetPipelineViewport()->GetTextureAt(0)->GetWidth(), 64);
@@ -386,7 +389,7 @@ TEST_F(ViewportTest, FlexiblePathFollowsTheGamePipelineAndReachesItsCallback) {
     EXPECT_EQ(game->actions.size(), 1u);
 }
 
-TEST_F(ViewportTest, TheAfterSceneHookRunsOnceAfterTheSceneOfTheMinimalAndDefaultPaths) {
+TEST_F(ViewportTest, TheAfterSceneHookRunsOnceAfterTheSceneOfEachPathThatDraws) {
     auto* graph = static_cast<CSceneGraph*>(CSceneGraph::CreateInstance());
     graph->Initialize();
     m_owned.push_back(graph);
@@ -398,7 +401,7 @@ TEST_F(ViewportTest, TheAfterSceneHookRunsOnceAfterTheSceneOfTheMinimalAndDefaul
     const struct {
         ERenderPipeline pipeline;
         size_t calls;
-    } cases[] = {{RENDER_PIPELINE_Minimal, 1}, {RENDER_PIPELINE_Default, 1}, {RENDER_PIPELINE_Flexible, 0}, {RENDER_PIPELINE_None, 0}};
+    } cases[] = {{RENDER_PIPELINE_Minimal, 1}, {RENDER_PIPELINE_Default, 1}, {RENDER_PIPELINE_Flexible, 0} /* no pipeline */, {RENDER_PIPELINE_None, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.pipeline));
         seen.clear();

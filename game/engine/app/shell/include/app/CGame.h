@@ -60,6 +60,8 @@ public:
     virtual void ReservedGameHook27() {}
     virtual void ReservedGameHook28(void*, void*) {}
     virtual void ResetSceneFrames();
+    // Called after the viewport link changed.
+    virtual void OnViewportChanged() {}
     // A free object for the asset and the node under which the caller inserts it (the second
     // child of the active scene graph's root). False when either cannot be had.
     virtual bool CreateObjectFromAsset(void* assetContext, CBaseClass*& object, CBaseClass*& parentNode);

@@ -12,6 +12,7 @@
 
 #include "core/CAxisAlignedBox.h"
 #include "core/CMatrix.h"
+#include "core/CObjectRef.h"
 #include "toolkit/CWindow.h"
 
 namespace brisko {
@@ -124,8 +125,8 @@ public:
     int32_t GetCameraMode() const { return m_cameraMode; }
     CViewport* GetViewport() const { return m_viewport; }
     void SetSceneGraph(CSceneGraph* graph) { m_sceneGraph = graph; }
-    void SetGame(CGame* game) { m_game = game; }
-    CGame* GetGame() const { return m_game; }
+    void SetGame(CGame* game);
+    CGame* GetGame() const;
     bool IsMaximised() const { return m_maximised; }
     const CVector3& GetDragStartEye() const { return m_dragStartEye; }
 
@@ -144,7 +145,7 @@ private:
 
     CViewport* m_viewport = nullptr;
     CSceneGraph* m_sceneGraph = nullptr;
-    CGame* m_game = nullptr;
+    CObjectRef m_game;   // clears itself when the game goes first
     CVector3 m_dragStartEye;
     bool m_maximised = false;
     int32_t m_cameraMode = 0;

@@ -9,6 +9,7 @@
 
 #include "MenuTestSupport.h"
 #include "app/EngineSingletons.h"
+#include "core/CFilename.h"
 #include "core/CLevelSelector.h"
 #include "hud/CHudText.h"
 #include "hud/HudViewHooks.h"
@@ -18,6 +19,8 @@
 #include "menus/CreditsFile.h"
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <utility>
 #include <unistd.h>
 #include "wall/CFirstRunManager.h"
 
@@ -154,6 +157,36 @@ TEST_F(CreditsBoardTest, ScrollingClosesOnceAndEmptyOrNoTimeClosesAtOnce) {
 }
 
 TEST_F(CreditsBoardTest, NamesOutsideTheDataFolderAreRefused) {
+    // A private data folder with a credits file, and one beside it.
+    char folder[] = "/tmp/brisko-credits-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string root(folder);
+    ASSERT_EQ(mkdir((root + "/Data").c_str(), 0700), 0);
+    const std::string previous = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(root + "/Data/");
+    const std::string entries = "\"Inside\" \"Second\"";
+    for (const std::string& path : {root + "/Data/Inside.txt", root + "/Outside.txt"}) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(entries.data(), 1, entries.size(), f);
+        std::fclose(f);
+    }
+    board->SetCreditsFont22(font);
+    const std::pair<std::string, size_t> cases[] = {{"Inside.txt", 2},
+                                                     {"..\\Outside.txt", 0},
+                                                     {"../Outside.txt", 0},
+                                                     {root + "/Outside.txt", 0}};
+    for (const auto& [name, items] : cases) {
+        board->SetCreditFilename(name);
+        board->ActivateControls();
+        EXPECT_EQ(board->GetCreditItems().size(), items) << name;
+        board->DeactivateControls();
+    }
+    CFilename::SetDataDirectory(previous);
+    std::remove((root + "/Data/Inside.txt").c_str());
+    std::remove((root + "/Outside.txt").c_str());
+    rmdir((root + "/Data").c_str());
+    rmdir(folder);
     for (const char* name : {"..\\secret.txt", "/etc/passwd", "Games\\..\\..\\x.txt", "C:\\x.txt"}) {
         board->SetCreditFilename(name);
         board->ActivateControls();

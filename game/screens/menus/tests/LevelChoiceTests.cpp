@@ -3,6 +3,8 @@
 // level entry's package lists with the user count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <utility>
@@ -115,7 +117,9 @@ TEST_F(LevelChoiceTest, TrackButtonsLieOnTheArc) {
         {{32.32f, 14.86f}, {50.0f, 4.44f}, {67.68f, 14.86f}},
         {{29.77f, 19.1f}, {43.4f, 5.7f}, {56.6f, 5.7f}, {70.23f, 19.1f}},
     };
-    for (int n = 1; n <= 4; ++n) {
+    // Five listed levels are laid out as four: only the four buttons are placed.
+    for (int n = 1; n <= 5; ++n) {
+        const int shown = std::min(n, 4);
         for (int i = 0; i < n; ++i) Entry("ID_ARC" + std::to_string(n) + "_" + std::to_string(i), LEVEL_GAME_TYPE_Single);
         auto* track = MakeBoard<CTrackSelectionQXLBoard>(0);
         CLevelButton* buttons[4];
@@ -129,13 +133,13 @@ TEST_F(LevelChoiceTest, TrackButtonsLieOnTheArc) {
         track->ActivateControls();
         for (int i = 0; i < 4; ++i) {
             CCoolButton* entry = track->GetMenuEntry(i + 1);
-            if (i >= n) {
+            if (i >= shown) {
                 EXPECT_EQ(entry, nullptr) << n << " " << i;
                 continue;
             }
             ASSERT_EQ(entry, buttons[i]);
-            EXPECT_NEAR(entry->GetPercentageX(), expected[n - 1][i].first, 0.01f) << n << " " << i;
-            EXPECT_NEAR(entry->GetPercentageY(), expected[n - 1][i].second, 0.01f) << n << " " << i;
+            EXPECT_NEAR(entry->GetPercentageX(), expected[shown - 1][i].first, 0.01f) << n << " " << i;
+            EXPECT_NEAR(entry->GetPercentageY(), expected[shown - 1][i].second, 0.01f) << n << " " << i;
         }
         track->DeactivateControls();
     }

@@ -9,6 +9,8 @@
 #include "MenuTestSupport.h"
 #include "hud/CHudPointingDevice.h"
 #include "hud/CMousePointingDevice.h"
+#include "render/CShaderEffect.h"
+#include "widgets/CHudCustomShaderBitmap.h"
 #include "widgets/CHudHandHelper.h"
 
 namespace brisko::test {
@@ -110,15 +112,23 @@ TEST_F(BoardQXLTest, ClickMakesTheGaugeSixTimesFasterUntilSeenEmpty) {
 
 TEST_F(BoardQXLTest, ValidationTimeDecidesTheClosingFrame) {
     struct Case {
+        bool shader;
         float effectTime;
         float dt;
         int framesToClose;
     };
-    // Without a validation shader the progress is 1 at once; with the default effect time and a
-    // shader the board closes on the frame reaching 0.5 s.
-    const Case cases[] = {{0.5f, 0.1f, 1}, {0.0f, 0.1f, 1}};
+    // With a validation shader the board closes on the frame reaching the effect time; an effect
+    // time of 0 or below is over on the first validating frame, even one without time; without a
+    // shader the progress is 1 at once.
+    const Case cases[] = {{true, 0.5f, 0.125f, 4}, {true, 0.0f, 0.0f, 1}, {true, -1.0f, 0.125f, 1},
+                          {false, 0.5f, 0.1f, 1},  {false, 0.0f, 0.1f, 1}};
     for (const Case& c : cases) {
         CountingMenu* board = Open(2);
+        if (c.shader) {
+            auto* effect = Make<CHudCustomShaderBitmap>();
+            effect->SetCustomShader(Make<CShaderEffect>());
+            board->SetValidationEffect(effect);
+        }
         board->SetValidationEffectTime(c.effectTime);
         board->ActivateControls();
         board->OnUpdate(0.0f);
@@ -131,7 +141,7 @@ TEST_F(BoardQXLTest, ValidationTimeDecidesTheClosingFrame) {
             board->OnUpdate(c.dt);
             ++frames;
         }
-        EXPECT_EQ(frames, c.framesToClose);
+        EXPECT_EQ(frames, c.framesToClose) << c.shader << " " << c.effectTime;
         EXPECT_EQ(board->MenuState, MENU_STATE_Closing);
         EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_PlayExitTransition);
         board->DeactivateControls();

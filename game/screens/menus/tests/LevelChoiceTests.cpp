@@ -16,6 +16,7 @@
 #include "hud/CHudText.h"
 #include "menus/CQuillmoorLevelSelectorEntry.h"
 #include "menus/SelectionBoards.h"
+#include "render/CTextureAsset.h"
 #include "wall/CHighScoreManager.h"
 #include "widgets/CHudStars.h"
 
@@ -141,6 +142,40 @@ TEST_F(LevelChoiceTest, TrackButtonsLieOnTheArc) {
             EXPECT_NEAR(entry->GetPercentageX(), expected[shown - 1][i].first, 0.01f) << n << " " << i;
             EXPECT_NEAR(entry->GetPercentageY(), expected[shown - 1][i].second, 0.01f) << n << " " << i;
         }
+        track->DeactivateControls();
+    }
+}
+
+TEST_F(LevelChoiceTest, TrackButtonsTakeThePicturesOfTheFirstSetOfTheirThemeSkippingUnsetOnes) {
+    Entry("ID_LEVEL_FOREST_SET", LEVEL_GAME_TYPE_Single);
+    Entry("ID_LEVEL_ICE_SET", LEVEL_GAME_TYPE_Single);
+    auto* track = MakeBoard<CTrackSelectionQXLBoard>(0);
+    auto* button = Make<CLevelButton>();
+    track->SetLevelEntry1(button);
+    CTrackSelectionSet* sets[3];
+    CTextureAsset* off[3];
+    CTextureAsset* on[3];
+    const char* themes[3] = {"FOREST", "ICE", "ICE"};
+    for (int i = 0; i < 3; ++i) {
+        sets[i] = Make<CTrackSelectionSet>();
+        sets[i]->SetTheme(themes[i]);
+        off[i] = Make<CTextureAsset>();
+        on[i] = Make<CTextureAsset>();
+        sets[i]->SetLevel1Off(off[i]);
+        sets[i]->SetLevel1On(on[i]);
+    }
+    track->AddTrackSelectionSet(nullptr);
+    for (CTrackSelectionSet* set : sets) track->AddTrackSelectionSet(set);
+    const struct {
+        const char* theme;
+        int set;
+    } cases[] = {{"FOREST", 0}, {"ICE", 1}};
+    for (const auto& c : cases) {
+        selection->SetCurrentGameType(LEVEL_GAME_TYPE_Single);
+        selection->CollectLevelEntries(c.theme);
+        track->ActivateControls();
+        EXPECT_EQ(button->GetTexture(), off[c.set]) << c.theme;
+        EXPECT_EQ(button->GetSecondTexture(), on[c.set]) << c.theme;
         track->DeactivateControls();
     }
 }

@@ -3,6 +3,7 @@
 #include "core/ClassRegistration.h"
 #include "editorbrowsers/CClipboard.h"
 #include "editorcore/EditorServices.h"
+#include "editorproperties/PropertyClasses.h"
 
 namespace brisko {
 
@@ -10,6 +11,7 @@ void InstallEditor() {
     RegisterEditorCoreClasses();
     static const ClassInfoGetter browsers[] = {&CClipboard::GetClassInfo};
     RegisterClassTable(browsers, sizeof browsers / sizeof browsers[0]);
+    RegisterEditorPropertyClasses();
     InstallEditorServices();
 }
 

@@ -24,6 +24,7 @@
 #include "core/CPackedStorage.h"
 #include "core/ClassRegistration.h"
 #include "decorations/DecorationClasses.h"
+#include "levelscreens/LevelScreenClasses.h"
 #include "animation/SceneAnimationClasses.h"
 #include "filters/FilterClasses.h"
 #include "meshloading/MeshLoadingClasses.h"
@@ -36,6 +37,9 @@
 #include "wallobjects/WallObjectClasses.h"
 #include "wallscore/ScoreVisualClasses.h"
 #include "wallgems/GemObjectClasses.h"
+#include "startboards/StartBoardClasses.h"
+#include "calibration/CalibrationBoardClasses.h"
+#include "tracking/TrackingClasses.h"
 
 namespace brisko {
 
@@ -79,6 +83,10 @@ void RegisterProgramClasses() {
     RegisterGemObjectClasses();
     RegisterScreenWidgetClasses();
     RegisterWallGameClasses();
+    RegisterLevelScreenClasses();
+    RegisterStartBoardClasses();
+    RegisterCalibrationBoardClasses();
+    RegisterTrackingClasses();
     RegisterMenuScreenClasses();
 }
 

@@ -3,6 +3,7 @@
 #include "app/CApplication.h"
 #include "app/CApplicationSettings.h"
 #include "app/ProcessState.h"
+#include "tracking/TrackingClasses.h"
 #include "wallobjects/WallObjectHooks.h"
 
 namespace brisko {
@@ -25,6 +26,7 @@ void InstallWallObjectServices() {
         const CApplicationSettings* settings = ProgramSettings();
         return settings && settings->GetOption(name);
     };
+    InstallWebcamTracking();
 }
 
 }  // namespace brisko

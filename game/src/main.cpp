@@ -9,6 +9,7 @@
 #include "SceneServices.h"
 #include "TerminationSignals.h"
 #include "WallServices.h"
+#include "walldiagnostics/CGameDiagnostics.h"
 #include "app/CApplication.h"
 #include "app/WinMain.h"
 #include "boards/BoardClasses.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     brisko::InstallMainViewServices();
     brisko::InstallAssetServices();
     brisko::InstallWallObjectServices();
+    brisko::InstallGameDiagnostics();
     brisko::RegisterToolkitClasses();
     brisko::InstallGuiServices();
     brisko::RegisterHudClasses();

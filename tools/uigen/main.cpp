@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <string>
 
+#include "LevelScreenData.h"
+#include "ScreenData.h"
 #include "UiSkins.h"
 #include "core/ClassRegistration.h"
 #include "hud/HudClasses.h"
 #include "render/RenderClasses.h"
 #include "scene/SceneClasses.h"
 #include "widgets/WidgetClasses.h"
+#include "levelscreens/LevelScreenClasses.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -22,8 +25,10 @@ int main(int argc, char** argv) {
     brisko::RegisterSceneClasses();
     brisko::RegisterHudClasses();
     brisko::RegisterScreenWidgetClasses();
+    brisko::RegisterLevelScreenClasses();
     std::string error;
-    if (!brisko::uigen::WriteDataSet(folder, error)) {
+    if (!brisko::uigen::WriteDataSet(folder, error) || !brisko::uigen::WriteLevelScreenData(folder, error) ||
+        !brisko::uigen::WriteScreenData(folder, error)) {
         std::fprintf(stderr, "brisko-uigen: %s\n", error.c_str());
         return 1;
     }

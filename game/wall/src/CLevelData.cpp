@@ -10,6 +10,7 @@
 #include "core/FilePaths.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
+#include "platform/os/Files.h"
 
 namespace brisko {
 
@@ -138,7 +139,8 @@ struct FrameStats {
 bool OpenReport(CFileStream& stream, int32_t mode) {
     const std::string path = LevelsProfilingReportPath();
     CreateDirectoryPath(path);
-    if (Failed(stream.Open(path, mode, false))) {
+    // The data folder is written with backslashes, which the file itself must not carry.
+    if (Failed(stream.Open(os::DataPathToNative(path), mode, false))) {
         Warn(("Could not open the levels profiling report " + path).c_str());
         return false;
     }

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -214,6 +215,50 @@ TEST_F(Remote, ConfigurationCommandsAndTheCatalogueComeFromTheServer) {
     // A listener for an event the server does not declare is refused.
     Client unused(nullptr);
     EXPECT_EQ(events.registerEventListener("NO.SUCH.Event", &unused, &Client::onStatus).getErrorCode(), 1284u);
+}
+
+TEST_F(Remote, ConcurrentQueriesOnOneManagerGetTheirOwnAnswers) {
+    MV::CommandManager& commands = handle->getCommandManager();
+    MV::EventManager& events = handle->getEventManager();
+    const Return<uint32_t> count = commands.getCommandCount();
+    ASSERT_TRUE(count.succeeded()) << count.getDescription().ptr();
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < count.get(); ++i) {
+        names.push_back(str(commands.getCommandName(i).get()));
+    }
+    // Each thread asks its own questions through the managers' shared handles, several
+    // rounds: a ticket taken over by another thread between send and wait gives that thread's
+    // answer or a failed collect, counted here (a failed call's value is never read).
+    std::atomic<int> wrong{0};
+    const auto expect = [&](const auto& answer, const auto& isRight) {
+        if (answer.failed() || !isRight(answer.get())) {
+            answer.ignoreError();
+            ++wrong;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round) {
+                for (uint32_t i = static_cast<uint32_t>(t) % 3; i < names.size(); i += 3) {
+                    expect(commands.getCommandName(i), [&](const MV::String& name) { return str(name) == names[i]; });
+                    if (t == 0) {
+                        expect(handle->getVersion(),
+                               [](const MV::String& version) { return str(version) == "1.0.0 stand-in engine"; });
+                    } else if (t == 1) {
+                        expect(events.eventIsRegistered("DEVICE.Status"), [](bool yes) { return yes; });
+                    } else if (t == 2) {
+                        expect(commands.getCommandType("SYSTEM.GetVersion"),
+                               [](const MV::FunctionTypeInfo& type) { return type.typeID() == 29u; });
+                    }
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(Remote, FramesAndEventsReachTheListenersOfTheClient) {

@@ -85,6 +85,11 @@ CTubesDetector& CTubesDetector::operator=(const CTubesDetector& other)
         m_pairLeft[s] = other.m_pairLeft[s];
         m_pairRight[s] = other.m_pairRight[s];
     }
+    for (int o = 0; o < 4; ++o) {
+        for (int s = 0; s < 2; ++s) {
+            m_marks[o][s] = other.m_marks[o][s];
+        }
+    }
     // Work images are rewritten every frame: a copy gets images of its own with the same pixels.
     for (int o = 0; o < 4; ++o) {
         for (int s = 0; s < 2; ++s) {
@@ -131,6 +136,8 @@ EReturnCode CTubesDetector::Init()
         for (int s = 0; s < 2; ++s) {
             m_visited[o][s] = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
             m_direction[o][s] = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
+            m_marks[o][s].valid = false;
+            m_marks[o][s].pixels.reserve(kQvgaPixels / 8);
         }
     }
     return RC_OK;
@@ -246,8 +253,10 @@ void TraceStraightWith(const uint8_t* edges, int x, int y, TubeChain& chain)
     }
 }
 
-// Diagonal tracer: kColumnSign -1 for F chains, +1 for B chains.
-template <int kColumnSign>
+// Diagonal tracer: kColumnSign -1 for F chains, +1 for B chains. With kNeeded > 0 the second
+// direction stops once the chain can no longer reach kNeeded points: a step starts only with u and
+// v both below 18 and adds at least one to u + v, so at most 35 - u - v points are still to come.
+template <int kColumnSign, int kNeeded = 0>
 void TraceDiagonalWith(const uint8_t* edges, int x, int y, TubeChain& chain)
 {
     const uint8_t* seed = edges + y * kW + x;
@@ -260,7 +269,11 @@ void TraceDiagonalWith(const uint8_t* edges, int x, int y, TubeChain& chain)
         int v = 0;
         int misses = 0;
         do {
-            if (v >= CTubesDetector::kTracerSteps || std::abs(v - u) > 3.6) {
+            // |v - u| > 0.2 * 18 for integers.
+            if (v >= CTubesDetector::kTracerSteps || std::abs(v - u) > 3) {
+                break;
+            }
+            if (kNeeded > 0 && d > 0 && chain.count + 2 * CTubesDetector::kTracerSteps - 1 - u - v < kNeeded) {
                 break;
             }
             const uint8_t* at = seed + v * rowStep + u * columnStep;
@@ -332,16 +345,30 @@ inline void CellOf(const int32_t* pixelToCell, int x, int y, int& row, int& colu
 
 template <int kOrientation>
 void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited, uint8_t* direction,
-                      TubeRowLists& rows)
+                      TubeRowLists& rows, TubeChainMarks* marks)
 {
     constexpr bool kDiagonal = kOrientation == CTubesDetector::ORIENT_F || kOrientation == CTubesDetector::ORIENT_B;
     constexpr int kMargin = CTubesDetector::kMargin;
     constexpr int kRowStep = kOrientation == CTubesDetector::ORIENT_Y ? 1 : CTubesDetector::kSeedStep;
     constexpr int kColumnStep = kOrientation == CTubesDetector::ORIENT_Y ? CTubesDetector::kSeedStep : 1;
     constexpr int kSeedEnd = kQvgaWidth - kMargin;
-    std::memset(visited, 0, static_cast<size_t>(kQvgaPixels));
     std::fill(rows.counts.begin(), rows.counts.end(), 0);
-    std::memset(direction, kDiagonal ? 0 : 255, static_cast<size_t>(kQvgaPixels));
+    if (marks != nullptr && marks->valid) {
+        // Diagonal direction maps only ever hold 0: just the visited marks go.
+        for (const int32_t p : marks->pixels) {
+            visited[p] = 0;
+            if constexpr (!kDiagonal) {
+                direction[p] = 255;
+            }
+        }
+    } else {
+        std::memset(visited, 0, static_cast<size_t>(kQvgaPixels));
+        std::memset(direction, kDiagonal ? 0 : 255, static_cast<size_t>(kQvgaPixels));
+    }
+    if (marks != nullptr) {
+        marks->pixels.clear();
+        marks->valid = true;
+    }
     TubeChain chain;
     for (int y = kMargin; y < kQvgaHeight - kMargin; y += kRowStep) {
         const uint8_t* row = edges + y * kW;
@@ -364,7 +391,7 @@ void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t*
                 continue;
             }
             if constexpr (kDiagonal) {
-                CTubesDetector::TraceDiagonal(edges, x, y, kOrientation == CTubesDetector::ORIENT_F, chain);
+                TraceDiagonalWith<kOrientation == CTubesDetector::ORIENT_F ? -1 : 1, kMargin>(edges, x, y, chain);
             } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {
                 TraceStraightWith<1, kW, kMargin>(edges, x, y, chain);
             } else {
@@ -385,8 +412,15 @@ void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t*
                 const int px = x + chain.dx[i];
                 const int py = y + chain.dy[i];
                 const int p = py * kW + px;
+                if (marks != nullptr && visited[p] == 0) {
+                    marks->pixels.push_back(p);
+                }
                 visited[p] = 255;
-                direction[p] = static_cast<uint8_t>(bin);
+                if constexpr (!kDiagonal) {
+                    direction[p] = static_cast<uint8_t>(bin);
+                } else if (marks == nullptr) {
+                    direction[p] = 0;
+                }
                 int cellRow = 0;
                 int cellColumn = 0;
                 CellOf<kOrientation>(pixelToCell, px, py, cellRow, cellColumn);
@@ -409,13 +443,13 @@ void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t*
 } // namespace
 
 void CTubesDetector::CollectChains(int orientation, const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited,
-                                   uint8_t* direction, TubeRowLists& rows)
+                                   uint8_t* direction, TubeRowLists& rows, TubeChainMarks* marks)
 {
     switch (orientation) {
-    case ORIENT_X: CollectChainsFor<ORIENT_X>(pixelToCell, edges, visited, direction, rows); break;
-    case ORIENT_Y: CollectChainsFor<ORIENT_Y>(pixelToCell, edges, visited, direction, rows); break;
-    case ORIENT_F: CollectChainsFor<ORIENT_F>(pixelToCell, edges, visited, direction, rows); break;
-    default: CollectChainsFor<ORIENT_B>(pixelToCell, edges, visited, direction, rows); break;
+    case ORIENT_X: CollectChainsFor<ORIENT_X>(pixelToCell, edges, visited, direction, rows, marks); break;
+    case ORIENT_Y: CollectChainsFor<ORIENT_Y>(pixelToCell, edges, visited, direction, rows, marks); break;
+    case ORIENT_F: CollectChainsFor<ORIENT_F>(pixelToCell, edges, visited, direction, rows, marks); break;
+    default: CollectChainsFor<ORIENT_B>(pixelToCell, edges, visited, direction, rows, marks); break;
     }
 }
 
@@ -431,6 +465,7 @@ void CTubesDetector::PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, 
     const float highest = *std::max_element(factors, factors + 40);
     const float minGap = static_cast<float>(minWidth) * lowest;
     const float maxGap = static_cast<float>(maxWidth) * highest;
+    const bool uniform = lowest == highest;
     for (int r = 0; r < TubeRowLists::kRows; ++r) {
         left.counts[r] = 0;
         right.counts[r] = 0;
@@ -450,6 +485,13 @@ void CTubesDetector::PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, 
                 if (previous >= 0) {
                     const auto gap = static_cast<float>(column - previous - 1);
                     if (gap < minGap || gap >= maxGap) {
+                        previous = column;
+                        continue;
+                    }
+                    if (uniform) {
+                        // One factor for every bin: the test above was the whole test.
+                        left.Append(r, static_cast<int16_t>(previous));
+                        right.Append(r, static_cast<int16_t>(column));
                         previous = column;
                         continue;
                     }
@@ -478,14 +520,14 @@ void CTubesDetector::CreateTubes(const int32_t* cellToPixel, int halfLength, int
             for (int i = 0; i < left[s]->counts[r]; ++i) {
                 const int l = ls[i];
                 const int rr = rs[i];
-                const int a = direction[s][cellToPixel[r * kSide + l]];
+                const int a = direction[s] == nullptr ? 0 : direction[s][cellToPixel[r * kSide + l]];
                 const float m = std::min(kMaxWidthFactor, tubeFactors[std::min(a, 19)]);
                 const auto lf = static_cast<float>(l);
                 if (lf + static_cast<float>(minWidth) * m > static_cast<float>(rr) ||
                     static_cast<float>(rr) >= lf + static_cast<float>(maxWidth) * m) {
                     continue;
                 }
-                const int b = direction[s][cellToPixel[r * kSide + rr]];
+                const int b = direction[s] == nullptr ? 0 : direction[s][cellToPixel[r * kSide + rr]];
                 const auto value = static_cast<uint8_t>(MeanBin(a, b));
                 const int middle = (l + rr) / 2;
                 const int first = std::max(middle - halfLength, 0);
@@ -519,7 +561,7 @@ void CTubesDetector::PrepareTwoSidedEdges(int minWidth, int maxWidth)
         const int32_t* toPixel = m_tables->cellToPixel[kRotation[o]];
         for (int src = 0; src < 2; ++src) {
             CollectChains(o, toCell, edges[o][src]->m_data, m_visited[o][src]->m_data, m_direction[o][src]->m_data,
-                          m_edgeRows[src]);
+                          m_edgeRows[src], &m_marks[o][src]);
         }
         for (int src = 0; src < 2; ++src) {
             PairFilter(toPixel, m_edgeRows[src], m_direction[o][src]->m_data, m_scanWidthFactor[o], minWidth, maxWidth,
@@ -527,7 +569,10 @@ void CTubesDetector::PrepareTwoSidedEdges(int minWidth, int maxWidth)
         }
         const TubeRowLists* left[2] = {&m_pairLeft[0], &m_pairLeft[1]};
         const TubeRowLists* right[2] = {&m_pairRight[0], &m_pairRight[1]};
-        const uint8_t* direction[2] = {m_direction[o][0]->m_data, m_direction[o][1]->m_data};
+        // The diagonal chain maps hold only bin 0: no lookups.
+        const bool diagonal = o >= ORIENT_F;
+        const uint8_t* direction[2] = {diagonal ? nullptr : m_direction[o][0]->m_data,
+                                       diagonal ? nullptr : m_direction[o][1]->m_data};
         CreateTubes(toPixel, o < ORIENT_F ? halfStraight : halfDiagonal, minWidth, maxWidth, left, right, tubesMask,
                     out.m_tubeMaps[1 + o]->m_data, m_tubeWidthFactor[o], direction);
     }

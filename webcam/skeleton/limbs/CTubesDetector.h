@@ -54,6 +54,13 @@ struct TubeChain {
     }
 };
 
+// Pixels one chain collection marked in its visited and direction maps, so the next collection
+// clears only those instead of the whole maps. Invalid until a collection has cleared the maps whole.
+struct TubeChainMarks {
+    bool valid = false;
+    std::vector<int32_t> pixels;
+};
+
 class VYR3D_SKELETON_API CTubesDetector : public CCyclicProcessor<CTubesDetectorInput, CTubesDetectorOutput>,
                                           public ISuccessfulCalibrationListener {
 public:
@@ -100,14 +107,16 @@ public:
     static void TraceStraight(const uint8_t* edges, int x, int y, bool alongColumns, TubeChain& chain);
     static void TraceDiagonal(const uint8_t* edges, int x, int y, bool forward, TubeChain& chain);
     // Chains of one edge map into row lists; direction map cleared to 255 (X, Y) or 0 (F, B) first.
-    // The X and Y frames' cells are computed; the table serves F and B.
+    // The X and Y frames' cells are computed; the table serves F and B. With valid marks of the last
+    // collection into the same maps only those pixels are cleared; the marks are then renewed.
     static void CollectChains(int orientation, const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited,
-                              uint8_t* direction, TubeRowLists& rows);
+                              uint8_t* direction, TubeRowLists& rows, TubeChainMarks* marks = nullptr);
     // Keeps the pairs of consecutive distinct columns of each row whose gap fits the widths.
     static void PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, const uint8_t* direction,
                            const float* factors, int minWidth, int maxWidth, TubeRowLists& left,
                            TubeRowLists& right);
-    // Draws the pairs of both sources into the mask and the orientation's direction image.
+    // Draws the pairs of both sources into the mask and the orientation's direction image. A null
+    // direction map stands for one that is 0 everywhere.
     static void CreateTubes(const int32_t* cellToPixel, int halfLength, int minWidth, int maxWidth,
                             const TubeRowLists* left[2], const TubeRowLists* right[2], uint8_t* tubesMask,
                             uint8_t* directionOut, const float* tubeFactors, const uint8_t* direction[2]);
@@ -129,6 +138,7 @@ private:
     TubeRowLists m_pairRight[2];
     ImagePtr m_visited[4][2];
     ImagePtr m_direction[4][2];
+    TubeChainMarks m_marks[4][2];
 
     static ILoggerPointer s_logger;
 };

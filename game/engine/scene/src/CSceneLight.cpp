@@ -45,7 +45,8 @@ void CSceneLight::RegisterProperties(CClassInfo* ci) {
                                                ColorSetter(&CSceneLight::SetAmbientColor), CColor(0, 0, 0, 1));
     RegisterEnumProperty<ELightType, CSceneLight>(ci, "Type", "ELightType", LightTypeConverter(), LightTypeSerializer(),
                                                   &CSceneLight::GetType, &CSceneLight::StoreType,
-                                                  &CSceneLight::SetType, LIGHT_POINT);
+                                                  &CSceneLight::SetType, LIGHT_POINT)
+        ->SetRefreshesEditor(true);
     RegisterValueProperty<bool, CSceneLight>(ci, "IsActive", BoolGetter(&CSceneLight::GetIsActive), nullptr,
                                              BoolSetter(&CSceneLight::SetIsActive), true);
     CPropertyInfo* p = slider(floatProperty("ConeAngle", &CSceneLight::GetConeAngle, &CSceneLight::SetConeAngle,

@@ -71,14 +71,8 @@ Result CHudDepthMap::Render2d() {
 
 void CHudDepthMap::DrawCameraImage() {
     // A build without the webcam tracker has no camera image to draw.
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (!hook.rawImageFrame) return;
     SRawImageFrame frame;
-    int32_t recordedWidth = 0, recordedHeight = 0;
-    if (!hook.rawImageFrame(frame, recordedWidth, recordedHeight)) return;
-    if (frame.dataSize == 0 || frame.bitsPerPixel != 24 || frame.width != recordedWidth ||
-        frame.height != recordedHeight || !frame.data || frame.width <= 0 || frame.height <= 0)
-        return;
+    if (!CurrentCameraFrame(frame)) return;
     const int32_t w = frame.width, h = frame.height;
     ImageWidth = w;
     ImageHeight = h;

@@ -4,8 +4,17 @@
 #include <cstring>
 
 #include "core/CColor.h"
+#include "wall/WallLinks.h"
 
 namespace brisko {
+
+bool CurrentCameraFrame(SRawImageFrame& frame) {
+    const WallTrackingHook& hook = GetWallTrackingHook();
+    int32_t recordedWidth = 0, recordedHeight = 0;
+    if (!hook.rawImageFrame || !hook.rawImageFrame(frame, recordedWidth, recordedHeight)) return false;
+    return frame.dataSize != 0 && frame.bitsPerPixel == 24 && frame.width == recordedWidth &&
+           frame.height == recordedHeight && frame.data && frame.width > 0 && frame.height > 0;
+}
 
 void MirrorRgbToArgb(const uint8_t* src, int32_t srcStride, int32_t width, int32_t height, uint8_t* dst,
                      int32_t dstPitch) {

@@ -197,7 +197,7 @@ void CLevelSelectionManager::PrepareBoardInput(CSceneNode* boardRoot) {
     if (m_extra) m_cursor->SetTargetPosition(640.0f, 360.0f);
     if (m_webcam) {
         const WallTrackingHook& hook = GetWallTrackingHook();
-        if (hook.resetWebcamPointer) hook.resetWebcamPointer(m_webcam);
+        if (hook.clearWebcamPointerTracking) hook.clearWebcamPointerTracking(m_webcam);
         if (GetResetVyrPointerOnEnterBoard()) {
             if (CSceneFrame2d* frame = m_webcam->GetContextFrame()) {
                 const CIntRect& r = frame->GetScreenRect();

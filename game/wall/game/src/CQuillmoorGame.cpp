@@ -507,6 +507,8 @@ void CQuillmoorGame::RenderOverlay() {
 
 void CQuillmoorGame::OnRenderPipelineAction(int32_t actionCode, const std::string& actionName, CShaderEffect*) {
     if (actionCode != 11 || actionName != "RenderHud") return;
+    // The pipeline path has no overlay step of its own: the screens are drawn under the HUD.
+    RenderOverlay();
     if (CBaseClass* graph = GetActiveSceneGraph(); graph && graph->IsKindOf("CSceneGraph"))
         static_cast<CSceneGraph*>(graph)->RenderFrames2d();
 }

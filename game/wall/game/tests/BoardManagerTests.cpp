@@ -218,5 +218,33 @@ TEST_F(BoardManagerTest, TheLevelSceneMakesALevelInGameModeAndDropsItInEditionMo
     EXPECT_FALSE(staging->GetProcessChildren());
 }
 
+// A game that never made a board manager still loads boards: the first one makes the manager
+// through its singleton factory and is listed there.
+class BoardWithoutManagerTest : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        RegisterWallGameTestClasses();
+    }
+};
+
+TEST_F(BoardWithoutManagerTest, TheFirstBoardMakesTheManagerAndIsListed) {
+    ASSERT_EQ(CBoardManager::Get(), nullptr);
+    auto* first = static_cast<CFlowTestBoard*>(CFlowTestBoard::CreateInstance());
+    first->Initialize();
+    auto* second = static_cast<CFlowTestBoard*>(CFlowTestBoard::CreateInstance());
+    second->Initialize();
+    CBoardManager* manager = CBoardManager::Get();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(first->GetBoardManager(), manager);
+    EXPECT_EQ(second->GetBoardManager(), manager);
+    EXPECT_EQ(manager->Boards(), (std::vector<CBoard*>{first, second}));
+    second->Uninitialize();
+    first->Uninitialize();
+    EXPECT_TRUE(manager->Boards().empty());
+    manager->Uninitialize();
+    EXPECT_EQ(CBoardManager::Get(), nullptr);
+}
+
 }  // namespace
 }  // namespace brisko::test

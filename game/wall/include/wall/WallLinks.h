@@ -85,9 +85,66 @@ struct WallTrackingHook {
     // Uninitialises and forgets the bridge.
     std::function<void()> releaseDepthBridge;
 
+    // The level, loading, pause and snapshot screens. The depth device: stopped when it was
+    // started; whether it is started.
+    std::function<void()> stopDepthDevice;
+    std::function<bool()> depthDeviceStarted;
+    // One callback per event name (a later one replaces it); the payload's user number.
+    std::function<void(const std::string& eventName, std::function<void(int32_t user)> callback)>
+        setDepthEventCallback;
+    std::function<void(const std::string& eventName)> removeDepthEventCallback;
+    // The level selection's depth UI pointer: exists, registers its controller events, is forced off.
+    std::function<bool()> hasDepthUIPointer;
+    std::function<void()> registerDepthUIPointerEvents;
+    std::function<void()> forceDepthUIPointerDeactivation;
+    // The webcam tracker's configured camera image size.
+    std::function<void(int32_t& width, int32_t& height)> webcamConfiguredSize;
+
+    // The calibration, splash, start and depth-map screens.
+    // The webcam tracker's state (0 none, 1 parameters set, 2 initialised, 3 streaming) and its
+    // steps; Init and StartStreams give the tracker's error text on failure.
+    std::function<int32_t()> webcamTrackerState;
+    std::function<void(int32_t state)> setWebcamTrackerState;
+    std::function<bool(std::string& error)> initWebcamTracker;
+    std::function<bool(std::string& error)> startWebcamStreams;
+    std::function<void()> shutdownWebcamApi;
+    // The state of the skeleton in the current skeleton frame (2 calibrating, 3 tracked); 1 without one.
+    std::function<int32_t()> webcamSkeletonState;
+    // Adds a shoulder-height sample; true once it has sampleCount samples and stored the height.
+    std::function<bool(int32_t sampleCount)> calibrateShoulderHeight;
+    // The size of the body mask the tracker draws.
+    std::function<bool(int32_t& width, int32_t& height)> webcamMaskSize;
+    // The level-selection manager's webcam pointer: false when it has none.
+    std::function<bool()> resetWebcamPointer;
+    std::function<bool()> webcamPointerCalibrated;
+    std::function<bool()> calibrateWebcamPointer;
+    // The depth bridge's named event callbacks, called on the game thread; one per name.
+    std::function<void(const std::string& event, std::function<void()> callback)> setEventCallback;
+    std::function<void(const std::string& event)> removeEventCallback;
+    // The depth image extractor: created, added to the object list and initialised; released by its
+    // Uninitialize. Its depth image: signed millimetres, row-major; false while it has none.
+    std::function<CBaseClass*()> createDepthImageExtractor;
+    std::function<bool(CBaseClass* extractor)> extractorHasFrame;
+    std::function<bool(CBaseClass* extractor, const int16_t*& pixels, int32_t& width, int32_t& height)> depthImage;
+    // A player mask extractor's mask into a dynamic A8R8G8B8 texture (created when null), mask
+    // pixels in one colour, the others in another; false when nothing was written.
+    std::function<bool(CBaseClass* extractor, CBaseClass*& texture, uint32_t maskArgb, uint32_t otherArgb)>
+        fillMaskTexture;
+    // A player mask extractor's current mask size; false without a mask.
+    std::function<bool(CBaseClass* extractor, int32_t& width, int32_t& height)> maskSize;
+    // The camera-to-world matrix (16 floats) held by the first player's source points; false
+    // without the player or its source points.
+    std::function<bool(float matrix[16])> playerOneCameraToWorld;
+    // The first player's mask extractor, or null.
+    std::function<CBaseClass*()> playerOneMaskExtractor;
+    // The depth camera's UI pointer of the level-selection manager: registers its controller events
+    // with the bridge and sets its listener (code, device); false without the device.
+    std::function<bool(std::function<void(int32_t code, CBaseClass* device)> listener)> listenToUiPointer;
+    std::function<void()> clearUiPointerListener;
+
     // The menu boards and the level selection. The webcam hand pointer: clears its pointer
     // tracking; places its pointer at a position in screen pixels; copies its tuning object.
-    std::function<void(CBaseClass* device)> resetWebcamPointer;
+    std::function<void(CBaseClass* device)> clearWebcamPointerTracking;
     std::function<void(CBaseClass* device, float x, float y)> placeWebcamPointer;
     std::function<void(CBaseClass* device, CBaseClass* params)> tuneWebcamPointer;
     // The depth-camera hand pointer: exists, is active or has an active controller; registers its
@@ -95,9 +152,7 @@ struct WallTrackingHook {
     std::function<bool()> hasDepthHandPointer;
     std::function<bool()> depthHandPointerActive;
     std::function<void()> registerDepthControllerEvents;
-    // The depth bridge's event callbacks by event name; the payload's first int for user events.
-    std::function<void(const std::string& event, std::function<void(int32_t firstInt)> callback)> setDepthEventCallback;
-    std::function<void(const std::string& event)> removeDepthEventCallback;
+    // (The depth bridge's event callbacks by event name: setDepthEventCallback above.)
 };
 
 WallTrackingHook& GetWallTrackingHook();

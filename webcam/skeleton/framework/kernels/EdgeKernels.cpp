@@ -181,7 +181,7 @@ void VectorFull(const uint8_t* gray, int16_t* out, int w, int h, int band)
     }
 }
 
-// ---- AVX2 body of the horizontal response: sixteen pixels at a time.
+// ---- AVX2 bodies of the full responses: sixteen pixels at a time.
 
 __attribute__((target("avx2"))) inline __m256i Load16(const uint8_t* p)
 {
@@ -200,21 +200,65 @@ __attribute__((target("avx2"))) inline __m256i VecX16(const uint8_t* g, int w, i
     return _mm256_abs_epi16(_mm256_sub_epi16(left, right));
 }
 
-// Rows narrower than one vector go to the SSE2 form; the last vector of a row overlaps the one
-// before it, so every pixel is written by a vector.
-__attribute__((target("avx2"))) void SobelXAvx2(const uint8_t* gray, int16_t* out, int w, int h)
+__attribute__((target("avx2"))) inline __m256i VecY16(const uint8_t* g, int w, int x, int y)
 {
-    for (int y = 1; y <= h - 2; ++y) {
+    const uint8_t* t = g + static_cast<size_t>(y - 1) * w + x;
+    const uint8_t* b = t + 2 * static_cast<size_t>(w);
+    const __m256i above = _mm256_add_epi16(_mm256_add_epi16(Load16(t - 1), Load16(t + 1)), _mm256_slli_epi16(Load16(t), 1));
+    const __m256i below = _mm256_add_epi16(_mm256_add_epi16(Load16(b - 1), Load16(b + 1)), _mm256_slli_epi16(Load16(b), 1));
+    return _mm256_abs_epi16(_mm256_sub_epi16(above, below));
+}
+
+__attribute__((target("avx2"))) inline __m256i VecF16(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* c = g + static_cast<size_t>(y) * w + x;
+    const __m256i a =
+        _mm256_add_epi16(_mm256_add_epi16(Load16(c - 2), Load16(c - 2 * w)), _mm256_slli_epi16(Load16(c - w - 1), 1));
+    const __m256i b =
+        _mm256_add_epi16(_mm256_add_epi16(Load16(c + 2), Load16(c + 2 * w)), _mm256_slli_epi16(Load16(c + w + 1), 1));
+    return _mm256_abs_epi16(_mm256_sub_epi16(a, b));
+}
+
+__attribute__((target("avx2"))) inline __m256i VecB16(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* c = g + static_cast<size_t>(y) * w + x;
+    const __m256i a =
+        _mm256_add_epi16(_mm256_add_epi16(Load16(c + 2), Load16(c - 2 * w)), _mm256_slli_epi16(Load16(c - w + 1), 1));
+    const __m256i b =
+        _mm256_add_epi16(_mm256_add_epi16(Load16(c - 2), Load16(c + 2 * w)), _mm256_slli_epi16(Load16(c + w - 1), 1));
+    return _mm256_abs_epi16(_mm256_sub_epi16(a, b));
+}
+
+// The interior of a full response, band pixels from every side; the caller zeroes the frame and
+// sends images narrower than one vector plus the band on both sides to the SSE2 form. The last
+// vector of a row overlaps the one before it, so every pixel is written by a vector.
+template <__m256i (*Vec16)(const uint8_t*, int, int, int), int kBand>
+__attribute__((target("avx2"))) void SobelFullAvx2(const uint8_t* gray, int16_t* out, int w, int h)
+{
+    for (int y = kBand; y <= h - 1 - kBand; ++y) {
         int16_t* row = out + static_cast<size_t>(y) * w;
-        int x = 1;
-        for (; x + 16 <= w - 1; x += 16) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), VecX16(gray, w, x, y));
+        int x = kBand;
+        for (; x + 16 <= w - kBand; x += 16) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), Vec16(gray, w, x, y));
         }
-        if (x < w - 1) {
-            x = w - 1 - 16;
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), VecX16(gray, w, x, y));
+        if (x < w - kBand) {
+            x = w - kBand - 16;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), Vec16(gray, w, x, y));
         }
     }
+}
+
+// The SSE2 form where AVX2 is not allowed or the image is narrower than a vector and its band.
+template <__m128i (*Vec)(const uint8_t*, int, int, int), int (*At)(const Pix&, int, int),
+          __m256i (*Vec16)(const uint8_t*, int, int, int), int kBand>
+void SobelFull(const uint8_t* gray, int16_t* out, int w, int h)
+{
+    if (!SimdAllows(SimdLevel::Avx2) || w < 16 + 2 * kBand || h < 2 * kBand + 1) {
+        VectorFull<Vec, At>(gray, out, w, h, kBand);
+        return;
+    }
+    ZeroFrame(out, w, h, kBand);
+    SobelFullAvx2<Vec16, kBand>(gray, out, w, h);
 }
 
 // A wider body for the start of a masked row: writes from column 2 on, returns the next column.
@@ -255,15 +299,6 @@ void VectorMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w
 
 // ---- AVX2 bodies of the masked responses: sixteen pixels and eight mask bytes at a time.
 
-__attribute__((target("avx2"))) inline __m256i VecY16(const uint8_t* g, int w, int x, int y)
-{
-    const uint8_t* t = g + static_cast<size_t>(y - 1) * w + x;
-    const uint8_t* b = t + 2 * static_cast<size_t>(w);
-    const __m256i above = _mm256_add_epi16(_mm256_add_epi16(Load16(t - 1), Load16(t + 1)), _mm256_slli_epi16(Load16(t), 1));
-    const __m256i below = _mm256_add_epi16(_mm256_add_epi16(Load16(b - 1), Load16(b + 1)), _mm256_slli_epi16(Load16(b), 1));
-    return _mm256_abs_epi16(_mm256_sub_epi16(above, below));
-}
-
 // Sixteen columns at a time from column 2 of a masked row; returns the first column left.
 template <__m256i (*Vec16)(const uint8_t*, int, int, int)>
 __attribute__((target("avx2"))) int MaskedRowAvx2(const uint8_t* gray, uint16_t* row, const uint8_t* maskRow, int w,
@@ -301,18 +336,10 @@ void SobelYMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w
 }
 } // namespace scalar
 
-void SobelX(const uint8_t* gray, int16_t* out, int w, int h)
-{
-    if (!SimdAllows(SimdLevel::Avx2) || w < 18 || h < 3) {
-        VectorFull<VecX, SobelXAt>(gray, out, w, h, 1);
-        return;
-    }
-    ZeroFrame(out, w, h, 1);
-    SobelXAvx2(gray, out, w, h);
-}
-void SobelY(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecY, SobelYAt>(gray, out, w, h, 1); }
-void SobelF(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecF, SobelFAt>(gray, out, w, h, 2); }
-void SobelB(const uint8_t* gray, int16_t* out, int w, int h) { VectorFull<VecB, SobelBAt>(gray, out, w, h, 2); }
+void SobelX(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecX, SobelXAt, VecX16, 1>(gray, out, w, h); }
+void SobelY(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecY, SobelYAt, VecY16, 1>(gray, out, w, h); }
+void SobelF(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecF, SobelFAt, VecF16, 2>(gray, out, w, h); }
+void SobelB(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecB, SobelBAt, VecB16, 2>(gray, out, w, h); }
 void SobelXMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
 {
     if (SimdAllows(SimdLevel::Avx2)) {
@@ -384,6 +411,45 @@ void ThinEdgeBinary(int w, int h, const uint16_t* m, int threshold, uint8_t* out
 }
 } // namespace scalar
 
+namespace {
+
+// Keep mask of 16 pixels at m + at (0 or all ones per pixel); unsigned comparisons through the
+// sign flip, as in the SSE2 loop.
+__attribute__((target("avx2"))) inline __m256i ThinKeep16(const uint16_t* m, ptrdiff_t at, ptrdiff_t o, int d,
+                                                         __m256i thr, __m256i allPass)
+{
+    const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i g = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + at)), flip);
+    __m256i keep = _mm256_or_si256(_mm256_cmpgt_epi16(g, thr), allPass);
+    for (int k = 1; k <= d; ++k) {
+        const __m256i before =
+            _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + at - k * o)), flip);
+        const __m256i after =
+            _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + at + k * o)), flip);
+        keep = _mm256_andnot_si256(_mm256_cmpgt_epi16(before, g), keep);
+        keep = _mm256_and_si256(_mm256_cmpgt_epi16(g, after), keep);
+    }
+    return keep;
+}
+
+// Thirty-two pixels at a time from n while n + 32 <= end; returns where it stopped.
+__attribute__((target("avx2"))) ptrdiff_t ThinEdgeAvx2(const uint16_t* m, int threshold, uint8_t* out, int d,
+                                                      ptrdiff_t o, ptrdiff_t n, ptrdiff_t end)
+{
+    const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i thr = _mm256_xor_si256(_mm256_set1_epi16(static_cast<short>(std::max(threshold, -1))), flip);
+    const __m256i allPass = threshold < 0 ? _mm256_set1_epi16(-1) : _mm256_setzero_si256();
+    for (; n + 32 <= end; n += 32) {
+        // packs works per 128-bit lane: the qword shuffle puts the 32 bytes back in order.
+        const __m256i bytes =
+            _mm256_packs_epi16(ThinKeep16(m, n, o, d, thr, allPass), ThinKeep16(m, n + 16, o, d, thr, allPass));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n), _mm256_permute4x64_epi64(bytes, 0xD8));
+    }
+    return n;
+}
+
+} // namespace
+
 void ThinEdgeBinary(int w, int h, const uint16_t* m, int threshold, uint8_t* out, int window, int direction)
 {
     const int d = (window - 1) / 2;
@@ -391,6 +457,9 @@ void ThinEdgeBinary(int w, int h, const uint16_t* m, int threshold, uint8_t* out
     const ptrdiff_t total = static_cast<ptrdiff_t>(w) * h;
     const ptrdiff_t end = total - d * o; // exclusive
     ptrdiff_t n = d * o;
+    if (threshold < 65535 && d >= 1 && d <= 3 && SimdAllows(SimdLevel::Avx2)) {
+        n = ThinEdgeAvx2(m, threshold, out, d, o, n, end);
+    }
     if (threshold < 65535 && d >= 1 && d <= 3) {
         // Unsigned 16-bit comparisons through the sign flip; a negative threshold passes everything.
         const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));

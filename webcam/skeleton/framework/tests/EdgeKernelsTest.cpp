@@ -185,16 +185,18 @@ TEST(ThinEdgeBinary, VectorMatchesScalar)
     for (size_t i = 0; i < m.size(); ++i) {
         m[i] = static_cast<uint16_t>(r[i] * 10 + (i % 97 == 0 ? 40000 : 0));
     }
-    for (int window : {3, 5, 7}) {
-        for (int direction = 0; direction < 4; ++direction) {
-            for (int threshold : {-3, 0, 30, 65534, 70000}) {
-                std::vector<uint8_t> a(w * h, 1), b(w * h, 1);
-                ThinEdgeBinary(w, h, m.data(), threshold, a.data(), window, direction);
-                scalar::ThinEdgeBinary(w, h, m.data(), threshold, b.data(), window, direction);
-                ASSERT_EQ(a, b) << "window " << window << " direction " << direction << " thr " << threshold;
+    kt::ForEachSimdLevel([&] {
+        for (int window : {3, 5, 7}) {
+            for (int direction = 0; direction < 4; ++direction) {
+                for (int threshold : {-3, 0, 30, 65534, 70000}) {
+                    std::vector<uint8_t> a(w * h, 1), b(w * h, 1);
+                    ThinEdgeBinary(w, h, m.data(), threshold, a.data(), window, direction);
+                    scalar::ThinEdgeBinary(w, h, m.data(), threshold, b.data(), window, direction);
+                    ASSERT_EQ(a, b) << "window " << window << " direction " << direction << " thr " << threshold;
+                }
             }
         }
-    }
+    });
 }
 
 TEST(Decimate2DArray, MaxOfBlockWhereMasked)

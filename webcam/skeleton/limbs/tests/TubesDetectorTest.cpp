@@ -145,6 +145,67 @@ TEST(TubesDetector, ChainsShorterThanEighteenPointsLeaveNoTrace)
     EXPECT_EQ(Count(visited.data(), 255), 41);   // two overlapping chains seeded at x = 42 and 63
 }
 
+// Chains that reach 18 points only because every step after a point of no slack adds one: the
+// collection must not give up on them early. Seeded on the last seed row or column, so that no
+// later seed can pick the chain up again.
+TEST(TubesDetector, ChainsThatReachEighteenOnlyAtTheirLastStepAreKept)
+{
+    using Points = std::vector<std::pair<int, int>>;   // (dx, dy) from the seed, seed excluded
+    // Straight: one miss right after the seed, then 17 points in a line.
+    Points down;
+    Points right;
+    for (int k = 2; k <= 18; ++k) {
+        down.emplace_back(0, k);
+        right.emplace_back(k, 0);
+    }
+    // Diagonal (s: column sign of the second direction): 12 diagonal steps, 3 misses, then five
+    // single column or row steps up to u = 18.
+    auto diagonal = [](int s) {
+        Points p;
+        for (int i = 1; i <= 12; ++i) {
+            p.emplace_back(s * i, i);
+        }
+        for (const auto& [u, v] : {std::pair{16, 15}, {16, 16}, {17, 16}, {17, 17}, {18, 17}}) {
+            p.emplace_back(s * u, v);
+        }
+        return p;
+    };
+    const RotationTables& tables = GetRotationTables();
+    struct Case {
+        int orientation;
+        ERotation rotation;
+        int x, y;   // the seed
+        Points points;
+    } cases[] = {{O::ORIENT_X, ROTATION_0, 100, 219, down},
+                 {O::ORIENT_Y, ROTATION_90, 300, 100, right},
+                 {O::ORIENT_F, ROTATION_45, 150, 219, diagonal(-1)},
+                 {O::ORIENT_B, ROTATION_135, 150, 219, diagonal(1)}};
+    for (const Case& c : cases) {
+        for (const bool whole : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "orientation " << c.orientation << (whole ? " whole" : " short"));
+            std::vector<uint8_t> map = Flat(0);
+            map[c.y * kQvgaWidth + c.x] = 255;
+            const size_t used = whole ? c.points.size() : c.points.size() - 1;
+            for (size_t i = 0; i < used; ++i) {
+                map[(c.y + c.points[i].second) * kQvgaWidth + c.x + c.points[i].first] = 255;
+            }
+            TubeChain chain;
+            if (c.orientation >= O::ORIENT_F) {
+                CTubesDetector::TraceDiagonal(map.data(), c.x, c.y, c.orientation == O::ORIENT_F, chain);
+            } else {
+                CTubesDetector::TraceStraight(map.data(), c.x, c.y, c.orientation == O::ORIENT_Y, chain);
+            }
+            ASSERT_EQ(chain.count, whole ? 18 : 17);
+            std::vector<uint8_t> visited(kQvgaPixels);
+            std::vector<uint8_t> direction(kQvgaPixels);
+            TubeRowLists rows;
+            CTubesDetector::CollectChains(c.orientation, tables.pixelToCell[c.rotation], map.data(), visited.data(),
+                                          direction.data(), rows);
+            EXPECT_EQ(visited, whole ? map : Flat(0));
+        }
+    }
+}
+
 TEST(TubesDetector, TracersFollowBendsJumpsAndMisses)
 {
     // A slanted chain: one column to the right every 4 rows, a two-pixel jump at row 62 and a gap
@@ -410,6 +471,9 @@ TEST(TubesDetector, DrawsTubesAcrossParallelEdgesOfEveryOrientation)
         EXPECT_EQ(Count(f->m_tubeMaps[out]->m_data, 255) + Count(f->m_tubeMaps[0]->m_data, 255), kQvgaPixels);
         if (map == 2) {
             EXPECT_EQ(f->m_tubeMaps[out]->m_data[107 * kQvgaWidth + 100], 10);
+        } else {
+            // Diagonal segments always carry bin 0.
+            EXPECT_EQ(Count(f->m_tubeMaps[out]->m_data, 0), Count(f->m_tubeMaps[0]->m_data, 255));
         }
     }
 }
@@ -494,4 +558,133 @@ TEST(TubesDetector, CopiesOwnTheirWorkImages)
     CTubesDetector fresh;
     ASSERT_EQ(fresh.Init(), RC_OK);
     EXPECT_EQ(fresh.ProcessFrame(Frame(9)), RC_MISSING_OBJECT);   // no edge maps
+}
+
+// A detector that has run earlier frames clears only what they marked: every later frame must give
+// what a fresh detector gives, in the outputs and in every visited and direction map.
+TEST(TubesDetector, LaterFramesMatchAFreshDetector)
+{
+    std::mt19937 rng(52);
+    auto randomMaps = [&rng]() {
+        std::vector<std::vector<uint8_t>> maps(kNumEdgeMaps, Flat(0));
+        std::uniform_int_distribution<int> x(0, kQvgaWidth - 1);
+        std::uniform_int_distribution<int> y(0, kQvgaHeight - 1);
+        std::uniform_int_distribution<int> reach(-40, 40);
+        for (auto& map : maps) {
+            for (int line = 0; line < 60; ++line) {
+                const int x0 = x(rng);
+                const int y0 = y(rng);
+                DrawLine(map, x0, y0, std::clamp(x0 + reach(rng), 0, kQvgaWidth - 1),
+                         std::clamp(y0 + reach(rng), 0, kQvgaHeight - 1));
+            }
+        }
+        return maps;
+    };
+    // Every frame leaves distance state 2 for the next.
+    auto run = [](TubesRun& tubes, const std::vector<std::vector<uint8_t>>& maps, uint32_t id) {
+        auto frame = Frame(id);
+        frame->m_currDistanceState = 2;
+        for (int i = 0; i < kNumEdgeMaps; ++i) {
+            frame->m_edgeMaps[i] = Plane(maps[i]);
+        }
+        EXPECT_EQ(tubes.stage.ProcessFrame(frame), RC_OK);
+        return frame;
+    };
+    TubesRun running(2);
+    for (uint32_t id = 1; id <= 4; ++id) {
+        const auto maps = randomMaps();
+        TubesRun fresh(2);
+        const auto got = run(running, maps, id);
+        const auto want = run(fresh, maps, id);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(std::equal(got->m_tubeMaps[i]->m_data, got->m_tubeMaps[i]->m_data + kQvgaPixels,
+                                   want->m_tubeMaps[i]->m_data))
+                << "frame " << id << " tube map " << i;
+        }
+        for (int o = 0; o < 4; ++o) {
+            for (int s = 1; s <= 2; ++s) {
+                EXPECT_TRUE(std::equal(running.stage.VisitedMap(o, s), running.stage.VisitedMap(o, s) + kQvgaPixels,
+                                       fresh.stage.VisitedMap(o, s)))
+                    << "frame " << id << " visited " << o << "/" << s;
+                EXPECT_TRUE(std::equal(running.stage.DirectionMap(o, s),
+                                       running.stage.DirectionMap(o, s) + kQvgaPixels, fresh.stage.DirectionMap(o, s)))
+                    << "frame " << id << " direction " << o << "/" << s;
+            }
+        }
+        EXPECT_GT(Count(got->m_tubeMaps[0]->m_data, 255), 0) << "frame " << id;
+    }
+}
+
+// The collection stops hopeless chains early; what it keeps must be what tracing every seed to
+// its end keeps, on maps dense with short and long chains of every slant.
+TEST(TubesDetector, CollectionKeepsWhatFullTracingKeeps)
+{
+    const RotationTables& tables = GetRotationTables();
+    const ERotation rotations[4] = {ROTATION_0, ROTATION_90, ROTATION_45, ROTATION_135};
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> x(0, kQvgaWidth - 1);
+    std::uniform_int_distribution<int> y(0, kQvgaHeight - 1);
+    std::uniform_int_distribution<int> reach(-30, 30);
+    std::uniform_int_distribution<int> speck(0, 19);
+    int fullRows = 0;
+    for (int orientation = 0; orientation < 4; ++orientation) {
+        SCOPED_TRACE(orientation);
+        std::vector<uint8_t> map = Flat(0);
+        for (int line = 0; line < 400; ++line) {
+            const int x0 = x(rng);
+            const int y0 = y(rng);
+            DrawLine(map, x0, y0, std::clamp(x0 + reach(rng), 0, kQvgaWidth - 1),
+                     std::clamp(y0 + reach(rng), 0, kQvgaHeight - 1));
+        }
+        for (uint8_t& pixel : map) {
+            if (speck(rng) == 0) {
+                pixel = 255;
+            }
+        }
+        // Every seed traced to its end with the public tracers, in the collection's seed order.
+        std::vector<uint8_t> want(kQvgaPixels);
+        TubeRowLists wantRows;
+        int kept = 0;
+        TubeChain chain;
+        const bool columns = orientation == O::ORIENT_Y;
+        for (int sy = O::kMargin; sy < kQvgaHeight - O::kMargin; sy += columns ? 1 : O::kSeedStep) {
+            for (int sx = O::kMargin; sx < kQvgaWidth - O::kMargin; sx += columns ? O::kSeedStep : 1) {
+                if (map[sy * kQvgaWidth + sx] == 0 || want[sy * kQvgaWidth + sx] != 0) {
+                    continue;
+                }
+                if (orientation >= O::ORIENT_F) {
+                    CTubesDetector::TraceDiagonal(map.data(), sx, sy, orientation == O::ORIENT_F, chain);
+                } else {
+                    CTubesDetector::TraceStraight(map.data(), sx, sy, columns, chain);
+                }
+                if (chain.count >= O::kMargin) {
+                    ++kept;
+                    for (int i = 0; i < chain.count; ++i) {
+                        const int p = (sy + chain.dy[i]) * kQvgaWidth + sx + chain.dx[i];
+                        want[p] = 255;
+                        const int cell = tables.pixelToCell[rotations[orientation]][p];
+                        const int row = cell / kCellFrameSide;
+                        const auto column = static_cast<int16_t>(cell % kCellFrameSide);
+                        // F points also count for the row above, the seed for the one below too.
+                        const int first = orientation == O::ORIENT_F ? row - 1 : row;
+                        const int last = orientation == O::ORIENT_F && i == 0 ? row + 1 : row;
+                        for (int r = std::max(first, 0); r <= std::min(last, kCellFrameSide - 1); ++r) {
+                            wantRows.Append(r, column);
+                        }
+                    }
+                }
+            }
+        }
+        std::vector<uint8_t> visited(kQvgaPixels);
+        std::vector<uint8_t> direction(kQvgaPixels);
+        TubeRowLists rows;
+        CTubesDetector::CollectChains(orientation, tables.pixelToCell[rotations[orientation]], map.data(),
+                                      visited.data(), direction.data(), rows);
+        EXPECT_GT(kept, 20);
+        EXPECT_EQ(visited, want);
+        EXPECT_EQ(rows.counts, wantRows.counts);
+        EXPECT_EQ(rows.values, wantRows.values);   // same points in the same order, full rows included
+        fullRows += static_cast<int>(std::count(rows.counts.begin(), rows.counts.end(), TubeRowLists::kRowCapacity));
+    }
+    EXPECT_GT(fullRows, 0);
 }

@@ -148,6 +148,9 @@ public:
     // Hidden at run time by the object's UpdateEditorProperties.
     void SetHiddenInEditor(bool hidden) { m_hiddenInEditor = hidden; }
     bool IsHiddenInEditor() const { return m_hiddenInEditor; }
+    // A change of this property can change which of the object's properties the editor shows.
+    void SetRefreshesEditor(bool on) { m_refreshesEditor = on; }
+    bool RefreshesEditor() const { return m_refreshesEditor; }
 
     void SetReferenceFilter(int32_t filter) { m_referenceFilter = filter; }
     int32_t GetReferenceFilter() const { return m_referenceFilter; }
@@ -194,6 +197,7 @@ private:
     float m_max = 100.0f;
     float m_step = 1.0f;
     bool m_hiddenInEditor = false;
+    bool m_refreshesEditor = false;
 };
 
 // Brackets a getter or setter call with the current-property global.

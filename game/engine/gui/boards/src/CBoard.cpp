@@ -6,6 +6,7 @@
 #include "boards/IBoardManagerAccess.h"
 #include "core/CLevelSelector.h"
 #include "core/CObjectIdTable.h"
+#include "core/CObjectRegistry.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
 #include "hud/CSceneFrame2d.h"
@@ -19,8 +20,13 @@ namespace {
 
 IBoardManagerAccess* g_boardManager = nullptr;
 
+// The global board manager, created through its class's singleton factory when the game has not
+// made one yet (a game without boards of its own still loads packages that hold boards).
 IBoardManagerAccess* BoardManagerOrWarn() {
     static bool warned = false;
+    if (!g_boardManager) {
+        if (CBaseClass* manager = CObjectRegistry::Get()->CreateObject("CBoardManager")) manager->Initialize();
+    }
     if (!g_boardManager && !warned) {
         warned = true;
         Warn("CBoardManager is missing: boards run without a board manager (no controls, no board list)");

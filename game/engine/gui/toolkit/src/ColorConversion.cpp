@@ -1,6 +1,7 @@
 #include "toolkit/ColorConversion.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/CColor.h"
 
@@ -10,6 +11,13 @@ void HsvToRgb(float hue, float saturation, float value, float& red, float& green
     if (saturation == 0.0f) {
         red = green = blue = value;
         return;
+    }
+    // A hue outside 0..360 wraps into it (it would fall outside the six sectors).
+    if (!std::isfinite(hue)) return;
+    if (hue < 0.0f || hue >= 360.0f) {
+        hue = std::fmod(hue, 360.0f);
+        if (hue < 0.0f) hue += 360.0f;
+        if (hue >= 360.0f) hue = 0.0f;
     }
     const float h = hue * 0.016666668f;
     const int i = static_cast<int>(h);

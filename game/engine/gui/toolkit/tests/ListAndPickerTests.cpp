@@ -1,6 +1,8 @@
 // List box, combo box, scroll view, slider and picture, toolbar, colour ring and popup.
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
 
 #include "ToolkitTestUtil.h"
 #include "toolkit/CButton.h"
@@ -466,10 +468,19 @@ TEST(ColorConversion, HsvAndRgbTables) {
         EXPECT_NEAR(s, c.s, 1e-5f) << c.h;
         EXPECT_NEAR(v, c.v, 1e-5f) << c.h;
     }
-    // Out of range hues leave the outputs alone.
-    for (float hue : {360.0f, 400.0f, -60.0f}) {
-        float r = 7, g = 8, b = 9;
+    // Out of range hues wrap into 0..360; a hue that is not finite leaves the outputs alone.
+    const std::pair<float, float> wrapped[] = {{360.0f, 0.0f}, {400.0f, 40.0f}, {-60.0f, 300.0f}, {-720.0f, 0.0f}};
+    for (const auto& [hue, inRange] : wrapped) {
+        float r = 7, g = 8, b = 9, er = 0, eg = 0, eb = 0;
         HsvToRgb(hue, 1, 1, r, g, b);
+        HsvToRgb(inRange, 1, 1, er, eg, eb);
+        EXPECT_NEAR(r, er, 1e-4f) << hue;
+        EXPECT_NEAR(g, eg, 1e-4f) << hue;
+        EXPECT_NEAR(b, eb, 1e-4f) << hue;
+    }
+    {
+        float r = 7, g = 8, b = 9;
+        HsvToRgb(std::numeric_limits<float>::quiet_NaN(), 1, 1, r, g, b);
         EXPECT_EQ(r, 7);
         EXPECT_EQ(g, 8);
         EXPECT_EQ(b, 9);
@@ -477,7 +488,7 @@ TEST(ColorConversion, HsvAndRgbTables) {
     float h, s, v;
     RgbToHsv(1, 0, 0.5f, h, s, v);
     EXPECT_NEAR(h, 330.0f, 1e-3f);
-    // The colour form fills red, green and blue and keeps alpha; out of range it writes nothing.
+    // The colour form fills red, green and blue and keeps alpha.
     CColor color(0.1f, 0.2f, 0.3f, 0.4f);
     HsvToRgb(359.9f, 1, 1, color);
     EXPECT_NEAR(color.r, 1.0f, 1e-5f);

@@ -5,6 +5,12 @@
 
 namespace brisko {
 
+struct SRawImageFrame;
+
+// The webcam tracker's current frame when it can be shown: 24 bits, of the size the tracker
+// recorded, with its pixels; false otherwise (also without a tracker).
+bool CurrentCameraFrame(SRawImageFrame& frame);
+
 void MirrorRgbToArgb(const uint8_t* src, int32_t srcStride, int32_t width, int32_t height, uint8_t* dst,
                      int32_t dstPitch);
 

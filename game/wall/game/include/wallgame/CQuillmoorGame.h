@@ -104,6 +104,10 @@ public:
     void Resume() override;
     void Update(float elapsed) override;
     bool OnKey(int32_t key, int32_t flags) override;
+    // The viewport window hands its key-downs to the game first.
+    bool OnViewportKeyDown(uint32_t key, uint32_t modifiers) override {
+        return OnKey(static_cast<int32_t>(key), static_cast<int32_t>(modifiers));
+    }
     void OnCommand(const std::string& command, void* a, void* b) override;
     void RenderOverlay() override;
     void OnRenderPipelineAction(int32_t actionCode, const std::string& actionName, CShaderEffect* effect) override;

@@ -4,7 +4,7 @@ namespace brisko {
 
 struct CColor;
 
-// A hue of 360 or more, or of -60 or less, leaves the outputs as they were.
+// A hue outside 0..360 wraps into it; a hue that is not finite leaves the outputs as they were.
 void HsvToRgb(float hue, float saturation, float value, float& red, float& green, float& blue);
 // The same into a colour's red, green and blue; its alpha stays.
 void HsvToRgb(float hue, float saturation, float value, CColor& color);

@@ -1,0 +1,342 @@
+// Frames of ulvo-server (a process of its own) reaching a remote client's "DEVICE.DataFrame"
+// listener, which takes the frame as the game does and reads every pixel of the depth image;
+// beside it, raw TCP between two processes moving the same bytes with the same window of two
+// frames in flight (the receiver asks for the next frame once it has read one). Each figure is
+// one run of a fixed number of frames; "engine_frames_per_frame" above 1 means the engine threw
+// frames the link could not carry, 1 means the engine's own rate was the bound.
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ServerProcess.h"
+#include "TempFolder.h"
+#include "mv/ApplicationConfigurator.h"
+#include "mv/Array.h"
+#include "mv/Context.h"
+#include "mv/DataFrame.h"
+#include "mv/Device.h"
+#include "mv/EventManager.h"
+#include "mv/Events.h"
+#include "mv/Image.h"
+#include "mv/UlvoHandle.h"
+#include "mv/Vector3.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kFrames = 240;
+constexpr uint32_t kDepthBytes = kWidth * kHeight * 2;
+// Frame id, item count, present flag, the image's type id and description on the remote link.
+constexpr uint32_t kFrameOverhead = 64;
+constexpr auto kPatience = std::chrono::seconds(60);
+
+// The sum of a 16-bit image's values: every pixel is read.
+uint64_t readPixels(const uint8_t* bytes, size_t count) {
+    uint64_t sum = 0;
+    for (size_t i = 0; i + 1 < count; i += 2) {
+        uint16_t value = 0;
+        std::memcpy(&value, bytes + i, sizeof(value));
+        sum += value;
+    }
+    return sum;
+}
+
+// The engine at the benchmark's size and its highest frame rate, the server's and a client's
+// configuration, written once.
+class Setup {
+public:
+    Setup() {
+        const std::string bin = folder.file("engine");
+        std::filesystem::create_directories(bin);
+        std::filesystem::create_symlink(ULVO_ENGINE_PATH, bin + "/libulvo.so");
+        folder.write("engine/ulvo_config.xml",
+                     "<?xml version=\"1.0\"?><CONFIG><OPTIONS><AUTOCONFIG>1</AUTOCONFIG>"
+                     "<LOG_TO_STANDARD_OUTPUT>0</LOG_TO_STANDARD_OUTPUT></OPTIONS>"
+                     "<ENGINE><FRAME_RATE>240</FRAME_RATE><TIME_SCALE>1</TIME_SCALE><IMAGE_WIDTH>" +
+                         std::to_string(kWidth) + "</IMAGE_WIDTH><IMAGE_HEIGHT>" + std::to_string(kHeight) +
+                         "</IMAGE_HEIGHT></ENGINE></CONFIG>");
+        server = folder.write("server.xml", "<?xml version=\"1.0\"?><CONFIG><ULVO_BIN_DIR>" + bin +
+                                                "</ULVO_BIN_DIR><ULVO_CONFIG_FILE>ulvo_config.xml</ULVO_CONFIG_FILE>"
+                                                "<OPTIONS><LOG_PATH>" + folder.file("logs") +
+                                                "</LOG_PATH><LOG_TO_STANDARD_OUTPUT>0</LOG_TO_STANDARD_OUTPUT>"
+                                                "</OPTIONS></CONFIG>");
+    }
+
+    std::string client(int port) const {
+        return folder.write("client.xml",
+                            "<?xml version=\"1.0\"?><CONFIG><CAMERA>NETWORK_CLIENT</CAMERA><OPTIONS><NETWORK>"
+                            "<IP_ADDRESS>127.0.0.1</IP_ADDRESS><CLIENT_PORT_NUMBER>" +
+                                std::to_string(port) + "</CLIENT_PORT_NUMBER></NETWORK></OPTIONS></CONFIG>");
+    }
+
+    TempFolder folder;
+    std::string server;
+};
+
+Setup& setup() {
+    static Setup made;
+    return made;
+}
+
+// The listener side: release, update, read the registered item, release.
+class Reader {
+public:
+    Reader(MV::Device* d, int id, bool image) : device(d), dataId(id), isImage(image) {}
+
+    void onFrame(MV::DataFrameEvent) {
+        device->releaseFrame();
+        const MV::Return<void> updated = device->updateFrame(false, 2000);
+        bool read = false;
+        if (updated.succeeded()) {
+            MV::Return<MV::DataFrame::Handle> item =
+                isImage ? device->getDataFrame().get(dataId, MV::typeInfoOf<MV::Image>())
+                        : device->getDataFrame().get(dataId, MV::typeInfoOf<MV::Array<MV::Vector3>>());
+            if (item.succeeded()) {
+                read = true;
+                if (isImage) {
+                    const auto* image = static_cast<const MV::Image*>(item.get().data.getData());
+                    benchmark::DoNotOptimize(readPixels(image->getRAW(), image->getImageInfos().bytesRAW()));
+                } else {
+                    const auto* points = static_cast<const MV::Array<MV::Vector3>*>(item.get().data.getData());
+                    benchmark::DoNotOptimize(points->size());
+                }
+            } else {
+                item.ignoreError();
+            }
+        } else {
+            updated.ignoreError();
+        }
+        const int32_t id = device->getFrameId();
+        device->releaseFrame();
+        const std::lock_guard<std::mutex> guard(lock);
+        if (read) {
+            if (frames == 0) {
+                firstId = id;
+            }
+            lastId = id;
+            ++frames;
+        }
+        changed.notify_all();
+    }
+
+    bool waitFor(int count) {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, kPatience, [&] { return frames >= count; });
+    }
+
+    MV::Device* device;
+    int dataId;
+    bool isImage;
+    std::mutex lock;
+    std::condition_variable changed;
+    int frames = 0;
+    int32_t firstId = 0;
+    int32_t lastId = 0;
+};
+
+void streamRemote(benchmark::State& state, const char* path, bool image) {
+    ServerProcess server(setup().server);
+    if (server.getPort() == 0) {
+        state.SkipWithError("ulvo-server did not start");
+        return;
+    }
+    MV::Return<MV::ApplicationConfigurator> configurator =
+        MV::ApplicationConfigurator::create(setup().client(server.getPort()).c_str());
+    MV::Return<MV::UlvoHandle*> handle =
+        configurator.succeeded() ? MV::Context::Instance().createHandle(configurator.get())
+                                 : MV::Return<MV::UlvoHandle*>(configurator.toResult());
+    if (handle.failed()) {
+        state.SkipWithError(handle.getDescription().ptr());
+        return;
+    }
+    MV::Return<MV::Device*> device = handle.get()->initializeDevice(MV::Device::Configuration());
+    std::unique_ptr<Reader> reader;
+    if (device.succeeded()) {
+        MV::Return<int> id = image ? device.get()->registerData(path, MV::typeInfoOf<MV::Image>(), false)
+                                   : device.get()->registerData(path, MV::typeInfoOf<MV::Array<MV::Vector3>>(), false);
+        if (id.succeeded()) {
+            reader = std::make_unique<Reader>(device.get(), id.get(), image);
+        } else {
+            state.SkipWithError(id.getDescription().ptr());
+        }
+    } else {
+        state.SkipWithError(device.getDescription().ptr());
+    }
+    if (reader) {
+        MV::EventManager& events = device.get()->getEventManager();
+        events.registerEventListener("DEVICE.DataFrame", reader.get(), &Reader::onFrame).ignoreError();
+        device.get()->start().ignoreError();
+        // The first frame is untimed: it carries the connection's start.
+        if (!reader->waitFor(1)) {
+            state.SkipWithError("no frame arrived");
+        }
+        int wanted = 1;
+        for (auto _ : state) {
+            if (!reader->waitFor(++wanted)) {
+                state.SkipWithError("the stream stopped");
+                break;
+            }
+        }
+        device.get()->stop(false).ignoreError();
+        const std::lock_guard<std::mutex> guard(reader->lock);
+        const int spans = reader->frames - 1;
+        state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(spans), benchmark::Counter::kIsRate);
+        state.counters["engine_frames_per_frame"] =
+            spans > 0 ? static_cast<double>(reader->lastId - reader->firstId) / spans : 0.0;
+    }
+    MV::Context::Instance().destroyHandle(*handle.get()).ignoreError();
+    server.stop(SIGTERM);
+}
+
+void BM_RemoteDepthFrames(benchmark::State& state) {
+    streamRemote(state, "SOURCE.CAMERA.DEPTH.Image", true);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kDepthBytes);
+}
+
+void BM_RemoteSkeletonFrames(benchmark::State& state) {
+    streamRemote(state, "USER1.SKELETON.KeyPoints", false);
+}
+
+// ---- raw TCP -------------------------------------------------------------------------------
+
+bool sendAll(int socket, const uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t sent = ::send(socket, bytes, count, MSG_NOSIGNAL);
+        if (sent <= 0) {
+            return false;
+        }
+        bytes += sent;
+        count -= static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+bool receiveAll(int socket, uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t got = ::recv(socket, bytes, count, 0);
+        if (got <= 0) {
+            return false;
+        }
+        bytes += got;
+        count -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+void noDelay(int socket) {
+    const int on = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+}
+
+// The sending process: one frame (length, then bytes) per one-byte request, until the
+// receiver closes.
+[[noreturn]] void rawSender(uint16_t port, const std::vector<uint8_t>& frame) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (socket < 0 || ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::_exit(1);
+    }
+    noDelay(socket);
+    const uint32_t size = static_cast<uint32_t>(frame.size());
+    uint8_t request = 0;
+    while (::recv(socket, &request, 1, 0) == 1) {
+        if (!sendAll(socket, reinterpret_cast<const uint8_t*>(&size), sizeof(size)) ||
+            !sendAll(socket, frame.data(), frame.size())) {
+            break;
+        }
+    }
+    ::close(socket);
+    ::_exit(0);
+}
+
+void BM_RawTcpDepthFrames(benchmark::State& state) {
+    std::vector<uint8_t> frame(kDepthBytes + kFrameOverhead);
+    for (size_t i = 0; i < frame.size(); ++i) {
+        frame[i] = static_cast<uint8_t>(i * 7);
+    }
+    std::vector<uint8_t> received(frame.size());
+
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        state.SkipWithError("no listening socket");
+        if (listener >= 0) {
+            ::close(listener);
+        }
+        return;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(listener);
+        rawSender(ntohs(address.sin_port), frame);
+    }
+    const int socket = child > 0 ? ::accept(listener, nullptr, nullptr) : -1;
+    ::close(listener);
+    if (socket < 0) {
+        state.SkipWithError("the sending process did not connect");
+    } else {
+        noDelay(socket);
+        const uint8_t request = 1;
+        bool ok = sendAll(socket, &request, 1) && sendAll(socket, &request, 1);
+        const auto readFrame = [&] {
+            uint32_t size = 0;
+            if (!receiveAll(socket, reinterpret_cast<uint8_t*>(&size), sizeof(size)) || size != received.size() ||
+                !receiveAll(socket, received.data(), size)) {
+                return false;
+            }
+            benchmark::DoNotOptimize(readPixels(received.data() + kFrameOverhead, kDepthBytes));
+            return sendAll(socket, &request, 1);
+        };
+        ok = ok && readFrame();  // untimed, as the remote run's first frame
+        int frames = 0;
+        for (auto _ : state) {
+            if (!ok || !readFrame()) {
+                state.SkipWithError("the raw stream stopped");
+                break;
+            }
+            ++frames;
+        }
+        state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+        state.SetBytesProcessed(static_cast<int64_t>(frames) * kDepthBytes);
+        ::close(socket);
+    }
+    if (child > 0) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_RawTcpDepthFrames)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoteDepthFrames)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoteSkeletonFrames)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    MV::Context::Instance().finalize();
+    return 0;
+}

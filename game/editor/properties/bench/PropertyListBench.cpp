@@ -1,0 +1,107 @@
+// The property list's per-frame refresh of 100 rows (target: under 1 ms on one core): the
+// elements of a colour array, each shown as text and swatch, and the rows of an object.
+#include <benchmark/benchmark.h>
+
+#include "../tests/SampleClasses.h"
+#include "core/CFilename.h"
+#include "core/ClassRegistration.h"
+#include "core/CObjectRegistry.h"
+#include "editorproperties/CPropertyBrowseBar.h"
+#include "editorproperties/CPropertyScrollView.h"
+#include "editorproperties/CPropertyWindow.h"
+#include "editorproperties/PropertyClasses.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "render/CRenderer.h"
+#include "render/RenderClasses.h"
+#include "render/RenderDevice.h"
+#include "scene/SceneClasses.h"
+#include "sceneobjects/CDrawPrimitives.h"
+#include "toolkit/CWindowManager.h"
+#include "toolkit/CWindowShared.h"
+#include "toolkit/ToolkitClasses.h"
+
+namespace brisko {
+namespace {
+
+gfx::D3DPRESENT_PARAMETERS SmallDevice() {
+    gfx::D3DPRESENT_PARAMETERS pp;
+    pp.BackBufferWidth = 64;
+    pp.BackBufferHeight = 64;
+    pp.BackBufferFormat = gfx::D3DFMT_A8R8G8B8;
+    pp.EnableAutoDepthStencil = true;
+    pp.AutoDepthStencilFormat = gfx::D3DFMT_D24S8;
+    return pp;
+}
+
+struct Inspector {
+    Inspector() : device(SmallDevice()) {
+        RegisterCoreClasses();
+        RegisterRenderClasses();
+        RegisterSceneClasses();
+        RegisterToolkitClasses();
+        static const ClassInfoGetter table[] = {&test::CInspectedSample::GetClassInfo};
+        RegisterClassTable(table, 1);
+        RegisterEditorPropertyClasses();
+        SetD3DDevice(&device);
+        CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
+        renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
+        renderer->Initialize();
+        draw = static_cast<CDrawPrimitives*>(CDrawPrimitives::CreateInstance());
+        draw->Initialize();
+        shared = CWindowShared::Get();
+        shared->Initialize();
+        manager = CWindowManager::Get();
+        manager->Initialize();
+        root = static_cast<CWindow*>(CWindow::CreateInstance());
+        root->SetSize(800, 600);
+        root->Initialize();
+        manager->SetRootWindow(root);
+        window = static_cast<CPropertyWindow*>(CPropertyWindow::CreateInstance());
+        window->SetSize(430, 500);
+        window->Initialize();
+        root->AddChild(window, false);
+        window->SetSize(430, 500);
+        window->LayoutDockedChildren();
+        sample = static_cast<test::CInspectedSample*>(test::CInspectedSample::CreateInstance());
+        sample->Initialize();
+        for (int i = 0; i < 100; ++i) sample->AddColor(CColor(0.01f * static_cast<float>(i), 0.5f, 0.25f, 1));
+    }
+    ~Inspector() {
+        window->Uninitialize();
+        sample->Uninitialize();
+        root->Uninitialize();
+        manager->Uninitialize();
+        shared->Uninitialize();
+        draw->Uninitialize();
+        renderer->Uninitialize();
+        SetD3DDevice(nullptr);
+    }
+    gfx::RecordingDevice device;
+    CRenderer* renderer = nullptr;
+    CDrawPrimitives* draw = nullptr;
+    CWindowShared* shared = nullptr;
+    CWindowManager* manager = nullptr;
+    CWindow* root = nullptr;
+    CPropertyWindow* window = nullptr;
+    test::CInspectedSample* sample = nullptr;
+};
+
+void BM_RefreshColourArrayOf100Rows(benchmark::State& state) {
+    Inspector inspector;
+    inspector.window->BrowseBar->Inspect(inspector.sample);
+    inspector.window->BrowseBar->PushEntry(1, inspector.sample, inspector.sample->FindProperty("Colors"), -1);
+    inspector.window->BrowseBar->RefreshHistoryList();
+    if (inspector.window->List->Editors.size() != 100) state.SkipWithError("the list does not show 100 rows");
+    int32_t frame = 0;
+    for (auto _ : state) {
+        // One element changes per frame, as while dragging in a colour popup.
+        inspector.sample->SetColorAt(frame % 100, CColor(static_cast<float>(frame % 256) / 255.0f, 0, 0, 1));
+        inspector.window->List->Update(0.016f);
+        ++frame;
+    }
+}
+BENCHMARK(BM_RefreshColourArrayOf100Rows)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace brisko
+BENCHMARK_MAIN();

@@ -1,0 +1,417 @@
+// The property window under a private X server: XTest clicks and keys through the application
+// window and the real toolkit edit the inspected objects.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "SampleClasses.h"
+#include "XServer.h"
+#include "app/CApplicationWindow.h"
+#include "app/CCursor.h"
+#include "app/EngineSingletons.h"
+#include "app/IApplicationHost.h"
+#include "app/ProcessState.h"
+#include "app/ShellServices.h"
+#include "core/CPackageManager.h"
+#include "core/ClassRegistration.h"
+#include "editorbrowsers/CClipboard.h"
+#include "editorcore/CEditionContext.h"
+#include "editorcore/EditorServices.h"
+#include "editorproperties/CPropertyActionBar.h"
+#include "editorproperties/CPropertyBrowseBar.h"
+#include "editorproperties/CPropertyCompoundUI.h"
+#include "editorproperties/CPropertyObjectUI.h"
+#include "editorproperties/CPropertyScrollView.h"
+#include "toolkit/CScrollBar.h"
+#include "editorproperties/CPropertySimpleUI.h"
+#include "editorproperties/CPropertyValueColorUI.h"
+#include "editorproperties/CPropertyWindow.h"
+#include "editorproperties/PropertyClasses.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "platform/window/AcceleratorTable.h"
+#include "platform/window/KeyboardState.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/MessageQueue.h"
+#include "platform/window/Window.h"
+#include "render/CRenderer.h"
+#include "render/RenderClasses.h"
+#include "render/RenderDevice.h"
+#include "scene/CSceneLight.h"
+#include "scene/SceneClasses.h"
+#include "sceneobjects/CDrawPrimitives.h"
+#include "toolkit/CButton.h"
+#include "toolkit/CComboBox.h"
+#include "toolkit/CEdit.h"
+#include "toolkit/CListBox.h"
+#include "toolkit/CWindowManager.h"
+#include "toolkit/CWindowShared.h"
+#include "toolkit/GuiServices.h"
+#include "toolkit/ToolkitClasses.h"
+
+namespace brisko::test {
+namespace {
+
+class Host final : public IApplicationHost {
+public:
+    Result FrameMove(float) override { return kOk; }
+    Result Render() override { return kOk; }
+    Result EndFrame() override { return kOk; }
+    Result OneTimeSceneInit() override { return kOk; }
+    Result FinalCleanup() override { return kOk; }
+    Result InitDeviceObjects() override { return kOk; }
+    Result InvalidateDeviceObjects(bool) override { return kOk; }
+    Result RestoreDeviceObjects(bool) override { return kOk; }
+    Result DeleteDeviceObjects() override { return kOk; }
+    CBaseClass* GetEditionInterface() override { return nullptr; }
+    CApplicationSettings* GetSettings() override { return nullptr; }
+};
+
+class PropertyWindowInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brisko-property-input-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        setenv("BRISKO_SETTINGS_FILE", (m_dir / "settings.ini").c_str(), 1);
+        RegisterCoreClasses();
+        RegisterRenderClasses();
+        RegisterSceneClasses();
+        RegisterToolkitClasses();
+        RegisterEditorCoreClasses();
+        static const ClassInfoGetter table[] = {&CClipboard::GetClassInfo, &CInspectedSample::GetClassInfo,
+                                                &CInspectedSampleChild::GetClassInfo};
+        RegisterClassTable(table, 3);
+        RegisterEditorPropertyClasses();
+        InstallGuiServices();
+        win::MessageQueue::Instance().Clear();
+        win::ThreadKeyboardState().Clear();
+        m_window = std::make_unique<CApplicationWindow>(&m_host);
+        m_window->WindowX = 40;
+        m_window->WindowY = 10;
+        m_window->WindowedWidth = 480;
+        m_window->WindowedHeight = 900;
+        m_window->WindowTitle = "Properties";
+        ASSERT_EQ(m_window->CreateMainWindow(), kOk);
+        SetProcessWindow(m_window.get());
+        m_window->InitDirectInput();
+        gfx::D3DPRESENT_PARAMETERS pp;
+        pp.BackBufferWidth = 64;
+        pp.BackBufferHeight = 64;
+        pp.BackBufferFormat = gfx::D3DFMT_A8R8G8B8;
+        m_device = std::make_unique<gfx::RecordingDevice>(pp);
+        SetD3DDevice(m_device.get());
+        CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
+        m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
+        m_renderer->Initialize();
+        m_draw = static_cast<CDrawPrimitives*>(CDrawPrimitives::CreateInstance());
+        m_draw->Initialize();
+        m_shared = CWindowShared::Get();
+        ASSERT_EQ(m_shared->Initialize(), kOk) << m_shared->GetLastError();
+        manager = static_cast<CWindowManager*>(CreateAndInitializeSingleton("CWindowManager"));
+        ASSERT_NE(manager, nullptr);
+        m_cursor = static_cast<CCursor*>(CCursor::CreateInstance());
+        m_cursor->Initialize();
+        manager->SetMouseCursor(m_cursor);
+        const win::Rect client = m_window->WindowHandle->ClientRect();
+        root = static_cast<CWindow*>(CWindow::CreateInstance());
+        root->SetSize(client.Width(), client.Height());
+        root->Initialize();
+        manager->SetRootWindow(root);
+        context = static_cast<CEditionContext*>(CEditionContext::CreateInstance());
+        window = static_cast<CPropertyWindow*>(CPropertyWindow::CreateInstance());
+        window->SetSize(430, 880);
+        ASSERT_EQ(window->Initialize(), kOk);
+        window->EditionContext = context;
+        root->AddChild(window, false);
+        window->SetPosition(0, 0);
+        window->SetSize(430, 880);
+        window->LayoutDockedChildren();
+        m_native = m_window->WindowHandle->Native();
+        m_window->WindowHandle->RaiseAndFocus();
+        Pump(150);
+    }
+    void TearDown() override {
+        context->Selection().clear();
+        window->Uninitialize();
+        for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
+            if (CBaseClass* o = it->Get()) o->Uninitialize();
+        m_objects.clear();
+        context->Uninitialize();
+        root->Uninitialize();
+        m_cursor->Uninitialize();
+        ReleaseSingleton("CWindowManager");
+        m_shared->Uninitialize();
+        m_draw->Uninitialize();
+        m_renderer->Uninitialize();
+        CPackageManager::DestroyInstance();
+        SetD3DDevice(nullptr);
+        SetProcessWindow(nullptr);
+        m_window->ReleaseInput();
+        m_window->DestroyMainWindow();
+        m_window.reset();
+        CD3DAppFramework::ResetProcessState();
+        GetShellServices() = ShellServices{};
+        win::MessageQueue::Instance().Clear();
+        if (CClipboard* clipboard = CClipboard::Instance()) clipboard->Empty();
+        std::filesystem::remove_all(m_dir);
+    }
+    template <typename T = CInspectedSample>
+    T* Make(const std::string& name) {
+        auto* o = static_cast<T*>(T::CreateInstance());
+        o->SetName(name);
+        o->Initialize();
+        m_objects.emplace_back(o);
+        return o;
+    }
+    void Select(std::initializer_list<CSceneNode*> nodes) {
+        context->Selection().assign(nodes.begin(), nodes.end());
+        window->OnEditionSelectionChanged();
+        Pump();
+    }
+    template <typename T>
+    T* Editor(const std::string& name) {
+        CPropertyScrollView* list = window->List;
+        for (size_t i = 0; i < list->Labels.size(); ++i)
+            if (list->Labels[i]->Text().GetText() == name) return dynamic_cast<T*>(list->Editors[i]);
+        return nullptr;
+    }
+    CPropertyLabel* LabelOf(const std::string& name) {
+        for (CPropertyLabel* l : window->List->Labels)
+            if (l->Text().GetText() == name) return l;
+        return nullptr;
+    }
+    void Pump(int ms = 60) {
+        SDL_Delay(static_cast<Uint32>(ms));
+        win::MessageLoop loop(*m_window->WindowHandle, win::AcceleratorTable::Application());
+        while (loop.Take(true)) loop.Process();
+        m_window->UpdateInput(0.0f);
+        window->List->Update(0.016f);
+    }
+    void Key(const char* keysym, bool down) { ASSERT_TRUE(win::test::FakeKey(m_native, keysym, down)); }
+    void Tap(const char* keysym) {
+        Key(keysym, true);
+        Key(keysym, false);
+        Pump(30);
+    }
+    void Chord(const char* modifier, const char* keysym) {
+        Key(modifier, true);
+        Pump(30);
+        Tap(keysym);
+        Key(modifier, false);
+        Pump(30);
+    }
+    void TypeText(const std::string& text) {
+        for (char c : text) {
+            const std::string keysym = c == '.' ? "period" : c == '-' ? "minus" : std::string(1, c);
+            Tap(keysym.c_str());
+        }
+    }
+    void Click(CWindow* w) {
+        // Rows below the list's view are scrolled into it first, as a user would.
+        for (CWindow* p = w->GetParent(); p; p = p->GetParent())
+            if (p == window->List->area) {
+                window->List->EnsureVisible(w->GetAbsoluteRect());
+                Pump(30);
+                break;
+            }
+        const CIntRect& r = w->GetAbsoluteRect();
+        const win::Point p = m_window->WindowHandle->ClientToScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
+        Pump(30);
+        ASSERT_TRUE(win::test::FakeButton(m_native, 1, true));
+        Pump(30);
+        ASSERT_TRUE(win::test::FakeButton(m_native, 1, false));
+        Pump(30);
+    }
+    // Clicks into a text box, clears it and types the text.
+    void Replace(CEdit* edit, const std::string& text) {
+        Click(edit);
+        Tap("End");
+        for (size_t i = edit->Text().GetText().size(); i > 0; --i) Tap("BackSpace");
+        TypeText(text);
+    }
+
+    std::filesystem::path m_dir;
+    Host m_host;
+    std::unique_ptr<CApplicationWindow> m_window;
+    SDL_Window* m_native = nullptr;
+    std::unique_ptr<gfx::RecordingDevice> m_device;
+    CRenderer* m_renderer = nullptr;
+    CDrawPrimitives* m_draw = nullptr;
+    CWindowShared* m_shared = nullptr;
+    CWindowManager* manager = nullptr;
+    CCursor* m_cursor = nullptr;
+    CWindow* root = nullptr;
+    CEditionContext* context = nullptr;
+    CPropertyWindow* window = nullptr;
+    std::vector<CObjectRef> m_objects;
+};
+
+TEST_F(PropertyWindowInput, TypingTabbingAndTogglingThroughTheToolkit) {
+    CInspectedSample* a = Make("A");
+    Select({a});
+    auto* count = Editor<CPropertyValueTextUI>("Count");
+    ASSERT_NE(count, nullptr);
+    Replace(count->edit, "42");
+    Tap("Return");
+    EXPECT_EQ(a->count, 42);
+    // Escape brings the value back.
+    Replace(count->edit, "7");
+    Tap("Escape");
+    EXPECT_EQ(a->count, 42);
+    EXPECT_EQ(count->edit->Text().GetText(), "42");
+    // Tab moves to the next row's box, Shift+Tab back.
+    auto* speed = Editor<CPropertyValueSliderUI>("Speed");
+    Click(count->edit);
+    Tap("Tab");
+    EXPECT_EQ(manager->GetFocusWindow(), speed->edit);
+    Chord("Shift_L", "Tab");
+    EXPECT_EQ(manager->GetFocusWindow(), count->edit);
+    Replace(speed->edit, "2.5");
+    Tap("Return");
+    EXPECT_FLOAT_EQ(a->speed, 2.5f);
+    auto* label = Editor<CPropertyValueTextUI>("Label");
+    Replace(label->edit, "abc");
+    Tap("Return");
+    EXPECT_EQ(a->label, "abc");
+    auto* offset = Editor<CPropertyValueVector3UI>("Offset");
+    Replace(offset->boxes[1], "3");
+    Tap("Return");
+    EXPECT_FLOAT_EQ(a->offset.y, 3.0f);
+    auto* flag = Editor<CPropertyValueBoolUI>("Flag");
+    Click(flag->check);
+    EXPECT_TRUE(a->flag);
+    Click(flag->check);
+    EXPECT_FALSE(a->flag);
+    auto* placement = Editor<CPropertyValueMatrixUI>("Placement");
+    Replace(placement->cells[12], "5");
+    Tap("Return");
+    EXPECT_FLOAT_EQ(a->placement.m[3][0], 5.0f);
+
+    // Ctrl+C on the vector's label copies it; Delete on the label resets the value.
+    Click(LabelOf("Offset"));
+    Chord("Control_L", "c");
+    EXPECT_EQ(CClipboard::GetInstance()->kind, CClipboard::kVector);
+    EXPECT_EQ(CClipboard::GetInstance()->vector, a->offset);
+    Tap("Delete");
+    EXPECT_EQ(a->offset, CVector3());
+}
+
+TEST_F(PropertyWindowInput, EnumsArraysAndSeveralObjects) {
+    CInspectedSample* a = Make("A");
+    CInspectedSample* b = Make("B");
+    Select({a});
+    // The mood's list: open it and choose the third name; the hidden row appears.
+    auto* mood = Editor<CPropertyValueEnumUI>("Mood");
+    ASSERT_NE(mood, nullptr);
+    EXPECT_EQ(LabelOf("Secret"), nullptr);
+    Click(mood->list->dropButton);
+    ASSERT_TRUE(mood->list->dropList->IsVisible());
+    const CIntRect& r = mood->list->dropList->GetAbsoluteRect();
+    const int32_t rowHeight = mood->list->dropList->rowHeight;
+    const win::Point p = m_window->WindowHandle->ClientToScreen({r.left + 20, r.top + rowHeight * 2 + rowHeight / 2 + 1});
+    ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
+    Pump(30);
+    ASSERT_TRUE(win::test::FakeButton(m_native, 1, true));
+    Pump(30);
+    ASSERT_TRUE(win::test::FakeButton(m_native, 1, false));
+    Pump();
+    EXPECT_EQ(a->mood, SAMPLE_MOOD_Angry);
+    EXPECT_NE(LabelOf("Secret"), nullptr);
+
+    // Open the colour array and add, insert and remove through the action bar's buttons.
+    Click(Editor<CPropertyValueArrayUI>("Colors")->openButton);
+    ASSERT_EQ(window->ActionBar->Mode, CPropertyActionBar::kArray);
+    Click(window->ActionBar->AddButton);
+    Click(window->ActionBar->AddButton);
+    EXPECT_EQ(a->ColorCount(), 2);
+    Click(window->List->Labels[0]);
+    Click(window->ActionBar->InsertButton);
+    EXPECT_EQ(a->ColorCount(), 3);
+    Click(window->ActionBar->RemoveButton);
+    EXPECT_EQ(a->ColorCount(), 2);
+    Click(window->ActionBar->ClearButton);
+    EXPECT_EQ(a->ColorCount(), 0);
+    Click(window->BrowseBar->PreviousButton);
+    EXPECT_EQ(window->List->GetObject(), a);
+
+    // Two objects: differing components read as undefined; a typed one keeps the others.
+    a->offset = CVector3(1, 2, 3);
+    b->offset = CVector3(4, 2, 6);
+    Select({a, b});
+    auto* offset = Editor<CPropertyValueVector3UI>("Offset");
+    EXPECT_EQ(offset->boxes[0]->Text().GetText(), kUndefinedText);
+    EXPECT_EQ(offset->boxes[1]->Text().GetText(), "2");
+    Replace(offset->boxes[1], "9");
+    Tap("Return");
+    EXPECT_EQ(a->offset, CVector3(1, 9, 3));
+    EXPECT_EQ(b->offset, CVector3(4, 9, 6));
+    EXPECT_EQ(window->ActionBar->SelectionLabel->Text().GetText(), "Item count : 2 (CInspectedSample)");
+}
+
+TEST_F(PropertyWindowInput, ALightsTypeRebuildsItsRowsKeepingTheScroll) {
+    auto* light = Make<CSceneLight>("Light");
+    Select({light});
+    ASSERT_NE(LabelOf("Type"), nullptr);
+    const bool coneShown = LabelOf("ConeAngle") != nullptr;
+    window->List->area->SetScroll(0, -30);
+    const int32_t scrolled = window->List->area->scrollY;
+    auto* type = Editor<CPropertyValueEnumUI>("Type");
+    ASSERT_NE(type, nullptr);
+    // Another type through the list's own choice, as a click on an item does.
+    const int32_t other = type->list->GetSelection() == 0 ? 1 : 0;
+    type->list->SetSelection(other, true);
+    Pump();
+    EXPECT_NE(LabelOf("ConeAngle") != nullptr, coneShown) << "the cone rows follow the type";
+    EXPECT_EQ(window->List->area->scrollY, scrolled);
+}
+
+TEST_F(PropertyWindowInput, AWheelScrolledRowTakesTheClickAndARebuildKeepsTheBar) {
+    auto* light = Make<CSceneLight>("Light");
+    window->SetSize(430, 260);
+    Select({light});
+    CPropertyLabel* last = window->List->Labels.back();
+    const CIntRect& view = window->List->area->GetAbsoluteRect();
+    ASSERT_GT(last->GetAbsoluteRect().top, view.bottom) << "the list must be taller than its view";
+    // The wheel scrolls the focused control's list: take the first row, then wheel until the last shows.
+    Click(window->List->Labels.front());
+    const win::Point over = m_window->WindowHandle->ClientToScreen({(view.left + view.right) / 2, view.top + 10});
+    ASSERT_TRUE(win::test::FakeMotion(m_native, over.x, over.y));
+    Pump(30);
+    for (int i = 0; i < 40 && last->GetAbsoluteRect().bottom > view.bottom; ++i) {
+        ASSERT_TRUE(win::test::FakeButton(m_native, 5, true));
+        ASSERT_TRUE(win::test::FakeButton(m_native, 5, false));
+        Pump(30);
+    }
+    ASSERT_LE(last->GetAbsoluteRect().bottom, view.bottom);
+    const int32_t scrolled = window->List->area->scrollY;
+    ASSERT_LT(scrolled, 0);
+    // A click at the last row's place on screen selects that row and no other.
+    const CIntRect& r = last->GetAbsoluteRect();
+    const win::Point p = m_window->WindowHandle->ClientToScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
+    Pump(30);
+    ASSERT_TRUE(win::test::FakeButton(m_native, 1, true));
+    Pump(30);
+    ASSERT_TRUE(win::test::FakeButton(m_native, 1, false));
+    Pump(30);
+    EXPECT_EQ(window->List->SelectedRow, static_cast<int32_t>(window->List->Labels.size()) - 1);
+    // A rebuild keeps the scroll and the bar shows the same place.
+    window->List->Rebuild(true);
+    EXPECT_EQ(window->List->area->scrollY, scrolled);
+    EXPECT_EQ(window->List->verticalScrollBar->value, -scrolled);
+    // A rebuild to a shorter list clamps the kept scroll: no empty space below the last row.
+    window->List->RowFilter.BindFunction([](CPropertyInfo* p) { return p->GetName() != "Type" && p->GetName() != "Name"; });
+    window->List->Rebuild(true);
+    const CIntRect& shown = window->List->area->GetAbsoluteRect();
+    EXPECT_EQ(window->List->area->scrollY, 0);
+    EXPECT_EQ(window->List->verticalScrollBar->value, 0);
+    ASSERT_FALSE(window->List->Labels.empty());
+    EXPECT_GE(window->List->Labels.front()->GetAbsoluteRect().top, shown.top);
+}
+
+}  // namespace
+}  // namespace brisko::test

@@ -1,0 +1,107 @@
+#include "calibration/CCalibrationMenuVyrBoard.h"
+
+#include "app/CApplication.h"
+#include "app/CApplicationWindow.h"
+#include "app/ProcessState.h"
+#include "core/PropertyRegistration.h"
+#include "hud/CHudBitmap.h"
+#include "hud/CSceneFrame2d.h"
+#include "wall/WallLinks.h"
+
+namespace brisko {
+
+BRISKO_IMPLEMENT_CLASS(CCalibrationMenuVyrBoard, CCalibrationMenuBaseBoard, false)
+
+void CCalibrationMenuVyrBoard::RegisterProperties(CClassInfo* ci) {
+    using C = CCalibrationMenuVyrBoard;
+    RegisterValueProperty<float, C>(ci, "UIHelperTextYPercentage", &C::GetUIHelperTextYPercentage, nullptr,
+                                    &C::SetUIHelperTextYPercentage, 87.5f);
+    RegisterValueProperty<int32_t, C>(ci, "NumOfShoulderHeightCalibrationCycles",
+                                      &C::GetNumOfShoulderHeightCalibrationCycles, nullptr,
+                                      &C::SetNumOfShoulderHeightCalibrationCycles, 60);
+}
+
+Result CCalibrationMenuVyrBoard::Initialize() {
+    FittedParentWidth = FittedParentHeight = -1;
+    return Failed(CCalibrationMenuBaseBoard::Initialize()) ? kGenericFailure : kOk;
+}
+
+Result CCalibrationMenuVyrBoard::Render() {
+    return Failed(CCalibrationMenuBaseBoard::Render()) ? kGenericFailure : kOk;
+}
+
+void CCalibrationMenuVyrBoard::QuitWithError(const std::string& text) {
+    CApplication* app = GetProcessApplication();
+    if (!app) return;
+    if (CApplicationWindow* window = app->GetWindow()) window->SetError(text);
+    app->RequestExit();
+}
+
+void CCalibrationMenuVyrBoard::OnOpen() {
+    CCalibrationMenuBaseBoard::OnOpen();
+    CalibrationSeen = false;
+    m_closeRequested = false;
+    WallTrackingHook& hook = GetWallTrackingHook();
+    if (hook.hasWebcamTracker && hook.hasWebcamTracker()) {
+        if (hook.resetWebcamPointer) hook.resetWebcamPointer();
+        bool started = true;
+        const int32_t state = hook.webcamTrackerState ? hook.webcamTrackerState() : 0;
+        if (state > 2) {
+            // A streaming tracker (a later calibration) starts again from its parameters.
+            if (hook.shutdownWebcamApi) hook.shutdownWebcamApi();
+            if (hook.setWebcamTrackerState) hook.setWebcamTrackerState(1);
+            std::string error;
+            if (!hook.initWebcamTracker || !hook.initWebcamTracker(error)) {
+                QuitWithError(error);
+                started = false;
+            }
+        }
+        if (started) {
+            std::string error;
+            if (!hook.startWebcamStreams || !hook.startWebcamStreams(error)) QuitWithError(error);
+        }
+    }
+    DisplayStep = 2;
+    ImageMode = 0;
+    AvatarColorIndex = 0;
+    ShowHandHelper = false;
+    TrackedFrameCount = 0;
+}
+
+void CCalibrationMenuVyrBoard::OnUpdate(float dt) {
+    WallTrackingHook& hook = GetWallTrackingHook();
+    if (hook.hasWebcamTracker && hook.hasWebcamTracker()) {
+        const int32_t s = hook.webcamSkeletonState ? hook.webcamSkeletonState() : 1;
+        if (s == 2) CalibrationSeen = true;
+        if (!CalibrationSeen) {
+            DisplayStep = 2;
+        } else {
+            DisplayStep = 3;
+            ImageMode = 1;
+            if (s > 2) {
+                if (hook.webcamPointerCalibrated && !hook.webcamPointerCalibrated() && hook.calibrateWebcamPointer)
+                    hook.calibrateWebcamPointer();
+                // Samples are taken from the sixth tracked frame on.
+                if (TrackedFrameCount++ > 4 && hook.calibrateShoulderHeight &&
+                    hook.calibrateShoulderHeight(m_shoulderCycles) && !m_closeRequested) {
+                    m_closeRequested = true;
+                    Close(false);
+                }
+            }
+        }
+    }
+    if (CHudBitmap* picture = GetDepthMapBitmap()) {
+        CIntRect parent;
+        picture->GetParentRect(parent);
+        const int32_t w = parent.right - parent.left, h = parent.bottom - parent.top;
+        if (w != FittedParentWidth || h != FittedParentHeight) {
+            FitFrameToAspectRatio(picture, 0.6f, 4.0f / 3.0f);
+            FitFrameToAspectRatio(GetDepthMapBorders(), 0.6f, 4.0f / 3.0f);
+            FittedParentWidth = w;
+            FittedParentHeight = h;
+        }
+    }
+    CCalibrationMenuBaseBoard::OnUpdate(dt);
+}
+
+}  // namespace brisko

@@ -1,0 +1,163 @@
+// The calibration screens' pictures drawn on the software rasteriser and compared with reviewed
+// golden images: the webcam board's depth picture (a 640 x 480 depth ramp in the gradient colours,
+// mirrored) and the depth-map board's player mask (white on black, flipped vertically).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "GoldenImage.h"
+#include "HudPixelFixture.h"
+#include "ListOnlyBoardManager.h"
+#include "calibration/CCalibrationMenuCameraBoard.h"
+#include "calibration/CDepthMapBoard.h"
+#include "calibration/CalibrationBoardClasses.h"
+#include "hud/CHudBitmap.h"
+#include "render/CTexture.h"
+#include "render/TextureEnums.h"
+#include "toolkit/CDelegate.h"
+#include "wall/WallLinks.h"
+#include "widgets/WidgetClasses.h"
+
+namespace brisko::test {
+namespace {
+
+
+// Depth rising from 0 at the left to 12 m at the right, with a near block in the middle.
+const std::vector<int16_t>& DepthRamp() {
+    static const std::vector<int16_t> depth = [] {
+        std::vector<int16_t> d(640 * 480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                d[static_cast<size_t>(y) * 640 + x] =
+                    (x >= 280 && x < 360 && y >= 200 && y < 280) ? 1500 : static_cast<int16_t>(x * 12000 / 639);
+        return d;
+    }();
+    return depth;
+}
+
+class CalibrationPixelTest : public HudPixelFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        OpenHud();
+        if (HasFatalFailure()) return;
+        RegisterScreenWidgetClasses();
+        RegisterCalibrationBoardClasses();
+        SetBoardManagerAccess(&m_manager);
+        m_hud->SetHudShader(Effect("Common\\Shaders\\Hud\\StandardHud.fx", "ID_SHADER_STANDARD_HUD"));
+        BuildGraph();
+        m_extractor = static_cast<CSceneNode*>(CSceneNode::CreateInstance());
+        m_extractor->Initialize();
+    }
+    void TearDown() override {
+        GetWallTrackingHook() = {};
+        for (auto it = m_boards.rbegin(); it != m_boards.rend(); ++it) (*it)->Uninitialize();
+        if (m_extractor) m_extractor->Uninitialize();
+        SetBoardManagerAccess(nullptr);
+        CloseHud();
+        RenderFixture::TearDown();
+    }
+    template <typename T>
+    T* Board() {
+        auto* board = static_cast<T*>(T::CreateInstance());
+        board->Initialize();
+        m_boards.push_back(board);
+        return board;
+    }
+    std::vector<uint32_t> DrawBoard(CBoard* board) {
+        m_device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, 0xFF202830u, 1.0f, 0);
+        m_device->BeginScene();
+        board->Render();
+        m_device->EndScene();
+        std::vector<uint32_t> pixels = ReadBackBuffer(*m_device);
+        for (uint32_t& p : pixels) p |= 0xFF000000u;
+        return pixels;
+    }
+
+    ListOnlyBoardManager m_manager;
+    CSceneNode* m_extractor = nullptr;   // stands in for the bridge's extractors
+    std::vector<CBaseClass*> m_boards;
+};
+
+TEST_F(CalibrationPixelTest, DepthPictureMatchesTheGolden) {
+    WallTrackingHook& hook = GetWallTrackingHook();
+    CSceneNode* extractor = m_extractor;
+    auto* board = Board<CCalibrationMenuCameraBoard>();
+    auto* picture = Item<CHudBitmap>(40, 30, 240, 180, false);
+    board->SetDepthMapBitmap(picture);
+    // The board's extractor: one that has a frame.
+    hook.extractorHasFrame = [](CBaseClass*) { return true; };
+    hook.depthImage = [](CBaseClass*, const int16_t*& pixels, int32_t& w, int32_t& h) {
+        pixels = DepthRamp().data();
+        w = 640;
+        h = 480;
+        return true;
+    };
+    hook.createDepthImageExtractor = [extractor] { return static_cast<CBaseClass*>(extractor); };
+    board->Open(true);
+    EXPECT_EQ(board->ImageMode, 2);
+    m_extractor = nullptr;   // the board releases it on closing
+    const std::vector<uint32_t> pixels = DrawBoard(board);
+    EXPECT_EQ(board->TextureWidth, 1024);
+    EXPECT_EQ(board->TextureHeight, 512);
+    auto at = [&](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * kWidth + x]; };
+    // Mirrored: depth 0 (the front colour) at the picture's right edge, the back colour at its left.
+    const uint32_t right = at(277, 60), left = at(42, 60);
+    EXPECT_NEAR(static_cast<int>(right >> 16 & 0xFF), 23, 3);
+    EXPECT_NEAR(static_cast<int>(right >> 8 & 0xFF), 118, 3);
+    EXPECT_NEAR(static_cast<int>(left & 0xFF), 56, 3);
+    ExpectMatchesGolden(pixels, kWidth, kHeight, BRISKO_CALIBRATION_GOLDEN_DIR, "CalibrationDepthPicture");
+    board->Close(true);
+}
+
+TEST_F(CalibrationPixelTest, DepthMapBoardShowsTheMaskFlipped) {
+    WallTrackingHook& hook = GetWallTrackingHook();
+    CSceneNode* extractor = m_extractor;
+    hook.createPlayerMaskExtractor = [extractor](int32_t) { return static_cast<CBaseClass*>(extractor); };
+    hook.extractorHasFrame = [](CBaseClass*) { return true; };
+    hook.hasWebcamTracker = [] { return true; };
+    hook.webcamMaskSize = [](int32_t& w, int32_t& h) {
+        w = 320;
+        h = 240;
+        return true;
+    };
+    // A 320 x 240 mask whose top quarter is set, written into a 512 x 256 texture.
+    hook.fillMaskTexture = [](CBaseClass*, CBaseClass*& texture, uint32_t on, uint32_t off) {
+        auto* t = static_cast<CTexture*>(texture);
+        if (!t) {
+            t = static_cast<CTexture*>(CTexture::CreateInstance());
+            t->StoreWidth(512);
+            t->StoreHeight(256);
+            t->StoreFormat(TEXTURE_FORMAT_A8R8G8B8);
+            t->StoreUsage(TEXTURE_USAGE_Dynamic);
+            t->StorePool(TEXTURE_POOL_DEFAULT);
+            t->Initialize();
+            texture = t;
+        }
+        t->LockSurface();
+        const gfx::D3DLOCKED_RECT& locked = t->GetLockedRect();
+        if (locked.pBits)
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < 512; ++x)
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] =
+                        (x < 320 && y < 60) || (x < 40 && y < 240) ? on : off;
+        t->UnlockSurface();
+        return true;
+    };
+    auto* board = Board<CDepthMapBoard>();
+    board->Open(true);
+    m_extractor = nullptr;
+    const std::vector<uint32_t> pixels = DrawBoard(board);
+    auto at = [&](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * kWidth + x] & 0xFFFFFFu; };
+    // The bitmap covers 80 % of the 320 x 240 target: (32, 24) to (288, 216). The mask's top rows
+    // show at its bottom; its left column band stays on the left.
+    EXPECT_EQ(at(200, 210), 0xFFFFFFu);
+    EXPECT_EQ(at(200, 30), 0x000000u);
+    EXPECT_EQ(at(36, 100), 0xFFFFFFu);
+    ExpectMatchesGolden(pixels, kWidth, kHeight, BRISKO_CALIBRATION_GOLDEN_DIR, "DepthMapBoardFlippedMask");
+    board->Close(true);
+}
+
+}  // namespace
+}  // namespace brisko::test

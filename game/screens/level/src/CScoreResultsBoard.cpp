@@ -1,0 +1,121 @@
+#include "levelscreens/CScoreResultsBoard.h"
+
+#include <cstdio>
+
+#include "app/CSound.h"
+#include "app/CSoundAsset.h"
+#include "core/CObjectIdTable.h"
+#include "core/PropertyRegistration.h"
+#include "hud/CSceneFrame2d.h"
+#include "levelscreens/LevelScreenServices.h"
+#include "wall/CAvatarManager.h"
+#include "wall/CFlashManager.h"
+#include "wallgame/CBoardScene.h"
+#include "walllevel/CPlayerScore.h"
+
+namespace brisko {
+
+namespace {
+
+void WriteNumber(CHudText* text, int32_t value) {
+    if (!text) return;
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%i", value);
+    text->SetText(buffer);
+}
+
+// The paused flash's technique.
+constexpr int32_t kPausedTechnique = 2;
+
+}  // namespace
+
+BRISKO_IMPLEMENT_CLASS(CScoreResultsBoard, CBoard, false)
+
+void CScoreResultsBoard::RegisterProperties(CClassInfo* ci) {
+    using C = CScoreResultsBoard;
+    BRISKO_WALL_REGISTER_LINK(CHudText, RightPlayerSquids);
+    BRISKO_WALL_REGISTER_LINK(CHudText, LeftPlayerSquids);
+    BRISKO_WALL_REGISTER_LINK(CHudText, RightPlayerGems);
+    BRISKO_WALL_REGISTER_LINK(CHudText, LeftPlayerGems);
+    BRISKO_WALL_REGISTER_LINK(CHudText, RightPlayerWalls);
+    BRISKO_WALL_REGISTER_LINK(CHudText, LeftPlayerWalls);
+    BRISKO_WALL_REGISTER_LINK(CHudScoreText, RightPlayerScore);
+    BRISKO_WALL_REGISTER_LINK(CHudScoreText, LeftPlayerScore);
+    BRISKO_WALL_REGISTER_LINK(CLevel, Level);
+    BRISKO_WALL_REGISTER_VALUE(float, BackgroundOpacity, 1.0f);
+    BRISKO_WALL_REGISTER_VALUE(CColor, BackgroundColor, CColor(0.0f, 0.0f, 0.0f, 1.0f));
+    BRISKO_WALL_REGISTER_LINK(CFreeObject, LevelBackground)->SetSaved(false);
+    BRISKO_WALL_REGISTER_VALUE(float, TotalTime, 6.0f);
+}
+
+CScoreResultsBoard::~CScoreResultsBoard() {
+    for (CObjectRef* link : {&m_RightPlayerSquids, &m_LeftPlayerSquids, &m_RightPlayerGems, &m_LeftPlayerGems,
+                             &m_RightPlayerWalls, &m_LeftPlayerWalls, &m_RightPlayerScore, &m_LeftPlayerScore,
+                             &m_Level, &m_LevelBackground})
+        link->Reset();
+}
+
+Result CScoreResultsBoard::Initialize() {
+    if (Failed(CBoard::Initialize())) return kGenericFailure;
+    CObjectIdTable::Global().GetEntry("ID_FREE_OBJECT_BACKGROUND")->AddReference(this, FindProperty("LevelBackground"));
+    if (CSceneFrame2d* root = GetBoardRootFrame2d()) {
+        root->SetName("ScoreResultsFrame2d");
+        root->SetId("ID_SCORE_RESULTS_FRAME_2D");
+    }
+    return kOk;
+}
+
+Result CScoreResultsBoard::Uninitialize() { return Failed(CBoard::Uninitialize()) ? kGenericFailure : kOk; }
+
+void CScoreResultsBoard::ActivateControls() {
+    levelscreens::SetBackgroundSpeed(GetLevelBackground(), 0.0f);
+    ResultsElapsedTime = 0.0f;
+    CBaseClass* scene = GetBoardScene();
+    if (scene && scene->IsKindOf("CQuillmoorLevelBoardScene")) {
+        CSoundAsset* music = static_cast<CQuillmoorLevelBoardScene*>(scene)->GetScoreMusic();
+        CSound* sound = music ? music->GetSound() : nullptr;
+        if (sound && !sound->GetInstance().IsPlaying()) sound->SetPlay(true);
+    }
+    if (CFlashManager* flash = levelscreens::FlashManagerOfScene(scene)) {
+        flash->SetPausedFlashIntensity(GetBackgroundOpacity());
+        flash->SetPausedFlashColor(GetBackgroundColor());
+        flash->StartFlash(kPausedTechnique, 0.5f, 1000.0f, 0.0f);
+    }
+    if (CSceneFrame2d* root = GetBoardRootFrame2d())
+        for (int32_t i = 0; i < root->GetChildCount(); ++i)
+            levelscreens::RestartAppearance(levelscreens::AsHudItem(root->GetChildAt(i)));
+    CAvatarManager* avatars = CAvatarManager::Get();
+    auto fill = [](CPlayerScore* score, CHudText* gems, CHudText* squids, CHudText* walls, CHudScoreText* total) {
+        if (!score) return;
+        WriteNumber(gems, score->GetGemsPoints());
+        WriteNumber(squids, score->GetSquidsPoints());
+        WriteNumber(walls, score->GetWallsPoints());
+        if (total) total->StartCountUp(0, score->GetScorePoints(), 0.75f);
+    };
+    if (avatars) {
+        fill(dynamic_cast<CPlayerScore*>(avatars->GetLeftScore()), GetLeftPlayerGems(), GetLeftPlayerSquids(),
+             GetLeftPlayerWalls(), GetLeftPlayerScore());
+        fill(dynamic_cast<CPlayerScore*>(avatars->GetRightScore()), GetRightPlayerGems(), GetRightPlayerSquids(),
+             GetRightPlayerWalls(), GetRightPlayerScore());
+    }
+}
+
+void CScoreResultsBoard::OnUpdate(float dt) {
+    if (CFlashManager* flash = levelscreens::FlashManagerOfScene(GetBoardScene())) flash->Update(dt);
+    if (CSceneFrame2d* root = GetBoardRootFrame2d())
+        for (int32_t i = 0; i < root->GetChildCount(); ++i)
+            if (CSceneNode* child = root->GetChildAt(i)) child->Update(dt);
+    if (GetTransitionState() == BOARD_TRANSITION_STATE_EntryTransitionDone) {
+        ResultsElapsedTime += dt;
+        if (ResultsElapsedTime > GetTotalTime()) Close(false);
+    }
+}
+
+Result CScoreResultsBoard::Render() {
+    if (CSceneFrame2d* root = GetBoardRootFrame2d())
+        for (int32_t i = 0; i < root->GetChildCount(); ++i)
+            if (CSceneNode* child = root->GetChildAt(i)) child->Render2d();
+    return kOk;
+}
+
+}  // namespace brisko

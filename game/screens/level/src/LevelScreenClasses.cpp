@@ -1,0 +1,29 @@
+#include "levelscreens/LevelScreenClasses.h"
+
+#include "core/ClassRegistration.h"
+#include "levelscreens/CAnimatedSnapshot.h"
+#include "levelscreens/CLevelBoard.h"
+#include "levelscreens/CLoadingBoard.h"
+#include "levelscreens/CReturnToGameBoard.h"
+#include "levelscreens/CScoreBoard.h"
+#include "levelscreens/CScoreResultsBoard.h"
+#include "levelscreens/CSnapshotBoard.h"
+#include "levelscreens/CPauseMenuData.h"
+
+namespace brisko {
+
+void RegisterLevelScreenClasses() {
+    static const ClassInfoGetter table[] = {
+        &CPauseMenuData::GetClassInfo,
+        &CLevelBoard::GetClassInfo,
+        &CLoadingBoard::GetClassInfo,
+        &CReturnToGameBoard::GetClassInfo,
+        &CScoreResultsBoard::GetClassInfo,
+        &CScoreBoard::GetClassInfo,
+        &CAnimatedSnapshot::GetClassInfo,
+        &CSnapshotBoard::GetClassInfo,
+    };
+    RegisterClassTable(table, sizeof table / sizeof table[0]);
+}
+
+}  // namespace brisko

@@ -1,0 +1,132 @@
+#include "levelscreens/LevelScreenServices.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "animation/CAnimationController.h"
+#include "app/CApplication.h"
+#include "app/CApplicationSettings.h"
+#include "app/ProcessState.h"
+#include "core/CObjectRef.h"
+#include "hud/CHudItem.h"
+#include "animation/CFreeObject.h"
+#include "wall/CFlashManager.h"
+#include "wall/WallLinks.h"
+#include "wallgame/CBoardScene.h"
+#include "walllevel/CLevel.h"
+
+namespace brisko::levelscreens {
+
+namespace {
+
+std::function<double()>& Clock() {
+    static std::function<double()> clock;
+    return clock;
+}
+
+}  // namespace
+
+bool Option(const char* name) {
+    CApplication* app = GetProcessApplication();
+    const CApplicationSettings* settings = app ? app->GetSettings() : nullptr;
+    return settings && settings->GetOption(name);
+}
+
+CLevel* LevelOfScene(CBaseClass* scene) {
+    if (!scene || !scene->IsKindOf("CQuillmoorLevelBoardScene")) return nullptr;
+    return static_cast<CQuillmoorLevelBoardScene*>(scene)->GetRunningLevel();
+}
+
+CFlashManager* FlashManagerOfScene(CBaseClass* scene) {
+    CLevel* level = LevelOfScene(scene);
+    return level ? level->GetFlashManager() : nullptr;
+}
+
+float NowSeconds() {
+    if (Clock()) return static_cast<float>(Clock()());
+    // The counter divided by its frequency in double precision, then single.
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<float>(std::chrono::duration<double>(ticks).count());
+}
+
+void SetClockForTesting(std::function<double()> clock) { Clock() = std::move(clock); }
+
+void HideNow(CHudItem* item) {
+    if (!item) return;
+    item->Hide(true);
+    item->Update(0.0f);
+}
+
+void RestartAppearance(CHudItem* item) {
+    if (!item) return;
+    item->Hide(true);
+    item->Update(0.0f);
+    item->Show(false);
+}
+
+CHudItem* AsHudItem(CBaseClass* object) {
+    return object && object->IsKindOf("CHudItem") ? static_cast<CHudItem*>(object) : nullptr;
+}
+
+void FitFrameToAspectRatio(CSceneFrame2d* frame, float fraction, float ratio) {
+    if (!frame) return;
+    CIntRect parent;
+    frame->GetParentRect(parent);
+    const float pw = static_cast<float>(parent.right - parent.left);
+    const float ph = static_cast<float>(parent.bottom - parent.top);
+    const int32_t w = static_cast<int32_t>(pw * fraction);
+    const int32_t h = static_cast<int32_t>(ph * fraction);
+    const int32_t byHeight = static_cast<int32_t>(static_cast<float>(h) * ratio);
+    const int32_t byWidth = static_cast<int32_t>(static_cast<float>(w) / ratio);
+    frame->SetWidth(w < byHeight ? w : byHeight);
+    frame->SetHeight(h < byWidth ? h : byWidth);
+    frame->SetPercentageWidth(0.0f);
+    frame->SetPercentageHeight(0.0f);
+}
+
+bool HasDepthBridge() {
+    const WallTrackingHook& hook = GetWallTrackingHook();
+    return hook.hasDepthBridge && hook.hasDepthBridge();
+}
+
+bool HasWebcamTracker() {
+    const WallTrackingHook& hook = GetWallTrackingHook();
+    return hook.hasWebcamTracker && hook.hasWebcamTracker();
+}
+
+bool HasDepthUIPointer() {
+    const WallTrackingHook& hook = GetWallTrackingHook();
+    return hook.hasDepthUIPointer && hook.hasDepthUIPointer();
+}
+
+void ForceDepthUIPointerDeactivation() {
+    const WallTrackingHook& hook = GetWallTrackingHook();
+    if (HasDepthUIPointer() && hook.forceDepthUIPointerDeactivation) hook.forceDepthUIPointerDeactivation();
+}
+
+CBaseClass* ArrayAt(const CObjectRefArray& array, int32_t index, const char* className) {
+    if (index < 0 || static_cast<size_t>(index) >= array.Count()) return nullptr;
+    CBaseClass* object = array[static_cast<size_t>(index)];
+    return object && object->IsKindOf(className) ? object : nullptr;
+}
+
+void ArraySetAt(CObjectRefArray& array, int32_t index, CBaseClass* object) {
+    if (index >= 0 && static_cast<size_t>(index) < array.Count()) array.SetAt(static_cast<size_t>(index), object);
+}
+
+void ArrayInsert(CObjectRefArray& array, int32_t index, CBaseClass* object) {
+    array.Insert(std::clamp<size_t>(static_cast<size_t>(std::max(index, 0)), 0, array.Count()), object);
+}
+
+void ArrayRemoveAt(CObjectRefArray& array, int32_t index) {
+    if (index >= 0 && static_cast<size_t>(index) < array.Count()) array.RemoveAt(static_cast<size_t>(index));
+}
+
+void SetBackgroundSpeed(CBaseClass* freeObject, float speed) {
+    if (!freeObject || !freeObject->IsKindOf("CFreeObject")) return;
+    CAnimationControllerBase* controller = static_cast<CFreeObject*>(freeObject)->GetAnimationController();
+    if (controller && controller->IsKindOf("CAnimationController"))
+        static_cast<CAnimationController*>(controller)->SetSpeedFactor(speed);
+}
+
+}  // namespace brisko::levelscreens

@@ -1,0 +1,114 @@
+// The splash and start boards: the image board's time only counts while the game runs, the
+// video splash closes at once without a playing sound, and the start board closes on a created
+// controller only.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ListOnlyBoardManager.h"
+#include "core/ClassRegistration.h"
+#include "hud/CHudBitmap.h"
+#include "hud/HudClasses.h"
+#include "render/RenderClasses.h"
+#include "scene/SceneClasses.h"
+#include "startboards/CShowImageBoard.h"
+#include "startboards/CSimpleStartBoard.h"
+#include "startboards/CVideoSplashScreen.h"
+#include "startboards/StartBoardClasses.h"
+#include "toolkit/CDelegate.h"
+#include "toolkit/ToolkitClasses.h"
+#include "wall/WallLinks.h"
+#include "widgets/CHudHandHelper.h"
+#include "widgets/WidgetClasses.h"
+
+namespace brisko::test {
+namespace {
+
+
+class StartBoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterCoreClasses();
+        RegisterSceneClasses();
+        RegisterRenderClasses();
+        RegisterToolkitClasses();
+        RegisterHudClasses();
+        RegisterScreenWidgetClasses();
+        RegisterStartBoardClasses();
+        SetBoardManagerAccess(&m_manager);
+        GetWallTrackingHook() = {};
+    }
+    void TearDown() override {
+        for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) (*it)->Uninitialize();
+        SetBoardManagerAccess(nullptr);
+        GetWallTrackingHook() = {};
+    }
+    template <typename T>
+    T* Make() {
+        auto* object = static_cast<T*>(T::CreateInstance());
+        object->Initialize();
+        m_objects.push_back(object);
+        return object;
+    }
+    ListOnlyBoardManager m_manager;
+    std::vector<CBaseClass*> m_objects;
+};
+
+TEST_F(StartBoardTest, ImageBoardDoesNotCountWhileTheGameIsStopped) {
+    auto* board = Make<CShowImageBoard>();
+    EXPECT_EQ(board->GetSplashTimeDuration(), 5.0f);
+    board->SetSplashTimeDuration(0.0f);
+    board->Open(true);
+    for (int i = 0; i < 5; ++i) board->Update(1.0f);
+    EXPECT_EQ(board->GetTimeShown(), 0.0f);
+    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_EntryTransitionDone);
+}
+
+TEST_F(StartBoardTest, VideoSplashWithoutASoundClosesAtOnceOnItsFirstOpenUpdate) {
+    auto* board = Make<CVideoSplashScreen>();
+    board->SetVideoStream(Make<CHudBitmap>());
+    board->Open(false);   // entry transition running: nothing yet
+    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_PlayEntryTransition);
+    // The (empty) entry transition ends and the board's first open update closes it without an
+    // exit transition.
+    board->Update(0.02f);
+    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_ExitTransitionDone);
+    EXPECT_FALSE(board->IsOpen());
+}
+
+TEST_F(StartBoardTest, StartBoardClosesOnACreatedControllerOnly) {
+    std::function<void(int32_t, CBaseClass*)> listener;
+    std::vector<std::string> removed;
+    bool cleared = false;
+    WallTrackingHook& hook = GetWallTrackingHook();
+    hook.listenToUiPointer = [&](std::function<void(int32_t, CBaseClass*)> f) {
+        listener = std::move(f);
+        return true;
+    };
+    hook.clearUiPointerListener = [&] { cleared = true; };
+    hook.hasDepthBridge = [] { return true; };
+    hook.removeEventCallback = [&](const std::string& name) { removed.push_back(name); };
+    auto* helper = Make<CHudHandHelper>();
+    auto* board = Make<CSimpleStartBoard>();
+    board->SetHudHandHelper(helper);
+    helper->Show(true);
+    board->Open(true);
+    ASSERT_TRUE(listener);
+    for (int32_t code : {0, 5}) {
+        listener(code, nullptr);
+        EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_EntryTransitionDone) << code;
+    }
+    listener(4, nullptr);
+    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_PlayExitTransition);
+    EXPECT_FALSE(helper->IsPointable());
+    board->Update(0.02f);
+    EXPECT_FALSE(board->IsOpen());
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(removed, (std::vector<std::string>{"UM.UserActivated", "UI.CONTROLLERS.Created",
+                                                 "UI.CONTROLLERS.Destructed"}));
+}
+
+}  // namespace
+}  // namespace brisko::test

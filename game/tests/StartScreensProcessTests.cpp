@@ -1,0 +1,191 @@
+// The program's first screens on a copy of the default data set under a private X server: the
+// introduction, the warning and the webcam calibration instruction, compared with reviewed
+// screenshots; a real Right-arrow key leaves the calibration for the main menu, and the first run
+// is recorded as done in the settings file. With the frame-rate test on and no level selector the
+// program ends by itself after the introduction. The flow's state comes from the game's test probe.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GoldenImage.h"
+#include "XClient.h"
+#include "XKeys.h"
+#include "XvfbServer.h"
+
+namespace brisko::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The program on its own display and data copy; stopped and cleaned up at the end.
+class ProgramRun {
+public:
+    ProgramRun() {
+        display = win::test::StartXvfb(m_server, "1280x720x24");
+        if (display.empty()) return;
+        char pattern[] = "/tmp/brisko_start_screens_XXXXXX";
+        folder = mkdtemp(pattern);
+        fs::copy(BRISKO_TEST_DATA_DIR, folder / "gamedata", fs::copy_options::recursive);
+        probe = folder / "probe.txt";
+        settings = folder / "settings.ini";
+    }
+    ~ProgramRun() {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        if (!display.empty()) win::test::StopXvfb(m_server);
+        std::error_code ec;
+        if (!folder.empty()) fs::remove_all(folder, ec);
+    }
+    void Start() {
+        child = fork();
+        if (child != 0) return;
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, STDOUT_FILENO);
+        if (chdir((folder / "gamedata").c_str()) != 0) _exit(126);
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("HOME", folder.c_str(), 1);
+        setenv("BRISKO_SETTINGS_FILE", settings.c_str(), 1);
+        setenv("BRISKO_STATE_PROBE", probe.c_str(), 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        execl(BRISKO_PROGRAM, BRISKO_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Waits for the probe to report a flow state; false when the program ended or time ran out.
+    bool WaitForState(int state, int seconds) {
+        const std::string line = "flow.state=" + std::to_string(state) + "\n";
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (ReadFile(probe).find(line) != std::string::npos) return true;
+            int status = 0;
+            if (waitpid(child, &status, WNOHANG) == child) {
+                child = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    std::vector<uint32_t> Capture(const XWindowInfo& window) {
+        std::vector<unsigned> raw;
+        if (!ReadPixels(display, window.id, 0, 0, window.width, window.height, raw)) return {};
+        std::vector<uint32_t> pixels(raw.size());
+        for (size_t i = 0; i < raw.size(); ++i) pixels[i] = 0xFF000000u | raw[i];
+        return pixels;
+    }
+    // The exit status once the program has ended by itself, or -1 after the time.
+    int WaitForExit(int seconds) {
+        int status = -1;
+        for (int i = 0; i < seconds * 100; ++i) {
+            if (waitpid(child, &status, WNOHANG) == child) {
+                child = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+    // Closes the window as a window manager would; the exit status, or -1.
+    int CloseAndWait(const XWindowInfo& window) {
+        RequestClose(display, window.id);
+        int status = -1;
+        for (int i = 0; i < 3000 && waitpid(child, &status, WNOHANG) != child; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!WIFEXITED(status)) return -1;
+        child = -1;
+        return WEXITSTATUS(status);
+    }
+
+    std::string display;
+    fs::path folder, probe, settings;
+    pid_t child = -1;
+
+private:
+    int m_server = -1;
+};
+
+TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesTheCalibration) {
+    ProgramRun run;
+    if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    run.Start();
+    ASSERT_TRUE(run.WaitForState(1, 60)) << ReadFile(run.probe);
+    XWindowInfo window;
+    ASSERT_TRUE(FindWindow(run.display, "Brisko", 5000, window));
+    // The introduction fades in without a transition: it is up at once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_NE(ReadFile(run.probe).find("flow.state=1\n"), std::string::npos) << "the introduction lasts 4 s";
+    const std::vector<uint32_t> intro = run.Capture(window);
+    ASSERT_FALSE(intro.empty());
+    ExpectMatchesGolden(intro, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
+                        BRISKO_SCREENS_GOLDEN_DIR, "StartIntroduction", 8, 0.01);
+
+    ASSERT_TRUE(run.WaitForState(2, 30)) << ReadFile(run.probe);
+    ASSERT_TRUE(run.WaitForState(4, 30)) << ReadFile(run.probe);
+    EXPECT_NE(ReadFile(run.probe).find("board=CCalibrationMenuVyrBoard ID_CALIBRATION_MENU_VYR_BOARD\n"),
+              std::string::npos)
+        << ReadFile(run.probe);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::vector<uint32_t> calibration = run.Capture(window);
+    ASSERT_FALSE(calibration.empty());
+    ExpectMatchesGolden(calibration, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
+                        BRISKO_SCREENS_GOLDEN_DIR, "StartCalibrationInstruction", 8, 0.01);
+
+    // Without the webcam tracker only a key or the circle gesture leaves the instruction.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_NE(ReadFile(run.probe).find("flow.state=4\n"), std::string::npos);
+    // The first press can reach the window before it has the keyboard focus: pressed again then.
+    bool left = false;
+    for (int attempt = 0; attempt < 3 && !left; ++attempt) {
+        ASSERT_TRUE(PressKey(run.display, window.id, "Right"));
+        left = run.WaitForState(11, 5);
+    }
+    EXPECT_TRUE(left) << ReadFile(run.probe);
+    const std::string settings = ReadFile(run.settings);
+    EXPECT_NE(settings.find("\"FirstRun\"=dword:00000000"), std::string::npos) << settings;
+    EXPECT_EQ(run.CloseAndWait(window), 0);
+}
+
+TEST(StartScreensProcess, FrameRateTestWithoutLevelsEndsAfterTheIntroductionWithNoProfile) {
+    ProgramRun run;
+    if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    {
+        std::ofstream ini(run.folder / "gamedata" / "Config_Brisko.ini", std::ios::app);
+        ini << "DoFPSTest = true\n";
+    }
+    run.Start();
+    ASSERT_TRUE(run.WaitForState(1, 60)) << ReadFile(run.probe);
+    EXPECT_EQ(run.WaitForExit(60), 0) << ReadFile(run.probe);
+    EXPECT_EQ(ReadFile(run.probe).find("flow.state=2\n"), std::string::npos) << "the flow stops at the introduction";
+    // The report holds its title only.
+    std::vector<fs::path> reports;
+    for (const auto& entry : fs::recursive_directory_iterator(run.folder))
+        if (entry.path().filename() == "LevelsProfiling.log") reports.push_back(entry.path());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(ReadFile(reports[0]), "----- Brisko Levels Profiling -----\n") << reports[0];
+}
+
+}  // namespace
+}  // namespace brisko::test

@@ -1,0 +1,31 @@
+#include "XKeys.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace brisko::test {
+
+bool PressKey(const std::string& display, unsigned long window, const std::string& keysym) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    const KeySym sym = XStringToKeysym(keysym.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+    bool ok = code != 0;
+    if (ok) {
+        XSetInputFocus(d, window, RevertToParent, CurrentTime);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ok = XTestFakeKeyEvent(d, code, True, CurrentTime) != 0;
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ok = XTestFakeKeyEvent(d, code, False, CurrentTime) != 0 && ok;
+        XSync(d, False);
+    }
+    XCloseDisplay(d);
+    return ok;
+}
+
+}  // namespace brisko::test

@@ -1,0 +1,12 @@
+#pragma once
+// Key presses through XTest on a private X server (kept apart from test code: the X headers
+// define macros that clash with GoogleTest).
+#include <string>
+
+namespace brisko::test {
+
+// Presses and releases the key of an X keysym name ("Right", "Escape"), after focusing the window;
+// the key is held long enough for a slow frame to see it.
+bool PressKey(const std::string& display, unsigned long window, const std::string& keysym);
+
+}  // namespace brisko::test

@@ -1,0 +1,157 @@
+#include "tracking/TrackingClasses.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/ClassRegistration.h"
+#include "kavora/Kavora.h"
+#include "tracking/CMutex.h"
+#include "tracking/CSynchronizedUlvoImage.h"
+#include "tracking/CUlvoInitParameters.h"
+#include "tracking/CVyrTracker.h"
+#include "tracking/VyrSkeleton.h"
+#include "tracking/VyrUIPointingDevice.h"
+#include "wall/WallLinks.h"
+#include "wallgame/GameStateProbe.h"
+#include "wallobjects/WallObjectHooks.h"
+
+namespace brisko {
+
+void RegisterTrackingClasses() {
+    static const ClassInfoGetter table[] = {
+        &VyrUIPointingDeviceParams::GetClassInfo,
+        &VyrUIPointingDevice::GetClassInfo,
+        &CUlvoInitParameters::GetClassInfo,
+        &CMutex::GetClassInfo,
+        &CSynchronizedUlvoImage::GetClassInfo,
+    };
+    RegisterClassTable(table, sizeof table / sizeof table[0]);
+}
+
+namespace {
+
+VyrUIPointingDevice* AsWebcamPointer(CBaseClass* device) {
+    return device ? static_cast<VyrUIPointingDevice*>(device->IsKindOf("VyrUIPointingDevice")) : nullptr;
+}
+
+// The tracker's probe lines: state, frame ids, the mask's lit pixels and the scaled joints.
+std::string DescribeTracker() {
+    const CVyrTracker* tracker = CVyrTracker::Get();
+    if (!tracker) return "webcam.tracker=none\n";
+    std::string out = "webcam.tracker=" + std::to_string(tracker->state) + "\n";
+    const _SSkeletonFrame* frame = tracker->HeldSkeletonFrame();
+    const _SSkeletonData* skeleton = SkeletonOf(frame);
+    out += "webcam.skeleton.state=" + std::to_string(skeleton ? skeleton->trackingState : -1) + "\n";
+    out += "webcam.skeleton.frame=" + std::to_string(tracker->lastSkeletonFrameId) + "\n";
+    size_t lit = 0;
+    if (tracker->gameMask)
+        for (int32_t i = 0; i < tracker->gameMaskWidth * tracker->gameMaskHeight; ++i) lit += tracker->gameMask[i] != 0;
+    out += "webcam.mask.lit=" + std::to_string(lit) + "\n";
+    std::string joints;
+    if (skeleton)
+        for (const _SJoint& j : skeleton->joints) {
+            char text[48];
+            std::snprintf(text, sizeof text, "%s%.4f,%.4f", joints.empty() ? "" : ";", j.u, j.v);
+            joints += text;
+        }
+    out += "webcam.joints=" + joints + "\n";
+    return out;
+}
+
+}  // namespace
+
+void InstallWebcamTracking() {
+    WallTrackingHook& hook = GetWallTrackingHook();
+    // Webcam tracker and webcam hand pointer.
+    hook.hasWebcamTracker = [] { return CVyrTracker::Get() != nullptr; };
+    hook.gameMask = [](int32_t& width, int32_t& height) -> const uint8_t* {
+        const CVyrTracker* tracker = CVyrTracker::Get();
+        if (!tracker || !tracker->gameMask) return nullptr;
+        width = tracker->gameMaskWidth;
+        height = tracker->gameMaskHeight;
+        return tracker->gameMask.get();
+    };
+    hook.scaledJoints = [](std::vector<CVector3>& joints) {
+        const CVyrTracker* tracker = CVyrTracker::Get();
+        if (!tracker || !tracker->gameMask) return false;
+        std::vector<CVector2> points;
+        if (!tracker->GetScaledJoints(points, tracker->gameMaskWidth, tracker->gameMaskHeight)) return false;
+        const _SSkeletonData* skeleton = SkeletonOf(tracker->HeldSkeletonFrame());
+        joints.clear();
+        for (size_t i = 0; i < points.size(); ++i)
+            joints.emplace_back(points[i].x, points[i].y,
+                                skeleton ? static_cast<float>(skeleton->joints[i].trackingState) : 0.0f);
+        return true;
+    };
+    hook.rawImageFrame = [](SRawImageFrame& out, int32_t& recordedWidth, int32_t& recordedHeight) {
+        const CVyrTracker* tracker = CVyrTracker::Get();
+        const _SRawImageFrame* raw = tracker ? tracker->HeldRawImage() : nullptr;
+        if (!raw) return false;
+        out.width = static_cast<int32_t>(raw->imageDescriptor.width);
+        out.height = static_cast<int32_t>(raw->imageDescriptor.height);
+        out.stride = static_cast<int32_t>(raw->imageDescriptor.stride);
+        out.bitsPerPixel = raw->imageDescriptor.bitsPerPixel;
+        out.dataSize = raw->imageDescriptor.size;
+        out.data = raw->data;
+        recordedWidth = tracker->imageWidth;
+        recordedHeight = tracker->imageHeight;
+        return true;
+    };
+    hook.rawImage = [](int32_t& width, int32_t& height, int32_t& bytesPerPixel) -> const uint8_t* {
+        const CVyrTracker* tracker = CVyrTracker::Get();
+        const _SRawImageFrame* raw = tracker ? tracker->HeldRawImage() : nullptr;
+        // Only a 24-bit frame of the recorded size is shown.
+        if (!raw || !raw->data || raw->imageDescriptor.bitsPerPixel != 24 ||
+            static_cast<int32_t>(raw->imageDescriptor.width) != tracker->imageWidth ||
+            static_cast<int32_t>(raw->imageDescriptor.height) != tracker->imageHeight)
+            return nullptr;
+        width = tracker->imageWidth;
+        height = tracker->imageHeight;
+        bytesPerPixel = 3;
+        return raw->data;
+    };
+    hook.isWebcamPointer = [](CBaseClass* device) { return AsWebcamPointer(device) != nullptr; };
+    hook.webcamSnapState = [](CBaseClass* device) {
+        const VyrUIPointingDevice* pointer = AsWebcamPointer(device);
+        return pointer ? pointer->snapState : 0;
+    };
+    hook.setWebcamSnapTarget = [](CBaseClass* device, float x, float y, float radius) {
+        if (VyrUIPointingDevice* pointer = AsWebcamPointer(device)) {
+            pointer->snapTarget = CVector2(x, y);
+            pointer->snapRadius = radius;
+        }
+    };
+    hook.startWebcamTracker = [](int32_t width, int32_t height, float shoulder, std::string& error) {
+        CVyrTracker* tracker = CVyrTracker::Create();
+        tracker->targetShoulderHeight = shoulder;
+        tracker->gameMaskWidth = width;
+        tracker->gameMaskHeight = height;
+        tracker->state = CVyrTracker::kStateParametersSet;
+        return tracker->Init(error);
+    };
+    hook.updateWebcamTracker = [] {
+        if (CVyrTracker* tracker = CVyrTracker::Get()) tracker->Update();
+    };
+    hook.stopWebcamTracker = [] {
+        CVyrTracker* tracker = CVyrTracker::Get();
+        if (!tracker) return;
+        // Held frames go back before the API shuts down.
+        tracker->state = CVyrTracker::kStateParametersSet;
+        tracker->Update();
+        GetVyrApi().shutdown();
+        CVyrTracker::Destroy();
+    };
+    GetWallObjectHooks().scaledJoints = [](int32_t width, int32_t height, std::vector<CVector2>& joints) {
+        const CVyrTracker* tracker = CVyrTracker::Get();
+        joints.clear();
+        return tracker && tracker->GetScaledJoints(joints, width, height);
+    };
+    static bool probeAdded = false;
+    if (!probeAdded) {
+        AddGameStateProbeSection(&DescribeTracker);
+        probeAdded = true;
+    }
+}
+
+}  // namespace brisko

@@ -1,0 +1,55 @@
+#pragma once
+// A scripted webcam API for the tracker: the test sets the frames that the next lock hands out
+// and the results of the calls, and reads what the tracker locked and unlocked.
+#include <vector>
+
+#include "kavora/Kavora.h"
+#include "tracking/CVyrTracker.h"
+
+namespace brisko::tracking_test {
+
+struct ScriptedWebcam {
+    _EKvStatus initResult = KV_OK;
+    _EKvStatus startResult = KV_OK;
+    _EKvStatus lockResult = KV_OK;
+    _SRawImageFrame* raw = nullptr;
+    _SSkeletonFrame* skeleton = nullptr;
+    _SWarningsFrame* warnings = nullptr;
+    int locks = 0;
+    std::vector<std::pair<unsigned long, void*>> unlocked;
+    int shutdowns = 0;
+
+    static ScriptedWebcam*& Current() {
+        static ScriptedWebcam* current = nullptr;
+        return current;
+    }
+    ScriptedWebcam() {
+        Current() = this;
+        SVyrApi& api = GetVyrApi();
+        api.initialize = [](const _SImageDescriptor* d, unsigned long mask, void*) {
+            return d && d->width == 640 && d->size == 921600 && mask == 7 ? Current()->initResult : KV_FAILED;
+        };
+        api.shutdown = [] { ++Current()->shutdowns; };
+        api.startStreams = [](unsigned long) { return Current()->startResult; };
+        api.lockCurrentFrames = [](unsigned long mask, void** frames) {
+            ScriptedWebcam* w = Current();
+            ++w->locks;
+            if (w->lockResult != KV_OK) return w->lockResult;
+            int i = 0;
+            if (mask & KV_STREAM_RAW_IMAGE) frames[i++] = w->raw;
+            if (mask & KV_STREAM_SKELETON) frames[i++] = w->skeleton;
+            if (mask & KV_STREAM_WARNINGS) frames[i++] = w->warnings;
+            return KV_OK;
+        };
+        api.unlockFrames = [](unsigned long mask, void** frames) {
+            Current()->unlocked.emplace_back(mask, frames[0]);
+            return KV_OK;
+        };
+    }
+    ~ScriptedWebcam() {
+        GetVyrApi() = SVyrApi{};
+        Current() = nullptr;
+    }
+};
+
+}  // namespace brisko::tracking_test

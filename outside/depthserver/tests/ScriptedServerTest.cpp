@@ -1,0 +1,313 @@
+// The remote client against a scripted server in this process: it answers the few commands
+// the client sends on its own and pushes hand-made frames and events, malformed ones
+// included, which the stand-in server never sends.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DataFrameImpl.h"
+#include "RemoteProtocol.h"
+#include "TempFolder.h"
+#include "UNE_Core.h"
+#include "mv/ApplicationConfigurator.h"
+#include "mv/ArgumentPacking.h"
+#include "mv/Context.h"
+#include "mv/EventManager.h"
+#include "mv/Events.h"
+#include "mv/UlvoHandle.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPatience = std::chrono::seconds(60);
+
+// Serves one client: every command is accepted; a wait for its value gets the alias it asked
+// to translate, true for "is the event registered", no attributes, and success for everything
+// else.
+class ScriptedServer {
+public:
+    ScriptedServer() {
+        core.listenAddress = "127.0.0.1";
+        core.listenPort = 0;
+        core.setServerMode(true);
+        core.watchType(MV::SendCommand);
+        core.watchType(MV::WaitForReturnValue);
+        core.start();
+        const auto deadline = Clock::now() + kPatience;
+        while (core.boundPort() == 0 && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        serving = std::thread([this] { serve(); });
+    }
+    ~ScriptedServer() {
+        stopping = true;
+        serving.join();
+        core.disconnect();
+    }
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+    int port() const { return core.boundPort(); }
+
+    void push(uint8_t type, const MV::ByteString& payload) {
+        core.sendMessageWithId(payload.data(), payload.size(), type, 0);
+    }
+
+private:
+    void serve() {
+        while (!stopping.load()) {
+            core.waitReadyType(5).ignoreError();
+            uint64_t id = 0;
+            MV::ByteString payload;
+            while (core.takeAnyMessage(MV::SendCommand, id, payload)) {
+                accept(id, payload);
+            }
+            while (core.takeAnyMessage(MV::WaitForReturnValue, id, payload)) {
+                answer(id, payload);
+            }
+            for (const uint8_t ignored : {MV::FrameRequest, MV::PushMode}) {
+                while (core.takeAnyMessage(ignored, id, payload)) {
+                }
+            }
+        }
+    }
+
+    void accept(uint64_t id, const MV::ByteString& payload) {
+        MV::remote::CommandRequest request;
+        const MV::Return<void> decoded = MV::remote::decodeRequest(MV::SendCommand, payload, request);
+        uint64_t ticket = 0;
+        if (decoded.succeeded() && !request.ignoreReturnValue) {
+            ticket = nextTicket++;
+            Pending& pending = calls[ticket];
+            pending.name = request.name.ptr();
+            if (request.arguments.size() > 0 &&
+                request.arguments[0].getType().typeID() == MV::TypeTraits<const MV::String&>::id) {
+                pending.text = *static_cast<const MV::String*>(request.arguments[0].getData());
+            }
+        }
+        const MV::ByteString reply = MV::remote::encodeSendReply(decoded, ticket);
+        core.sendMessageWithId(reply.data(), reply.size(), MV::SendCommandReply, id);
+    }
+
+    void answer(uint64_t id, const MV::ByteString& payload) {
+        MV::remote::CommandRequest request;
+        MV::ByteString reply;
+        if (MV::remote::decodeRequest(MV::WaitForReturnValue, payload, request).failed() ||
+            calls.count(request.ticket) == 0) {
+            reply = MV::remote::encodeValueReply(MV::Return<void>("Unknown ticket", 1282, 0), MV::RawData(),
+                                                 request.ticket);
+        } else {
+            const Pending pending = calls[request.ticket];
+            calls.erase(request.ticket);
+            MV::String text = pending.text;
+            bool yes = true;
+            MV::Return<MV::Attributes> attributes{MV::Attributes()};
+            if (pending.name == "SYSTEM.EVENTS.translateAliasCommand") {
+                reply = MV::remote::encodeValueReply(MV::Return<void>::NoError, MV::RawData(&text, false), 0);
+            } else if (pending.name == "SYSTEM.EVENTS.eventIsRegisteredCommand") {
+                reply = MV::remote::encodeValueReply(MV::Return<void>::NoError, MV::RawData(&yes, false), 0);
+            } else if (pending.name == "SYSTEM.EVENTS.getAttributesCommand") {
+                reply = MV::remote::encodeValueReply(MV::Return<void>::NoError, MV::RawData(&attributes, false), 0);
+            } else {
+                reply = MV::remote::encodeValueReply(MV::Return<void>::NoError,
+                                                     MV::RawData(nullptr, request.valueType, false), 0);
+            }
+        }
+        core.sendMessageWithId(reply.data(), reply.size(), MV::WaitForReturnValueReply, id);
+    }
+
+    struct Pending {
+        std::string name;
+        MV::String text;
+    };
+
+    MV::UNE_Core core;
+    std::thread serving;
+    std::atomic<bool> stopping{false};
+    // Touched by the serving thread only.
+    std::map<uint64_t, Pending> calls;
+    uint64_t nextTicket = 1;
+};
+
+// What the application's listeners saw.
+class Seen {
+public:
+    void onFrame(MV::DataFrameEvent event) {
+        const std::lock_guard<std::mutex> guard(lock);
+        frameIds.push_back(static_cast<int32_t>(event.getFrameId()));
+        changed.notify_all();
+    }
+    void onStatus(MV::StatusEvent event) {
+        const std::lock_guard<std::mutex> guard(lock);
+        statuses.push_back(static_cast<unsigned int>(event.getStatus()));
+        changed.notify_all();
+    }
+    void onError(MV::ErrorEvent event) {
+        const std::lock_guard<std::mutex> guard(lock);
+        errors.push_back({event.getError().getCode(), event.isFatal(), event.getError().getMessage().ptr()});
+        changed.notify_all();
+    }
+
+    template <typename Predicate>
+    bool waitFor(Predicate done) {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_until(guard, Clock::now() + kPatience, [&] { return done(); });
+    }
+
+    struct Reported {
+        unsigned int code;
+        bool fatal;
+        std::string message;
+    };
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<int32_t> frameIds;
+    std::vector<unsigned int> statuses;
+    std::vector<Reported> errors;
+};
+
+class ScriptedRemote : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(server.port(), 0);
+        const std::string config = folder.write(
+            "client.xml", "<?xml version=\"1.0\"?><CONFIG><CAMERA>NETWORK_CLIENT</CAMERA><OPTIONS><NETWORK>"
+                          "<IP_ADDRESS>127.0.0.1</IP_ADDRESS><CLIENT_PORT_NUMBER>" +
+                              std::to_string(server.port()) + "</CLIENT_PORT_NUMBER></NETWORK></OPTIONS></CONFIG>");
+        MV::Return<MV::ApplicationConfigurator> configurator = MV::ApplicationConfigurator::create(config.c_str());
+        ASSERT_TRUE(configurator.succeeded()) << configurator.getDescription().ptr();
+        MV::Return<MV::UlvoHandle*> created = MV::Context::Instance().createHandle(configurator.get());
+        ASSERT_TRUE(created.succeeded()) << created.getDescription().ptr();
+        handle = created.get();
+        MV::Return<MV::Device*> initialized = handle->initializeDevice(MV::Device::Configuration());
+        ASSERT_TRUE(initialized.succeeded()) << initialized.getDescription().ptr();
+        device = initialized.get();
+        MV::EventManager& events = device->getEventManager();
+        ASSERT_TRUE(events.registerEventListener("DEVICE.DataFrame", &seen, &Seen::onFrame).succeeded());
+        ASSERT_TRUE(events.registerEventListener("DEVICE.Status", &seen, &Seen::onStatus).succeeded());
+        ASSERT_TRUE(events.registerEventListener("SYSTEM.Error", &seen, &Seen::onError).succeeded());
+        const MV::Return<void> started = device->start();
+        ASSERT_TRUE(started.succeeded()) << started.getDescription().ptr();
+    }
+    void TearDown() override {
+        if (handle != nullptr) {
+            EXPECT_TRUE(MV::Context::Instance().destroyHandle(*handle).succeeded());
+        }
+        MV::Context::Instance().finalize();
+    }
+
+    // A frame of one int item.
+    static MV::ByteString frameOf(int32_t id, int value) {
+        MV::DataFrameImpl frame(id);
+        frame.getAll().resize(1);
+        frame.getAll()[0].data = MV::RawData(&value, false);
+        frame.getAll()[0].valid = true;
+        return MV::remote::encodeDataFrame(frame);
+    }
+
+    int itemValue() {
+        MV::Return<MV::DataFrame::Handle> item = device->getDataFrame().get(0, MV::typeInfoOf<int>());
+        const int value = item.succeeded() ? item.get().data.getValue<int>() : -1;
+        item.ignoreError();
+        device->releaseFrame();
+        return value;
+    }
+
+    ScriptedServer server;
+    TempFolder folder;
+    Seen seen;
+    MV::UlvoHandle* handle = nullptr;
+    MV::Device* device = nullptr;
+};
+
+TEST_F(ScriptedRemote, AMalformedFrameIsReportedAndLeavesThePreviousFrame) {
+    server.push(MV::DataFramePush, frameOf(7, 5));
+    ASSERT_TRUE(seen.waitFor([&] { return seen.frameIds.size() == 1; }));
+    ASSERT_TRUE(device->updateFrame(false, 2000).succeeded());
+    EXPECT_EQ(device->getFrameId(), 7);
+    EXPECT_EQ(itemValue(), 5);
+
+    // The next frame ends one byte early, or claims more items than it carries.
+    const MV::ByteString whole = frameOf(8, 6);
+    const MV::ByteString cut(whole.data(), whole.size() - 1);
+    const MV::ByteString tooMany = [] {
+        MV::ByteString bytes = frameOf(9, 6);
+        std::vector<uint8_t> raw(bytes.data(), bytes.data() + bytes.size());
+        raw[4] = 0x7f;  // item count's high byte
+        return MV::ByteString(raw.data(), static_cast<uint32_t>(raw.size()));
+    }();
+    for (const MV::ByteString& bad : {cut, tooMany}) {
+        const size_t before = [&] { const std::lock_guard<std::mutex> g(seen.lock); return seen.errors.size(); }();
+        server.push(MV::DataFramePush, bad);
+        ASSERT_TRUE(seen.waitFor([&] { return seen.errors.size() > before; }));
+        const std::lock_guard<std::mutex> guard(seen.lock);
+        EXPECT_EQ(seen.errors.back().code, 256u);
+        EXPECT_FALSE(seen.errors.back().fatal);
+    }
+    // No event, no frame to wait for, the old frame still readable.
+    {
+        const std::lock_guard<std::mutex> guard(seen.lock);
+        EXPECT_EQ(seen.frameIds, std::vector<int32_t>{7});
+    }
+    EXPECT_EQ(device->getFrameId(), 7);
+    const auto updating = Clock::now();
+    EXPECT_TRUE(device->updateFrame(false, 2000).succeeded());
+    EXPECT_LT(Clock::now() - updating, std::chrono::milliseconds(1000));
+    EXPECT_EQ(itemValue(), 5);
+
+    // A good frame afterwards goes through as usual.
+    server.push(MV::DataFramePush, frameOf(10, 11));
+    ASSERT_TRUE(seen.waitFor([&] { return seen.frameIds.size() == 2; }));
+    ASSERT_TRUE(device->updateFrame(false, 2000).succeeded());
+    EXPECT_EQ(device->getFrameId(), 10);
+    EXPECT_EQ(itemValue(), 11);
+    const std::lock_guard<std::mutex> guard(seen.lock);
+    for (const auto& error : seen.errors) {
+        EXPECT_FALSE(error.fatal);
+    }
+}
+
+TEST_F(ScriptedRemote, AnEventWithWrongArgumentsReachesNoListener) {
+    const MV::String name("DEVICE.Status");
+    const MV::FunctionTypeInfo statusType = MV::FunctionTraits<MV::ListenerSignatureOf<MV::StatusEvent>>::info();
+    // The packed arguments refer to these values.
+    const float wrongValue = 3.0f;
+    const MV::Enum value(3);
+    const int extra = 1;
+    struct Case {
+        const char* what;
+        MV::Array<MV::RawData> arguments;
+    };
+    const std::vector<Case> cases = {
+        {"too few", MV::detail::packArguments<const MV::String&>(name)},
+        {"a float for the value", MV::detail::packArguments<const MV::String&, float>(name, wrongValue)},
+        {"one too many", MV::detail::packArguments<const MV::String&, const MV::Enum&, int>(name, value, extra)},
+    };
+    for (const Case& c : cases) {
+        const size_t before = [&] { const std::lock_guard<std::mutex> g(seen.lock); return seen.errors.size(); }();
+        server.push(MV::EventPush, MV::remote::encodeEvent(name, c.arguments, statusType));
+        ASSERT_TRUE(seen.waitFor([&] { return seen.errors.size() > before; })) << c.what;
+        const std::lock_guard<std::mutex> guard(seen.lock);
+        EXPECT_EQ(seen.errors.back().code, 1284u) << c.what;
+        EXPECT_EQ(seen.errors.back().message, "Wrong Event arguments received for 'DEVICE.Status'.") << c.what;
+        EXPECT_FALSE(seen.errors.back().fatal) << c.what;
+        EXPECT_TRUE(seen.statuses.empty()) << c.what;
+    }
+    // The right arguments reach the listener.
+    server.push(MV::EventPush, MV::remote::encodeEvent(
+                                   name, MV::detail::packArguments<const MV::String&, const MV::Enum&>(name, value),
+                                   statusType));
+    ASSERT_TRUE(seen.waitFor([&] { return !seen.statuses.empty(); }));
+    const std::lock_guard<std::mutex> guard(seen.lock);
+    EXPECT_EQ(seen.statuses, std::vector<unsigned int>{3});
+}
+
+}  // namespace

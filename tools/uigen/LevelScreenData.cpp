@@ -1,0 +1,318 @@
+#include "LevelScreenData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "HudData.h"
+#include "core/CFilename.h"
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
+#include "core/FilePaths.h"
+#include "hud/CHudBitmap.h"
+#include "hud/CSceneFrame2d.h"
+#include "levelscreens/CAnimatedSnapshot.h"
+#include "levelscreens/CLoadingBoard.h"
+#include "levelscreens/CPauseMenuData.h"
+#include "levelscreens/CReturnToGameBoard.h"
+#include "levelscreens/CScoreBoard.h"
+#include "levelscreens/CScoreResultsBoard.h"
+#include "levelscreens/CSnapshotBoard.h"
+#include "render/CTextureAsset.h"
+#include "sceneobjects/CFont.h"
+#include "widgets/CHudScoreText.h"
+#include "widgets/CHudStars.h"
+
+namespace brisko::uigen {
+namespace {
+
+uint32_t Argb(float a, float r, float g, float b) {
+    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+// A picture from a coverage function: 1 inside the shape, 0 outside, 4 x 4 supersampled.
+Image Shape(int32_t w, int32_t h, uint32_t rgb, const std::function<bool(float x, float y)>& inside) {
+    Image img(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            int n = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    n += inside(static_cast<float>(x) + (sx + 0.5f) / 4.0f, static_cast<float>(y) + (sy + 0.5f) / 4.0f);
+            if (n) img.Set(x, y, (static_cast<uint32_t>(n * 255 / 16) << 24) | (rgb & 0xFFFFFFu));
+        }
+    return img;
+}
+
+float Dist(float x, float y, float cx, float cy) { return std::hypot(x - cx, y - cy); }
+
+// Vertical gradient between two colours.
+Image Gradient(int32_t w, int32_t h, float r0, float g0, float b0, float r1, float g1, float b1) {
+    Image img(w, h);
+    for (int32_t y = 0; y < h; ++y) {
+        const float t = static_cast<float>(y) / static_cast<float>(h - 1);
+        img.Fill(0, y, w, y + 1, Argb(1, r0 + (r1 - r0) * t, g0 + (g1 - g0) * t, b0 + (b1 - b0) * t));
+    }
+    return img;
+}
+
+// A bar of n rounded segments: the "loading" bitmap.
+Image LoadingBar() {
+    return Shape(256, 32, 0xE8F0FF, [](float x, float y) {
+        const float cell = 256.0f / 8.0f;
+        const float cx = std::floor(x / cell) * cell + cell / 2;
+        return std::fabs(x - cx) < cell * 0.35f && std::fabs(y - 16) < 8;
+    });
+}
+
+Image Circle() {
+    return Shape(64, 64, 0xFFD040, [](float x, float y) {
+        const float d = Dist(x, y, 32, 32);
+        const float a = std::atan2(y - 32, x - 32);
+        return d > 22 && d < 30 && a > -2.6f;
+    });
+}
+
+// n dots in a row: a countdown step or a tip's mark.
+Image Dots(int n, uint32_t rgb) {
+    return Shape(128, 128, rgb, [n](float x, float y) {
+        for (int i = 0; i < n; ++i) {
+            const float cx = 64.0f + (static_cast<float>(i) - (n - 1) / 2.0f) * 36.0f;
+            if (Dist(x, y, cx, 64) < 15) return true;
+        }
+        return false;
+    });
+}
+
+// A warning triangle with an exclamation mark.
+Image Warning() {
+    return Shape(96, 96, 0xFFB020, [](float x, float y) {
+        const bool triangle = y > 8 && y < 88 && std::fabs(x - 48) < (y - 8) * 0.55f;
+        const bool mark = (std::fabs(x - 48) < 5 && y > 32 && y < 66) || Dist(x, y, 48, 76) < 5;
+        return triangle && !mark;
+    });
+}
+
+Image Frame() {
+    return Shape(128, 96, 0xF4F4F4, [](float x, float y) { return x < 6 || x > 122 || y < 6 || y > 90; });
+}
+
+Image Banner(uint32_t rgb) {
+    return Shape(256, 48, rgb, [](float x, float y) {
+        return std::fabs(y - 24) < 18 - 6 * std::fabs(x - 128) / 128;
+    });
+}
+
+struct Picture {
+    const char* name;
+    Image (*draw)();
+};
+
+const Picture kPictures[] = {
+    {"Background.png", [] { return Gradient(64, 64, 0.05f, 0.08f, 0.2f, 0.0f, 0.0f, 0.05f); }},
+    {"Loading.png", LoadingBar},
+    {"LoadingCircle.png", Circle},
+    {"Tip1.png", [] { return Dots(1, 0x60D0FF); }},
+    {"Tip2.png", [] { return Dots(2, 0x60FF90); }},
+    {"Tip3.png", [] { return Dots(3, 0xFF9060); }},
+    {"StepOne.png", [] { return Dots(1, 0xFFFFFF); }},
+    {"StepTwo.png", [] { return Dots(2, 0xFFFFFF); }},
+    {"StepThree.png", [] { return Dots(3, 0xFFFFFF); }},
+    {"WarningPlayerMissing.png", Warning},
+    {"SnapshotFrame.png", Frame},
+    {"Congratulations.png", [] { return Banner(0xFFD040); }},
+    {"PlayerOne.png", [] { return Banner(0x60A0FF); }},
+    {"PlayerTwo.png", [] { return Banner(0xFF6060); }},
+    {"Draw.png", [] { return Banner(0xC0C0C0); }},
+    {"BestScore.png", [] { return Banner(0xFF60E0); }},
+    {"SnapshotLabel.png", [] { return Banner(0x80FFC0); }},
+};
+
+std::string PicturePath(const char* name) { return std::string(kLevelScreenTextures) + name; }
+
+class Builder {
+public:
+    explicit Builder(CPackage* package) : m_package(package) {}
+    ~Builder() {
+        for (CBaseClass* o : m_standIns) delete o;
+    }
+
+    template <typename T>
+    T* Add(const char* id = nullptr) {
+        auto* object = static_cast<T*>(T::CreateInstance());
+        if (id) object->SetId(id);
+        m_package->AddObject(object);
+        return object;
+    }
+    CTextureAsset* Texture(const char* name) {
+        auto* asset = Add<CTextureAsset>();
+        asset->StoreAssetFilename(MakeFilename(PicturePath(name), kFolderData));
+        return asset;
+    }
+    // An object of another package, named by its Id only.
+    template <typename T>
+    T* StandIn(const char* id) {
+        auto* object = static_cast<T*>(T::CreateInstance());
+        object->SetId(id);
+        m_standIns.push_back(object);
+        return object;
+    }
+    template <typename T = CHudBitmap>
+    T* Bitmap(const char* picture, CSceneNode* parent, float x, float y, float w, float h) {
+        T* b = Add<T>();
+        if (picture) b->SetTexture(Texture(picture));
+        Place(b, parent, x, y, w, h);
+        return b;
+    }
+    template <typename T>
+    T* Text(CFont* font, CSceneNode* parent, float x, float y) {
+        T* t = Add<T>();
+        t->SetFont(font);
+        t->SetTextColor(CColor{1, 1, 1, 1});
+        t->SetText("0");
+        t->SetHorizontalAlign(HORIZONTAL_ALIGN_Center);
+        t->SetVerticalAlign(VERTICAL_ALIGN_Center);
+        Place(t, parent, x, y, 14.0f, 8.0f);
+        return t;
+    }
+    static void Place(CHudItem* item, CSceneNode* parent, float x, float y, float w, float h) {
+        item->SetWidth(0);
+        item->SetHeight(0);
+        item->SetPercentageX(x);
+        item->SetPercentageY(y);
+        item->SetPercentageWidth(w);
+        item->SetPercentageHeight(h);
+        item->SetHorizontalAlignment(FRAME_2D_HORIZONTAL_ALIGNMENT_Center);
+        item->SetVerticalAlignment(FRAME_2D_VERTICAL_ALIGNMENT_Center);
+        item->SetAppearDuration(0.3f);
+        item->SetDisappearDuration(0.3f);
+        if (parent) item->SetParent(parent);
+    }
+
+private:
+    CPackage* m_package;
+    std::vector<CBaseClass*> m_standIns;
+};
+
+void AddLoading(Builder& b) {
+    auto* board = b.Add<CLoadingBoard>("ID_LOADING_BOARD");
+    board->SetBackground(b.Bitmap("Background.png", nullptr, 50, 50, 100, 100));
+    board->SetLoading(b.Bitmap("Loading.png", nullptr, 50, 80, 40, 5));
+    board->SetLoadingCircle(b.Bitmap("LoadingCircle.png", nullptr, 75, 80, 6, 10.7f));
+    for (const char* tip : {"Tip1.png", "Tip2.png", "Tip3.png"}) {
+        CHudBitmap* bitmap = b.Bitmap(tip, nullptr, 50, 40, 20, 35);
+        // A tip is shown by its own data: the board only draws it.
+        bitmap->SetAppearDuration(0.0f);
+        bitmap->SetIsInitiallyVisible(true);
+        board->AddLoadingTips(bitmap);
+    }
+}
+
+void AddCountdown(Builder& b) {
+    auto* board = b.Add<CReturnToGameBoard>("ID_BACK_TO_MENU_RETURN_TO_GAME_BOARD");
+    CHudBitmap* steps[3] = {b.Bitmap("StepOne.png", nullptr, 50, 50, 20, 35),
+                            b.Bitmap("StepTwo.png", nullptr, 50, 50, 20, 35),
+                            b.Bitmap("StepThree.png", nullptr, 50, 50, 20, 35)};
+    for (CHudBitmap* step : steps) {
+        step->SetAppearDuration(0.0f);
+        step->SetIsInitiallyVisible(true);
+    }
+    board->SetFirstStep(steps[0]);
+    board->SetSecondStep(steps[1]);
+    board->SetThirdStep(steps[2]);
+}
+
+void AddResults(Builder& b, CFont* font) {
+    auto* board = b.Add<CScoreResultsBoard>("ID_SCORE_RESULTS_BOARD");
+    auto* root = b.StandIn<CSceneFrame2d>("ID_SCORE_RESULTS_FRAME_2D");
+    board->SetBackgroundOpacity(0.6f);
+    board->SetLeftPlayerWalls(b.Text<CHudText>(font, root, 30, 35));
+    board->SetLeftPlayerGems(b.Text<CHudText>(font, root, 30, 45));
+    board->SetLeftPlayerSquids(b.Text<CHudText>(font, root, 30, 55));
+    board->SetLeftPlayerScore(b.Text<CHudScoreText>(font, root, 30, 70));
+    board->SetRightPlayerWalls(b.Text<CHudText>(font, root, 70, 35));
+    board->SetRightPlayerGems(b.Text<CHudText>(font, root, 70, 45));
+    board->SetRightPlayerSquids(b.Text<CHudText>(font, root, 70, 55));
+    board->SetRightPlayerScore(b.Text<CHudScoreText>(font, root, 70, 70));
+}
+
+void AddScore(Builder& b, CFont* font, CTextureAsset* star, CTextureAsset* emptyStar) {
+    auto* board = b.Add<CScoreBoard>("ID_SCORE_BOARD");
+    auto* one = b.StandIn<CSceneNode>("ID_SCENEGRAPH_SCOREBOARD_ROOT2D");
+    auto* two = b.StandIn<CSceneNode>("ID_SCENEGRAPH_SCOREBOARD_ROOT2D_PLAYER2");
+    auto stars = [&](CSceneNode* parent) {
+        auto* s = b.Add<CHudStars>();
+        Builder::Place(s, parent, 50, 55, 40, 12);
+        s->SetLightedStar(star);
+        s->SetBackgroundStar(emptyStar);
+        return s;
+    };
+    board->SetLeftPlayerText(b.Bitmap("PlayerOne.png", one, 50, 20, 40, 10));
+    board->SetLeftPlayerScoreText(b.Text<CHudScoreText>(font, one, 50, 40));
+    board->SetLeftPlayerStars(stars(one));
+    board->SetLeftPlayerHiScore(b.Bitmap("BestScore.png", one, 50, 68, 30, 8));
+    board->SetLeftPlayerCongratulations(b.Bitmap("Congratulations.png", one, 50, 82, 50, 10));
+    board->SetItsADrawBitmap(b.Bitmap("Draw.png", one, 50, 20, 40, 10));
+    board->SetRightPlayerText(b.Bitmap("PlayerTwo.png", two, 50, 20, 40, 10));
+    board->SetRightPlayerScoreText(b.Text<CHudScoreText>(font, two, 50, 40));
+    board->SetRightPlayerStars(stars(two));
+    board->SetRightPlayerHiScore(b.Bitmap("BestScore.png", two, 50, 68, 30, 8));
+    board->SetRightPlayerCongratulations(b.Bitmap("Congratulations.png", two, 50, 82, 50, 10));
+}
+
+void AddSnapshots(Builder& b) {
+    auto* board = b.Add<CSnapshotBoard>("ID_SNAPSHOT_BOARD");
+    auto* label = b.Bitmap("SnapshotLabel.png", nullptr, 50, 40, 40, 8);
+    label->SetAppearDuration(0.0f);
+    board->SetLabelBitmap(label);
+    const float places[5][2] = {{20, 35}, {50, 35}, {80, 35}, {35, 72}, {65, 72}};
+    for (const auto& p : places) {
+        auto* picture = b.Bitmap<CAnimatedSnapshot>(nullptr, nullptr, p[0], p[1], 0, 0);
+        picture->SetStartPercentage(CVector2(50.0f, 120.0f));
+        picture->SetAnimationPercentageSpeed(CVector2(60.0f, 90.0f));
+        picture->SetBackground(b.Bitmap("SnapshotFrame.png", nullptr, p[0], p[1], 31, 41));
+        board->AddAnimatedSnapshots(picture);
+    }
+}
+
+}  // namespace
+
+std::vector<NamedImage> DrawLevelScreenImages() {
+    std::vector<NamedImage> images;
+    for (const Picture& p : kPictures) images.push_back({PicturePath(p.name), p.draw()});
+    return images;
+}
+
+bool WriteLevelScreenData(const std::string& dataFolder, std::string& error) {
+    for (const NamedImage& named : DrawLevelScreenImages()) {
+        const std::vector<uint8_t> png = EncodePng(named.image);
+        if (!WriteDataBytes(NativeDataPath(dataFolder, named.file), png.data(), png.size(), error)) return false;
+    }
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(dataFolder + std::string("Quillmoor/"));
+    CPackageManager* manager = CPackageManager::Get();
+    CPackage* package = manager->CreatePackage(MakeFilename(kLevelScreenPackage, kFolderData));
+    bool ok = true;
+    {
+        Builder b(package);
+        auto* pause = b.Add<CPauseMenuData>("ID_PAUSE_MENU_DATA");
+        pause->SetPauseTimer(10.0f);
+        b.Bitmap("WarningPlayerMissing.png", nullptr, 50, 30, 12, 21.3f)->SetId("ID_WARNING_PLAYER_MISSING_HUD_BITMAP");
+        auto* font = b.StandIn<CFont>("ID_SCORE_FONT_TRACK_SELECTION");
+        auto* star = b.StandIn<CTextureAsset>("ID_HUD_ASSET_STAR");
+        auto* emptyStar = b.StandIn<CTextureAsset>("ID_HUD_ASSET_STAR_EMPTY");
+        AddLoading(b);
+        AddCountdown(b);
+        AddResults(b, font);
+        AddScore(b, font, star, emptyStar);
+        AddSnapshots(b);
+        ok = !Failed(manager->SavePackage(package));
+    }
+    CPackageManager::DestroyInstance();
+    CFilename::SetDataDirectory(saved);
+    if (!ok) error = std::string("cannot save ") + kLevelScreenPackage;
+    return ok;
+}
+
+}  // namespace brisko::uigen

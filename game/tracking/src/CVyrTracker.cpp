@@ -168,16 +168,5 @@ bool CVyrTracker::GetScaledJoints(std::vector<CVector2>& points, int32_t width, 
     return true;
 }
 
-void FitFrameToAspectRatio(CSceneFrame2d* frame, float fraction, float aspect) {
-    if (!frame) return;
-    CIntRect parent;
-    frame->GetParentRect(parent);
-    const int32_t W = static_cast<int32_t>(static_cast<float>(parent.right - parent.left) * fraction);
-    const int32_t H = static_cast<int32_t>(static_cast<float>(parent.bottom - parent.top) * fraction);
-    frame->SetPercentageWidth(0.0f);
-    frame->SetPercentageHeight(0.0f);
-    frame->SetWidth(std::min(static_cast<int32_t>(static_cast<float>(H) * aspect), W));
-    frame->SetHeight(std::min(static_cast<int32_t>(static_cast<float>(W) / aspect), H));
-}
 
 }  // namespace brisko

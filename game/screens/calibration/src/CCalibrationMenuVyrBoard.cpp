@@ -37,12 +37,23 @@ void CCalibrationMenuVyrBoard::QuitWithError(const std::string& text) {
     app->RequestExit();
 }
 
+namespace {
+
+// The board drives the tracker only through the calibration calls; a tracker installed without
+// them is left alone (the board then runs as without a tracker).
+bool CanDriveWebcamTracker(const WallTrackingHook& hook) {
+    return hook.hasWebcamTracker && hook.hasWebcamTracker() && hook.webcamTrackerState && hook.initWebcamTracker &&
+           hook.startWebcamStreams && hook.webcamSkeletonState;
+}
+
+}  // namespace
+
 void CCalibrationMenuVyrBoard::OnOpen() {
     CCalibrationMenuBaseBoard::OnOpen();
     CalibrationSeen = false;
     m_closeRequested = false;
     WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.hasWebcamTracker && hook.hasWebcamTracker()) {
+    if (CanDriveWebcamTracker(hook)) {
         if (hook.resetWebcamPointer) hook.resetWebcamPointer();
         bool started = true;
         const int32_t state = hook.webcamTrackerState ? hook.webcamTrackerState() : 0;
@@ -70,7 +81,7 @@ void CCalibrationMenuVyrBoard::OnOpen() {
 
 void CCalibrationMenuVyrBoard::OnUpdate(float dt) {
     WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.hasWebcamTracker && hook.hasWebcamTracker()) {
+    if (CanDriveWebcamTracker(hook)) {
         const int32_t s = hook.webcamSkeletonState ? hook.webcamSkeletonState() : 1;
         if (s == 2) CalibrationSeen = true;
         if (!CalibrationSeen) {

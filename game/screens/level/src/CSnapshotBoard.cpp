@@ -84,7 +84,7 @@ void CSnapshotBoard::ActivateControls() {
         for (int32_t i = 0; i < n; ++i) {
             CAnimatedSnapshot* picture = GetAnimatedSnapshotsAt(i);
             if (!picture) continue;
-            levelscreens::FitFrameToAspectRatio(picture, 0.3f, 1.3333334f);
+            FitFrameToAspectRatio(picture, 0.3f, 1.3333334f);
             picture->SetDynamicTexture(snapshots[static_cast<size_t>(i)]);
             // The horizontal axis reversed: the image area of the power-of-two texture, mirrored.
             picture->TextureSourceRect = CIntRect(w, 0, 0, h);

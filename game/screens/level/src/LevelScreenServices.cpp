@@ -68,21 +68,6 @@ CHudItem* AsHudItem(CBaseClass* object) {
     return object && object->IsKindOf("CHudItem") ? static_cast<CHudItem*>(object) : nullptr;
 }
 
-void FitFrameToAspectRatio(CSceneFrame2d* frame, float fraction, float ratio) {
-    if (!frame) return;
-    CIntRect parent;
-    frame->GetParentRect(parent);
-    const float pw = static_cast<float>(parent.right - parent.left);
-    const float ph = static_cast<float>(parent.bottom - parent.top);
-    const int32_t w = static_cast<int32_t>(pw * fraction);
-    const int32_t h = static_cast<int32_t>(ph * fraction);
-    const int32_t byHeight = static_cast<int32_t>(static_cast<float>(h) * ratio);
-    const int32_t byWidth = static_cast<int32_t>(static_cast<float>(w) / ratio);
-    frame->SetWidth(w < byHeight ? w : byHeight);
-    frame->SetHeight(h < byWidth ? h : byWidth);
-    frame->SetPercentageWidth(0.0f);
-    frame->SetPercentageHeight(0.0f);
-}
 
 bool HasDepthBridge() {
     const WallTrackingHook& hook = GetWallTrackingHook();

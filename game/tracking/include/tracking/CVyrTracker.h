@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "widgets/FrameFit.h"
 #include "core/CVector2.h"
 #include "kavora/Kavora.h"
 #include "tracking/HoveringTranslator.h"
@@ -77,8 +78,5 @@ private:
     void ReleaseHeldFrames();
 };
 
-// Screens that show the camera picture: the frame takes the largest size of the given aspect
-// inside fraction of its parent rectangle.
-void FitFrameToAspectRatio(CSceneFrame2d* frame, float fraction, float aspect);
 
 }  // namespace brisko

@@ -5,6 +5,7 @@
 // for the depth camera's circle gesture.
 #include <cstdint>
 
+#include "widgets/FrameFit.h"
 #include "boards/CBoard.h"
 #include "calibration/DepthGradient.h"
 #include "core/CColor.h"
@@ -121,8 +122,5 @@ private:
 
 // Power-of-two side not below n (0 for n <= 0).
 int32_t PowerOfTwoAtLeast(int32_t n);
-// Fits a 2D frame to the largest size of the ratio within a fraction of its parent, in pixels.
-class CSceneFrame2d;
-void FitFrameToAspectRatio(CSceneFrame2d* frame, float fraction, float ratio);
 
 }  // namespace brisko

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "widgets/FrameFit.h"
+
 namespace brisko {
 
 class CBaseClass;
@@ -33,10 +35,6 @@ void HideNow(CHudItem* item);
 // Hides at once, updates with 0 s, shows animated: the item's appearance starts over.
 void RestartAppearance(CHudItem* item);
 CHudItem* AsHudItem(CBaseClass* object);
-
-// Width = min(W, trunc(H x ratio)), Height = min(H, trunc(W / ratio)) with W and H the truncated
-// fractions of the parent rectangle; the percentage sizes become 0.
-void FitFrameToAspectRatio(CSceneFrame2d* frame, float fraction, float ratio);
 
 // The depth bridge and webcam tracker through the tracking hook.
 bool HasDepthBridge();

@@ -1,8 +1,8 @@
 // The program's first screens on a copy of the default data set under a private X server: the
 // introduction, the warning and the webcam calibration instruction, compared with reviewed
-// screenshots; a real Right-arrow key leaves the calibration for the main menu, and the first run
-// is recorded as done in the settings file. With the frame-rate test on and no level selector the
-// program ends by itself after the introduction. The flow's state comes from the game's test probe.
+// screenshots; a real Right-arrow key leaves the calibration for the main menu, whose screenshot is
+// compared too, and the first run is recorded as done in the settings file. With the frame-rate
+// test on and no level selector the program ends by itself after the introduction. The flow's state comes from the game's test probe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -165,6 +165,16 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     EXPECT_TRUE(left) << ReadFile(run.probe);
     const std::string settings = ReadFile(run.settings);
     EXPECT_NE(settings.find("\"FirstRun\"=dword:00000000"), std::string::npos) << settings;
+
+    // The main menu: its title slides in and its five entries stand in a column.
+    ASSERT_TRUE(left);
+    EXPECT_NE(ReadFile(run.probe).find("board=CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD\n"), std::string::npos)
+        << ReadFile(run.probe);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    const std::vector<uint32_t> menu = run.Capture(window);
+    ASSERT_FALSE(menu.empty());
+    ExpectMatchesGolden(menu, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
+                        BRISKO_SCREENS_GOLDEN_DIR, "MainMenu", 8, 0.01);
     EXPECT_EQ(run.CloseAndWait(window), 0);
 }
 

@@ -2,7 +2,8 @@
 // introduction, the warning and the webcam calibration instruction, compared with reviewed
 // screenshots; a real Right-arrow key leaves the calibration for the main menu, whose screenshot is
 // compared too, and the first run is recorded as done in the settings file. With the frame-rate
-// test on and no level selector the program ends by itself after the introduction. The flow's state comes from the game's test probe.
+// test on and no level selector the program ends by itself after the introduction. The flow's
+// state comes from the game's test probe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>

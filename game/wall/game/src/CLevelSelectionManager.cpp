@@ -10,6 +10,7 @@
 #include "hud/CSceneFrame2d.h"
 #include "render/CShaderEffect.h"
 #include "wall/WallLinks.h"
+#include "wallgame/GameStateProbe.h"
 #include "widgets/CMenuManager.h"
 
 namespace brisko {
@@ -42,6 +43,23 @@ void Release(T*& object) {
     T* o = object;
     object = nullptr;
     o->Uninitialize();
+}
+
+// The probe's menu lines: the mouse as the device last read it, whether it counts as active, the
+// HUD cursor's place and the cursor gauge's target.
+std::string DescribeMenuPointer() {
+    const CLevelSelectionManager* selection = g_levelSelection;
+    const CMousePointingDevice* mouse = selection ? selection->GetMouseDevice() : nullptr;
+    if (!mouse) return "menu.mouse=none\n";
+    const CHudCursor* cursor = selection->GetHudCursor();
+    const CHudGauge* gauge = selection->GetHudCursorGauge();
+    return "menu.mouse=" + std::to_string(static_cast<int32_t>(mouse->MousePosition.x)) + "," +
+           std::to_string(static_cast<int32_t>(mouse->MousePosition.y)) + " active=" +
+           std::to_string(const_cast<CMousePointingDevice*>(mouse)->IsActive() ? 1 : 0) + "\n" +
+           "menu.cursor=" + std::to_string(cursor ? static_cast<int32_t>(cursor->GetCurrentPositionX()) : -1) + "," +
+           std::to_string(cursor ? static_cast<int32_t>(cursor->GetCurrentPositionY()) : -1) + "\n" +
+           "menu.gauge=" + std::to_string(gauge ? static_cast<int32_t>(gauge->GetTargetGaugePercentage() * 100.0f) : -1) +
+           "\n";
 }
 
 }  // namespace
@@ -94,6 +112,11 @@ Result CLevelSelectionManager::Initialize() {
     CMenuManager::HoverGaugeProvider() = [] {
         return g_levelSelection ? g_levelSelection->GetHudCursorGauge() : nullptr;
     };
+    static bool probeAdded = false;
+    if (!probeAdded) {
+        AddGameStateProbeSection(&DescribeMenuPointer);
+        probeAdded = true;
+    }
     return kOk;
 }
 

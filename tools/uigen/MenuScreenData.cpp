@@ -286,13 +286,11 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
                 PlaceEntry(entry, i, used, answers);
                 board->SetMenuEntry(i, entry);
             }
-            if (auto* quit = dynamic_cast<CConfirmationBoard*>(board)) quit->ConfirmationKind = CONFIRMATION_KIND_MainQuit;
         }
 
         // The language confirmation: a title and two answers per language, in that language.
         auto* confirm = Add<CLanguageConfirmationBoard>(package, "ID_LANGUAGE_CONFIRMATION_BOARD");
         confirm->SetName("LanguageConfirmationBoard");
-        confirm->ConfirmationKind = CONFIRMATION_KIND_Language;
         for (int32_t language = 0; language < 3; ++language) {
             auto* title = Add<CHudBitmap>(package, nullptr);
             title->SetTexture(NewTexture(package, "", PictureFile(language, "ConfirmLanguageConfirmTitle")));

@@ -1,9 +1,9 @@
 // The program's first screens on a copy of the default data set under a private X server: the
 // introduction, the warning and the webcam calibration instruction, compared with reviewed
 // screenshots; a real Right-arrow key leaves the calibration for the main menu, whose screenshot is
-// compared too, and the first run is recorded as done in the settings file. With the frame-rate
-// test on and no level selector the program ends by itself after the introduction. The flow's
-// state comes from the game's test probe.
+// compared too; a real pointer hovers and clicks its Setup entry, and the first run is recorded as
+// done in the settings file. With the frame-rate test on and no level selector the program ends
+// by itself after the introduction. The flow's state comes from the game's test probe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -176,6 +176,23 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     ASSERT_FALSE(menu.empty());
     ExpectMatchesGolden(menu, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
                         BRISKO_SCREENS_GOLDEN_DIR, "MainMenu", 8, 0.01);
+
+    // A real pointer over "Setup" moves the menu cursor there and fills its gauge; a click opens
+    // the setup board.
+    // The first move only wakes the menu's focus; the next one hovers.
+    ASSERT_TRUE(MovePointer(run.display, window.id, 380, 270, false));
+    ASSERT_TRUE(MovePointer(run.display, window.id, 400, 276, false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const std::string hovered = ReadFile(run.probe);
+    EXPECT_NE(hovered.find("menu.mouse=400,276 active=1\n"), std::string::npos) << hovered;
+    EXPECT_EQ(hovered.find("menu.gauge=0\n"), std::string::npos) << hovered;
+    ASSERT_TRUE(MovePointer(run.display, window.id, 400, 276, true));
+    bool setup = false;
+    for (int wait = 0; wait < 50 && !setup; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        setup = ReadFile(run.probe).find("board=CSetupQXLBoard ID_SETUP_QXL_BOARD\n") != std::string::npos;
+    }
+    EXPECT_TRUE(setup) << ReadFile(run.probe);
     EXPECT_EQ(run.CloseAndWait(window), 0);
 }
 

@@ -97,5 +97,19 @@ TEST_F(MenuScreenDataTest, WordPicturesAreDrawnLitApartAndPerLanguage) {
     EXPECT_TRUE(at("English\\SimplifiedChinese.png")->pixels == at("TraditionalChinese\\SimplifiedChinese.png")->pixels);
 }
 
+// Loading the start-up package fills the running menu manager: its sounds and the game must be
+// written by Id, or the load empties the links and the menus never read their pointers.
+TEST_F(MenuScreenDataTest, MenuManagerInTheStartupPackageKeepsItsLinks) {
+    const std::vector<uint8_t> bytes =
+        ReadBytes(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor/Games/ZovoVize/Quillmoor/Widgets.pkg");
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t start = text.find("CMenuManager\nID = ID_MENU_MANAGER\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::string block = text.substr(start, text.find("\n}\n", start) - start);
+    for (const char* link : {"EnteringEffect = REF: ID_SOUND_MENU_ENTERING", "FocusEffect = REF: ID_SOUND_MENU_FOCUS",
+                             "ExitingEffect = REF: ID_SOUND_MENU_EXITING", "Game = REF: ID_GAME"})
+        EXPECT_NE(block.find(link), std::string::npos) << link << "\n" << block;
+}
+
 }  // namespace
 }  // namespace brisko::test

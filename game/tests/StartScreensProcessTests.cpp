@@ -1,9 +1,8 @@
 // The program's first screens on a copy of the default data set under a private X server: the
 // introduction, the warning and the webcam calibration instruction, compared with reviewed
-// screenshots; a real Right-arrow key leaves the calibration for the main menu, whose screenshot is
-// compared too; a real pointer hovers and clicks its Setup entry, and the first run is recorded as
-// done in the settings file. With the frame-rate test on and no level selector the program ends
-// by itself after the introduction. The flow's state comes from the game's test probe.
+// screenshots; a real Right-arrow key leaves the calibration for the main menu, and the first run
+// is recorded as done in the settings file. With the frame-rate test on and no level selector the
+// program ends by itself after the introduction. The flow's state comes from the game's test probe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -128,6 +127,8 @@ private:
     int m_server = -1;
 };
 
+// After the calibration the main menu is compared with its reviewed screenshot, then a real pointer
+// hovers and clicks its Setup entry.
 TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesTheCalibration) {
     ProgramRun run;
     if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";

@@ -31,6 +31,7 @@
 #include "particles/ParticleClasses.h"
 #include "wall/WallClasses.h"
 #include "widgets/WidgetClasses.h"
+#include "menus/MenuClasses.h"
 #include "wallavatar/AvatarVisualClasses.h"
 #include "wallgame/WallGameClasses.h"
 #include "wallobjects/WallObjectClasses.h"
@@ -86,6 +87,7 @@ void RegisterProgramClasses() {
     RegisterStartBoardClasses();
     RegisterCalibrationBoardClasses();
     RegisterTrackingClasses();
+    RegisterMenuScreenClasses();
 }
 
 }  // namespace brisko

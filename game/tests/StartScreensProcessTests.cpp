@@ -127,6 +127,8 @@ private:
     int m_server = -1;
 };
 
+// After the calibration the main menu is compared with its reviewed screenshot, then a real pointer
+// hovers and clicks its Setup entry.
 TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesTheCalibration) {
     ProgramRun run;
     if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";
@@ -165,6 +167,33 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     EXPECT_TRUE(left) << ReadFile(run.probe);
     const std::string settings = ReadFile(run.settings);
     EXPECT_NE(settings.find("\"FirstRun\"=dword:00000000"), std::string::npos) << settings;
+
+    // The main menu: its title slides in and its five entries stand in a column.
+    ASSERT_TRUE(left);
+    EXPECT_NE(ReadFile(run.probe).find("board=CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD\n"), std::string::npos)
+        << ReadFile(run.probe);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    const std::vector<uint32_t> menu = run.Capture(window);
+    ASSERT_FALSE(menu.empty());
+    ExpectMatchesGolden(menu, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
+                        BRISKO_SCREENS_GOLDEN_DIR, "MainMenu", 8, 0.01);
+
+    // A real pointer over "Setup" moves the menu cursor there and fills its gauge; a click opens
+    // the setup board.
+    // The first move only wakes the menu's focus; the next one hovers.
+    ASSERT_TRUE(MovePointer(run.display, window.id, 380, 270, false));
+    ASSERT_TRUE(MovePointer(run.display, window.id, 400, 276, false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const std::string hovered = ReadFile(run.probe);
+    EXPECT_NE(hovered.find("menu.mouse=400,276 active=1\n"), std::string::npos) << hovered;
+    EXPECT_EQ(hovered.find("menu.gauge=0\n"), std::string::npos) << hovered;
+    ASSERT_TRUE(MovePointer(run.display, window.id, 400, 276, true));
+    bool setup = false;
+    for (int wait = 0; wait < 50 && !setup; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        setup = ReadFile(run.probe).find("board=CSetupQXLBoard ID_SETUP_QXL_BOARD\n") != std::string::npos;
+    }
+    EXPECT_TRUE(setup) << ReadFile(run.probe);
     EXPECT_EQ(run.CloseAndWait(window), 0);
 }
 

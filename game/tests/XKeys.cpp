@@ -28,4 +28,26 @@ bool PressKey(const std::string& display, unsigned long window, const std::strin
     return ok;
 }
 
+bool MovePointer(const std::string& display, unsigned long window, int x, int y, bool click) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    Window child = 0;
+    int rootX = 0, rootY = 0;
+    bool ok = XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child) != 0;
+    if (ok) {
+        ok = XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime) != 0;
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    if (ok && click) {
+        ok = XTestFakeButtonEvent(d, 1, True, CurrentTime) != 0;
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ok = XTestFakeButtonEvent(d, 1, False, CurrentTime) != 0 && ok;
+        XSync(d, False);
+    }
+    XCloseDisplay(d);
+    return ok;
+}
+
 }  // namespace brisko::test

@@ -9,4 +9,8 @@ namespace brisko::test {
 // the key is held long enough for a slow frame to see it.
 bool PressKey(const std::string& display, unsigned long window, const std::string& keysym);
 
+// Moves the pointer to (x, y) of the window's client area; with click, then presses and releases
+// the primary button there, each state held long enough for a slow frame to see it.
+bool MovePointer(const std::string& display, unsigned long window, int x, int y, bool click);
+
 }  // namespace brisko::test

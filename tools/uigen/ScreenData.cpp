@@ -66,15 +66,6 @@ uint32_t NextCodePoint(const std::string& s, size_t& i) {
     return cp;
 }
 
-std::string Typeface(bool bold, const char* family = "DejaVu Sans") {
-    auto* font = static_cast<CFont*>(CFont::CreateInstance());
-    font->SetFontName(family);
-    font->SetBold(bold);
-    std::string file = font->FindTypefaceFile();
-    font->Uninitialize();
-    return file;
-}
-
 // A vertical two-colour gradient with a soft vignette.
 Image Backdrop(int32_t w, int32_t h, uint32_t top, uint32_t bottom) {
     Image img(w, h);
@@ -194,6 +185,15 @@ std::string TextTextureId(const std::string& picture) {
 Image Blank(int32_t w, int32_t h) { return Image(w, h); }
 
 }  // namespace
+
+std::string Typeface(bool bold, const char* family) {
+    auto* font = static_cast<CFont*>(CFont::CreateInstance());
+    font->SetFontName(family);
+    font->SetBold(bold);
+    std::string file = font->FindTypefaceFile();
+    font->Uninitialize();
+    return file;
+}
 
 bool DrawTextLines(Image& image, const std::vector<STextLine>& lines, const std::string& typeface, std::string& error) {
     FreeTypeFace ft;

@@ -19,6 +19,8 @@ struct STextLine {
     uint32_t colour;
     float centreY;
 };
+// The typeface file fontconfig gives for a family; empty when there is none.
+std::string Typeface(bool bold, const char* family = "DejaVu Sans");
 // Draws the lines centred across the picture with the typeface file; false with a message when
 // the typeface cannot be used.
 bool DrawTextLines(Image& image, const std::vector<STextLine>& lines, const std::string& typeface, std::string& error);

@@ -9,6 +9,7 @@
 
 #include "HudData.h"
 #include "MenuSounds.h"
+#include "app/CGame.h"
 #include "app/CSoundAsset.h"
 #include "core/CFilename.h"
 #include "core/CPackage.h"
@@ -363,11 +364,21 @@ bool WriteWidgetData(const std::string& dataFolder, std::string& error) {
         package->AddObject(font);
         if (!scoreFont) scoreFont = font;
     }
+    std::vector<CSoundAsset*> sounds;
     for (const SMenuSound& sound : kMenuSounds) {
         auto* asset = b.Add<CSoundAsset>(sound.id);
         asset->StoreAssetFilename(MakeFilename(std::string(kMenuSoundFolder) + sound.file, kFolderData));
+        sounds.push_back(asset);
     }
-    b.Add<CMenuManager>("ID_MENU_MANAGER");
+    // The loaded manager is the running one: its links are written by Id, so loading keeps them
+    // (the game is the program's own object, not part of the package).
+    auto* menus = b.Add<CMenuManager>("ID_MENU_MANAGER");
+    menus->SetEnteringEffect(sounds[0]);
+    menus->SetFocusEffect(sounds[1]);
+    menus->SetExitingEffect(sounds[2]);
+    auto* game = static_cast<CGame*>(CGame::CreateInstance());
+    game->SetId("ID_GAME");
+    menus->SetGame(game);
     AddSide(b, scoreFont, star, false);
     AddSide(b, scoreFont, star, true);
 

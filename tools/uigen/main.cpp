@@ -4,6 +4,7 @@
 #include <string>
 
 #include "LevelScreenData.h"
+#include "MenuScreenData.h"
 #include "ScreenData.h"
 #include "UiSkins.h"
 #include "core/ClassRegistration.h"
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
     brisko::RegisterLevelScreenClasses();
     std::string error;
     if (!brisko::uigen::WriteDataSet(folder, error) || !brisko::uigen::WriteLevelScreenData(folder, error) ||
-        !brisko::uigen::WriteScreenData(folder, error)) {
+        !brisko::uigen::WriteScreenData(folder, error) ||
+        !brisko::uigen::WriteMenuScreenData(folder, error)) {
         std::fprintf(stderr, "brisko-uigen: %s\n", error.c_str());
         return 1;
     }

@@ -122,6 +122,20 @@ void InstallWebcamTracking() {
             pointer->snapRadius = radius;
         }
     };
+    // The menus' webcam pointer: entering a board cancels its snap and may force its position;
+    // the level selection copies its tuning.
+    hook.clearWebcamPointerTracking = [](CBaseClass* device) {
+        if (VyrUIPointingDevice* pointer = AsWebcamPointer(device)) pointer->CancelSnap();
+    };
+    hook.placeWebcamPointer = [](CBaseClass* device, float x, float y) {
+        if (VyrUIPointingDevice* pointer = AsWebcamPointer(device)) pointer->forcedPosition = CVector2(x, y);
+    };
+    hook.tuneWebcamPointer = [](CBaseClass* device, CBaseClass* params) {
+        VyrUIPointingDevice* pointer = AsWebcamPointer(device);
+        auto* tuning = params ? static_cast<VyrUIPointingDeviceParams*>(params->IsKindOf("VyrUIPointingDeviceParams"))
+                              : nullptr;
+        if (pointer && tuning) pointer->ApplyParams(*tuning);
+    };
     hook.startWebcamTracker = [](int32_t width, int32_t height, float shoulder, std::string& error) {
         CVyrTracker* tracker = CVyrTracker::Create();
         tracker->targetShoulderHeight = shoulder;

@@ -1,5 +1,5 @@
 // The reflected tracking objects: the stream selection's defaults and its disable step, the
-// mutex across threads, the pointer parameters.
+// mutex across threads, the pointer parameters and the menus' hook onto the pointer.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,7 +8,9 @@
 #include "platform/os/Event.h"
 #include "tracking/CMutex.h"
 #include "tracking/CUlvoInitParameters.h"
+#include "tracking/TrackingClasses.h"
 #include "tracking/VyrUIPointingDevice.h"
+#include "wall/WallLinks.h"
 
 namespace brisko {
 namespace {
@@ -81,6 +83,44 @@ TEST(VyrUIPointingDeviceParams, DefaultsCopiedIntoTheDevice) {
     EXPECT_EQ(device.snapDuration, 2.5f);
     EXPECT_TRUE(device.instantSnapOut);
     EXPECT_NE(VyrUIPointingDeviceParams::GetClassInfo()->FindProperty("RadiusInSparePercent"), nullptr);
+}
+
+// The menus reach the webcam pointer only through the tracking hook: tuning, entering a board
+// (snap cancelled, position forced); other objects are left alone.
+TEST(WebcamMenuPointerHook, TunesCancelsTheSnapAndForcesThePosition) {
+    InstallWebcamTracking();
+    const WallTrackingHook& hook = GetWallTrackingHook();
+    ASSERT_TRUE(hook.tuneWebcamPointer && hook.clearWebcamPointerTracking && hook.placeWebcamPointer);
+    VyrUIPointingDeviceParams params;
+    params.SetTimeToStartSnapOut(0.7f);
+    params.SetSnapDuration(2.0f);
+    params.SetRadiusInSparePercent(0.1f);
+    params.SetInstantSnapOut(true);
+    VyrUIPointingDevice device;
+    hook.tuneWebcamPointer(&device, &params);
+    EXPECT_EQ(device.timeToStartSnapOut, 0.7f);
+    EXPECT_EQ(device.snapDuration, 2.0f);
+    EXPECT_EQ(device.radiusInSparePercent, 0.1f);
+    EXPECT_TRUE(device.instantSnapOut);
+
+    device.StartSnap(CVector2(10.0f, 20.0f));
+    ASSERT_EQ(device.snapState, VyrUIPointingDevice::kSnapIn);
+    hook.clearWebcamPointerTracking(&device);
+    EXPECT_EQ(device.snapState, VyrUIPointingDevice::kSnapNone);
+    hook.placeWebcamPointer(&device, 549.45f, 285.0f);
+    EXPECT_EQ(device.forcedPosition.x, 549.45f);
+    EXPECT_EQ(device.forcedPosition.y, 285.0f);
+
+    // Not a webcam pointer, or not its tuning: nothing changes and nothing breaks.
+    VyrUIPointingDeviceParams other;
+    other.SetSnapDuration(9.0f);
+    hook.tuneWebcamPointer(&other, &params);
+    hook.tuneWebcamPointer(&device, &device);
+    hook.tuneWebcamPointer(&device, nullptr);
+    hook.clearWebcamPointerTracking(nullptr);
+    hook.placeWebcamPointer(&other, 1.0f, 1.0f);
+    EXPECT_EQ(device.snapDuration, 2.0f);
+    EXPECT_EQ(other.GetSnapDuration(), 9.0f);
 }
 
 }  // namespace

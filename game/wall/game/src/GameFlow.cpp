@@ -18,6 +18,10 @@ void PointAt(CBaseClass* board, CBaseClass* scene) {
     if (CBoard* b = BoardOf(board)) b->SetBoardScene(scene);
 }
 
+void TutorialOpenedFromMenu(CBaseClass* board, bool fromMenu) {
+    if (auto* tutorial = As<ITutorialMode>(board)) tutorial->SetOpenedFromMenu(fromMenu);
+}
+
 }  // namespace
 
 CBaseClass* CQuillmoorGame::BoardOfState(int32_t state) const {
@@ -95,6 +99,7 @@ void CQuillmoorGame::OnBoardFinished() {
         case 2: Show(GetSetupQXLBoard(), kStateSetup); break;
         case 3:
             SetTutorialReturn(kStateMainMenu, kStateMainMenu);
+            TutorialOpenedFromMenu(GetTutorialBoard(), true);
             Show(GetTutorialBoard(), kStateTutorial);
             break;
         case 4:
@@ -168,6 +173,7 @@ void CQuillmoorGame::OnBoardFinished() {
         ILevelSelectionFlow* selection = LevelSelection();
         if (themeBoard && tutorial && tutorial->GetTutorialFlag()) {
             SetTutorialReturn(kStateThemeSelection, kStateThemeSelection);
+            TutorialOpenedFromMenu(GetTutorialBoard(), true);
             Show(GetTutorialBoard(), kStateTutorial);
         } else if (themeBoard && menu && menu->GetBackFlag()) {
             GoToState(kStateMainMenu);
@@ -188,6 +194,7 @@ void CQuillmoorGame::OnBoardFinished() {
             GoToLoading();
         } else if (tutorial && tutorial->GetTutorialFlag()) {
             SetTutorialReturn(kStateTrackSelection, kStateTrackSelection);
+            TutorialOpenedFromMenu(GetTutorialBoard(), true);
             Show(GetTutorialBoard(), kStateTutorial);
         } else if (menu && menu->GetBackFlag()) {
             Show(GetThemeSelectionQXLBoard(), kStateThemeSelection);
@@ -259,6 +266,7 @@ void CQuillmoorGame::OnBoardFinished() {
             // Back into the paused level: through the countdown board when there is one.
             const int32_t resume = GetReturnToGameBoard() ? kStateReturnToGame : kStateLevel;
             SetTutorialReturn(resume, resume);
+            TutorialOpenedFromMenu(GetTutorialBoard(), false);
             GoToState(kStateTutorial);
         } else {
             GoToState(kStatePause);
@@ -350,6 +358,7 @@ void CQuillmoorGame::GoToLoading() {
     }
     if (versusTutorial) {
         SetTutorialReturn(kStateTrackSelection, kStateLoading);
+        TutorialOpenedFromMenu(GetTutorialBoard(), false);
         Show(GetTutorialBoard(), kStateTutorial);
     } else {
         Show(GetLoadingBoard(), kStateLoading);

@@ -4,6 +4,7 @@
 #include "wallgame/CBoardManager.h"
 #include "wallgame/CBoardScene.h"
 #include "wallgame/CLanguageManager.h"
+#include "wallgame/CLevelSelectionManager.h"
 #include "wallgame/CQuillmoorGame.h"
 #include "walllevel/CLevel.h"
 
@@ -19,6 +20,7 @@ void RegisterWallGameClasses() {
         &CQuillmoorLevelBoardScene::GetClassInfo,
         &CQuillmoorMenuBoardScene::GetClassInfo,
         &CLanguageManager::GetClassInfo,
+        &CLevelSelectionManager::GetClassInfo,
         &CQuillmoorGame::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);

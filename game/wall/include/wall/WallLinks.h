@@ -141,6 +141,18 @@ struct WallTrackingHook {
     // with the bridge and sets its listener (code, device); false without the device.
     std::function<bool(std::function<void(int32_t code, CBaseClass* device)> listener)> listenToUiPointer;
     std::function<void()> clearUiPointerListener;
+
+    // The menu boards and the level selection. The webcam hand pointer: clears its pointer
+    // tracking; places its pointer at a position in screen pixels; copies its tuning object.
+    std::function<void(CBaseClass* device)> clearWebcamPointerTracking;
+    std::function<void(CBaseClass* device, float x, float y)> placeWebcamPointer;
+    std::function<void(CBaseClass* device, CBaseClass* params)> tuneWebcamPointer;
+    // The depth-camera hand pointer: exists, is active or has an active controller; registers its
+    // controller events with the bridge.
+    std::function<bool()> hasDepthHandPointer;
+    std::function<bool()> depthHandPointerActive;
+    std::function<void()> registerDepthControllerEvents;
+    // (The depth bridge's event callbacks by event name: setDepthEventCallback above.)
 };
 
 WallTrackingHook& GetWallTrackingHook();

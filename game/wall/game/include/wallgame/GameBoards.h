@@ -53,6 +53,16 @@ protected:
     ~ILanguageSelectionChoice() = default;
 };
 
+// The tutorial board: opened from a menu (from the first page, nothing remembered) or before a
+// level (from the remembered step).
+class ITutorialMode {
+public:
+    virtual void SetOpenedFromMenu(bool fromMenu) = 0;
+
+protected:
+    ~ITutorialMode() = default;
+};
+
 // The pause board: actions 1 leave the level, 2 help, 3 calibration, 4 quit.
 class IPauseChoice {
 public:

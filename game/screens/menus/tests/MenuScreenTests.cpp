@@ -1,0 +1,215 @@
+// The menu screens on the base: main menu results, the game-type back entry once, help pages,
+// confirmation frame names and answers, the exit board's countdown and the language boards.
+#include <gtest/gtest.h>
+
+#include "MenuTestSupport.h"
+#include "hud/CHudBitmap.h"
+#include "menus/ConfirmationBoards.h"
+#include "menus/LanguageBoards.h"
+#include "menus/MenuBoards.h"
+#include "wallgame/CLanguageManager.h"
+
+namespace brisko::test {
+namespace {
+
+class MenuScreenTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        selection->CreatePointers();
+    }
+    void Choose(CBoardQXL* board, int number) {
+        board->OnUpdate(0.0f);
+        for (int i = 1; i <= 6; ++i)
+            if (CCoolButton* e = board->GetMenuEntry(i)) e->Hovered = i == number;
+        FillGauge(1.0f);
+        board->UpdateEntries(0.0f);
+    }
+};
+
+TEST_F(MenuScreenTest, MainMenuEntriesGiveTheirResults) {
+    const int expected[] = {0, 2, 3, 1, 4, 5};
+    for (int entry = 1; entry <= 6; ++entry) {
+        auto* board = MakeBoard<CMainMenuQXLBoard>(6);
+        EXPECT_EQ(board->GetBoardRootFrame2d()->GetId(), "ID_MAIN_MENU_QXL_BOARD_SCENE_FRAME_2D");
+        board->ActivateControls();
+        EXPECT_EQ(board->Result, 5);
+        Choose(board, entry);
+        EXPECT_EQ(board->GetSelectedEntry(), expected[entry - 1]) << entry;
+        EXPECT_EQ(board->MenuState == MENU_STATE_Validating, entry != 6);
+        board->DeactivateControls();
+    }
+}
+
+TEST_F(MenuScreenTest, SetupResultsAndGameTypeBackOnce) {
+    auto* setup = MakeBoard<CSetupQXLBoard>(4);
+    setup->ActivateControls();
+    EXPECT_EQ(setup->Result, 4);
+    Choose(setup, 2);
+    EXPECT_EQ(setup->Result, 1);
+
+    auto* types = MakeBoard<CGameTypeSelectionQXLBoard>(4);
+    selection->SetCurrentGameType(LEVEL_GAME_TYPE_Versus);
+    types->ActivateControls();
+    EXPECT_EQ(selection->GetCurrentGameType(), LEVEL_GAME_TYPE_None);
+    types->OnUpdate(0.0f);
+    auto* effect = Make<CHudCustomShaderBitmap>();
+    types->SetValidationEffect(effect);
+    types->ActivateControls();
+    types->OnUpdate(0.0f);
+    Choose(types, 4);
+    EXPECT_TRUE(types->BackRequested);
+    EXPECT_TRUE(types->Chosen);
+    effect->SetPercentageX(77.0f);
+    // A second back while validating is ignored.
+    types->MenuState = MENU_STATE_Active;
+    types->UpdateEntries(0.0f);
+    EXPECT_FLOAT_EQ(effect->GetPercentageX(), 77.0f);
+    types->DeactivateControls();
+    auto* coop = MakeBoard<CGameTypeSelectionQXLBoard>(4);
+    coop->ActivateControls();
+    Choose(coop, 2);
+    EXPECT_EQ(selection->GetCurrentGameType(), LEVEL_GAME_TYPE_Coop);
+    EXPECT_FALSE(coop->BackRequested);
+}
+
+TEST_F(MenuScreenTest, HelpPagesCycle) {
+    auto* help = MakeBoard<CHelpQXLBoard>(3);
+    for (int i = 0; i < 3; ++i) help->AddGameHelpPage(Make<CHudBitmap>());
+    help->SetReturnToPause();
+    help->ActivateControls();
+    EXPECT_EQ(help->PageIndex, 0);
+    std::vector<int> pages;
+    for (int i = 0; i < 3; ++i) {
+        help->OnNext();
+        pages.push_back(help->PageIndex);
+    }
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 0}));
+    help->OnPrevious();
+    EXPECT_EQ(help->PageIndex, 2);
+    EXPECT_NE(help->MenuState, MENU_STATE_Validating);
+    EXPECT_EQ(menus->FocusState, CMenuManager::kFocusSuspended);
+    help->OnBack();
+    EXPECT_EQ(help->MenuState, MENU_STATE_Validating);
+    EXPECT_EQ(help->GetReturnTarget(), 1);
+    help->DeactivateControls();
+    // No pages: no wrapping.
+    auto* empty = MakeBoard<CHelpQXLBoard>(3);
+    empty->ActivateControls();
+    empty->OnPrevious();
+    EXPECT_EQ(empty->PageIndex, -1);
+    empty->OnNext();
+    empty->OnNext();
+    EXPECT_EQ(empty->PageIndex, 1);
+}
+
+TEST_F(MenuScreenTest, ConfirmationKindsNameTheirFrames) {
+    auto* board = MakeBoard<CConfirmationBoard>(2);
+    EXPECT_EQ(board->ConfirmationKind, CONFIRMATION_KIND_Unknown);
+    const char* names[] = {"MainQuitConfirmationBoardFrame2d", "PauseQuitConfirmationBoardFrame2d",
+                           "PauseBackConfirmationBoardFrame2d", "LanguageConfirmationBoardFrame2d",
+                           "UpdateConfirmationBoardFrame2d", "UnknownConfirmationBoardFrame2d"};
+    for (int kind = 5; kind >= 0; --kind) {
+        board->SetKind(kind);
+        board->ApplyKindToFrame();
+        EXPECT_EQ(board->GetBoardRootFrame2d()->GetName(), names[kind]);
+        EXPECT_EQ(board->GetBoardRootFrame2d()->GetId(), ConfirmationFrameId(kind));
+    }
+    board->SetKind(9);
+    board->ApplyKindToFrame();
+    EXPECT_EQ(board->GetBoardRootFrame2d()->GetName(), names[0]);
+}
+
+TEST_F(MenuScreenTest, LeftThenRightGivesNoAndValidatesOnce) {
+    auto* board = MakeBoard<CConfirmationBoard>(2);
+    board->ActivateControls();
+    EXPECT_EQ(board->GetAnswer(), 2);
+    EXPECT_EQ(board->GetMenuEntry1()->GetParent(), board->GetBoardRootFrame2d());
+    board->ChooseAnswer(0);
+    board->ChooseAnswer(1);
+    EXPECT_EQ(board->GetAnswer(), 1);
+    EXPECT_EQ(board->MenuState, MENU_STATE_Validating);
+    for (int f = 0; f < 3; ++f) board->OnUpdate(0.3f);
+    EXPECT_EQ(board->MenuState, MENU_STATE_Closing);
+    board->DeactivateControls();
+    EXPECT_EQ(board->MenuState, MENU_STATE_Closing);
+    board->ActivateControls();
+    EXPECT_EQ(board->MenuState, MENU_STATE_TitleIntro);
+}
+
+TEST_F(MenuScreenTest, ExitBoardQuitsOnlyOnceTheCountdownIsNegative) {
+    auto* board = MakeBoard<CExitBoard>(0);
+    board->ActivateControls();
+    EXPECT_EQ(board->GetUIHelper(), nullptr);
+    for (int f = 0; f < 7; ++f) board->OnUpdate(1.0f);
+    EXPECT_EQ(board->QuitRequests, 0);   // exactly 0 left: not yet
+    board->OnUpdate(0.25f);
+    EXPECT_EQ(board->QuitRequests, 1);
+    board->OnUpdate(0.25f);
+    EXPECT_EQ(board->QuitRequests, 2);
+}
+
+TEST_F(MenuScreenTest, LanguageSetBeforeTheConfirmationWhichShowsThatLanguage) {
+    CLanguageManager* languages = CLanguageManager::GetInstance();
+    auto* choice = MakeBoard<CLanguageSelectionBoard>(3);
+    auto* back = Make<CCoolButton>();
+    choice->SetBackButton(back);
+    choice->UseBackButtonAsLastEntry();
+    choice->ActivateControls();
+    EXPECT_EQ(choice->Result, 3);
+    Choose(choice, 3);
+    EXPECT_EQ(languages->GetPendingLanguage(), 2);
+    EXPECT_EQ(choice->Result, 2);
+    EXPECT_FALSE(choice->GetBackFlag());
+
+    auto* confirm = MakeBoard<CLanguageConfirmationBoard>(0);
+    CHudBitmap* titles[3];
+    CCoolButton* yes[3];
+    CCoolButton* no[3];
+    for (int i = 0; i < 3; ++i) {
+        titles[i] = Make<CHudBitmap>();
+        yes[i] = Make<CCoolButton>();
+        no[i] = Make<CCoolButton>();
+    }
+    confirm->SetTitleEnglish(titles[0]);
+    confirm->SetTitleChinese(titles[1]);
+    confirm->SetTitleChineseTraditional(titles[2]);
+    confirm->SetYesButtonEnglish(yes[0]);
+    confirm->SetYesButtonChinese(yes[1]);
+    confirm->SetYesButtonChineseTraditional(yes[2]);
+    confirm->SetNoButtonEnglish(no[0]);
+    confirm->SetNoButtonChinese(no[1]);
+    confirm->SetNoButtonChineseTraditional(no[2]);
+    languages->SetPendingLanguage(0);
+    confirm->ActivateControls();
+    EXPECT_EQ(yes[0]->GetParent(), confirm->GetBoardRootFrame2d());
+    confirm->DeactivateControls();
+    languages->SetPendingLanguage(2);
+    confirm->ActivateControls();
+    EXPECT_EQ(confirm->GetTitleItem(), titles[2]);
+    EXPECT_EQ(confirm->GetMenuEntry1(), yes[2]);
+    EXPECT_EQ(confirm->GetMenuEntry2(), no[2]);
+    EXPECT_EQ(yes[0]->GetParent(), nullptr);
+    EXPECT_EQ(no[0]->GetParent(), nullptr);
+    confirm->OnNo();
+    EXPECT_EQ(confirm->GetAnswer(), 1);
+    EXPECT_EQ(languages->GetPendingLanguage(), 2);
+    confirm->DeactivateControls();
+    for (int i = 0; i < 3; ++i)
+        for (CSceneNode* n : {static_cast<CSceneNode*>(yes[i]), static_cast<CSceneNode*>(no[i]),
+                              static_cast<CSceneNode*>(titles[i])})
+            if (n->GetParent()) n->GetParent()->RemoveChild(n);
+    languages->Uninitialize();
+
+    // Back: the result stays at no choice.
+    auto* again = MakeBoard<CLanguageSelectionBoard>(3);
+    again->SetBackButton(Make<CCoolButton>());
+    again->UseBackButtonAsLastEntry();
+    again->ActivateControls();
+    Choose(again, 6);
+    EXPECT_EQ(again->Result, 3);
+    EXPECT_TRUE(again->GetBackFlag());
+}
+
+}  // namespace
+}  // namespace brisko::test

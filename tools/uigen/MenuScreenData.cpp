@@ -1,0 +1,329 @@
+#include "MenuScreenData.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <memory>
+
+#include "HudData.h"
+#include "ScreenData.h"
+#include "core/CFilename.h"
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
+#include "core/FilePaths.h"
+#include "hud/CHudGauge.h"
+#include "menus/ConfirmationBoards.h"
+#include "menus/LanguageBoards.h"
+#include "menus/MenuBoards.h"
+#include "menus/MenuClasses.h"
+#include "render/CTextureAsset.h"
+#include "wallgame/WallGameClasses.h"
+#include "widgets/CCoolButton.h"
+
+namespace brisko::uigen {
+
+namespace {
+
+constexpr uint32_t kPlain = 0xFFE8F4FF;
+constexpr uint32_t kLit = 0xFFFFC830;
+constexpr uint32_t kTitle = 0xFFFFFFFF;
+
+struct SMenuLanguage {
+    const char* folder;    // below kMenuScreenTextureFolder
+    const char* package;   // the language's menu package
+    const char* typeface;  // family name for fontconfig
+};
+constexpr SMenuLanguage kMenuLanguages[] = {
+    {"English\\", "Games\\ZovoVize\\Quillmoor\\Languages\\EnglishMenus.pkg", "DejaVu Sans"},
+    {"SimplifiedChinese\\", "Games\\ZovoVize\\Quillmoor\\Languages\\SimplifiedChineseMenus.pkg", "WenQuanYi Micro Hei"},
+    {"TraditionalChinese\\", "Games\\ZovoVize\\Quillmoor\\Languages\\TraditionalChineseMenus.pkg",
+     "WenQuanYi Micro Hei"},
+};
+
+// One text of the menus in the three languages, and the picture it becomes.
+struct SWords {
+    const char* picture;
+    const char* text[3];
+};
+
+// A board's title and entries; entry n of the board is entries[n - 1] (null: unused).
+struct SMenuBoard {
+    const char* id;
+    const char* name;
+    SWords title;
+    SWords entries[6];
+};
+
+const SWords kBack = {"Back", {"Back", "\u8fd4\u56de", "\u8fd4\u56de"}};
+const SWords kCredits = {"Credits", {"Credits", "\u5236\u4f5c\u4eba\u5458", "\u88fd\u4f5c\u4eba\u54e1"}};
+const SWords kYes = {"Yes", {"Yes", "\u662f", "\u662f"}};
+const SWords kNo = {"No", {"No", "\u5426", "\u5426"}};
+
+const SMenuBoard kBoards[] = {
+    {"ID_MAIN_MENU_QXL_BOARD",
+     "MainMenuQXLBoard",
+     {"MainMenuTitle", {"Main menu", "\u4e3b\u83dc\u5355", "\u4e3b\u9078\u55ae"}},
+     {{"Play", {"Play", "\u5f00\u59cb\u6e38\u620f", "\u958b\u59cb\u904a\u6232"}},
+      {"Setup", {"Setup", "\u8bbe\u7f6e", "\u8a2d\u5b9a"}},
+      {"Tutorial", {"Tutorial", "\u6559\u7a0b", "\u6559\u5b78"}},
+      kCredits,
+      {"Quit", {"Quit", "\u9000\u51fa", "\u96e2\u958b"}}}},
+    {"ID_SETUP_QXL_BOARD",
+     "SetupQXLBoard",
+     {"SetupTitle", {"Setup", "\u8bbe\u7f6e", "\u8a2d\u5b9a"}},
+     {{"Calibration", {"Calibration", "\u6821\u51c6", "\u6821\u6e96"}},
+      {"Language", {"Language", "\u8bed\u8a00", "\u8a9e\u8a00"}},
+      kCredits,
+      kBack}},
+    {"ID_GAME_TYPE_SELECTION_QXL_BOARD",
+     "GameTypeSelectionQXLBoard",
+     {"GameTypeTitle", {"Game type", "\u6e38\u620f\u6a21\u5f0f", "\u904a\u6232\u6a21\u5f0f"}},
+     {{"Single", {"Single player", "\u5355\u4eba\u6e38\u620f", "\u55ae\u4eba\u904a\u6232"}},
+      {"Coop", {"Co-op", "\u5408\u4f5c", "\u5408\u4f5c"}},
+      {"Versus", {"Versus", "\u5bf9\u6218", "\u5c0d\u6230"}},
+      kBack}},
+    {"ID_LANGUAGE_SELECTION_BOARD",
+     "LanguageSelectionBoard",
+     {"LanguageTitle", {"Language", "\u8bed\u8a00", "\u8a9e\u8a00"}},
+     {{"English", {"English", "English", "English"}},
+      {"SimplifiedChinese", {"\u7b80\u4f53\u4e2d\u6587", "\u7b80\u4f53\u4e2d\u6587", "\u7b80\u4f53\u4e2d\u6587"}},
+      {"TraditionalChinese", {"\u7e41\u9ad4\u4e2d\u6587", "\u7e41\u9ad4\u4e2d\u6587", "\u7e41\u9ad4\u4e2d\u6587"}},
+      {},
+      {},
+      kBack}},
+    {"ID_QUIT_GAME_CONFIRMATION_BOARD",
+     "QuitGameConfirmationBoard",
+     {"QuitTitle", {"Quit the game?", "\u9000\u51fa\u6e38\u620f\uff1f", "\u96e2\u958b\u904a\u6232\uff1f"}},
+     {kYes, kNo}},
+};
+
+// The language confirmation asks in the language chosen, whatever the current one.
+const SWords kConfirmLanguage = {"LanguageConfirmTitle",
+                                 {"Use this language?", "\u4f7f\u7528\u6b64\u8bed\u8a00\uff1f",
+                                  "\u4f7f\u7528\u6b64\u8a9e\u8a00\uff1f"}};
+
+std::string PictureFile(int32_t language, const std::string& name) {
+    return std::string(kMenuScreenTextureFolder) + kMenuLanguages[language].folder + name + ".png";
+}
+
+// "MainMenuTitle" -> "ID_MENU_MAIN_MENU_TITLE_PICTURE"; "Lit" pictures end in "_LIT_PICTURE".
+std::string TextureId(const std::string& picture) {
+    std::string id = "ID_MENU";
+    for (char c : picture) {
+        if (std::isupper(static_cast<unsigned char>(c))) id += '_';
+        id += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return id + "_PICTURE";
+}
+
+// Every picture once: the titles, and each entry plain and lit.
+void ForEachPicture(const std::function<void(const SWords& words, bool title, bool lit)>& visit) {
+    std::vector<std::string> seen;
+    auto once = [&](const SWords& words, bool title) {
+        for (const std::string& name : seen)
+            if (name == words.picture) return;
+        seen.emplace_back(words.picture);
+        visit(words, title, false);
+        if (!title) visit(words, false, true);
+    };
+    for (const SMenuBoard& board : kBoards) {
+        once(board.title, true);
+        for (const SWords& entry : board.entries)
+            if (entry.picture) once(entry, false);
+    }
+}
+
+std::string PictureName(const SWords& words, bool lit) { return std::string(words.picture) + (lit ? "Lit" : ""); }
+
+CTextureAsset* NewTexture(CPackage* package, const std::string& id, const std::string& file) {
+    auto* texture = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
+    if (!id.empty()) texture->SetId(id);
+    texture->StoreAssetFilename(MakeFilename(file, kFolderData));
+    if (package) package->AddObject(texture);
+    return texture;
+}
+
+void Place(CHudItem* item, float x, float y, float w, float h) {
+    item->SetWidth(0);
+    item->SetHeight(0);
+    item->SetPercentageX(x);
+    item->SetPercentageY(y);
+    item->SetPercentageWidth(w);
+    item->SetPercentageHeight(h);
+    item->SetHorizontalAlignment(FRAME_2D_HORIZONTAL_ALIGNMENT_Center);
+    item->SetVerticalAlignment(FRAME_2D_VERTICAL_ALIGNMENT_Center);
+    item->SetAppearDuration(0.3f);
+    item->SetDisappearDuration(0.3f);
+}
+
+template <typename T>
+T* Add(CPackage* package, const char* id) {
+    auto* object = static_cast<T*>(T::CreateInstance());
+    if (id) object->SetId(id);
+    package->AddObject(object);
+    return object;
+}
+
+bool Save(CPackageManager* manager, CPackage* package, const char* name, std::string& error) {
+    if (!Failed(manager->SavePackage(package))) return true;
+    error = std::string("cannot save ") + name;
+    return false;
+}
+
+CBoardQXL* NewBoard(CPackage* package, const SMenuBoard& board) {
+    const std::string id = board.id;
+    CBoardQXL* made = nullptr;
+    if (id == "ID_MAIN_MENU_QXL_BOARD") made = Add<CMainMenuQXLBoard>(package, board.id);
+    else if (id == "ID_SETUP_QXL_BOARD") made = Add<CSetupQXLBoard>(package, board.id);
+    else if (id == "ID_GAME_TYPE_SELECTION_QXL_BOARD") made = Add<CGameTypeSelectionQXLBoard>(package, board.id);
+    else if (id == "ID_LANGUAGE_SELECTION_BOARD") made = Add<CLanguageSelectionBoard>(package, board.id);
+    else made = Add<CConfirmationBoard>(package, board.id);
+    made->SetName(board.name);
+    return made;
+}
+
+// An entry's place: a column under the title; two answers side by side.
+void PlaceEntry(CCoolButton* entry, int32_t number, int32_t used, bool answers) {
+    if (answers) Place(entry, number == 1 ? 35.0f : 65.0f, 55, 24, 10);
+    else Place(entry, 50, 20.0f + 13.0f * static_cast<float>(number < used ? number : used), 30, 10);
+}
+
+}  // namespace
+
+std::vector<NamedImage> DrawMenuScreenImages(std::string& error) {
+    std::vector<NamedImage> images;
+    bool ok = true;
+    // Chinese letters need the Chinese typeface whichever language's package shows them.
+    const std::string chinese = Typeface(true, kMenuLanguages[1].typeface);
+    for (int32_t language = 0; language < 3 && ok; ++language) {
+        const std::string face = Typeface(true, kMenuLanguages[language].typeface);
+        auto draw = [&](const SWords& words, bool title, bool lit, int32_t inLanguage) {
+            if (!ok) return;
+            const std::string text = words.text[inLanguage];
+            const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+            Image image(title ? 768 : 512, title ? 128 : 96);
+            ok = DrawTextLines(image, {{text, title ? 84 : 56, title ? kTitle : lit ? kLit : kPlain, 0.5f}},
+                               ascii ? face : chinese, error);
+            images.push_back({PictureFile(language, PictureName(words, lit)), std::move(image)});
+        };
+        ForEachPicture([&](const SWords& words, bool title, bool lit) { draw(words, title, lit, language); });
+        // The language confirmation's own pictures, in the language they ask about.
+        for (const SWords* words : {&kConfirmLanguage, &kYes, &kNo}) {
+            const bool title = words == &kConfirmLanguage;
+            for (bool lit : {false, true}) {
+                if (title && lit) continue;
+                if (!ok) break;
+                Image image(title ? 768 : 512, title ? 128 : 96);
+                ok = DrawTextLines(image, {{words->text[language], title ? 84 : 56,
+                                            title ? kTitle : lit ? kLit : kPlain, 0.5f}},
+                                   face, error);
+                images.push_back({PictureFile(language, "Confirm" + PictureName(*words, lit)), std::move(image)});
+            }
+        }
+    }
+    if (!ok) return {};
+    return images;
+}
+
+bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
+    RegisterWallGameClasses();
+    RegisterMenuScreenClasses();
+    const std::vector<NamedImage> images = DrawMenuScreenImages(error);
+    if (images.empty()) return false;
+    for (const NamedImage& named : images) {
+        const std::vector<uint8_t> png = EncodePng(named.image);
+        if (!WriteDataBytes(NativeDataPath(dataFolder, named.file), png.data(), png.size(), error)) return false;
+    }
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(dataFolder + std::string("Quillmoor/"));
+    CPackageManager* manager = CPackageManager::Get();
+    bool ok = true;
+
+    // The language packages: one texture per picture, under the same Ids in each.
+    for (int32_t language = 0; language < 3 && ok; ++language) {
+        CPackage* package = manager->CreatePackage(MakeFilename(kMenuLanguages[language].package, kFolderData));
+        ForEachPicture([&](const SWords& words, bool, bool lit) {
+            const std::string name = PictureName(words, lit);
+            NewTexture(package, TextureId(name), PictureFile(language, name));
+        });
+        ok = Save(manager, package, kMenuLanguages[language].package, error);
+    }
+
+    // The board package refers to the language pictures and the HUD's gauge textures by Id only.
+    std::vector<std::unique_ptr<CBaseClass>> outside;
+    auto standIn = [&](const std::string& id) {
+        CTextureAsset* texture = NewTexture(nullptr, id, "");
+        outside.emplace_back(texture);
+        return texture;
+    };
+    if (ok) {
+        CPackage* package = manager->CreatePackage(MakeFilename(kMenuScreenPackage, kFolderData));
+        auto* gauge = Add<CHudGauge>(package, "ID_HUD_CURSOR_GAUGE");
+        gauge->SetBackgroundMap(standIn("ID_HUD_GAUGE_BACKGROUND"));
+        gauge->SetGaugeMap(standIn("ID_HUD_GAUGE_FILL"));
+        gauge->SetGradientMap(standIn("ID_HUD_GAUGE_GRADIENT"));
+        gauge->SetMovingSpeed(1.0f);
+        gauge->SetWidth(64);
+        gauge->SetHeight(12);
+        gauge->SetHorizontalAlignment(FRAME_2D_HORIZONTAL_ALIGNMENT_Center);
+        gauge->SetVerticalAlignment(FRAME_2D_VERTICAL_ALIGNMENT_Center);
+
+        for (const SMenuBoard& spec : kBoards) {
+            CBoardQXL* board = NewBoard(package, spec);
+            auto* title = Add<CHudBitmap>(package, nullptr);
+            title->SetTexture(standIn(TextureId(spec.title.picture)));
+            Place(title, 50, 14, 40, 11.85f);
+            board->SetTitleItem(title);
+            int32_t used = 0;
+            for (const SWords& words : spec.entries) used += words.picture != nullptr;
+            const bool answers = dynamic_cast<CConfirmationBoard*>(board) != nullptr;
+            for (int32_t i = 1; i <= 6; ++i) {
+                const SWords& words = spec.entries[i - 1];
+                if (!words.picture) continue;
+                auto* entry = Add<CCoolButton>(package, nullptr);
+                entry->SetTexture(standIn(TextureId(PictureName(words, false))));
+                entry->SetSecondTexture(standIn(TextureId(PictureName(words, true))));
+                PlaceEntry(entry, i, used, answers);
+                board->SetMenuEntry(i, entry);
+            }
+        }
+
+        // The language confirmation: a title and two answers per language, in that language.
+        auto* confirm = Add<CLanguageConfirmationBoard>(package, "ID_LANGUAGE_CONFIRMATION_BOARD");
+        confirm->SetName("LanguageConfirmationBoard");
+        for (int32_t language = 0; language < 3; ++language) {
+            auto* title = Add<CHudBitmap>(package, nullptr);
+            title->SetTexture(NewTexture(package, "", PictureFile(language, "ConfirmLanguageConfirmTitle")));
+            Place(title, 50, 14, 40, 11.85f);
+            CCoolButton* answers[2];
+            for (int32_t a = 0; a < 2; ++a) {
+                const SWords& words = a == 0 ? kYes : kNo;
+                answers[a] = Add<CCoolButton>(package, nullptr);
+                answers[a]->SetTexture(NewTexture(package, "", PictureFile(language, "Confirm" + PictureName(words, false))));
+                answers[a]->SetSecondTexture(
+                    NewTexture(package, "", PictureFile(language, "Confirm" + PictureName(words, true))));
+                PlaceEntry(answers[a], a + 1, 2, true);
+            }
+            if (language == 0) {
+                confirm->SetTitleEnglish(title);
+                confirm->SetYesButtonEnglish(answers[0]);
+                confirm->SetNoButtonEnglish(answers[1]);
+            } else if (language == 1) {
+                confirm->SetTitleChinese(title);
+                confirm->SetYesButtonChinese(answers[0]);
+                confirm->SetNoButtonChinese(answers[1]);
+            } else {
+                confirm->SetTitleChineseTraditional(title);
+                confirm->SetYesButtonChineseTraditional(answers[0]);
+                confirm->SetNoButtonChineseTraditional(answers[1]);
+            }
+        }
+        ok = Save(manager, package, kMenuScreenPackage, error);
+    }
+    CPackageManager::DestroyInstance();
+    outside.clear();
+    CFilename::SetDataDirectory(saved);
+    return ok;
+}
+
+}  // namespace brisko::uigen

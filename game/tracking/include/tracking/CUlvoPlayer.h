@@ -92,8 +92,10 @@ public:
     MV::Vector3 massCentre;
     std::atomic<bool> dataReady{false};
 
-private:
+    // The 17 points from at least 21 key points, and the facing direction.
     void CopySkeleton(const MV::Array<MV::Vector3>& keyPoints);
+
+private:
     CMutex* m_mutex = nullptr;
 };
 

@@ -13,6 +13,8 @@
 #include "tracking/CUlvoData.h"
 #include "tracking/CUlvoInitParameters.h"
 #include "tracking/CUlvoPlayer.h"
+#include "tracking/CUlvoRemotePointingDevice.h"
+#include "tracking/CUlvoUIPointingDevice.h"
 #include "tracking/CVyrTracker.h"
 #include "tracking/VyrSkeleton.h"
 #include "tracking/VyrUIPointingDevice.h"
@@ -35,6 +37,10 @@ void RegisterTrackingClasses() {
         &CUlvoPlayerMaskData::GetClassInfo,
         &CUlvoPlayerData::GetClassInfo,
         &CUlvoPlayer::GetClassInfo,
+        &CUlvoUIPointerData::GetClassInfo,
+        &CUlvoUIPointingDevice::GetClassInfo,
+        &CUlvoRemotePointingDevice::GetClassInfo,
+        &CUlvoUIGestureParameters::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

@@ -30,6 +30,8 @@
 #include "tracking/CUlvoData.h"
 #include "tracking/CUlvoInitParameters.h"
 #include "tracking/CUlvoPlayer.h"
+#include "tracking/CUlvoRemotePointingDevice.h"
+#include "tracking/CUlvoUIPointingDevice.h"
 #include "tracking/TrackingClasses.h"
 
 namespace brisko {
@@ -465,6 +467,8 @@ TEST_F(NoDeviceBridge, FatalErrorWithoutHandlerEndsTheProcess) {
         testing::ExitedWithCode(255), "error: sensor gone");
 }
 
+constexpr float kLoaded = 0.3125f;
+
 // Against the stand-in engine, found through ULVO_BIN_DIR.
 class EngineBridge : public BridgeTest {
 protected:
@@ -608,6 +612,29 @@ TEST_F(EngineBridge, ParametersCommandsAndUserCounts) {
     EXPECT_TRUE(IsDataAvailable(device, "SCENE.LabelImage"));
     EXPECT_FALSE(IsDataAvailable(device, ""));
     EXPECT_FALSE(IsDataAvailable(device, "NO.SUCH.DATA"));
+}
+
+TEST_F(EngineBridge, PointerTimingAndGestureLimitsReachTheEngine) {
+    CUlvoBridge* bridge = StartBridge({0, 4, false});
+    MV::Device* device = bridge->GetDevice();
+    ASSERT_NE(device, nullptr);
+    auto readFloat = [&](const char* path) { return MV::ParameterHandle<float>(device, path).get(); };
+    auto* pointer = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
+    pointer->Initialize();
+    EXPECT_TRUE(MV::ParameterHandle<bool>(device, "UI.ACTIVATIONGESTURE.WAVE.Enabled").get());
+    pointer->SetDeactivationTime(2.5f);
+    EXPECT_EQ(readFloat("UI.CONTROLLERS.DestructionTime"), 2500.0f);
+    pointer->Uninitialize();
+    auto* gestures = static_cast<CUlvoUIGestureParameters*>(CUlvoUIGestureParameters::CreateInstance());
+    // A loaded value stays in the object; a value set afterwards reaches the engine.
+    gestures->FindProperty("CircleMaxRadius")->GetValueAccessor()->SetValueBeforeInitialize(gestures, &kLoaded);
+    gestures->Initialize();
+    EXPECT_NE(readFloat("UI.Gestures.Circle.MaxRadius"), kLoaded);
+    const float live = 0.5f;
+    gestures->FindProperty("CircleMaxRadius")->GetValueAccessor()->SetValue(gestures, &live);
+    EXPECT_EQ(readFloat("UI.Gestures.Circle.MaxRadius"), 0.5f);
+    EXPECT_EQ(gestures->CircleMaxRadius, 0.5f);
+    gestures->Uninitialize();
 }
 
 TEST_F(EngineBridge, MaskOfTheActiveUser) {

@@ -119,6 +119,10 @@ Result CUlvoBridge::StartTracking() {
     session->Start();
     ++ClickCount;
     UpdatePlayers();
+    if (p && (p->DepthMap || p->CameraRgb || p->WebcamRgb || p->ConfidenceMap)) {
+        imageBlock = static_cast<CUlvoData*>(CUlvoImageData::CreateInstance());
+        imageBlock->Initialize();
+    }
     TrackingStarted = true;
     return kOk;
 }

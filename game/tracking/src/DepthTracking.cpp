@@ -2,10 +2,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/CFilename.h"
 #include "platform/os/Event.h"
 #include "tracking/CMutex.h"
+#include "tracking/CSynchronizedUlvoImage.h"
 #include "tracking/CUlvoBridge.h"
 #include "tracking/CUlvoData.h"
 #include "tracking/CUlvoInitParameters.h"
@@ -36,6 +38,10 @@ private:
 
 CUlvoPlayerMaskData* AsMask(CBaseClass* object) {
     return object ? static_cast<CUlvoPlayerMaskData*>(object->IsKindOf("CUlvoPlayerMaskData")) : nullptr;
+}
+
+CUlvoImageData* AsImages(CBaseClass* object) {
+    return object ? static_cast<CUlvoImageData*>(object->IsKindOf("CUlvoImageData")) : nullptr;
 }
 
 int32_t UserOf(const void* data, int32_t size) {
@@ -165,10 +171,33 @@ void InstallDepthTracking() {
         return mask;
     };
     hook.extractorHasFrame = [](CBaseClass* extractor) {
-        CUlvoPlayerMaskData* mask = AsMask(extractor);
-        if (!mask) return false;
         DataLock lock(CUlvoBridge::Get());
-        return mask->hasFrame;
+        if (CUlvoPlayerMaskData* mask = AsMask(extractor)) return mask->hasFrame;
+        if (CUlvoImageData* images = AsImages(extractor)) return images->hasFrame;
+        return false;
+    };
+    hook.createDepthImageExtractor = []() -> CBaseClass* {
+        CBaseClass* images = CUlvoImageData::CreateInstance();
+        images->Initialize();
+        return images;
+    };
+    // The frame thread rewrites the block's copy once the data mutex is free: the caller gets a
+    // game-thread copy taken under the mutex, valid until the next call.
+    hook.depthImage = [](CBaseClass* extractor, const int16_t*& pixels, int32_t& width, int32_t& height) {
+        static std::vector<int16_t> gameCopy;
+        CUlvoImageData* images = AsImages(extractor);
+        if (!images) return false;
+        DataLock lock(CUlvoBridge::Get());
+        const uint8_t* bytes = nullptr;
+        if (!images->GetDepthImage(bytes, width, height) || !bytes || width <= 0 || height <= 0) return false;
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        // Only a 16-bit image has the bytes read here.
+        const CSynchronizedUlvoImage* depth = images->images[0];
+        if (depth->UseCopy && depth->AllocatedBytes < count * sizeof(int16_t)) return false;
+        gameCopy.resize(count);
+        std::memcpy(gameCopy.data(), bytes, gameCopy.size() * sizeof(int16_t));
+        pixels = gameCopy.data();
+        return true;
     };
     hook.maskSize = [](CBaseClass* extractor, int32_t& width, int32_t& height) {
         CUlvoPlayerMaskData* mask = AsMask(extractor);

@@ -35,6 +35,8 @@ void RegisterTrackingClasses() {
         &CUlvoBridge::GetClassInfo,
         &CUlvoData::GetClassInfo,
         &CUlvoPlayerMaskData::GetClassInfo,
+        &CUlvoImageData::GetClassInfo,
+        &CUlvoSourcePointsData::GetClassInfo,
         &CUlvoPlayerData::GetClassInfo,
         &CUlvoPlayer::GetClassInfo,
         &CUlvoUIPointerData::GetClassInfo,

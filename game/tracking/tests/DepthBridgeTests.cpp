@@ -637,6 +637,57 @@ TEST_F(EngineBridge, PointerTimingAndGestureLimitsReachTheEngine) {
     gestures->Uninitialize();
 }
 
+TEST(CUlvoSourcePointsData, VerticesLandOnTheirPixels) {
+    auto points = std::make_unique<CUlvoSourcePointsData>();
+    std::vector<MV::Vertex> vertices(3);
+    const struct {
+        float x;
+        uint16_t column, row;
+    } placed[] = {{1.5f, 2, 1}, {2.5f, 4, 0}, {3.5f, 0, 2}};   // the last two lie outside 4 x 2
+    for (size_t i = 0; i < 3; ++i) {
+        vertices[i].position = MV::Vector3(placed[i].x, 7.0f, 8.0f);
+        vertices[i].field1 = placed[i].column;
+        vertices[i].field2 = placed[i].row;
+    }
+    points->BuildPointGrid(MV::Array<MV::Vertex>(vertices), 4, 2);
+    ASSERT_EQ(points->cellCount, 8);
+    const float* cell = &points->grid[(1 * 4 + 2) * 4];
+    EXPECT_EQ(cell[0], 1.5f);
+    EXPECT_EQ(cell[1], 7.0f);
+    EXPECT_EQ(cell[2], 8.0f);
+    EXPECT_EQ(cell[3], 0.0f);
+    float total = 0;
+    for (float f : points->grid) total += f;
+    EXPECT_EQ(total, 1.5f + 7.0f + 8.0f);
+    points->BuildPointGrid(MV::Array<MV::Vertex>(), 0, 0);
+    EXPECT_EQ(points->cellCount, 0);
+    EXPECT_TRUE(points->grid.empty());
+}
+
+TEST_F(EngineBridge, SourcePointsAndImages) {
+    CUlvoBridge* bridge = StartBridge({0, 4, false});
+    ASSERT_NE(bridge->imageBlock, nullptr);
+    auto* images = static_cast<CUlvoImageData*>(bridge->imageBlock);
+    EXPECT_TRUE(images->colourRegistered);
+    auto* points = static_cast<CUlvoSourcePointsData*>(CUlvoSourcePointsData::CreateInstance());
+    points->Initialize();
+    const float hfov = MV::ParameterHandle<float>(bridge->GetDevice(), "SOURCE.CAMERA.DEPTH.HFOV").get();
+    auto filled = [&] {
+        bridge->DataMutex->Wait(os::kInfinite);
+        size_t set = 0;
+        for (float f : points->grid) set += f != 0.0f;
+        const uint8_t* depth = nullptr;
+        int32_t w = 0, h = 0;
+        const bool ok = set > 0 && points->cellCount == 80 * 60 && images->GetDepthImage(depth, w, h) && w == 80 &&
+                        h == 60 && depth;
+        bridge->DataMutex->Release();
+        return ok;
+    };
+    EXPECT_TRUE(UpdatesUntil(bridge, filled));
+    EXPECT_EQ(points->CameraFovX, hfov * 57.29578f);
+    points->Uninitialize();
+}
+
 TEST_F(EngineBridge, MaskOfTheActiveUser) {
     CUlvoBridge* bridge = StartBridge({1, 4, true});
     auto* mask = static_cast<CUlvoPlayerMaskData*>(CUlvoPlayerMaskData::CreateInstance());

@@ -8,7 +8,9 @@
 
 #include "core/CBaseClass.h"
 #include "core/ClassMacros.h"
+#include "mv/Array.h"
 #include "mv/Vector3.h"
+#include "mv/Vertex.h"
 #include "tracking/UlvoDataHandle.h"
 
 namespace MV {
@@ -78,6 +80,68 @@ public:
 
 private:
     void BuildMask();
+};
+
+}  // namespace brisko
+
+namespace brisko {
+
+// The camera's depth, colour and confidence images, each copied per frame when its stream is on.
+class CUlvoImageData : public CUlvoData {
+    BRISKO_REFLECTED_CLASS(CUlvoImageData, CUlvoData)
+public:
+    CUlvoImageData();
+    ~CUlvoImageData() override;
+    Result Uninitialize() override;
+
+    bool RegisterHandles(MV::Device* device) override;
+    void CopyFrame(bool frameAcquired) override;
+    // False without a depth image; the callers hold the data mutex.
+    bool GetDepthImage(const uint8_t*& pixels, int32_t& width, int32_t& height);
+
+    // Depth, colour, webcam, confidence.
+    CSynchronizedUlvoImage* images[4] = {};
+    bool hasFrame = false;
+    bool colourRegistered = false;
+    bool uvMapRegistered = false;
+
+private:
+    void ReleaseImages();
+};
+
+// The scene's 3D points laid out on the label image's pixel grid, with the camera's pose and
+// fields of view.
+class CUlvoSourcePointsData : public CUlvoData {
+    BRISKO_REFLECTED_CLASS(CUlvoSourcePointsData, CUlvoData)
+public:
+    static constexpr float kRadiansToDegrees = 57.29578f;
+
+    CUlvoSourcePointsData();
+    ~CUlvoSourcePointsData() override;
+    Result Uninitialize() override;
+
+    bool RegisterHandles(MV::Device* device) override;
+    void CopyFrame(bool frameAcquired) override;
+    void GetGridSize(int32_t& width, int32_t& height);
+    // Places each vertex (x, y, z, 0) at its pixel of a width x height grid; others are zero.
+    void BuildPointGrid(const MV::Array<MV::Vertex>& vertices, int32_t width, int32_t height);
+
+    template <typename T, T CUlvoSourcePointsData::*Member>
+    T Get() const { return this->*Member; }
+    template <typename T, T CUlvoSourcePointsData::*Member>
+    void Set(T value) { this->*Member = value; }
+
+    int32_t RemoveNeighbourAmount = 4;
+    int32_t FillNeighbourAmount = 7;
+    bool SmoothValue = true;
+    float CameraFovX = 45.0f;
+    float CameraFovY = 45.0f;
+    CSynchronizedUlvoImage* labelImage = nullptr;
+    MV::DataHandle<MV::Array<MV::Vertex>> vertexHandle;
+    bool hasFrame = false;
+    std::vector<float> grid;   // four floats per cell, row after row
+    int32_t cellCount = 0;
+    float cameraToWorld[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 }  // namespace brisko

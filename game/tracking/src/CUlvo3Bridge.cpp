@@ -55,12 +55,13 @@ Result CUlvo3Bridge::Start() {
         Warn(initialized.getDescription().ptr());
         return kGenericFailure;
     }
-    device = initialized.get();
+    MV::Device* started = initialized.get();
+    device = started;
     MV::EventManager& handleEvents = handle->getEventManager();
     if (handleEvents.registerEventListener("DEVICE.Status", this, &CUlvo3Bridge::OnStatus).failed()) return kGenericFailure;
     if (handleEvents.registerEventListener("SYSTEM.Error", this, &CUlvo3Bridge::OnError).failed()) return kGenericFailure;
     RegisterUserListeners();
-    MV::Return<void> frames = device->getEventManager().registerEventListener("DEVICE.DataFrame", this,
+    MV::Return<void> frames = started->getEventManager().registerEventListener("DEVICE.DataFrame", this,
                                                                                &CUlvo3Bridge::OnNewFrame);
     const bool ok = frames.succeeded();
     frames.ignoreError();
@@ -68,7 +69,7 @@ Result CUlvo3Bridge::Start() {
 }
 
 void CUlvo3Bridge::RegisterUserListeners() {
-    MV::EventManager& events = device->getEventManager();
+    MV::EventManager& events = device.load()->getEventManager();
     events.registerEventListener("UM.UserActivated", this, &CUlvo3Bridge::OnUserActivated).ignoreError();
     events.registerEventListener("UM.UserDeactivated", this, &CUlvo3Bridge::OnUserDeactivated).ignoreError();
     events.registerEventListener("UM.UserTransfered", this, &CUlvo3Bridge::OnUserTransfered).ignoreError();

@@ -140,7 +140,7 @@ void CUlvoBridge::StopTracking() {
     TrackingStarted = false;
 }
 
-MV::Device* CUlvoBridge::GetDevice() const { return session ? session->device : nullptr; }
+MV::Device* CUlvoBridge::GetDevice() const { return session ? session->device.load() : nullptr; }
 
 void CUlvoBridge::StartDevice() {
     RegisterPendingData();

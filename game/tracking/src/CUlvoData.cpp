@@ -2,6 +2,7 @@
 
 #include "mv/Device.h"
 #include "mv/TypeInfo.h"
+#include "tracking/CSynchronizedUlvoImage.h"
 #include "tracking/CUlvoBridge.h"
 
 namespace brisko {
@@ -27,6 +28,19 @@ Result CUlvoData::Uninitialize() {
 bool CUlvoData::RegisterHandles(MV::Device*) { return true; }
 void CUlvoData::CopyFrame(bool) {}
 void CUlvoData::Update(float) {}
+
+void LabelImageSize(CSynchronizedUlvoImage* image, int32_t& width, int32_t& height) {
+    width = height = 0;
+    if (!image) return;
+    if (image->UseCopy) {
+        width = image->CopyWidth;
+        height = image->CopyHeight;
+    } else if (image->ImageHandle.isValid()) {
+        const MV::ImageInfos infos = image->ImageHandle.get().getImageInfos();
+        width = static_cast<int32_t>(infos.width);
+        height = static_cast<int32_t>(infos.height);
+    }
+}
 
 bool IsDataAvailable(MV::Device* device, const std::string& name) {
     if (!device || name.empty()) return false;

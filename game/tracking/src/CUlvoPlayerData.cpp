@@ -121,11 +121,7 @@ void CUlvoPlayerData::CopyFrame(bool) {
     if (!bridge || !bridge->FirstFrameSeen || !p) return;
     if (UseVertices && p->VertexArray) {
         Lock();
-        if (vertexHandle.isValid()) {
-            const MV::Array<MV::Vertex>& current = vertexHandle.get();
-            vertices.resize(current.size());
-            for (unsigned int i = 0; i < current.size(); ++i) vertices[i] = current[i];
-        }
+        if (vertexHandle.isValid()) CopyVertices(vertexHandle.get(), vertices);
         Unlock();
     }
     const MV::Array<MV::Vector3>& keyPoints = keyPointsHandle.get();
@@ -143,6 +139,11 @@ void CUlvoPlayerData::CopyFrame(bool) {
     remoteHandValid = remoteHandHandle.isValid();
     remoteHand = remoteHandHandle.get();
     dataReady = true;
+}
+
+void CUlvoPlayerData::CopyVertices(const MV::Array<MV::Vertex>& source, std::vector<MV::Vertex>& target) {
+    target.resize(source.size());
+    for (unsigned int i = 0; i < source.size(); ++i) target[i] = source[i];
 }
 
 void CUlvoPlayerData::CopySkeleton(const MV::Array<MV::Vector3>& keyPoints) {

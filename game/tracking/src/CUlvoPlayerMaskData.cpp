@@ -26,19 +26,13 @@ CUlvoPlayerMaskData::CUlvoPlayerMaskData() {
 }
 
 CUlvoPlayerMaskData::~CUlvoPlayerMaskData() {
-    if (CBaseClass* image = labelImage) {
-        labelImage = nullptr;
-        image->Uninitialize();
-    }
+    ReleaseOwned(labelImage);
 }
 
 Result CUlvoPlayerMaskData::Uninitialize() {
     // Leave the bridge first: no frame copy may reach the released image.
     if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->UnregisterData(this);
-    if (CBaseClass* image = labelImage) {
-        labelImage = nullptr;
-        image->Uninitialize();
-    }
+    ReleaseOwned(labelImage);
     mask.clear();
     maskWidth = maskHeight = 0;
     return CUlvoData::Uninitialize();
@@ -64,15 +58,7 @@ void CUlvoPlayerMaskData::CopyFrame(bool) {
 
 void CUlvoPlayerMaskData::GetMaskSize(int32_t& width, int32_t& height) {
     width = height = 0;
-    if (!hasFrame || !labelImage) return;
-    if (labelImage->UseCopy) {
-        width = labelImage->CopyWidth;
-        height = labelImage->CopyHeight;
-    } else if (labelImage->ImageHandle.isValid()) {
-        const MV::ImageInfos infos = labelImage->ImageHandle.get().getImageInfos();
-        width = static_cast<int32_t>(infos.width);
-        height = static_cast<int32_t>(infos.height);
-    }
+    if (hasFrame) LabelImageSize(labelImage, width, height);
 }
 
 void CUlvoPlayerMaskData::BuildMask() {

@@ -33,18 +33,12 @@ CUlvoSourcePointsData::CUlvoSourcePointsData() {
 }
 
 CUlvoSourcePointsData::~CUlvoSourcePointsData() {
-    if (CBaseClass* image = labelImage) {
-        labelImage = nullptr;
-        image->Uninitialize();
-    }
+    ReleaseOwned(labelImage);
 }
 
 Result CUlvoSourcePointsData::Uninitialize() {
     if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->UnregisterData(this);
-    if (CBaseClass* image = labelImage) {
-        labelImage = nullptr;
-        image->Uninitialize();
-    }
+    ReleaseOwned(labelImage);
     grid.clear();
     cellCount = 0;
     return CUlvoData::Uninitialize();
@@ -59,15 +53,7 @@ bool CUlvoSourcePointsData::RegisterHandles(MV::Device* device) {
 
 void CUlvoSourcePointsData::GetGridSize(int32_t& width, int32_t& height) {
     width = height = 0;
-    if (!hasFrame || !labelImage) return;
-    if (labelImage->UseCopy) {
-        width = labelImage->CopyWidth;
-        height = labelImage->CopyHeight;
-    } else if (labelImage->ImageHandle.isValid()) {
-        const MV::ImageInfos infos = labelImage->ImageHandle.get().getImageInfos();
-        width = static_cast<int32_t>(infos.width);
-        height = static_cast<int32_t>(infos.height);
-    }
+    if (hasFrame) LabelImageSize(labelImage, width, height);
 }
 
 void CUlvoSourcePointsData::CopyFrame(bool) {

@@ -1,6 +1,7 @@
 #pragma once
 // The game's session with the depth SDK: context, engine handle and device, the SDK's event
 // listeners (on SDK threads) and parameter access by path through one handle per call.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -45,8 +46,8 @@ public:
     float GetFloatParameter(const std::string& path);
     void GetMatrixParameter(const std::string& path, float out[16]);
 
-    // Not owned: the context owns the handle and the device.
-    MV::Device* device = nullptr;
+    // Not owned: the context owns the handle and the device. Read by the frame thread.
+    std::atomic<MV::Device*> device{nullptr};
     MV::Context* context = nullptr;
     MV::UlvoHandle* handle = nullptr;
 

@@ -43,6 +43,17 @@ public:
     std::atomic<bool> registered{false};
 };
 
+// The size of a label image: its copy's when it keeps one, else the SDK image's; 0 x 0 without it.
+void LabelImageSize(CSynchronizedUlvoImage* image, int32_t& width, int32_t& height);
+// Uninitialises (and so deletes) an owned engine object and forgets it.
+template <typename T>
+void ReleaseOwned(T*& object) {
+    if (CBaseClass* owned = object) {
+        object = nullptr;
+        owned->Uninitialize();
+    }
+}
+
 // True when the device knows a data item of that name; false for an empty name or no device.
 bool IsDataAvailable(MV::Device* device, const std::string& name);
 

@@ -92,6 +92,7 @@ public:
     MV::Vector3 massCentre;
     std::atomic<bool> dataReady{false};
 
+    static void CopyVertices(const MV::Array<MV::Vertex>& source, std::vector<MV::Vertex>& target);
     // The 17 points from at least 21 key points, and the facing direction.
     void CopySkeleton(const MV::Array<MV::Vector3>& keyPoints);
 

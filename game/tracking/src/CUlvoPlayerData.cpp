@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "core/PropertyRegistration.h"
 #include "mv/Device.h"
@@ -142,8 +144,12 @@ void CUlvoPlayerData::CopyFrame(bool) {
 }
 
 void CUlvoPlayerData::CopyVertices(const MV::Array<MV::Vertex>& source, std::vector<MV::Vertex>& target) {
+    // A vertex is a fixed 20-byte record whose copy only copies its fields; the SDK's out-of-line
+    // copies of its members would cost a call per field on the frame thread.
+    static_assert(std::is_standard_layout_v<MV::Vertex> && sizeof(MV::Vertex) == 20, "a vertex is 20 plain bytes");
     target.resize(source.size());
-    for (unsigned int i = 0; i < source.size(); ++i) target[i] = source[i];
+    if (source.size())
+        std::memcpy(static_cast<void*>(target.data()), &source[0], source.size() * sizeof(MV::Vertex));
 }
 
 void CUlvoPlayerData::CopySkeleton(const MV::Array<MV::Vector3>& keyPoints) {

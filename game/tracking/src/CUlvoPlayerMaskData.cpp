@@ -39,6 +39,8 @@ Result CUlvoPlayerMaskData::Uninitialize() {
 }
 
 bool CUlvoPlayerMaskData::RegisterHandles(MV::Device* device) {
+    // Without a device nothing is bound; the bridge offers registration again at device start.
+    if (!device) return false;
     const int32_t user = PlayerIndex + 1;
     MV::BindDataHandle(device, sceneObjectHandle, "USER%d.SceneObjectID", user);
     if (labelImage) labelImage->RegisterImageHandle(device, "SCENE.LabelImage", -1);

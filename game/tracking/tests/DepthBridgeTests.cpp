@@ -145,6 +145,19 @@ TEST_F(NoDeviceBridge, FailedStartLeavesTheDeviceAloneAndTheGameRunning) {
     EXPECT_TRUE(Warnings().empty());
 }
 
+TEST_F(NoDeviceBridge, DataBlocksWaitForADevice) {
+    MakeBridge();
+    auto* mask = static_cast<CUlvoPlayerMaskData*>(CUlvoPlayerMaskData::CreateInstance());
+    mask->SetPlayerIndex(0);
+    auto* points = static_cast<CUlvoSourcePointsData*>(CUlvoSourcePointsData::CreateInstance());
+    for (CUlvoData* block : {static_cast<CUlvoData*>(mask), static_cast<CUlvoData*>(points)}) {
+        block->Initialize();
+        EXPECT_FALSE(block->registered);
+        EXPECT_FALSE(block->RegisterHandles(nullptr));
+        block->Uninitialize();
+    }
+}
+
 TEST_F(NoDeviceBridge, FrameHookSkipsTheFirstFrameAndNeverWaitsForTheGame) {
     CUlvoBridge* bridge = MakeBridge({0, 4, false});
     auto* block = new CountingBlock();

@@ -116,6 +116,18 @@ TEST_F(PointerTest, ControllerEventsCreateReplaceAndDropTheBlock) {
     EXPECT_TRUE(bridge->EventCallbacks.empty());
 }
 
+TEST_F(PointerTest, PointerFindsTheGestureParametersById) {
+    auto* parameters = static_cast<CUlvoUIGestureParameters*>(CUlvoUIGestureParameters::CreateInstance());
+    ASSERT_EQ(parameters->Initialize(), kOk);
+    auto* device = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
+    ASSERT_EQ(device->Initialize(), kOk);
+    EXPECT_EQ(device->GetGestureParameters(), nullptr);
+    parameters->SetId("ID_ULVO_UI_GESTURE_PARAMETERS");   // as the start-up package names it
+    EXPECT_EQ(device->GetGestureParameters(), parameters);
+    device->Uninitialize();
+    parameters->Uninitialize();
+}
+
 TEST_F(PointerTest, UiStreamOffGivesNoPosition) {
     bridge->InitParameters->UI = false;
     bridge->FirstFrameSeen = true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/CFilename.h"
+#include "core/CObjectIdTable.h"
 #include "platform/os/Event.h"
 #include "tracking/CMutex.h"
 #include "tracking/CSynchronizedUlvoImage.h"
@@ -12,6 +13,7 @@
 #include "tracking/CUlvoData.h"
 #include "tracking/CUlvoInitParameters.h"
 #include "tracking/CUlvoPlayer.h"
+#include "tracking/CUlvoUIPointingDevice.h"
 #include "tracking/TrackingClasses.h"
 #include "wall/WallLinks.h"
 #include "wallgame/GameStateProbe.h"
@@ -35,6 +37,25 @@ public:
 private:
     CMutex* m_mutex;
 };
+
+// The menu's depth pointer, loaded from the start-up package.
+CUlvoUIPointingDevice* MenuDepthPointer() {
+    CBaseClass* object = CObjectIdTable::Global().FindObject("ID_ULVO_UI_POINTING_DEVICE");
+    return object ? static_cast<CUlvoUIPointingDevice*>(object->IsKindOf("CUlvoUIPointingDevice")) : nullptr;
+}
+
+// The screens' listener of the menu's depth pointer (the pointer raises events to a bound target).
+struct UiPointerListener {
+    void Raise(int32_t code, CHudPointingDevice* device) {
+        if (listener) listener(code, device);
+    }
+    std::function<void(int32_t, CBaseClass*)> listener;
+};
+
+UiPointerListener& MenuPointerListener() {
+    static UiPointerListener holder;
+    return holder;
+}
 
 CUlvoPlayerMaskData* AsMask(CBaseClass* object) {
     return object ? static_cast<CUlvoPlayerMaskData*>(object->IsKindOf("CUlvoPlayerMaskData")) : nullptr;
@@ -211,6 +232,25 @@ void InstallDepthTracking() {
         if (!mask) return false;
         DataLock lock(CUlvoBridge::Get());
         return mask->FillMaskTexture(texture, maskArgb, otherArgb);
+    };
+    hook.hasDepthUIPointer = [] { return MenuDepthPointer() != nullptr; };
+    hook.registerDepthUIPointerEvents = [] {
+        if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) pointer->RegisterCallbacks();
+    };
+    hook.forceDepthUIPointerDeactivation = [] {
+        if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) pointer->ForceDeactivation();
+    };
+    hook.listenToUiPointer = [](std::function<void(int32_t, CBaseClass*)> listener) {
+        CUlvoUIPointingDevice* pointer = MenuDepthPointer();
+        if (!pointer) return false;
+        pointer->RegisterCallbacks();
+        MenuPointerListener().listener = std::move(listener);
+        pointer->EventHandler.Bind(&MenuPointerListener(), &UiPointerListener::Raise);
+        return true;
+    };
+    hook.clearUiPointerListener = [] {
+        MenuPointerListener().listener = nullptr;
+        if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) pointer->EventHandler.Reset();
     };
     static bool probeAdded = false;
     if (!probeAdded) {

@@ -13,6 +13,7 @@
 #include "tracking/CUlvoRemotePointingDevice.h"
 #include "tracking/CUlvoUIPointingDevice.h"
 #include "tracking/TrackingClasses.h"
+#include "wall/WallLinks.h"
 
 namespace brisko {
 namespace {
@@ -126,6 +127,34 @@ TEST_F(PointerTest, PointerFindsTheGestureParametersById) {
     EXPECT_EQ(device->GetGestureParameters(), parameters);
     device->Uninitialize();
     parameters->Uninitialize();
+}
+
+TEST_F(PointerTest, GameHookReachesThePackagedMenuPointer) {
+    InstallDepthTracking();
+    WallTrackingHook& hook = GetWallTrackingHook();
+    std::vector<int32_t> codes;
+    auto listener = [&](int32_t code, CBaseClass*) { codes.push_back(code); };
+    EXPECT_FALSE(hook.hasDepthUIPointer());
+    EXPECT_FALSE(hook.listenToUiPointer(listener));
+    auto* device = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
+    ASSERT_EQ(device->Initialize(), kOk);
+    device->SetId("ID_ULVO_UI_POINTING_DEVICE");
+    EXPECT_TRUE(hook.hasDepthUIPointer());
+    bridge->EventCallbacks.clear();
+    hook.registerDepthUIPointerEvents();
+    EXPECT_FALSE(bridge->EventCallbacks.empty());
+    ASSERT_TRUE(hook.listenToUiPointer(listener));
+    const int32_t created[2] = {0, 1};
+    bridge->QueueEvent(CUlvoBridge::kControllerCreatedEvent, created, sizeof created);
+    bridge->Update(0.0f);
+    hook.forceDepthUIPointerDeactivation();
+    EXPECT_EQ(device->controllerId, -1);
+    hook.clearUiPointerListener();
+    bridge->QueueEvent(CUlvoBridge::kClickEvent, nullptr, 0);
+    bridge->Update(0.0f);
+    EXPECT_EQ(codes, std::vector<int32_t>{HUD_POINTER_EVENT_Activated});
+    device->SetId("");
+    device->Uninitialize();
 }
 
 TEST_F(PointerTest, UiStreamOffGivesNoPosition) {

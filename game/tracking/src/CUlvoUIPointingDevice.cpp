@@ -20,7 +20,33 @@ namespace brisko {
 BRISKO_IMPLEMENT_CLASS(CUlvoUIPointerData, CUlvoData, false)
 BRISKO_IMPLEMENT_CLASS(CUlvoUIPointingDevice, CHudPointingDevice, false)
 
-void CUlvoUIPointerData::RegisterProperties(CClassInfo*) {}
+namespace {
+
+const CStringConverterEnum& PointerStatusConverter() {
+    static const CHudEnumConverter c("EUIPointerStatus", "UI_POINTER_STATUS_",
+                                     {{"UI_POINTER_STATUS_Unknown", UI_POINTER_STATUS_Unknown},
+                                      {"UI_POINTER_STATUS_NotDetected", UI_POINTER_STATUS_NotDetected},
+                                      {"UI_POINTER_STATUS_OutOfBox", UI_POINTER_STATUS_OutOfBox},
+                                      {"UI_POINTER_STATUS_Active", UI_POINTER_STATUS_Active}});
+    return c;
+}
+
+const CSerializerEnum& PointerStatusSerializer() {
+    static const CSerializerEnum s(PointerStatusConverter());
+    return s;
+}
+
+}  // namespace
+
+void CUlvoUIPointerData::RegisterProperties(CClassInfo* ci) {
+    using C = CUlvoUIPointerData;
+    RegisterValueProperty<CVector3, C>(ci, "Coordinates", &C::GetCoordinates, nullptr, nullptr, CVector3())
+        ->SetSaved(false);
+    RegisterEnumProperty<EUIPointerStatus, C>(ci, "Status", "EUIPointerStatus", PointerStatusConverter(),
+                                              PointerStatusSerializer(), &C::GetStatus, nullptr, nullptr,
+                                              UI_POINTER_STATUS_Unknown)
+        ->SetSaved(false);
+}
 
 namespace {
 
@@ -38,6 +64,14 @@ auto UnderDataMutex(F read) {
 }
 
 }  // namespace
+
+CVector3 CUlvoUIPointerData::GetCoordinates() const {
+    return UnderDataMutex([this] { return Coordinates; });
+}
+
+EUIPointerStatus CUlvoUIPointerData::GetStatus() const {
+    return static_cast<EUIPointerStatus>(UnderDataMutex([this] { return Status; }));
+}
 
 Result CUlvoUIPointerData::Uninitialize() {
     coordinatesHandle = MV::DataHandle<MV::Vector3>();

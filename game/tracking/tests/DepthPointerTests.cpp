@@ -101,6 +101,15 @@ TEST_F(PointerTest, ControllerEventsCreateReplaceAndDropTheBlock) {
     EXPECT_FALSE(device->IsOutOfBox());
     device->UlvoUIPointerData->Status = UI_POINTER_STATUS_Active;
     EXPECT_TRUE(device->IsActive());
+    // The last frame's values as the block's reflected properties.
+    device->UlvoUIPointerData->Coordinates = CVector3(0.25f, -0.5f, 1.0f);
+    std::string text;
+    CPropertyInfo* status = device->UlvoUIPointerData->FindProperty("Status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(status->IsSaved());
+    status->ToString(device->UlvoUIPointerData, text);
+    EXPECT_EQ(text, "Active");   // short value name
+    EXPECT_EQ(device->UlvoUIPointerData->GetCoordinates().y, -0.5f);
     device->UlvoUIPointerData->Status = UI_POINTER_STATUS_OutOfBox;
     EXPECT_TRUE(device->IsOutOfBox());
     // A click with immediate delivery.

@@ -36,6 +36,10 @@ public:
     // The SDK's raw status: 0 not detected, 1 or 3 active, 2 out of box, else unknown.
     static EUIPointerStatus StatusOf(int32_t rawStatus);
 
+    // The last frame's values, read under the bridge's data mutex.
+    CVector3 GetCoordinates() const;
+    EUIPointerStatus GetStatus() const;
+
     // Written on the frame thread under the bridge's data mutex; readers hold it.
     CVector3 Coordinates;
     int32_t Status = UI_POINTER_STATUS_Unknown;

@@ -2,6 +2,8 @@
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 CMAKE_ARGS ?=
+# DEPTH=1 runs the game with the depth bridge on the stand-in engine.
+DEPTH    ?= 0
 
 .PHONY: all deps configure build test run bench fuzz clean
 
@@ -22,7 +24,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 run: build
-	@scripts/run $(BUILD)
+	@DEPTH=$(DEPTH) scripts/run $(BUILD)
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target bench

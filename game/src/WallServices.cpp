@@ -27,6 +27,7 @@ void InstallWallObjectServices() {
         return settings && settings->GetOption(name);
     };
     InstallWebcamTracking();
+    InstallDepthTracking();
 }
 
 }  // namespace brisko

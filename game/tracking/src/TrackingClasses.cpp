@@ -8,7 +8,13 @@
 #include "kavora/Kavora.h"
 #include "tracking/CMutex.h"
 #include "tracking/CSynchronizedUlvoImage.h"
+#include "tracking/CUlvo3Bridge.h"
+#include "tracking/CUlvoBridge.h"
+#include "tracking/CUlvoData.h"
 #include "tracking/CUlvoInitParameters.h"
+#include "tracking/CUlvoPlayer.h"
+#include "tracking/CUlvoRemotePointingDevice.h"
+#include "tracking/CUlvoUIPointingDevice.h"
 #include "tracking/CVyrTracker.h"
 #include "tracking/VyrSkeleton.h"
 #include "tracking/VyrUIPointingDevice.h"
@@ -25,6 +31,18 @@ void RegisterTrackingClasses() {
         &CUlvoInitParameters::GetClassInfo,
         &CMutex::GetClassInfo,
         &CSynchronizedUlvoImage::GetClassInfo,
+        &CUlvo3Bridge::GetClassInfo,
+        &CUlvoBridge::GetClassInfo,
+        &CUlvoData::GetClassInfo,
+        &CUlvoPlayerMaskData::GetClassInfo,
+        &CUlvoImageData::GetClassInfo,
+        &CUlvoSourcePointsData::GetClassInfo,
+        &CUlvoPlayerData::GetClassInfo,
+        &CUlvoPlayer::GetClassInfo,
+        &CUlvoUIPointerData::GetClassInfo,
+        &CUlvoUIPointingDevice::GetClassInfo,
+        &CUlvoRemotePointingDevice::GetClassInfo,
+        &CUlvoUIGestureParameters::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

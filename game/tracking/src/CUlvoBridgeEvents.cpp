@@ -1,0 +1,141 @@
+// The bridge's event queue and delivery, error routing, commands and parameter helpers.
+#include <cstdio>
+#include <cstring>
+
+#include "app/CApplication.h"
+#include "app/CApplicationSettings.h"
+#include "app/ProcessState.h"
+#include "core/ReportingHooks.h"
+#include "mv/CommandHandle.h"
+#include "mv/Device.h"
+#include "mv/Enum.h"
+#include "platform/os/Event.h"
+#include "tracking/CMutex.h"
+#include "tracking/CUlvo3Bridge.h"
+#include "tracking/CUlvoBridge.h"
+#include "tracking/CUlvoInitParameters.h"
+
+namespace brisko {
+
+namespace {
+
+std::string WithUser(const std::string& path, int32_t user) {
+    if (user == -1) return path;
+    char text[512];
+    std::snprintf(text, sizeof text, path.c_str(), user);
+    return text;
+}
+
+}  // namespace
+
+void CUlvoBridge::QueueEvent(const std::string& name, const void* data, int32_t size) {
+    if (name == kClickEvent) ++ClickCount;
+    UlvoEventRecord record;
+    record.name = name;
+    record.size = size;
+    record.data = data;
+    // Controller events create and destroy engine objects: they always wait for the game thread,
+    // which walks the live-object list.
+    const bool controllerEvent = name == kControllerCreatedEvent || name == kControllerDestructedEvent;
+    if (!(InitParameters && InitParameters->MultithreadedDrivers) && !controllerEvent) {
+        DispatchEvent(record);
+        return;
+    }
+    if (size >= static_cast<int32_t>(sizeof record.buffer) || size < 0 || (size > 0 && !data)) {
+        record.size = 0;
+        record.data = nullptr;
+    } else {
+        if (size > 0) std::memcpy(record.buffer, data, static_cast<size_t>(size));
+        record.copied = true;
+        record.data = record.buffer;
+    }
+    if (EventMutex) EventMutex->Wait(os::kInfinite);
+    EventQueue.push_back(record);
+    if (EventMutex) EventMutex->Release();
+}
+
+void CUlvoBridge::DispatchQueuedEvents() {
+    std::vector<UlvoEventRecord> pending;
+    if (EventMutex) EventMutex->Wait(os::kInfinite);
+    pending.swap(EventQueue);
+    if (EventMutex) EventMutex->Release();
+    for (const UlvoEventRecord& record : pending) DispatchEvent(record);
+}
+
+size_t CUlvoBridge::QueuedEventCount() {
+    if (EventMutex) EventMutex->Wait(os::kInfinite);
+    const size_t count = EventQueue.size();
+    if (EventMutex) EventMutex->Release();
+    return count;
+}
+
+void CUlvoBridge::DispatchEvent(const UlvoEventRecord& record) {
+    auto found = EventCallbacks.find(record.name);
+    if (found == EventCallbacks.end() || !found->second.object || !found->second.call) return;
+    found->second.call(record.copied ? record.buffer : record.data, record.size);
+}
+
+UlvoEventCallback& CUlvoBridge::EventCallback(const std::string& name) { return EventCallbacks[name]; }
+
+void CUlvoBridge::UnregisterEventCallback(const std::string& name) { EventCallbacks.erase(name); }
+
+void CUlvoBridge::ReportError(uint32_t code, const std::string& message, bool fatal) {
+    if (!fatal) {
+        CApplication* app = GetProcessApplication();
+        if (!app || !app->GetSettings() || !app->GetSettings()->GetOption("ShowUlvoWarningsInRetail")) return;
+    }
+    if (ErrorHandler) {
+        ErrorHandler(code, message, fatal);
+        return;
+    }
+    if (fatal) FatalErrorExit(message.c_str());
+    Warn(message.c_str());
+}
+
+bool CUlvoBridge::SendCommand(const std::string& name) {
+    MV::Device* device = GetDevice();
+    if (name.empty() || !device) return false;
+    MV::CommandManager* manager = &device->getCommandManager();
+    if (name == "SCENE.BACKGROUND.TakeSnapshot") {
+        MV::CommandHandle<MV::Return<void>(const MV::Enum&)> command(manager, name.c_str());
+        auto result = command.call(MV::Enum(0), 0, 0);
+        const bool ok = result.succeeded();
+        result.ignoreError();
+        return ok;
+    }
+    MV::CommandHandle<MV::Return<void>()> command(manager, name.c_str());
+    auto result = command.call(0, 0);
+    const bool ok = result.succeeded();
+    result.ignoreError();
+    return ok;
+}
+
+void CUlvoBridge::SetBoolParameter(const std::string& path, bool value) {
+    if (!path.empty() && session) session->SetBoolParameter(path, value);
+}
+
+void CUlvoBridge::SetIntParameter(const std::string& path, int32_t user, int32_t value) {
+    if (!path.empty() && session) session->SetIntParameter(WithUser(path, user), value);
+}
+
+void CUlvoBridge::SetFloatParameter(float value, const std::string& path, int32_t user) {
+    if (!path.empty() && session) session->SetFloatParameter(value, WithUser(path, user));
+}
+
+void CUlvoBridge::SetUIEnabled(bool value) { SetBoolParameter("UI.Enabled", value); }
+
+void CUlvoBridge::SetBackgroundMode() {
+    if (session) session->SetEnumParameter("SCENE.BACKGROUND.Mode");
+}
+
+float CUlvoBridge::GetFloatParameter(const std::string& path) {
+    return path.empty() || !session ? 0.0f : session->GetFloatParameter(path);
+}
+
+std::string CUlvoBridge::GetCameraName() { return session ? session->GetStringParameter("SOURCE.CAMERA.Name") : ""; }
+
+void CUlvoBridge::GetCameraToWorld(float out[16]) {
+    if (session) session->GetMatrixParameter("SCENE.CameraToWorld", out);
+}
+
+}  // namespace brisko

@@ -1,0 +1,262 @@
+// The depth bridge's members of the wall game's tracking hook and its state-probe lines.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/CFilename.h"
+#include "core/CObjectIdTable.h"
+#include "platform/os/Event.h"
+#include "tracking/CMutex.h"
+#include "tracking/CSynchronizedUlvoImage.h"
+#include "tracking/CUlvoBridge.h"
+#include "tracking/CUlvoData.h"
+#include "tracking/CUlvoInitParameters.h"
+#include "tracking/CUlvoPlayer.h"
+#include "tracking/CUlvoUIPointingDevice.h"
+#include "tracking/TrackingClasses.h"
+#include "wall/WallLinks.h"
+#include "wallgame/GameStateProbe.h"
+
+namespace brisko {
+
+namespace {
+
+// Holds the bridge's data mutex for a game-thread read of a block's copy.
+class DataLock {
+public:
+    explicit DataLock(CUlvoBridge* bridge) : m_mutex(bridge ? bridge->DataMutex : nullptr) {
+        if (m_mutex && !m_mutex->Wait(os::kInfinite)) m_mutex = nullptr;
+    }
+    ~DataLock() {
+        if (m_mutex) m_mutex->Release();
+    }
+    DataLock(const DataLock&) = delete;
+    DataLock& operator=(const DataLock&) = delete;
+
+private:
+    CMutex* m_mutex;
+};
+
+// The menu's depth pointer, loaded from the start-up package.
+CUlvoUIPointingDevice* MenuDepthPointer() {
+    CBaseClass* object = CObjectIdTable::Global().FindObject("ID_ULVO_UI_POINTING_DEVICE");
+    return object ? static_cast<CUlvoUIPointingDevice*>(object->IsKindOf("CUlvoUIPointingDevice")) : nullptr;
+}
+
+// The screens' listener of the menu's depth pointer (the pointer raises events to a bound target).
+struct UiPointerListener {
+    void Raise(int32_t code, CHudPointingDevice* device) {
+        if (listener) listener(code, device);
+    }
+    std::function<void(int32_t, CBaseClass*)> listener;
+};
+
+UiPointerListener& MenuPointerListener() {
+    static UiPointerListener holder;
+    return holder;
+}
+
+CUlvoPlayerMaskData* AsMask(CBaseClass* object) {
+    return object ? static_cast<CUlvoPlayerMaskData*>(object->IsKindOf("CUlvoPlayerMaskData")) : nullptr;
+}
+
+CUlvoImageData* AsImages(CBaseClass* object) {
+    return object ? static_cast<CUlvoImageData*>(object->IsKindOf("CUlvoImageData")) : nullptr;
+}
+
+int32_t UserOf(const void* data, int32_t size) {
+    int32_t user = 0;
+    if (data && size >= 4) std::memcpy(&user, data, sizeof user);
+    return user;
+}
+
+std::string DescribeDepthBridge() {
+    CUlvoBridge* bridge = CUlvoBridge::Get();
+    if (!bridge) return "depth.bridge=none\n";
+    std::string out = "depth.bridge=1\ndepth.device=" + std::to_string(bridge->DeviceStarted ? 1 : 0) + "\n";
+    out += "depth.clicks=" + std::to_string(bridge->ClickCount.load()) + "\n";
+    CUlvoPlayer* player = bridge->GetPlayer(0);
+    CUlvoPlayerData* data = player ? player->GetData() : nullptr;
+    std::string points;
+    {
+        DataLock lock(bridge);
+        if (data && data->dataReady)
+            for (const CVector3& p : data->skeleton) {
+                char text[64];
+                std::snprintf(text, sizeof text, "%s%.4f,%.4f,%.4f", points.empty() ? "" : ";", p.x, p.y, p.z);
+                points += text;
+            }
+        out += "depth.player0.active=" + std::to_string(data && data->active ? 1 : 0) + "\n";
+    }
+    out += "depth.player0.keypoints=" + points + "\n";
+    return out;
+}
+
+}  // namespace
+
+void InstallDepthTracking() {
+    WallTrackingHook& hook = GetWallTrackingHook();
+    hook.hasDepthBridge = [] { return CUlvoBridge::Get() != nullptr; };
+    hook.createDepthBridge = [](std::function<void(int32_t, const std::string&, bool)> onError) {
+        CUlvoBridge* bridge = CUlvoBridge::GetInstance();
+        if (Failed(bridge->Initialize())) return false;
+        bridge->ErrorHandler = [onError](uint32_t code, const std::string& message, bool fatal) {
+            if (onError) onError(static_cast<int32_t>(code), message, fatal);
+        };
+        return true;
+    };
+    hook.configureDepthBridge = [](const WallTrackingHook::DepthBridgeSetup& setup) {
+        CUlvoBridge* bridge = CUlvoBridge::Get();
+        CUlvoInitParameters* p = bridge ? bridge->InitParameters : nullptr;
+        if (!p) return;
+        p->CameraRgb = setup.cameraRgb;
+        p->RetailCalibrationPath = CFilename(setup.retailCalibrationPath, setup.retailCalibrationPath, false);
+        p->MultithreadedDrivers = setup.multithreadedDrivers;
+        p->DefaultPlayerCount = setup.defaultPlayerCount;
+    };
+    hook.startDepthSession = [] {
+        CUlvoBridge* bridge = CUlvoBridge::Get();
+        if (!bridge) return -1;
+        // A session that cannot start leaves the game running without depth data.
+        bridge->StartTracking();
+        bridge->SetId("ID_GLOBAL_ULVO_BRIDGE");
+        return 0;
+    };
+    hook.startDepthDevice = [] {
+        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->StartDevice();
+    };
+    hook.stopDepthDevice = [] {
+        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->StopDevice();
+    };
+    hook.depthDeviceStarted = [] {
+        CUlvoBridge* bridge = CUlvoBridge::Get();
+        return bridge && bridge->DeviceStarted;
+    };
+    hook.setDepthBackgroundMode = [] {
+        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SetBackgroundMode();
+    };
+    hook.setDepthUIEnabled = [](bool enabled) {
+        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SetUIEnabled(enabled);
+    };
+    hook.setBoolParameter = [](const std::string& path, bool value) {
+        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SetBoolParameter(path, value);
+    };
+    hook.setFloatParameter = [](float value, const std::string& path, int32_t user) {
+        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SetFloatParameter(value, path, user);
+    };
+    hook.setIntParameter = [](int32_t value, const std::string& path, int32_t user) {
+        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SetIntParameter(path, user, value);
+    };
+    hook.sendCommand = [](const std::string& name) {
+        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SendCommand(name);
+    };
+    hook.cameraName = [] {
+        CUlvoBridge* bridge = CUlvoBridge::Get();
+        return bridge ? bridge->GetCameraName() : std::string();
+    };
+    hook.updateDepthBridge = [](float dt) {
+        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->Update(dt);
+    };
+    hook.stopDepthBridge = [] {
+        CUlvoBridge* bridge = CUlvoBridge::Get();
+        if (!bridge) return;
+        bridge->SetUIEnabled(true);
+        bridge->StopDevice();
+        bridge->StopTracking();
+    };
+    hook.releaseDepthBridge = [] {
+        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->Uninitialize();
+    };
+    hook.setDepthEventCallback = [](const std::string& name, std::function<void(int32_t)> callback) {
+        CUlvoBridge* bridge = CUlvoBridge::Get();
+        if (!bridge) return;
+        UlvoEventCallback& entry = bridge->EventCallback(name);
+        entry.object = bridge;
+        entry.call = [callback](const void* data, int32_t size) { callback(UserOf(data, size)); };
+    };
+    hook.setEventCallback = [](const std::string& name, std::function<void()> callback) {
+        CUlvoBridge* bridge = CUlvoBridge::Get();
+        if (!bridge) return;
+        UlvoEventCallback& entry = bridge->EventCallback(name);
+        entry.object = bridge;
+        entry.call = [callback](const void*, int32_t) { callback(); };
+    };
+    hook.removeDepthEventCallback = hook.removeEventCallback = [](const std::string& name) {
+        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->UnregisterEventCallback(name);
+    };
+    hook.createPlayerMaskExtractor = [](int32_t playerIndex) -> CBaseClass* {
+        auto* mask = static_cast<CUlvoPlayerMaskData*>(CUlvoPlayerMaskData::CreateInstance());
+        mask->SetPlayerIndex(playerIndex);
+        mask->Initialize();
+        return mask;
+    };
+    hook.extractorHasFrame = [](CBaseClass* extractor) {
+        DataLock lock(CUlvoBridge::Get());
+        if (CUlvoPlayerMaskData* mask = AsMask(extractor)) return mask->hasFrame;
+        if (CUlvoImageData* images = AsImages(extractor)) return images->hasFrame;
+        return false;
+    };
+    hook.createDepthImageExtractor = []() -> CBaseClass* {
+        CBaseClass* images = CUlvoImageData::CreateInstance();
+        images->Initialize();
+        return images;
+    };
+    // The frame thread rewrites the block's copy once the data mutex is free: the caller gets a
+    // game-thread copy taken under the mutex, valid until the next call.
+    hook.depthImage = [](CBaseClass* extractor, const int16_t*& pixels, int32_t& width, int32_t& height) {
+        static std::vector<int16_t> gameCopy;
+        CUlvoImageData* images = AsImages(extractor);
+        if (!images) return false;
+        DataLock lock(CUlvoBridge::Get());
+        const uint8_t* bytes = nullptr;
+        if (!images->GetDepthImage(bytes, width, height) || !bytes || width <= 0 || height <= 0) return false;
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        // Only a 16-bit image has the bytes read here.
+        const CSynchronizedUlvoImage* depth = images->images[0];
+        if (depth->UseCopy && depth->AllocatedBytes < count * sizeof(int16_t)) return false;
+        gameCopy.resize(count);
+        std::memcpy(gameCopy.data(), bytes, gameCopy.size() * sizeof(int16_t));
+        pixels = gameCopy.data();
+        return true;
+    };
+    hook.maskSize = [](CBaseClass* extractor, int32_t& width, int32_t& height) {
+        CUlvoPlayerMaskData* mask = AsMask(extractor);
+        if (!mask) return false;
+        DataLock lock(CUlvoBridge::Get());
+        mask->GetMaskSize(width, height);
+        return width > 0 && height > 0;
+    };
+    hook.fillMaskTexture = [](CBaseClass* extractor, CBaseClass*& texture, uint32_t maskArgb, uint32_t otherArgb) {
+        CUlvoPlayerMaskData* mask = AsMask(extractor);
+        if (!mask) return false;
+        DataLock lock(CUlvoBridge::Get());
+        return mask->FillMaskTexture(texture, maskArgb, otherArgb);
+    };
+    hook.hasDepthUIPointer = [] { return MenuDepthPointer() != nullptr; };
+    hook.registerDepthUIPointerEvents = [] {
+        if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) pointer->RegisterCallbacks();
+    };
+    hook.forceDepthUIPointerDeactivation = [] {
+        if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) pointer->ForceDeactivation();
+    };
+    hook.listenToUiPointer = [](std::function<void(int32_t, CBaseClass*)> listener) {
+        CUlvoUIPointingDevice* pointer = MenuDepthPointer();
+        if (!pointer) return false;
+        pointer->RegisterCallbacks();
+        MenuPointerListener().listener = std::move(listener);
+        pointer->EventHandler.Bind(&MenuPointerListener(), &UiPointerListener::Raise);
+        return true;
+    };
+    hook.clearUiPointerListener = [] {
+        MenuPointerListener().listener = nullptr;
+        if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) pointer->EventHandler.Reset();
+    };
+    static bool probeAdded = false;
+    if (!probeAdded) {
+        AddGameStateProbeSection(&DescribeDepthBridge);
+        probeAdded = true;
+    }
+}
+
+}  // namespace brisko

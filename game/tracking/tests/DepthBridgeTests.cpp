@@ -1,0 +1,726 @@
+// The depth bridge, its session, events, errors, commands, players and data blocks: plain cases
+// on a bridge without a device, and the main paths against the stand-in engine loaded by the
+// SDK's automatic configuration (ULVO_BIN_DIR).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "EngineTestConfig.h"
+#include "TempFolder.h"
+#include "app/CApplication.h"
+#include "app/CApplicationSettings.h"
+#include "app/ProcessState.h"
+#include "core/CObjectIdTable.h"
+#include "core/ReportingHooks.h"
+#include "mv/Device.h"
+#include "platform/os/Event.h"
+#include "tracking/CMutex.h"
+#include "tracking/CUlvo3Bridge.h"
+#include "tracking/CUlvoBridge.h"
+#include "tracking/CUlvoData.h"
+#include "tracking/CUlvoInitParameters.h"
+#include "tracking/CUlvoPlayer.h"
+#include "tracking/CUlvoRemotePointingDevice.h"
+#include "tracking/CUlvoUIPointingDevice.h"
+#include "tracking/TrackingClasses.h"
+
+namespace brisko {
+namespace {
+
+// Counts the frames the bridge lets it copy.
+class CountingBlock : public CUlvoData {
+public:
+    bool RegisterHandles(MV::Device*) override {
+        ++registrations;
+        return accept;
+    }
+    void CopyFrame(bool) override { ++copies; }
+    std::atomic<int> copies{0};
+    int registrations = 0;
+    bool accept = true;
+};
+
+// Keeps the raw key points of user 1 of the frame it copies.
+class KeyPointRecorder : public CUlvoData {
+public:
+    bool RegisterHandles(MV::Device* device) override {
+        if (!device) return false;
+        MV::BindDataHandle(device, keyPoints, "USER%d.SKELETON.KeyPoints", 1);
+        return true;
+    }
+    void CopyFrame(bool) override {
+        const MV::Array<MV::Vector3>& points = keyPoints.get();
+        raw.assign(points.size() ? &points[0] : nullptr, points.size() ? &points[0] + points.size() : nullptr);
+    }
+    MV::DataHandle<MV::Array<MV::Vector3>> keyPoints;
+    std::vector<MV::Vector3> raw;
+};
+
+struct BridgeOptions {
+    int32_t defaultPlayers = 1;
+    int32_t maxPlayers = 4;
+    bool multithreaded = false;
+};
+
+// A bridge set up as the game does it; uninitialised (and deleted) when the test ends.
+class BridgeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTrackingClasses();
+        savedWarning = WarningHook;
+        WarningHook = [](const char* text) { Warnings().push_back(text); };
+        Warnings().clear();
+    }
+    void TearDown() override {
+        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->Uninitialize();
+        WarningHook = savedWarning;
+        SetProcessApplication(nullptr);
+    }
+    static std::vector<std::string>& Warnings() {
+        static std::vector<std::string> list;
+        return list;
+    }
+    CUlvoBridge* MakeBridge(const BridgeOptions& options = {}) {
+        CUlvoBridge* bridge = CUlvoBridge::GetInstance();
+        EXPECT_EQ(bridge->Initialize(), kOk);
+        bridge->InitParameters->DefaultPlayerCount = options.defaultPlayers;
+        bridge->InitParameters->MaxPlayerCount = options.maxPlayers;
+        bridge->InitParameters->MultithreadedDrivers = options.multithreaded;
+        return bridge;
+    }
+    ReportHook savedWarning = nullptr;
+};
+
+// Without ULVO_BIN_DIR the session cannot create its handle: no device.
+class NoDeviceBridge : public BridgeTest {
+protected:
+    void SetUp() override {
+        BridgeTest::SetUp();
+        const char* bin = std::getenv("ULVO_BIN_DIR");
+        if (bin) savedBin = bin;
+        unsetenv("ULVO_BIN_DIR");
+    }
+    void TearDown() override {
+        BridgeTest::TearDown();
+        if (!savedBin.empty()) setenv("ULVO_BIN_DIR", savedBin.c_str(), 1);
+    }
+    std::string savedBin;
+};
+
+TEST_F(NoDeviceBridge, FailedStartLeavesTheDeviceAloneAndTheGameRunning) {
+    CUlvoBridge* bridge = MakeBridge();
+    EXPECT_EQ(bridge->StartTracking(), kOk);
+    EXPECT_TRUE(bridge->TrackingStarted);
+    EXPECT_FALSE(bridge->HasDevice());
+    EXPECT_EQ(bridge->ClickCount, 1);
+    auto* block = new CountingBlock();
+    block->accept = false;
+    block->Initialize();
+    bridge->StartDevice();
+    bridge->StartDevice();
+    EXPECT_FALSE(bridge->DeviceStarted);
+    EXPECT_EQ(block->registrations, 3);   // at initialisation, then at each device start
+    bridge->StopDevice();
+    EXPECT_FALSE(bridge->SendCommand("SYSTEM.PARAMETERS.Save"));
+    EXPECT_FALSE(IsDataAvailable(bridge->GetDevice(), "SCENE.LabelImage"));
+    EXPECT_EQ(bridge->GetCameraName(), "");
+    // The default player's data waits for a device.
+    CUlvoPlayer* player = bridge->GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(player->GetData()->registered);
+    bridge->Update(0.016f);
+    block->Uninitialize();
+    bridge->StopSession();
+    // The configurator's failure is not shown while the retail option is off.
+    EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(NoDeviceBridge, DataBlocksWaitForADevice) {
+    MakeBridge();
+    auto* mask = static_cast<CUlvoPlayerMaskData*>(CUlvoPlayerMaskData::CreateInstance());
+    mask->SetPlayerIndex(0);
+    auto* points = static_cast<CUlvoSourcePointsData*>(CUlvoSourcePointsData::CreateInstance());
+    for (CUlvoData* block : {static_cast<CUlvoData*>(mask), static_cast<CUlvoData*>(points)}) {
+        block->Initialize();
+        EXPECT_FALSE(block->registered);
+        EXPECT_FALSE(block->RegisterHandles(nullptr));
+        block->Uninitialize();
+    }
+}
+
+TEST_F(NoDeviceBridge, FrameHookSkipsTheFirstFrameAndNeverWaitsForTheGame) {
+    CUlvoBridge* bridge = MakeBridge({0, 4, false});
+    auto* block = new CountingBlock();
+    auto* refused = new CountingBlock();
+    refused->accept = false;
+    block->Initialize();
+    refused->Initialize();
+    bridge->OnFrame();
+    EXPECT_FALSE(bridge->FirstFrameSeen);   // the device is not started
+    bridge->DeviceStarted = true;
+    bridge->OnFrame();
+    EXPECT_EQ(block->copies, 0);
+    EXPECT_TRUE(bridge->FirstFrameSeen);
+    bridge->OnFrame();
+    EXPECT_EQ(block->copies, 1);
+    EXPECT_EQ(refused->copies, 0);
+    // While the game thread holds the data mutex a frame thread drops its frames at once.
+    ASSERT_TRUE(bridge->DataMutex->Wait(os::kInfinite));
+    std::thread frames([&] {
+        for (int i = 0; i < 3; ++i) bridge->OnFrame();
+    });
+    frames.join();
+    bridge->DataMutex->Release();
+    EXPECT_EQ(block->copies, 1);
+    bridge->OnFrame();
+    EXPECT_EQ(block->copies, 2);
+    // Leaving the list stops the copies; unregistering an absent block only clears its mark.
+    block->Uninitialize();
+    bridge->OnFrame();
+    auto* stray = new CountingBlock();
+    stray->registered = true;
+    bridge->UnregisterData(stray);
+    EXPECT_FALSE(stray->registered);
+    delete stray;
+    refused->Uninitialize();
+    bridge->DeviceStarted = false;
+}
+
+TEST_F(NoDeviceBridge, SlotsCountsAndLinkedPlayers) {
+    CUlvoBridge* bridge = MakeBridge({0, 4, false});
+    bridge->StartTracking();
+    ASSERT_EQ(bridge->Players.size(), 4u);
+    for (CUlvoPlayer* slot : bridge->Players) EXPECT_EQ(slot, nullptr);
+    // A player given the Id later lands in slot 1.
+    auto* linked = static_cast<CUlvoPlayer*>(CUlvoPlayer::CreateInstance());
+    linked->Initialize();
+    linked->SetId("ID_ULVO_PLAYER_2");
+    EXPECT_EQ(bridge->Players[1], linked);
+    // A slot beyond the slots is left alone.
+    bridge->SetPlayerSlot(7, linked);
+    bridge->SetPlayerSlot(-1, linked);
+    EXPECT_EQ(bridge->Players.size(), 4u);
+    // Its death empties the slot.
+    linked->Uninitialize();
+    EXPECT_EQ(bridge->Players[1], nullptr);
+    bridge->StopTracking();
+}
+
+TEST_F(NoDeviceBridge, ClearingASlotRestoresItsDefaultThenEmptiesIt) {
+    CUlvoBridge* bridge = MakeBridge({2, 4, false});
+    bridge->StartTracking();
+    CUlvoPlayer* fallback = bridge->defaultPlayers[1];
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->GetName(), "DefaultPlayer1");
+    EXPECT_EQ(fallback->GetData()->PlayerIndex, 1);
+    auto* linked = static_cast<CUlvoPlayer*>(CUlvoPlayer::CreateInstance());
+    linked->Initialize();
+    bridge->SetPlayerSlot(1, linked);
+    EXPECT_EQ(bridge->Players[1], linked);
+    bridge->SetPlayerSlot(1, nullptr);
+    EXPECT_EQ(bridge->Players[1], fallback);
+    bridge->SetPlayerSlot(1, nullptr);
+    EXPECT_EQ(bridge->Players[1], nullptr);
+    // A count above the default players is ignored; within it, it decides activity.
+    bridge->SetPlayerSlot(2, linked);
+    bridge->PlayerCount = 2;
+    bridge->SetPlayerCount(3);
+    EXPECT_EQ(bridge->PlayerCount, 2);
+    EXPECT_FALSE(linked->active);
+    EXPECT_EQ(bridge->GetPlayer(2), nullptr);
+    bridge->InitParameters->DefaultPlayerCount = 3;
+    bridge->SetPlayerCount(3);
+    EXPECT_TRUE(linked->active);
+    EXPECT_EQ(bridge->GetPlayer(2), linked);
+    EXPECT_EQ(bridge->GetPlayer(-1), nullptr);
+    EXPECT_EQ(bridge->GetPlayer(9), nullptr);
+    linked->Uninitialize();
+    bridge->StopTracking();
+}
+
+TEST_F(NoDeviceBridge, PlayerDefaultsAndLiveSetters) {
+    MakeBridge({0, 4, false});
+    auto* player = static_cast<CUlvoPlayer*>(CUlvoPlayer::CreateInstance());
+    player->Initialize();
+    CUlvoPlayerData* data = player->GetData();
+    // The player's defaults win over the data block's own.
+    EXPECT_EQ(data->PlayerIndex, 0);
+    EXPECT_FALSE(data->UseVertices);
+    EXPECT_TRUE(data->UseDirection);
+    player->SetCentroidsCount(200);
+    EXPECT_EQ(player->CentroidsCount, 200);
+    const int32_t none = -1;
+    player->FindProperty("PlayerIndex")->GetValueAccessor()->SetValue(player, &none);
+    EXPECT_EQ(data->PlayerIndex, -1);
+    player->SetCentroidsCount(300);
+    player->SetLive<&CUlvoPlayer::MaxRotationPerFrame>(9.0f);
+    EXPECT_EQ(player->CentroidsCount, 200);
+    EXPECT_EQ(player->MaxRotationPerFrame, 3.0f);
+    player->Uninitialize();
+}
+
+TEST(CUlvoPlayerData, CentroidFilter) {
+    struct Case {
+        const char* what;
+        std::vector<MV::Vector3> points;
+        float radius;
+        int32_t minimum;
+        size_t kept;
+    };
+    std::vector<MV::Vector3> cluster;
+    for (int i = 0; i < 11; ++i) cluster.emplace_back(0.01f * i, 0.0f, 0.0f);   // each has 10 neighbours
+    std::vector<MV::Vector3> withLoner = cluster;
+    withLoner.emplace_back(5.0f, 0.0f, 0.0f);
+    std::vector<MV::Vector3> tooFew(cluster.begin(), cluster.begin() + 10);   // 9 neighbours each
+    const Case cases[] = {
+        {"ten neighbours stay, a loner goes", withLoner, 0.2f, 10, 11},
+        {"nine neighbours are not enough", tooFew, 0.2f, 10, 0},
+        {"exactly the radius apart is no neighbour", {{0, 0, 0}, {0.5f, 0, 0}}, 0.5f, 1, 0},
+        {"one point has no pairs", {{1, 2, 3}}, 0.2f, 1, 0},
+        {"a zero minimum keeps everything", {{1, 2, 3}}, 0.2f, 0, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<CVector3> out{CVector3(9, 9, 9)};
+        CUlvoPlayerData::FilterCentroids(c.points.data(), static_cast<uint32_t>(c.points.size()), c.radius, c.minimum,
+                                         out);
+        EXPECT_EQ(out.size(), c.kept) << c.what;
+        if (!out.empty()) {
+            EXPECT_EQ(out[0].x, c.points[0].x) << c.what;
+        }
+    }
+}
+
+TEST_F(NoDeviceBridge, ShortKeyPointsAndDegenerateBodiesKeepTheLastSkeleton) {
+    CUlvoBridge* bridge = MakeBridge({0, 4, false});
+    bridge->FirstFrameSeen = true;
+    auto* data = static_cast<CUlvoPlayerData*>(CUlvoPlayerData::CreateInstance());
+    data->Initialize();
+    ASSERT_EQ(data->InitParameters, bridge->InitParameters);
+    data->skeleton[3] = CVector3(1, 2, 3);
+    data->keyPointValid[0] = true;
+    data->directionValid = true;
+    // An unbound key-point handle reads as an empty array: nothing is read past it.
+    data->CopyFrame(true);
+    EXPECT_FALSE(data->keyPointValid[0]);
+    EXPECT_EQ(data->skeleton[3].y, 2.0f);
+    EXPECT_TRUE(data->dataReady);
+    // A full array with the collar on the waist: the direction stays and is not valid.
+    std::vector<MV::Vector3> points(CUlvoPlayerData::kKeyPointCount, MV::Vector3(0.0f, 1.0f, 2.0f));
+    for (int i = 0; i < CUlvoPlayerData::kKeyPointCount; ++i) points[static_cast<size_t>(i)].x = 0.1f * i;
+    points[2] = points[1];
+    data->directionValid = true;
+    data->direction = CVector3(0, 0, 1);
+    data->CopySkeleton(MV::Array<MV::Vector3>(points));
+    EXPECT_FALSE(data->directionValid);
+    EXPECT_EQ(data->direction.z, 1.0f);
+    EXPECT_TRUE(std::isfinite(data->direction.x));
+    // The 17 points come from the key points by the table: wrists and ankles dropped.
+    const int source[17] = {0, 2, 3, 4, 13, 14, 16, 5, 6, 8, 17, 18, 20, 9, 10, 12, 1};
+    for (int i = 0; i < 17; ++i) EXPECT_EQ(data->skeleton[i].x, points[static_cast<size_t>(source[i])].x) << i;
+    data->Uninitialize();
+}
+
+struct Received {
+    std::vector<std::string> names;
+    std::vector<std::vector<uint8_t>> payloads;
+};
+
+void Listen(CUlvoBridge* bridge, const std::string& name, Received& into) {
+    UlvoEventCallback& entry = bridge->EventCallback(name);
+    entry.object = &into;
+    entry.call = [&into, name](const void* data, int32_t size) {
+        into.names.push_back(name);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        into.payloads.emplace_back(bytes, bytes + (data ? size : 0));
+    };
+}
+
+TEST_F(NoDeviceBridge, SessionPayloadsReachTheCallbacks) {
+    CUlvoBridge* bridge = MakeBridge({0, 4, false});
+    CUlvo3Bridge* session = bridge->session;
+    Received got;
+    for (const char* name : {"UM.UserActivated", "DEVICE.Status", "UI.CONTROLLERS.GESTURES.CLICK.Detected",
+                             "UI.CONTROLLERS.GESTURES.CIRCLE.Detected", "UI.CONTROLLERS.Created"})
+        Listen(bridge, name, got);
+    session->OnUserActivated(MV::UserActivatedEvent("UM.UserActivated", 0));
+    session->OnStatus(MV::StatusEvent("DEVICE.Status", MV::Enum(3)));
+    session->OnClickGesture(MV::ClickGestureEvent("UI.CONTROLLERS.GESTURES.CLICK.Detected", 1,
+                                                  MV::Vector3(0.5f, 0.25f, 2.0f)));
+    session->OnCircleGesture(MV::CircleGestureEvent("UI.CONTROLLERS.GESTURES.CIRCLE.Detected", 2,
+                                                    MV::Vector3(1.0f, 2.0f, 3.0f), 7));
+    ASSERT_EQ(got.payloads.size(), 4u);
+    int32_t user = 0;
+    ASSERT_EQ(got.payloads[0].size(), 4u);
+    std::memcpy(&user, got.payloads[0].data(), 4);
+    EXPECT_EQ(user, 1);
+    EXPECT_EQ(got.names[1], "DEVICE.Status");
+    EXPECT_TRUE(got.payloads[1].empty());
+    ASSERT_EQ(got.payloads[2].size(), 16u);
+    int32_t controller = -1;
+    float at[3];
+    std::memcpy(&controller, got.payloads[2].data(), 4);
+    std::memcpy(at, got.payloads[2].data() + 4, 12);
+    EXPECT_EQ(controller, 0);
+    EXPECT_EQ(at[0], 0.5f);
+    EXPECT_EQ(at[1], 0.25f);
+    EXPECT_EQ(at[2], 2.0f);
+    ASSERT_EQ(got.payloads[3].size(), 20u);
+    int32_t trailing = 0;
+    std::memcpy(&trailing, got.payloads[3].data() + 16, 4);
+    EXPECT_EQ(trailing, 7);
+    EXPECT_EQ(bridge->ClickCount, 1);
+    // Controller creation waits for the game thread even with immediate delivery.
+    session->OnControllerCreated(MV::ControllerCreationEvent("UI.CONTROLLERS.Created", 1, MV::Enum(2)));
+    EXPECT_EQ(got.payloads.size(), 4u);
+    bridge->Update(0.0f);
+    ASSERT_EQ(got.payloads.size(), 5u);
+    int32_t created[2];
+    ASSERT_EQ(got.payloads[4].size(), 8u);
+    std::memcpy(created, got.payloads[4].data(), 8);
+    EXPECT_EQ(created[0], 0);
+    EXPECT_EQ(created[1], 2);
+}
+
+TEST_F(NoDeviceBridge, QueuedEventsKeepTheirBytesAndOrder) {
+    CUlvoBridge* bridge = MakeBridge({0, 4, true});
+    Received got;
+    Listen(bridge, "A", got);
+    Listen(bridge, "B", got);
+    {
+        std::vector<uint8_t> twenty(20), big(32, 1), thirtyOne(31);
+        for (size_t i = 0; i < twenty.size(); ++i) twenty[i] = static_cast<uint8_t>(i + 1);
+        for (size_t i = 0; i < thirtyOne.size(); ++i) thirtyOne[i] = static_cast<uint8_t>(100 + i);
+        bridge->QueueEvent("B", twenty.data(), 20);
+        bridge->QueueEvent("A", big.data(), 32);
+        bridge->QueueEvent("A", thirtyOne.data(), 31);
+        bridge->QueueEvent("nobody", twenty.data(), 20);
+    }   // the SDK's buffers are gone
+    EXPECT_TRUE(got.names.empty());
+    bridge->Update(0.0f);
+    ASSERT_EQ(got.names.size(), 3u);
+    EXPECT_EQ(got.names[0], "B");
+    ASSERT_EQ(got.payloads[0].size(), 20u);
+    for (size_t i = 0; i < 20; ++i) EXPECT_EQ(got.payloads[0][i], i + 1);
+    EXPECT_TRUE(got.payloads[1].empty());
+    ASSERT_EQ(got.payloads[2].size(), 31u);
+    EXPECT_EQ(got.payloads[2][30], 130);
+    EXPECT_EQ(bridge->QueuedEventCount(), 0u);
+    // Clicks count by exact name, with or without a callback; an emptied entry does nothing.
+    bridge->QueueEvent(CUlvoBridge::kClickEvent, nullptr, 0);
+    bridge->QueueEvent(std::string(CUlvoBridge::kClickEvent) + "X", nullptr, 0);
+    EXPECT_EQ(bridge->ClickCount, 1);
+    bridge->EventCallback("A").object = nullptr;
+    bridge->UnregisterEventCallback("B");
+    bridge->QueueEvent("A", nullptr, 0);
+    bridge->QueueEvent("B", nullptr, 0);
+    bridge->Update(0.0f);
+    EXPECT_EQ(got.names.size(), 3u);
+}
+
+TEST_F(NoDeviceBridge, QueueingFromSdkThreadsWhileTheGameDrains) {
+    CUlvoBridge* bridge = MakeBridge({0, 4, true});
+    std::atomic<int> delivered{0};
+    UlvoEventCallback& entry = bridge->EventCallback("E");
+    entry.object = bridge;
+    entry.call = [&delivered](const void*, int32_t size) { delivered += size == 4; };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([bridge] {
+            for (int i = 0; i < 200; ++i) bridge->QueueEvent("E", &i, 4);
+        });
+    for (int i = 0; i < 50; ++i) bridge->Update(0.0f);
+    for (std::thread& t : threads) t.join();
+    bridge->Update(0.0f);
+    EXPECT_EQ(delivered, 800);
+}
+
+TEST_F(NoDeviceBridge, ErrorsFollowTheRetailOptionAndTheHandler) {
+    auto app = std::make_unique<CApplication>();
+    auto settings = std::make_unique<CApplicationSettings>();
+    app->Settings = settings.get();
+    SetProcessApplication(app.get());
+    CUlvoBridge* bridge = MakeBridge();
+    std::vector<std::string> handled;
+    bridge->ReportError(5, "no handler, option off", false);
+    EXPECT_TRUE(Warnings().empty());
+    settings->SetBoolOption("ShowUlvoWarningsInRetail", true);
+    bridge->ReportError(5, "no handler, option on", false);
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_EQ(Warnings()[0], "no handler, option on");
+    bridge->ErrorHandler = [&handled](uint32_t code, const std::string& text, bool fatal) {
+        handled.push_back(std::to_string(code) + (fatal ? " fatal " : " ") + text);
+    };
+    bridge->ReportError(6, "shown", false);
+    settings->SetBoolOption("ShowUlvoWarningsInRetail", false);
+    bridge->ReportError(7, "dropped", false);
+    bridge->ReportError(8, "fatal goes on", true);
+    EXPECT_EQ(handled, (std::vector<std::string>{"6 shown", "8 fatal fatal goes on"}));
+    EXPECT_EQ(Warnings().size(), 1u);
+    app->Settings = nullptr;
+}
+
+TEST_F(NoDeviceBridge, FatalErrorWithoutHandlerEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ErrorHook = [](const char* text) { std::fprintf(stderr, "error: %s\n", text); };
+            CUlvoBridge* bridge = MakeBridge();
+            bridge->ReportError(9, "sensor gone", true);
+        },
+        testing::ExitedWithCode(255), "error: sensor gone");
+}
+
+constexpr float kLoaded = 0.3125f;
+
+// Against the stand-in engine, found through ULVO_BIN_DIR.
+class EngineBridge : public BridgeTest {
+protected:
+    static void SetUpTestSuite() {
+        folder = std::make_unique<TempFolder>();
+        const std::string bin = folder->file("engine");
+        std::filesystem::create_directories(bin);
+        std::filesystem::create_symlink(ULVO_ENGINE_PATH, bin + "/libulvo.so");
+        folder->write("engine/ulvo_config.xml", enginetest::kEngineConfig);
+        setenv("ULVO_BIN_DIR", bin.c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        unsetenv("ULVO_BIN_DIR");
+        folder.reset();
+    }
+    void TearDown() override {
+        if (CUlvoBridge* bridge = CUlvoBridge::Get()) {
+            bridge->StopDevice();
+            bridge->StopTracking();
+        }
+        BridgeTest::TearDown();
+    }
+    // Started as the game starts it.
+    CUlvoBridge* StartBridge(const BridgeOptions& options = {}) {
+        CUlvoBridge* bridge = MakeBridge(options);
+        bridge->StartTracking();
+        bridge->StartDevice();
+        return bridge;
+    }
+    // Game updates until the condition holds (at most 20 s).
+    static bool UpdatesUntil(CUlvoBridge* bridge, const std::function<bool()>& condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            bridge->Update(0.01f);
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    static inline std::unique_ptr<TempFolder> folder;
+};
+
+TEST_F(EngineBridge, DeviceStartsOnceAndFramesReachRegisteredBlocks) {
+    CUlvoBridge* bridge = StartBridge();
+    ASSERT_TRUE(bridge->HasDevice());
+    EXPECT_TRUE(bridge->DeviceStarted);
+    bridge->StartDevice();
+    EXPECT_TRUE(bridge->DeviceStarted);
+    auto* block = new CountingBlock();
+    block->Initialize();
+    EXPECT_EQ(block->registrations, 1);
+    EXPECT_TRUE(UpdatesUntil(bridge, [&] { return block->copies >= 3; }));
+    // Held by the game, frames go by without copies and without stalling the SDK thread.
+    ASSERT_TRUE(bridge->DataMutex->Wait(os::kInfinite));
+    const int held = block->copies;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(block->copies, held);
+    bridge->DataMutex->Release();
+    EXPECT_TRUE(UpdatesUntil(bridge, [&] { return block->copies > held; }));
+    block->Uninitialize();
+}
+
+TEST_F(EngineBridge, PlayerZeroFollowsTheScriptedUser) {
+    CUlvoBridge* bridge = StartBridge();
+    CUlvoPlayer* player = bridge->GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    CUlvoPlayerData* data = player->GetData();
+    EXPECT_TRUE(data->registered);
+    EXPECT_EQ(std::string(data->activeHandle.getPath().ptr()), "USER1.IsActive");
+    EXPECT_EQ(std::string(data->remoteHandHandle.getPath().ptr()), "USER1.REMOTE.Hand1");
+    EXPECT_EQ(std::string(data->keyPointsHandle.getPath().ptr()), "USER1.SKELETON.KeyPoints");
+    EXPECT_EQ(std::string(data->massCentreHandles[0].getPath().ptr()), "USER1.MassCenter");
+    // Items this build does not name are never asked of the device.
+    EXPECT_EQ(std::string(data->positionHandle.getPath().ptr()), "");
+    auto* recorder = new KeyPointRecorder();
+    recorder->Initialize();
+    auto tracked = [&] {
+        bridge->DataMutex->Wait(os::kInfinite);
+        const bool ok = data->dataReady && data->active && recorder->raw.size() == 21;
+        bridge->DataMutex->Release();
+        return ok;
+    };
+    ASSERT_TRUE(UpdatesUntil(bridge, tracked));
+    ASSERT_TRUE(bridge->DataMutex->Wait(os::kInfinite));
+    // Copied in the same frame: the skeleton is the table's selection of the raw key points.
+    const int source[17] = {0, 2, 3, 4, 13, 14, 16, 5, 6, 8, 17, 18, 20, 9, 10, 12, 1};
+    for (int i = 0; i < 17; ++i) {
+        const MV::Vector3& raw = recorder->raw[static_cast<size_t>(source[i])];
+        EXPECT_EQ(data->skeleton[i].x, raw.x) << i;
+        EXPECT_EQ(data->skeleton[i].y, raw.y) << i;
+        EXPECT_EQ(data->skeleton[i].z, raw.z) << i;
+    }
+    // The scripted person stands upright facing the camera (y up, z away from the camera).
+    EXPECT_GT(data->skeleton[3].y, data->skeleton[0].y);
+    EXPECT_LT(data->direction.z, -0.5f);
+    EXPECT_NEAR(data->direction.x * data->direction.x + data->direction.y * data->direction.y +
+                    data->direction.z * data->direction.z,
+                1.0f, 1e-4f);
+    bridge->DataMutex->Release();
+    recorder->Uninitialize();
+}
+
+TEST_F(EngineBridge, UnusedPlayerIndexRegistersNothing) {
+    CUlvoBridge* bridge = StartBridge({0, 4, false});
+    auto* data = static_cast<CUlvoPlayerData*>(CUlvoPlayerData::CreateInstance());
+    data->Initialize();
+    EXPECT_FALSE(data->registered);
+    EXPECT_EQ(std::string(data->activeHandle.getPath().ptr()), "");
+    data->SetPlayerIndex(3);
+    EXPECT_TRUE(data->registered);
+    EXPECT_EQ(std::string(data->activeHandle.getPath().ptr()), "USER4.IsActive");
+    data->Uninitialize();
+    (void)bridge;
+}
+
+TEST_F(EngineBridge, ParametersCommandsAndUserCounts) {
+    CUlvoBridge* bridge = StartBridge({2, 4, false});
+    MV::Device* device = bridge->GetDevice();
+    ASSERT_NE(device, nullptr);
+    auto readInt = [&](const char* path) { return MV::ParameterHandle<int>(device, path).get(); };
+    // The refresh pushed each default player's centroid count.
+    EXPECT_EQ(readInt("USER1.SHAPE.CENTROIDS.Count"), 150);
+    EXPECT_EQ(readInt("USER2.SHAPE.CENTROIDS.Count"), 150);
+    bridge->SetIntParameter("USER%d.SHAPE.CENTROIDS.Count", 2, 120);
+    EXPECT_EQ(readInt("USER2.SHAPE.CENTROIDS.Count"), 120);
+    bridge->SetPlayerCount(2);
+    EXPECT_EQ(readInt("UM.UserCount"), 2);
+    bridge->SetBackgroundMode();
+    EXPECT_EQ(static_cast<unsigned int>(MV::ParameterHandle<MV::Enum>(device, "SCENE.BACKGROUND.Mode").get()), 1u);
+    bridge->SetFloatParameter(2500.0f, "UI.CONTROLLERS.DestructionTime", -1);
+    EXPECT_EQ(MV::ParameterHandle<float>(device, "UI.CONTROLLERS.DestructionTime").get(), 2500.0f);
+    EXPECT_EQ(bridge->GetCameraName(), "Synthetic depth camera");
+    float matrix[16] = {};
+    bridge->GetCameraToWorld(matrix);
+    EXPECT_EQ(matrix[15], 1.0f);
+    // Commands wait for the engine's reply.
+    EXPECT_TRUE(bridge->SendCommand("SCENE.BACKGROUND.TakeSnapshot"));
+    EXPECT_TRUE(bridge->SendCommand("SYSTEM.PARAMETERS.Save"));
+    EXPECT_FALSE(bridge->SendCommand("NO.SUCH.COMMAND"));
+    EXPECT_FALSE(bridge->SendCommand(""));
+    EXPECT_TRUE(IsDataAvailable(device, "SCENE.LabelImage"));
+    EXPECT_FALSE(IsDataAvailable(device, ""));
+    EXPECT_FALSE(IsDataAvailable(device, "NO.SUCH.DATA"));
+}
+
+TEST_F(EngineBridge, PointerTimingAndGestureLimitsReachTheEngine) {
+    CUlvoBridge* bridge = StartBridge({0, 4, false});
+    MV::Device* device = bridge->GetDevice();
+    ASSERT_NE(device, nullptr);
+    auto readFloat = [&](const char* path) { return MV::ParameterHandle<float>(device, path).get(); };
+    auto* pointer = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
+    pointer->Initialize();
+    EXPECT_TRUE(MV::ParameterHandle<bool>(device, "UI.ACTIVATIONGESTURE.WAVE.Enabled").get());
+    pointer->SetDeactivationTime(2.5f);
+    EXPECT_EQ(readFloat("UI.CONTROLLERS.DestructionTime"), 2500.0f);
+    pointer->Uninitialize();
+    auto* gestures = static_cast<CUlvoUIGestureParameters*>(CUlvoUIGestureParameters::CreateInstance());
+    // A loaded value stays in the object; a value set afterwards reaches the engine.
+    gestures->FindProperty("CircleMaxRadius")->GetValueAccessor()->SetValueBeforeInitialize(gestures, &kLoaded);
+    gestures->Initialize();
+    EXPECT_NE(readFloat("UI.Gestures.Circle.MaxRadius"), kLoaded);
+    const float live = 0.5f;
+    gestures->FindProperty("CircleMaxRadius")->GetValueAccessor()->SetValue(gestures, &live);
+    EXPECT_EQ(readFloat("UI.Gestures.Circle.MaxRadius"), 0.5f);
+    EXPECT_EQ(gestures->CircleMaxRadius, 0.5f);
+    gestures->Uninitialize();
+}
+
+TEST(CUlvoSourcePointsData, VerticesLandOnTheirPixels) {
+    auto points = std::make_unique<CUlvoSourcePointsData>();
+    std::vector<MV::Vertex> vertices(3);
+    const struct {
+        float x;
+        uint16_t column, row;
+    } placed[] = {{1.5f, 2, 1}, {2.5f, 4, 0}, {3.5f, 0, 2}};   // the last two lie outside 4 x 2
+    for (size_t i = 0; i < 3; ++i) {
+        vertices[i].position = MV::Vector3(placed[i].x, 7.0f, 8.0f);
+        vertices[i].field1 = placed[i].column;
+        vertices[i].field2 = placed[i].row;
+    }
+    points->BuildPointGrid(MV::Array<MV::Vertex>(vertices), 4, 2);
+    ASSERT_EQ(points->cellCount, 8);
+    const float* cell = &points->grid[(1 * 4 + 2) * 4];
+    EXPECT_EQ(cell[0], 1.5f);
+    EXPECT_EQ(cell[1], 7.0f);
+    EXPECT_EQ(cell[2], 8.0f);
+    EXPECT_EQ(cell[3], 0.0f);
+    float total = 0;
+    for (float f : points->grid) total += f;
+    EXPECT_EQ(total, 1.5f + 7.0f + 8.0f);
+    points->BuildPointGrid(MV::Array<MV::Vertex>(), 0, 0);
+    EXPECT_EQ(points->cellCount, 0);
+    EXPECT_TRUE(points->grid.empty());
+}
+
+TEST_F(EngineBridge, SourcePointsAndImages) {
+    CUlvoBridge* bridge = StartBridge({0, 4, false});
+    ASSERT_NE(bridge->imageBlock, nullptr);
+    auto* images = static_cast<CUlvoImageData*>(bridge->imageBlock);
+    EXPECT_TRUE(images->colourRegistered);
+    auto* points = static_cast<CUlvoSourcePointsData*>(CUlvoSourcePointsData::CreateInstance());
+    points->Initialize();
+    const float hfov = MV::ParameterHandle<float>(bridge->GetDevice(), "SOURCE.CAMERA.DEPTH.HFOV").get();
+    auto filled = [&] {
+        bridge->DataMutex->Wait(os::kInfinite);
+        size_t set = 0;
+        for (float f : points->grid) set += f != 0.0f;
+        const uint8_t* depth = nullptr;
+        int32_t w = 0, h = 0;
+        const bool ok = set > 0 && points->cellCount == 80 * 60 && images->GetDepthImage(depth, w, h) && w == 80 &&
+                        h == 60 && depth;
+        bridge->DataMutex->Release();
+        return ok;
+    };
+    EXPECT_TRUE(UpdatesUntil(bridge, filled));
+    EXPECT_EQ(points->CameraFovX, hfov * 57.29578f);
+    points->Uninitialize();
+}
+
+TEST_F(EngineBridge, MaskOfTheActiveUser) {
+    CUlvoBridge* bridge = StartBridge({1, 4, true});
+    auto* mask = static_cast<CUlvoPlayerMaskData*>(CUlvoPlayerMaskData::CreateInstance());
+    mask->SetPlayerIndex(0);
+    mask->Initialize();
+    EXPECT_TRUE(mask->registered);
+    auto lit = [&] {
+        bridge->DataMutex->Wait(os::kInfinite);
+        size_t count = 0;
+        for (uint8_t m : mask->mask) count += m;
+        int32_t w = 0, h = 0;
+        mask->GetMaskSize(w, h);
+        const bool ok = count > 0 && w == 80 && h == 60 && mask->mask.size() == 80u * 60u;
+        bridge->DataMutex->Release();
+        return ok;
+    };
+    EXPECT_TRUE(UpdatesUntil(bridge, lit));
+    // The user activation reached the game thread through the queue.
+    mask->Uninitialize();
+}
+
+}  // namespace
+}  // namespace brisko

@@ -1,0 +1,217 @@
+// The depth pointers and the gesture parameters: the pointer block's status, the controller
+// events of the menu pointer, the remote pointer's clicks and the mapping onto the screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/ReportingHooks.h"
+#include "tracking/CUlvoBridge.h"
+#include "tracking/CUlvoInitParameters.h"
+#include "tracking/CUlvoPlayer.h"
+#include "tracking/CUlvoRemotePointingDevice.h"
+#include "tracking/CUlvoUIPointingDevice.h"
+#include "tracking/TrackingClasses.h"
+#include "wall/WallLinks.h"
+
+namespace brisko {
+namespace {
+
+struct EventLog {
+    void Record(int32_t type, CHudPointingDevice*) { types.push_back(type); }
+    std::vector<int32_t> types;
+};
+
+std::vector<std::string>& DebugLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// A bridge without a device (no engine folder): events, counters and players only.
+class PointerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTrackingClasses();
+        unsetenv("ULVO_BIN_DIR");
+        savedDebug = DebugOutputHook;
+        DebugOutputHook = [](const char* text) { DebugLines().push_back(text); };
+        DebugLines().clear();
+        bridge = CUlvoBridge::GetInstance();
+        ASSERT_EQ(bridge->Initialize(), kOk);
+    }
+    void TearDown() override {
+        if (CUlvoBridge* b = CUlvoBridge::Get()) b->Uninitialize();
+        DebugOutputHook = savedDebug;
+    }
+    CUlvoBridge* bridge = nullptr;
+    ReportHook savedDebug = nullptr;
+};
+
+TEST(CUlvoUIPointerData, RawStatusMapping) {
+    const struct {
+        int32_t raw;
+        EUIPointerStatus status;
+    } cases[] = {{0, UI_POINTER_STATUS_NotDetected}, {1, UI_POINTER_STATUS_Active}, {3, UI_POINTER_STATUS_Active},
+                 {2, UI_POINTER_STATUS_OutOfBox},    {4, UI_POINTER_STATUS_Unknown}, {-3, UI_POINTER_STATUS_Unknown}};
+    for (const auto& c : cases) EXPECT_EQ(CUlvoUIPointerData::StatusOf(c.raw), c.status) << c.raw;
+}
+
+TEST(DepthPointers, ScreenMapping) {
+    const struct {
+        float x, z;
+        float cursorX, cursorY;
+    } corners[] = {{0, 0, 400, 300}, {1, 1, 800, 0}, {-1, -1, 0, 600}};
+    for (const auto& c : corners) {
+        const CVector2 p = CUlvoUIPointingDevice::CursorTarget(CVector3(c.x, 0.7f, c.z), 800, 600);
+        EXPECT_EQ(p.x, c.cursorX) << c.x;
+        EXPECT_EQ(p.y, c.cursorY) << c.z;
+    }
+    const CVector2 centre = CUlvoRemotePointingDevice::HandPosition(0, 0);
+    EXPECT_EQ(centre.x, 0.5f);
+    EXPECT_EQ(centre.y, 0.5f);
+    const CVector2 topRight = CUlvoRemotePointingDevice::HandPosition(1, 1);
+    EXPECT_EQ(topRight.x, 1.0f);
+    EXPECT_EQ(topRight.y, 0.0f);
+}
+
+TEST_F(PointerTest, ControllerEventsCreateReplaceAndDropTheBlock) {
+    auto* device = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
+    ASSERT_EQ(device->Initialize(), kOk);
+    EventLog log;
+    device->EventHandler.Bind(&log, &EventLog::Record);
+    // Without a controller: inactive, and forcing it off says nothing.
+    EXPECT_FALSE(device->IsActive());
+    device->ForceDeactivation();
+    EXPECT_TRUE(DebugLines().empty());
+    const int32_t created[2] = {0, 1};
+    bridge->QueueEvent(CUlvoBridge::kControllerCreatedEvent, created, sizeof created);
+    EXPECT_EQ(device->UlvoUIPointerData, nullptr);   // waits for the game thread
+    bridge->Update(0.0f);
+    ASSERT_NE(device->UlvoUIPointerData, nullptr);
+    EXPECT_EQ(device->controllerId, 0);
+    const int32_t second[2] = {1, 1};
+    bridge->QueueEvent(CUlvoBridge::kControllerCreatedEvent, second, sizeof second);
+    bridge->Update(0.0f);
+    ASSERT_NE(device->UlvoUIPointerData, nullptr);
+    EXPECT_EQ(device->UlvoUIPointerData->controllerIndex, 1);
+    EXPECT_EQ(bridge->dataBlocks.size(), 1u);   // the first block left the bridge
+    // Without a frame the block's status is unknown: not active.
+    EXPECT_FALSE(device->IsActive());
+    EXPECT_FALSE(device->IsOutOfBox());
+    device->UlvoUIPointerData->Status = UI_POINTER_STATUS_Active;
+    EXPECT_TRUE(device->IsActive());
+    // The last frame's values as the block's reflected properties.
+    device->UlvoUIPointerData->Coordinates = CVector3(0.25f, -0.5f, 1.0f);
+    std::string text;
+    CPropertyInfo* status = device->UlvoUIPointerData->FindProperty("Status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(status->IsSaved());
+    status->ToString(device->UlvoUIPointerData, text);
+    EXPECT_EQ(text, "Active");   // short value name
+    EXPECT_EQ(device->UlvoUIPointerData->GetCoordinates().y, -0.5f);
+    device->UlvoUIPointerData->Status = UI_POINTER_STATUS_OutOfBox;
+    EXPECT_TRUE(device->IsOutOfBox());
+    // A click with immediate delivery.
+    bridge->QueueEvent(CUlvoBridge::kClickEvent, nullptr, 0);
+    device->ForceDeactivation();
+    EXPECT_EQ(device->controllerId, -1);
+    EXPECT_EQ(DebugLines(), std::vector<std::string>{"CUlvoUIPointingDevice::ForceDeactivation disabled"});
+    bridge->QueueEvent(CUlvoBridge::kControllerDestructedEvent, second, 4);
+    bridge->Update(0.0f);
+    EXPECT_EQ(device->UlvoUIPointerData, nullptr);
+    EXPECT_EQ(log.types, (std::vector<int32_t>{HUD_POINTER_EVENT_Activated, HUD_POINTER_EVENT_Activated,
+                                               HUD_POINTER_EVENT_Click, HUD_POINTER_EVENT_Deactivated}));
+    device->Uninitialize();
+    EXPECT_TRUE(bridge->EventCallbacks.empty());
+}
+
+TEST_F(PointerTest, PointerFindsTheGestureParametersById) {
+    auto* parameters = static_cast<CUlvoUIGestureParameters*>(CUlvoUIGestureParameters::CreateInstance());
+    ASSERT_EQ(parameters->Initialize(), kOk);
+    auto* device = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
+    ASSERT_EQ(device->Initialize(), kOk);
+    EXPECT_EQ(device->GetGestureParameters(), nullptr);
+    parameters->SetId("ID_ULVO_UI_GESTURE_PARAMETERS");   // as the start-up package names it
+    EXPECT_EQ(device->GetGestureParameters(), parameters);
+    device->Uninitialize();
+    parameters->Uninitialize();
+}
+
+TEST_F(PointerTest, GameHookReachesThePackagedMenuPointer) {
+    InstallDepthTracking();
+    WallTrackingHook& hook = GetWallTrackingHook();
+    std::vector<int32_t> codes;
+    auto listener = [&](int32_t code, CBaseClass*) { codes.push_back(code); };
+    EXPECT_FALSE(hook.hasDepthUIPointer());
+    EXPECT_FALSE(hook.listenToUiPointer(listener));
+    auto* device = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
+    ASSERT_EQ(device->Initialize(), kOk);
+    device->SetId("ID_ULVO_UI_POINTING_DEVICE");
+    EXPECT_TRUE(hook.hasDepthUIPointer());
+    bridge->EventCallbacks.clear();
+    hook.registerDepthUIPointerEvents();
+    EXPECT_FALSE(bridge->EventCallbacks.empty());
+    ASSERT_TRUE(hook.listenToUiPointer(listener));
+    const int32_t created[2] = {0, 1};
+    bridge->QueueEvent(CUlvoBridge::kControllerCreatedEvent, created, sizeof created);
+    bridge->Update(0.0f);
+    hook.forceDepthUIPointerDeactivation();
+    EXPECT_EQ(device->controllerId, -1);
+    hook.clearUiPointerListener();
+    bridge->QueueEvent(CUlvoBridge::kClickEvent, nullptr, 0);
+    bridge->Update(0.0f);
+    EXPECT_EQ(codes, std::vector<int32_t>{HUD_POINTER_EVENT_Activated});
+    device->SetId("");
+    device->Uninitialize();
+}
+
+TEST_F(PointerTest, UiStreamOffGivesNoPosition) {
+    bridge->InitParameters->UI = false;
+    bridge->FirstFrameSeen = true;
+    auto* block = static_cast<CUlvoUIPointerData*>(CUlvoUIPointerData::CreateInstance());
+    block->Initialize();
+    block->CopyFrame(true);
+    EXPECT_EQ(block->Status, UI_POINTER_STATUS_Unknown);
+    EXPECT_EQ(block->Coordinates.x, 0.0f);
+    EXPECT_EQ(std::string(block->statusHandle.getPath().ptr()), "");
+    block->Uninitialize();
+}
+
+TEST_F(PointerTest, RemotePointerClicksOncePerUpdateAndNotOnPresence) {
+    bridge->InitParameters->DefaultPlayerCount = 1;
+    bridge->StartTracking();   // adds 1 to the click counter
+    auto* remote = static_cast<CUlvoRemotePointingDevice*>(CUlvoRemotePointingDevice::CreateInstance());
+    remote->Initialize();
+    EXPECT_EQ(remote->lastClickCount, 1);
+    EventLog log;
+    remote->EventHandler.Bind(&log, &EventLog::Record);
+    CUlvoPlayerData* data = bridge->GetPlayer(0)->GetData();
+    data->dataReady = true;
+    data->remoteHandValid = true;
+    data->remoteHand = MV::Vector2(1.0f, 1.0f);
+    bridge->QueueEvent(CUlvoBridge::kClickEvent, nullptr, 0);
+    bridge->QueueEvent(CUlvoBridge::kClickEvent, nullptr, 0);
+    remote->Update(0.016f);
+    EXPECT_EQ(log.types, std::vector<int32_t>{HUD_POINTER_EVENT_Click});
+    EXPECT_EQ(remote->position.x, 1.0f);
+    EXPECT_EQ(remote->position.y, 0.0f);
+    remote->Update(0.016f);
+    EXPECT_EQ(log.types.size(), 1u);
+    // The player goes and comes back: no click either way.
+    bridge->SetPlayerCount(0);
+    remote->Update(0.016f);
+    bridge->SetPlayerCount(1);
+    remote->Update(0.016f);
+    EXPECT_EQ(log.types.size(), 1u);
+    // Stale data leaves the position where it was.
+    data->remoteHandValid = false;
+    data->remoteHand = MV::Vector2(-1.0f, -1.0f);
+    remote->Update(0.016f);
+    EXPECT_EQ(remote->position.x, 1.0f);
+    remote->Uninitialize();
+    bridge->StopTracking();
+}
+
+}  // namespace
+}  // namespace brisko

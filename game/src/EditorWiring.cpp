@@ -1,7 +1,7 @@
 #include "EditorWiring.h"
 
 #include "core/ClassRegistration.h"
-#include "editorbrowsers/CClipboard.h"
+#include "editorbrowsers/EditorBrowserClasses.h"
 #include "editorcore/EditorServices.h"
 #include "editorproperties/PropertyClasses.h"
 
@@ -9,8 +9,7 @@ namespace brisko {
 
 void InstallEditor() {
     RegisterEditorCoreClasses();
-    static const ClassInfoGetter browsers[] = {&CClipboard::GetClassInfo};
-    RegisterClassTable(browsers, sizeof browsers / sizeof browsers[0]);
+    RegisterEditorBrowserClasses();
     RegisterEditorPropertyClasses();
     InstallEditorServices();
 }

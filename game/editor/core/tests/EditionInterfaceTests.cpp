@@ -123,12 +123,15 @@ TEST_F(EditionInterfaceTest, ModeChangesMoveTheButtonsHintsAndChoiceLock) {
         int32_t mode;
         const char* hint;
         bool locked;
+        int32_t choice;
     };
+    // Scaling shows entry 1 in a disabled box and gives the chosen entry back afterwards.
+    toolbar->Choice->SetSelection(0, true);
     const Step steps[] = {
-        {EDITION_MODE_Translate, "Use the manipulator to translate objects.", false},
-        {EDITION_MODE_Rotate, "Use the manipulator to rotate objects.", false},
-        {EDITION_MODE_Scale, "Use the manipulator to scale objects.", true},
-        {EDITION_MODE_Select, "Click to select objects.", false},
+        {EDITION_MODE_Translate, "Use the manipulator to translate objects.", false, 0},
+        {EDITION_MODE_Rotate, "Use the manipulator to rotate objects.", false, 0},
+        {EDITION_MODE_Scale, "Use the manipulator to scale objects.", true, 1},
+        {EDITION_MODE_Select, "Click to select objects.", false, 0},
     };
     int32_t previous = EDITION_MODE_Select;
     for (const Step& s : steps) {
@@ -137,6 +140,9 @@ TEST_F(EditionInterfaceTest, ModeChangesMoveTheButtonsHintsAndChoiceLock) {
         EXPECT_FALSE(toolbar->IsButtonDown(previous)) << s.mode;
         EXPECT_EQ(panel()->HintLabel->Text().GetText(), s.hint);
         EXPECT_EQ(toolbar->IsChoiceLocked(), s.locked) << s.mode;
+        EXPECT_EQ(toolbar->Choice->IsEnabled(), !s.locked) << s.mode;
+        EXPECT_EQ(toolbar->Choice->GetSelection(), s.choice) << s.mode;
+        EXPECT_EQ(edition->GetManipulationSpace(), s.choice) << s.mode;
         EXPECT_EQ(context->GetManipulator()->mode, s.mode == 0 ? CManipulator::kNoHandles : s.mode - 1);
         previous = s.mode;
     }

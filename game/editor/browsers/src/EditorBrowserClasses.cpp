@@ -1,0 +1,19 @@
+#include "editorbrowsers/EditorBrowserClasses.h"
+
+#include "core/ClassRegistration.h"
+#include "editorbrowsers/CActionButton.h"
+#include "editorbrowsers/CButtonsBar.h"
+#include "editorbrowsers/CClipboard.h"
+
+namespace brisko {
+
+void RegisterEditorBrowserClasses() {
+    static const ClassInfoGetter table[] = {
+        &CClipboard::GetClassInfo,
+        &CButtonsBar::GetClassInfo,
+        &CActionButton::GetClassInfo,
+    };
+    RegisterClassTable(table, sizeof table / sizeof table[0]);
+}
+
+}  // namespace brisko

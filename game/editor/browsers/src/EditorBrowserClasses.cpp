@@ -4,6 +4,7 @@
 #include "editorbrowsers/CActionButton.h"
 #include "editorbrowsers/CButtonsBar.h"
 #include "editorbrowsers/CClipboard.h"
+#include "editorbrowsers/CObjectBrowser.h"
 
 namespace brisko {
 
@@ -12,6 +13,7 @@ void RegisterEditorBrowserClasses() {
         &CClipboard::GetClassInfo,
         &CButtonsBar::GetClassInfo,
         &CActionButton::GetClassInfo,
+        &CObjectBrowser::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

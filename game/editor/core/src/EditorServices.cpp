@@ -12,7 +12,9 @@
 #include "editorcore/CEditionInterface.h"
 #include "editorcore/CEditorStatusPanel.h"
 #include "editorcore/CModeToolbar.h"
+#include "editortools/CGrid.h"
 #include "editortools/CSnapContext.h"
+#include "pipeline/CViewport.h"
 #include "scene/CSceneGraph.h"
 #include "scene/SceneEditorLink.h"
 #include "toolkit/CViewportWindow.h"
@@ -211,6 +213,10 @@ void InstallEditorServices() {
 void RenderEditorGizmos(CSceneGraph* graph) {
     CEditionInterface* edition = CEditionInterface::Instance();
     if (!graph || !edition) return;
+    // The grid of the viewport being drawn, in edition only.
+    if (CViewport* viewport = CViewport::GetCurrent(); viewport && !edition->GetIsInGameMode())
+        if (auto* grid = dynamic_cast<CGrid*>(viewport->GetEditorGrid()))
+            if (!grid->IsHidden() && ReadBoolPreference("ShowGrids", true)) grid->Render();
     const bool show = edition->GetIsInGameMode() ? ReadBoolPreference("ShowGizmosInGame", false)
                                                  : ReadBoolPreference("ShowGizmosInEdition", true);
     if (show && graph->GetRoot()) CSceneGraph::RenderNode(graph->GetRoot(), RENDER_PASS_Gizmos);
@@ -220,6 +226,7 @@ void RegisterEditorCoreClasses() {
     static const ClassInfoGetter table[] = {
         &CActionsManager::GetClassInfo,   &CEditionInterface::GetClassInfo, &CEditionContext::GetClassInfo,
         &CEditorStatusPanel::GetClassInfo, &CModeToolbar::GetClassInfo,     &CSnapContext::GetClassInfo,
+        &CGrid::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

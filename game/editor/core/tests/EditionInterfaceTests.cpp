@@ -5,6 +5,8 @@
 
 #include "app/CApplicationSettings.h"
 #include "core/CFilename.h"
+#include "editortools/CGrid.h"
+#include "scene/CGridContext.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CComboBox.h"
 
@@ -210,6 +212,46 @@ TEST_F(EditionInterfaceTest, TheViewportDrawsGizmosInEditionButNotInGame) {
     EXPECT_EQ(frame->gizmos, 2);
     CViewport::SetSettingsSource(nullptr);
     settings->Uninitialize();
+}
+
+TEST_F(EditionInterfaceTest, EveryViewportKeepsItsOwnGridFollowingTheSharedContextAndDrawnInEditionOnly) {
+    CViewportWindow* second = edition->CreateViewportWindow();
+    auto* first = dynamic_cast<CGrid*>(window->GetViewport()->GetEditorGrid());
+    auto* other = dynamic_cast<CGrid*>(second->GetViewport()->GetEditorGrid());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(first, other);
+    CGridContext* grids = edition->GetGridContext();
+    ASSERT_NE(grids, nullptr);
+    for (CViewportWindow* w : {window, second}) EXPECT_EQ(w->GetViewport()->GetGridContext(), grids);
+    EXPECT_EQ(first->GetStepSize(), grids->GetGridStep());
+    grids->SetGridStep(CVector3(2, 1, 2));
+    grids->SetShowGrid(false);
+    for (CGrid* g : {first, other}) {
+        EXPECT_EQ(g->GetStepSize(), CVector3(2, 1, 2));
+        EXPECT_TRUE(g->IsHidden());
+    }
+    grids->SetShowGrid(true);
+
+    auto* settings = static_cast<CApplicationSettings*>(CApplicationSettings::CreateInstance());
+    settings->Initialize();
+    settings->RegisterOption("DoRendering", true);
+    CViewport::SetSettingsSource(settings);
+    edition->SetIsInGameMode(true);
+    window->GetViewport()->Render();
+    EXPECT_TRUE(first->IsDirty()) << "no grid in game";
+    edition->SetIsInGameMode(false);
+    window->GetViewport()->Render();
+    EXPECT_FALSE(first->IsDirty());
+    EXPECT_EQ(first->GetRebuildCount(), 1);
+    EXPECT_TRUE(other->IsDirty()) << "each viewport draws its own grid";
+    CViewport::SetSettingsSource(nullptr);
+    settings->Uninitialize();
+
+    // Released with its viewport.
+    const size_t live = CObjectRegistry::Get()->GetObjectsOfClass("CGrid").Count();
+    second->Uninitialize();
+    EXPECT_EQ(CObjectRegistry::Get()->GetObjectsOfClass("CGrid").Count(), live - 1);
 }
 
 TEST_F(EditionInterfaceTest, SelectObjectMakesANodeTheOnlySelectionAndIgnoresOtherObjects) {

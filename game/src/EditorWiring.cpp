@@ -4,6 +4,7 @@
 #include "editorbrowsers/EditorBrowserClasses.h"
 #include "editorcore/EditorServices.h"
 #include "editorproperties/PropertyClasses.h"
+#include "editorwindows/CDesktopManager.h"
 
 namespace brisko {
 
@@ -11,6 +12,8 @@ void InstallEditor() {
     RegisterEditorCoreClasses();
     RegisterEditorBrowserClasses();
     RegisterEditorPropertyClasses();
+    static const ClassInfoGetter windows[] = {&CDesktopManager::GetClassInfo};
+    RegisterClassTable(windows, sizeof windows / sizeof windows[0]);
     InstallEditorServices();
 }
 

@@ -11,6 +11,7 @@
 #include "core/ReportingHooks.h"
 #include "editorcore/CActionsManager.h"
 #include "editorcore/CEditionInterface.h"
+#include "editorcore/IEditorDesktop.h"
 #include "editorcore/CEditorStatusPanel.h"
 #include "editorcore/CModeToolbar.h"
 #include "editortools/CSnapContext.h"
@@ -211,7 +212,11 @@ void CEditionContext::SetSelected(CSceneNode* node, bool select, bool quiet) {
 }
 
 void CEditionContext::OnSelectionChanged() {
-    if (CEditionInterface* edition = GetEditionInterface()) edition->UpdateEditButton();
+    CEditionInterface* edition = GetEditionInterface();
+    if (edition) edition->UpdateEditButton();
+    // The workspace's property window follows the selection.
+    if (auto* desktop = dynamic_cast<IEditorDesktop*>(edition ? edition->GetDesktop() : nullptr))
+        desktop->OnEditionSelectionChanged();
     RefreshReadout();
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+// What the edition context asks of the editor workspace, which lives above it: the windows that
+// follow the selection.
+namespace brisko {
+
+class IEditorDesktop {
+public:
+    // The selection of the edition context changed.
+    virtual void OnEditionSelectionChanged() = 0;
+
+protected:
+    ~IEditorDesktop() = default;
+};
+
+}  // namespace brisko

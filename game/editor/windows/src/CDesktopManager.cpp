@@ -19,10 +19,6 @@ namespace brisko {
 
 namespace {
 CDesktopManager* g_desktop = nullptr;
-
-void WarnMissingWindow(const char* className) {
-    Warn((std::string("Warning: ") + className + " is missing; the workspace cannot open it.").c_str());
-}
 }  // namespace
 
 BRISKO_IMPLEMENT_CLASS_COMMON(CDesktopManager, CBaseClass, true, &CDesktopManager::CreateInstance)
@@ -102,17 +98,16 @@ Result CDesktopManager::Initialize() {
             root->LayoutDockedChildren();
         }
 
-    using C = CDesktopManager;
-    RegisterWindowKind("PropertyWindow", true, true, &C::CreatePropertyWindow);
-    RegisterWindowKind("AssetBrowser", true, true, &C::CreateAssetBrowser);
-    RegisterWindowKind("ObjectBrowser", true, true, &C::CreateObjectBrowser);
-    RegisterWindowKind("SceneGraphBrowser", true, true, &C::CreateSceneGraphBrowser);
-    RegisterWindowKind("PackageBrowser", true, true, &C::CreatePackageBrowser);
-    RegisterWindowKind("BuildingBlockEditor", true, true, &C::CreateBuildingBlockEditor);
-    RegisterWindowKind("Viewport", false, false, &C::CreateViewport);
-    RegisterWindowKind("PropertyGraph", true, false, &C::CreatePropertyGraph);
-    RegisterWindowKind("RenderPipelineBrowser", true, true, &C::CreateRenderPipelineBrowser);
-    RegisterWindowKind("Bookmarks", true, false, &C::CreateBookmarks);
+    RegisterWindowKind("PropertyWindow", true, true, [this] { return CreatePropertyWindow(); });
+    RegisterWindowKind("AssetBrowser", true, true, Missing("CAssetBrowser"));
+    RegisterWindowKind("ObjectBrowser", true, true, [this] { return CreateObjectBrowser(); });
+    RegisterWindowKind("SceneGraphBrowser", true, true, Missing("CSceneGraphBrowser"));
+    RegisterWindowKind("PackageBrowser", true, true, Missing("CPackageBrowser"));
+    RegisterWindowKind("BuildingBlockEditor", true, true, Missing("CBuildingBlockEditor"));
+    RegisterWindowKind("Viewport", false, false, [this] { return CreateViewport(); });
+    RegisterWindowKind("PropertyGraph", true, false, Missing("CPropertyGraph"));
+    RegisterWindowKind("RenderPipelineBrowser", true, true, Missing("CRenderPipelineBrowser"));
+    RegisterWindowKind("Bookmarks", true, false, Missing("CBookmarksWindow"));
     return kOk;
 }
 
@@ -141,7 +136,7 @@ void CDesktopManager::RegisterWindowKind(const std::string& name, bool unique, b
                                          WindowKind::Creator creator) {
     auto kind = std::make_unique<WindowKind>();
     kind->Name = name;
-    kind->Create = creator;
+    kind->Create = std::move(creator);
     kind->Unique = unique;
     kind->Permanent = permanent;
     m_kinds.push_back(std::move(kind));
@@ -165,7 +160,7 @@ WindowKind* CDesktopManager::FindKindOfWindow(CWindow* window) {
 
 CWindow* CDesktopManager::OpenWindow(WindowKind* kind) {
     if (!kind || !kind->Create) return nullptr;
-    CWindow* window = (this->*kind->Create)();
+    CWindow* window = kind->Create();
     if (!window) return nullptr;
     if (!kind->Instances.empty()) {
         CWindow* last = kind->Instances.back();
@@ -254,34 +249,11 @@ CWindow* CDesktopManager::CreateViewport() {
     return window;
 }
 
-// Window kinds whose classes the editor does not have yet: each says so once and opens nothing.
-CWindow* CDesktopManager::CreateAssetBrowser() {
-    WarnMissingWindow("CAssetBrowser");
-    return nullptr;
-}
-CWindow* CDesktopManager::CreateSceneGraphBrowser() {
-    WarnMissingWindow("CSceneGraphBrowser");
-    return nullptr;
-}
-CWindow* CDesktopManager::CreatePackageBrowser() {
-    WarnMissingWindow("CPackageBrowser");
-    return nullptr;
-}
-CWindow* CDesktopManager::CreateBuildingBlockEditor() {
-    WarnMissingWindow("CBuildingBlockEditor");
-    return nullptr;
-}
-CWindow* CDesktopManager::CreatePropertyGraph() {
-    WarnMissingWindow("CPropertyGraph");
-    return nullptr;
-}
-CWindow* CDesktopManager::CreateRenderPipelineBrowser() {
-    WarnMissingWindow("CRenderPipelineBrowser");
-    return nullptr;
-}
-CWindow* CDesktopManager::CreateBookmarks() {
-    WarnMissingWindow("CBookmarksWindow");
-    return nullptr;
+WindowKind::Creator CDesktopManager::Missing(const char* className) {
+    return [className]() -> CWindow* {
+        Warn((std::string("Warning: ") + className + " is missing; the workspace cannot open it.").c_str());
+        return nullptr;
+    };
 }
 
 }  // namespace brisko

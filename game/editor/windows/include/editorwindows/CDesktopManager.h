@@ -2,6 +2,7 @@
 // The editor workspace: a full-size container window, the table of editor window kinds it can
 // open, the windows open now, and links to one window of each main kind.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +21,10 @@ class CPropertyWindow;
 class CWindow;
 
 struct WindowKind {
-    using Creator = CWindow* (CDesktopManager::*)();
+    // Creates, frames and places one window of the kind; none when it cannot.
+    using Creator = std::function<CWindow*()>;
     std::string Name;
-    Creator Create = nullptr;
+    Creator Create;
     bool Unique = false;
     bool Permanent = false;
     // Open windows of the kind, oldest first.
@@ -63,13 +65,8 @@ private:
     CWindow* CreatePropertyWindow();
     CWindow* CreateObjectBrowser();
     CWindow* CreateViewport();
-    CWindow* CreateAssetBrowser();
-    CWindow* CreateSceneGraphBrowser();
-    CWindow* CreatePackageBrowser();
-    CWindow* CreateBuildingBlockEditor();
-    CWindow* CreatePropertyGraph();
-    CWindow* CreateRenderPipelineBrowser();
-    CWindow* CreateBookmarks();
+    // The creator of a kind whose class the editor does not have yet: it says so and opens nothing.
+    static WindowKind::Creator Missing(const char* className);
     // Colour, initialisation, closable frame, caption, place, size and minimum size.
     void Frame(CWindow* window, const char* caption, int32_t x, int32_t y, int32_t width, int32_t height,
                int32_t minWidth, int32_t minHeight);

@@ -1,8 +1,5 @@
 #include "editorbrowsers/CObjectBrowser.h"
 
-#include <cinttypes>
-#include <cstdio>
-
 #include "core/CClassInfo.h"
 #include "core/CObjectRegistry.h"
 #include "core/CPackage.h"
@@ -11,6 +8,7 @@
 #include "core/ReportingHooks.h"
 #include "editorbrowsers/CButtonsBar.h"
 #include "editorbrowsers/CClipboard.h"
+#include "editorbrowsers/ObjectLabel.h"
 #include "editorcore/CEditionInterface.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CComboBox.h"
@@ -80,15 +78,7 @@ void CObjectBrowser::OnMouseWheel(int32_t steps, uint32_t flags) {
     if (Objects) Objects->OnMouseWheel(steps, flags);
 }
 
-std::string CObjectBrowser::ItemText(CBaseClass* object) {
-    std::string text;
-    ObjectPointerConverter()->ToString(&object, text, 0);
-    // The whole address: eight digits would cut a 64-bit pointer.
-    char address[32];
-    std::snprintf(address, sizeof address, " (0x%0*" PRIXPTR ")", static_cast<int>(2 * sizeof(void*)),
-                  reinterpret_cast<uintptr_t>(object));
-    return text + address;
-}
+std::string CObjectBrowser::ItemText(CBaseClass* object) { return ObjectListLabel(object); }
 
 void CObjectBrowser::AppendObject(CBaseClass* object) {
     const size_t index = m_listed.Count();

@@ -5,6 +5,9 @@
 #include "editorbrowsers/CButtonsBar.h"
 #include "editorbrowsers/CClipboard.h"
 #include "editorbrowsers/CObjectBrowser.h"
+#include "editorbrowsers/CSceneGraphBrowser.h"
+#include "editorbrowsers/CSceneGraphFilterBar.h"
+#include "editorbrowsers/CSceneGraphFilterCollection.h"
 
 namespace brisko {
 
@@ -14,6 +17,9 @@ void RegisterEditorBrowserClasses() {
         &CButtonsBar::GetClassInfo,
         &CActionButton::GetClassInfo,
         &CObjectBrowser::GetClassInfo,
+        &CSceneGraphBrowser::GetClassInfo,
+        &CSceneGraphFilterBar::GetClassInfo,
+        &CSceneGraphFilterCollection::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

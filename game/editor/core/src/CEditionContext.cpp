@@ -184,9 +184,11 @@ void CEditionContext::RemoveFromSelection(CSceneNode* node) {
     if (link >= 0) m_selectionLinks.RemoveAt(static_cast<size_t>(link));
 }
 
-void CEditionContext::TellBrowser(CSceneNode*, bool) {
+void CEditionContext::TellBrowser(CSceneNode* node, bool select) {
     CEditionInterface* edition = GetEditionInterface();
     if (!edition || !edition->GetDesktop()) return;
+    if (auto* desktop = dynamic_cast<IEditorDesktop*>(edition->GetDesktop()))
+        if (desktop->OnNodeSelection(node, select)) return;
     WarnOnce("Warning: CSceneGraphBrowser is missing; selections are not shown in a scene browser.");
 }
 

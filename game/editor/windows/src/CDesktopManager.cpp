@@ -7,6 +7,8 @@
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
 #include "editorbrowsers/CObjectBrowser.h"
+#include "editorbrowsers/CSceneGraphBrowser.h"
+#include "scene/CSceneGraph.h"
 #include "editorcore/CEditionInterface.h"
 #include "editorproperties/CPropertyBrowseBar.h"
 #include "editorproperties/CPropertyWindow.h"
@@ -101,7 +103,7 @@ Result CDesktopManager::Initialize() {
     RegisterWindowKind("PropertyWindow", true, true, [this] { return CreatePropertyWindow(); });
     RegisterWindowKind("AssetBrowser", true, true, Missing("CAssetBrowser"));
     RegisterWindowKind("ObjectBrowser", true, true, [this] { return CreateObjectBrowser(); });
-    RegisterWindowKind("SceneGraphBrowser", true, true, Missing("CSceneGraphBrowser"));
+    RegisterWindowKind("SceneGraphBrowser", true, true, [this] { return CreateSceneGraphBrowser(); });
     RegisterWindowKind("PackageBrowser", true, true, Missing("CPackageBrowser"));
     RegisterWindowKind("BuildingBlockEditor", true, true, Missing("CBuildingBlockEditor"));
     RegisterWindowKind("Viewport", false, false, [this] { return CreateViewport(); });
@@ -197,6 +199,18 @@ void CDesktopManager::OnWindowClosed(CWindow* window) {
     window->Uninitialize();
 }
 
+CSceneGraphBrowser* CDesktopManager::GetSceneGraphBrowser() const {
+    return static_cast<CSceneGraphBrowser*>(m_sceneGraphBrowser.Get());
+}
+
+bool CDesktopManager::OnNodeSelection(CSceneNode* node, bool selected) {
+    CSceneGraphBrowser* browser = GetSceneGraphBrowser();
+    if (!browser) return false;
+    if (selected) browser->SelectObject(node);
+    else browser->DeselectObject(node);
+    return true;
+}
+
 void CDesktopManager::OnEditionSelectionChanged() {
     if (CPropertyWindow* window = GetPropertyWindow()) window->OnEditionSelectionChanged();
 }
@@ -232,6 +246,20 @@ CWindow* CDesktopManager::CreateObjectBrowser() {
         if (CPropertyWindow* properties = GetPropertyWindow())
             if (properties->BrowseBar) properties->BrowseBar->Inspect(object);
     });
+    return window;
+}
+
+CWindow* CDesktopManager::CreateSceneGraphBrowser() {
+    auto* window = new CSceneGraphBrowser();
+    CObjectRegistry::Get()->AddLiveObject(window);
+    m_sceneGraphBrowser.Set(window);
+    Frame(window, "Scene Graph Browser", 1300, 680, 0, 0, 100, 100);
+    // The game's active scene graph, else the one the editor edits.
+    CEditionInterface* edition = GetEditionInterface();
+    CGame* game = edition ? edition->GetGame() : nullptr;
+    CBaseClass* graph = game ? game->GetActiveSceneGraph() : nullptr;
+    if (!graph && edition) graph = edition->GetSceneGraph();
+    if (graph && graph->IsKindOf("CSceneGraph")) window->SetSceneGraph(static_cast<CSceneGraph*>(graph));
     return window;
 }
 

@@ -7,6 +7,7 @@
 #include "EditorFixture.h"
 #include "core/CPropertyInfo.h"
 #include "editorbrowsers/CObjectBrowser.h"
+#include "editorbrowsers/CSceneGraphBrowser.h"
 #include "editorbrowsers/EditorBrowserClasses.h"
 #include "editorproperties/CPropertyBrowseBar.h"
 #include "editorproperties/CPropertyWindow.h"
@@ -62,13 +63,13 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) 
 
     // The two kinds that exist open, in order; each permanent kind without its class says so.
     const std::vector<CWindow*>& open = desktop->GetOpenWindows();
-    ASSERT_EQ(open.size(), 2u);
+    ASSERT_EQ(open.size(), 3u);
     EXPECT_EQ(open[0], desktop->GetPropertyWindow());
     EXPECT_EQ(open[1], desktop->GetObjectBrowser());
-    const char* missing[] = {"CAssetBrowser", "CSceneGraphBrowser", "CPackageBrowser", "CBuildingBlockEditor",
-                             "CRenderPipelineBrowser"};
-    ASSERT_EQ(Warnings().size(), 5u);
-    for (size_t i = 0; i < 5; ++i) EXPECT_NE(Warnings()[i].find(missing[i]), std::string::npos) << Warnings()[i];
+    EXPECT_EQ(open[2], desktop->GetSceneGraphBrowser());
+    const char* missing[] = {"CAssetBrowser", "CPackageBrowser", "CBuildingBlockEditor", "CRenderPipelineBrowser"};
+    ASSERT_EQ(Warnings().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NE(Warnings()[i].find(missing[i]), std::string::npos) << Warnings()[i];
 
     struct Placed {
         CWindow* window;
@@ -77,7 +78,9 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) 
         CSize minimum;
     };
     const Placed placed[] = {{open[0], "Properties", CIntRect(700, 60, 1070, 460), {100, 100}},
-                             {open[1], "Object Browser", CIntRect(10, 530, 320, 820), {147, 134}}};
+                             {open[1], "Object Browser", CIntRect(10, 530, 320, 820), {147, 134}},
+                             // Its own size, widened to the filter bar's minimum.
+                             {open[2], "Scene Graph Browser", CIntRect(1300, 680, 1634, 970), {100, 100}}};
     for (const Placed& p : placed) {
         EXPECT_EQ(p.window->GetParent(), workspace) << p.caption;
         EXPECT_EQ(p.window->GetDecoratorType(), DECORATOR_TitleFrame) << p.caption;
@@ -115,14 +118,14 @@ TEST_F(DesktopManagerTest, ViewportsCascadeAndHandTheGameOnWhenClosed) {
     second->onClose(second);
     EXPECT_EQ(game.GetViewportWindow(), nullptr);
     EXPECT_TRUE(viewports->Instances.empty());
-    EXPECT_EQ(desktop->GetOpenWindows().size(), 2u);
+    EXPECT_EQ(desktop->GetOpenWindows().size(), 3u);
 
     // A permanent window is hidden, not destroyed.
     CPropertyWindow* properties = desktop->GetPropertyWindow();
     properties->onClose(properties);
     EXPECT_FALSE(properties->IsVisible());
     EXPECT_EQ(desktop->GetPropertyWindow(), properties);
-    EXPECT_EQ(desktop->GetOpenWindows().size(), 2u);
+    EXPECT_EQ(desktop->GetOpenWindows().size(), 3u);
     edition->SetGame(nullptr);
 }
 

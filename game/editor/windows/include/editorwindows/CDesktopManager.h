@@ -18,6 +18,8 @@ class CDesktopManager;
 class CEditionInterface;
 class CObjectBrowser;
 class CPropertyWindow;
+class CSceneGraphBrowser;
+class CSceneNode;
 class CWindow;
 
 struct WindowKind {
@@ -50,6 +52,7 @@ public:
     void OnWindowClosed(CWindow* window);
 
     void OnEditionSelectionChanged() override;
+    bool OnNodeSelection(CSceneNode* node, bool selected) override;
 
     CEditionInterface* GetEditionInterface() const;
     void SetEditionInterface(CEditionInterface* edition);
@@ -57,6 +60,7 @@ public:
     CBaseClass* GetLink() const { return (this->*Link).Get(); }
     CPropertyWindow* GetPropertyWindow() const;
     CObjectBrowser* GetObjectBrowser() const;
+    CSceneGraphBrowser* GetSceneGraphBrowser() const;
     CWindow* GetWorkspace() const { return m_workspace; }
     const std::vector<CWindow*>& GetOpenWindows() const { return m_open; }
     const std::vector<std::unique_ptr<WindowKind>>& GetWindowKinds() const { return m_kinds; }
@@ -65,6 +69,7 @@ private:
     CWindow* CreatePropertyWindow();
     CWindow* CreateObjectBrowser();
     CWindow* CreateViewport();
+    CWindow* CreateSceneGraphBrowser();
     // The creator of a kind whose class the editor does not have yet: it says so and opens nothing.
     static WindowKind::Creator Missing(const char* className);
     // Colour, initialisation, closable frame, caption, place, size and minimum size.

@@ -172,7 +172,10 @@ void CEditionInterface::Update(float elapsed) {
     if (graph && graph->IsKindOf("CSceneGraph"))
         if (CSceneNode* root = static_cast<CSceneGraph*>(graph)->GetRoot()) CSceneGraph::UpdateNodes(root, elapsed);
     if (m_inGameMode) game->GameModeUpdate(m_gamePaused ? 0.0f : elapsed);
-    else if (m_context) m_context->UpdateManipulator();
+    else if (m_context) {
+        m_context->UpdateManipulator();
+        m_context->UpdateActionMode(elapsed);
+    }
 }
 
 void CEditionInterface::LaunchGame() { Launch(true); }

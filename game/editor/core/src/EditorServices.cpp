@@ -7,6 +7,10 @@
 #include "app/ShellServices.h"
 #include "core/CPropertyInfo.h"
 #include "core/ClassRegistration.h"
+#include "editorcore/CActionMode.h"
+#include "editorcore/CActionModeBuildGeneric.h"
+#include "editorcore/CActionModeBuildMesh.h"
+#include "editorcore/CActionModeLinkToParent.h"
 #include "editorcore/CActionsManager.h"
 #include "editorcore/CEditionContext.h"
 #include "editorcore/CEditionInterface.h"
@@ -226,7 +230,8 @@ void RegisterEditorCoreClasses() {
     static const ClassInfoGetter table[] = {
         &CActionsManager::GetClassInfo,   &CEditionInterface::GetClassInfo, &CEditionContext::GetClassInfo,
         &CEditorStatusPanel::GetClassInfo, &CModeToolbar::GetClassInfo,     &CSnapContext::GetClassInfo,
-        &CGrid::GetClassInfo,
+        &CGrid::GetClassInfo,             &CActionMode::GetClassInfo,       &CActionModeLinkToParent::GetClassInfo,
+        &CActionModeBuildMesh::GetClassInfo, &CActionModeBuildGeneric::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

@@ -155,6 +155,7 @@ void CSceneGraphBrowser::RebuildTree() {
     CSceneNode* root = graph->GetRoot();
     CListBoxItem* item = AddItemFor(root, "Root", nullptr);
     AddChildItems(root, item);
+    if (!Tree->flat) Tree->RebuildIfDirty();
 }
 
 void CSceneGraphBrowser::AddChildItems(CSceneNode* node, CListBoxItem* parent) {
@@ -171,9 +172,10 @@ void CSceneGraphBrowser::AddNodeItem(CSceneNode* node, CListBoxItem* parent) {
     else if (Tree->currentItem == item) Tree->currentItem = nullptr;
     const bool collapsed = std::any_of(CollapsedClasses.begin(), CollapsedClasses.end(),
                                        [node](const std::string& name) { return node->IsKindOf(name); });
+    // The rows are rebuilt once the whole tree is in (a rebuild per item grows with the square).
     if (collapsed && !Tree->flat) {
         item->expanded = false;
-        Tree->Rebuild();
+        Tree->rowsDirty = true;
     }
     AddChildItems(node, item);
 }

@@ -37,6 +37,8 @@ TEST_F(ButtonsBarTest, LayoutTable) {
         // Narrower than n x minimum slot: the minimum slot holds, the row starts at 0 and the
         // buttons reaching the right edge hide.
         {"narrow bar hides", 4, 200, 22, 20, 64, 128, 0.125f, {0, 72, 144, 216}, 64, 1, {true, true, false, false}},
+        // A right edge exactly on the bar's width already hides the button.
+        {"right edge on the width", 1, 48, 30, 16, 48, 48, 0.25f, {0}, 48, 6, {false}},
     };
     for (const Case& c : cases) {
         auto* bar = NewWindow<CButtonsBar>("bar", 0, 0, c.width, c.height, root);

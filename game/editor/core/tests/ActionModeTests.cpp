@@ -129,6 +129,19 @@ TEST_F(ActionModeTest, LinkToParentDragsTheSelectionOntoANewParentAndRefusesCycl
     EXPECT_EQ(context->HighlightNode, parent);
     EXPECT_FLOAT_EQ(context->HighlightTime, 0.5f);
 
+    // A release over a selected node links nothing, even one that could take the others.
+    CSceneFrame* other = NewFrame(CVector3(0, 0, 2), nullptr, "Other");
+    context->HighlightTime = 0.0f;
+    context->HighlightNode = nullptr;
+    context->ClearSelection();
+    context->SetSelected(other, true, false);
+    context->SetSelected(parent, true, false);
+    context->OnMouseMove(px, py, MOUSE_FLAG_LeftButton);
+    context->OnMouseUp(px, py, 0, 0);
+    EXPECT_FALSE(tool->Dragging);
+    EXPECT_EQ(other->GetParent(), graph->GetRoot());
+    EXPECT_EQ(context->HighlightNode, nullptr);
+
     // Dragging the parent onto its own child is refused: nothing changes, no new highlight.
     context->HighlightTime = 0.0f;
     context->HighlightNode = nullptr;

@@ -146,7 +146,7 @@ void CSceneGraphFilterBar::FillSceneGraphChooser() {
     const CObjectRefArray graphs = CObjectRegistry::Get()->GetObjectsOfClass("CSceneGraph");
     for (size_t i = 0; i < graphs.Count(); ++i) {
         CBaseClass* graph = graphs[i];
-        if (!graph) continue;
+        if (!graph || !static_cast<CSceneGraph*>(graph)->IsBrowsable()) continue;
         const size_t index = m_graphs.Count();
         m_graphs.Add(graph);
         const std::string label = ObjectListLabel(graph);

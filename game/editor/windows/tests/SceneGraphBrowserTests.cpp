@@ -147,6 +147,18 @@ TEST_F(SceneGraphBrowserTest, SelectionFollowsTheEditorBothWays) {
     EXPECT_EQ(browser->GetSceneGraph(), graph);
     browser->SetSceneGraph(nullptr);
     EXPECT_EQ(tree->RowCount(), 0);
+
+    // A private graph, its browsable flag cleared, is not offered.
+    auto* hidden = static_cast<CSceneGraph*>(CSceneGraph::CreateInstance());
+    hidden->SetBrowsable(false);
+    hidden->Initialize();
+    hidden->SetName("PrivateGraph");
+    const int32_t listed = chooser->dropList->RowCount();
+    browser->FilterBar->FillSceneGraphChooser();
+    EXPECT_EQ(chooser->dropList->RowCount(), listed);
+    for (int32_t row = 0; row < chooser->dropList->RowCount(); ++row)
+        EXPECT_EQ(chooser->dropList->GetItemText(row).find("PrivateGraph"), std::string::npos);
+    hidden->Uninitialize();
     other->Uninitialize();
 }
 

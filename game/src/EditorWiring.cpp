@@ -1,17 +1,19 @@
 #include "EditorWiring.h"
 
 #include "core/ClassRegistration.h"
-#include "editorbrowsers/CClipboard.h"
+#include "editorbrowsers/EditorBrowserClasses.h"
 #include "editorcore/EditorServices.h"
 #include "editorproperties/PropertyClasses.h"
+#include "editorwindows/CDesktopManager.h"
 
 namespace brisko {
 
 void InstallEditor() {
     RegisterEditorCoreClasses();
-    static const ClassInfoGetter browsers[] = {&CClipboard::GetClassInfo};
-    RegisterClassTable(browsers, sizeof browsers / sizeof browsers[0]);
+    RegisterEditorBrowserClasses();
     RegisterEditorPropertyClasses();
+    static const ClassInfoGetter windows[] = {&CDesktopManager::GetClassInfo};
+    RegisterClassTable(windows, sizeof windows / sizeof windows[0]);
     InstallEditorServices();
 }
 

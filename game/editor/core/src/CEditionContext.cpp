@@ -9,8 +9,11 @@
 #include "core/CPackageManager.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
+#include "editorcore/CActionMode.h"
+#include "editorcore/CActionModeBuildGeneric.h"
 #include "editorcore/CActionsManager.h"
 #include "editorcore/CEditionInterface.h"
+#include "editorcore/IEditorDesktop.h"
 #include "editorcore/CEditorStatusPanel.h"
 #include "editorcore/CModeToolbar.h"
 #include "editortools/CSnapContext.h"
@@ -183,9 +186,11 @@ void CEditionContext::RemoveFromSelection(CSceneNode* node) {
     if (link >= 0) m_selectionLinks.RemoveAt(static_cast<size_t>(link));
 }
 
-void CEditionContext::TellBrowser(CSceneNode*, bool) {
+void CEditionContext::TellBrowser(CSceneNode* node, bool select) {
     CEditionInterface* edition = GetEditionInterface();
     if (!edition || !edition->GetDesktop()) return;
+    if (auto* desktop = dynamic_cast<IEditorDesktop*>(edition->GetDesktop()))
+        if (desktop->OnNodeSelection(node, select)) return;
     WarnOnce("Warning: CSceneGraphBrowser is missing; selections are not shown in a scene browser.");
 }
 
@@ -211,7 +216,11 @@ void CEditionContext::SetSelected(CSceneNode* node, bool select, bool quiet) {
 }
 
 void CEditionContext::OnSelectionChanged() {
-    if (CEditionInterface* edition = GetEditionInterface()) edition->UpdateEditButton();
+    CEditionInterface* edition = GetEditionInterface();
+    if (edition) edition->UpdateEditButton();
+    // The workspace's property window follows the selection.
+    if (auto* desktop = dynamic_cast<IEditorDesktop*>(edition ? edition->GetDesktop() : nullptr))
+        desktop->OnEditionSelectionChanged();
     RefreshReadout();
 }
 
@@ -222,6 +231,18 @@ CViewportWindow* CEditionContext::CurrentViewportWindow() const {
 }
 
 void CEditionContext::Pick(int32_t x, int32_t y, uint32_t flags) {
+    CSceneNode* hit = PickNode(x, y);
+    const bool alt = KeyHeld(kKeyAlt);
+    if (!(flags & kFlagControl) && !alt) ClearSelection();
+    if (!hit) return;
+    if (alt) {
+        if (hit->IsSelected()) SetSelected(hit, false, false);
+        return;
+    }
+    SetSelected(hit, !hit->IsSelected(), false);
+}
+
+CSceneNode* CEditionContext::PickNode(int32_t x, int32_t y) {
     CPickResult best;
     CSceneGraph* graph = GetSceneGraph();
     CSceneNode* root = graph ? graph->GetRoot() : nullptr;
@@ -233,15 +254,7 @@ void CEditionContext::Pick(int32_t x, int32_t y, uint32_t flags) {
         renderer->GetFrame2dRenderMode() != FRAME_2D_RENDER_MODE_Hide)
         root->Pick2d(static_cast<float>(x + client.left), static_cast<float>(y + client.top), best);
     if (!best.node && root && window) root->Pick3d(window->ScreenRay(x, y), best);
-    const bool alt = KeyHeld(kKeyAlt);
-    if (!(flags & kFlagControl) && !alt) ClearSelection();
-    CSceneNode* hit = best.node;
-    if (!hit) return;
-    if (alt) {
-        if (hit->IsSelected()) SetSelected(hit, false, false);
-        return;
-    }
-    SetSelected(hit, !hit->IsSelected(), false);
+    return best.node;
 }
 
 void CEditionContext::SetMode(int32_t mode) {
@@ -271,14 +284,13 @@ void CEditionContext::SetMode(int32_t mode) {
     if (actionClass) {
         CBaseClass* action = CObjectRegistry::Get()->CreateObject(actionClass);
         if (action) {
-            if (mode >= EDITION_MODE_FirstGeneric) {
+            if (auto* tool = dynamic_cast<CActionMode*>(action)) tool->SetEditionContext(this);
+            action->Initialize();
+            if (auto* generic = dynamic_cast<CActionModeBuildGeneric*>(action)) {
                 CActionsManager* actions = CActionsManager::Instance();
                 const size_t index = static_cast<size_t>(mode - EDITION_MODE_FirstGeneric);
-                if (actions && index < actions->GetActions().size())
-                    if (CPropertyInfo* p = action->FindProperty("ClassName"))
-                        p->FromString(action, actions->GetActions()[index].ClassName);
+                if (actions && index < actions->GetActions().size()) generic->ClassName = actions->GetActions()[index].ClassName;
             }
-            action->Initialize();
             SetActionModeObject(action);
         } else {
             WarnOnce((std::string("Warning: ") + actionClass + " is missing; the mode has no tool.").c_str());
@@ -292,10 +304,24 @@ void CEditionContext::SetMode(int32_t mode) {
 
 void CEditionContext::SetActionModeObject(CBaseClass* actionMode) {
     if (CBaseClass* old = m_actionMode.Get()) {
+        if (old == actionMode) return;
+        if (auto* tool = dynamic_cast<CActionMode*>(old)) tool->OnLeave();
         m_actionMode.Reset();
-        if (old != actionMode) old->Uninitialize();
+        old->Uninitialize();
     }
     m_actionMode.Set(actionMode);
+    if (auto* tool = dynamic_cast<CActionMode*>(actionMode)) tool->OnEnter();
+}
+
+void CEditionContext::UpdateActionMode(float elapsed) {
+    if (auto* tool = dynamic_cast<CActionMode*>(m_actionMode.Get())) tool->Update(0);
+    if (HighlightTime > 0.0f) {
+        HighlightTime -= elapsed;
+        if (HighlightTime <= 0.0f) {
+            HighlightTime = 0.0f;
+            HighlightNode = nullptr;
+        }
+    }
 }
 
 void CEditionContext::SetEditedObject(CBaseClass* object) {
@@ -426,10 +452,8 @@ void CEditionContext::DeleteSelection() {
 // ---- IViewportEventHandler ----
 
 void CEditionContext::OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t flags) {
-    if (auto* mode = dynamic_cast<IViewportEventHandler*>(m_actionMode.Get())) {
-        mode->OnMouseDown(x, y, button, flags);
-        return;
-    }
+    if (auto* tool = dynamic_cast<CActionMode*>(m_actionMode.Get()))
+        if (tool->OnMouseDown(x, y, button, flags)) return;
     if (button != 0) return;
     m_rubberBandActive = true;
     CPlatformMouse* mouse = CPlatformMouse::Instance();
@@ -445,10 +469,8 @@ void CEditionContext::OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t
 }
 
 void CEditionContext::OnMouseUp(int32_t x, int32_t y, int32_t button, uint32_t flags) {
-    if (auto* mode = dynamic_cast<IViewportEventHandler*>(m_actionMode.Get())) {
-        mode->OnMouseUp(x, y, button, flags);
-        return;
-    }
+    if (auto* tool = dynamic_cast<CActionMode*>(m_actionMode.Get()))
+        if (tool->OnMouseUp(x, y, button, flags)) return;
     if (m_rubberBandActive) {
         m_rubberBandActive = false;
         CViewportWindow* window = CurrentViewportWindow();
@@ -511,9 +533,13 @@ void CEditionContext::OnKeyRepeat(uint32_t, uint32_t) {}
 void CEditionContext::OnKeyUp(uint32_t, uint32_t) {}
 
 // Pointer moves belong to the action mode alone; the context itself has no use for them.
-void CEditionContext::OnMouseMove(int32_t, int32_t, uint32_t) {}
+void CEditionContext::OnMouseMove(int32_t x, int32_t y, uint32_t flags) {
+    if (auto* tool = dynamic_cast<CActionMode*>(m_actionMode.Get())) tool->OnMouseMove(x, y, flags);
+}
 
 void CEditionContext::DrawOverlay() {
+    if (auto* tool = dynamic_cast<CActionMode*>(m_actionMode.Get()))
+        if (tool->DrawOverlay()) return;
     if (!m_rubberBandActive) return;
     CPlatformMouse* mouse = CPlatformMouse::Instance();
     CDrawPrimitives* draw = CDrawPrimitives::Get();

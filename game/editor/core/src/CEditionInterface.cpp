@@ -13,8 +13,10 @@
 #include "editorcore/CEditorStatusPanel.h"
 #include "editorcore/CModeToolbar.h"
 #include "editorcore/EditorServices.h"
+#include "editortools/CGrid.h"
 #include "hud/CHudManager.h"
 #include "pipeline/CViewport.h"
+#include "scene/CGridContext.h"
 #include "scene/CSceneCamera.h"
 #include "scene/CSceneGraph.h"
 #include "scene/CSceneNode.h"
@@ -95,6 +97,8 @@ Result CEditionInterface::Initialize() {
     m_context->SetSceneGraph(GetSceneGraph());
     m_context->SetEditionInterface(this);
     m_context->Initialize();
+    m_gridContext = static_cast<CGridContext*>(CGridContext::CreateInstance());
+    m_gridContext->Initialize();
     if (CPropertyInfo* p = FindProperty("EditionPreferences"))
         CObjectIdTable::Global().GetEntry("ID_EDITION_PREFERENCES")->AddReference(this, p);
     m_defaultPreferences = CObjectRegistry::Get()->CreateObject("CEditionPreferences");
@@ -115,6 +119,10 @@ Result CEditionInterface::Uninitialize() {
     if (CBaseClass* preferences = m_defaultPreferences) {
         m_defaultPreferences = nullptr;
         preferences->Uninitialize();
+    }
+    if (CGridContext* grids = m_gridContext) {
+        m_gridContext = nullptr;
+        grids->Uninitialize();
     }
     if (CPropertyInfo* p = FindProperty("EditionPreferences"))
         if (CObjectIdEntry* entry = CObjectIdTable::Global().FindEntry("ID_EDITION_PREFERENCES"))
@@ -164,7 +172,10 @@ void CEditionInterface::Update(float elapsed) {
     if (graph && graph->IsKindOf("CSceneGraph"))
         if (CSceneNode* root = static_cast<CSceneGraph*>(graph)->GetRoot()) CSceneGraph::UpdateNodes(root, elapsed);
     if (m_inGameMode) game->GameModeUpdate(m_gamePaused ? 0.0f : elapsed);
-    else if (m_context) m_context->UpdateManipulator();
+    else if (m_context) {
+        m_context->UpdateManipulator();
+        m_context->UpdateActionMode(elapsed);
+    }
 }
 
 void CEditionInterface::LaunchGame() { Launch(true); }
@@ -204,7 +215,15 @@ CViewportWindow* CEditionInterface::CreateViewportWindow() {
     window->SetGame(game);
     window->SetName("Viewport");
     window->Initialize();
-    if (CViewport* viewport = window->GetViewport()) viewport->SetAfterSceneHook(&RenderEditorGizmos);
+    if (CViewport* viewport = window->GetViewport()) {
+        viewport->SetAfterSceneHook(&RenderEditorGizmos);
+        // Every viewport keeps a grid of its own, released with it, following the shared context.
+        auto* grid = static_cast<CGrid*>(CGrid::CreateInstance());
+        grid->Initialize();
+        viewport->SetEditorGrid(grid);
+        viewport->SetGridContext(m_gridContext);
+        viewport->OnGridContextChanged();
+    }
     window->SetPosition(10, 60);
     window->SetSize(650, 450);
     const CSize& min = window->GetOwnMinSize();

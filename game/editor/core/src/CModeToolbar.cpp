@@ -146,8 +146,19 @@ bool CModeToolbar::IsButtonDown(int32_t mode) const {
 }
 
 void CModeToolbar::LockChoice(bool locked) {
+    if (locked == m_choiceLocked) return;
     m_choiceLocked = locked;
-    if (Choice) Choice->SetEnabled(!locked);
+    if (!Choice) return;
+    // Scaling shows entry 1 in a disabled box; leaving it restores the chosen entry.
+    if (locked) {
+        m_lockedChoice = Choice->GetSelection();
+        Choice->SetSelection(1, true);
+        if (Choice->IsEnabled()) Choice->SetEnabled(false);
+    } else {
+        if (!Choice->IsEnabled()) Choice->SetEnabled(true);
+        Choice->SetSelection(m_lockedChoice, true);
+        m_lockedChoice = -1;
+    }
 }
 
 void CModeToolbar::OnModeClicked(int32_t mode) {

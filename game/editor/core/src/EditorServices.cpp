@@ -7,12 +7,18 @@
 #include "app/ShellServices.h"
 #include "core/CPropertyInfo.h"
 #include "core/ClassRegistration.h"
+#include "editorcore/CActionMode.h"
+#include "editorcore/CActionModeBuildGeneric.h"
+#include "editorcore/CActionModeBuildMesh.h"
+#include "editorcore/CActionModeLinkToParent.h"
 #include "editorcore/CActionsManager.h"
 #include "editorcore/CEditionContext.h"
 #include "editorcore/CEditionInterface.h"
 #include "editorcore/CEditorStatusPanel.h"
 #include "editorcore/CModeToolbar.h"
+#include "editortools/CGrid.h"
 #include "editortools/CSnapContext.h"
+#include "pipeline/CViewport.h"
 #include "scene/CSceneGraph.h"
 #include "scene/SceneEditorLink.h"
 #include "toolkit/CViewportWindow.h"
@@ -211,6 +217,10 @@ void InstallEditorServices() {
 void RenderEditorGizmos(CSceneGraph* graph) {
     CEditionInterface* edition = CEditionInterface::Instance();
     if (!graph || !edition) return;
+    // The grid of the viewport being drawn, in edition only.
+    if (CViewport* viewport = CViewport::GetCurrent(); viewport && !edition->GetIsInGameMode())
+        if (auto* grid = dynamic_cast<CGrid*>(viewport->GetEditorGrid()))
+            if (!grid->IsHidden() && ReadBoolPreference("ShowGrids", true)) grid->Render();
     const bool show = edition->GetIsInGameMode() ? ReadBoolPreference("ShowGizmosInGame", false)
                                                  : ReadBoolPreference("ShowGizmosInEdition", true);
     if (show && graph->GetRoot()) CSceneGraph::RenderNode(graph->GetRoot(), RENDER_PASS_Gizmos);
@@ -220,6 +230,8 @@ void RegisterEditorCoreClasses() {
     static const ClassInfoGetter table[] = {
         &CActionsManager::GetClassInfo,   &CEditionInterface::GetClassInfo, &CEditionContext::GetClassInfo,
         &CEditorStatusPanel::GetClassInfo, &CModeToolbar::GetClassInfo,     &CSnapContext::GetClassInfo,
+        &CGrid::GetClassInfo,             &CActionMode::GetClassInfo,       &CActionModeLinkToParent::GetClassInfo,
+        &CActionModeBuildMesh::GetClassInfo, &CActionModeBuildGeneric::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

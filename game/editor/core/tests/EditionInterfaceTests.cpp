@@ -5,6 +5,8 @@
 
 #include "app/CApplicationSettings.h"
 #include "core/CFilename.h"
+#include "editortools/CGrid.h"
+#include "scene/CGridContext.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CComboBox.h"
 
@@ -123,12 +125,15 @@ TEST_F(EditionInterfaceTest, ModeChangesMoveTheButtonsHintsAndChoiceLock) {
         int32_t mode;
         const char* hint;
         bool locked;
+        int32_t choice;
     };
+    // Scaling shows entry 1 in a disabled box and gives the chosen entry back afterwards.
+    toolbar->Choice->SetSelection(0, true);
     const Step steps[] = {
-        {EDITION_MODE_Translate, "Use the manipulator to translate objects.", false},
-        {EDITION_MODE_Rotate, "Use the manipulator to rotate objects.", false},
-        {EDITION_MODE_Scale, "Use the manipulator to scale objects.", true},
-        {EDITION_MODE_Select, "Click to select objects.", false},
+        {EDITION_MODE_Translate, "Use the manipulator to translate objects.", false, 0},
+        {EDITION_MODE_Rotate, "Use the manipulator to rotate objects.", false, 0},
+        {EDITION_MODE_Scale, "Use the manipulator to scale objects.", true, 1},
+        {EDITION_MODE_Select, "Click to select objects.", false, 0},
     };
     int32_t previous = EDITION_MODE_Select;
     for (const Step& s : steps) {
@@ -137,6 +142,9 @@ TEST_F(EditionInterfaceTest, ModeChangesMoveTheButtonsHintsAndChoiceLock) {
         EXPECT_FALSE(toolbar->IsButtonDown(previous)) << s.mode;
         EXPECT_EQ(panel()->HintLabel->Text().GetText(), s.hint);
         EXPECT_EQ(toolbar->IsChoiceLocked(), s.locked) << s.mode;
+        EXPECT_EQ(toolbar->Choice->IsEnabled(), !s.locked) << s.mode;
+        EXPECT_EQ(toolbar->Choice->GetSelection(), s.choice) << s.mode;
+        EXPECT_EQ(edition->GetManipulationSpace(), s.choice) << s.mode;
         EXPECT_EQ(context->GetManipulator()->mode, s.mode == 0 ? CManipulator::kNoHandles : s.mode - 1);
         previous = s.mode;
     }
@@ -204,6 +212,46 @@ TEST_F(EditionInterfaceTest, TheViewportDrawsGizmosInEditionButNotInGame) {
     EXPECT_EQ(frame->gizmos, 2);
     CViewport::SetSettingsSource(nullptr);
     settings->Uninitialize();
+}
+
+TEST_F(EditionInterfaceTest, EveryViewportKeepsItsOwnGridFollowingTheSharedContextAndDrawnInEditionOnly) {
+    CViewportWindow* second = edition->CreateViewportWindow();
+    auto* first = dynamic_cast<CGrid*>(window->GetViewport()->GetEditorGrid());
+    auto* other = dynamic_cast<CGrid*>(second->GetViewport()->GetEditorGrid());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(first, other);
+    CGridContext* grids = edition->GetGridContext();
+    ASSERT_NE(grids, nullptr);
+    for (CViewportWindow* w : {window, second}) EXPECT_EQ(w->GetViewport()->GetGridContext(), grids);
+    EXPECT_EQ(first->GetStepSize(), grids->GetGridStep());
+    grids->SetGridStep(CVector3(2, 1, 2));
+    grids->SetShowGrid(false);
+    for (CGrid* g : {first, other}) {
+        EXPECT_EQ(g->GetStepSize(), CVector3(2, 1, 2));
+        EXPECT_TRUE(g->IsHidden());
+    }
+    grids->SetShowGrid(true);
+
+    auto* settings = static_cast<CApplicationSettings*>(CApplicationSettings::CreateInstance());
+    settings->Initialize();
+    settings->RegisterOption("DoRendering", true);
+    CViewport::SetSettingsSource(settings);
+    edition->SetIsInGameMode(true);
+    window->GetViewport()->Render();
+    EXPECT_TRUE(first->IsDirty()) << "no grid in game";
+    edition->SetIsInGameMode(false);
+    window->GetViewport()->Render();
+    EXPECT_FALSE(first->IsDirty());
+    EXPECT_EQ(first->GetRebuildCount(), 1);
+    EXPECT_TRUE(other->IsDirty()) << "each viewport draws its own grid";
+    CViewport::SetSettingsSource(nullptr);
+    settings->Uninitialize();
+
+    // Released with its viewport.
+    const size_t live = CObjectRegistry::Get()->GetObjectsOfClass("CGrid").Count();
+    second->Uninitialize();
+    EXPECT_EQ(CObjectRegistry::Get()->GetObjectsOfClass("CGrid").Count(), live - 1);
 }
 
 TEST_F(EditionInterfaceTest, SelectObjectMakesANodeTheOnlySelectionAndIgnoresOtherObjects) {

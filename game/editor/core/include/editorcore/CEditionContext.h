@@ -62,6 +62,10 @@ public:
     void SetSelected(CSceneNode* node, bool select, bool quiet);
     void OnSelectionChanged();
     void Pick(int32_t x, int32_t y, uint32_t flags);
+    // The focused viewport window, else the main one.
+    CViewportWindow* CurrentViewportWindow() const;
+    // The node shown at a viewport pixel of the current viewport window, or none.
+    CSceneNode* PickNode(int32_t x, int32_t y);
     void SetMode(int32_t mode);
     void SetActionModeObject(CBaseClass* actionMode);
     void SetEditedObject(CBaseClass* object);
@@ -86,8 +90,10 @@ public:
     void OnKeyDown(uint32_t key, uint32_t modifiers) override;
     void OnKeyRepeat(uint32_t key, uint32_t modifiers) override;
     void OnKeyUp(uint32_t key, uint32_t modifiers) override;
-    void OnMouseMove(int32_t x, int32_t y, uint32_t flags);
+    void OnMouseMove(int32_t x, int32_t y, uint32_t flags) override;
     void DrawOverlay();
+    // Once per frame in edition: the current tool's update and the highlight count-down.
+    void UpdateActionMode(float elapsed);
     void OnModeChanged(int32_t oldMode, int32_t newMode);
 
     // Transforms of the selection.
@@ -142,7 +148,6 @@ private:
     void TellBrowser(CSceneNode* node, bool selected);
     void RefreshReadout();
     void SelectInRectangle(const CIntRect& rect, bool add);
-    CViewportWindow* CurrentViewportWindow() const;
     int32_t Space() const;
 
     class ManipulatorTarget final : public IManipulationHandler {

@@ -19,6 +19,7 @@ class CApplicationSettings;
 class CEditionContext;
 class CEditorStatusPanel;
 class CGame;
+class CGridContext;
 class CModeToolbar;
 class CSceneGraph;
 class CViewportWindow;
@@ -91,6 +92,9 @@ public:
     // other values are refused (false).
     bool SetManipulationSpace(int32_t space);
     CViewportWindow* GetMainViewportWindow() const;
+    // The grid context the viewports made here share (their grids follow its step, origin and
+    // visibility).
+    CGridContext* GetGridContext() const { return m_gridContext; }
     const std::map<std::string, DialogLocationEntry>& GetDialogLocations() const { return m_locations; }
 
 private:
@@ -110,6 +114,7 @@ private:
     CObjectRef m_editPanel;
     CBaseClass* m_defaultPreferences = nullptr;
     CEditionContext* m_context = nullptr;
+    CGridContext* m_gridContext = nullptr;
     CObjectRef m_game;
     CObjectRef m_mainViewport;
     // The workspace and viewport windows made here, released with the interface.

@@ -45,6 +45,8 @@ private:
     void OnEditClicked();
 
     bool m_choiceLocked = false;
+    // The entry chosen before the lock, -1 when unlocked.
+    int32_t m_lockedChoice = -1;
 };
 
 }  // namespace brisko

@@ -311,6 +311,8 @@ void CViewportWindow::OnMouseMove(int32_t x, int32_t y, uint32_t flags) {
     CViewportWindow* saved = g_focused;
     g_focused = this;
     if (IsGameInput()) ViewportGame()->OnViewportMouseMove(x, y, flags);
+    else if (g_link && g_link->HasEditionContext())
+        if (IViewportEventHandler* handler = g_link->GetViewportEventHandler()) handler->OnMouseMove(x, y, flags);
     g_focused = saved;
     CWindowManager* manager = CWindowManager::Instance();
     if (CCursor* cursor = manager ? manager->GetMouseCursor() : nullptr)

@@ -34,6 +34,9 @@ public:
 
     CSceneNode* GetRoot() const { return static_cast<CSceneNode*>(m_root.Get()); }
     CLightingContext* GetLightingContext() const { return static_cast<CLightingContext*>(m_lightingContext.Get()); }
+    // Private graphs (previews) clear it before initialisation to stay out of the editor's lists.
+    bool IsBrowsable() const { return m_browsable; }
+    void SetBrowsable(bool browsable) { m_browsable = browsable; }
 
     static void UpdateNodes(CSceneNode* node, float elapsedSeconds);
     Result PrepareRender();
@@ -55,6 +58,7 @@ private:
 
     CObjectRef m_root;
     CObjectRef m_lightingContext;
+    bool m_browsable = true;
 };
 
 }  // namespace brisko

@@ -24,6 +24,8 @@ public:
     virtual void OnKeyDown(uint32_t key, uint32_t modifiers) = 0;
     virtual void OnKeyRepeat(uint32_t key, uint32_t modifiers) = 0;
     virtual void OnKeyUp(uint32_t key, uint32_t modifiers) = 0;
+    // Pointer moves over the viewport outside game input.
+    virtual void OnMouseMove(int32_t, int32_t, uint32_t) {}
 };
 
 struct CSnapSteps {

@@ -1,0 +1,27 @@
+#include "editorbrowsers/EditorBrowserClasses.h"
+
+#include "core/ClassRegistration.h"
+#include "editorbrowsers/CActionButton.h"
+#include "editorbrowsers/CButtonsBar.h"
+#include "editorbrowsers/CClipboard.h"
+#include "editorbrowsers/CObjectBrowser.h"
+#include "editorbrowsers/CSceneGraphBrowser.h"
+#include "editorbrowsers/CSceneGraphFilterBar.h"
+#include "editorbrowsers/CSceneGraphFilterCollection.h"
+
+namespace brisko {
+
+void RegisterEditorBrowserClasses() {
+    static const ClassInfoGetter table[] = {
+        &CClipboard::GetClassInfo,
+        &CButtonsBar::GetClassInfo,
+        &CActionButton::GetClassInfo,
+        &CObjectBrowser::GetClassInfo,
+        &CSceneGraphBrowser::GetClassInfo,
+        &CSceneGraphFilterBar::GetClassInfo,
+        &CSceneGraphFilterCollection::GetClassInfo,
+    };
+    RegisterClassTable(table, sizeof table / sizeof table[0]);
+}
+
+}  // namespace brisko

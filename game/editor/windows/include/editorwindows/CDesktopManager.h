@@ -1,0 +1,94 @@
+#pragma once
+// The editor workspace: a full-size container window, the table of editor window kinds it can
+// open, the windows open now, and links to one window of each main kind.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/CBaseClass.h"
+#include "core/CObjectRef.h"
+#include "core/ClassMacros.h"
+#include "editorcore/IEditorDesktop.h"
+
+namespace brisko {
+
+class CDesktopManager;
+class CEditionInterface;
+class CObjectBrowser;
+class CPropertyWindow;
+class CSceneGraphBrowser;
+class CSceneNode;
+class CWindow;
+
+struct WindowKind {
+    // Creates, frames and places one window of the kind; none when it cannot.
+    using Creator = std::function<CWindow*()>;
+    std::string Name;
+    Creator Create;
+    bool Unique = false;
+    bool Permanent = false;
+    // Open windows of the kind, oldest first.
+    std::vector<CWindow*> Instances;
+};
+
+class CDesktopManager : public CBaseClass, public IEditorDesktop {
+    BRISKO_REFLECTED_CLASS(CDesktopManager, CBaseClass)
+public:
+    CDesktopManager();
+    ~CDesktopManager() override;
+    Result Initialize() override;
+    Result Uninitialize() override;
+
+    // The one workspace, when it exists.
+    static CDesktopManager* Instance();
+
+    void RegisterWindowKind(const std::string& name, bool unique, bool permanent, WindowKind::Creator creator);
+    WindowKind* FindWindowKind(const std::string& name);
+    WindowKind* FindKindOfWindow(CWindow* window);
+    // The new window, none when the kind cannot make one.
+    CWindow* OpenWindow(WindowKind* kind);
+    void OnWindowClosed(CWindow* window);
+
+    void OnEditionSelectionChanged() override;
+    bool OnNodeSelection(CSceneNode* node, bool selected) override;
+
+    CEditionInterface* GetEditionInterface() const;
+    void SetEditionInterface(CEditionInterface* edition);
+    template <CObjectRef CDesktopManager::*Link>
+    CBaseClass* GetLink() const { return (this->*Link).Get(); }
+    CPropertyWindow* GetPropertyWindow() const;
+    CObjectBrowser* GetObjectBrowser() const;
+    CSceneGraphBrowser* GetSceneGraphBrowser() const;
+    CWindow* GetWorkspace() const { return m_workspace; }
+    const std::vector<CWindow*>& GetOpenWindows() const { return m_open; }
+    const std::vector<std::unique_ptr<WindowKind>>& GetWindowKinds() const { return m_kinds; }
+
+private:
+    CWindow* CreatePropertyWindow();
+    CWindow* CreateObjectBrowser();
+    CWindow* CreateViewport();
+    CWindow* CreateSceneGraphBrowser();
+    // The creator of a kind whose class the editor does not have yet: it says so and opens nothing.
+    static WindowKind::Creator Missing(const char* className);
+    // Colour, initialisation, closable frame, caption, place, size and minimum size.
+    void Frame(CWindow* window, const char* caption, int32_t x, int32_t y, int32_t width, int32_t height,
+               int32_t minWidth, int32_t minHeight);
+
+    CObjectRef m_edition;
+    CObjectRef m_propertyWindow;
+    CObjectRef m_assetBrowser;
+    CObjectRef m_objectBrowser;
+    CObjectRef m_sceneGraphBrowser;
+    CObjectRef m_packageBrowser;
+    CObjectRef m_buildingBlockEditor;
+    CObjectRef m_propertyGraph;
+    CObjectRef m_bookmarks;
+    CObjectRef m_renderPipelineBrowser;
+    std::vector<std::unique_ptr<WindowKind>> m_kinds;
+    CWindow* m_workspace = nullptr;
+    std::vector<CWindow*> m_open;
+};
+
+}  // namespace brisko

@@ -1,0 +1,287 @@
+#include "editorwindows/CDesktopManager.h"
+
+#include <algorithm>
+
+#include "app/CGame.h"
+#include "core/CObjectRegistry.h"
+#include "core/PropertyRegistration.h"
+#include "core/ReportingHooks.h"
+#include "editorbrowsers/CObjectBrowser.h"
+#include "editorbrowsers/CSceneGraphBrowser.h"
+#include "scene/CSceneGraph.h"
+#include "editorcore/CEditionInterface.h"
+#include "editorproperties/CPropertyBrowseBar.h"
+#include "editorproperties/CPropertyWindow.h"
+#include "toolkit/CViewportWindow.h"
+#include "toolkit/CWindow.h"
+#include "toolkit/CWindowManager.h"
+#include "toolkit/CWindowShared.h"
+
+namespace brisko {
+
+namespace {
+CDesktopManager* g_desktop = nullptr;
+}  // namespace
+
+BRISKO_IMPLEMENT_CLASS_COMMON(CDesktopManager, CBaseClass, true, &CDesktopManager::CreateInstance)
+
+CBaseClass* CDesktopManager::CreateInstance() {
+    if (g_desktop) return g_desktop;
+    return CreateRegisteredObject<CDesktopManager>();
+}
+
+void CDesktopManager::RegisterProperties(CClassInfo* ci) {
+    using C = CDesktopManager;
+    RegisterPointerProperty<CEditionInterface, C>(ci, "EditionInterface", "CEditionInterface", nullptr,
+                                                  &C::GetEditionInterface, &C::SetEditionInterface,
+                                                  &C::SetEditionInterface);
+    struct Link {
+        const char* name;
+        const char* className;
+        CBaseClass* (C::*get)() const;
+    };
+    const Link links[] = {
+        {"PropertyWindow", "CPropertyWindow", &C::GetLink<&C::m_propertyWindow>},
+        {"AssetBrowser", "CAssetBrowser", &C::GetLink<&C::m_assetBrowser>},
+        {"ObjectBrowser", "CObjectBrowser", &C::GetLink<&C::m_objectBrowser>},
+        {"SceneGraphBrowser", "CSceneGraphBrowser", &C::GetLink<&C::m_sceneGraphBrowser>},
+        {"PackageBrowser", "CPackageBrowser", &C::GetLink<&C::m_packageBrowser>},
+        {"BuildingBlockEditor", "CBuildingBlockEditor", &C::GetLink<&C::m_buildingBlockEditor>},
+        {"PropertyGraph", "CPropertyGraph", &C::GetLink<&C::m_propertyGraph>},
+        {"BookmarksWindow", "CBookmarksWindow", &C::GetLink<&C::m_bookmarks>},
+    };
+    for (const Link& link : links) {
+        CPropertyInfo* property =
+            RegisterPointerProperty<CBaseClass, C>(ci, link.name, link.className, nullptr, link.get, nullptr, nullptr);
+        property->SetSaved(false);
+        property->SetEditorFlag(0);
+    }
+}
+
+CDesktopManager::CDesktopManager() {
+    BRISKO_CONSTRUCT_CLASS();
+    g_desktop = this;
+}
+
+CDesktopManager::~CDesktopManager() {
+    if (g_desktop == this) g_desktop = nullptr;
+}
+
+CDesktopManager* CDesktopManager::Instance() { return g_desktop; }
+
+CEditionInterface* CDesktopManager::GetEditionInterface() const {
+    return static_cast<CEditionInterface*>(m_edition.Get());
+}
+
+void CDesktopManager::SetEditionInterface(CEditionInterface* edition) { m_edition.Set(edition); }
+
+CPropertyWindow* CDesktopManager::GetPropertyWindow() const {
+    return static_cast<CPropertyWindow*>(m_propertyWindow.Get());
+}
+
+CObjectBrowser* CDesktopManager::GetObjectBrowser() const {
+    return static_cast<CObjectBrowser*>(m_objectBrowser.Get());
+}
+
+Result CDesktopManager::Initialize() {
+    if (Failed(CBaseClass::Initialize())) return kGenericFailure;
+    // The workspace is the edition interface's desktop from now on.
+    if (!GetEditionInterface()) SetEditionInterface(CEditionInterface::Instance());
+    if (CEditionInterface* edition = GetEditionInterface()) edition->SetDesktop(this);
+
+    m_workspace = static_cast<CWindow*>(CWindow::CreateInstance());
+    if (CWindowShared* shared = CWindowShared::Instance()) m_workspace->SetBackgroundColor(shared->dialogBackground);
+    m_workspace->Initialize();
+    m_workspace->SetName("Workspace");
+    m_workspace->SetDockMode(DOCK_Fill, nullptr, false);
+    if (CWindowManager* manager = CWindowManager::Instance())
+        if (CWindow* root = manager->GetRootWindow()) {
+            root->AddChild(m_workspace, false);
+            root->LayoutDockedChildren();
+        }
+
+    RegisterWindowKind("PropertyWindow", true, true, [this] { return CreatePropertyWindow(); });
+    RegisterWindowKind("AssetBrowser", true, true, Missing("CAssetBrowser"));
+    RegisterWindowKind("ObjectBrowser", true, true, [this] { return CreateObjectBrowser(); });
+    RegisterWindowKind("SceneGraphBrowser", true, true, [this] { return CreateSceneGraphBrowser(); });
+    RegisterWindowKind("PackageBrowser", true, true, Missing("CPackageBrowser"));
+    RegisterWindowKind("BuildingBlockEditor", true, true, Missing("CBuildingBlockEditor"));
+    RegisterWindowKind("Viewport", false, false, [this] { return CreateViewport(); });
+    RegisterWindowKind("PropertyGraph", true, false, Missing("CPropertyGraph"));
+    RegisterWindowKind("RenderPipelineBrowser", true, true, Missing("CRenderPipelineBrowser"));
+    RegisterWindowKind("Bookmarks", true, false, Missing("CBookmarksWindow"));
+    return kOk;
+}
+
+Result CDesktopManager::Uninitialize() {
+    for (CObjectRef* link : {&m_propertyWindow, &m_assetBrowser, &m_objectBrowser, &m_sceneGraphBrowser,
+                             &m_packageBrowser, &m_buildingBlockEditor, &m_propertyGraph, &m_bookmarks,
+                             &m_renderPipelineBrowser})
+        link->Reset();
+    if (CEditionInterface* edition = GetEditionInterface())
+        if (edition->GetDesktop() == this) edition->SetDesktop(nullptr);
+    const std::vector<CWindow*> open = std::move(m_open);
+    m_open.clear();
+    for (CWindow* window : open) {
+        window->onClose.Reset();
+        window->Uninitialize();
+    }
+    m_kinds.clear();
+    if (CWindow* workspace = m_workspace) {
+        m_workspace = nullptr;
+        workspace->Uninitialize();
+    }
+    return CBaseClass::Uninitialize() & kGenericFailure;
+}
+
+void CDesktopManager::RegisterWindowKind(const std::string& name, bool unique, bool permanent,
+                                         WindowKind::Creator creator) {
+    auto kind = std::make_unique<WindowKind>();
+    kind->Name = name;
+    kind->Create = std::move(creator);
+    kind->Unique = unique;
+    kind->Permanent = permanent;
+    m_kinds.push_back(std::move(kind));
+    if (!permanent) return;
+    WindowKind* found = FindWindowKind(name);
+    if (found && !(found->Unique && !found->Instances.empty())) OpenWindow(found);
+}
+
+WindowKind* CDesktopManager::FindWindowKind(const std::string& name) {
+    for (const auto& kind : m_kinds)
+        if (kind->Name == name) return kind.get();
+    return nullptr;
+}
+
+WindowKind* CDesktopManager::FindKindOfWindow(CWindow* window) {
+    for (const auto& kind : m_kinds)
+        if (std::find(kind->Instances.begin(), kind->Instances.end(), window) != kind->Instances.end())
+            return kind.get();
+    return nullptr;
+}
+
+CWindow* CDesktopManager::OpenWindow(WindowKind* kind) {
+    if (!kind || !kind->Create) return nullptr;
+    CWindow* window = kind->Create();
+    if (!window) return nullptr;
+    if (!kind->Instances.empty()) {
+        CWindow* last = kind->Instances.back();
+        const CIntRect& r = last->GetRelativeRect();
+        window->SetPosition(r.left + 10, r.top + 10);
+        if (window->IsMovable()) window->SetSize(r.Width(), r.Height());
+    }
+    kind->Instances.push_back(window);
+    window->onClose.Bind(this, &CDesktopManager::OnWindowClosed);
+    if (m_workspace && window->GetParent() != m_workspace) {
+        if (CWindow* parent = window->GetParent()) parent->RemoveChild(window);
+        m_workspace->AddChild(window, false);
+    }
+    m_open.push_back(window);
+    return window;
+}
+
+void CDesktopManager::OnWindowClosed(CWindow* window) {
+    WindowKind* kind = FindKindOfWindow(window);
+    if (kind && kind->Permanent) {
+        window->SetVisible(false);
+        return;
+    }
+    if (kind) kind->Instances.erase(std::find(kind->Instances.begin(), kind->Instances.end(), window));
+    CEditionInterface* edition = GetEditionInterface();
+    if (CGame* game = edition ? edition->GetGame() : nullptr; game && game->GetViewportWindow() == window) {
+        CWindow* next = kind && !kind->Instances.empty() ? kind->Instances.front() : nullptr;
+        game->SetViewportWindow(next);
+        game->OnViewportChanged();
+    }
+    const auto it = std::find(m_open.begin(), m_open.end(), window);
+    if (it == m_open.end()) return;
+    m_open.erase(it);
+    window->Uninitialize();
+}
+
+CSceneGraphBrowser* CDesktopManager::GetSceneGraphBrowser() const {
+    return static_cast<CSceneGraphBrowser*>(m_sceneGraphBrowser.Get());
+}
+
+bool CDesktopManager::OnNodeSelection(CSceneNode* node, bool selected) {
+    CSceneGraphBrowser* browser = GetSceneGraphBrowser();
+    if (!browser) return false;
+    if (selected) browser->SelectObject(node);
+    else browser->DeselectObject(node);
+    return true;
+}
+
+void CDesktopManager::OnEditionSelectionChanged() {
+    if (CPropertyWindow* window = GetPropertyWindow()) window->OnEditionSelectionChanged();
+}
+
+void CDesktopManager::Frame(CWindow* window, const char* caption, int32_t x, int32_t y, int32_t width,
+                            int32_t height, int32_t minWidth, int32_t minHeight) {
+    if (CWindowShared* shared = CWindowShared::Instance()) window->SetBackgroundColor(shared->panelBackground);
+    window->Initialize();
+    window->SetDecoratorType(DECORATOR_TitleFrame);
+    window->SetText(caption);
+    window->SetPosition(x, y);
+    const CSize& own = window->GetOwnMinSize();
+    window->SetOwnMinSize(std::max(own.width, minWidth), std::max(own.height, minHeight));
+    window->ComputeMinimumSize();
+    if (width > 0 && height > 0) window->SetSize(width, height);
+}
+
+CWindow* CDesktopManager::CreatePropertyWindow() {
+    auto* window = new CPropertyWindow();
+    CObjectRegistry::Get()->AddLiveObject(window);
+    m_propertyWindow.Set(window);
+    Frame(window, "Properties", 700, 60, 370, 400, 100, 100);
+    return window;
+}
+
+CWindow* CDesktopManager::CreateObjectBrowser() {
+    auto* window = new CObjectBrowser();
+    CObjectRegistry::Get()->AddLiveObject(window);
+    m_objectBrowser.Set(window);
+    Frame(window, "Object Browser", 10, 530, 310, 290, 147, 134);
+    // The browser shows what it selects in the property window.
+    window->Inspect.BindFunction([this](CBaseClass* object) {
+        if (CPropertyWindow* properties = GetPropertyWindow())
+            if (properties->BrowseBar) properties->BrowseBar->Inspect(object);
+    });
+    return window;
+}
+
+CWindow* CDesktopManager::CreateSceneGraphBrowser() {
+    auto* window = new CSceneGraphBrowser();
+    CObjectRegistry::Get()->AddLiveObject(window);
+    m_sceneGraphBrowser.Set(window);
+    Frame(window, "Scene Graph Browser", 1300, 680, 0, 0, 100, 100);
+    // The game's active scene graph, else the one the editor edits.
+    CEditionInterface* edition = GetEditionInterface();
+    CGame* game = edition ? edition->GetGame() : nullptr;
+    CBaseClass* graph = game ? game->GetActiveSceneGraph() : nullptr;
+    if (!graph && edition) graph = edition->GetSceneGraph();
+    if (graph && graph->IsKindOf("CSceneGraph")) window->SetSceneGraph(static_cast<CSceneGraph*>(graph));
+    return window;
+}
+
+CWindow* CDesktopManager::CreateViewport() {
+    CEditionInterface* edition = GetEditionInterface();
+    if (!edition) return nullptr;
+    WindowKind* viewports = FindWindowKind("Viewport");
+    const bool first = viewports && viewports->Instances.empty();
+    CViewportWindow* window = edition->CreateViewportWindow();
+    CGame* game = edition->GetGame();
+    if (game && first) {
+        game->SetViewportWindow(window);
+        game->OnViewportChanged();
+    }
+    return window;
+}
+
+WindowKind::Creator CDesktopManager::Missing(const char* className) {
+    return [className]() -> CWindow* {
+        Warn((std::string("Warning: ") + className + " is missing; the workspace cannot open it.").c_str());
+        return nullptr;
+    };
+}
+
+}  // namespace brisko

@@ -1,0 +1,168 @@
+// The editor workspace over the real editor: the permanent windows, the links, cascading,
+// closing, and the property window following the selection.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "EditorFixture.h"
+#include "core/CPropertyInfo.h"
+#include "editorbrowsers/CObjectBrowser.h"
+#include "editorbrowsers/CSceneGraphBrowser.h"
+#include "editorbrowsers/EditorBrowserClasses.h"
+#include "editorproperties/CPropertyBrowseBar.h"
+#include "editorproperties/CPropertyWindow.h"
+#include "editorproperties/PropertyClasses.h"
+#include "editorwindows/CDesktopManager.h"
+#include "toolkit/CComboBox.h"
+#include "toolkit/CListBox.h"
+
+namespace brisko::test {
+namespace {
+
+class DesktopManagerTest : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        RegisterEditorBrowserClasses();
+        RegisterEditorPropertyClasses();
+        static const ClassInfoGetter table[] = {&CDesktopManager::GetClassInfo};
+        RegisterClassTable(table, 1);
+        Warnings().clear();
+        desktop = static_cast<CDesktopManager*>(CObjectRegistry::Get()->CreateObject("CDesktopManager"));
+        ASSERT_NE(desktop, nullptr);
+        ASSERT_EQ(desktop->Initialize(), kOk);
+    }
+    void TearDown() override {
+        if (desktop) desktop->Uninitialize();
+        EditorFixture::TearDown();
+    }
+    const CBaseClass* Inspected() {
+        const CPropertyHistoryEntry* entry = desktop->GetPropertyWindow()->BrowseBar->CurrentEntry();
+        return entry ? entry->Object.Get() : nullptr;
+    }
+
+    CDesktopManager* desktop = nullptr;
+};
+
+TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) {
+    EXPECT_EQ(CDesktopManager::CreateInstance(), desktop) << "one workspace";
+    EXPECT_EQ(edition->GetDesktop(), desktop);
+    EXPECT_EQ(desktop->GetEditionInterface(), edition);
+
+    CWindow* workspace = desktop->GetWorkspace();
+    ASSERT_NE(workspace, nullptr);
+    EXPECT_EQ(workspace->GetName(), "Workspace");
+    EXPECT_EQ(workspace->GetParent(), root);
+    EXPECT_EQ(workspace->GetRelativeRect(), CIntRect(0, 0, 800, 600));
+
+    const char* kinds[] = {"PropertyWindow", "AssetBrowser", "ObjectBrowser", "SceneGraphBrowser", "PackageBrowser",
+                           "BuildingBlockEditor", "Viewport", "PropertyGraph", "RenderPipelineBrowser", "Bookmarks"};
+    ASSERT_EQ(desktop->GetWindowKinds().size(), 10u);
+    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(desktop->GetWindowKinds()[i]->Name, kinds[i]);
+    EXPECT_EQ(desktop->FindWindowKind("Nothing"), nullptr);
+
+    // The two kinds that exist open, in order; each permanent kind without its class says so.
+    const std::vector<CWindow*>& open = desktop->GetOpenWindows();
+    ASSERT_EQ(open.size(), 3u);
+    EXPECT_EQ(open[0], desktop->GetPropertyWindow());
+    EXPECT_EQ(open[1], desktop->GetObjectBrowser());
+    EXPECT_EQ(open[2], desktop->GetSceneGraphBrowser());
+    const char* missing[] = {"CAssetBrowser", "CPackageBrowser", "CBuildingBlockEditor", "CRenderPipelineBrowser"};
+    ASSERT_EQ(Warnings().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NE(Warnings()[i].find(missing[i]), std::string::npos) << Warnings()[i];
+
+    struct Placed {
+        CWindow* window;
+        const char* caption;
+        CIntRect rect;
+        CSize minimum;
+    };
+    const Placed placed[] = {{open[0], "Properties", CIntRect(700, 60, 1070, 460), {100, 100}},
+                             {open[1], "Object Browser", CIntRect(10, 530, 320, 820), {147, 134}},
+                             // Its own size, widened to the filter bar's minimum.
+                             {open[2], "Scene Graph Browser", CIntRect(1300, 680, 1634, 970), {100, 100}}};
+    for (const Placed& p : placed) {
+        EXPECT_EQ(p.window->GetParent(), workspace) << p.caption;
+        EXPECT_EQ(p.window->GetDecoratorType(), DECORATOR_TitleFrame) << p.caption;
+        EXPECT_EQ(p.window->GetRelativeRect(), p.rect) << p.caption;
+        EXPECT_GE(p.window->GetOwnMinSize().width, p.minimum.width) << p.caption;
+        EXPECT_GE(p.window->GetOwnMinSize().height, p.minimum.height) << p.caption;
+    }
+    // The window links are reflected, not saved.
+    CPropertyInfo* link = desktop->FindProperty("PropertyWindow");
+    ASSERT_NE(link, nullptr);
+    EXPECT_FALSE(link->IsSaved());
+    EXPECT_TRUE(desktop->FindProperty("EditionInterface")->IsSaved());
+}
+
+TEST_F(DesktopManagerTest, ViewportsCascadeAndHandTheGameOnWhenClosed) {
+    CRecordingGame game;
+    edition->SetGame(&game);
+    WindowKind* viewports = desktop->FindWindowKind("Viewport");
+    ASSERT_NE(viewports, nullptr);
+    CWindow* first = desktop->OpenWindow(viewports);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(game.GetViewportWindow(), first);
+    first->SetPosition(40, 50);
+    first->SetSize(300, 200);
+    CWindow* second = desktop->OpenWindow(viewports);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetRelativeRect(), CIntRect(50, 60, 350, 260));
+    EXPECT_EQ(desktop->FindKindOfWindow(second), viewports);
+    EXPECT_EQ(second->GetParent(), desktop->GetWorkspace());
+
+    // Closing the game's viewport hands the game the remaining one, then none.
+    first->onClose(first);
+    EXPECT_EQ(game.GetViewportWindow(), second);
+    EXPECT_EQ(viewports->Instances, std::vector<CWindow*>{second});
+    second->onClose(second);
+    EXPECT_EQ(game.GetViewportWindow(), nullptr);
+    EXPECT_TRUE(viewports->Instances.empty());
+    EXPECT_EQ(desktop->GetOpenWindows().size(), 3u);
+
+    // A permanent window is hidden, not destroyed.
+    CPropertyWindow* properties = desktop->GetPropertyWindow();
+    properties->onClose(properties);
+    EXPECT_FALSE(properties->IsVisible());
+    EXPECT_EQ(desktop->GetPropertyWindow(), properties);
+    EXPECT_EQ(desktop->GetOpenWindows().size(), 3u);
+    edition->SetGame(nullptr);
+}
+
+TEST_F(DesktopManagerTest, ThePropertyWindowFollowsTheSelectionAndTheObjectBrowser) {
+    CSceneFrame* a = NewFrame(CVector3(0, 0, 0), nullptr, "A");
+    CSceneFrame* b = NewFrame(CVector3(1, 0, 0), nullptr, "B");
+    context->SetSelected(a, true, false);
+    EXPECT_EQ(Inspected(), a);
+    context->SetSelected(b, true, false);
+    EXPECT_TRUE(desktop->GetPropertyWindow()->MultiSelection);
+    context->SetSelected(a, false, false);
+    EXPECT_FALSE(desktop->GetPropertyWindow()->MultiSelection);
+    EXPECT_EQ(Inspected(), b);
+    context->ClearSelection();
+
+    // The object browser's Select reaches the property window.
+    CObjectBrowser* browser = desktop->GetObjectBrowser();
+    CClassInfo* info = CObjectRegistry::Get()->FindClass("CPackage");
+    browser->ClassChooser->SetSelection(browser->ClassChooser->dropList->FindRowByData(reinterpret_cast<uintptr_t>(info)), true);
+    ASSERT_GT(browser->Objects->RowCount(), 0);
+    browser->Objects->SelectRow(0, false);
+    browser->OnSelect();
+    EXPECT_EQ(Inspected(), browser->ObjectAt(0));
+    EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(DesktopManagerTest, UninitializeClosesEverythingItOpened) {
+    desktop->OpenWindow(desktop->FindWindowKind("Viewport"));
+    const size_t browsers = CObjectRegistry::Get()->GetObjectsOfClass("CObjectBrowser").Count();
+    desktop->Uninitialize();
+    desktop = nullptr;
+    EXPECT_EQ(CDesktopManager::Instance(), nullptr);
+    EXPECT_EQ(edition->GetDesktop(), nullptr);
+    EXPECT_EQ(CObjectRegistry::Get()->GetObjectsOfClass("CObjectBrowser").Count(), browsers - 1);
+    EXPECT_EQ(CObjectRegistry::Get()->GetObjectsOfClass("CPropertyWindow").Count(), 0u);
+    for (CWindow* child : root->GetChildren()) EXPECT_NE(child->GetName(), "Workspace");
+}
+
+}  // namespace
+}  // namespace brisko::test

@@ -2,8 +2,7 @@
 
 #include "framework/kernels/SimdLevel.h"
 
-#include <emmintrin.h>
-#include <tmmintrin.h>
+#include <immintrin.h>
 
 #include <cstring>
 #include <vector>
@@ -120,11 +119,76 @@ void ConvertRGBToYCbCrPlanes(const uint8_t* rgb, uint8_t* yPlane, uint8_t* cbPla
     YCbCrRowSsse3(rgb, yPlane, cbPlane, crPlane, static_cast<size_t>(width) * static_cast<size_t>(height));
 }
 
+namespace {
+
+// OpenCV's 8-bit grey weights: 15-bit fixed point summing to 1 << 15, rounded to nearest.
+constexpr int kGrayShift = 15;
+constexpr int kGrayR = 9798;
+constexpr int kGrayG = 19235;
+constexpr int kGrayB = 3735;
+
+inline uint8_t GrayOfPixel(const uint8_t* p)
+{
+    return static_cast<uint8_t>((kGrayR * p[0] + kGrayG * p[1] + kGrayB * p[2] + (1 << (kGrayShift - 1))) >>
+                                kGrayShift);
+}
+
+// Eight pixels from p (24 bytes; 28 are read): each 128-bit lane takes four pixels as (r, g) and
+// (b, 1) 16-bit pairs, so two multiply-adds give the weighted sums with the rounding term.
+__attribute__((target("avx2"))) inline __m256i GrayOf8Avx2(const uint8_t* p)
+{
+    const __m256i pickRG = _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1, 0, -1, 1, -1, 3,
+                                            -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1);
+    const __m256i pickB = _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1, 2, -1, -1, -1,
+                                           5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1);
+    const __m256i weightRG = _mm256_set1_epi32(kGrayR | (kGrayG << 16));
+    const __m256i weightB = _mm256_set1_epi32(kGrayB | ((1 << (kGrayShift - 1)) << 16));
+    const __m256i v = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+    const __m256i rg = _mm256_shuffle_epi8(v, pickRG);
+    const __m256i b1 = _mm256_or_si256(_mm256_shuffle_epi8(v, pickB), _mm256_set1_epi32(1 << 16));
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(rg, weightRG), _mm256_madd_epi16(b1, weightB)),
+                             kGrayShift);
+}
+
+__attribute__((target("avx2"))) void GrayRowAvx2(const uint8_t* rgb, uint8_t* gray, size_t count)
+{
+    size_t i = 0;
+    // Sixteen pixels read 52 bytes: the last four bytes belong to the pixels after them.
+    for (; i + 18 <= count; i += 16) {
+        const __m256i a = GrayOf8Avx2(rgb + 3 * i);
+        const __m256i b = GrayOf8Avx2(rgb + 3 * i + 24);
+        const __m256i words = _mm256_packs_epi32(a, b);   // a0-3 b0-3 | a4-7 b4-7
+        const __m256i bytes = _mm256_packus_epi16(words, words);
+        const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(gray + i), _mm256_castsi256_si128(ordered));
+    }
+    for (; i < count; ++i) {
+        gray[i] = GrayOfPixel(rgb + 3 * i);
+    }
+}
+
+} // namespace
+
+void scalar::ConvertRGBDataToGray(const uint8_t* rgb, uint8_t* gray, int width, int height)
+{
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i) {
+        gray[i] = GrayOfPixel(rgb + 3 * i);
+    }
+}
+
 void ConvertRGBDataToGray(const uint8_t* rgb, uint8_t* gray, int width, int height)
 {
-    const cv::Mat src(height, width, CV_8UC3, const_cast<uint8_t*>(rgb));
-    cv::Mat dst(height, width, CV_8UC1, gray);
-    cv::cvtColor(src, dst, cv::COLOR_RGB2GRAY);
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    if (!SimdAllows(SimdLevel::Avx2)) {
+        scalar::ConvertRGBDataToGray(rgb, gray, width, height);
+        return;
+    }
+    GrayRowAvx2(rgb, gray, static_cast<size_t>(width) * static_cast<size_t>(height));
 }
 
 void scalar::RGBAToGrayTable(int width, int height, const uint8_t* src, uint8_t* dst)

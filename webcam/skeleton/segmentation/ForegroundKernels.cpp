@@ -1,11 +1,13 @@
 #include "segmentation/ForegroundKernels.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+
+#include "framework/kernels/SimdLevel.h"
 
 namespace {
 
@@ -106,11 +108,96 @@ void SquareRow(const uint8_t* src, uint8_t* out, uint8_t* row, int w, int y0, in
     }
 }
 
+template <bool kMax>
+__attribute__((target("avx2"))) inline __m256i Pick32(__m256i a, __m256i b)
+{
+    return kMax ? _mm256_max_epu8(a, b) : _mm256_min_epu8(a, b);
+}
+
+template <bool kMax>
+__attribute__((target("avx2"))) inline __m128i Pick16(__m128i a, __m128i b)
+{
+    return kMax ? _mm_max_epu8(a, b) : _mm_min_epu8(a, b);
+}
+
+template <bool kMax>
+inline uint8_t Pick1(uint8_t a, uint8_t b)
+{
+    return kMax ? std::max(a, b) : std::min(a, b);
+}
+
+// SquareRow with 32 pixels a step, then 16, then one.
+template <bool kMax, int R>
+__attribute__((target("avx2"))) void SquareRowAvx2(const uint8_t* src, uint8_t* out, uint8_t* row, int w, int y0,
+                                                   int y1)
+{
+    const uint8_t* first = src + static_cast<size_t>(y0) * w;
+    const int rows = y1 - y0 + 1;
+    int x = 0;
+    for (; x + 32 <= w; x += 32) {
+        __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + x));
+        for (int k = 1; k < rows; ++k) {
+            const uint8_t* at = first + static_cast<size_t>(k) * w + x;
+            m = Pick32<kMax>(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), m);
+    }
+    for (; x + 16 <= w; x += 16) {
+        __m128i m = Load(first + x);
+        for (int k = 1; k < rows; ++k) {
+            m = Pick16<kMax>(m, Load(first + static_cast<size_t>(k) * w + x));
+        }
+        Store(row + x, m);
+    }
+    for (; x < w; ++x) {
+        uint8_t m = first[x];
+        for (int k = 1; k < rows; ++k) {
+            m = Pick1<kMax>(m, first[static_cast<size_t>(k) * w + x]);
+        }
+        row[x] = m;
+    }
+    const auto clipped = [&](int at) {
+        uint8_t m = row[at];
+        for (int k = std::max(0, at - R); k <= std::min(w - 1, at + R); ++k) {
+            m = Pick1<kMax>(m, row[k]);
+        }
+        out[at] = m;
+    };
+    const int edge = std::min(R, w);
+    for (x = 0; x < edge; ++x) {
+        clipped(x);
+    }
+    x = R;
+    for (; x + 32 <= w - R; x += 32) {
+        __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x - R));
+        for (int k = -R + 1; k <= R; ++k) {
+            m = Pick32<kMax>(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x + k)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), m);
+    }
+    for (; x + 16 <= w - R; x += 16) {
+        __m128i m = Load(row + x - R);
+        for (int k = -R + 1; k <= R; ++k) {
+            m = Pick16<kMax>(m, Load(row + x + k));
+        }
+        Store(out + x, m);
+    }
+    for (x = std::max(x, edge); x < w; ++x) {
+        clipped(x);
+    }
+}
+
 template <bool kMax, int R>
 void SquareMorphologyR(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h)
 {
+    const bool wide = SimdAllows(SimdLevel::Avx2);
     for (int y = 0; y < h; ++y) {
-        SquareRow<kMax, R>(src, dst + static_cast<size_t>(y) * w, row, w, std::max(0, y - R), std::min(h - 1, y + R));
+        uint8_t* out = dst + static_cast<size_t>(y) * w;
+        if (wide) {
+            SquareRowAvx2<kMax, R>(src, out, row, w, std::max(0, y - R), std::min(h - 1, y + R));
+        } else {
+            SquareRow<kMax, R>(src, out, row, w, std::max(0, y - R), std::min(h - 1, y + R));
+        }
     }
 }
 

@@ -154,13 +154,10 @@ void CMapsCombiner::FilterTubes()
     // 3. Tubes on the torso: the band in every row.
     const int left = std::max(band.left, 0);
     const int right = std::min(band.right, kQvgaWidth - 1);
-    for (int row = 0; row < kQvgaHeight; ++row) {
-        for (int c = left; c <= right; ++c) {
-            const int i = row * kQvgaWidth + c;
-            if (tubes[i] != 0 && shirt[i] != 0) {
-                tubes[i] = 0;
-                dirs[0][i] = kNoTube;
-            }
+    if (left <= right) {
+        for (int row = 0; row < kQvgaHeight; ++row) {
+            const int i = row * kQvgaWidth + left;
+            ClearTubesOnShirt(tubes + i, dirs[0] + i, shirt + i, right - left + 1);
         }
     }
     // 4. The head, its box widened and continued downwards with the upper corners cut.

@@ -343,6 +343,21 @@ inline void CellOf(const int32_t* pixelToCell, int x, int y, int& row, int& colu
     }
 }
 
+// Bytes of a word at x that lie on seed columns, by (x - kMargin) % kSeedStep.
+static_assert(CTubesDetector::kSeedStep == 3, "one mask per residue");
+constexpr uint64_t SeedColumnBytes(int residue)
+{
+    uint64_t mask = 0;
+    for (int i = 0; i < 8; ++i) {
+        if ((residue + i) % CTubesDetector::kSeedStep == 0) {
+            mask |= uint64_t{0xFF} << (8 * i);
+        }
+    }
+    return mask;
+}
+constexpr uint64_t kSeedColumnBytes[CTubesDetector::kSeedStep] = {SeedColumnBytes(0), SeedColumnBytes(1),
+                                                                  SeedColumnBytes(2)};
+
 template <int kOrientation>
 void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited, uint8_t* direction,
                       TubeRowLists& rows, TubeChainMarks* marks)
@@ -372,16 +387,24 @@ void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t*
     TubeChain chain;
     for (int y = kMargin; y < kQvgaHeight - kMargin; y += kRowStep) {
         const uint8_t* row = edges + y * kW;
+        const uint8_t* seen = visited + y * kW;
         for (int x = kMargin; x < kSeedEnd; ++x) {
-            // Edge maps are sparse: empty pixels are skipped eight at a time.
+            // Edge maps are sparse: pixels that cannot seed (empty, already in a chain, off the
+            // seed columns) are skipped eight at a time; the tests below still decide.
             if (x + 8 <= kSeedEnd) {
                 uint64_t word;
+                uint64_t taken;
                 std::memcpy(&word, row + x, sizeof(word));
+                std::memcpy(&taken, seen + x, sizeof(taken));
+                word &= ~taken;
+                if constexpr (kColumnStep != 1) {
+                    word &= kSeedColumnBytes[(x - kMargin) % kColumnStep];
+                }
                 if (word == 0) {
                     x += 7;
                     continue;
                 }
-                x += __builtin_ctzll(word) >> 3;   // the first set pixel (little-endian word)
+                x += __builtin_ctzll(word) >> 3;   // the first such pixel (little-endian word)
             }
             if (kColumnStep != 1 && (x - kMargin) % kColumnStep != 0) {
                 continue;

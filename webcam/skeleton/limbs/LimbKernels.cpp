@@ -55,6 +55,16 @@ int FindBytesNotEqual(const uint8_t* bytes, int n, uint8_t value, int32_t* indic
     return count;
 }
 
+void ClearTubesOnShirt(uint8_t* tubes, uint8_t* direction, const uint8_t* shirt, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        if (tubes[i] != 0 && shirt[i] != 0) {
+            tubes[i] = 0;
+            direction[i] = 255;
+        }
+    }
+}
+
 int StripSum(const uint8_t* image, int base, const limbpath::Strip& strip, int count)
 {
     int sum = 0;
@@ -137,6 +147,22 @@ __attribute__((target("avx2"))) int KeepLightAvx2(uint8_t* light, const uint8_t*
     return i;
 }
 
+__attribute__((target("avx2"))) int ClearTubesOnShirtAvx2(uint8_t* tubes, uint8_t* direction, const uint8_t* shirt,
+                                                          int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        const __m256i t = Load(tubes + i);
+        const __m256i off = _mm256_or_si256(_mm256_cmpeq_epi8(t, zero), _mm256_cmpeq_epi8(Load(shirt + i), zero));
+        // Cleared lanes: tubes to 0, direction to 255.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(tubes + i), _mm256_and_si256(t, off));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(direction + i),
+                            _mm256_or_si256(Load(direction + i), _mm256_andnot_si256(off, _mm256_set1_epi8(-1))));
+    }
+    return i;
+}
+
 __attribute__((target("avx2"))) int AddTubeBonusAvx2(const uint8_t* base, const uint8_t* tubes, int weight,
                                                      bool inverse, uint8_t* out, int n)
 {
@@ -191,6 +217,12 @@ void KeepLightOffSkinAndShirt(uint8_t* light, const uint8_t* shirtOrSkin, const 
 {
     const int done = SimdAllows(SimdLevel::Avx2) ? KeepLightAvx2(light, shirtOrSkin, skin, n) : 0;
     scalar::KeepLightOffSkinAndShirt(light + done, shirtOrSkin + done, skin + done, n - done);
+}
+
+void ClearTubesOnShirt(uint8_t* tubes, uint8_t* direction, const uint8_t* shirt, int n)
+{
+    const int done = SimdAllows(SimdLevel::Avx2) ? ClearTubesOnShirtAvx2(tubes, direction, shirt, n) : 0;
+    scalar::ClearTubesOnShirt(tubes + done, direction + done, shirt + done, n - done);
 }
 
 void AddTubeBonus(const uint8_t* base, const uint8_t* tubes, int weight, bool inverse, uint8_t* out, int n)

@@ -28,6 +28,9 @@ VYR3D_SKELETON_API void CombineArmMap(const ArmMapTerms& terms, uint8_t* out, in
 VYR3D_SKELETON_API void KeepLightOffSkinAndShirt(uint8_t* light, const uint8_t* shirtOrSkin, const uint8_t* skin,
                                                  int n);
 
+// Where tubes[i] != 0 and shirt[i] != 0: tubes[i] = 0 and direction[i] = 255.
+VYR3D_SKELETON_API void ClearTubesOnShirt(uint8_t* tubes, uint8_t* direction, const uint8_t* shirt, int n);
+
 // out[i] = min(base[i] + b, 255) with b = weight * tubes[i] / 255, or weight - weight * tubes[i] / 255
 // when inverse (integer division, the sum wraps modulo 256 when it falls below 0). Any weight; the
 // vector body runs for weights 0..255.
@@ -62,4 +65,5 @@ VYR3D_SKELETON_API void KeepLightOffSkinAndShirt(uint8_t* light, const uint8_t* 
 VYR3D_SKELETON_API void AddTubeBonus(const uint8_t* base, const uint8_t* tubes, int weight, bool inverse,
                                      uint8_t* out, int n);
 VYR3D_SKELETON_API int FindBytesNotEqual(const uint8_t* bytes, int n, uint8_t value, int32_t* indices);
+VYR3D_SKELETON_API void ClearTubesOnShirt(uint8_t* tubes, uint8_t* direction, const uint8_t* shirt, int n);
 } // namespace scalar

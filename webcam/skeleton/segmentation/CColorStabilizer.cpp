@@ -1,10 +1,13 @@
 #include "segmentation/CColorStabilizer.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "Vyr3dLogger/Logger.h"
+#include "framework/kernels/SimdLevel.h"
 #include "infra/TimeMeas.h"
 
 ILoggerPointer CColorStabilizer::s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.CColorStabilizer");
@@ -128,6 +131,63 @@ void CColorStabilizer::ProcessFrame(const std::shared_ptr<CImage>& input, std::s
     }
 }
 
+namespace {
+
+// Sums of current - previous per channel over one block's samples: every other pixel of every
+// other row, samples x samples of them from (x0, y0).
+void BlockChangeSums(const CImage& input, const CImage& prev, int32_t x0, int32_t y0, int32_t samples,
+                     int32_t sum[3])
+{
+    sum[0] = sum[1] = sum[2] = 0;
+    for (int32_t i = 0; i < samples; ++i) {
+        const int32_t y = y0 + 2 * i;
+        const uint8_t* cur = input.m_data + static_cast<size_t>(y) * input.m_stride;
+        const uint8_t* old = prev.m_data + static_cast<size_t>(y) * prev.m_stride;
+        for (int32_t j = 0; j < samples; ++j) {
+            const int32_t x = 3 * (x0 + 2 * j);
+            sum[0] += cur[x] - old[x];
+            sum[1] += cur[x + 1] - old[x + 1];
+            sum[2] += cur[x + 2] - old[x + 2];
+        }
+    }
+}
+
+// Per byte of the first `bytes` of a row, current - previous summed over `samples` rows taken
+// every other row from y0. Exact in 16 bits while samples * 255 fits.
+__attribute__((target("avx2"))) void ColumnChangeSumsAvx2(const CImage& input, const CImage& prev, int32_t y0,
+                                                         int32_t samples, int32_t bytes, int16_t* sums)
+{
+    const int32_t vectors = bytes / 32;
+    for (int32_t v = 0; v < vectors; ++v) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums) + 2 * v, _mm256_setzero_si256());
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums) + 2 * v + 1, _mm256_setzero_si256());
+    }
+    std::fill(sums + 32 * vectors, sums + bytes, int16_t{0});
+    for (int32_t i = 0; i < samples; ++i) {
+        const int32_t y = y0 + 2 * i;
+        const uint8_t* cur = input.m_data + static_cast<size_t>(y) * input.m_stride;
+        const uint8_t* old = prev.m_data + static_cast<size_t>(y) * prev.m_stride;
+        for (int32_t v = 0; v < vectors; ++v) {
+            // Bytes 0-15 and 16-31 of the chunk widened in order.
+            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cur) + v);
+            const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(old) + v);
+            const __m256i cLow = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(c));
+            const __m256i cHigh = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(c, 1));
+            const __m256i oLow = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(o));
+            const __m256i oHigh = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(o, 1));
+            __m256i* at = reinterpret_cast<__m256i*>(sums) + 2 * v;
+            _mm256_storeu_si256(at, _mm256_add_epi16(_mm256_loadu_si256(at), _mm256_sub_epi16(cLow, oLow)));
+            _mm256_storeu_si256(at + 1,
+                                _mm256_add_epi16(_mm256_loadu_si256(at + 1), _mm256_sub_epi16(cHigh, oHigh)));
+        }
+        for (int32_t x = 32 * vectors; x < bytes; ++x) {
+            sums[x] = static_cast<int16_t>(sums[x] + cur[x] - old[x]);
+        }
+    }
+}
+
+} // namespace
+
 void CColorStabilizer::EstimateBrightnessShift(const CImage& input, float shift[3])
 {
     const int frameId = static_cast<int>(input.m_frameId);
@@ -137,23 +197,29 @@ void CColorStabilizer::EstimateBrightnessShift(const CImage& input, float shift[
     const int32_t blockRows = a > 0 ? std::min({6, input.m_height / a, prev.m_height / a}) : 0;
     const int32_t blockCols = a > 0 ? std::min(8, prev.m_width / a) : 0;
     const int32_t samples = (a + 1) / 2;
+    const int32_t count = samples * samples;
+    // The vector form sums whole rows of the blocks first; its 16-bit sums hold 128 rows.
+    const int32_t bytes = 3 * blockCols * a;
+    const bool columnSums = SimdAllows(SimdLevel::Avx2) && samples <= 128 && bytes <= 3 * kFrameWidth &&
+                            bytes <= 3 * input.m_width;
+    int16_t rowSums[3 * kFrameWidth];
     float lists[3][kMaxBlocks];
     int32_t lengths[3] = {0, 0, 0};
     for (int32_t br = 0; br < blockRows; ++br) {
+        if (columnSums) {
+            ColumnChangeSumsAvx2(input, prev, br * a, samples, bytes, rowSums);
+        }
         for (int32_t bc = 0; bc < blockCols; ++bc) {
             int32_t sum[3] = {0, 0, 0};
-            int32_t count = 0;
-            for (int32_t i = 0; i < samples; ++i) {
-                const int32_t y = br * a + 2 * i;
-                const uint8_t* cur = input.m_data + static_cast<size_t>(y) * input.m_stride;
-                const uint8_t* old = prev.m_data + static_cast<size_t>(y) * prev.m_stride;
+            if (columnSums) {
                 for (int32_t j = 0; j < samples; ++j) {
-                    const int32_t x = 3 * (bc * a + 2 * j);
-                    sum[0] += cur[x] - old[x];
-                    sum[1] += cur[x + 1] - old[x + 1];
-                    sum[2] += cur[x + 2] - old[x + 2];
-                    ++count;
+                    const int16_t* at = rowSums + 3 * (bc * a + 2 * j);
+                    sum[0] += at[0];
+                    sum[1] += at[1];
+                    sum[2] += at[2];
                 }
+            } else {
+                BlockChangeSums(input, prev, bc * a, br * a, samples, sum);
             }
             if (count > 1000) {
                 for (int32_t c = 0; c < 3; ++c) {

@@ -1,8 +1,11 @@
 #include "segmentation/SkinKernels.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
+#include "framework/kernels/SimdLevel.h"
 #include "framework/records/RecordImages.h"
 
 namespace {
@@ -113,14 +116,37 @@ bool findCbCrHistOnActiveMap(uint16_t* hist, uint16_t* raw, const uint8_t* cb, c
     return counts.Smooth(hist);
 }
 
+namespace {
+
+int RowMax(const uint16_t* row)
+{
+    return *std::max_element(row, row + kBins);
+}
+
+__attribute__((target("avx2"))) int RowMaxAvx2(const uint16_t* row)
+{
+    __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+    for (int i = 16; i < kBins; i += 16) {
+        m = _mm256_max_epu16(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i)));
+    }
+    __m128i h = _mm_max_epu16(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
+    h = _mm_max_epu16(h, _mm_srli_si128(h, 8));
+    h = _mm_max_epu16(h, _mm_srli_si128(h, 4));
+    h = _mm_max_epu16(h, _mm_srli_si128(h, 2));
+    return _mm_extract_epi16(h, 0);
+}
+
+} // namespace
+
 void fin2dHistogramPeak(const uint16_t* hist, int& cb, int& cr)
 {
     // The maximum of each row first, then the first position of the best row's maximum.
+    const auto rowMax = SimdAllows(SimdLevel::Avx2) ? RowMaxAvx2 : RowMax;
     int best = 0;
     int bestRow = -1;
     for (int b = 0; b < kBins; ++b) {
         const uint16_t* row = hist + b * kBins;
-        const int m = *std::max_element(row, row + kBins);
+        const int m = rowMax(row);
         if (m > best) {
             best = m;
             bestRow = b;

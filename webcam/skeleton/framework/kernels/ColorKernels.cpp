@@ -2,8 +2,7 @@
 
 #include "framework/kernels/SimdLevel.h"
 
-#include <emmintrin.h>
-#include <tmmintrin.h>
+#include <immintrin.h>
 
 #include <cstring>
 #include <vector>
@@ -120,11 +119,76 @@ void ConvertRGBToYCbCrPlanes(const uint8_t* rgb, uint8_t* yPlane, uint8_t* cbPla
     YCbCrRowSsse3(rgb, yPlane, cbPlane, crPlane, static_cast<size_t>(width) * static_cast<size_t>(height));
 }
 
+namespace {
+
+// OpenCV's 8-bit grey weights: 15-bit fixed point summing to 1 << 15, rounded to nearest.
+constexpr int kGrayShift = 15;
+constexpr int kGrayR = 9798;
+constexpr int kGrayG = 19235;
+constexpr int kGrayB = 3735;
+
+inline uint8_t GrayOfPixel(const uint8_t* p)
+{
+    return static_cast<uint8_t>((kGrayR * p[0] + kGrayG * p[1] + kGrayB * p[2] + (1 << (kGrayShift - 1))) >>
+                                kGrayShift);
+}
+
+// Eight pixels from p (24 bytes; 28 are read): each 128-bit lane takes four pixels as (r, g) and
+// (b, 1) 16-bit pairs, so two multiply-adds give the weighted sums with the rounding term.
+__attribute__((target("avx2"))) inline __m256i GrayOf8Avx2(const uint8_t* p)
+{
+    const __m256i pickRG = _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1, 0, -1, 1, -1, 3,
+                                            -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1);
+    const __m256i pickB = _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1, 2, -1, -1, -1,
+                                           5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1);
+    const __m256i weightRG = _mm256_set1_epi32(kGrayR | (kGrayG << 16));
+    const __m256i weightB = _mm256_set1_epi32(kGrayB | ((1 << (kGrayShift - 1)) << 16));
+    const __m256i v = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+    const __m256i rg = _mm256_shuffle_epi8(v, pickRG);
+    const __m256i b1 = _mm256_or_si256(_mm256_shuffle_epi8(v, pickB), _mm256_set1_epi32(1 << 16));
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(rg, weightRG), _mm256_madd_epi16(b1, weightB)),
+                             kGrayShift);
+}
+
+__attribute__((target("avx2"))) void GrayRowAvx2(const uint8_t* rgb, uint8_t* gray, size_t count)
+{
+    size_t i = 0;
+    // Sixteen pixels read 52 bytes: the last four bytes belong to the pixels after them.
+    for (; i + 18 <= count; i += 16) {
+        const __m256i a = GrayOf8Avx2(rgb + 3 * i);
+        const __m256i b = GrayOf8Avx2(rgb + 3 * i + 24);
+        const __m256i words = _mm256_packs_epi32(a, b);   // a0-3 b0-3 | a4-7 b4-7
+        const __m256i bytes = _mm256_packus_epi16(words, words);
+        const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(gray + i), _mm256_castsi256_si128(ordered));
+    }
+    for (; i < count; ++i) {
+        gray[i] = GrayOfPixel(rgb + 3 * i);
+    }
+}
+
+} // namespace
+
+void scalar::ConvertRGBDataToGray(const uint8_t* rgb, uint8_t* gray, int width, int height)
+{
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i) {
+        gray[i] = GrayOfPixel(rgb + 3 * i);
+    }
+}
+
 void ConvertRGBDataToGray(const uint8_t* rgb, uint8_t* gray, int width, int height)
 {
-    const cv::Mat src(height, width, CV_8UC3, const_cast<uint8_t*>(rgb));
-    cv::Mat dst(height, width, CV_8UC1, gray);
-    cv::cvtColor(src, dst, cv::COLOR_RGB2GRAY);
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    if (!SimdAllows(SimdLevel::Avx2)) {
+        scalar::ConvertRGBDataToGray(rgb, gray, width, height);
+        return;
+    }
+    GrayRowAvx2(rgb, gray, static_cast<size_t>(width) * static_cast<size_t>(height));
 }
 
 void scalar::RGBAToGrayTable(int width, int height, const uint8_t* src, uint8_t* dst)
@@ -263,15 +327,71 @@ __attribute__((target("ssse3"))) void HalveRgbRowSsse3(const uint8_t* r0, const 
     }
 }
 
+// The same with 32 bytes a step: eight destination pixels (24 bytes) from 48 lanes of sums, the
+// lanes of each pixel's first source pixel picked out of three 16-byte groups.
+__attribute__((target("avx2"))) void HalveRgbRowAvx2(const uint8_t* r0, const uint8_t* r1, uint8_t* d, int dstWidth)
+{
+    alignas(32) uint16_t sums[6 * kMaxVectorRgbWidth + 32];
+    const int n = 6 * dstWidth;
+    int j = 0;
+    for (; j + 32 <= n; j += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + j));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + j));
+        const __m256i low = _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(a)),
+                                             _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b)));
+        const __m256i high = _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(a, 1)),
+                                              _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b, 1)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(sums + j), low);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(sums + j + 16), high);
+    }
+    for (; j < n; ++j) {
+        sums[j] = static_cast<uint16_t>(r0[j] + r1[j]);
+    }
+    for (int k = 0; k < 32; ++k) {
+        sums[n + k] = 0;
+    }
+    // Kept lanes (index % 6 < 3): 0-2, 6-8, 12-14 of bytes 0-15 to 0-8; 18-20, 24-26, 30 of bytes
+    // 16-31 to 9-15 and 31 to 16; 32, 36-38, 42-44 of bytes 32-47 to 17-23.
+    const __m128i pick0 = _mm_setr_epi8(0, 1, 2, 6, 7, 8, 12, 13, 14, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i pick1 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 3, 4, 8, 9, 10, 14);
+    const __m128i pick1Last = _mm_setr_epi8(15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i pick2 = _mm_setr_epi8(-1, 0, 4, 5, 6, 10, 11, 12, -1, -1, -1, -1, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 8 <= dstWidth; x += 8) {
+        const uint16_t* v = sums + 6 * x;
+        __m256i h[3];
+        for (int q = 0; q < 3; ++q) {
+            const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + 16 * q));
+            const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + 16 * q + 3));
+            h[q] = _mm256_srli_epi16(_mm256_add_epi16(here, next), 2);
+        }
+        const __m256i bytes01 = _mm256_permute4x64_epi64(_mm256_packus_epi16(h[0], h[1]), 0xD8);
+        const __m256i bytes2 = _mm256_permute4x64_epi64(_mm256_packus_epi16(h[2], h[2]), 0xD8);
+        const __m128i b0 = _mm256_castsi256_si128(bytes01);
+        const __m128i b1 = _mm256_extracti128_si256(bytes01, 1);
+        const __m128i b2 = _mm256_castsi256_si128(bytes2);
+        const __m128i first = _mm_or_si128(_mm_shuffle_epi8(b0, pick0), _mm_shuffle_epi8(b1, pick1));
+        const __m128i second = _mm_or_si128(_mm_shuffle_epi8(b1, pick1Last), _mm_shuffle_epi8(b2, pick2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * x), first);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 3 * x + 16), second);
+    }
+    for (; x < dstWidth; ++x) {
+        for (int c = 0; c < 3; ++c) {
+            d[3 * x + c] = static_cast<uint8_t>((sums[6 * x + c] + sums[6 * x + 3 + c]) >> 2);
+        }
+    }
+}
+
 } // namespace
 
 void HalveImageData(uint8_t* dst, const uint8_t* src, int dstWidth, int dstHeight, int channels)
 {
     if (channels == 3 && SimdAllows(SimdLevel::Ssse3) && dstWidth <= kMaxVectorRgbWidth) {
+        const auto halveRow = SimdAllows(SimdLevel::Avx2) ? HalveRgbRowAvx2 : HalveRgbRowSsse3;
         const size_t srcStride = static_cast<size_t>(dstWidth) * 6;
         for (int y = 0; y < dstHeight; ++y) {
             const uint8_t* r0 = src + 2 * static_cast<size_t>(y) * srcStride;
-            HalveRgbRowSsse3(r0, r0 + srcStride, dst + static_cast<size_t>(y) * dstWidth * 3, dstWidth);
+            halveRow(r0, r0 + srcStride, dst + static_cast<size_t>(y) * dstWidth * 3, dstWidth);
         }
         return;
     }

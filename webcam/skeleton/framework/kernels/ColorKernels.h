@@ -7,7 +7,7 @@
 // RGB (R, G, B bytes) to three planes of width * height bytes, bit for bit OpenCV's RGB to YCrCb.
 VYR3D_SKELETON_API void ConvertRGBToYCbCrPlanes(const uint8_t* rgb, uint8_t* yPlane, uint8_t* cbPlane,
                                                 uint8_t* crPlane, int width, int height);
-// RGB to grey, as OpenCV's RGB to grey conversion.
+// RGB to grey, bit for bit OpenCV's 8-bit RGB to grey conversion (15-bit weights).
 VYR3D_SKELETON_API void ConvertRGBDataToGray(const uint8_t* rgb, uint8_t* gray, int width, int height);
 // Four-byte pixels to grey: round(0.299 b0 + 0.587 b1 + 0.114 b2) in 16-bit fixed point.
 VYR3D_SKELETON_API void RGBAToGrayTable(int width, int height, const uint8_t* src, uint8_t* dst);
@@ -26,4 +26,5 @@ VYR3D_SKELETON_API void ConvertRGBToYCbCrPlanes(const uint8_t* rgb, uint8_t* yPl
 VYR3D_SKELETON_API void RGBAToGrayTable(int width, int height, const uint8_t* src, uint8_t* dst);
 VYR3D_SKELETON_API void HalveImageData(uint8_t* dst, const uint8_t* src, int dstWidth, int dstHeight,
                                        int channels);
+VYR3D_SKELETON_API void ConvertRGBDataToGray(const uint8_t* rgb, uint8_t* gray, int width, int height);
 } // namespace scalar

@@ -10,16 +10,81 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
+// The smoothing as OpenCV computes it for 8-bit maps: (0.25, 0.5, 0.25) twice is the integer
+// sum S of (1, 2, 1) x (1, 2, 1) over 16, and S / 16 + 0.05 rounds as (S + 8) >> 4.
+void scalar::GaussianLPFData(const uint8_t* src, uint8_t* dst, int w, int h)
+{
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* up = src + static_cast<size_t>(std::max(y - 1, 0)) * w;
+        const uint8_t* mid = src + static_cast<size_t>(y) * w;
+        const uint8_t* down = src + static_cast<size_t>(std::min(y + 1, h - 1)) * w;
+        for (int x = 0; x < w; ++x) {
+            const int l = std::max(x - 1, 0);
+            const int r = std::min(x + 1, w - 1);
+            const int left = up[l] + 2 * mid[l] + down[l];
+            const int centre = up[x] + 2 * mid[x] + down[x];
+            const int right = up[r] + 2 * mid[r] + down[r];
+            dst[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>((left + 2 * centre + right + 8) >> 4);
+        }
+    }
+}
+
+namespace {
+
+constexpr int kMaxSmoothWidth = 2048;
+
+// Column sums first (one row of 16-bit sums with the border pixel repeated at both ends), then
+// the row pass from three shifted loads of those sums.
+__attribute__((target("avx2"))) void GaussianRowsAvx2(const uint8_t* src, uint8_t* dst, int w, int h)
+{
+    uint16_t column[kMaxSmoothWidth + 2];
+    const __m256i eight = _mm256_set1_epi16(8);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* up = src + static_cast<size_t>(std::max(y - 1, 0)) * w;
+        const uint8_t* mid = src + static_cast<size_t>(y) * w;
+        const uint8_t* down = src + static_cast<size_t>(std::min(y + 1, h - 1)) * w;
+        int x = 0;
+        for (; x + 16 <= w; x += 16) {
+            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(up + x)));
+            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x)));
+            const __m256i c = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(down + x)));
+            const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(a, c), _mm256_add_epi16(b, b));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(column + 1 + x), sum);
+        }
+        for (; x < w; ++x) {
+            column[1 + x] = static_cast<uint16_t>(up[x] + 2 * mid[x] + down[x]);
+        }
+        column[0] = column[1];
+        column[w + 1] = column[w];
+        uint8_t* out = dst + static_cast<size_t>(y) * w;
+        x = 0;
+        for (; x + 16 <= w; x += 16) {
+            const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + x));
+            const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + x + 1));
+            const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + x + 2));
+            const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(l, r), _mm256_add_epi16(m, m));
+            const __m256i v = _mm256_srli_epi16(_mm256_add_epi16(sum, eight), 4);
+            const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0xD8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(bytes));
+        }
+        for (; x < w; ++x) {
+            out[x] = static_cast<uint8_t>((column[x] + 2 * column[x + 1] + column[x + 2] + 8) >> 4);
+        }
+    }
+}
+
+} // namespace
 
 void GaussianLPFData(const uint8_t* src, uint8_t* dst, int w, int h)
 {
-    const cv::Mat in(h, w, CV_8UC1, const_cast<uint8_t*>(src));
-    cv::Mat out(h, w, CV_8UC1, dst);
-    const cv::Mat kernel = (cv::Mat_<float>(3, 1) << 0.25f, 0.5f, 0.25f);
-    cv::sepFilter2D(in, out, in.type(), kernel.t(), kernel, cv::Point(-1, -1),
-                    static_cast<double>(0.05f), cv::BORDER_REPLICATE);
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    if (w > kMaxSmoothWidth || !SimdAllows(SimdLevel::Avx2)) {
+        scalar::GaussianLPFData(src, dst, w, h);
+        return;
+    }
+    GaussianRowsAvx2(src, dst, w, h);
 }
 
 namespace {

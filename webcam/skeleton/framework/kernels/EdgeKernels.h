@@ -5,7 +5,8 @@
 
 #include "framework/SkeletonExport.h"
 
-// 3x3 binomial smoothing (0.25, 0.5, 0.25 each way, delta 0.05, replicated border).
+// 3x3 binomial smoothing (0.25, 0.5, 0.25 each way, delta 0.05, replicated border), bit for bit
+// OpenCV's separable filter on 8-bit maps. src and dst are distinct.
 VYR3D_SKELETON_API void GaussianLPFData(const uint8_t* src, uint8_t* dst, int w, int h);
 
 // Absolute Sobel responses: X (left minus right column), Y (row above minus row below), F and B
@@ -36,6 +37,7 @@ VYR3D_SKELETON_API void CalcWinSumInt(const int32_t* integral, int32_t* out, int
 
 // Plain per-pixel forms of the vectorised kernels, for comparison.
 namespace scalar {
+VYR3D_SKELETON_API void GaussianLPFData(const uint8_t* src, uint8_t* dst, int w, int h);
 VYR3D_SKELETON_API void SobelX(const uint8_t* gray, int16_t* out, int w, int h);
 VYR3D_SKELETON_API void SobelY(const uint8_t* gray, int16_t* out, int w, int h);
 VYR3D_SKELETON_API void SobelF(const uint8_t* gray, int16_t* out, int w, int h);

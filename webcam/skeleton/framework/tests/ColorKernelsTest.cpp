@@ -5,6 +5,10 @@
 
 #include "KernelTestUtil.h"
 #include "framework/kernels/ColorKernels.h"
+#include "framework/kernels/SimdLevel.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 TEST(RGBAToGrayTable, WorkedPixels)
 {
@@ -43,6 +47,48 @@ TEST(RGBAToGrayTable, MatchesScalarOnRandomImages)
         RGBAToGrayTable(s[0], s[1], src.data() + 3, a.data() + 1);
         scalar::RGBAToGrayTable(s[0], s[1], src.data() + 3, b.data() + 1);
         EXPECT_EQ(a, b) << s[0] << "x" << s[1];
+    }
+}
+
+// Every RGB colour once (4096 x 4096 pixels): grey equal to OpenCV's conversion at every level.
+TEST(ConvertRGBDataToGray, EveryColourAsOpenCVAtEveryLevel)
+{
+    constexpr int kSide = 4096;
+    const size_t n = static_cast<size_t>(kSide) * kSide;
+    std::vector<uint8_t> rgb(3 * n);
+    for (size_t i = 0; i < n; ++i) {
+        rgb[3 * i] = static_cast<uint8_t>(i);
+        rgb[3 * i + 1] = static_cast<uint8_t>(i >> 8);
+        rgb[3 * i + 2] = static_cast<uint8_t>(i >> 16);
+    }
+    std::vector<uint8_t> expected(n);
+    cv::Mat out(kSide, kSide, CV_8UC1, expected.data());
+    cv::cvtColor(cv::Mat(kSide, kSide, CV_8UC3, rgb.data()), out, cv::COLOR_RGB2GRAY);
+    std::vector<uint8_t> plain(n);
+    scalar::ConvertRGBDataToGray(rgb.data(), plain.data(), kSide, kSide);
+    EXPECT_TRUE(plain == expected);
+    for (const SimdLevel level : {SimdLevel::Avx512, SimdLevel::Ssse3}) {
+        const SimdLevelLimit limit(level);
+        std::vector<uint8_t> gray(n);
+        ConvertRGBDataToGray(rgb.data(), gray.data(), kSide, kSide);
+        EXPECT_TRUE(gray == expected) << static_cast<int>(level);
+    }
+}
+
+// Sizes around the vector width: buffers of exactly the image's size (the vector body must not
+// read past the last pixel) and an odd destination offset.
+TEST(ConvertRGBDataToGray, SizesAroundTheVectorMatchPlain)
+{
+    for (const int w : {1, 15, 16, 17, 18, 33, 640}) {
+        for (const int h : {1, 3}) {
+            const size_t n = static_cast<size_t>(w) * h;
+            const auto src = kt::RandomBytes(3 * n, static_cast<uint32_t>(w * 7 + h));
+            std::vector<uint8_t> a(n + 1, 9), b(n + 1, 9);
+            ConvertRGBDataToGray(src.data(), a.data() + 1, w, h);
+            scalar::ConvertRGBDataToGray(src.data(), b.data() + 1, w, h);
+            EXPECT_EQ(a, b) << w << "x" << h;
+            EXPECT_EQ(a[0], 9);
+        }
     }
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include "KernelTestUtil.h"
 #include "framework/kernels/EdgeKernels.h"
 #include "framework/kernels/ImageOps.h"
@@ -337,4 +340,41 @@ TEST(GaussianLPF, BinomialSmoothingWithReplicatedBorder)
     std::vector<uint8_t> flat(w * h, 77);
     GaussianLPFData(flat.data(), out.data(), w, h);
     EXPECT_EQ(out, flat);
+}
+
+// Random, black-and-white and near-white maps at sizes around the vector width (1 x 1 included):
+// equal to OpenCV's separable filter with the same kernel, delta and border, and to the plain
+// form, at every level. Buffers are exactly the map's size.
+TEST(GaussianLPF, EqualsOpenCVAndPlainAtEveryLevel)
+{
+    const cv::Mat kernel = (cv::Mat_<float>(3, 1) << 0.25f, 0.5f, 0.25f);
+    uint32_t seed = 1;
+    for (const int w : {1, 2, 15, 16, 17, 33, 320}) {
+        for (const int h : {1, 2, 3, 240}) {
+            for (int kind = 0; kind < 3; ++kind) {
+                std::vector<uint8_t> g = kt::RandomBytes(static_cast<size_t>(w) * h, ++seed);
+                for (uint8_t& v : g) {
+                    if (kind == 1) {
+                        v = (v & 1) != 0 ? 255 : 0;
+                    } else if (kind == 2) {
+                        v = static_cast<uint8_t>(250 + v % 6);
+                    }
+                }
+                std::vector<uint8_t> expected(g.size());
+                cv::Mat out(h, w, CV_8UC1, expected.data());
+                cv::sepFilter2D(cv::Mat(h, w, CV_8UC1, g.data()), out, CV_8U, kernel.t(), kernel,
+                                cv::Point(-1, -1), static_cast<double>(0.05f), cv::BORDER_REPLICATE);
+                std::vector<uint8_t> plain(g.size());
+                scalar::GaussianLPFData(g.data(), plain.data(), w, h);
+                ASSERT_EQ(plain, expected) << w << "x" << h << " kind " << kind;
+                for (const SimdLevel level : {SimdLevel::Avx512, SimdLevel::Ssse3}) {
+                    const SimdLevelLimit limit(level);
+                    std::vector<uint8_t> smoothed(g.size());
+                    GaussianLPFData(g.data(), smoothed.data(), w, h);
+                    ASSERT_EQ(smoothed, expected)
+                        << w << "x" << h << " kind " << kind << " level " << static_cast<int>(level);
+                }
+            }
+        }
+    }
 }

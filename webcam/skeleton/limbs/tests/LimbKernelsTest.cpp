@@ -83,6 +83,28 @@ TEST(LimbKernels, LightOffSkinAndShirtEqualsPlainAtEveryLevel)
     }
 }
 
+TEST(LimbKernels, ClearTubesOnShirtEqualsPlainAtEveryLevel)
+{
+    const auto tubes = MaskLike(11), shirt = MaskLike(12), direction = MaskLike(13);
+    std::vector<uint8_t> expectedTubes = tubes, expectedDirection = direction;
+    scalar::ClearTubesOnShirt(expectedTubes.data(), expectedDirection.data(), shirt.data(), kLength);
+    int cleared = 0;
+    for (int i = 0; i < kLength; ++i) {
+        const bool clear = tubes[i] != 0 && shirt[i] != 0;
+        cleared += clear ? 1 : 0;
+        ASSERT_EQ(expectedTubes[i], clear ? 0 : tubes[i]) << i;
+        ASSERT_EQ(expectedDirection[i], clear ? 255 : direction[i]) << i;
+    }
+    EXPECT_GT(cleared, 1000);
+    for (SimdLevel level : kLevels) {
+        const SimdLevelLimit limit(level);
+        std::vector<uint8_t> t = tubes, d = direction;
+        ClearTubesOnShirt(t.data(), d.data(), shirt.data(), kLength);
+        EXPECT_EQ(t, expectedTubes) << static_cast<int>(level);
+        EXPECT_EQ(d, expectedDirection) << static_cast<int>(level);
+    }
+}
+
 // Every weight the vector body takes with every tube value, both ways, over bases that saturate;
 // weights outside 0..255 take the plain loop and give the same.
 TEST(LimbKernels, TubeBonusEqualsPlainForEveryWeightAndValue)

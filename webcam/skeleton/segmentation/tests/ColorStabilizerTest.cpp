@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
 
+#include "framework/kernels/SimdLevel.h"
 #include "segmentation/CColorStabilizer.h"
 #include "tests/SyntheticFrames.h"
 
@@ -195,6 +197,43 @@ TEST(ColorStabilizer, TablesFollowAnExposureChange)
         EXPECT_NEAR(run.stabilizer.CumulativeGain(c), gain, 0.03);
         // Mid-range value v was seen as about gain * v: the table brings it back.
         EXPECT_NEAR(run.stabilizer.Lut(c)[static_cast<int>(std::lround(100 * gain))], 100, 3);
+    }
+}
+
+// The vector form sums the blocks' rows before their columns: the shifts equal the plain form's
+// bit for bit, for full-swing changes (the widest 16-bit sums) and for sizes with a partial
+// vector at the end of the rows or fewer block rows than six.
+TEST(ColorStabilizer, BrightnessShiftVectorFormEqualsPlain)
+{
+    struct Case {
+        int32_t width, height;
+        int kind;   // 0 noise, 1 previous black and current white, 2 previous white and current black
+    };
+    std::mt19937 rng(11);
+    for (const Case& c : {Case{640, 480, 0}, Case{640, 480, 1}, Case{640, 480, 2}, Case{520, 400, 0},
+                          Case{520, 300, 1}, Case{1024, 768, 1}}) {
+        auto previous = synth::NewImage(c.width, c.height, 24, 0);
+        auto current = synth::NewImage(c.width, c.height, 24, 1);
+        for (int32_t i = 0; i < current->m_size; ++i) {
+            const auto noise = static_cast<uint8_t>(rng());
+            previous->m_data[i] = c.kind == 0 ? noise : (c.kind == 1 ? 0 : 255);
+            current->m_data[i] = c.kind == 0 ? static_cast<uint8_t>(noise / 2 + rng() % 128) : (c.kind == 1 ? 255 : 0);
+        }
+        CColorStabilizer stabilizer;
+        stabilizer.SetPreviousImage(previous);
+        float vector[3] = {};
+        float plain[3] = {};
+        stabilizer.EstimateBrightnessShift(*current, vector);
+        {
+            const SimdLevelLimit limit(SimdLevel::Ssse3);
+            stabilizer.EstimateBrightnessShift(*current, plain);
+        }
+        for (int ch = 0; ch < 3; ++ch) {
+            EXPECT_EQ(vector[ch], plain[ch]) << c.width << "x" << c.height << " kind " << c.kind << " channel " << ch;
+        }
+        if (c.kind != 0 && c.height / (c.width / 8) >= 4) {
+            EXPECT_EQ(plain[0], c.kind == 1 ? 255.0f : -255.0f);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "framework/kernels/MaskKernels.h"
+#include "framework/kernels/SimdLevel.h"
 #include "segmentation/ContourOps.h"
 #include "segmentation/ForegroundKernels.h"
 
@@ -142,14 +143,20 @@ TEST(ForegroundKernels, VectorFormsMatchPlainForms)
         }
 
         const auto map = Mask(n, 11, 40);
-        for (const int k : {1, 3, 5, 7, 9, 11}) {
-            std::vector<uint8_t> a(n), b(n), row(static_cast<size_t>(s.w));
-            DilateSquare(map.data(), a.data(), row.data(), s.w, s.h, k);
-            scalar::DilateSquare(map.data(), b.data(), s.w, s.h, k);
-            EXPECT_EQ(a, b) << "dilate " << k;
-            ErodeSquare(map.data(), a.data(), row.data(), s.w, s.h, k);
-            scalar::ErodeSquare(map.data(), b.data(), s.w, s.h, k);
-            EXPECT_EQ(a, b) << "erode " << k;
+        // Masks and grey values, with the 32-pixel and the 16-pixel bodies.
+        for (const auto& values : {map, Random(n, 12)}) {
+            for (const SimdLevel level : {SimdLevel::Avx512, SimdLevel::Ssse3}) {
+                const SimdLevelLimit limit(level);
+                for (const int k : {1, 3, 5, 7, 9, 11}) {
+                    std::vector<uint8_t> a(n), b(n), row(static_cast<size_t>(s.w));
+                    DilateSquare(values.data(), a.data(), row.data(), s.w, s.h, k);
+                    scalar::DilateSquare(values.data(), b.data(), s.w, s.h, k);
+                    EXPECT_EQ(a, b) << "dilate " << k << " level " << static_cast<int>(level);
+                    ErodeSquare(values.data(), a.data(), row.data(), s.w, s.h, k);
+                    scalar::ErodeSquare(values.data(), b.data(), s.w, s.h, k);
+                    EXPECT_EQ(a, b) << "erode " << k << " level " << static_cast<int>(level);
+                }
+            }
         }
 
         // The list of the enlargement without building it.

@@ -10,6 +10,7 @@
 
 #include "framework/CCalibrationData.h"
 #include "framework/CFrameData.h"
+#include "framework/kernels/SimdLevel.h"
 #include "segmentation/CSkinDetector.h"
 #include "segmentation/SkinKernels.h"
 #include "tests/ConfigDir.h"
@@ -131,11 +132,15 @@ TEST(SkinKernels, BoxSmoothedHistogramEqualsThePlainSplat)
         findCbCrHistInRectangle(fast.data(), raw.data(), p.cb->m_data, p.cr->m_data, p.y->m_data, kW, rc.l, rc.t,
                                 rc.r, rc.b);
         EXPECT_EQ(fast, Splat(p, rc.l, rc.t, rc.r, rc.b));
-        int cb1 = -1, cr1 = -1, cb2 = -1, cr2 = -1;
-        fin2dHistogramPeak(fast.data(), cb1, cr1);
+        int cb2 = -1, cr2 = -1;
         scalar::fin2dHistogramPeak(fast.data(), cb2, cr2);
-        EXPECT_EQ(cb1, cb2);
-        EXPECT_EQ(cr1, cr2);
+        for (const SimdLevel level : {SimdLevel::Avx512, SimdLevel::Ssse3}) {
+            const SimdLevelLimit limit(level);
+            int cb1 = -1, cr1 = -1;
+            fin2dHistogramPeak(fast.data(), cb1, cr1);
+            EXPECT_EQ(cb1, cb2) << static_cast<int>(level);
+            EXPECT_EQ(cr1, cr2) << static_cast<int>(level);
+        }
     }
 }
 
@@ -153,6 +158,16 @@ TEST(SkinKernels, PeakTiesGoToTheSmallerCbThenCrAndEmptyKeepsTheOld)
     fin2dHistogramPeak(hist.data(), cb, cr);
     EXPECT_EQ(cb, 100);
     EXPECT_EQ(cr, 40);
+    // Counts above 32767 compare unsigned, in the last lane of a row too, at every level.
+    hist[30 * 256 + 255] = 40000;
+    hist[31 * 256 + 7] = 40000;
+    hist[20 * 256 + 128] = 32767;
+    for (const SimdLevel level : {SimdLevel::Avx512, SimdLevel::Ssse3}) {
+        const SimdLevelLimit limit(level);
+        fin2dHistogramPeak(hist.data(), cb, cr);
+        EXPECT_EQ(cb, 30) << static_cast<int>(level);
+        EXPECT_EQ(cr, 255) << static_cast<int>(level);
+    }
 }
 
 TEST(SkinKernels, ForearmMaskRowsColumnsAndOutsideTheImage)

@@ -1,16 +1,25 @@
 // The splash and start boards: the image board's time only counts while the game runs, the
-// video splash closes at once without a playing sound, and the start board closes on a created
-// controller only.
+// video splash closes at once without a playing sound and stays up while its sound plays on the
+// sound device, and the start board closes on a created controller only.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "ListOnlyBoardManager.h"
+#include "WavWriter.h"
+#include "app/CSoundAsset.h"
+#include "app/CSoundEngine.h"
+#include "app/SoundClasses.h"
 #include "core/ClassRegistration.h"
 #include "hud/CHudBitmap.h"
 #include "hud/HudClasses.h"
+#include "platform/sound.h"
 #include "render/RenderClasses.h"
 #include "scene/SceneClasses.h"
 #include "startboards/CShowImageBoard.h"
@@ -76,6 +85,46 @@ TEST_F(StartBoardTest, VideoSplashWithoutASoundClosesAtOnceOnItsFirstOpenUpdate)
     board->Update(0.02f);
     EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_ExitTransitionDone);
     EXPECT_FALSE(board->IsOpen());
+}
+
+TEST_F(StartBoardTest, VideoSplashStaysUpWhileItsSoundPlaysOnTheDeviceAndClosesAfterItsEnd) {
+    // The real sound layer on OpenAL's null output: the sound ends on the device's own clock.
+    RegisterSoundClasses();
+    sound::SetBackend(nullptr);
+    auto* engine = static_cast<CSoundEngine*>(CSoundEngine::CreateInstance());
+    engine->Initialize();
+    ASSERT_NE(CSoundEngine::GetEngineSystem(), nullptr);
+    const auto path = std::filesystem::temp_directory_path() / ("brisko_splash_" + std::to_string(::getpid()) + ".wav");
+    const auto bytes = soundtest::MakeWav(22050, 0.25, 440.0);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    auto* audio = static_cast<CSoundAsset*>(CSoundAsset::CreateInstance());
+    audio->StoreAssetFilename(CFilename(path.string(), "splash.wav", false));
+    audio->Initialize();
+    ASSERT_NE(audio->GetSound(), nullptr);
+
+    auto* board = Make<CVideoSplashScreen>();
+    board->SetAudioStream(audio);
+    board->Open(true);
+    EXPECT_TRUE(audio->GetSound()->GetInstance().IsPlaying());
+    // Updates while it plays leave the board open; once it has ended the next update closes it at
+    // once, without an exit transition.
+    const auto start = std::chrono::steady_clock::now();
+    int openUpdates = 0;
+    while (board->IsOpen() && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+        board->Update(0.02f);
+        if (board->IsOpen()) ++openUpdates;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(board->IsOpen());
+    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_ExitTransitionDone);
+    EXPECT_GE(seconds, 0.2);
+    EXPECT_GT(openUpdates, 5);
+    EXPECT_FALSE(audio->GetSound()->GetInstance().IsPlaying());
+
+    audio->Uninitialize();
+    engine->Uninitialize();
+    std::filesystem::remove(path);
 }
 
 TEST_F(StartBoardTest, StartBoardClosesOnACreatedControllerOnly) {

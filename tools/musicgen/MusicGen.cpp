@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "MenuSounds.h"
+#include "SplashSound.h"
 
 
 namespace brisko::tools {
@@ -193,6 +194,20 @@ std::vector<float> SynthesiseMenuSound(int index, int sampleRate) {
     return out;
 }
 
+std::vector<float> SynthesiseSplashSound(int sampleRate) {
+    std::vector<float> out(static_cast<size_t>(uigen::kSplashSoundSeconds * static_cast<float>(sampleRate)), 0.0f);
+    Mixer m{out, static_cast<float>(sampleRate)};
+    // A rising sweep into a major arpeggio that rings out as one chord; it ends in silence.
+    Sweep(m, 0.0f, 0.5f, NoteHz(-24), NoteHz(-12), 0.25f);
+    const int chord[] = {-9, -5, -2, 3, 7};
+    for (int i = 0; i < 5; ++i) Tone(m, 0.45f + 0.12f * static_cast<float>(i), 1.8f, NoteHz(chord[i]), 0.3f, 0.01f, 0.3f);
+    Tone(m, 0.45f, 2.2f, NoteHz(-21), 0.35f, 0.02f, 0.0f);
+    const size_t fade = static_cast<size_t>(0.3f * static_cast<float>(sampleRate));
+    for (size_t i = 0; i < fade && i < out.size(); ++i) out[out.size() - 1 - i] *= static_cast<float>(i) / fade;
+    Normalise(out, 0.8f);
+    return out;
+}
+
 std::string LevelMusicFileName(const std::string& level) { return level + ".ogg"; }
 static_assert(std::size(kLevelEffectSounds) == std::size(kEffectSounds));
 
@@ -258,7 +273,8 @@ bool WriteLevelSounds(const std::vector<SLevelText>& levels, const std::string& 
         if (!WriteOggVorbis(folder + uigen::kMenuSounds[i].file, SynthesiseMenuSound(i, kMusicSampleRate),
                             kMusicSampleRate, error))
             return false;
-    return true;
+    return WriteOggVorbis(folder + uigen::kSplashSoundFile, SynthesiseSplashSound(kMusicSampleRate), kMusicSampleRate,
+                          error);
 }
 
 }  // namespace brisko::tools

@@ -31,6 +31,9 @@ std::vector<float> SynthesiseEffect(EEffectSound sound, int sampleRate);
 // (a short soft click-tone), exiting (a falling pair).
 std::vector<float> SynthesiseMenuSound(int index, int sampleRate);
 
+// The video splash screen's sound (uigen::kSplashSoundSeconds long): a sweep into a ringing chord.
+std::vector<float> SynthesiseSplashSound(int sampleRate);
+
 // The music of the menus and of the score screens: file name under the sound folder, tempo and
 // length of the loop.
 struct SGameMusic {
@@ -46,7 +49,7 @@ std::string LevelMusicFileName(const std::string& level);
 bool WriteOggVorbis(const std::string& path, const std::vector<float>& samples, int sampleRate, std::string& error);
 bool ReadSound(const std::string& path, std::vector<float>& samples, int& sampleRate, std::string& error);
 
-// Every level's music, the menu and score music and the effect sounds under dataRoot (the archive
+// Every level's music, the menu and score music, the effect sounds and the splash sound under dataRoot (the archive
 // folder, ending with '/').
 bool WriteLevelSounds(const std::vector<SLevelText>& levels, const std::string& dataRoot, std::string& error);
 

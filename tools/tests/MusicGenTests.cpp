@@ -9,6 +9,7 @@
 
 #include "LevelGen.h"
 #include "MenuSounds.h"
+#include "SplashSound.h"
 #include "MusicGen.h"
 
 namespace brisko::tools {
@@ -117,6 +118,10 @@ TEST(MusicGen, WritesEachLevelsMusicAndTheEffects) {
         int rate = 0;
         EXPECT_TRUE(ReadSound(root + kSoundFolder + m.file, s, rate, error)) << m.file << " " << error;
     }
+    std::vector<float> splash;
+    int rate = 0;
+    ASSERT_TRUE(ReadSound(root + kSoundFolder + uigen::kSplashSoundFile, splash, rate, error)) << error;
+    EXPECT_NEAR(static_cast<float>(splash.size()) / rate, uigen::kSplashSoundSeconds, 0.01f);
     std::filesystem::remove_all(root);
 }
 
@@ -134,6 +139,20 @@ TEST(MusicGen, MenuSoundsAreShortAudibleAndDistinct) {
         sounds.push_back(s);
     }
     EXPECT_TRUE(SynthesiseMenuSound(3, kMusicSampleRate).empty());
+}
+
+TEST(MusicGen, SplashSoundIsAudibleThroughoutAndFadesToSilence) {
+    const std::vector<float> s = SynthesiseSplashSound(kMusicSampleRate);
+    ASSERT_EQ(s.size(), static_cast<size_t>(uigen::kSplashSoundSeconds * kMusicSampleRate));
+    // Peak of each quarter second: sound from the start to the fade, nothing clipped, silent at the end.
+    const size_t quarter = kMusicSampleRate / 4;
+    for (size_t from = 0; from + quarter <= s.size() - quarter; from += quarter) {
+        float peak = 0.0f;
+        for (size_t i = from; i < from + quarter; ++i) peak = std::max(peak, std::fabs(s[i]));
+        EXPECT_GT(peak, 0.02f) << from;
+        EXPECT_LE(peak, 0.8f + 1e-6f) << from;
+    }
+    EXPECT_LT(std::fabs(s.back()), 1e-3f);
 }
 
 }  // namespace

@@ -28,6 +28,9 @@
 #include "startboards/CShowImageBoard.h"
 #include "startboards/CSimpleStartBoard.h"
 #include "startboards/CVideoSplashScreen.h"
+#include "SplashSound.h"
+#include "MenuSounds.h"
+#include "app/CSoundAsset.h"
 #include "startboards/StartBoardClasses.h"
 
 namespace brisko::uigen {
@@ -360,6 +363,9 @@ bool WriteScreenData(const std::string& dataFolder, std::string& error) {
     auto* splash = p.Add<CVideoSplashScreen>("ID_VIDEO_SPLASH_SCREEN");
     splash->SetName("VideoSplashScreen");
     splash->SetVideoStream(p.Bitmap("VideoSplash.png", "ID_VIDEO_SPLASH_BITMAP", 50, 50, 100, 100));
+    auto* splashSound = p.Add<CSoundAsset>(kSplashSoundId);
+    splashSound->StoreAssetFilename(MakeFilename(std::string(kMenuSoundFolder) + kSplashSoundFile, kFolderData));
+    splash->SetAudioStream(splashSound);
     p.Add<CSimpleStartBoard>("ID_SIMPLE_START_BOARD")->SetName("SimpleStartBoard");
 
     p.Bitmap("CalibrationBackground.png", "ID_CALIBRATION_BACKGROUND", 50, 50, 100, 100);

@@ -55,14 +55,19 @@ Result CCalibrationBoard::Uninitialize() {
     return CBoard::Uninitialize();
 }
 
+CFont* CCalibrationBoard::MakeMessageFont() {
+    auto* font = static_cast<CFont*>(CFont::CreateInstance());
+    font->SetFontName("Microsoft Sans Serif");
+    font->SetFontSize(14);
+    font->SetMetricsFilename(MakeFilename(std::string(kMessageFontPath) + ".fnt", kFolderData));
+    font->SetBitmapFilename(MakeFilename(std::string(kMessageFontPath) + ".png", kFolderData));
+    return font;
+}
+
 void CCalibrationBoard::CreateVisuals() {
     const WallTrackingHook& hook = GetWallTrackingHook();
     if (!m_depthImageData && hook.createDepthImageExtractor) m_depthImageData = hook.createDepthImageExtractor();
-    m_font = static_cast<CFont*>(CFont::CreateInstance());
-    m_font->SetFontName("Microsoft Sans Serif");
-    m_font->SetFontSize(14);
-    m_font->SetMetricsFilename(MakeFilename("Games\\ZovoVize\\Quillmoor\\Fonts\\SansSerif14.fnt", kFolderData));
-    m_font->SetBitmapFilename(MakeFilename("Games\\ZovoVize\\Quillmoor\\Fonts\\SansSerif14.png", kFolderData));
+    m_font = MakeMessageFont();
     m_font->Initialize();
     auto place = [](CSceneFrame2d* f, float h, float w, float x, float y) {
         f->SetPercentageHeight(h);

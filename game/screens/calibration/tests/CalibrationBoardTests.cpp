@@ -10,11 +10,17 @@
 #include <vector>
 
 #include "HudTestSupport.h"
+#include "app/CApplication.h"
+#include "app/ProcessState.h"
+#include "boards/CBoardTransition.h"
 #include "ListOnlyBoardManager.h"
 #include "calibration/CCalibrationBackgroundLearningBoard.h"
 #include "calibration/CCalibrationMenuBackgroundBoard.h"
+#include "calibration/CCalibrationMenuCameraBoard.h"
 #include "calibration/CCalibrationMenuTPoseBoard.h"
 #include "calibration/CCalibrationMenuVyrBoard.h"
+#include "calibration/CCalibrationStartBoard.h"
+#include "hud/CHudBitmap.h"
 #include "hud/CHudGauge.h"
 #include "calibration/CCalibrationTPoseBoard.h"
 #include "calibration/DepthHue.h"
@@ -76,12 +82,13 @@ TEST(DepthGradient, TableMatchesTheReferenceOverEveryDepth) {
     std::vector<int16_t> depth(65536);
     for (int32_t v = 0; v < 65536; ++v) depth[static_cast<size_t>(v)] = static_cast<int16_t>(v - 32768);
     const int32_t w = 256, h = 256, pitch = 512 * 4;
+    // One table for both: a changed gradient refills it.
+    CDepthGradientTable table;
     for (bool alternate : {false, true}) {
         SDepthGradient g = DefaultGradient();
         g.alternate = alternate;
         std::vector<uint8_t> a(static_cast<size_t>(pitch) * h, 0xCD), b(a);
         FillDepthGradientReference(g, depth.data(), w, h, a.data(), pitch);
-        CDepthGradientTable table;
         table.Fill(g, depth.data(), w, h, b.data(), pitch);
         ASSERT_EQ(a, b) << alternate;
         // Bytes past each row's width are left alone.
@@ -217,21 +224,97 @@ TEST_F(CalibrationBoardTest, WebcamBoardClosesOnceAtTheSixtyFifthTrackedFrame) {
     EXPECT_EQ(closes, 2) << "the request and the end of the (empty) exit transition";
 }
 
+TEST_F(CalibrationBoardTest, WebcamBoardAsksOnceToCloseWhileItsExitTransitionPlays) {
+    m_tracking.Install(false);
+    auto* board = Make<CCalibrationMenuVyrBoard>();
+    auto* exit = Make<CBoardTransition>();
+    exit->SetDuration(0.3f);
+    board->SetExitTransition(exit);
+    board->SetNumOfShoulderHeightCalibrationCycles(1);
+    board->Open(true);
+    m_tracking.skeletonState = 2;
+    board->Update(0.1f);
+    m_tracking.skeletonState = 3;
+    int closes = 0;
+    m_manager.closing.BindFunction([&] { ++closes; });
+    for (int frame = 1; frame <= 6; ++frame) board->Update(0.1f);
+    ASSERT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_PlayExitTransition);
+    // The board keeps updating (the samples stay complete) while the transition plays out.
+    for (int frame = 0; frame < 2; ++frame) board->Update(0.1f);
+    EXPECT_EQ(closes, 1);
+    board->Update(0.1f);
+    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_ExitTransitionDone);
+    EXPECT_EQ(closes, 2);
+}
+
+TEST_F(CalibrationBoardTest, WebcamPictureAndBordersFitFourThirdsInSixTenthsOfTheScreen) {
+    m_tracking.Install(false);
+    auto* board = Make<CCalibrationMenuVyrBoard>();
+    auto* picture = Make<CHudBitmap>();
+    auto* borders = Make<CHudBitmap>();
+    board->SetDepthMapBitmap(picture);
+    board->SetDepthMapBorders(borders);
+    board->Open(true);
+    struct Case {
+        CIntRect screen;
+        int32_t w, h;
+    };
+    // Wide screens are bound by the height, narrow ones by the width; a new size is fitted again.
+    for (const Case& c : {Case{CIntRect(0, 0, 1280, 720), 576, 432}, Case{CIntRect(0, 0, 600, 800), 360, 270}}) {
+        SetRenderingViewport(&c.screen);
+        board->Update(0.03f);
+        for (CHudBitmap* b : {picture, borders}) {
+            EXPECT_EQ(b->GetWidth(), c.w) << c.screen.right;
+            EXPECT_EQ(b->GetHeight(), c.h) << c.screen.right;
+        }
+    }
+    SetRenderingViewport(nullptr);
+}
+
 TEST_F(CalibrationBoardTest, WebcamBoardReinitialisesAStreamingTracker) {
     m_tracking.Install(false);
     m_tracking.trackerState = 3;
+    auto* app = static_cast<CApplication*>(CApplication::CreateInstance());
+    SetProcessApplication(app);
     auto* board = Make<CCalibrationMenuVyrBoard>();
     m_tracking.samples = 12;
     board->Open(true);
     EXPECT_EQ(m_tracking.calls, (std::vector<std::string>{"reset", "shutdown", "state1", "init", "streams"}));
     EXPECT_EQ(m_tracking.samples, 0) << "init drops the samples";
     EXPECT_EQ(m_tracking.trackerState, 3);
+    EXPECT_FALSE(app->IsExitRequested());
     board->Close(true);
-    // A failing initialisation stops before the streams.
+    // A failing initialisation stops before the streams and ends the program.
     m_tracking.calls.clear();
     m_tracking.initOk = false;
     board->Open(true);
     EXPECT_EQ(m_tracking.calls, (std::vector<std::string>{"reset", "shutdown", "state1", "init"}));
+    EXPECT_TRUE(app->IsExitRequested());
+    SetProcessApplication(nullptr);
+    app->Uninitialize();
+}
+
+TEST_F(CalibrationBoardTest, PlayerMaskTakesTheAvatarColourOfItsIndex) {
+    WallTrackingHook& hook = GetWallTrackingHook();
+    hook = {};
+    auto* extractor = Make<CSceneNode>();
+    hook.playerOneMaskExtractor = [extractor] { return static_cast<CBaseClass*>(extractor); };
+    std::vector<uint32_t> colours;
+    hook.fillMaskTexture = [&](CBaseClass* from, CBaseClass*&, uint32_t on, uint32_t off) {
+        EXPECT_EQ(from, extractor);
+        EXPECT_EQ(off, 0u);
+        colours.push_back(on);
+        return true;
+    };
+    auto* board = Make<CCalibrationMenuCameraBoard>();
+    board->Open(true);
+    board->ImageMode = 3;
+    for (int32_t index : {0, 1, 2, 3}) {
+        board->AvatarColorIndex = index;
+        board->Render();
+    }
+    // Default (100, 226, 255), right (58, 255, 103), wrong (206, 58, 58); any other index: none.
+    EXPECT_EQ(colours, (std::vector<uint32_t>{0xFF64E2FFu, 0xFF3AFF67u, 0xFFCE3A3Au, 0u}));
 }
 
 TEST_F(CalibrationBoardTest, CircleGestureClosesTheBoardAndIsRemovedOnClosing) {
@@ -323,6 +406,39 @@ TEST_F(CountdownBoardTest, BackgroundLearningCountsDownSnapsOnceAndClosesPastMin
     EXPECT_EQ(board->GetMessageFont(), nullptr) << "the visuals go on closing";
 }
 
+TEST_F(CountdownBoardTest, LevelObjectsLeaveTheSceneWhileOpenAndComeBackAsItsLastChild) {
+    auto* scene = Make<CSceneNode>();
+    auto* level = Make<CSceneNode>();
+    auto* other = Make<CSceneNode>();
+    scene->AddChild(level);
+    scene->AddChild(other);
+    auto* board = Make<CCalibrationStartBoard>();
+    board->SetLevelObjectsNode(level);
+    board->Open(true);
+    EXPECT_EQ(level->GetParent(), nullptr);
+    EXPECT_EQ(scene->GetChildCount(), 1);
+    board->Close(true);
+    EXPECT_EQ(level->GetParent(), scene);
+    ASSERT_EQ(scene->GetChildCount(), 2);
+    EXPECT_EQ(scene->GetChildAt(1), level);
+}
+
+TEST_F(CountdownBoardTest, OcclusionBoardClosesOnTheOcclusionEventWhileOpenOnly) {
+    InstallBridge();
+    auto* board = Make<CCalibrationStartBoard>();
+    board->Open(false);
+    EXPECT_EQ(commands, (std::vector<std::string>{"ui off", "SCENE.CALIBRATION.Reset", "SCENE.BACKGROUND.Reset"}));
+    ASSERT_EQ(callbacks.count(CCalibrationStartBoard::kCameraOcclusionEvent), 1u);
+    callbacks[CCalibrationStartBoard::kCameraOcclusionEvent]();   // during the entry transition: ignored
+    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_PlayEntryTransition);
+    board->Update(0.1f);
+    callbacks[CCalibrationStartBoard::kCameraOcclusionEvent]();
+    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_PlayExitTransition);
+    board->Update(0.1f);
+    EXPECT_EQ(board->GetTransitionState(), BOARD_TRANSITION_STATE_ExitTransitionDone);
+    EXPECT_EQ(callbacks.count(CCalibrationStartBoard::kCameraOcclusionEvent), 0u) << "removed on closing";
+}
+
 TEST_F(CountdownBoardTest, TPoseThirdTryAndItsFailureCloseWithoutSaving) {
     InstallBridge();
     auto* board = Make<CCalibrationTPoseBoard>();
@@ -347,7 +463,9 @@ TEST_F(CountdownBoardTest, TPoseSavesFiveSecondsAfterTheStartAndASuccessSavesAtO
     for (int i = 0; i < 20; ++i) board->Update(0.5f);   // the countdown
     EXPECT_TRUE(board->CalibrationStarted);
     EXPECT_EQ(board->GetMessage(), "TPose calibration in 0 seconds");
-    for (int i = 0; i < 11; ++i) board->Update(0.5f);   // calibrating past 5 s
+    for (int i = 0; i < 10; ++i) board->Update(0.5f);
+    EXPECT_FALSE(board->SavingStarted) << "5 s of calibrating is not past 5 s";
+    board->Update(0.5f);
     EXPECT_TRUE(board->SavingStarted);
     for (int i = 0; i < 12; ++i) board->Update(0.5f);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "SCENE.CALIBRATION.Save"), 1);

@@ -1,19 +1,28 @@
 // The calibration screens' pictures drawn on the software rasteriser and compared with reviewed
 // golden images: the webcam board's depth picture (a 640 x 480 depth ramp in the gradient colours,
-// mirrored) and the depth-map board's player mask (white on black, flipped vertically).
+// mirrored), the countdown boards' hue picture (the same ramp in hue colours, with the data set's
+// message font) and the depth-map board's player mask (white on black, flipped vertically).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "GoldenImage.h"
 #include "HudPixelFixture.h"
 #include "ListOnlyBoardManager.h"
 #include "calibration/CCalibrationMenuCameraBoard.h"
+#include "calibration/CCalibrationStartBoard.h"
+#include "calibration/DepthHue.h"
 #include "calibration/CDepthMapBoard.h"
 #include "calibration/CalibrationBoardClasses.h"
 #include "hud/CHudBitmap.h"
+#include "core/CFilename.h"
 #include "render/CTexture.h"
+#include "sceneobjects/CFont.h"
 #include "render/TextureEnums.h"
 #include "toolkit/CDelegate.h"
 #include "wall/WallLinks.h"
@@ -52,11 +61,26 @@ protected:
     }
     void TearDown() override {
         GetWallTrackingHook() = {};
+        m_rampWidth = 640;
+        m_rampHeight = 480;
         for (auto it = m_boards.rbegin(); it != m_boards.rend(); ++it) (*it)->Uninitialize();
         if (m_extractor) m_extractor->Uninitialize();
         SetBoardManagerAccess(nullptr);
         CloseHud();
         RenderFixture::TearDown();
+    }
+    // The board's extractor is the fixture's node; it has a frame, the depth ramp.
+    void InstallDepthRamp() {
+        WallTrackingHook& hook = GetWallTrackingHook();
+        CSceneNode* extractor = m_extractor;
+        hook.extractorHasFrame = [](CBaseClass*) { return true; };
+        hook.depthImage = [](CBaseClass*, const int16_t*& pixels, int32_t& w, int32_t& h) {
+            pixels = DepthRamp().data();
+            w = m_rampWidth;
+            h = m_rampHeight;
+            return true;
+        };
+        hook.createDepthImageExtractor = [extractor] { return static_cast<CBaseClass*>(extractor); };
     }
     template <typename T>
     T* Board() {
@@ -75,26 +99,18 @@ protected:
         return pixels;
     }
 
+    // The part of the ramp the extractor hands out (its rows start every `m_rampWidth` values).
+    static inline int32_t m_rampWidth = 640, m_rampHeight = 480;
     ListOnlyBoardManager m_manager;
     CSceneNode* m_extractor = nullptr;   // stands in for the bridge's extractors
     std::vector<CBaseClass*> m_boards;
 };
 
 TEST_F(CalibrationPixelTest, DepthPictureMatchesTheGolden) {
-    WallTrackingHook& hook = GetWallTrackingHook();
-    CSceneNode* extractor = m_extractor;
     auto* board = Board<CCalibrationMenuCameraBoard>();
     auto* picture = Item<CHudBitmap>(40, 30, 240, 180, false);
     board->SetDepthMapBitmap(picture);
-    // The board's extractor: one that has a frame.
-    hook.extractorHasFrame = [](CBaseClass*) { return true; };
-    hook.depthImage = [](CBaseClass*, const int16_t*& pixels, int32_t& w, int32_t& h) {
-        pixels = DepthRamp().data();
-        w = 640;
-        h = 480;
-        return true;
-    };
-    hook.createDepthImageExtractor = [extractor] { return static_cast<CBaseClass*>(extractor); };
+    InstallDepthRamp();
     board->Open(true);
     EXPECT_EQ(board->ImageMode, 2);
     m_extractor = nullptr;   // the board releases it on closing
@@ -109,6 +125,81 @@ TEST_F(CalibrationPixelTest, DepthPictureMatchesTheGolden) {
     EXPECT_NEAR(static_cast<int>(left & 0xFF), 56, 3);
     ExpectMatchesGolden(pixels, kWidth, kHeight, BRISKO_CALIBRATION_GOLDEN_DIR, "CalibrationDepthPicture");
     board->Close(true);
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(CalibrationPixelTest, CountdownHuePictureMatchesTheGoldenWithTheShippedFont) {
+    InstallDepthRamp();
+    // The message font comes from the built data set; loading it must not write it again.
+    const std::string shaders = CFilename::GetDataDirectory();
+    const std::filesystem::path fonts = std::filesystem::path(BRISKO_TEST_DATA_DIR) / "Games/ZovoVize/Quillmoor/Fonts";
+    const std::string metrics = FileBytes(fonts / "SansSerif14.fnt"), sheet = FileBytes(fonts / "SansSerif14.png");
+    ASSERT_FALSE(metrics.empty());
+    ASSERT_FALSE(sheet.empty());
+    CFilename::SetDataDirectory(std::string(BRISKO_TEST_DATA_DIR) + "/");
+    auto* board = Board<CCalibrationStartBoard>();
+    board->Open(true);
+    CFilename::SetDataDirectory(shaders);
+    m_extractor = nullptr;   // the board releases it on closing
+    CFont* font = board->GetMessageFont();
+    ASSERT_NE(font, nullptr);
+    const size_t height = metrics.find("OnScreenCharacterHeight = ");
+    ASSERT_NE(height, std::string::npos);
+    EXPECT_EQ(font->GetCharacterHeight(), std::atoi(metrics.c_str() + height + 26));
+    EXPECT_GT(font->GetTextWidth("Calibration"), 0);
+    EXPECT_EQ(FileBytes(fonts / "SansSerif14.fnt"), metrics);
+    EXPECT_EQ(FileBytes(fonts / "SansSerif14.png"), sheet);
+
+    // The picture alone: the text's look depends on the face fontconfig matched.
+    board->SetMessage("");
+    const std::vector<uint32_t> pixels = DrawBoard(board);
+    auto at = [&](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
+    // Not mirrored: depth 0 at the picture's left edge (x 16) is saturated blue (hue 239), 8 m and
+    // beyond (its right part) white; the near block in the middle is cyan.
+    const uint32_t front = at(17, 100), back = at(290, 100), block = at(160, 155);
+    EXPECT_NEAR(static_cast<int>(front & 0xFF), 255, 3);
+    EXPECT_LT(static_cast<int>(front >> 16 & 0xFF), 12);
+    EXPECT_EQ(back & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_EQ(block & 0xFFFFFFu, DepthHueColor(1500, 120.0f, 8.0f) & 0xFFFFFFu);
+    ExpectMatchesGolden(pixels, kWidth, kHeight, BRISKO_CALIBRATION_GOLDEN_DIR, "CountdownHuePicture");
+    board->Close(true);
+}
+
+TEST_F(CalibrationPixelTest, LargerDepthImagesGetLargerTextures) {
+    InstallDepthRamp();
+    auto* menu = Board<CCalibrationMenuCameraBoard>();
+    menu->SetDepthMapBitmap(Item<CHudBitmap>(40, 30, 240, 180, false));
+    menu->Open(true);
+    m_extractor = static_cast<CSceneNode*>(CSceneNode::CreateInstance());
+    m_extractor->Initialize();
+    InstallDepthRamp();
+    const std::string shaders = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(std::string(BRISKO_TEST_DATA_DIR) + "/");   // the message font
+    auto* countdown = Board<CCalibrationStartBoard>();
+    countdown->Open(true);
+    CFilename::SetDataDirectory(shaders);
+    m_extractor = nullptr;
+    struct Size {
+        int32_t w, h, textureW, textureH;
+    };
+    for (const Size& s : {Size{320, 240, 512, 256}, Size{640, 480, 1024, 512}, Size{320, 240, 1024, 512}}) {
+        m_rampWidth = s.w;
+        m_rampHeight = s.h;
+        DrawBoard(menu);
+        DrawBoard(countdown);
+        ASSERT_NE(menu->GetImageTexture(), nullptr);
+        ASSERT_NE(countdown->GetDepthTexture(), nullptr);
+        EXPECT_EQ(menu->GetImageTexture()->GetWidth(), s.textureW) << s.w;
+        EXPECT_EQ(menu->GetImageTexture()->GetHeight(), s.textureH) << s.w;
+        EXPECT_EQ(countdown->GetDepthTexture()->GetWidth(), s.textureW) << s.w;
+        EXPECT_EQ(countdown->GetDepthTexture()->GetHeight(), s.textureH) << s.w;
+    }
+    menu->Close(true);
+    countdown->Close(true);
 }
 
 TEST_F(CalibrationPixelTest, DepthMapBoardShowsTheMaskFlipped) {

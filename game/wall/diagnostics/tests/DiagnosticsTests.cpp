@@ -1,4 +1,4 @@
-// The frame-rate test's record and level sequence, and the batch statistics lines.
+// The frame-rate test's record and level sequence, and the batch statistics lines and their colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "wall/CLevelData.h"
 #include "walldiagnostics/BatchStatistics.h"
 #include "walldiagnostics/CFrameRateTest.h"
+#include "BatchFixture.h"
 
 namespace brisko::test {
 namespace {
@@ -117,6 +118,49 @@ TEST(BatchStatistics, LineTextMarksTheFullestResourceAndZeroCapacityShowsZero) {
     batch->MatrixRange().used = 0;
     EXPECT_EQ(BatchLineText(*batch), "Batch V : 0.00%  I : 0.00%  M 0.00%");
     batch->Uninitialize();
+}
+
+// Eight one-quad buffers: five close decorations fill four buffers and leave one half used, four
+// far ones fill three and overflow. Each list has its own colour, darker for a full batch.
+class BatchStatisticsLinesTest : public BatchTest {};
+
+TEST_F(BatchStatisticsLinesTest, ContainerLineThenOneLinePerBatchColouredByListAndFullness) {
+    CShaderEffectAsset* source = EffectAsset("Source.fx", kSourceFx);
+    CShaderEffectAsset* batch = EffectAsset("Batch.fx", kBatchFx);
+    CShaderGroup* sourceGroup = Group(Effect(source));
+    CBatchBufferManager* manager = Manager(Data(8, 8 * 6, 8 * 12, {{source, batch}}));
+    auto* levelNode = Own(static_cast<CSceneNode*>(CSceneNode::CreateInstance()));
+    levelNode->Initialize();
+    manager->BuildContainers(levelNode);
+    ASSERT_EQ(manager->GetContainerCount(), 1);
+    CMesh* quad = PlainMesh(1);
+    for (int i = 0; i < 9; ++i) {
+        CDecorationObject* o = Decoration(quad, sourceGroup, static_cast<float>(i));
+        o->SetVisibilityType(i < 5 ? VISIBILITY_TYPE_Close : VISIBILITY_TYPE_Far);
+        manager->RegisterShown(o);
+    }
+    manager->Update(0.0f);
+
+    const CColor cyan(0.0f, 1.0f, 1.0f, 1.0f), greyFull(0.25f, 0.25f, 0.25f, 1.0f), grey(0.5f, 0.5f, 0.5f, 1.0f);
+    const CColor magentaFull(1.0f, 0.0f, 1.0f, 0.5f);
+    const char* quadLine = "Batch V : 66.67%  I : 50.00%  M 3.57% (V : 66.67%)";
+    const struct {
+        std::string text;
+        CColor color;
+    } expected[] = {{"Container : 0 Batch usage : 8 / 8", cyan},
+                    {quadLine, greyFull}, {quadLine, greyFull}, {quadLine, greyFull}, {quadLine, greyFull},
+                    {quadLine, grey},
+                    {quadLine, magentaFull}, {quadLine, magentaFull}, {quadLine, magentaFull}};
+    const std::vector<SStatisticsLine> lines = BatchStatisticsLines(*manager);
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE("line " + std::to_string(i));
+        EXPECT_EQ(lines[i].text, expected[i].text);
+        EXPECT_EQ(lines[i].color.r, expected[i].color.r);
+        EXPECT_EQ(lines[i].color.g, expected[i].color.g);
+        EXPECT_EQ(lines[i].color.b, expected[i].color.b);
+        EXPECT_EQ(lines[i].color.a, expected[i].color.a);
+    }
 }
 
 }  // namespace

@@ -296,7 +296,15 @@ TEST_F(WindowedProcessTest, ToolkitCursorFollowsThePointer) {
         }
         EXPECT_GT(white, 30) << "no arrow at " << x << "," << y;
     }
-    EXPECT_EQ(arrowAt(99, 119), 0) << "the arrow left its old place";
+    // The opening screen may still be closing with a picture of the earlier frames: the old
+    // place clears within a few frames once the program draws only its live cursor.
+    int left = -1;
+    for (int i = 0; i < 40 && left != 0; ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        left = arrowAt(99, 119);
+    }
+    EXPECT_EQ(left, 0) << "the arrow left its old place";
+    EXPECT_GT(arrowAt(299, 199), 30) << "the arrow stays under the pointer";
     EXPECT_TRUE(RequestClose(m_display, shown.id));
     EXPECT_EQ(p.Wait(20000), 0) << p.Stderr();
 }

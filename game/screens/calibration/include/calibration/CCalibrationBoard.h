@@ -29,6 +29,11 @@ public:
     void OnClose() override;
     Result Render() override;
 
+    // The message font's files below the data folder (without extension) and the font itself,
+    // set up but not initialised: initialising builds the files when they are missing.
+    static constexpr const char* kMessageFontPath = "Games\\ZovoVize\\Quillmoor\\Fonts\\SansSerif14";
+    static CFont* MakeMessageFont();
+
     void SetMessage(const std::string& text);
     const std::string& GetMessage() const { return m_message; }
 

@@ -376,7 +376,9 @@ bool WriteWidgetData(const std::string& dataFolder, std::string& error) {
     menus->SetEnteringEffect(sounds[0]);
     menus->SetFocusEffect(sounds[1]);
     menus->SetExitingEffect(sounds[2]);
-    auto* game = static_cast<CGame*>(CGame::CreateInstance());
+    // Stands in for the program's game so the link is saved by Id; not part of the package.
+    std::unique_ptr<CBaseClass> gameStandIn(CGame::CreateInstance());
+    auto* game = static_cast<CGame*>(gameStandIn.get());
     game->SetId("ID_GAME");
     menus->SetGame(game);
     AddSide(b, scoreFont, star, false);

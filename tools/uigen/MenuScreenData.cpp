@@ -268,17 +268,17 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
         gauge->SetHorizontalAlignment(FRAME_2D_HORIZONTAL_ALIGNMENT_Center);
         gauge->SetVerticalAlignment(FRAME_2D_VERTICAL_ALIGNMENT_Center);
 
-        for (const SMenuBoard& spec : kBoards) {
-            CBoardQXL* board = NewBoard(package, spec);
+        for (const SMenuBoard& layout : kBoards) {
+            CBoardQXL* board = NewBoard(package, layout);
             auto* title = Add<CHudBitmap>(package, nullptr);
-            title->SetTexture(standIn(TextureId(spec.title.picture)));
+            title->SetTexture(standIn(TextureId(layout.title.picture)));
             Place(title, 50, 14, 40, 11.85f);
             board->SetTitleItem(title);
             int32_t used = 0;
-            for (const SWords& words : spec.entries) used += words.picture != nullptr;
+            for (const SWords& words : layout.entries) used += words.picture != nullptr;
             const bool answers = dynamic_cast<CConfirmationBoard*>(board) != nullptr;
             for (int32_t i = 1; i <= 6; ++i) {
-                const SWords& words = spec.entries[i - 1];
+                const SWords& words = layout.entries[i - 1];
                 if (!words.picture) continue;
                 auto* entry = Add<CCoolButton>(package, nullptr);
                 entry->SetTexture(standIn(TextureId(PictureName(words, false))));

@@ -198,6 +198,59 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     EXPECT_EQ(run.CloseAndWait(window), 0);
 }
 
+// Leaves the calibration with a real Right arrow for the main menu; false when it never comes.
+bool ReachMainMenu(ProgramRun& run, XWindowInfo& window) {
+    if (!run.WaitForState(4, 90) || !FindWindow(run.display, "Brisko", 5000, window)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!PressKey(run.display, window.id, "Right")) return false;
+        if (run.WaitForState(11, 5)) return true;
+    }
+    return false;
+}
+
+// Hovers a menu entry with the real pointer (a first move wakes the menu's focus), clicks it and
+// waits for the probe to name the board that follows; the probe text when it never does.
+::testing::AssertionResult ChooseEntry(ProgramRun& run, const XWindowInfo& window, int x, int y,
+                                       const std::string& board) {
+    // Boards fade in before they take input: the pointer is moved until the next board shows.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < end) {
+        if (!MovePointer(run.display, window.id, x - 20, y - 6, false) ||
+            !MovePointer(run.display, window.id, x, y, false))
+            return ::testing::AssertionFailure() << "the pointer cannot move";
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        if (!MovePointer(run.display, window.id, x, y, true)) return ::testing::AssertionFailure() << "no click";
+        for (int wait = 0; wait < 30; ++wait) {
+            if (ReadFile(run.probe).find("board=" + board + "\n") != std::string::npos)
+                return ::testing::AssertionSuccess();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    return ::testing::AssertionFailure() << board << " never came:\n" << ReadFile(run.probe);
+}
+
+// Play leads through the theme board (first theme) and the track board (first level button) to the
+// loading board and the running level.
+TEST(StartScreensProcess, PlayThroughThemeAndTrackStartsTheChosenLevel) {
+    ProgramRun run;
+    if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    run.Start();
+    XWindowInfo window;
+    ASSERT_TRUE(ReachMainMenu(run, window)) << ReadFile(run.probe);
+    // The entries stand at 33 %, 46 %, ... of the window's height; the track board's two levels of the
+    // first theme on an arc at 37.5 % and 62.5 % across, 39 % down.
+    const int height = static_cast<int>(window.height), width = static_cast<int>(window.width);
+    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 33 / 100,
+                            "CThemeSelectionQXLBoard ID_THEME_SELECTION_QXL_BOARD"));
+    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 33 / 100,
+                            "CTrackSelectionQXLBoard ID_TRACK_SELECTION_QXL_BOARD"));
+    ASSERT_TRUE(ChooseEntry(run, window, width * 375 / 1000, height * 39 / 100, "CLoadingBoard ID_LOADING_BOARD"));
+    EXPECT_TRUE(run.WaitForState(28, 90)) << ReadFile(run.probe);
+    EXPECT_NE(ReadFile(run.probe).find("board=CLevelBoard ID_LEVEL_BOARD\n"), std::string::npos) << ReadFile(run.probe);
+    EXPECT_EQ(run.CloseAndWait(window), 0);
+}
+
 // Repacks the run's archive from the source data without the level selection's package, so the data
 // set has no level selector.
 bool RepackWithoutLevelSelection(const fs::path& gamedata, const fs::path& scratch) {

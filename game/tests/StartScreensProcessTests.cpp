@@ -222,8 +222,13 @@ bool ReachMainMenu(ProgramRun& run, XWindowInfo& window) {
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         if (!MovePointer(run.display, window.id, x, y, true)) return ::testing::AssertionFailure() << "no click";
         for (int wait = 0; wait < 30; ++wait) {
-            if (ReadFile(run.probe).find("board=" + board + "\n") != std::string::npos)
+            if (ReadFile(run.probe).find("board=" + board + "\n") != std::string::npos) {
+                // Straight up to the top edge crosses no entry, so the hover gauge fills none; the
+                // first move wakes the new board's focus, the second takes the cursor there.
+                if (!MovePointer(run.display, window.id, x, 6, false) || !MovePointer(run.display, window.id, x, 2, false))
+                    return ::testing::AssertionFailure() << "the pointer cannot move";
                 return ::testing::AssertionSuccess();
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
@@ -231,7 +236,7 @@ bool ReachMainMenu(ProgramRun& run, XWindowInfo& window) {
 }
 
 // Play leads through the theme board (first theme) and the track board (first level button) to the
-// loading board and the running level.
+// loading board and the running level; both boards match their reviewed screenshots.
 TEST(StartScreensProcess, PlayThroughThemeAndTrackStartsTheChosenLevel) {
     ProgramRun run;
     if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";
@@ -243,8 +248,17 @@ TEST(StartScreensProcess, PlayThroughThemeAndTrackStartsTheChosenLevel) {
     const int height = static_cast<int>(window.height), width = static_cast<int>(window.width);
     ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 33 / 100,
                             "CThemeSelectionQXLBoard ID_THEME_SELECTION_QXL_BOARD"));
+    // The pointer has left the entries, so none is lit in the screenshots.
+    auto screenshot = [&](const char* golden) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        const std::vector<uint32_t> pixels = run.Capture(window);
+        ASSERT_FALSE(pixels.empty());
+        ExpectMatchesGolden(pixels, window.width, window.height, BRISKO_SCREENS_GOLDEN_DIR, golden, 8, 0.01);
+    };
+    screenshot("ThemeSelection");
     ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 33 / 100,
                             "CTrackSelectionQXLBoard ID_TRACK_SELECTION_QXL_BOARD"));
+    screenshot("TrackSelection");
     ASSERT_TRUE(ChooseEntry(run, window, width * 375 / 1000, height * 39 / 100, "CLoadingBoard ID_LOADING_BOARD"));
     EXPECT_TRUE(run.WaitForState(28, 90)) << ReadFile(run.probe);
     EXPECT_NE(ReadFile(run.probe).find("board=CLevelBoard ID_LEVEL_BOARD\n"), std::string::npos) << ReadFile(run.probe);

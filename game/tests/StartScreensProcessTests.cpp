@@ -265,6 +265,22 @@ TEST(StartScreensProcess, PlayThroughThemeAndTrackStartsTheChosenLevel) {
     EXPECT_EQ(run.CloseAndWait(window), 0);
 }
 
+// Credits from the main menu roll the credits file; their Back entry returns to the main menu.
+TEST(StartScreensProcess, CreditsReturnToTheMainMenu) {
+    ProgramRun run;
+    if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    run.Start();
+    XWindowInfo window;
+    ASSERT_TRUE(ReachMainMenu(run, window)) << ReadFile(run.probe);
+    const int height = static_cast<int>(window.height), width = static_cast<int>(window.width);
+    // Credits is the main menu's fourth entry (72 % down); Back stands at 35 % across, 86 % down.
+    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 72 / 100, "CCreditsBoard ID_CREDITS_BOARD"));
+    EXPECT_NE(ReadFile(run.probe).find("flow.state=20\n"), std::string::npos) << ReadFile(run.probe);
+    ASSERT_TRUE(ChooseEntry(run, window, width * 35 / 100, height * 86 / 100, "CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD"));
+    EXPECT_NE(ReadFile(run.probe).find("flow.state=11\n"), std::string::npos) << ReadFile(run.probe);
+    EXPECT_EQ(run.CloseAndWait(window), 0);
+}
+
 // Repacks the run's archive from the source data without the level selection's package, so the data
 // set has no level selector.
 bool RepackWithoutLevelSelection(const fs::path& gamedata, const fs::path& scratch) {

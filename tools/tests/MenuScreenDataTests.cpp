@@ -2,6 +2,8 @@
 // is drawn, differs between its plain and lit forms and between the languages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,7 @@
 #include <set>
 
 #include "MenuScreenData.h"
+#include "menus/CreditsFile.h"
 #include "core/ClassRegistration.h"
 #include "hud/HudClasses.h"
 #include "render/RenderClasses.h"
@@ -155,6 +158,19 @@ TEST_F(MenuScreenDataTest, LevelEntriesFitTheThemeAndTrackBoards) {
     EXPECT_EQ(difficulties, (std::set<std::string>{"Casual", "Normal", "Advanced", "SuperStar"}));
     for (const char* common : {"ID_SINGLE_PLAYER_COMMON", "ID_COOP_COMMON", "ID_VERSUS_COMMON"})
         EXPECT_NE(selection.find(std::string("ID = ") + common + "\n"), std::string::npos) << common;
+}
+
+// The shipped credits file reads to its last entry and uses every kind of entry.
+TEST_F(MenuScreenDataTest, CreditsFileReadsWholeWithEveryKind) {
+    const std::string text =
+        ReadText(fs::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor/Games/ZovoVize/Quillmoor/Misc/Credits.txt");
+    const std::vector<std::string> entries = ReadCreditEntries(text.data(), text.size());
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back(), "Thank you for playing") << "the reading stopped early";
+    std::set<char> kinds;
+    for (const std::string& entry : entries) kinds.insert(entry.empty() ? '\0' : entry[0]);
+    for (char kind : {'\0', '#', '@', '&', '/'}) EXPECT_TRUE(kinds.count(kind)) << "no entry of kind " << int(kind);
+    EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(), [](char c) { return c && !std::strchr("#@&/", c); }));
 }
 
 // Loading the start-up package fills the running menu manager: its sounds and the game must be

@@ -18,10 +18,12 @@
 #include "menus/ConfirmationBoards.h"
 #include "menus/LanguageBoards.h"
 #include "menus/MenuBoards.h"
+#include "menus/CCreditsBoard.h"
 #include "menus/CQuillmoorLevelSelectorEntry.h"
 #include "menus/MenuClasses.h"
 #include "menus/SelectionBoards.h"
 #include "render/CTextureAsset.h"
+#include "sceneobjects/CFont.h"
 #include "wallgame/WallGameClasses.h"
 #include "widgets/CCoolButton.h"
 #include "widgets/CLevelButton.h"
@@ -112,6 +114,8 @@ const SMenuBoard kBoards[] = {
      "TrackSelectionQXLBoard",
      {"TrackTitle", {"Track", "\u8d5b\u9053", "\u8cfd\u9053"}},
      {{}, {}, {}, {}, kTutorial, kBack}},
+    // The credits roll their own heading picture: no title over them.
+    {"ID_CREDITS_BOARD", "CreditsBoard", {}, {kBack}},
     {"ID_QUIT_GAME_CONFIRMATION_BOARD",
      "QuitGameConfirmationBoard",
      {"QuitTitle", {"Quit the game?", "\u9000\u51fa\u6e38\u620f\uff1f", "\u96e2\u958b\u904a\u6232\uff1f"}},
@@ -220,7 +224,7 @@ void ForEachPicture(const std::function<void(const SWords& words, bool title, bo
         if (!title) visit(words, false, true);
     };
     for (const SMenuBoard& board : kBoards) {
-        once(board.title, true);
+        if (board.title.picture) once(board.title, true);
         for (const SWords& entry : board.entries)
             if (entry.picture) once(entry, false);
     }
@@ -272,6 +276,7 @@ CBoardQXL* NewBoard(CPackage* package, const SMenuBoard& board) {
     else if (id == "ID_LANGUAGE_SELECTION_BOARD") made = Add<CLanguageSelectionBoard>(package, board.id);
     else if (id == "ID_THEME_SELECTION_QXL_BOARD") made = Add<CThemeSelectionQXLBoard>(package, board.id);
     else if (id == "ID_TRACK_SELECTION_QXL_BOARD") made = Add<CTrackSelectionQXLBoard>(package, board.id);
+    else if (id == "ID_CREDITS_BOARD") made = Add<CCreditsBoard>(package, board.id);
     else made = Add<CConfirmationBoard>(package, board.id);
     made->SetName(board.name);
     return made;
@@ -447,6 +452,12 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
         outside.emplace_back(texture);
         return texture;
     };
+    auto fontStandIn = [&](const std::string& id) {
+        auto* font = static_cast<CFont*>(CFont::CreateInstance());
+        font->SetId(id);
+        outside.emplace_back(font);
+        return font;
+    };
     if (ok) {
         CPackage* package = manager->CreatePackage(MakeFilename(kMenuScreenPackage, kFolderData));
         auto* gauge = Add<CHudGauge>(package, "ID_HUD_CURSOR_GAUGE");
@@ -461,13 +472,16 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
 
         for (const SMenuBoard& layout : kBoards) {
             CBoardQXL* board = NewBoard(package, layout);
-            auto* title = Add<CHudBitmap>(package, nullptr);
-            title->SetTexture(standIn(TextureId(layout.title.picture)));
-            Place(title, 50, 14, 40, 11.85f);
-            board->SetTitleItem(title);
+            if (layout.title.picture) {
+                auto* title = Add<CHudBitmap>(package, nullptr);
+                title->SetTexture(standIn(TextureId(layout.title.picture)));
+                Place(title, 50, 14, 40, 11.85f);
+                board->SetTitleItem(title);
+            }
             auto* tracks = dynamic_cast<CTrackSelectionQXLBoard*>(board);
+            auto* credits = dynamic_cast<CCreditsBoard*>(board);
             const EEntryLayout entryLayout = dynamic_cast<CConfirmationBoard*>(board) ? EEntryLayout::Answers
-                                             : tracks                                ? EEntryLayout::Footer
+                                             : tracks || credits                     ? EEntryLayout::Footer
                                                                                      : EEntryLayout::Column;
             int32_t rank = 0;
             for (int32_t i = 1; i <= 6; ++i) {
@@ -483,6 +497,13 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
                 for (int32_t i = 0; i < static_cast<int32_t>(std::size(kThemes)); ++i)
                     themes->SetLevelFiltering(i + 1, kThemes[i].filter);
             if (tracks) AddTrackBoardParts(package, tracks);
+            if (credits) {
+                // The credits' four sizes from the fonts the data set has (24, 18 and the HUD's).
+                credits->SetCreditsFont24(fontStandIn("ID_SCORE_FONT_TRACK_SELECTION"));
+                credits->SetCreditsFont22(fontStandIn("ID_SCORE_FONT_TRACK_SELECTION"));
+                credits->SetCreditsFont18(fontStandIn("ID_SCORE_2P_FONT_TRACK_SELECTION"));
+                credits->SetCreditsFont16(fontStandIn("ID_FONT_HUD"));
+            }
         }
 
         // The language confirmation: a title and two answers per language, in that language.

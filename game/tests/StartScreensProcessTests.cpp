@@ -235,17 +235,27 @@ bool ReachMainMenu(ProgramRun& run, XWindowInfo& window) {
     return ::testing::AssertionFailure() << board << " never came:\n" << ReadFile(run.probe);
 }
 
+// The program started and led past the calibration to its main menu.
+class MainMenuProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";
+        run.Start();
+        ASSERT_TRUE(ReachMainMenu(run, window)) << ReadFile(run.probe);
+        width = static_cast<int>(window.width);
+        height = static_cast<int>(window.height);
+    }
+
+    ProgramRun run;
+    XWindowInfo window;
+    int width = 0, height = 0;
+};
+
 // Play leads through the theme board (first theme) and the track board (first level button) to the
 // loading board and the running level; both boards match their reviewed screenshots.
-TEST(StartScreensProcess, PlayThroughThemeAndTrackStartsTheChosenLevel) {
-    ProgramRun run;
-    if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";
-    run.Start();
-    XWindowInfo window;
-    ASSERT_TRUE(ReachMainMenu(run, window)) << ReadFile(run.probe);
+TEST_F(MainMenuProcess, PlayThroughThemeAndTrackStartsTheChosenLevel) {
     // The entries stand at 33 %, 46 %, ... of the window's height; the track board's two levels of the
     // first theme on an arc at 37.5 % and 62.5 % across, 39 % down.
-    const int height = static_cast<int>(window.height), width = static_cast<int>(window.width);
     ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 33 / 100,
                             "CThemeSelectionQXLBoard ID_THEME_SELECTION_QXL_BOARD"));
     // The pointer has left the entries, so none is lit in the screenshots.
@@ -266,13 +276,7 @@ TEST(StartScreensProcess, PlayThroughThemeAndTrackStartsTheChosenLevel) {
 }
 
 // Credits from the main menu roll the credits file; their Back entry returns to the main menu.
-TEST(StartScreensProcess, CreditsReturnToTheMainMenu) {
-    ProgramRun run;
-    if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";
-    run.Start();
-    XWindowInfo window;
-    ASSERT_TRUE(ReachMainMenu(run, window)) << ReadFile(run.probe);
-    const int height = static_cast<int>(window.height), width = static_cast<int>(window.width);
+TEST_F(MainMenuProcess, CreditsReturnToTheMainMenu) {
     // Credits is the main menu's fourth entry (72 % down); Back stands at 35 % across, 86 % down.
     ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 72 / 100, "CCreditsBoard ID_CREDITS_BOARD"));
     EXPECT_NE(ReadFile(run.probe).find("flow.state=20\n"), std::string::npos) << ReadFile(run.probe);

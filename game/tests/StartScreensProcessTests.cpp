@@ -285,6 +285,24 @@ TEST_F(MainMenuProcess, CreditsReturnToTheMainMenu) {
     EXPECT_EQ(run.CloseAndWait(window), 0);
 }
 
+// Escape on the main menu asks whether to quit; Left answers Yes and the program ends with 0.
+TEST_F(MainMenuProcess, EscapeThenLeftOnTheQuitConfirmationExits) {
+    bool asked = false;
+    for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+        ASSERT_TRUE(PressKey(run.display, window.id, "Escape"));
+        asked = run.WaitForState(17, 10);
+    }
+    ASSERT_TRUE(asked) << ReadFile(run.probe);
+    EXPECT_NE(ReadFile(run.probe).find("board=CConfirmationBoard ID_QUIT_GAME_CONFIRMATION_BOARD\n"), std::string::npos)
+        << ReadFile(run.probe);
+    int status = -1;
+    for (int attempt = 0; attempt < 3 && status < 0; ++attempt) {
+        ASSERT_TRUE(PressKey(run.display, window.id, "Left"));
+        status = run.WaitForExit(20);
+    }
+    EXPECT_EQ(status, 0) << ReadFile(run.probe);
+}
+
 // Repacks the run's archive from the source data without the level selection's package, so the data
 // set has no level selector.
 bool RepackWithoutLevelSelection(const fs::path& gamedata, const fs::path& scratch) {

@@ -285,6 +285,35 @@ TEST_F(MainMenuProcess, CreditsReturnToTheMainMenu) {
     EXPECT_EQ(run.CloseAndWait(window), 0);
 }
 
+// Setup, Language, simplified Chinese and Yes store language 1 in the settings file; the next start
+// comes up in Chinese.
+TEST_F(MainMenuProcess, ChineseChosenInSetupIsStoredAndKeptAtTheNextStart) {
+    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 46 / 100, "CSetupQXLBoard ID_SETUP_QXL_BOARD"));
+    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 46 / 100,
+                            "CLanguageSelectionBoard ID_LANGUAGE_SELECTION_BOARD"));
+    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 46 / 100,
+                            "CLanguageConfirmationBoard ID_LANGUAGE_CONFIRMATION_BOARD"));
+    // Yes stands at 35 % across, 55 % down; the flow goes back to the setup board.
+    ASSERT_TRUE(ChooseEntry(run, window, width * 35 / 100, height * 55 / 100, "CSetupQXLBoard ID_SETUP_QXL_BOARD"));
+    EXPECT_NE(ReadFile(run.probe).find("language=1 "), std::string::npos) << ReadFile(run.probe);
+    EXPECT_EQ(run.CloseAndWait(window), 0);
+    const std::string settings = ReadFile(run.settings);
+    EXPECT_NE(settings.find("\"Language\"=dword:00000001"), std::string::npos) << settings;
+
+    fs::remove(run.probe);
+    run.Start();
+    XWindowInfo again;
+    ASSERT_TRUE(ReachMainMenu(run, again)) << ReadFile(run.probe);
+    EXPECT_NE(ReadFile(run.probe).find("language=1 "), std::string::npos) << ReadFile(run.probe);
+    // The pointer waits above the entries while the Chinese menu is compared with its screenshot.
+    ASSERT_TRUE(MovePointer(run.display, again.id, width / 2, 2, false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    const std::vector<uint32_t> chinese = run.Capture(again);
+    ASSERT_FALSE(chinese.empty());
+    ExpectMatchesGolden(chinese, again.width, again.height, BRISKO_SCREENS_GOLDEN_DIR, "MainMenuSimplifiedChinese", 8, 0.01);
+    EXPECT_EQ(run.CloseAndWait(again), 0);
+}
+
 // Escape on the main menu asks whether to quit; Left answers Yes and the program ends with 0.
 TEST_F(MainMenuProcess, EscapeThenLeftOnTheQuitConfirmationExits) {
     bool asked = false;

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "PickTestFrame.h"
@@ -23,6 +25,8 @@
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/ClassRegistration.h"
+#include "editorbrowsers/CFileDialog.h"
+#include "editorbrowsers/EditorBrowserClasses.h"
 #include "editorcore/CEditionContext.h"
 #include "editorcore/CEditionInterface.h"
 #include "editorcore/CEditorStatusPanel.h"
@@ -44,7 +48,10 @@
 #include "scene/SceneClasses.h"
 #include "sceneobjects/CDrawPrimitives.h"
 #include "sceneobjects/RenderMeshClasses.h"
+#include "toolkit/CButton.h"
+#include "toolkit/CComboBox.h"
 #include "toolkit/CEdit.h"
+#include "toolkit/CListBox.h"
 #include "toolkit/CViewportWindow.h"
 #include "toolkit/GuiServices.h"
 #include "toolkit/ToolkitClasses.h"
@@ -240,6 +247,27 @@ protected:
             Pump();
         }
     }
+    // A click (or two, a double click) in the middle of a list row.
+    void ClickRow(CListBox* list, int32_t row, int clicks = 1, const char* modifier = nullptr) {
+        list->RebuildIfDirty();
+        CIntRect c;
+        list->GetClientRect(c);
+        const int32_t y = c.top + (row - list->firstVisibleRow) * list->rowHeight + list->rowHeight / 2;
+        if (clicks == 1) {
+            ClickPixel(c.left + 40, y, modifier);
+            return;
+        }
+        MoveTo(c.left + 40, y);
+        for (int i = 0; i < clicks; ++i) {
+            ASSERT_TRUE(win::test::FakeButton(m_native, 1, true));
+            ASSERT_TRUE(win::test::FakeButton(m_native, 1, false));
+        }
+        Pump(150);
+    }
+    void ClickWindow(CWindow* w) {
+        const CIntRect& r = w->GetAbsoluteRect();
+        ClickPixel((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
     std::vector<CSceneNode*> Selected() { return context->Selection(); }
     CVector3 World(CSceneFrame* f) { return f->GetWorldMatrix().GetTranslation(); }
 
@@ -369,6 +397,73 @@ TEST_F(EditorInputTest, TypingARelativeValueInTheYField) {
     for (const char* k : {"r", "2"}) Tap(k);
     Tap("Return");
     EXPECT_LT((World(b) - CVector3(2, 2, 0)).Length(), 1e-4f);
+}
+
+TEST_F(EditorInputTest, FileDialogFoldersFilterQuotedSelectionAndRecentDirectories) {
+    const std::string savedData = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(m_dir.string() + "/");
+    for (const char* file : {"Levels/A.PKG", "Levels/b.pkg", "Levels/c.txt", "Levels/d.pkg", "top.pkg"}) {
+        std::filesystem::create_directories((m_dir / file).parent_path());
+        std::ofstream(m_dir / file) << "x";
+    }
+    RegisterEditorBrowserClasses();
+    CFileDialog* dialog = nullptr;
+    std::vector<std::string> confirmed;
+    auto open = [&] {
+        dialog = static_cast<CFileDialog*>(CFileDialog::CreateInstance());
+        dialog->SettingsKey = "CInputTest";
+        dialog->ExtensionFilter = "pkg";
+        dialog->MultipleSelection = true;
+        ASSERT_EQ(dialog->Initialize(), kOk);
+        dialog->FileNameField->Text().SetFont(&m_font);
+        dialog->SetText("Pick");
+        dialog->onConfirm.BindFunction([&] {
+            confirmed = dialog->ChosenNames;
+            dialog->Uninitialize();
+            dialog = nullptr;
+        });
+        manager->PushModal(dialog);
+        dialog->SetPosition(5, 5);
+        Pump();
+    };
+    auto rows = [&] {
+        std::vector<std::string> out;
+        for (int32_t r = 0; r < dialog->FileList->RowCount(); ++r) out.push_back(dialog->FileList->GetItemText(r));
+        return out;
+    };
+    auto rowOf = [&](const std::string& text) {
+        const std::vector<std::string> all = rows();
+        return static_cast<int32_t>(std::find(all.begin(), all.end(), text) - all.begin());
+    };
+
+    open();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Levels", "top.pkg"})) << "no \"..\" row at the top";
+    ClickRow(dialog->FileList, 0, 2);
+    ASSERT_EQ(dialog->CurrentPath.directory, "Levels\\");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"..", "A.PKG", "b.pkg", "d.pkg"})) << "the filter ignores case";
+    for (const char* name : {"d.pkg", "A.PKG", "b.pkg"}) ClickRow(dialog->FileList, rowOf(name), 1, "Control_L");
+    EXPECT_EQ(dialog->ChosenNames, (std::vector<std::string>{"d.pkg", "A.PKG", "b.pkg"}));
+    EXPECT_EQ(dialog->FileNameField->Text().GetText(), "\"d.pkg\" \"A.PKG\" \"b.pkg\"");
+    EXPECT_TRUE(dialog->FileNameField->readOnly);
+    ClickWindow(dialog->OkButton);
+    EXPECT_EQ(dialog, nullptr) << "confirmed and closed by its owner";
+    EXPECT_EQ(confirmed, (std::vector<std::string>{"d.pkg", "A.PKG", "b.pkg"}));
+    EXPECT_TRUE(manager->GetModalStack().empty());
+
+    // The next dialog starts in the confirmed directory and offers it again.
+    open();
+    EXPECT_EQ(dialog->CurrentPath.directory, "Levels\\");
+    ClickRow(dialog->FileList, 0, 2);
+    EXPECT_EQ(dialog->CurrentPath.directory, "");
+    ClickWindow(dialog->RecentDirectories->dropButton);
+    ASSERT_TRUE(dialog->RecentDirectories->dropList->IsVisible());
+    ASSERT_EQ(dialog->RecentDirectories->dropList->RowCount(), 1);
+    EXPECT_EQ(dialog->RecentDirectories->dropList->GetItemText(0), ".\\Levels\\");
+    ClickRow(dialog->RecentDirectories->dropList, 0);
+    EXPECT_EQ(dialog->CurrentPath.directory, "Levels\\");
+    EXPECT_EQ(rows().front(), "..");
+    dialog->Uninitialize();
+    CFilename::SetDataDirectory(savedData);
 }
 
 }  // namespace

@@ -166,6 +166,7 @@ TEST_F(MenuScreenDataTest, CreditsFileReadsWholeWithEveryKind) {
         ReadText(fs::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor/Games/ZovoVize/Quillmoor/Misc/Credits.txt");
     const std::vector<std::string> entries = ReadCreditEntries(text.data(), text.size());
     ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front(), "#ID_MENU_CREDITS_PICTURE") << "the leading comments became entries";
     EXPECT_EQ(entries.back(), "Thank you for playing") << "the reading stopped early";
     std::set<char> kinds;
     for (const std::string& entry : entries) kinds.insert(entry.empty() ? '\0' : entry[0]);

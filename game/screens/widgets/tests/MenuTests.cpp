@@ -152,7 +152,7 @@ TEST_F(MenuTest, NoActiveDeviceSuspendsAndTheSecondMoveFocusesAgain) {
 // In the call that re-enables the focus for the first device, a second device sharing the cursor
 // takes the focus only when it is active itself: a hand pointer without a hand never does.
 TEST_F(MenuTest, OnlyAnActiveSecondDeviceTakesTheFocusInTheReenablingCall) {
-    CCoolButton* a = Button(context, 350, 250, 100, 100);
+    CCoolButton* a = Button(context, 50, 50, 100, 100);  // under the devices' cursor at (100, 100)
     for (const bool secondActive : {true, false}) {
         SCOPED_TRACE(secondActive ? "second active" : "second inactive");
         pointers[1]->active = secondActive;

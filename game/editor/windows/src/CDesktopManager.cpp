@@ -211,6 +211,11 @@ bool CDesktopManager::OnNodeSelection(CSceneNode* node, bool selected) {
     return true;
 }
 
+CAsset* CDesktopManager::GetSelectedAsset() {
+    // The asset browser is not part of the workspace yet: nothing can be selected.
+    return nullptr;
+}
+
 void CDesktopManager::OnEditionSelectionChanged() {
     if (CPropertyWindow* window = GetPropertyWindow()) window->OnEditionSelectionChanged();
 }
@@ -279,7 +284,8 @@ CWindow* CDesktopManager::CreateViewport() {
 
 WindowKind::Creator CDesktopManager::Missing(const char* className) {
     return [className]() -> CWindow* {
-        Warn((std::string("Warning: ") + className + " is missing; the workspace cannot open it.").c_str());
+        // Logged rather than boxed: a modal box per missing window would stop every editor start.
+        DebugOutput((std::string("Warning: ") + className + " is missing; the workspace cannot open it.").c_str());
         return nullptr;
     };
 }

@@ -28,13 +28,21 @@ protected:
         static const ClassInfoGetter table[] = {&CDesktopManager::GetClassInfo};
         RegisterClassTable(table, 1);
         Warnings().clear();
+        Logged().clear();
+        savedLog = DebugOutputHook;
+        DebugOutputHook = [](const char* text) { Logged().push_back(text); };
         desktop = static_cast<CDesktopManager*>(CObjectRegistry::Get()->CreateObject("CDesktopManager"));
         ASSERT_NE(desktop, nullptr);
         ASSERT_EQ(desktop->Initialize(), kOk);
     }
     void TearDown() override {
         if (desktop) desktop->Uninitialize();
+        DebugOutputHook = savedLog;
         EditorFixture::TearDown();
+    }
+    static std::vector<std::string>& Logged() {
+        static std::vector<std::string> lines;
+        return lines;
     }
     const CBaseClass* Inspected() {
         const CPropertyHistoryEntry* entry = desktop->GetPropertyWindow()->BrowseBar->CurrentEntry();
@@ -42,6 +50,7 @@ protected:
     }
 
     CDesktopManager* desktop = nullptr;
+    ReportHook savedLog = nullptr;
 };
 
 TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) {
@@ -68,8 +77,10 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) 
     EXPECT_EQ(open[1], desktop->GetObjectBrowser());
     EXPECT_EQ(open[2], desktop->GetSceneGraphBrowser());
     const char* missing[] = {"CAssetBrowser", "CPackageBrowser", "CBuildingBlockEditor", "CRenderPipelineBrowser"};
-    ASSERT_EQ(Warnings().size(), 4u);
-    for (size_t i = 0; i < 4; ++i) EXPECT_NE(Warnings()[i].find(missing[i]), std::string::npos) << Warnings()[i];
+    // Logged, not boxed: no modal box per missing window at start-up.
+    EXPECT_TRUE(Warnings().empty());
+    ASSERT_EQ(Logged().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NE(Logged()[i].find(missing[i]), std::string::npos) << Logged()[i];
 
     struct Placed {
         CWindow* window;

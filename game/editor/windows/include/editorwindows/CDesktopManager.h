@@ -53,6 +53,8 @@ public:
 
     void OnEditionSelectionChanged() override;
     bool OnNodeSelection(CSceneNode* node, bool selected) override;
+    bool HasAssetBrowser() override { return m_assetBrowser.Get() != nullptr; }
+    CAsset* GetSelectedAsset() override;
 
     CEditionInterface* GetEditionInterface() const;
     void SetEditionInterface(CEditionInterface* edition);

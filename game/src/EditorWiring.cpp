@@ -81,7 +81,7 @@ std::string DescribeEditor() {
         out += "editor.selection=";
         for (const CSceneNode* node : context->Selection()) out += NameOf(node) + ",";
         out += "\n";
-        if (const auto* frame = context->Selection().empty() ? nullptr
+        if (auto* frame = context->Selection().empty() ? nullptr
                                                              : dynamic_cast<CSceneFrame*>(context->Selection().front())) {
             const CVector3 p = frame->GetWorldMatrix().GetTranslation();
             char text[96];

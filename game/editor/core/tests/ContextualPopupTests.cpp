@@ -340,5 +340,16 @@ TEST_F(ContextualPopupTest, ABuildingBlockShowsItsAssetThroughAMeshInstanceItOwn
     EXPECT_EQ(graph->GetRoot()->GetChildCount(), before) << "an uninitialised block leaves the scene";
 }
 
+TEST_F(ContextualPopupTest, StartUpListsEveryKnownSceneFrameClassOnce) {
+    AddStartupActions(actions);
+    AddStartupActions(actions);
+    std::vector<std::string> classes;
+    for (const ActionEntry& entry : actions->GetActions()) classes.push_back(entry.ClassName);
+    const std::vector<std::string> expected{"CSceneFrame", "CFreeObject", "CSceneLight", "CSceneCamera", "CGrid"};
+    EXPECT_EQ(classes, expected);
+    EXPECT_EQ(popup->GetMenu()->GetItemCount(), 4 + 5) << "the menu follows the list";
+    EXPECT_EQ(Items()[4], "Frame");
+}
+
 }  // namespace
 }  // namespace brisko::test

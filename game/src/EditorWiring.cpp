@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/ClassRegistration.h"
 #include "editorbrowsers/CSceneGraphBrowser.h"
 #include "editorbrowsers/EditorBrowserClasses.h"
 #include "editorcore/CContextualPopup.h"
@@ -15,6 +14,7 @@
 #include "editorproperties/PropertyClasses.h"
 #include "editortools/CPopupMenu.h"
 #include "editorwindows/CDesktopManager.h"
+#include "editorwindows/EditorWindowClasses.h"
 #include "scene/CSceneFrame.h"
 #include "scene/CSceneGraph.h"
 #include "scene/CSceneNode.h"
@@ -109,8 +109,7 @@ void InstallEditor() {
     RegisterEditorCoreClasses();
     RegisterEditorBrowserClasses();
     RegisterEditorPropertyClasses();
-    static const ClassInfoGetter windows[] = {&CDesktopManager::GetClassInfo};
-    RegisterClassTable(windows, sizeof windows / sizeof windows[0]);
+    RegisterEditorWindowClasses();
     InstallEditorServices();
     AddGameStateProbeSection(&DescribeEditor);
 }

@@ -113,7 +113,8 @@ bool CActionMode::HasAssetBrowser(CEditionContext* context) {
 
 CAsset* CActionMode::SelectedAsset(CEditionContext* context) {
     IEditorDesktop* desktop = DesktopOf(context);
-    return desktop ? desktop->GetSelectedAsset() : nullptr;
+    CBaseClass* asset = desktop ? desktop->GetSelectedAsset() : nullptr;
+    return asset && asset->IsKindOf("CAsset") ? static_cast<CAsset*>(asset) : nullptr;
 }
 
 CViewportWindow* CActionMode::PointerRay(CRay& ray) {

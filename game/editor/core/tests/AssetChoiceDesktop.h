@@ -1,7 +1,6 @@
 #pragma once
 // A workspace stand-in for the tools that place assets: it may have an asset browser and hands out
 // the asset the test chose.
-#include "core/CAsset.h"
 #include "core/CBaseClass.h"
 #include "core/CObjectRef.h"
 #include "editorcore/IEditorDesktop.h"
@@ -13,7 +12,9 @@ public:
     void OnEditionSelectionChanged() override {}
     bool OnNodeSelection(CSceneNode*, bool) override { return false; }
     bool HasAssetBrowser() override { return hasBrowser; }
-    CAsset* GetSelectedAsset() override { return hasBrowser ? static_cast<CAsset*>(asset.Get()) : nullptr; }
+    CBaseClass* GetSelectedAsset() override { return hasBrowser ? asset.Get() : nullptr; }
+    bool GetSaveButton(bool&, bool&) override { return false; }
+    void EnableSaveButton(bool) override {}
 
     bool hasBrowser = true;
     CObjectRef asset;

@@ -1,9 +1,10 @@
 #pragma once
 // What the edition context and its tools ask of the editor workspace, which lives above them: the
-// windows that follow the selection and the asset chosen for placement.
+// windows that follow the selection, the asset the build modes and the contextual popup place and
+// the package browser's Save button.
 namespace brisko {
 
-class CAsset;
+class CBaseClass;
 class CSceneNode;
 
 class IEditorDesktop {
@@ -15,7 +16,11 @@ public:
     // Whether the workspace has an asset browser.
     virtual bool HasAssetBrowser() = 0;
     // The asset selected in the asset browser; none without a browser or a selection.
-    virtual CAsset* GetSelectedAsset() = 0;
+    virtual CBaseClass* GetSelectedAsset() = 0;
+    // False when there is no package browser; otherwise its Save button's state and whether the
+    // listed current package has a file.
+    virtual bool GetSaveButton(bool& enabled, bool& currentHasFile) = 0;
+    virtual void EnableSaveButton(bool enable) = 0;
 
 protected:
     ~IEditorDesktop() = default;

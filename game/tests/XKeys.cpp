@@ -29,11 +29,6 @@ bool PressKey(const std::string& display, unsigned long window, const std::strin
 }
 
 bool MovePointer(const std::string& display, unsigned long window, int x, int y, bool click) {
-    return PointerButton(display, window, x, y, 1, click, click);
-}
-
-bool PointerButton(const std::string& display, unsigned long window, int x, int y, unsigned button, bool press,
-                   bool release) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;
     Window child = 0;
@@ -44,15 +39,12 @@ bool PointerButton(const std::string& display, unsigned long window, int x, int 
         XSync(d, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
-    if (ok && press) {
-        ok = XTestFakeButtonEvent(d, button, True, CurrentTime) != 0;
+    if (ok && click) {
+        ok = XTestFakeButtonEvent(d, 1, True, CurrentTime) != 0;
         XSync(d, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    }
-    if (ok && release) {
-        ok = XTestFakeButtonEvent(d, button, False, CurrentTime) != 0;
+        ok = XTestFakeButtonEvent(d, 1, False, CurrentTime) != 0 && ok;
         XSync(d, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
     XCloseDisplay(d);
     return ok;

@@ -13,10 +13,4 @@ bool PressKey(const std::string& display, unsigned long window, const std::strin
 // the primary button there, each state held long enough for a slow frame to see it.
 bool MovePointer(const std::string& display, unsigned long window, int x, int y, bool click);
 
-// Moves the pointer to (x, y) of the window's client area, then presses and/or releases the X
-// button (1 left, 3 right) there, each state held long enough for a slow frame to see it; a press
-// without release starts a drag that a later call ends.
-bool PointerButton(const std::string& display, unsigned long window, int x, int y, unsigned button, bool press,
-                   bool release);
-
 }  // namespace brisko::test

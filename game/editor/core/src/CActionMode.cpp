@@ -75,6 +75,17 @@ void CActionMode::SnapForBlock(CEditionContext* context, CVector3& point) {
     snap->SetIsTranslationSnapped(saved);
 }
 
+CSceneNode* CActionMode::CreateSceneFrame(const std::string& className) {
+    CBaseClass* object = CObjectRegistry::Get()->CreateObject(className);
+    if (!object) return nullptr;
+    if (!object->IsKindOf("CSceneFrame")) {
+        object->Uninitialize();
+        return nullptr;
+    }
+    object->Initialize();
+    return static_cast<CSceneNode*>(object);
+}
+
 CSceneNode* CActionMode::CreateObjectForAsset(CAsset* asset, CSceneNode* root, CGame* game, CSceneNode*& parent) {
     parent = nullptr;
     if (!asset || !asset->IsKindOf("CMeshAsset")) return nullptr;

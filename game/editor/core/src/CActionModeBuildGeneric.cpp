@@ -1,6 +1,5 @@
 #include "editorcore/CActionModeBuildGeneric.h"
 
-#include "core/CObjectRegistry.h"
 #include "editorcore/CEditionContext.h"
 #include "scene/CSceneFrame.h"
 #include "scene/CSceneGraph.h"
@@ -27,17 +26,7 @@ Result CActionModeBuildGeneric::Uninitialize() {
 void CActionModeBuildGeneric::OnEnter() { SetHint("Click to place objects selected in the asset browser."); }
 void CActionModeBuildGeneric::OnLeave() { DestroyNode(Preview); }
 
-CSceneNode* CActionModeBuildGeneric::CreateObject() const {
-    CBaseClass* object = CObjectRegistry::Get()->CreateObject(ClassName);
-    if (!object) return nullptr;
-    // Only a scene frame can be attached and placed with a local matrix.
-    if (!object->IsKindOf("CSceneFrame")) {
-        object->Uninitialize();
-        return nullptr;
-    }
-    object->Initialize();
-    return static_cast<CSceneNode*>(object);
-}
+CSceneNode* CActionModeBuildGeneric::CreateObject() const { return CreateSceneFrame(ClassName); }
 
 bool CActionModeBuildGeneric::Update(int32_t) {
     DestroyNode(Preview);

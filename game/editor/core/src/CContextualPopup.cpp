@@ -3,7 +3,6 @@
 #include "app/CPlatformMouse.h"
 #include "core/CAsset.h"
 #include "core/CObjectIdTable.h"
-#include "core/CObjectRegistry.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/PropertyRegistration.h"
@@ -150,16 +149,8 @@ void CContextualPopup::OnMenuItemChosen(int32_t index) {
         CActionsManager* actions = CActionsManager::Instance();
         const size_t entry = static_cast<size_t>(index - m_firstClassItem);
         if (placement != CActionMode::PLACEMENT_Refused && actions && entry < actions->GetActions().size()) {
-            CBaseClass* object = CObjectRegistry::Get()->CreateObject(actions->GetActions()[entry].ClassName);
-            // Only a scene frame can take a parent and a local matrix.
-            if (object && !object->IsKindOf("CSceneFrame")) {
-                object->Uninitialize();
-                object = nullptr;
-            }
-            if (object) {
-                object->Initialize();
-                CActionMode::PlaceAndSelect(Context(), static_cast<CSceneNode*>(object), GetSceneRoot3D(), point);
-            }
+            if (CSceneNode* object = CActionMode::CreateSceneFrame(actions->GetActions()[entry].ClassName))
+                CActionMode::PlaceAndSelect(Context(), object, GetSceneRoot3D(), point);
         }
     }
     if (CViewportWindow* focus = GetViewportWindowCreatedFrom())

@@ -53,6 +53,9 @@ public:
     // building-block asset, else a free object under the second child of the game's active scene
     // graph root; none for another asset.
     static CSceneNode* CreateObjectForAsset(CAsset* asset, CSceneNode* root, CGame* game, CSceneNode*& parent);
+    // A new initialised object of the class; none when the registry does not know the class or it
+    // is not a scene frame (only a frame takes a parent and a local matrix).
+    static CSceneNode* CreateSceneFrame(const std::string& className);
     // The workspace's asset browser selection; none without a workspace.
     static bool HasAssetBrowser(CEditionContext* context);
     static CAsset* SelectedAsset(CEditionContext* context);

@@ -1,5 +1,5 @@
 #pragma once
-// A scene piece placed from a building-block asset: a scene frame that shows the asset's mesh
+// A scene object placed from a building-block asset: a scene frame that shows the asset's mesh
 // through a mesh instance child it creates and owns (the block is that instance's pick master).
 #include "core/CObjectRef.h"
 #include "core/ClassMacros.h"

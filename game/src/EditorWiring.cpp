@@ -35,7 +35,7 @@ std::string NameOf(const CBaseClass* object) {
 
 // The editor's lines of the test probe: the workspace's windows in opening order (hidden ones
 // marked), the scene graph browser's selected rows, the main viewport's client rectangle and where
-// the scene's named frames show in it, the edition mode and selection, and whether the contextual
+// the scene's named frames show in it, game or edit mode, the edition mode and selection, and whether the contextual
 // menu shows.
 std::string DescribeEditor() {
     std::string out;
@@ -77,6 +77,7 @@ std::string DescribeEditor() {
         }
     }
     if (CEditionContext* context = edition ? edition->GetEditionContext() : nullptr) {
+        out += "editor.ingame=" + std::string(edition->GetIsInGameMode() ? "1" : "0") + "\n";
         out += "editor.mode=" + std::to_string(context->GetMode()) + "\n";
         out += "editor.selection=";
         for (const CSceneNode* node : context->Selection()) out += NameOf(node) + ",";

@@ -43,9 +43,10 @@ public:
     }
 };
 
-// The program forces RunGameOnStartup when it reads its ini, so it starts in game mode and the
-// workspace it builds from the editor package is not shown; the steps that need edit mode (golden
-// image, clicks in the viewport, the menu) wait for a way into edit mode from the program's input.
+// Reading the ini turns RunGameOnStartup on whatever the file says, so the program starts in game
+// mode with the main viewport in full-window mode over the workspace it builds from the editor
+// package; nothing in the program's input leaves game mode. The steps that need edit mode (the
+// workspace's picture, clicks in the viewport, the menu) are driven in the editor's own X programs.
 TEST(EditorWorkspaceProcess, TheEditorPackageBuildsTheWorkspaceAndThePopupWithTheStartUpActions) {
     EditorRun run;
     if (!run.Prepare("brisko_editor_workspace")) GTEST_SKIP() << "Xvfb did not start";
@@ -55,6 +56,10 @@ TEST(EditorWorkspaceProcess, TheEditorPackageBuildsTheWorkspaceAndThePopupWithTh
     ASSERT_TRUE(run.WaitForValue("editor.windows", windows)) << run.Probe();
     XWindowInfo window;
     ASSERT_TRUE(FindWindow(run.display, "Brisko editor", 5000, window));
+    // Game mode, the viewport over the whole client area.
+    EXPECT_TRUE(run.WaitForValue("editor.ingame", "1")) << run.Probe();
+    EXPECT_EQ(Value(run.Probe(), "editor.viewport"),
+              "0,0," + std::to_string(window.width) + "," + std::to_string(window.height));
     for (const char* missing : {"CBuildingBlockEditor", "CRenderPipelineBrowser"})
         EXPECT_NE(ReadFile(run.errors).find(std::string(missing) + " is missing"), std::string::npos) << missing;
     // The popup from the same package lists two commands, a separator, "Create Object" and the

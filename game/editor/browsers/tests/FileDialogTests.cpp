@@ -233,8 +233,8 @@ TEST_F(FileDialogTest, CancelRunsTheCloseCallbackAndTheOwnerEndsTheDialog) {
     int closed = 0;
     dialog->onClose.BindFunction([&](CWindow* w) {
         ++closed;
-        w->Uninitialize();
         dialog = nullptr;
+        w->Uninitialize();   // ends this callback too: nothing may follow
     });
     ASSERT_NE(dialog->CancelButton, nullptr);
     dialog->CancelButton->onClick();

@@ -424,10 +424,12 @@ TEST_F(EditorInputTest, FileDialogFoldersFilterQuotedSelectionAndRecentDirectori
         ASSERT_EQ(dialog->Initialize(), kOk);
         dialog->FileNameField->Text().SetFont(&m_font);
         dialog->SetText("Pick");
+        // The callback ends the dialog, and with it this callback: nothing may follow.
         dialog->onConfirm.BindFunction([&] {
-            confirmed = dialog->ChosenNames;
-            dialog->Uninitialize();
+            CFileDialog* done = dialog;
             dialog = nullptr;
+            confirmed = done->ChosenNames;
+            done->Uninitialize();
         });
         manager->PushModal(dialog);
         dialog->SetPosition(5, 5);
@@ -448,7 +450,12 @@ TEST_F(EditorInputTest, FileDialogFoldersFilterQuotedSelectionAndRecentDirectori
     ClickRow(dialog->FileList, 0, 2);
     ASSERT_EQ(dialog->CurrentPath.directory, "Levels\\");
     EXPECT_EQ(rows(), (std::vector<std::string>{"..", "A.PKG", "b.pkg", "d.pkg"})) << "the filter ignores case";
-    for (const char* name : {"d.pkg", "A.PKG", "b.pkg"}) ClickRow(dialog->FileList, rowOf(name), 1, "Control_L");
+    for (const char* name : {"d.pkg", "A.PKG", "b.pkg"}) {
+        // Far enough apart in time that no two clicks make a double click (which confirms a file).
+        Pump(600);
+        ClickRow(dialog->FileList, rowOf(name), 1, "Control_L");
+        ASSERT_NE(dialog, nullptr) << name;
+    }
     EXPECT_EQ(dialog->ChosenNames, (std::vector<std::string>{"d.pkg", "A.PKG", "b.pkg"}));
     EXPECT_EQ(dialog->FileNameField->Text().GetText(), "\"d.pkg\" \"A.PKG\" \"b.pkg\"");
     EXPECT_TRUE(dialog->FileNameField->readOnly);
@@ -530,7 +537,9 @@ TEST_F(EditorInputTest, AssetBrowserTypesCaptureAndBatchImport) {
     dialog->FileList->RebuildIfDirty();
     ClickRow(dialog->FileList, CListBox::RowOf(dialog->FileList->FindItemByText("Blocks", false)), 2);
     ASSERT_EQ(dialog->CurrentPath.directory, "Blocks\\");
+    Pump(600);
     ClickRow(dialog->FileList, 1);
+    ASSERT_EQ(browser->FileDialog, dialog);
     EXPECT_EQ(dialog->ChosenNames, std::vector<std::string>{"Blocks.BBK"});
     ClickWindow(dialog->OkButton);
     EXPECT_EQ(browser->FileDialog, nullptr);

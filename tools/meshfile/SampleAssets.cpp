@@ -272,7 +272,7 @@ CMeshFileReader MakeMenuCirclesTurn() {
 }
 
 std::vector<SampleFile> SampleFiles() {
-    return {
+    std::vector<SampleFile> files{
         {"Samples/Models/Hero/Hero.3DO", Text(MakeHero(), false)},
         {"Samples/Models/Hero/HeroWalk.ANM", Text(MakeHeroWalk(), true)},
         {"Samples/CheckExportMax/CheckTeapot.3DO", Text(MakeCheckTeapot(), false)},
@@ -285,6 +285,10 @@ std::vector<SampleFile> SampleFiles() {
         {"Common/Objects/Bumpers/Bumper.3DO", Text(MakeBumper(), false)},
         {"Common/Objects/Bumpers/Bumper.ANM", Text(MakeBumperAnimation(), true)},
     };
+    for (const BlockShape& b : kEditorBlocks)
+        files.push_back({std::string(kEditorBlocksFolder) + b.name + ".3DO",
+                         Text(MakeBlock(b.width, b.height, b.depth), false)});
+    return files;
 }
 
 }  // namespace brisko::tools

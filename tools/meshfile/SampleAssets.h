@@ -36,6 +36,14 @@ CMeshFileReader MakeBumper();
 // rest to frame 20, approach to frame 100, strike to frame 114.
 CMeshFileReader MakeBumperAnimation();
 
+// The editor's building blocks: name and size, in the order of their list file.
+struct BlockShape {
+    const char* name;
+    float width, height, depth;
+};
+constexpr BlockShape kEditorBlocks[] = {{"BlockCube", 1, 1, 1}, {"BlockWall", 2, 1, 0.5f}, {"BlockSlab", 2, 0.5f, 2}};
+constexpr const char* kEditorBlocksFolder = "Samples/Editor/Blocks/";
+
 // Every sample file: its data-relative path (with '/') and its bytes.
 struct SampleFile {
     std::string path;

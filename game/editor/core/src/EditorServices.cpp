@@ -15,6 +15,7 @@
 #include "editorcore/CEditionContext.h"
 #include "editorcore/CEditionInterface.h"
 #include "editorcore/CEditorStatusPanel.h"
+#include "editorcore/CUserSettingsManager.h"
 #include "editorcore/CModeToolbar.h"
 #include "editortools/CGrid.h"
 #include "editortools/CSnapContext.h"
@@ -232,6 +233,7 @@ void RegisterEditorCoreClasses() {
         &CEditorStatusPanel::GetClassInfo, &CModeToolbar::GetClassInfo,     &CSnapContext::GetClassInfo,
         &CGrid::GetClassInfo,             &CActionMode::GetClassInfo,       &CActionModeLinkToParent::GetClassInfo,
         &CActionModeBuildMesh::GetClassInfo, &CActionModeBuildGeneric::GetClassInfo,
+        &CUserSettingsManager::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

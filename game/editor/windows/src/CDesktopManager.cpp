@@ -107,9 +107,9 @@ Result CDesktopManager::Initialize() {
     RegisterWindowKind("PackageBrowser", true, true, Missing("CPackageBrowser"));
     RegisterWindowKind("BuildingBlockEditor", true, true, Missing("CBuildingBlockEditor"));
     RegisterWindowKind("Viewport", false, false, [this] { return CreateViewport(); });
-    RegisterWindowKind("PropertyGraph", true, false, Missing("CPropertyGraph"));
+    RegisterWindowKind("PropertyGraph", true, false, [this] { return CreatePropertyGraph(); });
     RegisterWindowKind("RenderPipelineBrowser", true, true, Missing("CRenderPipelineBrowser"));
-    RegisterWindowKind("Bookmarks", true, false, Missing("CBookmarksWindow"));
+    RegisterWindowKind("Bookmarks", true, false, [this] { return CreateBookmarksWindow(); });
     return kOk;
 }
 
@@ -211,6 +211,14 @@ bool CDesktopManager::OnNodeSelection(CSceneNode* node, bool selected) {
     return true;
 }
 
+CWindow* CDesktopManager::ShowWindowKind(const std::string& kindName) {
+    WindowKind* kind = FindWindowKind(kindName);
+    if (!kind) return nullptr;
+    CWindow* window = kind->Unique && !kind->Instances.empty() ? kind->Instances.front() : OpenWindow(kind);
+    if (window) window->SetVisible(true);
+    return window;
+}
+
 void CDesktopManager::OnEditionSelectionChanged() {
     if (CPropertyWindow* window = GetPropertyWindow()) window->OnEditionSelectionChanged();
 }
@@ -260,6 +268,24 @@ CWindow* CDesktopManager::CreateSceneGraphBrowser() {
     CBaseClass* graph = game ? game->GetActiveSceneGraph() : nullptr;
     if (!graph && edition) graph = edition->GetSceneGraph();
     if (graph && graph->IsKindOf("CSceneGraph")) window->SetSceneGraph(static_cast<CSceneGraph*>(graph));
+    return window;
+}
+
+CWindow* CDesktopManager::CreatePropertyGraph() {
+    CWindow* window = static_cast<CWindow*>(CObjectRegistry::Get()->CreateObject("CPropertyGraph"));
+    if (!window) return nullptr;
+    m_propertyGraph.Set(window);
+    Frame(window, "Property graphical visualization", 1000, 50, 500, 500, 100, 100);
+    window->SetName("PropertyGraph");
+    return window;
+}
+
+CWindow* CDesktopManager::CreateBookmarksWindow() {
+    CWindow* window = static_cast<CWindow*>(CObjectRegistry::Get()->CreateObject("CBookmarksWindow"));
+    if (!window) return nullptr;
+    m_bookmarks.Set(window);
+    Frame(window, "Bookmarks", 700, 60, 600, 200, 200, 100);
+    window->SetName("Bookmarks");
     return window;
 }
 

@@ -13,6 +13,7 @@
 #include "editorproperties/CPropertyWindow.h"
 #include "editorproperties/PropertyClasses.h"
 #include "editorwindows/CDesktopManager.h"
+#include "editorwindows/EditorWindowClasses.h"
 #include "toolkit/CComboBox.h"
 #include "toolkit/CListBox.h"
 
@@ -25,8 +26,7 @@ protected:
         EditorFixture::SetUp();
         RegisterEditorBrowserClasses();
         RegisterEditorPropertyClasses();
-        static const ClassInfoGetter table[] = {&CDesktopManager::GetClassInfo};
-        RegisterClassTable(table, 1);
+        RegisterEditorWindowClasses();
         Warnings().clear();
         desktop = static_cast<CDesktopManager*>(CObjectRegistry::Get()->CreateObject("CDesktopManager"));
         ASSERT_NE(desktop, nullptr);

@@ -53,6 +53,7 @@ public:
 
     void OnEditionSelectionChanged() override;
     bool OnNodeSelection(CSceneNode* node, bool selected) override;
+    CWindow* ShowWindowKind(const std::string& kindName) override;
 
     CEditionInterface* GetEditionInterface() const;
     void SetEditionInterface(CEditionInterface* edition);
@@ -70,6 +71,8 @@ private:
     CWindow* CreateObjectBrowser();
     CWindow* CreateViewport();
     CWindow* CreateSceneGraphBrowser();
+    CWindow* CreateBookmarksWindow();
+    CWindow* CreatePropertyGraph();
     // The creator of a kind whose class the editor does not have yet: it says so and opens nothing.
     static WindowKind::Creator Missing(const char* className);
     // Colour, initialisation, closable frame, caption, place, size and minimum size.

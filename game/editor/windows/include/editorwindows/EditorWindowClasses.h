@@ -1,0 +1,7 @@
+#pragma once
+// Registers the workspace and the editor windows with the object registry.
+namespace brisko {
+
+void RegisterEditorWindowClasses();
+
+}  // namespace brisko

@@ -12,6 +12,7 @@
 #include "editorcore/CEditionInterface.h"
 #include "editorproperties/CPropertyBrowseBar.h"
 #include "editorproperties/CPropertyWindow.h"
+#include "editorwindows/CBuildingBlockEditor.h"
 #include "toolkit/CViewportWindow.h"
 #include "toolkit/CWindow.h"
 #include "toolkit/CWindowManager.h"
@@ -105,7 +106,7 @@ Result CDesktopManager::Initialize() {
     RegisterWindowKind("ObjectBrowser", true, true, [this] { return CreateObjectBrowser(); });
     RegisterWindowKind("SceneGraphBrowser", true, true, [this] { return CreateSceneGraphBrowser(); });
     RegisterWindowKind("PackageBrowser", true, true, Missing("CPackageBrowser"));
-    RegisterWindowKind("BuildingBlockEditor", true, true, Missing("CBuildingBlockEditor"));
+    RegisterWindowKind("BuildingBlockEditor", true, true, [this] { return CreateBuildingBlockEditor(); });
     RegisterWindowKind("Viewport", false, false, [this] { return CreateViewport(); });
     RegisterWindowKind("PropertyGraph", true, false, [this] { return CreatePropertyGraph(); });
     RegisterWindowKind("RenderPipelineBrowser", true, true, Missing("CRenderPipelineBrowser"));
@@ -268,6 +269,16 @@ CWindow* CDesktopManager::CreateSceneGraphBrowser() {
     CBaseClass* graph = game ? game->GetActiveSceneGraph() : nullptr;
     if (!graph && edition) graph = edition->GetSceneGraph();
     if (graph && graph->IsKindOf("CSceneGraph")) window->SetSceneGraph(static_cast<CSceneGraph*>(graph));
+    return window;
+}
+
+CWindow* CDesktopManager::CreateBuildingBlockEditor() {
+    auto* window = static_cast<CBuildingBlockEditor*>(CObjectRegistry::Get()->CreateObject("CBuildingBlockEditor"));
+    if (!window) return nullptr;
+    m_buildingBlockEditor.Set(window);
+    window->EditionInterface = GetEditionInterface();
+    Frame(window, "Building block editor", 1100, 60, 0, 0, 100, 100);
+    window->SetName("BuildingBlockEditor");
     return window;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ClassRegistration.h"
 #include "editorwindows/CBookmarksWindow.h"
+#include "editorwindows/CBuildingBlockEditor.h"
 #include "editorwindows/CDesktopManager.h"
 #include "editorwindows/CPropertyGraph.h"
 
@@ -11,7 +12,7 @@ void RegisterEditorWindowClasses() {
     static const ClassInfoGetter table[] = {
         &CDesktopManager::GetClassInfo,      &CBookmarkEdit::GetClassInfo,     &CBookmarkLineUI::GetClassInfo,
         &CBookmarksScrollView::GetClassInfo, &CBookmarksWindow::GetClassInfo,    &CPropertyGraphData::GetClassInfo,
-        &CPropertyGraph::GetClassInfo,
+        &CPropertyGraph::GetClassInfo,       &CBuildingBlockEditor::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

@@ -12,6 +12,7 @@
 #include "editorproperties/CPropertyBrowseBar.h"
 #include "editorproperties/CPropertyWindow.h"
 #include "editorproperties/PropertyClasses.h"
+#include "editorwindows/CBuildingBlockEditor.h"
 #include "editorwindows/CDesktopManager.h"
 #include "editorwindows/EditorWindowClasses.h"
 #include "toolkit/CComboBox.h"
@@ -61,15 +62,17 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) 
     for (size_t i = 0; i < 10; ++i) EXPECT_EQ(desktop->GetWindowKinds()[i]->Name, kinds[i]);
     EXPECT_EQ(desktop->FindWindowKind("Nothing"), nullptr);
 
-    // The two kinds that exist open, in order; each permanent kind without its class says so.
+    // The kinds that exist open, in order; each permanent kind without its class says so.
     const std::vector<CWindow*>& open = desktop->GetOpenWindows();
-    ASSERT_EQ(open.size(), 3u);
+    ASSERT_EQ(open.size(), 4u);
     EXPECT_EQ(open[0], desktop->GetPropertyWindow());
     EXPECT_EQ(open[1], desktop->GetObjectBrowser());
     EXPECT_EQ(open[2], desktop->GetSceneGraphBrowser());
-    const char* missing[] = {"CAssetBrowser", "CPackageBrowser", "CBuildingBlockEditor", "CRenderPipelineBrowser"};
-    ASSERT_EQ(Warnings().size(), 4u);
-    for (size_t i = 0; i < 4; ++i) EXPECT_NE(Warnings()[i].find(missing[i]), std::string::npos) << Warnings()[i];
+    ASSERT_TRUE(open[3]->IsKindOf("CBuildingBlockEditor"));
+    EXPECT_EQ(static_cast<CBuildingBlockEditor*>(open[3])->EditionInterface, edition);
+    const char* missing[] = {"CAssetBrowser", "CPackageBrowser", "CRenderPipelineBrowser"};
+    ASSERT_EQ(Warnings().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_NE(Warnings()[i].find(missing[i]), std::string::npos) << Warnings()[i];
 
     struct Placed {
         CWindow* window;
@@ -80,7 +83,8 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) 
     const Placed placed[] = {{open[0], "Properties", CIntRect(700, 60, 1070, 460), {100, 100}},
                              {open[1], "Object Browser", CIntRect(10, 530, 320, 820), {147, 134}},
                              // Its own size, widened to the filter bar's minimum.
-                             {open[2], "Scene Graph Browser", CIntRect(1300, 680, 1634, 970), {100, 100}}};
+                             {open[2], "Scene Graph Browser", CIntRect(1300, 680, 1634, 970), {100, 100}},
+                             {open[3], "Building block editor", CIntRect(1100, 60, 1400, 170), {100, 100}}};
     for (const Placed& p : placed) {
         EXPECT_EQ(p.window->GetParent(), workspace) << p.caption;
         EXPECT_EQ(p.window->GetDecoratorType(), DECORATOR_TitleFrame) << p.caption;
@@ -118,14 +122,14 @@ TEST_F(DesktopManagerTest, ViewportsCascadeAndHandTheGameOnWhenClosed) {
     second->onClose(second);
     EXPECT_EQ(game.GetViewportWindow(), nullptr);
     EXPECT_TRUE(viewports->Instances.empty());
-    EXPECT_EQ(desktop->GetOpenWindows().size(), 3u);
+    EXPECT_EQ(desktop->GetOpenWindows().size(), 4u);
 
     // A permanent window is hidden, not destroyed.
     CPropertyWindow* properties = desktop->GetPropertyWindow();
     properties->onClose(properties);
     EXPECT_FALSE(properties->IsVisible());
     EXPECT_EQ(desktop->GetPropertyWindow(), properties);
-    EXPECT_EQ(desktop->GetOpenWindows().size(), 3u);
+    EXPECT_EQ(desktop->GetOpenWindows().size(), 4u);
     edition->SetGame(nullptr);
 }
 

@@ -73,6 +73,7 @@ private:
     CWindow* CreateSceneGraphBrowser();
     CWindow* CreateBookmarksWindow();
     CWindow* CreatePropertyGraph();
+    CWindow* CreateBuildingBlockEditor();
     // The creator of a kind whose class the editor does not have yet: it says so and opens nothing.
     static WindowKind::Creator Missing(const char* className);
     // Colour, initialisation, closable frame, caption, place, size and minimum size.

@@ -1,6 +1,5 @@
 #include "EditorWiring.h"
 
-#include "core/ClassRegistration.h"
 #include "editorbrowsers/EditorBrowserClasses.h"
 #include "editorcore/EditorServices.h"
 #include "editorproperties/PropertyClasses.h"

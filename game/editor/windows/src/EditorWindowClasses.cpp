@@ -2,6 +2,7 @@
 
 #include "core/ClassRegistration.h"
 #include "editorwindows/CBookmarksWindow.h"
+#include "editorwindows/CBuildingBlockAsset.h"
 #include "editorwindows/CBuildingBlockEditor.h"
 #include "editorwindows/CDesktopManager.h"
 #include "editorwindows/CPropertyGraph.h"
@@ -12,7 +13,7 @@ void RegisterEditorWindowClasses() {
     static const ClassInfoGetter table[] = {
         &CDesktopManager::GetClassInfo,      &CBookmarkEdit::GetClassInfo,     &CBookmarkLineUI::GetClassInfo,
         &CBookmarksScrollView::GetClassInfo, &CBookmarksWindow::GetClassInfo,    &CPropertyGraphData::GetClassInfo,
-        &CPropertyGraph::GetClassInfo,       &CBuildingBlockEditor::GetClassInfo,
+        &CPropertyGraph::GetClassInfo,       &CBuildingBlockEditor::GetClassInfo, &CBuildingBlockAsset::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

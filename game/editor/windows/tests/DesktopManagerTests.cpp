@@ -6,7 +6,9 @@
 
 #include "EditorFixture.h"
 #include "core/CPropertyInfo.h"
+#include "editorbrowsers/CAssetBrowser.h"
 #include "editorbrowsers/CObjectBrowser.h"
+#include "editorbrowsers/CPackageBrowser.h"
 #include "editorbrowsers/CSceneGraphBrowser.h"
 #include "editorbrowsers/EditorBrowserClasses.h"
 #include "editorproperties/CPropertyBrowseBar.h"
@@ -64,15 +66,19 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) 
 
     // The kinds that exist open, in order; each permanent kind without its class says so.
     const std::vector<CWindow*>& open = desktop->GetOpenWindows();
-    ASSERT_EQ(open.size(), 4u);
+    ASSERT_EQ(open.size(), 6u);
     EXPECT_EQ(open[0], desktop->GetPropertyWindow());
-    EXPECT_EQ(open[1], desktop->GetObjectBrowser());
-    EXPECT_EQ(open[2], desktop->GetSceneGraphBrowser());
-    ASSERT_TRUE(open[3]->IsKindOf("CBuildingBlockEditor"));
-    EXPECT_EQ(static_cast<CBuildingBlockEditor*>(open[3])->EditionInterface, edition);
-    const char* missing[] = {"CAssetBrowser", "CPackageBrowser", "CRenderPipelineBrowser"};
-    ASSERT_EQ(Warnings().size(), 3u);
-    for (size_t i = 0; i < 3; ++i) EXPECT_NE(Warnings()[i].find(missing[i]), std::string::npos) << Warnings()[i];
+    EXPECT_EQ(open[1], desktop->GetAssetBrowser());
+    EXPECT_EQ(open[2], desktop->GetObjectBrowser());
+    EXPECT_EQ(open[3], desktop->GetSceneGraphBrowser());
+    EXPECT_EQ(open[4], desktop->GetPackageBrowser());
+    ASSERT_TRUE(open[5]->IsKindOf("CBuildingBlockEditor"));
+    EXPECT_EQ(static_cast<CBuildingBlockEditor*>(open[5])->EditionInterface, edition);
+    const char* missing[] = {"CRenderPipelineBrowser"};
+    std::string said;
+    for (const std::string& w : Warnings()) said += w + "\n";
+    ASSERT_EQ(Warnings().size(), 1u) << said;
+    for (size_t i = 0; i < 1; ++i) EXPECT_NE(Warnings()[i].find(missing[i]), std::string::npos) << Warnings()[i];
 
     struct Placed {
         CWindow* window;
@@ -81,10 +87,12 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) 
         CSize minimum;
     };
     const Placed placed[] = {{open[0], "Properties", CIntRect(700, 60, 1070, 460), {100, 100}},
-                             {open[1], "Object Browser", CIntRect(10, 530, 320, 820), {147, 134}},
+                             {open[1], "Asset Browser", CIntRect(700, 530, 1100, 820), {325, 134}},
+                             {open[2], "Object Browser", CIntRect(10, 530, 320, 820), {147, 134}},
                              // Its own size, widened to the filter bar's minimum.
-                             {open[2], "Scene Graph Browser", CIntRect(1300, 680, 1634, 970), {100, 100}},
-                             {open[3], "Building block editor", CIntRect(1100, 60, 1400, 170), {100, 100}}};
+                             {open[3], "Scene Graph Browser", CIntRect(1300, 680, 1634, 970), {100, 100}},
+                             {open[4], "Package Browser", CIntRect(340, 530, 655, 820), {147, 134}},
+                             {open[5], "Building block editor", CIntRect(1100, 60, 1400, 170), {100, 100}}};
     for (const Placed& p : placed) {
         EXPECT_EQ(p.window->GetParent(), workspace) << p.caption;
         EXPECT_EQ(p.window->GetDecoratorType(), DECORATOR_TitleFrame) << p.caption;
@@ -122,14 +130,14 @@ TEST_F(DesktopManagerTest, ViewportsCascadeAndHandTheGameOnWhenClosed) {
     second->onClose(second);
     EXPECT_EQ(game.GetViewportWindow(), nullptr);
     EXPECT_TRUE(viewports->Instances.empty());
-    EXPECT_EQ(desktop->GetOpenWindows().size(), 4u);
+    EXPECT_EQ(desktop->GetOpenWindows().size(), 6u);
 
     // A permanent window is hidden, not destroyed.
     CPropertyWindow* properties = desktop->GetPropertyWindow();
     properties->onClose(properties);
     EXPECT_FALSE(properties->IsVisible());
     EXPECT_EQ(desktop->GetPropertyWindow(), properties);
-    EXPECT_EQ(desktop->GetOpenWindows().size(), 4u);
+    EXPECT_EQ(desktop->GetOpenWindows().size(), 6u);
     edition->SetGame(nullptr);
 }
 

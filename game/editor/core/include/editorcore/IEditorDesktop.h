@@ -1,10 +1,12 @@
 #pragma once
 // What the edition context asks of the editor workspace, which lives above it: the windows that
-// follow the selection, and showing a window by its kind.
+// follow the selection, the asset the build modes place, the package browser's Save button, and
+// showing a window by its kind.
 #include <string>
 
 namespace brisko {
 
+class CBaseClass;
 class CSceneNode;
 class CWindow;
 
@@ -16,6 +18,12 @@ public:
     virtual bool OnNodeSelection(CSceneNode* node, bool selected) = 0;
     // The oldest open window of a unique kind, else a new one; none without that kind.
     virtual CWindow* ShowWindowKind(const std::string& kindName) = 0;
+    // The asset selected in the asset browser; none without one.
+    virtual CBaseClass* GetSelectedAsset() = 0;
+    // False when there is no package browser; otherwise its Save button's state and whether the
+    // listed current package has a file.
+    virtual bool GetSaveButton(bool& enabled, bool& currentHasFile) = 0;
+    virtual void EnableSaveButton(bool enable) = 0;
 
 protected:
     ~IEditorDesktop() = default;

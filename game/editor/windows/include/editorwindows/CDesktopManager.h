@@ -16,7 +16,9 @@ namespace brisko {
 
 class CDesktopManager;
 class CEditionInterface;
+class CAssetBrowser;
 class CObjectBrowser;
+class CPackageBrowser;
 class CPropertyWindow;
 class CSceneGraphBrowser;
 class CSceneNode;
@@ -54,6 +56,9 @@ public:
     void OnEditionSelectionChanged() override;
     bool OnNodeSelection(CSceneNode* node, bool selected) override;
     CWindow* ShowWindowKind(const std::string& kindName) override;
+    CBaseClass* GetSelectedAsset() override;
+    bool GetSaveButton(bool& enabled, bool& currentHasFile) override;
+    void EnableSaveButton(bool enable) override;
 
     CEditionInterface* GetEditionInterface() const;
     void SetEditionInterface(CEditionInterface* edition);
@@ -62,6 +67,8 @@ public:
     CPropertyWindow* GetPropertyWindow() const;
     CObjectBrowser* GetObjectBrowser() const;
     CSceneGraphBrowser* GetSceneGraphBrowser() const;
+    CAssetBrowser* GetAssetBrowser() const;
+    CPackageBrowser* GetPackageBrowser() const;
     CWindow* GetWorkspace() const { return m_workspace; }
     const std::vector<CWindow*>& GetOpenWindows() const { return m_open; }
     const std::vector<std::unique_ptr<WindowKind>>& GetWindowKinds() const { return m_kinds; }
@@ -74,6 +81,10 @@ private:
     CWindow* CreateBookmarksWindow();
     CWindow* CreatePropertyGraph();
     CWindow* CreateBuildingBlockEditor();
+    CWindow* CreateAssetBrowser();
+    // Shows the object in the property window's browse bar.
+    void InspectObject(CBaseClass* object);
+    CWindow* CreatePackageBrowser();
     // The creator of a kind whose class the editor does not have yet: it says so and opens nothing.
     static WindowKind::Creator Missing(const char* className);
     // Colour, initialisation, closable frame, caption, place, size and minimum size.

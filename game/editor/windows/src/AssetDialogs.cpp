@@ -12,6 +12,7 @@
 #include "core/ObjectSerialization.h"
 #include "editorbrowsers/CAssetType.h"
 #include "editorbrowsers/CFileDialog.h"
+#include "editorcore/CEditionContext.h"
 #include "editorproperties/CPropertyActionBar.h"
 #include "editorproperties/CPropertyBrowseBar.h"
 #include "editorproperties/CPropertyScrollView.h"
@@ -159,6 +160,8 @@ void CAssetDialogs::OnAddConfirmed() {
             object->SetName(parts.baseName);
             AddTargetPackage->AddObject(object);
         }
+        // The package browser shows the package as modified, so the new assets get saved.
+        if (!type->ChosenFiles.empty()) MarkPackageModified(AddTargetPackage);
     }
     Release(AddPrototype);
     AddTargetPackage = nullptr;

@@ -1,9 +1,14 @@
 // The add-assets and edit-asset dialogs over the real editor: the file dialog, the prototype
 // dialog's rows and buttons, the assets it creates, and the ways out that create nothing.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "EditorFixture.h"
 #include "core/CAsset.h"
@@ -201,6 +206,40 @@ TEST_F(AssetDialogsTest, TheEditDialogEditsTheAssetAndClosesWithOk) {
         EXPECT_EQ(CAssetDialogs::EditWindow, nullptr);
     }
     EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(AssetDialogsTest, AFailedSaveKeepsTheOldFileAndTheNewAssets) {
+    ASSERT_EQ(packages->SavePackage(package), kOk);
+    const std::string path = (std::filesystem::path(CFilename::GetDataDirectory()) / "Levels" / "Meshes.pkg").string();
+    auto read = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string old = read(path);
+    ASSERT_FALSE(old.empty());
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; ++i) names.push_back(i % 2 ? "rock.3DO" : "arch.3DO");
+    ChooseFiles(names);
+    ASSERT_NE(CAssetDialogs::AddPrototypeWindow, nullptr);
+    CAssetDialogs::AddPrototypeWindow->ActionBar->CustomButtons[1].ClickCallback();
+    ASSERT_EQ(Meshes().size(), 60u);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Writes past the old file's size fail here, as on a full disk.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlim_t size = static_cast<rlim_t>(old.size());
+        rlimit limit{size, size};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool failed = packages->SavePackage(package) != kOk;
+        const bool kept = Meshes().size() == 60u && package->IsModified();
+        _exit((failed ? 0 : 1) | (kept ? 0 : 2));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 save reported as done, 2 new assets or mark lost";
+    EXPECT_EQ(read(path), old) << "the old file stays byte for byte";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "editorbrowsers/CButtonsBar.h"
 #include "editorbrowsers/CClipboard.h"
 #include "editorbrowsers/CFileDialog.h"
+#include "editorcore/CEditionContext.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CComboBox.h"
 #include "toolkit/CListBox.h"
@@ -340,7 +341,12 @@ void CAssetBrowser::OnBatchConfirmed() {
     if (!FileDialog) return;
     const std::string path = FileDialog->GetSelectedPath(0).GetFullPath();
     CloseFileDialog();
-    if (CurrentType) CurrentType->BatchImport(path, GetCurrentPackage());
+    CPackage* package = GetCurrentPackage();
+    if (!CurrentType || !package) return;
+    const int32_t before = package->GetObjectCount();
+    CurrentType->BatchImport(path, package);
+    // Imported blocks are unsaved changes of their package.
+    if (package->GetObjectCount() != before) MarkPackageModified(package);
 }
 
 void CAssetBrowser::CloseFileDialog() {
@@ -353,8 +359,11 @@ void CAssetBrowser::CloseFileDialog() {
 void CAssetBrowser::DeleteSelectedAsset() {
     CAsset* asset = GetSelectedAsset();
     CPackageManager* packages = CPackageManager::Instance();
+    if (!asset || !packages) return;
+    CPackage* owner = packages->FindOwner(asset);
     // Its entry goes with it (the reference hears of the deletion).
-    if (asset && packages) packages->DeleteObject(asset);
+    packages->DeleteObject(asset);
+    if (owner) MarkPackageModified(owner);
 }
 
 void CAssetBrowser::CopySelectedAsset() {

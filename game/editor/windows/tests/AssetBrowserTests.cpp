@@ -168,8 +168,10 @@ TEST_F(AssetBrowserTest, CaptionKeysMoveTheSelectionAndDeleteRemovesTheEntryWith
     EXPECT_EQ(browser->GetSelectedAsset(), barrel);
 
     // Delete takes the asset out of its package; its entry goes and the ones below move up.
+    ASSERT_FALSE(assets->IsModified());
     browser->Entries[1].Caption->OnKeyDown(0x2E, 0);
     EXPECT_EQ(assets->IndexOf(barrel), -1);
+    EXPECT_TRUE(assets->IsModified()) << "the deletion is an unsaved change";
     barrel = nullptr;
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Crate", "wall"}));
     EXPECT_EQ(browser->Entries[1].Caption->Index, 1);
@@ -247,7 +249,9 @@ TEST_F(AssetBrowserTest, BatchImportsTheChosenListIntoTheCurrentPackage) {
     for (int32_t r = 0; r < dialog->FileList->RowCount(); ++r) rows.push_back(dialog->FileList->GetItemText(r));
     EXPECT_EQ(rows, (std::vector<std::string>{"..", "Blocks.BBK"}));
     dialog->FileList->SelectRow(1, true);
+    ASSERT_FALSE(assets->IsModified());
     dialog->OkButton->onClick();
+    EXPECT_TRUE(assets->IsModified()) << "the imported blocks are unsaved changes";
     EXPECT_EQ(browser->FileDialog, nullptr) << "the dialog closed";
     EXPECT_TRUE(manager->GetModalStack().empty());
     std::vector<std::string> names;

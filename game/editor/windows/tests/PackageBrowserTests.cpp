@@ -39,10 +39,11 @@ std::string ReadBytes(const std::string& path) {
 class PackageBrowserTest : public EditorFixture {
 protected:
     void SetUp() override {
-        EditorFixture::SetUp();
+        // Before the edition interface starts, so that it makes its preferences even when this test runs alone.
         RegisterEditorBrowserClasses();
         RegisterEditorPropertyClasses();
         RegisterEditorWindowClasses();
+        EditorFixture::SetUp();
         std::filesystem::create_directories(Data() + "Levels");
         startupPath = Data() + "startup.lst";
         packages->LoadStartupList(MakeFilename("startup.lst", kFolderData));

@@ -106,11 +106,11 @@ Result CBookmarksCollection::Uninitialize() {
 
 namespace {
 
-// The text between the base's opening character and its closer, which must end the piece.
-bool BaseName(const std::string& piece, char closer, std::string& name) {
-    const size_t close = piece.find(closer);
-    if (close == std::string::npos || close != piece.size() - 1) return false;
-    name = piece.substr(1, close - 1);
+// The text between the base's opening character and its closer, which must end the segment.
+bool BaseName(const std::string& segment, char closer, std::string& name) {
+    const size_t close = segment.find(closer);
+    if (close == std::string::npos || close != segment.size() - 1) return false;
+    name = segment.substr(1, close - 1);
     return true;
 }
 
@@ -146,15 +146,15 @@ int32_t ResolveBookmarkPath(const std::string& text, CBaseClass* target, CBaseCl
     if (path.back() == '/') path.pop_back();
     if (path.empty()) return BOOKMARK_NoObject;
 
-    std::vector<std::string> pieces;
+    std::vector<std::string> segments;
     for (size_t start = 0;;) {
         const size_t slash = path.find('/', start);
-        pieces.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        segments.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
 
-    const std::string& first = pieces.front();
+    const std::string& first = segments.front();
     std::string name;
     CBaseClass* current = nullptr;
     switch (first.empty() ? '\0' : first[0]) {
@@ -190,8 +190,8 @@ int32_t ResolveBookmarkPath(const std::string& text, CBaseClass* target, CBaseCl
     }
     if (!current || !current->IsKindOf("CBaseClass")) return BOOKMARK_BaseNotFound;
 
-    for (size_t i = 1; i < pieces.size(); ++i) {
-        std::string step = pieces[i];
+    for (size_t i = 1; i < segments.size(); ++i) {
+        std::string step = segments[i];
         int64_t index = -1;
         if (const size_t colon = step.find(':'); colon != std::string::npos) {
             if (colon == step.size() - 1) return BOOKMARK_NoIndex;

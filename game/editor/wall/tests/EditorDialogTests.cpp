@@ -18,12 +18,7 @@ protected:
     void SetUp() override {
         EditorFixture::SetUp();
         RegisterEditorWallClasses();
-        // Skins and fonts from the data set; files the test writes stay in its own folder.
-        const std::string dataDirectory = CFilename::GetDataDirectory();
-        CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
-        const Result shared = CWindowShared::Get()->Initialize();
-        CFilename::SetDataDirectory(dataDirectory);
-        ASSERT_EQ(shared, kOk) << CWindowShared::Get()->GetLastError();
+        ASSERT_EQ(InitializeWindowShared(BRISKO_SOURCE_DATA_DIR), kOk) << CWindowShared::Get()->GetLastError();
     }
     void TearDown() override {
         CWindowShared::Get()->Uninitialize();

@@ -41,12 +41,7 @@ protected:
         RegisterEditorBrowserClasses();
         RegisterEditorPropertyClasses();
         RegisterEditorWindowClasses();
-        // Fonts from the data set, so that captions and row labels keep their text.
-        const std::string dataDirectory = CFilename::GetDataDirectory();
-        CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
-        const Result shared = CWindowShared::Get()->Initialize();
-        CFilename::SetDataDirectory(dataDirectory);
-        ASSERT_EQ(shared, kOk) << CWindowShared::Get()->GetLastError();
+        ASSERT_EQ(InitializeWindowShared(BRISKO_SOURCE_DATA_DIR), kOk) << CWindowShared::Get()->GetLastError();
         packages = CPackageManager::Instance();
         ASSERT_NE(packages, nullptr);
         package = packages->CreatePackage(MakeFilename("Levels\\Meshes.pkg", kFolderData));

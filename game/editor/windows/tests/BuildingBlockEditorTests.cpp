@@ -22,11 +22,7 @@ protected:
     void SetUp() override {
         EditorFixture::SetUp();
         RegisterEditorWindowClasses();
-        const std::string dataDirectory = CFilename::GetDataDirectory();
-        CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
-        const Result shared = CWindowShared::Get()->Initialize();
-        CFilename::SetDataDirectory(dataDirectory);
-        ASSERT_EQ(shared, kOk);
+        ASSERT_EQ(InitializeWindowShared(BRISKO_SOURCE_DATA_DIR), kOk) << CWindowShared::Get()->GetLastError();
         editor = static_cast<CBuildingBlockEditor*>(CObjectRegistry::Get()->CreateObject("CBuildingBlockEditor"));
         editor->EditionInterface = edition;
         ASSERT_EQ(editor->Initialize(), kOk);

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "GoldenImage.h"
+#include "RenderTestUtil.h"
 #include "core/CFileSystem.h"
 #include "core/CFilename.h"
 #include "core/CObjectRegistry.h"
@@ -41,13 +41,7 @@ protected:
         std::string error;
         auto context = gfx::CreateHeadlessContext(&error);
         ASSERT_TRUE(context) << error;
-        gfx::D3DPRESENT_PARAMETERS pp;
-        pp.BackBufferWidth = kWidth;
-        pp.BackBufferHeight = kHeight;
-        pp.BackBufferFormat = gfx::D3DFMT_A8R8G8B8;
-        pp.EnableAutoDepthStencil = true;
-        pp.AutoDepthStencilFormat = gfx::D3DFMT_D24S8;
-        device = gfx::GlDevice::Create(std::move(context), pp, &error);
+        device = gfx::GlDevice::Create(std::move(context), DeviceParams(kWidth, kHeight), &error);
         ASSERT_TRUE(device) << error;
         SetD3DDevice(device.get());
         CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
@@ -89,16 +83,7 @@ protected:
         device->BeginScene();
         root->Render();
         device->EndScene();
-        gfx::Ref<gfx::Surface> back, copy;
-        device->GetBackBuffer(back.put());
-        device->CreateOffscreenPlainSurface(kWidth, kHeight, back->Format(), gfx::D3DPOOL_SYSTEMMEM, copy.put());
-        device->GetRenderTargetData(back.get(), copy.get());
-        gfx::D3DLOCKED_RECT lr{};
-        copy->LockRect(&lr, nullptr, 0);
-        std::vector<uint32_t> pixels(kWidth * kHeight);
-        for (uint32_t y = 0; y < kHeight; ++y)
-            std::memcpy(&pixels[y * kWidth], static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, kWidth * 4);
-        copy->UnlockRect();
+        std::vector<uint32_t> pixels = ReadBackBuffer(*device);
         for (uint32_t& p : pixels) p |= 0xFF000000u;
         return pixels;
     }

@@ -4,6 +4,8 @@
 
 #include "EditorFixture.h"
 #include "core/CFilename.h"
+#include "editorcore/CEditionContext.h"
+#include "editorcore/ISelectionManager.h"
 #include "editorwall/CEditorDialogs.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CEdit.h"
@@ -12,6 +14,23 @@
 
 namespace brisko::test {
 namespace {
+
+// An edited frame whose viewport handler records the key releases it is given.
+class KeyUpRecordingFrame : public CSceneFrame, public IEditable, public IViewportEventHandler {
+public:
+    void* QueryInterface(const std::string& name) override {
+        return name == "IEditable" ? static_cast<IEditable*>(this) : CSceneFrame::QueryInterface(name);
+    }
+    ISelectionManager* GetSelectionManager() override { return nullptr; }
+    IViewportEventHandler* GetEventHandler() override { return this; }
+    CWindow* GetEditPanel() override { return nullptr; }
+    void OnMouseDown(int32_t, int32_t, int32_t, uint32_t) override {}
+    void OnMouseUp(int32_t, int32_t, int32_t, uint32_t) override {}
+    void OnKeyDown(uint32_t, uint32_t) override {}
+    void OnKeyRepeat(uint32_t, uint32_t) override {}
+    void OnKeyUp(uint32_t key, uint32_t flags) override { keyUps.emplace_back(key, flags); }
+    std::vector<std::pair<uint32_t, uint32_t>> keyUps;
+};
 
 class EditorDialogTest : public EditorFixture {
 protected:
@@ -65,8 +84,13 @@ TEST_F(EditorDialogTest, CopyPropertyDialogBuildsItsWidgetsAndCallsOk) {
     EXPECT_EQ(presses, 1);
 
     // Only Shift is passed on, to the context's handler; others are ignored.
-    dialog->OnKeyUp(CEditorOptionDialog::kKeyShift, 0);
+    auto* edited = NewFrame<KeyUpRecordingFrame>(CVector3(0, 0, 0));
+    context->SetEditedObject(edited);
+    ASSERT_EQ(context->GetCurrentEventHandler(), static_cast<IViewportEventHandler*>(edited));
+    dialog->OnKeyUp(CEditorOptionDialog::kKeyShift, 4);
     dialog->OnKeyUp(65, 0);
+    EXPECT_EQ(edited->keyUps, (std::vector<std::pair<uint32_t, uint32_t>>{{CEditorOptionDialog::kKeyShift, 4}}));
+    context->SetEditedObject(nullptr);
     dialog->Uninitialize();
 }
 

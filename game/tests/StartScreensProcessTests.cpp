@@ -38,10 +38,11 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-// The webcam tracker plays an empty room instead of the data set's player video: nobody is ever
-// found, so the calibration board keeps its instruction up however slowly the screenshot comes.
+// The webcam tracker plays a few frames of an empty room instead of the data set's player video:
+// the engine never gets past its first waiting frames, so the calibration board keeps its
+// instruction up however slowly the screenshot comes.
 void WriteEmptyRoomSource(const fs::path& data) {
-    constexpr int kWidth = 640, kHeight = 480, kFrames = 60;
+    constexpr int kWidth = 640, kHeight = 480, kFrames = 5;
     video::LosslessWriter writer;
     std::string error;
     ASSERT_TRUE(writer.Open((data / "EmptyRoom.mkv").string(), kWidth, kHeight, 30, error)) << error;

@@ -15,7 +15,7 @@
 #include "manager/CVyr3dManager.h"
 #include "manager/ServiceEngineFactory.h"
 #include "manager/VYR3D_SDK_Service.h"
-#include "platform/devices/DeviceInterfaces.h"
+#include "platform/devices/FixedDeviceInterfaces.h"
 #include "scenegen/SceneGen.h"
 #include "tracking/CVyrTracker.h"
 #include "tracking/VyrSkeleton.h"
@@ -146,25 +146,12 @@ TEST(VyrTrackerRealEngine, TrackedSkeletonsFillTheGameMaskNearTheTruth) {
         << near << " of " << joints << " joints within " << kTolerancePixels << " px";
 }
 
-// A machine without capture devices.
-class NoDevices : public devices::IDeviceInterfaceList {
-public:
-    bool List(const devices::ClassGuid&, std::vector<devices::DeviceInterface>* out) override {
-        out->clear();
-        return true;
-    }
-};
-
 // The "Camera" source on a machine without a camera: the start fails with the tracker's error
 // text instead of waiting for images that never come, and the API shuts down afterwards.
 TEST(VyrTrackerRealEngine, CameraSourceWithoutACameraFailsToStart) {
-    NoDevices none;
-    devices::SetInterfaces(&none);
+    devices::FixedDeviceInterfaces none;   // a machine without capture devices
     manager_test::ConfigFolder folder(std::map<std::string, std::string>{{"/Manager/ImageAcquisition/Source", "Camera"}});
     SetServiceEngineFactory({});
-    struct Guard {
-        ~Guard() { devices::SetInterfaces(nullptr); }
-    } guard;
     CVyrTracker* tracker = CVyrTracker::Create();
     const TrackerStop stop;
     tracker->gameMaskWidth = 320;
@@ -177,6 +164,7 @@ TEST(VyrTrackerRealEngine, CameraSourceWithoutACameraFailsToStart) {
     std::printf("%s\n", message.c_str());
     EXPECT_NE(message.find("Failed With Error Code: "), std::string::npos) << message;
     EXPECT_NE(message.find("Exiting Game."), std::string::npos) << message;
+    EXPECT_GT(none.calls, 0) << "the camera search never looked at the device listing";
 }
 
 }  // namespace

@@ -184,6 +184,8 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::Start() {
     m_nextFrameTime = 0;
     m_playbackStartTick = 0;
     m_nextFrameTick = 0;
+    m_lastDeliveredTime = -1;
+    m_lastSample.reset();
 
     video::MediaTypePtr type;
     if (video::Failed(m_wmfReader->GetSourceMediaType(&type))) {
@@ -432,15 +434,24 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
     if (m_endOfFile) {
         return request;
     }
-    if (!read) {
+    if (*sample) m_lastSample = *sample;
+    // Time stamps in whole milliseconds put some frames just past a target: the newer frame read
+    // earlier is then still one not handed over, and is the one due now.
+    if (chosen->m_timeStamp <= m_lastDeliveredTime && m_currentFrame->m_timeStamp > m_lastDeliveredTime) {
+        chosen = m_currentFrame;
+    }
+    const bool fresh = chosen->m_timeStamp > m_lastDeliveredTime;
+    if (!read && !fresh) {
         VYR_LOG_AS(s_logger, LogLevel::Error, kReadWhere, "Required frame rate exceeds movie frame rate");
         CPerformanceLogger::LogError("Required frame rate exceeds movie frame rate");
         CallCompletion(1, &request);
         request.result = 1;
         return request;
     }
+    if (!*sample) *sample = m_lastSample;
     CopyToClient(chosen);
     m_heldFrame = chosen;
+    m_lastDeliveredTime = std::max(m_lastDeliveredTime, chosen->m_timeStamp);
     return request;
 }
 

@@ -342,6 +342,26 @@ TEST(FileReader, PacedPlayerLateWhenItsCatchUpAlreadyReachedTheTarget) {
     EXPECT_EQ(client.headers[1].m_timeStamp, 2500000);
 }
 
+TEST(FileReader, PacedPlayerAtTheRecordedRateDeliversEveryFrameOfWholeMillisecondTimes) {
+    const auto folder = Folder("recordedrate");
+    SteppedClock clock;
+    Client client;
+    // A 30 fps recording stores whole milliseconds (0, 33, 67, 100 ...): some frames lie just past
+    // their target. Played at 30 per second, every frame is handed over once, in order, to the end.
+    std::vector<uint32_t> codes;
+    for (int i = 0; i < 45; ++i) codes.push_back(static_cast<uint32_t>((i * 1000 + 15) / 30));
+    ASSERT_EQ(client.Open(Record(folder / "rate.avi", codes), 30, 1,
+                          [&](CImageAcquisitionFileReader& s) { s.SetPlaybackClock(clock.Clock()); }),
+              VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitForCompletion());
+    std::lock_guard lock(client.mutex);
+    EXPECT_EQ(client.completions[0].m_status, 0);
+    ASSERT_EQ(client.headers.size(), codes.size());
+    for (size_t i = 0; i < codes.size(); ++i)
+        EXPECT_EQ(client.headers[i].m_timeStamp, static_cast<int64_t>(codes[i]) * 10000) << i;
+}
+
 TEST(FileReader, FailedReadDuringCatchUpCompletesOnce) {
     const auto folder = Folder("failcatchup");
     const auto file = Record(folder / "fail.avi", Codes(30, 0, 10));

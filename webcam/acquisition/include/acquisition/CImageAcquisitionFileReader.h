@@ -106,6 +106,10 @@ private:
     SImageHeader* m_currentFrame;
     SImageHeader* m_previousFrame;
     const SImageHeader* m_heldFrame = nullptr;   // the frame the current request hands over
+    // Paced playback: the time stamp of the last frame handed over, and the sample read last
+    // (a frame read earlier can be the one handed over by a later request).
+    int64_t m_lastDeliveredTime = -1;
+    video::SamplePtr m_lastSample;
     CPerformanceLogger* m_performanceLogger;
     PlaybackClock m_clock;
 

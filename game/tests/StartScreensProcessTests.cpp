@@ -1,8 +1,8 @@
 // The program's first screens on a copy of the default data set under a private X server: the
 // introduction, the warning and the webcam calibration instruction, compared with reviewed
 // screenshots; a real Right-arrow key leaves the calibration for the main menu, and the first run
-// is recorded as done in the settings file. With the frame-rate test on and no level selector the
-// program ends by itself after the introduction. The flow's state comes from the game's test probe.
+// is recorded as done in the settings file. With the frame-rate test on and no level selector (the
+// archive repacked without it) the program ends by itself after the introduction. The flow's state comes from the game's test probe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -197,9 +198,27 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     EXPECT_EQ(run.CloseAndWait(window), 0);
 }
 
+// Repacks the run's archive from the source data without the level selection's package, so the data
+// set has no level selector.
+bool RepackWithoutLevelSelection(const fs::path& gamedata, const fs::path& scratch) {
+    fs::copy(fs::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor", scratch, fs::copy_options::recursive);
+    const fs::path list = scratch / "Games/ZovoVize/Quillmoor/Startup.lst";
+    std::string text = ReadFile(list), kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("LevelSelection.pkg") == std::string::npos) kept += line + "\n";
+    if (kept == text) return false;
+    std::ofstream(list, std::ios::trunc) << kept;
+    fs::remove(scratch / "Games/ZovoVize/Quillmoor/LevelSelection.pkg");
+    const std::string command = std::string("'") + BRISKO_PAK_TOOL + "' '" + (gamedata / "Quillmoor.pak").string() +
+                                "' '" + scratch.string() + "' > /dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
 TEST(StartScreensProcess, FrameRateTestWithoutLevelsEndsAfterTheIntroductionWithNoProfile) {
     ProgramRun run;
     if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(RepackWithoutLevelSelection(run.folder / "gamedata", run.folder / "source"));
     {
         std::ofstream ini(run.folder / "gamedata" / "Config_Brisko.ini", std::ios::app);
         ini << "DoFPSTest = true\n";

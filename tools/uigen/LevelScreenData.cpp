@@ -13,6 +13,7 @@
 #include "hud/CHudBitmap.h"
 #include "hud/CSceneFrame2d.h"
 #include "levelscreens/CAnimatedSnapshot.h"
+#include "menus/ConfirmationBoards.h"
 #include "levelscreens/CLoadingBoard.h"
 #include "levelscreens/CPauseMenuData.h"
 #include "levelscreens/CPauseQXLBoard.h"
@@ -175,6 +176,8 @@ const SPauseWords kPauseWords[] = {
      {"Nobody in view", "\u672a\u68c0\u6d4b\u5230\u73a9\u5bb6", "\u672a\u5075\u6e2c\u5230\u73a9\u5bb6"},
      {"Step back in front of the camera", "\u8bf7\u56de\u5230\u6444\u50cf\u5934\u524d",
       "\u8acb\u56de\u5230\u651d\u5f71\u6a5f\u524d"}},
+    {"PauseLeaveTitle", "ID_PAUSE_LEAVE_TITLE_PICTURE", EWordKind::Title,
+     {"Leave the level?", "\u79bb\u5f00\u5173\u5361\uff1f", "\u96e2\u958b\u95dc\u5361\uff1f"}, {}},
 };
 const SPauseEntry kPauseEntries[] = {{1, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}};
 
@@ -396,6 +399,24 @@ void AddPause(Builder& b, CHudBitmap* playerMissing) {
     board->SetWarningPlayerMissing(playerMissing);
 }
 
+// The question after the pause's back-to-menu entry (the game gives it its kind); the answers are
+// the menus' yes and no pictures.
+void AddLeaveConfirmation(Builder& b) {
+    auto* board = b.Add<CConfirmationBoard>("ID_BACK_TO_MENU_CONFIRMATION_BOARD");
+    board->SetName("BackToMenuConfirmationBoard");
+    auto* title = b.Bitmap(nullptr, nullptr, 50, 14, 40, 11.85f);
+    title->SetTexture(b.StandIn<CTextureAsset>(kPauseWords[7].id));
+    board->SetTitleItem(title);
+    const char* answers[2][2] = {{"ID_MENU_YES_PICTURE", "ID_MENU_YES_LIT_PICTURE"},
+                                 {"ID_MENU_NO_PICTURE", "ID_MENU_NO_LIT_PICTURE"}};
+    for (int32_t i = 0; i < 2; ++i) {
+        auto* entry = b.Bitmap<CCoolButton>(nullptr, nullptr, i == 0 ? 35.0f : 65.0f, 55, 24, 10);
+        entry->SetTexture(b.StandIn<CTextureAsset>(answers[i][0]));
+        entry->SetSecondTexture(b.StandIn<CTextureAsset>(answers[i][1]));
+        board->SetMenuEntry(i + 1, entry);
+    }
+}
+
 }  // namespace
 
 std::vector<NamedImage> DrawLevelScreenImages() {
@@ -454,6 +475,7 @@ bool WriteLevelScreenData(const std::string& dataFolder, std::string& error) {
         AddScore(b, font, star, emptyStar);
         AddSnapshots(b);
         AddPause(b, playerMissing);
+        AddLeaveConfirmation(b);
         ok = !Failed(manager->SavePackage(package));
         if (!ok) error = std::string("cannot save ") + kLevelScreenPackage;
     }

@@ -163,8 +163,9 @@ TEST(LevelScreensProcess, FrameRateTestRunsEveryLevelWritesOneProfileEachAndEnds
     }
     ASSERT_TRUE(program.Launch());
     int status = -1;
-    // Each level runs until the automatic pause (a little over 10 s with nobody in view).
-    const bool running = program.WaitFor(540, [] { return false; }, status);
+    // Each level is built, then runs until the automatic pause (a little over 10 s with nobody in
+    // view); under load a level takes more than a minute.
+    const bool running = program.WaitFor(1500, [] { return false; }, status);
     ASSERT_FALSE(running) << "the program did not end; " << ReadFile(program.probe);
     ASSERT_TRUE(WIFEXITED(status)) << program.log;
     EXPECT_EQ(WEXITSTATUS(status), 0);

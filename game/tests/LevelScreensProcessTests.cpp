@@ -154,9 +154,10 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     EXPECT_EQ(run.program.exitCode, 0) << run.program.log;
 }
 
-// Disabled: the run profiles the four single and co-op levels, then stays on the first versus level's
-// board (it never closes there with nobody in view), so the program does not end. Enable once that is
-// mended.
+// Disabled: the four single and co-op levels are profiled, then building the first versus level
+// stops on a warning box (the data set has no camera mesh for the battle walls, so the camera's
+// animation has nothing to animate) that waits for an answer; answering it now loses the program's
+// X connection. Enable once the battle walls' camera is in the data set.
 TEST(LevelScreensProcess, DISABLED_FrameRateTestRunsEveryLevelWritesOneProfileEachAndEndsWithZero) {
     ProgramProcess program;
     if (!program.Prepare("brisko_level_fps")) GTEST_SKIP() << "Xvfb did not start";
@@ -170,7 +171,7 @@ TEST(LevelScreensProcess, DISABLED_FrameRateTestRunsEveryLevelWritesOneProfileEa
     // view); under load a level takes more than a minute.
     const bool running = program.WaitFor(1500, [] { return false; }, status);
     ASSERT_FALSE(running) << "the program did not end; " << ReadFile(program.probe);
-    ASSERT_TRUE(WIFEXITED(status)) << program.log;
+    ASSERT_TRUE(WIFEXITED(status)) << ReadFile(program.errors);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::vector<fs::path> reports;
     for (const auto& entry : fs::recursive_directory_iterator(program.folder))

@@ -4,6 +4,8 @@ JOBS     ?= $(shell nproc)
 CMAKE_ARGS ?=
 # DEPTH=1 runs the game with the depth bridge on the stand-in engine.
 DEPTH    ?= 0
+# WEBCAM=camera tracks a real webcam instead of the default player video.
+WEBCAM   ?= file
 
 .PHONY: all deps configure build test run bench fuzz clean
 
@@ -24,7 +26,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 run: build
-	@DEPTH=$(DEPTH) scripts/run $(BUILD)
+	@DEPTH=$(DEPTH) WEBCAM=$(WEBCAM) scripts/run $(BUILD)
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target bench

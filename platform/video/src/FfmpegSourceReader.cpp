@@ -127,12 +127,15 @@ struct DecodedFormat {
     int strideNumerator;   // default stride = width * n / d
     int strideDenominator;
     bool swapChroma;       // planes 1 and 2 exchanged
+    bool bottomUp;         // rows handed over bottom-up, with a negative default stride
 };
+// Three-byte RGB comes bottom-up, as uncompressed recordings store it: a recording compressed
+// losslessly from those bytes decodes to the very same bytes.
 constexpr DecodedFormat kDecodedFormats[] = {
-    {kVideoFormatI420, AV_PIX_FMT_YUV420P, 1, 1, false}, {kVideoFormatIYUV, AV_PIX_FMT_YUV420P, 1, 1, false},
-    {kVideoFormatYV12, AV_PIX_FMT_YUV420P, 1, 1, true},  {kVideoFormatNV12, AV_PIX_FMT_NV12, 1, 1, false},
-    {kVideoFormatYUY2, AV_PIX_FMT_YUYV422, 2, 1, false}, {kVideoFormatRGB24, AV_PIX_FMT_BGR24, 3, 1, false},
-    {kVideoFormatRGB32, AV_PIX_FMT_BGR0, 4, 1, false},   {kVideoFormatARGB32, AV_PIX_FMT_BGRA, 4, 1, false},
+    {kVideoFormatI420, AV_PIX_FMT_YUV420P, 1, 1, false, false}, {kVideoFormatIYUV, AV_PIX_FMT_YUV420P, 1, 1, false, false},
+    {kVideoFormatYV12, AV_PIX_FMT_YUV420P, 1, 1, true, false},  {kVideoFormatNV12, AV_PIX_FMT_NV12, 1, 1, false, false},
+    {kVideoFormatYUY2, AV_PIX_FMT_YUYV422, 2, 1, false, false}, {kVideoFormatRGB24, AV_PIX_FMT_BGR24, 3, 1, false, true},
+    {kVideoFormatRGB32, AV_PIX_FMT_BGR0, 4, 1, false, false},   {kVideoFormatARGB32, AV_PIX_FMT_BGRA, 4, 1, false, false},
 };
 
 const RawFormat* FindRaw(AVPixelFormat pixel) {
@@ -252,7 +255,7 @@ public:
         m_current->SetPair(kMtFrameRate, static_cast<uint32_t>(m_rate.num), static_cast<uint32_t>(m_rate.den));
         m_current->SetPair(kMtPixelAspectRatio, 1, 1);
         m_current->SetUINT32(kMtInterlaceMode, 2);
-        m_current->SetUINT32(kMtDefaultStride, static_cast<uint32_t>(stride));
+        m_current->SetUINT32(kMtDefaultStride, static_cast<uint32_t>(out->bottomUp ? -stride : stride));
         m_current->SetUINT32(kMtFixedSizeSamples, 1);
         m_current->SetUINT32(kMtAllSamplesIndependent, 1);
         m_current->SetUINT32(kMtSampleSize, static_cast<uint32_t>(m_outputBytes));
@@ -367,6 +370,10 @@ private:
         int strides[4] = {};
         av_image_fill_arrays(planes, strides, bytes.data(), m_output->pixel, m_width, m_height, 1);
         if (m_output->swapChroma) std::swap(planes[1], planes[2]);
+        if (m_output->bottomUp) {
+            planes[0] += static_cast<ptrdiff_t>(m_height - 1) * strides[0];
+            strides[0] = -strides[0];
+        }
         sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
         const int64_t time = ToHundredNs(m_frame->best_effort_timestamp, m_timeBase);
         const int64_t duration =

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "AviTestFile.h"
 #include "EncodedVideo.h"
 #include "TestFiles.h"
+#include "platform/video/LosslessWriter.h"
 #include "platform/video/SourceReader.h"
 
 namespace {
@@ -151,6 +153,67 @@ TEST(SourceReader, CompressedVideoDecodesFrameByFrame) {
     ASSERT_EQ(reader->ReadSample(kFirstVideoStream, 0, nullptr, &flags, nullptr, &sample), video::kOk);
     ASSERT_NE(sample, nullptr);
     EXPECT_EQ(Bytes(sample).size(), static_cast<size_t>(w * h * 3 / 2));
+}
+
+}  // namespace
+
+namespace {
+
+// A lossless recording of bottom-up three-byte frames decodes, as three-byte RGB, to the very
+// bytes written: the time word in each frame's first bytes and noisy pixels included.
+TEST(LosslessWriter, RecordingDecodesByteEqual) {
+    const auto folder = TestFolder("lossless_writer");
+    const int w = 64, h = 48;
+    std::vector<std::vector<uint8_t>> frames(12, std::vector<uint8_t>(static_cast<size_t>(w * h * 3)));
+    uint32_t seed = 7;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        for (size_t i = 0; i < frames[f].size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            frames[f][i] = static_cast<uint8_t>(i % 3 == 0 ? seed >> 24 : (f * 7 + i / 97) & 0xFF);
+        }
+        const uint32_t timeMs = static_cast<uint32_t>(f * 1000 / 30);
+        std::memcpy(frames[f].data(), &timeMs, 4);
+    }
+    const auto path = folder / "lossless.mkv";
+    video::LosslessWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.Open(path.string(), w, h, 30, error)) << error;
+    for (const auto& frame : frames) ASSERT_TRUE(writer.AddFrame(frame.data()));
+    ASSERT_TRUE(writer.Close());
+
+    video::SourceReaderPtr reader;
+    ASSERT_EQ(video::CreateSourceReaderFromURL(path.wstring(), &reader), video::kOk);
+    ASSERT_EQ(reader->SetCurrentMediaType(kFirstVideoStream, Wanted(video::kVideoFormatRGB24)), video::kOk);
+    video::MediaTypePtr type;
+    reader->GetCurrentMediaType(kFirstVideoStream, &type);
+    uint32_t stride = 0;
+    type->GetUINT32(video::kMtDefaultStride, &stride);
+    EXPECT_EQ(static_cast<int32_t>(stride), -w * 3);   // bottom-up, as written
+    for (size_t f = 0; f < frames.size(); ++f) {
+        uint32_t flags = 0;
+        int64_t time = 0;
+        video::SamplePtr sample;
+        ASSERT_EQ(reader->ReadSample(kFirstVideoStream, 0, nullptr, &flags, &time, &sample), video::kOk);
+        ASSERT_NE(sample, nullptr) << f;
+        EXPECT_TRUE(Bytes(sample) == frames[f]) << "frame " << f;
+        // The container keeps milliseconds.
+        EXPECT_NEAR(static_cast<double>(time), static_cast<double>(f) * 1e7 / 30.0, 1e4) << f;
+    }
+    uint32_t flags = 0;
+    video::SamplePtr sample;
+    EXPECT_EQ(reader->ReadSample(kFirstVideoStream, 0, nullptr, &flags, nullptr, &sample), video::kOk);
+    EXPECT_EQ(flags, video::kReaderFlagEndOfStream);
+}
+
+TEST(LosslessWriter, RefusesBadSizesAndUnwritablePaths) {
+    video::LosslessWriter writer;
+    std::string error;
+    EXPECT_FALSE(writer.Open("/tmp/x.mkv", 0, 48, 30, error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_FALSE(writer.Open("/nonexistent-folder/x.mkv", 64, 48, 30, error));
+    EXPECT_NE(error.find("/nonexistent-folder/x.mkv"), std::string::npos) << error;
+    EXPECT_FALSE(writer.AddFrame(std::vector<uint8_t>(64 * 48 * 3).data()));
 }
 
 }  // namespace

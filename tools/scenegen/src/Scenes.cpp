@@ -1,6 +1,7 @@
 // Appearances, named sequences, image helpers and the measures of the engine's results.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 
 #include "scenegen/SceneGen.h"
@@ -61,6 +62,16 @@ std::vector<Segment> NamedSequence(const std::string& name)
                 {Script::ArmsAcross, 30}, {Script::SideSteps, 60}, {Script::NearFar, 60}, {Script::SecondPerson, 60},
                 {Script::Leave, 30}};
     }
+    if (name == "player") {
+        // 40 empty frames for the engine's waiting and background frames, 4 s of "T" so that a
+        // loaded machine still initialises, then 60 s (1800 frames) of play, the player staying in view.
+        std::vector<Segment> play = {{Script::EmptyRoom, 40}, {Script::Enter, 30}, {Script::HoldT, 120}};
+        const Segment round[] = {{Script::SwayAuto, 90},  {Script::Wave, 90},       {Script::Reach, 150},
+                                 {Script::SideSteps, 120}, {Script::HoldPsi, 60},  {Script::ArmsAcross, 45},
+                                 {Script::HoldPhi, 45}};   // 600 frames
+        for (int i = 0; i < 3; ++i) play.insert(play.end(), std::begin(round), std::end(round));
+        return play;
+    }
     return {{Script::EmptyRoom, 40}, {Script::Enter, 30}, {Script::HoldPsi, 60}, {Script::Wave, 45},
             {Script::Reach, 45}, {Script::SideSteps, 60}, {Script::Leave, 30}};
 }
@@ -74,6 +85,17 @@ SceneSetup ShortTPoseScene()
     setup.person.longSleeves = false;
     setup.segments = {{Script::EmptyRoom, 40}, {Script::Enter, 30}, {Script::HoldT, 40}};
     setup.distance = 1.8f;
+    return setup;
+}
+
+SceneSetup PlayerScene()
+{
+    // The look and distance of the short "T" scene, which the engine is known to track; no sensor
+    // noise or compression artefacts, so that the still room compresses to little.
+    SceneSetup setup = ShortTPoseScene();
+    setup.segments = NamedSequence("player");
+    setup.noiseSigma = 0.0f;
+    setup.jpegQuality = 0;
     return setup;
 }
 

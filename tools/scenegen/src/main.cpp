@@ -11,8 +11,9 @@ namespace {
 
 int Usage()
 {
-    std::cerr << "usage: brisko-scenegen --out <file.avi> [--truth <file.txt>] [--seed N]\n"
-                 "  [--sequence default|calibration|tracking|all] [--background plain|room|shelves|window]\n"
+    std::cerr << "usage: brisko-scenegen --out <file.avi|file.mkv> [--truth <file.txt>] [--seed N]\n"
+                 "  [--scene player] [--masks on|off] [--threads N]\n"
+                 "  [--sequence default|calibration|tracking|all|player] [--background plain|room|shelves|window]\n"
                  "  [--lighting even|dim|uneven|backlit|drift|band50|band60] [--skin 0-4] [--sleeves long|short]\n"
                  "  [--pattern plain|striped|grey|textured] [--distance metres] [--noise sigma] [--jpeg quality]\n";
     return 2;
@@ -39,6 +40,9 @@ int main(int argc, char** argv)
     std::string truth;
     std::string sequence = "default";
     SceneSetup setup;
+    bool playerScene = false;
+    bool masks = true;
+    int threads = 1;
     bool appearanceSet = false;
     Appearance look;
     for (int i = 1; i < argc; ++i) {
@@ -54,6 +58,15 @@ int main(int argc, char** argv)
             truth = value;
         } else if (arg == "--seed") {
             setup.seed = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+        } else if (arg == "--scene") {
+            ok = value == "player";
+            playerScene = ok;
+        } else if (arg == "--masks") {
+            ok = value == "on" || value == "off";
+            masks = value == "on";
+        } else if (arg == "--threads") {
+            threads = std::atoi(value.c_str());
+            ok = threads >= 1 && threads <= 64;
         } else if (arg == "--sequence") {
             sequence = value;
         } else if (arg == "--background") {
@@ -86,6 +99,7 @@ int main(int argc, char** argv)
             return Usage();
         }
         if (!ok) {
+            std::cerr << "brisko-scenegen: bad value " << value << " for " << arg << "\n";
             return 2;
         }
     }
@@ -95,10 +109,14 @@ int main(int argc, char** argv)
     if (truth.empty()) {
         truth = out + ".truth.txt";
     }
-    setup.person = appearanceSet ? look : RandomAppearance(setup.seed);
-    setup.segments = NamedSequence(sequence);
+    if (playerScene) {
+        setup = PlayerScene();   // the data set's video: fixed look, sequence and camera
+    } else {
+        setup.person = appearanceSet ? look : RandomAppearance(setup.seed);
+        setup.segments = NamedSequence(sequence);
+    }
     const SceneGenerator generator(setup);
-    if (!WriteRecording(generator, out, truth)) {
+    if (!WriteRecording(generator, out, truth, masks, threads)) {
         std::cerr << "brisko-scenegen: cannot write " << out << " or " << truth << "\n";
         return 1;
     }

@@ -61,7 +61,10 @@ Player* Player::s_current = nullptr;
 
 } // namespace
 
-TEST(SceneGenPlayback, TheFileSourcePlaysTheRecording)
+// Both recording forms, uncompressed AVI and lossless Matroska, play to the same images and times.
+class SceneGenPlayback : public testing::TestWithParam<const char*> {};
+
+TEST_P(SceneGenPlayback, TheFileSourcePlaysTheRecording)
 {
     SceneSetup setup;
     setup.seed = 6;
@@ -69,9 +72,9 @@ TEST(SceneGenPlayback, TheFileSourcePlaysTheRecording)
     setup.segments = {{Script::Enter, 4}};
     const SceneGenerator generator(setup);
     const std::filesystem::path avi = std::filesystem::path(testing::TempDir()) /
-                                        ("scenegen_playback_" + std::to_string(getpid()) + ".avi");
+                                        ("scenegen_playback_" + std::to_string(getpid()) + GetParam());
     const std::string truth = avi.string() + ".txt";
-    ASSERT_TRUE(WriteRecording(generator, avi.string(), truth));
+    ASSERT_TRUE(WriteRecording(generator, avi.string(), truth, true, 2));
     Player player;
     ASSERT_EQ(player.source.SetSourceFileName(avi.wstring().c_str()), VYR3D_SUCCESS);
     ASSERT_EQ(player.source.Init(), VYR3D_SUCCESS);
@@ -101,3 +104,8 @@ TEST(SceneGenPlayback, TheFileSourcePlaysTheRecording)
     std::filesystem::remove(truth);
     std::filesystem::remove(truth + ".masks");
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, SceneGenPlayback, testing::Values(".avi", ".mkv"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param + 1);
+                         });

@@ -175,3 +175,32 @@ TEST(SceneGen, RecordingCarriesTimeWordsAndTruth)
     std::filesystem::remove(truth);
     std::filesystem::remove(truth + ".masks");
 }
+
+// The data set's player video: empty room, walk-in, a held "T", then a level's minute of play
+// with the player in view throughout.
+TEST(SceneGen, PlayerSceneHoldsTheInitialPoseThenPlaysAMinute)
+{
+    const SceneSetup setup = PlayerScene();
+    ASSERT_GE(setup.segments.size(), 4u);
+    EXPECT_EQ(setup.segments[0].script, Script::EmptyRoom);
+    EXPECT_EQ(setup.segments[1].script, Script::Enter);
+    EXPECT_EQ(setup.segments[2].script, Script::HoldT);
+    EXPECT_GE(setup.segments[2].frames, 120);
+    int play = 0;
+    for (size_t i = 3; i < setup.segments.size(); ++i) {
+        EXPECT_NE(setup.segments[i].script, Script::EmptyRoom);
+        EXPECT_NE(setup.segments[i].script, Script::Leave);
+        play += setup.segments[i].frames;
+    }
+    EXPECT_EQ(play, 60 * 30);
+    const SceneGenerator generator(setup);
+    const int start = setup.segments[0].frames + setup.segments[1].frames;
+    for (int f = start; f < generator.FrameCount(); f += 37) {
+        const FrameTruth truth = generator.Render(f).truth;
+        ASSERT_TRUE(truth.person.present) << f;
+        for (int j = 0; j < 12; ++j) {   // head, body and arms
+            EXPECT_TRUE(truth.person.joints[j].visible) << f << " " << JointName(j);
+        }
+    }
+    EXPECT_FALSE(generator.Render(0).truth.person.present);
+}

@@ -414,8 +414,9 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
             if (late > 0) {
                 m_nextFrameTime += late * interval;
                 m_nextFrameTick += late * interval / 10000;
-                sample->reset();
-                read = CatchUp(m_nextFrameTime, sample, flags, &request);
+                // The first catch-up may already have reached the new target: its frame and
+                // sample then stay the ones delivered, and the request still counts as read.
+                read = CatchUp(m_nextFrameTime, sample, flags, &request) || read;
                 if (request.result != 0) {
                     return request;
                 }

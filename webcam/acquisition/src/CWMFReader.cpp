@@ -8,9 +8,11 @@
 ILoggerPointer CWMFReader::s_logger = LoggerLauncher::GetInstance().CreateLogger("VYR3D_ImageAcquisition.CWMFReader");
 
 namespace {
-// Output subtypes in the order they are asked for.
+// Output subtypes in the order they are asked for. Three-byte RGB comes first: a losslessly
+// compressed recording then decodes to the bytes an uncompressed one stores, the time word in
+// each frame's first bytes included (an uncompressed file accepts only its own form anyway).
 const video::Guid kWantedSubtypes[] = {
-    video::kVideoFormatI420,   video::kVideoFormatYV12, video::kVideoFormatRGB32, video::kVideoFormatRGB24,
+    video::kVideoFormatRGB24,  video::kVideoFormatI420,   video::kVideoFormatYV12, video::kVideoFormatRGB32,
     video::kVideoFormatARGB32, video::kVideoFormatNV12, video::kVideoFormatYUY2,  video::kVideoFormatIYUV,
 };
 }  // namespace

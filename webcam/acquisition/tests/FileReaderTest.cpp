@@ -319,6 +319,29 @@ TEST(FileReader, PacedPlayerLateByWholeIntervalsSkipsThem) {
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(client.headers[i].m_timeStamp, expected[i]) << i;
 }
 
+TEST(FileReader, PacedPlayerLateWhenItsCatchUpAlreadyReachedTheTarget) {
+    const auto folder = Folder("latereached");
+    SteppedClock clock;
+    Client client;
+    // Frames every 250 ms, played at 10 per second. The client takes 250 ms over the first image:
+    // the next catch-up (to 100 ms) reads the frame at 250 ms, which already lies beyond the
+    // target of the whole interval the player is late by (200 ms). That frame is delivered;
+    // playback does not end there as if the file were too slow.
+    client.afterImage = [&](size_t n) {
+        if (n == 0) clock.now += 250;
+    };
+    ASSERT_EQ(client.Open(Record(folder / "reached.avi", Codes(6, 0, 250)), 10, 1,
+                          [&](CImageAcquisitionFileReader& s) { s.SetPlaybackClock(clock.Clock()); }),
+              VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitFor([&] { return client.headers.size() >= 2 || !client.completions.empty(); }));
+    client.source.Stop();
+    std::lock_guard lock(client.mutex);
+    ASSERT_GE(client.headers.size(), 2u);
+    EXPECT_EQ(client.headers[0].m_timeStamp, 0);
+    EXPECT_EQ(client.headers[1].m_timeStamp, 2500000);
+}
+
 TEST(FileReader, FailedReadDuringCatchUpCompletesOnce) {
     const auto folder = Folder("failcatchup");
     const auto file = Record(folder / "fail.avi", Codes(30, 0, 10));

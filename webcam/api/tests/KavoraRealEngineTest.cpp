@@ -5,7 +5,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -19,6 +25,15 @@
 namespace {
 
 constexpr unsigned long kAll = KV_STREAM_RAW_IMAGE | KV_STREAM_SKELETON | KV_STREAM_WARNINGS;
+const _SImageDescriptor kDescriptor{640, 480, 1920, 24, 0, 0, 921600};
+
+// A failed assertion still shuts the client down: the service's threads must not outlive it.
+struct ShutdownGuard {
+    ~ShutdownGuard() {
+        kvShutdown();
+        CVyr3dManager::SetTimings(SManagerTimings{});
+    }
+};
 
 // Sanitizer builds are unoptimised and many times slower: they check memory and races up to the
 // first skeleton frame; the walk to a tracked skeleton is checked in the normal build.
@@ -41,15 +56,8 @@ TEST(KavoraRealEngine, ARecordingThroughTheEngineGivesTheClientATrackedSkeleton)
                                        {"/Skeleton/Initialization/InitializationPose", "T"}});
     SetServiceEngineFactory({});   // the skeleton engine's own wrapper
 
-    const _SImageDescriptor descriptor{640, 480, 1920, 24, 0, 0, 921600};
-    ASSERT_EQ(kvInitialize(&descriptor, kAll, nullptr), KV_OK);
-    // A failed assertion still shuts the client down: the service's threads must not outlive it.
-    struct ShutdownGuard {
-        ~ShutdownGuard() {
-            kvShutdown();
-            CVyr3dManager::SetTimings(SManagerTimings{});
-        }
-    } shutdownGuard;
+    ASSERT_EQ(kvInitialize(&kDescriptor, kAll, nullptr), KV_OK);
+    const ShutdownGuard shutdownGuard;
     ASSERT_EQ(VYR3D_SDK_SERVICE_SetSourceFileName(avi.wstring().c_str()), VYR3D_SUCCESS);
     ASSERT_EQ(kvStartStreams(kAll), KV_OK);
 
@@ -124,6 +132,89 @@ TEST(KavoraRealEngine, ARecordingThroughTheEngineGivesTheClientATrackedSkeleton)
     ASSERT_EQ(kvUnlockFrames(KV_STREAM_RAW_IMAGE | KV_STREAM_WARNINGS, current), KV_OK);
 
     // The guard shuts down while the recording may still be playing.
+}
+
+// The game data set's webcam configuration on its player video (the first 370 frames: the empty
+// room, the walk-in, the held "T" and some play), losslessly compressed: the engine tracks the
+// player, and the joints lie near the video's ground truth.
+TEST(KavoraRealEngine, TheDataSetsConfigurationTracksItsPlayerVideo) {
+    scenegen::SceneSetup setup = scenegen::PlayerScene();
+    setup.segments.resize(5);
+    const scenegen::SceneGenerator generator(setup);
+    SManagerTimings timings;
+    timings.sleep = [](uint32_t) {};
+    CVyr3dManager::SetTimings(timings);
+    manager_test::ConfigFolder folder(std::map<std::string, std::string>{});
+    std::filesystem::copy_file(BRISKO_SOURCE_DATA_DIR "ConfigBase.xml", folder.Dir() / "ConfigBase.xml");
+    // The name the configuration gives, in the working folder.
+    ASSERT_TRUE(scenegen::WriteRecording(generator, (folder.Dir() / "DefaultPlayer.mkv").string(),
+                                         (folder.Dir() / "truth.txt").string(), false, 3));
+    CConfig::GetInstance().LoadValues();
+    SetServiceEngineFactory({});
+
+    ASSERT_EQ(kvInitialize(&kDescriptor, kAll, nullptr), KV_OK);
+    const ShutdownGuard shutdownGuard;
+    ASSERT_EQ(kvStartStreams(KV_STREAM_SKELETON), KV_OK);
+
+    // Joint tolerance in camera pixels and the share of tracked joints that must meet it.
+    constexpr float kTolerancePixels = 48.0f;
+    constexpr double kRequiredShare = 0.6;
+    int tracked = 0;
+    size_t joints = 0, near = 0;
+    uint32_t firstTracked = 0;
+    void* locked[1] = {nullptr};
+    while (tracked < 10) {
+        unsigned long answered = 0;
+        if (kvWaitForAndLockAnyFrame(KV_STREAM_SKELETON, 120000, &answered, locked) != KV_OK) break;
+        const auto* frame = static_cast<const _SSkeletonFrame*>(locked[0]);
+        const _SSkeletonData& skeleton = frame->skeletons[0];
+        const int index = static_cast<int>(frame->frameId);
+        if (frame->count == 1 && skeleton.trackingState == KV_SKELETON_TRACKED && index < generator.FrameCount()) {
+            if (tracked++ == 0) firstTracked = frame->frameId;
+            if (!kUntilTracked) tracked = 10;
+            const scenegen::FrameTruth truth = generator.Render(index).truth;
+            for (int j = 0; j < scenegen::kJoints; ++j) {
+                const _SJoint& joint = skeleton.joints[j];
+                if (joint.trackingState == 0 || !truth.person.joints[j].visible) continue;
+                ++joints;
+                const float error = scenegen::JointErrorPixels(truth.person.joints[j], joint.u * 640.0f, joint.v * 480.0f);
+                near += error >= 0.0f && error <= kTolerancePixels;
+            }
+        }
+        ASSERT_EQ(kvUnlockFrames(KV_STREAM_SKELETON, locked), KV_OK);
+    }
+    std::printf("tracked frames %d from frame %u, joints %zu, within %.0f px %zu\n", tracked, firstTracked, joints,
+                kTolerancePixels, near);
+    if (!kUntilTracked) return;
+    ASSERT_EQ(tracked, 10);
+    // Tracking needs the pose: the room is empty for 40 frames and the walk takes 30.
+    EXPECT_GE(firstTracked, 70u);
+    ASSERT_GT(joints, 0u);
+    EXPECT_GE(static_cast<double>(near) / static_cast<double>(joints), kRequiredShare)
+        << near << " of " << joints << " joints within " << kTolerancePixels << " px";
+}
+
+// A camera selected where there is none: starting the streams fails, in bounded time.
+TEST(KavoraRealEngine, CameraSourceWithoutACameraFailsInsteadOfWaiting) {
+    for (const auto& entry : std::filesystem::directory_iterator("/dev")) {
+        if (entry.path().filename().string().rfind("video", 0) == 0) GTEST_SKIP() << entry.path() << " exists";
+    }
+    manager_test::ConfigFolder folder(std::map<std::string, std::string>{{"/Manager/ImageAcquisition/Source", "Camera"}});
+    SetServiceEngineFactory({});
+    ASSERT_EQ(kvInitialize(&kDescriptor, kAll, nullptr), KV_OK);
+    auto started = std::async(std::launch::async, [] { return kvStartStreams(kAll); });
+    // Generous for a loaded machine; a start that waits for a camera forever fails here.
+    if (started.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        // The hung start can neither be joined nor shut down: the test program ends here.
+        std::fprintf(stderr, "FAILED: starting the streams without a camera hangs\n");
+        std::_Exit(1);
+    }
+    EXPECT_NE(started.get(), KV_OK);
+    auto shutdown = std::async(std::launch::async, [] { kvShutdown(); });
+    if (shutdown.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        std::fprintf(stderr, "FAILED: shutting down after a failed camera start hangs\n");
+        std::_Exit(1);
+    }
 }
 
 }  // namespace

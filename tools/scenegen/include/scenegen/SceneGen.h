@@ -118,7 +118,7 @@ private:
 
 // An appearance drawn from the seed: skin tone, hair, sleeves and colours.
 Appearance RandomAppearance(uint32_t seed);
-// The segments of a named script sequence ("default", "calibration", "tracking", "all").
+// The segments of a named script sequence ("default", "calibration", "tracking", "all", "player").
 std::vector<Segment> NamedSequence(const std::string& name);
 // A short scene that takes the engine through every state to tracking with the "T" pose:
 // an empty room, a person walking in, then holding T (110 frames).
@@ -147,9 +147,16 @@ bool IsLeftRightSwap(const JointTruth& left, const JointTruth& right, float left
                      float rightY);
 float BoxIoU(const Box& a, const Box& b);
 
-// Writes the frames as a recording (24-bit AVI, bottom-up BGR, each frame's time in ms in its
-// first four bytes) and the ground truth beside it; false on a write failure.
-bool WriteRecording(const SceneGenerator& generator, const std::string& aviPath, const std::string& truthPath);
+// The default player video of the game's data set: an empty room, the player walking in and
+// holding the engine's "T" initialisation pose, then a level's length (60 s) of arm and body movement.
+SceneSetup PlayerScene();
+
+// Writes the frames as a recording (bottom-up BGR, each frame's time in ms in its first four
+// bytes) and the ground truth beside it; false on a write failure. A path ending in ".mkv" is
+// written losslessly compressed (RGB H.264 in Matroska), any other as uncompressed 24-bit AVI.
+// Frames are rendered on up to `threads` threads; the mask file is written when `masks` is set.
+bool WriteRecording(const SceneGenerator& generator, const std::string& videoPath, const std::string& truthPath,
+                    bool masks = true, int threads = 1);
 // One frame's truth as text lines of the ground-truth file.
 std::string TruthText(const FrameTruth& truth);
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,8 +32,9 @@ constexpr int kExitFailure = 255;   // -1 as the process status reports it
 
 class Program {
 public:
+    // `probe`: the file the game writes its state to, when wanted.
     Program(const fs::path& dir, const std::vector<std::string>& args, const std::string& display,
-            const fs::path& settings) {
+            const fs::path& settings, const fs::path& probe = {}) {
         int err[2];
         if (pipe(err) != 0) return;
         m_pid = fork();
@@ -43,6 +45,7 @@ public:
             if (null >= 0) dup2(null, STDOUT_FILENO);
             if (chdir(dir.c_str()) != 0) _exit(126);
             setenv("BRISKO_SETTINGS_FILE", settings.c_str(), 1);
+            if (!probe.empty()) setenv("BRISKO_STATE_PROBE", probe.c_str(), 1);
             unsetenv("WAYLAND_DISPLAY");
             if (display.empty()) {
                 unsetenv("DISPLAY");
@@ -189,6 +192,12 @@ TEST_F(ProcessTest, AnArgumentWithIniNamesTheConfigurationFile) {
     EXPECT_NE(err.find("The file \"Config_Brisko.ini\" is missing"), std::string::npos) << err;
 }
 
+bool FileContains(const fs::path& path, const std::string& text) {
+    std::ifstream in(path);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return content.find(text) != std::string::npos;
+}
+
 class WindowedProcessTest : public ProcessTest {
 protected:
     void SetUp() override {
@@ -201,18 +210,30 @@ protected:
         ProcessTest::TearDown();
     }
 
-    // Runs the program until its window shows, closes it as a window manager would; the exit
+    // Runs the program until its game runs frames, closes it as a window manager would; the exit
     // status and the window as it was shown.
     int RunAndClose(XWindowInfo& shown, std::string& err) {
-        Program p(m_data, {}, m_display, m_settings);
+        const fs::path probe = m_root / "probe.txt";
+        fs::remove(probe);
+        Program p(m_data, {}, m_display, m_settings, probe);
         if (!FindWindow(m_display, "Brisko", 20000, shown)) {
             p.Wait(0);
             err = "no window";
             return -2;
         }
-        // The window shows before the device exists: let start-up finish and frames run, then
-        // read where the window ended up.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        // The window shows before the device exists and start-up loads the packages: a close
+        // is only handled once the game's frames run (its state probe is written by the first).
+        // A loaded machine takes long for start-up, so that wait is generous; the close then has
+        // its own limit.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+        while (!FileContains(probe, "flow.state=") && std::chrono::steady_clock::now() < end) {
+            if (p.Wait(1) != -1) {
+                err = "ended during start-up: " + p.Stderr();
+                return -3;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(FileContains(probe, "flow.state=")) << "the game ran no frame";
         EXPECT_TRUE(FindWindow(m_display, "Brisko", 5000, shown));
         EXPECT_TRUE(RequestClose(m_display, shown.id));
         const int code = p.Wait(20000);

@@ -3,8 +3,8 @@
 // level, and with nobody in view the pause board (each compared with a reviewed screenshot); the
 // left arrow resumes through the countdown, the right arrow and then the left arrow on the
 // confirmation end on the track selection. With the frame-rate test on, the program runs every
-// level of the data set by itself, writes one profile per level and ends with 0. No camera is
-// attached in these runs, so nobody is ever in view.
+// level of the data set by itself, writes one profile per level and ends with 0. The webcam tracker
+// plays an empty room in these runs, so nobody is ever in view.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "EmptyRoomSource.h"
 #include "GoldenImage.h"
 #include "ProgramProcess.h"
 #include "XKeys.h"
@@ -108,6 +109,8 @@ public:
 TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToTheTracks) {
     LevelScreensRun run;
     if (!run.Prepare()) GTEST_SKIP() << "Xvfb did not start";
+    WriteEmptyRoomSource(run.program.data);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(run.program.Launch());
     ASSERT_TRUE(run.WaitForState(4, 120)) << ReadFile(run.program.probe);
     ASSERT_TRUE(FindWindow(run.program.display, "Brisko", 5000, run.window));
@@ -134,6 +137,11 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     ASSERT_NE(ReadFile(run.program.probe).find("flow.state=28\n"), std::string::npos);
     ASSERT_TRUE(run.WaitForState(24, 60, "CPauseQXLBoard ID_PAUSE_QXL_BOARD")) << ReadFile(run.program.probe);
+    // The tracker plays the empty room and has found nobody.
+    const std::string paused = ReadFile(run.program.probe);
+    EXPECT_NE(paused.find("webcam.tracker=3\n"), std::string::npos) << paused;
+    EXPECT_EQ(paused.find("webcam.skeleton.state=2\n"), std::string::npos) << paused;
+    EXPECT_EQ(paused.find("webcam.skeleton.state=3\n"), std::string::npos) << paused;
     // Past the player detection time the no-player display has faded in.
     std::this_thread::sleep_for(std::chrono::milliseconds(3000));
     // The title; the entries, the message's thin letters and the warning's cut-out mark let too much
@@ -161,6 +169,8 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
 TEST(LevelScreensProcess, DISABLED_FrameRateTestRunsEveryLevelWritesOneProfileEachAndEndsWithZero) {
     ProgramProcess program;
     if (!program.Prepare("brisko_level_fps")) GTEST_SKIP() << "Xvfb did not start";
+    WriteEmptyRoomSource(program.data);
+    ASSERT_FALSE(HasFatalFailure());
     {
         std::ofstream ini(program.data / "Config_Brisko.ini", std::ios::app);
         ini << "DoFPSTest = true\n";

@@ -25,7 +25,7 @@
 #include "XClient.h"
 #include "XKeys.h"
 #include "XvfbServer.h"
-#include "platform/video/LosslessWriter.h"
+#include "EmptyRoomSource.h"
 
 namespace brisko::test {
 namespace {
@@ -39,26 +39,6 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-// The webcam tracker plays a few frames of an empty room instead of the data set's player video:
-// the engine never gets past its first waiting frames, so the calibration board keeps its
-// instruction up however slowly the screenshot comes.
-void WriteEmptyRoomSource(const fs::path& data) {
-    constexpr int kWidth = 640, kHeight = 480, kFrames = 5;
-    video::LosslessWriter writer;
-    std::string error;
-    ASSERT_TRUE(writer.Open((data / "EmptyRoom.mkv").string(), kWidth, kHeight, 30, error)) << error;
-    std::vector<uint8_t> frame(static_cast<size_t>(kWidth * kHeight * 3), 128);
-    for (int i = 0; i < kFrames; ++i) {
-        const uint32_t timeMs = static_cast<uint32_t>(i * 1000 / 30);   // the time word of recordings
-        std::memcpy(frame.data(), &timeMs, sizeof timeMs);
-        ASSERT_TRUE(writer.AddFrame(frame.data()));
-    }
-    ASSERT_TRUE(writer.Close());
-    std::ofstream(data / "ConfigDev.xml")
-        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<configuration><Manager><ImageAcquisition>"
-           "<param name=\"SourceFile\" value=\"EmptyRoom.mkv\"/></ImageAcquisition></Manager></configuration>\n";
-}
-
 // The program on its own display and data copy; stopped and cleaned up at the end.
 class ProgramRun {
 public:
@@ -68,6 +48,7 @@ public:
         char pattern[] = "/tmp/brisko_start_screens_XXXXXX";
         folder = mkdtemp(pattern);
         fs::copy(BRISKO_TEST_DATA_DIR, folder / "gamedata", fs::copy_options::recursive);
+        // Nobody in view: the calibration board keeps its instruction up for its screenshot.
         WriteEmptyRoomSource(folder / "gamedata");
         probe = folder / "probe.txt";
         settings = folder / "settings.ini";

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "HudData.h"
+#include "ScreenData.h"
 #include "core/CFilename.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
@@ -12,14 +13,18 @@
 #include "hud/CHudBitmap.h"
 #include "hud/CSceneFrame2d.h"
 #include "levelscreens/CAnimatedSnapshot.h"
+#include "menus/ConfirmationBoards.h"
 #include "levelscreens/CLoadingBoard.h"
 #include "levelscreens/CPauseMenuData.h"
+#include "levelscreens/CPauseQXLBoard.h"
 #include "levelscreens/CReturnToGameBoard.h"
 #include "levelscreens/CScoreBoard.h"
 #include "levelscreens/CScoreResultsBoard.h"
 #include "levelscreens/CSnapshotBoard.h"
 #include "render/CTextureAsset.h"
 #include "sceneobjects/CFont.h"
+#include "widgets/CCoolButton.h"
+#include "widgets/CHudDepthMap.h"
 #include "widgets/CHudScoreText.h"
 #include "widgets/CHudStars.h"
 
@@ -128,6 +133,97 @@ const Picture kPictures[] = {
     {"BestScore.png", [] { return Banner(0xFF60E0); }},
     {"SnapshotLabel.png", [] { return Banner(0x80FFC0); }},
 };
+
+// The pause board's words in the three languages: each language pack holds one texture per
+// picture under the same Id; the board package names them by Id only.
+struct SPauseLanguage {
+    const char* folder;   // below kLevelScreenTextures
+    const char* package;  // the language's level-screen package
+    const char* typeface; // family name for fontconfig
+};
+const SPauseLanguage kPauseLanguages[] = {
+    {"English\\", "Games\\ZovoVize\\Quillmoor\\Languages\\EnglishLevelScreens.pkg", "DejaVu Sans"},
+    {"SimplifiedChinese\\", "Games\\ZovoVize\\Quillmoor\\Languages\\SimplifiedChineseLevelScreens.pkg",
+     "WenQuanYi Micro Hei"},
+    {"TraditionalChinese\\", "Games\\ZovoVize\\Quillmoor\\Languages\\TraditionalChineseLevelScreens.pkg",
+     "WenQuanYi Micro Hei"},
+};
+
+enum class EWordKind { Title, Entry, Message };
+struct SPauseWords {
+    const char* picture;
+    const char* id;
+    EWordKind kind;
+    const char* text[3];
+    const char* secondLine[3];
+};
+// Entry n of the board is the word with entry == n; entry 2 stays empty (it has no action).
+struct SPauseEntry {
+    int32_t entry;
+    int32_t word;
+};
+const SPauseWords kPauseWords[] = {
+    {"PauseTitle", "ID_PAUSE_TITLE_PICTURE", EWordKind::Title, {"Pause", "\u6682\u505c", "\u66ab\u505c"}, {}},
+    {"PauseResume", "ID_PAUSE_RESUME_PICTURE", EWordKind::Entry,
+     {"Resume", "\u7ee7\u7eed\u6e38\u620f", "\u7e7c\u7e8c\u904a\u6232"}, {}},
+    {"PauseRecalibrate", "ID_PAUSE_RECALIBRATE_PICTURE", EWordKind::Entry,
+     {"Recalibrate", "\u91cd\u65b0\u6821\u51c6", "\u91cd\u65b0\u6821\u6e96"}, {}},
+    {"PauseHelp", "ID_PAUSE_HELP_PICTURE", EWordKind::Entry, {"Help", "\u5e2e\u52a9", "\u8aaa\u660e"}, {}},
+    {"PauseBackToMenu", "ID_PAUSE_BACK_TO_MENU_PICTURE", EWordKind::Entry,
+     {"Back to menu", "\u8fd4\u56de\u83dc\u5355", "\u8fd4\u56de\u9078\u55ae"}, {}},
+    {"PauseQuit", "ID_PAUSE_QUIT_PICTURE", EWordKind::Entry, {"Quit", "\u9000\u51fa", "\u96e2\u958b"}, {}},
+    {"PauseNoPlayer", "ID_PAUSE_NO_PLAYER_PICTURE", EWordKind::Message,
+     {"Nobody in view", "\u672a\u68c0\u6d4b\u5230\u73a9\u5bb6", "\u672a\u5075\u6e2c\u5230\u73a9\u5bb6"},
+     {"Step back in front of the camera", "\u8bf7\u56de\u5230\u6444\u50cf\u5934\u524d",
+      "\u8acb\u56de\u5230\u651d\u5f71\u6a5f\u524d"}},
+    {"PauseLeaveTitle", "ID_PAUSE_LEAVE_TITLE_PICTURE", EWordKind::Title,
+     {"Leave the level?", "\u79bb\u5f00\u5173\u5361\uff1f", "\u96e2\u958b\u95dc\u5361\uff1f"}, {}},
+};
+const SPauseEntry kPauseEntries[] = {{1, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}};
+
+constexpr uint32_t kWordPlain = 0xFFE8F4FF;
+constexpr uint32_t kWordLit = 0xFFFFC830;
+constexpr uint32_t kWordTitle = 0xFFFFFFFF;
+
+std::string WordFile(int32_t language, const std::string& name) {
+    return std::string(kLevelScreenTextures) + kPauseLanguages[language].folder + name + ".png";
+}
+
+std::string LitId(const char* id) {
+    const std::string plain = id;
+    return plain.substr(0, plain.size() - 8) + "_LIT_PICTURE";
+}
+
+// Every word picture of the pause board in the three languages, with its texture Id.
+struct SWordImage {
+    NamedImage image;
+    std::string id;
+    int32_t language;
+};
+std::vector<SWordImage> DrawPauseWords(std::string& error) {
+    std::vector<SWordImage> out;
+    for (int32_t language = 0; language < 3; ++language) {
+        const std::string face = Typeface(true, kPauseLanguages[language].typeface);
+        for (const SPauseWords& w : kPauseWords) {
+            const bool title = w.kind == EWordKind::Title;
+            const bool message = w.kind == EWordKind::Message;
+            for (bool lit : {false, true}) {
+                if (lit && w.kind != EWordKind::Entry) continue;
+                Image image(title || message ? 768 : 512, title || message ? 128 : 96);
+                std::vector<STextLine> lines;
+                if (message) {
+                    lines = {{w.text[language], 52, kWordTitle, 0.32f}, {w.secondLine[language], 36, kWordPlain, 0.74f}};
+                } else {
+                    lines = {{w.text[language], title ? 84 : 56, title ? kWordTitle : lit ? kWordLit : kWordPlain, 0.5f}};
+                }
+                if (!DrawTextLines(image, lines, face, error)) return {};
+                const std::string name = std::string(w.picture) + (lit ? "Lit" : "");
+                out.push_back({{WordFile(language, name), std::move(image)}, lit ? LitId(w.id) : w.id, language});
+            }
+        }
+    }
+    return out;
+}
 
 std::string PicturePath(const char* name) { return std::string(kLevelScreenTextures) + name; }
 
@@ -276,6 +372,51 @@ void AddSnapshots(Builder& b) {
     }
 }
 
+// The pause menu: title and five entries in a column on the left, the no-player display on the
+// right; the warning bitmap is the level board's.
+void AddPause(Builder& b, CHudBitmap* playerMissing) {
+    auto* board = b.Add<CPauseQXLBoard>("ID_PAUSE_QXL_BOARD");
+    board->SetName("PauseQXLBoard");
+    auto* title = b.Bitmap(nullptr, nullptr, 30, 14, 40, 11.85f);
+    title->SetTexture(b.StandIn<CTextureAsset>(kPauseWords[0].id));
+    board->SetTitleItem(title);
+    int32_t row = 0;
+    for (const SPauseEntry& e : kPauseEntries) {
+        const SPauseWords& w = kPauseWords[e.word];
+        auto* entry = b.Bitmap<CCoolButton>(nullptr, nullptr, 30, 20.0f + 13.0f * static_cast<float>(++row), 30, 10);
+        entry->SetTexture(b.StandIn<CTextureAsset>(w.id));
+        entry->SetSecondTexture(b.StandIn<CTextureAsset>(LitId(w.id).c_str()));
+        board->SetMenuEntry(e.entry, entry);
+    }
+    board->SetBackgroundOpacity(0.6f);
+    auto* message = b.Bitmap(nullptr, nullptr, 72, 30, 40, 6.67f);
+    message->SetTexture(b.StandIn<CTextureAsset>(kPauseWords[6].id));
+    board->SetNoPlayerMessage(message);
+    board->SetWarningMessage(b.Bitmap("WarningPlayerMissing.png", nullptr, 72, 45, 8, 14.2f));
+    auto* camera = b.Bitmap<CHudDepthMap>(nullptr, nullptr, 72, 68, 0, 0);
+    camera->SetOverlayTexture(b.Texture("SnapshotFrame.png"));
+    board->SetDepthMap(camera);
+    board->SetWarningPlayerMissing(playerMissing);
+}
+
+// The question after the pause's back-to-menu entry (the game gives it its kind); the answers are
+// the menus' yes and no pictures.
+void AddLeaveConfirmation(Builder& b) {
+    auto* board = b.Add<CConfirmationBoard>("ID_BACK_TO_MENU_CONFIRMATION_BOARD");
+    board->SetName("BackToMenuConfirmationBoard");
+    auto* title = b.Bitmap(nullptr, nullptr, 50, 14, 40, 11.85f);
+    title->SetTexture(b.StandIn<CTextureAsset>(kPauseWords[7].id));
+    board->SetTitleItem(title);
+    const char* answers[2][2] = {{"ID_MENU_YES_PICTURE", "ID_MENU_YES_LIT_PICTURE"},
+                                 {"ID_MENU_NO_PICTURE", "ID_MENU_NO_LIT_PICTURE"}};
+    for (int32_t i = 0; i < 2; ++i) {
+        auto* entry = b.Bitmap<CCoolButton>(nullptr, nullptr, i == 0 ? 35.0f : 65.0f, 55, 24, 10);
+        entry->SetTexture(b.StandIn<CTextureAsset>(answers[i][0]));
+        entry->SetSecondTexture(b.StandIn<CTextureAsset>(answers[i][1]));
+        board->SetMenuEntry(i + 1, entry);
+    }
+}
+
 }  // namespace
 
 std::vector<NamedImage> DrawLevelScreenImages() {
@@ -284,21 +425,47 @@ std::vector<NamedImage> DrawLevelScreenImages() {
     return images;
 }
 
+std::vector<NamedImage> DrawPauseWordImages(std::string& error) {
+    std::vector<NamedImage> images;
+    for (SWordImage& word : DrawPauseWords(error)) images.push_back(std::move(word.image));
+    return images;
+}
+
+size_t PauseLanguagePackageCount() { return sizeof kPauseLanguages / sizeof kPauseLanguages[0]; }
+
 bool WriteLevelScreenData(const std::string& dataFolder, std::string& error) {
-    for (const NamedImage& named : DrawLevelScreenImages()) {
-        const std::vector<uint8_t> png = EncodePng(named.image);
-        if (!WriteDataBytes(NativeDataPath(dataFolder, named.file), png.data(), png.size(), error)) return false;
+    const std::vector<SWordImage> words = DrawPauseWords(error);
+    if (words.empty()) return false;
+    std::vector<const NamedImage*> pictures;
+    const std::vector<NamedImage> images = DrawLevelScreenImages();
+    for (const NamedImage& named : images) pictures.push_back(&named);
+    for (const SWordImage& word : words) pictures.push_back(&word.image);
+    for (const NamedImage* named : pictures) {
+        const std::vector<uint8_t> png = EncodePng(named->image);
+        if (!WriteDataBytes(NativeDataPath(dataFolder, named->file), png.data(), png.size(), error)) return false;
     }
     const std::string saved = CFilename::GetDataDirectory();
     CFilename::SetDataDirectory(dataFolder + std::string("Quillmoor/"));
     CPackageManager* manager = CPackageManager::Get();
-    CPackage* package = manager->CreatePackage(MakeFilename(kLevelScreenPackage, kFolderData));
     bool ok = true;
-    {
+    for (int32_t language = 0; language < 3 && ok; ++language) {
+        CPackage* pack = manager->CreatePackage(MakeFilename(kPauseLanguages[language].package, kFolderData));
+        Builder b(pack);
+        for (const SWordImage& word : words) {
+            if (word.language != language) continue;
+            auto* texture = b.Add<CTextureAsset>(word.id.c_str());
+            texture->StoreAssetFilename(MakeFilename(word.image.file, kFolderData));
+        }
+        ok = !Failed(manager->SavePackage(pack));
+        if (!ok) error = std::string("cannot save ") + kPauseLanguages[language].package;
+    }
+    CPackage* package = manager->CreatePackage(MakeFilename(kLevelScreenPackage, kFolderData));
+    if (ok) {
         Builder b(package);
         auto* pause = b.Add<CPauseMenuData>("ID_PAUSE_MENU_DATA");
         pause->SetPauseTimer(10.0f);
-        b.Bitmap("WarningPlayerMissing.png", nullptr, 50, 30, 12, 21.3f)->SetId("ID_WARNING_PLAYER_MISSING_HUD_BITMAP");
+        CHudBitmap* playerMissing = b.Bitmap("WarningPlayerMissing.png", nullptr, 50, 30, 12, 21.3f);
+        playerMissing->SetId("ID_WARNING_PLAYER_MISSING_HUD_BITMAP");
         auto* font = b.StandIn<CFont>("ID_SCORE_FONT_TRACK_SELECTION");
         auto* star = b.StandIn<CTextureAsset>("ID_HUD_ASSET_STAR");
         auto* emptyStar = b.StandIn<CTextureAsset>("ID_HUD_ASSET_STAR_EMPTY");
@@ -307,11 +474,13 @@ bool WriteLevelScreenData(const std::string& dataFolder, std::string& error) {
         AddResults(b, font);
         AddScore(b, font, star, emptyStar);
         AddSnapshots(b);
+        AddPause(b, playerMissing);
+        AddLeaveConfirmation(b);
         ok = !Failed(manager->SavePackage(package));
+        if (!ok) error = std::string("cannot save ") + kLevelScreenPackage;
     }
     CPackageManager::DestroyInstance();
     CFilename::SetDataDirectory(saved);
-    if (!ok) error = std::string("cannot save ") + kLevelScreenPackage;
     return ok;
 }
 

@@ -9,6 +9,8 @@
 #include "levelscreens/CScoreResultsBoard.h"
 #include "levelscreens/CSnapshotBoard.h"
 #include "levelscreens/CPauseMenuData.h"
+#include "levelscreens/CPauseQXLBoard.h"
+#include "menus/CBoardQXL.h"
 
 namespace brisko {
 
@@ -16,6 +18,9 @@ void RegisterLevelScreenClasses() {
     static const ClassInfoGetter table[] = {
         &CPauseMenuData::GetClassInfo,
         &CLevelBoard::GetClassInfo,
+        // The pause board derives from the menu board base.
+        &CBoardQXL::GetClassInfo,
+        &CPauseQXLBoard::GetClassInfo,
         &CLoadingBoard::GetClassInfo,
         &CReturnToGameBoard::GetClassInfo,
         &CScoreResultsBoard::GetClassInfo,

@@ -195,18 +195,16 @@ void CUlvoAvatar::UpdateMassCenters(CUlvoPlayerData* data, bool mirror) {
 void CUlvoAvatar::UpdateCentroids(CUlvoPlayer* player, CUlvoPlayerData* data, bool mirror) {
     const MV::Array<MV::Vector3>& positions = data->centroidsHandle.get();
     const MV::Array<int>& jumps = data->centroidJumpHandle.get();
+    // Never more entries than the count asks for or the position array holds.
     const int32_t count = player->CentroidsCount;
-    const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
+    const size_t n = count > 0 ? std::min(static_cast<size_t>(count), static_cast<size_t>(positions.size())) : 0;
     if (m_centroids.size() != n) {
         m_centroids.resize(n);
         m_jumped.resize(n);
     }
     for (size_t i = 0; i < n; ++i) {
-        // Entries the arrays do not hold keep their last place.
-        if (i < positions.size()) {
-            const MV::Vector3& p = positions[static_cast<unsigned>(i)];
-            m_centroids[i] = Place(PlayerPoint(p.x, p.y, p.z, mirror));
-        }
+        const MV::Vector3& p = positions[static_cast<unsigned>(i)];
+        m_centroids[i] = Place(PlayerPoint(p.x, p.y, p.z, mirror));
         m_jumped[i] = i < jumps.size() && jumps[static_cast<unsigned>(i)] == 1;
     }
 }

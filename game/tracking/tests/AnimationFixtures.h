@@ -65,6 +65,7 @@ protected:
         data->dataReady = true;
         bridge->DataMutex->Release();
     }
+public:
     CUlvoBridge* bridge = nullptr;
     CUlvoPlayer* player = nullptr;
     CUlvoPlayerData* data = nullptr;

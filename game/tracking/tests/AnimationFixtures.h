@@ -33,9 +33,12 @@ struct Pose {
 // Node space is (-x, z, -y) of the middleware's space.
 inline MV::Vector3 ToMiddleware(const CVector3& n) { return MV::Vector3(-n.x, -n.z, n.y); }
 
-class ScriptedPlayerTest : public testing::Test {
+// `Base` is the test fixture the bridge is set up on (a plain test, or one with a render device).
+template <typename Base = testing::Test>
+class ScriptedPlayerTestOn : public Base {
 protected:
     void SetUp() override {
+        Base::SetUp();
         RegisterTrackingClasses();
         if (const char* bin = std::getenv("ULVO_BIN_DIR")) savedBin = bin;
         unsetenv("ULVO_BIN_DIR");
@@ -54,6 +57,7 @@ protected:
             b->Uninitialize();
         }
         if (!savedBin.empty()) setenv("ULVO_BIN_DIR", savedBin.c_str(), 1);
+        Base::TearDown();
     }
     // The 21 raw key points the device would deliver for this node-space pose.
     void Feed(const Pose& pose) {
@@ -71,6 +75,7 @@ public:
     CUlvoPlayerData* data = nullptr;
     std::string savedBin;
 };
+using ScriptedPlayerTest = ScriptedPlayerTestOn<>;
 
 inline bool Finite(const CMatrix& m) {
     for (const auto& row : m.m)

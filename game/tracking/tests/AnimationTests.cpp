@@ -19,14 +19,14 @@ using animtest::Pose;
 class AnimationTest : public animtest::ScriptedPlayerTest {
 protected:
     void SetUp() override {
-        ScriptedPlayerTest::SetUp();
+        animtest::ScriptedPlayerTest::SetUp();
         animation = static_cast<CUlvoAnimation*>(CUlvoAnimation::CreateInstance());
         ASSERT_EQ(animation->Initialize(), kOk);
         animation->UseUlvoJointsPosition = true;
     }
     void TearDown() override {
         if (animation) animation->Uninitialize();
-        ScriptedPlayerTest::TearDown();
+        animtest::ScriptedPlayerTest::TearDown();
     }
     void Run(const Pose& pose) {
         Feed(pose);

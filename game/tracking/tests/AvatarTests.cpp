@@ -19,7 +19,7 @@ using animtest::Pose;
 class AvatarTest : public animtest::ScriptedPlayerTest {
 protected:
     void SetUp() override {
-        ScriptedPlayerTest::SetUp();
+        animtest::ScriptedPlayerTest::SetUp();
         avatar = static_cast<CUlvoAvatar*>(CUlvoAvatar::CreateInstance());
         ASSERT_EQ(avatar->Initialize(), kOk);
         avatar->ShowSkeleton = true;
@@ -27,7 +27,7 @@ protected:
     }
     void TearDown() override {
         if (avatar) avatar->Uninitialize();
-        ScriptedPlayerTest::TearDown();
+        animtest::ScriptedPlayerTest::TearDown();
     }
 public:
     CUlvoAvatar* avatar = nullptr;

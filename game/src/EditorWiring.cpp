@@ -1,10 +1,9 @@
 #include "EditorWiring.h"
 
-#include "core/ClassRegistration.h"
 #include "editorbrowsers/EditorBrowserClasses.h"
 #include "editorcore/EditorServices.h"
 #include "editorproperties/PropertyClasses.h"
-#include "editorwindows/CDesktopManager.h"
+#include "editorwindows/EditorWindowClasses.h"
 
 namespace brisko {
 
@@ -12,8 +11,7 @@ void InstallEditor() {
     RegisterEditorCoreClasses();
     RegisterEditorBrowserClasses();
     RegisterEditorPropertyClasses();
-    static const ClassInfoGetter windows[] = {&CDesktopManager::GetClassInfo};
-    RegisterClassTable(windows, sizeof windows / sizeof windows[0]);
+    RegisterEditorWindowClasses();
     InstallEditorServices();
 }
 

@@ -139,6 +139,17 @@ void CVyrTracker::Update() {
     DrawArmDepthLines(SMaskView{gameMask.get(), gameMaskWidth, gameMaskHeight}, copy);
 }
 
+void CVyrTracker::ShutdownApi() {
+    // The API frees its frame buffers on shutdown: nothing it lent may stay held past it.
+    ReleaseHeldFrames();
+    GetVyrApi().shutdown();
+}
+
+int32_t CVyrTracker::SkeletonState() const {
+    const _SSkeletonData* skeleton = SkeletonOf(HeldSkeletonFrame());
+    return skeleton ? static_cast<int32_t>(skeleton->trackingState) : 1;
+}
+
 bool CVyrTracker::CalibrateShoulderHeight(uint32_t minimumSamples) {
     const _SSkeletonData* skeleton = SkeletonOf(HeldSkeletonFrame());
     if (!skeleton || !IsSkeletonUsable(*skeleton)) return false;

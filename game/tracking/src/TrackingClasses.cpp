@@ -1,5 +1,6 @@
 #include "tracking/TrackingClasses.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "tracking/VyrSkeleton.h"
 #include "tracking/VyrUIPointingDevice.h"
 #include "wall/WallLinks.h"
+#include "wallgame/CLevelSelectionManager.h"
 #include "wallgame/GameStateProbe.h"
 #include "wallobjects/WallObjectHooks.h"
 
@@ -57,6 +59,12 @@ namespace {
 
 VyrUIPointingDevice* AsWebcamPointer(CBaseClass* device) {
     return device ? static_cast<VyrUIPointingDevice*>(device->IsKindOf("VyrUIPointingDevice")) : nullptr;
+}
+
+// The level-selection manager's webcam hand pointer; null without the manager or the pointer.
+VyrUIPointingDevice* MenuWebcamPointer() {
+    const CLevelSelectionManager* selection = CLevelSelectionManager::Get();
+    return selection ? AsWebcamPointer(selection->GetWebcamDevice()) : nullptr;
 }
 
 // The tracker's probe lines: state, frame ids, the mask's lit pixels and the scaled joints.
@@ -174,11 +182,64 @@ void InstallWebcamTracking() {
     hook.stopWebcamTracker = [] {
         CVyrTracker* tracker = CVyrTracker::Get();
         if (!tracker) return;
-        // Held frames go back before the API shuts down.
-        tracker->state = CVyrTracker::kStateParametersSet;
-        tracker->Update();
-        GetVyrApi().shutdown();
+        tracker->ShutdownApi();
+        if (tracker->state > CVyrTracker::kStateParametersSet) tracker->state = CVyrTracker::kStateParametersSet;
         CVyrTracker::Destroy();
+    };
+    // The calibration screens: the tracker's state and start-up steps, its skeleton and masks.
+    hook.webcamTrackerState = [] {
+        const CVyrTracker* tracker = CVyrTracker::Get();
+        return tracker ? tracker->state : static_cast<int32_t>(CVyrTracker::kStateNone);
+    };
+    hook.setWebcamTrackerState = [](int32_t state) {
+        if (CVyrTracker* tracker = CVyrTracker::Get()) tracker->state = state;
+    };
+    hook.initWebcamTracker = [](std::string& error) {
+        CVyrTracker* tracker = CVyrTracker::Get();
+        if (!tracker) error = "The webcam tracker does not exist.";
+        return tracker && tracker->Init(error);
+    };
+    hook.startWebcamStreams = [](std::string& error) {
+        CVyrTracker* tracker = CVyrTracker::Get();
+        if (!tracker) error = "The webcam tracker does not exist.";
+        return tracker && tracker->StartStreams(error);
+    };
+    hook.shutdownWebcamApi = [] {
+        if (CVyrTracker* tracker = CVyrTracker::Get()) tracker->ShutdownApi();
+    };
+    hook.webcamSkeletonState = [] {
+        const CVyrTracker* tracker = CVyrTracker::Get();
+        return tracker ? tracker->SkeletonState() : static_cast<int32_t>(KV_SKELETON_NOT_TRACKED);
+    };
+    hook.calibrateShoulderHeight = [](int32_t sampleCount) {
+        CVyrTracker* tracker = CVyrTracker::Get();
+        return tracker && tracker->CalibrateShoulderHeight(static_cast<uint32_t>(std::max(sampleCount, 0)));
+    };
+    hook.webcamMaskSize = [](int32_t& width, int32_t& height) {
+        const CVyrTracker* tracker = CVyrTracker::Get();
+        if (!tracker || tracker->gameMaskWidth < 1 || tracker->gameMaskHeight < 1) return false;
+        width = tracker->gameMaskWidth;
+        height = tracker->gameMaskHeight;
+        return true;
+    };
+    // The size the tracker starts the API with.
+    hook.webcamConfiguredSize = [](int32_t& width, int32_t& height) {
+        width = CVyrTracker::kCameraWidth;
+        height = CVyrTracker::kCameraHeight;
+    };
+    // The calibration screen's use of the menus' webcam pointer.
+    hook.resetWebcamPointer = [] {
+        VyrUIPointingDevice* pointer = MenuWebcamPointer();
+        if (pointer) pointer->Reset();
+        return pointer != nullptr;
+    };
+    hook.webcamPointerCalibrated = [] {
+        const VyrUIPointingDevice* pointer = MenuWebcamPointer();
+        return pointer && pointer->active;
+    };
+    hook.calibrateWebcamPointer = [] {
+        VyrUIPointingDevice* pointer = MenuWebcamPointer();
+        return pointer && pointer->Activate();
     };
     GetWallObjectHooks().scaledJoints = [](int32_t width, int32_t height, std::vector<CVector2>& joints) {
         const CVyrTracker* tracker = CVyrTracker::Get();

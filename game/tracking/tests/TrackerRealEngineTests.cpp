@@ -6,13 +6,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cmath>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ManagerTestSupport.h"
 #include "manager/CVyr3dManager.h"
 #include "manager/ServiceEngineFactory.h"
 #include "manager/VYR3D_SDK_Service.h"
+#include "platform/devices/FixedDeviceInterfaces.h"
 #include "scenegen/SceneGen.h"
 #include "tracking/CVyrTracker.h"
 #include "tracking/VyrSkeleton.h"
@@ -39,6 +42,14 @@ scenegen::SceneSetup LongTPoseScene() {
     return setup;
 }
 
+// Shuts the API down (held frames first) and destroys the tracker at the end of a test.
+struct TrackerStop {
+    ~TrackerStop() {
+        if (CVyrTracker* t = CVyrTracker::Get()) t->ShutdownApi();
+        CVyrTracker::Destroy();
+    }
+};
+
 TEST(VyrTrackerRealEngine, TrackedSkeletonsFillTheGameMaskNearTheTruth) {
     const scenegen::SceneGenerator generator(LongTPoseScene());
     const manager_test::RecordingFiles files("vyr_tracker_real_engine");
@@ -51,16 +62,9 @@ TEST(VyrTrackerRealEngine, TrackedSkeletonsFillTheGameMaskNearTheTruth) {
     SetServiceEngineFactory({});
 
     CVyrTracker* tracker = CVyrTracker::Create();
+    const TrackerStop stop;
     struct Guard {
-        ~Guard() {
-            if (CVyrTracker* t = CVyrTracker::Get()) {
-                t->state = CVyrTracker::kStateParametersSet;
-                t->Update();   // hands the held frames back
-            }
-            kvShutdown();
-            CVyrTracker::Destroy();
-            CVyr3dManager::SetTimings(SManagerTimings{});
-        }
+        ~Guard() { CVyr3dManager::SetTimings(SManagerTimings{}); }
     } guard;
     tracker->gameMaskWidth = 320;
     tracker->gameMaskHeight = 240;
@@ -112,6 +116,25 @@ TEST(VyrTrackerRealEngine, TrackedSkeletonsFillTheGameMaskNearTheTruth) {
     }
     std::printf("skeleton frames %d, tracked %d, joints %zu, within %.0f px %zu\n", seenFrames, tracked, joints,
                 kTolerancePixels, near);
+
+    // A later calibration starts the API afresh while the tracker holds frames: they go back
+    // before the shutdown, and the restarted streams deliver again.
+    ASSERT_NE(tracker->HeldSkeletonFrame(), nullptr);
+    tracker->ShutdownApi();
+    EXPECT_EQ(tracker->HeldSkeletonFrame(), nullptr);
+    EXPECT_EQ(tracker->HeldRawImage(), nullptr);
+    tracker->state = CVyrTracker::kStateParametersSet;
+    ASSERT_TRUE(tracker->Init(message)) << message;
+    ASSERT_EQ(VYR3D_SDK_SERVICE_SetSourceFileName(files.Avi().wstring().c_str()), VYR3D_SUCCESS);
+    ASSERT_TRUE(tracker->StartStreams(message)) << message;
+    bool restartedFrame = false;
+    const auto restartEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!restartedFrame && std::chrono::steady_clock::now() < restartEnd) {
+        tracker->Update();
+        restartedFrame = tracker->HeldSkeletonFrame() != nullptr && tracker->HeldRawImage() != nullptr;
+        if (!restartedFrame) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(restartedFrame) << "no frame after the restart";
     ASSERT_GT(seenFrames, 0);
     EXPECT_TRUE(skeletonSeen);
     EXPECT_GT(tracker->imageWidth, 0);
@@ -121,6 +144,27 @@ TEST(VyrTrackerRealEngine, TrackedSkeletonsFillTheGameMaskNearTheTruth) {
     ASSERT_GT(joints, 0u);
     EXPECT_GE(static_cast<double>(near) / static_cast<double>(joints), kRequiredShare)
         << near << " of " << joints << " joints within " << kTolerancePixels << " px";
+}
+
+// The "Camera" source on a machine without a camera: the start fails with the tracker's error
+// text instead of waiting for images that never come, and the API shuts down afterwards.
+TEST(VyrTrackerRealEngine, CameraSourceWithoutACameraFailsToStart) {
+    devices::FixedDeviceInterfaces none;   // a machine without capture devices
+    manager_test::ConfigFolder folder(std::map<std::string, std::string>{{"/Manager/ImageAcquisition/Source", "Camera"}});
+    SetServiceEngineFactory({});
+    CVyrTracker* tracker = CVyrTracker::Create();
+    const TrackerStop stop;
+    tracker->gameMaskWidth = 320;
+    tracker->gameMaskHeight = 240;
+    tracker->state = CVyrTracker::kStateParametersSet;
+    std::string message;
+    const bool initialised = tracker->Init(message);
+    const bool started = initialised && tracker->StartStreams(message);
+    EXPECT_FALSE(started);
+    std::printf("%s\n", message.c_str());
+    EXPECT_NE(message.find("Failed With Error Code: "), std::string::npos) << message;
+    EXPECT_NE(message.find("Exiting Game."), std::string::npos) << message;
+    EXPECT_GT(none.calls, 0) << "the camera search never looked at the device listing";
 }
 
 }  // namespace

@@ -16,20 +16,15 @@ namespace brisko {
 namespace {
 
 using tracking_test::ScriptedWebcam;
-using tracking_test::UprightSkeleton;
 
-struct TrackerFixture : testing::Test {
+struct TrackerFixture : testing::Test, tracking_test::ScriptedFrames {
     void SetUp() override {
         tracker = CVyrTracker::Create();
         tracker->gameMaskWidth = 320;
         tracker->gameMaskHeight = 240;
         tracker->targetShoulderHeight = 0.38f;
         tracker->state = CVyrTracker::kStateParametersSet;
-        skeletonFrame.skeletons = &skeleton;
-        skeletonFrame.count = 1;
-        webcam.skeleton = &skeletonFrame;
-        webcam.raw = &raw;
-        webcam.warnings = &warnings;
+        ServeFrom(webcam);
     }
     void TearDown() override { CVyrTracker::Destroy(); }
     void Start() {
@@ -45,10 +40,6 @@ struct TrackerFixture : testing::Test {
 
     ScriptedWebcam webcam;
     CVyrTracker* tracker = nullptr;
-    _SSkeletonData skeleton = UprightSkeleton();
-    _SSkeletonFrame skeletonFrame{KV_STREAM_SKELETON, 1, 0, 1, nullptr};
-    _SRawImageFrame raw{KV_STREAM_RAW_IMAGE, 1, 0, {640, 480, 1920, 24, 0, 0, 921600}, nullptr};
-    _SWarningsFrame warnings{KV_STREAM_WARNINGS, 1, 0, 0, nullptr};
     std::vector<uint8_t> pixels = std::vector<uint8_t>(921600, 0);
 };
 

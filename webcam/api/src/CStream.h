@@ -92,8 +92,9 @@ public:
             std::lock_guard lock(m_lock);
             m_currentFrame.swap(frame);
         }
+        frame.reset();   // the previous frame goes outside the lock, before the waiters wake
         kavora::Vyr3DSyncSetEvent(m_newFrameEvent);
-        return KV_OK;   // the previous frame is released here, outside the lock
+        return KV_OK;
     }
 
     _EKvStatus GetCurrentFrame(std::shared_ptr<T>& frame) {

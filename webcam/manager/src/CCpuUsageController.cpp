@@ -17,7 +17,7 @@ const char* ModeName(int32_t mode) { return mode == 0 ? "High" : "Low"; }
 }  // namespace
 
 CCpuUsageController::CCpuUsageController(double minFrameRate)
-    : m_frameRateCalculator(std::make_shared<CFrameRateCalculator>()),
+    : m_frameRateCalculator(std::make_shared<CFrameRateMeter>()),
       m_cpuUsage(std::make_shared<CCpuUsage>()),
       m_minFrameRate(minFrameRate),
       m_systemHelper(std::make_shared<CSystemHelper>()),

@@ -51,6 +51,7 @@ CVyr3dManager::CVyr3dManager(std::shared_ptr<IImageAcquisition> imageAcquisition
     }
     std::memset(m_engineMetadata, 0, sizeof m_engineMetadata);
     std::memset(m_previewMetadata, 0, sizeof m_previewMetadata);
+    if (m_timings.clock) m_cpuUsageController.SetSystemHelper(m_timings.clock);
     m_cpuUsageController.SetMode(CDualModeCpuUsageController::kIdleMode);
     CMetadataEncoder encoder;
     encoder.Reset();

@@ -389,18 +389,19 @@ void CVyr3dManager::CheckForWarnings(uint8_t* metadata, SEngineWarnings* warning
         }
     }
     const int32_t divisor = state <= 2 ? 3 : 1;
+    // A rate is judged once its first window has closed.
     double cameraRate = 0.0;
     {
         std::lock_guard lock(m_cameraFrameRateLock);
         cameraRate = m_cameraFrameRate.GetFrameRate();
     }
-    if (static_cast<double>(m_minCameraFrameRate / divisor) > cameraRate && frameNumber > 500u) {
+    if (cameraRate > 0.0 && static_cast<double>(m_minCameraFrameRate / divisor) > cameraRate && frameNumber > 500u) {
         VYR_WARNING(LOGGER, "Camera frame rate is too low: " << cameraRate);
         AddWarning(warnings, VYR3D_WARNING_CAMERA_FRAME_RATE_TOO_LOW);
         return;
     }
     const double engineRate = m_cpuUsageController.GetFrameRateCalculator().GetFrameRate();
-    if (static_cast<double>(m_minEngineFrameRate / divisor) > engineRate && frameNumber > 500u) {
+    if (engineRate > 0.0 && static_cast<double>(m_minEngineFrameRate / divisor) > engineRate && frameNumber > 500u) {
         VYR_WARNING(LOGGER, "Engine frame rate is too low: " << engineRate);
         AddWarning(warnings, VYR3D_WARNING_ENGINE_FRAME_RATE_TOO_LOW);
     }

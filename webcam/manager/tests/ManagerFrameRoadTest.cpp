@@ -225,40 +225,87 @@ TEST_F(ManagerTest, SilenceRestartsTheSourceEveryTimeOut) {
 
 // Frame-rate warnings: none up to frame 500; the thresholds are divided by 3 while the
 // engine calibrates (state 2 or below); a slow camera hides a slow engine.
+// The engine's clock for the rate tests: while the engine handles the case's k-th frame it reads
+// the k-th scripted time (the frame's completion, where the rate is counted, runs inside Process).
+class FrameClock : public ISystemHelper {
+public:
+    explicit FrameClock(std::function<uint32_t()> now) : m_now(std::move(now)) {}
+    bool GetSystemTimes(uint64_t*, uint64_t*, uint64_t*) override { return false; }
+    bool GetProcessTimes(int32_t, uint64_t*, uint64_t*, uint64_t*, uint64_t*) override { return false; }
+    uint64_t GetTickCount64() override { return m_now(); }
+    uint32_t GetTickCount() override { return m_now(); }
+
+private:
+    std::function<uint32_t()> m_now;
+};
+
+// Three frames per case, camera and engine times spaced by their own gaps and counted from a
+// clock 20 hours after boot; every frame closes a rate window (interval 0) once one is open. The
+// first frame only opens the windows, so it never warns; the camera rate is known from the
+// second frame, the engine rate (counted after each frame's check) from the third. Below the
+// minimum (15 camera, 10 engine; a third of them while the engine calibrates) a frame after
+// 500 warns, the camera first.
 TEST_F(ManagerTest, FrameRateWarnings) {
+    using W = std::vector<int32_t>;
     struct Case {
-        uint32_t frameId;
+        const char* name;
         int32_t state;
-        int64_t firstTimeMs;   // the camera rate is 1000 / this
-        std::vector<int32_t> expected;
+        uint32_t cameraGapMs, engineGapMs;
+        uint32_t firstId;
+        W expected[3];
     };
     const Case cases[] = {
-        {500, 3, 1000, {}},    // 1 fps, but frame 500
-        {501, 3, 200, {30}},   // 5 fps < 15
-        {501, 2, 200, {33}},   // 5 fps = 15 / 3; the engine rate is far below 10 / 3
-        {501, 2, 205, {30}},   // 4.88 fps < 5
-        {501, 3, 1, {33}},     // 1000 fps camera, slow engine
+        {"good rates", 3, 33, 33, 601, {{}, {}, {}}},
+        {"slow camera", 3, 200, 33, 601, {{}, {30}, {30}}},
+        {"slow camera and engine", 3, 200, 200, 601, {{}, {30}, {30}}},
+        {"slow engine", 3, 33, 200, 601, {{}, {}, {33}}},
+        {"calibrating at a third of both minimums", 2, 200, 300, 601, {{}, {}, {}}},
+        {"calibrating, engine below a third", 2, 33, 500, 601, {{}, {}, {33}}},
+        {"calibrating, camera below a third", 2, 250, 33, 601, {{}, {30}, {30}}},
+        {"up to frame 500", 3, 1000, 1000, 498, {{}, {}, {}}},
     };
+    constexpr uint32_t kSinceBootMs = 72000000;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         m_manager.reset();
         m_source = std::make_shared<ScriptedSource>();
+        const size_t base = m_engine.Processed().size();
+        SManagerTimings timings;
+        timings.sleep = [](uint32_t) {};
+        timings.clock = std::make_shared<FrameClock>([this, base, gap = c.engineGapMs] {
+            const size_t done = m_engine.Processed().size() - base;
+            return kSinceBootMs + static_cast<uint32_t>(done > 0 ? done - 1 : 0) * gap;
+        });
+        CVyr3dManager::SetTimings(timings);
         m_manager = std::make_unique<CMultiClientManager>(m_source, &m_engine);
         SImageInfo info;
         ASSERT_EQ(m_manager->Init(77, VYR3D_RANGE_NEAR, &info), VYR3D_SUCCESS);
+        {
+            std::lock_guard lock(m_lock);
+            m_records.clear();
+        }
+        ASSERT_EQ(m_manager->RegisterUnmanaged(OnRecord, this, &m_clientId), VYR3D_SUCCESS);
+        const tagVYR3D_MD_GESTURE_e all = VYR3D_MD_ALL;
+        ASSERT_EQ(m_manager->EnableGestures(m_clientId, 1, &all), VYR3D_SUCCESS);
         m_engine.SetElements({VYR3D_MD_STATE}, c.state);
         StartAndDrainEmptyEntry();
-        const size_t before = m_engine.Processed().size();
-        ASSERT_EQ(m_source->Deliver(c.frameId, 9, c.firstTimeMs * 10000), 0);
-        ASSERT_TRUE(Eventually([&] { return m_engine.Processed().size() == before + 1; }));
-        std::vector<VYR3D_WARNING_e> warnings(8);
-        int32_t count = 8;
-        ASSERT_TRUE(Eventually([&] {
-            count = 8;
-            return m_manager->GetLatestWarnings(warnings.data(), &count) == VYR3D_SUCCESS &&
-                   (count > 0 || c.expected.empty());
-        }));
-        warnings.resize(static_cast<size_t>(count));
-        EXPECT_EQ(std::vector<int32_t>(warnings.begin(), warnings.end()), c.expected) << c.frameId << " " << c.state;
+        for (uint32_t k = 0; k < 3; ++k) {
+            const uint32_t id = c.firstId + k;
+            ASSERT_TRUE(Eventually([&] { return m_source->HasRequest(); }));
+            const int64_t cameraMs = kSinceBootMs + static_cast<int64_t>(k) * c.cameraGapMs;
+            ASSERT_EQ(m_source->Deliver(id, static_cast<uint8_t>(10 + k), cameraMs * 10000), 0);
+            // The frame's warnings are out before its record.
+            ASSERT_TRUE(Eventually([&] {
+                for (const Published& p : Records(VYR3D_MD_STATE))
+                    if (p.serial == id) return true;
+                return false;
+            })) << id;
+            std::vector<VYR3D_WARNING_e> warnings(8);
+            int32_t count = 8;
+            ASSERT_EQ(m_manager->GetLatestWarnings(warnings.data(), &count), VYR3D_SUCCESS);
+            warnings.resize(static_cast<size_t>(count));
+            EXPECT_EQ(std::vector<int32_t>(warnings.begin(), warnings.end()), c.expected[k]) << "frame " << id;
+        }
     }
 }
 

@@ -19,6 +19,17 @@ Result CButtonsBar::Uninitialize() {
 
 void CButtonsBar::OnResize(int32_t, int32_t) { Layout(); }
 
+CButtonsBar* CButtonsBar::CreateBrowserBar(CWindow* parent) {
+    auto* bar = static_cast<CButtonsBar*>(CreateInstance());
+    bar->ButtonHeight = 20;
+    bar->MinSlotWidth = 64;
+    bar->MaxSlotWidth = 128;
+    bar->GapRatio = 0.125f;
+    bar->Initialize();
+    parent->AddChild(bar, false);
+    return bar;
+}
+
 CButton* CButtonsBar::AddButton(const std::string& caption) {
     auto* button = static_cast<CButton*>(CButton::CreateInstance());
     if (CWindowShared* shared = CWindowShared::Instance()) button->ApplyStyle(shared->pushButton);

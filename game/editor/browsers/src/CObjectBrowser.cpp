@@ -40,13 +40,7 @@ Result CObjectBrowser::Initialize() {
     Objects->onItemActivated.BindFunction([this](int32_t) { OnSelect(); });
     AddChild(Objects, false);
 
-    Buttons = static_cast<CButtonsBar*>(CButtonsBar::CreateInstance());
-    Buttons->ButtonHeight = 20;
-    Buttons->MinSlotWidth = 64;
-    Buttons->MaxSlotWidth = 128;
-    Buttons->GapRatio = 0.125f;
-    Buttons->Initialize();
-    AddChild(Buttons, false);
+    Buttons = CButtonsBar::CreateBrowserBar(this);
     Buttons->AddButton("Select")->onClick.Bind(this, &CObjectBrowser::OnSelect);
     Buttons->AddButton("Create")->onClick.Bind(this, &CObjectBrowser::OnCreate);
     Buttons->AddButton("Copy")->onClick.Bind(this, &CObjectBrowser::OnCopy);

@@ -3,8 +3,11 @@
 #include "core/ClassRegistration.h"
 #include "editorbrowsers/CActionButton.h"
 #include "editorbrowsers/CButtonsBar.h"
+#include "editorbrowsers/CAssetBrowser.h"
 #include "editorbrowsers/CClipboard.h"
+#include "editorbrowsers/CFileDialog.h"
 #include "editorbrowsers/CObjectBrowser.h"
+#include "editorbrowsers/CPackageBrowser.h"
 #include "editorbrowsers/CSceneGraphBrowser.h"
 #include "editorbrowsers/CSceneGraphFilterBar.h"
 #include "editorbrowsers/CSceneGraphFilterCollection.h"
@@ -20,6 +23,9 @@ void RegisterEditorBrowserClasses() {
         &CSceneGraphBrowser::GetClassInfo,
         &CSceneGraphFilterBar::GetClassInfo,
         &CSceneGraphFilterCollection::GetClassInfo,
+        &CFileDialog::GetClassInfo,
+        &CAssetBrowser::GetClassInfo,
+        &CPackageBrowser::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

@@ -2,6 +2,8 @@
 
 #include "core/ReportingHooks.h"
 #include "editorcore/CEditionContext.h"
+#include "editorcore/CEditionInterface.h"
+#include "editorcore/IEditorDesktop.h"
 #include "scene/CSceneGraph.h"
 
 namespace brisko {
@@ -19,10 +21,13 @@ Result CActionModeBuildMesh::Initialize() {
 
 void CActionModeBuildMesh::OnEnter() { SetHint("Click to place objects selected in the asset browser."); }
 
-bool CActionModeBuildMesh::OnMouseDown(int32_t, int32_t, int32_t, uint32_t) {
-    // The asset to place comes from the asset browser, which the workspace does not have yet.
+bool CActionModeBuildMesh::OnMouseDown(int32_t, int32_t, int32_t button, uint32_t) {
+    CEditionInterface* edition = CEditionInterface::Instance();
+    auto* desktop = dynamic_cast<IEditorDesktop*>(edition ? edition->GetDesktop() : nullptr);
+    if (button != 0 || !desktop || !desktop->GetSelectedAsset()) return true;
+    // Placing the selected asset needs the building-block scene object.
     static bool warned = false;
-    if (!warned) Warn("Warning: CAssetBrowser is missing; the build-mesh mode has no asset to place.");
+    if (!warned) Warn("Warning: CBuildingBlock is missing; the build-mesh mode cannot place the selected asset.");
     warned = true;
     return true;
 }

@@ -16,6 +16,8 @@
 #include "editorcore/CEditionInterface.h"
 #include "editorcore/CEditorStatusPanel.h"
 #include "editorcore/CModeToolbar.h"
+#include "editorcore/IEditorDesktop.h"
+#include "editortools/CEditionPreferences.h"
 #include "editortools/CGrid.h"
 #include "editortools/CSnapContext.h"
 #include "pipeline/CViewport.h"
@@ -91,9 +93,30 @@ public:
         e->CreateWorkspaceWindows();
         return e->CreateViewportWindow();
     }
-    // The package browser is not part of the editor yet: there is no Save button.
-    SaveButtonState GetSaveButtonState() override { return SaveButtonState{}; }
-    void EnableSaveButton(bool) override {}
+    // The workspace's package browser holds the Save button.
+    SaveButtonState GetSaveButtonState() override {
+        SaveButtonState s;
+        IEditorDesktop* desktop = Desktop();
+        if (!desktop || !desktop->GetSaveButton(s.enabled, s.selectionHasFile)) return s;
+        s.hasButton = true;
+        s.hasSelection = true;
+        CEditionInterface* edition = CEditionInterface::Instance();
+        CBaseClass* preferences = edition ? edition->GetPreferences() : nullptr;
+        if (preferences && preferences->IsKindOf("CEditionPreferences")) {
+            s.hasPreferences = true;
+            s.allowSaveDuringGame = static_cast<CEditionPreferences*>(preferences)->GetAllowSaveDuringGame();
+        }
+        return s;
+    }
+    void EnableSaveButton(bool enable) override {
+        if (IEditorDesktop* desktop = Desktop()) desktop->EnableSaveButton(enable);
+    }
+
+private:
+    static IEditorDesktop* Desktop() {
+        CEditionInterface* edition = CEditionInterface::Instance();
+        return dynamic_cast<IEditorDesktop*>(edition ? edition->GetDesktop() : nullptr);
+    }
 };
 
 class EditorViewportLink final : public IViewportEditorLink {

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "PickTestFrame.h"
@@ -23,7 +25,14 @@
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/ClassRegistration.h"
+#include "core/FilePaths.h"
+#include "editorbrowsers/CAssetBrowser.h"
+#include "editorbrowsers/CFileDialog.h"
+#include "editorbrowsers/EditorBrowserClasses.h"
 #include "editorcore/CEditionContext.h"
+#include "editorwindows/AssetTypes.h"
+#include "editorwindows/EditorWindowClasses.h"
+#include "meshloading/CMeshAsset.h"
 #include "editorcore/CEditionInterface.h"
 #include "editorcore/CEditorStatusPanel.h"
 #include "editorcore/EditorServices.h"
@@ -44,7 +53,10 @@
 #include "scene/SceneClasses.h"
 #include "sceneobjects/CDrawPrimitives.h"
 #include "sceneobjects/RenderMeshClasses.h"
+#include "toolkit/CButton.h"
+#include "toolkit/CComboBox.h"
 #include "toolkit/CEdit.h"
+#include "toolkit/CListBox.h"
 #include "toolkit/CViewportWindow.h"
 #include "toolkit/GuiServices.h"
 #include "toolkit/ToolkitClasses.h"
@@ -108,6 +120,8 @@ protected:
         pp.BackBufferWidth = 64;
         pp.BackBufferHeight = 64;
         pp.BackBufferFormat = gfx::D3DFMT_A8R8G8B8;
+        // Captures render offscreen with a depth buffer of their own.
+        pp.EnableAutoDepthStencil = true;
         m_device = std::make_unique<gfx::RecordingDevice>(pp);
         SetD3DDevice(m_device.get());
         m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
@@ -240,6 +254,27 @@ protected:
             Pump();
         }
     }
+    // A click (or two, a double click) in the middle of a list row.
+    void ClickRow(CListBox* list, int32_t row, int clicks = 1, const char* modifier = nullptr) {
+        list->RebuildIfDirty();
+        CIntRect c;
+        list->GetClientRect(c);
+        const int32_t y = c.top + (row - list->firstVisibleRow) * list->rowHeight + list->rowHeight / 2;
+        if (clicks == 1) {
+            ClickPixel(c.left + 40, y, modifier);
+            return;
+        }
+        MoveTo(c.left + 40, y);
+        for (int i = 0; i < clicks; ++i) {
+            ASSERT_TRUE(win::test::FakeButton(m_native, 1, true));
+            ASSERT_TRUE(win::test::FakeButton(m_native, 1, false));
+        }
+        Pump(150);
+    }
+    void ClickWindow(CWindow* w) {
+        const CIntRect& r = w->GetAbsoluteRect();
+        ClickPixel((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
     std::vector<CSceneNode*> Selected() { return context->Selection(); }
     CVector3 World(CSceneFrame* f) { return f->GetWorldMatrix().GetTranslation(); }
 
@@ -369,6 +404,153 @@ TEST_F(EditorInputTest, TypingARelativeValueInTheYField) {
     for (const char* k : {"r", "2"}) Tap(k);
     Tap("Return");
     EXPECT_LT((World(b) - CVector3(2, 2, 0)).Length(), 1e-4f);
+}
+
+TEST_F(EditorInputTest, FileDialogFoldersFilterQuotedSelectionAndRecentDirectories) {
+    const std::string savedData = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(m_dir.string() + "/");
+    for (const char* file : {"Levels/A.PKG", "Levels/b.pkg", "Levels/c.txt", "Levels/d.pkg", "top.pkg"}) {
+        std::filesystem::create_directories((m_dir / file).parent_path());
+        std::ofstream(m_dir / file) << "x";
+    }
+    RegisterEditorBrowserClasses();
+    CFileDialog* dialog = nullptr;
+    std::vector<std::string> confirmed;
+    auto open = [&] {
+        dialog = static_cast<CFileDialog*>(CFileDialog::CreateInstance());
+        dialog->SettingsKey = "CInputTest";
+        dialog->ExtensionFilter = "pkg";
+        dialog->MultipleSelection = true;
+        ASSERT_EQ(dialog->Initialize(), kOk);
+        dialog->FileNameField->Text().SetFont(&m_font);
+        dialog->SetText("Pick");
+        // The callback ends the dialog, and with it this callback: nothing may follow.
+        dialog->onConfirm.BindFunction([&] {
+            CFileDialog* done = dialog;
+            dialog = nullptr;
+            confirmed = done->ChosenNames;
+            done->Uninitialize();
+        });
+        manager->PushModal(dialog);
+        dialog->SetPosition(5, 5);
+        Pump();
+    };
+    auto rows = [&] {
+        std::vector<std::string> out;
+        for (int32_t r = 0; r < dialog->FileList->RowCount(); ++r) out.push_back(dialog->FileList->GetItemText(r));
+        return out;
+    };
+    auto rowOf = [&](const std::string& text) {
+        const std::vector<std::string> all = rows();
+        return static_cast<int32_t>(std::find(all.begin(), all.end(), text) - all.begin());
+    };
+
+    open();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Levels", "top.pkg"})) << "no \"..\" row at the top";
+    ClickRow(dialog->FileList, 0, 2);
+    ASSERT_EQ(dialog->CurrentPath.directory, "Levels\\");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"..", "A.PKG", "b.pkg", "d.pkg"})) << "the filter ignores case";
+    for (const char* name : {"d.pkg", "A.PKG", "b.pkg"}) {
+        // Far enough apart in time that no two clicks make a double click (which confirms a file).
+        Pump(600);
+        ClickRow(dialog->FileList, rowOf(name), 1, "Control_L");
+        ASSERT_NE(dialog, nullptr) << name;
+    }
+    EXPECT_EQ(dialog->ChosenNames, (std::vector<std::string>{"d.pkg", "A.PKG", "b.pkg"}));
+    EXPECT_EQ(dialog->FileNameField->Text().GetText(), "\"d.pkg\" \"A.PKG\" \"b.pkg\"");
+    EXPECT_TRUE(dialog->FileNameField->readOnly);
+    ClickWindow(dialog->OkButton);
+    EXPECT_EQ(dialog, nullptr) << "confirmed and closed by its owner";
+    EXPECT_EQ(confirmed, (std::vector<std::string>{"d.pkg", "A.PKG", "b.pkg"}));
+    EXPECT_TRUE(manager->GetModalStack().empty());
+
+    // The next dialog starts in the confirmed directory and offers it again.
+    open();
+    EXPECT_EQ(dialog->CurrentPath.directory, "Levels\\");
+    ClickRow(dialog->FileList, 0, 2);
+    EXPECT_EQ(dialog->CurrentPath.directory, "");
+    ClickWindow(dialog->RecentDirectories->dropButton);
+    ASSERT_TRUE(dialog->RecentDirectories->dropList->IsVisible());
+    ASSERT_EQ(dialog->RecentDirectories->dropList->RowCount(), 1);
+    EXPECT_EQ(dialog->RecentDirectories->dropList->GetItemText(0), ".\\Levels\\");
+    ClickRow(dialog->RecentDirectories->dropList, 0);
+    EXPECT_EQ(dialog->CurrentPath.directory, "Levels\\");
+    EXPECT_EQ(rows().front(), "..");
+    dialog->Uninitialize();
+    CFilename::SetDataDirectory(savedData);
+}
+
+TEST_F(EditorInputTest, AssetBrowserTypesCaptureAndBatchImport) {
+    const std::string savedData = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(m_dir.string() + "/");
+    std::filesystem::create_directories(m_dir / "Blocks");
+    std::filesystem::create_directories(m_dir / "Previews");
+    std::ofstream(m_dir / "Blocks" / "Blocks.BBK") << "Name = \"pillar\"\nExtent = 1 3 1\nName = \"step\"\nExtent = 1 0.25 1\n";
+    RegisterEditorBrowserClasses();
+    RegisterEditorWindowClasses();
+    CPackage* assets = packages->NewPackage("Assets");
+    auto* crate = static_cast<CMeshAsset*>(CMeshAsset::CreateInstance());
+    crate->SetName("Crate");
+    crate->SetPreviewFilename(MakeFilename("Previews\\Crate.png", kFolderData));
+    assets->AddObject(crate);
+
+    auto* browser = static_cast<CAssetBrowser*>(CAssetBrowser::CreateInstance());
+    browser->MakeAssetTypes = &CreateEditorAssetTypes;
+    ASSERT_EQ(browser->Initialize(), kOk);
+    root->AddChild(browser, false);
+    browser->SetPosition(5, 5);
+    browser->SetSize(400, 290);
+    Pump();
+    auto choose = [&](CComboBox* chooser, int32_t row) {
+        ClickWindow(chooser->dropButton);
+        ASSERT_TRUE(chooser->dropList->IsVisible());
+        ClickRow(chooser->dropList, row);
+        EXPECT_EQ(chooser->GetSelection(), row);
+    };
+
+    // The package and then the mesh entry, picked with the mouse; Capture writes its preview.
+    choose(browser->PackageChooser, packages->IndexOfPackage(assets));
+    ASSERT_EQ(browser->Entries.size(), 1u);
+    browser->SelectEntry(-1);
+    ClickWindow(browser->Entries[0].Caption);
+    EXPECT_EQ(browser->GetSelectedAsset(), crate);
+    ClickWindow(browser->CaptureButton);
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::file_size(m_dir / "Previews" / "Crate.png", error) > 0, true);
+    // The capture is a 128 x 128 PNG: width and height stand in its header.
+    std::ifstream png(m_dir / "Previews" / "Crate.png", std::ios::binary);
+    unsigned char header[24] = {};
+    png.read(reinterpret_cast<char*>(header), sizeof header);
+    EXPECT_EQ(header[1], 'P');
+    EXPECT_EQ((header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19]), 128);
+    EXPECT_EQ((header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23]), 128);
+
+    // The building-block type, then Batch with the list file chosen in the dialog.
+    choose(browser->TypeChooser, 1);
+    ASSERT_TRUE(browser->BatchButton->IsEnabled());
+    ClickWindow(browser->BatchButton);
+    CFileDialog* dialog = browser->FileDialog;
+    ASSERT_NE(dialog, nullptr);
+    dialog->FileNameField->Text().SetFont(&m_font);
+    dialog->SetPosition(20, 20);
+    Pump();
+    dialog->FileList->RebuildIfDirty();
+    ClickRow(dialog->FileList, CListBox::RowOf(dialog->FileList->FindItemByText("Blocks", false)), 2);
+    ASSERT_EQ(dialog->CurrentPath.directory, "Blocks\\");
+    Pump(600);
+    ClickRow(dialog->FileList, 1);
+    ASSERT_EQ(browser->FileDialog, dialog);
+    EXPECT_EQ(dialog->ChosenNames, std::vector<std::string>{"Blocks.BBK"});
+    ClickWindow(dialog->OkButton);
+    EXPECT_EQ(browser->FileDialog, nullptr);
+    std::vector<std::string> imported;
+    for (int32_t i = 0; i < assets->GetObjectCount(); ++i)
+        if (CBaseClass* o = assets->GetObjectAt(i); o && o->IsKindOf("CBuildingBlockAsset")) imported.push_back(o->GetId());
+    EXPECT_EQ(imported, (std::vector<std::string>{"ID_PILLAR", "ID_STEP"}));
+
+    browser->Uninitialize();
+    packages->UnloadPackageAt(packages->IndexOfPackage(assets));
+    CFilename::SetDataDirectory(savedData);
 }
 
 }  // namespace

@@ -6,7 +6,13 @@
 #include "core/CObjectRegistry.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
+#include "core/CAsset.h"
+#include "core/CPackage.h"
+#include "editorbrowsers/CAssetBrowser.h"
 #include "editorbrowsers/CObjectBrowser.h"
+#include "editorbrowsers/CPackageBrowser.h"
+#include "editorwindows/AssetTypes.h"
+#include "toolkit/CButton.h"
 #include "editorbrowsers/CSceneGraphBrowser.h"
 #include "scene/CSceneGraph.h"
 #include "editorcore/CEditionInterface.h"
@@ -101,10 +107,10 @@ Result CDesktopManager::Initialize() {
         }
 
     RegisterWindowKind("PropertyWindow", true, true, [this] { return CreatePropertyWindow(); });
-    RegisterWindowKind("AssetBrowser", true, true, Missing("CAssetBrowser"));
+    RegisterWindowKind("AssetBrowser", true, true, [this] { return CreateAssetBrowser(); });
     RegisterWindowKind("ObjectBrowser", true, true, [this] { return CreateObjectBrowser(); });
     RegisterWindowKind("SceneGraphBrowser", true, true, [this] { return CreateSceneGraphBrowser(); });
-    RegisterWindowKind("PackageBrowser", true, true, Missing("CPackageBrowser"));
+    RegisterWindowKind("PackageBrowser", true, true, [this] { return CreatePackageBrowser(); });
     RegisterWindowKind("BuildingBlockEditor", true, true, Missing("CBuildingBlockEditor"));
     RegisterWindowKind("Viewport", false, false, [this] { return CreateViewport(); });
     RegisterWindowKind("PropertyGraph", true, false, Missing("CPropertyGraph"));
@@ -242,10 +248,7 @@ CWindow* CDesktopManager::CreateObjectBrowser() {
     m_objectBrowser.Set(window);
     Frame(window, "Object Browser", 10, 530, 310, 290, 147, 134);
     // The browser shows what it selects in the property window.
-    window->Inspect.BindFunction([this](CBaseClass* object) {
-        if (CPropertyWindow* properties = GetPropertyWindow())
-            if (properties->BrowseBar) properties->BrowseBar->Inspect(object);
-    });
+    window->Inspect.Bind(this, &CDesktopManager::InspectObject);
     return window;
 }
 
@@ -261,6 +264,55 @@ CWindow* CDesktopManager::CreateSceneGraphBrowser() {
     if (!graph && edition) graph = edition->GetSceneGraph();
     if (graph && graph->IsKindOf("CSceneGraph")) window->SetSceneGraph(static_cast<CSceneGraph*>(graph));
     return window;
+}
+
+CAssetBrowser* CDesktopManager::GetAssetBrowser() const { return static_cast<CAssetBrowser*>(m_assetBrowser.Get()); }
+
+CPackageBrowser* CDesktopManager::GetPackageBrowser() const {
+    return static_cast<CPackageBrowser*>(m_packageBrowser.Get());
+}
+
+CWindow* CDesktopManager::CreateAssetBrowser() {
+    auto* window = new CAssetBrowser();
+    CObjectRegistry::Get()->AddLiveObject(window);
+    m_assetBrowser.Set(window);
+    window->MakeAssetTypes = &CreateEditorAssetTypes;
+    Frame(window, "Asset Browser", 700, 530, 400, 290, 325, 134);
+    return window;
+}
+
+CWindow* CDesktopManager::CreatePackageBrowser() {
+    auto* window = new CPackageBrowser();
+    CObjectRegistry::Get()->AddLiveObject(window);
+    m_packageBrowser.Set(window);
+    // Double-clicked packages go to the property window.
+    window->Inspect.Bind(this, &CDesktopManager::InspectObject);
+    Frame(window, "Package Browser", 340, 530, 315, 290, 147, 134);
+    return window;
+}
+
+void CDesktopManager::InspectObject(CBaseClass* object) {
+    if (CPropertyWindow* properties = GetPropertyWindow())
+        if (properties->BrowseBar) properties->BrowseBar->Inspect(object);
+}
+
+CBaseClass* CDesktopManager::GetSelectedAsset() {
+    CAssetBrowser* browser = GetAssetBrowser();
+    return browser ? browser->GetSelectedAsset() : nullptr;
+}
+
+bool CDesktopManager::GetSaveButton(bool& enabled, bool& currentHasFile) {
+    CPackageBrowser* browser = GetPackageBrowser();
+    if (!browser || !browser->SaveButton) return false;
+    enabled = browser->SaveButton->IsEnabled();
+    CPackage* package = browser->CurrentPackage();
+    currentHasFile = package && !package->GetFilename().GetFullPath().empty();
+    return true;
+}
+
+void CDesktopManager::EnableSaveButton(bool enable) {
+    if (CPackageBrowser* browser = GetPackageBrowser(); browser && browser->SaveButton)
+        browser->SaveButton->SetEnabled(enable);
 }
 
 CWindow* CDesktopManager::CreateViewport() {

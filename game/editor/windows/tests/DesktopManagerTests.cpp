@@ -6,13 +6,16 @@
 
 #include "EditorFixture.h"
 #include "core/CPropertyInfo.h"
+#include "editorbrowsers/CAssetBrowser.h"
 #include "editorbrowsers/CObjectBrowser.h"
+#include "editorbrowsers/CPackageBrowser.h"
 #include "editorbrowsers/CSceneGraphBrowser.h"
 #include "editorbrowsers/EditorBrowserClasses.h"
 #include "editorproperties/CPropertyBrowseBar.h"
 #include "editorproperties/CPropertyWindow.h"
 #include "editorproperties/PropertyClasses.h"
 #include "editorwindows/CDesktopManager.h"
+#include "editorwindows/EditorWindowClasses.h"
 #include "toolkit/CComboBox.h"
 #include "toolkit/CListBox.h"
 
@@ -25,8 +28,7 @@ protected:
         EditorFixture::SetUp();
         RegisterEditorBrowserClasses();
         RegisterEditorPropertyClasses();
-        static const ClassInfoGetter table[] = {&CDesktopManager::GetClassInfo};
-        RegisterClassTable(table, 1);
+        RegisterEditorWindowClasses();
         Warnings().clear();
         desktop = static_cast<CDesktopManager*>(CObjectRegistry::Get()->CreateObject("CDesktopManager"));
         ASSERT_NE(desktop, nullptr);
@@ -61,15 +63,19 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) 
     for (size_t i = 0; i < 10; ++i) EXPECT_EQ(desktop->GetWindowKinds()[i]->Name, kinds[i]);
     EXPECT_EQ(desktop->FindWindowKind("Nothing"), nullptr);
 
-    // The two kinds that exist open, in order; each permanent kind without its class says so.
+    // The kinds that exist open, in order; each permanent kind without its class says so.
     const std::vector<CWindow*>& open = desktop->GetOpenWindows();
-    ASSERT_EQ(open.size(), 3u);
+    ASSERT_EQ(open.size(), 5u);
     EXPECT_EQ(open[0], desktop->GetPropertyWindow());
-    EXPECT_EQ(open[1], desktop->GetObjectBrowser());
-    EXPECT_EQ(open[2], desktop->GetSceneGraphBrowser());
-    const char* missing[] = {"CAssetBrowser", "CPackageBrowser", "CBuildingBlockEditor", "CRenderPipelineBrowser"};
-    ASSERT_EQ(Warnings().size(), 4u);
-    for (size_t i = 0; i < 4; ++i) EXPECT_NE(Warnings()[i].find(missing[i]), std::string::npos) << Warnings()[i];
+    EXPECT_EQ(open[1], desktop->GetAssetBrowser());
+    EXPECT_EQ(open[2], desktop->GetObjectBrowser());
+    EXPECT_EQ(open[3], desktop->GetSceneGraphBrowser());
+    EXPECT_EQ(open[4], desktop->GetPackageBrowser());
+    const char* missing[] = {"CBuildingBlockEditor", "CRenderPipelineBrowser"};
+    std::string said;
+    for (const std::string& w : Warnings()) said += w + "\n";
+    ASSERT_EQ(Warnings().size(), 2u) << said;
+    for (size_t i = 0; i < 2; ++i) EXPECT_NE(Warnings()[i].find(missing[i]), std::string::npos) << Warnings()[i];
 
     struct Placed {
         CWindow* window;
@@ -78,9 +84,11 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) 
         CSize minimum;
     };
     const Placed placed[] = {{open[0], "Properties", CIntRect(700, 60, 1070, 460), {100, 100}},
-                             {open[1], "Object Browser", CIntRect(10, 530, 320, 820), {147, 134}},
+                             {open[1], "Asset Browser", CIntRect(700, 530, 1100, 820), {325, 134}},
+                             {open[2], "Object Browser", CIntRect(10, 530, 320, 820), {147, 134}},
                              // Its own size, widened to the filter bar's minimum.
-                             {open[2], "Scene Graph Browser", CIntRect(1300, 680, 1634, 970), {100, 100}}};
+                             {open[3], "Scene Graph Browser", CIntRect(1300, 680, 1634, 970), {100, 100}},
+                             {open[4], "Package Browser", CIntRect(340, 530, 655, 820), {147, 134}}};
     for (const Placed& p : placed) {
         EXPECT_EQ(p.window->GetParent(), workspace) << p.caption;
         EXPECT_EQ(p.window->GetDecoratorType(), DECORATOR_TitleFrame) << p.caption;
@@ -118,14 +126,14 @@ TEST_F(DesktopManagerTest, ViewportsCascadeAndHandTheGameOnWhenClosed) {
     second->onClose(second);
     EXPECT_EQ(game.GetViewportWindow(), nullptr);
     EXPECT_TRUE(viewports->Instances.empty());
-    EXPECT_EQ(desktop->GetOpenWindows().size(), 3u);
+    EXPECT_EQ(desktop->GetOpenWindows().size(), 5u);
 
     // A permanent window is hidden, not destroyed.
     CPropertyWindow* properties = desktop->GetPropertyWindow();
     properties->onClose(properties);
     EXPECT_FALSE(properties->IsVisible());
     EXPECT_EQ(desktop->GetPropertyWindow(), properties);
-    EXPECT_EQ(desktop->GetOpenWindows().size(), 3u);
+    EXPECT_EQ(desktop->GetOpenWindows().size(), 5u);
     edition->SetGame(nullptr);
 }
 

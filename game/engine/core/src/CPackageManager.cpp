@@ -232,6 +232,7 @@ Result CPackageManager::LoadPackage(CPackage* package) {
         }
     }
     file.Close();
+    package->SetModified(false);
     m_current.Set(previous.Get() ? previous.Get() : GetDefaultPackage());
     m_loadContext = outerContext;
     if (!context.log.empty()) {
@@ -274,6 +275,7 @@ Result CPackageManager::SavePackage(CPackage* package) {
         Warn(text.c_str());
         return kErrWriteFile;
     }
+    package->SetModified(false);
     return kOk;
 }
 
@@ -282,6 +284,8 @@ CPackage* CPackageManager::FindPackage(const std::string& fullPath) const {
         if (GetPackageAt(i) && GetPackageAt(i)->GetFilename().GetFullPath() == fullPath) return GetPackageAt(i);
     return nullptr;
 }
+
+void CPackageManager::SetCurrentPackage(CPackage* package) { m_current.Set(package ? package : GetDefaultPackage()); }
 
 void CPackageManager::UnloadPackageAt(int32_t index) {
     // The default package stays while the manager lives.

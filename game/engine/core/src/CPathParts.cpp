@@ -1,5 +1,7 @@
 #include "core/CPathParts.h"
 
+#include "core/FilePaths.h"
+
 namespace brisko {
 
 bool CPathParts::Split(const std::string& path, const std::string& rootPrefix) {
@@ -39,5 +41,7 @@ bool CPathParts::GoToParent() {
     directory = cut == std::string::npos ? std::string() : directory.substr(0, cut + 1);
     return true;
 }
+
+bool CPathParts::FileExists() const { return FileExistsOnDisk(GetFullPath()); }
 
 }  // namespace brisko

@@ -133,6 +133,10 @@ bool IsValidFileName(const std::string& name) {
     return true;
 }
 
+bool IsPlainFileName(const std::string& name) {
+    return IsValidFileName(name) && name.find_first_not_of('.') != std::string::npos;
+}
+
 bool IsInsideDataFolder(const std::string& name) {
     if (name.empty() || name[0] == '\\' || name[0] == '/' || name.find(':') != std::string::npos) return false;
     size_t start = 0;

@@ -39,12 +39,7 @@ void CCalibrationMenuVyrBoard::QuitWithError(const std::string& text) {
 
 namespace {
 
-// The board drives the tracker only through the calibration calls; a tracker installed without
-// them is left alone (the board then runs as without a tracker).
-bool CanDriveWebcamTracker(const WallTrackingHook& hook) {
-    return hook.hasWebcamTracker && hook.hasWebcamTracker() && hook.webcamTrackerState && hook.initWebcamTracker &&
-           hook.startWebcamStreams && hook.webcamSkeletonState;
-}
+bool HasWebcamTracker(const WallTrackingHook& hook) { return hook.hasWebcamTracker && hook.hasWebcamTracker(); }
 
 }  // namespace
 
@@ -53,7 +48,7 @@ void CCalibrationMenuVyrBoard::OnOpen() {
     CalibrationSeen = false;
     m_closeRequested = false;
     WallTrackingHook& hook = GetWallTrackingHook();
-    if (CanDriveWebcamTracker(hook)) {
+    if (HasWebcamTracker(hook)) {
         if (hook.resetWebcamPointer) hook.resetWebcamPointer();
         bool started = true;
         const int32_t state = hook.webcamTrackerState ? hook.webcamTrackerState() : 0;
@@ -81,7 +76,7 @@ void CCalibrationMenuVyrBoard::OnOpen() {
 
 void CCalibrationMenuVyrBoard::OnUpdate(float dt) {
     WallTrackingHook& hook = GetWallTrackingHook();
-    if (CanDriveWebcamTracker(hook)) {
+    if (HasWebcamTracker(hook)) {
         const int32_t s = hook.webcamSkeletonState ? hook.webcamSkeletonState() : 1;
         if (s == 2) CalibrationSeen = true;
         if (!CalibrationSeen) {

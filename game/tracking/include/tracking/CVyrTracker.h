@@ -48,6 +48,10 @@ public:
     void Update();
     bool CalibrateShoulderHeight(uint32_t minimumSamples);
     bool GetScaledJoints(std::vector<CVector2>& points, int32_t width, int32_t height) const;
+    // Hands the held frames back, then shuts the webcam API down.
+    void ShutdownApi();
+    // The tracking state of the held skeleton (2 calibrating, 3 tracked); 1 without one.
+    int32_t SkeletonState() const;
 
     const _SRawImageFrame* HeldRawImage() const { return static_cast<const _SRawImageFrame*>(heldFrames[0]); }
     const _SSkeletonFrame* HeldSkeletonFrame() const { return static_cast<const _SSkeletonFrame*>(heldFrames[1]); }

@@ -10,7 +10,7 @@
 #include "Vyr3dLogger/ILoggerPointer.h"
 #include "manager/ManagerExport.h"
 #include "osutils/CCpuUsage.h"
-#include "osutils/CFrameRateCalculator.h"
+#include "manager/CFrameRateMeter.h"
 #include "osutils/ISystemHelper.h"
 
 struct SCpuUsageModeParams {
@@ -46,12 +46,12 @@ public:
     double GetMinFrameRate() const { return m_minFrameRate; }
     uint32_t GetCheckInterval() const { return m_checkInterval; }
     void SetCheckInterval(uint32_t intervalMs) { m_checkInterval = intervalMs; }
-    CFrameRateCalculator& GetFrameRateCalculator() { return *m_frameRateCalculator; }
+    CFrameRateMeter& GetFrameRateCalculator() { return *m_frameRateCalculator; }
 
 protected:
     uint32_t Now() const { return m_systemHelper->GetTickCount(); }
 
-    std::shared_ptr<CFrameRateCalculator> m_frameRateCalculator;
+    std::shared_ptr<CFrameRateMeter> m_frameRateCalculator;
     std::shared_ptr<CCpuUsage> m_cpuUsage;
     int32_t m_maxCpuUsage = 100;
     int32_t m_currentDelay = 0;

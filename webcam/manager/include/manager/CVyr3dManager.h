@@ -18,12 +18,12 @@
 #include "manager/CCyclicBuffer.h"
 #include "manager/CCyclicBufferReader.h"
 #include "manager/CCyclicBufferWriter.h"
+#include "manager/CFrameRateMeter.h"
 #include "manager/CLockListener.h"
 #include "manager/IEngineWrapper.h"
 #include "manager/IManagerController.h"
 #include "manager/IRecorder.h"
 #include "manager/PowerEvents.h"
-#include "osutils/CFrameRateCalculator.h"
 #include "osutils/CPerformanceLogger.h"
 #include "osutils/Vyr3dSync.h"
 
@@ -38,6 +38,7 @@ struct SManagerTimings {
     uint32_t workerTimeoutMs = 100000;     // the worker restarts a silent source after this
     uint32_t closeWaitReportMs = 10000;    // Close reports a worker still running after this
     std::function<void(uint32_t)> sleep;   // restart, unlock and completion pauses
+    std::shared_ptr<ISystemHelper> clock;   // the engine frame rate's and CPU control's clock
 };
 
 class VYR3D_MANAGER_API CVyr3dManager : public ILockNotify, public IManagerController, public IWmiListener {
@@ -181,7 +182,7 @@ private:
     std::mutex m_queueLock;
     std::recursive_mutex m_startStopLock;
     CDualModeCpuUsageController m_cpuUsageController;
-    CFrameRateCalculator m_cameraFrameRate;
+    CFrameRateMeter m_cameraFrameRate;
     std::mutex m_cameraFrameRateLock;   // fed on the delivery thread, read on the result thread
     SEngineWarnings m_engineWarnings[kScratchPairs];
     ManagedCallback m_managedCallback = nullptr;

@@ -23,6 +23,9 @@ public:
     // click callback.
     CButton* AddButton(const std::string& caption);
     void Layout();
+    // The browsers' bar: buttons 20 high, slots 64 to 128 wide, gaps of an eighth; initialised
+    // and added to the parent.
+    static CButtonsBar* CreateBrowserBar(CWindow* parent);
     void Clear();
 
     const std::vector<CWindow*>& LaidOutButtons() const { return m_laidOut; }

@@ -16,7 +16,9 @@ namespace brisko {
 
 class CDesktopManager;
 class CEditionInterface;
+class CAssetBrowser;
 class CObjectBrowser;
+class CPackageBrowser;
 class CPropertyWindow;
 class CSceneGraphBrowser;
 class CSceneNode;
@@ -53,6 +55,9 @@ public:
 
     void OnEditionSelectionChanged() override;
     bool OnNodeSelection(CSceneNode* node, bool selected) override;
+    CBaseClass* GetSelectedAsset() override;
+    bool GetSaveButton(bool& enabled, bool& currentHasFile) override;
+    void EnableSaveButton(bool enable) override;
 
     CEditionInterface* GetEditionInterface() const;
     void SetEditionInterface(CEditionInterface* edition);
@@ -61,6 +66,8 @@ public:
     CPropertyWindow* GetPropertyWindow() const;
     CObjectBrowser* GetObjectBrowser() const;
     CSceneGraphBrowser* GetSceneGraphBrowser() const;
+    CAssetBrowser* GetAssetBrowser() const;
+    CPackageBrowser* GetPackageBrowser() const;
     CWindow* GetWorkspace() const { return m_workspace; }
     const std::vector<CWindow*>& GetOpenWindows() const { return m_open; }
     const std::vector<std::unique_ptr<WindowKind>>& GetWindowKinds() const { return m_kinds; }
@@ -70,6 +77,10 @@ private:
     CWindow* CreateObjectBrowser();
     CWindow* CreateViewport();
     CWindow* CreateSceneGraphBrowser();
+    CWindow* CreateAssetBrowser();
+    // Shows the object in the property window's browse bar.
+    void InspectObject(CBaseClass* object);
+    CWindow* CreatePackageBrowser();
     // The creator of a kind whose class the editor does not have yet: it says so and opens nothing.
     static WindowKind::Creator Missing(const char* className);
     // Colour, initialisation, closable frame, caption, place, size and minimum size.

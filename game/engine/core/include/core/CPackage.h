@@ -39,7 +39,13 @@ public:
     bool GetRegisteredPackage() const { return m_registered; }
     void SetRegisteredPackage(bool r) { m_registered = r; }
     bool IsNotificationPending() const { return m_pendingNotification; }
-    void SetNotificationPending(bool p) { m_pendingNotification = p; }
+    // A pending change notification also marks the package modified until it is saved or loaded.
+    void SetNotificationPending(bool p) {
+        m_pendingNotification = p;
+        if (p) m_modified = true;
+    }
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool m) { m_modified = m; }
     void SetChangeListener(ChangeListener l) { m_listener = std::move(l); }
     const ChangeListener& GetChangeListener() const { return m_listener; }
 
@@ -59,6 +65,7 @@ private:
     bool m_registered = true;
     CPackageManager* m_manager = nullptr;
     bool m_pendingNotification = false;
+    bool m_modified = false;
     bool m_clearing = false;
     ChangeListener m_listener;
 };

@@ -83,6 +83,8 @@ public:
     int32_t IndexOfPackage(const CBaseClass* p) const { return m_packages.IndexOf(p); }
     CPackage* GetDefaultPackage() const { return GetPackageCount() ? GetPackageAt(0) : nullptr; }
     CPackage* GetCurrentPackage() const;
+    // The package that receives new objects; none makes the default package current.
+    void SetCurrentPackage(CPackage* package);
     CPackage* FindOwner(CBaseClass* object) const;
     void RecordObject(CBaseClass* object, CPackage* package) { m_owners[object] = package; }
     void ForgetObject(CBaseClass* object) { m_owners.erase(object); }

@@ -13,6 +13,12 @@ public:
     std::string GetRelativePath() const { return directory + baseName + "." + extension; }
     std::string GetFileName() const { return baseName + "." + extension; }
     bool GoToParent();
+    // root + directory + name split again, the given root staying the root.
+    bool SetFromParts(const std::string& rootPart, const std::string& directoryPart, const std::string& name) {
+        return Split(rootPart + directoryPart + name, rootPart);
+    }
+    // True when the full path opens for reading.
+    bool FileExists() const;
     bool AppendDirectory(const std::string& name) {
         directory += name + "\\";
         return true;

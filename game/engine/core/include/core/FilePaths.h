@@ -39,6 +39,8 @@ std::string GetBaseName(const std::string& path);
 Result CreateDirectoryPath(const std::string& path);
 bool FileExistsOnDisk(const std::string& path);
 bool IsValidFileName(const std::string& name);
+// A valid file name that is not made of points only ("." and ".." name folders).
+bool IsPlainFileName(const std::string& name);
 // A relative path that stays inside the data folder: not empty, not rooted, no drive and no ".."
 // component.
 bool IsInsideDataFolder(const std::string& name);

@@ -415,7 +415,7 @@ void CListBox::ComputeItemExtents(CListBoxItem* item) {
     item->expanderLeft = indent >= kIndent ? indent - kIndent : -1;
     item->textLeft = indent;
     int32_t x = indent;
-    if (showIcons && (reserveIconSpace || item->icon)) x += glyphSize;
+    if (showIcons && (reserveIconSpace || item->icon || item->iconPart)) x += glyphSize;
     x += 5;
     if (font)
         for (unsigned char c : item->text) x += font->Advance(c);
@@ -512,7 +512,7 @@ void CListBox::DrawContent() {
         const int32_t iconLeft = x + 1;
         const int32_t iconTop = y + (rowHeight - iconSize) / 2;
         const int32_t iconColumn =
-            flat ? iconSize : (showIcons && (reserveIconSpace || item->icon) ? iconSize : 0);
+            flat ? iconSize : (showIcons && (reserveIconSpace || item->icon || item->iconPart) ? iconSize : 0);
         const bool highlighted = !item->separator && (item->selected || item == currentItem);
         if (highlighted) {
             CIntRect h(client.left, y, client.right, y + rowHeight);
@@ -532,6 +532,8 @@ void CListBox::DrawContent() {
         }
         if (showIcons && item->icon)
             DrawTexture(item->icon, iconLeft, iconTop, iconLeft + iconSize, iconTop + iconSize);
+        else if (showIcons && item->iconPart)
+            DrawPart(item->iconPart, iconLeft, iconTop, iconLeft + iconSize, iconTop + iconSize);
         if (showCheckMarks && item->checked)
             DrawPart(SharedIcon(kMenuIconStrip, highlighted ? 3 : 2), client.right - checkWidth - 1, y,
                      client.right - 1, y + checkWidth);

@@ -13,11 +13,13 @@ namespace brisko {
 
 class CEdit;
 class CScrollBar;
+class CSkinPart;
 class CTexture;
 class ITextFont;
 
 struct CListBoxItem {
     CTexture* icon = nullptr;  // not owned
+    const CSkinPart* iconPart = nullptr;  // a shared icon, drawn when there is no icon texture
     std::string text;
     uintptr_t userData = 0;    // wide enough for the object pointers editors store
     bool selected = false;

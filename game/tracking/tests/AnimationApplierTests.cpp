@@ -31,15 +31,6 @@ const char* const kFigureNames[22] = {
     "RightShoulder", "RightShoulderTwist", "RightElbow", "RightHand",     "LeftHip",    "LeftKnee",
     "LeftFoot",      "RightHip",      "RightKnee",    "RightFoot"};
 
-CMatrix Frame(const CVector3& x, const CVector3& y, const CVector3& z, const CVector3& t) {
-    CMatrix m = CMatrix::Identity();
-    m.SetAxis(0, x);
-    m.SetAxis(1, y);
-    m.SetAxis(2, z);
-    SetFramePosition(m, t);
-    return m;
-}
-
 // A turn about Y then X: a frame no rule could reach by accident.
 CMatrix Turned(float a, float b, const CVector3& t) {
     CMatrix m;

@@ -196,6 +196,14 @@ TEST_F(AnimationTest, DegenerateInputsNeverGiveNonNumbers) {
              p.p[5] = p.p[4] + CVector3(-0.1f, 0.0f, 0.02f);
              p.p[6] = p.p[4] + CVector3(-0.05f, 0.06f, 0.0f);
          }},
+        // Both arms are solved with the left arm's measured lengths (0.3 and 0.1 here): the right hand
+        // nearer its shoulder than their difference leaves no triangle to solve.
+        {"right hand nearer its shoulder than the measured segments' difference", [](Pose& p) {
+             p.p[5] = p.p[4] + CVector3(-0.3f, 0.0f, 0.0f);
+             p.p[6] = p.p[5] + CVector3(0.0f, 0.1f, 0.0f);
+             p.p[8] = p.p[7] + CVector3(0.15f, 0.0f, 0.1f);
+             p.p[9] = p.p[7] + CVector3(0.0f, 0.0f, 0.05f);
+         }},
         {"zero spine and head", [](Pose& p) {
              p.p[1] = p.p[0];
              p.p[3] = p.p[2];

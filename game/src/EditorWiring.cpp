@@ -1,11 +1,110 @@
 #include "EditorWiring.h"
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "editorbrowsers/CSceneGraphBrowser.h"
 #include "editorbrowsers/EditorBrowserClasses.h"
+#include "editorcore/CContextualPopup.h"
+#include "editorcore/CEditionContext.h"
+#include "editorcore/CEditionInterface.h"
 #include "editorcore/EditorServices.h"
 #include "editorproperties/PropertyClasses.h"
+#include "editortools/CPopupMenu.h"
+#include "editorwindows/CDesktopManager.h"
 #include "editorwindows/EditorWindowClasses.h"
+#include "scene/CSceneFrame.h"
+#include "scene/CSceneGraph.h"
+#include "scene/CSceneNode.h"
+#include "toolkit/CListBox.h"
+#include "toolkit/CViewportWindow.h"
+#include "toolkit/CWindow.h"
+#include "wallgame/GameStateProbe.h"
 
 namespace brisko {
+
+namespace {
+
+constexpr int32_t kMaxProbedFrames = 32;
+
+std::string NameOf(const CBaseClass* object) {
+    return object->GetName().empty() ? object->GetClassName() : object->GetName();
+}
+
+// The editor's lines of the test probe: the workspace's windows in opening order (hidden ones
+// marked), the scene graph browser's selected rows, the main viewport's client rectangle and where
+// the scene's named frames show in it, game or edit mode, the edition mode and selection, and whether the contextual
+// menu shows.
+std::string DescribeEditor() {
+    std::string out;
+    if (const CDesktopManager* desktop = CDesktopManager::Instance()) {
+        out += "editor.windows=";
+        for (const CWindow* window : desktop->GetOpenWindows())
+            out += window->GetClassName() + (window->IsVisible() ? "" : "(hidden)") + ",";
+        out += "\n";
+        if (CSceneGraphBrowser* browser = desktop->GetSceneGraphBrowser(); browser && browser->Tree) {
+            out += "editor.browser.selected=";
+            for (CListBoxItem* item = browser->Tree->FirstItem(); item; item = CListBox::NextItem(item))
+                if (item->selected) out += item->text + ";";
+            out += "\n";
+        }
+    }
+    CEditionInterface* edition = CEditionInterface::Instance();
+    if (CViewportWindow* window = edition ? edition->GetMainViewportWindow() : nullptr) {
+        CIntRect client;
+        window->GetClientRect(client);
+        out += "editor.viewport=" + std::to_string(client.left) + "," + std::to_string(client.top) + "," +
+               std::to_string(client.right) + "," + std::to_string(client.bottom) + "\n";
+        // Where the named frames of the edited scene show, in the root window's pixels.
+        CSceneGraph* graph = edition->GetSceneGraph();
+        int32_t listed = 0;
+        std::vector<CSceneNode*> pending{graph ? graph->GetRoot() : nullptr};
+        while (!pending.empty() && listed < kMaxProbedFrames) {
+            CSceneNode* node = pending.back();
+            pending.pop_back();
+            if (!node) continue;
+            for (int32_t i = node->GetChildCount(); i-- > 0;) pending.push_back(node->GetChildAt(i));
+            auto* frame = dynamic_cast<CSceneFrame*>(node);
+            float x = 0, y = 0;
+            if (!frame || node->GetName().empty() || node->GetPickMaster() ||
+                !window->WorldToScreen(frame->GetWorldMatrix().GetTranslation(), x, y))
+                continue;
+            out += "editor.at." + node->GetName() + "=" + std::to_string(std::lround(x)) + "," +
+                   std::to_string(std::lround(y)) + "\n";
+            ++listed;
+        }
+    }
+    if (CEditionContext* context = edition ? edition->GetEditionContext() : nullptr) {
+        out += "editor.ingame=" + std::string(edition->GetIsInGameMode() ? "1" : "0") + "\n";
+        out += "editor.mode=" + std::to_string(context->GetMode()) + "\n";
+        out += "editor.selection=";
+        for (const CSceneNode* node : context->Selection()) out += NameOf(node) + ",";
+        out += "\n";
+        if (auto* frame = context->Selection().empty() ? nullptr
+                                                             : dynamic_cast<CSceneFrame*>(context->Selection().front())) {
+            const CVector3 p = frame->GetWorldMatrix().GetTranslation();
+            char text[96];
+            std::snprintf(text, sizeof text, "editor.selected.position=%.2f,%.2f,%.2f\n", p.x, p.y, p.z);
+            out += text;
+        }
+    }
+    if (const CContextualPopup* popup = CContextualPopup::Instance()) {
+        const CPopupMenu* menu = popup->GetMenu();
+        out += "editor.popup=" + std::string(menu && menu->IsShown() ? "shown" : "hidden") +
+               " first=" + std::to_string(popup->GetFirstClassItem()) + " items=" +
+               std::to_string(menu ? menu->GetItemCount() : 0) + "\n";
+        if (menu && menu->IsShown()) {
+            const CIntRect& r = menu->GetList()->GetAbsoluteRect();
+            out += "editor.popup.rect=" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                   std::to_string(r.right) + "," + std::to_string(r.bottom) + "\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace
 
 void InstallEditor() {
     RegisterEditorCoreClasses();
@@ -13,6 +112,7 @@ void InstallEditor() {
     RegisterEditorPropertyClasses();
     RegisterEditorWindowClasses();
     InstallEditorServices();
+    AddGameStateProbeSection(&DescribeEditor);
 }
 
 }  // namespace brisko

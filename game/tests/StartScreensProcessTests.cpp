@@ -1,8 +1,8 @@
 // The program's first screens on a copy of the default data set under a private X server: the
 // introduction, the warning and the webcam calibration instruction, compared with reviewed
 // screenshots; a real Right-arrow key leaves the calibration for the main menu, and the first run
-// is recorded as done in the settings file. With the frame-rate test on and no level selector the
-// program ends by itself after the introduction. The flow's state comes from the game's test probe.
+// is recorded as done in the settings file. With the frame-rate test on and no level selector (the
+// archive repacked without it) the program ends by itself after the introduction. The flow's state comes from the game's test probe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -197,9 +198,161 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     EXPECT_EQ(run.CloseAndWait(window), 0);
 }
 
+// Leaves the calibration with a real Right arrow for the main menu; false when it never comes.
+bool ReachMainMenu(ProgramRun& run, XWindowInfo& window) {
+    if (!run.WaitForState(4, 90) || !FindWindow(run.display, "Brisko", 5000, window)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!PressKey(run.display, window.id, "Right")) return false;
+        if (run.WaitForState(11, 5)) return true;
+    }
+    return false;
+}
+
+// Hovers a menu entry with the real pointer (a first move wakes the menu's focus), clicks it and
+// waits for the probe to name the board that follows; the probe text when it never does.
+::testing::AssertionResult ChooseEntry(ProgramRun& run, const XWindowInfo& window, int x, int y,
+                                       const std::string& board) {
+    // Boards fade in before they take input: the pointer is moved until the next board shows.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < end) {
+        if (!MovePointer(run.display, window.id, x - 20, y - 6, false) ||
+            !MovePointer(run.display, window.id, x, y, false))
+            return ::testing::AssertionFailure() << "the pointer cannot move";
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        if (!MovePointer(run.display, window.id, x, y, true)) return ::testing::AssertionFailure() << "no click";
+        for (int wait = 0; wait < 30; ++wait) {
+            if (ReadFile(run.probe).find("board=" + board + "\n") != std::string::npos) {
+                // Straight up to the top edge crosses no entry, so the hover gauge fills none; the
+                // first move wakes the new board's focus, the second takes the cursor there.
+                if (!MovePointer(run.display, window.id, x, 6, false) || !MovePointer(run.display, window.id, x, 2, false))
+                    return ::testing::AssertionFailure() << "the pointer cannot move";
+                return ::testing::AssertionSuccess();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    return ::testing::AssertionFailure() << board << " never came:\n" << ReadFile(run.probe);
+}
+
+// The program started and led past the calibration to its main menu.
+class MainMenuProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";
+        run.Start();
+        ASSERT_TRUE(ReachMainMenu(run, window)) << ReadFile(run.probe);
+        width = static_cast<int>(window.width);
+        height = static_cast<int>(window.height);
+    }
+
+    ProgramRun run;
+    XWindowInfo window;
+    int width = 0, height = 0;
+};
+
+// Play leads through the theme board (first theme) and the track board (first level button) to the
+// loading board and the running level; both boards match their reviewed screenshots.
+TEST_F(MainMenuProcess, PlayThroughThemeAndTrackStartsTheChosenLevel) {
+    // The entries stand at 33 %, 46 %, ... of the window's height; the track board's two levels of the
+    // first theme on an arc at 37.5 % and 62.5 % across, 39 % down.
+    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 33 / 100,
+                            "CThemeSelectionQXLBoard ID_THEME_SELECTION_QXL_BOARD"));
+    // The pointer has left the entries, so none is lit in the screenshots.
+    auto screenshot = [&](const char* golden) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        const std::vector<uint32_t> pixels = run.Capture(window);
+        ASSERT_FALSE(pixels.empty());
+        ExpectMatchesGolden(pixels, window.width, window.height, BRISKO_SCREENS_GOLDEN_DIR, golden, 8, 0.01);
+    };
+    screenshot("ThemeSelection");
+    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 33 / 100,
+                            "CTrackSelectionQXLBoard ID_TRACK_SELECTION_QXL_BOARD"));
+    screenshot("TrackSelection");
+    ASSERT_TRUE(ChooseEntry(run, window, width * 375 / 1000, height * 39 / 100, "CLoadingBoard ID_LOADING_BOARD"));
+    EXPECT_TRUE(run.WaitForState(28, 90)) << ReadFile(run.probe);
+    EXPECT_NE(ReadFile(run.probe).find("board=CLevelBoard ID_LEVEL_BOARD\n"), std::string::npos) << ReadFile(run.probe);
+    EXPECT_EQ(run.CloseAndWait(window), 0);
+}
+
+// Credits from the main menu roll the credits file; their Back entry returns to the main menu.
+TEST_F(MainMenuProcess, CreditsReturnToTheMainMenu) {
+    // Credits is the main menu's fourth entry (72 % down); Back stands at 35 % across, 86 % down.
+    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 72 / 100, "CCreditsBoard ID_CREDITS_BOARD"));
+    EXPECT_NE(ReadFile(run.probe).find("flow.state=20\n"), std::string::npos) << ReadFile(run.probe);
+    ASSERT_TRUE(ChooseEntry(run, window, width * 35 / 100, height * 86 / 100, "CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD"));
+    EXPECT_NE(ReadFile(run.probe).find("flow.state=11\n"), std::string::npos) << ReadFile(run.probe);
+    EXPECT_EQ(run.CloseAndWait(window), 0);
+}
+
+// Setup, Language, simplified Chinese and Yes store language 1 in the settings file; the next start
+// comes up in Chinese.
+TEST_F(MainMenuProcess, ChineseChosenInSetupIsStoredAndKeptAtTheNextStart) {
+    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 46 / 100, "CSetupQXLBoard ID_SETUP_QXL_BOARD"));
+    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 46 / 100,
+                            "CLanguageSelectionBoard ID_LANGUAGE_SELECTION_BOARD"));
+    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 46 / 100,
+                            "CLanguageConfirmationBoard ID_LANGUAGE_CONFIRMATION_BOARD"));
+    // Yes stands at 35 % across, 55 % down; the flow goes back to the setup board.
+    ASSERT_TRUE(ChooseEntry(run, window, width * 35 / 100, height * 55 / 100, "CSetupQXLBoard ID_SETUP_QXL_BOARD"));
+    EXPECT_NE(ReadFile(run.probe).find("language=1 "), std::string::npos) << ReadFile(run.probe);
+    EXPECT_EQ(run.CloseAndWait(window), 0);
+    const std::string settings = ReadFile(run.settings);
+    EXPECT_NE(settings.find("\"Language\"=dword:00000001"), std::string::npos) << settings;
+
+    fs::remove(run.probe);
+    run.Start();
+    XWindowInfo again;
+    ASSERT_TRUE(ReachMainMenu(run, again)) << ReadFile(run.probe);
+    EXPECT_NE(ReadFile(run.probe).find("language=1 "), std::string::npos) << ReadFile(run.probe);
+    // The pointer waits above the entries while the Chinese menu is compared with its screenshot.
+    ASSERT_TRUE(MovePointer(run.display, again.id, width / 2, 2, false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    const std::vector<uint32_t> chinese = run.Capture(again);
+    ASSERT_FALSE(chinese.empty());
+    ExpectMatchesGolden(chinese, again.width, again.height, BRISKO_SCREENS_GOLDEN_DIR, "MainMenuSimplifiedChinese", 8, 0.01);
+    EXPECT_EQ(run.CloseAndWait(again), 0);
+}
+
+// Escape on the main menu asks whether to quit; Left answers Yes and the program ends with 0.
+TEST_F(MainMenuProcess, EscapeThenLeftOnTheQuitConfirmationExits) {
+    bool asked = false;
+    for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+        ASSERT_TRUE(PressKey(run.display, window.id, "Escape"));
+        asked = run.WaitForState(17, 10);
+    }
+    ASSERT_TRUE(asked) << ReadFile(run.probe);
+    EXPECT_NE(ReadFile(run.probe).find("board=CConfirmationBoard ID_QUIT_GAME_CONFIRMATION_BOARD\n"), std::string::npos)
+        << ReadFile(run.probe);
+    int status = -1;
+    for (int attempt = 0; attempt < 3 && status < 0; ++attempt) {
+        ASSERT_TRUE(PressKey(run.display, window.id, "Left"));
+        status = run.WaitForExit(20);
+    }
+    EXPECT_EQ(status, 0) << ReadFile(run.probe);
+}
+
+// Repacks the run's archive from the source data without the level selection's package, so the data
+// set has no level selector.
+bool RepackWithoutLevelSelection(const fs::path& gamedata, const fs::path& scratch) {
+    fs::copy(fs::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor", scratch, fs::copy_options::recursive);
+    const fs::path list = scratch / "Games/ZovoVize/Quillmoor/Startup.lst";
+    std::string text = ReadFile(list), kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("LevelSelection.pkg") == std::string::npos) kept += line + "\n";
+    if (kept == text) return false;
+    std::ofstream(list, std::ios::trunc) << kept;
+    fs::remove(scratch / "Games/ZovoVize/Quillmoor/LevelSelection.pkg");
+    const std::string command = std::string("'") + BRISKO_PAK_TOOL + "' '" + (gamedata / "Quillmoor.pak").string() +
+                                "' '" + scratch.string() + "' > /dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
 TEST(StartScreensProcess, FrameRateTestWithoutLevelsEndsAfterTheIntroductionWithNoProfile) {
     ProgramRun run;
     if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(RepackWithoutLevelSelection(run.folder / "gamedata", run.folder / "source"));
     {
         std::ofstream ini(run.folder / "gamedata" / "Config_Brisko.ini", std::ios::app);
         ini << "DoFPSTest = true\n";

@@ -114,6 +114,16 @@ CMeshFileReader MakeCube() {
     return m;
 }
 
+CMeshFileReader MakeBlock(float width, float height, float depth) {
+    CMeshFileReader m = MakeCube();
+    for (auto& p : m.positions) {
+        p.x *= width * 0.5f;
+        p.y = (p.y + 1.0f) * height * 0.5f;
+        p.z *= depth * 0.5f;
+    }
+    return m;
+}
+
 CMeshFileReader MakeSphere(int32_t rings, int32_t segments) { return Sphere(rings, segments, false); }
 CMeshFileReader MakeHalfSphere(int32_t segments) { return Sphere(segments, segments, true); }
 

@@ -10,6 +10,9 @@ namespace brisko::tools {
 
 // 8 corners (+-1), 6 normals, 4 texture coordinates, 12 faces of material 0.
 CMeshFileReader MakeCube();
+// A box of the given size standing on y = 0, centred on x and z, with MakeCube's normals and
+// texture coordinates.
+CMeshFileReader MakeBlock(float width, float height, float depth);
 // A sphere around the origin whose flat faces lie outside the unit sphere.
 CMeshFileReader MakeSphere(int32_t rings, int32_t segments);
 // Apex at the origin, opening along +z to a base circle of radius 1 at z = 1, enclosing it.

@@ -333,7 +333,7 @@ CMeshFileReader MakeMenuCirclesTurn() {
 }
 
 std::vector<SampleFile> SampleFiles() {
-    return {
+    std::vector<SampleFile> files{
         {"Samples/Models/Hero/Hero.3DO", Text(MakeHero(), false)},
         {"Samples/Models/Hero/HeroWalk.ANM", Text(MakeHeroWalk(), true)},
         {"Samples/CheckExportMax/CheckTeapot.3DO", Text(MakeCheckTeapot(), false)},
@@ -348,6 +348,10 @@ std::vector<SampleFile> SampleFiles() {
         {"Common/Objects/Primitives/Sphere.3DO", Text(MakeSphere(8, 12), false)},
         {kTrackingFigureFile, Text(MakeTrackingFigure(), false)},
     };
+    for (const BlockShape& b : kEditorBlocks)
+        files.push_back({std::string(kEditorBlocksFolder) + b.name + ".3DO",
+                         Text(MakeBlock(b.width, b.height, b.depth), false)});
+    return files;
 }
 
 }  // namespace brisko::tools

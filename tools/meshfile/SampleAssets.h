@@ -43,6 +43,14 @@ inline constexpr float kTrackingFigurePelvisHeight = 1.0f;
 inline constexpr const char* kTrackingFigureFile = "Common/Objects/Tracking/TrackingFigure.3DO";
 CMeshFileReader MakeTrackingFigure();
 
+// The editor's building blocks: name and size, in the order of their list file.
+struct BlockShape {
+    const char* name;
+    float width, height, depth;
+};
+constexpr BlockShape kEditorBlocks[] = {{"BlockCube", 1, 1, 1}, {"BlockWall", 2, 1, 0.5f}, {"BlockSlab", 2, 0.5f, 2}};
+constexpr const char* kEditorBlocksFolder = "Samples/Editor/Blocks/";
+
 // Every sample file: its data-relative path (with '/') and its bytes.
 struct SampleFile {
     std::string path;

@@ -2,12 +2,17 @@
 // is drawn, differs between its plain and lit forms and between the languages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
+#include <set>
 
 #include "MenuScreenData.h"
+#include "menus/CreditsFile.h"
 #include "core/ClassRegistration.h"
 #include "hud/HudClasses.h"
 #include "render/RenderClasses.h"
@@ -17,9 +22,16 @@
 namespace brisko::test {
 namespace {
 
+namespace fs = std::filesystem;
+
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ReadText(const fs::path& path) {
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 size_t DrawnPixels(const uigen::Image& image) {
@@ -58,7 +70,7 @@ TEST_F(MenuScreenDataTest, CheckedInFilesEqualTheGeneratorsOutput) {
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-    EXPECT_EQ(packages, 4u) << "the boards' package and one package per language";
+    EXPECT_EQ(packages, 5u) << "the boards' package, one package per language and the level selection";
     EXPECT_GT(files, packages);
 }
 
@@ -95,6 +107,71 @@ TEST_F(MenuScreenDataTest, WordPicturesAreDrawnLitApartAndPerLanguage) {
     // The language names read the same in every language's package.
     ASSERT_TRUE(at("English\\SimplifiedChinese.png") && at("TraditionalChinese\\SimplifiedChinese.png"));
     EXPECT_TRUE(at("English\\SimplifiedChinese.png")->pixels == at("TraditionalChinese\\SimplifiedChinese.png")->pixels);
+}
+
+// The level selection as the program loads it: every entry held by ID_LEVEL_SELECTOR, found by
+// exactly one of the theme board's filters, at most four per theme and game type (the track board's
+// buttons), every game type and difficulty present, and each entry's level package shipped.
+TEST_F(MenuScreenDataTest, LevelEntriesFitTheThemeAndTrackBoards) {
+    const fs::path quillmoor = fs::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor";
+    const std::string selection = ReadText(quillmoor / "Games/ZovoVize/Quillmoor/LevelSelection.pkg");
+    const std::string menus = ReadText(quillmoor / "Games/ZovoVize/Quillmoor/MenuScreens.pkg");
+    ASSERT_FALSE(selection.empty());
+    EXPECT_NE(ReadText(quillmoor / "Games/ZovoVize/Quillmoor/Startup.lst").find("LevelSelection.pkg"), std::string::npos);
+
+    // The theme board's filters are the sets' themes.
+    std::vector<std::string> filters;
+    const std::regex filter("LevelFiltering[1-5] = \"([^\"]+)\"");
+    for (auto it = std::sregex_iterator(menus.begin(), menus.end(), filter); it != std::sregex_iterator(); ++it)
+        filters.push_back((*it)[1]);
+    ASSERT_EQ(filters.size(), 2u);
+    for (const std::string& theme : filters)
+        EXPECT_NE(menus.find("Theme = \"" + theme + "\""), std::string::npos) << theme << " has no set";
+
+    const size_t selector = selection.find("ID = ID_LEVEL_SELECTOR\n");
+    ASSERT_NE(selector, std::string::npos);
+    std::map<std::string, int> perThemeAndType;
+    std::set<std::string> types, difficulties;
+    const std::regex entry(
+        "CQuillmoorLevelSelectorEntry\n\\t*ID = (\\S+)\n\\t*\\(\n\\t*Name = \"\"\n\\t*GameType = (\\w+)\n"
+        "\\t*LevelDifficulty = (\\w+)\n[\\s\\S]*?Levels\\\\(\\w+\\.pkg)\"");
+    size_t entries = 0;
+    for (auto it = std::sregex_iterator(selection.begin(), selection.end(), entry); it != std::sregex_iterator();
+         ++it, ++entries) {
+        const std::string id = (*it)[1];
+        EXPECT_GT(static_cast<size_t>(it->position()), selector) << id << " is not held by the level selector";
+        types.insert((*it)[2]);
+        difficulties.insert((*it)[3]);
+        int themes = 0;
+        for (const std::string& theme : filters)
+            if (id.find(theme) != std::string::npos) ++themes, ++perThemeAndType[theme + " " + (*it)[2].str()];
+        EXPECT_EQ(themes, 1) << id;
+        EXPECT_TRUE(fs::exists(quillmoor / "Games/ZovoVize/Quillmoor/Levels" / (*it)[4].str())) << (*it)[4];
+    }
+    size_t written = 0;
+    for (size_t at = 0; (at = selection.find("CQuillmoorLevelSelectorEntry\n", at)) != std::string::npos; ++at) ++written;
+    EXPECT_EQ(entries, written) << "every entry names its level package";
+    EXPECT_GE(entries, 6u);
+    for (const auto& [key, count] : perThemeAndType) EXPECT_LE(count, 4) << key;
+    EXPECT_EQ(perThemeAndType.size(), 6u) << "each theme offers every game type";
+    EXPECT_EQ(types, (std::set<std::string>{"Single", "Coop", "Versus"}));
+    EXPECT_EQ(difficulties, (std::set<std::string>{"Casual", "Normal", "Advanced", "SuperStar"}));
+    for (const char* common : {"ID_SINGLE_PLAYER_COMMON", "ID_COOP_COMMON", "ID_VERSUS_COMMON"})
+        EXPECT_NE(selection.find(std::string("ID = ") + common + "\n"), std::string::npos) << common;
+}
+
+// The shipped credits file reads to its last entry and uses every kind of entry.
+TEST_F(MenuScreenDataTest, CreditsFileReadsWholeWithEveryKind) {
+    const std::string text =
+        ReadText(fs::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor/Games/ZovoVize/Quillmoor/Misc/Credits.txt");
+    const std::vector<std::string> entries = ReadCreditEntries(text.data(), text.size());
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front(), "#ID_MENU_CREDITS_PICTURE") << "the leading comments became entries";
+    EXPECT_EQ(entries.back(), "Thank you for playing") << "the reading stopped early";
+    std::set<char> kinds;
+    for (const std::string& entry : entries) kinds.insert(entry.empty() ? '\0' : entry[0]);
+    for (char kind : {'\0', '#', '@', '&', '/'}) EXPECT_TRUE(kinds.count(kind)) << "no entry of kind " << int(kind);
+    EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(), [](char c) { return c && !std::strchr("#@&/", c); }));
 }
 
 // Loading the start-up package fills the running menu manager: its sounds and the game must be

@@ -8,17 +8,25 @@
 #include "HudData.h"
 #include "ScreenData.h"
 #include "core/CFilename.h"
+#include "core/ClassRegistration.h"
 #include "core/CPackage.h"
+#include "core/CLevelSelector.h"
+#include "core/CPackageList.h"
 #include "core/CPackageManager.h"
 #include "core/FilePaths.h"
 #include "hud/CHudGauge.h"
 #include "menus/ConfirmationBoards.h"
 #include "menus/LanguageBoards.h"
 #include "menus/MenuBoards.h"
+#include "menus/CCreditsBoard.h"
+#include "menus/CQuillmoorLevelSelectorEntry.h"
 #include "menus/MenuClasses.h"
+#include "menus/SelectionBoards.h"
 #include "render/CTextureAsset.h"
+#include "sceneobjects/CFont.h"
 #include "wallgame/WallGameClasses.h"
 #include "widgets/CCoolButton.h"
+#include "widgets/CLevelButton.h"
 
 namespace brisko::uigen {
 
@@ -46,7 +54,8 @@ struct SWords {
     const char* text[3];
 };
 
-// A board's title and entries; entry n of the board is entries[n - 1] (null: unused).
+// A board's title and entries; entry n of the board is entries[n - 1] (null: unused). The track
+// board's entries 1-4 are its level buttons, laid on an arc by the board itself.
 struct SMenuBoard {
     const char* id;
     const char* name;
@@ -57,6 +66,7 @@ struct SMenuBoard {
 const SWords kBack = {"Back", {"Back", "\u8fd4\u56de", "\u8fd4\u56de"}};
 const SWords kCredits = {"Credits", {"Credits", "\u5236\u4f5c\u4eba\u5458", "\u88fd\u4f5c\u4eba\u54e1"}};
 const SWords kYes = {"Yes", {"Yes", "\u662f", "\u662f"}};
+const SWords kTutorial = {"Tutorial", {"Tutorial", "\u6559\u7a0b", "\u6559\u5b78"}};
 const SWords kNo = {"No", {"No", "\u5426", "\u5426"}};
 
 const SMenuBoard kBoards[] = {
@@ -65,7 +75,7 @@ const SMenuBoard kBoards[] = {
      {"MainMenuTitle", {"Main menu", "\u4e3b\u83dc\u5355", "\u4e3b\u9078\u55ae"}},
      {{"Play", {"Play", "\u5f00\u59cb\u6e38\u620f", "\u958b\u59cb\u904a\u6232"}},
       {"Setup", {"Setup", "\u8bbe\u7f6e", "\u8a2d\u5b9a"}},
-      {"Tutorial", {"Tutorial", "\u6559\u7a0b", "\u6559\u5b78"}},
+      kTutorial,
       kCredits,
       {"Quit", {"Quit", "\u9000\u51fa", "\u96e2\u958b"}}}},
     {"ID_SETUP_QXL_BOARD",
@@ -91,11 +101,98 @@ const SMenuBoard kBoards[] = {
       {},
       {},
       kBack}},
+    {"ID_THEME_SELECTION_QXL_BOARD",
+     "ThemeSelectionQXLBoard",
+     {"ThemeTitle", {"Theme", "\u4e3b\u9898", "\u4e3b\u984c"}},
+     {{"ThemeDawn", {"Dawn", "\u9ece\u660e", "\u9ece\u660e"}},
+      {"ThemeDusk", {"Dusk", "\u9ec4\u660f", "\u9ec3\u660f"}},
+      {},
+      {},
+      kTutorial,
+      kBack}},
+    {"ID_TRACK_SELECTION_QXL_BOARD",
+     "TrackSelectionQXLBoard",
+     {"TrackTitle", {"Track", "\u8d5b\u9053", "\u8cfd\u9053"}},
+     {{}, {}, {}, {}, kTutorial, kBack}},
+    // The credits roll their own heading picture: no title over them.
+    {"ID_CREDITS_BOARD", "CreditsBoard", {}, {kBack}},
     {"ID_QUIT_GAME_CONFIRMATION_BOARD",
      "QuitGameConfirmationBoard",
      {"QuitTitle", {"Quit the game?", "\u9000\u51fa\u6e38\u620f\uff1f", "\u96e2\u958b\u904a\u6232\uff1f"}},
      {kYes, kNo}},
 };
+
+// The themes: the theme board's filters, in entry order; a filter is part of the Ids of its levels'
+// entries and names the theme's set of level-button pictures.
+struct STheme {
+    const char* filter;
+    uint32_t colour;  // the level buttons' disc
+};
+constexpr STheme kThemes[] = {{"DAWN", 0xFFE0903A}, {"DUSK", 0xFF5B55C8}};
+
+// The difficulty badges, words drawn in each language's package under the track board's Ids.
+struct SBadge {
+    const char* id;
+    SWords words;
+    uint32_t colour;
+};
+const SBadge kBadges[] = {
+    {"ID_TEXTURE_ASSET_LEVEL_DIFFICULTY_CASUAL", {"Casual", {"Casual", "\u4f11\u95f2", "\u4f11\u9592"}}, 0xFF8CE08C},
+    {"ID_TEXTURE_ASSET_LEVEL_DIFFICULTY_NORMAL", {"Normal", {"Normal", "\u666e\u901a", "\u666e\u901a"}}, 0xFFE8F4FF},
+    {"ID_TEXTURE_ASSET_LEVEL_DIFFICULTY_ADVANCED",
+     {"Advanced", {"Advanced", "\u8fdb\u9636", "\u9032\u968e"}},
+     0xFFFFB040},
+    {"ID_TEXTURE_ASSET_LEVEL_DIFFICULTY_SUPERSTAR",
+     {"SuperStar", {"Superstar", "\u8d85\u7ea7\u5de8\u661f", "\u8d85\u7d1a\u5de8\u661f"}},
+     0xFFFF6060},
+};
+
+// The selectable levels: a theme, a game type, a level package written by the wall tool and the
+// difficulty shown; at most four per theme and game type (the track board's buttons).
+struct SLevelChoice {
+    const char* theme;
+    ELevelGameType type;
+    const char* level;
+    ELevelDifficulty difficulty;
+};
+constexpr SLevelChoice kLevelChoices[] = {
+    {"DAWN", LEVEL_GAME_TYPE_Single, "Warmup", LEVEL_DIFFICULTY_Casual},
+    {"DAWN", LEVEL_GAME_TYPE_Single, "Tempo", LEVEL_DIFFICULTY_Normal},
+    {"DAWN", LEVEL_GAME_TYPE_Coop, "Warmup", LEVEL_DIFFICULTY_Casual},
+    {"DAWN", LEVEL_GAME_TYPE_Coop, "Tempo", LEVEL_DIFFICULTY_Normal},
+    {"DAWN", LEVEL_GAME_TYPE_Versus, "Duel", LEVEL_DIFFICULTY_Normal},
+    {"DUSK", LEVEL_GAME_TYPE_Single, "Warmup", LEVEL_DIFFICULTY_Advanced},
+    {"DUSK", LEVEL_GAME_TYPE_Single, "Tempo", LEVEL_DIFFICULTY_SuperStar},
+    {"DUSK", LEVEL_GAME_TYPE_Coop, "Tempo", LEVEL_DIFFICULTY_Advanced},
+    {"DUSK", LEVEL_GAME_TYPE_Versus, "Duel", LEVEL_DIFFICULTY_Advanced},
+    {"DUSK", LEVEL_GAME_TYPE_Versus, "Tempo", LEVEL_DIFFICULTY_SuperStar},
+};
+constexpr const char* kGameTypeNames[] = {"SINGLE", "COOP", "VERSUS"};
+// The packages every level of a game type shares (loaded at start-up already in this data set).
+constexpr const char* kCommonPackages[] = {"Games\\ZovoVize\\Quillmoor\\WallShapeData.pkg",
+                                           "Games\\ZovoVize\\Quillmoor\\WallObjects.pkg"};
+constexpr const char* kCommonListIds[] = {"ID_SINGLE_PLAYER_COMMON", "ID_COOP_COMMON", "ID_VERSUS_COMMON"};
+
+std::string LevelEntryId(const SLevelChoice& choice) {
+    std::string level = choice.level;
+    for (char& c : level) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return std::string("ID_LEVEL_ENTRY_") + choice.theme + "_" + kGameTypeNames[choice.type] + "_" + level;
+}
+
+// The language-free pictures: the level buttons of each theme and the plate under badges and scores.
+std::string LevelButtonFile(const STheme& theme, int32_t level, bool lit) {
+    return std::string(kMenuScreenTextureFolder) + "Tracks\\" + theme.filter + std::to_string(level) +
+           (lit ? "Lit" : "") + ".png";
+}
+const std::string kCartoucheFile = std::string(kMenuScreenTextureFolder) + "Tracks\\Cartouche.png";
+
+void FillDisc(Image& image, float cx, float cy, float r, uint32_t colour) {
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
+            if (dx * dx + dy * dy <= r * r) image.Set(x, y, colour);
+        }
+}
 
 // The language confirmation asks in the language chosen, whatever the current one.
 const SWords kConfirmLanguage = {"LanguageConfirmTitle",
@@ -127,7 +224,7 @@ void ForEachPicture(const std::function<void(const SWords& words, bool title, bo
         if (!title) visit(words, false, true);
     };
     for (const SMenuBoard& board : kBoards) {
-        once(board.title, true);
+        if (board.title.picture) once(board.title, true);
         for (const SWords& entry : board.entries)
             if (entry.picture) once(entry, false);
     }
@@ -177,15 +274,85 @@ CBoardQXL* NewBoard(CPackage* package, const SMenuBoard& board) {
     else if (id == "ID_SETUP_QXL_BOARD") made = Add<CSetupQXLBoard>(package, board.id);
     else if (id == "ID_GAME_TYPE_SELECTION_QXL_BOARD") made = Add<CGameTypeSelectionQXLBoard>(package, board.id);
     else if (id == "ID_LANGUAGE_SELECTION_BOARD") made = Add<CLanguageSelectionBoard>(package, board.id);
+    else if (id == "ID_THEME_SELECTION_QXL_BOARD") made = Add<CThemeSelectionQXLBoard>(package, board.id);
+    else if (id == "ID_TRACK_SELECTION_QXL_BOARD") made = Add<CTrackSelectionQXLBoard>(package, board.id);
+    else if (id == "ID_CREDITS_BOARD") made = Add<CCreditsBoard>(package, board.id);
     else made = Add<CConfirmationBoard>(package, board.id);
     made->SetName(board.name);
     return made;
 }
 
-// An entry's place: a column under the title; two answers side by side.
-void PlaceEntry(CCoolButton* entry, int32_t number, int32_t used, bool answers) {
-    if (answers) Place(entry, number == 1 ? 35.0f : 65.0f, 55, 24, 10);
-    else Place(entry, 50, 20.0f + 13.0f * static_cast<float>(number < used ? number : used), 30, 10);
+// An entry's place: the rank-th of a column under the title; two answers side by side; the track
+// board's tutorial and back entries side by side under its arc of level buttons.
+enum class EEntryLayout { Column, Answers, Footer };
+void PlaceEntry(CCoolButton* entry, int32_t rank, EEntryLayout layout) {
+    if (layout == EEntryLayout::Answers) Place(entry, rank == 1 ? 35.0f : 65.0f, 55, 24, 10);
+    else if (layout == EEntryLayout::Footer) Place(entry, rank == 1 ? 35.0f : 65.0f, 86, 24, 10);
+    else Place(entry, 50, 20.0f + 13.0f * static_cast<float>(rank), 30, 10);
+}
+
+// The track board's level buttons (its entries 1-4, placed by the board), one set of button
+// pictures per theme, the plate under badges and scores, and where a button's parts go.
+void AddTrackBoardParts(CPackage* package, CTrackSelectionQXLBoard* board) {
+    for (int32_t i = 1; i <= 4; ++i) {
+        auto* button = Add<CLevelButton>(package, nullptr);
+        Place(button, 50, 50, 12, 21);
+        board->SetMenuEntry(i, button);
+        if (i == 1) board->SetLevelEntry1(button);
+        else if (i == 2) board->SetLevelEntry2(button);
+        else if (i == 3) board->SetLevelEntry3(button);
+        else board->SetLevelEntry4(button);
+    }
+    for (const STheme& theme : kThemes) {
+        auto* set = Add<CTrackSelectionSet>(package, nullptr);
+        set->SetTheme(theme.filter);
+        const std::string prefix = std::string("ID_MENU_TRACK_") + theme.filter + "_";
+        for (int32_t level = 1; level <= 4; ++level) {
+            const std::string id = prefix + std::to_string(level);
+            CTextureAsset* off = NewTexture(package, id + "_PICTURE", LevelButtonFile(theme, level, false));
+            CTextureAsset* on = NewTexture(package, id + "_LIT_PICTURE", LevelButtonFile(theme, level, true));
+            if (level == 1) set->SetLevel1Off(off), set->SetLevel1On(on);
+            else if (level == 2) set->SetLevel2Off(off), set->SetLevel2On(on);
+            else if (level == 3) set->SetLevel3Off(off), set->SetLevel3On(on);
+            else set->SetLevel4Off(off), set->SetLevel4On(on);
+        }
+        board->AddTrackSelectionSet(set);
+    }
+    NewTexture(package, "ID_TEXTURE_ASSET_CARTOUCHE", kCartoucheFile);
+    // The arc's centre low enough that its top clears the title.
+    board->SetDistanceShiftOnY(20.0f);
+    board->SetLevelButtonComponentPercentageWidth(100.0f);
+    board->SetLevelButtonComponentPercentageHeight(24.0f);
+    board->SetLevelButtonDifficultyPercentageX(50.0f);
+    board->SetLevelButtonDifficultyPercentageY(14.0f);
+    board->SetLevelButtonCartoucheScorePercentageX(50.0f);
+    board->SetLevelButtonCartoucheScorePercentageY(86.0f);
+    board->SetLevelButtonStarsPercentageX(50.0f);
+    board->SetLevelButtonStarsPercentageY(104.0f);
+}
+
+// ID_LEVEL_SELECTOR and its entries: one package list per entry naming its level's package, and the
+// three lists shared by the levels of a game type.
+bool WriteLevelSelection(CPackageManager* manager, std::string& error) {
+    CPackage* package = manager->CreatePackage(MakeFilename(kLevelSelectionPackage, kFolderData));
+    for (const char* id : kCommonListIds) {
+        auto* common = Add<CPackageList>(package, id);
+        for (const char* file : kCommonPackages) common->AddFilename(MakeFilename(file, kFolderData));
+    }
+    auto* selector = Add<CLevelSelector>(package, "ID_LEVEL_SELECTOR");
+    for (const SLevelChoice& choice : kLevelChoices) {
+        const std::string id = LevelEntryId(choice);
+        auto* gameplay = Add<CPackageList>(package, (id + "_GAMEPLAY").c_str());
+        gameplay->AddFilename(MakeFilename(std::string(kLevelPackageFolder) + choice.level + ".pkg", kFolderData));
+        auto* entry = Add<CQuillmoorLevelSelectorEntry>(package, id.c_str());
+        entry->SetDescription(std::string(choice.level) + " (" + choice.theme + ")");
+        entry->SetGameType(choice.type);
+        entry->SetLevelDifficulty(choice.difficulty);
+        entry->SetGameplay(gameplay);
+        selector->AddLevelEntry(entry);
+        if (!selector->GetDefaultLevel()) selector->SetDefaultLevel(entry);
+    }
+    return Save(manager, package, kLevelSelectionPackage, error);
 }
 
 }  // namespace
@@ -207,6 +374,14 @@ std::vector<NamedImage> DrawMenuScreenImages(std::string& error) {
             images.push_back({PictureFile(language, PictureName(words, lit)), std::move(image)});
         };
         ForEachPicture([&](const SWords& words, bool title, bool lit) { draw(words, title, lit, language); });
+        for (const SBadge& badge : kBadges) {
+            if (!ok) break;
+            const std::string text = badge.words.text[language];
+            const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+            Image image(256, 64);
+            ok = DrawTextLines(image, {{text, 40, badge.colour, 0.5f}}, ascii ? face : chinese, error);
+            images.push_back({PictureFile(language, badge.words.picture), std::move(image)});
+        }
         // The language confirmation's own pictures, in the language they ask about.
         for (const SWords* words : {&kConfirmLanguage, &kYes, &kNo}) {
             const bool title = words == &kConfirmLanguage;
@@ -221,6 +396,23 @@ std::vector<NamedImage> DrawMenuScreenImages(std::string& error) {
             }
         }
     }
+    // The level buttons: a disc in the theme's colour with the button's number, lit with a ring.
+    const std::string face = Typeface(true, kMenuLanguages[0].typeface);
+    for (const STheme& theme : kThemes)
+        for (int32_t level = 1; level <= 4 && ok; ++level)
+            for (bool lit : {false, true}) {
+                Image image(256, 256);
+                if (lit) FillDisc(image, 128, 128, 126, kLit);
+                FillDisc(image, 128, 128, lit ? 112 : 120, theme.colour);
+                FillDisc(image, 128, 128, 96, 0xC0101828);
+                ok = ok && DrawTextLines(image, {{std::to_string(level), 120, lit ? kLit : kPlain, 0.5f}}, face, error);
+                images.push_back({LevelButtonFile(theme, level, lit), std::move(image)});
+            }
+    // The plate: a dark bar with a light rim.
+    Image cartouche(256, 64);
+    cartouche.Fill(0, 0, 256, 64, 0xFFE8F4FF);
+    cartouche.Fill(3, 3, 253, 61, 0xE0182030);
+    images.push_back({kCartoucheFile, std::move(cartouche)});
     if (!ok) return {};
     return images;
 }
@@ -228,6 +420,9 @@ std::vector<NamedImage> DrawMenuScreenImages(std::string& error) {
 bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
     RegisterWallGameClasses();
     RegisterMenuScreenClasses();
+    static const ClassInfoGetter kLevelClasses[] = {&CPackageList::GetClassInfo, &CLevelSelectorEntry::GetClassInfo,
+                                                    &CLevelSelector::GetClassInfo};
+    RegisterClassTable(kLevelClasses, std::size(kLevelClasses));
     const std::vector<NamedImage> images = DrawMenuScreenImages(error);
     if (images.empty()) return false;
     for (const NamedImage& named : images) {
@@ -246,6 +441,7 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
             const std::string name = PictureName(words, lit);
             NewTexture(package, TextureId(name), PictureFile(language, name));
         });
+        for (const SBadge& badge : kBadges) NewTexture(package, badge.id, PictureFile(language, badge.words.picture));
         ok = Save(manager, package, kMenuLanguages[language].package, error);
     }
 
@@ -255,6 +451,12 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
         CTextureAsset* texture = NewTexture(nullptr, id, "");
         outside.emplace_back(texture);
         return texture;
+    };
+    auto fontStandIn = [&](const std::string& id) {
+        auto* font = static_cast<CFont*>(CFont::CreateInstance());
+        font->SetId(id);
+        outside.emplace_back(font);
+        return font;
     };
     if (ok) {
         CPackage* package = manager->CreatePackage(MakeFilename(kMenuScreenPackage, kFolderData));
@@ -270,21 +472,37 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
 
         for (const SMenuBoard& layout : kBoards) {
             CBoardQXL* board = NewBoard(package, layout);
-            auto* title = Add<CHudBitmap>(package, nullptr);
-            title->SetTexture(standIn(TextureId(layout.title.picture)));
-            Place(title, 50, 14, 40, 11.85f);
-            board->SetTitleItem(title);
-            int32_t used = 0;
-            for (const SWords& words : layout.entries) used += words.picture != nullptr;
-            const bool answers = dynamic_cast<CConfirmationBoard*>(board) != nullptr;
+            if (layout.title.picture) {
+                auto* title = Add<CHudBitmap>(package, nullptr);
+                title->SetTexture(standIn(TextureId(layout.title.picture)));
+                Place(title, 50, 14, 40, 11.85f);
+                board->SetTitleItem(title);
+            }
+            auto* tracks = dynamic_cast<CTrackSelectionQXLBoard*>(board);
+            auto* credits = dynamic_cast<CCreditsBoard*>(board);
+            const EEntryLayout entryLayout = dynamic_cast<CConfirmationBoard*>(board) ? EEntryLayout::Answers
+                                             : tracks || credits                     ? EEntryLayout::Footer
+                                                                                     : EEntryLayout::Column;
+            int32_t rank = 0;
             for (int32_t i = 1; i <= 6; ++i) {
                 const SWords& words = layout.entries[i - 1];
                 if (!words.picture) continue;
                 auto* entry = Add<CCoolButton>(package, nullptr);
                 entry->SetTexture(standIn(TextureId(PictureName(words, false))));
                 entry->SetSecondTexture(standIn(TextureId(PictureName(words, true))));
-                PlaceEntry(entry, i, used, answers);
+                PlaceEntry(entry, ++rank, entryLayout);
                 board->SetMenuEntry(i, entry);
+            }
+            if (auto* themes = dynamic_cast<CThemeSelectionQXLBoard*>(board))
+                for (int32_t i = 0; i < static_cast<int32_t>(std::size(kThemes)); ++i)
+                    themes->SetLevelFiltering(i + 1, kThemes[i].filter);
+            if (tracks) AddTrackBoardParts(package, tracks);
+            if (credits) {
+                // The credits' four sizes from the fonts the data set has (24, 18 and the HUD's).
+                credits->SetCreditsFont24(fontStandIn("ID_SCORE_FONT_TRACK_SELECTION"));
+                credits->SetCreditsFont22(fontStandIn("ID_SCORE_FONT_TRACK_SELECTION"));
+                credits->SetCreditsFont18(fontStandIn("ID_SCORE_2P_FONT_TRACK_SELECTION"));
+                credits->SetCreditsFont16(fontStandIn("ID_FONT_HUD"));
             }
         }
 
@@ -302,7 +520,7 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
                 answers[a]->SetTexture(NewTexture(package, "", PictureFile(language, "Confirm" + PictureName(words, false))));
                 answers[a]->SetSecondTexture(
                     NewTexture(package, "", PictureFile(language, "Confirm" + PictureName(words, true))));
-                PlaceEntry(answers[a], a + 1, 2, true);
+                PlaceEntry(answers[a], a + 1, EEntryLayout::Answers);
             }
             if (language == 0) {
                 confirm->SetTitleEnglish(title);
@@ -320,6 +538,7 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
         }
         ok = Save(manager, package, kMenuScreenPackage, error);
     }
+    ok = ok && WriteLevelSelection(manager, error);
     CPackageManager::DestroyInstance();
     outside.clear();
     CFilename::SetDataDirectory(saved);

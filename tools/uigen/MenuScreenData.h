@@ -9,12 +9,16 @@
 namespace brisko::uigen {
 
 constexpr const char* kMenuScreenPackage = "Games\\ZovoVize\\Quillmoor\\MenuScreens.pkg";
+// ID_LEVEL_SELECTOR, the level entries and the game types' common package lists.
+constexpr const char* kLevelSelectionPackage = "Games\\ZovoVize\\Quillmoor\\LevelSelection.pkg";
+// The wall tool's level packages.
+constexpr const char* kLevelPackageFolder = "Games\\ZovoVize\\Quillmoor\\Levels\\";
 constexpr const char* kMenuScreenTextureFolder = "Common\\Textures\\MenuScreens\\";
 
 // Every word picture of the three languages (file names below kMenuScreenTextureFolder).
 std::vector<NamedImage> DrawMenuScreenImages(std::string& error);
 
-// Writes the pictures, the board package and the three language packages under dataFolder
+// Writes the pictures, the board package, the three language packages and the level selection under dataFolder
 // (ending with a slash).
 bool WriteMenuScreenData(const std::string& dataFolder, std::string& error);
 

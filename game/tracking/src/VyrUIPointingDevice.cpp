@@ -50,6 +50,7 @@ void VyrUIPointingDevice::ApplyParams(const VyrUIPointingDeviceParams& params) {
 
 void VyrUIPointingDevice::Reset() {
     active = false;
+    handTracked = false;
     cursorShown = false;
     forcedPosition = snapTarget = CVector2(-1.0f, -1.0f);
     snapRadius = -1.0f;
@@ -82,6 +83,7 @@ bool VyrUIPointingDevice::Activate() {
     translator->Calibrate(skeleton->proximity, joints);
     tracker->translator = std::move(translator);
     active = true;
+    handTracked = true;
     return true;
 }
 
@@ -139,11 +141,13 @@ void VyrUIPointingDevice::Update(float dt) {
     const CVyrTracker* tracker = CVyrTracker::Get();
     const _SSkeletonData* skeleton = TrackerSkeleton();
     if (!active || !context || !skeleton) {
+        handTracked = false;
         HideCursor(dt);
         CancelSnap();
         return;
     }
     if (skeleton->trackingState != KV_SKELETON_TRACKED) {
+        handTracked = false;
         HideCursor(dt);
         CancelSnap();
         return;
@@ -153,10 +157,12 @@ void VyrUIPointingDevice::Update(float dt) {
     const int32_t px = static_cast<int32_t>(static_cast<float>(W - 1) * tracker->pointerX);
     const int32_t py = static_cast<int32_t>(static_cast<float>(H - 1) * tracker->pointerY);
     if (px < 0 || py < 0) {
+        handTracked = false;
         CancelSnap();
         HideCursor(dt);
         return;
     }
+    handTracked = true;
     const CVector2 h(static_cast<float>(px), static_cast<float>(py));
     const float cursorRadius = cursor ? cursor->GetRadius() : 0.0f;
     const bool inZone = IsSet(snapTarget) && snapRadius != -1.0f &&

@@ -148,6 +148,37 @@ TEST_F(PointerFixture, AForcedPositionFreezesTheDeviceUntilTheCursorArrives) {
     device.StoreCursor(nullptr);
 }
 
+// The menus count the pointer as active only while it follows a tracked hand: a lost pointer or
+// lost tracking makes it inactive until the hand is back.
+TEST_F(PointerFixture, WithoutATrackedHandThePointerIsNotActive) {
+    struct Case {
+        const char* what;
+        float x, y;
+        int32_t trackingState;
+        bool active;
+    };
+    const Case cases[] = {
+        {"hand followed", 0.5f, 0.5f, KV_SKELETON_TRACKED, true},
+        {"pointer lost", -1.0f, -1.0f, KV_SKELETON_TRACKED, false},
+        {"hand back", 0.2f, 0.3f, KV_SKELETON_TRACKED, true},
+        {"tracking lost", 0.2f, 0.3f, KV_SKELETON_CALIBRATING, false},
+        {"tracking back", 0.2f, 0.3f, KV_SKELETON_TRACKED, true},
+    };
+    EXPECT_TRUE(device.IsActive()) << "activated from a tracked skeleton";
+    for (const Case& c : cases) {
+        skeleton.trackingState = c.trackingState;
+        Step(c.x, c.y);
+        EXPECT_EQ(device.IsActive(), c.active) << c.what;
+    }
+    // Without the tracker's skeleton frame the hand is gone as well.
+    frame.skeletons = nullptr;
+    Step(0.5f, 0.5f);
+    EXPECT_FALSE(device.IsActive());
+    frame.skeletons = &skeleton;
+    device.Reset();
+    EXPECT_FALSE(device.IsActive());
+}
+
 TEST_F(PointerFixture, ActivationNeedsATrackedSkeleton) {
     device.Reset();
     EXPECT_FALSE(device.IsActive());

@@ -1,13 +1,9 @@
 #include "editorcore/CActionModeBuildGeneric.h"
 
-#include "app/CPlatformMouse.h"
-#include "core/CObjectRegistry.h"
-#include "core/ReportingHooks.h"
 #include "editorcore/CEditionContext.h"
 #include "scene/CSceneFrame.h"
 #include "scene/CSceneGraph.h"
 #include "toolkit/CViewportWindow.h"
-#include "toolkit/CWindowManager.h"
 
 namespace brisko {
 
@@ -23,59 +19,26 @@ Result CActionModeBuildGeneric::Initialize() {
 }
 
 Result CActionModeBuildGeneric::Uninitialize() {
-    DestroyPreview();
+    DestroyNode(Preview);
     return CActionMode::Uninitialize();
 }
 
 void CActionModeBuildGeneric::OnEnter() { SetHint("Click to place objects selected in the asset browser."); }
-void CActionModeBuildGeneric::OnLeave() { DestroyPreview(); }
+void CActionModeBuildGeneric::OnLeave() { DestroyNode(Preview); }
 
-void CActionModeBuildGeneric::DestroyPreview() {
-    CSceneNode* preview = Preview;
-    Preview = nullptr;
-    if (!preview) return;
-    if (CSceneNode* parent = preview->GetParent()) parent->RemoveChild(preview);
-    preview->Uninitialize();
-}
-
-CSceneNode* CActionModeBuildGeneric::CreateObject() const {
-    CBaseClass* object = CObjectRegistry::Get()->CreateObject(ClassName);
-    if (!object) return nullptr;
-    // Only a scene frame can be attached and placed with a local matrix.
-    if (!object->IsKindOf("CSceneFrame")) {
-        object->Uninitialize();
-        return nullptr;
-    }
-    object->Initialize();
-    return static_cast<CSceneNode*>(object);
-}
+CSceneNode* CActionModeBuildGeneric::CreateObject() const { return CreateSceneFrame(ClassName); }
 
 bool CActionModeBuildGeneric::Update(int32_t) {
-    DestroyPreview();
-    CPlatformMouse* mouse = CPlatformMouse::Instance();
-    if (!mouse || mouse->Buttons[0] || mouse->Buttons[1] || mouse->Buttons[2]) return false;
-    CWindowManager* manager = CWindowManager::Instance();
-    CWindow* under = manager ? manager->FindWindowAt(mouse->PositionX, mouse->PositionY) : nullptr;
-    if (!under || !under->IsKindOf("CViewportWindow")) return false;
-    auto* window = static_cast<CViewportWindow*>(under);
-    CIntRect client;
-    window->GetClientRect(client);
-    if (!client.Contains(mouse->PositionX, mouse->PositionY)) return false;
+    DestroyNode(Preview);
+    CRay ray;
+    CViewportWindow* window = PointerRay(ray);
     CVector3 point;
-    if (!FindPlacementPoint(window->ScreenRay(mouse->PositionX - client.left, mouse->PositionY - client.top), window,
-                            point))
-        return false;
+    if (!window || !FindPlacementPoint(ray, window, point)) return false;
     auto* graph = static_cast<CSceneGraph*>(SceneGraph.Get());
     CSceneNode* root = graph ? graph->GetRoot() : nullptr;
     if (!root) return false;
     Preview = CreateObject();
-    if (!Preview) return false;
-    root->AddChild(Preview);
-    auto* frame = static_cast<CSceneFrame*>(Preview);
-    frame->InvalidateTransform();
-    CMatrix matrix = CMatrix::Identity();
-    matrix.SetTranslation(point);
-    frame->SetLocalMatrix(matrix);
+    if (Preview) AttachAt(Preview, root, point);
     return false;
 }
 
@@ -90,7 +53,7 @@ bool CActionModeBuildGeneric::OnMouseDown(int32_t x, int32_t y, int32_t button, 
     if (!root) return true;
     CSceneNode* object = CreateObject();
     if (!object) return true;
-    PlaceAndSelect(object, root, point);
+    PlaceAndSelect(context, object, root, point);
     return true;
 }
 

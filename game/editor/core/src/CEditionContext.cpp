@@ -13,6 +13,7 @@
 #include "editorcore/CActionModeBuildGeneric.h"
 #include "editorcore/CActionsManager.h"
 #include "editorcore/CEditionInterface.h"
+#include "editorcore/CContextualPopup.h"
 #include "editorcore/IEditorDesktop.h"
 #include "editorcore/CEditorStatusPanel.h"
 #include "editorcore/CModeToolbar.h"
@@ -492,8 +493,12 @@ void CEditionContext::OnMouseUp(int32_t x, int32_t y, int32_t button, uint32_t f
     if (button == 1) {
         CWindowManager* manager = CWindowManager::Instance();
         if (manager && manager->IsCaptured()) return;
-        if (!CObjectRegistry::Get()->FindClass("CContextualPopup"))
-            WarnOnce("Warning: CContextualPopup is missing; the right button opens no menu.");
+        CContextualPopup* popup = CContextualPopup::Instance();
+        CViewportWindow* window = CurrentViewportWindow();
+        if (!popup || !window) return;
+        CIntRect client;
+        window->GetClientRect(client);
+        popup->Open(x + client.left, y + client.top, window);
     }
 }
 

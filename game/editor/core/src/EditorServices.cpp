@@ -5,6 +5,7 @@
 
 #include "app/CGame.h"
 #include "app/ShellServices.h"
+#include "core/CObjectRegistry.h"
 #include "core/CPropertyInfo.h"
 #include "core/ClassRegistration.h"
 #include "editorcore/CActionMode.h"
@@ -12,6 +13,8 @@
 #include "editorcore/CActionModeBuildMesh.h"
 #include "editorcore/CActionModeLinkToParent.h"
 #include "editorcore/CActionsManager.h"
+#include "editorcore/CBuildingBlock.h"
+#include "editorcore/CContextualPopup.h"
 #include "editorcore/CEditionContext.h"
 #include "editorcore/CEditionInterface.h"
 #include "editorcore/CEditorStatusPanel.h"
@@ -91,6 +94,7 @@ public:
         CEditionInterface* e = AsEdition(edition);
         if (!e) return nullptr;
         e->CreateWorkspaceWindows();
+        AddStartupActions(CActionsManager::Instance());
         return e->CreateViewportWindow();
     }
     // The workspace's package browser holds the Save button.
@@ -247,6 +251,35 @@ void RenderEditorGizmos(CSceneGraph* graph) {
     const bool show = edition->GetIsInGameMode() ? ReadBoolPreference("ShowGizmosInGame", false)
                                                  : ReadBoolPreference("ShowGizmosInEdition", true);
     if (show && graph->GetRoot()) CSceneGraph::RenderNode(graph->GetRoot(), RENDER_PASS_Gizmos);
+    // The current tool's drawing (drag lines) or the rubber band, over the viewport the context works in.
+    CEditionContext* context = edition->GetEditionContext();
+    CViewportWindow* window = context ? context->CurrentViewportWindow() : nullptr;
+    if (!edition->GetIsInGameMode() && window && window->GetViewport() == CViewport::GetCurrent())
+        context->DrawOverlay();
+}
+
+void AddStartupActions(CActionsManager* actions) {
+    // The scene-frame classes the editor offers to create, in menu order.
+    static const struct {
+        const char* className;
+        const char* displayName;
+    } kClasses[] = {
+        {"CSceneFrame", "Frame"},
+        {"CFreeObject", "Free Object"},
+        {"CSceneLight", "Light"},
+        {"CSceneCamera", "Camera"},
+        {"CGrid", "Grid"},
+    };
+    if (!actions) return;
+    CObjectRegistry* registry = CObjectRegistry::Get();
+    const CClassInfo* frame = registry->FindClass("CSceneFrame");
+    for (const auto& entry : kClasses) {
+        const CClassInfo* info = registry->FindClass(entry.className);
+        const bool known = std::any_of(actions->GetActions().begin(), actions->GetActions().end(),
+                                       [&](const ActionEntry& a) { return a.ClassName == entry.className; });
+        if (info && frame && info->IsDerivedFrom(frame) && !known)
+            actions->AddAction(ActionEntry{entry.displayName, 0, entry.className});
+    }
 }
 
 void RegisterEditorCoreClasses() {
@@ -255,6 +288,7 @@ void RegisterEditorCoreClasses() {
         &CEditorStatusPanel::GetClassInfo, &CModeToolbar::GetClassInfo,     &CSnapContext::GetClassInfo,
         &CGrid::GetClassInfo,             &CActionMode::GetClassInfo,       &CActionModeLinkToParent::GetClassInfo,
         &CActionModeBuildMesh::GetClassInfo, &CActionModeBuildGeneric::GetClassInfo,
+        &CBuildingBlock::GetClassInfo,    &CContextualPopup::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

@@ -331,7 +331,8 @@ CWindow* CDesktopManager::CreateViewport() {
 
 WindowKind::Creator CDesktopManager::Missing(const char* className) {
     return [className]() -> CWindow* {
-        Warn((std::string("Warning: ") + className + " is missing; the workspace cannot open it.").c_str());
+        // Logged rather than boxed: a modal box per missing window would stop every editor start.
+        DebugOutput((std::string("Warning: ") + className + " is missing; the workspace cannot open it.").c_str());
         return nullptr;
     };
 }

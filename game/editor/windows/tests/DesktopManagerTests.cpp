@@ -30,13 +30,21 @@ protected:
         RegisterEditorPropertyClasses();
         RegisterEditorWindowClasses();
         Warnings().clear();
+        Logged().clear();
+        savedLog = DebugOutputHook;
+        DebugOutputHook = [](const char* text) { Logged().push_back(text); };
         desktop = static_cast<CDesktopManager*>(CObjectRegistry::Get()->CreateObject("CDesktopManager"));
         ASSERT_NE(desktop, nullptr);
         ASSERT_EQ(desktop->Initialize(), kOk);
     }
     void TearDown() override {
         if (desktop) desktop->Uninitialize();
+        DebugOutputHook = savedLog;
         EditorFixture::TearDown();
+    }
+    static std::vector<std::string>& Logged() {
+        static std::vector<std::string> lines;
+        return lines;
     }
     const CBaseClass* Inspected() {
         const CPropertyHistoryEntry* entry = desktop->GetPropertyWindow()->BrowseBar->CurrentEntry();
@@ -44,6 +52,7 @@ protected:
     }
 
     CDesktopManager* desktop = nullptr;
+    ReportHook savedLog = nullptr;
 };
 
 TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) {
@@ -72,10 +81,12 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) 
     EXPECT_EQ(open[3], desktop->GetSceneGraphBrowser());
     EXPECT_EQ(open[4], desktop->GetPackageBrowser());
     const char* missing[] = {"CBuildingBlockEditor", "CRenderPipelineBrowser"};
+    // Logged, not boxed: no modal box per missing window at start-up.
     std::string said;
     for (const std::string& w : Warnings()) said += w + "\n";
-    ASSERT_EQ(Warnings().size(), 2u) << said;
-    for (size_t i = 0; i < 2; ++i) EXPECT_NE(Warnings()[i].find(missing[i]), std::string::npos) << Warnings()[i];
+    EXPECT_TRUE(Warnings().empty()) << said;
+    ASSERT_EQ(Logged().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) EXPECT_NE(Logged()[i].find(missing[i]), std::string::npos) << Logged()[i];
 
     struct Placed {
         CWindow* window;

@@ -224,7 +224,9 @@ void CMenuManager::OnCursorMoved(CHudCursor*) {
             const float radius = static_cast<float>(int64_t{r.bottom} - r.top) * 0.5f * 0.8f;
             hook.setWebcamSnapTarget(device, static_cast<float>(cx), static_cast<float>(cy), radius);
         }
-        UpdateFocus(item, device);
+        // The devices share the cursor: one that is not active (a hand pointer without a tracked
+        // hand) must not take the focus onto whatever the cursor was moved over for another.
+        if (device->IsActive()) UpdateFocus(item, device);
     }
 }
 

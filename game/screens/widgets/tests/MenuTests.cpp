@@ -149,6 +149,30 @@ TEST_F(MenuTest, NoActiveDeviceSuspendsAndTheSecondMoveFocusesAgain) {
     EXPECT_EQ(menu->GetFocusedItem(), a);
 }
 
+// In the call that re-enables the focus for the first device, a second device sharing the cursor
+// takes the focus only when it is active itself: a hand pointer without a hand never does.
+TEST_F(MenuTest, OnlyAnActiveSecondDeviceTakesTheFocusInTheReenablingCall) {
+    CCoolButton* a = Button(context, 50, 50, 100, 100);  // under the devices' cursor at (100, 100)
+    for (const bool secondActive : {true, false}) {
+        SCOPED_TRACE(secondActive ? "second active" : "second inactive");
+        pointers[1]->active = secondActive;
+        menu->SuspendFocus(true, true);
+        menu->OnCursorMoved(hudCursor);
+        EXPECT_EQ(menu->FocusState, CMenuManager::kFocusNormal);
+        EXPECT_EQ(menu->GetFocusedItem(), secondActive ? a : nullptr);
+        EXPECT_EQ(a->Hovered, secondActive);
+        // The first device's next move focuses the button under the cursor either way.
+        menu->OnCursorMoved(hudCursor);
+        EXPECT_EQ(menu->GetFocusedItem(), a);
+    }
+    // No active device at all: the moved cursor focuses nothing.
+    menu->SuspendFocus(true, true);
+    pointers[0]->active = pointers[1]->active = false;
+    menu->OnCursorMoved(hudCursor);
+    menu->OnCursorMoved(hudCursor);
+    EXPECT_EQ(menu->GetFocusedItem(), nullptr);
+}
+
 TEST_F(MenuTest, EqualDistancesGoToTheFirstInTheDepthFirstWalk) {
     CCoolButton* outer = Button(context, 50, 50, 100, 100);
     CCoolButton* inner = Button(outer, 0, 0, 100, 100);

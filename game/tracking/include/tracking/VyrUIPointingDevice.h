@@ -39,7 +39,8 @@ public:
 
     VyrUIPointingDevice() { BRISKO_CONSTRUCT_CLASS(); }
 
-    bool IsActive() override { return active; }
+    // Active only while a hand is followed: a pointer without a tracked hand takes no focus.
+    bool IsActive() override { return active && handTracked; }
     void ForceDeactivation() override {}
     void Update(float dt) override;
 
@@ -59,6 +60,8 @@ public:
     float radiusInSparePercent = 0.05f;
     bool instantSnapOut = false;
     bool active = false;
+    // Cleared when the tracker has no tracked hand to follow, set again once it has one.
+    bool handTracked = false;
     bool cursorShown = false;
     CVector2 forcedPosition{-1.0f, -1.0f};
     int32_t snapState = kSnapNone;

@@ -26,9 +26,6 @@ public:
     std::string ClassName;
     CObjectRef SceneGraph;
     CSceneNode* Preview = nullptr;
-
-private:
-    void DestroyPreview();
 };
 
 }  // namespace brisko

@@ -1,6 +1,7 @@
 #pragma once
-// What the edition context asks of the editor workspace, which lives above it: the windows that
-// follow the selection, the asset the build modes place and the package browser's Save button.
+// What the edition context and its tools ask of the editor workspace, which lives above them: the
+// windows that follow the selection, the asset the build modes and the contextual popup place and
+// the package browser's Save button.
 namespace brisko {
 
 class CBaseClass;
@@ -12,7 +13,9 @@ public:
     virtual void OnEditionSelectionChanged() = 0;
     // A node became selected or unselected; false when the workspace has no scene graph browser.
     virtual bool OnNodeSelection(CSceneNode* node, bool selected) = 0;
-    // The asset selected in the asset browser; none without one.
+    // Whether the workspace has an asset browser.
+    virtual bool HasAssetBrowser() = 0;
+    // The asset selected in the asset browser; none without a browser or a selection.
     virtual CBaseClass* GetSelectedAsset() = 0;
     // False when there is no package browser; otherwise its Save button's state and whether the
     // listed current package has a file.

@@ -55,6 +55,7 @@ public:
 
     void OnEditionSelectionChanged() override;
     bool OnNodeSelection(CSceneNode* node, bool selected) override;
+    bool HasAssetBrowser() override { return m_assetBrowser.Get() != nullptr; }
     CBaseClass* GetSelectedAsset() override;
     bool GetSaveButton(bool& enabled, bool& currentHasFile) override;
     void EnableSaveButton(bool enable) override;

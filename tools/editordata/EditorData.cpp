@@ -1,0 +1,126 @@
+#include "EditorData.h"
+
+#include <filesystem>
+
+#include "SampleAssets.h"
+#include "TextureGen.h"
+#include "core/CFilename.h"
+#include "core/CFileStream.h"
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
+#include "core/CStructuredStorage.h"
+#include "core/FilePaths.h"
+#include "editorcore/CContextualPopup.h"
+#include "editorwindows/CDesktopManager.h"
+#include "render/CTextureAsset.h"
+#include "render/CTextureCubeAsset.h"
+
+namespace brisko::editordata {
+
+namespace {
+
+std::filesystem::path Native(const std::string& folder, std::string relative) {
+    for (char& c : relative)
+        if (c == '\\') c = '/';
+    return std::filesystem::path(folder) / relative;
+}
+
+// 64 x 64, squares of 8 texels in orange and dark blue.
+texgen::Image Checker() {
+    texgen::Image image{64, 64, {}};
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x)
+            image.pixels.push_back(((x / 8) + (y / 8)) % 2 ? 0xFFE08020u : 0xFF203060u);
+    return image;
+}
+
+// 32 x 32, a sky blue that lightens towards the bottom.
+texgen::Image Sky() {
+    texgen::Image image{32, 32, {}};
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 32; ++x) {
+            const uint32_t t = static_cast<uint32_t>(y * 4);
+            image.pixels.push_back(0xFF000000u | ((0x40u + t) << 16) | ((0x80u + t) << 8) | 0xF0u);
+        }
+    return image;
+}
+
+// Makes the objects of one package through the object model and saves it in text.
+template <typename Fill>
+bool SavePackage(const char* name, Fill fill, std::string& error) {
+    CPackageManager* manager = CPackageManager::Get();
+    CPackage* package = manager->CreatePackage(MakeFilename(name, kFolderData));
+    fill(package);
+    const bool ok = package && !Failed(manager->SavePackage(package));
+    CPackageManager::DestroyInstance();
+    if (!ok) error = std::string("cannot save ") + name;
+    return ok;
+}
+
+}  // namespace
+
+bool WriteEditorData(const std::string& dataFolder, std::string& error) {
+    const struct {
+        const char* path;
+        texgen::Image image;
+    } pictures[] = {{kCheckerPicture, Checker()}, {kSkyPicture, Sky()}};
+    for (const auto& p : pictures)
+        if (!texgen::WritePngFile(Native(dataFolder, p.path).string(), p.image, error)) return false;
+
+    // The list file in the storage's text syntax: keys and values through the structured storage.
+    {
+        const std::filesystem::path path = Native(dataFolder, kBlockList);
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        CFileStream stream;
+        if (Failed(stream.Open(path.string(), CFileStream::kWrite, false))) {
+            error = "cannot write " + path.string();
+            return false;
+        }
+        CStructuredStorage storage(&stream);
+        for (const tools::BlockShape& b : tools::kEditorBlocks) {
+            storage.BeginKey("Name");
+            storage.WriteString(b.name);
+            storage.BeginKey("Extent");
+            storage.WriteFloat(b.width);
+            storage.WriteFloat(b.height);
+            storage.WriteFloat(b.depth);
+        }
+        storage.Helper().NewLine();
+        if (Failed(stream.Flush())) {
+            error = "cannot write " + path.string();
+            return false;
+        }
+    }
+
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(dataFolder);
+    bool ok = SavePackage(
+        kDesktopPackage,
+        [](CPackage* package) {
+            CBaseClass* desktop = CDesktopManager::CreateInstance();
+            desktop->SetId("ID_DESKTOP_MANAGER");
+            package->AddObject(desktop);
+            CBaseClass* popup = CContextualPopup::CreateInstance();
+            popup->SetId("ID_CONTEXTUAL_POPUP");
+            package->AddObject(popup);
+        },
+        error);
+    ok = ok && SavePackage(
+                   kAssetsPackage,
+                   [](CPackage* package) {
+                       auto* checker = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
+                       checker->SetId("ID_EDITOR_CHECKER_TEXTURE");
+                       checker->StoreAssetFilename(MakeFilename(kCheckerPicture, kFolderData));
+                       package->AddObject(checker);
+                       auto* sky = static_cast<CTextureCubeAsset*>(CTextureCubeAsset::CreateInstance());
+                       sky->SetId("ID_EDITOR_SKY_CUBE");
+                       sky->StoreAssetFilename(MakeFilename(kSkyPicture, kFolderData));
+                       package->AddObject(sky);
+                   },
+                   error);
+    CFilename::SetDataDirectory(saved);
+    return ok;
+}
+
+}  // namespace brisko::editordata

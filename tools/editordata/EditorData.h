@@ -1,0 +1,18 @@
+#pragma once
+// The editor's data on the loose sample files: the workspace package (the desktop manager and the
+// contextual popup), the editor's texture and cube-texture assets on small generated pictures, and
+// the building-block list whose meshes brisko-meshgen writes.
+#include <string>
+
+namespace brisko::editordata {
+
+constexpr const char* kDesktopPackage = "Samples\\Editor\\EditorDesktop.pkg";
+constexpr const char* kAssetsPackage = "Samples\\Editor\\EditorAssets.pkg";
+constexpr const char* kBlockList = "Samples/Editor/Blocks/Blocks.BBK";
+constexpr const char* kCheckerPicture = "Samples\\Editor\\Textures\\Checker.png";
+constexpr const char* kSkyPicture = "Samples\\Editor\\Textures\\Sky.png";
+
+// Writes everything under the data folder (ending in '/'); false with a message on failure.
+bool WriteEditorData(const std::string& dataFolder, std::string& error);
+
+}  // namespace brisko::editordata

@@ -1,0 +1,90 @@
+// The editor's data: the checked-in packages, pictures and building-block list equal the
+// generator's output; the list reads back through the structured storage as three records whose
+// meshes brisko-meshgen wrote beside it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "EditorData.h"
+#include "SampleAssets.h"
+#include "core/CFileStream.h"
+#include "core/CStructuredStorage.h"
+#include "core/ClassRegistration.h"
+#include "editorcore/EditorServices.h"
+#include "editorwindows/CDesktopManager.h"
+#include "render/RenderClasses.h"
+#include "scene/SceneClasses.h"
+
+namespace brisko::test {
+namespace {
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(EditorData, CheckedInFilesEqualTheGeneratorsOutput) {
+    RegisterCoreClasses();
+    RegisterRenderClasses();
+    RegisterSceneClasses();
+    RegisterEditorCoreClasses();
+    static const ClassInfoGetter windows[] = {&CDesktopManager::GetClassInfo};
+    RegisterClassTable(windows, 1);
+    char pattern[] = "/tmp/brisko_editordata_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = std::string(pattern) + "/";
+    std::string error;
+    ASSERT_TRUE(editordata::WriteEditorData(dir, error)) << error;
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        const std::filesystem::path relative = std::filesystem::relative(entry.path(), dir);
+        const std::string shipped = ReadText(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / relative);
+        EXPECT_FALSE(shipped.empty()) << relative << " is not checked in";
+        EXPECT_TRUE(shipped == ReadText(entry.path())) << relative << " differs from the generator's output";
+        ++files;
+    }
+    EXPECT_EQ(files, 5u) << "two packages, two pictures, one list";
+    const std::string desktop = ReadText(std::filesystem::path(dir) / "Samples/Editor/EditorDesktop.pkg");
+    for (const char* text : {"CDesktopManager", "ID_DESKTOP_MANAGER", "CContextualPopup", "ID_CONTEXTUAL_POPUP"})
+        EXPECT_NE(desktop.find(text), std::string::npos) << text;
+    const std::string assets = ReadText(std::filesystem::path(dir) / "Samples/Editor/EditorAssets.pkg");
+    for (const char* text : {"CTextureAsset", "Checker.png", "CTextureCubeAsset", "Sky.png"})
+        EXPECT_NE(assets.find(text), std::string::npos) << text;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+TEST(EditorData, TheBlockListReadsAsThreeRecordsWithTheirMeshes) {
+    const std::filesystem::path list = std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / editordata::kBlockList;
+    CFileStream stream;
+    ASSERT_FALSE(Failed(stream.Open(list.string(), CFileStream::kRead, false)));
+    CStructuredStorage storage(&stream);
+    ASSERT_FALSE(storage.IsBinary());
+    size_t record = 0;
+    for (const tools::BlockShape& block : tools::kEditorBlocks) {
+        std::string name;
+        float extent[3] = {};
+        storage.ReadKey("Name");
+        storage.Helper().ReadString(name);
+        storage.ReadKey("Extent");
+        for (float& e : extent) storage.Helper().ReadFloat(e);
+        EXPECT_EQ(name, block.name) << record;
+        EXPECT_FLOAT_EQ(extent[0], block.width) << record;
+        EXPECT_FLOAT_EQ(extent[1], block.height) << record;
+        EXPECT_FLOAT_EQ(extent[2], block.depth) << record;
+        const std::filesystem::path mesh = list.parent_path() / (std::string(block.name) + ".3DO");
+        EXPECT_TRUE(std::filesystem::is_regular_file(mesh)) << mesh;
+        ++record;
+    }
+    EXPECT_EQ(record, 3u);
+    // Nothing but the end of the line follows the last record.
+    char c = 0;
+    while (!Failed(storage.Helper().ReadChar(c)) && (c == '\n' || c == ' ')) {}
+    EXPECT_TRUE(stream.IsEof());
+}
+
+}  // namespace
+}  // namespace brisko::test

@@ -18,6 +18,7 @@
 #include "editorcore/CEditionContext.h"
 #include "editorcore/CEditionInterface.h"
 #include "editorcore/CEditorStatusPanel.h"
+#include "editorcore/CUserSettingsManager.h"
 #include "editorcore/CModeToolbar.h"
 #include "editorcore/IEditorDesktop.h"
 #include "editortools/CEditionPreferences.h"
@@ -289,6 +290,7 @@ void RegisterEditorCoreClasses() {
         &CGrid::GetClassInfo,             &CActionMode::GetClassInfo,       &CActionModeLinkToParent::GetClassInfo,
         &CActionModeBuildMesh::GetClassInfo, &CActionModeBuildGeneric::GetClassInfo,
         &CBuildingBlock::GetClassInfo,    &CContextualPopup::GetClassInfo,
+        &CUserSettingsManager::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

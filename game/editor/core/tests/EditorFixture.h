@@ -38,6 +38,7 @@
 #include "toolkit/CLabel.h"
 #include "toolkit/CViewportWindow.h"
 #include "toolkit/CWindowManager.h"
+#include "toolkit/CWindowShared.h"
 #include "toolkit/ToolkitClasses.h"
 
 namespace brisko::test {
@@ -65,6 +66,16 @@ public:
     }
     std::vector<float> updates;
 };
+
+// Skins and fonts read from `sourceData`; the test's own data folder stays the data directory, so
+// files the test writes stay in it.
+inline Result InitializeWindowShared(const char* sourceData) {
+    const std::string dataDirectory = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(sourceData);
+    const Result result = CWindowShared::Get()->Initialize();
+    CFilename::SetDataDirectory(dataDirectory);
+    return result;
+}
 
 inline bool Near(const CVector3& a, const CVector3& b, float eps = 1e-4f) {
     return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps;

@@ -2,8 +2,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
-#include <iostream>
 
 #include "core/CClassInfo.h"
 #include "core/CObjectIdTable.h"
@@ -12,6 +10,9 @@
 #include "core/Converters.h"
 #include "core/PropertyAccessors.h"
 #include "editorbrowsers/CClipboard.h"
+#include "editorcore/CEditionInterface.h"
+#include "editorcore/IEditorDesktop.h"
+#include "editorproperties/CBookmark.h"
 #include "editorproperties/CPropertyUI.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CComboBox.h"
@@ -202,77 +203,15 @@ void CPropertyBrowseBar::OnAddBookmark() {
     std::string path;
     CBaseClass* reference = nullptr;
     BuildBookmarkPath(path, reference);
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        std::cerr << "Warning: CBookmark is missing; the bookmark " << path << " is not kept.\n";
-    }
-}
-
-namespace {
-
-CBaseClass* FollowStep(CBaseClass* object, const std::string& name, int32_t index) {
-    CPropertyInfo* property = object ? object->FindProperty(name) : nullptr;
-    if (!property || property->GetTypeCode() != kTypeObjectPointer) return nullptr;
-    CBaseClass* target = nullptr;
-    if (property->GetCategory() == kCategoryArray) {
-        IPropertyArrayAccessor* accessor = property->GetArrayAccessor();
-        if (index < 0 || !accessor || index >= accessor->GetCount(object)) return nullptr;
-        accessor->GetAt(object, index, &target);
-    } else if (property->GetCategory() == kCategoryValue && index == -1) {
-        property->GetValueAccessor()->GetValue(object, &target);
-    }
-    return target;
-}
-
-}  // namespace
-
-CBaseClass* ResolveBookmarkPath(const std::string& path) {
-    if (path.empty()) return nullptr;
-    CBaseClass* object = nullptr;
-    size_t pos = 0;
-    if (path[0] == '(') {
-        const size_t close = path.find(')');
-        if (close == std::string::npos) return nullptr;
-        const std::string number = path.substr(1, close - 1);
-        char* end = nullptr;
-        const unsigned long long address = std::strtoull(number.c_str(), &end, 16);
-        if (!end || *end != '\0') return nullptr;
-        // Only an address of a live object is taken: the number came from text.
-        const CObjectRefArray& live = CObjectRegistry::Get()->GetLiveObjects();
-        for (size_t i = 0; i < live.Count() && !object; ++i)
-            if (reinterpret_cast<uintptr_t>(live[i]) == address) object = live[i];
-        pos = close + 1;
-    } else if (path[0] == '[') {
-        const size_t close = path.find(']');
-        if (close == std::string::npos) return nullptr;
-        CObjectIdEntry* entry = CObjectIdTable::Global().FindEntry(path.substr(1, close - 1));
-        object = entry ? entry->GetObject() : nullptr;
-        pos = close + 1;
-    } else if (path[0] == '{') {
-        const size_t close = path.find('}');
-        if (close == std::string::npos) return nullptr;
-        CClassInfo* info = CObjectRegistry::Get()->FindClass(path.substr(1, close - 1));
-        if (!info || !info->IsSingleton() || !info->GetFactory()) return nullptr;
-        object = info->GetFactory()();
-        pos = close + 1;
-    } else {
-        return nullptr;
-    }
-    while (object && pos < path.size()) {
-        if (path[pos] != '/') return nullptr;
-        size_t end = path.find('/', pos + 1);
-        if (end == std::string::npos) end = path.size();
-        std::string step = path.substr(pos + 1, end - pos - 1);
-        int32_t index = -1;
-        if (const size_t colon = step.find(':'); colon != std::string::npos) {
-            index = std::atoi(step.c_str() + colon + 1);
-            step.resize(colon);
-        }
-        object = FollowStep(object, step, index);
-        pos = end;
-    }
-    return object;
+    auto* bookmark = static_cast<CBookmark*>(CObjectRegistry::Get()->CreateObject("CBookmark"));
+    if (!bookmark) return;
+    bookmark->Initialize();
+    bookmark->SetPath(path);
+    bookmark->SetTarget(reference);
+    CBookmarksCollection::GetInstance()->Add(bookmark);
+    CEditionInterface* edition = CEditionInterface::Instance();
+    if (auto* desktop = dynamic_cast<IEditorDesktop*>(edition ? edition->GetDesktop() : nullptr))
+        if (CWindow* window = desktop->ShowWindowKind("Bookmarks")) window->SetVisible(true);
 }
 
 }  // namespace brisko

@@ -135,6 +135,8 @@ void CPropertyScrollView::Rebuild(bool keepScroll) {
         object->GetProperties(properties);
         for (CPropertyInfo* property : properties) {
             if (!RowFilter.IsEmpty() && RowFilter(property)) continue;
+            if (std::find(ExcludedNames.begin(), ExcludedNames.end(), property->GetName()) != ExcludedNames.end())
+                continue;
             AddRow(property->GetName(), property);
         }
     }

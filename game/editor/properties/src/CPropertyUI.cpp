@@ -1,7 +1,6 @@
 #include "editorproperties/CPropertyUI.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include "core/CClassInfo.h"
 #include "core/CObjectRegistry.h"
@@ -11,6 +10,7 @@
 #include "editorproperties/CPropertyScrollView.h"
 #include "editorproperties/CPropertySimpleUI.h"
 #include "editorproperties/CPropertyValueColorUI.h"
+#include "editorproperties/CPropertyValueRenderStateUI.h"
 #include "editorproperties/CPropertyWindow.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CEdit.h"
@@ -234,14 +234,7 @@ CPropertyUI* CreatePropertyUI(CPropertyInfo* property, bool inArrayView) {
     case 9: return make(&CPropertyValueMatrixUI::CreateInstance);
     case 11: return make(&CPropertyValueEnumUI::CreateInstance);
     case 12: return make(&CPropertyValuePtrUI::CreateInstance);
-    case 16: {
-        static bool warned = false;
-        if (!warned) {
-            warned = true;
-            std::cerr << "Warning: CPropertyValueRenderStateUI is missing; render-state rows have no editor.\n";
-        }
-        return nullptr;
-    }
+    case 16: return make(&CPropertyValueRenderStateUI::CreateInstance);
     default: return nullptr;
     }
 }

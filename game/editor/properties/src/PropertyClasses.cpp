@@ -1,12 +1,14 @@
 #include "editorproperties/PropertyClasses.h"
 
 #include "core/ClassRegistration.h"
+#include "editorproperties/CBookmark.h"
 #include "editorproperties/CPropertyActionBar.h"
 #include "editorproperties/CPropertyBrowseBar.h"
 #include "editorproperties/CPropertyCompoundUI.h"
 #include "editorproperties/CPropertyObjectUI.h"
 #include "editorproperties/CPropertySimpleUI.h"
 #include "editorproperties/CPropertyValueColorUI.h"
+#include "editorproperties/CPropertyValueRenderStateUI.h"
 #include "editorproperties/CPropertyWindow.h"
 #include "editortools/CEditionPreferences.h"
 
@@ -22,7 +24,8 @@ void RegisterEditorPropertyClasses() {
         &CPropertyValueColorUI::GetClassInfo,   &CPropertyValueVector3UI::GetClassInfo,
         &CPropertyValueMatrixUI::GetClassInfo,  &CPropertyValueEnumUI::GetClassInfo,
         &CPropertyValuePtrUIEdit::GetClassInfo, &CPropertyValuePtrUI::GetClassInfo,
-        &CPropertyValueArrayUI::GetClassInfo,
+        &CPropertyValueArrayUI::GetClassInfo,  &CBookmark::GetClassInfo,
+        &CBookmarksCollection::GetClassInfo,   &CPropertyValueRenderStateUI::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

@@ -54,7 +54,8 @@ protected:
         RegisterToolkitClasses();
         RegisterEditorCoreClasses();
         static const ClassInfoGetter table[] = {&CClipboard::GetClassInfo, &CInspectedSample::GetClassInfo,
-                                                &CInspectedSampleChild::GetClassInfo, &CInspectedOther::GetClassInfo};
+                                                &CInspectedSampleChild::GetClassInfo, &CInspectedOther::GetClassInfo,
+                                                &CRenderStateSample::GetClassInfo};
         RegisterClassTable(table, sizeof table / sizeof table[0]);
         RegisterEditorPropertyClasses();
         UseRecordingDevice();

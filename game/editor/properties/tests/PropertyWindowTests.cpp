@@ -1,6 +1,7 @@
 // The property window's browse bar, action bar and multi-selection bookkeeping, and the
 // edition preferences record.
 #include "PropertyFixture.h"
+#include "editorproperties/CBookmark.h"
 #include "editortools/CEditionPreferences.h"
 #include "render/CRenderer.h"
 #include "toolkit/CButton.h"
@@ -71,6 +72,12 @@ TEST_F(PropertyWindowTest, HistoryBrowsingAndValidation) {
     EXPECT_TRUE(bar->AddBookmarkButton->IsEnabled());
 }
 
+CBaseClass* Resolve(const std::string& path, CBaseClass* target) {
+    CBaseClass* object = nullptr;
+    ResolveBookmarkPath(path, target, object);
+    return object;
+}
+
 TEST_F(PropertyWindowTest, BookmarkPathsAndTheirResolution) {
     CInspectedSample* a = Make();
     CInspectedSample* b = Make();
@@ -92,7 +99,7 @@ TEST_F(PropertyWindowTest, BookmarkPathsAndTheirResolution) {
     std::snprintf(address, sizeof address, "(0x%08llx)", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(a)));
     EXPECT_EQ(path, std::string(address) + "/Items:0");
     EXPECT_EQ(direct, a);
-    EXPECT_EQ(ResolveBookmarkPath(path), b);
+    EXPECT_EQ(Resolve(path, direct), b);
     // A named object restarts the path with its Id.
     bar->PushEntry(0, named, b->FindProperty("Link"), -1);
     bar->PushEntry(1, named, named->FindProperty("Items"), -1);
@@ -100,10 +107,11 @@ TEST_F(PropertyWindowTest, BookmarkPathsAndTheirResolution) {
     bar->BuildBookmarkPath(path, direct);
     EXPECT_EQ(path, "[ID_SAMPLE_NAMED]/Items:1");
     EXPECT_EQ(direct, nullptr);
-    EXPECT_EQ(ResolveBookmarkPath(path), leaf);
-    EXPECT_EQ(ResolveBookmarkPath("[ID_SAMPLE_NAMED]/Items:7"), nullptr);
-    EXPECT_EQ(ResolveBookmarkPath("(0x1)"), nullptr);
-    EXPECT_EQ(ResolveBookmarkPath("{CClipboard}"), CClipboard::GetInstance());
+    EXPECT_EQ(Resolve(path, direct), leaf);
+    EXPECT_EQ(Resolve("[ID_SAMPLE_NAMED]/Items:7", nullptr), nullptr);
+    EXPECT_EQ(Resolve("(0x1)", a), nullptr);
+    CClipboard* clipboard = CClipboard::GetInstance();
+    EXPECT_EQ(Resolve("{CClipboard}", nullptr), clipboard);
 }
 
 TEST_F(PropertyWindowTest, ActionBarModesAndLabels) {

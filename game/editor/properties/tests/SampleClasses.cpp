@@ -51,4 +51,10 @@ void CInspectedOther::RegisterProperties(CClassInfo* ci) {
     RegisterValueProperty<std::string, C>(ci, "Count", &C::GetCount, nullptr, &C::SetCount, std::string("none"));
 }
 
+BRISKO_IMPLEMENT_CLASS(CRenderStateSample, CSceneNode, false)
+void CRenderStateSample::RegisterProperties(CClassInfo* ci) {
+    using C = CRenderStateSample;
+    RegisterRenderStateProperty<C>(ci, "Blend", &C::GetBlend, &C::SetBlend);
+}
+
 }  // namespace brisko::test

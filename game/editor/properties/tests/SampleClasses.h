@@ -10,6 +10,7 @@
 #include "core/CVector3.h"
 #include "core/ClassMacros.h"
 #include "core/Converters.h"
+#include "editorproperties/CRenderStateValue.h"
 #include "scene/CSceneNode.h"
 
 namespace brisko::test {
@@ -115,6 +116,21 @@ public:
     std::string GetCount() const { return count; }
     void SetCount(std::string v) { count = std::move(v); }
     std::string count = "none";
+};
+
+// A scene node with one render-state pair that counts its writes.
+class CRenderStateSample : public CSceneNode {
+    BRISKO_REFLECTED_CLASS(CRenderStateSample, CSceneNode)
+public:
+    CRenderStateSample() { BRISKO_CONSTRUCT_CLASS(); }
+    CRenderStateValue GetBlend() const { return blend; }
+    void SetBlend(CRenderStateValue v) {
+        blend = v;
+        writes.push_back(v);
+    }
+
+    CRenderStateValue blend{27, 0};
+    std::vector<CRenderStateValue> writes;
 };
 
 }  // namespace brisko::test

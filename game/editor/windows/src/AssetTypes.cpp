@@ -1,4 +1,5 @@
 #include "editorwindows/AssetTypes.h"
+#include "editorwindows/AssetDialogs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -239,5 +240,10 @@ std::vector<std::unique_ptr<CAssetType>> CreateEditorAssetTypes() {
     types.push_back(std::make_unique<CTextureCubeAssetType>());
     return types;
 }
+
+void CMeshAssetType::AddAssets(CPackage* package) { CAssetDialogs::AddAssets(this, package); }
+void CMeshAssetType::EditAsset(CAsset* asset) { CAssetDialogs::EditAsset(this, asset); }
+void CTextureAssetType::AddAssets(CPackage* package) { CAssetDialogs::AddAssets(this, package); }
+void CTextureAssetType::EditAsset(CAsset* asset) { CAssetDialogs::EditAsset(this, asset); }
 
 }  // namespace brisko

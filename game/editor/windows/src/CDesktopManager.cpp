@@ -18,6 +18,7 @@
 #include "editorcore/CEditionInterface.h"
 #include "editorproperties/CPropertyBrowseBar.h"
 #include "editorproperties/CPropertyWindow.h"
+#include "editorwindows/CBuildingBlockEditor.h"
 #include "toolkit/CViewportWindow.h"
 #include "toolkit/CWindow.h"
 #include "toolkit/CWindowManager.h"
@@ -111,11 +112,11 @@ Result CDesktopManager::Initialize() {
     RegisterWindowKind("ObjectBrowser", true, true, [this] { return CreateObjectBrowser(); });
     RegisterWindowKind("SceneGraphBrowser", true, true, [this] { return CreateSceneGraphBrowser(); });
     RegisterWindowKind("PackageBrowser", true, true, [this] { return CreatePackageBrowser(); });
-    RegisterWindowKind("BuildingBlockEditor", true, true, Missing("CBuildingBlockEditor"));
+    RegisterWindowKind("BuildingBlockEditor", true, true, [this] { return CreateBuildingBlockEditor(); });
     RegisterWindowKind("Viewport", false, false, [this] { return CreateViewport(); });
-    RegisterWindowKind("PropertyGraph", true, false, Missing("CPropertyGraph"));
+    RegisterWindowKind("PropertyGraph", true, false, [this] { return CreatePropertyGraph(); });
     RegisterWindowKind("RenderPipelineBrowser", true, true, Missing("CRenderPipelineBrowser"));
-    RegisterWindowKind("Bookmarks", true, false, Missing("CBookmarksWindow"));
+    RegisterWindowKind("Bookmarks", true, false, [this] { return CreateBookmarksWindow(); });
     return kOk;
 }
 
@@ -217,6 +218,14 @@ bool CDesktopManager::OnNodeSelection(CSceneNode* node, bool selected) {
     return true;
 }
 
+CWindow* CDesktopManager::ShowWindowKind(const std::string& kindName) {
+    WindowKind* kind = FindWindowKind(kindName);
+    if (!kind) return nullptr;
+    CWindow* window = kind->Unique && !kind->Instances.empty() ? kind->Instances.front() : OpenWindow(kind);
+    if (window) window->SetVisible(true);
+    return window;
+}
+
 void CDesktopManager::OnEditionSelectionChanged() {
     if (CPropertyWindow* window = GetPropertyWindow()) window->OnEditionSelectionChanged();
 }
@@ -263,6 +272,34 @@ CWindow* CDesktopManager::CreateSceneGraphBrowser() {
     CBaseClass* graph = game ? game->GetActiveSceneGraph() : nullptr;
     if (!graph && edition) graph = edition->GetSceneGraph();
     if (graph && graph->IsKindOf("CSceneGraph")) window->SetSceneGraph(static_cast<CSceneGraph*>(graph));
+    return window;
+}
+
+CWindow* CDesktopManager::CreateBuildingBlockEditor() {
+    auto* window = static_cast<CBuildingBlockEditor*>(CObjectRegistry::Get()->CreateObject("CBuildingBlockEditor"));
+    if (!window) return nullptr;
+    m_buildingBlockEditor.Set(window);
+    window->EditionInterface = GetEditionInterface();
+    Frame(window, "Building block editor", 1100, 60, 0, 0, 100, 100);
+    window->SetName("BuildingBlockEditor");
+    return window;
+}
+
+CWindow* CDesktopManager::CreatePropertyGraph() {
+    CWindow* window = static_cast<CWindow*>(CObjectRegistry::Get()->CreateObject("CPropertyGraph"));
+    if (!window) return nullptr;
+    m_propertyGraph.Set(window);
+    Frame(window, "Property graphical visualization", 1000, 50, 500, 500, 100, 100);
+    window->SetName("PropertyGraph");
+    return window;
+}
+
+CWindow* CDesktopManager::CreateBookmarksWindow() {
+    CWindow* window = static_cast<CWindow*>(CObjectRegistry::Get()->CreateObject("CBookmarksWindow"));
+    if (!window) return nullptr;
+    m_bookmarks.Set(window);
+    Frame(window, "Bookmarks", 700, 60, 600, 200, 200, 100);
+    window->SetName("Bookmarks");
     return window;
 }
 

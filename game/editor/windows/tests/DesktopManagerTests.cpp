@@ -14,6 +14,7 @@
 #include "editorproperties/CPropertyBrowseBar.h"
 #include "editorproperties/CPropertyWindow.h"
 #include "editorproperties/PropertyClasses.h"
+#include "editorwindows/CBuildingBlockEditor.h"
 #include "editorwindows/CDesktopManager.h"
 #include "editorwindows/EditorWindowClasses.h"
 #include "toolkit/CComboBox.h"
@@ -74,19 +75,20 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) 
 
     // The kinds that exist open, in order; each permanent kind without its class says so.
     const std::vector<CWindow*>& open = desktop->GetOpenWindows();
-    ASSERT_EQ(open.size(), 5u);
+    ASSERT_EQ(open.size(), 6u);
     EXPECT_EQ(open[0], desktop->GetPropertyWindow());
     EXPECT_EQ(open[1], desktop->GetAssetBrowser());
     EXPECT_EQ(open[2], desktop->GetObjectBrowser());
     EXPECT_EQ(open[3], desktop->GetSceneGraphBrowser());
     EXPECT_EQ(open[4], desktop->GetPackageBrowser());
-    const char* missing[] = {"CBuildingBlockEditor", "CRenderPipelineBrowser"};
+    ASSERT_TRUE(open[5]->IsKindOf("CBuildingBlockEditor"));
+    EXPECT_EQ(static_cast<CBuildingBlockEditor*>(open[5])->EditionInterface, edition);
     // Logged, not boxed: no modal box per missing window at start-up.
     std::string said;
     for (const std::string& w : Warnings()) said += w + "\n";
     EXPECT_TRUE(Warnings().empty()) << said;
-    ASSERT_EQ(Logged().size(), 2u);
-    for (size_t i = 0; i < 2; ++i) EXPECT_NE(Logged()[i].find(missing[i]), std::string::npos) << Logged()[i];
+    ASSERT_EQ(Logged().size(), 1u);
+    EXPECT_NE(Logged()[0].find("CRenderPipelineBrowser"), std::string::npos) << Logged()[0];
 
     struct Placed {
         CWindow* window;
@@ -99,7 +101,8 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) 
                              {open[2], "Object Browser", CIntRect(10, 530, 320, 820), {147, 134}},
                              // Its own size, widened to the filter bar's minimum.
                              {open[3], "Scene Graph Browser", CIntRect(1300, 680, 1634, 970), {100, 100}},
-                             {open[4], "Package Browser", CIntRect(340, 530, 655, 820), {147, 134}}};
+                             {open[4], "Package Browser", CIntRect(340, 530, 655, 820), {147, 134}},
+                             {open[5], "Building block editor", CIntRect(1100, 60, 1400, 170), {100, 100}}};
     for (const Placed& p : placed) {
         EXPECT_EQ(p.window->GetParent(), workspace) << p.caption;
         EXPECT_EQ(p.window->GetDecoratorType(), DECORATOR_TitleFrame) << p.caption;
@@ -137,14 +140,14 @@ TEST_F(DesktopManagerTest, ViewportsCascadeAndHandTheGameOnWhenClosed) {
     second->onClose(second);
     EXPECT_EQ(game.GetViewportWindow(), nullptr);
     EXPECT_TRUE(viewports->Instances.empty());
-    EXPECT_EQ(desktop->GetOpenWindows().size(), 5u);
+    EXPECT_EQ(desktop->GetOpenWindows().size(), 6u);
 
     // A permanent window is hidden, not destroyed.
     CPropertyWindow* properties = desktop->GetPropertyWindow();
     properties->onClose(properties);
     EXPECT_FALSE(properties->IsVisible());
     EXPECT_EQ(desktop->GetPropertyWindow(), properties);
-    EXPECT_EQ(desktop->GetOpenWindows().size(), 5u);
+    EXPECT_EQ(desktop->GetOpenWindows().size(), 6u);
     edition->SetGame(nullptr);
 }
 

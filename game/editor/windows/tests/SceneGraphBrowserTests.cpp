@@ -13,6 +13,7 @@
 #include "editorbrowsers/EditorBrowserClasses.h"
 #include "editorproperties/PropertyClasses.h"
 #include "editorwindows/CDesktopManager.h"
+#include "editorwindows/EditorWindowClasses.h"
 #include "scene/CSceneCamera.h"
 #include "sceneobjects/CMeshInstance.h"
 #include "toolkit/CButton.h"
@@ -28,8 +29,7 @@ protected:
         EditorFixture::SetUp();
         RegisterEditorBrowserClasses();
         RegisterEditorPropertyClasses();
-        static const ClassInfoGetter table[] = {&CDesktopManager::GetClassInfo};
-        RegisterClassTable(table, 1);
+        RegisterEditorWindowClasses();
         desktop = static_cast<CDesktopManager*>(CDesktopManager::CreateInstance());
         ASSERT_EQ(desktop->Initialize(), kOk);
         browser = desktop->GetSceneGraphBrowser();

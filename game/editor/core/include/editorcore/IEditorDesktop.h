@@ -1,11 +1,14 @@
 #pragma once
 // What the edition context and its tools ask of the editor workspace, which lives above them: the
-// windows that follow the selection, the asset the build modes and the contextual popup place and
-// the package browser's Save button.
+// windows that follow the selection, the asset the build modes and the contextual popup place, the
+// package browser's Save button, and showing a window by its kind.
+#include <string>
+
 namespace brisko {
 
 class CBaseClass;
 class CSceneNode;
+class CWindow;
 
 class IEditorDesktop {
 public:
@@ -15,6 +18,8 @@ public:
     virtual bool OnNodeSelection(CSceneNode* node, bool selected) = 0;
     // Whether the workspace has an asset browser.
     virtual bool HasAssetBrowser() = 0;
+    // The oldest open window of a unique kind, else a new one; none without that kind.
+    virtual CWindow* ShowWindowKind(const std::string& kindName) = 0;
     // The asset selected in the asset browser; none without a browser or a selection.
     virtual CBaseClass* GetSelectedAsset() = 0;
     // False when there is no package browser; otherwise its Save button's state and whether the

@@ -59,8 +59,4 @@ public:
     CDelegate<void()> HistoryCallback;
 };
 
-// The object a bookmark path names, or null: "(0x...)" an address among the live objects,
-// "[Id]" an object Id, "{Class}" a singleton; then "/Property" and "/Array:index" steps.
-CBaseClass* ResolveBookmarkPath(const std::string& path);
-
 }  // namespace brisko

@@ -53,6 +53,8 @@ public:
     int32_t EditorX = 110, EditorY = 10, EditorWidth = 100, EditorHeight = 22;
     int32_t RowCount = 0;
     bool RebuildRequested = false;
+    // Properties the rebuild makes no row for.
+    std::vector<std::string> ExcludedNames;
     CDelegate<bool(CPropertyInfo*)> RowFilter;
 
 private:

@@ -18,6 +18,8 @@ class CMeshAssetType : public CAssetType {
 public:
     CMeshAssetType();
     ~CMeshAssetType() override;
+    void AddAssets(CPackage* package) override;
+    void EditAsset(CAsset* asset) override;
     std::string GetImportExtension() override { return "3DO"; }
     CWindow* CreatePreviewPanel(CWindow* parent) override;
     void ReleasePreviewPanel() override;
@@ -43,6 +45,8 @@ class CTextureAssetType : public CAssetType {
 public:
     CTextureAssetType();
     ~CTextureAssetType() override;
+    void AddAssets(CPackage* package) override;
+    void EditAsset(CAsset* asset) override;
     std::string GetDescription(CAsset* asset) override;
     CWindow* CreatePreviewPanel(CWindow* parent) override;
     void ReleasePreviewPanel() override;

@@ -56,6 +56,7 @@ public:
     void OnEditionSelectionChanged() override;
     bool OnNodeSelection(CSceneNode* node, bool selected) override;
     bool HasAssetBrowser() override { return m_assetBrowser.Get() != nullptr; }
+    CWindow* ShowWindowKind(const std::string& kindName) override;
     CBaseClass* GetSelectedAsset() override;
     bool GetSaveButton(bool& enabled, bool& currentHasFile) override;
     void EnableSaveButton(bool enable) override;
@@ -78,6 +79,9 @@ private:
     CWindow* CreateObjectBrowser();
     CWindow* CreateViewport();
     CWindow* CreateSceneGraphBrowser();
+    CWindow* CreateBookmarksWindow();
+    CWindow* CreatePropertyGraph();
+    CWindow* CreateBuildingBlockEditor();
     CWindow* CreateAssetBrowser();
     // Shows the object in the property window's browse bar.
     void InspectObject(CBaseClass* object);

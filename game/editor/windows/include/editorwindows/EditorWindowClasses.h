@@ -1,8 +1,7 @@
 #pragma once
-
+// Registers the workspace and the editor windows with the object registry.
 namespace brisko {
 
-// Registers the workspace and the asset classes of the editor windows.
 void RegisterEditorWindowClasses();
 
 }  // namespace brisko

@@ -170,6 +170,10 @@ public:
         m_toolTip = text;
         m_hasToolTip = true;
     }
+    void ClearToolTip() {
+        m_toolTip.clear();
+        m_hasToolTip = false;
+    }
     const std::string& GetToolTip() const { return m_toolTip; }
     bool HasToolTip() const { return m_hasToolTip; }
 

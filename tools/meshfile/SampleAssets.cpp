@@ -121,6 +121,67 @@ CMeshFileReader MakeHero() {
     return m;
 }
 
+namespace {
+
+// The tracking figure: the 22 bones the depth animation applier drives by default, in
+// skeleton order, each at identity rest orientation; half of them carry a box.
+struct FigureBone {
+    const char* name;
+    int32_t parent;
+    MeshFloat3 joint;   // in mesh space
+    float half;         // half size of its box, 0 for none
+};
+const FigureBone kFigure[] = {
+    {"Ground", -1, {0, 0, 0}, 0},
+    {"Pelvis", 0, {0, kTrackingFigurePelvisHeight, 0}, 0.12f},
+    {"Spine", 1, {0, 1.2f, 0}, 0.11f},
+    {"Sternum", 2, {0, 1.45f, 0}, 0.1f},
+    {"SkullBase", 3, {0, 1.6f, 0}, 0},
+    {"Head", 4, {0, 1.7f, 0}, 0.1f},
+    {"LeftClavicle", 3, {-0.05f, 1.45f, 0}, 0},
+    {"LeftShoulder", 6, {-0.2f, 1.45f, 0}, 0.05f},
+    {"LeftShoulderTwist", 7, {-0.35f, 1.45f, 0}, 0},
+    {"LeftElbow", 7, {-0.5f, 1.45f, 0}, 0.045f},
+    {"LeftHand", 9, {-0.78f, 1.45f, 0}, 0.04f},
+    {"RightClavicle", 3, {0.05f, 1.45f, 0}, 0},
+    {"RightShoulder", 11, {0.2f, 1.45f, 0}, 0.05f},
+    {"RightShoulderTwist", 12, {0.35f, 1.45f, 0}, 0},
+    {"RightElbow", 12, {0.5f, 1.45f, 0}, 0.045f},
+    {"RightHand", 14, {0.78f, 1.45f, 0}, 0.04f},
+    {"LeftHip", 1, {-0.1f, 0.95f, 0}, 0.06f},
+    {"LeftKnee", 16, {-0.1f, 0.5f, 0}, 0.05f},
+    {"LeftFoot", 17, {-0.1f, 0.05f, 0}, 0.05f},
+    {"RightHip", 1, {0.1f, 0.95f, 0}, 0.06f},
+    {"RightKnee", 19, {0.1f, 0.5f, 0}, 0.05f},
+    {"RightFoot", 20, {0.1f, 0.05f, 0}, 0.05f},
+};
+constexpr int32_t kFigureFirstBoneId = 100;
+
+}  // namespace
+
+CMeshFileReader MakeTrackingFigure() {
+    CMeshFileReader m;
+    m.meshTransform.Scale = {1, 1, 1};
+    m.AddMaterial(0);
+    m.materials[0].Name = "TrackingFigure";
+    m.materials[0].Diffuse = {0.55f, 0.7f, 0.85f};
+    AddSquareTexCoords(m);
+    for (int32_t i = 0; i < static_cast<int32_t>(sizeof kFigure / sizeof kFigure[0]); ++i) {
+        const FigureBone& b = kFigure[i];
+        const int32_t id = kFigureFirstBoneId + i;
+        m.AddBone(id, b.parent < 0 ? -1 : kFigureFirstBoneId + b.parent, b.name);
+        m.bones.back().Translation = b.parent < 0 ? b.joint : Sub(b.joint, kFigure[b.parent].joint);
+        m.bones.back().Scale = {1, 1, 1};
+        m.AddSkinBone(id, b.name);
+        m.skinBones.back().Translation = b.joint;
+        m.skinBones.back().Scale = {1, 1, 1};
+        if (b.half > 0)
+            AddBox(m, {b.joint.x - b.half, b.joint.y - b.half, b.joint.z - b.half},
+                   {b.joint.x + b.half, b.joint.y + b.half, b.joint.z + b.half}, id);
+    }
+    return m;
+}
+
 CMeshFileReader MakeHeroWalk() {
     CMeshFileReader a;
     for (int32_t i = 0; i < kPartCount; ++i) a.AddBone(kFirstBoneId + i, -1, kParts[i].name);
@@ -284,6 +345,8 @@ std::vector<SampleFile> SampleFiles() {
         {"Common/Objects/Gems/GemPath.ANM", Text(MakeGemPath(), true)},
         {"Common/Objects/Bumpers/Bumper.3DO", Text(MakeBumper(), false)},
         {"Common/Objects/Bumpers/Bumper.ANM", Text(MakeBumperAnimation(), true)},
+        {"Common/Objects/Primitives/Sphere.3DO", Text(MakeSphere(8, 12), false)},
+        {kTrackingFigureFile, Text(MakeTrackingFigure(), false)},
     };
     for (const BlockShape& b : kEditorBlocks)
         files.push_back({std::string(kEditorBlocksFolder) + b.name + ".3DO",

@@ -36,6 +36,13 @@ CMeshFileReader MakeBumper();
 // rest to frame 20, approach to frame 100, strike to frame 114.
 CMeshFileReader MakeBumperAnimation();
 
+// The depth animation's test figure: 22 bones named as the applier's defaults (Ground, Pelvis,
+// Spine, ... RightFoot), every rest orientation the identity, the pelvis the given height above
+// the ground bone; facing +z with its left side towards -x.
+inline constexpr float kTrackingFigurePelvisHeight = 1.0f;
+inline constexpr const char* kTrackingFigureFile = "Common/Objects/Tracking/TrackingFigure.3DO";
+CMeshFileReader MakeTrackingFigure();
+
 // The editor's building blocks: name and size, in the order of their list file.
 struct BlockShape {
     const char* name;

@@ -10,6 +10,9 @@
 #include "tracking/CMutex.h"
 #include "tracking/CSynchronizedUlvoImage.h"
 #include "tracking/CUlvo3Bridge.h"
+#include "tracking/CUlvoAnimation.h"
+#include "tracking/CUlvoAnimationApplier.h"
+#include "tracking/CUlvoAvatar.h"
 #include "tracking/CUlvoBridge.h"
 #include "tracking/CUlvoData.h"
 #include "tracking/CUlvoInitParameters.h"
@@ -45,6 +48,9 @@ void RegisterTrackingClasses() {
         &CUlvoUIPointingDevice::GetClassInfo,
         &CUlvoRemotePointingDevice::GetClassInfo,
         &CUlvoUIGestureParameters::GetClassInfo,
+        &CUlvoAnimationApplier::GetClassInfo,
+        &CUlvoAnimation::GetClassInfo,
+        &CUlvoAvatar::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

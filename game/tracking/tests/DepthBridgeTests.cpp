@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,6 +28,7 @@
 #include "platform/os/Event.h"
 #include "tracking/CMutex.h"
 #include "tracking/CUlvo3Bridge.h"
+#include "tracking/CUlvoAnimation.h"
 #include "tracking/CUlvoBridge.h"
 #include "tracking/CUlvoData.h"
 #include "tracking/CUlvoInitParameters.h"
@@ -33,6 +36,19 @@
 #include "tracking/CUlvoRemotePointingDevice.h"
 #include "tracking/CUlvoUIPointingDevice.h"
 #include "tracking/TrackingClasses.h"
+
+// Counts the allocations the game thread makes while a test watches it.
+namespace {
+thread_local bool g_countAllocations = false;
+std::atomic<int64_t> g_allocations{0};
+}  // namespace
+void* operator new(std::size_t size) {
+    if (g_countAllocations) ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace brisko {
 namespace {
@@ -625,6 +641,50 @@ TEST_F(EngineBridge, ParametersCommandsAndUserCounts) {
     EXPECT_TRUE(IsDataAvailable(device, "SCENE.LabelImage"));
     EXPECT_FALSE(IsDataAvailable(device, ""));
     EXPECT_FALSE(IsDataAvailable(device, "NO.SUCH.DATA"));
+}
+
+TEST_F(EngineBridge, AnimationFollowsTheScriptedPersonWithoutAllocating) {
+    CUlvoBridge* bridge = StartBridge();
+    CUlvoPlayer* player = bridge->GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    CUlvoPlayerData* data = player->GetData();
+    auto* animation = static_cast<CUlvoAnimation*>(CUlvoAnimation::CreateInstance());
+    ASSERT_EQ(animation->Initialize(), kOk);
+    animation->UseUlvoJointsPosition = true;
+    ASSERT_TRUE(UpdatesUntil(bridge, [&] { return data->dataReady && data->active; }));
+    // The node-space place of a tracked key point: (-x, z, -y).
+    auto expected = [&](int i) {
+        const CVector3& p = data->skeleton[i];
+        return CVector3(-p.x, p.z, -p.y);
+    };
+    int frames = 0;
+    int64_t allocations = 0;
+    for (int step = 0; step < 40; ++step) {
+        bridge->Update(0.01f);
+        // Held across the update (the mutex is recursive), so both read the same frame.
+        ASSERT_TRUE(bridge->DataMutex->Wait(os::kInfinite));
+        CVector3 pelvis = expected(0), left = expected(6), right = expected(9);
+        g_allocations = 0;
+        g_countAllocations = true;
+        animation->Update(0.01f);
+        g_countAllocations = false;
+        bridge->DataMutex->Release();
+        allocations += g_allocations;
+        constexpr float kTolerance = 1e-5f;
+        pelvis.y = 0.0f;   // no applier: no pelvis height
+        for (auto [got, want] : {std::pair{animation->GetKeyPoints()[0].position, pelvis},
+                                 std::pair{animation->GetKeyPoints()[6].position, left},
+                                 std::pair{animation->GetKeyPoints()[9].position, right}}) {
+            EXPECT_NEAR(got.x, want.x, kTolerance) << step;
+            EXPECT_NEAR(got.y, want.y, kTolerance) << step;
+            EXPECT_NEAR(got.z, want.z, kTolerance) << step;
+        }
+        ++frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(frames, 40);
+    EXPECT_EQ(allocations, 0);
+    animation->Uninitialize();
 }
 
 TEST_F(EngineBridge, PointerTimingAndGestureLimitsReachTheEngine) {

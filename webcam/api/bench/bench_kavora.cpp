@@ -20,10 +20,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Both wake-up benchmarks time one hand-off: from the moment the deliverer signals to the
-// moment the waiting thread runs again (manual time). The deliverer pauses before each signal
-// so that both waiters are asleep when it comes (otherwise the bare waiter, which never misses
-// a signal, is often still running and wakes at no cost). A signal that comes before the
-// waiter has started waiting is not counted; the deliverer then signals again.
+// moment the waiting thread runs again (manual time). A signal that comes before the waiter
+// has started waiting is not counted; the deliverer then signals again.
 struct WakeUps {
     std::mutex lock;
     std::condition_variable changed;
@@ -44,7 +42,6 @@ struct WakeUps {
         const uint64_t before = count;
         for (;;) {
             l.unlock();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
             const auto sent = Clock::now();
             signal();
             l.lock();

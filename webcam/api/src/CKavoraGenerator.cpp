@@ -493,9 +493,10 @@ _EKvStatus CKavoraGenerator::Deliver(std::shared_ptr<T> frame, CStream<T>& strea
         VYR_LOG_AS(s_logger, LogLevel::Error, kWhere, "failed to update frames map");
         return result;
     }
-    if (!stream.IsStarted()) {   // refused, but the part stays in the history
+    result = stream.SetCurrentFrame(frame);
+    if (result != KV_OK) {
         VYR_LOG_AS(s_logger, LogLevel::Error, kWhere, storeFailure);
-        return KV_FAILED;
+        return result;
     }
     uint32_t frameId = 0;
     result = single.GetFrameId(&frameId);
@@ -506,13 +507,6 @@ _EKvStatus CKavoraGenerator::Deliver(std::shared_ptr<T> frame, CStream<T>& strea
     result = EraseHistoryUntilMatch(frameId);
     if (result != KV_OK) {
         VYR_LOG_AS(s_logger, LogLevel::Error, kWhere, "failed to erase frames history");
-        return result;
-    }
-    // Waking the stream's waiters is the last step, so a woken consumer does not wait for the
-    // producer's bookkeeping to finish on a shared core.
-    result = stream.SetCurrentFrame(std::move(frame));
-    if (result != KV_OK) {
-        VYR_LOG_AS(s_logger, LogLevel::Error, kWhere, storeFailure);
         return result;
     }
     VYR_LOG_AS(s_logger, LogLevel::Trace, kWhere, "ended successfully");

@@ -92,9 +92,8 @@ public:
             std::lock_guard lock(m_lock);
             m_currentFrame.swap(frame);
         }
-        frame.reset();   // the previous frame goes outside the lock, before the waiters wake
         kavora::Vyr3DSyncSetEvent(m_newFrameEvent);
-        return KV_OK;
+        return KV_OK;   // the previous frame is released here, outside the lock
     }
 
     _EKvStatus GetCurrentFrame(std::shared_ptr<T>& frame) {

@@ -389,6 +389,7 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
     Request request;
     bool read = false;
     const SImageHeader* chosen = m_currentFrame;
+    int64_t target = 0;
     if (m_firstFrame) {
         request = ReadFrames(sample, flags);
         if (request.result != 0) {
@@ -425,7 +426,7 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
             }
         }
         m_nextFrameTick += tickStep;
-        const int64_t target = m_nextFrameTime;
+        target = m_nextFrameTime;
         m_nextFrameTime += interval;
         // The nearer of the two frames read last; the newer one on a tie.
         chosen = (target - m_previousFrame->m_timeStamp) < (m_currentFrame->m_timeStamp - target) ? m_previousFrame
@@ -436,8 +437,10 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
     }
     if (*sample) m_lastSample = *sample;
     // Time stamps in whole milliseconds put some frames just past a target: the newer frame read
-    // earlier is then still one not handed over, and is the one due now.
-    if (chosen->m_timeStamp <= m_lastDeliveredTime && m_currentFrame->m_timeStamp > m_lastDeliveredTime) {
+    // earlier is then still one not handed over, and is the one due now (within half an interval;
+    // a frame further ahead belongs to a later target).
+    if (chosen->m_timeStamp <= m_lastDeliveredTime && m_currentFrame->m_timeStamp > m_lastDeliveredTime &&
+        m_currentFrame->m_timeStamp - target <= interval / 2) {
         chosen = m_currentFrame;
     }
     const bool fresh = chosen->m_timeStamp > m_lastDeliveredTime;

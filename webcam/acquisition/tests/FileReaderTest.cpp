@@ -362,6 +362,23 @@ TEST(FileReader, PacedPlayerAtTheRecordedRateDeliversEveryFrameOfWholeMillisecon
         EXPECT_EQ(client.headers[i].m_timeStamp, static_cast<int64_t>(codes[i]) * 10000) << i;
 }
 
+TEST(FileReader, PacedPlayerKeepsTheNearestFrameOfASlowerRecording) {
+    const auto folder = Folder("slowernearest");
+    SteppedClock clock;
+    Client client;
+    // Frames every 100 ms played at 30 per second: at the 33 ms target the nearest frame is still
+    // the one at 0, not the frame at 100 ms read to find it.
+    ASSERT_EQ(client.Open(Record(folder / "slower.avi", Codes(6, 0, 100)), 30, 1,
+                          [&](CImageAcquisitionFileReader& s) { s.SetPlaybackClock(clock.Clock()); }),
+              VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitForCompletion());
+    std::lock_guard lock(client.mutex);
+    ASSERT_GE(client.headers.size(), 2u);
+    EXPECT_EQ(client.headers[0].m_timeStamp, 0);
+    EXPECT_EQ(client.headers[1].m_timeStamp, 0);
+}
+
 TEST(FileReader, FailedReadDuringCatchUpCompletesOnce) {
     const auto folder = Folder("failcatchup");
     const auto file = Record(folder / "fail.avi", Codes(30, 0, 10));

@@ -140,16 +140,16 @@ TEST_F(PauseBoardTest, PauseDarkensFreezesAndResumeThroughTheCountdownUndoesIt) 
 TEST_F(PauseBoardTest, EachEntryLeadsWhereTheFlowReadsItAndKeepsTheLevelDark) {
     struct Case {
         const char* name;
-        void (CPauseQXLBoard::*choose)();
+        void (*choose)(CPauseQXLBoard*);
         int32_t entry;
         int32_t result;
         int32_t state;
     };
     const Case cases[] = {
-        {"recalibrate", &CPauseQXLBoard::OnRecalibrateChosen, 3, 3, Flow::kStateCalibration},
-        {"help", &CPauseQXLBoard::OnHelpChosen, 4, 2, Flow::kStateHelp},
-        {"back to menu", &CPauseQXLBoard::OnBackToMenuChosen, 5, 1, Flow::kStateBackToMenu},
-        {"quit", &CPauseQXLBoard::OnQuitChosen, 6, 4, Flow::kStateQuitConfirmation},
+        {"recalibrate", [](CPauseQXLBoard* b) { b->OnRecalibrateChosen(); }, 3, 3, Flow::kStateCalibration},
+        {"help", [](CPauseQXLBoard* b) { b->OnHelpChosen(); }, 4, 2, Flow::kStateHelp},
+        {"back to menu", [](CPauseQXLBoard* b) { b->OnBackToMenuChosen(); }, 5, 1, Flow::kStateBackToMenu},
+        {"quit", [](CPauseQXLBoard* b) { b->OnQuitChosen(); }, 6, 4, Flow::kStateQuitConfirmation},
     };
     MakePause();
     CFlashManager* flash = m_runningLevel->GetFlashManager();
@@ -163,7 +163,7 @@ TEST_F(PauseBoardTest, EachEntryLeadsWhereTheFlowReadsItAndKeepsTheLevelDark) {
         // Entry 2 has no callback.
         EXPECT_TRUE(m_pauseBoard->EntryCallbacks[1].IsEmpty());
         EXPECT_FALSE(m_pauseBoard->EntryCallbacks[static_cast<size_t>(c.entry - 1)].IsEmpty());
-        (m_pauseBoard->*c.choose)();
+        c.choose(m_pauseBoard);
         EXPECT_FLOAT_EQ(m_pauseBoard->GetValidationEffect()->GetPercentageY(), 10.0f * static_cast<float>(c.entry));
         EXPECT_FALSE(m_pauseBoard->BackRequested);
         RunUntilClosed();

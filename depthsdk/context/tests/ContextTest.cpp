@@ -118,7 +118,7 @@ public:
                 for (unsigned int i = 0; i < infos.pixels(); ++i) {
                     ownPixels += image->getRAW()[i] == own;
                 }
-                massZ = mass.get().data.getValue<MV::Vector3>().z;
+                massDepth = mass.get().data.getValue<MV::Vector3>().y;
             }
             // A type that does not match is refused.
             wrongType = frame.get(activeId, MV::typeInfoOf<int>()).getErrorCode();
@@ -149,7 +149,7 @@ public:
     unsigned int labelWidth = 0;
     unsigned int ownPixels = 0;
     unsigned int wrongType = 0;
-    float massZ = 0.0f;
+    float massDepth = 0.0f;
 
 private:
     void note(std::vector<unsigned int>& list, unsigned int value) {
@@ -248,7 +248,7 @@ TEST(Context, AConfiguredHandleRunsTheEngineAndFinalizeStopsEveryCallback) {
         EXPECT_EQ(client.keyPointCount, 21u);
         EXPECT_EQ(client.labelWidth, 80u);
         EXPECT_GT(client.ownPixels, 20u);
-        EXPECT_GT(client.massZ, 1.5f);
+        EXPECT_GT(client.massDepth, 1.5f);
         EXPECT_EQ(client.wrongType, 1283u);
         EXPECT_GT(client.lastFrameId, 0);
         EXPECT_EQ(client.statuses.front(), 1u);

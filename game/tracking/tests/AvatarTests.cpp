@@ -128,6 +128,12 @@ TEST_F(AvatarTest, GroundPointAndMovementScales) {
         ExpectVectorNear(avatar->GetKeyPoints()[6], c.scaled + hand * c.scale, 1e-6f, c.what);
     }
     avatar->ScaleSideMovement = avatar->ScaleForwardMovement = avatar->ScaleAvatar = 1.0f;
+    // A position above the floor still gives a ground point at height 0; heights stay absolute.
+    device.Set("USER1.Position", MV::Vector3(1, 2, 0.5f));
+    avatar->Update(0.0f);
+    ExpectVectorNear(avatar->GetGround(), ground, 0.0f, "raised position");
+    ExpectVectorNear(avatar->GetKeyPoints()[3], CVector3(-1, 1.5f, -2), 0.0f, "head over a raised position");
+    device.Set("USER1.Position", MV::Vector3(1, 2, 0));
     // Mirrored, x is not negated.
     player->Mirror = true;
     avatar->Update(0.0f);

@@ -2,7 +2,11 @@
 // the axes, the ring buffers, the data object found by Id, and the recorder of the selected row.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 #include "EditorFixture.h"
@@ -31,6 +35,35 @@ namespace {
 
 float g_now = 0.0f;
 float Now() { return g_now; }
+
+// Allows the process `extra` bytes of address space beyond what it uses now, for its lifetime
+// (not under the address sanitizer, whose shadow memory needs far more).
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(size_t extra) {
+#if !defined(__SANITIZE_ADDRESS__)
+        std::ifstream statm("/proc/self/statm");
+        size_t pages = 0;
+        if (!(statm >> pages) || getrlimit(RLIMIT_AS, &m_saved) != 0) return;
+        rlimit limited = m_saved;
+        const auto wanted = static_cast<rlim_t>(pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + extra);
+        if (limited.rlim_max != RLIM_INFINITY && limited.rlim_max < wanted) return;
+        limited.rlim_cur = wanted;
+        m_active = setrlimit(RLIMIT_AS, &limited) == 0;
+#else
+        (void)extra;
+#endif
+    }
+    ~AddressSpaceLimit() {
+        if (m_active) setrlimit(RLIMIT_AS, &m_saved);
+    }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    bool m_active = false;
+};
 
 class PropertyGraphTest : public EditorFixture {
 protected:
@@ -161,12 +194,20 @@ TEST_F(PropertyGraphTest, RingBuffersAreResetBoundedAndReadOldestFirst) {
     EXPECT_EQ(data->MinY, -5.0f);
     EXPECT_EQ(data->MaxY, 0.0f);
 
-    // Negative and oversized counts are bounded before the buffers are sized.
+    // Negative and oversized counts are bounded before the buffers are sized. The sizing runs
+    // under an address-space limit, so an unbounded count fails at once instead of filling memory.
     for (const auto& [count, size] : {std::pair{-4, 1}, std::pair{0, 1},
                                       std::pair{std::numeric_limits<int32_t>::max(), CPropertyGraphData::kMaxSamples}}) {
         data->MaxDataCount = count;
-        data->ResetData();
-        EXPECT_EQ(data->Series[0].Samples.size(), static_cast<size_t>(size)) << count;
+        ASSERT_EQ(data->BoundedDataCount(), size) << count;
+        {
+            const AddressSpaceLimit limit(256u << 20);
+            EXPECT_NO_THROW(data->ResetData()) << count;
+            EXPECT_NO_THROW(data->AddSeries()) << count;
+        }
+        for (const CPropertyGraphSeries& series : data->Series)
+            EXPECT_EQ(series.Samples.size(), static_cast<size_t>(size)) << count;
+        data->Series.resize(1);
     }
 }
 

@@ -183,7 +183,14 @@ void CRenderPipelineBrowser::OnResize(int32_t width, int32_t height) {
 void CRenderPipelineBrowser::Update(float elapsed) {
     CWindow::Update(elapsed);
     if (!IsVisible()) return;
-    RefreshViewports();
+    // New viewports are looked for twice a second; one that went is dropped at once.
+    m_sinceRefresh += elapsed;
+    bool gone = false;
+    for (size_t i = 0; i < m_viewports.Count() && !gone; ++i) gone = m_viewports[i] == nullptr;
+    if (gone || !(m_sinceRefresh < kRefreshInterval)) {
+        m_sinceRefresh = 0.0f;
+        RefreshViewports();
+    }
     CopyChosenImage();
 }
 

@@ -215,6 +215,13 @@ TEST_F(RenderPipelineBrowserTest, PipelinesWithoutStepsAndViewportsThatGo) {
     EXPECT_EQ(browser->ViewportChooser->GetSelection(), -1);
     EXPECT_EQ(browser->StepChooser->dropList->RowCount(), 0);
     EXPECT_FALSE(browser->CopyChosenImage());
+
+    // A new viewport is listed at the next look, half a second on.
+    NewViewport(pipeline);
+    browser->Update(0.1f);
+    EXPECT_EQ(browser->ViewportChooser->dropList->RowCount(), 0);
+    browser->Update(CRenderPipelineBrowser::kRefreshInterval);
+    EXPECT_EQ(browser->ViewportChooser->dropList->RowCount(), 1);
     empty->Uninitialize();
 }
 

@@ -29,6 +29,8 @@ public:
     // Channel codes of the channel chooser's rows.
     enum EChannel : int32_t { CHANNEL_B = 0, CHANNEL_G = 1, CHANNEL_R = 2, CHANNEL_A = 3, CHANNEL_RGB = 4, CHANNEL_RGBA = 5 };
     static constexpr const char* kChannelShader = "Common\\Shaders\\Editor\\ChannelCopy.fx";
+    // Seconds between two looks for new viewports.
+    static constexpr float kRefreshInterval = 0.5f;
 
     CRenderPipelineBrowser();
     ~CRenderPipelineBrowser() override;
@@ -36,7 +38,7 @@ public:
     Result Initialize() override;
     Result Uninitialize() override;
     void OnResize(int32_t width, int32_t height) override;
-    // Refreshes the viewport chooser and copies the chosen image.
+    // Refreshes the viewport chooser (now and then) and copies the chosen image.
     void Update(float elapsed) override;
 
     void BuildToolbar();
@@ -85,6 +87,7 @@ private:
     CShaderEffect* m_shader = nullptr;
     bool m_shaderFailed = false;
     bool m_rebuildingViewports = false;
+    float m_sinceRefresh = 0.0f;
 };
 
 }  // namespace brisko

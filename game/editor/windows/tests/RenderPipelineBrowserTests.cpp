@@ -180,6 +180,33 @@ TEST_F(RenderPipelineBrowserTest, ChainKeepsTheTargetNameAcrossSteps) {
     EXPECT_EQ(browser->TargetName, "Light");
 }
 
+// A name listed twice by a step: the last equal row is chosen; names match exactly.
+TEST_F(RenderPipelineBrowserTest, TheLastEqualTargetNameIsChosen) {
+    auto* twice = static_cast<CRenderPipeline*>(CRenderPipeline::CreateInstance());
+    auto* step = static_cast<CRenderPipelineStep*>(CRenderPipelineStep::CreateInstance());
+    step->SetName("Composite");
+    for (const char* output : {"Normal", "Glow", "Normal", "normal"}) step->AddOutputTargetName(output);
+    twice->AddStep(step);
+    CViewport* viewport = NewViewport(twice);
+    browser->RefreshViewports();
+    ASSERT_EQ(browser->ViewportChooser->dropList->RowCount(), 1);
+    struct Case {
+        const char* remembered;
+        int32_t row;
+        const char* name;
+    };
+    for (const Case c : {Case{"Normal", 2, "Normal"}, Case{"Glow", 1, "Glow"}, Case{"NORMAL", 0, "Normal"}}) {
+        browser->TargetName = c.remembered;
+        Choose(browser->ViewportChooser, -1);
+        Choose(browser->ViewportChooser, 0);
+        EXPECT_EQ(browser->TargetChooser->GetSelection(), c.row) << c.remembered;
+        EXPECT_EQ(browser->TargetName, c.name) << c.remembered;
+    }
+    viewports.pop_back();
+    viewport->Uninitialize();
+    twice->Uninitialize();
+}
+
 TEST_F(RenderPipelineBrowserTest, PipelinesWithoutStepsAndViewportsThatGo) {
     auto* empty = static_cast<CRenderPipeline*>(CRenderPipeline::CreateInstance());
     CViewport* bare = NewViewport(empty);

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "DataFrameImpl.h"
 #include "RemoteProtocol.h"
+#include "ScriptedCommands.h"
 #include "TempFolder.h"
 #include "UNE_Core.h"
 #include "mv/ApplicationConfigurator.h"
@@ -29,9 +29,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(60);
 
-// Serves one client: every command is accepted; a wait for its value gets the alias it asked
-// to translate, true for "is the event registered", no attributes, and success for everything
-// else.
+// Serves one client's commands (ScriptedCommands) and pushes what a test hands it.
 class ScriptedServer {
 public:
     ScriptedServer() {
@@ -65,14 +63,9 @@ private:
     void serve() {
         while (!stopping.load()) {
             core.waitReadyType(5).ignoreError();
+            commands.serve();
             uint64_t id = 0;
             MV::ByteString payload;
-            while (core.takeAnyMessage(MV::SendCommand, id, payload)) {
-                accept(id, payload);
-            }
-            while (core.takeAnyMessage(MV::WaitForReturnValue, id, payload)) {
-                answer(id, payload);
-            }
             for (const uint8_t ignored : {MV::FrameRequest, MV::PushMode}) {
                 while (core.takeAnyMessage(ignored, id, payload)) {
                 }
@@ -80,61 +73,10 @@ private:
         }
     }
 
-    void accept(uint64_t id, const MV::ByteString& payload) {
-        MV::remote::CommandRequest request;
-        const MV::Return<void> decoded = MV::remote::decodeRequest(MV::SendCommand, payload, request);
-        uint64_t ticket = 0;
-        if (decoded.succeeded() && !request.ignoreReturnValue) {
-            ticket = nextTicket++;
-            Pending& pending = calls[ticket];
-            pending.name = request.name.ptr();
-            if (request.arguments.size() > 0 &&
-                request.arguments[0].getType().typeID() == MV::TypeTraits<const MV::String&>::id) {
-                pending.text = *static_cast<const MV::String*>(request.arguments[0].getData());
-            }
-        }
-        const MV::ByteString reply = MV::remote::encodeSendReply(decoded, ticket);
-        core.sendMessageWithId(reply.data(), reply.size(), MV::SendCommandReply, id);
-    }
-
-    void answer(uint64_t id, const MV::ByteString& payload) {
-        MV::remote::CommandRequest request;
-        MV::ByteString reply;
-        if (MV::remote::decodeRequest(MV::WaitForReturnValue, payload, request).failed() ||
-            calls.count(request.ticket) == 0) {
-            reply = MV::remote::encodeValueReply(MV::Return<void>("Unknown ticket", 1282, 0), MV::RawData(),
-                                                 request.ticket);
-        } else {
-            const Pending pending = calls[request.ticket];
-            calls.erase(request.ticket);
-            MV::String text = pending.text;
-            bool yes = true;
-            MV::Return<MV::Attributes> attributes{MV::Attributes()};
-            if (pending.name == "SYSTEM.EVENTS.translateAliasCommand") {
-                reply = MV::remote::encodeValueReply(MV::Return<void>::NoError, MV::RawData(&text, false), 0);
-            } else if (pending.name == "SYSTEM.EVENTS.eventIsRegisteredCommand") {
-                reply = MV::remote::encodeValueReply(MV::Return<void>::NoError, MV::RawData(&yes, false), 0);
-            } else if (pending.name == "SYSTEM.EVENTS.getAttributesCommand") {
-                reply = MV::remote::encodeValueReply(MV::Return<void>::NoError, MV::RawData(&attributes, false), 0);
-            } else {
-                reply = MV::remote::encodeValueReply(MV::Return<void>::NoError,
-                                                     MV::RawData(nullptr, request.valueType, false), 0);
-            }
-        }
-        core.sendMessageWithId(reply.data(), reply.size(), MV::WaitForReturnValueReply, id);
-    }
-
-    struct Pending {
-        std::string name;
-        MV::String text;
-    };
-
     MV::UNE_Core core;
     std::thread serving;
     std::atomic<bool> stopping{false};
-    // Touched by the serving thread only.
-    std::map<uint64_t, Pending> calls;
-    uint64_t nextTicket = 1;
+    ScriptedCommands commands{core};
 };
 
 // What the application's listeners saw.

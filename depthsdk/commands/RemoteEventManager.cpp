@@ -82,15 +82,34 @@ Return<String> RemoteEventManager::translateAlias(const String& name) {
     return translateAliasHandle.call(name, 0, 0);
 }
 
+String RemoteEventManager::deliveryKey(const String& name) {
+    {
+        const std::lock_guard<std::mutex> guard(keyLock);
+        const auto found = keys.find(name.ptr());
+        if (found != keys.end()) {
+            return String(found->second.c_str());
+        }
+    }
+    // A failed translation is not kept: the thrown name stands this time and the server is
+    // asked again at the next throw.
+    Return<String> translated = translateAlias(name);
+    if (translated.failed()) {
+        translated.ignoreError();
+        return name;
+    }
+    const String key = translated.get();
+    rememberKey(name, key);
+    return key;
+}
+
+void RemoteEventManager::rememberKey(const String& name, const String& key) {
+    const std::lock_guard<std::mutex> guard(keyLock);
+    keys[name.ptr()] = key.ptr();
+}
+
 Return<void> RemoteEventManager::throwEvent(const String& name, const Array<RawData>& arguments,
                                             const FunctionTypeInfo& type) {
-    Return<String> translated = translateAlias(name);
-    String key = name;
-    if (translated.succeeded()) {
-        key = translated.get();
-    } else {
-        translated.ignoreError();
-    }
+    const String key = deliveryKey(name);
     Return<void> delivered = listeners.deliver(key, arguments, type, name);
     if (delivered.failed()) {
         return delivered;
@@ -127,6 +146,7 @@ Return<void> RemoteEventManager::registerEventListener(const String& name, const
         return translated.toResult();
     }
     const String key = translated.get();
+    rememberKey(name, key);
     Return<bool> registered = [&] {
         const std::lock_guard<std::mutex> guard(queryLock);
         return eventIsRegisteredHandle.call(key, 0, 0);

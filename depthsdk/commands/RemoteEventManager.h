@@ -3,7 +3,9 @@
 // are "SYSTEM.EVENTS." commands of the server; listeners live here, one list per canonical event
 // name, and receive the events the remote device throws in. Thrown arguments are checked
 // against the listeners' signature before any listener runs.
+#include <map>
 #include <mutex>
+#include <string>
 
 #include "mv/BaseEventManager.h"
 #include "mv/CommandHandle.h"
@@ -37,8 +39,16 @@ public:
     Return<void> removeListener(const String& key, const IFunction& listener, const FunctionTypeInfo& type);
 
 private:
+    // The canonical name a thrown event is delivered under.
+    String deliveryKey(const String& name);
+    void rememberKey(const String& name, const String& key);
+
     CommandManager* commandManager;
     EventListenerTable listeners;
+    // Translations the server gave on this connection, by thrown or registered name: a frame's
+    // event would otherwise wait for two round trips to the server before its listeners run.
+    std::mutex keyLock;
+    std::map<std::string, std::string> keys;
     // The handles keep their ticket between send and wait: one call at a time goes through them.
     std::mutex queryLock;
     CommandHandle<String(unsigned int)> getPublicEventNameHandle;

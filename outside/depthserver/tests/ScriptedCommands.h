@@ -4,6 +4,7 @@
 // for a data registration, and an empty value of the asked type for everything else.
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "RemoteProtocol.h"
@@ -26,11 +27,22 @@ public:
         }
     }
 
+    // How many sends of command name arrived.
+    int timesSent(const std::string& name) {
+        const std::lock_guard<std::mutex> guard(sentLock);
+        const auto found = sent.find(name);
+        return found == sent.end() ? 0 : found->second;
+    }
+
 private:
     void accept(uint64_t id, const MV::ByteString& payload) {
         MV::remote::CommandRequest request;
         const MV::Return<void> decoded = MV::remote::decodeRequest(MV::SendCommand, payload, request);
         uint64_t ticket = 0;
+        if (decoded.succeeded()) {
+            const std::lock_guard<std::mutex> guard(sentLock);
+            ++sent[request.name.ptr()];
+        }
         if (decoded.succeeded() && !request.ignoreReturnValue) {
             ticket = nextTicket++;
             Pending& pending = calls[ticket];
@@ -82,4 +94,6 @@ private:
     // Touched by the serving thread only.
     std::map<uint64_t, Pending> calls;
     uint64_t nextTicket = 1;
+    std::mutex sentLock;
+    std::map<std::string, int> sent;
 };

@@ -55,6 +55,8 @@ public:
 
     int port() const { return core.boundPort(); }
 
+    int timesSent(const std::string& name) { return commands.timesSent(name); }
+
     void push(uint8_t type, const MV::ByteString& payload) {
         core.sendMessageWithId(payload.data(), payload.size(), type, 0);
     }
@@ -250,6 +252,34 @@ TEST_F(ScriptedRemote, AnEventWithWrongArgumentsReachesNoListener) {
     ASSERT_TRUE(seen.waitFor([&] { return !seen.statuses.empty(); }));
     const std::lock_guard<std::mutex> guard(seen.lock);
     EXPECT_EQ(seen.statuses, std::vector<unsigned int>{3});
+}
+
+TEST_F(ScriptedRemote, ThrownEventsAskTheServerForTheirNameOnlyOnce) {
+    const char* translate = "SYSTEM.EVENTS.translateAliasCommand";
+    // Registration translated both names; frames and events thrown afterwards ask nothing more.
+    const int registered = server.timesSent(translate);
+    EXPECT_GE(registered, 1);
+    const MV::String name("DEVICE.Status");
+    const MV::Enum value(3);
+    for (int32_t id = 1; id <= 3; ++id) {
+        server.push(MV::DataFramePush, frameOf(id, id));
+        server.push(MV::EventPush, MV::remote::encodeEvent(
+                                       name, MV::detail::packArguments<const MV::String&, const MV::Enum&>(name, value),
+                                       MV::FunctionTraits<MV::ListenerSignatureOf<MV::StatusEvent>>::info()));
+    }
+    ASSERT_TRUE(seen.waitFor([&] { return seen.frameIds.size() == 3 && seen.statuses.size() == 3; }));
+    EXPECT_EQ(server.timesSent(translate), registered);
+    // A name never registered is asked once, at its first throw (events are taken in order, so
+    // the status event after them marks their end).
+    const MV::String other("DEVICE.Unheard");
+    for (const MV::String* thrown : {&other, &other, &name}) {
+        server.push(MV::EventPush,
+                    MV::remote::encodeEvent(
+                        *thrown, MV::detail::packArguments<const MV::String&, const MV::Enum&>(*thrown, value),
+                        MV::FunctionTraits<MV::ListenerSignatureOf<MV::StatusEvent>>::info()));
+    }
+    ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() == 4; }));
+    EXPECT_EQ(server.timesSent(translate), registered + 1);
 }
 
 }  // namespace

@@ -51,6 +51,9 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kFrames = 240;
+// Raw TCP and the frame source run ten times as many frames: a run of 240 lasts a tenth of a
+// second, too short to stand out of a loaded machine's noise.
+constexpr int kFastFrames = 2400;
 constexpr uint32_t kDepthBytes = kWidth * kHeight * 2;
 // Frame id, item count, present flag, the image's type id and description on the remote link.
 constexpr uint32_t kFrameOverhead = 64;
@@ -440,8 +443,8 @@ void BM_RawTcpDepthFrames(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RawTcpDepthFrames)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RemoteDepthFramesFromFrameSource)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawTcpDepthFrames)->Iterations(kFastFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoteDepthFramesFromFrameSource)->Iterations(kFastFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoteDepthFrames)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoteSkeletonFrames)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -119,7 +119,8 @@ void BM_WaitForAndLockAnyFrameWakeUp(benchmark::State& state) {
 }
 BENCHMARK(BM_WaitForAndLockAnyFrameWakeUp)->UseManualTime();
 
-// The whole delivery of one skeleton record with nobody waiting: history, current frame, match.
+// The whole delivery of one skeleton record with nobody waiting: history entry (the history stays
+// at its cap, as the started raw-image stream never delivers), current frame and its event, match check.
 void BM_SkeletonDeliveryPath(benchmark::State& state) {
     CKavoraGenerator generator(std::make_unique<ScriptedMediator>());
     const _SImageDescriptor d{640, 480, 1920, 24, 0, 0, 921600};

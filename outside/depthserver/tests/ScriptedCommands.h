@@ -1,6 +1,7 @@
 #pragma once
 // The command side of a scripted server: every command is accepted; a wait for its value gets
-// the alias it asked to translate, true for "is the event registered", no attributes, data id 0
+// the alias it asked to translate (or what a test made it an alias of, or an error for a name
+// the test made untranslatable), true for "is the event registered", no attributes, data id 0
 // for a data registration, and an empty value of the asked type for everything else.
 #include <cstdint>
 #include <map>
@@ -32,6 +33,19 @@ public:
         const std::lock_guard<std::mutex> guard(sentLock);
         const auto found = sent.find(name);
         return found == sent.end() ? 0 : found->second;
+    }
+
+    // How many translations of the event name alias were asked for.
+    int timesTranslated(const std::string& alias) {
+        const std::lock_guard<std::mutex> guard(sentLock);
+        const auto found = translated.find(alias);
+        return found == translated.end() ? 0 : found->second;
+    }
+
+    // From now on alias translates to canonical; an empty canonical makes its translation fail.
+    void translate(const std::string& alias, const std::string& canonical) {
+        const std::lock_guard<std::mutex> guard(sentLock);
+        aliases[alias] = canonical;
     }
 
 private:
@@ -71,7 +85,15 @@ private:
             MV::Return<int32_t> dataId(0);
             MV::Return<MV::Attributes> attributes{MV::Attributes()};
             MV::RawData value(nullptr, request.valueType, false);
+            bool refused = false;
             if (pending.name == "SYSTEM.EVENTS.translateAliasCommand") {
+                const std::lock_guard<std::mutex> guard(sentLock);
+                ++translated[pending.text.ptr()];
+                const auto found = aliases.find(pending.text.ptr());
+                if (found != aliases.end()) {
+                    refused = found->second.empty();
+                    text = MV::String(found->second.c_str());
+                }
                 value = MV::RawData(&text, false);
             } else if (pending.name == "SYSTEM.EVENTS.eventIsRegisteredCommand") {
                 value = MV::RawData(&yes, false);
@@ -80,7 +102,8 @@ private:
             } else if (pending.name == "DEVICE.registerData") {
                 value = MV::RawData(&dataId, false);
             }
-            reply = MV::remote::encodeValueReply(MV::Return<void>::NoError, value, 0);
+            reply = refused ? MV::remote::encodeValueReply(MV::Return<void>("Unknown event", 1284, 0), MV::RawData(), 0)
+                            : MV::remote::encodeValueReply(MV::Return<void>::NoError, value, 0);
         }
         core.sendMessageWithId(reply.data(), reply.size(), MV::WaitForReturnValueReply, id);
     }
@@ -96,4 +119,6 @@ private:
     uint64_t nextTicket = 1;
     std::mutex sentLock;
     std::map<std::string, int> sent;
+    std::map<std::string, int> translated;
+    std::map<std::string, std::string> aliases;
 };

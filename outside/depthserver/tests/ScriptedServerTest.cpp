@@ -56,6 +56,26 @@ public:
     int port() const { return core.boundPort(); }
 
     int timesSent(const std::string& name) { return commands.timesSent(name); }
+    int timesTranslated(const std::string& alias) { return commands.timesTranslated(alias); }
+    void translate(const std::string& alias, const std::string& canonical) { commands.translate(alias, canonical); }
+
+    // Makes the client leave: a header the client drops, then its farewell. The client's engine
+    // connects again on its own, as to a restarted server.
+    void sendClientAway() {
+        static const char farewell[] = "BYE";
+        core.sendMessageWithId(farewell, 3, MV::Disconnect, 0);
+    }
+    // Whether the count-th connection is up within the patience.
+    bool waitConnection(uint64_t count) {
+        const auto deadline = Clock::now() + kPatience;
+        while (!(core.connectionCount() >= count && core.isConnected())) {
+            if (Clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
 
     void push(uint8_t type, const MV::ByteString& payload) {
         core.sendMessageWithId(payload.data(), payload.size(), type, 0);
@@ -280,6 +300,47 @@ TEST_F(ScriptedRemote, ThrownEventsAskTheServerForTheirNameOnlyOnce) {
     }
     ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() == 4; }));
     EXPECT_EQ(server.timesSent(translate), registered + 1);
+}
+
+TEST_F(ScriptedRemote, EventNameTranslationsAreKeptOnlyWhenGivenAndOnlyForTheirConnection) {
+    const auto pushStatus = [&](const char* thrown, int status = 3) {
+        const MV::String name(thrown);
+        const MV::Enum value(status);
+        server.push(MV::EventPush, MV::remote::encodeEvent(
+                                       name, MV::detail::packArguments<const MV::String&, const MV::Enum&>(name, value),
+                                       MV::FunctionTraits<MV::ListenerSignatureOf<MV::StatusEvent>>::info()));
+    };
+    // An alias reaches the listeners of its canonical name, at every throw, asked for once.
+    server.translate("DEVICE.StatusAlias", "DEVICE.Status");
+    pushStatus("DEVICE.StatusAlias");
+    pushStatus("DEVICE.StatusAlias");
+    ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() == 2; }));
+    EXPECT_EQ(server.timesTranslated("DEVICE.StatusAlias"), 1);
+
+    // A failed translation is asked for again at the next throw (the status event marks the end).
+    server.translate("DEVICE.Unknown", "");
+    pushStatus("DEVICE.Unknown");
+    pushStatus("DEVICE.Unknown");
+    pushStatus("DEVICE.Status");
+    ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() == 3; }));
+    EXPECT_EQ(server.timesTranslated("DEVICE.Unknown"), 2);
+
+    // On the next connection (a restarted server) nothing from the first one holds: the alias
+    // now names another event, and known names are asked for once more.
+    server.translate("DEVICE.StatusAlias", "DEVICE.Other");
+    const int statusAsked = server.timesTranslated("DEVICE.Status");
+    server.sendClientAway();
+    ASSERT_TRUE(server.waitConnection(2));
+    pushStatus("DEVICE.StatusAlias", 7);
+    pushStatus("DEVICE.Status");
+    pushStatus("DEVICE.Status");
+    ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() >= 5; }));
+    {
+        const std::lock_guard<std::mutex> guard(seen.lock);
+        EXPECT_EQ(seen.statuses, std::vector<unsigned int>(5, 3));
+    }
+    EXPECT_EQ(server.timesTranslated("DEVICE.StatusAlias"), 2);
+    EXPECT_EQ(server.timesTranslated("DEVICE.Status"), statusAsked + 1);
 }
 
 }  // namespace

@@ -343,4 +343,43 @@ TEST_F(ScriptedRemote, EventNameTranslationsAreKeptOnlyWhenGivenAndOnlyForTheirC
     EXPECT_EQ(server.timesTranslated("DEVICE.Status"), statusAsked + 1);
 }
 
+TEST_F(ScriptedRemote, ListenersComeAndGoWhileEventsUnderAnAliasArrive) {
+    // Registrations keep translations on the application's threads while the device's thread
+    // reads and fills them for the thrown aliases.
+    server.translate("DEVICE.StatusAlias", "DEVICE.Status");
+    MV::EventManager& events = device->getEventManager();
+    constexpr int kThrown = 60;
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    struct Counter {
+        std::atomic<int> heard{0};
+        void onStatus(const MV::String&, const MV::Enum&) { ++heard; }
+    };
+    std::vector<Counter> others(2);
+    for (Counter& other : others) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 20; ++round) {
+                const char* alias = round % 2 == 0 ? "DEVICE.StatusAlias" : "DEVICE.Status";
+                if (events.registerEventListener(alias, &other, &Counter::onStatus).failed() ||
+                    events.unregisterEventListener(alias, &other, &Counter::onStatus).failed()) {
+                    ++failed;
+                }
+            }
+        });
+    }
+    const MV::String name("DEVICE.StatusAlias");
+    const MV::Enum value(3);
+    for (int i = 0; i < kThrown; ++i) {
+        server.push(MV::DataFramePush, frameOf(i + 1, i));
+        server.push(MV::EventPush, MV::remote::encodeEvent(
+                                       name, MV::detail::packArguments<const MV::String&, const MV::Enum&>(name, value),
+                                       MV::FunctionTraits<MV::ListenerSignatureOf<MV::StatusEvent>>::info()));
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() == kThrown && seen.frameIds.size() == kThrown; }));
+    EXPECT_EQ(failed.load(), 0);
+}
+
 }  // namespace

@@ -1,7 +1,12 @@
 // The row editors of the property window on one object and on a multi-selection.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 #include "PropertyFixture.h"
+#include "editorbrowsers/CFileDialog.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CComboBox.h"
 #include "toolkit/CSlider.h"
@@ -447,6 +452,109 @@ TEST_F(PropertyEditors, CopyPasteAndClearOfRows) {
     window->List->Labels[static_cast<size_t>(Row("Offset"))]->OnChar(22);
     EXPECT_EQ(a->offset, CVector3(9, 8, 7));
     EXPECT_EQ(b->offset, CVector3(9, 8, 7));
+}
+
+TEST_F(PropertyEditors, FileNamesChosenInTheFileDialog) {
+    // A data folder of the test's own with one file in a subfolder.
+    const std::string savedData = CFilename::GetDataDirectory();
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("brisko-filename-row-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data / "Textures");
+    std::ofstream(data / "Textures" / "Wall.png") << "x";
+    CFilename::SetDataDirectory(data.string() + "/");
+    struct Restore {
+        std::string directory;
+        std::filesystem::path folder;
+        ~Restore() {
+            CFilename::SetDataDirectory(directory);
+            std::filesystem::remove_all(folder);
+        }
+    } restore{savedData, data};
+
+    CInspectedSample* a = Make("A");
+    CInspectedSample* b = Make("B");
+    a->file = CFilename("/old/a.png", "", false);
+    Select({a});
+    auto* row = Editor<CPropertyValueFilenameUI>("File");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->browseButton->IsEnabled());
+    auto openDialog = [&](CPropertyValueFilenameUI* editor) {
+        editor->browseButton->onClick();
+        CFileDialog* dialog = editor->fileDialog;
+        EXPECT_NE(dialog, nullptr);
+        if (dialog) EXPECT_EQ(manager->GetModalStack().back(), dialog);
+        return dialog;
+    };
+    auto pick = [](CFileDialog* dialog, const std::string& folder, const std::string& file) {
+        for (const std::string& name : {folder, file}) {
+            int32_t found = -1;
+            for (int32_t r = 0; r < dialog->FileList->RowCount(); ++r)
+                if (dialog->FileList->GetItemText(r) == name) found = r;
+            ASSERT_GE(found, 0) << name;
+            if (name == folder) dialog->FileList->onItemActivated(found);
+            else dialog->FileList->SelectRow(found, true);
+        }
+    };
+
+    CFileDialog* dialog = openDialog(row);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Text().GetText(), "Select file");
+    EXPECT_EQ(dialog->OkButton->Text().GetText(), "Use");
+    EXPECT_EQ(dialog->RootText, CFilename::GetDataDirectory());
+    EXPECT_EQ(dialog->SettingsKey, "CInspectedSample");
+    EXPECT_EQ(dialog->ExtensionFilter, "*");
+    EXPECT_TRUE(dialog->ExistingFilesOnly);
+    EXPECT_FALSE(dialog->MultipleSelection);
+    EXPECT_EQ(window->List->SelectedRow, Row("File"));
+
+    // Cancel writes nothing and releases the dialog.
+    pick(dialog, "Textures", "Wall.png");
+    dialog->CancelButton->onClick();
+    EXPECT_EQ(row->fileDialog, nullptr);
+    EXPECT_TRUE(manager->GetModalStack().empty() || manager->GetModalStack().back() != dialog);
+    EXPECT_EQ(a->file.GetFullPath(), "/old/a.png");
+    EXPECT_FALSE(a->file.IsRelative());
+
+    // A chosen file is written relative to the data folder at once.
+    dialog = openDialog(row);
+    ASSERT_NE(dialog, nullptr);
+    pick(dialog, "Textures", "Wall.png");
+    dialog->OkButton->onClick();
+    EXPECT_EQ(row->fileDialog, nullptr);
+    EXPECT_TRUE(a->file.IsRelative());
+    EXPECT_EQ(a->file.GetRelativePath(), "Textures\\Wall.png");
+    EXPECT_EQ(a->file.GetFullPath(), CFilename::GetDataDirectory() + "Textures\\Wall.png");
+    EXPECT_EQ(row->edit->Text().GetText(), "$\\Textures\\Wall.png");
+
+    // On two objects the chosen file reaches both.
+    Select({a, b});
+    row = Editor<CPropertyValueFilenameUI>("File");
+    dialog = openDialog(row);
+    ASSERT_NE(dialog, nullptr);
+    pick(dialog, "Textures", "Wall.png");
+    dialog->OkButton->onClick();
+    EXPECT_EQ(b->file, a->file);
+
+    // Rows rebuilt while the dialog is open take it with them.
+    Select({a});
+    row = Editor<CPropertyValueFilenameUI>("File");
+    dialog = openDialog(row);
+    ASSERT_NE(dialog, nullptr);
+    Select({b});
+    EXPECT_TRUE(manager->GetModalStack().empty() || manager->GetModalStack().back() != dialog);
+
+    // A read-only file name neither browses nor opens a dialog.
+    auto* readOnly = static_cast<CPropertyValueFilenameUI*>(CreatePropertyUI(a->FindProperty("File"), false));
+    readOnly->Object = a;
+    readOnly->Property = a->FindProperty("File");
+    readOnly->List = window->List;
+    readOnly->Window = window;
+    readOnly->ReadOnly = true;
+    ASSERT_EQ(readOnly->Initialize(), kOk);
+    EXPECT_FALSE(readOnly->browseButton->IsEnabled());
+    readOnly->OnBrowse();
+    EXPECT_EQ(readOnly->fileDialog, nullptr);
+    readOnly->Uninitialize();
 }
 
 TEST_F(PropertyEditors, TabMovesAcrossRows) {

@@ -3,8 +3,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "SampleClasses.h"
@@ -30,6 +33,7 @@
 #include "editorproperties/CPropertyValueColorUI.h"
 #include "editorproperties/CPropertyWindow.h"
 #include "editorproperties/PropertyClasses.h"
+#include "editortools/CPopupMenu.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/window/AcceleratorTable.h"
 #include "platform/window/KeyboardState.h"
@@ -39,6 +43,7 @@
 #include "render/CRenderer.h"
 #include "render/RenderClasses.h"
 #include "render/RenderDevice.h"
+#include "scene/CSceneFrame.h"
 #include "scene/CSceneLight.h"
 #include "scene/SceneClasses.h"
 #include "sceneobjects/CDrawPrimitives.h"
@@ -203,11 +208,30 @@ protected:
         Key(modifier, false);
         Pump(30);
     }
+    // Types text on the server's US keymap: capitals, "#" and ":" with Shift held.
     void TypeText(const std::string& text) {
         for (char c : text) {
-            const std::string keysym = c == '.' ? "period" : c == '-' ? "minus" : std::string(1, c);
-            Tap(keysym.c_str());
+            const bool shifted = std::isupper(static_cast<unsigned char>(c)) || c == '#' || c == ':';
+            std::string keysym = c == '.' ? "period" : c == '-' ? "minus" : c == ' ' ? "space" : c == '#' ? "3"
+                               : c == ':' ? "semicolon" : std::string(1, static_cast<char>(std::tolower(c)));
+            if (shifted) Chord("Shift_L", keysym.c_str());
+            else Tap(keysym.c_str());
         }
+    }
+    // Pumps frames until the probe holds or about ten seconds have passed.
+    bool PumpUntil(const std::function<bool()>& probe) {
+        for (int i = 0; i < 200; ++i) {
+            if (probe()) return true;
+            Pump(50);
+        }
+        return probe();
+    }
+    // A click in the middle of a list row.
+    void ClickRow(CListBox* list, int32_t row) {
+        list->RebuildIfDirty();
+        CIntRect c;
+        list->GetClientRect(c);
+        ClickAt(c.left + 30, c.top + (row - list->firstVisibleRow) * list->rowHeight + list->rowHeight / 2);
     }
     void Click(CWindow* w) {
         // Rows below the list's view are scrolled into it first, as a user would.
@@ -218,12 +242,22 @@ protected:
                 break;
             }
         const CIntRect& r = w->GetAbsoluteRect();
-        const win::Point p = m_window->WindowHandle->ClientToScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // A click at a point of the client area. A click soon after another one nearby would reach
+    // the toolkit as a double click, so the double-click time is waited out first.
+    void ClickAt(int32_t x, int32_t y) {
+        const win::Point p = m_window->WindowHandle->ClientToScreen({x, y});
+        const bool near = std::abs(p.x - m_lastClick.x) <= kDoubleClickRadius && std::abs(p.y - m_lastClick.y) <= kDoubleClickRadius;
+        const Uint32 since = SDL_GetTicks() - m_lastClickTicks;
+        if (m_lastClickTicks != 0 && near && since < kDoubleClickMs) Pump(static_cast<int>(kDoubleClickMs - since));
         ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
         Pump(30);
         ASSERT_TRUE(win::test::FakeButton(m_native, 1, true));
         Pump(30);
         ASSERT_TRUE(win::test::FakeButton(m_native, 1, false));
+        m_lastClick = p;
+        m_lastClickTicks = SDL_GetTicks();
         Pump(30);
     }
     // Clicks into a text box, clears it and types the text.
@@ -234,6 +268,11 @@ protected:
         TypeText(text);
     }
 
+    // Generous bounds of the X server's double click (SDL: 500 ms, 32 pixels).
+    static constexpr Uint32 kDoubleClickMs = 600;
+    static constexpr int kDoubleClickRadius = 40;
+    win::Point m_lastClick{};
+    Uint32 m_lastClickTicks = 0;
     std::filesystem::path m_dir;
     Host m_host;
     std::unique_ptr<CApplicationWindow> m_window;
@@ -312,12 +351,7 @@ TEST_F(PropertyWindowInput, EnumsArraysAndSeveralObjects) {
     ASSERT_TRUE(mood->list->dropList->IsVisible());
     const CIntRect& r = mood->list->dropList->GetAbsoluteRect();
     const int32_t rowHeight = mood->list->dropList->rowHeight;
-    const win::Point p = m_window->WindowHandle->ClientToScreen({r.left + 20, r.top + rowHeight * 2 + rowHeight / 2 + 1});
-    ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
-    Pump(30);
-    ASSERT_TRUE(win::test::FakeButton(m_native, 1, true));
-    Pump(30);
-    ASSERT_TRUE(win::test::FakeButton(m_native, 1, false));
+    ClickAt(r.left + 20, r.top + rowHeight * 2 + rowHeight / 2 + 1);
     Pump();
     EXPECT_EQ(a->mood, SAMPLE_MOOD_Angry);
     EXPECT_NE(LabelOf("Secret"), nullptr);
@@ -350,6 +384,124 @@ TEST_F(PropertyWindowInput, EnumsArraysAndSeveralObjects) {
     EXPECT_EQ(a->offset, CVector3(1, 9, 3));
     EXPECT_EQ(b->offset, CVector3(4, 9, 6));
     EXPECT_EQ(window->ActionBar->SelectionLabel->Text().GetText(), "Item count : 2 (CInspectedSample)");
+}
+
+TEST_F(PropertyWindowInput, ColourTextPointerMenusAndLabelPaste) {
+    CInspectedSample* a = Make("A");
+    CInspectedSample* b = Make("B");
+    CInspectedSample* door = Make("Door");
+    Select({a});
+    // Colour text with shifted characters, read on Enter; Escape brings the colour back.
+    auto* tint = Editor<CPropertyValueColorUI>("Tint");
+    ASSERT_NE(tint, nullptr);
+    Replace(tint->edit, "#FF8000");
+    Tap("Return");
+    ASSERT_TRUE(PumpUntil([&] { return a->tint.r == 1.0f; }));
+    EXPECT_NEAR(a->tint.g, 128 / 255.0f, 1e-5f);
+    EXPECT_EQ(a->tint.b, 0.0f);
+    EXPECT_EQ(tint->edit->Text().GetText(), "R:255 G:128 B:0 A:255");
+    Replace(tint->edit, "R:10 G:20 B:30");
+    Tap("Escape");
+    EXPECT_NEAR(a->tint.g, 128 / 255.0f, 1e-5f);
+    EXPECT_EQ(tint->edit->Text().GetText(), "R:255 G:128 B:0 A:255");
+    Replace(tint->edit, "R:10 G:20 B:30 A:128");
+    Tap("Return");
+    ASSERT_TRUE(PumpUntil([&] { return std::fabs(a->tint.r - 10 / 255.0f) < 1e-5f; }));
+    EXPECT_NEAR(a->tint.g, 20 / 255.0f, 1e-5f);
+    EXPECT_NEAR(a->tint.b, 30 / 255.0f, 1e-5f);
+    EXPECT_NEAR(a->tint.a, 128 / 255.0f, 1e-5f);
+
+    // The pointer menu: a new object of a derived class, then an existing one found by name.
+    auto* link = Editor<CPropertyValuePtrUI>("Link");
+    ASSERT_NE(link, nullptr);
+    Click(link->menuButton);
+    ASSERT_TRUE(PumpUntil([&] { return link->rootMenu->IsShown(); }));
+    ASSERT_EQ(link->rootMenu->GetList()->GetItemText(0), "New object");
+    ClickRow(link->rootMenu->GetList(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return link->classMenu->IsShown(); }));
+    ASSERT_EQ(link->classMenu->GetList()->GetItemText(1), "  CInspectedSampleChild");
+    ClickRow(link->classMenu->GetList(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return a->GetLink() != nullptr; }));
+    m_objects.emplace_back(a->GetLink());
+    EXPECT_EQ(a->GetLink()->GetClassName(), "CInspectedSampleChild");
+    EXPECT_TRUE(PumpUntil([&] { return !link->rootMenu->IsShown() && !link->classMenu->IsShown(); }));
+
+    Click(link->menuButton);
+    ASSERT_TRUE(PumpUntil([&] { return link->rootMenu->IsShown(); }));
+    ASSERT_EQ(link->rootMenu->GetList()->GetItemText(1), "Find object");
+    ClickRow(link->rootMenu->GetList(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return link->findMenu->IsShown(); }));
+    int32_t doorRow = -1;
+    for (size_t i = 0; i < link->findItems.Count(); ++i)
+        if (link->findItems[i] == door) doorRow = static_cast<int32_t>(i);
+    ASSERT_GE(doorRow, 0);
+    ClickRow(link->findMenu->GetList(), doorRow);
+    ASSERT_TRUE(PumpUntil([&] { return a->GetLink() == door; }));
+    EXPECT_TRUE(PumpUntil([&] { return link->text->Text().GetText() == "CInspectedSample:Door"; }));
+
+    // Ctrl+C on A's labels, Ctrl+V on B's: a vector and an object reference; Delete clears.
+    a->offset = CVector3(1, 2, 3);
+    Click(LabelOf("Offset"));
+    Chord("Control_L", "c");
+    ASSERT_TRUE(PumpUntil([&] { return CClipboard::GetInstance()->kind == CClipboard::kVector; }));
+    Select({b});
+    Click(LabelOf("Offset"));
+    Chord("Control_L", "v");
+    EXPECT_TRUE(PumpUntil([&] { return b->offset == CVector3(1, 2, 3); }));
+    Select({a});
+    Click(LabelOf("Link"));
+    Chord("Control_L", "c");
+    ASSERT_TRUE(PumpUntil([&] { return CClipboard::GetInstance()->kind == CClipboard::kObject; }));
+    Select({b});
+    Click(LabelOf("Link"));
+    Chord("Control_L", "v");
+    EXPECT_TRUE(PumpUntil([&] { return b->GetLink() == door; }));
+    Tap("Delete");
+    EXPECT_TRUE(PumpUntil([&] { return b->GetLink() == nullptr; }));
+    EXPECT_EQ(a->GetLink(), door);
+}
+
+TEST_F(PropertyWindowInput, TwoFramesShowUndefinedComponentsAndKeepTheOthers) {
+    auto* f1 = Make<CSceneFrame>("F1");
+    auto* f2 = Make<CSceneFrame>("F2");
+    CMatrix m1 = CMatrix::Identity(), m2 = CMatrix::Identity();
+    m1.m[3][0] = 1;
+    m1.m[3][1] = 2;
+    m1.m[3][2] = 3;
+    m2.m[3][0] = 4;
+    m2.m[3][1] = 2;
+    m2.m[3][2] = 6;
+    f1->SetLocalMatrix(m1);
+    f2->SetLocalMatrix(m2);
+    f1->SetScale(CVector3(1, 1, 1));
+    f2->SetScale(CVector3(2, 1, 1));
+    Select({f1, f2});
+    auto* local = Editor<CPropertyValueMatrixUI>("LocalMatrix");
+    ASSERT_NE(local, nullptr);
+    // Matrix cells are narrow: a differing one shows "#".
+    EXPECT_EQ(local->cells[12]->Text().GetText(), "#");
+    EXPECT_EQ(local->cells[13]->Text().GetText(), "2");
+    EXPECT_EQ(local->cells[14]->Text().GetText(), "#");
+    Replace(local->cells[13], "9");
+    Tap("Return");
+    ASSERT_TRUE(PumpUntil([&] { return f1->GetLocalMatrix().m[3][1] == 9.0f && f2->GetLocalMatrix().m[3][1] == 9.0f; }));
+    m1.m[3][1] = 9;
+    m2.m[3][1] = 9;
+    EXPECT_EQ(f1->GetLocalMatrix(), m1);
+    EXPECT_EQ(f2->GetLocalMatrix(), m2);
+    EXPECT_EQ(local->cells[12]->Text().GetText(), "#");
+    EXPECT_EQ(local->cells[13]->Text().GetText(), "9");
+
+    auto* scale = Editor<CPropertyValueVector3UI>("Scale");
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->boxes[0]->Text().GetText(), kUndefinedText);
+    EXPECT_EQ(scale->boxes[2]->Text().GetText(), "1");
+    Replace(scale->boxes[2], "3");
+    Tap("Return");
+    ASSERT_TRUE(PumpUntil([&] { return f1->GetScale().z == 3.0f && f2->GetScale().z == 3.0f; }));
+    EXPECT_EQ(f1->GetScale(), CVector3(1, 1, 3));
+    EXPECT_EQ(f2->GetScale(), CVector3(2, 1, 3));
+    EXPECT_EQ(window->ActionBar->SelectionLabel->Text().GetText(), "Item count : 2 (CSceneFrame)");
 }
 
 TEST_F(PropertyWindowInput, ALightsTypeRebuildsItsRowsKeepingTheScroll) {
@@ -391,13 +543,7 @@ TEST_F(PropertyWindowInput, AWheelScrolledRowTakesTheClickAndARebuildKeepsTheBar
     ASSERT_LT(scrolled, 0);
     // A click at the last row's place on screen selects that row and no other.
     const CIntRect& r = last->GetAbsoluteRect();
-    const win::Point p = m_window->WindowHandle->ClientToScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
-    Pump(30);
-    ASSERT_TRUE(win::test::FakeButton(m_native, 1, true));
-    Pump(30);
-    ASSERT_TRUE(win::test::FakeButton(m_native, 1, false));
-    Pump(30);
+    ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     EXPECT_EQ(window->List->SelectedRow, static_cast<int32_t>(window->List->Labels.size()) - 1);
     // A rebuild keeps the scroll and the bar shows the same place.
     window->List->Rebuild(true);

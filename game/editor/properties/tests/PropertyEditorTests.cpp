@@ -491,8 +491,8 @@ TEST_F(PropertyEditors, FileNamesChosenInTheFileDialog) {
             for (int32_t r = 0; r < dialog->FileList->RowCount(); ++r)
                 if (dialog->FileList->GetItemText(r) == name) found = r;
             ASSERT_GE(found, 0) << name;
+            dialog->FileList->SelectRow(found, true);
             if (name == folder) dialog->FileList->onItemActivated(found);
-            else dialog->FileList->SelectRow(found, true);
         }
     };
 

@@ -222,11 +222,26 @@ void CPropertyScrollView::OnResize(int32_t width, int32_t height) {
 
 void CPropertyScrollView::Update(float) {
     CBaseClass* object = m_object.Get();
-    if (object && object->GetObjectClassInfo() && object->GetObjectClassInfo()->PropertiesChanged()) return;
+    if (object && object->GetObjectClassInfo() && object->GetObjectClassInfo()->PropertiesChanged()) {
+        // The object drops run-time descriptors (a shader effect reloading): a row left with a
+        // deleted descriptor would read freed memory on the next edit, so the rows are made again.
+        if (RowLostItsDescriptor(object)) Rebuild(true);
+        return;
+    }
     if (ArrayProperty && ElementCount() != static_cast<int32_t>(Editors.size())) Rebuild(false);
     if (RebuildRequested) Rebuild(true);
     for (CPropertyUI* editor : Editors)
         if (editor) editor->Refresh();
+}
+
+bool CPropertyScrollView::RowLostItsDescriptor(CBaseClass* object) const {
+    // Class descriptors live as long as the program; only the shown object's own ones can go.
+    if (ArrayProperty || (Window && Window->MultiSelection)) return false;
+    std::vector<CPropertyInfo*> live;
+    object->GetProperties(live);
+    for (const CPropertyUI* editor : Editors)
+        if (editor && std::find(live.begin(), live.end(), editor->Property) == live.end()) return true;
+    return false;
 }
 
 void CPropertyScrollView::DrawContent() {

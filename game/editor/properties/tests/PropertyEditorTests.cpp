@@ -2,10 +2,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include <unistd.h>
 
 #include "PropertyFixture.h"
+#include "core/Converters.h"
+#include "core/PropertyAccessors.h"
 #include "editorbrowsers/CFileDialog.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CComboBox.h"
@@ -15,6 +18,25 @@ namespace brisko::test {
 namespace {
 
 using PropertyEditors = PropertyFixture;
+
+// A node that adds a descriptor of its own and drops it again, as a reloading shader effect does.
+class CDroppingSample : public CSceneNode {
+    BRISKO_REFLECTED_CLASS(CDroppingSample, CSceneNode)
+public:
+    CDroppingSample() { BRISKO_CONSTRUCT_CLASS(); }
+    void AddGlow() {
+        AddObjectProperty(kTypeBool, "Bool", "Glow", std::make_unique<CPropertyFlagAccessor>(1u << 20, true),
+                          BoolConverter(), BoolSerializer());
+    }
+    void DropGlow() {
+        auto& extra = const_cast<std::vector<CPropertyInfo*>&>(GetExtraProperties());
+        for (CPropertyInfo* p : extra) delete p;
+        extra.clear();
+        GetObjectClassInfo()->SetPropertyListChanged(true);
+    }
+};
+BRISKO_IMPLEMENT_CLASS(CDroppingSample, CSceneNode, false)
+void CDroppingSample::RegisterProperties(CClassInfo*) {}
 
 TEST_F(PropertyEditors, EveryKindOfValueGetsItsEditor) {
     CInspectedSample* a = Make("A");
@@ -555,6 +577,29 @@ TEST_F(PropertyEditors, FileNamesChosenInTheFileDialog) {
     readOnly->OnBrowse();
     EXPECT_EQ(readOnly->fileDialog, nullptr);
     readOnly->Uninitialize();
+}
+
+TEST_F(PropertyEditors, RowsOfADroppedDescriptorAreMadeAgain) {
+    static const ClassInfoGetter table[] = {&CDroppingSample::GetClassInfo};
+    RegisterClassTable(table, 1);
+    auto* node = Make<CDroppingSample>("Effect");
+    node->AddGlow();
+    Select({node});
+    ASSERT_NE(Row("Glow"), -1);
+    const int32_t rows = static_cast<int32_t>(window->List->Labels.size());
+    node->DropGlow();
+    Frame();
+    EXPECT_EQ(Row("Glow"), -1);
+    EXPECT_EQ(static_cast<int32_t>(window->List->Labels.size()), rows - 1);
+    // The rows left read and write their own descriptors.
+    auto* name = Editor<CPropertyValueTextUI>("Name");
+    ASSERT_NE(name, nullptr);
+    Type(name->edit, "Reloaded");
+    EXPECT_EQ(node->GetName(), "Reloaded");
+    // Once the rows match the object again, frames leave them alone.
+    CPropertyUI* before = window->List->Editors.front();
+    Frame();
+    EXPECT_EQ(window->List->Editors.front(), before);
 }
 
 TEST_F(PropertyEditors, TabMovesAcrossRows) {

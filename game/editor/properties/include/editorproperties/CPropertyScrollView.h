@@ -65,6 +65,8 @@ private:
     CPropertyInfo* RowProperty(int32_t row) const;
     int32_t ElementCount() const;
     bool ScrollBarShown() const;
+    // True when a row's descriptor is no longer one of the shown object's.
+    bool RowLostItsDescriptor(CBaseClass* object) const;
 
     CObjectRef m_object;
 };

@@ -510,14 +510,18 @@ TEST_F(PropertyWindowInput, ALightsTypeRebuildsItsRowsKeepingTheScroll) {
     ASSERT_NE(LabelOf("Type"), nullptr);
     const bool coneShown = LabelOf("ConeAngle") != nullptr;
     window->List->area->SetScroll(0, -30);
-    const int32_t scrolled = window->List->area->scrollY;
     auto* type = Editor<CPropertyValueEnumUI>("Type");
     ASSERT_NE(type, nullptr);
-    // Another type through the list's own choice, as a click on an item does.
+    // Another type chosen with the mouse in the opened list.
     const int32_t other = type->list->GetSelection() == 0 ? 1 : 0;
-    type->list->SetSelection(other, true);
-    Pump();
-    EXPECT_NE(LabelOf("ConeAngle") != nullptr, coneShown) << "the cone rows follow the type";
+    Click(type->list->dropButton);
+    ASSERT_TRUE(PumpUntil([&] { return type->list->dropList->IsVisible(); }));
+    const int32_t scrolled = window->List->area->scrollY;
+    ASSERT_LT(scrolled, 0);
+    const CIntRect& r = type->list->dropList->GetAbsoluteRect();
+    const int32_t rowHeight = type->list->dropList->rowHeight;
+    ClickAt(r.left + 20, r.top + rowHeight * other + rowHeight / 2 + 1);
+    ASSERT_TRUE(PumpUntil([&] { return (LabelOf("ConeAngle") != nullptr) != coneShown; }));
     EXPECT_EQ(window->List->area->scrollY, scrolled);
 }
 

@@ -160,8 +160,10 @@ TEST_F(PropertyEditors, MultiSelectionShowsUndefinedAndWritesEveryObject) {
 TEST_F(PropertyEditors, MultiSelectionWriteSkipsAPropertyOfAnotherType) {
     CInspectedSample* a = Make("A");
     CInspectedOther* other = Make<CInspectedOther>("O");
+    // A node without the property at all, as one that dropped its run-time descriptor.
+    CRenderStateSample* without = Make<CRenderStateSample>("W");
     CInspectedSample* b = Make("B");
-    Select({a, other, b});
+    Select({a, other, without, b});
     EXPECT_EQ(window->CommonClassName, "CSceneNode");
     // Only the common class's rows are shown: write through the first object's editor anyway.
     window->MultiSelection = true;
@@ -173,6 +175,8 @@ TEST_F(PropertyEditors, MultiSelectionWriteSkipsAPropertyOfAnotherType) {
     ASSERT_EQ(editor->Initialize(), kOk);
     const auto targets = editor->WriteTargets();
     ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[0].first, a);
+    EXPECT_EQ(targets[1].first, b);
     editor->edit->SetText("12");
     editor->Commit();
     EXPECT_EQ(a->count, 12);
@@ -564,19 +568,59 @@ TEST_F(PropertyEditors, FileNamesChosenInTheFileDialog) {
     ASSERT_NE(dialog, nullptr);
     Select({b});
     EXPECT_TRUE(manager->GetModalStack().empty() || manager->GetModalStack().back() != dialog);
+}
 
-    // A read-only file name neither browses nor opens a dialog.
-    auto* readOnly = static_cast<CPropertyValueFilenameUI*>(CreatePropertyUI(a->FindProperty("File"), false));
-    readOnly->Object = a;
-    readOnly->Property = a->FindProperty("File");
-    readOnly->List = window->List;
-    readOnly->Window = window;
-    readOnly->ReadOnly = true;
-    ASSERT_EQ(readOnly->Initialize(), kOk);
-    EXPECT_FALSE(readOnly->browseButton->IsEnabled());
-    readOnly->OnBrowse();
-    EXPECT_EQ(readOnly->fileDialog, nullptr);
-    readOnly->Uninitialize();
+TEST_F(PropertyEditors, ReadOnlyRowsDisableTheirButtonsAndWriteNothing) {
+    CInspectedSample* a = Make("A");
+    CInspectedSample* door = Make("Door");
+    a->placement.m[3][0] = 5;
+    a->offset = CVector3(1, 2, 3);
+    Select({a});
+    // Editors of writable descriptors made read-only, as the list does for a property without setter.
+    auto readOnly = [&](const char* name) {
+        CPropertyUI* editor = CreatePropertyUI(a->FindProperty(name), false);
+        editor->Object = a;
+        editor->Property = a->FindProperty(name);
+        editor->List = window->List;
+        editor->Window = window;
+        editor->ReadOnly = true;
+        if (auto* pointer = dynamic_cast<CPropertyValuePtrUI*>(editor)) {
+            pointer->rootMenu = window->List->Pickers[0];
+            pointer->classMenu = window->List->Pickers[1];
+            pointer->findMenu = window->List->Pickers[2];
+        }
+        EXPECT_EQ(editor->Initialize(), kOk) << name;
+        editor->SetColumn(160, 240);
+        return editor;
+    };
+
+    auto* matrix = static_cast<CPropertyValueMatrixUI*>(readOnly("Placement"));
+    for (CButton* button : {matrix->identityButton, matrix->noRotationButton, matrix->noTranslationButton})
+        EXPECT_FALSE(button->IsEnabled()) << button->Text().GetText();
+    EXPECT_TRUE(matrix->toggleButton->IsEnabled()) << "showing the other rows changes nothing";
+    matrix->OnIdentity();
+    matrix->OnNoTranslation();
+    Type(matrix->cells[12], "9");
+    EXPECT_EQ(a->placement.m[3][0], 5);
+    matrix->Uninitialize();
+
+    auto* vector = static_cast<CPropertyValueVector3UI*>(readOnly("Offset"));
+    Type(vector->boxes[0], "9");
+    EXPECT_EQ(a->offset, CVector3(1, 2, 3));
+    vector->Uninitialize();
+
+    auto* link = static_cast<CPropertyValuePtrUI*>(readOnly("Link"));
+    EXPECT_FALSE(link->menuButton->IsEnabled());
+    link->CreateObjectOf(CInspectedSample::GetClassInfo());
+    link->WriteReference(door);
+    EXPECT_EQ(a->GetLink(), nullptr);
+    link->Uninitialize();
+
+    auto* file = static_cast<CPropertyValueFilenameUI*>(readOnly("File"));
+    EXPECT_FALSE(file->browseButton->IsEnabled());
+    file->OnBrowse();
+    EXPECT_EQ(file->fileDialog, nullptr);
+    file->Uninitialize();
 }
 
 TEST_F(PropertyEditors, RowsOfADroppedDescriptorAreMadeAgain) {

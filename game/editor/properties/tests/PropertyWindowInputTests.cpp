@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "core/CPackageManager.h"
 #include "core/ClassRegistration.h"
 #include "editorbrowsers/CClipboard.h"
+#include "editorbrowsers/CFileDialog.h"
 #include "editorcore/CEditionContext.h"
 #include "editorcore/EditorServices.h"
 #include "editorproperties/CPropertyActionBar.h"
@@ -225,6 +227,24 @@ protected:
             Pump(50);
         }
         return probe();
+    }
+    // A double click in the middle of a list row.
+    void DoubleClickRow(CListBox* list, int32_t row) {
+        list->RebuildIfDirty();
+        CIntRect c;
+        list->GetClientRect(c);
+        const win::Point p = m_window->WindowHandle->ClientToScreen(
+            {c.left + 30, c.top + (row - list->firstVisibleRow) * list->rowHeight + list->rowHeight / 2});
+        Pump(kDoubleClickMs);
+        ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
+        Pump(30);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(win::test::FakeButton(m_native, 1, true));
+            ASSERT_TRUE(win::test::FakeButton(m_native, 1, false));
+        }
+        m_lastClick = p;
+        m_lastClickTicks = SDL_GetTicks();
+        Pump(60);
     }
     // A click in the middle of a list row.
     void ClickRow(CListBox* list, int32_t row) {
@@ -459,6 +479,33 @@ TEST_F(PropertyWindowInput, ColourTextPointerMenusAndLabelPaste) {
     Tap("Delete");
     EXPECT_TRUE(PumpUntil([&] { return b->GetLink() == nullptr; }));
     EXPECT_EQ(a->GetLink(), door);
+}
+
+TEST_F(PropertyWindowInput, AFileChosenThroughTheBrowseButton) {
+    std::filesystem::create_directories(m_dir / "data" / "Textures");
+    std::ofstream(m_dir / "data" / "Textures" / "Wall.png") << "x";
+    CFilename::SetDataDirectory((m_dir / "data").string() + "/");
+    CInspectedSample* a = Make("A");
+    Select({a});
+    auto* file = Editor<CPropertyValueFilenameUI>("File");
+    ASSERT_NE(file, nullptr);
+    Click(file->browseButton);
+    ASSERT_TRUE(PumpUntil([&] { return file->fileDialog != nullptr && file->fileDialog->IsVisible(); }));
+    CFileDialog* dialog = file->fileDialog;
+    auto rowOf = [&](const std::string& text) {
+        for (int32_t r = 0; r < dialog->FileList->RowCount(); ++r)
+            if (dialog->FileList->GetItemText(r) == text) return r;
+        return -1;
+    };
+    ASSERT_GE(rowOf("Textures"), 0);
+    DoubleClickRow(dialog->FileList, rowOf("Textures"));
+    ASSERT_TRUE(PumpUntil([&] { return rowOf("Wall.png") >= 0; }));
+    DoubleClickRow(dialog->FileList, rowOf("Wall.png"));
+    ASSERT_TRUE(PumpUntil([&] { return a->file.IsRelative(); }));
+    EXPECT_EQ(a->file.GetRelativePath(), "Textures\\Wall.png");
+    EXPECT_EQ(file->fileDialog, nullptr);
+    EXPECT_TRUE(manager->GetModalStack().empty());
+    CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
 }
 
 TEST_F(PropertyWindowInput, TwoFramesShowUndefinedComponentsAndKeepTheOthers) {

@@ -390,7 +390,8 @@ void CPropertyValueFilenameUI::OnFileChosen() {
     const CPathParts path = fileDialog->GetSelectedPath(0);
     OnDialogClosed();
     if (!chosen) return;
-    edit->SetText("$\\" + path.directory + path.baseName + "." + path.extension);
+    // A file without extension keeps its name as it is ("Notes", not "Notes.").
+    edit->SetText("$\\" + path.directory + path.baseName + (path.extension.empty() ? "" : "." + path.extension));
     Commit();
 }
 

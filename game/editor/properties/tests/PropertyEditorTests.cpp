@@ -487,6 +487,7 @@ TEST_F(PropertyEditors, FileNamesChosenInTheFileDialog) {
         std::filesystem::temp_directory_path() / ("brisko-filename-row-" + std::to_string(::getpid()));
     std::filesystem::create_directories(data / "Textures");
     std::ofstream(data / "Textures" / "Wall.png") << "x";
+    std::ofstream(data / "Textures" / "Notes") << "x";
     CFilename::SetDataDirectory(data.string() + "/");
     struct Restore {
         std::string directory;
@@ -551,6 +552,12 @@ TEST_F(PropertyEditors, FileNamesChosenInTheFileDialog) {
     EXPECT_EQ(a->file.GetRelativePath(), "Textures\\Wall.png");
     EXPECT_EQ(a->file.GetFullPath(), CFilename::GetDataDirectory() + "Textures\\Wall.png");
     EXPECT_EQ(row->edit->Text().GetText(), "$\\Textures\\Wall.png");
+    // A file without extension is written as it is named.
+    dialog = openDialog(row);
+    ASSERT_NE(dialog, nullptr);
+    pick(dialog, "Textures", "Notes");
+    dialog->OkButton->onClick();
+    EXPECT_EQ(a->file.GetRelativePath(), "Textures\\Notes");
 
     // On two objects the chosen file reaches both.
     Select({a, b});

@@ -108,6 +108,7 @@ void CPropertyScrollView::Rebuild(bool keepScroll) {
     for (CPropertyUI* editor : Editors) editor->Uninitialize();
     Labels.clear();
     Editors.clear();
+    m_rowSources.clear();
     CBaseClass* object = m_object.Get();
     if (!object) {
         RebuildRequested = false;
@@ -190,6 +191,7 @@ void CPropertyScrollView::AddRow(const std::string& name, CPropertyInfo* propert
         height = editor->Height;
     }
     Editors.push_back(editor);
+    m_rowSources.push_back({property, property->GetName(), property->GetCategory(), property->GetTypeCode()});
     ++RowCount;
     EditorY += height + 5;
     LabelY = EditorY;
@@ -239,8 +241,13 @@ bool CPropertyScrollView::RowLostItsDescriptor(CBaseClass* object) const {
     if (ArrayProperty || (Window && Window->MultiSelection)) return false;
     std::vector<CPropertyInfo*> live;
     object->GetProperties(live);
-    for (const CPropertyUI* editor : Editors)
-        if (editor && std::find(live.begin(), live.end(), editor->Property) == live.end()) return true;
+    for (const RowSource& row : m_rowSources) {
+        const auto found = std::find(live.begin(), live.end(), row.property);
+        if (found == live.end()) return true;
+        const CPropertyInfo* now = *found;
+        if (now->GetName() != row.name || now->GetCategory() != row.category || now->GetTypeCode() != row.typeCode)
+            return true;
+    }
     return false;
 }
 

@@ -28,6 +28,11 @@ public:
         AddObjectProperty(kTypeBool, "Bool", "Glow", std::make_unique<CPropertyFlagAccessor>(1u << 20, true),
                           BoolConverter(), BoolSerializer());
     }
+    // Another flag in the place of the dropped one, as a reload whose parameter changed.
+    void AddShine() {
+        AddObjectProperty(kTypeBool, "Bool", "Shine", std::make_unique<CPropertyFlagAccessor>(1u << 21, true),
+                          BoolConverter(), BoolSerializer());
+    }
     void DropGlow() {
         auto& extra = const_cast<std::vector<CPropertyInfo*>&>(GetExtraProperties());
         for (CPropertyInfo* p : extra) delete p;
@@ -651,6 +656,25 @@ TEST_F(PropertyEditors, RowsOfADroppedDescriptorAreMadeAgain) {
     CPropertyUI* before = window->List->Editors.front();
     Frame();
     EXPECT_EQ(window->List->Editors.front(), before);
+
+    // A reload that drops a descriptor and adds another one, likely at the freed address: the row
+    // follows the new descriptor instead of keeping the old name over it.
+    node->AddGlow();
+    Select({});
+    Select({node});
+    ASSERT_NE(Row("Glow"), -1);
+    node->DropGlow();
+    node->AddShine();
+    Frame();
+    EXPECT_EQ(Row("Glow"), -1);
+    ASSERT_NE(Row("Shine"), -1);
+    auto* shine = Editor<CPropertyValueBoolUI>("Shine");
+    ASSERT_NE(shine, nullptr);
+    EXPECT_EQ(shine->Property->GetName(), "Shine");
+    shine->check->down = true;
+    shine->OnToggle();
+    EXPECT_TRUE(node->HasFlag(1u << 21));
+    EXPECT_FALSE(node->HasFlag(1u << 20));
 }
 
 TEST_F(PropertyEditors, TabMovesAcrossRows) {

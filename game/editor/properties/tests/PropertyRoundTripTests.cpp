@@ -70,6 +70,8 @@ void WritePreferencesPackage(const std::string& path) {
 
 // Where the second run finds the packages and the values the first run saved.
 constexpr const char* kNewRunData = "BRISKO_ROUNDTRIP_DATA";
+// Written there by the second run once every value matched: the number of values compared.
+constexpr const char* kComparedFile = "compared.txt";
 
 class PropertyRoundTrip : public PropertyFixture {
 protected:
@@ -161,6 +163,11 @@ protected:
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "the second run found other values";
+        // Exit 0 alone would also follow a run that ran no test: it reports how many it compared.
+        std::ifstream report(m_dir + kComparedFile);
+        size_t compared = 0;
+        ASSERT_TRUE(report >> compared) << "the second run did not compare the values";
+        EXPECT_EQ(compared, expected.size());
     }
     CPackageManager* packages = nullptr;
 };
@@ -287,6 +294,7 @@ TEST_F(PropertyRoundTrip, DISABLED_SecondRunReadsTheSavedValues) {
     ASSERT_EQ(read.size(), expected.size());
     for (size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i], expected[i]);
     for (CPackage* package : loaded) packages->UnloadPackageAt(packages->IndexOfPackage(package));
+    if (!HasFailure()) std::ofstream(std::string(data) + kComparedFile) << read.size() << "\n";
 }
 
 TEST_F(PropertyRoundTrip, AFailedSaveKeepsTheOldFileAndTheEdits) {

@@ -368,12 +368,11 @@ TEST_F(PropertyWindowInput, EnumsArraysAndSeveralObjects) {
     ASSERT_NE(mood, nullptr);
     EXPECT_EQ(LabelOf("Secret"), nullptr);
     Click(mood->list->dropButton);
-    ASSERT_TRUE(mood->list->dropList->IsVisible());
+    ASSERT_TRUE(PumpUntil([&] { return mood->list->dropList->IsVisible(); }));
     const CIntRect& r = mood->list->dropList->GetAbsoluteRect();
     const int32_t rowHeight = mood->list->dropList->rowHeight;
     ClickAt(r.left + 20, r.top + rowHeight * 2 + rowHeight / 2 + 1);
-    Pump();
-    EXPECT_EQ(a->mood, SAMPLE_MOOD_Angry);
+    EXPECT_TRUE(PumpUntil([&] { return a->mood == SAMPLE_MOOD_Angry; }));
     EXPECT_NE(LabelOf("Secret"), nullptr);
 
     // Open the colour array and add, insert and remove through the action bar's buttons.
@@ -422,8 +421,9 @@ TEST_F(PropertyWindowInput, ColourTextPointerMenusAndLabelPaste) {
     EXPECT_EQ(tint->edit->Text().GetText(), "R:255 G:128 B:0 A:255");
     Replace(tint->edit, "R:10 G:20 B:30");
     Tap("Escape");
+    EXPECT_TRUE(PumpUntil([&] { return tint->edit->Text().GetText() == "R:255 G:128 B:0 A:255"; }))
+        << tint->edit->Text().GetText();
     EXPECT_NEAR(a->tint.g, 128 / 255.0f, 1e-5f);
-    EXPECT_EQ(tint->edit->Text().GetText(), "R:255 G:128 B:0 A:255");
     Replace(tint->edit, "R:10 G:20 B:30 A:128");
     Tap("Return");
     ASSERT_TRUE(PumpUntil([&] { return std::fabs(a->tint.r - 10 / 255.0f) < 1e-5f; }));

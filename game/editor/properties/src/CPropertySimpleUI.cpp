@@ -377,7 +377,11 @@ void CPropertyValueFilenameUI::OnBrowse() {
     fileDialog->SettingsKey = Object ? Object->GetClassName() : std::string();
     fileDialog->ExistingFilesOnly = true;
     fileDialog->MultipleSelection = false;
-    fileDialog->Initialize();
+    if (Failed(fileDialog->Initialize())) {
+        // Nothing to choose from: no half-made dialog is shown.
+        OnDialogClosed();
+        return;
+    }
     fileDialog->SetText("Select file");
     fileDialog->onConfirm.Bind(this, &CPropertyValueFilenameUI::OnFileChosen);
     fileDialog->onClose.BindFunction([this](CWindow*) { OnDialogClosed(); });

@@ -316,47 +316,47 @@ TEST_F(PropertyWindowInput, TypingTabbingAndTogglingThroughTheToolkit) {
     ASSERT_NE(count, nullptr);
     Replace(count->edit, "42");
     Tap("Return");
-    EXPECT_EQ(a->count, 42);
+    EXPECT_TRUE(PumpUntil([&] { return a->count == 42; }));
     // Escape brings the value back.
     Replace(count->edit, "7");
     Tap("Escape");
+    EXPECT_TRUE(PumpUntil([&] { return count->edit->Text().GetText() == "42"; })) << count->edit->Text().GetText();
     EXPECT_EQ(a->count, 42);
-    EXPECT_EQ(count->edit->Text().GetText(), "42");
     // Tab moves to the next row's box, Shift+Tab back.
     auto* speed = Editor<CPropertyValueSliderUI>("Speed");
     Click(count->edit);
     Tap("Tab");
-    EXPECT_EQ(manager->GetFocusWindow(), speed->edit);
+    EXPECT_TRUE(PumpUntil([&] { return manager->GetFocusWindow() == speed->edit; }));
     Chord("Shift_L", "Tab");
-    EXPECT_EQ(manager->GetFocusWindow(), count->edit);
+    EXPECT_TRUE(PumpUntil([&] { return manager->GetFocusWindow() == count->edit; }));
     Replace(speed->edit, "2.5");
     Tap("Return");
-    EXPECT_FLOAT_EQ(a->speed, 2.5f);
+    EXPECT_TRUE(PumpUntil([&] { return a->speed == 2.5f; })) << a->speed;
     auto* label = Editor<CPropertyValueTextUI>("Label");
     Replace(label->edit, "abc");
     Tap("Return");
-    EXPECT_EQ(a->label, "abc");
+    EXPECT_TRUE(PumpUntil([&] { return a->label == "abc"; })) << a->label;
     auto* offset = Editor<CPropertyValueVector3UI>("Offset");
     Replace(offset->boxes[1], "3");
     Tap("Return");
-    EXPECT_FLOAT_EQ(a->offset.y, 3.0f);
+    EXPECT_TRUE(PumpUntil([&] { return a->offset.y == 3.0f; })) << a->offset.y;
     auto* flag = Editor<CPropertyValueBoolUI>("Flag");
     Click(flag->check);
-    EXPECT_TRUE(a->flag);
+    EXPECT_TRUE(PumpUntil([&] { return a->flag; }));
     Click(flag->check);
-    EXPECT_FALSE(a->flag);
+    EXPECT_TRUE(PumpUntil([&] { return !a->flag; }));
     auto* placement = Editor<CPropertyValueMatrixUI>("Placement");
     Replace(placement->cells[12], "5");
     Tap("Return");
-    EXPECT_FLOAT_EQ(a->placement.m[3][0], 5.0f);
+    EXPECT_TRUE(PumpUntil([&] { return a->placement.m[3][0] == 5.0f; })) << a->placement.m[3][0];
 
     // Ctrl+C on the vector's label copies it; Delete on the label resets the value.
     Click(LabelOf("Offset"));
     Chord("Control_L", "c");
-    EXPECT_EQ(CClipboard::GetInstance()->kind, CClipboard::kVector);
+    EXPECT_TRUE(PumpUntil([&] { return CClipboard::GetInstance()->kind == CClipboard::kVector; }));
     EXPECT_EQ(CClipboard::GetInstance()->vector, a->offset);
     Tap("Delete");
-    EXPECT_EQ(a->offset, CVector3());
+    EXPECT_TRUE(PumpUntil([&] { return a->offset == CVector3(); }));
 }
 
 TEST_F(PropertyWindowInput, EnumsArraysAndSeveralObjects) {
@@ -377,19 +377,19 @@ TEST_F(PropertyWindowInput, EnumsArraysAndSeveralObjects) {
 
     // Open the colour array and add, insert and remove through the action bar's buttons.
     Click(Editor<CPropertyValueArrayUI>("Colors")->openButton);
-    ASSERT_EQ(window->ActionBar->Mode, CPropertyActionBar::kArray);
+    ASSERT_TRUE(PumpUntil([&] { return window->ActionBar->Mode == CPropertyActionBar::kArray; }));
     Click(window->ActionBar->AddButton);
     Click(window->ActionBar->AddButton);
-    EXPECT_EQ(a->ColorCount(), 2);
+    EXPECT_TRUE(PumpUntil([&] { return a->ColorCount() == 2 && window->List->Labels.size() == 2; }));
     Click(window->List->Labels[0]);
     Click(window->ActionBar->InsertButton);
-    EXPECT_EQ(a->ColorCount(), 3);
+    EXPECT_TRUE(PumpUntil([&] { return a->ColorCount() == 3; }));
     Click(window->ActionBar->RemoveButton);
-    EXPECT_EQ(a->ColorCount(), 2);
+    EXPECT_TRUE(PumpUntil([&] { return a->ColorCount() == 2; }));
     Click(window->ActionBar->ClearButton);
-    EXPECT_EQ(a->ColorCount(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return a->ColorCount() == 0; }));
     Click(window->BrowseBar->PreviousButton);
-    EXPECT_EQ(window->List->GetObject(), a);
+    EXPECT_TRUE(PumpUntil([&] { return window->List->GetObject() == a; }));
 
     // Two objects: differing components read as undefined; a typed one keeps the others.
     a->offset = CVector3(1, 2, 3);
@@ -400,6 +400,7 @@ TEST_F(PropertyWindowInput, EnumsArraysAndSeveralObjects) {
     EXPECT_EQ(offset->boxes[1]->Text().GetText(), "2");
     Replace(offset->boxes[1], "9");
     Tap("Return");
+    EXPECT_TRUE(PumpUntil([&] { return a->offset.y == 9.0f && b->offset.y == 9.0f; }));
     EXPECT_EQ(a->offset, CVector3(1, 9, 3));
     EXPECT_EQ(b->offset, CVector3(4, 9, 6));
     EXPECT_EQ(window->ActionBar->SelectionLabel->Text().GetText(), "Item count : 2 (CInspectedSample)");

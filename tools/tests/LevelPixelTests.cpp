@@ -5,6 +5,7 @@
 // popping once the wall has passed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -12,23 +13,28 @@
 #include "GoldenImage.h"
 #include "LevelPlay.h"
 #include "RenderTestUtil.h"
+#include "SampleAssets.h"
 #include "ShippedArchive.h"
 #include "SuccessTextGen.h"
 #include "WordPlates.h"
 #include "animation/AnimationKinds.h"
 #include "animation/CAnimationController.h"
 #include "animation/CFreeObject.h"
+#include "animation/CSkeletalAnimationClip.h"
 #include "app/CSoundEngine.h"
 #include "app/SoundClasses.h"
 #include "core/CObjectIdTable.h"
 #include "meshloading/MeshLoadingClasses.h"
 #include "render/CRenderer.h"
+#include "render/CShaderEffect.h"
+#include "render/CShaderGroup.h"
 #include "scene/CCamera.h"
 #include "sceneobjects/CMeshInstance.h"
 #include "wall/WallClasses.h"
 #include "walllevel/CLevel.h"
 #include "walllevel/CPlayerScore.h"
 #include "walllevel/CSuccessTextManager.h"
+#include "wallobjects/CBattleWall.h"
 #include "wallobjects/WallObjects.h"
 #include "wallobjects/WallObjectClasses.h"
 
@@ -240,6 +246,76 @@ TEST_F(LevelFramePixelTest, FirstWallComesAndTheTopWordPops) {
 
     level->Uninitialize();
     Finish();
+}
+
+// The versus level with the start-up list's wall and battle-wall packages builds without a
+// warning: each battle wall's camera has its mesh and fly-in, its incoming wall the picture
+// mesh with both effects; once a posed player's picture is taken the wall shows the red and
+// blue halves in the scene.
+std::vector<std::string> g_warnings;
+TEST_F(LevelFramePixelTest, VersusLevelBuildsItsBattleWallsWithoutWarning) {
+    g_warnings.clear();
+    WarningHook = [](const char* text) { g_warnings.emplace_back(text); };
+    ASSERT_NE(m_archive->Load("WallObjects.pkg"), nullptr);
+    ASSERT_NE(m_archive->Load("BattleWall.pkg"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Load(*m_archive, "Duel"));
+    auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
+    level->SetId("ID_LEVEL");   // as the board scene names it: the battle walls read its time
+    ASSERT_EQ(level->Initialize(), kOk);
+    std::vector<CBattleWall*> battles;
+    for (CWallBasedObject* wall : level->GetWalls())
+        if (auto* battle = dynamic_cast<CBattleWall*>(wall)) battles.push_back(battle);
+    ASSERT_EQ(battles.size(), 2u);
+    for (CBattleWall* battle : battles) {
+        CFreeObject* camera = battle->GetCameraObject();
+        ASSERT_NE(camera, nullptr);
+        EXPECT_NE(camera->GetMeshInstance(), nullptr);
+        EXPECT_EQ(camera->GetParent(), level->GetLevelNode());
+        CAnimationController* flyIn = battle->GetCameraController();
+        ASSERT_NE(flyIn, nullptr);
+        ASSERT_NE(flyIn->GetClip(), nullptr);
+        EXPECT_FLOAT_EQ(flyIn->GetClip()->length, tools::kPhotoCameraFlyInLength);
+        EXPECT_NE(std::find(flyIn->GetBoneMap().begin(), flyIn->GetBoneMap().end(), 1), flyIn->GetBoneMap().end())
+            << "no bone of the camera follows the fly-in";
+        CFreeObject* incoming = battle->GetWallAsset();
+        ASSERT_NE(incoming, nullptr);
+        ASSERT_NE(incoming->GetMeshInstance(), nullptr);
+        CShaderGroup* group = incoming->GetMeshInstance()->GetShaderGroup();
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->GetShaderCount(), 2);
+        auto* picture = dynamic_cast<CShaderEffect*>(group->GetShader(1));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(picture->HasParameter("Texture"));
+        EXPECT_EQ(battle->GetWallEffect(), group->GetShader(0));
+        EXPECT_EQ(battle->GetWallShapeEffect(), picture);
+        ASSERT_NE(battle->GetShaderGroup(), nullptr);
+    }
+    level->Update(0.0f);
+
+    const float dt = 1.0f / 30.0f;
+    CBattleWall* first = battles.front();
+    int red = -1, blue = -1;
+    bool cameraSeen = false;
+    for (int frame = 0; frame < 30 * 30 && red < 0; ++frame) {
+        auto* wall = dynamic_cast<CWallObject*>(level->GetUpcomingWall());
+        const std::vector<uint8_t>& mask =
+            wall && wall->GetShape() ? MaskOf(wall->GetShape()->GetName()) : MaskOf("Tee");
+        avatar->UpdateFromMask(SMaskView{mask.data(), kWidth, kHeight});
+        level->Update(dt);
+        cameraSeen = cameraSeen || !first->GetCameraObject()->IsHidden();
+        if (first->GetPictureState() == 2) {
+            const std::vector<uint32_t> pixels = DrawLevel(level);
+            red = Count(pixels, [](int r, int g, int b) { return r > 200 && g < 130 && b < 130; });
+            blue = Count(pixels, WallBlue);
+        }
+    }
+    EXPECT_TRUE(cameraSeen);
+    ASSERT_GE(red, 0) << "the first battle wall never rose";
+    EXPECT_GT(red, 20);
+    EXPECT_GT(blue, 20);
+    level->Uninitialize();
+    Finish();
+    for (const std::string& text : g_warnings) ADD_FAILURE() << "warning: " << text;
 }
 
 // The whole level in one run: every frame drawn on the software device, the music mixed through

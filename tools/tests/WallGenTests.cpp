@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "BattleWallGen.h"
 #include "LevelGen.h"
 #include "PoseTable.h"
 #include "SuccessTextGen.h"
@@ -164,6 +165,29 @@ TEST_F(WallGenTest, WallEffectsRegenerateWithEveryTechnique) {
     const std::string package = Slurp(folder + Native(kWallObjectsPackage));
     for (const char* id : {"ID_SHADER_EFFECT_WALL\n", "ID_SHADER_EFFECT_WALL_SHAPE", "ID_SHADER_GROUP_WALL"})
         EXPECT_NE(package.find(id), std::string::npos) << id;
+}
+
+TEST_F(WallGenTest, BattleWallObjectsRegenerateUnderTheirIds) {
+    // Over the checked-in meshes and effects.
+    const std::string base = s_dir + "battle/";
+    const std::string source = BRISKO_SOURCE_DATA_DIR;
+    for (const char* folder : {"Common/Shaders/BattleWall", "Quillmoor/Games/ZovoVize/Quillmoor/Objects"}) {
+        std::filesystem::create_directories(base + folder);
+        std::filesystem::copy(source + folder, base + folder, std::filesystem::copy_options::recursive);
+    }
+    std::string error;
+    ASSERT_TRUE(WriteBattleWallObjects(base, error)) << error;
+    const std::string made = Slurp(base + Native(kBattleWallPackage));
+    ASSERT_FALSE(made.empty());
+    EXPECT_TRUE(made == Slurp(source + Native(kBattleWallPackage))) << kBattleWallPackage << " differs";
+    for (const char* id : {"ID_MESH_ASSET_PHOTO_WALL", "ID_MESH_INCOMING_WALL", "ID_SHADER_EFFECT_BATTLE_WALL\n",
+                           "ID_SHADER_EFFECT_BATTLE_WALL_TEX_SHAPE", "ID_SHADER_GROUP_BATTLE_WALL\n",
+                           "ID_SHADER_GROUP_BATTLE_WALL_WALL"})
+        EXPECT_NE(made.find(id), std::string::npos) << id;
+    // A missing mesh is named.
+    std::filesystem::remove(base + "Quillmoor/Games/ZovoVize/Quillmoor/Objects/Common/Camera/PhotoCamera.3DO");
+    EXPECT_FALSE(WriteBattleWallObjects(base, error));
+    EXPECT_NE(error.find("PhotoCamera.3DO"), std::string::npos) << error;
 }
 
 TEST_F(WallGenTest, LevelTextFaultsNameTheirLine) {

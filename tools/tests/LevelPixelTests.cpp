@@ -34,7 +34,10 @@
 #include "walllevel/CLevel.h"
 #include "walllevel/CPlayerScore.h"
 #include "walllevel/CSuccessTextManager.h"
+#include "wallavatar/AvatarVisualClasses.h"
+#include "wallavatar/CVisualAvatarDepthMap.h"
 #include "wallobjects/CBattleWall.h"
+#include "wall/CAvatarManager.h"
 #include "wallobjects/WallObjects.h"
 #include "wallobjects/WallObjectClasses.h"
 
@@ -314,6 +317,33 @@ TEST_F(LevelFramePixelTest, VersusLevelBuildsItsBattleWallsWithoutWarning) {
     EXPECT_GT(red, 20);
     EXPECT_GT(blue, 20);
     level->Uninitialize();
+    Finish();
+    for (const std::string& text : g_warnings) ADD_FAILURE() << "warning: " << text;
+}
+
+// The two depth-map silhouettes load from the archive without a warning, one per side, each with
+// its own silhouette effect, and the avatar manager takes them by their Ids.
+TEST_F(LevelFramePixelTest, DepthMapSilhouettesLoadWithoutWarningOnePerSide) {
+    RegisterAvatarVisualClasses();
+    g_warnings.clear();
+    WarningHook = [](const char* text) { g_warnings.emplace_back(text); };
+    ASSERT_NO_FATAL_FAILURE(Load(*m_archive, "Duel"));
+    ASSERT_NE(m_archive->Load("DepthMapAvatars.pkg"), nullptr);
+    auto* left = dynamic_cast<CVisualAvatarDepthMap*>(CObjectIdTable::Global().FindObject("ID_VISUAL_AVATAR_DEPTH_MAP"));
+    auto* right =
+        dynamic_cast<CVisualAvatarDepthMap*>(CObjectIdTable::Global().FindObject("ID_VISUAL_AVATAR_TWO_DEPTH_MAP"));
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(left->GetAvatarSide(), AVATAR_SIDE_Left);
+    EXPECT_EQ(right->GetAvatarSide(), AVATAR_SIDE_Right);
+    for (CVisualAvatarDepthMap* visual : {left, right}) {
+        auto* effect = dynamic_cast<CShaderEffect*>(visual->GetShaderEffectAvatar());
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(effect->HasParameter("Texture"));
+    }
+    EXPECT_NE(left->GetShaderEffectAvatar(), right->GetShaderEffectAvatar());
+    EXPECT_EQ(avatars->GetVisualAvatarDepthMapLeft(), left);
+    EXPECT_EQ(avatars->GetVisualAvatarDepthMapRight(), right);
     Finish();
     for (const std::string& text : g_warnings) ADD_FAILURE() << "warning: " << text;
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "AvatarVisualsGen.h"
 #include "BattleWallGen.h"
 #include "LevelGen.h"
 #include "PoseTable.h"
@@ -188,6 +189,24 @@ TEST_F(WallGenTest, BattleWallObjectsRegenerateUnderTheirIds) {
     std::filesystem::remove(base + "Quillmoor/Games/ZovoVize/Quillmoor/Objects/Common/Camera/PhotoCamera.3DO");
     EXPECT_FALSE(WriteBattleWallObjects(base, error));
     EXPECT_NE(error.find("PhotoCamera.3DO"), std::string::npos) << error;
+}
+
+TEST_F(WallGenTest, DepthMapSilhouettesRegenerate) {
+    const std::string base = s_dir + "silhouettes/";
+    const std::string source = BRISKO_SOURCE_DATA_DIR;
+    std::filesystem::create_directories(base + "Common/Shaders/Avatar");
+    std::filesystem::copy(source + "Common/Shaders/Avatar", base + "Common/Shaders/Avatar",
+                          std::filesystem::copy_options::recursive);
+    std::string error;
+    ASSERT_TRUE(WriteDepthMapAvatars(base, error)) << error;
+    const std::string made = Slurp(base + Native(kDepthMapAvatarsPackage));
+    ASSERT_FALSE(made.empty());
+    EXPECT_TRUE(made == Slurp(source + Native(kDepthMapAvatarsPackage))) << kDepthMapAvatarsPackage << " differs";
+    // Without the effect nothing is written.
+    std::filesystem::remove_all(base + "Common/Shaders/Avatar");
+    std::filesystem::remove(base + Native(kDepthMapAvatarsPackage));
+    EXPECT_FALSE(WriteDepthMapAvatars(base, error));
+    EXPECT_FALSE(std::filesystem::exists(base + Native(kDepthMapAvatarsPackage)));
 }
 
 TEST_F(WallGenTest, LevelTextFaultsNameTheirLine) {

@@ -8,7 +8,6 @@
 #include "core/CColor.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
-#include "core/CPropertyInfo.h"
 #include "core/FilePaths.h"
 #include "meshloading/CMeshAsset.h"
 #include "render/CShaderEffect.h"
@@ -42,11 +41,7 @@ bool WriteBattleWallObjects(const std::string& dataFolder, std::string& error) {
     CShaderEffect* body = LoadDataEffect(kBattleWallEffectFile, "ID_SHADER_EFFECT_BATTLE_WALL", "BattleWallShader", assets);
     CShaderEffect* picture = LoadDataEffect(kBattleWallPictureEffectFile, "ID_SHADER_EFFECT_BATTLE_WALL_TEX_SHAPE",
                                             "BattleWallPictureShader", assets);
-    // A loaded effect's parameters start from their defaults, not from the file's initialisers.
-    if (CPropertyInfo* colour = body ? body->FindProperty("Color") : nullptr) {
-        const CColor light(0.85f, 0.85f, 0.9f, 1.0f);
-        colour->GetValueAccessor()->SetValue(body, &light);
-    }
+    SetEffectColor(body, CColor(0.85f, 0.85f, 0.9f, 1.0f));
     if (body) objects.push_back(body);
     if (picture) objects.push_back(picture);
     if (!body || !picture || !picture->FindProperty("Texture")) {
@@ -65,15 +60,7 @@ bool WriteBattleWallObjects(const std::string& dataFolder, std::string& error) {
             group->AddShader(picture);
             objects.push_back(group);
         }
-        CFilename::SetDataDirectory(dataFolder + "Quillmoor/");
-        CPackageManager* manager = CPackageManager::Get();
-        std::string relative = kBattleWallPackage;
-        relative = relative.substr(std::string("Quillmoor\\").size());
-        CPackage* package = manager->CreatePackage(MakeFilename(relative, kFolderData));
-        for (CBaseClass* object : objects) package->AddObject(object);
-        ok = !Failed(manager->SavePackage(package));
-        if (!ok) error = std::string("cannot save ") + kBattleWallPackage;
-        CPackageManager::DestroyInstance();
+        ok = SaveArchivePackage(dataFolder, kBattleWallPackage, objects, error);
     } else {
         for (CBaseClass* object : objects) object->Uninitialize();
     }

@@ -10,6 +10,7 @@
 #include "render/RenderClasses.h"
 #include "render/RenderDevice.h"
 #include "wall/WallClasses.h"
+#include "wallavatar/AvatarVisualClasses.h"
 #include "wallobjects/WallObjectClasses.h"
 
 namespace brisko::tools {
@@ -20,6 +21,7 @@ WallGenSession::WallGenSession() {
     RegisterMeshLoadingClasses();
     RegisterWallClasses();
     RegisterWallObjectClasses();
+    RegisterAvatarVisualClasses();
     InstallObjectSerialization();
     RegisterAnimationChannelTypes();
     gfx::D3DPRESENT_PARAMETERS params;

@@ -348,6 +348,31 @@ TEST_F(LevelFramePixelTest, DepthMapSilhouettesLoadWithoutWarningOnePerSide) {
     for (const std::string& text : g_warnings) ADD_FAILURE() << "warning: " << text;
 }
 
+// Every default level with the start-up list's wall, battle-wall and silhouette packages loads and
+// builds without a warning, and its first seconds play without one.
+TEST_F(LevelFramePixelTest, DefaultLevelsLoadAndBuildWithoutWarning) {
+    RegisterAvatarVisualClasses();
+    for (const char* name : {"Warmup", "Tempo", "Duel", "Tutorial"}) {
+        SCOPED_TRACE(name);
+        m_archive.reset();
+        m_archive = std::make_unique<ShippedArchive>();
+        g_warnings.clear();
+        WarningHook = [](const char* text) { g_warnings.emplace_back(text); };
+        for (const char* package : {"WallObjects.pkg", "BattleWall.pkg", "DepthMapAvatars.pkg"})
+            ASSERT_NE(m_archive->Load(package), nullptr) << package;
+        ASSERT_NO_FATAL_FAILURE(Load(*m_archive, name));
+        auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
+        level->SetId("ID_LEVEL");
+        ASSERT_EQ(level->Initialize(), kOk);
+        EXPECT_FALSE(level->GetWalls().empty());
+        level->Update(0.0f);
+        for (int frame = 0; frame < 30 * 5; ++frame) level->Update(1.0f / 30.0f);
+        level->Uninitialize();
+        Finish();
+        for (const std::string& text : g_warnings) ADD_FAILURE() << "warning: " << text;
+    }
+}
+
 // The whole level in one run: every frame drawn on the software device, the music mixed through
 // OpenAL Soft's loopback output before each frame, and a player posed as each coming wall: every
 // wall graded in the top band for its points, the music within its tolerance of the track time

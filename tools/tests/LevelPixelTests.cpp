@@ -35,6 +35,8 @@
 #include "walllevel/CPlayerScore.h"
 #include "walllevel/CSuccessTextManager.h"
 #include "wallavatar/AvatarVisualClasses.h"
+#include "wallscore/CPassedWallScoreVisualization.h"
+#include "wallscore/CShortWallScoreVisualization.h"
 #include "wallavatar/CVisualAvatarDepthMap.h"
 #include "wallobjects/CBattleWall.h"
 #include "wall/CAvatarManager.h"
@@ -349,7 +351,7 @@ TEST_F(LevelFramePixelTest, DepthMapSilhouettesLoadWithoutWarningOnePerSide) {
 }
 
 // Every default level with the start-up list's wall, battle-wall and silhouette packages loads and
-// builds without a warning, and its first seconds play without one.
+// builds without a warning with its score visuals in place, and its first seconds play without one.
 TEST_F(LevelFramePixelTest, DefaultLevelsLoadAndBuildWithoutWarning) {
     RegisterAvatarVisualClasses();
     for (const char* name : {"Warmup", "Tempo", "Duel", "Tutorial"}) {
@@ -365,6 +367,28 @@ TEST_F(LevelFramePixelTest, DefaultLevelsLoadAndBuildWithoutWarning) {
         level->SetId("ID_LEVEL");
         ASSERT_EQ(level->Initialize(), kOk);
         EXPECT_FALSE(level->GetWalls().empty());
+        // The score visuals under the level's scene: each passed-wall overlay over its side's
+        // silhouette, the coming wall's preview; each with its effect.
+        CObjectIdTable& ids = CObjectIdTable::Global();
+        const struct {
+            const char* visual;
+            const char* silhouette;
+        } passed[] = {{"ID_PASSED_WALL_SCORE_VISUAL_LEFT", "ID_VISUAL_AVATAR_DEPTH_MAP"},
+                      {"ID_PASSED_WALL_SCORE_VISUAL_RIGHT", "ID_VISUAL_AVATAR_TWO_DEPTH_MAP"}};
+        for (const auto& p : passed) {
+            auto* visual = dynamic_cast<CPassedWallScoreVisualization*>(ids.FindObject(p.visual));
+            ASSERT_NE(visual, nullptr) << p.visual;
+            EXPECT_EQ(visual->GetParent(), level->GetLevelNode());
+            EXPECT_EQ(visual->GetVisualAvatarDepthMap(), ids.FindObject(p.silhouette));
+            ASSERT_NE(visual->GetShaderEffect(), nullptr);
+            EXPECT_TRUE(visual->GetShaderEffect()->HasParameter("Texture"));
+            EXPECT_TRUE(visual->GetShaderEffect()->HasParameter("Color"));
+        }
+        auto* preview = dynamic_cast<CShortWallScoreVisualization*>(ids.FindObject("ID_SHORT_WALL_SCORE_VISUAL"));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->GetParent(), level->GetLevelNode());
+        ASSERT_NE(preview->GetShaderEffect(), nullptr);
+        EXPECT_TRUE(preview->GetShaderEffect()->HasParameter("Texture"));
         level->Update(0.0f);
         for (int frame = 0; frame < 30 * 5; ++frame) level->Update(1.0f / 30.0f);
         level->Uninitialize();

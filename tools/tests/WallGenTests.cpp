@@ -46,7 +46,8 @@ class WallGenTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         char pattern[] = "/tmp/brisko_wallgen_XXXXXX";
-        // The archive folder inside a data folder holding the words' plate, pop and effect.
+        // The archive folder inside a data folder holding the words' plate, pop and effect and the
+        // score visuals' effects.
         s_base = std::string(mkdtemp(pattern)) + "/";
         s_dir = s_base + "Quillmoor/";
         std::filesystem::create_directories(s_dir);
@@ -55,6 +56,9 @@ protected:
                               s_base + "Common/Objects", std::filesystem::copy_options::recursive);
         std::filesystem::copy(std::string(BRISKO_SOURCE_DATA_DIR) + Native(kSuccessTextEffectFile),
                               s_base + Native(kSuccessTextEffectFile));
+        // The score visuals' effects.
+        std::filesystem::copy(std::string(BRISKO_SOURCE_DATA_DIR) + "Common/Shaders/Avatar", s_base + "Common/Shaders/Avatar",
+                              std::filesystem::copy_options::recursive);
         s_session = new WallGenSession();
         s_written = WriteShapeMeshes(s_dir) && GenerateShapeMaps(s_dir);
     }

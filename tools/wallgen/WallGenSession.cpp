@@ -11,6 +11,7 @@
 #include "render/RenderDevice.h"
 #include "wall/WallClasses.h"
 #include "wallavatar/AvatarVisualClasses.h"
+#include "wallscore/ScoreVisualClasses.h"
 #include "wallobjects/WallObjectClasses.h"
 
 namespace brisko::tools {
@@ -22,6 +23,7 @@ WallGenSession::WallGenSession() {
     RegisterWallClasses();
     RegisterWallObjectClasses();
     RegisterAvatarVisualClasses();
+    RegisterScoreVisualClasses();
     InstallObjectSerialization();
     RegisterAnimationChannelTypes();
     gfx::D3DPRESENT_PARAMETERS params;

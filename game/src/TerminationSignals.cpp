@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,7 @@ void OnTerminationSignal(int sig) {
 constexpr const char* kBoxKind = "BRISKO_MESSAGE_BOX_KIND";
 constexpr const char* kBoxCaption = "BRISKO_MESSAGE_BOX_CAPTION";
 constexpr const char* kBoxText = "BRISKO_MESSAGE_BOX_TEXT";
+constexpr const char* kBoxParent = "BRISKO_MESSAGE_BOX_PARENT";
 
 Uint32 BoxFlags(bool isError) { return isError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING; }
 
@@ -56,6 +58,16 @@ Uint32 BoxFlags(bool isError) { return isError ? SDL_MESSAGEBOX_ERROR : SDL_MESS
 [[maybe_unused]] const bool g_ranAsBox = [] {
     const char* kind = std::getenv(kBoxKind);
     if (!kind) return false;
+    // A termination request ends the box's whole process group (the video system may show the box
+    // from a process of its own). The box never outlives the program: it ends with it, also when
+    // the program ended before this line ran.
+    struct sigaction endGroup {};
+    endGroup.sa_handler = [](int) { kill(0, SIGKILL); };
+    sigemptyset(&endGroup.sa_mask);
+    sigaction(SIGTERM, &endGroup, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const char* parent = std::getenv(kBoxParent);
+    if (!parent || std::strtol(parent, nullptr, 10) != static_cast<long>(getppid())) _exit(1);
     const char* caption = std::getenv(kBoxCaption);
     const char* text = std::getenv(kBoxText);
     const bool shown = SDL_ShowSimpleMessageBox(BoxFlags(std::strcmp(kind, "error") == 0), caption ? caption : "",
@@ -75,6 +87,7 @@ pid_t StartBoxProcess(const char* caption, const char* text, bool isError) {
     variables.push_back(std::string(kBoxKind) + (isError ? "=error" : "=warning"));
     variables.push_back(std::string(kBoxCaption) + "=" + (caption ? caption : ""));
     variables.push_back(std::string(kBoxText) + "=" + (text ? text : ""));
+    variables.push_back(std::string(kBoxParent) + "=" + std::to_string(getpid()));
     std::vector<char*> envp;
     for (std::string& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);

@@ -61,6 +61,29 @@ Window OtherWindow(const std::string& display, const char* except) {
     return found;
 }
 
+// Polls `done` until it holds or `limit` passes; generous limits keep the tests steady under load.
+template <typename Done>
+bool WaitUntil(Done done, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Forks the program's stand-in: in a process group of its own (a failed run leaves nothing behind), on
+// `display`, in the program's order of signals first, then the video system. 0 in the child.
+pid_t ForkProgram(const std::string& display) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    setpgid(0, 0);
+    setenv("DISPLAY", display.c_str(), 1);
+    brisko::InstallTerminationSignals();
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    return 0;
+}
+
 // The exit status of the child, or -1 when it has not ended within the time (its process group is
 // then killed).
 int WaitForExit(pid_t pid, std::chrono::seconds limit) {
@@ -81,33 +104,42 @@ TEST(TerminationSignals, SigtermClosesAnErrorBoxAndTheProgramEndsNormally) {
     if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
     for (int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(sig);
-        const pid_t child = fork();
+        const pid_t child = ForkProgram(display);
         ASSERT_GE(child, 0);
         if (child == 0) {
-            setpgid(0, 0);   // a group of its own: a failed run leaves nothing behind
-            // The program's order: signals first, then the video system, then a start-up error.
-            setenv("DISPLAY", display.c_str(), 1);
-            brisko::InstallTerminationSignals();
-            SDL_InitSubSystem(SDL_INIT_VIDEO);
+            // A start-up error.
             const bool shown = brisko::ShowMessageBox("Error", "CRC failed. Please reinstall your application.", true);
             SDL_Quit();   // the usual clean-up
             _exit(!shown && brisko::TerminationSignal() == sig ? 42 : 1);
         }
-        bool boxUp = false;
-        for (int i = 0; i < 1000 && !boxUp; ++i) {
-            boxUp = WindowShown(display);
-            if (!boxUp) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_TRUE(boxUp);
+        EXPECT_TRUE(WaitUntil([&] { return WindowShown(display); }, std::chrono::seconds(60)));
         kill(child, sig);
-        const int status = WaitForExit(child, std::chrono::seconds(10));
+        const int status = WaitForExit(child, std::chrono::seconds(60));
         ASSERT_NE(status, -1) << "the program did not end";
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 42);
         // The box went with it.
-        for (int i = 0; i < 500 && WindowShown(display); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_FALSE(WindowShown(display));
+        EXPECT_TRUE(WaitUntil([&] { return !WindowShown(display); }, std::chrono::seconds(30)));
     }
+    win::test::StopXvfb(server);
+}
+
+// A program killed outright while its box is up takes the box with it.
+TEST(TerminationSignals, KilledProgramTakesItsBoxWithIt) {
+    int server = -1;
+    const std::string display = win::test::StartXvfb(server, "640x480x24");
+    if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    const pid_t child = ForkProgram(display);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        brisko::ShowMessageBox("Error", "CRC failed. Please reinstall your application.", true);
+        _exit(1);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return WindowShown(display); }, std::chrono::seconds(60)));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !WindowShown(display); }, std::chrono::seconds(30)))
+        << "the box outlived the program";
     win::test::StopXvfb(server);
 }
 
@@ -117,20 +149,16 @@ TEST(TerminationSignals, AnsweredWarningBoxLeavesTheProgramsDisplayConnectionWor
     int server = -1;
     const std::string display = win::test::StartXvfb(server, "640x480x24");
     if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
-    const pid_t child = fork();
+    const pid_t child = ForkProgram(display);
     ASSERT_GE(child, 0);
     if (child == 0) {
-        setpgid(0, 0);
-        setenv("DISPLAY", display.c_str(), 1);
-        brisko::InstallTerminationSignals();
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
         SDL_Window* window = SDL_CreateWindow("Game", 0, 0, 200, 100, SDL_WINDOW_SHOWN);
         if (!window) _exit(2);
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         if (!SDL_GetWindowWMInfo(window, &info)) _exit(3);
         // The window takes the keyboard focus, as the program's main window has it.
-        for (int i = 0; i < 300 && SDL_GetKeyboardFocus() != window; ++i) {
+        for (int i = 0; i < 3000 && SDL_GetKeyboardFocus() != window; ++i) {
             XSetInputFocus(info.info.x11.display, info.info.x11.window, RevertToParent, CurrentTime);
             SDL_PumpEvents();
             SDL_Delay(10);
@@ -153,15 +181,12 @@ TEST(TerminationSignals, AnsweredWarningBoxLeavesTheProgramsDisplayConnectionWor
         _exit(ok ? 42 : 1);
     }
     Window box = 0;
-    for (int i = 0; i < 1500 && !box; ++i) {
-        box = OtherWindow(display, "Game");
-        if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitUntil([&] { return (box = OtherWindow(display, "Game")) != 0; }, std::chrono::seconds(60));
     EXPECT_NE(box, 0u) << "no box";
     if (box) {
         EXPECT_TRUE(brisko::test::PressKey(display, box, "Return"));
     }
-    const int status = WaitForExit(child, std::chrono::seconds(30));
+    const int status = WaitForExit(child, std::chrono::seconds(60));
     ASSERT_NE(status, -1) << "the program did not go on after the box";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 42);

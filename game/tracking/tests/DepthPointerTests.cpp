@@ -166,6 +166,26 @@ TEST_F(PointerTest, GameHookReachesThePackagedMenuPointer) {
     device->Uninitialize();
 }
 
+TEST_F(PointerTest, GameHookEventCallbacksCarryTheUserNumber) {
+    InstallDepthTracking();
+    WallTrackingHook& hook = GetWallTrackingHook();
+    std::vector<std::string> calls;
+    for (const char* name : {"UM.UserActivated", "SCENE.BACKGROUND.SnapshotDone"})
+        hook.setDepthEventCallback(name, [&calls, name](int32_t user) {
+            calls.push_back(std::string(name) + ":" + std::to_string(user));
+        });
+    const int32_t user = 2;
+    bridge->QueueEvent("UM.UserActivated", &user, sizeof user);
+    bridge->QueueEvent("SCENE.BACKGROUND.SnapshotDone", nullptr, 0);   // no payload: user 0
+    bridge->Update(0.0f);
+    hook.removeDepthEventCallback("UM.UserActivated");
+    bridge->QueueEvent("UM.UserActivated", &user, sizeof user);
+    bridge->Update(0.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"UM.UserActivated:2", "SCENE.BACKGROUND.SnapshotDone:0"}));
+    hook.removeDepthEventCallback("SCENE.BACKGROUND.SnapshotDone");
+    EXPECT_TRUE(bridge->EventCallbacks.empty());
+}
+
 TEST_F(PointerTest, UiStreamOffGivesNoPosition) {
     bridge->InitParameters->UI = false;
     bridge->FirstFrameSeen = true;

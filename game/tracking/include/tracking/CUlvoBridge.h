@@ -70,6 +70,16 @@ public:
     void RegisterPendingData();
 
     void SetPlayerSlot(int32_t slot, CUlvoPlayer* player);
+    // The Players property: the engine's array operations on the slots; once initialised an
+    // element write goes through SetPlayerSlot.
+    void AddPlayerSlot(CUlvoPlayer* player) { Players.push_back(player); }
+    void ClearPlayerSlots() { Players.clear(); }
+    int32_t GetPlayerSlotCount() const { return static_cast<int32_t>(Players.size()); }
+    CUlvoPlayer* GetPlayerSlot(int32_t slot) const;
+    void SetPlayerSlotProperty(int32_t slot, CUlvoPlayer* player);
+    void InsertPlayerSlot(int32_t slot, CUlvoPlayer* player);
+    void RemovePlayerSlot(int32_t slot);
+    void ReservePlayerSlots(int32_t count);
     void SetPlayerCount(int32_t count);
     // The four player links bound to "ID_ULVO_PLAYER_1" .. "ID_ULVO_PLAYER_4".
     template <int N>

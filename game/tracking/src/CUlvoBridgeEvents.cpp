@@ -70,14 +70,31 @@ size_t CUlvoBridge::QueuedEventCount() {
 }
 
 void CUlvoBridge::DispatchEvent(const UlvoEventRecord& record) {
-    auto found = EventCallbacks.find(record.name);
-    if (found == EventCallbacks.end() || !found->second.object || !found->second.call) return;
-    found->second.call(record.copied ? record.buffer : record.data, record.size);
+    // A copy, so that the callback may change the callbacks.
+    UlvoEventCallback callback;
+    {
+        std::lock_guard<std::mutex> guard(EventCallbacksLock);
+        auto found = EventCallbacks.find(record.name);
+        if (found == EventCallbacks.end() || !found->second.object || !found->second.call) return;
+        callback = found->second;
+    }
+    callback.call(record.copied ? record.buffer : record.data, record.size);
 }
 
-UlvoEventCallback& CUlvoBridge::EventCallback(const std::string& name) { return EventCallbacks[name]; }
+UlvoEventCallback& CUlvoBridge::EventCallback(const std::string& name) {
+    std::lock_guard<std::mutex> guard(EventCallbacksLock);
+    return EventCallbacks[name];
+}
 
-void CUlvoBridge::UnregisterEventCallback(const std::string& name) { EventCallbacks.erase(name); }
+void CUlvoBridge::SetEventCallback(const std::string& name, UlvoEventCallback callback) {
+    std::lock_guard<std::mutex> guard(EventCallbacksLock);
+    EventCallbacks[name] = std::move(callback);
+}
+
+void CUlvoBridge::UnregisterEventCallback(const std::string& name) {
+    std::lock_guard<std::mutex> guard(EventCallbacksLock);
+    EventCallbacks.erase(name);
+}
 
 void CUlvoBridge::ReportError(uint32_t code, const std::string& message, bool fatal) {
     if (!fatal) {

@@ -216,9 +216,8 @@ void InstallDepthTracking() {
     hook.setDepthEventCallback = [](const std::string& name, std::function<void(int32_t)> callback) {
         CUlvoBridge* bridge = CUlvoBridge::Get();
         if (!bridge) return;
-        UlvoEventCallback& entry = bridge->EventCallback(name);
-        entry.object = bridge;
-        entry.call = [callback](const void* data, int32_t size) { callback(UserOf(data, size)); };
+        bridge->SetEventCallback(
+            name, {bridge, [callback](const void* data, int32_t size) { callback(UserOf(data, size)); }});
     };
     hook.removeDepthEventCallback = [](const std::string& name) {
         if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->UnregisterEventCallback(name);

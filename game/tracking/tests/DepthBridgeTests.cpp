@@ -559,6 +559,13 @@ TEST_F(NoDeviceBridge, FatalErrorWithoutHandlerEndsTheProcess) {
 
 constexpr float kLoaded = 0.3125f;
 
+// Holds the bridge's data mutex while a test reads a block's copy.
+struct CopyLock {
+    explicit CopyLock(CUlvoBridge* b) : bridge(b) { bridge->DataMutex->Wait(os::kInfinite); }
+    ~CopyLock() { bridge->DataMutex->Release(); }
+    CUlvoBridge* bridge;
+};
+
 // Against the stand-in engine, found through ULVO_BIN_DIR.
 class EngineBridge : public BridgeTest {
 protected:
@@ -806,7 +813,10 @@ TEST_F(EngineBridge, AnimationFollowsTheScriptedPersonWithoutAllocating) {
     auto* animation = static_cast<CUlvoAnimation*>(CUlvoAnimation::CreateInstance());
     ASSERT_EQ(animation->Initialize(), kOk);
     animation->UseUlvoJointsPosition = true;
-    ASSERT_TRUE(UpdatesUntil(bridge, [&] { return data->dataReady && data->active; }));
+    ASSERT_TRUE(UpdatesUntil(bridge, [&] {
+        const CopyLock lock(bridge);
+        return data->dataReady && data->active;
+    }));
     // The node-space place of a tracked key point: (-x, z, -y).
     auto expected = [&](int i) {
         const CVector3& p = data->skeleton[i];

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,11 @@ public:
     void QueueEvent(const std::string& name, const void* data, int32_t size);
     void DispatchQueuedEvents();
     void DispatchEvent(const UlvoEventRecord& record);
+    // The entry of a name (inserted empty when absent). Writing through it races with events
+    // delivered at once on the SDK's threads: game code sets entries with SetEventCallback.
     UlvoEventCallback& EventCallback(const std::string& name);
+    // Replaces the callback of a name; safe while the SDK's threads deliver events.
+    void SetEventCallback(const std::string& name, UlvoEventCallback callback);
     void UnregisterEventCallback(const std::string& name);
     void ReportError(uint32_t code, const std::string& message, bool fatal);
     // Waits for the command's reply; false without a device or for an empty name.
@@ -134,6 +139,9 @@ public:
     CUlvo3Bridge* session = nullptr;
     std::vector<CUlvoData*> dataBlocks;
     std::map<std::string, UlvoEventCallback> EventCallbacks;
+    // Guards EventCallbacks: with MultithreadedDrivers off the SDK's threads look callbacks up
+    // while the game thread changes them. Callbacks run outside it.
+    std::mutex EventCallbacksLock;
     std::vector<UlvoEventRecord> EventQueue;
     std::function<void(uint32_t code, const std::string& message, bool fatal)> ErrorHandler;
 

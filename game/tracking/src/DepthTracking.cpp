@@ -286,8 +286,9 @@ void InstallDepthTracking() {
     hook.registerDepthUIPointerEvents = [] {
         if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) pointer->RegisterCallbacks();
     };
-    // The menu boards' view of the same pointer: they drive the HUD cursor with it.
-    hook.hasDepthHandPointer = hook.hasDepthUIPointer;
+    // The menu boards' view of the same pointer: they drive the HUD cursor with it. The start-up
+    // package holds the pointer whatever the ini, so it counts only with a depth bridge.
+    hook.hasDepthHandPointer = [] { return CUlvoBridge::Get() && MenuDepthPointer(); };
     hook.depthHandPointerActive = [] {
         CUlvoUIPointingDevice* pointer = MenuDepthPointer();
         return pointer && pointer->IsActive();

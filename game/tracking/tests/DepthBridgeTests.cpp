@@ -521,6 +521,40 @@ TEST_F(NoDeviceBridge, QueueingFromSdkThreadsWhileTheGameDrains) {
     EXPECT_EQ(delivered, 800);
 }
 
+TEST_F(NoDeviceBridge, RemovingACallbackWaitsForItsRunningCall) {
+    // Immediate delivery: the SDK's thread runs the callback while the game removes it.
+    CUlvoBridge* bridge = MakeBridge({0, 4, false});
+    std::atomic<bool> entered{false}, returned{false};
+    bridge->SetEventCallback("E", {bridge, [&](const void*, int32_t) {
+                                       entered = true;
+                                       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                       returned = true;
+                                   }});
+    std::thread sdk([bridge] { bridge->QueueEvent("E", nullptr, 0); });
+    while (!entered) std::this_thread::yield();
+    bridge->UnregisterEventCallback("E");
+    EXPECT_TRUE(returned);   // the callback's object may go now
+    sdk.join();
+    // A callback removing its own name, or another running one, returns (directly and queued).
+    for (bool queued : {false, true}) {
+        bridge->InitParameters->MultithreadedDrivers = queued;
+        int calls = 0;
+        bridge->SetEventCallback("A", {bridge, [&](const void*, int32_t) {
+                                           ++calls;
+                                           bridge->UnregisterEventCallback("A");
+                                           bridge->UnregisterEventCallback("B");
+                                       }});
+        bridge->SetEventCallback("B", {bridge, [&](const void*, int32_t) { ++calls; }});
+        std::thread other([bridge] { bridge->QueueEvent("A", nullptr, 0); });
+        other.join();
+        bridge->Update(0.0f);
+        bridge->QueueEvent("B", nullptr, 0);
+        bridge->Update(0.0f);
+        EXPECT_EQ(calls, 1) << queued;
+        EXPECT_TRUE(bridge->EventCallbacks.empty()) << queued;
+    }
+}
+
 TEST_F(NoDeviceBridge, ErrorsFollowTheRetailOptionAndTheHandler) {
     auto app = std::make_unique<CApplication>();
     auto settings = std::make_unique<CApplicationSettings>();

@@ -3,11 +3,14 @@
 // players and their slots, the data-block registry filled on the SDK's frame thread, the event
 // queue handed to the game thread, error routing, commands and parameter helpers.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/CBaseClass.h"
@@ -108,6 +111,8 @@ public:
     UlvoEventCallback& EventCallback(const std::string& name);
     // Replaces the callback of a name; safe while the SDK's threads deliver events.
     void SetEventCallback(const std::string& name, UlvoEventCallback callback);
+    // Removes the callback of a name. Outside a callback it also waits until the name's callbacks
+    // running on other threads have returned, so that their object may be destroyed afterwards.
     void UnregisterEventCallback(const std::string& name);
     void ReportError(uint32_t code, const std::string& message, bool fatal);
     // Waits for the command's reply; false without a device or for an empty name.
@@ -142,6 +147,9 @@ public:
     // Guards EventCallbacks: with MultithreadedDrivers off the SDK's threads look callbacks up
     // while the game thread changes them. Callbacks run outside it.
     std::mutex EventCallbacksLock;
+    // The callbacks running now (by name and thread), and the signal that one has returned.
+    std::vector<std::pair<std::string, std::thread::id>> RunningEventCallbacks;
+    std::condition_variable EventCallbackReturned;
     std::vector<UlvoEventRecord> EventQueue;
     std::function<void(uint32_t code, const std::string& message, bool fatal)> ErrorHandler;
 

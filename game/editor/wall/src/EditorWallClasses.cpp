@@ -1,0 +1,18 @@
+#include "editorwall/EditorWallClasses.h"
+
+#include "core/ClassRegistration.h"
+#include "editorwall/CEditorDialogs.h"
+#include "editorwall/CTrackEditorBeatButton.h"
+
+namespace brisko {
+
+void RegisterEditorWallClasses() {
+    static const ClassInfoGetter table[] = {
+        &CCopyPropertyDialog::GetClassInfo,
+        &CMultiClonageDialog::GetClassInfo,
+        &CTrackEditorBeatButton::GetClassInfo,
+    };
+    RegisterClassTable(table, sizeof table / sizeof table[0]);
+}
+
+}  // namespace brisko

@@ -3,6 +3,7 @@
 #include "core/ClassRegistration.h"
 #include "editorwall/CEditorDialogs.h"
 #include "editorwall/CTrackEditorBeatButton.h"
+#include "editorwall/TrackEditorWindows.h"
 
 namespace brisko {
 
@@ -11,6 +12,9 @@ void RegisterEditorWallClasses() {
         &CCopyPropertyDialog::GetClassInfo,
         &CMultiClonageDialog::GetClassInfo,
         &CTrackEditorBeatButton::GetClassInfo,
+        &CTrackEditorWindow::GetClassInfo,
+        &CTrackEditorLabel::GetClassInfo,
+        &CTrackEditorMesh::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

@@ -3,6 +3,7 @@
 #include "core/ClassRegistration.h"
 #include "editorwall/CEditorDialogs.h"
 #include "editorwall/CTrackEditorBeatButton.h"
+#include "editorwall/CTrackEditorTimeline.h"
 #include "editorwall/TrackEditorWindows.h"
 
 namespace brisko {
@@ -15,6 +16,10 @@ void RegisterEditorWallClasses() {
         &CTrackEditorWindow::GetClassInfo,
         &CTrackEditorLabel::GetClassInfo,
         &CTrackEditorMesh::GetClassInfo,
+        &CTrackEditorTimelineBeatColor::GetClassInfo,
+        &CTrackEditorTimelineBeatColors::GetClassInfo,
+        &CTrackEditorTimelineArea::GetClassInfo,
+        &CTrackEditorTimeline::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "RenderTestUtil.h"
+#include "EditorFixture.h"
 #include "core/CObjectRef.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
@@ -22,18 +22,16 @@
 
 namespace brisko::test {
 
-class TrackFixture : public RenderFixture {
+class TrackFixture : public EditorFixture {
 protected:
     void SetUp() override {
-        RenderFixture::SetUp();
-        UseRecordingDevice();
+        EditorFixture::SetUp();
+        ASSERT_EQ(InitializeWindowShared(BRISKO_SOURCE_DATA_DIR), kOk) << CWindowShared::Get()->GetLastError();
         RegisterWallClasses();
         RegisterWallObjectClasses();
         RegisterLevelClasses();
         RegisterGemObjectClasses();
         RegisterEditorWallClasses();
-        packages = CPackageManager::Get();
-        packages->Initialize();
         level = packages->NewPackage("Level");
         data = Make<CLevelData>("ID_LEVEL_DATA");
         track = Make<CWallTrackData>("ID_WALL_TRACK_DATA");
@@ -46,7 +44,8 @@ protected:
         for (auto it = owned.rbegin(); it != owned.rend(); ++it)
             if (CBaseClass* o = it->Get(); o && !o->GetPackage()) o->Uninitialize();
         owned.clear();
-        RenderFixture::TearDown();
+        CWindowShared::Get()->Uninitialize();
+        EditorFixture::TearDown();
     }
     // A new initialised object in the level package, under the Id when one is given.
     template <typename T>
@@ -75,7 +74,6 @@ protected:
     // Takes the object with that Id away (the package forgets it).
     static void Kill(CBaseClass* o) { o->Uninitialize(); }
 
-    CPackageManager* packages = nullptr;
     CPackage* level = nullptr;
     CLevelData* data = nullptr;
     CWallTrackData* track = nullptr;

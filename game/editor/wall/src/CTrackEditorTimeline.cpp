@@ -448,21 +448,27 @@ void CTrackEditorTimeline::DrawContent() {
     CDrawPrimitives* draw = CDrawPrimitives::Get();
     if (n == 0 || !draw || !m_area) return;
     const int32_t L = m_area->contentRect.left, T = m_area->contentRect.top, W = m_area->contentWidth;
+    // Only the beats near the visible part of the area are drawn (two beats more on each side
+    // cover the tick labels, which reach past their slot).
+    const CIntRect& shown = m_area->GetAbsoluteRect();
+    const int32_t first = std::clamp((shown.left - L - 18) / kBeatWidth - 2, 0, n);
+    const int32_t last = std::clamp((shown.right - L - 18) / kBeatWidth + 3, first, n);
     draw->SetCurrentTexture(nullptr);
     draw->SetColor(CColor(0, 0, 0, 1));
     draw->DrawRect2d(L + 18, T, L + W - 15, T + 1, 0);
+    // A beat in the default colour takes the last other colour before it.
     const CColor d = DefaultWindowColor();
     CColor current = d;
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < last; ++i) {
         const CColor c = m_beats[static_cast<size_t>(i)]->GetBackgroundColor();
         if (!(c == d)) current = c;
-        if (current == d) continue;
+        if (i < first || current == d) continue;
         draw->SetColor(current);
         draw->DrawRect2d(L + 18 + kBeatWidth * i, T + 1, L + 36 + kBeatWidth * i, T + 17, 0);
     }
     draw->SetColor(CColor(0, 0, 0, 1));
-    DrawBeatTick(0, L + 18, T + 1);
-    for (int32_t i = 0; i < n; ++i) {
+    if (first == 0) DrawBeatTick(0, L + 18, T + 1);
+    for (int32_t i = first; i < last; ++i) {
         DrawBeatButton(m_beats[static_cast<size_t>(i)], L + 22 + kBeatWidth * i, T + 3);
         DrawBeatTick(i + 1, L + 36 + kBeatWidth * i, T + 1);
     }

@@ -2,6 +2,7 @@
 
 #include "core/ClassRegistration.h"
 #include "editorwall/CEditorDialogs.h"
+#include "editorwall/CTrackEditor.h"
 #include "editorwall/CTrackEditorBeatButton.h"
 #include "editorwall/CTrackEditorTimeline.h"
 #include "editorwall/TrackEditorWindows.h"
@@ -20,6 +21,7 @@ void RegisterEditorWallClasses() {
         &CTrackEditorTimelineBeatColors::GetClassInfo,
         &CTrackEditorTimelineArea::GetClassInfo,
         &CTrackEditorTimeline::GetClassInfo,
+        &CTrackEditor::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

@@ -9,6 +9,7 @@
 #include "editorwall/TrackEditorWindows.h"
 #include "levelscreens/CLevelBoard.h"
 #include "toolkit/CComboBox.h"
+#include "toolkit/CWindowManager.h"
 #include "toolkit/CWindowShared.h"
 #include "wall/CLevelData.h"
 #include "wallgame/CQuillmoorGame.h"
@@ -199,7 +200,20 @@ Result CTrackEditor::Initialize() {
     if (!missing.empty()) Warn(("Track editor: " + missing + " missing; the editor runs without them.").c_str());
 
     m_selector->SetSelection(0, true);
+    PlaceOnDesktop();
     return kOk;
+}
+
+void CTrackEditor::PlaceOnDesktop() {
+    CWindowManager* manager = CWindowManager::Instance();
+    CWindow* desktop = manager ? manager->GetRootWindow() : nullptr;
+    if (GetParent() || !desktop || desktop == this) return;
+    SetDecoratorType(DECORATOR_TitleFrame);
+    SetText(kCaption);
+    SetPosition(20, 40);
+    SetSize(1100, 500);
+    desktop->AddChild(this, false);
+    onClose.BindFunction([](CWindow* window) { window->Uninitialize(); });
 }
 
 void CTrackEditor::ReleaseChild(CWindow*& child) {

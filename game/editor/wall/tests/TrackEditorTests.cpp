@@ -23,7 +23,6 @@ protected:
         ASSERT_NE(editor, nullptr);
         ASSERT_EQ(editor->Initialize(), kOk);
         editor->SetSize(1100, 500);
-        root->AddChild(editor, false);
         editor->Update(0.0f);
         timeline = editor->GetTimeline();
     }
@@ -57,6 +56,28 @@ TEST_F(TrackEditorTest, NewEditorShowsWallsAndNamesTheDialogsItLacks) {
                              CTrackEditor::kSplineGemDialogClass, CTrackEditor::kBumperDialogClass})
         EXPECT_NE(Warnings()[0].find(name), std::string::npos) << name;
     for (int32_t slot = 0; slot < CTrackEditor::DIALOG_Count; ++slot) EXPECT_EQ(editor->GetDialog(slot), nullptr);
+}
+
+TEST_F(TrackEditorTest, EditorWithoutParentGoesOnTheDesktopInAClosableFrame) {
+    EXPECT_EQ(editor->GetParent(), root);
+    EXPECT_EQ(editor->GetDecoratorType(), DECORATOR_TitleFrame);
+    // One made inside a parent stays there.
+    auto* host = static_cast<CWindow*>(CWindow::CreateInstance());
+    host->Initialize();
+    root->AddChild(host, false);
+    auto* inner = static_cast<CTrackEditor*>(CObjectRegistry::Get()->CreateObject("CTrackEditor"));
+    host->AddChild(inner, false);
+    ASSERT_EQ(inner->Initialize(), kOk);
+    EXPECT_EQ(inner->GetParent(), host);
+    EXPECT_NE(inner->GetDecoratorType(), DECORATOR_TitleFrame);
+    inner->Uninitialize();
+    host->Uninitialize();
+    // The frame's close releases the editor.
+    CObjectRef link(editor);
+    editor->onClose(editor);
+    EXPECT_EQ(link.Get(), nullptr);
+    editor = static_cast<CTrackEditor*>(CObjectRegistry::Get()->CreateObject("CTrackEditor"));
+    ASSERT_EQ(editor->Initialize(), kOk);
 }
 
 TEST_F(TrackEditorTest, SelectingABeatSwitchesTheRowToItsItem) {

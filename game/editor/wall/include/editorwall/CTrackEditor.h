@@ -30,6 +30,7 @@ class CTrackEditor : public CWindow, public ITrackEditorEdits {
     BRISKO_REFLECTED_CLASS(CTrackEditor, CWindow)
 public:
     static constexpr uint32_t kKeyDelete = 46;
+    static constexpr const char* kCaption = "Track Editor";
     // The child classes of the dialogs, made by name.
     static constexpr const char* kTrackInformationClass = "CTrackEditorTrackInformationDialog";
     static constexpr const char* kBeatDataClass = "CTrackEditorBeatDataDialog";
@@ -96,6 +97,9 @@ public:
 private:
     // Every member cleared, as at construction.
     void Reset();
+    // An editor made without a parent (by class name, or loaded from a package) goes on the
+    // desktop window in a frame whose close button releases it.
+    void PlaceOnDesktop();
     CTrackEditorWindow* MakeDialog(int32_t slot, std::string& missing);
     void ShowFor(int32_t row);
     IShapeList* ShapeList() const;

@@ -4,6 +4,7 @@
 #include "editorwall/CEditorDialogs.h"
 #include "editorwall/CTrackEditor.h"
 #include "editorwall/CTrackEditorBeatButton.h"
+#include "editorwall/CTrackEditorPositionEdition.h"
 #include "editorwall/CTrackEditorTimeline.h"
 #include "editorwall/TrackEditorWindows.h"
 
@@ -22,6 +23,7 @@ void RegisterEditorWallClasses() {
         &CTrackEditorTimelineArea::GetClassInfo,
         &CTrackEditorTimeline::GetClassInfo,
         &CTrackEditor::GetClassInfo,
+        &CTrackEditorPositionEdition::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

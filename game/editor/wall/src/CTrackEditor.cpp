@@ -33,7 +33,7 @@ const char* DialogClass(int32_t slot) {
     return kClasses[slot];
 }
 
-CColor DefaultWindowColor() { return CWindowShared::Get()->dialogBackground; }
+CColor DefaultWindowColor() { return CWindowShared::Get()->panelBackground; }
 
 }  // namespace
 
@@ -95,12 +95,13 @@ void* CTrackEditor::QueryInterface(const std::string& interfaceName) {
 CTrackEditorWindow* CTrackEditor::MakeDialog(int32_t slot, std::string& missing) {
     const char* className = DialogClass(slot);
     CBaseClass* made = CObjectRegistry::Get()->CreateObject(className);
-    if (!made || !made->IsKindOf(CTrackEditorWindow::kClassName)) {
+    // The beat data dialog is reflected under CWindow: the panel base is checked by type.
+    auto* dialog = dynamic_cast<CTrackEditorWindow*>(made);
+    if (!dialog) {
         if (made) made->Uninitialize();
         missing += missing.empty() ? className : std::string(", ") + className;
         return nullptr;
     }
-    auto* dialog = static_cast<CTrackEditorWindow*>(made);
     dialog->SetEditor(this);
     dialog->Initialize();
     dialog->SetBackgroundColor(DefaultWindowColor());

@@ -26,8 +26,6 @@ namespace brisko {
 
 namespace {
 
-CColor DefaultWindowColor() { return CWindowShared::Get()->dialogBackground; }
-
 // Start time and time offset of a track item, whichever kind it is.
 struct ItemTimes {
     float (*start)(CBaseClass*);
@@ -185,6 +183,8 @@ void CTrackEditorTimeline::Bind(CObjectRef& ref, CBaseClass* target) {
     ref.Set(target);
 }
 
+CColor CTrackEditorTimeline::DefaultBeatColor() { return CWindowShared::Get()->panelBackground; }
+
 CFont* CTrackEditorTimeline::MakeFont() {
     auto* font = static_cast<CFont*>(CFont::CreateInstance());
     font->SetFontName(kFontFace);
@@ -278,7 +278,7 @@ void CTrackEditorTimeline::BuildBeats(float period, float offset, int32_t count)
     ClearBeats();
     count = std::clamp(count, 0, kMaxBeatCount);
     m_beats.reserve(static_cast<size_t>(count));
-    const CColor background = DefaultWindowColor();
+    const CColor background = DefaultBeatColor();
     for (int32_t i = 0; i < count; ++i) {
         auto* beat = static_cast<CTrackEditorBeatButton*>(CTrackEditorBeatButton::CreateInstance());
         beat->Initialize();
@@ -381,7 +381,7 @@ void CTrackEditorTimeline::StoreSelectedBeatColor() {
     for (int32_t e = 0; e < colors->GetBeatColorCount(); ++e) {
         CTrackEditorTimelineBeatColor* mark = colors->GetBeatColorAt(e);
         if (!mark || mark->GetBeatIndex() != index) continue;
-        if (c == DefaultWindowColor()) {
+        if (c == DefaultBeatColor()) {
             colors->RemoveBeatColorAt(e);
             mark->Uninitialize();
         } else {
@@ -457,7 +457,7 @@ void CTrackEditorTimeline::DrawContent() {
     draw->SetColor(CColor(0, 0, 0, 1));
     draw->DrawRect2d(L + 18, T, L + W - 15, T + 1, 0);
     // A beat in the default colour takes the last other colour before it.
-    const CColor d = DefaultWindowColor();
+    const CColor d = DefaultBeatColor();
     CColor current = d;
     for (int32_t i = 0; i < last; ++i) {
         const CColor c = m_beats[static_cast<size_t>(i)]->GetBackgroundColor();

@@ -6,6 +6,7 @@
 #include "editorwall/CTrackEditorBeatButton.h"
 #include "editorwall/CTrackEditorPositionEdition.h"
 #include "editorwall/CTrackEditorTimeline.h"
+#include "editorwall/TrackEditorInfoDialogs.h"
 #include "editorwall/TrackEditorWindows.h"
 
 namespace brisko {
@@ -24,6 +25,8 @@ void RegisterEditorWallClasses() {
         &CTrackEditorTimeline::GetClassInfo,
         &CTrackEditor::GetClassInfo,
         &CTrackEditorPositionEdition::GetClassInfo,
+        &CTrackEditorTrackInformationDialog::GetClassInfo,
+        &CTrackEditorBeatDataDialog::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

@@ -96,7 +96,7 @@ TEST_F(TimelineTest, TestGridGivesTwentyEightBeatsAndItsContentWidth) {
     EXPECT_FLOAT_EQ(timeline->GetBeat(27)->GetTime(), 28.5f);
     EXPECT_EQ(timeline->GetArea()->contentWidth, 542);
     for (const CTrackEditorBeatButton* b : timeline->GetBeats())
-        EXPECT_EQ(b->GetBackgroundColor(), CWindowShared::Get()->dialogBackground);
+        EXPECT_EQ(b->GetBackgroundColor(), CTrackEditorTimeline::DefaultBeatColor());
 }
 
 TEST_F(TimelineTest, ItemsAttachToTheirNearestBeat) {
@@ -214,7 +214,7 @@ TEST_F(TimelineTest, ColourMarksColourSectionsAndTheDefaultColourRemovesAMark) {
     data->SetTrackBPM(60.0f);
     data->SetTrackLength(16.0f);
     const CColor red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1);
-    const CColor d = CWindowShared::Get()->dialogBackground;
+    const CColor d = CTrackEditorTimeline::DefaultBeatColor();
     Mark(10, green);
     Mark(4, red);
     timeline->RebuildFromLevelData();

@@ -51,11 +51,17 @@ TEST_F(TrackEditorTest, NewEditorShowsWallsAndNamesTheDialogsItLacks) {
     ASSERT_EQ(timeline->GetBeatCount(), 20);
     // The dialogs whose classes are not there are named in one warning; none is stood in for.
     ASSERT_EQ(Warnings().size(), 1u);
-    for (const char* name : {CTrackEditor::kTrackInformationClass, CTrackEditor::kBeatDataClass,
-                             CTrackEditor::kShapeListClass, CTrackEditor::kGemDialogClass,
+    for (const char* name : {CTrackEditor::kShapeListClass, CTrackEditor::kGemDialogClass,
                              CTrackEditor::kSplineGemDialogClass, CTrackEditor::kBumperDialogClass})
         EXPECT_NE(Warnings()[0].find(name), std::string::npos) << name;
-    for (int32_t slot = 0; slot < CTrackEditor::DIALOG_Count; ++slot) EXPECT_EQ(editor->GetDialog(slot), nullptr);
+    for (int32_t slot : {CTrackEditor::DIALOG_ShapeList, CTrackEditor::DIALOG_Gem, CTrackEditor::DIALOG_SplineGem,
+                         CTrackEditor::DIALOG_Bumper})
+        EXPECT_EQ(editor->GetDialog(slot), nullptr);
+    // The two panels of the left column are there, the beat data panel tied to the timeline.
+    ASSERT_NE(editor->GetDialog(CTrackEditor::DIALOG_TrackInformation), nullptr);
+    ASSERT_NE(editor->GetDialog(CTrackEditor::DIALOG_BeatData), nullptr);
+    EXPECT_EQ(editor->GetDialog(CTrackEditor::DIALOG_BeatData)->GetParent(), editor->GetLeftColumn());
+    EXPECT_EQ(Warnings()[0].find(CTrackEditor::kBeatDataClass), std::string::npos);
 }
 
 TEST_F(TrackEditorTest, EditorWithoutParentGoesOnTheDesktopInAClosableFrame) {

@@ -130,6 +130,8 @@ public:
     // Rebuilds the beats when bound data changed since the last build.
     void Update(float elapsed) override;
 
+    // The colour of a beat without a colour mark: the shared window resources' panel colour.
+    static CColor DefaultBeatColor();
     // The timeline's font, not initialised (initialising builds its files when they are missing).
     static CFont* MakeFont();
 

@@ -1,5 +1,7 @@
 #include "editorwall/CTrackEditorBeatButton.h"
 
+#include "TrackItems.h"
+
 #include "core/CObjectIdTable.h"
 #include "core/CObjectRegistry.h"
 #include "core/CPackage.h"
@@ -92,15 +94,8 @@ CTrackEditorBeatButton::CTrackEditorBeatButton() {
 CTrackEditorBeatButton::~CTrackEditorBeatButton() = default;
 
 float CTrackEditorBeatButton::GetTime() const {
-    float t = GetBeatStartTime();
-    if (m_itemType == TRACK_EDITOR_ITEM_TYPE_None) return t;
-    CBaseClass* item = m_item.Get();
-    if (!item) return t;
-    if (item->IsKindOf(CWallData::kClassName)) return t + static_cast<CWallData*>(item)->GetTimeOffset();
-    if (item->IsKindOf(CPickupData::kClassName)) return t + static_cast<CPickupData*>(item)->GetTimeOffset();
-    if (item->IsKindOf(CSplineGemData::kClassName)) return t + static_cast<CSplineGemData*>(item)->GetTimeOffset();
-    if (item->IsKindOf(CBumperData::kClassName)) return t + static_cast<CBumperData*>(item)->GetTimeOffset();
-    return t;
+    const float t = GetBeatStartTime();
+    return m_itemType == TRACK_EDITOR_ITEM_TYPE_None ? t : t + ItemTimeOffset(m_item.Get());
 }
 
 void CTrackEditorBeatButton::AttachItem(ETrackEditorItemType type, CBaseClass* item) {

@@ -1,5 +1,7 @@
 #include "editorwall/CTrackEditorPositionEdition.h"
 
+#include "TrackItems.h"
+
 #include <string>
 
 #include "core/Converters.h"
@@ -11,12 +13,6 @@
 namespace brisko {
 
 namespace {
-
-std::string FloatText(float v) {
-    std::string text;
-    FloatConverter()->ToString(&v, text, 0);
-    return text;
-}
 
 template <typename T>
 T* MakeControl() {

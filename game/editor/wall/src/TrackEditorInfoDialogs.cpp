@@ -8,6 +8,7 @@
 #include "core/Converters.h"
 #include "core/IStringConverter.h"
 #include "core/PropertyRegistration.h"
+#include "TrackItems.h"
 #include "editorwall/CTrackEditorBeatButton.h"
 #include "toolkit/CColorPopup.h"
 #include "toolkit/CEdit.h"
@@ -25,12 +26,6 @@
 namespace brisko {
 
 namespace {
-
-std::string FloatText(float v) {
-    std::string text;
-    FloatConverter()->ToString(&v, text, 0);
-    return text;
-}
 
 // The text read as a float; 0 when it does not read as a number.
 float ReadFloat(const std::string& text) {
@@ -68,24 +63,6 @@ void Release(T*& window) {
     CWindow* w = window;
     window = nullptr;
     w->Uninitialize();
-}
-
-// The item record's time offset, whichever kind it is.
-float ItemTimeOffset(CBaseClass* item) {
-    if (!item) return 0.0f;
-    if (item->IsKindOf(CWallData::kClassName)) return static_cast<CWallData*>(item)->GetTimeOffset();
-    if (item->IsKindOf(CPickupData::kClassName)) return static_cast<CPickupData*>(item)->GetTimeOffset();
-    if (item->IsKindOf(CSplineGemData::kClassName)) return static_cast<CSplineGemData*>(item)->GetTimeOffset();
-    if (item->IsKindOf(CBumperData::kClassName)) return static_cast<CBumperData*>(item)->GetTimeOffset();
-    return 0.0f;
-}
-
-void SetItemTimeOffset(CBaseClass* item, float v) {
-    if (!item) return;
-    if (item->IsKindOf(CWallData::kClassName)) static_cast<CWallData*>(item)->SetTimeOffset(v);
-    else if (item->IsKindOf(CPickupData::kClassName)) static_cast<CPickupData*>(item)->SetTimeOffset(v);
-    else if (item->IsKindOf(CSplineGemData::kClassName)) static_cast<CSplineGemData*>(item)->SetTimeOffset(v);
-    else if (item->IsKindOf(CBumperData::kClassName)) static_cast<CBumperData*>(item)->SetTimeOffset(v);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "editorwall/CTrackEditorPositionEdition.h"
 #include "editorwall/CTrackEditorTimeline.h"
 #include "editorwall/TrackEditorInfoDialogs.h"
+#include "editorwall/TrackEditorItemDialogs.h"
 #include "editorwall/TrackEditorWindows.h"
 
 namespace brisko {
@@ -27,6 +28,8 @@ void RegisterEditorWallClasses() {
         &CTrackEditorPositionEdition::GetClassInfo,
         &CTrackEditorTrackInformationDialog::GetClassInfo,
         &CTrackEditorBeatDataDialog::GetClassInfo,
+        &CTrackEditorGemEditionDialog::GetClassInfo,
+        &CTrackEditorBumperEditionDialog::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

@@ -30,6 +30,7 @@ void RegisterEditorWallClasses() {
         &CTrackEditorBeatDataDialog::GetClassInfo,
         &CTrackEditorGemEditionDialog::GetClassInfo,
         &CTrackEditorBumperEditionDialog::GetClassInfo,
+        &CTrackEditorSplineGemEditionDialog::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

@@ -1,13 +1,21 @@
-// The gem and bumper dialogs: their three faces, the add button, the position and visual of the
+// The gem, bumper and spline gem dialogs: their three faces, the add button, the position and visual of the
 // record, the preview object and a manager change.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "TrackFixture.h"
 #include "editorwall/CTrackEditor.h"
 #include "editorwall/CTrackEditorPositionEdition.h"
 #include "editorwall/TrackEditorItemDialogs.h"
 #include "toolkit/CButton.h"
+#include "pipeline/CViewport.h"
+#include "scene/CCamera.h"
 #include "scene/CSceneFrame.h"
+#include "scene/CSceneGraph.h"
+#include "toolkit/CSlider.h"
 #include "toolkit/CComboBox.h"
 #include "toolkit/CListBox.h"
 #include "toolkit/CEdit.h"
@@ -215,6 +223,174 @@ TEST_F(ItemDialogTest, EditorAddsAGemThroughItsDialogAndSwitchesToTheEditPanel) 
     EXPECT_EQ(gems->GetBeat(), beat);
     EXPECT_EQ(Face(gems), 2);
     editor->Uninitialize();
+}
+
+class SplineDialogTest : public ItemDialogTest {
+protected:
+    void SetUp() override {
+        ItemDialogTest::SetUp();
+        data->SetTrackSpeed(10.0f);
+        d = Dialog<CTrackEditorSplineGemEditionDialog>();
+        beat = Beat(3);
+        ASSERT_TRUE(beat->SetSplineGem());
+        record = static_cast<CSplineGemData*>(beat->GetItem());
+        d->SetBeat(beat);
+        Warnings().clear();
+    }
+    CCamera* Camera() const { return d->PreviewViewport->GetViewport()->GetCamera(); }
+    int32_t Shown() const {
+        int32_t n = 0;
+        for (CPickupObject* gem : d->GetPreviewGems()) n += gem->IsHidden() ? 0 : 1;
+        return n;
+    }
+    CTrackEditorSplineGemEditionDialog* d = nullptr;
+    CTrackEditorBeatButton* beat = nullptr;
+    CSplineGemData* record = nullptr;
+};
+
+TEST_F(SplineDialogTest, DialogIsLaidOutAndBound) {
+    EXPECT_EQ(d->GetSplineGemManager(), splines);
+    EXPECT_EQ(d->GetLevelData(), data);
+    EXPECT_EQ(d->AddButton->Text().GetText(), "Add Spline Gem");
+    EXPECT_EQ(d->LeftColumn->Width(), 370);
+    const CIntRect list = d->VisualList->GetRelativeRect();
+    EXPECT_EQ(list.left, 105);
+    EXPECT_EQ(list.top, 5);
+    EXPECT_EQ(list.Width(), 260);
+    EXPECT_EQ(d->AnimationScaleEdits[2]->GetRelativeRect().left, 285);
+    EXPECT_EQ(d->AnimationScaleEdits[2]->Width(), 80);
+    EXPECT_EQ(d->PositionPanel->GetRelativeRect().top, 145);
+    EXPECT_EQ(d->PositionPanel->Width(), 370);
+    EXPECT_FLOAT_EQ(d->GemCountSlider->maximum, 20.0f);
+    EXPECT_EQ(d->PreviewScene->GetName(), "Spline Gem Preview SceneGraph");
+    EXPECT_EQ(d->PreviewScene->GetRoot()->GetName(), "Spline Gem Preview RootNode");
+    EXPECT_EQ(d->PreviewViewport->GetName(), "Spline Gem Preview Viewport");
+    // As many preview gems as the manager allows, the record's one gem shown.
+    EXPECT_EQ(d->GetPreviewGems().size(), 20u);
+    EXPECT_EQ(Shown(), 1);
+    EXPECT_EQ(d->EditPanel->IsVisible(), true);
+    // With one gem the camera looks at the start of the run.
+    EXPECT_FLOAT_EQ(Camera()->GetTarget().z, 0.0f);
+    EXPECT_FLOAT_EQ(Camera()->GetTarget().y, 1.0f);
+}
+
+TEST_F(SplineDialogTest, EditsAndSlidersGoToTheRecord) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int32_t count;
+        const char* countText;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"25 typed", [&] { d->GemCountEdit->SetText("25"); d->GemCountEdit->onEnter(); }, 20, "25", 1},
+        {"slider 7.6", [&] { d->OnGemCountSlid(7.6f); }, 7, "7", 0},
+        {"Escape applies", [&] { d->GemCountEdit->SetText("4"); d->GemCountEdit->onEscape(); }, 4, "4", 0},
+        {"unreadable", [&] { d->GemCountEdit->SetText("many"); d->GemCountEdit->onKillFocus(); }, 0, "0", 0},
+    };
+    for (const Case& c : cases) {
+        Warnings().clear();
+        c.act();
+        EXPECT_EQ(record->GetGemCount(), c.count) << c.what;
+        EXPECT_EQ(d->GemCountEdit->Text().GetText(), c.countText) << c.what;
+        EXPECT_EQ(Shown(), c.count) << c.what;
+        ASSERT_EQ(Warnings().size(), c.warnings) << c.what;
+    }
+    d->GemCountEdit->SetText("25");
+    Warnings().clear();
+    d->GemCountEdit->onEnter();
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find("please don't use more than 20."), std::string::npos) << Warnings()[0];
+    // A time between past the slider's end is stored all the same.
+    d->TimeBetweenEdit->SetText("5");
+    d->TimeBetweenEdit->onEnter();
+    EXPECT_FLOAT_EQ(record->GetTimeBetweenTwoGems(), 5.0f);
+    d->OnGemScaleSlid(2.5f);
+    EXPECT_FLOAT_EQ(record->GetGemScale(), 2.5f);
+    EXPECT_EQ(d->GemScaleEdit->Text().GetText(), "2.5");
+    d->AnimationScaleEdits[1]->SetText("0.5x");
+    d->AnimationScaleEdits[1]->onEnter();
+    EXPECT_FLOAT_EQ(record->GetAnimationScale().y, 0.5f);
+    EXPECT_EQ(d->AnimationScaleEdits[1]->Text().GetText(), "0.5");
+    d->ColorGradientBox->down = true;
+    d->ColorGradientBox->onClick();
+    EXPECT_TRUE(record->GetColorGradient());
+}
+
+TEST_F(SplineDialogTest, PreviewLaysTheRunAlongTheTrackAndFramesIt) {
+    record->SetStartPositionX(0.5f);
+    record->SetStartPositionY(1.5f);
+    record->SetGemCount(5);
+    record->SetTimeBetweenTwoGems(0.2f);
+    d->SetBeat(beat);
+    EXPECT_EQ(d->GemCountEdit->Text().GetText(), "5");
+    EXPECT_EQ(d->PositionPanel->XField->Text().GetText(), "0.5");
+    ASSERT_EQ(Shown(), 5);
+    // No animation: every gem at the start position, 2 units apart along the track.
+    for (int32_t h = 0; h < 5; ++h) {
+        const CVector3 at = At(d->GetPreviewGems()[static_cast<size_t>(h)]);
+        EXPECT_FLOAT_EQ(at.x, 0.5f) << h;
+        EXPECT_FLOAT_EQ(at.y, 1.5f) << h;
+        EXPECT_FLOAT_EQ(at.z, 2.0f * static_cast<float>(h)) << h;
+    }
+    EXPECT_FLOAT_EQ(Camera()->GetTarget().z, 4.0f);
+    const float tangent = std::tan(Camera()->GetFOV());
+    const float expected = std::max(4.0f / tangent * Camera()->GetAspect(), 3.0f);
+    EXPECT_NEAR(Camera()->GetPosition().x, expected, 1e-4f);
+    // The position panel moves the run.
+    d->SetItemPosition(-1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(record->GetStartPositionX(), -1.0f);
+    EXPECT_FLOAT_EQ(At(d->GetPreviewGems()[2]).x, -1.0f);
+    // Without level data there is no track speed: the gems stand at 0.
+    Kill(data);
+    EXPECT_EQ(d->GetLevelData(), nullptr);
+    d->Apply();
+    EXPECT_FLOAT_EQ(At(d->GetPreviewGems()[4]).z, 0.0f);
+}
+
+TEST_F(SplineDialogTest, GemLimitFromThePackageIsBounded) {
+    // A stored count above the preview gems (the limit lowered since) shows only those.
+    splines->SetMaxGemPerSplineGem(5);
+    d->SetManager(splines);
+    record->SetGemCount(12);
+    d->SetBeat(beat);
+    EXPECT_EQ(d->GetPreviewGems().size(), 5u);
+    EXPECT_EQ(Shown(), 5);
+    EXPECT_EQ(d->GemCountEdit->Text().GetText(), "12");
+    // A negative limit gives no preview gem and stores none.
+    splines->SetMaxGemPerSplineGem(-3);
+    d->SetManager(splines);
+    EXPECT_EQ(d->GetPreviewGems().size(), 0u);
+    d->SetBeat(beat);
+    Warnings().clear();
+    d->GemCountEdit->SetText("3");
+    d->GemCountEdit->onEnter();
+    EXPECT_EQ(record->GetGemCount(), 0);
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find("more than 0."), std::string::npos);
+    splines->SetMaxGemPerSplineGem(2000000000);
+    EXPECT_EQ(d->GemLimit(), CSplineGemData::kGemCountBound);
+    // Without a beat the handlers change nothing.
+    d->SetBeat(nullptr);
+    d->OnGemCountSlid(9.0f);
+    EXPECT_EQ(record->GetGemCount(), 0);
+}
+
+TEST_F(SplineDialogTest, ListsSetTheVisualAndTheAnimation) {
+    auto* path = Make<CSplineGemAnimation>();
+    path->SetName("Wave");
+    d->SetManager(splines);
+    d->SetBeat(beat);
+    ASSERT_EQ(d->GetAnimationReferences().size(), 1u);
+    EXPECT_EQ(d->AnimationList->GetSelection(), -1);
+    d->AnimationList->SetSelection(0, true);
+    EXPECT_EQ(record->GetSplineGemAnimation(), path);
+    const int32_t redRow = d->GetVisualReferences()[0].Get() == red ? 0 : 1;
+    d->VisualList->SetSelection(redRow, true);
+    EXPECT_EQ(record->GetPickupVisual(), red);
+    d->SetBeat(beat);
+    EXPECT_EQ(d->VisualList->GetSelection(), redRow);
+    EXPECT_EQ(d->AnimationList->GetSelection(), 0);
 }
 
 }  // namespace

@@ -51,14 +51,13 @@ TEST_F(TrackEditorTest, NewEditorShowsWallsAndNamesTheDialogsItLacks) {
     ASSERT_EQ(timeline->GetBeatCount(), 20);
     // The dialogs whose classes are not there are named in one warning; none is stood in for.
     ASSERT_EQ(Warnings().size(), 1u);
-    for (const char* name : {CTrackEditor::kShapeListClass, CTrackEditor::kSplineGemDialogClass})
-        EXPECT_NE(Warnings()[0].find(name), std::string::npos) << name;
-    for (int32_t slot : {CTrackEditor::DIALOG_ShapeList, CTrackEditor::DIALOG_SplineGem})
-        EXPECT_EQ(editor->GetDialog(slot), nullptr);
+    EXPECT_NE(Warnings()[0].find(CTrackEditor::kShapeListClass), std::string::npos);
+    EXPECT_EQ(editor->GetDialog(CTrackEditor::DIALOG_ShapeList), nullptr);
     // The dialogs that are there are not named.
-    for (const char* name : {CTrackEditor::kGemDialogClass, CTrackEditor::kBumperDialogClass})
+    for (const char* name : {CTrackEditor::kGemDialogClass, CTrackEditor::kSplineGemDialogClass,
+                             CTrackEditor::kBumperDialogClass})
         EXPECT_EQ(Warnings()[0].find(name), std::string::npos) << name;
-    for (int32_t slot : {CTrackEditor::DIALOG_Gem, CTrackEditor::DIALOG_Bumper})
+    for (int32_t slot : {CTrackEditor::DIALOG_Gem, CTrackEditor::DIALOG_SplineGem, CTrackEditor::DIALOG_Bumper})
         EXPECT_NE(editor->GetDialog(slot), nullptr);
     // The two panels of the left column are there, the beat data panel tied to the timeline.
     ASSERT_NE(editor->GetDialog(CTrackEditor::DIALOG_TrackInformation), nullptr);

@@ -3,6 +3,7 @@
 // (position) and spline gems (the whole run of gems). Each shows one of three faces: a label
 // when the level has no manager of its kind, an add button when the beat holds another kind or
 // nothing, and the edit panel with a live 3D preview when it holds one of its kind.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -158,6 +159,82 @@ protected:
 private:
     CObjectRef m_manager;
     CBumperObject* m_preview = nullptr;   // owned
+};
+
+class CTrackEditorSplineGemEditionDialog : public CTrackEditorItemDialog {
+    BRISKO_REFLECTED_CLASS(CTrackEditorSplineGemEditionDialog, CTrackEditorWindow)
+public:
+    static constexpr const char* kSceneName = "Spline Gem Preview SceneGraph";
+    static constexpr const char* kRootName = "Spline Gem Preview RootNode";
+    static constexpr const char* kViewportName = "Spline Gem Preview Viewport";
+
+    CTrackEditorSplineGemEditionDialog();
+    ~CTrackEditorSplineGemEditionDialog() override;
+
+    Result Initialize() override;
+    Result Uninitialize() override;
+
+    CSplineGemManager* GetSplineGemManager() const;
+    void SetManager(CSplineGemManager* manager);
+    CLevelData* GetLevelData() const;
+    void SetLevelData(CLevelData* data);
+
+    void OnVisualChosen();
+    void OnAnimationChosen();
+    void OnGemCountEdited();
+    void OnGemCountSlid(float value);
+    void OnTimeBetweenEdited();
+    void OnTimeBetweenSlid(float value);
+    void OnGemScaleEdited();
+    void OnGemScaleSlid(float value);
+    void OnAnimationScaleEdited();
+    void LoadItem();
+    void Apply();
+    void RebuildPreview();
+
+    // The manager's gem limit as the dialog uses it: never below 0 nor above the records' bound.
+    int32_t GemLimit() const;
+    const std::vector<CPickupObject*>& GetPreviewGems() const { return m_gems; }
+    const std::vector<CObjectRef>& GetVisualReferences() const { return m_visuals; }
+    const std::vector<CObjectRef>& GetAnimationReferences() const { return m_animations; }
+
+    CTrackEditorWindow* LeftColumn = nullptr;
+    CComboBox* VisualList = nullptr;
+    CComboBox* AnimationList = nullptr;
+    CEdit* GemCountEdit = nullptr;
+    CSlider* GemCountSlider = nullptr;
+    CEdit* TimeBetweenEdit = nullptr;
+    CSlider* TimeBetweenSlider = nullptr;
+    CEdit* GemScaleEdit = nullptr;
+    CSlider* GemScaleSlider = nullptr;
+    std::array<CEdit*, 3> AnimationScaleEdits{};
+    CButton* ColorGradientBox = nullptr;
+    std::vector<CLabel*> Labels;
+
+protected:
+    ETrackEditorItemType ItemType() const override { return TRACK_EDITOR_ITEM_TYPE_Spline_Gem; }
+    CBaseClass* Manager() const override { return m_manager.Get(); }
+    const char* RecordClass() const override;
+    void ReadPosition(CBaseClass* record, float& x, float& y) override;
+    void WritePosition(CBaseClass* record, float x, float y) override;
+    void UpdatePreview() override { RebuildPreview(); }
+    void ShowItem() override { LoadItem(); }
+
+private:
+    void AddLabel(const char* text, int32_t y);
+    CEdit* AddEdit(const char* text, int32_t x, int32_t y, int32_t width, void (CTrackEditorSplineGemEditionDialog::*handler)());
+    CSlider* AddSlider(int32_t y, float minimum, float maximum, float step, float value,
+                       void (CTrackEditorSplineGemEditionDialog::*handler)(float));
+    // The edit's number written back in its normal form and given to the slider.
+    static void NormalizeEdit(CEdit* edit, CSlider* slider);
+    void DropGems();
+
+    CObjectRef m_manager;
+    CObjectRef m_levelData;
+    std::vector<CPickupObject*> m_gems;   // owned
+    std::vector<CObjectRef> m_visuals;
+    std::vector<CObjectRef> m_animations;
+    CPickupData* m_template = nullptr;    // owned
 };
 
 }  // namespace brisko

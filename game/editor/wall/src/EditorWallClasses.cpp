@@ -2,6 +2,7 @@
 
 #include "core/ClassRegistration.h"
 #include "editorwall/CEditorDialogs.h"
+#include "editorwall/CShapeSelectionDialog.h"
 #include "editorwall/CTrackEditor.h"
 #include "editorwall/CTrackEditorBeatButton.h"
 #include "editorwall/CTrackEditorPositionEdition.h"
@@ -31,6 +32,7 @@ void RegisterEditorWallClasses() {
         &CTrackEditorGemEditionDialog::GetClassInfo,
         &CTrackEditorBumperEditionDialog::GetClassInfo,
         &CTrackEditorSplineGemEditionDialog::GetClassInfo,
+        &CShapeSelectionDialog::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

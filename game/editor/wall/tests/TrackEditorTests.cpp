@@ -39,7 +39,7 @@ protected:
     CTrackEditorTimeline* timeline = nullptr;
 };
 
-TEST_F(TrackEditorTest, NewEditorShowsWallsAndNamesTheDialogsItLacks) {
+TEST_F(TrackEditorTest, NewEditorShowsWallsAndHasEveryDialog) {
     CComboBox* selector = editor->GetItemTypeSelector();
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(Row(), 0);
@@ -49,21 +49,13 @@ TEST_F(TrackEditorTest, NewEditorShowsWallsAndNamesTheDialogsItLacks) {
     EXPECT_TRUE(editor->GetMeshPreview()->IsVisible());
     EXPECT_EQ(editor->GetLevelData(), data);
     ASSERT_EQ(timeline->GetBeatCount(), 20);
-    // The dialogs whose classes are not there are named in one warning; none is stood in for.
-    ASSERT_EQ(Warnings().size(), 1u);
-    EXPECT_NE(Warnings()[0].find(CTrackEditor::kShapeListClass), std::string::npos);
-    EXPECT_EQ(editor->GetDialog(CTrackEditor::DIALOG_ShapeList), nullptr);
-    // The dialogs that are there are not named.
-    for (const char* name : {CTrackEditor::kGemDialogClass, CTrackEditor::kSplineGemDialogClass,
-                             CTrackEditor::kBumperDialogClass})
-        EXPECT_EQ(Warnings()[0].find(name), std::string::npos) << name;
-    for (int32_t slot : {CTrackEditor::DIALOG_Gem, CTrackEditor::DIALOG_SplineGem, CTrackEditor::DIALOG_Bumper})
-        EXPECT_NE(editor->GetDialog(slot), nullptr);
+    // Every dialog class is there: no warning, every slot filled.
+    EXPECT_TRUE(Warnings().empty());
+    for (int32_t slot = 0; slot < CTrackEditor::DIALOG_Count; ++slot) EXPECT_NE(editor->GetDialog(slot), nullptr) << slot;
     // The two panels of the left column are there, the beat data panel tied to the timeline.
     ASSERT_NE(editor->GetDialog(CTrackEditor::DIALOG_TrackInformation), nullptr);
     ASSERT_NE(editor->GetDialog(CTrackEditor::DIALOG_BeatData), nullptr);
     EXPECT_EQ(editor->GetDialog(CTrackEditor::DIALOG_BeatData)->GetParent(), editor->GetLeftColumn());
-    EXPECT_EQ(Warnings()[0].find(CTrackEditor::kBeatDataClass), std::string::npos);
 }
 
 TEST_F(TrackEditorTest, EditorWithoutParentGoesOnTheDesktopInAClosableFrame) {

@@ -1,5 +1,7 @@
 #include "editorwall/CShapeSelectionDialog.h"
 
+#include "TrackItems.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -98,12 +100,9 @@ Result CShapeSelectionDialog::Initialize() {
 
 Result CShapeSelectionDialog::Uninitialize() {
     ClearRows();
-    for (CWindow** w : {reinterpret_cast<CWindow**>(&CategoryLabel), reinterpret_cast<CWindow**>(&CategoryList),
-                        reinterpret_cast<CWindow**>(&ShapeView)})
-        if (CWindow* window = *w) {
-            *w = nullptr;
-            window->Uninitialize();
-        }
+    ReleaseWindow(CategoryLabel);
+    ReleaseWindow(CategoryList);
+    ReleaseWindow(ShapeView);
     m_preview.Reset();
     return CTrackEditorWindow::Uninitialize() & kGenericFailure;
 }

@@ -2,6 +2,7 @@
 
 #include "core/ClassRegistration.h"
 #include "editorwall/CEditorDialogs.h"
+#include "editorwall/CLevelEditor.h"
 #include "editorwall/CShapeSelectionDialog.h"
 #include "editorwall/CTrackEditor.h"
 #include "editorwall/CTrackEditorBeatButton.h"
@@ -33,6 +34,8 @@ void RegisterEditorWallClasses() {
         &CTrackEditorBumperEditionDialog::GetClassInfo,
         &CTrackEditorSplineGemEditionDialog::GetClassInfo,
         &CShapeSelectionDialog::GetClassInfo,
+        &CLevelSelectorDialog::GetClassInfo,
+        &CLevelEditor::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

@@ -1,5 +1,7 @@
 #include "editorwall/TrackEditorItemDialogs.h"
 
+#include "TrackItems.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -174,9 +176,9 @@ void CTrackEditorItemDialog::ShowManagerFace() {
 
 void CTrackEditorItemDialog::ReleaseFrame() {
     m_beat.Reset();
-    Release(NoManagerLabel);
-    Release(AddButton);
-    Release(PreviewViewport);
+    ReleaseWindow(NoManagerLabel);
+    ReleaseWindow(AddButton);
+    ReleaseWindow(PreviewViewport);
     if (CSceneGraph* scene = PreviewScene) {
         PreviewScene = nullptr;
         scene->Uninitialize();
@@ -282,11 +284,11 @@ Result CTrackEditorGemEditionDialog::Uninitialize() {
     m_visuals.clear();
     ReleaseFrame();
     DropNode(preview);
-    Release(VisualList);
-    Release(PositionPanel);
-    Release(LeftColumn);
-    Release(EditPanel);
-    Release(AddPanel);
+    ReleaseWindow(VisualList);
+    ReleaseWindow(PositionPanel);
+    ReleaseWindow(LeftColumn);
+    ReleaseWindow(EditPanel);
+    ReleaseWindow(AddPanel);
     return CTrackEditorWindow::Uninitialize() & kGenericFailure;
 }
 
@@ -372,9 +374,9 @@ Result CTrackEditorBumperEditionDialog::Uninitialize() {
     m_manager.Reset();
     ReleaseFrame();
     DropNode(preview);
-    Release(PositionPanel);
-    Release(EditPanel);
-    Release(AddPanel);
+    ReleaseWindow(PositionPanel);
+    ReleaseWindow(EditPanel);
+    ReleaseWindow(AddPanel);
     return CTrackEditorWindow::Uninitialize() & kGenericFailure;
 }
 
@@ -534,12 +536,7 @@ Result CTrackEditorSplineGemEditionDialog::Initialize() {
     AnimationScaleEdits[1] = AddEdit("1.0", 195, 105, 85, &C::OnAnimationScaleEdited);
     AnimationScaleEdits[2] = AddEdit("1.0", 285, 105, 80, &C::OnAnimationScaleEdited);
     AddLabel("Color gradient", 125);
-    ColorGradientBox = static_cast<CButton*>(CButton::CreateInstance());
-    if (const CWindowShared* shared = CWindowShared::Instance()) ColorGradientBox->ApplyStyle(shared->checkBox);
-    ColorGradientBox->Initialize();
-    ColorGradientBox->toggle = true;
-    ColorGradientBox->down = false;
-    ColorGradientBox->SetEnabled(true);
+    ColorGradientBox = MakeCheckBox();
     ColorGradientBox->onClick.Bind(this, &C::Apply);
     LeftColumn->AddChild(ColorGradientBox, false);
     ColorGradientBox->SetPosition(105, 125);
@@ -567,22 +564,22 @@ Result CTrackEditorSplineGemEditionDialog::Uninitialize() {
     m_visuals.clear();
     m_animations.clear();
     ReleaseFrame();
-    Release(VisualList);
-    Release(AnimationList);
-    Release(GemCountEdit);
-    Release(GemCountSlider);
-    Release(TimeBetweenEdit);
-    Release(TimeBetweenSlider);
-    Release(GemScaleEdit);
-    Release(GemScaleSlider);
-    for (CEdit*& edit : AnimationScaleEdits) Release(edit);
-    Release(ColorGradientBox);
-    for (CLabel*& label : Labels) Release(label);
+    ReleaseWindow(VisualList);
+    ReleaseWindow(AnimationList);
+    ReleaseWindow(GemCountEdit);
+    ReleaseWindow(GemCountSlider);
+    ReleaseWindow(TimeBetweenEdit);
+    ReleaseWindow(TimeBetweenSlider);
+    ReleaseWindow(GemScaleEdit);
+    ReleaseWindow(GemScaleSlider);
+    for (CEdit*& edit : AnimationScaleEdits) ReleaseWindow(edit);
+    ReleaseWindow(ColorGradientBox);
+    for (CLabel*& label : Labels) ReleaseWindow(label);
     Labels.clear();
-    Release(PositionPanel);
-    Release(LeftColumn);
-    Release(EditPanel);
-    Release(AddPanel);
+    ReleaseWindow(PositionPanel);
+    ReleaseWindow(LeftColumn);
+    ReleaseWindow(EditPanel);
+    ReleaseWindow(AddPanel);
     if (CPickupData* record = m_template) {
         m_template = nullptr;
         record->Uninitialize();

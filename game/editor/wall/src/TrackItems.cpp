@@ -2,6 +2,8 @@
 
 #include "core/Converters.h"
 #include "core/IStringConverter.h"
+#include "toolkit/CButton.h"
+#include "toolkit/CWindowShared.h"
 #include "wallgems/CBumperManager.h"
 #include "wallgems/CPickupManager.h"
 #include "wallgems/CSplineGemManager.h"
@@ -39,6 +41,16 @@ std::string FloatText(float value) {
     std::string text;
     FloatConverter()->ToString(&value, text, 0);
     return text;
+}
+
+CButton* MakeCheckBox() {
+    auto* box = static_cast<CButton*>(CButton::CreateInstance());
+    if (const CWindowShared* shared = CWindowShared::Instance()) box->ApplyStyle(shared->checkBox);
+    box->Initialize();
+    box->toggle = true;
+    box->down = false;
+    box->SetEnabled(true);
+    return box;
 }
 
 }  // namespace brisko

@@ -84,13 +84,6 @@ protected:
     // After a manager change: the beat forgotten, the label shown without a manager.
     void ShowManagerFace();
     void ReleaseFrame();
-    template <typename T>
-    static void Release(T*& window) {
-        if (!window) return;
-        T* w = window;
-        window = nullptr;
-        w->Uninitialize();
-    }
     // A node out of the preview scene and uninitialised.
     static void DropNode(CSceneNode* node);
 

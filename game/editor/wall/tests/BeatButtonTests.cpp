@@ -143,6 +143,9 @@ TEST_F(BeatButtonTest, MissingHoldersLeaveTheBeatAndTrackUnchanged) {
     CTrackEditorBeatButton* beat = Beat(2, 1.0f, 0.0f);
     ASSERT_TRUE(beat->SetPickup());
     CObjectRef gem(beat->GetItem());
+    CTrackEditorBeatButton* wallBeat = Beat(4, 1.0f, 0.0f);
+    ASSERT_TRUE(wallBeat->SetWall("C", "S"));
+    CObjectRef wall(wallBeat->GetItem());
 
     Kill(track);
     Warnings().clear();
@@ -151,6 +154,14 @@ TEST_F(BeatButtonTest, MissingHoldersLeaveTheBeatAndTrackUnchanged) {
     EXPECT_NE(Warnings()[0].find("ID_WALL_TRACK_DATA"), std::string::npos);
     EXPECT_EQ(beat->GetItem(), gem.Get());
     EXPECT_EQ(beat->GetItemType(), TRACK_EDITOR_ITEM_TYPE_Gem);
+    // A wall whose track is gone is neither removed nor replaced.
+    Warnings().clear();
+    EXPECT_FALSE(wallBeat->RemoveItem());
+    EXPECT_FALSE(wallBeat->SetPickup());
+    EXPECT_EQ(Warnings().size(), 2u);
+    EXPECT_NE(wall.Get(), nullptr);
+    EXPECT_EQ(wallBeat->GetItemType(), TRACK_EDITOR_ITEM_TYPE_Wall);
+    EXPECT_EQ(pickups->GetPickupsDataCount(), 1);
 
     Kill(bumpers);
     Warnings().clear();

@@ -133,11 +133,15 @@ TEST_F(LevelEditorTest, LoadOnStartupSelectsTheSelectedEntryAndAGoneSelectorChan
     d->RefreshLists();
     EXPECT_EQ(d->LevelList->GetSelection(), 2);
     EXPECT_EQ(selector->GetCurrentItem(), entries[1]);
-    // The selector dies: a level choice does nothing.
+    // The selector dies: a level choice does nothing, not even the shown board's switch.
+    d->BoardList->SetSelection(2, true);
+    const int before = opened;
     Kill(selector);
     EXPECT_EQ(d->GetLevelSelector(), nullptr);
     d->LevelList->SetSelection(1, true);
     EXPECT_EQ(d->LevelList->dropList->RowCount(), 3);
+    EXPECT_EQ(opened, before);
+    EXPECT_EQ(boards->GetCurrentBoard(), shown[1]);
 }
 
 TEST_F(LevelEditorTest, LevelEditorStartTime) {

@@ -88,11 +88,14 @@ TEST_F(ShapeSelectionTest, ThumbnailsAreRenderedOnceAndRenderedAgainWhenLost) {
     // A deleted one and a cut-off one are rendered again.
     fs::remove(shapes / "Arches" / "A.png");
     std::ofstream(shapes / "Arches" / "B.png", std::ios::trunc) << "\x89PNG";
+    // A second name for the cut-off file: the new thumbnail replaces the file, never writes into it.
+    fs::create_hard_link(shapes / "Arches" / "B.png", shapes / "B.old");
     Choose(1);
     Choose(0);
     EXPECT_EQ(dialog->GetRenderedThumbnails(), 5);
     EXPECT_TRUE(fs::exists(shapes / "Arches" / "A.png"));
     EXPECT_GT(fs::file_size(shapes / "Arches" / "B.png"), 4u);
+    EXPECT_EQ(fs::file_size(shapes / "B.old"), 4u);
     EXPECT_NE(dialog->GetRows()[1].image, nullptr);
 }
 

@@ -173,12 +173,15 @@ TEST_F(TrackEditorTest, SplineGemCopiedAndPastedTakesTheTargetBeatsTime) {
 TEST_F(TrackEditorTest, GemAndBumperCopiesAndAnEmptyClipboard) {
     CTrackEditorBeatButton* gemBeat = Select(1);
     ASSERT_TRUE(gemBeat->SetPickup());
+    auto* visual = Make<CPickupVisual>();
     static_cast<CPickupData*>(gemBeat->GetItem())->SetPositionX(0.75f);
+    static_cast<CPickupData*>(gemBeat->GetItem())->SetPickupVisual(visual);
     editor->CopySelectedItem();
     Select(4);
     editor->PasteItem();
     ASSERT_EQ(timeline->GetBeat(4)->GetItemType(), TRACK_EDITOR_ITEM_TYPE_Gem);
     EXPECT_FLOAT_EQ(static_cast<CPickupData*>(timeline->GetBeat(4)->GetItem())->GetPositionX(), 0.75f);
+    EXPECT_EQ(static_cast<CPickupData*>(timeline->GetBeat(4)->GetItem())->GetPickupVisual(), visual);
     EXPECT_FLOAT_EQ(static_cast<CPickupData*>(timeline->GetBeat(4)->GetItem())->GetStartTime(), 4.0f);
 
     // Copying an empty beat empties the clipboard; pasting it changes nothing but selects the beat.

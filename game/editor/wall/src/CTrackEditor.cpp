@@ -363,10 +363,14 @@ void CTrackEditor::CopySelectedItem() {
     }
     switch (m_copiedType) {
     case TRACK_EDITOR_ITEM_TYPE_Wall:
+        // Only a shape wall can be placed again; any other wall leaves the clipboard empty
+        // rather than pasting the shape of an earlier copy.
         if (item->IsKindOf(CShortWallTrackData::kClassName)) {
             auto* wall = static_cast<CShortWallTrackData*>(item);
             m_copiedCategory = wall->GetCategory();
             m_copiedShapeName = wall->GetShapeName();
+        } else {
+            m_copiedType = TRACK_EDITOR_ITEM_TYPE_None;
         }
         break;
     case TRACK_EDITOR_ITEM_TYPE_Gem: {

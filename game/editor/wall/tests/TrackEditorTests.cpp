@@ -202,6 +202,23 @@ TEST_F(TrackEditorTest, GemAndBumperCopiesAndAnEmptyClipboard) {
     EXPECT_EQ(pickups->GetPickupsDataCount(), 2);
 }
 
+TEST_F(TrackEditorTest, OnlyAShapeWallIsCopied) {
+    ASSERT_TRUE(Select(2)->SetWall("Circles", "Ring"));
+    editor->CopySelectedItem();
+    EXPECT_EQ(editor->GetCopiedType(), TRACK_EDITOR_ITEM_TYPE_Wall);
+    // A wall without a shape empties the clipboard instead of keeping the earlier shape.
+    auto* battle = Make<CBattleWallData>();
+    battle->SetTime(3.0f);
+    track->AddWallData(battle);
+    Select(3)->AttachItem(TRACK_EDITOR_ITEM_TYPE_Wall, battle);
+    editor->CopySelectedItem();
+    EXPECT_EQ(editor->GetCopiedType(), TRACK_EDITOR_ITEM_TYPE_None);
+    Select(5);
+    editor->PasteItem();
+    EXPECT_EQ(timeline->GetBeat(5)->GetItemType(), TRACK_EDITOR_ITEM_TYPE_None);
+    EXPECT_EQ(track->GetWallDataCount(), 2);
+}
+
 TEST_F(TrackEditorTest, DeleteFromAnyPanelRemovesTheSelectedWall) {
     CTrackEditorBeatButton* beat = Select(6);
     ASSERT_TRUE(beat->SetWall("Circles", "Ring"));

@@ -202,18 +202,12 @@ TEST_F(CalibrationPixelTest, LargerDepthImagesGetLargerTextures) {
     countdown->Close(true);
 }
 
-TEST_F(CalibrationPixelTest, DepthMapBoardShowsTheMaskFlipped) {
+// The depth-map board's hook: the fixture's node is the mask extractor, whose 320 x 240 mask has its
+// top quarter and a left column band set, written into a 512 x 256 texture.
+void InstallMaskExtractor(CSceneNode* extractor) {
     WallTrackingHook& hook = GetWallTrackingHook();
-    CSceneNode* extractor = m_extractor;
     hook.createPlayerMaskExtractor = [extractor](int32_t) { return static_cast<CBaseClass*>(extractor); };
     hook.extractorHasFrame = [](CBaseClass*) { return true; };
-    hook.hasWebcamTracker = [] { return true; };
-    hook.webcamMaskSize = [](int32_t& w, int32_t& h) {
-        w = 320;
-        h = 240;
-        return true;
-    };
-    // A 320 x 240 mask whose top quarter is set, written into a 512 x 256 texture.
     hook.fillMaskTexture = [](CBaseClass*, CBaseClass*& texture, uint32_t on, uint32_t off) {
         auto* t = static_cast<CTexture*>(texture);
         if (!t) {
@@ -236,6 +230,17 @@ TEST_F(CalibrationPixelTest, DepthMapBoardShowsTheMaskFlipped) {
         t->UnlockSurface();
         return true;
     };
+}
+
+TEST_F(CalibrationPixelTest, DepthMapBoardShowsTheMaskFlipped) {
+    InstallMaskExtractor(m_extractor);
+    WallTrackingHook& hook = GetWallTrackingHook();
+    hook.hasWebcamTracker = [] { return true; };
+    hook.webcamMaskSize = [](int32_t& w, int32_t& h) {
+        w = 320;
+        h = 240;
+        return true;
+    };
     auto* board = Board<CDepthMapBoard>();
     board->Open(true);
     m_extractor = nullptr;
@@ -248,6 +253,61 @@ TEST_F(CalibrationPixelTest, DepthMapBoardShowsTheMaskFlipped) {
     EXPECT_EQ(at(36, 100), 0xFFFFFFu);
     ExpectMatchesGolden(pixels, kWidth, kHeight, BRISKO_CALIBRATION_GOLDEN_DIR, "DepthMapBoardFlippedMask");
     board->Close(true);
+}
+
+// The texture rectangle takes the webcam tracker's mask size where the tracker answers, and the
+// depth mask's own size without a tracker (or when the tracker has no size): the quad then shows
+// exactly the mask, flipped.
+TEST_F(CalibrationPixelTest, DepthMapBoardRectangleWithoutAWebcamTrackerTakesTheMasksOwnSize) {
+    struct Case {
+        bool tracker;
+        bool trackerSize;   // the tracker answers 160 x 120
+        bool maskSize;      // the extractor answers 320 x 240
+        CIntRect rect;
+    };
+    const Case cases[] = {
+        {true, true, true, CIntRect(0, 256, 160, 136)},
+        {false, true, true, CIntRect(0, 256, 320, 16)},
+        {true, false, true, CIntRect(0, 256, 320, 16)},
+        {false, false, false, CIntRect(0, 256, 0, 256)},
+    };
+    auto* board = Board<CDepthMapBoard>();
+    for (const Case& c : cases) {
+        // Every opening makes an extractor, which the board releases on closing.
+        auto* extractor = static_cast<CSceneNode*>(CSceneNode::CreateInstance());
+        extractor->Initialize();
+        InstallMaskExtractor(extractor);
+        WallTrackingHook& hook = GetWallTrackingHook();
+        const bool tracker = c.tracker, trackerSize = c.trackerSize;
+        hook.hasWebcamTracker = [tracker] { return tracker; };
+        hook.webcamMaskSize = [trackerSize](int32_t& w, int32_t& h) {
+            if (!trackerSize) return false;
+            w = 160;
+            h = 120;
+            return true;
+        };
+        hook.maskSize = nullptr;
+        if (c.maskSize)
+            hook.maskSize = [](CBaseClass*, int32_t& w, int32_t& h) {
+                w = 320;
+                h = 240;
+                return true;
+            };
+        board->Open(true);
+        const std::vector<uint32_t> pixels = DrawBoard(board);
+        EXPECT_EQ(board->GetMaskBitmap()->TextureSourceRect, c.rect)
+            << c.tracker << c.trackerSize << c.maskSize;
+        if (!c.tracker && c.maskSize) {
+            // The mask's 320 columns fill the quad (32, 24) to (288, 216): its top quarter at the
+            // bottom right across, its left band on the left.
+            auto at = [&](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * kWidth + x] & 0xFFFFFFu; };
+            EXPECT_EQ(at(280, 210), 0xFFFFFFu);
+            EXPECT_EQ(at(280, 170), 0x000000u);
+            EXPECT_EQ(at(40, 100), 0xFFFFFFu);
+            EXPECT_EQ(at(80, 100), 0x000000u);
+        }
+        board->Close(true);
+    }
 }
 
 }  // namespace

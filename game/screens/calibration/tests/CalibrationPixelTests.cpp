@@ -127,6 +127,68 @@ TEST_F(CalibrationPixelTest, DepthPictureMatchesTheGolden) {
     board->Close(true);
 }
 
+// A 640 x 480 webcam frame (three bytes a pixel, red, green, blue in memory order): red on the
+// left half, blue on the right, a green block in the top left corner.
+const std::vector<uint8_t>& WebcamFrame() {
+    static const std::vector<uint8_t> frame = [] {
+        std::vector<uint8_t> f(640 * 480 * 3);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                uint8_t* p = &f[(static_cast<size_t>(y) * 640 + x) * 3];
+                const bool corner = x < 80 && y < 60;
+                p[0] = !corner && x < 320 ? 200 : 0;
+                p[1] = corner ? 180 : 0;
+                p[2] = !corner && x >= 320 ? 220 : 0;
+            }
+        return f;
+    }();
+    return frame;
+}
+
+// The webcam picture: a 640 x 480 frame fills a 1024 x 512 texture with its rows reversed, and the
+// mirrored source rectangle shows it in the frame's own left-right order.
+TEST_F(CalibrationPixelTest, WebcamFrameFillsATextureMirroredAndShowsInItsOwnOrder) {
+    GetWallTrackingHook().rawImageFrame = [](SRawImageFrame& frame, int32_t& w, int32_t& h) {
+        frame.width = w = 640;
+        frame.height = h = 480;
+        frame.stride = 640 * 3;
+        frame.bitsPerPixel = 24;
+        frame.dataSize = static_cast<uint32_t>(WebcamFrame().size());
+        frame.data = WebcamFrame().data();
+        return true;
+    };
+    auto* board = Board<CCalibrationMenuCameraBoard>();
+    auto* picture = Item<CHudBitmap>(40, 30, 240, 180, false);
+    board->SetDepthMapBitmap(picture);
+    board->ImageMode = 1;
+    const std::vector<uint32_t> pixels = DrawBoard(board);
+    EXPECT_EQ(board->TextureWidth, 1024);
+    EXPECT_EQ(board->TextureHeight, 512);
+    EXPECT_EQ(picture->TextureSourceRect, CIntRect(640, 0, 0, 480));
+    CTexture* texture = board->GetImageTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 1024);
+    EXPECT_EQ(texture->GetHeight(), 512);
+    texture->LockSurface();
+    const gfx::D3DLOCKED_RECT& locked = texture->GetLockedRect();
+    ASSERT_NE(locked.pBits, nullptr);
+    auto texel = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
+    };
+    // Texel x of a row is frame pixel 639 - x.
+    EXPECT_EQ(texel(0, 0), 0xFF0000DCu);
+    EXPECT_EQ(texel(639, 0), 0xFF00B400u);
+    EXPECT_EQ(texel(600, 100), 0xFFC80000u);
+    EXPECT_EQ(texel(100, 100), 0xFF0000DCu);
+    texture->UnlockSurface();
+    // On screen, (40, 30) to (280, 210): green in the top left corner, red left, blue right.
+    auto at = [&](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * kWidth + x] & 0xFFFFFFu; };
+    EXPECT_EQ(at(45, 35), 0x00B400u);
+    EXPECT_EQ(at(100, 150), 0xC80000u);
+    EXPECT_EQ(at(250, 150), 0x0000DCu);
+    EXPECT_EQ(at(250, 35), 0x0000DCu);
+}
+
 std::string FileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};

@@ -536,6 +536,7 @@ void UNE_Core::run() {
             return;
         }
         connectionError = false;
+        ++connections;
         setConnected(true);
         receiveLoop();
         if (stopRequested) {

@@ -63,6 +63,9 @@ public:
     void start();
 
     bool isConnected() const;
+    // How many connections have come up since the engine was made. A client whose connection
+    // broke connects again on its own, possibly to a restarted server: a new count means a new peer.
+    uint64_t connectionCount() const { return connections.load(); }
     // Waits until a connection is up; false after timeoutMs without one.
     bool waitConnected(uint32_t timeoutMs) const;
     // Server role: the port listened on once listening, else 0.
@@ -143,6 +146,7 @@ private:
     std::atomic<bool> stopRequested;
     std::atomic<bool> connectionError;
     std::atomic<int> listening;
+    std::atomic<uint64_t> connections{0};
 
     mutable std::mutex queueLock;
     std::map<uint8_t, std::map<uint64_t, std::shared_ptr<Queue>>> queues;

@@ -69,15 +69,16 @@ TEST(DepthGameProcess, TheDepthIniRunsTheBridgeOnTheStandInEngine) {
     EXPECT_TRUE(program.exitedCleanly && program.exitCode == 0) << "the program did not end cleanly when closed\n" << log;
     ASSERT_FALSE(later.empty()) << "player 0 was not followed\n" << first;
     EXPECT_EQ(Line(later, "depth.device"), "1");
-    // The scripted person stands in front of the camera (camera space, metres, y up): head above
-    // the pelvis by a body's proportion, 1 to 4 m away, and moving between the two states.
+    // The scripted person stands in front of the camera (middleware frame, metres: y away from
+    // the camera, z up): head above the pelvis by a body's proportion, 1 to 4 m away, and moving
+    // between the two states.
     for (const std::string& state : {first, later}) {
         const auto points = Points(Line(state, "depth.player0.keypoints"));
-        const float headAbovePelvis = points[3][1] - points[0][1];
+        const float headAbovePelvis = points[3][2] - points[0][2];
         EXPECT_GT(headAbovePelvis, 0.4f) << state;
         EXPECT_LT(headAbovePelvis, 1.1f) << state;
-        EXPECT_GT(points[0][2], 1.0f) << state;
-        EXPECT_LT(points[0][2], 4.0f) << state;
+        EXPECT_GT(points[0][1], 1.0f) << state;
+        EXPECT_LT(points[0][1], 4.0f) << state;
     }
 }
 

@@ -51,8 +51,9 @@ TEST(EditorWorkspaceProcess, TheEditorPackageBuildsTheWorkspaceAndThePopupWithTh
     EditorRun run;
     if (!run.Prepare("brisko_editor_workspace")) GTEST_SKIP() << "Xvfb did not start";
     ASSERT_TRUE(run.Launch({}, {"Config_BriskoEditor.ini"}));
-    // The permanent windows in registration order; the kinds without a window class are logged.
-    const std::string windows = "CPropertyWindow,CAssetBrowser,CObjectBrowser,CSceneGraphBrowser,CPackageBrowser,CBuildingBlockEditor,";
+    // The permanent windows in registration order.
+    const std::string windows = "CPropertyWindow,CAssetBrowser,CObjectBrowser,CSceneGraphBrowser,CPackageBrowser,"
+                                "CBuildingBlockEditor,CRenderPipelineBrowser,";
     ASSERT_TRUE(run.WaitForValue("editor.windows", windows)) << run.Probe();
     XWindowInfo window;
     ASSERT_TRUE(FindWindow(run.display, "Brisko editor", 5000, window));
@@ -60,7 +61,7 @@ TEST(EditorWorkspaceProcess, TheEditorPackageBuildsTheWorkspaceAndThePopupWithTh
     EXPECT_TRUE(run.WaitForValue("editor.ingame", "1")) << run.Probe();
     EXPECT_EQ(Value(run.Probe(), "editor.viewport"),
               "0,0," + std::to_string(window.width) + "," + std::to_string(window.height));
-    EXPECT_NE(ReadFile(run.errors).find("CRenderPipelineBrowser is missing"), std::string::npos);
+    EXPECT_EQ(ReadFile(run.errors).find("is missing"), std::string::npos);
     // The popup from the same package lists two commands, a separator, "Create Object" and the
     // five scene-frame classes of the start-up actions list.
     EXPECT_TRUE(run.WaitForValue("editor.popup", "hidden first=4 items=9")) << run.Probe();

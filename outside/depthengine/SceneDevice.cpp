@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "EngineCore.h"
 #include "mv/EventThrower.h"
@@ -18,6 +19,27 @@ namespace {
 constexpr unsigned int kDataAccess = 1282;
 constexpr unsigned int kDataType = 1283;
 constexpr unsigned int kUpdateTimeout = 1286;
+
+// The script and the renderer work in camera space (x to the camera's left, y up, z away from
+// the camera); positions leave the device in the middleware's frame: x to the camera's right,
+// y away from the camera (depth), z up.
+MV::Vector3 delivered(const MV::Vector3& v) {
+    return MV::Vector3(-v.x, v.z, v.y);
+}
+
+std::vector<MV::Vector3> delivered(std::vector<MV::Vector3> points) {
+    for (MV::Vector3& p : points) {
+        p = delivered(p);
+    }
+    return points;
+}
+
+std::vector<MV::Vertex> delivered(std::vector<MV::Vertex> points) {
+    for (MV::Vertex& v : points) {
+        v.position = delivered(v.position);
+    }
+    return points;
+}
 
 // A value of one frame item, on the heap until a managed RawData takes it over (and frees it
 // through its type's factory, as a plain delete of T).
@@ -541,7 +563,7 @@ void SceneDevice::produceFrame() {
                 break;
             case DataKind::UserMassCenter:
                 if (tracked) {
-                    value = box(user->massCenter);
+                    value = box(delivered(user->massCenter));
                 }
                 break;
             case DataKind::UserHeight:
@@ -555,7 +577,7 @@ void SceneDevice::produceFrame() {
                     const int count = std::clamp(
                         parameters.intValue("USER" + std::to_string(k + 1) + ".SHAPE.CENTROIDS.Count"), 0, 4096);
                     if (r.path.kind == DataKind::UserCentroids) {
-                        value = box(MV::Array<MV::Vector3>(centroidsOf(*user, count)));
+                        value = box(MV::Array<MV::Vector3>(delivered(centroidsOf(*user, count))));
                     } else {
                         value = box(MV::Array<int>(std::vector<int>(static_cast<size_t>(count), user->airborne ? 1 : 0)));
                     }
@@ -571,7 +593,7 @@ void SceneDevice::produceFrame() {
                             own.push_back(v);
                         }
                     }
-                    value = box(MV::Array<MV::Vertex>(own));
+                    value = box(MV::Array<MV::Vertex>(delivered(std::move(own))));
                 }
                 break;
             case DataKind::UserRemoteHand:
@@ -585,7 +607,8 @@ void SceneDevice::produceFrame() {
                 break;
             case DataKind::UserKeyPoints:
                 if (tracked) {
-                    value = box(MV::Array<MV::Vector3>(std::vector<MV::Vector3>(user->keyPoints.begin(), user->keyPoints.end())));
+                    value = box(MV::Array<MV::Vector3>(
+                        delivered(std::vector<MV::Vector3>(user->keyPoints.begin(), user->keyPoints.end()))));
                 }
                 break;
             case DataKind::ControllerCoordinates:
@@ -602,7 +625,7 @@ void SceneDevice::produceFrame() {
                 value = box(rendered.labels);
                 break;
             case DataKind::SceneVertices:
-                value = box(MV::Array<MV::Vertex>(rendered.points));
+                value = box(MV::Array<MV::Vertex>(delivered(rendered.points)));
                 break;
             case DataKind::DepthImage:
                 value = box(rendered.depth);

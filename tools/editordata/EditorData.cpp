@@ -9,9 +9,15 @@
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/CStructuredStorage.h"
+#include "core/ClassRegistration.h"
 #include "core/FilePaths.h"
 #include "editorcore/CContextualPopup.h"
+#include "editorcore/EditorServices.h"
+#include "editorproperties/CBookmark.h"
 #include "editorwindows/CDesktopManager.h"
+#include "editorwindows/CPropertyGraph.h"
+#include "render/RenderClasses.h"
+#include "scene/SceneClasses.h"
 #include "render/CTextureAsset.h"
 #include "render/CTextureCubeAsset.h"
 
@@ -57,7 +63,32 @@ bool SavePackage(const char* name, Fill fill, std::string& error) {
     return ok;
 }
 
+// The graph's settings, each away from its default: a 2 s by 0.5 grid, finer marks, three colours.
+void FillGraphData(CPropertyGraphData* data) {
+    data->XInterval = 2.0f;
+    data->XPrecision = 0.5f;
+    data->YInterval = 4.0f;
+    data->YPrecision = 0.25f;
+    data->WeakGraduationSizePercentage = 0.01f;
+    data->StrongGraduationSizePercentage = 0.02f;
+    data->AxisColor = CColor(0.75f, 0.75f, 0.75f, 1.0f);
+    data->GraduationColor = CColor(0.35f, 0.35f, 0.35f, 1.0f);
+    data->GraphColor = {CColor(1, 0.5f, 0, 1), CColor(0, 0.75f, 1, 1), CColor(0.5f, 1, 0.25f, 1)};
+    data->UnitColor = CColor(1, 1, 0.75f, 1);
+    data->MaxDataCount = 1200;
+}
+
 }  // namespace
+
+void RegisterEditorDataClasses() {
+    RegisterCoreClasses();
+    RegisterRenderClasses();
+    RegisterSceneClasses();
+    RegisterEditorCoreClasses();
+    static const ClassInfoGetter classes[] = {&CDesktopManager::GetClassInfo, &CPropertyGraphData::GetClassInfo,
+                                              &CBookmark::GetClassInfo, &CBookmarksCollection::GetClassInfo};
+    RegisterClassTable(classes, sizeof classes / sizeof classes[0]);
+}
 
 bool WriteEditorData(const std::string& dataFolder, std::string& error) {
     const struct {
@@ -104,6 +135,21 @@ bool WriteEditorData(const std::string& dataFolder, std::string& error) {
             CBaseClass* popup = CContextualPopup::CreateInstance();
             popup->SetId("ID_CONTEXTUAL_POPUP");
             package->AddObject(popup);
+            auto* graph = static_cast<CPropertyGraphData*>(CPropertyGraphData::CreateInstance());
+            graph->Initialize();
+            FillGraphData(graph);
+            graph->SetId(kGraphDataId);
+            package->AddObject(graph);
+            // The bookmarks before the collection that lists them, so its references read back at once.
+            CBookmarksCollection* collection = CBookmarksCollection::GetInstance();
+            for (const char* path : {kGraphBookmark, kDesktopBookmark}) {
+                auto* bookmark = static_cast<CBookmark*>(CBookmark::CreateInstance());
+                bookmark->Initialize();
+                bookmark->SetPath(path);
+                package->AddObject(bookmark);
+                collection->Add(bookmark);
+            }
+            package->AddObject(collection);
         },
         error);
     ok = ok && SavePackage(

@@ -1,14 +1,10 @@
-// brisko-editordata DATA_FOLDER: writes the editor's workspace and asset packages, their pictures
+// brisko-editordata DATA_FOLDER: writes the editor's workspace (with the property graph's settings
+// and two bookmarks) and asset packages, their pictures
 // and the building-block list under the data folder (brisko-meshgen writes the blocks' meshes).
 #include <cstdio>
 #include <string>
 
 #include "EditorData.h"
-#include "core/ClassRegistration.h"
-#include "editorcore/EditorServices.h"
-#include "editorwindows/CDesktopManager.h"
-#include "render/RenderClasses.h"
-#include "scene/SceneClasses.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -17,12 +13,7 @@ int main(int argc, char** argv) {
     }
     std::string folder = argv[1];
     if (folder.back() != '/') folder += '/';
-    brisko::RegisterCoreClasses();
-    brisko::RegisterRenderClasses();
-    brisko::RegisterSceneClasses();
-    brisko::RegisterEditorCoreClasses();
-    static const brisko::ClassInfoGetter windows[] = {&brisko::CDesktopManager::GetClassInfo};
-    brisko::RegisterClassTable(windows, 1);
+    brisko::editordata::RegisterEditorDataClasses();
     std::string error;
     if (!brisko::editordata::WriteEditorData(folder, error)) {
         std::fprintf(stderr, "brisko-editordata: %s\n", error.c_str());

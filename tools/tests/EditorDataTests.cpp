@@ -11,11 +11,6 @@
 #include "SampleAssets.h"
 #include "core/CFileStream.h"
 #include "core/CStructuredStorage.h"
-#include "core/ClassRegistration.h"
-#include "editorcore/EditorServices.h"
-#include "editorwindows/CDesktopManager.h"
-#include "render/RenderClasses.h"
-#include "scene/SceneClasses.h"
 
 namespace brisko::test {
 namespace {
@@ -26,12 +21,7 @@ std::string ReadText(const std::filesystem::path& path) {
 }
 
 TEST(EditorData, CheckedInFilesEqualTheGeneratorsOutput) {
-    RegisterCoreClasses();
-    RegisterRenderClasses();
-    RegisterSceneClasses();
-    RegisterEditorCoreClasses();
-    static const ClassInfoGetter windows[] = {&CDesktopManager::GetClassInfo};
-    RegisterClassTable(windows, 1);
+    editordata::RegisterEditorDataClasses();
     char pattern[] = "/tmp/brisko_editordata_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = std::string(pattern) + "/";
@@ -48,8 +38,12 @@ TEST(EditorData, CheckedInFilesEqualTheGeneratorsOutput) {
     }
     EXPECT_EQ(files, 5u) << "two packages, two pictures, one list";
     const std::string desktop = ReadText(std::filesystem::path(dir) / "Samples/Editor/EditorDesktop.pkg");
-    for (const char* text : {"CDesktopManager", "ID_DESKTOP_MANAGER", "CContextualPopup", "ID_CONTEXTUAL_POPUP"})
+    for (const char* text : {"CDesktopManager", "ID_DESKTOP_MANAGER", "CContextualPopup", "ID_CONTEXTUAL_POPUP",
+                             "CPropertyGraphData", "ID = PROPERTY_GRAPH_DATA", "MaxDataCount = 1200", "CBookmark",
+                             "\"[PROPERTY_GRAPH_DATA]\"", "\"{CDesktopManager}\"", "CBookmarksCollection"})
         EXPECT_NE(desktop.find(text), std::string::npos) << text;
+    // The bookmarks come before the collection that lists them.
+    EXPECT_LT(desktop.find("\nCBookmark\n"), desktop.find("\nCBookmarksCollection\n"));
     const std::string assets = ReadText(std::filesystem::path(dir) / "Samples/Editor/EditorAssets.pkg");
     for (const char* text : {"CTextureAsset", "Checker.png", "CTextureCubeAsset", "Sky.png"})
         EXPECT_NE(assets.find(text), std::string::npos) << text;

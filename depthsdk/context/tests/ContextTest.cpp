@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <chrono>
@@ -118,7 +119,7 @@ public:
                 for (unsigned int i = 0; i < infos.pixels(); ++i) {
                     ownPixels += image->getRAW()[i] == own;
                 }
-                massZ = mass.get().data.getValue<MV::Vector3>().z;
+                massDepth = mass.get().data.getValue<MV::Vector3>().y;
             }
             // A type that does not match is refused.
             wrongType = frame.get(activeId, MV::typeInfoOf<int>()).getErrorCode();
@@ -149,7 +150,7 @@ public:
     unsigned int labelWidth = 0;
     unsigned int ownPixels = 0;
     unsigned int wrongType = 0;
-    float massZ = 0.0f;
+    float massDepth = 0.0f;
 
 private:
     void note(std::vector<unsigned int>& list, unsigned int value) {
@@ -248,7 +249,7 @@ TEST(Context, AConfiguredHandleRunsTheEngineAndFinalizeStopsEveryCallback) {
         EXPECT_EQ(client.keyPointCount, 21u);
         EXPECT_EQ(client.labelWidth, 80u);
         EXPECT_GT(client.ownPixels, 20u);
-        EXPECT_GT(client.massZ, 1.5f);
+        EXPECT_GT(client.massDepth, 1.5f);
         EXPECT_EQ(client.wrongType, 1283u);
         EXPECT_GT(client.lastFrameId, 0);
         EXPECT_EQ(client.statuses.front(), 1u);
@@ -494,6 +495,11 @@ TEST(Context, TheDeviceServesTheGamesDataPaths) {
     EXPECT_EQ(device->getMetaInfo("UI.CONTROLLERS.Width", MV::TypeInfo::createFromID(1000055)).getErrorCode(), 1283u);
     EXPECT_EQ(str(device->getDataName(0, false).get()), "SCENE.LabelImage");
     EXPECT_EQ(device->getDataCount(true).get(), 13u);
+    // The person's key points and mass centre, against which the other positions of a frame are checked.
+    const Return<int> keyPointsId =
+        device->registerData("USER1.SKELETON.KeyPoints", MV::typeInfoOf<MV::Array<MV::Vector3>>(), true);
+    const Return<int> massId = device->registerData("USER1.MassCenter", MV::typeInfoOf<MV::Vector3>(), true);
+    ASSERT_TRUE(keyPointsId.succeeded() && massId.succeeded());
 
     ASSERT_TRUE(device->start().succeeded());
     MV::DataFrame& frame = device->getDataFrame();
@@ -523,7 +529,49 @@ TEST(Context, TheDeviceServesTheGamesDataPaths) {
             const MV::Vector2 hand = value(3).get().data.getValue<MV::Vector2>();
             EXPECT_LE(std::fabs(hand.x), 1.0f);
             EXPECT_NEAR(value(4).get().data.getValue<float>(), 1.75f, 1e-6f);
+            // Every position leaves the device in one frame: x lateral, y away from the camera, z up.
+            // The person stands upright in front of the camera, and the centroids, the mass centre
+            // and the person's own vertices lie around the key points, within a limb's thickness.
+            const auto& keyPoints = *static_cast<const MV::Array<MV::Vector3>*>(
+                frame.get(keyPointsId.get(), MV::typeInfoOf<MV::Array<MV::Vector3>>()).get().data.getData());
+            ASSERT_EQ(keyPoints.size(), 21u);
+            EXPECT_GT(keyPoints[4].z, keyPoints[0].z + 0.4f);  // head above pelvis
+            EXPECT_GT(keyPoints[0].y, 1.0f);
+            MV::Vector3 low = keyPoints[0], high = keyPoints[0];
+            for (unsigned int i = 1; i < keyPoints.size(); ++i) {
+                low = MV::Vector3(std::min(low.x, keyPoints[i].x), std::min(low.y, keyPoints[i].y),
+                                  std::min(low.z, keyPoints[i].z));
+                high = MV::Vector3(std::max(high.x, keyPoints[i].x), std::max(high.y, keyPoints[i].y),
+                                   std::max(high.z, keyPoints[i].z));
+            }
+            constexpr float kLimb = 0.3f;
+            auto around = [&](const MV::Vector3& p) {
+                return p.x > low.x - kLimb && p.x < high.x + kLimb && p.y > low.y - kLimb && p.y < high.y + kLimb &&
+                       p.z > low.z - kLimb && p.z < high.z + kLimb;
+            };
+            const auto& centroidPoints = *static_cast<const MV::Array<MV::Vector3>*>(value(0).get().data.getData());
+            unsigned int strayCentroids = 0;
+            for (unsigned int i = 0; i < centroidPoints.size(); ++i) {
+                strayCentroids += !around(centroidPoints[i]);
+            }
+            EXPECT_EQ(strayCentroids, 0u);
+            const auto& own = *static_cast<const MV::Array<MV::Vertex>*>(value(2).get().data.getData());
+            unsigned int strayVertices = 0;
+            for (unsigned int i = 0; i < own.size(); ++i) {
+                strayVertices += !around(own[i].position);
+            }
+            EXPECT_EQ(strayVertices, 0u);
+            EXPECT_TRUE(around(frame.get(massId.get(), MV::typeInfoOf<MV::Vector3>()).get().data.getValue<MV::Vector3>()));
         }
+        // The scene's points lie in front of the camera, the floor's one camera height below it.
+        unsigned int behind = 0;
+        float lowest = 0.0f;
+        for (unsigned int i = 0; i < points->size(); ++i) {
+            behind += !((*points)[i].position.y > 0.5f);
+            lowest = std::min(lowest, (*points)[i].position.z);
+        }
+        EXPECT_EQ(behind, 0u);
+        EXPECT_NEAR(lowest, -1.0f, 0.05f);
         if (frame.isValid(items[10].id).get()) {
             sawController = true;
             const int status = value(10).get().data.getValue<int>();

@@ -3,7 +3,10 @@
 // beside it, raw TCP between two processes moving the same bytes with the same window of two
 // frames in flight (the receiver asks for the next frame once it has read one). Each figure is
 // one run of a fixed number of frames; "engine_frames_per_frame" above 1 means the engine threw
-// frames the link could not carry, 1 means the engine's own rate was the bound.
+// frames the link could not carry, 1 means the engine's own rate was the bound. The stand-in
+// engine renders too slowly to load the link, so a frame source of this program (run as a child
+// process through the network core, answering the commands a client sends on its own) pushes a
+// ready-encoded depth frame for every frame the client asks for.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -11,18 +14,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "DataFrameImpl.h"
+#include "RemoteProtocol.h"
+#include "ScriptedCommands.h"
 #include "ServerProcess.h"
 #include "TempFolder.h"
+#include "UNE_Core.h"
 #include "mv/ApplicationConfigurator.h"
 #include "mv/Array.h"
 #include "mv/Context.h"
@@ -31,6 +42,7 @@
 #include "mv/EventManager.h"
 #include "mv/Events.h"
 #include "mv/Image.h"
+#include "mv/ImageInfos.h"
 #include "mv/UlvoHandle.h"
 #include "mv/Vector3.h"
 
@@ -39,6 +51,9 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kFrames = 240;
+// Raw TCP and the frame source run ten times as many frames: a run of 240 lasts a tenth of a
+// second, too short to stand out of a loaded machine's noise.
+constexpr int kFastFrames = 2400;
 constexpr uint32_t kDepthBytes = kWidth * kHeight * 2;
 // Frame id, item count, present flag, the image's type id and description on the remote link.
 constexpr uint32_t kFrameOverhead = 64;
@@ -90,6 +105,97 @@ public:
 Setup& setup() {
     static Setup made;
     return made;
+}
+
+// ---- the frame source process ----------------------------------------------------------------
+
+std::atomic<bool> sourceStopping{false};
+
+// Answers a client's commands (ScriptedCommands) and pushes a ready-encoded depth frame, under the
+// next frame id, for every frame the client asks for while it is in push mode.
+class FrameSource {
+public:
+    FrameSource() {
+        MV::Image image(MV::ImageInfos(kWidth, kHeight, 1, MV::IMAGE_DEPTH_USHORT, MV::PIXEL_TYPE_GRAY), 16);
+        uint8_t* pixels = image.getRAW();
+        const uint32_t bytes = image.getImageInfos().bytesRAW();
+        for (uint32_t i = 0; i < bytes; ++i) {
+            pixels[i] = static_cast<uint8_t>(i * 13);
+        }
+        MV::DataFrameImpl frame(0);
+        frame.getAll().resize(1);
+        frame.getAll()[0].data = MV::RawData(&image, false);
+        frame.getAll()[0].valid = true;
+        const MV::ByteString encoded = MV::remote::encodeDataFrame(frame);
+        message.assign(encoded.data(), encoded.data() + encoded.size());
+        core.listenAddress = "127.0.0.1";
+        core.listenPort = 0;
+        core.setServerMode(true);
+        for (const uint8_t type : {MV::SendCommand, MV::WaitForReturnValue, MV::FrameRequest, MV::PushMode}) {
+            core.watchType(type);
+        }
+    }
+    ~FrameSource() { core.disconnect(); }
+    FrameSource(const FrameSource&) = delete;
+    FrameSource& operator=(const FrameSource&) = delete;
+
+    int run() {
+        core.start();
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (core.boundPort() == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return 1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        std::cout << "frame source listening on 127.0.0.1:" << core.boundPort() << std::endl;
+        while (!sourceStopping.load()) {
+            core.waitReadyType(5).ignoreError();
+            serve();
+        }
+        return 0;
+    }
+
+private:
+    void serve() {
+        commands.serve();
+        uint64_t id = 0;
+        MV::ByteString payload;
+        while (core.takeAnyMessage(MV::PushMode, id, payload)) {
+            bool on = false;
+            if (MV::remote::decodePushMode(payload, on).succeeded()) {
+                pushMode = on;
+            }
+        }
+        while (core.takeAnyMessage(MV::FrameRequest, id, payload)) {
+            ++credits;
+        }
+        for (; pushMode && credits > 0; --credits) {
+            push();
+        }
+    }
+
+    // The ready frame under the next id (the id leads the payload, big-endian).
+    void push() {
+        const uint32_t frameId = ++frames;
+        for (int i = 0; i < 4; ++i) {
+            message[static_cast<size_t>(i)] = static_cast<uint8_t>(frameId >> (24 - 8 * i));
+        }
+        core.sendMessageWithId(message.data(), static_cast<uint32_t>(message.size()), MV::DataFramePush, 0);
+    }
+
+    MV::UNE_Core core;
+    ScriptedCommands commands{core};
+    std::vector<uint8_t> message;
+    bool pushMode = false;
+    uint32_t credits = 0;
+    uint32_t frames = 0;
+};
+
+int runFrameSource() {
+    std::signal(SIGTERM, [](int) { sourceStopping.store(true); });
+    FrameSource source;
+    return source.run();
 }
 
 // The listener side: release, update, read the registered item, release.
@@ -148,10 +254,9 @@ public:
     int32_t lastId = 0;
 };
 
-void streamRemote(benchmark::State& state, const char* path, bool image) {
-    ServerProcess server(setup().server);
+void streamRemote(benchmark::State& state, ServerProcess& server, const char* path, bool image) {
     if (server.getPort() == 0) {
-        state.SkipWithError("ulvo-server did not start");
+        state.SkipWithError("the server did not start");
         return;
     }
     MV::Return<MV::ApplicationConfigurator> configurator =
@@ -203,12 +308,21 @@ void streamRemote(benchmark::State& state, const char* path, bool image) {
 }
 
 void BM_RemoteDepthFrames(benchmark::State& state) {
-    streamRemote(state, "SOURCE.CAMERA.DEPTH.Image", true);
+    ServerProcess server(setup().server);
+    streamRemote(state, server, "SOURCE.CAMERA.DEPTH.Image", true);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kDepthBytes);
 }
 
 void BM_RemoteSkeletonFrames(benchmark::State& state) {
-    streamRemote(state, "USER1.SKELETON.KeyPoints", false);
+    ServerProcess server(setup().server);
+    streamRemote(state, server, "USER1.SKELETON.KeyPoints", false);
+}
+
+// The remote path alone: the frame source process is faster than the link.
+void BM_RemoteDepthFramesFromFrameSource(benchmark::State& state) {
+    ServerProcess source({std::filesystem::read_symlink("/proc/self/exe").string(), "--frame-source"});
+    streamRemote(state, source, "SOURCE.CAMERA.DEPTH.Image", true);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kDepthBytes);
 }
 
 // ---- raw TCP -------------------------------------------------------------------------------
@@ -329,11 +443,15 @@ void BM_RawTcpDepthFrames(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RawTcpDepthFrames)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawTcpDepthFrames)->Iterations(kFastFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoteDepthFramesFromFrameSource)->Iterations(kFastFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoteDepthFrames)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoteSkeletonFrames)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--frame-source") {
+        return runFrameSource();
+    }
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();

@@ -243,6 +243,31 @@ TEST_F(AnimationTest, DegenerateInputsNeverGiveNonNumbers) {
     ExpectVectorNear(Key(9).position, above.p[9], 0.0f, "hand above the pelvis");
 }
 
+TEST_F(AnimationTest, ALaggingRootAngleFilterHoldsTheSineRatioAtOne) {
+    // A filtered root angle can lag behind a forearm that got shorter: the bend angle's sine ratio
+    // then exceeds 1 and is held to it.
+    auto* root = static_cast<CPhysicalValueFilter*>(CPhysicalValueFilter::CreateInstance());
+    root->Initialize();
+    animation->SetFilter(CUlvoAnimation::kLeftArmOriginJointAngleFilter, root);
+    root->SetIsActive(false);
+    Pose bent;  // upper arm and forearm 0.3, elbow at a right angle
+    bent.p[5] = bent.p[4] + CVector3(-0.3f, 0, 0);
+    bent.p[6] = bent.p[5] + CVector3(0, -0.3f, 0);
+    Run(bent);
+    ASSERT_NEAR(animation->GetLimb(0).rootAngle, -0.785398f, 1e-4f);
+    root->SetIsActive(true);
+    Pose shorter = bent;  // forearm 0.1
+    shorter.p[6] = shorter.p[5] + CVector3(0, -0.1f, 0);
+    Run(shorter);
+    const CUlvoAnimation::SLimb& arm = animation->GetLimb(0);
+    ASSERT_GT(std::fabs(0.3f * std::sin(arm.rootAngle) / 0.1f), 1.0f) << "the filter did not lag";
+    // The ratio held to -1: the bend angle is -(root angle - pi/2).
+    EXPECT_NEAR(arm.bendAngle, 1.5707963f - arm.rootAngle, 1e-5f);
+    EXPECT_TRUE(Finite(Key(5).boneFrame));
+    EXPECT_TRUE(Finite(Key(6).boneFrame));
+    root->Uninitialize();
+}
+
 TEST_F(AnimationTest, NoPlayerLeavesEverythingAsItWas) {
     Pose pose;
     pose.p[5] = CVector3(-0.45f, 1.6f, 0.0f);

@@ -600,9 +600,10 @@ TEST_F(EngineBridge, PlayerZeroFollowsTheScriptedUser) {
         EXPECT_EQ(data->skeleton[i].y, raw.y) << i;
         EXPECT_EQ(data->skeleton[i].z, raw.z) << i;
     }
-    // The scripted person stands upright facing the camera (y up, z away from the camera).
-    EXPECT_GT(data->skeleton[3].y, data->skeleton[0].y);
-    EXPECT_LT(data->direction.z, -0.5f);
+    // The scripted person stands upright facing the camera (z up, y away from the camera).
+    EXPECT_GT(data->skeleton[3].z, data->skeleton[0].z + 0.4f);
+    EXPECT_GT(data->skeleton[0].y, 1.0f);
+    EXPECT_LT(data->direction.y, -0.5f);
     EXPECT_NEAR(data->direction.x * data->direction.x + data->direction.y * data->direction.y +
                     data->direction.z * data->direction.z,
                 1.0f, 1e-4f);
@@ -689,6 +690,11 @@ TEST_F(EngineBridge, AnimationFollowsTheScriptedPersonWithoutAllocating) {
             EXPECT_NEAR(got.y, want.y, kTolerance) << step;
             EXPECT_NEAR(got.z, want.z, kTolerance) << step;
         }
+        // The person stands upright facing the camera: the pelvis frame's X axis (its up vector)
+        // runs along node +Y and its Z axis towards the viewer.
+        const CMatrix& pelvisFrame = animation->GetKeyPoints()[0].boneFrame;
+        EXPECT_GT(pelvisFrame.m[0][1], 0.9f) << step;
+        EXPECT_GT(pelvisFrame.m[2][2], 0.7f) << step;
         ++frames;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

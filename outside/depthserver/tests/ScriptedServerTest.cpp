@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "DataFrameImpl.h"
 #include "RemoteProtocol.h"
+#include "ScriptedCommands.h"
 #include "TempFolder.h"
 #include "UNE_Core.h"
 #include "mv/ApplicationConfigurator.h"
@@ -29,9 +29,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(60);
 
-// Serves one client: every command is accepted; a wait for its value gets the alias it asked
-// to translate, true for "is the event registered", no attributes, and success for everything
-// else.
+// Serves one client's commands (ScriptedCommands) and pushes what a test hands it.
 class ScriptedServer {
 public:
     ScriptedServer() {
@@ -57,6 +55,28 @@ public:
 
     int port() const { return core.boundPort(); }
 
+    int timesSent(const std::string& name) { return commands.timesSent(name); }
+    int timesTranslated(const std::string& alias) { return commands.timesTranslated(alias); }
+    void translate(const std::string& alias, const std::string& canonical) { commands.translate(alias, canonical); }
+
+    // Makes the client leave: a header the client drops, then its farewell. The client's engine
+    // connects again on its own, as to a restarted server.
+    void sendClientAway() {
+        static const char farewell[] = "BYE";
+        core.sendMessageWithId(farewell, 3, MV::Disconnect, 0);
+    }
+    // Whether the count-th connection is up within the patience.
+    bool waitConnection(uint64_t count) {
+        const auto deadline = Clock::now() + kPatience;
+        while (!(core.connectionCount() >= count && core.isConnected())) {
+            if (Clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
     void push(uint8_t type, const MV::ByteString& payload) {
         core.sendMessageWithId(payload.data(), payload.size(), type, 0);
     }
@@ -65,14 +85,9 @@ private:
     void serve() {
         while (!stopping.load()) {
             core.waitReadyType(5).ignoreError();
+            commands.serve();
             uint64_t id = 0;
             MV::ByteString payload;
-            while (core.takeAnyMessage(MV::SendCommand, id, payload)) {
-                accept(id, payload);
-            }
-            while (core.takeAnyMessage(MV::WaitForReturnValue, id, payload)) {
-                answer(id, payload);
-            }
             for (const uint8_t ignored : {MV::FrameRequest, MV::PushMode}) {
                 while (core.takeAnyMessage(ignored, id, payload)) {
                 }
@@ -80,61 +95,10 @@ private:
         }
     }
 
-    void accept(uint64_t id, const MV::ByteString& payload) {
-        MV::remote::CommandRequest request;
-        const MV::Return<void> decoded = MV::remote::decodeRequest(MV::SendCommand, payload, request);
-        uint64_t ticket = 0;
-        if (decoded.succeeded() && !request.ignoreReturnValue) {
-            ticket = nextTicket++;
-            Pending& pending = calls[ticket];
-            pending.name = request.name.ptr();
-            if (request.arguments.size() > 0 &&
-                request.arguments[0].getType().typeID() == MV::TypeTraits<const MV::String&>::id) {
-                pending.text = *static_cast<const MV::String*>(request.arguments[0].getData());
-            }
-        }
-        const MV::ByteString reply = MV::remote::encodeSendReply(decoded, ticket);
-        core.sendMessageWithId(reply.data(), reply.size(), MV::SendCommandReply, id);
-    }
-
-    void answer(uint64_t id, const MV::ByteString& payload) {
-        MV::remote::CommandRequest request;
-        MV::ByteString reply;
-        if (MV::remote::decodeRequest(MV::WaitForReturnValue, payload, request).failed() ||
-            calls.count(request.ticket) == 0) {
-            reply = MV::remote::encodeValueReply(MV::Return<void>("Unknown ticket", 1282, 0), MV::RawData(),
-                                                 request.ticket);
-        } else {
-            const Pending pending = calls[request.ticket];
-            calls.erase(request.ticket);
-            MV::String text = pending.text;
-            bool yes = true;
-            MV::Return<MV::Attributes> attributes{MV::Attributes()};
-            if (pending.name == "SYSTEM.EVENTS.translateAliasCommand") {
-                reply = MV::remote::encodeValueReply(MV::Return<void>::NoError, MV::RawData(&text, false), 0);
-            } else if (pending.name == "SYSTEM.EVENTS.eventIsRegisteredCommand") {
-                reply = MV::remote::encodeValueReply(MV::Return<void>::NoError, MV::RawData(&yes, false), 0);
-            } else if (pending.name == "SYSTEM.EVENTS.getAttributesCommand") {
-                reply = MV::remote::encodeValueReply(MV::Return<void>::NoError, MV::RawData(&attributes, false), 0);
-            } else {
-                reply = MV::remote::encodeValueReply(MV::Return<void>::NoError,
-                                                     MV::RawData(nullptr, request.valueType, false), 0);
-            }
-        }
-        core.sendMessageWithId(reply.data(), reply.size(), MV::WaitForReturnValueReply, id);
-    }
-
-    struct Pending {
-        std::string name;
-        MV::String text;
-    };
-
     MV::UNE_Core core;
     std::thread serving;
     std::atomic<bool> stopping{false};
-    // Touched by the serving thread only.
-    std::map<uint64_t, Pending> calls;
-    uint64_t nextTicket = 1;
+    ScriptedCommands commands{core};
 };
 
 // What the application's listeners saw.
@@ -308,6 +272,114 @@ TEST_F(ScriptedRemote, AnEventWithWrongArgumentsReachesNoListener) {
     ASSERT_TRUE(seen.waitFor([&] { return !seen.statuses.empty(); }));
     const std::lock_guard<std::mutex> guard(seen.lock);
     EXPECT_EQ(seen.statuses, std::vector<unsigned int>{3});
+}
+
+TEST_F(ScriptedRemote, ThrownEventsAskTheServerForTheirNameOnlyOnce) {
+    const char* translate = "SYSTEM.EVENTS.translateAliasCommand";
+    // Registration translated both names; frames and events thrown afterwards ask nothing more.
+    const int registered = server.timesSent(translate);
+    EXPECT_GE(registered, 1);
+    const MV::String name("DEVICE.Status");
+    const MV::Enum value(3);
+    for (int32_t id = 1; id <= 3; ++id) {
+        server.push(MV::DataFramePush, frameOf(id, id));
+        server.push(MV::EventPush, MV::remote::encodeEvent(
+                                       name, MV::detail::packArguments<const MV::String&, const MV::Enum&>(name, value),
+                                       MV::FunctionTraits<MV::ListenerSignatureOf<MV::StatusEvent>>::info()));
+    }
+    ASSERT_TRUE(seen.waitFor([&] { return seen.frameIds.size() == 3 && seen.statuses.size() == 3; }));
+    EXPECT_EQ(server.timesSent(translate), registered);
+    // A name never registered is asked once, at its first throw (events are taken in order, so
+    // the status event after them marks their end).
+    const MV::String other("DEVICE.Unheard");
+    for (const MV::String* thrown : {&other, &other, &name}) {
+        server.push(MV::EventPush,
+                    MV::remote::encodeEvent(
+                        *thrown, MV::detail::packArguments<const MV::String&, const MV::Enum&>(*thrown, value),
+                        MV::FunctionTraits<MV::ListenerSignatureOf<MV::StatusEvent>>::info()));
+    }
+    ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() == 4; }));
+    EXPECT_EQ(server.timesSent(translate), registered + 1);
+}
+
+TEST_F(ScriptedRemote, EventNameTranslationsAreKeptOnlyWhenGivenAndOnlyForTheirConnection) {
+    const auto pushStatus = [&](const char* thrown, int status = 3) {
+        const MV::String name(thrown);
+        const MV::Enum value(status);
+        server.push(MV::EventPush, MV::remote::encodeEvent(
+                                       name, MV::detail::packArguments<const MV::String&, const MV::Enum&>(name, value),
+                                       MV::FunctionTraits<MV::ListenerSignatureOf<MV::StatusEvent>>::info()));
+    };
+    // An alias reaches the listeners of its canonical name, at every throw, asked for once.
+    server.translate("DEVICE.StatusAlias", "DEVICE.Status");
+    pushStatus("DEVICE.StatusAlias");
+    pushStatus("DEVICE.StatusAlias");
+    ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() == 2; }));
+    EXPECT_EQ(server.timesTranslated("DEVICE.StatusAlias"), 1);
+
+    // A failed translation is asked for again at the next throw (the status event marks the end).
+    server.translate("DEVICE.Unknown", "");
+    pushStatus("DEVICE.Unknown");
+    pushStatus("DEVICE.Unknown");
+    pushStatus("DEVICE.Status");
+    ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() == 3; }));
+    EXPECT_EQ(server.timesTranslated("DEVICE.Unknown"), 2);
+
+    // On the next connection (a restarted server) nothing from the first one holds: the alias
+    // now names another event, and known names are asked for once more.
+    server.translate("DEVICE.StatusAlias", "DEVICE.Other");
+    const int statusAsked = server.timesTranslated("DEVICE.Status");
+    server.sendClientAway();
+    ASSERT_TRUE(server.waitConnection(2));
+    pushStatus("DEVICE.StatusAlias", 7);
+    pushStatus("DEVICE.Status");
+    pushStatus("DEVICE.Status");
+    ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() >= 5; }));
+    {
+        const std::lock_guard<std::mutex> guard(seen.lock);
+        EXPECT_EQ(seen.statuses, std::vector<unsigned int>(5, 3));
+    }
+    EXPECT_EQ(server.timesTranslated("DEVICE.StatusAlias"), 2);
+    EXPECT_EQ(server.timesTranslated("DEVICE.Status"), statusAsked + 1);
+}
+
+TEST_F(ScriptedRemote, ListenersComeAndGoWhileEventsUnderAnAliasArrive) {
+    // Registrations keep translations on the application's threads while the device's thread
+    // reads and fills them for the thrown aliases.
+    server.translate("DEVICE.StatusAlias", "DEVICE.Status");
+    MV::EventManager& events = device->getEventManager();
+    constexpr int kThrown = 60;
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    struct Counter {
+        std::atomic<int> heard{0};
+        void onStatus(const MV::String&, const MV::Enum&) { ++heard; }
+    };
+    std::vector<Counter> others(2);
+    for (Counter& other : others) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 20; ++round) {
+                const char* alias = round % 2 == 0 ? "DEVICE.StatusAlias" : "DEVICE.Status";
+                if (events.registerEventListener(alias, &other, &Counter::onStatus).failed() ||
+                    events.unregisterEventListener(alias, &other, &Counter::onStatus).failed()) {
+                    ++failed;
+                }
+            }
+        });
+    }
+    const MV::String name("DEVICE.StatusAlias");
+    const MV::Enum value(3);
+    for (int i = 0; i < kThrown; ++i) {
+        server.push(MV::DataFramePush, frameOf(i + 1, i));
+        server.push(MV::EventPush, MV::remote::encodeEvent(
+                                       name, MV::detail::packArguments<const MV::String&, const MV::Enum&>(name, value),
+                                       MV::FunctionTraits<MV::ListenerSignatureOf<MV::StatusEvent>>::info()));
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() == kThrown && seen.frameIds.size() == kThrown; }));
+    EXPECT_EQ(failed.load(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// ulvo-server as a child process: started with a configuration and port 0, it is ready once it
-// has printed the port it listens on. Ended with SIGTERM (or killed) and reaped.
+// ulvo-server (or another serving program) as a child process: started with a configuration and
+// port 0, it is ready once it has printed the port it listens on. Ended with SIGTERM (or killed)
+// and reaped.
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,27 +10,32 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::string& config) {
+    explicit ServerProcess(const std::string& config)
+        : ServerProcess(std::vector<std::string>{ULVO_SERVER_PATH, "--config", config, "--port", "0"}) {}
+
+    // Any program that prints "NAME listening on ADDRESS:PORT" once it serves; arguments[0] is
+    // its path.
+    explicit ServerProcess(std::vector<std::string> arguments) {
         int out[2];
-        if (::pipe(out) != 0) {
+        if (arguments.empty() || ::pipe(out) != 0) {
             return;
         }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string path = ULVO_SERVER_PATH;
-        std::string configOption = "--config";
-        std::string portOption = "--port";
-        std::string zero = "0";
-        std::string configPath = config;
-        char* argv[] = {path.data(), configOption.data(), configPath.data(), portOption.data(), zero.data(), nullptr};
-        if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) != 0) {
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid, arguments[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) {
             pid = -1;
         }
         posix_spawn_file_actions_destroy(&actions);
@@ -83,7 +89,7 @@ private:
                 continue;
             }
             const std::string::size_type colon = line.rfind(':');
-            if (line.rfind("ulvo-server listening on ", 0) == 0 && colon != std::string::npos) {
+            if (line.find(" listening on ") != std::string::npos && colon != std::string::npos) {
                 port = std::stoi(line.substr(colon + 1));
                 return;
             }

@@ -40,14 +40,17 @@ struct WakeUps {
     double Measure(Signal&& signal) {
         std::unique_lock l(lock);
         const uint64_t before = count;
+        Clock::time_point earlier{};
         for (;;) {
             l.unlock();
             const auto sent = Clock::now();
             signal();
             l.lock();
             if (changed.wait_for(l, std::chrono::milliseconds(2), [&] { return count != before; })) {
-                return std::chrono::duration<double>(at - sent).count();
+                // A waiter that blocked just in time for the previous signal may wake for it late.
+                return std::chrono::duration<double>(at - (at < sent ? earlier : sent)).count();
             }
+            earlier = sent;
         }
     }
 };
@@ -58,13 +61,14 @@ void BM_BareConditionVariableHandOff(benchmark::State& state) {
     uint64_t frames = 0;
     std::atomic<bool> stop{false};
     WakeUps wakeUps;
+    // As a frame waiter, each wait counts only signals made after it began: one that came while
+    // the waiter was still reporting its last wake-up is lost, and the deliverer signals again.
     std::thread waiter([&] {
         std::unique_lock l(lock);
-        uint64_t seen = frames;
         while (!stop) {
-            frameReady.wait_for(l, std::chrono::milliseconds(100), [&] { return frames != seen || stop; });
-            if (frames != seen) {
-                seen = frames;
+            const uint64_t seen = frames;
+            if (frameReady.wait_for(l, std::chrono::milliseconds(100), [&] { return frames != seen || stop; }) &&
+                !stop) {
                 l.unlock();
                 wakeUps.Woke();
                 l.lock();
@@ -114,6 +118,24 @@ void BM_WaitForAndLockAnyFrameWakeUp(benchmark::State& state) {
     generator.Shutdown();
 }
 BENCHMARK(BM_WaitForAndLockAnyFrameWakeUp)->UseManualTime();
+
+// The whole delivery of one skeleton record with nobody waiting: history entry (the history stays
+// at its cap, as the started raw-image stream never delivers), current frame and its event, match check.
+void BM_SkeletonDeliveryPath(benchmark::State& state) {
+    CKavoraGenerator generator(std::make_unique<ScriptedMediator>());
+    const _SImageDescriptor d{640, 480, 1920, 24, 0, 0, 921600};
+    generator.Initialize(&d, 3, nullptr);
+    generator.StartStreams(3);
+    uint32_t id = 0;
+    for (auto _ : state) {
+        auto frame = Part<_SSkeletonFrame>(++id);
+        benchmark::DoNotOptimize(generator.HandleFrame(std::move(frame)));
+    }
+    state.SetItemsProcessed(state.iterations());
+    generator.StopStreams(3);
+    generator.Shutdown();
+}
+BENCHMARK(BM_SkeletonDeliveryPath);
 
 void BM_MetadataHandlerPerSkeletonRecord(benchmark::State& state) {
     ScriptedMediator mediator;

@@ -25,11 +25,18 @@
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/ClassRegistration.h"
+#include "core/CPropertyInfo.h"
 #include "core/FilePaths.h"
 #include "editorbrowsers/CAssetBrowser.h"
 #include "editorbrowsers/CFileDialog.h"
 #include "editorbrowsers/EditorBrowserClasses.h"
 #include "editorcore/CEditionContext.h"
+#include "editorproperties/CPropertyActionBar.h"
+#include "editorproperties/CPropertyScrollView.h"
+#include "editorproperties/CPropertySimpleUI.h"
+#include "editorproperties/CPropertyWindow.h"
+#include "editorproperties/PropertyClasses.h"
+#include "editorwindows/AssetDialogs.h"
 #include "editorwindows/AssetTypes.h"
 #include "editorwindows/EditorWindowClasses.h"
 #include "meshloading/CMeshAsset.h"
@@ -550,6 +557,145 @@ TEST_F(EditorInputTest, AssetBrowserTypesCaptureAndBatchImport) {
 
     browser->Uninitialize();
     packages->UnloadPackageAt(packages->IndexOfPackage(assets));
+    CFilename::SetDataDirectory(savedData);
+}
+
+// The asset dialogs by mouse and keyboard: three mesh files picked in the "Select assets" dialog,
+// the prototype's scale typed, Add; a closed file dialog and Cancel create nothing; the edit
+// dialog changes an asset and closes with "Ok".
+TEST_F(EditorInputTest, AssetDialogsAddThreeMeshesAndEditOne) {
+    const std::string savedData = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(m_dir.string() + "/");
+    std::filesystem::create_directories(m_dir / "Meshes");
+    for (const char* name : {"arch.3DO", "rock.3DO", "wall.3DO"}) std::ofstream(m_dir / "Meshes" / name) << "x";
+    RegisterEditorBrowserClasses();
+    RegisterEditorPropertyClasses();
+    RegisterEditorWindowClasses();
+    CPackage* package = packages->CreatePackage(MakeFilename("Meshes.pkg", kFolderData));
+    ASSERT_NE(package, nullptr);
+    CMeshAssetType mesh;
+    auto meshes = [&] {
+        std::vector<CMeshAsset*> out;
+        for (int32_t i = 0; i < package->GetObjectCount(); ++i)
+            if (CBaseClass* o = package->GetObjectAt(i); o && o->IsKindOf("CMeshAsset"))
+                out.push_back(static_cast<CMeshAsset*>(o));
+        return out;
+    };
+    auto typeText = [&](const std::string& text) {
+        for (char c : text) Tap(c == '.' ? "period" : std::string(1, c).c_str());
+    };
+    // The Scale row's text box of a property window.
+    auto scaleEdit = [&](CPropertyWindow* window) -> CEdit* {
+        CPropertyScrollView* list = window->List;
+        list->Update(0.016f);  // the frame's update builds the rows
+        Pump();
+        for (size_t i = 0; i < list->Editors.size(); ++i) {
+            if (!list->Editors[i] || !list->Editors[i]->Property || list->Editors[i]->Property->GetName() != "Scale")
+                continue;
+            if (auto* slider = dynamic_cast<CPropertyValueSliderUI*>(list->Editors[i])) return slider->edit;
+            if (auto* text = dynamic_cast<CPropertyValueTextUI*>(list->Editors[i])) return text->edit;
+        }
+        return nullptr;
+    };
+    auto replace = [&](CEdit* edit, const std::string& text) {
+        ClickWindow(edit);
+        Tap("End");
+        for (size_t i = edit->Text().GetText().size(); i > 0; --i) Tap("BackSpace");
+        typeText(text);
+        Tap("Return");
+    };
+    // Opens the file dialog and picks the three files into the Meshes folder, in the given order.
+    auto pickFiles = [&](bool confirm) {
+        mesh.AddAssets(package);
+        CFileDialog* dialog = CAssetDialogs::AddFileDialog;
+        ASSERT_NE(dialog, nullptr);
+        dialog->FileNameField->Text().SetFont(&m_font);
+        dialog->SetPosition(20, 20);
+        Pump(600);  // no click before counts towards the double click below
+        dialog->FileList->RebuildIfDirty();
+        // The dialog opens in the folder it remembers for the type, after the first time the Meshes folder.
+        if (dialog->CurrentPath.directory != "Meshes\\") {
+            const int32_t folder = CListBox::RowOf(dialog->FileList->FindItemByText("Meshes", false));
+            ASSERT_GE(folder, 0);
+            ClickRow(dialog->FileList, folder, 2);
+        }
+        ASSERT_EQ(dialog->CurrentPath.directory, "Meshes\\");
+        Pump(600);
+        dialog->FileList->RebuildIfDirty();
+        const char* order[] = {"wall.3DO", "rock.3DO", "arch.3DO"};
+        for (int i = 0; i < 3; ++i) {
+            // Apart by more than a double-click's time: a double click would confirm the dialog.
+            Pump(600);
+            ASSERT_EQ(CAssetDialogs::AddFileDialog, dialog) << order[i];
+            const int32_t row = CListBox::RowOf(dialog->FileList->FindItemByText(order[i], false));
+            ASSERT_GE(row, 0) << order[i];
+            ClickRow(dialog->FileList, row, 1, i == 0 ? nullptr : "Control_L");
+        }
+        ASSERT_EQ(dialog->ChosenNames, (std::vector<std::string>{"wall.3DO", "rock.3DO", "arch.3DO"}));
+        if (confirm) ClickWindow(dialog->OkButton);
+        else dialog->onClose(dialog);  // the frame's close button
+        EXPECT_EQ(CAssetDialogs::AddFileDialog, nullptr);
+    };
+
+    // A closed file dialog creates nothing.
+    pickFiles(false);
+    EXPECT_EQ(CAssetDialogs::AddPrototypeWindow, nullptr);
+    EXPECT_TRUE(meshes().empty());
+
+    // Cancel in the prototype dialog creates nothing.
+    pickFiles(true);
+    CPropertyWindow* prototype = CAssetDialogs::AddPrototypeWindow;
+    ASSERT_NE(prototype, nullptr);
+    prototype->SetPosition(20, 10);
+    prototype->SetSize(370, 330);
+    Pump();
+    ClickWindow(prototype->ActionBar->CustomButtons[0].Button);
+    EXPECT_EQ(CAssetDialogs::AddPrototypeWindow, nullptr);
+    EXPECT_TRUE(meshes().empty());
+
+    // The scale typed into the prototype; Add makes three assets named after their files, in order.
+    pickFiles(true);
+    prototype = CAssetDialogs::AddPrototypeWindow;
+    ASSERT_NE(prototype, nullptr);
+    prototype->SetPosition(20, 10);
+    prototype->SetSize(370, 330);
+    Pump();
+    CEdit* scale = scaleEdit(prototype);
+    ASSERT_NE(scale, nullptr);
+    scale->Text().SetFont(&m_font);
+    replace(scale, "2.5");
+    ASSERT_FLOAT_EQ(static_cast<CMeshAsset*>(CAssetDialogs::AddPrototype)->GetScale(), 2.5f);
+    ASSERT_EQ(prototype->ActionBar->CustomButtons[1].Caption, "Add");
+    ClickWindow(prototype->ActionBar->CustomButtons[1].Button);
+    EXPECT_EQ(CAssetDialogs::AddPrototypeWindow, nullptr);
+    const std::vector<CMeshAsset*> made = meshes();
+    ASSERT_EQ(made.size(), 3u);
+    const char* names[] = {"wall", "rock", "arch"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(made[i]->GetName(), names[i]);
+        EXPECT_FLOAT_EQ(made[i]->GetScale(), 2.5f);
+        EXPECT_TRUE(made[i]->GetId().empty());
+        EXPECT_EQ(made[i]->GetAssetFilename().GetRelativePath(), std::string("Meshes\\") + names[i] + ".3DO");
+    }
+
+    // The edit dialog changes the asset and closes with "Ok".
+    mesh.EditAsset(made[1]);
+    CPropertyWindow* edit = CAssetDialogs::EditWindow;
+    ASSERT_NE(edit, nullptr);
+    edit->SetPosition(20, 10);
+    edit->SetSize(370, 330);
+    Pump();
+    scale = scaleEdit(edit);
+    ASSERT_NE(scale, nullptr);
+    scale->Text().SetFont(&m_font);
+    replace(scale, "4");
+    EXPECT_FLOAT_EQ(made[1]->GetScale(), 4.0f);
+    ASSERT_EQ(edit->ActionBar->CustomButtons[0].Caption, "Ok");
+    ClickWindow(edit->ActionBar->CustomButtons[0].Button);
+    EXPECT_EQ(CAssetDialogs::EditWindow, nullptr);
+    EXPECT_FLOAT_EQ(made[0]->GetScale(), 2.5f);
+
+    packages->UnloadPackageAt(packages->IndexOfPackage(package));
     CFilename::SetDataDirectory(savedData);
 }
 

@@ -44,7 +44,18 @@ CBaseClass* CBookmarksCollection::CreateInstance() {
     return CreateRegisteredObject<CBookmarksCollection>();
 }
 
-void CBookmarksCollection::RegisterProperties(CClassInfo*) {}
+void CBookmarksCollection::RegisterProperties(CClassInfo* ci) {
+    using C = CBookmarksCollection;
+    ArrayOperations<C, CBookmark*> ops;
+    ops.add = &C::AddBookmark;
+    ops.clear = &C::Clear;
+    ops.getCount = &C::GetBookmarkCount;
+    ops.getAt = &C::GetBookmarkAt;
+    ops.insert = &C::InsertBookmark;
+    ops.removeAt = &C::RemoveBookmarkAt;
+    ops.setAt = &C::SetBookmarkAt;
+    RegisterArrayProperty<CBookmark*>(ci, "Bookmarks", ops, "CBookmark");
+}
 
 CBookmarksCollection::CBookmarksCollection() {
     BRISKO_CONSTRUCT_CLASS();
@@ -64,6 +75,26 @@ CBookmarksCollection* CBookmarksCollection::Instance() { return g_collection; }
 
 void CBookmarksCollection::Add(CBookmark* bookmark) {
     Bookmarks.Add(bookmark);
+    CallListeners();
+}
+
+CBookmark* CBookmarksCollection::GetBookmarkAt(int32_t index) const {
+    return index >= 0 && index < GetBookmarkCount() ? At(static_cast<size_t>(index)) : nullptr;
+}
+
+void CBookmarksCollection::InsertBookmark(int32_t index, CBookmark* bookmark) {
+    if (index < 0 || index > GetBookmarkCount()) index = GetBookmarkCount();
+    Bookmarks.Insert(static_cast<size_t>(index), bookmark);
+    CallListeners();
+}
+
+void CBookmarksCollection::RemoveBookmarkAt(int32_t index) {
+    if (index >= 0) RemoveAt(static_cast<size_t>(index));
+}
+
+void CBookmarksCollection::SetBookmarkAt(int32_t index, CBookmark* bookmark) {
+    if (index < 0 || index >= GetBookmarkCount()) return;
+    Bookmarks.SetAt(static_cast<size_t>(index), bookmark);
     CallListeners();
 }
 

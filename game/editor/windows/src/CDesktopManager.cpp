@@ -115,7 +115,7 @@ Result CDesktopManager::Initialize() {
     RegisterWindowKind("BuildingBlockEditor", true, true, [this] { return CreateBuildingBlockEditor(); });
     RegisterWindowKind("Viewport", false, false, [this] { return CreateViewport(); });
     RegisterWindowKind("PropertyGraph", true, false, [this] { return CreatePropertyGraph(); });
-    RegisterWindowKind("RenderPipelineBrowser", true, true, Missing("CRenderPipelineBrowser"));
+    RegisterWindowKind("RenderPipelineBrowser", true, true, [this] { return CreateRenderPipelineBrowser(); });
     RegisterWindowKind("Bookmarks", true, false, [this] { return CreateBookmarksWindow(); });
     return kOk;
 }
@@ -294,6 +294,15 @@ CWindow* CDesktopManager::CreatePropertyGraph() {
     return window;
 }
 
+CWindow* CDesktopManager::CreateRenderPipelineBrowser() {
+    CWindow* window = static_cast<CWindow*>(CObjectRegistry::Get()->CreateObject("CRenderPipelineBrowser"));
+    if (!window) return nullptr;
+    m_renderPipelineBrowser.Set(window);
+    Frame(window, "RenderPipeline Browser", 1300, 680, 0, 0, 100, 100);
+    window->SetName("RenderPipelineBrowser");
+    return window;
+}
+
 CWindow* CDesktopManager::CreateBookmarksWindow() {
     CWindow* window = static_cast<CWindow*>(CObjectRegistry::Get()->CreateObject("CBookmarksWindow"));
     if (!window) return nullptr;
@@ -364,14 +373,6 @@ CWindow* CDesktopManager::CreateViewport() {
         game->OnViewportChanged();
     }
     return window;
-}
-
-WindowKind::Creator CDesktopManager::Missing(const char* className) {
-    return [className]() -> CWindow* {
-        // Logged rather than boxed: a modal box per missing window would stop every editor start.
-        DebugOutput((std::string("Warning: ") + className + " is missing; the workspace cannot open it.").c_str());
-        return nullptr;
-    };
 }
 
 }  // namespace brisko

@@ -8,6 +8,7 @@
 #include "core/CClassInfo.h"
 #include "core/CObjectIdTable.h"
 #include "core/CObjectRegistry.h"
+#include "core/CPackageManager.h"
 #include "core/CPropertyInfo.h"
 #include "core/PropertyRegistration.h"
 #include "editorproperties/CPropertyScrollView.h"
@@ -81,10 +82,20 @@ CPropertyGraphData::CPropertyGraphData() { BRISKO_CONSTRUCT_CLASS(); }
 
 Result CPropertyGraphData::Initialize() {
     if (Failed(CBaseClass::Initialize())) return kGenericFailure;
-    if (GraphColor.empty())
+    if (GraphColor.empty()) {
         GraphColor = {CColor(1, 0.5f, 0, 1), CColor(1, 1, 0, 1), CColor(0, 1, 0, 1), CColor(0, 1, 1, 1),
                       CColor(1, 0, 1, 1)};
+        m_defaultColours = true;
+    }
     return kOk;
+}
+
+void CPropertyGraphData::AddGraphColor(CColor c) {
+    CPackageManager* packages = CPackageManager::Instance();
+    const CPackageLoadContext* load = packages ? packages->GetLoadContext() : nullptr;
+    if (m_defaultColours && load && load->owner == this) GraphColor.clear();
+    m_defaultColours = false;
+    GraphColor.push_back(c);
 }
 
 Result CPropertyGraphData::Uninitialize() {

@@ -6,6 +6,7 @@
 #include "editorwindows/CBuildingBlockEditor.h"
 #include "editorwindows/CDesktopManager.h"
 #include "editorwindows/CPropertyGraph.h"
+#include "editorwindows/CRenderPipelineBrowser.h"
 
 namespace brisko {
 
@@ -14,6 +15,7 @@ void RegisterEditorWindowClasses() {
         &CDesktopManager::GetClassInfo,      &CBookmarkEdit::GetClassInfo,     &CBookmarkLineUI::GetClassInfo,
         &CBookmarksScrollView::GetClassInfo, &CBookmarksWindow::GetClassInfo,    &CPropertyGraphData::GetClassInfo,
         &CPropertyGraph::GetClassInfo,       &CBuildingBlockEditor::GetClassInfo, &CBuildingBlockAsset::GetClassInfo,
+        &CRenderPipelineBrowser::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

@@ -2,6 +2,7 @@
 // dialog's rows and buttons, the assets it creates, and the ways out that create nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,50 @@
 
 namespace brisko::test {
 namespace {
+
+constexpr const char* kReadBackVariable = "BRISKO_ASSET_READ_BACK_DATA";
+const char* const kAddedNames[] = {"wall", "rock", "arch"};
+
+// Runs this program again on the read-back test below with the data folder in its environment;
+// the new run's exit status.
+int ReadBackInANewRun() {
+    setenv(kReadBackVariable, CFilename::GetDataDirectory().c_str(), 1);
+    char program[] = "/proc/self/exe";
+    char filter[] = "--gtest_filter=AssetPackageReadBack.*";
+    char* argv[] = {program, filter, nullptr};
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, program, nullptr, nullptr, argv, environ);
+    unsetenv(kReadBackVariable);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// The package the add dialog saved, read by a run of its own (skipped in an ordinary run).
+class AssetPackageReadBack : public RenderFixture {};
+
+TEST_F(AssetPackageReadBack, TheThreeAssetsComeBackInOrderWithTheirScale) {
+    const char* data = std::getenv(kReadBackVariable);
+    if (!data) GTEST_SKIP() << "run by the add-assets test";
+    RegisterSceneClasses();
+    RegisterRenderMeshClasses();
+    RegisterMeshLoadingClasses();
+    UseRecordingDevice();
+    CFilename::SetDataDirectory(data);
+    CPackage* package = CPackageManager::Get()->LoadPackageFile(MakeFilename("Levels\\Meshes.pkg", kFolderData));
+    ASSERT_NE(package, nullptr);
+    std::vector<CMeshAsset*> loaded;
+    for (int32_t i = 0; i < package->GetObjectCount(); ++i)
+        if (CBaseClass* o = package->GetObjectAt(i); o && o->IsKindOf("CMeshAsset")) loaded.push_back(static_cast<CMeshAsset*>(o));
+    ASSERT_EQ(loaded.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(loaded[i]->GetName(), kAddedNames[i]);
+        EXPECT_FLOAT_EQ(loaded[i]->GetScale(), 2.5f);
+        EXPECT_TRUE(loaded[i]->GetId().empty());
+        EXPECT_EQ(loaded[i]->GetAssetFilename().GetRelativePath(), std::string("Meshes\\") + kAddedNames[i] + ".3DO");
+    }
+}
 
 class AssetDialogsTest : public EditorFixture {
 protected:
@@ -137,8 +182,10 @@ TEST_F(AssetDialogsTest, ThreeFilesMakeThreeAssetsWithThePrototypesSavedValues) 
         EXPECT_EQ(packages->FindOwner(made[i]), package);
     }
 
-    // Saved and loaded again, the assets come back in order with their values.
+    // Saved and loaded again, the assets come back in order with their values: in a new run of
+    // this program, then here.
     ASSERT_EQ(packages->SavePackage(package), kOk);
+    EXPECT_EQ(ReadBackInANewRun(), 0) << "the new run did not read the three assets back";
     const CFilename file = package->GetFilename();
     packages->UnloadPackageAt(packages->IndexOfPackage(package));
     package = packages->LoadPackageFile(file);

@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "EditorFixture.h"
 #include "core/CFilename.h"
@@ -402,6 +403,52 @@ TEST_F(BookmarksTest, BookmarksComeBackFromTheirPackageAndResolveAgain) {
         EXPECT_EQ(object, expected[i]);
     }
     packages->UnloadPackageAt(packages->IndexOfPackage(loaded));
+}
+
+// The collection keeps its list in its package, whether it is written before its bookmarks (they
+// are written inside it) or after them (it refers to them); a collection written without a list
+// loads empty.
+TEST_F(BookmarksTest, TheCollectionKeepsItsListInItsPackage) {
+    std::filesystem::create_directories(CFilename::GetDataDirectory() + "Editor");
+    const CFilename name = MakeFilename("Editor\\Collection.pkg", 1);
+    const std::string paths[] = {"[ID_BOOKMARK_NAMED]/Items:1", "{CBookmarksCollection}"};
+    for (const bool collectionFirst : {true, false}) {
+        SCOPED_TRACE(collectionFirst ? "collection first" : "bookmarks first");
+        CPackage* saved = packages->CreatePackage(name);
+        CBookmarksCollection* collection = CBookmarksCollection::GetInstance();
+        if (collectionFirst) saved->AddObject(collection);
+        for (const std::string& path : paths) {
+            CBookmark* bookmark = NewBookmark(path);
+            saved->AddObject(bookmark);
+            collection->Add(bookmark);
+        }
+        if (!collectionFirst) saved->AddObject(collection);
+        ASSERT_EQ(packages->SavePackage(saved), kOk);
+        packages->UnloadPackageAt(packages->IndexOfPackage(saved));
+        ASSERT_EQ(CBookmarksCollection::Instance(), nullptr);
+
+        CPackage* loaded = packages->LoadPackageFile(name);
+        ASSERT_NE(loaded, nullptr);
+        collection = CBookmarksCollection::Instance();
+        ASSERT_NE(collection, nullptr);
+        ASSERT_EQ(collection->Count(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            ASSERT_NE(collection->At(i), nullptr) << i;
+            EXPECT_EQ(collection->At(i)->GetPath(), paths[i]);
+            EXPECT_EQ(packages->FindOwner(collection->At(i)), loaded);
+        }
+        packages->UnloadPackageAt(packages->IndexOfPackage(loaded));
+    }
+
+    {
+        std::ofstream old(CFilename::GetDataDirectory() + "Editor/Collection.pkg", std::ios::trunc);
+        old << "@ Persistence File Format v1.0\n\nCBookmarksCollection\nID = _ID_LOCAL_0\n(\n\tName = \"\"\n)\n{\n}";
+    }
+    CPackage* old = packages->LoadPackageFile(name);
+    ASSERT_NE(old, nullptr);
+    ASSERT_NE(CBookmarksCollection::Instance(), nullptr);
+    EXPECT_EQ(CBookmarksCollection::Instance()->Count(), 0u);
+    packages->UnloadPackageAt(packages->IndexOfPackage(old));
 }
 
 }  // namespace

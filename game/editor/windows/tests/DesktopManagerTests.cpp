@@ -56,7 +56,7 @@ protected:
     ReportHook savedLog = nullptr;
 };
 
-TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) {
+TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrder) {
     EXPECT_EQ(CDesktopManager::CreateInstance(), desktop) << "one workspace";
     EXPECT_EQ(edition->GetDesktop(), desktop);
     EXPECT_EQ(desktop->GetEditionInterface(), edition);
@@ -73,9 +73,9 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) 
     for (size_t i = 0; i < 10; ++i) EXPECT_EQ(desktop->GetWindowKinds()[i]->Name, kinds[i]);
     EXPECT_EQ(desktop->FindWindowKind("Nothing"), nullptr);
 
-    // The kinds that exist open, in order; each permanent kind without its class says so.
+    // The seven permanent kinds open, in order.
     const std::vector<CWindow*>& open = desktop->GetOpenWindows();
-    ASSERT_EQ(open.size(), 6u);
+    ASSERT_EQ(open.size(), 7u);
     EXPECT_EQ(open[0], desktop->GetPropertyWindow());
     EXPECT_EQ(open[1], desktop->GetAssetBrowser());
     EXPECT_EQ(open[2], desktop->GetObjectBrowser());
@@ -83,12 +83,12 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) 
     EXPECT_EQ(open[4], desktop->GetPackageBrowser());
     ASSERT_TRUE(open[5]->IsKindOf("CBuildingBlockEditor"));
     EXPECT_EQ(static_cast<CBuildingBlockEditor*>(open[5])->EditionInterface, edition);
-    // Logged, not boxed: no modal box per missing window at start-up.
+    ASSERT_TRUE(open[6]->IsKindOf("CRenderPipelineBrowser"));
+    // Nothing is missing any more: no box and no log line at start-up.
     std::string said;
     for (const std::string& w : Warnings()) said += w + "\n";
-    EXPECT_TRUE(Warnings().empty()) << said;
-    ASSERT_EQ(Logged().size(), 1u);
-    EXPECT_NE(Logged()[0].find("CRenderPipelineBrowser"), std::string::npos) << Logged()[0];
+    for (const std::string& w : Logged()) said += w + "\n";
+    EXPECT_TRUE(Warnings().empty() && Logged().empty()) << said;
 
     struct Placed {
         CWindow* window;
@@ -102,7 +102,9 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrderAndSaysWhichAreMissing) 
                              // Its own size, widened to the filter bar's minimum.
                              {open[3], "Scene Graph Browser", CIntRect(1300, 680, 1634, 970), {100, 100}},
                              {open[4], "Package Browser", CIntRect(340, 530, 655, 820), {147, 134}},
-                             {open[5], "Building block editor", CIntRect(1100, 60, 1400, 170), {100, 100}}};
+                             {open[5], "Building block editor", CIntRect(1100, 60, 1400, 170), {100, 100}},
+                             // Its own size of 410 x 290.
+                             {open[6], "RenderPipeline Browser", CIntRect(1300, 680, 1710, 970), {100, 100}}};
     for (const Placed& p : placed) {
         EXPECT_EQ(p.window->GetParent(), workspace) << p.caption;
         EXPECT_EQ(p.window->GetDecoratorType(), DECORATOR_TitleFrame) << p.caption;
@@ -140,14 +142,14 @@ TEST_F(DesktopManagerTest, ViewportsCascadeAndHandTheGameOnWhenClosed) {
     second->onClose(second);
     EXPECT_EQ(game.GetViewportWindow(), nullptr);
     EXPECT_TRUE(viewports->Instances.empty());
-    EXPECT_EQ(desktop->GetOpenWindows().size(), 6u);
+    EXPECT_EQ(desktop->GetOpenWindows().size(), 7u);
 
     // A permanent window is hidden, not destroyed.
     CPropertyWindow* properties = desktop->GetPropertyWindow();
     properties->onClose(properties);
     EXPECT_FALSE(properties->IsVisible());
     EXPECT_EQ(desktop->GetPropertyWindow(), properties);
-    EXPECT_EQ(desktop->GetOpenWindows().size(), 6u);
+    EXPECT_EQ(desktop->GetOpenWindows().size(), 7u);
     edition->SetGame(nullptr);
 }
 

@@ -2,7 +2,11 @@
 // the axes, the ring buffers, the data object found by Id, and the recorder of the selected row.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 #include "EditorFixture.h"
@@ -17,6 +21,11 @@
 #include "editorproperties/CPropertyScrollView.h"
 #include "editorproperties/CPropertyWindow.h"
 #include "editorproperties/PropertyClasses.h"
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
+#include "core/FilePaths.h"
+#include "editorproperties/CBookmark.h"
+#include "editorwindows/CBookmarksWindow.h"
 #include "editorwindows/CDesktopManager.h"
 #include "editorwindows/CPropertyGraph.h"
 #include "editorwindows/EditorWindowClasses.h"
@@ -26,6 +35,35 @@ namespace {
 
 float g_now = 0.0f;
 float Now() { return g_now; }
+
+// Allows the process `extra` bytes of address space beyond what it uses now, for its lifetime
+// (not under the address sanitizer, whose shadow memory needs far more).
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(size_t extra) {
+#if !defined(__SANITIZE_ADDRESS__)
+        std::ifstream statm("/proc/self/statm");
+        size_t pages = 0;
+        if (!(statm >> pages) || getrlimit(RLIMIT_AS, &m_saved) != 0) return;
+        rlimit limited = m_saved;
+        const auto wanted = static_cast<rlim_t>(pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + extra);
+        if (limited.rlim_max != RLIM_INFINITY && limited.rlim_max < wanted) return;
+        limited.rlim_cur = wanted;
+        m_active = setrlimit(RLIMIT_AS, &limited) == 0;
+#else
+        (void)extra;
+#endif
+    }
+    ~AddressSpaceLimit() {
+        if (m_active) setrlimit(RLIMIT_AS, &m_saved);
+    }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    bool m_active = false;
+};
 
 class PropertyGraphTest : public EditorFixture {
 protected:
@@ -156,12 +194,20 @@ TEST_F(PropertyGraphTest, RingBuffersAreResetBoundedAndReadOldestFirst) {
     EXPECT_EQ(data->MinY, -5.0f);
     EXPECT_EQ(data->MaxY, 0.0f);
 
-    // Negative and oversized counts are bounded before the buffers are sized.
+    // Negative and oversized counts are bounded before the buffers are sized. The sizing runs
+    // under an address-space limit, so an unbounded count fails at once instead of filling memory.
     for (const auto& [count, size] : {std::pair{-4, 1}, std::pair{0, 1},
                                       std::pair{std::numeric_limits<int32_t>::max(), CPropertyGraphData::kMaxSamples}}) {
         data->MaxDataCount = count;
-        data->ResetData();
-        EXPECT_EQ(data->Series[0].Samples.size(), static_cast<size_t>(size)) << count;
+        ASSERT_EQ(data->BoundedDataCount(), size) << count;
+        {
+            const AddressSpaceLimit limit(256u << 20);
+            EXPECT_NO_THROW(data->ResetData()) << count;
+            EXPECT_NO_THROW(data->AddSeries()) << count;
+        }
+        for (const CPropertyGraphSeries& series : data->Series)
+            EXPECT_EQ(series.Samples.size(), static_cast<size_t>(size)) << count;
+        data->Series.resize(1);
     }
 }
 
@@ -246,6 +292,57 @@ TEST_F(PropertyGraphTest, RecorderSamplesTheSelectedNumericRowEachFrame) {
     EXPECT_EQ(data->LatestX, 2.5f);
     EXPECT_EQ(data->MinY, -3.0f);
     EXPECT_FLOAT_EQ(data->MaxY, std::sin(1.5f));
+}
+
+// The shipped workspace package: the graph opened from it uses the package's settings, and its
+// bookmark collection lists two bookmarks that resolve and show in the bookmarks window.
+TEST_F(PropertyGraphTest, TheEditorPackageHoldsTheGraphSettingsAndTwoBookmarks) {
+    const std::string dataDirectory = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
+    CPackage* package = packages->LoadPackageFile(MakeFilename("Samples\\Editor\\EditorDesktop.pkg", kFolderData));
+    CFilename::SetDataDirectory(dataDirectory);
+    ASSERT_NE(package, nullptr);
+    CDesktopManager* workspace = CDesktopManager::Instance();
+    ASSERT_NE(workspace, nullptr);
+
+    auto* graph = static_cast<CPropertyGraph*>(workspace->ShowWindowKind("PropertyGraph"));
+    ASSERT_NE(graph, nullptr);
+    CPropertyGraphData* data = graph->GetPropertyGraphData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_FALSE(graph->OwnsData);
+    EXPECT_EQ(data->GetId(), "PROPERTY_GRAPH_DATA");
+    EXPECT_EQ(data->GetPackage(), package);
+    EXPECT_FLOAT_EQ(data->XInterval, 2.0f);
+    EXPECT_FLOAT_EQ(data->XPrecision, 0.5f);
+    EXPECT_FLOAT_EQ(data->YInterval, 4.0f);
+    EXPECT_FLOAT_EQ(data->YPrecision, 0.25f);
+    EXPECT_EQ(data->MaxDataCount, 1200);
+    ASSERT_EQ(data->GraphColor.size(), 3u);
+    // Colours are stored in 8 bits a channel.
+    EXPECT_NEAR(data->GraphColor[1].g, 0.75f, 0.5f / 255.0f);
+    EXPECT_EQ(data->GraphColor[1].b, 1.0f);
+
+    CBookmarksCollection* collection = CBookmarksCollection::Instance();
+    ASSERT_NE(collection, nullptr);
+    ASSERT_EQ(collection->Count(), 2u);
+    const CBaseClass* reached[] = {data, workspace};
+    const char* paths[] = {"[PROPERTY_GRAPH_DATA]", "{CDesktopManager}"};
+    for (size_t i = 0; i < 2; ++i) {
+        CBookmark* bookmark = collection->At(i);
+        ASSERT_NE(bookmark, nullptr);
+        EXPECT_EQ(bookmark->GetPath(), paths[i]);
+        CBaseClass* object = nullptr;
+        EXPECT_EQ(ResolveBookmarkPath(bookmark->GetPath(), bookmark->GetTarget(), object), BOOKMARK_Resolved);
+        EXPECT_EQ(object, reached[i]);
+    }
+    auto* bookmarks = static_cast<CBookmarksWindow*>(workspace->ShowWindowKind("Bookmarks"));
+    ASSERT_NE(bookmarks, nullptr);
+    bookmarks->ScrollView->Update(0.0f);
+    ASSERT_EQ(bookmarks->ScrollView->Lines.size(), 2u);
+    EXPECT_EQ(bookmarks->ScrollView->Lines[1]->GetBookmark(), collection->At(1));
+
+    packages->UnloadPackageAt(packages->IndexOfPackage(package));
+    EXPECT_EQ(CDesktopManager::Instance(), nullptr);
 }
 
 }  // namespace

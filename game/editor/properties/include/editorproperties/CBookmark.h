@@ -63,6 +63,13 @@ public:
     void Clear();
 
     size_t Count() const { return Bookmarks.Count(); }
+    // The saved "Bookmarks" array: a package that holds the collection keeps its list.
+    int32_t GetBookmarkCount() const { return static_cast<int32_t>(Bookmarks.Count()); }
+    CBookmark* GetBookmarkAt(int32_t index) const;
+    void AddBookmark(CBookmark* bookmark) { Add(bookmark); }
+    void InsertBookmark(int32_t index, CBookmark* bookmark);
+    void RemoveBookmarkAt(int32_t index);
+    void SetBookmarkAt(int32_t index, CBookmark* bookmark);
     // The entry's bookmark; none when it died.
     CBookmark* At(size_t index) const { return static_cast<CBookmark*>(Bookmarks[index]); }
     size_t ListenerCount() const { return Listeners.size(); }

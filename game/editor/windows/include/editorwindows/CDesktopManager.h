@@ -80,14 +80,13 @@ private:
     CWindow* CreateViewport();
     CWindow* CreateSceneGraphBrowser();
     CWindow* CreateBookmarksWindow();
+    CWindow* CreateRenderPipelineBrowser();
     CWindow* CreatePropertyGraph();
     CWindow* CreateBuildingBlockEditor();
     CWindow* CreateAssetBrowser();
     // Shows the object in the property window's browse bar.
     void InspectObject(CBaseClass* object);
     CWindow* CreatePackageBrowser();
-    // The creator of a kind whose class the editor does not have yet: it says so and opens nothing.
-    static WindowKind::Creator Missing(const char* className);
     // Colour, initialisation, closable frame, caption, place, size and minimum size.
     void Frame(CWindow* window, const char* caption, int32_t x, int32_t y, int32_t width, int32_t height,
                int32_t minWidth, int32_t minHeight);

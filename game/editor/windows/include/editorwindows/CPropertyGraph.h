@@ -59,13 +59,27 @@ public:
     void SetColour(CColor value) { this->*F = value; }
     int32_t GetMaxDataCount() const { return MaxDataCount; }
     void SetMaxDataCount(int32_t value) { MaxDataCount = value; }
-    void AddGraphColor(CColor c) { GraphColor.push_back(c); }
-    void ClearGraphColors() { GraphColor.clear(); }
+    // A list read from a package replaces the five colours Initialize gave the empty list (arrays
+    // are read after Initialize).
+    void AddGraphColor(CColor c);
+    void ClearGraphColors() {
+        GraphColor.clear();
+        m_defaultColours = false;
+    }
     int32_t GraphColorCount() const { return static_cast<int32_t>(GraphColor.size()); }
     CColor GraphColorAt(int32_t i) const { return GraphColor[static_cast<size_t>(i)]; }
-    void InsertGraphColor(int32_t i, CColor c) { GraphColor.insert(GraphColor.begin() + i, c); }
-    void RemoveGraphColor(int32_t i) { GraphColor.erase(GraphColor.begin() + i); }
-    void SetGraphColor(int32_t i, CColor c) { GraphColor[static_cast<size_t>(i)] = c; }
+    void InsertGraphColor(int32_t i, CColor c) {
+        GraphColor.insert(GraphColor.begin() + i, c);
+        m_defaultColours = false;
+    }
+    void RemoveGraphColor(int32_t i) {
+        GraphColor.erase(GraphColor.begin() + i);
+        m_defaultColours = false;
+    }
+    void SetGraphColor(int32_t i, CColor c) {
+        GraphColor[static_cast<size_t>(i)] = c;
+        m_defaultColours = false;
+    }
 
     float XInterval = 5.0f;
     float XPrecision = 0.1f;
@@ -83,6 +97,9 @@ public:
     float LatestX = std::numeric_limits<float>::lowest();
     float MaxY = 0.0f;
     float MinY = 0.0f;
+
+private:
+    bool m_defaultColours = false;
 };
 
 class CPropertyGraph : public CWindow {

@@ -195,7 +195,8 @@ TEST(VyrTrackerRealEngine, RecordedVideoPlaysAtItsRecordingRate) {
     Clock::time_point firstSeen{}, lastSeen{};
     int64_t firstTime = -1, lastTime = -1;
     int frames = 0;
-    // From the first delivered frame, for four seconds of wall time or until the recording's end.
+    // From the first delivered frame, for four seconds of wall time and ten frames (a loaded machine
+    // delivers fewer), or until the recording's end.
     while (Clock::now() < deadline) {
         tracker->Update();
         const _SSkeletonFrame* frame = tracker->HeldSkeletonFrame();
@@ -210,7 +211,7 @@ TEST(VyrTrackerRealEngine, RecordedVideoPlaysAtItsRecordingRate) {
             ++frames;
             if (RecordingFrameAt(frame->timestamp) + 1 >= generator.FrameCount()) break;
         }
-        if (firstTime >= 0 && now - firstSeen >= std::chrono::seconds(4)) break;
+        if (firstTime >= 0 && now - firstSeen >= std::chrono::seconds(4) && frames >= 10) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_GE(firstTime, 0) << "no frame";

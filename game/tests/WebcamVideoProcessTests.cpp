@@ -1,14 +1,17 @@
 // The program on a copy of the default data set under a private X server, its webcam tracker
 // playing the data set's player video: through the introduction and the warning to the webcam
-// calibration board, where the state probe's tracked joints lie near the video's ground truth,
-// the game mask fills, and a screenshot of the board shows the player from the video.
+// calibration board, where the video plays at its recording rate, the state probe's tracked joints
+// lie near the video's ground truth, the game mask fills, and screenshots of the board show the
+// video's frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <map>
 #include <sstream>
 #include <string>
@@ -16,6 +19,7 @@
 
 #include "GoldenImage.h"
 #include "ProgramProcess.h"
+#include "scenegen/SceneGen.h"
 
 namespace brisko::test {
 namespace {
@@ -30,31 +34,33 @@ struct TruthJoint {
     bool visible = false;
 };
 
-// The main person's joints per frame of the ground-truth file (frames without a person absent).
+// The main person's joints per frame of the ground-truth file, by the frame's time word (ms):
+// paced playback drops frames under load, so the program's frame ids do not count video frames.
+// Frames without a person are absent.
 std::map<int, std::vector<TruthJoint>> LoadTruth(const std::filesystem::path& path) {
     std::map<int, std::vector<TruthJoint>> frames;
     std::ifstream in(path);
     std::string line;
-    int frame = -1;
+    int frame = -1, time = -1;
     bool main = false;
     while (std::getline(in, line)) {
         std::istringstream words(line);
         std::string word;
         words >> word;
         if (word == "frame") {
-            words >> frame;
+            words >> frame >> time;
         } else if (word == "person") {
             std::string who;
             words >> who;
             main = who == "main";
-        } else if (word == "joint" && main && frame >= 0) {
+        } else if (word == "joint" && main && frame >= 0 && time >= 0) {
             std::string name;
             TruthJoint joint;
             float X = 0, Y = 0, Z = 0;
             int visible = 0;
             words >> name >> joint.x >> joint.y >> X >> Y >> Z >> visible;
             joint.visible = visible != 0;
-            frames[frame].push_back(joint);
+            frames[time].push_back(joint);
         }
     }
     return frames;
@@ -72,6 +78,7 @@ std::string ProbeValue(const std::string& probe, const std::string& key) {
 struct ProbeSkeleton {
     int state = -1;
     int frame = -1;
+    long time = -1;   // the held frame's time word, ms
     long maskLit = 0;
     std::vector<std::pair<float, float>> joints;   // u, v in 0 .. 1
 };
@@ -80,6 +87,8 @@ ProbeSkeleton ParseSkeleton(const std::string& probe) {
     ProbeSkeleton s;
     s.state = std::atoi(ProbeValue(probe, "webcam.skeleton.state").c_str());
     s.frame = std::atoi(ProbeValue(probe, "webcam.skeleton.frame").c_str());
+    const std::string time = ProbeValue(probe, "webcam.skeleton.time");
+    if (!time.empty()) s.time = std::atol(time.c_str());
     s.maskLit = std::atol(ProbeValue(probe, "webcam.mask.lit").c_str());
     std::istringstream joints(ProbeValue(probe, "webcam.joints"));
     std::string pair;
@@ -112,6 +121,63 @@ int ChangedPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b
         }
     }
     return changed;
+}
+
+// A screenshot of the calibration board, with the time words the probe showed just before and
+// just after it: the picture shows a frame of about that time.
+struct BoardShot {
+    std::vector<uint32_t> pixels;
+    long before = -1, after = -1;
+};
+
+// The video frame whose time word is `timeMs` (frame x 1000 / 30, rounded down), or the next one.
+int FrameAtTime(long timeMs) { return static_cast<int>((timeMs * 30 + 999) / 1000); }
+
+// How far the board's picture lies from a video frame (top-down RGB), drawn in its own left-right
+// order or mirrored: the mean channel difference over a grid of the picture's inner area, the
+// picture placed as the board fits it (the largest 4:3 size within 60 % of the window, centred),
+// shifted by (dx, dy). The T-pose picture drawn over its middle and the frame's borders are left out.
+double PictureDifference(const BoardShot& shot, int width, int height, const std::vector<uint8_t>& rgb,
+                         bool mirrored, int dx, int dy) {
+    const int fitW = static_cast<int>(static_cast<float>(width) * 0.6f);
+    const int fitH = static_cast<int>(static_cast<float>(height) * 0.6f);
+    const int w = std::min(fitW, static_cast<int>(static_cast<float>(fitH) * 4.0f / 3.0f));
+    const int h = std::min(fitH, static_cast<int>(static_cast<float>(fitW) * 3.0f / 4.0f));
+    const int left = (width - w) / 2 + dx, top = (height - h) / 2 + dy;
+    long sum = 0, samples = 0;
+    for (int y = h / 12; y < h - h / 12; y += 5)
+        for (int x = w / 12; x < w - w / 12; x += 5) {
+            const int sx = left + x, sy = top + y;
+            if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
+            if (sx > width * 43 / 100 && sx < width * 57 / 100 && sy > height * 27 / 100 && sy < height * 53 / 100)
+                continue;   // the T-pose picture
+            int ix = x * 640 / w;
+            const int iy = y * 480 / h;
+            if (mirrored) ix = 639 - ix;
+            const uint32_t screen = shot.pixels[static_cast<size_t>(sy) * static_cast<size_t>(width) + sx];
+            const uint8_t* video = &rgb[(static_cast<size_t>(iy) * 640 + static_cast<size_t>(ix)) * 3];
+            sum += std::abs(static_cast<int>((screen >> 16) & 0xFF) - video[0]) +
+                   std::abs(static_cast<int>((screen >> 8) & 0xFF) - video[1]) +
+                   std::abs(static_cast<int>(screen & 0xFF) - video[2]);
+            ++samples;
+        }
+    return samples == 0 ? 1e9 : static_cast<double>(sum) / (3.0 * static_cast<double>(samples));
+}
+
+// The smallest difference over the frames around the shot's time words and small placement shifts.
+double BestPictureDifference(const BoardShot& shot, int width, int height, const scenegen::SceneGenerator& video,
+                             bool mirrored, std::map<int, std::vector<uint8_t>>& frames) {
+    double best = 1e9;
+    const int first = std::max(0, FrameAtTime(shot.before) - 6);
+    const int last = std::min(video.FrameCount() - 1, FrameAtTime(shot.after) + 6);
+    for (int f = first; f <= last; ++f) {
+        auto it = frames.find(f);
+        if (it == frames.end()) it = frames.emplace(f, video.Render(f).rgb).first;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                best = std::min(best, PictureDifference(shot, width, height, it->second, mirrored, dx, dy));
+    }
+    return best;
 }
 
 TEST(WebcamVideoProcess, TheCalibrationBoardTracksTheDefaultVideoNearItsGroundTruth) {
@@ -151,7 +217,15 @@ TEST(WebcamVideoProcess, TheCalibrationBoardTracksTheDefaultVideoNearItsGroundTr
         status);
     EXPECT_EQ(ProbeValue(probe, "webcam.tracker"), "3") << "the streams did not start\n" << probe;
 
-    // Tracked frames of the video: joints against the ground truth of their frame.
+    // Tracked frames of the video: joints against the ground truth of their frame, found by the
+    // frame's time word. On the way, the delivered time words against the wall clock, and
+    // screenshots of the board's picture once the engine has begun calibrating (skeleton state 2
+    // or 3: the board shows the webcam image).
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point firstSeen{}, lastSeen{};
+    long firstTime = -1, lastTime = -1;
+    std::vector<BoardShot> shots;
+    Clock::time_point lastShot{};
     int tracked = 0, lastFrame = -1;
     size_t joints = 0, near = 0;
     long maskLit = 0;
@@ -161,9 +235,33 @@ TEST(WebcamVideoProcess, TheCalibrationBoardTracksTheDefaultVideoNearItsGroundTr
         [&] {
             probe = ReadFile(program.probe);
             const ProbeSkeleton s = ParseSkeleton(probe);
+            const auto now = Clock::now();
+            if (s.time >= 0 && s.time != lastTime) {
+                if (firstTime < 0) {
+                    firstTime = s.time;
+                    firstSeen = now;
+                }
+                lastTime = s.time;
+                lastSeen = now;
+            }
+            const bool onBoard =
+                probe.find("board=CCalibrationMenuVyrBoard ID_CALIBRATION_MENU_VYR_BOARD\n") != std::string::npos;
+            // From just before the player walks in (the first frame with a person): the empty
+            // room looks the same either way round.
+            if ((s.state == 2 || s.state == 3) && onBoard && s.time + 300 >= truth.begin()->first && shots.size() < 8 &&
+                now - lastShot > std::chrono::milliseconds(300)) {
+                BoardShot shot;
+                shot.before = s.time;
+                shot.pixels = Capture(program, window);
+                shot.after = ParseSkeleton(ReadFile(program.probe)).time;
+                if (!shot.pixels.empty() && shot.before >= 0 && shot.after >= shot.before) {
+                    shots.push_back(std::move(shot));
+                    lastShot = now;
+                }
+            }
             if (s.state != 3 || s.frame == lastFrame || s.joints.size() != static_cast<size_t>(kJoints)) return false;
             lastFrame = s.frame;
-            const auto frame = truth.find(s.frame);
+            const auto frame = truth.find(static_cast<int>(s.time));
             if (frame == truth.end() || frame->second.size() != static_cast<size_t>(kJoints)) return false;
             ++tracked;
             if (s.maskLit > maskLit) {
@@ -187,6 +285,37 @@ TEST(WebcamVideoProcess, TheCalibrationBoardTracksTheDefaultVideoNearItsGroundTr
     EXPECT_GE(static_cast<double>(near) / static_cast<double>(joints), kRequiredShare)
         << near << " of " << joints << " joints within " << kTolerancePixels << " px";
     EXPECT_GT(maskLit, 1000);
+
+    // The video plays at its recording rate: its time words advance about as fast as the wall
+    // clock (unpaced, the whole video passes in a few seconds).
+    const double wall = std::chrono::duration<double>(lastSeen - firstSeen).count();
+    const double played = static_cast<double>(lastTime - firstTime) / 1000.0;
+    std::printf("%.2f s of the video played in %.2f s\n", played, wall);
+    EXPECT_LT(played, 1.5 * wall) << "played faster than recorded";
+    EXPECT_GE(wall, 2.0);
+    EXPECT_GT(played, 0.5 * wall);
+
+    // The board's picture is the video frame: copied into the texture with its rows reversed and
+    // shown through a mirrored source rectangle, it appears in the video's own left-right order
+    // (the recording holds the camera's mirrored view). The walk-in and the person's details tell
+    // the two orders apart; the empty room does not.
+    const scenegen::SceneGenerator video(scenegen::PlayerScene());
+    std::map<int, std::vector<uint8_t>> frames;
+    int shown = 0, tellingApart = 0;
+    for (const BoardShot& shot : shots) {
+        const double own = BestPictureDifference(shot, window.width, window.height, video, false, frames);
+        const double mirrored = BestPictureDifference(shot, window.width, window.height, video, true, frames);
+        std::printf("board picture at %ld..%ld ms: difference %.1f in the video's order, %.1f mirrored\n", shot.before,
+                    shot.after, own, mirrored);
+        // A shot taken before the board drew its first picture shows the board without it.
+        if (std::min(own, mirrored) > 20.0) continue;
+        ++shown;
+        EXPECT_LE(own, 3.0) << "the picture at " << shot.before << " ms is not the video's frame";
+        EXPECT_LE(own, mirrored) << shot.before << " ms";
+        tellingApart += mirrored - own >= 0.8;
+    }
+    EXPECT_GE(shown, 1) << "no screenshot showed the board's picture";
+    EXPECT_GE(tellingApart, 1) << "no screenshot told the picture's order";
 
     // The board's screenshot with the tracked player differs from the one before the player came.
     ASSERT_FALSE(tracking.empty());

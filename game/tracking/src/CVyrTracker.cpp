@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
+#include <cwchar>
 
 #include "hud/CSceneFrame2d.h"
+#include "infra/CConfig.h"
+#include "manager/VYR3D_SDK_Service.h"
 #include "tracking/BodyMask.h"
 #include "tracking/VyrSkeleton.h"
 
@@ -20,6 +24,15 @@ CVyrTracker*& Instance() {
 constexpr uint32_t kStreamBits[3] = {KV_STREAM_RAW_IMAGE, KV_STREAM_SKELETON, KV_STREAM_WARNINGS};
 
 }  // namespace
+
+bool ConfiguredSourceIsFile() {
+    const std::wstring source = ::CConfig::GetInstance().GetWstring(L"/Manager/ImageAcquisition/Source");
+    return wcscasecmp(source.c_str(), L"File") == 0;
+}
+
+int SetServicePlaybackFrameRate(int32_t framesPerSecond) {
+    return static_cast<int>(VYR3D_SDK_SERVICE_SetPlaybackFrameRate(framesPerSecond));
+}
 
 SVyrApi& GetVyrApi() {
     static SVyrApi api;
@@ -58,9 +71,14 @@ bool CVyrTracker::Init(std::string& message) {
     gameMask.reset(new uint8_t[bytes]);
     std::memset(gameMask.get(), 0, bytes);
     const _SImageDescriptor descriptor{640, 480, 1920, 24, 0, 0, 921600};
-    const _EKvStatus result = GetVyrApi().initialize(&descriptor, streamMask, nullptr);
+    const SVyrApi& api = GetVyrApi();
+    const _EKvStatus result = api.initialize(&descriptor, streamMask, nullptr);
     if (result == KV_OK) {
         state = kStateInitialised;
+        // Unpaced, a recording plays as fast as the engine takes frames; the initialisation
+        // clears the service's rate, so it is set after it and before the streams start.
+        if (api.sourceIsFile() && api.setPlaybackFrameRate(kRecordingFrameRate) != 0)
+            std::printf("Playback frame rate %d could not be set\n", kRecordingFrameRate);
         std::printf("Init successful\n");
         return true;
     }

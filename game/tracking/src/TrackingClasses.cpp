@@ -67,7 +67,7 @@ VyrUIPointingDevice* MenuWebcamPointer() {
     return selection ? AsWebcamPointer(selection->GetWebcamDevice()) : nullptr;
 }
 
-// The tracker's probe lines: state, frame ids, the mask's lit pixels and the scaled joints.
+// The tracker's probe lines: state, frame ids and times, the mask's lit pixels and the scaled joints.
 std::string DescribeTracker() {
     const CVyrTracker* tracker = CVyrTracker::Get();
     if (!tracker) return "webcam.tracker=none\n";
@@ -76,6 +76,8 @@ std::string DescribeTracker() {
     const _SSkeletonData* skeleton = SkeletonOf(frame);
     out += "webcam.skeleton.state=" + std::to_string(skeleton ? skeleton->trackingState : -1) + "\n";
     out += "webcam.skeleton.frame=" + std::to_string(tracker->lastSkeletonFrameId) + "\n";
+    // The held frame's time word, the recorded time of its image (ms), -1 without a frame.
+    out += "webcam.skeleton.time=" + std::string(frame ? std::to_string(frame->timestamp) : "-1") + "\n";
     size_t lit = 0;
     if (tracker->gameMask)
         for (int32_t i = 0; i < tracker->gameMaskWidth * tracker->gameMaskHeight; ++i) lit += tracker->gameMask[i] != 0;

@@ -26,6 +26,10 @@ struct ScriptedWebcam {
     size_t unlockedAtShutdown = 0;
     int unlocksWhileShutDown = 0;
     bool shutDown = false;
+    bool fileSource = false;
+    // Playback rates the tracker set, and how many initialisations had run at each.
+    std::vector<std::pair<int32_t, int>> playbackRates;
+    int inits = 0;
 
     static ScriptedWebcam*& Current() {
         static ScriptedWebcam* current = nullptr;
@@ -36,6 +40,7 @@ struct ScriptedWebcam {
         SVyrApi& api = GetVyrApi();
         api.initialize = [](const _SImageDescriptor* d, unsigned long mask, void*) {
             Current()->shutDown = false;
+            ++Current()->inits;
             return d && d->width == 640 && d->size == 921600 && mask == 7 ? Current()->initResult : KV_FAILED;
         };
         api.shutdown = [] {
@@ -45,6 +50,11 @@ struct ScriptedWebcam {
             w->shutDown = true;
         };
         api.startStreams = [](unsigned long) { return Current()->startResult; };
+        api.sourceIsFile = [] { return Current()->fileSource; };
+        api.setPlaybackFrameRate = [](int32_t rate) {
+            Current()->playbackRates.emplace_back(rate, Current()->inits);
+            return 0;
+        };
         api.lockCurrentFrames = [](unsigned long mask, void** frames) {
             ScriptedWebcam* w = Current();
             ++w->locks;

@@ -50,6 +50,38 @@ struct TrackerStop {
     }
 };
 
+// A new tracker with a 320 x 240 game mask, its parameters set.
+CVyrTracker* NewTracker() {
+    CVyrTracker* tracker = CVyrTracker::Create();
+    tracker->gameMaskWidth = 320;
+    tracker->gameMaskHeight = 240;
+    tracker->state = CVyrTracker::kStateParametersSet;
+    return tracker;
+}
+
+// Initialises the tracker and starts its streams on the recording.
+void StartOnRecording(CVyrTracker* tracker, const manager_test::RecordingFiles& files) {
+    std::string message;
+    ASSERT_TRUE(tracker->Init(message)) << message;
+    ASSERT_EQ(VYR3D_SDK_SERVICE_SetSourceFileName(files.Avi().wstring().c_str()), VYR3D_SUCCESS);
+    ASSERT_TRUE(tracker->StartStreams(message)) << message;
+}
+
+// The recording's frame whose time word (its first four bytes, frame x 1000 / 30 ms rounded down,
+// carried by the API as the frame's time stamp) is `timeMs`; -1 for a time no frame has. Paced
+// playback drops frames under load, so the API's frame ids do not count recording frames.
+int RecordingFrameAt(uint32_t timeMs) {
+    const int frame = static_cast<int>((static_cast<int64_t>(timeMs) * 30 + 999) / 1000);
+    return static_cast<uint32_t>(static_cast<int64_t>(frame) * 1000 / 30) == timeMs ? frame : -1;
+}
+
+TEST(VyrTrackerRealEngine, RecordingFramesFollowFromTheirTimeWords) {
+    for (int frame : {0, 1, 2, 3, 29, 30, 31, 269, 1989})
+        EXPECT_EQ(RecordingFrameAt(static_cast<uint32_t>(frame * 1000 / 30)), frame) << frame;
+    EXPECT_EQ(RecordingFrameAt(34), -1);
+    EXPECT_EQ(RecordingFrameAt(99), -1);
+}
+
 TEST(VyrTrackerRealEngine, TrackedSkeletonsFillTheGameMaskNearTheTruth) {
     const scenegen::SceneGenerator generator(LongTPoseScene());
     const manager_test::RecordingFiles files("vyr_tracker_real_engine");
@@ -61,28 +93,22 @@ TEST(VyrTrackerRealEngine, TrackedSkeletonsFillTheGameMaskNearTheTruth) {
                                        {"/Skeleton/Initialization/InitializationPose", "T"}});
     SetServiceEngineFactory({});
 
-    CVyrTracker* tracker = CVyrTracker::Create();
+    CVyrTracker* tracker = NewTracker();
     const TrackerStop stop;
     struct Guard {
         ~Guard() { CVyr3dManager::SetTimings(SManagerTimings{}); }
     } guard;
-    tracker->gameMaskWidth = 320;
-    tracker->gameMaskHeight = 240;
     tracker->targetShoulderHeight = 0.38f;
-    tracker->state = CVyrTracker::kStateParametersSet;
-    std::string message;
-    ASSERT_TRUE(tracker->Init(message)) << message;
-    ASSERT_EQ(VYR3D_SDK_SERVICE_SetSourceFileName(files.Avi().wstring().c_str()), VYR3D_SUCCESS);
-    ASSERT_TRUE(tracker->StartStreams(message)) << message;
+    ASSERT_NO_FATAL_FAILURE(StartOnRecording(tracker, files));
 
-    int tracked = 0, seenFrames = 0;
+    int tracked = 0, seenFrames = 0, lastFrame = -1;
     int32_t lastId = -1;
     size_t joints = 0, near = 0;
     bool maskFilled = false, skeletonSeen = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
     auto lastNew = std::chrono::steady_clock::now();
     // Until ten tracked frames, the recording's last frame, or ten seconds without a new frame.
-    while (std::chrono::steady_clock::now() < end && tracked < 10 && lastId + 1 < generator.FrameCount()) {
+    while (std::chrono::steady_clock::now() < end && tracked < 10 && lastFrame + 1 < generator.FrameCount()) {
         tracker->Update();
         const _SSkeletonFrame* frame = tracker->HeldSkeletonFrame();
         const _SSkeletonData* skeleton = SkeletonOf(frame);
@@ -93,18 +119,22 @@ TEST(VyrTrackerRealEngine, TrackedSkeletonsFillTheGameMaskNearTheTruth) {
         }
         lastNew = std::chrono::steady_clock::now();
         lastId = static_cast<int32_t>(frame->frameId);
+        const int recordingFrame = RecordingFrameAt(frame->timestamp);
+        ASSERT_GE(recordingFrame, 0) << "time stamp " << frame->timestamp << " is no frame's time word";
+        lastFrame = recordingFrame;
         ++seenFrames;
         skeletonSeen = skeletonSeen || skeleton;
         if (!kUntilTracked && skeletonSeen) break;
         if (!skeleton || skeleton->trackingState != KV_SKELETON_TRACKED) continue;
         ++tracked;
         // Tracking needs the pose: the room is empty for 40 frames and the walk takes 30.
-        EXPECT_GE(frame->frameId, 70u);
+        EXPECT_GE(recordingFrame, 70);
         size_t lit = 0;
         for (int i = 0; i < 320 * 240; ++i) lit += tracker->gameMask[i] != 0;
         maskFilled = maskFilled || lit > 1000;
-        if (static_cast<int>(frame->frameId) >= generator.FrameCount()) continue;
-        const scenegen::FrameTruth truth = generator.Render(static_cast<int>(frame->frameId)).truth;
+        if (recordingFrame >= generator.FrameCount()) continue;
+        const scenegen::FrameTruth truth = generator.Render(recordingFrame).truth;
+        ASSERT_EQ(truth.timeMs, frame->timestamp);
         for (int j = 0; j < kVyrJointCount; ++j) {
             const _SJoint& joint = skeleton->joints[j];
             const scenegen::JointTruth& t = truth.person.joints[j];
@@ -124,9 +154,7 @@ TEST(VyrTrackerRealEngine, TrackedSkeletonsFillTheGameMaskNearTheTruth) {
     EXPECT_EQ(tracker->HeldSkeletonFrame(), nullptr);
     EXPECT_EQ(tracker->HeldRawImage(), nullptr);
     tracker->state = CVyrTracker::kStateParametersSet;
-    ASSERT_TRUE(tracker->Init(message)) << message;
-    ASSERT_EQ(VYR3D_SDK_SERVICE_SetSourceFileName(files.Avi().wstring().c_str()), VYR3D_SUCCESS);
-    ASSERT_TRUE(tracker->StartStreams(message)) << message;
+    ASSERT_NO_FATAL_FAILURE(StartOnRecording(tracker, files));
     bool restartedFrame = false;
     const auto restartEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!restartedFrame && std::chrono::steady_clock::now() < restartEnd) {
@@ -146,17 +174,65 @@ TEST(VyrTrackerRealEngine, TrackedSkeletonsFillTheGameMaskNearTheTruth) {
         << near << " of " << joints << " joints within " << kTolerancePixels << " px";
 }
 
+// A recorded video plays at its recording rate, 30 frames a second, as a camera delivers, not as
+// fast as the engine takes frames (several times faster on this machine). Under load paced playback
+// drops frames, so the rate is read from the delivered frames' time words against the wall clock,
+// over a few seconds and with a generous band.
+TEST(VyrTrackerRealEngine, RecordedVideoPlaysAtItsRecordingRate) {
+    const scenegen::SceneGenerator generator(LongTPoseScene());
+    ASSERT_GT(generator.FrameCount(), 200);
+    const manager_test::RecordingFiles files("vyr_tracker_paced");
+    ASSERT_TRUE(scenegen::WriteRecording(generator, files.Avi().string(), files.Side()));
+    manager_test::ConfigFolder folder({{"/Manager/ImageAcquisition/Source", "File"},
+                                       {"/Skeleton/Initialization/InitializationPose", "T"}});
+    SetServiceEngineFactory({});
+    CVyrTracker* tracker = NewTracker();
+    const TrackerStop stop;
+    ASSERT_NO_FATAL_FAILURE(StartOnRecording(tracker, files));
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    Clock::time_point firstSeen{}, lastSeen{};
+    int64_t firstTime = -1, lastTime = -1;
+    int frames = 0;
+    // From the first delivered frame, for four seconds of wall time and ten frames (a loaded machine
+    // delivers fewer), or until the recording's end.
+    while (Clock::now() < deadline) {
+        tracker->Update();
+        const _SSkeletonFrame* frame = tracker->HeldSkeletonFrame();
+        const auto now = Clock::now();
+        if (frame && static_cast<int64_t>(frame->timestamp) != lastTime) {
+            if (firstTime < 0) {
+                firstSeen = now;
+                firstTime = frame->timestamp;
+            }
+            lastSeen = now;
+            lastTime = frame->timestamp;
+            ++frames;
+            if (RecordingFrameAt(frame->timestamp) + 1 >= generator.FrameCount()) break;
+        }
+        if (firstTime >= 0 && now - firstSeen >= std::chrono::seconds(4) && frames >= 10) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GE(firstTime, 0) << "no frame";
+    const double wall = std::chrono::duration<double>(lastSeen - firstSeen).count();
+    const double played = static_cast<double>(lastTime - firstTime) / 1000.0;
+    std::printf("%d frames, %.2f s of the recording in %.2f s\n", frames, played, wall);
+    // Unpaced, the whole recording passes in well under a second.
+    EXPECT_LT(played, 1.5 * wall) << "played faster than recorded";
+    ASSERT_GE(wall, 2.0) << "too short a window: " << frames << " frames";
+    EXPECT_GE(frames, 10);
+    EXPECT_GT(played / wall, 0.5);
+}
+
 // The "Camera" source on a machine without a camera: the start fails with the tracker's error
 // text instead of waiting for images that never come, and the API shuts down afterwards.
 TEST(VyrTrackerRealEngine, CameraSourceWithoutACameraFailsToStart) {
     devices::FixedDeviceInterfaces none;   // a machine without capture devices
     manager_test::ConfigFolder folder(std::map<std::string, std::string>{{"/Manager/ImageAcquisition/Source", "Camera"}});
     SetServiceEngineFactory({});
-    CVyrTracker* tracker = CVyrTracker::Create();
+    CVyrTracker* tracker = NewTracker();
     const TrackerStop stop;
-    tracker->gameMaskWidth = 320;
-    tracker->gameMaskHeight = 240;
-    tracker->state = CVyrTracker::kStateParametersSet;
     std::string message;
     const bool initialised = tracker->Init(message);
     const bool started = initialised && tracker->StartStreams(message);

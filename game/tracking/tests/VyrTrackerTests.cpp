@@ -43,6 +43,28 @@ struct TrackerFixture : testing::Test, tracking_test::ScriptedFrames {
     std::vector<uint8_t> pixels = std::vector<uint8_t>(921600, 0);
 };
 
+// A recorded video is paced to its recording rate after every initialisation (which clears the
+// service's rate) and before the streams start; a camera source is left alone.
+TEST_F(TrackerFixture, RecordedVideoPlaysAtItsRecordingRate) {
+    std::string message;
+    ASSERT_TRUE(tracker->Init(message));
+    EXPECT_TRUE(webcam.playbackRates.empty());
+    tracker->state = CVyrTracker::kStateParametersSet;
+    webcam.fileSource = true;
+    webcam.initResult = KV_FAILED;
+    EXPECT_FALSE(tracker->Init(message));
+    EXPECT_TRUE(webcam.playbackRates.empty());
+    webcam.initResult = KV_OK;
+    for (int round = 0; round < 2; ++round) {
+        tracker->state = CVyrTracker::kStateParametersSet;
+        ASSERT_TRUE(tracker->Init(message));
+        ASSERT_EQ(webcam.playbackRates.size(), static_cast<size_t>(round + 1));
+        EXPECT_EQ(webcam.playbackRates.back().first, 30);
+        EXPECT_EQ(webcam.playbackRates.back().second, webcam.inits);
+        ASSERT_TRUE(tracker->StartStreams(message));
+    }
+}
+
 TEST_F(TrackerFixture, InitAndStartStreamsFollowTheStates) {
     std::string message = "old";
     for (int32_t state : {0, 2, 3}) {

@@ -63,9 +63,12 @@ std::vector<Segment> NamedSequence(const std::string& name)
                 {Script::Leave, 30}};
     }
     if (name == "player") {
-        // 40 empty frames for the engine's waiting and background frames, 4 s of "T" so that a
-        // loaded machine still initialises, then 60 s (1800 frames) of play, the player staying in view.
-        std::vector<Segment> play = {{Script::EmptyRoom, 40}, {Script::Enter, 30}, {Script::HoldT, 120}};
+        // 6 s of empty room for the engine's waiting and background frames: played at its own
+        // rate, the video runs on while the engine starts up (a second or two on a loaded machine),
+        // and the engine must still learn the room before the player walks in. Then 4 s of "T" so
+        // that a loaded machine still initialises, then 60 s (1800 frames) of play, the player
+        // staying in view.
+        std::vector<Segment> play = {{Script::EmptyRoom, 180}, {Script::Enter, 30}, {Script::HoldT, 120}};
         const Segment round[] = {{Script::SwayAuto, 90},  {Script::Wave, 90},       {Script::Reach, 150},
                                  {Script::SideSteps, 120}, {Script::HoldPsi, 60},  {Script::ArmsAcross, 45},
                                  {Script::HoldPhi, 45}};   // 600 frames

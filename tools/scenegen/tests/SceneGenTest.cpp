@@ -183,6 +183,8 @@ TEST(SceneGen, PlayerSceneHoldsTheInitialPoseThenPlaysAMinute)
     const SceneSetup setup = PlayerScene();
     ASSERT_GE(setup.segments.size(), 4u);
     EXPECT_EQ(setup.segments[0].script, Script::EmptyRoom);
+    // Played at its own rate, the room must outlast the engine's start-up and background frames.
+    EXPECT_GE(setup.segments[0].frames, 150);
     EXPECT_EQ(setup.segments[1].script, Script::Enter);
     EXPECT_EQ(setup.segments[2].script, Script::HoldT);
     EXPECT_GE(setup.segments[2].frames, 120);

@@ -134,7 +134,7 @@ TEST(KavoraRealEngine, ARecordingThroughTheEngineGivesTheClientATrackedSkeleton)
     // The guard shuts down while the recording may still be playing.
 }
 
-// The game data set's webcam configuration on its player video (the first 370 frames: the empty
+// The game data set's webcam configuration on its player video (the first 510 frames: the empty
 // room, the walk-in, the held "T" and some play), losslessly compressed: the engine tracks the
 // player, and the joints lie near the video's ground truth.
 TEST(KavoraRealEngine, TheDataSetsConfigurationTracksItsPlayerVideo) {
@@ -187,8 +187,8 @@ TEST(KavoraRealEngine, TheDataSetsConfigurationTracksItsPlayerVideo) {
                 kTolerancePixels, near);
     if (!kUntilTracked) return;
     ASSERT_EQ(tracked, 10);
-    // Tracking needs the pose: the room is empty for 40 frames and the walk takes 30.
-    EXPECT_GE(firstTracked, 70u);
+    // Tracking needs the pose: the room is empty for 180 frames and the walk takes 30.
+    EXPECT_GE(firstTracked, 210u);
     ASSERT_GT(joints, 0u);
     EXPECT_GE(static_cast<double>(near) / static_cast<double>(joints), kRequiredShare)
         << near << " of " << joints << " joints within " << kTolerancePixels << " px";

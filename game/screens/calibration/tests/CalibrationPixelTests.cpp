@@ -127,6 +127,68 @@ TEST_F(CalibrationPixelTest, DepthPictureMatchesTheGolden) {
     board->Close(true);
 }
 
+// A 640 x 480 webcam frame (three bytes a pixel, red, green, blue in memory order): red on the
+// left half, blue on the right, a green block in the top left corner.
+const std::vector<uint8_t>& WebcamFrame() {
+    static const std::vector<uint8_t> frame = [] {
+        std::vector<uint8_t> f(640 * 480 * 3);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                uint8_t* p = &f[(static_cast<size_t>(y) * 640 + x) * 3];
+                const bool corner = x < 80 && y < 60;
+                p[0] = !corner && x < 320 ? 200 : 0;
+                p[1] = corner ? 180 : 0;
+                p[2] = !corner && x >= 320 ? 220 : 0;
+            }
+        return f;
+    }();
+    return frame;
+}
+
+// The webcam picture: a 640 x 480 frame fills a 1024 x 512 texture with its rows reversed, and the
+// mirrored source rectangle shows it in the frame's own left-right order.
+TEST_F(CalibrationPixelTest, WebcamFrameFillsATextureMirroredAndShowsInItsOwnOrder) {
+    GetWallTrackingHook().rawImageFrame = [](SRawImageFrame& frame, int32_t& w, int32_t& h) {
+        frame.width = w = 640;
+        frame.height = h = 480;
+        frame.stride = 640 * 3;
+        frame.bitsPerPixel = 24;
+        frame.dataSize = static_cast<uint32_t>(WebcamFrame().size());
+        frame.data = WebcamFrame().data();
+        return true;
+    };
+    auto* board = Board<CCalibrationMenuCameraBoard>();
+    auto* picture = Item<CHudBitmap>(40, 30, 240, 180, false);
+    board->SetDepthMapBitmap(picture);
+    board->ImageMode = 1;
+    const std::vector<uint32_t> pixels = DrawBoard(board);
+    EXPECT_EQ(board->TextureWidth, 1024);
+    EXPECT_EQ(board->TextureHeight, 512);
+    EXPECT_EQ(picture->TextureSourceRect, CIntRect(640, 0, 0, 480));
+    CTexture* texture = board->GetImageTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 1024);
+    EXPECT_EQ(texture->GetHeight(), 512);
+    texture->LockSurface();
+    const gfx::D3DLOCKED_RECT& locked = texture->GetLockedRect();
+    ASSERT_NE(locked.pBits, nullptr);
+    auto texel = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
+    };
+    // Texel x of a row is frame pixel 639 - x.
+    EXPECT_EQ(texel(0, 0), 0xFF0000DCu);
+    EXPECT_EQ(texel(639, 0), 0xFF00B400u);
+    EXPECT_EQ(texel(600, 100), 0xFFC80000u);
+    EXPECT_EQ(texel(100, 100), 0xFF0000DCu);
+    texture->UnlockSurface();
+    // On screen, (40, 30) to (280, 210): green in the top left corner, red left, blue right.
+    auto at = [&](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * kWidth + x] & 0xFFFFFFu; };
+    EXPECT_EQ(at(45, 35), 0x00B400u);
+    EXPECT_EQ(at(100, 150), 0xC80000u);
+    EXPECT_EQ(at(250, 150), 0x0000DCu);
+    EXPECT_EQ(at(250, 35), 0x0000DCu);
+}
+
 std::string FileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -202,18 +264,12 @@ TEST_F(CalibrationPixelTest, LargerDepthImagesGetLargerTextures) {
     countdown->Close(true);
 }
 
-TEST_F(CalibrationPixelTest, DepthMapBoardShowsTheMaskFlipped) {
+// The depth-map board's hook: the fixture's node is the mask extractor, whose 320 x 240 mask has its
+// top quarter and a left column band set, written into a 512 x 256 texture.
+void InstallMaskExtractor(CSceneNode* extractor) {
     WallTrackingHook& hook = GetWallTrackingHook();
-    CSceneNode* extractor = m_extractor;
     hook.createPlayerMaskExtractor = [extractor](int32_t) { return static_cast<CBaseClass*>(extractor); };
     hook.extractorHasFrame = [](CBaseClass*) { return true; };
-    hook.hasWebcamTracker = [] { return true; };
-    hook.webcamMaskSize = [](int32_t& w, int32_t& h) {
-        w = 320;
-        h = 240;
-        return true;
-    };
-    // A 320 x 240 mask whose top quarter is set, written into a 512 x 256 texture.
     hook.fillMaskTexture = [](CBaseClass*, CBaseClass*& texture, uint32_t on, uint32_t off) {
         auto* t = static_cast<CTexture*>(texture);
         if (!t) {
@@ -236,6 +292,17 @@ TEST_F(CalibrationPixelTest, DepthMapBoardShowsTheMaskFlipped) {
         t->UnlockSurface();
         return true;
     };
+}
+
+TEST_F(CalibrationPixelTest, DepthMapBoardShowsTheMaskFlipped) {
+    InstallMaskExtractor(m_extractor);
+    WallTrackingHook& hook = GetWallTrackingHook();
+    hook.hasWebcamTracker = [] { return true; };
+    hook.webcamMaskSize = [](int32_t& w, int32_t& h) {
+        w = 320;
+        h = 240;
+        return true;
+    };
     auto* board = Board<CDepthMapBoard>();
     board->Open(true);
     m_extractor = nullptr;
@@ -248,6 +315,61 @@ TEST_F(CalibrationPixelTest, DepthMapBoardShowsTheMaskFlipped) {
     EXPECT_EQ(at(36, 100), 0xFFFFFFu);
     ExpectMatchesGolden(pixels, kWidth, kHeight, BRISKO_CALIBRATION_GOLDEN_DIR, "DepthMapBoardFlippedMask");
     board->Close(true);
+}
+
+// The texture rectangle takes the webcam tracker's mask size where the tracker answers, and the
+// depth mask's own size without a tracker (or when the tracker has no size): the quad then shows
+// exactly the mask, flipped.
+TEST_F(CalibrationPixelTest, DepthMapBoardRectangleWithoutAWebcamTrackerTakesTheMasksOwnSize) {
+    struct Case {
+        bool tracker;
+        bool trackerSize;   // the tracker answers 160 x 120
+        bool maskSize;      // the extractor answers 320 x 240
+        CIntRect rect;
+    };
+    const Case cases[] = {
+        {true, true, true, CIntRect(0, 256, 160, 136)},
+        {false, true, true, CIntRect(0, 256, 320, 16)},
+        {true, false, true, CIntRect(0, 256, 320, 16)},
+        {false, false, false, CIntRect(0, 256, 0, 256)},
+    };
+    auto* board = Board<CDepthMapBoard>();
+    for (const Case& c : cases) {
+        // Every opening makes an extractor, which the board releases on closing.
+        auto* extractor = static_cast<CSceneNode*>(CSceneNode::CreateInstance());
+        extractor->Initialize();
+        InstallMaskExtractor(extractor);
+        WallTrackingHook& hook = GetWallTrackingHook();
+        const bool tracker = c.tracker, trackerSize = c.trackerSize;
+        hook.hasWebcamTracker = [tracker] { return tracker; };
+        hook.webcamMaskSize = [trackerSize](int32_t& w, int32_t& h) {
+            if (!trackerSize) return false;
+            w = 160;
+            h = 120;
+            return true;
+        };
+        hook.maskSize = nullptr;
+        if (c.maskSize)
+            hook.maskSize = [](CBaseClass*, int32_t& w, int32_t& h) {
+                w = 320;
+                h = 240;
+                return true;
+            };
+        board->Open(true);
+        const std::vector<uint32_t> pixels = DrawBoard(board);
+        EXPECT_EQ(board->GetMaskBitmap()->TextureSourceRect, c.rect)
+            << c.tracker << c.trackerSize << c.maskSize;
+        if (!c.tracker && c.maskSize) {
+            // The mask's 320 columns fill the quad (32, 24) to (288, 216): its top quarter at the
+            // bottom right across, its left band on the left.
+            auto at = [&](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * kWidth + x] & 0xFFFFFFu; };
+            EXPECT_EQ(at(280, 210), 0xFFFFFFu);
+            EXPECT_EQ(at(280, 170), 0x000000u);
+            EXPECT_EQ(at(40, 100), 0xFFFFFFu);
+            EXPECT_EQ(at(80, 100), 0x000000u);
+        }
+        board->Close(true);
+    }
 }
 
 }  // namespace

@@ -16,6 +16,11 @@ namespace brisko {
 
 class CSceneFrame2d;
 
+// True when the webcam configuration selects a recorded video instead of a camera.
+bool ConfiguredSourceIsFile();
+// Sets the tracking service's playback rate of a recorded video; 0 on success.
+int SetServicePlaybackFrameRate(int32_t framesPerSecond);
+
 // The webcam API functions the tracker calls; the real ones unless a test installs others.
 struct SVyrApi {
     _EKvStatus (*initialize)(const _SImageDescriptor*, unsigned long, void*) = &kvInitialize;
@@ -23,6 +28,8 @@ struct SVyrApi {
     _EKvStatus (*startStreams)(unsigned long) = &kvStartStreams;
     _EKvStatus (*lockCurrentFrames)(unsigned long, void**) = &kvLockCurrentFrames;
     _EKvStatus (*unlockFrames)(unsigned long, void**) = &kvUnlockFrames;
+    bool (*sourceIsFile)() = &ConfiguredSourceIsFile;
+    int (*setPlaybackFrameRate)(int32_t) = &SetServicePlaybackFrameRate;
 };
 SVyrApi& GetVyrApi();
 
@@ -31,6 +38,8 @@ public:
     enum EState : int32_t { kStateNone = 0, kStateParametersSet = 1, kStateInitialised = 2, kStateStreaming = 3 };
     static constexpr int32_t kCameraWidth = 640;
     static constexpr int32_t kCameraHeight = 480;
+    // A recorded video plays at the rate it was recorded at, as a camera delivers.
+    static constexpr int32_t kRecordingFrameRate = 30;
 
     CVyrTracker();
     ~CVyrTracker();

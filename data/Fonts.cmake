@@ -2,7 +2,9 @@
 # builder (the face is the one fontconfig matches here); they lie beside the archives.
 if(TARGET brisko-fontgen)
   set(built_fonts ${BRISKO_DATA_DIR}/Games/ZovoVize/Quillmoor/Fonts/SansSerif14.fnt
-    ${BRISKO_DATA_DIR}/Games/ZovoVize/Quillmoor/Fonts/SansSerif14.png)
+    ${BRISKO_DATA_DIR}/Games/ZovoVize/Quillmoor/Fonts/SansSerif14.png
+    ${BRISKO_DATA_DIR}/Games/ZovoVize/Quillmoor/Fonts/SegoeUI10.fnt
+    ${BRISKO_DATA_DIR}/Games/ZovoVize/Quillmoor/Fonts/SegoeUI10.png)
   add_custom_command(
     OUTPUT ${built_fonts}
     COMMAND brisko-fontgen ${BRISKO_DATA_DIR}

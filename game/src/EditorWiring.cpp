@@ -15,6 +15,7 @@
 #include "editortools/CPopupMenu.h"
 #include "editorwindows/CDesktopManager.h"
 #include "editorwindows/EditorWindowClasses.h"
+#include "editorwall/EditorWallClasses.h"
 #include "scene/CSceneFrame.h"
 #include "scene/CSceneGraph.h"
 #include "scene/CSceneNode.h"
@@ -111,6 +112,7 @@ void InstallEditor() {
     RegisterEditorBrowserClasses();
     RegisterEditorPropertyClasses();
     RegisterEditorWindowClasses();
+    RegisterEditorWallClasses();
     InstallEditorServices();
     AddGameStateProbeSection(&DescribeEditor);
 }

@@ -2,11 +2,18 @@
 
 #include <SDL2/SDL.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace brisko {
 
@@ -37,6 +44,73 @@ void OnTerminationSignal(int sig) {
     SDL_PushEvent(&quit);   // the message loop asks every window to close
 }
 
+// The box runs in a fresh image of this program: a forked copy would share the program's display
+// connection, and the video system's steps around a box (cursor, raising the focused window) would
+// speak on it in the program's name and break it.
+constexpr const char* kBoxKind = "BRISKO_MESSAGE_BOX_KIND";
+constexpr const char* kBoxCaption = "BRISKO_MESSAGE_BOX_CAPTION";
+constexpr const char* kBoxText = "BRISKO_MESSAGE_BOX_TEXT";
+constexpr const char* kBoxParent = "BRISKO_MESSAGE_BOX_PARENT";
+
+Uint32 BoxFlags(bool isError) { return isError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING; }
+
+// In the box's own process: shows the box and ends before the program starts.
+[[maybe_unused]] const bool g_ranAsBox = [] {
+    const char* kind = std::getenv(kBoxKind);
+    if (!kind) return false;
+    // A termination request ends the box's whole process group (the video system may show the box
+    // from a process of its own). The box never outlives the program: it ends with it, also when
+    // the program ended before this line ran.
+    struct sigaction endGroup {};
+    endGroup.sa_handler = [](int) { kill(0, SIGKILL); };
+    sigemptyset(&endGroup.sa_mask);
+    sigaction(SIGTERM, &endGroup, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const char* parent = std::getenv(kBoxParent);
+    if (!parent || std::strtol(parent, nullptr, 10) != static_cast<long>(getppid())) _exit(1);
+    const char* caption = std::getenv(kBoxCaption);
+    const char* text = std::getenv(kBoxText);
+    const bool shown = SDL_ShowSimpleMessageBox(BoxFlags(std::strcmp(kind, "error") == 0), caption ? caption : "",
+                                                text ? text : "", nullptr) == 0;
+    _exit(shown ? 0 : 1);
+    return true;
+}();
+
+// Starts the box's process in a process group of its own (so that closing it reaches every
+// process it starts) with the default signal actions; 0 when it could not be started.
+pid_t StartBoxProcess(const char* caption, const char* text, bool isError) {
+    std::vector<std::string> variables;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("BRISKO_MESSAGE_BOX_", 0) != 0) variables.push_back(entry);
+    }
+    variables.push_back(std::string(kBoxKind) + (isError ? "=error" : "=warning"));
+    variables.push_back(std::string(kBoxCaption) + "=" + (caption ? caption : ""));
+    variables.push_back(std::string(kBoxText) + "=" + (text ? text : ""));
+    variables.push_back(std::string(kBoxParent) + "=" + std::to_string(getpid()));
+    std::vector<char*> envp;
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    char program[] = "/proc/self/exe";
+    char* argv[] = {program, nullptr};
+
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) return 0;
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGINT);
+    sigemptyset(&none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, program, nullptr, &attributes, argv, envp.data());
+    posix_spawnattr_destroy(&attributes);
+    return failed ? 0 : pid;
+}
+
 bool HasDisplay() {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -57,19 +131,10 @@ int TerminationSignal() { return g_signal; }
 
 bool ShowMessageBox(const char* caption, const char* text, bool isError) {
     if (!HasDisplay() || g_signal != 0) return false;
-    const Uint32 flags = isError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING;
-    const pid_t pid = fork();
-    if (pid < 0) return SDL_ShowSimpleMessageBox(flags, caption, text, nullptr) == 0;
-    if (pid == 0) {
-        // The box's own process group, so that closing it reaches every process it starts.
-        setpgid(0, 0);
-        signal(SIGTERM, SIG_DFL);
-        signal(SIGINT, SIG_DFL);
-        _exit(SDL_ShowSimpleMessageBox(flags, caption, text, nullptr) == 0 ? 0 : 1);
-    }
-    setpgid(pid, pid);
+    const pid_t pid = StartBoxProcess(caption, text, isError);
+    if (pid <= 0) return SDL_ShowSimpleMessageBox(BoxFlags(isError), caption, text, nullptr) == 0;
     g_boxProcess = pid;
-    if (g_signal != 0) kill(-pid, SIGTERM);   // a request that came during the fork
+    if (g_signal != 0) kill(-pid, SIGTERM);   // a request that came while the box started
     int status = 0;
     pid_t waited;
     do {

@@ -10,7 +10,8 @@ void InstallTerminationSignals();
 // The signal that asked the program to end, or 0.
 int TerminationSignal();
 
-// A modal box, shown by a process of its own so that a termination request can close it.
+// A modal box, shown by a fresh process of this program so that a termination request can close it
+// and the box never uses the program's display connection.
 // False when no box could be shown (no display) or when a termination request closed it.
 bool ShowMessageBox(const char* caption, const char* text, bool isError);
 

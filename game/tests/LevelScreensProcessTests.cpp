@@ -162,11 +162,9 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     EXPECT_EQ(run.program.exitCode, 0) << run.program.log;
 }
 
-// Disabled: the four single and co-op levels are profiled, then building the first versus level
-// stops on a warning box (the data set has no camera mesh for the battle walls, so the camera's
-// animation has nothing to animate) that waits for an answer; answering it now loses the program's
-// X connection. Enable once the battle walls' camera is in the data set.
-TEST(LevelScreensProcess, DISABLED_FrameRateTestRunsEveryLevelWritesOneProfileEachAndEndsWithZero) {
+// With "DoFPSTest" the real program plays every level of the level selector on the level board
+// (nobody in view: each ends at the automatic pause), writes one profile per level and ends with 0.
+TEST(LevelScreensProcess, FrameRateTestRunsEveryLevelWritesOneProfileEachAndEndsWithZero) {
     ProgramProcess program;
     if (!program.Prepare("brisko_level_fps")) GTEST_SKIP() << "Xvfb did not start";
     WriteEmptyRoomSource(program.data);
@@ -189,17 +187,23 @@ TEST(LevelScreensProcess, DISABLED_FrameRateTestRunsEveryLevelWritesOneProfileEa
     ASSERT_EQ(reports.size(), 1u);
     const std::string report = ReadFile(reports[0]);
     EXPECT_EQ(report.rfind("----- Brisko Levels Profiling -----\n", 0), 0u) << report;
-    // One profile per level entry of the data set's level selector.
+    // One profile per level entry of the data set's level selector, in its order, under the entry's Id.
     const std::string selection =
         ReadFile(fs::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor/Games/ZovoVize/Quillmoor/LevelSelection.pkg");
-    size_t entries = 0, profiles = 0;
-    for (size_t at = selection.find("\nCQuillmoorLevelSelectorEntry\n"); at != std::string::npos;
-         at = selection.find("\nCQuillmoorLevelSelectorEntry\n", at + 1))
-        ++entries;
-    for (size_t at = report.find("---------------------------------------\n----- "); at != std::string::npos;
-         at = report.find("---------------------------------------\n----- ", at + 1))
-        ++profiles;
-    EXPECT_GT(entries, 0u);
+    std::vector<std::string> entries, profiles;
+    const std::string entryClass = "CQuillmoorLevelSelectorEntry\n", idKey = "ID = ";
+    for (size_t at = selection.find(entryClass); at != std::string::npos; at = selection.find(entryClass, at + 1)) {
+        const size_t id = selection.find(idKey, at);
+        if (id == std::string::npos) break;
+        const size_t from = id + idKey.size();
+        entries.push_back(selection.substr(from, selection.find('\n', from) - from));
+    }
+    const std::string header = "---------------------------------------\n----- ";
+    for (size_t at = report.find(header); at != std::string::npos; at = report.find(header, at + 1)) {
+        const size_t from = at + header.size();
+        profiles.push_back(report.substr(from, report.find(" -----", from) - from));
+    }
+    EXPECT_GT(entries.size(), 4u);
     EXPECT_EQ(profiles, entries) << report;
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "TerminationSignals.h"
+#include "XKeys.h"
 #include "XvfbServer.h"
 
 namespace {
@@ -37,7 +39,53 @@ bool WindowShown(const std::string& display) {
     return shown;
 }
 
-// The exit status of the child, or -1 when it has not ended within the time.
+// A mapped top-level window not named `except` (the box's), or 0.
+Window OtherWindow(const std::string& display, const char* except) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return 0;
+    Window root = 0, parent = 0, *children = nullptr, found = 0;
+    unsigned int count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            XWindowAttributes a;
+            char* title = nullptr;
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
+                !(XFetchName(d, children[i], &title) && title && std::string(title) == except))
+                found = children[i];
+
+            if (title) XFree(title);
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(d);
+    return found;
+}
+
+// Polls `done` until it holds or `limit` passes; generous limits keep the tests steady under load.
+template <typename Done>
+bool WaitUntil(Done done, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Forks the program's stand-in: in a process group of its own (a failed run leaves nothing behind), on
+// `display`, in the program's order of signals first, then the video system. 0 in the child.
+pid_t ForkProgram(const std::string& display) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    setpgid(0, 0);
+    setenv("DISPLAY", display.c_str(), 1);
+    brisko::InstallTerminationSignals();
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    return 0;
+}
+
+// The exit status of the child, or -1 when it has not ended within the time (its process group is
+// then killed).
 int WaitForExit(pid_t pid, std::chrono::seconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
@@ -45,6 +93,8 @@ int WaitForExit(pid_t pid, std::chrono::seconds limit) {
         if (waitpid(pid, &status, WNOHANG) == pid) return status;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    kill(-pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
     return -1;
 }
 
@@ -54,37 +104,92 @@ TEST(TerminationSignals, SigtermClosesAnErrorBoxAndTheProgramEndsNormally) {
     if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
     for (int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(sig);
-        const pid_t child = fork();
+        const pid_t child = ForkProgram(display);
         ASSERT_GE(child, 0);
         if (child == 0) {
-            setpgid(0, 0);   // a group of its own: a failed run leaves nothing behind
-            // The program's order: signals first, then the video system, then a start-up error.
-            setenv("DISPLAY", display.c_str(), 1);
-            brisko::InstallTerminationSignals();
-            SDL_InitSubSystem(SDL_INIT_VIDEO);
+            // A start-up error.
             const bool shown = brisko::ShowMessageBox("Error", "CRC failed. Please reinstall your application.", true);
             SDL_Quit();   // the usual clean-up
             _exit(!shown && brisko::TerminationSignal() == sig ? 42 : 1);
         }
-        bool boxUp = false;
-        for (int i = 0; i < 1000 && !boxUp; ++i) {
-            boxUp = WindowShown(display);
-            if (!boxUp) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_TRUE(boxUp);
+        EXPECT_TRUE(WaitUntil([&] { return WindowShown(display); }, std::chrono::seconds(60)));
         kill(child, sig);
-        const int status = WaitForExit(child, std::chrono::seconds(10));
-        if (status == -1) {
-            kill(-child, SIGKILL);
-            waitpid(child, nullptr, 0);
-        }
+        const int status = WaitForExit(child, std::chrono::seconds(60));
         ASSERT_NE(status, -1) << "the program did not end";
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 42);
         // The box went with it.
-        for (int i = 0; i < 500 && WindowShown(display); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_FALSE(WindowShown(display));
+        EXPECT_TRUE(WaitUntil([&] { return !WindowShown(display); }, std::chrono::seconds(30)));
     }
+    win::test::StopXvfb(server);
+}
+
+// A program killed outright while its box is up takes the box with it.
+TEST(TerminationSignals, KilledProgramTakesItsBoxWithIt) {
+    int server = -1;
+    const std::string display = win::test::StartXvfb(server, "640x480x24");
+    if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    const pid_t child = ForkProgram(display);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        brisko::ShowMessageBox("Error", "CRC failed. Please reinstall your application.", true);
+        _exit(1);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return WindowShown(display); }, std::chrono::seconds(60)));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !WindowShown(display); }, std::chrono::seconds(30)))
+        << "the box outlived the program";
+    win::test::StopXvfb(server);
+}
+
+// A warning box answered while the program's window has the keyboard focus: the program's own
+// display connection still works afterwards (the box never speaks on it).
+TEST(TerminationSignals, AnsweredWarningBoxLeavesTheProgramsDisplayConnectionWorking) {
+    int server = -1;
+    const std::string display = win::test::StartXvfb(server, "640x480x24");
+    if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    const pid_t child = ForkProgram(display);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SDL_Window* window = SDL_CreateWindow("Game", 0, 0, 200, 100, SDL_WINDOW_SHOWN);
+        if (!window) _exit(2);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window, &info)) _exit(3);
+        // The window takes the keyboard focus, as the program's main window has it.
+        for (int i = 0; i < 3000 && SDL_GetKeyboardFocus() != window; ++i) {
+            XSetInputFocus(info.info.x11.display, info.info.x11.window, RevertToParent, CurrentTime);
+            SDL_PumpEvents();
+            SDL_Delay(10);
+        }
+        if (SDL_GetKeyboardFocus() != window) _exit(4);
+        const bool shown = brisko::ShowMessageBox("Warning", "Animation has no mesh instance to animate", false);
+        // Round trips on the program's own connection: each answer must be the one asked for.
+        Display* d = info.info.x11.display;
+        bool ok = shown;
+        for (int i = 0; i < 20 && ok; ++i) {
+            SDL_SetWindowTitle(window, ("Game " + std::to_string(i)).c_str());
+            SDL_PumpEvents();
+            char* title = nullptr;
+            XSync(d, False);
+            ok = XFetchName(d, info.info.x11.window, &title) && title && std::string(title) == "Game " + std::to_string(i);
+            if (title) XFree(title);
+        }
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        _exit(ok ? 42 : 1);
+    }
+    Window box = 0;
+    WaitUntil([&] { return (box = OtherWindow(display, "Game")) != 0; }, std::chrono::seconds(60));
+    EXPECT_NE(box, 0u) << "no box";
+    if (box) {
+        EXPECT_TRUE(brisko::test::PressKey(display, box, "Return"));
+    }
+    const int status = WaitForExit(child, std::chrono::seconds(60));
+    ASSERT_NE(status, -1) << "the program did not go on after the box";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 42);
     win::test::StopXvfb(server);
 }
 

@@ -86,6 +86,18 @@ std::vector<MV::Vector3> centroidsOf(const UserPose& user, int count) {
     return points;
 }
 
+std::atomic<uint64_t> g_requests{0};
+std::atomic<uint64_t> g_emptyPathRequests{0};
+
+void countRequest() {
+    g_requests.fetch_add(1, std::memory_order_relaxed);
+}
+
+void countRequest(const MV::String& path) {
+    countRequest();
+    if (path.ptr() == nullptr || path.ptr()[0] == '\0') g_emptyPathRequests.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool needsRendering(DataKind kind) {
     switch (kind) {
         case DataKind::UserVertices:
@@ -163,6 +175,10 @@ SceneDevice::~SceneDevice() {
     frameThread->stop(true);
     std::lock_guard<std::mutex> guard(frameLock);
     frameChanged.notify_all();
+}
+
+uint64_t SceneDevice::requestCount(bool emptyPathsOnly) {
+    return (emptyPathsOnly ? g_emptyPathRequests : g_requests).load(std::memory_order_relaxed);
 }
 
 uint32_t SceneDevice::getStatus() {
@@ -288,6 +304,7 @@ MV::Return<void> SceneDevice::stop(bool) {
 }
 
 MV::CommandManager& SceneDevice::getCommandManager() {
+    countRequest();
     return core.commands();
 }
 
@@ -296,6 +313,7 @@ MV::EventManager& SceneDevice::getEventManager() {
 }
 
 MV::Return<MV::Attributes> SceneDevice::getAttributes(const MV::String& path) {
+    countRequest(path);
     DataPath data;
     if (parseDataPath(path.ptr(), data) || core.parameters().find(path.ptr()) >= 0) {
         return MV::Attributes();
@@ -304,6 +322,7 @@ MV::Return<MV::Attributes> SceneDevice::getAttributes(const MV::String& path) {
 }
 
 MV::Return<MV::TypeInfo> SceneDevice::getDataType(const MV::String& path) {
+    countRequest(path);
     DataPath data;
     if (!parseDataPath(path.ptr(), data)) {
         return MV::Return<MV::TypeInfo>(failure("Unknown data path", path, kDataAccess));
@@ -312,6 +331,7 @@ MV::Return<MV::TypeInfo> SceneDevice::getDataType(const MV::String& path) {
 }
 
 MV::Return<MV::TypeInfo> SceneDevice::getParameterType(const MV::String& path) {
+    countRequest(path);
     const int id = core.parameters().find(path.ptr());
     if (id < 0) {
         return MV::Return<MV::TypeInfo>(failure("Unknown parameter", path, kDataAccess));
@@ -345,6 +365,7 @@ MV::Return<bool> SceneDevice::isDataAutoUpdated(int dataId) {
 }
 
 MV::Return<int> SceneDevice::registerData(const MV::String& path, const MV::TypeInfo& type, bool) {
+    countRequest(path);
     DataPath data;
     if (!parseDataPath(path.ptr(), data)) {
         return MV::Return<int>(failure("Unknown data path", path, kDataAccess));
@@ -390,6 +411,7 @@ MV::Return<void> SceneDevice::unregisterData(int dataId) {
 }
 
 MV::Return<void> SceneDevice::unregisterParameter(int parameterId) {
+    countRequest();
     if (parameterId < 0 || parameterId >= core.parameters().count()) {
         return failure("Wrong parameter ID", kDataAccess);
     }
@@ -397,6 +419,7 @@ MV::Return<void> SceneDevice::unregisterParameter(int parameterId) {
 }
 
 MV::Return<int> SceneDevice::registerParameter(const MV::String& path, const MV::TypeInfo& type) {
+    countRequest(path);
     const int id = core.parameters().find(path.ptr());
     if (id < 0) {
         return MV::Return<int>(failure("Unknown parameter", path, kDataAccess));
@@ -408,6 +431,7 @@ MV::Return<int> SceneDevice::registerParameter(const MV::String& path, const MV:
 }
 
 MV::Return<MV::RawData> SceneDevice::getMetaInfo(const MV::String& path, const MV::TypeInfo& metaInfoType) {
+    countRequest(path);
     uint32_t valueType = 0;
     DataPath data;
     const int parameter = core.parameters().find(path.ptr());
@@ -432,6 +456,7 @@ MV::Return<MV::RawData> SceneDevice::getMetaInfo(const MV::String& path, const M
 }
 
 MV::Return<MV::RawData> SceneDevice::getParameter(int parameterId, const MV::TypeInfo& type) {
+    countRequest();
     if (parameterId < 0 || parameterId >= core.parameters().count()) {
         return MV::Return<MV::RawData>(failure("Wrong parameter ID", kDataAccess));
     }
@@ -442,6 +467,7 @@ MV::Return<MV::RawData> SceneDevice::getParameter(int parameterId, const MV::Typ
 }
 
 MV::Return<void> SceneDevice::setParameter(int parameterId, const MV::RawData& value) {
+    countRequest();
     return core.parameters().set(parameterId, value);
 }
 

@@ -73,6 +73,10 @@ public:
     // Renders and publishes the next frame (the frame thread's work; public for the thread).
     void produceFrame();
 
+    // Calls of the device's path, parameter and command faces since the library was loaded, all
+    // of them or only those given an empty path: lets tests prove that a caller asked nothing.
+    static uint64_t requestCount(bool emptyPathsOnly);
+
 private:
     class FrameThread;
     struct Registration {

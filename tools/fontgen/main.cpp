@@ -1,5 +1,5 @@
-// brisko-fontgen DATA_FOLDER: builds the countdown screens' message font (metrics and glyph sheet)
-// under the data folder with the renderer's bitmap-font builder, from the face fontconfig matches.
+// brisko-fontgen DATA_FOLDER: builds the countdown screens' message font and the track editor's
+// timeline font (metrics and glyph sheets) under the data folder with the renderer's bitmap-font builder, from the face fontconfig matches.
 // Files already there are rebuilt.
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include "calibration/CCalibrationBoard.h"
 #include "core/CFilename.h"
 #include "core/ClassRegistration.h"
+#include "editorwall/CTrackEditorTimeline.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/os/Files.h"
 #include "render/RenderClasses.h"
@@ -34,20 +35,21 @@ int main(int argc, char** argv) {
     SetD3DDevice(&device);
     CFilename::SetDataDirectory(folder);
 
-    const std::string base = CCalibrationBoard::kMessageFontPath;
-    std::vector<std::filesystem::path> files;
-    for (const char* extension : {".fnt", ".png"}) {
-        files.emplace_back(os::DataPathToNative(folder + base + extension));
-        std::filesystem::remove(files.back());
-    }
-    CFont* font = CCalibrationBoard::MakeMessageFont();
-    const bool built = !Failed(font->Initialize()) && std::filesystem::exists(files[0]) &&
-                       std::filesystem::exists(files[1]);
-    font->Uninitialize();
+    // Each font is removed first, then built again by initialising it.
+    auto build = [&](const std::string& base, CFont* font) {
+        std::vector<std::filesystem::path> files;
+        for (const char* extension : {".fnt", ".png"}) {
+            files.emplace_back(os::DataPathToNative(folder + base + extension));
+            std::filesystem::remove(files.back());
+        }
+        const bool built = !Failed(font->Initialize()) && std::filesystem::exists(files[0]) &&
+                           std::filesystem::exists(files[1]);
+        font->Uninitialize();
+        if (!built) std::fprintf(stderr, "brisko-fontgen: cannot build %s\n", files[0].c_str());
+        return built;
+    };
+    const bool built = build(CCalibrationBoard::kMessageFontPath, CCalibrationBoard::MakeMessageFont()) &&
+                       build(CTrackEditorTimeline::kFontPath, CTrackEditorTimeline::MakeFont());
     SetD3DDevice(nullptr);
-    if (!built) {
-        std::fprintf(stderr, "brisko-fontgen: cannot build %s\n", files[0].c_str());
-        return 1;
-    }
-    return 0;
+    return built ? 0 : 1;
 }

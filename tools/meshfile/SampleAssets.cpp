@@ -1,5 +1,6 @@
 #include "SampleAssets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <array>
 #include <utility>
@@ -83,6 +84,17 @@ void AddBox(CMeshFileReader& m, const MeshFloat3& lo, const MeshFloat3& hi, int3
     }
 }
 
+// An empty mesh with one material of the given name and colour and the square's texture coordinates.
+CMeshFileReader BoxMesh(const char* material, const MeshFloat3& diffuse) {
+    CMeshFileReader m;
+    m.meshTransform.Scale = {1, 1, 1};
+    m.AddMaterial(0);
+    m.materials[0].Name = material;
+    m.materials[0].Diffuse = diffuse;
+    AddSquareTexCoords(m);
+    return m;
+}
+
 AnimKey Key(float time, const MeshFloat3& t, const MeshQuat& r) {
     AnimKey k;
     k.Time = time;
@@ -101,12 +113,7 @@ std::string Text(const CMeshFileReader& m, bool animation) {
 }  // namespace
 
 CMeshFileReader MakeHero() {
-    CMeshFileReader m;
-    m.meshTransform.Scale = {1, 1, 1};
-    m.AddMaterial(0);
-    m.materials[0].Name = "Hero";
-    m.materials[0].Diffuse = {0.85f, 0.6f, 0.35f};
-    AddSquareTexCoords(m);
+    CMeshFileReader m = BoxMesh("Hero", {0.85f, 0.6f, 0.35f});
     for (int32_t i = 0; i < kPartCount; ++i) {
         const Part& p = kParts[i];
         const int32_t id = kFirstBoneId + i;
@@ -160,12 +167,7 @@ constexpr int32_t kFigureFirstBoneId = 100;
 }  // namespace
 
 CMeshFileReader MakeTrackingFigure() {
-    CMeshFileReader m;
-    m.meshTransform.Scale = {1, 1, 1};
-    m.AddMaterial(0);
-    m.materials[0].Name = "TrackingFigure";
-    m.materials[0].Diffuse = {0.55f, 0.7f, 0.85f};
-    AddSquareTexCoords(m);
+    CMeshFileReader m = BoxMesh("TrackingFigure", {0.55f, 0.7f, 0.85f});
     for (int32_t i = 0; i < static_cast<int32_t>(sizeof kFigure / sizeof kFigure[0]); ++i) {
         const FigureBone& b = kFigure[i];
         const int32_t id = kFigureFirstBoneId + i;
@@ -332,6 +334,75 @@ CMeshFileReader MakeMenuCirclesTurn() {
     return a;
 }
 
+namespace {
+constexpr int32_t kPhotoCameraBoneId = 1;
+}
+
+CMeshFileReader MakePhotoCamera() {
+    CMeshFileReader m = BoxMesh("PhotoCamera", {0.2f, 0.2f, 0.22f});
+    m.AddBone(kPhotoCameraBoneId, -1, kPhotoCameraBone);
+    m.bones.back().Scale = {1, 1, 1};
+    m.AddSkinBone(kPhotoCameraBoneId, kPhotoCameraBone);
+    m.skinBones.back().Scale = {1, 1, 1};
+    AddBox(m, {-0.4f, -0.25f, -0.15f}, {0.4f, 0.25f, 0.15f}, kPhotoCameraBoneId);    // body
+    AddBox(m, {-0.15f, -0.15f, -0.4f}, {0.15f, 0.15f, -0.15f}, kPhotoCameraBoneId);   // lens
+    AddBox(m, {0.12f, 0.25f, -0.1f}, {0.36f, 0.4f, 0.06f}, kPhotoCameraBoneId);       // flash lamp
+    return m;
+}
+
+CMeshFileReader MakePhotoCameraFlyIn() {
+    CMeshFileReader a;
+    a.AddBone(kPhotoCameraBoneId, -1, kPhotoCameraBone);
+    for (int step = 0; step <= 16; ++step) {
+        const double t = 0.25 * step;
+        const double settle = std::max(0.0, 1.0 - t / 3.0);          // 1 at the start, 0 from 3 s
+        const double yaw = 2.4 * settle * settle * std::cos(kPi * t);  // swinging round, dying out
+        const double pitch = -0.5 * settle;                            // looking down while coming in
+        const double push = t > 3.0 ? -0.25 * (t - 3.0) : 0.0;         // towards the players at the end
+        const MeshQuat y = AboutY(yaw), x = AboutX(pitch);
+        // x then y: q = y * x.
+        const MeshQuat r{y.w * x.x + y.x * x.w + y.y * x.z - y.z * x.y, y.w * x.y - y.x * x.z + y.y * x.w + y.z * x.x,
+                         y.w * x.z + y.x * x.y - y.y * x.x + y.z * x.w, y.w * x.w - y.x * x.x - y.y * x.y - y.z * x.z};
+        a.bones[0].keys.push_back(Key(F(t), {0.0f, F(0.6 * settle), F(push)}, r));
+    }
+    return a;
+}
+
+CMeshFileReader MakeIncomingWall(float minX, float minY, float width, float height) {
+    CMeshFileReader m = BoxMesh("IncomingWallFrame", {0.85f, 0.85f, 0.9f});
+    m.AddMaterial(1);
+    m.materials[1].Name = "IncomingWallPicture";
+    // The frame: a border of 0.1 round the panel, 0.1 deep behind it.
+    constexpr float b = 0.1f;
+    const float maxX = minX + width, maxY = minY + height;
+    AddBox(m, {minX - b, minY - b, 0.01f}, {maxX + b, maxY + b, 0.01f + b}, 0);
+    m.skinVertices.clear();   // not skinned
+    // The picture: texture coordinates 4 to 7, v = 0 at the bottom row (the image's row 0).
+    const int32_t first = static_cast<int32_t>(m.positions.size());
+    const int32_t firstUv = static_cast<int32_t>(m.texCoords.size());
+    const int32_t normal = static_cast<int32_t>(m.normals.size());
+    m.normals.push_back({0, 0, -1});
+    const MeshFloat3 corners[4] = {{minX, minY, 0}, {maxX, minY, 0}, {maxX, maxY, 0}, {minX, maxY, 0}};
+    const MeshFloat2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int k = 0; k < 4; ++k) {
+        m.positions.push_back(corners[k]);
+        m.texCoords.push_back(uv[k]);
+    }
+    static const int32_t kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (const auto& tri : kTriangles) {
+        FileFace f;
+        for (int c = 0; c < 3; ++c) {
+            f.VertexID[c] = first + tri[c];
+            f.TexCoordID[c] = firstUv + tri[c];
+            f.NormalID[c] = normal;
+        }
+        f.MaterialID = 1;
+        f.materialIndex = 1;
+        m.faces.push_back(f);
+    }
+    return m;
+}
+
 std::vector<SampleFile> SampleFiles() {
     std::vector<SampleFile> files{
         {"Samples/Models/Hero/Hero.3DO", Text(MakeHero(), false)},
@@ -347,6 +418,10 @@ std::vector<SampleFile> SampleFiles() {
         {"Common/Objects/Bumpers/Bumper.ANM", Text(MakeBumperAnimation(), true)},
         {"Common/Objects/Primitives/Sphere.3DO", Text(MakeSphere(8, 12), false)},
         {kTrackingFigureFile, Text(MakeTrackingFigure(), false)},
+        {kPhotoCameraFile, Text(MakePhotoCamera(), false)},
+        {kPhotoCameraAnimationFile, Text(MakePhotoCameraFlyIn(), true)},
+        // Over the battle wall's default picture box.
+        {kIncomingWallFile, Text(MakeIncomingWall(-2.975f, 0.0f, 5.95f, 3.45f), false)},
     };
     for (const BlockShape& b : kEditorBlocks)
         files.push_back({std::string(kEditorBlocksFolder) + b.name + ".3DO",

@@ -36,6 +36,25 @@ CMeshFileReader MakeBumper();
 // rest to frame 20, approach to frame 100, strike to frame 114.
 CMeshFileReader MakeBumperAnimation();
 
+// The battle wall's photo camera: a body, a lens pointing at the players (-z) and a flash lamp
+// on top, all on the one bone kPhotoCameraBone at the origin.
+inline constexpr const char* kPhotoCameraFile = "Quillmoor/Games/ZovoVize/Quillmoor/Objects/Common/Camera/PhotoCamera.3DO";
+inline constexpr const char* kPhotoCameraAnimationFile =
+    "Quillmoor/Games/ZovoVize/Quillmoor/Objects/Common/Camera/CameraAnimation01.ANM";
+inline constexpr const char* kPhotoCameraBone = "Camera";
+inline constexpr float kPhotoCameraFlyInLength = 4.0f;
+CMeshFileReader MakePhotoCamera();
+// The camera's fly-in over kPhotoCameraFlyInLength seconds on its bone, keyed every quarter
+// second: it comes down from above turned away, swings round towards the players with a
+// dying sway and ends still, facing them, pushed a little forward for the shot.
+CMeshFileReader MakePhotoCameraFlyIn();
+// The incoming wall: the picture panel (material 1, texture coordinates 0-1 over the panel with
+// v = 0 at its bottom) over the given box in the z = 0 plane facing -z, and a frame (material 0)
+// around and behind it, standing on y = 0.
+inline constexpr const char* kIncomingWallFile =
+    "Quillmoor/Games/ZovoVize/Quillmoor/Objects/Common/BattleWall/IncomingWall.3DO";
+CMeshFileReader MakeIncomingWall(float minX, float minY, float width, float height);
+
 // The depth animation's test figure: 22 bones named as the applier's defaults (Ground, Pelvis,
 // Spine, ... RightFoot), every rest orientation the identity, the pelvis the given height above
 // the ground bone; facing +z with its left side towards -x.

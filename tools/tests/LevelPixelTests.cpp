@@ -5,6 +5,7 @@
 // popping once the wall has passed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -12,23 +13,33 @@
 #include "GoldenImage.h"
 #include "LevelPlay.h"
 #include "RenderTestUtil.h"
+#include "SampleAssets.h"
 #include "ShippedArchive.h"
 #include "SuccessTextGen.h"
 #include "WordPlates.h"
 #include "animation/AnimationKinds.h"
 #include "animation/CAnimationController.h"
 #include "animation/CFreeObject.h"
+#include "animation/CSkeletalAnimationClip.h"
 #include "app/CSoundEngine.h"
 #include "app/SoundClasses.h"
 #include "core/CObjectIdTable.h"
 #include "meshloading/MeshLoadingClasses.h"
 #include "render/CRenderer.h"
+#include "render/CShaderEffect.h"
+#include "render/CShaderGroup.h"
 #include "scene/CCamera.h"
 #include "sceneobjects/CMeshInstance.h"
 #include "wall/WallClasses.h"
 #include "walllevel/CLevel.h"
 #include "walllevel/CPlayerScore.h"
 #include "walllevel/CSuccessTextManager.h"
+#include "wallavatar/AvatarVisualClasses.h"
+#include "wallscore/CPassedWallScoreVisualization.h"
+#include "wallscore/CShortWallScoreVisualization.h"
+#include "wallavatar/CVisualAvatarDepthMap.h"
+#include "wallobjects/CBattleWall.h"
+#include "wall/CAvatarManager.h"
 #include "wallobjects/WallObjects.h"
 #include "wallobjects/WallObjectClasses.h"
 
@@ -240,6 +251,150 @@ TEST_F(LevelFramePixelTest, FirstWallComesAndTheTopWordPops) {
 
     level->Uninitialize();
     Finish();
+}
+
+// The versus level with the start-up list's wall and battle-wall packages builds without a
+// warning: each battle wall's camera has its mesh and fly-in, its incoming wall the picture
+// mesh with both effects; once a posed player's picture is taken the wall shows the red and
+// blue halves in the scene.
+std::vector<std::string> g_warnings;
+TEST_F(LevelFramePixelTest, VersusLevelBuildsItsBattleWallsWithoutWarning) {
+    g_warnings.clear();
+    WarningHook = [](const char* text) { g_warnings.emplace_back(text); };
+    ASSERT_NE(m_archive->Load("WallObjects.pkg"), nullptr);
+    ASSERT_NE(m_archive->Load("BattleWall.pkg"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Load(*m_archive, "Duel"));
+    auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
+    level->SetId("ID_LEVEL");   // as the board scene names it: the battle walls read its time
+    ASSERT_EQ(level->Initialize(), kOk);
+    std::vector<CBattleWall*> battles;
+    for (CWallBasedObject* wall : level->GetWalls())
+        if (auto* battle = dynamic_cast<CBattleWall*>(wall)) battles.push_back(battle);
+    ASSERT_EQ(battles.size(), 2u);
+    for (CBattleWall* battle : battles) {
+        CFreeObject* camera = battle->GetCameraObject();
+        ASSERT_NE(camera, nullptr);
+        EXPECT_NE(camera->GetMeshInstance(), nullptr);
+        EXPECT_EQ(camera->GetParent(), level->GetLevelNode());
+        CAnimationController* flyIn = battle->GetCameraController();
+        ASSERT_NE(flyIn, nullptr);
+        ASSERT_NE(flyIn->GetClip(), nullptr);
+        EXPECT_FLOAT_EQ(flyIn->GetClip()->length, tools::kPhotoCameraFlyInLength);
+        EXPECT_NE(std::find(flyIn->GetBoneMap().begin(), flyIn->GetBoneMap().end(), 1), flyIn->GetBoneMap().end())
+            << "no bone of the camera follows the fly-in";
+        CFreeObject* incoming = battle->GetWallAsset();
+        ASSERT_NE(incoming, nullptr);
+        ASSERT_NE(incoming->GetMeshInstance(), nullptr);
+        CShaderGroup* group = incoming->GetMeshInstance()->GetShaderGroup();
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->GetShaderCount(), 2);
+        auto* picture = dynamic_cast<CShaderEffect*>(group->GetShader(1));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(picture->HasParameter("Texture"));
+        EXPECT_EQ(battle->GetWallEffect(), group->GetShader(0));
+        EXPECT_EQ(battle->GetWallShapeEffect(), picture);
+        ASSERT_NE(battle->GetShaderGroup(), nullptr);
+    }
+    level->Update(0.0f);
+
+    const float dt = 1.0f / 30.0f;
+    CBattleWall* first = battles.front();
+    int red = -1, blue = -1;
+    bool cameraSeen = false;
+    for (int frame = 0; frame < 30 * 30 && red < 0; ++frame) {
+        auto* wall = dynamic_cast<CWallObject*>(level->GetUpcomingWall());
+        const std::vector<uint8_t>& mask =
+            wall && wall->GetShape() ? MaskOf(wall->GetShape()->GetName()) : MaskOf("Tee");
+        avatar->UpdateFromMask(SMaskView{mask.data(), kWidth, kHeight});
+        level->Update(dt);
+        cameraSeen = cameraSeen || !first->GetCameraObject()->IsHidden();
+        if (first->GetPictureState() == 2) {
+            const std::vector<uint32_t> pixels = DrawLevel(level);
+            red = Count(pixels, [](int r, int g, int b) { return r > 200 && g < 130 && b < 130; });
+            blue = Count(pixels, WallBlue);
+        }
+    }
+    EXPECT_TRUE(cameraSeen);
+    ASSERT_GE(red, 0) << "the first battle wall never rose";
+    EXPECT_GT(red, 20);
+    EXPECT_GT(blue, 20);
+    level->Uninitialize();
+    Finish();
+    for (const std::string& text : g_warnings) ADD_FAILURE() << "warning: " << text;
+}
+
+// The two depth-map silhouettes load from the archive without a warning, one per side, each with
+// its own silhouette effect, and the avatar manager takes them by their Ids.
+TEST_F(LevelFramePixelTest, DepthMapSilhouettesLoadWithoutWarningOnePerSide) {
+    RegisterAvatarVisualClasses();
+    g_warnings.clear();
+    WarningHook = [](const char* text) { g_warnings.emplace_back(text); };
+    ASSERT_NO_FATAL_FAILURE(Load(*m_archive, "Duel"));
+    ASSERT_NE(m_archive->Load("DepthMapAvatars.pkg"), nullptr);
+    auto* left = dynamic_cast<CVisualAvatarDepthMap*>(CObjectIdTable::Global().FindObject("ID_VISUAL_AVATAR_DEPTH_MAP"));
+    auto* right =
+        dynamic_cast<CVisualAvatarDepthMap*>(CObjectIdTable::Global().FindObject("ID_VISUAL_AVATAR_TWO_DEPTH_MAP"));
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(left->GetAvatarSide(), AVATAR_SIDE_Left);
+    EXPECT_EQ(right->GetAvatarSide(), AVATAR_SIDE_Right);
+    for (CVisualAvatarDepthMap* visual : {left, right}) {
+        auto* effect = dynamic_cast<CShaderEffect*>(visual->GetShaderEffectAvatar());
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(effect->HasParameter("Texture"));
+    }
+    EXPECT_NE(left->GetShaderEffectAvatar(), right->GetShaderEffectAvatar());
+    EXPECT_EQ(avatars->GetVisualAvatarDepthMapLeft(), left);
+    EXPECT_EQ(avatars->GetVisualAvatarDepthMapRight(), right);
+    Finish();
+    for (const std::string& text : g_warnings) ADD_FAILURE() << "warning: " << text;
+}
+
+// Every default level with the start-up list's wall, battle-wall and silhouette packages loads and
+// builds without a warning with its score visuals in place, and its first seconds play without one.
+TEST_F(LevelFramePixelTest, DefaultLevelsLoadAndBuildWithoutWarning) {
+    RegisterAvatarVisualClasses();
+    for (const char* name : {"Warmup", "Tempo", "Duel", "Tutorial"}) {
+        SCOPED_TRACE(name);
+        m_archive.reset();
+        m_archive = std::make_unique<ShippedArchive>();
+        g_warnings.clear();
+        WarningHook = [](const char* text) { g_warnings.emplace_back(text); };
+        for (const char* package : {"WallObjects.pkg", "BattleWall.pkg", "DepthMapAvatars.pkg"})
+            ASSERT_NE(m_archive->Load(package), nullptr) << package;
+        ASSERT_NO_FATAL_FAILURE(Load(*m_archive, name));
+        auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
+        level->SetId("ID_LEVEL");
+        ASSERT_EQ(level->Initialize(), kOk);
+        EXPECT_FALSE(level->GetWalls().empty());
+        // The score visuals under the level's scene: each passed-wall overlay over its side's
+        // silhouette, the coming wall's preview; each with its effect.
+        CObjectIdTable& ids = CObjectIdTable::Global();
+        const struct {
+            const char* visual;
+            const char* silhouette;
+        } passed[] = {{"ID_PASSED_WALL_SCORE_VISUAL_LEFT", "ID_VISUAL_AVATAR_DEPTH_MAP"},
+                      {"ID_PASSED_WALL_SCORE_VISUAL_RIGHT", "ID_VISUAL_AVATAR_TWO_DEPTH_MAP"}};
+        for (const auto& p : passed) {
+            auto* visual = dynamic_cast<CPassedWallScoreVisualization*>(ids.FindObject(p.visual));
+            ASSERT_NE(visual, nullptr) << p.visual;
+            EXPECT_EQ(visual->GetParent(), level->GetLevelNode());
+            EXPECT_EQ(visual->GetVisualAvatarDepthMap(), ids.FindObject(p.silhouette));
+            ASSERT_NE(visual->GetShaderEffect(), nullptr);
+            EXPECT_TRUE(visual->GetShaderEffect()->HasParameter("Texture"));
+            EXPECT_TRUE(visual->GetShaderEffect()->HasParameter("Color"));
+        }
+        auto* preview = dynamic_cast<CShortWallScoreVisualization*>(ids.FindObject("ID_SHORT_WALL_SCORE_VISUAL"));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->GetParent(), level->GetLevelNode());
+        ASSERT_NE(preview->GetShaderEffect(), nullptr);
+        EXPECT_TRUE(preview->GetShaderEffect()->HasParameter("Texture"));
+        level->Update(0.0f);
+        for (int frame = 0; frame < 30 * 5; ++frame) level->Update(1.0f / 30.0f);
+        level->Uninitialize();
+        Finish();
+        for (const std::string& text : g_warnings) ADD_FAILURE() << "warning: " << text;
+    }
 }
 
 // The whole level in one run: every frame drawn on the software device, the music mixed through

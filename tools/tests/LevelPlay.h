@@ -17,6 +17,8 @@
 #include "platform/sound.h"
 #include "wall/CAvatarManager.h"
 #include "wall/CGameAvatar.h"
+#include "wallavatar/AvatarVisualClasses.h"
+#include "wallscore/ScoreVisualClasses.h"
 #include "walllevel/CLevel.h"
 #include "wallobjects/WallShapes.h"
 
@@ -41,6 +43,8 @@ protected:
     void BeginPlay() {
         RegisterSoundClasses();
         RegisterLevelClasses();
+        RegisterAvatarVisualClasses();
+        RegisterScoreVisualClasses();
         m_savedWarn = WarningHook;
         WarningHook = [](const char*) {};
         GetLevelHooks() = LevelHooks();

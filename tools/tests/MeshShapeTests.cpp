@@ -255,3 +255,70 @@ TEST(MeshShapes, WordPlateAndItsPop) {
 
 }  // namespace
 }  // namespace brisko
+
+#include <unistd.h>
+#include <filesystem>
+
+
+namespace brisko {
+namespace {
+
+// The file bytes read back as the game reads them.
+CMeshFileReader ReadBack(const std::string& bytes, bool animation) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("brisko_meshgen_" + std::to_string(::getpid()) + (animation ? ".ANM" : ".3DO")))
+                                 .string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    CMeshFileReader r;
+    const Result read = animation ? r.ReadAnimation(path) : r.Read(path);
+    std::filesystem::remove(path);
+    EXPECT_EQ(read, kOk);
+    return r;
+}
+
+// The photo camera on its one bone with the lens towards the players; its fly-in on that bone
+// over four seconds, turned away at the start and settled facing them at the end; the incoming
+// wall's picture panel over the picture box with v = 0 along its bottom, the frame behind it.
+TEST(MeshShapes, BattleWallCameraFlyInAndIncomingWall) {
+    tools::MeshFileOptions text;
+    const CMeshFileReader camera = ReadBack(tools::WriteMeshFile(tools::MakePhotoCamera(), text), false);
+    ASSERT_EQ(camera.bones.size(), 1u);
+    EXPECT_EQ(camera.bones[0].Name, tools::kPhotoCameraBone);
+    ASSERT_EQ(camera.skinVertices.size(), camera.positions.size());
+    float nearest = 0.0f;
+    for (const auto& p : camera.positions) nearest = std::min(nearest, p.z);
+    EXPECT_FLOAT_EQ(nearest, -0.4f);   // the lens
+
+    const CMeshFileReader flyIn = ReadBack(tools::WriteAnimationFile(tools::MakePhotoCameraFlyIn(), text), true);
+    ASSERT_EQ(flyIn.bones.size(), 1u);
+    EXPECT_EQ(flyIn.bones[0].Name, tools::kPhotoCameraBone);
+    const auto& keys = flyIn.bones[0].keys;
+    ASSERT_EQ(keys.size(), 17u);
+    EXPECT_EQ(keys.front().Time, 0.0f);
+    EXPECT_FLOAT_EQ(keys.back().Time, tools::kPhotoCameraFlyInLength);
+    // Turned well away at the start, facing the players (no turn) at the end, nearer them.
+    EXPECT_LT(std::fabs(keys.front().Rotation.w), 0.5f);
+    EXPECT_NEAR(std::fabs(keys.back().Rotation.w), 1.0f, 1e-6f);
+    EXPECT_GT(keys.front().Translation.y, keys.back().Translation.y);
+    EXPECT_LT(keys.back().Translation.z, 0.0f);
+
+    const CMeshFileReader wall = ReadBack(tools::WriteMeshFile(tools::MakeIncomingWall(-2.975f, 0.0f, 5.95f, 3.45f), text), false);
+    ASSERT_EQ(wall.materials.size(), 2u);
+    EXPECT_TRUE(wall.skinVertices.empty());
+    int pictureFaces = 0;
+    for (const auto& f : wall.faces) {
+        if (f.MaterialID != 1) continue;
+        ++pictureFaces;
+        for (int k = 0; k < 3; ++k) {
+            const auto& p = wall.positions[f.VertexID[k]];
+            const auto& uv = wall.texCoords[f.TexCoordID[k]];
+            EXPECT_EQ(p.z, 0.0f);
+            EXPECT_FLOAT_EQ(uv.u, (p.x + 2.975f) / 5.95f);
+            EXPECT_FLOAT_EQ(uv.v, p.y / 3.45f);
+        }
+    }
+    EXPECT_EQ(pictureFaces, 2);
+}
+
+}  // namespace
+}  // namespace brisko

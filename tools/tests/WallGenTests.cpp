@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 
+#include "AvatarVisualsGen.h"
+#include "BattleWallGen.h"
 #include "LevelGen.h"
 #include "PoseTable.h"
 #include "SuccessTextGen.h"
@@ -44,7 +46,8 @@ class WallGenTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         char pattern[] = "/tmp/brisko_wallgen_XXXXXX";
-        // The archive folder inside a data folder holding the words' plate, pop and effect.
+        // The archive folder inside a data folder holding the words' plate, pop and effect and the
+        // score visuals' effects.
         s_base = std::string(mkdtemp(pattern)) + "/";
         s_dir = s_base + "Quillmoor/";
         std::filesystem::create_directories(s_dir);
@@ -53,6 +56,9 @@ protected:
                               s_base + "Common/Objects", std::filesystem::copy_options::recursive);
         std::filesystem::copy(std::string(BRISKO_SOURCE_DATA_DIR) + Native(kSuccessTextEffectFile),
                               s_base + Native(kSuccessTextEffectFile));
+        // The score visuals' effects.
+        std::filesystem::copy(std::string(BRISKO_SOURCE_DATA_DIR) + "Common/Shaders/Avatar", s_base + "Common/Shaders/Avatar",
+                              std::filesystem::copy_options::recursive);
         s_session = new WallGenSession();
         s_written = WriteShapeMeshes(s_dir) && GenerateShapeMaps(s_dir);
     }
@@ -164,6 +170,47 @@ TEST_F(WallGenTest, WallEffectsRegenerateWithEveryTechnique) {
     const std::string package = Slurp(folder + Native(kWallObjectsPackage));
     for (const char* id : {"ID_SHADER_EFFECT_WALL\n", "ID_SHADER_EFFECT_WALL_SHAPE", "ID_SHADER_GROUP_WALL"})
         EXPECT_NE(package.find(id), std::string::npos) << id;
+}
+
+TEST_F(WallGenTest, BattleWallObjectsRegenerateUnderTheirIds) {
+    // Over the checked-in meshes and effects.
+    const std::string base = s_dir + "battle/";
+    const std::string source = BRISKO_SOURCE_DATA_DIR;
+    for (const char* folder : {"Common/Shaders/BattleWall", "Quillmoor/Games/ZovoVize/Quillmoor/Objects"}) {
+        std::filesystem::create_directories(base + folder);
+        std::filesystem::copy(source + folder, base + folder, std::filesystem::copy_options::recursive);
+    }
+    std::string error;
+    ASSERT_TRUE(WriteBattleWallObjects(base, error)) << error;
+    const std::string made = Slurp(base + Native(kBattleWallPackage));
+    ASSERT_FALSE(made.empty());
+    EXPECT_TRUE(made == Slurp(source + Native(kBattleWallPackage))) << kBattleWallPackage << " differs";
+    for (const char* id : {"ID_MESH_ASSET_PHOTO_WALL", "ID_MESH_INCOMING_WALL", "ID_SHADER_EFFECT_BATTLE_WALL\n",
+                           "ID_SHADER_EFFECT_BATTLE_WALL_TEX_SHAPE", "ID_SHADER_GROUP_BATTLE_WALL\n",
+                           "ID_SHADER_GROUP_BATTLE_WALL_WALL"})
+        EXPECT_NE(made.find(id), std::string::npos) << id;
+    // A missing mesh is named.
+    std::filesystem::remove(base + "Quillmoor/Games/ZovoVize/Quillmoor/Objects/Common/Camera/PhotoCamera.3DO");
+    EXPECT_FALSE(WriteBattleWallObjects(base, error));
+    EXPECT_NE(error.find("PhotoCamera.3DO"), std::string::npos) << error;
+}
+
+TEST_F(WallGenTest, DepthMapSilhouettesRegenerate) {
+    const std::string base = s_dir + "silhouettes/";
+    const std::string source = BRISKO_SOURCE_DATA_DIR;
+    std::filesystem::create_directories(base + "Common/Shaders/Avatar");
+    std::filesystem::copy(source + "Common/Shaders/Avatar", base + "Common/Shaders/Avatar",
+                          std::filesystem::copy_options::recursive);
+    std::string error;
+    ASSERT_TRUE(WriteDepthMapAvatars(base, error)) << error;
+    const std::string made = Slurp(base + Native(kDepthMapAvatarsPackage));
+    ASSERT_FALSE(made.empty());
+    EXPECT_TRUE(made == Slurp(source + Native(kDepthMapAvatarsPackage))) << kDepthMapAvatarsPackage << " differs";
+    // Without the effect nothing is written.
+    std::filesystem::remove_all(base + "Common/Shaders/Avatar");
+    std::filesystem::remove(base + Native(kDepthMapAvatarsPackage));
+    EXPECT_FALSE(WriteDepthMapAvatars(base, error));
+    EXPECT_FALSE(std::filesystem::exists(base + Native(kDepthMapAvatarsPackage)));
 }
 
 TEST_F(WallGenTest, LevelTextFaultsNameTheirLine) {

@@ -64,12 +64,39 @@ Image Watermark(int32_t bars) {
     return image;
 }
 
+Image TimeLineFrames(uint32_t tint) {
+    Image image{64, 16, std::vector<uint32_t>(64 * 16, 0u)};
+    const uint32_t colour = 0xFF000000u | (tint & 0xFFFFFFu);
+    const uint32_t shade = 0x60000000u | (tint & 0xFFFFFFu);
+    // Right and bottom edges are exclusive.
+    auto box = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t border, uint32_t inside) {
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x) {
+                const bool edge = x == x0 || y == y0 || x == x1 - 1 || y == y1 - 1;
+                image.pixels[size_t(y) * 64 + x] = edge ? border : inside;
+            }
+    };
+    box(1, 1, 12, 14, colour, shade);
+    box(13, 1, 24, 14, colour, colour);
+    box(25, 0, 38, 15, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    box(26, 1, 37, 14, colour, colour);
+    box(39, 0, 52, 15, 0xFFFFFFFFu, 0u);
+    box(40, 1, 51, 14, colour, shade);
+    return image;
+}
+
 std::vector<TextureFile> DefaultTextures() {
+    // Loose beside the game's archive, copied into the data folder at build time.
+    const std::string trackEditorFolder = "Quillmoor\\Games\\ZovoVize\\Quillmoor\\TrackEditor\\Textures\\";
     return {{"Common\\Textures\\Default\\FloorChecker.png", FloorChecker()},
             {"Common\\Textures\\Default\\SpriteDot.png", SpriteDot()},
             {"Common\\Textures\\Menu\\MenuBackground.png", MenuBackground()},
             {"Common\\Textures\\Menu\\FirstWatermark.png", Watermark(1)},
-            {"Common\\Textures\\Menu\\SecondWatermark.png", Watermark(2)}};
+            {"Common\\Textures\\Menu\\SecondWatermark.png", Watermark(2)},
+            {trackEditorFolder + "TimeLineFrames.png", TimeLineFrames(0xB4B4B4)},
+            {trackEditorFolder + "TimeLineFramesGreen.png", TimeLineFrames(0x3CC850)},
+            {trackEditorFolder + "TimeLineFramesYellow.png", TimeLineFrames(0xE6D232)},
+            {trackEditorFolder + "TimeLineFramesRed.png", TimeLineFrames(0xDC3C3C)}};
 }
 
 std::vector<uint8_t> EncodePng(const Image& image) { return EncodePixelsPng(image.width, image.height, image.pixels.data()); }

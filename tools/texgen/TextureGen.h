@@ -21,6 +21,10 @@ Image SpriteDot();
 Image MenuBackground();
 // 128 x 32, transparent but for a frame and `bars` upright bars in half-opaque white.
 Image Watermark(int32_t bars);
+// 64 x 16, the track editor's four beat frames in one tint (0xRRGGBB): an empty beat (1, 1)-(12, 14)
+// outlined, a beat with an item (13, 1)-(24, 14) filled, and their selected forms (25, 0)-(38, 15)
+// filled and (39, 0)-(52, 15) outlined, both inside a white border.
+Image TimeLineFrames(uint32_t tint);
 
 struct TextureFile {
     std::string relativePath;   // data path, backslashes

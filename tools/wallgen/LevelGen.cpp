@@ -7,6 +7,7 @@
 
 #include "PoseTable.h"
 #include "SuccessTextGen.h"
+#include "WallEffectsGen.h"
 #include "TextureGen.h"
 
 #include "animation/CFreeObject.h"
@@ -17,7 +18,11 @@
 #include "platform/os/Random.h"
 #include "wall/CLevelData.h"
 #include "render/CTextureAsset.h"
+#include "walllevel/CPlayerScore.h"
 #include "walllevel/CTutorial.h"
+#include "wallavatar/CVisualAvatarDepthMap.h"
+#include "wallscore/CPassedWallScoreVisualization.h"
+#include "wallscore/CShortWallScoreVisualization.h"
 #include "wallobjects/WallTracks.h"
 
 namespace brisko::tools {
@@ -89,6 +94,51 @@ T* Make(CPackage* package, const std::string& id) {
 
 }  // namespace
 
+namespace {
+
+// The score visuals under the level's scene: over each side's silhouette (in the game packages,
+// named here by stand-ins carrying their Ids) the passed wall's mistakes, and the coming wall's
+// preview. Their effects are loaded from the data folder.
+bool AddScoreVisuals(CPackage* package, CSceneNode* scene, const std::vector<CBaseClass*>& silhouettes,
+                     std::vector<std::unique_ptr<CBaseClass>>& effectAssets, std::string& error) {
+    const char* sides[][2] = {{"LEFT", "Left"}, {"RIGHT", "Right"}};
+    for (size_t i = 0; i < 2; ++i) {
+        const std::string side = sides[i][0], name = std::string("PassedWall") + sides[i][1];
+        CShaderEffect* effect = LoadDataEffect(kPassedWallEffectFile, ("ID_SHADER_EFFECT_PASSED_WALL_" + side).c_str(),
+                                               (name + "Shader").c_str(), effectAssets);
+        if (!SetEffectColor(effect, CColor(1.0f, 0.0f, 0.0f, 1.0f))) {
+            error = std::string("the effect ") + kPassedWallEffectFile + " does not load";
+            return false;
+        }
+        package->AddObject(effect);
+        auto* visual = static_cast<CPassedWallScoreVisualization*>(CPassedWallScoreVisualization::CreateInstance());
+        visual->Initialize();
+        visual->SetId("ID_PASSED_WALL_SCORE_VISUAL_" + side);
+        visual->SetName(name);
+        visual->SetShaderEffect(effect);
+        visual->SetVisualAvatarDepthMap(static_cast<CVisualAvatarDepthMap*>(silhouettes[i]));
+        package->AddObject(visual);
+        scene->AddChild(visual);
+    }
+    CShaderEffect* effect =
+        LoadDataEffect(kShortWallEffectFile, "ID_SHADER_EFFECT_SHORT_WALL", "ShortWallShader", effectAssets);
+    if (!SetEffectColor(effect, CColor(1.0f, 1.0f, 1.0f, 1.0f))) {
+        error = std::string("the effect ") + kShortWallEffectFile + " does not load";
+        return false;
+    }
+    package->AddObject(effect);
+    auto* preview = static_cast<CShortWallScoreVisualization*>(CShortWallScoreVisualization::CreateInstance());
+    preview->Initialize();
+    preview->SetId("ID_SHORT_WALL_SCORE_VISUAL");
+    preview->SetName("ShortWall");
+    preview->SetShaderEffect(effect);
+    package->AddObject(preview);
+    scene->AddChild(preview);
+    return true;
+}
+
+}  // namespace
+
 bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string& dataRoot, std::string& error) {
     const std::string saved = CFilename::GetDataDirectory();
     CFilename::SetDataDirectory(dataRoot);
@@ -102,6 +152,11 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
             error = std::string("cannot save ") + kWallShapeDataPackage;
             ok = false;
         }
+    }
+    std::vector<CBaseClass*> silhouettes;
+    for (const char* id : {"ID_VISUAL_AVATAR_DEPTH_MAP", "ID_VISUAL_AVATAR_TWO_DEPTH_MAP"}) {
+        silhouettes.push_back(CVisualAvatarDepthMap::CreateInstance());
+        silhouettes.back()->SetId(id);
     }
     for (const SLevelText& level : levels) {
         if (!ok) break;
@@ -128,11 +183,18 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
         }
         // The level's nodes: shown track objects, walls held by a stop, authored objects; and the
         // background the level carries along.
-        for (const char* id : {"ID_LEVEL_SCENE", "ID_WALL_TRANSPARENT_SCENE", "ID_LEVEL_OBJECTS_NODE"})
-            Make<CSceneNode>(package, id);
+        auto* scene = Make<CSceneNode>(package, "ID_LEVEL_SCENE");
+        for (const char* id : {"ID_WALL_TRANSPARENT_SCENE", "ID_LEVEL_OBJECTS_NODE"}) Make<CSceneNode>(package, id);
         Make<CFreeObject>(package, "ID_FREE_OBJECT_BACKGROUND");
         // The words of praise and their manager.
         if (!AddSuccessTexts(package, dataRoot, effectAssets, error)) {
+            ok = false;
+            break;
+        }
+        CFilename::SetDataDirectory(dataRoot + "../");
+        const bool visuals = AddScoreVisuals(package, scene, silhouettes, effectAssets, error);
+        CFilename::SetDataDirectory(dataRoot);
+        if (!visuals) {
             ok = false;
             break;
         }
@@ -192,6 +254,7 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
         }
     }
     CPackageManager::DestroyInstance();
+    for (CBaseClass* silhouette : silhouettes) silhouette->Uninitialize();
     effectAssets.clear();
     CFilename::SetDataDirectory(saved);
     return ok;

@@ -47,6 +47,9 @@ inline constexpr SLevelSound kLevelEffectSounds[] = {
     {"ID_SOUND_INVASION_OBJECT", "InvasionObject.ogg"},
     {"ID_SOUND_APPLAUSE", "Applause.ogg"},
 };
+// The score visuals' effects (in the data folder).
+inline constexpr const char* kPassedWallEffectFile = "Common\\Shaders\\Avatar\\PassedWallMistakes.fx";
+inline constexpr const char* kShortWallEffectFile = "Common\\Shaders\\Avatar\\ShortWallSilhouette.fx";
 inline constexpr const char* kWallShapeDataPackage = "Games\\ZovoVize\\Quillmoor\\WallShapeData.pkg";
 
 inline constexpr const char* kTutorialFolder = "Games\\ZovoVize\\Quillmoor\\Tutorials\\";

@@ -60,6 +60,30 @@ CShaderEffect* LoadDataEffect(const char* file, const char* id, const char* name
     return nullptr;
 }
 
+bool SetEffectColor(CShaderEffect* effect, const CColor& colour) {
+    CPropertyInfo* property = effect ? effect->FindProperty("Color") : nullptr;
+    if (!property) return false;
+    property->GetValueAccessor()->SetValue(effect, &colour);
+    return true;
+}
+
+bool SaveArchivePackage(const std::string& dataFolder, const char* archivePath, const std::vector<CBaseClass*>& objects,
+                        std::string& error) {
+    // Asset paths are data-relative from the archive folder while saving.
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(dataFolder + "Quillmoor/");
+    CPackageManager* manager = CPackageManager::Get();
+    std::string relative = archivePath;
+    relative = relative.substr(std::string("Quillmoor\\").size());
+    CPackage* package = manager->CreatePackage(MakeFilename(relative, kFolderData));
+    for (CBaseClass* object : objects) package->AddObject(object);
+    const bool ok = !Failed(manager->SavePackage(package));
+    if (!ok) error = std::string("cannot save ") + archivePath;
+    CPackageManager::DestroyInstance();
+    CFilename::SetDataDirectory(saved);
+    return ok;
+}
+
 namespace {
 
 // The effect with its colour held as a value of the object: a loaded effect's parameters start
@@ -67,12 +91,10 @@ namespace {
 CShaderEffect* Effect(const char* file, const char* id, const char* name, const CColor& colour,
                       std::vector<std::unique_ptr<CBaseClass>>& assets) {
     CShaderEffect* effect = LoadDataEffect(file, id, name, assets);
-    CPropertyInfo* property = effect ? effect->FindProperty("Color") : nullptr;
-    if (!property) {
+    if (!SetEffectColor(effect, colour)) {
         if (effect) effect->Uninitialize();
         return nullptr;
     }
-    property->GetValueAccessor()->SetValue(effect, &colour);
     return effect;
 }
 

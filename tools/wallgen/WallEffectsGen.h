@@ -25,6 +25,13 @@ std::string WallEffectText(const char* title, const char* blendParameter, const 
 // its parameters are properties; its asset is kept in `assets`. Null when it does not load.
 CShaderEffect* LoadDataEffect(const char* file, const char* id, const char* name,
                               std::vector<std::unique_ptr<CBaseClass>>& assets);
+// Sets the effect's "Color" (a loaded effect's parameters start from their defaults, not from the
+// file's initialisers); false when it has none.
+bool SetEffectColor(CShaderEffect* effect, const CColor& colour);
+// Saves the objects as the package `archivePath` ("Quillmoor\\..." under dataFolder, the data
+// folder ending with '/'); false with a message when it cannot be saved.
+bool SaveArchivePackage(const std::string& dataFolder, const char* archivePath, const std::vector<CBaseClass*>& objects,
+                        std::string& error);
 // Writes both effect files and the package under dataFolder (the data folder, ending with '/').
 bool WriteWallEffects(const std::string& dataFolder, std::string& error);
 

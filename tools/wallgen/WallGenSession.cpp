@@ -10,6 +10,8 @@
 #include "render/RenderClasses.h"
 #include "render/RenderDevice.h"
 #include "wall/WallClasses.h"
+#include "wallavatar/AvatarVisualClasses.h"
+#include "wallscore/ScoreVisualClasses.h"
 #include "wallobjects/WallObjectClasses.h"
 
 namespace brisko::tools {
@@ -20,6 +22,8 @@ WallGenSession::WallGenSession() {
     RegisterMeshLoadingClasses();
     RegisterWallClasses();
     RegisterWallObjectClasses();
+    RegisterAvatarVisualClasses();
+    RegisterScoreVisualClasses();
     InstallObjectSerialization();
     RegisterAnimationChannelTypes();
     gfx::D3DPRESENT_PARAMETERS params;

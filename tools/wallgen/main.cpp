@@ -1,11 +1,14 @@
 // brisko-wallgen DATA_FOLDER LEVELS_TEXT: writes the default wall shapes (one mesh per pose of the
 // pose table) under the shape folder, makes their shape maps with the game's generation, and
 // saves the levels described in LEVELS_TEXT (each with its words of praise, whose pictures it
-// draws), the shared fit tuning and the wall's effects (written beside the archive folder, under
-// Common) as packages.
+// draws), the shared fit tuning, the wall's effects (written beside the archive folder, under
+// Common), the battle wall's objects (over the meshes brisko-meshgen wrote) and the two depth-map
+// silhouettes as packages.
 #include <cstdio>
 #include <string>
 
+#include "AvatarVisualsGen.h"
+#include "BattleWallGen.h"
 #include "LevelGen.h"
 #include "SuccessTextGen.h"
 #include "WallEffectsGen.h"
@@ -35,7 +38,9 @@ int main(int argc, char** argv) {
         !brisko::tools::WriteLevelPackages(levels, folder, error) ||
         !brisko::tools::WriteTutorialPictures(levels, folder, error) ||
         !brisko::tools::WriteSuccessTextPictures(folder, error) ||
-        !brisko::tools::WriteWallEffects(folder + "../", error)) {
+        !brisko::tools::WriteWallEffects(folder + "../", error) ||
+        !brisko::tools::WriteBattleWallObjects(folder + "../", error) ||
+        !brisko::tools::WriteDepthMapAvatars(folder + "../", error)) {
         std::fprintf(stderr, "brisko-wallgen: %s %s\n", argv[2], error.c_str());
         return 1;
     }

@@ -30,14 +30,29 @@ CBaseClass* CUlvoBridge::CreateInstance() { return GetInstance(); }
 
 void CUlvoBridge::RegisterProperties(CClassInfo* ci) {
     using C = CUlvoBridge;
+    ArrayOperations<C, CUlvoPlayer*> slots;
+    slots.add = &C::AddPlayerSlot;
+    slots.clear = &C::ClearPlayerSlots;
+    slots.getCount = &C::GetPlayerSlotCount;
+    slots.getAt = &C::GetPlayerSlot;
+    slots.insert = &C::InsertPlayerSlot;
+    slots.removeAt = &C::RemovePlayerSlot;
+    slots.reserve = &C::ReservePlayerSlots;
+    slots.setAt = &C::SetPlayerSlotProperty;
+    RegisterArrayProperty<CUlvoPlayer*>(ci, "Players", slots, "CUlvoPlayer");
+    // The four links are set by Id, not in the editor.
     RegisterPointerProperty<CUlvoPlayer, C>(ci, "UlvoPlayer1", "CUlvoPlayer", nullptr, &C::GetUlvoPlayer<1>,
-                                            &C::StoreUlvoPlayer<1>, &C::SetUlvoPlayer<1>);
+                                            &C::StoreUlvoPlayer<1>, &C::SetUlvoPlayer<1>)
+        ->SetEditorFlag(0);
     RegisterPointerProperty<CUlvoPlayer, C>(ci, "UlvoPlayer2", "CUlvoPlayer", nullptr, &C::GetUlvoPlayer<2>,
-                                            &C::StoreUlvoPlayer<2>, &C::SetUlvoPlayer<2>);
+                                            &C::StoreUlvoPlayer<2>, &C::SetUlvoPlayer<2>)
+        ->SetEditorFlag(0);
     RegisterPointerProperty<CUlvoPlayer, C>(ci, "UlvoPlayer3", "CUlvoPlayer", nullptr, &C::GetUlvoPlayer<3>,
-                                            &C::StoreUlvoPlayer<3>, &C::SetUlvoPlayer<3>);
+                                            &C::StoreUlvoPlayer<3>, &C::SetUlvoPlayer<3>)
+        ->SetEditorFlag(0);
     RegisterPointerProperty<CUlvoPlayer, C>(ci, "UlvoPlayer4", "CUlvoPlayer", nullptr, &C::GetUlvoPlayer<4>,
-                                            &C::StoreUlvoPlayer<4>, &C::SetUlvoPlayer<4>);
+                                            &C::StoreUlvoPlayer<4>, &C::SetUlvoPlayer<4>)
+        ->SetEditorFlag(0);
     RegisterValueProperty<int32_t, C>(ci, "PlayerCount", &C::GetPlayerCount, &C::StorePlayerCount, &C::SetPlayerCount,
                                       1);
 }
@@ -225,6 +240,32 @@ void CUlvoBridge::SetPlayerSlot(int32_t slot, CUlvoPlayer* player) {
     }
     current = fallback;
     UpdatePlayers();
+}
+
+CUlvoPlayer* CUlvoBridge::GetPlayerSlot(int32_t slot) const {
+    return slot >= 0 && static_cast<size_t>(slot) < Players.size() ? Players[static_cast<size_t>(slot)] : nullptr;
+}
+
+void CUlvoBridge::SetPlayerSlotProperty(int32_t slot, CUlvoPlayer* player) {
+    if (IsInitialized()) {
+        SetPlayerSlot(slot, player);
+        return;
+    }
+    if (slot >= 0 && static_cast<size_t>(slot) < Players.size()) Players[static_cast<size_t>(slot)] = player;
+}
+
+void CUlvoBridge::InsertPlayerSlot(int32_t slot, CUlvoPlayer* player) {
+    if (slot < 0 || static_cast<size_t>(slot) > Players.size()) return;
+    Players.insert(Players.begin() + slot, player);
+}
+
+void CUlvoBridge::RemovePlayerSlot(int32_t slot) {
+    if (slot < 0 || static_cast<size_t>(slot) >= Players.size()) return;
+    Players.erase(Players.begin() + slot);
+}
+
+void CUlvoBridge::ReservePlayerSlots(int32_t count) {
+    if (count > 0) Players.reserve(static_cast<size_t>(count));
 }
 
 void CUlvoBridge::ForgetPlayer(CUlvoPlayer* player) {

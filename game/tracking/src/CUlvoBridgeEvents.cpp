@@ -1,4 +1,5 @@
 // The bridge's event queue and delivery, error routing, commands and parameter helpers.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +19,9 @@
 namespace brisko {
 
 namespace {
+
+// How deep the current thread is in event callbacks.
+thread_local int t_callbackDepth = 0;
 
 std::string WithUser(const std::string& path, int32_t user) {
     if (user == -1) return path;
@@ -70,14 +74,53 @@ size_t CUlvoBridge::QueuedEventCount() {
 }
 
 void CUlvoBridge::DispatchEvent(const UlvoEventRecord& record) {
-    auto found = EventCallbacks.find(record.name);
-    if (found == EventCallbacks.end() || !found->second.object || !found->second.call) return;
-    found->second.call(record.copied ? record.buffer : record.data, record.size);
+    // A copy, so that the callback may change the callbacks; it is listed as running meanwhile.
+    UlvoEventCallback callback;
+    const std::pair<std::string, std::thread::id> running(record.name, std::this_thread::get_id());
+    {
+        std::lock_guard<std::mutex> guard(EventCallbacksLock);
+        auto found = EventCallbacks.find(record.name);
+        if (found == EventCallbacks.end() || !found->second.object || !found->second.call) return;
+        callback = found->second;
+        RunningEventCallbacks.push_back(running);
+    }
+    ++t_callbackDepth;
+    struct Returned {
+        CUlvoBridge* bridge;
+        const std::pair<std::string, std::thread::id>& running;
+        ~Returned() {
+            --t_callbackDepth;
+            {
+                std::lock_guard<std::mutex> guard(bridge->EventCallbacksLock);
+                auto& list = bridge->RunningEventCallbacks;
+                list.erase(std::find(list.begin(), list.end(), running));
+            }
+            bridge->EventCallbackReturned.notify_all();
+        }
+    } returned{this, running};
+    callback.call(record.copied ? record.buffer : record.data, record.size);
 }
 
-UlvoEventCallback& CUlvoBridge::EventCallback(const std::string& name) { return EventCallbacks[name]; }
+UlvoEventCallback& CUlvoBridge::EventCallback(const std::string& name) {
+    std::lock_guard<std::mutex> guard(EventCallbacksLock);
+    return EventCallbacks[name];
+}
 
-void CUlvoBridge::UnregisterEventCallback(const std::string& name) { EventCallbacks.erase(name); }
+void CUlvoBridge::SetEventCallback(const std::string& name, UlvoEventCallback callback) {
+    std::lock_guard<std::mutex> guard(EventCallbacksLock);
+    EventCallbacks[name] = std::move(callback);
+}
+
+void CUlvoBridge::UnregisterEventCallback(const std::string& name) {
+    std::unique_lock<std::mutex> guard(EventCallbacksLock);
+    EventCallbacks.erase(name);
+    // From inside a callback it does not wait: two callbacks removing each other would never return.
+    if (t_callbackDepth > 0) return;
+    EventCallbackReturned.wait(guard, [&] {
+        return std::none_of(RunningEventCallbacks.begin(), RunningEventCallbacks.end(),
+                            [&](const auto& running) { return running.first == name; });
+    });
+}
 
 void CUlvoBridge::ReportError(uint32_t code, const std::string& message, bool fatal) {
     if (!fatal) {

@@ -148,11 +148,10 @@ void CUlvoUIPointingDevice::RegisterCallbacks() {
         {CUlvoBridge::kControllerDestructedEvent, &CUlvoUIPointingDevice::OnControllerDestructed},
         {CUlvoBridge::kClickEvent, &CUlvoUIPointingDevice::OnClickDetected},
     };
-    for (const auto& h : handlers) {
-        UlvoEventCallback& entry = bridge->EventCallback(h.name);
-        entry.object = this;
-        entry.call = [this, handler = h.handler](const void* data, int32_t size) { (this->*handler)(data, size); };
-    }
+    for (const auto& h : handlers)
+        bridge->SetEventCallback(h.name, {this, [this, handler = h.handler](const void* data, int32_t size) {
+                                              (this->*handler)(data, size);
+                                          }});
 }
 
 Result CUlvoUIPointingDevice::Uninitialize() {

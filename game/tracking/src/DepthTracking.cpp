@@ -13,10 +13,13 @@
 #include "tracking/CUlvoData.h"
 #include "tracking/CUlvoInitParameters.h"
 #include "tracking/CUlvoPlayer.h"
+#include "hud/CHudCursor.h"
 #include "tracking/CUlvoUIPointingDevice.h"
 #include "tracking/TrackingClasses.h"
+#include "wall/CAvatarManager.h"
 #include "wall/WallLinks.h"
 #include "wallgame/GameStateProbe.h"
+#include "widgets/CMenuManager.h"
 
 namespace brisko {
 
@@ -44,6 +47,22 @@ CUlvoUIPointingDevice* MenuDepthPointer() {
     return object ? static_cast<CUlvoUIPointingDevice*>(object->IsKindOf("CUlvoUIPointingDevice")) : nullptr;
 }
 
+// Gives the menu's depth pointer the menus' HUD cursor and lists it with the menu manager, as
+// the menus' other pointing devices are: the manager hands it its context frame and receives
+// its events (a screen's own listener may have taken them meanwhile). Without the menus or
+// their cursor nothing happens.
+void ConnectToMenus(CUlvoUIPointingDevice* pointer) {
+    CMenuManager* menus = CMenuManager::Get();
+    CHudCursor* cursor = menus ? menus->GetHudCursor() : nullptr;
+    if (!pointer || !cursor) return;
+    pointer->StoreCursor(cursor);
+    bool listed = false;
+    for (int32_t i = 0; i < menus->GetPointingDeviceCount(); ++i) listed |= menus->GetPointingDeviceAt(i) == pointer;
+    if (!listed) menus->AddPointingDevice(pointer);
+    pointer->EventHandler.Bind(menus, &CMenuManager::OnPointerEvent);
+    pointer->SetContextFrame(menus->GetContextFrame());
+}
+
 // The screens' listener of the menu's depth pointer (the pointer raises events to a bound target).
 struct UiPointerListener {
     void Raise(int32_t code, CHudPointingDevice* device) {
@@ -63,6 +82,16 @@ CUlvoPlayerMaskData* AsMask(CBaseClass* object) {
 
 CUlvoImageData* AsImages(CBaseClass* object) {
     return object ? static_cast<CUlvoImageData*>(object->IsKindOf("CUlvoImageData")) : nullptr;
+}
+
+CUlvoSourcePointsData* AsSourcePoints(CBaseClass* object) {
+    return object ? static_cast<CUlvoSourcePointsData*>(object->IsKindOf("CUlvoSourcePointsData")) : nullptr;
+}
+
+// The first player: the avatar manager's player one.
+CGameAvatar* PlayerOneAvatar() {
+    CAvatarManager* avatars = CAvatarManager::Get();
+    return avatars ? avatars->GetPlayerOne() : nullptr;
 }
 
 int32_t UserOf(const void* data, int32_t size) {
@@ -90,6 +119,22 @@ std::string DescribeDepthBridge() {
         out += "depth.player0.active=" + std::to_string(data && data->active ? 1 : 0) + "\n";
     }
     out += "depth.player0.keypoints=" + points + "\n";
+    // The menu's depth pointer: its status, normalised x and z, and the cursor target it sets.
+    if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) {
+        CVector3 at;
+        int32_t status = UI_POINTER_STATUS_Unknown;
+        if (CUlvoUIPointerData* block = pointer->UlvoUIPointerData) {
+            DataLock lock(bridge);
+            at = block->Coordinates;
+            status = block->Status;
+        }
+        const CHudCursor* cursor = pointer->GetCursor();
+        char text[160];
+        std::snprintf(text, sizeof text, "depth.pointer=%d %.4f,%.4f\ndepth.pointer.cursor=%d,%d\n", status, at.x, at.z,
+                      cursor ? static_cast<int32_t>(cursor->GetTargetPositionX()) : -1,
+                      cursor ? static_cast<int32_t>(cursor->GetTargetPositionY()) : -1);
+        out += text;
+    }
     return out;
 }
 
@@ -171,18 +216,10 @@ void InstallDepthTracking() {
     hook.setDepthEventCallback = [](const std::string& name, std::function<void(int32_t)> callback) {
         CUlvoBridge* bridge = CUlvoBridge::Get();
         if (!bridge) return;
-        UlvoEventCallback& entry = bridge->EventCallback(name);
-        entry.object = bridge;
-        entry.call = [callback](const void* data, int32_t size) { callback(UserOf(data, size)); };
+        bridge->SetEventCallback(
+            name, {bridge, [callback](const void* data, int32_t size) { callback(UserOf(data, size)); }});
     };
-    hook.setEventCallback = [](const std::string& name, std::function<void()> callback) {
-        CUlvoBridge* bridge = CUlvoBridge::Get();
-        if (!bridge) return;
-        UlvoEventCallback& entry = bridge->EventCallback(name);
-        entry.object = bridge;
-        entry.call = [callback](const void*, int32_t) { callback(); };
-    };
-    hook.removeDepthEventCallback = hook.removeEventCallback = [](const std::string& name) {
+    hook.removeDepthEventCallback = [](const std::string& name) {
         if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->UnregisterEventCallback(name);
     };
     hook.createPlayerMaskExtractor = [](int32_t playerIndex) -> CBaseClass* {
@@ -233,9 +270,34 @@ void InstallDepthTracking() {
         DataLock lock(CUlvoBridge::Get());
         return mask->FillMaskTexture(texture, maskArgb, otherArgb);
     };
+    hook.playerOneMaskExtractor = []() -> CBaseClass* {
+        CGameAvatar* avatar = PlayerOneAvatar();
+        return avatar ? AsMask(avatar->GetPlayerMaskExtractor()) : nullptr;
+    };
+    hook.playerOneCameraToWorld = [](float matrix[16]) {
+        CGameAvatar* avatar = PlayerOneAvatar();
+        CUlvoSourcePointsData* points = avatar ? AsSourcePoints(avatar->GetSourcePoints()) : nullptr;
+        if (!points) return false;
+        DataLock lock(CUlvoBridge::Get());
+        std::memcpy(matrix, points->cameraToWorld, sizeof points->cameraToWorld);
+        return true;
+    };
     hook.hasDepthUIPointer = [] { return MenuDepthPointer() != nullptr; };
     hook.registerDepthUIPointerEvents = [] {
         if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) pointer->RegisterCallbacks();
+    };
+    // The menu boards' view of the same pointer: they drive the HUD cursor with it. The start-up
+    // package holds the pointer whatever the ini, so it counts only with a depth bridge.
+    hook.hasDepthHandPointer = [] { return CUlvoBridge::Get() && MenuDepthPointer(); };
+    hook.depthHandPointerActive = [] {
+        CUlvoUIPointingDevice* pointer = MenuDepthPointer();
+        return pointer && pointer->IsActive();
+    };
+    hook.registerDepthControllerEvents = [] {
+        CUlvoUIPointingDevice* pointer = MenuDepthPointer();
+        if (!pointer) return;
+        pointer->RegisterCallbacks();
+        ConnectToMenus(pointer);
     };
     hook.forceDepthUIPointerDeactivation = [] {
         if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) pointer->ForceDeactivation();

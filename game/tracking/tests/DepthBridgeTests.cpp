@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <new>
 #include <utility>
 #include <filesystem>
@@ -36,6 +37,9 @@
 #include "tracking/CUlvoRemotePointingDevice.h"
 #include "tracking/CUlvoUIPointingDevice.h"
 #include "tracking/TrackingClasses.h"
+#include "wall/CAvatarManager.h"
+#include "wall/WallClasses.h"
+#include "wall/WallLinks.h"
 
 // Counts the allocations the game thread makes while a test watches it.
 namespace {
@@ -274,6 +278,53 @@ TEST_F(NoDeviceBridge, ClearingASlotRestoresItsDefaultThenEmptiesIt) {
     bridge->StopTracking();
 }
 
+TEST_F(NoDeviceBridge, PlayersPropertyReachesTheSlots) {
+    std::vector<std::string> names;
+    for (CPropertyInfo* p : CUlvoBridge::GetClassInfo()->GetOwnProperties()) {
+        names.push_back(p->GetName());
+        // The four player links are set by Id only: hidden from the editor.
+        EXPECT_EQ(p->GetEditorVisibility(), p->GetName().rfind("UlvoPlayer", 0) == 0 ? 0 : 2) << p->GetName();
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Players", "UlvoPlayer1", "UlvoPlayer2", "UlvoPlayer3", "UlvoPlayer4",
+                                               "PlayerCount"}));
+    CPropertyInfo* property = CUlvoBridge::GetClassInfo()->FindProperty("Players");
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->GetCategory(), kCategoryArray);
+    EXPECT_EQ(property->GetTypeName(), "CUlvoPlayer");
+    IPropertyArrayAccessor* slots = property->GetArrayAccessor();
+    ASSERT_NE(slots, nullptr);
+    auto* linked = static_cast<CUlvoPlayer*>(CUlvoPlayer::CreateInstance());
+    linked->Initialize();
+    CBaseClass* element = linked;
+    // Before initialisation the array is written as it is; tracking adds its slots after it.
+    CUlvoBridge* bridge = CUlvoBridge::GetInstance();
+    slots->Add(bridge, &element);
+    EXPECT_EQ(slots->GetCount(bridge), 1);
+    slots->Clear(bridge);
+    EXPECT_EQ(slots->GetCount(bridge), 0);
+    ASSERT_EQ(bridge->Initialize(), kOk);
+    bridge->InitParameters->DefaultPlayerCount = 1;
+    bridge->InitParameters->MaxPlayerCount = 3;
+    bridge->StartTracking();
+    ASSERT_EQ(slots->GetCount(bridge), 3);
+    CBaseClass* read = nullptr;
+    slots->GetAt(bridge, 0, &read);
+    EXPECT_EQ(read, bridge->defaultPlayers[0]);
+    // Afterwards an element write is a slot change: clearing a linked slot brings its default back.
+    slots->SetAt(bridge, 0, &element);
+    EXPECT_EQ(bridge->Players[0], linked);
+    EXPECT_TRUE(linked->active);
+    CBaseClass* none = nullptr;
+    slots->SetAt(bridge, 0, &none);
+    EXPECT_EQ(bridge->Players[0], bridge->defaultPlayers[0]);
+    slots->SetAt(bridge, 0, &none);
+    EXPECT_EQ(bridge->Players[0], nullptr);
+    slots->SetAt(bridge, 5, &element);   // beyond the slots: ignored
+    EXPECT_EQ(slots->GetCount(bridge), 3);
+    linked->Uninitialize();
+    bridge->StopTracking();
+}
+
 TEST_F(NoDeviceBridge, PlayerDefaultsAndLiveSetters) {
     MakeBridge({0, 4, false});
     auto* player = static_cast<CUlvoPlayer*>(CUlvoPlayer::CreateInstance());
@@ -470,6 +521,40 @@ TEST_F(NoDeviceBridge, QueueingFromSdkThreadsWhileTheGameDrains) {
     EXPECT_EQ(delivered, 800);
 }
 
+TEST_F(NoDeviceBridge, RemovingACallbackWaitsForItsRunningCall) {
+    // Immediate delivery: the SDK's thread runs the callback while the game removes it.
+    CUlvoBridge* bridge = MakeBridge({0, 4, false});
+    std::atomic<bool> entered{false}, returned{false};
+    bridge->SetEventCallback("E", {bridge, [&](const void*, int32_t) {
+                                       entered = true;
+                                       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                       returned = true;
+                                   }});
+    std::thread sdk([bridge] { bridge->QueueEvent("E", nullptr, 0); });
+    while (!entered) std::this_thread::yield();
+    bridge->UnregisterEventCallback("E");
+    EXPECT_TRUE(returned);   // the callback's object may go now
+    sdk.join();
+    // A callback removing its own name, or another running one, returns (directly and queued).
+    for (bool queued : {false, true}) {
+        bridge->InitParameters->MultithreadedDrivers = queued;
+        int calls = 0;
+        bridge->SetEventCallback("A", {bridge, [&](const void*, int32_t) {
+                                           ++calls;
+                                           bridge->UnregisterEventCallback("A");
+                                           bridge->UnregisterEventCallback("B");
+                                       }});
+        bridge->SetEventCallback("B", {bridge, [&](const void*, int32_t) { ++calls; }});
+        std::thread other([bridge] { bridge->QueueEvent("A", nullptr, 0); });
+        other.join();
+        bridge->Update(0.0f);
+        bridge->QueueEvent("B", nullptr, 0);
+        bridge->Update(0.0f);
+        EXPECT_EQ(calls, 1) << queued;
+        EXPECT_TRUE(bridge->EventCallbacks.empty()) << queued;
+    }
+}
+
 TEST_F(NoDeviceBridge, ErrorsFollowTheRetailOptionAndTheHandler) {
     auto app = std::make_unique<CApplication>();
     auto settings = std::make_unique<CApplicationSettings>();
@@ -507,6 +592,13 @@ TEST_F(NoDeviceBridge, FatalErrorWithoutHandlerEndsTheProcess) {
 }
 
 constexpr float kLoaded = 0.3125f;
+
+// Holds the bridge's data mutex while a test reads a block's copy.
+struct CopyLock {
+    explicit CopyLock(CUlvoBridge* b) : bridge(b) { bridge->DataMutex->Wait(os::kInfinite); }
+    ~CopyLock() { bridge->DataMutex->Release(); }
+    CUlvoBridge* bridge;
+};
 
 // Against the stand-in engine, found through ULVO_BIN_DIR.
 class EngineBridge : public BridgeTest {
@@ -654,6 +746,100 @@ TEST_F(EngineBridge, ParametersCommandsAndUserCounts) {
     EXPECT_FALSE(IsDataAvailable(device, "NO.SUCH.DATA"));
 }
 
+// The stand-in engine's request counters (all requests, or those given an empty path).
+struct EngineRequests {
+    EngineRequests() {
+        library = dlopen(ULVO_ENGINE_PATH, RTLD_NOW | RTLD_NOLOAD);
+        if (library) count = reinterpret_cast<uint64_t (*)(int)>(dlsym(library, "engineRequestCount"));
+    }
+    ~EngineRequests() {
+        if (library) dlclose(library);
+    }
+    uint64_t all() const { return count(0); }
+    uint64_t emptyPaths() const { return count(1); }
+    void* library = nullptr;
+    uint64_t (*count)(int) = nullptr;
+};
+
+TEST_F(EngineBridge, EmptyPathsReachNoDeviceCall) {
+    CUlvoBridge* bridge = StartBridge({0, 4, false});
+    bridge->StopDevice();   // no frame copies while the counters are read
+    const EngineRequests requests;
+    ASSERT_NE(requests.count, nullptr);
+    const uint64_t before = requests.all();
+    bridge->SetBoolParameter("", true);
+    bridge->SetIntParameter("", -1, 3);
+    bridge->SetIntParameter("", 2, 3);
+    bridge->SetFloatParameter(1.0f, "", -1);
+    EXPECT_EQ(bridge->GetFloatParameter(""), 0.0f);
+    EXPECT_FALSE(bridge->SendCommand(""));
+    EXPECT_FALSE(IsDataAvailable(bridge->GetDevice(), ""));
+    EXPECT_EQ(requests.all(), before);
+    // A player asking for every stream registers its named items and none of the unnamed ones.
+    CUlvoInitParameters* streams = bridge->InitParameters;
+    streams->Position = streams->MassCenters = streams->Directions = streams->Walking = true;
+    streams->CentroidsVelocity = streams->UserMask = streams->TSA_UserIsolation = true;
+    const uint64_t emptyBefore = requests.emptyPaths();
+    auto* data = static_cast<CUlvoPlayerData*>(CUlvoPlayerData::CreateInstance());
+    data->SetPlayerIndex(0);
+    data->Initialize();
+    EXPECT_TRUE(data->registered);
+    EXPECT_GT(requests.all(), before);
+    EXPECT_EQ(requests.emptyPaths(), emptyBefore);
+    data->Uninitialize();
+    // The counter does see an empty path that reaches the device.
+    EXPECT_TRUE(bridge->GetDevice()->getDataType("").failed());
+    EXPECT_EQ(requests.emptyPaths(), emptyBefore + 1);
+}
+
+TEST_F(EngineBridge, FirstPlayersMaskAndCameraPoseThroughTheGameHook) {
+    RegisterWallClasses();
+    CUlvoBridge* bridge = StartBridge();
+    InstallDepthTracking();
+    WallTrackingHook& hook = GetWallTrackingHook();
+    float matrix[16] = {};
+    // No avatar manager: no first player.
+    EXPECT_EQ(hook.playerOneMaskExtractor(), nullptr);
+    EXPECT_FALSE(hook.playerOneCameraToWorld(matrix));
+    CAvatarManager* avatars = CAvatarManager::GetInstance();
+    ASSERT_EQ(avatars->Initialize(), kOk);
+    auto* avatar = static_cast<CGameAvatar*>(CGameAvatar::CreateInstance());
+    ASSERT_EQ(avatar->Initialize(), kOk);   // creates its mask extractor through the hook
+    EXPECT_EQ(hook.playerOneMaskExtractor(), nullptr);
+    avatars->SetPlayerOne(avatar);
+    CBaseClass* extractor = hook.playerOneMaskExtractor();
+    ASSERT_NE(extractor, nullptr);
+    EXPECT_EQ(extractor, avatar->GetPlayerMaskExtractor());
+    EXPECT_FALSE(hook.playerOneCameraToWorld(matrix));   // no source points yet
+    auto* points = static_cast<CUlvoSourcePointsData*>(CUlvoSourcePointsData::CreateInstance());
+    ASSERT_EQ(points->Initialize(), kOk);
+    points->SetId("ID_ULVO_SOURCE_POINTS_DATA");   // the avatar links it by this Id
+    ASSERT_EQ(avatar->GetSourcePoints(), points);
+    int32_t w = 0, h = 0;
+    auto copied = [&] {
+        if (!hook.maskSize(extractor, w, h)) return false;
+        bridge->DataMutex->Wait(os::kInfinite);
+        const bool ok = points->hasFrame;
+        bridge->DataMutex->Release();
+        return ok;
+    };
+    ASSERT_TRUE(UpdatesUntil(bridge, copied));
+    EXPECT_EQ(w, 80);   // the label image's size
+    EXPECT_EQ(h, 60);
+    float expected[16] = {};
+    bridge->GetCameraToWorld(expected);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    EXPECT_NE(std::memcmp(expected, identity, sizeof identity), 0);   // the engine's pose, not the default
+    ASSERT_TRUE(hook.playerOneCameraToWorld(matrix));
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(matrix[i], expected[i]) << i;
+    avatars->SetPlayerOne(nullptr);
+    avatar->Uninitialize();
+    avatars->Uninitialize();
+    points->SetId("");
+    points->Uninitialize();
+    GetWallTrackingHook() = {};
+}
+
 TEST_F(EngineBridge, AnimationFollowsTheScriptedPersonWithoutAllocating) {
     CUlvoBridge* bridge = StartBridge();
     CUlvoPlayer* player = bridge->GetPlayer(0);
@@ -662,7 +848,10 @@ TEST_F(EngineBridge, AnimationFollowsTheScriptedPersonWithoutAllocating) {
     auto* animation = static_cast<CUlvoAnimation*>(CUlvoAnimation::CreateInstance());
     ASSERT_EQ(animation->Initialize(), kOk);
     animation->UseUlvoJointsPosition = true;
-    ASSERT_TRUE(UpdatesUntil(bridge, [&] { return data->dataReady && data->active; }));
+    ASSERT_TRUE(UpdatesUntil(bridge, [&] {
+        const CopyLock lock(bridge);
+        return data->dataReady && data->active;
+    }));
     // The node-space place of a tracked key point: (-x, z, -y).
     auto expected = [&](int i) {
         const CVector3& p = data->skeleton[i];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ReportingHooks.h"
+#include "hud/CHudCursor.h"
 #include "tracking/CUlvoBridge.h"
 #include "tracking/CUlvoInitParameters.h"
 #include "tracking/CUlvoPlayer.h"
@@ -14,6 +15,7 @@
 #include "tracking/CUlvoUIPointingDevice.h"
 #include "tracking/TrackingClasses.h"
 #include "wall/WallLinks.h"
+#include "widgets/CMenuManager.h"
 
 namespace brisko {
 namespace {
@@ -164,6 +166,73 @@ TEST_F(PointerTest, GameHookReachesThePackagedMenuPointer) {
     EXPECT_EQ(codes, std::vector<int32_t>{HUD_POINTER_EVENT_Activated});
     device->SetId("");
     device->Uninitialize();
+}
+
+TEST_F(PointerTest, MenuHandPointerDrivesTheMenusCursor) {
+    InstallDepthTracking();
+    WallTrackingHook& hook = GetWallTrackingHook();
+    EXPECT_FALSE(hook.hasDepthHandPointer());
+    EXPECT_FALSE(hook.depthHandPointerActive());
+    auto* device = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
+    ASSERT_EQ(device->Initialize(), kOk);
+    device->SetId("ID_ULVO_UI_POINTING_DEVICE");
+    EXPECT_TRUE(hook.hasDepthHandPointer());
+    EXPECT_FALSE(hook.depthHandPointerActive());
+    // Without the menus' cursor the events are registered and nothing else happens.
+    bridge->EventCallbacks.clear();
+    hook.registerDepthControllerEvents();
+    EXPECT_EQ(bridge->EventCallbacks.size(), 3u);
+    EXPECT_EQ(device->GetCursor(), nullptr);
+    auto* menus = static_cast<CMenuManager*>(CMenuManager::CreateInstance());
+    ASSERT_EQ(menus->Initialize(), kOk);
+    auto* cursor = static_cast<CHudCursor*>(CHudCursor::CreateInstance());
+    ASSERT_EQ(cursor->Initialize(), kOk);
+    menus->SetHudCursor(cursor);
+    // With them the pointer takes their cursor and is listed once, however often it registers.
+    hook.registerDepthControllerEvents();
+    hook.registerDepthControllerEvents();
+    EXPECT_EQ(device->GetCursor(), cursor);
+    ASSERT_EQ(menus->GetPointingDeviceCount(), 1);
+    EXPECT_EQ(menus->GetPointingDeviceAt(0), device);
+    const int32_t created[2] = {0, 1};
+    bridge->QueueEvent(CUlvoBridge::kControllerCreatedEvent, created, sizeof created);
+    bridge->Update(0.0f);
+    ASSERT_NE(device->UlvoUIPointerData, nullptr);
+    device->UlvoUIPointerData->Status = UI_POINTER_STATUS_Active;
+    EXPECT_TRUE(hook.depthHandPointerActive());
+    // The start-up package holds the pointer whatever the ini: without a bridge it does not count.
+    menus->Uninitialize();
+    cursor->Uninitialize();
+    device->SetId("");
+    device->Uninitialize();
+    device = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
+    bridge->Uninitialize();
+    ASSERT_EQ(device->Initialize(), kOk);
+    device->SetId("ID_ULVO_UI_POINTING_DEVICE");
+    EXPECT_FALSE(hook.hasDepthHandPointer());
+    device->SetId("");
+    device->Uninitialize();
+    GetWallTrackingHook() = {};
+}
+
+TEST_F(PointerTest, GameHookEventCallbacksCarryTheUserNumber) {
+    InstallDepthTracking();
+    WallTrackingHook& hook = GetWallTrackingHook();
+    std::vector<std::string> calls;
+    for (const char* name : {"UM.UserActivated", "SCENE.BACKGROUND.SnapshotDone"})
+        hook.setDepthEventCallback(name, [&calls, name](int32_t user) {
+            calls.push_back(std::string(name) + ":" + std::to_string(user));
+        });
+    const int32_t user = 2;
+    bridge->QueueEvent("UM.UserActivated", &user, sizeof user);
+    bridge->QueueEvent("SCENE.BACKGROUND.SnapshotDone", nullptr, 0);   // no payload: user 0
+    bridge->Update(0.0f);
+    hook.removeDepthEventCallback("UM.UserActivated");
+    bridge->QueueEvent("UM.UserActivated", &user, sizeof user);
+    bridge->Update(0.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"UM.UserActivated:2", "SCENE.BACKGROUND.SnapshotDone:0"}));
+    hook.removeDepthEventCallback("SCENE.BACKGROUND.SnapshotDone");
+    EXPECT_TRUE(bridge->EventCallbacks.empty());
 }
 
 TEST_F(PointerTest, UiStreamOffGivesNoPosition) {

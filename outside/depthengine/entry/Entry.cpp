@@ -5,6 +5,7 @@
 
 #include "EngineCore.h"
 #include "LocalHandle.h"
+#include "SceneDevice.h"
 #include "mv/Context.h"
 #include "mv/MvErrorRecord.h"
 
@@ -43,4 +44,10 @@ extern "C" __attribute__((visibility("default"))) MvErrorRecord createLocalHandl
     } catch (...) {
         return record(256, 0, "createLocalHandle: unknown failure");
     }
+}
+
+// The device's request counters (all requests, or those given an empty path), for tests that
+// prove a caller asked nothing of the device.
+extern "C" __attribute__((visibility("default"))) uint64_t engineRequestCount(int emptyPathsOnly) {
+    return depthengine::SceneDevice::requestCount(emptyPathsOnly != 0);
 }

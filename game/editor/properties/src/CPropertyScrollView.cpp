@@ -108,6 +108,7 @@ void CPropertyScrollView::Rebuild(bool keepScroll) {
     for (CPropertyUI* editor : Editors) editor->Uninitialize();
     Labels.clear();
     Editors.clear();
+    m_rowSources.clear();
     CBaseClass* object = m_object.Get();
     if (!object) {
         RebuildRequested = false;
@@ -190,6 +191,7 @@ void CPropertyScrollView::AddRow(const std::string& name, CPropertyInfo* propert
         height = editor->Height;
     }
     Editors.push_back(editor);
+    m_rowSources.push_back({property, property->GetName(), property->GetCategory(), property->GetTypeCode()});
     ++RowCount;
     EditorY += height + 5;
     LabelY = EditorY;
@@ -222,11 +224,31 @@ void CPropertyScrollView::OnResize(int32_t width, int32_t height) {
 
 void CPropertyScrollView::Update(float) {
     CBaseClass* object = m_object.Get();
-    if (object && object->GetObjectClassInfo() && object->GetObjectClassInfo()->PropertiesChanged()) return;
+    if (object && object->GetObjectClassInfo() && object->GetObjectClassInfo()->PropertiesChanged()) {
+        // The object drops run-time descriptors (a shader effect reloading): a row left with a
+        // deleted descriptor would read freed memory on the next edit, so the rows are made again.
+        if (RowLostItsDescriptor(object)) Rebuild(true);
+        return;
+    }
     if (ArrayProperty && ElementCount() != static_cast<int32_t>(Editors.size())) Rebuild(false);
     if (RebuildRequested) Rebuild(true);
     for (CPropertyUI* editor : Editors)
         if (editor) editor->Refresh();
+}
+
+bool CPropertyScrollView::RowLostItsDescriptor(CBaseClass* object) const {
+    // Class descriptors live as long as the program; only the shown object's own ones can go.
+    if (ArrayProperty || (Window && Window->MultiSelection)) return false;
+    std::vector<CPropertyInfo*> live;
+    object->GetProperties(live);
+    for (const RowSource& row : m_rowSources) {
+        const auto found = std::find(live.begin(), live.end(), row.property);
+        if (found == live.end()) return true;
+        const CPropertyInfo* now = *found;
+        if (now->GetName() != row.name || now->GetCategory() != row.category || now->GetTypeCode() != row.typeCode)
+            return true;
+    }
+    return false;
 }
 
 void CPropertyScrollView::DrawContent() {

@@ -2,14 +2,16 @@
 
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 
+#include "core/CFilename.h"
 #include "core/PropertyAccessors.h"
+#include "editorbrowsers/CFileDialog.h"
 #include "editorproperties/CPropertyScrollView.h"
 #include "editorproperties/CPropertyWindow.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CEdit.h"
 #include "toolkit/CSlider.h"
+#include "toolkit/CWindowManager.h"
 #include "toolkit/CWindowShared.h"
 
 namespace brisko {
@@ -351,13 +353,14 @@ Result CPropertyValueFilenameUI::Initialize() {
         OnControlKey(key, flags);
         return 0;
     });
-    // The file chooser is not part of the program yet: browsing stays off.
-    browseButton->SetEnabled(false);
+    browseButton->SetEnabled(!ReadOnly);
     AddControl(browseButton);
     return kOk;
 }
 
 Result CPropertyValueFilenameUI::Uninitialize() {
+    // A row rebuilt while its dialog is open takes the dialog with it.
+    OnDialogClosed();
     CWindow* b = browseButton;
     ReleaseControl(b);
     browseButton = nullptr;
@@ -365,12 +368,41 @@ Result CPropertyValueFilenameUI::Uninitialize() {
 }
 
 void CPropertyValueFilenameUI::OnBrowse() {
+    if (ReadOnly) return;
     SelectOwnRow();
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        std::cerr << "Warning: CFileDialog is missing; file names are typed in.\n";
+    OnDialogClosed();
+    fileDialog = static_cast<CFileDialog*>(CFileDialog::CreateInstance());
+    fileDialog->OkCaption = "Use";
+    fileDialog->RootText = CFilename::GetDataDirectory();
+    fileDialog->SettingsKey = Object ? Object->GetClassName() : std::string();
+    fileDialog->ExistingFilesOnly = true;
+    fileDialog->MultipleSelection = false;
+    if (Failed(fileDialog->Initialize())) {
+        // Nothing to choose from: no half-made dialog is shown.
+        OnDialogClosed();
+        return;
     }
+    fileDialog->SetText("Select file");
+    fileDialog->onConfirm.Bind(this, &CPropertyValueFilenameUI::OnFileChosen);
+    fileDialog->onClose.BindFunction([this](CWindow*) { OnDialogClosed(); });
+    if (CWindowManager* manager = CWindowManager::Instance()) manager->PushModal(fileDialog);
+}
+
+void CPropertyValueFilenameUI::OnFileChosen() {
+    if (!fileDialog) return;
+    const bool chosen = !fileDialog->ChosenNames.empty();
+    const CPathParts path = fileDialog->GetSelectedPath(0);
+    OnDialogClosed();
+    if (!chosen) return;
+    // A file without extension keeps its name as it is ("Notes", not "Notes.").
+    edit->SetText("$\\" + path.directory + path.baseName + (path.extension.empty() ? "" : "." + path.extension));
+    Commit();
+}
+
+void CPropertyValueFilenameUI::OnDialogClosed() {
+    CFileDialog* dialog = fileDialog;
+    fileDialog = nullptr;
+    if (dialog) dialog->Uninitialize();
 }
 
 void CPropertyValueFilenameUI::OnControlKey(uint32_t key, uint32_t flags) { TabWithinRow(edit, key, flags); }

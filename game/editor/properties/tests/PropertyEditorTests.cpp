@@ -1,7 +1,15 @@
 // The row editors of the property window on one object and on a multi-selection.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <unistd.h>
 
 #include "PropertyFixture.h"
+#include "core/Converters.h"
+#include "core/PropertyAccessors.h"
+#include "editorbrowsers/CFileDialog.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CComboBox.h"
 #include "toolkit/CSlider.h"
@@ -10,6 +18,30 @@ namespace brisko::test {
 namespace {
 
 using PropertyEditors = PropertyFixture;
+
+// A node that adds a descriptor of its own and drops it again, as a reloading shader effect does.
+class CDroppingSample : public CSceneNode {
+    BRISKO_REFLECTED_CLASS(CDroppingSample, CSceneNode)
+public:
+    CDroppingSample() { BRISKO_CONSTRUCT_CLASS(); }
+    void AddGlow() {
+        AddObjectProperty(kTypeBool, "Bool", "Glow", std::make_unique<CPropertyFlagAccessor>(1u << 20, true),
+                          BoolConverter(), BoolSerializer());
+    }
+    // Another flag in the place of the dropped one, as a reload whose parameter changed.
+    void AddShine() {
+        AddObjectProperty(kTypeBool, "Bool", "Shine", std::make_unique<CPropertyFlagAccessor>(1u << 21, true),
+                          BoolConverter(), BoolSerializer());
+    }
+    void DropGlow() {
+        auto& extra = const_cast<std::vector<CPropertyInfo*>&>(GetExtraProperties());
+        for (CPropertyInfo* p : extra) delete p;
+        extra.clear();
+        GetObjectClassInfo()->SetPropertyListChanged(true);
+    }
+};
+BRISKO_IMPLEMENT_CLASS(CDroppingSample, CSceneNode, false)
+void CDroppingSample::RegisterProperties(CClassInfo*) {}
 
 TEST_F(PropertyEditors, EveryKindOfValueGetsItsEditor) {
     CInspectedSample* a = Make("A");
@@ -133,8 +165,10 @@ TEST_F(PropertyEditors, MultiSelectionShowsUndefinedAndWritesEveryObject) {
 TEST_F(PropertyEditors, MultiSelectionWriteSkipsAPropertyOfAnotherType) {
     CInspectedSample* a = Make("A");
     CInspectedOther* other = Make<CInspectedOther>("O");
+    // A node without the property at all, as one that dropped its run-time descriptor.
+    CRenderStateSample* without = Make<CRenderStateSample>("W");
     CInspectedSample* b = Make("B");
-    Select({a, other, b});
+    Select({a, other, without, b});
     EXPECT_EQ(window->CommonClassName, "CSceneNode");
     // Only the common class's rows are shown: write through the first object's editor anyway.
     window->MultiSelection = true;
@@ -146,6 +180,8 @@ TEST_F(PropertyEditors, MultiSelectionWriteSkipsAPropertyOfAnotherType) {
     ASSERT_EQ(editor->Initialize(), kOk);
     const auto targets = editor->WriteTargets();
     ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[0].first, a);
+    EXPECT_EQ(targets[1].first, b);
     editor->edit->SetText("12");
     editor->Commit();
     EXPECT_EQ(a->count, 12);
@@ -447,6 +483,198 @@ TEST_F(PropertyEditors, CopyPasteAndClearOfRows) {
     window->List->Labels[static_cast<size_t>(Row("Offset"))]->OnChar(22);
     EXPECT_EQ(a->offset, CVector3(9, 8, 7));
     EXPECT_EQ(b->offset, CVector3(9, 8, 7));
+}
+
+TEST_F(PropertyEditors, FileNamesChosenInTheFileDialog) {
+    // A data folder of the test's own with one file in a subfolder.
+    const std::string savedData = CFilename::GetDataDirectory();
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("brisko-filename-row-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data / "Textures");
+    std::ofstream(data / "Textures" / "Wall.png") << "x";
+    std::ofstream(data / "Textures" / "Notes") << "x";
+    CFilename::SetDataDirectory(data.string() + "/");
+    struct Restore {
+        std::string directory;
+        std::filesystem::path folder;
+        ~Restore() {
+            CFilename::SetDataDirectory(directory);
+            std::filesystem::remove_all(folder);
+        }
+    } restore{savedData, data};
+
+    CInspectedSample* a = Make("A");
+    CInspectedSample* b = Make("B");
+    a->file = CFilename("/old/a.png", "", false);
+    Select({a});
+    auto* row = Editor<CPropertyValueFilenameUI>("File");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->browseButton->IsEnabled());
+    auto openDialog = [&](CPropertyValueFilenameUI* editor) {
+        editor->browseButton->onClick();
+        CFileDialog* dialog = editor->fileDialog;
+        EXPECT_NE(dialog, nullptr);
+        if (dialog) EXPECT_EQ(manager->GetModalStack().back(), dialog);
+        return dialog;
+    };
+    auto pick = [](CFileDialog* dialog, const std::string& folder, const std::string& file) {
+        for (const std::string& name : {folder, file}) {
+            int32_t found = -1;
+            for (int32_t r = 0; r < dialog->FileList->RowCount(); ++r)
+                if (dialog->FileList->GetItemText(r) == name) found = r;
+            ASSERT_GE(found, 0) << name;
+            dialog->FileList->SelectRow(found, true);
+            if (name == folder) dialog->FileList->onItemActivated(found);
+        }
+    };
+
+    CFileDialog* dialog = openDialog(row);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Text().GetText(), "Select file");
+    EXPECT_EQ(dialog->OkButton->Text().GetText(), "Use");
+    EXPECT_EQ(dialog->RootText, CFilename::GetDataDirectory());
+    EXPECT_EQ(dialog->SettingsKey, "CInspectedSample");
+    EXPECT_EQ(dialog->ExtensionFilter, "*");
+    EXPECT_TRUE(dialog->ExistingFilesOnly);
+    EXPECT_FALSE(dialog->MultipleSelection);
+    EXPECT_EQ(window->List->SelectedRow, Row("File"));
+
+    // Cancel writes nothing and releases the dialog.
+    pick(dialog, "Textures", "Wall.png");
+    dialog->CancelButton->onClick();
+    EXPECT_EQ(row->fileDialog, nullptr);
+    EXPECT_TRUE(manager->GetModalStack().empty() || manager->GetModalStack().back() != dialog);
+    EXPECT_EQ(a->file.GetFullPath(), "/old/a.png");
+    EXPECT_FALSE(a->file.IsRelative());
+
+    // A chosen file is written relative to the data folder at once.
+    dialog = openDialog(row);
+    ASSERT_NE(dialog, nullptr);
+    pick(dialog, "Textures", "Wall.png");
+    dialog->OkButton->onClick();
+    EXPECT_EQ(row->fileDialog, nullptr);
+    EXPECT_TRUE(a->file.IsRelative());
+    EXPECT_EQ(a->file.GetRelativePath(), "Textures\\Wall.png");
+    EXPECT_EQ(a->file.GetFullPath(), CFilename::GetDataDirectory() + "Textures\\Wall.png");
+    EXPECT_EQ(row->edit->Text().GetText(), "$\\Textures\\Wall.png");
+    // A file without extension is written as it is named.
+    dialog = openDialog(row);
+    ASSERT_NE(dialog, nullptr);
+    pick(dialog, "Textures", "Notes");
+    dialog->OkButton->onClick();
+    EXPECT_EQ(a->file.GetRelativePath(), "Textures\\Notes");
+
+    // On two objects the chosen file reaches both.
+    Select({a, b});
+    row = Editor<CPropertyValueFilenameUI>("File");
+    dialog = openDialog(row);
+    ASSERT_NE(dialog, nullptr);
+    pick(dialog, "Textures", "Wall.png");
+    dialog->OkButton->onClick();
+    EXPECT_EQ(b->file, a->file);
+
+    // Rows rebuilt while the dialog is open take it with them.
+    Select({a});
+    row = Editor<CPropertyValueFilenameUI>("File");
+    dialog = openDialog(row);
+    ASSERT_NE(dialog, nullptr);
+    Select({b});
+    EXPECT_TRUE(manager->GetModalStack().empty() || manager->GetModalStack().back() != dialog);
+}
+
+TEST_F(PropertyEditors, ReadOnlyRowsDisableTheirButtonsAndWriteNothing) {
+    CInspectedSample* a = Make("A");
+    CInspectedSample* door = Make("Door");
+    a->placement.m[3][0] = 5;
+    a->offset = CVector3(1, 2, 3);
+    Select({a});
+    // Editors of writable descriptors made read-only, as the list does for a property without setter.
+    auto readOnly = [&](const char* name) {
+        CPropertyUI* editor = CreatePropertyUI(a->FindProperty(name), false);
+        editor->Object = a;
+        editor->Property = a->FindProperty(name);
+        editor->List = window->List;
+        editor->Window = window;
+        editor->ReadOnly = true;
+        if (auto* pointer = dynamic_cast<CPropertyValuePtrUI*>(editor)) {
+            pointer->rootMenu = window->List->Pickers[0];
+            pointer->classMenu = window->List->Pickers[1];
+            pointer->findMenu = window->List->Pickers[2];
+        }
+        EXPECT_EQ(editor->Initialize(), kOk) << name;
+        editor->SetColumn(160, 240);
+        return editor;
+    };
+
+    auto* matrix = static_cast<CPropertyValueMatrixUI*>(readOnly("Placement"));
+    for (CButton* button : {matrix->identityButton, matrix->noRotationButton, matrix->noTranslationButton})
+        EXPECT_FALSE(button->IsEnabled()) << button->Text().GetText();
+    EXPECT_TRUE(matrix->toggleButton->IsEnabled()) << "showing the other rows changes nothing";
+    matrix->OnIdentity();
+    matrix->OnNoTranslation();
+    Type(matrix->cells[12], "9");
+    EXPECT_EQ(a->placement.m[3][0], 5);
+    matrix->Uninitialize();
+
+    auto* vector = static_cast<CPropertyValueVector3UI*>(readOnly("Offset"));
+    Type(vector->boxes[0], "9");
+    EXPECT_EQ(a->offset, CVector3(1, 2, 3));
+    vector->Uninitialize();
+
+    auto* link = static_cast<CPropertyValuePtrUI*>(readOnly("Link"));
+    EXPECT_FALSE(link->menuButton->IsEnabled());
+    link->CreateObjectOf(CInspectedSample::GetClassInfo());
+    link->WriteReference(door);
+    EXPECT_EQ(a->GetLink(), nullptr);
+    link->Uninitialize();
+
+    auto* file = static_cast<CPropertyValueFilenameUI*>(readOnly("File"));
+    EXPECT_FALSE(file->browseButton->IsEnabled());
+    file->OnBrowse();
+    EXPECT_EQ(file->fileDialog, nullptr);
+    file->Uninitialize();
+}
+
+TEST_F(PropertyEditors, RowsOfADroppedDescriptorAreMadeAgain) {
+    static const ClassInfoGetter table[] = {&CDroppingSample::GetClassInfo};
+    RegisterClassTable(table, 1);
+    auto* node = Make<CDroppingSample>("Effect");
+    node->AddGlow();
+    Select({node});
+    ASSERT_NE(Row("Glow"), -1);
+    const int32_t rows = static_cast<int32_t>(window->List->Labels.size());
+    node->DropGlow();
+    Frame();
+    EXPECT_EQ(Row("Glow"), -1);
+    EXPECT_EQ(static_cast<int32_t>(window->List->Labels.size()), rows - 1);
+    // The rows left read and write their own descriptors.
+    auto* name = Editor<CPropertyValueTextUI>("Name");
+    ASSERT_NE(name, nullptr);
+    Type(name->edit, "Reloaded");
+    EXPECT_EQ(node->GetName(), "Reloaded");
+    // Once the rows match the object again, frames leave them alone.
+    CPropertyUI* before = window->List->Editors.front();
+    Frame();
+    EXPECT_EQ(window->List->Editors.front(), before);
+
+    // A reload that drops a descriptor and adds another one, likely at the freed address: the row
+    // follows the new descriptor instead of keeping the old name over it.
+    node->AddGlow();
+    Select({});
+    Select({node});
+    ASSERT_NE(Row("Glow"), -1);
+    node->DropGlow();
+    node->AddShine();
+    Frame();
+    EXPECT_EQ(Row("Glow"), -1);
+    ASSERT_NE(Row("Shine"), -1);
+    auto* shine = Editor<CPropertyValueBoolUI>("Shine");
+    ASSERT_NE(shine, nullptr);
+    EXPECT_EQ(shine->Property->GetName(), "Shine");
+    shine->check->down = true;
+    shine->OnToggle();
+    EXPECT_TRUE(node->HasFlag(1u << 21));
+    EXPECT_FALSE(node->HasFlag(1u << 20));
 }
 
 TEST_F(PropertyEditors, TabMovesAcrossRows) {

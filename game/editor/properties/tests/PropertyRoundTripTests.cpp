@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,50 @@ std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// One line per saved value of the package's objects ("object.property = text", array elements as
+// "object.property[i] = text"), in package and registration order.
+std::vector<std::string> SavedValues(CPackage* package) {
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < package->GetObjectCount(); ++i) {
+        CBaseClass* o = package->GetObjectAt(i);
+        std::vector<CPropertyInfo*> properties;
+        o->GetProperties(properties);
+        const std::string prefix = o->GetClassName() + ":" + o->GetName() + ".";
+        for (CPropertyInfo* p : properties) {
+            if (!p->IsSaved()) continue;
+            std::string text;
+            if (p->GetCategory() == kCategoryValue) {
+                p->ToString(o, text);
+                lines.push_back(prefix + p->GetName() + " = " + text);
+            } else if (IPropertyArrayAccessor* a = p->GetCategory() == kCategoryArray ? p->GetArrayAccessor() : nullptr) {
+                const int32_t count = a->GetCount(o);
+                lines.push_back(prefix + p->GetName() + ".count = " + std::to_string(count));
+                for (int32_t k = 0; k < count; ++k) {
+                    a->ElementToString(o, k, text, p->GetConverter());
+                    lines.push_back(prefix + p->GetName() + "[" + std::to_string(k) + "] = " + text);
+                }
+            }
+        }
+    }
+    return lines;
+}
+
+// The editor data's preferences record on its own, as a package file of the test's folder.
+void WritePreferencesPackage(const std::string& path) {
+    const std::string text = ReadAll(std::string(BRISKO_SOURCE_DATA_DIR) + "Samples/Editor/EditorScene.pkg");
+    const size_t start = text.find("CEditionPreferences\n");
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = text.find("\n}", start);
+    ASSERT_NE(end, std::string::npos);
+    std::ofstream out(path, std::ios::binary);
+    out << "@ Persistence File Format v1.0\n" << text.substr(start, end + 2 - start) << "\n";
+}
+
+// Where the second run finds the packages and the values the first run saved.
+constexpr const char* kNewRunData = "BRISKO_ROUNDTRIP_DATA";
+// Written there by the second run once every value matched: the number of values compared.
+constexpr const char* kComparedFile = "compared.txt";
 
 class PropertyRoundTrip : public PropertyFixture {
 protected:
@@ -52,6 +97,7 @@ protected:
         Type(Editor<CPropertyValueTextUI>("Count")->edit, "-17");
         Type(Editor<CPropertyValueSliderUI>("Speed")->edit, "2.25");
         Type(Editor<CPropertyValueTextUI>("Label")->edit, "a label");
+        Type(Editor<CPropertyValueFilenameUI>("File")->edit, "$\\Textures\\Wall.png");
         Type(Editor<CPropertyValueColorUI>("Tint")->edit, "#102030");
         auto* offset = Editor<CPropertyValueVector3UI>("Offset");
         Type(offset->boxes[0], "1.5");
@@ -66,6 +112,62 @@ protected:
         window->ActionBar->OnAdd();
         Type(dynamic_cast<CPropertyValueColorUI*>(window->List->Editors[0])->edit, "R:1 G:2 B:3 A:4 ");
         window->BrowseBar->OnPrevious();
+        Editor<CPropertyValueArrayUI>("Items")->OnOpen();
+        window->ActionBar->OnAdd();
+        window->ActionBar->OnAdd();
+        auto* element = dynamic_cast<CPropertyValuePtrUI*>(window->List->Editors[1]);
+        element->OnMenu();
+        for (size_t i = 0; i < element->findItems.Count(); ++i)
+            if (element->findItems[i] == target) element->OnObjectChosen(static_cast<int32_t>(i));
+        window->BrowseBar->OnPrevious();
+    }
+    // Bools, enums, a float and an int of the editor's own preferences record.
+    void EditPreferences(CEditionPreferences* preferences) {
+        window->BrowseBar->Inspect(preferences);
+        Frame();
+        auto* grids = Editor<CPropertyValueBoolUI>("ShowGrids");
+        grids->check->down = false;
+        grids->OnToggle();
+        auto* flag = Editor<CPropertyValueBoolUI>("AllowSaveDuringGame");
+        flag->check->down = !flag->check->down;
+        flag->OnToggle();
+        for (const char* name : {"RenderPipeline", "BoundingVolumesGizmosShow"}) {
+            auto* list = Editor<CPropertyValueEnumUI>(name)->list;
+            list->SetSelection(list->GetSelection() == 0 ? 1 : 0, true);
+        }
+        TypeInto("CameraSpeed", "3.5");
+        TypeInto("MouseWheelSpeed", "7");
+    }
+    void TypeInto(const std::string& name, const std::string& text) {
+        if (auto* slider = Editor<CPropertyValueSliderUI>(name)) Type(slider->edit, text);
+        else if (auto* box = Editor<CPropertyValueTextUI>(name)) Type(box->edit, text);
+        else ADD_FAILURE() << name;
+    }
+    // Loads the named packages in a second run of this program and compares every saved value
+    // with the lines this run expects.
+    void ExpectTheSameInANewRun(const std::vector<std::string>& names, const std::vector<std::string>& expected) {
+        {
+            std::ofstream out(m_dir + "expected.txt", std::ios::binary);
+            for (const std::string& name : names) out << "package " << name << "\n";
+            for (const std::string& line : expected) out << line << "\n";
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv(kNewRunData, m_dir.c_str(), 1);
+            execl("/proc/self/exe", "brisko_editor_properties_tests", "--gtest_also_run_disabled_tests",
+                  "--gtest_filter=PropertyRoundTrip.DISABLED_SecondRunReadsTheSavedValues", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the second run found other values";
+        // Exit 0 alone would also follow a run that ran no test: it reports how many it compared.
+        std::ifstream report(m_dir + kComparedFile);
+        size_t compared = 0;
+        ASSERT_TRUE(report >> compared) << "the second run did not compare the values";
+        EXPECT_EQ(compared, expected.size());
     }
     CPackageManager* packages = nullptr;
 };
@@ -121,6 +223,23 @@ TEST_F(PropertyRoundTrip, EditedValuesComeBackFromTheirPackage) {
     CInspectedSample* target = Make("Target");
     package->AddObject(a);
     package->AddObject(target);
+    WritePreferencesPackage(m_dir + "Editor/Preferences.pkg");
+    const CFilename preferencesName = MakeFilename("Editor\\Preferences.pkg", 1);
+    CPackage* preferencesPackage = packages->LoadPackageFile(preferencesName);
+    ASSERT_NE(preferencesPackage, nullptr);
+    auto* preferences = dynamic_cast<CEditionPreferences*>(preferencesPackage->GetObjectAt(0));
+    ASSERT_NE(preferences, nullptr);
+    const std::vector<std::string> loadedPreferences = SavedValues(preferencesPackage);
+    EditPreferences(preferences);
+    const std::vector<std::string> editedPreferences = SavedValues(preferencesPackage);
+    EXPECT_EQ(preferences->GetCameraSpeed(), 3.5f);
+    EXPECT_EQ(preferences->GetMouseWheelSpeed(), 7);
+    EXPECT_FALSE(preferences->GetShowGrids());
+    size_t changed = 0;
+    for (size_t i = 0; i < editedPreferences.size() && i < loadedPreferences.size(); ++i)
+        changed += editedPreferences[i] != loadedPreferences[i];
+    EXPECT_EQ(changed, 6u) << "every edit reached the record";
+    ASSERT_EQ(packages->SavePackage(preferencesPackage), kOk);
     EditEverything(a, target);
     const Values edited = Read(a);
     EXPECT_TRUE(edited.flag);
@@ -137,7 +256,45 @@ TEST_F(PropertyRoundTrip, EditedValuesComeBackFromTheirPackage) {
     CInspectedSample* read = FindByName(package, "A");
     ASSERT_NE(read, nullptr);
     ExpectSame(Read(read), edited);
+    EXPECT_EQ(read->file.GetRelativePath(), "Textures\\Wall.png");
+    ASSERT_EQ(read->ItemCount(), 2);
+    EXPECT_EQ(read->ItemAt(0), nullptr);
+    ASSERT_NE(read->ItemAt(1), nullptr);
+    EXPECT_EQ(read->ItemAt(1)->GetName(), "Target");
+    std::vector<std::string> expected = SavedValues(package);
     packages->UnloadPackageAt(packages->IndexOfPackage(package));
+    packages->UnloadPackageAt(packages->IndexOfPackage(preferencesPackage));
+    expected.insert(expected.end(), editedPreferences.begin(), editedPreferences.end());
+    ExpectTheSameInANewRun({"Editor\\Inspected.pkg", "Editor\\Preferences.pkg"}, expected);
+}
+
+// Run by the round trip above as a second program run; not run on its own.
+TEST_F(PropertyRoundTrip, DISABLED_SecondRunReadsTheSavedValues) {
+    const char* data = std::getenv(kNewRunData);
+    ASSERT_NE(data, nullptr);
+    CFilename::SetDataDirectory(data);
+    std::ifstream in(std::string(data) + "expected.txt");
+    std::vector<std::string> expected;
+    std::vector<CPackage*> loaded;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("package ", 0) == 0) {
+            CPackage* package = packages->LoadPackageFile(MakeFilename(line.substr(8), 1));
+            ASSERT_NE(package, nullptr) << line;
+            loaded.push_back(package);
+        } else {
+            expected.push_back(line);
+        }
+    }
+    std::vector<std::string> read;
+    for (CPackage* package : loaded) {
+        const std::vector<std::string> values = SavedValues(package);
+        read.insert(read.end(), values.begin(), values.end());
+    }
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(read.size(), expected.size());
+    for (size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i], expected[i]);
+    for (CPackage* package : loaded) packages->UnloadPackageAt(packages->IndexOfPackage(package));
+    if (!HasFailure()) std::ofstream(std::string(data) + kComparedFile) << read.size() << "\n";
 }
 
 TEST_F(PropertyRoundTrip, AFailedSaveKeepsTheOldFileAndTheEdits) {
@@ -174,16 +331,8 @@ TEST_F(PropertyRoundTrip, AFailedSaveKeepsTheOldFileAndTheEdits) {
 
 TEST_F(PropertyRoundTrip, TheEditorDataCarriesItsOwnPreferences) {
     // The preferences object of the editor's package, read on its own.
-    const std::string text = ReadAll(std::string(BRISKO_SOURCE_DATA_DIR) + "Samples/Editor/EditorScene.pkg");
-    const size_t start = text.find("CEditionPreferences\n");
-    ASSERT_NE(start, std::string::npos);
-    const size_t end = text.find("\n}", start);
-    ASSERT_NE(end, std::string::npos);
     std::filesystem::create_directories(m_dir + "Editor");
-    {
-        std::ofstream out(m_dir + "Editor/Preferences.pkg", std::ios::binary);
-        out << "@ Persistence File Format v1.0\n" << text.substr(start, end + 2 - start) << "\n";
-    }
+    WritePreferencesPackage(m_dir + "Editor/Preferences.pkg");
     renderer->SetPipeline(RENDER_PIPELINE_Minimal);
     CPackage* package = packages->LoadPackageFile(MakeFilename("Editor\\Preferences.pkg", 1));
     ASSERT_NE(package, nullptr);

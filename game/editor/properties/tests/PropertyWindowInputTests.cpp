@@ -3,8 +3,12 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "SampleClasses.h"
@@ -18,6 +22,7 @@
 #include "core/CPackageManager.h"
 #include "core/ClassRegistration.h"
 #include "editorbrowsers/CClipboard.h"
+#include "editorbrowsers/CFileDialog.h"
 #include "editorcore/CEditionContext.h"
 #include "editorcore/EditorServices.h"
 #include "editorproperties/CPropertyActionBar.h"
@@ -30,6 +35,7 @@
 #include "editorproperties/CPropertyValueColorUI.h"
 #include "editorproperties/CPropertyWindow.h"
 #include "editorproperties/PropertyClasses.h"
+#include "editortools/CPopupMenu.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/window/AcceleratorTable.h"
 #include "platform/window/KeyboardState.h"
@@ -39,6 +45,7 @@
 #include "render/CRenderer.h"
 #include "render/RenderClasses.h"
 #include "render/RenderDevice.h"
+#include "scene/CSceneFrame.h"
 #include "scene/CSceneLight.h"
 #include "scene/SceneClasses.h"
 #include "sceneobjects/CDrawPrimitives.h"
@@ -203,11 +210,48 @@ protected:
         Key(modifier, false);
         Pump(30);
     }
+    // Types text on the server's US keymap: capitals, "#" and ":" with Shift held.
     void TypeText(const std::string& text) {
         for (char c : text) {
-            const std::string keysym = c == '.' ? "period" : c == '-' ? "minus" : std::string(1, c);
-            Tap(keysym.c_str());
+            const bool shifted = std::isupper(static_cast<unsigned char>(c)) || c == '#' || c == ':';
+            std::string keysym = c == '.' ? "period" : c == '-' ? "minus" : c == ' ' ? "space" : c == '#' ? "3"
+                               : c == ':' ? "semicolon" : std::string(1, static_cast<char>(std::tolower(c)));
+            if (shifted) Chord("Shift_L", keysym.c_str());
+            else Tap(keysym.c_str());
         }
+    }
+    // Pumps frames until the probe holds or about ten seconds have passed.
+    bool PumpUntil(const std::function<bool()>& probe) {
+        for (int i = 0; i < 200; ++i) {
+            if (probe()) return true;
+            Pump(50);
+        }
+        return probe();
+    }
+    // A double click in the middle of a list row.
+    void DoubleClickRow(CListBox* list, int32_t row) {
+        list->RebuildIfDirty();
+        CIntRect c;
+        list->GetClientRect(c);
+        const win::Point p = m_window->WindowHandle->ClientToScreen(
+            {c.left + 30, c.top + (row - list->firstVisibleRow) * list->rowHeight + list->rowHeight / 2});
+        Pump(kDoubleClickMs);
+        ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
+        Pump(30);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(win::test::FakeButton(m_native, 1, true));
+            ASSERT_TRUE(win::test::FakeButton(m_native, 1, false));
+        }
+        m_lastClick = p;
+        m_lastClickTicks = SDL_GetTicks();
+        Pump(60);
+    }
+    // A click in the middle of a list row.
+    void ClickRow(CListBox* list, int32_t row) {
+        list->RebuildIfDirty();
+        CIntRect c;
+        list->GetClientRect(c);
+        ClickAt(c.left + 30, c.top + (row - list->firstVisibleRow) * list->rowHeight + list->rowHeight / 2);
     }
     void Click(CWindow* w) {
         // Rows below the list's view are scrolled into it first, as a user would.
@@ -218,12 +262,22 @@ protected:
                 break;
             }
         const CIntRect& r = w->GetAbsoluteRect();
-        const win::Point p = m_window->WindowHandle->ClientToScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // A click at a point of the client area. A click soon after another one nearby would reach
+    // the toolkit as a double click, so the double-click time is waited out first.
+    void ClickAt(int32_t x, int32_t y) {
+        const win::Point p = m_window->WindowHandle->ClientToScreen({x, y});
+        const bool near = std::abs(p.x - m_lastClick.x) <= kDoubleClickRadius && std::abs(p.y - m_lastClick.y) <= kDoubleClickRadius;
+        const Uint32 since = SDL_GetTicks() - m_lastClickTicks;
+        if (m_lastClickTicks != 0 && near && since < kDoubleClickMs) Pump(static_cast<int>(kDoubleClickMs - since));
         ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
         Pump(30);
         ASSERT_TRUE(win::test::FakeButton(m_native, 1, true));
         Pump(30);
         ASSERT_TRUE(win::test::FakeButton(m_native, 1, false));
+        m_lastClick = p;
+        m_lastClickTicks = SDL_GetTicks();
         Pump(30);
     }
     // Clicks into a text box, clears it and types the text.
@@ -234,6 +288,11 @@ protected:
         TypeText(text);
     }
 
+    // Generous bounds of the X server's double click (SDL: 500 ms, 32 pixels).
+    static constexpr Uint32 kDoubleClickMs = 600;
+    static constexpr int kDoubleClickRadius = 40;
+    win::Point m_lastClick{};
+    Uint32 m_lastClickTicks = 0;
     std::filesystem::path m_dir;
     Host m_host;
     std::unique_ptr<CApplicationWindow> m_window;
@@ -257,47 +316,47 @@ TEST_F(PropertyWindowInput, TypingTabbingAndTogglingThroughTheToolkit) {
     ASSERT_NE(count, nullptr);
     Replace(count->edit, "42");
     Tap("Return");
-    EXPECT_EQ(a->count, 42);
+    EXPECT_TRUE(PumpUntil([&] { return a->count == 42; }));
     // Escape brings the value back.
     Replace(count->edit, "7");
     Tap("Escape");
+    EXPECT_TRUE(PumpUntil([&] { return count->edit->Text().GetText() == "42"; })) << count->edit->Text().GetText();
     EXPECT_EQ(a->count, 42);
-    EXPECT_EQ(count->edit->Text().GetText(), "42");
     // Tab moves to the next row's box, Shift+Tab back.
     auto* speed = Editor<CPropertyValueSliderUI>("Speed");
     Click(count->edit);
     Tap("Tab");
-    EXPECT_EQ(manager->GetFocusWindow(), speed->edit);
+    EXPECT_TRUE(PumpUntil([&] { return manager->GetFocusWindow() == speed->edit; }));
     Chord("Shift_L", "Tab");
-    EXPECT_EQ(manager->GetFocusWindow(), count->edit);
+    EXPECT_TRUE(PumpUntil([&] { return manager->GetFocusWindow() == count->edit; }));
     Replace(speed->edit, "2.5");
     Tap("Return");
-    EXPECT_FLOAT_EQ(a->speed, 2.5f);
+    EXPECT_TRUE(PumpUntil([&] { return a->speed == 2.5f; })) << a->speed;
     auto* label = Editor<CPropertyValueTextUI>("Label");
     Replace(label->edit, "abc");
     Tap("Return");
-    EXPECT_EQ(a->label, "abc");
+    EXPECT_TRUE(PumpUntil([&] { return a->label == "abc"; })) << a->label;
     auto* offset = Editor<CPropertyValueVector3UI>("Offset");
     Replace(offset->boxes[1], "3");
     Tap("Return");
-    EXPECT_FLOAT_EQ(a->offset.y, 3.0f);
+    EXPECT_TRUE(PumpUntil([&] { return a->offset.y == 3.0f; })) << a->offset.y;
     auto* flag = Editor<CPropertyValueBoolUI>("Flag");
     Click(flag->check);
-    EXPECT_TRUE(a->flag);
+    EXPECT_TRUE(PumpUntil([&] { return a->flag; }));
     Click(flag->check);
-    EXPECT_FALSE(a->flag);
+    EXPECT_TRUE(PumpUntil([&] { return !a->flag; }));
     auto* placement = Editor<CPropertyValueMatrixUI>("Placement");
     Replace(placement->cells[12], "5");
     Tap("Return");
-    EXPECT_FLOAT_EQ(a->placement.m[3][0], 5.0f);
+    EXPECT_TRUE(PumpUntil([&] { return a->placement.m[3][0] == 5.0f; })) << a->placement.m[3][0];
 
     // Ctrl+C on the vector's label copies it; Delete on the label resets the value.
     Click(LabelOf("Offset"));
     Chord("Control_L", "c");
-    EXPECT_EQ(CClipboard::GetInstance()->kind, CClipboard::kVector);
+    EXPECT_TRUE(PumpUntil([&] { return CClipboard::GetInstance()->kind == CClipboard::kVector; }));
     EXPECT_EQ(CClipboard::GetInstance()->vector, a->offset);
     Tap("Delete");
-    EXPECT_EQ(a->offset, CVector3());
+    EXPECT_TRUE(PumpUntil([&] { return a->offset == CVector3(); }));
 }
 
 TEST_F(PropertyWindowInput, EnumsArraysAndSeveralObjects) {
@@ -309,34 +368,28 @@ TEST_F(PropertyWindowInput, EnumsArraysAndSeveralObjects) {
     ASSERT_NE(mood, nullptr);
     EXPECT_EQ(LabelOf("Secret"), nullptr);
     Click(mood->list->dropButton);
-    ASSERT_TRUE(mood->list->dropList->IsVisible());
+    ASSERT_TRUE(PumpUntil([&] { return mood->list->dropList->IsVisible(); }));
     const CIntRect& r = mood->list->dropList->GetAbsoluteRect();
     const int32_t rowHeight = mood->list->dropList->rowHeight;
-    const win::Point p = m_window->WindowHandle->ClientToScreen({r.left + 20, r.top + rowHeight * 2 + rowHeight / 2 + 1});
-    ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
-    Pump(30);
-    ASSERT_TRUE(win::test::FakeButton(m_native, 1, true));
-    Pump(30);
-    ASSERT_TRUE(win::test::FakeButton(m_native, 1, false));
-    Pump();
-    EXPECT_EQ(a->mood, SAMPLE_MOOD_Angry);
+    ClickAt(r.left + 20, r.top + rowHeight * 2 + rowHeight / 2 + 1);
+    EXPECT_TRUE(PumpUntil([&] { return a->mood == SAMPLE_MOOD_Angry; }));
     EXPECT_NE(LabelOf("Secret"), nullptr);
 
     // Open the colour array and add, insert and remove through the action bar's buttons.
     Click(Editor<CPropertyValueArrayUI>("Colors")->openButton);
-    ASSERT_EQ(window->ActionBar->Mode, CPropertyActionBar::kArray);
+    ASSERT_TRUE(PumpUntil([&] { return window->ActionBar->Mode == CPropertyActionBar::kArray; }));
     Click(window->ActionBar->AddButton);
     Click(window->ActionBar->AddButton);
-    EXPECT_EQ(a->ColorCount(), 2);
+    EXPECT_TRUE(PumpUntil([&] { return a->ColorCount() == 2 && window->List->Labels.size() == 2; }));
     Click(window->List->Labels[0]);
     Click(window->ActionBar->InsertButton);
-    EXPECT_EQ(a->ColorCount(), 3);
+    EXPECT_TRUE(PumpUntil([&] { return a->ColorCount() == 3; }));
     Click(window->ActionBar->RemoveButton);
-    EXPECT_EQ(a->ColorCount(), 2);
+    EXPECT_TRUE(PumpUntil([&] { return a->ColorCount() == 2; }));
     Click(window->ActionBar->ClearButton);
-    EXPECT_EQ(a->ColorCount(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return a->ColorCount() == 0; }));
     Click(window->BrowseBar->PreviousButton);
-    EXPECT_EQ(window->List->GetObject(), a);
+    EXPECT_TRUE(PumpUntil([&] { return window->List->GetObject() == a; }));
 
     // Two objects: differing components read as undefined; a typed one keeps the others.
     a->offset = CVector3(1, 2, 3);
@@ -347,9 +400,156 @@ TEST_F(PropertyWindowInput, EnumsArraysAndSeveralObjects) {
     EXPECT_EQ(offset->boxes[1]->Text().GetText(), "2");
     Replace(offset->boxes[1], "9");
     Tap("Return");
+    EXPECT_TRUE(PumpUntil([&] { return a->offset.y == 9.0f && b->offset.y == 9.0f; }));
     EXPECT_EQ(a->offset, CVector3(1, 9, 3));
     EXPECT_EQ(b->offset, CVector3(4, 9, 6));
     EXPECT_EQ(window->ActionBar->SelectionLabel->Text().GetText(), "Item count : 2 (CInspectedSample)");
+}
+
+TEST_F(PropertyWindowInput, ColourTextPointerMenusAndLabelPaste) {
+    CInspectedSample* a = Make("A");
+    CInspectedSample* b = Make("B");
+    CInspectedSample* door = Make("Door");
+    Select({a});
+    // Colour text with shifted characters, read on Enter; Escape brings the colour back.
+    auto* tint = Editor<CPropertyValueColorUI>("Tint");
+    ASSERT_NE(tint, nullptr);
+    Replace(tint->edit, "#FF8000");
+    Tap("Return");
+    ASSERT_TRUE(PumpUntil([&] { return a->tint.r == 1.0f; }));
+    EXPECT_NEAR(a->tint.g, 128 / 255.0f, 1e-5f);
+    EXPECT_EQ(a->tint.b, 0.0f);
+    EXPECT_EQ(tint->edit->Text().GetText(), "R:255 G:128 B:0 A:255");
+    Replace(tint->edit, "R:10 G:20 B:30");
+    Tap("Escape");
+    EXPECT_TRUE(PumpUntil([&] { return tint->edit->Text().GetText() == "R:255 G:128 B:0 A:255"; }))
+        << tint->edit->Text().GetText();
+    EXPECT_NEAR(a->tint.g, 128 / 255.0f, 1e-5f);
+    Replace(tint->edit, "R:10 G:20 B:30 A:128");
+    Tap("Return");
+    ASSERT_TRUE(PumpUntil([&] { return std::fabs(a->tint.r - 10 / 255.0f) < 1e-5f; }));
+    EXPECT_NEAR(a->tint.g, 20 / 255.0f, 1e-5f);
+    EXPECT_NEAR(a->tint.b, 30 / 255.0f, 1e-5f);
+    EXPECT_NEAR(a->tint.a, 128 / 255.0f, 1e-5f);
+
+    // The pointer menu: a new object of a derived class, then an existing one found by name.
+    auto* link = Editor<CPropertyValuePtrUI>("Link");
+    ASSERT_NE(link, nullptr);
+    Click(link->menuButton);
+    ASSERT_TRUE(PumpUntil([&] { return link->rootMenu->IsShown(); }));
+    ASSERT_EQ(link->rootMenu->GetList()->GetItemText(0), "New object");
+    ClickRow(link->rootMenu->GetList(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return link->classMenu->IsShown(); }));
+    ASSERT_EQ(link->classMenu->GetList()->GetItemText(1), "  CInspectedSampleChild");
+    ClickRow(link->classMenu->GetList(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return a->GetLink() != nullptr; }));
+    m_objects.emplace_back(a->GetLink());
+    EXPECT_EQ(a->GetLink()->GetClassName(), "CInspectedSampleChild");
+    EXPECT_TRUE(PumpUntil([&] { return !link->rootMenu->IsShown() && !link->classMenu->IsShown(); }));
+
+    Click(link->menuButton);
+    ASSERT_TRUE(PumpUntil([&] { return link->rootMenu->IsShown(); }));
+    ASSERT_EQ(link->rootMenu->GetList()->GetItemText(1), "Find object");
+    ClickRow(link->rootMenu->GetList(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return link->findMenu->IsShown(); }));
+    int32_t doorRow = -1;
+    for (size_t i = 0; i < link->findItems.Count(); ++i)
+        if (link->findItems[i] == door) doorRow = static_cast<int32_t>(i);
+    ASSERT_GE(doorRow, 0);
+    ClickRow(link->findMenu->GetList(), doorRow);
+    ASSERT_TRUE(PumpUntil([&] { return a->GetLink() == door; }));
+    EXPECT_TRUE(PumpUntil([&] { return link->text->Text().GetText() == "CInspectedSample:Door"; }));
+
+    // Ctrl+C on A's labels, Ctrl+V on B's: a vector and an object reference; Delete clears.
+    a->offset = CVector3(1, 2, 3);
+    Click(LabelOf("Offset"));
+    Chord("Control_L", "c");
+    ASSERT_TRUE(PumpUntil([&] { return CClipboard::GetInstance()->kind == CClipboard::kVector; }));
+    Select({b});
+    Click(LabelOf("Offset"));
+    Chord("Control_L", "v");
+    EXPECT_TRUE(PumpUntil([&] { return b->offset == CVector3(1, 2, 3); }));
+    Select({a});
+    Click(LabelOf("Link"));
+    Chord("Control_L", "c");
+    ASSERT_TRUE(PumpUntil([&] { return CClipboard::GetInstance()->kind == CClipboard::kObject; }));
+    Select({b});
+    Click(LabelOf("Link"));
+    Chord("Control_L", "v");
+    EXPECT_TRUE(PumpUntil([&] { return b->GetLink() == door; }));
+    Tap("Delete");
+    EXPECT_TRUE(PumpUntil([&] { return b->GetLink() == nullptr; }));
+    EXPECT_EQ(a->GetLink(), door);
+}
+
+TEST_F(PropertyWindowInput, AFileChosenThroughTheBrowseButton) {
+    std::filesystem::create_directories(m_dir / "data" / "Textures");
+    std::ofstream(m_dir / "data" / "Textures" / "Wall.png") << "x";
+    CFilename::SetDataDirectory((m_dir / "data").string() + "/");
+    CInspectedSample* a = Make("A");
+    Select({a});
+    auto* file = Editor<CPropertyValueFilenameUI>("File");
+    ASSERT_NE(file, nullptr);
+    Click(file->browseButton);
+    ASSERT_TRUE(PumpUntil([&] { return file->fileDialog != nullptr && file->fileDialog->IsVisible(); }));
+    CFileDialog* dialog = file->fileDialog;
+    auto rowOf = [&](const std::string& text) {
+        for (int32_t r = 0; r < dialog->FileList->RowCount(); ++r)
+            if (dialog->FileList->GetItemText(r) == text) return r;
+        return -1;
+    };
+    ASSERT_GE(rowOf("Textures"), 0);
+    DoubleClickRow(dialog->FileList, rowOf("Textures"));
+    ASSERT_TRUE(PumpUntil([&] { return rowOf("Wall.png") >= 0; }));
+    DoubleClickRow(dialog->FileList, rowOf("Wall.png"));
+    ASSERT_TRUE(PumpUntil([&] { return a->file.IsRelative(); }));
+    EXPECT_EQ(a->file.GetRelativePath(), "Textures\\Wall.png");
+    EXPECT_EQ(file->fileDialog, nullptr);
+    EXPECT_TRUE(manager->GetModalStack().empty());
+    CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
+}
+
+TEST_F(PropertyWindowInput, TwoFramesShowUndefinedComponentsAndKeepTheOthers) {
+    auto* f1 = Make<CSceneFrame>("F1");
+    auto* f2 = Make<CSceneFrame>("F2");
+    CMatrix m1 = CMatrix::Identity(), m2 = CMatrix::Identity();
+    m1.m[3][0] = 1;
+    m1.m[3][1] = 2;
+    m1.m[3][2] = 3;
+    m2.m[3][0] = 4;
+    m2.m[3][1] = 2;
+    m2.m[3][2] = 6;
+    f1->SetLocalMatrix(m1);
+    f2->SetLocalMatrix(m2);
+    f1->SetScale(CVector3(1, 1, 1));
+    f2->SetScale(CVector3(2, 1, 1));
+    Select({f1, f2});
+    auto* local = Editor<CPropertyValueMatrixUI>("LocalMatrix");
+    ASSERT_NE(local, nullptr);
+    // Matrix cells are narrow: a differing one shows "#".
+    EXPECT_EQ(local->cells[12]->Text().GetText(), "#");
+    EXPECT_EQ(local->cells[13]->Text().GetText(), "2");
+    EXPECT_EQ(local->cells[14]->Text().GetText(), "#");
+    Replace(local->cells[13], "9");
+    Tap("Return");
+    ASSERT_TRUE(PumpUntil([&] { return f1->GetLocalMatrix().m[3][1] == 9.0f && f2->GetLocalMatrix().m[3][1] == 9.0f; }));
+    m1.m[3][1] = 9;
+    m2.m[3][1] = 9;
+    EXPECT_EQ(f1->GetLocalMatrix(), m1);
+    EXPECT_EQ(f2->GetLocalMatrix(), m2);
+    EXPECT_EQ(local->cells[12]->Text().GetText(), "#");
+    EXPECT_EQ(local->cells[13]->Text().GetText(), "9");
+
+    auto* scale = Editor<CPropertyValueVector3UI>("Scale");
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->boxes[0]->Text().GetText(), kUndefinedText);
+    EXPECT_EQ(scale->boxes[2]->Text().GetText(), "1");
+    Replace(scale->boxes[2], "3");
+    Tap("Return");
+    ASSERT_TRUE(PumpUntil([&] { return f1->GetScale().z == 3.0f && f2->GetScale().z == 3.0f; }));
+    EXPECT_EQ(f1->GetScale(), CVector3(1, 1, 3));
+    EXPECT_EQ(f2->GetScale(), CVector3(2, 1, 3));
+    EXPECT_EQ(window->ActionBar->SelectionLabel->Text().GetText(), "Item count : 2 (CSceneFrame)");
 }
 
 TEST_F(PropertyWindowInput, ALightsTypeRebuildsItsRowsKeepingTheScroll) {
@@ -358,14 +558,18 @@ TEST_F(PropertyWindowInput, ALightsTypeRebuildsItsRowsKeepingTheScroll) {
     ASSERT_NE(LabelOf("Type"), nullptr);
     const bool coneShown = LabelOf("ConeAngle") != nullptr;
     window->List->area->SetScroll(0, -30);
-    const int32_t scrolled = window->List->area->scrollY;
     auto* type = Editor<CPropertyValueEnumUI>("Type");
     ASSERT_NE(type, nullptr);
-    // Another type through the list's own choice, as a click on an item does.
+    // Another type chosen with the mouse in the opened list.
     const int32_t other = type->list->GetSelection() == 0 ? 1 : 0;
-    type->list->SetSelection(other, true);
-    Pump();
-    EXPECT_NE(LabelOf("ConeAngle") != nullptr, coneShown) << "the cone rows follow the type";
+    Click(type->list->dropButton);
+    ASSERT_TRUE(PumpUntil([&] { return type->list->dropList->IsVisible(); }));
+    const int32_t scrolled = window->List->area->scrollY;
+    ASSERT_LT(scrolled, 0);
+    const CIntRect& r = type->list->dropList->GetAbsoluteRect();
+    const int32_t rowHeight = type->list->dropList->rowHeight;
+    ClickAt(r.left + 20, r.top + rowHeight * other + rowHeight / 2 + 1);
+    ASSERT_TRUE(PumpUntil([&] { return (LabelOf("ConeAngle") != nullptr) != coneShown; }));
     EXPECT_EQ(window->List->area->scrollY, scrolled);
 }
 
@@ -391,13 +595,7 @@ TEST_F(PropertyWindowInput, AWheelScrolledRowTakesTheClickAndARebuildKeepsTheBar
     ASSERT_LT(scrolled, 0);
     // A click at the last row's place on screen selects that row and no other.
     const CIntRect& r = last->GetAbsoluteRect();
-    const win::Point p = m_window->WindowHandle->ClientToScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
-    Pump(30);
-    ASSERT_TRUE(win::test::FakeButton(m_native, 1, true));
-    Pump(30);
-    ASSERT_TRUE(win::test::FakeButton(m_native, 1, false));
-    Pump(30);
+    ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     EXPECT_EQ(window->List->SelectedRow, static_cast<int32_t>(window->List->Labels.size()) - 1);
     // A rebuild keeps the scroll and the bar shows the same place.
     window->List->Rebuild(true);

@@ -1,6 +1,5 @@
 #include "editorwall/CEditorDialogs.h"
 
-#include "core/ClassRegistration.h"
 #include "editorcore/CEditionContext.h"
 #include "editorcore/CEditionInterface.h"
 #include "toolkit/CButton.h"
@@ -155,11 +154,6 @@ Result CMultiClonageDialog::Initialize() {
 void CMultiClonageDialog::ChooseSpace(int32_t index) {
     for (int32_t i = 0; i < 3; ++i)
         if (CButton* box = SpaceBoxes[static_cast<size_t>(i)]) box->down = i == index;
-}
-
-void RegisterEditorWallClasses() {
-    static const ClassInfoGetter table[] = {&CCopyPropertyDialog::GetClassInfo, &CMultiClonageDialog::GetClassInfo};
-    RegisterClassTable(table, sizeof table / sizeof table[0]);
 }
 
 }  // namespace brisko

@@ -82,7 +82,8 @@ void CCalibrationMenuBackgroundBoard::OnOpen() {
     m_closeRequested = false;
     if (HasBridge()) {
         WallTrackingHook& hook = GetWallTrackingHook();
-        if (hook.setEventCallback) hook.setEventCallback(kSnapshotDoneEvent, [this] { OnSnapshotDone(); });
+        if (hook.setDepthEventCallback)
+            hook.setDepthEventCallback(kSnapshotDoneEvent, [this](int32_t) { OnSnapshotDone(); });
         if (hook.setDepthBackgroundMode) hook.setDepthBackgroundMode();
         if (hook.sendCommand) hook.sendCommand("SCENE.BACKGROUND.Reset");
     }
@@ -178,7 +179,7 @@ Result CCalibrationMenuBackgroundBoard::Render() {
 void CCalibrationMenuBackgroundBoard::OnClose() {
     CCalibrationMenuBaseBoard::OnClose();
     WallTrackingHook& hook = GetWallTrackingHook();
-    if (HasBridge() && hook.removeEventCallback) hook.removeEventCallback(kSnapshotDoneEvent);
+    if (HasBridge() && hook.removeDepthEventCallback) hook.removeDepthEventCallback(kSnapshotDoneEvent);
     ResetGauges();
     // The leave command has an empty path: the bridge sends nothing for it.
 }

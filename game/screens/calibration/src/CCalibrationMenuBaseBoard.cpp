@@ -114,8 +114,8 @@ Result CCalibrationMenuBaseBoard::Uninitialize() {
 
 void CCalibrationMenuBaseBoard::OnOpen() {
     WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.hasDepthBridge && hook.hasDepthBridge() && hook.setEventCallback)
-        hook.setEventCallback(kCircleGestureEvent, [this] { OnCircleGesture(); });
+    if (hook.hasDepthBridge && hook.hasDepthBridge() && hook.setDepthEventCallback)
+        hook.setDepthEventCallback(kCircleGestureEvent, [this](int32_t) { OnCircleGesture(); });
     DisplayStep = 0;
     ImageMode = 0;
     ShowHandHelper = AlternateGradient = false;
@@ -129,8 +129,8 @@ void CCalibrationMenuBaseBoard::OnOpen() {
 
 void CCalibrationMenuBaseBoard::OnClose() {
     WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.hasDepthBridge && hook.hasDepthBridge() && hook.removeEventCallback)
-        hook.removeEventCallback(kCircleGestureEvent);
+    if (hook.hasDepthBridge && hook.hasDepthBridge() && hook.removeDepthEventCallback)
+        hook.removeDepthEventCallback(kCircleGestureEvent);
     if (CBaseClass* data = m_depthImageData) {
         m_depthImageData = nullptr;
         data->Uninitialize();

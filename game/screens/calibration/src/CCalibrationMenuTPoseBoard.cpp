@@ -44,9 +44,9 @@ void CCalibrationMenuTPoseBoard::OnOpen() {
         WallTrackingHook& hook = GetWallTrackingHook();
         if (*kPrepareParameter && hook.setBoolParameter) hook.setBoolParameter(kPrepareParameter, false);
         SendReset();
-        if (hook.setEventCallback) {
-            hook.setEventCallback(kSucceededEvent, [this] { OnTPoseSucceeded(); });
-            hook.setEventCallback(kFailedEvent, [this] { OnTPoseFailed(); });
+        if (hook.setDepthEventCallback) {
+            hook.setDepthEventCallback(kSucceededEvent, [this](int32_t) { OnTPoseSucceeded(); });
+            hook.setDepthEventCallback(kFailedEvent, [this](int32_t) { OnTPoseFailed(); });
         }
     }
     if (CHudBitmap* picture = GetTPoseBitmap()) picture->Show(false);
@@ -109,9 +109,9 @@ void CCalibrationMenuTPoseBoard::OnClose() {
     CCalibrationMenuBaseBoard::OnClose();
     if (!HasBridge()) return;
     WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.removeEventCallback) {
-        hook.removeEventCallback(kSucceededEvent);
-        hook.removeEventCallback(kFailedEvent);
+    if (hook.removeDepthEventCallback) {
+        hook.removeDepthEventCallback(kSucceededEvent);
+        hook.removeDepthEventCallback(kFailedEvent);
     }
     // The leave command has an empty path: the bridge sends nothing for it.
 }

@@ -18,7 +18,8 @@ void CCalibrationStartBoard::OnOpen() {
     if (hook.setDepthUIEnabled) hook.setDepthUIEnabled(false);
     Send("SCENE.CALIBRATION.Reset");
     Send("SCENE.BACKGROUND.Reset");
-    if (hook.setEventCallback) hook.setEventCallback(kCameraOcclusionEvent, [this] { OnCameraOcclusion(); });
+    if (hook.setDepthEventCallback)
+        hook.setDepthEventCallback(kCameraOcclusionEvent, [this](int32_t) { OnCameraOcclusion(); });
     CApplication* app = GetProcessApplication();
     CApplicationSettings* settings = app ? app->GetSettings() : nullptr;
     if (settings && settings->GetOption("SetClippingPlanes") && hook.setFloatParameter) {
@@ -35,7 +36,7 @@ void CCalibrationStartBoard::OnCameraOcclusion() {
 
 void CCalibrationStartBoard::OnClose() {
     WallTrackingHook& hook = GetWallTrackingHook();
-    if (HasBridge() && hook.removeEventCallback) hook.removeEventCallback(kCameraOcclusionEvent);
+    if (HasBridge() && hook.removeDepthEventCallback) hook.removeDepthEventCallback(kCameraOcclusionEvent);
     CCalibrationBoard::OnClose();
 }
 

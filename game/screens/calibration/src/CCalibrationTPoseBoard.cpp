@@ -23,9 +23,9 @@ void CCalibrationTPoseBoard::OnOpen() {
     StartTry();
     CloseRequested = false;
     WallTrackingHook& hook = GetWallTrackingHook();
-    if (HasBridge() && hook.setEventCallback) {
-        hook.setEventCallback(kSucceededEvent, [this] { OnCalibrationSucceeded(); });
-        hook.setEventCallback(kFailedEvent, [this] { OnCalibrationFailed(); });
+    if (HasBridge() && hook.setDepthEventCallback) {
+        hook.setDepthEventCallback(kSucceededEvent, [this](int32_t) { OnCalibrationSucceeded(); });
+        hook.setDepthEventCallback(kFailedEvent, [this](int32_t) { OnCalibrationFailed(); });
     }
     CCalibrationBoard::OnOpen();
 }
@@ -80,9 +80,9 @@ void CCalibrationTPoseBoard::OnCalibrationFailed() {
 void CCalibrationTPoseBoard::OnClose() {
     WallTrackingHook& hook = GetWallTrackingHook();
     if (HasBridge()) {
-        if (hook.removeEventCallback) {
-            hook.removeEventCallback(kSucceededEvent);
-            hook.removeEventCallback(kFailedEvent);
+        if (hook.removeDepthEventCallback) {
+            hook.removeDepthEventCallback(kSucceededEvent);
+            hook.removeDepthEventCallback(kFailedEvent);
         }
         if (hook.setDepthUIEnabled) hook.setDepthUIEnabled(true);
     }

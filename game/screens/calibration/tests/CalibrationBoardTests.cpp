@@ -155,8 +155,10 @@ struct ScriptedTracking {
         };
         if (withBridge) {
             hook.hasDepthBridge = [] { return true; };
-            hook.setEventCallback = [this](const std::string& name, std::function<void()> f) { callbacks[name] = f; };
-            hook.removeEventCallback = [this](const std::string& name) { callbacks.erase(name); };
+            hook.setDepthEventCallback = [this](const std::string& name, std::function<void(int32_t)> f) {
+                callbacks[name] = [f] { f(0); };
+            };
+            hook.removeDepthEventCallback = [this](const std::string& name) { callbacks.erase(name); };
         }
     }
 };
@@ -373,8 +375,10 @@ protected:
         hook = {};
         hook.hasDepthBridge = [] { return true; };
         hook.sendCommand = [this](const std::string& path) { commands.push_back(path); };
-        hook.setEventCallback = [this](const std::string& name, std::function<void()> f) { callbacks[name] = f; };
-        hook.removeEventCallback = [this](const std::string& name) { callbacks.erase(name); };
+        hook.setDepthEventCallback = [this](const std::string& name, std::function<void(int32_t)> f) {
+            callbacks[name] = [f] { f(0); };
+        };
+        hook.removeDepthEventCallback = [this](const std::string& name) { callbacks.erase(name); };
         hook.setDepthUIEnabled = [this](bool on) { commands.push_back(on ? "ui on" : "ui off"); };
     }
     std::vector<std::string> commands;

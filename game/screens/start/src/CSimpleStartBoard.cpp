@@ -46,9 +46,9 @@ void CSimpleStartBoard::OnPointerEvent(int32_t code, CBaseClass*) {
 void CSimpleStartBoard::OnClose() {
     WallTrackingHook& hook = GetWallTrackingHook();
     if (hook.clearUiPointerListener) hook.clearUiPointerListener();
-    if (hook.hasDepthBridge && hook.hasDepthBridge() && hook.removeEventCallback)
+    if (hook.hasDepthBridge && hook.hasDepthBridge() && hook.removeDepthEventCallback)
         for (const char* event : {"UM.UserActivated", "UI.CONTROLLERS.Created", "UI.CONTROLLERS.Destructed"})
-            hook.removeEventCallback(event);
+            hook.removeDepthEventCallback(event);
 }
 
 Result CSimpleStartBoard::Render() {

@@ -193,7 +193,7 @@ TEST_F(StartBoardTest, StartBoardClosesOnACreatedControllerOnly) {
     };
     hook.clearUiPointerListener = [&] { cleared = true; };
     hook.hasDepthBridge = [] { return true; };
-    hook.removeEventCallback = [&](const std::string& name) { removed.push_back(name); };
+    hook.removeDepthEventCallback = [&](const std::string& name) { removed.push_back(name); };
     auto* helper = Make<CHudHandHelper>();
     auto* board = Make<CSimpleStartBoard>();
     board->SetHudHandHelper(helper);

@@ -172,8 +172,9 @@ TEST_F(MenuInputTest, FocusFollowsThePointerWithTheSoundTheGaugeAndTheClick) {
     EXPECT_EQ(m_gauge->currentGaugePercentage, 1.0f);
     EXPECT_GT(m_buttons[0]->HoverProgress, 0.0f);
 
-    SDL_Delay(300);   // the focus sound has ended
-    EXPECT_FALSE(FocusSoundPlaying());
+    // Wait for the short focus sound to end (slow under load).
+    for (Uint32 start = SDL_GetTicks(); FocusSoundPlaying() && SDL_GetTicks() - start < 10000;) SDL_Delay(20);
+    ASSERT_FALSE(FocusSoundPlaying());
     MoveTo(200, 140);
     MoveTo(202, 140);
     ASSERT_EQ(m_menu->GetFocusedItem(), m_buttons[1]);

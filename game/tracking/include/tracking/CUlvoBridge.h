@@ -3,10 +3,14 @@
 // players and their slots, the data-block registry filled on the SDK's frame thread, the event
 // queue handed to the game thread, error routing, commands and parameter helpers.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/CBaseClass.h"
@@ -70,6 +74,16 @@ public:
     void RegisterPendingData();
 
     void SetPlayerSlot(int32_t slot, CUlvoPlayer* player);
+    // The Players property: the engine's array operations on the slots; once initialised an
+    // element write goes through SetPlayerSlot.
+    void AddPlayerSlot(CUlvoPlayer* player) { Players.push_back(player); }
+    void ClearPlayerSlots() { Players.clear(); }
+    int32_t GetPlayerSlotCount() const { return static_cast<int32_t>(Players.size()); }
+    CUlvoPlayer* GetPlayerSlot(int32_t slot) const;
+    void SetPlayerSlotProperty(int32_t slot, CUlvoPlayer* player);
+    void InsertPlayerSlot(int32_t slot, CUlvoPlayer* player);
+    void RemovePlayerSlot(int32_t slot);
+    void ReservePlayerSlots(int32_t count);
     void SetPlayerCount(int32_t count);
     // The four player links bound to "ID_ULVO_PLAYER_1" .. "ID_ULVO_PLAYER_4".
     template <int N>
@@ -92,7 +106,13 @@ public:
     void QueueEvent(const std::string& name, const void* data, int32_t size);
     void DispatchQueuedEvents();
     void DispatchEvent(const UlvoEventRecord& record);
+    // The entry of a name (inserted empty when absent). Writing through it races with events
+    // delivered at once on the SDK's threads: game code sets entries with SetEventCallback.
     UlvoEventCallback& EventCallback(const std::string& name);
+    // Replaces the callback of a name; safe while the SDK's threads deliver events.
+    void SetEventCallback(const std::string& name, UlvoEventCallback callback);
+    // Removes the callback of a name. Outside a callback it also waits until the name's callbacks
+    // running on other threads have returned, so that their object may be destroyed afterwards.
     void UnregisterEventCallback(const std::string& name);
     void ReportError(uint32_t code, const std::string& message, bool fatal);
     // Waits for the command's reply; false without a device or for an empty name.
@@ -124,6 +144,12 @@ public:
     CUlvo3Bridge* session = nullptr;
     std::vector<CUlvoData*> dataBlocks;
     std::map<std::string, UlvoEventCallback> EventCallbacks;
+    // Guards EventCallbacks: with MultithreadedDrivers off the SDK's threads look callbacks up
+    // while the game thread changes them. Callbacks run outside it.
+    std::mutex EventCallbacksLock;
+    // The callbacks running now (by name and thread), and the signal that one has returned.
+    std::vector<std::pair<std::string, std::thread::id>> RunningEventCallbacks;
+    std::condition_variable EventCallbackReturned;
     std::vector<UlvoEventRecord> EventQueue;
     std::function<void(uint32_t code, const std::string& message, bool fatal)> ErrorHandler;
 

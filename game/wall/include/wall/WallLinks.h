@@ -89,7 +89,8 @@ struct WallTrackingHook {
     // started; whether it is started.
     std::function<void()> stopDepthDevice;
     std::function<bool()> depthDeviceStarted;
-    // One callback per event name (a later one replaces it); the payload's user number.
+    // The depth bridge's event callbacks: one per event name (a later one replaces it). The
+    // argument is the payload's user number, 0 for events that carry none.
     std::function<void(const std::string& eventName, std::function<void(int32_t user)> callback)>
         setDepthEventCallback;
     std::function<void(const std::string& eventName)> removeDepthEventCallback;
@@ -118,9 +119,6 @@ struct WallTrackingHook {
     std::function<bool()> resetWebcamPointer;
     std::function<bool()> webcamPointerCalibrated;
     std::function<bool()> calibrateWebcamPointer;
-    // The depth bridge's named event callbacks, called on the game thread; one per name.
-    std::function<void(const std::string& event, std::function<void()> callback)> setEventCallback;
-    std::function<void(const std::string& event)> removeEventCallback;
     // The depth image extractor: created, added to the object list and initialised; released by its
     // Uninitialize. Its depth image: signed millimetres, row-major; false while it has none.
     std::function<CBaseClass*()> createDepthImageExtractor;
@@ -152,7 +150,6 @@ struct WallTrackingHook {
     std::function<bool()> hasDepthHandPointer;
     std::function<bool()> depthHandPointerActive;
     std::function<void()> registerDepthControllerEvents;
-    // (The depth bridge's event callbacks by event name: setDepthEventCallback above.)
 };
 
 WallTrackingHook& GetWallTrackingHook();

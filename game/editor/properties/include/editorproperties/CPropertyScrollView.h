@@ -2,6 +2,7 @@
 // The property list: one row (label and editor) per shown property of an object, or per
 // element of one of its array properties.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "core/CObjectRef.h"
@@ -65,7 +66,18 @@ private:
     CPropertyInfo* RowProperty(int32_t row) const;
     int32_t ElementCount() const;
     bool ScrollBarShown() const;
+    // True when a row's descriptor is no longer one of the shown object's.
+    bool RowLostItsDescriptor(CBaseClass* object) const;
 
+    // What a row was made from: a descriptor dropped and another made at its address is told
+    // apart by name, category and type without reading the dropped one.
+    struct RowSource {
+        CPropertyInfo* property;
+        std::string name;
+        int32_t category;
+        int32_t typeCode;
+    };
+    std::vector<RowSource> m_rowSources;
     CObjectRef m_object;
 };
 

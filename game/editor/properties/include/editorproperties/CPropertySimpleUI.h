@@ -4,6 +4,7 @@
 
 namespace brisko {
 
+class CFileDialog;
 class CSlider;
 
 class CPropertyActionUI : public CPropertyUI {
@@ -89,8 +90,12 @@ public:
     void SetColumn(int32_t x, int32_t width) override;
     void OnControlKey(uint32_t key, uint32_t flags) override;
     void OnBrowse();
+    void OnFileChosen();
+    void OnDialogClosed();
 
     CButton* browseButton = nullptr;
+    // The open file dialog; none while closed.
+    CFileDialog* fileDialog = nullptr;
 };
 
 }  // namespace brisko

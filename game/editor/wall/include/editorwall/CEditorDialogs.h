@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ClassMacros.h"
+#include "editorwall/EditorWallClasses.h"
 #include "toolkit/CDelegate.h"
 #include "toolkit/CWindow.h"
 
@@ -81,7 +82,5 @@ public:
     std::array<CEdit*, 3> RotationOffset{};
     std::array<CEdit*, 3> TranslationOffset{};
 };
-
-void RegisterEditorWallClasses();
 
 }  // namespace brisko

@@ -1,0 +1,56 @@
+#include "TrackItems.h"
+
+#include "core/Converters.h"
+#include "core/IStringConverter.h"
+#include "toolkit/CButton.h"
+#include "toolkit/CWindowShared.h"
+#include "wallgems/CBumperManager.h"
+#include "wallgems/CPickupManager.h"
+#include "wallgems/CSplineGemManager.h"
+#include "wallobjects/WallTracks.h"
+
+namespace brisko {
+
+namespace {
+
+template <typename R>
+bool Visit(CBaseClass* item, float* read, const float* write) {
+    if (!item->IsKindOf(R::kClassName)) return false;
+    if (read) *read = static_cast<R*>(item)->GetTimeOffset();
+    if (write) static_cast<R*>(item)->SetTimeOffset(*write);
+    return true;
+}
+
+void Access(CBaseClass* item, float* read, const float* write) {
+    if (!item) return;
+    Visit<CWallData>(item, read, write) || Visit<CPickupData>(item, read, write) ||
+        Visit<CSplineGemData>(item, read, write) || Visit<CBumperData>(item, read, write);
+}
+
+}  // namespace
+
+float ItemTimeOffset(CBaseClass* item) {
+    float v = 0.0f;
+    Access(item, &v, nullptr);
+    return v;
+}
+
+void SetItemTimeOffset(CBaseClass* item, float value) { Access(item, nullptr, &value); }
+
+std::string FloatText(float value) {
+    std::string text;
+    FloatConverter()->ToString(&value, text, 0);
+    return text;
+}
+
+CButton* MakeCheckBox() {
+    auto* box = static_cast<CButton*>(CButton::CreateInstance());
+    if (const CWindowShared* shared = CWindowShared::Instance()) box->ApplyStyle(shared->checkBox);
+    box->Initialize();
+    box->toggle = true;
+    box->down = false;
+    box->SetEnabled(true);
+    return box;
+}
+
+}  // namespace brisko

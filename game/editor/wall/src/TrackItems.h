@@ -1,0 +1,27 @@
+#pragma once
+// Helpers the track editor's classes share: the time offset of any kind of track item record,
+// and a float as the object model writes it.
+#include <string>
+
+namespace brisko {
+
+class CBaseClass;
+class CButton;
+
+// The record's TimeOffset (walls, gems, spline gems, bumpers); 0 for none or another class.
+float ItemTimeOffset(CBaseClass* item);
+void SetItemTimeOffset(CBaseClass* item, float value);
+std::string FloatText(float value);
+// An initialised check box in the shared check-box style: a toggle, enabled, unchecked.
+CButton* MakeCheckBox();
+
+// Uninitialises the window, if any, and forgets it.
+template <typename T>
+void ReleaseWindow(T*& window) {
+    if (!window) return;
+    T* w = window;
+    window = nullptr;
+    w->Uninitialize();
+}
+
+}  // namespace brisko

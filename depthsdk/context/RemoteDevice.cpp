@@ -311,7 +311,7 @@ void RemoteDevice::processFrameMessage() {
         }
         writing = true;
     }
-    Return<void> read = remote::readDataFrameItems(received.get(), frame);
+    Return<void> read = remote::readDataFrameItems(received.get(), frame, &frameSpares);
     {
         const std::lock_guard<std::mutex> guard(holdLock);
         writing = false;

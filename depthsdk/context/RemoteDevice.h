@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "DataFrameImpl.h"
 #include "mv/BaseDevice.h"
@@ -124,6 +125,8 @@ private:
     bool writing = false;
 
     DataFrameImpl frame{0};
+    // Pulse thread only: the images of the frame before, read into again when nobody holds them.
+    std::vector<RawData> frameSpares;
     int32_t lastFrameId = -1;
     std::atomic<bool> pushMode{false};
     std::mutex runningLock;

@@ -6,10 +6,14 @@
 #include "NetworkPODDeserializer.h"
 #include "UNE_PODSerializer.h"
 #include "mv/ErrorMessage.h"
+#include "mv/Image.h"
+#include "mv/TypeTraits.h"
 
 namespace MV::remote {
 
 namespace {
+
+bool reusable(const RawData& spare);
 
 // The payload reader of one message, able to fail on what the generic reads let through:
 // values of a type this side cannot read, and bytes left over.
@@ -25,6 +29,27 @@ public:
             return;
         }
         value = read;
+    }
+
+    // Reads a typed value into spare's own image when spare is the only owner of an image of
+    // the type that comes: no allocation per frame. spare is private to its caller, so a message
+    // that fails later leaves nothing half-written in sight.
+    void readTypedValue(RawData& value, RawData& spare) {
+        if (reusable(spare) && remaining() >= 4) {
+            uint32_t id = 0;
+            for (uint32_t i = 0; i < 4; ++i) {
+                id = (id << 8) | bytes[position + i];
+            }
+            if (id == spare.getType().typeID()) {
+                position += 4;
+                read(*static_cast<Image*>(spare.getData()));
+                if (!failed()) {
+                    value = spare;
+                }
+                return;
+            }
+        }
+        readTypedValue(value);
     }
 
     void readArguments(Array<RawData>& values) {
@@ -53,6 +78,18 @@ public:
         return status();
     }
 };
+
+bool reusable(const RawData& spare) {
+    if (!spare.isValid() || !spare.hasManagedContent() || !spare.isUnique()) {
+        return false;
+    }
+    const uint32_t id = spare.getType().typeID();
+    bool image = id == TypeTraits<Image>::id;
+    if constexpr (RegisteredType<const Image&>) {
+        image = image || id == TypeTraits<const Image&>::id;
+    }
+    return image;
+}
 
 void writeArguments(UNE_PODSerializer& out, const Array<RawData>& values) {
     out.write(values.size());
@@ -305,7 +342,7 @@ ByteString encodeDataFrame(DataFrame& frame) {
     return out.toByteString();
 }
 
-Return<void> readDataFrameItems(const ByteString& payload, DataFrame& frame) {
+Return<void> readDataFrameItems(const ByteString& payload, DataFrame& frame, std::vector<RawData>* spares) {
     MessageReader in(payload);
     int frameId = 0;
     uint32_t count = 0;
@@ -322,7 +359,11 @@ Return<void> readDataFrameItems(const ByteString& payload, DataFrame& frame) {
         in.read(present);
         RawData value;
         if (present) {
-            in.readTypedValue(value);
+            if (spares != nullptr && i < spares->size()) {
+                in.readTypedValue(value, (*spares)[i]);
+            } else {
+                in.readTypedValue(value);
+            }
         }
         received.emplace_back(present, value);
     }
@@ -330,6 +371,7 @@ Return<void> readDataFrameItems(const ByteString& payload, DataFrame& frame) {
     if (done.failed()) {
         return done;
     }
+    std::vector<RawData> replaced(count);
     frame.setFrameID(frameId);
     frame.lock().ignoreError();
     Array<DataFrame::Handle>& items = frame.getAll();
@@ -338,10 +380,21 @@ Return<void> readDataFrameItems(const ByteString& payload, DataFrame& frame) {
         DataFrame::Handle& item = items[i];
         item.valid = received[i].first;
         if (received[i].first) {
+            replaced[i] = item.data;
             item.data = received[i].second;
         }
     }
     frame.unlock().ignoreError();
+    if (spares != nullptr) {
+        // The replaced image becomes the spare, unless someone still holds a copy of it: then it
+        // is theirs and never read into again.
+        spares->resize(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (received[i].first) {
+                (*spares)[i] = reusable(replaced[i]) ? replaced[i] : RawData();
+            }
+        }
+    }
     return done;
 }
 

@@ -4,6 +4,7 @@
 // items. Every decoder reads untrusted bytes with the bounded reader and fails (without
 // touching its targets' previous state where it says so) on a malformed payload.
 #include <cstdint>
+#include <vector>
 
 #include "ByteString.h"
 #include "UneMessageHeader.h"
@@ -66,8 +67,11 @@ void writeDataFrameItems(UNE_PODSerializer& out, DataFrame& frame);
 ByteString encodeDataFrame(DataFrame& frame);
 // Checks the whole payload first; a malformed one changes nothing in frame. Otherwise sets the
 // frame id, then under the frame's lock gives the frame the received item count and stores each
-// present item (an absent one keeps its value and turns invalid).
-Return<void> readDataFrameItems(const ByteString& payload, DataFrame& frame);
+// present item (an absent one keeps its value and turns invalid). With spares (one per item,
+// the caller's own), an image is read into the spare image nobody else holds instead of a new
+// one, and each replaced image nobody else holds becomes the spare for the next frame.
+Return<void> readDataFrameItems(const ByteString& payload, DataFrame& frame,
+                                std::vector<RawData>* spares = nullptr);
 
 }  // namespace remote
 }  // namespace MV

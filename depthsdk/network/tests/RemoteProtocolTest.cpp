@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "DataFrameImpl.h"
 #include "RemoteProtocol.h"
 #include "UNE_PODSerializer.h"
 #include "WireTestUtil.h"
+#include "mv/Image.h"
 #include "mv/TypeTraits.h"
 
 namespace {
@@ -149,3 +151,87 @@ TEST(RemoteProtocol, FrameItemsWriteAbsentItemsAsOneByteAndKeepTheirLastValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// A one-item frame holding a 4x2 16-bit image whose pixels are all fill.
+MV::ByteString imageFrame(int frameId, uint16_t fill) {
+    MV::Image image(MV::ImageInfos(4, 2, 1, MV::IMAGE_DEPTH_USHORT, MV::PIXEL_TYPE_GRAY), 16);
+    auto* pixels = reinterpret_cast<uint16_t*>(image.getRAW());
+    for (unsigned int i = 0; i < 8; ++i) {
+        pixels[i] = fill;
+    }
+    MV::DataFrameImpl source(frameId);
+    source.getAll().resize(1);
+    source.getAll()[0].data = MV::RawData(&image, false);
+    source.getAll()[0].valid = true;
+    return MV::remote::encodeDataFrame(source);
+}
+
+bool imageIsAll(const MV::RawData& value, uint16_t fill) {
+    const auto* image = static_cast<const MV::Image*>(value.getData());
+    const auto* pixels = reinterpret_cast<const uint16_t*>(image->getRAW());
+    for (unsigned int i = 0; i < 8; ++i) {
+        if (pixels[i] != fill) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(RemoteProtocol, FrameImagesAreReadIntoTheSpareNobodyHolds) {
+    MV::DataFrameImpl target(0);
+    std::vector<MV::RawData> spares;
+    ASSERT_TRUE(MV::remote::readDataFrameItems(imageFrame(1, 0x0101), target, &spares).succeeded());
+    ASSERT_TRUE(MV::remote::readDataFrameItems(imageFrame(2, 0x0202), target, &spares).succeeded());
+    // The first frame's image, released, is the spare; the third frame is read into it (the
+    // spare stays alive while the frame is read, so a fresh image could not share its address).
+    ASSERT_EQ(spares.size(), 1u);
+    const void* spareImage = spares[0].getData();
+    ASSERT_NE(spareImage, nullptr);
+    ASSERT_TRUE(MV::remote::readDataFrameItems(imageFrame(3, 0x0303), target, &spares).succeeded());
+    EXPECT_EQ(target.getAll()[0].data.getData(), spareImage);
+    EXPECT_TRUE(imageIsAll(target.getAll()[0].data, 0x0303));
+    EXPECT_TRUE(target.isValid(0).get());
+}
+
+TEST(RemoteProtocol, AMalformedFrameAfterAGoodOneLeavesTheGoodOneIntact) {
+    MV::DataFrameImpl target(0);
+    std::vector<MV::RawData> spares;
+    ASSERT_TRUE(MV::remote::readDataFrameItems(imageFrame(1, 0x0101), target, &spares).succeeded());
+    ASSERT_TRUE(MV::remote::readDataFrameItems(imageFrame(2, 0x0202), target, &spares).succeeded());
+    const Bytes good = bytesOf(imageFrame(3, 0x0303));
+    Bytes trailing = good;
+    trailing.push_back(0);
+    const Bytes cut(good.begin(), good.end() - 3);
+    Bytes twoItems = good;
+    twoItems[7] = 2;  // a second item the payload does not carry
+    // Each is read as far as its image (into the spare) before it fails.
+    for (const Bytes& bad : {trailing, cut, twoItems}) {
+        EXPECT_TRUE(MV::remote::readDataFrameItems(payloadOf(bad), target, &spares).failed());
+        EXPECT_EQ(target.getFrameID(), 2);
+        ASSERT_EQ(target.getAll().size(), 1u);
+        EXPECT_TRUE(target.isValid(0).get());
+        EXPECT_TRUE(imageIsAll(target.getAll()[0].data, 0x0202));
+    }
+    ASSERT_TRUE(MV::remote::readDataFrameItems(imageFrame(4, 0x0404), target, &spares).succeeded());
+    EXPECT_TRUE(imageIsAll(target.getAll()[0].data, 0x0404));
+}
+
+TEST(RemoteProtocol, AHeldFrameImageIsNeverOverwrittenByLaterFrames) {
+    MV::DataFrameImpl target(0);
+    std::vector<MV::RawData> spares;
+    ASSERT_TRUE(MV::remote::readDataFrameItems(imageFrame(1, 0x0101), target, &spares).succeeded());
+    ASSERT_TRUE(MV::remote::readDataFrameItems(imageFrame(2, 0x0202), target, &spares).succeeded());
+    // A client keeps the second frame's image past its release.
+    const MV::RawData held = target.get(0, MV::typeInfoOf<MV::Image>()).get().data;
+    for (int id = 3; id < 8; ++id) {
+        const auto fill = static_cast<uint16_t>(0x0101 * id);
+        ASSERT_TRUE(MV::remote::readDataFrameItems(imageFrame(id, fill), target, &spares).succeeded());
+        EXPECT_TRUE(imageIsAll(target.getAll()[0].data, fill));
+        EXPECT_NE(target.getAll()[0].data.getData(), held.getData());
+        EXPECT_TRUE(imageIsAll(held, 0x0202)) << "after frame " << id;
+    }
+}

@@ -3,6 +3,7 @@
 // included, which the stand-in server never sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +23,7 @@
 #include "mv/Context.h"
 #include "mv/EventManager.h"
 #include "mv/Events.h"
+#include "mv/Image.h"
 #include "mv/UlvoHandle.h"
 
 namespace {
@@ -383,3 +385,70 @@ TEST_F(ScriptedRemote, ListenersComeAndGoWhileEventsUnderAnAliasArrive) {
 }
 
 }  // namespace
+
+namespace {
+
+// A one-item frame holding a 64x48 16-bit image whose pixels are all fill.
+MV::ByteString imageFrameOf(int32_t id, uint16_t fill) {
+    MV::Image image(MV::ImageInfos(64, 48, 1, MV::IMAGE_DEPTH_USHORT, MV::PIXEL_TYPE_GRAY), 16);
+    auto* pixels = reinterpret_cast<uint16_t*>(image.getRAW());
+    std::fill(pixels, pixels + 64 * 48, fill);
+    MV::DataFrameImpl frame(id);
+    frame.getAll().resize(1);
+    frame.getAll()[0].data = MV::RawData(&image, false);
+    frame.getAll()[0].valid = true;
+    return MV::remote::encodeDataFrame(frame);
+}
+
+bool imageIsAll(const MV::RawData& value, uint16_t fill) {
+    const auto* image = static_cast<const MV::Image*>(value.getData());
+    const auto* pixels = reinterpret_cast<const uint16_t*>(image->getRAW());
+    return std::all_of(pixels, pixels + 64 * 48, [fill](uint16_t p) { return p == fill; });
+}
+
+}  // namespace
+
+TEST_F(ScriptedRemote, ImagesKeptByAnotherThreadAreNeverWrittenByLaterFrames) {
+    // Every other frame's image is kept past its release and read on another thread while the
+    // frames after it are decoded; the images nobody keeps are read into again.
+    std::mutex keptLock;
+    std::vector<std::pair<uint16_t, MV::RawData>> kept;
+    std::atomic<bool> done{false};
+    std::atomic<int> changed{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            std::vector<std::pair<uint16_t, MV::RawData>> copies;
+            {
+                const std::lock_guard<std::mutex> guard(keptLock);
+                copies = kept;
+            }
+            for (const auto& [fill, value] : copies) {
+                if (!imageIsAll(value, fill)) {
+                    ++changed;
+                }
+            }
+            std::this_thread::yield();
+        }
+    });
+    for (int32_t id = 1; id <= 16; ++id) {
+        const auto fill = static_cast<uint16_t>(0x0101 * id);
+        server.push(MV::DataFramePush, imageFrameOf(id, fill));
+        ASSERT_TRUE(seen.waitFor([&] { return seen.frameIds.size() == static_cast<size_t>(id); }));
+        MV::Return<MV::DataFrame::Handle> item = device->getDataFrame().get(0, MV::typeInfoOf<MV::Image>());
+        ASSERT_TRUE(item.succeeded()) << item.getDescription().ptr();
+        EXPECT_EQ(device->getFrameId(), id);
+        EXPECT_TRUE(imageIsAll(item.get().data, fill)) << "frame " << id;
+        if (id % 2 == 0) {
+            const std::lock_guard<std::mutex> guard(keptLock);
+            kept.emplace_back(fill, item.get().data);
+        }
+        item.ignoreError();
+        device->releaseFrame();
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(changed.load(), 0);
+    for (const auto& [fill, value] : kept) {
+        EXPECT_TRUE(imageIsAll(value, fill));
+    }
+}

@@ -210,6 +210,17 @@ protected:
         ProcessTest::TearDown();
     }
 
+    // Waits (generously: a loaded machine takes long for start-up) until the game's first frame has
+    // written its state probe; false when the program ended first.
+    static bool WaitForFrames(Program& p, const fs::path& probe) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+        while (!FileContains(probe, "flow.state=") && std::chrono::steady_clock::now() < end) {
+            if (p.Wait(1) != -1) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return true;
+    }
+
     // Runs the program until its game runs frames, closes it as a window manager would; the exit
     // status and the window as it was shown.
     int RunAndClose(XWindowInfo& shown, std::string& err) {
@@ -225,13 +236,9 @@ protected:
         // is only handled once the game's frames run (its state probe is written by the first).
         // A loaded machine takes long for start-up, so that wait is generous; the close then has
         // its own limit.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-        while (!FileContains(probe, "flow.state=") && std::chrono::steady_clock::now() < end) {
-            if (p.Wait(1) != -1) {
-                err = "ended during start-up: " + p.Stderr();
-                return -3;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!WaitForFrames(p, probe)) {
+            err = "ended during start-up: " + p.Stderr();
+            return -3;
         }
         EXPECT_TRUE(FileContains(probe, "flow.state=")) << "the game ran no frame";
         EXPECT_TRUE(FindWindow(m_display, "Brisko", 5000, shown));
@@ -293,9 +300,14 @@ TEST_F(WindowedProcessTest, AnEffectWithoutItsCompiledFormStopsTheProgram) {
 
 // The window toolkit's arrow is drawn at the pointer over the desktop window and follows it.
 TEST_F(WindowedProcessTest, ToolkitCursorFollowsThePointer) {
-    Program p(m_data, {}, m_display, m_settings);
+    const fs::path probe = m_root / "probe.txt";
+    fs::remove(probe);
+    Program p(m_data, {}, m_display, m_settings, probe);
     XWindowInfo shown;
     ASSERT_TRUE(FindWindow(m_display, "Brisko", 20000, shown));
+    // The toolkit's cursor is drawn by the game's frames, which start after the packages load.
+    ASSERT_TRUE(WaitForFrames(p, probe)) << p.Stderr();
+    ASSERT_TRUE(FileContains(probe, "flow.state=")) << "the game ran no frame";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_TRUE(FindWindow(m_display, "Brisko", 5000, shown));
     // White arrow pixels in the 24-pixel cell below and right of the pointer.

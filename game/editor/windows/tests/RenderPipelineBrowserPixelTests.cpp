@@ -69,6 +69,7 @@ protected:
         auto* final = static_cast<CRenderPipelineStep*>(CRenderPipelineStep::CreateInstance());
         final->SetName("Final");
         pipeline->AddStep(final);
+        owned = {target, scene, final};
         viewport = static_cast<CViewport*>(CViewport::CreateInstance());
         ASSERT_EQ(viewport->Initialize(), kOk);
         viewport->SetSize(kTargetWidth, kTargetHeight);
@@ -89,6 +90,8 @@ protected:
     void TearDown() override {
         if (browser) browser->Uninitialize();
         if (viewport) viewport->Uninitialize();
+        // A pipeline does not own its steps and targets.
+        for (CBaseClass* o : owned) o->Uninitialize();
         if (pipeline) pipeline->Uninitialize();
         EditorPixelFixture::TearDown();
     }
@@ -125,6 +128,7 @@ protected:
     }
 
     CRenderPipeline* pipeline = nullptr;
+    std::vector<CBaseClass*> owned;
     CViewport* viewport = nullptr;
     CTexture* colour = nullptr;
     CRenderPipelineBrowser* browser = nullptr;

@@ -39,6 +39,8 @@ protected:
     void TearDown() override {
         if (browser) browser->Uninitialize();
         for (CViewport* v : viewports) v->Uninitialize();
+        // A pipeline does not own its steps and targets.
+        for (CBaseClass* o : owned) o->Uninitialize();
         if (pipeline) pipeline->Uninitialize();
         CWindowShared::Get()->Uninitialize();
         EditorFixture::TearDown();
@@ -48,6 +50,7 @@ protected:
         step->SetName(name);
         for (const std::string& output : outputs) step->AddOutputTargetName(output);
         pipeline->AddStep(step);
+        owned.push_back(step);
     }
     CViewport* NewViewport(CRenderPipeline* with) {
         auto* viewport = static_cast<CViewport*>(CViewport::CreateInstance());
@@ -73,6 +76,7 @@ protected:
     }
 
     CRenderPipeline* pipeline = nullptr;
+    std::vector<CBaseClass*> owned;
     CRenderPipelineBrowser* browser = nullptr;
     std::vector<CViewport*> viewports;
 };
@@ -187,6 +191,7 @@ TEST_F(RenderPipelineBrowserTest, TheLastEqualTargetNameIsChosen) {
     step->SetName("Composite");
     for (const char* output : {"Normal", "Glow", "Normal", "normal"}) step->AddOutputTargetName(output);
     twice->AddStep(step);
+    owned.push_back(step);
     CViewport* viewport = NewViewport(twice);
     browser->RefreshViewports();
     ASSERT_EQ(browser->ViewportChooser->dropList->RowCount(), 1);

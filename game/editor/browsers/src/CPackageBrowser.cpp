@@ -72,15 +72,21 @@ Result CPackageBrowser::Initialize() {
     RemoveButton = Buttons->AddButton("Remove");
     RemoveButton->onClick.Bind(this, &CPackageBrowser::OnRemove);
 
-    if (CPackageManager* packages = CPackageManager::Instance())
+    if (CPackageManager* packages = CPackageManager::Instance()) {
         for (int32_t i = 0; i < packages->GetPackageCount(); ++i)
             if (CPackage* package = packages->GetPackageAt(i)) AppendPackage(package);
+        // Packages loaded or unloaded elsewhere join or leave the list.
+        m_listListener = packages->AddListListener([this] { OnPackagesListed(); });
+    }
     if (!Packages->currentItem && Packages->RowCount() > 0) Packages->SelectRow(0, true);
     return kOk;
 }
 
 Result CPackageBrowser::Uninitialize() {
     CloseFileDialog();
+    if (CPackageManager* packages = CPackageManager::Instance(); packages && m_listListener)
+        packages->RemoveListListener(m_listListener);
+    m_listListener = 0;
     // The packages outlive the browser: they stop calling it.
     if (Packages)
         for (int32_t row = 0; row < Packages->RowCount(); ++row)
@@ -220,28 +226,32 @@ void CPackageBrowser::OnAddConfirmed() {
 void CPackageBrowser::OnRemove() {
     CPackageManager* packages = CPackageManager::Instance();
     if (!Packages || !Packages->currentItem || !packages) return;
-    CListBoxItem* item = Packages->currentItem;
-    CPackage* package = CurrentPackage();
     // The item goes with its package: a stale item would hand out an unloaded package.
-    const int32_t row = CListBox::RowOf(item);
-    Packages->ClearSelection(false);
-    Packages->currentItem = nullptr;
-    if (row >= 0) {
-        std::vector<std::pair<std::string, uintptr_t>> kept;
-        for (int32_t r = 0; r < Packages->RowCount(); ++r)
-            if (r != row) kept.emplace_back(Packages->GetItemText(r), Packages->GetItemData(r));
-        Packages->Clear();
-        for (const auto& [text, data] : kept) {
-            CListBoxItem* again = Packages->AddItem(-1, text, data, nullptr, nullptr);
-            ShowModified(again, Listed(reinterpret_cast<CPackage*>(data)));
-        }
-    }
-    if (package) {
+    if (CPackage* package = CurrentPackage()) {
         package->SetChangeListener(nullptr);
         packages->UnloadPackageAt(packages->IndexOfPackage(package));
         packages->SaveStartupList();
     }
+    OnPackagesListed();
     Packages->SelectRow(0, true);
+}
+
+void CPackageBrowser::OnPackagesListed() {
+    CPackageManager* packages = CPackageManager::Instance();
+    if (!Packages || !packages) return;
+    bool same = Packages->RowCount() == packages->GetPackageCount();
+    for (int32_t row = 0; same && row < Packages->RowCount(); ++row)
+        same = Packages->GetItemData(row) == reinterpret_cast<uintptr_t>(packages->GetPackageAt(row));
+    if (same) return;
+    CPackage* current = CurrentPackage();
+    Packages->ClearSelection(false);
+    Packages->currentItem = nullptr;
+    Packages->Clear();
+    for (int32_t i = 0; i < packages->GetPackageCount(); ++i)
+        if (CPackage* package = packages->GetPackageAt(i)) AppendPackage(package);
+    CListBoxItem* item = current ? Packages->FindItemByData(reinterpret_cast<uintptr_t>(current)) : nullptr;
+    if (item) Packages->SelectItem(item, true);
+    else if (Packages->RowCount() > 0) Packages->SelectRow(0, true);
 }
 
 void CPackageBrowser::CloseFileDialog() {

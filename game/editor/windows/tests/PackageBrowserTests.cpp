@@ -110,6 +110,8 @@ protected:
         ASSERT_EQ(dialog->CurrentPath.directory, "Levels\\");
     }
 
+    int32_t CurrentRow() { return CListBox::RowOf(browser->Packages->currentItem); }
+
     std::string startupPath;
     CPackage* level = nullptr;
     CDesktopManager* desktop = nullptr;
@@ -275,6 +277,39 @@ TEST_F(PackageBrowserTest, RemoveTakesTheItemOutWithItsPackage) {
     // The default package is current: Remove does nothing.
     browser->RemoveButton->onClick();
     EXPECT_EQ(packages->GetPackageCount(), before - 1);
+}
+
+TEST_F(PackageBrowserTest, PackagesLoadedAndUnloadedElsewhereJoinAndLeaveTheList) {
+    Open();
+    Select(level);
+    // Loaded by the game or another window: listed, with its modified mark, the current row kept.
+    std::filesystem::copy_file(Data() + "Levels/One.pkg", Data() + "Levels/Two.pkg");
+    CPackage* two = packages->LoadPackageFile(MakeFilename("Levels\\Two.pkg", kFolderData));
+    EXPECT_EQ(Rows(), Loaded());
+    ASSERT_GE(RowOf(two), 0);
+    EXPECT_EQ(CurrentRow(), RowOf(level));
+    EXPECT_EQ(packages->GetCurrentPackage(), level);
+    MarkPackageModified(two->GetObjectAt(0));
+    EXPECT_EQ(IconOf(two), EditorIcon(EEditorIcon::ModifiedPackage));
+    // Unloaded elsewhere while another package is current: its row goes, the current row stays.
+    packages->UnloadPackageAt(packages->IndexOfPackage(two));
+    EXPECT_EQ(Rows(), Loaded());
+    EXPECT_EQ(CurrentRow(), RowOf(level));
+    // The current package unloaded elsewhere: the first package becomes current, nothing hands out the freed one.
+    packages->UnloadPackageAt(packages->IndexOfPackage(level));
+    EXPECT_EQ(Rows(), Loaded());
+    EXPECT_EQ(CurrentRow(), 0);
+    EXPECT_EQ(browser->CurrentPackage(), packages->GetDefaultPackage());
+    EXPECT_EQ(State(), (Buttons{false, false, true, false}));
+    // A package uninitialised outright leaves the list too.
+    CPackage* three = packages->NewPackage("Three");
+    EXPECT_GE(RowOf(three), 0);
+    three->Uninitialize();
+    EXPECT_EQ(Rows(), Loaded());
+    // A closed browser is no longer told.
+    desktop->Uninitialize();
+    desktop = nullptr;
+    packages->NewPackage("Four");
 }
 
 TEST_F(PackageBrowserTest, ASaveThatFailsPartWayKeepsTheOldFileTheMarkAndTheEdits) {

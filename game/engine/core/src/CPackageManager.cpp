@@ -1,5 +1,7 @@
 #include "core/CPackageManager.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -92,7 +94,9 @@ CBaseClass* CPackageLoadContext::ResolveId(const std::string& id) {
 CPackageManager::SlotListener CPackageManager::s_slotListener;
 void CPackageManager::SlotListener::OnReferenceCleared(CBaseClass* owner, int32_t index) {
     auto* m = static_cast<CPackageManager*>(owner);
-    if (index >= 0 && index < m->GetPackageCount()) m->m_packages.RemoveAt(static_cast<size_t>(index));
+    if (index < 0 || index >= m->GetPackageCount()) return;
+    m->m_packages.RemoveAt(static_cast<size_t>(index));
+    m->NotifyListChanged();
 }
 
 BRISKO_IMPLEMENT_CLASS(CPackageManager, CBaseClass, true)
@@ -162,6 +166,7 @@ CPackage* CPackageManager::NewPackage(const std::string& name) {
     p->Initialize();
     p->SetName(name);
     m_packages.Add(p);
+    NotifyListChanged();
     return p;
 }
 
@@ -178,11 +183,38 @@ CPackage* CPackageManager::LoadPackageFile(const CFilename& name) {
 }
 
 void CPackageManager::AddPackage(CPackage* p) {
-    if (p) m_packages.Add(p);
+    if (!p) return;
+    m_packages.Add(p);
+    NotifyListChanged();
 }
 
 void CPackageManager::SetPackageAt(int32_t i, CPackage* p) {
-    if (i > 0 && i < GetPackageCount()) m_packages.SetAt(static_cast<size_t>(i), p);
+    if (i <= 0 || i >= GetPackageCount()) return;
+    m_packages.SetAt(static_cast<size_t>(i), p);
+    NotifyListChanged();
+}
+
+int32_t CPackageManager::AddListListener(ListListener listener) {
+    static int32_t s_nextHandle = 0;
+    m_listListeners.emplace_back(++s_nextHandle, std::move(listener));
+    return s_nextHandle;
+}
+
+void CPackageManager::RemoveListListener(int32_t handle) {
+    std::erase_if(m_listListeners, [handle](const auto& entry) { return entry.first == handle; });
+}
+
+void CPackageManager::NotifyListChanged() {
+    // A listener may add or remove listeners: each one still registered is called once.
+    std::vector<int32_t> handles;
+    for (const auto& entry : m_listListeners) handles.push_back(entry.first);
+    for (int32_t handle : handles) {
+        auto it = std::find_if(m_listListeners.begin(), m_listListeners.end(),
+                               [handle](const auto& entry) { return entry.first == handle; });
+        if (it == m_listListeners.end() || !it->second) continue;
+        const ListListener listener = it->second;
+        listener();
+    }
 }
 
 Result CPackageManager::LoadPackage(CPackage* package) {
@@ -294,6 +326,7 @@ void CPackageManager::UnloadPackageAt(int32_t index) {
     if (p == GetCurrentPackage()) m_current.Set(GetDefaultPackage());
     m_packages.RemoveAt(static_cast<size_t>(index));
     if (p) p->Uninitialize();
+    NotifyListChanged();
 }
 
 void CPackageManager::UnloadAllPackages() {

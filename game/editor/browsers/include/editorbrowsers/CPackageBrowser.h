@@ -32,6 +32,8 @@ public:
     void OnAdd();
     void OnAddConfirmed();
     void OnRemove();
+    // Brings the list in line with the package manager's packages, keeping the current package.
+    void OnPackagesListed();
     // The package of the current row, none when there is none or it was unloaded.
     CPackage* CurrentPackage();
     // The Save rule: a package with a file, and saving allowed while the game plays.
@@ -52,6 +54,8 @@ private:
     CListBoxItem* AppendPackage(CPackage* package);
     void ShowModified(CListBoxItem* item, CPackage* package);
     void CloseFileDialog();
+
+    int32_t m_listListener = 0;
 };
 
 }  // namespace brisko

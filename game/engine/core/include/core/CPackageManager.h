@@ -2,6 +2,7 @@
 // Creates, loads, saves and unloads packages; keeps the start-up list; resolves Ids while
 // a package is read or written.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -91,6 +92,11 @@ public:
     CPackageSaveContext* GetSaveContext() const { return m_saveContext; }
     CPackageLoadContext* GetLoadContext() const { return m_loadContext; }
 
+    // Called after a package joined or left the list, however that happened. The handle removes it.
+    using ListListener = std::function<void()>;
+    int32_t AddListListener(ListListener listener);
+    void RemoveListListener(int32_t handle);
+
     // For the Packages array property.
     void AddPackage(CPackage* p);
     void ClearPackages() { UnloadAllPackages(); }
@@ -102,7 +108,10 @@ private:
     };
     static SlotListener s_slotListener;
 
+    void NotifyListChanged();
+
     CObjectRefArray m_packages{this, &s_slotListener};
+    std::vector<std::pair<int32_t, ListListener>> m_listListeners;
     std::map<CBaseClass*, CPackage*> m_owners;
     std::vector<std::pair<CBaseClass*, CPropertyInfo*>> m_loadStates;
     CObjectRef m_current;

@@ -246,7 +246,8 @@ void RenderEditorGizmos(CSceneGraph* graph) {
     CEditionInterface* edition = CEditionInterface::Instance();
     if (!graph || !edition) return;
     // The grid of the viewport being drawn, in edition only.
-    if (CViewport* viewport = CViewport::GetCurrent(); viewport && !edition->GetIsInGameMode())
+    if (CViewport* viewport = CViewport::GetCurrent();
+        viewport && viewport->GetShowsEditorGrid() && !edition->GetIsInGameMode())
         if (auto* grid = dynamic_cast<CGrid*>(viewport->GetEditorGrid()))
             if (!grid->IsHidden() && ReadBoolPreference("ShowGrids", true)) grid->Render();
     const bool show = edition->GetIsInGameMode() ? ReadBoolPreference("ShowGizmosInGame", false)

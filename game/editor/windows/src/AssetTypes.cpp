@@ -8,9 +8,10 @@
 #include "core/CFileSystem.h"
 #include "core/CObjectRegistry.h"
 #include "core/CPackage.h"
-#include "core/CStructuredStorage.h"
 #include "core/FilePaths.h"
 #include "core/ReportingHooks.h"
+#include "editorcore/CEditionInterface.h"
+#include "editorwindows/BlockList.h"
 #include "editorwindows/CBuildingBlockAsset.h"
 #include "meshloading/MeshLoading.h"
 #include "pipeline/CViewport.h"
@@ -63,12 +64,16 @@ CWindow* CMeshAssetType::CreatePreviewPanel(CWindow* parent) {
     PreviewViewport = new CViewportWindow();
     CObjectRegistry::Get()->AddLiveObject(PreviewViewport);
     PreviewViewport->SetSceneGraph(PreviewSceneGraph);
+    CEditionInterface* edition = CEditionInterface::Instance();
+    CGridContext* grids = edition ? edition->GetGridContext() : nullptr;
     PreviewViewport->Initialize();
     PreviewViewport->SetDecoratorType(DECORATOR_None);
     PreviewViewport->SetName("AssetBrowserMeshPreviewViewport");
     if (CViewport* viewport = PreviewViewport->GetViewport()) {
-        // The viewport's own default pipeline lights the mesh; the game's pipeline is not followed
-        // and the preview has no grid.
+        // The viewport's own default pipeline lights the mesh; the game's pipeline is not followed.
+        // The preview shares the editor's grid context but shows no grid.
+        viewport->SetShowsEditorGrid(false);
+        viewport->SetGridContext(grids);
         viewport->SetRenderPipeline(nullptr);
         viewport->SetFollowGamePipeline(false);
     }
@@ -108,9 +113,19 @@ void CBuildingBlockAssetType::BatchImport(const std::string& path, CPackage* pac
     const std::string& data = CFilename::GetDataDirectory();
     const bool inData = !data.empty() && path.rfind(data, 0) == 0;
     const CFilename listName(path, inData ? path.substr(data.size()) : std::string(), inData);
-    const bool binary = files->IsBinaryFile(listName);
-    std::unique_ptr<IDataStream> stream = inData ? files->OpenFromPackedStorages(listName, binary) : nullptr;
-    if (!stream) stream = files->OpenDiskFile(path, binary);
+    // The form is told from the bytes themselves: a binary list starts with the length of its first name,
+    // which is a zero byte only for some lengths.
+    std::unique_ptr<IDataStream> stream = inData ? files->OpenFromPackedStorages(listName, true) : nullptr;
+    if (!stream) stream = files->OpenDiskFile(path, true);
+    std::string bytes;
+    void* block = nullptr;
+    size_t size = 0;
+    if (stream && Succeeded(stream->ReadAll(block, size))) {
+        bytes.assign(static_cast<const char*>(block), size);
+        stream->FreeData(block);
+    } else {
+        stream.reset();
+    }
     if (!stream) {
         char text[1100];
         std::snprintf(text, sizeof text, "Can't open file '%s'.\n", path.substr(0, 1000).c_str());
@@ -119,48 +134,25 @@ void CBuildingBlockAssetType::BatchImport(const std::string& path, CPackage* pac
     }
     // Meshes lie beside the list file.
     const std::string folder = DirectoryOf(inData ? listName.GetRelativePath() : path);
-    CStructuredStorage storage(stream.get());
-    CStreamHelper& h = storage.Helper();
-    for (;;) {
-        int64_t before = 0, after = 0;
-        stream->Tell(before);
-        std::string key, name;
-        float extent[3] = {0, 0, 0};
-        bool read = true;
-        if (!storage.IsBinary()) read = Succeeded(h.ReadIdentifier(key)) && Succeeded(storage.ReadSeparator());
-        read = read && Succeeded(h.ReadString(name));
-        if (read && !storage.IsBinary()) read = Succeeded(h.ReadIdentifier(key)) && Succeeded(storage.ReadSeparator());
-        for (float& v : extent) read = read && Succeeded(h.ReadFloat(v));
-        if (!read) {
-            h.ClearError();
-            stream->ClearError();
-        }
-        stream->Tell(after);
-        if (!read && after == before) {
-            // Nothing consumed: the same bytes would fail again forever.
-            if (!stream->IsEof())
-                Warn(("Warning: the building-block list " + path + " cannot be read past one of its records.").c_str());
-            break;
-        }
-        if (read && !IsPlainFileName(name)) {
+    const std::unique_ptr<IBlockRecordSource> records = OpenBlockRecordSource(bytes);
+    ReadBlockRecords(*records, path, [&](const BlockRecord& record) {
+        const std::string& name = record.name;
+        if (!IsPlainFileName(name)) {
             Warn(("Warning: the building block \"" + name + "\" is skipped: its name is not a file name.").c_str());
-        } else if (read) {
-            auto* asset = static_cast<CBuildingBlockAsset*>(CBuildingBlockAsset::CreateInstance());
-            asset->Initialize();
-            std::string id = name;
-            std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::toupper(c); });
-            asset->SetId("ID_" + id);
-            asset->SetAssetFilename(inData ? MakeFilename(folder + name + ".3DO", kFolderData)
-                                           : MakeFilename(folder + name + ".3DO", kFolderAbsolute));
-            // The entry's name, whatever separators the folder was written with.
-            asset->SetName(name);
-            asset->SetExtent(CVector3(extent[0], extent[1], extent[2]));
-            if (package) package->AddObject(asset);
+            return;
         }
-        char next = 0;
-        if (Failed(h.ReadChar(next))) break;
-        h.UngetChar(next);
-    }
+        auto* asset = static_cast<CBuildingBlockAsset*>(CBuildingBlockAsset::CreateInstance());
+        asset->Initialize();
+        std::string id = name;
+        std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::toupper(c); });
+        asset->SetId("ID_" + id);
+        asset->SetAssetFilename(inData ? MakeFilename(folder + name + ".3DO", kFolderData)
+                                       : MakeFilename(folder + name + ".3DO", kFolderAbsolute));
+        // The entry's name, whatever separators the folder was written with.
+        asset->SetName(name);
+        asset->SetExtent(record.extent);
+        if (package) package->AddObject(asset);
+    });
 }
 
 // Texture pictures.

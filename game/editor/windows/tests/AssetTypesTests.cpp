@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -10,10 +11,13 @@
 #include "GoldenImage.h"
 #include "editorbrowsers/EditorBrowserClasses.h"
 #include "editorwindows/AssetTypes.h"
+#include "editorwindows/BlockList.h"
 #include "editorwindows/CBuildingBlockAsset.h"
 #include "editorwindows/EditorWindowClasses.h"
 #include "render/CTexture.h"
 #include "render/CTextureAsset.h"
+#include "pipeline/CViewport.h"
+#include "scene/CGridContext.h"
 #include "scene/CSceneGraph.h"
 #include "toolkit/CSlider.h"
 #include "toolkit/CViewportWindow.h"
@@ -163,6 +167,40 @@ TEST_F(AssetTypesTest, TheMeshPreviewIsAPrivateSceneAndCapturesA128PixelPicture)
     EXPECT_EQ(mesh.PreviewSceneGraph, nullptr);
 }
 
+TEST_F(AssetTypesTest, TheMeshPreviewSharesTheEditorsGridContextButShowsNoGrid) {
+    CGridContext* grids = edition->GetGridContext();
+    ASSERT_NE(grids, nullptr);
+    CMeshAssetType mesh;
+    mesh.CreatePreviewPanel(root);
+    ASSERT_NE(mesh.PreviewViewport, nullptr);
+    CViewport* viewport = mesh.PreviewViewport->GetViewport();
+    ASSERT_NE(viewport, nullptr);
+    EXPECT_EQ(viewport->GetGridContext(), grids);
+    EXPECT_FALSE(viewport->GetShowsEditorGrid());
+    const auto listed = [&] {
+        const auto& listeners = grids->GetListeners();
+        return std::count(listeners.begin(), listeners.end(), static_cast<IGridContextListener*>(viewport));
+    };
+    EXPECT_EQ(listed(), 1);
+    // The preview has no grid of its own: a change of the shared context leaves it without a warning.
+    Warnings().clear();
+    grids->SetGridStep(CVector3(0.25f, 1, 0.25f));
+    EXPECT_TRUE(Warnings().empty()) << Warnings()[0];
+    mesh.ReleasePreviewPanel();
+    EXPECT_EQ(listed(), 0) << "a released preview leaves the context";
+    grids->SetGridStep(CVector3(0.5f, 1, 0.5f));
+
+    // A context that goes before the preview is let go of, not used.
+    auto* own = static_cast<CGridContext*>(CGridContext::CreateInstance());
+    own->Initialize();
+    mesh.CreatePreviewPanel(root);
+    viewport = mesh.PreviewViewport->GetViewport();
+    viewport->SetGridContext(own);
+    own->Uninitialize();
+    EXPECT_EQ(viewport->GetGridContext(), nullptr);
+    mesh.ReleasePreviewPanel();
+}
+
 TEST_F(AssetTypesTest, TheListImporterCreatesOneBlockPerRecordBesideTheListFile) {
     const std::string list = Write("Blocks/Walls.BBK",
                                    "Name = \"wall\"\nExtent = 2 1 0.5\n"
@@ -223,6 +261,110 @@ TEST_F(AssetTypesTest, TheListImporterSkipsBadNamesAndBadRecordsAndStops) {
     EXPECT_TRUE(Imported(target).empty());
     ASSERT_EQ(Warnings().size(), 1u);
     EXPECT_EQ(Warnings()[0], "Can't open file '" + CFilename::GetDataDirectory() + "Blocks\\None.BBK'.\n");
+}
+
+// The binary form of one record: the name's 16-bit length, its bytes, three floats.
+std::string BinaryRecord(const std::string& name, float x, float y, float z) {
+    const int16_t length = static_cast<int16_t>(name.size());
+    std::string out(reinterpret_cast<const char*>(&length), 2);
+    out += name;
+    for (float v : {x, y, z}) out.append(reinterpret_cast<const char*>(&v), 4);
+    return out;
+}
+
+TEST_F(AssetTypesTest, TheListImporterReadsBothFormsWhateverTheFirstNamesLength) {
+    const std::string longName(300, 'b');          // length 0x012C: first byte ','
+    const std::string roundName(256, 'r');         // length 0x0100: first byte 0
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> names;
+        std::vector<CVector3> extents;
+    } const cases[] = {
+        {"text", "Name = \"wall\"\nExtent = 2 1 0.5\nName = \"door\"\nExtent = 1 2 3\n", {"wall", "door"},
+         {CVector3(2, 1, 0.5f), CVector3(1, 2, 3)}},
+        {"text with blank lines and carriage returns", "\r\n  Name = \"wall\"\r\nExtent = 2 1 0.5\r\n\r\n", {"wall"},
+         {CVector3(2, 1, 0.5f)}},
+        {"binary, a short first name", BinaryRecord("wall", 2, 1, 0.5f) + BinaryRecord("door", 1, 2, 3),
+         {"wall", "door"}, {CVector3(2, 1, 0.5f), CVector3(1, 2, 3)}},
+        {"binary, a first name of one letter", BinaryRecord("N", 0.1f, 0.2f, 0.3f), {"N"},
+         {CVector3(0.1f, 0.2f, 0.3f)}},
+        {"binary, a first name of 300 letters", BinaryRecord(longName, 4, 5, 6) + BinaryRecord("door", 1, 2, 3),
+         {longName, "door"}, {CVector3(4, 5, 6), CVector3(1, 2, 3)}},
+        {"binary, a first name of 256 letters", BinaryRecord(roundName, 7, 8, 9), {roundName}, {CVector3(7, 8, 9)}},
+    };
+    for (const Case& c : cases) {
+        const std::string list = Write("Blocks/Forms.BBK", c.bytes);
+        CPackage* target = packages->NewPackage("Target");
+        CBuildingBlockAssetType().BatchImport(list, target);
+        std::vector<std::string> names;
+        std::vector<CVector3> extents;
+        for (CBuildingBlockAsset* a : Imported(target)) {
+            names.push_back(a->GetName());
+            extents.push_back(a->GetExtent());
+        }
+        EXPECT_EQ(names, c.names) << c.what;
+        EXPECT_EQ(extents, c.extents) << c.what;
+        EXPECT_EQ(IsBinaryBlockList(c.bytes), c.what[0] == 'b') << c.what;
+        packages->UnloadPackageAt(packages->IndexOfPackage(target));
+    }
+}
+
+// A record source that plays a script: each step reads a record or not and consumes some bytes.
+class ScriptedBlockSource : public IBlockRecordSource {
+public:
+    struct Step {
+        bool read;
+        int64_t consumed;
+        const char* name;
+    };
+    ScriptedBlockSource(std::vector<Step> steps, int64_t size) : m_steps(std::move(steps)), m_size(size) {}
+    bool ReadRecord(BlockRecord& record) override {
+        ++calls;
+        if (m_next >= m_steps.size()) return false;
+        const Step& step = m_steps[m_next++];
+        m_position += step.consumed;
+        record.name = step.name;
+        return step.read;
+    }
+    int64_t Position() override { return m_position; }
+    bool AtEnd() override { return m_position >= m_size; }
+    size_t calls = 0;
+
+private:
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    int64_t m_size;
+    int64_t m_position = 0;
+};
+
+TEST_F(AssetTypesTest, ARecordThatReadsNothingEndsTheListWithAWarning) {
+    struct Case {
+        const char* what;
+        std::vector<ScriptedBlockSource::Step> steps;
+        int64_t size;
+        std::vector<std::string> added;
+        size_t calls;
+        bool warned;
+    } const cases[] = {
+        {"a failure that consumes is skipped", {{true, 10, "a"}, {false, 4, "x"}, {true, 10, "b"}}, 24, {"a", "b"}, 3,
+         false},
+        {"a failure that consumes nothing stops", {{true, 10, "a"}, {false, 0, "x"}, {true, 10, "b"}}, 20, {"a"}, 2,
+         true},
+        {"the same failure again would spin", {{false, 0, "x"}, {false, 0, "x"}}, 5, {}, 1, true},
+        {"the last record ends the list", {{true, 10, "a"}, {false, 0, "x"}}, 10, {"a"}, 1, false},
+        {"an empty list reads nothing and is no fault", {}, 0, {}, 1, false},
+    };
+    for (const Case& c : cases) {
+        Warnings().clear();
+        ScriptedBlockSource source(c.steps, c.size);
+        std::vector<std::string> added;
+        ReadBlockRecords(source, "Case.BBK", [&](const BlockRecord& r) { added.push_back(r.name); });
+        EXPECT_EQ(added, c.added) << c.what;
+        EXPECT_EQ(source.calls, c.calls) << c.what;
+        ASSERT_EQ(Warnings().size(), c.warned ? 1u : 0u) << c.what;
+        if (c.warned) EXPECT_NE(Warnings()[0].find("Case.BBK cannot be read past"), std::string::npos) << Warnings()[0];
+    }
 }
 
 }  // namespace

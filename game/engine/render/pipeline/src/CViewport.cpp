@@ -118,8 +118,8 @@ Result CViewport::Initialize() {
 
 void CViewport::ReleaseOwned() {
     Release(m_pipelineViewport);
-    if (m_gridContext) m_gridContext->RemoveListener(this);
-    m_gridContext = nullptr;
+    if (CGridContext* grids = GetGridContext()) grids->RemoveListener(this);
+    m_gridContext.Reset();
     Release(m_frameRateFont);
     Release(m_statisticsFont);
     Release(m_editorGrid);
@@ -135,10 +135,10 @@ Result CViewport::Uninitialize() {
 }
 
 void CViewport::SetGridContext(CGridContext* context) {
-    if (m_gridContext == context) return;
-    if (m_gridContext) m_gridContext->RemoveListener(this);
-    m_gridContext = context;
-    if (m_gridContext) m_gridContext->AddListener(this);
+    if (GetGridContext() == context) return;
+    if (CGridContext* previous = GetGridContext()) previous->RemoveListener(this);
+    m_gridContext.Set(context);
+    if (context) context->AddListener(this);
 }
 
 void CViewport::GetPixelRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const {
@@ -409,7 +409,8 @@ void CViewport::UpdateGridExtents() {
 }
 
 void CViewport::OnGridContextChanged() {
-    if (!m_gridContext) return;
+    CGridContext* grids = GetGridContext();
+    if (!grids || !m_showsEditorGrid) return;
     if (!m_editorGrid || !m_editorGrid->IsKindOf("CSceneFrame")) {
         static bool warned = false;
         if (!warned) Warn("CGrid is missing: the viewport has no editor grid to follow its grid context");
@@ -417,13 +418,13 @@ void CViewport::OnGridContextChanged() {
         return;
     }
     auto* grid = static_cast<CSceneFrame*>(m_editorGrid);
-    grid->SetHidden(!m_gridContext->GetShowGrid());
+    grid->SetHidden(!grids->GetShowGrid());
     if (CPropertyInfo* step = grid->FindProperty("StepSize")) {
-        const CVector3& s = m_gridContext->GetGridStep();
+        const CVector3& s = grids->GetGridStep();
         step->FromString(grid, std::to_string(s.x) + " " + std::to_string(s.y) + " " + std::to_string(s.z));
     }
     CMatrix matrix;
-    grid->SetLocalMatrix(m_gridContext->ComputeGridMatrix(matrix));
+    grid->SetLocalMatrix(grids->ComputeGridMatrix(matrix));
 }
 
 Result CViewport::RenderEditorOverlays() {

@@ -87,7 +87,7 @@ public:
     CIntRect& LayoutRect() { return m_layoutRect; }
     CSceneGraph* GetSceneGraph() const { return m_sceneGraph; }
     void SetSceneGraph(CSceneGraph* graph) { m_sceneGraph = graph; }
-    CGridContext* GetGridContext() const { return m_gridContext; }
+    CGridContext* GetGridContext() const { return static_cast<CGridContext*>(m_gridContext.Get()); }
     // Registers this viewport as a listener of the context (and leaves the previous one).
     void SetGridContext(CGridContext* context);
     CGame* GetOwnerGame() const { return m_ownerGame; }
@@ -96,6 +96,9 @@ public:
     CBaseClass* GetEditorGrid() const { return m_editorGrid; }
     void SetEditorGrid(CBaseClass* grid) { m_editorGrid = grid; }
     const GridExtents& GetGridExtents() const { return m_gridExtents; }
+    // Off: the viewport shows no editor grid and its grid context only lends it its values.
+    bool GetShowsEditorGrid() const { return m_showsEditorGrid; }
+    void SetShowsEditorGrid(bool on) { m_showsEditorGrid = on; }
     CSceneLight* GetDefaultLight() const { return m_defaultLight; }
     CFont* GetFrameRateFont() const { return m_frameRateFont; }
     CFont* GetStatisticsFont() const { return m_statisticsFont; }
@@ -125,7 +128,8 @@ private:
     CIntRect m_visibleRect;
     CIntRect m_layoutRect;
     CSceneGraph* m_sceneGraph = nullptr;
-    CGridContext* m_gridContext = nullptr;
+    // Shared with other viewports; cleared when the context goes first.
+    CObjectRef m_gridContext;
     CGame* m_ownerGame = nullptr;
     CCamera* m_camera = nullptr;
     CBaseClass* m_editorGrid = nullptr;
@@ -135,6 +139,7 @@ private:
     CFont* m_statisticsFont = nullptr;
     bool m_clearOnlyWhenForced = false;
     bool m_followGamePipeline = true;
+    bool m_showsEditorGrid = true;
     CRenderPipelineViewport* m_pipelineViewport = nullptr;
     CColor m_background{0.0f, 0.0f, 0.0f, 1.0f};
     UserMessageHook m_userMessageHook;

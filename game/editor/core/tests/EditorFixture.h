@@ -92,13 +92,11 @@ protected:
         RegisterToolkitClasses();
         RegisterHudClasses();
         RegisterEditorCoreClasses();
-        UseRecordingDevice();
+        ChooseDevice();
         renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
         renderer->Initialize();
         renderer->SetIsFrame2dPickingActivated(false);
-        CDrawPrimitives::SetBasicShadersEnabled(false);
-        draw = static_cast<CDrawPrimitives*>(CDrawPrimitives::CreateInstance());
-        draw->Initialize();
+        InitializeDrawing();
         packages = CPackageManager::Get();
         packages->Initialize();
         keyboard = CPlatformKeyboard::Get();
@@ -173,6 +171,13 @@ protected:
         (parent ? parent : graph->GetRoot())->AddChild(f);
         package->AddObject(f);
         return f;
+    }
+    // The recording device without shaders; pixel tests draw on a real device with the line shaders.
+    virtual void ChooseDevice() { UseRecordingDevice(); }
+    virtual void InitializeDrawing() {
+        CDrawPrimitives::SetBasicShadersEnabled(false);
+        draw = static_cast<CDrawPrimitives*>(CDrawPrimitives::CreateInstance());
+        draw->Initialize();
     }
     CCamera* camera() { return window->GetViewport()->GetCamera(); }
     // The client pixel that shows a world point.

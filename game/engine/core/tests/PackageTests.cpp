@@ -333,5 +333,33 @@ TEST_F(PackageTest, PackageObjectHoldingItselfUnloadsOnce) {
     EXPECT_EQ(m_manager->GetPackageCount(), 1);
 }
 
+TEST_F(PackageTest, ListListenersHearEveryJoinAndLeaveAndMayRemoveEachOther) {
+    std::vector<std::string> heard;
+    int32_t second = 0;
+    const int32_t first = m_manager->AddListListener([&] {
+        heard.push_back("first " + std::to_string(m_manager->GetPackageCount()));
+        // The first call takes the second listener out before it is reached.
+        if (second) m_manager->RemoveListListener(second);
+        second = 0;
+    });
+    second = m_manager->AddListListener([&] { heard.push_back("second"); });
+    const int32_t third = m_manager->AddListListener([&] { heard.push_back("third"); });
+    const int32_t before = m_manager->GetPackageCount();
+    CPackage* made = m_manager->NewPackage("Made");
+    EXPECT_EQ(heard, (std::vector<std::string>{"first " + std::to_string(before + 1), "third"}));
+
+    m_manager->RemoveListListener(first);
+    heard.clear();
+    m_tmp.Write("Loaded.pkg", "");
+    CPackage* loaded = Load("Loaded.pkg");
+    Unload(made);
+    loaded->Uninitialize();
+    EXPECT_EQ(heard, (std::vector<std::string>{"third", "third", "third"})) << "joined, unloaded, uninitialised";
+    EXPECT_EQ(m_manager->GetPackageCount(), before);
+    m_manager->RemoveListListener(third);
+    m_manager->NewPackage("Unheard");
+    EXPECT_EQ(heard.size(), 3u);
+}
+
 }  // namespace
 }  // namespace brisko

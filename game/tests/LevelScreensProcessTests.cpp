@@ -87,9 +87,14 @@ public:
     // The whole frame against its reviewed screenshot. The level's scene moves by itself in real
     // time (particles, the turning ring): the screenshot is transparent where its own captures
     // changed, and pixels that change between this run's captures are left out as well. The rest,
-    // which must be most of the frame, may have at most 1% of its pixels off by over 8 levels.
-    // BRISKO_UPDATE_GOLDEN rewrites the screenshot from the captures.
-    void ExpectFrame(const std::vector<std::vector<uint32_t>>& shots, const std::string& name) {
+    // which must be most of the frame, may have at most 1% of its pixels off by over 8 levels; so
+    // may the rest of each of the board's items' boxes (x, y, width, height), of which at least a
+    // quarter must be compared. BRISKO_UPDATE_GOLDEN rewrites the screenshot from the captures.
+    struct SBox {
+        int x, y, w, h;
+    };
+    void ExpectFrame(const std::vector<std::vector<uint32_t>>& shots, const std::string& name,
+                     std::initializer_list<SBox> items = {}) {
         ASSERT_FALSE(shots.empty()) << name;
         ASSERT_EQ(window.width, 800);
         ASSERT_EQ(window.height, 600);
@@ -106,15 +111,25 @@ public:
         }
         const std::vector<uint32_t> golden = ReadPng(path, 800, 600);
         ASSERT_EQ(golden.size(), first.size()) << "no golden image of that size at " << path;
-        size_t compared = 0, differing = 0;
-        for (size_t i = 0; i < first.size(); ++i) {
-            if ((golden[i] >> 24) != 0xFF || !still[i]) continue;
-            ++compared;
-            if (Differs(first[i], golden[i])) ++differing;
-        }
-        EXPECT_GE(compared, first.size() * 2 / 3) << name << ": the scene moved in too much of the frame";
-        EXPECT_LE(differing, compared / 100) << name << ": pixels off by more than 8 levels";
-        if (compared < first.size() * 2 / 3 || differing > compared / 100)
+        bool matches = true;
+        const auto expectBox = [&](const SBox& box, size_t least) {
+            size_t compared = 0, differing = 0;
+            for (int y = box.y; y < box.y + box.h; ++y)
+                for (int x = box.x; x < box.x + box.w; ++x) {
+                    const size_t i = static_cast<size_t>(y * 800 + x);
+                    if ((golden[i] >> 24) != 0xFF || !still[i]) continue;
+                    ++compared;
+                    if (Differs(first[i], golden[i])) ++differing;
+                }
+            const bool ok = compared >= least && differing <= compared / 100;
+            EXPECT_TRUE(ok) << name << " at " << box.x << "," << box.y << " " << box.w << "x" << box.h << ": "
+                            << compared << " pixels compared (at least " << least << "), " << differing
+                            << " off by more than 8 levels";
+            matches = matches && ok;
+        };
+        expectBox({0, 0, 800, 600}, first.size() * 2 / 3);
+        for (const SBox& box : items) expectBox(box, static_cast<size_t>(box.w * box.h / 4));
+        if (!matches)
             WritePng(std::filesystem::temp_directory_path().string() + "/" + name + ".actual.png", first, 800, 600);
     }
     static bool Differs(uint32_t a, uint32_t b) {
@@ -190,7 +205,8 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     ASSERT_NE(tip, std::string::npos) << loading;
     const std::string tipIndex = loading.substr(tip + 12, loading.find('\n', tip) - tip - 12);
     ASSERT_TRUE(tipIndex == "0" || tipIndex == "1" || tipIndex == "2") << loading;
-    run.ExpectFrame(run.CaptureBoard("CLoadingBoard ID_LOADING_BOARD", 12, 100), "LoadingTip" + tipIndex);
+    run.ExpectFrame(run.CaptureBoard("CLoadingBoard ID_LOADING_BOARD", 12, 100), "LoadingTip" + tipIndex,
+                    {{320, 135, 160, 210}});
 
     // The level, paused at once with nobody in view; the pause board past the pause timer.
     ASSERT_TRUE(run.WaitForState(28, 60, "CLevelBoard ID_LEVEL_BOARD")) << ReadFile(run.program.probe);
@@ -204,9 +220,10 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     EXPECT_EQ(paused.find("webcam.skeleton.state=3\n"), std::string::npos) << paused;
     // Past the player detection time the no-player display has faded in.
     std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    run.ExpectFrame(run.CaptureBoard("CPauseQXLBoard ID_PAUSE_QXL_BOARD", 12, 150), "Pause");
-    // The title; the entries, the message's thin letters and the warning's cut-out mark let too much
-    // of the moving scene through to compare.
+    // The entries, the no-player message, the warning and the depth picture.
+    run.ExpectFrame(run.CaptureBoard("CPauseQXLBoard ID_PAUSE_QXL_BOARD", 12, 150), "Pause",
+                    {{130, 170, 220, 360}, {430, 155, 290, 45}, {540, 230, 70, 80}, {500, 350, 150, 115}});
+    // The title on its own, cut out of a single capture.
     run.ExpectItems({{"PauseTitle", 178, 60, 124, 48}});
 
     // Left resumes through the countdown; with nobody in view the level pauses again at once.

@@ -210,6 +210,10 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
 
     // The level, paused at once with nobody in view; the pause board past the pause timer.
     ASSERT_TRUE(run.WaitForState(28, 60, "CLevelBoard ID_LEVEL_BOARD")) << ReadFile(run.program.probe);
+    // Paused from its first frame, the level adds nothing to the picture that the loading board did
+    // not show already: the probe tells whether the level was built.
+    EXPECT_NE(ReadFile(run.program.probe).find("level.running=CLevel ID_LEVEL\n"), std::string::npos)
+        << ReadFile(run.program.probe);
     run.ExpectFrame(run.CaptureBoard("CLevelBoard ID_LEVEL_BOARD", 12, 150), "Level");
     ASSERT_NE(ReadFile(run.program.probe).find("flow.state=28\n"), std::string::npos);
     ASSERT_TRUE(run.WaitForState(24, 60, "CPauseQXLBoard ID_PAUSE_QXL_BOARD")) << ReadFile(run.program.probe);
@@ -234,6 +238,8 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     ASSERT_TRUE(run.KeyTo("Right", 16)) << ReadFile(run.program.probe);
     ASSERT_TRUE(run.KeyTo("Left", 23)) << ReadFile(run.program.probe);
     EXPECT_TRUE(run.WaitForState(23, 10, "CTrackSelectionQXLBoard ID_TRACK_SELECTION_QXL_BOARD"))
+        << ReadFile(run.program.probe);
+    EXPECT_NE(ReadFile(run.program.probe).find("level.running=none\n"), std::string::npos)
         << ReadFile(run.program.probe);
     run.program.Close();
     EXPECT_TRUE(run.program.exitedCleanly) << run.program.log;

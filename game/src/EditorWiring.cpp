@@ -30,6 +30,7 @@
 #include "toolkit/CWindow.h"
 #include "wall/CLevelData.h"
 #include "wallgame/GameStateProbe.h"
+#include "walllevel/CLevel.h"
 
 namespace brisko {
 
@@ -176,6 +177,8 @@ void InstallEditor() {
     RegisterEditorWindowClasses();
     RegisterEditorWallClasses();
     InstallEditorServices();
+    // A level started while the level editor window exists begins where that window says.
+    GetLevelHooks().editorStartTime = &CLevelEditor::StartTimeForLevel;
     AddGameStateProbeSection(&DescribeEditor);
     AddGameStateProbeSection(&DescribeWallEditors);
 }

@@ -40,6 +40,9 @@ TEST_F(LevelTest, LaterStartTimeStartsOnTheFirstUpdate) {
 // The level asks the object under "ID_LEVEL_EDITOR" (the editor's window) for its start time, with
 // its level data; without that object, or when it asks for nothing, the level data's time holds.
 TEST_F(LevelTest, TheLevelEditorLinkChoosesTheStartTime) {
+    // A run-time link: never written into a saved level.
+    ASSERT_NE(level->FindProperty("LevelEditor"), nullptr);
+    EXPECT_FALSE(level->FindProperty("LevelEditor")->IsSaved());
     data->SetStartTime(2.5f);
     std::vector<std::pair<CBaseClass*, const CLevelData*>> asked;
     float answer = 0.0f;

@@ -215,6 +215,59 @@ TEST_F(PointerTest, MenuHandPointerDrivesTheMenusCursor) {
     GetWallTrackingHook() = {};
 }
 
+// The menu boards remove the controller handlers when they close and register them again when
+// one opens: a controller made or destroyed in between must still reach the pointer.
+TEST_F(PointerTest, ControllerEventsMissedBetweenBoardsAreCaughtUpOnRegistration) {
+    InstallDepthTracking();
+    WallTrackingHook& hook = GetWallTrackingHook();
+    auto* device = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
+    ASSERT_EQ(device->Initialize(), kOk);
+    device->SetId("ID_ULVO_UI_POINTING_DEVICE");
+    EventLog log;
+    device->EventHandler.Bind(&log, &EventLog::Record);
+    auto closeBoard = [&] {
+        for (const char* name : {CUlvoBridge::kControllerCreatedEvent, CUlvoBridge::kControllerDestructedEvent})
+            hook.removeDepthEventCallback(name);
+    };
+    const int32_t created[2] = {1, 1};
+    const int32_t destructed = 1;
+
+    hook.registerDepthControllerEvents();
+    closeBoard();
+    bridge->QueueEvent(CUlvoBridge::kControllerCreatedEvent, created, sizeof created);
+    bridge->Update(0.0f);
+    EXPECT_EQ(device->UlvoUIPointerData, nullptr);
+    hook.registerDepthControllerEvents();
+    ASSERT_NE(device->UlvoUIPointerData, nullptr);
+    EXPECT_EQ(device->UlvoUIPointerData->controllerIndex, 1);
+    EXPECT_EQ(device->controllerId, 1);
+    // Registering again with nothing missed changes nothing, a forced deactivation included.
+    CUlvoUIPointerData* block = device->UlvoUIPointerData;
+    device->ForceDeactivation();
+    hook.registerDepthControllerEvents();
+    EXPECT_EQ(device->UlvoUIPointerData, block);
+    EXPECT_EQ(device->controllerId, -1);
+
+    closeBoard();
+    bridge->QueueEvent(CUlvoBridge::kControllerDestructedEvent, &destructed, sizeof destructed);
+    bridge->Update(0.0f);
+    EXPECT_NE(device->UlvoUIPointerData, nullptr);
+    hook.registerDepthControllerEvents();
+    EXPECT_EQ(device->UlvoUIPointerData, nullptr);
+    EXPECT_EQ(log.types, (std::vector<int32_t>{HUD_POINTER_EVENT_Activated, HUD_POINTER_EVENT_Deactivated}));
+
+    // Handled events keep the pointer and the bridge's record together.
+    bridge->QueueEvent(CUlvoBridge::kControllerCreatedEvent, created, sizeof created);
+    bridge->Update(0.0f);
+    ASSERT_NE(device->UlvoUIPointerData, nullptr);
+    hook.registerDepthControllerEvents();
+    EXPECT_EQ(log.types.size(), 3u);
+    device->EventHandler.Reset();
+    device->SetId("");
+    device->Uninitialize();
+    GetWallTrackingHook() = {};
+}
+
 TEST_F(PointerTest, GameHookEventCallbacksCarryTheUserNumber) {
     InstallDepthTracking();
     WallTrackingHook& hook = GetWallTrackingHook();

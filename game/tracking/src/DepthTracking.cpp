@@ -282,14 +282,13 @@ void InstallDepthTracking() {
         std::memcpy(matrix, points->cameraToWorld, sizeof points->cameraToWorld);
         return true;
     };
-    hook.hasDepthUIPointer = [] { return MenuDepthPointer() != nullptr; };
+    // The start-up package holds the pointer whatever the ini: it counts only with a depth bridge.
+    hook.hasDepthUIPointer = [] { return CUlvoBridge::Get() && MenuDepthPointer(); };
     hook.registerDepthUIPointerEvents = [] {
         if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) pointer->RegisterCallbacks();
     };
-    // The menu boards' view of the same pointer: they drive the HUD cursor with it. The start-up
-    // package holds the pointer whatever the ini, so it counts only with a depth bridge.
-    hook.hasDepthHandPointer = [] { return CUlvoBridge::Get() && MenuDepthPointer(); };
-    hook.depthHandPointerActive = [] {
+    // The menu boards drive the HUD cursor with it.
+    hook.depthUIPointerActive = [] {
         CUlvoUIPointingDevice* pointer = MenuDepthPointer();
         return pointer && pointer->IsActive();
     };

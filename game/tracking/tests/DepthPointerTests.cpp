@@ -171,13 +171,13 @@ TEST_F(PointerTest, GameHookReachesThePackagedMenuPointer) {
 TEST_F(PointerTest, MenuHandPointerDrivesTheMenusCursor) {
     InstallDepthTracking();
     WallTrackingHook& hook = GetWallTrackingHook();
-    EXPECT_FALSE(hook.hasDepthHandPointer());
-    EXPECT_FALSE(hook.depthHandPointerActive());
+    EXPECT_FALSE(hook.hasDepthUIPointer());
+    EXPECT_FALSE(hook.depthUIPointerActive());
     auto* device = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
     ASSERT_EQ(device->Initialize(), kOk);
     device->SetId("ID_ULVO_UI_POINTING_DEVICE");
-    EXPECT_TRUE(hook.hasDepthHandPointer());
-    EXPECT_FALSE(hook.depthHandPointerActive());
+    EXPECT_TRUE(hook.hasDepthUIPointer());
+    EXPECT_FALSE(hook.depthUIPointerActive());
     // Without the menus' cursor the events are registered and nothing else happens.
     bridge->EventCallbacks.clear();
     hook.registerDepthControllerEvents();
@@ -199,7 +199,7 @@ TEST_F(PointerTest, MenuHandPointerDrivesTheMenusCursor) {
     bridge->Update(0.0f);
     ASSERT_NE(device->UlvoUIPointerData, nullptr);
     device->UlvoUIPointerData->Status = UI_POINTER_STATUS_Active;
-    EXPECT_TRUE(hook.depthHandPointerActive());
+    EXPECT_TRUE(hook.depthUIPointerActive());
     // The start-up package holds the pointer whatever the ini: without a bridge it does not count.
     menus->Uninitialize();
     cursor->Uninitialize();
@@ -209,7 +209,7 @@ TEST_F(PointerTest, MenuHandPointerDrivesTheMenusCursor) {
     bridge->Uninitialize();
     ASSERT_EQ(device->Initialize(), kOk);
     device->SetId("ID_ULVO_UI_POINTING_DEVICE");
-    EXPECT_FALSE(hook.hasDepthHandPointer());
+    EXPECT_FALSE(hook.hasDepthUIPointer());
     device->SetId("");
     device->Uninitialize();
     GetWallTrackingHook() = {};

@@ -939,6 +939,29 @@ TEST_F(EngineBridge, PointerTimingAndGestureLimitsReachTheEngine) {
     gestures->Uninitialize();
 }
 
+// A controller dies with the device that made it: a pointer registering its handlers after the
+// device stopped drops the block of the controller it last heard of instead of keeping it.
+TEST_F(EngineBridge, AStoppedDeviceLeavesNoControllerToCatchUpWith) {
+    CUlvoBridge* bridge = StartBridge();
+    ASSERT_TRUE(bridge->DeviceStarted);
+    auto* pointer = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
+    ASSERT_EQ(pointer->Initialize(), kOk);
+    pointer->RegisterCallbacks();
+    const int32_t created[2] = {7, 7};
+    bridge->QueueEvent(CUlvoBridge::kControllerCreatedEvent, created, sizeof created);
+    bridge->Update(0.0f);
+    ASSERT_NE(pointer->UlvoUIPointerData, nullptr);
+    EXPECT_EQ(bridge->LiveController, 7);
+    for (const char* name : {CUlvoBridge::kControllerCreatedEvent, CUlvoBridge::kControllerDestructedEvent})
+        bridge->UnregisterEventCallback(name);
+    bridge->StopDevice();
+    EXPECT_EQ(bridge->LiveController, -1);
+    pointer->RegisterCallbacks();
+    EXPECT_EQ(pointer->UlvoUIPointerData, nullptr);
+    EXPECT_EQ(pointer->controllerId, -1);
+    pointer->Uninitialize();
+}
+
 TEST(CUlvoSourcePointsData, VerticesLandOnTheirPixels) {
     auto points = std::make_unique<CUlvoSourcePointsData>();
     std::vector<MV::Vertex> vertices(3);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ReportingHooks.h"
@@ -286,6 +287,49 @@ TEST_F(PointerTest, GameHookEventCallbacksCarryTheUserNumber) {
     EXPECT_EQ(calls, (std::vector<std::string>{"UM.UserActivated:2", "SCENE.BACKGROUND.SnapshotDone:0"}));
     hook.removeDepthEventCallback("SCENE.BACKGROUND.SnapshotDone");
     EXPECT_TRUE(bridge->EventCallbacks.empty());
+}
+
+// With MultithreadedDrivers off the bridge calls back on the SDK's thread; a board's handler
+// (a circle closing the calibration menu) must still run on the game thread, at its next update,
+// and never after the board removed or replaced it.
+TEST_F(PointerTest, GameHookEventsFromAnotherThreadRunAtTheGameUpdate) {
+    ASSERT_FALSE(bridge->InitParameters->MultithreadedDrivers);
+    InstallDepthTracking();
+    WallTrackingHook& hook = GetWallTrackingHook();
+    std::vector<std::string> calls;
+    std::vector<std::thread::id> threads;
+    auto listen = [&](const char* name, const char* tag) {
+        hook.setDepthEventCallback(name, [&calls, &threads, tag](int32_t user) {
+            calls.push_back(std::string(tag) + ":" + std::to_string(user));
+            threads.push_back(std::this_thread::get_id());
+        });
+    };
+    auto fromSdkThread = [&](const char* name, int32_t user) {
+        std::thread([&] { bridge->QueueEvent(name, &user, sizeof user); }).join();
+    };
+    const char* circle = "UI.CONTROLLERS.GESTURES.CIRCLE.Detected";
+    listen(circle, "circle");
+    listen("UM.UserActivated", "first");
+    fromSdkThread(circle, 3);
+    fromSdkThread("UM.UserActivated", 1);
+    EXPECT_TRUE(calls.empty());
+    // Replaced or removed before the update: the waiting event reaches neither handler.
+    listen("UM.UserActivated", "second");
+    hook.updateDepthBridge(0.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"circle:3"}));
+    fromSdkThread(circle, 4);
+    hook.removeDepthEventCallback(circle);
+    fromSdkThread("UM.UserActivated", 2);
+    hook.updateDepthBridge(0.0f);
+    hook.updateDepthBridge(0.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"circle:3", "second:2"}));
+    EXPECT_EQ(threads, (std::vector<std::thread::id>(2, std::this_thread::get_id())));
+    // On the game thread itself an event runs at once.
+    const int32_t user = 5;
+    bridge->QueueEvent("UM.UserActivated", &user, sizeof user);
+    EXPECT_EQ(calls.back(), "second:5");
+    hook.removeDepthEventCallback("UM.UserActivated");
+    GetWallTrackingHook() = {};
 }
 
 TEST_F(PointerTest, UiStreamOffGivesNoPosition) {

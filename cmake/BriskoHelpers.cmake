@@ -70,6 +70,24 @@ function(brisko_fuzz name)
   add_dependencies(fuzz ${name})
 endfunction()
 
+# brisko_fuzz_replay(<name> LABEL <label> SOURCES ... [LIBS ...] CORPUS <folder> RUNS <count>): the
+# fuzz target's entry point as a CTest test without libFuzzer (any compiler; the sanitizer builds run
+# it instrumented): the seed corpus, then RUNS inputs drawn from a fixed seed. Not built with FUZZ=ON,
+# where the libFuzzer target itself replays a corpus.
+function(brisko_fuzz_replay name)
+  if(FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(R "" "LABEL;CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
+  if(NOT R_LABEL OR NOT R_CORPUS OR NOT R_RUNS)
+    message(FATAL_ERROR "brisko_fuzz_replay(${name}): LABEL, CORPUS and RUNS are required")
+  endif()
+  add_executable(${name} ${R_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/FuzzReplayMain.cpp)
+  target_link_libraries(${name} PRIVATE ${R_LIBS})
+  add_test(NAME ${name} COMMAND ${name} ${R_CORPUS} ${R_RUNS})
+  set_tests_properties(${name} PROPERTIES LABELS "${R_LABEL}" TIMEOUT 300)
+endfunction()
+
 # brisko_shared_library(<target>): exports only what the export macro marks.
 function(brisko_shared_library target)
   set_target_properties(${target} PROPERTIES

@@ -15,14 +15,22 @@
 #include "editortools/CPopupMenu.h"
 #include "editorwindows/CDesktopManager.h"
 #include "editorwindows/EditorWindowClasses.h"
+#include "core/CObjectIdTable.h"
+#include "editorwall/CLevelEditor.h"
+#include "editorwall/CTrackEditor.h"
+#include "editorwall/CTrackEditorBeatButton.h"
+#include "editorwall/CTrackEditorTimeline.h"
 #include "editorwall/EditorWallClasses.h"
 #include "scene/CSceneFrame.h"
 #include "scene/CSceneGraph.h"
 #include "scene/CSceneNode.h"
+#include "toolkit/CComboBox.h"
 #include "toolkit/CListBox.h"
 #include "toolkit/CViewportWindow.h"
 #include "toolkit/CWindow.h"
+#include "wall/CLevelData.h"
 #include "wallgame/GameStateProbe.h"
+#include "walllevel/CLevel.h"
 
 namespace brisko {
 
@@ -32,6 +40,61 @@ constexpr int32_t kMaxProbedFrames = 32;
 
 std::string NameOf(const CBaseClass* object) {
     return object->GetName().empty() ? object->GetClassName() : object->GetName();
+}
+
+// The rows of a drop-down list, each followed by ';', and the selected row.
+std::string ComboRows(const CComboBox* list) {
+    std::string out;
+    if (list && list->dropList)
+        for (CListBoxItem* item = list->dropList->FirstItem(); item; item = CListBox::NextItem(item))
+            out += item->text + ";";
+    return out + " selected=" + std::to_string(list ? list->GetSelection() : -1);
+}
+
+// The wall editors' lines: the track editor's beats and section marks, the level data it shows
+// and the counts of its items; the level editor's board and level lists.
+std::string DescribeWallEditors() {
+    std::string out;
+    const CObjectIdTable& ids = CObjectIdTable::Global();
+    CBaseClass* track = ids.FindObject("ID_TRACK_EDITOR");
+    if (track && track->IsKindOf(CTrackEditor::kClassName)) {
+        const CTrackEditorTimeline* timeline = static_cast<CTrackEditor*>(track)->GetTimeline();
+        const CWindow* window = static_cast<CWindow*>(track);
+        out += "editor.track.shown=" + std::string(window->IsVisible() ? "1" : "0") + " parent=" +
+               (window->GetParent() ? window->GetParent()->GetClassName() : std::string("none")) + "\n";
+        if (timeline) {
+            out += "editor.track.beats=" + std::to_string(timeline->GetBeatCount()) +
+                   (timeline->IsVisible() ? " shown" : " hidden") + (timeline->IsRebuildPending() ? " pending" : "") +
+                   "\n";
+            out += "editor.track.leveldata=" +
+                   std::string(timeline->GetLevelData() ? timeline->GetLevelData()->GetId() : "none") + "\n";
+            out += "editor.track.colors=";
+            if (const CTrackEditorTimelineBeatColors* colors = timeline->GetBeatColors())
+                for (int32_t i = 0; i < colors->GetBeatColorCount(); ++i)
+                    if (const CTrackEditorTimelineBeatColor* mark = colors->GetBeatColorAt(i)) {
+                        const CColor c = mark->GetBeatBackgroundColor();
+                        out += std::to_string(mark->GetBeatIndex()) + ":" + std::to_string(std::lround(c.r * 255)) +
+                               "," + std::to_string(std::lround(c.g * 255)) + "," +
+                               std::to_string(std::lround(c.b * 255)) + ";";
+                    }
+            out += "\n";
+            // Walls, gems, spline gems and bumpers placed on beats.
+            int32_t items[5] = {};
+            for (const CTrackEditorBeatButton* beat : timeline->GetBeats())
+                if (beat && beat->GetItemType() > TRACK_EDITOR_ITEM_TYPE_None &&
+                    beat->GetItemType() <= TRACK_EDITOR_ITEM_TYPE_Bumper)
+                    ++items[beat->GetItemType()];
+            out += "editor.track.items=" + std::to_string(items[1]) + "," + std::to_string(items[2]) + "," +
+                   std::to_string(items[3]) + "," + std::to_string(items[4]) + "\n";
+        }
+    }
+    CBaseClass* level = ids.FindObject(CLevelEditor::kLevelEditorId);
+    if (level && level->IsKindOf(CLevelEditor::kClassName)) {
+        const auto* editor = static_cast<CLevelEditor*>(level);
+        out += "editor.level.boards=" + ComboRows(editor->BoardList) + "\n";
+        out += "editor.level.levels=" + ComboRows(editor->LevelList) + "\n";
+    }
+    return out;
 }
 
 // The editor's lines of the test probe: the workspace's windows in opening order (hidden ones
@@ -114,7 +177,10 @@ void InstallEditor() {
     RegisterEditorWindowClasses();
     RegisterEditorWallClasses();
     InstallEditorServices();
+    // A level started while the level editor window exists begins where that window says.
+    GetLevelHooks().editorStartTime = &CLevelEditor::StartTimeForLevel;
     AddGameStateProbeSection(&DescribeEditor);
+    AddGameStateProbeSection(&DescribeWallEditors);
 }
 
 }  // namespace brisko

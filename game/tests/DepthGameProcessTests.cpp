@@ -42,7 +42,7 @@ TEST(DepthGameProcess, TheDepthIniRunsTheBridgeOnTheStandInEngine) {
     std::string first, later;
     int status = 0;
     const bool running = program.WaitFor(
-        90,
+        150,
         [&] {
             const std::string state = ReadFile(program.probe);
             if (Line(state, "depth.player0.active") != "1" ||

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -67,6 +68,74 @@ public:
             ExpectMatchesGolden(part, static_cast<uint32_t>(cut.w), static_cast<uint32_t>(cut.h),
                                 BRISKO_SCREENS_GOLDEN_DIR, cut.golden, 8, 0.01);
         }
+    }
+    // Up to `count` captures `gapMs` apart while the probe names the board (checked before and after
+    // each capture); the first one waits up to `seconds` for the board.
+    std::vector<std::vector<uint32_t>> CaptureBoard(const std::string& board, int count, int gapMs, int seconds = 30) {
+        std::vector<std::vector<uint32_t>> shots;
+        const auto shown = [&] { return ReadFile(program.probe).find("board=" + board + "\n") != std::string::npos; };
+        int status = 0;
+        program.WaitFor(seconds, shown, status);
+        while (static_cast<int>(shots.size()) < count && shown()) {
+            std::vector<uint32_t> pixels = Capture();
+            if (pixels.empty() || !shown()) break;
+            shots.push_back(std::move(pixels));
+            std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+        }
+        return shots;
+    }
+    // The whole frame against its reviewed screenshot. The level's scene moves by itself in real
+    // time (particles, the turning ring): the screenshot is transparent where its own captures
+    // changed, and pixels that change between this run's captures are left out as well. The rest,
+    // which must be most of the frame, may have at most 1% of its pixels off by over 8 levels; so
+    // may the rest of each of the board's items' boxes (x, y, width, height), of which at least a
+    // quarter must be compared. BRISKO_UPDATE_GOLDEN rewrites the screenshot from the captures.
+    struct SBox {
+        int x, y, w, h;
+    };
+    void ExpectFrame(const std::vector<std::vector<uint32_t>>& shots, const std::string& name,
+                     std::initializer_list<SBox> items = {}) {
+        ASSERT_FALSE(shots.empty()) << name;
+        ASSERT_EQ(window.width, 800);
+        ASSERT_EQ(window.height, 600);
+        const std::vector<uint32_t>& first = shots.front();
+        std::vector<bool> still(first.size(), true);
+        for (const auto& shot : shots)
+            for (size_t i = 0; i < first.size(); ++i)
+                if (still[i] && Differs(shot[i], first[i])) still[i] = false;
+        const std::string path = std::string(BRISKO_SCREENS_GOLDEN_DIR) + "/" + name + ".png";
+        if (std::getenv("BRISKO_UPDATE_GOLDEN")) {
+            std::vector<uint32_t> golden(first.size());
+            for (size_t i = 0; i < first.size(); ++i) golden[i] = still[i] ? first[i] : (first[i] & 0x00FFFFFFu);
+            WritePng(path, golden, 800, 600);
+        }
+        const std::vector<uint32_t> golden = ReadPng(path, 800, 600);
+        ASSERT_EQ(golden.size(), first.size()) << "no golden image of that size at " << path;
+        bool matches = true;
+        const auto expectBox = [&](const SBox& box, size_t least) {
+            size_t compared = 0, differing = 0;
+            for (int y = box.y; y < box.y + box.h; ++y)
+                for (int x = box.x; x < box.x + box.w; ++x) {
+                    const size_t i = static_cast<size_t>(y * 800 + x);
+                    if ((golden[i] >> 24) != 0xFF || !still[i]) continue;
+                    ++compared;
+                    if (Differs(first[i], golden[i])) ++differing;
+                }
+            const bool ok = compared >= least && differing <= compared / 100;
+            EXPECT_TRUE(ok) << name << " at " << box.x << "," << box.y << " " << box.w << "x" << box.h << ": "
+                            << compared << " pixels compared (at least " << least << "), " << differing
+                            << " off by more than 8 levels";
+            matches = matches && ok;
+        };
+        expectBox({0, 0, 800, 600}, first.size() * 2 / 3);
+        for (const SBox& box : items) expectBox(box, static_cast<size_t>(box.w * box.h / 4));
+        if (!matches)
+            WritePng(std::filesystem::temp_directory_path().string() + "/" + name + ".actual.png", first, 800, 600);
+    }
+    static bool Differs(uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 8) return true;
+        return false;
     }
     // A key pressed until the flow reaches the state; the first press can come before the focus.
     bool KeyTo(const char* key, int state) {
@@ -129,12 +198,23 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     ASSERT_TRUE(run.FindHoveredEntry(x, y)) << ReadFile(run.program.probe);
     ASSERT_TRUE(run.ClickTo(x, y, 26)) << ReadFile(run.program.probe);
     ASSERT_TRUE(run.WaitForState(26, 5, "CLoadingBoard ID_LOADING_BOARD")) << ReadFile(run.program.probe);
-    // Its only item on a first showing is a tip picked at random, over the moving scene: the probe
-    // names the board, no screenshot is compared.
+    // Its only item on a first showing is a tip picked at random, over the level being built: the
+    // probe names the tip, which has a screenshot of its own.
+    const std::string loading = ReadFile(run.program.probe);
+    const size_t tip = loading.find("loading.tip=");
+    ASSERT_NE(tip, std::string::npos) << loading;
+    const std::string tipIndex = loading.substr(tip + 12, loading.find('\n', tip) - tip - 12);
+    ASSERT_TRUE(tipIndex == "0" || tipIndex == "1" || tipIndex == "2") << loading;
+    run.ExpectFrame(run.CaptureBoard("CLoadingBoard ID_LOADING_BOARD", 12, 100), "LoadingTip" + tipIndex,
+                    {{320, 135, 160, 210}});
 
     // The level, paused at once with nobody in view; the pause board past the pause timer.
     ASSERT_TRUE(run.WaitForState(28, 60, "CLevelBoard ID_LEVEL_BOARD")) << ReadFile(run.program.probe);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    // Paused from its first frame, the level adds nothing to the picture that the loading board did
+    // not show already: the probe tells whether the level was built.
+    EXPECT_NE(ReadFile(run.program.probe).find("level.running=CLevel ID_LEVEL\n"), std::string::npos)
+        << ReadFile(run.program.probe);
+    run.ExpectFrame(run.CaptureBoard("CLevelBoard ID_LEVEL_BOARD", 12, 150), "Level");
     ASSERT_NE(ReadFile(run.program.probe).find("flow.state=28\n"), std::string::npos);
     ASSERT_TRUE(run.WaitForState(24, 60, "CPauseQXLBoard ID_PAUSE_QXL_BOARD")) << ReadFile(run.program.probe);
     // The tracker plays the empty room and has found nobody.
@@ -144,8 +224,10 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     EXPECT_EQ(paused.find("webcam.skeleton.state=3\n"), std::string::npos) << paused;
     // Past the player detection time the no-player display has faded in.
     std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    // The title; the entries, the message's thin letters and the warning's cut-out mark let too much
-    // of the moving scene through to compare.
+    // The entries, the no-player message, the warning and the depth picture.
+    run.ExpectFrame(run.CaptureBoard("CPauseQXLBoard ID_PAUSE_QXL_BOARD", 12, 150), "Pause",
+                    {{130, 170, 220, 360}, {430, 155, 290, 45}, {540, 230, 70, 80}, {500, 350, 150, 115}});
+    // The title on its own, cut out of a single capture.
     run.ExpectItems({{"PauseTitle", 178, 60, 124, 48}});
 
     // Left resumes through the countdown; with nobody in view the level pauses again at once.
@@ -156,6 +238,8 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     ASSERT_TRUE(run.KeyTo("Right", 16)) << ReadFile(run.program.probe);
     ASSERT_TRUE(run.KeyTo("Left", 23)) << ReadFile(run.program.probe);
     EXPECT_TRUE(run.WaitForState(23, 10, "CTrackSelectionQXLBoard ID_TRACK_SELECTION_QXL_BOARD"))
+        << ReadFile(run.program.probe);
+    EXPECT_NE(ReadFile(run.program.probe).find("level.running=none\n"), std::string::npos)
         << ReadFile(run.program.probe);
     run.program.Close();
     EXPECT_TRUE(run.program.exitedCleanly) << run.program.log;

@@ -168,32 +168,39 @@ TEST_F(ProgramTest, ShippedTuningPackageBindsItsIdsAndReachesTheGame) {
 namespace brisko::test {
 namespace {
 
-// Every object id of the packages the start-up list loads is defined once: a later definition
-// would take the id from the earlier object.
+// Every object id of the packages a start-up list loads is defined once, and every listed package
+// is there: a later definition would take the id from the earlier object. The game's list, and the
+// level editing list, which adds the editor's packages to the game's.
 TEST(ShippedPackages, StartupPackagesDefineEachIdOnce) {
-    const std::string folder = std::string(BRISKO_SOURCE_DIR) + "/data/Quillmoor/";
-    std::ifstream list(folder + "Games/ZovoVize/Quillmoor/Startup.lst");
-    ASSERT_TRUE(list.is_open());
-    std::map<std::string, std::string> firstFile;
-    int packages = 0;
-    for (std::string line; std::getline(list, line);) {
-        const size_t open = line.find('"'), close = line.rfind('"');
-        if (open == std::string::npos || close <= open) continue;
-        std::string path = line.substr(open + 1, close - open - 1);
-        for (char& c : path)
-            if (c == '\\') c = '/';
-        std::ifstream package(folder + path);
-        ASSERT_TRUE(package.is_open()) << path;
-        ++packages;
-        for (std::string text; std::getline(package, text);) {
-            if (text.rfind("ID = ", 0) != 0) continue;
-            const std::string id = text.substr(5);
-            if (id.rfind("_ID_LOCAL", 0) == 0) continue;
-            const auto [it, added] = firstFile.emplace(id, path);
-            EXPECT_TRUE(added) << id << " in " << path << ", first in " << it->second;
+    const std::string data = std::string(BRISKO_SOURCE_DIR) + "/data/";
+    // The source folders of the data set: the game's, then the editor's samples.
+    const std::string roots[] = {data + "Quillmoor/", data};
+    for (const char* listFile : {"Quillmoor/Games/ZovoVize/Quillmoor/Startup.lst", "Samples/Editor/EditorLevel.lst"}) {
+        std::ifstream list(data + listFile);
+        ASSERT_TRUE(list.is_open()) << listFile;
+        std::map<std::string, std::string> firstFile;
+        int packages = 0;
+        for (std::string line; std::getline(list, line);) {
+            const size_t open = line.find('"'), close = line.rfind('"');
+            if (open == std::string::npos || close <= open) continue;
+            std::string path = line.substr(open + 1, close - open - 1);
+            for (char& c : path)
+                if (c == '\\') c = '/';
+            std::ifstream package;
+            for (const std::string& root : roots)
+                if (!package.is_open()) package.open(root + path);
+            ASSERT_TRUE(package.is_open()) << path << " of " << listFile;
+            ++packages;
+            for (std::string text; std::getline(package, text);) {
+                if (text.rfind("ID = ", 0) != 0) continue;
+                const std::string id = text.substr(5);
+                if (id.rfind("_ID_LOCAL", 0) == 0) continue;
+                const auto [it, added] = firstFile.emplace(id, path);
+                EXPECT_TRUE(added) << id << " in " << path << ", first in " << it->second << " (" << listFile << ")";
+            }
         }
+        EXPECT_GE(packages, 2) << listFile;
     }
-    EXPECT_GE(packages, 2);
 }
 
 }  // namespace

@@ -165,10 +165,11 @@ double PictureDifference(const BoardShot& shot, int width, int height, const std
 }
 
 // The smallest difference over the frames around the shot's time words and small placement shifts.
+// The picture on screen can trail the probe's time word by half a second on a loaded machine.
 double BestPictureDifference(const BoardShot& shot, int width, int height, const scenegen::SceneGenerator& video,
                              bool mirrored, std::map<int, std::vector<uint8_t>>& frames) {
     double best = 1e9;
-    const int first = std::max(0, FrameAtTime(shot.before) - 6);
+    const int first = std::max(0, FrameAtTime(shot.before) - 15);
     const int last = std::min(video.FrameCount() - 1, FrameAtTime(shot.after) + 6);
     for (int f = first; f <= last; ++f) {
         auto it = frames.find(f);

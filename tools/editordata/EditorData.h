@@ -1,13 +1,17 @@
 #pragma once
 // The editor's data on the loose sample files: the workspace package (the desktop manager, the
-// contextual popup, the property graph's settings and a bookmark collection with two bookmarks), the editor's texture and cube-texture assets on small generated pictures, and
-// the building-block list whose meshes brisko-meshgen writes.
+// contextual popup, the property graph's settings and a bookmark collection with two bookmarks), the editor's texture and cube-texture assets on small generated pictures,
+// the building-block list whose meshes brisko-meshgen writes, and the level editing package (the
+// item managers with their items, the pickup visuals, a spline gem path, the timeline's section
+// colours and the two level editor windows) that goes over the wall game's sample level.
+#include <cstdint>
 #include <string>
 
 namespace brisko::editordata {
 
 constexpr const char* kDesktopPackage = "Samples\\Editor\\EditorDesktop.pkg";
 constexpr const char* kAssetsPackage = "Samples\\Editor\\EditorAssets.pkg";
+constexpr const char* kLevelPackage = "Samples\\Editor\\EditorLevel.pkg";
 constexpr const char* kBlockList = "Samples/Editor/Blocks/Blocks.BBK";
 constexpr const char* kCheckerPicture = "Samples\\Editor\\Textures\\Checker.png";
 constexpr const char* kSkyPicture = "Samples\\Editor\\Textures\\Sky.png";
@@ -16,6 +20,13 @@ constexpr const char* kSkyPicture = "Samples\\Editor\\Textures\\Sky.png";
 constexpr const char* kGraphDataId = "PROPERTY_GRAPH_DATA";
 constexpr const char* kGraphBookmark = "[PROPERTY_GRAPH_DATA]";
 constexpr const char* kDesktopBookmark = "{CDesktopManager}";
+
+// The level editing package's section colour marks: (beat, colour as 0xAARRGGBB).
+struct BeatColorMark {
+    int32_t beat;
+    uint32_t argb;
+};
+inline constexpr BeatColorMark kBeatColorMarks[] = {{8, 0xFF60A060u}, {24, 0xFFC08040u}};
 
 // The classes the packages hold, with what the core, render and scene registrations give.
 void RegisterEditorDataClasses();

@@ -36,7 +36,7 @@ TEST(EditorData, CheckedInFilesEqualTheGeneratorsOutput) {
         EXPECT_TRUE(shipped == ReadText(entry.path())) << relative << " differs from the generator's output";
         ++files;
     }
-    EXPECT_EQ(files, 5u) << "two packages, two pictures, one list";
+    EXPECT_EQ(files, 6u) << "three packages, two pictures, one list";
     const std::string desktop = ReadText(std::filesystem::path(dir) / "Samples/Editor/EditorDesktop.pkg");
     for (const char* text : {"CDesktopManager", "ID_DESKTOP_MANAGER", "CContextualPopup", "ID_CONTEXTUAL_POPUP",
                              "CPropertyGraphData", "ID = PROPERTY_GRAPH_DATA", "MaxDataCount = 1200", "CBookmark",
@@ -47,6 +47,16 @@ TEST(EditorData, CheckedInFilesEqualTheGeneratorsOutput) {
     const std::string assets = ReadText(std::filesystem::path(dir) / "Samples/Editor/EditorAssets.pkg");
     for (const char* text : {"CTextureAsset", "Checker.png", "CTextureCubeAsset", "Sky.png"})
         EXPECT_NE(assets.find(text), std::string::npos) << text;
+    // The level editing package: the item managers with their items on the data set's gem and
+    // bumper files, the section colours with their two marks, then the two windows.
+    const std::string level = ReadText(std::filesystem::path(dir) / "Samples/Editor/EditorLevel.pkg");
+    for (const char* text :
+         {"ID = ID_PICKUP_VISUAL_DEFAULT", "Gems\\Gem.3DO", "Gems\\GemShadow.3DO", "Gems\\GemPath.ANM",
+          "Bumpers\\Bumper.3DO", "Bumpers\\Bumper.ANM", "ID = ID_PICKUP_MANAGER", "ID = ID_SPLINE_GEM_MANAGER",
+          "ID = ID_BUMPER_MANAGER", "ID = ID_TRACK_EDITOR_TIMELINE_BEAT_COLORS", "\nCLevelEditor\nID = ID_LEVEL_EDITOR",
+          "\nCTrackEditor\n"})
+        EXPECT_NE(level.find(text), std::string::npos) << text;
+    EXPECT_LT(level.find("\nCTrackEditorTimelineBeatColors\n"), level.find("\nCLevelEditor\n"));
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }

@@ -40,6 +40,7 @@
 #include "wallavatar/CVisualAvatarDepthMap.h"
 #include "wallobjects/CBattleWall.h"
 #include "wall/CAvatarManager.h"
+#include "wallobjects/WallObjectHooks.h"
 #include "wallobjects/WallObjects.h"
 #include "wallobjects/WallObjectClasses.h"
 
@@ -182,7 +183,8 @@ protected:
         SuccessTextPixelTest::TearDown();
     }
     // The level seen from the game camera's place.
-    std::vector<uint32_t> DrawLevel(CLevel* level) {
+    std::vector<uint32_t> DrawLevel(CLevel* level) { return DrawLevel(level->GetLevelNode()); }
+    std::vector<uint32_t> DrawLevel(CSceneNode* root) {
         auto* camera = static_cast<CCamera*>(CCamera::CreateInstance());
         camera->SetPosition(CVector3(0.0f, 1.71f, -5.0f));
         camera->SetTarget(CVector3(0.0f, 1.71f, 5.0f));
@@ -193,12 +195,17 @@ protected:
         const CMatrix view = camera->GetViewMatrix(), projection = camera->GetProjectionMatrix();
         camera->Uninitialize();
         return DrawFrame(*m_device, *m_renderer, view, projection, kBackground,
-                         [&] { DrawTree(level->GetLevelNode()); });
+                         [&] { DrawTree(root); });
     }
     static int Count(const std::vector<uint32_t>& pixels, bool (*match)(int r, int g, int b)) {
         int n = 0;
         for (uint32_t p : pixels) n += match(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF) ? 1 : 0;
         return n;
+    }
+    static bool Near(uint32_t p, uint32_t q, int tolerance) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)) > tolerance) return false;
+        return true;
     }
     static bool Gold(int r, int g, int b) { return r > 200 && g > 130 && b < 90; }
     static bool WallBlue(int r, int g, int b) { return b > 200 && g > 120 && r < 120; }
@@ -395,6 +402,137 @@ TEST_F(LevelFramePixelTest, DefaultLevelsLoadAndBuildWithoutWarning) {
         Finish();
         for (const std::string& text : g_warnings) ADD_FAILURE() << "warning: " << text;
     }
+}
+
+// The program's staging: the game makes its scene nodes in code, in this order, under the level
+// board's node; packages hang their nodes under them by Id.
+struct Staging {
+    Staging() {
+        root = NewNode("ID_LEVEL_BOARD_SCENE");
+        for (const char* id : {"ID_FIRST_SCENE", "ID_LEVEL_SCENE", "ID_BACKGROUND_SCENE", "ID_PATH_NODE",
+                               "ID_EFFECT_SCENE", "ID_AVATAR_SCENE", "ID_WALL_TRANSPARENT_SCENE",
+                               "ID_TRANSPARENT_SCENE"})
+            root->AddChild(NewNode(id));
+    }
+    ~Staging() {
+        std::vector<CSceneNode*> all = {root};
+        for (int32_t i = 0; i < root->GetChildCount(); ++i) all.push_back(root->GetChildAt(i));
+        for (auto it = all.rbegin(); it != all.rend(); ++it) (*it)->Uninitialize();
+    }
+    static CSceneNode* NewNode(const char* id) {
+        auto* node = static_cast<CSceneNode*>(CSceneNode::CreateInstance());
+        node->Initialize();
+        node->SetId(id);
+        return node;
+    }
+    CSceneNode* Child(const char* id) const {
+        for (int32_t i = 0; i < root->GetChildCount(); ++i)
+            if (root->GetChildAt(i)->GetId() == id) return root->GetChildAt(i);
+        return nullptr;
+    }
+    CSceneNode* root = nullptr;
+};
+
+// A player whose arms reach over the first wall, tracked through the webcam hooks: the silhouettes
+// hang under the game's avatar node when their package loads; with the level's node staged after
+// it (as the level board's scene does) the lit body stands before the coming wall, and once the
+// wall has passed its mistakes redden the silhouette.
+TEST_F(LevelFramePixelTest, SilhouetteStandsBeforeTheWallsUnderItsMistakes) {
+    Staging staging;
+    CSceneNode* avatarScene = staging.Child("ID_AVATAR_SCENE");
+    ASSERT_NE(avatarScene, nullptr);
+    ASSERT_NE(m_archive->Load("WallObjects.pkg"), nullptr);
+    ASSERT_NE(m_archive->Load("DepthMapAvatars.pkg"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Load(*m_archive, "Warmup"));
+    CObjectIdTable& ids = CObjectIdTable::Global();
+    for (const char* id : {"ID_VISUAL_AVATAR_DEPTH_MAP", "ID_VISUAL_AVATAR_TWO_DEPTH_MAP"}) {
+        auto* silhouette = dynamic_cast<CSceneNode*>(ids.FindObject(id));
+        ASSERT_NE(silhouette, nullptr) << id;
+        EXPECT_EQ(silhouette->GetParent(), avatarScene) << id;
+    }
+    // One player, on both sides.
+    avatars->SetPlayerTwo(nullptr);
+    auto* overlay = dynamic_cast<CSceneNode*>(ids.FindObject("ID_PASSED_WALL_SCORE_VISUAL_LEFT"));
+    ASSERT_NE(overlay, nullptr);
+    auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
+    level->SetId("ID_LEVEL");
+    ASSERT_EQ(level->Initialize(), kOk);
+    ASSERT_EQ(level->GetLevelNode()->GetParent(), nullptr);
+    staging.root->AddChild(level->GetLevelNode());
+    ASSERT_FALSE(level->GetWalls().empty());
+    CWallBasedObject* first = level->GetWalls().front();
+
+    const std::vector<uint8_t>& arms = MaskOf("Tee");
+    GetWallObjectHooks().option = [](const std::string& name) { return name == "DoAvatarRendering"; };
+    GetWallTrackingHook().hasWebcamTracker = [] { return true; };
+    GetWallTrackingHook().gameMask = [&arms](int32_t& w, int32_t& h) -> const uint8_t* {
+        w = kWidth;
+        h = kHeight;
+        return arms.data();
+    };
+    struct Restore {
+        ~Restore() {
+            GetWallObjectHooks() = {};
+            GetWallTrackingHook() = {};
+        }
+    } restore;
+    auto draw = [&](bool silhouettes, bool mistakes) {
+        avatarScene->SetHidden(!silhouettes);
+        overlay->SetHidden(!mistakes);
+        std::vector<uint32_t> pixels = DrawLevel(staging.root);
+        avatarScene->SetHidden(false);
+        overlay->SetHidden(false);
+        return pixels;
+    };
+
+    const float dt = 1.0f / 30.0f;
+    const float wallTime = first->GetTrackTimePosition();
+    level->Update(0.0f);
+    int before = -1, overWall = -1, reddened = -1;
+    for (int frame = 0; frame < 30 * 20 && reddened < 0; ++frame) {
+        avatars->Update(dt);
+        level->Update(dt);
+        const float t = level->GetTimeCursor();
+        if (before < 0 && t >= wallTime - 0.15f) {
+            // The coming wall behind the player: where the silhouette is drawn, the wall is not.
+            const std::vector<uint32_t> with = draw(true, false), without = draw(false, false);
+            // The silhouette's colour where nothing is behind it; where the wall is behind it, the same.
+            std::map<uint32_t, int> alone;
+            for (size_t i = 0; i < with.size(); ++i)
+                if (with[i] != without[i] && without[i] == kBackground) ++alone[with[i]];
+            ASSERT_FALSE(alone.empty()) << "the silhouette was not drawn";
+            const uint32_t body = std::max_element(alone.begin(), alone.end(), [](auto& a, auto& b) {
+                                      return a.second < b.second;
+                                  })->first;
+            before = overWall = 0;
+            for (size_t i = 0; i < with.size(); ++i) {
+                if (with[i] == without[i]) continue;
+                ++before;
+                const uint32_t p = without[i];
+                if (WallBlue(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF)) {
+                    EXPECT_TRUE(Near(with[i], body, 2)) << std::hex << with[i] << " over the wall, " << body << " alone";
+                    ++overWall;
+                }
+            }
+        }
+        if (first->GetScored() && t >= wallTime + 0.75f) {
+            // Past the wall: the mistakes' red lies over the drawn silhouette only.
+            const std::vector<uint32_t> all = draw(true, true), plain = draw(true, false), bare = draw(false, false);
+            reddened = 0;
+            int outside = 0;
+            for (size_t i = 0; i < all.size(); ++i) {
+                if (!(int(all[i] >> 16 & 0xFF) > int(plain[i] >> 16 & 0xFF) + 20)) continue;
+                if (plain[i] != bare[i]) ++reddened;
+                else ++outside;
+            }
+            EXPECT_EQ(outside, 0);
+        }
+    }
+    EXPECT_GT(before, 100) << "the silhouette was not drawn";
+    EXPECT_GT(overWall, 20) << "the wall was drawn over the silhouette";
+    EXPECT_GT(reddened, 20) << "no mistake was drawn over the silhouette";
+    level->Uninitialize();
+    Finish();
 }
 
 // The whole level in one run: every frame drawn on the software device, the music mixed through

@@ -9,6 +9,7 @@
 #include "core/CPackageManager.h"
 #include "core/FilePaths.h"
 #include "render/CShaderEffect.h"
+#include "scene/CSceneNode.h"
 #include "wallavatar/CVisualAvatarDepthMap.h"
 #include "walllevel/CPlayerScore.h"
 
@@ -27,6 +28,10 @@ bool WriteDepthMapAvatars(const std::string& dataFolder, std::string& error) {
         {"ID_VISUAL_AVATAR_TWO_DEPTH_MAP", "ID_SHADER_EFFECT_AVATAR_TWO_DEPTH_MAP", "VisualAvatarDepthMapRight",
          AVATAR_SIDE_Right},
     };
+    // The game's avatar node, made in code when the game stages its scene: each silhouette names it
+    // as its parent, so loading the package puts both under it.
+    std::unique_ptr<CSceneNode> avatarScene(static_cast<CSceneNode*>(CSceneNode::CreateInstance()));
+    avatarScene->SetId("ID_AVATAR_SCENE");
     std::vector<CBaseClass*> objects;
     bool ok = true;
     for (const Side& s : sides) {
@@ -43,6 +48,7 @@ bool WriteDepthMapAvatars(const std::string& dataFolder, std::string& error) {
         visual->SetName(s.name);
         visual->SetAvatarSide(s.side);
         visual->SetShaderEffectAvatar(effect);
+        visual->SetParent(avatarScene.get());
         objects.push_back(effect);
         objects.push_back(visual);
     }

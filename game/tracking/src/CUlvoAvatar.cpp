@@ -179,7 +179,7 @@ void CUlvoAvatar::Update(float) {
 }
 
 void CUlvoAvatar::UpdatePosition(CUlvoPlayerData* data, bool mirror) {
-    const MV::Vector3& p = data->positionHandle.get();
+    const MV::Vector3& p = data->position;
     const CVector3 point = PlayerPoint(p.x, p.y, p.z, mirror);
     m_ground = CVector3(point.x, 0.0f, point.z);
     m_scaledGround = CVector3(m_ground.x * ScaleSideMovement, 0.0f, m_ground.z * ScaleForwardMovement);
@@ -187,14 +187,14 @@ void CUlvoAvatar::UpdatePosition(CUlvoPlayerData* data, bool mirror) {
 
 void CUlvoAvatar::UpdateMassCenters(CUlvoPlayerData* data, bool mirror) {
     for (int32_t i = 0; i < 3; ++i) {
-        const MV::Vector3& p = data->massCentreHandles[i].get();
+        const MV::Vector3& p = data->massCentres[i];
         m_massCenters[i] = Place(PlayerPoint(p.x, p.y, p.z, mirror));
     }
 }
 
 void CUlvoAvatar::UpdateCentroids(CUlvoPlayer* player, CUlvoPlayerData* data, bool mirror) {
-    const MV::Array<MV::Vector3>& positions = data->centroidsHandle.get();
-    const MV::Array<int>& jumps = data->centroidJumpHandle.get();
+    const std::vector<MV::Vector3>& positions = data->centroids;
+    const std::vector<int>& jumps = data->centroidJumps;
     // Never more entries than the count asks for or the position array holds.
     const int32_t count = player->CentroidsCount;
     const size_t n = count > 0 ? std::min(static_cast<size_t>(count), static_cast<size_t>(positions.size())) : 0;
@@ -203,9 +203,9 @@ void CUlvoAvatar::UpdateCentroids(CUlvoPlayer* player, CUlvoPlayerData* data, bo
         m_jumped.resize(n);
     }
     for (size_t i = 0; i < n; ++i) {
-        const MV::Vector3& p = positions[static_cast<unsigned>(i)];
+        const MV::Vector3& p = positions[i];
         m_centroids[i] = Place(PlayerPoint(p.x, p.y, p.z, mirror));
-        m_jumped[i] = i < jumps.size() && jumps[static_cast<unsigned>(i)] == 1;
+        m_jumped[i] = i < jumps.size() && jumps[i] == 1;
     }
 }
 
@@ -222,7 +222,7 @@ void CUlvoAvatar::UpdateParts(CUlvoPlayerData* data, bool mirror) {
     static constexpr int32_t kSource[5] = {4, 0, 1, 2, 3};
     static constexpr int32_t kMirrored[5] = {4, 1, 0, 3, 2};
     for (int32_t i = 0; i < 5; ++i) {
-        const MV::Vector3& p = data->partHandles[(mirror ? kMirrored : kSource)[i]].get();
+        const MV::Vector3& p = data->parts[(mirror ? kMirrored : kSource)[i]];
         m_parts[i] = Place(PlayerPoint(p.x, p.y, p.z, mirror));
     }
 }

@@ -77,6 +77,7 @@ CUlvoBridge* CUlvoBridge::GetInstance() {
 void CUlvoBridge::CreateSession() {
     TrackingStarted = DeviceStarted = FirstFrameSeen = false;
     ClickCount = 0;
+    LiveController = -1;
     imageBlock = nullptr;
     std::fputs("UlvoBridge DBG1\n", stderr);
     session = static_cast<CUlvo3Bridge*>(CUlvo3Bridge::CreateInstance());
@@ -172,6 +173,7 @@ void CUlvoBridge::StopDevice() {
     if (!DeviceStarted || !device) return;
     device->stop(true).ignoreError();
     DeviceStarted = false;
+    LiveController = -1;
 }
 
 void CUlvoBridge::StopSession() {

@@ -74,6 +74,12 @@ size_t CUlvoBridge::QueuedEventCount() {
 }
 
 void CUlvoBridge::DispatchEvent(const UlvoEventRecord& record) {
+    if (record.name == kControllerCreatedEvent || record.name == kControllerDestructedEvent) {
+        const void* data = record.copied ? record.buffer : record.data;
+        int32_t controller = -1;
+        if (record.name == kControllerCreatedEvent && data && record.size >= 4) std::memcpy(&controller, data, 4);
+        LiveController = controller;
+    }
     // A copy, so that the callback may change the callbacks; it is listed as running meanwhile.
     UlvoEventCallback callback;
     const std::pair<std::string, std::thread::id> running(record.name, std::this_thread::get_id());

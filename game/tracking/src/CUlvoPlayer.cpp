@@ -1,6 +1,8 @@
 #include "tracking/CUlvoPlayer.h"
 
 #include "core/PropertyRegistration.h"
+#include "platform/os/Event.h"
+#include "tracking/CMutex.h"
 #include "tracking/CUlvoBridge.h"
 #include "tracking/CUlvoInitParameters.h"
 
@@ -85,7 +87,13 @@ void CUlvoPlayer::SetCentroidsCount(int32_t count) {
 }
 
 bool CUlvoPlayer::PartValid(int32_t part) const {
-    return data && data->dataReady && data->partHandles[part].isValid() && data->keyPointValid[part];
+    if (!data || !data->dataReady) return false;
+    CUlvoBridge* bridge = CUlvoBridge::Get();
+    CMutex* mutex = bridge ? bridge->DataMutex : nullptr;
+    const bool held = mutex && mutex->Wait(os::kInfinite);
+    const bool valid = data->partValid[part] && data->keyPointValid[part];
+    if (held) mutex->Release();
+    return valid;
 }
 
 }  // namespace brisko

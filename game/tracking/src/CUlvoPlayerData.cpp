@@ -138,9 +138,29 @@ void CUlvoPlayerData::CopyFrame(bool) {
         directionValid = directionHandle.isValid() && (d.x != 0 || d.y != 0 || d.z != 0);
     }
     massCentre = massCentreHandles[0].get();
+    CopyHandleItems();
     remoteHandValid = remoteHandHandle.isValid();
     remoteHand = remoteHandHandle.get();
     dataReady = true;
+}
+
+template <typename T>
+static void CopyArray(const MV::Array<T>& source, std::vector<T>& target) {
+    target.resize(source.size());
+    for (unsigned int i = 0; i < source.size(); ++i) target[i] = source[i];
+}
+
+void CUlvoPlayerData::CopyHandleItems() {
+    position = positionHandle.get();
+    for (int i = 0; i < 3; ++i) massCentres[i] = massCentreHandles[i].get();
+    for (int i = 0; i < 5; ++i) {
+        partValid[i] = partHandles[i].isValid();
+        parts[i] = partHandles[i].get();
+    }
+    if (UseCentroids) {
+        CopyArray(centroidsHandle.get(), centroids);
+        CopyArray(centroidJumpHandle.get(), centroidJumps);
+    }
 }
 
 void CUlvoPlayerData::CopyVertices(const MV::Array<MV::Vertex>& source, std::vector<MV::Vertex>& target) {
@@ -168,9 +188,12 @@ void CUlvoPlayerData::CopySkeleton(const MV::Array<MV::Vector3>& keyPoints) {
 
 void CUlvoPlayerData::Update(float) {
     if (!UseCentroids || !ProcessCentroids) return;
-    const MV::Array<MV::Vector3>& points = centroidsHandle.get();
-    FilterCentroids(points.size() ? &points[0] : nullptr, points.size(), CentroidsProcessRadius,
+    CUlvoBridge* bridge = CUlvoBridge::Get();
+    CMutex* mutex = bridge ? bridge->DataMutex : nullptr;
+    const bool held = mutex && mutex->Wait(os::kInfinite);
+    FilterCentroids(centroids.data(), static_cast<uint32_t>(centroids.size()), CentroidsProcessRadius,
                     CentroidsProcessMinimumCount, processedCentroids);
+    if (held) mutex->Release();
 }
 
 void CUlvoPlayerData::FilterCentroids(const MV::Vector3* points, uint32_t count, float radius, int32_t minimumCount,

@@ -152,6 +152,11 @@ void CUlvoUIPointingDevice::RegisterCallbacks() {
         bridge->SetEventCallback(h.name, {this, [this, handler = h.handler](const void* data, int32_t size) {
                                               (this->*handler)(data, size);
                                           }});
+    // Boards remove the controller handlers when they close: events of that time were missed.
+    const int32_t live = bridge->LiveController;
+    if (live == heardController) return;
+    if (live >= 0) OnControllerCreated(&live, sizeof live);
+    else OnControllerDestructed(nullptr, 0);
 }
 
 Result CUlvoUIPointingDevice::Uninitialize() {
@@ -176,7 +181,7 @@ void CUlvoUIPointingDevice::DropPointerData() {
 void CUlvoUIPointingDevice::OnControllerCreated(const void* data, int32_t size) {
     int32_t id = 0;
     if (data && size >= 4) std::memcpy(&id, data, sizeof id);
-    controllerId = id;
+    controllerId = heardController = id;
     RaiseEvent(HUD_POINTER_EVENT_Activated);
     DropPointerData();
     auto* block = static_cast<CUlvoUIPointerData*>(CUlvoUIPointerData::CreateInstance());
@@ -186,7 +191,7 @@ void CUlvoUIPointingDevice::OnControllerCreated(const void* data, int32_t size) 
 }
 
 void CUlvoUIPointingDevice::OnControllerDestructed(const void*, int32_t) {
-    controllerId = -1;
+    controllerId = heardController = -1;
     RaiseEvent(HUD_POINTER_EVENT_Deactivated);
     DropPointerData();
 }

@@ -1,7 +1,12 @@
 // The depth bridge's members of the wall game's tracking hook and its state-probe lines.
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/CFilename.h"
@@ -98,6 +103,53 @@ int32_t UserOf(const void* data, int32_t size) {
     int32_t user = 0;
     if (data && size >= 4) std::memcpy(&user, data, sizeof user);
     return user;
+}
+
+// The game's event callbacks. With MultithreadedDrivers off the bridge calls them on the SDK's
+// event thread, where a board's handler (closing the board, changing its state) would race the
+// game thread: an event arriving off the game thread waits here until the next bridge update.
+struct GameEventCallbacks {
+    using Callback = std::shared_ptr<const std::function<void(int32_t)>>;
+    std::mutex mutex;
+    std::map<std::string, Callback> callbacks;
+    std::vector<std::pair<Callback, int32_t>> pending;
+    std::thread::id gameThread;
+
+    void Deliver(const std::string& name, int32_t user) {
+        Callback callback;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            const auto found = callbacks.find(name);
+            if (found == callbacks.end()) return;
+            callback = found->second;
+            if (std::this_thread::get_id() != gameThread) {
+                pending.emplace_back(callback, user);
+                return;
+            }
+        }
+        (*callback)(user);
+    }
+    // Game thread: the waiting events whose callback is still the one they were meant for.
+    void RunPending() {
+        std::vector<std::pair<Callback, int32_t>> due;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            due.swap(pending);
+        }
+        for (const auto& [callback, user] : due) {
+            bool current = false;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                for (const auto& entry : callbacks) current = current || entry.second == callback;
+            }
+            if (current) (*callback)(user);
+        }
+    }
+};
+
+GameEventCallbacks& GameCallbacks() {
+    static GameEventCallbacks callbacks;
+    return callbacks;
 }
 
 std::string DescribeDepthBridge() {
@@ -202,6 +254,7 @@ void InstallDepthTracking() {
     };
     hook.updateDepthBridge = [](float dt) {
         if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->Update(dt);
+        GameCallbacks().RunPending();
     };
     hook.stopDepthBridge = [] {
         CUlvoBridge* bridge = CUlvoBridge::Get();
@@ -213,13 +266,25 @@ void InstallDepthTracking() {
     hook.releaseDepthBridge = [] {
         if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->Uninitialize();
     };
+    GameCallbacks().gameThread = std::this_thread::get_id();
     hook.setDepthEventCallback = [](const std::string& name, std::function<void(int32_t)> callback) {
         CUlvoBridge* bridge = CUlvoBridge::Get();
         if (!bridge) return;
-        bridge->SetEventCallback(
-            name, {bridge, [callback](const void* data, int32_t size) { callback(UserOf(data, size)); }});
+        {
+            GameEventCallbacks& game = GameCallbacks();
+            std::lock_guard<std::mutex> lock(game.mutex);
+            game.callbacks[name] = std::make_shared<const std::function<void(int32_t)>>(std::move(callback));
+        }
+        bridge->SetEventCallback(name, {bridge, [name](const void* data, int32_t size) {
+                                             GameCallbacks().Deliver(name, UserOf(data, size));
+                                         }});
     };
     hook.removeDepthEventCallback = [](const std::string& name) {
+        {
+            GameEventCallbacks& game = GameCallbacks();
+            std::lock_guard<std::mutex> lock(game.mutex);
+            game.callbacks.erase(name);
+        }
         if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->UnregisterEventCallback(name);
     };
     hook.createPlayerMaskExtractor = [](int32_t playerIndex) -> CBaseClass* {
@@ -282,14 +347,13 @@ void InstallDepthTracking() {
         std::memcpy(matrix, points->cameraToWorld, sizeof points->cameraToWorld);
         return true;
     };
-    hook.hasDepthUIPointer = [] { return MenuDepthPointer() != nullptr; };
+    // The start-up package holds the pointer whatever the ini: it counts only with a depth bridge.
+    hook.hasDepthUIPointer = [] { return CUlvoBridge::Get() && MenuDepthPointer(); };
     hook.registerDepthUIPointerEvents = [] {
         if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) pointer->RegisterCallbacks();
     };
-    // The menu boards' view of the same pointer: they drive the HUD cursor with it. The start-up
-    // package holds the pointer whatever the ini, so it counts only with a depth bridge.
-    hook.hasDepthHandPointer = [] { return CUlvoBridge::Get() && MenuDepthPointer(); };
-    hook.depthHandPointerActive = [] {
+    // The menu boards drive the HUD cursor with it.
+    hook.depthUIPointerActive = [] {
         CUlvoUIPointingDevice* pointer = MenuDepthPointer();
         return pointer && pointer->IsActive();
     };

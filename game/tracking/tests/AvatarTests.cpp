@@ -49,6 +49,12 @@ protected:
         ASSERT_TRUE(data->RegisterHandles(&device));
         MV::BindDataHandle(&device, data->positionHandle, "USER%d.Position", 1);
     }
+    // The frame thread's copy of the device's items, under the data mutex.
+    void DeliverFrame() {
+        ASSERT_TRUE(bridge->DataMutex->Wait(os::kInfinite));
+        data->CopyHandleItems();
+        bridge->DataMutex->Release();
+    }
 public:
     CUlvoAvatar* avatar = nullptr;
     CRenderer* renderer = nullptr;
@@ -98,6 +104,7 @@ TEST_F(AvatarTest, GroundPointAndMovementScales) {
     UseScriptedDevice();
     device.Set("USER1.Position", MV::Vector3(1, 2, 0));
     device.Set("USER1.MassCenter", MV::Vector3(1, 2, 1));
+    DeliverFrame();
     Pose pose;
     pose.p[3] = CVector3(-1, 1.5f, -2);
     Feed(pose);
@@ -130,10 +137,12 @@ TEST_F(AvatarTest, GroundPointAndMovementScales) {
     avatar->ScaleSideMovement = avatar->ScaleForwardMovement = avatar->ScaleAvatar = 1.0f;
     // A position above the floor still gives a ground point at height 0; heights stay absolute.
     device.Set("USER1.Position", MV::Vector3(1, 2, 0.5f));
+    DeliverFrame();
     avatar->Update(0.0f);
     ExpectVectorNear(avatar->GetGround(), ground, 0.0f, "raised position");
     ExpectVectorNear(avatar->GetKeyPoints()[3], CVector3(-1, 1.5f, -2), 0.0f, "head over a raised position");
     device.Set("USER1.Position", MV::Vector3(1, 2, 0));
+    DeliverFrame();
     // Mirrored, x is not negated.
     player->Mirror = true;
     avatar->Update(0.0f);
@@ -144,10 +153,12 @@ TEST_F(AvatarTest, GroundPointAndMovementScales) {
     // With the position stream off the ground point stays; a position the frame lacks reads zero.
     bridge->InitParameters->Position = false;
     device.Set("USER1.Position", MV::Vector3(3, 4, 0));
+    DeliverFrame();
     avatar->Update(0.0f);
     ExpectVectorNear(avatar->GetGround(), ground, 0.0f, "position stream off");
     bridge->InitParameters->Position = true;
     device.Clear("USER1.Position");
+    DeliverFrame();
     avatar->Update(0.0f);
     ExpectVectorNear(avatar->GetGround(), CVector3(0, 0, 0), 0.0f, "no position in the frame");
     ExpectVectorNear(avatar->GetKeyPoints()[3], CVector3(-1, 1.5f, -2), 0.0f, "head about the origin");
@@ -201,6 +212,7 @@ TEST_F(AvatarTest, CentroidsFromTheDevice) {
     const std::vector<MV::Vector3> positions = {{0, 3, 1}, {0, 2, 1}, {1, 2, 1}};
     device.Set("USER1.SHAPE.CENTROIDS.Positions", MV::Array<MV::Vector3>(positions));
     device.Set("USER1.SHAPE.CENTROIDS.JumpStatus", MV::Array<int>(std::vector<int>{0, 1}));
+    DeliverFrame();
     Feed(Pose());
     const struct {
         int32_t count;
@@ -227,6 +239,7 @@ TEST_F(AvatarTest, PickingHitsTheNearestCentroidSphere) {
     device.Set("USER1.SHAPE.CENTROIDS.Positions",
                MV::Array<MV::Vector3>(std::vector<MV::Vector3>{{0, 3, 1}, {0, 2, 1}, {1, 2, 1}}));
     Feed(Pose());
+    DeliverFrame();
     avatar->Update(0.0f);
     ASSERT_EQ(avatar->GetCentroids().size(), 3u);
     // The pick spheres have radius 0.1 (the unit sphere loaded at scale 0.1); the mesh's

@@ -703,6 +703,30 @@ TEST_F(EngineBridge, PlayerZeroFollowsTheScriptedUser) {
     recorder->Uninitialize();
 }
 
+// The SDK thread swaps the handles' frame while the game runs: the game-thread readers (the
+// centroid filter, the part checks) read the block's copies under the data mutex, never a handle.
+TEST_F(EngineBridge, GameThreadReadsOfPlayerDataUseTheFrameCopies) {
+    CUlvoBridge* bridge = StartBridge();
+    CUlvoPlayer* player = bridge->GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    CUlvoPlayerData* data = player->GetData();
+    data->UseCentroids = data->ProcessCentroids = true;
+    data->CentroidsProcessMinimumCount = 0;   // every centroid passes the filter
+    int32_t frames = 0;
+    auto filtered = [&] {
+        data->Update(0.01f);
+        const bool hands = player->IsLeftHandValid() | player->IsRightHandValid();
+        const bool feet = player->IsLeftFootValid() | player->IsRightFootValid();
+        (void)(hands | feet);
+        CopyLock lock(bridge);
+        // The filter ran on the copy the frame thread left, whole: as many points as it holds.
+        EXPECT_EQ(data->processedCentroids.size(), data->centroids.size());
+        EXPECT_EQ(data->massCentres[0].x, data->massCentre.x);
+        return !data->centroids.empty() && ++frames >= 50;
+    };
+    EXPECT_TRUE(UpdatesUntil(bridge, filtered));
+}
+
 TEST_F(EngineBridge, UnusedPlayerIndexRegistersNothing) {
     CUlvoBridge* bridge = StartBridge({0, 4, false});
     auto* data = static_cast<CUlvoPlayerData*>(CUlvoPlayerData::CreateInstance());
@@ -913,6 +937,29 @@ TEST_F(EngineBridge, PointerTimingAndGestureLimitsReachTheEngine) {
     EXPECT_EQ(readFloat("UI.Gestures.Circle.MaxRadius"), 0.5f);
     EXPECT_EQ(gestures->CircleMaxRadius, 0.5f);
     gestures->Uninitialize();
+}
+
+// A controller dies with the device that made it: a pointer registering its handlers after the
+// device stopped drops the block of the controller it last heard of instead of keeping it.
+TEST_F(EngineBridge, AStoppedDeviceLeavesNoControllerToCatchUpWith) {
+    CUlvoBridge* bridge = StartBridge();
+    ASSERT_TRUE(bridge->DeviceStarted);
+    auto* pointer = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
+    ASSERT_EQ(pointer->Initialize(), kOk);
+    pointer->RegisterCallbacks();
+    const int32_t created[2] = {7, 7};
+    bridge->QueueEvent(CUlvoBridge::kControllerCreatedEvent, created, sizeof created);
+    bridge->Update(0.0f);
+    ASSERT_NE(pointer->UlvoUIPointerData, nullptr);
+    EXPECT_EQ(bridge->LiveController, 7);
+    for (const char* name : {CUlvoBridge::kControllerCreatedEvent, CUlvoBridge::kControllerDestructedEvent})
+        bridge->UnregisterEventCallback(name);
+    bridge->StopDevice();
+    EXPECT_EQ(bridge->LiveController, -1);
+    pointer->RegisterCallbacks();
+    EXPECT_EQ(pointer->UlvoUIPointerData, nullptr);
+    EXPECT_EQ(pointer->controllerId, -1);
+    pointer->Uninitialize();
 }
 
 TEST(CUlvoSourcePointsData, VerticesLandOnTheirPixels) {

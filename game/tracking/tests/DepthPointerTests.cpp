@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ReportingHooks.h"
@@ -171,13 +172,13 @@ TEST_F(PointerTest, GameHookReachesThePackagedMenuPointer) {
 TEST_F(PointerTest, MenuHandPointerDrivesTheMenusCursor) {
     InstallDepthTracking();
     WallTrackingHook& hook = GetWallTrackingHook();
-    EXPECT_FALSE(hook.hasDepthHandPointer());
-    EXPECT_FALSE(hook.depthHandPointerActive());
+    EXPECT_FALSE(hook.hasDepthUIPointer());
+    EXPECT_FALSE(hook.depthUIPointerActive());
     auto* device = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
     ASSERT_EQ(device->Initialize(), kOk);
     device->SetId("ID_ULVO_UI_POINTING_DEVICE");
-    EXPECT_TRUE(hook.hasDepthHandPointer());
-    EXPECT_FALSE(hook.depthHandPointerActive());
+    EXPECT_TRUE(hook.hasDepthUIPointer());
+    EXPECT_FALSE(hook.depthUIPointerActive());
     // Without the menus' cursor the events are registered and nothing else happens.
     bridge->EventCallbacks.clear();
     hook.registerDepthControllerEvents();
@@ -199,7 +200,7 @@ TEST_F(PointerTest, MenuHandPointerDrivesTheMenusCursor) {
     bridge->Update(0.0f);
     ASSERT_NE(device->UlvoUIPointerData, nullptr);
     device->UlvoUIPointerData->Status = UI_POINTER_STATUS_Active;
-    EXPECT_TRUE(hook.depthHandPointerActive());
+    EXPECT_TRUE(hook.depthUIPointerActive());
     // The start-up package holds the pointer whatever the ini: without a bridge it does not count.
     menus->Uninitialize();
     cursor->Uninitialize();
@@ -209,7 +210,60 @@ TEST_F(PointerTest, MenuHandPointerDrivesTheMenusCursor) {
     bridge->Uninitialize();
     ASSERT_EQ(device->Initialize(), kOk);
     device->SetId("ID_ULVO_UI_POINTING_DEVICE");
-    EXPECT_FALSE(hook.hasDepthHandPointer());
+    EXPECT_FALSE(hook.hasDepthUIPointer());
+    device->SetId("");
+    device->Uninitialize();
+    GetWallTrackingHook() = {};
+}
+
+// The menu boards remove the controller handlers when they close and register them again when
+// one opens: a controller made or destroyed in between must still reach the pointer.
+TEST_F(PointerTest, ControllerEventsMissedBetweenBoardsAreCaughtUpOnRegistration) {
+    InstallDepthTracking();
+    WallTrackingHook& hook = GetWallTrackingHook();
+    auto* device = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
+    ASSERT_EQ(device->Initialize(), kOk);
+    device->SetId("ID_ULVO_UI_POINTING_DEVICE");
+    EventLog log;
+    device->EventHandler.Bind(&log, &EventLog::Record);
+    auto closeBoard = [&] {
+        for (const char* name : {CUlvoBridge::kControllerCreatedEvent, CUlvoBridge::kControllerDestructedEvent})
+            hook.removeDepthEventCallback(name);
+    };
+    const int32_t created[2] = {1, 1};
+    const int32_t destructed = 1;
+
+    hook.registerDepthControllerEvents();
+    closeBoard();
+    bridge->QueueEvent(CUlvoBridge::kControllerCreatedEvent, created, sizeof created);
+    bridge->Update(0.0f);
+    EXPECT_EQ(device->UlvoUIPointerData, nullptr);
+    hook.registerDepthControllerEvents();
+    ASSERT_NE(device->UlvoUIPointerData, nullptr);
+    EXPECT_EQ(device->UlvoUIPointerData->controllerIndex, 1);
+    EXPECT_EQ(device->controllerId, 1);
+    // Registering again with nothing missed changes nothing, a forced deactivation included.
+    CUlvoUIPointerData* block = device->UlvoUIPointerData;
+    device->ForceDeactivation();
+    hook.registerDepthControllerEvents();
+    EXPECT_EQ(device->UlvoUIPointerData, block);
+    EXPECT_EQ(device->controllerId, -1);
+
+    closeBoard();
+    bridge->QueueEvent(CUlvoBridge::kControllerDestructedEvent, &destructed, sizeof destructed);
+    bridge->Update(0.0f);
+    EXPECT_NE(device->UlvoUIPointerData, nullptr);
+    hook.registerDepthControllerEvents();
+    EXPECT_EQ(device->UlvoUIPointerData, nullptr);
+    EXPECT_EQ(log.types, (std::vector<int32_t>{HUD_POINTER_EVENT_Activated, HUD_POINTER_EVENT_Deactivated}));
+
+    // Handled events keep the pointer and the bridge's record together.
+    bridge->QueueEvent(CUlvoBridge::kControllerCreatedEvent, created, sizeof created);
+    bridge->Update(0.0f);
+    ASSERT_NE(device->UlvoUIPointerData, nullptr);
+    hook.registerDepthControllerEvents();
+    EXPECT_EQ(log.types.size(), 3u);
+    device->EventHandler.Reset();
     device->SetId("");
     device->Uninitialize();
     GetWallTrackingHook() = {};
@@ -233,6 +287,49 @@ TEST_F(PointerTest, GameHookEventCallbacksCarryTheUserNumber) {
     EXPECT_EQ(calls, (std::vector<std::string>{"UM.UserActivated:2", "SCENE.BACKGROUND.SnapshotDone:0"}));
     hook.removeDepthEventCallback("SCENE.BACKGROUND.SnapshotDone");
     EXPECT_TRUE(bridge->EventCallbacks.empty());
+}
+
+// With MultithreadedDrivers off the bridge calls back on the SDK's thread; a board's handler
+// (a circle closing the calibration menu) must still run on the game thread, at its next update,
+// and never after the board removed or replaced it.
+TEST_F(PointerTest, GameHookEventsFromAnotherThreadRunAtTheGameUpdate) {
+    ASSERT_FALSE(bridge->InitParameters->MultithreadedDrivers);
+    InstallDepthTracking();
+    WallTrackingHook& hook = GetWallTrackingHook();
+    std::vector<std::string> calls;
+    std::vector<std::thread::id> threads;
+    auto listen = [&](const char* name, const char* tag) {
+        hook.setDepthEventCallback(name, [&calls, &threads, tag](int32_t user) {
+            calls.push_back(std::string(tag) + ":" + std::to_string(user));
+            threads.push_back(std::this_thread::get_id());
+        });
+    };
+    auto fromSdkThread = [&](const char* name, int32_t user) {
+        std::thread([&] { bridge->QueueEvent(name, &user, sizeof user); }).join();
+    };
+    const char* circle = "UI.CONTROLLERS.GESTURES.CIRCLE.Detected";
+    listen(circle, "circle");
+    listen("UM.UserActivated", "first");
+    fromSdkThread(circle, 3);
+    fromSdkThread("UM.UserActivated", 1);
+    EXPECT_TRUE(calls.empty());
+    // Replaced or removed before the update: the waiting event reaches neither handler.
+    listen("UM.UserActivated", "second");
+    hook.updateDepthBridge(0.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"circle:3"}));
+    fromSdkThread(circle, 4);
+    hook.removeDepthEventCallback(circle);
+    fromSdkThread("UM.UserActivated", 2);
+    hook.updateDepthBridge(0.0f);
+    hook.updateDepthBridge(0.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"circle:3", "second:2"}));
+    EXPECT_EQ(threads, (std::vector<std::thread::id>(2, std::this_thread::get_id())));
+    // On the game thread itself an event runs at once.
+    const int32_t user = 5;
+    bridge->QueueEvent("UM.UserActivated", &user, sizeof user);
+    EXPECT_EQ(calls.back(), "second:5");
+    hook.removeDepthEventCallback("UM.UserActivated");
+    GetWallTrackingHook() = {};
 }
 
 TEST_F(PointerTest, UiStreamOffGivesNoPosition) {

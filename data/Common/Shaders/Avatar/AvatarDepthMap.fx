@@ -1,5 +1,6 @@
 // AvatarDepthMap: the player's silhouette quad; the alpha-only "Texture" gives the coverage,
-// "Color" the silhouette's colour.
+// "Color" the silhouette's colour. Its covered texels write their depth, so that walls behind the
+// player, drawn later, stay behind the silhouette.
 float4x4 WorldViewProj : WORLDVIEWPROJECTION;
 float4 Color <string UIName = "Color";> = {0.45, 0.8, 1.0, 1.0};
 texture Texture;
@@ -11,4 +12,4 @@ struct VSIn { float4 Pos : POSITION; float2 UV : TEXCOORD0; float2 Mask : TEXCOO
 struct VSOut { float4 Pos : POSITION; float2 UV : TEXCOORD0; };
 VSOut VS(VSIn i) { VSOut o; o.Pos = mul(float4(i.Pos.xyz, 1), WorldViewProj); o.UV = i.UV; return o; }
 float4 PS(float2 uv : TEXCOORD0) : COLOR0 { return float4(Color.rgb, Color.a * tex2D(TextureSampler, uv).a); }
-technique DefaultTechnique { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); CullMode = None; ZEnable = false; AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique DefaultTechnique { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); CullMode = None; ZEnable = true; ZWriteEnable = true; ZFunc = LessEqual; AlphaTestEnable = true; AlphaRef = 1; AlphaFunc = GreaterEqual; AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }

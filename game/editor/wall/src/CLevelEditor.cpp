@@ -11,6 +11,11 @@
 #include "toolkit/CComboBox.h"
 #include "toolkit/CEdit.h"
 #include "toolkit/CLabel.h"
+#include "toolkit/CViewportWindow.h"
+#include "toolkit/CWindowManager.h"
+#include "pipeline/CViewport.h"
+#include "scene/CCamera.h"
+#include "wall/CLevelData.h"
 #include "wallgame/CBoardManager.h"
 #include "boards/CBoard.h"
 #include "wallobjects/WallObjectHooks.h"
@@ -254,6 +259,26 @@ Result CLevelEditor::Initialize() {
     CameraBox->onClick.Bind(this, &CLevelEditor::OnStartAtActiveCameraClicked);
     SetSize(530, 130);
     return kOk;
+}
+
+bool CLevelEditor::StartTimeForLevel(CBaseClass* levelEditor, const CLevelData* data, float& startTime) {
+    if (!levelEditor || !levelEditor->IsKindOf(kClassName)) return false;
+    const auto* editor = static_cast<const CLevelEditor*>(levelEditor);
+    if (editor->StartAtActiveCamera) {
+        startTime = 0.0f;
+        CWindowManager* windows = CWindowManager::Get();
+        CWindow* focus = windows ? windows->GetFocusWindow() : nullptr;
+        if (!focus || !focus->IsKindOf("CViewportWindow") || !data) return true;
+        CViewport* viewport = static_cast<CViewportWindow*>(focus)->GetViewport();
+        const CCamera* camera = viewport ? viewport->GetCamera() : nullptr;
+        if (!camera) return true;
+        const float start = camera->GetPosition().z / data->GetTrackSpeed();
+        if (std::isfinite(start) && start > 0.0f) startTime = start;
+        return true;
+    }
+    if (editor->LevelStartTime == 0.0f) return false;
+    startTime = editor->LevelStartTime;
+    return true;
 }
 
 Result CLevelEditor::Uninitialize() {

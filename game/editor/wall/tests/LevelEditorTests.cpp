@@ -175,5 +175,47 @@ TEST_F(LevelEditorTest, LevelEditorStartTime) {
     EXPECT_TRUE(editor->StartAtActiveCamera);
 }
 
+// What a level started with the window open begins at: the typed time, or with the camera box the
+// focused viewport's camera depth over the track speed, 0 whenever that cannot be had.
+TEST_F(LevelEditorTest, TheStartTimeALevelReadsFromTheWindow) {
+    auto* editor = Open<CLevelEditor>("CLevelEditor");
+    data->SetTrackSpeed(10.0f);
+    struct Case {
+        const char* name;
+        float typed;
+        bool atCamera;
+        bool focusViewport;
+        float cameraZ;
+        float speed;
+        bool levelData;
+        bool asks;
+        float start;
+    };
+    const Case cases[] = {
+        {"nothing typed", 0.0f, false, true, 30.0f, 10.0f, true, false, -1.0f},
+        {"typed time", 12.5f, false, true, 30.0f, 10.0f, true, true, 12.5f},
+        {"camera", 12.5f, true, true, 30.0f, 10.0f, true, true, 3.0f},
+        {"camera behind the start", 12.5f, true, true, -5.0f, 10.0f, true, true, 0.0f},
+        {"camera without a focused viewport", 12.5f, true, false, 30.0f, 10.0f, true, true, 0.0f},
+        {"camera with a track speed of 0", 12.5f, true, true, 30.0f, 0.0f, true, true, 0.0f},
+        {"camera without level data", 12.5f, true, true, 30.0f, 10.0f, false, true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        editor->LevelStartTime = c.typed;
+        editor->StartAtActiveCamera = c.atCamera;
+        manager->SetFocusWindow(c.focusViewport ? static_cast<CWindow*>(window) : root);
+        camera()->SetPosition(CVector3(0, 0, c.cameraZ));
+        data->SetTrackSpeed(c.speed);
+        float start = -1.0f;
+        EXPECT_EQ(CLevelEditor::StartTimeForLevel(editor, c.levelData ? data : nullptr, start), c.asks) << c.name;
+        EXPECT_FLOAT_EQ(start, c.start) << c.name;
+    }
+    // Another window in the level's link asks for nothing.
+    float start = -1.0f;
+    EXPECT_FALSE(CLevelEditor::StartTimeForLevel(Open<CLevelSelectorDialog>("CLevelSelectorDialog"), data, start));
+    EXPECT_FALSE(CLevelEditor::StartTimeForLevel(nullptr, data, start));
+    EXPECT_FLOAT_EQ(start, -1.0f);
+}
+
 }  // namespace
 }  // namespace brisko::test

@@ -9,10 +9,24 @@
 #include "levelscreens/LevelScreenServices.h"
 #include "platform/os/Random.h"
 #include "render/CTextureAsset.h"
+#include "wallgame/CBoardManager.h"
+#include "wallgame/GameStateProbe.h"
 
 namespace brisko {
 
 CLoadingBoard::TipListener CLoadingBoard::s_tipListener;
+
+namespace {
+
+// The tip the current loading board draws, for the state probe.
+std::string DescribeLoadingTip() {
+    const CBoardManager* boards = CBoardManager::Get();
+    CBaseClass* board = boards ? boards->GetCurrentBoard() : nullptr;
+    if (!board || !board->IsKindOf("CLoadingBoard")) return {};
+    return "loading.tip=" + std::to_string(static_cast<const CLoadingBoard*>(board)->TipIndex) + "\n";
+}
+
+}  // namespace
 
 BRISKO_IMPLEMENT_CLASS(CLoadingBoard, CBoard, false)
 
@@ -65,6 +79,11 @@ Result CLoadingBoard::Initialize() {
     CObjectIdTable& ids = CObjectIdTable::Global();
     ids.GetEntry("ID_SCENEGRAPH_ROOT")->AddReference(this, FindProperty("SceneGraphRoot"));
     ids.GetEntry("ID_BOARD_SCENE_LEVEL")->AddReference(this, FindProperty("LevelBoardScene"));
+    static bool probeAdded = false;
+    if (!probeAdded) {
+        AddGameStateProbeSection(&DescribeLoadingTip);
+        probeAdded = true;
+    }
     return kOk;
 }
 

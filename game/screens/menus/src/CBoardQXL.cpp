@@ -145,8 +145,8 @@ float MoveTowardsFloat(float current, float target, float speed, float dt) {
 
 bool CBoardQXL::DepthPointerActive() const {
     const WallTrackingHook& hook = GetWallTrackingHook();
-    return hook.hasDepthHandPointer && hook.hasDepthHandPointer() && hook.depthHandPointerActive &&
-           hook.depthHandPointerActive();
+    return hook.hasDepthUIPointer && hook.hasDepthUIPointer() && hook.depthUIPointerActive &&
+           hook.depthUIPointerActive();
 }
 
 void CBoardQXL::ActivateControls() {
@@ -161,7 +161,7 @@ void CBoardQXL::ActivateControls() {
     if (CHudBitmap* title = GetTitleItem()) TitleTargetPercentageX = title->GetPercentageX();
 
     const WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.hasDepthHandPointer && hook.hasDepthHandPointer() && hook.registerDepthControllerEvents)
+    if (hook.hasDepthUIPointer && hook.hasDepthUIPointer() && hook.registerDepthControllerEvents)
         hook.registerDepthControllerEvents();
     if (hook.hasDepthBridge && hook.hasDepthBridge() && hook.setDepthEventCallback)
         hook.setDepthEventCallback("UM.UserActivated", [this](int32_t user) { OnUserActivated(user); });
@@ -247,7 +247,7 @@ void CBoardQXL::StepState(float dt) {
         CLevelSelectionManager* selection = CLevelSelectionManager::Get();
         CMousePointingDevice* mouse = selection ? selection->GetMouseDevice() : nullptr;
         const WallTrackingHook& hook = GetWallTrackingHook();
-        const bool depth = hook.hasDepthHandPointer && hook.hasDepthHandPointer();
+        const bool depth = hook.hasDepthUIPointer && hook.hasDepthUIPointer();
         if (depth ? DepthPointerActive() : (mouse && mouse->IsActive())) SetMenuState(MENU_STATE_HandFound);
         break;
     }

@@ -158,6 +158,9 @@ public:
     std::atomic<bool> DeviceStarted{false};
     std::atomic<bool> FirstFrameSeen{false};
     std::atomic<int32_t> ClickCount{0};
+    // The controller of the last controller event delivered (-1 after a destruction or none):
+    // kept whether or not a callback listens, so a pointer registering later catches up.
+    std::atomic<int32_t> LiveController{-1};
 
 private:
     void CreateSession();

@@ -90,9 +90,19 @@ public:
     MV::Vector2 remoteHand;
     bool remoteHandValid = false;
     MV::Vector3 massCentre;
+    // The handle items the avatar and the centroid filter read: the SDK swaps the handles' frame
+    // on its own thread, so the game thread reads these copies only.
+    MV::Vector3 position;
+    MV::Vector3 massCentres[3];
+    std::vector<MV::Vector3> centroids;
+    std::vector<int> centroidJumps;
+    MV::Vector3 parts[5];
+    bool partValid[5] = {};
     std::atomic<bool> dataReady{false};
 
     static void CopyVertices(const MV::Array<MV::Vertex>& source, std::vector<MV::Vertex>& target);
+    // The handle items above into their copies (frame thread, data mutex held).
+    void CopyHandleItems();
     // The 17 points from at least 21 key points, and the facing direction.
     void CopySkeleton(const MV::Array<MV::Vector3>& keyPoints);
 

@@ -67,7 +67,8 @@ public:
     // Normalised x and z (-1..1, z up) onto a w x h rectangle; y is not used.
     static CVector2 CursorTarget(const CVector3& normalised, float w, float h);
 
-    // Enters the three controller handlers into the bridge's callbacks again.
+    // Enters the three controller handlers into the bridge's callbacks again and catches up with
+    // a controller created or destroyed while they were away.
     void RegisterCallbacks();
     void OnControllerCreated(const void* data, int32_t size);
     void OnControllerDestructed(const void* data, int32_t size);
@@ -80,6 +81,8 @@ public:
     int32_t controllerId = -1;
 
 private:
+    // The controller of the last controller event this pointer handled (-1: destroyed or none).
+    int32_t heardController = -1;
     // The block's status, read under the bridge's data mutex.
     int32_t PointerStatus();
     void DropPointerData();

@@ -48,6 +48,16 @@ void MoveChildren(CSceneNode* from, CSceneNode* to) {
     }
 }
 
+// The level package's scene nodes take the Ids of the game's own staging nodes, so no link puts
+// them in the scene: the ones without a parent join the staging at its end, after the avatars,
+// so that what the level draws over the players' silhouettes (a passed wall's mistakes) comes
+// after them.
+void StageLevelNodes(CSceneNode* staging, CLevel* level) {
+    if (!staging) return;
+    for (CSceneNode* node : {level->GetLevelNode(), level->GetWallTransparentNode()})
+        if (node && node != staging && !node->GetParent()) staging->AddChild(node);
+}
+
 }  // namespace
 
 const CStringConverterEnum& BoardSceneStateConverter() {
@@ -195,6 +205,7 @@ void CQuillmoorLevelBoardScene::OnEnterGameMode() {
             m_level->SetLevelGameType(gameType);
         }
     }
+    StageLevelNodes(GetLevelBoardScene(), m_level);
     m_level->Update(0.0f);
 }
 

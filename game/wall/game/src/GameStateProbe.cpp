@@ -54,8 +54,10 @@ std::string DescribeGameState(const CQuillmoorGame& game) {
         out += "menu.background=" + Describe(menu->GetBackground()) + "\n";
         out += "menu.music=" + Describe(menu->GetMenuMusic()) + "\n";
     }
-    if (const CQuillmoorLevelBoardScene* level = game.GetLevelBoardSceneObject())
+    if (const CQuillmoorLevelBoardScene* level = game.GetLevelBoardSceneObject()) {
         out += "level.scoremusic=" + Describe(level->GetScoreMusic()) + "\n";
+        out += "level.running=" + Describe(level->GetRunningLevel()) + "\n";
+    }
     out += "watermarks=" + Describe(game.GetFirstWatermark()) + "," + Describe(game.GetSecondWatermark()) + "\n";
     if (const CLanguageManager* languages = CLanguageManager::Get()) {
         std::string loaded;

@@ -218,6 +218,51 @@ TEST_F(BoardManagerTest, TheLevelSceneMakesALevelInGameModeAndDropsItInEditionMo
     EXPECT_FALSE(staging->GetProcessChildren());
 }
 
+// The level package's nodes (here made with its Ids, outside the staging) join the staging at its
+// end, after the avatars' node, when the level starts; a node that already has a parent stays.
+TEST_F(BoardManagerTest, TheLevelSceneStagesTheLevelsNodesAfterTheAvatars) {
+    auto node = [this](const char* id) {
+        auto* n = static_cast<CSceneNode*>(CSceneNode::CreateInstance());
+        n->Initialize();
+        n->SetId(id);
+        m_scenes.push_back(n);
+        return n;
+    };
+    CSceneNode* staging = node("ID_LEVEL_BOARD_SCENE");
+    CSceneNode* avatars = node("ID_AVATAR_SCENE_OF_THE_GAME");
+    staging->AddChild(avatars);
+    CSceneNode* levelNode = node("ID_LEVEL_SCENE");
+    CSceneNode* held = node("ID_WALL_TRANSPARENT_SCENE");
+    auto* scene = static_cast<CQuillmoorLevelBoardScene*>(CQuillmoorLevelBoardScene::CreateInstance());
+    scene->Initialize();
+    m_scenes.insert(m_scenes.begin(), scene);
+
+    m_manager->SetGameMode(true);
+    scene->Enter();
+    ASSERT_NE(scene->GetRunningLevel(), nullptr);
+    ASSERT_EQ(scene->GetRunningLevel()->GetLevelNode(), levelNode);
+    ASSERT_EQ(staging->GetChildCount(), 3);
+    EXPECT_EQ(staging->GetChildAt(0), avatars);
+    EXPECT_EQ(staging->GetChildAt(1), levelNode);
+    EXPECT_EQ(staging->GetChildAt(2), held);
+    // Again in game mode: nothing is added twice.
+    m_manager->SetGameMode(false);
+    scene->SwitchMode();
+    m_manager->SetGameMode(true);
+    scene->SwitchMode();
+    EXPECT_EQ(staging->GetChildCount(), 3);
+    scene->Leave();
+
+    // A level node the data already placed keeps its parent.
+    CSceneNode* elsewhere = node("ID_ELSEWHERE");
+    elsewhere->AddChild(levelNode);
+    staging->RemoveChild(held);
+    scene->Enter();
+    EXPECT_EQ(levelNode->GetParent(), elsewhere);
+    EXPECT_EQ(held->GetParent(), staging);
+    scene->Leave();
+}
+
 // A game that never made a board manager still loads boards: the first one makes the manager
 // through its singleton factory and is listed there.
 class BoardWithoutManagerTest : public HudTest {

@@ -152,6 +152,8 @@ TEST_F(GameOptionsTest, TheStateProbeDescribesTheGame) {
     EXPECT_NE(text.find("game.id=ID_GAME\n"), std::string::npos);
     EXPECT_NE(text.find("game.mode=1\n"), std::string::npos);
     EXPECT_NE(text.find("flow.state=1\n"), std::string::npos);
+    // No level runs before one is chosen.
+    EXPECT_NE(text.find("level.running=none\n"), std::string::npos) << text;
     EXPECT_NE(text.find("staging=ID_LEVEL_BOARD_SCENE:ID_FIRST_SCENE,ID_LEVEL_SCENE,ID_BACKGROUND_SCENE,ID_PATH_NODE,"
                         "ID_EFFECT_SCENE,ID_AVATAR_SCENE,ID_WALL_TRANSPARENT_SCENE,ID_TRANSPARENT_SCENE\n"),
               std::string::npos)

@@ -94,7 +94,8 @@ struct WallTrackingHook {
     std::function<void(const std::string& eventName, std::function<void(int32_t user)> callback)>
         setDepthEventCallback;
     std::function<void(const std::string& eventName)> removeDepthEventCallback;
-    // The level selection's depth UI pointer: exists, registers its controller events, is forced off.
+    // The depth camera's UI pointer of the level selection, one pointer for the level screens and
+    // the menus: exists (with a depth bridge), registers its controller events, is forced off.
     std::function<bool()> hasDepthUIPointer;
     std::function<void()> registerDepthUIPointerEvents;
     std::function<void()> forceDepthUIPointerDeactivation;
@@ -145,10 +146,9 @@ struct WallTrackingHook {
     std::function<void(CBaseClass* device)> clearWebcamPointerTracking;
     std::function<void(CBaseClass* device, float x, float y)> placeWebcamPointer;
     std::function<void(CBaseClass* device, CBaseClass* params)> tuneWebcamPointer;
-    // The depth-camera hand pointer: exists, is active or has an active controller; registers its
-    // controller events with the bridge.
-    std::function<bool()> hasDepthHandPointer;
-    std::function<bool()> depthHandPointerActive;
+    // The depth UI pointer (hasDepthUIPointer above) in the menus: is active; registers its
+    // controller events with the bridge and drives the menus' HUD cursor.
+    std::function<bool()> depthUIPointerActive;
     std::function<void()> registerDepthControllerEvents;
 };
 

@@ -128,6 +128,7 @@ constexpr LevelSlot kLevelLinks[] = {
     {"PickupManager", "ID_PICKUP_MANAGER"},
     {"SplineGemManager", "ID_SPLINE_GEM_MANAGER"},
     {"BumperManager", "ID_BUMPER_MANAGER"},
+    {"LevelEditor", "ID_LEVEL_EDITOR"},
 };
 
 void DetachFromParent(CSceneNode* node) {
@@ -155,6 +156,9 @@ void CLevel::RegisterProperties(CClassInfo* ci) {
                                            &C::GetSplineGemManager, nullptr, &C::SetSplineGemManager);
     RegisterPointerProperty<CBaseClass, C>(ci, "BumperManager", "CBumperManager", &C::m_BumperManager,
                                            &C::GetBumperManager, nullptr, &C::SetBumperManager);
+    RegisterPointerProperty<CBaseClass, C>(ci, "LevelEditor", "CLevelEditor", &C::m_LevelEditor, &C::GetLevelEditor,
+                                           nullptr, &C::SetLevelEditor)
+        ->SetSaved(false);
     BRISKO_WALL_REGISTER_VALUE(float, SpeedFactor, 0.0f);
     BRISKO_WALL_REGISTER_VALUE(float, MusicCursor, 0.0f);
     RegisterValueProperty<float, C>(ci, "TrackCursor", &C::GetTrackCursor, &C::StoreTrackCursor, &C::SetTrackCursor,
@@ -170,7 +174,7 @@ CLevel::CLevel() {
 CLevel::~CLevel() {
     for (CObjectRef* ref : {&m_LevelNode, &m_WallTransparentNode, &m_GameData, &m_TrackData, &m_SuccessTextManager,
                             &m_TutorialManager, &m_InvasionManager, &m_PhysicalObjectsManager, &m_PickupManager,
-                            &m_SplineGemManager, &m_BumperManager})
+                            &m_SplineGemManager, &m_BumperManager, &m_LevelEditor})
         ref->Reset();
 }
 
@@ -245,7 +249,9 @@ Result CLevel::Initialize() {
 
     float start = GetLevelData() ? GetLevelData()->GetStartTime() : 0.0f;
     float editorStart = 0.0f;
-    if (GetLevelHooks().editorStartTime && GetLevelHooks().editorStartTime(editorStart)) start = editorStart;
+    if (CBaseClass* editor = GetLevelEditor(); editor && GetLevelHooks().editorStartTime &&
+                                               GetLevelHooks().editorStartTime(editor, GetLevelData(), editorStart))
+        start = editorStart;
     if (m_batches && Batching()) m_batches->PrepareBatches(GetLevelNode());
     m_initialised = true;
     SetTimeCursor(start);

@@ -37,6 +37,51 @@ TEST_F(LevelTest, LaterStartTimeStartsOnTheFirstUpdate) {
     EXPECT_EQ(level->GetState(), LEVELS_STATE_STARTED);
 }
 
+// The level asks the object under "ID_LEVEL_EDITOR" (the editor's window) for its start time, with
+// its level data; without that object, or when it asks for nothing, the level data's time holds.
+TEST_F(LevelTest, TheLevelEditorLinkChoosesTheStartTime) {
+    // A run-time link: never written into a saved level.
+    ASSERT_NE(level->FindProperty("LevelEditor"), nullptr);
+    EXPECT_FALSE(level->FindProperty("LevelEditor")->IsSaved());
+    data->SetStartTime(2.5f);
+    std::vector<std::pair<CBaseClass*, const CLevelData*>> asked;
+    float answer = 0.0f;
+    bool asks = true;
+    GetLevelHooks().editorStartTime = [&](CBaseClass* editor, const CLevelData* levelData, float& start) {
+        asked.emplace_back(editor, levelData);
+        if (asks) start = answer;
+        return asks;
+    };
+    CBaseClass* window = Make<CGameData>();
+    window->SetId("ID_LEVEL_EDITOR");
+    answer = 7.0f;
+    Start();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, window);
+    EXPECT_EQ(asked[0].second, data);
+    EXPECT_FLOAT_EQ(level->GetTimeCursor(), 7.0f);
+    EXPECT_FLOAT_EQ(level->GetTrackCursor(), 70.0f);
+    level->Uninitialize();
+    initialised = false;
+
+    // Asking for nothing keeps the level data's time.
+    level = static_cast<CLevel*>(CLevel::CreateInstance());
+    asks = false;
+    Start();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_FLOAT_EQ(level->GetTimeCursor(), 2.5f);
+    level->Uninitialize();
+    initialised = false;
+
+    // Without the window the hook is not asked.
+    window->SetId("");
+    level = static_cast<CLevel*>(CLevel::CreateInstance());
+    asks = true;
+    Start();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_FLOAT_EQ(level->GetTimeCursor(), 2.5f);
+}
+
 TEST_F(LevelTest, FirstUpdateRunsWithLevelUpdateOff) {
     GetLevelHooks().option = [](const char* name, bool def) { return std::string(name) == "DoLevelUpdate" ? false : def; };
     Start();

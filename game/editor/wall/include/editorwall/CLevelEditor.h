@@ -17,6 +17,7 @@ class CButton;
 class CComboBox;
 class CEdit;
 class CLabel;
+class CLevelData;
 class CLevelSelector;
 class CLevelSelectorEntry;
 
@@ -83,6 +84,13 @@ public:
     void OnStartTimeValidated();
     void ShowStartTime();
     void OnStartAtActiveCameraClicked();
+
+    // The start time of a level that begins while this window exists (the level's link to it):
+    // with StartAtActiveCamera, the z of the focused viewport window's camera over the track
+    // speed, 0 without such a window, camera or level data or when that is not positive;
+    // otherwise LevelStartTime when it is not 0. False when the window asks for nothing (or is
+    // no level editor), so the level data's own start time holds.
+    static bool StartTimeForLevel(CBaseClass* levelEditor, const CLevelData* data, float& startTime);
 
     float LevelStartTime = 0.0f;
     bool StartAtActiveCamera = false;

@@ -39,6 +39,8 @@ public:
         if (pipe(err) != 0) return;
         m_pid = fork();
         if (m_pid == 0) {
+            // Its own process group, so that whatever it starts (the message-box helper) ends with it.
+            setpgid(0, 0);
             close(err[0]);
             dup2(err[1], STDERR_FILENO);
             const int null = open("/dev/null", O_WRONLY);
@@ -47,6 +49,9 @@ public:
             setenv("BRISKO_SETTINGS_FILE", settings.c_str(), 1);
             if (!probe.empty()) setenv("BRISKO_STATE_PROBE", probe.c_str(), 1);
             unsetenv("WAYLAND_DISPLAY");
+            // OpenAL's null output, as ctest sets it: without an audio device the sound engine's
+            // failure opens a message box that waits for a click, and so would the run.
+            setenv("ALSOFT_DRIVERS", "null", 1);
             if (display.empty()) {
                 unsetenv("DISPLAY");
             } else {
@@ -59,6 +64,7 @@ public:
             execv(BRISKO_PROGRAM, argv.data());
             _exit(127);
         }
+        if (m_pid > 0) setpgid(m_pid, m_pid);   // as the child does, whichever runs first
         close(err[1]);
         m_err = err[0];
         m_reader = std::thread([this] {
@@ -69,7 +75,9 @@ public:
     }
     ~Program() {
         if (m_pid > 0 && !m_done) {
-            kill(m_pid, SIGKILL);
+            // The whole group: its helpers hold standard error too, and the reader sees its end
+            // only once they are gone.
+            kill(-m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
         if (m_reader.joinable()) m_reader.join();
@@ -81,8 +89,13 @@ public:
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         int status = 0;
         while (std::chrono::steady_clock::now() < end) {
-            const pid_t r = waitpid(m_pid, &status, WNOHANG);
-            if (r == m_pid) {
+            // Seen ended but not yet reaped, so the group's number is still its own: helpers left
+            // behind would keep standard error open.
+            siginfo_t info{};
+            if (waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                info.si_pid == m_pid) {
+                kill(-m_pid, SIGKILL);
+                waitpid(m_pid, &status, 0);
                 m_done = true;
                 if (m_reader.joinable()) m_reader.join();
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -211,14 +224,14 @@ protected:
     }
 
     // Waits (generously: a loaded machine takes long for start-up) until the game's first frame has
-    // written its state probe; false when the program ended first.
+    // written its state probe; false when the program ended first or no frame came.
     static bool WaitForFrames(Program& p, const fs::path& probe) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
         while (!FileContains(probe, "flow.state=") && std::chrono::steady_clock::now() < end) {
             if (p.Wait(1) != -1) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        return true;
+        return FileContains(probe, "flow.state=");
     }
 
     // Runs the program until its game runs frames, closes it as a window manager would; the exit
@@ -237,7 +250,7 @@ protected:
         // A loaded machine takes long for start-up, so that wait is generous; the close then has
         // its own limit.
         if (!WaitForFrames(p, probe)) {
-            err = "ended during start-up: " + p.Stderr();
+            err = "no frame during start-up: " + p.Stderr();
             return -3;
         }
         EXPECT_TRUE(FileContains(probe, "flow.state=")) << "the game ran no frame";

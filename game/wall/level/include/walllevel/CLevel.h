@@ -113,8 +113,9 @@ public:
 // Level hooks of the editor and the application; without them the options take their defaults.
 struct LevelHooks {
     std::function<bool(const char* name, bool defaultValue)> option;
-    // The editor's start time, when it overrides the level data's.
-    std::function<bool(float& startTime)> editorStartTime;
+    // The start time the level editor window (the level's LevelEditor link) asks for, when it
+    // overrides the level data's.
+    std::function<bool(CBaseClass* levelEditor, const CLevelData* data, float& startTime)> editorStartTime;
     // The text sink of the level's state lines; standard output without it.
     std::function<void(const std::string& line)> log;
 };
@@ -241,6 +242,7 @@ public:
     BRISKO_WALL_LINK(CBaseClass, PickupManager)
     BRISKO_WALL_LINK(CBaseClass, SplineGemManager)
     BRISKO_WALL_LINK(CBaseClass, BumperManager)
+    BRISKO_WALL_LINK(CBaseClass, LevelEditor)
     BRISKO_WALL_VALUE(float, SpeedFactor, 0.0f)
     BRISKO_WALL_VALUE(float, MusicCursor, 0.0f)
 public:

@@ -1,6 +1,7 @@
 #include "EditorData.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "SampleAssets.h"
 #include "TextureGen.h"
@@ -65,6 +66,20 @@ texgen::Image Sky() {
     return image;
 }
 
+// Records held only by a manager's or a list's array: saved inline, owned by no package, so the
+// tool releases them itself once their package is gone.
+std::vector<CBaseClass*>& LooseRecords() {
+    static std::vector<CBaseClass*> records;
+    return records;
+}
+
+template <typename T>
+T* NewLooseRecord() {
+    auto* record = static_cast<T*>(T::CreateInstance());
+    LooseRecords().push_back(record);
+    return record;
+}
+
 // Makes the objects of one package through the object model and saves it in text.
 template <typename Fill>
 bool SavePackage(const char* name, Fill fill, std::string& error) {
@@ -73,6 +88,8 @@ bool SavePackage(const char* name, Fill fill, std::string& error) {
     fill(package);
     const bool ok = package && !Failed(manager->SavePackage(package));
     CPackageManager::DestroyInstance();
+    for (CBaseClass* record : LooseRecords()) record->Uninitialize();
+    LooseRecords().clear();
     if (!ok) error = std::string("cannot save ") + name;
     return ok;
 }
@@ -141,7 +158,7 @@ void FillLevelPackage(CPackage* package) {
         CPickupVisual* visual;
     } gems[] = {{6.0f, -0.5f, 1.2f, nullptr}, {9.6f, 0.5f, 1.5f, small}};
     for (const auto& g : gems) {
-        auto* record = static_cast<CPickupData*>(CPickupData::CreateInstance());
+        auto* record = NewLooseRecord<CPickupData>();
         record->SetStartTime(g.start);
         record->SetPositionX(g.x);
         record->SetPositionY(g.y);
@@ -149,7 +166,7 @@ void FillLevelPackage(CPackage* package) {
         pickups->AddPickupsData(record);
     }
     auto* splines = AddNew<CSplineGemManager>(package, "ID_SPLINE_GEM_MANAGER");
-    auto* spline = static_cast<CSplineGemData*>(CSplineGemData::CreateInstance());
+    auto* spline = NewLooseRecord<CSplineGemData>();
     spline->SetStartTime(12.0f);
     spline->SetStartPositionY(1.0f);
     spline->SetGemCount(8);
@@ -159,7 +176,7 @@ void FillLevelPackage(CPackage* package) {
     auto* bumpers = AddNew<CBumperManager>(package, "ID_BUMPER_MANAGER");
     bumpers->SetMeshAsset(bumper);
     bumpers->SetAnimation(MakeFilename("Common\\Objects\\Bumpers\\Bumper.ANM", kFolderData));
-    auto* bump = static_cast<CBumperData*>(CBumperData::CreateInstance());
+    auto* bump = NewLooseRecord<CBumperData>();
     bump->SetStartTime(15.6f);
     bump->SetPositionX(0.8f);
     bump->SetPositionY(1.0f);
@@ -167,7 +184,7 @@ void FillLevelPackage(CPackage* package) {
 
     auto* colors = AddNew<CTrackEditorTimelineBeatColors>(package, "ID_TRACK_EDITOR_TIMELINE_BEAT_COLORS");
     for (const BeatColorMark& m : kBeatColorMarks) {
-        auto* mark = static_cast<CTrackEditorTimelineBeatColor*>(CTrackEditorTimelineBeatColor::CreateInstance());
+        auto* mark = NewLooseRecord<CTrackEditorTimelineBeatColor>();
         mark->SetBeatIndex(m.beat);
         mark->SetBeatBackgroundColor(Argb(m.argb));
         colors->AddBeatColor(mark);

@@ -88,10 +88,12 @@ TEST_F(SessionEvents, LockStopsUnlockRestartsAndSleepStopsOnlyTheSource) {
     // Another session's lock and other changes of this session do nothing.
     ASSERT_TRUE(logind.SetLocked("c2", true));
     ASSERT_TRUE(logind.SetIdle("c1"));
-    // Lock: the manager stops. Unlock: it starts again after 250 ms.
+    // Lock: the manager stops. Unlock: it starts again after 250 ms. (On a loaded machine the
+    // worker's frame time-outs stop the source too, so stops are counted from just before.)
+    const int stopsBeforeLock = m_source->stops.load();
     ASSERT_TRUE(logind.SetLocked("c1", true));
     ASSERT_TRUE(Eventually([&] { return !m_manager->IsStarted(); }));
-    EXPECT_EQ(m_source->stops.load(), 1);
+    EXPECT_GE(m_source->stops.load(), stopsBeforeLock + 1);
     const int startsBefore = m_source->starts.load();
     ASSERT_TRUE(logind.SetLocked("c1", false));
     ASSERT_TRUE(Eventually([&] { return m_manager->IsStarted() && m_source->starts.load() == startsBefore + 1; }));
@@ -103,7 +105,7 @@ TEST_F(SessionEvents, LockStopsUnlockRestartsAndSleepStopsOnlyTheSource) {
     const int stopsBefore = m_source->stops.load();
     const int starts = m_source->starts.load();
     ASSERT_TRUE(logind.PrepareForSleep(true));
-    ASSERT_TRUE(Eventually([&] { return m_source->stops.load() == stopsBefore + 1; }));
+    ASSERT_TRUE(Eventually([&] { return m_source->stops.load() >= stopsBefore + 1; }));
     ASSERT_TRUE(Eventually([&] { return logind.Inhibitors() == 0; }));
     EXPECT_TRUE(m_manager->IsStarted());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));   // six worker time-outs

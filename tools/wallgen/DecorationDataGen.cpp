@@ -9,6 +9,8 @@
 #include "core/FilePaths.h"
 #include "decorations/CBatchData.h"
 #include "decorations/CColorArrayShaderParameter.h"
+#include "decorations/CDecorationType.h"
+#include "decorations/DecorationAnimations.h"
 #include "meshloading/CMeshAsset.h"
 #include "render/CShaderEffect.h"
 #include "render/CShaderEffectAsset.h"
@@ -48,6 +50,76 @@ void Group(CShaderEffect* effect, const char* id, const char* name, std::vector<
     group->SetName(name);
     group->AddShader(effect);
     objects.push_back(group);
+}
+
+template <typename T>
+T* Animation(float startTime, float forward, float backward, int32_t cycles, EDecorationTimingFunction timing) {
+    auto* a = static_cast<T*>(T::CreateInstance());
+    a->Initialize();
+    a->SetStartTime(startTime);
+    a->SetForwardDuration(forward);
+    a->SetBackwardDuration(backward);
+    a->SetCycleCount(cycles);
+    a->SetTimingFunction(timing);
+    return a;
+}
+
+// The three kinds along the tracks, their animations as templates every decoration copies: the
+// pillar pulses, warms up and turns as it comes close; the banner sways up and down; the stalk
+// sways on its bones and grows.
+void AddTypes(const std::vector<CBaseClass*>& objects, std::vector<CBaseClass*>& types) {
+    auto find = [&](const char* id) -> CBaseClass* {
+        for (CBaseClass* o : objects)
+            if (o->GetId() == id) return o;
+        return nullptr;
+    };
+    auto type = [&](const char* id, const char* name, const char* mesh, const char* group, const CColor& white,
+                    const CColor& black) {
+        auto* t = static_cast<CDecorationType*>(CDecorationType::CreateInstance());
+        t->Initialize();
+        t->SetId(id);
+        t->SetName(name);
+        t->SetMeshAsset(static_cast<CMeshAsset*>(find(mesh)));
+        t->SetShaderGroup(static_cast<CShaderGroup*>(find(group)));
+        t->SetWhiteColor(white);
+        t->SetBlackColor(black);
+        types.push_back(t);
+        return t;
+    };
+    CDecorationType* pillar = type("ID_DECORATION_TYPE_PILLAR", "Pillar", "ID_MESH_ASSET_DECORATION_PILLAR",
+                                   "ID_SHADER_GROUP_DECORATION_COLOR", CColor(0.95f, 0.85f, 0.55f, 1.0f),
+                                   CColor(0.18f, 0.12f, 0.3f, 1.0f));
+    pillar->SetUsePulsation(true);
+    pillar->SetPulseScaleFactor(0.6f);
+    auto* warm = Animation<CDecorationAnimationColor>(3.0f, 1.0f, 0.0f, 1, DECORATION_TIMING_FUNCTION_EaseInOut);
+    warm->SetParameterType(DECORATION_PARAMETER_TYPE_Color);
+    warm->SetEndWhiteColor(CColor(1.0f, 0.45f, 0.2f, 1.0f));
+    warm->SetEndBlackColor(CColor(0.35f, 0.05f, 0.1f, 1.0f));
+    pillar->AddAnimation(warm);
+    auto* turn = Animation<CDecorationAnimationRotation>(3.0f, 1.0f, 1.0f, -1, DECORATION_TIMING_FUNCTION_Linear);
+    turn->SetParameterType(DECORATION_PARAMETER_TYPE_Rotation);
+    turn->SetEndRotation(CVector3(0.0f, 90.0f, 0.0f));
+    pillar->AddAnimation(turn);
+    CDecorationType* banner = type("ID_DECORATION_TYPE_BANNER", "Banner", "ID_MESH_ASSET_DECORATION_BANNER",
+                                   "ID_SHADER_GROUP_DECORATION_BANNER", CColor(1.0f, 1.0f, 1.0f, 1.0f),
+                                   CColor(0.25f, 0.25f, 0.3f, 1.0f));
+    auto* bob = Animation<CDecorationAnimationPosition>(4.0f, 2.0f, 0.0f, 1, DECORATION_TIMING_FUNCTION_Linear);
+    bob->SetParameterType(DECORATION_PARAMETER_TYPE_Position);
+    bob->SetEndPosition(CVector3(0.0f, 1.0f, 0.0f));
+    bob->SetSinusoidalCycles(2);
+    bob->SetSinusoidalAmplitude(0.3f);
+    banner->AddAnimation(bob);
+    CDecorationType* stalk = type("ID_DECORATION_TYPE_STALK", "Stalk", "ID_MESH_ASSET_DECORATION_STALK",
+                                  "ID_SHADER_GROUP_DECORATION_SKINNED", CColor(0.55f, 1.0f, 0.6f, 1.0f),
+                                  CColor(0.05f, 0.25f, 0.15f, 1.0f));
+    auto* sway = Animation<CDecorationAnimationHardSkinned>(5.0f, 2.0f, 0.0f, -1, DECORATION_TIMING_FUNCTION_Linear);
+    sway->StoreAnimationClipFilename(MakeFilename(kDecorationStalkSway, kFolderData));
+    stalk->AddAnimation(sway);
+    auto* grow = Animation<CDecorationAnimationFloat>(3.0f, 1.5f, 0.0f, 1, DECORATION_TIMING_FUNCTION_EndImpulse);
+    grow->SetParameterType(DECORATION_PARAMETER_TYPE_Scale);
+    grow->SetStartValue(0.5f);
+    grow->SetEndValue(1.0f);
+    stalk->AddAnimation(grow);
 }
 
 }  // namespace
@@ -128,6 +200,10 @@ bool WriteDecorationData(const std::string& dataFolder, std::string& error) {
                                 CColor(0.3f, 0.7f, 1.0f, 1.0f)})
             bands->AddColor(c);
         objects.push_back(bands);
+        std::vector<CBaseClass*> types;
+        CFilename::SetDataDirectory(dataFolder + "Quillmoor/");
+        AddTypes(objects, types);
+        objects.insert(objects.end(), types.begin(), types.end());
         ok = SaveArchivePackage(dataFolder, kDecorationsPackage, objects, error);
     } else {
         for (auto it = objects.rbegin(); it != objects.rend(); ++it) (*it)->Uninitialize();

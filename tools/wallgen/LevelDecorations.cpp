@@ -40,7 +40,7 @@ void AddLevelDecorations(CPackage* package, CSceneNode* objects, CLevelData* dat
             m.m[3][2] = t * level.speed;
             o->SetLocalMatrix(m);
             if (kind == 0 && row % 2 == 1) {
-                // Its own bounce on top of the type's: up and back twice as it passes.
+                // Its own bounce instead of the type's animations: up and back twice as it passes.
                 auto* hop = static_cast<CDecorationAnimationPosition*>(CDecorationAnimationPosition::CreateInstance());
                 hop->Initialize();
                 hop->SetParameterType(DECORATION_PARAMETER_TYPE_Position);
@@ -50,6 +50,7 @@ void AddLevelDecorations(CPackage* package, CSceneNode* objects, CLevelData* dat
                 hop->SetCycleCount(2);
                 hop->SetEndPosition(CVector3(0.0f, 0.5f, 0.0f));
                 o->AddAnimation(hop);
+                o->SetUseDefaultAnimations(false);
             }
             objects->AddChild(o);
             package->AddObject(o);

@@ -24,7 +24,8 @@ inline constexpr const char* kDecorationTypeIds[] = {"ID_DECORATION_TYPE_PILLAR"
 std::vector<CBaseClass*> DecorationTypeStandIns();
 
 // Adds the level's decorations to the package under `objects`, each at its track time and placed
-// at that time's distance; the pillars on every other row carry an animation of their own.
+// at that time's distance; the pillars on every other row bounce by an animation of their own
+// instead of their type's.
 void AddLevelDecorations(CPackage* package, CSceneNode* objects, CLevelData* data, const SLevelText& level,
                          const std::vector<CBaseClass*>& types);
 

@@ -1,0 +1,125 @@
+// The data set's decorations (from the built archive) mid-animation on the software OpenGL
+// device: a pillar turning and recolouring, a banner with its colour bands on the way up and a
+// swaying skinned stalk drawn batched look like the same drawn by their own mesh instances.
+#include <cstdlib>
+#include <memory>
+
+#include "BatchFixture.h"
+#include "ShippedArchive.h"
+#include "core/CObjectIdTable.h"
+#include "decorations/CColorArrayShaderParameter.h"
+#include "decorations/CDecorationType.h"
+
+namespace brisko::test {
+namespace {
+
+constexpr uint32_t kBackground = 0xFF203040u;
+
+class DataBatchPixelTest : public BatchTest {
+protected:
+    DataBatchPixelTest() { m_useGl = true; }
+    void SetUp() override {
+        BatchTest::SetUp();
+        archive = std::make_unique<ShippedArchive>();
+        ASSERT_TRUE(archive->Mounted());
+        ASSERT_NE(archive->Load("Decorations.pkg"), nullptr);
+        CObjectIdTable& ids = CObjectIdTable::Global();
+        auto* data = static_cast<CBatchData*>(ids.FindObject("ID_BATCH_DATA"));
+        ASSERT_NE(data, nullptr);
+        manager = Manager(data);
+        node = Own(static_cast<CSceneNode*>(CSceneNode::CreateInstance()));
+        node->Initialize();
+        manager->BuildContainers(node);
+        ASSERT_EQ(manager->GetContainerCount(), 2);   // the two plain sources share one
+        auto* bands = static_cast<CColorArrayShaderParameter*>(ids.FindObject("ID_DECORATION_BANNER_COLORS"));
+        ASSERT_NE(bands, nullptr);
+        bands->FlushColors();
+        const struct {
+            const char* type;
+            float x, z;
+        } placements[] = {{"ID_DECORATION_TYPE_PILLAR", -1.3f, 4.0f},
+                          {"ID_DECORATION_TYPE_BANNER", 0.0f, 4.5f},
+                          {"ID_DECORATION_TYPE_STALK", 1.2f, 4.0f}};
+        for (const auto& p : placements) {
+            auto* type = static_cast<CDecorationType*>(ids.FindObject(p.type));
+            ASSERT_NE(type, nullptr) << p.type;
+            auto* o = static_cast<CDecorationObject*>(CDecorationObject::CreateInstance());
+            o->Initialize();
+            decorations.push_back(o);
+            o->SetDecorationType(type);
+            ASSERT_NE(o->GetMeshInstance(), nullptr) << p.type;
+            o->StoreTrackTimePosition(p.z);
+            o->SetTrackPosition(p.z);
+            CMatrix m = CMatrix::Identity();
+            m.SetTranslation(CVector3(p.x, -1.0f, p.z));
+            o->SetLocalMatrix(m);
+            o->Activate();
+            o->ApplyTypeDefaults();   // as the level's first draw does
+            // 2.5 s before each reaches the player: every animation is under way.
+            const float reaches = o->GetTrackTimePosition();
+            for (float before : {2.6f, 2.5f}) {
+                o->SetTrackCurrentTime(reaches - before);
+                o->Update(0.0f);
+            }
+            for (CDecorationAnimation* a : o->AnimationsInUse())
+                EXPECT_EQ(a->GetPhase(), DECORATION_PHASE_Forward) << p.type << " " << a->GetClassName();
+        }
+        CMatrix projection;
+        projection.SetProjection(1.0f, 0.5f, 50.0f);
+        m_renderer->SetViewMatrix(CMatrix::Identity());
+        m_renderer->SetProjectionMatrix(projection);
+    }
+    void TearDown() override {
+        if (manager) {
+            manager->ReleaseContainers();
+            manager->Uninitialize();
+        }
+        for (CDecorationObject* o : decorations) o->Uninitialize();
+        archive.reset();
+        BatchTest::TearDown();
+    }
+    std::vector<uint32_t> Draw(bool batched) {
+        gl->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+        gl->BeginScene();
+        if (batched) {
+            for (int32_t i = 0; i < manager->GetContainerCount(); ++i) manager->GetContainerAt(i)->Render();
+        } else {
+            for (CDecorationObject* o : decorations) {
+                o->GetMeshInstance()->SetWhiteColor(o->GetWhiteColor());
+                o->GetMeshInstance()->SetBlackColor(o->GetBlackColor());
+                o->GetMeshInstance()->Render();
+            }
+        }
+        gl->EndScene();
+        return ReadBackBuffer(*gl);
+    }
+    std::unique_ptr<ShippedArchive> archive;
+    CBatchBufferManager* manager = nullptr;
+    CSceneNode* node = nullptr;
+    std::vector<CDecorationObject*> decorations;
+};
+
+TEST_F(DataBatchPixelTest, AnimatedDataDecorationsBatchedLookLikeTheirOwnMeshInstances) {
+    const std::vector<uint32_t> own = Draw(false);
+    for (CDecorationObject* o : decorations) manager->RegisterShown(o);
+    manager->Update(0.0f);
+    manager->Update(0.0f);
+    const std::vector<uint32_t> batched = Draw(true);
+    ASSERT_EQ(own.size(), batched.size());
+    size_t covered = 0, off = 0;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (own[i] != kBackground) ++covered;
+        for (int shift : {0, 8, 16}) {
+            const int a = static_cast<int>((own[i] >> shift) & 0xFF), b = static_cast<int>((batched[i] >> shift) & 0xFF);
+            if (std::abs(a - b) > 8) {
+                ++off;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(covered, own.size() / 20);   // the decorations are in view
+    EXPECT_LE(off, own.size() / 100) << off << " of " << own.size() << " pixels differ";
+}
+
+}  // namespace
+}  // namespace brisko::test

@@ -28,6 +28,7 @@
 #include "render/CRenderer.h"
 #include "render/CShaderEffect.h"
 #include "render/CShaderGroup.h"
+#include "decorations/CBatchBufferManager.h"
 #include "decorations/DecorationClasses.h"
 #include "scene/CCamera.h"
 #include "sceneobjects/CMeshInstance.h"
@@ -404,6 +405,42 @@ TEST_F(LevelFramePixelTest, DefaultLevelsLoadAndBuildWithoutWarning) {
         Finish();
         for (const std::string& text : g_warnings) ADD_FAILURE() << "warning: " << text;
     }
+}
+
+// A level started while the program's batch buffer manager lives (the game makes it at start-up,
+// before any package) batches its decorations there without being handed the manager: containers
+// under the level's node fill as the track comes by and leave with the level.
+TEST_F(LevelFramePixelTest, DefaultLevelBatchesItsDecorationsInTheProgramManager) {
+    RegisterAvatarVisualClasses();
+    CBatchBufferManager* manager = CBatchBufferManager::GetInstance();
+    ASSERT_EQ(manager->Initialize(), kOk);
+    for (const char* package : {"WallObjects.pkg", "BattleWall.pkg", "DepthMapAvatars.pkg", "Decorations.pkg"})
+        ASSERT_NE(m_archive->Load(package), nullptr) << package;
+    ASSERT_NO_FATAL_FAILURE(Load(*m_archive, "Warmup"));
+    ASSERT_NE(manager->GetBatchData(), nullptr);
+    auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
+    level->SetId("ID_LEVEL");
+    ASSERT_EQ(level->Initialize(), kOk);
+    ASSERT_GT(manager->GetContainerCount(), 0);
+    auto batched = [&] {
+        size_t n = 0;
+        for (int32_t i = 0; i < manager->GetContainerCount(); ++i)
+            for (CBatchQueue& q : manager->GetContainerAt(i)->Queues()) n += q.live.size();
+        return n;
+    };
+    for (int32_t i = 0; i < manager->GetContainerCount(); ++i)
+        EXPECT_EQ(manager->GetContainerAt(i)->GetParent(), level->GetLevelNode()) << i;
+    level->Update(0.0f);
+    for (int frame = 0; frame < 30 * 5; ++frame) level->Update(1.0f / 30.0f);
+    EXPECT_GT(batched(), 8u);
+    // Batched decorations are not drawn a second time by their own mesh instances.
+    for (int32_t i = 0; i < level->GetLevelNode()->GetChildCount(); ++i)
+        EXPECT_NE(level->GetLevelNode()->GetChildAt(i)->GetClassName(), "CDecorationObject") << i;
+    level->Uninitialize();
+    EXPECT_EQ(manager->GetContainerCount(), 0);
+    manager->Uninitialize();
+    EXPECT_EQ(CBatchBufferManager::Existing(), nullptr);
+    Finish();
 }
 
 // The program's staging: the game makes its scene nodes in code, in this order, under the level

@@ -119,7 +119,8 @@ TEST(LevelEditorProcess, TheLevelPackageBuildsBothEditorsOverTheLoadedLevel) {
 // Disabled until edit mode shows the desktop: start-up maximises the main viewport, which then is
 // the root window, so the desktop window holding the editors is neither drawn nor updated (the
 // probe's editor.track.parents shows the desktop window not marked as the root, and the timeline's
-// rebuild stays pending).
+// rebuild stays pending). With the desktop as the root the timeline builds, but the click on the
+// board list's drop button has not yet been seen to open the list.
 TEST(LevelEditorProcess, DISABLED_TheLevelEditorChoosesNoBoardAndTheSampleLevel) {
     LevelEditorRun run;
     if (!run.Prepare("brisko_level_editor_choice")) GTEST_SKIP() << "Xvfb did not start";

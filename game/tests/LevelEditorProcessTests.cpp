@@ -55,7 +55,8 @@ public:
         return ready && FindWindow(display, "Brisko level editor", 5000, window);
     }
     // Opens the drop-down list `key` names with its button and clicks row `row`; false when the
-    // list did not open or the row is not selected after.
+    // list did not open, or did not close on the click with the row selected (the row may have
+    // been selected before, so the closing shows that the click reached the list).
     bool ChooseRow(const std::string& key, const std::string& rowsKey, int row) {
         int left = 0, top = 0, right = 0, bottom = 0;
         if (!Rect(Value(Probe(), key + ".rect"), left, top, right, bottom)) return false;
@@ -71,7 +72,7 @@ public:
         return WaitForProbe(
             [&](const std::string& p) {
                 const std::string rows = Value(p, rowsKey);
-                return rows.size() >= selected.size() &&
+                return Value(p, key + ".drop").empty() && rows.size() >= selected.size() &&
                        rows.compare(rows.size() - selected.size(), selected.size(), selected) == 0;
             },
             30);

@@ -443,6 +443,38 @@ TEST_F(LevelFramePixelTest, DefaultLevelBatchesItsDecorationsInTheProgramManager
     Finish();
 }
 
+// The level holds the program's manager by a reference that clears itself: a manager gone before the
+// level is no longer called, and the decorations that come into view later are drawn by their own
+// mesh instances under the level's node.
+TEST_F(LevelFramePixelTest, LevelOutlivingTheBatchManagerNoLongerBatches) {
+    RegisterAvatarVisualClasses();
+    CBatchBufferManager* manager = CBatchBufferManager::GetInstance();
+    ASSERT_EQ(manager->Initialize(), kOk);
+    for (const char* package : {"WallObjects.pkg", "BattleWall.pkg", "DepthMapAvatars.pkg", "Decorations.pkg"})
+        ASSERT_NE(m_archive->Load(package), nullptr) << package;
+    ASSERT_NO_FATAL_FAILURE(Load(*m_archive, "Warmup"));
+    auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
+    level->SetId("ID_LEVEL");
+    ASSERT_EQ(level->Initialize(), kOk);
+    EXPECT_EQ(level->Batches(), static_cast<ILevelBatchBuffers*>(manager));
+    level->Update(0.0f);
+    for (int frame = 0; frame < 30 * 3; ++frame) level->Update(1.0f / 30.0f);
+    manager->ReleaseContainers();
+    manager->Uninitialize();
+    ASSERT_EQ(CBatchBufferManager::Existing(), nullptr);
+    EXPECT_EQ(level->Batches(), nullptr);
+    auto decorationsInScene = [&] {
+        int n = 0;
+        for (int32_t i = 0; i < level->GetLevelNode()->GetChildCount(); ++i)
+            n += level->GetLevelNode()->GetChildAt(i)->GetClassName() == "CDecorationObject";
+        return n;
+    };
+    for (int frame = 0; frame < 30 * 3; ++frame) level->Update(1.0f / 30.0f);
+    EXPECT_GT(decorationsInScene(), 0);
+    level->Uninitialize();
+    Finish();
+}
+
 // The program's staging: the game makes its scene nodes in code, in this order, under the level
 // board's node; packages hang their nodes under them by Id.
 struct Staging {

@@ -43,8 +43,8 @@ public:
     }
 };
 
-// The editor ini's own RunGameOnStartup line keeps the program in edit mode, with the main viewport
-// over the workspace it builds from the editor package.
+// The editor ini's own RunGameOnStartup line keeps the program in edit mode, on the workspace it
+// builds from the editor package.
 TEST(EditorWorkspaceProcess, TheEditorPackageBuildsTheWorkspaceAndThePopupWithTheStartUpActions) {
     EditorRun run;
     if (!run.Prepare("brisko_editor_workspace")) GTEST_SKIP() << "Xvfb did not start";
@@ -55,10 +55,12 @@ TEST(EditorWorkspaceProcess, TheEditorPackageBuildsTheWorkspaceAndThePopupWithTh
     ASSERT_TRUE(run.WaitForValue("editor.windows", windows)) << run.Probe();
     XWindowInfo window;
     ASSERT_TRUE(FindWindow(run.display, "Brisko editor", 5000, window));
-    // Edit mode, the viewport over the whole client area.
+    // Edit mode on the workspace: the desktop stays the root window and the main viewport, the
+    // game's viewport, keeps its place among the workspace's windows.
     EXPECT_TRUE(run.WaitForValue("editor.ingame", "0")) << run.Probe();
-    EXPECT_EQ(Value(run.Probe(), "editor.viewport"),
-              "0,0," + std::to_string(window.width) + "," + std::to_string(window.height));
+    EXPECT_EQ(Value(run.Probe(), "editor.root"), "DesktopWindow");
+    EXPECT_EQ(Value(run.Probe(), "editor.viewport"), "10,60,660,510") << run.Probe();
+    EXPECT_EQ(Value(run.Probe(), "editor.game.viewport"), "main");
     EXPECT_EQ(ReadFile(run.errors).find("is missing"), std::string::npos);
     // The popup from the same package lists two commands, a separator, "Create Object" and the
     // five scene-frame classes of the start-up actions list.

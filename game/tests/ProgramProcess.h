@@ -35,10 +35,10 @@ public:
     ProgramProcess& operator=(const ProgramProcess&) = delete;
     ~ProgramProcess() { Close(); }
 
-    // Starts the X server and fills a new temporary folder (`prefix` names it) with the data set;
-    // false when the server did not start.
-    bool Prepare(const char* prefix) {
-        display = win::test::StartXvfb(server, "1280x1024x24");
+    // Starts the X server (of `screen`, "WIDTHxHEIGHTxDEPTH") and fills a new temporary folder
+    // (`prefix` names it) with the data set; false when the server did not start.
+    bool Prepare(const char* prefix, const char* screen = "1280x1024x24") {
+        display = win::test::StartXvfb(server, screen);
         if (display.empty()) return false;
         std::string pattern = std::string("/tmp/") + prefix + "_XXXXXX";
         folder = mkdtemp(pattern.data());

@@ -58,13 +58,6 @@ public:
         };
         return WaitFor(60, matches, status) && matches();
     }
-    std::vector<uint32_t> Capture(const XWindowInfo& window) {
-        std::vector<unsigned> raw;
-        if (!ReadPixels(display, window.id, 0, 0, window.width, window.height, raw)) return {};
-        std::vector<uint32_t> pixels(raw.size());
-        for (size_t i = 0; i < raw.size(); ++i) pixels[i] = 0xFF000000u | raw[i];
-        return pixels;
-    }
     // The window's picture once it matches the golden image (at most 1% of the pixels off by more
     // than 8 levels) or, when the golden image is being rewritten, once two pictures in a row agree;
     // the last picture after 60 s otherwise.

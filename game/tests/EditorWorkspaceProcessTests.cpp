@@ -12,6 +12,7 @@
 
 #include "GoldenImage.h"
 #include "ProgramProcess.h"
+#include "XKeys.h"
 
 namespace brisko::test {
 namespace {
@@ -109,9 +110,19 @@ TEST(EditorWorkspaceProcess, TheEditorPackageBuildsTheWorkspaceAndThePopupWithTh
     // The popup from the same package lists two commands, a separator, "Create Object" and the
     // five scene-frame classes of the start-up actions list.
     EXPECT_TRUE(run.WaitForValue("editor.popup", "hidden first=4 items=9")) << run.Probe();
-    // The scene's frames are where the viewport shows them.
+    // A click on a frame in the viewport selects it, and the scene graph browser selects its row.
     int x = 0, y = 0;
-    EXPECT_TRUE(Point(Value(run.Probe(), "editor.at.Pillar"), x, y)) << run.Probe();
+    ASSERT_TRUE(Point(Value(run.Probe(), "editor.at.Pillar"), x, y)) << run.Probe();
+    ASSERT_TRUE(MovePointer(run.display, window.id, x, y, true));
+    EXPECT_TRUE(run.WaitForValue("editor.selection", "Pillar,")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.browser.selected", "Pillar", true)) << run.Probe();
+    // The secondary button opens the contextual menu at the click, with the same items.
+    ASSERT_TRUE(MovePointer(run.display, window.id, x, y, true, 3));
+    EXPECT_TRUE(run.WaitForValue("editor.popup", "shown first=4 items=9")) << run.Probe();
+    int left = 0, top = 0;
+    EXPECT_TRUE(Point(Value(run.Probe(), "editor.popup.rect"), left, top)) << run.Probe();
+    EXPECT_NEAR(left, x, 2);
+    EXPECT_NEAR(top, y, 2);
     // Closed as a window manager would (the harness looks for the game's own title).
     ASSERT_TRUE(RequestClose(run.display, window.id));
     int status = -1;

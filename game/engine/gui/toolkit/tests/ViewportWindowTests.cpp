@@ -209,7 +209,12 @@ TEST_F(ViewportWindowTest, RightClickWithoutMotionReachesTheEditorAndADragDoesNo
         mouse->OnButtonUp(1);
         EXPECT_FALSE(mouse->IsCaptured());
         EXPECT_EQ(!link.handler.calls.empty(), c.expectUp) << c.dx << "," << c.dy << " " << c.menuOnMove;
-        if (c.expectUp) EXPECT_EQ(link.handler.calls.back(), "up 100,100 1");
+        // The pointer in the window's coordinates, as every other mouse-up reaches the handler.
+        CIntRect client;
+        window->GetClientRect(client);
+        if (c.expectUp)
+            EXPECT_EQ(link.handler.calls.back(),
+                      "up " + std::to_string(100 - client.left) + "," + std::to_string(100 - client.top) + " 1");
     }
 }
 

@@ -1,6 +1,7 @@
 // The data set's decorations (from the built archive) mid-animation on the software OpenGL
-// device: a pillar turning and recolouring, a banner with its colour bands on the way up and a
-// swaying skinned stalk drawn batched look like the same drawn by their own mesh instances.
+// device: a pulsing, turning pillar, a banner with its colour bands on the way up and a swaying,
+// growing skinned stalk drawn batched look like the same drawn by their own mesh instances with
+// the decorations' own colours (a batch keeps the colours baked when the decoration was added).
 #include <memory>
 
 #include "BatchFixture.h"

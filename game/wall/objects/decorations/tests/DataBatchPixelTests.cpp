@@ -89,6 +89,7 @@ protected:
     void Advance(float before) {
         for (CDecorationObject* o : decorations) {
             o->SetTrackCurrentTime(o->GetTrackTimePosition() - before);
+            o->SetPulsation(before < 5.0f ? 0.5f : 0.0f);   // the beat's pulse, half way up
             o->Update(1.0f / 60.0f);
             o->ApplyOffsetMatrix(o->GetTrackPosition());
         }

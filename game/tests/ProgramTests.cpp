@@ -175,7 +175,8 @@ TEST(ShippedPackages, StartupPackagesDefineEachIdOnce) {
     const std::string data = std::string(BRISKO_SOURCE_DIR) + "/data/";
     // The source folders of the data set: the game's, then the editor's samples.
     const std::string roots[] = {data + "Quillmoor/", data};
-    for (const char* listFile : {"Quillmoor/Games/ZovoVize/Quillmoor/Startup.lst", "Samples/Editor/EditorLevel.lst"}) {
+    for (const char* listFile : {"Quillmoor/Games/ZovoVize/Quillmoor/Startup.lst", "Samples/Editor/EditorLevel.lst",
+                                 "Samples/Scene/SampleStartup.lst"}) {
         std::ifstream list(data + listFile);
         ASSERT_TRUE(list.is_open()) << listFile;
         std::map<std::string, std::string> firstFile;

@@ -302,6 +302,11 @@ TEST_F(MainMenuProcess, ChineseChosenInSetupIsStoredAndKeptAtTheNextStart) {
                             "CLanguageSelectionBoard ID_LANGUAGE_SELECTION_BOARD"));
     ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 46 / 100,
                             "CLanguageConfirmationBoard ID_LANGUAGE_CONFIRMATION_BOARD"));
+    // The start-up gave the language question its kind, which names its root frame.
+    EXPECT_NE(ReadFile(run.probe).find(
+                  "board.frame=LanguageConfirmationBoardFrame2d ID_LANGUAGE_CONFIRMATION_BOARD_SCENE_FRAME_2D\n"),
+              std::string::npos)
+        << ReadFile(run.probe);
     // Yes stands at 35 % across, 55 % down; the flow goes back to the setup board.
     ASSERT_TRUE(ChooseEntry(run, window, width * 35 / 100, height * 55 / 100, "CSetupQXLBoard ID_SETUP_QXL_BOARD"));
     EXPECT_NE(ReadFile(run.probe).find("language=1 "), std::string::npos) << ReadFile(run.probe);

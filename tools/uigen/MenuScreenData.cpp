@@ -22,10 +22,12 @@
 #include "menus/CQuillmoorLevelSelectorEntry.h"
 #include "menus/MenuClasses.h"
 #include "menus/SelectionBoards.h"
+#include "render/CShaderEffect.h"
 #include "render/CTextureAsset.h"
 #include "sceneobjects/CFont.h"
 #include "wallgame/WallGameClasses.h"
 #include "widgets/CCoolButton.h"
+#include "widgets/CHudCustomShaderBitmap.h"
 #include "widgets/CLevelButton.h"
 
 namespace brisko::uigen {
@@ -357,6 +359,28 @@ bool WriteLevelSelection(CPackageManager* manager, std::string& error) {
 
 }  // namespace
 
+std::string MenuValidationEffect() {
+    return "// MenuValidation: the pulse over a chosen entry swells from its middle and fades as Lerper\n"
+           "// runs from 0 to 1; the item's opacity scales it.\n"
+           "texture DiffuseMap;\n"
+           "float Opacity = 1.0;\n"
+           "float Lerper = 0.0;\n"
+           "sampler2D DiffuseSampler = sampler_state {\n"
+           "  Texture = <DiffuseMap>; MinFilter = Linear; MagFilter = Linear; MipFilter = None;\n"
+           "  AddressU = Clamp; AddressV = Clamp;\n"
+           "};\n"
+           "float4 PS(float2 uv : TEXCOORD0) : COLOR0 {\n"
+           "  float grow = 0.5 + 0.5 * Lerper;\n"
+           "  float2 p = (uv - 0.5) / grow + 0.5;\n"
+           "  float inside = (p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0) ? 1.0 : 0.0;\n"
+           "  float4 c = tex2D(DiffuseSampler, p);\n"
+           "  return float4(c.rgb, c.a * inside * Opacity * (1.0 - Lerper));\n"
+           "}\n"
+           "technique DefaultTechnique { pass P0 { PixelShader = compile ps_3_0 PS(); CullMode = None; "
+           "AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; ZEnable = false; "
+           "ZWriteEnable = false; } }\n";
+}
+
 std::vector<NamedImage> DrawMenuScreenImages(std::string& error) {
     std::vector<NamedImage> images;
     bool ok = true;
@@ -413,6 +437,11 @@ std::vector<NamedImage> DrawMenuScreenImages(std::string& error) {
     cartouche.Fill(0, 0, 256, 64, 0xFFE8F4FF);
     cartouche.Fill(3, 3, 253, 61, 0xE0182030);
     images.push_back({kCartoucheFile, std::move(cartouche)});
+    // The validation pulse: a lit band round a clear middle.
+    Image pulse(256, 128);
+    pulse.Fill(0, 0, 256, 128, kLit);
+    pulse.Fill(10, 10, 246, 118, 0x00000000);
+    images.push_back({kMenuValidationFile, std::move(pulse)});
     if (!ok) return {};
     return images;
 }
@@ -429,6 +458,9 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
         const std::vector<uint8_t> png = EncodePng(named.image);
         if (!WriteDataBytes(NativeDataPath(dataFolder, named.file), png.data(), png.size(), error)) return false;
     }
+    const std::string effect = MenuValidationEffect();
+    if (!WriteDataBytes(NativeDataPath(dataFolder, kMenuValidationShader), effect.data(), effect.size(), error))
+        return false;
     const std::string saved = CFilename::GetDataDirectory();
     CFilename::SetDataDirectory(dataFolder + std::string("Quillmoor/"));
     CPackageManager* manager = CPackageManager::Get();
@@ -470,8 +502,20 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
         gauge->SetHorizontalAlignment(FRAME_2D_HORIZONTAL_ALIGNMENT_Center);
         gauge->SetVerticalAlignment(FRAME_2D_VERTICAL_ALIGNMENT_Center);
 
+        // One pulse picture and effect; each board plays its own pulse over the entry chosen.
+        CShaderEffect* pulseEffect = MakeDataEffect(kMenuValidationShader, "ID_SHADER_MENU_VALIDATION", outside);
+        package->AddObject(pulseEffect);
+        CTextureAsset* pulsePicture = NewTexture(package, "ID_MENU_VALIDATION_PICTURE", kMenuValidationFile);
+        auto addPulse = [&](CBoardQXL* board) {
+            auto* pulse = Add<CHudCustomShaderBitmap>(package, nullptr);
+            pulse->SetTexture(pulsePicture);
+            pulse->SetCustomShader(pulseEffect);
+            Place(pulse, 50, 50, 30, 12);
+            board->SetValidationEffect(pulse);
+        };
         for (const SMenuBoard& layout : kBoards) {
             CBoardQXL* board = NewBoard(package, layout);
+            addPulse(board);
             if (layout.title.picture) {
                 auto* title = Add<CHudBitmap>(package, nullptr);
                 title->SetTexture(standIn(TextureId(layout.title.picture)));
@@ -509,6 +553,7 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
         // The language confirmation: a title and two answers per language, in that language.
         auto* confirm = Add<CLanguageConfirmationBoard>(package, "ID_LANGUAGE_CONFIRMATION_BOARD");
         confirm->SetName("LanguageConfirmationBoard");
+        addPulse(confirm);
         for (int32_t language = 0; language < 3; ++language) {
             auto* title = Add<CHudBitmap>(package, nullptr);
             title->SetTexture(NewTexture(package, "", PictureFile(language, "ConfirmLanguageConfirmTitle")));

@@ -15,6 +15,12 @@ constexpr const char* kLevelSelectionPackage = "Games\\ZovoVize\\Quillmoor\\Leve
 constexpr const char* kLevelPackageFolder = "Games\\ZovoVize\\Quillmoor\\Levels\\";
 constexpr const char* kMenuScreenTextureFolder = "Common\\Textures\\MenuScreens\\";
 
+// The menus' validation pulse: its picture and its effect, which reads "Lerper" (0 to 1 while an
+// entry is being validated).
+constexpr const char* kMenuValidationFile = "Common\\Textures\\MenuScreens\\Validation.png";
+constexpr const char* kMenuValidationShader = "Common\\Shaders\\Hud\\MenuValidation.fx";
+std::string MenuValidationEffect();
+
 // Every word picture of the three languages (file names below kMenuScreenTextureFolder).
 std::vector<NamedImage> DrawMenuScreenImages(std::string& error);
 

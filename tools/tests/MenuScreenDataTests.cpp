@@ -189,8 +189,8 @@ TEST_F(MenuScreenDataTest, MenuManagerInTheStartupPackageKeepsItsLinks) {
 }
 
 // Every menu board plays the validation pulse through its own effect (not the hand circle's, whose
-// "Lerper" the menu ring reads), and the effect's source reads "Lerper".
-TEST_F(MenuScreenDataTest, EveryBoardPlaysTheValidationPulse) {
+// "Lerper" the menu ring reads), and the effect's source reads "Lerper"; the credits have their music.
+TEST_F(MenuScreenDataTest, EveryBoardPlaysTheValidationPulseAndTheCreditsTheirMusic) {
     const std::vector<uint8_t> bytes =
         ReadBytes(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor/Games/ZovoVize/Quillmoor/MenuScreens.pkg");
     const std::string text(bytes.begin(), bytes.end());
@@ -210,6 +210,13 @@ TEST_F(MenuScreenDataTest, EveryBoardPlaysTheValidationPulse) {
         EXPECT_NE(pulse.find("Texture = REF: ID_MENU_VALIDATION_PICTURE\n"), std::string::npos) << cls;
     }
     EXPECT_EQ(boards, 9u);
+    // The credits board plays the music tool's credits music.
+    EXPECT_NE(text.find("CreditsMusic = INPLACE:\n\tCSoundAsset\n\tID = ID_SOUND_CREDITS_MUSIC\n"), std::string::npos);
+    EXPECT_NE(text.find("AssetFilename = \"$\\Games\\ZovoVize\\Quillmoor\\Sounds\\CreditsMusic.ogg\""),
+              std::string::npos);
+    EXPECT_FALSE(
+        ReadBytes(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor/Games/ZovoVize/Quillmoor/Sounds/CreditsMusic.ogg")
+            .empty());
     const std::string source = ReadText(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Common/Shaders/Hud/MenuValidation.fx");
     EXPECT_EQ(source, uigen::MenuValidationEffect());
     EXPECT_NE(source.find("float Lerper"), std::string::npos);

@@ -22,6 +22,7 @@
 #include "menus/CQuillmoorLevelSelectorEntry.h"
 #include "menus/MenuClasses.h"
 #include "menus/SelectionBoards.h"
+#include "app/CSoundAsset.h"
 #include "render/CShaderEffect.h"
 #include "render/CTextureAsset.h"
 #include "sceneobjects/CFont.h"
@@ -542,6 +543,12 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
                     themes->SetLevelFiltering(i + 1, kThemes[i].filter);
             if (tracks) AddTrackBoardParts(package, tracks);
             if (credits) {
+                // Its own music, looped and streamed like the menu music it replaces.
+                auto* music = Add<CSoundAsset>(package, "ID_SOUND_CREDITS_MUSIC");
+                music->StoreAssetFilename(MakeFilename(kCreditsMusicFile, kFolderData));
+                music->StoreLoopCount(-1);
+                music->StoreIsStreamed(true);
+                credits->SetCreditsMusic(music);
                 // The credits' four sizes from the fonts the data set has (24, 18 and the HUD's).
                 credits->SetCreditsFont24(fontStandIn("ID_SCORE_FONT_TRACK_SELECTION"));
                 credits->SetCreditsFont22(fontStandIn("ID_SCORE_FONT_TRACK_SELECTION"));

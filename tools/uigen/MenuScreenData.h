@@ -15,6 +15,9 @@ constexpr const char* kLevelSelectionPackage = "Games\\ZovoVize\\Quillmoor\\Leve
 constexpr const char* kLevelPackageFolder = "Games\\ZovoVize\\Quillmoor\\Levels\\";
 constexpr const char* kMenuScreenTextureFolder = "Common\\Textures\\MenuScreens\\";
 
+// The credits board's music (written by the music tool).
+constexpr const char* kCreditsMusicFile = "Games\\ZovoVize\\Quillmoor\\Sounds\\CreditsMusic.ogg";
+
 // The menus' validation pulse: its picture and its effect, which reads "Lerper" (0 to 1 while an
 // entry is being validated).
 constexpr const char* kMenuValidationFile = "Common\\Textures\\MenuScreens\\Validation.png";

@@ -294,6 +294,15 @@ TEST_F(MainMenuProcess, CreditsReturnToTheMainMenu) {
     EXPECT_EQ(run.CloseAndWait(window), 0);
 }
 
+// The main menu's tutorial shows its first page; its Back entry returns to the main menu.
+TEST_F(MainMenuProcess, TutorialFromTheMainMenuAndBack) {
+    // Tutorial is the main menu's third entry (59 % down); Back stands in the middle, 88 % down.
+    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 59 / 100, "CTutorialBoard ID_TUTORIAL_BOARD"));
+    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 88 / 100, "CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD"));
+    EXPECT_NE(ReadFile(run.probe).find("flow.state=11\n"), std::string::npos) << ReadFile(run.probe);
+    EXPECT_EQ(run.CloseAndWait(window), 0);
+}
+
 // Setup, Language, simplified Chinese and Yes store language 1 in the settings file; the next start
 // comes up in Chinese.
 TEST_F(MainMenuProcess, ChineseChosenInSetupIsStoredAndKeptAtTheNextStart) {

@@ -13,6 +13,8 @@ constexpr const char* kMenuScreenPackage = "Games\\ZovoVize\\Quillmoor\\MenuScre
 constexpr const char* kLevelSelectionPackage = "Games\\ZovoVize\\Quillmoor\\LevelSelection.pkg";
 // The wall tool's level packages.
 constexpr const char* kLevelPackageFolder = "Games\\ZovoVize\\Quillmoor\\Levels\\";
+// The level tool's tutorial pictures, shown on the tutorial pages.
+constexpr const char* kTutorialPictureFolder = "Games\\ZovoVize\\Quillmoor\\Tutorials\\";
 constexpr const char* kMenuScreenTextureFolder = "Common\\Textures\\MenuScreens\\";
 
 // The credits board's music (written by the music tool).

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "DecorationDataGen.h"
 #include "DecorationMeshes.h"
@@ -33,7 +34,9 @@ std::string Native(std::string relative) {
 }
 
 TEST(DecorationMeshes, DataSetHoldsTheGeneratedFiles) {
-    for (const SampleFile& f : DecorationFiles())
+    const std::vector<SampleFile> files = DecorationFiles();
+    ASSERT_EQ(files.size(), 4u);   // pillar, banner, stalk and its sway
+    for (const SampleFile& f : files)
         EXPECT_TRUE(Slurp(std::string(BRISKO_SOURCE_DATA_DIR) + f.path) == f.bytes) << f.path << " differs";
 }
 

@@ -186,6 +186,15 @@ std::string DescribeDepthBridge() {
                       cursor ? static_cast<int32_t>(cursor->GetTargetPositionX()) : -1,
                       cursor ? static_cast<int32_t>(cursor->GetTargetPositionY()) : -1);
         out += text;
+        // Its place among the menus' pointing devices and the class of the one they follow.
+        if (CMenuManager* menus = CMenuManager::Get()) {
+            int32_t listed = -1;
+            for (int32_t i = 0; i < menus->GetPointingDeviceCount(); ++i)
+                if (menus->GetPointingDeviceAt(i) == pointer) listed = i;
+            const CHudPointingDevice* followed = menus->GetLastActiveDevice();
+            out += "depth.pointer.menus=" + std::to_string(listed) + "/" + std::to_string(menus->GetPointingDeviceCount()) +
+                   " " + (followed ? followed->GetClassName() : std::string("none")) + "\n";
+        }
     }
     return out;
 }

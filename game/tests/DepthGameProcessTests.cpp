@@ -94,14 +94,18 @@ TEST(DepthGameProcess, TheDepthIniRunsTheBridgeOnTheStandInEngine) {
 struct PointerSample {
     float x = 0.0f, z = 0.0f;
     int cursorX = -1, cursorY = -1;
+    int cursorShown = 0;
+    bool followed = false;   // the menus follow the depth pointer
 };
 
-// The pointer's probe lines when it is active (status 2) and has the menus' cursor.
+// The pointer's probe lines when it is active (status 2) and holds the menus' cursor.
 bool ActivePointer(const std::string& state, PointerSample& sample) {
     int status = -1;
     if (std::sscanf(Line(state, "depth.pointer").c_str(), "%d %f,%f", &status, &sample.x, &sample.z) != 3 ||
-        std::sscanf(Line(state, "depth.pointer.cursor").c_str(), "%d,%d", &sample.cursorX, &sample.cursorY) != 2)
+        std::sscanf(Line(state, "depth.pointer.cursor").c_str(), "%d,%d active=%d", &sample.cursorX, &sample.cursorY,
+                    &sample.cursorShown) != 3)
         return false;
+    sample.followed = Line(state, "depth.pointer.menus").ends_with(" CUlvoUIPointingDevice");
     return status == 2 && sample.cursorX >= 0 && sample.cursorY >= 0;
 }
 
@@ -211,10 +215,17 @@ TEST(DepthGameProcess, TheMenuCursorFollowsTheDepthPointer) {
                                [](const PointerSample& s) { return s.cursorX; });
     EXPECT_GT(across.a, window.width / 4.0) << across.a << " " << across.b << "\n" << history;
     EXPECT_LT(across.worst, 40.0) << across.a << " " << across.b << "\n" << history;
+    // Meanwhile the menus take it as their current device and show the cursor (the pointer moves
+    // the cursor's target whichever device the menus follow).
+    size_t outside = 0, notFollowed = 0, hidden = 0;
     for (const PointerSample& s : samples) {
-        EXPECT_GE(s.cursorX, 0);
-        EXPECT_LE(s.cursorX, window.width);
+        outside += s.cursorX < 0 || s.cursorX > window.width;
+        notFollowed += !s.followed;
+        hidden += s.cursorShown != 1;
     }
+    EXPECT_EQ(outside, 0u) << history;
+    EXPECT_EQ(notFollowed, 0u) << "states where the menus followed another device\n" << history;
+    EXPECT_EQ(hidden, 0u) << "states with the cursor hidden\n" << history;
     std::fprintf(stderr, "cursor x = %.1f * pointer x + %.1f, worst %.1f px over %zu states\n", across.a, across.b,
                  across.worst, samples.size());
 }

@@ -15,6 +15,7 @@
 #include "editortools/CPopupMenu.h"
 #include "editorwindows/CDesktopManager.h"
 #include "editorwindows/EditorWindowClasses.h"
+#include "app/CGame.h"
 #include "core/CObjectIdTable.h"
 #include "editorwall/CLevelEditor.h"
 #include "editorwall/CTrackEditor.h"
@@ -28,6 +29,7 @@
 #include "toolkit/CListBox.h"
 #include "toolkit/CViewportWindow.h"
 #include "toolkit/CWindow.h"
+#include "toolkit/CWindowManager.h"
 #include "wall/CLevelData.h"
 #include "wallgame/GameStateProbe.h"
 #include "walllevel/CLevel.h"
@@ -51,6 +53,21 @@ std::string ComboRows(const CComboBox* list) {
     return out + " selected=" + std::to_string(list ? list->GetSelection() : -1);
 }
 
+std::string RectText(const CIntRect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// Where a drop-down list sits in the root window, and its open list with the row height when shown.
+std::string ComboPlace(const std::string& key, const CComboBox* list) {
+    if (!list || !list->IsVisible()) return {};
+    std::string out = key + ".rect=" + RectText(list->GetAbsoluteRect()) + "\n";
+    if (list->dropList && list->dropList->IsVisible())
+        out += key + ".drop=" + RectText(list->dropList->GetAbsoluteRect()) + " row=" +
+               std::to_string(list->dropList->rowHeight) + "\n";
+    return out;
+}
+
 // The wall editors' lines: the track editor's beats and section marks, the level data it shows
 // and the counts of its items; the level editor's board and level lists.
 std::string DescribeWallEditors() {
@@ -62,10 +79,17 @@ std::string DescribeWallEditors() {
         const CWindow* window = static_cast<CWindow*>(track);
         out += "editor.track.shown=" + std::string(window->IsVisible() ? "1" : "0") + " parent=" +
                (window->GetParent() ? window->GetParent()->GetClassName() : std::string("none")) + "\n";
+        // Its parents up to the top, the root window marked.
+        const CWindowManager* manager = CWindowManager::Instance();
+        out += "editor.track.parents=";
+        for (const CWindow* up = window->GetParent(); up; up = up->GetParent())
+            out += NameOf(up) + (manager && manager->GetRootWindow() == up ? "(root)" : "") + ";";
+        out += "\n";
         if (timeline) {
             out += "editor.track.beats=" + std::to_string(timeline->GetBeatCount()) +
                    (timeline->IsVisible() ? " shown" : " hidden") + (timeline->IsRebuildPending() ? " pending" : "") +
                    "\n";
+            out += "editor.track.timeline=" + RectText(timeline->GetAbsoluteRect()) + "\n";
             out += "editor.track.leveldata=" +
                    std::string(timeline->GetLevelData() ? timeline->GetLevelData()->GetId() : "none") + "\n";
             out += "editor.track.colors=";
@@ -93,14 +117,16 @@ std::string DescribeWallEditors() {
         const auto* editor = static_cast<CLevelEditor*>(level);
         out += "editor.level.boards=" + ComboRows(editor->BoardList) + "\n";
         out += "editor.level.levels=" + ComboRows(editor->LevelList) + "\n";
+        out += ComboPlace("editor.level.boardlist", editor->BoardList);
+        out += ComboPlace("editor.level.levellist", editor->LevelList);
     }
     return out;
 }
 
 // The editor's lines of the test probe: the workspace's windows in opening order (hidden ones
-// marked), the scene graph browser's selected rows, the main viewport's client rectangle and where
-// the scene's named frames show in it, game or edit mode, the edition mode and selection, and whether the contextual
-// menu shows.
+// marked), the scene graph browser's selected rows, the main viewport's place in the root window
+// (and whether it fills it and is the game's), the root window, where the scene's named frames show, game or edit
+// mode, the edition mode and selection, and whether the contextual menu shows.
 std::string DescribeEditor() {
     std::string out;
     if (const CDesktopManager* desktop = CDesktopManager::Instance()) {
@@ -117,10 +143,16 @@ std::string DescribeEditor() {
     }
     CEditionInterface* edition = CEditionInterface::Instance();
     if (CViewportWindow* window = edition ? edition->GetMainViewportWindow() : nullptr) {
-        CIntRect client;
-        window->GetClientRect(client);
-        out += "editor.viewport=" + std::to_string(client.left) + "," + std::to_string(client.top) + "," +
-               std::to_string(client.right) + "," + std::to_string(client.bottom) + "\n";
+        const CIntRect& r = window->GetAbsoluteRect();
+        out += "editor.viewport=" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+               std::to_string(r.right) + "," + std::to_string(r.bottom) +
+               (window->IsMaximised() ? " maximised" : "") + "\n";
+        if (const CWindowManager* manager = CWindowManager::Instance(); manager && manager->GetRootWindow())
+            out += "editor.root=" + NameOf(manager->GetRootWindow()) + "\n";
+        if (const CGame* game = edition->GetGame())
+            out += "editor.game.viewport=" +
+                   std::string(!game->GetViewportWindow() ? "none" : game->GetViewportWindow() == window ? "main" : "other") +
+                   "\n";
         // Where the named frames of the edited scene show, in the root window's pixels.
         CSceneGraph* graph = edition->GetSceneGraph();
         int32_t listed = 0;

@@ -28,6 +28,7 @@
 #include "render/CRenderer.h"
 #include "render/CShaderEffect.h"
 #include "render/CShaderGroup.h"
+#include "decorations/DecorationClasses.h"
 #include "scene/CCamera.h"
 #include "sceneobjects/CMeshInstance.h"
 #include "wall/WallClasses.h"
@@ -91,6 +92,7 @@ protected:
         RegisterSoundClasses();
         RegisterLevelClasses();
         RegisterAnimationChannelTypes();
+        RegisterDecorationClasses();
         m_device = UseGlDevice(kViewWidth, kViewHeight);
         ASSERT_NE(m_device, nullptr);
         m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
@@ -357,7 +359,7 @@ TEST_F(LevelFramePixelTest, DepthMapSilhouettesLoadWithoutWarningOnePerSide) {
     for (const std::string& text : g_warnings) ADD_FAILURE() << "warning: " << text;
 }
 
-// Every default level with the start-up list's wall, battle-wall and silhouette packages loads and
+// Every default level with the start-up list's wall, battle-wall, silhouette and decoration packages loads and
 // builds without a warning with its score visuals in place, and its first seconds play without one.
 TEST_F(LevelFramePixelTest, DefaultLevelsLoadAndBuildWithoutWarning) {
     RegisterAvatarVisualClasses();
@@ -367,7 +369,7 @@ TEST_F(LevelFramePixelTest, DefaultLevelsLoadAndBuildWithoutWarning) {
         m_archive = std::make_unique<ShippedArchive>();
         g_warnings.clear();
         WarningHook = [](const char* text) { g_warnings.emplace_back(text); };
-        for (const char* package : {"WallObjects.pkg", "BattleWall.pkg", "DepthMapAvatars.pkg"})
+        for (const char* package : {"WallObjects.pkg", "BattleWall.pkg", "DepthMapAvatars.pkg", "Decorations.pkg"})
             ASSERT_NE(m_archive->Load(package), nullptr) << package;
         ASSERT_NO_FATAL_FAILURE(Load(*m_archive, name));
         auto* level = static_cast<CLevel*>(CLevel::CreateInstance());

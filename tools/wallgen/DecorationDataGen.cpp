@@ -52,9 +52,14 @@ void Group(CShaderEffect* effect, const char* id, const char* name, std::vector<
     objects.push_back(group);
 }
 
+// Objects saved inside another one: their owners neither save them on their own nor free them.
+using InlineObjects = std::vector<CBaseClass*>;
+
 template <typename T>
-T* Animation(float startTime, float forward, float backward, int32_t cycles, EDecorationTimingFunction timing) {
+T* Animation(float startTime, float forward, float backward, int32_t cycles, EDecorationTimingFunction timing,
+             InlineObjects& held) {
     auto* a = static_cast<T*>(T::CreateInstance());
+    held.push_back(a);
     a->Initialize();
     a->SetStartTime(startTime);
     a->SetForwardDuration(forward);
@@ -67,7 +72,7 @@ T* Animation(float startTime, float forward, float backward, int32_t cycles, EDe
 // The three kinds along the tracks, their animations as templates every decoration copies: the
 // pillar pulses, warms up and turns as it comes close; the banner sways up and down; the stalk
 // sways on its bones and grows.
-void AddTypes(const std::vector<CBaseClass*>& objects, std::vector<CBaseClass*>& types) {
+void AddTypes(const std::vector<CBaseClass*>& objects, std::vector<CBaseClass*>& types, InlineObjects& held) {
     auto find = [&](const char* id) -> CBaseClass* {
         for (CBaseClass* o : objects)
             if (o->GetId() == id) return o;
@@ -91,19 +96,19 @@ void AddTypes(const std::vector<CBaseClass*>& objects, std::vector<CBaseClass*>&
                                    CColor(0.18f, 0.12f, 0.3f, 1.0f));
     pillar->SetUsePulsation(true);
     pillar->SetPulseScaleFactor(0.6f);
-    auto* warm = Animation<CDecorationAnimationColor>(3.0f, 1.0f, 0.0f, 1, DECORATION_TIMING_FUNCTION_EaseInOut);
+    auto* warm = Animation<CDecorationAnimationColor>(3.0f, 1.0f, 0.0f, 1, DECORATION_TIMING_FUNCTION_EaseInOut, held);
     warm->SetParameterType(DECORATION_PARAMETER_TYPE_Color);
     warm->SetEndWhiteColor(CColor(1.0f, 0.45f, 0.2f, 1.0f));
     warm->SetEndBlackColor(CColor(0.35f, 0.05f, 0.1f, 1.0f));
     pillar->AddAnimation(warm);
-    auto* turn = Animation<CDecorationAnimationRotation>(3.0f, 1.0f, 1.0f, -1, DECORATION_TIMING_FUNCTION_Linear);
+    auto* turn = Animation<CDecorationAnimationRotation>(3.0f, 1.0f, 1.0f, -1, DECORATION_TIMING_FUNCTION_Linear, held);
     turn->SetParameterType(DECORATION_PARAMETER_TYPE_Rotation);
     turn->SetEndRotation(CVector3(0.0f, 90.0f, 0.0f));
     pillar->AddAnimation(turn);
     CDecorationType* banner = type("ID_DECORATION_TYPE_BANNER", "Banner", "ID_MESH_ASSET_DECORATION_BANNER",
                                    "ID_SHADER_GROUP_DECORATION_BANNER", CColor(1.0f, 1.0f, 1.0f, 1.0f),
                                    CColor(0.25f, 0.25f, 0.3f, 1.0f));
-    auto* bob = Animation<CDecorationAnimationPosition>(4.0f, 2.0f, 0.0f, 1, DECORATION_TIMING_FUNCTION_Linear);
+    auto* bob = Animation<CDecorationAnimationPosition>(4.0f, 2.0f, 0.0f, 1, DECORATION_TIMING_FUNCTION_Linear, held);
     bob->SetParameterType(DECORATION_PARAMETER_TYPE_Position);
     bob->SetEndPosition(CVector3(0.0f, 1.0f, 0.0f));
     bob->SetSinusoidalCycles(2);
@@ -112,10 +117,10 @@ void AddTypes(const std::vector<CBaseClass*>& objects, std::vector<CBaseClass*>&
     CDecorationType* stalk = type("ID_DECORATION_TYPE_STALK", "Stalk", "ID_MESH_ASSET_DECORATION_STALK",
                                   "ID_SHADER_GROUP_DECORATION_SKINNED", CColor(0.55f, 1.0f, 0.6f, 1.0f),
                                   CColor(0.05f, 0.25f, 0.15f, 1.0f));
-    auto* sway = Animation<CDecorationAnimationHardSkinned>(5.0f, 2.0f, 0.0f, -1, DECORATION_TIMING_FUNCTION_Linear);
+    auto* sway = Animation<CDecorationAnimationHardSkinned>(5.0f, 2.0f, 0.0f, -1, DECORATION_TIMING_FUNCTION_Linear, held);
     sway->StoreAnimationClipFilename(MakeFilename(kDecorationStalkSway, kFolderData));
     stalk->AddAnimation(sway);
-    auto* grow = Animation<CDecorationAnimationFloat>(3.0f, 1.5f, 0.0f, 1, DECORATION_TIMING_FUNCTION_EndImpulse);
+    auto* grow = Animation<CDecorationAnimationFloat>(3.0f, 1.5f, 0.0f, 1, DECORATION_TIMING_FUNCTION_EndImpulse, held);
     grow->SetParameterType(DECORATION_PARAMETER_TYPE_Scale);
     grow->SetStartValue(0.5f);
     grow->SetEndValue(1.0f);
@@ -129,6 +134,7 @@ bool WriteDecorationData(const std::string& dataFolder, std::string& error) {
     const std::string saved = CFilename::GetDataDirectory();
     CFilename::SetDataDirectory(dataFolder + "Quillmoor/");
     std::vector<CBaseClass*> objects;
+    InlineObjects held;
     bool ok = true;
     for (const auto& [id, name, file, skinning] :
          {std::tuple{"ID_MESH_ASSET_DECORATION_PILLAR", "DecorationPillar", kDecorationPillarMesh,
@@ -183,6 +189,7 @@ bool WriteDecorationData(const std::string& dataFolder, std::string& error) {
                                                 std::tuple{skinnedAsset, batchAsset, false},
                                                 std::tuple{bannerAsset, batchUVAsset, true}}) {
             auto* swap = static_cast<CBatchBufferSwapData*>(CBatchBufferSwapData::CreateInstance());
+            held.push_back(swap);
             swap->SetSourceShaderAsset(source);
             swap->SetBatchShaderAsset(batch);
             swap->SetUsingUV(uv);
@@ -202,12 +209,13 @@ bool WriteDecorationData(const std::string& dataFolder, std::string& error) {
         objects.push_back(bands);
         std::vector<CBaseClass*> types;
         CFilename::SetDataDirectory(dataFolder + "Quillmoor/");
-        AddTypes(objects, types);
+        AddTypes(objects, types, held);
         objects.insert(objects.end(), types.begin(), types.end());
         ok = SaveArchivePackage(dataFolder, kDecorationsPackage, objects, error);
     } else {
         for (auto it = objects.rbegin(); it != objects.rend(); ++it) (*it)->Uninitialize();
     }
+    for (CBaseClass* o : held) o->Uninitialize();
     CFilename::SetDataDirectory(saved);
     return ok;
 }

@@ -20,7 +20,7 @@ std::vector<CBaseClass*> DecorationTypeStandIns() {
 }
 
 void AddLevelDecorations(CPackage* package, CSceneNode* objects, CLevelData* data, const SLevelText& level,
-                         const std::vector<CBaseClass*>& types) {
+                         const std::vector<CBaseClass*>& types, std::vector<CBaseClass*>& held) {
     constexpr float kSide = 4.5f;
     const float beat = 60.0f / level.bpm;
     const std::string prefix = "ID_" + level.name + "_DECORATION_";
@@ -42,6 +42,7 @@ void AddLevelDecorations(CPackage* package, CSceneNode* objects, CLevelData* dat
             if (kind == 0 && row % 2 == 1) {
                 // Its own bounce instead of the type's animations: up and back twice as it passes.
                 auto* hop = static_cast<CDecorationAnimationPosition*>(CDecorationAnimationPosition::CreateInstance());
+                held.push_back(hop);
                 hop->Initialize();
                 hop->SetParameterType(DECORATION_PARAMETER_TYPE_Position);
                 hop->SetStartTime(1.0f);

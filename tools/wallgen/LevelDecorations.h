@@ -25,8 +25,9 @@ std::vector<CBaseClass*> DecorationTypeStandIns();
 
 // Adds the level's decorations to the package under `objects`, each at its track time and placed
 // at that time's distance; the pillars on every other row bounce by an animation of their own
-// instead of their type's.
+// instead of their type's. Those animations are saved inside their objects, which do not free them:
+// they go to `held`, for the caller to uninitialise once the package is gone.
 void AddLevelDecorations(CPackage* package, CSceneNode* objects, CLevelData* data, const SLevelText& level,
-                         const std::vector<CBaseClass*>& types);
+                         const std::vector<CBaseClass*>& types, std::vector<CBaseClass*>& held);
 
 }  // namespace brisko::tools

@@ -160,6 +160,7 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
         silhouettes.back()->SetId(id);
     }
     const std::vector<CBaseClass*> decorationTypes = DecorationTypeStandIns();
+    std::vector<CBaseClass*> decorationAnimations;
     for (const SLevelText& level : levels) {
         if (!ok) break;
         const std::string path = std::string(kLevelFolder) + level.name + ".pkg";
@@ -187,7 +188,8 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
         // background the level carries along.
         auto* scene = Make<CSceneNode>(package, "ID_LEVEL_SCENE");
         Make<CSceneNode>(package, "ID_WALL_TRANSPARENT_SCENE");
-        AddLevelDecorations(package, Make<CSceneNode>(package, "ID_LEVEL_OBJECTS_NODE"), data, level, decorationTypes);
+        AddLevelDecorations(package, Make<CSceneNode>(package, "ID_LEVEL_OBJECTS_NODE"), data, level, decorationTypes,
+                            decorationAnimations);
         Make<CFreeObject>(package, "ID_FREE_OBJECT_BACKGROUND");
         // The words of praise and their manager.
         if (!AddSuccessTexts(package, dataRoot, effectAssets, error)) {
@@ -259,6 +261,7 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
     CPackageManager::DestroyInstance();
     for (CBaseClass* silhouette : silhouettes) silhouette->Uninitialize();
     for (CBaseClass* type : decorationTypes) type->Uninitialize();
+    for (CBaseClass* animation : decorationAnimations) animation->Uninitialize();
     effectAssets.clear();
     CFilename::SetDataDirectory(saved);
     return ok;

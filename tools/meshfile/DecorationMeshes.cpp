@@ -68,12 +68,6 @@ AnimKey Key(float time, const MeshFloat3& t, double angleZ) {
     return k;
 }
 
-std::string Text(const CMeshFileReader& m, bool animation) {
-    MeshFileOptions options;
-    options.binary = false;
-    return animation ? WriteAnimationFile(m, options) : WriteMeshFile(m, options);
-}
-
 }  // namespace
 
 CMeshFileReader MakeDecorationPillar() {
@@ -141,10 +135,10 @@ CMeshFileReader MakeDecorationStalkSway() {
 
 std::vector<SampleFile> DecorationFiles() {
     const std::string folder = kDecorationFolder;
-    return {{folder + "Pillar.3DO", Text(MakeDecorationPillar(), false)},
-            {folder + "Banner.3DO", Text(MakeDecorationBanner(), false)},
-            {folder + "Stalk.3DO", Text(MakeDecorationStalk(), false)},
-            {folder + "StalkSway.ANM", Text(MakeDecorationStalkSway(), true)}};
+    return {{folder + "Pillar.3DO", TextFile(MakeDecorationPillar(), false)},
+            {folder + "Banner.3DO", TextFile(MakeDecorationBanner(), false)},
+            {folder + "Stalk.3DO", TextFile(MakeDecorationStalk(), false)},
+            {folder + "StalkSway.ANM", TextFile(MakeDecorationStalkSway(), true)}};
 }
 
 }  // namespace brisko::tools

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -329,7 +330,9 @@ void streamRemote(benchmark::State& state, ServerProcess& server, const char* pa
         device.get()->stop(false).ignoreError();
         const std::lock_guard<std::mutex> guard(reader->lock);
         const int spans = reader->frames - 1;
-        state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(spans), benchmark::Counter::kIsRate);
+        // Frames that arrived after the timed wait (while the stream was being stopped) are not timed.
+        const int timed = std::min(spans, static_cast<int>(state.iterations()));
+        state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(timed), benchmark::Counter::kIsRate);
         state.counters["engine_frames_per_frame"] =
             spans > 0 ? static_cast<double>(reader->lastId - reader->firstId) / spans : 0.0;
     }

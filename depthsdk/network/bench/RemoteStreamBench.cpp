@@ -262,6 +262,11 @@ public:
         }
     }
 
+    int count() {
+        const std::lock_guard<std::mutex> guard(lock);
+        return frames;
+    }
+
     bool waitFor(int count) {
         std::unique_lock<std::mutex> guard(lock);
         awaited = count;
@@ -317,21 +322,26 @@ void streamRemote(benchmark::State& state, ServerProcess& server, const char* pa
             state.SkipWithError("no frame arrived");
         }
         // The first iteration waits for the whole run's frames (one wake-up, as the raw
-        // receiver reads on the timing thread); the others find theirs already read.
-        const int last = 1 + static_cast<int>(state.max_iterations);
+        // receiver reads on the timing thread); the others find theirs already read. The run
+        // counts from the frames already read when the clock starts: the listener goes on
+        // reading while this thread wakes from the first frame's wait.
+        int before = 0;
         bool first = true;
         for (auto _ : state) {
-            if (first && !reader->waitFor(last)) {
-                state.SkipWithError("the stream stopped");
-                break;
+            if (first) {
+                first = false;
+                before = reader->count();
+                if (!reader->waitFor(before + static_cast<int>(state.max_iterations))) {
+                    state.SkipWithError("the stream stopped");
+                    break;
+                }
             }
-            first = false;
         }
         device.get()->stop(false).ignoreError();
         const std::lock_guard<std::mutex> guard(reader->lock);
         const int spans = reader->frames - 1;
         // Frames that arrived after the timed wait (while the stream was being stopped) are not timed.
-        const int timed = std::min(spans, static_cast<int>(state.iterations()));
+        const int timed = std::min(reader->frames - before, static_cast<int>(state.iterations()));
         state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(timed), benchmark::Counter::kIsRate);
         state.counters["engine_frames_per_frame"] =
             spans > 0 ? static_cast<double>(reader->lastId - reader->firstId) / spans : 0.0;

@@ -79,9 +79,12 @@ bool WriteGemObjects(const std::string& dataFolder, std::string& error) {
         made.push_back(group);
     }
     // The meshes (loose in the data folder).
-    auto mesh = [&](const char* id, const char* name, const char* file) {
+    // Gems and squids are made a unit in size and scaled at loading: a gem's batch row draws the
+    // mesh at its loaded size.
+    auto mesh = [&](const char* id, const char* name, const char* file, float scale = 1.0f) {
         auto* asset = static_cast<CMeshAsset*>(CMeshAsset::CreateInstance());
         asset->Initialize();
+        asset->SetScale(scale);
         asset->SetId(id);
         asset->SetName(name);
         asset->SetAssetFilename(MakeFilename(Backslashed(file), kFolderData));
@@ -90,10 +93,10 @@ bool WriteGemObjects(const std::string& dataFolder, std::string& error) {
         return asset;
     };
     const char* gemNames[] = {"Gem", "GemBlue", "GemRed"};
-    CMeshAsset* shadow = mesh("ID_MESH_ASSET_GEM_SHADOW", "GemShadow", "Common/Objects/Gems/GemShadow.3DO");
+    CMeshAsset* shadow = mesh("ID_MESH_ASSET_GEM_SHADOW", "GemShadow", "Common/Objects/Gems/GemShadow.3DO", kGemMeshScale);
     for (size_t i = 0; i < 3; ++i) {
         CMeshAsset* gem = mesh(("ID_MESH_ASSET_" + std::string(i == 0 ? "GEM" : i == 1 ? "GEM_BLUE" : "GEM_RED")).c_str(),
-                               gemNames[i], kGemMeshFiles[i]);
+                               gemNames[i], kGemMeshFiles[i], kGemMeshScale);
         auto* visual = static_cast<CPickupVisual*>(CPickupVisual::CreateInstance());
         visual->SetId(kPickupVisualIds[i]);
         visual->SetName(std::string("PickupVisual") + gemNames[i]);
@@ -104,7 +107,7 @@ bool WriteGemObjects(const std::string& dataFolder, std::string& error) {
     }
     mesh("ID_MESH_ASSET_WALL_COLLISION_PARTICLE", "Brick", "Common/Objects/Effects/Brick.3DO");
     mesh(kBumperMeshId, "Bumper", "Common/Objects/Bumpers/Bumper.3DO");
-    mesh(kSquidMeshId, "Squid", kSquidMeshFile);
+    mesh(kSquidMeshId, "Squid", kSquidMeshFile, kSquidMeshScale);
     // The bumpers' touch tuning, at its defaults.
     auto* touch = static_cast<CBumperTouchData*>(CBumperTouchData::CreateInstance());
     touch->SetId("ID_BUMPER_TOUCH_DATA");

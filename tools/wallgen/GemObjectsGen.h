@@ -18,6 +18,9 @@ inline constexpr const char* kDebrisBatchAssetId = "ID_SHADER_ASSET_PHYSICS_BATC
 // The pickup visuals, the first the default one.
 inline constexpr const char* kPickupVisualIds[] = {"ID_PICKUP_VISUAL_DEFAULT", "ID_PICKUP_VISUAL_BLUE",
                                                    "ID_PICKUP_VISUAL_RED"};
+// The gems' and shadows' loading scale (a gem 0.4 wide) and the squid's (0.6 high).
+inline constexpr float kGemMeshScale = 0.2f;
+inline constexpr float kSquidMeshScale = 0.3f;
 inline constexpr const char* kBumperMeshId = "ID_MESH_ASSET_BUMPER";
 inline constexpr const char* kBumperShaderGroupId = "ID_SHADER_GROUP_BUMPER";
 inline constexpr const char* kSquidMeshId = "ID_MESH_ASSET_SQUID";

@@ -1,4 +1,5 @@
 #include "LevelGen.h"
+#include "LevelGemObjectsGen.h"
 
 #include <filesystem>
 #include <fstream>
@@ -248,6 +249,7 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
             track->AddWallData(record);
         }
         track->SortWalls();
+        AddLevelGemObjects(package, scene, level, silhouettes);
         if (Failed(manager->SavePackage(package))) {
             error = "cannot save " + path;
             ok = false;

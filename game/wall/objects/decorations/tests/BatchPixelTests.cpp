@@ -80,19 +80,9 @@ TEST_F(BatchPixelTest, BatchedDecorationsLookLikeTheirOwnMeshInstances) {
     manager->Update(3.0f);
     const std::vector<uint32_t> batched = Draw(true);
     ASSERT_EQ(own.size(), batched.size());
-    size_t covered = 0, off = 0;
-    for (size_t i = 0; i < own.size(); ++i) {
-        if (own[i] != kBackground) ++covered;
-        for (int shift : {0, 8, 16}) {
-            const int a = static_cast<int>((own[i] >> shift) & 0xFF), b = static_cast<int>((batched[i] >> shift) & 0xFF);
-            if (std::abs(a - b) > 8) {
-                ++off;
-                break;
-            }
-        }
-    }
-    EXPECT_GT(covered, own.size() / 20);   // the decorations are in view
-    EXPECT_LE(off, own.size() / 100) << off << " of " << own.size() << " pixels differ";
+    const PictureDifference d = ComparePictures(own, batched, kBackground, 8);
+    EXPECT_GT(d.covered, own.size() / 20);   // the decorations are in view
+    EXPECT_LE(d.off, own.size() / 100) << d.off << " of " << own.size() << " pixels differ";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 CMAKE_ARGS ?=
+# Extra ctest arguments, e.g. CTEST_ARGS="-R Wall" or CI's one retry of a failing test.
+CTEST_ARGS ?=
 # DEPTH=1 runs the game with the depth bridge on the stand-in engine.
 DEPTH    ?= 0
 # WEBCAM=camera tracks a real webcam instead of the default player video.
@@ -23,7 +25,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_ARGS)
 
 run: build
 	@DEPTH=$(DEPTH) WEBCAM=$(WEBCAM) scripts/run $(BUILD)

@@ -43,10 +43,8 @@ public:
     }
 };
 
-// Reading the ini turns RunGameOnStartup on whatever the file says, so the program starts in game
-// mode with the main viewport in full-window mode over the workspace it builds from the editor
-// package; nothing in the program's input leaves game mode. The steps that need edit mode (the
-// workspace's picture, clicks in the viewport, the menu) are driven in the editor's own X programs.
+// The editor ini's own RunGameOnStartup line keeps the program in edit mode, with the main viewport
+// over the workspace it builds from the editor package.
 TEST(EditorWorkspaceProcess, TheEditorPackageBuildsTheWorkspaceAndThePopupWithTheStartUpActions) {
     EditorRun run;
     if (!run.Prepare("brisko_editor_workspace")) GTEST_SKIP() << "Xvfb did not start";
@@ -57,8 +55,8 @@ TEST(EditorWorkspaceProcess, TheEditorPackageBuildsTheWorkspaceAndThePopupWithTh
     ASSERT_TRUE(run.WaitForValue("editor.windows", windows)) << run.Probe();
     XWindowInfo window;
     ASSERT_TRUE(FindWindow(run.display, "Brisko editor", 5000, window));
-    // Game mode, the viewport over the whole client area.
-    EXPECT_TRUE(run.WaitForValue("editor.ingame", "1")) << run.Probe();
+    // Edit mode, the viewport over the whole client area.
+    EXPECT_TRUE(run.WaitForValue("editor.ingame", "0")) << run.Probe();
     EXPECT_EQ(Value(run.Probe(), "editor.viewport"),
               "0,0," + std::to_string(window.width) + "," + std::to_string(window.height));
     EXPECT_EQ(ReadFile(run.errors).find("is missing"), std::string::npos);

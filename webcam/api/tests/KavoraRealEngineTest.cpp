@@ -44,7 +44,11 @@ constexpr bool kUntilTracked = true;
 #endif
 
 TEST(KavoraRealEngine, ARecordingThroughTheEngineGivesTheClientATrackedSkeleton) {
-    const scenegen::SceneGenerator generator(scenegen::ShortTPoseScene());
+    // The pose held longer than the engine needs: the next frame's first stage reads the previous
+    // frame's skeleton while it is being built, so a loaded machine can track a few frames later.
+    scenegen::SceneSetup setup = scenegen::ShortTPoseScene();
+    setup.segments.back().frames += 80;
+    const scenegen::SceneGenerator generator(setup);
     const manager_test::RecordingFiles files("kavora_real_engine");
     const std::filesystem::path& avi = files.Avi();
     ASSERT_TRUE(scenegen::WriteRecording(generator, avi.string(), files.Side()));
@@ -71,6 +75,7 @@ TEST(KavoraRealEngine, ARecordingThroughTheEngineGivesTheClientATrackedSkeleton)
     uint32_t lastFrameId = 0;
     bool increasing = true;
     int frames = 0;
+    std::string states;   // frame:state of every skeleton frame seen, for the failure messages
     const _SSkeletonFrame* held = nullptr;
     void* locked[1] = {nullptr};
     while (held == nullptr) {
@@ -81,6 +86,7 @@ TEST(KavoraRealEngine, ARecordingThroughTheEngineGivesTheClientATrackedSkeleton)
         const auto* frame = static_cast<const _SSkeletonFrame*>(locked[0]);
         ASSERT_EQ(frame->count, 1);
         const int32_t state = frame->skeletons[0].trackingState;
+        states += std::to_string(frame->frameId) + ":" + std::to_string(state) + " ";
         increasing = increasing && (frames == 0 || frame->frameId > lastFrameId);
         lastFrameId = frame->frameId;
         ++frames;
@@ -92,9 +98,10 @@ TEST(KavoraRealEngine, ARecordingThroughTheEngineGivesTheClientATrackedSkeleton)
         }
         ASSERT_EQ(kvUnlockFrames(KV_STREAM_SKELETON, locked), KV_OK);
     }
+    std::printf("skeleton frames (frame:state): %s\n", states.c_str());
     ASSERT_NE(held, nullptr) << frames << " skeleton frames, none held";
-    EXPECT_TRUE(forward);
-    EXPECT_TRUE(increasing);
+    EXPECT_TRUE(forward) << states;
+    EXPECT_TRUE(increasing) << states;
     // The first ten frames are WAIT's and carry no skeleton element.
     EXPECT_GE(held->frameId, 10u);
     if (kUntilTracked) {

@@ -3,55 +3,26 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/SampleClasses.h"
-#include "core/CFilename.h"
+#include "WindowBenchSetup.h"
 #include "core/ClassRegistration.h"
 #include "core/CObjectRegistry.h"
 #include "editorproperties/CPropertyBrowseBar.h"
 #include "editorproperties/CPropertyScrollView.h"
 #include "editorproperties/CPropertyWindow.h"
 #include "editorproperties/PropertyClasses.h"
-#include "platform/gfx/RecordingDevice.h"
-#include "render/CRenderer.h"
-#include "render/RenderClasses.h"
-#include "render/RenderDevice.h"
-#include "scene/SceneClasses.h"
-#include "sceneobjects/CDrawPrimitives.h"
 #include "toolkit/CWindowManager.h"
-#include "toolkit/CWindowShared.h"
-#include "toolkit/ToolkitClasses.h"
 
 namespace brisko {
 namespace {
 
-gfx::D3DPRESENT_PARAMETERS SmallDevice() {
-    gfx::D3DPRESENT_PARAMETERS pp;
-    pp.BackBufferWidth = 64;
-    pp.BackBufferHeight = 64;
-    pp.BackBufferFormat = gfx::D3DFMT_A8R8G8B8;
-    pp.EnableAutoDepthStencil = true;
-    pp.AutoDepthStencilFormat = gfx::D3DFMT_D24S8;
-    return pp;
+void RegisterInspectorClasses() {
+    static const ClassInfoGetter table[] = {&test::CInspectedSample::GetClassInfo};
+    RegisterClassTable(table, 1);
+    RegisterEditorPropertyClasses();
 }
 
-struct Inspector {
-    Inspector() : device(SmallDevice()) {
-        RegisterCoreClasses();
-        RegisterRenderClasses();
-        RegisterSceneClasses();
-        RegisterToolkitClasses();
-        static const ClassInfoGetter table[] = {&test::CInspectedSample::GetClassInfo};
-        RegisterClassTable(table, 1);
-        RegisterEditorPropertyClasses();
-        SetD3DDevice(&device);
-        CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
-        renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
-        renderer->Initialize();
-        draw = static_cast<CDrawPrimitives*>(CDrawPrimitives::CreateInstance());
-        draw->Initialize();
-        shared = CWindowShared::Get();
-        shared->Initialize();
-        manager = CWindowManager::Get();
-        manager->Initialize();
+struct Inspector : bench::WindowBenchSetup {
+    Inspector() : WindowBenchSetup(64, 64, true, &RegisterInspectorClasses) {
         root = static_cast<CWindow*>(CWindow::CreateInstance());
         root->SetSize(800, 600);
         root->Initialize();
@@ -70,17 +41,7 @@ struct Inspector {
         window->Uninitialize();
         sample->Uninitialize();
         root->Uninitialize();
-        manager->Uninitialize();
-        shared->Uninitialize();
-        draw->Uninitialize();
-        renderer->Uninitialize();
-        SetD3DDevice(nullptr);
     }
-    gfx::RecordingDevice device;
-    CRenderer* renderer = nullptr;
-    CDrawPrimitives* draw = nullptr;
-    CWindowShared* shared = nullptr;
-    CWindowManager* manager = nullptr;
     CWindow* root = nullptr;
     CPropertyWindow* window = nullptr;
     test::CInspectedSample* sample = nullptr;

@@ -7,24 +7,14 @@
 #include <string>
 
 #include "TextureGen.h"
-#include "core/CFilename.h"
+#include "WindowBenchSetup.h"
 #include "core/CObjectRegistry.h"
 #include "core/CPackageManager.h"
-#include "core/ClassRegistration.h"
 #include "core/ReportingHooks.h"
 #include "editorwall/CTrackEditorBeatButton.h"
 #include "editorwall/CTrackEditorTimeline.h"
 #include "editorwall/EditorWallClasses.h"
-#include "platform/gfx/RecordingDevice.h"
-#include "render/CRenderer.h"
-#include "render/RenderClasses.h"
-#include "render/RenderDevice.h"
-#include "scene/SceneClasses.h"
-#include "sceneobjects/CDrawPrimitives.h"
 #include "sceneobjects/RenderMeshClasses.h"
-#include "toolkit/CWindowManager.h"
-#include "toolkit/CWindowShared.h"
-#include "toolkit/ToolkitClasses.h"
 #include "wall/CLevelData.h"
 #include "wall/WallClasses.h"
 #include "walllevel/CLevel.h"
@@ -38,14 +28,6 @@
 namespace brisko {
 namespace {
 
-gfx::D3DPRESENT_PARAMETERS Device() {
-    gfx::D3DPRESENT_PARAMETERS pp;
-    pp.BackBufferWidth = 1090;
-    pp.BackBufferHeight = 55;
-    pp.BackBufferFormat = gfx::D3DFMT_A8R8G8B8;
-    return pp;
-}
-
 template <typename T>
 T* Make(const char* id = nullptr) {
     auto* o = static_cast<T*>(T::CreateInstance());
@@ -55,29 +37,18 @@ T* Make(const char* id = nullptr) {
 }
 
 // 1,000 beats of 0.5 s: a wall, gem, spline gem or bumper on every beat, four colour sections.
-struct Strip {
-    Strip() : device(Device()) {
-        WarningHook = nullptr;
-        RegisterCoreClasses();
-        RegisterRenderClasses();
-        RegisterSceneClasses();
-        RegisterRenderMeshClasses();
-        RegisterToolkitClasses();
-        RegisterWallClasses();
-        RegisterWallObjectClasses();
-        RegisterLevelClasses();
-        RegisterGemObjectClasses();
-        RegisterEditorWallClasses();
-        SetD3DDevice(&device);
-        CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
-        renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
-        renderer->Initialize();
-        draw = static_cast<CDrawPrimitives*>(CDrawPrimitives::CreateInstance());
-        draw->Initialize();
-        shared = CWindowShared::Get();
-        shared->Initialize();
-        manager = CWindowManager::Get();
-        manager->Initialize();
+void RegisterStripClasses() {
+    WarningHook = nullptr;
+    RegisterRenderMeshClasses();
+    RegisterWallClasses();
+    RegisterWallObjectClasses();
+    RegisterLevelClasses();
+    RegisterGemObjectClasses();
+    RegisterEditorWallClasses();
+}
+
+struct Strip : bench::WindowBenchSetup {
+    Strip() : WindowBenchSetup(1090, 55, false, &RegisterStripClasses) {
         CPackageManager::Get()->Initialize();
         // The beat frames and the timeline's font go to a folder of the benchmark's own.
         folder = std::filesystem::temp_directory_path() / ("brisko_timeline_bench_" + std::to_string(::getpid()));
@@ -143,19 +114,9 @@ struct Strip {
     ~Strip() {
         timeline->Uninitialize();
         CPackageManager::DestroyInstance();
-        manager->Uninitialize();
-        shared->Uninitialize();
-        draw->Uninitialize();
-        renderer->Uninitialize();
-        SetD3DDevice(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
-    gfx::RecordingDevice device;
-    CRenderer* renderer = nullptr;
-    CDrawPrimitives* draw = nullptr;
-    CWindowShared* shared = nullptr;
-    CWindowManager* manager = nullptr;
     std::filesystem::path folder;
     CLevelData* data = nullptr;
     CWallTrackData* track = nullptr;

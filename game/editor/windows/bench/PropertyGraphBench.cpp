@@ -4,51 +4,16 @@
 
 #include <cmath>
 
-#include "core/CFilename.h"
+#include "WindowBenchSetup.h"
 #include "core/CObjectRegistry.h"
-#include "core/ClassRegistration.h"
 #include "editorwindows/CPropertyGraph.h"
 #include "editorwindows/EditorWindowClasses.h"
-#include "platform/gfx/RecordingDevice.h"
-#include "render/CRenderer.h"
-#include "render/RenderClasses.h"
-#include "render/RenderDevice.h"
-#include "scene/SceneClasses.h"
-#include "sceneobjects/CDrawPrimitives.h"
-#include "toolkit/CWindowManager.h"
-#include "toolkit/CWindowShared.h"
-#include "toolkit/ToolkitClasses.h"
 
 namespace brisko {
 namespace {
 
-gfx::D3DPRESENT_PARAMETERS Device() {
-    gfx::D3DPRESENT_PARAMETERS pp;
-    pp.BackBufferWidth = 500;
-    pp.BackBufferHeight = 500;
-    pp.BackBufferFormat = gfx::D3DFMT_A8R8G8B8;
-    pp.EnableAutoDepthStencil = true;
-    pp.AutoDepthStencilFormat = gfx::D3DFMT_D24S8;
-    return pp;
-}
-
-struct Plot {
-    Plot() : device(Device()) {
-        RegisterCoreClasses();
-        RegisterRenderClasses();
-        RegisterSceneClasses();
-        RegisterToolkitClasses();
-        RegisterEditorWindowClasses();
-        SetD3DDevice(&device);
-        CFilename::SetDataDirectory(BRISKO_SOURCE_DATA_DIR);
-        renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
-        renderer->Initialize();
-        draw = static_cast<CDrawPrimitives*>(CDrawPrimitives::CreateInstance());
-        draw->Initialize();
-        shared = CWindowShared::Get();
-        shared->Initialize();
-        manager = CWindowManager::Get();
-        manager->Initialize();
+struct Plot : bench::WindowBenchSetup {
+    Plot() : WindowBenchSetup(500, 500, true, &RegisterEditorWindowClasses) {
         graph = static_cast<CPropertyGraph*>(CObjectRegistry::Get()->CreateObject("CPropertyGraph"));
         graph->SetSize(500, 500);
         graph->Initialize();
@@ -62,17 +27,7 @@ struct Plot {
     }
     ~Plot() {
         graph->Uninitialize();
-        manager->Uninitialize();
-        shared->Uninitialize();
-        draw->Uninitialize();
-        renderer->Uninitialize();
-        SetD3DDevice(nullptr);
     }
-    gfx::RecordingDevice device;
-    CRenderer* renderer = nullptr;
-    CDrawPrimitives* draw = nullptr;
-    CWindowShared* shared = nullptr;
-    CWindowManager* manager = nullptr;
     CPropertyGraph* graph = nullptr;
 };
 

@@ -24,6 +24,10 @@ int32_t LineAt(const unsigned char* data, size_t position) {
 }
 }  // namespace
 
+bool IniReadReport::Applied(const std::string& key) const {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
 IniReadReport ReadIniStream(IDataStream& source, CApplicationSettings& settings, const std::string& fileName) {
     IniReadReport report;
     // The whole file in memory: the reader needs byte positions to name lines.
@@ -59,6 +63,7 @@ IniReadReport ReadIniStream(IDataStream& source, CApplicationSettings& settings,
         } else if (!settings.ParseConfigKey(key, helper) || helper.HasError()) {
             problem = "malformed value";
         }
+        if (!problem) report.keys.push_back(key);
         if (problem) {
             report.errorLine = line;
             report.message = fileName + "(" + std::to_string(line) + "): " + problem + (key.empty() ? "" : " '" + key + "'") +

@@ -14,6 +14,7 @@
 #include "widgets/CHudMenuRing.h"
 #include "widgets/CTutorialItem.h"
 #include "widgets/CameraImageCopy.h"
+#include "wall/WallLinks.h"
 
 namespace brisko::test {
 namespace {
@@ -111,6 +112,38 @@ TEST_F(HandAndCameraTest, CameraTextureSizeIsTheNextPowerOfTwo) {
     auto* map = Make<CHudDepthMap>();
     EXPECT_FLOAT_EQ(map->GetDepthMapBackColor().b, 56.0f / 255.0f);
     EXPECT_FLOAT_EQ(map->GetMaximumDepth(), 10.5f);
+}
+
+// Only a 24-bit frame of the recorded size with data counts as the current camera frame.
+TEST_F(HandAndCameraTest, CameraFrameMustHaveTheRecordedSize) {
+    struct Case {
+        const char* name;
+        int32_t width, height, bitsPerPixel;
+        bool hasData, delivered, accepted;
+    };
+    static uint8_t pixel[3] = {1, 2, 3};
+    for (const Case& c : {Case{"recorded size", 640, 480, 24, true, true, true},
+                          Case{"width alone differs", 320, 480, 24, true, true, false},
+                          Case{"height alone differs", 640, 240, 24, true, true, false},
+                          Case{"32-bit pixels", 640, 480, 32, true, true, false},
+                          Case{"no data", 640, 480, 24, false, true, false},
+                          Case{"no frame delivered", 640, 480, 24, true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        GetWallTrackingHook().rawImageFrame = [c](SRawImageFrame& frame, int32_t& w, int32_t& h) {
+            frame.width = c.width;
+            frame.height = c.height;
+            frame.stride = c.width * c.bitsPerPixel / 8;
+            frame.bitsPerPixel = c.bitsPerPixel;
+            frame.dataSize = c.hasData ? 3u : 0u;
+            frame.data = c.hasData ? pixel : nullptr;
+            w = 640;
+            h = 480;
+            return c.delivered;
+        };
+        SRawImageFrame frame{};
+        EXPECT_EQ(CurrentCameraFrame(frame), c.accepted);
+    }
+    GetWallTrackingHook() = {};
 }
 
 TEST_F(HandAndCameraTest, MirrorCopyMatchesTheReferenceAndLeavesThePaddingAlone) {

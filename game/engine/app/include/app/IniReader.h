@@ -2,6 +2,7 @@
 // Reads an ini file ("key = value" entries in the text storage syntax) into the settings.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/ResultCodes.h"
 
@@ -15,6 +16,10 @@ struct IniReadReport {
     // after which nothing more was applied.
     int32_t errorLine = 0;
     std::string message;
+    // The keys applied, in file order.
+    std::vector<std::string> keys;
+
+    bool Applied(const std::string& key) const;
 };
 
 // Applies the entries in file order. A malformed value, an empty key or a separator that

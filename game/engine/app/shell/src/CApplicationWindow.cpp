@@ -116,8 +116,11 @@ Result CApplicationWindow::LoadConfigFile(const std::string& fileName) {
         SetError(Format("The file \"%s\" is missing in the directory of the executable.\n", fileName));
         return kGenericFailure;
     }
+    // A file with its own RunGameOnStartup line (read as a named option) keeps that choice;
+    // otherwise the game runs on start-up.
+    bool runGameFromFile = false;
     if (Settings) {
-        ReadIniStream(*stream, *Settings, fileName);
+        runGameFromFile = ReadIniStream(*stream, *Settings, fileName).Applied("RunGameOnStartup");
         if (!Settings->GetWindowTitle().empty()) WindowTitle = Settings->GetWindowTitle();
         AllowPerfHUD = Settings->GetAllowPerfHUD();
         FullScreenHeight = Settings->GetFullScreenHeight();
@@ -158,7 +161,7 @@ Result CApplicationWindow::LoadConfigFile(const std::string& fileName) {
         Settings->SetFullScreenVSync(FullScreenVSync);
     }
     SyncFrameworkSettings();
-    if (Settings) Settings->SetRunGameOnStartup(true);
+    if (Settings) Settings->SetRunGameOnStartup(!runGameFromFile || Settings->GetOption("RunGameOnStartup"));
     return kOk;
 }
 

@@ -234,6 +234,24 @@ TEST_F(ApplicationTest, ARefusedGameStopsTheDeviceObjectsWithItsText) {
     }
 }
 
+// Loading the ini runs the game on start-up unless the file itself says otherwise.
+TEST_F(ApplicationTest, TheIniKeepsItsOwnRunGameOnStartup) {
+    struct Case {
+        const char* line;
+        bool settingBefore;
+        bool expected;
+    };
+    for (const Case& c : {Case{"", false, true}, Case{"RunGameOnStartup = false\n", true, false},
+                          Case{"RunGameOnStartup = true\n", false, true}}) {
+        SCOPED_TRACE(c.line);
+        const fs::path ini = m_dir / "Config_Test.ini";
+        std::ofstream(ini) << "RunFullScreen = false\n" << c.line << "FullScreenVSync = false\n";
+        m_app->GetSettings()->SetRunGameOnStartup(c.settingBefore);
+        ASSERT_EQ(m_app->GetWindow()->LoadConfigFile(ini.string()), kOk);
+        EXPECT_EQ(m_app->GetSettings()->GetRunGameOnStartup(), c.expected);
+    }
+}
+
 TEST_F(ApplicationTest, StartupPackagesComeFromTheListOrItsPlatformForm) {
     auto write = [&](const fs::path& p, const std::string& text) {
         fs::create_directories(p.parent_path());

@@ -629,7 +629,12 @@ void CListBox::OnMouseUp(int32_t, int32_t y, int32_t, uint32_t) {
     onItemDropped(r);
 }
 
-void CListBox::OnMouseDoubleClick(int32_t x, int32_t y, int32_t, uint32_t) {
+void CListBox::OnMouseDoubleClick(int32_t x, int32_t y, int32_t button, uint32_t flags) {
+    // A menu's list chooses on release: a quick second click is another press, not lost.
+    if (hoverSelect) {
+        OnMouseDown(x, y, button, flags);
+        return;
+    }
     RebuildIfDirty();
     CListBoxItem* item = ItemFromY(y);
     if (!item) return;

@@ -149,6 +149,34 @@ TEST_F(ListTest, DraggingTheCurrentRowDropsOnTheReleaseRow) {
     }
 }
 
+// A hover-selecting list (a menu's) chooses the row under the release; a second click that the
+// window system reports as a double click chooses too. Other lists activate the row.
+TEST_F(ListTest, AMenuListTakesADoubleClickAsAPress) {
+    for (const bool hover : {true, false}) {
+        SCOPED_TRACE(hover ? "hover select" : "plain");
+        CListBox* list = NewList(200, 200);
+        list->hoverSelect = hover;
+        for (int i = 0; i < 5; ++i) list->AddItem(-1, "Row" + std::to_string(i), 0, nullptr, nullptr);
+        std::vector<int32_t> activated;
+        int changes = 0;
+        list->onItemActivated.BindFunction([&](int32_t row) { activated.push_back(row); });
+        list->onSelectionChanged.BindFunction([&] { ++changes; });
+        list->OnMouseDown(5, 1 * 18 + 3, 0, 0);
+        list->OnMouseUp(5, 1 * 18 + 3, 0, 0);
+        const int afterFirst = changes;
+        list->OnMouseMove(5, 3 * 18 + 3, 0);
+        list->OnMouseDoubleClick(5, 3 * 18 + 3, 0, 0);
+        list->OnMouseUp(5, 3 * 18 + 3, 0, 0);
+        if (hover) {
+            EXPECT_EQ(CListBox::RowOf(list->currentItem), 3);
+            EXPECT_TRUE(activated.empty());
+            EXPECT_GT(changes, afterFirst);
+        } else {
+            EXPECT_EQ(activated, std::vector<int32_t>{3});
+        }
+    }
+}
+
 TEST_F(ListTest, RowsOutsideTheListAnswerNothingAndUserDataKeepsAPointer) {
     CListBox* list = NewList(200, 200);
     int target = 0;

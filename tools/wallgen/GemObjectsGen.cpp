@@ -85,6 +85,7 @@ bool WriteGemObjects(const std::string& dataFolder, std::string& error) {
         auto* asset = static_cast<CMeshAsset*>(CMeshAsset::CreateInstance());
         asset->Initialize();
         asset->SetScale(scale);
+        asset->SetGenerateTangentSpace(false);   // position and colour only: nothing to build it from
         asset->SetId(id);
         asset->SetName(name);
         asset->SetAssetFilename(MakeFilename(Backslashed(file), kFolderData));

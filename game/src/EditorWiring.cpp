@@ -28,6 +28,7 @@
 #include "toolkit/CListBox.h"
 #include "toolkit/CViewportWindow.h"
 #include "toolkit/CWindow.h"
+#include "toolkit/CWindowManager.h"
 #include "wall/CLevelData.h"
 #include "wallgame/GameStateProbe.h"
 #include "walllevel/CLevel.h"
@@ -51,6 +52,21 @@ std::string ComboRows(const CComboBox* list) {
     return out + " selected=" + std::to_string(list ? list->GetSelection() : -1);
 }
 
+std::string RectText(const CIntRect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// Where a drop-down list sits in the root window, and its open list with the row height when shown.
+std::string ComboPlace(const std::string& key, const CComboBox* list) {
+    if (!list || !list->IsVisible()) return {};
+    std::string out = key + ".rect=" + RectText(list->GetAbsoluteRect()) + "\n";
+    if (list->dropList && list->dropList->IsVisible())
+        out += key + ".drop=" + RectText(list->dropList->GetAbsoluteRect()) + " row=" +
+               std::to_string(list->dropList->rowHeight) + "\n";
+    return out;
+}
+
 // The wall editors' lines: the track editor's beats and section marks, the level data it shows
 // and the counts of its items; the level editor's board and level lists.
 std::string DescribeWallEditors() {
@@ -62,10 +78,17 @@ std::string DescribeWallEditors() {
         const CWindow* window = static_cast<CWindow*>(track);
         out += "editor.track.shown=" + std::string(window->IsVisible() ? "1" : "0") + " parent=" +
                (window->GetParent() ? window->GetParent()->GetClassName() : std::string("none")) + "\n";
+        // Its parents up to the top, the root window marked.
+        const CWindowManager* manager = CWindowManager::Instance();
+        out += "editor.track.parents=";
+        for (const CWindow* up = window->GetParent(); up; up = up->GetParent())
+            out += NameOf(up) + (manager && manager->GetRootWindow() == up ? "(root)" : "") + ";";
+        out += "\n";
         if (timeline) {
             out += "editor.track.beats=" + std::to_string(timeline->GetBeatCount()) +
                    (timeline->IsVisible() ? " shown" : " hidden") + (timeline->IsRebuildPending() ? " pending" : "") +
                    "\n";
+            out += "editor.track.timeline=" + RectText(timeline->GetAbsoluteRect()) + "\n";
             out += "editor.track.leveldata=" +
                    std::string(timeline->GetLevelData() ? timeline->GetLevelData()->GetId() : "none") + "\n";
             out += "editor.track.colors=";
@@ -93,6 +116,8 @@ std::string DescribeWallEditors() {
         const auto* editor = static_cast<CLevelEditor*>(level);
         out += "editor.level.boards=" + ComboRows(editor->BoardList) + "\n";
         out += "editor.level.levels=" + ComboRows(editor->LevelList) + "\n";
+        out += ComboPlace("editor.level.boardlist", editor->BoardList);
+        out += ComboPlace("editor.level.levellist", editor->LevelList);
     }
     return out;
 }

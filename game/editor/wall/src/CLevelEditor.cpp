@@ -258,6 +258,8 @@ Result CLevelEditor::Initialize() {
     CameraBox = AddCheckBox(350, 80, 20, 20);
     CameraBox->onClick.Bind(this, &CLevelEditor::OnStartAtActiveCameraClicked);
     SetSize(530, 130);
+    // Below the track editor's place when made without a parent.
+    PlaceOnDesktop(this, kCaption, 20, 560, 530, 130);
     return kOk;
 }
 

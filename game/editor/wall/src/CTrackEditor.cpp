@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "TrackItems.h"
+
 #include "core/CObjectRegistry.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
@@ -205,17 +207,7 @@ Result CTrackEditor::Initialize() {
     return kOk;
 }
 
-void CTrackEditor::PlaceOnDesktop() {
-    CWindowManager* manager = CWindowManager::Instance();
-    CWindow* desktop = manager ? manager->GetRootWindow() : nullptr;
-    if (GetParent() || !desktop || desktop == this) return;
-    SetDecoratorType(DECORATOR_TitleFrame);
-    SetText(kCaption);
-    SetPosition(20, 40);
-    SetSize(1100, 500);
-    desktop->AddChild(this, false);
-    onClose.BindFunction([](CWindow* window) { window->Uninitialize(); });
-}
+void CTrackEditor::PlaceOnDesktop() { brisko::PlaceOnDesktop(this, kCaption, 20, 40, 1100, 500); }
 
 void CTrackEditor::ReleaseChild(CWindow*& child) {
     if (!child) return;

@@ -3,6 +3,7 @@
 #include "core/Converters.h"
 #include "core/IStringConverter.h"
 #include "toolkit/CButton.h"
+#include "toolkit/CWindowManager.h"
 #include "toolkit/CWindowShared.h"
 #include "wallgems/CBumperManager.h"
 #include "wallgems/CPickupManager.h"
@@ -51,6 +52,18 @@ CButton* MakeCheckBox() {
     box->down = false;
     box->SetEnabled(true);
     return box;
+}
+
+void PlaceOnDesktop(CWindow* window, const char* caption, int32_t x, int32_t y, int32_t width, int32_t height) {
+    CWindowManager* manager = CWindowManager::Instance();
+    CWindow* desktop = manager ? manager->GetRootWindow() : nullptr;
+    if (!window || window->GetParent() || !desktop || desktop == window) return;
+    window->SetDecoratorType(DECORATOR_TitleFrame);
+    window->SetText(caption);
+    window->SetPosition(x, y);
+    window->SetSize(width, height);
+    desktop->AddChild(window, false);
+    window->onClose.BindFunction([](CWindow* closed) { closed->Uninitialize(); });
 }
 
 }  // namespace brisko

@@ -91,6 +91,19 @@ TEST_F(LevelEditorTest, OpeningLeavesTheShownBoardAndLoadsTheDefaultLevelOnce) {
     EXPECT_EQ(loads, 1);
 }
 
+TEST_F(LevelEditorTest, LevelEditorWithoutParentGoesOnTheDesktopInAClosableFrame) {
+    auto* editor = Open<CLevelEditor>("CLevelEditor");
+    EXPECT_EQ(editor->GetParent(), root);
+    EXPECT_EQ(editor->GetDecoratorType(), DECORATOR_TitleFrame);
+    // The selector dialog, and a level editor made inside a parent, stay where they are.
+    EXPECT_EQ(Open<CLevelSelectorDialog>("CLevelSelectorDialog")->GetParent(), nullptr);
+    ExpectStaysInsideItsParent("CLevelEditor");
+    // The frame's close releases the editor.
+    CObjectRef link(editor);
+    editor->onClose(editor);
+    EXPECT_EQ(link.Get(), nullptr);
+}
+
 TEST_F(LevelEditorTest, ChoosingLevelsAndBoards) {
     auto* d = Open<CLevelSelectorDialog>("CLevelSelectorDialog");
     // A level with no board shown is loaded at once.

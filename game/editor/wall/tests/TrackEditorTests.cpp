@@ -62,16 +62,7 @@ TEST_F(TrackEditorTest, EditorWithoutParentGoesOnTheDesktopInAClosableFrame) {
     EXPECT_EQ(editor->GetParent(), root);
     EXPECT_EQ(editor->GetDecoratorType(), DECORATOR_TitleFrame);
     // One made inside a parent stays there.
-    auto* host = static_cast<CWindow*>(CWindow::CreateInstance());
-    host->Initialize();
-    root->AddChild(host, false);
-    auto* inner = static_cast<CTrackEditor*>(CObjectRegistry::Get()->CreateObject("CTrackEditor"));
-    host->AddChild(inner, false);
-    ASSERT_EQ(inner->Initialize(), kOk);
-    EXPECT_EQ(inner->GetParent(), host);
-    EXPECT_NE(inner->GetDecoratorType(), DECORATOR_TitleFrame);
-    inner->Uninitialize();
-    host->Uninitialize();
+    ExpectStaysInsideItsParent("CTrackEditor");
     // The frame's close releases the editor.
     CObjectRef link(editor);
     editor->onClose(editor);

@@ -71,6 +71,19 @@ protected:
         pickups->AddPickupsData(g);
         return g;
     }
+    // A window of that class made inside a parent stays there, without a title frame.
+    void ExpectStaysInsideItsParent(const char* className) {
+        auto* host = static_cast<CWindow*>(CWindow::CreateInstance());
+        host->Initialize();
+        root->AddChild(host, false);
+        auto* inner = static_cast<CWindow*>(CObjectRegistry::Get()->CreateObject(className));
+        host->AddChild(inner, false);
+        EXPECT_EQ(inner->Initialize(), kOk) << className;
+        EXPECT_EQ(inner->GetParent(), host) << className;
+        EXPECT_NE(inner->GetDecoratorType(), DECORATOR_TitleFrame) << className;
+        inner->Uninitialize();
+        host->Uninitialize();
+    }
     // Takes the object with that Id away (the package forgets it).
     static void Kill(CBaseClass* o) { o->Uninitialize(); }
 

@@ -75,6 +75,7 @@ class CLevelEditor : public CLevelSelectorDialog {
     BRISKO_REFLECTED_CLASS(CLevelEditor, CLevelSelectorDialog)
 public:
     static constexpr const char* kLevelEditorId = "ID_LEVEL_EDITOR";
+    static constexpr const char* kCaption = "Level Editor";
 
     CLevelEditor();
 

@@ -11,6 +11,7 @@
 #include "GemObjectsGen.h"
 #include "MeshFileWriter.h"
 #include "MeshShapes.h"
+#include "FileText.h"
 #include "WallGenSession.h"
 #include "core/CFilename.h"
 #include "core/CObjectIdTable.h"
@@ -29,19 +30,6 @@
 
 namespace brisko::tools {
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Native(std::string relative) {
-    for (char& c : relative)
-        if (c == '\\') c = '/';
-    return relative;
-}
 
 class GemObjectsGenTest : public ::testing::Test {
 protected:

@@ -15,6 +15,7 @@
 #include "editortools/CPopupMenu.h"
 #include "editorwindows/CDesktopManager.h"
 #include "editorwindows/EditorWindowClasses.h"
+#include "app/CGame.h"
 #include "core/CObjectIdTable.h"
 #include "editorwall/CLevelEditor.h"
 #include "editorwall/CTrackEditor.h"
@@ -123,9 +124,9 @@ std::string DescribeWallEditors() {
 }
 
 // The editor's lines of the test probe: the workspace's windows in opening order (hidden ones
-// marked), the scene graph browser's selected rows, the main viewport's client rectangle and where
-// the scene's named frames show in it, game or edit mode, the edition mode and selection, and whether the contextual
-// menu shows.
+// marked), the scene graph browser's selected rows, the main viewport's place in the root window
+// (and whether it fills it and is the game's), the root window, where the scene's named frames show, game or edit
+// mode, the edition mode and selection, and whether the contextual menu shows.
 std::string DescribeEditor() {
     std::string out;
     if (const CDesktopManager* desktop = CDesktopManager::Instance()) {
@@ -142,10 +143,16 @@ std::string DescribeEditor() {
     }
     CEditionInterface* edition = CEditionInterface::Instance();
     if (CViewportWindow* window = edition ? edition->GetMainViewportWindow() : nullptr) {
-        CIntRect client;
-        window->GetClientRect(client);
-        out += "editor.viewport=" + std::to_string(client.left) + "," + std::to_string(client.top) + "," +
-               std::to_string(client.right) + "," + std::to_string(client.bottom) + "\n";
+        const CIntRect& r = window->GetAbsoluteRect();
+        out += "editor.viewport=" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+               std::to_string(r.right) + "," + std::to_string(r.bottom) +
+               (window->IsMaximised() ? " maximised" : "") + "\n";
+        if (const CWindowManager* manager = CWindowManager::Instance(); manager && manager->GetRootWindow())
+            out += "editor.root=" + NameOf(manager->GetRootWindow()) + "\n";
+        if (const CGame* game = edition->GetGame())
+            out += "editor.game.viewport=" +
+                   std::string(!game->GetViewportWindow() ? "none" : game->GetViewportWindow() == window ? "main" : "other") +
+                   "\n";
         // Where the named frames of the edited scene show, in the root window's pixels.
         CSceneGraph* graph = edition->GetSceneGraph();
         int32_t listed = 0;

@@ -112,10 +112,10 @@ TEST_F(CheckSceneTest, WithoutTheTeapotNothingMoves) {
     EXPECT_TRUE(camera->GetLocalMatrix() == before);
 }
 
-// The default data set's sample package: a skinned figure walking in a loop.
+// The sample game's package: a skinned figure walking in a loop.
 TEST_F(CheckSceneTest, SamplePackageHoldsAWalkingFigure) {
     CPackage* package = CPackageManager::Get()->LoadPackageFile(MakeFilename(
-        std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/Games/ZovoVize/Quillmoor/Sample.pkg", kFolderAbsolute));
+        std::string(BRISKO_SOURCE_DATA_DIR) + "Samples/Scene/Sample.pkg", kFolderAbsolute));
     ASSERT_NE(package, nullptr);
     EXPECT_TRUE(Warnings().empty()) << Warnings()[0];
     CFreeObject* hero = nullptr;

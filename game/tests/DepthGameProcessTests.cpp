@@ -1,15 +1,23 @@
 // The program with the depth ini against the stand-in engine under a private X server: the bridge
 // starts its session, the scripted person activates a user and a pointer controller, and the
-// game's state probe shows player 0's key points following the person.
+// game's state probe shows player 0's key points following the person and the menus' HUD cursor
+// following the person's pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "EmptyRoomSource.h"
 #include "ProgramProcess.h"
+#include "XClient.h"
+#include "XKeys.h"
 
 namespace brisko::test {
 namespace {
@@ -80,6 +88,146 @@ TEST(DepthGameProcess, TheDepthIniRunsTheBridgeOnTheStandInEngine) {
         EXPECT_GT(points[0][1], 1.0f) << state;
         EXPECT_LT(points[0][1], 4.0f) << state;
     }
+}
+
+// One probe state of the menu pointer: its normalised x and z and the HUD cursor's target.
+struct PointerSample {
+    float x = 0.0f, z = 0.0f;
+    int cursorX = -1, cursorY = -1;
+    int cursorShown = 0;
+    bool followed = false;   // the menus follow the depth pointer
+};
+
+// The pointer's probe lines when it is active (status 2) and holds the menus' cursor.
+bool ActivePointer(const std::string& state, PointerSample& sample) {
+    int status = -1;
+    if (std::sscanf(Line(state, "depth.pointer").c_str(), "%d %f,%f", &status, &sample.x, &sample.z) != 3 ||
+        std::sscanf(Line(state, "depth.pointer.cursor").c_str(), "%d,%d active=%d", &sample.cursorX, &sample.cursorY,
+                    &sample.cursorShown) != 3)
+        return false;
+    sample.followed = Line(state, "depth.pointer.menus").ends_with(" CUlvoUIPointingDevice");
+    return status == 2 && sample.cursorX >= 0 && sample.cursorY >= 0;
+}
+
+// Least-squares line value = a * key + b over the samples; the largest distance from it.
+struct Fit {
+    double a = 0.0, b = 0.0, worst = 0.0;
+};
+template <typename Key, typename Value>
+Fit FitLine(const std::vector<PointerSample>& samples, Key key, Value value) {
+    double n = 0, sk = 0, sv = 0, skk = 0, skv = 0;
+    for (const PointerSample& s : samples) {
+        const double k = key(s), v = value(s);
+        n += 1;
+        sk += k;
+        sv += v;
+        skk += k * k;
+        skv += k * v;
+    }
+    Fit fit;
+    const double d = n * skk - sk * sk;
+    if (n < 2 || d == 0.0) return fit;
+    fit.a = (n * skv - sk * sv) / d;
+    fit.b = (sv - fit.a * sk) / n;
+    for (const PointerSample& s : samples) fit.worst = std::max(fit.worst, std::fabs(fit.a * key(s) + fit.b - value(s)));
+    return fit;
+}
+
+// The stand-in engine with the hovering script: the person raises the hand, waves and sweeps it
+// across the pointing box without clicking, circling or resting, so the menus stay where they are
+// while the pointer moves. The HUD cursor's target follows the pointer: across the window as the
+// hand sweeps, on one straight line (the cursor's mapping) within a stated tolerance.
+TEST(DepthGameProcess, TheMenuCursorFollowsTheDepthPointer) {
+    ProgramProcess program;
+    if (!program.Prepare("brisko_depth_cursor_process")) GTEST_SKIP() << "Xvfb did not start";
+    const std::filesystem::path bin = program.folder / "depthengine";
+    std::filesystem::create_directory(bin);
+    for (const auto& entry : std::filesystem::directory_iterator(ULVO_ENGINE_DIR))
+        if (entry.path().filename() != "ulvo_config.xml")
+            std::filesystem::create_symlink(entry.path(), bin / entry.path().filename());
+    std::ofstream(bin / "ulvo_config.xml") << "<?xml version=\"1.0\"?>\n<CONFIG><OPTIONS><AUTOCONFIG>1</AUTOCONFIG>"
+                                              "</OPTIONS><ENGINE><POINTING>hover</POINTING></ENGINE></CONFIG>\n";
+    // The webcam tracker sees an empty room: the menus follow their first active pointing device,
+    // and the webcam's one, listed before the depth pointer, stays active once it has seen a person.
+    WriteEmptyRoomSource(program.data);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(program.Launch({{"ULVO_BIN_DIR", bin.string()}}, {"Config_BriskoDepth.ini"}));
+    // With nobody in view the game stops at the webcam's calibration menu (flow state 4); the
+    // right arrow skips it to the main menu (state 11), whose boards take the depth pointer.
+    const auto reaches = [&](int flowState, int seconds) {
+        int ended = 0;
+        bool seen = false;
+        program.WaitFor(
+            seconds,
+            [&] {
+                seen = ReadFile(program.probe).find("flow.state=" + std::to_string(flowState) + "\n") != std::string::npos;
+                return seen;
+            },
+            ended);
+        return seen;
+    };
+    ASSERT_TRUE(reaches(4, 120)) << ReadFile(program.probe);
+    XWindowInfo window;
+    ASSERT_TRUE(FindWindow(program.display, "Brisko", 5000, window));
+    bool inMenu = false;
+    for (int attempt = 0; attempt < 3 && !inMenu; ++attempt)
+        inMenu = PressKey(program.display, window.id, "Right") && reaches(11, 10);
+    ASSERT_TRUE(inMenu) << ReadFile(program.probe);
+
+    // Probe states with the pointer active in the menus until the sweep has covered most of the
+    // box (both sides of its centre) and enough states are in.
+    std::vector<PointerSample> samples;
+    std::string last, latest, history;
+    float left = 1.0f, right = -1.0f;
+    int status = 0;
+    const bool running = program.WaitFor(
+        180,
+        [&] {
+            const std::string state = ReadFile(program.probe);
+            PointerSample sample;
+            if (!state.empty()) latest = state;
+            // The pointer's lines as they change, shown when the sweep is not seen.
+            const std::string seen = Line(state, "depth.pointer") + " | " + Line(state, "depth.pointer.cursor") + " | " +
+                                     Line(state, "depth.pointer.menus") + "\n";
+            if (!history.ends_with(seen)) history += seen;
+            if (state == last || !ActivePointer(state, sample)) return false;
+            last = state;
+            samples.push_back(sample);
+            left = std::min(left, sample.x);
+            right = std::max(right, sample.x);
+            return samples.size() >= 40 && left < -0.3f && right > 0.3f;
+        },
+        status);
+    program.Close();
+    ASSERT_TRUE(running) << "the program ended early, status " << status << "\n" << program.log;
+    EXPECT_TRUE(program.exitedCleanly && program.exitCode == 0) << "the program did not end cleanly when closed\n"
+                                                                << program.log;
+    ASSERT_GE(samples.size(), 40u) << "the pointer was not active with the menus' cursor long enough\n"
+                                   << history << latest;
+    ASSERT_LT(left, -0.3f);
+    ASSERT_GT(right, 0.3f);
+    EXPECT_EQ(program.log.find("Click"), std::string::npos) << program.log;
+
+    // The cursor moves right as the hand does (by at least a quarter of the window's width across
+    // the box) and no state is more than 40 px off the line through them (the cursor's target is
+    // set once a frame, the pointer read when the probe is written).
+    const Fit across = FitLine(samples, [](const PointerSample& s) { return s.x; },
+                               [](const PointerSample& s) { return s.cursorX; });
+    EXPECT_GT(across.a, window.width / 4.0) << across.a << " " << across.b << "\n" << history;
+    EXPECT_LT(across.worst, 40.0) << across.a << " " << across.b << "\n" << history;
+    // Meanwhile the menus take it as their current device and show the cursor (the pointer moves
+    // the cursor's target whichever device the menus follow).
+    size_t outside = 0, notFollowed = 0, hidden = 0;
+    for (const PointerSample& s : samples) {
+        outside += s.cursorX < 0 || s.cursorX > window.width;
+        notFollowed += !s.followed;
+        hidden += s.cursorShown != 1;
+    }
+    EXPECT_EQ(outside, 0u) << history;
+    EXPECT_EQ(notFollowed, 0u) << "states where the menus followed another device\n" << history;
+    EXPECT_EQ(hidden, 0u) << "states with the cursor hidden\n" << history;
+    std::fprintf(stderr, "cursor x = %.1f * pointer x + %.1f, worst %.1f px over %zu states\n", across.a, across.b,
+                 across.worst, samples.size());
 }
 
 }  // namespace

@@ -55,8 +55,9 @@ inline void InstallProcessDecoder() {
     SetProcessPackageDecoder(new CPackageDecoder(keys.initialStep, keys.base));
 }
 
-// Creates the application with the sample game's start-up policy and runs it up to its device
-// objects as the window does; the last of `messages` names a stopped start-up.
+// Creates the application with the sample game's start-up policy and its own ini (which names its
+// start-up list) and runs it up to its device objects as the window does; the last of `messages`
+// names a stopped start-up.
 inline ::testing::AssertionResult StartApplication(CApplication*& app, const std::vector<std::string>& messages) {
     InstallProcessDecoder();
     CApplication::SetPolicyFactory(+[]() -> std::unique_ptr<IGameStartupPolicy> {
@@ -64,7 +65,7 @@ inline ::testing::AssertionResult StartApplication(CApplication*& app, const std
     });
     app = static_cast<CApplication*>(CApplication::CreateInstance());
     if (app->Initialize() != kOk) return ::testing::AssertionFailure() << "Initialize failed";
-    if (app->GetWindow()->LoadConfigFile(app->GetConfigFileName()) != kOk)
+    if (app->GetWindow()->LoadConfigFile("Config_Sample.ini") != kOk)
         return ::testing::AssertionFailure() << "no configuration file";
     app->GetStartupPolicy()->MountArchives(*app);
     app->GetStartupPolicy()->VerifyArchives(*app);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,10 +36,10 @@ public:
     ProgramProcess& operator=(const ProgramProcess&) = delete;
     ~ProgramProcess() { Close(); }
 
-    // Starts the X server and fills a new temporary folder (`prefix` names it) with the data set;
-    // false when the server did not start.
-    bool Prepare(const char* prefix) {
-        display = win::test::StartXvfb(server, "1280x1024x24");
+    // Starts the X server (of `screen`, "WIDTHxHEIGHTxDEPTH") and fills a new temporary folder
+    // (`prefix` names it) with the data set; false when the server did not start.
+    bool Prepare(const char* prefix, const char* screen = "1280x1024x24") {
+        display = win::test::StartXvfb(server, screen);
         if (display.empty()) return false;
         std::string pattern = std::string("/tmp/") + prefix + "_XXXXXX";
         folder = mkdtemp(pattern.data());
@@ -75,6 +76,15 @@ public:
         argv.push_back(nullptr);
         execv(BRISKO_PROGRAM, argv.data());
         _exit(127);
+    }
+
+    // The window's pixels as opaque 0xAARRGGBB, top row first; empty when they cannot be read.
+    std::vector<uint32_t> Capture(const XWindowInfo& window) const {
+        std::vector<unsigned> raw;
+        if (!ReadPixels(display, window.id, 0, 0, window.width, window.height, raw)) return {};
+        std::vector<uint32_t> pixels(raw.size());
+        for (size_t i = 0; i < raw.size(); ++i) pixels[i] = 0xFF000000u | raw[i];
+        return pixels;
     }
 
     // Polls every 100 ms until `done` holds or `seconds` pass; false with `status` set when the

@@ -161,45 +161,79 @@ TEST_F(ProgramTest, ShippedTuningPackageBindsItsIdsAndReachesTheGame) {
 }  // namespace
 }  // namespace brisko::test
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace brisko::test {
 namespace {
 
-// Every object id of the packages a start-up list loads is defined once, and every listed package
-// is there: a later definition would take the id from the earlier object. The game's list, and the
-// level editing list, which adds the editor's packages to the game's.
-TEST(ShippedPackages, StartupPackagesDefineEachIdOnce) {
+// The start-up lists of the data set: the game's, the level editing list, which adds the editor's
+// packages to the game's, and the sample game's, which puts the sample scene before the game's.
+const char* const kStartupLists[] = {"Quillmoor/Games/ZovoVize/Quillmoor/Startup.lst", "Samples/Editor/EditorLevel.lst",
+                                     "Samples/Scene/SampleStartup.lst"};
+
+// The object ids the packages of a start-up list define, in load order, each with its package;
+// fails when the list or one of its packages is missing.
+::testing::AssertionResult ReadListedIds(const std::string& listFile, std::vector<std::pair<std::string, std::string>>& ids,
+                                         int& packages) {
     const std::string data = std::string(BRISKO_SOURCE_DIR) + "/data/";
     // The source folders of the data set: the game's, then the editor's samples.
     const std::string roots[] = {data + "Quillmoor/", data};
-    for (const char* listFile : {"Quillmoor/Games/ZovoVize/Quillmoor/Startup.lst", "Samples/Editor/EditorLevel.lst"}) {
-        std::ifstream list(data + listFile);
-        ASSERT_TRUE(list.is_open()) << listFile;
-        std::map<std::string, std::string> firstFile;
+    std::ifstream list(data + listFile);
+    if (!list.is_open()) return ::testing::AssertionFailure() << listFile;
+    packages = 0;
+    for (std::string line; std::getline(list, line);) {
+        const size_t open = line.find('"'), close = line.rfind('"');
+        if (open == std::string::npos || close <= open) continue;
+        std::string path = line.substr(open + 1, close - open - 1);
+        for (char& c : path)
+            if (c == '\\') c = '/';
+        std::ifstream package;
+        for (const std::string& root : roots)
+            if (!package.is_open()) package.open(root + path);
+        if (!package.is_open()) return ::testing::AssertionFailure() << path << " of " << listFile;
+        ++packages;
+        for (std::string text; std::getline(package, text);) {
+            if (text.rfind("ID = ", 0) != 0) continue;
+            const std::string id = text.substr(5);
+            if (id.rfind("_ID_LOCAL", 0) != 0) ids.emplace_back(id, path);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Every object id of the packages a start-up list loads is defined once, and every listed package
+// is there: a later definition would take the id from the earlier object.
+TEST(ShippedPackages, StartupPackagesDefineEachIdOnce) {
+    for (const char* listFile : kStartupLists) {
+        std::vector<std::pair<std::string, std::string>> ids;
         int packages = 0;
-        for (std::string line; std::getline(list, line);) {
-            const size_t open = line.find('"'), close = line.rfind('"');
-            if (open == std::string::npos || close <= open) continue;
-            std::string path = line.substr(open + 1, close - open - 1);
-            for (char& c : path)
-                if (c == '\\') c = '/';
-            std::ifstream package;
-            for (const std::string& root : roots)
-                if (!package.is_open()) package.open(root + path);
-            ASSERT_TRUE(package.is_open()) << path << " of " << listFile;
-            ++packages;
-            for (std::string text; std::getline(package, text);) {
-                if (text.rfind("ID = ", 0) != 0) continue;
-                const std::string id = text.substr(5);
-                if (id.rfind("_ID_LOCAL", 0) == 0) continue;
-                const auto [it, added] = firstFile.emplace(id, path);
-                EXPECT_TRUE(added) << id << " in " << path << ", first in " << it->second << " (" << listFile << ")";
-            }
+        ASSERT_TRUE(ReadListedIds(listFile, ids, packages));
+        std::map<std::string, std::string> firstFile;
+        for (const auto& [id, path] : ids) {
+            const auto [it, added] = firstFile.emplace(id, path);
+            EXPECT_TRUE(added) << id << " in " << path << ", first in " << it->second << " (" << listFile << ")";
         }
         EXPECT_GE(packages, 2) << listFile;
+    }
+}
+
+// The shaders the renderer and the particle engine link by id are defined by every start-up list,
+// the game's own included, which loads no sample package.
+TEST(ShippedPackages, StartupPackagesDefineTheShadersTheEngineLinksById) {
+    const char* const linked[] = {"ID_SHADER_BASIC_MESH", "ID_SHADER_BASIC_MESH_DEFERRED", "ID_SHADER_PARTICLE_ADDITIVE",
+                                  "ID_SHADER_PARTICLE_TRAIL_ADDITIVE"};
+    for (const char* listFile : kStartupLists) {
+        std::vector<std::pair<std::string, std::string>> ids;
+        int packages = 0;
+        ASSERT_TRUE(ReadListedIds(listFile, ids, packages));
+        for (const char* id : linked)
+            EXPECT_TRUE(std::any_of(ids.begin(), ids.end(), [&](const auto& entry) { return entry.first == id; }))
+                << id << " in " << listFile;
     }
 }
 

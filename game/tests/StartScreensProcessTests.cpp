@@ -220,8 +220,8 @@ bool ReachMainMenu(ProgramRun& run, XWindowInfo& window) {
 
 // Hovers a menu entry with the real pointer (a first move wakes the menu's focus), clicks it and
 // waits for the probe to name the board that follows; the probe text when it never does.
-::testing::AssertionResult ChooseEntry(ProgramRun& run, const XWindowInfo& window, int x, int y,
-                                       const std::string& board) {
+::testing::AssertionResult ChooseEntryUntil(ProgramRun& run, const XWindowInfo& window, int x, int y,
+                                            const std::string& line) {
     // Boards fade in before they take input: the pointer is moved until the next board shows.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     while (std::chrono::steady_clock::now() < end) {
@@ -231,7 +231,7 @@ bool ReachMainMenu(ProgramRun& run, XWindowInfo& window) {
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         if (!MovePointer(run.display, window.id, x, y, true)) return ::testing::AssertionFailure() << "no click";
         for (int wait = 0; wait < 30; ++wait) {
-            if (ReadFile(run.probe).find("board=" + board + "\n") != std::string::npos) {
+            if (ReadFile(run.probe).find(line) != std::string::npos) {
                 // Straight up to the top edge crosses no entry, so the hover gauge fills none; the
                 // first move wakes the new board's focus, the second takes the cursor there.
                 if (!MovePointer(run.display, window.id, x, 6, false) || !MovePointer(run.display, window.id, x, 2, false))
@@ -241,7 +241,28 @@ bool ReachMainMenu(ProgramRun& run, XWindowInfo& window) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
-    return ::testing::AssertionFailure() << board << " never came:\n" << ReadFile(run.probe);
+    return ::testing::AssertionFailure() << line << " never came:\n" << ReadFile(run.probe);
+}
+::testing::AssertionResult ChooseEntry(ProgramRun& run, const XWindowInfo& window, int x, int y,
+                                       const std::string& board) {
+    return ChooseEntryUntil(run, window, x, y, "board=" + board + "\n");
+}
+
+// A part of the window once it has stopped changing (fades over): its pixels, or none after the time.
+std::vector<uint32_t> SettledRegion(ProgramRun& run, const XWindowInfo& window, int x0, int y0, int x1, int y1) {
+    std::vector<uint32_t> last;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < end) {
+        const std::vector<uint32_t> pixels = run.Capture(window);
+        std::vector<uint32_t> region;
+        if (!pixels.empty())
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) region.push_back(pixels[static_cast<size_t>(y) * window.width + x]);
+        if (!region.empty() && region == last) return region;
+        last = std::move(region);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return {};
 }
 
 // The program started and led past the calibration to its main menu.
@@ -294,6 +315,32 @@ TEST_F(MainMenuProcess, CreditsReturnToTheMainMenu) {
     EXPECT_EQ(run.CloseAndWait(window), 0);
 }
 
+// The main menu's tutorial shows the pages of the data set, the first one first; Next turns to the
+// second page, whose sentence differs on screen; Back returns to the main menu.
+TEST_F(MainMenuProcess, TutorialFromTheMainMenuShowsItsPagesAndGoesBack) {
+    // Tutorial is the main menu's third entry (59 % down); Next stands at 80 % across and Back in the
+    // middle, 88 % down; a page's sentence fills 25 to 75 % across, 23 to 33 % down.
+    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 59 / 100, "CTutorialBoard ID_TUTORIAL_BOARD"));
+    EXPECT_NE(ReadFile(run.probe).find("tutorial.pages=4 step=0\n"), std::string::npos) << ReadFile(run.probe);
+    auto sentence = [&] { return SettledRegion(run, window, width / 4, height * 23 / 100, width * 3 / 4, height * 33 / 100); };
+    const std::vector<uint32_t> first = sentence();
+    ASSERT_FALSE(first.empty()) << "the first page never settled";
+    ASSERT_TRUE(ChooseEntryUntil(run, window, width * 80 / 100, height * 88 / 100, "tutorial.pages=4 step=1\n"));
+    const std::vector<uint32_t> second = sentence();
+    ASSERT_EQ(second.size(), first.size()) << "the second page never settled";
+    size_t changed = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((first[i] >> shift) & 0xFFu) - static_cast<int>((second[i] >> shift) & 0xFFu)) > 8) {
+                ++changed;
+                break;
+            }
+    EXPECT_GT(changed, first.size() / 50) << "the page's sentence did not change on screen";
+    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 88 / 100, "CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD"));
+    EXPECT_NE(ReadFile(run.probe).find("flow.state=11\n"), std::string::npos) << ReadFile(run.probe);
+    EXPECT_EQ(run.CloseAndWait(window), 0);
+}
+
 // Setup, Language, simplified Chinese and Yes store language 1 in the settings file; the next start
 // comes up in Chinese.
 TEST_F(MainMenuProcess, ChineseChosenInSetupIsStoredAndKeptAtTheNextStart) {
@@ -302,6 +349,11 @@ TEST_F(MainMenuProcess, ChineseChosenInSetupIsStoredAndKeptAtTheNextStart) {
                             "CLanguageSelectionBoard ID_LANGUAGE_SELECTION_BOARD"));
     ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 46 / 100,
                             "CLanguageConfirmationBoard ID_LANGUAGE_CONFIRMATION_BOARD"));
+    // The start-up gave the language question its kind, which names its root frame.
+    EXPECT_NE(ReadFile(run.probe).find(
+                  "board.frame=LanguageConfirmationBoardFrame2d ID_LANGUAGE_CONFIRMATION_BOARD_SCENE_FRAME_2D\n"),
+              std::string::npos)
+        << ReadFile(run.probe);
     // Yes stands at 35 % across, 55 % down; the flow goes back to the setup board.
     ASSERT_TRUE(ChooseEntry(run, window, width * 35 / 100, height * 55 / 100, "CSetupQXLBoard ID_SETUP_QXL_BOARD"));
     EXPECT_NE(ReadFile(run.probe).find("language=1 "), std::string::npos) << ReadFile(run.probe);

@@ -28,7 +28,7 @@ bool PressKey(const std::string& display, unsigned long window, const std::strin
     return ok;
 }
 
-bool MovePointer(const std::string& display, unsigned long window, int x, int y, bool click) {
+bool MovePointer(const std::string& display, unsigned long window, int x, int y, bool click, unsigned button) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;
     Window child = 0;
@@ -40,10 +40,10 @@ bool MovePointer(const std::string& display, unsigned long window, int x, int y,
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
     if (ok && click) {
-        ok = XTestFakeButtonEvent(d, 1, True, CurrentTime) != 0;
+        ok = XTestFakeButtonEvent(d, button, True, CurrentTime) != 0;
         XSync(d, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        ok = XTestFakeButtonEvent(d, 1, False, CurrentTime) != 0 && ok;
+        ok = XTestFakeButtonEvent(d, button, False, CurrentTime) != 0 && ok;
         XSync(d, False);
     }
     XCloseDisplay(d);

@@ -10,7 +10,7 @@ namespace brisko::test {
 bool PressKey(const std::string& display, unsigned long window, const std::string& keysym);
 
 // Moves the pointer to (x, y) of the window's client area; with click, then presses and releases
-// the primary button there, each state held long enough for a slow frame to see it.
-bool MovePointer(const std::string& display, unsigned long window, int x, int y, bool click);
+// the X button (1 primary, 3 secondary) there, each state held long enough for a slow frame to see it.
+bool MovePointer(const std::string& display, unsigned long window, int x, int y, bool click, unsigned button = 1);
 
 }  // namespace brisko::test

@@ -96,6 +96,14 @@ MV::Return<void> EngineCore::load() {
     if (config.hasNode("/CONFIG/ENGINE/USERS")) {
         settings.users = clamped(config.getInt("/CONFIG/ENGINE/USERS"), 1, 2);
     }
+    if (config.hasNode("/CONFIG/ENGINE/POINTING")) {
+        const std::string pointing = config.getString("/CONFIG/ENGINE/POINTING").ptr();
+        if (pointing == "hover") {
+            settings.pointing = PointingScript::Hover;
+        } else if (pointing != "full") {
+            return MV::Return<void>(("Unknown pointing script '" + pointing + "'").c_str(), 769, 0);
+        }
+    }
     if (config.hasNode("/CONFIG/ENGINE/IMAGE_WIDTH")) {
         settings.camera.width = clamped(config.getInt("/CONFIG/ENGINE/IMAGE_WIDTH"), 16, 1280);
     }

@@ -39,6 +39,7 @@ struct EngineSettings {
     float frameRate = 30.0f;  // frames per second of wall time
     float timeScale = 1.0f;   // scene seconds per wall second
     int users = 2;            // people in the script
+    PointingScript pointing = PointingScript::Full;
     CameraModel camera;
     std::string cameraName = "Synthetic depth camera";
 };

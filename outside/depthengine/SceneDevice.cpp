@@ -166,7 +166,7 @@ private:
 SceneDevice::SceneDevice(EngineCore& c, const MV::Device::Configuration&)
     : core(c),
       status(MV::DeviceStatus::kInitialized),
-      script(c.getSettings().users),
+      script(c.getSettings().users, c.getSettings().pointing),
       renderer(c.getSettings().camera),
       frameThread(std::make_unique<FrameThread>(*this, c.getSettings().frameRate)) {}
 

@@ -7,6 +7,7 @@ namespace depthengine {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+constexpr double kHoverSweep = 3.0;  // seconds for one sweep across the box and back
 
 struct Person {
     int sceneObjectId;
@@ -81,7 +82,24 @@ bool pointingHand(double tau, float s, MV::Vector3& offset) {
     return true;
 }
 
-UserPose pose(const Person& p, double time) {
+// The hovering script: the wave as above, then the hand sweeps across the box and back, above
+// the box centre and never still, until the person lowers it.
+bool hoveringHand(double tau, float s, MV::Vector3& offset) {
+    if (tau < 2.8) {
+        return pointingHand(tau, s, offset);
+    }
+    if (tau >= 12.0) {
+        return false;
+    }
+    const float forward = -0.35f * s;
+    // At an even pace from the centre, turning at once at the sides.
+    const double phase = std::fmod(tau - 2.8 + 0.25 * kHoverSweep, kHoverSweep) / kHoverSweep;
+    const float across = static_cast<float>(phase < 0.5 ? 1.0 - 4.0 * phase : 4.0 * phase - 3.0);
+    offset = MV::Vector3(0.15f * s * across, 0.05f * s + 0.06f * s, forward);
+    return true;
+}
+
+UserPose pose(const Person& p, double time, PointingScript pointing) {
     UserPose u;
     const double tau = std::fmod(time, kPeriod);
     u.present = tau >= p.enter && tau < p.leave;
@@ -126,7 +144,8 @@ UserPose pose(const Person& p, double time) {
     k[kLeftWrist] = at(-0.26f, 0.90f, step * 0.6f / s);
     k[kLeftHand] = at(-0.27f, 0.82f, step * 0.6f / s);
     MV::Vector3 offset;
-    if (p.pointer && pointingHand(tau, s, offset)) {
+    const bool raised = pointing == PointingScript::Hover ? hoveringHand(tau, s, offset) : pointingHand(tau, s, offset);
+    if (p.pointer && raised) {
         u.handRaised = true;
         const MV::Vector3& shoulder = k[kRightShoulder];
         const MV::Vector3 hand(shoulder.x + offset.x, shoulder.y + offset.y, shoulder.z + offset.z);
@@ -145,13 +164,14 @@ UserPose pose(const Person& p, double time) {
 
 }  // namespace
 
-SceneScript::SceneScript(int userCount) : users(userCount < 1 ? 1 : (userCount > 2 ? 2 : userCount)) {}
+SceneScript::SceneScript(int userCount, PointingScript pointingScript)
+    : users(userCount < 1 ? 1 : (userCount > 2 ? 2 : userCount)), pointing(pointingScript) {}
 
 SceneState SceneScript::at(double time) const {
     SceneState state;
     state.time = time;
     for (int i = 0; i < users; ++i) {
-        state.users[i] = pose(kPeople[i], time);
+        state.users[i] = pose(kPeople[i], time, pointing);
     }
     for (int i = users; i < kMaxUsers; ++i) {
         state.users[i].sceneObjectId = i + 1;

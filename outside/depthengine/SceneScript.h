@@ -50,10 +50,14 @@ struct Bone {
     float radius;
 };
 
+// What the pointing person does with the raised hand: the full script (wave, sweep, push,
+// circle) or hovering only (wave, then slow sweeps that never push, circle or rest).
+enum class PointingScript { Full, Hover };
+
 class SceneScript {
 public:
     // userCount: 1 or 2 people in the script.
-    explicit SceneScript(int userCount);
+    explicit SceneScript(int userCount, PointingScript pointing = PointingScript::Full);
 
     SceneState at(double time) const;
     int userCount() const { return users; }
@@ -62,6 +66,7 @@ public:
 
 private:
     int users;
+    PointingScript pointing;
 };
 
 }  // namespace depthengine

@@ -351,4 +351,9 @@ bool SaveFile(const std::string& path, const std::string& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
+std::string TextFile(const CMeshFileReader& file, bool animation) {
+    const MeshFileOptions options;
+    return animation ? WriteAnimationFile(file, options) : WriteMeshFile(file, options);
+}
+
 }  // namespace brisko::tools

@@ -18,6 +18,8 @@ struct MeshFileOptions {
 std::string WriteMeshFile(const CMeshFileReader& mesh, const MeshFileOptions& options);
 // The file bytes of an animation: mesh-transform keys and one element per bone.
 std::string WriteAnimationFile(const CMeshFileReader& anim, const MeshFileOptions& options);
+// The text form of a mesh, or of an animation when `animation` is set, with the default options.
+std::string TextFile(const CMeshFileReader& file, bool animation);
 bool SaveFile(const std::string& path, const std::string& bytes);
 
 }  // namespace brisko::tools

@@ -104,12 +104,6 @@ AnimKey Key(float time, const MeshFloat3& t, const MeshQuat& r) {
     return k;
 }
 
-std::string Text(const CMeshFileReader& m, bool animation) {
-    MeshFileOptions options;
-    options.binary = false;
-    return animation ? WriteAnimationFile(m, options) : WriteMeshFile(m, options);
-}
-
 }  // namespace
 
 CMeshFileReader MakeHero() {
@@ -405,27 +399,27 @@ CMeshFileReader MakeIncomingWall(float minX, float minY, float width, float heig
 
 std::vector<SampleFile> SampleFiles() {
     std::vector<SampleFile> files{
-        {"Samples/Models/Hero/Hero.3DO", Text(MakeHero(), false)},
-        {"Samples/Models/Hero/HeroWalk.ANM", Text(MakeHeroWalk(), true)},
-        {"Samples/CheckExportMax/CheckTeapot.3DO", Text(MakeCheckTeapot(), false)},
-        {"Samples/CheckExportMax/CheckTeapot.ANM", Text(MakeCheckTeapotAnimation(), true)},
-        {"Samples/CheckExportMax/CheckCamera.ANM", Text(MakeCheckCameraAnimation(), true)},
-        {"Samples/Scene/Cube.3DO", Text(MakeCube(), false)},
-        {"Common/Objects/Menu/MenuCircles.3DO", Text(MakeMenuCircles(), false)},
-        {"Common/Objects/Menu/MenuCircles.ANM", Text(MakeMenuCirclesTurn(), true)},
-        {"Common/Objects/Gems/GemPath.ANM", Text(MakeGemPath(), true)},
-        {"Common/Objects/Bumpers/Bumper.3DO", Text(MakeBumper(), false)},
-        {"Common/Objects/Bumpers/Bumper.ANM", Text(MakeBumperAnimation(), true)},
-        {"Common/Objects/Primitives/Sphere.3DO", Text(MakeSphere(8, 12), false)},
-        {kTrackingFigureFile, Text(MakeTrackingFigure(), false)},
-        {kPhotoCameraFile, Text(MakePhotoCamera(), false)},
-        {kPhotoCameraAnimationFile, Text(MakePhotoCameraFlyIn(), true)},
+        {"Samples/Models/Hero/Hero.3DO", TextFile(MakeHero(), false)},
+        {"Samples/Models/Hero/HeroWalk.ANM", TextFile(MakeHeroWalk(), true)},
+        {"Samples/CheckExportMax/CheckTeapot.3DO", TextFile(MakeCheckTeapot(), false)},
+        {"Samples/CheckExportMax/CheckTeapot.ANM", TextFile(MakeCheckTeapotAnimation(), true)},
+        {"Samples/CheckExportMax/CheckCamera.ANM", TextFile(MakeCheckCameraAnimation(), true)},
+        {"Samples/Scene/Cube.3DO", TextFile(MakeCube(), false)},
+        {"Common/Objects/Menu/MenuCircles.3DO", TextFile(MakeMenuCircles(), false)},
+        {"Common/Objects/Menu/MenuCircles.ANM", TextFile(MakeMenuCirclesTurn(), true)},
+        {"Common/Objects/Gems/GemPath.ANM", TextFile(MakeGemPath(), true)},
+        {"Common/Objects/Bumpers/Bumper.3DO", TextFile(MakeBumper(), false)},
+        {"Common/Objects/Bumpers/Bumper.ANM", TextFile(MakeBumperAnimation(), true)},
+        {"Common/Objects/Primitives/Sphere.3DO", TextFile(MakeSphere(8, 12), false)},
+        {kTrackingFigureFile, TextFile(MakeTrackingFigure(), false)},
+        {kPhotoCameraFile, TextFile(MakePhotoCamera(), false)},
+        {kPhotoCameraAnimationFile, TextFile(MakePhotoCameraFlyIn(), true)},
         // Over the battle wall's default picture box.
-        {kIncomingWallFile, Text(MakeIncomingWall(-2.975f, 0.0f, 5.95f, 3.45f), false)},
+        {kIncomingWallFile, TextFile(MakeIncomingWall(-2.975f, 0.0f, 5.95f, 3.45f), false)},
     };
     for (const BlockShape& b : kEditorBlocks)
         files.push_back({std::string(kEditorBlocksFolder) + b.name + ".3DO",
-                         Text(MakeBlock(b.width, b.height, b.depth), false)});
+                         TextFile(MakeBlock(b.width, b.height, b.depth), false)});
     return files;
 }
 

@@ -1,11 +1,12 @@
 // brisko-meshgen <data folder>: writes the light-volume meshes the render pipeline loads, the
-// hit effects' burst mesh, the gems and the squid, the word plate of the level's words of praise with its pop, and the
-// sample meshes and animations. The shapes must stay those of
+// hit effects' burst mesh, the gems and the squid, the word plate of the level's words of praise with its pop, the
+// sample meshes and animations, and the track decorations' meshes. The shapes must stay those of
 // the data-set tests in tools/tests.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "DecorationMeshes.h"
 #include "GemObjectMeshes.h"
 #include "MeshFileWriter.h"
 #include "MeshShapes.h"
@@ -91,7 +92,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    for (const brisko::tools::SampleFile& f : brisko::tools::SampleFiles()) {
+    std::vector<brisko::tools::SampleFile> generated = brisko::tools::SampleFiles();
+    for (brisko::tools::SampleFile& f : brisko::tools::DecorationFiles()) generated.push_back(std::move(f));
+    for (const brisko::tools::SampleFile& f : generated) {
         const fs::path path = fs::path(argv[1]) / f.path;
         fs::create_directories(path.parent_path(), ec);
         if (!brisko::tools::SaveFile(path.string(), f.bytes)) {

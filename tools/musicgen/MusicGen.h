@@ -34,14 +34,15 @@ std::vector<float> SynthesiseMenuSound(int index, int sampleRate);
 // The video splash screen's sound (uigen::kSplashSoundSeconds long): a sweep into a ringing chord.
 std::vector<float> SynthesiseSplashSound(int sampleRate);
 
-// The music of the menus and of the score screens: file name under the sound folder, tempo and
-// length of the loop.
+// The music of the menus, of the credits and of the score screens: file name under the sound
+// folder, tempo and length of the loop.
 struct SGameMusic {
     const char* file;
     float bpm;
     float lengthSeconds;
 };
-inline constexpr SGameMusic kGameMusic[] = {{"MenuMusic.ogg", 96.0f, 16.0f}, {"ScoreMusic.ogg", 128.0f, 12.0f}};
+inline constexpr SGameMusic kGameMusic[] = {
+    {"MenuMusic.ogg", 96.0f, 16.0f}, {"CreditsMusic.ogg", 80.0f, 24.0f}, {"ScoreMusic.ogg", 128.0f, 12.0f}};
 
 // The file name of a level's music under the sound folder ("<level>.ogg").
 std::string LevelMusicFileName(const std::string& level);

@@ -28,6 +28,8 @@
 #include "render/CRenderer.h"
 #include "render/CShaderEffect.h"
 #include "render/CShaderGroup.h"
+#include "decorations/CBatchBufferManager.h"
+#include "decorations/DecorationClasses.h"
 #include "scene/CCamera.h"
 #include "sceneobjects/CMeshInstance.h"
 #include "wall/WallClasses.h"
@@ -91,6 +93,7 @@ protected:
         RegisterSoundClasses();
         RegisterLevelClasses();
         RegisterAnimationChannelTypes();
+        RegisterDecorationClasses();
         m_device = UseGlDevice(kViewWidth, kViewHeight);
         ASSERT_NE(m_device, nullptr);
         m_renderer = static_cast<CRenderer*>(CRenderer::CreateInstance());
@@ -359,7 +362,7 @@ TEST_F(LevelFramePixelTest, DepthMapSilhouettesLoadWithoutWarningOnePerSide) {
     for (const std::string& text : g_warnings) ADD_FAILURE() << "warning: " << text;
 }
 
-// Every default level with the start-up list's wall, gem, battle-wall and silhouette packages loads and
+// Every default level with the start-up list's wall, gem, battle-wall, silhouette and decoration packages loads and
 // builds without a warning with its score visuals in place, and its first seconds play without one.
 TEST_F(LevelFramePixelTest, DefaultLevelsLoadAndBuildWithoutWarning) {
     RegisterAvatarVisualClasses();
@@ -369,7 +372,8 @@ TEST_F(LevelFramePixelTest, DefaultLevelsLoadAndBuildWithoutWarning) {
         m_archive = std::make_unique<ShippedArchive>();
         g_warnings.clear();
         WarningHook = [](const char* text) { g_warnings.emplace_back(text); };
-        for (const char* package : {"WallObjects.pkg", "GemObjects.pkg", "BattleWall.pkg", "DepthMapAvatars.pkg"})
+        for (const char* package :
+             {"WallObjects.pkg", "GemObjects.pkg", "BattleWall.pkg", "DepthMapAvatars.pkg", "Decorations.pkg"})
             ASSERT_NE(m_archive->Load(package), nullptr) << package;
         ASSERT_NO_FATAL_FAILURE(Load(*m_archive, name));
         auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
@@ -404,6 +408,76 @@ TEST_F(LevelFramePixelTest, DefaultLevelsLoadAndBuildWithoutWarning) {
         Finish();
         for (const std::string& text : g_warnings) ADD_FAILURE() << "warning: " << text;
     }
+}
+
+// A level started while the program's batch buffer manager lives (the game makes it at start-up,
+// before any package) batches its decorations there without being handed the manager: containers
+// under the level's node fill as the track comes by and leave with the level.
+TEST_F(LevelFramePixelTest, DefaultLevelBatchesItsDecorationsInTheProgramManager) {
+    RegisterAvatarVisualClasses();
+    CBatchBufferManager* manager = CBatchBufferManager::GetInstance();
+    ASSERT_EQ(manager->Initialize(), kOk);
+    for (const char* package :
+         {"WallObjects.pkg", "GemObjects.pkg", "BattleWall.pkg", "DepthMapAvatars.pkg", "Decorations.pkg"})
+        ASSERT_NE(m_archive->Load(package), nullptr) << package;
+    ASSERT_NO_FATAL_FAILURE(Load(*m_archive, "Warmup"));
+    ASSERT_NE(manager->GetBatchData(), nullptr);
+    auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
+    level->SetId("ID_LEVEL");
+    ASSERT_EQ(level->Initialize(), kOk);
+    ASSERT_GT(manager->GetContainerCount(), 0);
+    auto batched = [&] {
+        size_t n = 0;
+        for (int32_t i = 0; i < manager->GetContainerCount(); ++i)
+            for (CBatchQueue& q : manager->GetContainerAt(i)->Queues()) n += q.live.size();
+        return n;
+    };
+    for (int32_t i = 0; i < manager->GetContainerCount(); ++i)
+        EXPECT_EQ(manager->GetContainerAt(i)->GetParent(), level->GetLevelNode()) << i;
+    level->Update(0.0f);
+    for (int frame = 0; frame < 30 * 5; ++frame) level->Update(1.0f / 30.0f);
+    EXPECT_GT(batched(), 8u);
+    // Batched decorations are not drawn a second time by their own mesh instances.
+    for (int32_t i = 0; i < level->GetLevelNode()->GetChildCount(); ++i)
+        EXPECT_NE(level->GetLevelNode()->GetChildAt(i)->GetClassName(), "CDecorationObject") << i;
+    level->Uninitialize();
+    EXPECT_EQ(manager->GetContainerCount(), 0);
+    manager->Uninitialize();
+    EXPECT_EQ(CBatchBufferManager::Existing(), nullptr);
+    Finish();
+}
+
+// The level holds the program's manager by a reference that clears itself: a manager gone before the
+// level is no longer called, and the decorations that come into view later are drawn by their own
+// mesh instances under the level's node.
+TEST_F(LevelFramePixelTest, LevelOutlivingTheBatchManagerNoLongerBatches) {
+    RegisterAvatarVisualClasses();
+    CBatchBufferManager* manager = CBatchBufferManager::GetInstance();
+    ASSERT_EQ(manager->Initialize(), kOk);
+    for (const char* package :
+         {"WallObjects.pkg", "GemObjects.pkg", "BattleWall.pkg", "DepthMapAvatars.pkg", "Decorations.pkg"})
+        ASSERT_NE(m_archive->Load(package), nullptr) << package;
+    ASSERT_NO_FATAL_FAILURE(Load(*m_archive, "Warmup"));
+    auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
+    level->SetId("ID_LEVEL");
+    ASSERT_EQ(level->Initialize(), kOk);
+    EXPECT_EQ(level->Batches(), static_cast<ILevelBatchBuffers*>(manager));
+    level->Update(0.0f);
+    for (int frame = 0; frame < 30 * 3; ++frame) level->Update(1.0f / 30.0f);
+    manager->ReleaseContainers();
+    manager->Uninitialize();
+    ASSERT_EQ(CBatchBufferManager::Existing(), nullptr);
+    EXPECT_EQ(level->Batches(), nullptr);
+    auto decorationsInScene = [&] {
+        int n = 0;
+        for (int32_t i = 0; i < level->GetLevelNode()->GetChildCount(); ++i)
+            n += level->GetLevelNode()->GetChildAt(i)->GetClassName() == "CDecorationObject";
+        return n;
+    };
+    for (int frame = 0; frame < 30 * 3; ++frame) level->Update(1.0f / 30.0f);
+    EXPECT_GT(decorationsInScene(), 0);
+    level->Uninitialize();
+    Finish();
 }
 
 // The program's staging: the game makes its scene nodes in code, in this order, under the level

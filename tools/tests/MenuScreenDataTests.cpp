@@ -188,5 +188,39 @@ TEST_F(MenuScreenDataTest, MenuManagerInTheStartupPackageKeepsItsLinks) {
         EXPECT_NE(block.find(link), std::string::npos) << link << "\n" << block;
 }
 
+// Every menu board plays the validation pulse through its own effect (not the hand circle's, whose
+// "Lerper" the menu ring reads), and the effect's source reads "Lerper"; the credits have their music.
+TEST_F(MenuScreenDataTest, EveryBoardPlaysTheValidationPulseAndTheCreditsTheirMusic) {
+    const std::vector<uint8_t> bytes =
+        ReadBytes(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor/Games/ZovoVize/Quillmoor/MenuScreens.pkg");
+    const std::string text(bytes.begin(), bytes.end());
+    ASSERT_NE(text.find("CShaderEffect\nID = ID_SHADER_MENU_VALIDATION\n"), std::string::npos);
+    size_t boards = 0;
+    for (size_t at = text.find("\nC"); at != std::string::npos; at = text.find("\nC", at + 1)) {
+        const size_t end = text.find('\n', at + 1);
+        const std::string cls = text.substr(at + 1, end - at - 1);
+        if (cls.size() < 5 || cls.compare(cls.size() - 5, 5, "Board") != 0) continue;
+        ++boards;
+        const size_t next = text.find("\n}\n", at);
+        const std::string block = text.substr(at, next - at);
+        const size_t effect = block.find("ValidationEffect = INPLACE:\n\tCHudCustomShaderBitmap\n");
+        ASSERT_NE(effect, std::string::npos) << cls;
+        const std::string pulse = block.substr(effect, block.find("\n\t}\n", effect) - effect);
+        EXPECT_NE(pulse.find("CustomShader = REF: ID_SHADER_MENU_VALIDATION\n"), std::string::npos) << cls;
+        EXPECT_NE(pulse.find("Texture = REF: ID_MENU_VALIDATION_PICTURE\n"), std::string::npos) << cls;
+    }
+    EXPECT_EQ(boards, 10u);
+    // The credits board plays the music tool's credits music.
+    EXPECT_NE(text.find("CreditsMusic = INPLACE:\n\tCSoundAsset\n\tID = ID_SOUND_CREDITS_MUSIC\n"), std::string::npos);
+    EXPECT_NE(text.find("AssetFilename = \"$\\Games\\ZovoVize\\Quillmoor\\Sounds\\CreditsMusic.ogg\""),
+              std::string::npos);
+    EXPECT_FALSE(
+        ReadBytes(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor/Games/ZovoVize/Quillmoor/Sounds/CreditsMusic.ogg")
+            .empty());
+    const std::string source = ReadText(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Common/Shaders/Hud/MenuValidation.fx");
+    EXPECT_EQ(source, uigen::MenuValidationEffect());
+    EXPECT_NE(source.find("float Lerper"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace brisko::test

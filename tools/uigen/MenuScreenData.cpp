@@ -20,13 +20,18 @@
 #include "menus/MenuBoards.h"
 #include "menus/CCreditsBoard.h"
 #include "menus/CQuillmoorLevelSelectorEntry.h"
+#include "menus/CTutorialBoard.h"
 #include "menus/MenuClasses.h"
 #include "menus/SelectionBoards.h"
+#include "app/CSoundAsset.h"
+#include "render/CShaderEffect.h"
 #include "render/CTextureAsset.h"
 #include "sceneobjects/CFont.h"
 #include "wallgame/WallGameClasses.h"
 #include "widgets/CCoolButton.h"
+#include "widgets/CHudCustomShaderBitmap.h"
 #include "widgets/CLevelButton.h"
+#include "widgets/CTutorialItem.h"
 
 namespace brisko::uigen {
 
@@ -68,12 +73,13 @@ const SWords kCredits = {"Credits", {"Credits", "\u5236\u4f5c\u4eba\u5458", "\u8
 const SWords kYes = {"Yes", {"Yes", "\u662f", "\u662f"}};
 const SWords kTutorial = {"Tutorial", {"Tutorial", "\u6559\u7a0b", "\u6559\u5b78"}};
 const SWords kNo = {"No", {"No", "\u5426", "\u5426"}};
+const SWords kPlay = {"Play", {"Play", "\u5f00\u59cb\u6e38\u620f", "\u958b\u59cb\u904a\u6232"}};
 
 const SMenuBoard kBoards[] = {
     {"ID_MAIN_MENU_QXL_BOARD",
      "MainMenuQXLBoard",
      {"MainMenuTitle", {"Main menu", "\u4e3b\u83dc\u5355", "\u4e3b\u9078\u55ae"}},
-     {{"Play", {"Play", "\u5f00\u59cb\u6e38\u620f", "\u958b\u59cb\u904a\u6232"}},
+     {kPlay,
       {"Setup", {"Setup", "\u8bbe\u7f6e", "\u8a2d\u5b9a"}},
       kTutorial,
       kCredits,
@@ -116,10 +122,40 @@ const SMenuBoard kBoards[] = {
      {{}, {}, {}, {}, kTutorial, kBack}},
     // The credits roll their own heading picture: no title over them.
     {"ID_CREDITS_BOARD", "CreditsBoard", {}, {kBack}},
+    // Previous, Next, Play (before a level), Back and Done (from a menu); the board shows the ones
+    // that apply.
+    {"ID_TUTORIAL_BOARD",
+     "TutorialBoard",
+     {"TutorialTitle", {"Tutorial", "\u6559\u7a0b", "\u6559\u5b78"}},
+     {{"Previous", {"Previous", "\u4e0a\u4e00\u9875", "\u4e0a\u4e00\u9801"}},
+      {"Next", {"Next", "\u4e0b\u4e00\u9875", "\u4e0b\u4e00\u9801"}},
+      kPlay,
+      kBack,
+      {"Done", {"Done", "\u5b8c\u6210", "\u5b8c\u6210"}}}},
     {"ID_QUIT_GAME_CONFIRMATION_BOARD",
      "QuitGameConfirmationBoard",
      {"QuitTitle", {"Quit the game?", "\u9000\u51fa\u6e38\u620f\uff1f", "\u96e2\u958b\u904a\u6232\uff1f"}},
      {kYes, kNo}},
+};
+
+// The tutorial's pages, one sentence each, over the level tool's tutorial pictures where there is one.
+struct STutorialPage {
+    SWords words;
+    const char* image;   // below the level tool's tutorial folder; null: none
+};
+const STutorialPage kTutorialPages[] = {
+    {{"TutorialPage1", {"Stand in front of the camera", "\u7ad9\u5728\u6444\u50cf\u5934\u524d",
+                        "\u7ad9\u5728\u651d\u5f71\u6a5f\u524d"}},
+     "Tutorial_0.png"},
+    {{"TutorialPage2", {"Fit your body through the hole", "\u8ba9\u8eab\u4f53\u7a7f\u8fc7\u5899\u4e0a\u7684\u6d1e",
+                        "\u8b93\u8eab\u9ad4\u7a7f\u904e\u7246\u4e0a\u7684\u6d1e"}},
+     "Tutorial_1.png"},
+    {{"TutorialPage3", {"Hold your hand over a choice", "\u628a\u624b\u505c\u5728\u9009\u9879\u4e0a",
+                        "\u628a\u624b\u505c\u5728\u9078\u9805\u4e0a"}},
+     "Tutorial_2.png"},
+    {{"TutorialPage4", {"Play Versus with a friend", "\u4e0e\u670b\u53cb\u5bf9\u6218",
+                        "\u8207\u670b\u53cb\u5c0d\u6230"}},
+     nullptr},
 };
 
 // The themes: the theme board's filters, in entry order; a filter is part of the Ids of its levels'
@@ -223,6 +259,7 @@ void ForEachPicture(const std::function<void(const SWords& words, bool title, bo
         visit(words, title, false);
         if (!title) visit(words, false, true);
     };
+    for (const STutorialPage& page : kTutorialPages) once(page.words, true);
     for (const SMenuBoard& board : kBoards) {
         if (board.title.picture) once(board.title, true);
         for (const SWords& entry : board.entries)
@@ -277,6 +314,7 @@ CBoardQXL* NewBoard(CPackage* package, const SMenuBoard& board) {
     else if (id == "ID_THEME_SELECTION_QXL_BOARD") made = Add<CThemeSelectionQXLBoard>(package, board.id);
     else if (id == "ID_TRACK_SELECTION_QXL_BOARD") made = Add<CTrackSelectionQXLBoard>(package, board.id);
     else if (id == "ID_CREDITS_BOARD") made = Add<CCreditsBoard>(package, board.id);
+    else if (id == "ID_TUTORIAL_BOARD") made = Add<CTutorialBoard>(package, board.id);
     else made = Add<CConfirmationBoard>(package, board.id);
     made->SetName(board.name);
     return made;
@@ -284,9 +322,12 @@ CBoardQXL* NewBoard(CPackage* package, const SMenuBoard& board) {
 
 // An entry's place: the rank-th of a column under the title; two answers side by side; the track
 // board's tutorial and back entries side by side under its arc of level buttons.
-enum class EEntryLayout { Column, Answers, Footer };
+enum class EEntryLayout { Column, Answers, Footer, Tutorial };
 void PlaceEntry(CCoolButton* entry, int32_t rank, EEntryLayout layout) {
-    if (layout == EEntryLayout::Answers) Place(entry, rank == 1 ? 35.0f : 65.0f, 55, 24, 10);
+    // The tutorial's Previous on the left, Next, Play and Done on the right, Back between them.
+    static constexpr float kTutorialX[] = {20, 80, 80, 50, 80};
+    if (layout == EEntryLayout::Tutorial) Place(entry, kTutorialX[(rank - 1) % 5], 88, 24, 10);
+    else if (layout == EEntryLayout::Answers) Place(entry, rank == 1 ? 35.0f : 65.0f, 55, 24, 10);
     else if (layout == EEntryLayout::Footer) Place(entry, rank == 1 ? 35.0f : 65.0f, 86, 24, 10);
     else Place(entry, 50, 20.0f + 13.0f * static_cast<float>(rank), 30, 10);
 }
@@ -357,6 +398,28 @@ bool WriteLevelSelection(CPackageManager* manager, std::string& error) {
 
 }  // namespace
 
+std::string MenuValidationEffect() {
+    return "// MenuValidation: the pulse over a chosen entry swells from its middle and fades as Lerper\n"
+           "// runs from 0 to 1; the item's opacity scales it.\n"
+           "texture DiffuseMap;\n"
+           "float Opacity = 1.0;\n"
+           "float Lerper = 0.0;\n"
+           "sampler2D DiffuseSampler = sampler_state {\n"
+           "  Texture = <DiffuseMap>; MinFilter = Linear; MagFilter = Linear; MipFilter = None;\n"
+           "  AddressU = Clamp; AddressV = Clamp;\n"
+           "};\n"
+           "float4 PS(float2 uv : TEXCOORD0) : COLOR0 {\n"
+           "  float grow = 0.5 + 0.5 * Lerper;\n"
+           "  float2 p = (uv - 0.5) / grow + 0.5;\n"
+           "  float inside = (p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0) ? 1.0 : 0.0;\n"
+           "  float4 c = tex2D(DiffuseSampler, p);\n"
+           "  return float4(c.rgb, c.a * inside * Opacity * (1.0 - Lerper));\n"
+           "}\n"
+           "technique DefaultTechnique { pass P0 { PixelShader = compile ps_3_0 PS(); CullMode = None; "
+           "AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; ZEnable = false; "
+           "ZWriteEnable = false; } }\n";
+}
+
 std::vector<NamedImage> DrawMenuScreenImages(std::string& error) {
     std::vector<NamedImage> images;
     bool ok = true;
@@ -368,8 +431,12 @@ std::vector<NamedImage> DrawMenuScreenImages(std::string& error) {
             if (!ok) return;
             const std::string text = words.text[inLanguage];
             const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-            Image image(title ? 768 : 512, title ? 128 : 96);
-            ok = DrawTextLines(image, {{text, title ? 84 : 56, title ? kTitle : lit ? kLit : kPlain, 0.5f}},
+            // A tutorial page's sentence is a wide line in smaller letters.
+            const bool page = std::any_of(std::begin(kTutorialPages), std::end(kTutorialPages),
+                                          [&](const STutorialPage& p) { return &p.words == &words; });
+            Image image(page ? 1024 : title ? 768 : 512, page ? 112 : title ? 128 : 96);
+            ok = DrawTextLines(image,
+                               {{text, page ? 48 : title ? 84 : 56, title ? kTitle : lit ? kLit : kPlain, 0.5f}},
                                ascii ? face : chinese, error);
             images.push_back({PictureFile(language, PictureName(words, lit)), std::move(image)});
         };
@@ -413,6 +480,11 @@ std::vector<NamedImage> DrawMenuScreenImages(std::string& error) {
     cartouche.Fill(0, 0, 256, 64, 0xFFE8F4FF);
     cartouche.Fill(3, 3, 253, 61, 0xE0182030);
     images.push_back({kCartoucheFile, std::move(cartouche)});
+    // The validation pulse: a lit band round a clear middle.
+    Image pulse(256, 128);
+    pulse.Fill(0, 0, 256, 128, kLit);
+    pulse.Fill(10, 10, 246, 118, 0x00000000);
+    images.push_back({kMenuValidationFile, std::move(pulse)});
     if (!ok) return {};
     return images;
 }
@@ -429,6 +501,9 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
         const std::vector<uint8_t> png = EncodePng(named.image);
         if (!WriteDataBytes(NativeDataPath(dataFolder, named.file), png.data(), png.size(), error)) return false;
     }
+    const std::string effect = MenuValidationEffect();
+    if (!WriteDataBytes(NativeDataPath(dataFolder, kMenuValidationShader), effect.data(), effect.size(), error))
+        return false;
     const std::string saved = CFilename::GetDataDirectory();
     CFilename::SetDataDirectory(dataFolder + std::string("Quillmoor/"));
     CPackageManager* manager = CPackageManager::Get();
@@ -470,8 +545,20 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
         gauge->SetHorizontalAlignment(FRAME_2D_HORIZONTAL_ALIGNMENT_Center);
         gauge->SetVerticalAlignment(FRAME_2D_VERTICAL_ALIGNMENT_Center);
 
+        // One pulse picture and effect; each board plays its own pulse over the entry chosen.
+        CShaderEffect* pulseEffect = MakeDataEffect(kMenuValidationShader, "ID_SHADER_MENU_VALIDATION", outside);
+        package->AddObject(pulseEffect);
+        CTextureAsset* pulsePicture = NewTexture(package, "ID_MENU_VALIDATION_PICTURE", kMenuValidationFile);
+        auto addPulse = [&](CBoardQXL* board) {
+            auto* pulse = Add<CHudCustomShaderBitmap>(package, nullptr);
+            pulse->SetTexture(pulsePicture);
+            pulse->SetCustomShader(pulseEffect);
+            Place(pulse, 50, 50, 30, 12);
+            board->SetValidationEffect(pulse);
+        };
         for (const SMenuBoard& layout : kBoards) {
             CBoardQXL* board = NewBoard(package, layout);
+            addPulse(board);
             if (layout.title.picture) {
                 auto* title = Add<CHudBitmap>(package, nullptr);
                 title->SetTexture(standIn(TextureId(layout.title.picture)));
@@ -480,7 +567,9 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
             }
             auto* tracks = dynamic_cast<CTrackSelectionQXLBoard*>(board);
             auto* credits = dynamic_cast<CCreditsBoard*>(board);
-            const EEntryLayout entryLayout = dynamic_cast<CConfirmationBoard*>(board) ? EEntryLayout::Answers
+            auto* tutorial = dynamic_cast<CTutorialBoard*>(board);
+            const EEntryLayout entryLayout = tutorial ? EEntryLayout::Tutorial
+                                             : dynamic_cast<CConfirmationBoard*>(board) ? EEntryLayout::Answers
                                              : tracks || credits                     ? EEntryLayout::Footer
                                                                                      : EEntryLayout::Column;
             int32_t rank = 0;
@@ -497,7 +586,30 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
                 for (int32_t i = 0; i < static_cast<int32_t>(std::size(kThemes)); ++i)
                     themes->SetLevelFiltering(i + 1, kThemes[i].filter);
             if (tracks) AddTrackBoardParts(package, tracks);
+            if (tutorial) {
+                // A page: its sentence under the title, its picture in the middle.
+                for (const STutorialPage& page : kTutorialPages) {
+                    auto* item = Add<CTutorialItem>(package, nullptr);
+                    auto* words = Add<CHudBitmap>(package, nullptr);
+                    words->SetTexture(standIn(TextureId(page.words.picture)));
+                    Place(words, 50, 28, 50, 10);
+                    item->SetDescription(words);
+                    if (page.image) {
+                        auto* image = Add<CHudBitmap>(package, nullptr);
+                        image->SetTexture(NewTexture(package, "", std::string(kTutorialPictureFolder) + page.image));
+                        Place(image, 50, 56, 36, 40);
+                        item->SetImage(image);
+                    }
+                    tutorial->AddTutorial(item);
+                }
+            }
             if (credits) {
+                // Its own music, looped and streamed like the menu music it replaces.
+                auto* music = Add<CSoundAsset>(package, "ID_SOUND_CREDITS_MUSIC");
+                music->StoreAssetFilename(MakeFilename(kCreditsMusicFile, kFolderData));
+                music->StoreLoopCount(-1);
+                music->StoreIsStreamed(true);
+                credits->SetCreditsMusic(music);
                 // The credits' four sizes from the fonts the data set has (24, 18 and the HUD's).
                 credits->SetCreditsFont24(fontStandIn("ID_SCORE_FONT_TRACK_SELECTION"));
                 credits->SetCreditsFont22(fontStandIn("ID_SCORE_FONT_TRACK_SELECTION"));
@@ -509,6 +621,7 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
         // The language confirmation: a title and two answers per language, in that language.
         auto* confirm = Add<CLanguageConfirmationBoard>(package, "ID_LANGUAGE_CONFIRMATION_BOARD");
         confirm->SetName("LanguageConfirmationBoard");
+        addPulse(confirm);
         for (int32_t language = 0; language < 3; ++language) {
             auto* title = Add<CHudBitmap>(package, nullptr);
             title->SetTexture(NewTexture(package, "", PictureFile(language, "ConfirmLanguageConfirmTitle")));

@@ -13,7 +13,18 @@ constexpr const char* kMenuScreenPackage = "Games\\ZovoVize\\Quillmoor\\MenuScre
 constexpr const char* kLevelSelectionPackage = "Games\\ZovoVize\\Quillmoor\\LevelSelection.pkg";
 // The wall tool's level packages.
 constexpr const char* kLevelPackageFolder = "Games\\ZovoVize\\Quillmoor\\Levels\\";
+// The level tool's tutorial pictures, shown on the tutorial pages.
+constexpr const char* kTutorialPictureFolder = "Games\\ZovoVize\\Quillmoor\\Tutorials\\";
 constexpr const char* kMenuScreenTextureFolder = "Common\\Textures\\MenuScreens\\";
+
+// The credits board's music (written by the music tool).
+constexpr const char* kCreditsMusicFile = "Games\\ZovoVize\\Quillmoor\\Sounds\\CreditsMusic.ogg";
+
+// The menus' validation pulse: its picture and its effect, which reads "Lerper" (0 to 1 while an
+// entry is being validated).
+constexpr const char* kMenuValidationFile = "Common\\Textures\\MenuScreens\\Validation.png";
+constexpr const char* kMenuValidationShader = "Common\\Shaders\\Hud\\MenuValidation.fx";
+std::string MenuValidationEffect();
 
 // Every word picture of the three languages (file names below kMenuScreenTextureFolder).
 std::vector<NamedImage> DrawMenuScreenImages(std::string& error);

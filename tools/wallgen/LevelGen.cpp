@@ -1,4 +1,5 @@
 #include "LevelGen.h"
+#include "LevelDecorations.h"
 #include "LevelGemObjectsGen.h"
 
 #include <filesystem>
@@ -159,6 +160,8 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
         silhouettes.push_back(CVisualAvatarDepthMap::CreateInstance());
         silhouettes.back()->SetId(id);
     }
+    const std::vector<CBaseClass*> decorationTypes = DecorationTypeStandIns();
+    std::vector<CBaseClass*> decorationAnimations;
     for (const SLevelText& level : levels) {
         if (!ok) break;
         const std::string path = std::string(kLevelFolder) + level.name + ".pkg";
@@ -185,7 +188,9 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
         // The level's nodes: shown track objects, walls held by a stop, authored objects; and the
         // background the level carries along.
         auto* scene = Make<CSceneNode>(package, "ID_LEVEL_SCENE");
-        for (const char* id : {"ID_WALL_TRANSPARENT_SCENE", "ID_LEVEL_OBJECTS_NODE"}) Make<CSceneNode>(package, id);
+        Make<CSceneNode>(package, "ID_WALL_TRANSPARENT_SCENE");
+        AddLevelDecorations(package, Make<CSceneNode>(package, "ID_LEVEL_OBJECTS_NODE"), data, level, decorationTypes,
+                            decorationAnimations);
         Make<CFreeObject>(package, "ID_FREE_OBJECT_BACKGROUND");
         // The words of praise and their manager.
         if (!AddSuccessTexts(package, dataRoot, effectAssets, error)) {
@@ -257,6 +262,8 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
     }
     CPackageManager::DestroyInstance();
     for (CBaseClass* silhouette : silhouettes) silhouette->Uninitialize();
+    for (CBaseClass* type : decorationTypes) type->Uninitialize();
+    for (CBaseClass* animation : decorationAnimations) animation->Uninitialize();
     effectAssets.clear();
     CFilename::SetDataDirectory(saved);
     return ok;

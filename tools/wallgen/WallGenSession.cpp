@@ -4,6 +4,7 @@
 #include "core/ClassRegistration.h"
 #include "core/CFileSystem.h"
 #include "core/ObjectSerialization.h"
+#include "decorations/DecorationClasses.h"
 #include "meshloading/MeshLoadingClasses.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/CRenderer.h"
@@ -24,6 +25,7 @@ WallGenSession::WallGenSession() {
     RegisterWallObjectClasses();
     RegisterAvatarVisualClasses();
     RegisterScoreVisualClasses();
+    RegisterDecorationClasses();
     InstallObjectSerialization();
     RegisterAnimationChannelTypes();
     gfx::D3DPRESENT_PARAMETERS params;

@@ -311,6 +311,7 @@ TEST(Context, EngineLibraryFailures) {
     std::filesystem::create_directories(failing);
     std::filesystem::create_symlink(ULVO_ENGINE_PATH, failing + "/libulvo.so");
     folders.write("failing/broken.xml", "<CONFIG><ENGINE></CONFIG>");
+    folders.write("failing/pointing.xml", "<?xml version=\"1.0\"?><CONFIG><ENGINE><POINTING>sideways</POINTING></ENGINE></CONFIG>");
     struct Case {
         std::string folder;
         const char* configFile;
@@ -321,6 +322,7 @@ TEST(Context, EngineLibraryFailures) {
         {empty, "ulvo_config.xml", "Could not load ulvo dll '" + empty + "/libulvo.so'", 256, ""},
         {noEntry, "ulvo_config.xml", "Could not import dll api", 256, nullptr},
         {failing, "broken.xml", "Could not create local handle", 769, "The engine configuration could not be read"},
+        {failing, "pointing.xml", "Could not create local handle", 769, "Unknown pointing script 'sideways'"},
     };
     Context& context = Context::Instance();
     for (const Case& c : cases) {

@@ -171,7 +171,8 @@ std::string DescribeDepthBridge() {
         out += "depth.player0.active=" + std::to_string(data && data->active ? 1 : 0) + "\n";
     }
     out += "depth.player0.keypoints=" + points + "\n";
-    // The menu's depth pointer: its status, normalised x and z, and the cursor target it sets.
+    // The menu's depth pointer: its status, normalised x and z, the cursor target it sets and
+    // whether the menus show that cursor.
     if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) {
         CVector3 at;
         int32_t status = UI_POINTER_STATUS_Unknown;
@@ -182,10 +183,19 @@ std::string DescribeDepthBridge() {
         }
         const CHudCursor* cursor = pointer->GetCursor();
         char text[160];
-        std::snprintf(text, sizeof text, "depth.pointer=%d %.4f,%.4f\ndepth.pointer.cursor=%d,%d\n", status, at.x, at.z,
-                      cursor ? static_cast<int32_t>(cursor->GetTargetPositionX()) : -1,
-                      cursor ? static_cast<int32_t>(cursor->GetTargetPositionY()) : -1);
+        std::snprintf(text, sizeof text, "depth.pointer=%d %.4f,%.4f\ndepth.pointer.cursor=%d,%d active=%d\n", status, at.x,
+                      at.z, cursor ? static_cast<int32_t>(cursor->GetTargetPositionX()) : -1,
+                      cursor ? static_cast<int32_t>(cursor->GetTargetPositionY()) : -1, cursor && cursor->Active ? 1 : 0);
         out += text;
+        // Its place among the menus' pointing devices and the class of the one they follow.
+        if (CMenuManager* menus = CMenuManager::Get()) {
+            int32_t listed = -1;
+            for (int32_t i = 0; i < menus->GetPointingDeviceCount(); ++i)
+                if (menus->GetPointingDeviceAt(i) == pointer) listed = i;
+            const CHudPointingDevice* followed = menus->GetLastActiveDevice();
+            out += "depth.pointer.menus=" + std::to_string(listed) + "/" + std::to_string(menus->GetPointingDeviceCount()) +
+                   " " + (followed ? followed->GetClassName() : std::string("none")) + "\n";
+        }
     }
     return out;
 }

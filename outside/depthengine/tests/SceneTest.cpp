@@ -76,8 +76,9 @@ TEST(SceneScript, PeopleComeAndGoOnTheTimeline) {
 }
 
 // Runs the trackers over the script at 60 frames per second and collects the events.
-std::vector<std::pair<double, EngineEvent>> runTimeline(const UiSettings& settings, int userCount, double until) {
-    const SceneScript script(2);
+std::vector<std::pair<double, EngineEvent>> runTimeline(const UiSettings& settings, int userCount, double until,
+                                                        PointingScript pointing = PointingScript::Full) {
+    const SceneScript script(2, pointing);
     UserTracker users;
     UiTracker ui;
     std::vector<std::pair<double, EngineEvent>> all;
@@ -174,6 +175,48 @@ TEST(SceneTrackers, SettingsChangeWhatIsDetected) {
         EXPECT_EQ(circles, c.circles) << c.name;
         EXPECT_EQ(activations, c.activations) << c.name;
     }
+}
+
+// The hovering script activates the controller and moves it across the box without a click or a
+// circle, and never keeps it still.
+TEST(SceneTrackers, TheHoveringScriptPointsWithoutGestures) {
+    std::vector<EngineEvent::Kind> kinds;
+    for (const auto& [t, e] : runTimeline(UiSettings(), 2, 15.9, PointingScript::Hover)) {
+        if (e.kind == EngineEvent::ControllerCreated || e.kind == EngineEvent::ControllerDestructed ||
+            e.kind == EngineEvent::Click || e.kind == EngineEvent::Circle)
+            kinds.push_back(e.kind);
+    }
+    EXPECT_EQ(kinds, (std::vector<EngineEvent::Kind>{EngineEvent::ControllerCreated, EngineEvent::ControllerDestructed}));
+
+    const SceneScript script(1, PointingScript::Hover);
+    UserTracker users;
+    UiTracker ui;
+    std::vector<EngineEvent> events;
+    float left = 0.0f, right = 0.0f;
+    double stillSince = -1.0, longestStill = 0.0;
+    MV::Vector3 last;
+    for (int frame = 1; frame <= 60 * 12; ++frame) {
+        const double t = frame / 60.0;
+        const SceneState s = script.at(t);
+        users.update(s, 1, events);
+        ui.update(s.users[0], users.isActive(0), t, UiSettings(), events);
+        if (t < 3.0 || t > 11.9) continue;
+        ASSERT_TRUE(ui.hasController()) << t;
+        ASSERT_EQ(ui.status(), kActive) << t;
+        const MV::Vector3 at = ui.normalized();
+        EXPECT_GT(at.z, 0.0f) << t;  // above the box centre: no circle around it
+        left = std::min(left, at.x);
+        right = std::max(right, at.x);
+        // Still: within a tenth of the box's half width of where it last was.
+        if (stillSince < 0.0 || std::fabs(at.x - last.x) > 0.1f) {
+            stillSince = t;
+            last = at;
+        }
+        longestStill = std::max(longestStill, t - stillSince);
+    }
+    EXPECT_LT(left, -0.5f);
+    EXPECT_GT(right, 0.5f);
+    EXPECT_LT(longestStill, 0.5);
 }
 
 TEST(SceneTrackers, PointerStatusFollowsTheHand) {

@@ -235,17 +235,34 @@ class GlShader final : public Shader {
   GlShader(ShaderStage stage, std::string glsl, uint32_t bytes, GLuint program, std::shared_ptr<const bool> contextAlive)
       : Shader(stage, std::move(glsl), bytes), program_(program), contextAlive_(std::move(contextAlive)) {
     writesPointSize_ = Glsl().find("gl_PointSize") != std::string::npos;
+    if (stage == ShaderStage::Pixel) writtenTargets_ = WrittenTargets(program);
   }
   ~GlShader() override {
     if (*contextAlive_) glDeleteProgram(program_);
   }
   GLuint Program() const { return program_; }
   bool WritesPointSize() const { return writesPointSize_; }
+  // Bit i set when the pixel shader writes render-target slot i.
+  uint32_t WrittenTargets() const { return writtenTargets_; }
 
  private:
+  static uint32_t WrittenTargets(GLuint program) {
+    GLint count = 0;
+    glGetProgramInterfaceiv(program, GL_PROGRAM_OUTPUT, GL_ACTIVE_RESOURCES, &count);
+    uint32_t mask = 0;
+    for (GLint i = 0; i < count; ++i) {
+      const GLenum prop = GL_LOCATION;
+      GLint location = -1;
+      glGetProgramResourceiv(program, GL_PROGRAM_OUTPUT, GLuint(i), 1, &prop, 1, nullptr, &location);
+      if (location >= 0 && location < 32) mask |= 1u << location;
+    }
+    return mask;
+  }
+
   GLuint program_;
   std::shared_ptr<const bool> contextAlive_;
   bool writesPointSize_ = false;
+  uint32_t writtenTargets_ = 0;
 };
 
 struct Fixup {
@@ -690,6 +707,7 @@ class GlDeviceImpl final : public GlDevice {
     glUseProgramStages(pipeline_, stage == ShaderStage::Vertex ? GL_VERTEX_SHADER_BIT : GL_FRAGMENT_SHADER_BIT,
                        g ? g->Program() : 0);
     if (stage == ShaderStage::Vertex) ApplyPointSize();
+    else ApplyColorMasks();
     return D3D_OK;
   }
   HRESULT SetShaderConstants(ShaderStage stage, const void* data, uint32_t bytes) override {
@@ -908,8 +926,12 @@ class GlDeviceImpl final : public GlDevice {
   void ApplyColorMasks() {
     static const D3DRENDERSTATETYPE k[] = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2,
                                            D3DRS_COLORWRITEENABLE3};
+    // A target the pixel shader does not write keeps its contents (GL would store undefined
+    // values there).
+    const auto* ps = static_cast<const GlShader*>(shaders_[int(ShaderStage::Pixel)].get());
+    const uint32_t written = ps ? ps->WrittenTargets() : ~0u;
     for (GLuint i = 0; i < 4; ++i) {
-      const uint32_t m = rs_[k[i]];
+      const uint32_t m = (written >> i) & 1 ? rs_[k[i]] : 0;
       glColorMaski(i, m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1);
     }
   }

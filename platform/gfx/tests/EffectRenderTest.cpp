@@ -216,6 +216,57 @@ technique T { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile p
   EXPECT_EQ(ReadTarget(*device_, rt1.get())[5], 0x800000FFu);
 }
 
+// A pixel shader that writes only COLOR0 leaves the other bound targets as they were: a
+// one-colour effect drawn while G-buffer targets are bound must not scribble over them.
+TEST_F(RenderTest, TargetsThePixelShaderDoesNotWriteKeepTheirContents) {
+  const char* fx = R"(
+float4 VS(float3 p : POSITION) : POSITION { return float4(p, 1); }
+float4 PS() : COLOR0 { return float4(1, 0, 0, 1); }
+technique T { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
+)";
+  Ref<Effect> e = MakeEffect(device_.get(), fx);
+  ASSERT_TRUE(e);
+  Ref<Surface> rt0, rt1, rt2;
+  ASSERT_EQ(device_->CreateRenderTarget(4, 4, D3DFMT_A8R8G8B8, rt0.put()), D3D_OK);
+  ASSERT_EQ(device_->CreateRenderTarget(4, 4, D3DFMT_A8R8G8B8, rt1.put()), D3D_OK);
+  ASSERT_EQ(device_->CreateRenderTarget(4, 4, D3DFMT_A32B32G32R32F, rt2.put()), D3D_OK);
+  device_->SetRenderTarget(0, rt0.get());
+  device_->SetRenderTarget(1, rt1.get());
+  device_->SetRenderTarget(2, rt2.get());
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x40112233, 1.f, 0);
+  device_->BeginScene();
+  DrawQuad(e.get(), -1, 1, 1, -1, 0);
+  device_->EndScene();
+  EXPECT_EQ(ReadTarget(*device_, rt0.get())[5], 0xFFFF0000u);
+  const auto second = ReadTarget(*device_, rt1.get());
+  for (size_t i = 0; i < second.size(); ++i) EXPECT_EQ(second[i], 0x40112233u) << "texel " << i;
+  // The float target keeps its cleared alpha, which the compose step reads as "no surface".
+  Ref<Surface> copy;
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(4, 4, D3DFMT_A32B32G32R32F, D3DPOOL_SYSTEMMEM, copy.put()), D3D_OK);
+  ASSERT_EQ(device_->GetRenderTargetData(rt2.get(), copy.get()), D3D_OK);
+  D3DLOCKED_RECT lr{};
+  ASSERT_EQ(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+  for (int y = 0; y < 4; ++y) {
+    const float* row = reinterpret_cast<const float*>(static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch);
+    for (int x = 0; x < 4; ++x) EXPECT_FLOAT_EQ(row[x * 4 + 3], float(0x40) / 255.f) << x << "," << y;
+  }
+  copy->UnlockRect();
+  // Both targets written again once a shader writes both.
+  const char* both = R"(
+struct PSOut { float4 A : COLOR0; float4 B : COLOR1; };
+float4 VS(float3 p : POSITION) : POSITION { return float4(p, 1); }
+PSOut PS() { PSOut o; o.A = float4(0, 1, 0, 1); o.B = float4(0, 0, 1, 1); return o; }
+technique T { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
+)";
+  Ref<Effect> e2 = MakeEffect(device_.get(), both);
+  ASSERT_TRUE(e2);
+  device_->BeginScene();
+  DrawQuad(e2.get(), -1, 1, 1, -1, 0);
+  device_->EndScene();
+  EXPECT_EQ(ReadTarget(*device_, rt0.get())[5], 0xFF00FF00u);
+  EXPECT_EQ(ReadTarget(*device_, rt1.get())[5], 0xFF0000FFu);
+}
+
 TEST_F(RenderTest, DepthTextureWrittenWithMaxZThenSampled) {
   const char* fx = R"(
 float4x4 WorldViewProj;

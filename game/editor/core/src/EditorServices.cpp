@@ -98,6 +98,10 @@ public:
         AddStartupActions(CActionsManager::Instance());
         return e->CreateViewportWindow();
     }
+    bool StartsOnWorkspace(CBaseClass* edition) override {
+        const CEditionInterface* e = AsEdition(edition);
+        return e && e->GetDesktop() && !e->GetLaunchOnFirstFrame();
+    }
     // The workspace's package browser holds the Save button.
     SaveButtonState GetSaveButtonState() override {
         SaveButtonState s;

@@ -9,6 +9,7 @@
 #include "editorcore/CActionModeBuildMesh.h"
 #include "editorcore/CBuildingBlock.h"
 #include "editorcore/CContextualPopup.h"
+#include "editortools/CEditionPreferences.h"
 #include "editortools/CPopupMenu.h"
 #include "meshloading/CMeshAsset.h"
 #include "sceneobjects/CMeshInstance.h"
@@ -116,6 +117,32 @@ TEST_F(ContextualPopupTest, ARightReleaseOpensTheMenuAtTheClickInRootCoordinates
     OpenAtPixel(10, 10);
     EXPECT_FALSE(popup->GetMenu()->IsShown());
     manager->ReleaseCapture();
+}
+
+// A right click that does not move the camera reaches the menu through the viewport's camera drag,
+// which reads the pointer in root coordinates: the menu still opens at the click.
+TEST_F(ContextualPopupTest, ARightClickOnAViewportAwayFromTheCornerOpensTheMenuAtTheClick) {
+    window->SetPosition(120, 80);
+    CIntRect client;
+    window->GetClientRect(client);
+    ASSERT_GT(client.left, 0);
+    // The preferences' default tolerance lets a right click without motion through.
+    auto* preferences = static_cast<CEditionPreferences*>(CEditionPreferences::CreateInstance());
+    preferences->Initialize();
+    edition->SetEditionPreferences(preferences);
+    CPlatformMouse* mouse = CPlatformMouse::Get();
+    mouse->PositionX = client.left + 30;
+    mouse->PositionY = client.top + 40;
+    window->OnMouseDown(30, 40, 1, 0);
+    window->OnCameraDragEnd(1);
+    edition->SetEditionPreferences(nullptr);
+    preferences->Uninitialize();
+    ASSERT_TRUE(popup->GetMenu()->IsShown());
+    EXPECT_EQ(popup->GetMenu()->GetList()->GetAbsoluteRect().left, client.left + 30);
+    EXPECT_EQ(popup->GetMenu()->GetList()->GetAbsoluteRect().top, client.top + 40);
+    EXPECT_EQ(popup->GetClickX(), 30);
+    EXPECT_EQ(popup->GetClickY(), 40);
+    popup->GetMenu()->Close(true);
 }
 
 TEST_F(ContextualPopupTest, ClassEntriesPlaceOnTheGridPlaneOrAtTheOriginUnderTheSceneRoot) {

@@ -1,9 +1,12 @@
 // The edition interface: first-frame launch, game-mode updates, recent locations, mode buttons
 // and hints, the manipulation space.
 #include "hud/CHudManager.h"
+#include "AssetChoiceDesktop.h"
 #include "EditorFixture.h"
 
 #include "app/CApplicationSettings.h"
+#include "app/ShellServices.h"
+#include "editorcore/EditorServices.h"
 #include "core/CFilename.h"
 #include "editortools/CGrid.h"
 #include "scene/CGridContext.h"
@@ -57,6 +60,31 @@ TEST_F(EditionInterfaceTest, WithoutTheStartupSettingTheFirstFrameDoesNotLaunch)
     EXPECT_FALSE(edition->GetIsInGameMode());
     EXPECT_TRUE(game.gameModeUpdates.empty());
     edition->SetGame(nullptr);
+}
+
+// The program keeps the main viewport among the workspace's windows only when a workspace exists
+// and the game does not launch on the first frame.
+TEST_F(EditionInterfaceTest, StartsOnTheWorkspaceWithADesktopAndNoLaunchOnTheFirstFrame) {
+    const ShellServices saved = GetShellServices();
+    InstallEditorServices();
+    IEditorServices* services = GetShellServices().editor;
+    ASSERT_NE(services, nullptr);
+    CAssetChoiceDesktop desktop;
+    struct Case {
+        bool hasDesktop;
+        bool launch;
+        bool expected;
+    };
+    for (const Case& c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false},
+                          Case{false, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.hasDesktop) + " " + std::to_string(c.launch));
+        edition->SetDesktop(c.hasDesktop ? &desktop : nullptr);
+        edition->SetLaunchOnFirstFrame(c.launch);
+        EXPECT_EQ(services->StartsOnWorkspace(edition), c.expected);
+    }
+    EXPECT_FALSE(services->StartsOnWorkspace(nullptr));
+    edition->SetDesktop(nullptr);
+    GetShellServices() = saved;
 }
 
 TEST_F(EditionInterfaceTest, APausedGameGetsZeroWhileTheSceneGetsRealTime) {

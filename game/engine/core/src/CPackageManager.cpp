@@ -86,6 +86,14 @@ CBaseClass* CPackageLoadContext::ResolveId(const std::string& id) {
     // An element whose object is known is simply added; a pending one would be set at
     // its index before the element exists.
     if (isArray && entry->GetObject()) return entry->GetObject();
+    // A link the package names replaces the one the object made for itself when it was initialised
+    // (its default), so the default cannot win by resolving later.
+    if (!isArray && owner) {
+        std::vector<CObjectIdEntry*> earlier;
+        for (CPendingReference* r : owner->GetPendingReferences())
+            if (r->property == property && r->index < 0 && r->entry) earlier.push_back(r->entry);
+        for (CObjectIdEntry* e : earlier) e->RemoveReference(owner, property);
+    }
     CPendingReference* ref = entry->AddReference(owner, property);
     ref->index = isArray ? index : -1;
     return entry->GetObject();

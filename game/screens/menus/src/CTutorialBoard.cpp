@@ -6,7 +6,9 @@
 #include "hud/CHudGauge.h"
 #include "wall/CFirstRunManager.h"
 #include "wall/CFlashManager.h"
+#include "wallgame/CBoardManager.h"
 #include "wallgame/CBoardScene.h"
+#include "wallgame/GameStateProbe.h"
 #include "wallgame/CLevelSelectionManager.h"
 #include "walllevel/CLevel.h"
 
@@ -25,6 +27,16 @@ bool SelectedLevelIsVersus(CFirstRunManager* firstRun) {
     int32_t type = -1;
     if (p && p->GetValueAccessor()) p->GetValueAccessor()->GetValue(entry, &type);
     return type == LEVEL_GAME_TYPE_Versus;
+}
+
+// The probe's line while a tutorial board is shown: its page count and the page on show.
+std::string DescribeTutorial() {
+    const CBoardManager* boards = CBoardManager::Get();
+    CBaseClass* board = boards ? boards->GetCurrentBoard() : nullptr;
+    if (!board || !board->IsKindOf("CTutorialBoard")) return {};
+    const auto* tutorial = static_cast<const CTutorialBoard*>(board);
+    return "tutorial.pages=" + std::to_string(tutorial->GetTutorialCount()) +
+           " step=" + std::to_string(tutorial->GetTutorialStep()) + "\n";
 }
 
 }  // namespace
@@ -76,6 +88,11 @@ void CTutorialBoard::SetTutorialAt(int32_t i, CTutorialItem* item) {
 Result CTutorialBoard::Initialize() {
     if (Failed(CBoardQXL::Initialize())) return kGenericFailure;
     CObjectIdTable::Global().GetEntry("ID_GAME")->AddReference(this, FindProperty("Game"));
+    static bool probeAdded = false;
+    if (!probeAdded) {
+        AddGameStateProbeSection(&DescribeTutorial);
+        probeAdded = true;
+    }
     return kOk;
 }
 

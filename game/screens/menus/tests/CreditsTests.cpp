@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "MenuTestSupport.h"
+#include "app/CSoundAsset.h"
+#include "app/CSoundEngine.h"
 #include "app/EngineSingletons.h"
+#include "app/SoundClasses.h"
+#include "platform/sound.h"
+#include "wallgame/CBoardScene.h"
 #include "core/CFilename.h"
 #include "core/CLevelSelector.h"
 #include "hud/CHudText.h"
@@ -83,6 +88,46 @@ protected:
     CCreditsBoard* board = nullptr;
     CFont* font = nullptr;
 };
+
+// The credits play their own music in place of the menu music, which comes back when they close.
+TEST_F(CreditsBoardTest, CreditsMusicReplacesTheMenuMusicWhileShown) {
+    RegisterSoundClasses();
+    sound::SetBackend(nullptr);
+    auto* engine = static_cast<CSoundEngine*>(CSoundEngine::CreateInstance());
+    ASSERT_FALSE(Failed(engine->Initialize()));
+    const std::string sounds = std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/Games/ZovoVize/Quillmoor/Sounds/";
+    auto music = [&](const char* file) {
+        auto* asset = Make<CSoundAsset>();
+        asset->StoreLoopCount(-1);
+        asset->LoadConvertedFile(CFilename(sounds + file, file, false));
+        return asset;
+    };
+    CSoundAsset* menuMusic = music("MenuMusic.ogg");
+    CSoundAsset* creditsMusic = music("CreditsMusic.ogg");
+    ASSERT_NE(menuMusic->GetSound(), nullptr);
+    ASSERT_NE(creditsMusic->GetSound(), nullptr);
+    auto* scene = Make<CQuillmoorMenuBoardScene>();
+    scene->SetMenuMusic(menuMusic);
+    board->SetBoardScene(scene);
+    board->SetCreditsMusic(creditsMusic);
+    menuMusic->GetSound()->Play(false);
+    auto playing = [](CSoundAsset* a) { return a->GetSound()->GetInstance().IsPlaying(); };
+    ASSERT_TRUE(playing(menuMusic));
+
+    board->ActivateControls();
+    EXPECT_FALSE(playing(menuMusic));
+    EXPECT_TRUE(playing(creditsMusic));
+    board->DeactivateControls();
+    EXPECT_TRUE(playing(menuMusic));
+    EXPECT_FALSE(playing(creditsMusic));
+    // Without credits music the menu music goes on.
+    board->SetCreditsMusic(nullptr);
+    board->ActivateControls();
+    EXPECT_TRUE(playing(menuMusic));
+    board->DeactivateControls();
+    menuMusic->GetSound()->Stop();
+    engine->Uninitialize();
+}
 
 TEST_F(CreditsBoardTest, GapsTitlesAndMissingPiecesBuildTheColumn) {
     board->SetCreditsFont24(font);

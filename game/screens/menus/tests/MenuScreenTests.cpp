@@ -2,8 +2,17 @@
 // confirmation frame names and answers, the exit board's countdown and the language boards.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "MenuTestSupport.h"
+#include "core/CFilename.h"
+#include "core/CObjectIdTable.h"
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
+#include "core/FilePaths.h"
 #include "hud/CHudBitmap.h"
+#include "render/CShaderEffect.h"
+#include "widgets/CHudCustomShaderBitmap.h"
 #include "menus/ConfirmationBoards.h"
 #include "menus/LanguageBoards.h"
 #include "menus/MenuBoards.h"
@@ -209,6 +218,36 @@ TEST_F(MenuScreenTest, LanguageSetBeforeTheConfirmationWhichShowsThatLanguage) {
     Choose(again, 6);
     EXPECT_EQ(again->Result, 3);
     EXPECT_TRUE(again->GetBackFlag());
+}
+
+// The pulse class links the hand circle's effect by default; the menu package's own pulse effect,
+// saved with each board's pulse, wins whether the hand circle's effect is known before the package
+// loads or gets its Id after.
+TEST_F(MenuScreenTest, SavedPulseEffectWinsOverTheDefaultWhenThePackageLoads) {
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/");
+    for (const bool handCircleFirst : {true, false}) {
+        auto* handCircle = Make<CShaderEffect>();
+        if (handCircleFirst) handCircle->SetId("ID_SHADER_HUD_HAND_CIRCLE");
+        ASSERT_NE(CPackageManager::Get()->LoadPackageFile(
+                      MakeFilename("Games\\ZovoVize\\Quillmoor\\MenuScreens.pkg", kFolderData)),
+                  nullptr);
+        if (!handCircleFirst) handCircle->SetId("ID_SHADER_HUD_HAND_CIRCLE");
+        for (const char* id : {"ID_MAIN_MENU_QXL_BOARD", "ID_CREDITS_BOARD", "ID_TUTORIAL_BOARD",
+                               "ID_LANGUAGE_CONFIRMATION_BOARD"}) {
+            auto* board = dynamic_cast<CBoardQXL*>(CObjectIdTable::Global().FindObject(id));
+            ASSERT_NE(board, nullptr) << id;
+            auto* pulse = dynamic_cast<CHudCustomShaderBitmap*>(board->GetValidationEffect());
+            ASSERT_NE(pulse, nullptr) << id;
+            ASSERT_NE(pulse->GetCustomShader(), nullptr) << id;
+            EXPECT_EQ(pulse->GetCustomShader()->GetId(), "ID_SHADER_MENU_VALIDATION") << id << " " << handCircleFirst;
+        }
+        // A pulse made in code still takes the hand circle's effect.
+        EXPECT_EQ(Make<CHudCustomShaderBitmap>()->GetCustomShader(), handCircle);
+        CPackageManager::DestroyInstance();
+        handCircle->SetId("");
+    }
+    CFilename::SetDataDirectory(saved);
 }
 
 }  // namespace

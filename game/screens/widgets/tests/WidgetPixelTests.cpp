@@ -4,6 +4,7 @@
 // widget fed a 640 x 480 test frame between an underlay and an overlay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "GoldenImage.h"
@@ -26,6 +27,7 @@
 #include "wall/WallLinks.h"
 #include "widgets/CCoolButton.h"
 #include "widgets/CHudCirclingBitmap.h"
+#include "widgets/CHudCustomShaderBitmap.h"
 #include "widgets/CHudDepthMap.h"
 #include "widgets/CHudHandHelper.h"
 #include "widgets/CHudMenuRing.h"
@@ -161,6 +163,37 @@ TEST_F(WidgetPixelTest, MenuRingMatchesTheGolden) {
     // The menus drive "Lerper" (the validation progress): three quarters of the band.
     SetEffectFloat(m_handCircle, "Lerper", 0.75f);
     ExpectMatchesGolden(Draw(), kWidth, kHeight, BRISKO_WIDGET_GOLDEN_DIR, "WidgetsRing");
+}
+
+// The menus' validation pulse (its own effect over a lit band): at "Lerper" 0 the band is drawn at
+// half the item's size, at 0.5 at three quarters and half faded, at 1 not at all.
+TEST_F(WidgetPixelTest, ValidationPulseSwellsAndFades) {
+    CShaderEffect* pulseEffect = Effect("Common\\Shaders\\Hud\\MenuValidation.fx", "ID_SHADER_MENU_VALIDATION");
+    auto* pulse = Item<CHudCustomShaderBitmap>(80, 80, 160, 80);
+    pulse->SetTexture(Texture("Common\\Textures\\MenuScreens\\Validation.png"));
+    pulse->SetCustomShader(pulseEffect);
+    const uint32_t background = 0xFF202830u;
+    // The brightest red along the middle row between two columns.
+    auto red = [&](const std::vector<uint32_t>& pixels, int from, int to) {
+        uint32_t most = 0;
+        for (int x = from; x <= to; ++x) most = std::max(most, (pixels[120 * kWidth + x] >> 16) & 0xFFu);
+        return most;
+    };
+    SetEffectFloat(pulseEffect, "Lerper", 0.0f);
+    const std::vector<uint32_t> start = DrawFrame(background);
+    EXPECT_GT(red(start, 116, 126), 230u);   // the band's left edge at 120
+    EXPECT_EQ(red(start, 90, 112), 0x20u);   // outside the half-size band
+    EXPECT_EQ(red(start, 130, 190), 0x20u);  // its clear middle
+
+    SetEffectFloat(pulseEffect, "Lerper", 0.5f);
+    const std::vector<uint32_t> half = DrawFrame(background);
+    EXPECT_GT(red(half, 96, 106), 110u);     // the band's left edge at 100, half faded
+    EXPECT_LT(red(half, 96, 106), 170u);
+    EXPECT_EQ(red(half, 112, 126), 0x20u);
+
+    SetEffectFloat(pulseEffect, "Lerper", 1.0f);
+    const std::vector<uint32_t> end = DrawFrame(background);
+    EXPECT_EQ(std::count(end.begin(), end.end(), background), static_cast<std::ptrdiff_t>(end.size()));
 }
 
 TEST_F(WidgetPixelTest, HandHelperMatchesTheGolden) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "boards/CBoard.h"
+#include "hud/CSceneFrame2d.h"
 #include "scene/CSceneNode.h"
 #include "wallgame/CBoardManager.h"
 #include "wallgame/CBoardScene.h"
@@ -47,6 +48,9 @@ std::string DescribeGameState(const CQuillmoorGame& game) {
     out += "staging=" + staging + "\n";
     const CBoardManager* boards = CBoardManager::Get();
     out += "board=" + Describe(boards ? boards->GetCurrentBoard() : nullptr) + "\n";
+    const CBoard* current = boards ? boards->GetCurrentBoard() : nullptr;
+    const CSceneFrame2d* frame = current ? current->GetBoardRootFrame2d() : nullptr;
+    out += "board.frame=" + (frame ? frame->GetName() + " " + frame->GetId() : std::string("none")) + "\n";
     out += "scene=" + Describe(boards ? boards->GetCurrentBoardScene() : nullptr) + "\n";
     out += "boards.gamemode=" + std::string(boards && boards->GetGameMode() ? "1" : "0") + "\n";
     if (const CQuillmoorMenuBoardScene* menu = game.GetMenuBoardScene()) {

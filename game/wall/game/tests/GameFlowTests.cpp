@@ -246,6 +246,32 @@ TEST_F(GameFlowTest, LanguageYesSelectsTheLanguageAndReturnsToSetup) {
     EXPECT_EQ(CLanguageManager::Get()->GetCurrentLanguage(), 2);
 }
 
+// Once the packages are loaded the game gives the back-to-menu, language and update questions their kinds
+// and names their frames; the quit question keeps its kind until it opens.
+TEST_F(GameFlowTest, StartupGivesTheQuestionsTheirKindsAndFrames) {
+    m_game->OnStartupComplete();
+    const struct {
+        const char* id;
+        int32_t kind, framed;
+    } cases[] = {{"ID_BACK_TO_MENU_CONFIRMATION_BOARD", 2, 2},
+                 {"ID_LANGUAGE_CONFIRMATION_BOARD", 3, 3},
+                 {"ID_QUIT_GAME_CONFIRMATION_BOARD", 5, -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(B(c.id)->kind, c.kind) << c.id;
+        EXPECT_EQ(B(c.id)->framedKind, c.framed) << c.id;
+    }
+    // The language question keeps its kind over a refusal and a second opening.
+    m_game->GoToState(12);
+    B("ID_SETUP_QXL_BOARD")->entry = 1;
+    FinishCurrentBoard();
+    FinishCurrentBoard();
+    ASSERT_EQ(m_game->GetFlowState(), 14);
+    Board("ID_LANGUAGE_CONFIRMATION_BOARD")->answer = 1;
+    FinishCurrentBoard();
+    EXPECT_EQ(m_game->GetFlowState(), 13);
+    EXPECT_EQ(B("ID_LANGUAGE_CONFIRMATION_BOARD")->kind, 3);
+}
+
 TEST_F(GameFlowTest, TheResultsChainSkipsMissingBoards) {
     RemoveBoard("ID_SNAPSHOT_BOARD");
     RemoveBoard("ID_END_OF_LEVEL_SPLASH_SCREEN");

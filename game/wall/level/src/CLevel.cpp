@@ -252,7 +252,8 @@ Result CLevel::Initialize() {
     if (CBaseClass* editor = GetLevelEditor(); editor && GetLevelHooks().editorStartTime &&
                                                GetLevelHooks().editorStartTime(editor, GetLevelData(), editorStart))
         start = editorStart;
-    if (m_batches && Batching()) m_batches->PrepareBatches(GetLevelNode());
+    FindBatchManager();
+    if (Batches() && Batching()) Batches()->PrepareBatches(GetLevelNode());
     m_initialised = true;
     SetTimeCursor(start);
     return 0;
@@ -269,7 +270,9 @@ Result CLevel::Uninitialize() {
     m_savedObjectsParent = nullptr;
     m_pulses.clear();
     if (m_battles) m_battles->ClearWalls();
-    if (m_batches && Batching()) m_batches->ReleaseBatches();
+    if (Batches() && Batching()) Batches()->ReleaseBatches();
+    m_batchManager.Reset();
+    m_foundBatches = nullptr;
     if (m_music) m_music->Uninitialize();
     if (m_cameraController) m_cameraController->Uninitialize();
     if (m_flashManager) m_flashManager->Uninitialize();
@@ -480,7 +483,7 @@ void CLevel::Update(float dt) {
         Log(b.str());
         SetState(LEVELS_STATE_ENDED);
     }
-    if (m_batches && Batching()) m_batches->UpdateBatches(m_TrackCursor);
+    if (Batches() && Batching()) Batches()->UpdateBatches(m_TrackCursor);
 
     // Without level data the cursors stand still.
     if (const CLevelData* data = GetLevelData()) {
@@ -503,11 +506,25 @@ float CLevel::VisibilityDistance(int32_t type) const {
     }
 }
 
+ILevelBatchBuffers* CLevel::Batches() const {
+    if (m_batches) return m_batches;
+    return m_batchManager.Get() ? m_foundBatches : nullptr;
+}
+
+void CLevel::FindBatchManager() {
+    m_batchManager.Reset();
+    m_foundBatches = nullptr;
+    if (m_batches) return;
+    const CObjectRefArray managers = CObjectRegistry::Get()->GetObjectsOfClass("CBatchBufferManager");
+    for (size_t i = 0; i < managers.Count() && !m_foundBatches; ++i)
+        if ((m_foundBatches = dynamic_cast<ILevelBatchBuffers*>(managers[i]))) m_batchManager.Set(managers[i]);
+}
+
 bool CLevel::Batching() const { return Option("DoBatchRenderOptimization", true); }
 
 bool CLevel::IsBatchable(const CTrackObject* object) const {
-    if (!m_batches || !m_batches->IsBatchDecoration(object)) return false;
-    const int32_t bones = m_batches->BatchBoneCount(object);
+    if (!Batches() || !Batches()->IsBatchDecoration(object)) return false;
+    const int32_t bones = Batches()->BatchBoneCount(object);
     return bones >= 0 && bones <= kMaxBatchBones;
 }
 
@@ -587,7 +604,7 @@ void CLevel::ShowObjectsInView(int32_t group) {
     Group& g = m_groups[group];
     if (g.next >= g.pending.size() || !GetLevelData()) return;
     const float reach = m_TrackCursor + VisibilityDistance(g.pending[g.next]->GetVisibilityType());
-    const bool batching = m_batches && Batching();
+    const bool batching = Batches() && Batching();
     CSceneNode* node = GetLevelNode();
     while (g.next < g.pending.size()) {
         CTrackObject* o = g.pending[g.next];
@@ -595,9 +612,9 @@ void CLevel::ShowObjectsInView(int32_t group) {
         if (!(o->GetTrackPosition() < reach) || o->GetParent()) break;
         ++g.next;
         g.active.push_back(o);
-        if (batching && m_batches->IsBatchDecoration(o)) {
+        if (batching && Batches()->IsBatchDecoration(o)) {
             if (IsBatchable(o)) {
-                m_batches->RegisterShown(o);
+                Batches()->RegisterShown(o);
             } else if (node) {
                 node->AddChild(o);
                 o->SetHidden(false);
@@ -617,7 +634,7 @@ void CLevel::PutOnTrack(CTrackObject* object, bool batching) {
     object->OnAddedToTrack();
     for (int32_t i = 0; i < object->GetChildCount(); ++i)
         if (CTrackObject* k = TrackChild(object, i)) {
-            if (batching && IsBatchable(k)) m_batches->RegisterShown(k);
+            if (batching && IsBatchable(k)) Batches()->RegisterShown(k);
             PutOnTrack(k, batching);
         }
 }
@@ -627,22 +644,22 @@ void CLevel::TakeOffTrack(CTrackObject* object, bool batching) {
     object->SetIsOnTrack(false);
     for (int32_t i = 0; i < object->GetChildCount(); ++i)
         if (CTrackObject* k = TrackChild(object, i)) {
-            if (batching && IsBatchable(k)) m_batches->RegisterRetired(k);
+            if (batching && IsBatchable(k)) Batches()->RegisterRetired(k);
             TakeOffTrack(k, batching);
         }
 }
 
 void CLevel::RetireOrUpdate(float dt, int32_t group) {
     Group& g = m_groups[group];
-    const bool batching = m_batches && Batching();
+    const bool batching = Batches() && Batching();
     const float behind = m_TrackCursor - (GetLevelData() ? GetLevelData()->GetZVisibilityOffset() : 0.0f);
     size_t kept = 0;
     for (size_t i = 0; i < g.active.size(); ++i) {
         CTrackObject* o = g.active[i];
         if (behind > o->GetAdditionalDepth() + o->GetTrackPosition() || !IsInViewWedge(o)) {
-            if (batching && m_batches->IsBatchDecoration(o)) {
+            if (batching && Batches()->IsBatchDecoration(o)) {
                 if (IsBatchable(o))
-                    m_batches->RegisterRetired(o);
+                    Batches()->RegisterRetired(o);
                 else
                     DetachFromParent(o);
             } else if (ILevelTrackObjectManager* drawer = DrawingManager(o)) {
@@ -677,7 +694,7 @@ void CLevel::UpdateHeldWalls(float dt) {
 }
 
 void CLevel::ResetVisibility() {
-    const bool batching = m_batches && Batching();
+    const bool batching = Batches() && Batching();
     CSceneNode* node = GetLevelNode();
     for (Group& g : m_groups) {
         for (CTrackObject* o : g.active) {
@@ -704,7 +721,7 @@ void CLevel::ResetVisibility() {
         if (w->GetIsOnTrack()) TakeOffTrack(w, batching);
     }
     m_held.clear();
-    if (m_batches) m_batches->ResetBatches();
+    if (Batches()) Batches()->ResetBatches();
     for (ILevelTrackObjectManager* m : m_managers) m->ResetDrawSlots();
 }
 
@@ -751,7 +768,7 @@ void CLevel::UpdateWalls(float dt) {
     }
     int32_t after = m_nextWall + 1;
     if (w->GetFinished()) {
-        TakeOffTrack(w, m_batches && Batching());
+        TakeOffTrack(w, Batches() && Batching());
         DetachFromParent(w);
         m_held.erase(std::remove(m_held.begin(), m_held.end(), w), m_held.end());
         Group& g = m_groups[std::clamp<int32_t>(w->GetVisibilityType(), 0, 2)];

@@ -163,7 +163,8 @@ Result CApplication::InitDeviceObjects() {
 
     if (CBaseClass* edition = EditionInterface.Get(); edition && services.editor) {
         MainViewport.Set(services.editor->CreateMainViewport(edition));
-        if (MainViewport && services.gui) services.gui->MaximizeViewport(MainViewport.Get());
+        if (MainViewport && services.gui && !services.editor->StartsOnWorkspace(edition))
+            services.gui->MaximizeViewport(MainViewport.Get());
     }
     if (!MainViewport && services.mainView && Window)
         MainViewport.Set(services.mainView->CreateMainView(GetGame(), DesktopWindow.Get(), Window->ClientRect.Width(),

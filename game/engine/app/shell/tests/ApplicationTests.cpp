@@ -234,6 +234,22 @@ TEST_F(ApplicationTest, ARefusedGameStopsTheDeviceObjectsWithItsText) {
     }
 }
 
+// The main viewport fills the desktop unless the editor starts on its workspace, where it keeps
+// its place among the workspace's windows.
+TEST_F(ApplicationTest, TheMainViewportFillsTheDesktopUnlessTheEditorStartsOnItsWorkspace) {
+    ASSERT_EQ(m_app->OneTimeSceneInit(), kOk);
+    for (const bool onWorkspace : {false, true}) {
+        SCOPED_TRACE(onWorkspace);
+        m_services.startsOnWorkspace = onWorkspace;
+        Log().clear();
+        ASSERT_EQ(m_app->InitDeviceObjects(), kOk);
+        const std::vector<std::string>& log = Log();
+        EXPECT_NE(std::find(log.begin(), log.end(), "game OnStartupComplete"), log.end());
+        EXPECT_EQ(std::find(log.begin(), log.end(), "maximize Viewport") != log.end(), !onWorkspace);
+        m_app->DeleteDeviceObjects();
+    }
+}
+
 // Loading the ini runs the game on start-up unless the file itself says otherwise.
 TEST_F(ApplicationTest, TheIniKeepsItsOwnRunGameOnStartup) {
     struct Case {

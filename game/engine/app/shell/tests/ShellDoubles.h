@@ -206,6 +206,7 @@ public:
     void Update(CBaseClass*, float e) override { Log().push_back("editor update " + CTestGame::Num(e)); }
     void ShowStatusText(CBaseClass*, const std::string& t) override { status = t; }
     CBaseClass* CreateMainViewport(CBaseClass*) override { return NewObject("Viewport"); }
+    bool StartsOnWorkspace(CBaseClass*) override { return startsOnWorkspace; }
     SaveButtonState GetSaveButtonState() override { return save; }
     void EnableSaveButton(bool enable) override {
         Log().push_back(enable ? "save enabled" : "save disabled");
@@ -225,6 +226,7 @@ public:
     std::string statistics;
     std::string status;
     SaveButtonState save;
+    bool startsOnWorkspace = false;
 };
 
 }  // namespace brisko::test

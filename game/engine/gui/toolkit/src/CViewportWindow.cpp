@@ -287,9 +287,14 @@ void CViewportWindow::OnCameraDragEnd(int32_t button) {
             if (eye.x != m_dragStartEye.x || eye.y != m_dragStartEye.y || eye.z != m_dragStartEye.z) return;
         }
     }
+    // The handler takes window coordinates, as from the window manager's mouse-up.
     if (2 * motionX < tolerance && g_link && g_link->HasEditionContext())
-        if (IViewportEventHandler* handler = g_link->GetViewportEventHandler())
-            handler->OnMouseUp(mouse ? mouse->PositionX : 0, mouse ? mouse->PositionY : 0, button, 0);
+        if (IViewportEventHandler* handler = g_link->GetViewportEventHandler()) {
+            CIntRect client;
+            GetClientRect(client);
+            handler->OnMouseUp(mouse ? mouse->PositionX - client.left : 0, mouse ? mouse->PositionY - client.top : 0,
+                               button, 0);
+        }
 }
 
 void CViewportWindow::OnMouseUp(int32_t x, int32_t y, int32_t button, uint32_t flags) {

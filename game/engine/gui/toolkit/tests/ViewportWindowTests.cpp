@@ -209,7 +209,11 @@ TEST_F(ViewportWindowTest, RightClickWithoutMotionReachesTheEditorAndADragDoesNo
         mouse->OnButtonUp(1);
         EXPECT_FALSE(mouse->IsCaptured());
         EXPECT_EQ(!link.handler.calls.empty(), c.expectUp) << c.dx << "," << c.dy << " " << c.menuOnMove;
-        if (c.expectUp) EXPECT_EQ(link.handler.calls.back(), "up 100,100 1");
+        // The pointer in the window's coordinates (its client area starts at 10, 60), as every
+        // other mouse-up reaches the handler.
+        if (c.expectUp) {
+            EXPECT_EQ(link.handler.calls.back(), "up 90,40 1");
+        }
     }
 }
 

@@ -207,7 +207,10 @@ public:
     void AddTrackObject(CTrackObject* object);
     // Drives a manager that has not its own link yet.
     void AddTrackObjectManager(ILevelTrackObjectManager* manager) { m_managers.push_back(manager); }
+    // Batching through the given buffers; without them the level uses the program's batch buffer
+    // manager when one is alive at its Initialize.
     void SetBatchBuffers(ILevelBatchBuffers* batches) { m_batches = batches; }
+    ILevelBatchBuffers* Batches() const;
 
     int32_t GetNextWallIndex() const { return m_nextWall; }
     CWallBasedObject* GetUpcomingWall() const { return m_upcoming; }
@@ -269,6 +272,7 @@ private:
     void TakeOffTrack(CTrackObject* object, bool batching);
     bool IsBatchable(const CTrackObject* object) const;
     bool Batching() const;
+    void FindBatchManager();
     ILevelTrackObjectManager* DrawingManager(const CTrackObject* object) const;
     void RuntimeReset();
     void Log(const std::string& line) const;
@@ -308,6 +312,9 @@ private:
     CSoundLevel* m_music = nullptr;
     CHitEffectManager* m_hitEffects = nullptr;
     ILevelBatchBuffers* m_batches = nullptr;
+    // The program's manager, found at Initialize; cleared when it dies.
+    CObjectRef m_batchManager;
+    ILevelBatchBuffers* m_foundBatches = nullptr;
     CBattleWallManager* m_battleWallManager = nullptr;
     SShapeFitCounts m_fitCounts;
     std::vector<uint8_t> m_fitGrid;

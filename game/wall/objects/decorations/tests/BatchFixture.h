@@ -1,6 +1,7 @@
 #pragma once
 // Batched decorations on the recording device: effects compiled from test sources, plain
 // decoration meshes built in code (FLOAT4 position and colour), and the batch manager.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -173,6 +174,24 @@ protected:
         m->Initialize();
         m->SetBatchData(data);
         return m;
+    }
+    // Clears to `background`, draws the containers or else each decoration by its own mesh
+    // instance, and reads the picture back.
+    std::vector<uint32_t> DrawDecorations(bool batched, CBatchBufferManager* manager,
+                                          const std::vector<CDecorationObject*>& decorations, uint32_t background) {
+        gl->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, background, 1.0f, 0);
+        gl->BeginScene();
+        if (batched) {
+            for (int32_t i = 0; i < manager->GetContainerCount(); ++i) manager->GetContainerAt(i)->Render();
+        } else {
+            for (CDecorationObject* o : decorations) {
+                o->GetMeshInstance()->SetWhiteColor(o->GetWhiteColor());
+                o->GetMeshInstance()->SetBlackColor(o->GetBlackColor());
+                o->GetMeshInstance()->Render();
+            }
+        }
+        gl->EndScene();
+        return ReadBackBuffer(*gl);
     }
     static int CountWarnings(const std::string& part) {
         int n = 0;

@@ -1,7 +1,6 @@
 // The same decorations drawn by their own mesh instances and then through the batch container
 // on the software OpenGL device: placement (the track shift included), scale, rotation and the
 // baked tint colours must give the same picture.
-#include <cstdlib>
 
 #include "BatchFixture.h"
 
@@ -49,21 +48,7 @@ protected:
         m_renderer->SetViewMatrix(CMatrix::Identity());
         m_renderer->SetProjectionMatrix(projection);
     }
-    std::vector<uint32_t> Draw(bool batched) {
-        gl->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
-        gl->BeginScene();
-        if (batched) {
-            for (int32_t i = 0; i < manager->GetContainerCount(); ++i) manager->GetContainerAt(i)->Render();
-        } else {
-            for (CDecorationObject* o : decorations) {
-                o->GetMeshInstance()->SetWhiteColor(o->GetWhiteColor());
-                o->GetMeshInstance()->SetBlackColor(o->GetBlackColor());
-                o->GetMeshInstance()->Render();
-            }
-        }
-        gl->EndScene();
-        return ReadBackBuffer(*gl);
-    }
+    std::vector<uint32_t> Draw(bool batched) { return DrawDecorations(batched, manager, decorations, kBackground); }
     CBatchBufferManager* manager = nullptr;
     CSceneNode* node = nullptr;
     std::vector<CDecorationObject*> decorations;

@@ -122,6 +122,95 @@ TEST_F(ScoreOverlayPixelTest, SilhouetteUnderTheMistakeOverlay) {
     ExpectMatchesGolden(pixels, kPixelWidth, kPixelHeight, BRISKO_SCORE_GOLDEN_DIR, "DepthMapMistakes", 2, 0.01);
 }
 
+// The deferred pipeline draws the silhouette in its G-buffer step (three targets bound), then
+// the compose step turns the G-buffer into the picture: the silhouette must come out in its own
+// colour, evenly, over the step's clear.
+TEST_F(ScoreOverlayPixelTest, SilhouetteThroughTheGBufferAndCompose) {
+    Body(320, 240, 150, 40, 170, 60);
+    for (int y = 60; y <= 150; ++y)
+        for (int x = 130; x <= 190; ++x) mask[y * 320 + x] = 255;
+    avatar->UpdateFromMask({mask.data(), 320, 240});
+    avatar->SetVyrWorldFrameHeightMeter(2.4f);
+    auto* depth = Make<CVisualAvatarDepthMap>();
+    ASSERT_EQ(depth->Initialize(), kOk);
+    CShaderEffect* silhouette = Effect("Common\\Shaders\\Avatar\\AvatarDepthMap.fx");
+    const float colour[4] = {0.45f, 0.8f, 1.0f, 1.0f};
+    silhouette->SetVectorByName("Color", colour);
+    depth->SetShaderEffectAvatar(silhouette);
+    depth->UpdateTexture();
+    CShaderEffect* compose = Effect("Common\\Shaders\\Deferred\\Compose.fx");
+    gfx::Effect* fx = compose->GetD3DEffect();
+    ASSERT_NE(fx, nullptr);
+
+    using gfx::Ref;
+    const gfx::D3DFORMAT formats[4] = {gfx::D3DFMT_A8R8G8B8, gfx::D3DFMT_A16B16G16R16F, gfx::D3DFMT_A32B32G32R32F,
+                                       gfx::D3DFMT_A16B16G16R16F};
+    Ref<gfx::Texture> targets[4];
+    Ref<gfx::Surface> surfaces[4];
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(m_gl->CreateTexture(kPixelWidth, kPixelHeight, 1, gfx::D3DUSAGE_RENDERTARGET, formats[i],
+                                      gfx::D3DPOOL_DEFAULT, targets[i].put()),
+                  gfx::D3D_OK);
+        targets[i]->GetSurfaceLevel(0, surfaces[i].put());
+    }
+    Ref<gfx::Surface> backBuffer;
+    ASSERT_EQ(m_gl->GetRenderTarget(0, backBuffer.put()), gfx::D3D_OK);
+
+    CMatrix projection;
+    projection.SetScale(1.0f / 1.6f, 1.0f / 1.2f, 0.1f);
+    projection.m[3][1] = -1.0f;
+    projection.m[3][2] = 0.5f;
+    m_renderer->SetViewMatrix(CMatrix::Identity());
+    m_renderer->SetProjectionMatrix(projection);
+    m_gl->BeginScene();
+    // The light buffer, then the G-buffer step.
+    m_gl->SetRenderTarget(0, surfaces[3].get());
+    m_gl->Clear(0, nullptr, gfx::D3DCLEAR_TARGET, 0, 1.0f, 0);
+    for (int i = 0; i < 3; ++i) m_gl->SetRenderTarget(i, surfaces[i].get());
+    m_gl->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    ASSERT_EQ(depth->Render(), kOk);
+    // The compose step: the clip-space quad over the back buffer cleared to the background.
+    for (int i = 1; i < 3; ++i) m_gl->SetRenderTarget(i, nullptr);
+    m_gl->SetRenderTarget(0, backBuffer.get());
+    m_gl->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+    fx->SetTexture(fx->GetParameterByName(nullptr, "AlbedoMap"), targets[0].get());
+    fx->SetTexture(fx->GetParameterByName(nullptr, "PositionMap"), targets[2].get());
+    fx->SetTexture(fx->GetParameterByName(nullptr, "LightMap"), targets[3].get());
+    const gfx::D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, gfx::D3DDECLTYPE_FLOAT4, 0, gfx::D3DDECLUSAGE_POSITION, 0},
+        {0, 16, gfx::D3DDECLTYPE_FLOAT2, 0, gfx::D3DDECLUSAGE_TEXCOORD, 0},
+        gfx::D3DDECL_END()};
+    Ref<gfx::VertexDeclaration> decl;
+    ASSERT_EQ(m_gl->CreateVertexDeclaration(elements, decl.put()), gfx::D3D_OK);
+    m_gl->SetVertexDeclaration(decl.get());
+    const float quad[4][6] = {{-1, 1, 0, 1, 0, 0}, {1, 1, 0, 1, 1, 0}, {-1, -1, 0, 1, 0, 1}, {1, -1, 0, 1, 1, 1}};
+    uint32_t passes = 0;
+    ASSERT_EQ(fx->Begin(&passes, 0), gfx::D3D_OK);
+    fx->BeginPass(0);
+    ASSERT_EQ(m_gl->DrawPrimitiveUP(gfx::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad[0])), gfx::D3D_OK);
+    fx->EndPass();
+    fx->End();
+    m_gl->EndScene();
+
+    const std::vector<uint32_t> pixels = ReadBackBuffer(*m_gl);
+    auto at = [&](float x, float y) {
+        const auto column = static_cast<uint32_t>((x / 1.6f + 1.0f) * 0.5f * kPixelWidth);
+        const auto row = static_cast<uint32_t>((1.0f - (y / 1.2f - 1.0f)) * 0.5f * kPixelHeight);
+        return pixels[row * kPixelWidth + column] | 0xFF000000u;
+    };
+    EXPECT_EQ(at(1.4f, 2.2f), kBackground);
+    // Body texels carry alpha 175: the colour at that opacity over the background, on every
+    // pixel of the trunk alike (no speckle).
+    const float a = 175.0f / 255.0f;
+    auto mix = [&](float c, uint32_t bg) { return static_cast<int>(c * a * 255.0f + float(bg) * (1.0f - a) + 0.5f); };
+    const uint32_t trunk = at(0.0f, 1.3f);
+    EXPECT_NEAR(int(trunk >> 16 & 0xFF), mix(0.45f, 0x20), 3) << std::hex << trunk;
+    EXPECT_NEAR(int(trunk >> 8 & 0xFF), mix(0.8f, 0x30), 3) << std::hex << trunk;
+    EXPECT_NEAR(int(trunk & 0xFF), mix(1.0f, 0x40), 3) << std::hex << trunk;
+    for (float x = -0.2f; x <= 0.2f; x += 0.01f)
+        for (float y = 1.0f; y <= 1.6f; y += 0.01f) ASSERT_EQ(at(x, y), trunk) << x << "," << y;
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace brisko

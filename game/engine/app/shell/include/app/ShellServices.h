@@ -112,6 +112,9 @@ public:
     virtual void ShowStatusText(CBaseClass* edition, const std::string& text) = 0;
     // The main viewport window, a child of the desktop window and the focus window.
     virtual CBaseClass* CreateMainViewport(CBaseClass* edition) = 0;
+    // True when the editor starts on its workspace (it has one and does not launch the game on
+    // its first frame): the main viewport then keeps its place among the workspace's windows.
+    virtual bool StartsOnWorkspace(CBaseClass* edition) = 0;
     // The editor's package browser Save button and the preferences it obeys.
     struct SaveButtonState {
         bool hasButton = false;

@@ -1,0 +1,23 @@
+// DecorationBanner: a textured-layout decoration; its grey (red channel) mixes BlackColor to
+// WhiteColor, and the first ColorCount colours of Colors tint it in upright bands across u.
+float4x4 WorldViewProj : WORLDVIEWPROJECTION;
+float4 WhiteColor <string UIName = "WhiteColor";> = {1, 1, 1, 1};
+float4 BlackColor <string UIName = "BlackColor";> = {0, 0, 0, 1};
+float4 Colors[4];
+int ColorCount = 0;
+struct VSIn { float4 Pos : POSITION; float2 Tex : TEXCOORD0; float4 Color : COLOR0; };
+struct VSOut { float4 Pos : POSITION; float2 Tex : TEXCOORD0; float4 Color : COLOR0; };
+VSOut VS(VSIn i) {
+  VSOut o;
+  o.Pos = mul(float4(i.Pos.xyz, 1), WorldViewProj);
+  o.Tex = i.Tex;
+  o.Color = float4(lerp(BlackColor.rgb, WhiteColor.rgb, i.Color.r), i.Color.a);
+  return o;
+}
+float4 Banded(float2 t, float4 c) {
+  if (ColorCount <= 0) return c;
+  int band = min((int)(saturate(t.x) * ColorCount), ColorCount - 1);
+  return float4(c.rgb * Colors[band].rgb, c.a);
+}
+float4 PS(float2 t : TEXCOORD0, float4 c : COLOR0) : COLOR0 { return Banded(t, c); }
+technique DefaultTechnique { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); CullMode = None; } }

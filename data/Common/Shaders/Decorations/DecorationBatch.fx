@@ -1,0 +1,13 @@
+// DecorationBatch: batched decorations, colours baked into the vertices; each vertex is placed
+// by its slot of the transformed bone table.
+float4x4 TransformedBoneTable[28];
+struct VSIn { float4 Pos : POSITION; float4 Color : COLOR0; float4 Slot : BLENDINDICES; };
+struct VSOut { float4 Pos : POSITION; float4 Color : COLOR0; };
+VSOut VS(VSIn i) {
+  VSOut o;
+  o.Pos = mul(float4(i.Pos.xyz, 1), TransformedBoneTable[(int)i.Slot.x]);
+  o.Color = i.Color;
+  return o;
+}
+float4 PS(float4 c : COLOR0) : COLOR0 { return c; }
+technique DefaultTechnique { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); CullMode = None; } }

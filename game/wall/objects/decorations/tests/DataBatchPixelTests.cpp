@@ -175,22 +175,22 @@ TEST_F(DataBatchPixelTest, PausedFlashLaysItsColourOverOwnAndBatchedDecorations)
         }
         return off;
     };
-    size_t covered = 0;
     flash->Update(0.0f);   // the rise has not started: "PausedFlash" 0
-    EXPECT_EQ(OffPixels(own, Draw(false), kBackground, covered), 0u);
-    EXPECT_EQ(OffPixels(batched, Draw(true), kBackground, covered), 0u);
+    EXPECT_EQ(ComparePictures(own, Draw(false), kBackground, 8).off, 0u);
+    EXPECT_EQ(ComparePictures(batched, Draw(true), kBackground, 8).off, 0u);
     flash->Update(0.5f);   // the peak: 0.5
     float value = 0.0f;
     EXPECT_TRUE(CRenderer::Get()->GetNamedFloat("PausedFlash", value));
     EXPECT_FLOAT_EQ(value, 0.5f);
     const std::vector<uint32_t> ownPaused = Draw(false), batchedPaused = Draw(true);
-    EXPECT_GT(OffPixels(own, ownPaused, kBackground, covered), covered / 2);   // it shows
-    EXPECT_GT(covered, own.size() / 20);
+    const PictureDifference shows = ComparePictures(own, ownPaused, kBackground, 8);
+    EXPECT_GT(shows.off, shows.covered / 2);
+    EXPECT_GT(shows.covered, own.size() / 20);
     EXPECT_LE(offTowards(own, ownPaused, 0.5f), own.size() / 100);
     EXPECT_LE(offTowards(batched, batchedPaused, 0.5f), own.size() / 100);
     flash->StartFlash(FLASH_MODE_None, 0.0f, 0.0f, 0.0f);
-    EXPECT_EQ(OffPixels(own, Draw(false), kBackground, covered), 0u);
-    EXPECT_EQ(OffPixels(batched, Draw(true), kBackground, covered), 0u);
+    EXPECT_EQ(ComparePictures(own, Draw(false), kBackground, 8).off, 0u);
+    EXPECT_EQ(ComparePictures(batched, Draw(true), kBackground, 8).off, 0u);
     for (CDecorationObject* o : decorations) scene->RemoveChild(o);
 }
 

@@ -320,7 +320,8 @@ TEST_F(LevelFramePixelTest, VersusLevelBuildsItsBattleWallsWithoutWarning) {
         avatar->UpdateFromMask(SMaskView{mask.data(), kWidth, kHeight});
         level->Update(dt);
         cameraSeen = cameraSeen || !first->GetCameraObject()->IsHidden();
-        if (first->GetPictureState() == 2) {
+        // Once risen, past the white flash it started (the flash whitens the battle wall too).
+        if (first->GetPictureState() == 2 && level->GetFlashManager()->GetFlashMode() == FLASH_MODE_None) {
             const std::vector<uint32_t> pixels = DrawLevel(level);
             red = Count(pixels, [](int r, int g, int b) { return r > 200 && g < 130 && b < 130; });
             blue = Count(pixels, WallBlue);
@@ -412,7 +413,8 @@ TEST_F(LevelFramePixelTest, DefaultLevelsLoadAndBuildWithoutWarning) {
 
 // A level started while the program's batch buffer manager lives (the game makes it at start-up,
 // before any package) batches its decorations there without being handed the manager: containers
-// under the level's node fill as the track comes by and leave with the level.
+// under the level's node fill as the track comes by and leave with the level. From the game camera
+// the batches stand beside the wall, and the level's paused flash darkens the wall and the batches.
 TEST_F(LevelFramePixelTest, DefaultLevelBatchesItsDecorationsInTheProgramManager) {
     RegisterAvatarVisualClasses();
     CBatchBufferManager* manager = CBatchBufferManager::GetInstance();
@@ -440,6 +442,38 @@ TEST_F(LevelFramePixelTest, DefaultLevelBatchesItsDecorationsInTheProgramManager
     // Batched decorations are not drawn a second time by their own mesh instances.
     for (int32_t i = 0; i < level->GetLevelNode()->GetChildCount(); ++i)
         EXPECT_NE(level->GetLevelNode()->GetChildAt(i)->GetClassName(), "CDecorationObject") << i;
+    // Seen from the game camera, the batched decorations stand on both sides of the wall.
+    const std::vector<uint32_t> shown = DrawLevel(level);
+    int left = 0, right = 0, middle = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const uint32_t p = shown[i];
+        if (p == kBackground || WallBlue(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF)) continue;
+        ++(i % kViewWidth < kViewWidth * 2 / 5 ? left : i % kViewWidth >= kViewWidth * 3 / 5 ? right : middle);
+    }
+    EXPECT_GE(left, 3);
+    EXPECT_GE(right, 3);
+    // The pause boards' darkening (0.6 of black) through the level's flash manager over the level's
+    // scene: the wall and the batches keep 0.4 of their colour.
+    CFlashManager* flash = level->GetFlashManager();
+    ASSERT_NE(flash, nullptr);
+    flash->SetLevelScene(level->GetLevelNode());
+    flash->SetPausedFlashIntensity(0.6f);
+    flash->SetPausedFlashColor(CColor(0.0f, 0.0f, 0.0f, 1.0f));
+    flash->StartFlash(FLASH_MODE_Paused, 0.0f, 0.0f, 0.0f);
+    flash->Update(0.0f);
+    const std::vector<uint32_t> paused = DrawLevel(level);
+    int drawn = 0, darkened = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == kBackground) continue;
+        ++drawn;
+        uint32_t want = 0xFF000000u;
+        for (int shift : {0, 8, 16}) want |= static_cast<uint32_t>((shown[i] >> shift & 0xFF) * 0.4f + 0.5f) << shift;
+        darkened += Near(paused[i], want, 8) ? 1 : 0;
+    }
+    EXPECT_GT(drawn, 100);
+    EXPECT_EQ(darkened, drawn);
+    flash->StartFlash(FLASH_MODE_None, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(DrawLevel(level), shown);
     level->Uninitialize();
     EXPECT_EQ(manager->GetContainerCount(), 0);
     manager->Uninitialize();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DecorationMeshes.h"
+#include "SceneryMeshes.h"
 #include "MeshFileWriter.h"
 #include "MeshShapes.h"
 #include "SampleAssets.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     }
     std::vector<brisko::tools::SampleFile> generated = brisko::tools::SampleFiles();
     for (brisko::tools::SampleFile& f : brisko::tools::DecorationFiles()) generated.push_back(std::move(f));
+    for (brisko::tools::SampleFile& f : brisko::tools::SceneryFiles()) generated.push_back(std::move(f));
     for (const brisko::tools::SampleFile& f : generated) {
         const fs::path path = fs::path(argv[1]) / f.path;
         fs::create_directories(path.parent_path(), ec);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DataFileText.h"
 #include "DecorationDataGen.h"
 #include "DecorationMeshes.h"
 #include "MeshFileWriter.h"
@@ -19,19 +20,6 @@
 
 namespace brisko::tools {
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Native(std::string relative) {
-    for (char& c : relative)
-        if (c == '\\') c = '/';
-    return relative;
-}
 
 TEST(DecorationMeshes, DataSetHoldsTheGeneratedFiles) {
     const std::vector<SampleFile> files = DecorationFiles();

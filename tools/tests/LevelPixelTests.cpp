@@ -42,6 +42,7 @@
 #include "wallavatar/CVisualAvatarDepthMap.h"
 #include "wallobjects/CBattleWall.h"
 #include "wall/CAvatarManager.h"
+#include "wall/CFlashManager.h"
 #include "wallobjects/WallObjectHooks.h"
 #include "wallobjects/WallObjects.h"
 #include "wallobjects/WallObjectClasses.h"
@@ -565,6 +566,48 @@ TEST_F(LevelFramePixelTest, ThemeSceneryFillsTheViewWithGroundTrackAndSky) {
     ASSERT_EQ(skies.size(), 2u);
     EXPECT_FALSE(Near(skies[0], skies[1], 40)) << "the themes' skies look alike";
     for (const std::string& text : g_warnings) ADD_FAILURE() << "warning: " << text;
+}
+
+// Paused, the scenery mixes into the colour the flash manager publishes as "PausedFlashColor" by
+// its "PausedFlash" value (the board's intensity and colour), and comes back when the flash ends.
+TEST_F(LevelFramePixelTest, PausedSceneryMixesIntoThePublishedFlashColour) {
+    Staging staging;
+    ASSERT_NE(m_archive->Load("Scenery\\Dawn.pkg"), nullptr);
+    auto* flash = static_cast<CFlashManager*>(CFlashManager::CreateInstance());
+    ASSERT_EQ(flash->Initialize(), kOk);
+    ASSERT_EQ(flash->GetPathNode(), staging.Child("ID_PATH_NODE"));
+    ASSERT_EQ(flash->GetBackgroundScene(), staging.Child("ID_BACKGROUND_SCENE"));
+    const std::vector<uint32_t> lit = DrawLevel(staging.root);
+    const struct {
+        float intensity;
+        CColor colour;
+    } cases[] = {{0.6f, CColor(0.0f, 0.0f, 0.0f, 1.0f)}, {0.5f, CColor(0.0f, 0.0f, 0.5f, 1.0f)},
+                 {0.3f, CColor(1.0f, 1.0f, 1.0f, 1.0f)}, {0.0f, CColor(1.0f, 0.0f, 0.0f, 1.0f)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.intensity);
+        flash->SetPausedFlashIntensity(c.intensity);
+        flash->SetPausedFlashColor(c.colour);
+        flash->StartFlash(FLASH_MODE_Paused, 0.0f, 0.0f, 0.0f);
+        flash->Update(0.0f);
+        const std::vector<uint32_t> paused = DrawLevel(staging.root);
+        ASSERT_EQ(paused.size(), lit.size());
+        int off = 0;
+        for (size_t i = 0; i < lit.size(); ++i) {
+            const float target[3] = {c.colour.b, c.colour.g, c.colour.r};
+            for (int k = 0; k < 3; ++k) {
+                const float from = static_cast<float>(lit[i] >> (8 * k) & 0xFF);
+                const float want = from + (255.0f * target[k] - from) * c.intensity;
+                if (std::abs(static_cast<float>(paused[i] >> (8 * k) & 0xFF) - want) > 3.0f) {
+                    if (off++ == 0) ADD_FAILURE() << "pixel " << i << std::hex << ": " << lit[i] << " -> " << paused[i];
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(off, 0);
+    }
+    flash->StartFlash(FLASH_MODE_None, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(DrawLevel(staging.root), lit) << "the scenery stays paused after the flash ends";
+    flash->Uninitialize();
 }
 
 // A player whose arms reach over the first wall, tracked through the webcam hooks: the silhouettes

@@ -47,8 +47,11 @@ std::string SceneryPackage(const SSceneryTheme& theme) {
 std::string SceneryEffectText() {
     std::string t;
     t += "// Scenery: a level's ground, track or sky. The vertex grey (red channel) mixes BlackColor to\n";
-    t += "// WhiteColor; with view depth the colour fades into FarColor, reached at FarDistance.\n";
+    t += "// WhiteColor; with view depth the colour fades into FarColor, reached at FarDistance. Paused, it\n";
+    t += "// mixes into the game's PausedFlashColor by its PausedFlash.\n";
     t += "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n";
+    t += "float PausedFlash : FLOATBYNAME_PausedFlash = 0;\n";
+    t += "float4 PausedFlashColor : FLOATFOURBYNAME_PausedFlashColor = {0, 0, 0, 1};\n";
     for (const char* name : {"WhiteColor", "BlackColor", "FarColor"})
         t += std::string("float4 ") + name + " <string UIName = \"" + name + "\";> = {0, 0, 0, 1};\n";
     t += "float FarDistance <string UIName = \"FarDistance\";> = 450;\n";
@@ -58,7 +61,7 @@ std::string SceneryEffectText() {
     t += "  float3 c = lerp(BlackColor.rgb, WhiteColor.rgb, i.Color.r);\n";
     t += "  o.Color = float4(lerp(c, FarColor.rgb, saturate(o.Pos.w / FarDistance)), 1);\n  return o;\n}\n";
     t += "float4 PSDefault(float4 c : COLOR0) : COLOR0 { return c; }\n";
-    t += "float4 PSPaused(float4 c : COLOR0) : COLOR0 { return float4(c.rgb * 0.4, c.a); }\n";
+    t += "float4 PSPaused(float4 c : COLOR0) : COLOR0 { return float4(lerp(c.rgb, PausedFlashColor.rgb, PausedFlash), c.a); }\n";
     for (const auto& [name, ps] : {std::pair{"DefaultTechnique", "PSDefault"}, std::pair{"PausedTechnique", "PSPaused"}})
         t += std::string("technique ") + name + " { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 " +
              ps + "(); CullMode = None; } }\n";

@@ -35,7 +35,8 @@ inline const SSceneryTheme kSceneryThemes[] = {
 std::string SceneryPackage(const SSceneryTheme& theme);
 
 // The effect text: the grey mixes BlackColor to WhiteColor and fades into FarColor over
-// FarDistance of view depth; "PausedTechnique" darkens it.
+// FarDistance of view depth; "PausedTechnique" mixes it into the renderer's named colour
+// "PausedFlashColor" by its named float "PausedFlash" (what the flash manager sets while paused).
 std::string SceneryEffectText();
 
 // Writes the effect file and one package per theme under dataFolder (the data folder, ending with

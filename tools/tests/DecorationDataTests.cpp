@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "DataFileText.h"
 #include "DecorationDataGen.h"
 #include "DecorationMeshes.h"
+#include "FileText.h"
 #include "MeshFileWriter.h"
 #include "WallGenSession.h"
 #include "core/FilePaths.h"

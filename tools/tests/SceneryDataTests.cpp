@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "DataFileText.h"
+#include "FileText.h"
 #include "SceneryGen.h"
 #include "SceneryMeshes.h"
 #include "WallGenSession.h"

@@ -1,12 +1,12 @@
 #pragma once
-// Reading the data set's files in the generators' tests.
+// Whole files as text, for comparing generated data with the checked-in files.
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace brisko::tools {
 
-// The whole file's bytes; empty when it cannot be read.
+// The bytes of the file at `path`; empty when it cannot be read.
 inline std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -14,7 +14,7 @@ inline std::string Slurp(const std::string& path) {
     return s.str();
 }
 
-// A data-relative path (separated by '\\') in this system's form.
+// An archive-relative path with its backslashes turned to slashes.
 inline std::string Native(std::string relative) {
     for (char& c : relative)
         if (c == '\\') c = '/';

@@ -209,7 +209,7 @@ TEST_F(MenuScreenDataTest, EveryBoardPlaysTheValidationPulseAndTheCreditsTheirMu
         EXPECT_NE(pulse.find("CustomShader = REF: ID_SHADER_MENU_VALIDATION\n"), std::string::npos) << cls;
         EXPECT_NE(pulse.find("Texture = REF: ID_MENU_VALIDATION_PICTURE\n"), std::string::npos) << cls;
     }
-    EXPECT_EQ(boards, 10u);
+    EXPECT_EQ(boards, 11u);
     // The credits board plays the music tool's credits music.
     EXPECT_NE(text.find("CreditsMusic = INPLACE:\n\tCSoundAsset\n\tID = ID_SOUND_CREDITS_MUSIC\n"), std::string::npos);
     EXPECT_NE(text.find("AssetFilename = \"$\\Games\\ZovoVize\\Quillmoor\\Sounds\\CreditsMusic.ogg\""),

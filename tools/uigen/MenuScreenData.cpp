@@ -132,6 +132,13 @@ const SMenuBoard kBoards[] = {
       kPlay,
       kBack,
       {"Done", {"Done", "\u5b8c\u6210", "\u5b8c\u6210"}}}},
+    // Previous and Next turn the help pages, Back leaves.
+    {"ID_HELP_QXL_BOARD",
+     "HelpQXLBoard",
+     {"HelpTitle", {"Help", "\u5e2e\u52a9", "\u8aaa\u660e"}},
+     {{"Previous", {"Previous", "\u4e0a\u4e00\u9875", "\u4e0a\u4e00\u9801"}},
+      {"Next", {"Next", "\u4e0b\u4e00\u9875", "\u4e0b\u4e00\u9801"}},
+      kBack}},
     {"ID_QUIT_GAME_CONFIRMATION_BOARD",
      "QuitGameConfirmationBoard",
      {"QuitTitle", {"Quit the game?", "\u9000\u51fa\u6e38\u620f\uff1f", "\u96e2\u958b\u904a\u6232\uff1f"}},
@@ -156,6 +163,16 @@ const STutorialPage kTutorialPages[] = {
     {{"TutorialPage4", {"Play Versus with a friend", "\u4e0e\u670b\u53cb\u5bf9\u6218",
                         "\u8207\u670b\u53cb\u5c0d\u6230"}},
      nullptr},
+};
+
+// The help pages, one sentence each; the same pages serve the help from the menus and from the pause.
+const SWords kHelpPages[] = {
+    {"HelpPage1", {"Move your body to fit through the hole in each wall", "\u79fb\u52a8\u8eab\u4f53\uff0c\u7a7f\u8fc7\u6bcf\u9762\u5899\u4e0a\u7684\u6d1e",
+                   "\u79fb\u52d5\u8eab\u9ad4\uff0c\u7a7f\u904e\u6bcf\u9762\u7246\u4e0a\u7684\u6d1e"}},
+    {"HelpPage2", {"Touch the gems with your hands to score", "\u7528\u624b\u78b0\u5b9d\u77f3\u5f97\u5206",
+                   "\u7528\u624b\u78b0\u5bf6\u77f3\u5f97\u5206"}},
+    {"HelpPage3", {"Step out of view to pause the game", "\u79bb\u5f00\u955c\u5934\u5373\u53ef\u6682\u505c\u6e38\u620f",
+                   "\u96e2\u958b\u93e1\u982d\u5373\u53ef\u66ab\u505c\u904a\u6232"}},
 };
 
 // The themes: the theme board's filters, in entry order; a filter is part of the Ids of its levels'
@@ -260,6 +277,7 @@ void ForEachPicture(const std::function<void(const SWords& words, bool title, bo
         if (!title) visit(words, false, true);
     };
     for (const STutorialPage& page : kTutorialPages) once(page.words, true);
+    for (const SWords& page : kHelpPages) once(page, true);
     for (const SMenuBoard& board : kBoards) {
         if (board.title.picture) once(board.title, true);
         for (const SWords& entry : board.entries)
@@ -315,6 +333,7 @@ CBoardQXL* NewBoard(CPackage* package, const SMenuBoard& board) {
     else if (id == "ID_TRACK_SELECTION_QXL_BOARD") made = Add<CTrackSelectionQXLBoard>(package, board.id);
     else if (id == "ID_CREDITS_BOARD") made = Add<CCreditsBoard>(package, board.id);
     else if (id == "ID_TUTORIAL_BOARD") made = Add<CTutorialBoard>(package, board.id);
+    else if (id == "ID_HELP_QXL_BOARD") made = Add<CHelpQXLBoard>(package, board.id);
     else made = Add<CConfirmationBoard>(package, board.id);
     made->SetName(board.name);
     return made;
@@ -322,11 +341,13 @@ CBoardQXL* NewBoard(CPackage* package, const SMenuBoard& board) {
 
 // An entry's place: the rank-th of a column under the title; two answers side by side; the track
 // board's tutorial and back entries side by side under its arc of level buttons.
-enum class EEntryLayout { Column, Answers, Footer, Tutorial };
+enum class EEntryLayout { Column, Answers, Footer, Tutorial, Help };
 void PlaceEntry(CCoolButton* entry, int32_t rank, EEntryLayout layout) {
-    // The tutorial's Previous on the left, Next, Play and Done on the right, Back between them.
+    // The tutorial's and help's Previous on the left, Next, Play and Done on the right, Back between.
     static constexpr float kTutorialX[] = {20, 80, 80, 50, 80};
+    static constexpr float kHelpX[] = {20, 80, 50};
     if (layout == EEntryLayout::Tutorial) Place(entry, kTutorialX[(rank - 1) % 5], 88, 24, 10);
+    else if (layout == EEntryLayout::Help) Place(entry, kHelpX[(rank - 1) % 3], 88, 24, 10);
     else if (layout == EEntryLayout::Answers) Place(entry, rank == 1 ? 35.0f : 65.0f, 55, 24, 10);
     else if (layout == EEntryLayout::Footer) Place(entry, rank == 1 ? 35.0f : 65.0f, 86, 24, 10);
     else Place(entry, 50, 20.0f + 13.0f * static_cast<float>(rank), 30, 10);
@@ -431,9 +452,11 @@ std::vector<NamedImage> DrawMenuScreenImages(std::string& error) {
             if (!ok) return;
             const std::string text = words.text[inLanguage];
             const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-            // A tutorial page's sentence is a wide line in smaller letters.
+            // A tutorial or help page's sentence is a wide line in smaller letters.
             const bool page = std::any_of(std::begin(kTutorialPages), std::end(kTutorialPages),
-                                          [&](const STutorialPage& p) { return &p.words == &words; });
+                                          [&](const STutorialPage& p) { return &p.words == &words; }) ||
+                              std::any_of(std::begin(kHelpPages), std::end(kHelpPages),
+                                          [&](const SWords& p) { return &p == &words; });
             Image image(page ? 1024 : title ? 768 : 512, page ? 112 : title ? 128 : 96);
             ok = DrawTextLines(image,
                                {{text, page ? 48 : title ? 84 : 56, title ? kTitle : lit ? kLit : kPlain, 0.5f}},
@@ -568,7 +591,9 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
             auto* tracks = dynamic_cast<CTrackSelectionQXLBoard*>(board);
             auto* credits = dynamic_cast<CCreditsBoard*>(board);
             auto* tutorial = dynamic_cast<CTutorialBoard*>(board);
+            auto* help = dynamic_cast<CHelpQXLBoard*>(board);
             const EEntryLayout entryLayout = tutorial ? EEntryLayout::Tutorial
+                                             : help   ? EEntryLayout::Help
                                              : dynamic_cast<CConfirmationBoard*>(board) ? EEntryLayout::Answers
                                              : tracks || credits                     ? EEntryLayout::Footer
                                                                                      : EEntryLayout::Column;
@@ -601,6 +626,16 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
                         item->SetImage(image);
                     }
                     tutorial->AddTutorial(item);
+                }
+            }
+            if (help) {
+                // A page's sentence in the middle of the screen, in both help modes.
+                for (const SWords& page : kHelpPages) {
+                    auto* words = Add<CHudBitmap>(package, nullptr);
+                    words->SetTexture(standIn(TextureId(page.picture)));
+                    Place(words, 50, 50, 70, 10);
+                    help->AddMenuHelpPage(words);
+                    help->AddGameHelpPage(words);
                 }
             }
             if (credits) {

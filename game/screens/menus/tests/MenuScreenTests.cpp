@@ -2,7 +2,11 @@
 // confirmation frame names and answers, the exit board's countdown and the language boards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "MenuTestSupport.h"
 #include "core/CFilename.h"
@@ -11,6 +15,7 @@
 #include "core/CPackageManager.h"
 #include "core/FilePaths.h"
 #include "hud/CHudBitmap.h"
+#include "render/CTextureAsset.h"
 #include "render/CShaderEffect.h"
 #include "widgets/CHudCustomShaderBitmap.h"
 #include "menus/ConfirmationBoards.h"
@@ -246,6 +251,56 @@ TEST_F(MenuScreenTest, SavedPulseEffectWinsOverTheDefaultWhenThePackageLoads) {
         EXPECT_EQ(Make<CHudCustomShaderBitmap>()->GetCustomShader(), handCircle);
         CPackageManager::DestroyInstance();
         handCircle->SetId("");
+    }
+    CFilename::SetDataDirectory(saved);
+}
+
+// The help board as the data set has it, opened from the pause: three pages with their own
+// pictures in every language, turned by Next and Previous.
+TEST_F(MenuScreenTest, ShippedHelpBoardTurnsItsPages) {
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/");
+    for (const char* language : {"English", "SimplifiedChinese", "TraditionalChinese"}) {
+        CPackageManager* packages = CPackageManager::Get();
+        ASSERT_NE(packages->LoadPackageFile(MakeFilename("Games\\ZovoVize\\Quillmoor\\MenuScreens.pkg", kFolderData)),
+                  nullptr);
+        ASSERT_NE(packages->LoadPackageFile(MakeFilename(
+                      std::string("Games\\ZovoVize\\Quillmoor\\Languages\\") + language + "Menus.pkg", kFolderData)),
+                  nullptr)
+            << language;
+        auto* help = dynamic_cast<CHelpQXLBoard*>(CObjectIdTable::Global().FindObject("ID_HELP_QXL_BOARD"));
+        ASSERT_NE(help, nullptr);
+        ASSERT_EQ(help->GetGameHelpPageCount(), 3);
+        ASSERT_EQ(help->GetMenuHelpPageCount(), 3);
+        for (int i = 1; i <= 3; ++i) EXPECT_NE(help->GetMenuEntry(i), nullptr) << i;
+        std::set<std::string> files;
+        for (int i = 0; i < 3; ++i) {
+            CHudBitmap* page = help->GetGameHelpPageAt(i);
+            ASSERT_NE(page, nullptr) << i;
+            EXPECT_EQ(help->GetMenuHelpPageAt(i), page) << i;
+            ASSERT_NE(page->GetTexture(), nullptr) << language << " page " << i;
+            // Pictures live beside the game's folder, under the data root.
+            std::string file = std::string(BRISKO_SOURCE_DATA_DIR) + page->GetTexture()->GetAssetFilename().GetRelativePath();
+            std::replace(file.begin(), file.end(), '\\', '/');
+            EXPECT_NE(file.find(language), std::string::npos) << file;
+            EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+            files.insert(file);
+        }
+        EXPECT_EQ(files.size(), 3u) << language;
+        // Pages 1, 2, 0, then Previous from 0 gives 2.
+        help->SetReturnToPause();
+        help->ActivateControls();
+        std::vector<int> pages{help->PageIndex};
+        for (int i = 0; i < 3; ++i) {
+            help->OnNext();
+            pages.push_back(help->PageIndex);
+        }
+        help->OnPrevious();
+        pages.push_back(help->PageIndex);
+        EXPECT_EQ(pages, (std::vector<int>{0, 1, 2, 0, 2}));
+        EXPECT_EQ(help->GetPage(help->PageIndex), help->GetGameHelpPageAt(2));
+        help->DeactivateControls();
+        CPackageManager::DestroyInstance();
     }
     CFilename::SetDataDirectory(saved);
 }

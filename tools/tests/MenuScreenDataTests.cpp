@@ -133,7 +133,7 @@ TEST_F(MenuScreenDataTest, LevelEntriesFitTheThemeAndTrackBoards) {
     std::map<std::string, int> perThemeAndType;
     std::set<std::string> types, difficulties;
     const std::regex entry(
-        "CQuillmoorLevelSelectorEntry\n\\t*ID = (\\S+)\n\\t*\\(\n\\t*Name = \"\"\n\\t*GameType = (\\w+)\n"
+        "CQuillmoorLevelSelectorEntry\n\\t*ID = (\\S+)\n\\t*\\(\n\\t*Name = \"[^\"]+\"\n\\t*GameType = (\\w+)\n"
         "\\t*LevelDifficulty = (\\w+)\n[\\s\\S]*?Levels\\\\(\\w+\\.pkg)\"");
     size_t entries = 0;
     for (auto it = std::sregex_iterator(selection.begin(), selection.end(), entry); it != std::sregex_iterator();
@@ -220,6 +220,39 @@ TEST_F(MenuScreenDataTest, EveryBoardPlaysTheValidationPulseAndTheCreditsTheirMu
     const std::string source = ReadText(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Common/Shaders/Hud/MenuValidation.fx");
     EXPECT_EQ(source, uigen::MenuValidationEffect());
     EXPECT_NE(source.find("float Lerper"), std::string::npos);
+}
+
+// The editors list boards, level entries and package lists by name: every one our tools write
+// has a name of its own within its package.
+TEST_F(MenuScreenDataTest, BoardsLevelEntriesAndListsAreNamed) {
+    const fs::path folder = fs::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor/Games/ZovoVize/Quillmoor";
+    // Top-level objects and the ones held in place by others (the level selector's entries).
+    const std::regex object("(?:^|\n)(\\t*)(C\\w+)\n\\1ID = (\\S+)\n\\1\\(\n\\1\\tName = \"([^\"]*)\"");
+    const std::regex listed("Board|LevelSelectorEntry|PackageList|LevelSelector");
+    const struct {
+        const char* package;
+        size_t named;
+    } packages[] = {{"MenuScreens.pkg", 11}, {"LevelScreens.pkg", 7}, {"LevelSelection.pkg", 24}, {"Screens.pkg", 12}};
+    for (const auto& p : packages) {
+        const std::string text = ReadText(folder / p.package);
+        ASSERT_FALSE(text.empty()) << p.package;
+        std::set<std::string> names;
+        size_t named = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), object); it != std::sregex_iterator(); ++it) {
+            if (!std::regex_search((*it)[2].str(), listed)) continue;
+            const std::string name = (*it)[4];
+            EXPECT_FALSE(name.empty()) << p.package << " " << (*it)[3];
+            EXPECT_TRUE(names.insert(name).second) << p.package << " names two objects " << name;
+            ++named;
+        }
+        // Every board, entry or list has the header the pattern reads.
+        size_t objects = 0;
+        const std::regex top("\n\\t*(C\\w+)\n\\t*ID = ");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), top); it != std::sregex_iterator(); ++it)
+            objects += std::regex_search((*it)[1].str(), listed);
+        EXPECT_EQ(named, objects) << p.package;
+        EXPECT_EQ(named, p.named) << p.package;
+    }
 }
 
 }  // namespace

@@ -225,11 +225,21 @@ constexpr const char* kGameTypeNames[] = {"SINGLE", "COOP", "VERSUS"};
 constexpr const char* kCommonPackages[] = {"Games\\ZovoVize\\Quillmoor\\WallShapeData.pkg",
                                            "Games\\ZovoVize\\Quillmoor\\WallObjects.pkg"};
 constexpr const char* kCommonListIds[] = {"ID_SINGLE_PLAYER_COMMON", "ID_COOP_COMMON", "ID_VERSUS_COMMON"};
+constexpr const char* kCommonListNames[] = {"SinglePlayerCommon", "CoopCommon", "VersusCommon"};
 
 std::string LevelEntryId(const SLevelChoice& choice) {
     std::string level = choice.level;
     for (char& c : level) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return std::string("ID_LEVEL_ENTRY_") + choice.theme + "_" + kGameTypeNames[choice.type] + "_" + level;
+}
+
+// "Dawn Single Warmup": the name the editors list an entry by.
+std::string LevelEntryName(const SLevelChoice& choice) {
+    static constexpr const char* kTypes[] = {"Single", "Coop", "Versus"};
+    std::string theme = choice.theme;
+    for (size_t i = 1; i < theme.size(); ++i)
+        theme[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(theme[i])));
+    return theme + " " + kTypes[choice.type] + " " + choice.level;
 }
 
 // The language-free pictures: the level buttons of each theme and the plate under badges and scores.
@@ -397,16 +407,21 @@ void AddTrackBoardParts(CPackage* package, CTrackSelectionQXLBoard* board) {
 // three lists shared by the levels of a game type.
 bool WriteLevelSelection(CPackageManager* manager, std::string& error) {
     CPackage* package = manager->CreatePackage(MakeFilename(kLevelSelectionPackage, kFolderData));
-    for (const char* id : kCommonListIds) {
-        auto* common = Add<CPackageList>(package, id);
+    for (size_t i = 0; i < std::size(kCommonListIds); ++i) {
+        auto* common = Add<CPackageList>(package, kCommonListIds[i]);
+        common->SetName(kCommonListNames[i]);
         for (const char* file : kCommonPackages) common->AddFilename(MakeFilename(file, kFolderData));
     }
     auto* selector = Add<CLevelSelector>(package, "ID_LEVEL_SELECTOR");
+    selector->SetName("LevelSelector");
     for (const SLevelChoice& choice : kLevelChoices) {
         const std::string id = LevelEntryId(choice);
+        const std::string name = LevelEntryName(choice);
         auto* gameplay = Add<CPackageList>(package, (id + "_GAMEPLAY").c_str());
+        gameplay->SetName(name + " Gameplay");
         gameplay->AddFilename(MakeFilename(std::string(kLevelPackageFolder) + choice.level + ".pkg", kFolderData));
         auto* entry = Add<CQuillmoorLevelSelectorEntry>(package, id.c_str());
+        entry->SetName(name);
         entry->SetDescription(std::string(choice.level) + " (" + choice.theme + ")");
         entry->SetGameType(choice.type);
         entry->SetLevelDifficulty(choice.difficulty);

@@ -247,6 +247,7 @@ std::string LevelButtonFile(const STheme& theme, int32_t level, bool lit) {
     return std::string(kMenuScreenTextureFolder) + "Tracks\\" + theme.filter + std::to_string(level) +
            (lit ? "Lit" : "") + ".png";
 }
+const std::string kTutorialBackgroundFile = std::string(kMenuScreenTextureFolder) + "TutorialBackground.png";
 const std::string kCartoucheFile = std::string(kMenuScreenTextureFolder) + "Tracks\\Cartouche.png";
 
 void FillDisc(Image& image, float cx, float cy, float r, uint32_t colour) {
@@ -518,6 +519,11 @@ std::vector<NamedImage> DrawMenuScreenImages(std::string& error) {
     cartouche.Fill(0, 0, 256, 64, 0xFFE8F4FF);
     cartouche.Fill(3, 3, 253, 61, 0xE0182030);
     images.push_back({kCartoucheFile, std::move(cartouche)});
+    // The tutorial's backdrop: a dark, half-clear panel with a light rim.
+    Image backdrop(256, 256);
+    backdrop.Fill(0, 0, 256, 256, 0xC0E8F4FF);
+    backdrop.Fill(4, 4, 252, 252, 0xB0101828);
+    images.push_back({kTutorialBackgroundFile, std::move(backdrop)});
     // The validation pulse: a lit band round a clear middle.
     Image pulse(256, 128);
     pulse.Fill(0, 0, 256, 128, kLit);
@@ -627,6 +633,19 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
                     themes->SetLevelFiltering(i + 1, kThemes[i].filter);
             if (tracks) AddTrackBoardParts(package, tracks);
             if (tutorial) {
+                // The backdrop behind the pages, the foreground the level's tutorial hands over (the
+                // board gives it its texture) where a page's picture goes, and the hand picture.
+                auto* background = Add<CHudBitmap>(package, nullptr);
+                background->SetTexture(NewTexture(package, "ID_MENU_TUTORIAL_BACKGROUND", kTutorialBackgroundFile));
+                Place(background, 50, 52, 90, 80);
+                tutorial->SetBackground(background);
+                auto* foreground = Add<CHudBitmap>(package, nullptr);
+                Place(foreground, 50, 56, 36, 40);
+                tutorial->SetForeground(foreground);
+                auto* hand = Add<CHudBitmap>(package, nullptr);
+                hand->SetTexture(standIn("ID_HUD_ASSET_HAND"));
+                Place(hand, 50, 76, 6, 10.7f);
+                tutorial->SetHandIcon(hand);
                 // A page: its sentence under the title, its picture in the middle.
                 for (const STutorialPage& page : kTutorialPages) {
                     auto* item = Add<CTutorialItem>(package, nullptr);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,11 +22,19 @@
 #include "widgets/CHudCustomShaderBitmap.h"
 #include "menus/ConfirmationBoards.h"
 #include "menus/LanguageBoards.h"
+#include "menus/CTutorialBoard.h"
 #include "menus/MenuBoards.h"
 #include "wallgame/CLanguageManager.h"
 
 namespace brisko::test {
 namespace {
+
+// Where a data set picture is on disk: pictures live beside the game's folder, under the data root.
+std::string ShippedFile(const CTextureAsset* texture) {
+    std::string file = std::string(BRISKO_SOURCE_DATA_DIR) + texture->GetAssetFilename().GetRelativePath();
+    std::replace(file.begin(), file.end(), '\\', '/');
+    return file;
+}
 
 class MenuScreenTest : public MenuTest {
 protected:
@@ -279,9 +289,7 @@ TEST_F(MenuScreenTest, ShippedHelpBoardTurnsItsPages) {
             ASSERT_NE(page, nullptr) << i;
             EXPECT_EQ(help->GetMenuHelpPageAt(i), page) << i;
             ASSERT_NE(page->GetTexture(), nullptr) << language << " page " << i;
-            // Pictures live beside the game's folder, under the data root.
-            std::string file = std::string(BRISKO_SOURCE_DATA_DIR) + page->GetTexture()->GetAssetFilename().GetRelativePath();
-            std::replace(file.begin(), file.end(), '\\', '/');
+            const std::string file = ShippedFile(page->GetTexture());
             EXPECT_NE(file.find(language), std::string::npos) << file;
             EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
             files.insert(file);
@@ -302,6 +310,42 @@ TEST_F(MenuScreenTest, ShippedHelpBoardTurnsItsPages) {
         help->DeactivateControls();
         CPackageManager::DestroyInstance();
     }
+    CFilename::SetDataDirectory(saved);
+}
+
+// The shipped tutorial board: a backdrop with its picture, the hand picture of the widgets'
+// package, and a foreground that shows the texture handed over before the board opens.
+TEST_F(MenuScreenTest, ShippedTutorialBoardHasItsBackdropForegroundAndHand) {
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/");
+    // The widgets' package (it brings its own menu manager) defines the hand picture.
+    std::ifstream widgets(std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/Games/ZovoVize/Quillmoor/Widgets.pkg");
+    const std::string widgetText((std::istreambuf_iterator<char>(widgets)), {});
+    EXPECT_NE(widgetText.find("\nID = ID_HUD_ASSET_HAND\n"), std::string::npos);
+    auto* handPicture = Make<CTextureAsset>();
+    handPicture->SetId("ID_HUD_ASSET_HAND");
+    ASSERT_NE(CPackageManager::Get()->LoadPackageFile(
+                  MakeFilename("Games\\ZovoVize\\Quillmoor\\MenuScreens.pkg", kFolderData)),
+              nullptr);
+    auto* tutorial = dynamic_cast<CTutorialBoard*>(CObjectIdTable::Global().FindObject("ID_TUTORIAL_BOARD"));
+    ASSERT_NE(tutorial, nullptr);
+    CHudBitmap* background = tutorial->GetBackground();
+    ASSERT_TRUE(background && background->GetTexture());
+    EXPECT_TRUE(std::filesystem::is_regular_file(ShippedFile(background->GetTexture())));
+    CHudBitmap* hand = tutorial->GetHandIcon();
+    ASSERT_TRUE(hand && hand->GetTexture());
+    EXPECT_EQ(hand->GetTexture(), handPicture);
+    CHudBitmap* foreground = tutorial->GetForeground();
+    ASSERT_NE(foreground, nullptr);
+    EXPECT_EQ(foreground->GetTexture(), nullptr);
+    auto* handedOver = Make<CTextureAsset>();
+    tutorial->PendingForegroundTexture.Set(handedOver);
+    tutorial->SetOpenedFromMenu(true);
+    tutorial->ActivateControls();
+    EXPECT_EQ(foreground->GetTexture(), handedOver);
+    tutorial->DeactivateControls();
+    CPackageManager::DestroyInstance();
+    handPicture->SetId("");
     CFilename::SetDataDirectory(saved);
 }
 

@@ -145,28 +145,29 @@ public:
         }
         return false;
     }
-    // Hovers (x, y) with a real pointer (the first move only wakes the menu's focus) and clicks.
-    bool ClickTo(int x, int y, int state) {
+    // Hovers (x, y) with a real pointer (the first move only wakes the menu's focus) and clicks,
+    // up to three times, until done() holds.
+    template <typename Done>
+    bool ClickUntilDone(int x, int y, Done done) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             MovePointer(program.display, window.id, x - 20, y - 6, false);
             MovePointer(program.display, window.id, x, y, false);
             if (!MovePointer(program.display, window.id, x, y, true)) return false;
-            if (WaitForState(state, 15)) return true;
+            if (done()) return true;
         }
         return false;
     }
-    // As ClickTo, for a choice that keeps the board: waits for a probe line instead of a state.
+    bool ClickTo(int x, int y, int state) {
+        return ClickUntilDone(x, y, [&] { return WaitForState(state, 15); });
+    }
+    // For a choice that keeps the board: waits for a probe line instead of a state.
     bool ClickUntil(int x, int y, const std::string& line) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            MovePointer(program.display, window.id, x - 20, y - 6, false);
-            MovePointer(program.display, window.id, x, y, false);
-            if (!MovePointer(program.display, window.id, x, y, true)) return false;
+        return ClickUntilDone(x, y, [&] {
             int status = 0;
             bool seen = false;
             program.WaitFor(15, [&] { return seen = ReadFile(program.probe).find(line) != std::string::npos; }, status);
-            if (seen) return true;
-        }
-        return false;
+            return seen;
+        });
     }
     // The first point of a grid over the window where the menu's gauge fills, that is where the
     // pointer hovers an entry; false when none does.

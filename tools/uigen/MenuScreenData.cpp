@@ -74,6 +74,9 @@ const SWords kYes = {"Yes", {"Yes", "\u662f", "\u662f"}};
 const SWords kTutorial = {"Tutorial", {"Tutorial", "\u6559\u7a0b", "\u6559\u5b78"}};
 const SWords kNo = {"No", {"No", "\u5426", "\u5426"}};
 const SWords kPlay = {"Play", {"Play", "\u5f00\u59cb\u6e38\u620f", "\u958b\u59cb\u904a\u6232"}};
+// The tutorial's and the help's page turners.
+const SWords kPrevious = {"Previous", {"Previous", "\u4e0a\u4e00\u9875", "\u4e0a\u4e00\u9801"}};
+const SWords kNext = {"Next", {"Next", "\u4e0b\u4e00\u9875", "\u4e0b\u4e00\u9801"}};
 
 const SMenuBoard kBoards[] = {
     {"ID_MAIN_MENU_QXL_BOARD",
@@ -127,8 +130,8 @@ const SMenuBoard kBoards[] = {
     {"ID_TUTORIAL_BOARD",
      "TutorialBoard",
      {"TutorialTitle", {"Tutorial", "\u6559\u7a0b", "\u6559\u5b78"}},
-     {{"Previous", {"Previous", "\u4e0a\u4e00\u9875", "\u4e0a\u4e00\u9801"}},
-      {"Next", {"Next", "\u4e0b\u4e00\u9875", "\u4e0b\u4e00\u9801"}},
+     {kPrevious,
+      kNext,
       kPlay,
       kBack,
       {"Done", {"Done", "\u5b8c\u6210", "\u5b8c\u6210"}}}},
@@ -136,8 +139,8 @@ const SMenuBoard kBoards[] = {
     {"ID_HELP_QXL_BOARD",
      "HelpQXLBoard",
      {"HelpTitle", {"Help", "\u5e2e\u52a9", "\u8aaa\u660e"}},
-     {{"Previous", {"Previous", "\u4e0a\u4e00\u9875", "\u4e0a\u4e00\u9801"}},
-      {"Next", {"Next", "\u4e0b\u4e00\u9875", "\u4e0b\u4e00\u9801"}},
+     {kPrevious,
+      kNext,
       kBack}},
     {"ID_QUIT_GAME_CONFIRMATION_BOARD",
      "QuitGameConfirmationBoard",

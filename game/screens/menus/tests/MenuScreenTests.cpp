@@ -282,7 +282,15 @@ TEST_F(MenuScreenTest, ShippedHelpBoardTurnsItsPages) {
         ASSERT_NE(help, nullptr);
         ASSERT_EQ(help->GetGameHelpPageCount(), 3);
         ASSERT_EQ(help->GetMenuHelpPageCount(), 3);
-        for (int i = 1; i <= 3; ++i) EXPECT_NE(help->GetMenuEntry(i), nullptr) << i;
+        // Previous on the left, Back in the middle, Next on the right, each with its own words.
+        const char* pictures[] = {"ID_MENU_PREVIOUS_PICTURE", "ID_MENU_NEXT_PICTURE", "ID_MENU_BACK_PICTURE"};
+        for (int i = 1; i <= 3; ++i) {
+            CCoolButton* entry = help->GetMenuEntry(i);
+            ASSERT_TRUE(entry && entry->GetTexture()) << i;
+            EXPECT_EQ(entry->GetTexture()->GetId(), pictures[i - 1]) << i;
+        }
+        EXPECT_LT(help->GetMenuEntry(1)->GetPercentageX(), help->GetMenuEntry(3)->GetPercentageX());
+        EXPECT_LT(help->GetMenuEntry(3)->GetPercentageX(), help->GetMenuEntry(2)->GetPercentageX());
         std::set<std::string> files;
         for (int i = 0; i < 3; ++i) {
             CHudBitmap* page = help->GetGameHelpPageAt(i);

@@ -82,6 +82,17 @@ TEST_F(MenuScreenDataTest, WordPicturesAreDrawnLitApartAndPerLanguage) {
     for (const uigen::NamedImage& named : images) {
         EXPECT_GT(DrawnPixels(named.image), 100u) << named.file;
         EXPECT_TRUE(byFile.emplace(named.file, &named.image).second) << named.file << " drawn twice";
+        // A page's sentence fits its picture: nothing drawn in the first or last column (a longer
+        // line is cut).
+        if (named.file.find("HelpPage") == std::string::npos && named.file.find("TutorialPage") == std::string::npos)
+            continue;
+        for (int32_t y = 0; y < named.image.height; ++y)
+            for (int32_t x : {0, named.image.width - 1})
+                if (named.image.At(x, y) >> 24) {
+                    ADD_FAILURE() << named.file << " is cut at " << x << "," << y;
+                    y = named.image.height;
+                    break;
+                }
     }
     const std::string folder = uigen::kMenuScreenTextureFolder;
     auto at = [&](const std::string& file) {

@@ -170,9 +170,9 @@ const STutorialPage kTutorialPages[] = {
 
 // The help pages, one sentence each; the same pages serve the help from the menus and from the pause.
 const SWords kHelpPages[] = {
-    {"HelpPage1", {"Move your body to fit through the hole in each wall", "\u79fb\u52a8\u8eab\u4f53\uff0c\u7a7f\u8fc7\u6bcf\u9762\u5899\u4e0a\u7684\u6d1e",
+    {"HelpPage1", {"Fit your body through each wall", "\u79fb\u52a8\u8eab\u4f53\uff0c\u7a7f\u8fc7\u6bcf\u9762\u5899\u4e0a\u7684\u6d1e",
                    "\u79fb\u52d5\u8eab\u9ad4\uff0c\u7a7f\u904e\u6bcf\u9762\u7246\u4e0a\u7684\u6d1e"}},
-    {"HelpPage2", {"Touch the gems with your hands to score", "\u7528\u624b\u78b0\u5b9d\u77f3\u5f97\u5206",
+    {"HelpPage2", {"Touch the gems to score", "\u7528\u624b\u78b0\u5b9d\u77f3\u5f97\u5206",
                    "\u7528\u624b\u78b0\u5bf6\u77f3\u5f97\u5206"}},
     {"HelpPage3", {"Step out of view to pause the game", "\u79bb\u5f00\u955c\u5934\u5373\u53ef\u6682\u505c\u6e38\u620f",
                    "\u96e2\u958b\u93e1\u982d\u5373\u53ef\u66ab\u505c\u904a\u6232"}},

@@ -106,6 +106,11 @@ TEST(LevelEditorProcess, TheLevelPackageBuildsBothEditorsOverTheLoadedLevel) {
     // The level editor: "None" then the boards; "Default" then the levels of the selector.
     EXPECT_EQ(Value(probe, "editor.level.boards").rfind("None;LevelBoard;", 0), 0u) << probe;
     EXPECT_EQ(Value(probe, "editor.level.levels").rfind("Default;", 0), 0u) << probe;
+    // Every board and level is listed by its own name: no empty rows.
+    EXPECT_EQ(Value(probe, "editor.level.boards").find(";;"), std::string::npos) << probe;
+    EXPECT_EQ(Value(probe, "editor.level.levels").rfind("Default;Dawn Single Warmup;Dawn Single Tempo;", 0), 0u)
+        << probe;
+    EXPECT_EQ(Value(probe, "editor.level.levels").find(";;"), std::string::npos) << probe;
     EXPECT_EQ(ReadFile(run.errors).find("is missing"), std::string::npos) << ReadFile(run.errors);
     // Once the timeline is built over the level, its beats carry the level's own walls, gems, spline
     // gems and bumpers (the editor's package brings no items of its own).

@@ -145,15 +145,29 @@ public:
         }
         return false;
     }
-    // Hovers (x, y) with a real pointer (the first move only wakes the menu's focus) and clicks.
-    bool ClickTo(int x, int y, int state) {
+    // Hovers (x, y) with a real pointer (the first move only wakes the menu's focus) and clicks,
+    // up to three times, until done() holds.
+    template <typename Done>
+    bool ClickUntilDone(int x, int y, Done done) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             MovePointer(program.display, window.id, x - 20, y - 6, false);
             MovePointer(program.display, window.id, x, y, false);
             if (!MovePointer(program.display, window.id, x, y, true)) return false;
-            if (WaitForState(state, 15)) return true;
+            if (done()) return true;
         }
         return false;
+    }
+    bool ClickTo(int x, int y, int state) {
+        return ClickUntilDone(x, y, [&] { return WaitForState(state, 15); });
+    }
+    // For a choice that keeps the board: waits for a probe line instead of a state.
+    bool ClickUntil(int x, int y, const std::string& line) {
+        return ClickUntilDone(x, y, [&] {
+            int status = 0;
+            bool seen = false;
+            program.WaitFor(15, [&] { return seen = ReadFile(program.probe).find(line) != std::string::npos; }, status);
+            return seen;
+        });
     }
     // The first point of a grid over the window where the menu's gauge fills, that is where the
     // pointer hovers an entry; false when none does.
@@ -229,6 +243,16 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
                     {{130, 170, 220, 360}, {430, 155, 290, 45}, {540, 230, 70, 80}, {500, 350, 150, 115}});
     // The title on its own, cut out of a single capture.
     run.ExpectItems({{"PauseTitle", 178, 60, 124, 48}});
+
+    // Help, the pause's third entry (30 % across, 59 % down), shows the first of three pages; Next
+    // (80 % across, 88 % down) turns to the second and Back (the middle) returns to the pause.
+    ASSERT_TRUE(run.ClickTo(run.window.width * 30 / 100, run.window.height * 59 / 100, 25)) << ReadFile(run.program.probe);
+    ASSERT_TRUE(run.WaitForState(25, 10, "CHelpQXLBoard ID_HELP_QXL_BOARD")) << ReadFile(run.program.probe);
+    EXPECT_NE(ReadFile(run.program.probe).find("help.pages=3 page=0\n"), std::string::npos) << ReadFile(run.program.probe);
+    ASSERT_TRUE(run.ClickUntil(run.window.width * 80 / 100, run.window.height * 88 / 100, "help.pages=3 page=1\n"))
+        << ReadFile(run.program.probe);
+    ASSERT_TRUE(run.ClickTo(run.window.width / 2, run.window.height * 88 / 100, 24)) << ReadFile(run.program.probe);
+    ASSERT_TRUE(run.WaitForState(24, 10, "CPauseQXLBoard ID_PAUSE_QXL_BOARD")) << ReadFile(run.program.probe);
 
     // Left resumes through the countdown; with nobody in view the level pauses again at once.
     ASSERT_TRUE(run.KeyTo("Left", 15)) << ReadFile(run.program.probe);

@@ -82,6 +82,17 @@ TEST_F(MenuScreenDataTest, WordPicturesAreDrawnLitApartAndPerLanguage) {
     for (const uigen::NamedImage& named : images) {
         EXPECT_GT(DrawnPixels(named.image), 100u) << named.file;
         EXPECT_TRUE(byFile.emplace(named.file, &named.image).second) << named.file << " drawn twice";
+        // A page's sentence fits its picture: nothing drawn in the first or last column (a longer
+        // line is cut).
+        if (named.file.find("HelpPage") == std::string::npos && named.file.find("TutorialPage") == std::string::npos)
+            continue;
+        for (int32_t y = 0; y < named.image.height; ++y)
+            for (int32_t x : {0, named.image.width - 1})
+                if (named.image.At(x, y) >> 24) {
+                    ADD_FAILURE() << named.file << " is cut at " << x << "," << y;
+                    y = named.image.height;
+                    break;
+                }
     }
     const std::string folder = uigen::kMenuScreenTextureFolder;
     auto at = [&](const std::string& file) {
@@ -133,7 +144,7 @@ TEST_F(MenuScreenDataTest, LevelEntriesFitTheThemeAndTrackBoards) {
     std::map<std::string, int> perThemeAndType;
     std::set<std::string> types, difficulties;
     const std::regex entry(
-        "CQuillmoorLevelSelectorEntry\n\\t*ID = (\\S+)\n\\t*\\(\n\\t*Name = \"\"\n\\t*GameType = (\\w+)\n"
+        "CQuillmoorLevelSelectorEntry\n\\t*ID = (\\S+)\n\\t*\\(\n\\t*Name = \"[^\"]+\"\n\\t*GameType = (\\w+)\n"
         "\\t*LevelDifficulty = (\\w+)\n[\\s\\S]*?Levels\\\\(\\w+\\.pkg)\"");
     size_t entries = 0;
     for (auto it = std::sregex_iterator(selection.begin(), selection.end(), entry); it != std::sregex_iterator();
@@ -235,7 +246,7 @@ TEST_F(MenuScreenDataTest, EveryBoardPlaysTheValidationPulseAndTheCreditsTheirMu
         EXPECT_NE(pulse.find("CustomShader = REF: ID_SHADER_MENU_VALIDATION\n"), std::string::npos) << cls;
         EXPECT_NE(pulse.find("Texture = REF: ID_MENU_VALIDATION_PICTURE\n"), std::string::npos) << cls;
     }
-    EXPECT_EQ(boards, 10u);
+    EXPECT_EQ(boards, 11u);
     // The credits board plays the music tool's credits music.
     EXPECT_NE(text.find("CreditsMusic = INPLACE:\n\tCSoundAsset\n\tID = ID_SOUND_CREDITS_MUSIC\n"), std::string::npos);
     EXPECT_NE(text.find("AssetFilename = \"$\\Games\\ZovoVize\\Quillmoor\\Sounds\\CreditsMusic.ogg\""),
@@ -246,6 +257,39 @@ TEST_F(MenuScreenDataTest, EveryBoardPlaysTheValidationPulseAndTheCreditsTheirMu
     const std::string source = ReadText(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Common/Shaders/Hud/MenuValidation.fx");
     EXPECT_EQ(source, uigen::MenuValidationEffect());
     EXPECT_NE(source.find("float Lerper"), std::string::npos);
+}
+
+// The editors list boards, level entries and package lists by name: every one our tools write
+// has a name of its own within its package.
+TEST_F(MenuScreenDataTest, BoardsLevelEntriesAndListsAreNamed) {
+    const fs::path folder = fs::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor/Games/ZovoVize/Quillmoor";
+    // Top-level objects and the ones held in place by others (the level selector's entries).
+    const std::regex object("(?:^|\n)(\\t*)(C\\w+)\n\\1ID = (\\S+)\n\\1\\(\n\\1\\tName = \"([^\"]*)\"");
+    const std::regex listed("Board|LevelSelectorEntry|PackageList|LevelSelector");
+    const struct {
+        const char* package;
+        size_t named;
+    } packages[] = {{"MenuScreens.pkg", 11}, {"LevelScreens.pkg", 7}, {"LevelSelection.pkg", 24}, {"Screens.pkg", 12}};
+    for (const auto& p : packages) {
+        const std::string text = ReadText(folder / p.package);
+        ASSERT_FALSE(text.empty()) << p.package;
+        std::set<std::string> names;
+        size_t named = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), object); it != std::sregex_iterator(); ++it) {
+            if (!std::regex_search((*it)[2].str(), listed)) continue;
+            const std::string name = (*it)[4];
+            EXPECT_FALSE(name.empty()) << p.package << " " << (*it)[3];
+            EXPECT_TRUE(names.insert(name).second) << p.package << " names two objects " << name;
+            ++named;
+        }
+        // Every board, entry or list has the header the pattern reads.
+        size_t objects = 0;
+        const std::regex top("\n\\t*(C\\w+)\n\\t*ID = ");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), top); it != std::sregex_iterator(); ++it)
+            objects += std::regex_search((*it)[1].str(), listed);
+        EXPECT_EQ(named, objects) << p.package;
+        EXPECT_EQ(named, p.named) << p.package;
+    }
 }
 
 }  // namespace

@@ -293,6 +293,7 @@ private:
 
 void AddLoading(Builder& b) {
     auto* board = b.Add<CLoadingBoard>("ID_LOADING_BOARD");
+    board->SetName("LoadingBoard");
     board->SetBackground(b.Bitmap("Background.png", nullptr, 50, 50, 100, 100));
     board->SetLoading(b.Bitmap("Loading.png", nullptr, 50, 80, 40, 5));
     board->SetLoadingCircle(b.Bitmap("LoadingCircle.png", nullptr, 75, 80, 6, 10.7f));
@@ -307,6 +308,7 @@ void AddLoading(Builder& b) {
 
 void AddCountdown(Builder& b) {
     auto* board = b.Add<CReturnToGameBoard>("ID_BACK_TO_MENU_RETURN_TO_GAME_BOARD");
+    board->SetName("ReturnToGameBoard");
     CHudBitmap* steps[3] = {b.Bitmap("StepOne.png", nullptr, 50, 50, 20, 35),
                             b.Bitmap("StepTwo.png", nullptr, 50, 50, 20, 35),
                             b.Bitmap("StepThree.png", nullptr, 50, 50, 20, 35)};
@@ -321,6 +323,7 @@ void AddCountdown(Builder& b) {
 
 void AddResults(Builder& b, CFont* font) {
     auto* board = b.Add<CScoreResultsBoard>("ID_SCORE_RESULTS_BOARD");
+    board->SetName("ScoreResultsBoard");
     auto* root = b.StandIn<CSceneFrame2d>("ID_SCORE_RESULTS_FRAME_2D");
     board->SetBackgroundOpacity(0.6f);
     board->SetLeftPlayerWalls(b.Text<CHudText>(font, root, 30, 35));
@@ -335,6 +338,7 @@ void AddResults(Builder& b, CFont* font) {
 
 void AddScore(Builder& b, CFont* font, CTextureAsset* star, CTextureAsset* emptyStar) {
     auto* board = b.Add<CScoreBoard>("ID_SCORE_BOARD");
+    board->SetName("ScoreBoard");
     auto* one = b.StandIn<CSceneNode>("ID_SCENEGRAPH_SCOREBOARD_ROOT2D");
     auto* two = b.StandIn<CSceneNode>("ID_SCENEGRAPH_SCOREBOARD_ROOT2D_PLAYER2");
     auto stars = [&](CSceneNode* parent) {
@@ -359,6 +363,7 @@ void AddScore(Builder& b, CFont* font, CTextureAsset* star, CTextureAsset* empty
 
 void AddSnapshots(Builder& b) {
     auto* board = b.Add<CSnapshotBoard>("ID_SNAPSHOT_BOARD");
+    board->SetName("SnapshotBoard");
     auto* label = b.Bitmap("SnapshotLabel.png", nullptr, 50, 40, 40, 8);
     label->SetAppearDuration(0.0f);
     board->SetLabelBitmap(label);

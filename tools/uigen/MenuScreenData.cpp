@@ -75,6 +75,9 @@ const SWords kYes = {"Yes", {"Yes", "\u662f", "\u662f"}};
 const SWords kTutorial = {"Tutorial", {"Tutorial", "\u6559\u7a0b", "\u6559\u5b78"}};
 const SWords kNo = {"No", {"No", "\u5426", "\u5426"}};
 const SWords kPlay = {"Play", {"Play", "\u5f00\u59cb\u6e38\u620f", "\u958b\u59cb\u904a\u6232"}};
+// The tutorial's and the help's page turners.
+const SWords kPrevious = {"Previous", {"Previous", "\u4e0a\u4e00\u9875", "\u4e0a\u4e00\u9801"}};
+const SWords kNext = {"Next", {"Next", "\u4e0b\u4e00\u9875", "\u4e0b\u4e00\u9801"}};
 
 const SMenuBoard kBoards[] = {
     {"ID_MAIN_MENU_QXL_BOARD",
@@ -128,11 +131,18 @@ const SMenuBoard kBoards[] = {
     {"ID_TUTORIAL_BOARD",
      "TutorialBoard",
      {"TutorialTitle", {"Tutorial", "\u6559\u7a0b", "\u6559\u5b78"}},
-     {{"Previous", {"Previous", "\u4e0a\u4e00\u9875", "\u4e0a\u4e00\u9801"}},
-      {"Next", {"Next", "\u4e0b\u4e00\u9875", "\u4e0b\u4e00\u9801"}},
+     {kPrevious,
+      kNext,
       kPlay,
       kBack,
       {"Done", {"Done", "\u5b8c\u6210", "\u5b8c\u6210"}}}},
+    // Previous and Next turn the help pages, Back leaves.
+    {"ID_HELP_QXL_BOARD",
+     "HelpQXLBoard",
+     {"HelpTitle", {"Help", "\u5e2e\u52a9", "\u8aaa\u660e"}},
+     {kPrevious,
+      kNext,
+      kBack}},
     {"ID_QUIT_GAME_CONFIRMATION_BOARD",
      "QuitGameConfirmationBoard",
      {"QuitTitle", {"Quit the game?", "\u9000\u51fa\u6e38\u620f\uff1f", "\u96e2\u958b\u904a\u6232\uff1f"}},
@@ -157,6 +167,16 @@ const STutorialPage kTutorialPages[] = {
     {{"TutorialPage4", {"Play Versus with a friend", "\u4e0e\u670b\u53cb\u5bf9\u6218",
                         "\u8207\u670b\u53cb\u5c0d\u6230"}},
      nullptr},
+};
+
+// The help pages, one sentence each; the same pages serve the help from the menus and from the pause.
+const SWords kHelpPages[] = {
+    {"HelpPage1", {"Fit your body through each wall", "\u79fb\u52a8\u8eab\u4f53\uff0c\u7a7f\u8fc7\u6bcf\u9762\u5899\u4e0a\u7684\u6d1e",
+                   "\u79fb\u52d5\u8eab\u9ad4\uff0c\u7a7f\u904e\u6bcf\u9762\u7246\u4e0a\u7684\u6d1e"}},
+    {"HelpPage2", {"Touch the gems to score", "\u7528\u624b\u78b0\u5b9d\u77f3\u5f97\u5206",
+                   "\u7528\u624b\u78b0\u5bf6\u77f3\u5f97\u5206"}},
+    {"HelpPage3", {"Step out of view to pause the game", "\u79bb\u5f00\u955c\u5934\u5373\u53ef\u6682\u505c\u6e38\u620f",
+                   "\u96e2\u958b\u93e1\u982d\u5373\u53ef\u66ab\u505c\u904a\u6232"}},
 };
 
 // The themes: the theme board's filters, in entry order; a filter is part of the Ids of its levels'
@@ -211,6 +231,7 @@ constexpr const char* kGameTypeNames[] = {"SINGLE", "COOP", "VERSUS"};
 constexpr const char* kCommonPackages[] = {"Games\\ZovoVize\\Quillmoor\\WallShapeData.pkg",
                                            "Games\\ZovoVize\\Quillmoor\\WallObjects.pkg"};
 constexpr const char* kCommonListIds[] = {"ID_SINGLE_PLAYER_COMMON", "ID_COOP_COMMON", "ID_VERSUS_COMMON"};
+constexpr const char* kCommonListNames[] = {"SinglePlayerCommon", "CoopCommon", "VersusCommon"};
 
 std::string LevelEntryId(const SLevelChoice& choice) {
     std::string level = choice.level;
@@ -218,11 +239,21 @@ std::string LevelEntryId(const SLevelChoice& choice) {
     return std::string("ID_LEVEL_ENTRY_") + choice.theme + "_" + kGameTypeNames[choice.type] + "_" + level;
 }
 
+// "Dawn Single Warmup": the name the editors list an entry by.
+std::string LevelEntryName(const SLevelChoice& choice) {
+    static constexpr const char* kTypes[] = {"Single", "Coop", "Versus"};
+    std::string theme = choice.theme;
+    for (size_t i = 1; i < theme.size(); ++i)
+        theme[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(theme[i])));
+    return theme + " " + kTypes[choice.type] + " " + choice.level;
+}
+
 // The language-free pictures: the level buttons of each theme and the plate under badges and scores.
 std::string LevelButtonFile(const STheme& theme, int32_t level, bool lit) {
     return std::string(kMenuScreenTextureFolder) + "Tracks\\" + theme.filter + std::to_string(level) +
            (lit ? "Lit" : "") + ".png";
 }
+const std::string kTutorialBackgroundFile = std::string(kMenuScreenTextureFolder) + "TutorialBackground.png";
 const std::string kCartoucheFile = std::string(kMenuScreenTextureFolder) + "Tracks\\Cartouche.png";
 
 void FillDisc(Image& image, float cx, float cy, float r, uint32_t colour) {
@@ -263,6 +294,7 @@ void ForEachPicture(const std::function<void(const SWords& words, bool title, bo
         if (!title) visit(words, false, true);
     };
     for (const STutorialPage& page : kTutorialPages) once(page.words, true);
+    for (const SWords& page : kHelpPages) once(page, true);
     for (const SMenuBoard& board : kBoards) {
         if (board.title.picture) once(board.title, true);
         for (const SWords& entry : board.entries)
@@ -318,6 +350,7 @@ CBoardQXL* NewBoard(CPackage* package, const SMenuBoard& board) {
     else if (id == "ID_TRACK_SELECTION_QXL_BOARD") made = Add<CTrackSelectionQXLBoard>(package, board.id);
     else if (id == "ID_CREDITS_BOARD") made = Add<CCreditsBoard>(package, board.id);
     else if (id == "ID_TUTORIAL_BOARD") made = Add<CTutorialBoard>(package, board.id);
+    else if (id == "ID_HELP_QXL_BOARD") made = Add<CHelpQXLBoard>(package, board.id);
     else made = Add<CConfirmationBoard>(package, board.id);
     made->SetName(board.name);
     return made;
@@ -325,11 +358,13 @@ CBoardQXL* NewBoard(CPackage* package, const SMenuBoard& board) {
 
 // An entry's place: the rank-th of a column under the title; two answers side by side; the track
 // board's tutorial and back entries side by side under its arc of level buttons.
-enum class EEntryLayout { Column, Answers, Footer, Tutorial };
+enum class EEntryLayout { Column, Answers, Footer, Tutorial, Help };
 void PlaceEntry(CCoolButton* entry, int32_t rank, EEntryLayout layout) {
-    // The tutorial's Previous on the left, Next, Play and Done on the right, Back between them.
+    // The tutorial's and help's Previous on the left, Next, Play and Done on the right, Back between.
     static constexpr float kTutorialX[] = {20, 80, 80, 50, 80};
+    static constexpr float kHelpX[] = {20, 80, 50};
     if (layout == EEntryLayout::Tutorial) Place(entry, kTutorialX[(rank - 1) % 5], 88, 24, 10);
+    else if (layout == EEntryLayout::Help) Place(entry, kHelpX[(rank - 1) % 3], 88, 24, 10);
     else if (layout == EEntryLayout::Answers) Place(entry, rank == 1 ? 35.0f : 65.0f, 55, 24, 10);
     else if (layout == EEntryLayout::Footer) Place(entry, rank == 1 ? 35.0f : 65.0f, 86, 24, 10);
     else Place(entry, 50, 20.0f + 13.0f * static_cast<float>(rank), 30, 10);
@@ -379,8 +414,9 @@ void AddTrackBoardParts(CPackage* package, CTrackSelectionQXLBoard* board) {
 // list per theme naming its scenery, and the three lists shared by the levels of a game type.
 bool WriteLevelSelection(CPackageManager* manager, std::string& error) {
     CPackage* package = manager->CreatePackage(MakeFilename(kLevelSelectionPackage, kFolderData));
-    for (const char* id : kCommonListIds) {
-        auto* common = Add<CPackageList>(package, id);
+    for (size_t i = 0; i < std::size(kCommonListIds); ++i) {
+        auto* common = Add<CPackageList>(package, kCommonListIds[i]);
+        common->SetName(kCommonListNames[i]);
         for (const char* file : kCommonPackages) common->AddFilename(MakeFilename(file, kFolderData));
     }
     std::vector<CPackageList*> scenes;
@@ -389,11 +425,15 @@ bool WriteLevelSelection(CPackageManager* manager, std::string& error) {
         scenes.back()->AddFilename(MakeFilename(theme.scenery, kFolderData));
     }
     auto* selector = Add<CLevelSelector>(package, "ID_LEVEL_SELECTOR");
+    selector->SetName("LevelSelector");
     for (const SLevelChoice& choice : kLevelChoices) {
         const std::string id = LevelEntryId(choice);
+        const std::string name = LevelEntryName(choice);
         auto* gameplay = Add<CPackageList>(package, (id + "_GAMEPLAY").c_str());
+        gameplay->SetName(name + " Gameplay");
         gameplay->AddFilename(MakeFilename(std::string(kLevelPackageFolder) + choice.level + ".pkg", kFolderData));
         auto* entry = Add<CQuillmoorLevelSelectorEntry>(package, id.c_str());
+        entry->SetName(name);
         entry->SetDescription(std::string(choice.level) + " (" + choice.theme + ")");
         entry->SetGameType(choice.type);
         entry->SetLevelDifficulty(choice.difficulty);
@@ -441,9 +481,11 @@ std::vector<NamedImage> DrawMenuScreenImages(std::string& error) {
             if (!ok) return;
             const std::string text = words.text[inLanguage];
             const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-            // A tutorial page's sentence is a wide line in smaller letters.
+            // A tutorial or help page's sentence is a wide line in smaller letters.
             const bool page = std::any_of(std::begin(kTutorialPages), std::end(kTutorialPages),
-                                          [&](const STutorialPage& p) { return &p.words == &words; });
+                                          [&](const STutorialPage& p) { return &p.words == &words; }) ||
+                              std::any_of(std::begin(kHelpPages), std::end(kHelpPages),
+                                          [&](const SWords& p) { return &p == &words; });
             Image image(page ? 1024 : title ? 768 : 512, page ? 112 : title ? 128 : 96);
             ok = DrawTextLines(image,
                                {{text, page ? 48 : title ? 84 : 56, title ? kTitle : lit ? kLit : kPlain, 0.5f}},
@@ -490,6 +532,11 @@ std::vector<NamedImage> DrawMenuScreenImages(std::string& error) {
     cartouche.Fill(0, 0, 256, 64, 0xFFE8F4FF);
     cartouche.Fill(3, 3, 253, 61, 0xE0182030);
     images.push_back({kCartoucheFile, std::move(cartouche)});
+    // The tutorial's backdrop: a dark, half-clear panel with a light rim.
+    Image backdrop(256, 256);
+    backdrop.Fill(0, 0, 256, 256, 0xC0E8F4FF);
+    backdrop.Fill(4, 4, 252, 252, 0xB0101828);
+    images.push_back({kTutorialBackgroundFile, std::move(backdrop)});
     // The validation pulse: a lit band round a clear middle.
     Image pulse(256, 128);
     pulse.Fill(0, 0, 256, 128, kLit);
@@ -578,7 +625,9 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
             auto* tracks = dynamic_cast<CTrackSelectionQXLBoard*>(board);
             auto* credits = dynamic_cast<CCreditsBoard*>(board);
             auto* tutorial = dynamic_cast<CTutorialBoard*>(board);
+            auto* help = dynamic_cast<CHelpQXLBoard*>(board);
             const EEntryLayout entryLayout = tutorial ? EEntryLayout::Tutorial
+                                             : help   ? EEntryLayout::Help
                                              : dynamic_cast<CConfirmationBoard*>(board) ? EEntryLayout::Answers
                                              : tracks || credits                     ? EEntryLayout::Footer
                                                                                      : EEntryLayout::Column;
@@ -597,6 +646,19 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
                     themes->SetLevelFiltering(i + 1, kThemes[i].filter);
             if (tracks) AddTrackBoardParts(package, tracks);
             if (tutorial) {
+                // The backdrop behind the pages, the foreground the level's tutorial hands over (the
+                // board gives it its texture) where a page's picture goes, and the hand picture.
+                auto* background = Add<CHudBitmap>(package, nullptr);
+                background->SetTexture(NewTexture(package, "ID_MENU_TUTORIAL_BACKGROUND", kTutorialBackgroundFile));
+                Place(background, 50, 52, 90, 80);
+                tutorial->SetBackground(background);
+                auto* foreground = Add<CHudBitmap>(package, nullptr);
+                Place(foreground, 50, 56, 36, 40);
+                tutorial->SetForeground(foreground);
+                auto* hand = Add<CHudBitmap>(package, nullptr);
+                hand->SetTexture(standIn("ID_HUD_ASSET_HAND"));
+                Place(hand, 50, 76, 6, 10.7f);
+                tutorial->SetHandIcon(hand);
                 // A page: its sentence under the title, its picture in the middle.
                 for (const STutorialPage& page : kTutorialPages) {
                     auto* item = Add<CTutorialItem>(package, nullptr);
@@ -611,6 +673,16 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
                         item->SetImage(image);
                     }
                     tutorial->AddTutorial(item);
+                }
+            }
+            if (help) {
+                // A page's sentence in the middle of the screen, in both help modes.
+                for (const SWords& page : kHelpPages) {
+                    auto* words = Add<CHudBitmap>(package, nullptr);
+                    words->SetTexture(standIn(TextureId(page.picture)));
+                    Place(words, 50, 50, 70, 10);
+                    help->AddMenuHelpPage(words);
+                    help->AddGameHelpPage(words);
                 }
             }
             if (credits) {

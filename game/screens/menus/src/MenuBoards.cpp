@@ -2,7 +2,9 @@
 
 #include "core/PropertyRegistration.h"
 #include "hud/CSceneFrame2d.h"
+#include "wallgame/CBoardManager.h"
 #include "wallgame/CLevelSelectionManager.h"
+#include "wallgame/GameStateProbe.h"
 #include "widgets/CMenuManager.h"
 
 namespace brisko {
@@ -17,6 +19,15 @@ Result RenameRoot(CBoard* board, Result base, const char* name, const char* id) 
         root->SetId(id);
     }
     return kOk;
+}
+
+// The probe's line while a help board is shown: its page count and the page on show.
+std::string DescribeHelp() {
+    const CBoardManager* boards = CBoardManager::Get();
+    CBaseClass* board = boards ? boards->GetCurrentBoard() : nullptr;
+    if (!board || !board->IsKindOf("CHelpQXLBoard")) return {};
+    const auto* help = static_cast<const CHelpQXLBoard*>(board);
+    return "help.pages=" + std::to_string(help->GetPageCount()) + " page=" + std::to_string(help->PageIndex) + "\n";
 }
 
 }  // namespace
@@ -127,6 +138,16 @@ void CHelpQXLBoard::RegisterProperties(CClassInfo* ci) {
 }
 
 CHelpQXLBoard::CHelpQXLBoard() { BRISKO_CONSTRUCT_CLASS(); }
+
+Result CHelpQXLBoard::Initialize() {
+    const Result result = CBoardQXL::Initialize();
+    static bool probeAdded = false;
+    if (!probeAdded) {
+        AddGameStateProbeSection(&DescribeHelp);
+        probeAdded = true;
+    }
+    return result;
+}
 
 CHelpQXLBoard::~CHelpQXLBoard() {
     m_menuHelpPage.Clear();

@@ -2,7 +2,13 @@
 // confirmation frame names and answers, the exit board's countdown and the language boards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "MenuTestSupport.h"
 #include "core/CFilename.h"
@@ -11,15 +17,24 @@
 #include "core/CPackageManager.h"
 #include "core/FilePaths.h"
 #include "hud/CHudBitmap.h"
+#include "render/CTextureAsset.h"
 #include "render/CShaderEffect.h"
 #include "widgets/CHudCustomShaderBitmap.h"
 #include "menus/ConfirmationBoards.h"
 #include "menus/LanguageBoards.h"
+#include "menus/CTutorialBoard.h"
 #include "menus/MenuBoards.h"
 #include "wallgame/CLanguageManager.h"
 
 namespace brisko::test {
 namespace {
+
+// Where a data set picture is on disk: pictures live beside the game's folder, under the data root.
+std::string ShippedFile(const CTextureAsset* texture) {
+    std::string file = std::string(BRISKO_SOURCE_DATA_DIR) + texture->GetAssetFilename().GetRelativePath();
+    std::replace(file.begin(), file.end(), '\\', '/');
+    return file;
+}
 
 class MenuScreenTest : public MenuTest {
 protected:
@@ -247,6 +262,98 @@ TEST_F(MenuScreenTest, SavedPulseEffectWinsOverTheDefaultWhenThePackageLoads) {
         CPackageManager::DestroyInstance();
         handCircle->SetId("");
     }
+    CFilename::SetDataDirectory(saved);
+}
+
+// The help board as the data set has it, opened from the pause: three pages with their own
+// pictures in every language, turned by Next and Previous.
+TEST_F(MenuScreenTest, ShippedHelpBoardTurnsItsPages) {
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/");
+    for (const char* language : {"English", "SimplifiedChinese", "TraditionalChinese"}) {
+        CPackageManager* packages = CPackageManager::Get();
+        ASSERT_NE(packages->LoadPackageFile(MakeFilename("Games\\ZovoVize\\Quillmoor\\MenuScreens.pkg", kFolderData)),
+                  nullptr);
+        ASSERT_NE(packages->LoadPackageFile(MakeFilename(
+                      std::string("Games\\ZovoVize\\Quillmoor\\Languages\\") + language + "Menus.pkg", kFolderData)),
+                  nullptr)
+            << language;
+        auto* help = dynamic_cast<CHelpQXLBoard*>(CObjectIdTable::Global().FindObject("ID_HELP_QXL_BOARD"));
+        ASSERT_NE(help, nullptr);
+        ASSERT_EQ(help->GetGameHelpPageCount(), 3);
+        ASSERT_EQ(help->GetMenuHelpPageCount(), 3);
+        // Previous on the left, Back in the middle, Next on the right, each with its own words.
+        const char* pictures[] = {"ID_MENU_PREVIOUS_PICTURE", "ID_MENU_NEXT_PICTURE", "ID_MENU_BACK_PICTURE"};
+        for (int i = 1; i <= 3; ++i) {
+            CCoolButton* entry = help->GetMenuEntry(i);
+            ASSERT_TRUE(entry && entry->GetTexture()) << i;
+            EXPECT_EQ(entry->GetTexture()->GetId(), pictures[i - 1]) << i;
+        }
+        EXPECT_LT(help->GetMenuEntry(1)->GetPercentageX(), help->GetMenuEntry(3)->GetPercentageX());
+        EXPECT_LT(help->GetMenuEntry(3)->GetPercentageX(), help->GetMenuEntry(2)->GetPercentageX());
+        std::set<std::string> files;
+        for (int i = 0; i < 3; ++i) {
+            CHudBitmap* page = help->GetGameHelpPageAt(i);
+            ASSERT_NE(page, nullptr) << i;
+            EXPECT_EQ(help->GetMenuHelpPageAt(i), page) << i;
+            ASSERT_NE(page->GetTexture(), nullptr) << language << " page " << i;
+            const std::string file = ShippedFile(page->GetTexture());
+            EXPECT_NE(file.find(language), std::string::npos) << file;
+            EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+            files.insert(file);
+        }
+        EXPECT_EQ(files.size(), 3u) << language;
+        // Pages 1, 2, 0, then Previous from 0 gives 2.
+        help->SetReturnToPause();
+        help->ActivateControls();
+        std::vector<int> pages{help->PageIndex};
+        for (int i = 0; i < 3; ++i) {
+            help->OnNext();
+            pages.push_back(help->PageIndex);
+        }
+        help->OnPrevious();
+        pages.push_back(help->PageIndex);
+        EXPECT_EQ(pages, (std::vector<int>{0, 1, 2, 0, 2}));
+        EXPECT_EQ(help->GetPage(help->PageIndex), help->GetGameHelpPageAt(2));
+        help->DeactivateControls();
+        CPackageManager::DestroyInstance();
+    }
+    CFilename::SetDataDirectory(saved);
+}
+
+// The shipped tutorial board: a backdrop with its picture, the hand picture of the widgets'
+// package, and a foreground that shows the texture handed over before the board opens.
+TEST_F(MenuScreenTest, ShippedTutorialBoardHasItsBackdropForegroundAndHand) {
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/");
+    // The widgets' package (it brings its own menu manager) defines the hand picture.
+    std::ifstream widgets(std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/Games/ZovoVize/Quillmoor/Widgets.pkg");
+    const std::string widgetText((std::istreambuf_iterator<char>(widgets)), {});
+    EXPECT_NE(widgetText.find("\nID = ID_HUD_ASSET_HAND\n"), std::string::npos);
+    auto* handPicture = Make<CTextureAsset>();
+    handPicture->SetId("ID_HUD_ASSET_HAND");
+    ASSERT_NE(CPackageManager::Get()->LoadPackageFile(
+                  MakeFilename("Games\\ZovoVize\\Quillmoor\\MenuScreens.pkg", kFolderData)),
+              nullptr);
+    auto* tutorial = dynamic_cast<CTutorialBoard*>(CObjectIdTable::Global().FindObject("ID_TUTORIAL_BOARD"));
+    ASSERT_NE(tutorial, nullptr);
+    CHudBitmap* background = tutorial->GetBackground();
+    ASSERT_TRUE(background && background->GetTexture());
+    EXPECT_TRUE(std::filesystem::is_regular_file(ShippedFile(background->GetTexture())));
+    CHudBitmap* hand = tutorial->GetHandIcon();
+    ASSERT_TRUE(hand && hand->GetTexture());
+    EXPECT_EQ(hand->GetTexture(), handPicture);
+    CHudBitmap* foreground = tutorial->GetForeground();
+    ASSERT_NE(foreground, nullptr);
+    EXPECT_EQ(foreground->GetTexture(), nullptr);
+    auto* handedOver = Make<CTextureAsset>();
+    tutorial->PendingForegroundTexture.Set(handedOver);
+    tutorial->SetOpenedFromMenu(true);
+    tutorial->ActivateControls();
+    EXPECT_EQ(foreground->GetTexture(), handedOver);
+    tutorial->DeactivateControls();
+    CPackageManager::DestroyInstance();
+    handPicture->SetId("");
     CFilename::SetDataDirectory(saved);
 }
 

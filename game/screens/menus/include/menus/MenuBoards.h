@@ -69,6 +69,7 @@ class CHelpQXLBoard : public CBoardQXL, public IHelpReturn {
 public:
     CHelpQXLBoard();
     ~CHelpQXLBoard() override;
+    Result Initialize() override;
     void ActivateControls() override;
     void DeactivateControls() override;
     void RenderUnderMenu() override;

@@ -128,5 +128,21 @@ TEST_F(EditorSaveProcess, DISABLED_AnAddedObjectSavedWithTheBrowsersSaveLoadsInT
     EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
 }
 
+// A class item of the contextual menu opened over the sky (where the pointer's ray misses the
+// grid's plane) places the new frame at the origin and selects it.
+TEST_F(EditorSaveProcess, AFrameCreatedFromTheMenuOverTheSkyStandsAtTheOrigin) {
+    ASSERT_TRUE(run.StartEditor()) << run.Probe();
+    ASSERT_NO_FATAL_FAILURE(SelectFrame("Pillar"));
+    // The viewport's top row, above the horizon of the sample's camera.
+    ASSERT_EQ(Value(run.Probe(), "editor.viewport"), "10,60,660,510");
+    ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, 335, 64, true, 3));
+    ASSERT_TRUE(run.WaitForValue("editor.popup", "shown first=4", true)) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.popup.row.4")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.popup", "hidden", true)) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.selected.position", "0.00,0.00,0.00")) << run.Probe();
+    EXPECT_NE(Value(run.Probe(), "editor.selection"), "Pillar,");
+    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+}
+
 }  // namespace
 }  // namespace brisko::test

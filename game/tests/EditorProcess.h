@@ -64,11 +64,17 @@ public:
         if (!Launch({}, {"Config_BriskoEditor.ini"})) return false;
         return WaitForValue("editor.ingame", "0") && FindWindow(display, "Brisko editor", 5000, mainWindow);
     }
-    // Moves the pointer to the point a probe line gives ("x,y ...") and clicks there; false when
-    // the line is missing.
+    // Moves the pointer to (x, y), waits until a frame has seen it there (a press in the frame
+    // that also sees the motion counts as a drag) and clicks; false when the frame never came.
+    bool ClickAtPoint(int x, int y, unsigned button = 1) {
+        return MovePointer(display, mainWindow.id, x, y, false) &&
+               WaitForValue("menu.mouse", std::to_string(x) + "," + std::to_string(y) + " ", true) &&
+               MovePointer(display, mainWindow.id, x, y, true, button);
+    }
+    // Clicks at the point a probe line gives ("x,y ..."); false when the line is missing.
     bool ClickAt(const std::string& key, unsigned button = 1) {
         int x = 0, y = 0;
-        return Point(Value(Probe(), key), x, y) && MovePointer(display, mainWindow.id, x, y, true, button);
+        return Point(Value(Probe(), key), x, y) && ClickAtPoint(x, y, button);
     }
     // Asks the program's window to close and waits up to 60 s for a clean end.
     bool CloseEditor() {

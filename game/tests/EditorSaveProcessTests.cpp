@@ -135,7 +135,7 @@ TEST_F(EditorSaveProcess, AFrameCreatedFromTheMenuOverTheSkyStandsAtTheOrigin) {
     ASSERT_NO_FATAL_FAILURE(SelectFrame("Pillar"));
     // The viewport's top row, above the horizon of the sample's camera.
     ASSERT_EQ(Value(run.Probe(), "editor.viewport"), "10,60,660,510");
-    ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, 335, 64, true, 3));
+    ASSERT_TRUE(run.ClickAtPoint(335, 64, 3)) << run.Probe();
     ASSERT_TRUE(run.WaitForValue("editor.popup", "shown first=4", true)) << run.Probe();
     ASSERT_TRUE(run.ClickAt("editor.popup.row.4")) << run.Probe();
     ASSERT_TRUE(run.WaitForValue("editor.popup", "hidden", true)) << run.Probe();

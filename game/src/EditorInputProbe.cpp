@@ -11,7 +11,11 @@
 #include "editorwindows/CDesktopManager.h"
 #include "scene/CSceneFrame.h"
 #include "toolkit/CButton.h"
+#include "app/CPlatformMouse.h"
+#include "editorcore/CEditionContext.h"
+#include "editorcore/CEditionInterface.h"
 #include "toolkit/CListBox.h"
+#include "toolkit/CWindowManager.h"
 
 namespace brisko {
 
@@ -86,8 +90,36 @@ std::string DescribePopupRows() {
     return out;
 }
 
+std::string ClassOf(const CBaseClass* object) { return object ? object->GetClassName() : std::string("none"); }
+
+// A window's class and place in the root window, then its parents' classes.
+std::string WindowText(CWindow* window) {
+    if (!window) return "none";
+    const CIntRect& r = window->GetAbsoluteRect();
+    std::string out = window->GetClassName() + "@" + PointText(r.left, r.top) + ":" + PointText(r.right, r.bottom);
+    for (CWindow* up = window->GetParent(); up; up = up->GetParent()) out += "<" + up->GetClassName() + ":" + up->GetName();
+    return out;
+}
+
+// Where the toolkit sends the pointer's input: the focus, hovered and modal windows, the window
+// under the pointer, the toolkit's and the platform mouse's captures, and the action mode.
+std::string DescribeInputState() {
+    CWindowManager* manager = CWindowManager::Instance();
+    if (!manager) return {};
+    std::string out = "editor.input=focus=" + ClassOf(manager->GetFocusWindow()) +
+                      " hovered=" + ClassOf(manager->GetHoveredWindow()) + " modal=" + ClassOf(manager->GetModalWindow()) +
+                      " captured=" + (manager->IsCaptured() ? "1" : "0");
+    if (const CPlatformMouse* mouse = CPlatformMouse::Instance())
+        out += " under=" + WindowText(manager->FindWindowAt(mouse->PositionX, mouse->PositionY)) +
+               " drag=" + (mouse->IsCaptured() ? "1" : "0");
+    const CEditionInterface* edition = CEditionInterface::Instance();
+    if (const CEditionContext* context = edition ? edition->GetEditionContext() : nullptr)
+        out += " action=" + ClassOf(context->GetActionModeObject());
+    return out + "\n";
+}
+
 }  // namespace
 
-std::string DescribeEditorInputPlaces() { return DescribePackageBrowser() + DescribePopupRows(); }
+std::string DescribeEditorInputPlaces() { return DescribePackageBrowser() + DescribePopupRows() + DescribeInputState(); }
 
 }  // namespace brisko

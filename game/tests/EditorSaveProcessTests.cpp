@@ -74,11 +74,9 @@ protected:
     std::filesystem::path scene;
 };
 
-// Disabled: it finds a fault not yet mended. After a click on a row of the package list the main
-// viewport takes no more clicks (neither button selects or opens the contextual menu), so the
-// frame cannot be added once the scene's package is made current. Without the row click the same
-// steps add the frame to the default package.
-TEST_F(EditorSaveProcess, DISABLED_AnAddedObjectSavedWithTheBrowsersSaveLoadsInTheNextRunAndAFailedSaveKeepsTheFile) {
+// The scene's package is made current with a click on its row first: the main viewport must still
+// take clicks after one in the package list.
+TEST_F(EditorSaveProcess, AnAddedObjectSavedWithTheBrowsersSaveLoadsInTheNextRunAndAFailedSaveKeepsTheFile) {
     // First run: a frame added over the pillar, saved with the browser's Save button.
     ASSERT_TRUE(run.StartEditor()) << run.Probe();
     ASSERT_NO_FATAL_FAILURE(SelectFrame("Pillar"));

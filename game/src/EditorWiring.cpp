@@ -1,5 +1,7 @@
 #include "EditorWiring.h"
 
+#include "EditorInputProbe.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -213,6 +215,7 @@ void InstallEditor() {
     GetLevelHooks().editorStartTime = &CLevelEditor::StartTimeForLevel;
     AddGameStateProbeSection(&DescribeEditor);
     AddGameStateProbeSection(&DescribeWallEditors);
+    AddGameStateProbeSection(&DescribeEditorInputPlaces);
 }
 
 }  // namespace brisko

@@ -3,79 +3,14 @@
 // contextual popup with the start-up actions list. The editor's state comes from the test probe.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "GoldenImage.h"
-#include "ProgramProcess.h"
-#include "XKeys.h"
+#include "EditorProcess.h"
 
 namespace brisko::test {
 namespace {
-
-// The value of a probe line ("key=value"), empty when the key is missing.
-std::string Value(const std::string& probe, const std::string& key) {
-    const std::string start = key + "=";
-    size_t at = probe.rfind("\n" + start);
-    if (at == std::string::npos) {
-        if (probe.compare(0, start.size(), start) != 0) return {};
-        at = 0;
-    } else {
-        ++at;
-    }
-    const size_t end = probe.find('\n', at);
-    return probe.substr(at + start.size(), end == std::string::npos ? std::string::npos : end - at - start.size());
-}
-
-// Pixels whose colour channels differ by more than 8 levels.
-int PixelsOff(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    if (a.size() != b.size()) return static_cast<int>(std::max(a.size(), b.size()));
-    int off = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        for (int shift : {0, 8, 16})
-            if (std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)) > 8) {
-                ++off;
-                break;
-            }
-    return off;
-}
-
-bool Point(const std::string& text, int& x, int& y) { return std::sscanf(text.c_str(), "%d,%d", &x, &y) == 2; }
-
-class EditorRun : public ProgramProcess {
-public:
-    std::string Probe() { return ReadFile(probe); }
-    // Waits until the key has the value (or, with `part`, contains it); false when the program
-    // ended or 60 s passed.
-    bool WaitForValue(const std::string& key, const std::string& value, bool part = false) {
-        int status = 0;
-        auto matches = [&] {
-            const std::string v = Value(Probe(), key);
-            return part ? v.find(value) != std::string::npos : v == value;
-        };
-        return WaitFor(60, matches, status) && matches();
-    }
-    // The window's picture once it matches the golden image (at most 1% of the pixels off by more
-    // than 8 levels) or, when the golden image is being rewritten, once two pictures in a row agree;
-    // the last picture after 60 s otherwise.
-    std::vector<uint32_t> SettledPicture(const XWindowInfo& window, const std::string& golden) {
-        const std::vector<uint32_t> expected = ReadPng(golden, window.width, window.height);
-        const bool rewriting = std::getenv("BRISKO_UPDATE_GOLDEN") != nullptr;
-        const int allowed = window.width * window.height / 100;
-        std::vector<uint32_t> last, previous;
-        int status = 0;
-        WaitFor(60, [&] {
-            previous = last;
-            last = Capture(window);
-            return !last.empty() && PixelsOff(last, rewriting ? previous : expected) <= (rewriting ? 0 : allowed);
-        }, status);
-        return last;
-    }
-};
 
 // The editor ini's own RunGameOnStartup line keeps the program in edit mode, on the workspace it
 // builds from the editor package.
@@ -83,9 +18,7 @@ TEST(EditorWorkspaceProcess, TheEditorPackageBuildsTheWorkspaceAndThePopupWithTh
     EditorRun run;
     // A window large enough for the workspace's layout, from the stored window placement.
     if (!run.Prepare("brisko_editor_workspace", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
-    std::ofstream(run.folder / "settings.ini") << "[HKEY_CURRENT_USER\\Software\\HalvernStudio]\n"
-                                               << "\"Left\"=dword:00000000\n\"Top\"=dword:00000000\n"
-                                               << "\"Width\"=dword:00000690\n\"Height\"=dword:000003f2\n";
+    run.PlaceWindowForTheWorkspace();
     ASSERT_TRUE(run.Launch({}, {"Config_BriskoEditor.ini"}));
     // The permanent windows in registration order.
     const std::string windows = "CPropertyWindow,CAssetBrowser,CObjectBrowser,CSceneGraphBrowser,CPackageBrowser,"

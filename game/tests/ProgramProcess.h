@@ -70,6 +70,8 @@ public:
         setenv("BRISKO_STATE_PROBE", probe.c_str(), 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         setenv("ALSOFT_DRIVERS", "null", 1);
+        // Kept through exec: a write past a file-size limit then fails as on a full disk.
+        if (ignoreFileSizeSignal) signal(SIGXFSZ, SIG_IGN);
         for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(BRISKO_PROGRAM)};
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -133,6 +135,12 @@ public:
         }
     }
 
+    // The running program's process, or -1.
+    pid_t Pid() const { return child; }
+
+    // Set before Launch: the program ignores the signal of a file-size limit (one the test may
+    // lower while it runs).
+    bool ignoreFileSizeSignal = false;
     std::string display;
     std::filesystem::path folder, data, probe, errors;
     std::string log;

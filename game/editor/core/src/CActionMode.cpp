@@ -168,6 +168,8 @@ void CActionMode::PlaceAndSelect(CEditionContext* context, CSceneNode* object, C
     if (!package && packages) package = packages->GetDefaultPackage();
     if (package) package->AddObject(object);
     AttachAt(object, parent, point);
+    // The new object is an edit of its package, to be saved.
+    MarkPackageModified(package);
     if (context) {
         context->ClearSelection();
         context->SetSelected(object, true, false);

@@ -156,6 +156,8 @@ TEST_F(ContextualPopupTest, ClassEntriesPlaceOnTheGridPlaneOrAtTheOriginUnderThe
     EXPECT_TRUE(Near(WorldPosition(placed), CVector3(1, 0, 2), 0.05f));
     EXPECT_EQ(Selected(), std::vector<CSceneNode*>{placed});
     EXPECT_EQ(packages->FindOwner(placed), packages->GetCurrentPackage() ? packages->GetCurrentPackage() : package);
+    ASSERT_NE(packages->FindOwner(placed), nullptr);
+    EXPECT_TRUE(packages->FindOwner(placed)->IsModified()) << "the new object is an edit to be saved";
     EXPECT_EQ(manager->GetFocusWindow(), window);
 
     // A class that is not a scene frame, or one the registry does not know, creates nothing.

@@ -120,6 +120,8 @@ void CWindow::RemoveChild(CWindow* child) {
 void CWindow::BringToFront() {
     if (!m_parent) return;
     m_parent->BringToFront();
+    // Docked windows tile their parent behind its floating children, which stay reachable over them.
+    if (m_dockMode != DOCK_None) return;
     auto& siblings = m_parent->m_children;
     auto it = std::find(siblings.begin(), siblings.end(), this);
     if (it != siblings.end() && it + 1 != siblings.end()) {

@@ -83,6 +83,35 @@ TEST_F(WindowManagerTest, ModalDialogSwallowsOutsideClicks) {
     (void)editor;
 }
 
+// A click in a window of a docked container raises the container with it, but docked windows tile
+// their parent behind its floating children: a floating window over the container still gets the
+// next press, and stays drawn over the container.
+TEST_F(WindowManagerTest, FocusInADockedContainerKeepsItBehindFloatingSiblings) {
+    for (const int32_t mode : {DOCK_Fill, DOCK_Top}) {
+        CWindow* panel = NewRecording("panel", 0, 0, 640, 480, nullptr);
+        panel->SetDockMode(mode, nullptr, false);
+        root->AddChild(panel, false);
+        root->LayoutDockedChildren();
+        CWindow* list = NewRecording("list", 20, 300, 100, 100, panel);
+        CWindow* floating = NewRecording("floating", 10, 10, 200, 150, root);
+        Press(30, 310);
+        Release(30, 310);
+        ASSERT_EQ(manager->GetFocusWindow(), list) << mode;
+        EXPECT_EQ(root->GetChildren().back(), floating) << mode;
+        log.clear();
+        Press(50, 50);
+        Release(50, 50);
+        EXPECT_EQ(manager->GetFocusWindow(), floating) << mode;
+        std::vector<std::string> presses;
+        for (const std::string& entry : log)
+            if (entry.find(":Down") != std::string::npos || entry.find(":Up") != std::string::npos) presses.push_back(entry);
+        EXPECT_EQ(presses, (std::vector<std::string>{"floating:Down 40,40 0", "floating:Up 40,40"})) << mode;
+        Destroy(floating);
+        Destroy(list);
+        Destroy(panel);
+    }
+}
+
 TEST_F(WindowManagerTest, LeaveComesBeforeEnter) {
     NewRecording("one", 0, 0, 50, 50, root);
     NewRecording("two", 60, 0, 50, 50, root);

@@ -1,0 +1,115 @@
+#pragma once
+// Test support for the program on the editor configuration under a private X server: probe
+// lines, clicks at the places the probe gives, and pictures of the settled window.
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "GoldenImage.h"
+#include "ProgramProcess.h"
+#include "XKeys.h"
+
+namespace brisko::test {
+
+// The value of a probe line ("key=value"), empty when the key is missing.
+inline std::string Value(const std::string& probe, const std::string& key) {
+    const std::string start = key + "=";
+    size_t at = probe.rfind("\n" + start);
+    if (at == std::string::npos) {
+        if (probe.compare(0, start.size(), start) != 0) return {};
+        at = 0;
+    } else {
+        ++at;
+    }
+    const size_t end = probe.find('\n', at);
+    return probe.substr(at + start.size(), end == std::string::npos ? std::string::npos : end - at - start.size());
+}
+
+// Pixels whose colour channels differ by more than 8 levels.
+inline int PixelsOff(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return static_cast<int>(std::max(a.size(), b.size()));
+    int off = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)) > 8) {
+                ++off;
+                break;
+            }
+    return off;
+}
+
+inline bool Point(const std::string& text, int& x, int& y) { return std::sscanf(text.c_str(), "%d,%d", &x, &y) == 2; }
+
+class EditorRun : public ProgramProcess {
+public:
+    std::string Probe() { return ReadFile(probe); }
+    // Stores a window placement of 1680 x 1010 at the screen's corner, large enough for the
+    // workspace's layout (which reaches 1300 across), for the next launch.
+    void PlaceWindowForTheWorkspace() {
+        std::ofstream(folder / "settings.ini") << "[HKEY_CURRENT_USER\\Software\\HalvernStudio]\n"
+                                               << "\"Left\"=dword:00000000\n\"Top\"=dword:00000000\n"
+                                               << "\"Width\"=dword:00000690\n\"Height\"=dword:000003f2\n";
+    }
+    // Runs the program on the editor configuration (the probe of an earlier run removed) and waits
+    // for its workspace in edit mode; false when it did not show.
+    bool StartEditor() {
+        std::filesystem::remove(probe);
+        if (!Launch({}, {"Config_BriskoEditor.ini"})) return false;
+        return WaitForValue("editor.ingame", "0") && FindWindow(display, "Brisko editor", 5000, mainWindow);
+    }
+    // Moves the pointer to (x, y), waits until a frame has seen it there (a press in the frame
+    // that also sees the motion counts as a drag) and clicks; false when the frame never came.
+    bool ClickAtPoint(int x, int y, unsigned button = 1) {
+        return MovePointer(display, mainWindow.id, x, y, false) &&
+               WaitForValue("menu.mouse", std::to_string(x) + "," + std::to_string(y) + " ", true) &&
+               MovePointer(display, mainWindow.id, x, y, true, button);
+    }
+    // Clicks at the point a probe line gives ("x,y ..."); false when the line is missing.
+    bool ClickAt(const std::string& key, unsigned button = 1) {
+        int x = 0, y = 0;
+        return Point(Value(Probe(), key), x, y) && ClickAtPoint(x, y, button);
+    }
+    // Asks the program's window to close and waits up to 60 s for a clean end.
+    bool CloseEditor() {
+        if (!RequestClose(display, mainWindow.id)) return false;
+        int status = -1;
+        return !WaitFor(60, [] { return false; }, status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    // Waits until the key has the value (or, with `part`, contains it); false when the program
+    // ended or `seconds` passed.
+    bool WaitForValue(const std::string& key, const std::string& value, bool part = false, int seconds = 120) {
+        int status = 0;
+        auto matches = [&] {
+            const std::string v = Value(Probe(), key);
+            return part ? v.find(value) != std::string::npos : v == value;
+        };
+        return WaitFor(seconds, matches, status) && matches();
+    }
+    // The window's picture once it matches the golden image (at most 1% of the pixels off by more
+    // than 8 levels) or, when the golden image is being rewritten, once two pictures in a row agree;
+    // the last picture after 60 s otherwise.
+    std::vector<uint32_t> SettledPicture(const XWindowInfo& window, const std::string& golden) {
+        const std::vector<uint32_t> expected = ReadPng(golden, window.width, window.height);
+        const bool rewriting = std::getenv("BRISKO_UPDATE_GOLDEN") != nullptr;
+        const int allowed = window.width * window.height / 100;
+        std::vector<uint32_t> last, previous;
+        int status = 0;
+        WaitFor(60, [&] {
+            previous = last;
+            last = Capture(window);
+            return !last.empty() && PixelsOff(last, rewriting ? previous : expected) <= (rewriting ? 0 : allowed);
+        }, status);
+        return last;
+    }
+
+    XWindowInfo mainWindow;
+};
+
+}  // namespace brisko::test

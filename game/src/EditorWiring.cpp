@@ -25,6 +25,7 @@
 #include "scene/CSceneFrame.h"
 #include "scene/CSceneGraph.h"
 #include "scene/CSceneNode.h"
+#include "toolkit/CButton.h"
 #include "toolkit/CComboBox.h"
 #include "toolkit/CListBox.h"
 #include "toolkit/CViewportWindow.h"
@@ -62,6 +63,19 @@ std::string RectText(const CIntRect& r) {
 std::string ComboPlace(const std::string& key, const CComboBox* list) {
     if (!list || !list->IsVisible()) return {};
     std::string out = key + ".rect=" + RectText(list->GetAbsoluteRect()) + "\n";
+    // The window the pointer finds on the drop button, and the one it hovers.
+    if (CWindowManager* manager = CWindowManager::Instance(); manager && list->dropButton) {
+        const CIntRect& button = list->dropButton->GetAbsoluteRect();
+        const CWindow* hit = manager->FindWindowAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+        const CWindow* hovered = manager->GetHoveredWindow();
+        out += key + ".hit=" + (hit == list->dropButton ? std::string("button") : hit ? NameOf(hit) : "none") +
+               " hovered=" + (hovered == list->dropButton ? std::string("button") : hovered ? NameOf(hovered) : "none") +
+               "\n";
+        if (const CWindow* modal = manager->GetModalWindow())
+            out += key + ".modal=" + NameOf(modal) + " " + RectText(modal->GetAbsoluteRect()) +
+                   (modal->IsVisible() ? " shown" : " hidden") +
+                   " parent=" + (modal->GetParent() ? NameOf(modal->GetParent()) : std::string("none")) + "\n";
+    }
     if (list->dropList && list->dropList->IsVisible())
         out += key + ".drop=" + RectText(list->dropList->GetAbsoluteRect()) + " row=" +
                std::to_string(list->dropList->rowHeight) + "\n";
@@ -148,7 +162,8 @@ std::string DescribeEditor() {
                std::to_string(r.right) + "," + std::to_string(r.bottom) +
                (window->IsMaximised() ? " maximised" : "") + "\n";
         if (const CWindowManager* manager = CWindowManager::Instance(); manager && manager->GetRootWindow())
-            out += "editor.root=" + NameOf(manager->GetRootWindow()) + "\n";
+            out += "editor.root=" + NameOf(manager->GetRootWindow()) + "\neditor.root.rect=" +
+                   RectText(manager->GetRootWindow()->GetAbsoluteRect()) + "\n";
         if (const CGame* game = edition->GetGame())
             out += "editor.game.viewport=" +
                    std::string(!game->GetViewportWindow() ? "none" : game->GetViewportWindow() == window ? "main" : "other") +

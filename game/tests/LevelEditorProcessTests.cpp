@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "ProgramProcess.h"
@@ -43,6 +44,11 @@ public:
     }
     // Started in edit mode with the timeline built over the loaded level; false otherwise.
     bool Start() {
+        // A window large enough for the editors' places, from the stored window placement (the
+        // default 800 x 600 leaves the level editor below the window's bottom).
+        std::ofstream(folder / "settings.ini") << "[HKEY_CURRENT_USER\\Software\\HalvernStudio]\n"
+                                               << "\"Left\"=dword:00000000\n\"Top\"=dword:00000000\n"
+                                               << "\"Width\"=dword:00000690\n\"Height\"=dword:000003f2\n";
         if (!Launch({}, {"Config_BriskoLevelEditor.ini"})) return false;
         // Start-up loads the game's packages and the level: generous on a loaded machine.
         const bool ready = WaitForProbe(
@@ -117,14 +123,9 @@ TEST(LevelEditorProcess, TheLevelPackageBuildsBothEditorsOverTheLoadedLevel) {
 
 // Edit mode draws and updates the desktop: the timeline is built over the loaded level, and the
 // level editor's lists are driven by the pointer: board "None", then the sample level.
-// Disabled until edit mode shows the desktop: start-up maximises the main viewport, which then is
-// the root window, so the desktop window holding the editors is neither drawn nor updated (the
-// probe's editor.track.parents shows the desktop window not marked as the root, and the timeline's
-// rebuild stays pending). With the desktop as the root the timeline builds, but the click on the
-// board list's drop button has not yet been seen to open the list.
-TEST(LevelEditorProcess, DISABLED_TheLevelEditorChoosesNoBoardAndTheSampleLevel) {
+TEST(LevelEditorProcess, TheLevelEditorChoosesNoBoardAndTheSampleLevel) {
     LevelEditorRun run;
-    if (!run.Prepare("brisko_level_editor_choice")) GTEST_SKIP() << "Xvfb did not start";
+    if (!run.Prepare("brisko_level_editor_choice", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
     ASSERT_TRUE(run.Start()) << run.Probe() << ReadFile(run.errors);
     ASSERT_TRUE(run.ChooseRow("editor.level.boardlist", "editor.level.boards", 0)) << run.Probe();
     EXPECT_EQ(Value(run.Probe(), "board"), "none") << run.Probe();

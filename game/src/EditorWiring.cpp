@@ -93,6 +93,7 @@ std::string DescribeWallEditors() {
         const CWindow* window = static_cast<CWindow*>(track);
         out += "editor.track.shown=" + std::string(window->IsVisible() ? "1" : "0") + " parent=" +
                (window->GetParent() ? window->GetParent()->GetClassName() : std::string("none")) + "\n";
+        out += "editor.track.rect=" + RectText(window->GetAbsoluteRect()) + "\n";
         // Its parents up to the top, the root window marked.
         const CWindowManager* manager = CWindowManager::Instance();
         out += "editor.track.parents=";

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "GoldenImage.h"
 #include "ProgramProcess.h"
 #include "XKeys.h"
 
@@ -84,6 +87,32 @@ public:
             30);
     }
 
+    // The timeline cut out of the window's picture once it matches the golden image (at most 1% of
+    // the pixels off by more than 8 levels) or, when the golden image is being rewritten, once two
+    // pictures in a row agree; the last one after 60 s otherwise.
+    std::vector<uint32_t> SettledTimeline(const std::string& golden, int& width, int& height) {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (!Rect(Value(Probe(), "editor.track.timeline"), left, top, right, bottom) || left < 0 || top < 0 ||
+            right > window.width || bottom > window.height || right <= left || bottom <= top)
+            return {};
+        width = right - left;
+        height = bottom - top;
+        const std::vector<uint32_t> expected = ReadPng(golden, width, height);
+        const bool rewriting = std::getenv("BRISKO_UPDATE_GOLDEN") != nullptr;
+        std::vector<uint32_t> last, previous;
+        int status = 0;
+        WaitFor(60, [&] {
+            previous = last;
+            last.clear();
+            const std::vector<uint32_t> picture = Capture(window);
+            if (picture.empty()) return false;
+            for (int y = top; y < bottom; ++y)
+                last.insert(last.end(), picture.begin() + y * window.width + left, picture.begin() + y * window.width + right);
+            return PixelsOffBy(last, rewriting ? previous : expected, 8) <= (rewriting ? 0 : width * height / 100);
+        }, status);
+        return last;
+    }
+
     XWindowInfo window;
 };
 
@@ -138,6 +167,17 @@ TEST(LevelEditorProcess, TheLevelEditorChoosesNoBoardAndTheSampleLevel) {
         return Value(p, "editor.track.leveldata") == "ID_LEVEL_DATA" && beats.find(" shown") != std::string::npos &&
                beats.find("pending") == std::string::npos && beats.rfind("0 ", 0) != 0;
     })) << run.Probe();
+    // The main viewport, made after the editors, lies over the track editor: a click on its title
+    // brings it to the front.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(Rect(Value(run.Probe(), "editor.track.rect"), left, top, right, bottom)) << run.Probe();
+    ASSERT_TRUE(MovePointer(run.display, run.window.id, (left + right) / 2, top + 6, true));
+    // The timeline over the chosen level: its sections, ticks, labels and the track cursor's marker.
+    int width = 0, height = 0;
+    const std::vector<uint32_t> timeline =
+        run.SettledTimeline(BRISKO_EDITOR_GOLDEN_DIR "/LevelEditorTimeline.png", width, height);
+    ASSERT_FALSE(timeline.empty()) << run.Probe();
+    ExpectMatchesGolden(timeline, width, height, BRISKO_EDITOR_GOLDEN_DIR, "LevelEditorTimeline", 8, 0.01);
     EXPECT_EQ(ReadFile(run.errors).find("is missing"), std::string::npos) << ReadFile(run.errors);
 }
 

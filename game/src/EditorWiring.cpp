@@ -123,6 +123,22 @@ std::string DescribeWallEditors() {
                 if (beat && beat->GetItemType() > TRACK_EDITOR_ITEM_TYPE_None &&
                     beat->GetItemType() <= TRACK_EDITOR_ITEM_TYPE_Bumper)
                     ++items[beat->GetItemType()];
+            // Each beat's item type, the selected beat and where the beats' area lies.
+            out += "editor.track.beatitems=";
+            for (const CTrackEditorBeatButton* beat : timeline->GetBeats())
+                out += std::to_string(beat ? static_cast<int32_t>(beat->GetItemType()) : 0);
+            out += "\neditor.track.selected=" + std::to_string(timeline->GetSelectedBeatIndex()) + "\n";
+            if (timeline->area) {
+                CIntRect client;
+                timeline->area->GetClientRect(client);
+                out += "editor.track.area=" + RectText(client) + "\n";
+                if (CWindowManager* windows = CWindowManager::Instance()) {
+                    const CWindow* hit = windows->FindWindowAt(client.left + 30, client.top + 10);
+                    const CWindow* focus = windows->GetFocusWindow();
+                    out += "editor.track.hit=" + std::string(hit ? NameOf(hit) : "none") +
+                           " focus=" + (focus ? NameOf(focus) : std::string("none")) + "\n";
+                }
+            }
             out += "editor.track.items=" + std::to_string(items[1]) + "," + std::to_string(items[2]) + "," +
                    std::to_string(items[3]) + "," + std::to_string(items[4]) + "\n";
         }

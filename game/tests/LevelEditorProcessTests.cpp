@@ -5,6 +5,7 @@
 // state comes from the test probe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -179,6 +180,45 @@ TEST(LevelEditorProcess, TheLevelEditorChoosesNoBoardAndTheSampleLevel) {
     ASSERT_FALSE(timeline.empty()) << run.Probe();
     ExpectMatchesGolden(timeline, width, height, BRISKO_EDITOR_GOLDEN_DIR, "LevelEditorTimeline", 8, 0.01);
     EXPECT_EQ(ReadFile(run.errors).find("is missing"), std::string::npos) << ReadFile(run.errors);
+}
+
+// The timeline's keys on the selected beat: Ctrl+C copies its item, Ctrl+V pastes it on an empty
+// beat, Delete takes it away again.
+TEST(LevelEditorProcess, TheTimelineKeysCopyPasteAndDeleteTheSelectedItem) {
+    LevelEditorRun run;
+    if (!run.Prepare("brisko_level_editor_keys", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(run.Start()) << run.Probe() << ReadFile(run.errors);
+    int left = 0, top = 0, right = 0, bottom = 0, viewportRight = 0;
+    ASSERT_TRUE(Rect(Value(run.Probe(), "editor.viewport"), left, top, viewportRight, bottom)) << run.Probe();
+    ASSERT_TRUE(Rect(Value(run.Probe(), "editor.track.area"), left, top, right, bottom)) << run.Probe();
+    const std::string items = Value(run.Probe(), "editor.track.beatitems");
+    // A wall (item type 1) and an empty beat after it, both in view right of the main viewport,
+    // which lies over the timeline's start.
+    const size_t first = static_cast<size_t>(std::max(0, (viewportRight - left) / 18));
+    const size_t wall = items.find('1', first);
+    ASSERT_NE(wall, std::string::npos) << items;
+    const size_t empty = items.find('0', wall);
+    ASSERT_NE(empty, std::string::npos) << items;
+    ASSERT_LT(22 + 18 * static_cast<int>(empty) + 16, right - left) << items;
+    auto select = [&](size_t beat) {
+        return MovePointer(run.display, run.window.id, left + 22 + 18 * static_cast<int>(beat) + 7, top + 3 + 7, true) &&
+               run.WaitForValue("editor.track.selected", std::to_string(beat), 30);
+    };
+    auto typeAt = [&](size_t beat) {
+        return [beat](const std::string& p) {
+            const std::string now = Value(p, "editor.track.beatitems");
+            return beat < now.size() ? now[beat] : '?';
+        };
+    };
+    ASSERT_TRUE(select(wall)) << run.Probe();
+    ASSERT_TRUE(PressChord(run.display, run.window.id, "Control_L", "c"));
+    ASSERT_TRUE(select(empty)) << run.Probe();
+    ASSERT_TRUE(PressChord(run.display, run.window.id, "Control_L", "v"));
+    EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) { return typeAt(empty)(p) == '1'; }, 30)) << run.Probe();
+    ASSERT_TRUE(PressKey(run.display, run.window.id, "Delete"));
+    EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) { return typeAt(empty)(p) == '0'; }, 30)) << run.Probe();
+    // The copied beat keeps its wall.
+    EXPECT_EQ(typeAt(wall)(run.Probe()), '1');
 }
 
 }  // namespace

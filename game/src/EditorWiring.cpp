@@ -27,6 +27,7 @@
 #include "scene/CSceneFrame.h"
 #include "scene/CSceneGraph.h"
 #include "scene/CSceneNode.h"
+#include "toolkit/CButton.h"
 #include "toolkit/CComboBox.h"
 #include "toolkit/CListBox.h"
 #include "toolkit/CViewportWindow.h"
@@ -64,6 +65,19 @@ std::string RectText(const CIntRect& r) {
 std::string ComboPlace(const std::string& key, const CComboBox* list) {
     if (!list || !list->IsVisible()) return {};
     std::string out = key + ".rect=" + RectText(list->GetAbsoluteRect()) + "\n";
+    // The window the pointer finds on the drop button, and the one it hovers.
+    if (CWindowManager* manager = CWindowManager::Instance(); manager && list->dropButton) {
+        const CIntRect& button = list->dropButton->GetAbsoluteRect();
+        const CWindow* hit = manager->FindWindowAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+        const CWindow* hovered = manager->GetHoveredWindow();
+        out += key + ".hit=" + (hit == list->dropButton ? std::string("button") : hit ? NameOf(hit) : "none") +
+               " hovered=" + (hovered == list->dropButton ? std::string("button") : hovered ? NameOf(hovered) : "none") +
+               "\n";
+        if (const CWindow* modal = manager->GetModalWindow())
+            out += key + ".modal=" + NameOf(modal) + " " + RectText(modal->GetAbsoluteRect()) +
+                   (modal->IsVisible() ? " shown" : " hidden") +
+                   " parent=" + (modal->GetParent() ? NameOf(modal->GetParent()) : std::string("none")) + "\n";
+    }
     if (list->dropList && list->dropList->IsVisible())
         out += key + ".drop=" + RectText(list->dropList->GetAbsoluteRect()) + " row=" +
                std::to_string(list->dropList->rowHeight) + "\n";
@@ -81,6 +95,7 @@ std::string DescribeWallEditors() {
         const CWindow* window = static_cast<CWindow*>(track);
         out += "editor.track.shown=" + std::string(window->IsVisible() ? "1" : "0") + " parent=" +
                (window->GetParent() ? window->GetParent()->GetClassName() : std::string("none")) + "\n";
+        out += "editor.track.rect=" + RectText(window->GetAbsoluteRect()) + "\n";
         // Its parents up to the top, the root window marked.
         const CWindowManager* manager = CWindowManager::Instance();
         out += "editor.track.parents=";
@@ -110,6 +125,22 @@ std::string DescribeWallEditors() {
                 if (beat && beat->GetItemType() > TRACK_EDITOR_ITEM_TYPE_None &&
                     beat->GetItemType() <= TRACK_EDITOR_ITEM_TYPE_Bumper)
                     ++items[beat->GetItemType()];
+            // Each beat's item type, the selected beat and where the beats' area lies.
+            out += "editor.track.beatitems=";
+            for (const CTrackEditorBeatButton* beat : timeline->GetBeats())
+                out += std::to_string(beat ? static_cast<int32_t>(beat->GetItemType()) : 0);
+            out += "\neditor.track.selected=" + std::to_string(timeline->GetSelectedBeatIndex()) + "\n";
+            if (timeline->area) {
+                CIntRect client;
+                timeline->area->GetClientRect(client);
+                out += "editor.track.area=" + RectText(client) + "\n";
+                if (CWindowManager* windows = CWindowManager::Instance()) {
+                    const CWindow* hit = windows->FindWindowAt(client.left + 30, client.top + 10);
+                    const CWindow* focus = windows->GetFocusWindow();
+                    out += "editor.track.hit=" + std::string(hit ? NameOf(hit) : "none") +
+                           " focus=" + (focus ? NameOf(focus) : std::string("none")) + "\n";
+                }
+            }
             out += "editor.track.items=" + std::to_string(items[1]) + "," + std::to_string(items[2]) + "," +
                    std::to_string(items[3]) + "," + std::to_string(items[4]) + "\n";
         }
@@ -150,7 +181,8 @@ std::string DescribeEditor() {
                std::to_string(r.right) + "," + std::to_string(r.bottom) +
                (window->IsMaximised() ? " maximised" : "") + "\n";
         if (const CWindowManager* manager = CWindowManager::Instance(); manager && manager->GetRootWindow())
-            out += "editor.root=" + NameOf(manager->GetRootWindow()) + "\n";
+            out += "editor.root=" + NameOf(manager->GetRootWindow()) + "\neditor.root.rect=" +
+                   RectText(manager->GetRootWindow()->GetAbsoluteRect()) + "\n";
         if (const CGame* game = edition->GetGame())
             out += "editor.game.viewport=" +
                    std::string(!game->GetViewportWindow() ? "none" : game->GetViewportWindow() == window ? "main" : "other") +

@@ -5,9 +5,14 @@
 // state comes from the test probe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "GoldenImage.h"
 #include "ProgramProcess.h"
 #include "XKeys.h"
 
@@ -43,6 +48,11 @@ public:
     }
     // Started in edit mode with the timeline built over the loaded level; false otherwise.
     bool Start() {
+        // A window large enough for the editors' places, from the stored window placement (the
+        // default 800 x 600 leaves the level editor below the window's bottom).
+        std::ofstream(folder / "settings.ini") << "[HKEY_CURRENT_USER\\Software\\HalvernStudio]\n"
+                                               << "\"Left\"=dword:00000000\n\"Top\"=dword:00000000\n"
+                                               << "\"Width\"=dword:00000690\n\"Height\"=dword:000003f2\n";
         if (!Launch({}, {"Config_BriskoLevelEditor.ini"})) return false;
         // Start-up loads the game's packages and the level: generous on a loaded machine.
         const bool ready = WaitForProbe(
@@ -76,6 +86,32 @@ public:
                        rows.compare(rows.size() - selected.size(), selected.size(), selected) == 0;
             },
             30);
+    }
+
+    // The timeline cut out of the window's picture once it matches the golden image (at most 1% of
+    // the pixels off by more than 8 levels) or, when the golden image is being rewritten, once two
+    // pictures in a row agree; the last one after 60 s otherwise.
+    std::vector<uint32_t> SettledTimeline(const std::string& golden, int& width, int& height) {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (!Rect(Value(Probe(), "editor.track.timeline"), left, top, right, bottom) || left < 0 || top < 0 ||
+            right > window.width || bottom > window.height || right <= left || bottom <= top)
+            return {};
+        width = right - left;
+        height = bottom - top;
+        const std::vector<uint32_t> expected = ReadPng(golden, width, height);
+        const bool rewriting = std::getenv("BRISKO_UPDATE_GOLDEN") != nullptr;
+        std::vector<uint32_t> last, previous;
+        int status = 0;
+        WaitFor(60, [&] {
+            previous = last;
+            last.clear();
+            const std::vector<uint32_t> picture = Capture(window);
+            if (picture.empty()) return false;
+            for (int y = top; y < bottom; ++y)
+                last.insert(last.end(), picture.begin() + y * window.width + left, picture.begin() + y * window.width + right);
+            return PixelsOffBy(last, rewriting ? previous : expected, 8) <= (rewriting ? 0 : width * height / 100);
+        }, status);
+        return last;
     }
 
     XWindowInfo window;
@@ -136,14 +172,9 @@ TEST(LevelEditorProcess, TheLevelPackageBuildsBothEditorsOverTheLoadedLevel) {
 
 // Edit mode draws and updates the desktop: the timeline is built over the loaded level, and the
 // level editor's lists are driven by the pointer: board "None", then the sample level.
-// Disabled until edit mode shows the desktop: start-up maximises the main viewport, which then is
-// the root window, so the desktop window holding the editors is neither drawn nor updated (the
-// probe's editor.track.parents shows the desktop window not marked as the root, and the timeline's
-// rebuild stays pending). With the desktop as the root the timeline builds, but the click on the
-// board list's drop button has not yet been seen to open the list.
-TEST(LevelEditorProcess, DISABLED_TheLevelEditorChoosesNoBoardAndTheSampleLevel) {
+TEST(LevelEditorProcess, TheLevelEditorChoosesNoBoardAndTheSampleLevel) {
     LevelEditorRun run;
-    if (!run.Prepare("brisko_level_editor_choice")) GTEST_SKIP() << "Xvfb did not start";
+    if (!run.Prepare("brisko_level_editor_choice", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
     ASSERT_TRUE(run.Start()) << run.Probe() << ReadFile(run.errors);
     ASSERT_TRUE(run.ChooseRow("editor.level.boardlist", "editor.level.boards", 0)) << run.Probe();
     EXPECT_EQ(Value(run.Probe(), "board"), "none") << run.Probe();
@@ -156,7 +187,57 @@ TEST(LevelEditorProcess, DISABLED_TheLevelEditorChoosesNoBoardAndTheSampleLevel)
         return Value(p, "editor.track.leveldata") == "ID_LEVEL_DATA" && beats.find(" shown") != std::string::npos &&
                beats.find("pending") == std::string::npos && beats.rfind("0 ", 0) != 0;
     })) << run.Probe();
+    // The main viewport, made after the editors, lies over the track editor: a click on its title
+    // brings it to the front.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(Rect(Value(run.Probe(), "editor.track.rect"), left, top, right, bottom)) << run.Probe();
+    ASSERT_TRUE(MovePointer(run.display, run.window.id, (left + right) / 2, top + 6, true));
+    // The timeline over the chosen level: its sections, ticks, labels and the track cursor's marker.
+    int width = 0, height = 0;
+    const std::vector<uint32_t> timeline =
+        run.SettledTimeline(BRISKO_EDITOR_GOLDEN_DIR "/LevelEditorTimeline.png", width, height);
+    ASSERT_FALSE(timeline.empty()) << run.Probe();
+    ExpectMatchesGolden(timeline, width, height, BRISKO_EDITOR_GOLDEN_DIR, "LevelEditorTimeline", 8, 0.01);
     EXPECT_EQ(ReadFile(run.errors).find("is missing"), std::string::npos) << ReadFile(run.errors);
+}
+
+// The timeline's keys on the selected beat: Ctrl+C copies its item, Ctrl+V pastes it on an empty
+// beat, Delete takes it away again.
+TEST(LevelEditorProcess, TheTimelineKeysCopyPasteAndDeleteTheSelectedItem) {
+    LevelEditorRun run;
+    if (!run.Prepare("brisko_level_editor_keys", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(run.Start()) << run.Probe() << ReadFile(run.errors);
+    int left = 0, top = 0, right = 0, bottom = 0, viewportRight = 0;
+    ASSERT_TRUE(Rect(Value(run.Probe(), "editor.viewport"), left, top, viewportRight, bottom)) << run.Probe();
+    ASSERT_TRUE(Rect(Value(run.Probe(), "editor.track.area"), left, top, right, bottom)) << run.Probe();
+    const std::string items = Value(run.Probe(), "editor.track.beatitems");
+    // A wall (item type 1) and an empty beat after it, both in view right of the main viewport,
+    // which lies over the timeline's start.
+    const size_t first = static_cast<size_t>(std::max(0, (viewportRight - left) / 18));
+    const size_t wall = items.find('1', first);
+    ASSERT_NE(wall, std::string::npos) << items;
+    const size_t empty = items.find('0', wall);
+    ASSERT_NE(empty, std::string::npos) << items;
+    ASSERT_LT(22 + 18 * static_cast<int>(empty) + 16, right - left) << items;
+    auto select = [&](size_t beat) {
+        return MovePointer(run.display, run.window.id, left + 22 + 18 * static_cast<int>(beat) + 7, top + 3 + 7, true) &&
+               run.WaitForValue("editor.track.selected", std::to_string(beat), 30);
+    };
+    auto typeAt = [&](size_t beat) {
+        return [beat](const std::string& p) {
+            const std::string now = Value(p, "editor.track.beatitems");
+            return beat < now.size() ? now[beat] : '?';
+        };
+    };
+    ASSERT_TRUE(select(wall)) << run.Probe();
+    ASSERT_TRUE(PressChord(run.display, run.window.id, "Control_L", "c"));
+    ASSERT_TRUE(select(empty)) << run.Probe();
+    ASSERT_TRUE(PressChord(run.display, run.window.id, "Control_L", "v"));
+    EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) { return typeAt(empty)(p) == '1'; }, 30)) << run.Probe();
+    ASSERT_TRUE(PressKey(run.display, run.window.id, "Delete"));
+    EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) { return typeAt(empty)(p) == '0'; }, 30)) << run.Probe();
+    // The copied beat keeps its wall.
+    EXPECT_EQ(typeAt(wall)(run.Probe()), '1');
 }
 
 }  // namespace

@@ -8,24 +8,46 @@
 
 namespace brisko::test {
 
-bool PressKey(const std::string& display, unsigned long window, const std::string& keysym) {
+namespace {
+
+// Presses `keysym` (while holding `modifier` unless it is empty) after focusing the window; each
+// state held long enough for a slow frame to see it.
+bool PressWithModifier(const std::string& display, unsigned long window, const std::string& modifier,
+                       const std::string& keysym) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;
+    const KeySym held = modifier.empty() ? NoSymbol : XStringToKeysym(modifier.c_str());
     const KeySym sym = XStringToKeysym(keysym.c_str());
+    const KeyCode heldCode = held == NoSymbol ? 0 : XKeysymToKeycode(d, held);
     const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
-    bool ok = code != 0;
+    bool ok = code != 0 && (modifier.empty() || heldCode != 0);
+    auto step = [&](KeyCode key, bool down, int holdMs) {
+        ok = XTestFakeKeyEvent(d, key, down ? True : False, CurrentTime) != 0 && ok;
+        XSync(d, False);
+        if (holdMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+    };
     if (ok) {
         XSetInputFocus(d, window, RevertToParent, CurrentTime);
         XSync(d, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        ok = XTestFakeKeyEvent(d, code, True, CurrentTime) != 0;
-        XSync(d, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        ok = XTestFakeKeyEvent(d, code, False, CurrentTime) != 0 && ok;
-        XSync(d, False);
+        if (heldCode) step(heldCode, true, 200);
+        step(code, true, 400);
+        step(code, false, heldCode ? 200 : 0);
+        if (heldCode) step(heldCode, false, 0);
     }
     XCloseDisplay(d);
     return ok;
+}
+
+}  // namespace
+
+bool PressKey(const std::string& display, unsigned long window, const std::string& keysym) {
+    return PressWithModifier(display, window, {}, keysym);
+}
+
+bool PressChord(const std::string& display, unsigned long window, const std::string& modifier,
+                const std::string& keysym) {
+    return !modifier.empty() && PressWithModifier(display, window, modifier, keysym);
 }
 
 bool MovePointer(const std::string& display, unsigned long window, int x, int y, bool click, unsigned button) {

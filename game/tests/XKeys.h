@@ -9,6 +9,10 @@ namespace brisko::test {
 // the key is held long enough for a slow frame to see it.
 bool PressKey(const std::string& display, unsigned long window, const std::string& keysym);
 
+// Presses `keysym` while holding `modifier` ("Control_L"), after focusing the window.
+bool PressChord(const std::string& display, unsigned long window, const std::string& modifier,
+                const std::string& keysym);
+
 // Moves the pointer to (x, y) of the window's client area; with click, then presses and releases
 // the X button (1 primary, 3 secondary) there, each state held long enough for a slow frame to see it.
 bool MovePointer(const std::string& display, unsigned long window, int x, int y, bool click, unsigned button = 1);

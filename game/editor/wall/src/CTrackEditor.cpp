@@ -135,9 +135,11 @@ Result CTrackEditor::Initialize() {
     m_timeline->SetOwnMinSize(40, 40);
     m_timeline->SetPosition(0, 0);
     m_timeline->SetSize(1090, 55);
+    // Docked before it joins the editor, so that it keeps its height (docking a child resizes it
+    // to its minimum size, too short for the ruler's labels above the scroll bar).
+    m_timeline->SetDockMode(DOCK_Bottom, nullptr, false);
     m_timeline->BeatSelected.Bind(this, &CTrackEditor::OnBeatSelected);
     AddChild(m_timeline, false);
-    m_timeline->SetDockMode(DOCK_Bottom, nullptr, false);
 
     auto plain = [&](CWindow* parent, int32_t dock) {
         auto* w = static_cast<CTrackEditorWindow*>(CTrackEditorWindow::CreateInstance());

@@ -1,5 +1,7 @@
 #include "TrackItems.h"
 
+#include <algorithm>
+
 #include "core/Converters.h"
 #include "core/IStringConverter.h"
 #include "toolkit/CButton.h"
@@ -60,6 +62,15 @@ void PlaceOnDesktop(CWindow* window, const char* caption, int32_t x, int32_t y, 
     if (!window || window->GetParent() || !desktop || desktop == window) return;
     window->SetDecoratorType(DECORATOR_TitleFrame);
     window->SetText(caption);
+    // Kept inside a sized desktop, so that no part of the editor is out of reach.
+    CIntRect area;
+    desktop->GetClientRect(area);
+    if (area.Width() > 0 && area.Height() > 0) {
+        width = std::min(width, area.Width());
+        height = std::min(height, area.Height());
+        x = std::clamp(x, 0, area.Width() - width);
+        y = std::clamp(y, 0, area.Height() - height);
+    }
     window->SetPosition(x, y);
     window->SetSize(width, height);
     desktop->AddChild(window, false);

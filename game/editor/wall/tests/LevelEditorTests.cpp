@@ -98,10 +98,22 @@ TEST_F(LevelEditorTest, LevelEditorWithoutParentGoesOnTheDesktopInAClosableFrame
     // The selector dialog, and a level editor made inside a parent, stay where they are.
     EXPECT_EQ(Open<CLevelSelectorDialog>("CLevelSelectorDialog")->GetParent(), nullptr);
     ExpectStaysInsideItsParent("CLevelEditor");
+    // Kept inside the 800 x 600 desktop (its place below the track editor is further down), where
+    // the pointer finds the board list's drop button.
+    const CIntRect& r = editor->GetAbsoluteRect();
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 800 && r.bottom <= 600)
+        << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    const CIntRect& drop = editor->BoardList->dropButton->GetAbsoluteRect();
+    EXPECT_EQ(manager->FindWindowAt((drop.left + drop.right) / 2, (drop.top + drop.bottom) / 2),
+              editor->BoardList->dropButton);
     // The frame's close releases the editor.
     CObjectRef link(editor);
     editor->onClose(editor);
     EXPECT_EQ(link.Get(), nullptr);
+    // On a desktop large enough it keeps its place and size.
+    root->SetSize(1280, 720);
+    editor = Open<CLevelEditor>("CLevelEditor");
+    EXPECT_EQ(editor->GetAbsoluteRect(), CIntRect(20, 560, 550, 690));
 }
 
 TEST_F(LevelEditorTest, ChoosingLevelsAndBoards) {

@@ -7,6 +7,7 @@
 #include "editorwall/TrackEditorWindows.h"
 #include "toolkit/CComboBox.h"
 #include "toolkit/CListBox.h"
+#include "toolkit/CScrollBar.h"
 
 namespace brisko::test {
 namespace {
@@ -49,6 +50,16 @@ TEST_F(TrackEditorTest, NewEditorShowsWallsAndHasEveryDialog) {
     EXPECT_TRUE(editor->GetMeshPreview()->IsVisible());
     EXPECT_EQ(editor->GetLevelData(), data);
     ASSERT_EQ(timeline->GetBeatCount(), 20);
+    // The timeline keeps its height at the editor's bottom (at least the asked 55 pixels): the
+    // ruler, buttons and labels fit above its horizontal scroll bar, with no vertical one.
+    EXPECT_GE(timeline->Height(), 55);
+    ASSERT_NE(timeline->area, nullptr);
+    EXPECT_GE(timeline->area->Height(), CTrackEditorTimeline::kContentHeight);
+    CIntRect client;
+    editor->GetClientRect(client);
+    EXPECT_EQ(timeline->GetAbsoluteRect().bottom, client.bottom);
+    ASSERT_NE(timeline->verticalScrollBar, nullptr);
+    EXPECT_FALSE(timeline->verticalScrollBar->IsVisible());
     // Every dialog class is there: no warning, every slot filled.
     EXPECT_TRUE(Warnings().empty());
     for (int32_t slot = 0; slot < CTrackEditor::DIALOG_Count; ++slot) EXPECT_NE(editor->GetDialog(slot), nullptr) << slot;

@@ -53,6 +53,21 @@ inline std::vector<uint32_t> ReadPng(const std::string& path, uint32_t width, ui
     return pixels;
 }
 
+// Pixels with a colour channel differing by more than `tolerance` levels; every pixel when the
+// sizes differ.
+inline int PixelsOffBy(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
+    if (a.size() != b.size()) return static_cast<int>(a.size() > b.size() ? a.size() : b.size());
+    int off = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)) >
+                tolerance) {
+                ++off;
+                break;
+            }
+    return off;
+}
+
 // Every colour channel within `tolerance` of the golden image (but for `allowedFraction` of the
 // pixels); BRISKO_UPDATE_GOLDEN rewrites it first. A mismatch leaves the drawn image as <name>.actual.png in the temporary folder.
 inline void ExpectMatchesGolden(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height,

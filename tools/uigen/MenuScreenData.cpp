@@ -422,6 +422,9 @@ bool WriteLevelSelection(CPackageManager* manager, std::string& error) {
     std::vector<CPackageList*> scenes;
     for (const STheme& theme : kThemes) {
         scenes.push_back(Add<CPackageList>(package, (std::string("ID_SCENE_") + theme.filter).c_str()));
+        std::string name = theme.filter;  // "DAWN" -> "Dawn Scenery"
+        for (size_t c = 1; c < name.size(); ++c) name[c] = static_cast<char>(std::tolower(name[c]));
+        scenes.back()->SetName(name + " Scenery");
         scenes.back()->AddFilename(MakeFilename(theme.scenery, kFolderData));
     }
     auto* selector = Add<CLevelSelector>(package, "ID_LEVEL_SELECTOR");

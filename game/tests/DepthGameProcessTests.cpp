@@ -41,10 +41,20 @@ std::vector<std::array<float, 3>> Points(const std::string& text) {
     return points;
 }
 
+// The program's environment: the engine folder, and in address-checked builds the preload that
+// keeps the GL vendor library loaded until the leak check has run.
+std::vector<std::pair<std::string, std::string>> DepthEnvironment(const std::string& engineFolder) {
+    std::vector<std::pair<std::string, std::string>> environment{{"ULVO_BIN_DIR", engineFolder}};
+#ifdef BRISKO_KEEP_GL_VENDOR_LOADED
+    environment.emplace_back("LD_PRELOAD", BRISKO_KEEP_GL_VENDOR_LOADED);
+#endif
+    return environment;
+}
+
 TEST(DepthGameProcess, TheDepthIniRunsTheBridgeOnTheStandInEngine) {
     ProgramProcess program;
     if (!program.Prepare("brisko_depth_game_process")) GTEST_SKIP() << "Xvfb did not start";
-    ASSERT_TRUE(program.Launch({{"ULVO_BIN_DIR", ULVO_ENGINE_DIR}}, {"Config_BriskoDepth.ini"}));
+    ASSERT_TRUE(program.Launch(DepthEnvironment(ULVO_ENGINE_DIR), {"Config_BriskoDepth.ini"}));
 
     // Two probe states with player 0 tracked, some time apart.
     std::string first, later;
@@ -151,7 +161,7 @@ TEST(DepthGameProcess, TheMenuCursorFollowsTheDepthPointer) {
     // and the webcam's one, listed before the depth pointer, stays active once it has seen a person.
     WriteEmptyRoomSource(program.data);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(program.Launch({{"ULVO_BIN_DIR", bin.string()}}, {"Config_BriskoDepth.ini"}));
+    ASSERT_TRUE(program.Launch(DepthEnvironment(bin.string()), {"Config_BriskoDepth.ini"}));
     // With nobody in view the game stops at the webcam's calibration menu (flow state 4); the
     // right arrow skips it to the main menu (state 11), whose boards take the depth pointer.
     const auto reaches = [&](int flowState, int seconds) {

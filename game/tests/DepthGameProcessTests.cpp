@@ -51,16 +51,21 @@ std::vector<std::pair<std::string, std::string>> DepthEnvironment(const std::str
     return environment;
 }
 
+// The address-checked program on a loaded machine can take well over half a minute to end: its
+// last frames, then the leak check over the whole heap.
+constexpr int kCloseSeconds = 180;
+
 TEST(DepthGameProcess, TheDepthIniRunsTheBridgeOnTheStandInEngine) {
     ProgramProcess program;
     if (!program.Prepare("brisko_depth_game_process")) GTEST_SKIP() << "Xvfb did not start";
     ASSERT_TRUE(program.Launch(DepthEnvironment(ULVO_ENGINE_DIR), {"Config_BriskoDepth.ini"}));
 
-    // Two probe states with player 0 tracked, some time apart.
+    // Two probe states with player 0 tracked, some time apart (the address-checked program on a
+    // loaded machine runs a frame every few seconds).
     std::string first, later;
     int status = 0;
     const bool running = program.WaitFor(
-        150,
+        300,
         [&] {
             const std::string state = ReadFile(program.probe);
             if (Line(state, "depth.player0.active") != "1" ||
@@ -76,7 +81,7 @@ TEST(DepthGameProcess, TheDepthIniRunsTheBridgeOnTheStandInEngine) {
             return false;
         },
         status);
-    program.Close();
+    program.Close(kCloseSeconds);
     ASSERT_TRUE(running) << "the program ended early, status " << status << "\n" << program.log;
     const std::string& log = program.log;
 
@@ -208,7 +213,7 @@ TEST(DepthGameProcess, TheMenuCursorFollowsTheDepthPointer) {
             return samples.size() >= 40 && left < -0.3f && right > 0.3f;
         },
         status);
-    program.Close();
+    program.Close(kCloseSeconds);
     ASSERT_TRUE(running) << "the program ended early, status " << status << "\n" << program.log;
     EXPECT_TRUE(program.exitedCleanly && program.exitCode == 0) << "the program did not end cleanly when closed\n"
                                                                 << program.log;

@@ -107,6 +107,20 @@ TEST(LevelEditorProcess, TheLevelPackageBuildsBothEditorsOverTheLoadedLevel) {
     EXPECT_EQ(Value(probe, "editor.level.boards").rfind("None;LevelBoard;", 0), 0u) << probe;
     EXPECT_EQ(Value(probe, "editor.level.levels").rfind("Default;", 0), 0u) << probe;
     EXPECT_EQ(ReadFile(run.errors).find("is missing"), std::string::npos) << ReadFile(run.errors);
+    // Once the timeline is built over the level, its beats carry the level's own walls, gems, spline
+    // gems and bumpers (the editor's package brings no items of its own).
+    ASSERT_TRUE(run.WaitFor(
+        120,
+        [&] {
+            probe = ReadFile(run.probe);
+            const std::string beats = Value(probe, "editor.track.beats");
+            return !beats.empty() && beats.rfind("0 ", 0) != 0 && beats.find("pending") == std::string::npos;
+        },
+        status))
+        << probe;
+    // The loaded level is the first default level: ten walls, six threes of gems half a beat apart
+    // (each three on two beats), two splines and two bumpers.
+    EXPECT_EQ(Value(probe, "editor.track.items"), "10,12,2,2") << probe;
     // Closed as a window manager would (the harness looks for the game's own title).
     XWindowInfo window;
     ASSERT_TRUE(FindWindow(run.display, "Brisko level editor", 5000, window));

@@ -18,13 +18,8 @@
 #include "editorwall/CTrackEditor.h"
 #include "editorwall/CTrackEditorTimeline.h"
 #include "editorwall/EditorWallClasses.h"
-#include "meshloading/CMeshAsset.h"
 #include "meshloading/MeshLoadingClasses.h"
 #include "wall/WallClasses.h"
-#include "wallgems/CBumperManager.h"
-#include "wallgems/CPickupManager.h"
-#include "wallgems/CPickupObject.h"
-#include "wallgems/CSplineGemManager.h"
 #include "wallgems/GemObjectClasses.h"
 #include "walllevel/CLevel.h"
 #include "wallobjects/WallObjectClasses.h"
@@ -118,70 +113,15 @@ T* AddNew(CPackage* package, const char* id) {
     return object;
 }
 
-CMeshAsset* AddMesh(CPackage* package, const char* id, const char* file) {
-    auto* mesh = AddNew<CMeshAsset>(package, id);
-    mesh->StoreAssetFilename(MakeFilename(file, kFolderData));
-    mesh->SetGenerateTangentSpace(false);   // the gem mesh has no texture coordinates to build it from
-    return mesh;
-}
-
 CColor Argb(uint32_t c) {
     return CColor(static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
                   static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>(c >> 24) / 255.0f);
 }
 
-// The items of the sample level (100 beats a minute, so a beat lasts 0.6 s): two gems, one of them
-// with the second look, a spline gem on the gem path and a bumper; then the section colours and
-// the two windows, which find everything else by Id when they are built.
+// The section colours and the two windows, which find everything else by Id when they are built.
+// The item managers and the gems' looks are the loaded level's and the gem package's, under the
+// Ids the level and the timeline link by, so this package defines none of them.
 void FillLevelPackage(CPackage* package) {
-    CMeshAsset* gem = AddMesh(package, "ID_MESH_EDITOR_GEM", "Common\\Objects\\Gems\\Gem.3DO");
-    CMeshAsset* shadow = AddMesh(package, "ID_MESH_EDITOR_GEM_SHADOW", "Common\\Objects\\Gems\\GemShadow.3DO");
-    CMeshAsset* bumper = AddMesh(package, "ID_MESH_EDITOR_BUMPER", "Common\\Objects\\Bumpers\\Bumper.3DO");
-    auto* plain = AddNew<CPickupVisual>(package, "ID_PICKUP_VISUAL_DEFAULT");
-    plain->SetName("Gem");
-    plain->SetMeshAsset(gem);
-    plain->SetShadowMeshAsset(shadow);
-    auto* small = AddNew<CPickupVisual>(package, "ID_PICKUP_VISUAL_EDITOR_NO_SHADOW");
-    small->SetName("Gem without shadow");
-    small->SetMeshAsset(gem);
-    auto* path = AddNew<CSplineGemAnimation>(package, "ID_SPLINE_GEM_ANIMATION_ARC");
-    path->SetName("Arc");
-    path->StoreAnimationClipFilename(MakeFilename("Common\\Objects\\Gems\\GemPath.ANM", kFolderData));
-
-    // Initialised first (a scene node: its scale and matrix), then filed in the package.
-    auto* pickups = static_cast<CPickupManager*>(CPickupManager::CreateInstance());
-    pickups->Initialize();
-    pickups->SetId("ID_PICKUP_MANAGER");
-    package->AddObject(pickups);
-    const struct {
-        float start, x, y;
-        CPickupVisual* visual;
-    } gems[] = {{6.0f, -0.5f, 1.2f, nullptr}, {9.6f, 0.5f, 1.5f, small}};
-    for (const auto& g : gems) {
-        auto* record = NewLooseRecord<CPickupData>();
-        record->SetStartTime(g.start);
-        record->SetPositionX(g.x);
-        record->SetPositionY(g.y);
-        record->SetPickupVisual(g.visual);
-        pickups->AddPickupsData(record);
-    }
-    auto* splines = AddNew<CSplineGemManager>(package, "ID_SPLINE_GEM_MANAGER");
-    auto* spline = NewLooseRecord<CSplineGemData>();
-    spline->SetStartTime(12.0f);
-    spline->SetStartPositionY(1.0f);
-    spline->SetGemCount(8);
-    spline->SetTimeBetweenTwoGems(0.15f);
-    spline->SetSplineGemAnimation(path);
-    splines->AddSplineGemsData(spline);
-    auto* bumpers = AddNew<CBumperManager>(package, "ID_BUMPER_MANAGER");
-    bumpers->SetMeshAsset(bumper);
-    bumpers->SetAnimation(MakeFilename("Common\\Objects\\Bumpers\\Bumper.ANM", kFolderData));
-    auto* bump = NewLooseRecord<CBumperData>();
-    bump->SetStartTime(15.6f);
-    bump->SetPositionX(0.8f);
-    bump->SetPositionY(1.0f);
-    bumpers->AddBumpersData(bump);
-
     auto* colors = AddNew<CTrackEditorTimelineBeatColors>(package, "ID_TRACK_EDITOR_TIMELINE_BEAT_COLORS");
     for (const BeatColorMark& m : kBeatColorMarks) {
         auto* mark = NewLooseRecord<CTrackEditorTimelineBeatColor>();

@@ -1,4 +1,5 @@
 #include "MeshShapes.h"
+#include "MeshFacets.h"
 
 #include <cmath>
 #include <utility>
@@ -185,8 +186,6 @@ CMeshFileReader MakeBurst(int32_t rays) {
     return m;
 }
 
-namespace {
-
 // A triangle of colour `colour`, turned to face away from `middle`, written clockwise from outside
 // (loading reverses it).
 void ColouredTriangle(CMeshFileReader& m, int32_t a, int32_t b, int32_t c, int32_t colour, const MeshFloat3& middle) {
@@ -219,8 +218,6 @@ void ColouredFacet(CMeshFileReader& m, int32_t a, int32_t b, int32_t c, int32_t 
     ColouredTriangle(m, a, b, c, colour, middle);
     if (d >= 0) ColouredTriangle(m, a, c, d, colour, middle);
 }
-
-}  // namespace
 
 CMeshFileReader MakeGem() {
     CMeshFileReader m;

@@ -1,5 +1,5 @@
 // brisko-meshgen <data folder>: writes the light-volume meshes the render pipeline loads, the
-// hit effects' burst mesh, the word plate of the level's words of praise with its pop, and the
+// hit effects' burst mesh, the gems and the squid, the word plate of the level's words of praise with its pop, the
 // sample meshes and animations, and the track decorations' meshes. The shapes must stay those of
 // the data-set tests in tools/tests.
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DecorationMeshes.h"
+#include "GemObjectMeshes.h"
 #include "MeshFileWriter.h"
 #include "MeshShapes.h"
 #include "SampleAssets.h"
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
         {"Common/Objects/Gems/Gem.3DO", brisko::tools::MakeGem()},
         {"Common/Objects/Gems/GemShadow.3DO", brisko::tools::MakeShadow(16)},
         {"Common/Objects/Effects/Brick.3DO", brisko::tools::MakeBrick()},
+        // The tinted gems of the other pickup visuals and the invading squid.
+        {brisko::tools::kGemMeshFiles[1], brisko::tools::MakeTintedGem({0.45f, 0.7f, 1.0f, 1.0f})},
+        {brisko::tools::kGemMeshFiles[2], brisko::tools::MakeTintedGem({1.0f, 0.4f, 0.35f, 1.0f})},
+        {brisko::tools::kSquidMeshFile, brisko::tools::MakeSquid()},
     };
     for (const auto& f : objects) {
         const fs::path path = fs::path(argv[1]) / f.path;

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "DecorationDataGen.h"
 #include "DecorationMeshes.h"
+#include "FileText.h"
 #include "MeshFileWriter.h"
 #include "WallGenSession.h"
 #include "core/FilePaths.h"
@@ -19,19 +18,6 @@
 
 namespace brisko::tools {
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Native(std::string relative) {
-    for (char& c : relative)
-        if (c == '\\') c = '/';
-    return relative;
-}
 
 TEST(DecorationMeshes, DataSetHoldsTheGeneratedFiles) {
     const std::vector<SampleFile> files = DecorationFiles();

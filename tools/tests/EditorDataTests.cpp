@@ -47,15 +47,15 @@ TEST(EditorData, CheckedInFilesEqualTheGeneratorsOutput) {
     const std::string assets = ReadText(std::filesystem::path(dir) / "Samples/Editor/EditorAssets.pkg");
     for (const char* text : {"CTextureAsset", "Checker.png", "CTextureCubeAsset", "Sky.png"})
         EXPECT_NE(assets.find(text), std::string::npos) << text;
-    // The level editing package: the item managers with their items on the data set's gem and
-    // bumper files, the section colours with their two marks, then the two windows.
+    // The level editing package: the section colours with their two marks, then the two windows.
+    // The item managers and the default gem look come with the loaded level and the gem package,
+    // under the same Ids; a second definition here would take the Ids from them.
     const std::string level = ReadText(std::filesystem::path(dir) / "Samples/Editor/EditorLevel.pkg");
-    for (const char* text :
-         {"ID = ID_PICKUP_VISUAL_DEFAULT", "Gems\\Gem.3DO", "Gems\\GemShadow.3DO", "Gems\\GemPath.ANM",
-          "Bumpers\\Bumper.3DO", "Bumpers\\Bumper.ANM", "ID = ID_PICKUP_MANAGER", "ID = ID_SPLINE_GEM_MANAGER",
-          "ID = ID_BUMPER_MANAGER", "ID = ID_TRACK_EDITOR_TIMELINE_BEAT_COLORS", "\nCLevelEditor\nID = ID_LEVEL_EDITOR",
-          "\nCTrackEditor\n"})
+    for (const char* text : {"ID = ID_TRACK_EDITOR_TIMELINE_BEAT_COLORS", "\nCLevelEditor\nID = ID_LEVEL_EDITOR",
+                             "\nCTrackEditor\n"})
         EXPECT_NE(level.find(text), std::string::npos) << text;
+    for (const char* id : {"ID_PICKUP_MANAGER", "ID_SPLINE_GEM_MANAGER", "ID_BUMPER_MANAGER", "ID_PICKUP_VISUAL_DEFAULT"})
+        EXPECT_EQ(level.find(id), std::string::npos) << id;
     EXPECT_LT(level.find("\nCTrackEditorTimelineBeatColors\n"), level.find("\nCLevelEditor\n"));
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

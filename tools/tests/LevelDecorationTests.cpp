@@ -17,6 +17,7 @@
 #include "decorations/CDecorationObject.h"
 #include "decorations/CDecorationType.h"
 #include "scene/CSceneNode.h"
+#include "wallgems/GemObjectClasses.h"
 #include "walllevel/CLevel.h"
 
 namespace brisko::tools {
@@ -31,12 +32,15 @@ TEST(LevelDecorations, DefaultLevelsLoadTheirDecorationsFromTheArchive) {
     WallGenSession session;
     RegisterSoundClasses();
     RegisterLevelClasses();
+    RegisterGemObjectClasses();
     const ReportHook saved = WarningHook;
     Warnings().clear();
     WarningHook = [](const char* text) { Warnings().push_back(text); };
     {
         test::ShippedArchive archive;
         ASSERT_TRUE(archive.Mounted());
+        // The levels' gems, bumpers and squids link into the gem package, as in the start-up list.
+        ASSERT_NE(archive.Load("GemObjects.pkg"), nullptr);
         ASSERT_NE(archive.Load("Decorations.pkg"), nullptr);
         std::set<std::string> kinds;
         bool pulsing = false;

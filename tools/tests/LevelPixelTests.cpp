@@ -216,6 +216,7 @@ protected:
 
 TEST_F(LevelFramePixelTest, FirstWallComesAndTheTopWordPops) {
     ASSERT_NE(m_archive->Load("WallObjects.pkg"), nullptr);
+    ASSERT_NE(m_archive->Load("GemObjects.pkg"), nullptr);
     ASSERT_NO_FATAL_FAILURE(Load(*m_archive, "Warmup"));
     auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
     ASSERT_EQ(level->Initialize(), kOk);
@@ -272,6 +273,7 @@ TEST_F(LevelFramePixelTest, VersusLevelBuildsItsBattleWallsWithoutWarning) {
     g_warnings.clear();
     WarningHook = [](const char* text) { g_warnings.emplace_back(text); };
     ASSERT_NE(m_archive->Load("WallObjects.pkg"), nullptr);
+    ASSERT_NE(m_archive->Load("GemObjects.pkg"), nullptr);
     ASSERT_NE(m_archive->Load("BattleWall.pkg"), nullptr);
     ASSERT_NO_FATAL_FAILURE(Load(*m_archive, "Duel"));
     auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
@@ -360,7 +362,7 @@ TEST_F(LevelFramePixelTest, DepthMapSilhouettesLoadWithoutWarningOnePerSide) {
     for (const std::string& text : g_warnings) ADD_FAILURE() << "warning: " << text;
 }
 
-// Every default level with the start-up list's wall, battle-wall, silhouette and decoration packages loads and
+// Every default level with the start-up list's wall, gem, battle-wall, silhouette and decoration packages loads and
 // builds without a warning with its score visuals in place, and its first seconds play without one.
 TEST_F(LevelFramePixelTest, DefaultLevelsLoadAndBuildWithoutWarning) {
     RegisterAvatarVisualClasses();
@@ -370,7 +372,8 @@ TEST_F(LevelFramePixelTest, DefaultLevelsLoadAndBuildWithoutWarning) {
         m_archive = std::make_unique<ShippedArchive>();
         g_warnings.clear();
         WarningHook = [](const char* text) { g_warnings.emplace_back(text); };
-        for (const char* package : {"WallObjects.pkg", "BattleWall.pkg", "DepthMapAvatars.pkg", "Decorations.pkg"})
+        for (const char* package :
+             {"WallObjects.pkg", "GemObjects.pkg", "BattleWall.pkg", "DepthMapAvatars.pkg", "Decorations.pkg"})
             ASSERT_NE(m_archive->Load(package), nullptr) << package;
         ASSERT_NO_FATAL_FAILURE(Load(*m_archive, name));
         auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
@@ -414,7 +417,8 @@ TEST_F(LevelFramePixelTest, DefaultLevelBatchesItsDecorationsInTheProgramManager
     RegisterAvatarVisualClasses();
     CBatchBufferManager* manager = CBatchBufferManager::GetInstance();
     ASSERT_EQ(manager->Initialize(), kOk);
-    for (const char* package : {"WallObjects.pkg", "BattleWall.pkg", "DepthMapAvatars.pkg", "Decorations.pkg"})
+    for (const char* package :
+         {"WallObjects.pkg", "GemObjects.pkg", "BattleWall.pkg", "DepthMapAvatars.pkg", "Decorations.pkg"})
         ASSERT_NE(m_archive->Load(package), nullptr) << package;
     ASSERT_NO_FATAL_FAILURE(Load(*m_archive, "Warmup"));
     ASSERT_NE(manager->GetBatchData(), nullptr);
@@ -450,7 +454,8 @@ TEST_F(LevelFramePixelTest, LevelOutlivingTheBatchManagerNoLongerBatches) {
     RegisterAvatarVisualClasses();
     CBatchBufferManager* manager = CBatchBufferManager::GetInstance();
     ASSERT_EQ(manager->Initialize(), kOk);
-    for (const char* package : {"WallObjects.pkg", "BattleWall.pkg", "DepthMapAvatars.pkg", "Decorations.pkg"})
+    for (const char* package :
+         {"WallObjects.pkg", "GemObjects.pkg", "BattleWall.pkg", "DepthMapAvatars.pkg", "Decorations.pkg"})
         ASSERT_NE(m_archive->Load(package), nullptr) << package;
     ASSERT_NO_FATAL_FAILURE(Load(*m_archive, "Warmup"));
     auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
@@ -513,6 +518,7 @@ TEST_F(LevelFramePixelTest, SilhouetteStandsBeforeTheWallsUnderItsMistakes) {
     CSceneNode* avatarScene = staging.Child("ID_AVATAR_SCENE");
     ASSERT_NE(avatarScene, nullptr);
     ASSERT_NE(m_archive->Load("WallObjects.pkg"), nullptr);
+    ASSERT_NE(m_archive->Load("GemObjects.pkg"), nullptr);
     ASSERT_NE(m_archive->Load("DepthMapAvatars.pkg"), nullptr);
     ASSERT_NO_FATAL_FAILURE(Load(*m_archive, "Warmup"));
     CObjectIdTable& ids = CObjectIdTable::Global();
@@ -623,6 +629,7 @@ TEST_F(LevelFramePixelTest, PosedPlayerWithMusicPlaysToTheEnd) {
     ASSERT_EQ(engine->Initialize(), kOk);
     ASSERT_NE(CSoundEngine::GetEngineSystem(), nullptr);
     ASSERT_NE(m_archive->Load("WallObjects.pkg"), nullptr);
+    ASSERT_NE(m_archive->Load("GemObjects.pkg"), nullptr);
     ASSERT_NO_FATAL_FAILURE(Load(*m_archive, "Warmup"));
     auto* game = dynamic_cast<CGameData*>(CObjectIdTable::Global().FindObject("ID_GAME_DATA"));
     auto* data = dynamic_cast<CLevelData*>(CObjectIdTable::Global().FindObject("ID_LEVEL_DATA"));

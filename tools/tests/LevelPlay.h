@@ -18,6 +18,7 @@
 #include "wall/CAvatarManager.h"
 #include "wall/CGameAvatar.h"
 #include "wallavatar/AvatarVisualClasses.h"
+#include "wallgems/GemObjectClasses.h"
 #include "wallscore/ScoreVisualClasses.h"
 #include "walllevel/CLevel.h"
 #include "wallobjects/WallShapes.h"
@@ -45,6 +46,7 @@ protected:
         RegisterLevelClasses();
         RegisterAvatarVisualClasses();
         RegisterScoreVisualClasses();
+        RegisterGemObjectClasses();
         m_savedWarn = WarningHook;
         WarningHook = [](const char*) {};
         GetLevelHooks() = LevelHooks();

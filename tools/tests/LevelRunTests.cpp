@@ -219,7 +219,13 @@ TEST_P(LevelRunTest, EveryWallGradedAndTheLevelEnds) {
     const int32_t each = (c.present ? game->GetCompletionHighData() : game->GetCompletionLowerData())->GetCompletionScore();
     EXPECT_EQ(score->GetWallsPoints(), each * static_cast<int32_t>(walls.size()));
     if (c.present) {
-        EXPECT_EQ(score->GetWallsPoints(), level->ComputeMaxScore());
+        // The walls' part of the maximum; the rest is the gems', bumpers' and squids'.
+        int32_t others = 0;
+        for (CBaseClass* m : {level->GetPickupManager(), level->GetSplineGemManager(), level->GetBumperManager()})
+            if (auto* manager = dynamic_cast<ILevelTrackObjectManager*>(m)) others += manager->MaxScore(*game);
+        if (auto* squids = dynamic_cast<ILevelInvasionManager*>(level->GetInvasionManager())) others += squids->ObjectCount() * game->GetInvasionScore();
+        EXPECT_GT(others, 0);
+        EXPECT_EQ(score->GetWallsPoints(), level->ComputeMaxScore() - others);
     }
     // Ended on the first frame at or past five seconds after the last wall.
     const float end = walls.back()->GetTrackTimePosition() + CLevel::kEndDelay;

@@ -21,6 +21,7 @@
 #include "core/FilePaths.h"
 #include "wallobjects/WallTracks.h"
 #include "WallGen.h"
+#include "FileText.h"
 #include "WallGenSession.h"
 #include "core/CFilename.h"
 #include "wall/CAvatarManager.h"
@@ -28,19 +29,6 @@
 
 namespace brisko::tools {
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Native(std::string relative) {
-    for (char& c : relative)
-        if (c == '\\') c = '/';
-    return relative;
-}
 
 class WallGenTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "LevelGen.h"
 #include "LevelDecorations.h"
+#include "LevelGemObjectsGen.h"
 
 #include <filesystem>
 #include <fstream>
@@ -253,6 +254,7 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
             track->AddWallData(record);
         }
         track->SortWalls();
+        AddLevelGemObjects(package, scene, level, silhouettes);
         if (Failed(manager->SavePackage(package))) {
             error = "cannot save " + path;
             ok = false;

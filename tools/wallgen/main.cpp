@@ -3,13 +3,15 @@
 // saves the levels described in LEVELS_TEXT (each with its words of praise, whose pictures it
 // draws), the shared fit tuning, the wall's effects (written beside the archive folder, under
 // Common), the battle wall's objects (over the meshes brisko-meshgen wrote) and the two depth-map
-// silhouettes and the decorations' shared data (over the meshes and effects) as packages.
+// silhouettes, the gems', bumpers', squids' and debris' shared objects and the decorations' shared data (over
+// the meshes and effects) as packages.
 #include <cstdio>
 #include <string>
 
 #include "AvatarVisualsGen.h"
 #include "BattleWallGen.h"
 #include "DecorationDataGen.h"
+#include "GemObjectsGen.h"
 #include "LevelGen.h"
 #include "SuccessTextGen.h"
 #include "WallEffectsGen.h"
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
         !brisko::tools::WriteWallEffects(folder + "../", error) ||
         !brisko::tools::WriteBattleWallObjects(folder + "../", error) ||
         !brisko::tools::WriteDepthMapAvatars(folder + "../", error) ||
+        !brisko::tools::WriteGemObjects(folder + "../", error) ||
         !brisko::tools::WriteDecorationData(folder + "../", error)) {
         std::fprintf(stderr, "brisko-wallgen: %s %s\n", argv[2], error.c_str());
         return 1;

@@ -157,6 +157,27 @@ inline std::vector<uint32_t> ReadBackBuffer(gfx::Device& device) {
     return ReadSurface(device, bb.get());
 }
 
+// Two pictures of the same size compared: how many pixels differ from `background` in the first,
+// and how many differ between them by more than `tolerance` levels on a colour channel.
+struct PictureDifference {
+    size_t covered = 0, off = 0;
+};
+inline PictureDifference ComparePictures(const std::vector<uint32_t>& first, const std::vector<uint32_t>& second,
+                                         uint32_t background, int tolerance) {
+    PictureDifference d;
+    for (size_t i = 0; i < first.size() && i < second.size(); ++i) {
+        if (first[i] != background) ++d.covered;
+        for (int shift : {0, 8, 16}) {
+            const int a = static_cast<int>((first[i] >> shift) & 0xFF), b = static_cast<int>((second[i] >> shift) & 0xFF);
+            if (std::abs(a - b) > tolerance) {
+                ++d.off;
+                break;
+            }
+        }
+    }
+    return d;
+}
+
 // One frame: the renderer's view and projection set, target and depth cleared to `background`,
 // `draw` between BeginScene and EndScene; the back buffer read back with every pixel opaque.
 template <typename Draw>

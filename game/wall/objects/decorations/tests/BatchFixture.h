@@ -193,24 +193,6 @@ protected:
         gl->EndScene();
         return ReadBackBuffer(*gl);
     }
-    // Pixels of `batched` off those of `own` by over 8 levels in a channel; `covered` counts the
-    // pixels of `own` that are not the background.
-    static size_t OffPixels(const std::vector<uint32_t>& own, const std::vector<uint32_t>& batched, uint32_t background,
-                            size_t& covered) {
-        size_t off = 0;
-        covered = 0;
-        for (size_t i = 0; i < own.size() && i < batched.size(); ++i) {
-            if (own[i] != background) ++covered;
-            for (int shift : {0, 8, 16}) {
-                const int a = static_cast<int>((own[i] >> shift) & 0xFF), b = static_cast<int>((batched[i] >> shift) & 0xFF);
-                if (std::abs(a - b) > 8) {
-                    ++off;
-                    break;
-                }
-            }
-        }
-        return off;
-    }
     static int CountWarnings(const std::string& part) {
         int n = 0;
         for (const std::string& w : Warnings())

@@ -65,10 +65,9 @@ TEST_F(BatchPixelTest, BatchedDecorationsLookLikeTheirOwnMeshInstances) {
     manager->Update(3.0f);
     const std::vector<uint32_t> batched = Draw(true);
     ASSERT_EQ(own.size(), batched.size());
-    size_t covered = 0;
-    const size_t off = OffPixels(own, batched, kBackground, covered);
-    EXPECT_GT(covered, own.size() / 20);   // the decorations are in view
-    EXPECT_LE(off, own.size() / 100) << off << " of " << own.size() << " pixels differ";
+    const PictureDifference d = ComparePictures(own, batched, kBackground, 8);
+    EXPECT_GT(d.covered, own.size() / 20);   // the decorations are in view
+    EXPECT_LE(d.off, own.size() / 100) << d.off << " of " << own.size() << " pixels differ";
 }
 
 }  // namespace

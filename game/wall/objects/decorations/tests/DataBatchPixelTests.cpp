@@ -113,17 +113,16 @@ protected:
 
 TEST_F(DataBatchPixelTest, AnimatedDataDecorationsBatchedLookLikeTheirOwnMeshInstances) {
     const std::vector<uint32_t> own = Draw(false);
-    size_t covered = 0;
     // The animations show: a batch path drawing the decorations at rest would not match.
-    EXPECT_GT(OffPixels(atRest, own, kBackground, covered), own.size() / 20);
+    EXPECT_GT(ComparePictures(atRest, own, kBackground, 8).off, own.size() / 20);
     for (CDecorationObject* o : decorations) manager->RegisterShown(o);
     manager->Update(0.0f);
     manager->Update(0.0f);
     const std::vector<uint32_t> batched = Draw(true);
     ASSERT_EQ(own.size(), batched.size());
-    const size_t off = OffPixels(own, batched, kBackground, covered);
-    EXPECT_GT(covered, own.size() / 20);   // the decorations are in view
-    EXPECT_LE(off, own.size() / 100) << off << " of " << own.size() << " pixels differ";
+    const PictureDifference d = ComparePictures(own, batched, kBackground, 8);
+    EXPECT_GT(d.covered, own.size() / 20);   // the decorations are in view
+    EXPECT_LE(d.off, own.size() / 100) << d.off << " of " << own.size() << " pixels differ";
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ std::vector<std::array<float, 3>> Points(const std::string& text) {
     return points;
 }
 
-// The program's environment: the engine folder, and in address-checked builds the preload that
-// keeps the GL vendor library loaded until the leak check has run.
+// The program's environment: the engine folder, and in address-checked builds with the leak check
+// the preload that keeps the GL vendor library loaded until the check has run.
 std::vector<std::pair<std::string, std::string>> DepthEnvironment(const std::string& engineFolder) {
     std::vector<std::pair<std::string, std::string>> environment{{"ULVO_BIN_DIR", engineFolder}};
 #ifdef BRISKO_KEEP_GL_VENDOR_LOADED

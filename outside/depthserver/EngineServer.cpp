@@ -306,9 +306,10 @@ void EngineServer::pushFrames() {
         --credits;
         guard.unlock();
         device.updateFrame(false, 0).ignoreError();
-        const MV::ByteString message = MV::remote::encodeDataFrame(device.getDataFrame());
+        frameMessage.clear();
+        MV::remote::writeDataFrameItems(frameMessage, device.getDataFrame());
         device.releaseFrame();
-        core.sendMessageWithId(message.data(), message.size(), MV::DataFramePush, 0);
+        core.sendMessageWithId(frameMessage.data(), frameMessage.size(), MV::DataFramePush, 0);
         guard.lock();
     }
 }

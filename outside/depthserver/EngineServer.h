@@ -15,6 +15,7 @@
 
 #include "ServerCommands.h"
 #include "UNE_Core.h"
+#include "UNE_PODSerializer.h"
 #include "mv/Events.h"
 #include "mv/UlvoHandle.h"
 
@@ -75,6 +76,9 @@ private:
     uint64_t framesThrown = 0;
     uint64_t framesSent = 0;
     bool stopping = false;
+    // The pusher's encoding buffer, kept from frame to frame and sent as it stands: a frame is
+    // written once, into storage that is already there.
+    MV::UNE_PODSerializer frameMessage;
     std::thread pusher;
 };
 

@@ -15,14 +15,6 @@ constexpr int32_t kStalkFirstBoneId = 1;
 
 float F(double v) { return static_cast<float>(v); }
 
-CMeshFileReader Named(const char* material) {
-    CMeshFileReader m;
-    m.meshTransform.Scale = {1, 1, 1};
-    m.AddMaterial(0);
-    m.materials[0].Name = material;
-    return m;
-}
-
 // One triangle of a face, written against its turn seen from outside (loading reverses it).
 void Triangle(CMeshFileReader& m, const int32_t (&v)[3], int32_t colour, const int32_t (&uv)[3]) {
     FileFace f;
@@ -71,13 +63,13 @@ AnimKey Key(float time, const MeshFloat3& t, double angleZ) {
 }  // namespace
 
 CMeshFileReader MakeDecorationPillar() {
-    CMeshFileReader m = Named("DecorationPillar");
+    CMeshFileReader m = OneMaterialMesh("DecorationPillar");
     AddGreyBox(m, {-0.2f, 0.0f, -0.2f}, {0.2f, 1.6f, 0.2f}, -1);
     return m;
 }
 
 CMeshFileReader MakeDecorationBanner() {
-    CMeshFileReader m = Named("DecorationBanner");
+    CMeshFileReader m = OneMaterialMesh("DecorationBanner");
     m.positions = {{-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {0.5f, 1.5f, 0.0f}, {-0.5f, 1.5f, 0.0f}};
     m.texCoords = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     m.colors = {{0.3f, 0.3f, 0.3f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
@@ -101,7 +93,7 @@ CMeshFileReader MakeDecorationBanner() {
 }
 
 CMeshFileReader MakeDecorationStalk() {
-    CMeshFileReader m = Named("DecorationStalk");
+    CMeshFileReader m = OneMaterialMesh("DecorationStalk");
     for (int32_t i = 0; i < kDecorationStalkBones; ++i) {
         const int32_t id = kStalkFirstBoneId + i;
         const std::string name = "Stalk" + std::to_string(i);

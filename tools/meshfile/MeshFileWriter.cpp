@@ -351,6 +351,14 @@ bool SaveFile(const std::string& path, const std::string& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
+CMeshFileReader OneMaterialMesh(const char* material) {
+    CMeshFileReader m;
+    m.meshTransform.Scale = {1, 1, 1};
+    m.AddMaterial(0);
+    m.materials[0].Name = material;
+    return m;
+}
+
 std::string TextFile(const CMeshFileReader& file, bool animation) {
     const MeshFileOptions options;
     return animation ? WriteAnimationFile(file, options) : WriteMeshFile(file, options);

@@ -21,5 +21,7 @@ std::string WriteAnimationFile(const CMeshFileReader& anim, const MeshFileOption
 // The text form of a mesh, or of an animation when `animation` is set, with the default options.
 std::string TextFile(const CMeshFileReader& file, bool animation);
 bool SaveFile(const std::string& path, const std::string& bytes);
+// An empty mesh with unit scale and one material (id 0) of that name.
+CMeshFileReader OneMaterialMesh(const char* material);
 
 }  // namespace brisko::tools

@@ -1,6 +1,6 @@
 // brisko-meshgen <data folder>: writes the light-volume meshes the render pipeline loads, the
 // hit effects' burst mesh, the gems and the squid, the word plate of the level's words of praise with its pop, the
-// sample meshes and animations, and the track decorations' meshes. The shapes must stay those of
+// sample meshes and animations, the track decorations' meshes and the levels' scenery meshes. The shapes must stay those of
 // the data-set tests in tools/tests.
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "MeshFileWriter.h"
 #include "MeshShapes.h"
 #include "SampleAssets.h"
+#include "SceneryMeshes.h"
 #include "WordPlates.h"
 
 int main(int argc, char** argv) {
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     }
     std::vector<brisko::tools::SampleFile> generated = brisko::tools::SampleFiles();
     for (brisko::tools::SampleFile& f : brisko::tools::DecorationFiles()) generated.push_back(std::move(f));
+    for (brisko::tools::SampleFile& f : brisko::tools::SceneryFiles()) generated.push_back(std::move(f));
     for (const brisko::tools::SampleFile& f : generated) {
         const fs::path path = fs::path(argv[1]) / f.path;
         fs::create_directories(path.parent_path(), ec);

@@ -42,6 +42,7 @@
 #include "wallavatar/CVisualAvatarDepthMap.h"
 #include "wallobjects/CBattleWall.h"
 #include "wall/CAvatarManager.h"
+#include "wall/CFlashManager.h"
 #include "wallobjects/WallObjectHooks.h"
 #include "wallobjects/WallObjects.h"
 #include "wallobjects/WallObjectClasses.h"
@@ -320,7 +321,8 @@ TEST_F(LevelFramePixelTest, VersusLevelBuildsItsBattleWallsWithoutWarning) {
         avatar->UpdateFromMask(SMaskView{mask.data(), kWidth, kHeight});
         level->Update(dt);
         cameraSeen = cameraSeen || !first->GetCameraObject()->IsHidden();
-        if (first->GetPictureState() == 2) {
+        // Once risen, past the white flash it started (the flash whitens the battle wall too).
+        if (first->GetPictureState() == 2 && level->GetFlashManager()->GetFlashMode() == FLASH_MODE_None) {
             const std::vector<uint32_t> pixels = DrawLevel(level);
             red = Count(pixels, [](int r, int g, int b) { return r > 200 && g < 130 && b < 130; });
             blue = Count(pixels, WallBlue);
@@ -412,7 +414,8 @@ TEST_F(LevelFramePixelTest, DefaultLevelsLoadAndBuildWithoutWarning) {
 
 // A level started while the program's batch buffer manager lives (the game makes it at start-up,
 // before any package) batches its decorations there without being handed the manager: containers
-// under the level's node fill as the track comes by and leave with the level.
+// under the level's node fill as the track comes by and leave with the level. From the game camera
+// the batches stand beside the wall, and the level's paused flash darkens the wall and the batches.
 TEST_F(LevelFramePixelTest, DefaultLevelBatchesItsDecorationsInTheProgramManager) {
     RegisterAvatarVisualClasses();
     CBatchBufferManager* manager = CBatchBufferManager::GetInstance();
@@ -440,6 +443,38 @@ TEST_F(LevelFramePixelTest, DefaultLevelBatchesItsDecorationsInTheProgramManager
     // Batched decorations are not drawn a second time by their own mesh instances.
     for (int32_t i = 0; i < level->GetLevelNode()->GetChildCount(); ++i)
         EXPECT_NE(level->GetLevelNode()->GetChildAt(i)->GetClassName(), "CDecorationObject") << i;
+    // Seen from the game camera, the batched decorations stand on both sides of the wall.
+    const std::vector<uint32_t> shown = DrawLevel(level);
+    int left = 0, right = 0, middle = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const uint32_t p = shown[i];
+        if (p == kBackground || WallBlue(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF)) continue;
+        ++(i % kViewWidth < kViewWidth * 2 / 5 ? left : i % kViewWidth >= kViewWidth * 3 / 5 ? right : middle);
+    }
+    EXPECT_GE(left, 3);
+    EXPECT_GE(right, 3);
+    // The pause boards' darkening (0.6 of black) through the level's flash manager over the level's
+    // scene: the wall and the batches keep 0.4 of their colour.
+    CFlashManager* flash = level->GetFlashManager();
+    ASSERT_NE(flash, nullptr);
+    flash->SetLevelScene(level->GetLevelNode());
+    flash->SetPausedFlashIntensity(0.6f);
+    flash->SetPausedFlashColor(CColor(0.0f, 0.0f, 0.0f, 1.0f));
+    flash->StartFlash(FLASH_MODE_Paused, 0.0f, 0.0f, 0.0f);
+    flash->Update(0.0f);
+    const std::vector<uint32_t> paused = DrawLevel(level);
+    int drawn = 0, darkened = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == kBackground) continue;
+        ++drawn;
+        uint32_t want = 0xFF000000u;
+        for (int shift : {0, 8, 16}) want |= static_cast<uint32_t>((shown[i] >> shift & 0xFF) * 0.4f + 0.5f) << shift;
+        darkened += Near(paused[i], want, 8) ? 1 : 0;
+    }
+    EXPECT_GT(drawn, 100);
+    EXPECT_EQ(darkened, drawn);
+    flash->StartFlash(FLASH_MODE_None, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(DrawLevel(level), shown);
     level->Uninitialize();
     EXPECT_EQ(manager->GetContainerCount(), 0);
     manager->Uninitialize();
@@ -508,6 +543,111 @@ struct Staging {
     }
     CSceneNode* root = nullptr;
 };
+
+// Each theme's scenery: loading its package hangs the ground and the track under the game's path
+// node and the sky under its background node, free objects with their meshes and shader groups,
+// without a warning. From the game camera they fill the view (nothing of the clear colour is left),
+// the track runs narrowing into the distance between the ground's sides, the sky stands above, and
+// the two themes differ in colour.
+TEST_F(LevelFramePixelTest, ThemeSceneryFillsTheViewWithGroundTrackAndSky) {
+    Staging staging;
+    CSceneNode* path = staging.Child("ID_PATH_NODE");
+    CSceneNode* background = staging.Child("ID_BACKGROUND_SCENE");
+    g_warnings.clear();
+    WarningHook = [](const char* text) { g_warnings.emplace_back(text); };
+    CObjectIdTable& ids = CObjectIdTable::Global();
+    std::vector<uint32_t> skies;
+    for (const std::string theme : {"Dawn", "Dusk"}) {
+        SCOPED_TRACE(theme);
+        ASSERT_NE(m_archive->Load("Scenery\\" + theme + ".pkg"), nullptr);
+        std::string upper = theme;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::map<std::string, CFreeObject*> parts;
+        for (const auto& [part, parent] : {std::pair{"GROUND", path}, std::pair{"TRACK", path},
+                                           std::pair{"SKY", background}}) {
+            CBaseClass* object = ids.FindObject("ID_SCENERY_" + upper + "_" + part);
+            ASSERT_NE(object, nullptr) << part;
+            EXPECT_EQ(object->GetClassName(), "CFreeObject") << part;
+            auto* free = dynamic_cast<CFreeObject*>(object);
+            ASSERT_NE(free, nullptr) << part;
+            EXPECT_EQ(free->GetParent(), parent) << part;
+            EXPECT_NE(free->GetMeshInstance(), nullptr) << part;
+            EXPECT_NE(free->GetShaderGroup(), nullptr) << part;
+            parts[part] = free;
+        }
+        const std::vector<uint32_t> all = DrawLevel(staging.root);
+        EXPECT_EQ(std::count(all.begin(), all.end(), kBackground), 0) << "the scenery leaves holes";
+        parts["TRACK"]->SetHidden(true);
+        const std::vector<uint32_t> bare = DrawLevel(staging.root);
+        parts["TRACK"]->SetHidden(false);
+        // The track's pixels per row, from the bottom up to the horizon (the middle row).
+        auto trackWidth = [&](uint32_t row) {
+            int n = 0;
+            for (uint32_t x = 0; x < kViewWidth; ++x) n += all[row * kViewWidth + x] != bare[row * kViewWidth + x];
+            return n;
+        };
+        const int near = trackWidth(kViewHeight - 1), middle = trackWidth(kViewHeight * 3 / 4),
+                  far = trackWidth(kViewHeight / 2 + 3);
+        EXPECT_GT(near, middle);
+        EXPECT_GT(middle, far);
+        EXPECT_GT(far, 0);
+        EXPECT_LT(near, static_cast<int>(kViewWidth)) << "the ground shows beside the track";
+        // Beside the track the ground, above the horizon the sky, each its own colour.
+        const uint32_t track = all[(kViewHeight - 1) * kViewWidth + kViewWidth / 2];
+        const uint32_t ground = all[(kViewHeight - 1) * kViewWidth + 2];
+        const uint32_t sky = all[2 * kViewWidth + kViewWidth / 2];
+        EXPECT_FALSE(Near(track, ground, 24)) << std::hex << track << " " << ground;
+        EXPECT_FALSE(Near(ground, sky, 24)) << std::hex << ground << " " << sky;
+        EXPECT_FALSE(Near(track, sky, 24)) << std::hex << track << " " << sky;
+        skies.push_back(sky);
+        for (auto& [part, object] : parts) object->SetHidden(true);
+    }
+    ASSERT_EQ(skies.size(), 2u);
+    EXPECT_FALSE(Near(skies[0], skies[1], 40)) << "the themes' skies look alike";
+    for (const std::string& text : g_warnings) ADD_FAILURE() << "warning: " << text;
+}
+
+// Paused, the scenery mixes into the colour the flash manager publishes as "PausedFlashColor" by
+// its "PausedFlash" value (the board's intensity and colour), and comes back when the flash ends.
+TEST_F(LevelFramePixelTest, PausedSceneryMixesIntoThePublishedFlashColour) {
+    Staging staging;
+    ASSERT_NE(m_archive->Load("Scenery\\Dawn.pkg"), nullptr);
+    auto* flash = static_cast<CFlashManager*>(CFlashManager::CreateInstance());
+    ASSERT_EQ(flash->Initialize(), kOk);
+    ASSERT_EQ(flash->GetPathNode(), staging.Child("ID_PATH_NODE"));
+    ASSERT_EQ(flash->GetBackgroundScene(), staging.Child("ID_BACKGROUND_SCENE"));
+    const std::vector<uint32_t> lit = DrawLevel(staging.root);
+    const struct {
+        float intensity;
+        CColor colour;
+    } cases[] = {{0.6f, CColor(0.0f, 0.0f, 0.0f, 1.0f)}, {0.5f, CColor(0.0f, 0.0f, 0.5f, 1.0f)},
+                 {0.3f, CColor(1.0f, 1.0f, 1.0f, 1.0f)}, {0.0f, CColor(1.0f, 0.0f, 0.0f, 1.0f)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.intensity);
+        flash->SetPausedFlashIntensity(c.intensity);
+        flash->SetPausedFlashColor(c.colour);
+        flash->StartFlash(FLASH_MODE_Paused, 0.0f, 0.0f, 0.0f);
+        flash->Update(0.0f);
+        const std::vector<uint32_t> paused = DrawLevel(staging.root);
+        ASSERT_EQ(paused.size(), lit.size());
+        int off = 0;
+        for (size_t i = 0; i < lit.size(); ++i) {
+            const float target[3] = {c.colour.b, c.colour.g, c.colour.r};
+            for (int k = 0; k < 3; ++k) {
+                const float from = static_cast<float>(lit[i] >> (8 * k) & 0xFF);
+                const float want = from + (255.0f * target[k] - from) * c.intensity;
+                if (std::abs(static_cast<float>(paused[i] >> (8 * k) & 0xFF) - want) > 3.0f) {
+                    if (off++ == 0) ADD_FAILURE() << "pixel " << i << std::hex << ": " << lit[i] << " -> " << paused[i];
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(off, 0);
+    }
+    flash->StartFlash(FLASH_MODE_None, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(DrawLevel(staging.root), lit) << "the scenery stays paused after the flash ends";
+    flash->Uninitialize();
+}
 
 // A player whose arms reach over the first wall, tracked through the webcam hooks: the silhouettes
 // hang under the game's avatar node when their package loads; with the level's node staged after

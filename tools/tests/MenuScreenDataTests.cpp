@@ -160,6 +160,32 @@ TEST_F(MenuScreenDataTest, LevelEntriesFitTheThemeAndTrackBoards) {
         EXPECT_NE(selection.find(std::string("ID = ") + common + "\n"), std::string::npos) << common;
 }
 
+// Every level entry's scene list is its theme's: one list per theme, naming that theme's shipped
+// scenery package, so the level is staged over its theme's ground, track and sky.
+TEST_F(MenuScreenDataTest, LevelEntriesLoadTheirThemesScenery) {
+    const fs::path quillmoor = fs::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor";
+    const std::string selection = ReadText(quillmoor / "Games/ZovoVize/Quillmoor/LevelSelection.pkg");
+    ASSERT_FALSE(selection.empty());
+    const std::regex list("ID = ID_SCENE_(\\w+)\n[^}]*?\"\\$\\\\Games\\\\ZovoVize\\\\Quillmoor\\\\Scenery\\\\(\\w+)\\.pkg\"");
+    std::map<std::string, std::string> packages;
+    for (auto it = std::sregex_iterator(selection.begin(), selection.end(), list); it != std::sregex_iterator(); ++it) {
+        std::string file = (*it)[2];
+        for (char& c : file) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(file, (*it)[1].str()) << "the theme's list names another theme's scenery";
+        EXPECT_TRUE(fs::exists(quillmoor / "Games/ZovoVize/Quillmoor/Scenery" / ((*it)[2].str() + ".pkg"))) << (*it)[2];
+        packages[(*it)[1]] = (*it)[2];
+    }
+    EXPECT_EQ(packages.size(), 2u);
+    const std::regex entry("CQuillmoorLevelSelectorEntry\n\\t*ID = ID_LEVEL_ENTRY_([A-Z]+)_\\w+\n[^}]*?Scene = REF: (\\S+)");
+    size_t entries = 0;
+    for (auto it = std::sregex_iterator(selection.begin(), selection.end(), entry); it != std::sregex_iterator();
+         ++it, ++entries)
+        EXPECT_EQ((*it)[2].str(), "ID_SCENE_" + (*it)[1].str()) << (*it)[0];
+    size_t written = 0;
+    for (size_t at = 0; (at = selection.find("CQuillmoorLevelSelectorEntry\n", at)) != std::string::npos; ++at) ++written;
+    EXPECT_EQ(entries, written);
+}
+
 // The shipped credits file reads to its last entry and uses every kind of entry.
 TEST_F(MenuScreenDataTest, CreditsFileReadsWholeWithEveryKind) {
     const std::string text =

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "HudData.h"
 #include "ScreenData.h"
@@ -162,9 +163,11 @@ const STutorialPage kTutorialPages[] = {
 // entries and names the theme's set of level-button pictures.
 struct STheme {
     const char* filter;
-    uint32_t colour;  // the level buttons' disc
+    uint32_t colour;      // the level buttons' disc
+    const char* scenery;  // the scene list's package: the ground, track and sky (written by brisko-wallgen)
 };
-constexpr STheme kThemes[] = {{"DAWN", 0xFFE0903A}, {"DUSK", 0xFF5B55C8}};
+constexpr STheme kThemes[] = {{"DAWN", 0xFFE0903A, "Games\\ZovoVize\\Quillmoor\\Scenery\\Dawn.pkg"},
+                              {"DUSK", 0xFF5B55C8, "Games\\ZovoVize\\Quillmoor\\Scenery\\Dusk.pkg"}};
 
 // The difficulty badges, words drawn in each language's package under the track board's Ids.
 struct SBadge {
@@ -372,13 +375,18 @@ void AddTrackBoardParts(CPackage* package, CTrackSelectionQXLBoard* board) {
     board->SetLevelButtonStarsPercentageY(104.0f);
 }
 
-// ID_LEVEL_SELECTOR and its entries: one package list per entry naming its level's package, and the
-// three lists shared by the levels of a game type.
+// ID_LEVEL_SELECTOR and its entries: one package list per entry naming its level's package, one scene
+// list per theme naming its scenery, and the three lists shared by the levels of a game type.
 bool WriteLevelSelection(CPackageManager* manager, std::string& error) {
     CPackage* package = manager->CreatePackage(MakeFilename(kLevelSelectionPackage, kFolderData));
     for (const char* id : kCommonListIds) {
         auto* common = Add<CPackageList>(package, id);
         for (const char* file : kCommonPackages) common->AddFilename(MakeFilename(file, kFolderData));
+    }
+    std::vector<CPackageList*> scenes;
+    for (const STheme& theme : kThemes) {
+        scenes.push_back(Add<CPackageList>(package, (std::string("ID_SCENE_") + theme.filter).c_str()));
+        scenes.back()->AddFilename(MakeFilename(theme.scenery, kFolderData));
     }
     auto* selector = Add<CLevelSelector>(package, "ID_LEVEL_SELECTOR");
     for (const SLevelChoice& choice : kLevelChoices) {
@@ -390,6 +398,8 @@ bool WriteLevelSelection(CPackageManager* manager, std::string& error) {
         entry->SetGameType(choice.type);
         entry->SetLevelDifficulty(choice.difficulty);
         entry->SetGameplay(gameplay);
+        for (size_t t = 0; t < std::size(kThemes); ++t)
+            if (std::string(kThemes[t].filter) == choice.theme) entry->SetScene(scenes[t]);
         selector->AddLevelEntry(entry);
         if (!selector->GetDefaultLevel()) selector->SetDefaultLevel(entry);
     }

@@ -25,13 +25,15 @@ std::string WallEffectText(const char* title, const char* blendParameter, const 
     t += "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n";
     t += std::string("float ") + blendParameter + " = 0;\n";
     t += std::string("float4 Color <string UIName = \"Color\";> = ") + initialiser + ";\n";
+    t += "float PausedFlash : FLOATBYNAME_PausedFlash = 0;\n";
+    t += "float4 PausedFlashColor : FLOATFOURBYNAME_PausedFlashColor = {0, 0, 0, 0};\n";
     t += "struct VSIn { float3 Pos : POSITION; float2 Tex : TEXCOORD0; };\n";
     t += "struct VSOut { float4 Pos : POSITION; float2 Tex : TEXCOORD0; };\n";
     t += "VSOut VS(VSIn i) {\n  VSOut o;\n  o.Pos = mul(float4(i.Pos, 1), WorldViewProj);\n  o.Tex = i.Tex;\n  return o;\n}\n";
     t += "float4 PSDefault(float2 t : TEXCOORD0) : COLOR0 { return Color; }\n";
     t += "float4 PSTainted(float2 t : TEXCOORD0) : COLOR0 { return float4(1, 0.25, 0.2, Color.a); }\n";
     t += "float4 PSWhiteFlash(float2 t : TEXCOORD0) : COLOR0 { return float4(1, 1, 1, Color.a); }\n";
-    t += "float4 PSPaused(float2 t : TEXCOORD0) : COLOR0 { return float4(Color.rgb * 0.4, Color.a); }\n";
+    t += "float4 PSPaused(float2 t : TEXCOORD0) : COLOR0 { return float4(lerp(Color.rgb, PausedFlashColor.rgb, PausedFlash), Color.a); }\n";
     t += std::string("float4 PSBlend(float2 t : TEXCOORD0) : COLOR0 { return float4(Color.rgb, Color.a * (1 - ") +
          blendParameter + ")); }\n";
     const char* techniques[][2] = {{"DefaultTechnique", "PSDefault"},

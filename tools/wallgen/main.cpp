@@ -3,8 +3,8 @@
 // saves the levels described in LEVELS_TEXT (each with its words of praise, whose pictures it
 // draws), the shared fit tuning, the wall's effects (written beside the archive folder, under
 // Common), the battle wall's objects (over the meshes brisko-meshgen wrote) and the two depth-map
-// silhouettes, the gems', bumpers', squids' and debris' shared objects and the decorations' shared data (over
-// the meshes and effects) as packages.
+// silhouettes, the gems', bumpers', squids' and debris' shared objects, the decorations' shared data (over
+// the meshes and effects) and the levels' scenery (one package per theme, with its effect) as packages.
 #include <cstdio>
 #include <string>
 
@@ -13,6 +13,7 @@
 #include "DecorationDataGen.h"
 #include "GemObjectsGen.h"
 #include "LevelGen.h"
+#include "SceneryGen.h"
 #include "SuccessTextGen.h"
 #include "WallEffectsGen.h"
 
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
         !brisko::tools::WriteBattleWallObjects(folder + "../", error) ||
         !brisko::tools::WriteDepthMapAvatars(folder + "../", error) ||
         !brisko::tools::WriteGemObjects(folder + "../", error) ||
-        !brisko::tools::WriteDecorationData(folder + "../", error)) {
+        !brisko::tools::WriteDecorationData(folder + "../", error) ||
+        !brisko::tools::WriteLevelScenery(folder + "../", error)) {
         std::fprintf(stderr, "brisko-wallgen: %s %s\n", argv[2], error.c_str());
         return 1;
     }

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -59,10 +60,24 @@ constexpr uint32_t kDepthBytes = kWidth * kHeight * 2;
 constexpr uint32_t kFrameOverhead = 64;
 constexpr auto kPatience = std::chrono::seconds(60);
 
-// The sum of a 16-bit image's values: every pixel is read.
-uint64_t readPixels(const uint8_t* bytes, size_t count) {
+// The sum of a 16-bit image's values: every pixel is read. Out of line, so that both sides run
+// the same code: inlined where the size is a constant the loop was vectorised, and where it is
+// read from the image it was not, which made the listener's read three times the raw one's.
+// Blocks of a fixed size vectorise whatever the count.
+[[gnu::noinline]] uint64_t readPixels(const uint8_t* bytes, size_t count) {
+    constexpr size_t kBlockBytes = 256;
     uint64_t sum = 0;
-    for (size_t i = 0; i + 1 < count; i += 2) {
+    size_t i = 0;
+    for (; i + kBlockBytes <= count; i += kBlockBytes) {
+        uint32_t block = 0;  // 128 values of at most 65535 fit
+        for (size_t j = 0; j < kBlockBytes; j += 2) {
+            uint16_t value = 0;
+            std::memcpy(&value, bytes + i + j, sizeof(value));
+            block += value;
+        }
+        sum += block;
+    }
+    for (; i + 1 < count; i += 2) {
         uint16_t value = 0;
         std::memcpy(&value, bytes + i, sizeof(value));
         sum += value;
@@ -228,20 +243,36 @@ public:
         }
         const int32_t id = device->getFrameId();
         device->releaseFrame();
-        const std::lock_guard<std::mutex> guard(lock);
-        if (read) {
-            if (frames == 0) {
-                firstId = id;
+        bool reached = false;
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            if (read) {
+                if (frames == 0) {
+                    firstId = id;
+                }
+                lastId = id;
+                ++frames;
             }
-            lastId = id;
-            ++frames;
+            reached = frames >= awaited;
         }
-        changed.notify_all();
+        // Only the awaited count wakes the waiting thread: a wake-up per frame would cost the
+        // listener's thread a system call that the raw receiver does not pay.
+        if (reached) {
+            changed.notify_all();
+        }
+    }
+
+    int count() {
+        const std::lock_guard<std::mutex> guard(lock);
+        return frames;
     }
 
     bool waitFor(int count) {
         std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, kPatience, [&] { return frames >= count; });
+        awaited = count;
+        const bool arrived = changed.wait_for(guard, kPatience, [&] { return frames >= count; });
+        awaited = 0;
+        return arrived;
     }
 
     MV::Device* device;
@@ -250,6 +281,7 @@ public:
     std::mutex lock;
     std::condition_variable changed;
     int frames = 0;
+    int awaited = 0;
     int32_t firstId = 0;
     int32_t lastId = 0;
 };
@@ -289,17 +321,28 @@ void streamRemote(benchmark::State& state, ServerProcess& server, const char* pa
         if (!reader->waitFor(1)) {
             state.SkipWithError("no frame arrived");
         }
-        int wanted = 1;
+        // The first iteration waits for the whole run's frames (one wake-up, as the raw
+        // receiver reads on the timing thread); the others find theirs already read. The run
+        // counts from the frames already read when the clock starts: the listener goes on
+        // reading while this thread wakes from the first frame's wait.
+        int before = 0;
+        bool first = true;
         for (auto _ : state) {
-            if (!reader->waitFor(++wanted)) {
-                state.SkipWithError("the stream stopped");
-                break;
+            if (first) {
+                first = false;
+                before = reader->count();
+                if (!reader->waitFor(before + static_cast<int>(state.max_iterations))) {
+                    state.SkipWithError("the stream stopped");
+                    break;
+                }
             }
         }
         device.get()->stop(false).ignoreError();
         const std::lock_guard<std::mutex> guard(reader->lock);
         const int spans = reader->frames - 1;
-        state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(spans), benchmark::Counter::kIsRate);
+        // Frames that arrived after the timed wait (while the stream was being stopped) are not timed.
+        const int timed = std::min(reader->frames - before, static_cast<int>(state.iterations()));
+        state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(timed), benchmark::Counter::kIsRate);
         state.counters["engine_frames_per_frame"] =
             spans > 0 ? static_cast<double>(reader->lastId - reader->firstId) / spans : 0.0;
     }

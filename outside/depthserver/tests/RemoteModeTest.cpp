@@ -85,7 +85,9 @@ public:
         device->releaseFrame();
         const Return<void> updated = device->updateFrame(false, 2000);
         int width = 0;
+        int32_t id = -1;
         if (updated.succeeded()) {
+            id = device->getFrameId();
             Return<MV::DataFrame::Handle> depth = device->getDataFrame().get(depthId, MV::typeInfoOf<MV::Image>());
             if (depth.succeeded()) {
                 width = static_cast<int>(static_cast<const MV::Image*>(depth.get().data.getData())->getImageInfos().width);
@@ -100,6 +102,7 @@ public:
         ++frames;
         if (width != 0) {
             widths.push_back(width);
+            ids.push_back(id);
         }
         changed.notify_all();
     }
@@ -126,6 +129,7 @@ public:
     std::condition_variable changed;
     int frames = 0;
     std::vector<int> widths;
+    std::vector<int32_t> ids;  // the frame id of each frame read
     std::vector<unsigned int> statuses;
     std::vector<std::pair<unsigned int, bool>> errors;
 };
@@ -271,6 +275,10 @@ TEST_F(Remote, FramesAndEventsReachTheListenersOfTheClient) {
         std::lock_guard<std::mutex> guard(app->lock);
         for (const int width : app->widths) {
             EXPECT_EQ(width, 80);
+        }
+        // Every frame read is a new one: the server never sends an earlier frame's bytes again.
+        for (size_t i = 1; i < app->ids.size(); ++i) {
+            EXPECT_GT(app->ids[i], app->ids[i - 1]) << "frame " << i;
         }
         EXPECT_EQ(app->statuses.front(), 1u);
         EXPECT_TRUE(app->errors.empty());

@@ -3,6 +3,8 @@
 // player, drawn later, stay behind the silhouette.
 float4x4 WorldViewProj : WORLDVIEWPROJECTION;
 float4 Color <string UIName = "Color";> = {0.45, 0.8, 1.0, 1.0};
+float PausedFlash : FLOATBYNAME_PausedFlash = 0;
+float4 PausedFlashColor : FLOATFOURBYNAME_PausedFlashColor = {0, 0, 0, 0};
 texture Texture;
 sampler2D TextureSampler = sampler_state {
   Texture = <Texture>; MinFilter = Point; MagFilter = Point; MipFilter = None;
@@ -12,4 +14,6 @@ struct VSIn { float4 Pos : POSITION; float2 UV : TEXCOORD0; float2 Mask : TEXCOO
 struct VSOut { float4 Pos : POSITION; float2 UV : TEXCOORD0; };
 VSOut VS(VSIn i) { VSOut o; o.Pos = mul(float4(i.Pos.xyz, 1), WorldViewProj); o.UV = i.UV; return o; }
 float4 PS(float2 uv : TEXCOORD0) : COLOR0 { return float4(Color.rgb, Color.a * tex2D(TextureSampler, uv).a); }
+float4 PSPaused(float2 uv : TEXCOORD0) : COLOR0 { float4 c = float4(Color.rgb, Color.a * tex2D(TextureSampler, uv).a); return float4(lerp(c.rgb, PausedFlashColor.rgb, PausedFlash), c.a); }
 technique DefaultTechnique { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); CullMode = None; ZEnable = true; ZWriteEnable = true; ZFunc = LessEqual; AlphaTestEnable = true; AlphaRef = 1; AlphaFunc = GreaterEqual; AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique PausedTechnique { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PSPaused(); CullMode = None; ZEnable = true; ZWriteEnable = true; ZFunc = LessEqual; AlphaTestEnable = true; AlphaRef = 1; AlphaFunc = GreaterEqual; AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }

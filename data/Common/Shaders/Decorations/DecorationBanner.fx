@@ -5,6 +5,8 @@ float4 WhiteColor <string UIName = "WhiteColor";> = {1, 1, 1, 1};
 float4 BlackColor <string UIName = "BlackColor";> = {0, 0, 0, 1};
 float4 Colors[4];
 int ColorCount = 0;
+float PausedFlash : FLOATBYNAME_PausedFlash = 0;
+float4 PausedFlashColor : FLOATFOURBYNAME_PausedFlashColor = {0, 0, 0, 0};
 struct VSIn { float4 Pos : POSITION; float2 Tex : TEXCOORD0; float4 Color : COLOR0; };
 struct VSOut { float4 Pos : POSITION; float2 Tex : TEXCOORD0; float4 Color : COLOR0; };
 VSOut VS(VSIn i) {
@@ -20,4 +22,7 @@ float4 Banded(float2 t, float4 c) {
   return float4(c.rgb * Colors[band].rgb, c.a);
 }
 float4 PS(float2 t : TEXCOORD0, float4 c : COLOR0) : COLOR0 { return Banded(t, c); }
+float4 Paused(float4 c) { return float4(lerp(c.rgb, PausedFlashColor.rgb, PausedFlash), c.a); }
+float4 PSPaused(float2 t : TEXCOORD0, float4 c : COLOR0) : COLOR0 { return Paused(Banded(t, c)); }
 technique DefaultTechnique { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); CullMode = None; } }
+technique PausedTechnique { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PSPaused(); CullMode = None; } }

@@ -3,6 +3,8 @@
 float4x4 TransformedBoneTable[28];
 float4 Colors[4];
 int ColorCount = 0;
+float PausedFlash : FLOATBYNAME_PausedFlash = 0;
+float4 PausedFlashColor : FLOATFOURBYNAME_PausedFlashColor = {0, 0, 0, 0};
 struct VSIn { float4 Pos : POSITION; float2 Tex : TEXCOORD0; float4 Color : COLOR0; float4 Slot : BLENDINDICES; };
 struct VSOut { float4 Pos : POSITION; float2 Tex : TEXCOORD0; float4 Color : COLOR0; };
 VSOut VS(VSIn i) {
@@ -18,4 +20,7 @@ float4 Banded(float2 t, float4 c) {
   return float4(c.rgb * Colors[band].rgb, c.a);
 }
 float4 PS(float2 t : TEXCOORD0, float4 c : COLOR0) : COLOR0 { return Banded(t, c); }
+float4 Paused(float4 c) { return float4(lerp(c.rgb, PausedFlashColor.rgb, PausedFlash), c.a); }
+float4 PSPaused(float2 t : TEXCOORD0, float4 c : COLOR0) : COLOR0 { return Paused(Banded(t, c)); }
 technique DefaultTechnique { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); CullMode = None; } }
+technique PausedTechnique { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PSPaused(); CullMode = None; } }

@@ -306,6 +306,28 @@ TEST_F(BattleWallTest, ManagerSkipsFinishedWallsInListOrder) {
     EXPECT_TRUE(battles->GetWalls().empty());
 }
 
+// The flash walk hands its mode to ordinary and battle walls, nested ones included; each keeps
+// it as the technique it applies when drawn, until the next flash.
+TEST_F(BattleWallTest, FlashWalkGivesWallsAndBattleWallsItsMode) {
+    auto* scene = Make<CSceneNode>();
+    auto* holder = Make<CSceneNode>();
+    auto* plain = Make<CWallObject>();
+    CBattleWall* battle = Wall(false);
+    scene->AddChild(battle);
+    scene->AddChild(holder);
+    holder->AddChild(plain);
+    CFlashManager* flashes = clock->flashes;
+    flashes->SetFirstScene(scene);
+    for (int32_t mode : {FLASH_MODE_Red, FLASH_MODE_White, FLASH_MODE_Paused, FLASH_MODE_None}) {
+        flashes->StartFlash(mode, 0.0f, 0.0f, 0.0f);
+        EXPECT_EQ(plain->GetEffectTechnique(), mode);
+        EXPECT_EQ(battle->GetEffectTechnique(), mode);
+    }
+    holder->RemoveChild(plain);
+    scene->RemoveChild(holder);
+    scene->RemoveChild(battle);
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace brisko

@@ -2,9 +2,12 @@
 // device: a pulsing, turning pillar, a banner with its colour bands on the way up and a swaying,
 // growing skinned stalk drawn batched look like the same drawn by their own mesh instances with
 // the decorations' own colours (a batch keeps the colours baked when the decoration was added).
+// The paused flash darkens both towards its colour; each batch effect's buffer costs one matrix
+// upload and at most two draws on the recording device.
 #include <memory>
 
 #include "BatchFixture.h"
+#include "CountingEffect.h"
 #include "ShippedArchive.h"
 #include "animation/AnimationKinds.h"
 #include "animation/CSkeletalAnimationClip.h"
@@ -13,6 +16,8 @@
 #include "decorations/CColorArrayShaderParameter.h"
 #include "decorations/CDecorationType.h"
 #include "decorations/DecorationAnimations.h"
+#include "render/CPlatformShaderEffect.h"
+#include "wall/CFlashManager.h"
 
 namespace brisko::test {
 namespace {
@@ -34,7 +39,9 @@ protected:
         manager = Manager(data);
         node = Own(static_cast<CSceneNode*>(CSceneNode::CreateInstance()));
         node->Initialize();
+        if (m_countEffects) CPlatformShaderEffect::SetEffectFilter(&CountingEffect::Wrap);
         manager->BuildContainers(node);
+        CPlatformShaderEffect::SetEffectFilter(nullptr);
         ASSERT_EQ(manager->GetContainerCount(), 2);   // the two plain sources share one
         auto* bands = static_cast<CColorArrayShaderParameter*>(ids.FindObject("ID_DECORATION_BANNER_COLORS"));
         ASSERT_NE(bands, nullptr);
@@ -72,7 +79,7 @@ protected:
         m_renderer->SetProjectionMatrix(projection);
         // At rest 10 s ahead, then frame by frame to 2.5 s ahead: every animation is under way.
         Advance(10.0f);
-        atRest = Draw(false);
+        if (gl) atRest = Draw(false);
         for (int32_t frame = 1; frame <= 450; ++frame) Advance(10.0f - static_cast<float>(frame) / 60.0f);
         for (CDecorationObject* o : decorations)
             for (CDecorationAnimation* a : o->AnimationsInUse()) {
@@ -104,6 +111,7 @@ protected:
         BatchTest::TearDown();
     }
     std::vector<uint32_t> Draw(bool batched) { return DrawDecorations(batched, manager, decorations, kBackground); }
+    bool m_countEffects = false;   // the batch effects count their calls
     std::unique_ptr<ShippedArchive> archive;
     std::vector<uint32_t> atRest;   // before any animation started
     CBatchBufferManager* manager = nullptr;
@@ -123,6 +131,95 @@ TEST_F(DataBatchPixelTest, AnimatedDataDecorationsBatchedLookLikeTheirOwnMeshIns
     const PictureDifference d = ComparePictures(own, batched, kBackground, 8);
     EXPECT_GT(d.covered, own.size() / 20);   // the decorations are in view
     EXPECT_LE(d.off, own.size() / 100) << d.off << " of " << own.size() << " pixels differ";
+}
+
+// The paused flash switches the decorations' own and batched effects to their paused technique,
+// which lays "PausedFlashColor" over them by "PausedFlash": nothing changes at 0, half way at the
+// pause boards' 0.5, and the decorations look as before once the flash ends.
+TEST_F(DataBatchPixelTest, PausedFlashLaysItsColourOverOwnAndBatchedDecorations) {
+    for (CDecorationObject* o : decorations) manager->RegisterShown(o);
+    manager->Update(0.0f);
+    manager->Update(0.0f);
+    const std::vector<uint32_t> own = Draw(false), batched = Draw(true);
+    auto* scene = Own(static_cast<CSceneNode*>(CSceneNode::CreateInstance()));
+    scene->Initialize();
+    for (CDecorationObject* o : decorations) {
+        o->SetIsOnTrack(true);
+        scene->AddChild(o);
+    }
+    auto* flash = Own(static_cast<CFlashManager*>(CFlashManager::CreateInstance()));
+    flash->Initialize();
+    flash->SetFirstScene(scene);
+    const CColor colour(0.0f, 0.0f, 0.5f, 1.0f);
+    flash->SetPausedFlashIntensity(0.5f);
+    flash->SetPausedFlashColor(colour);
+    flash->StartFlash(FLASH_MODE_Paused, 0.5f, 0.0f, 0.0f);
+    for (CDecorationObject* o : decorations)
+        for (int32_t i = 0; i < o->GetMeshInstance()->GetShaderGroup()->GetShaderCount(); ++i)
+            EXPECT_EQ(static_cast<CShaderEffect*>(o->GetMeshInstance()->GetShaderGroup()->GetShader(i))->GetTechnique().rfind("PausedTechnique", 0), 0u)
+                << o->GetDecorationType()->GetId();
+    // Each covered pixel of `before` moved by `amount` towards the colour: pixels off by over 8 levels.
+    const auto offTowards = [&](const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, float amount) {
+        size_t off = 0;
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (before[i] == kBackground) continue;
+            const float target[3] = {colour.b, colour.g, colour.r};   // by shift 0, 8, 16
+            for (int c = 0; c < 3; ++c) {
+                const float was = static_cast<float>((before[i] >> (8 * c)) & 0xFF);
+                const float want = was + (target[c] * 255.0f - was) * amount;
+                if (std::abs(static_cast<float>((after[i] >> (8 * c)) & 0xFF) - want) > 8.0f) {
+                    ++off;
+                    break;
+                }
+            }
+        }
+        return off;
+    };
+    flash->Update(0.0f);   // the rise has not started: "PausedFlash" 0
+    EXPECT_EQ(ComparePictures(own, Draw(false), kBackground, 8).off, 0u);
+    EXPECT_EQ(ComparePictures(batched, Draw(true), kBackground, 8).off, 0u);
+    flash->Update(0.5f);   // the peak: 0.5
+    float value = 0.0f;
+    EXPECT_TRUE(CRenderer::Get()->GetNamedFloat("PausedFlash", value));
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    const std::vector<uint32_t> ownPaused = Draw(false), batchedPaused = Draw(true);
+    const PictureDifference shows = ComparePictures(own, ownPaused, kBackground, 8);
+    EXPECT_GT(shows.off, shows.covered / 2);
+    EXPECT_GT(shows.covered, own.size() / 20);
+    EXPECT_LE(offTowards(own, ownPaused, 0.5f), own.size() / 100);
+    EXPECT_LE(offTowards(batched, batchedPaused, 0.5f), own.size() / 100);
+    flash->StartFlash(FLASH_MODE_None, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(ComparePictures(own, Draw(false), kBackground, 8).off, 0u);
+    EXPECT_EQ(ComparePictures(batched, Draw(true), kBackground, 8).off, 0u);
+    for (CDecorationObject* o : decorations) scene->RemoveChild(o);
+}
+
+// On the recording device: each of the data's batch effects draws its non-empty buffer with one
+// upload of the transformed bone table and at most two draws.
+class DataBatchCostTest : public DataBatchPixelTest {
+protected:
+    DataBatchCostTest() {
+        m_useGl = false;
+        m_countEffects = true;
+    }
+};
+
+TEST_F(DataBatchCostTest, NonEmptyDataBufferCostsOneMatrixUploadAndAtMostTwoDraws) {
+    for (CDecorationObject* o : decorations) manager->RegisterShown(o);
+    manager->Update(0.0f);
+    manager->Update(0.0f);
+    for (int32_t i = 0; i < manager->GetContainerCount(); ++i) {
+        CBatchRenderBufferContainer* c = manager->GetContainerAt(i);
+        int32_t filled = 0;
+        for (CBatchRenderBuffer* b : c->GetAllBuffers()) filled += b->GetIsEmpty() ? 0 : 1;
+        ASSERT_EQ(filled, 1) << "container " << i;   // the pillar and stalk share one, the banner has its own
+        CountingEffect::Counts().clear();
+        device->ClearCalls();
+        c->Render();
+        EXPECT_EQ(CountingEffect::Count("SetMatrixArray"), 1) << "container " << i;
+        EXPECT_GE(device->CountOf("DrawIndexedPrimitive"), 1u) << "container " << i;
+        EXPECT_LE(device->CountOf("DrawIndexedPrimitive"), 2u) << "container " << i;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "animation/CFreeObject.h"
 #include "sceneobjects/CMeshInstance.h"
 #include "wall/CGameAvatar.h"
+#include "wall/WallLinks.h"
 #include "wall/WallRecords.h"
 #include "wallobjects/CTrackObject.h"
 #include "wallobjects/WallShapes.h"
@@ -21,7 +22,7 @@ struct SShapeFitCounts {
     int32_t totals[5] = {};
 };
 
-class CWallBasedObject : public CTrackObject {
+class CWallBasedObject : public CTrackObject, public IFlashWall {
     BRISKO_REFLECTED_CLASS(CWallBasedObject, CTrackObject)
 public:
     enum : int32_t { kPlayerLeft = 0, kPlayerRight = 1, kPlayersBoth = 2 };
@@ -75,6 +76,8 @@ public:
     float GetFadeRatio() const { return m_fadeRatio; }
     int32_t GetEffectTechnique() const { return m_effectTechnique; }
     void SetEffectTechnique(int32_t t) { m_effectTechnique = t; }
+    // The screen flash's mode, applied to the wall's effects when it is drawn.
+    void SetFlashMode(int32_t mode) override { m_effectTechnique = mode; }
 
     BRISKO_WALL_LINK(CWallShapeGameData, WallShapeGameData)
     BRISKO_WALL_LINK(CGameData, GameData)

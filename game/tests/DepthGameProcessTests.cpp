@@ -41,16 +41,31 @@ std::vector<std::array<float, 3>> Points(const std::string& text) {
     return points;
 }
 
+// The program's environment: the engine folder, and in address-checked builds with the leak check
+// the preload that keeps the GL vendor library loaded until the check has run.
+std::vector<std::pair<std::string, std::string>> DepthEnvironment(const std::string& engineFolder) {
+    std::vector<std::pair<std::string, std::string>> environment{{"ULVO_BIN_DIR", engineFolder}};
+#ifdef BRISKO_KEEP_GL_VENDOR_LOADED
+    environment.emplace_back("LD_PRELOAD", BRISKO_KEEP_GL_VENDOR_LOADED);
+#endif
+    return environment;
+}
+
+// The address-checked program on a loaded machine can take well over half a minute to end: its
+// last frames, then the leak check over the whole heap.
+constexpr int kCloseSeconds = 180;
+
 TEST(DepthGameProcess, TheDepthIniRunsTheBridgeOnTheStandInEngine) {
     ProgramProcess program;
     if (!program.Prepare("brisko_depth_game_process")) GTEST_SKIP() << "Xvfb did not start";
-    ASSERT_TRUE(program.Launch({{"ULVO_BIN_DIR", ULVO_ENGINE_DIR}}, {"Config_BriskoDepth.ini"}));
+    ASSERT_TRUE(program.Launch(DepthEnvironment(ULVO_ENGINE_DIR), {"Config_BriskoDepth.ini"}));
 
-    // Two probe states with player 0 tracked, some time apart.
+    // Two probe states with player 0 tracked, some time apart (the address-checked program on a
+    // loaded machine runs a frame every few seconds).
     std::string first, later;
     int status = 0;
     const bool running = program.WaitFor(
-        150,
+        300,
         [&] {
             const std::string state = ReadFile(program.probe);
             if (Line(state, "depth.player0.active") != "1" ||
@@ -66,7 +81,7 @@ TEST(DepthGameProcess, TheDepthIniRunsTheBridgeOnTheStandInEngine) {
             return false;
         },
         status);
-    program.Close();
+    program.Close(kCloseSeconds);
     ASSERT_TRUE(running) << "the program ended early, status " << status << "\n" << program.log;
     const std::string& log = program.log;
 
@@ -151,7 +166,7 @@ TEST(DepthGameProcess, TheMenuCursorFollowsTheDepthPointer) {
     // and the webcam's one, listed before the depth pointer, stays active once it has seen a person.
     WriteEmptyRoomSource(program.data);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(program.Launch({{"ULVO_BIN_DIR", bin.string()}}, {"Config_BriskoDepth.ini"}));
+    ASSERT_TRUE(program.Launch(DepthEnvironment(bin.string()), {"Config_BriskoDepth.ini"}));
     // With nobody in view the game stops at the webcam's calibration menu (flow state 4); the
     // right arrow skips it to the main menu (state 11), whose boards take the depth pointer.
     const auto reaches = [&](int flowState, int seconds) {
@@ -198,7 +213,7 @@ TEST(DepthGameProcess, TheMenuCursorFollowsTheDepthPointer) {
             return samples.size() >= 40 && left < -0.3f && right > 0.3f;
         },
         status);
-    program.Close();
+    program.Close(kCloseSeconds);
     ASSERT_TRUE(running) << "the program ended early, status " << status << "\n" << program.log;
     EXPECT_TRUE(program.exitedCleanly && program.exitCode == 0) << "the program did not end cleanly when closed\n"
                                                                 << program.log;

@@ -105,15 +105,16 @@ public:
         return true;
     }
 
-    // Asks the window to close and waits up to 30 s for the end (killing the program after);
+    // Asks the window to close and waits up to `seconds` for the end (killing the program after);
     // stops the server, keeps standard error in `log` and removes the folder.
-    void Close() {
+    void Close(int seconds = 30) {
         if (child > 0) {
             XWindowInfo window;
             windowFound = FindWindow(display, "Brisko", 5000, window);
             if (windowFound) RequestClose(display, window.id);
             int status = -1;
-            for (int i = 0; i < 3000 && waitpid(child, &status, WNOHANG) != child; ++i)
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+            while (waitpid(child, &status, WNOHANG) != child && std::chrono::steady_clock::now() < end)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             exitedCleanly = WIFEXITED(status);
             exitCode = exitedCleanly ? WEXITSTATUS(status) : -1;

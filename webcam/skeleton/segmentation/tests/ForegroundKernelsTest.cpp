@@ -55,7 +55,7 @@ struct Size {
     int h;
 };
 // Widths below, at and off the 16-byte step, and the engine's two map sizes.
-constexpr Size kSizes[] = {{1, 1}, {5, 3}, {16, 4}, {17, 9}, {33, 20}, {160, 120}, {320, 240}};
+constexpr Size kSizes[] = {{1, 1}, {1, 17}, {37, 1}, {5, 3}, {16, 4}, {17, 9}, {33, 20}, {160, 120}, {320, 240}};
 
 } // namespace
 

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "BlockingQueue.h"
+#include "SpinBudget.h"
+
+namespace {
+
+using MV::SpinBudget;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+// Counts the looks of a poll that never sees what it waits for.
+int looksOfAFruitlessPoll(const SpinBudget& budget) {
+    int looks = 0;
+    EXPECT_FALSE(budget.poll([&] {
+        ++looks;
+        return false;
+    }));
+    return looks;
+}
+
+TEST(SpinBudget, PollsOnlyAfterQuickWaits) {
+    SpinBudget budget;
+    // A fresh budget, as an idle connection's, looks once and sleeps.
+    EXPECT_EQ(budget.allowance().count(), 0);
+    EXPECT_EQ(looksOfAFruitlessPoll(budget), 1);
+
+    for (int i = 0; i < 8; ++i) {
+        budget.record(microseconds(10));
+    }
+    EXPECT_GT(budget.allowance().count(), 0);
+    EXPECT_LE(budget.allowance(), SpinBudget::kLimit);
+    // Polls until the answer comes, and stops there.
+    int looks = 0;
+    EXPECT_TRUE(budget.poll([&] { return ++looks == 3; }));
+    EXPECT_EQ(looks, 3);
+    const auto started = std::chrono::steady_clock::now();
+    looksOfAFruitlessPoll(budget);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, budget.allowance());
+
+    // One slow wait or a time-out stops polling; a few quick ones bring it back.
+    for (const bool timedOut : {false, true}) {
+        SCOPED_TRACE(timedOut);
+        if (timedOut) {
+            budget.recordSlow();
+        } else {
+            budget.record(std::chrono::seconds(3));
+        }
+        EXPECT_EQ(budget.allowance().count(), 0);
+        EXPECT_EQ(looksOfAFruitlessPoll(budget), 1);
+        int quick = 0;
+        while (budget.allowance().count() == 0 && quick < 100) {
+            budget.record(microseconds(5));
+            ++quick;
+        }
+        EXPECT_LE(quick, 8);
+    }
+
+    // Waits just over the limit never allow polling, however many.
+    SpinBudget slow;
+    for (int i = 0; i < 50; ++i) {
+        slow.record(SpinBudget::kLimit + microseconds(50));
+    }
+    EXPECT_EQ(slow.allowance().count(), 0);
+}
+
+// A queue waited on through a budget: the waits it sees teach the budget.
+TEST(SpinBudget, QueueWaitsTeachTheBudget) {
+    MV::BlockingQueue<int> queue;
+    SpinBudget budget;
+    // Values that are there at once are quick waits, even on a loaded machine after a few.
+    for (int i = 0; i < 100 && budget.allowance().count() == 0; ++i) {
+        queue.push(i);
+        EXPECT_EQ(queue.pop(1000, budget).get(), i);
+    }
+    EXPECT_GT(budget.allowance().count(), 0);
+
+    // A value pushed while the waiter polls or sleeps still arrives.
+    std::atomic<int> got{0};
+    std::thread waiter([&] { got = queue.pop(10000, budget).get(); });
+    std::this_thread::sleep_for(milliseconds(10));
+    queue.push(42);
+    waiter.join();
+    EXPECT_EQ(got.load(), 42);
+
+    EXPECT_TRUE(queue.pop(20, budget).failed());
+    EXPECT_EQ(budget.allowance().count(), 0);
+}
+
+}  // namespace

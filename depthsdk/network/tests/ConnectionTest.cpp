@@ -380,7 +380,8 @@ TEST(Connection, StreamsArriveWholeAndQuietConnectionsSleep) {
         send(link.server, MV::DataFramePush, 0, payload);
         MV::Return<ByteString> got = link.client.receiveMessage(MV::DataFramePush, 0);
         ASSERT_TRUE(got.succeeded()) << frame;
-        ASSERT_EQ(text(got.get()), payload) << frame;
+        // Compared as a whole, not printed: a mismatch would fill the log with 600 KB.
+        ASSERT_TRUE(text(got.get()) == payload) << "frame " << frame << " differs";
         ASSERT_TRUE(link.client.waitReadyType(kWaitMs).succeeded());
         // Replies that come at once, as over loopback.
         const uint64_t id = link.client.sendMessage("ask", 3, MV::SendCommand);
@@ -398,10 +399,12 @@ TEST(Connection, StreamsArriveWholeAndQuietConnectionsSleep) {
             link.client.waitReadyType(5).ignoreError();
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A long window, so that a late thread start or one slow wake-up on a loaded machine weighs
+    // little next to a thread that never sleeps.
     const double cpuBefore = processCpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const double cpu = processCpuSeconds() - cpuBefore;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     quiet = false;
@@ -409,7 +412,7 @@ TEST(Connection, StreamsArriveWholeAndQuietConnectionsSleep) {
     reader.join();
     idler.join();
     // Four threads polling would take several times the wall time; sleeping ones almost none.
-    EXPECT_LT(cpu, 0.25 * wall);
+    EXPECT_LT(cpu, 0.25 * wall) << "process time " << cpu << " s in " << wall << " s";
 }
 
 }  // namespace

@@ -92,8 +92,17 @@ TEST(SpinBudget, QueueWaitsTeachTheBudget) {
     waiter.join();
     EXPECT_EQ(got.load(), 42);
 
-    EXPECT_TRUE(queue.pop(20, budget).failed());
-    EXPECT_EQ(budget.allowance().count(), 0);
+    // A time-out stops polling however short it was.
+    for (const uint32_t timeoutMs : {0u, 20u}) {
+        SCOPED_TRACE(timeoutMs);
+        for (int i = 0; i < 100 && budget.allowance().count() == 0; ++i) {
+            queue.push(i);
+            queue.pop(1000, budget).ignoreError();
+        }
+        ASSERT_GT(budget.allowance().count(), 0);
+        EXPECT_TRUE(queue.pop(timeoutMs, budget).failed());
+        EXPECT_EQ(budget.allowance().count(), 0);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <utility>
 
+#include "SpinBudget.h"
 #include "mv/Return.h"
 
 namespace MV {
@@ -41,7 +42,8 @@ public:
         const auto started = std::chrono::steady_clock::now();
         const auto deadline = started + std::chrono::milliseconds(timeoutMs);
         if (spin.count() > 0) {
-            spinWhileEmpty(std::min(deadline, started + spin));
+            SpinBudget::pollUntil(std::min(deadline, started + spin),
+                                  [this] { return count.load(std::memory_order_acquire) != 0; });
         }
         std::unique_lock<std::mutex> guard(lock);
         if (!available.wait_until(guard, deadline, [this] { return !items.empty(); })) {
@@ -52,6 +54,18 @@ public:
         count.store(items.size(), std::memory_order_relaxed);
         guard.unlock();
         return Return<T>(value);
+    }
+
+    // As above, polling for what the budget allows, and telling the budget how long the wait was.
+    Return<T> pop(uint32_t timeoutMs, SpinBudget& budget) {
+        const auto started = std::chrono::steady_clock::now();
+        Return<T> result = pop(timeoutMs, budget.allowance());
+        if (result.succeeded()) {
+            budget.record(std::chrono::steady_clock::now() - started);
+        } else {
+            budget.recordSlow();
+        }
+        return result;
     }
 
     // Removes the oldest element without waiting; false when there is none.
@@ -78,25 +92,6 @@ public:
     }
 
 private:
-    void spinWhileEmpty(std::chrono::steady_clock::time_point until) const {
-        while (count.load(std::memory_order_acquire) == 0) {
-            for (int i = 0; i < 32; ++i) {
-                relax();
-            }
-            if (std::chrono::steady_clock::now() >= until) {
-                return;
-            }
-        }
-    }
-
-    static void relax() {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#elif defined(__aarch64__)
-        asm volatile("yield");
-#endif
-    }
-
     mutable std::mutex lock;
     std::condition_variable available;
     std::deque<T> items;

@@ -30,7 +30,9 @@ std::string describeDrop(const char* why, uint8_t type, uint64_t id) {
 }  // namespace
 
 // Reads the connection through a small buffer, so that a header costs no system call of its
-// own; large payloads go straight from the socket into their destination.
+// own; large payloads go straight from the socket into their destination. While the stream
+// keeps coming (a frame arrives in many pieces) the thread polls for the next piece instead of
+// sleeping until it comes.
 class UNE_Core::SocketSource : public UneFrameParser::Source {
 public:
     explicit SocketSource(UNE_Socket& s) : socket(s), staging(kReceiveChunk), begin(0), end(0) {}
@@ -46,9 +48,15 @@ public:
         }
         while (n > 0) {
             if (n >= kReceiveChunk) {
-                return socket.receiveExactly(out, n);
+                const size_t got = receive(out, n);
+                if (got == 0) {
+                    return false;
+                }
+                out += got;
+                n -= got;
+                continue;
             }
-            const size_t got = socket.receiveSome(staging.data(), staging.size());
+            const size_t got = receive(staging.data(), staging.size());
             if (got == 0) {
                 return false;
             }
@@ -63,10 +71,30 @@ public:
     }
 
 private:
+    // At least one byte (at most capacity); 0 when the connection is closed or broken.
+    size_t receive(void* into, size_t capacity) {
+        size_t got = 0;
+        UNE_Socket::Received state = socket.receiveNow(into, capacity, got);
+        if (state != UNE_Socket::Received::NothingYet) {
+            return got;
+        }
+        const auto started = std::chrono::steady_clock::now();
+        budget.poll([&] {
+            state = socket.receiveNow(into, capacity, got);
+            return state != UNE_Socket::Received::NothingYet;
+        });
+        if (state == UNE_Socket::Received::NothingYet) {
+            got = socket.receiveSome(into, capacity);
+        }
+        budget.record(std::chrono::steady_clock::now() - started);
+        return got;
+    }
+
     UNE_Socket& socket;
     std::vector<uint8_t> staging;
     size_t begin;
     size_t end;
+    SpinBudget budget;
 };
 
 UNE_Core::UNE_Core()
@@ -81,9 +109,6 @@ UNE_Core::UNE_Core()
       payloadPool(ByteStringPool::create()) {
     for (auto& w : watched) {
         w.store(false);
-    }
-    for (auto& t : typicalWaitUs) {
-        t.store(kMaxSpinUs / 2);
     }
 }
 
@@ -221,24 +246,11 @@ void UNE_Core::takeFromAccount(const Return<ByteString>& result, Queue& queue) {
     }
 }
 
-// A reply over loopback or a fast link comes back in tens of microseconds, and waking a
-// sleeping thread adds about ten more; polling saves that wake-up. Long waits (pushed frames at
-// camera rate, a slow command) are not worth the processor time and sleep at once.
+// A reply over loopback comes back sooner than a sleeping thread wakes: a waiter polls first
+// while its type's waits have lately been quick; long waits (frames at camera rate, a slow
+// command) sleep at once.
 Return<ByteString> UNE_Core::waitOn(Queue& queue, uint8_t type, uint32_t timeoutMs) {
-    const uint32_t typical = typicalWaitUs[type].load(std::memory_order_relaxed);
-    const uint32_t spinUs = typical > kMaxSpinUs ? 0 : std::min(kMaxSpinUs, 2 * typical + 20);
-    const auto started = std::chrono::steady_clock::now();
-    Return<ByteString> result = queue.pop(timeoutMs, std::chrono::microseconds(spinUs));
-    // A time-out counts as a long wait; no wait counts more than 100 times the polling limit, so
-    // a few quick replies after a slow one switch polling back on.
-    uint64_t waitedUs = 100ull * kMaxSpinUs;
-    if (result.succeeded()) {
-        const auto waited = std::chrono::steady_clock::now() - started;
-        waitedUs = std::min<uint64_t>(
-            waitedUs, static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(waited).count()));
-    }
-    typicalWaitUs[type].store(static_cast<uint32_t>((3ull * typical + waitedUs) / 4), std::memory_order_relaxed);
-    return result;
+    return queue.pop(timeoutMs, waitBudgets[type]);
 }
 
 Return<ByteString> UNE_Core::receiveMessage(uint8_t type, uint64_t id) {
@@ -325,10 +337,10 @@ void UNE_Core::postDummy(uint8_t type) {
 
 void UNE_Core::watchType(uint8_t type) { watched[type].store(true); }
 
-Return<uint8_t> UNE_Core::waitReadyType() { return readyTypes.pop(timeouts.receiveMs); }
+Return<uint8_t> UNE_Core::waitReadyType() { return readyTypes.pop(timeouts.receiveMs, readyBudget); }
 
 Return<uint8_t> UNE_Core::waitReadyType(uint32_t timeoutMs) {
-    Return<uint8_t> ready = readyTypes.pop(timeoutMs);
+    Return<uint8_t> ready = readyTypes.pop(timeoutMs, readyBudget);
     readyTypes.clear();
     return ready;
 }

@@ -19,6 +19,7 @@
 #include "ByteString.h"
 #include "SocketClient.h"
 #include "SocketServer.h"
+#include "SpinBudget.h"
 #include "UneFrameParser.h"
 #include "UneMessageHeader.h"
 #include "mv/Return.h"
@@ -42,9 +43,6 @@ public:
     static constexpr uint64_t kMaxQueueBytes = 32ull * 1024 * 1024;
     static constexpr uint64_t kMaxQueuedBytes = 256ull * 1024 * 1024;
     static constexpr uint32_t kMaxQueuedMessages = 65536;
-    // A waiter polls its queue for at most this long before it sleeps, and only for types
-    // whose payloads have lately come sooner.
-    static constexpr uint32_t kMaxSpinUs = 200;
 
     UNE_Core();
     virtual ~UNE_Core();
@@ -157,7 +155,9 @@ private:
     uint64_t droppedMessages = 0;  // queueLock; reports go out at powers of two
 
     std::shared_ptr<ByteStringPool> payloadPool;
-    std::atomic<uint32_t> typicalWaitUs[256];  // running mean of each type's waits
+    // A waiter polls before it sleeps only while that kind of wait has lately been quick.
+    SpinBudget waitBudgets[256];  // the waits for each type's payloads
+    SpinBudget readyBudget;       // the waits for an announced type
     std::atomic<bool> watched[256];
     BlockingQueue<uint8_t> readyTypes;
 

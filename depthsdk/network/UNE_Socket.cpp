@@ -168,4 +168,29 @@ size_t UNE_Socket::receiveSome(void* destination, size_t capacity) {
     }
 }
 
+UNE_Socket::Received UNE_Socket::receiveNow(void* destination, size_t capacity, size_t& got) {
+    got = 0;
+    const int d = getHandle();
+    if (d < 0) {
+        return Received::Closed;
+    }
+    if (capacity == 0) {
+        return Received::NothingYet;
+    }
+    for (;;) {
+        const ssize_t n = ::recv(d, destination, capacity, MSG_DONTWAIT);
+        if (n > 0) {
+            got = static_cast<size_t>(n);
+            return Received::Bytes;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return Received::NothingYet;
+        }
+        return Received::Closed;
+    }
+}
+
 }  // namespace MV

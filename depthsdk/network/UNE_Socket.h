@@ -43,6 +43,11 @@ public:
     // At least one and at most capacity bytes; the count, or 0 on an error or a closed peer.
     size_t receiveSome(void* destination, size_t capacity);
 
+    enum class Received { Bytes, NothingYet, Closed };
+    // Without waiting: at most capacity bytes that have already arrived (count in got), nothing
+    // yet, or Closed on an error, a closed peer or a shut-down socket.
+    Received receiveNow(void* destination, size_t capacity, size_t& got);
+
 protected:
     struct Handle;
     void setHandle(int handle);

@@ -2,6 +2,9 @@
 // raw socket playing a misbehaving peer.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <set>
@@ -355,6 +358,61 @@ TEST(Connection, DisconnectEndsAServerStillWaitingForAPeer) {
     server.disconnect();
     EXPECT_FALSE(server.isRunning());
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
+}
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A stream of large payloads, whose pieces come quickly, arrives whole and in order; once it
+// stops, the connection threads and the waiters sleep instead of polling.
+TEST(Connection, StreamsArriveWholeAndQuietConnectionsSleep) {
+    Linked link;
+    link.client.watchType(MV::DataFramePush);
+    constexpr uint32_t kFrameBytes = 640 * 480 * 2 + 64;
+    for (uint32_t frame = 0; frame < 24; ++frame) {
+        std::string payload(kFrameBytes, '\0');
+        for (uint32_t i = 0; i < kFrameBytes; ++i) {
+            payload[i] = static_cast<char>(i * 31 + frame);
+        }
+        send(link.server, MV::DataFramePush, 0, payload);
+        MV::Return<ByteString> got = link.client.receiveMessage(MV::DataFramePush, 0);
+        ASSERT_TRUE(got.succeeded()) << frame;
+        // Compared as a whole, not printed: a mismatch would fill the log with 600 KB.
+        ASSERT_TRUE(text(got.get()) == payload) << "frame " << frame << " differs";
+        ASSERT_TRUE(link.client.waitReadyType(kWaitMs).succeeded());
+        // Replies that come at once, as over loopback.
+        const uint64_t id = link.client.sendMessage("ask", 3, MV::SendCommand);
+        ASSERT_TRUE(link.server.receiveMessage(MV::SendCommand, id).succeeded());
+        send(link.server, MV::SendCommandReply, id, "answer");
+        ASSERT_TRUE(link.client.receiveMessage(MV::SendCommandReply, id).succeeded());
+    }
+
+    // Quiet: a reader waits for the next push, an idle loop waits for announcements, as the
+    // remote device's pulse thread does.
+    std::atomic<bool> quiet{true};
+    std::thread reader([&] { EXPECT_TRUE(link.client.receiveMessage(MV::DataFramePush, 0, 60000).succeeded()); });
+    std::thread idler([&] {
+        while (quiet.load()) {
+            link.client.waitReadyType(5).ignoreError();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A long window, so that a late thread start or one slow wake-up on a loaded machine weighs
+    // little next to a thread that never sleeps.
+    const double cpuBefore = processCpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const double cpu = processCpuSeconds() - cpuBefore;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    quiet = false;
+    send(link.server, MV::DataFramePush, 0, "wake");
+    reader.join();
+    idler.join();
+    // Four threads polling would take several times the wall time; sleeping ones almost none.
+    EXPECT_LT(cpu, 0.25 * wall) << "process time " << cpu << " s in " << wall << " s";
 }
 
 }  // namespace

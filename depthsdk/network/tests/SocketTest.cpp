@@ -5,6 +5,8 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -105,6 +107,44 @@ TEST(Socket, PeerClosingOrShutdownEndsAReceive) {
         sent = q.client->sendBytes(chunk.data(), chunk.size());
     }
     EXPECT_FALSE(sent);
+}
+
+// A look without waiting tells "nothing yet" (a live, quiet peer) from a peer that left or a
+// socket shut down here; bytes that arrived before the close are still handed out first.
+TEST(Socket, ReceiveNowTellsNothingYetFromClosed) {
+    using Received = UNE_Socket::Received;
+    const auto lookUntilNotQuiet = [](UNE_Socket& socket, char* into, size_t capacity, size_t& got) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        Received state = socket.receiveNow(into, capacity, got);
+        while (state == Received::NothingYet && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            state = socket.receiveNow(into, capacity, got);
+        }
+        return state;
+    };
+    char buffer[8] = {};
+    size_t got = 99;
+
+    Pair p = connectPair();
+    EXPECT_EQ(p.accepted->receiveNow(buffer, sizeof(buffer), got), Received::NothingYet);
+    EXPECT_EQ(got, 0u);
+    ASSERT_TRUE(p.client->sendBytes("abcde", 5));
+    ASSERT_EQ(lookUntilNotQuiet(*p.accepted, buffer, 3, got), Received::Bytes);
+    EXPECT_EQ(std::string(buffer, got), "abc");
+    p.client.reset();
+    // What came before the close, then the close.
+    ASSERT_EQ(lookUntilNotQuiet(*p.accepted, buffer, sizeof(buffer), got), Received::Bytes);
+    EXPECT_EQ(std::string(buffer, got), "de");
+    EXPECT_EQ(lookUntilNotQuiet(*p.accepted, buffer, sizeof(buffer), got), Received::Closed);
+    EXPECT_EQ(got, 0u);
+
+    Pair q = connectPair();
+    q.accepted->shutdownBoth();
+    EXPECT_EQ(q.accepted->receiveNow(buffer, sizeof(buffer), got), Received::Closed);
+    q.accepted->close();
+    EXPECT_EQ(q.accepted->receiveNow(buffer, sizeof(buffer), got), Received::Closed);
+    // The peer of a shut-down socket sees the close.
+    EXPECT_EQ(lookUntilNotQuiet(*q.client, buffer, sizeof(buffer), got), Received::Closed);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "framework/CCalibrationData.h"
 #include "limbs/CTubesDetector.h"
 #include "tests/LimbTestFrames.h"
+#include "tests/TubesReference.h"
 
 using namespace limbtest;
 
@@ -341,34 +342,6 @@ TEST(TubesDetector, PairGapsAtTheWidthLimits)
         EXPECT_EQ(out[p], 0);
     }
     EXPECT_EQ(Count(out.data(), 255), kQvgaPixels - 9);
-}
-
-// The rule as written: sort each row by insertion, keep consecutive pairs whose gap fits.
-static void PlainPairFilter(const int32_t* cellToPixel, TubeRowLists rows, const uint8_t* direction, const float* factors,
-                     int minWidth, int maxWidth, TubeRowLists& left, TubeRowLists& right)
-{
-    for (int r = 0; r < TubeRowLists::kRows; ++r) {
-        int16_t* v = rows.Row(r);
-        const int n = rows.counts[r];
-        for (int i = 1; i < n; ++i) {
-            const int16_t value = v[i];
-            int j = i - 1;
-            for (; j >= 0 && v[j] > value; --j) {
-                v[j + 1] = v[j];
-            }
-            v[j + 1] = value;
-        }
-        left.counts[r] = 0;
-        right.counts[r] = 0;
-        for (int i = 0; i + 1 < n; ++i) {
-            const float gap = static_cast<float>(v[i + 1] - v[i] - 1);
-            const float f = factors[direction[cellToPixel[r * kCellFrameSide + v[i + 1]]]];
-            if (gap >= static_cast<float>(minWidth) * f && gap < static_cast<float>(maxWidth) * f) {
-                left.Append(r, v[i]);
-                right.Append(r, v[i + 1]);
-            }
-        }
-    }
 }
 
 TEST(TubesDetector, PairFilterMatchesThePlainRule)

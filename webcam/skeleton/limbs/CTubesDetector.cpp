@@ -194,63 +194,113 @@ int CTubesDetector::MeanBin(int a, int b)
 
 namespace {
 
+// One direction (kD) of a straight chain: kTracerSteps steps along, following the lateral offset j.
+// The count is kept in a register: the point stores could otherwise alias it.
+template <int kAlong, int kLateral, int kNeeded, int kD>
+void TraceStraightHalf(const uint8_t* seed, TubeChain& chain)
+{
+    constexpr bool kAlongRows = kAlong == 1;
+    int j = 0;
+    int misses = 0;
+    bool jumped = false;
+    int count = chain.count;
+    const int first = count;
+    int endX = 0;
+    int endY = 0;
+    const uint8_t* line = seed;
+    for (int k = 1; k <= CTubesDetector::kTracerSteps; ++k) {
+        if (kNeeded > 0 && kD > 0 && count + CTubesDetector::kTracerSteps - k + 1 < kNeeded) {
+            break;
+        }
+        line += kD * kAlong;
+        const uint8_t* at = line + j * kLateral;
+        if (at[0] == 255) {
+        } else if (at[-kLateral] == 255 || at[kLateral] == 255) {
+            j += at[-kLateral] == 255 ? -1 : 1;
+            if (std::abs(j) > 16) {
+                break;
+            }
+        } else if (misses == 0 && (at[-2 * kLateral] == 255 || at[2 * kLateral] == 255)) {
+            const int next = at[-2 * kLateral] == 255 ? j - 2 : j + 2;
+            if (jumped || std::abs(next) > 16) {
+                break;
+            }
+            j = next;
+            jumped = true;
+        } else {
+            if (++misses == 4) {
+                break;
+            }
+            continue;
+        }
+        const int along = kD * k;
+        endX = kAlongRows ? along : j;
+        endY = kAlongRows ? j : along;
+        chain.dx[count] = endX;
+        chain.dy[count] = endY;
+        ++count;
+    }
+    if (count > first) {
+        (kD < 0 ? chain.endAx : chain.endBx) = endX;
+        (kD < 0 ? chain.endAy : chain.endBy) = endY;
+    }
+    chain.count = count;
+}
+
 // Straight tracer with the strides fixed at compile time: kAlong between steps, kLateral across.
 // With kNeeded > 0 the second direction stops once the chain can no longer reach kNeeded points.
 template <int kAlong, int kLateral, int kNeeded = 0>
 void TraceStraightWith(const uint8_t* edges, int x, int y, TubeChain& chain)
 {
-    constexpr bool kAlongRows = kAlong == 1;
     const uint8_t* seed = edges + y * kW + x;
     chain.Restart();
-    for (int d = -1; d <= 1; d += 2) {
-        int j = 0;
-        int misses = 0;
-        bool jumped = false;
-        for (int k = 1; k <= CTubesDetector::kTracerSteps; ++k) {
-            if (kNeeded > 0 && d > 0 && chain.count + CTubesDetector::kTracerSteps - k + 1 < kNeeded) {
-                break;
-            }
-            const int along = d * k;
-            const uint8_t* line = seed + along * kAlong;
-            auto isEdge = [line](int lateral) { return line[lateral * kLateral] == 255; };
-            bool take = false;
-            if (isEdge(j)) {
-                take = true;
-            } else if (isEdge(j - 1) || isEdge(j + 1)) {
-                j += isEdge(j - 1) ? -1 : 1;
-                if (std::abs(j) > 16) {
-                    break;
-                }
-                take = true;
-            } else if (misses == 0 && (isEdge(j - 2) || isEdge(j + 2))) {
-                const int next = isEdge(j - 2) ? j - 2 : j + 2;
-                if (jumped || std::abs(next) > 16) {
-                    break;
-                }
-                j = next;
-                jumped = true;
-                take = true;
-            }
-            if (!take) {
+    TraceStraightHalf<kAlong, kLateral, kNeeded, -1>(seed, chain);
+    TraceStraightHalf<kAlong, kLateral, kNeeded, 1>(seed, chain);
+}
+
+// One direction (kD) of a diagonal chain: a column step when the next column is an edge, else a
+// row step when the next row is, else both (a miss unless the corner is an edge).
+template <int kColumnSign, int kNeeded, int kD>
+void TraceDiagonalHalf(const uint8_t* seed, TubeChain& chain)
+{
+    constexpr int kColumnStep = kColumnSign * kD;
+    constexpr int kRowStep = kD * kW;
+    int u = 0;
+    int v = 0;
+    int misses = 0;
+    int count = chain.count;
+    const uint8_t* at = seed;
+    do {
+        // |v - u| > 0.2 * 18 for integers.
+        if (v >= CTubesDetector::kTracerSteps || std::abs(v - u) > 3) {
+            break;
+        }
+        if (kNeeded > 0 && kD > 0 && count + 2 * CTubesDetector::kTracerSteps - 1 - u - v < kNeeded) {
+            break;
+        }
+        if (at[kColumnStep] == 255) {
+            ++u;
+            at += kColumnStep;
+        } else if (at[kRowStep] == 255) {
+            ++v;
+            at += kRowStep;
+        } else {
+            const bool corner = at[kRowStep + kColumnStep] == 255;
+            ++u;
+            ++v;
+            at += kRowStep + kColumnStep;
+            if (!corner) {
                 if (++misses == 4) {
                     break;
                 }
                 continue;
             }
-            const int dx = kAlongRows ? along : j;
-            const int dy = kAlongRows ? j : along;
-            chain.dx[chain.count] = dx;
-            chain.dy[chain.count] = dy;
-            ++chain.count;
-            if (d < 0) {
-                chain.endAx = dx;
-                chain.endAy = dy;
-            } else {
-                chain.endBx = dx;
-                chain.endBy = dy;
-            }
         }
-    }
+        chain.dx[count] = kColumnStep * u;
+        chain.dy[count] = kD * v;
+        ++count;
+    } while (u < CTubesDetector::kTracerSteps);
+    chain.count = count;
 }
 
 // Diagonal tracer: kColumnSign -1 for F chains, +1 for B chains. With kNeeded > 0 the second
@@ -261,42 +311,8 @@ void TraceDiagonalWith(const uint8_t* edges, int x, int y, TubeChain& chain)
 {
     const uint8_t* seed = edges + y * kW + x;
     chain.Restart();
-    for (int d = -1; d <= 1; d += 2) {
-        // One step further along the column and along the row, in this direction.
-        const int columnStep = kColumnSign * d;
-        const int rowStep = d * kW;
-        int u = 0;
-        int v = 0;
-        int misses = 0;
-        do {
-            // |v - u| > 0.2 * 18 for integers.
-            if (v >= CTubesDetector::kTracerSteps || std::abs(v - u) > 3) {
-                break;
-            }
-            if (kNeeded > 0 && d > 0 && chain.count + 2 * CTubesDetector::kTracerSteps - 1 - u - v < kNeeded) {
-                break;
-            }
-            const uint8_t* at = seed + v * rowStep + u * columnStep;
-            if (at[columnStep] == 255) {
-                ++u;
-            } else if (at[rowStep] == 255) {
-                ++v;
-            } else if (at[rowStep + columnStep] == 255) {
-                ++u;
-                ++v;
-            } else {
-                ++u;
-                ++v;
-                if (++misses == 4) {
-                    break;
-                }
-                continue;
-            }
-            chain.dx[chain.count] = columnStep * u;
-            chain.dy[chain.count] = d * v;
-            ++chain.count;
-        } while (u < CTubesDetector::kTracerSteps);
-    }
+    TraceDiagonalHalf<kColumnSign, kNeeded, -1>(seed, chain);
+    TraceDiagonalHalf<kColumnSign, kNeeded, 1>(seed, chain);
 }
 
 } // namespace

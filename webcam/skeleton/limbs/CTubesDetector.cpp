@@ -499,12 +499,14 @@ void CTubesDetector::PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, 
     // A repeated column only forms a pair of gap -1 with its twin, which is never kept, so each row
     // is sorted through a bit set of its columns and repeats are dropped.
     constexpr int kWords = (kSide + 63) / 64;
-    // Gaps outside the widths times the table's extremes cannot pass: no direction is looked up.
     const float lowest = *std::min_element(factors, factors + 40);
     const float highest = *std::max_element(factors, factors + 40);
-    const float minGap = static_cast<float>(minWidth) * lowest;
-    const float maxGap = static_cast<float>(maxWidth) * highest;
+    // One factor for every bin: the rule is a range of whole gaps and no direction is looked up.
     const bool uniform = lowest == highest;
+    const int lowestGap = static_cast<int>(std::ceil(static_cast<float>(minWidth) * lowest));
+    const int gapSpan = std::max(static_cast<int>(std::ceil(static_cast<float>(maxWidth) * lowest)) - lowestGap, 0);
+    const auto minWidthF = static_cast<float>(minWidth);
+    const auto maxWidthF = static_cast<float>(maxWidth);
     for (int r = 0; r < TubeRowLists::kRows; ++r) {
         left.counts[r] = 0;
         right.counts[r] = 0;
@@ -514,36 +516,43 @@ void CTubesDetector::PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, 
         }
         const int16_t* values = rows.Row(r);
         uint64_t bits[kWords] = {};
+        int firstWord = kWords;
+        int lastWord = 0;
         for (int i = 0; i < count; ++i) {
-            bits[values[i] >> 6] |= uint64_t{1} << (values[i] & 63);
+            const int w = values[i] >> 6;
+            bits[w] |= uint64_t{1} << (values[i] & 63);
+            firstWord = std::min(firstWord, w);
+            lastWord = std::max(lastWord, w);
         }
+        // Kept pairs are written without a branch on the rule. A row holds at most kRowCapacity
+        // columns, so fewer pairs: every write has room.
+        int16_t* lefts = left.Row(r);
+        int16_t* rights = right.Row(r);
+        int kept = 0;
+        const int32_t* rowPixels = cellToPixel + r * kSide;
         int previous = -1;
-        for (int w = 0; w < kWords; ++w) {
+        for (int w = firstWord; w <= lastWord; ++w) {
             for (uint64_t word = bits[w]; word != 0; word &= word - 1) {
                 const int column = w * 64 + __builtin_ctzll(word);
                 if (previous >= 0) {
-                    const auto gap = static_cast<float>(column - previous - 1);
-                    if (gap < minGap || gap >= maxGap) {
-                        previous = column;
-                        continue;
-                    }
+                    const int gap = column - previous - 1;
+                    bool pass = false;
                     if (uniform) {
-                        // One factor for every bin: the test above was the whole test.
-                        left.Append(r, static_cast<int16_t>(previous));
-                        right.Append(r, static_cast<int16_t>(column));
-                        previous = column;
-                        continue;
+                        pass = static_cast<unsigned>(gap - lowestGap) < static_cast<unsigned>(gapSpan);
+                    } else {
+                        const float f = factors[std::min<int>(direction[rowPixels[column]], 39)];
+                        const auto g = static_cast<float>(gap);
+                        pass = (g >= minWidthF * f) & (g < maxWidthF * f);
                     }
-                    const int bin = std::min<int>(direction[cellToPixel[r * kSide + column]], 39);
-                    const float f = factors[bin];
-                    if (gap >= static_cast<float>(minWidth) * f && gap < static_cast<float>(maxWidth) * f) {
-                        left.Append(r, static_cast<int16_t>(previous));
-                        right.Append(r, static_cast<int16_t>(column));
-                    }
+                    lefts[kept] = static_cast<int16_t>(previous);
+                    rights[kept] = static_cast<int16_t>(column);
+                    kept += pass ? 1 : 0;
                 }
                 previous = column;
             }
         }
+        left.counts[r] = static_cast<int16_t>(kept);
+        right.counts[r] = static_cast<int16_t>(kept);
     }
 }
 

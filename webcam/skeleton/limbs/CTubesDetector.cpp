@@ -1,5 +1,7 @@
 #include "limbs/CTubesDetector.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -359,20 +361,34 @@ inline void CellOf(const int32_t* pixelToCell, int x, int y, int& row, int& colu
     }
 }
 
-// Bytes of a word at x that lie on seed columns, by (x - kMargin) % kSeedStep.
+// Bits of a 64-pixel block at x that lie on seed columns, by (x - kMargin) % kSeedStep.
 static_assert(CTubesDetector::kSeedStep == 3, "one mask per residue");
-constexpr uint64_t SeedColumnBytes(int residue)
+constexpr uint64_t SeedColumnBits(int residue)
 {
     uint64_t mask = 0;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 64; ++i) {
         if ((residue + i) % CTubesDetector::kSeedStep == 0) {
-            mask |= uint64_t{0xFF} << (8 * i);
+            mask |= uint64_t{1} << i;
         }
     }
     return mask;
 }
-constexpr uint64_t kSeedColumnBytes[CTubesDetector::kSeedStep] = {SeedColumnBytes(0), SeedColumnBytes(1),
-                                                                  SeedColumnBytes(2)};
+constexpr uint64_t kSeedColumnBits[CTubesDetector::kSeedStep] = {SeedColumnBits(0), SeedColumnBits(1),
+                                                                 SeedColumnBits(2)};
+
+// Bit i: pixel x + i is an edge not yet in a chain. Reads 64 bytes of both rows from x.
+inline uint64_t UnvisitedEdgeBits(const uint8_t* row, const uint8_t* seen, int x)
+{
+    const __m128i zero = _mm_setzero_si128();
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 16 * i));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seen + x + 16 * i));
+        const __m128i seed = _mm_andnot_si128(_mm_cmpeq_epi8(e, zero), _mm_cmpeq_epi8(v, zero));
+        bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(seed))) << (16 * i);
+    }
+    return bits;
+}
 
 template <int kOrientation>
 void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited, uint8_t* direction,
@@ -404,76 +420,63 @@ void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t*
     for (int y = kMargin; y < kQvgaHeight - kMargin; y += kRowStep) {
         const uint8_t* row = edges + y * kW;
         const uint8_t* seen = visited + y * kW;
-        for (int x = kMargin; x < kSeedEnd; ++x) {
-            // Edge maps are sparse: pixels that cannot seed (empty, already in a chain, off the
-            // seed columns) are skipped eight at a time; the tests below still decide.
-            if (x + 8 <= kSeedEnd) {
-                uint64_t word;
-                uint64_t taken;
-                std::memcpy(&word, row + x, sizeof(word));
-                std::memcpy(&taken, seen + x, sizeof(taken));
-                word &= ~taken;
-                if constexpr (kColumnStep != 1) {
-                    word &= kSeedColumnBytes[(x - kMargin) % kColumnStep];
+        // Seeds of the row found 64 pixels at a time. Only a kept chain changes the visited map;
+        // the block's later bits are renewed after each.
+        for (int x0 = kMargin; x0 < kSeedEnd; x0 += 64) {
+            uint64_t allowed = kSeedEnd - x0 >= 64 ? ~uint64_t{0} : (uint64_t{1} << (kSeedEnd - x0)) - 1;
+            if constexpr (kColumnStep != 1) {
+                allowed &= kSeedColumnBits[(x0 - kMargin) % kColumnStep];
+            }
+            for (uint64_t bits = UnvisitedEdgeBits(row, seen, x0) & allowed; bits != 0; bits &= bits - 1) {
+            const int x = x0 + __builtin_ctzll(bits);
+                if constexpr (kDiagonal) {
+                    TraceDiagonalWith<kOrientation == CTubesDetector::ORIENT_F ? -1 : 1, kMargin>(edges, x, y, chain);
+                } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {
+                    TraceStraightWith<1, kW, kMargin>(edges, x, y, chain);
+                } else {
+                    TraceStraightWith<kW, 1, kMargin>(edges, x, y, chain);
                 }
-                if (word == 0) {
-                    x += 7;
+                if (chain.count < kMargin) {
                     continue;
                 }
-                x += __builtin_ctzll(word) >> 3;   // the first such pixel (little-endian word)
-            }
-            if (kColumnStep != 1 && (x - kMargin) % kColumnStep != 0) {
-                continue;
-            }
-            const int seed = y * kW + x;
-            if (edges[seed] == 0 || visited[seed] != 0) {
-                continue;
-            }
-            if constexpr (kDiagonal) {
-                TraceDiagonalWith<kOrientation == CTubesDetector::ORIENT_F ? -1 : 1, kMargin>(edges, x, y, chain);
-            } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {
-                TraceStraightWith<1, kW, kMargin>(edges, x, y, chain);
-            } else {
-                TraceStraightWith<kW, 1, kMargin>(edges, x, y, chain);
-            }
-            if (chain.count < kMargin) {
-                continue;
-            }
-            int bin = 0;
-            if constexpr (kOrientation == CTubesDetector::ORIENT_X) {
-                bin = CTubesDetector::calcDegree(static_cast<float>(chain.endAx - chain.endBx) /
-                                                 static_cast<float>(chain.endBy - chain.endAy));
-            } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {
-                bin = CTubesDetector::calcDegree(static_cast<float>(chain.endBx - chain.endAx) /
-                                                 static_cast<float>(chain.endAy - chain.endBy));
-            }
-            for (int i = 0; i < chain.count; ++i) {
-                const int px = x + chain.dx[i];
-                const int py = y + chain.dy[i];
-                const int p = py * kW + px;
-                if (marks != nullptr && visited[p] == 0) {
-                    marks->pixels.push_back(p);
+                int bin = 0;
+                if constexpr (kOrientation == CTubesDetector::ORIENT_X) {
+                    bin = CTubesDetector::calcDegree(static_cast<float>(chain.endAx - chain.endBx) /
+                                                     static_cast<float>(chain.endBy - chain.endAy));
+                } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {
+                    bin = CTubesDetector::calcDegree(static_cast<float>(chain.endBx - chain.endAx) /
+                                                     static_cast<float>(chain.endAy - chain.endBy));
                 }
-                visited[p] = 255;
-                if constexpr (!kDiagonal) {
-                    direction[p] = static_cast<uint8_t>(bin);
-                } else if (marks == nullptr) {
-                    direction[p] = 0;
-                }
-                int cellRow = 0;
-                int cellColumn = 0;
-                CellOf<kOrientation>(pixelToCell, px, py, cellRow, cellColumn);
-                const auto column = static_cast<int16_t>(cellColumn);
-                if constexpr (kOrientation == CTubesDetector::ORIENT_F) {
-                    // F rows are thin: a point also counts for the row above, the seed for the one below.
-                    for (int r = cellRow - 1; r <= cellRow + (i == 0 ? 1 : 0); ++r) {
-                        if (r >= 0 && r < kSide) {
-                            rows.Append(r, column);
-                        }
+                for (int i = 0; i < chain.count; ++i) {
+                    const int px = x + chain.dx[i];
+                    const int py = y + chain.dy[i];
+                    const int p = py * kW + px;
+                    if (marks != nullptr && visited[p] == 0) {
+                        marks->pixels.push_back(p);
                     }
-                } else {
-                    rows.Append(cellRow, column);
+                    visited[p] = 255;
+                    if constexpr (!kDiagonal) {
+                        direction[p] = static_cast<uint8_t>(bin);
+                    } else if (marks == nullptr) {
+                        direction[p] = 0;
+                    }
+                    int cellRow = 0;
+                    int cellColumn = 0;
+                    CellOf<kOrientation>(pixelToCell, px, py, cellRow, cellColumn);
+                    const auto column = static_cast<int16_t>(cellColumn);
+                    if constexpr (kOrientation == CTubesDetector::ORIENT_F) {
+                        // F rows are thin: a point also counts for the row above, the seed for the one below.
+                        for (int r = cellRow - 1; r <= cellRow + (i == 0 ? 1 : 0); ++r) {
+                            if (r >= 0 && r < kSide) {
+                                rows.Append(r, column);
+                            }
+                        }
+                    } else {
+                        rows.Append(cellRow, column);
+                    }
                 }
+                // The chain is in the visited map now: later seeds of the block are renewed.
+                bits &= UnvisitedEdgeBits(row, seen, x0) | ((uint64_t{2} << (x - x0)) - 1);
             }
         }
     }

@@ -199,7 +199,7 @@ namespace {
 // One direction (kD) of a straight chain: kTracerSteps steps along, following the lateral offset j.
 // The count is kept in a register: the point stores could otherwise alias it.
 template <int kAlong, int kLateral, int kNeeded, int kD>
-void TraceStraightHalf(const uint8_t* seed, TubeChain& chain)
+__attribute__((always_inline)) inline void TraceStraightHalf(const uint8_t* seed, TubeChain& chain)
 {
     constexpr bool kAlongRows = kAlong == 1;
     int j = 0;
@@ -263,7 +263,7 @@ void TraceStraightWith(const uint8_t* edges, int x, int y, TubeChain& chain)
 // One direction (kD) of a diagonal chain: a column step when the next column is an edge, else a
 // row step when the next row is, else both (a miss unless the corner is an edge).
 template <int kColumnSign, int kNeeded, int kD>
-void TraceDiagonalHalf(const uint8_t* seed, TubeChain& chain)
+__attribute__((always_inline)) inline void TraceDiagonalHalf(const uint8_t* seed, TubeChain& chain)
 {
     constexpr int kColumnStep = kColumnSign * kD;
     constexpr int kRowStep = kD * kW;

@@ -428,7 +428,7 @@ void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t*
                 allowed &= kSeedColumnBits[(x0 - kMargin) % kColumnStep];
             }
             for (uint64_t bits = UnvisitedEdgeBits(row, seen, x0) & allowed; bits != 0; bits &= bits - 1) {
-            const int x = x0 + __builtin_ctzll(bits);
+                const int x = x0 + __builtin_ctzll(bits);
                 if constexpr (kDiagonal) {
                     TraceDiagonalWith<kOrientation == CTubesDetector::ORIENT_F ? -1 : 1, kMargin>(edges, x, y, chain);
                 } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {

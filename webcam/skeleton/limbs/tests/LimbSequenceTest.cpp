@@ -230,21 +230,7 @@ TEST(LimbSequence, TubesMatchThePlainRulesFrameByFrame)
                 }
             }
             plain.Run(maps, tubes, c.distanceState);
-            for (int m = 0; m < 5; ++m) {
-                ASSERT_TRUE(std::equal(plain.tubeMaps[m].begin(), plain.tubeMaps[m].end(),
-                                       frame->m_tubeMaps[m]->m_data))
-                    << "frame " << i << " tube map " << m;
-            }
-            for (int o = 0; o < 4; ++o) {
-                for (int s = 0; s < 2; ++s) {
-                    ASSERT_TRUE(std::equal(plain.visited[o][s].begin(), plain.visited[o][s].end(),
-                                           tubes.VisitedMap(o, s + 1)))
-                        << "frame " << i << " visited " << o << "/" << s;
-                    ASSERT_TRUE(std::equal(plain.direction[o][s].begin(), plain.direction[o][s].end(),
-                                           tubes.DirectionMap(o, s + 1)))
-                        << "frame " << i << " direction " << o << "/" << s;
-                }
-            }
+            ASSERT_EQ(plain.FirstDifference(*frame, tubes), "") << "frame " << i;
             tubePixels += static_cast<int>(std::count(plain.tubeMaps[0].begin(), plain.tubeMaps[0].end(), 255));
         }
         EXPECT_GT(tubePixels, 1000);

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "framework/CFrameData.h"
 #include "limbs/CTubesDetector.h"
 
 namespace limbtest {
@@ -112,6 +114,29 @@ public:
                 }
             }
         }
+    }
+
+    // The first map of the detector's last frame that differs from this one's, or "" when all agree:
+    // the five tube maps of the frame, then the visited and direction maps of every orientation.
+    std::string FirstDifference(const CFrameData& frame, const CTubesDetector& detector) const
+    {
+        for (int m = 0; m < 5; ++m) {
+            if (!std::equal(tubeMaps[m].begin(), tubeMaps[m].end(), frame.m_tubeMaps[m]->m_data)) {
+                return "tube map " + std::to_string(m);
+            }
+        }
+        for (int o = 0; o < 4; ++o) {
+            for (int s = 0; s < 2; ++s) {
+                const std::string which = std::to_string(o) + "/" + std::to_string(s);
+                if (!std::equal(visited[o][s].begin(), visited[o][s].end(), detector.VisitedMap(o, s + 1))) {
+                    return "visited " + which;
+                }
+                if (!std::equal(direction[o][s].begin(), direction[o][s].end(), detector.DirectionMap(o, s + 1))) {
+                    return "direction " + which;
+                }
+            }
+        }
+        return "";
     }
 
     static bool Edge(const uint8_t* edges, int x, int y) { return edges[y * kW + x] == 255; }

@@ -1,5 +1,7 @@
 #include "limbs/CTubesDetector.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -194,63 +196,113 @@ int CTubesDetector::MeanBin(int a, int b)
 
 namespace {
 
+// One direction (kD) of a straight chain: kTracerSteps steps along, following the lateral offset j.
+// The count is kept in a register: the point stores could otherwise alias it.
+template <int kAlong, int kLateral, int kNeeded, int kD>
+__attribute__((always_inline)) inline void TraceStraightHalf(const uint8_t* seed, TubeChain& chain)
+{
+    constexpr bool kAlongRows = kAlong == 1;
+    int j = 0;
+    int misses = 0;
+    bool jumped = false;
+    int count = chain.count;
+    const int first = count;
+    int endX = 0;
+    int endY = 0;
+    const uint8_t* line = seed;
+    for (int k = 1; k <= CTubesDetector::kTracerSteps; ++k) {
+        if (kNeeded > 0 && kD > 0 && count + CTubesDetector::kTracerSteps - k + 1 < kNeeded) {
+            break;
+        }
+        line += kD * kAlong;
+        const uint8_t* at = line + j * kLateral;
+        if (at[0] == 255) {
+        } else if (at[-kLateral] == 255 || at[kLateral] == 255) {
+            j += at[-kLateral] == 255 ? -1 : 1;
+            if (std::abs(j) > 16) {
+                break;
+            }
+        } else if (misses == 0 && (at[-2 * kLateral] == 255 || at[2 * kLateral] == 255)) {
+            const int next = at[-2 * kLateral] == 255 ? j - 2 : j + 2;
+            if (jumped || std::abs(next) > 16) {
+                break;
+            }
+            j = next;
+            jumped = true;
+        } else {
+            if (++misses == 4) {
+                break;
+            }
+            continue;
+        }
+        const int along = kD * k;
+        endX = kAlongRows ? along : j;
+        endY = kAlongRows ? j : along;
+        chain.dx[count] = endX;
+        chain.dy[count] = endY;
+        ++count;
+    }
+    if (count > first) {
+        (kD < 0 ? chain.endAx : chain.endBx) = endX;
+        (kD < 0 ? chain.endAy : chain.endBy) = endY;
+    }
+    chain.count = count;
+}
+
 // Straight tracer with the strides fixed at compile time: kAlong between steps, kLateral across.
 // With kNeeded > 0 the second direction stops once the chain can no longer reach kNeeded points.
 template <int kAlong, int kLateral, int kNeeded = 0>
 void TraceStraightWith(const uint8_t* edges, int x, int y, TubeChain& chain)
 {
-    constexpr bool kAlongRows = kAlong == 1;
     const uint8_t* seed = edges + y * kW + x;
     chain.Restart();
-    for (int d = -1; d <= 1; d += 2) {
-        int j = 0;
-        int misses = 0;
-        bool jumped = false;
-        for (int k = 1; k <= CTubesDetector::kTracerSteps; ++k) {
-            if (kNeeded > 0 && d > 0 && chain.count + CTubesDetector::kTracerSteps - k + 1 < kNeeded) {
-                break;
-            }
-            const int along = d * k;
-            const uint8_t* line = seed + along * kAlong;
-            auto isEdge = [line](int lateral) { return line[lateral * kLateral] == 255; };
-            bool take = false;
-            if (isEdge(j)) {
-                take = true;
-            } else if (isEdge(j - 1) || isEdge(j + 1)) {
-                j += isEdge(j - 1) ? -1 : 1;
-                if (std::abs(j) > 16) {
-                    break;
-                }
-                take = true;
-            } else if (misses == 0 && (isEdge(j - 2) || isEdge(j + 2))) {
-                const int next = isEdge(j - 2) ? j - 2 : j + 2;
-                if (jumped || std::abs(next) > 16) {
-                    break;
-                }
-                j = next;
-                jumped = true;
-                take = true;
-            }
-            if (!take) {
+    TraceStraightHalf<kAlong, kLateral, kNeeded, -1>(seed, chain);
+    TraceStraightHalf<kAlong, kLateral, kNeeded, 1>(seed, chain);
+}
+
+// One direction (kD) of a diagonal chain: a column step when the next column is an edge, else a
+// row step when the next row is, else both (a miss unless the corner is an edge).
+template <int kColumnSign, int kNeeded, int kD>
+__attribute__((always_inline)) inline void TraceDiagonalHalf(const uint8_t* seed, TubeChain& chain)
+{
+    constexpr int kColumnStep = kColumnSign * kD;
+    constexpr int kRowStep = kD * kW;
+    int u = 0;
+    int v = 0;
+    int misses = 0;
+    int count = chain.count;
+    const uint8_t* at = seed;
+    do {
+        // |v - u| > 0.2 * 18 for integers.
+        if (v >= CTubesDetector::kTracerSteps || std::abs(v - u) > 3) {
+            break;
+        }
+        if (kNeeded > 0 && kD > 0 && count + 2 * CTubesDetector::kTracerSteps - 1 - u - v < kNeeded) {
+            break;
+        }
+        if (at[kColumnStep] == 255) {
+            ++u;
+            at += kColumnStep;
+        } else if (at[kRowStep] == 255) {
+            ++v;
+            at += kRowStep;
+        } else {
+            const bool corner = at[kRowStep + kColumnStep] == 255;
+            ++u;
+            ++v;
+            at += kRowStep + kColumnStep;
+            if (!corner) {
                 if (++misses == 4) {
                     break;
                 }
                 continue;
             }
-            const int dx = kAlongRows ? along : j;
-            const int dy = kAlongRows ? j : along;
-            chain.dx[chain.count] = dx;
-            chain.dy[chain.count] = dy;
-            ++chain.count;
-            if (d < 0) {
-                chain.endAx = dx;
-                chain.endAy = dy;
-            } else {
-                chain.endBx = dx;
-                chain.endBy = dy;
-            }
         }
-    }
+        chain.dx[count] = kColumnStep * u;
+        chain.dy[count] = kD * v;
+        ++count;
+    } while (u < CTubesDetector::kTracerSteps);
+    chain.count = count;
 }
 
 // Diagonal tracer: kColumnSign -1 for F chains, +1 for B chains. With kNeeded > 0 the second
@@ -261,42 +313,8 @@ void TraceDiagonalWith(const uint8_t* edges, int x, int y, TubeChain& chain)
 {
     const uint8_t* seed = edges + y * kW + x;
     chain.Restart();
-    for (int d = -1; d <= 1; d += 2) {
-        // One step further along the column and along the row, in this direction.
-        const int columnStep = kColumnSign * d;
-        const int rowStep = d * kW;
-        int u = 0;
-        int v = 0;
-        int misses = 0;
-        do {
-            // |v - u| > 0.2 * 18 for integers.
-            if (v >= CTubesDetector::kTracerSteps || std::abs(v - u) > 3) {
-                break;
-            }
-            if (kNeeded > 0 && d > 0 && chain.count + 2 * CTubesDetector::kTracerSteps - 1 - u - v < kNeeded) {
-                break;
-            }
-            const uint8_t* at = seed + v * rowStep + u * columnStep;
-            if (at[columnStep] == 255) {
-                ++u;
-            } else if (at[rowStep] == 255) {
-                ++v;
-            } else if (at[rowStep + columnStep] == 255) {
-                ++u;
-                ++v;
-            } else {
-                ++u;
-                ++v;
-                if (++misses == 4) {
-                    break;
-                }
-                continue;
-            }
-            chain.dx[chain.count] = columnStep * u;
-            chain.dy[chain.count] = d * v;
-            ++chain.count;
-        } while (u < CTubesDetector::kTracerSteps);
-    }
+    TraceDiagonalHalf<kColumnSign, kNeeded, -1>(seed, chain);
+    TraceDiagonalHalf<kColumnSign, kNeeded, 1>(seed, chain);
 }
 
 } // namespace
@@ -343,20 +361,34 @@ inline void CellOf(const int32_t* pixelToCell, int x, int y, int& row, int& colu
     }
 }
 
-// Bytes of a word at x that lie on seed columns, by (x - kMargin) % kSeedStep.
+// Bits of a 64-pixel block at x that lie on seed columns, by (x - kMargin) % kSeedStep.
 static_assert(CTubesDetector::kSeedStep == 3, "one mask per residue");
-constexpr uint64_t SeedColumnBytes(int residue)
+constexpr uint64_t SeedColumnBits(int residue)
 {
     uint64_t mask = 0;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 64; ++i) {
         if ((residue + i) % CTubesDetector::kSeedStep == 0) {
-            mask |= uint64_t{0xFF} << (8 * i);
+            mask |= uint64_t{1} << i;
         }
     }
     return mask;
 }
-constexpr uint64_t kSeedColumnBytes[CTubesDetector::kSeedStep] = {SeedColumnBytes(0), SeedColumnBytes(1),
-                                                                  SeedColumnBytes(2)};
+constexpr uint64_t kSeedColumnBits[CTubesDetector::kSeedStep] = {SeedColumnBits(0), SeedColumnBits(1),
+                                                                 SeedColumnBits(2)};
+
+// Bit i: pixel x + i is an edge not yet in a chain. Reads 64 bytes of both rows from x.
+inline uint64_t UnvisitedEdgeBits(const uint8_t* row, const uint8_t* seen, int x)
+{
+    const __m128i zero = _mm_setzero_si128();
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 16 * i));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seen + x + 16 * i));
+        const __m128i seed = _mm_andnot_si128(_mm_cmpeq_epi8(e, zero), _mm_cmpeq_epi8(v, zero));
+        bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(seed))) << (16 * i);
+    }
+    return bits;
+}
 
 template <int kOrientation>
 void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited, uint8_t* direction,
@@ -388,76 +420,63 @@ void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t*
     for (int y = kMargin; y < kQvgaHeight - kMargin; y += kRowStep) {
         const uint8_t* row = edges + y * kW;
         const uint8_t* seen = visited + y * kW;
-        for (int x = kMargin; x < kSeedEnd; ++x) {
-            // Edge maps are sparse: pixels that cannot seed (empty, already in a chain, off the
-            // seed columns) are skipped eight at a time; the tests below still decide.
-            if (x + 8 <= kSeedEnd) {
-                uint64_t word;
-                uint64_t taken;
-                std::memcpy(&word, row + x, sizeof(word));
-                std::memcpy(&taken, seen + x, sizeof(taken));
-                word &= ~taken;
-                if constexpr (kColumnStep != 1) {
-                    word &= kSeedColumnBytes[(x - kMargin) % kColumnStep];
+        // Seeds of the row found 64 pixels at a time. Only a kept chain changes the visited map;
+        // the block's later bits are renewed after each.
+        for (int x0 = kMargin; x0 < kSeedEnd; x0 += 64) {
+            uint64_t allowed = kSeedEnd - x0 >= 64 ? ~uint64_t{0} : (uint64_t{1} << (kSeedEnd - x0)) - 1;
+            if constexpr (kColumnStep != 1) {
+                allowed &= kSeedColumnBits[(x0 - kMargin) % kColumnStep];
+            }
+            for (uint64_t bits = UnvisitedEdgeBits(row, seen, x0) & allowed; bits != 0; bits &= bits - 1) {
+                const int x = x0 + __builtin_ctzll(bits);
+                if constexpr (kDiagonal) {
+                    TraceDiagonalWith<kOrientation == CTubesDetector::ORIENT_F ? -1 : 1, kMargin>(edges, x, y, chain);
+                } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {
+                    TraceStraightWith<1, kW, kMargin>(edges, x, y, chain);
+                } else {
+                    TraceStraightWith<kW, 1, kMargin>(edges, x, y, chain);
                 }
-                if (word == 0) {
-                    x += 7;
+                if (chain.count < kMargin) {
                     continue;
                 }
-                x += __builtin_ctzll(word) >> 3;   // the first such pixel (little-endian word)
-            }
-            if (kColumnStep != 1 && (x - kMargin) % kColumnStep != 0) {
-                continue;
-            }
-            const int seed = y * kW + x;
-            if (edges[seed] == 0 || visited[seed] != 0) {
-                continue;
-            }
-            if constexpr (kDiagonal) {
-                TraceDiagonalWith<kOrientation == CTubesDetector::ORIENT_F ? -1 : 1, kMargin>(edges, x, y, chain);
-            } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {
-                TraceStraightWith<1, kW, kMargin>(edges, x, y, chain);
-            } else {
-                TraceStraightWith<kW, 1, kMargin>(edges, x, y, chain);
-            }
-            if (chain.count < kMargin) {
-                continue;
-            }
-            int bin = 0;
-            if constexpr (kOrientation == CTubesDetector::ORIENT_X) {
-                bin = CTubesDetector::calcDegree(static_cast<float>(chain.endAx - chain.endBx) /
-                                                 static_cast<float>(chain.endBy - chain.endAy));
-            } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {
-                bin = CTubesDetector::calcDegree(static_cast<float>(chain.endBx - chain.endAx) /
-                                                 static_cast<float>(chain.endAy - chain.endBy));
-            }
-            for (int i = 0; i < chain.count; ++i) {
-                const int px = x + chain.dx[i];
-                const int py = y + chain.dy[i];
-                const int p = py * kW + px;
-                if (marks != nullptr && visited[p] == 0) {
-                    marks->pixels.push_back(p);
+                int bin = 0;
+                if constexpr (kOrientation == CTubesDetector::ORIENT_X) {
+                    bin = CTubesDetector::calcDegree(static_cast<float>(chain.endAx - chain.endBx) /
+                                                     static_cast<float>(chain.endBy - chain.endAy));
+                } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {
+                    bin = CTubesDetector::calcDegree(static_cast<float>(chain.endBx - chain.endAx) /
+                                                     static_cast<float>(chain.endAy - chain.endBy));
                 }
-                visited[p] = 255;
-                if constexpr (!kDiagonal) {
-                    direction[p] = static_cast<uint8_t>(bin);
-                } else if (marks == nullptr) {
-                    direction[p] = 0;
-                }
-                int cellRow = 0;
-                int cellColumn = 0;
-                CellOf<kOrientation>(pixelToCell, px, py, cellRow, cellColumn);
-                const auto column = static_cast<int16_t>(cellColumn);
-                if constexpr (kOrientation == CTubesDetector::ORIENT_F) {
-                    // F rows are thin: a point also counts for the row above, the seed for the one below.
-                    for (int r = cellRow - 1; r <= cellRow + (i == 0 ? 1 : 0); ++r) {
-                        if (r >= 0 && r < kSide) {
-                            rows.Append(r, column);
-                        }
+                for (int i = 0; i < chain.count; ++i) {
+                    const int px = x + chain.dx[i];
+                    const int py = y + chain.dy[i];
+                    const int p = py * kW + px;
+                    if (marks != nullptr && visited[p] == 0) {
+                        marks->pixels.push_back(p);
                     }
-                } else {
-                    rows.Append(cellRow, column);
+                    visited[p] = 255;
+                    if constexpr (!kDiagonal) {
+                        direction[p] = static_cast<uint8_t>(bin);
+                    } else if (marks == nullptr) {
+                        direction[p] = 0;
+                    }
+                    int cellRow = 0;
+                    int cellColumn = 0;
+                    CellOf<kOrientation>(pixelToCell, px, py, cellRow, cellColumn);
+                    const auto column = static_cast<int16_t>(cellColumn);
+                    if constexpr (kOrientation == CTubesDetector::ORIENT_F) {
+                        // F rows are thin: a point also counts for the row above, the seed for the one below.
+                        for (int r = cellRow - 1; r <= cellRow + (i == 0 ? 1 : 0); ++r) {
+                            if (r >= 0 && r < kSide) {
+                                rows.Append(r, column);
+                            }
+                        }
+                    } else {
+                        rows.Append(cellRow, column);
+                    }
                 }
+                // The chain is in the visited map now: later seeds of the block are renewed.
+                bits &= UnvisitedEdgeBits(row, seen, x0) | ((uint64_t{2} << (x - x0)) - 1);
             }
         }
     }
@@ -483,12 +502,14 @@ void CTubesDetector::PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, 
     // A repeated column only forms a pair of gap -1 with its twin, which is never kept, so each row
     // is sorted through a bit set of its columns and repeats are dropped.
     constexpr int kWords = (kSide + 63) / 64;
-    // Gaps outside the widths times the table's extremes cannot pass: no direction is looked up.
     const float lowest = *std::min_element(factors, factors + 40);
     const float highest = *std::max_element(factors, factors + 40);
-    const float minGap = static_cast<float>(minWidth) * lowest;
-    const float maxGap = static_cast<float>(maxWidth) * highest;
+    // One factor for every bin: the rule is a range of whole gaps and no direction is looked up.
     const bool uniform = lowest == highest;
+    const int lowestGap = static_cast<int>(std::ceil(static_cast<float>(minWidth) * lowest));
+    const int gapSpan = std::max(static_cast<int>(std::ceil(static_cast<float>(maxWidth) * lowest)) - lowestGap, 0);
+    const auto minWidthF = static_cast<float>(minWidth);
+    const auto maxWidthF = static_cast<float>(maxWidth);
     for (int r = 0; r < TubeRowLists::kRows; ++r) {
         left.counts[r] = 0;
         right.counts[r] = 0;
@@ -498,36 +519,43 @@ void CTubesDetector::PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, 
         }
         const int16_t* values = rows.Row(r);
         uint64_t bits[kWords] = {};
+        int firstWord = kWords;
+        int lastWord = 0;
         for (int i = 0; i < count; ++i) {
-            bits[values[i] >> 6] |= uint64_t{1} << (values[i] & 63);
+            const int w = values[i] >> 6;
+            bits[w] |= uint64_t{1} << (values[i] & 63);
+            firstWord = std::min(firstWord, w);
+            lastWord = std::max(lastWord, w);
         }
+        // Kept pairs are written without a branch on the rule. A row holds at most kRowCapacity
+        // columns, so fewer pairs: every write has room.
+        int16_t* lefts = left.Row(r);
+        int16_t* rights = right.Row(r);
+        int kept = 0;
+        const int32_t* rowPixels = cellToPixel + r * kSide;
         int previous = -1;
-        for (int w = 0; w < kWords; ++w) {
+        for (int w = firstWord; w <= lastWord; ++w) {
             for (uint64_t word = bits[w]; word != 0; word &= word - 1) {
                 const int column = w * 64 + __builtin_ctzll(word);
                 if (previous >= 0) {
-                    const auto gap = static_cast<float>(column - previous - 1);
-                    if (gap < minGap || gap >= maxGap) {
-                        previous = column;
-                        continue;
-                    }
+                    const int gap = column - previous - 1;
+                    bool pass = false;
                     if (uniform) {
-                        // One factor for every bin: the test above was the whole test.
-                        left.Append(r, static_cast<int16_t>(previous));
-                        right.Append(r, static_cast<int16_t>(column));
-                        previous = column;
-                        continue;
+                        pass = static_cast<unsigned>(gap - lowestGap) < static_cast<unsigned>(gapSpan);
+                    } else {
+                        const float f = factors[std::min<int>(direction[rowPixels[column]], 39)];
+                        const auto g = static_cast<float>(gap);
+                        pass = (g >= minWidthF * f) & (g < maxWidthF * f);
                     }
-                    const int bin = std::min<int>(direction[cellToPixel[r * kSide + column]], 39);
-                    const float f = factors[bin];
-                    if (gap >= static_cast<float>(minWidth) * f && gap < static_cast<float>(maxWidth) * f) {
-                        left.Append(r, static_cast<int16_t>(previous));
-                        right.Append(r, static_cast<int16_t>(column));
-                    }
+                    lefts[kept] = static_cast<int16_t>(previous);
+                    rights[kept] = static_cast<int16_t>(column);
+                    kept += pass ? 1 : 0;
                 }
                 previous = column;
             }
         }
+        left.counts[r] = static_cast<int16_t>(kept);
+        right.counts[r] = static_cast<int16_t>(kept);
     }
 }
 

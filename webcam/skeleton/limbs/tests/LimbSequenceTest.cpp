@@ -1,6 +1,7 @@
 // The edge, tubes and shoulders stages on generated camera sequences against their ground truth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -10,6 +11,7 @@
 #include "limbs/CTubesDetector.h"
 #include "scenegen/SceneGen.h"
 #include "tests/LimbTestFrames.h"
+#include "tests/TubesReference.h"
 
 using namespace limbtest;
 
@@ -57,24 +59,17 @@ bool NearBody(const std::vector<uint8_t>& masks, int x, int y, int radius)
     return false;
 }
 
-SequenceScores RunSequence(const scenegen::SceneSetup& setup, int32_t distanceState)
-{
-    const scenegen::SceneGenerator generator(setup);
-    CSobelNMS edges;
-    CTubesDetector tubes;
-    CShouldersDetector shoulders;
-    EXPECT_EQ(edges.Init(), RC_OK);
-    EXPECT_EQ(tubes.Init(), RC_OK);
-    EXPECT_EQ(shoulders.Init(), RC_OK);
-    SequenceScores scores;
-    std::vector<uint8_t> rgbHalf(static_cast<size_t>(kQvgaPixels) * 3);
-    std::vector<uint8_t> y(kQvgaPixels), cb(kQvgaPixels), cr(kQvgaPixels), shirt(kQvgaPixels);
-    for (int i = 0; i < generator.FrameCount(); ++i) {
-        const scenegen::Frame f = generator.Render(i);
+// Generated frame i as the stages read it: Y and Cr planes, the truth shirt and the truth head.
+struct SceneFrames {
+    std::vector<uint8_t> rgbHalf = std::vector<uint8_t>(static_cast<size_t>(kQvgaPixels) * 3);
+    std::vector<uint8_t> y = std::vector<uint8_t>(kQvgaPixels);
+    std::vector<uint8_t> cb = std::vector<uint8_t>(kQvgaPixels);
+    std::vector<uint8_t> cr = std::vector<uint8_t>(kQvgaPixels);
+    std::vector<uint8_t> shirt = std::vector<uint8_t>(kQvgaPixels);
+
+    std::shared_ptr<CFrameData> Make(const scenegen::Frame& f, int i)
+    {
         const scenegen::PersonTruth& person = f.truth.person;
-        if (!person.present) {
-            continue;
-        }
         HalveImageData(rgbHalf.data(), f.rgb.data(), kQvgaWidth, kQvgaHeight, 3);
         ConvertRGBToYCbCrPlanes(rgbHalf.data(), y.data(), cb.data(), cr.data(), kQvgaWidth, kQvgaHeight);
         for (int p = 0; p < kQvgaPixels; ++p) {
@@ -91,6 +86,28 @@ SequenceScores RunSequence(const scenegen::SceneSetup& setup, int32_t distanceSt
         head->m_halfWidth = 0.5f * static_cast<float>(person.head.Width());
         head->m_halfHeight = 0.5f * static_cast<float>(person.head.bottom - person.head.top);
         frame->m_head = head;
+        return frame;
+    }
+};
+
+SequenceScores RunSequence(const scenegen::SceneSetup& setup, int32_t distanceState)
+{
+    const scenegen::SceneGenerator generator(setup);
+    CSobelNMS edges;
+    CTubesDetector tubes;
+    CShouldersDetector shoulders;
+    EXPECT_EQ(edges.Init(), RC_OK);
+    EXPECT_EQ(tubes.Init(), RC_OK);
+    EXPECT_EQ(shoulders.Init(), RC_OK);
+    SequenceScores scores;
+    SceneFrames frames;
+    for (int i = 0; i < generator.FrameCount(); ++i) {
+        const scenegen::Frame f = generator.Render(i);
+        const scenegen::PersonTruth& person = f.truth.person;
+        if (!person.present) {
+            continue;
+        }
+        auto frame = frames.Make(f, i);
         edges.Input().m_distanceState = distanceState;
         tubes.Input().m_distanceState = distanceState;
         frame->m_currDistanceState = distanceState;   // as the path finder would store it
@@ -177,3 +194,45 @@ INSTANTIATE_TEST_SUITE_P(
                     SequenceCase{5, scenegen::Background::PlainWall, scenegen::Script::SwayAuto, 1},
                     SequenceCase{11, scenegen::Background::TexturedRoom, scenegen::Script::HoldPsi, 1},
                     SequenceCase{7, scenegen::Background::ClutteredShelves, scenegen::Script::Wave, 3}));
+
+// The detector's fast paths against the rules written out plainly, on every frame of generated
+// sequences, in the tube maps and in every chain map, the detector carrying its maps from frame to
+// frame as in a session.
+TEST(LimbSequence, TubesMatchThePlainRulesFrameByFrame)
+{
+    const SequenceCase cases[] = {{11, scenegen::Background::TexturedRoom, scenegen::Script::Wave, 2},
+                                  {7, scenegen::Background::ClutteredShelves, scenegen::Script::SwayAuto, 3},
+                                  {11, scenegen::Background::PlainWall, scenegen::Script::HoldPsi, 1},
+                                  {3, scenegen::Background::TexturedRoom, scenegen::Script::HoldT, 0}};
+    for (const SequenceCase& c : cases) {
+        SCOPED_TRACE(c.seed);
+        scenegen::SceneSetup setup = Scene(c.seed, c.background, c.script, 2.6f);
+        setup.segments = {{c.script, 12}};
+        const scenegen::SceneGenerator generator(setup);
+        CSobelNMS edges;
+        CTubesDetector tubes;
+        ASSERT_EQ(edges.Init(), RC_OK);
+        ASSERT_EQ(tubes.Init(), RC_OK);
+        SceneFrames frames;
+        PlainTubes plain;
+        int tubePixels = 0;
+        for (int i = 0; i < generator.FrameCount(); ++i) {
+            auto frame = frames.Make(generator.Render(i), i);
+            edges.Input().m_distanceState = c.distanceState;
+            tubes.Input().m_distanceState = c.distanceState;
+            frame->m_currDistanceState = c.distanceState;
+            ASSERT_EQ(edges.ProcessFrame(frame), RC_OK);
+            ASSERT_EQ(tubes.ProcessFrame(frame), RC_OK);
+            const uint8_t* maps[4][2];
+            for (int o = 0; o < 4; ++o) {
+                for (int s = 0; s < 2; ++s) {
+                    maps[o][s] = frame->m_edgeMaps[2 * o + s]->m_data;
+                }
+            }
+            plain.Run(maps, tubes, c.distanceState);
+            ASSERT_EQ(plain.FirstDifference(*frame, tubes), "") << "frame " << i;
+            tubePixels += static_cast<int>(std::count(plain.tubeMaps[0].begin(), plain.tubeMaps[0].end(), 255));
+        }
+        EXPECT_GT(tubePixels, 1000);
+    }
+}

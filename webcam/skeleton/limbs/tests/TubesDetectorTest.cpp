@@ -10,6 +10,7 @@
 #include "framework/CCalibrationData.h"
 #include "limbs/CTubesDetector.h"
 #include "tests/LimbTestFrames.h"
+#include "tests/TubesReference.h"
 
 using namespace limbtest;
 
@@ -343,34 +344,6 @@ TEST(TubesDetector, PairGapsAtTheWidthLimits)
     EXPECT_EQ(Count(out.data(), 255), kQvgaPixels - 9);
 }
 
-// The rule as written: sort each row by insertion, keep consecutive pairs whose gap fits.
-static void PlainPairFilter(const int32_t* cellToPixel, TubeRowLists rows, const uint8_t* direction, const float* factors,
-                     int minWidth, int maxWidth, TubeRowLists& left, TubeRowLists& right)
-{
-    for (int r = 0; r < TubeRowLists::kRows; ++r) {
-        int16_t* v = rows.Row(r);
-        const int n = rows.counts[r];
-        for (int i = 1; i < n; ++i) {
-            const int16_t value = v[i];
-            int j = i - 1;
-            for (; j >= 0 && v[j] > value; --j) {
-                v[j + 1] = v[j];
-            }
-            v[j + 1] = value;
-        }
-        left.counts[r] = 0;
-        right.counts[r] = 0;
-        for (int i = 0; i + 1 < n; ++i) {
-            const float gap = static_cast<float>(v[i + 1] - v[i] - 1);
-            const float f = factors[direction[cellToPixel[r * kCellFrameSide + v[i + 1]]]];
-            if (gap >= static_cast<float>(minWidth) * f && gap < static_cast<float>(maxWidth) * f) {
-                left.Append(r, v[i]);
-                right.Append(r, v[i + 1]);
-            }
-        }
-    }
-}
-
 TEST(TubesDetector, PairFilterMatchesThePlainRule)
 {
     TubesRun run;
@@ -687,4 +660,71 @@ TEST(TubesDetector, CollectionKeepsWhatFullTracingKeeps)
         fullRows += static_cast<int>(std::count(rows.counts.begin(), rows.counts.end(), TubeRowLists::kRowCapacity));
     }
     EXPECT_GT(fullRows, 0);
+}
+
+// The whole detection against the rules written out plainly, on dense maps: lines of every slant,
+// specks, lines on and beside the seed bounds, and combs that fill rows past their 40 entries.
+TEST(TubesDetector, MatchesThePlainRulesOnDenseMaps)
+{
+    std::mt19937 rng(2052);
+    std::uniform_int_distribution<int> x(0, kQvgaWidth - 1);
+    std::uniform_int_distribution<int> y(0, kQvgaHeight - 1);
+    std::uniform_int_distribution<int> reach(-45, 45);
+    std::uniform_int_distribution<int> speck(0, 24);
+    auto denseMaps = [&](int frame) {
+        std::vector<std::vector<uint8_t>> maps(kNumEdgeMaps, Flat(0));
+        for (int i = 0; i < kNumEdgeMaps; ++i) {
+            std::vector<uint8_t>& map = maps[i];
+            for (int line = 0; line < 120; ++line) {
+                const int x0 = x(rng);
+                const int y0 = y(rng);
+                DrawLine(map, x0, y0, std::clamp(x0 + reach(rng), 0, kQvgaWidth - 1),
+                         std::clamp(y0 + reach(rng), 0, kQvgaHeight - 1));
+            }
+            // Seed bounds: the last seed column 301, the first column without seeds 302, and the
+            // rows just inside and outside the seed rows; lines that start there and run inwards.
+            const int edge = frame % 3;
+            DrawLine(map, 301 + edge, 20, 301 + edge, 100);
+            DrawLine(map, 17 + edge, 130, 17 + edge, 230);
+            DrawLine(map, 100, 17 + edge, 180, 17 + edge);
+            DrawLine(map, 120, 220 + edge, 220, 220 + edge);
+            DrawLine(map, 302, 150, 250, 202);
+            DrawLine(map, 17, 60, 69, 8);
+            // A comb: more edge points than a row list holds in many frame rows.
+            for (int c = 0; c < 48; ++c) {
+                DrawLine(map, 20 + 6 * c, 150 + (i + c) % 4, 22 + 6 * c, 190);
+            }
+            for (uint8_t& pixel : map) {
+                if (speck(rng) == 0) {
+                    pixel = speck(rng) == 0 ? 128 : 255;   // a few non-edge values that still seed
+                }
+            }
+        }
+        return maps;
+    };
+    int tubePixels = 0;
+    for (const int32_t state : {3, 0, 5}) {
+        SCOPED_TRACE(state);
+        TubesRun run(state);
+        limbtest::PlainTubes plain;
+        for (uint32_t id = 1; id <= 3; ++id) {
+            const auto maps = denseMaps(static_cast<int>(id));
+            auto frame = Frame(id);
+            frame->m_currDistanceState = state;
+            for (int i = 0; i < kNumEdgeMaps; ++i) {
+                frame->m_edgeMaps[i] = Plane(maps[i]);
+            }
+            ASSERT_EQ(run.stage.ProcessFrame(frame), RC_OK);
+            const uint8_t* edges[4][2];
+            for (int o = 0; o < 4; ++o) {
+                for (int s = 0; s < 2; ++s) {
+                    edges[o][s] = maps[2 * o + s].data();
+                }
+            }
+            plain.Run(edges, run.stage, state);
+            ASSERT_EQ(plain.FirstDifference(*frame, run.stage), "") << "frame " << id;
+            tubePixels += Count(frame->m_tubeMaps[0]->m_data, 255);
+        }
+    }
+    EXPECT_GT(tubePixels, 10000);
 }

@@ -175,6 +175,42 @@ TEST_F(NoDeviceBridge, FailedStartLeavesTheDeviceAloneAndTheGameRunning) {
     EXPECT_TRUE(Warnings().empty());
 }
 
+// The engine folder lacks the library, holds one without the entry, or one whose entry fails:
+// the bridge starts without a device and the game's calls leave the device alone.
+TEST_F(NoDeviceBridge, EngineLibraryFailuresLeaveTheGameWithoutDepthData) {
+    TempFolder folder;
+    std::string failingConfig = enginetest::kEngineConfig;
+    failingConfig.replace(failingConfig.find("</ENGINE>"), 0, "<POINTING>sideways</POINTING>");
+    const struct {
+        const char* name;
+        const char* library;   // null: none
+        std::string config;
+    } cases[] = {{"missing", nullptr, enginetest::kEngineConfig},
+                 {"noentry", ULVO_NOENTRY_PATH, enginetest::kEngineConfig},
+                 {"failing", ULVO_ENGINE_PATH, failingConfig}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bin = folder.file(c.name);
+        std::filesystem::create_directories(bin);
+        if (c.library) std::filesystem::create_symlink(c.library, bin + "/libulvo.so");
+        folder.write(std::string(c.name) + "/ulvo_config.xml", c.config);
+        setenv("ULVO_BIN_DIR", bin.c_str(), 1);
+        CUlvoBridge* bridge = MakeBridge();
+        EXPECT_EQ(bridge->StartTracking(), kOk);
+        EXPECT_FALSE(bridge->HasDevice());
+        bridge->StartDevice();
+        EXPECT_FALSE(bridge->DeviceStarted);
+        EXPECT_FALSE(bridge->SendCommand("SYSTEM.PARAMETERS.Save"));
+        EXPECT_FALSE(IsDataAvailable(bridge->GetDevice(), "SCENE.LabelImage"));
+        bridge->Update(0.016f);
+        bridge->StopDevice();
+        bridge->StopTracking();
+        bridge->Uninitialize();
+        unsetenv("ULVO_BIN_DIR");
+        EXPECT_EQ(CUlvoBridge::Get(), nullptr);
+    }
+}
+
 TEST_F(NoDeviceBridge, DataBlocksWaitForADevice) {
     MakeBridge();
     auto* mask = static_cast<CUlvoPlayerMaskData*>(CUlvoPlayerMaskData::CreateInstance());
@@ -710,7 +746,8 @@ TEST_F(EngineBridge, GameThreadReadsOfPlayerDataUseTheFrameCopies) {
     CUlvoPlayer* player = bridge->GetPlayer(0);
     ASSERT_NE(player, nullptr);
     CUlvoPlayerData* data = player->GetData();
-    data->UseCentroids = data->ProcessCentroids = true;
+    data->SetFlag<&CUlvoPlayerData::UseCentroids>(true);
+    data->SetFlag<&CUlvoPlayerData::ProcessCentroids>(true);
     data->CentroidsProcessMinimumCount = 0;   // every centroid passes the filter
     int32_t frames = 0;
     auto filtered = [&] {
@@ -725,6 +762,41 @@ TEST_F(EngineBridge, GameThreadReadsOfPlayerDataUseTheFrameCopies) {
         return !data->centroids.empty() && ++frames >= 50;
     };
     EXPECT_TRUE(UpdatesUntil(bridge, filtered));
+}
+
+// A board switches the player's user and streams while frames arrive: the handles are bound
+// again and the flags written under the data mutex, never while a frame is copied.
+TEST_F(EngineBridge, IndexAndStreamChangesWhileFramesCopy) {
+    CUlvoBridge* bridge = StartBridge();
+    CUlvoPlayer* player = bridge->GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    CUlvoPlayerData* data = player->GetData();
+    CUlvoInitParameters* streams = bridge->InitParameters;
+    auto* block = new CountingBlock();
+    block->Initialize();
+    for (int i = 0; i < 20; ++i) {
+        const int copies = block->copies;
+        ASSERT_TRUE(UpdatesUntil(bridge, [&] { return block->copies > copies; }));
+        const bool on = i % 2 != 0;
+        player->SetDataIndex(on ? 0 : 1);
+        player->SetDataFlag<&CUlvoPlayerData::UseSkeleton>(on);
+        player->SetDataFlag<&CUlvoPlayerData::UseVertices>(on);
+        player->SetDataFlag<&CUlvoPlayerData::UseCentroids>(on);
+        streams->SetMember<bool, &CUlvoInitParameters::Skeleton>(on);
+        streams->SetMember<bool, &CUlvoInitParameters::VertexArray>(on);
+    }
+    // The last pass left user 1 with every stream on: its copies follow the device again.
+    EXPECT_EQ(std::string(data->keyPointsHandle.getPath().ptr()), "USER1.SKELETON.KeyPoints");
+    {
+        CopyLock lock(bridge);
+        data->skeleton[3] = CVector3();
+        data->vertices.clear();
+    }
+    EXPECT_TRUE(UpdatesUntil(bridge, [&] {
+        CopyLock lock(bridge);
+        return data->active && data->skeleton[3].z > data->skeleton[0].z + 0.4f && !data->vertices.empty();
+    }));
+    block->Uninitialize();
 }
 
 TEST_F(EngineBridge, UnusedPlayerIndexRegistersNothing) {

@@ -774,18 +774,20 @@ TEST_F(EngineBridge, IndexAndStreamChangesWhileFramesCopy) {
     CUlvoInitParameters* streams = bridge->InitParameters;
     auto* block = new CountingBlock();
     block->Initialize();
-    for (int i = 0; i < 20; ++i) {
-        const int copies = block->copies;
-        ASSERT_TRUE(UpdatesUntil(bridge, [&] { return block->copies > copies; }));
-        const bool on = i % 2 != 0;
+    // Changes in a tight run across several frames, so that some overlap a copy.
+    ASSERT_TRUE(UpdatesUntil(bridge, [&] { return block->copies > 0; }));
+    const int copies = block->copies;
+    auto change = [&](bool on) {
         player->SetDataIndex(on ? 0 : 1);
         player->SetDataFlag<&CUlvoPlayerData::UseSkeleton>(on);
         player->SetDataFlag<&CUlvoPlayerData::UseVertices>(on);
         player->SetDataFlag<&CUlvoPlayerData::UseCentroids>(on);
         streams->SetMember<bool, &CUlvoInitParameters::Skeleton>(on);
         streams->SetMember<bool, &CUlvoInitParameters::VertexArray>(on);
-    }
-    // The last pass left user 1 with every stream on: its copies follow the device again.
+    };
+    for (int i = 0; i < 400 || block->copies < copies + 5; ++i) change(i % 2 != 0);
+    // Back on user 1 with every stream on: its copies follow the device again.
+    change(true);
     EXPECT_EQ(std::string(data->keyPointsHandle.getPath().ptr()), "USER1.SKELETON.KeyPoints");
     {
         CopyLock lock(bridge);

@@ -37,6 +37,7 @@
 #include "tracking/CUlvoRemotePointingDevice.h"
 #include "tracking/CUlvoUIPointingDevice.h"
 #include "tracking/TrackingClasses.h"
+#include "tracking/UlvoDataLock.h"
 #include "wall/CAvatarManager.h"
 #include "wall/WallClasses.h"
 #include "wall/WallLinks.h"
@@ -379,6 +380,49 @@ TEST_F(NoDeviceBridge, PlayerDefaultsAndLiveSetters) {
     player->SetLive<&CUlvoPlayer::MaxRotationPerFrame>(9.0f);
     EXPECT_EQ(player->CentroidsCount, 200);
     EXPECT_EQ(player->MaxRotationPerFrame, 3.0f);
+    player->Uninitialize();
+}
+
+// What the frame thread reads while it copies (player index, stream selection, player flags) is
+// written only once the game's hold of the data mutex ends.
+TEST_F(NoDeviceBridge, CopySettingsWaitForTheDataMutex) {
+    CUlvoBridge* bridge = MakeBridge({0, 4, false});
+    auto* player = static_cast<CUlvoPlayer*>(CUlvoPlayer::CreateInstance());
+    player->Initialize();
+    CUlvoPlayerData* data = player->GetData();
+    CUlvoInitParameters* streams = bridge->InitParameters;
+    const bool on = true;
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        std::function<bool()> written;
+    } cases[] = {
+        {"player index", [&] { data->SetPlayerIndex(1); }, [&] { return data->PlayerIndex == 1; }},
+        {"player flag property",
+         [&] { data->FindProperty("UseVertices")->GetValueAccessor()->SetValue(data, &on); },
+         [&] { return data->UseVertices; }},
+        {"flag through the player",
+         [&] { player->SetDataFlag<&CUlvoPlayerData::ProcessCentroids>(true); },
+         [&] { return data->ProcessCentroids; }},
+        {"stream flag", [&] { streams->SetMember<bool, &CUlvoInitParameters::DepthMap>(true); },
+         [&] { return streams->DepthMap; }},
+        {"streams off", [&] { streams->DisableStreams(); }, [&] { return !streams->Skeleton; }},
+    };
+    streams->Skeleton = true;
+    streams->DepthMap = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.written());
+        std::thread writer;
+        {
+            UlvoDataLock held;
+            writer = std::thread(c.write);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_FALSE(c.written());
+        }
+        writer.join();
+        EXPECT_TRUE(c.written());
+    }
     player->Uninitialize();
 }
 

@@ -829,7 +829,10 @@ TEST_F(EngineBridge, IndexAndStreamChangesWhileFramesCopy) {
         streams->SetMember<bool, &CUlvoInitParameters::Skeleton>(on);
         streams->SetMember<bool, &CUlvoInitParameters::VertexArray>(on);
     };
-    for (int i = 0; i < 400 || block->copies < copies + 5; ++i) change(i % 2 != 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; i < 400 || (block->copies < copies + 5 && std::chrono::steady_clock::now() < end); ++i)
+        change(i % 2 != 0);
+    EXPECT_GE(block->copies, copies + 5) << "frames stopped while the settings changed";
     // Back on user 1 with every stream on: its copies follow the device again.
     change(true);
     EXPECT_EQ(std::string(data->keyPointsHandle.getPath().ptr()), "USER1.SKELETON.KeyPoints");

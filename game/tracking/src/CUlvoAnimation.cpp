@@ -8,7 +8,7 @@
 #include "filters/CPhysicalOrientationFilter.h"
 #include "platform/os/Event.h"
 #include "sceneobjects/CDrawPrimitives.h"
-#include "tracking/CMutex.h"
+#include "tracking/UlvoDataLock.h"
 #include "tracking/CUlvoAnimationApplier.h"
 #include "tracking/CUlvoBridge.h"
 #include "tracking/CUlvoPlayer.h"
@@ -219,8 +219,7 @@ bool CUlvoAnimation::ReadPlayer() {
     CUlvoPlayerData* data = m_player->GetData();
     if (!data || !data->dataReady) return false;
     // The frame thread writes the copies under the data mutex.
-    CMutex* mutex = bridge->DataMutex;
-    const bool locked = mutex && mutex->Wait(os::kInfinite);
+    UlvoDataLock lock;
     const bool mirror = m_player->Mirror;
     for (int32_t i = 0; i < kUlvoKeyPointCount; ++i) {
         const CVector3& p = data->skeleton[mirror ? KeyPointMirrorTable[i] : i];
@@ -228,7 +227,6 @@ bool CUlvoAnimation::ReadPlayer() {
     }
     const CVector3& f = data->direction;
     m_direction = CVector3(mirror ? f.x : -f.x, f.z, -f.y);
-    if (locked) mutex->Release();
     return true;
 }
 

@@ -11,7 +11,7 @@
 #include "sceneobjects/CDrawPrimitives.h"
 #include "sceneobjects/CMesh.h"
 #include "sceneobjects/CMeshInstance.h"
-#include "tracking/CMutex.h"
+#include "tracking/UlvoDataLock.h"
 #include "tracking/CUlvoAnimation.h"
 #include "tracking/CUlvoBridge.h"
 #include "tracking/CUlvoInitParameters.h"
@@ -22,24 +22,6 @@ namespace brisko {
 namespace {
 
 const CColor kWhite(1, 1, 1, 1);
-
-// Holds the bridge's data mutex while the game thread reads the player's data.
-class DataLock {
-public:
-    DataLock() {
-        CUlvoBridge* bridge = CUlvoBridge::Get();
-        m_mutex = bridge ? bridge->DataMutex : nullptr;
-        if (m_mutex && !m_mutex->Wait(os::kInfinite)) m_mutex = nullptr;
-    }
-    ~DataLock() {
-        if (m_mutex) m_mutex->Release();
-    }
-    DataLock(const DataLock&) = delete;
-    DataLock& operator=(const DataLock&) = delete;
-
-private:
-    CMutex* m_mutex = nullptr;
-};
 
 CMatrix Translated(const CVector3& point, const CMatrix& world) {
     CMatrix m = world;
@@ -168,7 +150,7 @@ void CUlvoAvatar::Update(float) {
     CUlvoPlayerData* data = player->GetData();
     if (!data || !data->dataReady) return;
     const bool mirror = player->Mirror;
-    DataLock lock;
+    UlvoDataLock lock;
     if (init->Position) {
         UpdatePosition(data, mirror);
         UpdateMassCenters(data, mirror);

@@ -86,6 +86,7 @@ void CUlvoBridge::CreateSession() {
 }
 
 Result CUlvoBridge::Initialize() {
+    GameThread = std::this_thread::get_id();
     if (CApplication* app = GetProcessApplication(); app && app->GetSettings())
         app->GetSettings()->RegisterOption("ShowUlvoWarningsInRetail", false);
     if (Failed(CBaseClass::Initialize())) return kGenericFailure;
@@ -125,7 +126,7 @@ Result CUlvoBridge::StartTracking() {
     for (int32_t i = 0; i < defaults; ++i) {
         auto* player = static_cast<CUlvoPlayer*>(CUlvoPlayer::CreateInstance());
         player->Initialize();
-        if (player->data) player->data->PlayerIndex = i;
+        if (player->data) player->data->SetPlayerIndex(i);
         char name[32];
         std::snprintf(name, sizeof name, "DefaultPlayer%d", i);
         player->SetName(name);

@@ -45,11 +45,18 @@ void CUlvoBridge::QueueEvent(const std::string& name, const void* data, int32_t 
         DispatchEvent(record);
         return;
     }
-    if (size >= static_cast<int32_t>(sizeof record.buffer) || size < 0 || (size > 0 && !data)) {
+    Enqueue(std::move(record));
+}
+
+void CUlvoBridge::Enqueue(UlvoEventRecord record) {
+    if (record.copied) {
+        record.data = record.buffer;
+    } else if (record.size >= static_cast<int32_t>(sizeof record.buffer) || record.size < 0 ||
+               (record.size > 0 && !record.data)) {
         record.size = 0;
         record.data = nullptr;
     } else {
-        if (size > 0) std::memcpy(record.buffer, data, static_cast<size_t>(size));
+        if (record.size > 0) std::memcpy(record.buffer, record.data, static_cast<size_t>(record.size));
         record.copied = true;
         record.data = record.buffer;
     }
@@ -83,12 +90,19 @@ void CUlvoBridge::DispatchEvent(const UlvoEventRecord& record) {
     // A copy, so that the callback may change the callbacks; it is listed as running meanwhile.
     UlvoEventCallback callback;
     const std::pair<std::string, std::thread::id> running(record.name, std::this_thread::get_id());
+    bool deferred = false;
     {
         std::lock_guard<std::mutex> guard(EventCallbacksLock);
         auto found = EventCallbacks.find(record.name);
         if (found == EventCallbacks.end() || !found->second.object || !found->second.call) return;
         callback = found->second;
-        RunningEventCallbacks.push_back(running);
+        deferred = callback.gameThreadOnly && running.second != GameThread;
+        if (!deferred) RunningEventCallbacks.push_back(running);
+    }
+    // Found again at the game thread's next update: a callback removed meanwhile is not called.
+    if (deferred) {
+        Enqueue(record);
+        return;
     }
     ++t_callbackDepth;
     struct Returned {

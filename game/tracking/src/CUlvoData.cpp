@@ -3,7 +3,10 @@
 #include "mv/Device.h"
 #include "mv/TypeInfo.h"
 #include "tracking/CSynchronizedUlvoImage.h"
+#include "tracking/CMutex.h"
 #include "tracking/CUlvoBridge.h"
+#include "tracking/UlvoDataLock.h"
+#include "platform/os/Event.h"
 
 namespace brisko {
 
@@ -23,6 +26,16 @@ Result CUlvoData::Initialize() {
 Result CUlvoData::Uninitialize() {
     if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->UnregisterData(this);
     return Failed(CBaseClass::Uninitialize()) ? kGenericFailure : kOk;
+}
+
+UlvoDataLock::UlvoDataLock() {
+    CUlvoBridge* bridge = CUlvoBridge::Get();
+    m_mutex = bridge ? bridge->DataMutex : nullptr;
+    if (m_mutex && !m_mutex->Wait(os::kInfinite)) m_mutex = nullptr;
+}
+
+UlvoDataLock::~UlvoDataLock() {
+    if (m_mutex) m_mutex->Release();
 }
 
 bool CUlvoData::RegisterHandles(MV::Device*) { return true; }

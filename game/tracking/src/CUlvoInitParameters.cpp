@@ -28,6 +28,7 @@ void CUlvoInitParameters::RegisterProperties(CClassInfo* ci) {
 }
 
 void CUlvoInitParameters::DisableStreams() {
+    UlvoDataLock lock;
     const bool rgbToUv = RGBToUVMap, calibration = CalibrationInformation;
 #define BRISKO_ULVO_FLAG_CLEAR(name, value) name = false;
     BRISKO_ULVO_STREAM_FLAGS(BRISKO_ULVO_FLAG_CLEAR)

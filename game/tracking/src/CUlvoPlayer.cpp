@@ -2,7 +2,7 @@
 
 #include "core/PropertyRegistration.h"
 #include "platform/os/Event.h"
-#include "tracking/CMutex.h"
+#include "tracking/UlvoDataLock.h"
 #include "tracking/CUlvoBridge.h"
 #include "tracking/CUlvoInitParameters.h"
 
@@ -88,12 +88,8 @@ void CUlvoPlayer::SetCentroidsCount(int32_t count) {
 
 bool CUlvoPlayer::PartValid(int32_t part) const {
     if (!data || !data->dataReady) return false;
-    CUlvoBridge* bridge = CUlvoBridge::Get();
-    CMutex* mutex = bridge ? bridge->DataMutex : nullptr;
-    const bool held = mutex && mutex->Wait(os::kInfinite);
-    const bool valid = data->partValid[part] && data->keyPointValid[part];
-    if (held) mutex->Release();
-    return valid;
+    UlvoDataLock lock;
+    return data->partValid[part] && data->keyPointValid[part];
 }
 
 }  // namespace brisko

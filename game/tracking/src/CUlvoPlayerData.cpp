@@ -9,6 +9,7 @@
 #include "tracking/CUlvoBridge.h"
 #include "tracking/CUlvoInitParameters.h"
 #include "tracking/CUlvoPlayer.h"
+#include "tracking/UlvoDataLock.h"
 
 namespace brisko {
 
@@ -81,7 +82,8 @@ Result CUlvoPlayerData::Uninitialize() {
 }
 
 void CUlvoPlayerData::SetPlayerIndex(int32_t index) {
-    // Another user: the handles of the old one must be bound again.
+    // Another user: the handles of the old one must be bound again, while no frame is copied.
+    UlvoDataLock lock;
     if (index == PlayerIndex) return;
     PlayerIndex = index;
     registered = false;
@@ -188,12 +190,9 @@ void CUlvoPlayerData::CopySkeleton(const MV::Array<MV::Vector3>& keyPoints) {
 
 void CUlvoPlayerData::Update(float) {
     if (!UseCentroids || !ProcessCentroids) return;
-    CUlvoBridge* bridge = CUlvoBridge::Get();
-    CMutex* mutex = bridge ? bridge->DataMutex : nullptr;
-    const bool held = mutex && mutex->Wait(os::kInfinite);
+    UlvoDataLock lock;
     FilterCentroids(centroids.data(), static_cast<uint32_t>(centroids.size()), CentroidsProcessRadius,
                     CentroidsProcessMinimumCount, processedCentroids);
-    if (held) mutex->Release();
 }
 
 void CUlvoPlayerData::FilterCentroids(const MV::Vector3* points, uint32_t count, float radius, int32_t minimumCount,

@@ -6,9 +6,9 @@
 #include "platform/os/Event.h"
 #include "toolkit/CWindow.h"
 #include "toolkit/CWindowManager.h"
-#include "tracking/CMutex.h"
 #include "tracking/CUlvoBridge.h"
 #include "tracking/CUlvoPlayer.h"
+#include "tracking/UlvoDataLock.h"
 
 namespace brisko {
 
@@ -43,12 +43,8 @@ void CUlvoRemotePointingDevice::Update(float) {
     CUlvoPlayerData* data = player ? player->GetData() : nullptr;
     const bool present = data && data->dataReady;
     if (present) {
-        CMutex* mutex = bridge->DataMutex;
-        const bool held = mutex && mutex->Wait(os::kInfinite);
-        if (data->remoteHandValid) {
-            position = HandPosition(data->remoteHand.x, data->remoteHand.y);
-        }
-        if (held) mutex->Release();
+        UlvoDataLock lock;
+        if (data->remoteHandValid) position = HandPosition(data->remoteHand.x, data->remoteHand.y);
     }
     CIntRect rect;
     if (CSceneFrame2d* frame = GetContextFrame()) {

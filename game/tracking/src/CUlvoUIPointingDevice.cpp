@@ -10,10 +10,10 @@
 #include "platform/os/Event.h"
 #include "toolkit/CWindow.h"
 #include "toolkit/CWindowManager.h"
-#include "tracking/CMutex.h"
 #include "tracking/CUlvoBridge.h"
 #include "tracking/CUlvoInitParameters.h"
 #include "tracking/CUlvoRemotePointingDevice.h"
+#include "tracking/UlvoDataLock.h"
 
 namespace brisko {
 
@@ -55,12 +55,8 @@ bool UiStreamOn(const CUlvoData* block) { return block->InitParameters && block-
 // The bridge's data mutex around a game-thread read of a block's copy.
 template <typename F>
 auto UnderDataMutex(F read) {
-    CUlvoBridge* bridge = CUlvoBridge::Get();
-    CMutex* mutex = bridge ? bridge->DataMutex : nullptr;
-    const bool held = mutex && mutex->Wait(os::kInfinite);
-    auto value = read();
-    if (held) mutex->Release();
-    return value;
+    UlvoDataLock lock;
+    return read();
 }
 
 }  // namespace
@@ -149,9 +145,11 @@ void CUlvoUIPointingDevice::RegisterCallbacks() {
         {CUlvoBridge::kClickEvent, &CUlvoUIPointingDevice::OnClickDetected},
     };
     for (const auto& h : handlers)
-        bridge->SetEventCallback(h.name, {this, [this, handler = h.handler](const void* data, int32_t size) {
+        bridge->SetEventCallback(h.name, {this,
+                                          [this, handler = h.handler](const void* data, int32_t size) {
                                               (this->*handler)(data, size);
-                                          }});
+                                          },
+                                          true});
     // Boards remove the controller handlers when they close: events of that time were missed.
     const int32_t live = bridge->LiveController;
     if (live == heardController) return;
@@ -176,8 +174,9 @@ void CUlvoUIPointingDevice::DropPointerData() {
     }
 }
 
-// Controller events reach the game thread only (the bridge queues them): the block is made and
-// dropped where the live-object list is walked.
+// The three handlers run on the game thread only (the bridge queues the controller events, and
+// the click when it arrives on the SDK's thread): the block is made and dropped where the
+// live-object list is walked, and the click reaches the cursor and the menus there.
 void CUlvoUIPointingDevice::OnControllerCreated(const void* data, int32_t size) {
     int32_t id = 0;
     if (data && size >= 4) std::memcpy(&id, data, sizeof id);

@@ -12,7 +12,6 @@
 #include "core/CFilename.h"
 #include "core/CObjectIdTable.h"
 #include "platform/os/Event.h"
-#include "tracking/CMutex.h"
 #include "tracking/CSynchronizedUlvoImage.h"
 #include "tracking/CUlvoBridge.h"
 #include "tracking/CUlvoData.h"
@@ -21,6 +20,7 @@
 #include "hud/CHudCursor.h"
 #include "tracking/CUlvoUIPointingDevice.h"
 #include "tracking/TrackingClasses.h"
+#include "tracking/UlvoDataLock.h"
 #include "wall/CAvatarManager.h"
 #include "wall/WallLinks.h"
 #include "wallgame/GameStateProbe.h"
@@ -29,22 +29,6 @@
 namespace brisko {
 
 namespace {
-
-// Holds the bridge's data mutex for a game-thread read of a block's copy.
-class DataLock {
-public:
-    explicit DataLock(CUlvoBridge* bridge) : m_mutex(bridge ? bridge->DataMutex : nullptr) {
-        if (m_mutex && !m_mutex->Wait(os::kInfinite)) m_mutex = nullptr;
-    }
-    ~DataLock() {
-        if (m_mutex) m_mutex->Release();
-    }
-    DataLock(const DataLock&) = delete;
-    DataLock& operator=(const DataLock&) = delete;
-
-private:
-    CMutex* m_mutex;
-};
 
 // The menu's depth pointer, loaded from the start-up package.
 CUlvoUIPointingDevice* MenuDepthPointer() {
@@ -161,7 +145,7 @@ std::string DescribeDepthBridge() {
     CUlvoPlayerData* data = player ? player->GetData() : nullptr;
     std::string points;
     {
-        DataLock lock(bridge);
+        UlvoDataLock lock;
         if (data && data->dataReady)
             for (const CVector3& p : data->skeleton) {
                 char text[64];
@@ -177,7 +161,7 @@ std::string DescribeDepthBridge() {
         CVector3 at;
         int32_t status = UI_POINTER_STATUS_Unknown;
         if (CUlvoUIPointerData* block = pointer->UlvoUIPointerData) {
-            DataLock lock(bridge);
+            UlvoDataLock lock;
             at = block->Coordinates;
             status = block->Status;
         }
@@ -217,6 +201,7 @@ void InstallDepthTracking() {
         CUlvoBridge* bridge = CUlvoBridge::Get();
         CUlvoInitParameters* p = bridge ? bridge->InitParameters : nullptr;
         if (!p) return;
+        UlvoDataLock lock;
         p->CameraRgb = setup.cameraRgb;
         p->RetailCalibrationPath = CFilename(setup.retailCalibrationPath, setup.retailCalibrationPath, false);
         p->MultithreadedDrivers = setup.multithreadedDrivers;
@@ -304,7 +289,7 @@ void InstallDepthTracking() {
         return mask;
     };
     hook.extractorHasFrame = [](CBaseClass* extractor) {
-        DataLock lock(CUlvoBridge::Get());
+        UlvoDataLock lock;
         if (CUlvoPlayerMaskData* mask = AsMask(extractor)) return mask->hasFrame;
         if (CUlvoImageData* images = AsImages(extractor)) return images->hasFrame;
         return false;
@@ -320,7 +305,7 @@ void InstallDepthTracking() {
         static std::vector<int16_t> gameCopy;
         CUlvoImageData* images = AsImages(extractor);
         if (!images) return false;
-        DataLock lock(CUlvoBridge::Get());
+        UlvoDataLock lock;
         const uint8_t* bytes = nullptr;
         if (!images->GetDepthImage(bytes, width, height) || !bytes || width <= 0 || height <= 0) return false;
         const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -335,14 +320,14 @@ void InstallDepthTracking() {
     hook.maskSize = [](CBaseClass* extractor, int32_t& width, int32_t& height) {
         CUlvoPlayerMaskData* mask = AsMask(extractor);
         if (!mask) return false;
-        DataLock lock(CUlvoBridge::Get());
+        UlvoDataLock lock;
         mask->GetMaskSize(width, height);
         return width > 0 && height > 0;
     };
     hook.fillMaskTexture = [](CBaseClass* extractor, CBaseClass*& texture, uint32_t maskArgb, uint32_t otherArgb) {
         CUlvoPlayerMaskData* mask = AsMask(extractor);
         if (!mask) return false;
-        DataLock lock(CUlvoBridge::Get());
+        UlvoDataLock lock;
         return mask->FillMaskTexture(texture, maskArgb, otherArgb);
     };
     hook.playerOneMaskExtractor = []() -> CBaseClass* {
@@ -353,7 +338,7 @@ void InstallDepthTracking() {
         CGameAvatar* avatar = PlayerOneAvatar();
         CUlvoSourcePointsData* points = avatar ? AsSourcePoints(avatar->GetSourcePoints()) : nullptr;
         if (!points) return false;
-        DataLock lock(CUlvoBridge::Get());
+        UlvoDataLock lock;
         std::memcpy(matrix, points->cameraToWorld, sizeof points->cameraToWorld);
         return true;
     };

@@ -37,6 +37,7 @@
 #include "tracking/CUlvoRemotePointingDevice.h"
 #include "tracking/CUlvoUIPointingDevice.h"
 #include "tracking/TrackingClasses.h"
+#include "tracking/UlvoDataLock.h"
 #include "wall/CAvatarManager.h"
 #include "wall/WallClasses.h"
 #include "wall/WallLinks.h"
@@ -173,6 +174,42 @@ TEST_F(NoDeviceBridge, FailedStartLeavesTheDeviceAloneAndTheGameRunning) {
     bridge->StopSession();
     // The configurator's failure is not shown while the retail option is off.
     EXPECT_TRUE(Warnings().empty());
+}
+
+// The engine folder lacks the library, holds one without the entry, or one whose entry fails:
+// the bridge starts without a device and the game's calls leave the device alone.
+TEST_F(NoDeviceBridge, EngineLibraryFailuresLeaveTheGameWithoutDepthData) {
+    TempFolder folder;
+    std::string failingConfig = enginetest::kEngineConfig;
+    failingConfig.replace(failingConfig.find("</ENGINE>"), 0, "<POINTING>sideways</POINTING>");
+    const struct {
+        const char* name;
+        const char* library;   // null: none
+        std::string config;
+    } cases[] = {{"missing", nullptr, enginetest::kEngineConfig},
+                 {"noentry", ULVO_NOENTRY_PATH, enginetest::kEngineConfig},
+                 {"failing", ULVO_ENGINE_PATH, failingConfig}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bin = folder.file(c.name);
+        std::filesystem::create_directories(bin);
+        if (c.library) std::filesystem::create_symlink(c.library, bin + "/libulvo.so");
+        folder.write(std::string(c.name) + "/ulvo_config.xml", c.config);
+        setenv("ULVO_BIN_DIR", bin.c_str(), 1);
+        CUlvoBridge* bridge = MakeBridge();
+        EXPECT_EQ(bridge->StartTracking(), kOk);
+        EXPECT_FALSE(bridge->HasDevice());
+        bridge->StartDevice();
+        EXPECT_FALSE(bridge->DeviceStarted);
+        EXPECT_FALSE(bridge->SendCommand("SYSTEM.PARAMETERS.Save"));
+        EXPECT_FALSE(IsDataAvailable(bridge->GetDevice(), "SCENE.LabelImage"));
+        bridge->Update(0.016f);
+        bridge->StopDevice();
+        bridge->StopTracking();
+        bridge->Uninitialize();
+        unsetenv("ULVO_BIN_DIR");
+        EXPECT_EQ(CUlvoBridge::Get(), nullptr);
+    }
 }
 
 TEST_F(NoDeviceBridge, DataBlocksWaitForADevice) {
@@ -343,6 +380,49 @@ TEST_F(NoDeviceBridge, PlayerDefaultsAndLiveSetters) {
     player->SetLive<&CUlvoPlayer::MaxRotationPerFrame>(9.0f);
     EXPECT_EQ(player->CentroidsCount, 200);
     EXPECT_EQ(player->MaxRotationPerFrame, 3.0f);
+    player->Uninitialize();
+}
+
+// What the frame thread reads while it copies (player index, stream selection, player flags) is
+// written only once the game's hold of the data mutex ends.
+TEST_F(NoDeviceBridge, CopySettingsWaitForTheDataMutex) {
+    CUlvoBridge* bridge = MakeBridge({0, 4, false});
+    auto* player = static_cast<CUlvoPlayer*>(CUlvoPlayer::CreateInstance());
+    player->Initialize();
+    CUlvoPlayerData* data = player->GetData();
+    CUlvoInitParameters* streams = bridge->InitParameters;
+    const bool on = true;
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        std::function<bool()> written;
+    } cases[] = {
+        {"player index", [&] { data->SetPlayerIndex(1); }, [&] { return data->PlayerIndex == 1; }},
+        {"player flag property",
+         [&] { data->FindProperty("UseVertices")->GetValueAccessor()->SetValue(data, &on); },
+         [&] { return data->UseVertices; }},
+        {"flag through the player",
+         [&] { player->SetDataFlag<&CUlvoPlayerData::ProcessCentroids>(true); },
+         [&] { return data->ProcessCentroids; }},
+        {"stream flag", [&] { streams->SetMember<bool, &CUlvoInitParameters::DepthMap>(true); },
+         [&] { return streams->DepthMap; }},
+        {"streams off", [&] { streams->DisableStreams(); }, [&] { return !streams->Skeleton; }},
+    };
+    streams->Skeleton = true;
+    streams->DepthMap = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.written());
+        std::thread writer;
+        {
+            UlvoDataLock held;
+            writer = std::thread(c.write);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_FALSE(c.written());
+        }
+        writer.join();
+        EXPECT_TRUE(c.written());
+    }
     player->Uninitialize();
 }
 
@@ -710,7 +790,8 @@ TEST_F(EngineBridge, GameThreadReadsOfPlayerDataUseTheFrameCopies) {
     CUlvoPlayer* player = bridge->GetPlayer(0);
     ASSERT_NE(player, nullptr);
     CUlvoPlayerData* data = player->GetData();
-    data->UseCentroids = data->ProcessCentroids = true;
+    data->SetFlag<&CUlvoPlayerData::UseCentroids>(true);
+    data->SetFlag<&CUlvoPlayerData::ProcessCentroids>(true);
     data->CentroidsProcessMinimumCount = 0;   // every centroid passes the filter
     int32_t frames = 0;
     auto filtered = [&] {
@@ -725,6 +806,46 @@ TEST_F(EngineBridge, GameThreadReadsOfPlayerDataUseTheFrameCopies) {
         return !data->centroids.empty() && ++frames >= 50;
     };
     EXPECT_TRUE(UpdatesUntil(bridge, filtered));
+}
+
+// A board switches the player's user and streams while frames arrive: the handles are bound
+// again and the flags written under the data mutex, never while a frame is copied.
+TEST_F(EngineBridge, IndexAndStreamChangesWhileFramesCopy) {
+    CUlvoBridge* bridge = StartBridge();
+    CUlvoPlayer* player = bridge->GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    CUlvoPlayerData* data = player->GetData();
+    CUlvoInitParameters* streams = bridge->InitParameters;
+    auto* block = new CountingBlock();
+    block->Initialize();
+    // Changes in a tight run across several frames, so that some overlap a copy.
+    ASSERT_TRUE(UpdatesUntil(bridge, [&] { return block->copies > 0; }));
+    const int copies = block->copies;
+    auto change = [&](bool on) {
+        player->SetDataIndex(on ? 0 : 1);
+        player->SetDataFlag<&CUlvoPlayerData::UseSkeleton>(on);
+        player->SetDataFlag<&CUlvoPlayerData::UseVertices>(on);
+        player->SetDataFlag<&CUlvoPlayerData::UseCentroids>(on);
+        streams->SetMember<bool, &CUlvoInitParameters::Skeleton>(on);
+        streams->SetMember<bool, &CUlvoInitParameters::VertexArray>(on);
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; i < 400 || (block->copies < copies + 5 && std::chrono::steady_clock::now() < end); ++i)
+        change(i % 2 != 0);
+    EXPECT_GE(block->copies, copies + 5) << "frames stopped while the settings changed";
+    // Back on user 1 with every stream on: its copies follow the device again.
+    change(true);
+    EXPECT_EQ(std::string(data->keyPointsHandle.getPath().ptr()), "USER1.SKELETON.KeyPoints");
+    {
+        CopyLock lock(bridge);
+        data->skeleton[3] = CVector3();
+        data->vertices.clear();
+    }
+    EXPECT_TRUE(UpdatesUntil(bridge, [&] {
+        CopyLock lock(bridge);
+        return data->active && data->skeleton[3].z > data->skeleton[0].z + 0.4f && !data->vertices.empty();
+    }));
+    block->Uninitialize();
 }
 
 TEST_F(EngineBridge, UnusedPlayerIndexRegistersNothing) {

@@ -22,8 +22,12 @@ namespace brisko {
 namespace {
 
 struct EventLog {
-    void Record(int32_t type, CHudPointingDevice*) { types.push_back(type); }
+    void Record(int32_t type, CHudPointingDevice*) {
+        types.push_back(type);
+        threads.push_back(std::this_thread::get_id());
+    }
     std::vector<int32_t> types;
+    std::vector<std::thread::id> threads;
 };
 
 std::vector<std::string>& DebugLines() {
@@ -127,6 +131,33 @@ TEST_F(PointerTest, ControllerEventsCreateReplaceAndDropTheBlock) {
                                                HUD_POINTER_EVENT_Click, HUD_POINTER_EVENT_Deactivated}));
     device->Uninitialize();
     EXPECT_TRUE(bridge->EventCallbacks.empty());
+}
+
+// With immediate delivery a click arrives on the SDK's thread: the pointer's handler, which
+// reaches the cursor and the menus, runs at the game's next update.
+TEST_F(PointerTest, ClickOnTheSdkThreadRunsAtTheGameUpdate) {
+    ASSERT_FALSE(bridge->InitParameters->MultithreadedDrivers);
+    auto* device = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
+    ASSERT_EQ(device->Initialize(), kOk);
+    EventLog log;
+    device->EventHandler.Bind(&log, &EventLog::Record);
+    const int32_t click[4] = {0, 1, 2, 3};
+    auto fromSdkThread = [&] {
+        std::thread([&] { bridge->QueueEvent(CUlvoBridge::kClickEvent, click, sizeof click); }).join();
+    };
+    fromSdkThread();
+    EXPECT_EQ(bridge->ClickCount, 1);   // counted on arrival
+    EXPECT_TRUE(log.types.empty());
+    bridge->Update(0.0f);
+    EXPECT_EQ(log.types, std::vector<int32_t>{HUD_POINTER_EVENT_Click});
+    EXPECT_EQ(log.threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(bridge->QueuedEventCount(), 0u);
+    // A pointer gone before the update gets no click.
+    fromSdkThread();
+    device->Uninitialize();
+    bridge->Update(0.0f);
+    EXPECT_EQ(log.types.size(), 1u);
+    EXPECT_EQ(bridge->ClickCount, 2);
 }
 
 TEST_F(PointerTest, PointerFindsTheGestureParametersById) {

@@ -33,6 +33,9 @@ class CUlvoPlayer;
 struct UlvoEventCallback {
     const void* object = nullptr;   // null: the entry does nothing
     std::function<void(const void* data, int32_t size)> call;
+    // Touches game objects: an event arriving on another thread waits in the queue for the
+    // game thread's next update.
+    bool gameThreadOnly = false;
 };
 
 struct UlvoEventRecord {
@@ -152,6 +155,8 @@ public:
     std::condition_variable EventCallbackReturned;
     std::vector<UlvoEventRecord> EventQueue;
     std::function<void(uint32_t code, const std::string& message, bool fatal)> ErrorHandler;
+    // The thread that initialised the bridge and drains its queue.
+    std::thread::id GameThread;
 
     // Written on one thread, read on another.
     std::atomic<bool> TrackingStarted{false};
@@ -164,6 +169,8 @@ public:
 
 private:
     void CreateSession();
+    // Copies the payload (dropped from 32 bytes on) and appends the event to the queue.
+    void Enqueue(UlvoEventRecord record);
 };
 
 }  // namespace brisko

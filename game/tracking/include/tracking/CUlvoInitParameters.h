@@ -6,6 +6,7 @@
 #include "core/CBaseClass.h"
 #include "core/CFilename.h"
 #include "core/ClassMacros.h"
+#include "tracking/UlvoDataLock.h"
 
 // The stream flags in property order: name, default.
 #define BRISKO_ULVO_STREAM_FLAGS(X)                                                                              \
@@ -27,11 +28,15 @@ public:
     // Clears the nineteen stream flags from Centroids to UI except RGBToUVMap.
     void DisableStreams();
 
-    // Direct property access: reading returns the member, writing stores the value.
+    // Direct property access: reading returns the member, writing stores the value (under the
+    // bridge's data mutex: the frame thread reads the stream flags while it copies).
     template <typename T, T CUlvoInitParameters::*Member>
     T GetMember() const { return this->*Member; }
     template <typename T, T CUlvoInitParameters::*Member>
-    void SetMember(T v) { this->*Member = v; }
+    void SetMember(T v) {
+        UlvoDataLock lock;
+        this->*Member = v;
+    }
 
 #define BRISKO_ULVO_FLAG_MEMBER(name, value) bool name = value;
     BRISKO_ULVO_STREAM_FLAGS(BRISKO_ULVO_FLAG_MEMBER)

@@ -14,6 +14,7 @@
 #include "mv/Vector3.h"
 #include "mv/Vertex.h"
 #include "tracking/CUlvoData.h"
+#include "tracking/UlvoDataLock.h"
 
 namespace brisko {
 
@@ -49,8 +50,12 @@ public:
     void SetPlayerIndex(int32_t index);
     template <bool CUlvoPlayerData::*Member>
     bool GetFlag() const { return this->*Member; }
+    // The frame thread reads the flags while it copies.
     template <bool CUlvoPlayerData::*Member>
-    void SetFlag(bool value) { this->*Member = value; }
+    void SetFlag(bool value) {
+        UlvoDataLock lock;
+        this->*Member = value;
+    }
     float GetRadius() const { return CentroidsProcessRadius; }
     void SetRadius(float value) { CentroidsProcessRadius = value; }
     int32_t GetMinimumCount() const { return CentroidsProcessMinimumCount; }
@@ -137,7 +142,7 @@ public:
     bool GetDataFlag() const { return data && data->*Member; }
     template <bool CUlvoPlayerData::*Member>
     void SetDataFlag(bool value) {
-        if (data) data->*Member = value;
+        if (data) data->SetFlag<Member>(value);
     }
     float GetDataRadius() const { return data ? data->CentroidsProcessRadius : 0.0f; }
     void SetDataRadius(float value) {

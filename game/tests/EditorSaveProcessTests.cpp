@@ -21,9 +21,6 @@ std::string ReadBytes(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The entries of the current package's object list ("Class:Name[@x,y,z];...").
-int CountEntries(const std::string& list) { return static_cast<int>(std::count(list.begin(), list.end(), ';')); }
-
 std::string LastEntry(const std::string& list) {
     if (list.size() < 2) return {};
     const size_t start = list.rfind(';', list.size() - 2);
@@ -49,9 +46,7 @@ protected:
 
     // Makes the sample scene's package the current one with a click on its row.
     void MakeTheScenePackageCurrent() {
-        ASSERT_TRUE(run.WaitForValue("editor.packages", "EditorScene", true)) << run.Probe();
-        ASSERT_TRUE(run.ClickAt("editor.package.row.EditorScene")) << run.Probe();
-        ASSERT_TRUE(run.WaitForValue("editor.packages", ";EditorScene current;", true)) << run.Probe();
+        ASSERT_TRUE(run.MakePackageCurrent("EditorScene")) << run.Probe();
     }
 
     // Selects the named frame with a click where it shows.
@@ -107,8 +102,12 @@ TEST_F(EditorSaveProcess, AnAddedObjectSavedWithTheBrowsersSaveLoadsInTheNextRun
     ASSERT_NO_FATAL_FAILURE(AddFrameAt("Pillar"));
     const std::string edited = Value(run.Probe(), "editor.package.objects");
     ASSERT_EQ(CountEntries(edited), before + 2) << edited;
+    // The pointer over Save and seen there before the limit, which stops the probe's writes too.
+    int x = 0, y = 0;
+    ASSERT_TRUE(Point(Value(run.Probe(), "editor.package.save"), x, y)) << run.Probe();
+    ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x, y, false) && run.SeesPointerAt(x, y)) << run.Probe();
     ASSERT_TRUE(LimitFileSize(run.Pid(), saved.size()));
-    ASSERT_TRUE(run.ClickAt("editor.package.save")) << run.Probe();
+    ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x, y, true));
     // The warning shows in its box, which holds the program until it is closed.
     XWindowInfo box;
     const bool shown = FindWindow(run.display, "Warning", 120000, box);

@@ -1,6 +1,7 @@
 // The program on the editor configuration, on a copy of the built data set under a private X
 // server: the editor package builds the workspace with its permanent windows in order and the
-// contextual popup with the start-up actions list. The editor's state comes from the test probe.
+// contextual popup with the start-up actions list; its browsers and modes are driven with XTest.
+// The editor's state comes from the test probe.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -61,6 +62,47 @@ TEST(EditorWorkspaceProcess, TheEditorPackageBuildsTheWorkspaceAndThePopupWithTh
     int status = -1;
     EXPECT_FALSE(run.WaitFor(30, [] { return false; }, status)) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// The object browser lists the live objects of the chosen class and of the classes derived from
+// it; Select selects the current row's frame, Copy puts its object on the clipboard and Create
+// adds an object of the chosen class to the current package and to the list.
+TEST(EditorWorkspaceProcess, TheObjectBrowserListsDerivedClassesAndSelectsCopiesAndCreates) {
+    EditorRun run;
+    if (!run.Prepare("brisko_editor_objects", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+    run.PlaceWindowForTheWorkspace();
+    ASSERT_TRUE(run.StartEditor()) << run.Probe();
+    // The class typed in the chooser (its case ignored) and taken with Enter.
+    ASSERT_TRUE(run.ClickAt("editor.objects.chooser")) << run.Probe();
+    ASSERT_TRUE(run.Type("csceneframe"));
+    ASSERT_TRUE(run.Key("Return"));
+    ASSERT_TRUE(run.WaitForValue("editor.objects.class", "CSceneFrame")) << run.Probe();
+    const std::string listed = Value(run.Probe(), "editor.objects");
+    for (const char* object : {"CFreeObject:Floor", "CFreeObject:Block", "CFreeObject:BlockChild",
+                               "CFreeObject:Pillar", "CSceneLight:Light"})
+        EXPECT_NE((";" + listed).find(";" + std::string(object) + ";"), std::string::npos)
+            << object << " in " << listed;
+    // Select: the frame and its scene graph row.
+    ASSERT_TRUE(run.ClickAt("editor.objects.row.Block")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.objects", ";CFreeObject:Block current;", true)) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.objects.button.Select")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.selection", "Block,")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.browser.selected", "Block", true)) << run.Probe();
+    // Copy: the object itself on the clipboard.
+    ASSERT_TRUE(run.ClickAt("editor.objects.button.Copy")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.clipboard", "CFreeObject:Block")) << run.Probe();
+    // Create: a frame of the chosen class, last in the list and in the current package.
+    ASSERT_TRUE(run.MakePackageCurrent("EditorScene")) << run.Probe();
+    const int rows = CountEntries(Value(run.Probe(), "editor.objects"));
+    const int objects = CountEntries(Value(run.Probe(), "editor.package.objects"));
+    ASSERT_TRUE(run.ClickAt("editor.objects.button.Create")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.package.objects", ";CSceneFrame:", true)) << run.Probe();
+    const std::string after = Value(run.Probe(), "editor.objects");
+    EXPECT_EQ(CountEntries(after), rows + 1) << after;
+    EXPECT_NE(after.rfind(";CSceneFrame:"), std::string::npos) << after;
+    EXPECT_EQ(after.find(";", after.rfind(";CSceneFrame:") + 1), after.size() - 1) << "the new row last: " << after;
+    EXPECT_EQ(CountEntries(Value(run.Probe(), "editor.package.objects")), objects + 1) << run.Probe();
+    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
 }
 
 }  // namespace

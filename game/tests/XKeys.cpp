@@ -72,4 +72,14 @@ bool MovePointer(const std::string& display, unsigned long window, int x, int y,
     return ok;
 }
 
+bool SetButton(const std::string& display, unsigned button, bool down) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    const bool ok = XTestFakeButtonEvent(d, button, down ? True : False, CurrentTime) != 0;
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    XCloseDisplay(d);
+    return ok;
+}
+
 }  // namespace brisko::test

@@ -105,5 +105,48 @@ TEST(EditorWorkspaceProcess, TheObjectBrowserListsDerivedClassesAndSelectsCopies
     EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
 }
 
+// Drags in link mode from the frame `child` to the frame `parent` where they show: the press
+// selects the child, the move starts the link drag and the release ends it. The button is
+// released on failure too.
+bool LinkDrag(EditorRun& run, const std::string& child, const std::string& parent) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const std::string probe = run.Probe();
+    if (!Point(Value(probe, "editor.at." + child), x0, y0) || !Point(Value(probe, "editor.at." + parent), x1, y1))
+        return false;
+    if (!MovePointer(run.display, run.mainWindow.id, x0, y0, false) || !run.SeesPointerAt(x0, y0)) return false;
+    const bool dragged = SetButton(run.display, 1, true) && run.WaitForValue("editor.selection", child + ",") &&
+                         MovePointer(run.display, run.mainWindow.id, x1, y1, false) && run.SeesPointerAt(x1, y1) &&
+                         run.WaitForValue("editor.input", " dragging=1", true);
+    return SetButton(run.display, 1, false) && dragged && run.WaitForValue("editor.input", " dragging=0", true);
+}
+
+// Link mode: a frame dragged onto another becomes its child where it stood in the world; a drag
+// that would make a frame the child of its own child links nothing.
+TEST(EditorWorkspaceProcess, LinkingToAParentKeepsTheWorldPlaceAndRefusesACycle) {
+    EditorRun run;
+    if (!run.Prepare("brisko_editor_link", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+    run.PlaceWindowForTheWorkspace();
+    ASSERT_TRUE(run.StartEditor()) << run.Probe();
+    const std::string root = Value(run.Probe(), "editor.frame.Block");
+    ASSERT_EQ(root.substr(root.find('@')), "@-1.50,0.50,0.00") << run.Probe();
+    ASSERT_EQ(Value(run.Probe(), "editor.frame.Pillar"), root.substr(0, root.find('@')) + "@1.50,1.00,0.00");
+    ASSERT_TRUE(run.ClickAt("editor.mode.button.Link")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.mode", "4")) << run.Probe();
+    // The pillar under the block, where it stood.
+    ASSERT_TRUE(LinkDrag(run, "Pillar", "Block")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.frame.Pillar", "Block@1.50,1.00,0.00")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.packages", "EditorScene modified marked;", true)) << run.Probe();
+    // The block onto the pillar, now its child: refused, both stay as they were.
+    ASSERT_TRUE(LinkDrag(run, "Block", "Pillar")) << run.Probe();
+    EXPECT_EQ(Value(run.Probe(), "editor.frame.Block"), root) << run.Probe();
+    EXPECT_EQ(Value(run.Probe(), "editor.frame.Pillar"), "Block@1.50,1.00,0.00") << run.Probe();
+    // The block's own child onto the pillar: linked, where it stood.
+    const std::string child = Value(run.Probe(), "editor.frame.BlockChild");
+    ASSERT_EQ(child, "Block@-1.50,1.75,0.00") << run.Probe();
+    ASSERT_TRUE(LinkDrag(run, "BlockChild", "Pillar")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.frame.BlockChild", "Pillar@-1.50,1.75,0.00")) << run.Probe();
+    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+}
+
 }  // namespace
 }  // namespace brisko::test

@@ -1,7 +1,7 @@
 // The package browser's Save in the program on the editor configuration, driven with XTest: an
 // object added through the contextual menu is saved with the browser's Save and is there in the
 // next run; a Save that fails part-way keeps the old file byte for byte, the modified mark and
-// the edit, and shows the warning.
+// the edit, and shows the warning; a package made with Add joins the start-up list.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -138,6 +138,31 @@ TEST_F(EditorSaveProcess, AFrameCreatedFromTheMenuOverTheSkyStandsAtTheOrigin) {
     ASSERT_TRUE(run.WaitForValue("editor.popup", "hidden", true)) << run.Probe();
     EXPECT_TRUE(run.WaitForValue("editor.selected.position", "0.00,0.00,0.00")) << run.Probe();
     EXPECT_NE(Value(run.Probe(), "editor.selection"), "Pillar,");
+    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+}
+
+// Add with a typed name that names no file makes an empty package of that name, lists it as the
+// current row and writes it into the start-up list, so that the next run loads it.
+TEST_F(EditorSaveProcess, APackageMadeWithAddIsInTheStartUpListAndLoadsInTheNextRun) {
+    const std::filesystem::path startup = run.data / "Samples" / "Editor" / "EditorScene.lst";
+    ASSERT_EQ(ReadBytes(startup).find("fresh"), std::string::npos);
+    ASSERT_TRUE(run.StartEditor()) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.package.button.Add")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.dialog.ok", "enabled", true)) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.dialog.name")) << run.Probe();
+    ASSERT_TRUE(run.Type("fresh"));
+    ASSERT_TRUE(run.WaitForValue("editor.dialog.name", " fresh", true)) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.dialog.ok")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.packages", ";fresh current;", true)) << run.Probe();
+    EXPECT_EQ(Value(run.Probe(), "editor.dialog"), "") << "the dialog closes";
+    EXPECT_TRUE(std::filesystem::exists(run.data / "fresh.pkg"));
+    const std::string list = ReadBytes(startup);
+    EXPECT_NE(list.find("\n\"fresh.pkg\""), std::string::npos) << list;
+    EXPECT_NE(list.find("\"Samples\\Editor\\EditorScene.pkg\""), std::string::npos) << list;
+    ASSERT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+    // The next run lists it among the packages it loads.
+    ASSERT_TRUE(run.StartEditor()) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.packages", ";fresh;", true)) << run.Probe();
     EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
 }
 

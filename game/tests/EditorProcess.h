@@ -79,8 +79,9 @@ public:
     }
     // Presses a key of an X keysym name ("Return") in the program's window.
     bool Key(const std::string& keysym) { return PressKey(display, mainWindow.id, keysym); }
-    // Types lower-case letters and digits, one key each.
+    // Types lower-case letters and digits, one key each (without key repeat).
     bool Type(const std::string& text) {
+        if (!DisableAutoRepeat(display)) return false;
         for (char c : text)
             if (!Key(std::string(1, c))) return false;
         return true;

@@ -72,6 +72,15 @@ bool MovePointer(const std::string& display, unsigned long window, int x, int y,
     return ok;
 }
 
+bool DisableAutoRepeat(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    XAutoRepeatOff(d);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return true;
+}
+
 bool SetButton(const std::string& display, unsigned button, bool down) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;

@@ -17,6 +17,9 @@ bool PressChord(const std::string& display, unsigned long window, const std::str
 // the X button (1 primary, 3 secondary) there, each state held long enough for a slow frame to see it.
 bool MovePointer(const std::string& display, unsigned long window, int x, int y, bool click, unsigned button = 1);
 
+// Turns the server's key repeat off, so that a key held through a slow moment types once.
+bool DisableAutoRepeat(const std::string& display);
+
 // Presses (down) or releases the X button where the pointer is, held long enough for a slow frame
 // to see it.
 bool SetButton(const std::string& display, unsigned button, bool down);

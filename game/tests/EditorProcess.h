@@ -92,6 +92,12 @@ public:
         return WaitForValue("editor.packages", package, true) && ClickAt("editor.package.row." + package) &&
                WaitForValue("editor.packages", ";" + package + " current;", true);
     }
+    // Double-clicks at the point a probe line gives ("x,y ...") once a frame has seen the pointer there.
+    bool DoubleClickAt(const std::string& key) {
+        int x = 0, y = 0;
+        return Point(Value(Probe(), key), x, y) && MovePointer(display, mainWindow.id, x, y, false) &&
+               SeesPointerAt(x, y) && DoubleClick(display, mainWindow.id, x, y);
+    }
     // Clicks at the point a probe line gives ("x,y ..."); false when the line is missing.
     bool ClickAt(const std::string& key, unsigned button = 1) {
         int x = 0, y = 0;

@@ -166,5 +166,47 @@ TEST_F(EditorSaveProcess, APackageMadeWithAddIsInTheStartUpListAndLoadsInTheNext
     EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
 }
 
+// The package browser's file dialog: no ".." row at the data folder's top, one in a folder
+// entered with a double click; the extension filter ignores case; the folder where a name was
+// confirmed comes back, as the place the dialog opens and as a recent folder.
+TEST_F(EditorSaveProcess, TheFileDialogClimbsWithItsParentRowFiltersWithoutCaseAndRemembersTheFolder) {
+    const std::filesystem::path folder = run.data / "Samples" / "Editor";
+    std::filesystem::copy_file(folder / "EditorScene.pkg", folder / "Shouting.PKG");
+    ASSERT_TRUE(run.StartEditor()) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.package.button.Add")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.dialog.ok", "enabled", true)) << run.Probe();
+    EXPECT_EQ(Value(run.Probe(), "editor.dialog"), "");
+    EXPECT_NE(Value(run.Probe(), "editor.dialog.rows").rfind("..;", 0), 0u) << run.Probe();
+    ASSERT_TRUE(run.DoubleClickAt("editor.dialog.row.Samples")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.dialog", "Samples", true)) << run.Probe();
+    EXPECT_EQ(Value(run.Probe(), "editor.dialog.rows").rfind("..;", 0), 0u) << run.Probe();
+    ASSERT_TRUE(run.DoubleClickAt("editor.dialog.row.Editor")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.dialog.rows", ";EditorScene.pkg;", true)) << run.Probe();
+    const std::string rows = Value(run.Probe(), "editor.dialog.rows");
+    EXPECT_NE(rows.find(";Shouting.PKG;"), std::string::npos) << rows;
+    EXPECT_EQ(rows.find(".lst;"), std::string::npos) << rows;
+    const std::string inside = Value(run.Probe(), "editor.dialog");
+    // Up again with the ".." row, then back.
+    ASSERT_TRUE(run.DoubleClickAt("editor.dialog.row...")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.dialog.rows", ";Editor;", true)) << run.Probe();
+    ASSERT_TRUE(run.DoubleClickAt("editor.dialog.row.Editor")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.dialog", inside)) << run.Probe();
+    // A new package confirmed there; the dialog opened again starts there and lists it as recent.
+    ASSERT_TRUE(run.ClickAt("editor.dialog.name")) << run.Probe();
+    ASSERT_TRUE(run.Type("second"));
+    ASSERT_TRUE(run.WaitForValue("editor.dialog.name", " second", true)) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.dialog.ok")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.packages", ";second current;", true)) << run.Probe();
+    EXPECT_TRUE(std::filesystem::exists(folder / "second.pkg"));
+    ASSERT_TRUE(run.ClickAt("editor.package.button.Add")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.dialog.ok", "enabled", true)) << run.Probe();
+    EXPECT_EQ(Value(run.Probe(), "editor.dialog"), inside);
+    EXPECT_NE(Value(run.Probe(), "editor.dialog.recent").find(".\\" + inside + ";"), std::string::npos) << run.Probe();
+    EXPECT_NE(Value(run.Probe(), "editor.dialog.rows").find(";second.pkg;"), std::string::npos) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.dialog.cancel")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.dialog.ok", "")) << run.Probe();
+    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+}
+
 }  // namespace
 }  // namespace brisko::test

@@ -81,6 +81,23 @@ bool DisableAutoRepeat(const std::string& display) {
     return true;
 }
 
+bool DoubleClick(const std::string& display, unsigned long window, int x, int y) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    Window child = 0;
+    int rootX = 0, rootY = 0;
+    bool ok = XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child) != 0 &&
+              XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime) != 0;
+    for (int click = 0; ok && click < 2; ++click)
+        for (Bool down : {True, False}) {
+            ok = XTestFakeButtonEvent(d, 1, down, CurrentTime) != 0;
+            XSync(d, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    XCloseDisplay(d);
+    return ok;
+}
+
 bool SetButton(const std::string& display, unsigned button, bool down) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;

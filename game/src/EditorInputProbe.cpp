@@ -43,6 +43,17 @@ std::string RowCentre(CListBox* list, const CListBoxItem* item) {
     return PointText(client.left + client.Width() / 2, client.top + shown * list->rowHeight + list->rowHeight / 2);
 }
 
+// The middle of a row's text (where a click selects it in a list that selects on the text only) in
+// the root window's pixels, empty when the row is scrolled out of view.
+std::string RowTextPoint(CListBox* list, const CListBoxItem* item) {
+    const std::string centre = RowCentre(list, item);
+    if (centre.empty() || item->textRight <= item->textLeft) return centre;
+    CIntRect client;
+    list->GetClientRect(client);
+    return PointText(client.left + list->scrollX + (item->textLeft + item->textRight) / 2,
+                     std::stoi(centre.substr(centre.find(',') + 1)));
+}
+
 std::string ButtonText(CButton* button) {
     if (!button) return "none";
     const CIntRect& r = button->GetAbsoluteRect();
@@ -76,8 +87,8 @@ std::string DescribeFileDialog(CFileDialog* dialog) {
     std::string out = "editor.dialog=" + dialog->CurrentPath.directory + "\neditor.dialog.rows=", rows;
     for (CListBoxItem* item = list->FirstItem(); item; item = CListBox::NextItem(item)) {
         out += item->text + (item->selected ? " selected" : "") + ";";
-        if (const std::string centre = RowCentre(list, item); !centre.empty())
-            rows += "editor.dialog.row." + item->text + "=" + centre + "\n";
+        if (const std::string at = RowTextPoint(list, item); !at.empty())
+            rows += "editor.dialog.row." + item->text + "=" + at + "\n";
     }
     out += "\n" + rows + "editor.dialog.chosen=";
     for (const std::string& name : dialog->ChosenNames) out += name + ";";

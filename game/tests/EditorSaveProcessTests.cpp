@@ -168,7 +168,8 @@ TEST_F(EditorSaveProcess, APackageMadeWithAddIsInTheStartUpListAndLoadsInTheNext
 
 // The package browser's file dialog: no ".." row at the data folder's top, one in a folder
 // entered with a double click; the extension filter ignores case; the folder where a name was
-// confirmed comes back, as the place the dialog opens and as a recent folder.
+// confirmed comes back, as the place the dialog opens and as a recent folder; files chosen with
+// Control held stand quoted in the name field.
 TEST_F(EditorSaveProcess, TheFileDialogClimbsWithItsParentRowFiltersWithoutCaseAndRemembersTheFolder) {
     const std::filesystem::path folder = run.data / "Samples" / "Editor";
     std::filesystem::copy_file(folder / "EditorScene.pkg", folder / "Shouting.PKG");
@@ -203,6 +204,15 @@ TEST_F(EditorSaveProcess, TheFileDialogClimbsWithItsParentRowFiltersWithoutCaseA
     EXPECT_EQ(Value(run.Probe(), "editor.dialog"), inside);
     EXPECT_NE(Value(run.Probe(), "editor.dialog.recent").find(".\\" + inside + ";"), std::string::npos) << run.Probe();
     EXPECT_NE(Value(run.Probe(), "editor.dialog.rows").find(";second.pkg;"), std::string::npos) << run.Probe();
+    // Two files chosen, the second with Control held: both, quoted, in the read-only name field.
+    ASSERT_TRUE(run.ClickAt("editor.dialog.row.EditorScene.pkg")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.dialog.chosen", "EditorScene.pkg;")) << run.Probe();
+    int x = 0, y = 0;
+    ASSERT_TRUE(Point(Value(run.Probe(), "editor.dialog.row.Shouting.PKG"), x, y)) << run.Probe();
+    ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x, y, false) && run.SeesPointerAt(x, y)) << run.Probe();
+    ASSERT_TRUE(ClickWithModifier(run.display, run.mainWindow.id, x, y, "Control_L"));
+    EXPECT_TRUE(run.WaitForValue("editor.dialog.chosen", "EditorScene.pkg;Shouting.PKG;")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.dialog.name", " \"EditorScene.pkg\" \"Shouting.PKG\"", true)) << run.Probe();
     ASSERT_TRUE(run.ClickAt("editor.dialog.cancel")) << run.Probe();
     EXPECT_TRUE(run.WaitForValue("editor.dialog.ok", "")) << run.Probe();
     EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);

@@ -72,6 +72,30 @@ bool MovePointer(const std::string& display, unsigned long window, int x, int y,
     return ok;
 }
 
+bool ClickWithModifier(const std::string& display, unsigned long window, int x, int y, const std::string& modifier) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    const KeySym held = XStringToKeysym(modifier.c_str());
+    const KeyCode code = held == NoSymbol ? 0 : XKeysymToKeycode(d, held);
+    Window child = 0;
+    int rootX = 0, rootY = 0;
+    bool ok = code != 0 && XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child) != 0 &&
+              XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime) != 0;
+    if (ok) {
+        auto step = [&](bool result) {
+            ok = result && ok;
+            XSync(d, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        };
+        step(XTestFakeKeyEvent(d, code, True, CurrentTime) != 0);
+        step(XTestFakeButtonEvent(d, 1, True, CurrentTime) != 0);
+        step(XTestFakeButtonEvent(d, 1, False, CurrentTime) != 0);
+        step(XTestFakeKeyEvent(d, code, False, CurrentTime) != 0);
+    }
+    XCloseDisplay(d);
+    return ok;
+}
+
 bool DisableAutoRepeat(const std::string& display) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;

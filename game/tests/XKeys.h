@@ -17,6 +17,10 @@ bool PressChord(const std::string& display, unsigned long window, const std::str
 // the X button (1 primary, 3 secondary) there, each state held long enough for a slow frame to see it.
 bool MovePointer(const std::string& display, unsigned long window, int x, int y, bool click, unsigned button = 1);
 
+// Clicks the primary button at (x, y) of the window's client area while holding `modifier`
+// ("Control_L"), each state held long enough for a slow frame to see it.
+bool ClickWithModifier(const std::string& display, unsigned long window, int x, int y, const std::string& modifier);
+
 // Turns the server's key repeat off, so that a key held through a slow moment types once.
 bool DisableAutoRepeat(const std::string& display);
 

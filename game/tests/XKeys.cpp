@@ -112,12 +112,11 @@ bool DoubleClick(const std::string& display, unsigned long window, int x, int y)
     int rootX = 0, rootY = 0;
     bool ok = XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child) != 0 &&
               XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime) != 0;
+    // The four button events go out together: the program reads them in one go and counts them
+    // as one series of clicks however late its next frame comes.
     for (int click = 0; ok && click < 2; ++click)
-        for (Bool down : {True, False}) {
-            ok = XTestFakeButtonEvent(d, 1, down, CurrentTime) != 0;
-            XSync(d, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        }
+        for (Bool down : {True, False}) ok = XTestFakeButtonEvent(d, 1, down, CurrentTime) != 0;
+    XSync(d, False);
     XCloseDisplay(d);
     return ok;
 }

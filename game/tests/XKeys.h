@@ -24,8 +24,8 @@ bool ClickWithModifier(const std::string& display, unsigned long window, int x, 
 // Turns the server's key repeat off, so that a key held through a slow moment types once.
 bool DisableAutoRepeat(const std::string& display);
 
-// Two quick clicks of the primary button at (x, y) of the window's client area, the pointer
-// already there: a double click.
+// Two clicks of the primary button at (x, y) of the window's client area, the pointer already
+// there, sent at once: a double click even when the program's frames are slow.
 bool DoubleClick(const std::string& display, unsigned long window, int x, int y);
 
 // Presses (down) or releases the X button where the pointer is, held long enough for a slow frame

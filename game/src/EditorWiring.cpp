@@ -158,7 +158,8 @@ std::string DescribeWallEditors() {
 
 // The editor's lines of the test probe: the workspace's windows in opening order (hidden ones
 // marked), the scene graph browser's selected rows, the main viewport's place in the root window
-// (and whether it fills it and is the game's), the root window, where the scene's named frames show, game or edit
+// (and whether it fills it and is the game's), the root window, the scene's named frames' parents and
+// world places and where they show, game or edit
 // mode, the edition mode and selection, and whether the contextual menu shows.
 std::string DescribeEditor() {
     std::string out;
@@ -197,10 +198,15 @@ std::string DescribeEditor() {
             if (!node) continue;
             for (int32_t i = node->GetChildCount(); i-- > 0;) pending.push_back(node->GetChildAt(i));
             auto* frame = dynamic_cast<CSceneFrame*>(node);
+            if (!frame || node->GetName().empty() || node->GetPickMaster()) continue;
+            // Its parent and where it stands in the world.
+            const CVector3 p = frame->GetWorldMatrix().GetTranslation();
+            char place[96];
+            std::snprintf(place, sizeof place, "@%.2f,%.2f,%.2f\n", p.x, p.y, p.z);
+            out += "editor.frame." + node->GetName() + "=" +
+                   (node->GetParent() ? NameOf(node->GetParent()) : std::string("none")) + place;
             float x = 0, y = 0;
-            if (!frame || node->GetName().empty() || node->GetPickMaster() ||
-                !window->WorldToScreen(frame->GetWorldMatrix().GetTranslation(), x, y))
-                continue;
+            if (!window->WorldToScreen(p, x, y)) continue;
             out += "editor.at." + node->GetName() + "=" + std::to_string(std::lround(x)) + "," +
                    std::to_string(std::lround(y)) + "\n";
             ++listed;

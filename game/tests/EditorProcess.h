@@ -45,6 +45,9 @@ inline int PixelsOff(const std::vector<uint32_t>& a, const std::vector<uint32_t>
     return off;
 }
 
+// The entries of a probe list ("a;b;...;"), such as the current package's objects.
+inline int CountEntries(const std::string& list) { return static_cast<int>(std::count(list.begin(), list.end(), ';')); }
+
 inline bool Point(const std::string& text, int& x, int& y) { return std::sscanf(text.c_str(), "%d,%d", &x, &y) == 2; }
 
 class EditorRun : public ProgramProcess {
@@ -67,9 +70,33 @@ public:
     // Moves the pointer to (x, y), waits until a frame has seen it there (a press in the frame
     // that also sees the motion counts as a drag) and clicks; false when the frame never came.
     bool ClickAtPoint(int x, int y, unsigned button = 1) {
-        return MovePointer(display, mainWindow.id, x, y, false) &&
-               WaitForValue("menu.mouse", std::to_string(x) + "," + std::to_string(y) + " ", true) &&
+        return MovePointer(display, mainWindow.id, x, y, false) && SeesPointerAt(x, y) &&
                MovePointer(display, mainWindow.id, x, y, true, button);
+    }
+    // Waits until a frame has seen the pointer at (x, y).
+    bool SeesPointerAt(int x, int y) {
+        return WaitForValue("menu.mouse", std::to_string(x) + "," + std::to_string(y) + " ", true);
+    }
+    // Presses a key of an X keysym name ("Return") in the program's window.
+    bool Key(const std::string& keysym) { return PressKey(display, mainWindow.id, keysym); }
+    // Types lower-case letters and digits, one key each (without key repeat).
+    bool Type(const std::string& text) {
+        if (!DisableAutoRepeat(display)) return false;
+        for (char c : text)
+            if (!Key(std::string(1, c))) return false;
+        return true;
+    }
+    // Makes the named package (unmodified, not the first row) the current one with a click on its
+    // row; false when its row did not show or the click did not make it current.
+    bool MakePackageCurrent(const std::string& package) {
+        return WaitForValue("editor.packages", package, true) && ClickAt("editor.package.row." + package) &&
+               WaitForValue("editor.packages", ";" + package + " current;", true);
+    }
+    // Double-clicks at the point a probe line gives ("x,y ...") once a frame has seen the pointer there.
+    bool DoubleClickAt(const std::string& key) {
+        int x = 0, y = 0;
+        return Point(Value(Probe(), key), x, y) && MovePointer(display, mainWindow.id, x, y, false) &&
+               SeesPointerAt(x, y) && DoubleClick(display, mainWindow.id, x, y);
     }
     // Clicks at the point a probe line gives ("x,y ..."); false when the line is missing.
     bool ClickAt(const std::string& key, unsigned button = 1) {

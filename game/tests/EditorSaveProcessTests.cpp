@@ -1,7 +1,7 @@
 // The package browser's Save in the program on the editor configuration, driven with XTest: an
 // object added through the contextual menu is saved with the browser's Save and is there in the
 // next run; a Save that fails part-way keeps the old file byte for byte, the modified mark and
-// the edit, and shows the warning.
+// the edit, and shows the warning; a package made with Add joins the start-up list.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -20,9 +20,6 @@ std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// The entries of the current package's object list ("Class:Name[@x,y,z];...").
-int CountEntries(const std::string& list) { return static_cast<int>(std::count(list.begin(), list.end(), ';')); }
 
 std::string LastEntry(const std::string& list) {
     if (list.size() < 2) return {};
@@ -49,9 +46,7 @@ protected:
 
     // Makes the sample scene's package the current one with a click on its row.
     void MakeTheScenePackageCurrent() {
-        ASSERT_TRUE(run.WaitForValue("editor.packages", "EditorScene", true)) << run.Probe();
-        ASSERT_TRUE(run.ClickAt("editor.package.row.EditorScene")) << run.Probe();
-        ASSERT_TRUE(run.WaitForValue("editor.packages", ";EditorScene current;", true)) << run.Probe();
+        ASSERT_TRUE(run.MakePackageCurrent("EditorScene")) << run.Probe();
     }
 
     // Selects the named frame with a click where it shows.
@@ -107,8 +102,12 @@ TEST_F(EditorSaveProcess, AnAddedObjectSavedWithTheBrowsersSaveLoadsInTheNextRun
     ASSERT_NO_FATAL_FAILURE(AddFrameAt("Pillar"));
     const std::string edited = Value(run.Probe(), "editor.package.objects");
     ASSERT_EQ(CountEntries(edited), before + 2) << edited;
+    // The pointer over Save and seen there before the limit, which stops the probe's writes too.
+    int x = 0, y = 0;
+    ASSERT_TRUE(Point(Value(run.Probe(), "editor.package.save"), x, y)) << run.Probe();
+    ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x, y, false) && run.SeesPointerAt(x, y)) << run.Probe();
     ASSERT_TRUE(LimitFileSize(run.Pid(), saved.size()));
-    ASSERT_TRUE(run.ClickAt("editor.package.save")) << run.Probe();
+    ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x, y, true));
     // The warning shows in its box, which holds the program until it is closed.
     XWindowInfo box;
     const bool shown = FindWindow(run.display, "Warning", 120000, box);
@@ -139,6 +138,83 @@ TEST_F(EditorSaveProcess, AFrameCreatedFromTheMenuOverTheSkyStandsAtTheOrigin) {
     ASSERT_TRUE(run.WaitForValue("editor.popup", "hidden", true)) << run.Probe();
     EXPECT_TRUE(run.WaitForValue("editor.selected.position", "0.00,0.00,0.00")) << run.Probe();
     EXPECT_NE(Value(run.Probe(), "editor.selection"), "Pillar,");
+    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+}
+
+// Add with a typed name that names no file makes an empty package of that name, lists it as the
+// current row and writes it into the start-up list, so that the next run loads it.
+TEST_F(EditorSaveProcess, APackageMadeWithAddIsInTheStartUpListAndLoadsInTheNextRun) {
+    const std::filesystem::path startup = run.data / "Samples" / "Editor" / "EditorScene.lst";
+    ASSERT_EQ(ReadBytes(startup).find("fresh"), std::string::npos);
+    ASSERT_TRUE(run.StartEditor()) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.package.button.Add")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.dialog.ok", "enabled", true)) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.dialog.name")) << run.Probe();
+    ASSERT_TRUE(run.Type("fresh"));
+    ASSERT_TRUE(run.WaitForValue("editor.dialog.name", " fresh", true)) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.dialog.ok")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.packages", ";fresh current;", true)) << run.Probe();
+    EXPECT_EQ(Value(run.Probe(), "editor.dialog"), "") << "the dialog closes";
+    EXPECT_TRUE(std::filesystem::exists(run.data / "fresh.pkg"));
+    const std::string list = ReadBytes(startup);
+    EXPECT_NE(list.find("\n\"fresh.pkg\""), std::string::npos) << list;
+    EXPECT_NE(list.find("\"Samples\\Editor\\EditorScene.pkg\""), std::string::npos) << list;
+    ASSERT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+    // The next run lists it among the packages it loads.
+    ASSERT_TRUE(run.StartEditor()) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.packages", ";fresh;", true)) << run.Probe();
+    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+}
+
+// The package browser's file dialog: no ".." row at the data folder's top, one in a folder
+// entered with a double click; the extension filter ignores case; the folder where a name was
+// confirmed comes back, as the place the dialog opens and as a recent folder; files chosen with
+// Control held stand quoted in the name field.
+TEST_F(EditorSaveProcess, TheFileDialogClimbsWithItsParentRowFiltersWithoutCaseAndRemembersTheFolder) {
+    const std::filesystem::path folder = run.data / "Samples" / "Editor";
+    std::filesystem::copy_file(folder / "EditorScene.pkg", folder / "Shouting.PKG");
+    ASSERT_TRUE(run.StartEditor()) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.package.button.Add")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.dialog.ok", "enabled", true)) << run.Probe();
+    EXPECT_EQ(Value(run.Probe(), "editor.dialog"), "");
+    EXPECT_NE(Value(run.Probe(), "editor.dialog.rows").rfind("..;", 0), 0u) << run.Probe();
+    ASSERT_TRUE(run.DoubleClickAt("editor.dialog.row.Samples")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.dialog", "Samples", true)) << run.Probe();
+    EXPECT_EQ(Value(run.Probe(), "editor.dialog.rows").rfind("..;", 0), 0u) << run.Probe();
+    ASSERT_TRUE(run.DoubleClickAt("editor.dialog.row.Editor")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.dialog.rows", ";EditorScene.pkg;", true)) << run.Probe();
+    const std::string rows = Value(run.Probe(), "editor.dialog.rows");
+    EXPECT_NE(rows.find(";Shouting.PKG;"), std::string::npos) << rows;
+    EXPECT_EQ(rows.find(".lst;"), std::string::npos) << rows;
+    const std::string inside = Value(run.Probe(), "editor.dialog");
+    // Up again with the ".." row, then back.
+    ASSERT_TRUE(run.DoubleClickAt("editor.dialog.row...")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.dialog.rows", ";Editor;", true)) << run.Probe();
+    ASSERT_TRUE(run.DoubleClickAt("editor.dialog.row.Editor")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.dialog", inside)) << run.Probe();
+    // A new package confirmed there; the dialog opened again starts there and lists it as recent.
+    ASSERT_TRUE(run.ClickAt("editor.dialog.name")) << run.Probe();
+    ASSERT_TRUE(run.Type("second"));
+    ASSERT_TRUE(run.WaitForValue("editor.dialog.name", " second", true)) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.dialog.ok")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.packages", ";second current;", true)) << run.Probe();
+    EXPECT_TRUE(std::filesystem::exists(folder / "second.pkg"));
+    ASSERT_TRUE(run.ClickAt("editor.package.button.Add")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.dialog.ok", "enabled", true)) << run.Probe();
+    EXPECT_EQ(Value(run.Probe(), "editor.dialog"), inside);
+    EXPECT_NE(Value(run.Probe(), "editor.dialog.recent").find(".\\" + inside + ";"), std::string::npos) << run.Probe();
+    EXPECT_NE(Value(run.Probe(), "editor.dialog.rows").find(";second.pkg;"), std::string::npos) << run.Probe();
+    // Two files chosen, the second with Control held: both, quoted, in the read-only name field.
+    ASSERT_TRUE(run.ClickAt("editor.dialog.row.EditorScene.pkg")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.dialog.chosen", "EditorScene.pkg;")) << run.Probe();
+    int x = 0, y = 0;
+    ASSERT_TRUE(Point(Value(run.Probe(), "editor.dialog.row.Shouting.PKG"), x, y)) << run.Probe();
+    ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x, y, false) && run.SeesPointerAt(x, y)) << run.Probe();
+    ASSERT_TRUE(ClickWithModifier(run.display, run.mainWindow.id, x, y, "Control_L"));
+    EXPECT_TRUE(run.WaitForValue("editor.dialog.chosen", "EditorScene.pkg;Shouting.PKG;")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.dialog.name", " \"EditorScene.pkg\" \"Shouting.PKG\"", true)) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.dialog.cancel")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.dialog.ok", "")) << run.Probe();
     EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
 }
 

@@ -1,6 +1,7 @@
 // The program on the editor configuration, on a copy of the built data set under a private X
 // server: the editor package builds the workspace with its permanent windows in order and the
-// contextual popup with the start-up actions list. The editor's state comes from the test probe.
+// contextual popup with the start-up actions list; its browsers and modes are driven with XTest.
+// The editor's state comes from the test probe.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -61,6 +62,90 @@ TEST(EditorWorkspaceProcess, TheEditorPackageBuildsTheWorkspaceAndThePopupWithTh
     int status = -1;
     EXPECT_FALSE(run.WaitFor(30, [] { return false; }, status)) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// The object browser lists the live objects of the chosen class and of the classes derived from
+// it; Select selects the current row's frame, Copy puts its object on the clipboard and Create
+// adds an object of the chosen class to the current package and to the list.
+TEST(EditorWorkspaceProcess, TheObjectBrowserListsDerivedClassesAndSelectsCopiesAndCreates) {
+    EditorRun run;
+    if (!run.Prepare("brisko_editor_objects", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+    run.PlaceWindowForTheWorkspace();
+    ASSERT_TRUE(run.StartEditor()) << run.Probe();
+    // The class typed in the chooser (its case ignored) and taken with Enter.
+    ASSERT_TRUE(run.ClickAt("editor.objects.chooser")) << run.Probe();
+    ASSERT_TRUE(run.Type("csceneframe"));
+    ASSERT_TRUE(run.Key("Return"));
+    ASSERT_TRUE(run.WaitForValue("editor.objects.class", "CSceneFrame")) << run.Probe();
+    const std::string listed = Value(run.Probe(), "editor.objects");
+    for (const char* object : {"CFreeObject:Floor", "CFreeObject:Block", "CFreeObject:BlockChild",
+                               "CFreeObject:Pillar", "CSceneLight:Light"})
+        EXPECT_NE((";" + listed).find(";" + std::string(object) + ";"), std::string::npos)
+            << object << " in " << listed;
+    // Select: the frame and its scene graph row.
+    ASSERT_TRUE(run.ClickAt("editor.objects.row.Block")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.objects", ";CFreeObject:Block current;", true)) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.objects.button.Select")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.selection", "Block,")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.browser.selected", "Block", true)) << run.Probe();
+    // Copy: the object itself on the clipboard.
+    ASSERT_TRUE(run.ClickAt("editor.objects.button.Copy")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.clipboard", "CFreeObject:Block")) << run.Probe();
+    // Create: a frame of the chosen class, last in the list and in the current package.
+    ASSERT_TRUE(run.MakePackageCurrent("EditorScene")) << run.Probe();
+    const int rows = CountEntries(Value(run.Probe(), "editor.objects"));
+    const int objects = CountEntries(Value(run.Probe(), "editor.package.objects"));
+    ASSERT_TRUE(run.ClickAt("editor.objects.button.Create")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.package.objects", ";CSceneFrame:", true)) << run.Probe();
+    const std::string after = Value(run.Probe(), "editor.objects");
+    EXPECT_EQ(CountEntries(after), rows + 1) << after;
+    EXPECT_NE(after.rfind(";CSceneFrame:"), std::string::npos) << after;
+    EXPECT_EQ(after.find(";", after.rfind(";CSceneFrame:") + 1), after.size() - 1) << "the new row last: " << after;
+    EXPECT_EQ(CountEntries(Value(run.Probe(), "editor.package.objects")), objects + 1) << run.Probe();
+    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+}
+
+// Drags in link mode from the frame `child` to the frame `parent` where they show: the press
+// selects the child, the move starts the link drag and the release ends it. The button is
+// released on failure too.
+bool LinkDrag(EditorRun& run, const std::string& child, const std::string& parent) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const std::string probe = run.Probe();
+    if (!Point(Value(probe, "editor.at." + child), x0, y0) || !Point(Value(probe, "editor.at." + parent), x1, y1))
+        return false;
+    if (!MovePointer(run.display, run.mainWindow.id, x0, y0, false) || !run.SeesPointerAt(x0, y0)) return false;
+    const bool dragged = SetButton(run.display, 1, true) && run.WaitForValue("editor.selection", child + ",") &&
+                         MovePointer(run.display, run.mainWindow.id, x1, y1, false) && run.SeesPointerAt(x1, y1) &&
+                         run.WaitForValue("editor.input", " dragging=1", true);
+    return SetButton(run.display, 1, false) && dragged && run.WaitForValue("editor.input", " dragging=0", true);
+}
+
+// Link mode: a frame dragged onto another becomes its child where it stood in the world; a drag
+// that would make a frame the child of its own child links nothing.
+TEST(EditorWorkspaceProcess, LinkingToAParentKeepsTheWorldPlaceAndRefusesACycle) {
+    EditorRun run;
+    if (!run.Prepare("brisko_editor_link", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+    run.PlaceWindowForTheWorkspace();
+    ASSERT_TRUE(run.StartEditor()) << run.Probe();
+    const std::string root = Value(run.Probe(), "editor.frame.Block");
+    ASSERT_EQ(root.substr(root.find('@')), "@-1.50,0.50,0.00") << run.Probe();
+    ASSERT_EQ(Value(run.Probe(), "editor.frame.Pillar"), root.substr(0, root.find('@')) + "@1.50,1.00,0.00");
+    ASSERT_TRUE(run.ClickAt("editor.mode.button.Link")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.mode", "4")) << run.Probe();
+    // The pillar under the block, where it stood.
+    ASSERT_TRUE(LinkDrag(run, "Pillar", "Block")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.frame.Pillar", "Block@1.50,1.00,0.00")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.packages", "EditorScene modified marked;", true)) << run.Probe();
+    // The block onto the pillar, now its child: refused, both stay as they were.
+    ASSERT_TRUE(LinkDrag(run, "Block", "Pillar")) << run.Probe();
+    EXPECT_EQ(Value(run.Probe(), "editor.frame.Block"), root) << run.Probe();
+    EXPECT_EQ(Value(run.Probe(), "editor.frame.Pillar"), "Block@1.50,1.00,0.00") << run.Probe();
+    // The block's own child onto the pillar: linked, where it stood.
+    const std::string child = Value(run.Probe(), "editor.frame.BlockChild");
+    ASSERT_EQ(child, "Block@-1.50,1.75,0.00") << run.Probe();
+    ASSERT_TRUE(LinkDrag(run, "BlockChild", "Pillar")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.frame.BlockChild", "Pillar@-1.50,1.75,0.00")) << run.Probe();
+    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
 }
 
 }  // namespace

@@ -72,4 +72,63 @@ bool MovePointer(const std::string& display, unsigned long window, int x, int y,
     return ok;
 }
 
+bool ClickWithModifier(const std::string& display, unsigned long window, int x, int y, const std::string& modifier) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    const KeySym held = XStringToKeysym(modifier.c_str());
+    const KeyCode code = held == NoSymbol ? 0 : XKeysymToKeycode(d, held);
+    Window child = 0;
+    int rootX = 0, rootY = 0;
+    bool ok = code != 0 && XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child) != 0 &&
+              XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime) != 0;
+    if (ok) {
+        auto step = [&](bool result) {
+            ok = result && ok;
+            XSync(d, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        };
+        step(XTestFakeKeyEvent(d, code, True, CurrentTime) != 0);
+        step(XTestFakeButtonEvent(d, 1, True, CurrentTime) != 0);
+        step(XTestFakeButtonEvent(d, 1, False, CurrentTime) != 0);
+        step(XTestFakeKeyEvent(d, code, False, CurrentTime) != 0);
+    }
+    XCloseDisplay(d);
+    return ok;
+}
+
+bool DisableAutoRepeat(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    XAutoRepeatOff(d);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return true;
+}
+
+bool DoubleClick(const std::string& display, unsigned long window, int x, int y) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    Window child = 0;
+    int rootX = 0, rootY = 0;
+    bool ok = XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child) != 0 &&
+              XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime) != 0;
+    // The four button events go out together: the program reads them in one go and counts them
+    // as one series of clicks however late its next frame comes.
+    for (int click = 0; ok && click < 2; ++click)
+        for (Bool down : {True, False}) ok = XTestFakeButtonEvent(d, 1, down, CurrentTime) != 0;
+    XSync(d, False);
+    XCloseDisplay(d);
+    return ok;
+}
+
+bool SetButton(const std::string& display, unsigned button, bool down) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    const bool ok = XTestFakeButtonEvent(d, button, down ? True : False, CurrentTime) != 0;
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    XCloseDisplay(d);
+    return ok;
+}
+
 }  // namespace brisko::test

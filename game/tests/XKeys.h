@@ -17,4 +17,19 @@ bool PressChord(const std::string& display, unsigned long window, const std::str
 // the X button (1 primary, 3 secondary) there, each state held long enough for a slow frame to see it.
 bool MovePointer(const std::string& display, unsigned long window, int x, int y, bool click, unsigned button = 1);
 
+// Clicks the primary button at (x, y) of the window's client area while holding `modifier`
+// ("Control_L"), each state held long enough for a slow frame to see it.
+bool ClickWithModifier(const std::string& display, unsigned long window, int x, int y, const std::string& modifier);
+
+// Turns the server's key repeat off, so that a key held through a slow moment types once.
+bool DisableAutoRepeat(const std::string& display);
+
+// Two clicks of the primary button at (x, y) of the window's client area, the pointer already
+// there, sent at once: a double click even when the program's frames are slow.
+bool DoubleClick(const std::string& display, unsigned long window, int x, int y);
+
+// Presses (down) or releases the X button where the pointer is, held long enough for a slow frame
+// to see it.
+bool SetButton(const std::string& display, unsigned button, bool down);
+
 }  // namespace brisko::test

@@ -90,7 +90,7 @@ TEST_F(WebcamHookTest, EveryWebcamMemberIsInstalled) {
         bool(h.startWebcamStreams),       bool(h.shutdownWebcamApi),     bool(h.webcamSkeletonState),
         bool(h.calibrateShoulderHeight),  bool(h.webcamMaskSize),        bool(h.resetWebcamPointer),
         bool(h.webcamPointerCalibrated),  bool(h.calibrateWebcamPointer), bool(h.clearWebcamPointerTracking),
-        bool(h.placeWebcamPointer),       bool(h.tuneWebcamPointer)};
+        bool(h.placeWebcamPointer),       bool(h.tuneWebcamPointer),     bool(h.webcamPointerHasHand)};
     for (size_t i = 0; i < sizeof installed; ++i) EXPECT_TRUE(installed[i]) << "member " << i;
 }
 

@@ -221,6 +221,13 @@ TEST_F(WebcamHookTest, MenuPointerIsResetAndCalibratedFromATrackedSkeleton) {
     ++skeletonFrame.frameId;
     hook().updateWebcamTracker();
     EXPECT_GE(tracker->pointerX, 0.0f);
+    // Whether the pointer follows a hand is its own latest update's answer; no device, no hand.
+    for (bool hand : {true, false}) {
+        pointer->handFollowed = hand;
+        EXPECT_EQ(hook().webcamPointerHasHand(pointer), hand);
+    }
+    pointer->handFollowed = true;
+    EXPECT_FALSE(hook().webcamPointerHasHand(nullptr));
     pointer->forcedPosition = CVector2(5.0f, 5.0f);
     EXPECT_TRUE(hook().resetWebcamPointer());
     EXPECT_FALSE(hook().webcamPointerCalibrated());

@@ -229,9 +229,16 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
 
     // The level, paused at once with nobody in view; the pause board past the pause timer.
     ASSERT_TRUE(run.WaitForState(28, 60, "CLevelBoard ID_LEVEL_BOARD")) << ReadFile(run.program.probe);
-    // Paused from its first frame, the level adds nothing to the picture that the loading board did
-    // not show already: the probe tells whether the level was built.
+    // The probe tells whether the level was built; the captures start once the level board has
+    // drawn a few frames, so the first ones on screen are behind them.
     EXPECT_NE(ReadFile(run.program.probe).find("level.running=CLevel ID_LEVEL\n"), std::string::npos)
+        << ReadFile(run.program.probe);
+    ASSERT_TRUE(WaitForProbe([&] { return run.Probe(); },
+                             [](const std::string& text) {
+                                 return text.find("board=CLevelBoard ID_LEVEL_BOARD\n") != std::string::npos &&
+                                        text.find("level.board.frames=3\n") != std::string::npos;
+                             },
+                             60))
         << ReadFile(run.program.probe);
     run.ExpectFrame(run.CaptureBoard("CLevelBoard ID_LEVEL_BOARD", 12, 150), "Level");
     ASSERT_NE(ReadFile(run.program.probe).find("flow.state=28\n"), std::string::npos);

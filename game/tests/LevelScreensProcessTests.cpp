@@ -230,13 +230,13 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     // The level, paused at once with nobody in view; the pause board past the pause timer.
     ASSERT_TRUE(run.WaitForState(28, 60, "CLevelBoard ID_LEVEL_BOARD")) << ReadFile(run.program.probe);
     // The probe tells whether the level was built; the captures start once the level board has
-    // drawn a few frames, so the first ones on screen are behind them.
+    // been drawn a few times, so the first of those frames is on screen.
     EXPECT_NE(ReadFile(run.program.probe).find("level.running=CLevel ID_LEVEL\n"), std::string::npos)
         << ReadFile(run.program.probe);
     ASSERT_TRUE(WaitForProbe([&] { return run.Probe(); },
                              [](const std::string& text) {
                                  return text.find("board=CLevelBoard ID_LEVEL_BOARD\n") != std::string::npos &&
-                                        text.find("level.board.frames=3\n") != std::string::npos;
+                                        text.find("board.frames=3\n") != std::string::npos;
                              },
                              60))
         << ReadFile(run.program.probe);

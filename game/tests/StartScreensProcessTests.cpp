@@ -153,6 +153,18 @@ std::vector<uint32_t> SettledRegion(ProgramRun& run, const XWindowInfo& window, 
     return {};
 }
 
+// The whole window once the probe shows `line` with the current board drawn a few times (so the
+// first of those frames is on screen) and the picture has stopped changing; none after the time.
+std::vector<uint32_t> SettledBoard(ProgramRun& run, const XWindowInfo& window, const std::string& line) {
+    if (!WaitForProbe([&] { return ReadFile(run.probe); },
+                      [&](const std::string& text) {
+                          return text.find(line) != std::string::npos && text.find("board.frames=3\n") != std::string::npos;
+                      },
+                      60))
+        return {};
+    return SettledRegion(run, window, 0, 0, static_cast<int>(window.width), static_cast<int>(window.height));
+}
+
 // The menu board on show once it takes input and the window has stopped changing (the cursor
 // has come to rest): the whole window's pixels, or none after the time.
 std::vector<uint32_t> SettledMenu(ProgramRun& run, const XWindowInfo& window) {
@@ -169,11 +181,10 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     ASSERT_TRUE(run.WaitForState(1, 60)) << ReadFile(run.probe);
     XWindowInfo window;
     ASSERT_TRUE(FindWindow(run.display, "Brisko", 5000, window));
-    // The introduction fades in without a transition: it is up at once.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The introduction fades in without a transition: it is up at once, for 4 s.
+    const std::vector<uint32_t> intro = SettledBoard(run, window, "flow.state=1\n");
+    ASSERT_FALSE(intro.empty()) << ReadFile(run.probe);
     ASSERT_NE(ReadFile(run.probe).find("flow.state=1\n"), std::string::npos) << "the introduction lasts 4 s";
-    const std::vector<uint32_t> intro = run.Capture(window);
-    ASSERT_FALSE(intro.empty());
     ExpectMatchesGolden(intro, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
                         BRISKO_SCREENS_GOLDEN_DIR, "StartIntroduction", 8, 0.01);
 
@@ -182,9 +193,9 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     EXPECT_NE(ReadFile(run.probe).find("board=CCalibrationMenuVyrBoard ID_CALIBRATION_MENU_VYR_BOARD\n"),
               std::string::npos)
         << ReadFile(run.probe);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const std::vector<uint32_t> calibration = run.Capture(window);
-    ASSERT_FALSE(calibration.empty());
+    const std::vector<uint32_t> calibration =
+        SettledBoard(run, window, "board=CCalibrationMenuVyrBoard ID_CALIBRATION_MENU_VYR_BOARD\n");
+    ASSERT_FALSE(calibration.empty()) << ReadFile(run.probe);
     ExpectMatchesGolden(calibration, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
                         BRISKO_SCREENS_GOLDEN_DIR, "StartCalibrationInstruction", 8, 0.01);
     // The tracker plays the empty room and has found nobody.

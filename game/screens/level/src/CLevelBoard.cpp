@@ -16,8 +16,6 @@
 #include "wall/WallLinks.h"
 #include "walllevel/CLevel.h"
 #include "walllevel/CPlayerScore.h"
-#include "wallgame/CBoardManager.h"
-#include "wallgame/GameStateProbe.h"
 
 namespace brisko {
 
@@ -34,15 +32,6 @@ bool SingleCoopOrVersus(int32_t type) {
 }
 
 int32_t PointCount(const CGameAvatar* avatar) { return avatar ? avatar->GetPlayerPointCount() : 0; }
-
-// The probe's line on the level board: how many frames it has drawn since it was opened (up to
-// CLevelBoard::kCountedFrames), so a reader knows the level is on screen.
-std::string DescribeLevelFrames() {
-    const CBoardManager* boards = CBoardManager::Get();
-    CBaseClass* board = boards ? boards->GetCurrentBoard() : nullptr;
-    if (!board || !board->IsKindOf("CLevelBoard")) return {};
-    return "level.board.frames=" + std::to_string(static_cast<const CLevelBoard*>(board)->FramesDrawn) + "\n";
-}
 
 }  // namespace
 
@@ -113,11 +102,6 @@ Result CLevelBoard::Initialize() {
     };
     CObjectIdTable& ids = CObjectIdTable::Global();
     for (const auto& link : kLinks) ids.GetEntry(link.id)->AddReference(this, FindProperty(link.property));
-    static bool probeAdded = false;
-    if (!probeAdded) {
-        AddGameStateProbeSection(&DescribeLevelFrames);
-        probeAdded = true;
-    }
     return kOk;
 }
 
@@ -226,7 +210,6 @@ void CLevelBoard::OnOpen() {
             viewport->CopySceneCamera(static_cast<CSceneCamera*>(camera));
     }
     LeaveForTrackSelection = false;
-    FramesDrawn = 0;
 }
 
 void CLevelBoard::RemoveEvent(const char* name) {
@@ -428,7 +411,6 @@ void CLevelBoard::ShowScoreVisuals() {
 }
 
 Result CLevelBoard::Render() {
-    if (FramesDrawn < kCountedFrames) ++FramesDrawn;
     if (CHudBitmap* warning = GetWarningPlayerMissing()) warning->Render2d();
     return kOk;
 }

@@ -4,7 +4,6 @@
 
 #include "LevelScreenTestSupport.h"
 #include "wall/WallLinks.h"
-#include "wallgame/GameStateProbe.h"
 
 namespace brisko::test {
 namespace {
@@ -32,30 +31,6 @@ TEST_F(LevelScreenTest, CompletionIsTrackTimeOverMusicLengthClamped) {
     m_board->SetGame(nullptr);
     Frames(1, 0.5f);
     EXPECT_FLOAT_EQ(Completion(), 0.0f);
-}
-
-// The probe tells how many frames the level board has drawn since it was opened, up to three; each
-// opening counts from zero again, and another board's probe has no such line.
-TEST_F(LevelScreenTest, ProbeCountsTheFramesDrawnSinceTheBoardOpened) {
-    PrepareLevel();
-    ShowLevelBoard();
-    ASSERT_EQ(Current(), m_board);
-    const auto frames = [&] {
-        const std::string text = DescribeGameState(*m_game);
-        const size_t at = text.find("level.board.frames=");
-        return at == std::string::npos ? std::string("none") : text.substr(at, text.find('\n', at) - at);
-    };
-    const std::pair<int, const char*> draws[] = {{0, "level.board.frames=0"}, {1, "level.board.frames=1"},
-                                                 {1, "level.board.frames=2"}, {1, "level.board.frames=3"},
-                                                 {4, "level.board.frames=3"}};
-    for (const auto& [count, line] : draws) {
-        for (int i = 0; i < count; ++i) m_board->Render();
-        EXPECT_EQ(frames(), line);
-    }
-    m_board->OnOpen();
-    EXPECT_EQ(frames(), "level.board.frames=0");
-    m_game->GoToState(Flow::kStateTrackSelection);
-    EXPECT_EQ(frames(), "none");
 }
 
 TEST_F(LevelScreenTest, EndedLevelComputesBothStepsThenResultsFollow) {

@@ -97,9 +97,6 @@ public:
     bool QuitRequested = false;
     bool PlayerOnePresent = false;
     bool PlayerTwoPresent = false;
-    // Frames drawn since the board was last opened, counted up to kCountedFrames.
-    static constexpr int32_t kCountedFrames = 3;
-    int32_t FramesDrawn = 0;
 
 private:
     void UpdateDepthDevice();

@@ -15,6 +15,7 @@
 
 #include "EmptyRoomSource.h"
 #include "GoldenImage.h"
+#include "MenuPointer.h"
 #include "ProgramProcess.h"
 #include "XKeys.h"
 
@@ -145,13 +146,15 @@ public:
         }
         return false;
     }
-    // Hovers (x, y) with a real pointer (the first move only wakes the menu's focus) and clicks,
-    // up to three times, until done() holds.
+    std::string Probe() const { return ReadFile(program.probe); }
+    // Hovers (x, y) with a real pointer until the probe shows the entry focused and clicks, up to
+    // three times, until done() holds.
     template <typename Done>
     bool ClickUntilDone(int x, int y, Done done) {
+        const auto probe = [this] { return Probe(); };
         for (int attempt = 0; attempt < 3; ++attempt) {
-            MovePointer(program.display, window.id, x - 20, y - 6, false);
-            MovePointer(program.display, window.id, x, y, false);
+            std::string last;
+            if (!HoverMenuEntry(program.display, window.id, x, y, probe, last)) return false;
             if (!MovePointer(program.display, window.id, x, y, true)) return false;
             if (done()) return true;
         }
@@ -169,14 +172,19 @@ public:
             return seen;
         });
     }
-    // The first point of a grid over the window where the menu's gauge fills, that is where the
-    // pointer hovers an entry; false when none does.
+    // The first point of a grid over the window where the pointer focuses a menu entry, once the
+    // menu takes input; false when none does. Each point is judged once the probe shows the mouse there.
     bool FindHoveredEntry(int& x, int& y) {
+        const auto probe = [this] { return Probe(); };
+        if (!WaitForMenuInput(probe)) return false;
         for (int py = window.height * 30 / 100; py < window.height * 85 / 100; py += window.height / 16)
             for (int px = window.width / 10; px < window.width * 9 / 10; px += window.width / 16) {
                 MovePointer(program.display, window.id, px, py, false);
-                std::this_thread::sleep_for(std::chrono::milliseconds(250));
-                if (ReadFile(program.probe).find("menu.gauge=100\n") != std::string::npos) {
+                const std::string mouse = "menu.mouse=" + std::to_string(px) + "," + std::to_string(py) + " active=1\n";
+                std::string text;
+                if (!WaitForProbe(probe, [&](const std::string& t) { return (text = t).find(mouse) != std::string::npos; }, 10))
+                    continue;
+                if (text.find("menu.focus=none\n") == std::string::npos && text.find("menu.focus=") != std::string::npos) {
                     x = px;
                     y = py;
                     return true;
@@ -202,12 +210,9 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     // the width, the first at a third of the height.
     const int column = run.window.width / 2, first = run.window.height * 33 / 100;
     ASSERT_TRUE(run.WaitForState(11, 10, "CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_TRUE(run.ClickTo(column, first, 22)) << ReadFile(run.program.probe);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_TRUE(run.ClickTo(column, first, 23)) << ReadFile(run.program.probe);
     // The track board lays its level buttons out itself: the first one the pointer finds.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     int x = 0, y = 0;
     ASSERT_TRUE(run.FindHoveredEntry(x, y)) << ReadFile(run.program.probe);
     ASSERT_TRUE(run.ClickTo(x, y, 26)) << ReadFile(run.program.probe);
@@ -224,9 +229,16 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
 
     // The level, paused at once with nobody in view; the pause board past the pause timer.
     ASSERT_TRUE(run.WaitForState(28, 60, "CLevelBoard ID_LEVEL_BOARD")) << ReadFile(run.program.probe);
-    // Paused from its first frame, the level adds nothing to the picture that the loading board did
-    // not show already: the probe tells whether the level was built.
+    // The probe tells whether the level was built; the captures start once the level board has
+    // been drawn a few times, so the first of those frames is on screen.
     EXPECT_NE(ReadFile(run.program.probe).find("level.running=CLevel ID_LEVEL\n"), std::string::npos)
+        << ReadFile(run.program.probe);
+    ASSERT_TRUE(WaitForProbe([&] { return run.Probe(); },
+                             [](const std::string& text) {
+                                 return text.find("board=CLevelBoard ID_LEVEL_BOARD\n") != std::string::npos &&
+                                        text.find("board.frames=3\n") != std::string::npos;
+                             },
+                             60))
         << ReadFile(run.program.probe);
     run.ExpectFrame(run.CaptureBoard("CLevelBoard ID_LEVEL_BOARD", 12, 150), "Level");
     ASSERT_NE(ReadFile(run.program.probe).find("flow.state=28\n"), std::string::npos);
@@ -236,8 +248,12 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     EXPECT_NE(paused.find("webcam.tracker=3\n"), std::string::npos) << paused;
     EXPECT_EQ(paused.find("webcam.skeleton.state=2\n"), std::string::npos) << paused;
     EXPECT_EQ(paused.find("webcam.skeleton.state=3\n"), std::string::npos) << paused;
-    // Past the player detection time the no-player display has faded in.
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    // Past the player detection time the no-player display has faded in, over the menu.
+    ASSERT_TRUE(WaitForProbe([&] { return run.Probe(); },
+                             [](const std::string& text) { return text.find("pause.noplayer=5\n") != std::string::npos; },
+                             60))
+        << ReadFile(run.program.probe);
+    ASSERT_TRUE(WaitForMenuInput([&] { return run.Probe(); })) << ReadFile(run.program.probe);
     // The entries, the no-player message, the warning and the depth picture.
     run.ExpectFrame(run.CaptureBoard("CPauseQXLBoard ID_PAUSE_QXL_BOARD", 12, 150), "Pause",
                     {{130, 170, 220, 360}, {430, 155, 290, 45}, {540, 230, 70, 80}, {500, 350, 150, 115}});

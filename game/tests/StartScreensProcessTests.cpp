@@ -1,8 +1,10 @@
 // The program's first screens on a copy of the default data set under a private X server: the
 // introduction, the warning and the webcam calibration instruction, compared with reviewed
-// screenshots; a real Right-arrow key leaves the calibration for the main menu, and the first run
-// is recorded as done in the settings file. With the frame-rate test on and no level selector (the
-// archive repacked without it) the program ends by itself after the introduction. The flow's state comes from the game's test probe.
+// screenshots (so are the main menu and the English language question); a real Right-arrow key
+// leaves the calibration for the main menu, and the first run is recorded as done in the settings
+// file. With the frame-rate test on and no level selector (the archive repacked without it) the
+// program ends by itself after the introduction. The flow's state comes from the game's test probe,
+// which also paces the real pointer over the menus.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,9 +21,11 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "GoldenImage.h"
+#include "MenuPointer.h"
 #include "XClient.h"
 #include "XKeys.h"
 #include "XvfbServer.h"
@@ -132,6 +136,42 @@ private:
     int m_server = -1;
 };
 
+// A part of the window once it has stopped changing (fades over): its pixels, or none after the time.
+std::vector<uint32_t> SettledRegion(ProgramRun& run, const XWindowInfo& window, int x0, int y0, int x1, int y1) {
+    std::vector<uint32_t> last;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < end) {
+        const std::vector<uint32_t> pixels = run.Capture(window);
+        std::vector<uint32_t> region;
+        if (!pixels.empty())
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) region.push_back(pixels[static_cast<size_t>(y) * window.width + x]);
+        if (!region.empty() && region == last) return region;
+        last = std::move(region);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return {};
+}
+
+// The whole window once the probe shows `line` with the current board drawn a few times (so the
+// first of those frames is on screen) and the picture has stopped changing; none after the time.
+std::vector<uint32_t> SettledBoard(ProgramRun& run, const XWindowInfo& window, const std::string& line) {
+    if (!WaitForProbe([&] { return ReadFile(run.probe); },
+                      [&](const std::string& text) {
+                          return text.find(line) != std::string::npos && text.find("board.frames=3\n") != std::string::npos;
+                      },
+                      60))
+        return {};
+    return SettledRegion(run, window, 0, 0, static_cast<int>(window.width), static_cast<int>(window.height));
+}
+
+// The menu board on show once it takes input and the window has stopped changing (the cursor
+// has come to rest): the whole window's pixels, or none after the time.
+std::vector<uint32_t> SettledMenu(ProgramRun& run, const XWindowInfo& window) {
+    if (!WaitForMenuInput([&] { return ReadFile(run.probe); })) return {};
+    return SettledRegion(run, window, 0, 0, static_cast<int>(window.width), static_cast<int>(window.height));
+}
+
 // After the calibration the main menu is compared with its reviewed screenshot, then a real pointer
 // hovers and clicks its Setup entry.
 TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesTheCalibration) {
@@ -141,11 +181,10 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     ASSERT_TRUE(run.WaitForState(1, 60)) << ReadFile(run.probe);
     XWindowInfo window;
     ASSERT_TRUE(FindWindow(run.display, "Brisko", 5000, window));
-    // The introduction fades in without a transition: it is up at once.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The introduction fades in without a transition: it is up at once, for 4 s.
+    const std::vector<uint32_t> intro = SettledBoard(run, window, "flow.state=1\n");
+    ASSERT_FALSE(intro.empty()) << ReadFile(run.probe);
     ASSERT_NE(ReadFile(run.probe).find("flow.state=1\n"), std::string::npos) << "the introduction lasts 4 s";
-    const std::vector<uint32_t> intro = run.Capture(window);
-    ASSERT_FALSE(intro.empty());
     ExpectMatchesGolden(intro, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
                         BRISKO_SCREENS_GOLDEN_DIR, "StartIntroduction", 8, 0.01);
 
@@ -154,9 +193,9 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     EXPECT_NE(ReadFile(run.probe).find("board=CCalibrationMenuVyrBoard ID_CALIBRATION_MENU_VYR_BOARD\n"),
               std::string::npos)
         << ReadFile(run.probe);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const std::vector<uint32_t> calibration = run.Capture(window);
-    ASSERT_FALSE(calibration.empty());
+    const std::vector<uint32_t> calibration =
+        SettledBoard(run, window, "board=CCalibrationMenuVyrBoard ID_CALIBRATION_MENU_VYR_BOARD\n");
+    ASSERT_FALSE(calibration.empty()) << ReadFile(run.probe);
     ExpectMatchesGolden(calibration, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
                         BRISKO_SCREENS_GOLDEN_DIR, "StartCalibrationInstruction", 8, 0.01);
     // The tracker plays the empty room and has found nobody.
@@ -182,28 +221,21 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     ASSERT_TRUE(left);
     EXPECT_NE(ReadFile(run.probe).find("board=CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD\n"), std::string::npos)
         << ReadFile(run.probe);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    const std::vector<uint32_t> menu = run.Capture(window);
-    ASSERT_FALSE(menu.empty());
+    const auto probe = [&] { return ReadFile(run.probe); };
+    const std::vector<uint32_t> menu = SettledMenu(run, window);
+    ASSERT_FALSE(menu.empty()) << ReadFile(run.probe);
     ExpectMatchesGolden(menu, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
                         BRISKO_SCREENS_GOLDEN_DIR, "MainMenu", 8, 0.01);
 
-    // A real pointer over "Setup" moves the menu cursor there and fills its gauge; a click opens
-    // the setup board.
-    // The first move only wakes the menu's focus; the next one hovers.
-    ASSERT_TRUE(MovePointer(run.display, window.id, 380, 270, false));
-    ASSERT_TRUE(MovePointer(run.display, window.id, 400, 276, false));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    const std::string hovered = ReadFile(run.probe);
-    EXPECT_NE(hovered.find("menu.mouse=400,276 active=1\n"), std::string::npos) << hovered;
+    // A real pointer over "Setup" moves the menu cursor there, focuses the entry and fills its
+    // gauge; a click opens the setup board.
+    std::string hovered;
+    ASSERT_TRUE(HoverMenuEntry(run.display, window.id, 400, 276, probe, hovered)) << hovered;
     EXPECT_EQ(hovered.find("menu.gauge=0\n"), std::string::npos) << hovered;
     ASSERT_TRUE(MovePointer(run.display, window.id, 400, 276, true));
-    bool setup = false;
-    for (int wait = 0; wait < 50 && !setup; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        setup = ReadFile(run.probe).find("board=CSetupQXLBoard ID_SETUP_QXL_BOARD\n") != std::string::npos;
-    }
-    EXPECT_TRUE(setup) << ReadFile(run.probe);
+    EXPECT_TRUE(WaitForProbe(probe, [](const std::string& text) {
+        return text.find("board=CSetupQXLBoard ID_SETUP_QXL_BOARD\n") != std::string::npos;
+    }, 30)) << ReadFile(run.probe);
     EXPECT_EQ(run.CloseAndWait(window), 0);
 }
 
@@ -218,27 +250,23 @@ bool ReachMainMenu(ProgramRun& run, XWindowInfo& window) {
     return false;
 }
 
-// Hovers a menu entry with the real pointer (a first move wakes the menu's focus), clicks it and
-// waits for the probe to name the board that follows; the probe text when it never does.
+// Hovers a menu entry with the real pointer until the probe shows it focused, clicks it and waits
+// for the probe to show the line of what follows; the probe text when it never does.
 ::testing::AssertionResult ChooseEntryUntil(ProgramRun& run, const XWindowInfo& window, int x, int y,
                                             const std::string& line) {
-    // Boards fade in before they take input: the pointer is moved until the next board shows.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (std::chrono::steady_clock::now() < end) {
-        if (!MovePointer(run.display, window.id, x - 20, y - 6, false) ||
-            !MovePointer(run.display, window.id, x, y, false))
-            return ::testing::AssertionFailure() << "the pointer cannot move";
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const auto probe = [&] { return ReadFile(run.probe); };
+    const auto shown = [&](const std::string& text) { return text.find(line) != std::string::npos; };
+    std::string last;
+    // A click the program misses is given again; the full gauge fires the entry anyway.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!HoverMenuEntry(run.display, window.id, x, y, probe, last))
+            return ::testing::AssertionFailure() << "the entry at " << x << "," << y << " never took the focus:\n" << last;
         if (!MovePointer(run.display, window.id, x, y, true)) return ::testing::AssertionFailure() << "no click";
-        for (int wait = 0; wait < 30; ++wait) {
-            if (ReadFile(run.probe).find(line) != std::string::npos) {
-                // Straight up to the top edge crosses no entry, so the hover gauge fills none; the
-                // first move wakes the new board's focus, the second takes the cursor there.
-                if (!MovePointer(run.display, window.id, x, 6, false) || !MovePointer(run.display, window.id, x, 2, false))
-                    return ::testing::AssertionFailure() << "the pointer cannot move";
-                return ::testing::AssertionSuccess();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (WaitForProbe(probe, shown, 20)) {
+            // Straight up to the top edge crosses no entry, so the hover gauge fills none.
+            if (!MovePointer(run.display, window.id, x, 6, false) || !MovePointer(run.display, window.id, x, 2, false))
+                return ::testing::AssertionFailure() << "the pointer cannot move";
+            return ::testing::AssertionSuccess();
         }
     }
     return ::testing::AssertionFailure() << line << " never came:\n" << ReadFile(run.probe);
@@ -246,23 +274,6 @@ bool ReachMainMenu(ProgramRun& run, XWindowInfo& window) {
 ::testing::AssertionResult ChooseEntry(ProgramRun& run, const XWindowInfo& window, int x, int y,
                                        const std::string& board) {
     return ChooseEntryUntil(run, window, x, y, "board=" + board + "\n");
-}
-
-// A part of the window once it has stopped changing (fades over): its pixels, or none after the time.
-std::vector<uint32_t> SettledRegion(ProgramRun& run, const XWindowInfo& window, int x0, int y0, int x1, int y1) {
-    std::vector<uint32_t> last;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (std::chrono::steady_clock::now() < end) {
-        const std::vector<uint32_t> pixels = run.Capture(window);
-        std::vector<uint32_t> region;
-        if (!pixels.empty())
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x) region.push_back(pixels[static_cast<size_t>(y) * window.width + x]);
-        if (!region.empty() && region == last) return region;
-        last = std::move(region);
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    return {};
 }
 
 // The program started and led past the calibration to its main menu.
@@ -274,6 +285,17 @@ protected:
         ASSERT_TRUE(ReachMainMenu(run, window)) << ReadFile(run.probe);
         width = static_cast<int>(window.width);
         height = static_cast<int>(window.height);
+    }
+
+    // Setup, Language, then the language entry at `percentDown` of the window's height (English 33,
+    // simplified Chinese 46), up to the language question.
+    ::testing::AssertionResult AskLanguage(int percentDown) {
+        for (const auto& [y, board] : {std::pair{46, "CSetupQXLBoard ID_SETUP_QXL_BOARD"},
+                                      std::pair{46, "CLanguageSelectionBoard ID_LANGUAGE_SELECTION_BOARD"},
+                                      std::pair{percentDown, "CLanguageConfirmationBoard ID_LANGUAGE_CONFIRMATION_BOARD"}})
+            if (::testing::AssertionResult chosen = ChooseEntry(run, window, width / 2, height * y / 100, board); !chosen)
+                return chosen;
+        return ::testing::AssertionSuccess();
     }
 
     ProgramRun run;
@@ -290,9 +312,8 @@ TEST_F(MainMenuProcess, PlayThroughThemeAndTrackStartsTheChosenLevel) {
                             "CThemeSelectionQXLBoard ID_THEME_SELECTION_QXL_BOARD"));
     // The pointer has left the entries, so none is lit in the screenshots.
     auto screenshot = [&](const char* golden) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-        const std::vector<uint32_t> pixels = run.Capture(window);
-        ASSERT_FALSE(pixels.empty());
+        const std::vector<uint32_t> pixels = SettledMenu(run, window);
+        ASSERT_FALSE(pixels.empty()) << ReadFile(run.probe);
         ExpectMatchesGolden(pixels, window.width, window.height, BRISKO_SCREENS_GOLDEN_DIR, golden, 8, 0.01);
     };
     screenshot("ThemeSelection");
@@ -344,11 +365,7 @@ TEST_F(MainMenuProcess, TutorialFromTheMainMenuShowsItsPagesAndGoesBack) {
 // Setup, Language, simplified Chinese and Yes store language 1 in the settings file; the next start
 // comes up in Chinese.
 TEST_F(MainMenuProcess, ChineseChosenInSetupIsStoredAndKeptAtTheNextStart) {
-    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 46 / 100, "CSetupQXLBoard ID_SETUP_QXL_BOARD"));
-    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 46 / 100,
-                            "CLanguageSelectionBoard ID_LANGUAGE_SELECTION_BOARD"));
-    ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 46 / 100,
-                            "CLanguageConfirmationBoard ID_LANGUAGE_CONFIRMATION_BOARD"));
+    ASSERT_TRUE(AskLanguage(46));
     // The start-up gave the language question its kind, which names its root frame.
     EXPECT_NE(ReadFile(run.probe).find(
                   "board.frame=LanguageConfirmationBoardFrame2d ID_LANGUAGE_CONFIRMATION_BOARD_SCENE_FRAME_2D\n"),
@@ -368,11 +385,25 @@ TEST_F(MainMenuProcess, ChineseChosenInSetupIsStoredAndKeptAtTheNextStart) {
     EXPECT_NE(ReadFile(run.probe).find("language=1 "), std::string::npos) << ReadFile(run.probe);
     // The pointer waits above the entries while the Chinese menu is compared with its screenshot.
     ASSERT_TRUE(MovePointer(run.display, again.id, width / 2, 2, false));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    const std::vector<uint32_t> chinese = run.Capture(again);
-    ASSERT_FALSE(chinese.empty());
+    const std::vector<uint32_t> chinese = SettledMenu(run, again);
+    ASSERT_FALSE(chinese.empty()) << ReadFile(run.probe);
     ExpectMatchesGolden(chinese, again.width, again.height, BRISKO_SCREENS_GOLDEN_DIR, "MainMenuSimplifiedChinese", 8, 0.01);
     EXPECT_EQ(run.CloseAndWait(again), 0);
+}
+
+// English chosen on the language board asks its question in English, whole across the title: the
+// board matches its reviewed screenshot. No leads back to the language board with the language kept.
+TEST_F(MainMenuProcess, EnglishLanguageQuestionIsShownWhole) {
+    ASSERT_TRUE(AskLanguage(33));
+    const std::vector<uint32_t> question = SettledMenu(run, window);
+    ASSERT_FALSE(question.empty()) << ReadFile(run.probe);
+    ExpectMatchesGolden(question, window.width, window.height, BRISKO_SCREENS_GOLDEN_DIR, "LanguageQuestionEnglish", 8,
+                        0.01);
+    // No stands at 65 % across, 55 % down.
+    ASSERT_TRUE(ChooseEntry(run, window, width * 65 / 100, height * 55 / 100,
+                            "CLanguageSelectionBoard ID_LANGUAGE_SELECTION_BOARD"));
+    EXPECT_NE(ReadFile(run.probe).find("language=0 "), std::string::npos) << ReadFile(run.probe);
+    EXPECT_EQ(run.CloseAndWait(window), 0);
 }
 
 // Escape on the main menu asks whether to quit; Left answers Yes and the program ends with 0.

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "MenuScreenData.h"
+#include "ScreenData.h"
 #include "menus/CreditsFile.h"
 #include "core/ClassRegistration.h"
 #include "hud/HudClasses.h"
@@ -82,9 +83,9 @@ TEST_F(MenuScreenDataTest, WordPicturesAreDrawnLitApartAndPerLanguage) {
     for (const uigen::NamedImage& named : images) {
         EXPECT_GT(DrawnPixels(named.image), 100u) << named.file;
         EXPECT_TRUE(byFile.emplace(named.file, &named.image).second) << named.file << " drawn twice";
-        // A page's sentence fits its picture: nothing drawn in the first or last column (a longer
-        // line is cut).
-        if (named.file.find("HelpPage") == std::string::npos && named.file.find("TutorialPage") == std::string::npos)
+        // A word picture's text fits it: nothing drawn in the first or last column (a longer line
+        // is cut).
+        if (named.file.find("English\\") == std::string::npos && named.file.find("Chinese\\") == std::string::npos)
             continue;
         for (int32_t y = 0; y < named.image.height; ++y)
             for (int32_t x : {0, named.image.width - 1})
@@ -118,6 +119,26 @@ TEST_F(MenuScreenDataTest, WordPicturesAreDrawnLitApartAndPerLanguage) {
     // The language names read the same in every language's package.
     ASSERT_TRUE(at("English\\SimplifiedChinese.png") && at("TraditionalChinese\\SimplifiedChinese.png"));
     EXPECT_TRUE(at("English\\SimplifiedChinese.png")->pixels == at("TraditionalChinese\\SimplifiedChinese.png")->pixels);
+}
+
+// The fit check against the widths it is used for: the English language question at the title
+// size is wider than a title picture, a smaller size fits; an empty line fits anything.
+TEST_F(MenuScreenDataTest, TextLineFitsOnlyWhenItsLettersStayInsideThePicture) {
+    const std::string face = uigen::Typeface(true);
+    ASSERT_FALSE(face.empty());
+    const struct {
+        const char* text;
+        int32_t pixels, width;
+        bool fits;
+    } cases[] = {
+        {"Use this language?", 84, 768, false}, {"Use this language?", 56, 768, true},
+        {"Use this language?", 56, 200, false}, {"Back", 56, 512, true},
+        {"", 84, 1, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uigen::TextLineFits({c.text, c.pixels, 0xFFFFFFFF, 0.5f}, face, c.width), c.fits)
+            << c.text << " at " << c.pixels << " in " << c.width;
+    EXPECT_FALSE(uigen::TextLineFits({"Back", 56, 0xFFFFFFFF, 0.5f}, "/nonexistent.ttf", 512));
 }
 
 // The level selection as the program loads it: every entry held by ID_LEVEL_SELECTOR, found by

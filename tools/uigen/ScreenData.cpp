@@ -198,27 +198,75 @@ std::string Typeface(bool bold, const char* family) {
     return file;
 }
 
+namespace {
+
+bool OpenTypeface(FreeTypeFace& ft, const std::string& typeface) {
+    return !typeface.empty() && FT_Init_FreeType(&ft.library) == 0 &&
+           FT_New_Face(ft.library, typeface.c_str(), 0, &ft.face) == 0;
+}
+
+// The line's advance and the horizontal extent of its letters' ink from the pen's start, at the
+// face's current size.
+struct SLineExtent {
+    int32_t advance = 0;
+    int32_t inkLeft = 0;
+    int32_t inkRight = 0;
+};
+SLineExtent MeasureLine(FT_Face face, const std::string& text) {
+    SLineExtent extent;
+    bool inked = false;
+    for (size_t i = 0; i < text.size();) {
+        if (FT_Load_Char(face, NextCodePoint(text, i), FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot glyph = face->glyph;
+        if (glyph->bitmap.width > 0) {
+            const int32_t left = extent.advance + glyph->bitmap_left;
+            const int32_t right = left + static_cast<int32_t>(glyph->bitmap.width);
+            extent.inkLeft = inked ? std::min(extent.inkLeft, left) : left;
+            extent.inkRight = inked ? std::max(extent.inkRight, right) : right;
+            inked = true;
+        }
+        extent.advance += static_cast<int32_t>((glyph->advance.x + 32) >> 6);
+    }
+    return extent;
+}
+
+bool FitsAtCurrentSize(FT_Face face, const std::string& text, int32_t width) {
+    const SLineExtent extent = MeasureLine(face, text);
+    const int32_t pen = (width - extent.advance) / 2;
+    return pen + extent.inkLeft >= 0 && pen + extent.inkRight <= width;
+}
+
+// Below this height letters are no longer made smaller.
+constexpr int32_t kSmallestLetters = 8;
+
+}  // namespace
+
+bool TextLineFits(const STextLine& line, const std::string& typeface, int32_t width) {
+    FreeTypeFace ft;
+    return OpenTypeface(ft, typeface) && FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(line.pixels)) == 0 &&
+           FitsAtCurrentSize(ft.face, line.text, width);
+}
+
 bool DrawTextLines(Image& image, const std::vector<STextLine>& lines, const std::string& typeface, std::string& error) {
     FreeTypeFace ft;
-    if (typeface.empty() || FT_Init_FreeType(&ft.library) != 0 ||
-        FT_New_Face(ft.library, typeface.c_str(), 0, &ft.face) != 0) {
+    if (!OpenTypeface(ft, typeface)) {
         error = "cannot open the typeface \"" + typeface + "\"";
         return false;
     }
     for (const STextLine& line : lines) {
-        if (FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(line.pixels)) != 0) {
-            error = "cannot size the typeface \"" + typeface + "\"";
-            return false;
+        // The letters shrink until the line fits across the picture.
+        int32_t pixels = line.pixels;
+        for (;; --pixels) {
+            if (FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(pixels)) != 0) {
+                error = "cannot size the typeface \"" + typeface + "\"";
+                return false;
+            }
+            if (pixels <= kSmallestLetters || FitsAtCurrentSize(ft.face, line.text, image.width)) break;
         }
-        // Width first, then the glyphs centred on the line's baseline.
-        int32_t advance = 0;
-        for (size_t i = 0; i < line.text.size();) {
-            if (FT_Load_Char(ft.face, NextCodePoint(line.text, i), FT_LOAD_DEFAULT) == 0)
-                advance += static_cast<int32_t>((ft.face->glyph->advance.x + 32) >> 6);
-        }
-        int32_t pen = (image.width - advance) / 2;
+        // Centred across the picture and about the line's centre height.
+        int32_t pen = (image.width - MeasureLine(ft.face, line.text).advance) / 2;
         const int32_t baseline =
-            static_cast<int32_t>(line.centreY * static_cast<float>(image.height)) + line.pixels * 35 / 100;
+            static_cast<int32_t>(line.centreY * static_cast<float>(image.height)) + pixels * 35 / 100;
         for (size_t i = 0; i < line.text.size();) {
             if (FT_Load_Char(ft.face, NextCodePoint(line.text, i), FT_LOAD_RENDER) != 0) continue;
             const FT_Bitmap& bitmap = ft.face->glyph->bitmap;

@@ -21,8 +21,11 @@ struct STextLine {
 };
 // The typeface file fontconfig gives for a family; empty when there is none.
 std::string Typeface(bool bold, const char* family = "DejaVu Sans");
-// Draws the lines centred across the picture with the typeface file; false with a message when
+// Whether the line's letters, centred across a picture of that width, stay inside it; false when
 // the typeface cannot be used.
+bool TextLineFits(const STextLine& line, const std::string& typeface, int32_t width);
+// Draws the lines centred across the picture with the typeface file, each one's letters made
+// smaller until it fits the picture's width; false with a message when the typeface cannot be used.
 bool DrawTextLines(Image& image, const std::vector<STextLine>& lines, const std::string& typeface, std::string& error);
 
 // Every screen picture, in a fixed order (file names below kScreenTextureFolder).

@@ -150,6 +150,10 @@ void InstallWebcamTracking() {
         const VyrUIPointingDevice* pointer = AsWebcamPointer(device);
         return pointer ? pointer->snapState : 0;
     };
+    hook.webcamPointerHasHand = [](CBaseClass* device) {
+        const VyrUIPointingDevice* pointer = AsWebcamPointer(device);
+        return pointer && pointer->handFollowed;
+    };
     hook.setWebcamSnapTarget = [](CBaseClass* device, float x, float y, float radius) {
         if (VyrUIPointingDevice* pointer = AsWebcamPointer(device)) {
             pointer->snapTarget = CVector2(x, y);

@@ -50,6 +50,7 @@ void VyrUIPointingDevice::ApplyParams(const VyrUIPointingDeviceParams& params) {
 
 void VyrUIPointingDevice::Reset() {
     active = false;
+    handFollowed = false;
     cursorShown = false;
     forcedPosition = snapTarget = CVector2(-1.0f, -1.0f);
     snapRadius = -1.0f;
@@ -138,6 +139,7 @@ void VyrUIPointingDevice::Update(float dt) {
     CSceneFrame2d* context = GetContextFrame();
     const CVyrTracker* tracker = CVyrTracker::Get();
     const _SSkeletonData* skeleton = TrackerSkeleton();
+    handFollowed = false;
     if (!active || !context || !skeleton) {
         HideCursor(dt);
         CancelSnap();
@@ -157,6 +159,7 @@ void VyrUIPointingDevice::Update(float dt) {
         HideCursor(dt);
         return;
     }
+    handFollowed = true;
     const CVector2 h(static_cast<float>(px), static_cast<float>(py));
     const float cursorRadius = cursor ? cursor->GetRadius() : 0.0f;
     const bool inZone = IsSet(snapTarget) && snapRadius != -1.0f &&

@@ -148,6 +148,38 @@ TEST_F(PointerFixture, AForcedPositionFreezesTheDeviceUntilTheCursorArrives) {
     device.StoreCursor(nullptr);
 }
 
+// The pointer follows a hand only while its update places the cursor at a tracked one; it stays
+// active (a player is there) either way.
+TEST_F(PointerFixture, HandFollowedOnlyWhileTheUpdatePlacesTheCursorAtATrackedHand) {
+    struct Case {
+        const char* what;
+        float x, y;
+        int32_t trackingState;
+        bool hand;
+    };
+    const Case cases[] = {
+        {"hand followed", 0.5f, 0.5f, KV_SKELETON_TRACKED, true},
+        {"pointer lost", -1.0f, -1.0f, KV_SKELETON_TRACKED, false},
+        {"hand back", 0.2f, 0.3f, KV_SKELETON_TRACKED, true},
+        {"tracking lost", 0.2f, 0.3f, KV_SKELETON_CALIBRATING, false},
+        {"tracking back", 0.2f, 0.3f, KV_SKELETON_TRACKED, true},
+    };
+    EXPECT_FALSE(device.handFollowed) << "activation alone follows no hand yet";
+    for (const Case& c : cases) {
+        skeleton.trackingState = c.trackingState;
+        Step(c.x, c.y);
+        EXPECT_EQ(device.handFollowed, c.hand) << c.what;
+        EXPECT_TRUE(device.IsActive()) << c.what;
+    }
+    frame.skeletons = nullptr;
+    Step(0.5f, 0.5f);
+    EXPECT_FALSE(device.handFollowed) << "no skeleton frame";
+    frame.skeletons = &skeleton;
+    Step(0.5f, 0.5f);
+    device.Reset();
+    EXPECT_FALSE(device.handFollowed);
+}
+
 TEST_F(PointerFixture, ActivationNeedsATrackedSkeleton) {
     device.Reset();
     EXPECT_FALSE(device.IsActive());

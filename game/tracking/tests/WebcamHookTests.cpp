@@ -90,7 +90,7 @@ TEST_F(WebcamHookTest, EveryWebcamMemberIsInstalled) {
         bool(h.startWebcamStreams),       bool(h.shutdownWebcamApi),     bool(h.webcamSkeletonState),
         bool(h.calibrateShoulderHeight),  bool(h.webcamMaskSize),        bool(h.resetWebcamPointer),
         bool(h.webcamPointerCalibrated),  bool(h.calibrateWebcamPointer), bool(h.clearWebcamPointerTracking),
-        bool(h.placeWebcamPointer),       bool(h.tuneWebcamPointer)};
+        bool(h.placeWebcamPointer),       bool(h.tuneWebcamPointer),     bool(h.webcamPointerHasHand)};
     for (size_t i = 0; i < sizeof installed; ++i) EXPECT_TRUE(installed[i]) << "member " << i;
 }
 
@@ -221,6 +221,13 @@ TEST_F(WebcamHookTest, MenuPointerIsResetAndCalibratedFromATrackedSkeleton) {
     ++skeletonFrame.frameId;
     hook().updateWebcamTracker();
     EXPECT_GE(tracker->pointerX, 0.0f);
+    // Whether the pointer follows a hand is its own latest update's answer; no device, no hand.
+    for (bool hand : {true, false}) {
+        pointer->handFollowed = hand;
+        EXPECT_EQ(hook().webcamPointerHasHand(pointer), hand);
+    }
+    pointer->handFollowed = true;
+    EXPECT_FALSE(hook().webcamPointerHasHand(nullptr));
     pointer->forcedPosition = CVector2(5.0f, 5.0f);
     EXPECT_TRUE(hook().resetWebcamPointer());
     EXPECT_FALSE(hook().webcamPointerCalibrated());

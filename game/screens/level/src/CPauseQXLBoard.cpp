@@ -8,6 +8,8 @@
 #include "wall/CFlashManager.h"
 #include "wall/CGameAvatar.h"
 #include "wall/WallLinks.h"
+#include "wallgame/CBoardManager.h"
+#include "wallgame/GameStateProbe.h"
 
 namespace brisko {
 
@@ -23,6 +25,16 @@ int32_t SideAvatarPoints() {
     for (CGameAvatar* avatar : {avatars->GetLeftAvatar(), avatars->GetRightAvatar()})
         if (avatar) total += avatar->GetPlayerPointCount();
     return total;
+}
+
+// The probe's line on the pause board: the no-player message's visibility state (5 once faded in),
+// -1 without the message.
+std::string DescribeNoPlayerMessage() {
+    const CBoardManager* boards = CBoardManager::Get();
+    CBaseClass* board = boards ? boards->GetCurrentBoard() : nullptr;
+    if (!board || !board->IsKindOf("CPauseQXLBoard")) return {};
+    const CHudBitmap* message = static_cast<CPauseQXLBoard*>(board)->GetNoPlayerMessage();
+    return "pause.noplayer=" + std::to_string(message ? message->VisibilityState : -1) + "\n";
 }
 
 }  // namespace
@@ -50,6 +62,11 @@ CPauseQXLBoard::~CPauseQXLBoard() {
 
 ::brisko::Result CPauseQXLBoard::Initialize() {
     if (Failed(CBoardQXL::Initialize())) return kGenericFailure;
+    static bool probeAdded = false;
+    if (!probeAdded) {
+        AddGameStateProbeSection(&DescribeNoPlayerMessage);
+        probeAdded = true;
+    }
     CObjectIdTable::Global().GetEntry("ID_FREE_OBJECT_BACKGROUND")->AddReference(this, FindProperty("LevelBackground"));
     if (CSceneFrame2d* root = GetBoardRootFrame2d()) {
         root->SetName("PauseQXLBoardFrame2d");

@@ -14,7 +14,9 @@
 #include "render/CShaderEffect.h"
 #include "wall/CGameAvatar.h"
 #include "wall/WallLinks.h"
+#include "wallgame/CBoardManager.h"
 #include "wallgame/CBoardScene.h"
+#include "wallgame/GameStateProbe.h"
 #include "wallgame/CLevelSelectionManager.h"
 #include "widgets/CCoolButton.h"
 #include "widgets/CHudCustomShaderBitmap.h"
@@ -44,6 +46,25 @@ void PlayAnew(CSoundAsset* asset) {
     if (!sound) return;
     if (sound->GetInstance().IsPlaying()) sound->Stop();
     sound->Play(false);
+}
+
+// The probe's line for a menu board on show: its state, and whether its title and entries have
+// stopped appearing, disappearing and fading.
+std::string DescribeMenuBoard() {
+    const CBoardManager* boards = CBoardManager::Get();
+    CBaseClass* board = boards ? boards->GetCurrentBoard() : nullptr;
+    if (!board || !board->IsKindOf("CBoardQXL")) return {};
+    const auto* menu = static_cast<const CBoardQXL*>(board);
+    const CCoolButton* first = menu->GetMenuEntry1();
+    bool still = !first || first->GetOpacity() == 1.0f;
+    const auto settled = [](const CHudItem* item) {
+        const int32_t v = item->VisibilityState;
+        return v == HUD_STATE_Hidden || v == HUD_STATE_Visible || v == HUD_STATE_VisibleUntilAutoHide;
+    };
+    if (const CHudBitmap* title = menu->GetTitleItem()) still = still && settled(title);
+    for (int32_t i = 1; i <= CBoardQXL::kEntryCount; ++i)
+        if (const CCoolButton* entry = menu->GetMenuEntry(i)) still = still && settled(entry);
+    return "menu.board.state=" + std::to_string(menu->MenuState) + " still=" + (still ? "1" : "0") + "\n";
 }
 
 }  // namespace
@@ -92,6 +113,11 @@ Result CBoardQXL::Initialize() {
     if (Failed(CBoard::Initialize())) return kGenericFailure;
     CObjectIdTable& ids = CObjectIdTable::Global();
     for (const IdLink& link : kLinks) ids.GetEntry(link.id)->AddReference(this, FindProperty(link.property));
+    static bool probeAdded = false;
+    if (!probeAdded) {
+        AddGameStateProbeSection(&DescribeMenuBoard);
+        probeAdded = true;
+    }
     return kOk;
 }
 

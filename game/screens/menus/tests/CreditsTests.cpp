@@ -217,7 +217,9 @@ TEST_F(CreditsBoardTest, NamesOutsideTheDataFolderAreRefused) {
         std::fclose(f);
     }
     board->SetCreditsFont22(font);
+    // A file that cannot be opened reads as empty.
     const std::pair<std::string, size_t> cases[] = {{"Inside.txt", 2},
+                                                     {"Missing.txt", 0},
                                                      {"..\\Outside.txt", 0},
                                                      {"../Outside.txt", 0},
                                                      {root + "/Outside.txt", 0}};

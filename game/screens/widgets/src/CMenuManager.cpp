@@ -190,7 +190,7 @@ void CMenuManager::Update(float dt) {
         CHudCursor* own = device ? device->GetCursor() : nullptr;
         if (!own) continue;
         device->Update(dt);
-        if (!device->IsActive()) continue;
+        if (!device->IsActive() || IsHandlessWebcamPointer(device)) continue;
         anyActive = true;
         if (device != GetLastActiveDevice()) {
             own->AutoShowHide = true;
@@ -211,11 +211,25 @@ void CMenuManager::Update(float dt) {
     }
 }
 
+bool CMenuManager::IsHandlessWebcamPointer(CHudPointingDevice* device) {
+    const WallTrackingHook& hook = GetWallTrackingHook();
+    return device && hook.isWebcamPointer && hook.webcamPointerHasHand && hook.isWebcamPointer(device) &&
+           !hook.webcamPointerHasHand(device);
+}
+
 void CMenuManager::OnCursorMoved(CHudCursor*) {
     const WallTrackingHook& hook = GetWallTrackingHook();
+    CHudPointingDevice* previous = nullptr;
+    CCoolButton* previousItem = nullptr;
     for (size_t i = 0; i < m_devices.Count(); ++i) {
         auto* device = static_cast<CHudPointingDevice*>(m_devices[i]);
         if (!device) continue;
+        // A hand pointer without a hand takes no focus of its own: it repeats the previous
+        // device's update, so a focus that device has just re-enabled still arrives in this call.
+        if (IsHandlessWebcamPointer(device)) {
+            if (previous) UpdateFocus(previousItem, previous);
+            continue;
+        }
         CCoolButton* item = FindItemUnderPointer(device);
         if (item && hook.isWebcamPointer && hook.isWebcamPointer(device) && hook.setWebcamSnapTarget) {
             const CIntRect& r = item->GetScreenRect();
@@ -225,6 +239,8 @@ void CMenuManager::OnCursorMoved(CHudCursor*) {
             hook.setWebcamSnapTarget(device, static_cast<float>(cx), static_cast<float>(cy), radius);
         }
         UpdateFocus(item, device);
+        previous = device;
+        previousItem = item;
     }
 }
 

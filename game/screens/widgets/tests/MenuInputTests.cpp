@@ -1,7 +1,8 @@
 // Real input under a private X server: XTest moves and clicks the pointer over the application
 // window; the shell's mouse feeds the mouse pointing device, which drives the HUD cursor, and the
 // menu manager moves the focus over three cool buttons with the focus sound (OpenAL's null
-// output), fills the hover gauge on a focused button only and routes the click.
+// output), fills the hover gauge on a focused button only and routes the click; after two idle
+// seconds the mouse focuses again as soon as ever, past a webcam hand pointer without a hand.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +24,7 @@
 #include "render/RenderClasses.h"
 #include "scene/SceneClasses.h"
 #include "toolkit/ToolkitClasses.h"
+#include "wall/WallLinks.h"
 #include "widgets/CCoolButton.h"
 #include "widgets/CMenuManager.h"
 #include "widgets/WidgetClasses.h"
@@ -52,6 +54,7 @@ protected:
         Pump(150);
     }
     void TearDown() override {
+        GetWallTrackingHook() = {};
         if (m_menu) m_menu->Uninitialize();
         CMenuManager::HoverGaugeProvider() = nullptr;
         for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) (*it)->Uninitialize();
@@ -190,6 +193,40 @@ TEST_F(MenuInputTest, FocusFollowsThePointerWithTheSoundTheGaugeAndTheClick) {
     EXPECT_EQ(m_menu->GetFocusedItem(), nullptr);
     Pump(5);
     EXPECT_EQ(m_gauge->currentGaugePercentage, 0.0f);
+}
+
+// The webcam hand pointer of a player who does not point: active, no hand.
+class PointerWithoutAHand : public CHudPointingDevice {
+public:
+    bool IsActive() override { return true; }
+    void Update(float) override {}
+};
+
+TEST_F(MenuInputTest, AfterTwoIdleSecondsTheMouseFocusesAgainAtItsSecondMove) {
+    auto* handless = Make<PointerWithoutAHand>();
+    handless->StoreCursor(m_cursor);
+    m_menu->AddPointingDevice(handless);
+    static CBaseClass* webcam = nullptr;
+    webcam = handless;
+    WallTrackingHook& hook = GetWallTrackingHook();
+    hook.isWebcamPointer = [](CBaseClass* d) { return d == webcam; };
+    hook.webcamPointerHasHand = [](CBaseClass*) { return false; };
+
+    // The first move wakes the focus and takes it in the same move.
+    MoveTo(60, 140);
+    MoveTo(62, 140);
+    ASSERT_EQ(m_menu->GetFocusedItem(), m_buttons[0]);
+    // Still for more than two seconds: the mouse is idle and the hand pointer keeps nothing.
+    for (int frame = 0; frame < 25; ++frame) Pump(5);
+    EXPECT_FALSE(m_device->IsActive());
+    EXPECT_EQ(m_menu->GetFocusedItem(), nullptr);
+    EXPECT_EQ(m_menu->FocusState, CMenuManager::kFocusSuspended);
+    // The first move makes the mouse active; the second one focuses, with the gauge filling.
+    MoveTo(200, 140);
+    EXPECT_EQ(m_menu->GetFocusedItem(), nullptr);
+    MoveTo(202, 140);
+    EXPECT_EQ(m_menu->GetFocusedItem(), m_buttons[1]);
+    EXPECT_EQ(m_gauge->GetTargetGaugePercentage(), 1.0f);
 }
 
 }  // namespace

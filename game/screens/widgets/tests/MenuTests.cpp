@@ -260,6 +260,70 @@ TEST_F(MenuTest, WebcamPointerGetsTheSnapTargetAndMissesButtonsWhileReleasing) {
     EXPECT_TRUE(a->IsUnderPointer(pointers[1])) << "the mouse is unaffected";
 }
 
+// The second device is the webcam hand pointer on its own cursor over another button. Without a
+// hand it neither takes the focus nor counts as active; with one it does both.
+TEST_F(MenuTest, AWebcamPointerWithoutAHandTakesAndKeepsNoFocus) {
+    static bool hand = false;
+    static CBaseClass* webcam = nullptr;
+    hand = false;
+    webcam = pointers[1];
+    WallTrackingHook& hook = GetWallTrackingHook();
+    hook.isWebcamPointer = [](CBaseClass* d) { return d == webcam; };
+    hook.webcamPointerHasHand = [](CBaseClass* d) { return d == webcam && hand; };
+    CCoolButton* a = Button(context, 50, 50, 100, 100);   // under the first device's cursor
+    CCoolButton* b = Button(context, 650, 450, 100, 100);  // under the webcam's cursor
+    pointers[1]->StoreCursor(cursors[1]);
+    struct Case {
+        const char* what;
+        bool hand;
+        bool firstActive;
+        CCoolButton* focused;   // after a cursor move
+        bool activeAfterUpdate;
+    };
+    const Case cases[] = {
+        {"no hand, first device active", false, true, a, true},
+        {"no hand, first device idle", false, false, nullptr, false},
+        {"hand, first device active", true, true, b, true},
+        {"hand, first device idle", true, false, b, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hand = c.hand;
+        pointers[0]->active = c.firstActive;
+        menu->FocusState = CMenuManager::kFocusNormal;
+        menu->WaitingForPointer = menu->PointerReturned = false;
+        menu->ResetFocus();
+        menu->OnCursorMoved(hudCursor);
+        menu->Update(0.1f);
+        EXPECT_EQ(menu->GetFocusedItem(), c.focused);
+        EXPECT_EQ(hudCursor->Active, c.activeAfterUpdate);
+        EXPECT_EQ(menu->FocusState, c.activeAfterUpdate ? CMenuManager::kFocusNormal : CMenuManager::kFocusSuspended);
+        EXPECT_FALSE(b->Hovered && !c.hand) << "the button under the handless pointer was hovered";
+    }
+}
+
+// The mouse's focus comes back in the move that re-enables it, with or without a hand pointer
+// behind it in the list: a handless one repeats the mouse's update instead of its own.
+TEST_F(MenuTest, TheMoveThatReenablesTheFocusStillFocusesPastAHandlessWebcamPointer) {
+    static CBaseClass* webcam = nullptr;
+    webcam = pointers[1];
+    WallTrackingHook& hook = GetWallTrackingHook();
+    hook.isWebcamPointer = [](CBaseClass* d) { return d == webcam; };
+    hook.webcamPointerHasHand = [](CBaseClass*) { return false; };
+    CCoolButton* a = Button(context, 50, 50, 100, 100);   // under the shared cursor
+    pointers[0]->active = false;
+    menu->Update(0.1f);   // the mouse idle, the webcam without a hand: suspended
+    ASSERT_EQ(menu->FocusState, CMenuManager::kFocusSuspended);
+    menu->OnCursorMoved(hudCursor);
+    EXPECT_EQ(menu->GetFocusedItem(), nullptr) << "no pointer has come back";
+    pointers[0]->active = true;
+    menu->Update(0.1f);
+    menu->OnCursorMoved(hudCursor);
+    EXPECT_EQ(menu->FocusState, CMenuManager::kFocusNormal);
+    EXPECT_EQ(menu->GetFocusedItem(), a) << "focused in the same move, as with a webcam pointer in the list";
+    EXPECT_FLOAT_EQ(gauge->GetTargetGaugePercentage(), 1.0f);
+}
+
 TEST_F(MenuTest, HoverProgressStepsAndClampsBothWays) {
     CCoolButton* a = Button(context, 0, 0, 10, 10);
     a->OnPointerEnter(nullptr);

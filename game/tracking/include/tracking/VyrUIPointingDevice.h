@@ -59,6 +59,8 @@ public:
     float radiusInSparePercent = 0.05f;
     bool instantSnapOut = false;
     bool active = false;
+    // Set by an update that placed the cursor at a tracked hand, cleared by one that found none.
+    bool handFollowed = false;
     bool cursorShown = false;
     CVector2 forcedPosition{-1.0f, -1.0f};
     int32_t snapState = kSnapNone;

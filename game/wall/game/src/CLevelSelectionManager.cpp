@@ -11,6 +11,7 @@
 #include "render/CShaderEffect.h"
 #include "wall/WallLinks.h"
 #include "wallgame/GameStateProbe.h"
+#include "widgets/CCoolButton.h"
 #include "widgets/CMenuManager.h"
 
 namespace brisko {
@@ -46,7 +47,15 @@ void Release(T*& object) {
 }
 
 // The probe's menu lines: the mouse as the device last read it, whether it counts as active, the
-// HUD cursor's place and the cursor gauge's target.
+// HUD cursor's place, the cursor gauge's target and the centre of the focused entry.
+std::string DescribeFocus() {
+    const CMenuManager* menus = CMenuManager::Get();
+    CCoolButton* focused = menus ? menus->GetFocusedItem() : nullptr;
+    if (!focused) return "none";
+    const CIntRect& r = focused->GetScreenRect();
+    return std::to_string((int64_t{r.left} + r.right) / 2) + "," + std::to_string((int64_t{r.top} + r.bottom) / 2);
+}
+
 std::string DescribeMenuPointer() {
     const CLevelSelectionManager* selection = g_levelSelection;
     const CMousePointingDevice* mouse = selection ? selection->GetMouseDevice() : nullptr;
@@ -59,7 +68,7 @@ std::string DescribeMenuPointer() {
            "menu.cursor=" + std::to_string(cursor ? static_cast<int32_t>(cursor->GetCurrentPositionX()) : -1) + "," +
            std::to_string(cursor ? static_cast<int32_t>(cursor->GetCurrentPositionY()) : -1) + "\n" +
            "menu.gauge=" + std::to_string(gauge ? static_cast<int32_t>(gauge->GetTargetGaugePercentage() * 100.0f) : -1) +
-           "\n";
+           "\n" + "menu.focus=" + DescribeFocus() + "\n";
 }
 
 }  // namespace

@@ -490,7 +490,15 @@ void CQuillmoorGame::RenderOverlay() {
     CBoardManager* boards = Boards();
     if (boards && m_menuBoardScene && boards->GetCurrentBoardScene() == m_menuBoardScene)
         if (CHudBitmap* background = m_menuBoardScene->GetBackground()) background->Render2d();
-    if (CBoard* board = BoardOf(CurrentBoard())) board->Render();
+    CBoard* board = BoardOf(CurrentBoard());
+    if (board != m_drawnBoard) {
+        m_drawnBoard = board;
+        m_boardFramesDrawn = 0;
+    }
+    if (board) {
+        if (m_boardFramesDrawn < kCountedBoardFrames) ++m_boardFramesDrawn;
+        board->Render();
+    }
     if (m_flowState != kStateIntroduction) {
         for (CBaseClass* mark : {GetFirstWatermark(), GetSecondWatermark()}) {
             if (!mark || !mark->IsKindOf("CHudBitmap")) continue;
@@ -503,6 +511,11 @@ void CQuillmoorGame::RenderOverlay() {
     if (CAvatarManager* avatars = CAvatarManager::Get())
         for (CBaseClass* text : {avatars->GetLeftText(), avatars->GetRightText()})
             if (text && text->IsKindOf("CScoreVisualText")) static_cast<CScoreVisualText*>(text)->Render();
+}
+
+int32_t CQuillmoorGame::GetBoardFramesDrawn() const {
+    const CBaseClass* board = BoardOf(CurrentBoard());
+    return board && board == m_drawnBoard ? m_boardFramesDrawn : 0;
 }
 
 void CQuillmoorGame::OnRenderPipelineAction(int32_t actionCode, const std::string& actionName, CShaderEffect*) {

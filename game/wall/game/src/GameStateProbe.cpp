@@ -51,6 +51,7 @@ std::string DescribeGameState(const CQuillmoorGame& game) {
     const CBoard* current = boards ? boards->GetCurrentBoard() : nullptr;
     const CSceneFrame2d* frame = current ? current->GetBoardRootFrame2d() : nullptr;
     out += "board.frame=" + (frame ? frame->GetName() + " " + frame->GetId() : std::string("none")) + "\n";
+    out += "board.frames=" + std::to_string(game.GetBoardFramesDrawn()) + "\n";
     out += "scene=" + Describe(boards ? boards->GetCurrentBoardScene() : nullptr) + "\n";
     out += "boards.gamemode=" + std::string(boards && boards->GetGameMode() ? "1" : "0") + "\n";
     if (const CQuillmoorMenuBoardScene* menu = game.GetMenuBoardScene()) {

@@ -160,6 +160,34 @@ TEST_F(GameOptionsTest, TheStateProbeDescribesTheGame) {
         << text;
 }
 
+// The probe tells how many frames the current board has been drawn, up to three; a new board
+// counts from zero again, and no board reads zero.
+TEST_F(GameOptionsTest, TheStateProbeCountsTheFramesTheCurrentBoardIsDrawn) {
+    StartGame();
+    const auto frames = [&] {
+        const std::string text = DescribeGameState(*m_game);
+        const size_t at = text.find("board.frames=");
+        return at == std::string::npos ? std::string("none") : text.substr(at, text.find('\n', at) - at);
+    };
+    m_game->RenderOverlay();
+    EXPECT_EQ(frames(), "board.frames=0") << "no board";
+    MakeAllBoards();
+    m_game->Start();
+    ASSERT_EQ(Current(), Board("ID_INTRODUCTION_BOARD"));
+    const std::pair<int, const char*> draws[] = {{0, "board.frames=0"}, {1, "board.frames=1"},
+                                                 {1, "board.frames=2"}, {1, "board.frames=3"},
+                                                 {4, "board.frames=3"}};
+    for (const auto& [count, line] : draws) {
+        for (int i = 0; i < count; ++i) m_game->RenderOverlay();
+        EXPECT_EQ(frames(), line);
+    }
+    FinishCurrentBoard();
+    ASSERT_EQ(Current(), Board("ID_WARNING_BOARD"));
+    EXPECT_EQ(frames(), "board.frames=0") << "the next board is not drawn yet";
+    m_game->RenderOverlay();
+    EXPECT_EQ(frames(), "board.frames=1");
+}
+
 TEST_F(GameOptionsTest, SingletonsAreMadeAndReleasedInOrder) {
     const size_t before = CObjectRegistry::Get()->GetLiveObjects().Count();
     StartGame();

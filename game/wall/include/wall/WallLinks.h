@@ -54,6 +54,8 @@ struct WallTrackingHook {
     std::function<bool(CBaseClass* device)> isWebcamPointer;
     std::function<int32_t(CBaseClass* device)> webcamSnapState;
     std::function<void(CBaseClass* device, float centreX, float centreY, float radius)> setWebcamSnapTarget;
+    // Whether the webcam hand pointer follows a tracked hand in its latest update.
+    std::function<bool(CBaseClass* device)> webcamPointerHasHand;
 
     // What the game object calls. The webcam tracker: created with the mask size and the target
     // shoulder height, then initialised; false with the tracker's error text when that fails.

@@ -95,6 +95,8 @@ public:
 
 private:
     CHudGauge* HoverGauge();
+    // A webcam hand pointer that follows no hand: it neither counts as active nor takes the focus.
+    static bool IsHandlessWebcamPointer(CHudPointingDevice* device);
     void LeaveFocusedItem(CHudPointingDevice* device);
 
     bool m_menuEdition = false;

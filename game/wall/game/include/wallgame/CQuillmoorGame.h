@@ -127,6 +127,10 @@ public:
     CVector3 GetLeftViewEdge() const override { return m_leftViewEdge; }
     CVector3 GetRightViewEdge() const override { return m_rightViewEdge; }
 
+    // How many frames the current board has been drawn since it became current, up to kCountedBoardFrames.
+    static constexpr int32_t kCountedBoardFrames = 3;
+    int32_t GetBoardFramesDrawn() const;
+
     int32_t GetFlowState() const { return m_flowState; }
     void SetFlowState(int32_t s) { m_flowState = s; }
     int32_t GetCalibrationReturnState() const { return m_calibrationReturnState; }
@@ -182,6 +186,9 @@ private:
     CVector3 m_leftViewEdge{0.0f, 0.0f, 1.0f};
     CVector3 m_rightViewEdge{0.0f, 0.0f, 1.0f};
     int32_t m_flowState = 0;
+    // The board the overlay drew last (compared, never used) and how often in a row.
+    const CBaseClass* m_drawnBoard = nullptr;
+    int32_t m_boardFramesDrawn = 0;
     int32_t m_calibrationReturnState = 0;
     int32_t m_languageReturnState = 0;
     int32_t m_tutorialReturnDone = 0;

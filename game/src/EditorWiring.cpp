@@ -36,6 +36,7 @@
 #include "wall/CLevelData.h"
 #include "wallgame/GameStateProbe.h"
 #include "walllevel/CLevel.h"
+#include "wallobjects/WallTracks.h"
 
 namespace brisko {
 
@@ -82,6 +83,23 @@ std::string ComboPlace(const std::string& key, const CComboBox* list) {
         out += key + ".drop=" + RectText(list->dropList->GetAbsoluteRect()) + " row=" +
                std::to_string(list->dropList->rowHeight) + "\n";
     return out;
+}
+
+// The wall records of the track as stored: class, time and offset, category and shape.
+std::string DescribeTrackWalls(const CTrackEditorTimeline& timeline) {
+    std::string out = "editor.track.walls=";
+    if (const CWallTrackData* track = timeline.GetWallTrackData())
+        for (int32_t i = 0; i < track->GetWallDataCount(); ++i)
+            if (const CWallData* wall = track->GetWallDataAt(i)) {
+                char times[48];
+                std::snprintf(times, sizeof times, ":%.3f+%.3f", static_cast<double>(wall->GetTime()),
+                              static_cast<double>(wall->GetTimeOffset()));
+                out += wall->GetClassName() + times;
+                if (const auto* shaped = dynamic_cast<const CShortWallTrackData*>(wall))
+                    out += ":" + shaped->GetCategory() + "/" + shaped->GetShapeName();
+                out += ";";
+            }
+    return out + "\n";
 }
 
 // The wall editors' lines: the track editor's beats and section marks, the level data it shows
@@ -141,6 +159,7 @@ std::string DescribeWallEditors() {
                            " focus=" + (focus ? NameOf(focus) : std::string("none")) + "\n";
                 }
             }
+            out += DescribeTrackWalls(*timeline);
             out += "editor.track.items=" + std::to_string(items[1]) + "," + std::to_string(items[2]) + "," +
                    std::to_string(items[3]) + "," + std::to_string(items[4]) + "\n";
         }

@@ -24,11 +24,13 @@
 #include "editorwall/CTrackEditorBeatButton.h"
 #include "editorwall/CTrackEditorTimeline.h"
 #include "editorwall/EditorWallClasses.h"
+#include "editorwall/TrackEditorInfoDialogs.h"
 #include "scene/CSceneFrame.h"
 #include "scene/CSceneGraph.h"
 #include "scene/CSceneNode.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CComboBox.h"
+#include "toolkit/CEdit.h"
 #include "toolkit/CListBox.h"
 #include "toolkit/CViewportWindow.h"
 #include "toolkit/CWindow.h"
@@ -102,6 +104,21 @@ std::string DescribeTrackWalls(const CTrackEditorTimeline& timeline) {
     return out + "\n";
 }
 
+// The beat data dialog's time offset box: its centre when shown, its text and the tempo it
+// bounds the offset with.
+std::string DescribeTimeOffsetBox(const CTrackEditor& editor) {
+    CWindow* dialog = editor.GetDialog(CTrackEditor::DIALOG_BeatData);
+    if (!dialog || !dialog->IsKindOf(CTrackEditorBeatDataDialog::kClassName)) return {};
+    const auto* data = static_cast<CTrackEditorBeatDataDialog*>(dialog);
+    CEdit* box = data->TimeOffsetEdit;
+    if (!box || !box->IsVisible()) return "editor.track.offset=hidden\n";
+    const CIntRect& r = box->GetAbsoluteRect();
+    char tempo[32];
+    std::snprintf(tempo, sizeof tempo, "%.3f", static_cast<double>(data->GetBeatsPerMinute()));
+    return "editor.track.offset=" + std::to_string((r.left + r.right) / 2) + "," + std::to_string((r.top + r.bottom) / 2) +
+           " bpm=" + tempo + " text=" + box->Text().GetText() + "\n";
+}
+
 // The wall editors' lines: the track editor's beats and section marks, the level data it shows
 // and the counts of its items; the level editor's board and level lists.
 std::string DescribeWallEditors() {
@@ -159,7 +176,7 @@ std::string DescribeWallEditors() {
                            " focus=" + (focus ? NameOf(focus) : std::string("none")) + "\n";
                 }
             }
-            out += DescribeTrackWalls(*timeline);
+            out += DescribeTrackWalls(*timeline) + DescribeTimeOffsetBox(*static_cast<CTrackEditor*>(track));
             out += "editor.track.items=" + std::to_string(items[1]) + "," + std::to_string(items[2]) + "," +
                    std::to_string(items[3]) + "," + std::to_string(items[4]) + "\n";
         }

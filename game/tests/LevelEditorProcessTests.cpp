@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -213,14 +214,22 @@ TEST(LevelEditorProcess, TheLevelEditorChoosesNoBoardAndTheSampleLevel) {
     EXPECT_EQ(ReadFile(run.errors).find("is missing"), std::string::npos) << ReadFile(run.errors);
 }
 
+// The program started in edit mode, with a wall's beat and an empty beat after it in view.
+class LevelEditorOnAWall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!run.Prepare("brisko_level_editor_wall", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+        ASSERT_TRUE(run.Start()) << run.Probe() << ReadFile(run.errors);
+        ASSERT_TRUE(run.FindWallAndEmptyBeat(wall, empty)) << run.Probe();
+    }
+
+    LevelEditorRun run;
+    size_t wall = 0, empty = 0;
+};
+
 // The timeline's keys on the selected beat: Ctrl+C copies its item, Ctrl+V pastes it on an empty
 // beat, Delete takes it away again.
-TEST(LevelEditorProcess, TheTimelineKeysCopyPasteAndDeleteTheSelectedItem) {
-    LevelEditorRun run;
-    if (!run.Prepare("brisko_level_editor_keys", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
-    ASSERT_TRUE(run.Start()) << run.Probe() << ReadFile(run.errors);
-    size_t wall = 0, empty = 0;
-    ASSERT_TRUE(run.FindWallAndEmptyBeat(wall, empty)) << run.Probe();
+TEST_F(LevelEditorOnAWall, TheTimelineKeysCopyPasteAndDeleteTheSelectedItem) {
     ASSERT_TRUE(run.SelectBeat(wall)) << run.Probe();
     ASSERT_TRUE(PressChord(run.display, run.mainWindow.id, "Control_L", "c"));
     ASSERT_TRUE(run.SelectBeat(empty)) << run.Probe();
@@ -246,12 +255,7 @@ std::string ShapeOf(const std::string& wall) { return wall.substr(wall.rfind(':'
 
 // Ctrl+X on a wall's beat takes the wall record out of the track and keeps it for Ctrl+V, which
 // puts a wall of the same shape on an empty beat.
-TEST(LevelEditorProcess, CtrlXCutsTheSelectedWallAndCtrlVPastesItElsewhere) {
-    LevelEditorRun run;
-    if (!run.Prepare("brisko_level_editor_cut", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
-    ASSERT_TRUE(run.Start()) << run.Probe() << ReadFile(run.errors);
-    size_t wall = 0, empty = 0;
-    ASSERT_TRUE(run.FindWallAndEmptyBeat(wall, empty)) << run.Probe();
+TEST_F(LevelEditorOnAWall, CtrlXCutsTheSelectedWallAndCtrlVPastesItElsewhere) {
     const std::vector<std::string> shipped = Walls(run.Probe());
     ASSERT_FALSE(shipped.empty()) << run.Probe();
     ASSERT_TRUE(run.SelectBeat(wall)) << run.Probe();
@@ -275,6 +279,43 @@ TEST(LevelEditorProcess, CtrlXCutsTheSelectedWallAndCtrlVPastesItElsewhere) {
     EXPECT_EQ(ShapeOf(added[0]), ShapeOf(shipped[gone]));
     EXPECT_NE(added[0], shipped[gone]) << "the pasted wall stands on another beat";
     EXPECT_EQ(ItemTypeAt(run.Probe(), wall), '0') << run.Probe();
+}
+
+// The time offset of the wall record at `index` of the track; NaN when there is none.
+float WallOffset(const std::string& probe, size_t index) {
+    const std::vector<std::string> walls = Walls(probe);
+    float time = 0.0f, offset = 0.0f;
+    if (index >= walls.size() || std::sscanf(walls[index].substr(walls[index].find(':') + 1).c_str(), "%f+%f", &time, &offset) != 2)
+        return std::nanf("");
+    return offset;
+}
+
+// The beat data dialog's offset box on a wall's beat: a value within the beat is taken as typed,
+// one past the beat's end is cut to the beat's length less a millisecond, a negative one to 0.
+TEST_F(LevelEditorOnAWall, TheOffsetTypedForAWallIsKeptWithinItsBeat) {
+    const std::string items = Value(run.Probe(), "editor.track.beatitems");
+    // The wall's record: walls stand on their own beats, in track order.
+    const auto index = static_cast<size_t>(std::count(items.begin(), items.begin() + static_cast<long>(wall), '1'));
+    ASSERT_TRUE(run.SelectBeat(wall)) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.track.offset", " text=", true, 30)) << run.Probe();
+    float bpm = 0.0f;
+    ASSERT_EQ(std::sscanf(Value(run.Probe(), "editor.track.offset").substr(Value(run.Probe(), "editor.track.offset").find("bpm=")).c_str(), "bpm=%f", &bpm), 1);
+    ASSERT_GT(bpm, 0.0f);
+    const float bound = 60.0f / bpm - 0.001f;
+    ASSERT_GT(bound, 0.1f);
+    ASSERT_TRUE(run.ClickAt("editor.track.offset")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.input", "focus=CEdit ", true, 30)) << run.Probe();
+    const struct {
+        std::vector<std::string> keys;
+        float offset;
+    } cases[] = {{{"0", "period", "1"}, 0.1f}, {{"5"}, bound}, {{"minus", "1"}, 0.0f}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(PressChord(run.display, run.mainWindow.id, "Control_L", "a"));
+        for (const std::string& key : c.keys) ASSERT_TRUE(PressKey(run.display, run.mainWindow.id, key));
+        ASSERT_TRUE(PressKey(run.display, run.mainWindow.id, "Return"));
+        EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) { return std::fabs(WallOffset(p, index) - c.offset) < 0.0005f; }, 30))
+            << c.keys.front() << " gives " << WallOffset(run.Probe(), index) << ", not " << c.offset << "\n" << run.Probe();
+    }
 }
 
 }  // namespace

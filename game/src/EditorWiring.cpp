@@ -18,6 +18,7 @@
 #include "editorwindows/CDesktopManager.h"
 #include "editorwindows/EditorWindowClasses.h"
 #include "app/CGame.h"
+#include "app/CPlatformKeyboard.h"
 #include "core/CObjectIdTable.h"
 #include "editorwall/CLevelEditor.h"
 #include "editorwall/CTrackEditor.h"
@@ -29,9 +30,11 @@
 #include "scene/CSceneGraph.h"
 #include "scene/CSceneNode.h"
 #include "toolkit/CButton.h"
+#include "toolkit/CColorPopup.h"
 #include "toolkit/CComboBox.h"
 #include "toolkit/CEdit.h"
 #include "toolkit/CListBox.h"
+#include "toolkit/CSlider.h"
 #include "toolkit/CViewportWindow.h"
 #include "toolkit/CWindow.h"
 #include "toolkit/CWindowManager.h"
@@ -104,19 +107,34 @@ std::string DescribeTrackWalls(const CTrackEditorTimeline& timeline) {
     return out + "\n";
 }
 
-// The beat data dialog's time offset box: its centre when shown, its text and the tempo it
-// bounds the offset with.
-std::string DescribeTimeOffsetBox(const CTrackEditor& editor) {
+std::string CentreOf(const CWindow* window) {
+    const CIntRect& r = window->GetAbsoluteRect();
+    return std::to_string((r.left + r.right) / 2) + "," + std::to_string((r.top + r.bottom) / 2);
+}
+
+// The beat data dialog: its time offset box (centre when shown, text and the tempo it bounds the
+// offset with), its colour swatch, the colour popup's red field when the popup shows, and
+// whether the keyboard holds Shift (which resets the colour as the popup closes).
+std::string DescribeBeatDataDialog(const CTrackEditor& editor) {
     CWindow* dialog = editor.GetDialog(CTrackEditor::DIALOG_BeatData);
     if (!dialog || !dialog->IsKindOf(CTrackEditorBeatDataDialog::kClassName)) return {};
     const auto* data = static_cast<CTrackEditorBeatDataDialog*>(dialog);
-    CEdit* box = data->TimeOffsetEdit;
-    if (!box || !box->IsVisible()) return "editor.track.offset=hidden\n";
-    const CIntRect& r = box->GetAbsoluteRect();
-    char tempo[32];
-    std::snprintf(tempo, sizeof tempo, "%.3f", static_cast<double>(data->GetBeatsPerMinute()));
-    return "editor.track.offset=" + std::to_string((r.left + r.right) / 2) + "," + std::to_string((r.top + r.bottom) / 2) +
-           " bpm=" + tempo + " text=" + box->Text().GetText() + "\n";
+    std::string out;
+    if (CEdit* box = data->TimeOffsetEdit; box && box->IsVisible()) {
+        char tempo[32];
+        std::snprintf(tempo, sizeof tempo, "%.3f", static_cast<double>(data->GetBeatsPerMinute()));
+        out += "editor.track.offset=" + CentreOf(box) + " bpm=" + tempo + " text=" + box->Text().GetText() + "\n";
+    } else {
+        out += "editor.track.offset=hidden\n";
+    }
+    if (data->Swatch && data->Swatch->IsVisible()) out += "editor.track.swatch=" + CentreOf(data->Swatch) + "\n";
+    const CColorPopup* popup = data->GetPopup();
+    out += "editor.track.popup=" +
+           (popup && popup->GetParent() && popup->redEdit ? "shown red=" + CentreOf(popup->redEdit) : std::string("hidden")) +
+           "\n";
+    if (const CPlatformKeyboard* keyboard = CPlatformKeyboard::Get())
+        out += "editor.shift=" + std::string(keyboard->IsKeyDown(CTrackEditorBeatDataDialog::kKeyShift) ? "1" : "0") + "\n";
+    return out;
 }
 
 // The wall editors' lines: the track editor's beats and section marks, the level data it shows
@@ -176,7 +194,7 @@ std::string DescribeWallEditors() {
                            " focus=" + (focus ? NameOf(focus) : std::string("none")) + "\n";
                 }
             }
-            out += DescribeTrackWalls(*timeline) + DescribeTimeOffsetBox(*static_cast<CTrackEditor*>(track));
+            out += DescribeTrackWalls(*timeline) + DescribeBeatDataDialog(*static_cast<CTrackEditor*>(track));
             out += "editor.track.items=" + std::to_string(items[1]) + "," + std::to_string(items[2]) + "," +
                    std::to_string(items[3]) + "," + std::to_string(items[4]) + "\n";
         }

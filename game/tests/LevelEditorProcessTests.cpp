@@ -318,5 +318,38 @@ TEST_F(LevelEditorOnAWall, TheOffsetTypedForAWallIsKeptWithinItsBeat) {
     }
 }
 
+// The colour popup of the beat data dialog: a red typed in it marks the selected beat's section
+// with the colour; closed with Shift held it gives the beat the default colour back, which takes
+// the mark away.
+TEST_F(LevelEditorOnAWall, TheColourPopupMarksTheBeatAndShiftClosingTakesTheMarkAway) {
+    const std::string mark = std::to_string(empty) + ":255,";
+    const std::string marks = Value(run.Probe(), "editor.track.colors");
+    ASSERT_EQ(marks.find(std::to_string(empty) + ":"), std::string::npos) << marks;
+    ASSERT_TRUE(run.SelectBeat(empty)) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.track.swatch", ",", true, 30)) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.track.swatch")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.track.popup", "shown red=", true, 30)) << run.Probe();
+    int x = 0, y = 0;
+    ASSERT_TRUE(Point(Value(run.Probe(), "editor.track.popup").substr(10), x, y)) << run.Probe();
+    ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.input", "focus=CEdit ", true, 30)) << run.Probe();
+    ASSERT_TRUE(PressChord(run.display, run.mainWindow.id, "Control_L", "a"));
+    for (const char* key : {"2", "5", "5", "Return"}) ASSERT_TRUE(PressKey(run.display, run.mainWindow.id, key));
+    ASSERT_TRUE(run.WaitForProbe(
+        [&](const std::string& p) { return (";" + Value(p, "editor.track.colors")).find(";" + mark) != std::string::npos; }, 30))
+        << run.Probe();
+    // The marks already there stay.
+    for (size_t at = 0, end; (end = marks.find(';', at)) != std::string::npos; at = end + 1)
+        EXPECT_NE(Value(run.Probe(), "editor.track.colors").find(marks.substr(at, end - at + 1)), std::string::npos);
+    // Shift held, a click on the beat again takes the focus from the popup, which closes.
+    ASSERT_TRUE(SetKey(run.display, run.mainWindow.id, "Shift_L", true));
+    const bool held = run.WaitForValue("editor.shift", "1", false, 30);
+    const bool closed = held && run.SelectBeat(empty) && run.WaitForValue("editor.track.popup", "hidden", false, 30);
+    ASSERT_TRUE(SetKey(run.display, run.mainWindow.id, "Shift_L", false));
+    ASSERT_TRUE(held) << run.Probe();
+    ASSERT_TRUE(closed) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.track.colors", marks, false, 30)) << run.Probe();
+}
+
 }  // namespace
 }  // namespace brisko::test

@@ -28,6 +28,14 @@ char ItemTypeAt(const std::string& probe, size_t beat) {
     return beat < items.size() ? items[beat] : '?';
 }
 
+// The package browser's rows in view with their places.
+std::string PackageRows(const std::string& probe) {
+    std::string out;
+    for (size_t at = probe.find("\neditor.package.row."); at != std::string::npos; at = probe.find("\neditor.package.row.", at + 1))
+        out += probe.substr(at, probe.find('\n', at + 1) - at);
+    return out;
+}
+
 // The program on the level editing configuration, waited on through its probe.
 class LevelEditorRun : public EditorRun {
 public:
@@ -98,6 +106,42 @@ public:
         return Rect(Value(Probe(), "editor.track.area"), left, top, right, bottom) &&
                ClickAtPoint(left + 22 + 18 * static_cast<int>(beat) + 7, top + 3 + 7) &&
                WaitForValue("editor.track.selected", std::to_string(beat), false, 30);
+    }
+    // Makes the package current with a click on its row. A row out of view is brought in with the
+    // wheel, after a click on the lowest row in view (below the level editor, which lies over the
+    // list's top) has raised the package browser and given its list the focus.
+    bool MakePackageCurrent(const std::string& package) {
+        const std::string row = "editor.package.row." + package;
+        if (!WaitForValue("editor.package.save", ",", true, 30)) return false;
+        if (Value(Probe(), row).empty()) {
+            const std::string rows = PackageRows(Probe());
+            const size_t last = rows.rfind("\neditor.package.row.");
+            int x = 0, y = 0;
+            if (last == std::string::npos || !Point(rows.substr(rows.find('=', last) + 1), x, y) || !ClickAtPoint(x, y))
+                return false;
+            const std::string lowest = rows.substr(last + 1, rows.find('=', last) - last - 1);
+            if (!WaitForValue("editor.packages", lowest.substr(lowest.rfind('.') + 1) + " current", true, 30)) return false;
+            for (int turn = 0; turn < 20 && Value(Probe(), row).empty(); ++turn) {
+                const std::string before = PackageRows(Probe());
+                if (!ClickAtPoint(x, y, 5)) return false;
+                // A step moves the rows unless the list is at its end.
+                WaitForProbe([&](const std::string& p) { return PackageRows(p) != before; }, 10);
+            }
+        }
+        return ClickAt(row) && WaitForValue("editor.packages", ";" + package + " current", true, 30);
+    }
+    // Selects the beat and types a red of 255 in the colour popup of its swatch; false when the
+    // beat's section did not take the colour.
+    bool MarkBeatRed(size_t beat) {
+        int x = 0, y = 0;
+        const std::string mark = ";" + std::to_string(beat) + ":255,";
+        return SelectBeat(beat) && WaitForValue("editor.track.swatch", ",", true, 30) && ClickAt("editor.track.swatch") &&
+               WaitForValue("editor.track.popup", "shown red=", true, 30) &&
+               Point(Value(Probe(), "editor.track.popup").substr(10), x, y) && ClickAtPoint(x, y) &&
+               WaitForValue("editor.input", "focus=CEdit ", true, 30) && PressChord(display, mainWindow.id, "Control_L", "a") &&
+               PressKey(display, mainWindow.id, "2") && PressKey(display, mainWindow.id, "5") &&
+               PressKey(display, mainWindow.id, "5") && PressKey(display, mainWindow.id, "Return") &&
+               WaitForProbe([&](const std::string& p) { return (";" + Value(p, "editor.track.colors")).find(mark) != std::string::npos; }, 30);
     }
     bool WaitForItemType(size_t beat, char type) {
         return WaitForProbe([&](const std::string& p) { return ItemTypeAt(p, beat) == type; }, 30);
@@ -219,6 +263,7 @@ class LevelEditorOnAWall : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!run.Prepare("brisko_level_editor_wall", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+        run.ignoreFileSizeSignal = true;
         ASSERT_TRUE(run.Start()) << run.Probe() << ReadFile(run.errors);
         ASSERT_TRUE(run.FindWallAndEmptyBeat(wall, empty)) << run.Probe();
     }
@@ -311,7 +356,16 @@ TEST_F(LevelEditorOnAWall, TheOffsetTypedForAWallIsKeptWithinItsBeat) {
     } cases[] = {{{"0", "period", "1"}, 0.1f}, {{"5"}, bound}, {{"minus", "1"}, 0.0f}};
     for (const auto& c : cases) {
         ASSERT_TRUE(PressChord(run.display, run.mainWindow.id, "Control_L", "a"));
-        for (const std::string& key : c.keys) ASSERT_TRUE(PressKey(run.display, run.mainWindow.id, key));
+        // Each key waits for the box to show it (a frame slower than the key's hold misses it).
+        std::string typed;
+        for (const std::string& key : c.keys) {
+            ASSERT_TRUE(PressKey(run.display, run.mainWindow.id, key));
+            typed += key == "period" ? "." : key == "minus" ? "-" : key;
+            ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) {
+                const std::string box = Value(p, "editor.track.offset");
+                return box.size() >= typed.size() + 6 && box.compare(box.size() - typed.size() - 6, std::string::npos, " text=" + typed) == 0;
+            }, 30)) << typed << "\n" << run.Probe();
+        }
         ASSERT_TRUE(PressKey(run.display, run.mainWindow.id, "Return"));
         EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) { return std::fabs(WallOffset(p, index) - c.offset) < 0.0005f; }, 30))
             << c.keys.front() << " gives " << WallOffset(run.Probe(), index) << ", not " << c.offset << "\n" << run.Probe();
@@ -322,22 +376,9 @@ TEST_F(LevelEditorOnAWall, TheOffsetTypedForAWallIsKeptWithinItsBeat) {
 // with the colour; closed with Shift held it gives the beat the default colour back, which takes
 // the mark away.
 TEST_F(LevelEditorOnAWall, TheColourPopupMarksTheBeatAndShiftClosingTakesTheMarkAway) {
-    const std::string mark = std::to_string(empty) + ":255,";
     const std::string marks = Value(run.Probe(), "editor.track.colors");
     ASSERT_EQ(marks.find(std::to_string(empty) + ":"), std::string::npos) << marks;
-    ASSERT_TRUE(run.SelectBeat(empty)) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.track.swatch", ",", true, 30)) << run.Probe();
-    ASSERT_TRUE(run.ClickAt("editor.track.swatch")) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.track.popup", "shown red=", true, 30)) << run.Probe();
-    int x = 0, y = 0;
-    ASSERT_TRUE(Point(Value(run.Probe(), "editor.track.popup").substr(10), x, y)) << run.Probe();
-    ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.input", "focus=CEdit ", true, 30)) << run.Probe();
-    ASSERT_TRUE(PressChord(run.display, run.mainWindow.id, "Control_L", "a"));
-    for (const char* key : {"2", "5", "5", "Return"}) ASSERT_TRUE(PressKey(run.display, run.mainWindow.id, key));
-    ASSERT_TRUE(run.WaitForProbe(
-        [&](const std::string& p) { return (";" + Value(p, "editor.track.colors")).find(";" + mark) != std::string::npos; }, 30))
-        << run.Probe();
+    ASSERT_TRUE(run.MarkBeatRed(empty)) << run.Probe();
     // The marks already there stay.
     for (size_t at = 0, end; (end = marks.find(';', at)) != std::string::npos; at = end + 1)
         EXPECT_NE(Value(run.Probe(), "editor.track.colors").find(marks.substr(at, end - at + 1)), std::string::npos);
@@ -349,6 +390,43 @@ TEST_F(LevelEditorOnAWall, TheColourPopupMarksTheBeatAndShiftClosingTakesTheMark
     ASSERT_TRUE(held) << run.Probe();
     ASSERT_TRUE(closed) << run.Probe();
     EXPECT_TRUE(run.WaitForValue("editor.track.colors", marks, false, 30)) << run.Probe();
+}
+
+// A colour mark saved with the package browser's Save on the editor's level package is there in
+// the next run; a Save that fails part-way (the program's file-size limit below the new file's
+// size) keeps the old file byte for byte, shows the warning, and keeps the new mark in memory.
+TEST_F(LevelEditorOnAWall, ColourMarksSavedInTheEditorsPackageLoadInTheNextRunAndAFailedSaveKeepsTheFile) {
+    const std::filesystem::path file = run.data / "Samples" / "Editor" / "EditorLevel.pkg";
+    const std::string shipped = ReadBytes(file);
+    ASSERT_TRUE(run.MarkBeatRed(empty)) << run.Probe();
+    const std::string marks = Value(run.Probe(), "editor.track.colors");
+    ASSERT_TRUE(run.MakePackageCurrent("EditorLevel")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.package.save", "enabled", true, 30)) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.package.save")) << run.Probe();
+    int status = 0;
+    ASSERT_TRUE(run.WaitFor(60, [&] { return ReadBytes(file) != shipped && !std::filesystem::exists(file.string() + ".tmp"); }, status));
+    const std::string saved = ReadBytes(file);
+    ASSERT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+
+    ASSERT_TRUE(run.Start()) << run.Probe() << ReadFile(run.errors);
+    EXPECT_EQ(Value(run.Probe(), "editor.track.colors"), marks) << run.Probe();
+    // A second mark, then a Save that cannot write the longer file.
+    ASSERT_TRUE(run.MarkBeatRed(wall)) << run.Probe();
+    const std::string edited = Value(run.Probe(), "editor.track.colors");
+    ASSERT_TRUE(run.MakePackageCurrent("EditorLevel")) << run.Probe();
+    // The probe cannot be written under the limit either: the pointer is seen on the button first.
+    int x = 0, y = 0;
+    ASSERT_TRUE(Point(Value(run.Probe(), "editor.package.save"), x, y)) << run.Probe();
+    ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x, y, false));
+    ASSERT_TRUE(run.WaitForValue("menu.mouse", std::to_string(x) + "," + std::to_string(y) + " ", true, 30)) << run.Probe();
+    ASSERT_TRUE(LimitFileSize(run.Pid(), saved.size()));
+    ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x, y, true));
+    // The warning shows in its box (standard error, longer than the limit, cannot take it).
+    ASSERT_TRUE(run.CloseSaveWarning()) << ReadFile(run.errors);
+    EXPECT_EQ(ReadBytes(file), saved);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+    EXPECT_TRUE(run.WaitForValue("editor.track.colors", edited, false, 30)) << run.Probe();
+    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
 }
 
 }  // namespace

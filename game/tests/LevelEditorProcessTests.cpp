@@ -377,11 +377,12 @@ TEST_F(LevelEditorOnAWall, TheOffsetTypedForAWallIsKeptWithinItsBeat) {
 // the mark away.
 TEST_F(LevelEditorOnAWall, TheColourPopupMarksTheBeatAndShiftClosingTakesTheMarkAway) {
     const std::string marks = Value(run.Probe(), "editor.track.colors");
-    ASSERT_EQ(marks.find(std::to_string(empty) + ":"), std::string::npos) << marks;
+    // Marks are "beat:r,g,b;" entries: a leading ';' keeps beat 2 from matching inside beat 12.
+    ASSERT_EQ((";" + marks).find(";" + std::to_string(empty) + ":"), std::string::npos) << marks;
     ASSERT_TRUE(run.MarkBeatRed(empty)) << run.Probe();
     // The marks already there stay.
     for (size_t at = 0, end; (end = marks.find(';', at)) != std::string::npos; at = end + 1)
-        EXPECT_NE(Value(run.Probe(), "editor.track.colors").find(marks.substr(at, end - at + 1)), std::string::npos);
+        EXPECT_NE((";" + Value(run.Probe(), "editor.track.colors")).find(";" + marks.substr(at, end - at + 1)), std::string::npos);
     // Shift held, a click on the beat again takes the focus from the popup, which closes.
     ASSERT_TRUE(SetKey(run.display, run.mainWindow.id, "Shift_L", true));
     const bool held = run.WaitForValue("editor.shift", "1", false, 30);

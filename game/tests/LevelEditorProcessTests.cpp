@@ -341,6 +341,8 @@ TEST_F(LevelEditorOnAWall, TheOffsetTypedForAWallIsKeptWithinItsBeat) {
     const std::string items = Value(run.Probe(), "editor.track.beatitems");
     // The wall's record: walls stand on their own beats, in track order.
     const auto index = static_cast<size_t>(std::count(items.begin(), items.begin() + static_cast<long>(wall), '1'));
+    // Each case changes the stored offset, so none holds before its key is typed.
+    ASSERT_GT(std::fabs(WallOffset(run.Probe(), index) - 0.1f), 0.0005f) << run.Probe();
     ASSERT_TRUE(run.SelectBeat(wall)) << run.Probe();
     ASSERT_TRUE(run.WaitForValue("editor.track.offset", " text=", true, 30)) << run.Probe();
     float bpm = 0.0f;

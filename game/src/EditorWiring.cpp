@@ -18,24 +18,30 @@
 #include "editorwindows/CDesktopManager.h"
 #include "editorwindows/EditorWindowClasses.h"
 #include "app/CGame.h"
+#include "app/CPlatformKeyboard.h"
 #include "core/CObjectIdTable.h"
 #include "editorwall/CLevelEditor.h"
 #include "editorwall/CTrackEditor.h"
 #include "editorwall/CTrackEditorBeatButton.h"
 #include "editorwall/CTrackEditorTimeline.h"
 #include "editorwall/EditorWallClasses.h"
+#include "editorwall/TrackEditorInfoDialogs.h"
 #include "scene/CSceneFrame.h"
 #include "scene/CSceneGraph.h"
 #include "scene/CSceneNode.h"
 #include "toolkit/CButton.h"
+#include "toolkit/CColorPopup.h"
 #include "toolkit/CComboBox.h"
+#include "toolkit/CEdit.h"
 #include "toolkit/CListBox.h"
+#include "toolkit/CSlider.h"
 #include "toolkit/CViewportWindow.h"
 #include "toolkit/CWindow.h"
 #include "toolkit/CWindowManager.h"
 #include "wall/CLevelData.h"
 #include "wallgame/GameStateProbe.h"
 #include "walllevel/CLevel.h"
+#include "wallobjects/WallTracks.h"
 
 namespace brisko {
 
@@ -81,6 +87,53 @@ std::string ComboPlace(const std::string& key, const CComboBox* list) {
     if (list->dropList && list->dropList->IsVisible())
         out += key + ".drop=" + RectText(list->dropList->GetAbsoluteRect()) + " row=" +
                std::to_string(list->dropList->rowHeight) + "\n";
+    return out;
+}
+
+// The wall records of the track as stored: class, time and offset, category and shape.
+std::string DescribeTrackWalls(const CTrackEditorTimeline& timeline) {
+    std::string out = "editor.track.walls=";
+    if (const CWallTrackData* track = timeline.GetWallTrackData())
+        for (int32_t i = 0; i < track->GetWallDataCount(); ++i)
+            if (const CWallData* wall = track->GetWallDataAt(i)) {
+                char times[48];
+                std::snprintf(times, sizeof times, ":%.3f+%.3f", static_cast<double>(wall->GetTime()),
+                              static_cast<double>(wall->GetTimeOffset()));
+                out += wall->GetClassName() + times;
+                if (const auto* shaped = dynamic_cast<const CShortWallTrackData*>(wall))
+                    out += ":" + shaped->GetCategory() + "/" + shaped->GetShapeName();
+                out += ";";
+            }
+    return out + "\n";
+}
+
+std::string CentreOf(const CWindow* window) {
+    const CIntRect& r = window->GetAbsoluteRect();
+    return std::to_string((r.left + r.right) / 2) + "," + std::to_string((r.top + r.bottom) / 2);
+}
+
+// The beat data dialog: its time offset box (centre when shown, text and the tempo it bounds the
+// offset with), its colour swatch, the colour popup's red field when the popup shows, and
+// whether the keyboard holds Shift (which resets the colour as the popup closes).
+std::string DescribeBeatDataDialog(const CTrackEditor& editor) {
+    CWindow* dialog = editor.GetDialog(CTrackEditor::DIALOG_BeatData);
+    if (!dialog || !dialog->IsKindOf(CTrackEditorBeatDataDialog::kClassName)) return {};
+    const auto* data = static_cast<CTrackEditorBeatDataDialog*>(dialog);
+    std::string out;
+    if (CEdit* box = data->TimeOffsetEdit; box && box->IsVisible()) {
+        char tempo[32];
+        std::snprintf(tempo, sizeof tempo, "%.3f", static_cast<double>(data->GetBeatsPerMinute()));
+        out += "editor.track.offset=" + CentreOf(box) + " bpm=" + tempo + " text=" + box->Text().GetText() + "\n";
+    } else {
+        out += "editor.track.offset=hidden\n";
+    }
+    if (data->Swatch && data->Swatch->IsVisible()) out += "editor.track.swatch=" + CentreOf(data->Swatch) + "\n";
+    const CColorPopup* popup = data->GetPopup();
+    out += "editor.track.popup=" +
+           (popup && popup->GetParent() && popup->redEdit ? "shown red=" + CentreOf(popup->redEdit) : std::string("hidden")) +
+           "\n";
+    if (const CPlatformKeyboard* keyboard = CPlatformKeyboard::Get())
+        out += "editor.shift=" + std::string(keyboard->IsKeyDown(CTrackEditorBeatDataDialog::kKeyShift) ? "1" : "0") + "\n";
     return out;
 }
 
@@ -141,6 +194,7 @@ std::string DescribeWallEditors() {
                            " focus=" + (focus ? NameOf(focus) : std::string("none")) + "\n";
                 }
             }
+            out += DescribeTrackWalls(*timeline) + DescribeBeatDataDialog(*static_cast<CTrackEditor*>(track));
             out += "editor.track.items=" + std::to_string(items[1]) + "," + std::to_string(items[2]) + "," +
                    std::to_string(items[3]) + "," + std::to_string(items[4]) + "\n";
         }

@@ -1,6 +1,7 @@
 #pragma once
 // Test support for the program on the editor configuration under a private X server: probe
 // lines, clicks at the places the probe gives, and pictures of the settled window.
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,19 @@ inline int PixelsOff(const std::vector<uint32_t>& a, const std::vector<uint32_t>
 
 // The entries of a probe list ("a;b;...;"), such as the current package's objects.
 inline int CountEntries(const std::string& list) { return static_cast<int>(std::count(list.begin(), list.end(), ';')); }
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Lowers or restores the running program's file-size limit (its soft limit only).
+inline bool LimitFileSize(pid_t pid, rlim_t bytes) {
+    rlimit limit{};
+    if (prlimit(pid, RLIMIT_FSIZE, nullptr, &limit) != 0) return false;
+    limit.rlim_cur = bytes;
+    return prlimit(pid, RLIMIT_FSIZE, &limit, nullptr) == 0;
+}
 
 inline bool Point(const std::string& text, int& x, int& y) { return std::sscanf(text.c_str(), "%d,%d", &x, &y) == 2; }
 
@@ -102,6 +117,13 @@ public:
     bool ClickAt(const std::string& key, unsigned button = 1) {
         int x = 0, y = 0;
         return Point(Value(Probe(), key), x, y) && ClickAtPoint(x, y, button);
+    }
+    // Waits up to 120 s for the warning box of a failed save, lifts the file-size limit again and
+    // closes the box; false when the box did not show.
+    bool CloseSaveWarning() {
+        XWindowInfo box;
+        const bool shown = FindWindow(display, "Warning", 120000, box);
+        return LimitFileSize(Pid(), RLIM_INFINITY) && shown && RequestClose(display, box.id);
     }
     // Asks the program's window to close and waits up to 60 s for a clean end.
     bool CloseEditor() {

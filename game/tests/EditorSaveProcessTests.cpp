@@ -16,23 +16,11 @@
 namespace brisko::test {
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string LastEntry(const std::string& list) {
     if (list.size() < 2) return {};
     const size_t start = list.rfind(';', list.size() - 2);
     return list.substr(start == std::string::npos ? 0 : start + 1, list.size() - 1 - (start == std::string::npos ? 0 : start + 1));
-}
-
-// Lowers or restores the running program's file-size limit (its soft limit only).
-bool LimitFileSize(pid_t pid, rlim_t bytes) {
-    rlimit limit{};
-    if (prlimit(pid, RLIMIT_FSIZE, nullptr, &limit) != 0) return false;
-    limit.rlim_cur = bytes;
-    return prlimit(pid, RLIMIT_FSIZE, &limit, nullptr) == 0;
 }
 
 class EditorSaveProcess : public ::testing::Test {
@@ -109,11 +97,7 @@ TEST_F(EditorSaveProcess, AnAddedObjectSavedWithTheBrowsersSaveLoadsInTheNextRun
     ASSERT_TRUE(LimitFileSize(run.Pid(), saved.size()));
     ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x, y, true));
     // The warning shows in its box, which holds the program until it is closed.
-    XWindowInfo box;
-    const bool shown = FindWindow(run.display, "Warning", 120000, box);
-    ASSERT_TRUE(LimitFileSize(run.Pid(), RLIM_INFINITY));
-    ASSERT_TRUE(shown) << ReadFile(run.errors);
-    EXPECT_TRUE(RequestClose(run.display, box.id));
+    ASSERT_TRUE(run.CloseSaveWarning()) << ReadFile(run.errors);
     // The old file byte for byte, no temporary file, the package still modified and marked, the
     // edit in place.
     EXPECT_EQ(ReadBytes(scene), saved);

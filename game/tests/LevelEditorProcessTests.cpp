@@ -6,53 +6,51 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "GoldenImage.h"
-#include "ProgramProcess.h"
-#include "XKeys.h"
+#include "EditorProcess.h"
 
 namespace brisko::test {
 namespace {
-
-// The value of the last probe line with that key, empty when there is none.
-std::string Value(const std::string& probe, const std::string& key) {
-    const std::string start = "\n" + key + "=";
-    const size_t at = ("\n" + probe).rfind(start);
-    if (at == std::string::npos) return {};
-    const size_t from = at + start.size() - 1;
-    const size_t end = probe.find('\n', from);
-    return probe.substr(from, end == std::string::npos ? std::string::npos : end - from);
-}
 
 bool Rect(const std::string& text, int& left, int& top, int& right, int& bottom) {
     return std::sscanf(text.c_str(), "%d,%d,%d,%d", &left, &top, &right, &bottom) == 4;
 }
 
+// The item type on a beat ('0' none, '1' wall, '2' gem, '3' spline gem, '4' bumper).
+char ItemTypeAt(const std::string& probe, size_t beat) {
+    const std::string items = Value(probe, "editor.track.beatitems");
+    return beat < items.size() ? items[beat] : '?';
+}
+
+// The package browser's rows in view with their places.
+std::string PackageRows(const std::string& probe) {
+    std::string out;
+    for (size_t at = probe.find("\neditor.package.row."); at != std::string::npos; at = probe.find("\neditor.package.row.", at + 1))
+        out += probe.substr(at, probe.find('\n', at + 1) - at);
+    return out;
+}
+
 // The program on the level editing configuration, waited on through its probe.
-class LevelEditorRun : public ProgramProcess {
+class LevelEditorRun : public EditorRun {
 public:
-    std::string Probe() { return ReadFile(probe); }
     // Waits until `done` holds on the probe; false when the program ended or `seconds` passed.
     template <typename Done>
     bool WaitForProbe(Done done, int seconds = 90) {
         int status = 0;
         return WaitFor(seconds, [&] { return done(Probe()); }, status) && done(Probe());
     }
-    bool WaitForValue(const std::string& key, const std::string& value, int seconds = 90) {
-        return WaitForProbe([&](const std::string& p) { return Value(p, key) == value; }, seconds);
-    }
     // Started in edit mode with the timeline built over the loaded level; false otherwise.
     bool Start() {
         // A window large enough for the editors' places, from the stored window placement (the
         // default 800 x 600 leaves the level editor below the window's bottom).
-        std::ofstream(folder / "settings.ini") << "[HKEY_CURRENT_USER\\Software\\HalvernStudio]\n"
-                                               << "\"Left\"=dword:00000000\n\"Top\"=dword:00000000\n"
-                                               << "\"Width\"=dword:00000690\n\"Height\"=dword:000003f2\n";
+        PlaceWindowForTheWorkspace();
+        std::filesystem::remove(probe);
         if (!Launch({}, {"Config_BriskoLevelEditor.ini"})) return false;
         // Start-up loads the game's packages and the level: generous on a loaded machine.
         const bool ready = WaitForProbe(
@@ -62,7 +60,7 @@ public:
                        beats.find("pending") == std::string::npos && !Value(p, "editor.level.boardlist.rect").empty();
             },
             180);
-        return ready && FindWindow(display, "Brisko level editor", 5000, window);
+        return ready && FindWindow(display, "Brisko level editor", 5000, mainWindow);
     }
     // Opens the drop-down list `key` names with its button and clicks row `row`; false when the
     // list did not open, or did not close on the click with the row selected (the row may have
@@ -71,13 +69,13 @@ public:
         int left = 0, top = 0, right = 0, bottom = 0;
         if (!Rect(Value(Probe(), key + ".rect"), left, top, right, bottom)) return false;
         // The drop button is the square at the right end.
-        if (!MovePointer(display, window.id, right - (bottom - top) / 2, (top + bottom) / 2, true)) return false;
+        if (!ClickAtPoint(right - (bottom - top) / 2, (top + bottom) / 2)) return false;
         std::string drop;
         if (!WaitForProbe([&](const std::string& p) { return !(drop = Value(p, key + ".drop")).empty(); }, 30))
             return false;
         int height = 0;
         if (std::sscanf(drop.c_str(), "%d,%d,%d,%d row=%d", &left, &top, &right, &bottom, &height) != 5) return false;
-        if (!MovePointer(display, window.id, left + 20, top + 2 + row * height + height / 2, true)) return false;
+        if (!ClickAtPoint(left + 20, top + 2 + row * height + height / 2)) return false;
         const std::string selected = " selected=" + std::to_string(row);
         return WaitForProbe(
             [&](const std::string& p) {
@@ -88,13 +86,74 @@ public:
             30);
     }
 
+    // A wall (item type 1) and an empty beat after it, both in view right of the main viewport,
+    // which lies over the timeline's start; false when there are none.
+    bool FindWallAndEmptyBeat(size_t& wall, size_t& empty) {
+        int left = 0, top = 0, right = 0, bottom = 0, viewportRight = 0;
+        const std::string probe = Probe();
+        if (!Rect(Value(probe, "editor.viewport"), left, top, viewportRight, bottom) ||
+            !Rect(Value(probe, "editor.track.area"), left, top, right, bottom))
+            return false;
+        const std::string items = Value(probe, "editor.track.beatitems");
+        const size_t first = static_cast<size_t>(std::max(0, (viewportRight - left) / 18));
+        wall = items.find('1', first);
+        empty = wall == std::string::npos ? wall : items.find('0', wall);
+        return empty != std::string::npos && 22 + 18 * static_cast<int>(empty) + 16 < right - left;
+    }
+    // Selects a beat in view with a click on its button.
+    bool SelectBeat(size_t beat) {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        return Rect(Value(Probe(), "editor.track.area"), left, top, right, bottom) &&
+               ClickAtPoint(left + 22 + 18 * static_cast<int>(beat) + 7, top + 3 + 7) &&
+               WaitForValue("editor.track.selected", std::to_string(beat), false, 30);
+    }
+    // Makes the package current with a click on its row. A row out of view is brought in with the
+    // wheel, after a click on the lowest row in view (below the level editor, which lies over the
+    // list's top) has raised the package browser and given its list the focus.
+    bool MakePackageCurrent(const std::string& package) {
+        const std::string row = "editor.package.row." + package;
+        if (!WaitForValue("editor.package.save", ",", true, 30)) return false;
+        if (Value(Probe(), row).empty()) {
+            const std::string rows = PackageRows(Probe());
+            const size_t last = rows.rfind("\neditor.package.row.");
+            int x = 0, y = 0;
+            if (last == std::string::npos || !Point(rows.substr(rows.find('=', last) + 1), x, y) || !ClickAtPoint(x, y))
+                return false;
+            const std::string lowest = rows.substr(last + 1, rows.find('=', last) - last - 1);
+            if (!WaitForValue("editor.packages", lowest.substr(lowest.rfind('.') + 1) + " current", true, 30)) return false;
+            for (int turn = 0; turn < 20 && Value(Probe(), row).empty(); ++turn) {
+                const std::string before = PackageRows(Probe());
+                if (!ClickAtPoint(x, y, 5)) return false;
+                // A step moves the rows unless the list is at its end.
+                WaitForProbe([&](const std::string& p) { return PackageRows(p) != before; }, 10);
+            }
+        }
+        return ClickAt(row) && WaitForValue("editor.packages", ";" + package + " current", true, 30);
+    }
+    // Selects the beat and types a red of 255 in the colour popup of its swatch; false when the
+    // beat's section did not take the colour.
+    bool MarkBeatRed(size_t beat) {
+        int x = 0, y = 0;
+        const std::string mark = ";" + std::to_string(beat) + ":255,";
+        return SelectBeat(beat) && WaitForValue("editor.track.swatch", ",", true, 30) && ClickAt("editor.track.swatch") &&
+               WaitForValue("editor.track.popup", "shown red=", true, 30) &&
+               Point(Value(Probe(), "editor.track.popup").substr(10), x, y) && ClickAtPoint(x, y) &&
+               WaitForValue("editor.input", "focus=CEdit ", true, 30) && PressChord(display, mainWindow.id, "Control_L", "a") &&
+               PressKey(display, mainWindow.id, "2") && PressKey(display, mainWindow.id, "5") &&
+               PressKey(display, mainWindow.id, "5") && PressKey(display, mainWindow.id, "Return") &&
+               WaitForProbe([&](const std::string& p) { return (";" + Value(p, "editor.track.colors")).find(mark) != std::string::npos; }, 30);
+    }
+    bool WaitForItemType(size_t beat, char type) {
+        return WaitForProbe([&](const std::string& p) { return ItemTypeAt(p, beat) == type; }, 30);
+    }
+
     // The timeline cut out of the window's picture once it matches the golden image (at most 1% of
     // the pixels off by more than 8 levels) or, when the golden image is being rewritten, once two
     // pictures in a row agree; the last one after 60 s otherwise.
     std::vector<uint32_t> SettledTimeline(const std::string& golden, int& width, int& height) {
         int left = 0, top = 0, right = 0, bottom = 0;
         if (!Rect(Value(Probe(), "editor.track.timeline"), left, top, right, bottom) || left < 0 || top < 0 ||
-            right > window.width || bottom > window.height || right <= left || bottom <= top)
+            right > mainWindow.width || bottom > mainWindow.height || right <= left || bottom <= top)
             return {};
         width = right - left;
         height = bottom - top;
@@ -105,16 +164,14 @@ public:
         WaitFor(60, [&] {
             previous = last;
             last.clear();
-            const std::vector<uint32_t> picture = Capture(window);
+            const std::vector<uint32_t> picture = Capture(mainWindow);
             if (picture.empty()) return false;
             for (int y = top; y < bottom; ++y)
-                last.insert(last.end(), picture.begin() + y * window.width + left, picture.begin() + y * window.width + right);
+                last.insert(last.end(), picture.begin() + y * mainWindow.width + left, picture.begin() + y * mainWindow.width + right);
             return PixelsOffBy(last, rewriting ? previous : expected, 8) <= (rewriting ? 0 : width * height / 100);
         }, status);
         return last;
     }
-
-    XWindowInfo window;
 };
 
 TEST(LevelEditorProcess, TheLevelPackageBuildsBothEditorsOverTheLoadedLevel) {
@@ -191,7 +248,7 @@ TEST(LevelEditorProcess, TheLevelEditorChoosesNoBoardAndTheSampleLevel) {
     // brings it to the front.
     int left = 0, top = 0, right = 0, bottom = 0;
     ASSERT_TRUE(Rect(Value(run.Probe(), "editor.track.rect"), left, top, right, bottom)) << run.Probe();
-    ASSERT_TRUE(MovePointer(run.display, run.window.id, (left + right) / 2, top + 6, true));
+    ASSERT_TRUE(run.ClickAtPoint((left + right) / 2, top + 6));
     // The timeline over the chosen level: its sections, ticks, labels and the track cursor's marker.
     int width = 0, height = 0;
     const std::vector<uint32_t> timeline =
@@ -201,43 +258,178 @@ TEST(LevelEditorProcess, TheLevelEditorChoosesNoBoardAndTheSampleLevel) {
     EXPECT_EQ(ReadFile(run.errors).find("is missing"), std::string::npos) << ReadFile(run.errors);
 }
 
+// The program started in edit mode, with a wall's beat and an empty beat after it in view.
+class LevelEditorOnAWall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!run.Prepare("brisko_level_editor_wall", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+        run.ignoreFileSizeSignal = true;
+        ASSERT_TRUE(run.Start()) << run.Probe() << ReadFile(run.errors);
+        ASSERT_TRUE(run.FindWallAndEmptyBeat(wall, empty)) << run.Probe();
+    }
+
+    LevelEditorRun run;
+    size_t wall = 0, empty = 0;
+};
+
 // The timeline's keys on the selected beat: Ctrl+C copies its item, Ctrl+V pastes it on an empty
 // beat, Delete takes it away again.
-TEST(LevelEditorProcess, TheTimelineKeysCopyPasteAndDeleteTheSelectedItem) {
-    LevelEditorRun run;
-    if (!run.Prepare("brisko_level_editor_keys", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
-    ASSERT_TRUE(run.Start()) << run.Probe() << ReadFile(run.errors);
-    int left = 0, top = 0, right = 0, bottom = 0, viewportRight = 0;
-    ASSERT_TRUE(Rect(Value(run.Probe(), "editor.viewport"), left, top, viewportRight, bottom)) << run.Probe();
-    ASSERT_TRUE(Rect(Value(run.Probe(), "editor.track.area"), left, top, right, bottom)) << run.Probe();
-    const std::string items = Value(run.Probe(), "editor.track.beatitems");
-    // A wall (item type 1) and an empty beat after it, both in view right of the main viewport,
-    // which lies over the timeline's start.
-    const size_t first = static_cast<size_t>(std::max(0, (viewportRight - left) / 18));
-    const size_t wall = items.find('1', first);
-    ASSERT_NE(wall, std::string::npos) << items;
-    const size_t empty = items.find('0', wall);
-    ASSERT_NE(empty, std::string::npos) << items;
-    ASSERT_LT(22 + 18 * static_cast<int>(empty) + 16, right - left) << items;
-    auto select = [&](size_t beat) {
-        return MovePointer(run.display, run.window.id, left + 22 + 18 * static_cast<int>(beat) + 7, top + 3 + 7, true) &&
-               run.WaitForValue("editor.track.selected", std::to_string(beat), 30);
-    };
-    auto typeAt = [&](size_t beat) {
-        return [beat](const std::string& p) {
-            const std::string now = Value(p, "editor.track.beatitems");
-            return beat < now.size() ? now[beat] : '?';
-        };
-    };
-    ASSERT_TRUE(select(wall)) << run.Probe();
-    ASSERT_TRUE(PressChord(run.display, run.window.id, "Control_L", "c"));
-    ASSERT_TRUE(select(empty)) << run.Probe();
-    ASSERT_TRUE(PressChord(run.display, run.window.id, "Control_L", "v"));
-    EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) { return typeAt(empty)(p) == '1'; }, 30)) << run.Probe();
-    ASSERT_TRUE(PressKey(run.display, run.window.id, "Delete"));
-    EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) { return typeAt(empty)(p) == '0'; }, 30)) << run.Probe();
+TEST_F(LevelEditorOnAWall, TheTimelineKeysCopyPasteAndDeleteTheSelectedItem) {
+    ASSERT_TRUE(run.SelectBeat(wall)) << run.Probe();
+    ASSERT_TRUE(PressChord(run.display, run.mainWindow.id, "Control_L", "c"));
+    ASSERT_TRUE(run.SelectBeat(empty)) << run.Probe();
+    ASSERT_TRUE(PressChord(run.display, run.mainWindow.id, "Control_L", "v"));
+    EXPECT_TRUE(run.WaitForItemType(empty, '1')) << run.Probe();
+    ASSERT_TRUE(PressKey(run.display, run.mainWindow.id, "Delete"));
+    EXPECT_TRUE(run.WaitForItemType(empty, '0')) << run.Probe();
     // The copied beat keeps its wall.
-    EXPECT_EQ(typeAt(wall)(run.Probe()), '1');
+    EXPECT_EQ(ItemTypeAt(run.Probe(), wall), '1');
+}
+
+// The wall records of the track as stored ("Class:time+offset:category/shape"), in track order.
+std::vector<std::string> Walls(const std::string& probe) {
+    std::vector<std::string> out;
+    const std::string walls = Value(probe, "editor.track.walls");
+    for (size_t at = 0, end; (end = walls.find(';', at)) != std::string::npos; at = end + 1)
+        out.push_back(walls.substr(at, end - at));
+    return out;
+}
+
+// The wall's category and shape ("category/shape").
+std::string ShapeOf(const std::string& wall) { return wall.substr(wall.rfind(':') + 1); }
+
+// Ctrl+X on a wall's beat takes the wall record out of the track and keeps it for Ctrl+V, which
+// puts a wall of the same shape on an empty beat.
+TEST_F(LevelEditorOnAWall, CtrlXCutsTheSelectedWallAndCtrlVPastesItElsewhere) {
+    const std::vector<std::string> shipped = Walls(run.Probe());
+    ASSERT_FALSE(shipped.empty()) << run.Probe();
+    ASSERT_TRUE(run.SelectBeat(wall)) << run.Probe();
+    ASSERT_TRUE(PressChord(run.display, run.mainWindow.id, "Control_L", "x"));
+    ASSERT_TRUE(run.WaitForItemType(wall, '0')) << run.Probe();
+    const std::vector<std::string> cut = Walls(run.Probe());
+    ASSERT_EQ(cut.size() + 1, shipped.size()) << run.Probe();
+    // The record taken out: the first one of the shipped track not found at its place in the cut one.
+    size_t gone = 0;
+    while (gone < cut.size() && cut[gone] == shipped[gone]) ++gone;
+    for (size_t i = gone; i < cut.size(); ++i) EXPECT_EQ(cut[i], shipped[i + 1]);
+    ASSERT_TRUE(run.SelectBeat(empty)) << run.Probe();
+    ASSERT_TRUE(PressChord(run.display, run.mainWindow.id, "Control_L", "v"));
+    ASSERT_TRUE(run.WaitForItemType(empty, '1')) << run.Probe();
+    const std::vector<std::string> pasted = Walls(run.Probe());
+    ASSERT_EQ(pasted.size(), shipped.size()) << run.Probe();
+    std::vector<std::string> added = pasted;
+    for (const std::string& kept : cut)
+        if (const auto at = std::find(added.begin(), added.end(), kept); at != added.end()) added.erase(at);
+    ASSERT_EQ(added.size(), 1u) << run.Probe();
+    EXPECT_EQ(ShapeOf(added[0]), ShapeOf(shipped[gone]));
+    EXPECT_NE(added[0], shipped[gone]) << "the pasted wall stands on another beat";
+    EXPECT_EQ(ItemTypeAt(run.Probe(), wall), '0') << run.Probe();
+}
+
+// The time offset of the wall record at `index` of the track; NaN when there is none.
+float WallOffset(const std::string& probe, size_t index) {
+    const std::vector<std::string> walls = Walls(probe);
+    float time = 0.0f, offset = 0.0f;
+    if (index >= walls.size() || std::sscanf(walls[index].substr(walls[index].find(':') + 1).c_str(), "%f+%f", &time, &offset) != 2)
+        return std::nanf("");
+    return offset;
+}
+
+// The beat data dialog's offset box on a wall's beat: a value within the beat is taken as typed,
+// one past the beat's end is cut to the beat's length less a millisecond, a negative one to 0.
+TEST_F(LevelEditorOnAWall, TheOffsetTypedForAWallIsKeptWithinItsBeat) {
+    const std::string items = Value(run.Probe(), "editor.track.beatitems");
+    // The wall's record: walls stand on their own beats, in track order.
+    const auto index = static_cast<size_t>(std::count(items.begin(), items.begin() + static_cast<long>(wall), '1'));
+    // Each case changes the stored offset, so none holds before its key is typed.
+    ASSERT_GT(std::fabs(WallOffset(run.Probe(), index) - 0.1f), 0.0005f) << run.Probe();
+    ASSERT_TRUE(run.SelectBeat(wall)) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.track.offset", " text=", true, 30)) << run.Probe();
+    float bpm = 0.0f;
+    ASSERT_EQ(std::sscanf(Value(run.Probe(), "editor.track.offset").substr(Value(run.Probe(), "editor.track.offset").find("bpm=")).c_str(), "bpm=%f", &bpm), 1);
+    ASSERT_GT(bpm, 0.0f);
+    const float bound = 60.0f / bpm - 0.001f;
+    ASSERT_GT(bound, 0.1f);
+    ASSERT_TRUE(run.ClickAt("editor.track.offset")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.input", "focus=CEdit ", true, 30)) << run.Probe();
+    const struct {
+        std::vector<std::string> keys;
+        float offset;
+    } cases[] = {{{"0", "period", "1"}, 0.1f}, {{"5"}, bound}, {{"minus", "1"}, 0.0f}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(PressChord(run.display, run.mainWindow.id, "Control_L", "a"));
+        // Each key waits for the box to show it (a frame slower than the key's hold misses it).
+        std::string typed;
+        for (const std::string& key : c.keys) {
+            ASSERT_TRUE(PressKey(run.display, run.mainWindow.id, key));
+            typed += key == "period" ? "." : key == "minus" ? "-" : key;
+            ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) {
+                const std::string box = Value(p, "editor.track.offset");
+                return box.size() >= typed.size() + 6 && box.compare(box.size() - typed.size() - 6, std::string::npos, " text=" + typed) == 0;
+            }, 30)) << typed << "\n" << run.Probe();
+        }
+        ASSERT_TRUE(PressKey(run.display, run.mainWindow.id, "Return"));
+        EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) { return std::fabs(WallOffset(p, index) - c.offset) < 0.0005f; }, 30))
+            << c.keys.front() << " gives " << WallOffset(run.Probe(), index) << ", not " << c.offset << "\n" << run.Probe();
+    }
+}
+
+// The colour popup of the beat data dialog: a red typed in it marks the selected beat's section
+// with the colour; closed with Shift held it gives the beat the default colour back, which takes
+// the mark away.
+TEST_F(LevelEditorOnAWall, TheColourPopupMarksTheBeatAndShiftClosingTakesTheMarkAway) {
+    const std::string marks = Value(run.Probe(), "editor.track.colors");
+    // Marks are "beat:r,g,b;" entries: a leading ';' keeps beat 2 from matching inside beat 12.
+    ASSERT_EQ((";" + marks).find(";" + std::to_string(empty) + ":"), std::string::npos) << marks;
+    ASSERT_TRUE(run.MarkBeatRed(empty)) << run.Probe();
+    // The marks already there stay.
+    for (size_t at = 0, end; (end = marks.find(';', at)) != std::string::npos; at = end + 1)
+        EXPECT_NE((";" + Value(run.Probe(), "editor.track.colors")).find(";" + marks.substr(at, end - at + 1)), std::string::npos);
+    // Shift held, a click on the beat again takes the focus from the popup, which closes.
+    ASSERT_TRUE(SetKey(run.display, run.mainWindow.id, "Shift_L", true));
+    const bool held = run.WaitForValue("editor.shift", "1", false, 30);
+    const bool closed = held && run.SelectBeat(empty) && run.WaitForValue("editor.track.popup", "hidden", false, 30);
+    ASSERT_TRUE(SetKey(run.display, run.mainWindow.id, "Shift_L", false));
+    ASSERT_TRUE(held) << run.Probe();
+    ASSERT_TRUE(closed) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.track.colors", marks, false, 30)) << run.Probe();
+}
+
+// A colour mark saved with the package browser's Save on the editor's level package is there in
+// the next run; a Save that fails part-way (the program's file-size limit below the new file's
+// size) keeps the old file byte for byte, shows the warning, and keeps the new mark in memory.
+TEST_F(LevelEditorOnAWall, ColourMarksSavedInTheEditorsPackageLoadInTheNextRunAndAFailedSaveKeepsTheFile) {
+    const std::filesystem::path file = run.data / "Samples" / "Editor" / "EditorLevel.pkg";
+    const std::string shipped = ReadBytes(file);
+    ASSERT_TRUE(run.MarkBeatRed(empty)) << run.Probe();
+    const std::string marks = Value(run.Probe(), "editor.track.colors");
+    ASSERT_TRUE(run.MakePackageCurrent("EditorLevel")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.package.save", "enabled", true, 30)) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.package.save")) << run.Probe();
+    int status = 0;
+    ASSERT_TRUE(run.WaitFor(60, [&] { return ReadBytes(file) != shipped && !std::filesystem::exists(file.string() + ".tmp"); }, status));
+    const std::string saved = ReadBytes(file);
+    ASSERT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+
+    ASSERT_TRUE(run.Start()) << run.Probe() << ReadFile(run.errors);
+    EXPECT_EQ(Value(run.Probe(), "editor.track.colors"), marks) << run.Probe();
+    // A second mark, then a Save that cannot write the longer file.
+    ASSERT_TRUE(run.MarkBeatRed(wall)) << run.Probe();
+    const std::string edited = Value(run.Probe(), "editor.track.colors");
+    ASSERT_TRUE(run.MakePackageCurrent("EditorLevel")) << run.Probe();
+    // The probe cannot be written under the limit either: the pointer is seen on the button first.
+    int x = 0, y = 0;
+    ASSERT_TRUE(Point(Value(run.Probe(), "editor.package.save"), x, y)) << run.Probe();
+    ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x, y, false));
+    ASSERT_TRUE(run.WaitForValue("menu.mouse", std::to_string(x) + "," + std::to_string(y) + " ", true, 30)) << run.Probe();
+    ASSERT_TRUE(LimitFileSize(run.Pid(), saved.size()));
+    ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x, y, true));
+    // The warning shows in its box (standard error, longer than the limit, cannot take it).
+    ASSERT_TRUE(run.CloseSaveWarning()) << ReadFile(run.errors);
+    EXPECT_EQ(ReadBytes(file), saved);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+    EXPECT_TRUE(run.WaitForValue("editor.track.colors", edited, false, 30)) << run.Probe();
+    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
 }
 
 }  // namespace

@@ -50,6 +50,21 @@ bool PressChord(const std::string& display, unsigned long window, const std::str
     return !modifier.empty() && PressWithModifier(display, window, modifier, keysym);
 }
 
+bool SetKey(const std::string& display, unsigned long window, const std::string& keysym, bool down) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    const KeySym sym = XStringToKeysym(keysym.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+    bool ok = code != 0;
+    if (ok) {
+        XSetInputFocus(d, window, RevertToParent, CurrentTime);
+        ok = XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime) != 0;
+        XSync(d, False);
+    }
+    XCloseDisplay(d);
+    return ok;
+}
+
 bool MovePointer(const std::string& display, unsigned long window, int x, int y, bool click, unsigned button) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;

@@ -13,6 +13,10 @@ bool PressKey(const std::string& display, unsigned long window, const std::strin
 bool PressChord(const std::string& display, unsigned long window, const std::string& modifier,
                 const std::string& keysym);
 
+// Presses (down) or releases the key of an X keysym name and leaves it so, after focusing the
+// window.
+bool SetKey(const std::string& display, unsigned long window, const std::string& keysym, bool down);
+
 // Moves the pointer to (x, y) of the window's client area; with click, then presses and releases
 // the X button (1 primary, 3 secondary) there, each state held long enough for a slow frame to see it.
 bool MovePointer(const std::string& display, unsigned long window, int x, int y, bool click, unsigned button = 1);

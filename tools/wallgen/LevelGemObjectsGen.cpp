@@ -71,6 +71,7 @@ void AddLevelGemObjects(CPackage* package, CSceneNode* scene, const SLevelText& 
             continue;
         for (int32_t k = 0; k < 3; ++k) {
             auto* record = static_cast<CPickupData*>(CPickupData::CreateInstance());
+            standIns.push_back(record);
             record->SetStartTime((b + 0.5f * static_cast<float>(k)) * beat);
             record->SetPositionX(three % 2 ? -xs[k] : xs[k]);
             record->SetPositionY(ys[k]);
@@ -92,6 +93,7 @@ void AddLevelGemObjects(CPackage* package, CSceneNode* scene, const SLevelText& 
     } splineGems[] = {{kPathSplineBeat, -0.6f, 1.2f, 10, false}, {kGradientSplineBeat, 0.6f, -1.2f, 12, true}};
     for (const auto& s : splineGems) {
         auto* spline = static_cast<CSplineGemData*>(CSplineGemData::CreateInstance());
+        standIns.push_back(spline);
         spline->Initialize();   // links the default look, which the record saves
         spline->SetName(s.gradient ? "GradientSpline" : "PathSpline");
         spline->SetStartTime(s.beat * beat);
@@ -115,6 +117,7 @@ void AddLevelGemObjects(CPackage* package, CSceneNode* scene, const SLevelText& 
     for (float b : kBumperBeats) {
         if (b > lastBeat) continue;
         auto* bump = static_cast<CBumperData*>(CBumperData::CreateInstance());
+        standIns.push_back(bump);
         bump->SetStartTime(b * beat);
         bump->SetPositionX(side++ % 2 ? 0.7f : -0.7f);
         bump->SetPositionY(1.2f);

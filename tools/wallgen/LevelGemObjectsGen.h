@@ -23,7 +23,8 @@ inline constexpr float kBumperBeats[] = {20.0f, 36.0f};
 // Adds the objects to the level's package; `scene` is the level's node, under which the debris
 // manager hangs. The objects of the gem package they name (visuals, meshes, shader groups, the
 // debris effect) are stood in for by objects carrying their Ids, made once and appended to
-// `standIns` for the caller to release after saving.
+// `standIns` for the caller to release after saving; so are the records saved inside the managers,
+// which do not free them.
 void AddLevelGemObjects(CPackage* package, CSceneNode* scene, const SLevelText& level,
                         std::vector<CBaseClass*>& standIns);
 

@@ -13,6 +13,7 @@
 #include "app/CSoundAsset.h"
 #include "app/CSoundEngine.h"
 #include "app/SoundClasses.h"
+#include "core/CObjectRegistry.h"
 #include "core/ClassRegistration.h"
 #include "hud/CHudCursor.h"
 #include "hud/CHudGauge.h"
@@ -203,7 +204,11 @@ public:
 };
 
 TEST_F(MenuInputTest, AfterTwoIdleSecondsTheMouseFocusesAgainAtItsSecondMove) {
-    auto* handless = Make<PointerWithoutAHand>();
+    // Made as itself: the base class's factory would make a plain pointing device.
+    auto* handless = new PointerWithoutAHand();
+    CObjectRegistry::Get()->AddLiveObject(handless);
+    handless->Initialize();
+    m_made.push_back(handless);
     handless->StoreCursor(m_cursor);
     m_menu->AddPointingDevice(handless);
     static CBaseClass* webcam = nullptr;

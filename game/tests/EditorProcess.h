@@ -67,6 +67,7 @@ inline bool Point(const std::string& text, int& x, int& y) { return std::sscanf(
 
 class EditorRun : public ProgramProcess {
 public:
+    EditorRun() { title = "Brisko editor"; }
     std::string Probe() { return ReadFile(probe); }
     // Stores a window placement of 1680 x 1010 at the screen's corner, large enough for the
     // workspace's layout (which reaches 1300 across), for the next launch.
@@ -80,7 +81,7 @@ public:
     bool StartEditor() {
         std::filesystem::remove(probe);
         if (!Launch({}, {"Config_BriskoEditor.ini"})) return false;
-        return WaitForValue("editor.ingame", "0") && FindWindow(display, "Brisko editor", 5000, mainWindow);
+        return WaitForValue("editor.ingame", "0") && FindWindow(display, title, 5000, mainWindow);
     }
     // Moves the pointer to (x, y), waits until a frame has seen it there (a press in the frame
     // that also sees the motion counts as a drag) and clicks; false when the frame never came.

@@ -39,6 +39,7 @@ std::string PackageRows(const std::string& probe) {
 // The program on the level editing configuration, waited on through its probe.
 class LevelEditorRun : public EditorRun {
 public:
+    LevelEditorRun() { title = "Brisko level editor"; }
     // Waits until `done` holds on the probe; false when the program ended or `seconds` passed.
     template <typename Done>
     bool WaitForProbe(Done done, int seconds = 90) {
@@ -60,7 +61,7 @@ public:
                        beats.find("pending") == std::string::npos && !Value(p, "editor.level.boardlist.rect").empty();
             },
             180);
-        return ready && FindWindow(display, "Brisko level editor", 5000, mainWindow);
+        return ready && FindWindow(display, title, 5000, mainWindow);
     }
     // Opens the drop-down list `key` names with its button and clicks row `row`; false when the
     // list did not open, or did not close on the click with the row selected (the row may have

@@ -110,7 +110,7 @@ public:
     void Close(int seconds = 30) {
         if (child > 0) {
             XWindowInfo window;
-            windowFound = FindWindow(display, "Brisko", 5000, window);
+            windowFound = FindWindow(display, title, 5000, window);
             if (windowFound) RequestClose(display, window.id);
             int status = -1;
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -142,6 +142,8 @@ public:
     // Set before Launch: the program ignores the signal of a file-size limit (one the test may
     // lower while it runs).
     bool ignoreFileSizeSignal = false;
+    // The title of the window that Close asks to close (the configuration names it).
+    std::string title = "Brisko";
     std::string display;
     std::filesystem::path folder, data, probe, errors;
     std::string log;

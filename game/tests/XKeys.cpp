@@ -10,6 +10,20 @@ namespace brisko::test {
 
 namespace {
 
+// A test asks about windows of a program that may close them at any moment; a window gone between
+// listing and asking is no error of the test's (Xlib's default handler ends the process on it).
+XErrorHandler previousHandler = nullptr;
+
+int TolerateVanishedWindows(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+    return previousHandler ? previousHandler(display, error) : 0;
+}
+
+[[maybe_unused]] const bool handlerInstalled = [] {
+    previousHandler = XSetErrorHandler(TolerateVanishedWindows);
+    return true;
+}();
+
 // Presses `keysym` (while holding `modifier` unless it is empty) after focusing the window; each
 // state held long enough for a slow frame to see it.
 bool PressWithModifier(const std::string& display, unsigned long window, const std::string& modifier,

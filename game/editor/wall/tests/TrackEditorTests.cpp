@@ -60,6 +60,11 @@ TEST_F(TrackEditorTest, NewEditorShowsWallsAndHasEveryDialog) {
     EXPECT_EQ(timeline->GetAbsoluteRect().bottom, client.bottom);
     ASSERT_NE(timeline->verticalScrollBar, nullptr);
     EXPECT_FALSE(timeline->verticalScrollBar->IsVisible());
+    // The item-type list keeps its height at the top and the shape list its width at the left.
+    EXPECT_EQ(selector->Height(), 20);
+    EXPECT_EQ(selector->GetAbsoluteRect().top, client.top);
+    ASSERT_NE(editor->GetDialog(CTrackEditor::DIALOG_ShapeList), nullptr);
+    EXPECT_EQ(editor->GetDialog(CTrackEditor::DIALOG_ShapeList)->Width(), 370);
     // Every dialog class is there: no warning, every slot filled.
     EXPECT_TRUE(Warnings().empty());
     for (int32_t slot = 0; slot < CTrackEditor::DIALOG_Count; ++slot) EXPECT_NE(editor->GetDialog(slot), nullptr) << slot;

@@ -193,6 +193,15 @@ public:
                WaitForValue("editor.item.add", ",", true, 30) && ClickAt("editor.item.add") &&
                WaitForItemType(beat, typeRow == 1 ? '2' : typeRow == 2 ? '3' : '4');
     }
+    // Chooses the shape category (its row) in the shape list and clicks the shape's row there.
+    bool ChooseShape(int categoryRow, const std::string& shape) {
+        if (!ChooseRow("editor.shapes.categorylist", "editor.shapes.categories", categoryRow) ||
+            !WaitForValue("editor.shapes.rows", shape + "+@", true, 60))
+            return false;
+        const std::string rows = Value(Probe(), "editor.shapes.rows");
+        int x = 0, y = 0;
+        return Point(rows.substr(rows.find(shape + "+@") + shape.size() + 2), x, y) && ClickAtPoint(x, y);
+    }
     // Saves the package with the package browser's Save once it is the current one; false when
     // the file did not change.
     bool SavePackage(const std::string& package, const std::filesystem::path& file) {
@@ -522,8 +531,7 @@ TEST_F(LevelEditorOnAWall, AShapeChoicePutsAWallOnTheEmptyBeatAndTheLevelRebuild
     const std::vector<std::string> shipped = Walls(run.Probe());
     ASSERT_TRUE(run.SelectBeat(empty)) << run.Probe();
     // "Medium" is the third category.
-    ASSERT_TRUE(run.ChooseRow("editor.shapes.categorylist", "editor.shapes.categories", 2)) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.shapes.rows", "Squat+@", true, 60)) << run.Probe();
+    ASSERT_TRUE(run.ChooseShape(2, "Squat")) << run.Probe();
     // Every listed shape has its thumbnail, rendered into the shape folder beside its mesh.
     const std::filesystem::path folder = run.data / "Games" / "ZovoVize" / "Quillmoor" / "Shapes" / "Medium";
     for (const char* shape : {"LeanLeft", "LeanRight", "RightArmUp", "Squat"}) {
@@ -531,11 +539,6 @@ TEST_F(LevelEditorOnAWall, AShapeChoicePutsAWallOnTheEmptyBeatAndTheLevelRebuild
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / (std::string(shape) + ".png"))) << shape;
     }
     EXPECT_GE(std::stoi(Value(run.Probe(), "editor.shapes.rendered")), 4) << run.Probe();
-    const std::string rows = Value(run.Probe(), "editor.shapes.rows");
-    const size_t at = rows.find("Squat+@");
-    int x = 0, y = 0;
-    ASSERT_TRUE(Point(rows.substr(at + 7), x, y)) << rows;
-    ASSERT_TRUE(run.ClickAtPoint(x, y));
     ASSERT_TRUE(run.WaitForItemType(empty, '1')) << run.Probe();
     const std::vector<std::string> placed = Walls(run.Probe());
     ASSERT_EQ(placed.size(), shipped.size() + 1) << run.Probe();
@@ -549,7 +552,8 @@ TEST_F(LevelEditorOnAWall, AShapeChoicePutsAWallOnTheEmptyBeatAndTheLevelRebuild
 }
 
 // Gems, bumpers and spline gems added with their dialogs' buttons and edited in them (a gem's
-// place and look, a bumper's place, a spline's gem count), a wall pasted and a section marked;
+// place and look, a bumper's place, a spline's gem count), a wall of a chosen shape given a time
+// offset, and a section marked;
 // the sample level saved with the package browser, and the editor's package with its marks. The
 // next run reads both back: walls, items and marks as they were saved.
 TEST_F(LevelEditorOnAWall, ItemsEditedInTheirDialogsAreSavedWithTheLevelAndLoadInTheNextRun) {
@@ -568,13 +572,12 @@ TEST_F(LevelEditorOnAWall, ItemsEditedInTheirDialogsAreSavedWithTheLevelAndLoadI
     }, 30)) << run.Probe();
     const std::string visuals = Value(run.Probe(), "editor.item.visuals");
     const int looks = CountEntries(visuals.substr(0, visuals.find(" selected=")));
-    if (looks > 1) {
-        const std::string before = AddedRecord(Records(shippedProbe, 'G'), Records(run.Probe(), 'G'));
-        ASSERT_TRUE(run.ChooseRow("editor.item.visuallist", "editor.item.visuals", looks - 1)) << run.Probe();
-        EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) {
-            return AddedRecord(Records(shippedProbe, 'G'), Records(p, 'G')) != before;
-        }, 30)) << run.Probe();
-    }
+    ASSERT_GE(looks, 2) << visuals;
+    const std::string plain = AddedRecord(Records(shippedProbe, 'G'), Records(run.Probe(), 'G'));
+    ASSERT_TRUE(run.ChooseRow("editor.item.visuallist", "editor.item.visuals", looks - 1)) << run.Probe();
+    EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) {
+        return AddedRecord(Records(shippedProbe, 'G'), Records(p, 'G')) != plain;
+    }, 30)) << run.Probe();
     // A bumper, moved across the other way.
     ASSERT_TRUE(run.AddItem(free[1], 3)) << run.Probe();
     ASSERT_FALSE(AddedRecord(Records(shippedProbe, 'B'), Records(run.Probe(), 'B')).empty()) << run.Probe();
@@ -590,12 +593,16 @@ TEST_F(LevelEditorOnAWall, ItemsEditedInTheirDialogsAreSavedWithTheLevelAndLoadI
         const std::string spline = AddedRecord(Records(shippedProbe, 'S'), Records(p, 'S'));
         return spline.find(":7:") != std::string::npos;
     }, 30)) << run.Probe();
-    // A wall pasted on the last free beat, and a colour mark.
-    ASSERT_TRUE(run.SelectBeat(wall)) << run.Probe();
-    ASSERT_TRUE(PressChord(run.display, run.mainWindow.id, "Control_L", "c"));
+    // A wall of a shape chosen in the shape list on the last free beat, given a time offset, and
+    // a colour mark.
     ASSERT_TRUE(run.SelectBeat(free[3])) << run.Probe();
-    ASSERT_TRUE(PressChord(run.display, run.mainWindow.id, "Control_L", "v"));
+    ASSERT_TRUE(run.ChooseRow("editor.track.typelist", "editor.track.types", 0)) << run.Probe();
+    ASSERT_TRUE(run.ChooseShape(1, "Akimbo")) << run.Probe();
     ASSERT_TRUE(run.WaitForItemType(free[3], '1')) << run.Probe();
+    ASSERT_TRUE(run.TypeInto("editor.track.offset", "0.2")) << run.Probe();
+    EXPECT_TRUE(run.WaitForProbe([](const std::string& p) {
+        return Value(p, "editor.track.walls").find("+0.200:Hard/Akimbo;") != std::string::npos;
+    }, 30)) << run.Probe();
     ASSERT_TRUE(run.MarkBeatRed(empty)) << run.Probe();
 
     const std::string edited = run.Probe();

@@ -1,8 +1,8 @@
 // The program on the level editing configuration, on a copy of the built data set under a private
 // X server: the editor's level package builds the track and level editor windows on the desktop,
 // the timeline is bound to the loaded level's data and to the package's two section colours, and
-// the level editor lists the boards after "None" and the levels after "Default". The editors'
-// state comes from the test probe.
+// the level editor lists the boards after "None" and the levels after "Default" (a loose sample
+// level, which a save writes and the next run reads). The editors' state comes from the test probe.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// The editor's data: the checked-in packages, pictures and building-block list equal the
-// generator's output; the list reads back through the structured storage as three records whose
+// The editor's data: the checked-in packages, pictures, building-block list, level editing
+// selection and loose sample level equal the generator's output; the list reads back through the structured storage as three records whose
 // meshes brisko-meshgen wrote beside it.
 #include <gtest/gtest.h>
 

@@ -21,6 +21,13 @@
 #include "app/CPlatformKeyboard.h"
 #include "core/CObjectIdTable.h"
 #include "editorwall/CLevelEditor.h"
+#include "editorwall/CShapeSelectionDialog.h"
+#include "editorwall/CTrackEditorPositionEdition.h"
+#include "editorwall/TrackEditorItemDialogs.h"
+#include "wallgems/CBumperManager.h"
+#include "wallgems/CPickupManager.h"
+#include "wallgems/CPickupObject.h"
+#include "wallgems/CSplineGemManager.h"
 #include "editorwall/CTrackEditor.h"
 #include "editorwall/CTrackEditorBeatButton.h"
 #include "editorwall/CTrackEditorTimeline.h"
@@ -34,6 +41,7 @@
 #include "toolkit/CComboBox.h"
 #include "toolkit/CEdit.h"
 #include "toolkit/CListBox.h"
+#include "toolkit/CScrollView.h"
 #include "toolkit/CSlider.h"
 #include "toolkit/CViewportWindow.h"
 #include "toolkit/CWindow.h"
@@ -110,6 +118,98 @@ std::string DescribeTrackWalls(const CTrackEditorTimeline& timeline) {
 std::string CentreOf(const CWindow* window) {
     const CIntRect& r = window->GetAbsoluteRect();
     return std::to_string((r.left + r.right) / 2) + "," + std::to_string((r.top + r.bottom) / 2);
+}
+
+std::string IdOf(const CBaseClass* object) { return object ? object->GetId() : std::string("none"); }
+
+// The gem, spline gem and bumper records of the level's managers as stored: start time and
+// offset, position, look, and a spline's run (count, spacing, gradient, gem scale, animation and
+// its scale).
+std::string DescribeTrackRecords(const CTrackEditorTimeline& timeline) {
+    std::string out = "editor.track.records=";
+    // "K:start+offset:x,y:"
+    auto timed = [](char kind, float start, float offset, float x, float y) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%c:%.3f+%.3f:%.3f,%.3f:", kind, static_cast<double>(start),
+                      static_cast<double>(offset), static_cast<double>(x), static_cast<double>(y));
+        return std::string(text);
+    };
+    if (const CPickupManager* gems = timeline.GetPickupManager())
+        for (int32_t i = 0; i < gems->GetPickupsDataCount(); ++i)
+            if (const CPickupData* gem = gems->GetPickupsDataAt(i))
+                out += timed('G', gem->GetStartTime(), gem->GetTimeOffset(), gem->GetPositionX(), gem->GetPositionY()) +
+                       IdOf(gem->GetPickupVisual()) + ";";
+    if (const CSplineGemManager* splines = timeline.GetSplineGemManager())
+        for (int32_t i = 0; i < splines->GetSplineGemsDataCount(); ++i)
+            if (const CSplineGemData* spline = splines->GetSplineGemsDataAt(i)) {
+                const CVector3 scale = spline->GetAnimationScale();
+                char run[128];
+                std::snprintf(run, sizeof run, "%d:%.3f:%d:%.3f:%.3f,%.3f,%.3f:", spline->GetGemCount(),
+                              static_cast<double>(spline->GetTimeBetweenTwoGems()), spline->GetColorGradient() ? 1 : 0,
+                              static_cast<double>(spline->GetGemScale()), static_cast<double>(scale.x),
+                              static_cast<double>(scale.y), static_cast<double>(scale.z));
+                out += timed('S', spline->GetStartTime(), spline->GetTimeOffset(), spline->GetStartPositionX(),
+                             spline->GetStartPositionY()) +
+                       run + IdOf(spline->GetPickupVisual()) + ":" + IdOf(spline->GetSplineGemAnimation()) + ";";
+            }
+    if (const CBumperManager* bumpers = timeline.GetBumperManager())
+        for (int32_t i = 0; i < bumpers->GetBumpersDataCount(); ++i)
+            if (const CBumperData* bumper = bumpers->GetBumpersDataAt(i))
+                out += timed('B', bumper->GetStartTime(), bumper->GetTimeOffset(), bumper->GetPositionX(), bumper->GetPositionY()) + ";";
+    return out + "\n";
+}
+
+std::string EditText(const std::string& key, const CEdit* edit) {
+    return edit && edit->IsVisible() ? key + "=" + CentreOf(edit) + " text=" + edit->Text().GetText() + "\n" : std::string();
+}
+
+// The shown item dialog (gem, spline gem or bumper) and the shape list: the item-type list, the
+// add button, the position fields, the look list, the spline's gem count; the shape categories
+// and the shapes listed with their places; the walls the level has built.
+std::string DescribeItemDialogs(const CTrackEditor& editor) {
+    std::string out = ComboPlace("editor.track.typelist", editor.GetItemTypeSelector());
+    if (editor.GetItemTypeSelector()) out += "editor.track.types=" + ComboRows(editor.GetItemTypeSelector()) + "\n";
+    for (int32_t slot : {CTrackEditor::DIALOG_Gem, CTrackEditor::DIALOG_SplineGem, CTrackEditor::DIALOG_Bumper}) {
+        auto* dialog = dynamic_cast<CTrackEditorItemDialog*>(editor.GetDialog(slot));
+        if (!dialog || !dialog->IsVisible()) continue;
+        if (dialog->AddButton && dialog->AddButton->IsVisible() && dialog->AddPanel && dialog->AddPanel->IsVisible())
+            out += "editor.item.add=" + CentreOf(dialog->AddButton) + "\n";
+        if (dialog->EditPanel && dialog->EditPanel->IsVisible() && dialog->PositionPanel) {
+            out += EditText("editor.item.x", dialog->PositionPanel->XField);
+            out += EditText("editor.item.y", dialog->PositionPanel->YField);
+        }
+        if (auto* gem = dynamic_cast<CTrackEditorGemEditionDialog*>(dialog); gem && gem->EditPanel && gem->EditPanel->IsVisible())
+            out += ComboPlace("editor.item.visuallist", gem->VisualList) + "editor.item.visuals=" + ComboRows(gem->VisualList) + "\n";
+        if (auto* spline = dynamic_cast<CTrackEditorSplineGemEditionDialog*>(dialog);
+            spline && spline->EditPanel && spline->EditPanel->IsVisible()) {
+            out += ComboPlace("editor.item.visuallist", spline->VisualList) + "editor.item.visuals=" + ComboRows(spline->VisualList) + "\n";
+            out += EditText("editor.item.gemcount", spline->GemCountEdit);
+        }
+    }
+    if (auto* shapes = dynamic_cast<CShapeSelectionDialog*>(editor.GetDialog(CTrackEditor::DIALOG_ShapeList));
+        shapes && shapes->IsVisible()) {
+        out += ComboPlace("editor.shapes.categorylist", shapes->CategoryList);
+        out += "editor.shapes.categories=" + ComboRows(shapes->CategoryList) + "\n";
+        out += "editor.shapes.rendered=" + std::to_string(shapes->GetRenderedThumbnails()) + "\n";
+        out += "editor.shapes.rows=";
+        const CIntRect* view = shapes->ShapeView ? &shapes->ShapeView->GetAbsoluteRect() : nullptr;
+        for (const CShapeSelectionDialog::Row& row : shapes->GetRows())
+            if (row.label) {
+                const CIntRect& r = row.label->GetAbsoluteRect();
+                const int32_t y = (r.top + r.bottom) / 2;
+                out += row.label->Text().GetText() + (row.image ? "+" : "-");
+                // Where a click reaches it, when it shows inside the list.
+                if (view && y > view->top + 2 && y < view->bottom - 2) out += "@" + std::to_string(r.left + 20) + "," + std::to_string(y);
+                out += ";";
+            }
+        out += " selected=" + std::to_string(shapes->GetSelectedRow()) + "\n";
+        if (view) out += "editor.shapes.view=" + RectText(*view) + " dialog=" + RectText(shapes->GetAbsoluteRect()) + "\n";
+        if (!shapes->GetRows().empty() && shapes->GetRows().front().label)
+            out += "editor.shapes.firstrow=" + RectText(shapes->GetRows().front().label->GetAbsoluteRect()) + "\n";
+    }
+    if (const CLevelCommon* level = editor.EditedLevel())
+        out += "editor.level.walls=" + std::to_string(level->GetWalls().size()) + "\n";
+    return out;
 }
 
 // The beat data dialog: its time offset box (centre when shown, text and the tempo it bounds the
@@ -195,6 +295,7 @@ std::string DescribeWallEditors() {
                 }
             }
             out += DescribeTrackWalls(*timeline) + DescribeBeatDataDialog(*static_cast<CTrackEditor*>(track));
+            out += DescribeTrackRecords(*timeline) + DescribeItemDialogs(*static_cast<CTrackEditor*>(track));
             out += "editor.track.items=" + std::to_string(items[1]) + "," + std::to_string(items[2]) + "," +
                    std::to_string(items[3]) + "," + std::to_string(items[4]) + "\n";
         }

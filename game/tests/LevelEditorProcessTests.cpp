@@ -1,8 +1,8 @@
 // The program on the level editing configuration, on a copy of the built data set under a private
 // X server: the editor's level package builds the track and level editor windows on the desktop,
 // the timeline is bound to the loaded level's data and to the package's two section colours, and
-// the level editor lists the boards after "None" and the levels after "Default". The editors'
-// state comes from the test probe.
+// the level editor lists the boards after "None" and the levels after "Default" (a loose sample
+// level, which a save writes and the next run reads). The editors' state comes from the test probe.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,16 +90,26 @@ public:
     // A wall (item type 1) and an empty beat after it, both in view right of the main viewport,
     // which lies over the timeline's start; false when there are none.
     bool FindWallAndEmptyBeat(size_t& wall, size_t& empty) {
+        size_t first = 0;
+        int width = 0;
+        std::string items;
+        if (!BeatsInView(items, first, width)) return false;
+        wall = items.find('1', first);
+        empty = wall == std::string::npos ? wall : items.find('0', wall);
+        return empty != std::string::npos && 22 + 18 * static_cast<int>(empty) + 16 < width;
+    }
+    // The beats' item types, the first beat right of the main viewport and the width of the
+    // beats' area; false when the probe does not place them.
+    bool BeatsInView(std::string& items, size_t& first, int& width) {
         int left = 0, top = 0, right = 0, bottom = 0, viewportRight = 0;
         const std::string probe = Probe();
         if (!Rect(Value(probe, "editor.viewport"), left, top, viewportRight, bottom) ||
             !Rect(Value(probe, "editor.track.area"), left, top, right, bottom))
             return false;
-        const std::string items = Value(probe, "editor.track.beatitems");
-        const size_t first = static_cast<size_t>(std::max(0, (viewportRight - left) / 18));
-        wall = items.find('1', first);
-        empty = wall == std::string::npos ? wall : items.find('0', wall);
-        return empty != std::string::npos && 22 + 18 * static_cast<int>(empty) + 16 < right - left;
+        items = Value(probe, "editor.track.beatitems");
+        first = static_cast<size_t>(std::max(0, (viewportRight - left) / 18));
+        width = right - left;
+        return true;
     }
     // Selects a beat in view with a click on its button.
     bool SelectBeat(size_t beat) {
@@ -146,6 +156,61 @@ public:
     }
     bool WaitForItemType(size_t beat, char type) {
         return WaitForProbe([&](const std::string& p) { return ItemTypeAt(p, beat) == type; }, 30);
+    }
+    // Empty beats in view right of the main viewport, from the first one after `from`.
+    std::vector<size_t> EmptyBeatsInView(size_t from) {
+        std::vector<size_t> out;
+        size_t first = 0;
+        int width = 0;
+        std::string items;
+        if (!BeatsInView(items, first, width)) return out;
+        for (size_t beat = std::max(from, first); beat < items.size() && 22 + 18 * static_cast<int>(beat) + 16 < width; ++beat)
+            if (items[beat] == '0') out.push_back(beat);
+        return out;
+    }
+    // Clicks the edit box a probe line places, selects its text and types `text` and Return, each
+    // key waiting for the box to show it; false when the box did not take the focus or the keys.
+    bool TypeInto(const std::string& key, const std::string& text) {
+        if (!ClickAt(key) || !WaitForValue("editor.input", "focus=CEdit ", true, 30) ||
+            !PressChord(display, mainWindow.id, "Control_L", "a"))
+            return false;
+        std::string typed;
+        for (char c : text) {
+            if (!PressKey(display, mainWindow.id, c == '.' ? "period" : c == '-' ? "minus" : std::string(1, c))) return false;
+            typed += c;
+            if (!WaitForProbe([&](const std::string& p) {
+                    const std::string box = Value(p, key);
+                    return box.size() >= typed.size() && box.compare(box.size() - typed.size(), std::string::npos, typed) == 0;
+                }, 30))
+                return false;
+        }
+        return PressKey(display, mainWindow.id, "Return");
+    }
+    // Selects the beat, shows the dialog of the item type (1 gem, 2 spline gem, 3 bumper) and
+    // clicks its add button; false when the beat did not take an item of the type.
+    bool AddItem(size_t beat, int typeRow) {
+        return SelectBeat(beat) && ChooseRow("editor.track.typelist", "editor.track.types", typeRow) &&
+               WaitForValue("editor.item.add", ",", true, 30) && ClickAt("editor.item.add") &&
+               WaitForItemType(beat, typeRow == 1 ? '2' : typeRow == 2 ? '3' : '4');
+    }
+    // Chooses the shape category (its row) in the shape list and clicks the shape's row there.
+    bool ChooseShape(int categoryRow, const std::string& shape) {
+        if (!ChooseRow("editor.shapes.categorylist", "editor.shapes.categories", categoryRow) ||
+            !WaitForValue("editor.shapes.rows", shape + "+@", true, 60))
+            return false;
+        const std::string rows = Value(Probe(), "editor.shapes.rows");
+        int x = 0, y = 0;
+        return Point(rows.substr(rows.find(shape + "+@") + shape.size() + 2), x, y) && ClickAtPoint(x, y);
+    }
+    // Saves the package with the package browser's Save once it is the current one; false when
+    // the file did not change.
+    bool SavePackage(const std::string& package, const std::filesystem::path& file) {
+        const std::string before = ReadBytes(file);
+        int status = 0;
+        return MakePackageCurrent(package) && WaitForValue("editor.package.save", "enabled", true, 30) &&
+               ClickAt("editor.package.save") &&
+               WaitFor(60, [&] { return ReadBytes(file) != before && !std::filesystem::exists(file.string() + ".tmp"); }, status) &&
+               ReadBytes(file) != before;
     }
 
     // The timeline cut out of the window's picture once it matches the golden image (at most 1% of
@@ -430,6 +495,134 @@ TEST_F(LevelEditorOnAWall, ColourMarksSavedInTheEditorsPackageLoadInTheNextRunAn
     EXPECT_EQ(ReadBytes(file), saved);
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
     EXPECT_TRUE(run.WaitForValue("editor.track.colors", edited, false, 30)) << run.Probe();
+    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+}
+
+// The records of one kind ("G", "S" or "B") of the level's managers as the probe gives them.
+std::vector<std::string> Records(const std::string& probe, char kind) {
+    std::vector<std::string> out;
+    const std::string records = Value(probe, "editor.track.records");
+    for (size_t at = 0, end; (end = records.find(';', at)) != std::string::npos; at = end + 1)
+        if (records[at] == kind) out.push_back(records.substr(at, end - at));
+    return out;
+}
+
+// The one record of `after` that `before` lacks; empty when there is not exactly one.
+std::string AddedRecord(const std::vector<std::string>& before, std::vector<std::string> after) {
+    for (const std::string& kept : before)
+        if (const auto at = std::find(after.begin(), after.end(), kept); at != after.end()) after.erase(at);
+    return after.size() == 1 ? after.front() : std::string();
+}
+
+// The shape dialog lists the categories of the shape folder on disk and the shapes of the chosen
+// one, their thumbnails rendered into the folder at first use; a shape chosen with an empty beat
+// selected puts a wall of that shape on it, and the level builds its walls again with it.
+TEST_F(LevelEditorOnAWall, AShapeChoicePutsAWallOnTheEmptyBeatAndTheLevelRebuildsItsWalls) {
+    ASSERT_TRUE(run.WaitForValue("editor.shapes.categories", "Easy;Hard;Medium; selected=", true, 30)) << run.Probe();
+    // The level board runs the first level, whose walls the level builds.
+    ASSERT_TRUE(run.ChooseRow("editor.level.boardlist", "editor.level.boards", 1)) << run.Probe();
+    ASSERT_TRUE(run.ChooseRow("editor.level.levellist", "editor.level.levels", 1)) << run.Probe();
+    ASSERT_TRUE(run.WaitForProbe([](const std::string& p) {
+        const std::string beats = Value(p, "editor.track.beats");
+        return !Value(p, "editor.level.walls").empty() && beats.find("pending") == std::string::npos && beats.rfind("0 ", 0) != 0;
+    })) << run.Probe();
+    ASSERT_TRUE(run.FindWallAndEmptyBeat(wall, empty)) << run.Probe();
+    const std::string walls = Value(run.Probe(), "editor.level.walls");
+    const std::vector<std::string> shipped = Walls(run.Probe());
+    ASSERT_TRUE(run.SelectBeat(empty)) << run.Probe();
+    // "Medium" is the third category.
+    ASSERT_TRUE(run.ChooseShape(2, "Squat")) << run.Probe();
+    // Every listed shape has its thumbnail, rendered into the shape folder beside its mesh.
+    const std::filesystem::path folder = run.data / "Games" / "ZovoVize" / "Quillmoor" / "Shapes" / "Medium";
+    for (const char* shape : {"LeanLeft", "LeanRight", "RightArmUp", "Squat"}) {
+        EXPECT_NE(Value(run.Probe(), "editor.shapes.rows").find(std::string(shape) + "+"), std::string::npos) << shape;
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder / (std::string(shape) + ".png"))) << shape;
+    }
+    EXPECT_GE(std::stoi(Value(run.Probe(), "editor.shapes.rendered")), 4) << run.Probe();
+    ASSERT_TRUE(run.WaitForItemType(empty, '1')) << run.Probe();
+    const std::vector<std::string> placed = Walls(run.Probe());
+    ASSERT_EQ(placed.size(), shipped.size() + 1) << run.Probe();
+    std::vector<std::string> added = placed;
+    for (const std::string& kept : shipped)
+        if (const auto found = std::find(added.begin(), added.end(), kept); found != added.end()) added.erase(found);
+    ASSERT_EQ(added.size(), 1u) << run.Probe();
+    EXPECT_EQ(ShapeOf(added[0]), "Medium/Squat");
+    // The level made its walls again, the new one among them.
+    EXPECT_TRUE(run.WaitForValue("editor.level.walls", std::to_string(std::stoi(walls) + 1), false, 30)) << run.Probe();
+}
+
+// Gems, bumpers and spline gems added with their dialogs' buttons and edited in them (a gem's
+// place and look, a bumper's place, a spline's gem count), a wall of a chosen shape given a time
+// offset, and a section marked;
+// the sample level saved with the package browser, and the editor's package with its marks. The
+// next run reads both back: walls, items and marks as they were saved.
+TEST_F(LevelEditorOnAWall, ItemsEditedInTheirDialogsAreSavedWithTheLevelAndLoadInTheNextRun) {
+    const std::filesystem::path level = run.data / "Samples" / "Editor" / "EditorSampleLevel.pkg";
+    const std::string shippedProbe = run.Probe();
+    const std::vector<size_t> free = run.EmptyBeatsInView(empty + 1);
+    ASSERT_GE(free.size(), 4u) << run.Probe();
+    // A gem: added, moved across and given the last look of the list.
+    ASSERT_TRUE(run.AddItem(free[0], 1)) << run.Probe();
+    const std::string gem = AddedRecord(Records(shippedProbe, 'G'), Records(run.Probe(), 'G'));
+    ASSERT_FALSE(gem.empty()) << run.Probe();
+    ASSERT_TRUE(run.TypeInto("editor.item.x", "0.5")) << run.Probe();
+    EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) {
+        const std::string now = AddedRecord(Records(shippedProbe, 'G'), Records(p, 'G'));
+        return now.find(":0.500,") != std::string::npos;
+    }, 30)) << run.Probe();
+    const std::string visuals = Value(run.Probe(), "editor.item.visuals");
+    const int looks = CountEntries(visuals.substr(0, visuals.find(" selected=")));
+    ASSERT_GE(looks, 2) << visuals;
+    const std::string plain = AddedRecord(Records(shippedProbe, 'G'), Records(run.Probe(), 'G'));
+    ASSERT_TRUE(run.ChooseRow("editor.item.visuallist", "editor.item.visuals", looks - 1)) << run.Probe();
+    EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) {
+        return AddedRecord(Records(shippedProbe, 'G'), Records(p, 'G')) != plain;
+    }, 30)) << run.Probe();
+    // A bumper, moved across the other way.
+    ASSERT_TRUE(run.AddItem(free[1], 3)) << run.Probe();
+    ASSERT_FALSE(AddedRecord(Records(shippedProbe, 'B'), Records(run.Probe(), 'B')).empty()) << run.Probe();
+    ASSERT_TRUE(run.TypeInto("editor.item.x", "-0.5")) << run.Probe();
+    EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) {
+        return AddedRecord(Records(shippedProbe, 'B'), Records(p, 'B')).find(":-0.500,") != std::string::npos;
+    }, 30)) << run.Probe();
+    // A spline gem of seven gems.
+    ASSERT_TRUE(run.AddItem(free[2], 2)) << run.Probe();
+    ASSERT_FALSE(AddedRecord(Records(shippedProbe, 'S'), Records(run.Probe(), 'S')).empty()) << run.Probe();
+    ASSERT_TRUE(run.TypeInto("editor.item.gemcount", "7")) << run.Probe();
+    EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) {
+        const std::string spline = AddedRecord(Records(shippedProbe, 'S'), Records(p, 'S'));
+        return spline.find(":7:") != std::string::npos;
+    }, 30)) << run.Probe();
+    // A wall of a shape chosen in the shape list on the last free beat, given a time offset, and
+    // a colour mark.
+    ASSERT_TRUE(run.SelectBeat(free[3])) << run.Probe();
+    ASSERT_TRUE(run.ChooseRow("editor.track.typelist", "editor.track.types", 0)) << run.Probe();
+    ASSERT_TRUE(run.ChooseShape(1, "Akimbo")) << run.Probe();
+    ASSERT_TRUE(run.WaitForItemType(free[3], '1')) << run.Probe();
+    ASSERT_TRUE(run.TypeInto("editor.track.offset", "0.2")) << run.Probe();
+    EXPECT_TRUE(run.WaitForProbe([](const std::string& p) {
+        return Value(p, "editor.track.walls").find("+0.200:Hard/Akimbo;") != std::string::npos;
+    }, 30)) << run.Probe();
+    ASSERT_TRUE(run.MarkBeatRed(empty)) << run.Probe();
+
+    const std::string edited = run.Probe();
+    for (const char* key : {"editor.track.walls", "editor.track.records", "editor.track.colors"})
+        ASSERT_NE(Value(edited, key), Value(shippedProbe, key)) << key;
+    ASSERT_TRUE(run.SavePackage("EditorSampleLevel", level)) << run.Probe() << ReadFile(run.errors);
+    ASSERT_TRUE(run.SavePackage("EditorLevel", run.data / "Samples" / "Editor" / "EditorLevel.pkg")) << run.Probe();
+    ASSERT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+
+    ASSERT_TRUE(run.Start()) << run.Probe() << ReadFile(run.errors);
+    const std::string reloaded = run.Probe();
+    // The managers and the track may keep their records in another order once sorted on loading.
+    auto sorted = [](std::vector<std::string> records) {
+        std::sort(records.begin(), records.end());
+        return records;
+    };
+    EXPECT_EQ(sorted(Walls(reloaded)), sorted(Walls(edited)));
+    for (char kind : {'G', 'S', 'B'}) EXPECT_EQ(sorted(Records(reloaded, kind)), sorted(Records(edited, kind))) << kind;
+    EXPECT_EQ(Value(reloaded, "editor.track.colors"), Value(edited, "editor.track.colors"));
+    EXPECT_EQ(Value(reloaded, "editor.track.beatitems"), Value(edited, "editor.track.beatitems"));
     EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
 }
 

@@ -7,6 +7,9 @@
 #include "TextureGen.h"
 #include "core/CFilename.h"
 #include "core/CFileStream.h"
+#include "core/CLevelSelector.h"
+#include "core/CObjectIdTable.h"
+#include "core/CPackageList.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/CStructuredStorage.h"
@@ -18,6 +21,7 @@
 #include "editorwall/CTrackEditor.h"
 #include "editorwall/CTrackEditorTimeline.h"
 #include "editorwall/EditorWallClasses.h"
+#include "menus/CQuillmoorLevelSelectorEntry.h"
 #include "meshloading/MeshLoadingClasses.h"
 #include "wall/WallClasses.h"
 #include "wallgems/GemObjectClasses.h"
@@ -147,7 +151,9 @@ void RegisterEditorDataClasses() {
     RegisterGemObjectClasses();
     RegisterEditorWallClasses();
     static const ClassInfoGetter classes[] = {&CDesktopManager::GetClassInfo, &CPropertyGraphData::GetClassInfo,
-                                              &CBookmark::GetClassInfo, &CBookmarksCollection::GetClassInfo};
+                                              &CBookmark::GetClassInfo, &CBookmarksCollection::GetClassInfo,
+                                              &CPackageList::GetClassInfo, &CLevelSelector::GetClassInfo,
+                                              &CLevelSelectorEntry::GetClassInfo, &CQuillmoorLevelSelectorEntry::GetClassInfo};
     RegisterClassTable(classes, sizeof classes / sizeof classes[0]);
 }
 
@@ -227,6 +233,51 @@ bool WriteEditorData(const std::string& dataFolder, std::string& error) {
                    },
                    error);
     ok = ok && SavePackage(kLevelPackage, FillLevelPackage, error);
+    CFilename::SetDataDirectory(saved);
+    return ok;
+}
+
+bool WriteEditorLevelSelection(const std::string& archiveFolder, const std::string& dataFolder, std::string& error) {
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(archiveFolder);
+    CPackageManager* manager = CPackageManager::Get();
+    CPackage* package = manager->LoadPackageFile(MakeFilename(kGameLevelSelection, kFolderData));
+    CBaseClass* found = CObjectIdTable::Global().FindObject("ID_LEVEL_SELECTOR");
+    auto* selector = found && found->IsKindOf(CLevelSelector::kClassName) ? static_cast<CLevelSelector*>(found) : nullptr;
+    CLevelSelectorEntry* shipped = selector ? selector->GetDefaultLevel() : nullptr;
+    const CPackageList* shippedGameplay = shipped ? shipped->GetGameplay() : nullptr;
+    bool ok = package && shipped && shipped->IsKindOf(CQuillmoorLevelSelectorEntry::kClassName) && shippedGameplay &&
+              shippedGameplay->GetFilenameCount() == 1;
+    if (!ok) error = std::string("no default level with one package in ") + kGameLevelSelection;
+    if (ok) {
+        const std::filesystem::path level = Native(archiveFolder, shippedGameplay->GetFilenameAt(0).GetRelativePath());
+        const std::filesystem::path copy = Native(dataFolder, kSampleLevelPackage);
+        std::error_code ec;
+        std::filesystem::create_directories(copy.parent_path(), ec);
+        ok = std::filesystem::copy_file(level, copy, std::filesystem::copy_options::overwrite_existing, ec);
+        if (!ok) error = "cannot copy " + level.string() + " to " + copy.string();
+    }
+    CFilename::SetDataDirectory(dataFolder);
+    if (ok) {
+        // The sample's entry plays as the game's default one does; the selector's list of entries,
+        // and so the game's levels, stays as it is.
+        const auto* model = static_cast<const CQuillmoorLevelSelectorEntry*>(shipped);
+        auto* gameplay = AddNew<CPackageList>(package, (std::string(kSampleLevelEntryId) + "_GAMEPLAY").c_str());
+        gameplay->SetName(std::string(kSampleLevelEntryName) + " Gameplay");
+        gameplay->AddFilename(MakeFilename(kSampleLevelPackage, kFolderData));
+        auto* entry = AddNew<CQuillmoorLevelSelectorEntry>(package, kSampleLevelEntryId);
+        entry->SetName(kSampleLevelEntryName);
+        entry->SetDescription(model->GetDescription());
+        entry->SetGameType(model->GetGameType());
+        entry->SetLevelDifficulty(model->GetLevelDifficulty());
+        entry->SetScene(model->GetScene());
+        entry->SetGameplay(gameplay);
+        selector->SetDefaultLevel(entry);
+        package->SetFilename(MakeFilename(kLevelSelectionPackage, kFolderData));
+        ok = !Failed(manager->SavePackage(package));
+        if (!ok) error = std::string("cannot save ") + kLevelSelectionPackage;
+    }
+    CPackageManager::DestroyInstance();
     CFilename::SetDataDirectory(saved);
     return ok;
 }

@@ -1,6 +1,7 @@
 // brisko-editordata DATA_FOLDER: writes the editor's workspace (with the property graph's settings
-// and two bookmarks) and asset packages, their pictures
-// and the building-block list under the data folder (brisko-meshgen writes the blocks' meshes).
+// and two bookmarks) and asset packages, their pictures, the building-block list (brisko-meshgen
+// writes the blocks' meshes), and the level editing list's level selection with its loose sample
+// level (from the game's, under Quillmoor/) under the data folder.
 #include <cstdio>
 #include <string>
 
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
     if (folder.back() != '/') folder += '/';
     brisko::editordata::RegisterEditorDataClasses();
     std::string error;
-    if (!brisko::editordata::WriteEditorData(folder, error)) {
+    if (!brisko::editordata::WriteEditorData(folder, error) ||
+        !brisko::editordata::WriteEditorLevelSelection(folder + "Quillmoor/", folder, error)) {
         std::fprintf(stderr, "brisko-editordata: %s\n", error.c_str());
         return 1;
     }

@@ -1,5 +1,5 @@
-// The editor's data: the checked-in packages, pictures and building-block list equal the
-// generator's output; the list reads back through the structured storage as three records whose
+// The editor's data: the checked-in packages, pictures, building-block list, level editing
+// selection and loose sample level equal the generator's output; the list reads back through the structured storage as three records whose
 // meshes brisko-meshgen wrote beside it.
 #include <gtest/gtest.h>
 
@@ -27,6 +27,7 @@ TEST(EditorData, CheckedInFilesEqualTheGeneratorsOutput) {
     const std::string dir = std::string(pattern) + "/";
     std::string error;
     ASSERT_TRUE(editordata::WriteEditorData(dir, error)) << error;
+    ASSERT_TRUE(editordata::WriteEditorLevelSelection(std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/", dir, error)) << error;
     size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
         if (!entry.is_regular_file()) continue;
@@ -36,7 +37,7 @@ TEST(EditorData, CheckedInFilesEqualTheGeneratorsOutput) {
         EXPECT_TRUE(shipped == ReadText(entry.path())) << relative << " differs from the generator's output";
         ++files;
     }
-    EXPECT_EQ(files, 6u) << "three packages, two pictures, one list";
+    EXPECT_EQ(files, 8u) << "four packages, the sample level, two pictures, one list";
     const std::string desktop = ReadText(std::filesystem::path(dir) / "Samples/Editor/EditorDesktop.pkg");
     for (const char* text : {"CDesktopManager", "ID_DESKTOP_MANAGER", "CContextualPopup", "ID_CONTEXTUAL_POPUP",
                              "CPropertyGraphData", "ID = PROPERTY_GRAPH_DATA", "MaxDataCount = 1200", "CBookmark",
@@ -57,6 +58,28 @@ TEST(EditorData, CheckedInFilesEqualTheGeneratorsOutput) {
     for (const char* id : {"ID_PICKUP_MANAGER", "ID_SPLINE_GEM_MANAGER", "ID_BUMPER_MANAGER", "ID_PICKUP_VISUAL_DEFAULT"})
         EXPECT_EQ(level.find(id), std::string::npos) << id;
     EXPECT_LT(level.find("\nCTrackEditorTimelineBeatColors\n"), level.find("\nCLevelEditor\n"));
+    // The level editing list's selection: the game's entries, and a default level on the loose
+    // sample, a copy of the game's default level that the archive does not hold.
+    const std::string game = ReadText(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor" /
+                                      "Games/ZovoVize/Quillmoor/LevelSelection.pkg");
+    const std::string selection = ReadText(std::filesystem::path(dir) / "Samples/Editor/EditorLevelSelection.pkg");
+    auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    // Every entry of the game's, each listed by the selector, and the sample's as the default.
+    ASSERT_GT(count(game, "CQuillmoorLevelSelectorEntry\n"), 0u);
+    EXPECT_EQ(count(selection, "CQuillmoorLevelSelectorEntry\n"), count(game, "CQuillmoorLevelSelectorEntry\n") + 1);
+    EXPECT_EQ(count(selection, "\t\tREF: ID_LEVEL_ENTRY_"), count(game, "CQuillmoorLevelSelectorEntry\n")) << selection;
+    EXPECT_EQ(game.find("EditorSampleLevel"), std::string::npos);
+    const size_t defaultLevel = selection.find("DefaultLevel = ");
+    ASSERT_NE(defaultLevel, std::string::npos);
+    EXPECT_EQ(selection.find("ID = ", defaultLevel), selection.find("ID = ID_LEVEL_ENTRY_EDITOR_SAMPLE\n")) << selection;
+    EXPECT_NE(selection.find("\"$\\Samples\\Editor\\EditorSampleLevel.pkg\""), std::string::npos) << selection;
+    EXPECT_NE(selection.find("Name = \"Editor Sample Level\""), std::string::npos);
+    EXPECT_EQ(ReadText(std::filesystem::path(dir) / "Samples/Editor/EditorSampleLevel.pkg"),
+              ReadText(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor/Games/ZovoVize/Quillmoor/Levels/Warmup.pkg"));
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }

@@ -227,7 +227,8 @@ void CShapeSelectionDialog::OnCategoryChosen() {
     ShapeView->SetContentSize(225, y + 5, true);
     lister.Clear();
     m_selected = -1;
-    if (!m_rows.empty()) ShapeView->EnsureVisible(m_rows.front().label->GetRelativeRect());
+    // The view scrolls by places in the root window.
+    if (!m_rows.empty()) ShapeView->EnsureVisible(m_rows.front().label->GetAbsoluteRect());
 }
 
 void CShapeSelectionDialog::Highlight(int32_t row, bool on) {
@@ -242,7 +243,7 @@ void CShapeSelectionDialog::Select(int32_t row) {
     if (m_selected != -1) Highlight(m_selected, false);
     m_selected = row;
     if (row == -1) return;
-    CIntRect r = m_rows[static_cast<size_t>(row)].label->GetRelativeRect();
+    CIntRect r = m_rows[static_cast<size_t>(row)].label->GetAbsoluteRect();
     r.left -= 5;
     r.top -= 5;
     r.right += 5;

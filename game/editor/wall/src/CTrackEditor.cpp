@@ -10,6 +10,8 @@
 #include "editorwall/TrackEditorDialogs.h"
 #include "editorwall/TrackEditorWindows.h"
 #include "levelscreens/CLevelBoard.h"
+#include "wallgame/CBoardScene.h"
+#include "walllevel/CLevelEdition.h"
 #include "toolkit/CComboBox.h"
 #include "toolkit/CWindowManager.h"
 #include "toolkit/CWindowShared.h"
@@ -123,8 +125,9 @@ Result CTrackEditor::Initialize() {
     m_selector->SetSize(300, 20);
     m_selector->onSelectionChanged.Bind(this, &CTrackEditor::OnItemTypeChanged);
     for (int32_t i = 0; i < 4; ++i) m_selector->AddItem(-1, kItemRows[i], static_cast<uintptr_t>(i));
-    AddChild(m_selector, false);
+    // Docked before it joins the editor, so that it keeps its height (as the timeline below).
     m_selector->SetDockMode(DOCK_Top, nullptr, false);
+    AddChild(m_selector, false);
 
     m_timeline = static_cast<CTrackEditorTimeline*>(CTrackEditorTimeline::CreateInstance());
     m_timeline->SetBackgroundColor(background);
@@ -194,8 +197,9 @@ Result CTrackEditor::Initialize() {
             list->SetShapeChosenHandler(chosen);
         }
         shapes->SetSize(370, shapes->Height());
-        m_container->AddChild(shapes, false);
+        // Docked before it joins the container, so that it keeps its width.
         shapes->SetDockMode(DOCK_Left, nullptr, false);
+        m_container->AddChild(shapes, false);
     }
     m_mesh = static_cast<CTrackEditorMesh*>(CTrackEditorMesh::CreateInstance());
     m_mesh->Initialize();
@@ -445,10 +449,19 @@ void CTrackEditor::PlaceWall(const std::string& category, const std::string& sha
     if (beat->SetWall(category, shapeName)) RebuildLevelWalls();
 }
 
-void CTrackEditor::RebuildLevelWalls() {
+CLevelCommon* CTrackEditor::EditedLevel() const {
     CLevelBoard* board = GetLevelBoard();
-    CLevel* level = board ? board->GetLevel() : nullptr;
-    if (level) level->RebuildWallList();
+    if (!board) return nullptr;
+    // The level the game runs; in edit mode, the one the board's scene edits.
+    if (CLevel* running = board->GetLevel()) return running;
+    CBaseClass* scene = board->GetBoardScene();
+    return scene && scene->IsKindOf(CQuillmoorLevelBoardScene::kClassName)
+               ? static_cast<CQuillmoorLevelBoardScene*>(scene)->GetLevelEdition()
+               : nullptr;
+}
+
+void CTrackEditor::RebuildLevelWalls() {
+    if (CLevelCommon* level = EditedLevel()) level->RebuildWallList();
 }
 
 }  // namespace brisko

@@ -71,6 +71,25 @@ TEST_F(ShapeSelectionTest, CategoriesAndShapesComeFromTheDisk) {
     EXPECT_EQ(dialog->ShapeView->Width(), 370 - 8);
 }
 
+// The list scrolls rows into view by their places in the root window: on a dialog away from the
+// root's corner the rows still show inside the list, from its left, after a choice and a selection.
+TEST_F(ShapeSelectionTest, RowsShowInsideTheListWhereverTheDialogStands) {
+    dialog->SetPosition(300, 200);
+    for (int32_t row : {-1, 1}) {
+        Choose(1);
+        Choose(0);
+        if (row >= 0) dialog->Select(row);
+        const CIntRect& area = dialog->ShapeView->area->GetAbsoluteRect();
+        for (const CShapeSelectionDialog::Row& shown : dialog->GetRows()) {
+            const CIntRect& label = shown.label->GetAbsoluteRect();
+            EXPECT_GE(label.left, area.left) << row;
+            EXPECT_LE(label.left, area.left + 74) << row;
+            EXPECT_GE(label.top, area.top) << row;
+            EXPECT_LE(label.bottom, area.bottom) << row;
+        }
+    }
+}
+
 TEST_F(ShapeSelectionTest, ThumbnailsAreRenderedOnceAndRenderedAgainWhenLost) {
     Choose(0);
     EXPECT_EQ(dialog->GetRenderedThumbnails(), 2);

@@ -8,6 +8,9 @@
 #include "toolkit/CComboBox.h"
 #include "toolkit/CListBox.h"
 #include "toolkit/CScrollBar.h"
+#include "levelscreens/CLevelBoard.h"
+#include "wallgame/CBoardScene.h"
+#include "walllevel/CLevelEdition.h"
 
 namespace brisko::test {
 namespace {
@@ -60,6 +63,11 @@ TEST_F(TrackEditorTest, NewEditorShowsWallsAndHasEveryDialog) {
     EXPECT_EQ(timeline->GetAbsoluteRect().bottom, client.bottom);
     ASSERT_NE(timeline->verticalScrollBar, nullptr);
     EXPECT_FALSE(timeline->verticalScrollBar->IsVisible());
+    // The item-type list keeps its height at the top and the shape list its width at the left.
+    EXPECT_EQ(selector->Height(), 20);
+    EXPECT_EQ(selector->GetAbsoluteRect().top, client.top);
+    ASSERT_NE(editor->GetDialog(CTrackEditor::DIALOG_ShapeList), nullptr);
+    EXPECT_EQ(editor->GetDialog(CTrackEditor::DIALOG_ShapeList)->Width(), 370);
     // Every dialog class is there: no warning, every slot filled.
     EXPECT_TRUE(Warnings().empty());
     for (int32_t slot = 0; slot < CTrackEditor::DIALOG_Count; ++slot) EXPECT_NE(editor->GetDialog(slot), nullptr) << slot;
@@ -80,6 +88,36 @@ TEST_F(TrackEditorTest, EditorWithoutParentGoesOnTheDesktopInAClosableFrame) {
     EXPECT_EQ(link.Get(), nullptr);
     editor = static_cast<CTrackEditor*>(CObjectRegistry::Get()->CreateObject("CTrackEditor"));
     ASSERT_EQ(editor->Initialize(), kOk);
+}
+
+// In edit mode the level board runs no level: a wall put or deleted on the timeline rebuilds the
+// walls of the level its scene edits.
+TEST_F(TrackEditorTest, WallEditsInEditModeRebuildTheWallsOfTheEditedLevel) {
+    EXPECT_EQ(editor->EditedLevel(), nullptr);
+    auto* scene = static_cast<CQuillmoorLevelBoardScene*>(CQuillmoorLevelBoardScene::CreateInstance());
+    ASSERT_EQ(scene->Initialize(), kOk);
+    auto* board = static_cast<CLevelBoard*>(CLevelBoard::CreateInstance());
+    ASSERT_EQ(board->Initialize(), kOk);
+    board->SetBoardScene(scene);
+    editor->SetLevelBoard(board);
+    // A scene not entered edits no level.
+    EXPECT_EQ(editor->EditedLevel(), nullptr);
+    AddWall(2.0f);
+    scene->Enter();
+    CLevelEdition* edition = scene->GetLevelEdition();
+    ASSERT_NE(edition, nullptr);
+    ASSERT_EQ(board->GetLevel(), nullptr);
+    EXPECT_EQ(editor->EditedLevel(), edition);
+    ASSERT_EQ(edition->GetWalls().size(), 1u);
+    editor->PlaceWall("Easy", "Stand", Select(6));
+    EXPECT_EQ(edition->GetWalls().size(), 2u);
+    Select(6);
+    editor->DeleteSelectedItem();
+    EXPECT_EQ(edition->GetWalls().size(), 1u);
+    scene->Leave();
+    editor->SetLevelBoard(nullptr);
+    board->Uninitialize();
+    scene->Uninitialize();
 }
 
 TEST_F(TrackEditorTest, SelectingABeatSwitchesTheRowToItsItem) {

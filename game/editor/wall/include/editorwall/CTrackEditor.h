@@ -18,6 +18,7 @@ namespace brisko {
 
 class CComboBox;
 class CLevelBoard;
+class CLevelCommon;
 class CLevelData;
 class CQuillmoorGame;
 class CTrackEditorMesh;
@@ -59,6 +60,9 @@ public:
     void PasteItem() override;
     void PlaceWall(const std::string& category, const std::string& shapeName, CTrackEditorBeatButton* beat);
     void RebuildLevelWalls();
+    // The level whose walls a track edit rebuilds: the level board's running level, or in edit
+    // mode the level its scene edits; none without a board.
+    CLevelCommon* EditedLevel() const;
 
     float GetSongDuration() const { return m_songDuration; }
     void SetSongDuration(float v) { m_songDuration = v; }

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -110,11 +111,9 @@ TEST(Socket, PeerClosingOrShutdownEndsAReceive) {
     EXPECT_FALSE(sent);
 }
 
-// A look without waiting tells "nothing yet" (a live, quiet peer) from a peer that left or a
-// socket shut down here; bytes that arrived before the close are still handed out first.
-// A whole read whose bytes come in pieces after it began: it returns them all once the last has
-// come (a read that took the first piece and then waited for the whole count again would never
-// end), and leaves the socket as it found it. A peer that leaves or a shutdown ends it.
+// A whole read whose bytes come in pieces: it returns them all once the last has come, also
+// when part of them waited already when it began, and leaves the socket as it found it. A peer
+// that leaves or a shutdown ends it.
 TEST(Socket, ReceiveWholeWaitsForPiecesThatComeLater) {
     // The read in a thread of its own; a read that does not end in time is woken by a shutdown
     // and counts as failed.
@@ -135,24 +134,43 @@ TEST(Socket, ReceiveWholeWaitsForPiecesThatComeLater) {
         message[i] = static_cast<uint8_t>(i * 13 + 5);
     }
     const size_t pieces[] = {0, 1000, 120000, 299999, 300000};
-
-    Pair p = connectPair();
-    std::thread sender([&] {
-        for (size_t i = 0; i + 1 < std::size(pieces); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            EXPECT_TRUE(p.client->sendBytes(message.data() + pieces[i], pieces[i + 1] - pieces[i]));
-        }
-    });
     std::vector<uint8_t> received(message.size());
-    EXPECT_TRUE(readWhole(*p.accepted, received));
-    sender.join();
-    EXPECT_EQ(received, message);
-    int mark = 0;
-    socklen_t length = sizeof(mark);
-    ASSERT_EQ(::getsockopt(p.accepted->getHandle(), SOL_SOCKET, SO_RCVLOWAT, &mark, &length), 0);
-    EXPECT_EQ(mark, 1);
+
+    // Every piece comes after the read began; or the first already waits when it begins (a read
+    // that took those bytes and then waited for the whole count would never end).
+    for (const bool firstWaiting : {false, true}) {
+        SCOPED_TRACE(firstWaiting ? "first piece waiting" : "all pieces later");
+        Pair p = connectPair();
+        size_t first = 0;
+        if (firstWaiting) {
+            ASSERT_TRUE(p.client->sendBytes(message.data(), pieces[1]));
+            int waiting = 0;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (::ioctl(p.accepted->getHandle(), FIONREAD, &waiting) == 0 && waiting < static_cast<int>(pieces[1]) &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ASSERT_EQ(waiting, static_cast<int>(pieces[1]));
+            first = 1;
+        }
+        std::thread sender([&] {
+            for (size_t i = first; i + 1 < std::size(pieces); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                EXPECT_TRUE(p.client->sendBytes(message.data() + pieces[i], pieces[i + 1] - pieces[i]));
+            }
+        });
+        std::fill(received.begin(), received.end(), 0);
+        EXPECT_TRUE(readWhole(*p.accepted, received));
+        sender.join();
+        EXPECT_EQ(received, message);
+        int mark = 0;
+        socklen_t length = sizeof(mark);
+        ASSERT_EQ(::getsockopt(p.accepted->getHandle(), SOL_SOCKET, SO_RCVLOWAT, &mark, &length), 0);
+        EXPECT_EQ(mark, 1);
+    }
 
     // The peer leaves part-way.
+    Pair p = connectPair();
     ASSERT_TRUE(p.client->sendBytes(message.data(), 1000));
     p.client.reset();
     EXPECT_FALSE(readWhole(*p.accepted, received));
@@ -167,6 +185,8 @@ TEST(Socket, ReceiveWholeWaitsForPiecesThatComeLater) {
     stopper.join();
 }
 
+// A look without waiting tells "nothing yet" (a live, quiet peer) from a peer that left or a
+// socket shut down here; bytes that arrived before the close are still handed out first.
 TEST(Socket, ReceiveNowTellsNothingYetFromClosed) {
     using Received = UNE_Socket::Received;
     const auto lookUntilNotQuiet = [](UNE_Socket& socket, char* into, size_t capacity, size_t& got) {

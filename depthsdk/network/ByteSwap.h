@@ -1,7 +1,8 @@
 #pragma once
 // Byte-order reversal of 16-bit and 32-bit elements between the wire (big-endian) and memory.
 // The fast forms use AVX2 where the processor has it (chosen at run time), else SSE2 where the
-// target has it; the scalar forms are the reference they are tested against. out may equal in (in-place swap); otherwise the ranges must not overlap.
+// target has it; the scalar forms are the reference they are tested against. out may equal in
+// (in-place swap); otherwise the ranges must not overlap.
 #include <cstdint>
 
 namespace MV::wire {

@@ -249,13 +249,9 @@ void RemoteDevice::unblock() {
     holdChanged.notify_all();
 }
 
-// Two frames stay asked for: two at the start, then one more each time a frame has been
-// handled, before the next is handled; so the server already holds the next request while the
-// client reads a frame. Never while two frames wait unread.
 void RemoteDevice::requestFrameIfRoom() {
-    while (pushMode.load() && framesAskedFor < kFrameWindow && core->messageCount(DataFramePush) < kFrameWindow) {
+    if (pushMode.load() && core->messageCount(DataFramePush) < kFrameWindow) {
         core->sendMessage(nullptr, 0, FrameRequest);
-        ++framesAskedFor;
     }
 }
 
@@ -267,12 +263,11 @@ void RemoteDevice::setPushMode(bool on) {
 }
 
 void RemoteDevice::run(uint32_t) {
-    framesAskedFor = 0;
     setPushMode(true);
     while (isRunning()) {
         bool handled = false;
-        requestFrameIfRoom();
         if (core->hasMessage(DataFramePush)) {
+            requestFrameIfRoom();
             processFrameMessage();
             handled = true;
         }
@@ -307,10 +302,6 @@ void RemoteDevice::processFrameMessage() {
     if (received.failed()) {
         reportToServices(received.toResult());
         return;
-    }
-    // A frame the server pushed unasked answers no request.
-    if (framesAskedFor > 0) {
-        --framesAskedFor;
     }
     {
         std::unique_lock<std::mutex> guard(holdLock);

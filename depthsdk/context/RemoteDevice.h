@@ -129,8 +129,6 @@ private:
     std::vector<RawData> frameSpares;
     int32_t lastFrameId = -1;
     std::atomic<bool> pushMode{false};
-    // Pulse thread only: frames asked for and not yet taken from the queue.
-    uint32_t framesAskedFor = 0;
     std::mutex runningLock;
     // Also read by a frame write waiting on the hold lock.
     std::atomic<bool> running{false};

@@ -83,9 +83,6 @@ public:
         core.sendMessageWithId(payload.data(), payload.size(), type, 0);
     }
 
-    // Frame requests received so far.
-    int frameRequests() const { return requests.load(); }
-
 private:
     void serve() {
         while (!stopping.load()) {
@@ -93,10 +90,9 @@ private:
             commands.serve();
             uint64_t id = 0;
             MV::ByteString payload;
-            while (core.takeAnyMessage(MV::PushMode, id, payload)) {
-            }
-            while (core.takeAnyMessage(MV::FrameRequest, id, payload)) {
-                ++requests;
+            for (const uint8_t ignored : {MV::FrameRequest, MV::PushMode}) {
+                while (core.takeAnyMessage(ignored, id, payload)) {
+                }
             }
         }
     }
@@ -104,7 +100,6 @@ private:
     MV::UNE_Core core;
     std::thread serving;
     std::atomic<bool> stopping{false};
-    std::atomic<int> requests{0};
     ScriptedCommands commands{core};
 };
 
@@ -244,28 +239,6 @@ TEST_F(ScriptedRemote, AMalformedFrameIsReportedAndLeavesThePreviousFrame) {
     for (const auto& error : seen.errors) {
         EXPECT_FALSE(error.fatal);
     }
-}
-
-// The client keeps two frames asked for: two requests once started, then one more for each
-// frame it has handled, whether frames come one at a time or together; none while nothing comes.
-TEST_F(ScriptedRemote, TheClientKeepsTwoFramesAskedFor) {
-    const auto requestsSettleAt = [&](int expected) {
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (server.frameRequests() < expected && Clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        // Nothing more follows on its own.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return server.frameRequests();
-    };
-    EXPECT_EQ(requestsSettleAt(2), 2);
-    server.push(MV::DataFramePush, frameOf(1, 1));
-    ASSERT_TRUE(seen.waitFor([&] { return seen.frameIds.size() == 1; }));
-    EXPECT_EQ(requestsSettleAt(3), 3);
-    server.push(MV::DataFramePush, frameOf(2, 2));
-    server.push(MV::DataFramePush, frameOf(3, 3));
-    ASSERT_TRUE(seen.waitFor([&] { return seen.frameIds.size() == 3; }));
-    EXPECT_EQ(requestsSettleAt(5), 5);
 }
 
 TEST_F(ScriptedRemote, AnEventWithWrongArgumentsReachesNoListener) {

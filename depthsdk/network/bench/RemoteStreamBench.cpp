@@ -1,7 +1,9 @@
 // Frames of ulvo-server (a process of its own) reaching a remote client's "DEVICE.DataFrame"
 // listener, which takes the frame as the game does and reads every pixel of the depth image;
-// beside it, raw TCP between two processes moving the same bytes with the same window of two
-// frames in flight (the receiver asks for the next frame once it has read one). Each figure is
+// beside it, raw TCP between two processes moving the same bytes. Raw TCP runs with the client's
+// flow control (argument 1: one request at the start, the next sent as soon as a frame has
+// arrived, before its pixels are read, so one frame is read while the next travels) and, for
+// comparison, two requests ahead (argument 2: the next asked for once a frame has been read). Each figure is
 // one run of a fixed number of frames; "engine_frames_per_frame" above 1 means the engine threw
 // frames the link could not carry, 1 means the engine's own rate was the bound. The stand-in
 // engine renders too slowly to load the link, so a frame source of this program (run as a child
@@ -455,15 +457,19 @@ void BM_RawTcpDepthFrames(benchmark::State& state) {
     } else {
         noDelay(socket);
         const uint8_t request = 1;
-        bool ok = sendAll(socket, &request, 1) && sendAll(socket, &request, 1);
+        const bool twoAhead = state.range(0) == 2;
+        bool ok = sendAll(socket, &request, 1) && (!twoAhead || sendAll(socket, &request, 1));
         const auto readFrame = [&] {
             uint32_t size = 0;
             if (!receiveAll(socket, reinterpret_cast<uint8_t*>(&size), sizeof(size)) || size != received.size() ||
                 !receiveAll(socket, received.data(), size)) {
                 return false;
             }
+            if (!twoAhead && !sendAll(socket, &request, 1)) {
+                return false;
+            }
             benchmark::DoNotOptimize(readPixels(received.data() + kFrameOverhead, kDepthBytes));
-            return sendAll(socket, &request, 1);
+            return !twoAhead || sendAll(socket, &request, 1);
         };
         ok = ok && readFrame();  // untimed, as the remote run's first frame
         int frames = 0;
@@ -486,7 +492,7 @@ void BM_RawTcpDepthFrames(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RawTcpDepthFrames)->Iterations(kFastFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawTcpDepthFrames)->Arg(1)->Arg(2)->Iterations(kFastFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoteDepthFramesFromFrameSource)->Iterations(kFastFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoteDepthFrames)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoteSkeletonFrames)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -322,6 +322,34 @@ TEST(Connection, StrayBytesAndReservedTypesFromARawPeer) {
     EXPECT_FALSE(server.hasMessage(132));
 }
 
+// A large payload whose pieces come with pauses between them, so that the engine has read part
+// of it before the rest comes: it arrives whole, each byte in its place, and the message after
+// it is read as one.
+TEST(Connection, ALargePayloadInPiecesWithPausesArrivesWhole) {
+    UNE_Core server;
+    startServer(server);
+    server.watchType(MV::DataFramePush);
+    MV::SocketClient raw("127.0.0.1", server.boundPort());
+    ASSERT_TRUE(raw.isValid());
+    std::string payload(300000, '\0');
+    for (size_t i = 0; i < payload.size(); ++i) {
+        payload[i] = static_cast<char>(i * 31 + i / 256);
+    }
+    std::vector<uint8_t> bytes = frame(MV::DataFramePush, 0, payload);
+    const auto after = frame(1, 77, "after");
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    const size_t cuts[] = {0, UneMessageHeader::kSize + 9000, 150001, bytes.size() - after.size() - 1, bytes.size()};
+    for (size_t i = 0; i + 1 < std::size(cuts); ++i) {
+        ASSERT_TRUE(raw.sendBytes(bytes.data() + cuts[i], cuts[i + 1] - cuts[i]));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    MV::Return<ByteString> got = server.receiveMessage(MV::DataFramePush, 0);
+    ASSERT_TRUE(got.succeeded()) << got.getDescription().ptr();
+    // Compared as a whole, not printed.
+    EXPECT_TRUE(text(got.get()) == payload) << "the payload differs";
+    EXPECT_EQ(text(server.receiveMessage(1, 77).get()), "after");
+}
+
 TEST(Connection, ClientReconnectsOnceThenReportsTheLostConnection) {
     test::ReportRecorder reports;
     MV::SocketServer listener(0, 1, false);

@@ -58,7 +58,8 @@ struct TubeChain {
 // clears only those instead of the whole maps. Invalid until a collection has cleared the maps whole.
 struct TubeChainMarks {
     bool valid = false;
-    std::vector<int32_t> pixels;
+    int count = 0;
+    std::vector<int32_t> pixels;   // the first count entries are the marked pixels
 };
 
 class VYR3D_SKELETON_API CTubesDetector : public CCyclicProcessor<CTubesDetectorInput, CTubesDetectorOutput>,

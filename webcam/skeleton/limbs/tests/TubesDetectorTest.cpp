@@ -355,6 +355,11 @@ TEST(TubesDetector, PairFilterMatchesThePlainRule)
         for (int n = 0; n < 40; ++n) {
             factors[n] = run.stage.ScanWidthFactor(orientation, n);
         }
+        float tubeFactors[20];
+        for (int n = 0; n < 20; ++n) {
+            tubeFactors[n] = run.stage.TubeWidthFactor(orientation, n);
+        }
+        const std::vector<int32_t> copy(tables.cellToPixel[rotation], tables.cellToPixel[rotation] + kCellCount);
         std::vector<uint8_t> direction(kQvgaPixels);
         for (auto& d : direction) {
             d = static_cast<uint8_t>(rng() % 20);
@@ -373,15 +378,31 @@ TEST(TubesDetector, PairFilterMatchesThePlainRule)
             const int minWidth = 3 + trial % 5;
             const int maxWidth = 12 + trial;
             PlainPairFilter(tables.cellToPixel[rotation], rows, direction.data(), factors, minWidth, maxWidth, b[0], b[1]);
-            CTubesDetector::PairFilter(tables.cellToPixel[rotation], rows, direction.data(), factors, minWidth, maxWidth,
-                                       a[0], a[1]);
-            for (int r = 0; r < TubeRowLists::kRows; ++r) {
-                ASSERT_EQ(a[0].counts[r], b[0].counts[r]) << r;
-                for (int i = 0; i < a[0].counts[r]; ++i) {
-                    ASSERT_EQ(a[0].Row(r)[i], b[0].Row(r)[i]);
-                    ASSERT_EQ(a[1].Row(r)[i], b[1].Row(r)[i]);
+            // The frame's own table (its cells are computed) and a copy of it (read as it is).
+            for (const int32_t* toPixel : {tables.cellToPixel[rotation], copy.data()}) {
+                CTubesDetector::PairFilter(toPixel, rows, direction.data(), factors, minWidth, maxWidth, a[0], a[1]);
+                for (int r = 0; r < TubeRowLists::kRows; ++r) {
+                    ASSERT_EQ(a[0].counts[r], b[0].counts[r]) << r;
+                    for (int i = 0; i < a[0].counts[r]; ++i) {
+                        ASSERT_EQ(a[0].Row(r)[i], b[0].Row(r)[i]);
+                        ASSERT_EQ(a[1].Row(r)[i], b[1].Row(r)[i]);
+                    }
                 }
             }
+            // Drawing the pairs, also those whose segments leave the image, reads both alike.
+            const TubeRowLists* lefts[2] = {&a[0], &b[0]};
+            const TubeRowLists* rights[2] = {&a[1], &b[1]};
+            const uint8_t* dirs[2] = {direction.data(), direction.data()};
+            std::vector<uint8_t> mask[2] = {Flat(0), Flat(0)};
+            std::vector<uint8_t> out[2] = {Flat(0), Flat(0)};
+            const int32_t* toPixel[2] = {tables.cellToPixel[rotation], copy.data()};
+            for (int k = 0; k < 2; ++k) {
+                CTubesDetector::CreateTubes(toPixel[k], 45, minWidth, maxWidth, lefts, rights, mask[k].data(),
+                                            out[k].data(), tubeFactors, dirs);
+            }
+            EXPECT_GT(Count(mask[0].data(), 255), 1000);
+            ASSERT_EQ(mask[0], mask[1]);
+            ASSERT_EQ(out[0], out[1]);
         }
     }
 }

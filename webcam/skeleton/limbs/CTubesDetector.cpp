@@ -213,10 +213,10 @@ __attribute__((always_inline)) inline void TraceStraightHalf(const uint8_t* seed
     int endX = 0;
     int endY = 0;
     const uint8_t* line = seed;
+    // The reach count + 18 - k + 1 (points a chain may still have) only falls on a miss, so it is
+    // tested there; it starts above kNeeded. A chain stopped by it is dropped anyway.
+    constexpr bool kBounded = kNeeded > 0 && kD > 0;
     for (int k = 1; k <= CTubesDetector::kTracerSteps; ++k) {
-        if (kNeeded > 0 && kD > 0 && count + CTubesDetector::kTracerSteps - k + 1 < kNeeded) {
-            break;
-        }
         line += kD * kAlong;
         const uint8_t* at = line + j * kLateral;
         if (at[0] == 255) {
@@ -233,7 +233,7 @@ __attribute__((always_inline)) inline void TraceStraightHalf(const uint8_t* seed
             j = next;
             jumped = true;
         } else {
-            if (++misses == 4) {
+            if (++misses == 4 || (kBounded && count + CTubesDetector::kTracerSteps - k < kNeeded)) {
                 break;
             }
             continue;
@@ -275,12 +275,12 @@ __attribute__((always_inline)) inline void TraceDiagonalHalf(const uint8_t* seed
     int misses = 0;
     int count = chain.count;
     const uint8_t* at = seed;
+    // The reach count + 35 - u - v (points a chain may still have) only falls on a diagonal move,
+    // so it is tested there; it starts above kNeeded. A chain stopped by it is dropped anyway.
+    constexpr bool kBounded = kNeeded > 0 && kD > 0;
     do {
         // |v - u| > 0.2 * 18 for integers.
         if (v >= CTubesDetector::kTracerSteps || std::abs(v - u) > 3) {
-            break;
-        }
-        if (kNeeded > 0 && kD > 0 && count + 2 * CTubesDetector::kTracerSteps - 1 - u - v < kNeeded) {
             break;
         }
         if (at[kColumnStep] == 255) {
@@ -298,7 +298,13 @@ __attribute__((always_inline)) inline void TraceDiagonalHalf(const uint8_t* seed
                 if (++misses == 4) {
                     break;
                 }
+                if (kBounded && count + 2 * CTubesDetector::kTracerSteps - 1 - u - v < kNeeded) {
+                    break;
+                }
                 continue;
+            }
+            if (kBounded && count + 1 + 2 * CTubesDetector::kTracerSteps - 1 - u - v < kNeeded) {
+                break;   // too short even with this point
             }
         }
         chain.dx[count] = kColumnStep * u;

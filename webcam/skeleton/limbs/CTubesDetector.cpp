@@ -277,40 +277,51 @@ __attribute__((always_inline)) inline void TraceDiagonalHalf(const uint8_t* seed
     const uint8_t* at = seed;
     // The reach count + 35 - u - v (points a chain may still have) only falls on a diagonal move,
     // so it is tested there; it starts above kNeeded. A chain stopped by it is dropped anyway.
+    // The limits u, v < 18 and |v - u| <= 3 are tested after each move for what it changed.
     constexpr bool kBounded = kNeeded > 0 && kD > 0;
-    do {
-        // |v - u| > 0.2 * 18 for integers.
-        if (v >= CTubesDetector::kTracerSteps || std::abs(v - u) > 3) {
-            break;
-        }
+    constexpr int kReach = 2 * CTubesDetector::kTracerSteps - 1;
+    constexpr int kSteps = CTubesDetector::kTracerSteps;
+    for (;;) {
         if (at[kColumnStep] == 255) {
             ++u;
             at += kColumnStep;
+            chain.dx[count] = kColumnStep * u;
+            chain.dy[count] = kD * v;
+            ++count;
+            if (u >= kSteps || u - v > 3) {
+                break;
+            }
         } else if (at[kRowStep] == 255) {
             ++v;
             at += kRowStep;
+            chain.dx[count] = kColumnStep * u;
+            chain.dy[count] = kD * v;
+            ++count;
+            if (v >= kSteps || v - u > 3) {
+                break;
+            }
         } else {
             const bool corner = at[kRowStep + kColumnStep] == 255;
             ++u;
             ++v;
             at += kRowStep + kColumnStep;
             if (!corner) {
-                if (++misses == 4) {
+                if (++misses == 4 || (kBounded && count + kReach - u - v < kNeeded)) {
                     break;
                 }
-                if (kBounded && count + 2 * CTubesDetector::kTracerSteps - 1 - u - v < kNeeded) {
-                    break;
+            } else {
+                if (kBounded && count + 1 + kReach - u - v < kNeeded) {
+                    break;   // too short even with this point
                 }
-                continue;
+                chain.dx[count] = kColumnStep * u;
+                chain.dy[count] = kD * v;
+                ++count;
             }
-            if (kBounded && count + 1 + 2 * CTubesDetector::kTracerSteps - 1 - u - v < kNeeded) {
-                break;   // too short even with this point
+            if (u >= kSteps || v >= kSteps) {
+                break;
             }
         }
-        chain.dx[count] = kColumnStep * u;
-        chain.dy[count] = kD * v;
-        ++count;
-    } while (u < CTubesDetector::kTracerSteps);
+    }
     chain.count = count;
 }
 

@@ -595,6 +595,37 @@ inline int32_t PixelOfCell(const int32_t* cellToPixel, int row, int column)
     }
 }
 
+// Cells first..last of frame row r: a run of pixels along an image row (0 degrees) or column
+// (90 degrees) when they all lie in the image, else cell by cell.
+template <CellFrame kFrame>
+inline void DrawSegment(const int32_t* cellToPixel, int r, int first, int last, uint8_t value, uint8_t* tubesMask,
+                        uint8_t* directionOut)
+{
+    if constexpr (kFrame == CellFrame::kStraight0) {
+        if (static_cast<unsigned>(r - 80) < unsigned{kQvgaHeight} && first >= 40 && last < 40 + kW) {
+            for (int p = (r - 80) * kW + first - 40, end = p + last - first + 1; p != end; ++p) {
+                tubesMask[p] = 255;
+                directionOut[p] = value;
+            }
+            return;
+        }
+    } else if constexpr (kFrame == CellFrame::kStraight90) {
+        if (static_cast<unsigned>(358 - r) < unsigned{kW} && first >= 80 && last < 80 + kQvgaHeight) {
+            for (int p = (first - 80) * kW + 358 - r, end = p + (last - first + 1) * kW; p != end; p += kW) {
+                tubesMask[p] = 255;
+                directionOut[p] = value;
+            }
+            return;
+        }
+    }
+    const int32_t* cells = cellToPixel + r * kSide;
+    for (int c = first; c <= last; ++c) {
+        const int p = kFrame == CellFrame::kTable ? cells[c] : PixelOfCell<kFrame>(cellToPixel, r, c);
+        tubesMask[p] = 255;
+        directionOut[p] = value;
+    }
+}
+
 template <CellFrame kFrame>
 void PairFilterIn(const int32_t* cellToPixel, TubeRowLists& rows, const uint8_t* direction, const float* factors,
                   int minWidth, int maxWidth, TubeRowLists& left, TubeRowLists& right)
@@ -619,13 +650,8 @@ void PairFilterIn(const int32_t* cellToPixel, TubeRowLists& rows, const uint8_t*
         }
         const int16_t* values = rows.Row(r);
         uint64_t bits[kWords] = {};
-        int firstWord = kWords;
-        int lastWord = 0;
         for (int i = 0; i < count; ++i) {
-            const int w = values[i] >> 6;
-            bits[w] |= uint64_t{1} << (values[i] & 63);
-            firstWord = std::min(firstWord, w);
-            lastWord = std::max(lastWord, w);
+            bits[values[i] >> 6] |= uint64_t{1} << (values[i] & 63);
         }
         // Kept pairs are written without a branch on the rule. A row holds at most kRowCapacity
         // columns, so fewer pairs: every write has room.
@@ -633,7 +659,7 @@ void PairFilterIn(const int32_t* cellToPixel, TubeRowLists& rows, const uint8_t*
         int16_t* rights = right.Row(r);
         int kept = 0;
         int previous = -1;
-        for (int w = firstWord; w <= lastWord; ++w) {
+        for (int w = 0; w < kWords; ++w) {
             for (uint64_t word = bits[w]; word != 0; word &= word - 1) {
                 const int column = w * 64 + __builtin_ctzll(word);
                 if (previous >= 0) {
@@ -683,11 +709,7 @@ void CreateTubesIn(const int32_t* cellToPixel, int halfLength, int minWidth, int
                 const int middle = (l + rr) / 2;
                 const int first = std::max(middle - halfLength, 0);
                 const int last = std::min(middle + halfLength, kSide - 1);
-                for (int c = first; c <= last; ++c) {
-                    const int p = PixelOfCell<kFrame>(cellToPixel, r, c);
-                    tubesMask[p] = 255;
-                    directionOut[p] = value;
-                }
+                DrawSegment<kFrame>(cellToPixel, r, first, last, value, tubesMask, directionOut);
             }
         }
     }

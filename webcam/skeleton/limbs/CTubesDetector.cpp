@@ -212,25 +212,27 @@ __attribute__((always_inline)) inline void TraceStraightHalf(const uint8_t* seed
     const int first = count;
     int endX = 0;
     int endY = 0;
-    const uint8_t* line = seed;
+    const uint8_t* at = seed;   // step k's pixel at lateral offset j
     // The reach count + 18 - k + 1 (points a chain may still have) only falls on a miss, so it is
     // tested there; it starts above kNeeded. A chain stopped by it is dropped anyway.
     constexpr bool kBounded = kNeeded > 0 && kD > 0;
     for (int k = 1; k <= CTubesDetector::kTracerSteps; ++k) {
-        line += kD * kAlong;
-        const uint8_t* at = line + j * kLateral;
+        at += kD * kAlong;
         if (at[0] == 255) {
         } else if (at[-kLateral] == 255 || at[kLateral] == 255) {
-            j += at[-kLateral] == 255 ? -1 : 1;
+            const int side = at[-kLateral] == 255 ? -1 : 1;
+            j += side;
+            at += side * kLateral;
             if (std::abs(j) > 16) {
                 break;
             }
         } else if (misses == 0 && (at[-2 * kLateral] == 255 || at[2 * kLateral] == 255)) {
-            const int next = at[-2 * kLateral] == 255 ? j - 2 : j + 2;
-            if (jumped || std::abs(next) > 16) {
+            const int side = at[-2 * kLateral] == 255 ? -2 : 2;
+            if (jumped || std::abs(j + side) > 16) {
                 break;
             }
-            j = next;
+            j += side;
+            at += side * kLateral;
             jumped = true;
         } else {
             if (++misses == 4 || (kBounded && count + CTubesDetector::kTracerSteps - k < kNeeded)) {
@@ -511,10 +513,12 @@ void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t*
                     const auto column = static_cast<int16_t>(cellColumn);
                     if constexpr (kOrientation == CTubesDetector::ORIENT_F) {
                         // F rows are thin: a point also counts for the row above, the seed for the one below.
-                        for (int r = cellRow - 1; r <= cellRow + (i == 0 ? 1 : 0); ++r) {
-                            if (r >= 0 && r < kSide) {
-                                append(r, column);
-                            }
+                        if (cellRow >= 1) {
+                            append(cellRow - 1, column);
+                        }
+                        append(cellRow, column);
+                        if (i == 0 && cellRow + 1 < kSide) {
+                            append(cellRow + 1, column);
                         }
                     } else {
                         append(cellRow, column);

@@ -109,8 +109,8 @@ public:
     static void TraceDiagonal(const uint8_t* edges, int x, int y, bool forward, TubeChain& chain);
     // Chains of one edge map into row lists; direction map cleared to 255 (X, Y) or 0 (F, B) first.
     // The X and Y frames' cells are computed; F and B read the diagonal tables in their compact form
-    // (any other table as it is). With valid marks of the last
-    // collection into the same maps only those pixels are cleared; the marks are then renewed.
+    // (any other table as it is). With valid marks of the last collection into the same maps only
+    // those pixels are cleared; the marks are then renewed.
     static void CollectChains(int orientation, const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited,
                               uint8_t* direction, TubeRowLists& rows, TubeChainMarks* marks = nullptr);
     // Keeps the pairs of consecutive distinct columns of each row whose gap fits the widths. The

@@ -308,18 +308,17 @@ __attribute__((always_inline)) inline void TraceDiagonalHalf(const uint8_t* seed
             ++v;
             at += kRowStep + kColumnStep;
             if (!corner) {
-                if (++misses == 4 || (kBounded && count + kReach - u - v < kNeeded)) {
+                if (++misses == 4) {
                     break;
                 }
             } else {
-                if (kBounded && count + 1 + kReach - u - v < kNeeded) {
-                    break;   // too short even with this point
-                }
                 chain.dx[count] = kColumnStep * u;
                 chain.dy[count] = kD * v;
                 ++count;
             }
-            if (u >= kSteps || v >= kSteps) {
+            // The reach is tested only while a further step may start (at u = v = 18 it would
+            // count one point short).
+            if (u >= kSteps || v >= kSteps || (kBounded && count + kReach - u - v < kNeeded)) {
                 break;
             }
         }

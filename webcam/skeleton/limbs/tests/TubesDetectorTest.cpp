@@ -171,6 +171,14 @@ TEST(TubesDetector, ChainsThatReachEighteenOnlyAtTheirLastStepAreKept)
         }
         return p;
     };
+    // Diagonal: one miss right after the seed, then 17 corner steps up to u = v = 18.
+    auto corners = [](int s) {
+        Points p;
+        for (int k = 2; k <= 18; ++k) {
+            p.emplace_back(s * k, k);
+        }
+        return p;
+    };
     const RotationTables& tables = GetRotationTables();
     struct Case {
         int orientation;
@@ -180,7 +188,9 @@ TEST(TubesDetector, ChainsThatReachEighteenOnlyAtTheirLastStepAreKept)
     } cases[] = {{O::ORIENT_X, ROTATION_0, 100, 219, down},
                  {O::ORIENT_Y, ROTATION_90, 300, 100, right},
                  {O::ORIENT_F, ROTATION_45, 150, 219, diagonal(-1)},
-                 {O::ORIENT_B, ROTATION_135, 150, 219, diagonal(1)}};
+                 {O::ORIENT_B, ROTATION_135, 150, 219, diagonal(1)},
+                 {O::ORIENT_F, ROTATION_45, 150, 219, corners(-1)},
+                 {O::ORIENT_B, ROTATION_135, 150, 219, corners(1)}};
     for (const Case& c : cases) {
         for (const bool whole : {true, false}) {
             SCOPED_TRACE(::testing::Message() << "orientation " << c.orientation << (whole ? " whole" : " short"));

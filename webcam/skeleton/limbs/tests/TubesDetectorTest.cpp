@@ -379,8 +379,9 @@ TEST(TubesDetector, PairFilterMatchesThePlainRule)
             for (int r = 0; r < TubeRowLists::kRows; ++r) {
                 const int n = static_cast<int>(rng() % 41);
                 for (int i = 0; i < n; ++i) {
-                    // Columns of the image in this frame, with repeats.
-                    rows.Append(r, static_cast<int16_t>(80 + rng() % 240));
+                    // Columns of the image in this frame, with repeats; odd rows span the whole frame
+                    // (cells off the image, the last words of the bit set).
+                    rows.Append(r, static_cast<int16_t>(r % 2 == 0 ? 80 + rng() % 240 : rng() % kCellFrameSide));
                 }
             }
             TubeRowLists a[2];

@@ -61,6 +61,8 @@ CTubesDetector::CTubesDetector(std::string description)
     : CCyclicProcessor<CTubesDetectorInput, CTubesDetectorOutput>(std::move(description)),
       m_tables(&GetRotationTables())
 {
+    // The compact diagonal frames are built with the tables, not on the first frame.
+    DiagonalFrames::Get();
 }
 
 CTubesDetector::CTubesDetector(const CTubesDetector& other)
@@ -139,7 +141,8 @@ EReturnCode CTubesDetector::Init()
             m_visited[o][s] = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
             m_direction[o][s] = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
             m_marks[o][s].valid = false;
-            m_marks[o][s].pixels.reserve(kQvgaPixels / 8);
+            m_marks[o][s].count = 0;
+            m_marks[o][s].pixels.assign(kQvgaPixels, 0);
         }
     }
     return RC_OK;
@@ -209,28 +212,30 @@ __attribute__((always_inline)) inline void TraceStraightHalf(const uint8_t* seed
     const int first = count;
     int endX = 0;
     int endY = 0;
-    const uint8_t* line = seed;
+    const uint8_t* at = seed;   // step k's pixel at lateral offset j
+    // The reach count + 18 - k + 1 (points a chain may still have) only falls on a miss, so it is
+    // tested there; it starts above kNeeded. A chain stopped by it is dropped anyway.
+    constexpr bool kBounded = kNeeded > 0 && kD > 0;
     for (int k = 1; k <= CTubesDetector::kTracerSteps; ++k) {
-        if (kNeeded > 0 && kD > 0 && count + CTubesDetector::kTracerSteps - k + 1 < kNeeded) {
-            break;
-        }
-        line += kD * kAlong;
-        const uint8_t* at = line + j * kLateral;
+        at += kD * kAlong;
         if (at[0] == 255) {
         } else if (at[-kLateral] == 255 || at[kLateral] == 255) {
-            j += at[-kLateral] == 255 ? -1 : 1;
+            const int side = at[-kLateral] == 255 ? -1 : 1;
+            j += side;
+            at += side * kLateral;
             if (std::abs(j) > 16) {
                 break;
             }
         } else if (misses == 0 && (at[-2 * kLateral] == 255 || at[2 * kLateral] == 255)) {
-            const int next = at[-2 * kLateral] == 255 ? j - 2 : j + 2;
-            if (jumped || std::abs(next) > 16) {
+            const int side = at[-2 * kLateral] == 255 ? -2 : 2;
+            if (jumped || std::abs(j + side) > 16) {
                 break;
             }
-            j = next;
+            j += side;
+            at += side * kLateral;
             jumped = true;
         } else {
-            if (++misses == 4) {
+            if (++misses == 4 || (kBounded && count + CTubesDetector::kTracerSteps - k < kNeeded)) {
                 break;
             }
             continue;
@@ -252,7 +257,7 @@ __attribute__((always_inline)) inline void TraceStraightHalf(const uint8_t* seed
 // Straight tracer with the strides fixed at compile time: kAlong between steps, kLateral across.
 // With kNeeded > 0 the second direction stops once the chain can no longer reach kNeeded points.
 template <int kAlong, int kLateral, int kNeeded = 0>
-void TraceStraightWith(const uint8_t* edges, int x, int y, TubeChain& chain)
+__attribute__((always_inline)) inline void TraceStraightWith(const uint8_t* edges, int x, int y, TubeChain& chain)
 {
     const uint8_t* seed = edges + y * kW + x;
     chain.Restart();
@@ -272,20 +277,31 @@ __attribute__((always_inline)) inline void TraceDiagonalHalf(const uint8_t* seed
     int misses = 0;
     int count = chain.count;
     const uint8_t* at = seed;
-    do {
-        // |v - u| > 0.2 * 18 for integers.
-        if (v >= CTubesDetector::kTracerSteps || std::abs(v - u) > 3) {
-            break;
-        }
-        if (kNeeded > 0 && kD > 0 && count + 2 * CTubesDetector::kTracerSteps - 1 - u - v < kNeeded) {
-            break;
-        }
+    // The reach count + 35 - u - v (points a chain may still have) only falls on a diagonal move,
+    // so it is tested there; it starts above kNeeded. A chain stopped by it is dropped anyway.
+    // The limits u, v < 18 and |v - u| <= 3 are tested after each move for what it changed.
+    constexpr bool kBounded = kNeeded > 0 && kD > 0;
+    constexpr int kReach = 2 * CTubesDetector::kTracerSteps - 1;
+    constexpr int kSteps = CTubesDetector::kTracerSteps;
+    for (;;) {
         if (at[kColumnStep] == 255) {
             ++u;
             at += kColumnStep;
+            chain.dx[count] = kColumnStep * u;
+            chain.dy[count] = kD * v;
+            ++count;
+            if (u >= kSteps || u - v > 3) {
+                break;
+            }
         } else if (at[kRowStep] == 255) {
             ++v;
             at += kRowStep;
+            chain.dx[count] = kColumnStep * u;
+            chain.dy[count] = kD * v;
+            ++count;
+            if (v >= kSteps || v - u > 3) {
+                break;
+            }
         } else {
             const bool corner = at[kRowStep + kColumnStep] == 255;
             ++u;
@@ -295,13 +311,18 @@ __attribute__((always_inline)) inline void TraceDiagonalHalf(const uint8_t* seed
                 if (++misses == 4) {
                     break;
                 }
-                continue;
+            } else {
+                chain.dx[count] = kColumnStep * u;
+                chain.dy[count] = kD * v;
+                ++count;
+            }
+            // The reach is tested only while a further step may start (at u = v = 18 it would
+            // count one point short).
+            if (u >= kSteps || v >= kSteps || (kBounded && count + kReach - u - v < kNeeded)) {
+                break;
             }
         }
-        chain.dx[count] = kColumnStep * u;
-        chain.dy[count] = kD * v;
-        ++count;
-    } while (u < CTubesDetector::kTracerSteps);
+    }
     chain.count = count;
 }
 
@@ -309,7 +330,7 @@ __attribute__((always_inline)) inline void TraceDiagonalHalf(const uint8_t* seed
 // direction stops once the chain can no longer reach kNeeded points: a step starts only with u and
 // v both below 18 and adds at least one to u + v, so at most 35 - u - v points are still to come.
 template <int kColumnSign, int kNeeded = 0>
-void TraceDiagonalWith(const uint8_t* edges, int x, int y, TubeChain& chain)
+__attribute__((always_inline)) inline void TraceDiagonalWith(const uint8_t* edges, int x, int y, TubeChain& chain)
 {
     const uint8_t* seed = edges + y * kW + x;
     chain.Restart();
@@ -344,9 +365,10 @@ void CTubesDetector::TraceDiagonal(const uint8_t* edges, int x, int y, bool forw
 
 namespace {
 
-// Frame row and column of a chain point; the straight frames are computed (as their tables hold).
-template <int kOrientation>
-inline void CellOf(const int32_t* pixelToCell, int x, int y, int& row, int& column)
+// Frame row and column of a chain point; the straight frames are computed (as their tables hold),
+// the diagonal ones come from their compact form when kCompact, else from the table.
+template <int kOrientation, bool kCompact>
+inline void CellOf(const int32_t* pixelToCell, const DiagonalFrames* diagonal, int x, int y, int& row, int& column)
 {
     if constexpr (kOrientation == CTubesDetector::ORIENT_X) {
         row = y + 80;
@@ -354,6 +376,13 @@ inline void CellOf(const int32_t* pixelToCell, int x, int y, int& row, int& colu
     } else if constexpr (kOrientation == CTubesDetector::ORIENT_Y) {
         row = 358 - x;
         column = y + 80;
+    } else if constexpr (kCompact && kOrientation == CTubesDetector::ORIENT_F) {
+        diagonal->Cell45(x, y, row, column);
+    } else if constexpr (kCompact) {
+        int row45 = 0;
+        diagonal->Cell45(x, y, row45, row);
+        row = 398 - row;
+        column = row45;
     } else {
         const int cell = pixelToCell[y * kW + x];
         row = cell / kSide;
@@ -390,9 +419,9 @@ inline uint64_t UnvisitedEdgeBits(const uint8_t* row, const uint8_t* seen, int x
     return bits;
 }
 
-template <int kOrientation>
+template <int kOrientation, bool kCompact = false>
 void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited, uint8_t* direction,
-                      TubeRowLists& rows, TubeChainMarks* marks)
+                      TubeRowLists& rows, TubeChainMarks* marks, const DiagonalFrames* diagonal = nullptr)
 {
     constexpr bool kDiagonal = kOrientation == CTubesDetector::ORIENT_F || kOrientation == CTubesDetector::ORIENT_B;
     constexpr int kMargin = CTubesDetector::kMargin;
@@ -402,7 +431,9 @@ void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t*
     std::fill(rows.counts.begin(), rows.counts.end(), 0);
     if (marks != nullptr && marks->valid) {
         // Diagonal direction maps only ever hold 0: just the visited marks go.
-        for (const int32_t p : marks->pixels) {
+        const int32_t* const last = marks->pixels.data();
+        for (int i = 0, n = marks->count; i < n; ++i) {
+            const int32_t p = last[i];
             visited[p] = 0;
             if constexpr (!kDiagonal) {
                 direction[p] = 255;
@@ -412,10 +443,25 @@ void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t*
         std::memset(visited, 0, static_cast<size_t>(kQvgaPixels));
         std::memset(direction, kDiagonal ? 0 : 255, static_cast<size_t>(kQvgaPixels));
     }
+    // A pixel is marked once per collection, so the marks fit one entry per pixel.
+    int32_t* marked = nullptr;
+    int markCount = 0;
     if (marks != nullptr) {
-        marks->pixels.clear();
+        marks->pixels.resize(kQvgaPixels);
+        marks->count = 0;
         marks->valid = true;
+        marked = marks->pixels.data();
     }
+    // The lists are written through local pointers: byte stores to the maps could alias the vectors.
+    int16_t* const listValues = rows.values.data();
+    int16_t* const listCounts = rows.counts.data();
+    auto append = [listValues, listCounts](int r, int16_t value) {
+        const int n = listCounts[r];
+        if (n < TubeRowLists::kRowCapacity) {
+            listValues[r * TubeRowLists::kRowCapacity + n] = value;
+            listCounts[r] = static_cast<int16_t>(n + 1);
+        }
+    };
     TubeChain chain;
     for (int y = kMargin; y < kQvgaHeight - kMargin; y += kRowStep) {
         const uint8_t* row = edges + y * kW;
@@ -451,34 +497,39 @@ void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t*
                     const int px = x + chain.dx[i];
                     const int py = y + chain.dy[i];
                     const int p = py * kW + px;
-                    if (marks != nullptr && visited[p] == 0) {
-                        marks->pixels.push_back(p);
+                    if (marked != nullptr && visited[p] == 0) {
+                        marked[markCount++] = p;
                     }
                     visited[p] = 255;
                     if constexpr (!kDiagonal) {
                         direction[p] = static_cast<uint8_t>(bin);
-                    } else if (marks == nullptr) {
+                    } else if (marked == nullptr) {
                         direction[p] = 0;
                     }
                     int cellRow = 0;
                     int cellColumn = 0;
-                    CellOf<kOrientation>(pixelToCell, px, py, cellRow, cellColumn);
+                    CellOf<kOrientation, kCompact>(pixelToCell, diagonal, px, py, cellRow, cellColumn);
                     const auto column = static_cast<int16_t>(cellColumn);
                     if constexpr (kOrientation == CTubesDetector::ORIENT_F) {
                         // F rows are thin: a point also counts for the row above, the seed for the one below.
-                        for (int r = cellRow - 1; r <= cellRow + (i == 0 ? 1 : 0); ++r) {
-                            if (r >= 0 && r < kSide) {
-                                rows.Append(r, column);
-                            }
+                        if (cellRow >= 1) {
+                            append(cellRow - 1, column);
+                        }
+                        append(cellRow, column);
+                        if (i == 0 && cellRow + 1 < kSide) {
+                            append(cellRow + 1, column);
                         }
                     } else {
-                        rows.Append(cellRow, column);
+                        append(cellRow, column);
                     }
                 }
                 // The chain is in the visited map now: later seeds of the block are renewed.
                 bits &= UnvisitedEdgeBits(row, seen, x0) | ((uint64_t{2} << (x - x0)) - 1);
             }
         }
+    }
+    if (marks != nullptr) {
+        marks->count = markCount;
     }
 }
 
@@ -487,17 +538,100 @@ void CollectChainsFor(const int32_t* pixelToCell, const uint8_t* edges, uint8_t*
 void CTubesDetector::CollectChains(int orientation, const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited,
                                    uint8_t* direction, TubeRowLists& rows, TubeChainMarks* marks)
 {
+    // The diagonal frames' own tables are read in their compact form.
+    const RotationTables& tables = GetRotationTables();
+    const DiagonalFrames* diagonal = DiagonalFrames::Get();
     switch (orientation) {
     case ORIENT_X: CollectChainsFor<ORIENT_X>(pixelToCell, edges, visited, direction, rows, marks); break;
     case ORIENT_Y: CollectChainsFor<ORIENT_Y>(pixelToCell, edges, visited, direction, rows, marks); break;
-    case ORIENT_F: CollectChainsFor<ORIENT_F>(pixelToCell, edges, visited, direction, rows, marks); break;
-    default: CollectChainsFor<ORIENT_B>(pixelToCell, edges, visited, direction, rows, marks); break;
+    case ORIENT_F:
+        if (diagonal != nullptr && pixelToCell == tables.pixelToCell[ROTATION_45]) {
+            CollectChainsFor<ORIENT_F, true>(pixelToCell, edges, visited, direction, rows, marks, diagonal);
+        } else {
+            CollectChainsFor<ORIENT_F>(pixelToCell, edges, visited, direction, rows, marks);
+        }
+        break;
+    default:
+        if (diagonal != nullptr && pixelToCell == tables.pixelToCell[ROTATION_135]) {
+            CollectChainsFor<ORIENT_B, true>(pixelToCell, edges, visited, direction, rows, marks, diagonal);
+        } else {
+            CollectChainsFor<ORIENT_B>(pixelToCell, edges, visited, direction, rows, marks);
+        }
+        break;
     }
 }
 
-void CTubesDetector::PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, const uint8_t* direction,
-                                const float* factors, int minWidth, int maxWidth, TubeRowLists& left,
-                                TubeRowLists& right)
+namespace {
+
+// How the pair filter and the drawing find the pixel of a cell: computed in the straight frames,
+// read from any other table.
+enum class CellFrame { kStraight0, kStraight90, kTable };
+
+CellFrame FrameOfCells(const int32_t* cellToPixel)
+{
+    const RotationTables& tables = GetRotationTables();
+    if (cellToPixel == tables.cellToPixel[ROTATION_0]) {
+        return CellFrame::kStraight0;
+    }
+    if (cellToPixel == tables.cellToPixel[ROTATION_90]) {
+        return CellFrame::kStraight90;
+    }
+    return CellFrame::kTable;
+}
+
+// The table's entry for a cell: 0 for a cell without a pixel.
+template <CellFrame kFrame>
+inline int32_t PixelOfCell(const int32_t* cellToPixel, int row, int column)
+{
+    if constexpr (kFrame == CellFrame::kStraight0) {
+        const int x = column - 40;
+        const int y = row - 80;
+        return static_cast<unsigned>(x) < unsigned{kW} && static_cast<unsigned>(y) < unsigned{kQvgaHeight} ? y * kW + x
+                                                                                                          : 0;
+    } else if constexpr (kFrame == CellFrame::kStraight90) {
+        const int x = 358 - row;
+        const int y = column - 80;
+        return static_cast<unsigned>(x) < unsigned{kW} && static_cast<unsigned>(y) < unsigned{kQvgaHeight} ? y * kW + x
+                                                                                                          : 0;
+    } else {
+        return cellToPixel[row * kSide + column];
+    }
+}
+
+// Cells first..last of frame row r: a run of pixels along an image row (0 degrees) or column
+// (90 degrees) when they all lie in the image, else cell by cell.
+template <CellFrame kFrame>
+inline void DrawSegment(const int32_t* cellToPixel, int r, int first, int last, uint8_t value, uint8_t* tubesMask,
+                        uint8_t* directionOut)
+{
+    if constexpr (kFrame == CellFrame::kStraight0) {
+        if (static_cast<unsigned>(r - 80) < unsigned{kQvgaHeight} && first >= 40 && last < 40 + kW) {
+            for (int p = (r - 80) * kW + first - 40, end = p + last - first + 1; p != end; ++p) {
+                tubesMask[p] = 255;
+                directionOut[p] = value;
+            }
+            return;
+        }
+    } else if constexpr (kFrame == CellFrame::kStraight90) {
+        if (static_cast<unsigned>(358 - r) < unsigned{kW} && first >= 80 && last < 80 + kQvgaHeight) {
+            for (int p = (first - 80) * kW + 358 - r, end = p + (last - first + 1) * kW; p != end; p += kW) {
+                tubesMask[p] = 255;
+                directionOut[p] = value;
+            }
+            return;
+        }
+    }
+    const int32_t* cells = cellToPixel + r * kSide;
+    for (int c = first; c <= last; ++c) {
+        const int p = kFrame == CellFrame::kTable ? cells[c] : PixelOfCell<kFrame>(cellToPixel, r, c);
+        tubesMask[p] = 255;
+        directionOut[p] = value;
+    }
+}
+
+template <CellFrame kFrame>
+void PairFilterIn(const int32_t* cellToPixel, TubeRowLists& rows, const uint8_t* direction, const float* factors,
+                  int minWidth, int maxWidth, TubeRowLists& left, TubeRowLists& right)
 {
     // A repeated column only forms a pair of gap -1 with its twin, which is never kept, so each row
     // is sorted through a bit set of its columns and repeats are dropped.
@@ -519,22 +653,16 @@ void CTubesDetector::PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, 
         }
         const int16_t* values = rows.Row(r);
         uint64_t bits[kWords] = {};
-        int firstWord = kWords;
-        int lastWord = 0;
         for (int i = 0; i < count; ++i) {
-            const int w = values[i] >> 6;
-            bits[w] |= uint64_t{1} << (values[i] & 63);
-            firstWord = std::min(firstWord, w);
-            lastWord = std::max(lastWord, w);
+            bits[values[i] >> 6] |= uint64_t{1} << (values[i] & 63);
         }
         // Kept pairs are written without a branch on the rule. A row holds at most kRowCapacity
         // columns, so fewer pairs: every write has room.
         int16_t* lefts = left.Row(r);
         int16_t* rights = right.Row(r);
         int kept = 0;
-        const int32_t* rowPixels = cellToPixel + r * kSide;
         int previous = -1;
-        for (int w = firstWord; w <= lastWord; ++w) {
+        for (int w = 0; w < kWords; ++w) {
             for (uint64_t word = bits[w]; word != 0; word &= word - 1) {
                 const int column = w * 64 + __builtin_ctzll(word);
                 if (previous >= 0) {
@@ -543,7 +671,7 @@ void CTubesDetector::PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, 
                     if (uniform) {
                         pass = static_cast<unsigned>(gap - lowestGap) < static_cast<unsigned>(gapSpan);
                     } else {
-                        const float f = factors[std::min<int>(direction[rowPixels[column]], 39)];
+                        const float f = factors[std::min<int>(direction[PixelOfCell<kFrame>(cellToPixel, r, column)], 39)];
                         const auto g = static_cast<float>(gap);
                         pass = (g >= minWidthF * f) & (g < maxWidthF * f);
                     }
@@ -559,9 +687,10 @@ void CTubesDetector::PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, 
     }
 }
 
-void CTubesDetector::CreateTubes(const int32_t* cellToPixel, int halfLength, int minWidth, int maxWidth,
-                                 const TubeRowLists* left[2], const TubeRowLists* right[2], uint8_t* tubesMask,
-                                 uint8_t* directionOut, const float* tubeFactors, const uint8_t* direction[2])
+template <CellFrame kFrame>
+void CreateTubesIn(const int32_t* cellToPixel, int halfLength, int minWidth, int maxWidth,
+                   const TubeRowLists* left[2], const TubeRowLists* right[2], uint8_t* tubesMask,
+                   uint8_t* directionOut, const float* tubeFactors, const uint8_t* direction[2])
 {
     std::memset(directionOut, 255, static_cast<size_t>(kQvgaPixels));
     for (int r = 1; r <= kSide - 2; ++r) {
@@ -571,25 +700,60 @@ void CTubesDetector::CreateTubes(const int32_t* cellToPixel, int halfLength, int
             for (int i = 0; i < left[s]->counts[r]; ++i) {
                 const int l = ls[i];
                 const int rr = rs[i];
-                const int a = direction[s] == nullptr ? 0 : direction[s][cellToPixel[r * kSide + l]];
+                const int a = direction[s] == nullptr ? 0 : direction[s][PixelOfCell<kFrame>(cellToPixel, r, l)];
                 const float m = std::min(kMaxWidthFactor, tubeFactors[std::min(a, 19)]);
                 const auto lf = static_cast<float>(l);
                 if (lf + static_cast<float>(minWidth) * m > static_cast<float>(rr) ||
                     static_cast<float>(rr) >= lf + static_cast<float>(maxWidth) * m) {
                     continue;
                 }
-                const int b = direction[s] == nullptr ? 0 : direction[s][cellToPixel[r * kSide + rr]];
-                const auto value = static_cast<uint8_t>(MeanBin(a, b));
+                const int b = direction[s] == nullptr ? 0 : direction[s][PixelOfCell<kFrame>(cellToPixel, r, rr)];
+                const auto value = static_cast<uint8_t>(CTubesDetector::MeanBin(a, b));
                 const int middle = (l + rr) / 2;
                 const int first = std::max(middle - halfLength, 0);
                 const int last = std::min(middle + halfLength, kSide - 1);
-                for (int c = first; c <= last; ++c) {
-                    const int p = cellToPixel[r * kSide + c];
-                    tubesMask[p] = 255;
-                    directionOut[p] = value;
-                }
+                DrawSegment<kFrame>(cellToPixel, r, first, last, value, tubesMask, directionOut);
             }
         }
+    }
+}
+
+} // namespace
+
+void CTubesDetector::PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, const uint8_t* direction,
+                                const float* factors, int minWidth, int maxWidth, TubeRowLists& left,
+                                TubeRowLists& right)
+{
+    switch (FrameOfCells(cellToPixel)) {
+    case CellFrame::kStraight0:
+        PairFilterIn<CellFrame::kStraight0>(cellToPixel, rows, direction, factors, minWidth, maxWidth, left, right);
+        break;
+    case CellFrame::kStraight90:
+        PairFilterIn<CellFrame::kStraight90>(cellToPixel, rows, direction, factors, minWidth, maxWidth, left, right);
+        break;
+    default:
+        PairFilterIn<CellFrame::kTable>(cellToPixel, rows, direction, factors, minWidth, maxWidth, left, right);
+        break;
+    }
+}
+
+void CTubesDetector::CreateTubes(const int32_t* cellToPixel, int halfLength, int minWidth, int maxWidth,
+                                 const TubeRowLists* left[2], const TubeRowLists* right[2], uint8_t* tubesMask,
+                                 uint8_t* directionOut, const float* tubeFactors, const uint8_t* direction[2])
+{
+    switch (FrameOfCells(cellToPixel)) {
+    case CellFrame::kStraight0:
+        CreateTubesIn<CellFrame::kStraight0>(cellToPixel, halfLength, minWidth, maxWidth, left, right, tubesMask,
+                                             directionOut, tubeFactors, direction);
+        break;
+    case CellFrame::kStraight90:
+        CreateTubesIn<CellFrame::kStraight90>(cellToPixel, halfLength, minWidth, maxWidth, left, right, tubesMask,
+                                              directionOut, tubeFactors, direction);
+        break;
+    default:
+        CreateTubesIn<CellFrame::kTable>(cellToPixel, halfLength, minWidth, maxWidth, left, right, tubesMask,
+                                         directionOut, tubeFactors, direction);
+        break;
     }
 }
 

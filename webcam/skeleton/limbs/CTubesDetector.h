@@ -58,7 +58,8 @@ struct TubeChain {
 // clears only those instead of the whole maps. Invalid until a collection has cleared the maps whole.
 struct TubeChainMarks {
     bool valid = false;
-    std::vector<int32_t> pixels;
+    int count = 0;
+    std::vector<int32_t> pixels;   // the first count entries are the marked pixels
 };
 
 class VYR3D_SKELETON_API CTubesDetector : public CCyclicProcessor<CTubesDetectorInput, CTubesDetectorOutput>,
@@ -107,11 +108,13 @@ public:
     static void TraceStraight(const uint8_t* edges, int x, int y, bool alongColumns, TubeChain& chain);
     static void TraceDiagonal(const uint8_t* edges, int x, int y, bool forward, TubeChain& chain);
     // Chains of one edge map into row lists; direction map cleared to 255 (X, Y) or 0 (F, B) first.
-    // The X and Y frames' cells are computed; the table serves F and B. With valid marks of the last
-    // collection into the same maps only those pixels are cleared; the marks are then renewed.
+    // The X and Y frames' cells are computed; F and B read the diagonal tables in their compact form
+    // (any other table as it is). With valid marks of the last collection into the same maps only
+    // those pixels are cleared; the marks are then renewed.
     static void CollectChains(int orientation, const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited,
                               uint8_t* direction, TubeRowLists& rows, TubeChainMarks* marks = nullptr);
-    // Keeps the pairs of consecutive distinct columns of each row whose gap fits the widths.
+    // Keeps the pairs of consecutive distinct columns of each row whose gap fits the widths. The
+    // 0 and 90 degree tables' pixels are computed here and in CreateTubes; others are read.
     static void PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, const uint8_t* direction,
                            const float* factors, int minWidth, int maxWidth, TubeRowLists& left,
                            TubeRowLists& right);

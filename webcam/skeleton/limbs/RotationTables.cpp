@@ -202,3 +202,51 @@ const RotationTables& GetRotationTables()
     static const std::unique_ptr<Storage> storage = std::make_unique<Storage>();
     return storage->tables;
 }
+
+const DiagonalFrames* DiagonalFrames::Get()
+{
+    static const std::unique_ptr<DiagonalFrames> frames = [] {
+        std::unique_ptr<DiagonalFrames> built(new DiagonalFrames());
+        if (!built->Build()) {
+            built.reset();
+        }
+        return built;
+    }();
+    return frames.get();
+}
+
+bool DiagonalFrames::Build()
+{
+    static_assert(kPixelStride == kQvgaWidth, "pixel steps are image rows");
+    const RotationTables& tables = GetRotationTables();
+    const double s = std::sin(M_PI / 4.0);
+    auto round = [](double v) { return static_cast<int32_t>(std::floor(v + 0.5)); };
+
+    // Pixel to cell: the turned row depends on y - x, the column on x + y; a moved pixel steps one
+    // cell diagonally from there.
+    for (int d = 0; d < kSums; ++d) {
+        m_nearestRow[d] = static_cast<int16_t>(round(199.0 + (d - (kQvgaWidth - 1) + 40) * s));
+        m_nearestColumn[d] = static_cast<int16_t>(round(199.0 + (d - 278) * s));
+    }
+    m_step.assign(kQvgaPixels, 0);
+    for (int y = 0; y < kQvgaHeight; ++y) {
+        for (int x = 0; x < kQvgaWidth; ++x) {
+            const int32_t p = y * kQvgaWidth + x;
+            const int32_t cell = tables.pixelToCell[ROTATION_45][p];
+            const int dr = cell / kCellFrameSide - m_nearestRow[y - x + kQvgaWidth - 1];
+            const int dc = cell % kCellFrameSide - m_nearestColumn[x + y];
+            if (dr < -1 || dr > 1 || dc < -1 || dc > 1) {
+                return false;
+            }
+            m_step[p] = static_cast<uint8_t>(((dr + 1) << 2) | (dc + 1));
+            int row = 0;
+            int column = 0;
+            Cell45(x, y, row, column);
+            if (row * kCellFrameSide + column != cell ||
+                (398 - column) * kCellFrameSide + row != tables.pixelToCell[ROTATION_135][p]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}

@@ -134,3 +134,19 @@ TEST(RotationTables, AntiDiagonalFrameIsAQuarterTurnOfTheDiagonalOne)
         }
     }
 }
+
+TEST(RotationTables, CompactDiagonalCellsReadAsTheTables)
+{
+    const RotationTables& t = GetRotationTables();
+    const DiagonalFrames* compact = DiagonalFrames::Get();
+    ASSERT_NE(compact, nullptr);
+    for (int y = 0; y < kQvgaHeight; ++y) {
+        for (int x = 0; x < kQvgaWidth; ++x) {
+            int row = -1;
+            int column = -1;
+            compact->Cell45(x, y, row, column);
+            ASSERT_EQ(Cell(column, row), t.pixelToCell[ROTATION_45][Pixel(x, y)]) << x << "," << y;
+            ASSERT_EQ(Cell(row, 398 - column), t.pixelToCell[ROTATION_135][Pixel(x, y)]) << x << "," << y;
+        }
+    }
+}

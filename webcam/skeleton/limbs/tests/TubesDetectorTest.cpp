@@ -171,6 +171,14 @@ TEST(TubesDetector, ChainsThatReachEighteenOnlyAtTheirLastStepAreKept)
         }
         return p;
     };
+    // Diagonal: one miss right after the seed, then 17 corner steps up to u = v = 18.
+    auto corners = [](int s) {
+        Points p;
+        for (int k = 2; k <= 18; ++k) {
+            p.emplace_back(s * k, k);
+        }
+        return p;
+    };
     const RotationTables& tables = GetRotationTables();
     struct Case {
         int orientation;
@@ -180,7 +188,9 @@ TEST(TubesDetector, ChainsThatReachEighteenOnlyAtTheirLastStepAreKept)
     } cases[] = {{O::ORIENT_X, ROTATION_0, 100, 219, down},
                  {O::ORIENT_Y, ROTATION_90, 300, 100, right},
                  {O::ORIENT_F, ROTATION_45, 150, 219, diagonal(-1)},
-                 {O::ORIENT_B, ROTATION_135, 150, 219, diagonal(1)}};
+                 {O::ORIENT_B, ROTATION_135, 150, 219, diagonal(1)},
+                 {O::ORIENT_F, ROTATION_45, 150, 219, corners(-1)},
+                 {O::ORIENT_B, ROTATION_135, 150, 219, corners(1)}};
     for (const Case& c : cases) {
         for (const bool whole : {true, false}) {
             SCOPED_TRACE(::testing::Message() << "orientation " << c.orientation << (whole ? " whole" : " short"));
@@ -355,6 +365,11 @@ TEST(TubesDetector, PairFilterMatchesThePlainRule)
         for (int n = 0; n < 40; ++n) {
             factors[n] = run.stage.ScanWidthFactor(orientation, n);
         }
+        float tubeFactors[20];
+        for (int n = 0; n < 20; ++n) {
+            tubeFactors[n] = run.stage.TubeWidthFactor(orientation, n);
+        }
+        const std::vector<int32_t> copy(tables.cellToPixel[rotation], tables.cellToPixel[rotation] + kCellCount);
         std::vector<uint8_t> direction(kQvgaPixels);
         for (auto& d : direction) {
             d = static_cast<uint8_t>(rng() % 20);
@@ -364,8 +379,9 @@ TEST(TubesDetector, PairFilterMatchesThePlainRule)
             for (int r = 0; r < TubeRowLists::kRows; ++r) {
                 const int n = static_cast<int>(rng() % 41);
                 for (int i = 0; i < n; ++i) {
-                    // Columns of the image in this frame, with repeats.
-                    rows.Append(r, static_cast<int16_t>(80 + rng() % 240));
+                    // Columns of the image in this frame, with repeats; odd rows span the whole frame
+                    // (cells off the image, the last words of the bit set).
+                    rows.Append(r, static_cast<int16_t>(r % 2 == 0 ? 80 + rng() % 240 : rng() % kCellFrameSide));
                 }
             }
             TubeRowLists a[2];
@@ -373,15 +389,31 @@ TEST(TubesDetector, PairFilterMatchesThePlainRule)
             const int minWidth = 3 + trial % 5;
             const int maxWidth = 12 + trial;
             PlainPairFilter(tables.cellToPixel[rotation], rows, direction.data(), factors, minWidth, maxWidth, b[0], b[1]);
-            CTubesDetector::PairFilter(tables.cellToPixel[rotation], rows, direction.data(), factors, minWidth, maxWidth,
-                                       a[0], a[1]);
-            for (int r = 0; r < TubeRowLists::kRows; ++r) {
-                ASSERT_EQ(a[0].counts[r], b[0].counts[r]) << r;
-                for (int i = 0; i < a[0].counts[r]; ++i) {
-                    ASSERT_EQ(a[0].Row(r)[i], b[0].Row(r)[i]);
-                    ASSERT_EQ(a[1].Row(r)[i], b[1].Row(r)[i]);
+            // The frame's own table (its cells are computed) and a copy of it (read as it is).
+            for (const int32_t* toPixel : {tables.cellToPixel[rotation], copy.data()}) {
+                CTubesDetector::PairFilter(toPixel, rows, direction.data(), factors, minWidth, maxWidth, a[0], a[1]);
+                for (int r = 0; r < TubeRowLists::kRows; ++r) {
+                    ASSERT_EQ(a[0].counts[r], b[0].counts[r]) << r;
+                    for (int i = 0; i < a[0].counts[r]; ++i) {
+                        ASSERT_EQ(a[0].Row(r)[i], b[0].Row(r)[i]);
+                        ASSERT_EQ(a[1].Row(r)[i], b[1].Row(r)[i]);
+                    }
                 }
             }
+            // Drawing the pairs, also those whose segments leave the image, reads both alike.
+            const TubeRowLists* lefts[2] = {&a[0], &b[0]};
+            const TubeRowLists* rights[2] = {&a[1], &b[1]};
+            const uint8_t* dirs[2] = {direction.data(), direction.data()};
+            std::vector<uint8_t> mask[2] = {Flat(0), Flat(0)};
+            std::vector<uint8_t> out[2] = {Flat(0), Flat(0)};
+            const int32_t* toPixel[2] = {tables.cellToPixel[rotation], copy.data()};
+            for (int k = 0; k < 2; ++k) {
+                CTubesDetector::CreateTubes(toPixel[k], 45, minWidth, maxWidth, lefts, rights, mask[k].data(),
+                                            out[k].data(), tubeFactors, dirs);
+            }
+            EXPECT_GT(Count(mask[0].data(), 255), 1000);
+            ASSERT_EQ(mask[0], mask[1]);
+            ASSERT_EQ(out[0], out[1]);
         }
     }
 }

@@ -32,6 +32,7 @@
 #include "toolkit/CComboBox.h"
 #include "toolkit/CEdit.h"
 #include "toolkit/CListBox.h"
+#include "toolkit/CScrollView.h"
 #include "toolkit/CViewportWindow.h"
 #include "toolkit/CWindowManager.h"
 #include "toolkit/CWindowTitleFrame.h"
@@ -289,7 +290,7 @@ std::string DescribeSceneGraphTree() {
 }
 
 // The asset browser's entries (class and name of each asset, the selected one marked) and
-// where their captions show, its buttons, its open batch dialog, and the objects of the package
+// where their captions in view show, its buttons, its open batch dialog, and the objects of the package
 // it lists.
 std::string DescribeAssetBrowser() {
     const CDesktopManager* desktop = CDesktopManager::Instance();
@@ -299,8 +300,15 @@ std::string DescribeAssetBrowser() {
     for (size_t i = 0; i < browser->Entries.size(); ++i) {
         CAsset* asset = browser->AssetOf(static_cast<int32_t>(i));
         out += ObjectText(asset) + (static_cast<int32_t>(i) == browser->SelectedEntry ? " selected" : "") + ";";
-        if (CWindow* caption = browser->Entries[i].Caption; asset && caption && caption->IsVisible())
-            captions += "editor.assets.entry." + asset->GetName() + "=" + WindowCentre(caption) + "\n";
+        // Captions scrolled out of the list's view are left out.
+        const CWindow* list = browser->AssetList;
+        if (CWindow* caption = browser->Entries[i].Caption; asset && caption && caption->IsVisible() && list) {
+            const CIntRect& r = caption->GetAbsoluteRect();
+            const CIntRect& view = list->GetAbsoluteRect();
+            const int32_t y = (r.top + r.bottom) / 2;
+            if (y > view.top && y < view.bottom)
+                captions += "editor.assets.entry." + asset->GetName() + "=" + WindowCentre(caption) + "\n";
+        }
     }
     out += "\n" + captions + DescribeButtons("editor.assets.button.", browser->Buttons) +
            DescribeFileDialog(browser->FileDialog);

@@ -438,7 +438,7 @@ protected:
 };
 
 // A click whose ray meets the grid plane by (1.3, 0, -0.74) puts the block on the translation grid
-// at (1.5, 0, -0.5). With the camera framing a frame on the plane (the eye then stands the near
+// at (1.5, 0, -0.5), and a plain mesh where the ray meets the plane. With the camera framing a frame on the plane (the eye then stands the near
 // plane's distance away), a point 1.05 x near away is refused and one 1.2 x near away placed;
 // with the grid lowered far below, one 0.95 x far away is refused and one 0.899 x far placed.
 TEST_F(EditorBuildMeshProcess, PlacesBlocksOnTheTranslationGridWithinTheCamerasLimits) {
@@ -452,6 +452,28 @@ TEST_F(EditorBuildMeshProcess, PlacesBlocksOnTheTranslationGridWithinTheCamerasL
     ASSERT_EQ(Text(Snapped(hit)), "1.50,0.00,-0.50") << Text(hit);
     ASSERT_NO_FATAL_FAILURE(ExpectPlaced(x, y, hit));
     EXPECT_EQ(Blocks(run.Probe()).back(), "1.50,0.00,-0.50") << run.Probe();
+    // A plain mesh asset clicked at the same pixel stands where the ray meets the plane, unsnapped.
+    // The mesh type lists the blocks too (they are mesh assets), the last one chosen and with the
+    // keys: Up goes back to the cube.
+    ASSERT_NO_FATAL_FAILURE(ChooseType("Mesh"));
+    ASSERT_TRUE(run.WaitForValue("editor.assets.entries", "CBuildingBlockAsset:BlockSlab selected;", true))
+        << run.Probe();
+    for (const char* entry : {"CBuildingBlockAsset:BlockWall", "CBuildingBlockAsset:BlockCube", "CMeshAsset:Cube"}) {
+        ASSERT_TRUE(run.Key("Up"));
+        ASSERT_TRUE(run.WaitForValue("editor.assets.entries", std::string(entry) + " selected;", true)) << run.Probe();
+    }
+    ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.package.objects", ";CFreeObject:@", true)) << run.Probe();
+    const std::string objects = Value(run.Probe(), "editor.package.objects");
+    Vec mesh;
+    ASSERT_TRUE(ReadVec(objects.substr(objects.find(";CFreeObject:@") + 14), mesh)) << objects;
+    EXPECT_NEAR(mesh.x, hit.x, 0.006) << objects;
+    EXPECT_EQ(mesh.y, 0.0) << objects;
+    EXPECT_NEAR(mesh.z, hit.z, 0.006) << objects;
+    EXPECT_EQ(Value(run.Probe(), "editor.selection"), "CFreeObject,");
+    ASSERT_NO_FATAL_FAILURE(ChooseType("BuildingBlock"));
+    ASSERT_TRUE(run.WaitForValue("editor.assets.entries", "CBuildingBlockAsset:BlockSlab selected;", true))
+        << run.Probe();
 
     // A frame made from the contextual menu at the same place and framed with 'w'.
     ASSERT_TRUE(run.ClickAtPoint(x, y, 3)) << run.Probe();

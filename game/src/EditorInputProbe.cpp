@@ -3,17 +3,26 @@
 #include <cstdio>
 #include <string>
 
+#include "core/CAsset.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
+#include "editorbrowsers/CAssetBrowser.h"
 #include "editorbrowsers/CButtonsBar.h"
 #include "editorbrowsers/CClipboard.h"
 #include "editorbrowsers/CFileDialog.h"
 #include "editorbrowsers/CObjectBrowser.h"
 #include "editorbrowsers/CPackageBrowser.h"
+#include "editorbrowsers/CSceneGraphBrowser.h"
+#include "editorbrowsers/CSceneGraphFilterBar.h"
+#include "editorbrowsers/CSceneGraphFilterCollection.h"
+#include "editorcore/CActionModeBuildMesh.h"
 #include "editorcore/CActionModeLinkToParent.h"
 #include "editorcore/CContextualPopup.h"
 #include "editortools/CPopupMenu.h"
+#include "editorwindows/CBuildingBlockEditor.h"
 #include "editorwindows/CDesktopManager.h"
+#include "pipeline/CViewport.h"
+#include "scene/CCamera.h"
 #include "scene/CSceneFrame.h"
 #include "toolkit/CButton.h"
 #include "app/CPlatformMouse.h"
@@ -23,7 +32,10 @@
 #include "toolkit/CComboBox.h"
 #include "toolkit/CEdit.h"
 #include "toolkit/CListBox.h"
+#include "toolkit/CScrollView.h"
+#include "toolkit/CViewportWindow.h"
 #include "toolkit/CWindowManager.h"
+#include "toolkit/CWindowTitleFrame.h"
 
 namespace brisko {
 
@@ -187,6 +199,13 @@ std::string DescribePopupRows() {
     return out;
 }
 
+std::string VectorText(const CVector3& v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.6f,%.6f,%.6f", static_cast<double>(v.x), static_cast<double>(v.y),
+                  static_cast<double>(v.z));
+    return text;
+}
+
 std::string ClassOf(const CBaseClass* object) { return object ? object->GetClassName() : std::string("none"); }
 
 // A window's class and place in the root window, then its parents' classes.
@@ -215,15 +234,136 @@ std::string DescribeInputState() {
         out += " action=" + ClassOf(context->GetActionModeObject());
         if (const auto* link = dynamic_cast<const CActionModeLinkToParent*>(context->GetActionModeObject()))
             out += std::string(" dragging=") + (link->Dragging ? "1" : "0");
+        // The build-mesh mode's preview under the pointer: where it stands, or none.
+        if (const auto* build = dynamic_cast<const CActionModeBuildMesh*>(context->GetActionModeObject())) {
+            auto* preview = dynamic_cast<CSceneFrame*>(build->GetPreview());
+            out += " preview=" + (preview ? VectorText(preview->GetWorldMatrix().GetTranslation()) : std::string("none"));
+        }
     }
     return out + "\n";
 }
 
+
+// Where the close button of each open workspace window shows, keyed by the window's class.
+std::string DescribeCloseButtons() {
+    const CDesktopManager* desktop = CDesktopManager::Instance();
+    if (!desktop) return {};
+    std::string out;
+    for (CWindow* window : desktop->GetOpenWindows())
+        if (auto* frame = dynamic_cast<CWindowTitleFrame*>(window->GetDecorator());
+            frame && frame->GetCloseButton() && window->IsVisible())
+            out += "editor.close." + window->GetClassName() + "=" + ButtonText(frame->GetCloseButton()) + "\n";
+    return out;
+}
+
+// An item's text without the node's address.
+std::string ItemLabel(const CListBoxItem* item) {
+    const size_t address = item->text.rfind(" (0x");
+    return address == std::string::npos ? item->text : item->text.substr(0, address);
+}
+
+std::string ToggleText(CButton* toggle) { return ButtonText(toggle) + (toggle && toggle->down ? " down" : " up"); }
+
+// The scene graph browser's tree: every item depth-first with its hidden and greyed marks, the
+// rows as drawn (flat sorted or as a tree), and where the filter bar's toggles show, the
+// categories keyed by label.
+std::string DescribeSceneGraphTree() {
+    const CDesktopManager* desktop = CDesktopManager::Instance();
+    CSceneGraphBrowser* browser = desktop ? desktop->GetSceneGraphBrowser() : nullptr;
+    if (!browser || !browser->Tree || !browser->FilterBar) return {};
+    CListBox* tree = browser->Tree;
+    tree->RebuildIfDirty();
+    std::string out = "editor.tree.items=";
+    for (CListBoxItem* item = tree->FirstItem(); item; item = CListBox::NextItem(item))
+        out += ItemLabel(item) + (item->visible ? "" : " hidden") + (item->dimmed ? " greyed" : "") + ";";
+    out += "\neditor.tree.rows=";
+    for (const CListBoxItem* row : tree->Rows()) out += ItemLabel(row) + ";";
+    out += std::string("\neditor.tree.flat=") + (tree->flat ? "1" : "0") + "\n";
+    CSceneGraphFilterBar* bar = browser->FilterBar;
+    out += "editor.tree.toggle.hidden=" + ToggleText(bar->FilterHiddenToggle) + "\neditor.tree.toggle.sort=" +
+           ToggleText(bar->SortToggle) + "\n";
+    for (size_t i = 0; i < bar->CategoryToggles.size() && i < bar->Categories.size(); ++i)
+        if (bar->Categories[i])
+            out += "editor.tree.toggle." + bar->Categories[i]->GetName() + "=" + ToggleText(bar->CategoryToggles[i]) +
+                   "\n";
+    return out;
+}
+
+// The asset browser's entries (class and name of each asset, the selected one marked) and
+// where their captions in view show, its buttons, its open batch dialog, and the objects of the package
+// it lists.
+std::string DescribeAssetBrowser() {
+    const CDesktopManager* desktop = CDesktopManager::Instance();
+    CAssetBrowser* browser = desktop ? desktop->GetAssetBrowser() : nullptr;
+    if (!browser) return {};
+    std::string out = "editor.assets.entries=", captions;
+    for (size_t i = 0; i < browser->Entries.size(); ++i) {
+        CAsset* asset = browser->AssetOf(static_cast<int32_t>(i));
+        out += ObjectText(asset) + (static_cast<int32_t>(i) == browser->SelectedEntry ? " selected" : "") + ";";
+        // Captions scrolled out of the list's view are left out.
+        const CWindow* list = browser->AssetList;
+        if (CWindow* caption = browser->Entries[i].Caption; asset && caption && caption->IsVisible() && list) {
+            const CIntRect& r = caption->GetAbsoluteRect();
+            const CIntRect& view = list->GetAbsoluteRect();
+            const int32_t y = (r.top + r.bottom) / 2;
+            if (y > view.top && y < view.bottom)
+                captions += "editor.assets.entry." + asset->GetName() + "=" + WindowCentre(caption) + "\n";
+        }
+    }
+    out += "\n" + captions + DescribeButtons("editor.assets.button.", browser->Buttons) +
+           DescribeFileDialog(browser->FileDialog);
+    if (CPackage* package = browser->GetCurrentPackage()) {
+        out += "editor.assets.package=" + package->GetName() + "\neditor.assets.objects=";
+        for (int32_t i = 0; i < package->GetObjectCount() && i < kMaxProbedObjects; ++i)
+            if (CBaseClass* object = package->GetObjectAt(i)) out += ObjectText(object) + ";";
+        out += "\n";
+    }
+    return out;
+}
+
+// The main viewport's camera (eye, its right, up and forward axes, field of view, aspect, near
+// and far planes), its client rectangle in the root window, and its grid's world place and Y
+// axis: what a pick ray through a pixel is made of.
+std::string DescribeViewportCamera() {
+    const CEditionInterface* edition = CEditionInterface::Instance();
+    CViewportWindow* window = edition ? edition->GetMainViewportWindow() : nullptr;
+    CViewport* viewport = window ? window->GetViewport() : nullptr;
+    CCamera* camera = viewport ? viewport->GetCamera() : nullptr;
+    if (!camera) return {};
+    const CMatrix& m = camera->GetCameraMatrix();
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, " fov=%.7f aspect=%.7f near=%.7f far=%.7f",
+                  static_cast<double>(camera->GetFOV()), static_cast<double>(camera->GetAspect()),
+                  static_cast<double>(camera->GetNearPlane()), static_cast<double>(camera->GetFarPlane()));
+    CIntRect client;
+    window->GetClientRect(client);
+    std::string out = "editor.camera=eye=" + VectorText(m.GetTranslation()) + " right=" + VectorText(m.GetAxis(0)) +
+                      " up=" + VectorText(m.GetAxis(1)) + " forward=" + VectorText(m.GetAxis(2)) + numbers +
+                      "\neditor.viewport.client=" + PointText(client.left, client.top) + "," +
+                      PointText(client.right, client.bottom) + "\n";
+    if (CBaseClass* slot = viewport->GetEditorGrid(); slot && slot->IsKindOf("CSceneFrame")) {
+        const CMatrix& world = static_cast<CSceneFrame*>(slot)->GetWorldMatrix();
+        out += "editor.grid=" + VectorText(world.GetTranslation()) + " normal=" + VectorText(world.GetAxis(1)) + "\n";
+    }
+    return out;
+}
+
+// The building-block editor's grid level box: where it shows and its text.
+std::string DescribeGridLevel() {
+    const CDesktopManager* desktop = CDesktopManager::Instance();
+    if (!desktop) return {};
+    for (CWindow* window : desktop->GetOpenWindows())
+        if (auto* editor = dynamic_cast<CBuildingBlockEditor*>(window); editor && editor->LevelEdit)
+            return "editor.gridlevel=" + WindowCentre(editor->LevelEdit) + " " + editor->LevelEdit->Text().GetText() +
+                   "\n";
+    return {};
+}
 }  // namespace
 
 std::string DescribeEditorInputPlaces() {
     return DescribePackageBrowser() + DescribeObjectBrowser() + DescribeModeButtons() + DescribePopupRows() +
-           DescribeInputState();
+           DescribeInputState() + DescribeCloseButtons() + DescribeSceneGraphTree() + DescribeAssetBrowser() +
+           DescribeViewportCamera() + DescribeGridLevel();
 }
 
 }  // namespace brisko

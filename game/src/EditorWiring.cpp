@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editorbrowsers/CAssetBrowser.h"
 #include "editorbrowsers/CSceneGraphBrowser.h"
 #include "editorbrowsers/EditorBrowserClasses.h"
 #include "editorcore/CContextualPopup.h"
@@ -328,6 +329,13 @@ std::string DescribeEditor() {
             for (CListBoxItem* item = browser->Tree->FirstItem(); item; item = CListBox::NextItem(item))
                 if (item->selected) out += item->text + ";";
             out += "\n";
+        }
+        // The asset browser's package and type choosers.
+        if (const CAssetBrowser* assets = desktop->GetAssetBrowser()) {
+            out += "editor.assets.packages=" + ComboRows(assets->PackageChooser) + "\neditor.assets.types=" +
+                   ComboRows(assets->TypeChooser) + "\n";
+            out += ComboPlace("editor.assets.packagelist", assets->PackageChooser) +
+                   ComboPlace("editor.assets.typelist", assets->TypeChooser);
         }
     }
     CEditionInterface* edition = CEditionInterface::Instance();

@@ -69,12 +69,14 @@ class EditorRun : public ProgramProcess {
 public:
     EditorRun() { title = "Brisko editor"; }
     std::string Probe() { return ReadFile(probe); }
-    // Stores a window placement of 1680 x 1010 at the screen's corner, large enough for the
-    // workspace's layout (which reaches 1300 across), for the next launch.
-    void PlaceWindowForTheWorkspace() {
+    // Stores a window placement of `width` (1680 by default) x 1010 at the screen's corner, large
+    // enough for the workspace's layout (which reaches 1300 across), for the next launch.
+    void PlaceWindowForTheWorkspace(int width = 1680) {
+        char size[32];
+        std::snprintf(size, sizeof size, "%08x", width);
         std::ofstream(folder / "settings.ini") << "[HKEY_CURRENT_USER\\Software\\HalvernStudio]\n"
                                                << "\"Left\"=dword:00000000\n\"Top\"=dword:00000000\n"
-                                               << "\"Width\"=dword:00000690\n\"Height\"=dword:000003f2\n";
+                                               << "\"Width\"=dword:" << size << "\n\"Height\"=dword:000003f2\n";
     }
     // Runs the program on the editor configuration (the probe of an earlier run removed) and waits
     // for its workspace in edit mode; false when it did not show.

@@ -385,7 +385,7 @@ void CListBox::Sort() {
     Rebuild();
     if (!flat || rows.empty()) return;
     rows.erase(rows.begin());
-    std::sort(rows.begin(), rows.end(), [](const CListBoxItem* a, const CListBoxItem* b) { return a->text < b->text; });
+    std::stable_sort(rows.begin(), rows.end(), [](const CListBoxItem* a, const CListBoxItem* b) { return a->text < b->text; });
     for (size_t i = 0; i < rows.size(); ++i) rows[i]->row = static_cast<int32_t>(i);
     UpdateScrollBars();
 }

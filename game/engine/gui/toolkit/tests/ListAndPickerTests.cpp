@@ -230,6 +230,17 @@ TEST_F(ListTest, SortedInsertionTreeExtentsAndFlatSort) {
     EXPECT_EQ(flat->rows[0]->text, "a");
     EXPECT_EQ(flat->rows[2]->text, "d");
     for (int r = 0; r < 3; ++r) EXPECT_EQ(flat->rows[static_cast<size_t>(r)]->row, r);
+
+    // Equal texts keep the order they had (enough rows that an unstable sort would move them).
+    CListBox* same = NewList(300, 300, 400);
+    same->flat = true;
+    same->AddItem(-1, "Root", 0, nullptr, nullptr);
+    std::vector<CListBoxItem*> byText[2];
+    for (int i = 0; i < 64; ++i) byText[i % 3 == 0].push_back(same->AddItem(-1, i % 3 == 0 ? "a" : "b", 0, nullptr, nullptr));
+    same->Sort();
+    std::vector<CListBoxItem*> expected = byText[1];
+    expected.insert(expected.end(), byText[0].begin(), byText[0].end());
+    EXPECT_EQ(same->rows, expected);
 }
 
 TEST_F(ListTest, FitHeightDoesNotOverflowFarDown) {

@@ -1,5 +1,6 @@
 // The id factories of the per-signature and per-event companions: comparers, extractors,
-// runners, dispatchers and proxy factories.
+// runners, dispatchers and proxy factories. Each is made with new straight into the returned
+// pointer: make_unique per companion class would instantiate a unique_ptr of every one of them.
 #include <memory>
 
 #include "CatalogueDispatch.h"
@@ -16,7 +17,7 @@ std::unique_ptr<BaseFunctionComparer> BaseFunctionComparer::createFromID(const F
     using Result = std::unique_ptr<BaseFunctionComparer>;
     return detail::visitSignature<Result>(type.typeID(), []<typename Sig>() -> Result {
         if constexpr (isListenerSignature<Sig>) {
-            return std::make_unique<FunctionComparer<Sig>>();
+            return Result(new FunctionComparer<Sig>());
         } else {
             return nullptr;
         }
@@ -26,14 +27,14 @@ std::unique_ptr<BaseFunctionComparer> BaseFunctionComparer::createFromID(const F
 std::unique_ptr<BaseFunctionTypeExtractor> BaseFunctionTypeExtractor::createFromID(const FunctionTypeInfo& type) {
     using Result = std::unique_ptr<BaseFunctionTypeExtractor>;
     return detail::visitSignature<Result>(type.typeID(), []<typename Sig>() -> Result {
-        return std::make_unique<FunctionTypeExtractor<Sig>>();
+        return Result(new FunctionTypeExtractor<Sig>());
     });
 }
 
 std::unique_ptr<BaseFunctionRunnerFactory> BaseFunctionRunnerFactory::createFromID(const FunctionTypeInfo& type) {
     using Result = std::unique_ptr<BaseFunctionRunnerFactory>;
     return detail::visitSignature<Result>(type.typeID(), []<typename Sig>() -> Result {
-        return std::make_unique<FunctionRunnerFactory<Sig>>();
+        return Result(new FunctionRunnerFactory<Sig>());
     });
 }
 
@@ -41,7 +42,7 @@ std::unique_ptr<BaseEventCaller> BaseEventCaller::createFromID(const FunctionTyp
     using Result = std::unique_ptr<BaseEventCaller>;
     return detail::visitSignature<Result>(listenerType.typeID(), []<typename Sig>() -> Result {
         if constexpr (isListenerSignature<Sig>) {
-            return std::make_unique<EventCaller<Sig>>();
+            return Result(new EventCaller<Sig>());
         } else {
             return nullptr;
         }
@@ -51,7 +52,7 @@ std::unique_ptr<BaseEventCaller> BaseEventCaller::createFromID(const FunctionTyp
 std::unique_ptr<ProxyfactoryBase> ProxyfactoryBase::createFromID(const TypeInfo& type) {
     using Result = std::unique_ptr<ProxyfactoryBase>;
     return detail::visitEventType<Result>(type.typeID(), []<typename E>() -> Result {
-        return std::make_unique<ProxyFactory<E>>();
+        return Result(new ProxyFactory<E>());
     });
 }
 

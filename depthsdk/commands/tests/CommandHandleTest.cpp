@@ -82,7 +82,9 @@ struct CatalogueCase;
 
 template <typename R, typename... P>
 struct CatalogueCase<R(P...)> {
-    static void run(uint32_t id) {
+    // Kept out of line: inlined into the loop over the catalogue, the 84 cases make one function
+    // that the optimiser takes longer over than over all of them apart.
+    [[gnu::noinline]] static void run(uint32_t id) {
         test::InProcessCommandManager manager;
         const std::string name = "TEST.command" + std::to_string(id);
         manager.add<R(P...)>(name.c_str(), Function<R(P...)>(&Body<R(P...)>::run));

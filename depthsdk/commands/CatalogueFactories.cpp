@@ -10,6 +10,8 @@
 #include "mv/FunctionRunnerFactory.h"
 #include "mv/FunctionTypeExtractor.h"
 #include "mv/SignatureKinds.h"
+#include "mv/SignatureTable.h"
+#include "mv/TypeTable.h"
 
 namespace MV {
 
@@ -24,11 +26,32 @@ std::unique_ptr<BaseFunctionComparer> BaseFunctionComparer::createFromID(const F
     });
 }
 
+namespace {
+
+// The composition of a catalogue signature read from its row of the signature table, whose ids
+// are those of the signature's types: one class answers for every signature.
+class SignatureRowExtractor final : public BaseFunctionTypeExtractor {
+public:
+    explicit SignatureRowExtractor(const SignatureRow& row) : row(row) {}
+
+    const TypeInfo& getReturnType() const override { return TypeTable::descriptor(row.resultTypeId); }
+    uint32_t getNumberOfParameters() const override { return row.parameterCount; }
+    const TypeInfo& getParameterType(uint32_t index) const override {
+        return TypeTable::descriptor(row.parameterTypeId(index));
+    }
+
+private:
+    const SignatureRow& row;
+};
+
+}  // namespace
+
 std::unique_ptr<BaseFunctionTypeExtractor> BaseFunctionTypeExtractor::createFromID(const FunctionTypeInfo& type) {
-    using Result = std::unique_ptr<BaseFunctionTypeExtractor>;
-    return detail::visitSignature<Result>(type.typeID(), []<typename Sig>() -> Result {
-        return Result(new FunctionTypeExtractor<Sig>());
-    });
+    const SignatureRow& row = SignatureTable::find(type.typeID());
+    if (row.functionTypeId != type.typeID()) {
+        return nullptr;
+    }
+    return std::make_unique<SignatureRowExtractor>(row);
 }
 
 std::unique_ptr<BaseFunctionRunnerFactory> BaseFunctionRunnerFactory::createFromID(const FunctionTypeInfo& type) {

@@ -9,7 +9,7 @@ namespace MV::detail {
 
 #define MV_EVENT_CASES(Factory, k, E)                                  \
     case TypeRange::kEvent + 10 * (k) + TypeOffset::kEventMetaInfo:    \
-        return Result(new Factory<MetaInfo<E>>());               \
+        return Result(new Factory<MetaInfo<E>>());                     \
     case TypeRange::kEvent + 10 * (k) + TypeOffset::kListenerMetaInfo: \
         return Result(new Factory<MetaInfo<void(E)>>());
 

@@ -12,8 +12,8 @@
 
 namespace MV::detail {
 
-#define MV_SIGNATURE_CASES(Factory, f, ...)                                            \
-    case TypeRange::kSignature + 10 * ((f) - 10) + TypeOffset::kSignatureMetaInfo:     \
+#define MV_SIGNATURE_CASES(Factory, f, ...)                                        \
+    case TypeRange::kSignature + 10 * ((f) - 10) + TypeOffset::kSignatureMetaInfo: \
         return Result(new Factory<MetaInfo<__VA_ARGS__>>());
 
 std::unique_ptr<BaseSerializationFactory> createSignatureWriter(uint32_t id) {

@@ -18,18 +18,18 @@ std::unique_ptr<BaseRawDataFactory> createEventFactory(uint32_t id);
 std::unique_ptr<BaseRawDataFactory> createSignatureFactory(uint32_t id);
 
 // Cases of the six factories of a data type with base id B.
-#define MV_DATA_TYPE_FACTORY_CASES(B, T)                         \
-    case (B) + TypeOffset::kValue:                               \
-        return FactoryPointer(new RawDataFactory<T>());            \
-    case (B) + TypeOffset::kConstRef:                            \
-        return FactoryPointer(new RawDataFactory<const T&>());     \
-    case (B) + TypeOffset::kArray:                               \
-        return FactoryPointer(new RawDataFactory<Array<T>>());     \
-    case (B) + TypeOffset::kConstArrayRef:                       \
+#define MV_DATA_TYPE_FACTORY_CASES(B, T)                              \
+    case (B) + TypeOffset::kValue:                                    \
+        return FactoryPointer(new RawDataFactory<T>());               \
+    case (B) + TypeOffset::kConstRef:                                 \
+        return FactoryPointer(new RawDataFactory<const T&>());        \
+    case (B) + TypeOffset::kArray:                                    \
+        return FactoryPointer(new RawDataFactory<Array<T>>());        \
+    case (B) + TypeOffset::kConstArrayRef:                            \
         return FactoryPointer(new RawDataFactory<const Array<T>&>()); \
-    case (B) + TypeOffset::kMetaInfo:                            \
-        return FactoryPointer(new RawDataFactory<MetaInfo<T>>());  \
-    case (B) + TypeOffset::kMetaInfoArray:                       \
+    case (B) + TypeOffset::kMetaInfo:                                 \
+        return FactoryPointer(new RawDataFactory<MetaInfo<T>>());     \
+    case (B) + TypeOffset::kMetaInfoArray:                            \
         return FactoryPointer(new RawDataFactory<MetaInfo<Array<T>>>());
 
 }  // namespace MV::detail

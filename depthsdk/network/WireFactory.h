@@ -86,7 +86,12 @@ inline void readMetaInfoValue(NetworkPODDeserializer& in, RawData& out, const Ty
     if (!factory) {
         throw std::logic_error("no factory for a carried meta-information type");
     }
-    void* value = factory->create().getData();
+    const RawData created = factory->create();
+    void* value = created.getData();
+    if (created.getType().typeID() != own.typeID()) {
+        factory->destroy(value);
+        throw std::logic_error("the factory of a meta-information type made another type");
+    }
     try {
         in.readMetaInfo(*view(value));
     } catch (...) {

@@ -9,11 +9,12 @@ namespace MV::detail {
 
 #define MV_EVENT_CASES(Factory, k, E)                                  \
     case TypeRange::kEvent + 10 * (k) + TypeOffset::kEventMetaInfo:    \
-        return std::make_unique<Factory<MetaInfo<E>>>();               \
+        return Result(new Factory<MetaInfo<E>>());                     \
     case TypeRange::kEvent + 10 * (k) + TypeOffset::kListenerMetaInfo: \
-        return std::make_unique<Factory<MetaInfo<void(E)>>>();
+        return Result(new Factory<MetaInfo<void(E)>>());
 
 std::unique_ptr<BaseSerializationFactory> createEventWriter(uint32_t id) {
+    using Result = std::unique_ptr<BaseSerializationFactory>;
 #define MV_CASES(k, E) MV_EVENT_CASES(SerializationFactory, k, E)
     switch (id) {
         MV_EVENT_CLASSES(MV_CASES)
@@ -24,6 +25,7 @@ std::unique_ptr<BaseSerializationFactory> createEventWriter(uint32_t id) {
 }
 
 std::unique_ptr<BaseDeserializationFactory> createEventReader(uint32_t id) {
+    using Result = std::unique_ptr<BaseDeserializationFactory>;
 #define MV_CASES(k, E) MV_EVENT_CASES(DeserializationFactory, k, E)
     switch (id) {
         MV_EVENT_CLASSES(MV_CASES)

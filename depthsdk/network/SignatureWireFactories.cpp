@@ -12,11 +12,12 @@
 
 namespace MV::detail {
 
-#define MV_SIGNATURE_CASES(Factory, f, ...)                                            \
-    case TypeRange::kSignature + 10 * ((f) - 10) + TypeOffset::kSignatureMetaInfo:     \
-        return std::make_unique<Factory<MetaInfo<__VA_ARGS__>>>();
+#define MV_SIGNATURE_CASES(Factory, f, ...)                                        \
+    case TypeRange::kSignature + 10 * ((f) - 10) + TypeOffset::kSignatureMetaInfo: \
+        return Result(new Factory<MetaInfo<__VA_ARGS__>>());
 
 std::unique_ptr<BaseSerializationFactory> createSignatureWriter(uint32_t id) {
+    using Result = std::unique_ptr<BaseSerializationFactory>;
 #define MV_CASES(f, text, ...) MV_SIGNATURE_CASES(SerializationFactory, f, __VA_ARGS__)
     switch (id) {
         MV_SIGNATURES(MV_CASES)
@@ -27,6 +28,7 @@ std::unique_ptr<BaseSerializationFactory> createSignatureWriter(uint32_t id) {
 }
 
 std::unique_ptr<BaseDeserializationFactory> createSignatureReader(uint32_t id) {
+    using Result = std::unique_ptr<BaseDeserializationFactory>;
 #define MV_CASES(f, text, ...) MV_SIGNATURE_CASES(DeserializationFactory, f, __VA_ARGS__)
     switch (id) {
         MV_SIGNATURES(MV_CASES)

@@ -2,6 +2,7 @@
 // The writers and readers of type-erased values, one pair per carried type, chosen by type id
 // (createFromID). A factory is stateless and made for one value; the caller owns it.
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 
 #include "NetworkPODDeserializer.h"
@@ -72,6 +73,55 @@ public:
         RawData made(value, label, true);
         out = made;
     }
+};
+
+namespace detail {
+
+// Reads meta-information into a new default object of own's type, made and destroyed by the
+// type system's factory, and hands it to out labelled with label. view gives the object's
+// MetaInfoBase. The wire code so never instantiates the meta-information classes themselves.
+inline void readMetaInfoValue(NetworkPODDeserializer& in, RawData& out, const TypeInfo& label, const TypeInfo& own,
+                              MetaInfoBase* (*view)(void*)) {
+    const std::unique_ptr<BaseRawDataFactory> factory = createRawDataFactory(own);
+    if (!factory) {
+        throw std::logic_error("no factory for a carried meta-information type");
+    }
+    const RawData created = factory->create();
+    void* value = created.getData();
+    if (created.getType().typeID() != own.typeID()) {
+        factory->destroy(value);
+        throw std::logic_error("the factory of a meta-information type made another type");
+    }
+    try {
+        in.readMetaInfo(*view(value));
+    } catch (...) {
+        factory->destroy(value);
+        throw;
+    }
+    RawData made(value, label, true);
+    out = made;
+}
+
+}  // namespace detail
+
+// Meta-information is read into the default object of its type.
+template <typename X>
+class DeserializationFactory<MetaInfo<X>> : public BaseDeserializationFactory {
+    using T = MetaInfo<X>;
+
+public:
+    void deserialize(NetworkPODDeserializer& in, RawData& out, const TypeInfo& asType) override {
+        const uint32_t id = asType.typeID();
+        bool namesT = id == TypeTraits<T>::id;
+        if constexpr (RegisteredType<const T&>) {
+            namesT = namesT || id == TypeTraits<const T&>::id;
+        }
+        const TypeInfo& own = TypeTraits<T>::info();
+        detail::readMetaInfoValue(in, out, namesT ? asType : own, own, &view);
+    }
+
+private:
+    static MetaInfoBase* view(void* value) { return static_cast<T*>(value); }
 };
 
 // Reads the value type and labels it with the const-reference type.

@@ -8,11 +8,11 @@
 namespace MV::detail {
 
 std::unique_ptr<BaseRawDataFactory> createEventFactory(uint32_t id) {
-#define MV_CASES(k, E)                                                          \
-    case TypeRange::kEvent + 10 * (k) + TypeOffset::kEventMetaInfo:            \
-        return std::make_unique<RawDataFactory<MetaInfo<E>>>();                 \
-    case TypeRange::kEvent + 10 * (k) + TypeOffset::kListenerMetaInfo:         \
-        return std::make_unique<RawDataFactory<MetaInfo<void(E)>>>();
+#define MV_CASES(k, E)                                                 \
+    case TypeRange::kEvent + 10 * (k) + TypeOffset::kEventMetaInfo:    \
+        return FactoryPointer(new RawDataFactory<MetaInfo<E>>());      \
+    case TypeRange::kEvent + 10 * (k) + TypeOffset::kListenerMetaInfo: \
+        return FactoryPointer(new RawDataFactory<MetaInfo<void(E)>>());
     switch (id) {
         MV_EVENT_CLASSES(MV_CASES)
         default:

@@ -23,7 +23,7 @@ inline constexpr uint32_t kFirstUpperSignature = 50;
 template <bool Here, typename F>
 std::unique_ptr<BaseRawDataFactory> signatureFactoryIf() {
     if constexpr (Here) {
-        return std::make_unique<RawDataFactory<MetaInfo<F>>>();
+        return FactoryPointer(new RawDataFactory<MetaInfo<F>>());
     } else {
         return nullptr;
     }

@@ -39,15 +39,23 @@ struct Body<R(P...)> {
 template <typename T>
 concept Comparable = requires(const T& a) { test::same(a, a); };
 
-template <typename Result>
-std::string describe(const Result& result) {
+// The checks of the catalogue cases take results by their base and plain values, so that they
+// compile once rather than once per signature.
+std::string describe(const ReturnBase& result) {
     return result.failed() ? std::string(result.getDescription().ptr()) : std::string("success");
+}
+
+bool expectSucceeded(const ReturnBase& result, uint32_t id) {
+    EXPECT_TRUE(result.succeeded()) << "id " << id << ": " << describe(result);
+    return result.succeeded();
 }
 
 // The value a full handle of result R gives back, compared with the body's sample.
 template <typename R, typename Result>
 void expectSampleValue(const Result& result, uint32_t id) {
-    ASSERT_TRUE(result.succeeded()) << "id " << id << ": " << describe(result);
+    if (!expectSucceeded(result, id)) {
+        return;
+    }
     if constexpr (std::is_same_v<R, Return<void>> || std::is_same_v<R, UnknownType> || std::is_same_v<R, InternalType>) {
         return;
     } else {
@@ -71,6 +79,50 @@ void expectRequest(const test::InProcessCommandManager::Request& request, uint32
     }
 }
 
+// A void command's call: sent with the value unwanted, nothing kept.
+void expectVoidCall(const test::InProcessCommandManager& manager, const ReturnBase& sent, uint32_t id,
+                    const std::vector<const void*>& data) {
+    EXPECT_TRUE(sent.succeeded()) << "id " << id << ": " << describe(sent);
+    expectRequest(manager.requests().back(), id, true, data);
+    EXPECT_EQ(manager.storedValues(), 0u);
+}
+
+// Mode 1: the value is not wanted and is not kept; a status signature gives the send's success,
+// the others the failure of a result made from a success.
+void expectUnwanted(const test::InProcessCommandManager& manager, const ReturnBase& unwanted, bool status,
+                    uint32_t id, const std::vector<const void*>& data) {
+    expectRequest(manager.requests().back(), id, true, data);
+    EXPECT_EQ(manager.storedValues(), 0u) << "id " << id;
+    if (status) {
+        EXPECT_TRUE(unwanted.succeeded());
+    } else {
+        ASSERT_TRUE(unwanted.failed()) << "id " << id;
+        EXPECT_EQ(unwanted.getErrorCode(), 256u);
+        EXPECT_STREQ(unwanted.getDescription().ptr(), kReturnFromSuccessMessage);
+    }
+}
+
+// Any other mode: a later ticket, and the value ready to collect.
+bool expectReady(const test::InProcessCommandManager& manager, const Return<bool>& ready, uint64_t ticket,
+                 uint64_t first, uint32_t id, const std::vector<const void*>& data) {
+    expectRequest(manager.requests().back(), id, false, data);
+    EXPECT_GT(ticket, first);
+    EXPECT_TRUE(ready.succeeded());
+    if (!ready.succeeded()) {
+        return false;
+    }
+    EXPECT_TRUE(ready.get()) << "id " << id;
+    return true;
+}
+
+// Meta-information is asked with the descriptor of the signature's meta-information.
+void expectMetaInfo(const test::InProcessCommandManager& manager, const ReturnBase& meta, bool typed,
+                    const Return<bool>& registered, uint32_t id) {
+    EXPECT_EQ(manager.lastMetaInfoTypeAsked(), SignatureTable::find(id).metaInfoTypeId) << "id " << id;
+    EXPECT_EQ(meta.succeeded(), typed) << "id " << id;
+    EXPECT_TRUE(registered.succeeded() && registered.get());
+}
+
 template <typename... V>
 std::vector<const void*> addresses(const std::tuple<V...>& values) {
     return std::apply([](const auto&... v) { return std::vector<const void*>{static_cast<const void*>(&v)...}; },
@@ -82,7 +134,9 @@ struct CatalogueCase;
 
 template <typename R, typename... P>
 struct CatalogueCase<R(P...)> {
-    static void run(uint32_t id) {
+    // Kept out of line: inlined into the loop over the catalogue, the 84 cases make one function
+    // that the optimiser takes longer over than over all of them apart.
+    [[gnu::noinline]] static void run(uint32_t id) {
         test::InProcessCommandManager manager;
         const std::string name = "TEST.command" + std::to_string(id);
         manager.add<R(P...)>(name.c_str(), Function<R(P...)>(&Body<R(P...)>::run));
@@ -93,9 +147,7 @@ struct CatalogueCase<R(P...)> {
 
         if constexpr (std::is_void_v<R>) {
             const Return<void> sent = std::apply([&](const auto&... a) { return handle.call(a...); }, arguments);
-            EXPECT_TRUE(sent.succeeded()) << "id " << id << ": " << describe(sent);
-            expectRequest(manager.requests().back(), id, true, data);
-            EXPECT_EQ(manager.storedValues(), 0u);
+            expectVoidCall(manager, sent, id, data);
         } else {
             // Mode 0: send, then wait without limit.
             const auto waited = std::apply([&](const auto&... a) { return handle.call(a..., 0, 0); }, arguments);
@@ -104,34 +156,19 @@ struct CatalogueCase<R(P...)> {
             const uint64_t first = handle.getTicket();
             EXPECT_NE(first, 0u);
 
-            // Mode 1: the value is not wanted and is not kept.
             const auto unwanted = std::apply([&](const auto&... a) { return handle.call(a..., 1, 0); }, arguments);
-            expectRequest(manager.requests().back(), id, true, data);
-            EXPECT_EQ(manager.storedValues(), 0u) << "id " << id;
-            if constexpr (std::is_same_v<R, Return<void>>) {
-                EXPECT_TRUE(unwanted.succeeded());
-            } else {
-                ASSERT_TRUE(unwanted.failed()) << "id " << id;
-                EXPECT_EQ(unwanted.getErrorCode(), 256u);
-                EXPECT_STREQ(unwanted.getDescription().ptr(), kReturnFromSuccessMessage);
-            }
+            expectUnwanted(manager, unwanted, std::is_same_v<R, Return<void>>, id, data);
 
-            // Any other mode: collected later through the ticket.
             (void)std::apply([&](const auto&... a) { return handle.call(a..., 2, 0); }, arguments);
-            expectRequest(manager.requests().back(), id, false, data);
-            EXPECT_GT(handle.getTicket(), first);
-            const Return<bool> ready = handle.isReturnValueReady();
-            ASSERT_TRUE(ready.succeeded());
-            EXPECT_TRUE(ready.get()) << "id " << id;
-            expectSampleValue<R>(handle.tryGetReturnValue(), id);
-            EXPECT_EQ(manager.storedValues(), 0u);
+            const uint64_t later = handle.getTicket();
+            if (expectReady(manager, handle.isReturnValueReady(), later, first, id, data)) {
+                expectSampleValue<R>(handle.tryGetReturnValue(), id);
+                EXPECT_EQ(manager.storedValues(), 0u);
+            }
         }
 
-        // Meta-information is asked with the descriptor of MetaInfo<Sig>.
         const auto meta = handle.getMetaInfo();
-        EXPECT_EQ(manager.lastMetaInfoTypeAsked(), SignatureTable::find(id).metaInfoTypeId) << "id " << id;
-        EXPECT_EQ(meta.succeeded(), TypeTraits<MetaInfo<R(P...)>>::typedConstructor) << "id " << id;
-        EXPECT_TRUE(handle.isRegistered().get());
+        expectMetaInfo(manager, meta, TypeTraits<MetaInfo<R(P...)>>::typedConstructor, handle.isRegistered(), id);
     }
 };
 

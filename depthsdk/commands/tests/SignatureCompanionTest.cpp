@@ -42,8 +42,13 @@ TEST(FunctionTypeExtractor, EverySignatureAnswersItsTableRow) {
         for (uint32_t i = 0; i <= SignatureRow::kMaxParameters; ++i) {
             EXPECT_EQ(e->getParameterType(i).typeID(), row.parameterTypeId(i)) << id << " index " << i;
         }
-        // The same signature through the template directly.
-        EXPECT_EQ(FunctionTypeExtractor<Sig>().getNumberOfParameters(), row.parameterCount);
+        // The very descriptors the signature's own template answers with.
+        const FunctionTypeExtractor<Sig> typed;
+        EXPECT_EQ(typed.getNumberOfParameters(), row.parameterCount) << id;
+        EXPECT_EQ(&e->getReturnType(), &typed.getReturnType()) << id;
+        for (uint32_t i : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 0xFFFFFFFFu}) {
+            EXPECT_EQ(&e->getParameterType(i), &typed.getParameterType(i)) << id << " index " << i;
+        }
     });
 }
 

@@ -2,7 +2,10 @@
 // brings too few, too many or wrongly typed attributes.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "Samples.h"
+#include "WireFactory.h"
 #include "WireTestUtil.h"
 #include "mv/EventClasses.h"
 #include "mv/MetaInfo.h"
@@ -206,6 +209,19 @@ TEST(MetaInfoWire, ImageAndEventMetaInfoRoundTrip) {
     const MV::EnumMapper mapper = attribute<MV::EnumMapper>(moverBack, 0);
     ASSERT_EQ(mapper.numID(), 2u);
     EXPECT_STREQ(mapper.getEnum(1).name.ptr(), "twenty");
+}
+
+// A read that throws frees the new meta-information through its type's factory and leaves the
+// target untouched (LeakSanitizer checks the free).
+TEST(MetaInfoWire, AReadThatThrowsFreesTheNewValue) {
+    NetworkPODDeserializer in;
+    test::load(in, Bytes{});
+    RawData out;
+    const MV::TypeInfo& own = MV::typeInfoOf<MetaInfo<int>>();
+    const auto throwing = [](void*) -> MV::MetaInfoBase* { throw std::runtime_error("read"); };
+    EXPECT_THROW(MV::detail::readMetaInfoValue(in, out, own, own, throwing), std::runtime_error);
+    EXPECT_EQ(out.getData(), nullptr);
+    EXPECT_FALSE(out.hasManagedContent());
 }
 
 }  // namespace

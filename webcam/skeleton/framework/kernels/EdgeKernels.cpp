@@ -313,9 +313,85 @@ __attribute__((target("avx2"))) void SobelFullAvx2(const uint8_t* gray, int16_t*
     }
 }
 
+// ---- AVX-512BW bodies of the full responses: thirty-two pixels at a time.
+
+#define EDGE_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
+
+// AVX-512 bodies need the byte and word instructions as well as the foundation.
+bool Avx512BwAllowed()
+{
+    static const bool bw = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    return bw && SimdAllows(SimdLevel::Avx512);
+}
+
+EDGE_AVX512 inline __m512i Load32(const uint8_t* p)
+{
+    return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+}
+
+EDGE_AVX512 inline __m512i Twice(__m512i v)
+{
+    return _mm512_add_epi16(v, v);
+}
+
+EDGE_AVX512 inline __m512i VecX32(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* t = g + static_cast<size_t>(y - 1) * w + x;
+    const uint8_t* m = t + w;
+    const uint8_t* b = m + w;
+    const __m512i top = _mm512_sub_epi16(Load32(t - 1), Load32(t + 1));
+    const __m512i bottom = _mm512_sub_epi16(Load32(b - 1), Load32(b + 1));
+    const __m512i mid = _mm512_sub_epi16(Load32(m - 1), Load32(m + 1));
+    return _mm512_abs_epi16(_mm512_add_epi16(_mm512_add_epi16(top, bottom), Twice(mid)));
+}
+
+EDGE_AVX512 inline __m512i VecY32(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* t = g + static_cast<size_t>(y - 1) * w + x;
+    const uint8_t* b = t + 2 * static_cast<size_t>(w);
+    const __m512i left = _mm512_sub_epi16(Load32(t - 1), Load32(b - 1));
+    const __m512i right = _mm512_sub_epi16(Load32(t + 1), Load32(b + 1));
+    const __m512i centre = _mm512_sub_epi16(Load32(t), Load32(b));
+    return _mm512_abs_epi16(_mm512_add_epi16(_mm512_add_epi16(left, right), Twice(centre)));
+}
+
+EDGE_AVX512 inline __m512i VecF32(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* c = g + static_cast<size_t>(y) * w + x;
+    const __m512i a = _mm512_add_epi16(_mm512_add_epi16(Load32(c - 2), Load32(c - 2 * w)), Twice(Load32(c - w - 1)));
+    const __m512i b = _mm512_add_epi16(_mm512_add_epi16(Load32(c + 2), Load32(c + 2 * w)), Twice(Load32(c + w + 1)));
+    return _mm512_abs_epi16(_mm512_sub_epi16(a, b));
+}
+
+EDGE_AVX512 inline __m512i VecB32(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* c = g + static_cast<size_t>(y) * w + x;
+    const __m512i a = _mm512_add_epi16(_mm512_add_epi16(Load32(c + 2), Load32(c - 2 * w)), Twice(Load32(c - w + 1)));
+    const __m512i b = _mm512_add_epi16(_mm512_add_epi16(Load32(c - 2), Load32(c + 2 * w)), Twice(Load32(c + w - 1)));
+    return _mm512_abs_epi16(_mm512_sub_epi16(a, b));
+}
+
+// As SobelFullAvx2, thirty-two columns per vector; the image is at least one vector plus the
+// band on both sides wide.
+template <__m512i (*Vec32)(const uint8_t*, int, int, int), int kBand>
+EDGE_AVX512 void SobelFullAvx512(const uint8_t* gray, int16_t* out, int w, int h)
+{
+    for (int y = kBand; y <= h - 1 - kBand; ++y) {
+        int16_t* row = out + static_cast<size_t>(y) * w;
+        int x = kBand;
+        for (; x + 32 <= w - kBand; x += 32) {
+            _mm512_storeu_si512(row + x, Vec32(gray, w, x, y));
+        }
+        if (x < w - kBand) {
+            x = w - kBand - 32;
+            _mm512_storeu_si512(row + x, Vec32(gray, w, x, y));
+        }
+    }
+}
+
 // The SSE2 form where AVX2 is not allowed or the image is narrower than a vector and its band.
 template <__m128i (*Vec)(const uint8_t*, int, int, int), int (*At)(const Pix&, int, int),
-          __m256i (*Vec16)(const uint8_t*, int, int, int), int kBand>
+          __m256i (*Vec16)(const uint8_t*, int, int, int), __m512i (*Vec32)(const uint8_t*, int, int, int), int kBand>
 void SobelFull(const uint8_t* gray, int16_t* out, int w, int h)
 {
     if (!SimdAllows(SimdLevel::Avx2) || w < 16 + 2 * kBand || h < 2 * kBand + 1) {
@@ -323,6 +399,10 @@ void SobelFull(const uint8_t* gray, int16_t* out, int w, int h)
         return;
     }
     ZeroFrame(out, w, h, kBand);
+    if (w >= 32 + 2 * kBand && Avx512BwAllowed()) {
+        SobelFullAvx512<Vec32, kBand>(gray, out, w, h);
+        return;
+    }
     SobelFullAvx2<Vec16, kBand>(gray, out, w, h);
 }
 
@@ -401,10 +481,10 @@ void SobelYMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w
 }
 } // namespace scalar
 
-void SobelX(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecX, SobelXAt, VecX16, 1>(gray, out, w, h); }
-void SobelY(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecY, SobelYAt, VecY16, 1>(gray, out, w, h); }
-void SobelF(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecF, SobelFAt, VecF16, 2>(gray, out, w, h); }
-void SobelB(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecB, SobelBAt, VecB16, 2>(gray, out, w, h); }
+void SobelX(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecX, SobelXAt, VecX16, VecX32, 1>(gray, out, w, h); }
+void SobelY(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecY, SobelYAt, VecY16, VecY32, 1>(gray, out, w, h); }
+void SobelF(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecF, SobelFAt, VecF16, VecF32, 2>(gray, out, w, h); }
+void SobelB(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecB, SobelBAt, VecB16, VecB32, 2>(gray, out, w, h); }
 void SobelXMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
 {
     if (SimdAllows(SimdLevel::Avx2)) {
@@ -513,6 +593,26 @@ __attribute__((target("avx2"))) ptrdiff_t ThinEdgeAvx2(const uint16_t* m, int th
     return n;
 }
 
+// Thirty-two pixels at a time with unsigned comparisons into lane masks; a negative threshold
+// passes everything. Returns where it stopped.
+template <int kD>
+EDGE_AVX512 ptrdiff_t ThinEdgeAvx512(const uint16_t* m, int threshold, uint8_t* out, ptrdiff_t o, ptrdiff_t n,
+                                     ptrdiff_t end)
+{
+    const __m512i thr = _mm512_set1_epi16(static_cast<short>(std::max(threshold, 0)));
+    const __mmask32 any = threshold < 0 ? ~__mmask32{0} : __mmask32{0};
+    for (; n + 32 <= end; n += 32) {
+        const __m512i g = _mm512_loadu_si512(m + n);
+        __mmask32 keep = _mm512_cmpgt_epu16_mask(g, thr) | any;
+        for (int k = 1; k <= kD; ++k) {
+            keep = _mm512_mask_cmpge_epu16_mask(keep, g, _mm512_loadu_si512(m + n - k * o));
+            keep = _mm512_mask_cmpgt_epu16_mask(keep, g, _mm512_loadu_si512(m + n + k * o));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n), _mm256_movm_epi8(keep));
+    }
+    return n;
+}
+
 } // namespace
 
 void ThinEdgeBinary(int w, int h, const uint16_t* m, int threshold, uint8_t* out, int window, int direction)
@@ -522,6 +622,11 @@ void ThinEdgeBinary(int w, int h, const uint16_t* m, int threshold, uint8_t* out
     const ptrdiff_t total = static_cast<ptrdiff_t>(w) * h;
     const ptrdiff_t end = total - d * o; // exclusive
     ptrdiff_t n = d * o;
+    if (threshold < 65535 && d >= 1 && d <= 3 && Avx512BwAllowed()) {
+        n = d == 1 ? ThinEdgeAvx512<1>(m, threshold, out, o, n, end)
+            : d == 2 ? ThinEdgeAvx512<2>(m, threshold, out, o, n, end)
+                     : ThinEdgeAvx512<3>(m, threshold, out, o, n, end);
+    }
     if (threshold < 65535 && d >= 1 && d <= 3 && SimdAllows(SimdLevel::Avx2)) {
         n = ThinEdgeAvx2(m, threshold, out, d, o, n, end);
     }

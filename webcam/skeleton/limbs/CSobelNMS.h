@@ -43,7 +43,6 @@ protected:
     void PrepareNonMaximalSuppression();
 
 private:
-    void Responses();
     void FreePlanes();
     void CopyPlanesFrom(const CSobelNMS& other);
 

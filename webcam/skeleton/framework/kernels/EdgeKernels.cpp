@@ -596,21 +596,99 @@ __attribute__((target("avx2"))) ptrdiff_t ThinEdgeAvx2(const uint16_t* m, int th
 // Thirty-two pixels at a time with unsigned comparisons into lane masks; a negative threshold
 // passes everything. Returns where it stopped.
 template <int kD>
+EDGE_AVX512 inline void Thin32(const uint16_t* m, uint8_t* out, ptrdiff_t n, ptrdiff_t o, __m512i thr, __mmask32 any)
+{
+    const __m512i g = _mm512_loadu_si512(m + n);
+    __mmask32 keep = _mm512_cmpgt_epu16_mask(g, thr) | any;
+    for (int k = 1; k <= kD; ++k) {
+        keep = _mm512_mask_cmpge_epu16_mask(keep, g, _mm512_loadu_si512(m + n - k * o));
+        keep = _mm512_mask_cmpgt_epu16_mask(keep, g, _mm512_loadu_si512(m + n + k * o));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n), _mm256_movm_epi8(keep));
+}
+
+template <int kD>
 EDGE_AVX512 ptrdiff_t ThinEdgeAvx512(const uint16_t* m, int threshold, uint8_t* out, ptrdiff_t o, ptrdiff_t n,
                                      ptrdiff_t end)
 {
     const __m512i thr = _mm512_set1_epi16(static_cast<short>(std::max(threshold, 0)));
     const __mmask32 any = threshold < 0 ? ~__mmask32{0} : __mmask32{0};
     for (; n + 32 <= end; n += 32) {
-        const __m512i g = _mm512_loadu_si512(m + n);
-        __mmask32 keep = _mm512_cmpgt_epu16_mask(g, thr) | any;
-        for (int k = 1; k <= kD; ++k) {
-            keep = _mm512_mask_cmpge_epu16_mask(keep, g, _mm512_loadu_si512(m + n - k * o));
-            keep = _mm512_mask_cmpgt_epu16_mask(keep, g, _mm512_loadu_si512(m + n + k * o));
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n), _mm256_movm_epi8(keep));
+        Thin32<kD>(m, out, n, o, thr, any);
     }
     return n;
+}
+
+// Row y of two responses with the same band: 0 outside the interior rows and columns.
+template <__m512i (*VecA)(const uint8_t*, int, int, int), __m512i (*VecB)(const uint8_t*, int, int, int), int kBand>
+EDGE_AVX512 inline void PairRowAvx512(const uint8_t* gray, int16_t* a, int16_t* b, int w, int h, int y)
+{
+    int16_t* rowA = a + static_cast<size_t>(y) * w;
+    int16_t* rowB = b + static_cast<size_t>(y) * w;
+    if (y < kBand || y > h - 1 - kBand) {
+        std::memset(rowA, 0, static_cast<size_t>(w) * sizeof(int16_t));
+        std::memset(rowB, 0, static_cast<size_t>(w) * sizeof(int16_t));
+        return;
+    }
+    for (int k = 0; k < kBand; ++k) {
+        rowA[k] = rowA[w - 1 - k] = 0;
+        rowB[k] = rowB[w - 1 - k] = 0;
+    }
+    const int last = w - kBand - 32;
+    for (int x = kBand;; x += 32) {
+        x = std::min(x, last);
+        _mm512_storeu_si512(rowA + x, VecA(gray, w, x, y));
+        _mm512_storeu_si512(rowB + x, VecB(gray, w, x, y));
+        if (x == last) {
+            break;
+        }
+    }
+}
+
+// One plane's four responses and maps, row by row: response row y is computed, then map row y - d
+// of every direction, whose neighbours lie in rows y - 2d .. y. The image is at least 32 + 2 * 3
+// columns and 2 * d + 1 rows.
+template <int kD>
+EDGE_AVX512 void SobelThinAvx512(const uint8_t* gray, int16_t* const resp[4], uint8_t* const maps[4],
+                                 const int thresholds[4], int w, int h)
+{
+    const ptrdiff_t offsets[4] = {1, w, w + 1, w - 1};
+    __m512i thr[4];
+    __mmask32 any[4];
+    for (int i = 0; i < 4; ++i) {
+        const int t = std::min(thresholds[i], 65535);
+        thr[i] = _mm512_set1_epi16(static_cast<short>(std::max(t, 0)));
+        any[i] = t < 0 ? ~__mmask32{0} : __mmask32{0};
+    }
+    for (int y = 0; y < h; ++y) {
+        const size_t at = static_cast<size_t>(y) * w;
+        PairRowAvx512<VecX32, VecY32, 1>(gray, resp[0], resp[1], w, h, y);
+        PairRowAvx512<VecF32, VecB32, 2>(gray, resp[2], resp[3], w, h, y);
+        // Map rows: the d top and bottom rows are 0, row y - d is thinned once row y exists.
+        if (y < kD || y >= h - kD) {
+            for (int i = 0; i < 4; ++i) {
+                std::memset(maps[i] + at, 0, static_cast<size_t>(w));
+            }
+        }
+        const int t = y - kD;
+        if (t < kD) {
+            continue;
+        }
+        const ptrdiff_t row = static_cast<ptrdiff_t>(t) * w;
+        for (int i = 0; i < 4; ++i) {
+            const uint16_t* m = reinterpret_cast<const uint16_t*>(resp[i]);
+            std::memset(maps[i] + row, 0, kD);
+            std::memset(maps[i] + row + w - kD, 0, kD);
+            ptrdiff_t x = kD;
+            for (;; x += 32) {
+                x = std::min<ptrdiff_t>(x, w - kD - 32);
+                Thin32<kD>(m, maps[i], row + x, offsets[i], thr[i], any[i]);
+                if (x == w - kD - 32) {
+                    break;
+                }
+            }
+        }
+    }
 }
 
 } // namespace
@@ -653,6 +731,48 @@ void ThinEdgeBinary(int w, int h, const uint16_t* m, int threshold, uint8_t* out
         out[n] = IsThinEdge(m, static_cast<size_t>(n), o, d, threshold) ? 255 : 0;
     }
     ClearThinFrame(out, w, h, d);
+}
+
+namespace {
+
+using SobelFn = void (*)(const uint8_t*, int16_t*, int, int);
+using ThinFn = void (*)(int, int, const uint16_t*, int, uint8_t*, int, int);
+
+// Each direction's whole response, then its thinning.
+void SobelThenThin(const SobelFn sobel[4], ThinFn thin, const uint8_t* gray, int16_t* const responses[4],
+                   uint8_t* const maps[4], const int thresholds[4], int window, int w, int h)
+{
+    for (int i = 0; i < 4; ++i) {
+        sobel[i](gray, responses[i], w, h);
+        thin(w, h, reinterpret_cast<const uint16_t*>(responses[i]), thresholds[i], maps[i], window, i);
+    }
+}
+
+} // namespace
+
+void scalar::SobelThinEdges(const uint8_t* gray, int16_t* const responses[4], uint8_t* const maps[4],
+                            const int thresholds[4], int window, int w, int h)
+{
+    const SobelFn sobel[4] = {scalar::SobelX, scalar::SobelY, scalar::SobelF, scalar::SobelB};
+    SobelThenThin(sobel, scalar::ThinEdgeBinary, gray, responses, maps, thresholds, window, w, h);
+}
+
+void SobelThinEdges(const uint8_t* gray, int16_t* const responses[4], uint8_t* const maps[4], const int thresholds[4],
+                    int window, int w, int h)
+{
+    const int d = (window - 1) / 2;
+    if (d >= 1 && d <= 3 && w >= 32 + 2 * 3 && h >= 2 * d + 1 && Avx512BwAllowed()) {
+        if (d == 1) {
+            SobelThinAvx512<1>(gray, responses, maps, thresholds, w, h);
+        } else if (d == 2) {
+            SobelThinAvx512<2>(gray, responses, maps, thresholds, w, h);
+        } else {
+            SobelThinAvx512<3>(gray, responses, maps, thresholds, w, h);
+        }
+        return;
+    }
+    const SobelFn sobel[4] = {SobelX, SobelY, SobelF, SobelB};
+    SobelThenThin(sobel, ThinEdgeBinary, gray, responses, maps, thresholds, window, w, h);
 }
 
 void scalar::Decimate2DArray(const uint16_t* src, int16_t* out, const uint8_t* mask, int srcWidth, int srcHeight)

@@ -73,6 +73,51 @@ __attribute__((target("avx2"))) void GaussianRowsAvx2(const uint8_t* src, uint8_
     }
 }
 
+__attribute__((target("avx512f,avx512bw,avx512vl"))) inline __m512i WidenLoad32(const uint8_t* p)
+{
+    return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+}
+
+// As GaussianRowsAvx2, thirty-two pixels per vector; sums stay below 4096, so the narrowing to
+// bytes keeps the low byte exactly.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void GaussianRowsAvx512(const uint8_t* src, uint8_t* dst, int w,
+                                                                           int h)
+{
+    uint16_t column[kMaxSmoothWidth + 2];
+    const __m512i eight = _mm512_set1_epi16(8);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* up = src + static_cast<size_t>(std::max(y - 1, 0)) * w;
+        const uint8_t* mid = src + static_cast<size_t>(y) * w;
+        const uint8_t* down = src + static_cast<size_t>(std::min(y + 1, h - 1)) * w;
+        int x = 0;
+        for (; x + 32 <= w; x += 32) {
+            const __m512i b = WidenLoad32(mid + x);
+            const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(WidenLoad32(up + x), WidenLoad32(down + x)), _mm512_add_epi16(b, b));
+            _mm512_storeu_si512(column + 1 + x, sum);
+        }
+        for (; x < w; ++x) {
+            column[1 + x] = static_cast<uint16_t>(up[x] + 2 * mid[x] + down[x]);
+        }
+        column[0] = column[1];
+        column[w + 1] = column[w];
+        uint8_t* out = dst + static_cast<size_t>(y) * w;
+        x = 0;
+        for (; x + 32 <= w; x += 32) {
+            const __m512i l = _mm512_loadu_si512(column + x);
+            const __m512i m = _mm512_loadu_si512(column + x + 1);
+            const __m512i r = _mm512_loadu_si512(column + x + 2);
+            const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(l, r), _mm512_add_epi16(m, m));
+            const __m512i v = _mm512_srli_epi16(_mm512_add_epi16(sum, eight), 4);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm512_cvtepi16_epi8(v));
+        }
+        for (; x < w; ++x) {
+            out[x] = static_cast<uint8_t>((column[x] + 2 * column[x + 1] + column[x + 2] + 8) >> 4);
+        }
+    }
+}
+
+bool Avx512BwAllowed();
+
 } // namespace
 
 void GaussianLPFData(const uint8_t* src, uint8_t* dst, int w, int h)
@@ -82,6 +127,10 @@ void GaussianLPFData(const uint8_t* src, uint8_t* dst, int w, int h)
     }
     if (w > kMaxSmoothWidth || !SimdAllows(SimdLevel::Avx2)) {
         scalar::GaussianLPFData(src, dst, w, h);
+        return;
+    }
+    if (w >= 32 && Avx512BwAllowed()) {
+        GaussianRowsAvx512(src, dst, w, h);
         return;
     }
     GaussianRowsAvx2(src, dst, w, h);
@@ -326,7 +375,7 @@ bool Avx512BwAllowed()
 
 EDGE_AVX512 inline __m512i Load32(const uint8_t* p)
 {
-    return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    return WidenLoad32(p);
 }
 
 EDGE_AVX512 inline __m512i Twice(__m512i v)

@@ -394,7 +394,7 @@ TEST(GaussianLPF, EqualsOpenCVAndPlainAtEveryLevel)
 {
     const cv::Mat kernel = (cv::Mat_<float>(3, 1) << 0.25f, 0.5f, 0.25f);
     uint32_t seed = 1;
-    for (const int w : {1, 2, 15, 16, 17, 33, 320}) {
+    for (const int w : {1, 2, 15, 16, 17, 32, 33, 70, 320}) {
         for (const int h : {1, 2, 3, 240}) {
             for (int kind = 0; kind < 3; ++kind) {
                 std::vector<uint8_t> g = kt::RandomBytes(static_cast<size_t>(w) * h, ++seed);
@@ -412,7 +412,7 @@ TEST(GaussianLPF, EqualsOpenCVAndPlainAtEveryLevel)
                 std::vector<uint8_t> plain(g.size());
                 scalar::GaussianLPFData(g.data(), plain.data(), w, h);
                 ASSERT_EQ(plain, expected) << w << "x" << h << " kind " << kind;
-                for (const SimdLevel level : {SimdLevel::Avx512, SimdLevel::Ssse3}) {
+                for (const SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Ssse3}) {
                     const SimdLevelLimit limit(level);
                     std::vector<uint8_t> smoothed(g.size());
                     GaussianLPFData(g.data(), smoothed.data(), w, h);

@@ -649,6 +649,11 @@ EDGE_AVX512 inline void Thin32(const uint16_t* m, uint8_t* out, ptrdiff_t n, ptr
 {
     const __m512i g = _mm512_loadu_si512(m + n);
     __mmask32 keep = _mm512_cmpgt_epu16_mask(g, thr) | any;
+    // Most of a frame lies below the threshold: its pixels need no neighbour.
+    if (keep == 0) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n), _mm256_setzero_si256());
+        return;
+    }
     for (int k = 1; k <= kD; ++k) {
         keep = _mm512_mask_cmpge_epu16_mask(keep, g, _mm512_loadu_si512(m + n - k * o));
         keep = _mm512_mask_cmpgt_epu16_mask(keep, g, _mm512_loadu_si512(m + n + k * o));

@@ -10,14 +10,20 @@
 #include <cstdlib>
 #include <cstring>
 
+// Row y of the map, the first or last row standing in beyond the border.
+static inline const uint8_t* ClampedRow(const uint8_t* src, int w, int h, int y)
+{
+    return src + static_cast<size_t>(std::clamp(y, 0, h - 1)) * w;
+}
+
 // The smoothing as OpenCV computes it for 8-bit maps: (0.25, 0.5, 0.25) twice is the integer
 // sum S of (1, 2, 1) x (1, 2, 1) over 16, and S / 16 + 0.05 rounds as (S + 8) >> 4.
 void scalar::GaussianLPFData(const uint8_t* src, uint8_t* dst, int w, int h)
 {
     for (int y = 0; y < h; ++y) {
-        const uint8_t* up = src + static_cast<size_t>(std::max(y - 1, 0)) * w;
-        const uint8_t* mid = src + static_cast<size_t>(y) * w;
-        const uint8_t* down = src + static_cast<size_t>(std::min(y + 1, h - 1)) * w;
+        const uint8_t* up = ClampedRow(src, w, h, y - 1);
+        const uint8_t* mid = ClampedRow(src, w, h, y);
+        const uint8_t* down = ClampedRow(src, w, h, y + 1);
         for (int x = 0; x < w; ++x) {
             const int l = std::max(x - 1, 0);
             const int r = std::min(x + 1, w - 1);
@@ -33,6 +39,24 @@ namespace {
 
 constexpr int kMaxSmoothWidth = 2048;
 
+// Column sums from x on, then the repeated border sums at both ends.
+inline void FinishColumnSums(const uint8_t* up, const uint8_t* mid, const uint8_t* down, uint16_t* column, int x, int w)
+{
+    for (; x < w; ++x) {
+        column[1 + x] = static_cast<uint16_t>(up[x] + 2 * mid[x] + down[x]);
+    }
+    column[0] = column[1];
+    column[w + 1] = column[w];
+}
+
+// Output pixels from x on.
+inline void FinishRow(const uint16_t* column, uint8_t* out, int x, int w)
+{
+    for (; x < w; ++x) {
+        out[x] = static_cast<uint8_t>((column[x] + 2 * column[x + 1] + column[x + 2] + 8) >> 4);
+    }
+}
+
 // Column sums first (one row of 16-bit sums with the border pixel repeated at both ends), then
 // the row pass from three shifted loads of those sums.
 __attribute__((target("avx2"))) void GaussianRowsAvx2(const uint8_t* src, uint8_t* dst, int w, int h)
@@ -40,9 +64,9 @@ __attribute__((target("avx2"))) void GaussianRowsAvx2(const uint8_t* src, uint8_
     uint16_t column[kMaxSmoothWidth + 2];
     const __m256i eight = _mm256_set1_epi16(8);
     for (int y = 0; y < h; ++y) {
-        const uint8_t* up = src + static_cast<size_t>(std::max(y - 1, 0)) * w;
-        const uint8_t* mid = src + static_cast<size_t>(y) * w;
-        const uint8_t* down = src + static_cast<size_t>(std::min(y + 1, h - 1)) * w;
+        const uint8_t* up = ClampedRow(src, w, h, y - 1);
+        const uint8_t* mid = ClampedRow(src, w, h, y);
+        const uint8_t* down = ClampedRow(src, w, h, y + 1);
         int x = 0;
         for (; x + 16 <= w; x += 16) {
             const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(up + x)));
@@ -51,11 +75,7 @@ __attribute__((target("avx2"))) void GaussianRowsAvx2(const uint8_t* src, uint8_
             const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(a, c), _mm256_add_epi16(b, b));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(column + 1 + x), sum);
         }
-        for (; x < w; ++x) {
-            column[1 + x] = static_cast<uint16_t>(up[x] + 2 * mid[x] + down[x]);
-        }
-        column[0] = column[1];
-        column[w + 1] = column[w];
+        FinishColumnSums(up, mid, down, column, x, w);
         uint8_t* out = dst + static_cast<size_t>(y) * w;
         x = 0;
         for (; x + 16 <= w; x += 16) {
@@ -67,9 +87,7 @@ __attribute__((target("avx2"))) void GaussianRowsAvx2(const uint8_t* src, uint8_
             const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0xD8);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(bytes));
         }
-        for (; x < w; ++x) {
-            out[x] = static_cast<uint8_t>((column[x] + 2 * column[x + 1] + column[x + 2] + 8) >> 4);
-        }
+        FinishRow(column, out, x, w);
     }
 }
 
@@ -86,20 +104,16 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void GaussianRowsAvx512(con
     uint16_t column[kMaxSmoothWidth + 2];
     const __m512i eight = _mm512_set1_epi16(8);
     for (int y = 0; y < h; ++y) {
-        const uint8_t* up = src + static_cast<size_t>(std::max(y - 1, 0)) * w;
-        const uint8_t* mid = src + static_cast<size_t>(y) * w;
-        const uint8_t* down = src + static_cast<size_t>(std::min(y + 1, h - 1)) * w;
+        const uint8_t* up = ClampedRow(src, w, h, y - 1);
+        const uint8_t* mid = ClampedRow(src, w, h, y);
+        const uint8_t* down = ClampedRow(src, w, h, y + 1);
         int x = 0;
         for (; x + 32 <= w; x += 32) {
             const __m512i b = WidenLoad32(mid + x);
             const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(WidenLoad32(up + x), WidenLoad32(down + x)), _mm512_add_epi16(b, b));
             _mm512_storeu_si512(column + 1 + x, sum);
         }
-        for (; x < w; ++x) {
-            column[1 + x] = static_cast<uint16_t>(up[x] + 2 * mid[x] + down[x]);
-        }
-        column[0] = column[1];
-        column[w + 1] = column[w];
+        FinishColumnSums(up, mid, down, column, x, w);
         uint8_t* out = dst + static_cast<size_t>(y) * w;
         x = 0;
         for (; x + 32 <= w; x += 32) {
@@ -110,9 +124,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void GaussianRowsAvx512(con
             const __m512i v = _mm512_srli_epi16(_mm512_add_epi16(sum, eight), 4);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm512_cvtepi16_epi8(v));
         }
-        for (; x < w; ++x) {
-            out[x] = static_cast<uint8_t>((column[x] + 2 * column[x + 1] + column[x + 2] + 8) >> 4);
-        }
+        FinishRow(column, out, x, w);
     }
 }
 

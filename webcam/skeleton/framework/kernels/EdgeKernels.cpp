@@ -703,8 +703,11 @@ EDGE_AVX512 inline void PairRowAvx512(const uint8_t* gray, int16_t* a, int16_t* 
     const int last = w - kBand - 32;
     for (int x = kBand;; x += 32) {
         x = std::min(x, last);
-        _mm512_storeu_si512(rowA + x, VecA(gray, w, x, y));
-        _mm512_storeu_si512(rowB + x, VecB(gray, w, x, y));
+        // Both before either store, so that the loads they share are made once.
+        const __m512i a = VecA(gray, w, x, y);
+        const __m512i b = VecB(gray, w, x, y);
+        _mm512_storeu_si512(rowA + x, a);
+        _mm512_storeu_si512(rowB + x, b);
         if (x == last) {
             break;
         }

@@ -122,7 +122,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void GaussianRowsAvx512(con
             const __m512i r = _mm512_loadu_si512(column + x + 2);
             const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(l, r), _mm512_add_epi16(m, m));
             const __m512i v = _mm512_srli_epi16(_mm512_add_epi16(sum, eight), 4);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm512_cvtepi16_epi8(v));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, v));
         }
         FinishRow(column, out, x, w);
     }

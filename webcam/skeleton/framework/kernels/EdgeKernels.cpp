@@ -627,6 +627,9 @@ __attribute__((target("avx2"))) inline __m256i ThinKeep16(const uint16_t* m, ptr
     const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
     const __m256i g = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + at)), flip);
     __m256i keep = _mm256_or_si256(_mm256_cmpgt_epi16(g, thr), allPass);
+    if (_mm256_testz_si256(keep, keep) != 0) {
+        return keep;
+    }
     for (int k = 1; k <= d; ++k) {
         const __m256i before =
             _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + at - k * o)), flip);

@@ -43,6 +43,9 @@ protected:
     void PrepareNonMaximalSuppression();
 
 private:
+    void Responses();
+    void SobelThinInOnePass(int32_t maskSize);
+    uint8_t* MapData(int index);
     void FreePlanes();
     void CopyPlanesFrom(const CSobelNMS& other);
 

@@ -1,10 +1,18 @@
 // The edge-map stage: low-pass, responses, suppression window and its frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "framework/kernels/EdgeKernels.h"
+#include "infra/TimeMeas.h"
 #include "limbs/CSobelNMS.h"
 #include "tests/LimbTestFrames.h"
 
@@ -211,4 +219,82 @@ TEST(SobelNMS, SecondInitFailsAndCopiesOwnTheirPlanes)
     EXPECT_EQ(run.stage.Description(), "SobelNMS");
     EXPECT_EQ(run.stage.ProcessFrame(Frame(9)), RC_MISSING_OBJECT);
     EXPECT_EQ(CSobelNMS::kRegistryIndex, 11);
+}
+
+namespace {
+
+// The names of the stage's intervals and values in the header row of each profiler file in a
+// scratch folder (one file per measuring init, written at its close).
+std::vector<std::set<std::string>> ProfiledNames(const std::filesystem::path& dir)
+{
+    std::vector<std::set<std::string>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".csv") {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        std::string header;
+        std::getline(in, header);
+        std::stringstream fields(header);
+        std::set<std::string> names;
+        for (std::string f; std::getline(fields, f, ',');) {
+            if (f.find("SobelNMS") != std::string::npos && f.rfind("cnt_", 0) != 0) {
+                names.insert(f);
+            }
+        }
+        files.push_back(names);
+    }
+    return files;
+}
+
+} // namespace
+
+TEST(SobelNMS, TimedRunsKeepTheirIntervalsAndTheMapsOfTheUntimedRun)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::string pattern = testing::TempDir() + "/sobelnms_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    std::filesystem::current_path(dir);
+    for (const int32_t distanceState : {0, 1, 3}) {
+        SCOPED_TRACE(distanceState);
+        const auto y = Noise(31 + distanceState);
+        const auto cr = Noise(41 + distanceState);
+        SobelRun untimed(distanceState);
+        ASSERT_FALSE(TimeMeasActive());
+        auto plain = untimed.Run(y, cr);
+
+        ASSERT_EQ(TimeMeasInit(true, L"SobelTimes", TIME_MEAS_FILE_NEW), 0);
+        SobelRun timed(distanceState);
+        auto measured = timed.Run(y, cr, 1);
+        timed.Run(y, cr, 2);
+        TimeMeasClose();
+        ASSERT_FALSE(TimeMeasActive());
+
+        for (int i = 0; i < kNumEdgeMaps; ++i) {
+            EXPECT_TRUE(std::equal(plain->m_edgeMaps[i]->m_data, plain->m_edgeMaps[i]->m_data + kQvgaPixels,
+                                   measured->m_edgeMaps[i]->m_data))
+                << "map " << i;
+        }
+        EXPECT_GT(CountSet(plain->m_edgeMaps[0]->m_data), 0);
+    }
+    const auto files = ProfiledNames(dir);
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(dir);
+    const std::set<std::string> expected = {
+        "CSobelNMS::Process",
+        "SobelNMS:PerPNonMax:Sobel",
+        "SobelNMS:PerPNonMax:Sobel_X_masked",
+        "SobelNMS:PerPNonMax:Sobel_Y_onY_masked",
+        "SobelNMS:PerPNonMax:Sobel_F_masked",
+        "SobelNMS:PerPNonMax:Sobel_B_masked",
+        "SobelNMS::maskSize",
+        "SobelNMS:thinEdge_binary_withThresh_fastGen_quick_X",
+        "SobelNMS:thinEdge_binary_withThresh_fastGen_quick_Y",
+        "SobelNMS:thinEdge_binary_withThresh_fastGen_quick_F",
+        "SobelNMS:thinEdge_binary_withThresh_fastGen_quick_B"};
+    ASSERT_EQ(files.size(), 3u);
+    for (const auto& names : files) {
+        EXPECT_EQ(names, expected);
+    }
 }

@@ -206,7 +206,7 @@ TEST(ThinEdgeBinary, VectorMatchesScalar)
 TEST(SobelThinEdges, OnePassMatchesTheSeparateScalarKernels)
 {
     // 38 columns is the narrowest one-pass image; 37 and the small ones take the separate kernels.
-    const int sizes[][2] = {{320, 240}, {38, 7}, {37, 9}, {70, 5}, {100, 3}, {64, 33}, {12, 12}};
+    const int sizes[][2] = {{320, 240}, {38, 7}, {37, 9}, {37, 40}, {36, 40}, {70, 5}, {100, 3}, {64, 33}, {12, 12}};
     kt::ForEachSimdLevel([&] {
         for (const auto& s : sizes) {
             const int w = s[0], h = s[1];
@@ -217,7 +217,8 @@ TEST(SobelThinEdges, OnePassMatchesTheSeparateScalarKernels)
                 g[i] = static_cast<uint8_t>((i % w) * 7 / w * 30 + g[i] / 16);
             }
             for (int window : {3, 5, 7}) {
-                for (const auto& thresholds : {std::array<int, 4>{30, 8, 30, 15}, std::array<int, 4>{-3, 0, 65535, 70000}}) {
+                for (const auto& thresholds : {std::array<int, 4>{30, 8, 30, 15}, std::array<int, 4>{-3, 0, 65535, 70000},
+                                             std::array<int, 4>{65536, 1, 131072, 2}}) {
                     std::vector<int16_t> ra(4 * n, -7), rb(4 * n, -7);
                     std::vector<uint8_t> ma(4 * n, 9), mb(4 * n, 9);
                     int16_t* const respA[4] = {&ra[0], &ra[n], &ra[2 * n], &ra[3 * n]};

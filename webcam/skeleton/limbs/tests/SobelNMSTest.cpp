@@ -249,13 +249,29 @@ std::vector<std::set<std::string>> ProfiledNames(const std::filesystem::path& di
 
 } // namespace
 
-TEST(SobelNMS, TimedRunsKeepTheirIntervalsAndTheMapsOfTheUntimedRun)
+// Runs in a scratch folder, where the profiler writes its files; the profiler is closed after.
+class SobelNMSProfiled : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = std::filesystem::current_path();
+        std::string pattern = testing::TempDir() + "/sobelnms_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        std::filesystem::current_path(m_dir);
+    }
+    void TearDown() override
+    {
+        TimeMeasClose();
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_dir);
+    }
+    std::filesystem::path m_dir;
+    std::filesystem::path m_previous;
+};
+
+TEST_F(SobelNMSProfiled, TimedRunsKeepTheirIntervalsAndTheMapsOfTheUntimedRun)
 {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::string pattern = testing::TempDir() + "/sobelnms_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path dir = pattern;
-    std::filesystem::current_path(dir);
     for (const int32_t distanceState : {0, 1, 3}) {
         SCOPED_TRACE(distanceState);
         const auto y = Noise(31 + distanceState);
@@ -278,9 +294,7 @@ TEST(SobelNMS, TimedRunsKeepTheirIntervalsAndTheMapsOfTheUntimedRun)
         }
         EXPECT_GT(CountSet(plain->m_edgeMaps[0]->m_data), 0);
     }
-    const auto files = ProfiledNames(dir);
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(dir);
+    const auto files = ProfiledNames(m_dir);
     const std::set<std::string> expected = {
         "CSobelNMS::Process",
         "SobelNMS:PerPNonMax:Sobel",

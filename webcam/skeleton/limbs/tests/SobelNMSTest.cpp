@@ -3,7 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -223,26 +223,41 @@ TEST(SobelNMS, SecondInitFailsAndCopiesOwnTheirPlanes)
 
 namespace {
 
-// The names of the stage's intervals and values in the header row of each profiler file in a
-// scratch folder (one file per measuring init, written at its close).
-std::vector<std::set<std::string>> ProfiledNames(const std::filesystem::path& dir)
+std::vector<std::string> CsvFields(const std::string& line)
 {
-    std::vector<std::set<std::string>> files;
+    std::vector<std::string> fields;
+    std::stringstream text(line);
+    for (std::string f; std::getline(text, f, ',');) {
+        fields.push_back(f);
+    }
+    return fields;
+}
+
+// For each profiler file in a scratch folder (one per measuring init, written at its close): the
+// stage's intervals and values by name, with their count in the first frame's row.
+std::vector<std::map<std::string, std::string>> ProfiledCounts(const std::filesystem::path& dir)
+{
+    std::vector<std::map<std::string, std::string>> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".csv") {
             continue;
         }
         std::ifstream in(entry.path());
         std::string header;
+        std::string row;
         std::getline(in, header);
-        std::stringstream fields(header);
-        std::set<std::string> names;
-        for (std::string f; std::getline(fields, f, ',');) {
-            if (f.find("SobelNMS") != std::string::npos && f.rfind("cnt_", 0) != 0) {
-                names.insert(f);
+        std::getline(in, row);
+        const std::vector<std::string> names = CsvFields(header);
+        const std::vector<std::string> values = CsvFields(row);
+        std::map<std::string, std::string> counts;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i].find("SobelNMS") != std::string::npos && names[i].rfind("cnt_", 0) != 0) {
+                const auto cnt = std::find(names.begin(), names.end(), "cnt_" + names[i]);
+                const size_t at = static_cast<size_t>(cnt - names.begin());
+                counts[names[i]] = at < values.size() ? values[at] : "";
             }
         }
-        files.push_back(names);
+        files.push_back(counts);
     }
     return files;
 }
@@ -294,21 +309,22 @@ TEST_F(SobelNMSProfiled, TimedRunsKeepTheirIntervalsAndTheMapsOfTheUntimedRun)
         }
         EXPECT_GT(CountSet(plain->m_edgeMaps[0]->m_data), 0);
     }
-    const auto files = ProfiledNames(m_dir);
-    const std::set<std::string> expected = {
-        "CSobelNMS::Process",
-        "SobelNMS:PerPNonMax:Sobel",
-        "SobelNMS:PerPNonMax:Sobel_X_masked",
-        "SobelNMS:PerPNonMax:Sobel_Y_onY_masked",
-        "SobelNMS:PerPNonMax:Sobel_F_masked",
-        "SobelNMS:PerPNonMax:Sobel_B_masked",
-        "SobelNMS::maskSize",
-        "SobelNMS:thinEdge_binary_withThresh_fastGen_quick_X",
-        "SobelNMS:thinEdge_binary_withThresh_fastGen_quick_Y",
-        "SobelNMS:thinEdge_binary_withThresh_fastGen_quick_F",
-        "SobelNMS:thinEdge_binary_withThresh_fastGen_quick_B"};
+    // Each interval once per frame, the directions over both sources.
+    const auto files = ProfiledCounts(m_dir);
+    const std::map<std::string, std::string> expected = {
+        {"CSobelNMS::Process", "1"},
+        {"SobelNMS:PerPNonMax:Sobel", "1"},
+        {"SobelNMS:PerPNonMax:Sobel_X_masked", "1"},
+        {"SobelNMS:PerPNonMax:Sobel_Y_onY_masked", "1"},
+        {"SobelNMS:PerPNonMax:Sobel_F_masked", "1"},
+        {"SobelNMS:PerPNonMax:Sobel_B_masked", "1"},
+        {"SobelNMS::maskSize", "1"},
+        {"SobelNMS:thinEdge_binary_withThresh_fastGen_quick_X", "1"},
+        {"SobelNMS:thinEdge_binary_withThresh_fastGen_quick_Y", "1"},
+        {"SobelNMS:thinEdge_binary_withThresh_fastGen_quick_F", "1"},
+        {"SobelNMS:thinEdge_binary_withThresh_fastGen_quick_B", "1"}};
     ASSERT_EQ(files.size(), 3u);
-    for (const auto& names : files) {
-        EXPECT_EQ(names, expected);
+    for (const auto& counts : files) {
+        EXPECT_EQ(counts, expected);
     }
 }

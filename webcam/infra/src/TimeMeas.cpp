@@ -267,3 +267,7 @@ int TimeMeasSetState(uint8_t state) {
     p.currentState = state;
     return 0;
 }
+
+bool TimeMeasActive() {
+    return P().measuring.load();
+}

@@ -138,7 +138,10 @@ TEST_F(TimeMeasTest, CountsSumsStateAndStopsWithoutStart) {
 }
 
 TEST_F(TimeMeasTest, OffMeansEveryCallReturnsAtOnce) {
+    ASSERT_EQ(TimeMeasInit(true, L"on.csv", TIME_MEAS_FILE_APPEND), 0);
+    EXPECT_TRUE(TimeMeasActive());
     ASSERT_EQ(TimeMeasInit(false, L"off.csv", TIME_MEAS_FILE_APPEND), 0);
+    EXPECT_FALSE(TimeMeasActive());
     EXPECT_EQ(TimeMeasTic("A", 1), 0);
     EXPECT_EQ(TimeMeasToc("Unknown", 1), 0);
     EXPECT_EQ(TimeMeasLogValue("V", 1, 5), 0);
@@ -152,9 +155,11 @@ TEST_F(TimeMeasTest, FileModes) {
     // already have used it up, so two inits here give at most one.
     for (int round = 0; round < 2; ++round) {
         ASSERT_EQ(TimeMeasInit(true, L"append.csv", TIME_MEAS_FILE_APPEND), 0);
+        EXPECT_TRUE(TimeMeasActive());
         TimeMeasTic("A", 1);
         TimeMeasTic("A", 2);
         TimeMeasClose();
+        EXPECT_FALSE(TimeMeasActive());
     }
     auto rows = ReadCsv("append.csv");
     size_t headers = 0, frameRows = 0;
@@ -188,6 +193,7 @@ TEST_F(TimeMeasTest, FileModes) {
 
     EXPECT_EQ(TimeMeasInit(true, L"no/such/folder/x.csv", TIME_MEAS_FILE_APPEND), -1);
     EXPECT_EQ(TimeMeasTic("A", 1), 0);   // still measuring
+    EXPECT_TRUE(TimeMeasActive());
 }
 
 TEST_F(TimeMeasTest, AtMost150TimersAndSafeFromSeveralThreads) {

@@ -140,31 +140,59 @@ void CSobelNMS::Responses()
     }
 }
 
-void CSobelNMS::nonMaximalSuppressionWithMask(int32_t maskSize)
+uint8_t* CSobelNMS::MapData(int index)
 {
     CSobelNMSOutput& out = Outputs();
-    uint8_t* maps[kNumEdgeMaps] = {out.m_edgeX->m_data,   out.m_edgeXCr->m_data, out.m_edgeY->m_data,
-                                   out.m_edgeYCr->m_data, out.m_edgeF->m_data,   out.m_edgeFCr->m_data,
-                                   out.m_edgeB->m_data,   out.m_edgeBCr->m_data};
+    uint8_t* const maps[kNumEdgeMaps] = {out.m_edgeX->m_data,   out.m_edgeXCr->m_data, out.m_edgeY->m_data,
+                                         out.m_edgeYCr->m_data, out.m_edgeF->m_data,   out.m_edgeFCr->m_data,
+                                         out.m_edgeB->m_data,   out.m_edgeBCr->m_data};
+    return maps[index];
+}
+
+void CSobelNMS::nonMaximalSuppressionWithMask(int32_t maskSize)
+{
     for (int direction = 0; direction < 4; ++direction) {
         TimeMeasTic(kThinInterval[direction], static_cast<int>(m_currentFrameId));
         for (int source = 0; source < 2; ++source) {
             const int i = 2 * direction + source;
             // Responses are never negative, so the planes read as unsigned 16-bit values.
             ThinEdgeBinary(kQvgaWidth, kQvgaHeight, reinterpret_cast<const uint16_t*>(m_sobel[i]),
-                           kThin[i].threshold, maps[i], maskSize, kThin[i].direction);
+                           kThin[i].threshold, MapData(i), maskSize, kThin[i].direction);
         }
         TimeMeasToc(kThinInterval[direction], static_cast<int>(m_currentFrameId));
     }
 }
 
+// Each source's four responses and maps in one pass over its rows; the same planes and maps as
+// the separate passes.
+void CSobelNMS::SobelThinInOnePass(int32_t maskSize)
+{
+    const uint8_t* smoothed[2] = {m_smoothedSource1->m_data, m_smoothedSource2->m_data};
+    for (int source = 0; source < 2; ++source) {
+        int16_t* const responses[4] = {m_sobel[source], m_sobel[2 + source], m_sobel[4 + source], m_sobel[6 + source]};
+        uint8_t* const maps[4] = {MapData(source), MapData(2 + source), MapData(4 + source), MapData(6 + source)};
+        const int thresholds[4] = {kThin[source].threshold, kThin[2 + source].threshold, kThin[4 + source].threshold,
+                                   kThin[6 + source].threshold};
+        SobelThinEdges(smoothed[source], responses, maps, thresholds, maskSize, kQvgaWidth, kQvgaHeight);
+    }
+}
+
+// While sections are timed, the separate passes, so that each direction has its own intervals;
+// otherwise the one-pass form.
 void CSobelNMS::PrepareNonMaximalSuppression()
 {
     TimeMeasTic("SobelNMS:PerPNonMax:Sobel", static_cast<int>(m_currentFrameId));
-    Responses();
+    const bool timed = TimeMeasActive();
+    if (timed) {
+        Responses();
+    }
     const int32_t maskSize = MaskSize(Inputs().m_distanceState);
     TimeMeasLogValue("SobelNMS::maskSize", static_cast<int>(m_currentFrameId), maskSize);
-    nonMaximalSuppressionWithMask(maskSize);
+    if (timed) {
+        nonMaximalSuppressionWithMask(maskSize);
+    } else {
+        SobelThinInOnePass(maskSize);
+    }
     TimeMeasToc("SobelNMS:PerPNonMax:Sobel", static_cast<int>(m_currentFrameId));
 }
 

@@ -44,6 +44,8 @@ protected:
 
 private:
     void Responses();
+    void SobelThinInOnePass(int32_t maskSize);
+    uint8_t* MapData(int index);
     void FreePlanes();
     void CopyPlanesFrom(const CSobelNMS& other);
 

@@ -20,3 +20,5 @@ VYR3D_INFRA_API int TimeMeasToc(const char* name, int frameId);
 VYR3D_INFRA_API int TimeMeasLogValue(const char* name, int frameId, int value);
 VYR3D_INFRA_API void TimeMeasFlushArray();
 VYR3D_INFRA_API int TimeMeasSetState(uint8_t state);
+// Whether sections are being timed: from a measuring init to the next close or non-measuring init.
+VYR3D_INFRA_API bool TimeMeasActive();

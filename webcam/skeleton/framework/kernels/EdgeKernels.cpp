@@ -10,14 +10,20 @@
 #include <cstdlib>
 #include <cstring>
 
+// Row y of the map, the first or last row standing in beyond the border.
+static inline const uint8_t* ClampedRow(const uint8_t* src, int w, int h, int y)
+{
+    return src + static_cast<size_t>(std::clamp(y, 0, h - 1)) * w;
+}
+
 // The smoothing as OpenCV computes it for 8-bit maps: (0.25, 0.5, 0.25) twice is the integer
 // sum S of (1, 2, 1) x (1, 2, 1) over 16, and S / 16 + 0.05 rounds as (S + 8) >> 4.
 void scalar::GaussianLPFData(const uint8_t* src, uint8_t* dst, int w, int h)
 {
     for (int y = 0; y < h; ++y) {
-        const uint8_t* up = src + static_cast<size_t>(std::max(y - 1, 0)) * w;
-        const uint8_t* mid = src + static_cast<size_t>(y) * w;
-        const uint8_t* down = src + static_cast<size_t>(std::min(y + 1, h - 1)) * w;
+        const uint8_t* up = ClampedRow(src, w, h, y - 1);
+        const uint8_t* mid = ClampedRow(src, w, h, y);
+        const uint8_t* down = ClampedRow(src, w, h, y + 1);
         for (int x = 0; x < w; ++x) {
             const int l = std::max(x - 1, 0);
             const int r = std::min(x + 1, w - 1);
@@ -33,6 +39,24 @@ namespace {
 
 constexpr int kMaxSmoothWidth = 2048;
 
+// Column sums from x on, then the repeated border sums at both ends.
+inline void FinishColumnSums(const uint8_t* up, const uint8_t* mid, const uint8_t* down, uint16_t* column, int x, int w)
+{
+    for (; x < w; ++x) {
+        column[1 + x] = static_cast<uint16_t>(up[x] + 2 * mid[x] + down[x]);
+    }
+    column[0] = column[1];
+    column[w + 1] = column[w];
+}
+
+// Output pixels from x on.
+inline void FinishRow(const uint16_t* column, uint8_t* out, int x, int w)
+{
+    for (; x < w; ++x) {
+        out[x] = static_cast<uint8_t>((column[x] + 2 * column[x + 1] + column[x + 2] + 8) >> 4);
+    }
+}
+
 // Column sums first (one row of 16-bit sums with the border pixel repeated at both ends), then
 // the row pass from three shifted loads of those sums.
 __attribute__((target("avx2"))) void GaussianRowsAvx2(const uint8_t* src, uint8_t* dst, int w, int h)
@@ -40,9 +64,9 @@ __attribute__((target("avx2"))) void GaussianRowsAvx2(const uint8_t* src, uint8_
     uint16_t column[kMaxSmoothWidth + 2];
     const __m256i eight = _mm256_set1_epi16(8);
     for (int y = 0; y < h; ++y) {
-        const uint8_t* up = src + static_cast<size_t>(std::max(y - 1, 0)) * w;
-        const uint8_t* mid = src + static_cast<size_t>(y) * w;
-        const uint8_t* down = src + static_cast<size_t>(std::min(y + 1, h - 1)) * w;
+        const uint8_t* up = ClampedRow(src, w, h, y - 1);
+        const uint8_t* mid = ClampedRow(src, w, h, y);
+        const uint8_t* down = ClampedRow(src, w, h, y + 1);
         int x = 0;
         for (; x + 16 <= w; x += 16) {
             const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(up + x)));
@@ -51,11 +75,7 @@ __attribute__((target("avx2"))) void GaussianRowsAvx2(const uint8_t* src, uint8_
             const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(a, c), _mm256_add_epi16(b, b));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(column + 1 + x), sum);
         }
-        for (; x < w; ++x) {
-            column[1 + x] = static_cast<uint16_t>(up[x] + 2 * mid[x] + down[x]);
-        }
-        column[0] = column[1];
-        column[w + 1] = column[w];
+        FinishColumnSums(up, mid, down, column, x, w);
         uint8_t* out = dst + static_cast<size_t>(y) * w;
         x = 0;
         for (; x + 16 <= w; x += 16) {
@@ -67,11 +87,48 @@ __attribute__((target("avx2"))) void GaussianRowsAvx2(const uint8_t* src, uint8_
             const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0xD8);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(bytes));
         }
-        for (; x < w; ++x) {
-            out[x] = static_cast<uint8_t>((column[x] + 2 * column[x + 1] + column[x + 2] + 8) >> 4);
-        }
+        FinishRow(column, out, x, w);
     }
 }
+
+__attribute__((target("avx512f,avx512bw,avx512vl"))) inline __m512i WidenLoad32(const uint8_t* p)
+{
+    return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+}
+
+// As GaussianRowsAvx2, thirty-two pixels per vector; sums stay below 4096, so the narrowing to
+// bytes keeps the low byte exactly.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void GaussianRowsAvx512(const uint8_t* src, uint8_t* dst, int w,
+                                                                           int h)
+{
+    uint16_t column[kMaxSmoothWidth + 2];
+    const __m512i eight = _mm512_set1_epi16(8);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* up = ClampedRow(src, w, h, y - 1);
+        const uint8_t* mid = ClampedRow(src, w, h, y);
+        const uint8_t* down = ClampedRow(src, w, h, y + 1);
+        int x = 0;
+        for (; x + 32 <= w; x += 32) {
+            const __m512i b = WidenLoad32(mid + x);
+            const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(WidenLoad32(up + x), WidenLoad32(down + x)), _mm512_add_epi16(b, b));
+            _mm512_storeu_si512(column + 1 + x, sum);
+        }
+        FinishColumnSums(up, mid, down, column, x, w);
+        uint8_t* out = dst + static_cast<size_t>(y) * w;
+        x = 0;
+        for (; x + 32 <= w; x += 32) {
+            const __m512i l = _mm512_loadu_si512(column + x);
+            const __m512i m = _mm512_loadu_si512(column + x + 1);
+            const __m512i r = _mm512_loadu_si512(column + x + 2);
+            const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(l, r), _mm512_add_epi16(m, m));
+            const __m512i v = _mm512_srli_epi16(_mm512_add_epi16(sum, eight), 4);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, v));
+        }
+        FinishRow(column, out, x, w);
+    }
+}
+
+bool Avx512BwAllowed();
 
 } // namespace
 
@@ -82,6 +139,10 @@ void GaussianLPFData(const uint8_t* src, uint8_t* dst, int w, int h)
     }
     if (w > kMaxSmoothWidth || !SimdAllows(SimdLevel::Avx2)) {
         scalar::GaussianLPFData(src, dst, w, h);
+        return;
+    }
+    if (w >= 32 && Avx512BwAllowed()) {
+        GaussianRowsAvx512(src, dst, w, h);
         return;
     }
     GaussianRowsAvx2(src, dst, w, h);
@@ -313,9 +374,85 @@ __attribute__((target("avx2"))) void SobelFullAvx2(const uint8_t* gray, int16_t*
     }
 }
 
+// ---- AVX-512BW bodies of the full responses: thirty-two pixels at a time.
+
+#define EDGE_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
+
+// AVX-512 bodies need the byte and word instructions as well as the foundation.
+bool Avx512BwAllowed()
+{
+    static const bool bw = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    return bw && SimdAllows(SimdLevel::Avx512);
+}
+
+EDGE_AVX512 inline __m512i Load32(const uint8_t* p)
+{
+    return WidenLoad32(p);
+}
+
+EDGE_AVX512 inline __m512i Twice(__m512i v)
+{
+    return _mm512_add_epi16(v, v);
+}
+
+EDGE_AVX512 inline __m512i VecX32(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* t = g + static_cast<size_t>(y - 1) * w + x;
+    const uint8_t* m = t + w;
+    const uint8_t* b = m + w;
+    const __m512i top = _mm512_sub_epi16(Load32(t - 1), Load32(t + 1));
+    const __m512i bottom = _mm512_sub_epi16(Load32(b - 1), Load32(b + 1));
+    const __m512i mid = _mm512_sub_epi16(Load32(m - 1), Load32(m + 1));
+    return _mm512_abs_epi16(_mm512_add_epi16(_mm512_add_epi16(top, bottom), Twice(mid)));
+}
+
+EDGE_AVX512 inline __m512i VecY32(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* t = g + static_cast<size_t>(y - 1) * w + x;
+    const uint8_t* b = t + 2 * static_cast<size_t>(w);
+    const __m512i left = _mm512_sub_epi16(Load32(t - 1), Load32(b - 1));
+    const __m512i right = _mm512_sub_epi16(Load32(t + 1), Load32(b + 1));
+    const __m512i centre = _mm512_sub_epi16(Load32(t), Load32(b));
+    return _mm512_abs_epi16(_mm512_add_epi16(_mm512_add_epi16(left, right), Twice(centre)));
+}
+
+EDGE_AVX512 inline __m512i VecF32(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* c = g + static_cast<size_t>(y) * w + x;
+    const __m512i a = _mm512_add_epi16(_mm512_add_epi16(Load32(c - 2), Load32(c - 2 * w)), Twice(Load32(c - w - 1)));
+    const __m512i b = _mm512_add_epi16(_mm512_add_epi16(Load32(c + 2), Load32(c + 2 * w)), Twice(Load32(c + w + 1)));
+    return _mm512_abs_epi16(_mm512_sub_epi16(a, b));
+}
+
+EDGE_AVX512 inline __m512i VecB32(const uint8_t* g, int w, int x, int y)
+{
+    const uint8_t* c = g + static_cast<size_t>(y) * w + x;
+    const __m512i a = _mm512_add_epi16(_mm512_add_epi16(Load32(c + 2), Load32(c - 2 * w)), Twice(Load32(c - w + 1)));
+    const __m512i b = _mm512_add_epi16(_mm512_add_epi16(Load32(c - 2), Load32(c + 2 * w)), Twice(Load32(c + w - 1)));
+    return _mm512_abs_epi16(_mm512_sub_epi16(a, b));
+}
+
+// As SobelFullAvx2, thirty-two columns per vector; the image is at least one vector plus the
+// band on both sides wide.
+template <__m512i (*Vec32)(const uint8_t*, int, int, int), int kBand>
+EDGE_AVX512 void SobelFullAvx512(const uint8_t* gray, int16_t* out, int w, int h)
+{
+    for (int y = kBand; y <= h - 1 - kBand; ++y) {
+        int16_t* row = out + static_cast<size_t>(y) * w;
+        int x = kBand;
+        for (; x + 32 <= w - kBand; x += 32) {
+            _mm512_storeu_si512(row + x, Vec32(gray, w, x, y));
+        }
+        if (x < w - kBand) {
+            x = w - kBand - 32;
+            _mm512_storeu_si512(row + x, Vec32(gray, w, x, y));
+        }
+    }
+}
+
 // The SSE2 form where AVX2 is not allowed or the image is narrower than a vector and its band.
 template <__m128i (*Vec)(const uint8_t*, int, int, int), int (*At)(const Pix&, int, int),
-          __m256i (*Vec16)(const uint8_t*, int, int, int), int kBand>
+          __m256i (*Vec16)(const uint8_t*, int, int, int), __m512i (*Vec32)(const uint8_t*, int, int, int), int kBand>
 void SobelFull(const uint8_t* gray, int16_t* out, int w, int h)
 {
     if (!SimdAllows(SimdLevel::Avx2) || w < 16 + 2 * kBand || h < 2 * kBand + 1) {
@@ -323,6 +460,10 @@ void SobelFull(const uint8_t* gray, int16_t* out, int w, int h)
         return;
     }
     ZeroFrame(out, w, h, kBand);
+    if (w >= 32 + 2 * kBand && Avx512BwAllowed()) {
+        SobelFullAvx512<Vec32, kBand>(gray, out, w, h);
+        return;
+    }
     SobelFullAvx2<Vec16, kBand>(gray, out, w, h);
 }
 
@@ -401,10 +542,10 @@ void SobelYMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w
 }
 } // namespace scalar
 
-void SobelX(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecX, SobelXAt, VecX16, 1>(gray, out, w, h); }
-void SobelY(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecY, SobelYAt, VecY16, 1>(gray, out, w, h); }
-void SobelF(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecF, SobelFAt, VecF16, 2>(gray, out, w, h); }
-void SobelB(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecB, SobelBAt, VecB16, 2>(gray, out, w, h); }
+void SobelX(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecX, SobelXAt, VecX16, VecX32, 1>(gray, out, w, h); }
+void SobelY(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecY, SobelYAt, VecY16, VecY32, 1>(gray, out, w, h); }
+void SobelF(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecF, SobelFAt, VecF16, VecF32, 2>(gray, out, w, h); }
+void SobelB(const uint8_t* gray, int16_t* out, int w, int h) { SobelFull<VecB, SobelBAt, VecB16, VecB32, 2>(gray, out, w, h); }
 void SobelXMasked(const uint8_t* gray, uint16_t* out, const uint8_t* mask, int w, int h)
 {
     if (SimdAllows(SimdLevel::Avx2)) {
@@ -486,6 +627,9 @@ __attribute__((target("avx2"))) inline __m256i ThinKeep16(const uint16_t* m, ptr
     const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
     const __m256i g = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + at)), flip);
     __m256i keep = _mm256_or_si256(_mm256_cmpgt_epi16(g, thr), allPass);
+    if (_mm256_testz_si256(keep, keep) != 0) {
+        return keep;
+    }
     for (int k = 1; k <= d; ++k) {
         const __m256i before =
             _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + at - k * o)), flip);
@@ -513,6 +657,112 @@ __attribute__((target("avx2"))) ptrdiff_t ThinEdgeAvx2(const uint16_t* m, int th
     return n;
 }
 
+// Thirty-two pixels at a time with unsigned comparisons into lane masks; a negative threshold
+// passes everything. Returns where it stopped.
+template <int kD>
+EDGE_AVX512 inline void Thin32(const uint16_t* m, uint8_t* out, ptrdiff_t n, ptrdiff_t o, __m512i thr, __mmask32 any)
+{
+    const __m512i g = _mm512_loadu_si512(m + n);
+    __mmask32 keep = _mm512_cmpgt_epu16_mask(g, thr) | any;
+    // Most of a frame lies below the threshold: its pixels need no neighbour.
+    if (keep == 0) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n), _mm256_setzero_si256());
+        return;
+    }
+    for (int k = 1; k <= kD; ++k) {
+        keep = _mm512_mask_cmpge_epu16_mask(keep, g, _mm512_loadu_si512(m + n - k * o));
+        keep = _mm512_mask_cmpgt_epu16_mask(keep, g, _mm512_loadu_si512(m + n + k * o));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n), _mm256_movm_epi8(keep));
+}
+
+template <int kD>
+EDGE_AVX512 ptrdiff_t ThinEdgeAvx512(const uint16_t* m, int threshold, uint8_t* out, ptrdiff_t o, ptrdiff_t n,
+                                     ptrdiff_t end)
+{
+    const __m512i thr = _mm512_set1_epi16(static_cast<short>(std::max(threshold, 0)));
+    const __mmask32 any = threshold < 0 ? ~__mmask32{0} : __mmask32{0};
+    for (; n + 32 <= end; n += 32) {
+        Thin32<kD>(m, out, n, o, thr, any);
+    }
+    return n;
+}
+
+// Row y of two responses with the same band: 0 outside the interior rows and columns.
+template <__m512i (*VecA)(const uint8_t*, int, int, int), __m512i (*VecB)(const uint8_t*, int, int, int), int kBand>
+EDGE_AVX512 inline void PairRowAvx512(const uint8_t* gray, int16_t* a, int16_t* b, int w, int h, int y)
+{
+    int16_t* rowA = a + static_cast<size_t>(y) * w;
+    int16_t* rowB = b + static_cast<size_t>(y) * w;
+    if (y < kBand || y > h - 1 - kBand) {
+        std::memset(rowA, 0, static_cast<size_t>(w) * sizeof(int16_t));
+        std::memset(rowB, 0, static_cast<size_t>(w) * sizeof(int16_t));
+        return;
+    }
+    for (int k = 0; k < kBand; ++k) {
+        rowA[k] = rowA[w - 1 - k] = 0;
+        rowB[k] = rowB[w - 1 - k] = 0;
+    }
+    const int last = w - kBand - 32;
+    for (int x = kBand;; x += 32) {
+        x = std::min(x, last);
+        // Both before either store, so that the loads they share are made once.
+        const __m512i a = VecA(gray, w, x, y);
+        const __m512i b = VecB(gray, w, x, y);
+        _mm512_storeu_si512(rowA + x, a);
+        _mm512_storeu_si512(rowB + x, b);
+        if (x == last) {
+            break;
+        }
+    }
+}
+
+// One plane's four responses and maps, row by row: response row y is computed, then map row y - d
+// of every direction, whose neighbours lie in rows y - 2d .. y. The image is at least 32 + 2 * 3
+// columns and 2 * d + 1 rows.
+template <int kD>
+EDGE_AVX512 void SobelThinAvx512(const uint8_t* gray, int16_t* const resp[4], uint8_t* const maps[4],
+                                 const int thresholds[4], int w, int h)
+{
+    const ptrdiff_t offsets[4] = {1, w, w + 1, w - 1};
+    __m512i thr[4];
+    __mmask32 any[4];
+    for (int i = 0; i < 4; ++i) {
+        const int t = std::min(thresholds[i], 65535);
+        thr[i] = _mm512_set1_epi16(static_cast<short>(std::max(t, 0)));
+        any[i] = t < 0 ? ~__mmask32{0} : __mmask32{0};
+    }
+    for (int y = 0; y < h; ++y) {
+        const size_t at = static_cast<size_t>(y) * w;
+        PairRowAvx512<VecX32, VecY32, 1>(gray, resp[0], resp[1], w, h, y);
+        PairRowAvx512<VecF32, VecB32, 2>(gray, resp[2], resp[3], w, h, y);
+        // Map rows: the d top and bottom rows are 0, row y - d is thinned once row y exists.
+        if (y < kD || y >= h - kD) {
+            for (int i = 0; i < 4; ++i) {
+                std::memset(maps[i] + at, 0, static_cast<size_t>(w));
+            }
+        }
+        const int t = y - kD;
+        if (t < kD) {
+            continue;
+        }
+        const ptrdiff_t row = static_cast<ptrdiff_t>(t) * w;
+        for (int i = 0; i < 4; ++i) {
+            const uint16_t* m = reinterpret_cast<const uint16_t*>(resp[i]);
+            std::memset(maps[i] + row, 0, kD);
+            std::memset(maps[i] + row + w - kD, 0, kD);
+            ptrdiff_t x = kD;
+            for (;; x += 32) {
+                x = std::min<ptrdiff_t>(x, w - kD - 32);
+                Thin32<kD>(m, maps[i], row + x, offsets[i], thr[i], any[i]);
+                if (x == w - kD - 32) {
+                    break;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 void ThinEdgeBinary(int w, int h, const uint16_t* m, int threshold, uint8_t* out, int window, int direction)
@@ -522,6 +772,11 @@ void ThinEdgeBinary(int w, int h, const uint16_t* m, int threshold, uint8_t* out
     const ptrdiff_t total = static_cast<ptrdiff_t>(w) * h;
     const ptrdiff_t end = total - d * o; // exclusive
     ptrdiff_t n = d * o;
+    if (threshold < 65535 && d >= 1 && d <= 3 && Avx512BwAllowed()) {
+        n = d == 1 ? ThinEdgeAvx512<1>(m, threshold, out, o, n, end)
+            : d == 2 ? ThinEdgeAvx512<2>(m, threshold, out, o, n, end)
+                     : ThinEdgeAvx512<3>(m, threshold, out, o, n, end);
+    }
     if (threshold < 65535 && d >= 1 && d <= 3 && SimdAllows(SimdLevel::Avx2)) {
         n = ThinEdgeAvx2(m, threshold, out, d, o, n, end);
     }
@@ -548,6 +803,48 @@ void ThinEdgeBinary(int w, int h, const uint16_t* m, int threshold, uint8_t* out
         out[n] = IsThinEdge(m, static_cast<size_t>(n), o, d, threshold) ? 255 : 0;
     }
     ClearThinFrame(out, w, h, d);
+}
+
+namespace {
+
+using SobelFn = void (*)(const uint8_t*, int16_t*, int, int);
+using ThinFn = void (*)(int, int, const uint16_t*, int, uint8_t*, int, int);
+
+// Each direction's whole response, then its thinning.
+void SobelThenThin(const SobelFn sobel[4], ThinFn thin, const uint8_t* gray, int16_t* const responses[4],
+                   uint8_t* const maps[4], const int thresholds[4], int window, int w, int h)
+{
+    for (int i = 0; i < 4; ++i) {
+        sobel[i](gray, responses[i], w, h);
+        thin(w, h, reinterpret_cast<const uint16_t*>(responses[i]), thresholds[i], maps[i], window, i);
+    }
+}
+
+} // namespace
+
+void scalar::SobelThinEdges(const uint8_t* gray, int16_t* const responses[4], uint8_t* const maps[4],
+                            const int thresholds[4], int window, int w, int h)
+{
+    const SobelFn sobel[4] = {scalar::SobelX, scalar::SobelY, scalar::SobelF, scalar::SobelB};
+    SobelThenThin(sobel, scalar::ThinEdgeBinary, gray, responses, maps, thresholds, window, w, h);
+}
+
+void SobelThinEdges(const uint8_t* gray, int16_t* const responses[4], uint8_t* const maps[4], const int thresholds[4],
+                    int window, int w, int h)
+{
+    const int d = (window - 1) / 2;
+    if (d >= 1 && d <= 3 && w >= 32 + 2 * 3 && h >= 2 * d + 1 && Avx512BwAllowed()) {
+        if (d == 1) {
+            SobelThinAvx512<1>(gray, responses, maps, thresholds, w, h);
+        } else if (d == 2) {
+            SobelThinAvx512<2>(gray, responses, maps, thresholds, w, h);
+        } else {
+            SobelThinAvx512<3>(gray, responses, maps, thresholds, w, h);
+        }
+        return;
+    }
+    const SobelFn sobel[4] = {SobelX, SobelY, SobelF, SobelB};
+    SobelThenThin(sobel, ThinEdgeBinary, gray, responses, maps, thresholds, window, w, h);
 }
 
 void scalar::Decimate2DArray(const uint16_t* src, int16_t* out, const uint8_t* mask, int srcWidth, int srcHeight)

@@ -24,6 +24,11 @@ VYR3D_SKELETON_API void SobelYMasked(const uint8_t* gray, uint16_t* out, const u
 // (0 row, 1 column, 2 and 3 the diagonals) within (window - 1) / 2 steps; ties go to the later pixel.
 VYR3D_SKELETON_API void ThinEdgeBinary(int w, int h, const uint16_t* magnitude, int threshold,
                                        uint8_t* out, int window, int direction);
+// The four responses of one map (as SobelX, SobelY, SobelF, SobelB, into responses[0..3]) and their
+// thinning (as ThinEdgeBinary in directions 0..3 with thresholds[0..3], into maps[0..3]) in one pass
+// over the rows, each response row thinned while it is still in cache.
+VYR3D_SKELETON_API void SobelThinEdges(const uint8_t* gray, int16_t* const responses[4], uint8_t* const maps[4],
+                                       const int thresholds[4], int window, int w, int h);
 // Largest of each 2x2 block where the mask is set, else 0.
 VYR3D_SKELETON_API void Decimate2DArray(const uint16_t* src, int16_t* out, const uint8_t* mask,
                                         int srcWidth, int srcHeight);
@@ -48,6 +53,8 @@ VYR3D_SKELETON_API void SobelYMasked(const uint8_t* gray, uint16_t* out, const u
                                      int h);
 VYR3D_SKELETON_API void ThinEdgeBinary(int w, int h, const uint16_t* magnitude, int threshold,
                                        uint8_t* out, int window, int direction);
+VYR3D_SKELETON_API void SobelThinEdges(const uint8_t* gray, int16_t* const responses[4], uint8_t* const maps[4],
+                                       const int thresholds[4], int window, int w, int h);
 VYR3D_SKELETON_API void Decimate2DArray(const uint16_t* src, int16_t* out, const uint8_t* mask,
                                         int srcWidth, int srcHeight);
 VYR3D_SKELETON_API void CombineEdgeMaps(const uint8_t* a, const uint8_t* b, const uint8_t* mask,

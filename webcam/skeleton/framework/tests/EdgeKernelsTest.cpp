@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <opencv2/core.hpp>
@@ -202,6 +203,51 @@ TEST(ThinEdgeBinary, VectorMatchesScalar)
     });
 }
 
+TEST(SobelThinEdges, OnePassMatchesTheSeparateScalarKernels)
+{
+    // 38 columns is the narrowest one-pass image; 37 and the small ones take the separate kernels.
+    const int sizes[][2] = {{320, 240}, {38, 7}, {37, 9}, {37, 40}, {36, 40}, {70, 5}, {100, 3}, {64, 33}, {12, 12}};
+    kt::ForEachSimdLevel([&] {
+        for (const auto& s : sizes) {
+            const int w = s[0], h = s[1];
+            const size_t n = static_cast<size_t>(w * h);
+            // Steps on noise, so that ties and long runs of equal responses both occur.
+            auto g = kt::RandomBytes(n, 41);
+            for (size_t i = 0; i < n; ++i) {
+                g[i] = static_cast<uint8_t>((i % w) * 7 / w * 30 + g[i] / 16);
+            }
+            for (int window : {3, 5, 7}) {
+                for (const auto& thresholds : {std::array<int, 4>{30, 8, 30, 15}, std::array<int, 4>{-3, 0, 65535, 70000},
+                                             std::array<int, 4>{65536, 1, 131072, 2}}) {
+                    std::vector<int16_t> ra(4 * n, -7), rb(4 * n, -7);
+                    std::vector<uint8_t> ma(4 * n, 9), mb(4 * n, 9);
+                    int16_t* const respA[4] = {&ra[0], &ra[n], &ra[2 * n], &ra[3 * n]};
+                    int16_t* const respB[4] = {&rb[0], &rb[n], &rb[2 * n], &rb[3 * n]};
+                    uint8_t* const mapA[4] = {&ma[0], &ma[n], &ma[2 * n], &ma[3 * n]};
+                    uint8_t* const mapB[4] = {&mb[0], &mb[n], &mb[2 * n], &mb[3 * n]};
+                    SobelThinEdges(g.data(), respA, mapA, thresholds.data(), window, w, h);
+                    scalar::SobelThinEdges(g.data(), respB, mapB, thresholds.data(), window, w, h);
+                    ASSERT_EQ(ra, rb) << w << "x" << h << " window " << window << " thr " << thresholds[0];
+                    ASSERT_EQ(ma, mb) << w << "x" << h << " window " << window << " thr " << thresholds[0];
+                }
+            }
+            // The reference itself is the separate kernels, one direction after another.
+            std::vector<int16_t> x(n);
+            std::vector<uint8_t> thin(n);
+            scalar::SobelX(g.data(), x.data(), w, h);
+            scalar::ThinEdgeBinary(w, h, reinterpret_cast<const uint16_t*>(x.data()), 30, thin.data(), 5, 0);
+            std::vector<int16_t> r(4 * n);
+            std::vector<uint8_t> m(4 * n);
+            int16_t* const resp[4] = {&r[0], &r[n], &r[2 * n], &r[3 * n]};
+            uint8_t* const maps[4] = {&m[0], &m[n], &m[2 * n], &m[3 * n]};
+            const int thresholds[4] = {30, 0, 0, 0};
+            SobelThinEdges(g.data(), resp, maps, thresholds, 5, w, h);
+            ASSERT_TRUE(std::equal(x.begin(), x.end(), r.begin()));
+            ASSERT_TRUE(std::equal(thin.begin(), thin.end(), m.begin()));
+        }
+    });
+}
+
 TEST(Decimate2DArray, MaxOfBlockWhereMasked)
 {
     const int sw = 8, sh = 6, w = 4, h = 3;
@@ -349,7 +395,7 @@ TEST(GaussianLPF, EqualsOpenCVAndPlainAtEveryLevel)
 {
     const cv::Mat kernel = (cv::Mat_<float>(3, 1) << 0.25f, 0.5f, 0.25f);
     uint32_t seed = 1;
-    for (const int w : {1, 2, 15, 16, 17, 33, 320}) {
+    for (const int w : {1, 2, 15, 16, 17, 32, 33, 70, 320}) {
         for (const int h : {1, 2, 3, 240}) {
             for (int kind = 0; kind < 3; ++kind) {
                 std::vector<uint8_t> g = kt::RandomBytes(static_cast<size_t>(w) * h, ++seed);
@@ -367,7 +413,7 @@ TEST(GaussianLPF, EqualsOpenCVAndPlainAtEveryLevel)
                 std::vector<uint8_t> plain(g.size());
                 scalar::GaussianLPFData(g.data(), plain.data(), w, h);
                 ASSERT_EQ(plain, expected) << w << "x" << h << " kind " << kind;
-                for (const SimdLevel level : {SimdLevel::Avx512, SimdLevel::Ssse3}) {
+                for (const SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Ssse3}) {
                     const SimdLevelLimit limit(level);
                     std::vector<uint8_t> smoothed(g.size());
                     GaussianLPFData(g.data(), smoothed.data(), w, h);

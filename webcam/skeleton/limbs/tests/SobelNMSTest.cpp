@@ -1,10 +1,18 @@
 // The edge-map stage: low-pass, responses, suppression window and its frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "framework/kernels/EdgeKernels.h"
+#include "infra/TimeMeas.h"
 #include "limbs/CSobelNMS.h"
 #include "tests/LimbTestFrames.h"
 
@@ -211,4 +219,112 @@ TEST(SobelNMS, SecondInitFailsAndCopiesOwnTheirPlanes)
     EXPECT_EQ(run.stage.Description(), "SobelNMS");
     EXPECT_EQ(run.stage.ProcessFrame(Frame(9)), RC_MISSING_OBJECT);
     EXPECT_EQ(CSobelNMS::kRegistryIndex, 11);
+}
+
+namespace {
+
+std::vector<std::string> CsvFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::stringstream text(line);
+    for (std::string f; std::getline(text, f, ',');) {
+        fields.push_back(f);
+    }
+    return fields;
+}
+
+// For each profiler file in a scratch folder (one per measuring init, written at its close): the
+// stage's intervals and values by name, with their count in the first frame's row.
+std::vector<std::map<std::string, std::string>> ProfiledCounts(const std::filesystem::path& dir)
+{
+    std::vector<std::map<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".csv") {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        std::string header;
+        std::string row;
+        std::getline(in, header);
+        std::getline(in, row);
+        const std::vector<std::string> names = CsvFields(header);
+        const std::vector<std::string> values = CsvFields(row);
+        std::map<std::string, std::string> counts;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i].find("SobelNMS") != std::string::npos && names[i].rfind("cnt_", 0) != 0) {
+                const auto cnt = std::find(names.begin(), names.end(), "cnt_" + names[i]);
+                const size_t at = static_cast<size_t>(cnt - names.begin());
+                counts[names[i]] = at < values.size() ? values[at] : "";
+            }
+        }
+        files.push_back(counts);
+    }
+    return files;
+}
+
+} // namespace
+
+// Runs in a scratch folder, where the profiler writes its files; the profiler is closed after.
+class SobelNMSProfiled : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = std::filesystem::current_path();
+        std::string pattern = testing::TempDir() + "/sobelnms_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        std::filesystem::current_path(m_dir);
+    }
+    void TearDown() override
+    {
+        TimeMeasClose();
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_dir);
+    }
+    std::filesystem::path m_dir;
+    std::filesystem::path m_previous;
+};
+
+TEST_F(SobelNMSProfiled, TimedRunsKeepTheirIntervalsAndTheMapsOfTheUntimedRun)
+{
+    for (const int32_t distanceState : {0, 1, 3}) {
+        SCOPED_TRACE(distanceState);
+        const auto y = Noise(31 + distanceState);
+        const auto cr = Noise(41 + distanceState);
+        SobelRun untimed(distanceState);
+        ASSERT_FALSE(TimeMeasActive());
+        auto plain = untimed.Run(y, cr);
+
+        ASSERT_EQ(TimeMeasInit(true, L"SobelTimes", TIME_MEAS_FILE_NEW), 0);
+        SobelRun timed(distanceState);
+        auto measured = timed.Run(y, cr, 1);
+        timed.Run(y, cr, 2);
+        TimeMeasClose();
+        ASSERT_FALSE(TimeMeasActive());
+
+        for (int i = 0; i < kNumEdgeMaps; ++i) {
+            EXPECT_TRUE(std::equal(plain->m_edgeMaps[i]->m_data, plain->m_edgeMaps[i]->m_data + kQvgaPixels,
+                                   measured->m_edgeMaps[i]->m_data))
+                << "map " << i;
+        }
+        EXPECT_GT(CountSet(plain->m_edgeMaps[0]->m_data), 0);
+    }
+    // Each interval once per frame, the directions over both sources.
+    const auto files = ProfiledCounts(m_dir);
+    const std::map<std::string, std::string> expected = {
+        {"CSobelNMS::Process", "1"},
+        {"SobelNMS:PerPNonMax:Sobel", "1"},
+        {"SobelNMS:PerPNonMax:Sobel_X_masked", "1"},
+        {"SobelNMS:PerPNonMax:Sobel_Y_onY_masked", "1"},
+        {"SobelNMS:PerPNonMax:Sobel_F_masked", "1"},
+        {"SobelNMS:PerPNonMax:Sobel_B_masked", "1"},
+        {"SobelNMS::maskSize", "1"},
+        {"SobelNMS:thinEdge_binary_withThresh_fastGen_quick_X", "1"},
+        {"SobelNMS:thinEdge_binary_withThresh_fastGen_quick_Y", "1"},
+        {"SobelNMS:thinEdge_binary_withThresh_fastGen_quick_F", "1"},
+        {"SobelNMS:thinEdge_binary_withThresh_fastGen_quick_B", "1"}};
+    ASSERT_EQ(files.size(), 3u);
+    for (const auto& counts : files) {
+        EXPECT_EQ(counts, expected);
+    }
 }

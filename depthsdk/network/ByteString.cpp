@@ -31,9 +31,8 @@ ByteString ByteStringPool::take(uint32_t n) {
     uint32_t capacity = 0;
     {
         std::lock_guard<std::mutex> guard(lock);
-        // A kept block fits when it is large enough without wasting more than half of it. The
-        // one given back last is tried first: its bytes are the likeliest still in cache.
-        for (size_t i = kept.size(); i-- > 0;) {
+        // A kept block fits when it is large enough without wasting more than half of it.
+        for (size_t i = 0; i < kept.size(); ++i) {
             if (kept[i].capacity >= n && kept[i].capacity / 2 <= n) {
                 bytes = kept[i].bytes;
                 capacity = kept[i].capacity;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <immintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace MV::wire {
@@ -53,73 +53,20 @@ uint64_t swapVectors(uint8_t* out, const uint8_t* in, uint64_t bytes) {
     return done;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-#define MV_WIRE_AVX2 1
-
-// 64 bytes per step with a byte shuffle, both vectors loaded before either is stored (in-place
-// safe); the bytes done. The order repeats per 128-bit lane, as the shuffle works within lanes.
-[[gnu::target("avx2")]] uint64_t shuffleVectorsAvx2(uint8_t* out, const uint8_t* in, uint64_t bytes,
-                                                     const uint8_t (&order)[16]) {
-    const __m128i lane = _mm_loadu_si128(reinterpret_cast<const __m128i*>(order));
-    const __m256i shuffle = _mm256_broadcastsi128_si256(lane);
-    uint64_t done = 0;
-    for (; done + 64 <= bytes; done += 64) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done + 32));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), _mm256_shuffle_epi8(a, shuffle));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done + 32), _mm256_shuffle_epi8(b, shuffle));
-    }
-    return done;
-}
-
-constexpr uint8_t kOrder16[16] = {1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14};
-constexpr uint8_t kOrder32[16] = {3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12};
-
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-#endif
-
 }  // namespace
 
-void swapBytes16Sse2(uint8_t* out, const uint8_t* in, uint64_t count) {
+void swapBytes16(uint8_t* out, const uint8_t* in, uint64_t count) {
     const uint64_t done = swapVectors<swap16x8>(out, in, 2 * count);
     swapBytes16Scalar(out + done, in + done, count - done / 2);
 }
 
-void swapBytes32Sse2(uint8_t* out, const uint8_t* in, uint64_t count) {
+void swapBytes32(uint8_t* out, const uint8_t* in, uint64_t count) {
     const uint64_t done = swapVectors<swap32x4>(out, in, 4 * count);
     swapBytes32Scalar(out + done, in + done, count - done / 4);
 }
 
-// The wide form where the processor has it; the rest (under 64 bytes) as before.
-void swapBytes16(uint8_t* out, const uint8_t* in, uint64_t count) {
-#if defined(MV_WIRE_AVX2)
-    if (hasAvx2()) {
-        const uint64_t done = shuffleVectorsAvx2(out, in, 2 * count, kOrder16);
-        swapBytes16Sse2(out + done, in + done, count - done / 2);
-        return;
-    }
-#endif
-    swapBytes16Sse2(out, in, count);
-}
-
-void swapBytes32(uint8_t* out, const uint8_t* in, uint64_t count) {
-#if defined(MV_WIRE_AVX2)
-    if (hasAvx2()) {
-        const uint64_t done = shuffleVectorsAvx2(out, in, 4 * count, kOrder32);
-        swapBytes32Sse2(out + done, in + done, count - done / 4);
-        return;
-    }
-#endif
-    swapBytes32Sse2(out, in, count);
-}
-
 #else
 
-void swapBytes16Sse2(uint8_t* out, const uint8_t* in, uint64_t count) { swapBytes16Scalar(out, in, count); }
-void swapBytes32Sse2(uint8_t* out, const uint8_t* in, uint64_t count) { swapBytes32Scalar(out, in, count); }
 void swapBytes16(uint8_t* out, const uint8_t* in, uint64_t count) { swapBytes16Scalar(out, in, count); }
 void swapBytes32(uint8_t* out, const uint8_t* in, uint64_t count) { swapBytes32Scalar(out, in, count); }
 

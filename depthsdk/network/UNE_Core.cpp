@@ -16,10 +16,7 @@ std::atomic<uint64_t> messageIdCounter{0};
 
 constexpr uint32_t kGeneralFailure = 256;
 constexpr uint32_t kAbandonedLimit = 4096;
-// Small messages are read through a buffer of this size, many per system call; larger
-// payloads go straight into their storage. Kept small: the payload bytes that arrive with a
-// header in the buffer are copied once more.
-constexpr size_t kReceiveChunk = 4 * 1024;
+constexpr size_t kReceiveChunk = 64 * 1024;
 constexpr const char* kDummyPayload = "DUMMY_MSG";
 constexpr const char* kDisconnectPayload = "DISCONNECT";
 
@@ -33,9 +30,9 @@ std::string describeDrop(const char* why, uint8_t type, uint64_t id) {
 }  // namespace
 
 // Reads the connection through a small buffer, so that a header costs no system call of its
-// own; large payloads go straight from the socket into their destination, in one read that
-// wakes when the whole rest has come. While messages keep coming the thread polls for the next
-// header instead of sleeping until it comes.
+// own; large payloads go straight from the socket into their destination. While the stream
+// keeps coming (a frame arrives in many pieces) the thread polls for the next piece instead of
+// sleeping until it comes.
 class UNE_Core::SocketSource : public UneFrameParser::Source {
 public:
     explicit SocketSource(UNE_Socket& s) : socket(s), staging(kReceiveChunk), begin(0), end(0) {}
@@ -51,13 +48,13 @@ public:
         }
         while (n > 0) {
             if (n >= kReceiveChunk) {
-                // The rest of a large payload: what has come already, then one read that wakes
-                // when the remainder is complete, not a poll or wake-up per arriving piece.
-                size_t got = 0;
-                if (socket.receiveNow(out, n, got) == UNE_Socket::Received::Closed) {
+                const size_t got = receive(out, n);
+                if (got == 0) {
                     return false;
                 }
-                return got == n || socket.receiveWhole(out + got, n - got);
+                out += got;
+                n -= got;
+                continue;
             }
             const size_t got = receive(staging.data(), staging.size());
             if (got == 0) {

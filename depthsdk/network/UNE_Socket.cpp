@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -153,26 +152,6 @@ bool UNE_Socket::receiveExactly(void* destination, size_t n) {
         done += static_cast<size_t>(got);
     }
     return true;
-}
-
-bool UNE_Socket::receiveWhole(void* destination, size_t n) {
-    const int d = getHandle();
-    if (d < 0 || n <= 1 || n > static_cast<size_t>(kBufferBytes)) {
-        return receiveExactly(destination, n);
-    }
-    // The socket counts as readable only once n bytes wait; the read then finds them all. A
-    // receive itself cannot wait for the mark: after taking part of the bytes it would wait for
-    // the whole mark again, which the rest never reaches.
-    const int mark = static_cast<int>(n);
-    if (::setsockopt(d, SOL_SOCKET, SO_RCVLOWAT, &mark, sizeof(mark)) != 0) {
-        return receiveExactly(destination, n);
-    }
-    pollfd readable{d, POLLIN, 0};
-    while (::poll(&readable, 1, -1) < 0 && errno == EINTR) {
-    }
-    const int one = 1;
-    ::setsockopt(d, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof(one));
-    return receiveExactly(destination, n);
 }
 
 size_t UNE_Socket::receiveSome(void* destination, size_t capacity) {

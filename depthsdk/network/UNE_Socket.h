@@ -40,9 +40,6 @@ public:
     // Exactly n bytes into out (resized to n); false on an error or when the peer closes.
     bool receive(uint32_t n, std::vector<uint8_t>& out);
     bool receiveExactly(void* destination, size_t n);
-    // As receiveExactly, but the thread is woken once, when all n bytes have come, rather than
-    // for each piece that arrives (the receive low-water mark is raised for the read).
-    bool receiveWhole(void* destination, size_t n);
     // At least one and at most capacity bytes; the count, or 0 on an error or a closed peer.
     size_t receiveSome(void* destination, size_t capacity);
 

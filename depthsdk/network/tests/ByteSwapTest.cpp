@@ -1,6 +1,5 @@
-// The vector byte swaps (the dispatched form, and the 128-bit form it falls back to) against
-// their scalar references: every length around both vector widths, misaligned starts, and
-// in-place use.
+// The vector byte swaps against their scalar references: every length around the vector
+// width, misaligned starts, and in-place use.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,8 +21,6 @@ struct SwapCase {
 const SwapCase kSwaps[] = {
     {"16-bit", MV::wire::swapBytes16, MV::wire::swapBytes16Scalar, 2},
     {"32-bit", MV::wire::swapBytes32, MV::wire::swapBytes32Scalar, 4},
-    {"16-bit 128-bit form", MV::wire::swapBytes16Sse2, MV::wire::swapBytes16Scalar, 2},
-    {"32-bit 128-bit form", MV::wire::swapBytes32Sse2, MV::wire::swapBytes32Scalar, 4},
 };
 
 std::vector<uint8_t> pattern(size_t n) {
@@ -36,7 +33,7 @@ std::vector<uint8_t> pattern(size_t n) {
 
 TEST(ByteSwapTest, VectorMatchesScalarForEveryLengthAndOffset) {
     for (const SwapCase& c : kSwaps) {
-        for (uint64_t count : {0u, 1u, 3u, 7u, 8u, 15u, 16u, 17u, 31u, 32u, 33u, 47u, 63u, 64u, 65u, 100u, 1027u}) {
+        for (uint64_t count : {0u, 1u, 3u, 7u, 8u, 15u, 16u, 17u, 31u, 33u, 100u, 1027u}) {
             for (size_t offset : {0u, 1u, 3u}) {
                 const size_t bytes = count * c.elementBytes;
                 const std::vector<uint8_t> source = pattern(bytes + offset + 8);

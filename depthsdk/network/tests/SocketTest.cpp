@@ -3,11 +3,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <chrono>
-#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,80 +107,6 @@ TEST(Socket, PeerClosingOrShutdownEndsAReceive) {
         sent = q.client->sendBytes(chunk.data(), chunk.size());
     }
     EXPECT_FALSE(sent);
-}
-
-// A whole read whose bytes come in pieces: it returns them all once the last has come, also
-// when part of them waited already when it began, and leaves the socket as it found it. A peer
-// that leaves or a shutdown ends it.
-TEST(Socket, ReceiveWholeWaitsForPiecesThatComeLater) {
-    // The read in a thread of its own; a read that does not end in time is woken by a shutdown
-    // and counts as failed.
-    const auto readWhole = [](UNE_Socket& socket, std::vector<uint8_t>& into) {
-        std::promise<bool> done;
-        std::future<bool> result = done.get_future();
-        std::thread reader([&] { done.set_value(socket.receiveWhole(into.data(), into.size())); });
-        const bool ended = result.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-        if (!ended) {
-            socket.shutdownBoth();
-        }
-        reader.join();
-        EXPECT_TRUE(ended) << "the whole read did not end";
-        return ended && result.get();
-    };
-    std::vector<uint8_t> message(300000);
-    for (size_t i = 0; i < message.size(); ++i) {
-        message[i] = static_cast<uint8_t>(i * 13 + 5);
-    }
-    const size_t pieces[] = {0, 1000, 120000, 299999, 300000};
-    std::vector<uint8_t> received(message.size());
-
-    // Every piece comes after the read began; or the first already waits when it begins (a read
-    // that took those bytes and then waited for the whole count would never end).
-    for (const bool firstWaiting : {false, true}) {
-        SCOPED_TRACE(firstWaiting ? "first piece waiting" : "all pieces later");
-        Pair p = connectPair();
-        size_t first = 0;
-        if (firstWaiting) {
-            ASSERT_TRUE(p.client->sendBytes(message.data(), pieces[1]));
-            int waiting = 0;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (::ioctl(p.accepted->getHandle(), FIONREAD, &waiting) == 0 && waiting < static_cast<int>(pieces[1]) &&
-                   std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            ASSERT_EQ(waiting, static_cast<int>(pieces[1]));
-            first = 1;
-        }
-        std::thread sender([&] {
-            for (size_t i = first; i + 1 < std::size(pieces); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                EXPECT_TRUE(p.client->sendBytes(message.data() + pieces[i], pieces[i + 1] - pieces[i]));
-            }
-        });
-        std::fill(received.begin(), received.end(), 0);
-        EXPECT_TRUE(readWhole(*p.accepted, received));
-        sender.join();
-        EXPECT_EQ(received, message);
-        int mark = 0;
-        socklen_t length = sizeof(mark);
-        ASSERT_EQ(::getsockopt(p.accepted->getHandle(), SOL_SOCKET, SO_RCVLOWAT, &mark, &length), 0);
-        EXPECT_EQ(mark, 1);
-    }
-
-    // The peer leaves part-way.
-    Pair p = connectPair();
-    ASSERT_TRUE(p.client->sendBytes(message.data(), 1000));
-    p.client.reset();
-    EXPECT_FALSE(readWhole(*p.accepted, received));
-
-    // A shutdown here while nothing comes.
-    Pair q = connectPair();
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        q.accepted->shutdownBoth();
-    });
-    EXPECT_FALSE(readWhole(*q.accepted, received));
-    stopper.join();
 }
 
 // A look without waiting tells "nothing yet" (a live, quiet peer) from a peer that left or a

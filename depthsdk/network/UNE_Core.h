@@ -101,8 +101,10 @@ public:
     Return<uint8_t> waitReadyType(uint32_t timeoutMs);
 
     // Called on the connection thread right after each message of type has been filed, before
-    // the type is announced. One hook per engine: setting one replaces the other. Removing
-    // returns once a call in progress has ended, and removes the hook only while owner's is set.
+    // the type is announced; nothing is received while it runs, so it does little (it may send).
+    // One hook per engine: setting one replaces the other. Removing returns once a call in
+    // progress has ended, and removes the hook only while owner's is set. Neither is called
+    // from inside the hook.
     using ArrivalHook = std::function<void()>;
     void setArrivalHook(uint8_t type, ArrivalHook hook, const void* owner);
     void removeArrivalHook(const void* owner);

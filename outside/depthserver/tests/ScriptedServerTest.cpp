@@ -539,3 +539,17 @@ TEST_F(ScriptedRemote, AClientThatConnectsAgainSwitchesPushModeOnAgain) {
     EXPECT_EQ(seen.frameIds.back(), 7);
     EXPECT_EQ(itemValue(), 70);
 }
+
+TEST_F(ScriptedRemote, AReplacedDeviceNoLongerAsksForFrames) {
+    ASSERT_TRUE(ScriptedServer::within(10000, [&] { return server.frameRequests() == 1; }));
+    MV::Return<MV::Device*> replacement = handle->initializeDevice(MV::Device::Configuration());
+    ASSERT_TRUE(replacement.succeeded()) << replacement.getDescription().ptr();
+    server.push(MV::DataFramePush, frameOf(1, 10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(server.frameRequests(), 1) << "the replaced device's frame is answered by nobody";
+
+    ASSERT_TRUE(replacement.get()->start().succeeded());
+    EXPECT_TRUE(ScriptedServer::within(10000, [&] { return server.pushModesOn() == 2 && server.frameRequests() == 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(server.frameRequests(), 2) << "one request ahead";
+}

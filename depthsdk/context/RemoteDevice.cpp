@@ -269,7 +269,11 @@ void RemoteDevice::setPushMode(bool on) {
     pushMode.store(on);
     connectionsSeen = core->connectionCount();
     const ByteString message = remote::encodePushMode(on);
-    core->sendMessage(message.data(), message.size(), PushMode);
+    if (!core->sendMessageWithId(message.data(), message.size(), PushMode, core->nextMessageId())) {
+        // Not sent (the engine counts a new connection a moment before it is up): sent again
+        // on the next pass.
+        connectionsSeen = ~connectionsSeen;
+    }
     if (on) {
         core->setArrivalHook(DataFramePush, [this] { requestFrameIfRoom(false); }, this);
     }

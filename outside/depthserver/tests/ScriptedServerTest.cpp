@@ -553,3 +553,19 @@ TEST_F(ScriptedRemote, AReplacedDeviceNoLongerAsksForFrames) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(server.frameRequests(), 2) << "one request ahead";
 }
+
+TEST_F(ScriptedRemote, TheHandleCanGoWhileFramesPourIn) {
+    std::atomic<bool> pouring{true};
+    std::thread pourer([&] {
+        for (int32_t id = 1; pouring.load(); ++id) {
+            server.push(MV::DataFramePush, frameOf(id, id));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    EXPECT_TRUE(seen.waitFor([&] { return seen.frameIds.size() >= 20; }));
+    // The device goes before the client's engine: frames keep arriving in between.
+    EXPECT_TRUE(MV::Context::Instance().destroyHandle(*handle).succeeded());
+    handle = nullptr;
+    pouring = false;
+    pourer.join();
+}

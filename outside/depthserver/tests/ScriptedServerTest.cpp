@@ -499,10 +499,19 @@ private:
     bool open = false;
 };
 
-TEST_F(ScriptedRemote, TheNextFrameIsAskedForOnArrivalAndNeverTwiceAhead) {
+// The gate outlives the device: a failed check leaves no listener behind on a gone gate.
+class GatedRemote : public ScriptedRemote {
+protected:
+    void TearDown() override {
+        gate.openNow();
+        ScriptedRemote::TearDown();
+    }
+    Gate gate;
+};
+
+TEST_F(GatedRemote, TheNextFrameIsAskedForOnArrivalAndNeverTwiceAhead) {
     // The listener holds the pulse thread on the first frame: the frames behind it are asked for
     // as they arrive, until two wait; then the request waits until one of them is handled.
-    Gate gate;
     MV::EventManager& events = device->getEventManager();
     ASSERT_TRUE(events.registerEventListener("DEVICE.DataFrame", &gate, &Gate::onFrame).succeeded());
     ASSERT_TRUE(ScriptedServer::within(10000, [&] { return server.frameRequests() == 1; }));

@@ -129,6 +129,12 @@ public:
         const auto elapsed = [&] {
             return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
         };
+        // Without a program (never launched, or ended at an earlier wait) there is nothing to wait
+        // for; waitpid(-1) would also reap the X server.
+        if (child <= 0) {
+            if (!what.empty()) Note("wait " + what + ": no program running");
+            return false;
+        }
         for (;;) {
             if (waitpid(child, &status, WNOHANG) == child) {
                 child = -1;

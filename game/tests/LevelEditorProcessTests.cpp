@@ -134,8 +134,10 @@ public:
             for (int turn = 0; turn < 20 && Value(Probe(), row).empty(); ++turn) {
                 const std::string before = PackageRows(Probe());
                 if (!ClickAtPoint(x, y, 5)) return false;
-                // A step moves the rows unless the list is at its end.
-                WaitForProbe([&](const std::string& p) { return PackageRows(p) != before; }, 10);
+                // A step moves the rows unless the list is at its end: a wait that may run out,
+                // kept out of the record of waits.
+                int status = 0;
+                WaitFor(10, [&] { return PackageRows(Probe()) != before; }, status);
             }
         }
         return ClickAt(row) && WaitForValue("editor.packages", ";" + package + " current", true, 30);

@@ -67,7 +67,10 @@ inline bool Point(const std::string& text, int& x, int& y) { return std::sscanf(
 
 class EditorRun : public ProgramProcess {
 public:
-    EditorRun() { title = "Brisko editor"; }
+    EditorRun() {
+        title = "Brisko editor";
+        scaleWaits = true;
+    }
     std::string Probe() { return ReadFile(probe); }
     // For a failure message: the waits that ran out, then the probe.
     std::string Report() { return Waits() + "probe:\n" + Probe(); }
@@ -92,9 +95,9 @@ public:
     }
     // Finds the program's window (`title`) as `mainWindow`; false, noted, when it does not show.
     bool FindMainWindow(std::source_location at = std::source_location::current()) {
-        if (FindWindow(display, title, ScaledMs(5000), mainWindow)) return true;
+        if (FindWindow(display, title, WaitMs(5000), mainWindow)) return true;
         Note("wait (" + Where(at) + ") for the window \"" + title + "\": it did not show in " +
-             std::to_string(ScaledMs(5000) / 1000) + " s");
+             std::to_string(WaitMs(5000) / 1000) + " s");
         return false;
     }
     // Moves the pointer to (x, y), waits until a frame has seen it there (a press in the frame
@@ -143,8 +146,8 @@ public:
     // again and closes the box; false when the box did not show.
     bool CloseSaveWarning(std::source_location at = std::source_location::current()) {
         XWindowInfo box;
-        const bool shown = FindWindow(display, "Warning", ScaledMs(120000), box);
-        if (!shown) Note("wait (" + Where(at) + ") for the warning box: it did not show in " + std::to_string(ScaledMs(120000) / 1000) + " s");
+        const bool shown = FindWindow(display, "Warning", WaitMs(120000), box);
+        if (!shown) Note("wait (" + Where(at) + ") for the warning box: it did not show in " + std::to_string(WaitMs(120000) / 1000) + " s");
         return LimitFileSize(Pid(), RLIM_INFINITY) && shown && RequestClose(display, box.id);
     }
     // Asks the program's window to close and waits up to 60 s (scaled) for a clean end.
@@ -156,7 +159,7 @@ public:
         int status = -1;
         if (WaitFor(60, [] { return false; }, status)) {
             Note("wait (" + Where(at) + ") for the program's end after its window was asked to close: ran out after " +
-                 std::to_string(ScaledMs(60000) / 1000) + " s");
+                 std::to_string(WaitMs(60000) / 1000) + " s");
             return false;
         }
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;

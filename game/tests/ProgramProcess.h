@@ -119,13 +119,13 @@ public:
         return pixels;
     }
 
-    // Polls every 100 ms until `done` holds or `seconds` (scaled by WaitScale) pass; false with
+    // Polls every 100 ms until `done` holds or `seconds` (scaled, see scaleWaits) pass; false with
     // `status` set when the program ended first. A wait given `what` is noted in Waits() when it
     // runs out or the program ends during it.
     template <typename Done>
     bool WaitFor(int seconds, Done done, int& status, const std::string& what = {}) {
         const auto start = std::chrono::steady_clock::now();
-        const auto end = start + std::chrono::milliseconds(ScaledMs(seconds * 1000));
+        const auto end = start + std::chrono::milliseconds(WaitMs(seconds * 1000));
         const auto elapsed = [&] {
             return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
         };
@@ -161,15 +161,15 @@ public:
         return "status " + std::to_string(status);
     }
 
-    // Asks the window to close and waits up to `seconds` (scaled) for the end (killing the program after);
+    // Asks the window to close and waits up to `seconds` (scaled, see scaleWaits) for the end (killing the program after);
     // stops the server, keeps standard error in `log` and removes the folder.
     void Close(int seconds = 30) {
         if (child > 0) {
             XWindowInfo window;
-            windowFound = FindWindow(display, title, ScaledMs(5000), window);
+            windowFound = FindWindow(display, title, WaitMs(5000), window);
             if (windowFound) RequestClose(display, window.id);
             int status = -1;
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(seconds * 1000));
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitMs(seconds * 1000));
             while (waitpid(child, &status, WNOHANG) != child && std::chrono::steady_clock::now() < end)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             exitedCleanly = WIFEXITED(status);
@@ -198,6 +198,11 @@ public:
     // Set before Launch: the program ignores the signal of a file-size limit (one the test may
     // lower while it runs).
     bool ignoreFileSizeSignal = false;
+    // WaitFor and Close scale their waits by WaitScale(). Off by default: the waits of such a test
+    // are chosen for the slowest build and its time limit, which a scaled wait would outlast.
+    bool scaleWaits = false;
+    // A wait of `milliseconds` as WaitFor and Close take it.
+    int WaitMs(int milliseconds) const { return scaleWaits ? ScaledMs(milliseconds) : milliseconds; }
     // The title of the window that Close asks to close (the configuration names it).
     std::string title = "Brisko";
     std::string display;

@@ -38,9 +38,8 @@ bool Contains(const std::string& list, const std::string& entry) {
 class BrowsersRun : public EditorRun {
 public:
     template <typename Done>
-    bool WaitForProbe(Done done, int seconds = 120) {
-        int status = 0;
-        return WaitFor(seconds, [&] { return done(Probe()); }, status) && done(Probe());
+    bool WaitForProbe(Done done, int seconds = 120, std::source_location at = std::source_location::current()) {
+        return EditorRun::WaitForProbe(done, seconds, at);
     }
     // Opens the drop-down list `key` names with its button and clicks the row holding `text` of the
     // rows `rowsKey` lists; false when the list did not open or close with that row chosen.
@@ -102,26 +101,26 @@ bool Toggle(BrowsersRun& run, const std::string& name, const std::string& state)
 TEST(EditorBrowsersProcess, TheSceneGraphBrowsersFiltersGreyAncestorsAndTheSortedModeListsFlat) {
     BrowsersRun run;
     if (!run.Start("brisko_editor_tree")) GTEST_SKIP() << "Xvfb did not start";
-    ASSERT_TRUE(run.StartEditor()) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.close.CRenderPipelineBrowser", "enabled", true)) << run.Probe();
-    ASSERT_TRUE(run.ClickAt("editor.close.CRenderPipelineBrowser")) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.windows", "CRenderPipelineBrowser(hidden),", true)) << run.Probe();
+    ASSERT_TRUE(run.StartEditor()) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.close.CRenderPipelineBrowser", "enabled", true)) << run.Report();
+    ASSERT_TRUE(run.ClickAt("editor.close.CRenderPipelineBrowser")) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.windows", "CRenderPipelineBrowser(hidden),", true)) << run.Report();
     std::string probe = run.Probe();
     for (const char* frame : {"CFreeObject:Floor", "CFreeObject:Block", "CFreeObject:BlockChild", "CSceneLight:Light",
                               "CMeshInstance"})
         ASSERT_EQ(Marks(probe, frame), "") << frame << " in " << Value(probe, "editor.tree.items");
 
     // Free objects off: each stays, greyed, above its visible mesh instance.
-    ASSERT_TRUE(Toggle(run, "Free Objects", "up")) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.tree.items", "CFreeObject:Floor greyed;", true)) << run.Probe();
+    ASSERT_TRUE(Toggle(run, "Free Objects", "up")) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.tree.items", "CFreeObject:Floor greyed;", true)) << run.Report();
     probe = run.Probe();
     for (const char* frame : {"CFreeObject:Floor", "CFreeObject:Block", "CFreeObject:BlockChild", "CFreeObject:Pillar"})
         EXPECT_EQ(Marks(probe, frame), " greyed") << frame << " in " << Value(probe, "editor.tree.items");
     EXPECT_EQ(Marks(probe, "CMeshInstance"), "") << Value(probe, "editor.tree.items");
     EXPECT_EQ(Marks(probe, "CSceneLight:Light"), "") << Value(probe, "editor.tree.items");
     // Mesh instances off too: nothing visible below the free objects, which are hidden.
-    ASSERT_TRUE(Toggle(run, "Mesh Instances", "up")) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.tree.items", "CFreeObject:Floor hidden;", true)) << run.Probe();
+    ASSERT_TRUE(Toggle(run, "Mesh Instances", "up")) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.tree.items", "CFreeObject:Floor hidden;", true)) << run.Report();
     probe = run.Probe();
     for (const char* frame : {"CFreeObject:Floor", "CFreeObject:Block", "CFreeObject:BlockChild", "CFreeObject:Pillar",
                               "CMeshInstance"})
@@ -131,35 +130,35 @@ TEST(EditorBrowsersProcess, TheSceneGraphBrowsersFiltersGreyAncestorsAndTheSorte
     EXPECT_EQ(rows.find("CFreeObject"), std::string::npos) << rows;
     EXPECT_NE(rows.find("CSceneLight:Light;"), std::string::npos) << rows;
     // Both categories back: everything shows plainly again.
-    ASSERT_TRUE(Toggle(run, "Free Objects", "down")) << run.Probe();
-    ASSERT_TRUE(Toggle(run, "Mesh Instances", "down")) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.tree.items", "CFreeObject:Floor;", true)) << run.Probe();
-    EXPECT_EQ(Value(run.Probe(), "editor.tree.items").find(" greyed"), std::string::npos) << run.Probe();
+    ASSERT_TRUE(Toggle(run, "Free Objects", "down")) << run.Report();
+    ASSERT_TRUE(Toggle(run, "Mesh Instances", "down")) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.tree.items", "CFreeObject:Floor;", true)) << run.Report();
+    EXPECT_EQ(Value(run.Probe(), "editor.tree.items").find(" greyed"), std::string::npos) << run.Report();
 
     // The block hidden from the contextual menu, then hidden objects filtered: the block stays,
     // greyed, above its visible child; the floor is untouched.
-    ASSERT_TRUE(run.ClickAt("editor.at.Block")) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.selection", "Block,")) << run.Probe();
-    ASSERT_TRUE(run.ClickAt("editor.at.Block", 3)) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.popup", "shown", true)) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.popup.row.0", " Hide Selection", true)) << run.Probe();
-    ASSERT_TRUE(run.ClickAt("editor.popup.row.0")) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.popup", "hidden", true)) << run.Probe();
-    ASSERT_TRUE(Toggle(run, "hidden", "down")) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.tree.items", "CFreeObject:Block greyed;", true)) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.at.Block")) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.selection", "Block,")) << run.Report();
+    ASSERT_TRUE(run.ClickAt("editor.at.Block", 3)) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.popup", "shown", true)) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.popup.row.0", " Hide Selection", true)) << run.Report();
+    ASSERT_TRUE(run.ClickAt("editor.popup.row.0")) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.popup", "hidden", true)) << run.Report();
+    ASSERT_TRUE(Toggle(run, "hidden", "down")) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.tree.items", "CFreeObject:Block greyed;", true)) << run.Report();
     probe = run.Probe();
     EXPECT_EQ(Marks(probe, "CFreeObject:BlockChild"), "") << Value(probe, "editor.tree.items");
     EXPECT_EQ(Marks(probe, "CFreeObject:Floor"), "") << Value(probe, "editor.tree.items");
     EXPECT_EQ(Marks(probe, "CFreeObject:Pillar"), "") << Value(probe, "editor.tree.items");
-    ASSERT_TRUE(Toggle(run, "hidden", "up")) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.tree.items", "CFreeObject:Block;", true)) << run.Probe();
+    ASSERT_TRUE(Toggle(run, "hidden", "up")) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.tree.items", "CFreeObject:Block;", true)) << run.Report();
 
     // Sorted mode: flat rows in label order, no "Root", collapsed items' children left out.
     const std::vector<std::string> tree = Entries(Value(run.Probe(), "editor.tree.rows"));
     ASSERT_FALSE(tree.empty());
     EXPECT_EQ(tree.front(), "Root");
-    ASSERT_TRUE(Toggle(run, "sort", "down")) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.tree.flat", "1")) << run.Probe();
+    ASSERT_TRUE(Toggle(run, "sort", "down")) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.tree.flat", "1")) << run.Report();
     const std::vector<std::string> flat = Entries(Value(run.Probe(), "editor.tree.rows"));
     EXPECT_TRUE(std::is_sorted(flat.begin(), flat.end())) << Value(run.Probe(), "editor.tree.rows");
     EXPECT_EQ(std::count(flat.begin(), flat.end(), "Root"), 0);
@@ -170,10 +169,10 @@ TEST(EditorBrowsersProcess, TheSceneGraphBrowsersFiltersGreyAncestorsAndTheSorte
     EXPECT_EQ(std::count(flat.begin(), flat.end(), "CMeshInstance"), 0);
     EXPECT_LT(flat.size(), tree.size());
     // Back to the tree.
-    ASSERT_TRUE(Toggle(run, "sort", "up")) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.tree.flat", "0")) << run.Probe();
+    ASSERT_TRUE(Toggle(run, "sort", "up")) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.tree.flat", "0")) << run.Report();
     EXPECT_EQ(Entries(Value(run.Probe(), "editor.tree.rows")), tree);
-    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -200,37 +199,37 @@ class EditorAssetBrowserProcess : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!run.Start("brisko_editor_assets")) GTEST_SKIP() << "Xvfb did not start";
-        ASSERT_TRUE(run.StartEditor()) << run.Probe();
-        ASSERT_TRUE(run.WaitForValue("editor.assets.packages", "EditorScene;", true)) << run.Probe();
+        ASSERT_TRUE(run.StartEditor()) << run.Report();
+        ASSERT_TRUE(run.WaitForValue("editor.assets.packages", "EditorScene;", true)) << run.Report();
     }
     // Lists the sample scene's package in the asset browser.
     void ChooseTheScenePackage() {
-        ASSERT_TRUE(run.ChooseRow("editor.assets.packagelist", "editor.assets.packages", "EditorScene")) << run.Probe();
-        ASSERT_TRUE(run.WaitForValue("editor.assets.package", "EditorScene")) << run.Probe();
+        ASSERT_TRUE(run.ChooseRow("editor.assets.packagelist", "editor.assets.packages", "EditorScene")) << run.Report();
+        ASSERT_TRUE(run.WaitForValue("editor.assets.package", "EditorScene")) << run.Report();
     }
     // Chooses the asset type of that display name.
     void ChooseType(const std::string& type) {
-        ASSERT_TRUE(run.ChooseRow("editor.assets.typelist", "editor.assets.types", type)) << run.Probe();
+        ASSERT_TRUE(run.ChooseRow("editor.assets.typelist", "editor.assets.types", type)) << run.Report();
     }
     // Imports the shipped block list into the listed package with Batch and its file dialog.
     void ImportTheBlockList() {
         ASSERT_NO_FATAL_FAILURE(ChooseType("BuildingBlock"));
-        ASSERT_TRUE(run.WaitForValue("editor.assets.button.Batch", "enabled", true)) << run.Probe();
-        ASSERT_TRUE(run.ClickAt("editor.assets.button.Batch")) << run.Probe();
-        ASSERT_TRUE(run.WaitForValue("editor.dialog.ok", ",", true)) << run.Probe();
+        ASSERT_TRUE(run.WaitForValue("editor.assets.button.Batch", "enabled", true)) << run.Report();
+        ASSERT_TRUE(run.ClickAt("editor.assets.button.Batch")) << run.Report();
+        ASSERT_TRUE(run.WaitForValue("editor.dialog.ok", ",", true)) << run.Report();
         for (const char* folder : {"Samples", "Editor", "Blocks"}) {
-            ASSERT_TRUE(run.WaitForValue("editor.dialog.rows", std::string(folder) + ";", true)) << run.Probe();
-            ASSERT_TRUE(run.DoubleClickAt(std::string("editor.dialog.row.") + folder)) << run.Probe();
-            ASSERT_TRUE(run.WaitForValue("editor.dialog", folder, true)) << run.Probe();
+            ASSERT_TRUE(run.WaitForValue("editor.dialog.rows", std::string(folder) + ";", true)) << run.Report();
+            ASSERT_TRUE(run.DoubleClickAt(std::string("editor.dialog.row.") + folder)) << run.Report();
+            ASSERT_TRUE(run.WaitForValue("editor.dialog", folder, true)) << run.Report();
         }
         // Only folders and block lists are listed.
-        ASSERT_TRUE(run.WaitForValue("editor.dialog.rows", "Blocks.BBK;", true)) << run.Probe();
-        EXPECT_EQ(Value(run.Probe(), "editor.dialog.rows").find(".3DO"), std::string::npos) << run.Probe();
-        ASSERT_TRUE(run.ClickAt("editor.dialog.row.Blocks.BBK")) << run.Probe();
-        ASSERT_TRUE(run.WaitForValue("editor.dialog.chosen", "Blocks.BBK;")) << run.Probe();
-        ASSERT_TRUE(run.ClickAt("editor.dialog.ok")) << run.Probe();
-        ASSERT_TRUE(run.WaitForValue("editor.dialog.ok", "")) << run.Probe();
-        ASSERT_TRUE(run.WaitForValue("editor.assets.objects", "CBuildingBlockAsset:BlockSlab;", true)) << run.Probe();
+        ASSERT_TRUE(run.WaitForValue("editor.dialog.rows", "Blocks.BBK;", true)) << run.Report();
+        EXPECT_EQ(Value(run.Probe(), "editor.dialog.rows").find(".3DO"), std::string::npos) << run.Report();
+        ASSERT_TRUE(run.ClickAt("editor.dialog.row.Blocks.BBK")) << run.Report();
+        ASSERT_TRUE(run.WaitForValue("editor.dialog.chosen", "Blocks.BBK;")) << run.Report();
+        ASSERT_TRUE(run.ClickAt("editor.dialog.ok")) << run.Report();
+        ASSERT_TRUE(run.WaitForValue("editor.dialog.ok", "")) << run.Report();
+        ASSERT_TRUE(run.WaitForValue("editor.assets.objects", "CBuildingBlockAsset:BlockSlab;", true)) << run.Report();
     }
 
     BrowsersRun run;
@@ -242,17 +241,17 @@ protected:
 TEST_F(EditorAssetBrowserProcess, ListsTheTypesCapturesA128PixelPreviewAndImportsTheBlockList) {
     EXPECT_EQ(Value(run.Probe(), "editor.assets.types"), "Mesh;BuildingBlock;Texture;TextureCube; selected=0");
     ASSERT_NO_FATAL_FAILURE(ChooseTheScenePackage());
-    ASSERT_TRUE(run.WaitForValue("editor.assets.entries", "CMeshAsset:Cube selected;")) << run.Probe();
-    EXPECT_NE(Value(run.Probe(), "editor.assets.button.Batch").find("disabled"), std::string::npos) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.assets.entries", "CMeshAsset:Cube selected;")) << run.Report();
+    EXPECT_NE(Value(run.Probe(), "editor.assets.button.Batch").find("disabled"), std::string::npos) << run.Report();
     const std::filesystem::path preview = run.data / "Samples" / "Scene" / "Cube.png";
     std::filesystem::remove(preview);
-    ASSERT_TRUE(run.WaitForValue("editor.assets.button.Capture", "enabled", true)) << run.Probe();
-    ASSERT_TRUE(run.ClickAt("editor.assets.button.Capture")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.assets.button.Capture", "enabled", true)) << run.Report();
+    ASSERT_TRUE(run.ClickAt("editor.assets.button.Capture")) << run.Report();
     uint32_t width = 0, height = 0;
     int status = 0;
     ASSERT_TRUE(run.WaitFor(120, [&] { return PngSize(ReadBytes(preview), width, height); }, status) &&
                 PngSize(ReadBytes(preview), width, height))
-        << preview << " " << run.Probe();
+        << preview << " " << run.Report();
     EXPECT_EQ(width, 128u);
     EXPECT_EQ(height, 128u);
 
@@ -268,8 +267,8 @@ TEST_F(EditorAssetBrowserProcess, ListsTheTypesCapturesA128PixelPreviewAndImport
     ASSERT_NO_FATAL_FAILURE(ChooseType("BuildingBlock"));
     EXPECT_TRUE(run.WaitForValue("editor.assets.entries", "CBuildingBlockAsset:BlockCube;CBuildingBlockAsset:BlockWall;"
                                                           "CBuildingBlockAsset:BlockSlab selected;"))
-        << run.Probe();
-    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+        << run.Report();
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -362,33 +361,33 @@ protected:
     void SetUp() override {
         EditorAssetBrowserProcess::SetUp();
         if (IsSkipped()) return;
-        ASSERT_TRUE(run.MakePackageCurrent("EditorScene")) << run.Probe();
+        ASSERT_TRUE(run.MakePackageCurrent("EditorScene")) << run.Report();
         ASSERT_NO_FATAL_FAILURE(ChooseTheScenePackage());
         ASSERT_NO_FATAL_FAILURE(ImportTheBlockList());
         ASSERT_NO_FATAL_FAILURE(ChooseType("Mesh"));
         ASSERT_NO_FATAL_FAILURE(ChooseType("BuildingBlock"));
         ASSERT_TRUE(run.WaitForValue("editor.assets.entries", "CBuildingBlockAsset:BlockSlab selected;", true))
-            << run.Probe();
-        ASSERT_TRUE(run.ClickAt("editor.mode.button.Build mesh")) << run.Probe();
-        ASSERT_TRUE(run.WaitForValue("editor.mode", "5")) << run.Probe();
+            << run.Report();
+        ASSERT_TRUE(run.ClickAt("editor.mode.button.Build mesh")) << run.Report();
+        ASSERT_TRUE(run.WaitForValue("editor.mode", "5")) << run.Report();
     }
     View CurrentView() {
         View view;
-        EXPECT_TRUE(view.Read(run.Probe())) << run.Probe();
+        EXPECT_TRUE(view.Read(run.Probe())) << run.Report();
         return view;
     }
     // A click at a pixel whose point is refused places nothing: once the pointer shows the preview
     // at `next` (which a frame after the click computed), the blocks are as before.
     void ExpectRefused(int x, int y, int nextX, int nextY) {
         const std::vector<std::string> before = Blocks(run.Probe());
-        ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Probe();
-        ASSERT_TRUE(run.WaitForValue("editor.input", " preview=none", true)) << run.Probe();
+        ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Report();
+        ASSERT_TRUE(run.WaitForValue("editor.input", " preview=none", true)) << run.Report();
         ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, nextX, nextY, false));
-        ASSERT_TRUE(run.SeesPointerAt(nextX, nextY)) << run.Probe();
+        ASSERT_TRUE(run.SeesPointerAt(nextX, nextY)) << run.Report();
         ASSERT_TRUE(run.WaitForProbe([](const std::string& p) {
             const std::string input = Value(p, "editor.input");
             return input.find(" preview=") != std::string::npos && input.find(" preview=none") == std::string::npos;
-        })) << run.Probe();
+        })) << run.Report();
         EXPECT_EQ(Blocks(run.Probe()), before);
     }
     // A click at the pixel whose ray meets the plane at `hit` places one block, on the translation
@@ -396,11 +395,11 @@ protected:
     // either side).
     void ExpectPlaced(int x, int y, Vec hit) {
         const size_t before = Blocks(run.Probe()).size();
-        ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Probe();
+        ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Report();
         ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) { return Blocks(p).size() == before + 1; }))
-            << run.Probe();
+            << run.Report();
         Vec placed;
-        ASSERT_TRUE(ReadVec(Blocks(run.Probe()).back(), placed)) << run.Probe();
+        ASSERT_TRUE(ReadVec(Blocks(run.Probe()).back(), placed)) << run.Report();
         const Vec cell = Snapped(hit);
         EXPECT_EQ(placed.y, cell.y) << Text(placed) << " for " << Text(hit);
         for (const auto& [at, from] : {std::pair{placed.x, hit.x}, std::pair{placed.z, hit.z}}) {
@@ -424,7 +423,7 @@ protected:
     }
     // Types the grid level into the building-block editor; the grid plane moves to that height.
     void SetGridLevel(int level) {
-        ASSERT_TRUE(run.ClickAt("editor.gridlevel")) << run.Probe();
+        ASSERT_TRUE(run.ClickAt("editor.gridlevel")) << run.Report();
         ASSERT_TRUE(run.Key("End"));
         const std::string box = Value(run.Probe(), "editor.gridlevel");
         for (size_t i = box.size() - box.find(' '); i > 0; --i) ASSERT_TRUE(run.Key("BackSpace"));
@@ -433,7 +432,7 @@ protected:
         ASSERT_TRUE(run.Key("Return"));
         char grid[32];
         std::snprintf(grid, sizeof grid, ",%.6f,", static_cast<double>(level));
-        ASSERT_TRUE(run.WaitForValue("editor.grid", grid, true)) << run.Probe();
+        ASSERT_TRUE(run.WaitForValue("editor.grid", grid, true)) << run.Report();
     }
 };
 
@@ -451,19 +450,19 @@ TEST_F(EditorBuildMeshProcess, PlacesBlocksOnTheTranslationGridWithinTheCamerasL
     ASSERT_LT(Length(hit - target), 0.03) << Text(hit);
     ASSERT_EQ(Text(Snapped(hit)), "1.50,0.00,-0.50") << Text(hit);
     ASSERT_NO_FATAL_FAILURE(ExpectPlaced(x, y, hit));
-    EXPECT_EQ(Blocks(run.Probe()).back(), "1.50,0.00,-0.50") << run.Probe();
+    EXPECT_EQ(Blocks(run.Probe()).back(), "1.50,0.00,-0.50") << run.Report();
     // A plain mesh asset clicked at the same pixel stands where the ray meets the plane, unsnapped.
     // The mesh type lists the blocks too (they are mesh assets), the last one chosen and with the
     // keys: Up goes back to the cube.
     ASSERT_NO_FATAL_FAILURE(ChooseType("Mesh"));
     ASSERT_TRUE(run.WaitForValue("editor.assets.entries", "CBuildingBlockAsset:BlockSlab selected;", true))
-        << run.Probe();
+        << run.Report();
     for (const char* entry : {"CBuildingBlockAsset:BlockWall", "CBuildingBlockAsset:BlockCube", "CMeshAsset:Cube"}) {
         ASSERT_TRUE(run.Key("Up"));
-        ASSERT_TRUE(run.WaitForValue("editor.assets.entries", std::string(entry) + " selected;", true)) << run.Probe();
+        ASSERT_TRUE(run.WaitForValue("editor.assets.entries", std::string(entry) + " selected;", true)) << run.Report();
     }
-    ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.package.objects", ";CFreeObject:@", true)) << run.Probe();
+    ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.package.objects", ";CFreeObject:@", true)) << run.Report();
     const std::string objects = Value(run.Probe(), "editor.package.objects");
     Vec mesh;
     ASSERT_TRUE(ReadVec(objects.substr(objects.find(";CFreeObject:@") + 14), mesh)) << objects;
@@ -473,21 +472,21 @@ TEST_F(EditorBuildMeshProcess, PlacesBlocksOnTheTranslationGridWithinTheCamerasL
     EXPECT_EQ(Value(run.Probe(), "editor.selection"), "CFreeObject,");
     ASSERT_NO_FATAL_FAILURE(ChooseType("BuildingBlock"));
     ASSERT_TRUE(run.WaitForValue("editor.assets.entries", "CBuildingBlockAsset:BlockSlab selected;", true))
-        << run.Probe();
+        << run.Report();
 
     // A frame made from the contextual menu at the same place and framed with 'w'.
-    ASSERT_TRUE(run.ClickAtPoint(x, y, 3)) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.popup", "shown", true)) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.popup.row.4", " Frame", true)) << run.Probe();
-    ASSERT_TRUE(run.ClickAt("editor.popup.row.4")) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.selection", "CSceneFrame,")) << run.Probe();
+    ASSERT_TRUE(run.ClickAtPoint(x, y, 3)) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.popup", "shown", true)) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.popup.row.4", " Frame", true)) << run.Report();
+    ASSERT_TRUE(run.ClickAt("editor.popup.row.4")) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.selection", "CSceneFrame,")) << run.Report();
     Vec frame;
-    ASSERT_TRUE(ReadVec(Value(run.Probe(), "editor.selected.position"), frame)) << run.Probe();
+    ASSERT_TRUE(ReadVec(Value(run.Probe(), "editor.selected.position"), frame)) << run.Report();
     ASSERT_TRUE(run.Key("w"));
     ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) {
         View v;
         return v.Read(p) && std::abs(Length(v.eye - frame) - v.nearPlane) < 0.01;
-    })) << run.Probe();
+    })) << run.Report();
     view = CurrentView();
     ASSERT_NO_FATAL_FAILURE(ExpectRefusedThenPlaced(1.05 * view.nearPlane, 1.2 * view.nearPlane, 0.001));
 
@@ -500,9 +499,9 @@ TEST_F(EditorBuildMeshProcess, PlacesBlocksOnTheTranslationGridWithinTheCamerasL
     ASSERT_NO_FATAL_FAILURE(SetGridLevel(level));
     ASSERT_NO_FATAL_FAILURE(ExpectRefusedThenPlaced(0.95 * view.farPlane, 0.899 * view.farPlane, 0.5));
     Vec placed;
-    ASSERT_TRUE(ReadVec(Blocks(run.Probe()).back(), placed)) << run.Probe();
+    ASSERT_TRUE(ReadVec(Blocks(run.Probe()).back(), placed)) << run.Report();
     EXPECT_EQ(placed.y, level);
-    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
 
 }  // namespace

@@ -67,8 +67,13 @@ inline bool Point(const std::string& text, int& x, int& y) { return std::sscanf(
 
 class EditorRun : public ProgramProcess {
 public:
-    EditorRun() { title = "Brisko editor"; }
+    EditorRun() {
+        title = "Brisko editor";
+        scaleWaits = true;
+    }
     std::string Probe() { return ReadFile(probe); }
+    // For a failure message: the waits that ran out, then the probe.
+    std::string Report() { return Waits() + "probe:\n" + Probe(); }
     // Stores a window placement of `width` (1680 by default) x 1010 at the screen's corner, large
     // enough for the workspace's layout (which reaches 1300 across), for the next launch.
     void PlaceWindowForTheWorkspace(int width = 1680) {
@@ -80,20 +85,30 @@ public:
     }
     // Runs the program on the editor configuration (the probe of an earlier run removed) and waits
     // for its workspace in edit mode; false when it did not show.
-    bool StartEditor() {
+    bool StartEditor(std::source_location at = std::source_location::current()) {
         std::filesystem::remove(probe);
-        if (!Launch({}, {"Config_BriskoEditor.ini"})) return false;
-        return WaitForValue("editor.ingame", "0") && FindWindow(display, title, 5000, mainWindow);
+        if (!Launch({}, {"Config_BriskoEditor.ini"})) {
+            Note("start (" + Where(at) + "): no process for the program");
+            return false;
+        }
+        return WaitForValue("editor.ingame", "0", false, 120, at) && FindMainWindow(at);
+    }
+    // Finds the program's window (`title`) as `mainWindow`; false, noted, when it does not show.
+    bool FindMainWindow(std::source_location at = std::source_location::current()) {
+        if (FindWindow(display, title, WaitMs(5000), mainWindow)) return true;
+        Note("wait (" + Where(at) + ") for the window \"" + title + "\": it did not show in " +
+             std::to_string(WaitMs(5000) / 1000) + " s");
+        return false;
     }
     // Moves the pointer to (x, y), waits until a frame has seen it there (a press in the frame
     // that also sees the motion counts as a drag) and clicks; false when the frame never came.
-    bool ClickAtPoint(int x, int y, unsigned button = 1) {
-        return MovePointer(display, mainWindow.id, x, y, false) && SeesPointerAt(x, y) &&
+    bool ClickAtPoint(int x, int y, unsigned button = 1, std::source_location at = std::source_location::current()) {
+        return MovePointer(display, mainWindow.id, x, y, false) && SeesPointerAt(x, y, at) &&
                MovePointer(display, mainWindow.id, x, y, true, button);
     }
     // Waits until a frame has seen the pointer at (x, y).
-    bool SeesPointerAt(int x, int y) {
-        return WaitForValue("menu.mouse", std::to_string(x) + "," + std::to_string(y) + " ", true);
+    bool SeesPointerAt(int x, int y, std::source_location at = std::source_location::current()) {
+        return WaitForValue("menu.mouse", std::to_string(x) + "," + std::to_string(y) + " ", true, 120, at);
     }
     // Presses a key of an X keysym name ("Return") in the program's window.
     bool Key(const std::string& keysym) { return PressKey(display, mainWindow.id, keysym); }
@@ -106,43 +121,73 @@ public:
     }
     // Makes the named package (unmodified, not the first row) the current one with a click on its
     // row; false when its row did not show or the click did not make it current.
-    bool MakePackageCurrent(const std::string& package) {
-        return WaitForValue("editor.packages", package, true) && ClickAt("editor.package.row." + package) &&
-               WaitForValue("editor.packages", ";" + package + " current;", true);
+    bool MakePackageCurrent(const std::string& package, std::source_location at = std::source_location::current()) {
+        return WaitForValue("editor.packages", package, true, 120, at) && ClickAt("editor.package.row." + package, 1, at) &&
+               WaitForValue("editor.packages", ";" + package + " current;", true, 120, at);
     }
     // Double-clicks at the point a probe line gives ("x,y ...") once a frame has seen the pointer there.
-    bool DoubleClickAt(const std::string& key) {
+    bool DoubleClickAt(const std::string& key, std::source_location at = std::source_location::current()) {
         int x = 0, y = 0;
-        return Point(Value(Probe(), key), x, y) && MovePointer(display, mainWindow.id, x, y, false) &&
-               SeesPointerAt(x, y) && DoubleClick(display, mainWindow.id, x, y);
+        return PointOf(key, x, y, at) && MovePointer(display, mainWindow.id, x, y, false) &&
+               SeesPointerAt(x, y, at) && DoubleClick(display, mainWindow.id, x, y);
     }
     // Clicks at the point a probe line gives ("x,y ..."); false when the line is missing.
-    bool ClickAt(const std::string& key, unsigned button = 1) {
+    bool ClickAt(const std::string& key, unsigned button = 1, std::source_location at = std::source_location::current()) {
         int x = 0, y = 0;
-        return Point(Value(Probe(), key), x, y) && ClickAtPoint(x, y, button);
+        return PointOf(key, x, y, at) && ClickAtPoint(x, y, button, at);
     }
-    // Waits up to 120 s for the warning box of a failed save, lifts the file-size limit again and
-    // closes the box; false when the box did not show.
-    bool CloseSaveWarning() {
+    // The point ("x,y ...") of a probe line; false, noted, when the line is missing.
+    bool PointOf(const std::string& key, int& x, int& y, std::source_location at = std::source_location::current()) {
+        if (Point(Value(Probe(), key), x, y)) return true;
+        Note("click (" + Where(at) + "): no place in the probe for " + key);
+        return false;
+    }
+    // Waits up to 120 s (scaled) for the warning box of a failed save, lifts the file-size limit
+    // again and closes the box; false when the box did not show.
+    bool CloseSaveWarning(std::source_location at = std::source_location::current()) {
         XWindowInfo box;
-        const bool shown = FindWindow(display, "Warning", 120000, box);
+        const bool shown = FindWindow(display, "Warning", WaitMs(120000), box);
+        if (!shown) Note("wait (" + Where(at) + ") for the warning box: it did not show in " + std::to_string(WaitMs(120000) / 1000) + " s");
         return LimitFileSize(Pid(), RLIM_INFINITY) && shown && RequestClose(display, box.id);
     }
-    // Asks the program's window to close and waits up to 60 s for a clean end.
-    bool CloseEditor() {
-        if (!RequestClose(display, mainWindow.id)) return false;
+    // Asks the program's window to close and waits up to 60 s (scaled) for a clean end.
+    bool CloseEditor(std::source_location at = std::source_location::current()) {
+        if (!RequestClose(display, mainWindow.id)) {
+            Note("close (" + Where(at) + "): the window did not take the request to close");
+            return false;
+        }
         int status = -1;
-        return !WaitFor(60, [] { return false; }, status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (WaitFor(60, [] { return false; }, status)) {
+            Note("wait (" + Where(at) + ") for the program's end after its window was asked to close: ran out after " +
+                 std::to_string(WaitMs(60000) / 1000) + " s");
+            return false;
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+        Note("close (" + Where(at) + "): the program ended with " + DescribeStatus(status));
+        return false;
     }
     // Waits until the key has the value (or, with `part`, contains it); false when the program
-    // ended or `seconds` passed.
-    bool WaitForValue(const std::string& key, const std::string& value, bool part = false, int seconds = 120) {
+    // ended or `seconds` (scaled) passed.
+    bool WaitForValue(const std::string& key, const std::string& value, bool part = false, int seconds = 120,
+                      std::source_location at = std::source_location::current()) {
         int status = 0;
+        std::string last;
         auto matches = [&] {
-            const std::string v = Value(Probe(), key);
-            return part ? v.find(value) != std::string::npos : v == value;
+            last = Value(Probe(), key);
+            return part ? last.find(value) != std::string::npos : last == value;
         };
-        return WaitFor(seconds, matches, status) && matches();
+        const std::string what = "(" + Where(at) + ") for " + key + (part ? " to contain \"" : " to be \"") + value + "\"";
+        if (WaitFor(seconds, matches, status, what) && matches()) return true;
+        Note("  last " + key + "=" + last);
+        return false;
+    }
+    // Waits until `done` holds on the probe's text; false, noted, when the program ended or
+    // `seconds` (scaled) passed.
+    template <typename Done>
+    bool WaitForProbe(Done done, int seconds, std::source_location at = std::source_location::current()) {
+        int status = 0;
+        return WaitFor(seconds, [&] { return done(Probe()); }, status, "(" + Where(at) + ") for the probe") &&
+               done(Probe());
     }
     // The window's picture once it matches the golden image (at most 1% of the pixels off by more
     // than 8 levels) or, when the golden image is being rewritten, once two pictures in a row agree;

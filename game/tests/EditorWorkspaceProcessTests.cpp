@@ -24,16 +24,16 @@ TEST(EditorWorkspaceProcess, TheEditorPackageBuildsTheWorkspaceAndThePopupWithTh
     // The permanent windows in registration order.
     const std::string windows = "CPropertyWindow,CAssetBrowser,CObjectBrowser,CSceneGraphBrowser,CPackageBrowser,"
                                 "CBuildingBlockEditor,CRenderPipelineBrowser,";
-    ASSERT_TRUE(run.WaitForValue("editor.windows", windows)) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.windows", windows)) << run.Report();
     XWindowInfo window;
-    ASSERT_TRUE(FindWindow(run.display, "Brisko editor", 5000, window));
+    ASSERT_TRUE(FindWindow(run.display, "Brisko editor", ScaledMs(5000), window));
     ASSERT_EQ(window.width, 1680);
     ASSERT_EQ(window.height, 1010);
     // Edit mode on the workspace: the desktop stays the root window and the main viewport, the
     // game's viewport, keeps its place among the workspace's windows.
-    EXPECT_TRUE(run.WaitForValue("editor.ingame", "0")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.ingame", "0")) << run.Report();
     EXPECT_EQ(Value(run.Probe(), "editor.root"), "DesktopWindow");
-    EXPECT_EQ(Value(run.Probe(), "editor.viewport"), "10,60,660,510") << run.Probe();
+    EXPECT_EQ(Value(run.Probe(), "editor.viewport"), "10,60,660,510") << run.Report();
     EXPECT_EQ(Value(run.Probe(), "editor.game.viewport"), "main");
     // The workspace as drawn: the mode toolbar, the viewport, the seven windows and the status panel.
     const std::vector<uint32_t> picture =
@@ -43,18 +43,18 @@ TEST(EditorWorkspaceProcess, TheEditorPackageBuildsTheWorkspaceAndThePopupWithTh
     EXPECT_EQ(ReadFile(run.errors).find("is missing"), std::string::npos);
     // The popup from the same package lists two commands, a separator, "Create Object" and the
     // five scene-frame classes of the start-up actions list.
-    EXPECT_TRUE(run.WaitForValue("editor.popup", "hidden first=4 items=9")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.popup", "hidden first=4 items=9")) << run.Report();
     // A click on a frame in the viewport selects it, and the scene graph browser selects its row.
     int x = 0, y = 0;
-    ASSERT_TRUE(Point(Value(run.Probe(), "editor.at.Pillar"), x, y)) << run.Probe();
+    ASSERT_TRUE(Point(Value(run.Probe(), "editor.at.Pillar"), x, y)) << run.Report();
     ASSERT_TRUE(MovePointer(run.display, window.id, x, y, true));
-    EXPECT_TRUE(run.WaitForValue("editor.selection", "Pillar,")) << run.Probe();
-    EXPECT_TRUE(run.WaitForValue("editor.browser.selected", "Pillar", true)) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.selection", "Pillar,")) << run.Report();
+    EXPECT_TRUE(run.WaitForValue("editor.browser.selected", "Pillar", true)) << run.Report();
     // The secondary button opens the contextual menu at the click, with the same items.
     ASSERT_TRUE(MovePointer(run.display, window.id, x, y, true, 3));
-    EXPECT_TRUE(run.WaitForValue("editor.popup", "shown first=4 items=9")) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.popup", "shown first=4 items=9")) << run.Report();
     int left = 0, top = 0;
-    EXPECT_TRUE(Point(Value(run.Probe(), "editor.popup.rect"), left, top)) << run.Probe();
+    EXPECT_TRUE(Point(Value(run.Probe(), "editor.popup.rect"), left, top)) << run.Report();
     EXPECT_NEAR(left, x, 2);
     EXPECT_NEAR(top, y, 2);
     // Closed as a window manager would (the harness looks for the game's own title).
@@ -71,38 +71,38 @@ TEST(EditorWorkspaceProcess, TheObjectBrowserListsDerivedClassesAndSelectsCopies
     EditorRun run;
     if (!run.Prepare("brisko_editor_objects", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
     run.PlaceWindowForTheWorkspace();
-    ASSERT_TRUE(run.StartEditor()) << run.Probe();
+    ASSERT_TRUE(run.StartEditor()) << run.Report();
     // The class typed in the chooser (its case ignored) and taken with Enter.
-    ASSERT_TRUE(run.ClickAt("editor.objects.chooser")) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.objects.chooser")) << run.Report();
     ASSERT_TRUE(run.Type("csceneframe"));
     ASSERT_TRUE(run.Key("Return"));
-    ASSERT_TRUE(run.WaitForValue("editor.objects.class", "CSceneFrame")) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.objects.class", "CSceneFrame")) << run.Report();
     const std::string listed = Value(run.Probe(), "editor.objects");
     for (const char* object : {"CFreeObject:Floor", "CFreeObject:Block", "CFreeObject:BlockChild",
                                "CFreeObject:Pillar", "CSceneLight:Light"})
         EXPECT_NE((";" + listed).find(";" + std::string(object) + ";"), std::string::npos)
             << object << " in " << listed;
     // Select: the frame and its scene graph row.
-    ASSERT_TRUE(run.ClickAt("editor.objects.row.Block")) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.objects", ";CFreeObject:Block current;", true)) << run.Probe();
-    ASSERT_TRUE(run.ClickAt("editor.objects.button.Select")) << run.Probe();
-    EXPECT_TRUE(run.WaitForValue("editor.selection", "Block,")) << run.Probe();
-    EXPECT_TRUE(run.WaitForValue("editor.browser.selected", "Block", true)) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.objects.row.Block")) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.objects", ";CFreeObject:Block current;", true)) << run.Report();
+    ASSERT_TRUE(run.ClickAt("editor.objects.button.Select")) << run.Report();
+    EXPECT_TRUE(run.WaitForValue("editor.selection", "Block,")) << run.Report();
+    EXPECT_TRUE(run.WaitForValue("editor.browser.selected", "Block", true)) << run.Report();
     // Copy: the object itself on the clipboard.
-    ASSERT_TRUE(run.ClickAt("editor.objects.button.Copy")) << run.Probe();
-    EXPECT_TRUE(run.WaitForValue("editor.clipboard", "CFreeObject:Block")) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.objects.button.Copy")) << run.Report();
+    EXPECT_TRUE(run.WaitForValue("editor.clipboard", "CFreeObject:Block")) << run.Report();
     // Create: a frame of the chosen class, last in the list and in the current package.
-    ASSERT_TRUE(run.MakePackageCurrent("EditorScene")) << run.Probe();
+    ASSERT_TRUE(run.MakePackageCurrent("EditorScene")) << run.Report();
     const int rows = CountEntries(Value(run.Probe(), "editor.objects"));
     const int objects = CountEntries(Value(run.Probe(), "editor.package.objects"));
-    ASSERT_TRUE(run.ClickAt("editor.objects.button.Create")) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.package.objects", ";CSceneFrame:", true)) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.objects.button.Create")) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.package.objects", ";CSceneFrame:", true)) << run.Report();
     const std::string after = Value(run.Probe(), "editor.objects");
     EXPECT_EQ(CountEntries(after), rows + 1) << after;
     EXPECT_NE(after.rfind(";CSceneFrame:"), std::string::npos) << after;
     EXPECT_EQ(after.find(";", after.rfind(";CSceneFrame:") + 1), after.size() - 1) << "the new row last: " << after;
-    EXPECT_EQ(CountEntries(Value(run.Probe(), "editor.package.objects")), objects + 1) << run.Probe();
-    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+    EXPECT_EQ(CountEntries(Value(run.Probe(), "editor.package.objects")), objects + 1) << run.Report();
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
 
 // Drags in link mode from the frame `child` to the frame `parent` where they show: the press
@@ -126,26 +126,26 @@ TEST(EditorWorkspaceProcess, LinkingToAParentKeepsTheWorldPlaceAndRefusesACycle)
     EditorRun run;
     if (!run.Prepare("brisko_editor_link", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
     run.PlaceWindowForTheWorkspace();
-    ASSERT_TRUE(run.StartEditor()) << run.Probe();
+    ASSERT_TRUE(run.StartEditor()) << run.Report();
     const std::string root = Value(run.Probe(), "editor.frame.Block");
-    ASSERT_EQ(root.substr(root.find('@')), "@-1.50,0.50,0.00") << run.Probe();
+    ASSERT_EQ(root.substr(root.find('@')), "@-1.50,0.50,0.00") << run.Report();
     ASSERT_EQ(Value(run.Probe(), "editor.frame.Pillar"), root.substr(0, root.find('@')) + "@1.50,1.00,0.00");
-    ASSERT_TRUE(run.ClickAt("editor.mode.button.Link")) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.mode", "4")) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.mode.button.Link")) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.mode", "4")) << run.Report();
     // The pillar under the block, where it stood.
-    ASSERT_TRUE(LinkDrag(run, "Pillar", "Block")) << run.Probe();
-    EXPECT_TRUE(run.WaitForValue("editor.frame.Pillar", "Block@1.50,1.00,0.00")) << run.Probe();
-    EXPECT_TRUE(run.WaitForValue("editor.packages", "EditorScene modified marked;", true)) << run.Probe();
+    ASSERT_TRUE(LinkDrag(run, "Pillar", "Block")) << run.Report();
+    EXPECT_TRUE(run.WaitForValue("editor.frame.Pillar", "Block@1.50,1.00,0.00")) << run.Report();
+    EXPECT_TRUE(run.WaitForValue("editor.packages", "EditorScene modified marked;", true)) << run.Report();
     // The block onto the pillar, now its child: refused, both stay as they were.
-    ASSERT_TRUE(LinkDrag(run, "Block", "Pillar")) << run.Probe();
-    EXPECT_EQ(Value(run.Probe(), "editor.frame.Block"), root) << run.Probe();
-    EXPECT_EQ(Value(run.Probe(), "editor.frame.Pillar"), "Block@1.50,1.00,0.00") << run.Probe();
+    ASSERT_TRUE(LinkDrag(run, "Block", "Pillar")) << run.Report();
+    EXPECT_EQ(Value(run.Probe(), "editor.frame.Block"), root) << run.Report();
+    EXPECT_EQ(Value(run.Probe(), "editor.frame.Pillar"), "Block@1.50,1.00,0.00") << run.Report();
     // The block's own child onto the pillar: linked, where it stood.
     const std::string child = Value(run.Probe(), "editor.frame.BlockChild");
-    ASSERT_EQ(child, "Block@-1.50,1.75,0.00") << run.Probe();
-    ASSERT_TRUE(LinkDrag(run, "BlockChild", "Pillar")) << run.Probe();
-    EXPECT_TRUE(run.WaitForValue("editor.frame.BlockChild", "Pillar@-1.50,1.75,0.00")) << run.Probe();
-    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+    ASSERT_EQ(child, "Block@-1.50,1.75,0.00") << run.Report();
+    ASSERT_TRUE(LinkDrag(run, "BlockChild", "Pillar")) << run.Report();
+    EXPECT_TRUE(run.WaitForValue("editor.frame.BlockChild", "Pillar@-1.50,1.75,0.00")) << run.Report();
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
 
 }  // namespace

@@ -42,12 +42,11 @@ public:
     LevelEditorRun() { title = "Brisko level editor"; }
     // Waits until `done` holds on the probe; false when the program ended or `seconds` passed.
     template <typename Done>
-    bool WaitForProbe(Done done, int seconds = 90) {
-        int status = 0;
-        return WaitFor(seconds, [&] { return done(Probe()); }, status) && done(Probe());
+    bool WaitForProbe(Done done, int seconds = 90, std::source_location at = std::source_location::current()) {
+        return EditorRun::WaitForProbe(done, seconds, at);
     }
     // Started in edit mode with the timeline built over the loaded level; false otherwise.
-    bool Start() {
+    bool Start(std::source_location at = std::source_location::current()) {
         // A window large enough for the editors' places, from the stored window placement (the
         // default 800 x 600 leaves the level editor below the window's bottom).
         PlaceWindowForTheWorkspace();
@@ -60,8 +59,8 @@ public:
                 return Value(p, "editor.ingame") == "0" && !beats.empty() && beats.rfind("0 ", 0) != 0 &&
                        beats.find("pending") == std::string::npos && !Value(p, "editor.level.boardlist.rect").empty();
             },
-            180);
-        return ready && FindWindow(display, title, 5000, mainWindow);
+            180, at);
+        return ready && FindMainWindow(at);
     }
     // Opens the drop-down list `key` names with its button and clicks row `row`; false when the
     // list did not open, or did not close on the click with the row selected (the row may have
@@ -135,8 +134,10 @@ public:
             for (int turn = 0; turn < 20 && Value(Probe(), row).empty(); ++turn) {
                 const std::string before = PackageRows(Probe());
                 if (!ClickAtPoint(x, y, 5)) return false;
-                // A step moves the rows unless the list is at its end.
-                WaitForProbe([&](const std::string& p) { return PackageRows(p) != before; }, 10);
+                // A step moves the rows unless the list is at its end: a wait that may run out,
+                // kept out of the record of waits.
+                int status = 0;
+                WaitFor(10, [&] { return PackageRows(Probe()) != before; }, status);
             }
         }
         return ClickAt(row) && WaitForValue("editor.packages", ";" + package + " current", true, 30);
@@ -287,7 +288,7 @@ TEST(LevelEditorProcess, TheLevelPackageBuildsBothEditorsOverTheLoadedLevel) {
     EXPECT_EQ(Value(probe, "editor.track.items"), "10,12,2,2") << probe;
     // Closed as a window manager would (the harness looks for the game's own title).
     XWindowInfo window;
-    ASSERT_TRUE(FindWindow(run.display, "Brisko level editor", 5000, window));
+    ASSERT_TRUE(FindWindow(run.display, "Brisko level editor", ScaledMs(5000), window));
     ASSERT_TRUE(RequestClose(run.display, window.id));
     EXPECT_FALSE(run.WaitFor(30, [] { return false; }, status)) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -298,28 +299,28 @@ TEST(LevelEditorProcess, TheLevelPackageBuildsBothEditorsOverTheLoadedLevel) {
 TEST(LevelEditorProcess, TheLevelEditorChoosesNoBoardAndTheSampleLevel) {
     LevelEditorRun run;
     if (!run.Prepare("brisko_level_editor_choice", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
-    ASSERT_TRUE(run.Start()) << run.Probe() << ReadFile(run.errors);
-    ASSERT_TRUE(run.ChooseRow("editor.level.boardlist", "editor.level.boards", 0)) << run.Probe();
-    EXPECT_EQ(Value(run.Probe(), "board"), "none") << run.Probe();
+    ASSERT_TRUE(run.Start()) << run.Report() << ReadFile(run.errors);
+    ASSERT_TRUE(run.ChooseRow("editor.level.boardlist", "editor.level.boards", 0)) << run.Report();
+    EXPECT_EQ(Value(run.Probe(), "board"), "none") << run.Report();
     const std::string levels = Value(run.Probe(), "editor.level.levels");
     ASSERT_NE(levels.find("Default;"), std::string::npos) << levels;
-    ASSERT_TRUE(run.ChooseRow("editor.level.levellist", "editor.level.levels", 1)) << run.Probe();
+    ASSERT_TRUE(run.ChooseRow("editor.level.levellist", "editor.level.levels", 1)) << run.Report();
     // The level data of the chosen level rebuilds the timeline.
     EXPECT_TRUE(run.WaitForProbe([](const std::string& p) {
         const std::string beats = Value(p, "editor.track.beats");
         return Value(p, "editor.track.leveldata") == "ID_LEVEL_DATA" && beats.find(" shown") != std::string::npos &&
                beats.find("pending") == std::string::npos && beats.rfind("0 ", 0) != 0;
-    })) << run.Probe();
+    })) << run.Report();
     // The main viewport, made after the editors, lies over the track editor: a click on its title
     // brings it to the front.
     int left = 0, top = 0, right = 0, bottom = 0;
-    ASSERT_TRUE(Rect(Value(run.Probe(), "editor.track.rect"), left, top, right, bottom)) << run.Probe();
+    ASSERT_TRUE(Rect(Value(run.Probe(), "editor.track.rect"), left, top, right, bottom)) << run.Report();
     ASSERT_TRUE(run.ClickAtPoint((left + right) / 2, top + 6));
     // The timeline over the chosen level: its sections, ticks, labels and the track cursor's marker.
     int width = 0, height = 0;
     const std::vector<uint32_t> timeline =
         run.SettledTimeline(BRISKO_EDITOR_GOLDEN_DIR "/LevelEditorTimeline.png", width, height);
-    ASSERT_FALSE(timeline.empty()) << run.Probe();
+    ASSERT_FALSE(timeline.empty()) << run.Report();
     ExpectMatchesGolden(timeline, width, height, BRISKO_EDITOR_GOLDEN_DIR, "LevelEditorTimeline", 8, 0.01);
     EXPECT_EQ(ReadFile(run.errors).find("is missing"), std::string::npos) << ReadFile(run.errors);
 }
@@ -330,8 +331,8 @@ protected:
     void SetUp() override {
         if (!run.Prepare("brisko_level_editor_wall", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
         run.ignoreFileSizeSignal = true;
-        ASSERT_TRUE(run.Start()) << run.Probe() << ReadFile(run.errors);
-        ASSERT_TRUE(run.FindWallAndEmptyBeat(wall, empty)) << run.Probe();
+        ASSERT_TRUE(run.Start()) << run.Report() << ReadFile(run.errors);
+        ASSERT_TRUE(run.FindWallAndEmptyBeat(wall, empty)) << run.Report();
     }
 
     LevelEditorRun run;
@@ -341,13 +342,13 @@ protected:
 // The timeline's keys on the selected beat: Ctrl+C copies its item, Ctrl+V pastes it on an empty
 // beat, Delete takes it away again.
 TEST_F(LevelEditorOnAWall, TheTimelineKeysCopyPasteAndDeleteTheSelectedItem) {
-    ASSERT_TRUE(run.SelectBeat(wall)) << run.Probe();
+    ASSERT_TRUE(run.SelectBeat(wall)) << run.Report();
     ASSERT_TRUE(PressChord(run.display, run.mainWindow.id, "Control_L", "c"));
-    ASSERT_TRUE(run.SelectBeat(empty)) << run.Probe();
+    ASSERT_TRUE(run.SelectBeat(empty)) << run.Report();
     ASSERT_TRUE(PressChord(run.display, run.mainWindow.id, "Control_L", "v"));
-    EXPECT_TRUE(run.WaitForItemType(empty, '1')) << run.Probe();
+    EXPECT_TRUE(run.WaitForItemType(empty, '1')) << run.Report();
     ASSERT_TRUE(PressKey(run.display, run.mainWindow.id, "Delete"));
-    EXPECT_TRUE(run.WaitForItemType(empty, '0')) << run.Probe();
+    EXPECT_TRUE(run.WaitForItemType(empty, '0')) << run.Report();
     // The copied beat keeps its wall.
     EXPECT_EQ(ItemTypeAt(run.Probe(), wall), '1');
 }
@@ -368,28 +369,28 @@ std::string ShapeOf(const std::string& wall) { return wall.substr(wall.rfind(':'
 // puts a wall of the same shape on an empty beat.
 TEST_F(LevelEditorOnAWall, CtrlXCutsTheSelectedWallAndCtrlVPastesItElsewhere) {
     const std::vector<std::string> shipped = Walls(run.Probe());
-    ASSERT_FALSE(shipped.empty()) << run.Probe();
-    ASSERT_TRUE(run.SelectBeat(wall)) << run.Probe();
+    ASSERT_FALSE(shipped.empty()) << run.Report();
+    ASSERT_TRUE(run.SelectBeat(wall)) << run.Report();
     ASSERT_TRUE(PressChord(run.display, run.mainWindow.id, "Control_L", "x"));
-    ASSERT_TRUE(run.WaitForItemType(wall, '0')) << run.Probe();
+    ASSERT_TRUE(run.WaitForItemType(wall, '0')) << run.Report();
     const std::vector<std::string> cut = Walls(run.Probe());
-    ASSERT_EQ(cut.size() + 1, shipped.size()) << run.Probe();
+    ASSERT_EQ(cut.size() + 1, shipped.size()) << run.Report();
     // The record taken out: the first one of the shipped track not found at its place in the cut one.
     size_t gone = 0;
     while (gone < cut.size() && cut[gone] == shipped[gone]) ++gone;
     for (size_t i = gone; i < cut.size(); ++i) EXPECT_EQ(cut[i], shipped[i + 1]);
-    ASSERT_TRUE(run.SelectBeat(empty)) << run.Probe();
+    ASSERT_TRUE(run.SelectBeat(empty)) << run.Report();
     ASSERT_TRUE(PressChord(run.display, run.mainWindow.id, "Control_L", "v"));
-    ASSERT_TRUE(run.WaitForItemType(empty, '1')) << run.Probe();
+    ASSERT_TRUE(run.WaitForItemType(empty, '1')) << run.Report();
     const std::vector<std::string> pasted = Walls(run.Probe());
-    ASSERT_EQ(pasted.size(), shipped.size()) << run.Probe();
+    ASSERT_EQ(pasted.size(), shipped.size()) << run.Report();
     std::vector<std::string> added = pasted;
     for (const std::string& kept : cut)
         if (const auto at = std::find(added.begin(), added.end(), kept); at != added.end()) added.erase(at);
-    ASSERT_EQ(added.size(), 1u) << run.Probe();
+    ASSERT_EQ(added.size(), 1u) << run.Report();
     EXPECT_EQ(ShapeOf(added[0]), ShapeOf(shipped[gone]));
     EXPECT_NE(added[0], shipped[gone]) << "the pasted wall stands on another beat";
-    EXPECT_EQ(ItemTypeAt(run.Probe(), wall), '0') << run.Probe();
+    EXPECT_EQ(ItemTypeAt(run.Probe(), wall), '0') << run.Report();
 }
 
 // The time offset of the wall record at `index` of the track; NaN when there is none.
@@ -408,16 +409,16 @@ TEST_F(LevelEditorOnAWall, TheOffsetTypedForAWallIsKeptWithinItsBeat) {
     // The wall's record: walls stand on their own beats, in track order.
     const auto index = static_cast<size_t>(std::count(items.begin(), items.begin() + static_cast<long>(wall), '1'));
     // Each case changes the stored offset, so none holds before its key is typed.
-    ASSERT_GT(std::fabs(WallOffset(run.Probe(), index) - 0.1f), 0.0005f) << run.Probe();
-    ASSERT_TRUE(run.SelectBeat(wall)) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.track.offset", " text=", true, 30)) << run.Probe();
+    ASSERT_GT(std::fabs(WallOffset(run.Probe(), index) - 0.1f), 0.0005f) << run.Report();
+    ASSERT_TRUE(run.SelectBeat(wall)) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.track.offset", " text=", true, 30)) << run.Report();
     float bpm = 0.0f;
     ASSERT_EQ(std::sscanf(Value(run.Probe(), "editor.track.offset").substr(Value(run.Probe(), "editor.track.offset").find("bpm=")).c_str(), "bpm=%f", &bpm), 1);
     ASSERT_GT(bpm, 0.0f);
     const float bound = 60.0f / bpm - 0.001f;
     ASSERT_GT(bound, 0.1f);
-    ASSERT_TRUE(run.ClickAt("editor.track.offset")) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.input", "focus=CEdit ", true, 30)) << run.Probe();
+    ASSERT_TRUE(run.ClickAt("editor.track.offset")) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.input", "focus=CEdit ", true, 30)) << run.Report();
     const struct {
         std::vector<std::string> keys;
         float offset;
@@ -432,11 +433,11 @@ TEST_F(LevelEditorOnAWall, TheOffsetTypedForAWallIsKeptWithinItsBeat) {
             ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) {
                 const std::string box = Value(p, "editor.track.offset");
                 return box.size() >= typed.size() + 6 && box.compare(box.size() - typed.size() - 6, std::string::npos, " text=" + typed) == 0;
-            }, 30)) << typed << "\n" << run.Probe();
+            }, 30)) << typed << "\n" << run.Report();
         }
         ASSERT_TRUE(PressKey(run.display, run.mainWindow.id, "Return"));
         EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) { return std::fabs(WallOffset(p, index) - c.offset) < 0.0005f; }, 30))
-            << c.keys.front() << " gives " << WallOffset(run.Probe(), index) << ", not " << c.offset << "\n" << run.Probe();
+            << c.keys.front() << " gives " << WallOffset(run.Probe(), index) << ", not " << c.offset << "\n" << run.Report();
     }
 }
 
@@ -447,7 +448,7 @@ TEST_F(LevelEditorOnAWall, TheColourPopupMarksTheBeatAndShiftClosingTakesTheMark
     const std::string marks = Value(run.Probe(), "editor.track.colors");
     // Marks are "beat:r,g,b;" entries: a leading ';' keeps beat 2 from matching inside beat 12.
     ASSERT_EQ((";" + marks).find(";" + std::to_string(empty) + ":"), std::string::npos) << marks;
-    ASSERT_TRUE(run.MarkBeatRed(empty)) << run.Probe();
+    ASSERT_TRUE(run.MarkBeatRed(empty)) << run.Report();
     // The marks already there stay.
     for (size_t at = 0, end; (end = marks.find(';', at)) != std::string::npos; at = end + 1)
         EXPECT_NE((";" + Value(run.Probe(), "editor.track.colors")).find(";" + marks.substr(at, end - at + 1)), std::string::npos);
@@ -456,9 +457,9 @@ TEST_F(LevelEditorOnAWall, TheColourPopupMarksTheBeatAndShiftClosingTakesTheMark
     const bool held = run.WaitForValue("editor.shift", "1", false, 30);
     const bool closed = held && run.SelectBeat(empty) && run.WaitForValue("editor.track.popup", "hidden", false, 30);
     ASSERT_TRUE(SetKey(run.display, run.mainWindow.id, "Shift_L", false));
-    ASSERT_TRUE(held) << run.Probe();
-    ASSERT_TRUE(closed) << run.Probe();
-    EXPECT_TRUE(run.WaitForValue("editor.track.colors", marks, false, 30)) << run.Probe();
+    ASSERT_TRUE(held) << run.Report();
+    ASSERT_TRUE(closed) << run.Report();
+    EXPECT_TRUE(run.WaitForValue("editor.track.colors", marks, false, 30)) << run.Report();
 }
 
 // A colour mark saved with the package browser's Save on the editor's level package is there in
@@ -467,35 +468,35 @@ TEST_F(LevelEditorOnAWall, TheColourPopupMarksTheBeatAndShiftClosingTakesTheMark
 TEST_F(LevelEditorOnAWall, ColourMarksSavedInTheEditorsPackageLoadInTheNextRunAndAFailedSaveKeepsTheFile) {
     const std::filesystem::path file = run.data / "Samples" / "Editor" / "EditorLevel.pkg";
     const std::string shipped = ReadBytes(file);
-    ASSERT_TRUE(run.MarkBeatRed(empty)) << run.Probe();
+    ASSERT_TRUE(run.MarkBeatRed(empty)) << run.Report();
     const std::string marks = Value(run.Probe(), "editor.track.colors");
-    ASSERT_TRUE(run.MakePackageCurrent("EditorLevel")) << run.Probe();
-    ASSERT_TRUE(run.WaitForValue("editor.package.save", "enabled", true, 30)) << run.Probe();
-    ASSERT_TRUE(run.ClickAt("editor.package.save")) << run.Probe();
+    ASSERT_TRUE(run.MakePackageCurrent("EditorLevel")) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.package.save", "enabled", true, 30)) << run.Report();
+    ASSERT_TRUE(run.ClickAt("editor.package.save")) << run.Report();
     int status = 0;
     ASSERT_TRUE(run.WaitFor(60, [&] { return ReadBytes(file) != shipped && !std::filesystem::exists(file.string() + ".tmp"); }, status));
     const std::string saved = ReadBytes(file);
-    ASSERT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+    ASSERT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 
-    ASSERT_TRUE(run.Start()) << run.Probe() << ReadFile(run.errors);
-    EXPECT_EQ(Value(run.Probe(), "editor.track.colors"), marks) << run.Probe();
+    ASSERT_TRUE(run.Start()) << run.Report() << ReadFile(run.errors);
+    EXPECT_EQ(Value(run.Probe(), "editor.track.colors"), marks) << run.Report();
     // A second mark, then a Save that cannot write the longer file.
-    ASSERT_TRUE(run.MarkBeatRed(wall)) << run.Probe();
+    ASSERT_TRUE(run.MarkBeatRed(wall)) << run.Report();
     const std::string edited = Value(run.Probe(), "editor.track.colors");
-    ASSERT_TRUE(run.MakePackageCurrent("EditorLevel")) << run.Probe();
+    ASSERT_TRUE(run.MakePackageCurrent("EditorLevel")) << run.Report();
     // The probe cannot be written under the limit either: the pointer is seen on the button first.
     int x = 0, y = 0;
-    ASSERT_TRUE(Point(Value(run.Probe(), "editor.package.save"), x, y)) << run.Probe();
+    ASSERT_TRUE(Point(Value(run.Probe(), "editor.package.save"), x, y)) << run.Report();
     ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x, y, false));
-    ASSERT_TRUE(run.WaitForValue("menu.mouse", std::to_string(x) + "," + std::to_string(y) + " ", true, 30)) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("menu.mouse", std::to_string(x) + "," + std::to_string(y) + " ", true, 30)) << run.Report();
     ASSERT_TRUE(LimitFileSize(run.Pid(), saved.size()));
     ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x, y, true));
     // The warning shows in its box (standard error, longer than the limit, cannot take it).
-    ASSERT_TRUE(run.CloseSaveWarning()) << ReadFile(run.errors);
+    ASSERT_TRUE(run.CloseSaveWarning()) << run.Waits() << ReadFile(run.errors);
     EXPECT_EQ(ReadBytes(file), saved);
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
-    EXPECT_TRUE(run.WaitForValue("editor.track.colors", edited, false, 30)) << run.Probe();
-    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+    EXPECT_TRUE(run.WaitForValue("editor.track.colors", edited, false, 30)) << run.Report();
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
 
 // The records of one kind ("G", "S" or "B") of the level's managers as the probe gives them.
@@ -518,37 +519,37 @@ std::string AddedRecord(const std::vector<std::string>& before, std::vector<std:
 // one, their thumbnails rendered into the folder at first use; a shape chosen with an empty beat
 // selected puts a wall of that shape on it, and the level builds its walls again with it.
 TEST_F(LevelEditorOnAWall, AShapeChoicePutsAWallOnTheEmptyBeatAndTheLevelRebuildsItsWalls) {
-    ASSERT_TRUE(run.WaitForValue("editor.shapes.categories", "Easy;Hard;Medium; selected=", true, 30)) << run.Probe();
+    ASSERT_TRUE(run.WaitForValue("editor.shapes.categories", "Easy;Hard;Medium; selected=", true, 30)) << run.Report();
     // The level board runs the first level, whose walls the level builds.
-    ASSERT_TRUE(run.ChooseRow("editor.level.boardlist", "editor.level.boards", 1)) << run.Probe();
-    ASSERT_TRUE(run.ChooseRow("editor.level.levellist", "editor.level.levels", 1)) << run.Probe();
+    ASSERT_TRUE(run.ChooseRow("editor.level.boardlist", "editor.level.boards", 1)) << run.Report();
+    ASSERT_TRUE(run.ChooseRow("editor.level.levellist", "editor.level.levels", 1)) << run.Report();
     ASSERT_TRUE(run.WaitForProbe([](const std::string& p) {
         const std::string beats = Value(p, "editor.track.beats");
         return !Value(p, "editor.level.walls").empty() && beats.find("pending") == std::string::npos && beats.rfind("0 ", 0) != 0;
-    })) << run.Probe();
-    ASSERT_TRUE(run.FindWallAndEmptyBeat(wall, empty)) << run.Probe();
+    })) << run.Report();
+    ASSERT_TRUE(run.FindWallAndEmptyBeat(wall, empty)) << run.Report();
     const std::string walls = Value(run.Probe(), "editor.level.walls");
     const std::vector<std::string> shipped = Walls(run.Probe());
-    ASSERT_TRUE(run.SelectBeat(empty)) << run.Probe();
+    ASSERT_TRUE(run.SelectBeat(empty)) << run.Report();
     // "Medium" is the third category.
-    ASSERT_TRUE(run.ChooseShape(2, "Squat")) << run.Probe();
+    ASSERT_TRUE(run.ChooseShape(2, "Squat")) << run.Report();
     // Every listed shape has its thumbnail, rendered into the shape folder beside its mesh.
     const std::filesystem::path folder = run.data / "Games" / "ZovoVize" / "Quillmoor" / "Shapes" / "Medium";
     for (const char* shape : {"LeanLeft", "LeanRight", "RightArmUp", "Squat"}) {
         EXPECT_NE(Value(run.Probe(), "editor.shapes.rows").find(std::string(shape) + "+"), std::string::npos) << shape;
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / (std::string(shape) + ".png"))) << shape;
     }
-    EXPECT_GE(std::stoi(Value(run.Probe(), "editor.shapes.rendered")), 4) << run.Probe();
-    ASSERT_TRUE(run.WaitForItemType(empty, '1')) << run.Probe();
+    EXPECT_GE(std::stoi(Value(run.Probe(), "editor.shapes.rendered")), 4) << run.Report();
+    ASSERT_TRUE(run.WaitForItemType(empty, '1')) << run.Report();
     const std::vector<std::string> placed = Walls(run.Probe());
-    ASSERT_EQ(placed.size(), shipped.size() + 1) << run.Probe();
+    ASSERT_EQ(placed.size(), shipped.size() + 1) << run.Report();
     std::vector<std::string> added = placed;
     for (const std::string& kept : shipped)
         if (const auto found = std::find(added.begin(), added.end(), kept); found != added.end()) added.erase(found);
-    ASSERT_EQ(added.size(), 1u) << run.Probe();
+    ASSERT_EQ(added.size(), 1u) << run.Report();
     EXPECT_EQ(ShapeOf(added[0]), "Medium/Squat");
     // The level made its walls again, the new one among them.
-    EXPECT_TRUE(run.WaitForValue("editor.level.walls", std::to_string(std::stoi(walls) + 1), false, 30)) << run.Probe();
+    EXPECT_TRUE(run.WaitForValue("editor.level.walls", std::to_string(std::stoi(walls) + 1), false, 30)) << run.Report();
 }
 
 // Gems, bumpers and spline gems added with their dialogs' buttons and edited in them (a gem's
@@ -560,59 +561,59 @@ TEST_F(LevelEditorOnAWall, ItemsEditedInTheirDialogsAreSavedWithTheLevelAndLoadI
     const std::filesystem::path level = run.data / "Samples" / "Editor" / "EditorSampleLevel.pkg";
     const std::string shippedProbe = run.Probe();
     const std::vector<size_t> free = run.EmptyBeatsInView(empty + 1);
-    ASSERT_GE(free.size(), 4u) << run.Probe();
+    ASSERT_GE(free.size(), 4u) << run.Report();
     // A gem: added, moved across and given the last look of the list.
-    ASSERT_TRUE(run.AddItem(free[0], 1)) << run.Probe();
+    ASSERT_TRUE(run.AddItem(free[0], 1)) << run.Report();
     const std::string gem = AddedRecord(Records(shippedProbe, 'G'), Records(run.Probe(), 'G'));
-    ASSERT_FALSE(gem.empty()) << run.Probe();
-    ASSERT_TRUE(run.TypeInto("editor.item.x", "0.5")) << run.Probe();
+    ASSERT_FALSE(gem.empty()) << run.Report();
+    ASSERT_TRUE(run.TypeInto("editor.item.x", "0.5")) << run.Report();
     EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) {
         const std::string now = AddedRecord(Records(shippedProbe, 'G'), Records(p, 'G'));
         return now.find(":0.500,") != std::string::npos;
-    }, 30)) << run.Probe();
+    }, 30)) << run.Report();
     const std::string visuals = Value(run.Probe(), "editor.item.visuals");
     const int looks = CountEntries(visuals.substr(0, visuals.find(" selected=")));
     ASSERT_GE(looks, 2) << visuals;
     const std::string plain = AddedRecord(Records(shippedProbe, 'G'), Records(run.Probe(), 'G'));
-    ASSERT_TRUE(run.ChooseRow("editor.item.visuallist", "editor.item.visuals", looks - 1)) << run.Probe();
+    ASSERT_TRUE(run.ChooseRow("editor.item.visuallist", "editor.item.visuals", looks - 1)) << run.Report();
     EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) {
         return AddedRecord(Records(shippedProbe, 'G'), Records(p, 'G')) != plain;
-    }, 30)) << run.Probe();
+    }, 30)) << run.Report();
     // A bumper, moved across the other way.
-    ASSERT_TRUE(run.AddItem(free[1], 3)) << run.Probe();
-    ASSERT_FALSE(AddedRecord(Records(shippedProbe, 'B'), Records(run.Probe(), 'B')).empty()) << run.Probe();
-    ASSERT_TRUE(run.TypeInto("editor.item.x", "-0.5")) << run.Probe();
+    ASSERT_TRUE(run.AddItem(free[1], 3)) << run.Report();
+    ASSERT_FALSE(AddedRecord(Records(shippedProbe, 'B'), Records(run.Probe(), 'B')).empty()) << run.Report();
+    ASSERT_TRUE(run.TypeInto("editor.item.x", "-0.5")) << run.Report();
     EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) {
         return AddedRecord(Records(shippedProbe, 'B'), Records(p, 'B')).find(":-0.500,") != std::string::npos;
-    }, 30)) << run.Probe();
+    }, 30)) << run.Report();
     // A spline gem of seven gems.
-    ASSERT_TRUE(run.AddItem(free[2], 2)) << run.Probe();
-    ASSERT_FALSE(AddedRecord(Records(shippedProbe, 'S'), Records(run.Probe(), 'S')).empty()) << run.Probe();
-    ASSERT_TRUE(run.TypeInto("editor.item.gemcount", "7")) << run.Probe();
+    ASSERT_TRUE(run.AddItem(free[2], 2)) << run.Report();
+    ASSERT_FALSE(AddedRecord(Records(shippedProbe, 'S'), Records(run.Probe(), 'S')).empty()) << run.Report();
+    ASSERT_TRUE(run.TypeInto("editor.item.gemcount", "7")) << run.Report();
     EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) {
         const std::string spline = AddedRecord(Records(shippedProbe, 'S'), Records(p, 'S'));
         return spline.find(":7:") != std::string::npos;
-    }, 30)) << run.Probe();
+    }, 30)) << run.Report();
     // A wall of a shape chosen in the shape list on the last free beat, given a time offset, and
     // a colour mark.
-    ASSERT_TRUE(run.SelectBeat(free[3])) << run.Probe();
-    ASSERT_TRUE(run.ChooseRow("editor.track.typelist", "editor.track.types", 0)) << run.Probe();
-    ASSERT_TRUE(run.ChooseShape(1, "Akimbo")) << run.Probe();
-    ASSERT_TRUE(run.WaitForItemType(free[3], '1')) << run.Probe();
-    ASSERT_TRUE(run.TypeInto("editor.track.offset", "0.2")) << run.Probe();
+    ASSERT_TRUE(run.SelectBeat(free[3])) << run.Report();
+    ASSERT_TRUE(run.ChooseRow("editor.track.typelist", "editor.track.types", 0)) << run.Report();
+    ASSERT_TRUE(run.ChooseShape(1, "Akimbo")) << run.Report();
+    ASSERT_TRUE(run.WaitForItemType(free[3], '1')) << run.Report();
+    ASSERT_TRUE(run.TypeInto("editor.track.offset", "0.2")) << run.Report();
     EXPECT_TRUE(run.WaitForProbe([](const std::string& p) {
         return Value(p, "editor.track.walls").find("+0.200:Hard/Akimbo;") != std::string::npos;
-    }, 30)) << run.Probe();
-    ASSERT_TRUE(run.MarkBeatRed(empty)) << run.Probe();
+    }, 30)) << run.Report();
+    ASSERT_TRUE(run.MarkBeatRed(empty)) << run.Report();
 
     const std::string edited = run.Probe();
     for (const char* key : {"editor.track.walls", "editor.track.records", "editor.track.colors"})
         ASSERT_NE(Value(edited, key), Value(shippedProbe, key)) << key;
-    ASSERT_TRUE(run.SavePackage("EditorSampleLevel", level)) << run.Probe() << ReadFile(run.errors);
-    ASSERT_TRUE(run.SavePackage("EditorLevel", run.data / "Samples" / "Editor" / "EditorLevel.pkg")) << run.Probe();
-    ASSERT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+    ASSERT_TRUE(run.SavePackage("EditorSampleLevel", level)) << run.Report() << ReadFile(run.errors);
+    ASSERT_TRUE(run.SavePackage("EditorLevel", run.data / "Samples" / "Editor" / "EditorLevel.pkg")) << run.Report();
+    ASSERT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 
-    ASSERT_TRUE(run.Start()) << run.Probe() << ReadFile(run.errors);
+    ASSERT_TRUE(run.Start()) << run.Report() << ReadFile(run.errors);
     const std::string reloaded = run.Probe();
     // The managers and the track may keep their records in another order once sorted on loading.
     auto sorted = [](std::vector<std::string> records) {
@@ -623,7 +624,7 @@ TEST_F(LevelEditorOnAWall, ItemsEditedInTheirDialogsAreSavedWithTheLevelAndLoadI
     for (char kind : {'G', 'S', 'B'}) EXPECT_EQ(sorted(Records(reloaded, kind)), sorted(Records(edited, kind))) << kind;
     EXPECT_EQ(Value(reloaded, "editor.track.colors"), Value(edited, "editor.track.colors"));
     EXPECT_EQ(Value(reloaded, "editor.track.beatitems"), Value(edited, "editor.track.beatitems"));
-    EXPECT_TRUE(run.CloseEditor()) << ReadFile(run.errors);
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
 
 }  // namespace

@@ -9,8 +9,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <source_location>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,6 +30,33 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// How many times longer the waits on the program run: 3 in a sanitizer build, whose program runs
+// several times slower, times the positive number BRISKO_TEST_WAIT_SCALE gives.
+inline double WaitScale() {
+    double scale = 1.0;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    scale = 3.0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    scale = 3.0;
+#endif
+#endif
+    if (const char* text = std::getenv("BRISKO_TEST_WAIT_SCALE")) {
+        const double factor = std::strtod(text, nullptr);
+        if (factor > 0.0) scale *= factor;
+    }
+    return scale;
+}
+
+// A wait of `milliseconds` in a build of scale 1, for this build.
+inline int ScaledMs(int milliseconds) { return static_cast<int>(milliseconds * WaitScale()); }
+
+// "file:line" of a caller, for the record of waits.
+inline std::string Where(const std::source_location& at) {
+    const std::string file = at.file_name();
+    return file.substr(file.find_last_of('/') + 1) + ":" + std::to_string(at.line());
 }
 
 class ProgramProcess {
@@ -89,31 +119,57 @@ public:
         return pixels;
     }
 
-    // Polls every 100 ms until `done` holds or `seconds` pass; false with `status` set when the
-    // program ended first.
+    // Polls every 100 ms until `done` holds or `seconds` (scaled, see scaleWaits) pass; false with
+    // `status` set when the program ended first. A wait given `what` is noted in Waits() when it
+    // runs out or the program ends during it.
     template <typename Done>
-    bool WaitFor(int seconds, Done done, int& status) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    bool WaitFor(int seconds, Done done, int& status, const std::string& what = {}) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + std::chrono::milliseconds(WaitMs(seconds * 1000));
+        const auto elapsed = [&] {
+            return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
+        };
+        // Without a program (never launched, or ended at an earlier wait) there is nothing to wait
+        // for; waitpid(-1) would also reap the X server.
+        if (child <= 0) {
+            if (!what.empty()) Note("wait " + what + ": no program running");
+            return false;
+        }
+        for (;;) {
             if (waitpid(child, &status, WNOHANG) == child) {
                 child = -1;
+                if (!what.empty())
+                    Note("wait " + what + ": the program ended (" + DescribeStatus(status) + ") after " + elapsed() + " s");
                 return false;
             }
             if (done()) return true;
+            if (std::chrono::steady_clock::now() >= end) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        if (!what.empty()) Note("wait " + what + ": ran out after " + elapsed() + " s");
         return true;
     }
 
-    // Asks the window to close and waits up to `seconds` for the end (killing the program after);
+    // Adds a line to the record of waits that did not end as hoped.
+    void Note(const std::string& line) { waits += line + "\n"; }
+    // The waits that ran out or were cut short by the program's end, one a line ("" when none).
+    const std::string& Waits() const { return waits; }
+
+    static std::string DescribeStatus(int status) {
+        if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
+        if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+        return "status " + std::to_string(status);
+    }
+
+    // Asks the window to close and waits up to `seconds` (scaled, see scaleWaits) for the end (killing the program after);
     // stops the server, keeps standard error in `log` and removes the folder.
     void Close(int seconds = 30) {
         if (child > 0) {
             XWindowInfo window;
-            windowFound = FindWindow(display, title, 5000, window);
+            windowFound = FindWindow(display, title, WaitMs(5000), window);
             if (windowFound) RequestClose(display, window.id);
             int status = -1;
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitMs(seconds * 1000));
             while (waitpid(child, &status, WNOHANG) != child && std::chrono::steady_clock::now() < end)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             exitedCleanly = WIFEXITED(status);
@@ -142,6 +198,11 @@ public:
     // Set before Launch: the program ignores the signal of a file-size limit (one the test may
     // lower while it runs).
     bool ignoreFileSizeSignal = false;
+    // WaitFor and Close scale their waits by WaitScale(). Off by default: the waits of such a test
+    // are chosen for the slowest build and its time limit, which a scaled wait would outlast.
+    bool scaleWaits = false;
+    // A wait of `milliseconds` as WaitFor and Close take it.
+    int WaitMs(int milliseconds) const { return scaleWaits ? ScaledMs(milliseconds) : milliseconds; }
     // The title of the window that Close asks to close (the configuration names it).
     std::string title = "Brisko";
     std::string display;
@@ -153,6 +214,7 @@ public:
 private:
     pid_t child = -1;
     int server = -1;
+    std::string waits;
 };
 
 }  // namespace brisko::test

@@ -167,7 +167,12 @@ void CPlatformMouse::ClipToRoot() {
 }
 
 void CPlatformMouse::BeginDragCapture(ButtonHandler onButtonUp, MoveHandler onMove) {
-    if (!DragCaptured) ClipToRoot();
+    if (!DragCaptured) {
+        // Motion read before the capture (a sequence still pending from the last read) is no
+        // part of the drag: it is reported now, as uncaptured motion.
+        Flush();
+        ClipToRoot();
+    }
     MoveWithDrag = false;
     DragCaptured = true;
     OnButtonUp = std::move(onButtonUp);

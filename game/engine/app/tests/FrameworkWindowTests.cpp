@@ -387,6 +387,33 @@ TEST_F(PlatformMouseWindowTest, DragCaptureGetsMotionBySequenceAndTheRelease) {
     EXPECT_EQ(win::GetCursorPos(), window->ClientToScreen({50, 60}));
 }
 
+// A motion read by the frame before a capture begins (its sequence still open) is counted as
+// motion outside the drag, not handed to the drag at the next read.
+TEST_F(PlatformMouseWindowTest, MotionReadBeforeTheCaptureIsNotTheDrags) {
+    PushMotion(-131, -288);
+    EXPECT_EQ(mouse->Update(0.016f), kOk);
+    int32_t dragX = 0, dragY = 0;
+    bool released = false;
+    mouse->BeginDragCapture(
+        [&](int) {
+            released = true;
+            mouse->EndDragCapture();
+        },
+        [&](int32_t dx, int32_t dy, int32_t) {
+            dragX += dx;
+            dragY += dy;
+        });
+    EXPECT_EQ(mouse->TotalMotionX, 131);
+    EXPECT_EQ(mouse->TotalMotionY, 288);
+    PushButton(true, SDL_BUTTON_RIGHT);
+    PushMotion(2, 1);
+    PushButton(false, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(mouse->Update(0.016f), kOk);
+    EXPECT_TRUE(released);
+    EXPECT_EQ(dragX, 2);
+    EXPECT_EQ(dragY, 1);
+}
+
 TEST_F(PlatformMouseWindowTest, LostInputIsReacquiredAndItsEventsDropped) {
     PushMotion(5, 5);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);

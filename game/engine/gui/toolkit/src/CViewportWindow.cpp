@@ -212,13 +212,14 @@ void CViewportWindow::OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t
     const bool game = IsGameInput();
     if (button == 1 && (!game || ViewportGame()->GetAllowCameraDrag())) {
         CPlatformMouse* mouse = CPlatformMouse::Get();
-        mouse->TotalMotionX = mouse->TotalMotionY = 0;
         if (!mouse->IsCaptured()) mouse->ClipToRoot();
         g_cameraDragWindow = this;
         mouse->BeginDragCapture([](int b) { if (g_cameraDragWindow) g_cameraDragWindow->OnCameraDragEnd(b); },
                                 [](int32_t dx, int32_t dy, int32_t dz) {
                                     if (g_cameraDragWindow) g_cameraDragWindow->OnCameraDrag(dx, dy, dz);
                                 });
+        // Counted from the press on: motion from before it was reported as the capture began.
+        mouse->TotalMotionX = mouse->TotalMotionY = 0;
         if (CCamera* camera = m_viewport ? m_viewport->GetCamera() : nullptr) m_dragStartEye = camera->GetPosition();
         return;
     }

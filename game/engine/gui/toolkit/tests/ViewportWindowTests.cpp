@@ -217,6 +217,29 @@ TEST_F(ViewportWindowTest, RightClickWithoutMotionReachesTheEditorAndADragDoesNo
     }
 }
 
+// Motion still pending from the last read when the right button goes down (the press read one
+// frame after the motion) neither turns the camera nor counts against the menu's tolerance.
+TEST_F(ViewportWindowTest, MotionPendingBeforeTheRightPressIsNoDrag) {
+    CPlatformMouse* mouse = CPlatformMouse::Get();
+    manager->SetFocusWindow(window);
+    link.menuOnCameraMove = false;
+    link.handler.calls.clear();
+    const CVector3 eye = camera()->GetPosition();
+    mouse->SetPosition(335, 64);
+    mouse->PendingX = -131;
+    mouse->PendingY = -288;
+    window->OnMouseDown(325, 4, 1, MOUSE_FLAG_RightButton);
+    ASSERT_TRUE(mouse->IsCaptured());
+    mouse->Flush();  // as the read of the press record does
+    mouse->OnButtonUp(1);
+    const CVector3 after = camera()->GetPosition();
+    EXPECT_EQ(after.x, eye.x);
+    EXPECT_EQ(after.y, eye.y);
+    EXPECT_EQ(after.z, eye.z);
+    ASSERT_FALSE(link.handler.calls.empty());
+    EXPECT_EQ(link.handler.calls.back(), "up 325,4 1");
+}
+
 TEST_F(ViewportWindowTest, CameraDragOrbitsPansAndNeedsAFocusedViewportWindow) {
     CPlatformMouse* mouse = CPlatformMouse::Get();
     manager->SetFocusWindow(root);

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "XClient.h"
 #include "XvfbServer.h"
 

@@ -58,6 +58,7 @@ RemoteDevice::~RemoteDevice() {
 
 void RemoteDevice::stopPulse() {
     CThread::stop(true);
+    core->removeArrivalHook(this);
 }
 
 Return<void> RemoteDevice::initialize(const Device::Configuration& configuration) {
@@ -249,25 +250,52 @@ void RemoteDevice::unblock() {
     holdChanged.notify_all();
 }
 
-void RemoteDevice::requestFrameIfRoom() {
-    if (pushMode.load() && core->messageCount(DataFramePush) < kFrameWindow) {
-        core->sendMessage(nullptr, 0, FrameRequest);
+void RemoteDevice::requestFrameIfRoom(bool owedOnly) {
+    {
+        const std::lock_guard<std::mutex> guard(requestLock);
+        if (!pushMode.load() || (owedOnly && !requestOwed)) {
+            return;
+        }
+        // Counted under the lock, so a request owed is seen before the last queued frame is handled.
+        requestOwed = core->messageCount(DataFramePush) >= kFrameWindow;
+        if (requestOwed) {
+            return;
+        }
     }
+    core->sendMessage(nullptr, 0, FrameRequest);
 }
 
 void RemoteDevice::setPushMode(bool on) {
     pushMode.store(on);
+    connectionsSeen = core->connectionCount();
     const ByteString message = remote::encodePushMode(on);
-    core->sendMessage(message.data(), message.size(), PushMode);
-    requestFrameIfRoom();
+    if (!core->sendMessageWithId(message.data(), message.size(), PushMode, core->nextMessageId())) {
+        // Not sent (the engine counts a new connection a moment before it is up): sent again
+        // on the next pass.
+        connectionsSeen = ~connectionsSeen;
+    }
+    if (on) {
+        core->setArrivalHook(DataFramePush, [this] { requestFrameIfRoom(false); }, this);
+    }
+    {
+        // A new connection (a restarted server) has no request of the old one: one is owed,
+        // unless a frame arriving meanwhile asks first.
+        const std::lock_guard<std::mutex> guard(requestLock);
+        requestOwed = true;
+    }
+    requestFrameIfRoom(true);
 }
 
 void RemoteDevice::run(uint32_t) {
     setPushMode(true);
     while (isRunning()) {
+        if (core->connectionCount() != connectionsSeen) {
+            // The engine connected again on its own: the server knows nothing of push mode.
+            setPushMode(true);
+        }
         bool handled = false;
         if (core->hasMessage(DataFramePush)) {
-            requestFrameIfRoom();
+            requestFrameIfRoom(true);
             processFrameMessage();
             handled = true;
         }

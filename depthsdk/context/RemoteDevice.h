@@ -96,7 +96,9 @@ public:
 private:
     bool isRunning();
     void setPushMode(bool on);
-    void requestFrameIfRoom();
+    // Asks for the next frame while fewer than the window are queued, else owes the request
+    // until the queue has drained; with owedOnly, only a request owed is sent.
+    void requestFrameIfRoom(bool owedOnly);
     void processEventMessage();
     void processErrorMessage();
     void reportToServices(const Return<void>& error);
@@ -129,6 +131,11 @@ private:
     std::vector<RawData> frameSpares;
     int32_t lastFrameId = -1;
     std::atomic<bool> pushMode{false};
+    // A frame is asked for by the connection thread as soon as the one before has been queued,
+    // or by the pulse thread when the queue was full then.
+    std::mutex requestLock;
+    bool requestOwed = false;
+    uint64_t connectionsSeen = 0;  // pulse thread: the connection push mode was sent on
     std::mutex runningLock;
     // Also read by a frame write waiting on the hold lock.
     std::atomic<bool> running{false};

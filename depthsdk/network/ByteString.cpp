@@ -31,8 +31,9 @@ ByteString ByteStringPool::take(uint32_t n) {
     uint32_t capacity = 0;
     {
         std::lock_guard<std::mutex> guard(lock);
-        // A kept block fits when it is large enough without wasting more than half of it.
-        for (size_t i = 0; i < kept.size(); ++i) {
+        // A kept block fits when it is large enough without wasting more than half of it. The
+        // block given back last is taken first: it is the likeliest to be still in the cache.
+        for (size_t i = kept.size(); i-- > 0;) {
             if (kept[i].capacity >= n && kept[i].capacity / 2 <= n) {
                 bytes = kept[i].bytes;
                 capacity = kept[i].capacity;

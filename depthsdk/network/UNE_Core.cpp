@@ -345,6 +345,32 @@ Return<uint8_t> UNE_Core::waitReadyType(uint32_t timeoutMs) {
     return ready;
 }
 
+void UNE_Core::setArrivalHook(uint8_t type, ArrivalHook hook, const void* owner) {
+    const std::lock_guard<std::mutex> guard(hookLock);
+    hookType.store(hook ? type : -1);
+    arrivalHook = std::move(hook);
+    hookOwner = arrivalHook ? owner : nullptr;
+}
+
+void UNE_Core::removeArrivalHook(const void* owner) {
+    const std::lock_guard<std::mutex> guard(hookLock);
+    if (owner != nullptr && owner == hookOwner) {
+        hookType.store(-1);
+        arrivalHook = nullptr;
+        hookOwner = nullptr;
+    }
+}
+
+void UNE_Core::runArrivalHook(uint8_t type) {
+    if (hookType.load(std::memory_order_relaxed) != type) {
+        return;
+    }
+    const std::lock_guard<std::mutex> guard(hookLock);
+    if (arrivalHook && hookType.load(std::memory_order_relaxed) == type) {
+        arrivalHook();
+    }
+}
+
 void UNE_Core::announce(uint8_t type) {
     if (watched[type].load()) {
         readyTypes.push(type);
@@ -579,6 +605,7 @@ void UNE_Core::receiveLoop() {
         switch (parser.step()) {
             case UneFrameParser::Event::Message:
                 if (file(parser.type(), parser.id(), parser.takePayload(), false)) {
+                    runArrivalHook(parser.type());
                     announce(parser.type());
                 }
                 break;

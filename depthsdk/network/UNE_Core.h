@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -99,6 +100,15 @@ public:
     // caller looks at every queue next).
     Return<uint8_t> waitReadyType(uint32_t timeoutMs);
 
+    // Called on the connection thread right after each message of type has been filed, before
+    // the type is announced; nothing is received while it runs, so it does little (it may send).
+    // One hook per engine: setting one replaces the other. Removing returns once a call in
+    // progress has ended, and removes the hook only while owner's is set. Neither is called
+    // from inside the hook.
+    using ArrivalHook = std::function<void()>;
+    void setArrivalHook(uint8_t type, ArrivalHook hook, const void* owner);
+    void removeArrivalHook(const void* owner);
+
     // Says "BYE" when connected, stops the thread and waits for its end.
     void disconnect();
 
@@ -129,6 +139,7 @@ private:
     void takeFromAccount(const Return<ByteString>& result, Queue& queue);
     Return<ByteString> waitOn(Queue& queue, uint8_t type, uint32_t timeoutMs);
     void announce(uint8_t type);
+    void runArrivalHook(uint8_t type);
 
     // connected: guarded by connectedLock, mirrored for lock-free reads.
     bool connected;
@@ -160,6 +171,11 @@ private:
     SpinBudget readyBudget;       // the waits for an announced type
     std::atomic<bool> watched[256];
     BlockingQueue<uint8_t> readyTypes;
+
+    std::mutex hookLock;  // held while the hook runs or is replaced
+    ArrivalHook arrivalHook;
+    const void* hookOwner = nullptr;
+    std::atomic<int> hookType{-1};  // the hook's type, -1 without one; read without the lock
 
     std::mutex threadLock;
     os::Thread thread;

@@ -129,7 +129,9 @@ Setup& setup() {
 std::atomic<bool> sourceStopping{false};
 
 // Answers a client's commands (ScriptedCommands) and pushes a ready-encoded depth frame, under the
-// next frame id, for every frame the client asks for while it is in push mode.
+// next frame id, for every frame the client asks for while it is in push mode. A request is
+// answered on the connection thread that reads it, as the raw sender answers in the thread that
+// reads the request; the main thread serves the commands and the switch to push mode.
 class FrameSource {
 public:
     FrameSource() {
@@ -148,11 +150,15 @@ public:
         core.listenAddress = "127.0.0.1";
         core.listenPort = 0;
         core.setServerMode(true);
-        for (const uint8_t type : {MV::SendCommand, MV::WaitForReturnValue, MV::FrameRequest, MV::PushMode}) {
+        for (const uint8_t type : {MV::SendCommand, MV::WaitForReturnValue, MV::PushMode}) {
             core.watchType(type);
         }
+        core.setArrivalHook(MV::FrameRequest, [this] { takeRequests(); }, this);
     }
-    ~FrameSource() { core.disconnect(); }
+    ~FrameSource() {
+        core.removeArrivalHook(this);
+        core.disconnect();
+    }
     FrameSource(const FrameSource&) = delete;
     FrameSource& operator=(const FrameSource&) = delete;
 
@@ -181,9 +187,17 @@ private:
         while (core.takeAnyMessage(MV::PushMode, id, payload)) {
             bool on = false;
             if (MV::remote::decodePushMode(payload, on).succeeded()) {
+                const std::lock_guard<std::mutex> guard(pushLock);
                 pushMode = on;
             }
         }
+        takeRequests();  // those that came before push mode
+    }
+
+    void takeRequests() {
+        const std::lock_guard<std::mutex> guard(pushLock);
+        uint64_t id = 0;
+        MV::ByteString payload;
         while (core.takeAnyMessage(MV::FrameRequest, id, payload)) {
             ++credits;
         }
@@ -192,7 +206,7 @@ private:
         }
     }
 
-    // The ready frame under the next id (the id leads the payload, big-endian).
+    // The ready frame under the next id (the id leads the payload, big-endian); pushLock held.
     void push() {
         const uint32_t frameId = ++frames;
         for (int i = 0; i < 4; ++i) {
@@ -203,6 +217,7 @@ private:
 
     MV::UNE_Core core;
     ScriptedCommands commands{core};
+    std::mutex pushLock;
     std::vector<uint8_t> message;
     bool pushMode = false;
     uint32_t credits = 0;

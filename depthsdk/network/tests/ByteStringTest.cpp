@@ -37,4 +37,18 @@ TEST(ByteString, PoolRecyclesLargeBlocksThatFitAndOutlivesNothing) {
     survivor.data()[199999] = 1;
 }
 
+TEST(ByteString, PoolHandsOutTheBlockGivenBackLast) {
+    auto pool = ByteStringPool::create();
+    ByteString a = pool->take(100000);
+    ByteString b = pool->take(100000);
+    const uint8_t* older = a.data();
+    const uint8_t* newer = b.data();
+    a = ByteString();
+    b = ByteString();
+    EXPECT_EQ(pool->take(100000).data(), newer);
+    ByteString held = pool->take(100000);
+    EXPECT_EQ(held.data(), newer);  // the one taken above came back before this take
+    EXPECT_EQ(pool->take(100000).data(), older);
+}
+
 }  // namespace

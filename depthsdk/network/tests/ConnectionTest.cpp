@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -348,6 +349,59 @@ TEST(Connection, ALargePayloadInPiecesWithPausesArrivesWhole) {
     // Compared as a whole, not printed.
     EXPECT_TRUE(text(got.get()) == payload) << "the payload differs";
     EXPECT_EQ(text(server.receiveMessage(1, 77).get()), "after");
+}
+
+TEST(Connection, TheArrivalHookAnswersEachFiledMessageOfItsTypeUntilItsOwnerRemovesIt) {
+    Linked link;
+    std::mutex lock;
+    std::vector<std::pair<int, uint32_t>> calls;  // hook, messages then queued
+    const auto hook = [&](int which) {
+        return [&, which] {
+            {
+                const std::lock_guard<std::mutex> guard(lock);
+                calls.emplace_back(which, link.client.messageCount(MV::DataFramePush));
+            }
+            // Sending from the connection thread, as a frame request does.
+            link.client.sendMessageWithId(nullptr, 0, MV::FrameRequest, 0);
+        };
+    };
+    const auto seen = [&] {
+        const std::lock_guard<std::mutex> guard(lock);
+        return calls;
+    };
+    const int first = 0, second = 0;
+    link.client.setArrivalHook(MV::DataFramePush, hook(1), &first);
+    send(link.server, MV::EventPush, 0, "not watched");
+    send(link.server, MV::DataFramePush, 0, "a");
+    send(link.server, MV::DataFramePush, 0, "b");
+    ASSERT_TRUE(eventually([&] { return link.server.messageCount(MV::FrameRequest) == 2; }));
+    EXPECT_EQ(seen(), (std::vector<std::pair<int, uint32_t>>{{1, 1}, {1, 2}}));
+
+    link.client.setArrivalHook(MV::DataFramePush, hook(2), &second);  // replaces the first
+    link.client.removeArrivalHook(&first);                            // no longer the one set
+    send(link.server, MV::DataFramePush, 0, "c");
+    ASSERT_TRUE(eventually([&] { return link.server.messageCount(MV::FrameRequest) == 3; }));
+    EXPECT_EQ(seen().back(), (std::pair<int, uint32_t>{2, 3}));
+
+    link.client.removeArrivalHook(&second);
+    send(link.server, MV::DataFramePush, 0, "d");
+    ASSERT_TRUE(eventually([&] { return link.client.messageCount(MV::DataFramePush) == 4; }));
+    EXPECT_EQ(seen().size(), 3u);
+
+    // Removing waits for a call in progress.
+    std::atomic<bool> inside{false}, finished{false};
+    link.client.setArrivalHook(
+        MV::DataFramePush,
+        [&] {
+            inside = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            finished = true;
+        },
+        &first);
+    send(link.server, MV::DataFramePush, 0, "e");
+    ASSERT_TRUE(eventually([&] { return inside.load(); }));
+    link.client.removeArrivalHook(&first);
+    EXPECT_TRUE(finished.load());
 }
 
 TEST(Connection, ClientReconnectsOnceThenReportsTheLostConnection) {

@@ -83,6 +83,22 @@ public:
         core.sendMessageWithId(payload.data(), payload.size(), type, 0);
     }
 
+    // How many frame requests and how many switches to push mode have arrived.
+    int frameRequests() const { return requests.load(); }
+    int pushModesOn() const { return pushModes.load(); }
+    // Whether done() holds within timeoutMs.
+    template <typename Predicate>
+    static bool within(int timeoutMs, Predicate done) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (Clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
 private:
     void serve() {
         while (!stopping.load()) {
@@ -90,8 +106,13 @@ private:
             commands.serve();
             uint64_t id = 0;
             MV::ByteString payload;
-            for (const uint8_t ignored : {MV::FrameRequest, MV::PushMode}) {
-                while (core.takeAnyMessage(ignored, id, payload)) {
+            while (core.takeAnyMessage(MV::FrameRequest, id, payload)) {
+                ++requests;
+            }
+            while (core.takeAnyMessage(MV::PushMode, id, payload)) {
+                bool on = false;
+                if (MV::remote::decodePushMode(payload, on).succeeded() && on) {
+                    ++pushModes;
                 }
             }
         }
@@ -100,6 +121,8 @@ private:
     MV::UNE_Core core;
     std::thread serving;
     std::atomic<bool> stopping{false};
+    std::atomic<int> requests{0};
+    std::atomic<int> pushModes{0};
     ScriptedCommands commands{core};
 };
 
@@ -451,4 +474,107 @@ TEST_F(ScriptedRemote, ImagesKeptByAnotherThreadAreNeverWrittenByLaterFrames) {
     for (const auto& [fill, value] : kept) {
         EXPECT_TRUE(imageIsAll(value, fill));
     }
+}
+
+// Holds the pulse thread in the "DEVICE.DataFrame" listener until opened; opened at the latest
+// when it goes.
+class Gate {
+public:
+    ~Gate() { openNow(); }
+    void onFrame(const MV::String&, uint32_t) {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [this] { return open; });
+    }
+    void openNow() {
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            open = true;
+        }
+        changed.notify_all();
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    bool open = false;
+};
+
+// The gate outlives the device: a failed check leaves no listener behind on a gone gate.
+class GatedRemote : public ScriptedRemote {
+protected:
+    void TearDown() override {
+        gate.openNow();
+        ScriptedRemote::TearDown();
+    }
+    Gate gate;
+};
+
+TEST_F(GatedRemote, TheNextFrameIsAskedForOnArrivalAndNeverTwiceAhead) {
+    // The listener holds the pulse thread on the first frame: the frames behind it are asked for
+    // as they arrive, until two wait; then the request waits until one of them is handled.
+    MV::EventManager& events = device->getEventManager();
+    ASSERT_TRUE(events.registerEventListener("DEVICE.DataFrame", &gate, &Gate::onFrame).succeeded());
+    ASSERT_TRUE(ScriptedServer::within(10000, [&] { return server.frameRequests() == 1; }));
+
+    server.push(MV::DataFramePush, frameOf(1, 10));
+    EXPECT_TRUE(ScriptedServer::within(10000, [&] { return server.frameRequests() == 2; }));
+    server.push(MV::DataFramePush, frameOf(2, 20));
+    EXPECT_TRUE(ScriptedServer::within(10000, [&] { return server.frameRequests() == 3; }))
+        << "a frame queued behind a busy listener asks for the next one";
+    server.push(MV::DataFramePush, frameOf(3, 30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(server.frameRequests(), 3) << "two frames wait: no request";
+
+    gate.openNow();
+    ASSERT_TRUE(seen.waitFor([&] { return seen.frameIds.size() == 3; }));
+    EXPECT_TRUE(ScriptedServer::within(10000, [&] { return server.frameRequests() == 4; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(server.frameRequests(), 4) << "one request for each frame, one ahead";
+    EXPECT_EQ(seen.frameIds, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(itemValue(), 30);
+    EXPECT_TRUE(events.unregisterEventListener("DEVICE.DataFrame", &gate, &Gate::onFrame).succeeded());
+}
+
+TEST_F(ScriptedRemote, AClientThatConnectsAgainSwitchesPushModeOnAgain) {
+    ASSERT_TRUE(ScriptedServer::within(10000, [&] { return server.pushModesOn() == 1 && server.frameRequests() == 1; }));
+    server.sendClientAway();
+    ASSERT_TRUE(server.waitConnection(2));
+    EXPECT_TRUE(ScriptedServer::within(10000, [&] { return server.pushModesOn() == 2; }))
+        << "the new connection is switched to push mode";
+    EXPECT_TRUE(ScriptedServer::within(10000, [&] { return server.frameRequests() == 2; }))
+        << "and asked for a frame";
+    server.push(MV::DataFramePush, frameOf(7, 70));
+    ASSERT_TRUE(seen.waitFor([&] { return !seen.frameIds.empty(); }));
+    EXPECT_EQ(seen.frameIds.back(), 7);
+    EXPECT_EQ(itemValue(), 70);
+}
+
+TEST_F(ScriptedRemote, AReplacedDeviceNoLongerAsksForFrames) {
+    ASSERT_TRUE(ScriptedServer::within(10000, [&] { return server.frameRequests() == 1; }));
+    MV::Return<MV::Device*> replacement = handle->initializeDevice(MV::Device::Configuration());
+    ASSERT_TRUE(replacement.succeeded()) << replacement.getDescription().ptr();
+    server.push(MV::DataFramePush, frameOf(1, 10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(server.frameRequests(), 1) << "the replaced device's frame is answered by nobody";
+
+    ASSERT_TRUE(replacement.get()->start().succeeded());
+    EXPECT_TRUE(ScriptedServer::within(10000, [&] { return server.pushModesOn() == 2 && server.frameRequests() == 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(server.frameRequests(), 2) << "one request ahead";
+}
+
+TEST_F(ScriptedRemote, TheHandleCanGoWhileFramesPourIn) {
+    std::atomic<bool> pouring{true};
+    std::thread pourer([&] {
+        for (int32_t id = 1; pouring.load(); ++id) {
+            server.push(MV::DataFramePush, frameOf(id, id));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    EXPECT_TRUE(seen.waitFor([&] { return seen.frameIds.size() >= 20; }));
+    // The device goes before the client's engine: frames keep arriving in between.
+    EXPECT_TRUE(MV::Context::Instance().destroyHandle(*handle).succeeded());
+    handle = nullptr;
+    pouring = false;
+    pourer.join();
 }

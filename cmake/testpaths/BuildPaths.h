@@ -23,6 +23,7 @@ const char* UlvoNoEntryEngine();   // the stand-in engine without its entry poin
 const char* UlvoServer();          // the depth server program
 const char* CeldraLibrary();       // the ToF driver library
 const char* OsTestPlugin();        // the plug-in the OS library's loader tests load
+const char* UlvoTestPlugin();      // the plug-in the depth SDK's loader tests load
 
 }  // namespace brisko::build_paths
 
@@ -39,6 +40,7 @@ const char* OsTestPlugin();        // the plug-in the OS library's loader tests 
 #define ULVO_SERVER_PATH (::brisko::build_paths::UlvoServer())
 #define CELDRA_LIBRARY_PATH (::brisko::build_paths::CeldraLibrary())
 #define OS_TEST_PLUGIN_PATH (::brisko::build_paths::OsTestPlugin())
+#define TEST_PLUGIN_PATH (::brisko::build_paths::UlvoTestPlugin())
 
 // The golden pictures under the name each program's tests use.
 #define BRISKO_BATTLE_GOLDEN_DIR (::brisko::build_paths::GoldenDir())

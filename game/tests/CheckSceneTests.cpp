@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "AssetServices.h"
+#include "BuildPaths.h"
 #include "ProgramClasses.h"
 #include "RenderTestUtil.h"
 #include "SampleAssets.h"

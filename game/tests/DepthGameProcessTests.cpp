@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "EmptyRoomSource.h"
 #include "ProgramProcess.h"
 #include "XClient.h"
@@ -45,9 +46,7 @@ std::vector<std::array<float, 3>> Points(const std::string& text) {
 // the preload that keeps the GL vendor library loaded until the check has run.
 std::vector<std::pair<std::string, std::string>> DepthEnvironment(const std::string& engineFolder) {
     std::vector<std::pair<std::string, std::string>> environment{{"ULVO_BIN_DIR", engineFolder}};
-#ifdef BRISKO_KEEP_GL_VENDOR_LOADED
-    environment.emplace_back("LD_PRELOAD", BRISKO_KEEP_GL_VENDOR_LOADED);
-#endif
+    if (*BRISKO_KEEP_GL_VENDOR_LOADED != '\0') environment.emplace_back("LD_PRELOAD", BRISKO_KEEP_GL_VENDOR_LOADED);
     return environment;
 }
 

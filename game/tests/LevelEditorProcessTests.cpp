@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "EditorProcess.h"
 
 namespace brisko::test {
@@ -319,7 +320,7 @@ TEST(LevelEditorProcess, TheLevelEditorChoosesNoBoardAndTheSampleLevel) {
     // The timeline over the chosen level: its sections, ticks, labels and the track cursor's marker.
     int width = 0, height = 0;
     const std::vector<uint32_t> timeline =
-        run.SettledTimeline(BRISKO_EDITOR_GOLDEN_DIR "/LevelEditorTimeline.png", width, height);
+        run.SettledTimeline(std::string(BRISKO_EDITOR_GOLDEN_DIR) + "/LevelEditorTimeline.png", width, height);
     ASSERT_FALSE(timeline.empty()) << run.Report();
     ExpectMatchesGolden(timeline, width, height, BRISKO_EDITOR_GOLDEN_DIR, "LevelEditorTimeline", 8, 0.01);
     EXPECT_EQ(ReadFile(run.errors).find("is missing"), std::string::npos) << ReadFile(run.errors);

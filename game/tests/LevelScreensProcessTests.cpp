@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "EmptyRoomSource.h"
 #include "GoldenImage.h"
 #include "MenuPointer.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "app/CApplication.h"
 #include "app/CApplicationWindow.h"
 #include "app/CGameStartupPolicy.h"

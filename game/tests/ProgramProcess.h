@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "XClient.h"
 #include "XvfbServer.h"
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "BuildPaths.h"
 #include "ProgramClasses.h"
 #include "RendererServices.h"
 #include "SceneServices.h"

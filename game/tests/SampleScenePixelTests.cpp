@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AssetServices.h"
+#include "BuildPaths.h"
 #include "GoldenImage.h"
 #include "MainViewServices.h"
 #include "ProgramOnDataSet.h"

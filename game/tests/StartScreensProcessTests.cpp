@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "GoldenImage.h"
 #include "MenuPointer.h"
 #include "XClient.h"

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "ArchiveWriter.h"
+#include "BuildPaths.h"
 #include "core/CPackageDecoder.h"
 
 namespace brisko::tools {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "DecorationDataGen.h"
 #include "DecorationMeshes.h"
 #include "FileText.h"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "BuildPaths.h"
 #include "EditorData.h"
 #include "SampleAssets.h"
 #include "core/CFileStream.h"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "BuildPaths.h"
 #include "GemObjectMeshes.h"
 #include "GemObjectsGen.h"
 #include "MeshFileWriter.h"

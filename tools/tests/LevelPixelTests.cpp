@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "BuildPaths.h"
 #include "GoldenImage.h"
 #include "LevelPlay.h"
 #include "RenderTestUtil.h"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "BuildPaths.h"
 #include "LevelScreenData.h"
 #include "core/ClassRegistration.h"
 #include "hud/HudClasses.h"

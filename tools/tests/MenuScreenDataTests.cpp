@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 
+#include "BuildPaths.h"
 #include "MenuScreenData.h"
 #include "ScreenData.h"
 #include "menus/CreditsFile.h"

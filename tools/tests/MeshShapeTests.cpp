@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BuildPaths.h"
 #include "MeshShapes.h"
 #include "WordPlates.h"
 #include "SampleAssets.h"

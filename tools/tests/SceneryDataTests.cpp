@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "FileText.h"
 #include "SceneryGen.h"
 #include "SceneryMeshes.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "BuildPaths.h"
 #include "TextureGen.h"
 
 namespace brisko::texgen {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "BuildPaths.h"
 #include "UiSkins.h"
 #include "core/CFileSystem.h"
 #include "core/CFilename.h"

@@ -11,6 +11,7 @@
 
 #include "AvatarVisualsGen.h"
 #include "BattleWallGen.h"
+#include "BuildPaths.h"
 #include "LevelGen.h"
 #include "PoseTable.h"
 #include "SuccessTextGen.h"

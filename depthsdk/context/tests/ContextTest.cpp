@@ -13,6 +13,7 @@
 #include <regex>
 #include <thread>
 
+#include "BuildPaths.h"
 #include "LoadedLibrary.h"
 #include "EngineTestConfig.h"
 #include "TempFolder.h"

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "BuildPaths.h"
 #include "LoadedLibrary.h"
 #include "TempFolder.h"
 #include "mv/DynamicLibrary.h"

@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "DataFrameImpl.h"
 #include "RemoteProtocol.h"
 #include "ScriptedCommands.h"

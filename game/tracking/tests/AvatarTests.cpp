@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AnimationFixtures.h"
+#include "BuildPaths.h"
 #include "RenderTestUtil.h"
 #include "ScriptedDepthDevice.h"
 #include "core/CAxisAlignedBox.h"

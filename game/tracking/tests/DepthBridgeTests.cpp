@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "EngineTestConfig.h"
 #include "TempFolder.h"
 #include "app/CApplication.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AnimationFixtures.h"
+#include "BuildPaths.h"
 #include "GoldenImage.h"
 #include "RenderTestUtil.h"
 #include "core/CColor.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "BuildPaths.h"
 #include "EngineTestConfig.h"
 #include "TempFolder.h"
 #include "mv/ApplicationConfigurator.h"

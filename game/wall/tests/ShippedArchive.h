@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "core/CFileSystem.h"
 #include "core/CFilename.h"
 #include "core/CPackage.h"
@@ -18,7 +19,7 @@ public:
     ShippedArchive()
         : m_savedData(CFilename::GetDataDirectory()),
           m_decoder(GetDataFormatKeys().policyStep, GetDataFormatKeys().base) {
-        CFilename::SetDataDirectory(BRISKO_TEST_DATA_DIR "/");
+        CFilename::SetDataDirectory(std::string(BRISKO_TEST_DATA_DIR) + "/");
         CFileSystem::SetDecoder(&m_decoder);
         m_mounted = CFileSystem::Get()->MountPackedStorage(MakeFilename("Quillmoor.pak", kFolderData)) == kOk;
     }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "ServerProcess.h"
 #include "EngineTestConfig.h"
 #include "TempFolder.h"

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
+
 extern char** environ;
 
 class ServerProcess {

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "platform/os/DynLib.h"
 
 #include <gtest/gtest.h>

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "BuildPaths.h"
 #include "ManagerTestSupport.h"
 #include "kavora/Kavora.h"
 #include "manager/CVyr3dManager.h"
@@ -152,7 +153,7 @@ TEST(KavoraRealEngine, TheDataSetsConfigurationTracksItsPlayerVideo) {
     timings.sleep = [](uint32_t) {};
     CVyr3dManager::SetTimings(timings);
     manager_test::ConfigFolder folder(std::map<std::string, std::string>{});
-    std::filesystem::copy_file(BRISKO_SOURCE_DATA_DIR "ConfigBase.xml", folder.Dir() / "ConfigBase.xml");
+    std::filesystem::copy_file(std::string(BRISKO_SOURCE_DATA_DIR) + "ConfigBase.xml", folder.Dir() / "ConfigBase.xml");
     // The name the configuration gives, in the working folder.
     ASSERT_TRUE(scenegen::WriteRecording(generator, (folder.Dir() / "DefaultPlayer.mkv").string(),
                                          (folder.Dir() / "truth.txt").string(), false, 3));

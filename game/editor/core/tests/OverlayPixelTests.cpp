@@ -3,6 +3,7 @@
 // the pointer, and nothing once the drag is over.
 #include <cmath>
 
+#include "BuildPaths.h"
 #include "EditorFixture.h"
 #include "app/CApplicationSettings.h"
 #include "app/CPlatformMouse.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "RenderTestUtil.h"
 #include "SampleClasses.h"
 #include "app/CPlatformMouse.h"

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "BuildPaths.h"
 #include "PropertyFixture.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "BuildPaths.h"
 #include "SampleClasses.h"
 #include "XServer.h"
 #include "app/CApplicationWindow.h"

@@ -3,6 +3,7 @@
 // lines through the origin, nothing between the lines or past the extents.
 #include <cstdlib>
 
+#include "BuildPaths.h"
 #include "RenderTestUtil.h"
 #include "core/ClassRegistration.h"
 #include "editortools/CGrid.h"

@@ -2,6 +2,7 @@
 // and the Shift release.
 #include <gtest/gtest.h>
 
+#include "BuildPaths.h"
 #include "EditorFixture.h"
 #include "core/CFilename.h"
 #include "editorcore/CEditionContext.h"

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "BuildPaths.h"
 #include "EditorFixture.h"
 #include "core/CObjectRef.h"
 #include "core/CPackage.h"

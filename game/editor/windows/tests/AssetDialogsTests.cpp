@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "BuildPaths.h"
 #include "EditorFixture.h"
 #include "core/CAsset.h"
 #include "core/CObjectRegistry.h"

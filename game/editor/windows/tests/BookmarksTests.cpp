@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BuildPaths.h"
 #include "EditorFixture.h"
 #include "core/CFilename.h"
 #include "SampleClasses.h"

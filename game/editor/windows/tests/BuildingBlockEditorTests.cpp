@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "BuildPaths.h"
 #include "EditorFixture.h"
 #include "core/CFilename.h"
 #include "editorcore/CEditionInterface.h"

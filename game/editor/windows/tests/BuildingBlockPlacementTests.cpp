@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "BuildPaths.h"
 #include "EditorFixture.h"
 #include "animation/SceneAnimationClasses.h"
 #include "editorbrowsers/CAssetBrowser.h"

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "BuildPaths.h"
 #include "RenderTestUtil.h"
 #include "core/CFileSystem.h"
 #include "core/CFilename.h"

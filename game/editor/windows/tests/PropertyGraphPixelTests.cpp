@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "BuildPaths.h"
 #include "EditorPixelFixture.h"
 #include "GoldenImage.h"
 #include "core/CObjectRegistry.h"

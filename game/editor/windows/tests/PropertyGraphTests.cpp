@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 
+#include "BuildPaths.h"
 #include "EditorFixture.h"
 #include "toolkit/CWindowShared.h"
 #include "core/CFilename.h"

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "BuildPaths.h"
 #include "EditorPixelFixture.h"
 #include "GoldenImage.h"
 #include "core/CObjectRegistry.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "EditorFixture.h"
 #include "editorwindows/CRenderPipelineBrowser.h"
 #include "editorwindows/EditorWindowClasses.h"

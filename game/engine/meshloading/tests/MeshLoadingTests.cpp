@@ -1,6 +1,7 @@
 // Meshes built from generated mesh files on the recording device.
 #include <cmath>
 
+#include "BuildPaths.h"
 #include "MeshFileWriter.h"
 #include "MeshFixtures.h"
 #include "MeshShapes.h"

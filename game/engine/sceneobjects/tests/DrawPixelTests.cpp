@@ -2,6 +2,7 @@
 // lines, and a skinned mesh drawn by the processor and by the shader.
 #include <cmath>
 
+#include "BuildPaths.h"
 #include "RenderTestUtil.h"
 #include "sceneobjects/CDrawPrimitives.h"
 #include "render/CIndexBuffer.h"

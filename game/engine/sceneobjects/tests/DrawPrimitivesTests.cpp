@@ -2,6 +2,7 @@
 // positions and texture coordinates, shader and technique choice, and picking.
 #include <cmath>
 
+#include "BuildPaths.h"
 #include "RenderTestUtil.h"
 #include "sceneobjects/CDrawPrimitives.h"
 #include "render/CRenderer.h"

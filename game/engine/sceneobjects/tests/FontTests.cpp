@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "BuildPaths.h"
 #include "RenderTestUtil.h"
 #include "core/CFileStream.h"
 #include "core/CFileSystem.h"

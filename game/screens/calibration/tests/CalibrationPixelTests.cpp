@@ -11,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "GoldenImage.h"
 #include "HudPixelFixture.h"
 #include "ListOnlyBoardManager.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "MenuTestSupport.h"
 #include "app/CSoundAsset.h"
 #include "app/CSoundEngine.h"

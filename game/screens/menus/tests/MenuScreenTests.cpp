@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "MenuTestSupport.h"
 #include "core/CFilename.h"
 #include "core/CObjectIdTable.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "HudInputWindow.h"
 #include "app/CGame.h"
 #include "app/CSoundAsset.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "GoldenImage.h"
 #include "HudPixelFixture.h"
 #include "hud/CHudBitmap.h"

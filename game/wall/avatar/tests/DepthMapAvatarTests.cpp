@@ -6,6 +6,7 @@
 #include <map>
 
 #include "AvatarVisualFixture.h"
+#include "BuildPaths.h"
 #include "core/CFilename.h"
 #include "sceneobjects/CDrawPrimitives.h"
 #include "wallavatar/CVisualAvatarDepthMap.h"

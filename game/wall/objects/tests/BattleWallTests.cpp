@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "BuildPaths.h"
 #include "GoldenImage.h"
 #include "RenderTestUtil.h"
 #include "core/ClassMacros.h"

@@ -3,6 +3,7 @@
 // through the opening, and a reviewed golden image.
 #include <gtest/gtest.h>
 
+#include "BuildPaths.h"
 #include "GoldenImage.h"
 #include "RenderTestUtil.h"
 #include "core/CObjectIdTable.h"

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "XClient.h"
 #include "XvfbServer.h"
 #include "platform/os/Settings.h"

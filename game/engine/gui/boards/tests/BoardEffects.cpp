@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BuildPaths.h"
 #include "core/CFilename.h"
 #include "core/FilePaths.h"
 #include "render/CShaderEffect.h"

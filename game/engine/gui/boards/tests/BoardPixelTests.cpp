@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "BoardTestSupport.h"
+#include "BuildPaths.h"
 #include "GoldenImage.h"
 #include "RenderTestUtil.h"
 #include "app/CApplicationSettings.h"

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "BuildPaths.h"
 #include "RenderTestUtil.h"
 #include "hud/CHudManager.h"
 #include "hud/CSceneFrame2d.h"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "BuildPaths.h"
 #include "GoldenImage.h"
 #include "HudPixelFixture.h"
 #include "hud/CHudBitmap.h"

@@ -4,6 +4,7 @@
 // order and torn down in reverse. The benchmark's own classes register before the device is set.
 #include <cstdint>
 
+#include "BuildPaths.h"
 #include "core/CFilename.h"
 #include "core/ClassRegistration.h"
 #include "platform/gfx/RecordingDevice.h"

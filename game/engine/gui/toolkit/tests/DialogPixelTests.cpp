@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "BuildPaths.h"
 #include "GoldenImage.h"
 #include "core/CFileSystem.h"
 #include "core/CFilename.h"

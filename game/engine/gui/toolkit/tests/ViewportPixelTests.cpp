@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "BuildPaths.h"
 #include "GoldenImage.h"
 #include "RenderTestUtil.h"
 #include "app/CApplicationSettings.h"

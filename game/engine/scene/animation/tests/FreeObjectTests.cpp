@@ -2,6 +2,7 @@
 // the generated walk on the generated skinned figure.
 #include <gtest/gtest.h>
 
+#include "BuildPaths.h"
 #include "SkeletalTestSupport.h"
 #include "animation/CAnimationController.h"
 #include "animation/CFreeObject.h"

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "BuildPaths.h"
 #include "GoldenImage.h"
 #include "ParticleTestSupport.h"
 #include "core/FilePaths.h"

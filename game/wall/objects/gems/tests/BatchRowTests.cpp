@@ -6,6 +6,7 @@
 #include <sstream>
 #include <memory>
 
+#include "BuildPaths.h"
 #include "GemObjectsFixture.h"
 #include "MeshFileWriter.h"
 #include "MeshShapes.h"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "BuildPaths.h"
 #include "CountingEffect.h"
 #include "MeshShapes.h"
 #include "RenderTestUtil.h"

@@ -2,6 +2,7 @@
 // of spline rows, gradients, shadow scales, sorting and converting bumpers into pickups.
 #include <limits>
 
+#include "BuildPaths.h"
 #include "GemObjectsFixture.h"
 #include "MeshFileWriter.h"
 #include "TempFolder.h"

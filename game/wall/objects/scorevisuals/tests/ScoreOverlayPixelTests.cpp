@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AvatarVisualFixture.h"
+#include "BuildPaths.h"
 #include "GoldenImage.h"
 #include "core/FilePaths.h"
 #include "core/PropertyRegistration.h"

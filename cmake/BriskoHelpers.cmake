@@ -54,11 +54,18 @@ function(_brisko_unity_sources name out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# brisko_test(<name> LABEL <label> SOURCES ... [LIBS ...] [ENV VAR=VALUE ...] [THREADED] [TIMEOUT s])
-# A GoogleTest executable whose tests are registered with CTest under the deliverable's label.
+# brisko_test(<name> LABEL <label> SOURCES ... [LIBS ...] [ENV VAR=VALUE ...] [THREADED] [TIMEOUT s]
+#             [EACH [COST s]])
+# A GoogleTest executable registered with CTest under the deliverable's label, as one CTest test that
+# runs the whole program: a process per test cost more than most of the tests themselves. TIMEOUT is
+# the program's limit, four times longer in sanitizer builds.
+# EACH registers every test of the program as a CTest test of its own instead (TIMEOUT then applies to
+# each), for the long real-time tests that a parallel run should spread over the cores. COST is the
+# expected seconds of one of them: a parallel run with no timings of its own yet (a fresh clone)
+# starts the long ones first instead of ending on them.
 # THREADED adds the label "threaded": CI runs those tests again under ThreadSanitizer.
 function(brisko_test name)
-  cmake_parse_arguments(T "THREADED" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "THREADED;EACH" "LABEL;TIMEOUT;COST" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT T_LABEL)
     message(FATAL_ERROR "brisko_test(${name}): LABEL is required")
   endif()
@@ -79,7 +86,16 @@ function(brisko_test name)
     list(APPEND labels threaded)
     set_property(GLOBAL APPEND PROPERTY BRISKO_THREADED_TESTS ${name})
   endif()
+  if(T_COST AND NOT T_EACH)
+    message(FATAL_ERROR "brisko_test(${name}): COST needs EACH")
+  endif()
+  if(NOT T_EACH AND SANITIZE)
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+  endif()
   set(props TIMEOUT ${T_TIMEOUT})
+  if(T_COST)
+    list(APPEND props COST ${T_COST})
+  endif()
   if(T_ENV)
     list(LENGTH T_ENV env_count)
     if(env_count GREATER 1)
@@ -91,6 +107,11 @@ function(brisko_test name)
     # The sanitizer runtimes intercept dlopen, so a library loaded by bare name is no longer looked
     # up through the test program's runpath.
     list(APPEND props ENVIRONMENT_MODIFICATION "LD_LIBRARY_PATH=path_list_prepend:${CMAKE_LIBRARY_OUTPUT_DIRECTORY}")
+  endif()
+  if(NOT T_EACH)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" ${props})
+    return()
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

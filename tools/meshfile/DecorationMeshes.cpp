@@ -51,7 +51,7 @@ void AddGreyBox(CMeshFileReader& m, const MeshFloat3& lo, const MeshFloat3& hi, 
     }
 }
 
-AnimKey Key(float time, const MeshFloat3& t, double angleZ) {
+AnimKey SwayKey(float time, const MeshFloat3& t, double angleZ) {
     AnimKey k;
     k.Time = time;
     k.Translation = t;
@@ -117,10 +117,10 @@ CMeshFileReader MakeDecorationStalkSway() {
     for (int32_t step = 0; step <= 8; ++step) {
         const float t = 0.25f * static_cast<float>(step);
         const double sway = 0.35 * std::sin(kPi * t);
-        a.meshTransformKeys.push_back(Key(t, {0, 0, 0}, 0.0));
+        a.meshTransformKeys.push_back(SwayKey(t, {0, 0, 0}, 0.0));
         for (int32_t i = 0; i < kDecorationStalkBones; ++i)
             a.bones[static_cast<size_t>(i)].keys.push_back(
-                Key(t, {0.0f, i == 0 ? 0.0f : kStalkSegment, 0.0f}, i == 0 ? 0.0 : sway));
+                SwayKey(t, {0.0f, i == 0 ? 0.0f : kStalkSegment, 0.0f}, i == 0 ? 0.0 : sway));
     }
     return a;
 }

@@ -37,8 +37,6 @@ namespace brisko::uigen {
 
 namespace {
 
-uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
-
 // Source-over of a colour with a coverage onto a pixel.
 uint32_t Blend(uint32_t under, uint32_t colour, uint32_t coverage) {
     const uint32_t a = (colour >> 24) * coverage / 255;

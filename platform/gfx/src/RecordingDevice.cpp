@@ -416,3 +416,5 @@ HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t 
 }
 
 }  // namespace gfx
+
+#undef LOG_OR_FAIL

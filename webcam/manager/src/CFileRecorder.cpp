@@ -16,7 +16,7 @@ CFileRecorder::CloseApplicationHook g_closeHook;
 
 const WriterConfig kWriterConfig{480, 640, 30, 1, 240000, 1, 1, 3};
 
-std::string Narrow(const wchar_t* text) { return WideToUtf8(text); }
+std::string NarrowPath(const wchar_t* text) { return WideToUtf8(text); }
 }  // namespace
 
 std::wstring NextRecordingFileName(const std::wstring& path) {
@@ -115,7 +115,7 @@ VYR3D_ERROR_e CFileRecorder::StartRecording(const wchar_t* path, SRecordingLimit
     m_frameCount = 0;
     m_kbWritten = 0;
     m_recording = true;
-    VYR_INFO(s_fileRecorderLogger, "started " << Narrow(m_path));
+    VYR_INFO(s_fileRecorderLogger, "started " << NarrowPath(m_path));
     return VYR3D_SUCCESS;
 }
 

@@ -408,3 +408,6 @@ VYR3D_ERROR_e VYR3D_SDK_SERVICE_CLIENT_GetLatestWarnings(VYR3D_WARNING_e* warnin
 }
 
 }  // extern "C"
+
+#undef MANAGER_OR_FAIL
+#undef SOURCE_OR_FAIL

@@ -360,3 +360,5 @@ VYR3D_ERROR_e VYR3D_SDK_ENGINE_ConvertYUV420ToRGB(uint8_t* source, uint8_t* dest
 }
 
 } // extern "C"
+
+#undef INTERFACE_LOG

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 #include <opencv2/imgproc.hpp>
 
 #include "Vorlith/GroundTruthAccess.h"
@@ -33,7 +34,6 @@ const ILoggerPointer s_silentLoggers[] = {
 
 constexpr int kW = 320;
 constexpr int kH = 240;
-constexpr float kPi = 3.1415927f;
 constexpr int kShoulderLeft = 4, kElbowLeft = 5, kHandLeft = 7, kShoulderRight = 8, kElbowRight = 9, kHandRight = 11;
 
 // The true joint (640 x 480) of a frame's 240-byte record.
@@ -132,7 +132,7 @@ CTubesDetectorAnalyzer::Tube CTubesDetectorAnalyzer::TubeBetween(float x1, float
     const float dy = y1 - y2;
     t.centerX = (x1 + x2) / 2.0f;
     t.centerY = (y1 + y2) / 2.0f;
-    t.angle = std::max(0.0f, std::atan2(-dx, dy) + kPi);
+    t.angle = std::max(0.0f, std::atan2(-dx, dy) + std::numbers::pi_v<float>);
     t.length = std::sqrt(dx * dx + dy * dy) * (forearm ? 0.8f : 1.0f);
     t.width = static_cast<float>(static_cast<int>(8.0 * CTubesDetector::DistanceScale(distanceState) + 1.0));
     return t;
@@ -166,7 +166,7 @@ std::vector<CTubesDetectorAnalyzer::Tube> CTubesDetectorAnalyzer::ProduceSynthet
 void CTubesDetectorAnalyzer::DirectionOf(float angle, int& directionClass, int& value)
 {
     directionClass = static_cast<int>((angle + 0.3926991f) / 0.7853982f) % 4;
-    const int degrees = static_cast<int>(angle * 180.0f / kPi + 360.0f);
+    const int degrees = static_cast<int>(angle * 180.0f / std::numbers::pi_v<float> + 360.0f);
     value = static_cast<int>((degrees % 180) / 9.0 + 0.5);
 }
 

@@ -1,33 +1,36 @@
 # Shared helpers for module CMakeLists files.
 
-# _brisko_unity_sources(<name> <out> sources...): the C++ sources in batches of
-# BRISKO_TEST_UNITY_BATCH, each batch one generated file that includes them. A source whose
-# SKIP_UNITY_BUILD_INCLUSION property is set, one with options of its own, a generated one and any
-# other file stay as they are. The batch files include by relative path, so that the compiler cache
-# of another clone on the machine reuses their objects.
-function(_brisko_unity_sources name out)
-  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}.unity)
+# _brisko_unity_batches(<out> <batch dir> <source dir> <size> sources...): the C++ sources in
+# batches of <size>, each batch one generated file in <batch dir> that includes them. Relative sources
+# are relative to <source dir>, whose directory scope holds their properties. A source whose
+# SKIP_UNITY_BUILD_INCLUSION property is set, one with options of its own, a generated or missing one
+# and any other file stay as they are. The batch files include by relative path, so that the compiler
+# cache of another clone on the machine reuses their objects.
+function(_brisko_unity_batches out dir source_dir size)
   set(result "")
   set(batch "")
   set(index 0)
   set(sources ${ARGN} "")  # the empty last item flushes the final batch
   foreach(src IN LISTS sources)
     set(member FALSE)
-    if(src MATCHES "\\.(cpp|cc|cxx)$")
+    if(src MATCHES "\\.(cpp|cc|cxx)$" AND NOT src MATCHES "^\\$<")
+      get_filename_component(path "${src}" ABSOLUTE BASE_DIR ${source_dir})
       set(member TRUE)
       foreach(prop SKIP_UNITY_BUILD_INCLUSION GENERATED COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS
                    INCLUDE_DIRECTORIES)
-        get_source_file_property(value "${src}" ${prop})
+        get_source_file_property(value "${path}" DIRECTORY ${source_dir} ${prop})
         if(value)
           set(member FALSE)
         endif()
       endforeach()
+      if(NOT EXISTS "${path}")
+        set(member FALSE)
+      endif()
     endif()
     if(member)
-      get_filename_component(path "${src}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
       list(APPEND batch "${path}")
       list(LENGTH batch count)
-      if(count LESS BRISKO_TEST_UNITY_BATCH)
+      if(count LESS size)
         continue()
       endif()
     elseif(NOT src STREQUAL "")
@@ -52,6 +55,46 @@ function(_brisko_unity_sources name out)
     set(batch "")
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# _brisko_unity_sources(<name> <out> sources...): a test program's sources of this directory in
+# batches of BRISKO_TEST_UNITY_BATCH.
+function(_brisko_unity_sources name out)
+  _brisko_unity_batches(result ${CMAKE_CURRENT_BINARY_DIR}/${name}.unity ${CMAKE_CURRENT_SOURCE_DIR}
+    ${BRISKO_TEST_UNITY_BATCH} ${ARGN})
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# brisko_unity_targets(): called once at the end of the top CMakeLists, when every target exists.
+# The sources of every library and program of the build in batches of BRISKO_UNITY_BATCH. Left as
+# they are: test programs (they link GoogleTest and have their own batches), imported targets and
+# targets whose BRISKO_UNITY property is OFF (benchmarks, fuzz targets).
+function(brisko_unity_targets)
+  _brisko_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(enabled ${t} BRISKO_UNITY)
+    if(NOT enabled AND NOT enabled STREQUAL "enabled-NOTFOUND")
+      continue()
+    endif()
+    get_target_property(links ${t} LINK_LIBRARIES)
+    if(links MATCHES "GTest::")
+      continue()
+    endif()
+    get_target_property(sources ${t} SOURCES)
+    if(NOT sources)
+      continue()
+    endif()
+    get_target_property(source_dir ${t} SOURCE_DIR)
+    get_target_property(binary_dir ${t} BINARY_DIR)
+    _brisko_unity_batches(batched ${binary_dir}/${t}.unity ${source_dir} ${BRISKO_UNITY_BATCH} ${sources})
+    if(NOT batched STREQUAL sources)
+      set_property(TARGET ${t} PROPERTY SOURCES ${batched})
+    endif()
+  endforeach()
 endfunction()
 
 # brisko_test(<name> LABEL <label> SOURCES ... [LIBS ...] [ENV VAR=VALUE ...] [THREADED] [TIMEOUT s]
@@ -135,6 +178,7 @@ function(brisko_bench name)
   else()
     add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
   endif()
+  set_property(TARGET ${name} PROPERTY BRISKO_UNITY OFF)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
   add_dependencies(bench ${name})
 endfunction()
@@ -146,6 +190,7 @@ function(brisko_fuzz name)
   endif()
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
+  set_property(TARGET ${name} PROPERTY BRISKO_UNITY OFF)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
@@ -165,6 +210,7 @@ function(brisko_fuzz_replay name)
     message(FATAL_ERROR "brisko_fuzz_replay(${name}): LABEL, CORPUS and RUNS are required")
   endif()
   add_executable(${name} ${R_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/FuzzReplayMain.cpp)
+  set_property(TARGET ${name} PROPERTY BRISKO_UNITY OFF)
   target_link_libraries(${name} PRIVATE ${R_LIBS})
   add_test(NAME ${name} COMMAND ${name} ${R_CORPUS} ${R_RUNS})
   set_tests_properties(${name} PROPERTIES LABELS "${R_LABEL}" TIMEOUT 300)

@@ -101,7 +101,8 @@ endfunction()
 #             [EACH [COST s]])
 # A GoogleTest executable registered with CTest under the deliverable's label, as one CTest test that
 # runs the whole program: a process per test cost more than most of the tests themselves. TIMEOUT is
-# the program's limit, four times longer in sanitizer builds.
+# the program's limit, four times longer in sanitizer builds. A program that exits before its last
+# test ends fails (testing/TestRunGuard.cpp): an exit(0) in the code under test cannot pass the rest.
 # EACH registers every test of the program as a CTest test of its own instead (TIMEOUT then applies to
 # each), for the long real-time tests that a parallel run should spread over the cores. COST is the
 # expected seconds of one of them: a parallel run with no timings of its own yet (a fresh clone)
@@ -118,8 +119,13 @@ function(brisko_test name)
   if(BRISKO_TEST_UNITY)
     _brisko_unity_sources(${name} T_SOURCES ${T_SOURCES})
   endif()
+  if(NOT TARGET brisko_test_run_guard)
+    # Compiled once for all test programs.
+    add_library(brisko_test_run_guard OBJECT ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/testing/TestRunGuard.cpp)
+    target_link_libraries(brisko_test_run_guard PRIVATE GTest::gtest)
+  endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE brisko_test_run_guard ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   if(BRISKO_TEST_O1)
     # Only the test program's own code: the libraries it tests keep their flags.
     target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)

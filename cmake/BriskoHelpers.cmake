@@ -1,33 +1,36 @@
 # Shared helpers for module CMakeLists files.
 
-# _brisko_unity_sources(<name> <out> sources...): the C++ sources in batches of
-# BRISKO_TEST_UNITY_BATCH, each batch one generated file that includes them. A source whose
-# SKIP_UNITY_BUILD_INCLUSION property is set, one with options of its own, a generated one and any
-# other file stay as they are. The batch files include by relative path, so that the compiler cache
-# of another clone on the machine reuses their objects.
-function(_brisko_unity_sources name out)
-  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}.unity)
+# _brisko_unity_batches(<out> <batch dir> <source dir> <size> sources...): the C++ sources in
+# batches of <size>, each batch one generated file in <batch dir> that includes them. Relative sources
+# are relative to <source dir>, whose directory scope holds their properties. A source whose
+# SKIP_UNITY_BUILD_INCLUSION property is set, one with options of its own, a generated or missing one
+# and any other file stay as they are. The batch files include by relative path, so that the compiler
+# cache of another clone on the machine reuses their objects.
+function(_brisko_unity_batches out dir source_dir size)
   set(result "")
   set(batch "")
   set(index 0)
   set(sources ${ARGN} "")  # the empty last item flushes the final batch
   foreach(src IN LISTS sources)
     set(member FALSE)
-    if(src MATCHES "\\.(cpp|cc|cxx)$")
+    if(src MATCHES "\\.(cpp|cc|cxx)$" AND NOT src MATCHES "^\\$<")
+      get_filename_component(path "${src}" ABSOLUTE BASE_DIR ${source_dir})
       set(member TRUE)
       foreach(prop SKIP_UNITY_BUILD_INCLUSION GENERATED COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS
                    INCLUDE_DIRECTORIES)
-        get_source_file_property(value "${src}" ${prop})
+        get_source_file_property(value "${path}" DIRECTORY ${source_dir} ${prop})
         if(value)
           set(member FALSE)
         endif()
       endforeach()
+      if(NOT EXISTS "${path}")
+        set(member FALSE)
+      endif()
     endif()
     if(member)
-      get_filename_component(path "${src}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
       list(APPEND batch "${path}")
       list(LENGTH batch count)
-      if(count LESS BRISKO_TEST_UNITY_BATCH)
+      if(count LESS size)
         continue()
       endif()
     elseif(NOT src STREQUAL "")
@@ -54,11 +57,59 @@ function(_brisko_unity_sources name out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# brisko_test(<name> LABEL <label> SOURCES ... [LIBS ...] [ENV VAR=VALUE ...] [THREADED] [TIMEOUT s])
-# A GoogleTest executable whose tests are registered with CTest under the deliverable's label.
+# _brisko_unity_sources(<name> <out> sources...): a test program's sources of this directory in
+# batches of BRISKO_TEST_UNITY_BATCH.
+function(_brisko_unity_sources name out)
+  _brisko_unity_batches(result ${CMAKE_CURRENT_BINARY_DIR}/${name}.unity ${CMAKE_CURRENT_SOURCE_DIR}
+    ${BRISKO_TEST_UNITY_BATCH} ${ARGN})
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# brisko_unity_targets(): called once at the end of the top CMakeLists, when every target exists.
+# The sources of every library and program of the build in batches of BRISKO_UNITY_BATCH. Left as
+# they are: test programs (they link GoogleTest and have their own batches), imported targets and
+# targets whose BRISKO_UNITY property is OFF (benchmarks, fuzz targets).
+function(brisko_unity_targets)
+  _brisko_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(enabled ${t} BRISKO_UNITY)
+    if(NOT enabled AND NOT enabled STREQUAL "enabled-NOTFOUND")
+      continue()
+    endif()
+    get_target_property(links ${t} LINK_LIBRARIES)
+    if(links MATCHES "GTest::")
+      continue()
+    endif()
+    get_target_property(sources ${t} SOURCES)
+    if(NOT sources)
+      continue()
+    endif()
+    get_target_property(source_dir ${t} SOURCE_DIR)
+    get_target_property(binary_dir ${t} BINARY_DIR)
+    _brisko_unity_batches(batched ${binary_dir}/${t}.unity ${source_dir} ${BRISKO_UNITY_BATCH} ${sources})
+    if(NOT batched STREQUAL sources)
+      set_property(TARGET ${t} PROPERTY SOURCES ${batched})
+    endif()
+  endforeach()
+endfunction()
+
+# brisko_test(<name> LABEL <label> SOURCES ... [LIBS ...] [ENV VAR=VALUE ...] [THREADED] [TIMEOUT s]
+#             [EACH [COST s]])
+# A GoogleTest executable registered with CTest under the deliverable's label, as one CTest test that
+# runs the whole program: a process per test cost more than most of the tests themselves. TIMEOUT is
+# the program's limit, four times longer in sanitizer builds. A program that exits before its last
+# test ends fails (testing/TestRunGuard.cpp): an exit(0) in the code under test cannot pass the rest.
+# EACH registers every test of the program as a CTest test of its own instead (TIMEOUT then applies to
+# each), for the long real-time tests that a parallel run should spread over the cores. COST is the
+# expected seconds of one of them: a parallel run with no timings of its own yet (a fresh clone)
+# starts the long ones first instead of ending on them.
 # THREADED adds the label "threaded": CI runs those tests again under ThreadSanitizer.
 function(brisko_test name)
-  cmake_parse_arguments(T "THREADED" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "THREADED;EACH" "LABEL;TIMEOUT;COST" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT T_LABEL)
     message(FATAL_ERROR "brisko_test(${name}): LABEL is required")
   endif()
@@ -68,8 +119,13 @@ function(brisko_test name)
   if(BRISKO_TEST_UNITY)
     _brisko_unity_sources(${name} T_SOURCES ${T_SOURCES})
   endif()
+  if(NOT TARGET brisko_test_run_guard)
+    # Compiled once for all test programs.
+    add_library(brisko_test_run_guard OBJECT ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/testing/TestRunGuard.cpp)
+    target_link_libraries(brisko_test_run_guard PRIVATE GTest::gtest)
+  endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE brisko_test_run_guard ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   if(BRISKO_TEST_O1)
     # Only the test program's own code: the libraries it tests keep their flags.
     target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
@@ -79,7 +135,16 @@ function(brisko_test name)
     list(APPEND labels threaded)
     set_property(GLOBAL APPEND PROPERTY BRISKO_THREADED_TESTS ${name})
   endif()
+  if(T_COST AND NOT T_EACH)
+    message(FATAL_ERROR "brisko_test(${name}): COST needs EACH")
+  endif()
+  if(NOT T_EACH AND SANITIZE)
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+  endif()
   set(props TIMEOUT ${T_TIMEOUT})
+  if(T_COST)
+    list(APPEND props COST ${T_COST})
+  endif()
   if(T_ENV)
     list(LENGTH T_ENV env_count)
     if(env_count GREATER 1)
@@ -91,6 +156,11 @@ function(brisko_test name)
     # The sanitizer runtimes intercept dlopen, so a library loaded by bare name is no longer looked
     # up through the test program's runpath.
     list(APPEND props ENVIRONMENT_MODIFICATION "LD_LIBRARY_PATH=path_list_prepend:${CMAKE_LIBRARY_OUTPUT_DIRECTORY}")
+  endif()
+  if(NOT T_EACH)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" ${props})
+    return()
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
@@ -114,6 +184,7 @@ function(brisko_bench name)
   else()
     add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
   endif()
+  set_property(TARGET ${name} PROPERTY BRISKO_UNITY OFF)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
   add_dependencies(bench ${name})
 endfunction()
@@ -125,6 +196,7 @@ function(brisko_fuzz name)
   endif()
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
+  set_property(TARGET ${name} PROPERTY BRISKO_UNITY OFF)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
@@ -144,6 +216,7 @@ function(brisko_fuzz_replay name)
     message(FATAL_ERROR "brisko_fuzz_replay(${name}): LABEL, CORPUS and RUNS are required")
   endif()
   add_executable(${name} ${R_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/FuzzReplayMain.cpp)
+  set_property(TARGET ${name} PROPERTY BRISKO_UNITY OFF)
   target_link_libraries(${name} PRIVATE ${R_LIBS})
   add_test(NAME ${name} COMMAND ${name} ${R_CORPUS} ${R_RUNS})
   set_tests_properties(${name} PROPERTIES LABELS "${R_LABEL}" TIMEOUT 300)

@@ -34,3 +34,6 @@ namespace MV::detail {
 MV_WIRE_DATA_RANGE_LOOKUPS(OtherData, MV_OTHER_DATA_TYPES)
 
 }  // namespace MV::detail
+
+#undef MV_WIRE_READER_CASES_OtherData
+#undef MV_WIRE_WRITER_CASES_OtherData

@@ -34,3 +34,6 @@ namespace MV::detail {
 MV_WIRE_DATA_RANGE_LOOKUPS(UlvoData, MV_ULVO_DATA_TYPES)
 
 }  // namespace MV::detail
+
+#undef MV_WIRE_READER_CASES_UlvoData
+#undef MV_WIRE_WRITER_CASES_UlvoData

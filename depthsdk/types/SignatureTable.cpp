@@ -78,3 +78,6 @@ const FunctionTypeInfo& SignatureTable::descriptor(uint32_t functionTypeId) {
 }
 
 }  // namespace MV
+
+#undef MV_SIGNATURE_ROW
+#undef MV_SIGNATURE_ROW_SPECIAL

@@ -110,3 +110,10 @@ const TypeInfo& TypeTable::descriptor(uint32_t id) {
 }
 
 }  // namespace MV
+
+#undef MV_ROW_EVENT
+#undef MV_ROW_OTHER
+#undef MV_ROW_SIGNATURE
+#undef MV_ROW_SPECIAL
+#undef MV_ROW_SPECIAL_SIGNATURE
+#undef MV_ROW_ULVO

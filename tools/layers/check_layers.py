@@ -9,7 +9,8 @@ Fails when
   - one folder's sources are compiled into more than one library (test folders excepted).
 
 Input: the table, compile_commands.json and the target list the build writes (one line per
-library: name, source folder, linked items, separated by tabs; items by ';').
+library: name, source folder, linked items, separated by tabs; items by ';'). A compiled file that
+includes sources (a batch of the unity build) stands for those sources.
 """
 import argparse
 import json
@@ -135,6 +136,16 @@ def includes_of(path):
         return
 
 
+def batch_members(path):
+    """The sources a batch file (one that includes sources only) includes, or [path]."""
+    members = []
+    for _, quote, name in includes_of(path):
+        if quote != '"' or not name.endswith(SOURCE_EXT):
+            return [path]
+        members.append(os.path.normpath(os.path.join(os.path.dirname(path), name)))
+    return members or [path]
+
+
 def resolve(name, quote, own_dir, dirs):
     candidates = ([own_dir] if quote == '"' else []) + dirs
     for d in candidates:
@@ -198,14 +209,15 @@ def check(table_path, commands_path, targets_path, root):
         target = object_target(entry)
         if target not in targets:
             continue
-        src = os.path.normpath(os.path.join(entry.get('directory', '.'), entry['file']))
-        if not TEST_DIRS & set(os.path.relpath(src, root).split(os.sep)):
-            outside_tests.add(target)
-        folder_targets.setdefault(os.path.dirname(src), set()).add(target)
         dirs = include_dirs(entry)
         target_dirs.setdefault(target, dirs)
-        if target in table:
-            files.append((target, src, dirs))
+        compiled = os.path.normpath(os.path.join(entry.get('directory', '.'), entry['file']))
+        for src in batch_members(compiled):
+            if not TEST_DIRS & set(os.path.relpath(src, root).split(os.sep)):
+                outside_tests.add(target)
+            folder_targets.setdefault(os.path.dirname(src), set()).add(target)
+            if target in table:
+                files.append((target, src, dirs))
     # Every library needs a row, except test support built only from test folders.
     for name, (folder, _) in sorted(targets.items()):
         if name in table:

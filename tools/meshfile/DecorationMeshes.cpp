@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "MeshFileWriter.h"
@@ -9,11 +10,10 @@
 namespace brisko::tools {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kStalkSegment = 0.45f;
 constexpr int32_t kStalkFirstBoneId = 1;
 
-float F(double v) { return static_cast<float>(v); }
+float ToFloat(double v) { return static_cast<float>(v); }
 
 // One triangle of a face, written against its turn seen from outside (loading reverses it).
 void Triangle(CMeshFileReader& m, const int32_t (&v)[3], int32_t colour, const int32_t (&uv)[3]) {
@@ -51,11 +51,11 @@ void AddGreyBox(CMeshFileReader& m, const MeshFloat3& lo, const MeshFloat3& hi, 
     }
 }
 
-AnimKey Key(float time, const MeshFloat3& t, double angleZ) {
+AnimKey SwayKey(float time, const MeshFloat3& t, double angleZ) {
     AnimKey k;
     k.Time = time;
     k.Translation = t;
-    k.Rotation = {0.0f, 0.0f, F(std::sin(angleZ / 2)), F(std::cos(angleZ / 2))};
+    k.Rotation = {0.0f, 0.0f, ToFloat(std::sin(angleZ / 2)), ToFloat(std::cos(angleZ / 2))};
     k.Scale = {1, 1, 1};
     return k;
 }
@@ -116,11 +116,11 @@ CMeshFileReader MakeDecorationStalkSway() {
         a.AddBone(kStalkFirstBoneId + i, -1, "Stalk" + std::to_string(i));
     for (int32_t step = 0; step <= 8; ++step) {
         const float t = 0.25f * static_cast<float>(step);
-        const double sway = 0.35 * std::sin(kPi * t);
-        a.meshTransformKeys.push_back(Key(t, {0, 0, 0}, 0.0));
+        const double sway = 0.35 * std::sin(std::numbers::pi * t);
+        a.meshTransformKeys.push_back(SwayKey(t, {0, 0, 0}, 0.0));
         for (int32_t i = 0; i < kDecorationStalkBones; ++i)
             a.bones[static_cast<size_t>(i)].keys.push_back(
-                Key(t, {0.0f, i == 0 ? 0.0f : kStalkSegment, 0.0f}, i == 0 ? 0.0 : sway));
+                SwayKey(t, {0.0f, i == 0 ? 0.0f : kStalkSegment, 0.0f}, i == 0 ? 0.0 : sway));
     }
     return a;
 }

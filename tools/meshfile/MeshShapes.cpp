@@ -2,12 +2,11 @@
 #include "MeshFacets.h"
 
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace brisko::tools {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 void Material(CMeshFileReader& m, const char* name) {
     m.AddMaterial(0);
@@ -42,15 +41,15 @@ CMeshFileReader Sphere(int32_t rings, int32_t segments, bool half) {
     CMeshFileReader m;
     Identity(m);
     Material(m, half ? "HalfSphere" : "Sphere");
-    const double radius = 1.0 / (std::cos(kPi / segments) * std::cos(kPi / (2.0 * rings)));
+    const double radius = 1.0 / (std::cos(std::numbers::pi / segments) * std::cos(std::numbers::pi / (2.0 * rings)));
     const int32_t lastRing = half ? rings / 2 : rings;
     // Pole at +z, then rings of `segments` vertices, then the south pole (full sphere).
     m.positions.push_back({0, 0, static_cast<float>(radius)});
     m.normals.push_back({0, 0, 1});
     for (int32_t r = 1; r < (half ? lastRing + 1 : rings); ++r) {
-        double theta = kPi * r / rings;
+        double theta = std::numbers::pi * r / rings;
         for (int32_t s = 0; s < segments; ++s) {
-            double phi = 2.0 * kPi * s / segments;
+            double phi = 2.0 * std::numbers::pi * s / segments;
             double x = std::sin(theta) * std::cos(phi), y = std::sin(theta) * std::sin(phi), z = std::cos(theta);
             m.positions.push_back({static_cast<float>(radius * x), static_cast<float>(radius * y),
                                    static_cast<float>(radius * z)});
@@ -132,11 +131,11 @@ CMeshFileReader MakeCone(int32_t segments) {
     CMeshFileReader m;
     Identity(m);
     Material(m, "Cone");
-    const double radius = 1.0 / std::cos(kPi / segments);
+    const double radius = 1.0 / std::cos(std::numbers::pi / segments);
     m.positions.push_back({0, 0, 0});
     m.normals.push_back({0, 0, -1});
     for (int32_t s = 0; s < segments; ++s) {
-        double phi = 2.0 * kPi * s / segments;
+        double phi = 2.0 * std::numbers::pi * s / segments;
         double x = std::cos(phi), y = std::sin(phi);
         m.positions.push_back({static_cast<float>(radius * x), static_cast<float>(radius * y), 1.0f});
         // Side normal of a 45-degree cone.
@@ -166,7 +165,7 @@ CMeshFileReader MakeBurst(int32_t rays) {
     vertex(0, 0);
     const int32_t rim = 2 * rays;
     for (int32_t k = 0; k < rim; ++k) {
-        const double phi = kPi * k / rays;
+        const double phi = std::numbers::pi * k / rays;
         const double r = k % 2 == 0 ? 1.0 : 0.35;
         vertex(r * std::cos(phi), r * std::sin(phi));
     }
@@ -230,7 +229,7 @@ CMeshFileReader MakeGem() {
     } rings[] = {{0.55, 0.45}, {1.0, 0.15}, {1.0, 0.0}, {0.6, -0.5}};
     for (const auto& r : rings)
         for (int32_t s = 0; s < kSides; ++s) {
-            const double phi = 2.0 * kPi * (s + 0.5) / kSides;
+            const double phi = 2.0 * std::numbers::pi * (s + 0.5) / kSides;
             m.positions.push_back({static_cast<float>(r.radius * std::cos(phi)), static_cast<float>(r.y),
                                    static_cast<float>(r.radius * std::sin(phi))});
         }
@@ -268,7 +267,7 @@ CMeshFileReader MakeShadow(int32_t segments) {
     m.colors.push_back({0.0f, 0.0f, 0.0f, 0.5f});
     m.colors.push_back({0.0f, 0.0f, 0.0f, 0.0f});
     for (int32_t s = 0; s < segments; ++s) {
-        const double phi = 2.0 * kPi * s / segments;
+        const double phi = 2.0 * std::numbers::pi * s / segments;
         m.positions.push_back({static_cast<float>(std::cos(phi)), 0.0f, static_cast<float>(std::sin(phi))});
     }
     // Facing up (+y): dark in the middle, fading out at the rim.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <array>
+#include <numbers>
 #include <utility>
 
 #include "MeshFileWriter.h"
@@ -10,8 +11,6 @@
 
 namespace brisko::tools {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct Part {
     const char* name;
@@ -183,7 +182,7 @@ CMeshFileReader MakeHeroWalk() {
     for (int32_t i = 0; i < kPartCount; ++i) a.AddBone(kFirstBoneId + i, -1, kParts[i].name);
     for (int step = 0; step <= 4; ++step) {
         const float t = 0.25f * static_cast<float>(step);
-        const double phase = 2 * kPi * t;
+        const double phase = 2 * std::numbers::pi * t;
         a.meshTransformKeys.push_back(Key(t, {0, 0, -1.2f * t}, {0, 0, 0, 1}));
         for (int32_t i = 0; i < kPartCount; ++i) {
             const std::string name = kParts[i].name;
@@ -207,7 +206,7 @@ CMeshFileReader MakeCheckTeapot() {
     m.materials[0].Diffuse = {0.7f, 0.75f, 0.9f};
     // Texture coordinates from the direction of each corner, so tangents can be computed.
     for (const MeshFloat3& p : m.positions)
-        m.texCoords.push_back({F(std::atan2(p.y, p.x) / (2 * kPi) + 0.5), F(p.z / 2 + 0.5)});
+        m.texCoords.push_back({F(std::atan2(p.y, p.x) / (2 * std::numbers::pi) + 0.5), F(p.z / 2 + 0.5)});
     for (FileFace& f : m.faces)
         for (int k = 0; k < 3; ++k) f.TexCoordID[k] = f.VertexID[k];
     for (MeshFloat3& p : m.positions) p = {p.x * 0.5f, p.y * 0.35f, p.z * 0.5f};
@@ -218,7 +217,7 @@ CMeshFileReader MakeCheckTeapotAnimation() {
     CMeshFileReader a;
     for (int step = 0; step <= 8; ++step) {
         const float t = 0.5f * static_cast<float>(step);
-        const double w = 2 * kPi * t / 4;
+        const double w = 2 * std::numbers::pi * t / 4;
         a.meshTransformKeys.push_back(Key(t, {F(2 * std::cos(w)), 0.5f, F(2 * std::sin(w))}, AboutY(-w)));
     }
     return a;
@@ -228,7 +227,7 @@ CMeshFileReader MakeCheckCameraAnimation() {
     CMeshFileReader a;
     for (int step = 0; step <= 6; ++step) {
         const float t = static_cast<float>(step);
-        const double w = 2 * kPi * t / 6;
+        const double w = 2 * std::numbers::pi * t / 6;
         const double x = 6 * std::cos(w), z = 6 * std::sin(w);
         a.meshTransformKeys.push_back(Key(t, {F(x), 3.0f, F(z)}, AboutY(std::atan2(-x, -z))));
     }
@@ -240,7 +239,7 @@ CMeshFileReader MakeGemPath() {
     a.AddBone(1, -1, "Path");
     for (int step = 0; step <= 8; ++step) {
         const float t = 0.25f * static_cast<float>(step);
-        const double w = kPi * t / 2;
+        const double w = std::numbers::pi * t / 2;
         a.bones[0].keys.push_back(Key(t, {F(std::sin(w)), F(0.5 * (1 - std::cos(w))), 0.0f}, {0, 0, 0, 1}));
     }
     return a;
@@ -291,7 +290,7 @@ CMeshFileReader MakeMenuCircles() {
     for (const auto& ring : rings) {
         const int32_t first = static_cast<int32_t>(m.positions.size());
         for (int32_t i = 0; i < kSegments; ++i) {
-            const double a = 2 * kPi * i / kSegments;
+            const double a = 2 * std::numbers::pi * i / kSegments;
             // Every third arc of the outer ring is left open, so the turn shows.
             for (float r : ring) {
                 m.positions.push_back({F(r * std::cos(a)), F(r * std::sin(a)), kDepth});
@@ -323,7 +322,7 @@ CMeshFileReader MakeMenuCirclesTurn() {
     CMeshFileReader a;
     for (int step = 0; step <= 8; ++step) {
         const float t = static_cast<float>(step);
-        a.meshTransformKeys.push_back(Key(t, {0, 0, 0}, AboutZ(2 * kPi * t / 8)));
+        a.meshTransformKeys.push_back(Key(t, {0, 0, 0}, AboutZ(2 * std::numbers::pi * t / 8)));
     }
     return a;
 }
@@ -350,7 +349,7 @@ CMeshFileReader MakePhotoCameraFlyIn() {
     for (int step = 0; step <= 16; ++step) {
         const double t = 0.25 * step;
         const double settle = std::max(0.0, 1.0 - t / 3.0);          // 1 at the start, 0 from 3 s
-        const double yaw = 2.4 * settle * settle * std::cos(kPi * t);  // swinging round, dying out
+        const double yaw = 2.4 * settle * settle * std::cos(std::numbers::pi * t);  // swinging round, dying out
         const double pitch = -0.5 * settle;                            // looking down while coming in
         const double push = t > 3.0 ? -0.25 * (t - 3.0) : 0.0;         // towards the players at the end
         const MeshQuat y = AboutY(yaw), x = AboutX(pitch);

@@ -8,8 +8,6 @@
 namespace brisko::uigen {
 namespace {
 
-uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
-
 // A button face: a border of two texels around a vertical shade between two colours.
 Image Button(uint32_t border, uint32_t top, uint32_t bottom) {
     Image img(128, 64);

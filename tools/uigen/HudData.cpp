@@ -21,8 +21,6 @@
 namespace brisko::uigen {
 namespace {
 
-uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
-
 // A round pointer: a light disc with a dark ring, transparent outside, edges anti-aliased by
 // 4 x 4 supersampling.
 Image Pointer() {

@@ -31,7 +31,7 @@
 namespace brisko::uigen {
 namespace {
 
-uint32_t Argb(float a, float r, float g, float b) {
+uint32_t UnitArgb(float a, float r, float g, float b) {
     auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
 }
@@ -57,7 +57,7 @@ Image Gradient(int32_t w, int32_t h, float r0, float g0, float b0, float r1, flo
     Image img(w, h);
     for (int32_t y = 0; y < h; ++y) {
         const float t = static_cast<float>(y) / static_cast<float>(h - 1);
-        img.Fill(0, y, w, y + 1, Argb(1, r0 + (r1 - r0) * t, g0 + (g1 - g0) * t, b0 + (b1 - b0) * t));
+        img.Fill(0, y, w, y + 1, UnitArgb(1, r0 + (r1 - r0) * t, g0 + (g1 - g0) * t, b0 + (b1 - b0) * t));
     }
     return img;
 }
@@ -99,7 +99,7 @@ Image Warning() {
     });
 }
 
-Image Frame() {
+Image SnapshotFrame() {
     return Shape(128, 96, 0xF4F4F4, [](float x, float y) { return x < 6 || x > 122 || y < 6 || y > 90; });
 }
 
@@ -125,7 +125,7 @@ const Picture kPictures[] = {
     {"StepTwo.png", [] { return Dots(2, 0xFFFFFF); }},
     {"StepThree.png", [] { return Dots(3, 0xFFFFFF); }},
     {"WarningPlayerMissing.png", Warning},
-    {"SnapshotFrame.png", Frame},
+    {"SnapshotFrame.png", SnapshotFrame},
     {"Congratulations.png", [] { return Banner(0xFFD040); }},
     {"PlayerOne.png", [] { return Banner(0x60A0FF); }},
     {"PlayerTwo.png", [] { return Banner(0xFF6060); }},

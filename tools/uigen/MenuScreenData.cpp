@@ -40,7 +40,7 @@ namespace {
 
 constexpr uint32_t kPlain = 0xFFE8F4FF;
 constexpr uint32_t kLit = 0xFFFFC830;
-constexpr uint32_t kTitle = 0xFFFFFFFF;
+constexpr uint32_t kMenuTitle = 0xFFFFFFFF;
 
 struct SMenuLanguage {
     const char* folder;    // below kMenuScreenTextureFolder
@@ -491,7 +491,7 @@ std::vector<NamedImage> DrawMenuScreenImages(std::string& error) {
                                           [&](const SWords& p) { return &p == &words; });
             Image image(page ? 1024 : title ? 768 : 512, page ? 112 : title ? 128 : 96);
             ok = DrawTextLines(image,
-                               {{text, page ? 48 : title ? 84 : 56, title ? kTitle : lit ? kLit : kPlain, 0.5f}},
+                               {{text, page ? 48 : title ? 84 : 56, title ? kMenuTitle : lit ? kLit : kPlain, 0.5f}},
                                ascii ? face : chinese, error);
             images.push_back({PictureFile(language, PictureName(words, lit)), std::move(image)});
         };
@@ -512,7 +512,7 @@ std::vector<NamedImage> DrawMenuScreenImages(std::string& error) {
                 if (!ok) break;
                 Image image(title ? 768 : 512, title ? 128 : 96);
                 ok = DrawTextLines(image, {{words->text[language], title ? 84 : 56,
-                                            title ? kTitle : lit ? kLit : kPlain, 0.5f}},
+                                            title ? kMenuTitle : lit ? kLit : kPlain, 0.5f}},
                                    face, error);
                 images.push_back({PictureFile(language, "Confirm" + PictureName(*words, lit)), std::move(image)});
             }

@@ -37,8 +37,6 @@ namespace brisko::uigen {
 
 namespace {
 
-uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
-
 // Source-over of a colour with a coverage onto a pixel.
 uint32_t Blend(uint32_t under, uint32_t colour, uint32_t coverage) {
     const uint32_t a = (colour >> 24) * coverage / 255;
@@ -140,8 +138,8 @@ struct SPicture {
     std::vector<STextLine> lines;
 };
 
-const uint32_t kWhite = Argb(255, 0xFF, 0xFF, 0xFF);
-const uint32_t kPale = Argb(255, 0xB8, 0xD8, 0xF0);
+const uint32_t kScreenWhite = Argb(255, 0xFF, 0xFF, 0xFF);
+const uint32_t kScreenPale = Argb(255, 0xB8, 0xD8, 0xF0);
 const uint32_t kAmber = Argb(255, 0xFF, 0xC8, 0x30);
 
 struct SLanguage {
@@ -168,9 +166,9 @@ std::vector<SPicture> TextPictures(int32_t language) {
          "\u6b63\u5728\u6821\u6e96\u2026", "\u6821\u6e96\u5b8c\u6210"}};
     const char* const* t = texts[language];
     return {
-        {"InstructionText.png", 1024, 128, {{t[0], 34, kWhite, 0.32f}, {t[1], 30, kPale, 0.72f}}},
-        {"VyrInstructionText.png", 1024, 96, {{t[2], 32, kWhite, 0.5f}}},
-        {"ProcessingText.png", 512, 64, {{t[3], 30, kPale, 0.5f}}},
+        {"InstructionText.png", 1024, 128, {{t[0], 34, kScreenWhite, 0.32f}, {t[1], 30, kScreenPale, 0.72f}}},
+        {"VyrInstructionText.png", 1024, 96, {{t[2], 32, kScreenWhite, 0.5f}}},
+        {"ProcessingText.png", 512, 64, {{t[3], 30, kScreenPale, 0.5f}}},
         {"ValidationText.png", 512, 64, {{t[4], 30, Argb(255, 0x3A, 0xFF, 0x67), 0.5f}}},
     };
 }
@@ -291,29 +289,29 @@ std::vector<NamedImage> DrawScreenImages(std::string& error) {
         images.push_back({std::string(kScreenTextureFolder) + name, std::move(image)});
     };
     Image intro = Backdrop(1280, 720, 0x10305A, 0x02031C);
-    if (!DrawTextLines(intro, {{"BRISKO", 150, kWhite, 0.42f}, {"Move your body through the walls", 40, kPale, 0.62f}},
+    if (!DrawTextLines(intro, {{"BRISKO", 150, kScreenWhite, 0.42f}, {"Move your body through the walls", 40, kScreenPale, 0.62f}},
                        bold, error))
         return {};
     add("Introduction.png", std::move(intro));
     Image warning = Backdrop(1280, 720, 0x3A1A08, 0x120404);
     if (!DrawTextLines(warning,
                        {{"WARNING", 96, kAmber, 0.3f},
-                        {"Make sure there is free space around you", 36, kWhite, 0.5f},
-                        {"and nothing you could hit while you play.", 36, kWhite, 0.58f},
-                        {"Take a break when you feel tired.", 36, kPale, 0.7f}},
+                        {"Make sure there is free space around you", 36, kScreenWhite, 0.5f},
+                        {"and nothing you could hit while you play.", 36, kScreenWhite, 0.58f},
+                        {"Take a break when you feel tired.", 36, kScreenPale, 0.7f}},
                        bold, error))
         return {};
     add("Warning.png", std::move(warning));
     Image firstRun = Backdrop(1280, 720, 0x10305A, 0x02031C);
-    if (!DrawTextLines(firstRun, {{"Welcome", 96, kWhite, 0.4f}, {"Let's set up the camera first", 40, kPale, 0.58f}},
+    if (!DrawTextLines(firstRun, {{"Welcome", 96, kScreenWhite, 0.4f}, {"Let's set up the camera first", 40, kScreenPale, 0.58f}},
                        bold, error))
         return {};
     add("FirstRun.png", std::move(firstRun));
     Image endOfLevel = Backdrop(1280, 720, 0x0A4030, 0x02100C);
-    if (!DrawTextLines(endOfLevel, {{"Well played!", 96, kWhite, 0.45f}}, bold, error)) return {};
+    if (!DrawTextLines(endOfLevel, {{"Well played!", 96, kScreenWhite, 0.45f}}, bold, error)) return {};
     add("EndOfLevel.png", std::move(endOfLevel));
     Image splash = Backdrop(1280, 720, 0x000000, 0x10305A);
-    if (!DrawTextLines(splash, {{"Morvane Studios", 72, kWhite, 0.5f}}, bold, error)) return {};
+    if (!DrawTextLines(splash, {{"Morvane Studios", 72, kScreenWhite, 0.5f}}, bold, error)) return {};
     add("VideoSplash.png", std::move(splash));
     add("CalibrationBackground.png", Backdrop(1280, 720, 0x0C2440, 0x020418));
     for (int32_t language = 0; language < 3; ++language) {

@@ -7,6 +7,9 @@
 
 namespace brisko::uigen {
 
+// A 0xAARRGGBB pixel from its four 8-bit channels.
+inline uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
+
 // 32-bit pixels 0xAARRGGBB, top row first.
 struct Image {
     int32_t width = 0;

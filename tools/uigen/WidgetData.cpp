@@ -150,7 +150,7 @@ Image HandHelp() {
     });
 }
 
-constexpr const char* kPassStates =
+constexpr const char* kWidgetPassStates =
     "CullMode = None; AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; ZEnable = false; "
     "ZWriteEnable = false;";
 
@@ -205,7 +205,7 @@ std::string HandCircleEffect() {
            "}\n"
            "technique DefaultTechnique { pass P0 { VertexShader = compile vs_3_0 VS(); "
            "PixelShader = compile ps_3_0 PS(); " +
-           kPassStates + " } }\n";
+           kWidgetPassStates + " } }\n";
 }
 
 std::string ScoreTextEffect() {
@@ -224,10 +224,10 @@ std::string ScoreTextEffect() {
                "  return float4(t.rgb * Gold, t.a * Opacity);\n"
                "}\n"
                "technique DefaultTechnique { pass P0 { PixelShader = compile ps_3_0 PS(); ") +
-           kPassStates +
+           kWidgetPassStates +
            " } }\n"
            "technique TechniqueWithTexture { pass P0 { PixelShader = compile ps_3_0 PSTextured(); " +
-           kPassStates + " } }\n";
+           kWidgetPassStates + " } }\n";
 }
 
 struct FontFile {

@@ -14,7 +14,7 @@ struct IdLink {
     const char* property;
     const char* id;
 };
-constexpr IdLink kLinks[] = {
+constexpr IdLink kAvatarLinks[] = {
     {"AvatarManagerData", "ID_AVATAR_MANAGER_DATA"},
     {"PlayerOne", "ID_GAME_AVATAR"},
     {"PlayerTwo", "ID_GAME_AVATAR_TWO"},
@@ -97,7 +97,7 @@ CAvatarManager::~CAvatarManager() {
 Result CAvatarManager::Initialize() {
     if (Failed(CBaseClass::Initialize())) return kGenericFailure;
     CObjectIdTable& ids = CObjectIdTable::Global();
-    for (const IdLink& link : kLinks) ids.GetEntry(link.id)->AddReference(this, FindProperty(link.property));
+    for (const IdLink& link : kAvatarLinks) ids.GetEntry(link.id)->AddReference(this, FindProperty(link.property));
     m_RightScore.Set(NewScore());
     m_LeftScore.Set(NewScore());
     return kOk;

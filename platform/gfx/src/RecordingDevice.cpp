@@ -26,7 +26,7 @@ std::string I(int64_t v) { return std::to_string(v); }
 // Objects are logged by presence only: addresses would make logs differ from run to run.
 std::string Obj(const void* p) { return p ? "obj" : "null"; }
 
-int SamplerSlot(uint32_t sampler) {
+int SamplerStateSlot(uint32_t sampler) {
   if (sampler < kPixelSamplerCount) return int(sampler);
   if (sampler >= D3DVERTEXTEXTURESAMPLER0 && sampler < D3DVERTEXTEXTURESAMPLER0 + 4)
     return int(kPixelSamplerCount + sampler - D3DVERTEXTEXTURESAMPLER0);
@@ -325,7 +325,7 @@ HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE s, uint32_t* v) {
 
 HRESULT RecordingDevice::SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE t, uint32_t v) {
   LOG_OR_FAIL("SetSamplerState", Args({U(sampler), U(t), U(v)}));
-  const int slot = SamplerSlot(sampler);
+  const int slot = SamplerStateSlot(sampler);
   if (slot < 0 || t >= kSamplerStateCount) return D3DERR_INVALIDCALL;
   ss_[slot][t] = v;
   return D3D_OK;
@@ -333,7 +333,7 @@ HRESULT RecordingDevice::SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE t
 
 HRESULT RecordingDevice::GetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE t, uint32_t* v) {
   LOG_OR_FAIL("GetSamplerState", Args({U(sampler), U(t)}));
-  const int slot = SamplerSlot(sampler);
+  const int slot = SamplerStateSlot(sampler);
   if (!v || slot < 0 || t >= kSamplerStateCount) return D3DERR_INVALIDCALL;
   *v = ss_[slot][t];
   return D3D_OK;
@@ -341,7 +341,7 @@ HRESULT RecordingDevice::GetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE t
 
 HRESULT RecordingDevice::SetTexture(uint32_t sampler, BaseTexture* t) {
   LOG_OR_FAIL("SetTexture", Args({U(sampler), Obj(t)}));
-  const int slot = SamplerSlot(sampler);
+  const int slot = SamplerStateSlot(sampler);
   if (slot < 0) return D3DERR_INVALIDCALL;
   if (t) t->AddRef();
   textures_[slot] = Ref<BaseTexture>(t);
@@ -350,7 +350,7 @@ HRESULT RecordingDevice::SetTexture(uint32_t sampler, BaseTexture* t) {
 
 HRESULT RecordingDevice::GetTexture(uint32_t sampler, BaseTexture** out) {
   LOG_OR_FAIL("GetTexture", U(sampler));
-  const int slot = SamplerSlot(sampler);
+  const int slot = SamplerStateSlot(sampler);
   if (!out || slot < 0) return D3DERR_INVALIDCALL;
   *out = textures_[slot].get();
   if (*out) (*out)->AddRef();
@@ -416,3 +416,5 @@ HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t 
 }
 
 }  // namespace gfx
+
+#undef LOG_OR_FAIL

@@ -24,7 +24,7 @@
 namespace gfx {
 namespace {
 
-constexpr uint32_t kMaxEdge = 16384;
+constexpr uint32_t kMaxImageEdge = 16384;
 
 // A decoded file: either DDS levels in their stored format or one float image.
 struct SourceImage {
@@ -77,7 +77,7 @@ bool ReadPfm(const uint8_t* p, size_t n, FloatImage* out) {
   if (kind != "PF" && kind != "Pf") return false;
   char* end = nullptr;
   const long width = std::strtol(w.c_str(), &end, 10), height = std::strtol(h.c_str(), nullptr, 10);
-  if (width <= 0 || height <= 0 || width > long(kMaxEdge) || height > long(kMaxEdge)) return false;
+  if (width <= 0 || height <= 0 || width > long(kMaxImageEdge) || height > long(kMaxImageEdge)) return false;
   const float s = std::strtof(scale.c_str(), nullptr);
   if (s >= 0) return false;  // only little-endian files
   ++pos;                     // the single whitespace after the scale
@@ -109,7 +109,7 @@ bool ReadPnm(const uint8_t* p, size_t n, FloatImage* out) {
   if (kind != "P5" && kind != "P6") return false;
   const long width = std::strtol(w.c_str(), nullptr, 10), height = std::strtol(h.c_str(), nullptr, 10);
   const long maxValue = std::strtol(maxv.c_str(), nullptr, 10);
-  if (width <= 0 || height <= 0 || width > long(kMaxEdge) || height > long(kMaxEdge) || maxValue <= 0 || maxValue > 65535)
+  if (width <= 0 || height <= 0 || width > long(kMaxImageEdge) || height > long(kMaxImageEdge) || maxValue <= 0 || maxValue > 65535)
     return false;
   ++pos;  // the single whitespace after the maximum
   const int channels = kind == "P6" ? 3 : 1, bytes = maxValue > 255 ? 2 : 1;
@@ -165,8 +165,8 @@ HRESULT LoadSource(const void* data, uint32_t size, SourceImage* src, bool heade
     return D3D_OK;
   }
   int w = 0, h = 0, comp = 0;
-  if (!stbi_info_from_memory(p, int(size), &w, &h, &comp) || w <= 0 || h <= 0 || w > int(kMaxEdge) ||
-      h > int(kMaxEdge))
+  if (!stbi_info_from_memory(p, int(size), &w, &h, &comp) || w <= 0 || h <= 0 || w > int(kMaxImageEdge) ||
+      h > int(kMaxImageEdge))
     return D3DXERR_INVALIDDATA;
   src->image.width = uint32_t(w);
   src->image.height = uint32_t(h);

@@ -5,9 +5,16 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "LaneOps.h"
+
 namespace Dravo {
 
 namespace {
+
+using lanes::Wrap;
+using lanes::Abs16;
+using lanes::RoundSaturate;
+using lanes::Select;
 
 // T[i] = atan(i / 4096) in 1/32768 turn: an eighth of a turn at i = 4096.
 const std::array<uint16_t, 4097>& AtanTable() {
@@ -43,10 +50,6 @@ inline int16_t Fiatan2(int32_t y, int32_t x) {
     return static_cast<int16_t>(kBase[q] + kSign[q] * a);
 }
 
-inline int16_t Wrap(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(v))); }
-
-inline int16_t Abs16(int16_t v) { return Wrap(v < 0 ? -static_cast<int32_t>(v) : v); }
-
 // Gain of 41/2048 by arithmetic shifts, less the frame's mean correction.
 inline int16_t Ambient(int16_t v, int16_t c) {
     return Wrap(v + (v >> 6) + ((v >> 7) - (v >> 8)) + (v >> 11) - c);
@@ -65,12 +68,6 @@ inline uint16_t LowLimit(int16_t threshold) {
 }
 
 inline int16_t Correction(int64_t sum) { return static_cast<int16_t>(sum / 960000); }
-
-// Rounds to nearest even and saturates the way cvtps2dq followed by packssdw does.
-inline int16_t RoundSaturate(float v) {
-    const int32_t r = _mm_cvtss_si32(_mm_set_ss(v));
-    return static_cast<int16_t>(r < -32768 ? -32768 : (r > 32767 ? 32767 : r));
-}
 
 constexpr float kUnitsPerRadian = 5215.18896484375f;
 
@@ -180,10 +177,6 @@ inline __m128i SaturatedMask(Saturation mode, __m128i v) {
             return _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(0x7FFE)), _mm_set1_epi16(0x7FFE));
     }
     return _mm_setzero_si128();
-}
-
-inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
-    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
 // Angle of (Q, I) for eight pixels, rounded to int16 units of 1/32768 turn.

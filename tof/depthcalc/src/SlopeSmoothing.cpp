@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "LaneOps.h"
+
 namespace Dravo {
 
 bool BuildSlopeWeightTable(AlignedArray<int16_t>& table) {
@@ -21,10 +23,7 @@ uint64_t SlopeWorkEntries(uint32_t columns, uint32_t pixel_count) {
 
 namespace {
 
-inline int16_t RoundSaturate(float v) {
-    const int32_t r = _mm_cvtss_si32(_mm_set_ss(v));
-    return static_cast<int16_t>(r < -32768 ? -32768 : (r > 32767 ? 32767 : r));
-}
+using lanes::RoundSaturate;
 
 struct Setup {
     uint32_t W, H, N;

@@ -4,13 +4,14 @@
 
 #include "dravo/DravoExceptions.h"
 #include "dravo/PhaseKernels.h"
+#include "LaneOps.h"
 
 namespace Dravo {
 
 namespace {
 
-inline int16_t Wrap(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(v))); }
-inline int16_t Abs16(int16_t v) { return Wrap(v < 0 ? -static_cast<int32_t>(v) : v); }
+using lanes::Wrap;
+using lanes::Abs16;
 
 // 0 for a saturated component, else |I| + |Q| in 16 bits.
 inline int16_t RawConfidence(int16_t i, int16_t q) {

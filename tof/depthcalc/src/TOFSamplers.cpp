@@ -6,12 +6,13 @@
 #include "dravo/CTOFControllerSlave.h"
 #include "dravo/DravoExceptions.h"
 #include "dravo/PhaseKernels.h"
+#include "LaneOps.h"
 
 namespace Dravo {
 
 namespace {
 
-inline int16_t Wrap(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(v))); }
+using lanes::Wrap;
 
 inline uint32_t Flipped(const CTOFMemory& m, uint32_t i) {
     return (m.rows - 1 - i / m.columns) * m.columns + i % m.columns;

@@ -1,10 +1,13 @@
 #include "dravo/VertexStages.h"
 
 #include <emmintrin.h>
+#include "LaneOps.h"
 
 namespace Dravo {
 
 namespace {
+
+using lanes::Select;
 
 // High half of the signed product, doubled in 16 bits: about P * d / 32768, rounded down to even.
 inline int16_t FixedComponent(int16_t p, int16_t d) {
@@ -60,10 +63,6 @@ void ScalarFixed(bool marked, CTOFMemory& m, std::size_t from) {
 
 void ScalarFloat(bool marked, CTOFMemory& m, std::size_t from) {
     for (std::size_t i = from; i < m.pixel_count; ++i) FloatPixel(marked, m, i, m.vertices_float.data() + 3 * i);
-}
-
-inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
-    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
 // Eight pixels per step: phases spread to (x, y, z) lanes matching the direction layout.

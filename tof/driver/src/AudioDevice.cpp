@@ -12,29 +12,29 @@ namespace celdra {
 
 namespace {
 
-CDeviceRegistry g_registry;
-std::mutex g_platformMutex;
-AudioDevice::CaptureOpener g_opener;
+CDeviceRegistry g_audioRegistry;
+std::mutex g_audioPlatformMutex;
+AudioDevice::CaptureOpener g_audioOpener;
 
 // OpenAL names an ALSA capture device "<card>, <device> (CARD=<id>,DEV=<n>)".
 std::unique_ptr<sound::ICaptureStream> OpenStream(const devices::DeviceInterface& item) {
-    std::lock_guard<std::mutex> guard(g_platformMutex);
-    if (g_opener)
-        return g_opener(item);
+    std::lock_guard<std::mutex> guard(g_audioPlatformMutex);
+    if (g_audioOpener)
+        return g_audioOpener(item);
     return sound::OpenOpenAlCapture("(CARD=" + item.cardId + ",DEV=" + std::to_string(item.device) + ")");
 }
 
 }  // namespace
 
 void AudioDevice::SetPlatform(CaptureOpener opener) {
-    std::lock_guard<std::mutex> guard(g_platformMutex);
-    g_opener = std::move(opener);
+    std::lock_guard<std::mutex> guard(g_audioPlatformMutex);
+    g_audioOpener = std::move(opener);
 }
 
-bool audioThreadInit() { return g_registry.ThreadInit(); }
-bool audioThreadRelease() { return g_registry.ThreadRelease(); }
-bool registerAudioBackendId(int32_t id) { return g_registry.Register(id); }
-bool unregisterAudioBackendId(int32_t id) { return g_registry.Unregister(id); }
+bool audioThreadInit() { return g_audioRegistry.ThreadInit(); }
+bool audioThreadRelease() { return g_audioRegistry.ThreadRelease(); }
+bool registerAudioBackendId(int32_t id) { return g_audioRegistry.Register(id); }
+bool unregisterAudioBackendId(int32_t id) { return g_audioRegistry.Unregister(id); }
 
 AudioDevice::AudioDevice() : CDeviceBase(-1) {}
 AudioDevice::AudioDevice(int32_t type) : CDeviceBase(type), m_type(type) {}

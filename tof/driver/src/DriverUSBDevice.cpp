@@ -49,7 +49,7 @@ bool UnknownCaptureRevision(int32_t vendor, int32_t product, int32_t revision) {
     return known;
 }
 
-CDeviceRegistry g_registry;
+CDeviceRegistry g_usbRegistry;
 
 }  // namespace
 
@@ -135,7 +135,7 @@ int32_t listDriverUsbDevices(int32_t backendId, std::vector<std::unique_ptr<Driv
     return count;
 }
 
-bool registerDriverUsbBackendId(int32_t backendId) { return g_registry.Register(backendId); }
-bool unregisterDriverUsbBackendId(int32_t backendId) { return g_registry.Unregister(backendId); }
+bool registerDriverUsbBackendId(int32_t backendId) { return g_usbRegistry.Register(backendId); }
+bool unregisterDriverUsbBackendId(int32_t backendId) { return g_usbRegistry.Unregister(backendId); }
 
 }  // namespace celdra

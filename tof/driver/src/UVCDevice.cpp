@@ -18,19 +18,19 @@ namespace celdra {
 
 namespace {
 
-CDeviceRegistry g_registry;
+CDeviceRegistry g_uvcRegistry;
 
-std::mutex g_platformMutex;
-UVCDevice::CaptureOpener g_opener;
+std::mutex g_uvcPlatformMutex;
+UVCDevice::CaptureOpener g_uvcOpener;
 ExtensionUnitFactory g_extensionUnit;
 
 std::unique_ptr<video::ICaptureDevice> OpenCapture(const devices::DeviceInterface& item) {
-    std::lock_guard<std::mutex> guard(g_platformMutex);
-    return g_opener ? g_opener(item) : video::OpenV4l2Capture(item.node);
+    std::lock_guard<std::mutex> guard(g_uvcPlatformMutex);
+    return g_uvcOpener ? g_uvcOpener(item) : video::OpenV4l2Capture(item.node);
 }
 
 ExtensionUnitComponents MakeExtensionUnit() {
-    std::lock_guard<std::mutex> guard(g_platformMutex);
+    std::lock_guard<std::mutex> guard(g_uvcPlatformMutex);
     return g_extensionUnit ? g_extensionUnit() : CreateUvcExtensionUnit();
 }
 
@@ -53,15 +53,15 @@ constexpr int32_t kQuit = -1;
 }  // namespace
 
 void UVCDevice::SetPlatform(CaptureOpener opener, ExtensionUnitFactory extensionUnit) {
-    std::lock_guard<std::mutex> guard(g_platformMutex);
-    g_opener = std::move(opener);
+    std::lock_guard<std::mutex> guard(g_uvcPlatformMutex);
+    g_uvcOpener = std::move(opener);
     g_extensionUnit = std::move(extensionUnit);
 }
 
-bool comThreadInit() { return g_registry.ThreadInit(); }
-bool comThreadRelease() { return g_registry.ThreadRelease(); }
-bool registerUvcBackendId(int32_t id) { return g_registry.Register(id); }
-bool unregisterUvcBackendId(int32_t id) { return g_registry.Unregister(id); }
+bool comThreadInit() { return g_uvcRegistry.ThreadInit(); }
+bool comThreadRelease() { return g_uvcRegistry.ThreadRelease(); }
+bool registerUvcBackendId(int32_t id) { return g_uvcRegistry.Register(id); }
+bool unregisterUvcBackendId(int32_t id) { return g_uvcRegistry.Unregister(id); }
 
 UVCDevice::UVCDevice() : CDeviceBase(-1) {}
 

@@ -99,6 +99,25 @@ class LayerCheckTest(unittest.TestCase):
                 self.assertIn(f'{rel}:{line}: {lib} includes', errors[0])
                 self.assertIn(f'of {dep}, which it may not use', errors[0])
 
+    def test_the_sources_of_a_batch_are_checked_as_the_library_s(self):
+        t = self.make_tree()
+        mid = t.commands[1]
+        t.write('lib/mid/src/Other.cpp', '#include "high/High.h"\n')
+        t.write('lib/mid/src/More.cpp', '#include "low/Low.h"\n')
+        batch = t.write('build/lib/mid.unity/unity_0.cpp',
+                        '#include "../../../lib/mid/src/Mid.cpp"\n#include "../../../lib/mid/src/Other.cpp"\n'
+                        '#include "../../../lib/mid/src/More.cpp"\n')
+        mid['command'] = mid['command'].replace(mid['file'], batch).replace(
+            ' -o', f' -I{t.root}/lib/high/include -o', 1)
+        mid['file'] = batch
+        self.assertEqual(t.run(), ['include: lib/mid/src/Other.cpp:1: mid includes "high/High.h" of high, '
+                                   'which it may not use'])
+        # a batch of another library that takes in a source of mid's folder
+        t.write('lib/mid/src/Other.cpp', '\n')
+        t.source('high', 'build/lib/high.unity/unity_0.cpp',
+                 '#include "../../../lib/high/src/High.cpp"\n#include "../../../lib/mid/src/More.cpp"\n', [])
+        self.assertEqual(t.run(), ['folder: lib/mid/src is compiled into high, mid'])
+
     def test_a_header_only_library_is_checked_too(self):
         t = self.tree
         t.table = TABLE + '| `records` | `lib/records` | |\n'

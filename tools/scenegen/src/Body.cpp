@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace scenegen {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-float Deg(float d) { return d * kPi / 180.0f; }
+float Deg(float d) { return d * std::numbers::pi_v<float> / 180.0f; }
 
 ArmPose Arm(float elevation, float elbow, float forward = 0.0f) { return {elevation, forward, elbow}; }
 
@@ -50,15 +49,15 @@ Pose ScriptPose(Script script, int t, int n, float distance, uint32_t seed)
         break;
     case Script::SwayAuto:
         // Whole periods, so the next segment starts where this one began.
-        p.x = 0.12f * std::sin(2.0f * kPi * static_cast<float>(t) / static_cast<float>(std::max(n, 2)));
-        p.lean = 4.0f * std::sin(2.0f * kPi * static_cast<float>(t) / static_cast<float>(std::max(n, 2)) + phase);
+        p.x = 0.12f * std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(t) / static_cast<float>(std::max(n, 2)));
+        p.lean = 4.0f * std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(t) / static_cast<float>(std::max(n, 2)) + phase);
         break;
     case Script::Wave:
-        p.left = Arm(80, 90 + 35 * std::sin(2.0f * kPi * static_cast<float>(t) / 18.0f));
+        p.left = Arm(80, 90 + 35 * std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(t) / 18.0f));
         break;
     case Script::Reach: {
-        const float a = std::sin(2.0f * kPi * static_cast<float>(t) / 50.0f + phase);
-        const float b = std::cos(2.0f * kPi * static_cast<float>(t) / 70.0f);
+        const float a = std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(t) / 50.0f + phase);
+        const float b = std::cos(2.0f * std::numbers::pi_v<float> * static_cast<float>(t) / 70.0f);
         p.left = Arm(70 + 55 * a, 10, 35 * (1 + b));
         p.right = Arm(110 - 50 * b, 15, 30 * (1 - a));
         break;
@@ -68,11 +67,11 @@ Pose ScriptPose(Script script, int t, int n, float distance, uint32_t seed)
         p.right = Arm(25, -135, 55);
         break;
     case Script::SideSteps:
-        p.x = 0.5f * std::sin(2.0f * kPi * static_cast<float>(t) / static_cast<float>(std::max(n, 2)));
-        p.stride = 0.6f * std::sin(2.0f * kPi * static_cast<float>(t) / 20.0f);
+        p.x = 0.5f * std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(t) / static_cast<float>(std::max(n, 2)));
+        p.stride = 0.6f * std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(t) / 20.0f);
         break;
     case Script::NearFar:
-        p.z = distance - 0.9f * std::sin(2.0f * kPi * static_cast<float>(t) / static_cast<float>(n > 1 ? n : 2));
+        p.z = distance - 0.9f * std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(t) / static_cast<float>(n > 1 ? n : 2));
         p.stride = 0.4f * std::sin(static_cast<float>(t) * 0.4f);
         break;
     }

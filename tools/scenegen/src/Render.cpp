@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <numbers>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -14,8 +15,6 @@
 namespace scenegen {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 // Small deterministic generator (xorshift), the same on every platform.
 struct Random {
@@ -33,7 +32,7 @@ struct Random {
     {
         const float u1 = std::max(Uniform(), 1e-7f);
         const float u2 = Uniform();
-        return std::sqrt(-2.0f * std::log(u1)) * std::cos(2.0f * kPi * u2);
+        return std::sqrt(-2.0f * std::log(u1)) * std::cos(2.0f * std::numbers::pi_v<float> * u2);
     }
     uint64_t state;
 };
@@ -439,9 +438,9 @@ Frame SceneGenerator::Render(int index) const
     for (int y = 0; y < kHeight; ++y) {
         float rowGain = 1.0f;
         if (m_setup.lighting == Lighting::Banding50Hz) {
-            rowGain = 1.0f + 0.07f * std::sin(2.0f * kPi * (y / 144.0f + t * 0.3333f));
+            rowGain = 1.0f + 0.07f * std::sin(2.0f * std::numbers::pi_v<float> * (y / 144.0f + t * 0.3333f));
         } else if (m_setup.lighting == Lighting::Banding60Hz) {
-            rowGain = 1.0f + 0.07f * std::sin(2.0f * kPi * (y / 120.0f + t * 0.02f));
+            rowGain = 1.0f + 0.07f * std::sin(2.0f * std::numbers::pi_v<float> * (y / 120.0f + t * 0.02f));
         }
         for (int x = 0; x < kWidth; ++x) {
             const size_t i = static_cast<size_t>(y * kWidth + x);
@@ -457,7 +456,7 @@ Frame SceneGenerator::Render(int index) const
                 gain *= canvas.person[i] != 0 ? 0.6f : 1.3f;
                 break;
             case Lighting::ExposureDrift:
-                gain *= 1.0f + 0.22f * std::sin(2.0f * kPi * t / 150.0f);
+                gain *= 1.0f + 0.22f * std::sin(2.0f * std::numbers::pi_v<float> * t / 150.0f);
                 break;
             default:
                 break;

@@ -10,7 +10,7 @@
 
 namespace {
 
-ILoggerPointer s_logger = LoggerLauncher::GetInstance().CreateLogger("VYR3D_ImageAcquisition.MediaAttributesDumper");
+ILoggerPointer s_mediaAttributesDumperLogger = LoggerLauncher::GetInstance().CreateLogger("VYR3D_ImageAcquisition.MediaAttributesDumper");
 
 std::wstring NameOf(const video::Guid& guid) {
     const char* name = video::GuidName(guid);
@@ -38,7 +38,7 @@ void MediaAttributesDumper::DBGMSG(const wchar_t* format, ...) {
     if (written < 0) {
         return;   // did not fit
     }
-    VYR_TRACE(s_logger, WideToUtf8(text));
+    VYR_TRACE(s_mediaAttributesDumperLogger, WideToUtf8(text));
 }
 
 video::Result MediaAttributesDumper::DumpValue(const video::Guid& key, const video::Value& value) {

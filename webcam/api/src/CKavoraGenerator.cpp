@@ -220,7 +220,7 @@ _EKvStatus CKavoraGenerator::StopStreams(unsigned long streamFlags) {
 }
 
 namespace {
-std::string Narrow(const wchar_t* text) {
+std::string NarrowForLog(const wchar_t* text) {
     if (text == nullptr) return "(null)";
     std::string out;
     for (const wchar_t* c = text; *c != 0; ++c) out.push_back(*c < 128 ? static_cast<char>(*c) : '?');
@@ -230,19 +230,19 @@ std::string Narrow(const wchar_t* text) {
 
 _EKvStatus CKavoraGenerator::SetStreamParam(unsigned long streamFlags, const wchar_t* paramName,
                                             const wchar_t* paramValue) {
-    VYR_TRACE(s_logger, "started. streamFlags: " << streamFlags << ", paramName: " << Narrow(paramName)
-                                                 << ", paramValue: " << Narrow(paramValue));
+    VYR_TRACE(s_logger, "started. streamFlags: " << streamFlags << ", paramName: " << NarrowForLog(paramName)
+                                                 << ", paramValue: " << NarrowForLog(paramValue));
     if (!CheckMask(streamFlags)) return KV_INVALID_ARGUMENT;
     _EKvStatus result = AreStreamsInitialized(streamFlags);
     if (result != KV_OK) {
-        VYR_ERROR(s_logger, "cannot set stream param " << Narrow(paramName) << " with stream flags " << streamFlags
+        VYR_ERROR(s_logger, "cannot set stream param " << NarrowForLog(paramName) << " with stream flags " << streamFlags
                                                        << " because not all relevant streams initialized");
         return result;
     }
     result = m_oldApiMediator->SetStreamParam(static_cast<uint32_t>(streamFlags), paramName, paramValue);
     if (result != KV_OK) {
         VYR_ERROR(s_logger, "Error " << result << " when calling SetStreamParam with " << "streamFlag: " << streamFlags
-                                     << "paramName: " << Narrow(paramName) << "paramValue: " << Narrow(paramValue));
+                                     << "paramName: " << NarrowForLog(paramName) << "paramValue: " << NarrowForLog(paramValue));
         return result;
     }
     VYR_TRACE(s_logger, "ended successfully");

@@ -228,3 +228,5 @@ _EKvStatus COldApiMediator::ResetEngine() {
     if (result != VYR3D_SUCCESS) KV_SERVICE_FAILED("VYR3D_SDK_SERVICE_Reset", result);
     return KV_OK;
 }
+
+#undef KV_SERVICE_FAILED

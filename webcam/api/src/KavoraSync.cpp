@@ -20,7 +20,7 @@ struct SyncEvent {
 };
 
 namespace {
-ILoggerPointer s_logger = LoggerLauncher::GetInstance().CreateLogger("OSUtils.Vyr3dSync");
+ILoggerPointer s_kavoraSyncLogger = LoggerLauncher::GetInstance().CreateLogger("OSUtils.Vyr3dSync");
 
 std::mutex& EventLock() {
     static std::mutex lock;
@@ -34,7 +34,7 @@ std::condition_variable& EventChanged() {
 
 EventHandle Vyr3DSyncCreateEvent(void*, bool manualReset, bool initiallySignaled, const char* name) {
     if (name != nullptr) {
-        VYR_FATAL(s_logger, "non-NULL event name was passed. We do not currently support named events");
+        VYR_FATAL(s_kavoraSyncLogger, "non-NULL event name was passed. We do not currently support named events");
     }
     return new SyncEvent{manualReset, initiallySignaled ? 1 : 0};
 }

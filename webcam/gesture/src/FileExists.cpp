@@ -6,7 +6,7 @@
 #include "Vyr3dLogger/Logger.h"
 
 namespace {
-ILoggerPointer s_logger = LoggerLauncher::GetInstance().CreateLogger("OSUtils.FileSystemUtils");
+ILoggerPointer s_fileExistsLogger = LoggerLauncher::GetInstance().CreateLogger("OSUtils.FileSystemUtils");
 }
 
 namespace vornex {

@@ -7,7 +7,7 @@
 #include "vornex/CVornexManager.h"
 
 namespace {
-ILoggerPointer s_logger = LoggerLauncher::GetInstance().CreateLogger("Vornex.VornexApi");
+ILoggerPointer s_vornexApiLogger = LoggerLauncher::GetInstance().CreateLogger("Vornex.VornexApi");
 
 CVornexManager& Instance() {
     // Created on first use, destroyed when the library unloads.
@@ -17,8 +17,8 @@ CVornexManager& Instance() {
 
 void PrepareLogging() {
     InitLogger("Vyr3dManagerLoggerConfig.xml");
-    if (!s_logger) {
-        s_logger = LoggerLauncher::GetInstance().CreateLogger("Vornex.VornexApi");
+    if (!s_vornexApiLogger) {
+        s_vornexApiLogger = LoggerLauncher::GetInstance().CreateLogger("Vornex.VornexApi");
     }
 }
 
@@ -28,9 +28,9 @@ int32_t Guarded(const char* where, F f) {
     try {
         return f();
     } catch (const std::exception& e) {
-        VYR_LOG_AS(s_logger, LogLevel::Error, where, "Unexpected failure: " << e.what());
+        VYR_LOG_AS(s_vornexApiLogger, LogLevel::Error, where, "Unexpected failure: " << e.what());
     } catch (...) {
-        VYR_LOG_AS(s_logger, LogLevel::Error, where, "Unexpected failure");
+        VYR_LOG_AS(s_vornexApiLogger, LogLevel::Error, where, "Unexpected failure");
     }
     return VORNEX_ERROR_GENERAL;
 }
@@ -43,12 +43,12 @@ int32_t VORNEX_Init(const char* gesturesFile) {
         PrepareLogging();
         const int32_t r = Instance().Init(gesturesFile);
         if (r != VORNEX_OK) {
-            VYR_LOG_AS(s_logger, LogLevel::Error, "VORNEX_Init",
+            VYR_LOG_AS(s_vornexApiLogger, LogLevel::Error, "VORNEX_Init",
                        "Error " << r << " when initializing gesture recognition with gesture file: "
                                 << (gesturesFile != nullptr ? gesturesFile : "(null)"));
             return r;
         }
-        VYR_LOG_AS(s_logger, LogLevel::Info, "VORNEX_Init", "Completed successfully");
+        VYR_LOG_AS(s_vornexApiLogger, LogLevel::Info, "VORNEX_Init", "Completed successfully");
         return VORNEX_OK;
     });
 }
@@ -59,24 +59,24 @@ int32_t VORNEX_DetectGestures(uint32_t frameId, uint32_t timeStamp, const VYR3D_
     return Guarded("VORNEX_DetectGestures", [&]() -> int32_t {
         constexpr const char* where = "VORNEX_DetectGestures";
         if (returnedGesturesArrayLength == nullptr) {
-            VYR_LOG_AS(s_logger, LogLevel::Error, where, "pointer returnedGesturesArrayLength is null");
+            VYR_LOG_AS(s_vornexApiLogger, LogLevel::Error, where, "pointer returnedGesturesArrayLength is null");
             return VORNEX_ERROR_NULL_ARGUMENT;
         }
         if (maxGesturesToReturn <= 0) {
-            VYR_LOG_AS(s_logger, LogLevel::Error, where,
+            VYR_LOG_AS(s_vornexApiLogger, LogLevel::Error, where,
                        "maxGesturesToReturn (" << maxGesturesToReturn << ") must be a natural number!");
             return VORNEX_ERROR_GENERAL;
         }
         if (returnedTypes == nullptr) {
-            VYR_LOG_AS(s_logger, LogLevel::Error, where, "pointer returnedTypes is null");
+            VYR_LOG_AS(s_vornexApiLogger, LogLevel::Error, where, "pointer returnedTypes is null");
             return VORNEX_ERROR_NULL_ARGUMENT;
         }
         if (returnedGestures == nullptr) {
-            VYR_LOG_AS(s_logger, LogLevel::Error, where, "pointer returnedGestures is null");
+            VYR_LOG_AS(s_vornexApiLogger, LogLevel::Error, where, "pointer returnedGestures is null");
             return VORNEX_ERROR_NULL_ARGUMENT;
         }
         if (joints == nullptr) {
-            VYR_LOG_AS(s_logger, LogLevel::Error, where, "pointer joints is null");
+            VYR_LOG_AS(s_vornexApiLogger, LogLevel::Error, where, "pointer joints is null");
             return VORNEX_ERROR_NULL_ARGUMENT;
         }
         std::vector<_SBaseGesture*> gestures;
@@ -84,7 +84,7 @@ int32_t VORNEX_DetectGestures(uint32_t frameId, uint32_t timeStamp, const VYR3D_
         const int32_t n = static_cast<int32_t>(gestures.size());
         *returnedGesturesArrayLength = n;
         if (n > maxGesturesToReturn) {
-            VYR_LOG_AS(s_logger, LogLevel::Error, where,
+            VYR_LOG_AS(s_vornexApiLogger, LogLevel::Error, where,
                        "Returned result vector's size (" << n << ") exceeds given limit of " << maxGesturesToReturn);
             for (_SBaseGesture* g : gestures) {
                 vornex::ReleaseGestureRecord(g);
@@ -116,9 +116,9 @@ int32_t VORNEX_Close(void) {
         PrepareLogging();
         const int32_t r = Instance().Close();
         if (r != VORNEX_OK) {
-            VYR_LOG_AS(s_logger, LogLevel::Error, "VORNEX_Close", "Error " << r << " when closing gesture recognition");
+            VYR_LOG_AS(s_vornexApiLogger, LogLevel::Error, "VORNEX_Close", "Error " << r << " when closing gesture recognition");
         } else {
-            VYR_LOG_AS(s_logger, LogLevel::Info, "VORNEX_Close", "Completed successfully");
+            VYR_LOG_AS(s_vornexApiLogger, LogLevel::Info, "VORNEX_Close", "Completed successfully");
         }
         return r;
     });

@@ -9,14 +9,14 @@
 #include "infra/WideText.h"
 
 namespace {
-ILoggerPointer s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.FileRecorder");
+ILoggerPointer s_fileRecorderLogger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.FileRecorder");
 
 std::mutex g_hookLock;
 CFileRecorder::CloseApplicationHook g_closeHook;
 
 const WriterConfig kWriterConfig{480, 640, 30, 1, 240000, 1, 1, 3};
 
-std::string Narrow(const wchar_t* text) { return WideToUtf8(text); }
+std::string NarrowPath(const wchar_t* text) { return WideToUtf8(text); }
 }  // namespace
 
 std::wstring NextRecordingFileName(const std::wstring& path) {
@@ -58,7 +58,7 @@ CFileRecorder::~CFileRecorder() {
 
 VYR3D_ERROR_e CFileRecorder::Init(IFileRecorderListener* listener, CImagesQueue* queue) {
     if (queue == nullptr) {
-        VYR_ERROR(s_logger, "pointer queue is null");
+        VYR_ERROR(s_fileRecorderLogger, "pointer queue is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
     m_listener = listener;
@@ -70,10 +70,10 @@ VYR3D_ERROR_e CFileRecorder::Init(IFileRecorderListener* listener, CImagesQueue*
         m_recorderThread = std::thread([this] { RecorderProc(); });
     } catch (const std::system_error& e) {
         m_threadRunning = false;
-        VYR_ERROR(s_logger, "CreateRecorderThread() failed: " << e.code().value());
+        VYR_ERROR(s_fileRecorderLogger, "CreateRecorderThread() failed: " << e.code().value());
         return VYR3D_ERROR_GENERAL;
     }
-    VYR_INFO(s_logger, "initialized successfully");
+    VYR_INFO(s_fileRecorderLogger, "initialized successfully");
     return VYR3D_SUCCESS;
 }
 
@@ -84,7 +84,7 @@ std::wstring CFileRecorder::GetCurrentPath() const {
 
 VYR3D_ERROR_e CFileRecorder::StartRecording(const wchar_t* path, SRecordingLimits limits) {
     if (path == nullptr) {
-        VYR_ERROR(s_logger, "pointer path is null");
+        VYR_ERROR(s_fileRecorderLogger, "pointer path is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
     std::lock_guard lock(m_writerLock);
@@ -98,16 +98,16 @@ VYR3D_ERROR_e CFileRecorder::StartRecording(const wchar_t* path, SRecordingLimit
     m_limits = limits;
     VYR3D_ERROR_e result = m_fileWriter.Init(m_path, &kWriterConfig);
     if (result != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error initializing m_fileWriter");
+        VYR_ERROR(s_fileRecorderLogger, "Error initializing m_fileWriter");
         return result;
     }
     m_fileOpen = true;
     result = m_fileWriter.Start();
     if (result != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error starting m_fileWriter");
+        VYR_ERROR(s_fileRecorderLogger, "Error starting m_fileWriter");
         return result;
     }
-    VYR_INFO(s_logger, "File size limit: " << limits.fileSizeLimitMB << "MB, time limit: " << limits.timeLimitSeconds
+    VYR_INFO(s_fileRecorderLogger, "File size limit: " << limits.fileSizeLimitMB << "MB, time limit: " << limits.timeLimitSeconds
                                            << "seconds, frame limit: " << limits.frameLimit << " frames.");
     if (m_limits.fileSizeLimitMB == 0) m_limits.fileSizeLimitMB = kDefaultFileSizeLimitMB;
     m_timeLimitEnd = 0;
@@ -115,20 +115,20 @@ VYR3D_ERROR_e CFileRecorder::StartRecording(const wchar_t* path, SRecordingLimit
     m_frameCount = 0;
     m_kbWritten = 0;
     m_recording = true;
-    VYR_INFO(s_logger, "started " << Narrow(m_path));
+    VYR_INFO(s_fileRecorderLogger, "started " << NarrowPath(m_path));
     return VYR3D_SUCCESS;
 }
 
 VYR3D_ERROR_e CFileRecorder::FinishFile() {
-    if (FlushImagesInBuffer() != VYR3D_SUCCESS) VYR_ERROR(s_logger, "Error flushing images in buffer");
+    if (FlushImagesInBuffer() != VYR3D_SUCCESS) VYR_ERROR(s_fileRecorderLogger, "Error flushing images in buffer");
     VYR3D_ERROR_e result = m_fileWriter.Stop();
     if (result != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error stopping fileWriter");
+        VYR_ERROR(s_fileRecorderLogger, "Error stopping fileWriter");
         return result;
     }
     result = m_fileWriter.Close();
     if (result != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error closing fileWriter");
+        VYR_ERROR(s_fileRecorderLogger, "Error closing fileWriter");
         return result;
     }
     m_fileWriter.CloseAll();
@@ -146,7 +146,7 @@ VYR3D_ERROR_e CFileRecorder::StopRecording() {
     }
     const VYR3D_ERROR_e result = FinishFile();
     if (result != VYR3D_SUCCESS) return result;
-    VYR_INFO(s_logger, "stopped successfully");
+    VYR_INFO(s_fileRecorderLogger, "stopped successfully");
     return VYR3D_SUCCESS;
 }
 
@@ -156,7 +156,7 @@ VYR3D_ERROR_e CFileRecorder::FlushImagesInBuffer() {
         if (!m_writeOnFlush) continue;
         const VYR3D_ERROR_e result = RecordImageToFile(image);
         if (result != VYR3D_SUCCESS) {
-            VYR_ERROR(s_logger, "Error " << result << " while recording image " << image->m_frameId
+            VYR_ERROR(s_fileRecorderLogger, "Error " << result << " while recording image " << image->m_frameId
                                          << " with timestamp " << image->m_timeStamp << " to file");
             return result;
         }
@@ -183,16 +183,16 @@ bool CFileRecorder::IsWithinLimits(int64_t timeStampMs) {
         m_timeLimitEnd = timeStampMs + static_cast<int64_t>(m_limits.timeLimitSeconds) * 1000;
     }
     if (m_limits.frameLimit > 0 && m_frameCount > m_limits.frameLimit) {
-        VYR_INFO(s_logger, "Recording frame limit of " << m_limits.frameLimit << " has been reached");
+        VYR_INFO(s_fileRecorderLogger, "Recording frame limit of " << m_limits.frameLimit << " has been reached");
         return false;
     }
     if (m_timeLimitEnd != 0 && timeStampMs > m_timeLimitEnd) {
-        VYR_INFO(s_logger, "Recording time limit reached");
+        VYR_INFO(s_fileRecorderLogger, "Recording time limit reached");
         return false;
     }
     if (m_limits.fileSizeLimitMB > 0 &&
         static_cast<uint64_t>(m_kbWritten) > static_cast<uint64_t>(m_limits.fileSizeLimitMB) * 1024u) {
-        VYR_INFO(s_logger, "Recording file size limit  of " << m_limits.fileSizeLimitMB << " reached");
+        VYR_INFO(s_fileRecorderLogger, "Recording file size limit  of " << m_limits.fileSizeLimitMB << " reached");
         return false;
     }
     return true;
@@ -201,7 +201,7 @@ bool CFileRecorder::IsWithinLimits(int64_t timeStampMs) {
 VYR3D_ERROR_e CFileRecorder::RecordImageToFile(const RecordedImage& image) {
     std::lock_guard lock(m_writerLock);
     if (!m_fileOpen || m_fileWriter.WriteSample(image->m_imageData, image.get()) != 0) {
-        VYR_ERROR(s_logger, "Error writing image to file");
+        VYR_ERROR(s_fileRecorderLogger, "Error writing image to file");
         return VYR3D_ERROR_GENERAL;
     }
     return VYR3D_SUCCESS;
@@ -216,17 +216,17 @@ void CFileRecorder::HandleLimit() {
         }
         if (hook) {
             const int32_t windows = hook();
-            VYR_INFO(s_logger, "Found " << windows << " windows");
+            VYR_INFO(s_fileRecorderLogger, "Found " << windows << " windows");
             m_stop = true;
             return;
         }
-        VYR_WARNING(s_logger, "No host closes the application at a limit: the recording stops");
+        VYR_WARNING(s_fileRecorderLogger, "No host closes the application at a limit: the recording stops");
     } else if (m_limits.recordToNextFile != 0) {
-        if (StartRecordingToNextFile() != VYR3D_SUCCESS) VYR_ERROR(s_logger, "Error starting recording");
+        if (StartRecordingToNextFile() != VYR3D_SUCCESS) VYR_ERROR(s_fileRecorderLogger, "Error starting recording");
         return;
     }
     if (m_listener != nullptr) m_listener->OnRecordingStopped();
-    if (StopRecording() != VYR3D_SUCCESS) VYR_ERROR(s_logger, "Error stopping recording");
+    if (StopRecording() != VYR3D_SUCCESS) VYR_ERROR(s_fileRecorderLogger, "Error stopping recording");
 }
 
 unsigned CFileRecorder::RecorderProc() {
@@ -234,7 +234,7 @@ unsigned CFileRecorder::RecorderProc() {
     while (!m_stop) {
         const int32_t index = m_queue->WaitPendingOrInterrupt();
         if (index == 0) {
-            VYR_INFO(s_logger, "Close event signaled");
+            VYR_INFO(s_fileRecorderLogger, "Close event signaled");
             m_stop = true;
             break;
         }
@@ -251,7 +251,7 @@ unsigned CFileRecorder::RecorderProc() {
             m_kbWritten = m_fileWriter.GetKBWritten();
             const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - started);
-            VYR_DEBUG(s_logger, "Successfully wrote the " << m_frameCount << " th frame with id " << image->m_frameId
+            VYR_DEBUG(s_fileRecorderLogger, "Successfully wrote the " << m_frameCount << " th frame with id " << image->m_frameId
                                                           << " in " << spent.count()
                                                           << " milliseconds. Recording queue size is "
                                                           << m_queue->GetSize());
@@ -259,7 +259,7 @@ unsigned CFileRecorder::RecorderProc() {
             HandleLimit();
         }
     }
-    VYR_INFO(s_logger, "Exiting RecorderProc");
+    VYR_INFO(s_fileRecorderLogger, "Exiting RecorderProc");
     m_threadRunning = false;
     return 0;
 }
@@ -267,16 +267,16 @@ unsigned CFileRecorder::RecorderProc() {
 VYR3D_ERROR_e CFileRecorder::Close() {
     const VYR3D_ERROR_e result = StopRecording();
     if (result != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error stopping recording");
+        VYR_ERROR(s_fileRecorderLogger, "Error stopping recording");
         return result;
     }
     m_stop = true;
     if (m_queue != nullptr) m_queue->Interrupt();
     if (m_recorderThread.joinable()) {
-        VYR_DEBUG(s_logger, "Waiting for recorderThread to terminate");
+        VYR_DEBUG(s_fileRecorderLogger, "Waiting for recorderThread to terminate");
         m_recorderThread.join();
-        VYR_DEBUG(s_logger, "recorderThread terminated");
+        VYR_DEBUG(s_fileRecorderLogger, "recorderThread terminated");
     }
-    VYR_INFO(s_logger, "FileRecorder closed successfully");
+    VYR_INFO(s_fileRecorderLogger, "FileRecorder closed successfully");
     return VYR3D_SUCCESS;
 }

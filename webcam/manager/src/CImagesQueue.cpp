@@ -3,7 +3,7 @@
 #include "Vyr3dLogger/Logger.h"
 
 namespace {
-ILoggerPointer s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.CImagesQueue");
+ILoggerPointer s_imagesQueueLogger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.CImagesQueue");
 }
 
 void CImageHeaderDeleter::operator()(SImageHeader* header) const {
@@ -13,7 +13,7 @@ void CImageHeaderDeleter::operator()(SImageHeader* header) const {
 }
 
 CImagesQueue::CImagesQueue(uint32_t maxSize) : m_maxSize(maxSize) {
-    VYR_TRACE(s_logger, "Starting maxSize=" << m_maxSize);
+    VYR_TRACE(s_imagesQueueLogger, "Starting maxSize=" << m_maxSize);
 }
 
 CImagesQueue::~CImagesQueue() { Flush(); }
@@ -22,7 +22,7 @@ bool CImagesQueue::Push(RecordedImage image) {
     {
         std::lock_guard lock(m_lock);
         if (m_images.size() >= m_maxSize) {
-            VYR_ERROR(s_logger, "Cannot insert image to queue. Max queue size " << m_maxSize << " reached.");
+            VYR_ERROR(s_imagesQueueLogger, "Cannot insert image to queue. Max queue size " << m_maxSize << " reached.");
             return false;
         }
         m_images.push_back(std::move(image));

@@ -3,7 +3,7 @@
 #include "Vyr3dLogger/Logger.h"
 
 namespace {
-ILoggerPointer s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.CLockListener");
+ILoggerPointer s_lockListenerLogger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.CLockListener");
 }
 
 std::mutex CLockListener::s_notifyLock;
@@ -17,17 +17,17 @@ VYR3D_ERROR_e CLockListener::Init(ILockNotify* notify) {
         m_notify = notify;
     }
     if (notify == nullptr) {
-        VYR_ERROR(s_logger, "pointer " << "m_notify" << " is null");
+        VYR_ERROR(s_lockListenerLogger, "pointer " << "m_notify" << " is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
     std::lock_guard lock(m_lock);
-    VYR_INFO(s_logger, "Starting Lock Listener worker thread");
+    VYR_INFO(s_lockListenerLogger, "Starting Lock Listener worker thread");
     // Start ends a watch that still runs: one listener per manager.
     const session::WatchStatus status = m_watch.Start([](bool locked) {
         HandleSessionChangeNotifications(locked ? kLockEvent : kUnlockEvent);
     });
     if (status == session::WatchStatus::Failed) {
-        VYR_ERROR(s_logger, "Error " << m_watch.LastError() << " when watching the session");
+        VYR_ERROR(s_lockListenerLogger, "Error " << m_watch.LastError() << " when watching the session");
     }
     return VYR3D_SUCCESS;
 }
@@ -54,10 +54,10 @@ void CLockListener::HandleSessionChangeNotifications(int32_t eventCode) {
     }
     if (notify == nullptr) return;
     if (eventCode == kLockEvent) {
-        VYR_INFO(s_logger, "Lock Listener invoking Lock command");
+        VYR_INFO(s_lockListenerLogger, "Lock Listener invoking Lock command");
         notify->OnLock();
     } else if (eventCode == kUnlockEvent) {
-        VYR_INFO(s_logger, "Lock Listener invoking Unlock command");
+        VYR_INFO(s_lockListenerLogger, "Lock Listener invoking Unlock command");
         notify->OnUnLock();
     }
 }

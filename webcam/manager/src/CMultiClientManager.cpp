@@ -8,13 +8,13 @@ ILoggerPointer CMultiClientManager::s_logger =
     LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.CMultiClientManager");
 
 namespace {
-const char* const kNotInitialized = "CVyr3dManager not initialized. Please initialize it first";
+const char* const kClientsNotInitialized = "CVyr3dManager not initialized. Please initialize it first";
 }
 
 #define REQUIRE_INITIALIZED()                          \
     do {                                               \
         if (!IsInitialized()) {                        \
-            VYR_ERROR(s_logger, kNotInitialized);      \
+            VYR_ERROR(s_logger, kClientsNotInitialized);      \
             return VYR3D_ERROR_NOT_INITIALIZED;        \
         }                                              \
     } while (0)
@@ -301,3 +301,5 @@ VYR3D_ERROR_e CMultiClientManager::OnNewMetadata(uint8_t* metadata, int32_t size
     VYR_TRACE(s_logger, "Completed successfully");
     return VYR3D_SUCCESS;
 }
+
+#undef REQUIRE_INITIALIZED

@@ -14,7 +14,7 @@
 #include "osutils/Vyr3dSync.h"
 
 namespace {
-ILoggerPointer s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.CRecorder");
+ILoggerPointer s_recorderLogger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.CRecorder");
 
 std::string Narrow(const wchar_t* text) { return text != nullptr ? WideToUtf8(text) : std::string(); }
 }  // namespace
@@ -36,22 +36,22 @@ void CRecorder::StopStartedServices() {
 }
 
 VYR3D_ERROR_e CRecorder::Init(IManagerController* manager) {
-    VYR_DEBUG(s_logger, "Starting Recorder Init");
+    VYR_DEBUG(s_recorderLogger, "Starting Recorder Init");
     if (manager == nullptr) {
-        VYR_ERROR(s_logger, "pointer manager is null");
+        VYR_ERROR(s_recorderLogger, "pointer manager is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
     m_isRecording = false;
     m_manager = manager;
     m_client.Init(this);
     if (m_fileRecorder.Init(this, &m_imagesQueue) != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error initializing FileRecorder");
+        VYR_ERROR(s_recorderLogger, "Error initializing FileRecorder");
         Close();
         StopStartedServices();
         return VYR3D_ERROR_GENERAL;
     }
     if (m_tcpServer.StartServer(this) != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error starting server");
+        VYR_ERROR(s_recorderLogger, "Error starting server");
         Close();
         StopStartedServices();
         return VYR3D_ERROR_GENERAL;
@@ -60,7 +60,7 @@ VYR3D_ERROR_e CRecorder::Init(IManagerController* manager) {
     const VYR3D_ERROR_e registered =
         VYR3D_SDK_SERVICE_CLIENT_RegisterUnmanaged(CRecorderClient::ClientRecorderCallback, nullptr, &m_clientId);
     if (registered != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error registering recorder as client");
+        VYR_ERROR(s_recorderLogger, "Error registering recorder as client");
         StopStartedServices();
         return registered;
     }
@@ -69,22 +69,22 @@ VYR3D_ERROR_e CRecorder::Init(IManagerController* manager) {
     m_recordingQueueSize = config.GetInteger(L"/Manager/AdditionalServices/RecordingQueueSize");
     if (config.GetBoolean(L"/Manager/AdditionalServices/RecordingOnLaunch/EnableRecordingOnLaunch")) {
         if (InitRecordingOnLaunch() != VYR3D_SUCCESS) {
-            VYR_ERROR(s_logger, "Error starting RecordOnLaunch");
+            VYR_ERROR(s_recorderLogger, "Error starting RecordOnLaunch");
             Close();
             return VYR3D_ERROR_GENERAL;
         }
     }
-    VYR_INFO(s_logger, "Recorder initialized successfully");
+    VYR_INFO(s_recorderLogger, "Recorder initialized successfully");
     return VYR3D_SUCCESS;
 }
 
 VYR3D_ERROR_e CRecorder::InitRecordingOnLaunch() {
     CConfig& config = CConfig::GetInstance();
     const std::wstring name = config.GetWstring(L"/Manager/AdditionalServices/RecordingOnLaunch/VideoFileName");
-    if (config.GetLastRequestError() != CConfig::STATUS_OK) VYR_ERROR(s_logger, "Error reading file name for recorder.");
-    if (name.empty()) VYR_ERROR(s_logger, "Output video file name is missing.");
+    if (config.GetLastRequestError() != CConfig::STATUS_OK) VYR_ERROR(s_recorderLogger, "Error reading file name for recorder.");
+    if (name.empty()) VYR_ERROR(s_recorderLogger, "Output video file name is missing.");
     if (name.size() >= CFileRecorder::kMaxPath) {
-        VYR_ERROR(s_logger, "Output video file name is longer than " << CFileRecorder::kMaxPath - 1 << " characters.");
+        VYR_ERROR(s_recorderLogger, "Output video file name is longer than " << CFileRecorder::kMaxPath - 1 << " characters.");
         Close();
         return VYR3D_ERROR_GENERAL;
     }
@@ -97,95 +97,95 @@ VYR3D_ERROR_e CRecorder::InitRecordingOnLaunch() {
     } else if (wcscasecmp(mode.c_str(), L"Algorithm") == 0) {
         source = RECORDER_SOURCE_ALGORITHM;
     } else {
-        VYR_ERROR(s_logger, "Error reading recording mode.");
+        VYR_ERROR(s_recorderLogger, "Error reading recording mode.");
         Close();
         return VYR3D_ERROR_GENERAL;
     }
     if (OnStartRecording(name.c_str(), source, limits) != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error starting recording");
+        VYR_ERROR(s_recorderLogger, "Error starting recording");
         Close();
         return VYR3D_ERROR_GENERAL;
     }
     if (!m_manager->GetImageAcquisition()) {
-        VYR_ERROR(s_logger, "pointer imageAcquisition.get() is null");
+        VYR_ERROR(s_recorderLogger, "pointer imageAcquisition.get() is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
     return VYR3D_SUCCESS;
 }
 
 VYR3D_ERROR_e CRecorder::Close() {
-    VYR_INFO(s_logger, "Closing Recorder");
+    VYR_INFO(s_recorderLogger, "Closing Recorder");
     if (m_registered) {
         VYR3D_ERROR_e result = OnStopRecording();
         if (result != VYR3D_SUCCESS) {
-            VYR_ERROR(s_logger, "Error stopping recording");
+            VYR_ERROR(s_recorderLogger, "Error stopping recording");
             return result;
         }
         result = VYR3D_SDK_SERVICE_CLIENT_UnRegister(m_clientId);
         if (result != VYR3D_SUCCESS) {
-            VYR_ERROR(s_logger, "Error unregistering recorder as client");
+            VYR_ERROR(s_recorderLogger, "Error unregistering recorder as client");
             return result;
         }
         m_registered = false;
         m_clientId = 0;
         result = m_tcpServer.StopServer();
         if (result != VYR3D_SUCCESS) {
-            VYR_ERROR(s_logger, "Error stopping server");
+            VYR_ERROR(s_recorderLogger, "Error stopping server");
             return result;
         }
         result = m_fileRecorder.Close();
         if (result != VYR3D_SUCCESS) {
-            VYR_ERROR(s_logger, "Error closing fileRecorder");
+            VYR_ERROR(s_recorderLogger, "Error closing fileRecorder");
             return result;
         }
         m_imagesQueue.Flush();
     }
-    VYR_INFO(s_logger, "Recorder Closed");
+    VYR_INFO(s_recorderLogger, "Recorder Closed");
     return VYR3D_SUCCESS;
 }
 
 VYR3D_ERROR_e CRecorder::OnStartRecording(const wchar_t* fileName, ERecorderSource source, SRecordingLimits limits) {
-    VYR_INFO(s_logger, "On Start recording entered");
+    VYR_INFO(s_recorderLogger, "On Start recording entered");
     m_recordedFrameCount = 0;
     m_recordingError = false;
     VYR3D_ERROR_e result = RegisterGestures(source);
     if (result != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error registering gestures with source type " << static_cast<int32_t>(source));
+        VYR_ERROR(s_recorderLogger, "Error registering gestures with source type " << static_cast<int32_t>(source));
         return result;
     }
     result = m_fileRecorder.StartRecording(fileName, limits);
     if (result != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error setting file name " << Narrow(fileName));
+        VYR_ERROR(s_recorderLogger, "Error setting file name " << Narrow(fileName));
         return VYR3D_ERROR_RECORDER_START;
     }
     m_client.SetSource(source);
     m_isRecording = true;
-    VYR_INFO(s_logger, "On Start recording completed successfully with file name " << Narrow(fileName));
+    VYR_INFO(s_recorderLogger, "On Start recording completed successfully with file name " << Narrow(fileName));
     return VYR3D_SUCCESS;
 }
 
 VYR3D_ERROR_e CRecorder::RegisterGestures(ERecorderSource source) {
-    VYR_DEBUG(s_logger, "Entering RegisterGestures with source " << static_cast<int32_t>(source));
+    VYR_DEBUG(s_recorderLogger, "Entering RegisterGestures with source " << static_cast<int32_t>(source));
     const tagVYR3D_MD_GESTURE_e kind = source == RECORDER_SOURCE_CAMERA ? VYR3D_MD_PREVIEW : VYR3D_MD_ALL;
     const VYR3D_ERROR_e result = VYR3D_SDK_SERVICE_CLIENT_EnableGestures(m_clientId, 1, &kind);
     if (result != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error enabling gesture " << static_cast<int32_t>(kind));
+        VYR_ERROR(s_recorderLogger, "Error enabling gesture " << static_cast<int32_t>(kind));
         return result;
     }
-    VYR_DEBUG(s_logger, "Exiting RegisterGestures");
+    VYR_DEBUG(s_recorderLogger, "Exiting RegisterGestures");
     return VYR3D_SUCCESS;
 }
 
 VYR3D_ERROR_e CRecorder::OnStopRecording() {
-    VYR_DEBUG(s_logger, "OnStopRecording entered");
+    VYR_DEBUG(s_recorderLogger, "OnStopRecording entered");
     if (m_isRecording.exchange(false)) {
         const VYR3D_ERROR_e result = m_fileRecorder.StopRecording();
         if (result != VYR3D_SUCCESS) {
-            VYR_ERROR(s_logger, "Error stopping recording");
+            VYR_ERROR(s_recorderLogger, "Error stopping recording");
             return result;
         }
     }
-    VYR_DEBUG(s_logger, "OnStopRecording exited");
+    VYR_DEBUG(s_recorderLogger, "OnStopRecording exited");
     return VYR3D_SUCCESS;
 }
 
@@ -198,15 +198,15 @@ void CRecorder::PrepareRecordedPixels(uint8_t* pixels, int32_t width, int32_t he
 
 VYR3D_ERROR_e CRecorder::OnImageReceived(SImageHeader* receivedImage) {
     if (m_recordingError) {
-        VYR_ERROR(s_logger, "Recording error occurred in previous frames. Please check log");
+        VYR_ERROR(s_recorderLogger, "Recording error occurred in previous frames. Please check log");
         return VYR3D_ERROR_GENERAL;
     }
     if (receivedImage == nullptr) {
-        VYR_ERROR(s_logger, "pointer receivedImage is null");
+        VYR_ERROR(s_recorderLogger, "pointer receivedImage is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
     if (receivedImage->m_imageData == nullptr) {
-        VYR_ERROR(s_logger, "pointer receivedImage->m_imageData is null");
+        VYR_ERROR(s_recorderLogger, "pointer receivedImage->m_imageData is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
     m_previousFrameId = m_lastFrameId;
@@ -216,7 +216,7 @@ VYR3D_ERROR_e CRecorder::OnImageReceived(SImageHeader* receivedImage) {
     if (m_isRecording || m_recordingBackEnabled) {
         if (m_imagesQueue.GetSize() >= static_cast<uint32_t>(m_recordingQueueSize)) {
             m_recordingError = true;
-            VYR_ERROR(s_logger, "Recording queue size has reached "
+            VYR_ERROR(s_recorderLogger, "Recording queue size has reached "
                                     << m_recordingQueueSize
                                     << " which is the maximum size. No frames will be inserted to recording queue until "
                                        "the recording is restarted");
@@ -225,10 +225,10 @@ VYR3D_ERROR_e CRecorder::OnImageReceived(SImageHeader* receivedImage) {
         const int32_t bytes = (receivedImage->m_width * receivedImage->m_height * receivedImage->m_bitsPerPixel) >> 3;
         uint8_t* pixels = bytes > 0 ? AllocatePixels(static_cast<size_t>(bytes)) : nullptr;
         if (pixels == nullptr) {
-            VYR_FATAL(s_logger, "Cannot allocate recorder image for frame id " << m_lastFrameId
+            VYR_FATAL(s_recorderLogger, "Cannot allocate recorder image for frame id " << m_lastFrameId
                                                                              << " . Recorder queue size is "
                                                                              << m_imagesQueue.GetSize());
-            VYR_FATAL(s_logger, "Aborting !!!");
+            VYR_FATAL(s_recorderLogger, "Aborting !!!");
             Vyr3DSleep(100);
             return VYR3D_ERROR_GENERAL;   // the frame is dropped
         }
@@ -237,15 +237,15 @@ VYR3D_ERROR_e CRecorder::OnImageReceived(SImageHeader* receivedImage) {
         std::memcpy(pixels, receivedImage->m_imageData,
                     std::min<size_t>(receivedImage->m_sizeImage, static_cast<size_t>(bytes)));
         PrepareRecordedPixels(pixels, receivedImage->m_width, receivedImage->m_height);
-        VYR_DEBUG(s_logger, "Inserting frame" << m_lastFrameId << " to recording queue. Queue size is "
+        VYR_DEBUG(s_recorderLogger, "Inserting frame" << m_lastFrameId << " to recording queue. Queue size is "
                                               << m_imagesQueue.GetSize());
         m_imagesQueue.Push(image);
         CalculateAndSendFrameRate(image);
     }
     if (lost && m_isRecording) {
-        VYR_WARNING(s_logger, " Missing frames " << (m_previousFrameId + 1) << " - " << (m_lastFrameId - 1));
+        VYR_WARNING(s_recorderLogger, " Missing frames " << (m_previousFrameId + 1) << " - " << (m_lastFrameId - 1));
         if (m_tcpServer.SendFrameLost() != VYR3D_SUCCESS) {
-            VYR_ERROR(s_logger, "Error while sending recorder frame lost message to recording application");
+            VYR_ERROR(s_recorderLogger, "Error while sending recorder frame lost message to recording application");
             return VYR3D_ERROR_GENERAL;
         }
     }
@@ -253,38 +253,38 @@ VYR3D_ERROR_e CRecorder::OnImageReceived(SImageHeader* receivedImage) {
 }
 
 VYR3D_ERROR_e CRecorder::CalculateAndSendFrameRate(const RecordedImage& image) {
-    VYR_TRACE(s_logger, "Calculating frame rate");
+    VYR_TRACE(s_recorderLogger, "Calculating frame rate");
     const int32_t count = ++m_recordedFrameCount;
     uint32_t timeMs;
     std::memcpy(&timeMs, image->m_imageData, sizeof timeMs);
     m_frameRateCalculator.AddFrame(timeMs);
-    VYR_TRACE(s_logger, "sending frame rate");
+    VYR_TRACE(s_recorderLogger, "sending frame rate");
     if (count % kFrameRateEvery == 0) {
         const VYR3D_ERROR_e result =
             m_tcpServer.SendFrameRate(static_cast<int32_t>(m_frameRateCalculator.GetFrameRate()));
         if (result != VYR3D_SUCCESS) {
-            VYR_ERROR(s_logger, "Error sending frame rate message to client");
+            VYR_ERROR(s_recorderLogger, "Error sending frame rate message to client");
             return result;
         }
     }
-    VYR_TRACE(s_logger, "frame rate sent");
+    VYR_TRACE(s_recorderLogger, "frame rate sent");
     return VYR3D_SUCCESS;
 }
 
 VYR3D_ERROR_e CRecorder::OnSetImageAcquisitionSource(EImageAcquisitionType type) {
-    VYR_DEBUG(s_logger, "Setting image acquisition type to " << static_cast<int32_t>(type));
+    VYR_DEBUG(s_recorderLogger, "Setting image acquisition type to " << static_cast<int32_t>(type));
     if (m_manager == nullptr) {
-        VYR_ERROR(s_logger, "pointer m_manager is null");
+        VYR_ERROR(s_recorderLogger, "pointer m_manager is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
     std::shared_ptr<IImageAcquisition> current = m_manager->GetImageAcquisition();
     if (!current) {
-        VYR_ERROR(s_logger, "pointer imageAcquisition.get() is null");
+        VYR_ERROR(s_recorderLogger, "pointer imageAcquisition.get() is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
-    VYR_DEBUG(s_logger, "Current image acquisition type to " << static_cast<int32_t>(current->GetImageAcquisitionType()));
+    VYR_DEBUG(s_recorderLogger, "Current image acquisition type to " << static_cast<int32_t>(current->GetImageAcquisitionType()));
     if (current->GetImageAcquisitionType() == type) {
-        VYR_DEBUG(s_logger, "Image acquisition type is already " << static_cast<int32_t>(type));
+        VYR_DEBUG(s_recorderLogger, "Image acquisition type is already " << static_cast<int32_t>(type));
         return VYR3D_SUCCESS;
     }
     std::shared_ptr<IImageAcquisition> source;
@@ -296,7 +296,7 @@ VYR3D_ERROR_e CRecorder::OnSetImageAcquisitionSource(EImageAcquisitionType type)
         source = std::make_shared<CImageAcquisitionFileReader>();
         mode = SYNC_MODE_WAIT_FOR_WORKER;
     } else {
-        VYR_ERROR(s_logger, "Unknown image acquisition type " << static_cast<int32_t>(type));
+        VYR_ERROR(s_recorderLogger, "Unknown image acquisition type " << static_cast<int32_t>(type));
         return VYR3D_ERROR_GENERAL;
     }
     current.reset();
@@ -304,38 +304,38 @@ VYR3D_ERROR_e CRecorder::OnSetImageAcquisitionSource(EImageAcquisitionType type)
     m_manager->Stop();
     m_manager->SetImageAcquisition(source);
     const VYR3D_ERROR_e result = source->Init();
-    if (result != VYR3D_SUCCESS) VYR_ERROR(s_logger, "Error initializing image acquisition");
+    if (result != VYR3D_SUCCESS) VYR_ERROR(s_recorderLogger, "Error initializing image acquisition");
     return result;
 }
 
 VYR3D_ERROR_e CRecorder::OnStartPlayback() {
-    VYR_DEBUG(s_logger, "OnStartPlayback entered");
+    VYR_DEBUG(s_recorderLogger, "OnStartPlayback entered");
     if (m_manager == nullptr) {
-        VYR_ERROR(s_logger, "pointer m_manager is null");
+        VYR_ERROR(s_recorderLogger, "pointer m_manager is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
     VYR3D_ERROR_e result = m_manager->Start();
     if (result != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error starting Manager");
+        VYR_ERROR(s_recorderLogger, "Error starting Manager");
         return result;
     }
     result = m_manager->ResetEngine();
     if (result != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error resetting engine");
+        VYR_ERROR(s_recorderLogger, "Error resetting engine");
         return result;
     }
-    VYR_DEBUG(s_logger, "OnStartPlayback exited");
+    VYR_DEBUG(s_recorderLogger, "OnStartPlayback exited");
     return VYR3D_SUCCESS;
 }
 
 VYR3D_ERROR_e CRecorder::OnStopPlayback() {
     if (m_manager == nullptr) {
-        VYR_ERROR(s_logger, "pointer m_manager is null");
+        VYR_ERROR(s_recorderLogger, "pointer m_manager is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
     const VYR3D_ERROR_e result = m_manager->Stop();
     if (result != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error stopping manager");
+        VYR_ERROR(s_recorderLogger, "Error stopping manager");
         return result;
     }
     return VYR3D_SUCCESS;
@@ -343,50 +343,50 @@ VYR3D_ERROR_e CRecorder::OnStopPlayback() {
 
 VYR3D_ERROR_e CRecorder::OnPausePlayback() {
     const VYR3D_ERROR_e result = VYR3D_SDK_SERVICE_Pause();
-    if (result != VYR3D_SUCCESS) VYR_ERROR(s_logger, "Error pausing manager");
+    if (result != VYR3D_SUCCESS) VYR_ERROR(s_recorderLogger, "Error pausing manager");
     return result;
 }
 
 VYR3D_ERROR_e CRecorder::OnResumePlayback() {
     const VYR3D_ERROR_e result = VYR3D_SDK_SERVICE_Resume();
-    if (result != VYR3D_SUCCESS) VYR_ERROR(s_logger, "Error resuming manager");
+    if (result != VYR3D_SUCCESS) VYR_ERROR(s_recorderLogger, "Error resuming manager");
     return result;
 }
 
 VYR3D_ERROR_e CRecorder::OnSetSourcePlaybackFile(const wchar_t* fileName) {
     if (m_manager == nullptr) {
-        VYR_ERROR(s_logger, "pointer m_manager is null");
+        VYR_ERROR(s_recorderLogger, "pointer m_manager is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
     std::shared_ptr<IImageAcquisition> source = m_manager->GetImageAcquisition();
     if (source && source->GetImageAcquisitionType() == IMAGE_ACQUISITION_TYPE_FILE) {
         const VYR3D_ERROR_e result = VYR3D_SDK_SERVICE_SetSourceFileName(fileName);
-        if (result != VYR3D_SUCCESS) VYR_ERROR(s_logger, "Error setting source name");
+        if (result != VYR3D_SUCCESS) VYR_ERROR(s_recorderLogger, "Error setting source name");
         return result;
     }
-    VYR_ERROR(s_logger, "Cannot set source file " << Narrow(fileName)
+    VYR_ERROR(s_recorderLogger, "Cannot set source file " << Narrow(fileName)
                                                   << " because CImageAcquisitionFileReader is not running");
     return VYR3D_ERROR_GENERAL;
 }
 
 VYR3D_ERROR_e CRecorder::OnRecordingStopped() {
-    VYR_INFO(s_logger, "Limit was reached, recording was stopped");
+    VYR_INFO(s_recorderLogger, "Limit was reached, recording was stopped");
     m_isRecording = false;
     const VYR3D_ERROR_e result = m_tcpServer.SendRecordingStopped();
-    if (result != VYR3D_SUCCESS) VYR_ERROR(s_logger, "Error sending recording stopped message to client");
+    if (result != VYR3D_SUCCESS) VYR_ERROR(s_recorderLogger, "Error sending recording stopped message to client");
     return result;
 }
 
 VYR3D_ERROR_e CRecorder::OnStartedRecordingToNewFile(const wchar_t* fileName) {
-    VYR_INFO(s_logger, "Limit reached, new file is being recorded to: " << Narrow(fileName));
+    VYR_INFO(s_recorderLogger, "Limit reached, new file is being recorded to: " << Narrow(fileName));
     const VYR3D_ERROR_e result = m_tcpServer.SendStartedRecordingToNewFile(fileName);
-    if (result != VYR3D_SUCCESS) VYR_ERROR(s_logger, "Error sending recording to new file message to client");
+    if (result != VYR3D_SUCCESS) VYR_ERROR(s_recorderLogger, "Error sending recording to new file message to client");
     return result;
 }
 
 VYR3D_ERROR_e CRecorder::PlaybackCompleted() {
-    VYR_DEBUG(s_logger, "Sending Playback Complete message to client");
+    VYR_DEBUG(s_recorderLogger, "Sending Playback Complete message to client");
     const VYR3D_ERROR_e result = m_tcpServer.SendPlaybackCompleted();
-    if (result != VYR3D_SUCCESS) VYR_ERROR(s_logger, "Error sending playback complete message to client");
+    if (result != VYR3D_SUCCESS) VYR_ERROR(s_recorderLogger, "Error sending playback complete message to client");
     return result;
 }

@@ -4,7 +4,7 @@
 #include "Vyr3dMetadata/VYR3D_SDK_Metadata.h"
 
 namespace {
-ILoggerPointer s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.CRecorderClient");
+ILoggerPointer s_recorderClientLogger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.CRecorderClient");
 }
 
 CRecorderClient* CRecorderClient::m_recorderClient = nullptr;
@@ -26,9 +26,9 @@ VYR3D_ERROR_e CRecorderClient::ClientRecorderCallback(void* metadata, int32_t me
 
 VYR3D_ERROR_e CRecorderClient::ManagerProcessCallback(void* metadata, int32_t, void* image, SImageInfo* imageInfo,
                                                       void*) {
-    VYR_TRACE(s_logger, "Entering");
+    VYR_TRACE(s_recorderClientLogger, "Entering");
     if (metadata == nullptr || imageInfo == nullptr) {
-        VYR_ERROR(s_logger, "pointer " << (metadata == nullptr ? "metadata" : "imageInfo") << " is null");
+        VYR_ERROR(s_recorderClientLogger, "pointer " << (metadata == nullptr ? "metadata" : "imageInfo") << " is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
     if (IsMetadataRelevant(metadata)) {
@@ -54,12 +54,12 @@ VYR3D_ERROR_e CRecorderClient::ManagerProcessCallback(void* metadata, int32_t, v
         if (m_listener != nullptr) {
             const VYR3D_ERROR_e result = m_listener->OnImageReceived(&header);
             if (result != VYR3D_SUCCESS) {
-                VYR_ERROR(s_logger, "OnRelevantData returned error");
+                VYR_ERROR(s_recorderClientLogger, "OnRelevantData returned error");
                 return result;
             }
         }
     }
-    VYR_TRACE(s_logger, "Exiting");
+    VYR_TRACE(s_recorderClientLogger, "Exiting");
     return VYR3D_SUCCESS;
 }
 

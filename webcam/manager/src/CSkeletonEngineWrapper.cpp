@@ -104,3 +104,6 @@ VYR3D_ERROR_e CSkeletonEngineWrapper::GetVersion(char* buffer, int32_t length) {
     const VYR3D_ERROR_e result = VYR3D_SDK_ENGINE_GetImplVersion(buffer, length);
     ENGINE_RESULT(VYR3D_SDK_ENGINE_GetImplVersion, result, VYR_INFO);
 }
+
+#undef ENGINE_FUNCTION_OR_FAIL
+#undef ENGINE_RESULT

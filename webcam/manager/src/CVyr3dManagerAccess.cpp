@@ -9,13 +9,13 @@
 #define LOGGER CVyr3dManager::s_logger
 
 namespace {
-const char* const kNotInitialized = "CVyr3dManager not initialized. Please initialize it first";
+const char* const kAccessNotInitialized = "CVyr3dManager not initialized. Please initialize it first";
 }
 
 #define REQUIRE_INITIALIZED()                          \
     do {                                               \
         if (!m_initialized) {                          \
-            VYR_ERROR(LOGGER, kNotInitialized);        \
+            VYR_ERROR(LOGGER, kAccessNotInitialized);        \
             return VYR3D_ERROR_NOT_INITIALIZED;        \
         }                                              \
     } while (0)
@@ -365,3 +365,7 @@ VYR3D_ERROR_e CVyr3dManager::CallManagedProc(int32_t value) {
     }
     return VYR3D_SUCCESS;
 }
+
+#undef LOGGER
+#undef REQUIRE_INITIALIZED
+#undef REQUIRE_POINTER

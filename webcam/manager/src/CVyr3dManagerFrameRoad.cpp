@@ -476,3 +476,5 @@ VYR3D_ERROR_e CVyr3dManager::OnNewMetadata(uint8_t* metadata, int32_t, uint8_t*)
     m_metadataWriter.Insert(metadata);
     return VYR3D_SUCCESS;
 }
+
+#undef LOGGER

@@ -3,7 +3,7 @@
 #include "Vyr3dLogger/Logger.h"
 
 namespace {
-ILoggerPointer s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.WMI_Container");
+ILoggerPointer s_powerEventsLogger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.WMI_Container");
 
 std::mutex g_containerLock;
 std::shared_ptr<WMI_Container> g_container;
@@ -15,13 +15,13 @@ int32_t WMIQuerySink::Indicate(int32_t count, const SPowerEvent* events) {
         if (m_listener == nullptr) continue;
         const uint16_t type = events[i].eventType;
         if (type == kEnteringSuspend) {
-            VYR_INFO(s_logger, "Received suspend: " << type);
+            VYR_INFO(s_powerEventsLogger, "Received suspend: " << type);
             m_listener->OnSuspend();
         } else if (type == kResumeFromSuspend) {
-            VYR_INFO(s_logger, "Received resume: " << type);
+            VYR_INFO(s_powerEventsLogger, "Received resume: " << type);
             m_listener->OnResume();
         } else {
-            VYR_WARNING(s_logger, "Received unknown type from WMI: " << type);
+            VYR_WARNING(s_powerEventsLogger, "Received unknown type from WMI: " << type);
         }
     }
     return 0;
@@ -37,7 +37,7 @@ WMI_Container::~WMI_Container() { m_watch.Stop(); }
 
 int32_t WMI_Container::InitializeCOM_ForWMI() {
     // The system bus is opened per subscription: nothing process-wide to set up here.
-    VYR_TRACE(s_logger, "Completed successfully");
+    VYR_TRACE(s_powerEventsLogger, "Completed successfully");
     return 0;
 }
 
@@ -55,11 +55,11 @@ int32_t WMI_Container::RegisterForWMI_PM_Events(IWmiListener* listener) {
         },
         "Vyr3dManager");
     if (status == session::WatchStatus::Failed) {
-        VYR_ERROR(s_logger, "Query for power events failed. Error is: " << m_watch.LastError());
+        VYR_ERROR(s_powerEventsLogger, "Query for power events failed. Error is: " << m_watch.LastError());
         return 1;
     }
     m_sink = std::move(sink);
-    if (status == session::WatchStatus::Ok) VYR_TRACE(s_logger, "Connected to the login manager");
+    if (status == session::WatchStatus::Ok) VYR_TRACE(s_powerEventsLogger, "Connected to the login manager");
     return 0;
 }
 
@@ -69,7 +69,7 @@ int32_t WMI_Container::UnRegisterFromWMI_PM_Events() {
         m_watch.Stop();
         m_sink.reset();
     } else {
-        VYR_INFO(s_logger, "Nothing to unregister...");
+        VYR_INFO(s_powerEventsLogger, "Nothing to unregister...");
     }
     return 0;
 }

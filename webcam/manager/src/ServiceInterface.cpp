@@ -15,7 +15,7 @@
 #include "osutils/CPerformanceLogger.h"
 
 namespace {
-ILoggerPointer s_logger = LoggerLauncher::GetInstance().CreateLogger("VYR3D_SDK_IManager");
+ILoggerPointer s_serviceInterfaceLogger = LoggerLauncher::GetInstance().CreateLogger("VYR3D_SDK_IManager");
 IEngineWrapper* s_engineWrapper = nullptr;
 std::function<IEngineWrapper*()> s_engineFactory;
 
@@ -36,22 +36,22 @@ void DestroyServiceObjects() {
 VYR3D_ERROR_e InternalInit(uint32_t accessValue, VYR3D_RANGE_e range, SImageInfo* imageInfo,
                            std::shared_ptr<IImageAcquisition> source) {
     if (s_engineWrapper != nullptr) {
-        VYR_LOG_AS(s_logger, LogLevel::Warning, "InternalInit", "Manager already initialized");
+        VYR_LOG_AS(s_serviceInterfaceLogger, LogLevel::Warning, "InternalInit", "Manager already initialized");
         return VYR3D_SUCCESS;
     }
     if (range != VYR3D_RANGE_NEAR) {
-        VYR_LOG_AS(s_logger, LogLevel::Error, "InternalInit", "There is no Engine for range " << range);
+        VYR_LOG_AS(s_serviceInterfaceLogger, LogLevel::Error, "InternalInit", "There is no Engine for range " << range);
         return VYR3D_ERROR_GENERAL;
     }
     s_engineWrapper = CreateEngineWrapper();
     if (CMultiClientManager::CreateInstance(std::move(source), s_engineWrapper) == nullptr) {
-        VYR_LOG_AS(s_logger, LogLevel::Error, "InternalInit", "Error creating Manager singleton instance");
+        VYR_LOG_AS(s_serviceInterfaceLogger, LogLevel::Error, "InternalInit", "Error creating Manager singleton instance");
         DestroyServiceObjects();
         return VYR3D_ERROR_GENERAL;
     }
     const VYR3D_ERROR_e result = CVyr3dManager::GetInstance()->Init(accessValue, range, imageInfo);
     if (result != VYR3D_SUCCESS) {
-        VYR_LOG_AS(s_logger, LogLevel::Error, "InternalInit", "Error initializing Manager");
+        VYR_LOG_AS(s_serviceInterfaceLogger, LogLevel::Error, "InternalInit", "Error initializing Manager");
         DestroyServiceObjects();
         return result;
     }
@@ -66,12 +66,12 @@ bool AlreadyInitialized() {
 VYR3D_ERROR_e GetImageAcquisition(std::shared_ptr<IImageAcquisition>& source) {
     CVyr3dManager* manager = CVyr3dManager::GetInstance();
     if (manager == nullptr) {
-        VYR_LOG_AS(s_logger, LogLevel::Error, "GetImageAcquisition", kNoManager);
+        VYR_LOG_AS(s_serviceInterfaceLogger, LogLevel::Error, "GetImageAcquisition", kNoManager);
         return VYR3D_ERROR_GENERAL;
     }
     source = static_cast<IManagerController*>(manager)->GetImageAcquisition();
     if (!source) {
-        VYR_LOG_AS(s_logger, LogLevel::Error, "GetImageAcquisition", "pointer imageAcquisition.get() is null");
+        VYR_LOG_AS(s_serviceInterfaceLogger, LogLevel::Error, "GetImageAcquisition", "pointer imageAcquisition.get() is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
     return VYR3D_SUCCESS;
@@ -83,14 +83,14 @@ void SetServiceEngineFactory(std::function<IEngineWrapper*()> factory) { s_engin
 #define MANAGER_OR_FAIL()                          \
     CVyr3dManager* manager = CVyr3dManager::GetInstance(); \
     if (manager == nullptr) {                      \
-        VYR_ERROR(s_logger, kNoManager);           \
+        VYR_ERROR(s_serviceInterfaceLogger, kNoManager);           \
         return VYR3D_ERROR_GENERAL;                \
     }
 
 #define SOURCE_OR_FAIL()                                            \
     std::shared_ptr<IImageAcquisition> source;                      \
     if (const VYR3D_ERROR_e got = GetImageAcquisition(source); got != VYR3D_SUCCESS) { \
-        VYR_ERROR(s_logger, "error getting image acquisition");     \
+        VYR_ERROR(s_serviceInterfaceLogger, "error getting image acquisition");     \
         return got;                                                 \
     }
 
@@ -101,11 +101,11 @@ VYR3D_ERROR_e VYR3D_SDK_SERVICE_Init(uint32_t accessValue, VYR3D_RANGE_e range, 
     SetGlobalEnv(environment);
     InitLogger(CVyr3dManager::GetLoggerConfigurationFileName());
     if (AlreadyInitialized()) {
-        VYR_WARNING(s_logger, "Manager already initialized");
+        VYR_WARNING(s_serviceInterfaceLogger, "Manager already initialized");
         return VYR3D_SUCCESS;
     }
     if (imageInfo == nullptr) {
-        VYR_ERROR(s_logger, "pointer imageInfo is null");
+        VYR_ERROR(s_serviceInterfaceLogger, "pointer imageInfo is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
     SImageInfo copy;
@@ -113,7 +113,7 @@ VYR3D_ERROR_e VYR3D_SDK_SERVICE_Init(uint32_t accessValue, VYR3D_RANGE_e range, 
     CConfig& config = CConfig::GetInstance();
     const std::wstring sourceName = config.GetWstring(L"/Manager/ImageAcquisition/Source");
     if (config.GetLastRequestError() != CConfig::STATUS_OK) {
-        VYR_ERROR(s_logger, "Failed reading IMAGE_ACQUISITION_SOURCE");
+        VYR_ERROR(s_serviceInterfaceLogger, "Failed reading IMAGE_ACQUISITION_SOURCE");
         return VYR3D_ERROR_GENERAL;
     }
     std::shared_ptr<IImageAcquisition> source;
@@ -139,11 +139,11 @@ VYR3D_ERROR_e VYR3D_SDK_SERVICE_InitFromFile(uint32_t accessValue, VYR3D_RANGE_e
     InitLogger(CVyr3dManager::GetLoggerConfigurationFileName());
     CPerformanceLogger("").LogAPIInitCalled();
     if (AlreadyInitialized()) {
-        VYR_WARNING(s_logger, "Manager already initialized");
+        VYR_WARNING(s_serviceInterfaceLogger, "Manager already initialized");
         return VYR3D_SUCCESS;
     }
     if (imageInfo == nullptr) {
-        VYR_ERROR(s_logger, "pointer imageInfo is null");
+        VYR_ERROR(s_serviceInterfaceLogger, "pointer imageInfo is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
     const VYR3D_ERROR_e result =
@@ -156,13 +156,13 @@ VYR3D_ERROR_e VYR3D_SDK_SERVICE_InitFromCamera(uint32_t accessValue, VYR3D_RANGE
                                                SImageInfo* imageInfo, void* environment) {
     VYR3D_ERROR_e result = VYR3D_SDK_SERVICE_Init(accessValue, range, imageInfo, environment);
     if (result != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "VYR3D_SDK_SERVICE_InitFromCamera failed with error " << result);
+        VYR_ERROR(s_serviceInterfaceLogger, "VYR3D_SDK_SERVICE_InitFromCamera failed with error " << result);
         return result;
     }
     SOURCE_OR_FAIL();
     auto* camera = dynamic_cast<IImageAcquisitionCamera*>(source.get());
     if (camera == nullptr || source->GetImageAcquisitionType() != IMAGE_ACQUISITION_TYPE_CAMERA) {
-        VYR_ERROR(s_logger, "Image acquisition is of type " << source->GetImageAcquisitionType()
+        VYR_ERROR(s_serviceInterfaceLogger, "Image acquisition is of type " << source->GetImageAcquisitionType()
                                                             << "instead of camera type");
         return VYR3D_ERROR_GENERAL;
     }
@@ -170,7 +170,7 @@ VYR3D_ERROR_e VYR3D_SDK_SERVICE_InitFromCamera(uint32_t accessValue, VYR3D_RANGE
     if (result != VYR3D_SUCCESS) {
         std::string link;
         for (const wchar_t* c = symbolicLink; c != nullptr && *c != 0; ++c) link.push_back(*c < 128 ? char(*c) : '?');
-        VYR_ERROR(s_logger, "VYR3D_SDK_SERVICE_InitFromCamera failed setting symbolic link " << link << " with error "
+        VYR_ERROR(s_serviceInterfaceLogger, "VYR3D_SDK_SERVICE_InitFromCamera failed setting symbolic link " << link << " with error "
                                                                                             << result);
         return result;
     }
@@ -215,16 +215,16 @@ VYR3D_ERROR_e VYR3D_SDK_SERVICE_SetCompletionCallback(VYR3D_SERVICE_COMPLETION_C
 }
 
 VYR3D_ERROR_e VYR3D_SDK_SERVICE_SetPowerLineFrequency(int32_t mode) {
-    VYR_DEBUG(s_logger, "Setting power line frequency mode to " << mode);
+    VYR_DEBUG(s_serviceInterfaceLogger, "Setting power line frequency mode to " << mode);
     SOURCE_OR_FAIL();
     auto* camera = dynamic_cast<IImageAcquisitionCamera*>(source.get());
     const EImageAcquisitionType type = source->GetImageAcquisitionType();
     if (type != IMAGE_ACQUISITION_TYPE_CAMERA || camera == nullptr) {
-        VYR_ERROR(s_logger, "Image acquisition is of type " << type << "instead of camera type");
+        VYR_ERROR(s_serviceInterfaceLogger, "Image acquisition is of type " << type << "instead of camera type");
         return VYR3D_ERROR_GENERAL;
     }
     if (camera->CalibratePowerLineFrequency(mode) < 0) {
-        VYR_ERROR(s_logger, "Cannot set anti flicker power line frequency mode to " << mode);
+        VYR_ERROR(s_serviceInterfaceLogger, "Cannot set anti flicker power line frequency mode to " << mode);
         return VYR3D_ERROR_GENERAL;
     }
     return VYR3D_SUCCESS;
@@ -243,12 +243,12 @@ VYR3D_ERROR_e VYR3D_SDK_SERVICE_SetSourceFileName(const wchar_t* fileName) {
     if (reader == nullptr) {
         std::string name;
         for (const wchar_t* c = fileName; c != nullptr && *c != 0; ++c) name.push_back(*c < 128 ? char(*c) : '?');
-        VYR_ERROR(s_logger, "Cannot set source file " << name << " because CImageAcquisitionFileReader is not running");
+        VYR_ERROR(s_serviceInterfaceLogger, "Cannot set source file " << name << " because CImageAcquisitionFileReader is not running");
         return VYR3D_ERROR_GENERAL;
     }
     const VYR3D_ERROR_e result = reader->SetSourceFileName(fileName);
     if (result != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error setting source file name");
+        VYR_ERROR(s_serviceInterfaceLogger, "Error setting source file name");
         return result;
     }
     return VYR3D_SUCCESS;
@@ -258,13 +258,13 @@ VYR3D_ERROR_e VYR3D_SDK_SERVICE_SetPlaybackFrameRate(int32_t frameRate) {
     SOURCE_OR_FAIL();
     CImageAcquisitionFileReader* reader = FileReaderOf(source);
     if (reader == nullptr) {
-        VYR_ERROR(s_logger, "Cannot set playback frame rate " << frameRate
+        VYR_ERROR(s_serviceInterfaceLogger, "Cannot set playback frame rate " << frameRate
                                                               << " because CImageAcquisitionFileReader is not running");
         return VYR3D_ERROR_GENERAL;
     }
     const VYR3D_ERROR_e result = reader->SetPlaybackFrameRate(frameRate);
     if (result != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error setting playback frame rate");
+        VYR_ERROR(s_serviceInterfaceLogger, "Error setting playback frame rate");
         return result;
     }
     return VYR3D_SUCCESS;
@@ -274,12 +274,12 @@ VYR3D_ERROR_e VYR3D_SDK_SERVICE_Pause(void) {
     SOURCE_OR_FAIL();
     CImageAcquisitionFileReader* reader = FileReaderOf(source);
     if (reader == nullptr) {
-        VYR_ERROR(s_logger, "Cannot set pause because image acquisition is of type " << source->GetImageAcquisitionType());
+        VYR_ERROR(s_serviceInterfaceLogger, "Cannot set pause because image acquisition is of type " << source->GetImageAcquisitionType());
         return VYR3D_ERROR_GENERAL;
     }
     const VYR3D_ERROR_e result = reader->Pause();
     if (result != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error calling pause");
+        VYR_ERROR(s_serviceInterfaceLogger, "Error calling pause");
         return result;
     }
     return VYR3D_SUCCESS;
@@ -289,12 +289,12 @@ VYR3D_ERROR_e VYR3D_SDK_SERVICE_Resume(void) {
     SOURCE_OR_FAIL();
     CImageAcquisitionFileReader* reader = FileReaderOf(source);
     if (reader == nullptr) {
-        VYR_ERROR(s_logger, "Cannot resume because image acquisition is of type " << source->GetImageAcquisitionType());
+        VYR_ERROR(s_serviceInterfaceLogger, "Cannot resume because image acquisition is of type " << source->GetImageAcquisitionType());
         return VYR3D_ERROR_GENERAL;
     }
     const VYR3D_ERROR_e result = reader->Resume();
     if (result != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "Error calling resume");
+        VYR_ERROR(s_serviceInterfaceLogger, "Error calling resume");
         return result;
     }
     return VYR3D_SUCCESS;
@@ -408,3 +408,6 @@ VYR3D_ERROR_e VYR3D_SDK_SERVICE_CLIENT_GetLatestWarnings(VYR3D_WARNING_e* warnin
 }
 
 }  // extern "C"
+
+#undef MANAGER_OR_FAIL
+#undef SOURCE_OR_FAIL

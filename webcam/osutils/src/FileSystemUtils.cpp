@@ -7,24 +7,24 @@
 #include "platform/os/Files.h"
 
 namespace {
-ILoggerPointer s_logger = LoggerLauncher::GetInstance().CreateLogger("OSUtils.FileSystemUtils");
+ILoggerPointer s_fileSystemUtilsLogger = LoggerLauncher::GetInstance().CreateLogger("OSUtils.FileSystemUtils");
 }
 
 namespace FileSystemUtils {
 
 int32_t createDirectoryRecursively(const std::string& path) {
-    VYR_DEBUG(s_logger, "Creating directory " << path);
+    VYR_DEBUG(s_fileSystemUtilsLogger, "Creating directory " << path);
     errno = 0;
     const os::MakeDirResult made = os::CreateDirectoryPath(path);
     const int savedErrno = errno;
     if (made != os::MakeDirResult::Created) {
         const int32_t code =
             made == os::MakeDirResult::AlreadyExists ? kAlreadyExists : (savedErrno != 0 ? savedErrno : EIO);
-        VYR_ERROR(s_logger, "Error " << code << " creating " << path);
+        VYR_ERROR(s_fileSystemUtilsLogger, "Error " << code << " creating " << path);
         return code;
     }
     // No shell to notify of the new folder on this platform; file managers watch on their own.
-    VYR_DEBUG(s_logger, path << "created successfully");
+    VYR_DEBUG(s_fileSystemUtilsLogger, path << "created successfully");
     return 0;
 }
 

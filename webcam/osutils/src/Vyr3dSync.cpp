@@ -16,7 +16,7 @@ struct Vyr3DSyncObject {
 };
 
 namespace {
-ILoggerPointer s_logger = LoggerLauncher::GetInstance().CreateLogger("OSUtils.Vyr3dSync");
+ILoggerPointer s_vyr3dSyncLogger = LoggerLauncher::GetInstance().CreateLogger("OSUtils.Vyr3dSync");
 
 constexpr uint32_t kMaxWaitObjects = 64;
 
@@ -30,7 +30,7 @@ int32_t FromOsWait(uint32_t result) {
 Vyr3DHandle Vyr3DSyncCreateEvent(void* /*securityAttributes*/, bool manualReset, bool initiallySignaled,
                                  const char* name) {
     if (name != nullptr) {
-        VYR_LOG_AS(s_logger, LogLevel::Fatal, "Vyr3DSyncCreateEvent",
+        VYR_LOG_AS(s_vyr3dSyncLogger, LogLevel::Fatal, "Vyr3DSyncCreateEvent",
                    "Vyr3DSyncCreateEvent: non-NULL event name was passed. We do not currently support named events");
     }
     auto* object = new (std::nothrow) Vyr3DSyncObject;

@@ -51,3 +51,5 @@ const CStateCommonProcessorsRepo::RowTable& CStateCommonProcessorsRepo::CommonPr
     };
     return rows;
 }
+
+#undef COMMON_PROCESSOR

@@ -16,7 +16,7 @@
 
 namespace {
 
-ILoggerPointer s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.SkeletonInterface");
+ILoggerPointer s_skeletonInterfaceLogger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.SkeletonInterface");
 ILoggerPointer s_loggerEx = LoggerLauncher::GetInstance().CreateLogger("SkeletonInterfaceEx");
 
 constexpr const char* kNotOpen = "CSkeletonStateMachine not initialized correctly. Please call VYR3D_SDK_ENGINE_Open";
@@ -25,7 +25,7 @@ constexpr int32_t kSlotSilhouetteBytes = 640 * 480;
 constexpr size_t kPreOpenValueLimit = 512;   // what the only caller's buffer holds
 constexpr int kRingSize = 4;
 
-#define INTERFACE_LOG(level, function, expr) VYR_LOG_AS(s_logger, level, function, expr)
+#define INTERFACE_LOG(level, function, expr) VYR_LOG_AS(s_skeletonInterfaceLogger, level, function, expr)
 
 struct SOpenParams {
     uint32_t accessValue = 0;
@@ -360,3 +360,5 @@ VYR3D_ERROR_e VYR3D_SDK_ENGINE_ConvertYUV420ToRGB(uint8_t* source, uint8_t* dest
 }
 
 } // extern "C"
+
+#undef INTERFACE_LOG

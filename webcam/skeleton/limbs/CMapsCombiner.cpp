@@ -18,7 +18,7 @@ ILoggerPointer CMapsCombiner::s_logger = LoggerLauncher::GetInstance().CreateLog
 namespace {
 
 constexpr float kUnknownShirtAngle = -9999.0f;
-constexpr uint8_t kNoTube = 255;
+constexpr uint8_t kNoTubeMark = 255;
 
 struct ColumnBand {
     int left;
@@ -120,7 +120,7 @@ void CMapsCombiner::PreFilterTubes(int left, int right)
         for (int c = left; c <= right; ++c) {
             const int i = row * kQvgaWidth + c;
             if (shirt[i] != 0) {
-                y[i] = f[i] = b[i] = kNoTube;
+                y[i] = f[i] = b[i] = kNoTubeMark;
             }
         }
     }
@@ -147,7 +147,7 @@ void CMapsCombiner::FilterTubes()
         if (skin[i] == 0 && shirt[i] == 0) {
             tubes[i] = 0;
             for (uint8_t* d : dirs) {
-                d[i] = kNoTube;
+                d[i] = kNoTubeMark;
             }
         }
     }
@@ -177,7 +177,7 @@ void CMapsCombiner::FilterTubes()
             const int i = row * kQvgaWidth + c;
             tubes[i] = 0;
             for (uint8_t* d : dirs) {
-                d[i] = kNoTube;
+                d[i] = kNoTubeMark;
             }
         }
     }
@@ -194,7 +194,7 @@ void CMapsCombiner::FilterTubes()
         const int i = m_positions[j];
         if (keep[i] == 0) {
             for (int m = 0; m < 4; ++m) {
-                out.m_combinedMaps[set + m]->m_data[i] = kNoTube;
+                out.m_combinedMaps[set + m]->m_data[i] = kNoTubeMark;
             }
         }
     }

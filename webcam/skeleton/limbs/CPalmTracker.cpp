@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "Vyr3dLogger/Logger.h"
 #include "framework/CFrameData.h"
@@ -26,7 +27,6 @@ constexpr int kCoarseFirst = 17;
 constexpr int kCoarseLast = 165;
 constexpr int kCoarseStep = 4;
 constexpr int kBestStart = 99999;
-constexpr float kPi = 3.1415927f;
 
 ImagePtr NewImage(int w, int h)
 {
@@ -240,7 +240,7 @@ int32_t CPalmTracker::GetIndicators(const int32_t* maskIntegral, int32_t* counts
 
 void CPalmTracker::ImageRotateCoords(const std::shared_ptr<CImageROIRotationData>& r, int x, int y, int& col, int& row)
 {
-    const float a = static_cast<float>(r->m_angle) * kPi / 180.0f;
+    const float a = static_cast<float>(r->m_angle) * std::numbers::pi_v<float> / 180.0f;
     const float hw = static_cast<float>(r->m_roiWidth) * 0.5f;
     const float hh = static_cast<float>(r->m_roiHeight) * 0.5f;
     const float dx = static_cast<float>(x - r->m_centerX);
@@ -252,7 +252,7 @@ void CPalmTracker::ImageRotateCoords(const std::shared_ptr<CImageROIRotationData
 void CPalmTracker::ImageRotateCoordsBackwards(const std::shared_ptr<CImageROIRotationData>& r, int col, int row, int& x,
                                               int& y)
 {
-    const float a = static_cast<float>(r->m_angle) * kPi / 180.0f;
+    const float a = static_cast<float>(r->m_angle) * std::numbers::pi_v<float> / 180.0f;
     const float hw = static_cast<float>(static_cast<int>(r->m_roiWidth * 0.5f));
     const float hh = static_cast<float>(static_cast<int>(r->m_roiHeight * 0.5f));
     const float dc = static_cast<float>(col) - hw;
@@ -264,7 +264,7 @@ void CPalmTracker::ImageRotateCoordsBackwards(const std::shared_ptr<CImageROIRot
 void CPalmTracker::ImageRotate_Int(const uint8_t* source, const std::shared_ptr<CImageROIRotationData>& r,
                                    uint8_t* destination)
 {
-    const float a = static_cast<float>(r->m_angle) * kPi / 180.0f;
+    const float a = static_cast<float>(r->m_angle) * std::numbers::pi_v<float> / 180.0f;
     const int32_t C = static_cast<int32_t>(32768.0f * std::cos(a));
     const int32_t S = static_cast<int32_t>(32768.0f * std::sin(a));
     const int32_t hw = static_cast<int32_t>(r->m_roiWidth * 0.5f);

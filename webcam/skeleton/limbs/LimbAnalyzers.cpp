@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 #include <opencv2/imgproc.hpp>
 
 #include "Vorlith/GroundTruthAccess.h"
@@ -31,9 +32,8 @@ const ILoggerPointer s_silentLoggers[] = {
     LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.LPFWithDistinctivityAnalyzer"),
 };
 
-constexpr int kW = 320;
-constexpr int kH = 240;
-constexpr float kPi = 3.1415927f;
+constexpr int kAnalysedWidth = 320;
+constexpr int kAnalysedHeight = 240;
 constexpr int kShoulderLeft = 4, kElbowLeft = 5, kHandLeft = 7, kShoulderRight = 8, kElbowRight = 9, kHandRight = 11;
 
 // The true joint (640 x 480) of a frame's 240-byte record.
@@ -65,9 +65,9 @@ std::string Format(const char* format, ...)
 // The heat map's local maxima where no maxima image was handed over.
 std::vector<uint8_t> MaximaOf(const uint8_t* heat)
 {
-    std::vector<int32_t> values(heat, heat + kW * kH);
-    std::vector<uint8_t> maxima(kW * kH, 0);
-    FindLocalMaxima(values.data(), maxima.data(), 4, 0, kW, kH);
+    std::vector<int32_t> values(heat, heat + kAnalysedWidth * kAnalysedHeight);
+    std::vector<uint8_t> maxima(kAnalysedWidth * kAnalysedHeight, 0);
+    FindLocalMaxima(values.data(), maxima.data(), 4, 0, kAnalysedWidth, kAnalysedHeight);
     return maxima;
 }
 
@@ -118,9 +118,9 @@ EReturnCode CTubesDetectorAnalyzer::DoProcess()
 void CTubesDetectorAnalyzer::ResetOutputImages()
 {
     const CTubesDetectorOutput& out = Output();
-    std::memset(out.m_tubeMaps[0]->m_data, 0, kW * kH);
+    std::memset(out.m_tubeMaps[0]->m_data, 0, kAnalysedWidth * kAnalysedHeight);
     for (int i = 1; i < kNumTubeMaps; ++i) {
-        std::memset(out.m_tubeMaps[i]->m_data, 255, kW * kH);
+        std::memset(out.m_tubeMaps[i]->m_data, 255, kAnalysedWidth * kAnalysedHeight);
     }
 }
 
@@ -132,7 +132,7 @@ CTubesDetectorAnalyzer::Tube CTubesDetectorAnalyzer::TubeBetween(float x1, float
     const float dy = y1 - y2;
     t.centerX = (x1 + x2) / 2.0f;
     t.centerY = (y1 + y2) / 2.0f;
-    t.angle = std::max(0.0f, std::atan2(-dx, dy) + kPi);
+    t.angle = std::max(0.0f, std::atan2(-dx, dy) + std::numbers::pi_v<float>);
     t.length = std::sqrt(dx * dx + dy * dy) * (forearm ? 0.8f : 1.0f);
     t.width = static_cast<float>(static_cast<int>(8.0 * CTubesDetector::DistanceScale(distanceState) + 1.0));
     return t;
@@ -166,14 +166,14 @@ std::vector<CTubesDetectorAnalyzer::Tube> CTubesDetectorAnalyzer::ProduceSynthet
 void CTubesDetectorAnalyzer::DirectionOf(float angle, int& directionClass, int& value)
 {
     directionClass = static_cast<int>((angle + 0.3926991f) / 0.7853982f) % 4;
-    const int degrees = static_cast<int>(angle * 180.0f / kPi + 360.0f);
+    const int degrees = static_cast<int>(angle * 180.0f / std::numbers::pi_v<float> + 360.0f);
     value = static_cast<int>((degrees % 180) / 9.0 + 0.5);
 }
 
 void CTubesDetectorAnalyzer::RasterizeTubes(const std::vector<Tube>& tubes)
 {
     const CTubesDetectorOutput& out = Output();
-    cv::Mat mask(kH, kW, CV_8UC1, out.m_tubeMaps[0]->m_data);
+    cv::Mat mask(kAnalysedHeight, kAnalysedWidth, CV_8UC1, out.m_tubeMaps[0]->m_data);
     for (const Tube& t : tubes) {
         int b = 0, v = 0;
         DirectionOf(t.angle, b, v);
@@ -186,7 +186,7 @@ void CTubesDetectorAnalyzer::RasterizeTubes(const std::vector<Tube>& tubes)
                                       corner(ux - wx, uy - wy)};
         // Classes 0..3 draw into Y with v, F with 0, X with v, B with 0.
         static constexpr int kMapOfClass[4] = {2, 3, 1, 4};
-        cv::Mat direction(kH, kW, CV_8UC1, out.m_tubeMaps[kMapOfClass[b]]->m_data);
+        cv::Mat direction(kAnalysedHeight, kAnalysedWidth, CV_8UC1, out.m_tubeMaps[kMapOfClass[b]]->m_data);
         cv::fillConvexPoly(direction, corners, 4, cv::Scalar(b == 0 || b == 2 ? v : 0));
         cv::fillConvexPoly(mask, corners, 4, cv::Scalar(255));
     }
@@ -270,14 +270,14 @@ void CPalmDetectorAnalyzer::GTCompare(int32_t frame, int32_t n, const PalmCandid
         return;
     }
     float pl[4], pr[4];
-    CalcPercents(foreground, skin, intersection, improved, left.x, left.y, pl[0], pl[1], pl[2], pl[3], kW, kH);
-    CalcPercents(foreground, skin, intersection, improved, right.x, right.y, pr[0], pr[1], pr[2], pr[3], kW, kH);
+    CalcPercents(foreground, skin, intersection, improved, left.x, left.y, pl[0], pl[1], pl[2], pl[3], kAnalysedWidth, kAnalysedHeight);
+    CalcPercents(foreground, skin, intersection, improved, right.x, right.y, pr[0], pr[1], pr[2], pr[3], kAnalysedWidth, kAnalysedHeight);
     const int r = static_cast<int>(8.0 * CTubesDetector::DistanceScale(Input().m_distanceState));
     const auto heatAround = [&](const CPoint& h) {
         int best = -1;
-        for (int y = std::max(h.y - r, 0); y < std::min(h.y + r, kH); ++y) {
-            for (int x = std::max(h.x - r, 0); x < std::min(h.x + r, kW); ++x) {
-                best = std::max(best, static_cast<int>(heatMap[y * kW + x]));
+        for (int y = std::max(h.y - r, 0); y < std::min(h.y + r, kAnalysedHeight); ++y) {
+            for (int x = std::max(h.x - r, 0); x < std::min(h.x + r, kAnalysedWidth); ++x) {
+                best = std::max(best, static_cast<int>(heatMap[y * kAnalysedWidth + x]));
             }
         }
         return best;
@@ -309,8 +309,8 @@ void CPalmDetectorAnalyzer::GTCompare(int32_t frame, int32_t n, const PalmCandid
         maxima = ownMaxima.data();
     }
     int distL = 0, valL = 0, distR = 0, valR = 0;
-    NearestMaskedPixel(maxima, heatMap, left.x, left.y, &distL, kW, kH, &valL);
-    NearestMaskedPixel(maxima, heatMap, right.x, right.y, &distR, kW, kH, &valR);
+    NearestMaskedPixel(maxima, heatMap, left.x, left.y, &distL, kAnalysedWidth, kAnalysedHeight, &valL);
+    NearestMaskedPixel(maxima, heatMap, right.x, right.y, &distR, kAnalysedWidth, kAnalysedHeight, &valR);
     // The first two candidates, 20 for a missing one.
     const int max1 = std::max(20, n >= 1 ? candidates[0].m_value : 20);
     const int max2 = std::max(20, n >= 2 ? candidates[1].m_value : 20);
@@ -423,7 +423,7 @@ void CLPFedgesMapAnalyzer::PrintDistToEdgesMap(const std::shared_ptr<CLimb>* lim
         if (limbs != nullptr && limbs[i] && limbs[i]->m_lower) {
             palm = CPoint(limbs[i]->m_lower->m_second.x / 2, limbs[i]->m_lower->m_second.y / 2);
         }
-        NearestMaskedPixel(maxima, edges->m_data, palm.x, palm.y, &row.maxDistance, kW, kH, &row.maxValue);
+        NearestMaskedPixel(maxima, edges->m_data, palm.x, palm.y, &row.maxDistance, kAnalysedWidth, kAnalysedHeight, &row.maxValue);
         const float dx = static_cast<float>(row.p.x - g.x), dy = static_cast<float>(row.p.y - g.y);
         row.distance = static_cast<int>(std::sqrt(dx * dx + dy * dy));
         row.close = row.distance <= 25;

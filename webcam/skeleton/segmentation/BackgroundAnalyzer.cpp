@@ -13,9 +13,9 @@ extern "C" __attribute__((weak)) int VYR3D_SDK_ENGINE_GetPreOpenParam(const char
 ILoggerPointer BackgroundAnalyzer::s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.BackgroundAnalyzer");
 
 namespace {
-constexpr int32_t kW = 320;
-constexpr int32_t kH = 240;
-constexpr int32_t kAnalysedPixels = kW * kH;
+constexpr int32_t kAnalysedWidth = 320;
+constexpr int32_t kAnalysedHeight = 240;
+constexpr int32_t kAnalysedPixels = kAnalysedWidth * kAnalysedHeight;
 }  // namespace
 
 BackgroundAnalyzer::BackgroundAnalyzer() : CForegroundExtractor("CForegroundExtractor") {}
@@ -91,24 +91,24 @@ EReturnCode BackgroundAnalyzer::Process()
 void BackgroundAnalyzer::AnalyzeBackground(int32_t frame, const uint8_t* foreground, const uint8_t* groundTruth)
 {
     const CForegroundExtractorInput& in = Inputs();
-    m_falseNegativeMap = std::make_shared<CImage>(in.m_frameId, in.m_timestamp, kW, kH, 8, true, true);
-    m_falsePositiveMap = std::make_shared<CImage>(in.m_frameId, in.m_timestamp, kW, kH, 8, true, true);
+    m_falseNegativeMap = std::make_shared<CImage>(in.m_frameId, in.m_timestamp, kAnalysedWidth, kAnalysedHeight, 8, true, true);
+    m_falsePositiveMap = std::make_shared<CImage>(in.m_frameId, in.m_timestamp, kAnalysedWidth, kAnalysedHeight, 8, true, true);
     int32_t truthCount = 0;
     int32_t falseNegatives = 0;
     int32_t falsePositives = 0;
-    for (int32_t y = 0; y < kH; ++y) {
-        for (int32_t x = 0; x < kW; ++x) {
+    for (int32_t y = 0; y < kAnalysedHeight; ++y) {
+        for (int32_t x = 0; x < kAnalysedWidth; ++x) {
             const uint8_t g = groundTruth[(2 * y) * 640 + 2 * x];
-            const uint8_t f = foreground[y * kW + x];
+            const uint8_t f = foreground[y * kAnalysedWidth + x];
             if (g != 0) {
                 ++truthCount;
                 if (f == 0) {
                     ++falseNegatives;
-                    m_falseNegativeMap->m_data[y * kW + x] = 1;
+                    m_falseNegativeMap->m_data[y * kAnalysedWidth + x] = 1;
                 }
             } else if (f != 0) {
                 ++falsePositives;
-                m_falsePositiveMap->m_data[y * kW + x] = 1;
+                m_falsePositiveMap->m_data[y * kAnalysedWidth + x] = 1;
             }
         }
     }

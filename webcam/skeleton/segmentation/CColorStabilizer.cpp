@@ -18,7 +18,7 @@ constexpr int32_t kFrameWidth = 640;
 constexpr int32_t kFrameHeight = 480;
 constexpr int32_t kMaxBlocks = 64;
 
-int32_t RoundHalfAway(float v)
+int32_t RoundHalfAwayF(float v)
 {
     return v > 0 ? static_cast<int32_t>(v + 0.5f) : static_cast<int32_t>(v - 0.5f);
 }
@@ -347,7 +347,7 @@ void CColorStabilizer::UpdateCumulativeParameters(const Transform& frame)
 {
     for (int32_t c = 0; c < 3; ++c) {
         m_cummMul[c] = m_cummMul[c] * frame.gain[c];
-        m_cummShift[c] = static_cast<float>(RoundHalfAway(m_cummShift[c] * frame.gain[c] + frame.offset[c]));
+        m_cummShift[c] = static_cast<float>(RoundHalfAwayF(m_cummShift[c] * frame.gain[c] + frame.offset[c]));
     }
 }
 

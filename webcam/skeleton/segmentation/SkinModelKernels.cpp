@@ -6,22 +6,22 @@
 #include <numeric>
 
 namespace {
-constexpr int kN = 256;
+constexpr int kLevels = 256;
 } // namespace
 
 void BoxSum2D(int32_t* table, int r)
 {
-    int32_t line[kN];
+    int32_t line[kLevels];
     const int lo = r;
-    const int hi = kN - 1 - r;
+    const int hi = kLevels - 1 - r;
     // Rows: running sums along each row.
-    for (int row = 0; row < kN; ++row) {
-        int32_t* t = table + row * kN;
+    for (int row = 0; row < kLevels; ++row) {
+        int32_t* t = table + row * kLevels;
         int32_t s = 0;
-        for (int c = 0; c < 2 * r && c < kN; ++c) {
+        for (int c = 0; c < 2 * r && c < kLevels; ++c) {
             s += t[c];
         }
-        for (int c = 0; c < kN; ++c) {
+        for (int c = 0; c < kLevels; ++c) {
             line[c] = 0;
         }
         for (int c = lo; c <= hi; ++c) {
@@ -32,59 +32,59 @@ void BoxSum2D(int32_t* table, int r)
         std::memcpy(t, line, sizeof(line));
     }
     // Columns.
-    for (int c = 0; c < kN; ++c) {
+    for (int c = 0; c < kLevels; ++c) {
         int32_t s = 0;
-        for (int row = 0; row < 2 * r && row < kN; ++row) {
-            s += table[row * kN + c];
+        for (int row = 0; row < 2 * r && row < kLevels; ++row) {
+            s += table[row * kLevels + c];
         }
-        for (int row = 0; row < kN; ++row) {
+        for (int row = 0; row < kLevels; ++row) {
             line[row] = 0;
         }
         for (int row = lo; row <= hi; ++row) {
-            s += table[(row + r) * kN + c];
+            s += table[(row + r) * kLevels + c];
             line[row] = s;
-            s -= table[(row - r) * kN + c];
+            s -= table[(row - r) * kLevels + c];
         }
-        for (int row = 0; row < kN; ++row) {
-            table[row * kN + c] = line[row];
+        for (int row = 0; row < kLevels; ++row) {
+            table[row * kLevels + c] = line[row];
         }
     }
 }
 
 int FindShirtColors(const uint16_t* hist, int32_t* work, int32_t* stack, int32_t (*colors)[2], int maxColors)
 {
-    for (int i = 0; i < kN * kN; ++i) {
+    for (int i = 0; i < kLevels * kLevels; ++i) {
         work[i] = hist[i];
     }
     BoxSum2D(work, 7);
     // Marks in a byte table: 1 marked, 2 marked and already labelled.
-    static thread_local uint8_t marks[kN * kN];
+    static thread_local uint8_t marks[kLevels * kLevels];
     std::memset(marks, 0, sizeof(marks));
-    for (int row = 1; row < kN - 1; ++row) {
-        for (int c = 1; c < kN - 1; ++c) {
-            const int32_t v = work[row * kN + c];
+    for (int row = 1; row < kLevels - 1; ++row) {
+        for (int c = 1; c < kLevels - 1; ++c) {
+            const int32_t v = work[row * kLevels + c];
             if (v <= 980) {
                 continue;
             }
             bool peak = true;
             for (int dr = -1; dr <= 1 && peak; ++dr) {
                 for (int dc = -1; dc <= 1; ++dc) {
-                    if (v < work[(row + dr) * kN + c + dc]) {
+                    if (v < work[(row + dr) * kLevels + c + dc]) {
                         peak = false;
                         break;
                     }
                 }
             }
-            marks[row * kN + c] = peak ? 1 : 0;
+            marks[row * kLevels + c] = peak ? 1 : 0;
         }
     }
     struct Component {
         int32_t cb, cr, value;
     };
-    Component found[kN * 4];
+    Component found[kLevels * 4];
     int numFound = 0;
-    const int offsets[4] = {-kN, kN, -1, 1};
-    for (int start = 0; start < kN * kN; ++start) {
+    const int offsets[4] = {-kLevels, kLevels, -1, 1};
+    for (int start = 0; start < kLevels * kLevels; ++start) {
         if (marks[start] != 1) {
             continue;
         }
@@ -96,15 +96,15 @@ int FindShirtColors(const uint16_t* hist, int32_t* work, int32_t* stack, int32_t
         bool rejected = false;
         while (top > 0) {
             const int p = stack[--top];
-            const int row = p / kN;
-            const int c = p % kN;
+            const int row = p / kLevels;
+            const int c = p % kLevels;
             sumRow += row;
             sumCol += c;
             sumValue += work[p];
             ++count;
             for (int k = 0; k < 4; ++k) {
                 const int q = p + offsets[k];
-                if ((k == 2 && c == 0) || (k == 3 && c == kN - 1) || q < 0 || q >= kN * kN) {
+                if ((k == 2 && c == 0) || (k == 3 && c == kLevels - 1) || q < 0 || q >= kLevels * kLevels) {
                     continue;
                 }
                 if (marks[q] == 1) {
@@ -136,7 +136,7 @@ int SmoothedPeak21(const float* hist, float* smoothed)
     for (int i = 0; i < 20; ++i) {
         s += hist[i];
     }
-    std::fill(smoothed, smoothed + kN, 0.0f);
+    std::fill(smoothed, smoothed + kLevels, 0.0f);
     for (int i = 10; i <= 245; ++i) {
         s += hist[i + 10];
         smoothed[i] = s;
@@ -144,7 +144,7 @@ int SmoothedPeak21(const float* hist, float* smoothed)
     }
     int best = -1;
     float bestValue = 0.0f;
-    for (int i = 0; i < kN; ++i) {
+    for (int i = 0; i < kLevels; ++i) {
         if (smoothed[i] > bestValue) {
             bestValue = smoothed[i];
             best = i;
@@ -164,8 +164,8 @@ void FindShirtLuminances(const int32_t* const* seeds, int32_t* peaks, int32_t se
     std::fill(peaks, peaks + seedCount, 0);
     std::fill(counts, counts + seedCount, 0);
     for (int s = 0; s < seedCount; ++s) {
-        float hist[kN] = {};
-        float smoothed[kN];
+        float hist[kLevels] = {};
+        float smoothed[kLevels];
         for (int r = std::max(0, rowMin + 1); r < std::min(rows, rowMax); ++r) {
             for (int c = std::max(0, colMin + 1); c < std::min(cols, colMax); ++c) {
                 const int p = r * cols + c;
@@ -174,7 +174,7 @@ void FindShirtLuminances(const int32_t* const* seeds, int32_t* peaks, int32_t se
                 }
                 const int a = mapA[p];
                 const int b = mapB[p];
-                if (tableP[a * kN + b] <= tableQ[a * kN + b]) {
+                if (tableP[a * kLevels + b] <= tableQ[a * kLevels + b]) {
                     continue;
                 }
                 int best = 99999;

@@ -14,8 +14,8 @@ ILoggerPointer CSkeleton2DBuilder::s_logger = LoggerLauncher::GetInstance().Crea
 
 namespace {
 
-constexpr int32_t kImageWidth = 640;
-constexpr int32_t kImageHeight = 480;
+constexpr int32_t kBuilderImageWidth = 640;
+constexpr int32_t kBuilderImageHeight = 480;
 constexpr int32_t kHeadPixelDiff = 10;
 constexpr float kStaticHeadMaxShift = 40.0f;
 
@@ -38,13 +38,13 @@ HeadRect HeadRectangle(const CHead& head)
     rect.rows = CountBelow(2.0f * head.m_halfHeight);
     rect.left = static_cast<int32_t>(head.m_pos.x - head.m_halfWidth);
     rect.top = static_cast<int32_t>(head.m_pos.y - head.m_halfHeight);
-    rect.usable = head.m_halfWidth < static_cast<float>(kImageWidth) && rect.left >= 0 && rect.top >= 0 &&
-                  static_cast<int32_t>(head.m_pos.y + head.m_halfHeight) <= kImageHeight &&
-                  static_cast<int32_t>(head.m_pos.x + head.m_halfWidth) <= kImageWidth;
+    rect.usable = head.m_halfWidth < static_cast<float>(kBuilderImageWidth) && rect.left >= 0 && rect.top >= 0 &&
+                  static_cast<int32_t>(head.m_pos.y + head.m_halfHeight) <= kBuilderImageHeight &&
+                  static_cast<int32_t>(head.m_pos.x + head.m_halfWidth) <= kBuilderImageWidth;
     if (rect.usable) {
         // A fractional right or bottom edge may count one column or row past the picture.
-        rect.columns = std::min(rect.columns, kImageWidth - rect.left);
-        rect.rows = std::min(rect.rows, kImageHeight - rect.top);
+        rect.columns = std::min(rect.columns, kBuilderImageWidth - rect.left);
+        rect.rows = std::min(rect.rows, kBuilderImageHeight - rect.top);
     }
     return rect;
 }
@@ -75,8 +75,8 @@ CSkeleton2DBuilder::CSkeleton2DBuilder()
       m_staticLimbs{std::make_shared<CLimb>(CBasicElement::kUnstamped, CBasicElement::kUnstamped), std::make_shared<CLimb>(CBasicElement::kUnstamped, CBasicElement::kUnstamped)},
       m_palmPatches{std::make_shared<CImage>(CBasicElement::kUnstamped, CBasicElement::kUnstamped, kPatchSide, kPatchSide, 8, true, true),
                     std::make_shared<CImage>(CBasicElement::kUnstamped, CBasicElement::kUnstamped, kPatchSide, kPatchSide, 8, true, true)},
-      m_smoothedImage(std::make_shared<CImage>(CBasicElement::kUnstamped, CBasicElement::kUnstamped, kImageWidth, kImageHeight, 8, true, true)),
-      m_storedHeadPixels(static_cast<size_t>(kImageWidth * kImageHeight)),
+      m_smoothedImage(std::make_shared<CImage>(CBasicElement::kUnstamped, CBasicElement::kUnstamped, kBuilderImageWidth, kBuilderImageHeight, 8, true, true)),
+      m_storedHeadPixels(static_cast<size_t>(kBuilderImageWidth * kBuilderImageHeight)),
       m_savedSpine(0, 0),
       m_savedHipCenter(0, 0),
       m_savedShoulderCenter(0, 0)
@@ -163,8 +163,8 @@ EReturnCode CSkeleton2DBuilder::DoProcess()
 
 CSkeleton2DBuilder::Window CSkeleton2DBuilder::PalmWindow(const CPoint& palm, int32_t half)
 {
-    return {std::max(palm.x - half, 0), std::min(palm.x + half, kImageWidth), std::max(palm.y - half, 0),
-            std::min(palm.y + half, kImageHeight)};
+    return {std::max(palm.x - half, 0), std::min(palm.x + half, kBuilderImageWidth), std::max(palm.y - half, 0),
+            std::min(palm.y + half, kBuilderImageHeight)};
 }
 
 void CSkeleton2DBuilder::SmoothWindow(const Window& window)
@@ -189,7 +189,7 @@ void CSkeleton2DBuilder::StabilizeStaticOutput(const std::shared_ptr<CLimb>& cur
     SmoothWindow(window);
     int32_t changed = 0;
     for (int32_t i = 0; i < window.y1 - window.y0; ++i) {
-        const uint8_t* row = smoothed + (window.y0 + i) * kImageWidth + window.x0;
+        const uint8_t* row = smoothed + (window.y0 + i) * kBuilderImageWidth + window.x0;
         for (int32_t j = 0; j < window.x1 - window.x0; ++j) {
             if (static_cast<float>(std::abs(patchPixels[i * kPatchSide + j] - row[j])) > m_staticPalmYDiff) {
                 ++changed;
@@ -215,7 +215,7 @@ void CSkeleton2DBuilder::StabilizeStaticOutput(const std::shared_ptr<CLimb>& cur
     window = PalmWindow(staticLimb->m_lower->m_second, half);
     SmoothWindow(window);
     for (int32_t i = 0; i < window.y1 - window.y0; ++i) {
-        std::copy_n(smoothed + (window.y0 + i) * kImageWidth + window.x0, window.x1 - window.x0,
+        std::copy_n(smoothed + (window.y0 + i) * kBuilderImageWidth + window.x0, window.x1 - window.x0,
                     patch->m_data + i * kPatchSide);
     }
 }
@@ -255,7 +255,7 @@ void CSkeleton2DBuilder::HeadStabilizer()
         if (stored.usable) {
             for (int32_t i = 0; i < stored.rows; ++i) {
                 const uint8_t* was = m_storedHeadPixels.data() + i * stored.columns;
-                const uint8_t* now = image + (stored.top + i) * kImageWidth + stored.left;
+                const uint8_t* now = image + (stored.top + i) * kBuilderImageWidth + stored.left;
                 for (int32_t j = 0; j < stored.columns; ++j) {
                     if (std::abs(was[j] - now[j]) > kHeadPixelDiff) {
                         ++changed;
@@ -273,7 +273,7 @@ void CSkeleton2DBuilder::HeadStabilizer()
     const HeadRect rect = HeadRectangle(*candidate);
     if (rect.usable) {
         for (int32_t i = 0; i < rect.rows; ++i) {
-            std::copy_n(image + (rect.top + i) * kImageWidth + rect.left, rect.columns,
+            std::copy_n(image + (rect.top + i) * kBuilderImageWidth + rect.left, rect.columns,
                         m_storedHeadPixels.data() + i * rect.columns);
         }
     }
@@ -305,10 +305,10 @@ void CSkeleton2DBuilder::CalculateMiddleJoints()
     const float cosA = std::cos(angle);
 
     const int32_t spineLength =
-        std::min(static_cast<int32_t>(static_cast<float>(0.9 * w)), kImageHeight - centre.y);
+        std::min(static_cast<int32_t>(static_cast<float>(0.9 * w)), kBuilderImageHeight - centre.y);
     const CPoint spine(static_cast<int32_t>(static_cast<float>(spineLength) * sinA) + centre.x,
                        static_cast<int32_t>(static_cast<float>(spineLength) * cosA) + centre.y);
-    const int32_t below = kImageHeight - static_cast<int32_t>(hy);
+    const int32_t below = kBuilderImageHeight - static_cast<int32_t>(hy);
     const int32_t lx = std::min(static_cast<int32_t>(5.5 * w), below);
     const int32_t ly = std::min(static_cast<int32_t>(8.75 * w), below);
     const CPoint hip(static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(static_cast<float>(lx) * sinA)) + hx),

@@ -23,7 +23,7 @@ namespace {
 CContextualPopup* g_popup = nullptr;
 constexpr const char* kSceneRootId = "ID_SCENE_ROOT_3D";
 
-CEditionContext* Context() {
+CEditionContext* PopupContext() {
     CEditionInterface* edition = CEditionInterface::Instance();
     return edition ? edition->GetEditionContext() : nullptr;
 }
@@ -129,12 +129,12 @@ void CContextualPopup::Open(int32_t x, int32_t y, CViewportWindow* window) {
 }
 
 void CContextualPopup::HideSelection() {
-    if (CEditionContext* context = Context())
+    if (CEditionContext* context = PopupContext())
         for (CSceneNode* node : context->Selection()) node->SetHidden(true);
 }
 
 void CContextualPopup::ToggleUpdateInSelection() {
-    if (CEditionContext* context = Context())
+    if (CEditionContext* context = PopupContext())
         for (CSceneNode* node : context->Selection()) node->SetUpdated(!node->IsUpdated());
 }
 
@@ -150,7 +150,7 @@ void CContextualPopup::OnMenuItemChosen(int32_t index) {
         const size_t entry = static_cast<size_t>(index - m_firstClassItem);
         if (placement != CActionMode::PLACEMENT_Refused && actions && entry < actions->GetActions().size()) {
             if (CSceneNode* object = CActionMode::CreateSceneFrame(actions->GetActions()[entry].ClassName))
-                CActionMode::PlaceAndSelect(Context(), object, GetSceneRoot3D(), point);
+                CActionMode::PlaceAndSelect(PopupContext(), object, GetSceneRoot3D(), point);
         }
     }
     if (CViewportWindow* focus = GetViewportWindowCreatedFrom())
@@ -158,7 +158,7 @@ void CContextualPopup::OnMenuItemChosen(int32_t index) {
 }
 
 void CContextualPopup::CreateAssetObject() {
-    CEditionContext* context = Context();
+    CEditionContext* context = PopupContext();
     CViewportWindow* window = GetViewportWindowCreatedFrom();
     if (!window || !CActionMode::HasAssetBrowser(context)) return;
     CAsset* asset = CActionMode::SelectedAsset(context);

@@ -22,10 +22,10 @@ namespace brisko {
 
 namespace {
 
-constexpr uint8_t kKeyShift = 16;
+constexpr uint8_t kTransformKeyShift = 16;
 constexpr float kMinimumScale = 0.01f;
 
-CSceneFrame* AsFrame(CBaseClass* o) { return o && o->IsKindOf("CSceneFrame") ? static_cast<CSceneFrame*>(o) : nullptr; }
+CSceneFrame* AsSceneFrame(CBaseClass* o) { return o && o->IsKindOf("CSceneFrame") ? static_cast<CSceneFrame*>(o) : nullptr; }
 
 bool IsIdentity(const CMatrix& m) { return m == CMatrix::Identity(); }
 
@@ -86,7 +86,7 @@ float ParentScale(CSceneFrame* frame) {
 
 CSceneFrame* CEditionContext::FindManipulatorFrame() {
     for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it)
-        if (CSceneFrame* frame = AsFrame(*it); frame && !frame->HasSelectedAncestor()) return frame;
+        if (CSceneFrame* frame = AsSceneFrame(*it); frame && !frame->HasSelectedAncestor()) return frame;
     return nullptr;
 }
 
@@ -94,7 +94,7 @@ CVector3 CEditionContext::GetSelectionCentre() {
     CVector3 sum{0.0f, 0.0f, 0.0f};
     int32_t count = 0;
     for (CSceneNode* node : m_selection)
-        if (CSceneFrame* frame = AsFrame(node)) {
+        if (CSceneFrame* frame = AsSceneFrame(node)) {
             sum += frame->GetWorldMatrix().GetTranslation();
             ++count;
         }
@@ -141,7 +141,7 @@ void CEditionContext::DuplicateSelection() {
     std::vector<CSceneNode*> copies;
     const std::vector<CSceneNode*> originals = m_selection;
     for (CSceneNode* node : originals) {
-        CSceneFrame* frame = AsFrame(node);
+        CSceneFrame* frame = AsSceneFrame(node);
         CSceneNode* parent = frame ? frame->GetParent() : nullptr;
         // A node without a parent (a scene root) has nowhere for its copy to go.
         if (!frame || !parent || parent->IsSelected()) continue;
@@ -176,7 +176,7 @@ void CEditionContext::BeginTransform(int32_t kind) {
             snap->SetIsScaleSnapped(block);
         }
     CPlatformKeyboard* keyboard = CPlatformKeyboard::Instance();
-    if (keyboard && keyboard->IsKeyDown(kKeyShift)) m_duplicateRequested = true;
+    if (keyboard && keyboard->IsKeyDown(kTransformKeyShift)) m_duplicateRequested = true;
     if (CPlatformMouse* mouse = CPlatformMouse::Instance()) {
         m_dragStartX = mouse->PositionX;
         m_dragStartY = mouse->PositionY;
@@ -243,7 +243,7 @@ void CEditionContext::ApplyTranslation(const CVector3& value, const TransformOpt
     if (m_duplicateRequested) DuplicateSelection();
     const std::vector<CSceneNode*> selection = m_selection;
     for (CSceneNode* node : selection)
-        if (CSceneFrame* frame = AsFrame(node)) TranslateFrame(frame, value, options);
+        if (CSceneFrame* frame = AsSceneFrame(node)) TranslateFrame(frame, value, options);
 }
 
 void CEditionContext::ApplyRotation(const CMatrix& rotation, const TransformOptions& options) {
@@ -254,7 +254,7 @@ void CEditionContext::ApplyRotation(const CMatrix& rotation, const TransformOpti
     if (aboutCentre) centre = GetSelectionCentre();
     const std::vector<CSceneNode*> selection = m_selection;
     for (CSceneNode* node : selection)
-        if (CSceneFrame* frame = AsFrame(node)) RotateFrame(frame, rotation, options, aboutCentre ? &centre : nullptr);
+        if (CSceneFrame* frame = AsSceneFrame(node)) RotateFrame(frame, rotation, options, aboutCentre ? &centre : nullptr);
 }
 
 void CEditionContext::ApplyScale(const CVector3& value, const TransformOptions& options) {
@@ -262,7 +262,7 @@ void CEditionContext::ApplyScale(const CVector3& value, const TransformOptions& 
     if (m_duplicateRequested) DuplicateSelection();
     const std::vector<CSceneNode*> selection = m_selection;
     for (CSceneNode* node : selection)
-        if (CSceneFrame* frame = AsFrame(node)) ScaleFrame(frame, value, options);
+        if (CSceneFrame* frame = AsSceneFrame(node)) ScaleFrame(frame, value, options);
 }
 
 void CEditionContext::TranslateFrame(CSceneFrame* frame, const CVector3& value, const TransformOptions& options) {

@@ -29,7 +29,7 @@ bool ReadNumber(const std::string& text, float& out) {
     return true;
 }
 
-CEditionContext* Context() {
+CEditionContext* StatusPanelContext() {
     CEditionInterface* edition = CEditionInterface::Instance();
     return edition ? edition->GetEditionContext() : nullptr;
 }
@@ -140,7 +140,7 @@ void CEditorStatusPanel::SetTranslateMode() {
         SetFieldTexts(t[0], t[1], t[2]);
     };
     ApplyValues = [this](const CVector3& v, const TransformOptions& o) {
-        if (CEditionContext* context = Context()) context->ApplyTranslation(v, o);
+        if (CEditionContext* context = StatusPanelContext()) context->ApplyTranslation(v, o);
         Refresh();
     };
     Refresh();
@@ -157,7 +157,7 @@ void CEditorStatusPanel::SetRotateMode() {
     ApplyValues = [this](const CVector3& v, const TransformOptions& o) {
         const CMatrix rotation = ComposeEuler(
             EulerAngles{v.x * kRadiansPerDegree, v.y * kRadiansPerDegree, v.z * kRadiansPerDegree});
-        if (CEditionContext* context = Context()) context->ApplyRotation(rotation, o);
+        if (CEditionContext* context = StatusPanelContext()) context->ApplyRotation(rotation, o);
         Refresh();
     };
     Refresh();
@@ -172,14 +172,14 @@ void CEditorStatusPanel::SetScaleMode() {
         SetFieldTexts(t[0], t[1], t[2]);
     };
     ApplyValues = [this](const CVector3& v, const TransformOptions& o) {
-        if (CEditionContext* context = Context()) context->ApplyScale(v, o);
+        if (CEditionContext* context = StatusPanelContext()) context->ApplyScale(v, o);
         Refresh();
     };
     Refresh();
 }
 
 void CEditorStatusPanel::Refresh() {
-    CEditionContext* context = Context();
+    CEditionContext* context = StatusPanelContext();
     const std::vector<CSceneNode*>* selection = context ? &context->Selection() : nullptr;
     CSceneNode* only = selection && selection->size() == 1 ? selection->front() : nullptr;
     if (only && only->IsKindOf("CSceneFrame")) {

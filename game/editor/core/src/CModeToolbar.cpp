@@ -20,7 +20,7 @@ constexpr const char* kSpaceLabels[] = {"Local", "Parent", "World"};
 constexpr int32_t kButtonWidth = 64;
 constexpr int32_t kGap = 2;
 
-CEditionContext* Context() {
+CEditionContext* ToolbarContext() {
     CEditionInterface* edition = CEditionInterface::Instance();
     return edition ? edition->GetEditionContext() : nullptr;
 }
@@ -162,7 +162,7 @@ void CModeToolbar::LockChoice(bool locked) {
 }
 
 void CModeToolbar::OnModeClicked(int32_t mode) {
-    CEditionContext* context = Context();
+    CEditionContext* context = ToolbarContext();
     // A push button releases itself; the mode change presses the button of the mode that holds.
     if (CButton* button = ButtonForMode(mode)) button->down = false;
     if (context) {
@@ -172,7 +172,7 @@ void CModeToolbar::OnModeClicked(int32_t mode) {
 }
 
 void CModeToolbar::OnEditClicked() {
-    CEditionContext* context = Context();
+    CEditionContext* context = ToolbarContext();
     if (!context) return;
     if (context->GetEditedObject()) {
         context->SetEditedObject(nullptr);

@@ -35,7 +35,7 @@ float ReadFloat(const std::string& text) {
 }
 
 template <typename T>
-T* MakeControl(CWindow* parent) {
+T* MakeChildControl(CWindow* parent) {
     auto* c = static_cast<T*>(T::CreateInstance());
     c->Initialize();
     parent->AddChild(c, false);
@@ -43,7 +43,7 @@ T* MakeControl(CWindow* parent) {
 }
 
 CLabel* MakeLabel(CWindow* parent, const char* text) {
-    auto* label = MakeControl<CLabel>(parent);
+    auto* label = MakeChildControl<CLabel>(parent);
     label->SetText(text);
     return label;
 }
@@ -177,14 +177,14 @@ Result CTrackEditorBeatDataDialog::Initialize() {
     BeatNumberLabel = MakeLabel(Panel, "Beat Number : ");
     BeatNumberValue = MakeLabel(Panel, "");
     TimeOffsetLabel = MakeLabel(Panel, "Time Offset : ");
-    TimeOffsetEdit = MakeControl<CEdit>(Panel);
+    TimeOffsetEdit = MakeChildControl<CEdit>(Panel);
     TimeOffsetEdit->onEnter.Bind(this, &CTrackEditorBeatDataDialog::OnTimeOffsetValidated);
     TimeOffsetEdit->onKillFocus.Bind(this, &CTrackEditorBeatDataDialog::OnTimeOffsetValidated);
     TimeOffsetEdit->onEscape.Bind(this, &CTrackEditorBeatDataDialog::OnTimeOffsetCancelled);
     TimeOnTrackLabel = MakeLabel(Panel, "Time On Track : ");
     TimeOnTrackValue = MakeLabel(Panel, "");
     ColorLabel = MakeLabel(Panel, "Timeline Color : ");
-    Swatch = MakeControl<CPicture>(Panel);
+    Swatch = MakeChildControl<CPicture>(Panel);
     Swatch->SetDecoratorType(DECORATOR_SunkenThick);
     Swatch->onClick.Bind(this, &CTrackEditorBeatDataDialog::OnSwatchClicked);
     return kOk;

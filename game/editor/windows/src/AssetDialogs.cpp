@@ -72,7 +72,7 @@ bool PackageIsLoaded(CPackage* package) {
 }
 
 template <typename T>
-void Release(T*& slot) {
+void ReleaseDialog(T*& slot) {
     T* object = slot;
     slot = nullptr;
     if (object) object->Uninitialize();
@@ -102,7 +102,7 @@ void CAssetDialogs::AddAssets(CAssetType* type, CPackage* package) {
 }
 
 void CAssetDialogs::OnFileDialogClosed() {
-    Release(AddFileDialog);
+    ReleaseDialog(AddFileDialog);
     AddType = nullptr;
 }
 
@@ -120,7 +120,7 @@ void CAssetDialogs::OnFilesChosen() {
         parts.SetFromParts(AddFileDialog->RootText, AddFileDialog->CurrentPath.directory, name);
         type->ChosenFiles.push_back(parts);
     }
-    Release(AddFileDialog);
+    ReleaseDialog(AddFileDialog);
 
     CPropertyWindow* window = OpenPropertyDialog(type, AddPrototype);
     std::vector<std::string>& excluded = window->List->ExcludedNames;
@@ -137,15 +137,15 @@ void CAssetDialogs::OnFilesChosen() {
 }
 
 void CAssetDialogs::OnAddCancelled() {
-    Release(AddPrototypeWindow);
-    Release(AddPrototype);
+    ReleaseDialog(AddPrototypeWindow);
+    ReleaseDialog(AddPrototype);
     AddTargetPackage = nullptr;
     AddType = nullptr;
 }
 
 void CAssetDialogs::OnAddConfirmed() {
     CAssetType* type = AddType;
-    Release(AddPrototypeWindow);
+    ReleaseDialog(AddPrototypeWindow);
     if (type && AddPrototype && PackageIsLoaded(AddTargetPackage)) {
         const std::vector<std::string> excluded = {"Name", "AssetFilename"};
         for (const CPathParts& parts : type->ChosenFiles) {
@@ -163,7 +163,7 @@ void CAssetDialogs::OnAddConfirmed() {
         // The package browser shows the package as modified, so the new assets get saved.
         if (!type->ChosenFiles.empty()) MarkPackageModified(AddTargetPackage);
     }
-    Release(AddPrototype);
+    ReleaseDialog(AddPrototype);
     AddTargetPackage = nullptr;
     AddType = nullptr;
 }
@@ -176,6 +176,6 @@ void CAssetDialogs::EditAsset(CAssetType* type, CAsset* asset) {
     PushModal(window);
 }
 
-void CAssetDialogs::OnEditClosed() { Release(EditWindow); }
+void CAssetDialogs::OnEditClosed() { ReleaseDialog(EditWindow); }
 
 }  // namespace brisko

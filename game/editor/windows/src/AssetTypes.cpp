@@ -29,7 +29,7 @@ namespace brisko {
 namespace {
 
 template <typename T>
-void Release(T*& object) {
+void ReleasePreview(T*& object) {
     if (!object) return;
     T* released = object;
     object = nullptr;
@@ -82,7 +82,7 @@ CWindow* CMeshAssetType::CreatePreviewPanel(CWindow* parent) {
 }
 
 void CMeshAssetType::ShowInPreview(CAsset* asset) {
-    Release(PreviewInstance);
+    ReleasePreview(PreviewInstance);
     if (!asset || !PreviewSceneGraph || !asset->IsKindOf("CMeshAsset")) return;
     CMesh* mesh = static_cast<CMeshAsset*>(asset)->GetMesh();
     PreviewInstance = mesh ? CreateMeshInstance(mesh, nullptr) : nullptr;
@@ -90,9 +90,9 @@ void CMeshAssetType::ShowInPreview(CAsset* asset) {
 }
 
 void CMeshAssetType::ReleasePreviewPanel() {
-    Release(PreviewInstance);
-    Release(PreviewSceneGraph);
-    Release(PreviewViewport);
+    ReleasePreview(PreviewInstance);
+    ReleasePreview(PreviewSceneGraph);
+    ReleasePreview(PreviewViewport);
 }
 
 void CMeshAssetType::CapturePreview(CFilename fileName) {
@@ -191,7 +191,7 @@ CWindow* CTextureAssetType::CreatePicture(CWindow* parent, bool filled) {
 
 CWindow* CTextureAssetType::CreatePreviewPanel(CWindow* parent) { return CreatePicture(parent, true); }
 
-void CTextureAssetType::ReleasePreviewPanel() { Release(PreviewPicture); }
+void CTextureAssetType::ReleasePreviewPanel() { ReleasePreview(PreviewPicture); }
 
 void CTextureAssetType::ShowInPreview(CAsset* asset) {
     if (!PreviewPicture) return;

@@ -25,7 +25,7 @@ T* Create(const char* className) {
     return static_cast<T*>(CObjectRegistry::Get()->CreateObject(className));
 }
 
-void Release(CWindow*& window) {
+void ReleaseWindow(CWindow*& window) {
     if (!window) return;
     CWindow* w = window;
     window = nullptr;
@@ -129,7 +129,7 @@ Result CBookmarkLineUI::Uninitialize() {
     }
     for (CWindow** child : {reinterpret_cast<CWindow**>(&ClassNameField), reinterpret_cast<CWindow**>(&PathEdit),
                             reinterpret_cast<CWindow**>(&InspectButton), reinterpret_cast<CWindow**>(&DeleteButton)})
-        Release(*child);
+        ReleaseWindow(*child);
     m_bookmark.Reset();
     m_inspected.Reset();
     return CWindow::Uninitialize() & kGenericFailure;

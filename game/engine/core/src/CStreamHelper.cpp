@@ -485,3 +485,5 @@ Result CStreamHelper::ReadChar(char& c) {
 }
 
 }  // namespace brisko
+
+#undef BRISKO_CHECK_STICKY

@@ -110,3 +110,5 @@ Result CStructuredStorage::ReadFileHeader(std::string& type, uint8_t& major, uin
 }
 
 }  // namespace brisko
+
+#undef BRISKO_STORAGE_WRITE

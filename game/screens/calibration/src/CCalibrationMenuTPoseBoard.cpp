@@ -8,14 +8,14 @@ namespace brisko {
 
 namespace {
 
-bool HasBridge() {
+bool HasDepthBridge() {
     const WallTrackingHook& hook = GetWallTrackingHook();
     return hook.hasDepthBridge && hook.hasDepthBridge();
 }
 
 void Send(const char* path) {
     const WallTrackingHook& hook = GetWallTrackingHook();
-    if (HasBridge() && hook.sendCommand) hook.sendCommand(path);
+    if (HasDepthBridge() && hook.sendCommand) hook.sendCommand(path);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void CCalibrationMenuTPoseBoard::OnOpen() {
     CCalibrationMenuBaseBoard::OnOpen();
     DisplayStep = 1;
     ImageMode = 2;
-    if (HasBridge()) {
+    if (HasDepthBridge()) {
         WallTrackingHook& hook = GetWallTrackingHook();
         if (*kPrepareParameter && hook.setBoolParameter) hook.setBoolParameter(kPrepareParameter, false);
         SendReset();
@@ -107,7 +107,7 @@ void CCalibrationMenuTPoseBoard::OnCircleGesture() {
 
 void CCalibrationMenuTPoseBoard::OnClose() {
     CCalibrationMenuBaseBoard::OnClose();
-    if (!HasBridge()) return;
+    if (!HasDepthBridge()) return;
     WallTrackingHook& hook = GetWallTrackingHook();
     if (hook.removeDepthEventCallback) {
         hook.removeDepthEventCallback(kSucceededEvent);

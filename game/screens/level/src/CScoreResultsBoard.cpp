@@ -25,7 +25,7 @@ void WriteNumber(CHudText* text, int32_t value) {
 }
 
 // The paused flash's technique.
-constexpr int32_t kPausedTechnique = 2;
+constexpr int32_t kResultsPausedTechnique = 2;
 
 }  // namespace
 
@@ -79,7 +79,7 @@ void CScoreResultsBoard::ActivateControls() {
     if (CFlashManager* flash = levelscreens::FlashManagerOfScene(scene)) {
         flash->SetPausedFlashIntensity(GetBackgroundOpacity());
         flash->SetPausedFlashColor(GetBackgroundColor());
-        flash->StartFlash(kPausedTechnique, 0.5f, 1000.0f, 0.0f);
+        flash->StartFlash(kResultsPausedTechnique, 0.5f, 1000.0f, 0.0f);
     }
     if (CSceneFrame2d* root = GetBoardRootFrame2d())
         for (int32_t i = 0; i < root->GetChildCount(); ++i)

@@ -445,3 +445,5 @@ Result CWallBasedObject::RenderWallEffects(CShaderGroup* group, const char* shap
 Result CWallObject::Render() { return RenderWallEffects(GetShaderGroup(), "FlashLerper"); }
 
 }  // namespace brisko
+
+#undef BRISKO_WALL_WIDE_CELLS

@@ -7,7 +7,7 @@
 
 namespace {
 
-ILoggerPointer s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.GroundTruthAccess");
+ILoggerPointer s_groundTruthAccessLogger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.GroundTruthAccess");
 
 std::mutex s_mutex;
 std::string s_lastError;
@@ -32,7 +32,7 @@ CGroundTruth* CGroundTruth::GetInstance()
         s_lastError = std::string("ground-truth library ") + groundtruth::kLibraryName + " has no entry VorlithGetInstance";
     }
     if (s_instance == nullptr) {
-        VYR_LOG_AS(s_logger, LogLevel::Error, "CGroundTruth::GetInstance", s_lastError);
+        VYR_LOG_AS(s_groundTruthAccessLogger, LogLevel::Error, "CGroundTruth::GetInstance", s_lastError);
     }
     return s_instance;
 }

@@ -20,8 +20,8 @@
 namespace video {
 namespace {
 
-constexpr uint32_t kBufferCount = 4;
-constexpr int kPollSliceMs = 50;   // how often the capture thread looks at the stop flag
+constexpr uint32_t kSourceBufferCount = 4;
+constexpr int kStopPollMs = 50;   // how often the capture thread looks at the stop flag
 
 struct Mode {
     uint32_t pixelFormat;
@@ -325,7 +325,7 @@ Result V4l2Device::Read(bool synchronous, uint32_t* actualStream, uint32_t* stre
 }
 
 Result V4l2Device::StartStreamingLocked() {
-    const int rc = m_stream.Start(*m_files, m_fd, kBufferCount);
+    const int rc = m_stream.Start(*m_files, m_fd, kSourceBufferCount);
     if (rc == -ENOMEM) return kOutOfMemory;
     return rc < 0 ? FromErrno(-rc) : kOk;
 }
@@ -388,7 +388,7 @@ void V4l2Device::CaptureLoop() {
             }
         }
         lock.unlock();
-        const int ready = m_files->Poll(m_fd, kPollSliceMs);
+        const int ready = m_files->Poll(m_fd, kStopPollMs);
         lock.lock();
         if (m_stop) break;
         if (ready == 0 || !m_stream.Streaming() || m_requests.empty()) continue;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <strings.h>
 
 #include "Vyr3dLogger/Logger.h"
@@ -11,10 +12,6 @@
 ILoggerPointer GestureVer0::s_logger = LoggerLauncher::GetInstance().CreateLogger("SkeletonVornex.PoseGestureVer0");
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-const char* Text(const xmlTag_type* tag) {
-    return tag->longText != nullptr ? tag->longText : tag->text;
-}
 CPointf StoredPoint(const PoseRecord& r, int i) {
     return CPointf(r.points[i][0], r.points[i][1]);
 }
@@ -31,7 +28,7 @@ float ClampRounding(float c) {
 }
 bool Straight(float c, float limitDegrees) {
     c = ClampRounding(c);
-    return c >= -1.0f && c <= 1.0f && static_cast<double>(c) > std::cos(limitDegrees * kPi / 180.0);
+    return c >= -1.0f && c <= 1.0f && static_cast<double>(c) > std::cos(limitDegrees * std::numbers::pi / 180.0);
 }
 }  // namespace
 
@@ -60,7 +57,7 @@ VORNEX_RESULT GestureVer0::Init(const xmlTag_type* tag) {
         return VORNEX_ERROR_NULL_ARGUMENT;
     }
     for (const xmlTag_type* child = tag->firstChild; child != nullptr; child = child->nextSibling) {
-        const char* text = Text(child);
+        const char* text = vornex::TagText(child);
         VYR_DEBUG(s_logger, "tag name: " << child->name << " tag data: " << text);
         if (strcasecmp(child->name, "Id") == 0) {
             if (!vornex::TextToInt(text, m_identifier)) {

@@ -3,18 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 
 #include "Vyr3dLogger/Logger.h"
 #include "vornex/CGestureDetectorBase.h"
 
 ILoggerPointer GestureVer1::s_logger = LoggerLauncher::GetInstance().CreateLogger("SkeletonVornex.PoseGestureVer1");
-
-namespace {
-constexpr float kPi = 3.14159265358979323846f;
-const char* Text(const xmlTag_type* tag) {
-    return tag->longText != nullptr ? tag->longText : tag->text;
-}
-}  // namespace
 
 GestureVer1::GestureVer1() {
     if (!s_logger) {
@@ -30,7 +24,7 @@ VORNEX_RESULT GestureVer1::Init(const xmlTag_type* tag) {
         return VORNEX_ERROR_NULL_ARGUMENT;
     }
     for (const xmlTag_type* child = tag->firstChild; child != nullptr; child = child->nextSibling) {
-        const char* text = Text(child);
+        const char* text = vornex::TagText(child);
         VYR_DEBUG(s_logger, "tag->name: " << child->name << " tag->data: " << text);
         if (std::strcmp(child->name, "Id") == 0) {
             // Letters read as 0 and numbers past 32 bits are both refused.
@@ -96,7 +90,7 @@ void GestureVer1::ReadLimbFromXml(const xmlTag_type* tag, int hand, int limb) {
         return;
     }
     for (const xmlTag_type* child = tag->firstChild; child != nullptr; child = child->nextSibling) {
-        const char* text = Text(child);
+        const char* text = vornex::TagText(child);
         VYR_DEBUG(s_logger, "tag->name: " << child->name << "tag->data: " << text);
         const bool angle = std::strcmp(child->name, "Angle") == 0;
         if (!angle && std::strcmp(child->name, "Tolerance") != 0) continue;
@@ -122,8 +116,8 @@ int32_t GestureVer1::CompareOneSide(const VYR3D_Joint_s* joints, int32_t side, f
     // The left arm mirrors the description.
     const float upperDegrees = right ? upperLimb.angle : 180.0f - upperLimb.angle;
     const float foreDegrees = right ? foreLimb.angle : 180.0f - foreLimb.angle;
-    const float U = upperDegrees * kPi / 180.0f;
-    const float F = foreDegrees * kPi / 180.0f;
+    const float U = upperDegrees * std::numbers::pi_v<float> / 180.0f;
+    const float F = foreDegrees * std::numbers::pi_v<float> / 180.0f;
 
     const CPointf shoulder = vornex::PixelPoint(joints[right ? ShoulderRight : ShoulderLeft]);
     const CPointf elbow = vornex::PixelPoint(joints[right ? ElbowRight : ElbowLeft]);
@@ -137,13 +131,13 @@ int32_t GestureVer1::CompareOneSide(const VYR3D_Joint_s* joints, int32_t side, f
     const float cf = std::cos(F - f);
 
     VYR_TRACE(s_logger, (right ? "GS_RIGHT" : "GS_LEFT"));
-    VYR_TRACE(s_logger, "XML skeleton: upper angle = " << U * 180.0f / kPi << ", lower angle = " << F * 180.0f / kPi);
-    VYR_TRACE(s_logger, "Candidate skeleton: upper angle = " << u * 180.0f / kPi
-                                                             << ", lower angle = " << f * 180.0f / kPi);
+    VYR_TRACE(s_logger, "XML skeleton: upper angle = " << U * 180.0f / std::numbers::pi_v<float> << ", lower angle = " << F * 180.0f / std::numbers::pi_v<float>);
+    VYR_TRACE(s_logger, "Candidate skeleton: upper angle = " << u * 180.0f / std::numbers::pi_v<float>
+                                                             << ", lower angle = " << f * 180.0f / std::numbers::pi_v<float>);
     VYR_TRACE(s_logger, "Deviation vs tolerance: UpperArm (" << cu << "," << upperLimb.tolerance << "), "
                                                              << "Forearm (" << cf << "," << foreLimb.tolerance
                                                              << ")");
-    if (std::cos(upperLimb.tolerance * kPi / 180.0f) > cu || std::cos(foreLimb.tolerance * kPi / 180.0f) > cf) {
+    if (std::cos(upperLimb.tolerance * std::numbers::pi_v<float> / 180.0f) > cu || std::cos(foreLimb.tolerance * std::numbers::pi_v<float> / 180.0f) > cf) {
         VYR_DEBUG(s_logger, "Incompatible gesture.");
         return -1;
     }

@@ -2,20 +2,18 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <cstring>
 #include <new>
 #include <strings.h>
 
 #include "Vyr3dLogger/Logger.h"
+#include "vornex/CGestureDetectorBase.h"
 #include "pose/GestureVer0.h"
 
 ILoggerPointer VornexVer0::s_logger = LoggerLauncher::GetInstance().CreateLogger("SkeletonVornex.VornexVer0");
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-const char* Text(const xmlTag_type* tag) {
-    return tag->longText != nullptr ? tag->longText : tag->text;
-}
 }  // namespace
 
 VornexVer0::VornexVer0() {
@@ -32,7 +30,7 @@ VORNEX_RESULT VornexVer0::ReadTag(const xmlTag_type* tag) {
         VYR_ERROR(s_logger, "pointer " << "xmlTag" << " is null");
         return VORNEX_ERROR_NULL_ARGUMENT;
     }
-    const char* text = Text(tag);
+    const char* text = vornex::TagText(tag);
     VYR_DEBUG(s_logger, "Reading tag: " << static_cast<const void*>(tag) << " data: " << text);
     static const char* const kMotionTags[] = {"Motion_min_dx", "Motion_min_dy", "Motion_min_dz"};
     static const char* const kPeriodTags[] = {"X_RunningAveragePeriodFrames", "Y_RunningAveragePeriodFrames",
@@ -44,7 +42,7 @@ VORNEX_RESULT VornexVer0::ReadTag(const xmlTag_type* tag) {
         return SkeletonsContainer::Instance().read(m_pathToFiles.c_str());
     }
     if (strcasecmp(tag->name, "Max_angle_compare_skls") == 0) {
-        m_maxAngleCos = static_cast<float>(std::cos(std::atof(text) * kPi / 180.0));
+        m_maxAngleCos = static_cast<float>(std::cos(std::atof(text) * std::numbers::pi / 180.0));
     } else if (strcasecmp(tag->name, "Gesture") == 0) {
         const char* type = xmlGetAttribute(tag, "type", 0);
         if (type == nullptr) {

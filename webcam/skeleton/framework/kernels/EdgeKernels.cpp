@@ -1026,3 +1026,5 @@ void CalcWinSumInt(const int32_t* integral, int32_t* out, int w1, int h1, int r)
 {
     WinSum<false>(integral, out, nullptr, w1, h1, r);
 }
+
+#undef EDGE_AVX512

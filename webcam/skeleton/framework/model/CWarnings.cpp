@@ -3,7 +3,7 @@
 #include "Vyr3dLogger/Logger.h"
 
 namespace {
-ILoggerPointer s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.CWarnings");
+ILoggerPointer s_warningsLogger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.CWarnings");
 }
 
 CWarnings::CWarnings() = default;
@@ -12,7 +12,7 @@ CWarnings::~CWarnings() = default;
 
 int32_t CWarnings::AddWarning(int32_t code)
 {
-    VYR_DEBUG(s_logger, "Add Warning = " << code);
+    VYR_DEBUG(s_warningsLogger, "Add Warning = " << code);
     if (m_codes.size() >= m_codes.max_size()) {
         return kTooMany;
     }

@@ -9,7 +9,7 @@
 namespace brisko {
 namespace {
 
-constexpr uint32_t kKeyDown = 40;
+constexpr uint32_t kComboKeyDown = 40;
 
 }  // namespace
 
@@ -200,10 +200,10 @@ void CComboBox::OnEditEnter() {
 }
 
 void CComboBox::OnEditKeyDown(uint32_t key, uint32_t modifiers) {
-    if (editBox->readOnly || key != kKeyDown || !dropList->IsVisible()) return;
+    if (editBox->readOnly || key != kComboKeyDown || !dropList->IsVisible()) return;
     dropList->anchorItem = nullptr;
     SetFocus(dropList);
-    dropList->OnKeyDown(kKeyDown, modifiers);
+    dropList->OnKeyDown(kComboKeyDown, modifiers);
 }
 
 }  // namespace brisko

@@ -15,9 +15,9 @@
 namespace brisko {
 namespace {
 
-constexpr uint32_t kKeyReturn = 13;
-constexpr uint32_t kKeyUp = 38;
-constexpr uint32_t kKeyDown = 40;
+constexpr uint32_t kListKeyReturn = 13;
+constexpr uint32_t kListKeyUp = 38;
+constexpr uint32_t kListKeyDown = 40;
 constexpr int32_t kMenuIconStrip = 4;
 constexpr int32_t kTreeViewStrip = 8;
 constexpr int32_t kCursorDrag = 6;
@@ -662,13 +662,13 @@ void CListBox::OnKeyDown(uint32_t key, uint32_t modifiers) {
     const int32_t count = static_cast<int32_t>(rows.size());
     if (count == 0) return;
     int32_t a = RowOf(anchorItem);
-    if (key == kKeyUp) {
+    if (key == kListKeyUp) {
         if (a > 0) {
             --a;
             SelectRow(a, !hoverSelect);
         }
         if (a >= 0 && a < firstVisibleRow) ScrollToRow(a);
-    } else if (key == kKeyDown) {
+    } else if (key == kListKeyDown) {
         if (a < count - 1) {
             ++a;
             SelectRow(a, !hoverSelect);
@@ -678,7 +678,7 @@ void CListBox::OnKeyDown(uint32_t key, uint32_t modifiers) {
 }
 
 void CListBox::OnChar(uint32_t character) {
-    if (character != kKeyReturn) return;
+    if (character != kListKeyReturn) return;
     if (hoverSelect) {
         RebuildIfDirty();
         if (currentItem && currentItem->row >= 0) SelectRow(currentItem->row, true);

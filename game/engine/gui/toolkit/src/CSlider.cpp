@@ -11,8 +11,8 @@
 namespace brisko {
 namespace {
 
-constexpr uint32_t kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36;
-constexpr uint32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
+constexpr uint32_t kSliderKeyPageUp = 33, kSliderKeyPageDown = 34, kSliderKeyEnd = 35, kSliderKeyHome = 36;
+constexpr uint32_t kSliderKeyLeft = 37, kSliderKeyUp = 38, kSliderKeyRight = 39, kSliderKeyDown = 40;
 constexpr int32_t kKnobWidth = 16;
 constexpr int32_t kTrackMargin = 10;
 
@@ -192,18 +192,18 @@ void CSlider::OnKeyDown(uint32_t key, uint32_t modifiers) {
     bool changed = true;
     if (Vertical()) {
         switch (key) {
-        case kKeyDown: change = -step; break;
-        case kKeyUp: change = step; break;
-        case kKeyPageDown: change = -10.0f * step; break;
-        case kKeyPageUp: change = 10.0f * step; break;
+        case kSliderKeyDown: change = -step; break;
+        case kSliderKeyUp: change = step; break;
+        case kSliderKeyPageDown: change = -10.0f * step; break;
+        case kSliderKeyPageUp: change = 10.0f * step; break;
         default: changed = false; break;
         }
     } else {
         switch (key) {
-        case kKeyLeft: change = -step; break;
-        case kKeyRight: change = step; break;
-        case kKeyHome: change = -10.0f * step; break;
-        case kKeyEnd: change = 10.0f * step; break;
+        case kSliderKeyLeft: change = -step; break;
+        case kSliderKeyRight: change = step; break;
+        case kSliderKeyHome: change = -10.0f * step; break;
+        case kSliderKeyEnd: change = 10.0f * step; break;
         default: changed = false; break;
         }
     }

@@ -34,7 +34,7 @@ const char* const kVolumeFiles[3] = {"Common\\Objects\\LightVolumes\\Sphere.3DO"
                                      "Common\\Objects\\LightVolumes\\Cone.3DO",
                                      "Common\\Objects\\LightVolumes\\HalfSphere8.3DO"};
 
-std::string UpperCase(std::string text) {
+std::string UpperCaseName(std::string text) {
     MakeUpper(text);
     return text;
 }
@@ -311,10 +311,10 @@ CTexture* CRenderPipeline::FindTarget(const std::string& name, bool resolveAlias
     if (name == "CURRENT") return m_currentOutput;
     std::string wanted = name;
     if (resolveAliases && m_currentStep) wanted = m_currentStep->ResolveInputAlias(wanted);
-    wanted = UpperCase(wanted);
+    wanted = UpperCaseName(wanted);
     for (int32_t i = 0; i < GetTargetCount(); ++i) {
         CRenderPipelineTarget* target = GetTargetAt(i);
-        if (target && UpperCase(target->GetName()) == wanted)
+        if (target && UpperCaseName(target->GetName()) == wanted)
             return m_currentViewport ? m_currentViewport->GetTextureAt(i) : nullptr;
     }
     return nullptr;

@@ -27,7 +27,7 @@
 namespace brisko {
 
 namespace {
-constexpr int32_t kScreenQuadDeclaration = 8;
+constexpr int32_t kLightingQuadDeclaration = 8;
 const char* const kShaderNames[CRenderPipeline::kDeferredShaderCount] = {
     "DeferredDiffuseDirectionalLightShader", "DeferredSpecularDirectionalLightShader",
     "DeferredDiffusePointLightShader",       "DeferredSpecularPointLightShader",
@@ -333,7 +333,7 @@ void CRenderPipelineStep::RenderLightsWithScreenQuad(const std::vector<CSceneLig
     gfx::Device* device = GetD3DDevice();
     CDrawPrimitives* primitives = CDrawPrimitives::Get();
     if (device) {
-        if (CVertexDeclaration* decl = primitives ? primitives->GetDeclaration(kScreenQuadDeclaration) : nullptr)
+        if (CVertexDeclaration* decl = primitives ? primitives->GetDeclaration(kLightingQuadDeclaration) : nullptr)
             device->SetVertexDeclaration(decl->GetD3DDeclaration());
         if (m_quad) device->SetStreamSource(0, m_quad->GetD3DBuffer(), 0, kQuadStride);
     }

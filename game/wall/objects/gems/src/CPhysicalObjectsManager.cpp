@@ -17,7 +17,7 @@
 namespace brisko {
 
 namespace {
-float RandomIn(float lo, float hi) { return static_cast<float>(os::Rand()) * (hi - lo) * (1.0f / 32767.0f) + lo; }
+float RandomBetween(float lo, float hi) { return static_cast<float>(os::Rand()) * (hi - lo) * (1.0f / 32767.0f) + lo; }
 
 void Turn(CMatrix& m, void (CMatrix::*set)(float), float angle) {
     CMatrix r;
@@ -235,7 +235,7 @@ void CPhysicalObjectsManager::SpawnBricks(uint16_t count) {
     for (int32_t i = 0; i < n; ++i) {
         CPhysicalObject* piece = m_pieces[static_cast<size_t>(i)];
         piece->SetLinearVelocity(piece->GetInitialLinearImpulse() * piece->GetMass());
-        const float s = RandomIn(minScale, maxScale);
+        const float s = RandomBetween(minScale, maxScale);
         // Equal scale bounds give the lightest mass instead of dividing by zero.
         const float mass = maxScale != minScale
                                ? (GetMaxMass() - GetMinMass()) / (maxScale - minScale) * (s - minScale) + GetMinMass()
@@ -245,9 +245,9 @@ void CPhysicalObjectsManager::SpawnBricks(uint16_t count) {
         m.SetTranslation(GetInitialPosition());
         m_matrices[static_cast<size_t>(i)] = m;
         m_scales[static_cast<size_t>(i)] = s;
-        const float r1 = RandomIn(GetMinRotation(), GetMaxRotation());
-        const float r2 = RandomIn(GetMinRotation(), GetMaxRotation());
-        const float r3 = RandomIn(GetMinRotation(), GetMaxRotation());
+        const float r1 = RandomBetween(GetMinRotation(), GetMaxRotation());
+        const float r2 = RandomBetween(GetMinRotation(), GetMaxRotation());
+        const float r3 = RandomBetween(GetMinRotation(), GetMaxRotation());
         piece->SetAngularVelocity(CVector3(r3, r2, r1));
         // A single piece launches straight up the middle.
         const float x = n > 1 ? static_cast<float>(i) * spacing - 150.0f : 0.0f;

@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "BuildPaths.h"
+#include "DataSetArchive.h"
 #include "EmptyRoomSource.h"
 #include "GoldenImage.h"
 #include "MenuPointer.h"
@@ -287,20 +289,37 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     EXPECT_EQ(run.program.exitCode, 0) << run.program.log;
 }
 
+// The archive packed again with the pause tuning's timer (the seconds without a player before the
+// automatic pause) set to `seconds`; false when the tuning's line is missing or packing failed.
+bool RepackWithPauseTimer(const fs::path& gamedata, const fs::path& scratch, int seconds) {
+    return RepackArchive(gamedata, scratch, [seconds](const fs::path& sources) {
+        const fs::path package = sources / "Games/ZovoVize/Quillmoor/LevelScreens.pkg";
+        std::string text = ReadFile(package);
+        const std::string line = "\tPauseTimer = 10\n";
+        const size_t at = text.find(line);
+        if (at == std::string::npos) return false;
+        text.replace(at, line.size(), "\tPauseTimer = " + std::to_string(seconds) + "\n");
+        std::ofstream(package, std::ios::binary | std::ios::trunc) << text;
+        return true;
+    });
+}
+
 // With "DoFPSTest" the real program plays every level of the level selector on the level board
-// (nobody in view: each ends at the automatic pause), writes one profile per level and ends with 0.
+// (nobody in view: each ends at the automatic pause, here after 2 s instead of the shipped 10),
+// writes one profile per level and ends with 0.
 TEST(LevelScreensProcess, FrameRateTestRunsEveryLevelWritesOneProfileEachAndEndsWithZero) {
     ProgramProcess program;
     if (!program.Prepare("brisko_level_fps")) GTEST_SKIP() << "Xvfb did not start";
     WriteEmptyRoomSource(program.data);
     ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RepackWithPauseTimer(program.data, program.folder / "source", 2));
     {
         std::ofstream ini(program.data / "Config_Brisko.ini", std::ios::app);
         ini << "DoFPSTest = true\n";
     }
     ASSERT_TRUE(program.Launch());
     int status = -1;
-    // Each level is built, then runs until the automatic pause (a little over 10 s with nobody in
+    // Each level is built, then runs until the automatic pause (a little over 2 s with nobody in
     // view); under load a level takes more than a minute.
     const bool running = program.WaitFor(1500, [] { return false; }, status);
     ASSERT_FALSE(running) << "the program did not end; " << ReadFile(program.probe);

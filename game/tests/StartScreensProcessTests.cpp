@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "DataSetArchive.h"
 #include "GoldenImage.h"
 #include "MenuPointer.h"
 #include "XClient.h"
@@ -428,18 +429,17 @@ TEST_F(MainMenuProcess, EscapeThenLeftOnTheQuitConfirmationExits) {
 // Repacks the run's archive from the source data without the level selection's package, so the data
 // set has no level selector.
 bool RepackWithoutLevelSelection(const fs::path& gamedata, const fs::path& scratch) {
-    fs::copy(fs::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor", scratch, fs::copy_options::recursive);
-    const fs::path list = scratch / "Games/ZovoVize/Quillmoor/Startup.lst";
-    std::string text = ReadFile(list), kept;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("LevelSelection.pkg") == std::string::npos) kept += line + "\n";
-    if (kept == text) return false;
-    std::ofstream(list, std::ios::trunc) << kept;
-    fs::remove(scratch / "Games/ZovoVize/Quillmoor/LevelSelection.pkg");
-    const std::string command = std::string("'") + BRISKO_PAK_TOOL + "' '" + (gamedata / "Quillmoor.pak").string() +
-                                "' '" + scratch.string() + "' > /dev/null";
-    return std::system(command.c_str()) == 0;
+    return RepackArchive(gamedata, scratch, [](const fs::path& sources) {
+        const fs::path list = sources / "Games/ZovoVize/Quillmoor/Startup.lst";
+        std::string text = ReadFile(list), kept;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("LevelSelection.pkg") == std::string::npos) kept += line + "\n";
+        if (kept == text) return false;
+        std::ofstream(list, std::ios::trunc) << kept;
+        fs::remove(sources / "Games/ZovoVize/Quillmoor/LevelSelection.pkg");
+        return true;
+    });
 }
 
 TEST(StartScreensProcess, FrameRateTestWithoutLevelsEndsAfterTheIntroductionWithNoProfile) {

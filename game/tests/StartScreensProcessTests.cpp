@@ -244,7 +244,10 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
 // Leaves the calibration with a real Right arrow for the main menu; false when it never comes.
 bool ReachMainMenu(ProgramRun& run, XWindowInfo& window) {
     if (!run.WaitForState(4, 90) || !FindWindow(run.display, "Brisko", 5000, window)) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The calibration board on screen: drawn a few times.
+    if (!WaitForProbe([&] { return ReadFile(run.probe); },
+                      [](const std::string& text) { return text.find("board.frames=3\n") != std::string::npos; }, 60))
+        return false;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!PressKey(run.display, window.id, "Right")) return false;
         if (run.WaitForState(11, 5)) return true;

@@ -3,7 +3,10 @@
 // edit of the sources (a package left out, a tuning value changed).
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include "BuildPaths.h"
@@ -20,6 +23,28 @@ inline bool RepackArchive(const std::filesystem::path& gamedata, const std::file
     const std::string command = std::string("'") + BRISKO_PAK_TOOL + "' '" + (gamedata / "Quillmoor.pak").string() +
                                 "' '" + scratch.string() + "' > /dev/null";
     return std::system(command.c_str()) == 0;
+}
+
+// In archive sources: the time on screen of the introduction and of the warning (4 and 5 s as
+// shipped) set to `seconds`, for runs that only pass them; false when a board or its time is missing.
+inline bool ShortenStartSplashes(const std::filesystem::path& sources, int seconds) {
+    const std::filesystem::path package = sources / "Games/ZovoVize/Quillmoor/Screens.pkg";
+    std::string text;
+    {
+        std::ifstream in(package, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string key = "\tSplashTimeDuration = ";
+    for (const char* board : {"ID = ID_INTRODUCTION_BOARD\n", "ID = ID_WARNING_BOARD\n"}) {
+        const size_t at = text.find(board);
+        const size_t line = at == std::string::npos ? at : text.find(key, at);
+        // The board's own time comes before the next board.
+        if (line == std::string::npos || text.find("\nID = ", at + 1) < line) return false;
+        const size_t value = line + key.size();
+        text.replace(value, text.find('\n', value) - value, std::to_string(seconds));
+    }
+    std::ofstream(package, std::ios::binary | std::ios::trunc) << text;
+    return true;
 }
 
 }  // namespace brisko::test

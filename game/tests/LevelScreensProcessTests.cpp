@@ -205,6 +205,9 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     if (!run.Prepare()) GTEST_SKIP() << "Xvfb did not start";
     WriteEmptyRoomSource(run.program.data);
     ASSERT_FALSE(HasFatalFailure());
+    // The introduction and the warning, which this test only passes, stay up 1 s each.
+    ASSERT_TRUE(RepackArchive(run.program.data, run.program.folder / "source",
+                              [](const fs::path& sources) { return ShortenStartSplashes(sources, 1); }));
     ASSERT_TRUE(run.program.Launch());
     ASSERT_TRUE(run.WaitForState(4, 120)) << ReadFile(run.program.probe);
     ASSERT_TRUE(FindWindow(run.program.display, "Brisko", 5000, run.window));

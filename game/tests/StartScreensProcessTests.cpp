@@ -286,6 +286,9 @@ class MainMenuProcess : public ::testing::Test {
 protected:
     void SetUp() override {
         if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";
+        // The introduction and the warning, which these tests only pass, stay up 1 s each.
+        ASSERT_TRUE(RepackArchive(run.folder / "gamedata", run.folder / "source",
+                                  [](const fs::path& sources) { return ShortenStartSplashes(sources, 1); }));
         run.Start();
         ASSERT_TRUE(ReachMainMenu(run, window)) << ReadFile(run.probe);
         width = static_cast<int>(window.width);

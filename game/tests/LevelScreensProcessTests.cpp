@@ -223,6 +223,15 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     ASSERT_TRUE(run.FindHoveredEntry(x, y)) << ReadFile(run.program.probe);
     ASSERT_TRUE(run.ClickTo(x, y, 26)) << ReadFile(run.program.probe);
     ASSERT_TRUE(run.WaitForState(26, 5, "CLoadingBoard ID_LOADING_BOARD")) << ReadFile(run.program.probe);
+    // The captures start once the loading board has been drawn a few times, so that the track
+    // board is no longer on screen.
+    ASSERT_TRUE(WaitForProbe([&] { return run.Probe(); },
+                             [](const std::string& text) {
+                                 return text.find("board=CLoadingBoard ID_LOADING_BOARD\n") != std::string::npos &&
+                                        text.find("board.frames=3\n") != std::string::npos;
+                             },
+                             60))
+        << ReadFile(run.program.probe);
     // Its only item on a first showing is a tip picked at random, over the level being built: the
     // probe names the tip, which has a screenshot of its own.
     const std::string loading = ReadFile(run.program.probe);

@@ -105,6 +105,14 @@ private:
     int frames = 0;
 };
 
+// Presses of the helpers below come at least this long after the last release they sent (SDL's
+// double-click time is 500 ms): two single clicks near each other never make a double click.
+constexpr auto kClickSpacing = std::chrono::milliseconds(600);
+std::chrono::steady_clock::time_point lastRelease{};
+
+void SpaceFromLastClick() { std::this_thread::sleep_until(lastRelease + kClickSpacing); }
+void NoteRelease() { lastRelease = std::chrono::steady_clock::now(); }
+
 // A state held for the program's frames: at most this long (a frame on a loaded machine under a
 // sanitizer may take seconds), and the fixed time when the frames cannot be counted.
 constexpr int kHoldAtMostMs = 5000;
@@ -179,11 +187,13 @@ bool MovePointer(const std::string& display, unsigned long window, int x, int y,
         frames.Hold(kHoldAtMostMs, kHoldFixedMs);
     }
     if (ok && click) {
+        SpaceFromLastClick();
         ok = XTestFakeButtonEvent(d, button, True, CurrentTime) != 0;
         XSync(d, False);
         frames.Hold(kHoldAtMostMs, kHoldFixedMs);
         ok = XTestFakeButtonEvent(d, button, False, CurrentTime) != 0 && ok;
         XSync(d, False);
+        NoteRelease();
     }
     XCloseDisplay(d);
     return ok;
@@ -206,8 +216,10 @@ bool ClickWithModifier(const std::string& display, unsigned long window, int x, 
             frames.Hold(kHoldAtMostMs, kHoldFixedMs);
         };
         step(XTestFakeKeyEvent(d, code, True, CurrentTime) != 0);
+        SpaceFromLastClick();
         step(XTestFakeButtonEvent(d, 1, True, CurrentTime) != 0);
         step(XTestFakeButtonEvent(d, 1, False, CurrentTime) != 0);
+        NoteRelease();
         step(XTestFakeKeyEvent(d, code, False, CurrentTime) != 0);
     }
     XCloseDisplay(d);
@@ -232,9 +244,11 @@ bool DoubleClick(const std::string& display, unsigned long window, int x, int y)
               XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime) != 0;
     // The four button events go out together: the program reads them in one go and counts them
     // as one series of clicks however late its next frame comes.
+    if (ok) SpaceFromLastClick();
     for (int click = 0; ok && click < 2; ++click)
         for (Bool down : {True, False}) ok = XTestFakeButtonEvent(d, 1, down, CurrentTime) != 0;
     XSync(d, False);
+    NoteRelease();
     XCloseDisplay(d);
     return ok;
 }
@@ -243,8 +257,10 @@ bool SetButton(const std::string& display, unsigned button, bool down) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;
     FrameWatch frames(display);
+    if (down) SpaceFromLastClick();
     const bool ok = XTestFakeButtonEvent(d, button, down ? True : False, CurrentTime) != 0;
     XSync(d, False);
+    if (!down) NoteRelease();
     frames.Hold(kHoldAtMostMs, kHoldFixedMs);
     XCloseDisplay(d);
     return ok;

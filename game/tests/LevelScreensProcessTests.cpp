@@ -150,6 +150,15 @@ public:
         return false;
     }
     std::string Probe() const { return ReadFile(program.probe); }
+    // Waits until the probe names the board as drawn a few times (its first frames on screen).
+    bool WaitUntilDrawn(const std::string& board) {
+        return WaitForProbe([this] { return Probe(); },
+                            [&](const std::string& text) {
+                                return text.find("board=" + board + "\n") != std::string::npos &&
+                                       text.find("board.frames=3\n") != std::string::npos;
+                            },
+                            60);
+    }
     // Hovers (x, y) with a real pointer until the probe shows the entry focused and clicks, up to
     // three times, until done() holds.
     template <typename Done>
@@ -225,13 +234,7 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     ASSERT_TRUE(run.WaitForState(26, 5, "CLoadingBoard ID_LOADING_BOARD")) << ReadFile(run.program.probe);
     // The captures start once the loading board has been drawn a few times, so that the track
     // board is no longer on screen.
-    ASSERT_TRUE(WaitForProbe([&] { return run.Probe(); },
-                             [](const std::string& text) {
-                                 return text.find("board=CLoadingBoard ID_LOADING_BOARD\n") != std::string::npos &&
-                                        text.find("board.frames=3\n") != std::string::npos;
-                             },
-                             60))
-        << ReadFile(run.program.probe);
+    ASSERT_TRUE(run.WaitUntilDrawn("CLoadingBoard ID_LOADING_BOARD")) << ReadFile(run.program.probe);
     // Its only item on a first showing is a tip picked at random, over the level being built: the
     // probe names the tip, which has a screenshot of its own.
     const std::string loading = ReadFile(run.program.probe);
@@ -248,13 +251,7 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     // been drawn a few times, so the first of those frames is on screen.
     EXPECT_NE(ReadFile(run.program.probe).find("level.running=CLevel ID_LEVEL\n"), std::string::npos)
         << ReadFile(run.program.probe);
-    ASSERT_TRUE(WaitForProbe([&] { return run.Probe(); },
-                             [](const std::string& text) {
-                                 return text.find("board=CLevelBoard ID_LEVEL_BOARD\n") != std::string::npos &&
-                                        text.find("board.frames=3\n") != std::string::npos;
-                             },
-                             60))
-        << ReadFile(run.program.probe);
+    ASSERT_TRUE(run.WaitUntilDrawn("CLevelBoard ID_LEVEL_BOARD")) << ReadFile(run.program.probe);
     run.ExpectFrame(run.CaptureBoard("CLevelBoard ID_LEVEL_BOARD", 12, 150), "Level");
     ASSERT_NE(ReadFile(run.program.probe).find("flow.state=28\n"), std::string::npos);
     ASSERT_TRUE(run.WaitForState(24, 60, "CPauseQXLBoard ID_PAUSE_QXL_BOARD")) << ReadFile(run.program.probe);

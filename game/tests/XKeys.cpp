@@ -136,6 +136,14 @@ bool PressWithModifier(const std::string& display, unsigned long window, const s
         if (hold) frames.Hold(kHoldAtMostMs, down && key == code ? kHoldFixedMs : kHoldFixedMs / 2);
     };
     if (ok) {
+        // A hold outlasting the server's repeat delay (660 ms) would type the key again.
+        for (KeyCode key : {heldCode, code}) {
+            if (!key) continue;
+            XKeyboardControl control{};
+            control.key = key;
+            control.auto_repeat_mode = AutoRepeatModeOff;
+            XChangeKeyboardControl(d, KBKey | KBAutoRepeatMode, &control);
+        }
         XSetInputFocus(d, window, RevertToParent, CurrentTime);
         XSync(d, False);
         frames.Hold(kHoldAtMostMs, kHoldFixedMs / 2);

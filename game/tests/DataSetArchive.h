@@ -1,7 +1,12 @@
 #pragma once
 // Test support for a data set copy whose archive is packed again from the source data after an
 // edit of the sources (a package left out, a tuning value changed).
-#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,9 +25,21 @@ inline bool RepackArchive(const std::filesystem::path& gamedata, const std::file
     std::filesystem::copy(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor", scratch,
                           std::filesystem::copy_options::recursive);
     if (!edit(scratch)) return false;
-    const std::string command = std::string("'") + BRISKO_PAK_TOOL + "' '" + (gamedata / "Quillmoor.pak").string() +
-                                "' '" + scratch.string() + "' > /dev/null";
-    return std::system(command.c_str()) == 0;
+    // Run without a shell, so that no path needs quoting; the tool's listing goes to /dev/null.
+    const std::string tool = BRISKO_PAK_TOOL, archive = (gamedata / "Quillmoor.pak").string(), folder = scratch.string();
+    char* const argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(archive.c_str()),
+                          const_cast<char*>(folder.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const bool spawned = posix_spawn(&child, tool.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!spawned) return false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // In archive sources: the time on screen of the introduction and of the warning (4 and 5 s as
@@ -43,8 +60,9 @@ inline bool ShortenStartSplashes(const std::filesystem::path& sources, int secon
         const size_t value = line + key.size();
         text.replace(value, text.find('\n', value) - value, std::to_string(seconds));
     }
-    std::ofstream(package, std::ios::binary | std::ios::trunc) << text;
-    return true;
+    std::ofstream out(package, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out.flush());
 }
 
 }  // namespace brisko::test

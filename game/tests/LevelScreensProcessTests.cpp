@@ -308,8 +308,9 @@ bool RepackWithPauseTimer(const fs::path& gamedata, const fs::path& scratch, int
         const size_t at = text.find(line);
         if (at == std::string::npos) return false;
         text.replace(at, line.size(), "\tPauseTimer = " + std::to_string(seconds) + "\n");
-        std::ofstream(package, std::ios::binary | std::ios::trunc) << text;
-        return true;
+        std::ofstream out(package, std::ios::binary | std::ios::trunc);
+        out << text;
+        return static_cast<bool>(out.flush());
     });
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "DataSetArchive.h"
 #include "EmptyRoomSource.h"
 #include "ProgramProcess.h"
 #include "XClient.h"
@@ -165,6 +166,9 @@ TEST(DepthGameProcess, TheMenuCursorFollowsTheDepthPointer) {
     // and the webcam's one, listed before the depth pointer, stays active once it has seen a person.
     WriteEmptyRoomSource(program.data);
     ASSERT_FALSE(HasFatalFailure());
+    // The introduction and the warning, which this test only passes, stay up 1 s each.
+    ASSERT_TRUE(RepackArchive(program.data, program.folder / "source",
+                              [](const std::filesystem::path& sources) { return ShortenStartSplashes(sources, 1); }));
     ASSERT_TRUE(program.Launch(DepthEnvironment(bin.string()), {"Config_BriskoDepth.ini"}));
     // With nobody in view the game stops at the webcam's calibration menu (flow state 4); the
     // right arrow skips it to the main menu (state 11), whose boards take the depth pointer.

@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "BuildPaths.h"
+#include "DataSetArchive.h"
 #include "EmptyRoomSource.h"
 #include "GoldenImage.h"
 #include "MenuPointer.h"
@@ -148,6 +150,15 @@ public:
         return false;
     }
     std::string Probe() const { return ReadFile(program.probe); }
+    // Waits until the probe names the board as drawn a few times (its first frames on screen).
+    bool WaitUntilDrawn(const std::string& board) {
+        return WaitForProbe([this] { return Probe(); },
+                            [&](const std::string& text) {
+                                return text.find("board=" + board + "\n") != std::string::npos &&
+                                       text.find("board.frames=3\n") != std::string::npos;
+                            },
+                            60);
+    }
     // Hovers (x, y) with a real pointer until the probe shows the entry focused and clicks, up to
     // three times, until done() holds.
     template <typename Done>
@@ -203,6 +214,9 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     if (!run.Prepare()) GTEST_SKIP() << "Xvfb did not start";
     WriteEmptyRoomSource(run.program.data);
     ASSERT_FALSE(HasFatalFailure());
+    // The introduction and the warning, which this test only passes, stay up 1 s each.
+    ASSERT_TRUE(RepackArchive(run.program.data, run.program.folder / "source",
+                              [](const fs::path& sources) { return ShortenStartSplashes(sources, 1); }));
     ASSERT_TRUE(run.program.Launch());
     ASSERT_TRUE(run.WaitForState(4, 120)) << ReadFile(run.program.probe);
     ASSERT_TRUE(FindWindow(run.program.display, "Brisko", 5000, run.window));
@@ -218,6 +232,9 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     ASSERT_TRUE(run.FindHoveredEntry(x, y)) << ReadFile(run.program.probe);
     ASSERT_TRUE(run.ClickTo(x, y, 26)) << ReadFile(run.program.probe);
     ASSERT_TRUE(run.WaitForState(26, 5, "CLoadingBoard ID_LOADING_BOARD")) << ReadFile(run.program.probe);
+    // The captures start once the loading board has been drawn a few times, so that the track
+    // board is no longer on screen.
+    ASSERT_TRUE(run.WaitUntilDrawn("CLoadingBoard ID_LOADING_BOARD")) << ReadFile(run.program.probe);
     // Its only item on a first showing is a tip picked at random, over the level being built: the
     // probe names the tip, which has a screenshot of its own.
     const std::string loading = ReadFile(run.program.probe);
@@ -234,13 +251,7 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     // been drawn a few times, so the first of those frames is on screen.
     EXPECT_NE(ReadFile(run.program.probe).find("level.running=CLevel ID_LEVEL\n"), std::string::npos)
         << ReadFile(run.program.probe);
-    ASSERT_TRUE(WaitForProbe([&] { return run.Probe(); },
-                             [](const std::string& text) {
-                                 return text.find("board=CLevelBoard ID_LEVEL_BOARD\n") != std::string::npos &&
-                                        text.find("board.frames=3\n") != std::string::npos;
-                             },
-                             60))
-        << ReadFile(run.program.probe);
+    ASSERT_TRUE(run.WaitUntilDrawn("CLevelBoard ID_LEVEL_BOARD")) << ReadFile(run.program.probe);
     run.ExpectFrame(run.CaptureBoard("CLevelBoard ID_LEVEL_BOARD", 12, 150), "Level");
     ASSERT_NE(ReadFile(run.program.probe).find("flow.state=28\n"), std::string::npos);
     ASSERT_TRUE(run.WaitForState(24, 60, "CPauseQXLBoard ID_PAUSE_QXL_BOARD")) << ReadFile(run.program.probe);
@@ -287,20 +298,38 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     EXPECT_EQ(run.program.exitCode, 0) << run.program.log;
 }
 
+// The archive packed again with the pause tuning's timer (the seconds without a player before the
+// automatic pause) set to `seconds`; false when the tuning's line is missing or packing failed.
+bool RepackWithPauseTimer(const fs::path& gamedata, const fs::path& scratch, int seconds) {
+    return RepackArchive(gamedata, scratch, [seconds](const fs::path& sources) {
+        const fs::path package = sources / "Games/ZovoVize/Quillmoor/LevelScreens.pkg";
+        std::string text = ReadFile(package);
+        const std::string line = "\tPauseTimer = 10\n";
+        const size_t at = text.find(line);
+        if (at == std::string::npos) return false;
+        text.replace(at, line.size(), "\tPauseTimer = " + std::to_string(seconds) + "\n");
+        std::ofstream out(package, std::ios::binary | std::ios::trunc);
+        out << text;
+        return static_cast<bool>(out.flush());
+    });
+}
+
 // With "DoFPSTest" the real program plays every level of the level selector on the level board
-// (nobody in view: each ends at the automatic pause), writes one profile per level and ends with 0.
+// (nobody in view: each ends at the automatic pause, here after 2 s instead of the shipped 10),
+// writes one profile per level and ends with 0.
 TEST(LevelScreensProcess, FrameRateTestRunsEveryLevelWritesOneProfileEachAndEndsWithZero) {
     ProgramProcess program;
     if (!program.Prepare("brisko_level_fps")) GTEST_SKIP() << "Xvfb did not start";
     WriteEmptyRoomSource(program.data);
     ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RepackWithPauseTimer(program.data, program.folder / "source", 2));
     {
         std::ofstream ini(program.data / "Config_Brisko.ini", std::ios::app);
         ini << "DoFPSTest = true\n";
     }
     ASSERT_TRUE(program.Launch());
     int status = -1;
-    // Each level is built, then runs until the automatic pause (a little over 10 s with nobody in
+    // Each level is built, then runs until the automatic pause (a little over 2 s with nobody in
     // view); under load a level takes more than a minute.
     const bool running = program.WaitFor(1500, [] { return false; }, status);
     ASSERT_FALSE(running) << "the program did not end; " << ReadFile(program.probe);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "DataSetArchive.h"
 #include "GoldenImage.h"
 #include "MenuPointer.h"
 #include "XClient.h"
@@ -243,7 +244,10 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
 // Leaves the calibration with a real Right arrow for the main menu; false when it never comes.
 bool ReachMainMenu(ProgramRun& run, XWindowInfo& window) {
     if (!run.WaitForState(4, 90) || !FindWindow(run.display, "Brisko", 5000, window)) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The calibration board on screen: drawn a few times.
+    if (!WaitForProbe([&] { return ReadFile(run.probe); },
+                      [](const std::string& text) { return text.find("board.frames=3\n") != std::string::npos; }, 60))
+        return false;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!PressKey(run.display, window.id, "Right")) return false;
         if (run.WaitForState(11, 5)) return true;
@@ -282,6 +286,9 @@ class MainMenuProcess : public ::testing::Test {
 protected:
     void SetUp() override {
         if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";
+        // The introduction and the warning, which these tests only pass, stay up 1 s each.
+        ASSERT_TRUE(RepackArchive(run.folder / "gamedata", run.folder / "source",
+                                  [](const fs::path& sources) { return ShortenStartSplashes(sources, 1); }));
         run.Start();
         ASSERT_TRUE(ReachMainMenu(run, window)) << ReadFile(run.probe);
         width = static_cast<int>(window.width);
@@ -428,18 +435,17 @@ TEST_F(MainMenuProcess, EscapeThenLeftOnTheQuitConfirmationExits) {
 // Repacks the run's archive from the source data without the level selection's package, so the data
 // set has no level selector.
 bool RepackWithoutLevelSelection(const fs::path& gamedata, const fs::path& scratch) {
-    fs::copy(fs::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor", scratch, fs::copy_options::recursive);
-    const fs::path list = scratch / "Games/ZovoVize/Quillmoor/Startup.lst";
-    std::string text = ReadFile(list), kept;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("LevelSelection.pkg") == std::string::npos) kept += line + "\n";
-    if (kept == text) return false;
-    std::ofstream(list, std::ios::trunc) << kept;
-    fs::remove(scratch / "Games/ZovoVize/Quillmoor/LevelSelection.pkg");
-    const std::string command = std::string("'") + BRISKO_PAK_TOOL + "' '" + (gamedata / "Quillmoor.pak").string() +
-                                "' '" + scratch.string() + "' > /dev/null";
-    return std::system(command.c_str()) == 0;
+    return RepackArchive(gamedata, scratch, [](const fs::path& sources) {
+        const fs::path list = sources / "Games/ZovoVize/Quillmoor/Startup.lst";
+        std::string text = ReadFile(list), kept;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("LevelSelection.pkg") == std::string::npos) kept += line + "\n";
+        if (kept == text) return false;
+        std::ofstream(list, std::ios::trunc) << kept;
+        fs::remove(sources / "Games/ZovoVize/Quillmoor/LevelSelection.pkg");
+        return true;
+    });
 }
 
 TEST(StartScreensProcess, FrameRateTestWithoutLevelsEndsAfterTheIntroductionWithNoProfile) {

@@ -1,8 +1,13 @@
 #include "XKeys.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/record.h>
+#include <X11/extensions/shmproto.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -24,6 +29,95 @@ int TolerateVanishedWindows(Display* display, XErrorEvent* error) {
     return true;
 }();
 
+// The frames the program puts on the screen, counted from the image requests the X server
+// records: the software renderer puts each finished frame with PutImage or MIT-SHM's ShmPutImage.
+// Without the server's RECORD extension nothing is counted and holds last a fixed time.
+class FrameWatch {
+public:
+    explicit FrameWatch(const std::string& display) {
+        control = XOpenDisplay(display.c_str());
+        data = XOpenDisplay(display.c_str());
+        int major = 0, minor = 0;
+        if (!control || !data || !XRecordQueryVersion(control, &major, &minor)) return;
+        XRecordRange* ranges[2] = {XRecordAllocRange(), XRecordAllocRange()};
+        if (!ranges[0] || !ranges[1]) {
+            XFree(ranges[0]);
+            XFree(ranges[1]);
+            return;
+        }
+        ranges[0]->core_requests.first = ranges[0]->core_requests.last = X_PutImage;
+        int count = 1, shm = 0, event = 0, error = 0;
+        if (XQueryExtension(control, "MIT-SHM", &shm, &event, &error)) {
+            ranges[1]->ext_requests.ext_major.first = ranges[1]->ext_requests.ext_major.last = static_cast<unsigned char>(shm);
+            ranges[1]->ext_requests.ext_minor.first = ranges[1]->ext_requests.ext_minor.last = X_ShmPutImage;
+            count = 2;
+        }
+        XRecordClientSpec clients = XRecordAllClients;
+        context = XRecordCreateContext(control, 0, &clients, 1, ranges, count);
+        XFree(ranges[0]);
+        XFree(ranges[1]);
+        XSync(control, False);
+        if (context && XRecordEnableContextAsync(data, context, &FrameWatch::Intercept, reinterpret_cast<XPointer>(this)))
+            enabled = true;
+    }
+    FrameWatch(const FrameWatch&) = delete;
+    FrameWatch& operator=(const FrameWatch&) = delete;
+    ~FrameWatch() {
+        if (context) {
+            XRecordDisableContext(control, context);
+            XRecordFreeContext(control, context);
+            XSync(control, False);
+        }
+        if (data) XCloseDisplay(data);
+        if (control) XCloseDisplay(control);
+    }
+
+    // Holds the input's state until the program has put three frames from now on (the last of them
+    // begun after the state reached it, whatever its frame time), `atMostMs` at most; `fixedMs`
+    // without a count.
+    void Hold(int atMostMs, int fixedMs) {
+        if (!enabled) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(fixedMs));
+            return;
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(atMostMs);
+        XRecordProcessReplies(data);
+        frames = 0;
+        while (frames < 3) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            if (left <= 0) return;
+            pollfd p{ConnectionNumber(data), POLLIN, 0};
+            poll(&p, 1, static_cast<int>(std::min<long long>(left, 50)));
+            XRecordProcessReplies(data);
+        }
+    }
+
+private:
+    static void Intercept(XPointer self, XRecordInterceptData* intercepted) {
+        if (intercepted->category == XRecordFromClient) ++reinterpret_cast<FrameWatch*>(self)->frames;
+        XRecordFreeData(intercepted);
+    }
+
+    Display* control = nullptr;
+    Display* data = nullptr;
+    XRecordContext context = 0;
+    bool enabled = false;
+    int frames = 0;
+};
+
+// Presses of the helpers below come at least this long after the last release they sent (SDL's
+// double-click time is 500 ms): two single clicks near each other never make a double click.
+constexpr auto kClickSpacing = std::chrono::milliseconds(600);
+std::chrono::steady_clock::time_point lastRelease{};
+
+void SpaceFromLastClick() { std::this_thread::sleep_until(lastRelease + kClickSpacing); }
+void NoteRelease() { lastRelease = std::chrono::steady_clock::now(); }
+
+// A state held for the program's frames: at most this long (a frame on a loaded machine under a
+// sanitizer may take seconds), and the fixed time when the frames cannot be counted.
+constexpr int kHoldAtMostMs = 5000;
+constexpr int kHoldFixedMs = 400;
+
 // Presses `keysym` (while holding `modifier` unless it is empty) after focusing the window; each
 // state held long enough for a slow frame to see it.
 bool PressWithModifier(const std::string& display, unsigned long window, const std::string& modifier,
@@ -35,19 +129,28 @@ bool PressWithModifier(const std::string& display, unsigned long window, const s
     const KeyCode heldCode = held == NoSymbol ? 0 : XKeysymToKeycode(d, held);
     const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
     bool ok = code != 0 && (modifier.empty() || heldCode != 0);
-    auto step = [&](KeyCode key, bool down, int holdMs) {
+    FrameWatch frames(display);
+    auto step = [&](KeyCode key, bool down, bool hold) {
         ok = XTestFakeKeyEvent(d, key, down ? True : False, CurrentTime) != 0 && ok;
         XSync(d, False);
-        if (holdMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+        if (hold) frames.Hold(kHoldAtMostMs, down && key == code ? kHoldFixedMs : kHoldFixedMs / 2);
     };
     if (ok) {
+        // A hold outlasting the server's repeat delay (660 ms) would type the key again.
+        for (KeyCode key : {heldCode, code}) {
+            if (!key) continue;
+            XKeyboardControl control{};
+            control.key = key;
+            control.auto_repeat_mode = AutoRepeatModeOff;
+            XChangeKeyboardControl(d, KBKey | KBAutoRepeatMode, &control);
+        }
         XSetInputFocus(d, window, RevertToParent, CurrentTime);
         XSync(d, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (heldCode) step(heldCode, true, 200);
-        step(code, true, 400);
-        step(code, false, heldCode ? 200 : 0);
-        if (heldCode) step(heldCode, false, 0);
+        frames.Hold(kHoldAtMostMs, kHoldFixedMs / 2);
+        if (heldCode) step(heldCode, true, true);
+        step(code, true, true);
+        step(code, false, heldCode != 0);
+        if (heldCode) step(heldCode, false, false);
     }
     XCloseDisplay(d);
     return ok;
@@ -85,17 +188,20 @@ bool MovePointer(const std::string& display, unsigned long window, int x, int y,
     Window child = 0;
     int rootX = 0, rootY = 0;
     bool ok = XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child) != 0;
+    FrameWatch frames(display);
     if (ok) {
         ok = XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime) != 0;
         XSync(d, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        frames.Hold(kHoldAtMostMs, kHoldFixedMs);
     }
     if (ok && click) {
+        SpaceFromLastClick();
         ok = XTestFakeButtonEvent(d, button, True, CurrentTime) != 0;
         XSync(d, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        frames.Hold(kHoldAtMostMs, kHoldFixedMs);
         ok = XTestFakeButtonEvent(d, button, False, CurrentTime) != 0 && ok;
         XSync(d, False);
+        NoteRelease();
     }
     XCloseDisplay(d);
     return ok;
@@ -111,14 +217,17 @@ bool ClickWithModifier(const std::string& display, unsigned long window, int x, 
     bool ok = code != 0 && XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child) != 0 &&
               XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime) != 0;
     if (ok) {
+        FrameWatch frames(display);
         auto step = [&](bool result) {
             ok = result && ok;
             XSync(d, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            frames.Hold(kHoldAtMostMs, kHoldFixedMs);
         };
         step(XTestFakeKeyEvent(d, code, True, CurrentTime) != 0);
+        SpaceFromLastClick();
         step(XTestFakeButtonEvent(d, 1, True, CurrentTime) != 0);
         step(XTestFakeButtonEvent(d, 1, False, CurrentTime) != 0);
+        NoteRelease();
         step(XTestFakeKeyEvent(d, code, False, CurrentTime) != 0);
     }
     XCloseDisplay(d);
@@ -143,9 +252,11 @@ bool DoubleClick(const std::string& display, unsigned long window, int x, int y)
               XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime) != 0;
     // The four button events go out together: the program reads them in one go and counts them
     // as one series of clicks however late its next frame comes.
+    if (ok) SpaceFromLastClick();
     for (int click = 0; ok && click < 2; ++click)
         for (Bool down : {True, False}) ok = XTestFakeButtonEvent(d, 1, down, CurrentTime) != 0;
     XSync(d, False);
+    NoteRelease();
     XCloseDisplay(d);
     return ok;
 }
@@ -153,9 +264,12 @@ bool DoubleClick(const std::string& display, unsigned long window, int x, int y)
 bool SetButton(const std::string& display, unsigned button, bool down) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;
+    FrameWatch frames(display);
+    if (down) SpaceFromLastClick();
     const bool ok = XTestFakeButtonEvent(d, button, down ? True : False, CurrentTime) != 0;
     XSync(d, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    if (!down) NoteRelease();
+    frames.Hold(kHoldAtMostMs, kHoldFixedMs);
     XCloseDisplay(d);
     return ok;
 }

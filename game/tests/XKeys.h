@@ -1,6 +1,8 @@
 #pragma once
 // Key presses through XTest on a private X server (kept apart from test code: the X headers
-// define macros that clash with GoogleTest).
+// define macros that clash with GoogleTest). A state that must be held for the program to see it
+// lasts until the program has put three more frames on the screen (as the server's RECORD
+// extension counts them), so a fast frame rate makes short holds and a slow one long holds.
 #include <string>
 
 namespace brisko::test {

@@ -1,0 +1,68 @@
+#pragma once
+// Test support for a data set copy whose archive is packed again from the source data after an
+// edit of the sources (a package left out, a tuning value changed).
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+
+#include "BuildPaths.h"
+
+namespace brisko::test {
+
+// Copies the source data's archive folder to `scratch`, lets `edit` change the copy (false stops)
+// and packs it over the archive of the data set at `gamedata`; false when a step failed.
+inline bool RepackArchive(const std::filesystem::path& gamedata, const std::filesystem::path& scratch,
+                          const std::function<bool(const std::filesystem::path&)>& edit) {
+    std::filesystem::copy(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor", scratch,
+                          std::filesystem::copy_options::recursive);
+    if (!edit(scratch)) return false;
+    // Run without a shell, so that no path needs quoting; the tool's listing goes to /dev/null.
+    const std::string tool = BRISKO_PAK_TOOL, archive = (gamedata / "Quillmoor.pak").string(), folder = scratch.string();
+    char* const argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(archive.c_str()),
+                          const_cast<char*>(folder.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const bool spawned = posix_spawn(&child, tool.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!spawned) return false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// In archive sources: the time on screen of the introduction and of the warning (4 and 5 s as
+// shipped) set to `seconds`, for runs that only pass them; false when a board or its time is missing.
+inline bool ShortenStartSplashes(const std::filesystem::path& sources, int seconds) {
+    const std::filesystem::path package = sources / "Games/ZovoVize/Quillmoor/Screens.pkg";
+    std::string text;
+    {
+        std::ifstream in(package, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string key = "\tSplashTimeDuration = ";
+    for (const char* board : {"ID = ID_INTRODUCTION_BOARD\n", "ID = ID_WARNING_BOARD\n"}) {
+        const size_t at = text.find(board);
+        const size_t line = at == std::string::npos ? at : text.find(key, at);
+        // The board's own time comes before the next board.
+        if (line == std::string::npos || text.find("\nID = ", at + 1) < line) return false;
+        const size_t value = line + key.size();
+        text.replace(value, text.find('\n', value) - value, std::to_string(seconds));
+    }
+    std::ofstream out(package, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+}  // namespace brisko::test

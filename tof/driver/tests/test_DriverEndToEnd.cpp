@@ -159,7 +159,12 @@ TEST(DriverEndToEnd, ModelSeventyOneStreamsIntoHandlersThroughTheExports) {
     int dropped = -1, age = -1;
     EXPECT_EQ(celdra_get_dropped_frames_count(&dropped), 0);
     EXPECT_GE(dropped, 0);
-    EXPECT_EQ(celdra_get_dropped_frames(), dropped);
+    // Frames still arrive: both exports read the same rising counter.
+    const int droppedAgain = celdra_get_dropped_frames();
+    int droppedLast = -1;
+    EXPECT_EQ(celdra_get_dropped_frames_count(&droppedLast), 0);
+    EXPECT_LE(dropped, droppedAgain);
+    EXPECT_LE(droppedAgain, droppedLast);
     EXPECT_EQ(celdra_get_time_since_last_measurement(&age), 0);
     EXPECT_GE(age, 0);
     EXPECT_EQ(celdra_set_custom_lens_focal_length(3.0f), CELDRA_ERR_NOT_IMPLEMENTED);

@@ -126,9 +126,11 @@ function(brisko_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE brisko_test_run_guard ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  if(BRISKO_TEST_O1)
-    # Only the test program's own code: the libraries it tests keep their flags.
-    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  if(BRISKO_TEST_FLAGS AND NOT SANITIZE)
+    # Only the test program's own code: the libraries it tests keep their flags. Sanitizer builds
+    # keep theirs too, for the line tables of their reports.
+    separate_arguments(test_flags UNIX_COMMAND "${BRISKO_TEST_FLAGS}")
+    target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo,Release>:${test_flags}>")
   endif()
   set(labels ${T_LABEL})
   if(T_THREADED)

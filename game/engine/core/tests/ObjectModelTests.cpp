@@ -35,7 +35,7 @@ protected:
     }
 };
 
-std::vector<std::string> Names(const std::vector<CPropertyInfo*>& props) {
+std::vector<std::string> PropertyNames(const std::vector<CPropertyInfo*>& props) {
     std::vector<std::string> out;
     for (auto* p : props) out.push_back(p->GetName());
     return out;
@@ -183,7 +183,7 @@ TEST_F(ObjectModelTest, PropertyListOrderAndLookup) {
     std::vector<std::string> expected = {"IsDeviceObject", "IsInitialized", "Name", "Id", "Package",
                                          "IsVisible", "Count", "Speed", "Label", "Parent", "Side",
                                          "Children", "Colors", "Reset", "IsSpecial", "Speed"};
-    EXPECT_EQ(Names(props), expected);
+    EXPECT_EQ(PropertyNames(props), expected);
     EXPECT_EQ(leaf->FindProperty("Speed")->GetTypeCode(), kTypeInt);   // the leaf's hides the node's
     EXPECT_EQ(leaf->FindProperty("speed"), nullptr);
     EXPECT_EQ(leaf->FindProperty("Name")->GetTypeName(), "String");

@@ -53,7 +53,7 @@ std::vector<std::string> Fields(const std::string& line)
     return fields;
 }
 
-int Count(const ImagePtr& image, uint8_t value)
+int CountPixels(const ImagePtr& image, uint8_t value)
 {
     return static_cast<int>(std::count(image->m_data, image->m_data + 320 * 240, value));
 }
@@ -101,13 +101,13 @@ TEST(TubesDetectorAnalyzer, DrawsTheTrueArmsIntoTheirDirectionImages)
     // Both forearms at 5.64 rad: B with 0.
     EXPECT_EQ(at(4, 106, 98), 0);
     EXPECT_EQ(at(4, 246, 83), 0);
-    EXPECT_EQ(Count(out.m_tubeMaps[3], 255), 320 * 240);   // nothing diagonal the other way
-    EXPECT_GT(Count(out.m_tubeMaps[0], 255), 3 * 40);
+    EXPECT_EQ(CountPixels(out.m_tubeMaps[3], 255), 320 * 240);   // nothing diagonal the other way
+    EXPECT_GT(CountPixels(out.m_tubeMaps[0], 255), 3 * 40);
     for (uint32_t id : {6u, 7u}) {   // no true left shoulder; no record at all
         ASSERT_EQ(analyzer.ProcessFrame(std::make_shared<CFrameData>(id, 0)), RC_OK);
-        EXPECT_EQ(Count(analyzer.Output().m_tubeMaps[0], 0), 320 * 240);
+        EXPECT_EQ(CountPixels(analyzer.Output().m_tubeMaps[0], 0), 320 * 240);
         for (int m = 1; m < 5; ++m) {
-            EXPECT_EQ(Count(analyzer.Output().m_tubeMaps[m], 255), 320 * 240);
+            EXPECT_EQ(CountPixels(analyzer.Output().m_tubeMaps[m], 255), 320 * 240);
         }
     }
 }

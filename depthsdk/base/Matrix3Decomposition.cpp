@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kMaxQLSweeps = 32;  // per eigenvalue
 
-bool allFinite(const Matrix3& m) {
+bool matrix3Finite(const Matrix3& m) {
     for (float v : m.m) {
         if (!std::isfinite(v)) {
             return false;
@@ -250,7 +250,7 @@ bool Matrix3::singularValueDecomposition(Matrix3& L, Vector3& S, Matrix3& R) con
         }
     }
     // Zero pivots in the closed forms give non-finite factors: that is a failure too.
-    return converged && S.isValid() && allFinite(L) && allFinite(R);
+    return converged && S.isValid() && matrix3Finite(L) && matrix3Finite(R);
 }
 
 void Matrix3::singularValueComposition(const Matrix3& L, const Vector3& S, const Matrix3& R) {

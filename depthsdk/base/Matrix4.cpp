@@ -21,7 +21,7 @@ const Matrix4 Matrix4::ZERO(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f
 
 namespace {
 
-bool allFinite(const Matrix4& a) {
+bool matrix4Finite(const Matrix4& a) {
     for (float v : a.m) {
         if (!std::isfinite(v)) {
             return false;
@@ -194,7 +194,7 @@ Matrix4 Matrix4::getInverse(bool* invertible) const {
             r(col, row) = c[row][col] * inv;
         }
     }
-    report(invertible, det != 0.0f && allFinite(r));
+    report(invertible, det != 0.0f && matrix4Finite(r));
     return r;
 }
 
@@ -215,7 +215,7 @@ Matrix4 Matrix4::getInverseAffine(bool* invertible) const {
     r(2, 1) = (a(0, 1) * a(2, 0) - a(0, 0) * a(2, 1)) * k;
     r(2, 2) = (a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0)) * k;
     r.setTranslation(-r.multiplyByVector(getTranslation()));
-    report(invertible, det != 0.0f && allFinite(r));
+    report(invertible, det != 0.0f && matrix4Finite(r));
     return r;
 }
 

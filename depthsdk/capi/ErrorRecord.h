@@ -101,6 +101,9 @@ MvErrorRecord call(Object* object, std::initializer_list<const void*> required, 
     });
 }
 
+// The id of the "Unknown Type" descriptor: the neutral answer of the exports that answer a type id.
+inline constexpr uint32_t kUnknownTypeId = 1;
+
 // Runs an export that answers a plain value; an exception gives the neutral answer.
 template <typename T, typename Body>
 T valueGuard(T neutral, Body&& body) noexcept {

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kUnknownType = 1;
-
 // The record of an attribute answer: a failed answer as it is; otherwise the value copied by
 // the copier of its own type into storage of the requested type.
 MvErrorRecord copyAttribute(const MV::Return<MV::RawData>& answer, uint32_t typeId, void* destination,
@@ -72,16 +70,17 @@ MvString* MvMetaInfo_getAttributeName(MvMetaInfo* metaInfo, uint32_t attributeId
 
 uint32_t MvMetaInfo_getAttributeTypeFromID(MvMetaInfo* metaInfo, uint32_t attributeId) {
     if (metaInfo == nullptr) {
-        return kUnknownType;
+        return capi::kUnknownTypeId;
     }
-    return capi::valueGuard(kUnknownType, [&] { return metaInfo->getAttributeTypeFromID(attributeId).typeID(); });
+    return capi::valueGuard(capi::kUnknownTypeId,
+                            [&] { return metaInfo->getAttributeTypeFromID(attributeId).typeID(); });
 }
 
 uint32_t MvMetaInfo_getAttributeType(MvMetaInfo* metaInfo, MvString* name) {
     if (metaInfo == nullptr || name == nullptr) {
-        return kUnknownType;
+        return capi::kUnknownTypeId;
     }
-    return capi::valueGuard(kUnknownType, [&] { return metaInfo->getAttributeType(*name).typeID(); });
+    return capi::valueGuard(capi::kUnknownTypeId, [&] { return metaInfo->getAttributeType(*name).typeID(); });
 }
 
 MvErrorRecord MvMetaInfo_getAttribute(MvMetaInfo* metaInfo, MvString* name, uint32_t typeId, void* destination) {

@@ -12,13 +12,11 @@
 
 namespace {
 
-constexpr uint32_t kUnknownType = 1;
-
 // The id with one layer removed by the extractor of the id's descriptor. The two ids the type
 // system knows without an extractor (3 and 4) answer themselves.
 template <typename Remove>
 uint32_t removeLayer(uint32_t typeId, Remove remove) {
-    return capi::valueGuard(kUnknownType, [&] {
+    return capi::valueGuard(capi::kUnknownTypeId, [&] {
         const MV::TypeInfo type = MV::TypeInfo::createFromID(typeId);
         const std::unique_ptr<BaseTypeExtractor> extractor = BaseTypeExtractor::createFromID(type);
         if (!extractor) {
@@ -42,7 +40,7 @@ uint32_t readSignature(uint32_t functionTypeId, uint32_t neutral, Read read) {
 extern "C" {
 
 uint32_t MvTypeInfo_getTypeID(uint32_t typeId) {
-    return capi::valueGuard(kUnknownType, [&] { return MV::TypeInfo::createFromID(typeId).typeID(); });
+    return capi::valueGuard(capi::kUnknownTypeId, [&] { return MV::TypeInfo::createFromID(typeId).typeID(); });
 }
 
 void MvTypeInfo_getName(uint32_t typeId, MvString* name) {
@@ -83,7 +81,7 @@ void MvFunctionTypeInfo_getName(uint32_t functionTypeId, MvString* name) {
 }
 
 uint32_t MvFunctionTypeInfo_getReturnTypeInfo(uint32_t functionTypeId) {
-    return readSignature(functionTypeId, kUnknownType,
+    return readSignature(functionTypeId, capi::kUnknownTypeId,
                          [](const MV::BaseFunctionTypeExtractor& e) { return e.getReturnType().typeID(); });
 }
 
@@ -93,7 +91,7 @@ uint32_t MvFunctionTypeInfo_getNumberOfParameter(uint32_t functionTypeId) {
 }
 
 uint32_t MvFunctionTypeInfo_getParameterTypeInfo(uint32_t functionTypeId, uint32_t index) {
-    return readSignature(functionTypeId, kUnknownType,
+    return readSignature(functionTypeId, capi::kUnknownTypeId,
                          [&](const MV::BaseFunctionTypeExtractor& e) { return e.getParameterType(index).typeID(); });
 }
 

@@ -34,47 +34,49 @@ struct Composition<R(P...)> {
 #define MV_SIGNATURE_ROW(f, text, ...) \
     Composition<__VA_ARGS__>::row(f, "FUNCTION : " text, TypeRange::kSignature + 10 * (f - 10) + 1),
 
-constexpr SignatureRow kRows[] = {MV_SPECIAL_SIGNATURES(MV_SIGNATURE_ROW_SPECIAL) MV_SIGNATURES(MV_SIGNATURE_ROW)};
-constexpr uint32_t kRowCount = sizeof(kRows) / sizeof(kRows[0]);
+constexpr SignatureRow kSignatureRows[] = {
+    MV_SPECIAL_SIGNATURES(MV_SIGNATURE_ROW_SPECIAL) MV_SIGNATURES(MV_SIGNATURE_ROW)};
+constexpr uint32_t kSignatureRowCount = sizeof(kSignatureRows) / sizeof(kSignatureRows[0]);
 
-constexpr bool sortedById() {
-    for (uint32_t i = 1; i < kRowCount; ++i) {
-        if (kRows[i - 1].functionTypeId >= kRows[i].functionTypeId) {
+constexpr bool signaturesSortedById() {
+    for (uint32_t i = 1; i < kSignatureRowCount; ++i) {
+        if (kSignatureRows[i - 1].functionTypeId >= kSignatureRows[i].functionTypeId) {
             return false;
         }
     }
-    return kRows[0].functionTypeId == 0;
+    return kSignatureRows[0].functionTypeId == 0;
 }
-static_assert(sortedById(), "function types must be listed in rising order, starting with id 0");
+static_assert(signaturesSortedById(), "function types must be listed in rising order, starting with id 0");
 
-uint32_t indexOf(uint32_t id) {
-    const SignatureRow* end = kRows + kRowCount;
+uint32_t signatureIndexOf(uint32_t id) {
+    const SignatureRow* end = kSignatureRows + kSignatureRowCount;
     const SignatureRow* it = std::lower_bound(
-        kRows, end, id, [](const SignatureRow& row, uint32_t value) { return row.functionTypeId < value; });
-    return (it != end && it->functionTypeId == id) ? static_cast<uint32_t>(it - kRows) : 0u;
+        kSignatureRows, end, id, [](const SignatureRow& row, uint32_t value) { return row.functionTypeId < value; });
+    return (it != end && it->functionTypeId == id) ? static_cast<uint32_t>(it - kSignatureRows) : 0u;
 }
 
 }  // namespace
 
 uint32_t SignatureTable::size() {
-    return kRowCount;
+    return kSignatureRowCount;
 }
 
 const SignatureRow& SignatureTable::row(uint32_t index) {
-    return kRows[index];
+    return kSignatureRows[index];
 }
 
 const SignatureRow& SignatureTable::find(uint32_t functionTypeId) {
-    return kRows[indexOf(functionTypeId)];
+    return kSignatureRows[signatureIndexOf(functionTypeId)];
 }
 
 const FunctionTypeInfo& SignatureTable::descriptor(uint32_t functionTypeId) {
     // Built once, on first use; the names point at the table's constant texts.
-    static const std::array<FunctionTypeInfo, kRowCount> kDescriptors =
+    static const std::array<FunctionTypeInfo, kSignatureRowCount> kDescriptors =
         []<std::size_t... I>(std::index_sequence<I...>) {
-            return std::array<FunctionTypeInfo, kRowCount>{FunctionTypeInfo(kRows[I].functionTypeId, kRows[I].name)...};
-        }(std::make_index_sequence<kRowCount>());
-    return kDescriptors[indexOf(functionTypeId)];
+            return std::array<FunctionTypeInfo, kSignatureRowCount>{
+                FunctionTypeInfo(kSignatureRows[I].functionTypeId, kSignatureRows[I].name)...};
+        }(std::make_index_sequence<kSignatureRowCount>());
+    return kDescriptors[signatureIndexOf(functionTypeId)];
 }
 
 }  // namespace MV

@@ -55,57 +55,57 @@ static_assert(kSpecial == 1 && kMeta == 36 && kEvent == 8 && kData == 32 && kUlv
 #define MV_ROW_SIGNATURE(f, text, ...) \
     {TypeRange::kSignature + 10 * (f - 10) + 1, "METAINFO : " text, kMeta, true, true, true},
 
-constexpr TypeTableRow kRows[] = {
+constexpr TypeTableRow kTypeRows[] = {
     MV_SPECIAL_TYPES(MV_ROW_SPECIAL) MV_SPECIAL_SIGNATURES(MV_ROW_SPECIAL_SIGNATURE)
         MV_ULVO_DATA_TYPES(MV_ROW_ULVO) MV_OTHER_DATA_TYPES(MV_ROW_OTHER) MV_EVENT_CLASSES(MV_ROW_EVENT)
             MV_SIGNATURES(MV_ROW_SIGNATURE)};
 
-constexpr uint32_t kRowCount = sizeof(kRows) / sizeof(kRows[0]);
+constexpr uint32_t kTypeRowCount = sizeof(kTypeRows) / sizeof(kTypeRows[0]);
 
-constexpr bool sortedById() {
-    for (uint32_t i = 1; i < kRowCount; ++i) {
-        if (kRows[i - 1].id >= kRows[i].id) {
+constexpr bool typesSortedById() {
+    for (uint32_t i = 1; i < kTypeRowCount; ++i) {
+        if (kTypeRows[i - 1].id >= kTypeRows[i].id) {
             return false;
         }
     }
     return true;
 }
-static_assert(sortedById(), "type ids must be listed in rising order without repeats");
+static_assert(typesSortedById(), "type ids must be listed in rising order without repeats");
 
-int32_t indexOf(uint32_t id) {
-    const TypeTableRow* end = kRows + kRowCount;
+int32_t typeIndexOf(uint32_t id) {
+    const TypeTableRow* end = kTypeRows + kTypeRowCount;
     const TypeTableRow* it =
-        std::lower_bound(kRows, end, id, [](const TypeTableRow& row, uint32_t value) { return row.id < value; });
-    return (it != end && it->id == id) ? static_cast<int32_t>(it - kRows) : -1;
+        std::lower_bound(kTypeRows, end, id, [](const TypeTableRow& row, uint32_t value) { return row.id < value; });
+    return (it != end && it->id == id) ? static_cast<int32_t>(it - kTypeRows) : -1;
 }
 
 }  // namespace
 
 uint32_t TypeTable::size() {
-    return kRowCount;
+    return kTypeRowCount;
 }
 
 const TypeTableRow& TypeTable::row(uint32_t index) {
-    return kRows[index];
+    return kTypeRows[index];
 }
 
 const TypeTableRow* TypeTable::find(uint32_t id) {
-    const int32_t index = indexOf(id);
-    return index < 0 ? nullptr : &kRows[index];
+    const int32_t index = typeIndexOf(id);
+    return index < 0 ? nullptr : &kTypeRows[index];
 }
 
 // The descriptors are built once, on first use, and read-only afterwards.
 const TypeInfo& TypeTable::descriptor(uint32_t id) {
     static const std::vector<TypeInfo> descriptors = [] {
         std::vector<TypeInfo> built;
-        built.reserve(kRowCount);
-        for (const TypeTableRow& r : kRows) {
+        built.reserve(kTypeRowCount);
+        for (const TypeTableRow& r : kTypeRows) {
             built.push_back(TypeInfo(r.id, r.name, r.characteristics));
         }
         return built;
     }();
     static const TypeInfo unknown;
-    const int32_t index = indexOf(id);
+    const int32_t index = typeIndexOf(id);
     return index < 0 ? unknown : descriptors[static_cast<uint32_t>(index)];
 }
 

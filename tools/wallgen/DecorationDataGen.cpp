@@ -29,7 +29,8 @@ CShaderEffectAsset* EffectAsset(const char* file, const char* id, const char* na
     return Succeeded(asset->Initialize()) ? asset : nullptr;
 }
 
-CShaderEffect* Effect(CShaderEffectAsset* asset, const char* id, const char* name, std::vector<CBaseClass*>& objects) {
+CShaderEffect* DecorationEffect(CShaderEffectAsset* asset, const char* id, const char* name,
+                                std::vector<CBaseClass*>& objects) {
     if (!asset) return nullptr;
     auto* effect = static_cast<CShaderEffect*>(CShaderEffect::CreateInstance());
     objects.push_back(effect);
@@ -167,10 +168,12 @@ bool WriteDecorationData(const std::string& dataFolder, std::string& error) {
         EffectAsset(kDecorationBatchEffectFile, "ID_SHADER_ASSET_DECORATION_BATCH", "DecorationBatch", objects);
     CShaderEffectAsset* batchUVAsset =
         EffectAsset(kDecorationBatchUVEffectFile, "ID_SHADER_ASSET_DECORATION_BATCH_UV", "DecorationBatchUV", objects);
-    CShaderEffect* color = Effect(colorAsset, "ID_SHADER_EFFECT_DECORATION_COLOR", "DecorationColorShader", objects);
+    CShaderEffect* color =
+        DecorationEffect(colorAsset, "ID_SHADER_EFFECT_DECORATION_COLOR", "DecorationColorShader", objects);
     CShaderEffect* skinned =
-        Effect(skinnedAsset, "ID_SHADER_EFFECT_DECORATION_SKINNED", "DecorationSkinnedShader", objects);
-    CShaderEffect* banner = Effect(bannerAsset, "ID_SHADER_EFFECT_DECORATION_BANNER", "DecorationBannerShader", objects);
+        DecorationEffect(skinnedAsset, "ID_SHADER_EFFECT_DECORATION_SKINNED", "DecorationSkinnedShader", objects);
+    CShaderEffect* banner =
+        DecorationEffect(bannerAsset, "ID_SHADER_EFFECT_DECORATION_BANNER", "DecorationBannerShader", objects);
     if (ok && (!color || !skinned || !banner || !batchAsset || !batchUVAsset || !color->FindProperty("WhiteColor") ||
                !banner->FindProperty("ColorCount"))) {
         error = "the decorations' effects do not load";

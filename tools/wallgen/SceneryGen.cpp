@@ -17,11 +17,6 @@
 namespace brisko::tools {
 namespace {
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 template <typename T>
 bool SetParameter(CShaderEffect* effect, const char* name, const T& value) {
     CPropertyInfo* property = effect->FindProperty(name);

@@ -179,11 +179,6 @@ bool WriteSuccessTextPictures(const std::string& dataRoot, std::string& error) {
 
 namespace {
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // Initialised ones are initialised before they join the package.
 template <typename T>
 T* Add(CPackage* package, const std::string& id, const std::string& name, bool initialise) {

@@ -1,5 +1,6 @@
 #include "WallEffectsGen.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,11 @@ CShaderEffect* LoadDataEffect(const char* file, const char* id, const char* name
     return nullptr;
 }
 
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
 bool SetEffectColor(CShaderEffect* effect, const CColor& colour) {
     CPropertyInfo* property = effect ? effect->FindProperty("Color") : nullptr;
     if (!property) return false;
@@ -90,8 +96,8 @@ namespace {
 
 // The effect with its colour held as a value of the object: a loaded effect's parameters start
 // from their defaults, not from the file's initialisers. Null when the effect does not load.
-CShaderEffect* Effect(const char* file, const char* id, const char* name, const CColor& colour,
-                      std::vector<std::unique_ptr<CBaseClass>>& assets) {
+CShaderEffect* ColouredEffect(const char* file, const char* id, const char* name, const CColor& colour,
+                              std::vector<std::unique_ptr<CBaseClass>>& assets) {
     CShaderEffect* effect = LoadDataEffect(file, id, name, assets);
     if (!SetEffectColor(effect, colour)) {
         if (effect) effect->Uninitialize();
@@ -129,9 +135,9 @@ bool WriteWallEffects(const std::string& dataFolder, std::string& error) {
     const std::string saved = CFilename::GetDataDirectory();
     CFilename::SetDataDirectory(dataFolder);
     std::vector<std::unique_ptr<CBaseClass>> assets;
-    CShaderEffect* wall = Effect(kWallEffectFile, "ID_SHADER_EFFECT_WALL", "WallShader", wallColour, assets);
+    CShaderEffect* wall = ColouredEffect(kWallEffectFile, "ID_SHADER_EFFECT_WALL", "WallShader", wallColour, assets);
     CShaderEffect* shape =
-        Effect(kWallShapeEffectFile, "ID_SHADER_EFFECT_WALL_SHAPE", "WallShapeShader", shapeColour, assets);
+        ColouredEffect(kWallShapeEffectFile, "ID_SHADER_EFFECT_WALL_SHAPE", "WallShapeShader", shapeColour, assets);
     if (!wall || !shape) {
         if (wall) wall->Uninitialize();
         if (shape) shape->Uninitialize();

@@ -32,6 +32,8 @@ bool SetEffectColor(CShaderEffect* effect, const CColor& colour);
 // folder ending with '/'); false with a message when it cannot be saved.
 bool SaveArchivePackage(const std::string& dataFolder, const char* archivePath, const std::vector<CBaseClass*>& objects,
                         std::string& error);
+// s with its ASCII letters in capitals, as in object ids.
+std::string Upper(std::string s);
 // Writes both effect files and the package under dataFolder (the data folder, ending with '/').
 bool WriteWallEffects(const std::string& dataFolder, std::string& error);
 

@@ -1,5 +1,7 @@
 #include "platform/gfx/Types.h"
 
+#include <bit>
+
 #include "platform/gfx/Device.h"
 
 namespace gfx {
@@ -75,12 +77,6 @@ uint32_t FormatRows(D3DFORMAT f, uint32_t height) {
   return IsCompressedFormat(f) ? (height + 3) / 4 : height;
 }
 
-static uint32_t FloatBits(float f) {
-  uint32_t u;
-  __builtin_memcpy(&u, &f, 4);
-  return u;
-}
-
 uint32_t Device::DefaultRenderState(uint32_t s, bool autoDepth) {
   switch (s) {
     case D3DRS_ZENABLE: return autoDepth ? D3DZB_TRUE : D3DZB_FALSE;
@@ -98,8 +94,8 @@ uint32_t Device::DefaultRenderState(uint32_t s, bool autoDepth) {
     case D3DRS_STENCILMASK: case D3DRS_STENCILWRITEMASK: case D3DRS_TEXTUREFACTOR:
     case D3DRS_MULTISAMPLEMASK: case D3DRS_BLENDFACTOR: return 0xFFFFFFFFu;
     case D3DRS_FOGEND: case D3DRS_FOGDENSITY: case D3DRS_POINTSIZE: case D3DRS_POINTSIZE_MIN:
-    case D3DRS_POINTSCALE_A: return FloatBits(1.f);
-    case D3DRS_POINTSIZE_MAX: return FloatBits(64.f);
+    case D3DRS_POINTSCALE_A: return std::bit_cast<uint32_t>(1.f);
+    case D3DRS_POINTSIZE_MAX: return std::bit_cast<uint32_t>(64.f);
     case D3DRS_DIFFUSEMATERIALSOURCE: return 1;
     case D3DRS_SPECULARMATERIALSOURCE: return 2;
     case D3DRS_COLORWRITEENABLE: case D3DRS_COLORWRITEENABLE1: case D3DRS_COLORWRITEENABLE2:

@@ -17,7 +17,6 @@ ILoggerPointer CMapsCombiner::s_logger = LoggerLauncher::GetInstance().CreateLog
 
 namespace {
 
-constexpr float kUnknownShirtAngle = -9999.0f;
 constexpr uint8_t kNoTubeMark = 255;
 
 struct ColumnBand {

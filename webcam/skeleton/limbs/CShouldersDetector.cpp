@@ -15,8 +15,6 @@ ILoggerPointer CShouldersDetector::s_logger =
 
 namespace {
 
-constexpr float kUnknownShirtAngle = -9999.0f;
-
 CPoint Clamped(CPoint p)
 {
     return CPoint(std::clamp(p.x, 1, kQvgaWidth - 1), std::clamp(p.y, 1, kQvgaHeight - 1));

@@ -20,6 +20,8 @@
 constexpr int kMaxHeadCandidates = 5;
 constexpr int kNumEdgeMaps = 8;
 constexpr int kNumTubeMaps = 5;
+// The shirt angle of a frame whose shirt was not found.
+constexpr float kUnknownShirtAngle = -9999.0f;
 constexpr int kNumCombinedMaps = 11;
 constexpr int kNumPartitionValues = 3;
 constexpr int kNumPalmCandidates = 2;   // left, then right
@@ -90,7 +92,7 @@ class VYR3D_SKELETON_API CShouldersDetectorInput : public CBasicElement {
 public:
     std::shared_ptr<CHead> m_head;
     bool m_faceDetected = false;
-    float m_shirtAngle = -9999.0f;
+    float m_shirtAngle = kUnknownShirtAngle;
     ImagePtr m_shirtMap;
     ImagePtr m_yQVGA;
     bool m_isLearning = false;
@@ -114,7 +116,7 @@ public:
     ImagePtr m_shirtMap;
     ImagePtr m_dilatedSkinMap;
     std::shared_ptr<CHead> m_head;
-    float m_shirtAngle = -9999.0f;
+    float m_shirtAngle = kUnknownShirtAngle;
     ImagePtr m_tubeMaps[kNumTubeMaps];
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "app/CPlatformMouse.h"
 #include "app/CCursor.h"
@@ -13,7 +14,6 @@
 namespace brisko {
 namespace {
 
-constexpr float kPi = 3.14159265f;
 CManipulator::ViewSource g_viewSource = nullptr;
 
 // The frame whose third axis is `axis` (0 X, 1 Y, 2 Z) of W.
@@ -146,7 +146,9 @@ float CManipulator::HitTest(const CRay& worldRay) {
         for (int32_t axis = 2; axis >= 0; --axis) {
             const CVector3 a = w.GetAxis(axis);
             const CMatrix frame = FrameFromForwardUp(centre, a, toCamera - a * toCamera.Dot(a));
-            test(9 + axis, frame, [&] { primitives->DrawArc(0.75f * S, 0.0f, kPi, kPrimWireframe | pick); });
+            test(9 + axis, frame, [&] {
+                primitives->DrawArc(0.75f * S, 0.0f, std::numbers::pi_v<float>, kPrimWireframe | pick);
+            });
         }
         const CMatrix facing = FrameFromForwardUp(centre, toCamera, view.up);
         test(13, facing, [&] { primitives->DrawDisc(0.75f * S, pick); });

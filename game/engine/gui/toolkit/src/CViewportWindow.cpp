@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 
 #include "app/CCursor.h"
@@ -32,7 +33,6 @@
 namespace brisko {
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kAlmostPi = 3.1415925f;
 constexpr uint32_t kKeyEscape = 27;
@@ -261,8 +261,8 @@ void CViewportWindow::OnCameraDrag(int32_t dx, int32_t dy, int32_t) {
     }
     // Orbit about the target.
     float yaw = camera->GetYaw() + static_cast<float>(dx) * 0.004f;
-    if (yaw > kPi) yaw -= 2.0f * kPi;
-    else if (yaw < -kPi) yaw += 2.0f * kPi;
+    if (yaw > std::numbers::pi_v<float>) yaw -= 2.0f * std::numbers::pi_v<float>;
+    else if (yaw < -std::numbers::pi_v<float>) yaw += 2.0f * std::numbers::pi_v<float>;
     const float pitch = std::clamp(camera->GetPitch() + static_cast<float>(dy) * 0.004f, -CCamera::kMaxPitch,
                                    CCamera::kMaxPitch);
     camera->SetOrbitAngles(yaw, pitch);
@@ -403,7 +403,7 @@ void CViewportWindow::NudgeSelection(uint32_t key) {
         const float s = snap->translation.x;
         if (base >= 0) {
             const float yaw = camera ? camera->GetYaw() : 0.0f;
-            const int32_t q = static_cast<int32_t>(std::floor(0.5f - yaw * 2.0f / kPi));
+            const int32_t q = static_cast<int32_t>(std::floor(0.5f - yaw * 2.0f / std::numbers::pi_v<float>));
             const int32_t direction = (((q + 4 + base) % 4) + 4) % 4;
             if (direction == 0) Nudge(x, s, 1.0f);
             else if (direction == 1) Nudge(z, s, 1.0f);
@@ -669,11 +669,11 @@ void CViewportWindow::FormatRotation(CMatrix m, std::string out[3]) {
     const float m13 = m.m[0][2];
     if (m13 >= 1.0f) {
         x = std::atan2(m.m[1][0], m.m[1][1]);
-        y = -kPi / 2.0f;
+        y = -std::numbers::pi_v<float> / 2.0f;
         z = 0.0f;
     } else if (m13 <= -1.0f) {
         x = -std::atan2(m.m[1][0], m.m[1][1]);
-        y = kPi / 2.0f;
+        y = std::numbers::pi_v<float> / 2.0f;
         z = 0.0f;
     } else {
         x = std::atan2(-m.m[1][2], m.m[2][2]);

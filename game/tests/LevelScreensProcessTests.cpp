@@ -209,14 +209,30 @@ public:
     XWindowInfo window;
 };
 
+// In archive sources: the pause tuning's timer (the seconds without a player before the automatic
+// pause, 10 as shipped) set to `seconds`; false when the tuning's line is missing.
+bool SetPauseTimer(const fs::path& sources, int seconds) {
+    const fs::path package = sources / "Games/ZovoVize/Quillmoor/LevelScreens.pkg";
+    std::string text = ReadFile(package);
+    const std::string line = "\tPauseTimer = 10\n";
+    const size_t at = text.find(line);
+    if (at == std::string::npos) return false;
+    text.replace(at, line.size(), "\tPauseTimer = " + std::to_string(seconds) + "\n");
+    std::ofstream out(package, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
 TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToTheTracks) {
     LevelScreensRun run;
     if (!run.Prepare()) GTEST_SKIP() << "Xvfb did not start";
     WriteEmptyRoomSource(run.program.data);
     ASSERT_FALSE(HasFatalFailure());
-    // The introduction and the warning, which this test only passes, stay up 1 s each.
-    ASSERT_TRUE(RepackArchive(run.program.data, run.program.folder / "source",
-                              [](const fs::path& sources) { return ShortenStartSplashes(sources, 1); }));
+    // The introduction and the warning, which this test only passes, stay up 1 s each; the level
+    // pauses after 20 s, so that its captures end before the pause on a loaded machine.
+    ASSERT_TRUE(RepackArchive(run.program.data, run.program.folder / "source", [](const fs::path& sources) {
+        return ShortenStartSplashes(sources, 1) && SetPauseTimer(sources, 20);
+    }));
     ASSERT_TRUE(run.program.Launch());
     ASSERT_TRUE(run.WaitForState(4, 120)) << ReadFile(run.program.probe);
     ASSERT_TRUE(FindWindow(run.program.display, "Brisko", 5000, run.window));
@@ -298,22 +314,6 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     EXPECT_EQ(run.program.exitCode, 0) << run.program.log;
 }
 
-// The archive packed again with the pause tuning's timer (the seconds without a player before the
-// automatic pause) set to `seconds`; false when the tuning's line is missing or packing failed.
-bool RepackWithPauseTimer(const fs::path& gamedata, const fs::path& scratch, int seconds) {
-    return RepackArchive(gamedata, scratch, [seconds](const fs::path& sources) {
-        const fs::path package = sources / "Games/ZovoVize/Quillmoor/LevelScreens.pkg";
-        std::string text = ReadFile(package);
-        const std::string line = "\tPauseTimer = 10\n";
-        const size_t at = text.find(line);
-        if (at == std::string::npos) return false;
-        text.replace(at, line.size(), "\tPauseTimer = " + std::to_string(seconds) + "\n");
-        std::ofstream out(package, std::ios::binary | std::ios::trunc);
-        out << text;
-        return static_cast<bool>(out.flush());
-    });
-}
-
 // With "DoFPSTest" the real program plays every level of the level selector on the level board
 // (nobody in view: each ends at the automatic pause, here after 2 s instead of the shipped 10),
 // writes one profile per level and ends with 0.
@@ -322,7 +322,8 @@ TEST(LevelScreensProcess, FrameRateTestRunsEveryLevelWritesOneProfileEachAndEnds
     if (!program.Prepare("brisko_level_fps")) GTEST_SKIP() << "Xvfb did not start";
     WriteEmptyRoomSource(program.data);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(RepackWithPauseTimer(program.data, program.folder / "source", 2));
+    ASSERT_TRUE(RepackArchive(program.data, program.folder / "source",
+                              [](const fs::path& sources) { return SetPauseTimer(sources, 2); }));
     {
         std::ofstream ini(program.data / "Config_Brisko.ini", std::ios::app);
         ini << "DoFPSTest = true\n";

@@ -275,6 +275,52 @@ TEST(Matrix4, ThreeInverses) {
     EXPECT_TRUE(ok);
 }
 
+TEST(Matrix4, InverseOfSingularOrNonFiniteMatrices) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Matrix4 rigid(Quaternion(0.8f, Vector3(0, 1, 1)), Vector3(4, -2, 1));
+    auto withElement = [&](unsigned int row, unsigned int col, float v) {
+        Matrix4 m = rigid;
+        m(row, col) = v;
+        return m;
+    };
+    auto diagonal = [](float a, float b, float c, float d) {
+        Matrix4 m = Matrix4::createScaleMatrix(Vector3(a, b, c));
+        m(3, 3) = d;
+        return m;
+    };
+    struct Case {
+        const char* name;
+        Matrix4 m;
+        bool invertible;
+    };
+    const Case cases[] = {
+        {"zero scale", Matrix4::createScaleMatrix(Vector3(1, 0, 1)), false},
+        {"zero matrix", Matrix4::ZERO, false},
+        {"rank two", Matrix4(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16), false},
+        {"NaN element", withElement(1, 2, nan), false},
+        {"infinite element", withElement(3, 0, inf), false},
+        {"infinite translation", withElement(0, 3, inf), false},
+        // A non-zero determinant whose reciprocal overflows.
+        {"subnormal determinant", diagonal(1e-20f, 1e-20f, 1, 1), false},
+        // A regular matrix whose cofactors overflow.
+        {"overflowing cofactors", diagonal(1, 1e13f, 1e13f, 1e13f), false},
+        {"small but regular", Matrix4::createScaleMatrix(1e-3f), true},
+        {"projective", withElement(3, 0, 0.2f), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ok = !c.invertible;
+        const Matrix4 inv = c.m.getInverse(&ok);
+        EXPECT_EQ(ok, c.invertible);
+        bool finite = true;
+        for (float v : inv.m) finite = finite && std::isfinite(v);
+        // No substitute result: what cannot be inverted comes back with non-finite elements.
+        EXPECT_EQ(finite, c.invertible);
+        if (c.invertible) expectNear(c.m * inv, Matrix4::IDENTITY, 1e-4f);
+    }
+}
+
 TEST(Matrix4, RotationsSpreadNonFinite) {
     Matrix4 m;
     m.rotateZ(0.0f);

@@ -275,6 +275,69 @@ TEST(Matrix4, ThreeInverses) {
     EXPECT_TRUE(ok);
 }
 
+TEST(Matrix4, InverseOfSingularOrNonFiniteMatrices) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Matrix4 rigid(Quaternion(0.8f, Vector3(0, 1, 1)), Vector3(4, -2, 1));
+    auto withElement = [&](unsigned int row, unsigned int col, float v) {
+        Matrix4 m = rigid;
+        m(row, col) = v;
+        return m;
+    };
+    auto diagonal = [](float a, float b, float c, float d) {
+        Matrix4 m = Matrix4::createScaleMatrix(Vector3(a, b, c));
+        m(3, 3) = d;
+        return m;
+    };
+    auto allFinite = [](const Matrix4& m) {
+        bool finite = true;
+        for (float v : m.m) finite = finite && std::isfinite(v);
+        return finite;
+    };
+    struct Case {
+        const char* name;
+        Matrix4 m;
+        bool invertible;
+        bool affineInvertible;  // the affine inverse ignores the bottom row
+    };
+    const Case cases[] = {
+        {"zero scale", Matrix4::createScaleMatrix(Vector3(1, 0, 1)), false, false},
+        {"zero matrix", Matrix4::ZERO, false, false},
+        {"rank two", Matrix4(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16), false, false},
+        {"NaN element", withElement(1, 2, nan), false, false},
+        {"infinite element", withElement(3, 0, inf), false, true},
+        {"infinite translation", withElement(0, 3, inf), false, false},
+        // A non-zero determinant whose reciprocal overflows.
+        {"subnormal determinant", diagonal(1e-20f, 1e-20f, 1, 1), false, false},
+        // An inverse beyond the float range.
+        {"subnormal scale", diagonal(1e-39f, 1, 1, 1), false, false},
+        // A regular matrix whose cofactors overflow.
+        {"overflowing cofactors", diagonal(1, 1e13f, 1e13f, 1e13f), false, true},
+        {"small but regular", Matrix4::createScaleMatrix(1e-3f), true, true},
+        {"projective", withElement(3, 0, 0.2f), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ok = !c.invertible;
+        const Matrix4 inv = c.m.getInverse(&ok);
+        EXPECT_EQ(ok, c.invertible);
+        // No substitute result: what cannot be inverted comes back with non-finite elements.
+        EXPECT_EQ(allFinite(inv), c.invertible);
+        if (c.invertible) expectNear(c.m * inv, Matrix4::IDENTITY, 1e-4f);
+
+        ok = !c.affineInvertible;
+        const Matrix4 affineInv = c.m.getInverseAffine(&ok);
+        EXPECT_EQ(ok, c.affineInvertible);
+        EXPECT_EQ(allFinite(affineInv), c.affineInvertible);
+        if (c.affineInvertible) {
+            Matrix4 affine = c.m;
+            affine(3, 0) = affine(3, 1) = affine(3, 2) = 0;
+            affine(3, 3) = 1;
+            expectNear(affine * affineInv, Matrix4::IDENTITY, 1e-4f);
+        }
+    }
+}
+
 TEST(Matrix4, RotationsSpreadNonFinite) {
     Matrix4 m;
     m.rotateZ(0.0f);

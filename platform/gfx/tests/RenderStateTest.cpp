@@ -1,11 +1,13 @@
 // Render states and primitive types, checked on the pixels they produce.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <functional>
 
 #include "GfxTestUtil.h"
 #include "platform/gfx/Effect.h"
+#include "platform/gfx/RecordingDevice.h"
 
 namespace gfx {
 namespace {
@@ -103,6 +105,37 @@ TEST_F(RenderStateTest, StatesChangeWhatReachesTheTarget) {
     });
     EXPECT_EQ(test::ReadBackBuffer(*device_)[1 * 4 + 1], c.pixel) << std::hex << test::ReadBackBuffer(*device_)[1 * 4 + 1] << " " << c.name;
   }
+}
+
+TEST_F(RenderStateTest, FreshDevicesReportThePointStateDefaults) {
+  struct Case {
+    D3DRENDERSTATETYPE state;
+    float value;
+  };
+  const Case cases[] = {
+      {D3DRS_POINTSIZE, 1.f},    {D3DRS_POINTSIZE_MIN, 1.f}, {D3DRS_POINTSIZE_MAX, 64.f},
+      {D3DRS_POINTSCALE_A, 1.f}, {D3DRS_POINTSCALE_B, 0.f},  {D3DRS_POINTSCALE_C, 0.f},
+  };
+  RecordingDevice recording;
+  for (Device* device : {static_cast<Device*>(device_.get()), static_cast<Device*>(&recording)}) {
+    for (const Case& c : cases) {
+      uint32_t v = 0xDEADBEEFu;
+      ASSERT_EQ(device->GetRenderState(c.state, &v), D3D_OK);
+      EXPECT_EQ(v, std::bit_cast<uint32_t>(c.value))
+          << "state " << c.state << " reads " << std::bit_cast<float>(v) << (device == &recording ? " (recording)" : "");
+    }
+  }
+}
+
+TEST_F(RenderStateTest, APointDrawnWithTheDefaultsCoversOnePixel) {
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.f, 0), D3D_OK);
+  // The centre of pixel (1, 1) of the 4x4 target.
+  Draw(D3DPT_POINTLIST, {-0.25f, 0.25f}, 1, {1, 1, 1, 1}, 0.5f, [] {});
+  const auto px = test::ReadBackBuffer(*device_);
+  EXPECT_EQ(px[1 * 4 + 1], 0xFFFFFFFFu);
+  int lit = 0;
+  for (uint32_t p : px) lit += p != 0xFF000000u ? 1 : 0;
+  EXPECT_EQ(lit, 1);
 }
 
 TEST_F(RenderStateTest, LinesAndFans) {

@@ -186,6 +186,44 @@ TEST_F(ViewportWindowTest, KeypadNudgesSnapThenStep) {
     EXPECT_EQ(p.z, 3.0f);
 }
 
+TEST_F(ViewportWindowTest, KeypadArrowsFollowTheCameraQuarterTurn) {
+    // The z step differs from x: both horizontal axes move by the x step.
+    link.snap.translation = CVector3(0.5f, 1.0f, 2.0f);
+    enum Move { PlusX, PlusZ, MinusX, MinusZ };
+    struct Case {
+        float yaw;
+        uint32_t key;  // keypad 6, 8, 4, 2
+        Move move;
+    };
+    const Case cases[] = {
+        {0.0f, 102, PlusX},       {0.0f, 104, PlusZ},       {0.0f, 100, MinusX},      {0.0f, 98, MinusZ},
+        {kPi / 2, 102, MinusZ},   {kPi / 2, 104, PlusX},    {kPi / 2, 100, PlusZ},    {kPi / 2, 98, MinusX},
+        {kPi, 102, MinusX},       {kPi, 104, MinusZ},       {kPi, 100, PlusX},        {kPi, 98, PlusZ},
+        {-kPi / 2, 102, PlusZ},   {-kPi / 2, 104, MinusX},  {-kPi / 2, 100, MinusZ},  {-kPi / 2, 98, PlusX},
+        // Either side of the quadrant boundaries at +-pi/4 and +-3pi/4.
+        {0.7f, 102, PlusX},       {0.9f, 102, MinusZ},      {-0.7f, 102, PlusX},      {-0.9f, 102, PlusZ},
+        {2.3f, 104, PlusX},       {2.4f, 104, MinusZ},      {-2.3f, 104, MinusX},     {-2.4f, 104, MinusZ},
+    };
+    const CVector3 start(1.0f, 2.0f, -1.5f);
+    for (const Case& c : cases) {
+        CSceneFrame* f = NewFrame(start);
+        link.selection = {f};
+        camera()->SetOrbitAngles(c.yaw, 0.0f);
+        window->NudgeSelection(c.key);
+        CVector3 expected = start;
+        switch (c.move) {
+        case PlusX: expected.x += 0.5f; break;
+        case PlusZ: expected.z += 0.5f; break;
+        case MinusX: expected.x -= 0.5f; break;
+        case MinusZ: expected.z -= 0.5f; break;
+        }
+        const CVector3 p = f->GetLocalMatrix().GetTranslation();
+        EXPECT_NEAR(p.x, expected.x, 1e-5f) << "key " << c.key << " yaw " << c.yaw;
+        EXPECT_EQ(p.y, expected.y) << "key " << c.key << " yaw " << c.yaw;
+        EXPECT_NEAR(p.z, expected.z, 1e-5f) << "key " << c.key << " yaw " << c.yaw;
+    }
+}
+
 TEST_F(ViewportWindowTest, RightClickWithoutMotionReachesTheEditorAndADragDoesNot) {
     CPlatformMouse* mouse = CPlatformMouse::Get();
     manager->SetFocusWindow(window);

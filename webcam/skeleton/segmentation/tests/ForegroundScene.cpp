@@ -1,5 +1,5 @@
-// The scene's frame generation runs for every frame of the sequence tests: it is built with the
-// program's optimisation (brisko_test OPTIMIZED_SOURCES).
+// The scene's frames, generated for every frame of the sequence tests: compiled with the build's
+// optimisation, apart from the rest of the test program.
 #include "ForegroundScene.h"
 
 namespace scene {

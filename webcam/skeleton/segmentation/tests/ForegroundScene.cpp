@@ -1,6 +1,6 @@
 // The scene's frames, generated for every frame of the sequence tests: compiled with the build's
 // optimisation, apart from the rest of the test program.
-#include "ForegroundScene.h"
+#include "tests/ForegroundScene.h"
 
 namespace scene {
 

@@ -97,8 +97,29 @@ function(brisko_unity_targets)
   endforeach()
 endfunction()
 
+# brisko_test_executable(<name> [OPTIMIZED] SOURCES ...): the executable of a test program, its own
+# sources in batches of BRISKO_TEST_UNITY_BATCH compiled with BRISKO_TEST_FLAGS; neither linked nor
+# registered with CTest. brisko_test() makes its programs with it; a program with a main or a test
+# registration of its own (the X11 programs) calls it directly and links GoogleTest itself.
+# OPTIMIZED keeps the build's own flags for the program's code: for programs whose own code is hot
+# at run time (frame generators, reference kernels), where -O0 costs more seconds in every test run
+# than the optimiser costs once at compile time.
+function(brisko_test_executable name)
+  cmake_parse_arguments(E "OPTIMIZED" "" "SOURCES" ${ARGN})
+  if(BRISKO_TEST_UNITY)
+    _brisko_unity_sources(${name} E_SOURCES ${E_SOURCES})
+  endif()
+  add_executable(${name} ${E_SOURCES})
+  if(BRISKO_TEST_FLAGS AND NOT SANITIZE AND NOT E_OPTIMIZED)
+    # Only the test program's own code: the libraries it tests keep their flags. Sanitizer builds
+    # keep theirs too, for the line tables of their reports.
+    separate_arguments(test_flags UNIX_COMMAND "${BRISKO_TEST_FLAGS}")
+    target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo,Release>:${test_flags}>")
+  endif()
+endfunction()
+
 # brisko_test(<name> LABEL <label> SOURCES ... [LIBS ...] [ENV VAR=VALUE ...] [THREADED] [TIMEOUT s]
-#             [EACH [COST s]])
+#             [EACH [COST s]] [OPTIMIZED] [OPTIMIZED_SOURCES ...])
 # A GoogleTest executable registered with CTest under the deliverable's label, as one CTest test that
 # runs the whole program: a process per test cost more than most of the tests themselves. TIMEOUT is
 # the program's limit, four times longer in sanitizer builds. A program that exits before its last
@@ -108,29 +129,35 @@ endfunction()
 # expected seconds of one of them: a parallel run with no timings of its own yet (a fresh clone)
 # starts the long ones first instead of ending on them.
 # THREADED adds the label "threaded": CI runs those tests again under ThreadSanitizer.
+# OPTIMIZED: the program's code keeps the build's flags (see brisko_test_executable()).
+# OPTIMIZED_SOURCES: only these sources (hot test support: a frame generator the tests call for
+# every frame) keep the build's flags, as an object library of the program that sees its include
+# directories and definitions; the rest of the program is compiled as usual.
 function(brisko_test name)
-  cmake_parse_arguments(T "THREADED;EACH" "LABEL;TIMEOUT;COST" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "THREADED;EACH;OPTIMIZED" "LABEL;TIMEOUT;COST" "SOURCES;LIBS;ENV;OPTIMIZED_SOURCES" ${ARGN})
   if(NOT T_LABEL)
     message(FATAL_ERROR "brisko_test(${name}): LABEL is required")
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  if(BRISKO_TEST_UNITY)
-    _brisko_unity_sources(${name} T_SOURCES ${T_SOURCES})
-  endif()
   if(NOT TARGET brisko_test_run_guard)
     # Compiled once for all test programs.
     add_library(brisko_test_run_guard OBJECT ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/testing/TestRunGuard.cpp)
     target_link_libraries(brisko_test_run_guard PRIVATE GTest::gtest)
   endif()
-  add_executable(${name} ${T_SOURCES})
+  set(optimized "")
+  if(T_OPTIMIZED)
+    set(optimized OPTIMIZED)
+  endif()
+  brisko_test_executable(${name} ${optimized} SOURCES ${T_SOURCES})
   target_link_libraries(${name} PRIVATE brisko_test_run_guard ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  if(BRISKO_TEST_FLAGS AND NOT SANITIZE)
-    # Only the test program's own code: the libraries it tests keep their flags. Sanitizer builds
-    # keep theirs too, for the line tables of their reports.
-    separate_arguments(test_flags UNIX_COMMAND "${BRISKO_TEST_FLAGS}")
-    target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo,Release>:${test_flags}>")
+  if(T_OPTIMIZED_SOURCES)
+    add_library(${name}_optimized OBJECT ${T_OPTIMIZED_SOURCES})
+    target_link_libraries(${name}_optimized PRIVATE ${T_LIBS})
+    target_include_directories(${name}_optimized PRIVATE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${name}_optimized PRIVATE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+    target_link_libraries(${name} PRIVATE ${name}_optimized)
   endif()
   set(labels ${T_LABEL})
   if(T_THREADED)

@@ -42,27 +42,38 @@ inline bool RepackArchive(const std::filesystem::path& gamedata, const std::file
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// In archive sources: the time on screen of the introduction and of the warning (4 and 5 s as
-// shipped) set to `seconds`, for runs that only pass them; false when a board or its time is missing.
-inline bool ShortenStartSplashes(const std::filesystem::path& sources, int seconds) {
-    const std::filesystem::path package = sources / "Games/ZovoVize/Quillmoor/Screens.pkg";
+// In archive sources: the text of the package at `path` (relative to `sources`) changed by `edit`,
+// which returns false when what it changes is missing, and written back; false then, the file left
+// as it was, or when the write fails.
+template <class Edit>
+bool EditPackageText(const std::filesystem::path& sources, const char* path, Edit edit) {
+    const std::filesystem::path package = sources / path;
     std::string text;
     {
         std::ifstream in(package, std::ios::binary);
         text.assign(std::istreambuf_iterator<char>(in), {});
     }
-    const std::string key = "\tSplashTimeDuration = ";
-    for (const char* board : {"ID = ID_INTRODUCTION_BOARD\n", "ID = ID_WARNING_BOARD\n"}) {
-        const size_t at = text.find(board);
-        const size_t line = at == std::string::npos ? at : text.find(key, at);
-        // The board's own time comes before the next board.
-        if (line == std::string::npos || text.find("\nID = ", at + 1) < line) return false;
-        const size_t value = line + key.size();
-        text.replace(value, text.find('\n', value) - value, std::to_string(seconds));
-    }
+    if (!edit(text)) return false;
     std::ofstream out(package, std::ios::binary | std::ios::trunc);
     out << text;
     return static_cast<bool>(out.flush());
+}
+
+// In archive sources: the time on screen of the introduction and of the warning (4 and 5 s as
+// shipped) set to `seconds`, for runs that only pass them; false when a board or its time is missing.
+inline bool ShortenStartSplashes(const std::filesystem::path& sources, int seconds) {
+    return EditPackageText(sources, "Games/ZovoVize/Quillmoor/Screens.pkg", [seconds](std::string& text) {
+        const std::string key = "\tSplashTimeDuration = ";
+        for (const char* board : {"ID = ID_INTRODUCTION_BOARD\n", "ID = ID_WARNING_BOARD\n"}) {
+            const size_t at = text.find(board);
+            const size_t line = at == std::string::npos ? at : text.find(key, at);
+            // The board's own time comes before the next board.
+            if (line == std::string::npos || text.find("\nID = ", at + 1) < line) return false;
+            const size_t value = line + key.size();
+            text.replace(value, text.find('\n', value) - value, std::to_string(seconds));
+        }
+        return true;
+    });
 }
 
 }  // namespace brisko::test

@@ -212,15 +212,13 @@ public:
 // In archive sources: the pause tuning's timer (the seconds without a player before the automatic
 // pause, 10 as shipped) set to `seconds`; false when the tuning's line is missing.
 bool SetPauseTimer(const fs::path& sources, int seconds) {
-    const fs::path package = sources / "Games/ZovoVize/Quillmoor/LevelScreens.pkg";
-    std::string text = ReadFile(package);
-    const std::string line = "\tPauseTimer = 10\n";
-    const size_t at = text.find(line);
-    if (at == std::string::npos) return false;
-    text.replace(at, line.size(), "\tPauseTimer = " + std::to_string(seconds) + "\n");
-    std::ofstream out(package, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out.flush());
+    return EditPackageText(sources, "Games/ZovoVize/Quillmoor/LevelScreens.pkg", [seconds](std::string& text) {
+        const std::string line = "\tPauseTimer = 10\n";
+        const size_t at = text.find(line);
+        if (at == std::string::npos) return false;
+        text.replace(at, line.size(), "\tPauseTimer = " + std::to_string(seconds) + "\n");
+        return true;
+    });
 }
 
 TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToTheTracks) {

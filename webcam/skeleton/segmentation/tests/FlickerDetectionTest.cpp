@@ -4,13 +4,13 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
-#include <random>
 
 #include "Vyr3dLogger/LogCapture.h"
 #include "framework/CFrameData.h"
 #include "segmentation/CFlickerDetectorDCT.h"
 #include "segmentation/CFlickerProcessor.h"
 #include "segmentation/CInputImagesPreparator.h"
+#include "tests/LitSequence.h"
 #include "tests/SyntheticFrames.h"
 
 namespace {
@@ -100,15 +100,9 @@ TEST_P(Sequences, AreClassified)
 {
     const Sequence s = GetParam();
     CFlickerDetectorDCT detector;
-    std::mt19937 rng(7);
-    std::normal_distribution<double> noise(0.0, s.noise > 0 ? s.noise : 1.0);
+    synth::LitSequence frames(s.mainsHz, s.fps, s.amplitude, s.noise, s.drift);
     for (uint32_t f = 0; f < 10; ++f) {
-        auto frame = synth::LitFrame(f, f / s.fps, s.mainsHz, 1.0 / (s.fps * 500.0), s.amplitude);
-        for (int32_t i = 0; i < frame->m_size; ++i) {
-            const double v = frame->m_data[i] * (1.0 + s.drift * f) + (s.noise > 0 ? noise(rng) : 0.0);
-            frame->m_data[i] = static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
-        }
-        detector.AddFrame(frame);
+        detector.AddFrame(frames.Frame(f));
     }
     float score = 0;
     EXPECT_EQ(detector.Detect(score), s.flicker) << "score " << score;

@@ -108,7 +108,7 @@ function(_brisko_test_flags target)
 endfunction()
 
 # brisko_test_pch(): with BRISKO_TEST_PCH and GCC, the small program brisko_test_pch, whose
-# precompiled header of GoogleTest and GoogleMock every test program compiled with the test flags
+# precompiled header of GoogleTest and GoogleMock every test program but the OPTIMIZED ones
 # reuses: parsing them is most of a small test unit's time. GCC skips a precompiled header built
 # with other options or macros (-O level, sanitizers, a macro the headers read), so it is built as
 # such a program is (an executable: -fPIE, not a library's -fPIC); _REENTRANT, which the SDL

@@ -1,6 +1,9 @@
 # The two commands of the README: `make run` and `make test`. Both install what they need.
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
+# Tests run half as many more at once than there are cores: the process tests spend part of their
+# time waiting for the program's own timers (on 2 cores the test phase takes about a fifth less).
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + ($(JOBS) + 1) / 2 )))
 CMAKE_ARGS ?=
 # Extra ctest arguments, e.g. CTEST_ARGS="-R Wall" or CI's one retry of a failing test.
 CTEST_ARGS ?=
@@ -25,7 +28,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_ARGS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(TEST_JOBS) $(CTEST_ARGS)
 
 run: build
 	@DEPTH=$(DEPTH) WEBCAM=$(WEBCAM) scripts/run $(BUILD)

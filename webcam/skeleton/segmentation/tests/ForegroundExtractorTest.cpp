@@ -101,8 +101,6 @@ protected:
     ExposedExtractor m_extractor;
 };
 
-} // namespace
-
 TEST(ForegroundExtractorInit, ConfigurationDecidesTheShadowStage)
 {
     struct Case {
@@ -197,8 +195,6 @@ TEST_F(ExtractorTest, ReadyWhileOneToAThousandPixelsAreUnlearnt)
     }
 }
 
-namespace {
-
 // One pixel's model, set by hand, stepped with one value through the different-pixel path.
 struct SlotCase {
     const char* name;
@@ -247,8 +243,6 @@ const SlotCase kSlotCases[] = {
     {"zero passes the dark guard", 0, {100, 110, 120, 130, 140}, 5, 7, 3, 90, 0, 255, 4,
      {100, 110, 120, 130, 140}, 5, 7, 1, 0, false},
 };
-
-} // namespace
 
 TEST_F(ExtractorTest, DifferentPixelsStepThroughTheSlots)
 {
@@ -531,8 +525,6 @@ TEST_F(ExtractorTest, FrameExchangeSharesTheOutputs)
     EXPECT_EQ(out.m_fgdMapA->m_data[120 * 320 + 192], 0);
 }
 
-namespace {
-
 // With shadow removal on, RemoveShadows over a hand-made foreground and shadow map.
 class RemovalTest : public testing::Test {
 protected:
@@ -549,8 +541,6 @@ protected:
     ConfigDir m_config{ConfigDir::Keys{{"UseShadowRemoval", "true"}}};
     ExposedExtractor m_extractor;
 };
-
-} // namespace
 
 TEST_F(RemovalTest, ShadowLeavesOnlyWhereTheOutsideReachesIt)
 {
@@ -799,3 +789,5 @@ TEST_F(ExtractorTest, TorsoGapsMayLearnOutwardsFromMotion)
     e.ValidateUnlearned(true);
     EXPECT_EQ(e.m_Y_at_calibration->m_data[5 * kExtractorW + 5], 111);
 }
+
+} // namespace

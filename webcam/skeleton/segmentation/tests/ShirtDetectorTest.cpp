@@ -83,8 +83,6 @@ protected:
     std::vector<int32_t> indexes;
 };
 
-} // namespace
-
 TEST_F(ShirtDetectorTest, TrainingRectangleBelowTheHeadAndAtTheBorders)
 {
     struct Case {
@@ -259,3 +257,5 @@ TEST_F(ShirtDetectorTest, LearningFramesAndCalibrationForgetTheAngle)
     EXPECT_EQ(detector.LastShirtAngle(), CShirtDetector::kNoAngle);
     EXPECT_EQ(detector.Description(), "ShirtDetector");
 }
+
+} // namespace

@@ -85,8 +85,6 @@ std::vector<uint16_t> Splat(const Planes& p, int left, int top, int right, int b
     return hist;
 }
 
-} // namespace
-
 TEST(SkinKernels, SplatIsCutAtTheTableEdges)
 {
     Planes p;
@@ -410,3 +408,5 @@ TEST_F(SkinDetectorTest, InitTwiceFails)
     EXPECT_EQ(detector.Init(), RC_ALREADY_INITIALIZED);
     EXPECT_EQ(detector.Description(), "SkinDetector");
 }
+
+} // namespace

@@ -54,8 +54,6 @@ struct SeedScene {
     }
 };
 
-} // namespace
-
 TEST(SeedPeaks, OneSeedCountsEligiblePixelsAndPeaksAtTheFirstBoxMaximum)
 {
     SeedScene s;
@@ -161,8 +159,6 @@ TEST(ShirtColors, BoxSumZeroesTheBorder)
 
 // ---- the preparator on a calibrating frame
 
-namespace {
-
 class SkinPreparatorTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -225,8 +221,6 @@ protected:
     CSkinPreparator preparator;
     std::shared_ptr<CFrameData> frame;
 };
-
-} // namespace
 
 TEST_F(SkinPreparatorTest, ModelFromFaceAndTorsoAndHalvedSkeleton)
 {
@@ -356,3 +350,5 @@ TEST(SkinPreparatorModel, DistanceTableIsTheTruncatedHypotenuse)
     EXPECT_EQ(model.chromaWeight, 0.7);
     EXPECT_EQ(model.lumaWeight, 0.3);
 }
+
+} // namespace

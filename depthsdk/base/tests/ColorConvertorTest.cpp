@@ -10,14 +10,14 @@ using namespace MV;
 
 namespace {
 
-ImageInfos infos(unsigned w, unsigned h, unsigned c, unsigned depth) {
+ImageInfos convertorInfos(unsigned w, unsigned h, unsigned c, unsigned depth) {
     return ImageInfos(w, h, c, static_cast<ImageDepthEnum>(depth), PIXEL_TYPE_CUSTOM);
 }
 
 template <typename T>
 Image imageOf(unsigned channels, unsigned depth, const std::vector<T>& values) {
     const unsigned pixels = static_cast<unsigned>(values.size()) / channels;
-    Image img(infos(pixels, 1, channels, depth), 16);
+    Image img(convertorInfos(pixels, 1, channels, depth), 16);
     std::memcpy(img.getRAW(), values.data(), values.size() * sizeof(T));
     return img;
 }

@@ -10,13 +10,13 @@ using namespace MV;
 
 namespace {
 
-void expectNear(const Matrix3& a, const Matrix3& b, float tol) {
+void expectDecompositionNear(const Matrix3& a, const Matrix3& b, float tol) {
     for (int i = 0; i < 9; ++i) {
         EXPECT_NEAR(a.m[i], b.m[i], tol) << "element " << i;
     }
 }
 
-void expectOrthogonal(const Matrix3& m) { expectNear(m * m.transpose(), Matrix3::IDENTITY, 2e-6f); }
+void expectOrthogonal(const Matrix3& m) { expectDecompositionNear(m * m.transpose(), Matrix3::IDENTITY, 2e-6f); }
 
 Matrix3 diag(float a, float b, float c) { return Matrix3(a, 0, 0, 0, b, 0, 0, 0, c); }
 
@@ -56,10 +56,10 @@ TEST(Svd, StepsPreserveTheProduct) {
     for (const Matrix3& m : inputs) {
         Matrix3 A = m, L, R;
         Steps::bidiagonalize(A, L, R);
-        expectNear(L * bidiagonal(A) * R, m, 5e-6f);
+        expectDecompositionNear(L * bidiagonal(A) * R, m, 5e-6f);
         for (int k = 0; k < 4; ++k) {
             Steps::golubKahanStep(A, L, R);
-            expectNear(L * bidiagonal(A) * R, m, 2e-5f);
+            expectDecompositionNear(L * bidiagonal(A) * R, m, 2e-5f);
             expectOrthogonal(L);
             expectOrthogonal(R);
         }
@@ -107,7 +107,7 @@ TEST(Qdu, RotationAndReflection) {
     Matrix3 Q;
     Vector3 D, U;
     rot.QDUDecomposition(Q, D, U);
-    expectNear(Q, rot, 1e-6f);
+    expectDecompositionNear(Q, rot, 1e-6f);
     EXPECT_NEAR(D.x, 1.0f, 1e-6f);
     EXPECT_NEAR(D.y, 1.0f, 1e-6f);
     EXPECT_NEAR(D.z, 1.0f, 1e-6f);
@@ -125,7 +125,7 @@ TEST(Qdu, ReconstructsShearedMatrix) {
     Vector3 D, U;
     m.QDUDecomposition(Q, D, U);
     const Matrix3 T(D.x, D.x * U.x, D.x * U.y, 0, D.y, D.y * U.z, 0, 0, D.z);
-    expectNear(Q * T, m, 1e-5f);
+    expectDecompositionNear(Q * T, m, 1e-5f);
     expectOrthogonal(Q);
     EXPECT_NEAR(Q.determinant(), 1.0f, 1e-5f);
 }
@@ -135,7 +135,7 @@ TEST(Orthonormalize, KeepsOrthonormalAndBreaksOnZeroColumn) {
     r.fromEulerAnglesXYZ(0.3f, -0.2f, 1.0f);
     Matrix3 o = r;
     o.orthonormalize();
-    expectNear(o, r, 1e-6f);
+    expectDecompositionNear(o, r, 1e-6f);
     Matrix3 z(0, 1, 0, 0, 0, 1, 0, 0, 0);
     z.orthonormalize();
     EXPECT_FALSE(std::isfinite(z(0, 0)));

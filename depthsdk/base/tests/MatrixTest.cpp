@@ -14,15 +14,15 @@ using namespace MV;
 
 namespace {
 
-const float kHalfPi = 1.5707964f;
+const float kMatrixHalfPi = 1.5707964f;
 
-void expectNear(const Matrix3& a, const Matrix3& b, float tol = 1e-6f) {
+void expectMatrixNear(const Matrix3& a, const Matrix3& b, float tol = 1e-6f) {
     for (int i = 0; i < 9; ++i) {
         EXPECT_NEAR(a.m[i], b.m[i], tol) << "element " << i;
     }
 }
 
-void expectNear(const Matrix4& a, const Matrix4& b, float tol = 1e-5f) {
+void expectMatrixNear(const Matrix4& a, const Matrix4& b, float tol = 1e-5f) {
     for (int i = 0; i < 16; ++i) {
         EXPECT_NEAR(a.m[i], b.m[i], tol) << "element " << i;
     }
@@ -65,17 +65,17 @@ TEST(Matrix3, ConstructionAndAccess) {
 }
 
 TEST(Matrix3, ElementaryRotations) {
-    const Vector3 v = rz(kHalfPi) * Vector3(1, 0, 0);
+    const Vector3 v = rz(kMatrixHalfPi) * Vector3(1, 0, 0);
     EXPECT_NEAR(v.x, 0.0f, 1e-7f);
     EXPECT_NEAR(v.y, 1.0f, 1e-7f);
     Matrix3 m = rx(0.4f);
     m.rotateZ(0.9f);
-    expectNear(m, rx(0.4f) * rz(0.9f));
+    expectMatrixNear(m, rx(0.4f) * rz(0.9f));
     Matrix3 n = rz(0.2f);
     n.rotateY(-0.6f);
-    expectNear(n, rz(0.2f) * ry(-0.6f));
+    expectMatrixNear(n, rz(0.2f) * ry(-0.6f));
     n.rotateX(1.1f);
-    expectNear(n, rz(0.2f) * ry(-0.6f) * rx(1.1f));
+    expectMatrixNear(n, rz(0.2f) * ry(-0.6f) * rx(1.1f));
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     Matrix3 withNan(nan, 1, 2, 3, nan, 5, 6, 7, nan);
@@ -93,14 +93,14 @@ TEST(Matrix3, ElementaryRotations) {
 TEST(Matrix3, AxisRotations) {
     Matrix3 a;
     a.initRotate(0.8f, 0, 0, 5, false);
-    expectNear(a, rz(0.8f));
+    expectMatrixNear(a, rz(0.8f));
     Matrix3 tiny;
     tiny.initRotate(Math::PI, 0, 0, 1e-7f, false);
     // The short axis is not normalised: m22 = w^2 + z^2 stays tiny instead of reaching 1.
     EXPECT_LT(tiny(2, 2), 1e-6f);
     Matrix3 r;
     r.fromAxisAngle(Vector3(0, 1, 0), 0.5f);
-    expectNear(r, ry(0.5f));
+    expectMatrixNear(r, ry(0.5f));
 }
 
 TEST(Matrix3, Inverse) {
@@ -116,7 +116,7 @@ TEST(Matrix3, Inverse) {
 
     const Matrix3 m(2, 1, 0, 0, 3, 1, 1, 0, 4);
     ASSERT_TRUE(m.inverse(out, 1e-6f));
-    expectNear(m * out, Matrix3::IDENTITY);
+    expectMatrixNear(m * out, Matrix3::IDENTITY);
     const Matrix3 byValue = m.inverse(1e-6f, &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(byValue, out);
@@ -139,7 +139,7 @@ TEST(Matrix3, EulerEdgeCases) {
         EXPECT_EQ(a, static_cast<float>(std::atan2(0.6, 0.8)));
     }
 
-    const Matrix3 zy = rz(0.3f) * ry(-kHalfPi);
+    const Matrix3 zy = rz(0.3f) * ry(-kMatrixHalfPi);
     Matrix3 exact = zy;
     exact(2, 0) = 1.0f;
     EXPECT_FALSE(exact.toEulerAnglesZYX(a, b, c));
@@ -185,7 +185,7 @@ TEST(Matrix3, Conversions) {
     const Vector3 rv = m.toRotationVector();
     Matrix3 again;
     again.fromRotationVector(rv);
-    expectNear(again, m);
+    expectMatrixNear(again, m);
     const Matrix4 m4 = m.toMatrix4();
     Matrix3 m3;
     m3.fromMatrix4(m4);
@@ -242,13 +242,13 @@ TEST(Matrix4, ScaleAndPoints) {
 
 TEST(Matrix4, ThreeInverses) {
     const Matrix4 rigid(Quaternion(0.8f, Vector3(0, 1, 1)), Vector3(4, -2, 1));
-    expectNear(rigid.getInverse(), rigid.getInverseAffine());
-    expectNear(rigid.getInverse(), rigid.getInverseOrtho());
-    expectNear(rigid * rigid.getInverse(), Matrix4::IDENTITY);
+    expectMatrixNear(rigid.getInverse(), rigid.getInverseAffine());
+    expectMatrixNear(rigid.getInverse(), rigid.getInverseOrtho());
+    expectMatrixNear(rigid * rigid.getInverse(), Matrix4::IDENTITY);
 
     Matrix4 scaled = rigid * Matrix4::createScaleMatrix(Vector3(2, 1, 0.5f));
-    expectNear(scaled.getInverse(), scaled.getInverseAffine());
-    expectNear(scaled * scaled.getInverseAffine(), Matrix4::IDENTITY);
+    expectMatrixNear(scaled.getInverse(), scaled.getInverseAffine());
+    expectMatrixNear(scaled * scaled.getInverseAffine(), Matrix4::IDENTITY);
     EXPECT_GT(std::fabs((scaled * scaled.getInverseOrtho())(0, 0) - 1.0f), 0.1f);
 
     Matrix4 projective = rigid;
@@ -257,7 +257,7 @@ TEST(Matrix4, ThreeInverses) {
     bool ok = false;
     const Matrix4 inv = projective.getInverse(&ok);
     EXPECT_TRUE(ok);
-    expectNear(projective * inv, Matrix4::IDENTITY);
+    expectMatrixNear(projective * inv, Matrix4::IDENTITY);
     float affineError = 0;
     const Matrix4 wrong = projective * projective.getInverseAffine();
     for (int i = 0; i < 16; ++i) {
@@ -323,7 +323,7 @@ TEST(Matrix4, InverseOfSingularOrNonFiniteMatrices) {
         EXPECT_EQ(ok, c.invertible);
         // No substitute result: what cannot be inverted comes back with non-finite elements.
         EXPECT_EQ(allFinite(inv), c.invertible);
-        if (c.invertible) expectNear(c.m * inv, Matrix4::IDENTITY, 1e-4f);
+        if (c.invertible) expectMatrixNear(c.m * inv, Matrix4::IDENTITY, 1e-4f);
 
         ok = !c.affineInvertible;
         const Matrix4 affineInv = c.m.getInverseAffine(&ok);
@@ -333,7 +333,7 @@ TEST(Matrix4, InverseOfSingularOrNonFiniteMatrices) {
             Matrix4 affine = c.m;
             affine(3, 0) = affine(3, 1) = affine(3, 2) = 0;
             affine(3, 3) = 1;
-            expectNear(affine * affineInv, Matrix4::IDENTITY, 1e-4f);
+            expectMatrixNear(affine * affineInv, Matrix4::IDENTITY, 1e-4f);
         }
     }
 }
@@ -350,7 +350,7 @@ TEST(Matrix4, RotationsSpreadNonFinite) {
     r.rotateX(0.3f);
     r.rotateY(-0.2f);
     r.rotateZ(0.9f);
-    expectNear(r.toMatrix3().toMatrix4(), (rx(0.3f) * ry(-0.2f) * rz(0.9f)).toMatrix4());
+    expectMatrixNear(r.toMatrix3().toMatrix4(), (rx(0.3f) * ry(-0.2f) * rz(0.9f)).toMatrix4());
 }
 
 TEST(Matrix4, EulerAndFrames) {
@@ -361,7 +361,7 @@ TEST(Matrix4, EulerAndFrames) {
     EXPECT_NEAR(b, 0.2f, 1e-6f);
     EXPECT_NEAR(c, 0.1f, 1e-6f);
 
-    Matrix4 pole(rz(0.5f) * ry(kHalfPi));
+    Matrix4 pole(rz(0.5f) * ry(kMatrixHalfPi));
     pole(2, 0) = -1.0f;
     pole(2, 1) = 0.0f;
     pole(2, 2) = 0.0f;
@@ -370,7 +370,7 @@ TEST(Matrix4, EulerAndFrames) {
     EXPECT_EQ(c, 0.0f);
     Matrix3 rebuilt;
     rebuilt.fromEulerAnglesZYX(a, b, c);
-    expectNear(rebuilt, pole.toMatrix3());
+    expectMatrixNear(rebuilt, pole.toMatrix3());
 
     const Frame f(Quaternion(1.2f, Vector3(1, 0, 1)), Vector3(1, 2, 3));
     Matrix4 fm;
@@ -381,10 +381,10 @@ TEST(Matrix4, EulerAndFrames) {
     EXPECT_EQ(back.translation.z, 3.0f);
     EXPECT_TRUE(back.rotation.equals(f.rotation, 1e-3f));
 
-    const Matrix4 rv(Vector3(0, 0, kHalfPi), Vector3(1, 1, 1));
+    const Matrix4 rv(Vector3(0, 0, kMatrixHalfPi), Vector3(1, 1, 1));
     EXPECT_NEAR(rv(0, 1), -1.0f, 1e-6f);
     EXPECT_EQ(rv.getTranslation(), Vector3(1, 1, 1));
     const Vector3 vec = rv.toRotationVector();
-    EXPECT_NEAR(vec.z, kHalfPi, 1e-6f);
+    EXPECT_NEAR(vec.z, kMatrixHalfPi, 1e-6f);
     EXPECT_EQ(Matrix4(Vector3(0, 0, 0.0009f)), Matrix4::IDENTITY);
 }

@@ -13,7 +13,7 @@ using MV::UlvoHandle;
 
 namespace {
 
-std::string str(const MV::String& s) {
+std::string configText(const MV::String& s) {
     return s.ptr();
 }
 
@@ -61,15 +61,15 @@ TEST(ApplicationConfigurator, CreateWithoutAFileAndWithMissingOrBrokenFiles) {
     Return<ApplicationConfigurator> absent = ApplicationConfigurator::create(missing.c_str());
     ASSERT_TRUE(absent.failed());
     EXPECT_EQ(absent.getErrorCode(), 769u);
-    EXPECT_EQ(str(absent.getError().getMessage()), "Failed to load configuration file '" + missing + "'");
+    EXPECT_EQ(configText(absent.getError().getMessage()), "Failed to load configuration file '" + missing + "'");
 
     const std::string broken = folder.write("broken.xml", "<CONFIG><A></CONFIG>");
     Return<ApplicationConfigurator> bad = ApplicationConfigurator::create(broken.c_str());
     ASSERT_TRUE(bad.failed());
     EXPECT_EQ(bad.getErrorCode(), 769u);
-    EXPECT_EQ(str(bad.getError().getMessage()), "Failed to load configuration file '" + broken + "'");
+    EXPECT_EQ(configText(bad.getError().getMessage()), "Failed to load configuration file '" + broken + "'");
     ASSERT_NE(bad.getError().getChild(), nullptr);
-    EXPECT_EQ(str(bad.getError().getChild()->getMessage()).rfind("Failed to load '" + broken + "' - Error at line ", 0),
+    EXPECT_EQ(configText(bad.getError().getChild()->getMessage()).rfind("Failed to load '" + broken + "' - Error at line ", 0),
               0u);
 }
 
@@ -127,7 +127,7 @@ TEST(ApplicationConfigurator, HandleConfigurationErrorTable) {
         Return<UlvoHandle::Configuration> result = configurator.get().getHandleConfiguration();
         ASSERT_TRUE(result.failed()) << c.name;
         EXPECT_EQ(result.getErrorCode(), c.code) << c.name;
-        EXPECT_EQ(str(result.getError().getMessage()), message) << c.name;
+        EXPECT_EQ(configText(result.getError().getMessage()), message) << c.name;
     }
 }
 
@@ -157,9 +157,9 @@ TEST(ApplicationConfigurator, LocalAndRemoteHandleConfigurations) {
         ASSERT_TRUE(result.succeeded()) << c.body << " " << result.getDescription().ptr();
         const UlvoHandle::Configuration& conf = result.get();
         EXPECT_TRUE(conf.isLocal);
-        EXPECT_EQ(str(conf.binDir), bin);
-        EXPECT_EQ(str(conf.configFile), "e.xml");
-        EXPECT_EQ(str(conf.parameterFile), c.parameterFile);
+        EXPECT_EQ(configText(conf.binDir), bin);
+        EXPECT_EQ(configText(conf.configFile), "e.xml");
+        EXPECT_EQ(configText(conf.parameterFile), c.parameterFile);
         EXPECT_EQ(conf.logToStandardOutput, c.toStandardOutput);
     }
     const std::string last =
@@ -167,8 +167,8 @@ TEST(ApplicationConfigurator, LocalAndRemoteHandleConfigurations) {
                                        "<ULVO_LOAD_LAYERS>a;b</ULVO_LOAD_LAYERS><OPTIONS><LOG_PATH>/tmp/l</LOG_PATH>"
                                        "</OPTIONS>"));
     UlvoHandle::Configuration conf = ApplicationConfigurator::create(last.c_str()).get().getHandleConfiguration().get();
-    EXPECT_EQ(str(conf.loadLayers), "a;b");
-    EXPECT_EQ(str(conf.logPath), "/tmp/l");
+    EXPECT_EQ(configText(conf.loadLayers), "a;b");
+    EXPECT_EQ(configText(conf.logPath), "/tmp/l");
 
     // Remote mode needs no engine folder at all.
     const std::string remote = folder.write(
@@ -177,7 +177,7 @@ TEST(ApplicationConfigurator, LocalAndRemoteHandleConfigurations) {
     Return<UlvoHandle::Configuration> r = ApplicationConfigurator::create(remote.c_str()).get().getHandleConfiguration();
     ASSERT_TRUE(r.succeeded());
     EXPECT_FALSE(r.get().isLocal);
-    EXPECT_EQ(str(r.get().ipAddress), "127.0.0.1");
+    EXPECT_EQ(configText(r.get().ipAddress), "127.0.0.1");
     EXPECT_EQ(r.get().port, 5150);
 }
 
@@ -188,7 +188,7 @@ TEST(ApplicationConfigurator, AutoconfigurationFromTheEngineFolder) {
         BinDirVariable unset(nullptr);
         Return<UlvoHandle::Configuration> r = ApplicationConfigurator::create(nullptr).get().getHandleConfiguration();
         EXPECT_EQ(r.getErrorCode(), 769u);
-        EXPECT_EQ(str(r.getError().getMessage()), "Configuration file not properly loaded");
+        EXPECT_EQ(configText(r.getError().getMessage()), "Configuration file not properly loaded");
     }
     BinDirVariable variable(bin.c_str());
     const ApplicationConfigurator configurator = ApplicationConfigurator::create(nullptr).get();
@@ -217,17 +217,17 @@ TEST(ApplicationConfigurator, AutoconfigurationFromTheEngineFolder) {
         Return<UlvoHandle::Configuration> r = configurator.getHandleConfiguration();
         ASSERT_TRUE(r.failed()) << s.message;
         EXPECT_EQ(r.getErrorCode(), s.code) << s.message;
-        EXPECT_EQ(str(r.getError().getMessage()), s.message);
+        EXPECT_EQ(configText(r.getError().getMessage()), s.message);
         EXPECT_EQ(r.getError().getChild(), nullptr);
     }
     folder.write("ulvo_config.xml", "<CONFIG><OPTIONS><AUTOCONFIG>1</AUTOCONFIG></OPTIONS></CONFIG>");
     Return<UlvoHandle::Configuration> ok = configurator.getHandleConfiguration();
     ASSERT_TRUE(ok.succeeded());
     EXPECT_TRUE(ok.get().isLocal);
-    EXPECT_EQ(str(ok.get().binDir), bin);
-    EXPECT_EQ(str(ok.get().configFile), "ulvo_config.xml");
-    EXPECT_EQ(str(ok.get().parameterFile), "param_settings.xml");
-    EXPECT_EQ(str(ok.get().logPath), "");
+    EXPECT_EQ(configText(ok.get().binDir), bin);
+    EXPECT_EQ(configText(ok.get().configFile), "ulvo_config.xml");
+    EXPECT_EQ(configText(ok.get().parameterFile), "param_settings.xml");
+    EXPECT_EQ(configText(ok.get().logPath), "");
     EXPECT_FALSE(ok.get().logToStandardOutput);
     folder.write("ulvo_config.xml",
                  "<CONFIG><OPTIONS><AUTOCONFIG>1</AUTOCONFIG><LOG_TO_STANDARD_OUTPUT>1</LOG_TO_STANDARD_OUTPUT>"
@@ -241,8 +241,8 @@ TEST(ApplicationConfigurator, DeviceConfiguration) {
     EXPECT_TRUE(defaults.asynchronous);
     EXPECT_FALSE(defaults.enableServer);
     EXPECT_FALSE(defaults.extraBuffer);
-    EXPECT_EQ(str(defaults.moviePath), "");
-    EXPECT_EQ(str(defaults.camera), "");
+    EXPECT_EQ(configText(defaults.moviePath), "");
+    EXPECT_EQ(configText(defaults.camera), "");
     const std::string file = folder.write(
         "app.xml", config("<OPTIONS><ENABLE_SERVER>1</ENABLE_SERVER><CAMERA_DRIVEN>1</CAMERA_DRIVEN>"
                           "<EXTRA_BUFFER>1</EXTRA_BUFFER></OPTIONS><MOVIE_PATH>m.avi</MOVIE_PATH><CAMERA>cam</CAMERA>"));
@@ -250,8 +250,8 @@ TEST(ApplicationConfigurator, DeviceConfiguration) {
     EXPECT_FALSE(c.asynchronous);
     EXPECT_TRUE(c.enableServer);
     EXPECT_TRUE(c.extraBuffer);
-    EXPECT_EQ(str(c.moviePath), "m.avi");
-    EXPECT_EQ(str(c.camera), "cam");
+    EXPECT_EQ(configText(c.moviePath), "m.avi");
+    EXPECT_EQ(configText(c.camera), "cam");
 }
 
 TEST(ConfigurationFile, TypedReadsWritesAndSave) {
@@ -261,16 +261,16 @@ TEST(ConfigurationFile, TypedReadsWritesAndSave) {
     Return<void> missing = file.load();
     ASSERT_TRUE(missing.failed());
     EXPECT_EQ(missing.getErrorCode(), 769u);
-    EXPECT_EQ(str(missing.getError().getMessage()),
+    EXPECT_EQ(configText(missing.getError().getMessage()),
               "Failed to load '" + folder.file("c.xml") + "' - Error at line 0 (0) : Failed to open file");
     ASSERT_TRUE(file.reset());
-    EXPECT_EQ(str(file.toString()), "<?xml version=\"1.0\" ?><CONFIG />");
+    EXPECT_EQ(configText(file.toString()), "<?xml version=\"1.0\" ?><CONFIG />");
     file.setString("/CONFIG/OPTIONS/NAME", "n");
     file.setInt("/CONFIG/OPTIONS/COUNT", 12);
     file.setFloat("/CONFIG/SCALE", 0.5f);
     file.setBool("/CONFIG/OPTIONS/FLAG", true);
     file.setInt("/CONFIG/OPTIONS/COUNT", 13);
-    EXPECT_EQ(str(file.getString("/CONFIG/OPTIONS/NAME")), "n");
+    EXPECT_EQ(configText(file.getString("/CONFIG/OPTIONS/NAME")), "n");
     EXPECT_EQ(file.getInt("/CONFIG/OPTIONS/COUNT"), 13);
     EXPECT_FLOAT_EQ(file.getFloat("/CONFIG/SCALE"), 0.5f);
     EXPECT_TRUE(file.getBool("/CONFIG/OPTIONS/FLAG"));
@@ -295,5 +295,5 @@ TEST(ConfigurationFile, TypedReadsWritesAndSave) {
     Return<void> unsaved = again.save();
     ASSERT_TRUE(unsaved.failed());
     EXPECT_EQ(unsaved.getErrorCode(), 769u);
-    EXPECT_EQ(str(unsaved.getError().getMessage()).rfind("Failed to save configuration file ", 0), 0u);
+    EXPECT_EQ(configText(unsaved.getError().getMessage()).rfind("Failed to save configuration file ", 0), 0u);
 }

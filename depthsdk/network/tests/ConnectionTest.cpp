@@ -26,7 +26,7 @@ constexpr uint32_t kWaitMs = 5000;
 
 std::string text(const ByteString& bytes) { return std::string(bytes.data(), bytes.data() + bytes.size()); }
 
-std::vector<uint8_t> frame(uint8_t type, uint64_t id, const std::string& payload) {
+std::vector<uint8_t> wireFrame(uint8_t type, uint64_t id, const std::string& payload) {
     std::vector<uint8_t> out(UneMessageHeader::kSize + payload.size());
     UneMessageHeader{type, static_cast<uint32_t>(payload.size()), id}.encode(out.data());
     std::memcpy(out.data() + UneMessageHeader::kSize, payload.data(), payload.size());
@@ -206,15 +206,15 @@ TEST(Connection, AFloodOfOneUnreadTypeLeavesTheOthersServed) {
     std::vector<uint8_t> bytes;
     bytes.reserve(kFlood * 31 + kRequests * 31 + 64);
     for (uint32_t i = 0; i < kFlood; ++i) {
-        const auto part = frame(7, 0, indexPayload(i));
+        const auto part = wireFrame(7, 0, indexPayload(i));
         bytes.insert(bytes.end(), part.begin(), part.end());
     }
     // Requests with ids of their own, as a busy client sends them, then a push of another type.
     for (uint32_t i = 0; i < kRequests; ++i) {
-        const auto part = frame(1, 1000 + i, indexPayload(i));
+        const auto part = wireFrame(1, 1000 + i, indexPayload(i));
         bytes.insert(bytes.end(), part.begin(), part.end());
     }
-    const auto last = frame(8, 0, "served");
+    const auto last = wireFrame(8, 0, "served");
     bytes.insert(bytes.end(), last.begin(), last.end());
     ASSERT_TRUE(raw.sendBytes(bytes.data(), bytes.size()));
 
@@ -314,7 +314,7 @@ TEST(Connection, StrayBytesAndReservedTypesFromARawPeer) {
     MV::SocketClient raw("127.0.0.1", server.boundPort());
     ASSERT_TRUE(raw.isValid());
     std::vector<uint8_t> bytes = {'g', 'a', 'r', 'b', 'x'};
-    for (const auto& part : {frame(200, 0, "ignored"), frame(132, 0, "DUMMY"), frame(1, 77, "after")}) {
+    for (const auto& part : {wireFrame(200, 0, "ignored"), wireFrame(132, 0, "DUMMY"), wireFrame(1, 77, "after")}) {
         bytes.insert(bytes.end(), part.begin(), part.end());
     }
     ASSERT_TRUE(raw.sendBytes(bytes.data(), bytes.size()));
@@ -336,8 +336,8 @@ TEST(Connection, ALargePayloadInPiecesWithPausesArrivesWhole) {
     for (size_t i = 0; i < payload.size(); ++i) {
         payload[i] = static_cast<char>(i * 31 + i / 256);
     }
-    std::vector<uint8_t> bytes = frame(MV::DataFramePush, 0, payload);
-    const auto after = frame(1, 77, "after");
+    std::vector<uint8_t> bytes = wireFrame(MV::DataFramePush, 0, payload);
+    const auto after = wireFrame(1, 77, "after");
     bytes.insert(bytes.end(), after.begin(), after.end());
     const size_t cuts[] = {0, UneMessageHeader::kSize + 9000, 150001, bytes.size() - after.size() - 1, bytes.size()};
     for (size_t i = 0; i + 1 < std::size(cuts); ++i) {

@@ -20,7 +20,7 @@
 namespace brisko {
 namespace {
 
-std::vector<std::string> g_warnings;
+std::vector<std::string> g_settingsWarnings;
 
 // A scratch folder standing in for the local application data and the settings store.
 class ScratchFolderTest : public ::testing::Test {
@@ -34,8 +34,8 @@ protected:
         SaveEnv("XDG_DATA_HOME", m_dir);
         SaveEnv("BRISKO_SETTINGS_FILE", m_dir + "/settings.ini");
         m_savedHook = WarningHook;
-        g_warnings.clear();
-        WarningHook = [](const char* text) { g_warnings.emplace_back(text); };
+        g_settingsWarnings.clear();
+        WarningHook = [](const char* text) { g_settingsWarnings.emplace_back(text); };
     }
     void TearDown() override {
         GetWallTrackingHook() = {};
@@ -213,7 +213,7 @@ TEST_F(HighScoreTest, FailedWriteKeepsTheOldFileAndHashNamesAreNotWritten) {
     m->GetEntry("Bad#Name");
     ASSERT_TRUE(m->Save());
     EXPECT_EQ(ReadBytes(CHighScoreManager::FilePath()), before);
-    EXPECT_FALSE(g_warnings.empty());
+    EXPECT_FALSE(g_settingsWarnings.empty());
     // The temporary file cannot be made: the old file stays whole.
     std::filesystem::create_directories(CHighScoreManager::FilePath() + ".tmp");
     m->GetEntry("New")->LeftBestScore = 2;

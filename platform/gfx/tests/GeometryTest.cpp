@@ -14,7 +14,7 @@ using test::ReadBackBuffer;
 using test::ReadTarget;
 
 // Positions in pixels (z, w fixed), colour from the vertex, an offset per instance.
-const char* kFx = R"(
+const char* kGeometryFx = R"(
 float2 TargetSize;
 struct VSOut { float4 Pos : POSITION; float4 Color : COLOR0; };
 VSOut VS(float2 p : POSITION, float4 c : COLOR0, float2 offset : TEXCOORD4) {
@@ -39,7 +39,7 @@ class GeometryTest : public ::testing::Test {
     device_ = MakeDevice(8, 8);
     ASSERT_TRUE(device_);
     Ref<D3DXBuffer> errors;
-    ASSERT_EQ(D3DXCreateEffect(device_.get(), kFx, uint32_t(std::strlen(kFx)), effect_.put(), errors.put()), D3D_OK);
+    ASSERT_EQ(D3DXCreateEffect(device_.get(), kGeometryFx, uint32_t(std::strlen(kGeometryFx)), effect_.put(), errors.put()), D3D_OK);
     const float size[2] = {8, 8};
     effect_->SetFloatArray(effect_->GetParameterByName(nullptr, "TargetSize"), size, 2);
     const D3DVERTEXELEMENT9 decl[] = {{0, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_POSITION, 0},

@@ -9,7 +9,7 @@
 namespace gfx {
 namespace {
 
-const char* kFx = R"(
+const char* kRecordingFx = R"(
 float4x4 World;
 float Fade = 1;
 texture Map;
@@ -22,7 +22,7 @@ technique T { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile p
 Ref<Effect> Create(Device* d) {
   Ref<Effect> e;
   Ref<D3DXBuffer> errors;
-  EXPECT_EQ(D3DXCreateEffect(d, kFx, uint32_t(std::strlen(kFx)), e.put(), errors.put()), D3D_OK);
+  EXPECT_EQ(D3DXCreateEffect(d, kRecordingFx, uint32_t(std::strlen(kRecordingFx)), e.put(), errors.put()), D3D_OK);
   return e;
 }
 
@@ -118,7 +118,7 @@ TEST(RecordingDeviceTest, FailuresAndLostDevice) {
   device.FailNext("CreateShader", E_OUTOFMEMORY);
   Ref<Effect> e;
   Ref<D3DXBuffer> errors;
-  EXPECT_EQ(D3DXCreateEffect(&device, kFx, uint32_t(std::strlen(kFx)), e.put(), errors.put()), E_FAIL);
+  EXPECT_EQ(D3DXCreateEffect(&device, kRecordingFx, uint32_t(std::strlen(kRecordingFx)), e.put(), errors.put()), E_FAIL);
   ASSERT_TRUE(errors);
   EXPECT_NE(std::string(static_cast<const char*>(errors->GetBufferPointer())).find("refused"), std::string::npos);
 

@@ -12,7 +12,7 @@
 namespace gfx {
 namespace {
 
-const char* kFx = R"(
+const char* kRenderStateFx = R"(
 float4 Color;
 float Depth;
 float4 VS(float2 p : POSITION) : POSITION { return float4(p, Depth, 1); }
@@ -25,7 +25,7 @@ class RenderStateTest : public ::testing::Test {
   void SetUp() override {
     device_ = test::MakeDevice(4, 4);
     ASSERT_TRUE(device_);
-    ASSERT_EQ(D3DXCreateEffect(device_.get(), kFx, uint32_t(std::strlen(kFx)), effect_.put(), nullptr), D3D_OK);
+    ASSERT_EQ(D3DXCreateEffect(device_.get(), kRenderStateFx, uint32_t(std::strlen(kRenderStateFx)), effect_.put(), nullptr), D3D_OK);
     const D3DVERTEXELEMENT9 decl[] = {{0, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
     ASSERT_EQ(device_->CreateVertexDeclaration(decl, decl_.put()), D3D_OK);
   }

@@ -14,7 +14,7 @@ using video_testing::ScriptedUvcDevice;
 
 namespace {
 
-constexpr const char* kNode = "/dev/video0";
+constexpr const char* kV4l2Node = "/dev/video0";
 
 // A 160x120 YUY2 camera serving only the frames a test pushes, power line at 50 Hz.
 std::shared_ptr<ScriptedUvcDevice> PushedCamera() {
@@ -24,7 +24,7 @@ std::shared_ptr<ScriptedUvcDevice> PushedCamera() {
     for (auto& c : camera.controls)
         if (c.id == V4L2_CID_POWER_LINE_FREQUENCY)
             c.value = 1;
-    files->Add(kNode, camera);
+    files->Add(kV4l2Node, camera);
     return files;
 }
 
@@ -33,19 +33,19 @@ std::shared_ptr<ScriptedUvcDevice> PushedCamera() {
 TEST(V4l2Capture, OpensOnlyItsNode) {
     auto node = PushedCamera();
     EXPECT_EQ(video::OpenV4l2Capture("/dev/video7", node), nullptr);
-    auto capture = video::OpenV4l2Capture(kNode, node);
+    auto capture = video::OpenV4l2Capture(kV4l2Node, node);
     ASSERT_NE(capture, nullptr);
     int32_t w = 0, h = 0;
     EXPECT_TRUE(capture->GetFormat(&w, &h));
     EXPECT_EQ(w * 1000 + h, 160120);
     capture.reset();
-    EXPECT_EQ(node->Calls(kNode).back(), "close");
-    EXPECT_EQ(node->OpenFiles(kNode), 0);
+    EXPECT_EQ(node->Calls(kV4l2Node).back(), "close");
+    EXPECT_EQ(node->OpenFiles(kV4l2Node), 0);
 }
 
 TEST(V4l2Capture, EventsSamplesAndBufferReturn) {
     auto node = PushedCamera();
-    auto capture = video::OpenV4l2Capture(kNode, node);
+    auto capture = video::OpenV4l2Capture(kV4l2Node, node);
     ASSERT_NE(capture, nullptr);
     CaptureEvent e;
     EXPECT_EQ(capture->WaitEvent(&e, 0), 1);   // idle: nothing
@@ -54,17 +54,17 @@ TEST(V4l2Capture, EventsSamplesAndBufferReturn) {
     ASSERT_EQ(capture->WaitEvent(&e, 100), 0);
     EXPECT_EQ(e.kind, CaptureEvent::kStarted);
     EXPECT_EQ(capture->WaitEvent(&e, 20), 1);   // no frame yet
-    EXPECT_EQ(node->QueuedBuffers(kNode), 4u);
+    EXPECT_EQ(node->QueuedBuffers(kV4l2Node), 4u);
 
-    std::thread producer([&] { node->PushFrame(kNode, std::vector<uint8_t>(100, 42)); });
+    std::thread producer([&] { node->PushFrame(kV4l2Node, std::vector<uint8_t>(100, 42)); });
     ASSERT_EQ(capture->WaitEvent(&e, 2000), 0);
     producer.join();
     EXPECT_EQ(e.kind, CaptureEvent::kSample);
     EXPECT_EQ(e.size, 100);
     EXPECT_EQ(static_cast<uint8_t*>(e.data)[99], 42);
-    EXPECT_EQ(node->QueuedBuffers(kNode), 3u);   // held by the sample
+    EXPECT_EQ(node->QueuedBuffers(kV4l2Node), 3u);   // held by the sample
     e.owner.reset();
-    EXPECT_EQ(node->QueuedBuffers(kNode), 4u);
+    EXPECT_EQ(node->QueuedBuffers(kV4l2Node), 4u);
 
     // Stop wakes a waiter with the stopped event.
     std::thread stopper([&] {
@@ -74,25 +74,25 @@ TEST(V4l2Capture, EventsSamplesAndBufferReturn) {
     ASSERT_EQ(capture->WaitEvent(&e, -1), 0);
     stopper.join();
     EXPECT_EQ(e.kind, CaptureEvent::kStopped);
-    EXPECT_EQ(node->Calls(kNode), (std::vector<std::string>{"open", "streamon", "streamoff"}));
+    EXPECT_EQ(node->Calls(kV4l2Node), (std::vector<std::string>{"open", "streamon", "streamoff"}));
 }
 
 TEST(V4l2Capture, SampleHeldPastStopIsNotRequeued) {
     auto node = PushedCamera();
-    auto capture = video::OpenV4l2Capture(kNode, node);
+    auto capture = video::OpenV4l2Capture(kV4l2Node, node);
     ASSERT_TRUE(capture->Start());
     CaptureEvent e;
     capture->WaitEvent(&e, 100);
-    node->PushFrame(kNode, {1, 2, 3});
+    node->PushFrame(kV4l2Node, {1, 2, 3});
     ASSERT_EQ(capture->WaitEvent(&e, 1000), 0);
     ASSERT_EQ(e.kind, CaptureEvent::kSample);
     capture->Stop();
     capture.reset();   // the sample keeps the buffers mapped
-    EXPECT_EQ(node->OpenFiles(kNode), 1);
+    EXPECT_EQ(node->OpenFiles(kV4l2Node), 1);
     EXPECT_EQ(static_cast<uint8_t*>(e.data)[2], 3);
     e.owner.reset();
-    EXPECT_EQ(node->QueuedBuffers(kNode), 0u);
-    EXPECT_EQ(node->OpenFiles(kNode), 0);
+    EXPECT_EQ(node->QueuedBuffers(kV4l2Node), 0u);
+    EXPECT_EQ(node->OpenFiles(kV4l2Node), 0);
 }
 
 TEST(V4l2Capture, ControlsAndExtensionQueries) {
@@ -105,15 +105,15 @@ TEST(V4l2Capture, ControlsAndExtensionQueries) {
         return 0;
     };
     camera.refuseStreamOn = true;
-    node->Add(kNode, camera);
-    auto capture = video::OpenV4l2Capture(kNode, node);
+    node->Add(kV4l2Node, camera);
+    auto capture = video::OpenV4l2Capture(kV4l2Node, node);
     ASSERT_NE(capture, nullptr);
     int32_t v = 0;
     EXPECT_TRUE(capture->GetControl(V4L2_CID_POWER_LINE_FREQUENCY, &v));
     EXPECT_EQ(v, 2);
     EXPECT_TRUE(capture->SetControl(V4L2_CID_POWER_LINE_FREQUENCY, 1));
-    EXPECT_EQ(node->ControlValue(kNode, V4L2_CID_POWER_LINE_FREQUENCY), 1);
-    node->SetControlRefusal(kNode, V4L2_CID_POWER_LINE_FREQUENCY, true, true);
+    EXPECT_EQ(node->ControlValue(kV4l2Node, V4L2_CID_POWER_LINE_FREQUENCY), 1);
+    node->SetControlRefusal(kV4l2Node, V4L2_CID_POWER_LINE_FREQUENCY, true, true);
     EXPECT_FALSE(capture->GetControl(V4L2_CID_POWER_LINE_FREQUENCY, &v));
     EXPECT_FALSE(capture->SetControl(V4L2_CID_POWER_LINE_FREQUENCY, 2));
     uint8_t data[4] = {};
@@ -122,7 +122,7 @@ TEST(V4l2Capture, ControlsAndExtensionQueries) {
     EXPECT_EQ(capture->QueryExtension(3, 16, 0x81, 4, data), -ENOENT);
     // A refused start gives the buffers back and may be tried again.
     EXPECT_FALSE(capture->Start());
-    EXPECT_EQ(node->QueuedBuffers(kNode), 0u);
+    EXPECT_EQ(node->QueuedBuffers(kV4l2Node), 0u);
     EXPECT_FALSE(capture->Start());
 }
 
@@ -130,8 +130,8 @@ TEST(V4l2Capture, UnpluggedDeviceEndsTheWait) {
     auto node = std::make_shared<ScriptedUvcDevice>();
     ScriptedCamera camera{{{V4L2_PIX_FMT_YUYV, 160, 120}}};
     camera.loseDevice = true;
-    node->Add(kNode, camera);
-    auto capture = video::OpenV4l2Capture(kNode, node);
+    node->Add(kV4l2Node, camera);
+    auto capture = video::OpenV4l2Capture(kV4l2Node, node);
     ASSERT_TRUE(capture->Start());
     CaptureEvent e;
     ASSERT_EQ(capture->WaitEvent(&e, 100), 0);

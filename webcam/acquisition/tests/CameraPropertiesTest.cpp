@@ -9,7 +9,7 @@ namespace {
 using namespace camera_test;
 using video_testing::ScriptedControl;
 
-constexpr wchar_t kNode[] = L"/dev/video0";
+constexpr wchar_t kPropertiesNode[] = L"/dev/video0";
 constexpr char kPath[] = "/dev/video0";
 
 class CameraPropertiesTest : public CameraTest {
@@ -19,7 +19,7 @@ protected:
         ScriptedCamera camera{{Yuy2()}};
         camera.controls = std::move(controls);
         m_device->Add(kPath, camera);
-        ASSERT_EQ(m_camera.OpenDirect(kNode), VYR3D_SUCCESS);
+        ASSERT_EQ(m_camera.OpenDirect(kPropertiesNode), VYR3D_SUCCESS);
     }
     static std::vector<ScriptedControl> With(std::vector<ScriptedControl> extra) {
         auto controls = video_testing::UvcControls();

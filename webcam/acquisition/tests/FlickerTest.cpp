@@ -16,7 +16,7 @@ namespace {
 
 using namespace camera_test;
 
-constexpr wchar_t kNode[] = L"/dev/video0";
+constexpr wchar_t kFlickerNode[] = L"/dev/video0";
 
 // The calculator with its averages reachable.
 class CalculatorProbe : public CFlickeringFrequencyCalculator {
@@ -111,7 +111,7 @@ TEST_F(FlickerTest, RefusedSettingsAndNullArguments) {
     ScriptedCamera scripted{{Yuy2()}};
     m_device->Add("/dev/video0", scripted);
     CameraProbe camera;
-    ASSERT_EQ(camera.OpenDirect(kNode), VYR3D_SUCCESS);
+    ASSERT_EQ(camera.OpenDirect(kFlickerNode), VYR3D_SUCCESS);
     EFlickeringFrequency result = FLICKERING_FREQUENCY_60HZ;
     {
         CFlickeringFrequencyCalculator calculator(&camera, &camera.Format(), camera.Conversion(), ShortWaits());
@@ -132,7 +132,7 @@ TEST_F(FlickerTest, TimeOutLeavesNoFrameInFlight) {
     ScriptedCamera scripted{{Yuy2()}};
     m_device->Add("/dev/video0", scripted);
     CameraProbe camera;
-    ASSERT_EQ(camera.OpenDirect(kNode), VYR3D_SUCCESS);
+    ASSERT_EQ(camera.OpenDirect(kFlickerNode), VYR3D_SUCCESS);
     Configure({{"/Camera/CameraSettings/CalibrationSettingGeneral/AntiFlickDelay", "60"}});
     // The second anti-flicker delay runs on the delivery thread and outlasts the wait.
     SAcquisitionWaits waits;

@@ -13,37 +13,37 @@ namespace brisko {
 namespace {
 
 using ShapeMapTest = test::WallObjectsTest;
-constexpr int32_t kX = 128, kY = 64;
+constexpr int32_t kMapX = 128, kMapY = 64;
 
 int32_t CountOf(const std::vector<int8_t>& map, int8_t category) {
     return static_cast<int32_t>(std::count(map.begin(), map.end(), category));
 }
 
 TEST_F(ShapeMapTest, OneOpenCellIsOutlinedByTheDistancePass) {
-    std::vector<uint8_t> solid(kX * kY, 1);
-    solid[30 * kX + 60] = 0;
-    const std::vector<int8_t> map = ClassifyShapeCells(solid, kX, kY, 4, 2);
-    EXPECT_EQ(map[30 * kX + 60], 3);
+    std::vector<uint8_t> solid(kMapX * kMapY, 1);
+    solid[30 * kMapX + 60] = 0;
+    const std::vector<int8_t> map = ClassifyShapeCells(solid, kMapX, kMapY, 4, 2);
+    EXPECT_EQ(map[30 * kMapX + 60], 3);
     EXPECT_EQ(CountOf(map, 3), 1);
     EXPECT_EQ(CountOf(map, 1), 48);
-    EXPECT_EQ(CountOf(map, 0), kX * kY - 49);
-    EXPECT_EQ(map[27 * kX + 63], 1);
-    EXPECT_EQ(map[26 * kX + 60], 0);
+    EXPECT_EQ(CountOf(map, 0), kMapX * kMapY - 49);
+    EXPECT_EQ(map[27 * kMapX + 63], 1);
+    EXPECT_EQ(map[26 * kMapX + 60], 0);
 }
 
 TEST_F(ShapeMapTest, BorderCellsUseOnlyNeighboursInsideTheGrid) {
     // Open everywhere but the first column: the border column is solid next to the opening.
-    std::vector<uint8_t> solid(kX * kY, 0);
-    for (int32_t r = 0; r < kY; ++r) solid[r * kX] = 1;
-    const std::vector<int8_t> map = ClassifyShapeCells(solid, kX, kY, 4, 2);
+    std::vector<uint8_t> solid(kMapX * kMapY, 0);
+    for (int32_t r = 0; r < kMapY; ++r) solid[r * kMapX] = 1;
+    const std::vector<int8_t> map = ClassifyShapeCells(solid, kMapX, kMapY, 4, 2);
     EXPECT_EQ(map[0], 1);                 // corner cell, solid, open neighbour at distance 1
-    EXPECT_EQ(map[(kY - 1) * kX], 1);
+    EXPECT_EQ(map[(kMapY - 1) * kMapX], 1);
     EXPECT_EQ(map[1], 3);                 // open cell touching it
     EXPECT_EQ(map[2], 4);
-    EXPECT_EQ(map[kX - 1], 4);            // far border: no solid within reach
+    EXPECT_EQ(map[kMapX - 1], 4);            // far border: no solid within reach
     // All open: every open cell is at the cap and inner.
-    const std::vector<int8_t> open = ClassifyShapeCells(std::vector<uint8_t>(kX * kY, 0), kX, kY, 4, 2);
-    EXPECT_EQ(CountOf(open, 4), kX * kY);
+    const std::vector<int8_t> open = ClassifyShapeCells(std::vector<uint8_t>(kMapX * kMapY, 0), kMapX, kMapY, 4, 2);
+    EXPECT_EQ(CountOf(open, 4), kMapX * kMapY);
 }
 
 class ShapeFileTest : public ShapeMapTest {
@@ -73,13 +73,13 @@ TEST_F(ShapeFileTest, MapFileNameFollowsTheGrid) {
 }
 
 TEST_F(ShapeFileTest, ReaderTakesGoodMapsAndRejectsDamagedOnes) {
-    std::vector<int8_t> cells(kX * kY, 4);
+    std::vector<int8_t> cells(kMapX * kMapY, 4);
     cells[5] = 3;
-    WriteData("Shapes/Cat/Tee_128_64.pnt", test::MapFile(kX, kY, cells, box));
+    WriteData("Shapes/Cat/Tee_128_64.pnt", test::MapFile(kMapX, kMapY, cells, box));
     CWallShapeData* shape = NewShape("Shapes\\Cat\\Tee.3DO");
     shape->ReadShapeMap();
     EXPECT_EQ(std::filesystem::file_size(DataPath() + "Shapes/Cat/Tee_128_64.pnt"), 32u + 8192u);
-    ASSERT_EQ(shape->GetMap().size(), size_t(kX * kY));
+    ASSERT_EQ(shape->GetMap().size(), size_t(kMapX * kMapY));
     EXPECT_EQ(shape->GetMap()[5], 3);
     EXPECT_EQ(shape->GetBoxMax().y, 3.0f);
     EXPECT_TRUE(test::CapturedWarnings().empty());
@@ -91,12 +91,12 @@ TEST_F(ShapeFileTest, ReaderTakesGoodMapsAndRejectsDamagedOnes) {
     };
     std::vector<int8_t> bad = cells;
     bad[100] = 5;
-    std::vector<uint8_t> shortFile = test::MapFile(kX, kY, cells, box);
+    std::vector<uint8_t> shortFile = test::MapFile(kMapX, kMapY, cells, box);
     shortFile.resize(32 + 100);
     std::vector<int8_t> negative = cells;
     negative[7] = -1;
-    const Case cases[] = {{"byte 5", test::MapFile(kX, kY, bad, box), true},
-                          {"negative byte", test::MapFile(kX, kY, negative, box), true},
+    const Case cases[] = {{"byte 5", test::MapFile(kMapX, kMapY, bad, box), true},
+                          {"negative byte", test::MapFile(kMapX, kMapY, negative, box), true},
                           {"short", shortFile, true},
                           {"header only part", std::vector<uint8_t>(10, 0), true},
                           {"other grid", test::MapFile(64, 32, std::vector<int8_t>(64 * 32, 4), box), false}};

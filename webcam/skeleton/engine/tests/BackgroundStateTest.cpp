@@ -67,7 +67,7 @@ SCommonProcessorRow ScriptedRow(EStateCommonProcessors index)
     return {index, "ScriptedStage", [] { return std::make_shared<ScriptedStage>("ScriptedStage"); }};
 }
 
-std::atomic<int> g_callbacks{0};
+std::atomic<int> g_backgroundCallbacks{0};
 std::atomic<int32_t> g_lastSize{-1};
 std::atomic<int32_t> g_lastSkeletons{-1};
 
@@ -75,23 +75,23 @@ VYR3D_ERROR_e RecordCallback(uint8_t*, int32_t size, int32_t skeletons, uint8_t*
 {
     g_lastSize = size;
     g_lastSkeletons = skeletons;
-    ++g_callbacks;
+    ++g_backgroundCallbacks;
     return VYR3D_SUCCESS;
 }
 
-bool WaitForCallbacks(int n)
+bool WaitForBackgroundCallbacks(int n)
 {
-    for (int i = 0; i < 5000 && g_callbacks.load() < n; ++i) {
+    for (int i = 0; i < 5000 && g_backgroundCallbacks.load() < n; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return g_callbacks.load() >= n;
+    return g_backgroundCallbacks.load() >= n;
 }
 
 struct BackgroundFixture {
     BackgroundFixture(bool multithreaded, CStateCommonProcessorsRepo::RowTable rows)
         : config({Threading(multithreaded)}), scope(std::move(rows))
     {
-        g_callbacks = 0;
+        g_backgroundCallbacks = 0;
         CStateCommonProcessorsRepo* repo = CStateCommonProcessorsRepo::GetInstance();
         if (repo == nullptr) {
             ADD_FAILURE() << "no registry";
@@ -192,7 +192,7 @@ TEST(BackgroundState, NeverReadyCompletesOnTheThirtiethFrameOnce)
         EXPECT_TRUE(f.listener.reports.empty());
         EXPECT_EQ(f.Run(30, room), RC_OK);
         EXPECT_EQ(f.listener.reports, std::vector<ESkeletonStateType>{BACKGROUND});
-        ASSERT_TRUE(WaitForCallbacks(30));
+        ASSERT_TRUE(WaitForBackgroundCallbacks(30));
         // Every frame went through warning manager, encoder and manager updater.
         EXPECT_EQ(g_lastSize.load(), 636);
         EXPECT_EQ(g_lastSkeletons.load(), 1);
@@ -219,7 +219,7 @@ TEST(BackgroundState, FailedPreparationIsCountedAndSkipsTrackingAndExtraction)
     EXPECT_EQ(f.Run(1, EmptyRoom(1)), RC_INVALID_IMAGE_FORMAT);
     EXPECT_EQ(tracker->frames, 0);
     EXPECT_EQ(extractor->frames, 0);
-    EXPECT_EQ(g_callbacks.load(), 1);   // the second stage still ran
+    EXPECT_EQ(g_backgroundCallbacks.load(), 1);   // the second stage still ran
     const auto updater =
         std::dynamic_pointer_cast<CBackgroundComputationSkeletonStateUpdater>(f.state.First().front());
     EXPECT_EQ(updater->FrameCounter(), 1u);
@@ -285,7 +285,7 @@ TEST(BackgroundState, EmptyRoomThenAPersonEndsWhenTheExtractorIsReady)
         const uint32_t reportedOn = id - 1;
         EXPECT_EQ(reportedOn, readyFrame == 0 ? 30u : readyFrame) << multithreaded;
         EXPECT_LT(reportedOn, 30u) << "the extractor should finish before the time limit";
-        ASSERT_TRUE(WaitForCallbacks(static_cast<int>(reportedOn)));
+        ASSERT_TRUE(WaitForBackgroundCallbacks(static_cast<int>(reportedOn)));
     }
 }
 

@@ -248,7 +248,7 @@ public:
     int failingListener = 0;
 };
 
-std::shared_ptr<CFrameData> CalibFrame(uint32_t id)
+std::shared_ptr<CFrameData> CalibratingFrame(uint32_t id)
 {
     auto frame = std::make_shared<CFrameData>(id, id * 33);
     frame->SetCurrentState(CALIB);
@@ -284,7 +284,7 @@ TEST(CalibrationState, InitTakesThePoseAndRefusesAnUnknownOne)
         const auto demux = std::dynamic_pointer_cast<CSkeletonStatesDemux>(
             CStateCommonProcessorsRepo::GetInstance()->GetProcessor(SKELETON_STATES_DEMUX));
         ASSERT_NE(demux, nullptr);
-        auto frame = CalibFrame(1);
+        auto frame = CalibratingFrame(1);
         frame->m_skeletonCount = 0;
         EXPECT_NE(demux->ProcessFrame(frame), RC_MISSING_OBJECT) << "CALIB registered its second group";
     }
@@ -353,13 +353,13 @@ TEST(CalibrationState, HeadFilterNeedsHalfWidth17)
     } cases[] = {{16.9f, RC_FAILED, HEAD_STATE_NO_HEAD}, {17.0f, RC_OK, HEAD_STATE_HEAD}};
     for (const auto& c : cases) {
         CCalibrationSkeletonState::CHeadFilter filter;
-        auto frame = CalibFrame(1);
+        auto frame = CalibratingFrame(1);
         frame->m_head = HeadOf(c.halfWidth);
         EXPECT_EQ(filter.ProcessFrame(frame), c.result);
         EXPECT_EQ(frame->GetHeadState(), c.state);
     }
     CCalibrationSkeletonState::CHeadFilter filter;
-    auto frame = CalibFrame(2);
+    auto frame = CalibratingFrame(2);
     EXPECT_EQ(filter.ProcessFrame(frame), RC_FAILED);
     EXPECT_EQ(frame->GetHeadState(), HEAD_STATE_NONE) << "no head leaves the frame alone";
 }
@@ -403,7 +403,7 @@ TEST(CalibrationState, PoseFoundLearnsBroadcastsAndCompletes)
     auto log = std::make_shared<CallLog>();
     CalibProbe state(INIT_POSE_T, log);
     state.headStage->head = HeadOf(24.5f);
-    EXPECT_EQ(state.ProcessFrame(CalibFrame(1)), RC_OK);
+    EXPECT_EQ(state.ProcessFrame(CalibratingFrame(1)), RC_OK);
     ASSERT_EQ(listener.reports, (std::vector<ESkeletonStateType>{CALIB}));
     EXPECT_EQ(state.listenerCalls, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(Count(log->Get(), "handover.process"), 1);
@@ -424,7 +424,7 @@ TEST(CalibrationState, PoseFoundWithoutSkeletonHandsOverOnceAndGoesOn)
     state.headStage->head = HeadOf(24.5f);
     state.limbStage->withSkeleton = false;
     LogCapture capture;
-    EXPECT_EQ(state.ProcessFrame(CalibFrame(1)), RC_ERROR);
+    EXPECT_EQ(state.ProcessFrame(CalibratingFrame(1)), RC_ERROR);
     EXPECT_TRUE(capture.Contains("Initialization pose found but skeleton is NULL", LogLevel::Error));
     EXPECT_TRUE(listener.reports.empty()) << "CALIB does not complete";
     EXPECT_TRUE(state.listenerCalls.empty());
@@ -440,7 +440,7 @@ TEST(CalibrationState, FramesWithoutHeadOrOutOfPose)
     {
         SCOPED_TRACE("no head and no candidate");
         LogCapture capture;
-        EXPECT_EQ(state.ProcessFrame(CalibFrame(1)), RC_OK);
+        EXPECT_EQ(state.ProcessFrame(CalibratingFrame(1)), RC_OK);
         EXPECT_TRUE(capture.Contains("Calibration process stopped for frame 1", LogLevel::Debug));
         EXPECT_EQ(state.limbStage->runs, 0);
         EXPECT_EQ(state.tracker->resets, 1);
@@ -450,7 +450,7 @@ TEST(CalibrationState, FramesWithoutHeadOrOutOfPose)
         state.headStage->head = HeadOf(24.5f);
         state.limbStage->inPose = false;
         LogCapture capture;
-        EXPECT_EQ(state.ProcessFrame(CalibFrame(2)), RC_OK);
+        EXPECT_EQ(state.ProcessFrame(CalibratingFrame(2)), RC_OK);
         EXPECT_TRUE(capture.Contains("Skeleton not in initialization pose in frame 2", LogLevel::Info));
         EXPECT_EQ(state.limbStage->runs, 1);
         EXPECT_EQ(state.tracker->resets, 2);
@@ -472,7 +472,7 @@ TEST(CalibrationState, SleeveAssumptionFlipsOffTheMiddleWindowUnlessT)
         auto log = std::make_shared<CallLog>();
         CalibProbe state(c.pose, log);
         state.headStage->searchBlock = c.searchBlock;
-        state.ProcessFrame(CalibFrame(1));
+        state.ProcessFrame(CalibratingFrame(1));
         EXPECT_EQ(CCalibrationData::GetInstance().IsLongSleeve(), c.flipped) << c.pose << " " << c.searchBlock;
     }
     CCalibrationData::GetInstance().Reset();
@@ -486,7 +486,7 @@ TEST(CalibrationState, AFailingThirdListenerStopsTheBroadcast)
     auto log = std::make_shared<CallLog>();
     CalibProbe state(INIT_POSE_T, log);
     state.FailListener(3);
-    auto frame = CalibFrame(1);
+    auto frame = CalibratingFrame(1);
     auto skeleton = std::make_shared<CSkeleton>();
     skeleton->m_head = HeadOf(24.5f);
     frame->m_skeleton = skeleton;

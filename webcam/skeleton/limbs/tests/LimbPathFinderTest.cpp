@@ -68,7 +68,7 @@ Shoulder_Elbow ElbowAt(int x, int y, int score)
     return e;
 }
 
-std::pair<int, int> P(const CPoint& p)
+std::pair<int, int> AsPair(const CPoint& p)
 {
     return {p.x, p.y};
 }
@@ -525,17 +525,17 @@ TEST(LimbPathFinder, ChoiceOfTheHandAndOutput)
     EXPECT_EQ(out.m_leftCount, 1);
     EXPECT_EQ(out.m_rightCount, 0);
     EXPECT_EQ(out.m_leftLimb[0]->m_score, 900);
-    EXPECT_EQ(P(out.m_leftLimb[0]->m_upper->m_first), std::make_pair(240, 200));
-    EXPECT_EQ(P(out.m_leftLimb[0]->m_upper->m_second), std::make_pair(200, 240));
-    EXPECT_EQ(P(out.m_leftLimb[0]->m_lower->m_first), std::make_pair(200, 240));
-    EXPECT_EQ(P(out.m_leftLimb[0]->m_lower->m_second), std::make_pair(200, 380));
+    EXPECT_EQ(AsPair(out.m_leftLimb[0]->m_upper->m_first), std::make_pair(240, 200));
+    EXPECT_EQ(AsPair(out.m_leftLimb[0]->m_upper->m_second), std::make_pair(200, 240));
+    EXPECT_EQ(AsPair(out.m_leftLimb[0]->m_lower->m_first), std::make_pair(200, 240));
+    EXPECT_EQ(AsPair(out.m_leftLimb[0]->m_lower->m_second), std::make_pair(200, 380));
     EXPECT_EQ(out.m_leftMetadata[0]->m_upperDirection, 3);
     EXPECT_EQ(out.m_leftMetadata[0]->m_lowerLength, 35);
-    EXPECT_EQ(P(out.m_rightLimb[0]->m_upper->m_first), std::make_pair(400, 200));
+    EXPECT_EQ(AsPair(out.m_rightLimb[0]->m_upper->m_first), std::make_pair(400, 200));
     // While learning the list order decides and the score stays.
     finder.Input().m_isLearning = true;
     finder.SetHandsFromUnitTest(true, {hand(30, 60, 30, 95, 1000), hand(50, 60, 50, 95, 900)});
     finder.ProcessCands();
     EXPECT_EQ(out.m_leftLimb[0]->m_score, 1000);
-    EXPECT_EQ(P(out.m_leftLimb[0]->m_upper->m_second), std::make_pair(120, 240));
+    EXPECT_EQ(AsPair(out.m_leftLimb[0]->m_upper->m_second), std::make_pair(120, 240));
 }

@@ -14,14 +14,14 @@
 
 namespace {
 
-std::shared_ptr<CImage> RgbImage(const std::vector<uint8_t>& rgb, uint32_t frame)
+std::shared_ptr<CImage> AnalyzerRgbImage(const std::vector<uint8_t>& rgb, uint32_t frame)
 {
     auto image = std::make_shared<CImage>(frame, frame * 33, 640, 480, 24, true, false);
     std::memcpy(image->m_data, rgb.data(), rgb.size());
     return image;
 }
 
-CImage Map(const std::vector<std::pair<int, int>>& squares, int side)
+CImage SquaresMap(const std::vector<std::pair<int, int>>& squares, int side)
 {
     CImage map(0, 0, 320, 240, 8, true, true);
     for (const auto& [x0, y0] : squares) {
@@ -51,7 +51,7 @@ TEST(BackgroundAnalyzer, OneLinePerFrameWithGroundTruthAndCountsOfTheMasks)
     for (int t = 0; t < frames; ++t) {
         auto frame = std::make_shared<CFrameData>(t, t * 33);
         frame->SetCurrentState(BACKGROUND);
-        frame->SetOrigRGBImage(RgbImage(seq.Generator().Render(std::min(t, 23)).rgb, t));
+        frame->SetOrigRGBImage(AnalyzerRgbImage(seq.Generator().Render(std::min(t, 23)).rgb, t));
         ASSERT_EQ(preparator.ProcessFrame(frame), RC_OK);
         ASSERT_EQ(analyzer.ProcessFrame(frame), RC_OK);
         if (t > 23) {
@@ -107,11 +107,11 @@ TEST(BackgroundAnalyzer, ErosionsGiveHalfTheThickestRegionRoundedUp)
     for (const Case& c : {Case{{{100, 100}}, 1, 1}, Case{{{100, 100}}, 2, 1}, Case{{{100, 100}}, 5, 3},
                           Case{{{0, 0}}, 5, 5},          // in the corner the border does not erode
                           Case{{{10, 10}, {200, 200}}, 3, 2}}) {
-        const CImage map = Map(c.squares, c.side);
+        const CImage map = SquaresMap(c.squares, c.side);
         const int count = static_cast<int>(c.squares.size()) * c.side * c.side;
         EXPECT_EQ(BackgroundAnalyzer::ErosionsUntilEmpty(map, count), c.erosions) << c.side;
     }
-    EXPECT_EQ(BackgroundAnalyzer::ErosionsUntilEmpty(Map({}, 1), 0), 0);
+    EXPECT_EQ(BackgroundAnalyzer::ErosionsUntilEmpty(SquaresMap({}, 1), 0), 0);
 }
 
 TEST(BackgroundAnalyzer, AnUnwritableResultsFolderIsLoggedOnceAndItsLinesSkipped)
@@ -127,7 +127,7 @@ TEST(BackgroundAnalyzer, AnUnwritableResultsFolderIsLoggedOnceAndItsLinesSkipped
     for (int t = 0; t < 3; ++t) {
         auto frame = std::make_shared<CFrameData>(t, t * 33);
         frame->SetCurrentState(BACKGROUND);
-        frame->SetOrigRGBImage(RgbImage(seq.Generator().Render(t).rgb, t));
+        frame->SetOrigRGBImage(AnalyzerRgbImage(seq.Generator().Render(t).rgb, t));
         ASSERT_EQ(preparator.ProcessFrame(frame), RC_OK);
         EXPECT_EQ(analyzer.ProcessFrame(frame), RC_OK);
     }
@@ -146,7 +146,7 @@ TEST(BackgroundAnalyzer, GroundTruthFolderSettingAndSequenceNamesThatAreNoFileNa
         for (int t = 0; t < 2; ++t) {
             auto frame = std::make_shared<CFrameData>(t, t * 33);
             frame->SetCurrentState(BACKGROUND);
-            frame->SetOrigRGBImage(RgbImage(seq.Generator().Render(t).rgb, t));
+            frame->SetOrigRGBImage(AnalyzerRgbImage(seq.Generator().Render(t).rgb, t));
             ASSERT_EQ(preparator.ProcessFrame(frame), RC_OK);
             EXPECT_EQ(analyzer.ProcessFrame(frame), RC_OK);
         }

@@ -13,9 +13,9 @@
 namespace {
 
 using ImagePtr = std::shared_ptr<CImage>;
-constexpr int kW = 160;
-constexpr int kH = 120;
-constexpr int kN = kW * kH;
+constexpr int kExtractorW = 160;
+constexpr int kExtractorH = 120;
+constexpr int kExtractorN = kExtractorW * kExtractorH;
 
 ImagePtr Plane(int w, int h, uint8_t value, int bits = 8)
 {
@@ -39,7 +39,7 @@ int CountOn(const ImagePtr& image)
 }
 
 // Opens the model, the maps and the per-step operations to the tests.
-class Extractor : public CForegroundExtractor {
+class ExposedExtractor : public CForegroundExtractor {
 public:
     using CForegroundExtractor::CreateLabels;
     using CForegroundExtractor::ExtendCCWithMotion;
@@ -98,10 +98,8 @@ protected:
     void SetUp() override { ASSERT_EQ(m_extractor.Init(), RC_OK); }
 
     ConfigDir m_config;
-    Extractor m_extractor;
+    ExposedExtractor m_extractor;
 };
-
-} // namespace
 
 TEST(ForegroundExtractorInit, ConfigurationDecidesTheShadowStage)
 {
@@ -180,13 +178,13 @@ TEST_F(ExtractorTest, ReadyWhileOneToAThousandPixelsAreUnlearnt)
     };
     for (const Case& c : {Case{0, false}, Case{1, true}, Case{1000, true}, Case{1001, false}}) {
         ConfigDir config;
-        Extractor extractor;
+        ExposedExtractor extractor;
         ASSERT_EQ(extractor.Init(), RC_OK);
         auto y = Plane(640, 480, 128);
         auto cr = Plane(320, 240, 128);
         for (int k = 0; k < c.dark; ++k) {
-            const int x = k % kW;
-            const int row = k / kW;
+            const int x = k % kExtractorW;
+            const int row = k / kExtractorW;
             y->m_data[static_cast<size_t>(4 * row) * 640 + 4 * x] = 5;
             cr->m_data[static_cast<size_t>(2 * row) * 320 + 2 * x] = 5;
         }
@@ -196,8 +194,6 @@ TEST_F(ExtractorTest, ReadyWhileOneToAThousandPixelsAreUnlearnt)
         EXPECT_EQ(extractor.Outputs().m_backgroundReady, c.ready) << c.dark;
     }
 }
-
-namespace {
 
 // One pixel's model, set by hand, stepped with one value through the different-pixel path.
 struct SlotCase {
@@ -248,14 +244,12 @@ const SlotCase kSlotCases[] = {
      {100, 110, 120, 130, 140}, 5, 7, 1, 0, false},
 };
 
-} // namespace
-
 TEST_F(ExtractorTest, DifferentPixelsStepThroughTheSlots)
 {
     const int p = 4321;
     for (const SlotCase& c : kSlotCases) {
         SCOPED_TRACE(c.name);
-        Extractor& e = m_extractor;
+        ExposedExtractor& e = m_extractor;
         for (int k = 0; k < 5; ++k) {
             e.m_Y_history[k]->m_data[p] = c.history[k];
         }
@@ -266,7 +260,7 @@ TEST_F(ExtractorTest, DifferentPixelsStepThroughTheSlots)
         e.m_Y_learned->m_data[p] = 0;
         e.m_motion_now->m_data[p] = c.motion;
         e.m_hist_update_valid->m_data[p] = c.updateValid;
-        std::vector<uint8_t> current(kN, 0);
+        std::vector<uint8_t> current(kExtractorN, 0);
         current[p] = c.v;
         const int32_t list[] = {p};
         e.ProcessDiffRowPixles(list, 1, current.data(), e.m_Y_history, e.m_Y_bg_count, e.m_Y_recent_count,
@@ -290,7 +284,7 @@ TEST_F(ExtractorTest, MotionComparesWithFiveBackAndThePreviousFrame)
         {100, 100, 100}, {100, 100, 100}, {100, 100, 100}, {100, 100, 100}, {100, 120, 90}, {120, 120, 100},
     };
     for (int f = 0; f < 6; ++f) {
-        std::fill(m_extractor.m_Y_QQVGA->m_data, m_extractor.m_Y_QQVGA->m_data + kN, 100);
+        std::fill(m_extractor.m_Y_QQVGA->m_data, m_extractor.m_Y_QQVGA->m_data + kExtractorN, 100);
         std::copy(frames[f], frames[f] + 3, m_extractor.m_Y_QQVGA->m_data);
         const int count = m_extractor.PrepareMotionMap();
         if (f < 5) {
@@ -312,7 +306,7 @@ TEST_F(ExtractorTest, MotionComparesWithFiveBackAndThePreviousFrame)
 
 TEST_F(ExtractorTest, LabelsStartOnlyAwayFromTheBorder)
 {
-    auto map = Plane(kW, kH, 0);
+    auto map = Plane(kExtractorW, kExtractorH, 0);
     Rect(map, 10, 10, 14, 13, 255);    // 12 pixels: label 1
     Rect(map, 0, 50, 1, 60, 255);      // first column only: no seed, no label
     Rect(map, 158, 70, 160, 75, 255);  // last two columns only
@@ -321,23 +315,23 @@ TEST_F(ExtractorTest, LabelsStartOnlyAwayFromTheBorder)
     Rect(map, 53, 53, 56, 56, 255);    // diagonal neighbour block: same component
     Rect(map, 0, 100, 5, 101, 255);    // reaches the first column from the interior: labelled
     Rect(map, 3, 99, 4, 100, 255);
-    auto labels = Plane(kW, kH, 0);
+    auto labels = Plane(kExtractorW, kExtractorH, 0);
     int32_t areas[500] = {};
-    EXPECT_EQ(m_extractor.CreateLabels(map, labels, areas, 500, kW, kH), 4);
+    EXPECT_EQ(m_extractor.CreateLabels(map, labels, areas, 500, kExtractorW, kExtractorH), 4);
     EXPECT_EQ(areas[1], 12);
     EXPECT_EQ(areas[2], 18);
-    EXPECT_EQ(labels->m_data[10 * kW + 10], 1);
-    EXPECT_EQ(labels->m_data[55 * kW + 55], 2);
-    EXPECT_EQ(labels->m_data[55 * kW], 0);
-    EXPECT_EQ(labels->m_data[72 * kW + 159], 0);
+    EXPECT_EQ(labels->m_data[10 * kExtractorW + 10], 1);
+    EXPECT_EQ(labels->m_data[55 * kExtractorW + 55], 2);
+    EXPECT_EQ(labels->m_data[55 * kExtractorW], 0);
+    EXPECT_EQ(labels->m_data[72 * kExtractorW + 159], 0);
     EXPECT_EQ(areas[3], 6);
-    EXPECT_EQ(labels->m_data[100 * kW + 0], 3);   // a border pixel is labelled when reached
+    EXPECT_EQ(labels->m_data[100 * kExtractorW + 0], 3);   // a border pixel is labelled when reached
     // The limit stops the scan: only one component with a limit of 2.
     int32_t few[500] = {};
-    EXPECT_EQ(m_extractor.CreateLabels(map, labels, few, 2, kW, kH), 2);
-    EXPECT_EQ(labels->m_data[55 * kW + 55], 0);
+    EXPECT_EQ(m_extractor.CreateLabels(map, labels, few, 2, kExtractorW, kExtractorH), 2);
+    EXPECT_EQ(labels->m_data[55 * kExtractorW + 55], 0);
     // An empty map gives 1.
-    EXPECT_EQ(m_extractor.CreateLabels(Plane(kW, kH, 0), labels, few, 500, kW, kH), 1);
+    EXPECT_EQ(m_extractor.CreateLabels(Plane(kExtractorW, kExtractorH, 0), labels, few, 500, kExtractorW, kExtractorH), 1);
 }
 
 TEST_F(ExtractorTest, FillHolesFillsEnclosedGapsAndOnesOpenOnlyDownwards)
@@ -356,36 +350,36 @@ TEST_F(ExtractorTest, FillHolesFillsEnclosedGapsAndOnesOpenOnlyDownwards)
         {70, 50, 160, 60, true, false},    // open to the right
     };
     for (const Case& c : cases) {
-        auto map = Plane(kW, kH, 0);
+        auto map = Plane(kExtractorW, kExtractorH, 0);
         Rect(map, 40, 20, 120, 120, 255);
         Rect(map, c.gapX0, c.gapY0, c.gapX1, c.gapY1, 0);
         EXPECT_EQ(m_extractor.FillHoles(map, 250000000, c.ignoreBottom), 0);
-        EXPECT_EQ(map->m_data[55 * kW + 75] != 0, c.filled) << c.gapX0 << "," << c.gapY0;
-        EXPECT_EQ(map->m_data[5 * kW + 5], 0);
+        EXPECT_EQ(map->m_data[55 * kExtractorW + 75] != 0, c.filled) << c.gapX0 << "," << c.gapY0;
+        EXPECT_EQ(map->m_data[5 * kExtractorW + 5], 0);
     }
 }
 
 TEST_F(ExtractorTest, MovingComponentsGainTheirRim)
 {
     auto sil = m_extractor.m_silhouette_QQVGA;
-    std::fill(sil->m_data, sil->m_data + kN, 0);
+    std::fill(sil->m_data, sil->m_data + kExtractorN, 0);
     Rect(sil, 20, 20, 30, 30, 255);   // moving: 100 pixels
     Rect(sil, 60, 20, 70, 30, 255);   // still
     m_extractor.m_labels_num =
-        m_extractor.CreateLabels(sil, m_extractor.m_labels, m_extractor.m_label_areas, 500, kW, kH);
-    std::fill(m_extractor.m_motion_5_frames->m_data, m_extractor.m_motion_5_frames->m_data + kN, 0);
-    m_extractor.m_motion_5_frames->m_data[25 * kW + 25] = 255;
+        m_extractor.CreateLabels(sil, m_extractor.m_labels, m_extractor.m_label_areas, 500, kExtractorW, kExtractorH);
+    std::fill(m_extractor.m_motion_5_frames->m_data, m_extractor.m_motion_5_frames->m_data + kExtractorN, 0);
+    m_extractor.m_motion_5_frames->m_data[25 * kExtractorW + 25] = 255;
     EXPECT_EQ(m_extractor.ExtendCCWithMotion(sil), 0);
     EXPECT_EQ(CountOn(sil), 144 + 100);
-    EXPECT_EQ(sil->m_data[19 * kW + 19], 255);
-    EXPECT_EQ(sil->m_data[19 * kW + 60], 0);
+    EXPECT_EQ(sil->m_data[19 * kExtractorW + 19], 255);
+    EXPECT_EQ(sil->m_data[19 * kExtractorW + 60], 0);
     // Elimination clears the still component and keeps the moving one as it is.
-    std::fill(sil->m_data, sil->m_data + kN, 0);
+    std::fill(sil->m_data, sil->m_data + kExtractorN, 0);
     Rect(sil, 20, 20, 30, 30, 255);
     Rect(sil, 60, 20, 70, 30, 255);
     EXPECT_EQ(m_extractor.EliminateCCWithNoMotion(sil), 0);
     EXPECT_EQ(CountOn(sil), 100);
-    EXPECT_EQ(sil->m_data[25 * kW + 65], 0);
+    EXPECT_EQ(sil->m_data[25 * kExtractorW + 65], 0);
     m_extractor.m_labels_num = -1;
     EXPECT_EQ(m_extractor.ExtendCCWithMotion(sil), -1);
     EXPECT_EQ(m_extractor.EliminateCCWithNoMotion(sil), -1);
@@ -395,7 +389,7 @@ TEST_F(ExtractorTest, MovingComponentsGainTheirRim)
 TEST_F(ExtractorTest, HeadLabelIsTheCommonestLabelInTheHeadBox)
 {
     auto labels = m_extractor.m_labels;
-    std::fill(labels->m_data, labels->m_data + kN, 0);
+    std::fill(labels->m_data, labels->m_data + kExtractorN, 0);
     // Head box of centre (200, 100), half size (40, 40): columns 40..60, rows 15..35.
     Rect(labels, 40, 15, 50, 35, 3);
     Rect(labels, 50, 15, 60, 35, 2);
@@ -407,7 +401,7 @@ TEST_F(ExtractorTest, HeadLabelIsTheCommonestLabelInTheHeadBox)
     pose.h = 40;
     m_extractor.MarkHeadLabels(&pose);
     EXPECT_EQ(m_extractor.m_head_label, 2);   // a tie goes to the lower label
-    std::fill(labels->m_data, labels->m_data + kN, 0);
+    std::fill(labels->m_data, labels->m_data + kExtractorN, 0);
     m_extractor.MarkHeadLabels(&pose);
     EXPECT_EQ(m_extractor.m_head_label, -1);
     pose.valid = false;
@@ -435,13 +429,13 @@ TEST_F(ExtractorTest, FakeSilhouetteFromSkeletonThenFromTheHead)
     ASSERT_TRUE(m_extractor.PrepareFakeSilhouette(true, skeleton, &pose));
     const uint8_t* fake = m_extractor.m_fake_silhouette->m_data;
     // Head box columns 70..90, rows 15..35; torso columns 66..94 from row 35 down.
-    EXPECT_EQ(fake[20 * kW + 80], 200);
+    EXPECT_EQ(fake[20 * kExtractorW + 80], 200);
     EXPECT_EQ(m_extractor.m_torso_top, 35);
     EXPECT_EQ(m_extractor.m_torso_left, 66);
     EXPECT_EQ(m_extractor.m_torso_right, 94);
-    EXPECT_EQ(fake[40 * kW + 70], 100);   // over the arm band
-    EXPECT_EQ(fake[80 * kW + 56], 255);   // the lower left arm outside the torso
-    EXPECT_EQ(fake[80 * kW + 20], 0);
+    EXPECT_EQ(fake[40 * kExtractorW + 70], 100);   // over the arm band
+    EXPECT_EQ(fake[80 * kExtractorW + 56], 255);   // the lower left arm outside the torso
+    EXPECT_EQ(fake[80 * kExtractorW + 20], 0);
 
     // After calibration, a frame without a head: the strip at the left edge.
     m_extractor.m_frames_num = 6;
@@ -449,33 +443,33 @@ TEST_F(ExtractorTest, FakeSilhouetteFromSkeletonThenFromTheHead)
     for (int y : {0, 60, 119}) {
         for (int x = 0; x < 30; ++x) {
             const uint8_t expected = x < 5 ? 110 : x < 25 ? 100 : 0;
-            ASSERT_EQ(fake[y * kW + x], expected) << x << "," << y;
+            ASSERT_EQ(fake[y * kExtractorW + x], expected) << x << "," << y;
         }
     }
     // Before calibration nothing is built and the map stays.
     m_extractor.m_calibration_frame = 0;
     EXPECT_FALSE(m_extractor.PrepareFakeSilhouette(false, nullptr, &pose));
-    EXPECT_EQ(fake[60 * kW + 2], 110);
+    EXPECT_EQ(fake[60 * kExtractorW + 2], 110);
 }
 
 TEST_F(ExtractorTest, EnclosedLearntPixelsAreUnlearntAtFrameThirty)
 {
     // Learnt everywhere but an unlearnt ring (rows 30..90, columns 40..120, 3 pixels wide): the
     // pixels it encloses are un-learnt at frame 30; outside stays.
-    std::fill(m_extractor.m_Y_learned->m_data, m_extractor.m_Y_learned->m_data + kN, 255);
-    std::fill(m_extractor.m_Cr_learned->m_data, m_extractor.m_Cr_learned->m_data + kN, 255);
+    std::fill(m_extractor.m_Y_learned->m_data, m_extractor.m_Y_learned->m_data + kExtractorN, 255);
+    std::fill(m_extractor.m_Cr_learned->m_data, m_extractor.m_Cr_learned->m_data + kExtractorN, 255);
     Rect(m_extractor.m_Y_learned, 40, 30, 120, 90, 0);
     Rect(m_extractor.m_Y_learned, 43, 33, 117, 87, 255);
-    m_extractor.m_Y_history[0]->m_data[60 * kW + 80] = 77;
+    m_extractor.m_Y_history[0]->m_data[60 * kExtractorW + 80] = 77;
     for (const uint32_t frame : {29u, 30u}) {
         m_extractor.m_frames_num = frame;
         m_extractor.FillUnlearnedHoles();
-        EXPECT_EQ(m_extractor.m_Y_learned->m_data[60 * kW + 80] == 0, frame == 30);
-        EXPECT_EQ(m_extractor.m_Cr_learned->m_data[60 * kW + 80] == 0, frame == 30);
+        EXPECT_EQ(m_extractor.m_Y_learned->m_data[60 * kExtractorW + 80] == 0, frame == 30);
+        EXPECT_EQ(m_extractor.m_Cr_learned->m_data[60 * kExtractorW + 80] == 0, frame == 30);
     }
-    EXPECT_EQ(m_extractor.m_Y_history[0]->m_data[60 * kW + 80], 0);
-    EXPECT_EQ(m_extractor.m_Y_learned->m_data[10 * kW + 10], 255);
-    EXPECT_EQ(m_extractor.m_Cr_learned->m_data[10 * kW + 150], 255);
+    EXPECT_EQ(m_extractor.m_Y_history[0]->m_data[60 * kExtractorW + 80], 0);
+    EXPECT_EQ(m_extractor.m_Y_learned->m_data[10 * kExtractorW + 10], 255);
+    EXPECT_EQ(m_extractor.m_Cr_learned->m_data[10 * kExtractorW + 150], 255);
 }
 
 TEST_F(ExtractorTest, FrameExchangeSharesTheOutputs)
@@ -510,8 +504,8 @@ TEST_F(ExtractorTest, FrameExchangeSharesTheOutputs)
     EXPECT_EQ(frame->m_backgroundReady, out.m_backgroundReady);
     // Over-exposed pixels are never foreground.
     const uint8_t* qq = out.m_fgdMapQQVGA->m_data;
-    EXPECT_EQ(qq[60 * kW + 90], 255);
-    EXPECT_EQ(qq[60 * kW + 110], 0);
+    EXPECT_EQ(qq[60 * kExtractorW + 90], 255);
+    EXPECT_EQ(qq[60 * kExtractorW + 110], 0);
     EXPECT_EQ(CountOn(out.m_fgdMapQQVGA), 400);
     EXPECT_EQ(CountOn(m_extractor.GetSilhouetteQQVGA()), 400);
     // The list: every silhouette pixel as a 2 x 2 block of 320 x 240 positions, ascending.
@@ -531,8 +525,6 @@ TEST_F(ExtractorTest, FrameExchangeSharesTheOutputs)
     EXPECT_EQ(out.m_fgdMapA->m_data[120 * 320 + 192], 0);
 }
 
-namespace {
-
 // With shadow removal on, RemoveShadows over a hand-made foreground and shadow map.
 class RemovalTest : public testing::Test {
 protected:
@@ -541,22 +533,20 @@ protected:
     ImagePtr Remove(const ImagePtr& foreground, const ImagePtr& shadows)
     {
         const ImagePtr map = m_extractor.GetShadowDetector()->GetShadowsImage();
-        std::copy(shadows->m_data, shadows->m_data + kN, map->m_data);
+        std::copy(shadows->m_data, shadows->m_data + kExtractorN, map->m_data);
         m_extractor.RemoveShadows(foreground, foreground);
         return foreground;
     }
 
     ConfigDir m_config{ConfigDir::Keys{{"UseShadowRemoval", "true"}}};
-    Extractor m_extractor;
+    ExposedExtractor m_extractor;
 };
-
-} // namespace
 
 TEST_F(RemovalTest, ShadowLeavesOnlyWhereTheOutsideReachesIt)
 {
     // A body (columns 40..80, rows 20..100) with an arm gap (columns 50..54, rows 40..60).
     const auto body = [] {
-        auto fg = Plane(kW, kH, 0);
+        auto fg = Plane(kExtractorW, kExtractorH, 0);
         Rect(fg, 40, 20, 80, 100, 255);
         Rect(fg, 50, 40, 54, 60, 0);
         return fg;
@@ -574,15 +564,15 @@ TEST_F(RemovalTest, ShadowLeavesOnlyWhereTheOutsideReachesIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto shadows = Plane(kW, kH, 0);
+        auto shadows = Plane(kExtractorW, kExtractorH, 0);
         Rect(shadows, c.x0, c.y0, c.x1, c.y1, 255);
         const auto out = Remove(body(), shadows);
         EXPECT_EQ(CountOn(out), CountOn(body()) - c.removed);
-        EXPECT_EQ(out->m_data[50 * kW + 52], 0);   // the gap the body already had stays open
+        EXPECT_EQ(out->m_data[50 * kExtractorW + 52], 0);   // the gap the body already had stays open
     }
     // An empty foreground stays empty.
-    auto shadows = Plane(kW, kH, 255);
-    EXPECT_EQ(CountOn(Remove(Plane(kW, kH, 0), shadows)), 0);
+    auto shadows = Plane(kExtractorW, kExtractorH, 255);
+    EXPECT_EQ(CountOn(Remove(Plane(kExtractorW, kExtractorH, 0), shadows)), 0);
 }
 
 TEST_F(RemovalTest, OutputsReflectTheRemovalButTheSilhouetteDoesNot)
@@ -658,7 +648,7 @@ TEST_F(ExtractorTest, CalibrationLearnsOnceMoreWithoutAdvancingTheRing)
     EXPECT_EQ(m_extractor.CurrentOutputIndex(), ring);
     EXPECT_EQ(m_extractor.GetFramesNum(), 4u);
     EXPECT_EQ(m_extractor.GetCalibrationFrame(), 4u);
-    EXPECT_EQ(m_extractor.m_fake_silhouette->m_data[20 * kW + 80], 200);
+    EXPECT_EQ(m_extractor.m_fake_silhouette->m_data[20 * kExtractorW + 80], 200);
     // The next frame builds the fake silhouette from the head with its inner strip.
     frame = std::make_shared<CFrameData>(5, 5 * 33);
     frame->m_grayVGA = Plane(640, 480, 90);
@@ -667,8 +657,8 @@ TEST_F(ExtractorTest, CalibrationLearnsOnceMoreWithoutAdvancingTheRing)
     ASSERT_EQ(m_extractor.ProcessFrame(frame), RC_OK);
     EXPECT_EQ(m_extractor.m_torso_inner_left, 65);
     EXPECT_EQ(m_extractor.m_torso_inner_right, 95);
-    EXPECT_EQ(m_extractor.m_fake_silhouette->m_data[60 * kW + 80], 110);
-    EXPECT_EQ(m_extractor.m_fake_silhouette->m_data[60 * kW + 50], 100);
+    EXPECT_EQ(m_extractor.m_fake_silhouette->m_data[60 * kExtractorW + 80], 110);
+    EXPECT_EQ(m_extractor.m_fake_silhouette->m_data[60 * kExtractorW + 50], 100);
 }
 
 TEST_F(ExtractorTest, CountsAreClampedEveryTwentyThousandFrames)
@@ -726,17 +716,17 @@ TEST_F(ExtractorTest, DarkBodyColourIsUnlearntOnTheCalibrationFrame)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ConfigDir config;
-        Extractor e;
+        ExposedExtractor e;
         ASSERT_EQ(e.Init(), RC_OK);
-        std::fill(e.m_Y_learned->m_data, e.m_Y_learned->m_data + kN, 255);
-        std::fill(e.m_Cr_learned->m_data, e.m_Cr_learned->m_data + kN, 255);
+        std::fill(e.m_Y_learned->m_data, e.m_Y_learned->m_data + kExtractorN, 255);
+        std::fill(e.m_Cr_learned->m_data, e.m_Cr_learned->m_data + kExtractorN, 255);
         Rect(e.m_Y_learned, 60, 30, 100, 30 + c.unlearntRows, 0);
-        std::fill(e.m_Y_QQVGA->m_data, e.m_Y_QQVGA->m_data + kN, 150);
+        std::fill(e.m_Y_QQVGA->m_data, e.m_Y_QQVGA->m_data + kExtractorN, 150);
         Rect(e.m_Y_QQVGA, 60, 30, 100, 70, c.dark);
         Rect(e.m_Y_QQVGA, 10, 100, 20, 110, static_cast<uint8_t>(c.dark + 3));   // body, within 3
         Rect(e.m_Y_QQVGA, 20, 100, 30, 110, static_cast<uint8_t>(c.dark + 4));   // body, beyond 3
         Rect(e.m_Y_QQVGA, 130, 10, 140, 20, c.dark);                              // not body
-        std::fill(e.m_fake_silhouette->m_data, e.m_fake_silhouette->m_data + kN, 0);
+        std::fill(e.m_fake_silhouette->m_data, e.m_fake_silhouette->m_data + kExtractorN, 0);
         Rect(e.m_fake_silhouette, 60, 30, 100, 120, 100);
         Rect(e.m_fake_silhouette, 10, 100, 30, 110, 255);
         e.m_torso_left = 60;
@@ -748,7 +738,7 @@ TEST_F(ExtractorTest, DarkBodyColourIsUnlearntOnTheCalibrationFrame)
         e.m_calibration_frame = 5;
         e.FillUnlearnedHoles();
         const auto learnt = [&](int x, int y) {
-            return e.m_Y_learned->m_data[y * kW + x] != 0 || e.m_Cr_learned->m_data[y * kW + x] != 0;
+            return e.m_Y_learned->m_data[y * kExtractorW + x] != 0 || e.m_Cr_learned->m_data[y * kExtractorW + x] != 0;
         };
         EXPECT_EQ(learnt(70, 60), !c.fires);
         EXPECT_EQ(learnt(15, 105), !c.fires);
@@ -760,13 +750,13 @@ TEST_F(ExtractorTest, DarkBodyColourIsUnlearntOnTheCalibrationFrame)
 
 TEST_F(ExtractorTest, TorsoGapsMayLearnOutwardsFromMotion)
 {
-    Extractor& e = m_extractor;
-    std::fill(e.m_Y_learned->m_data, e.m_Y_learned->m_data + kN, 0);
-    std::fill(e.m_hist_update_valid->m_data, e.m_hist_update_valid->m_data + kN, 0);
-    std::fill(e.m_motion_now->m_data, e.m_motion_now->m_data + kN, 0);
-    std::fill(e.m_Y_QQVGA->m_data, e.m_Y_QQVGA->m_data + kN, 100);
-    std::fill(e.m_Y_at_calibration->m_data, e.m_Y_at_calibration->m_data + kN, 100);
-    std::fill(e.m_fake_silhouette->m_data, e.m_fake_silhouette->m_data + kN, 100);
+    ExposedExtractor& e = m_extractor;
+    std::fill(e.m_Y_learned->m_data, e.m_Y_learned->m_data + kExtractorN, 0);
+    std::fill(e.m_hist_update_valid->m_data, e.m_hist_update_valid->m_data + kExtractorN, 0);
+    std::fill(e.m_motion_now->m_data, e.m_motion_now->m_data + kExtractorN, 0);
+    std::fill(e.m_Y_QQVGA->m_data, e.m_Y_QQVGA->m_data + kExtractorN, 100);
+    std::fill(e.m_Y_at_calibration->m_data, e.m_Y_at_calibration->m_data + kExtractorN, 100);
+    std::fill(e.m_fake_silhouette->m_data, e.m_fake_silhouette->m_data + kExtractorN, 100);
     e.m_torso_left = 40;
     e.m_torso_right = 80;
     e.m_torso_top = 30;
@@ -774,28 +764,30 @@ TEST_F(ExtractorTest, TorsoGapsMayLearnOutwardsFromMotion)
     e.m_fake_silhouette_valid = true;
     e.m_calibration_frame = 3;
     // Row 100: motion at column 65, learnt from column 71 on; rightwards 66..70 may learn.
-    e.m_motion_now->m_data[100 * kW + 65] = 255;
+    e.m_motion_now->m_data[100 * kExtractorW + 65] = 255;
     Rect(e.m_Y_learned, 71, 100, 80, 101, 255);
     // Row 40 is above the lower two thirds of the torso: never scanned.
-    e.m_motion_now->m_data[40 * kW + 65] = 255;
+    e.m_motion_now->m_data[40 * kExtractorW + 65] = 255;
     // Outside the body: a changed, unlearnt pixel may learn.
-    e.m_fake_silhouette->m_data[5 * kW + 5] = 0;
-    e.m_Y_QQVGA->m_data[5 * kW + 5] = 111;
-    e.m_fake_silhouette->m_data[5 * kW + 6] = 0;
-    e.m_Y_QQVGA->m_data[5 * kW + 6] = 110;
+    e.m_fake_silhouette->m_data[5 * kExtractorW + 5] = 0;
+    e.m_Y_QQVGA->m_data[5 * kExtractorW + 5] = 111;
+    e.m_fake_silhouette->m_data[5 * kExtractorW + 6] = 0;
+    e.m_Y_QQVGA->m_data[5 * kExtractorW + 6] = 110;
     for (const uint32_t frame : {5u, 6u}) {   // only every third frame
         e.m_frames_num = frame;
         e.ValidateUnlearned(false);
         const uint8_t* valid = e.m_hist_update_valid->m_data;
         const bool acts = frame == 6;
         for (int x = 60; x < 80; ++x) {
-            EXPECT_EQ(valid[100 * kW + x] != 0, acts && x >= 66 && x <= 70) << x;
-            EXPECT_EQ(valid[40 * kW + x], 0);
+            EXPECT_EQ(valid[100 * kExtractorW + x] != 0, acts && x >= 66 && x <= 70) << x;
+            EXPECT_EQ(valid[40 * kExtractorW + x], 0);
         }
-        EXPECT_EQ(valid[5 * kW + 5] != 0, acts);
-        EXPECT_EQ(valid[5 * kW + 6], 0);
+        EXPECT_EQ(valid[5 * kExtractorW + 5] != 0, acts);
+        EXPECT_EQ(valid[5 * kExtractorW + 6], 0);
     }
     // The calibration frame itself keeps the luma instead.
     e.ValidateUnlearned(true);
-    EXPECT_EQ(e.m_Y_at_calibration->m_data[5 * kW + 5], 111);
+    EXPECT_EQ(e.m_Y_at_calibration->m_data[5 * kExtractorW + 5], 111);
 }
+
+} // namespace

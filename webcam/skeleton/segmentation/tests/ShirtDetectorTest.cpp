@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kW = 320;
-constexpr int kH = 240;
+constexpr int kShirtW = 320;
+constexpr int kShirtH = 240;
 
 class ShirtDetectorTest : public ::testing::Test {
 protected:
@@ -25,9 +25,9 @@ protected:
         CShirtDetectorInput& in = detector.Input();
         for (ImagePtr* image : {&in.m_yQVGA, &in.m_cbQVGA, &in.m_crQVGA, &in.m_fgdMapB, &in.m_fgdMapC, &in.m_skinMap,
                                 &in.m_dilatedSkinMap}) {
-            *image = NewRecordImage(kW, kH, 8);
+            *image = NewRecordImage(kShirtW, kShirtH, 8);
         }
-        Paint(0, 0, kW, kH, 100, 128, 128);
+        Paint(0, 0, kShirtW, kShirtH, 100, 128, 128);
         in.m_head = std::make_shared<CHead>();
         Head(320, 40, 40, 40);
     }
@@ -45,9 +45,9 @@ protected:
         CShirtDetectorInput& in = detector.Input();
         for (int r = y0; r < y1; ++r) {
             for (int c = x0; c < x1; ++c) {
-                in.m_yQVGA->m_data[r * kW + c] = static_cast<uint8_t>(y);
-                in.m_cbQVGA->m_data[r * kW + c] = static_cast<uint8_t>(cb);
-                in.m_crQVGA->m_data[r * kW + c] = static_cast<uint8_t>(cr);
+                in.m_yQVGA->m_data[r * kShirtW + c] = static_cast<uint8_t>(y);
+                in.m_cbQVGA->m_data[r * kShirtW + c] = static_cast<uint8_t>(cb);
+                in.m_crQVGA->m_data[r * kShirtW + c] = static_cast<uint8_t>(cr);
             }
         }
     }
@@ -56,8 +56,8 @@ protected:
     {
         CShirtDetectorInput& in = detector.Input();
         for (int r = y0; r < y1; ++r) {
-            std::memset(in.m_fgdMapB->m_data + r * kW + x0, 255, static_cast<size_t>(x1 - x0));
-            std::memset(in.m_fgdMapC->m_data + r * kW + x0, 255, static_cast<size_t>(x1 - x0));
+            std::memset(in.m_fgdMapB->m_data + r * kShirtW + x0, 255, static_cast<size_t>(x1 - x0));
+            std::memset(in.m_fgdMapC->m_data + r * kShirtW + x0, 255, static_cast<size_t>(x1 - x0));
         }
     }
 
@@ -65,7 +65,7 @@ protected:
     {
         CShirtDetectorInput& in = detector.Input();
         indexes.clear();
-        for (int p = 0; p < kW * kH; ++p) {
+        for (int p = 0; p < kShirtW * kShirtH; ++p) {
             if (in.m_fgdMapB->m_data[p] != 0) {
                 indexes.push_back(p);
             }
@@ -76,14 +76,12 @@ protected:
         ASSERT_EQ(detector.Process(), RC_OK);
     }
 
-    uint8_t Raw(int x, int y) const { return detector.RawShirtMap()->m_data[y * kW + x]; }
+    uint8_t Raw(int x, int y) const { return detector.RawShirtMap()->m_data[y * kShirtW + x]; }
 
     ConfigDir config;
     CShirtDetector detector;
     std::vector<int32_t> indexes;
 };
-
-} // namespace
 
 TEST_F(ShirtDetectorTest, TrainingRectangleBelowTheHeadAndAtTheBorders)
 {
@@ -118,12 +116,12 @@ TEST_F(ShirtDetectorTest, SkinIsLearntOnlyWithFewerThanFiftyOtherSamples)
 {
     // Grid of the rectangle (130, 82)-(191, 167): 31 columns x 43 rows, all foreground and skin
     // except the first 49 or 50 grid pixels of row 82.
-    Foreground(0, 0, kW, kH);
-    Paint(0, 0, kW, kH, 100, 100, 160);
+    Foreground(0, 0, kShirtW, kShirtH);
+    Paint(0, 0, kShirtW, kShirtH, 100, 100, 160);
     for (int free : {49, 50}) {
-        std::memset(detector.Input().m_dilatedSkinMap->m_data, 255, kW * kH);
+        std::memset(detector.Input().m_dilatedSkinMap->m_data, 255, kShirtW * kShirtH);
         for (int k = 0; k < free; ++k) {
-            const int p = (82 + 2 * (k / 31)) * kW + 130 + 2 * (k % 31);
+            const int p = (82 + 2 * (k / 31)) * kShirtW + 130 + 2 * (k % 31);
             detector.Input().m_dilatedSkinMap->m_data[p] = 0;
         }
         Run();
@@ -133,8 +131,8 @@ TEST_F(ShirtDetectorTest, SkinIsLearntOnlyWithFewerThanFiftyOtherSamples)
 
 TEST_F(ShirtDetectorTest, ChromaBinsSpreadAndTextureRanges)
 {
-    Foreground(0, 0, kW, kH);
-    Paint(0, 0, kW, kH, 100, 100, 127);   // Cb bin 25, Cr bin 32: texture 0
+    Foreground(0, 0, kShirtW, kShirtH);
+    Paint(0, 0, kShirtW, kShirtH, 100, 100, 127);   // Cb bin 25, Cr bin 32: texture 0
     Run();
     EXPECT_EQ(detector.AchromaticCount(), 0);
     EXPECT_GT(detector.ColourCount(0, 25, 32), 0);
@@ -142,28 +140,28 @@ TEST_F(ShirtDetectorTest, ChromaBinsSpreadAndTextureRanges)
     EXPECT_EQ(detector.ColourCount(0, 25, 31), 0);   // bin 32 does not spread down
     EXPECT_EQ(detector.ColourCount(3, 25, 32), 0);
     EXPECT_EQ(detector.ColourCount(0, 23, 32), 0);
-    Paint(0, 0, kW, kH, 100, 100, 124);   // Cr bin 31: 30..32
+    Paint(0, 0, kShirtW, kShirtH, 100, 100, 124);   // Cr bin 31: 30..32
     Run();
     EXPECT_GT(detector.ColourCount(0, 25, 30), 0);
     EXPECT_GT(detector.ColourCount(0, 25, 32), 0);
     EXPECT_EQ(detector.ColourCount(0, 25, 33), 0);
-    Paint(0, 0, kW, kH, 100, 128, 133);   // |Cr - 128| = 5: grey
+    Paint(0, 0, kShirtW, kShirtH, 100, 128, 133);   // |Cr - 128| = 5: grey
     Run();
     EXPECT_EQ(detector.ChromaticCount(), 0);
     EXPECT_GT(detector.GreyCount(91, 0), 0);
     EXPECT_GT(detector.GreyCount(109, 2), 0);
     EXPECT_EQ(detector.GreyCount(90, 0), 0);
-    Paint(0, 0, kW, kH, 100, 128, 134);   // |Cr - 128| = 6: coloured, Cb bin 32 -> 32..33
+    Paint(0, 0, kShirtW, kShirtH, 100, 128, 134);   // |Cr - 128| = 6: coloured, Cb bin 32 -> 32..33
     Run();
     EXPECT_EQ(detector.AchromaticCount(), 0);
     EXPECT_GT(detector.ColourCount(0, 33, 33), 0);
     EXPECT_EQ(detector.ColourCount(0, 31, 33), 0);
     // A checkerboard of luminance: two large gaps at every pixel, density 32 limited to 25.
-    for (int p = 0; p < kW * kH; ++p) {
-        detector.Input().m_yQVGA->m_data[p] = ((p % kW + p / kW) & 1) != 0 ? 150 : 50;
+    for (int p = 0; p < kShirtW * kShirtH; ++p) {
+        detector.Input().m_yQVGA->m_data[p] = ((p % kShirtW + p / kShirtW) & 1) != 0 ? 150 : 50;
     }
     Run();
-    EXPECT_EQ(detector.EdgeDensity()->m_data[100 * kW + 160], 25);
+    EXPECT_EQ(detector.EdgeDensity()->m_data[100 * kShirtW + 160], 25);
     EXPECT_GT(detector.ColourCount(24, 33, 33), 0);
     EXPECT_GT(detector.ColourCount(25, 33, 33), 0);
     EXPECT_EQ(detector.ColourCount(23, 33, 33), 0);
@@ -176,9 +174,9 @@ TEST_F(ShirtDetectorTest, ColouredShareChoosesTheRule)
     // grey at one luminance. 18 grey: share 1/20, the mixed rule marks the coloured sample;
     // 19 grey: 1/21 < 0.05, the grey rule never marks a coloured pixel.
     for (int grey : {18, 19}) {
-        std::memset(detector.Input().m_fgdMapB->m_data, 0, kW * kH);
-        std::memset(detector.Input().m_fgdMapC->m_data, 0, kW * kH);
-        Paint(0, 0, kW, kH, 100, 128, 128);
+        std::memset(detector.Input().m_fgdMapB->m_data, 0, kShirtW * kShirtH);
+        std::memset(detector.Input().m_fgdMapC->m_data, 0, kShirtW * kShirtH);
+        Paint(0, 0, kShirtW, kShirtH, 100, 128, 128);
         for (int k = 0; k <= grey; ++k) {
             const int x = 132 + 10 * (k % 6);
             const int y = 90 + 20 * (k / 6);
@@ -197,8 +195,8 @@ TEST_F(ShirtDetectorTest, ColouredShareChoosesTheRule)
 
 TEST_F(ShirtDetectorTest, ShirtOrSkinMapWithoutTheHead)
 {
-    Foreground(0, 0, 300, kH);
-    std::memset(detector.Input().m_skinMap->m_data, 255, kW * kH);
+    Foreground(0, 0, 300, kShirtH);
+    std::memset(detector.Input().m_skinMap->m_data, 255, kShirtW * kShirtH);
     Head(60, 24, 6, 6);   // h = trunc(0.5 * 6) = 3
     detector.Input().m_headRect.Set(20, 10, 40, 15, CRect::kCorners);
     Run();
@@ -207,32 +205,32 @@ TEST_F(ShirtDetectorTest, ShirtOrSkinMapWithoutTheHead)
     for (int i = 0; i < 5; ++i) {
         for (int x = 15; x < 45; ++x) {
             const bool cleared = x >= spans[i][0] && x <= spans[i][1];
-            EXPECT_EQ(map[(10 + i) * kW + x], cleared ? 0 : 255) << x << "," << 10 + i;
+            EXPECT_EQ(map[(10 + i) * kShirtW + x], cleared ? 0 : 255) << x << "," << 10 + i;
         }
     }
-    EXPECT_EQ(map[15 * kW + 30], 255);
+    EXPECT_EQ(map[15 * kShirtW + 30], 255);
     // Outside the foreground the map is 0 even where the skin map is set.
-    EXPECT_EQ(map[100 * kW + 305], 0);
+    EXPECT_EQ(map[100 * kShirtW + 305], 0);
 }
 
 TEST_F(ShirtDetectorTest, AngleFollowsTheShirtMassBelowTheHead)
 {
     Head(320, 100, 30, 40);   // centre (160, 50) in 320 x 240; depth trunc(90) + 50
-    ImagePtr shirt = NewRecordImage(kW, kH, 8);
+    ImagePtr shirt = NewRecordImage(kShirtW, kShirtH, 8);
     detector.SetLastShirtAngle(CShirtDetector::kNoAngle);
     detector.CalcShirtAngle(shirt);
     EXPECT_FLOAT_EQ(detector.LastShirtAngle(), 0.0f);
     EXPECT_FLOAT_EQ(detector.Output().m_shirtAngle, 0.0f);
     for (int y = 150; y < 200; ++y) {
-        shirt->m_data[y * kW + 200] = 255;
-        shirt->m_data[y * kW + 170] = 255;
-        shirt->m_data[y * kW + 10] = 255;   // outside the cone
+        shirt->m_data[y * kShirtW + 200] = 255;
+        shirt->m_data[y * kShirtW + 170] = 255;
+        shirt->m_data[y * kShirtW + 10] = 255;   // outside the cone
     }
     detector.CalcShirtAngle(shirt);
     // Median column of 100 pixels: the 50th is in column 170; atan(10 / 90).
     EXPECT_FLOAT_EQ(detector.LastShirtAngle(), std::atan(10.0f / 90.0f));
     for (int y = 150; y < 200; ++y) {
-        shirt->m_data[y * kW + 170] = 0;
+        shirt->m_data[y * kShirtW + 170] = 0;
     }
     detector.SetLastShirtAngle(CShirtDetector::kNoAngle);
     detector.CalcShirtAngle(shirt);
@@ -247,7 +245,7 @@ TEST_F(ShirtDetectorTest, AngleFollowsTheShirtMassBelowTheHead)
 
 TEST_F(ShirtDetectorTest, LearningFramesAndCalibrationForgetTheAngle)
 {
-    Foreground(0, 0, kW, kH);
+    Foreground(0, 0, kShirtW, kShirtH);
     detector.SetLastShirtAngle(0.2f);
     EXPECT_EQ(detector.OnSuccessfulCalibration(nullptr), RC_OK);
     EXPECT_EQ(detector.LastShirtAngle(), CShirtDetector::kNoAngle);
@@ -259,3 +257,5 @@ TEST_F(ShirtDetectorTest, LearningFramesAndCalibrationForgetTheAngle)
     EXPECT_EQ(detector.LastShirtAngle(), CShirtDetector::kNoAngle);
     EXPECT_EQ(detector.Description(), "ShirtDetector");
 }
+
+} // namespace

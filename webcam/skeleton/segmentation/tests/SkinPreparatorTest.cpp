@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int kW = 320;
-constexpr int kH = 240;
-constexpr int kN = 256;
+constexpr int kPreparatorW = 320;
+constexpr int kPreparatorH = 240;
+constexpr int kPreparatorN = 256;
 
 // ---- seed peaks
 
@@ -27,8 +27,8 @@ struct SeedScene {
     std::vector<uint8_t> a = std::vector<uint8_t>(400, 0);
     std::vector<uint8_t> b = std::vector<uint8_t>(400, 0);
     std::vector<uint8_t> mask = std::vector<uint8_t>(400, 0);
-    std::vector<uint16_t> p = std::vector<uint16_t>(kN * kN, 0);
-    std::vector<uint16_t> q = std::vector<uint16_t>(kN * kN, 0);
+    std::vector<uint16_t> p = std::vector<uint16_t>(kPreparatorN * kPreparatorN, 0);
+    std::vector<uint16_t> q = std::vector<uint16_t>(kPreparatorN * kPreparatorN, 0);
     void Pixel(int r, int col, int av, int bv, int cv, bool eligible = true)
     {
         const int i = r * cols + col;
@@ -36,8 +36,8 @@ struct SeedScene {
         b[i] = static_cast<uint8_t>(bv);
         c[i] = static_cast<uint8_t>(cv);
         mask[i] = eligible ? 255 : 0;
-        p[av * kN + bv] = 2;
-        q[av * kN + bv] = 1;
+        p[av * kPreparatorN + bv] = 2;
+        q[av * kPreparatorN + bv] = 1;
     }
     void Run(const std::vector<std::vector<int32_t>>& seeds, std::vector<int32_t>& peaks, std::vector<int32_t>& counts,
              int rowMin = -1, int colMin = -1, int rowMax = 20, int colMax = 20)
@@ -54,8 +54,6 @@ struct SeedScene {
     }
 };
 
-} // namespace
-
 TEST(SeedPeaks, OneSeedCountsEligiblePixelsAndPeaksAtTheFirstBoxMaximum)
 {
     SeedScene s;
@@ -64,7 +62,7 @@ TEST(SeedPeaks, OneSeedCountsEligiblePixelsAndPeaksAtTheFirstBoxMaximum)
     }
     s.Pixel(3, 0, 100, 100, 3, false);   // mask not 255
     s.Pixel(4, 0, 90, 90, 3);
-    s.q[90 * kN + 90] = 2;               // P not above Q
+    s.q[90 * kPreparatorN + 90] = 2;               // P not above Q
     std::vector<int32_t> peaks, counts;
     s.Run({{100, 100}}, peaks, counts);
     EXPECT_EQ(counts[0], 5);
@@ -116,16 +114,16 @@ TEST(SeedPeaks, TruncatedRunningMinimumKeepsTheEarlierSeed)
 
 TEST(ShirtColors, NoneAbove980AndFiveOfSixKeptStrongestFirst)
 {
-    std::vector<uint16_t> hist(kN * kN, 0);
-    std::vector<int32_t> work(kN * kN), stack(kN * kN);
+    std::vector<uint16_t> hist(kPreparatorN * kPreparatorN, 0);
+    std::vector<int32_t> work(kPreparatorN * kPreparatorN), stack(kPreparatorN * kPreparatorN);
     int32_t colors[5][2];
-    hist[100 * kN + 100] = 980;   // its 15 x 15 plateau is 980: not above
+    hist[100 * kPreparatorN + 100] = 980;   // its 15 x 15 plateau is 980: not above
     EXPECT_EQ(FindShirtColors(hist.data(), work.data(), stack.data(), colors, 5), 0);
 
     const int centres[6][2] = {{20, 20}, {20, 60}, {60, 20}, {60, 60}, {100, 20}, {100, 60}};
     std::fill(hist.begin(), hist.end(), 0);
     for (int i = 0; i < 6; ++i) {
-        hist[centres[i][0] * kN + centres[i][1]] = static_cast<uint16_t>(1000 + i * 10);
+        hist[centres[i][0] * kPreparatorN + centres[i][1]] = static_cast<uint16_t>(1000 + i * 10);
     }
     ASSERT_EQ(FindShirtColors(hist.data(), work.data(), stack.data(), colors, 5), 5);
     for (int k = 0; k < 5; ++k) {   // the plateau means are the raw cells
@@ -138,11 +136,11 @@ TEST(ShirtColors, PlateauWithAnEqualUnmarkedNeighbourIsDropped)
 {
     // A's plateau (1000) touches C's square in one cell of 1010; the plateau cells next to that
     // cell are not maxima, so the rest of the plateau has equal unmarked neighbours.
-    std::vector<uint16_t> hist(kN * kN, 0);
-    std::vector<int32_t> work(kN * kN), stack(kN * kN);
+    std::vector<uint16_t> hist(kPreparatorN * kPreparatorN, 0);
+    std::vector<int32_t> work(kPreparatorN * kPreparatorN), stack(kPreparatorN * kPreparatorN);
     int32_t colors[5][2];
-    hist[100 * kN + 100] = 1000;
-    hist[114 * kN + 86] = 10;
+    hist[100 * kPreparatorN + 100] = 1000;
+    hist[114 * kPreparatorN + 86] = 10;
     ASSERT_EQ(FindShirtColors(hist.data(), work.data(), stack.data(), colors, 5), 1);
     EXPECT_EQ(colors[0][0], 107);
     EXPECT_EQ(colors[0][1], 93);
@@ -150,37 +148,35 @@ TEST(ShirtColors, PlateauWithAnEqualUnmarkedNeighbourIsDropped)
 
 TEST(ShirtColors, BoxSumZeroesTheBorder)
 {
-    std::vector<int32_t> t(kN * kN, 1);
+    std::vector<int32_t> t(kPreparatorN * kPreparatorN, 1);
     BoxSum2D(t.data(), 2);
     EXPECT_EQ(t[0], 0);
-    EXPECT_EQ(t[2 * kN + 1], 0);
-    EXPECT_EQ(t[2 * kN + 2], 25);
-    EXPECT_EQ(t[253 * kN + 253], 25);
-    EXPECT_EQ(t[253 * kN + 254], 0);
+    EXPECT_EQ(t[2 * kPreparatorN + 1], 0);
+    EXPECT_EQ(t[2 * kPreparatorN + 2], 25);
+    EXPECT_EQ(t[253 * kPreparatorN + 253], 25);
+    EXPECT_EQ(t[253 * kPreparatorN + 254], 0);
 }
 
 // ---- the preparator on a calibrating frame
-
-namespace {
 
 class SkinPreparatorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         frame = std::make_shared<CFrameData>(5, 500);
-        frame->m_yQVGA = NewRecordImage(kW, kH, 8);
-        frame->m_cbQVGA = NewRecordImage(kW, kH, 8);
-        frame->m_crQVGA = NewRecordImage(kW, kH, 8);
-        frame->m_fgdMapB = NewRecordImage(kW, kH, 8);
+        frame->m_yQVGA = NewRecordImage(kPreparatorW, kPreparatorH, 8);
+        frame->m_cbQVGA = NewRecordImage(kPreparatorW, kPreparatorH, 8);
+        frame->m_crQVGA = NewRecordImage(kPreparatorW, kPreparatorH, 8);
+        frame->m_fgdMapB = NewRecordImage(kPreparatorW, kPreparatorH, 8);
         frame->SetCurrentState(CALIB);
-        Fill(0, 0, kW, kH, 0, 128, 128, false);
+        Fill(0, 0, kPreparatorW, kPreparatorH, 0, 128, 128, false);
     }
 
     void Fill(int x0, int y0, int x1, int y1, int y, int cb, int cr, bool fg)
     {
         for (int r = y0; r < y1; ++r) {
             for (int c = x0; c < x1; ++c) {
-                const int p = r * kW + c;
+                const int p = r * kPreparatorW + c;
                 frame->m_yQVGA->m_data[p] = static_cast<uint8_t>(y);
                 frame->m_cbQVGA->m_data[p] = static_cast<uint8_t>(cb);
                 frame->m_crQVGA->m_data[p] = static_cast<uint8_t>(cr);
@@ -226,8 +222,6 @@ protected:
     std::shared_ptr<CFrameData> frame;
 };
 
-} // namespace
-
 TEST_F(SkinPreparatorTest, ModelFromFaceAndTorsoAndHalvedSkeleton)
 {
     Fill(150, 40, 170, 70, 150, 115, 155, true);   // face
@@ -261,10 +255,10 @@ TEST_F(SkinPreparatorTest, ModelFromFaceAndTorsoAndHalvedSkeleton)
     // The face is skin, the shirt is not; the frame's own images carry no marks. Every face
     // pixel has the largest skin cost, and the non-skin foreground keeps its byte 0 in the
     // minimum of the scale, so the face grades 0 here.
-    EXPECT_EQ(m.workMap->data[50 * kW + 160], 255);
-    EXPECT_EQ(m.workMap->data[150 * kW + 160], 0);
-    EXPECT_EQ(Graded()[50 * kW + 160], 0);
-    EXPECT_EQ(Graded()[150 * kW + 160], 0);
+    EXPECT_EQ(m.workMap->data[50 * kPreparatorW + 160], 255);
+    EXPECT_EQ(m.workMap->data[150 * kPreparatorW + 160], 0);
+    EXPECT_EQ(Graded()[50 * kPreparatorW + 160], 0);
+    EXPECT_EQ(Graded()[150 * kPreparatorW + 160], 0);
     EXPECT_EQ(Graded()[0], 0);
     EXPECT_EQ(frame->m_yQVGA->m_data[0], 0);
     EXPECT_EQ(frame->m_fgdMapB->m_data[0], 0);
@@ -278,12 +272,12 @@ TEST_F(SkinPreparatorTest, WithoutShirtColourEveryForegroundPixelIsSkin)
     const SkinColorModel& m = preparator.Model();
     ASSERT_EQ(m.numShirtColors, 0);
     EXPECT_EQ(m.torsoPixels, 0);
-    for (int p = 0; p < kW * kH; ++p) {
+    for (int p = 0; p < kPreparatorW * kPreparatorH; ++p) {
         ASSERT_EQ(m.workMap->data[p], frame->m_fgdMapB->m_data[p]) << p;
     }
     // Face cost 13 is the lowest (grade 255); the far pixel's 119 the highest (grade 0).
-    EXPECT_EQ(Graded()[50 * kW + 160], 255);
-    EXPECT_EQ(Graded()[200 * kW + 10], 0);
+    EXPECT_EQ(Graded()[50 * kPreparatorW + 160], 255);
+    EXPECT_EQ(Graded()[200 * kPreparatorW + 10], 0);
 }
 
 TEST_F(SkinPreparatorTest, EquidistantPixelIsNotSkin)
@@ -306,10 +300,10 @@ TEST_F(SkinPreparatorTest, EquidistantPixelIsNotSkin)
     Fill(10, 10, 11, 11, 150, equalCb, equalCr, true);
     Fill(12, 10, 13, 11, 150, equalCb, equalCr - 3, true);   // nearer to the skin
     Calibrate(Skeleton());
-    EXPECT_EQ(preparator.Model().workMap->data[10 * kW + 10], 0);
-    EXPECT_EQ(Graded()[10 * kW + 10], 0);
-    EXPECT_EQ(preparator.Model().workMap->data[10 * kW + 12], 255);
-    EXPECT_GT(Graded()[50 * kW + 160], 0);   // the face costs less than that pixel
+    EXPECT_EQ(preparator.Model().workMap->data[10 * kPreparatorW + 10], 0);
+    EXPECT_EQ(Graded()[10 * kPreparatorW + 10], 0);
+    EXPECT_EQ(preparator.Model().workMap->data[10 * kPreparatorW + 12], 255);
+    EXPECT_GT(Graded()[50 * kPreparatorW + 160], 0);   // the face costs less than that pixel
 }
 
 TEST_F(SkinPreparatorTest, CostAboveAByteIsTheLargestCost)
@@ -322,8 +316,8 @@ TEST_F(SkinPreparatorTest, CostAboveAByteIsTheLargestCost)
     Calibrate(Skeleton(400, 240));
     ASSERT_EQ(preparator.Model().skinCb, 10);
     ASSERT_EQ(preparator.Model().skinCr, 10);
-    EXPECT_EQ(Graded()[10 * kW + 20], 0);
-    EXPECT_EQ(Graded()[50 * kW + 160], 255);
+    EXPECT_EQ(Graded()[10 * kPreparatorW + 20], 0);
+    EXPECT_EQ(Graded()[50 * kPreparatorW + 160], 255);
 }
 
 TEST_F(SkinPreparatorTest, EqualCostsGiveFullGradeAndUnmarkedFramesKeepTheMap)
@@ -332,27 +326,29 @@ TEST_F(SkinPreparatorTest, EqualCostsGiveFullGradeAndUnmarkedFramesKeepTheMap)
     // divisor and gives 255.
     Fill(150, 40, 170, 70, 140, 105, 145, true);
     Calibrate(Skeleton(400, 240));
-    EXPECT_EQ(Graded()[50 * kW + 160], 255);
+    EXPECT_EQ(Graded()[50 * kPreparatorW + 160], 255);
     // A frame with neither mark nor learning flag returns the last map unchanged.
     auto steady = std::make_shared<CFrameData>(6, 533);
     steady->m_yQVGA = frame->m_yQVGA;
     steady->m_cbQVGA = frame->m_cbQVGA;
     steady->m_crQVGA = frame->m_crQVGA;
-    steady->m_fgdMapB = NewRecordImage(kW, kH, 8);   // empty: a refine would clear the map
+    steady->m_fgdMapB = NewRecordImage(kPreparatorW, kPreparatorH, 8);   // empty: a refine would clear the map
     steady->SetCurrentState(STEADY);
     ASSERT_EQ(preparator.ProcessFrame(steady), RC_OK);
-    EXPECT_EQ(steady->m_skinConfidenceMap->m_data[50 * kW + 160], 255);
+    EXPECT_EQ(steady->m_skinConfidenceMap->m_data[50 * kPreparatorW + 160], 255);
     // The listener call runs on the processor's current frame again.
     ASSERT_EQ(preparator.OnSuccessfulCalibration(frame), RC_OK);
-    EXPECT_EQ(steady->m_skinConfidenceMap->m_data[50 * kW + 160], 255);
+    EXPECT_EQ(steady->m_skinConfidenceMap->m_data[50 * kPreparatorW + 160], 255);
 }
 
 TEST(SkinPreparatorModel, DistanceTableIsTheTruncatedHypotenuse)
 {
     SkinColorModel model;
-    EXPECT_EQ(model.distanceTable[3 * kN + 4], 5);
-    EXPECT_EQ(model.distanceTable[1 * kN + 1], 1);
-    EXPECT_EQ(model.distanceTable[255 * kN + 255], 360);
+    EXPECT_EQ(model.distanceTable[3 * kPreparatorN + 4], 5);
+    EXPECT_EQ(model.distanceTable[1 * kPreparatorN + 1], 1);
+    EXPECT_EQ(model.distanceTable[255 * kPreparatorN + 255], 360);
     EXPECT_EQ(model.chromaWeight, 0.7);
     EXPECT_EQ(model.lumaWeight, 0.3);
 }
+
+} // namespace

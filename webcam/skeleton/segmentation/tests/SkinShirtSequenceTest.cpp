@@ -22,9 +22,26 @@
 #include "segmentation/CSkinPreparator.h"
 #include "tests/ConfigDir.h"
 
-using namespace scenegen;
-
+// Named, so that the scene generator's names stay out of the sources built with this one.
+namespace skin_shirt_sequence {
 namespace {
+
+using scenegen::Frame;
+using scenegen::FrameTruth;
+using scenegen::JointTruth;
+using scenegen::kHeight;
+using scenegen::kMaskShirt;
+using scenegen::kMaskSilhouette;
+using scenegen::kMaskSkin;
+using scenegen::kWidth;
+using scenegen::Lighting;
+using scenegen::PersonTruth;
+using scenegen::RandomAppearance;
+using scenegen::Rgb;
+using scenegen::SceneGenerator;
+using scenegen::SceneSetup;
+using scenegen::Script;
+using scenegen::SleeveStyle;
 
 constexpr int kW = 320;
 constexpr int kH = 240;
@@ -240,3 +257,4 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{1, false, SleeveStyle::Striped, Lighting::Banding60Hz, {110, 50, 150}}));
 
 } // namespace
+} // namespace skin_shirt_sequence

@@ -101,6 +101,9 @@ TEST(MainViewProcess, TheProgramShowsTheLitSampleScene) {
         setenv("DISPLAY", display.c_str(), 1);
         setenv("HOME", home.c_str(), 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        // llvmpipe rasterizes in the program's thread: with several of these tests sharing few cores,
+        // its rasterizer threads only add hand-overs between them.
+        setenv("LP_NUM_THREADS", "0", 0);
         if (chdir(data.c_str()) != 0) _exit(3);
         execl(BRISKO_PROGRAM, BRISKO_PROGRAM, "Config_Sample.ini", static_cast<char*>(nullptr));
         _exit(4);

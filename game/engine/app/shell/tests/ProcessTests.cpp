@@ -53,6 +53,9 @@ public:
             // OpenAL's null output, as ctest sets it: without an audio device the sound engine's
             // failure opens a message box that waits for a click, and so would the run.
             setenv("ALSOFT_DRIVERS", "null", 1);
+            // llvmpipe rasterizes in the program's thread: with several of these tests sharing few cores,
+            // its rasterizer threads only add hand-overs between them.
+            setenv("LP_NUM_THREADS", "0", 0);
             if (display.empty()) {
                 unsetenv("DISPLAY");
             } else {

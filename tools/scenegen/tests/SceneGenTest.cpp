@@ -206,3 +206,65 @@ TEST(SceneGen, PlayerSceneHoldsTheInitialPoseThenPlaysAMinute)
     }
     EXPECT_FALSE(generator.Render(0).truth.person.present);
 }
+
+namespace {
+
+uint64_t Fnv1a(uint64_t hash, const std::vector<uint8_t>& bytes)
+{
+    for (const uint8_t b : bytes) {
+        hash = (hash ^ b) * 0x100000001B3ull;
+    }
+    return hash;
+}
+
+} // namespace
+
+// Rendering changes that must not move a byte: checksums of the pictures and masks of frames that
+// take every background, lighting, sleeve kind, both sleeve lengths, the second person and the
+// noiseless path. Without compression, whose bytes belong to the codec library; the noise comes
+// from the C library's logf and cosf, so the values hold for the pinned toolchain.
+TEST(SceneGen, FramesKeepTheirChecksums)
+{
+    struct Case {
+        Background background;
+        Lighting lighting;
+        SleeveStyle sleeves;
+        bool longSleeves;
+        Script script;
+        float noiseSigma;
+        uint64_t checksum;
+    };
+    const Case cases[] = {
+        {Background::PlainWall, Lighting::Even, SleeveStyle::Plain, true, Script::Enter, 2.0f,
+         0xfe8bfc100ea7fee5ull},
+        {Background::TexturedRoom, Lighting::Dim, SleeveStyle::Striped, true, Script::HoldT, 2.0f,
+         0x8749c663063d8012ull},
+        {Background::ClutteredShelves, Lighting::Uneven, SleeveStyle::Grey, false, Script::Wave, 2.0f,
+         0x5206e46c62940cddull},
+        {Background::BrightWindow, Lighting::Backlit, SleeveStyle::Textured, true, Script::ArmsAcross, 2.0f,
+         0xd7e1dc26b4d9501full},
+        {Background::PlainWall, Lighting::ExposureDrift, SleeveStyle::Textured, false, Script::SecondPerson, 2.0f,
+         0xb6fa474a25ee5825ull},
+        {Background::TexturedRoom, Lighting::Banding50Hz, SleeveStyle::Plain, false, Script::Reach, 2.0f,
+         0x46c2fcb8aefb9091ull},
+        {Background::ClutteredShelves, Lighting::Banding60Hz, SleeveStyle::Striped, true, Script::NearFar, 0.0f,
+         0xbcb68ac5cfe8ac39ull},
+    };
+    uint32_t seed = 60;
+    for (const Case& c : cases) {
+        SceneSetup setup = MakeSetup({{Script::EmptyRoom, 1}, {c.script, 12}}, ++seed);
+        setup.background = c.background;
+        setup.lighting = c.lighting;
+        setup.person.sleeves = c.sleeves;
+        setup.person.longSleeves = c.longSleeves;
+        setup.noiseSigma = c.noiseSigma;
+        setup.jpegQuality = 0;
+        const SceneGenerator generator(setup);
+        uint64_t hash = 0xCBF29CE484222325ull;
+        for (const int index : {0, 5, 12}) {
+            const Frame frame = generator.Render(index);
+            hash = Fnv1a(Fnv1a(hash, frame.rgb), frame.truth.masks);
+        }
+        EXPECT_EQ(hash, c.checksum) << "seed " << seed;
+    }
+}

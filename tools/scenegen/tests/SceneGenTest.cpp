@@ -211,8 +211,9 @@ namespace {
 
 uint64_t Fnv1a(uint64_t hash, const std::vector<uint8_t>& bytes)
 {
-    for (const uint8_t b : bytes) {
-        hash = (hash ^ b) * 0x100000001B3ull;
+    const uint8_t* p = bytes.data();
+    for (size_t i = 0, n = bytes.size(); i < n; ++i) {
+        hash = (hash ^ p[i]) * 0x100000001B3ull;
     }
     return hash;
 }

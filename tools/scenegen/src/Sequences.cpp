@@ -1,5 +1,4 @@
 // Rendered sequences kept for reuse.
-#include <algorithm>
 #include <bit>
 #include <utility>
 

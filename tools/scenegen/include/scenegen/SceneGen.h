@@ -129,17 +129,18 @@ public:
     explicit RenderedSequence(SceneSetup setup);
     int FrameCount() const { return m_generator.FrameCount(); }
     const SceneSetup& Setup() const { return m_generator.Setup(); }
+    // Frame index (std::out_of_range past the end); the reference lives as long as the sequence.
     const Frame& At(int index);
-    int RenderedCount() const;
+    int RenderedCount() const;   // frames rendered so far
 
 private:
     SceneGenerator m_generator;
     std::vector<std::optional<Frame>> m_frames;
 };
 
-// The sequences of the last `capacity` (at least one) setups asked for, so that tests that run the same setup
-// (in several modes, say) render its frames once. A kept sequence is reused only for a setup equal
-// in every field, floats bit for bit. Not for use by several threads at once.
+// The sequences of the last `capacity` (at least one) setups asked for, so that tests that run
+// the same setup (in several modes, say) render its frames once. A kept sequence is reused only
+// for a setup equal in every field, floats bit for bit. Not for use by several threads at once.
 class SequenceStore {
 public:
     explicit SequenceStore(size_t capacity = 1) : m_capacity(capacity > 0 ? capacity : 1) {}

@@ -226,7 +226,7 @@ uint64_t Fnv1a(uint64_t hash, const std::vector<uint8_t>& bytes)
 
 // Rendering changes that must not move a byte: checksums of the pictures and masks of frames that
 // take every background, lighting, sleeve kind, both sleeve lengths, the second person and the
-// noiseless path. Without compression, whose bytes belong to the codec library; the noise comes
+// noiseless path and a noise level that is no power of two. Without compression, whose bytes belong to the codec library; the noise comes
 // from the C library's logf and cosf, so the values hold for the pinned toolchain.
 TEST(SceneGen, FramesKeepTheirChecksums)
 {
@@ -254,6 +254,8 @@ TEST(SceneGen, FramesKeepTheirChecksums)
          0x46c2fcb8aefb9091ull},
         {Background::ClutteredShelves, Lighting::Banding60Hz, SleeveStyle::Striped, true, Script::NearFar, 0.0f,
          0xbcb68ac5cfe8ac39ull},
+        {Background::BrightWindow, Lighting::Uneven, SleeveStyle::Grey, true, Script::Wave, 1.5f,
+         0x22c231f364c83f37ull},
     };
     uint32_t seed = 60;
     for (const Case& c : cases) {

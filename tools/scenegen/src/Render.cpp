@@ -1,5 +1,6 @@
 // Rasterisation of the background, the person and the camera effects.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -28,11 +29,26 @@ struct Random {
     }
     float Uniform() { return static_cast<float>(Next() >> 40) / static_cast<float>(1ull << 24); }
     int Int(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint64_t>(hi - lo + 1)); }
-    float Gaussian()
+    // Fills out with the next N normal deviates (Box-Muller, the cosine half) times scale. The steps run
+    // over the whole row, one after the other, so that the library calls of neighbouring values
+    // overlap; each value takes the same float operations as one at a time.
+    template <size_t N>
+    void Gaussians(std::array<float, N>& out, float scale)
     {
-        const float u1 = std::max(Uniform(), 1e-7f);
-        const float u2 = Uniform();
-        return std::sqrt(-2.0f * std::log(u1)) * std::cos(2.0f * std::numbers::pi_v<float> * u2);
+        std::array<float, N> u2;
+        for (size_t i = 0; i < N; ++i) {
+            out[i] = std::max(Uniform(), 1e-7f);
+            u2[i] = Uniform();
+        }
+        for (size_t i = 0; i < N; ++i) {
+            out[i] = std::log(out[i]);
+        }
+        for (size_t i = 0; i < N; ++i) {
+            u2[i] = std::cos(2.0f * std::numbers::pi_v<float> * u2[i]);
+        }
+        for (size_t i = 0; i < N; ++i) {
+            out[i] = scale * (std::sqrt(-2.0f * out[i]) * u2[i]);
+        }
     }
     uint64_t state;
 };
@@ -72,6 +88,19 @@ struct Canvas {
     std::vector<uint8_t> masks = std::vector<uint8_t>(kWidth * kHeight, 0);
     std::vector<uint8_t> person = std::vector<uint8_t>(kWidth * kHeight, 0);   // 1 main, 2 second
 
+    // Back to a blank canvas over the background (RGB bytes) for the next frame. The buffers
+    // stay allocated; only the masks, which the frame takes away, are allocated again.
+    void Clear(const std::vector<uint8_t>& background)
+    {
+        for (size_t i = 0; i < colour.size(); ++i) {
+            colour[i] = {static_cast<float>(background[3 * i]), static_cast<float>(background[3 * i + 1]),
+                         static_cast<float>(background[3 * i + 2])};
+        }
+        std::fill(depth.begin(), depth.end(), 1e9f);
+        masks.assign(static_cast<size_t>(kWidth * kHeight), 0);
+        std::fill(person.begin(), person.end(), uint8_t{0});
+    }
+
     // Paints one pixel with coverage alpha when it is nearer than what is there.
     void Put(int x, int y, float z, float alpha, Colour c, uint8_t maskBits, uint8_t who)
     {
@@ -93,9 +122,10 @@ struct Canvas {
 // along it, (x, y) the pixel.
 using Shader = std::function<Colour(float across, float along, int x, int y)>;
 
-// A capsule from a to b with radii ra, rb (pixels) at depths za, zb.
+// A capsule from a to b with radii ra, rb (pixels) at depths za, zb; shade is called as a Shader.
+template <typename Shade>
 void Capsule(Canvas& canvas, float ax, float ay, float bx, float by, float ra, float rb, float za, float zb,
-             const Shader& shade, uint8_t maskBits, uint8_t who)
+             const Shade& shade, uint8_t maskBits, uint8_t who)
 {
     const float rmax = std::max(ra, rb) + 1.0f;
     const int x0 = std::max(0, static_cast<int>(std::floor(std::min(ax, bx) - rmax)));
@@ -407,11 +437,10 @@ Frame SceneGenerator::Render(int index) const
     Frame frame;
     frame.truth.frame = static_cast<uint32_t>(index);
     frame.truth.timeMs = static_cast<uint32_t>(index * 1000 / 30);
-    Canvas canvas;
-    for (size_t i = 0; i < canvas.colour.size(); ++i) {
-        canvas.colour[i] = {static_cast<float>(m_background[3 * i]), static_cast<float>(m_background[3 * i + 1]),
-                            static_cast<float>(m_background[3 * i + 2])};
-    }
+    // One canvas per rendering thread, kept between frames: fresh buffers of this size cost
+    // page faults on every frame.
+    thread_local Canvas canvas;
+    canvas.Clear(m_background);
     const Pose second = PoseAt(m_setup, index, true);
     if (second.present) {
         Vec3 j[kJoints];
@@ -435,7 +464,26 @@ Frame SceneGenerator::Render(int index) const
         sigma *= 2.0f;
     }
     frame.rgb.resize(static_cast<size_t>(kWidth * kHeight * 3));
+    // The gain of a pixel is its row's gain times a factor of the frame, its column or, backlit,
+    // whether the person covers it. The factors are worked out once, with the same float
+    // operations as per pixel.
+    float frameFactor = 1.0f;
+    if (m_setup.lighting == Lighting::Dim) {
+        frameFactor = 0.45f;
+    } else if (m_setup.lighting == Lighting::ExposureDrift) {
+        frameFactor = 1.0f + 0.22f * std::sin(2.0f * std::numbers::pi_v<float> * t / 150.0f);
+    }
+    std::array<float, kWidth> columnFactor;
+    for (int x = 0; x < kWidth; ++x) {
+        columnFactor[static_cast<size_t>(x)] =
+            m_setup.lighting == Lighting::Uneven ? 0.6f + 0.65f * static_cast<float>(x) / kWidth : frameFactor;
+    }
+    const bool backlit = m_setup.lighting == Lighting::Backlit;
+    std::array<float, kWidth> rowNoise{};
     for (int y = 0; y < kHeight; ++y) {
+        if (sigma > 0.0f) {
+            noise.Gaussians(rowNoise, sigma);
+        }
         float rowGain = 1.0f;
         if (m_setup.lighting == Lighting::Banding50Hz) {
             rowGain = 1.0f + 0.07f * std::sin(2.0f * std::numbers::pi_v<float> * (y / 144.0f + t * 0.3333f));
@@ -445,24 +493,13 @@ Frame SceneGenerator::Render(int index) const
         for (int x = 0; x < kWidth; ++x) {
             const size_t i = static_cast<size_t>(y * kWidth + x);
             float gain = rowGain;
-            switch (m_setup.lighting) {
-            case Lighting::Dim:
-                gain *= 0.45f;
-                break;
-            case Lighting::Uneven:
-                gain *= 0.6f + 0.65f * static_cast<float>(x) / kWidth;
-                break;
-            case Lighting::Backlit:
+            if (backlit) {
                 gain *= canvas.person[i] != 0 ? 0.6f : 1.3f;
-                break;
-            case Lighting::ExposureDrift:
-                gain *= 1.0f + 0.22f * std::sin(2.0f * std::numbers::pi_v<float> * t / 150.0f);
-                break;
-            default:
-                break;
+            } else {
+                gain *= columnFactor[static_cast<size_t>(x)];
             }
             const Colour c = canvas.colour[i];
-            const float n = sigma > 0.0f ? sigma * noise.Gaussian() : 0.0f;
+            const float n = rowNoise[static_cast<size_t>(x)];
             frame.rgb[3 * i] = Byte(c.r * gain + n);
             frame.rgb[3 * i + 1] = Byte(c.g * gain + n);
             frame.rgb[3 * i + 2] = Byte(c.b * gain + n);

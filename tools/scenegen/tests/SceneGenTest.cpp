@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <numeric>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -205,4 +209,150 @@ TEST(SceneGen, PlayerSceneHoldsTheInitialPoseThenPlaysAMinute)
         }
     }
     EXPECT_FALSE(generator.Render(0).truth.person.present);
+}
+
+namespace {
+
+uint64_t Fnv1a(uint64_t hash, const std::vector<uint8_t>& bytes)
+{
+    const uint8_t* p = bytes.data();
+    for (size_t i = 0, n = bytes.size(); i < n; ++i) {
+        hash = (hash ^ p[i]) * 0x100000001B3ull;
+    }
+    return hash;
+}
+
+} // namespace
+
+// Rendering changes that must not move a byte: checksums of the pictures and masks of frames that
+// take every background, lighting, sleeve kind, both sleeve lengths, the second person and the
+// noiseless path and a noise level that is no power of two. Without compression, whose bytes belong to the codec library; the noise comes
+// from the C library's logf and cosf, so the values hold for the pinned toolchain.
+TEST(SceneGen, FramesKeepTheirChecksums)
+{
+    struct Case {
+        Background background;
+        Lighting lighting;
+        SleeveStyle sleeves;
+        bool longSleeves;
+        Script script;
+        float noiseSigma;
+        uint64_t checksum;
+    };
+    const Case cases[] = {
+        {Background::PlainWall, Lighting::Even, SleeveStyle::Plain, true, Script::Enter, 2.0f,
+         0xfe8bfc100ea7fee5ull},
+        {Background::TexturedRoom, Lighting::Dim, SleeveStyle::Striped, true, Script::HoldT, 2.0f,
+         0x8749c663063d8012ull},
+        {Background::ClutteredShelves, Lighting::Uneven, SleeveStyle::Grey, false, Script::Wave, 2.0f,
+         0x5206e46c62940cddull},
+        {Background::BrightWindow, Lighting::Backlit, SleeveStyle::Textured, true, Script::ArmsAcross, 2.0f,
+         0xd7e1dc26b4d9501full},
+        {Background::PlainWall, Lighting::ExposureDrift, SleeveStyle::Textured, false, Script::SecondPerson, 2.0f,
+         0xb6fa474a25ee5825ull},
+        {Background::TexturedRoom, Lighting::Banding50Hz, SleeveStyle::Plain, false, Script::Reach, 2.0f,
+         0x46c2fcb8aefb9091ull},
+        {Background::ClutteredShelves, Lighting::Banding60Hz, SleeveStyle::Striped, true, Script::NearFar, 0.0f,
+         0xbcb68ac5cfe8ac39ull},
+        {Background::BrightWindow, Lighting::Uneven, SleeveStyle::Grey, true, Script::Wave, 1.5f,
+         0x22c231f364c83f37ull},
+    };
+    uint32_t seed = 60;
+    for (const Case& c : cases) {
+        SceneSetup setup = MakeSetup({{Script::EmptyRoom, 1}, {c.script, 12}}, ++seed);
+        setup.background = c.background;
+        setup.lighting = c.lighting;
+        setup.person.sleeves = c.sleeves;
+        setup.person.longSleeves = c.longSleeves;
+        setup.noiseSigma = c.noiseSigma;
+        setup.jpegQuality = 0;
+        const SceneGenerator generator(setup);
+        uint64_t hash = 0xCBF29CE484222325ull;
+        for (const int index : {0, 5, 12}) {
+            const Frame frame = generator.Render(index);
+            hash = Fnv1a(Fnv1a(hash, frame.rgb), frame.truth.masks);
+        }
+        EXPECT_EQ(hash, c.checksum) << "seed " << seed;
+    }
+}
+
+TEST(SequenceStore, SameSetupSharesFramesRenderedOnce)
+{
+    SceneSetup setup = MakeSetup({{Script::EmptyRoom, 1}, {Script::Wave, 3}}, 12);
+    setup.jpegQuality = 0;
+    SequenceStore store;
+    RenderedSequence& first = store.Get(setup);
+    ASSERT_EQ(first.FrameCount(), 4);
+    EXPECT_EQ(first.RenderedCount(), 0);
+    const Frame& frame = first.At(2);
+    const Frame direct = SceneGenerator(setup).Render(2);
+    EXPECT_EQ(frame.rgb, direct.rgb);
+    EXPECT_EQ(frame.truth.masks, direct.truth.masks);
+    EXPECT_EQ(frame.truth.timeMs, direct.truth.timeMs);
+    EXPECT_FLOAT_EQ(frame.truth.person.joints[7].x, direct.truth.person.joints[7].x);
+    const SceneSetup copy = setup;
+    RenderedSequence& again = store.Get(copy);
+    EXPECT_EQ(&again, &first);
+    EXPECT_EQ(&again.At(2), &frame);
+    EXPECT_EQ(again.RenderedCount(), 1);
+    EXPECT_THROW(again.At(4), std::out_of_range);
+}
+
+TEST(SequenceStore, EveryFieldOfTheSetupCounts)
+{
+    SceneSetup base = MakeSetup({{Script::EmptyRoom, 1}, {Script::Wave, 3}}, 12);
+    const std::pair<const char*, std::function<void(SceneSetup&)>> changes[] = {
+        {"seed", [](SceneSetup& s) { ++s.seed; }},
+        {"background", [](SceneSetup& s) { s.background = Background::BrightWindow; }},
+        {"lighting", [](SceneSetup& s) { s.lighting = Lighting::Backlit; }},
+        {"skin", [](SceneSetup& s) { s.person.skinTone = (s.person.skinTone + 1) % 5; }},
+        {"hair", [](SceneSetup& s) { ++s.person.hair.b; }},
+        {"sleeve length", [](SceneSetup& s) { s.person.longSleeves = !s.person.longSleeves; }},
+        {"sleeve kind", [](SceneSetup& s) { s.person.sleeves = s.person.sleeves == SleeveStyle::Grey ? SleeveStyle::Plain : SleeveStyle::Grey; }},
+        {"shirt", [](SceneSetup& s) { ++s.person.shirt.g; }},
+        {"trousers", [](SceneSetup& s) { ++s.person.trousers.r; }},
+        {"height", [](SceneSetup& s) { s.person.height = std::nextafter(s.person.height, 3.0f); }},
+        {"script", [](SceneSetup& s) { s.segments[1].script = Script::Reach; }},
+        {"frames", [](SceneSetup& s) { ++s.segments[1].frames; }},
+        {"segments", [](SceneSetup& s) { s.segments.push_back({Script::EmptyRoom, 0}); }},
+        {"distance", [](SceneSetup& s) { s.distance = std::nextafter(s.distance, 0.0f); }},
+        {"noise", [](SceneSetup& s) { s.noiseSigma = 0.0f; }},
+        {"jpeg", [](SceneSetup& s) { s.jpegQuality = 81; }},
+    };
+    for (const auto& [name, change] : changes) {
+        SceneSetup other = base;
+        change(other);
+        SequenceStore store(2);
+        RenderedSequence& kept = store.Get(base);
+        EXPECT_NE(&store.Get(other), &kept) << name;
+        EXPECT_EQ(&store.Get(base), &kept) << name;
+    }
+    // A zero of the other sign is another setup too.
+    base.noiseSigma = 0.0f;
+    SceneSetup negative = base;
+    negative.noiseSigma = -0.0f;
+    SequenceStore store(2);
+    RenderedSequence& kept = store.Get(base);
+    EXPECT_NE(&store.Get(negative), &kept);
+}
+
+TEST(SequenceStore, KeepsTheMostRecentlyUsed)
+{
+    SceneSetup a = MakeSetup({{Script::HoldT, 2}}, 1), b = MakeSetup({{Script::HoldT, 2}}, 2),
+               c = MakeSetup({{Script::HoldT, 2}}, 3);
+    a.jpegQuality = b.jpegQuality = 0;
+    // A rendered frame tells a kept sequence from a new one.
+    SequenceStore store(2);
+    store.Get(a).At(0);
+    store.Get(b).At(0);
+    store.Get(a);   // now the most recent: c replaces b
+    store.Get(c);
+    EXPECT_EQ(store.Kept(), 2u);
+    EXPECT_EQ(store.Get(a).RenderedCount(), 1);
+    EXPECT_EQ(store.Get(b).RenderedCount(), 0);
+    EXPECT_EQ(store.Kept(), 2u);
+    SequenceStore single(0);   // keeps one all the same
+    RenderedSequence& only = single.Get(a);
+    EXPECT_EQ(&single.Get(a), &only);
+    EXPECT_EQ(single.Kept(), 1u);
 }

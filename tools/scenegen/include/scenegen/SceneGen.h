@@ -3,6 +3,8 @@
 // tests: an articulated body with the engine's 20 joints, a frontal face, clothes, several
 // backgrounds and lightings, sensor noise and JPEG artefacts. Deterministic per seed.
 #include <cstdint>
+#include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@ enum class Script {
 
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
 struct Appearance {
@@ -46,11 +49,13 @@ struct Appearance {
     Rgb shirt{40, 90, 170};
     Rgb trousers{45, 45, 60};
     float height = 1.75f;      // metres
+    friend bool operator==(const Appearance&, const Appearance&) = default;
 };
 
 struct Segment {
     Script script = Script::HoldPsi;
     int frames = 30;
+    friend bool operator==(const Segment&, const Segment&) = default;
 };
 
 struct SceneSetup {
@@ -62,6 +67,7 @@ struct SceneSetup {
     float distance = 2.6f;      // metres from the camera while standing in the centre
     float noiseSigma = 2.0f;    // grey levels
     int jpegQuality = 80;       // 0: no compression artefacts
+    friend bool operator==(const SceneSetup&, const SceneSetup&) = default;
 };
 
 // Boxes: columns left .. right - 1, rows top .. bottom - 1; all -1 when absent.
@@ -114,6 +120,38 @@ private:
     SceneSetup m_setup;
     int m_frameCount = 0;
     std::vector<uint8_t> m_background;   // RGB, before lighting
+};
+
+// The frames of one setup, each rendered on first use and then kept: a 640 x 480 frame with its
+// masks takes 1.2 MB.
+class RenderedSequence {
+public:
+    explicit RenderedSequence(SceneSetup setup);
+    int FrameCount() const { return m_generator.FrameCount(); }
+    const SceneSetup& Setup() const { return m_generator.Setup(); }
+    // Frame index (std::out_of_range past the end); the reference lives as long as the sequence.
+    const Frame& At(int index);
+    int RenderedCount() const;   // frames rendered so far
+
+private:
+    SceneGenerator m_generator;
+    std::vector<std::optional<Frame>> m_frames;
+};
+
+// The sequences of the last `capacity` (at least one) setups asked for, so that tests that run
+// the same setup (in several modes, say) render its frames once. A kept sequence is reused only
+// for a setup equal in every field, floats bit for bit. Not for use by several threads at once.
+class SequenceStore {
+public:
+    explicit SequenceStore(size_t capacity = 1) : m_capacity(capacity > 0 ? capacity : 1) {}
+    // The sequence of setup; a new one replaces the least recently used when the store is full.
+    // The reference holds until a later call replaces that sequence.
+    RenderedSequence& Get(const SceneSetup& setup);
+    size_t Kept() const { return m_sequences.size(); }
+
+private:
+    size_t m_capacity;
+    std::list<RenderedSequence> m_sequences;   // most recently used first
 };
 
 // An appearance drawn from the seed: skin tone, hair, sleeves and colours.

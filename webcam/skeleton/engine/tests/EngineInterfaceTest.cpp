@@ -422,14 +422,16 @@ TEST_P(EngineInterfaceRun, WalksTheFourStatesAndDeliversSkeletons)
     EngineScope scope;
     CCalibrationData::GetInstance().Reset();
 
-    const scenegen::SceneGenerator generator(scenegen::ShortTPoseScene());
+    // Both threading modes take the same frames, rendered once (110 frames, about 135 MB).
+    static scenegen::SequenceStore store;
+    scenegen::RenderedSequence& sequence = store.Get(scenegen::ShortTPoseScene());
 
     SImageInfo info = Rgb640();
     ASSERT_EQ(VYR3D_SDK_ENGINE_Open(VYR3D_ACCESS_VALUE_DEFAULT, &info, &OnResult, &g_context), VYR3D_SUCCESS);
     Caller caller;
     bool orderKept = true;
-    for (int f = 0; f < generator.FrameCount(); ++f) {
-        const scenegen::Frame frame = generator.Render(f);
+    for (int f = 0; f < sequence.FrameCount(); ++f) {
+        const scenegen::Frame& frame = sequence.At(f);
         ASSERT_EQ(caller.Frame(frame.rgb, static_cast<uint32_t>(f), 1000 + frame.truth.timeMs), VYR3D_SUCCESS);
         // Frame n's callback has returned once the call for n + 1 has.
         if (f > 0 && !Delivered(static_cast<uint32_t>(f - 1))) {
@@ -441,9 +443,9 @@ TEST_P(EngineInterfaceRun, WalksTheFourStatesAndDeliversSkeletons)
 
     // Reset while the last frame may still be on the worker: a new engine starts in WAIT.
     ASSERT_EQ(VYR3D_SDK_ENGINE_Reset(), VYR3D_SUCCESS);
-    const uint32_t afterReset = static_cast<uint32_t>(generator.FrameCount());
+    const uint32_t afterReset = static_cast<uint32_t>(sequence.FrameCount());
     for (uint32_t i = 0; i < 3; ++i) {
-        const scenegen::Frame frame = generator.Render(static_cast<int>(i));
+        const scenegen::Frame& frame = sequence.At(static_cast<int>(i));
         ASSERT_EQ(caller.Frame(frame.rgb, afterReset + i, 100000 + 33 * i), VYR3D_SUCCESS);
     }
     // Close while frames flow: Close returns after the worker has stopped.
@@ -482,8 +484,8 @@ TEST_P(EngineInterfaceRun, WalksTheFourStatesAndDeliversSkeletons)
     }
     EXPECT_TRUE(monotonic);
     // Reset and Close may each end the frame on the worker before its callback.
-    EXPECT_GE(delivered.size(), static_cast<size_t>(generator.FrameCount()) + (multithreaded ? 1u : 3u));
-    EXPECT_LE(delivered.size(), static_cast<size_t>(generator.FrameCount()) + 3u);
+    EXPECT_GE(delivered.size(), static_cast<size_t>(sequence.FrameCount()) + (multithreaded ? 1u : 3u));
+    EXPECT_LE(delivered.size(), static_cast<size_t>(sequence.FrameCount()) + 3u);
     EXPECT_EQ(perState[WAIT], 10);
     EXPECT_GT(perState[BACKGROUND], 0);
     EXPECT_GT(perState[CALIB], 0);

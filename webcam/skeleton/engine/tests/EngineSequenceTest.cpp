@@ -110,21 +110,24 @@ SequenceResult RunSequence(const SequenceCase& c)
                       {scenegen::Script::Wave, 30},
                       {scenegen::Script::Reach, 30}};
     setup.distance = kDistance;
-    const scenegen::SceneGenerator generator(setup);
+    // Each look runs in both threading modes, one after the other: the second run takes the
+    // frames the first rendered (175 frames, about 215 MB).
+    static scenegen::SequenceStore store;
+    scenegen::RenderedSequence& frames = store.Get(setup);
 
     SequenceResult result;
     result.poseHeldFrom = kEmptyFrames + kEnterFrames + 1;
-    std::vector<scenegen::FrameTruth> truths;
+    std::vector<scenegen::PersonTruth> truths;
     {
         StatesDriver driver;
         if (!driver.Init()) {
             ADD_FAILURE() << "the states failed to initialise";
             return result;
         }
-        for (int i = 0; i < generator.FrameCount(); ++i) {
-            scenegen::Frame frame = generator.Render(i);
+        for (int i = 0; i < frames.FrameCount(); ++i) {
+            const scenegen::Frame& frame = frames.At(i);
             driver.Run(frame.rgb, static_cast<uint32_t>(i + 1), frame.truth.timeMs + 1000);
-            truths.push_back(std::move(frame.truth));
+            truths.push_back(frame.truth.person);
         }
         result.allDelivered = driver.WaitForDeliveries();
         result.completedOn = driver.completedOn;
@@ -134,7 +137,7 @@ SequenceResult RunSequence(const SequenceCase& c)
         const Delivered* previous = nullptr;
         const scenegen::PersonTruth* previousTruth = nullptr;
         for (const auto& [id, d] : driver.updater->delivered) {
-            const scenegen::PersonTruth& person = truths[id - 1].person;
+            const scenegen::PersonTruth& person = truths[id - 1];
             if (d.state != STEADY || !person.present) {
                 previous = nullptr;
                 continue;

@@ -214,6 +214,7 @@ TEST(LimbPathSequence, VectorAndPlainBodiesAgreeOnGeneratedFrames)
         bool longSleeves;
         int partition;
     } cases[] = {{true, -1}, {false, -1}, {true, 3}, {false, 5}};
+    scenegen::SequenceStore store(2);   // the partition cases run the sleeve setups again
     for (const auto& c : cases) {
         scenegen::SceneSetup setup;
         setup.seed = 7;
@@ -221,13 +222,13 @@ TEST(LimbPathSequence, VectorAndPlainBodiesAgreeOnGeneratedFrames)
         setup.person = scenegen::RandomAppearance(7);
         setup.person.longSleeves = c.longSleeves;
         setup.segments = {{scenegen::Script::Reach, 6}};
-        const scenegen::SceneGenerator generator(setup);
+        scenegen::RenderedSequence& sequence = store.Get(setup);
         const CalibrationScope calibration(c.longSleeves, c.partition);
         Chain vector;
         Chain plain;
         int compared = 0;
-        for (int i = 0; i < generator.FrameCount(); ++i) {
-            const scenegen::Frame f = generator.Render(i);
+        for (int i = 0; i < sequence.FrameCount(); ++i) {
+            const scenegen::Frame& f = sequence.At(i);
             if (!f.truth.person.present) {
                 continue;
             }

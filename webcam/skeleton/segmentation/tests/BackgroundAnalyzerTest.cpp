@@ -46,24 +46,25 @@ TEST(BackgroundAnalyzer, OneLinePerFrameWithGroundTruthAndCountsOfTheMasks)
     ASSERT_EQ(preparator.Init(), RC_OK);
     BackgroundAnalyzer analyzer;
     ASSERT_EQ(analyzer.Init(), RC_OK);
+    scenegen::RenderedSequence rendered(seq.Generator().Setup());   // each frame is read twice
     const int frames = 26;   // the last two have no ground truth
     std::vector<std::array<int, 7>> expected;
     for (int t = 0; t < frames; ++t) {
         auto frame = std::make_shared<CFrameData>(t, t * 33);
         frame->SetCurrentState(BACKGROUND);
-        frame->SetOrigRGBImage(AnalyzerRgbImage(seq.Generator().Render(std::min(t, 23)).rgb, t));
+        frame->SetOrigRGBImage(AnalyzerRgbImage(rendered.At(std::min(t, 23)).rgb, t));
         ASSERT_EQ(preparator.ProcessFrame(frame), RC_OK);
         ASSERT_EQ(analyzer.ProcessFrame(frame), RC_OK);
         if (t > 23) {
             continue;
         }
         // The direct count on the same masks.
-        const scenegen::Frame rendered = seq.Generator().Render(t);
+        const std::vector<uint8_t>& masks = rendered.At(t).truth.masks;
         const uint8_t* fg = frame->m_fgdMapB->m_data;
         int gt = 0, fn = 0, fp = 0;
         for (int y = 0; y < 240; ++y) {
             for (int x = 0; x < 320; ++x) {
-                const bool g = (rendered.truth.masks[2 * y * 640 + 2 * x] & scenegen::kMaskSilhouette) != 0;
+                const bool g = (masks[2 * y * 640 + 2 * x] & scenegen::kMaskSilhouette) != 0;
                 const bool f = fg[y * 320 + x] != 0;
                 gt += g ? 1 : 0;
                 fn += g && !f ? 1 : 0;

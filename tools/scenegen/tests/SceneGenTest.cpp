@@ -225,9 +225,10 @@ uint64_t Fnv1a(uint64_t hash, const std::vector<uint8_t>& bytes)
 } // namespace
 
 // Rendering changes that must not move a byte: checksums of the pictures and masks of frames that
-// take every background, lighting, sleeve kind, both sleeve lengths, the second person and the
-// noiseless path and a noise level that is no power of two. Without compression, whose bytes belong to the codec library; the noise comes
-// from the C library's logf and cosf, so the values hold for the pinned toolchain.
+// take every background, lighting, sleeve kind, both sleeve lengths, the second person, the
+// noiseless path and a noise level that is no power of two. Without compression, whose bytes
+// belong to the codec library; the noise comes from the C library's logf and cosf, so the values
+// hold for the pinned toolchain.
 TEST(SceneGen, FramesKeepTheirChecksums)
 {
     struct Case {

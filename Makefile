@@ -1,9 +1,12 @@
 # The two commands of the README: `make run` and `make test`. Both install what they need.
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
-# Tests run half as many more at once than there are cores: the process tests spend part of their
-# time waiting for the program's own timers (on 2 cores the test phase takes about a fifth less).
-TEST_JOBS ?= $(shell echo $$(( $(JOBS) + ($(JOBS) + 1) / 2 )))
+# Tests run twice as many at once as there are cores: the process tests mostly wait for the
+# program's own timers, and the program they start draws at most 15 frames a second
+# (BRISKO_FRAME_RATE_LIMIT=0 in the environment lifts the cap). On 2 cores the test phase took
+# 329-357 s at 4 at once, 341 s at 3 and 347 s at 5; 404 s at 3 without the cap. Caps of 10 and 20
+# took 334 s and 323-335 s at 4: within the runs' spread, and 10 slows the editor's tests.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 CMAKE_ARGS ?=
 # Extra ctest arguments, e.g. CTEST_ARGS="-R Wall" or CI's one retry of a failing test.
 CTEST_ARGS ?=

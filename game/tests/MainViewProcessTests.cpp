@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "ProgramEnvironment.h"
 #include "XvfbServer.h"
 
 namespace {
@@ -100,10 +101,7 @@ TEST(MainViewProcess, TheProgramShowsTheLitSampleScene) {
         setpgid(0, 0);
         setenv("DISPLAY", display.c_str(), 1);
         setenv("HOME", home.c_str(), 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        // llvmpipe rasterizes in the program's thread: with several of these tests sharing few cores,
-        // its rasterizer threads only add hand-overs between them.
-        setenv("LP_NUM_THREADS", "0", 0);
+        brisko::test::SetProgramTestEnvironment();
         if (chdir(data.c_str()) != 0) _exit(3);
         execl(BRISKO_PROGRAM, BRISKO_PROGRAM, "Config_Sample.ini", static_cast<char*>(nullptr));
         _exit(4);

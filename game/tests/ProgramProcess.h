@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "ProgramEnvironment.h"
 #include "XClient.h"
 #include "XvfbServer.h"
 
@@ -99,11 +100,7 @@ public:
         setenv("HOME", folder.c_str(), 1);
         setenv("BRISKO_SETTINGS_FILE", (folder / "settings.ini").c_str(), 1);
         setenv("BRISKO_STATE_PROBE", probe.c_str(), 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        // llvmpipe rasterizes in the program's thread: with several of these tests sharing few cores,
-        // its rasterizer threads only add hand-overs between them.
-        setenv("LP_NUM_THREADS", "0", 0);
-        setenv("ALSOFT_DRIVERS", "null", 1);
+        SetProgramTestEnvironment();
         // Kept through exec: a write past a file-size limit then fails as on a full disk.
         if (ignoreFileSizeSignal) signal(SIGXFSZ, SIG_IGN);
         for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);

@@ -28,6 +28,7 @@
 #include "DataSetArchive.h"
 #include "GoldenImage.h"
 #include "MenuPointer.h"
+#include "ProgramEnvironment.h"
 #include "XClient.h"
 #include "XKeys.h"
 #include "XvfbServer.h"
@@ -80,11 +81,7 @@ public:
         setenv("HOME", folder.c_str(), 1);
         setenv("BRISKO_SETTINGS_FILE", settings.c_str(), 1);
         setenv("BRISKO_STATE_PROBE", probe.c_str(), 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        // llvmpipe rasterizes in the program's thread: with several of these tests sharing few cores,
-        // its rasterizer threads only add hand-overs between them.
-        setenv("LP_NUM_THREADS", "0", 0);
-        setenv("ALSOFT_DRIVERS", "null", 1);
+        SetProgramTestEnvironment();
         execl(BRISKO_PROGRAM, BRISKO_PROGRAM, static_cast<char*>(nullptr));
         _exit(127);
     }

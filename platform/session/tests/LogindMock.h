@@ -22,8 +22,8 @@ extern char** environ;
 
 namespace session_test {
 
-inline bool Eventually(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+inline bool Eventually(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -59,19 +59,23 @@ inline void Kill(pid_t& pid) {
 // A private bus with a mocked logind, reached as the system bus.
 class MockLogind {
 public:
+    // The mock is a Python program: with many tests sharing few cores it can take seconds to start.
+    static constexpr std::chrono::seconds kStartLimit{60};
     bool Start() {
         m_dir = std::filesystem::path(testing::TempDir()) / ("logind_mock_" + std::to_string(getpid()));
         std::filesystem::create_directories(m_dir);
         m_address = "unix:path=" + (m_dir / "bus").string();
         m_daemon = Spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--address=" + m_address},
                          (m_dir / "daemon.log").string());
-        if (m_daemon <= 0 || !Eventually([&] { return std::filesystem::exists(m_dir / "bus"); })) return false;
+        if (m_daemon <= 0 || !Eventually([&] { return std::filesystem::exists(m_dir / "bus"); }, kStartLimit))
+            return false;
         setenv("DBUS_SYSTEM_BUS_ADDRESS", m_address.c_str(), 1);
         m_mock = Spawn({"/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "logind"},
                        (m_dir / "mock.log").string());
         if (m_mock <= 0 || sd_bus_open_system(&m_bus) < 0) return false;
         return Eventually([&] { return sd_bus_call_method(m_bus, kLogind, kRoot, "org.freedesktop.login1.Manager",
-                                                          "ListInhibitors", nullptr, nullptr, "") >= 0; });
+                                                          "ListInhibitors", nullptr, nullptr, "") >= 0; },
+                          kStartLimit);
     }
     ~MockLogind() {
         if (m_bus != nullptr) sd_bus_flush_close_unref(m_bus);

@@ -1,6 +1,8 @@
 #include "app/CApplicationWindow.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/CApplication.h"
 #include "app/CApplicationSettings.h"
@@ -12,6 +14,7 @@
 #include "app/CPlatformMouse.h"
 #include "app/EngineClock.h"
 #include "app/EngineSingletons.h"
+#include "app/FrameRateLimitVariable.h"
 #include "app/IApplicationHost.h"
 #include "app/ProcessState.h"
 #include "app/ShellServices.h"
@@ -57,6 +60,16 @@ std::string IconFile() {
 }
 
 CApplicationWindow::Direct3DFactory g_direct3DFactory = nullptr;
+
+// The limit the variable gives when it holds just a positive finite number, else `limit`.
+float FrameRateLimitOverride(float limit) {
+    const char* text = std::getenv(kFrameRateLimitVariable);
+    if (!text || !*text) return limit;
+    char* end = nullptr;
+    const float value = std::strtof(text, &end);
+    if (*end != '\0' || !std::isfinite(value) || !(value > 0.0f)) return limit;
+    return value;
+}
 
 }  // namespace
 
@@ -135,6 +148,7 @@ Result CApplicationWindow::LoadConfigFile(const std::string& fileName) {
         WindowedHeight = FullScreenHeight;
     }
     if (Settings) FrameRateLimit = static_cast<float>(Settings->GetFrameRateLimit());
+    FrameRateLimit = FrameRateLimitOverride(FrameRateLimit);
     CD3DAppFramework::WindowTitle = WindowTitle;
     Borderless = FullDesktop;
 

@@ -15,6 +15,7 @@
 #include "app/CMyGame.h"
 #include "app/EngineClock.h"
 #include "app/EngineSingletons.h"
+#include "app/FrameRateLimitVariable.h"
 #include "core/CDirectoryBrowsing.h"
 #include "core/CFileIntegrityChecker.h"
 #include "core/CFilename.h"
@@ -62,6 +63,7 @@ protected:
             m_app->Uninitialize();
         }
         SetClockSource(nullptr);
+        unsetenv(kFrameRateLimitVariable);
         CApplication::SetPolicyFactory(nullptr);
         RecordingServices::Uninstall();
         CFilename::SetDataDirectory(".\\");
@@ -265,6 +267,30 @@ TEST_F(ApplicationTest, TheIniKeepsItsOwnRunGameOnStartup) {
         m_app->GetSettings()->SetRunGameOnStartup(c.settingBefore);
         ASSERT_EQ(m_app->GetWindow()->LoadConfigFile(ini.string()), kOk);
         EXPECT_EQ(m_app->GetSettings()->GetRunGameOnStartup(), c.expected);
+    }
+}
+
+// The variable replaces the settings' frame-rate limit only when it holds just a positive finite
+// number.
+TEST_F(ApplicationTest, TheFrameRateLimitVariableOverridesTheSettingOnlyWithAPositiveNumber) {
+    struct Case {
+        const char* value;   // nullptr: unset
+        float expected;
+    };
+    const fs::path ini = m_dir / "Config_Test.ini";
+    std::ofstream(ini) << "RunFullScreen = false\nFullScreenVSync = false\n";
+    for (const Case& c : {Case{"15", 15.0f}, Case{"7.5", 7.5f}, Case{" 20", 20.0f}, Case{nullptr, 40.0f},
+                          Case{"", 40.0f}, Case{"0", 40.0f}, Case{"-15", 40.0f}, Case{"fast", 40.0f},
+                          Case{"15fps", 40.0f}, Case{"15 ", 40.0f}, Case{"inf", 40.0f}, Case{"nan", 40.0f},
+                          Case{"1e60", 40.0f}}) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value)
+            setenv(kFrameRateLimitVariable, c.value, 1);
+        else
+            unsetenv(kFrameRateLimitVariable);
+        m_app->GetSettings()->SetFrameRateLimit(40);
+        ASSERT_EQ(m_app->GetWindow()->LoadConfigFile(ini.string()), kOk);
+        EXPECT_EQ(m_app->GetWindow()->FrameRateLimit, c.expected);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "ProgramEnvironment.h"
 #include "XClient.h"
 #include "XvfbServer.h"
 #include "platform/os/Settings.h"
@@ -50,12 +51,7 @@ public:
             setenv("BRISKO_SETTINGS_FILE", settings.c_str(), 1);
             if (!probe.empty()) setenv("BRISKO_STATE_PROBE", probe.c_str(), 1);
             unsetenv("WAYLAND_DISPLAY");
-            // OpenAL's null output, as ctest sets it: without an audio device the sound engine's
-            // failure opens a message box that waits for a click, and so would the run.
-            setenv("ALSOFT_DRIVERS", "null", 1);
-            // llvmpipe rasterizes in the program's thread: with several of these tests sharing few cores,
-            // its rasterizer threads only add hand-overs between them.
-            setenv("LP_NUM_THREADS", "0", 0);
+            SetProgramTestEnvironment();
             if (display.empty()) {
                 unsetenv("DISPLAY");
             } else {

@@ -1,0 +1,26 @@
+#pragma once
+// The environment of the program that process tests start, set in the forked child before exec.
+#include <stdlib.h>
+
+#include "../include/app/FrameRateLimitVariable.h"
+
+namespace brisko::test {
+
+// The frame-rate cap of the tested program: its waits run on its own timers, so frames above
+// this only cost the shared cores llvmpipe time.
+constexpr const char* kTestFrameRateLimit = "15";
+
+// Software rendering in the program's thread, OpenAL's null output and the frame-rate cap. A cap
+// already in the environment stays (BRISKO_FRAME_RATE_LIMIT=0 runs uncapped).
+inline void SetProgramTestEnvironment() {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    // llvmpipe rasterizes in the program's thread: with several of these tests sharing few cores,
+    // its rasterizer threads only add hand-overs between them.
+    setenv("LP_NUM_THREADS", "0", 0);
+    // Without an audio device the sound engine's failure opens a message box that waits for a
+    // click, and so would the run.
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv(kFrameRateLimitVariable, kTestFrameRateLimit, 0);
+}
+
+}  // namespace brisko::test

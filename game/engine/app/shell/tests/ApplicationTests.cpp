@@ -40,6 +40,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_dir = pattern;
         setenv("BRISKO_SETTINGS_FILE", (m_dir / "settings.ini").c_str(), 1);
+        // A limit exported in the shell that runs the tests must not reach them.
+        unsetenv(kFrameRateLimitVariable);
         RegisterFakeSingletons();
         CDisplay::GetClassInfo();
         CDirectoryBrowsing::GetClassInfo();

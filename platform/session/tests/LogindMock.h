@@ -67,12 +67,13 @@ public:
         m_address = "unix:path=" + (m_dir / "bus").string();
         m_daemon = Spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--address=" + m_address},
                          (m_dir / "daemon.log").string());
-        if (m_daemon <= 0 || !Eventually([&] { return std::filesystem::exists(m_dir / "bus"); }, kStartLimit))
-            return false;
+        if (m_daemon <= 0) return false;
         setenv("DBUS_SYSTEM_BUS_ADDRESS", m_address.c_str(), 1);
+        // The daemon makes its socket a moment before it accepts connections: connect until one is taken.
+        if (!Eventually([&] { return sd_bus_open_system(&m_bus) >= 0; }, kStartLimit)) return false;
         m_mock = Spawn({"/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "logind"},
                        (m_dir / "mock.log").string());
-        if (m_mock <= 0 || sd_bus_open_system(&m_bus) < 0) return false;
+        if (m_mock <= 0) return false;
         return Eventually([&] { return sd_bus_call_method(m_bus, kLogind, kRoot, "org.freedesktop.login1.Manager",
                                                           "ListInhibitors", nullptr, nullptr, "") >= 0; },
                           kStartLimit);

@@ -87,10 +87,32 @@ dravo_params_t CDravoController::Parameters() {
 
 void CDravoController::OnChanged() {
     m_phaseDelay = static_cast<int16_t>(m_camera.GetPhaseDelay());
+    std::lock_guard<std::mutex> handOver(m_handOver);
+    if (IsLocked()) {
+        m_reconfigure = true;
+        return;
+    }
     Configure();
 }
 
+void CDravoController::Release() {
+    std::unique_lock<std::mutex> handOver(m_handOver);
+    if (m_reconfigure) {
+        // The capture thread holds the buffer lock while it fills a buffer that the new
+        // parameters may reallocate; that lock comes first.
+        handOver.unlock();
+        CLockGuard buffers(m_camera.BufferLock());
+        handOver.lock();
+        if (m_reconfigure) {
+            m_reconfigure = false;
+            Configure();
+        }
+    }
+    ClearLocked();
+}
+
 bool CDravoController::Publish() {
+    std::lock_guard<std::mutex> handOver(m_handOver);
     if (IsLocked())
         return false;
     {

@@ -17,7 +17,7 @@ public:
     ~CDravoController() override;
 
     // While handlers hold a frame the library keeps its arrays: a change that would reallocate
-    // them waits until the frame is released.
+    // them waits until the dispatcher releases the frame after its last handler.
     void OnChanged() override;
     bool Publish() override;
     void Release() override;
@@ -45,12 +45,15 @@ public:
 
 private:
     void Configure();
+    // Whether the release comes after the last handler (from the dispatcher, or without one).
+    bool HandlersDone();
     void* Buffer(int32_t which, int32_t* size);
     // Processes and fetches one map; null and 0 unless the element size is the expected one.
     void Map(int32_t processType, int16_t threshold, int16_t delay, int32_t outputType, int32_t elementSize,
              const void** data, uint32_t* count);
 
-    std::mutex m_handOver;   // the locked flag against a deferred reconfiguration; before m_library
+    std::mutex m_handOver;   // the two below and the locked flag; before m_library
+    bool m_inHand = false;   // published, and not yet released by its dispatcher
     bool m_reconfigure = false;
     std::mutex m_library;   // every call on the handle
     int32_t m_handle = 0;

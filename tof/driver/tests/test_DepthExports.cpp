@@ -192,6 +192,49 @@ TEST_F(DepthExportsTest, RegionChangeKeepsTheMapsOfTheFrameInHand) {
     Streaming(false);
 }
 
+// Stopping the camera gives the buffers back while a handler may still hold the frame: changes
+// made before and after the stop still wait for the dispatcher's release, and the last applies.
+TEST_F(DepthExportsTest, RegionChangesWaitForTheHandlerAcrossACameraStop) {
+    ASSERT_EQ(celdra_addhandler_newframe(&OnDepthFrame), 0);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    const std::vector<uint8_t> frame = RawFrame(5);
+    {
+        std::lock_guard<std::mutex> g(record.mutex);
+        record.holdNext = true;
+    }
+    Streaming(true);
+    device->PushFrame(frame);
+    ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.held; }));
+    int first = 10, last = 79;
+    EXPECT_EQ(celdra_set_selected_rows(&first, &last), 0);
+    Streaming(false);
+    first = 20;
+    last = 69;
+    EXPECT_EQ(celdra_set_selected_rows(&first, &last), 0);
+    int readFirst = -1, readLast = -1;
+    EXPECT_EQ(celdra_get_selected_rows(&readFirst, &readLast), 0);
+    EXPECT_EQ(readFirst * 100 + readLast, 2069);
+    {
+        std::lock_guard<std::mutex> g(record.mutex);
+        record.regionChanged = true;
+        record.cv.notify_all();
+    }
+    ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.frames == 1; }));
+    // Frames read before the dispatcher gave the held one back are dropped.
+    device->SetStreamingFrame(frame);
+    Streaming(true);
+    ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.frames >= 3; }));
+    Streaming(false);
+    device->SetStreamingFrame({});
+    std::lock_guard<std::mutex> g(record.mutex);
+    EXPECT_EQ(record.heldCount, kFullMap);
+    EXPECT_EQ(record.heldAgain, kFullMap);
+    EXPECT_EQ(record.heldDepth, kFullMap);
+    EXPECT_EQ(record.lastCount, 120 * 50);
+    EXPECT_EQ(record.movedMaps, 0);
+    EXPECT_EQ(record.failures, 0);
+}
+
 // The same with frames streaming and the region switching back and forth on another thread.
 TEST_F(DepthExportsTest, RegionSwitchesWhileHandlersReadTheMaps) {
     ASSERT_EQ(celdra_addhandler_newframe(&OnDepthFrame), 0);

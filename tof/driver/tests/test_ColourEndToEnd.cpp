@@ -240,3 +240,59 @@ TEST_F(ColourStreamTest, ColourHandlersComeAndGoWhileFramesStream) {
     int length = 0;
     EXPECT_EQ(celdra_get_rgb_data(&data, &length), CELDRA_ERR_NOT_ENABLED);
 }
+
+namespace {
+
+// Colour handlers that added and removed a handler from inside the dispatcher.
+struct SelfEdits {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+} g_selfEdits;
+
+void SelfEditingColourHandler() {
+    if (celdra_addhandler_newframe_rgb(&BusyColourHandler) != 0 || celdra_removehandler_newframe_rgb(&BusyColourHandler) != 0)
+        return;
+    std::lock_guard<std::mutex> g(g_selfEdits.mutex);
+    ++g_selfEdits.count;
+    g_selfEdits.changed.notify_all();
+}
+
+}  // namespace
+
+// Closing the colour camera waits for every caller still adding or removing one of its
+// handlers, another thread's or the camera's own dispatch thread's, and none of them waits
+// for the close.
+TEST_F(ColourStreamTest, ColourHandlersComeAndGoWhileTheDriverRestarts) {
+    ScopedConfig events(ConfigKey::k2, 0);
+    RunWithWatchdog("colour handlers added and removed while the driver restarts", [this] {
+        std::atomic<bool> stop{false};
+        std::thread caller([&] {
+            while (!stop.load()) {
+                celdra_addhandler_newframe_rgb(&BusyColourHandler);
+                celdra_removehandler_newframe_rgb(&BusyColourHandler);
+            }
+        });
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        int rounds = 0;
+        // Five restarts, and more for two seconds; the watchdog bounds both.
+        for (; rounds < 5 || Clock::now() - start < std::chrono::seconds(2); ++rounds) {
+            Init();
+            if (celdra_enable_camera_rgb() != 0 || celdra_addhandler_newframe_rgb(&SelfEditingColourHandler) != 0) {
+                ADD_FAILURE() << "no colour camera in round " << rounds;
+                break;
+            }
+            {
+                // The driver goes while the handler is at work.
+                std::unique_lock<std::mutex> g(g_selfEdits.mutex);
+                const int before = g_selfEdits.count;
+                g_selfEdits.changed.wait(g, [&] { return g_selfEdits.count > before; });
+            }
+            celdra_exit();
+        }
+        stop = true;
+        caller.join();
+        EXPECT_GE(rounds, 5);
+    });
+}

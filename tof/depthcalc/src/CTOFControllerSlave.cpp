@@ -109,8 +109,8 @@ int32_t CTOFControllerSlave::UpdateParameters(const dravo_params_t* params) {
         buffers_.processing_index = 0;
         buffers_.fill_index = 1;
         buffers_.size = size;
-        // Raw buffers are left uninitialised: the caller writes every frame before it is processed.
-        if (!buffers_.buffers[0].Allocate(size, false) || !buffers_.buffers[1].Allocate(size, false)) {
+        // Zeroed: a frame processed before the caller wrote one gives the same result every time.
+        if (!buffers_.buffers[0].Allocate(size) || !buffers_.buffers[1].Allocate(size)) {
             buffers_.buffers[0].Release();
             buffers_.buffers[1].Release();
             ok = false;
@@ -262,7 +262,7 @@ void CTOFControllerSlave::CreateBuffer(uint32_t size) {
         buffers_.size = size;
         buffers_.processing_index = 0;
         buffers_.fill_index = 1;
-        if (!buffers_.buffers[0].Allocate(size, false) || !buffers_.buffers[1].Allocate(size, false)) {
+        if (!buffers_.buffers[0].Allocate(size) || !buffers_.buffers[1].Allocate(size)) {
             buffers_.buffers[0].Release();
             buffers_.buffers[1].Release();
         }

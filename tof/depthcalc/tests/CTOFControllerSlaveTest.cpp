@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <typeinfo>
 
@@ -88,6 +89,45 @@ TEST(Controller, SameSizeKeepsBuffersAndIndices) {
     p.hardware_id = 50;
     EXPECT_THROW(c.UpdateParameters(&p), InvalidCaseException);
     EXPECT_EQ(c.Kernel(), phase_planes);
+}
+
+// Raw buffers hold zeros until the caller writes them, also where the heap hands back memory
+// that held other data.
+TEST(Controller, RawBuffersStartZeroed) {
+    auto p = Params(42, 32, 16);
+    const auto dirtyHeap = [](std::size_t bytes) {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 16; ++i) {
+            auto* b = static_cast<volatile unsigned char*>(std::aligned_alloc(16, (bytes + 15) & ~std::size_t{15}));
+            for (std::size_t k = 0; k < bytes; ++k) b[k] = 0xA5;
+            blocks.push_back(const_cast<unsigned char*>(b));
+        }
+        for (void* b : blocks) std::free(b);
+    };
+    const auto zeroed = [](const RawBufferPair& pair) {
+        for (const auto& buffer : pair.buffers)
+            for (std::size_t i = 0; i < pair.size; ++i)
+                if (buffer.data()[i] != 0) return false;
+        return true;
+    };
+    uint32_t size = 0;
+    {
+        CTOFControllerSlave probe(1, &p);
+        size = probe.Buffers().size;
+    }
+    ASSERT_GT(size, 0u);
+    dirtyHeap(size);
+    CTOFControllerSlave c(1, &p);
+    EXPECT_TRUE(zeroed(c.Buffers()));
+    // A larger frame reallocates both buffers.
+    dirtyHeap(4 * size);
+    c.CreateBuffer(4 * size);
+    ASSERT_EQ(c.Buffers().size, 4 * size);
+    EXPECT_TRUE(zeroed(c.Buffers()));
+    auto wider = Params(42, 64, 48);
+    dirtyHeap(4 * size);
+    ASSERT_EQ(c.UpdateParameters(&wider), 0);
+    EXPECT_TRUE(zeroed(c.Buffers()));
 }
 
 TEST(Controller, UnknownHardwareFailsConstruction) {

@@ -39,6 +39,8 @@ public:
     // thread (which writes the buffers while it is clear) and the handlers.
     bool IsLocked() const { return m_locked.load(std::memory_order_acquire); }
     void ClearLocked() { m_locked.store(false, std::memory_order_release); }
+    // The camera gives the published buffers back: the handlers are done with them.
+    virtual void Release() { ClearLocked(); }
     CTimer& Timer(int32_t index) { return m_timers[index & 1]; }
 
 protected:

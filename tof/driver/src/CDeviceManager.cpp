@@ -131,7 +131,11 @@ void CDeviceManager::Destroy() {
     }
     for (auto& list : g_handlers)
         list.clear();
-    // Exports still holding the manager finish with it; the back-ends go with the last one.
+    // The back-ends go now, not with the last export still holding the manager: a new manager
+    // needs the process-wide resources (the libusb context) they claim. Exports reach
+    // back-ends only through the manager thread and the hooks, both gone.
+    for (auto& backend : manager->m_backends)
+        backend.reset();
 }
 
 std::shared_ptr<CDeviceManager> CDeviceManager::Instance() {
@@ -603,22 +607,29 @@ CameraRef CDeviceManager::AcquireCamera(int32_t handle) {
 }
 
 bool CDeviceManager::SetFrameHandler(int32_t backendId, Handler handler, bool add) {
-    CBackendBase* backend = backendId >= 0 && backendId < kCameraBackends ? Backend(backendId) : nullptr;
-    if (!backend)
+    if (backendId < 0 || backendId >= kCameraBackends)
         return false;
-    // The back-end's lock keeps the camera open: only the manager thread closes it, under this lock.
-    std::lock_guard<CLock> backendGuard(backend->Lock());
+    // The dispatcher's lock comes before the manager's and the camera's, so neither is held
+    // while it is taken: the pin keeps the camera open instead.
     CTOFCamera* camera = nullptr;
     {
         std::lock_guard<CLock> guard(g_managerLock);
         camera = m_cameras[backendId];
+        if (!camera)
+            return false;
+        camera->Pin();
     }
-    if (!camera || !camera->GetDispatcher())
+    struct Unpin {
+        CTOFCamera* camera;
+        ~Unpin() { camera->Unpin(); }
+    } unpin{camera};
+    CEventDispatcher* dispatcher = camera->GetDispatcher();
+    if (!dispatcher)
         return false;
     if (add)
-        camera->GetDispatcher()->AddHandler(kNewFrame, handler);
+        dispatcher->AddHandler(kNewFrame, handler);
     else
-        camera->GetDispatcher()->RemoveHandler(kNewFrame, handler);
+        dispatcher->RemoveHandler(kNewFrame, handler);
     return true;
 }
 

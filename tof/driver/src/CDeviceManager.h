@@ -77,7 +77,8 @@ public:
 
     CameraRef AcquireCamera(int32_t handle);
     // Adds or removes a new-frame handler on the open camera of a back-end, at once and without
-    // the camera's lock (the dispatcher's lock comes before it); false when none is open.
+    // the manager's or the camera's lock (the dispatcher's lock comes before both); false when
+    // none is open.
     bool SetFrameHandler(int32_t backendId, Handler handler, bool add);
     // The open microphone, for the audio back-end's first handle.
     MicrophoneRef AcquireMicrophone(int32_t handle);

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "CDriverLog.h"
+#include "CDriverThread.h"
+#include "CEventDispatcher.h"
 #include "CLockedBuffer.h"
 #include "CTOFCamera.h"
 #include "DriverExceptions.h"
@@ -87,10 +89,41 @@ dravo_params_t CDravoController::Parameters() {
 
 void CDravoController::OnChanged() {
     m_phaseDelay = static_cast<int16_t>(m_camera.GetPhaseDelay());
+    std::lock_guard<std::mutex> handOver(m_handOver);
+    if (m_inHand) {
+        m_reconfigure = true;
+        return;
+    }
     Configure();
 }
 
+bool CDravoController::HandlersDone() {
+    // A camera that stops gives the buffers back from its own thread while handlers may run.
+    CEventDispatcher* dispatcher = m_camera.GetDispatcher();
+    return dispatcher == nullptr || dispatcher->DispatchThreadId() == CDriverThread::CurrentId();
+}
+
+void CDravoController::Release() {
+    std::unique_lock<std::mutex> handOver(m_handOver);
+    if (m_inHand && HandlersDone()) {
+        if (m_reconfigure) {
+            // The capture thread holds the buffer lock while it fills a buffer that the new
+            // parameters may reallocate; that lock comes first.
+            handOver.unlock();
+            CLockGuard buffers(m_camera.BufferLock());
+            handOver.lock();
+            if (m_reconfigure) {
+                m_reconfigure = false;
+                Configure();
+            }
+        }
+        m_inHand = false;
+    }
+    ClearLocked();
+}
+
 bool CDravoController::Publish() {
+    std::lock_guard<std::mutex> handOver(m_handOver);
     if (IsLocked())
         return false;
     {
@@ -100,6 +133,7 @@ bool CDravoController::Publish() {
     }
     m_bufferIndex.store(1 - m_bufferIndex.load());
     SetLocked();
+    m_inHand = true;
     return true;
 }
 

@@ -16,8 +16,11 @@ public:
     explicit CDravoController(CTOFCamera& camera);
     ~CDravoController() override;
 
+    // While handlers hold a frame the library keeps its arrays: a change that would reallocate
+    // them waits until the dispatcher releases the frame after its last handler.
     void OnChanged() override;
     bool Publish() override;
+    void Release() override;
     int32_t GetBufferIndex() override { return m_bufferIndex.load(); }
     void* GetReadBuffer(int32_t* size) override { return Buffer(1, size); }
     void* GetWriteBuffer(int32_t* size) override { return Buffer(0, size); }
@@ -42,11 +45,16 @@ public:
 
 private:
     void Configure();
+    // Whether the release comes after the last handler (from the dispatcher, or without one).
+    bool HandlersDone();
     void* Buffer(int32_t which, int32_t* size);
     // Processes and fetches one map; null and 0 unless the element size is the expected one.
     void Map(int32_t processType, int16_t threshold, int16_t delay, int32_t outputType, int32_t elementSize,
              const void** data, uint32_t* count);
 
+    std::mutex m_handOver;   // the two below and the locked flag; before m_library
+    bool m_inHand = false;   // published, and not yet released by its dispatcher
+    bool m_reconfigure = false;
     std::mutex m_library;   // every call on the handle
     int32_t m_handle = 0;
     std::atomic<int16_t> m_phaseDelay{0};

@@ -168,7 +168,7 @@ void CTOFCamera::UnlockBuffers() {
     } catch (const NotImplementedException&) {
     }
     if (controller)
-        controller->ClearLocked();
+        controller->Release();
     m_device->releaseFrame();
 }
 
@@ -266,6 +266,11 @@ void CTOFCamera::CloseCamera(CTOFCamera* camera) {
     if (camera == nullptr)
         return;
     std::unique_ptr<CTOFCamera> owned(camera);
+    // No pin comes after this wait: the camera is no longer reachable.
+    {
+        std::unique_lock<std::mutex> guard(camera->m_pinLock);
+        camera->m_unpinned.wait(guard, [camera] { return camera->m_pins.load() == 0; });
+    }
     if (camera->GetType() == kBackendDriverUsb) {
         // Nothing is sent to the device, but a capture thread still starting up must end
         // before the object it runs on goes.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 #include "CDriverThread.h"
@@ -103,6 +105,16 @@ public:
     int32_t GetHandle() override { return m_handle; }
     void Lock() override { m_cameraLock.Enter(); }
     void Unlock() override { m_cameraLock.Leave(); }
+    // A pin keeps the camera and its dispatcher from being closed without holding the camera
+    // lock, for callers that must take the dispatcher's lock (which comes before the camera's).
+    // Taken only while the camera is reachable (under the manager lock); CloseCamera waits
+    // until every pin is given back.
+    void Pin() { m_pins.fetch_add(1); }
+    void Unpin() {
+        std::lock_guard<std::mutex> guard(m_pinLock);
+        if (m_pins.fetch_sub(1) == 1)
+            m_unpinned.notify_all();
+    }
     virtual void UpdateDirections() {}
     virtual int32_t SendToDevice(int32_t request, int32_t value, int32_t index, const void* data, int32_t length) {
         return m_device->write(data, length, request, value, index);
@@ -189,6 +201,9 @@ private:
     std::unique_ptr<CFrameRelease> m_release;
     std::unique_ptr<CEventDispatcher> m_dispatcher;
     CLock m_cameraLock;
+    std::atomic<int32_t> m_pins{0};
+    std::mutex m_pinLock;
+    std::condition_variable m_unpinned;
     bool m_broadcastEnabled = true;
     bool m_broadcastPending = false;
     CLock m_startStopLock;

@@ -1,5 +1,6 @@
 #include "CTOFCameraGen1.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "DriverExceptions.h"
@@ -178,7 +179,9 @@ void CTOFCameraGen1::TimeFramerate(int32_t* fps) {
         *fps = static_cast<int32_t>(m_frameRate);
         return;
     }
-    uint32_t r = static_cast<uint32_t>(*fps < 25 ? 25 : *fps > 60 ? 60 : *fps);
+    // The export hands an unsigned rate through this pointer: 0x80000000 and up are large rates.
+    const uint32_t requested = static_cast<uint32_t>(*fps);
+    uint32_t r = std::clamp<uint32_t>(requested, 25, 60);
     *fps = static_cast<int32_t>(r);
     const uint32_t t = static_cast<uint32_t>(Committed(kFrameSize)) / 20;
     uint32_t d, n, l;

@@ -107,7 +107,8 @@ int32_t CTOFCameraTZ44::GetPhaseDelay() {
 
 void CTOFCameraTZ44::SetFramerate(int32_t* fps) {
     const uint32_t a = static_cast<uint32_t>(Committed(kFrameSize));
-    int32_t requested = *fps;
+    // Unsigned, as the export hands it over: 0x80000000 and up are large rates.
+    uint32_t requested = static_cast<uint32_t>(*fps);
     uint32_t k, c0;
     if (requested <= 14) {
         requested = 15;
@@ -124,8 +125,8 @@ void CTOFCameraTZ44::SetFramerate(int32_t* fps) {
         k = 12;
         c0 = 900;
     }
-    *fps = requested;
-    const uint32_t r = static_cast<uint32_t>(requested);
+    *fps = static_cast<int32_t>(requested);
+    const uint32_t r = requested;
     uint32_t d, bigD, c, e;
     if (m_ambient) {
         const uint32_t g = static_cast<uint32_t>(MainsFrequency());

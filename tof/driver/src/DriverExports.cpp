@@ -25,13 +25,14 @@ int Queue(bool add, int32_t deviceClass, celdra_handler handler, int32_t kind) {
 }
 
 // With colour events off a colour new-frame handler goes straight to the current colour
-// camera's dispatcher.
+// camera's dispatcher, without the camera's lock: the dispatcher holds its own lock while it
+// releases a frame through the manager and the camera.
 int DirectRgb(bool add, celdra_handler handler) {
-    return WithCamera(true, [&](CTOFCamera& camera) -> int32_t {
-        if (add)
-            camera.GetDispatcher()->AddHandler(CEventDispatcher::kNewFrame, handler);
-        else
-            camera.GetDispatcher()->RemoveHandler(CEventDispatcher::kNewFrame, handler);
+    return Mapped([&]() -> int32_t {
+        std::shared_ptr<CDeviceManager> manager = CDeviceManager::Instance();
+        const int32_t handle = manager ? manager->CurrentColour() : -1;
+        if (handle < 0 || !manager->SetFrameHandler(handle >> 16, handler, add))
+            return CELDRA_ERR_NO_DEVICE;
         return CELDRA_OK;
     });
 }

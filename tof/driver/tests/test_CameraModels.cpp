@@ -345,7 +345,9 @@ TEST(Model44, FrameRateTiming) {
     const struct {
         int32_t requested, applied, cyclePeriod, cycleCount, illumination;
     } cases[] = {{25, 25, 2000, 4, 1000}, {10, 15, 2381, 6, 1200}, {60, 60, 2083, 1, 500},
-                 {70, 60, 2083, 1, 500},  {33, 33, 2500, 2, 900},  {26, 26, 2404, 3, 1154}};
+                 {70, 60, 2083, 1, 500},  {33, 33, 2500, 2, 900},  {26, 26, 2404, 3, 1154},
+                 // The rate is unsigned: these are above 60.
+                 {-1, 60, 2083, 1, 500},  {std::numeric_limits<int32_t>::min(), 60, 2083, 1, 500}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.requested);
         int32_t fps = c.requested;

@@ -2,6 +2,7 @@
 // scripted V4L2 node, read through the exports with colour events on and off.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include "LogCapture.h"
 #include "ManagerFakes.h"
 #include "UVCDevice.h"
+#include "Watchdog.h"
 #include "celdra/celdra.h"
 #include "platform/devices/FixedDeviceInterfaces.h"
 #include "platform/video/testing/ScriptedUvcDevice.h"
@@ -56,7 +58,7 @@ protected:
         auto& item = listing.AddCapture(0x3C5A, 0x7C00, "0001", "SN61", devices::DeviceInterface::kVideoCapture, "video2");
         item.node = kNode;
         video_testing::ScriptedCamera camera{{{V4L2_PIX_FMT_YUYV, 640, 480}}};
-        camera.pushedFrames = true;
+        camera.pushedFrames = pushedFrames;
         node->Add(kNode, camera);
         auto v4l2 = node;
         UVCDevice::SetPlatform([v4l2](const devices::DeviceInterface& d) { return video::OpenV4l2Capture(d.node, v4l2); },
@@ -95,6 +97,7 @@ protected:
         ASSERT_EQ(node->QueuedBuffers(kNode), 4u);
     }
 
+    bool pushedFrames = true;   // else the node streams on its own, as fast as it is read
     devices::FixedDeviceInterfaces listing;
     std::shared_ptr<video_testing::ScriptedUvcDevice> node = std::make_shared<video_testing::ScriptedUvcDevice>();
     ScriptedBackends backends;
@@ -191,4 +194,105 @@ TEST_F(ColourTest, WithColourEventsTheHandlerReadsTheSample) {
     EXPECT_NE(std::find(messages.begin(), messages.end(),
                         "WARNING: celdra_get_rgb_data can not be called outside the OnNewFrameRGB callback"),
               messages.end());
+}
+
+namespace {
+
+std::atomic<int> g_colourFrames{0};
+void CountColourFrame() { ++g_colourFrames; }
+// Keeps the dispatcher's lock a little longer, as a handler doing real work would.
+void BusyColourHandler() {
+    volatile int spin = 0;
+    while (spin < 20000)
+        spin = spin + 1;
+}
+
+class ColourStreamTest : public ColourTest {
+protected:
+    ColourStreamTest() { pushedFrames = false; }
+};
+
+}  // namespace
+
+// The dispatcher holds its lock while it gives each frame back through the manager and the
+// camera, so a caller adding or removing a colour handler must not hold the camera meanwhile.
+TEST_F(ColourStreamTest, ColourHandlersComeAndGoWhileFramesStream) {
+    ScopedConfig events(ConfigKey::k2, 0);
+    auto manager = Init();
+    g_colourFrames = 0;
+    RunWithWatchdog("colour handlers added and removed while frames stream", [] {
+        ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+        ASSERT_EQ(celdra_addhandler_newframe_rgb(&CountColourFrame), 0);
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        int rounds = 0;
+        // Two seconds and a few dozen frames, whichever is later; the watchdog bounds both.
+        while (Clock::now() - start < std::chrono::seconds(2) || g_colourFrames.load() < 30) {
+            ASSERT_EQ(celdra_addhandler_newframe_rgb(&BusyColourHandler), 0);
+            ASSERT_EQ(celdra_removehandler_newframe_rgb(&BusyColourHandler), 0);
+            ++rounds;
+        }
+        EXPECT_GT(rounds, 0);
+        EXPECT_EQ(celdra_removehandler_newframe_rgb(&CountColourFrame), 0);
+        EXPECT_EQ(celdra_disable_camera_rgb(), 0);
+    });
+    void* data = nullptr;
+    int length = 0;
+    EXPECT_EQ(celdra_get_rgb_data(&data, &length), CELDRA_ERR_NOT_ENABLED);
+}
+
+namespace {
+
+// Colour handlers that added and removed a handler from inside the dispatcher.
+struct SelfEdits {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+} g_selfEdits;
+
+void SelfEditingColourHandler() {
+    if (celdra_addhandler_newframe_rgb(&BusyColourHandler) != 0 || celdra_removehandler_newframe_rgb(&BusyColourHandler) != 0)
+        return;
+    std::lock_guard<std::mutex> g(g_selfEdits.mutex);
+    ++g_selfEdits.count;
+    g_selfEdits.changed.notify_all();
+}
+
+}  // namespace
+
+// Closing the colour camera waits for every caller still adding or removing one of its
+// handlers, another thread's or the camera's own dispatch thread's, and none of them waits
+// for the close.
+TEST_F(ColourStreamTest, ColourHandlersComeAndGoWhileTheDriverRestarts) {
+    ScopedConfig events(ConfigKey::k2, 0);
+    RunWithWatchdog("colour handlers added and removed while the driver restarts", [this] {
+        std::atomic<bool> stop{false};
+        std::thread caller([&] {
+            while (!stop.load()) {
+                celdra_addhandler_newframe_rgb(&BusyColourHandler);
+                celdra_removehandler_newframe_rgb(&BusyColourHandler);
+            }
+        });
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        int rounds = 0;
+        // Five restarts, and more for two seconds; the watchdog bounds both.
+        for (; rounds < 5 || Clock::now() - start < std::chrono::seconds(2); ++rounds) {
+            Init();
+            if (celdra_enable_camera_rgb() != 0 || celdra_addhandler_newframe_rgb(&SelfEditingColourHandler) != 0) {
+                ADD_FAILURE() << "no colour camera in round " << rounds;
+                break;
+            }
+            {
+                // The driver goes while the handler is at work.
+                std::unique_lock<std::mutex> g(g_selfEdits.mutex);
+                const int before = g_selfEdits.count;
+                g_selfEdits.changed.wait(g, [&] { return g_selfEdits.count > before; });
+            }
+            celdra_exit();
+        }
+        stop = true;
+        caller.join();
+        EXPECT_GE(rounds, 5);
+    });
 }

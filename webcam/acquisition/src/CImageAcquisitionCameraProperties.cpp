@@ -174,11 +174,10 @@ VYR3D_ERROR_e CImageAcquisitionCamera::SetVideoProcProperty(tagCameraProperties_
 VYR3D_ERROR_e CImageAcquisitionCamera::FixCameraProperty(tagCameraProperties_e property, int offset) {
     long current = 0;
     tagCameraControlFlags flags = CAMERA_CONTROL_FLAGS_MANUAL;
-    const VYR3D_ERROR_e read = GetCameraProperty(property, &current, &flags);
-    // Without the current value there is nothing to fix it at.
-    if (read != VYR3D_SUCCESS) {
+    // Without the current value the property is still fixed, at the offset from 0.
+    if (GetCameraProperty(property, &current, &flags) != VYR3D_SUCCESS) {
         VYR_ERROR(s_logger, "Error getting camera property " << property);
-        return read;
+        current = 0;
     }
     const long value = current + offset;
     const VYR3D_ERROR_e set = SetCameraProperty(property, value, CAMERA_CONTROL_FLAGS_MANUAL);

@@ -101,11 +101,15 @@ TEST_F(CameraPropertiesTest, FixKeepsTheCurrentValuePlusOffset) {
     EXPECT_EQ(m_camera.FixCameraProperty(CAMERA_PROPERTY_FOCUS, -1), VYR3D_SUCCESS);
     EXPECT_EQ(m_device->ControlValue(kPath, V4L2_CID_FOCUS_ABSOLUTE), 39);
     EXPECT_EQ(m_device->ControlValue(kPath, V4L2_CID_FOCUS_AUTO), 0);
-    // An unreadable value is not fixed at some other value.
+    // An unreadable value is logged and the property is still fixed, at the offset from 0.
     m_device->SetControlRefusal(kPath, V4L2_CID_FOCUS_ABSOLUTE, false, true);
+    LogCapture capture;
     const size_t before = SetCallsOf(V4L2_CID_FOCUS_ABSOLUTE);
-    EXPECT_EQ(m_camera.FixCameraProperty(CAMERA_PROPERTY_FOCUS, -1), VYR3D_ERROR_ACQUISITION);
-    EXPECT_EQ(SetCallsOf(V4L2_CID_FOCUS_ABSOLUTE), before);
+    EXPECT_EQ(m_camera.FixCameraProperty(CAMERA_PROPERTY_FOCUS, 7), VYR3D_SUCCESS);
+    EXPECT_EQ(SetCallsOf(V4L2_CID_FOCUS_ABSOLUTE), before + 1);
+    EXPECT_EQ(m_device->ControlValue(kPath, V4L2_CID_FOCUS_ABSOLUTE), 7);
+    EXPECT_TRUE(capture.Contains("Error getting camera property 6", LogLevel::Error));
+    EXPECT_TRUE(capture.Contains("Fixing camera property 6 with value 7", LogLevel::Info));
 }
 
 TEST_F(CameraPropertiesTest, LoadConfigStatesAndPowerLineMapping) {

@@ -1,0 +1,403 @@
+// The depth-camera exports against a model-41 camera found by the manager on a scripted
+// back-end: frame maps while the region changes under the handlers, the frame-rate request as
+// the unsigned value the export takes, the confidence map before any frame, and a driver
+// restarted while another thread is inside an export.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "CDravoController.h"
+#include "CTOFCamera.h"
+#include "CUSB.h"
+#include "FakeUsbSystem.h"
+#include "LogCapture.h"
+#include "ManagerFakes.h"
+#include "Watchdog.h"
+#include "celdra/celdra.h"
+
+using namespace celdra;
+using namespace celdra::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kFullMap = 120 * 90;
+constexpr int kBandMap = 120 * 70;   // rows 10 to 79
+
+// What the new-frame handler saw; a frame may be held inside the handler until the test
+// has changed the region.
+struct HandlerRecord {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool holdNext = false;
+    bool held = false;
+    bool regionChanged = false;
+    int frames = 0;
+    int lastCount = -1;
+    int failures = 0;       // an export failed inside the handler
+    int movedMaps = 0;      // the map of the frame in hand moved or changed size
+    int heldCount = -1, heldAgain = -1, heldDepth = -1;
+
+    template <class P>
+    bool Wait(P done) {
+        std::unique_lock<std::mutex> g(mutex);
+        return cv.wait_for(g, 60s, [&] { return done(*this); });
+    }
+};
+HandlerRecord* g_record = nullptr;
+volatile long g_sink = 0;   // keeps the reads of a map
+
+void OnDepthFrame() {
+    HandlerRecord& r = *g_record;
+    short* phase = nullptr;
+    int n = 0;
+    const int pr = celdra_get_phasemap(&phase, &n, -1);
+    bool hold = false;
+    {
+        std::unique_lock<std::mutex> g(r.mutex);
+        hold = r.holdNext;
+        r.holdNext = false;
+        if (hold) {
+            r.held = true;
+            r.cv.notify_all();
+            r.cv.wait_for(g, 60s, [&] { return r.regionChanged; });
+        }
+    }
+    // Every value of the map handed out for this frame is read after the region changed.
+    long sum = 0;
+    for (int i = 0; pr == 0 && i < n; ++i)
+        sum += phase[i];
+    unsigned short* depth = nullptr;
+    int d = 0;
+    const int dr = celdra_get_depthmap(&depth, &d, -1, 0);
+    short* again = nullptr;
+    int n2 = 0;
+    const int ar = celdra_get_phasemap(&again, &n2, -1);
+    std::lock_guard<std::mutex> g(r.mutex);
+    ++r.frames;
+    r.lastCount = n;
+    g_sink = sum;
+    if (pr != 0 || dr != 0 || ar != 0)
+        ++r.failures;
+    if (again != phase || n2 != n || d != n)
+        ++r.movedMaps;
+    if (hold) {
+        r.heldCount = n;
+        r.heldAgain = n2;
+        r.heldDepth = d;
+    }
+    r.cv.notify_all();
+}
+
+// A manager whose only device is a model-41 camera on the libusb back-end.
+class DepthExportsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CDeviceManager::SetSystemDeviceEvents(false);
+        CDeviceManager::SetSleep([](uint32_t) {});
+        CDeviceManager::SetBackendFactory([this] { return std::move(prepared); });
+        g_record = &record;
+        Prepare();
+        celdra_init();
+        manager = CDeviceManager::Instance();
+        ASSERT_TRUE(manager);
+        ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+        ASSERT_EQ(manager->CurrentDepth(), 0);
+    }
+    void TearDown() override {
+        celdra_exit();
+        manager.reset();
+        CDeviceManager::SetBackendFactory(nullptr);
+        CDeviceManager::SetSleep(nullptr);
+        CDeviceManager::SetSystemDeviceEvents(true);
+        g_record = nullptr;
+    }
+    // The back-ends of the next manager, the camera plugged before its first scan. Plugged
+    // here rather than in the factory, which runs under the manager's instance lock.
+    void Prepare() {
+        prepared = backends.Make();
+        device = backends.by[0]->Plug(0, 41);
+    }
+    std::vector<uint8_t> RawFrame(uint8_t seed) {
+        CameraRef camera = manager->AcquireCamera(0);
+        int32_t size = 0;
+        camera->GetController()->GetWriteBuffer(&size);
+        std::vector<uint8_t> frame(static_cast<size_t>(size));
+        for (size_t i = 0; i < frame.size(); ++i)
+            frame[i] = static_cast<uint8_t>(seed + i * 13 + (i >> 8));
+        return frame;
+    }
+    void Streaming(bool on) {
+        ASSERT_EQ(on ? celdra_enable_camera() : celdra_disable_camera(), 0);
+    }
+
+    ScriptedBackends backends;
+    CDeviceManager::Backends prepared;
+    FlakyDevice* device = nullptr;
+    std::shared_ptr<CDeviceManager> manager;
+    HandlerRecord record;
+};
+
+}  // namespace
+
+// A region change reallocates the library's arrays; the maps a handler holds stay as they were
+// until the dispatcher releases the frame, and the next frame has the new size.
+TEST_F(DepthExportsTest, RegionChangeKeepsTheMapsOfTheFrameInHand) {
+    ASSERT_EQ(celdra_addhandler_newframe(&OnDepthFrame), 0);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    Streaming(true);
+    device->PushFrame(RawFrame(1));
+    ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.frames == 1; }));
+    ASSERT_TRUE(device->WaitReleases(1));
+    {
+        std::lock_guard<std::mutex> g(record.mutex);
+        EXPECT_EQ(record.lastCount, kFullMap);
+        record.holdNext = true;
+    }
+    device->PushFrame(RawFrame(2));
+    ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.held; }));
+    int first = 10, last = 79;
+    EXPECT_EQ(celdra_set_selected_rows(&first, &last), 0);
+    {
+        std::lock_guard<std::mutex> g(record.mutex);
+        record.regionChanged = true;
+        record.cv.notify_all();
+    }
+    ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.frames == 2; }));
+    ASSERT_TRUE(device->WaitReleases(2));
+    device->PushFrame(RawFrame(3));
+    ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.frames == 3; }));
+    {
+        std::lock_guard<std::mutex> g(record.mutex);
+        EXPECT_EQ(record.heldCount, kFullMap);
+        EXPECT_EQ(record.heldAgain, kFullMap);
+        EXPECT_EQ(record.heldDepth, kFullMap);
+        EXPECT_EQ(record.lastCount, kBandMap);
+        EXPECT_EQ(record.movedMaps, 0);
+        EXPECT_EQ(record.failures, 0);
+    }
+    int readFirst = -1, readLast = -1;
+    EXPECT_EQ(celdra_get_selected_rows(&readFirst, &readLast), 0);
+    EXPECT_EQ(readFirst, 10);
+    EXPECT_EQ(readLast, 79);
+    Streaming(false);
+}
+
+// Stopping the camera gives the buffers back while a handler may still hold the frame: changes
+// made before and after the stop still wait for the dispatcher's release, and the last applies.
+TEST_F(DepthExportsTest, RegionChangesWaitForTheHandlerAcrossACameraStop) {
+    ASSERT_EQ(celdra_addhandler_newframe(&OnDepthFrame), 0);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    const std::vector<uint8_t> frame = RawFrame(5);
+    {
+        std::lock_guard<std::mutex> g(record.mutex);
+        record.holdNext = true;
+    }
+    Streaming(true);
+    device->PushFrame(frame);
+    ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.held; }));
+    int first = 10, last = 79;
+    EXPECT_EQ(celdra_set_selected_rows(&first, &last), 0);
+    Streaming(false);
+    first = 20;
+    last = 69;
+    EXPECT_EQ(celdra_set_selected_rows(&first, &last), 0);
+    int readFirst = -1, readLast = -1;
+    EXPECT_EQ(celdra_get_selected_rows(&readFirst, &readLast), 0);
+    EXPECT_EQ(readFirst * 100 + readLast, 2069);
+    {
+        std::lock_guard<std::mutex> g(record.mutex);
+        record.regionChanged = true;
+        record.cv.notify_all();
+    }
+    ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.frames == 1; }));
+    // Frames read before the dispatcher gave the held one back are dropped.
+    device->SetStreamingFrame(frame);
+    Streaming(true);
+    ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.frames >= 3; }));
+    Streaming(false);
+    device->SetStreamingFrame({});
+    std::lock_guard<std::mutex> g(record.mutex);
+    EXPECT_EQ(record.heldCount, kFullMap);
+    EXPECT_EQ(record.heldAgain, kFullMap);
+    EXPECT_EQ(record.heldDepth, kFullMap);
+    EXPECT_EQ(record.lastCount, 120 * 50);
+    EXPECT_EQ(record.movedMaps, 0);
+    EXPECT_EQ(record.failures, 0);
+}
+
+// The same with frames streaming and the region switching back and forth on another thread.
+TEST_F(DepthExportsTest, RegionSwitchesWhileHandlersReadTheMaps) {
+    ASSERT_EQ(celdra_addhandler_newframe(&OnDepthFrame), 0);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    device->SetStreamingFrame(RawFrame(7));
+    Streaming(true);
+    RunWithWatchdog("region changes while frames stream", [&] {
+        const auto start = std::chrono::steady_clock::now();
+        int switches = 0;
+        while (std::chrono::steady_clock::now() - start < 2s || switches < 40) {
+            int first = switches % 2 == 0 ? 10 : 0;
+            int last = switches % 2 == 0 ? 79 : 89;
+            int framesBefore = 0;
+            {
+                std::lock_guard<std::mutex> g(record.mutex);
+                framesBefore = record.frames;
+            }
+            ASSERT_EQ(celdra_set_selected_rows(&first, &last), 0);
+            ++switches;
+            // A frame between changes: each change pauses the capture.
+            ASSERT_TRUE(record.Wait([&](HandlerRecord& r) { return r.frames > framesBefore; }));
+        }
+    });
+    Streaming(false);
+    device->SetStreamingFrame({});
+    std::lock_guard<std::mutex> g(record.mutex);
+    EXPECT_EQ(record.movedMaps, 0);
+    EXPECT_EQ(record.failures, 0);
+}
+
+// The export takes an unsigned rate: the largest values are above the model's 60, not below 25.
+TEST_F(DepthExportsTest, FramerateRequestIsClampedAsUnsigned) {
+    unsigned int at60 = 60, at25 = 25;
+    ASSERT_EQ(celdra_set_framerate(&at60), 0);
+    ASSERT_EQ(celdra_set_framerate(&at25), 0);
+    ASSERT_NE(at60, at25);
+    const struct {
+        unsigned int requested, applied;
+    } cases[] = {{UINT_MAX, at60}, {0x80000000u, at60}, {61, at60}, {0, at25}, {24, at25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.requested);
+        unsigned int fps = c.requested;
+        ASSERT_EQ(celdra_set_framerate(&fps), 0);
+        EXPECT_EQ(fps, c.applied);
+        int now = 0;
+        ASSERT_EQ(celdra_get_framerate(&now), 0);
+        EXPECT_EQ(static_cast<unsigned int>(now), c.applied);
+    }
+}
+
+// Before the first frame the map comes from zeroed buffers: the same as for a frame of zeros.
+TEST_F(DepthExportsTest, ConfidenceMapBeforeTheFirstFrameIsThatOfAZeroFrame) {
+    // Opened again over heap memory that held other data.
+    const size_t frameBytes = RawFrame(0).size();
+    manager.reset();
+    celdra_exit();
+    {
+        std::vector<std::vector<uint8_t>> dirty;
+        for (int i = 0; i < 32; ++i)
+            dirty.emplace_back(frameBytes + 4096, uint8_t{0xA5});
+    }
+    Prepare();
+    celdra_init();
+    manager = CDeviceManager::Instance();
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    short* map = nullptr;
+    int count = 0;
+    ASSERT_EQ(celdra_get_confidencemap(&map, &count), 0);
+    ASSERT_EQ(count, kFullMap);
+    const std::vector<int16_t> got(map, map + count);
+
+    dravo_params_t params{};
+    {
+        CameraRef camera = manager->AcquireCamera(0);
+        params = dynamic_cast<CDravoController&>(*camera->GetController()).Parameters();
+    }
+    int32_t handle = 0;
+    ASSERT_EQ(dravo_init(&handle, &params), 0);
+    int32_t type = 0;
+    void* fill = nullptr;
+    uint32_t n = 0;
+    ASSERT_EQ(dravo_get_buffer(handle, 0, &type, &fill, &n), 0);
+    std::memset(fill, 0, n * static_cast<uint32_t>(std::abs(type)));
+    dravo_swap_buffers(handle);
+    ASSERT_EQ(dravo_process_frame(handle, DRAVO_OUTPUT_CONFIDENCE, -1, -1, 0), 0);
+    void* out = nullptr;
+    int32_t element = 0;
+    uint32_t outCount = 0;
+    ASSERT_EQ(dravo_get_output(handle, DRAVO_OUTPUT_CONFIDENCE, &out, &element, &outCount), 0);
+    const std::vector<int16_t> expected(static_cast<const int16_t*>(out), static_cast<const int16_t*>(out) + outCount);
+    dravo_release(handle);
+    EXPECT_EQ(got, expected);
+}
+
+namespace {
+
+void NoHandler() {}
+
+// Scripted back-ends, with the libusb one on a scripted USB bus: it claims the process-wide
+// context like the real one.
+struct RestartBed {
+    RestartBed() {
+        CDeviceManager::SetSystemDeviceEvents(false);
+        CDeviceManager::SetSleep([](uint32_t) {});
+        CDeviceManager::SetBackendFactory([this] {
+            auto b = backends.Make();
+            try {
+                b[kBackendUsb] = std::make_unique<CUSB>(kBackendUsb);
+            } catch (const std::exception&) {
+                b[kBackendUsb] = nullptr;
+            }
+            return b;
+        });
+    }
+    ~RestartBed() {
+        celdra_exit();
+        CDeviceManager::SetBackendFactory(nullptr);
+        CDeviceManager::SetSleep(nullptr);
+        CDeviceManager::SetSystemDeviceEvents(true);
+    }
+    static bool HasUsbBackend() {
+        auto manager = CDeviceManager::Instance();
+        return manager && manager->Backend(kBackendUsb) != nullptr;
+    }
+
+    FakeUsbBusScope usb;
+    ScriptedBackends backends;
+};
+
+}  // namespace
+
+// An export that still holds the old manager must not keep the back-ends from the new one.
+TEST(DriverRestart, InitAfterExitGetsItsBackEndsWhileAnExportHoldsTheOldManager) {
+    RestartBed bed;
+    celdra_init();
+    ASSERT_TRUE(RestartBed::HasUsbBackend());
+    {
+        std::shared_ptr<CDeviceManager> held = CDeviceManager::Instance();
+        celdra_exit();
+        celdra_init();
+        EXPECT_NE(CDeviceManager::Instance(), held);
+        EXPECT_TRUE(RestartBed::HasUsbBackend());
+    }
+    RunWithWatchdog("exit and init while exports run", [] {
+        std::atomic<bool> stop{false};
+        std::thread caller([&] {
+            while (!stop.load()) {
+                int version = 0;
+                celdra_get_connected();
+                celdra_get_camera_version(&version);
+                celdra_addhandler_connect(&NoHandler);
+                celdra_removehandler_newframe(&NoHandler);
+            }
+        });
+        for (int round = 0; round < 150; ++round) {
+            celdra_exit();
+            celdra_init();
+            if (!RestartBed::HasUsbBackend()) {
+                ADD_FAILURE() << "no libusb back-end after restart " << round;
+                break;
+            }
+        }
+        stop = true;
+        caller.join();
+    });
+}

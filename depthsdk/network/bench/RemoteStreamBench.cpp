@@ -369,6 +369,7 @@ void streamRemote(benchmark::State& state, ServerProcess& server, const char* pa
 }
 
 void BM_RemoteDepthFrames(benchmark::State& state) {
+    state.SetLabel("measured=depth_stream");
     ServerProcess server(setup().server);
     streamRemote(state, server, "SOURCE.CAMERA.DEPTH.Image", true);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kDepthBytes);
@@ -442,6 +443,7 @@ void noDelay(int socket) {
 }
 
 void BM_RawTcpDepthFrames(benchmark::State& state) {
+    state.SetLabel("anchor=depth_stream");
     std::vector<uint8_t> frame(kDepthBytes + kFrameOverhead);
     for (size_t i = 0; i < frame.size(); ++i) {
         frame[i] = static_cast<uint8_t>(i * 7);

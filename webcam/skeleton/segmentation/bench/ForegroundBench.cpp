@@ -149,6 +149,7 @@ void RunExtractor(benchmark::State& st, bool shadowRemoval)
 // The extractor on the prepared planes of a frame (the engine's per-frame cost of this stage).
 void BM_ForegroundExtractor(benchmark::State& st)
 {
+    st.SetLabel("measured=foreground");
     RunExtractor(st, false);
 }
 BENCHMARK(BM_ForegroundExtractor)->Unit(benchmark::kMicrosecond);
@@ -216,6 +217,7 @@ void RunMog2(benchmark::State& st, bool detectShadows)
 
 void BM_OpenCV_MOG2(benchmark::State& st)
 {
+    st.SetLabel("anchor=foreground");
     RunMog2(st, true);
 }
 BENCHMARK(BM_OpenCV_MOG2)->Unit(benchmark::kMicrosecond);

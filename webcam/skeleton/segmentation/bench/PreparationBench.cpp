@@ -55,6 +55,7 @@ void RunPreparation(benchmark::State& st, bool flicker, double amplitude, double
 // Steady light: no flicker stabilisation, identity colour tables.
 void BM_Preparation_Steady(benchmark::State& st)
 {
+    st.SetLabel("measured=preparation");
     RunPreparation(st, false, 0.0, 0.0);
 }
 BENCHMARK(BM_Preparation_Steady)->Unit(benchmark::kMicrosecond);
@@ -95,6 +96,7 @@ BENCHMARK(BM_OpenCV_DerivedImages)->Unit(benchmark::kMicrosecond);
 // OpenCV's RGB to YCrCb conversion of the whole 640 x 480 frame.
 void BM_OpenCV_ConvertFrame(benchmark::State& st)
 {
+    st.SetLabel("anchor=preparation");
     cv::setNumThreads(1);
     const auto sources = Frames(0.0, 0.0);
     const cv::Mat input(480, 640, CV_8UC3, sources[0]->m_data);

@@ -59,6 +59,7 @@ void BM_Scale2xScalarPass(benchmark::State& state) {
 BENCHMARK(BM_Scale2xScalarPass)->Unit(benchmark::kMicrosecond);
 
 void BM_Scale2xPass(benchmark::State& state) {
+    state.SetLabel("measured=scale2x");
     const std::vector<uint8_t> mask = BodyMask();
     std::vector<uint8_t> out(4 * kW * kH);
     for (auto _ : state) {
@@ -70,6 +71,7 @@ BENCHMARK(BM_Scale2xPass)->Unit(benchmark::kMicrosecond);
 
 #if defined(MASK_BENCH_OPENCV)
 void BM_OpenCvNearestX4(benchmark::State& state) {
+    state.SetLabel("anchor=scale2x");
     cv::setNumThreads(1);
     std::vector<uint8_t> mask = BodyMask();
     const cv::Mat whole(kH, kW, CV_8UC1, mask.data());

@@ -55,7 +55,8 @@ void readAndCheck(const uint8_t* data, size_t size) {
             __builtin_trap();
         }
         if constexpr (std::is_same_v<T, MV::Error>) {
-            if (again != formOf(MV::Error())) {
+            // Without a cause only the error itself can have been read as a success.
+            if (value.getChild() == nullptr && again != formOf(MV::Error())) {
                 __builtin_trap();
             }
         }

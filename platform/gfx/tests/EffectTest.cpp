@@ -384,6 +384,54 @@ TEST(EffectCompiledFormTest, CompiledEffectLoadsWithoutSourceAndDamageIsRefused)
   }
 }
 
+// The first shader's uniform block size and its first uniform's offset in a compiled effect.
+struct BlockFields {
+  size_t blockBytes = 0, firstOffset = 0;
+};
+BlockFields FindBlockFields(const std::vector<uint8_t>& b) {
+  size_t at = 8;  // magic, version
+  const auto u32 = [&](size_t i) { return uint32_t(b[i]) | uint32_t(b[i + 1]) << 8 | uint32_t(b[i + 2]) << 16 | uint32_t(b[i + 3]) << 24; };
+  const auto str = [&] { at += 4 + u32(at); };
+  str();      // source
+  at += 4;    // shader count
+  str();      // key
+  at += 4;    // vertex
+  str();      // translated code
+  BlockFields f;
+  f.blockBytes = at;
+  at += 4;
+  if (u32(at) == 0) return f;  // no uniforms
+  at += 4;
+  str();      // the first uniform's name
+  f.firstOffset = at;
+  return f;
+}
+
+TEST(EffectCompiledFormTest, UniformBlockOfADamagedFileIsRefused) {
+  auto device = MakeDevice(4, 4);
+  ASSERT_TRUE(device);
+  Ref<D3DXBuffer> compiled, errors;
+  ASSERT_EQ(D3DXCompileEffect(kFx, uint32_t(std::strlen(kFx)), compiled.put(), errors.put()), D3D_OK);
+  const auto* bytes = static_cast<const uint8_t*>(compiled->GetBufferPointer());
+  const std::vector<uint8_t> copy(bytes, bytes + compiled->GetBufferSize());
+  const BlockFields fields = FindBlockFields(copy);
+  ASSERT_NE(fields.firstOffset, 0u) << "the first shader of the sample has uniforms";
+  // A block of nearly 4 GB would be allocated and uploaded; an offset past the block's end would
+  // be written through when the parameters are uploaded.
+  const struct { const char* what; size_t at; uint32_t value; } damages[] = {
+      {"block of 4 GB", fields.blockBytes, 0xFFFFFFF0u},
+      {"block past the device limit", fields.blockBytes, 65540u},
+      {"uniform past the block", fields.firstOffset, 0xFFFFFFFCu},
+  };
+  for (const auto& dm : damages) {
+    std::vector<uint8_t> bad = copy;
+    for (int i = 0; i < 4; ++i) bad[dm.at + i] = uint8_t(dm.value >> (8 * i));
+    Ref<Effect> broken;
+    EXPECT_EQ(D3DXCreateEffect(device.get(), bad.data(), uint32_t(bad.size()), broken.put(), errors.put()), D3DXERR_INVALIDDATA)
+        << dm.what;
+  }
+}
+
 TEST(EffectCompilerTest, CompilesFilesAndReportsMissingOnesWithoutText) {
   const std::string dir = ::testing::TempDir();
   const std::string good = dir + "/gfx_compiler_good.fx", bad = dir + "/gfx_compiler_bad.fx";

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,7 +57,8 @@ public:
     bool Float(float& v) { return Number(v); }
     bool Int(int32_t& v) {
         double d = 0;
-        if (!Number(d) || d != static_cast<double>(static_cast<int32_t>(d))) return false;
+        // In range before the conversion: a value an int cannot hold has no conversion.
+        if (!Number(d) || !(d >= INT32_MIN && d <= INT32_MAX) || d != std::trunc(d)) return false;
         v = static_cast<int32_t>(d);
         return true;
     }

@@ -369,7 +369,6 @@ void streamRemote(benchmark::State& state, ServerProcess& server, const char* pa
 }
 
 void BM_RemoteDepthFrames(benchmark::State& state) {
-    state.SetLabel("measured=depth_stream");
     ServerProcess server(setup().server);
     streamRemote(state, server, "SOURCE.CAMERA.DEPTH.Image", true);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kDepthBytes);
@@ -382,6 +381,7 @@ void BM_RemoteSkeletonFrames(benchmark::State& state) {
 
 // The remote path alone: the frame source process is faster than the link.
 void BM_RemoteDepthFramesFromFrameSource(benchmark::State& state) {
+    state.SetLabel("measured=depth_stream");   // beside raw TCP with the same flow control
     ServerProcess source({std::filesystem::read_symlink("/proc/self/exe").string(), "--frame-source"});
     streamRemote(state, source, "SOURCE.CAMERA.DEPTH.Image", true);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kDepthBytes);

@@ -244,13 +244,15 @@ void CameraSeeds() {
 
     // USB cameras: after the kind and size bytes, each transfer's result byte (0: done) and, for
     // data from the camera, a count byte and the bytes. Nine register bytes (read8, read16,
-    // read32, readId), each a command sent and a two-byte reply, then a frame.
+    // read32, readId), each a command sent and a two-byte reply, then a frame; frames alone.
     Bytes registers;
     for (uint8_t i = 0; i < 9; ++i) registers.insert(registers.end(), {0, 0, 2, static_cast<uint8_t>(0x40 + i), 0});
     Bytes frameData = {0, 255};
     for (int i = 0; i < 255; ++i) frameData.push_back(static_cast<uint8_t>(i * 3));
-    Write("fuzz_celdra_usb_packets", "bulk_registers_frame", Join({{0, 4}, registers, frameData}));
-    Write("fuzz_celdra_usb_packets", "control_registers_frame", Join({{1, 4}, registers, frameData, frameData}));
+    Write("fuzz_celdra_usb_packets", "bulk_registers_frame", Join({{3, 4}, registers, frameData}));
+    Write("fuzz_celdra_usb_packets", "control_registers_frame", Join({{4, 4}, registers, frameData, frameData}));
+    Write("fuzz_celdra_usb_packets", "bulk_frame", Join({{0, 12}, frameData}));
+    Write("fuzz_celdra_usb_packets", "control_frame", Join({{1, 12}, frameData, frameData, frameData}));
     // UVC extension unit: the length query of unit 1, then each read's select and answer.
     Write("fuzz_celdra_usb_packets", "uvc_unit",
           Join({{2, 0}, {0, 2, 4, 0}, {0, 0, 4, 0, 2, 1, 0x55}, {0, 0, 6, 0, 0x12, 0, 0, 0x34, 0x12},

@@ -1,7 +1,8 @@
 // What a USB camera sends: register replies and frame data of bulk and control devices, and the
 // answers of a UVC camera's extension unit. Each transfer from the device takes its result and
-// its bytes from the input. The first byte picks the device kind, the second the interrupt
-// packet size and the frame length.
+// its bytes from the input. The first byte picks the device kind and whether registers are read
+// (each command sent pauses 5 ms, so only some inputs do), the second the interrupt packet size
+// and the frame length.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -93,23 +94,25 @@ private:
     InputStream& m_in;
 };
 
-void UsbDevice(InputStream& in, bool control, int32_t packetSize, int32_t frameLength) {
+void UsbDevice(InputStream& in, bool control, bool registers, int32_t packetSize, int32_t frameLength) {
     InputTransport transport(in);
     celdra::CUsbTransferDevice device(celdra::kBackendUsb, control ? celdra::CUsbTransferDevice::kControlDevice : 0);
     device.SetTransport(&transport);
     device.SetPacketSize(packetSize);
     device.createRegisterAccess();
-    try {
-        uint8_t v8 = 0;
-        uint16_t v16 = 0;
-        uint32_t v32 = 0;
-        device.readRegister8(0x0010, &v8);
-        device.readRegister16(0x0020, &v16);
-        device.readRegister32(0xFFFE, &v32);
-    } catch (const celdra::CommunicationException&) {
-        // a failed read, as the camera reports it
+    if (registers) {
+        try {
+            uint8_t v8 = 0;
+            uint16_t v16 = 0;
+            uint32_t v32 = 0;
+            device.readRegister8(0x0010, &v8);
+            device.readRegister16(0x0020, &v16);
+            device.readRegister32(0xFFFE, &v32);
+        } catch (const celdra::CommunicationException&) {
+            // a failed read, as the camera reports it
+        }
+        if (celdra::IRegisterAccess* access = device.RegisterAccess()) access->readId();
     }
-    if (celdra::IRegisterAccess* registers = device.RegisterAccess()) registers->readId();
     std::vector<uint8_t> frame(static_cast<size_t>(frameLength));
     device.readFrame(frame.data(), frameLength);
     device.destroyRegisterAccess();
@@ -139,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     InputStream in(data + 2, size - 2);
     switch (data[0] % 3) {
-        case 0: UsbDevice(in, false, 0, 64 + data[1] * 16); break;
-        case 1: UsbDevice(in, true, 1 + data[1] % 64, 64 + data[1] * 16); break;
+        case 0: UsbDevice(in, false, data[0] / 3 % 2 != 0, 0, 64 + data[1] * 16); break;
+        case 1: UsbDevice(in, true, data[0] / 3 % 2 != 0, 1 + data[1] % 64, 64 + data[1] * 16); break;
         default: UvcExtensionUnit(in); break;
     }
     return 0;

@@ -310,9 +310,15 @@ void CameraSeeds() {
     Write("fuzz_vornex_xml", "profile",
           std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Vyr3DGesturesProfile type=\"1\">"
                       "<Max_angle_compare_skls>15</Max_angle_compare_skls></Vyr3DGesturesProfile>\n"));
-    const std::string pose = "<Skeletons><Skeleton name=\"TPose\"><Joint id=\"0\" w=\"0\" h=\"0\"/></Skeleton></Skeletons>";
+    // The pose file: the record count, then each record's number, its point count and the ten
+    // points (arms straight out); the profile's body names record 0 as a pose.
+    std::string pose = "1\n0 10\n";
+    for (int i = 0; i < 10; ++i)
+        pose += std::to_string(i < 4 ? 0 : (i < 7 ? 40 * (i - 3) : -40 * (i - 6))) + " " + std::to_string(i < 4 ? 0 : 5) + "\n";
     Write("fuzz_vornex_files", "pose_and_gesture",
-          pose + std::string(1, '\0') + "<Max_angle_compare_skls>15</Max_angle_compare_skls>");
+          pose + std::string(1, '\0') +
+              "<Max_angle_compare_skls>15</Max_angle_compare_skls><Gesture type=\"pose\"><Id>100</Id><Name>p100</Name>"
+              "<State>ENABLED</State><Side>Right</Side><SkeletonPoseNum>0</SkeletonPoseNum></Gesture>");
 }
 
 // ---- Depth SDK wire forms ----
@@ -384,12 +390,21 @@ void DepthSdkSeeds() {
     Write("fuzz_ulvo_frame_parser", "push_mode",
           Message(MV::PushMode, ByteStringBytes(remote::encodePushMode(true)), 3));
 
-    // Configuration layer: an XML text, a zero byte, an XPath expression.
-    const std::string config = "<Configuration><Device name=\"stand-in\"><Range near=\"500\">4000</Range>"
-                               "<Streams><Stream>depth</Stream><Stream>skeleton</Stream></Streams></Device></Configuration>";
-    Write("fuzz_ulvo_xpath", "range", config + std::string(1, '\0') + "/Configuration/Device/Range/@near");
-    Write("fuzz_ulvo_xpath", "streams", config + std::string(1, '\0') + "//Stream[2]");
-    Write("fuzz_depth_config", "device", config + std::string(1, '\0') + "/Configuration/Device/Range");
+    // Configuration layer: the depth server's own configuration files, a zero byte, then XPath
+    // expressions (one for the XPath target, one a line for the configuration file target).
+    for (const char* name : {"ulvo_config.xml", "ulvo_client.xml"}) {
+        const Bytes xml = Read(g_source / "outside/depthserver/config" / name);
+        if (xml.empty()) {
+            std::fprintf(stderr, "brisko-fuzzseeds: no %s\n", name);
+            ++g_failures;
+            continue;
+        }
+        const std::string text(xml.begin(), xml.end());
+        Write("fuzz_ulvo_xpath", name, text + std::string(1, '\0') + "/CONFIG/ENGINE/FRAME_RATE");
+        Write("fuzz_ulvo_xpath", std::string("all_") + name, text + std::string(1, '\0') + "//*[2]");
+        Write("fuzz_depth_config", name,
+              text + std::string(1, '\0') + "/CONFIG/ENGINE/FRAME_RATE\n/CONFIG/OPTIONS/AUTOCONFIG\n/CONFIG/NEW/VALUE");
+    }
 }
 
 }  // namespace

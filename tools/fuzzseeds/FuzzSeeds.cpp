@@ -249,11 +249,33 @@ void CameraSeeds() {
     for (uint8_t i = 0; i < 9; ++i) registers.insert(registers.end(), {0, 0, 2, static_cast<uint8_t>(0x40 + i), 0});
     Bytes frameData = {0, 255};
     for (int i = 0; i < 255; ++i) frameData.push_back(static_cast<uint8_t>(i * 3));
-    Write("fuzz_celdra_usb_packets", "bulk_registers_frame", Join({{3, 4}, registers, frameData}));
-    Write("fuzz_celdra_usb_packets", "control_registers_frame", Join({{4, 4}, registers, frameData, frameData}));
+    Write("fuzz_celdra_usb_packets", "bulk_registers_frame", Join({{4, 4}, registers, frameData}));
+    Write("fuzz_celdra_usb_packets", "control_registers_frame", Join({{5, 4}, registers, frameData, frameData}));
     Write("fuzz_celdra_usb_packets", "bulk_frame", Join({{0, 12}, frameData}));
     Write("fuzz_celdra_usb_packets", "control_frame", Join({{1, 12}, frameData, frameData, frameData}));
     // UVC extension unit: the length query of unit 1, then each read's select and answer.
+    // A UVC depth camera (options 0x0A): the unit found, each register kind's selects and
+    // answers, then three frames of 64 bytes.
+    Bytes camera = {3, 0x0A, 0, 2, 4, 0};
+    const auto answer = [&camera](uint8_t length) {
+        camera.insert(camera.end(), {0, 0, length});
+        for (uint8_t i = 0; i < length; ++i) camera.push_back(static_cast<uint8_t>(0x30 + i));
+    };
+    answer(6);                                    // memory byte: select, read
+    camera.insert(camera.end(), {0, 0});          // sensor word through the control: length, select
+    camera.push_back(0);
+    camera.push_back(4);
+    camera.insert(camera.end(), {0x46, 0x12, 0, 0x2A});
+    answer(4);                                    // bridge byte
+    camera.push_back(0);                          // chip block: length register, then the block
+    camera.insert(camera.end(), {0, 36});
+    for (uint8_t i = 0; i < 36; ++i) camera.push_back(i);
+    camera.insert(camera.end(), {0, 0, 0, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9});   // chip short
+    for (int frame = 0; frame < 3; ++frame) {
+        camera.insert(camera.end(), {1, 64});
+        for (uint8_t i = 0; i < 64; ++i) camera.push_back(static_cast<uint8_t>(i * 4 + frame));
+    }
+    Write("fuzz_celdra_usb_packets", "uvc_camera", camera);
     Write("fuzz_celdra_usb_packets", "uvc_unit",
           Join({{2, 0}, {0, 2, 4, 0}, {0, 0, 4, 0, 2, 1, 0x55}, {0, 0, 6, 0, 0x12, 0, 0, 0x34, 0x12},
                 {0, 0, 6, 0, 0, 1, 0, 0x77, 0}, {0, 4, 0x46, 1, 2, 3}, {0, 36}, Bytes(36, 0x5A)}));

@@ -1,18 +1,23 @@
-// What a USB camera sends: register replies and frame data of bulk and control devices, and the
-// answers of a UVC camera's extension unit. Each transfer from the device takes its result and
-// its bytes from the input. The first byte picks the device kind and whether registers are read
-// (each command sent pauses 5 ms, so only some inputs do), the second the interrupt packet size
-// and the frame length.
+// What a USB camera sends: register replies and frame data of bulk and control devices, the
+// answers of a UVC camera's extension unit, and a UVC depth camera's register answers and frames.
+// Each transfer from the device takes its result and its bytes from the input. The first byte
+// picks the device (modulo 4) and whether registers are read (each command sent pauses 5 ms, so
+// only some inputs do); the second the interrupt packet size and frame length, or the UVC
+// camera's options.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "CUsbTransferDevice.h"
 #include "DriverExceptions.h"
 #include "ExtensionUnit.h"
 #include "IUsbTransport.h"
+#include "UVCDevice.h"
+#include "platform/devices/FixedDeviceInterfaces.h"
 #include "platform/video/CaptureDevice.h"
 
 namespace {
@@ -67,13 +72,33 @@ private:
     InputStream& m_in;
 };
 
-// A UVC camera that answers extension-unit queries from the input.
+// A UVC camera that answers extension-unit queries from the input; once started, its samples
+// take their size and bytes from the input too.
 class InputCapture : public video::ICaptureDevice {
 public:
     explicit InputCapture(InputStream& in) : m_in(in) {}
-    bool Start() override { return true; }
-    bool Stop() override { return true; }
-    int32_t WaitEvent(video::CaptureEvent*, int32_t) override { return 1; }
+    bool Start() override {
+        m_events = 1;
+        return true;
+    }
+    bool Stop() override {
+        m_events = 0;
+        return true;
+    }
+    int32_t WaitEvent(video::CaptureEvent* event, int32_t) override {
+        if (m_events == 0 || m_events > 8) return 1;
+        if (m_events++ == 1) {
+            event->kind = video::CaptureEvent::kStarted;
+            return 0;
+        }
+        auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(m_in.Byte()) * 64);
+        m_in.Fill(bytes->data(), static_cast<int32_t>(bytes->size()));
+        event->kind = video::CaptureEvent::kSample;
+        event->data = bytes->empty() ? nullptr : bytes->data();
+        event->size = static_cast<int32_t>(bytes->size());
+        event->owner = bytes;
+        return 0;
+    }
     bool GetFormat(int32_t* width, int32_t* height) override {
         *width = 160;
         *height = 120;
@@ -92,6 +117,7 @@ public:
 
 private:
     InputStream& m_in;
+    int m_events = 0;   // 0: stopped; 1: the start event next; then samples
 };
 
 void UsbDevice(InputStream& in, bool control, bool registers, int32_t packetSize, int32_t frameLength) {
@@ -136,15 +162,48 @@ void UvcExtensionUnit(InputStream& in) {
     unit.access->GetControl(24, 36, block);
 }
 
+// A UVC depth camera opened on a listing of one: every register access kind through the real
+// extension unit, then a few frames.
+void UvcCamera(InputStream& in, int32_t options) {
+    static devices::FixedDeviceInterfaces listing;
+    static const std::string path = listing.AddCapture(0x3C5A, 0x003D, "0603", "SN61").path;
+    celdra::UVCDevice::SetPlatform(
+        [&in](const devices::DeviceInterface&) { return std::make_unique<InputCapture>(in); },
+        celdra::CreateUvcExtensionUnit);
+    {
+        celdra::UVCDevice camera(celdra::kBackendUvcDepth, ("@device:pnp:" + path).c_str(), options);
+        camera.SetStopWaitMs(0);
+        if (camera.open()) {
+            uint8_t bytes[32] = {};
+            camera.read(bytes, 1, celdra::ACCESS_MEMORY_BYTE, 0, 0x0100);
+            camera.read(bytes, 2, celdra::ACCESS_SENSOR_WORD, 0, 0x12);
+            camera.read(bytes, 1, celdra::ACCESS_BRIDGE_BYTE, 0, 0x8102);
+            camera.read(bytes, 32, celdra::ACCESS_CHIP_BLOCK, 66, 0x0040);
+            camera.read(bytes, 6, celdra::ACCESS_CHIP_SHORT, 68, 0x0008);
+            if (camera.setStreaming(true) == 0) {
+                for (int i = 0; i < 4; ++i) {
+                    celdra::CLockedBuffer* frame = nullptr;
+                    if (camera.waitForFrame(&frame, 0) != 0) break;
+                    camera.releaseFrame();
+                }
+                camera.setStreaming(false);
+            }
+            camera.close();
+        }
+    }
+    celdra::UVCDevice::SetPlatform(nullptr, nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     InputStream in(data + 2, size - 2);
-    switch (data[0] % 3) {
-        case 0: UsbDevice(in, false, data[0] / 3 % 2 != 0, 0, 64 + data[1] * 16); break;
-        case 1: UsbDevice(in, true, data[0] / 3 % 2 != 0, 1 + data[1] % 64, 64 + data[1] * 16); break;
-        default: UvcExtensionUnit(in); break;
+    switch (data[0] % 4) {
+        case 0: UsbDevice(in, false, data[0] / 4 % 2 != 0, 0, 64 + data[1] * 16); break;
+        case 1: UsbDevice(in, true, data[0] / 4 % 2 != 0, 1 + data[1] % 64, 64 + data[1] * 16); break;
+        case 2: UvcExtensionUnit(in); break;
+        default: UvcCamera(in, data[1] & 0x0A); break;
     }
     return 0;
 }

@@ -443,7 +443,9 @@ void noDelay(int socket) {
 }
 
 void BM_RawTcpDepthFrames(benchmark::State& state) {
-    state.SetLabel("anchor=depth_stream");
+    if (state.range(0) == 1) {
+        state.SetLabel("anchor=depth_stream");   // the client's flow control
+    }
     std::vector<uint8_t> frame(kDepthBytes + kFrameOverhead);
     for (size_t i = 0; i < frame.size(); ++i) {
         frame[i] = static_cast<uint8_t>(i * 7);

@@ -156,6 +156,7 @@ BENCHMARK(BM_ForegroundExtractor)->Unit(benchmark::kMicrosecond);
 
 void BM_ForegroundExtractor_ShadowRemoval(benchmark::State& st)
 {
+    st.SetLabel("measured=foreground_shadows");
     RunExtractor(st, true);
 }
 BENCHMARK(BM_ForegroundExtractor_ShadowRemoval)->Unit(benchmark::kMicrosecond);
@@ -217,13 +218,14 @@ void RunMog2(benchmark::State& st, bool detectShadows)
 
 void BM_OpenCV_MOG2(benchmark::State& st)
 {
-    st.SetLabel("anchor=foreground");
+    st.SetLabel("anchor=foreground_shadows");
     RunMog2(st, true);
 }
 BENCHMARK(BM_OpenCV_MOG2)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenCV_MOG2_NoShadows(benchmark::State& st)
 {
+    st.SetLabel("anchor=foreground");
     RunMog2(st, false);
 }
 BENCHMARK(BM_OpenCV_MOG2_NoShadows)->Unit(benchmark::kMicrosecond);

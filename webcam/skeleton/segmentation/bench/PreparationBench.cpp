@@ -77,6 +77,7 @@ BENCHMARK(BM_Preparation_ColourCorrected)->Unit(benchmark::kMicrosecond);
 // OpenCV making the same derived images from the same frame, after the same frame copy.
 void BM_OpenCV_DerivedImages(benchmark::State& st)
 {
+    st.SetLabel("anchor=preparation");
     cv::setNumThreads(1);
     const auto sources = Frames(0.0, 0.0);
     cv::Mat input(480, 640, CV_8UC3), gray, rgbHalf, ycrcb, yQuarter;
@@ -96,7 +97,6 @@ BENCHMARK(BM_OpenCV_DerivedImages)->Unit(benchmark::kMicrosecond);
 // OpenCV's RGB to YCrCb conversion of the whole 640 x 480 frame.
 void BM_OpenCV_ConvertFrame(benchmark::State& st)
 {
-    st.SetLabel("anchor=preparation");
     cv::setNumThreads(1);
     const auto sources = Frames(0.0, 0.0);
     const cv::Mat input(480, 640, CV_8UC3, sources[0]->m_data);

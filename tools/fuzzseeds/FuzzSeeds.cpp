@@ -121,6 +121,9 @@ void GameFileSeeds() {
     CopyData("fuzz_brisko_shapemap", ".pnt", 3);
     CopyData("fuzz_startup_list", ".lst", 5);
     CopyData("fuzz_font_metrics", ".fnt", 3);
+    // A height no int holds, which must be refused before it is converted.
+    Write("fuzz_font_metrics", "height_past_int.fnt",
+          std::string("TextureDownscaleFactor = 1\r\nOnScreenCharacterHeight = 1e20\r\nOnTextureRowHeight = 8\r\nW = { 7 3 }"));
     // The storage target's first byte picks the form and the reads: text with its header.
     for (const fs::path& p : DataFiles(".pkg", 2)) {
         Write("fuzz_structured_storage", "text_" + p.filename().string(), Join({{0}, Read(p)}));

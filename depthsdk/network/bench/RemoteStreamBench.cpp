@@ -381,6 +381,7 @@ void BM_RemoteSkeletonFrames(benchmark::State& state) {
 
 // The remote path alone: the frame source process is faster than the link.
 void BM_RemoteDepthFramesFromFrameSource(benchmark::State& state) {
+    state.SetLabel("measured=depth_stream");   // beside raw TCP with the same flow control
     ServerProcess source({std::filesystem::read_symlink("/proc/self/exe").string(), "--frame-source"});
     streamRemote(state, source, "SOURCE.CAMERA.DEPTH.Image", true);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kDepthBytes);
@@ -442,6 +443,9 @@ void noDelay(int socket) {
 }
 
 void BM_RawTcpDepthFrames(benchmark::State& state) {
+    if (state.range(0) == 1) {
+        state.SetLabel("anchor=depth_stream");   // the client's flow control
+    }
     std::vector<uint8_t> frame(kDepthBytes + kFrameOverhead);
     for (size_t i = 0; i < frame.size(); ++i) {
         frame[i] = static_cast<uint8_t>(i * 7);

@@ -1,8 +1,12 @@
 // Every payload reader over arbitrary bytes. The first byte picks the entry point; a typed
 // value reaches the reader of every type id that travels. Whatever is read without a fault
-// is written again, and reading that form back must write the same bytes.
+// is written again, and reading that form back must write the same bytes, but for errors: an
+// error that holds no error (code 0) is written with the success flag, and reading that flag gives
+// the default error ("Success"; text, code and cause dropped). A value carrying such an error may
+// come back in that form once; its form then reads and writes unchanged.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "NetworkPODDeserializer.h"
@@ -17,8 +21,23 @@ std::vector<uint8_t> formOf(const T& value) {
     return std::vector<uint8_t>(out.data(), out.data() + out.size());
 }
 
+// The form of the value read from written, which must be read whole.
+template <typename T>
+std::vector<uint8_t> readBack(const std::vector<uint8_t>& written) {
+    MV::NetworkPODDeserializer in;
+    in.setData(written.data(), static_cast<uint32_t>(written.size()));
+    T value{};
+    in.readValue(value);
+    if (in.failed() || in.remaining() != 0) {
+        __builtin_trap();
+    }
+    return formOf(value);
+}
+
 template <typename T>
 void readAndCheck(const uint8_t* data, size_t size) {
+    // Images and enum mappers carry no error.
+    constexpr bool mayCarryError = !std::is_same_v<T, MV::Image> && !std::is_same_v<T, MV::EnumMapper>;
     MV::NetworkPODDeserializer in;
     in.setData(data, static_cast<uint32_t>(size));
     while (in.remaining() != 0 && !in.failed()) {
@@ -28,12 +47,18 @@ void readAndCheck(const uint8_t* data, size_t size) {
             return;
         }
         const std::vector<uint8_t> written = formOf(value);
-        MV::NetworkPODDeserializer again;
-        again.setData(written.data(), static_cast<uint32_t>(written.size()));
-        T second{};
-        again.readValue(second);
-        if (again.failed() || again.remaining() != 0 || formOf(second) != written) {
+        const std::vector<uint8_t> again = readBack<T>(written);
+        if (again == written) {
+            continue;
+        }
+        if (!mayCarryError || readBack<T>(again) != again) {
             __builtin_trap();
+        }
+        if constexpr (std::is_same_v<T, MV::Error>) {
+            // Without a cause only the error itself can have been read as a success.
+            if (value.getChild() == nullptr && again != formOf(MV::Error())) {
+                __builtin_trap();
+            }
         }
     }
 }

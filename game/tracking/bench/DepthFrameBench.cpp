@@ -38,6 +38,7 @@ struct Frame {
 };
 
 void BM_FrameHookCopies(benchmark::State& state) {
+    state.SetLabel("measured=depth_frame");
     Frame frame;
     auto image = std::make_unique<brisko::CSynchronizedUlvoImage>();
     // The players' centroid items as the device serves them (the device outlives their handles).
@@ -65,6 +66,7 @@ void BM_FrameHookCopies(benchmark::State& state) {
 BENCHMARK(BM_FrameHookCopies);
 
 void BM_MemcpyOfTheSameBytes(benchmark::State& state) {
+    state.SetLabel("anchor=depth_frame");
     Frame frame;
     std::vector<uint8_t> source(frame.Bytes(), 1), target(frame.Bytes());
     for (auto _ : state) {

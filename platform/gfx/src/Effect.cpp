@@ -646,18 +646,19 @@ class EffectImpl final : public Effect {
       const uint32_t R = p.rows, C = p.cols, per = R * C;
       const uint32_t count = std::min(std::max(1u, p.elements), std::max(1u, u.arraySize));
       for (uint32_t e = 0; e < count; ++e) {
-        const uint32_t base = u.offset + e * u.arrayStride;
+        // 64-bit addresses: strides from a compiled file cannot wrap past the block's end.
+        const uint64_t base = uint64_t(u.offset) + uint64_t(e) * u.arrayStride;
         for (uint32_t r = 0; r < R; ++r) {
           for (uint32_t c = 0; c < C; ++c) {
             const uint32_t idx = e * per + r * C + c;
             if (idx >= vals.size()) continue;
-            uint32_t addr;
+            uint64_t addr;
             if (u.columns > 1) {
               // The compiler keeps a row of the HLSL matrix as one SPIR-V column.
-              const uint32_t col = u.columns == R ? r : c, row = u.columns == R ? c : r;
+              const uint64_t col = u.columns == R ? r : c, row = u.columns == R ? c : r;
               addr = base + (u.rowMajor ? row * u.matrixStride + col * 4 : col * u.matrixStride + row * 4);
             } else {
-              addr = base + (r * C + c) * 4;
+              addr = base + uint64_t(r * C + c) * 4;
             }
             if (addr + 4 > rt.block.size()) continue;
             uint32_t word = vals[idx];

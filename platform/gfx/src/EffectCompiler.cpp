@@ -349,6 +349,8 @@ bool DeserializeCompiledEffect(const void* data, size_t size, CompiledEffect* ou
     uint32_t vertex, n;
     if (!r.Str(&s.key) || !r.U32(&vertex) || !r.Str(&s.shader.glsl) || !r.U32(&s.shader.blockBytes) || !r.U32(&n))
       return damaged();
+    // The uniform block is allocated and uploaded as the file says: no larger than a device's.
+    if (s.shader.blockBytes > kMaxUniformBlockBytes) return damaged();
     s.shader.vertex = vertex != 0;
     for (uint32_t k = 0; k < n; ++k) {
       UniformSlot u;
@@ -357,6 +359,7 @@ bool DeserializeCompiledEffect(const void* data, size_t size, CompiledEffect* ou
           !r.U32(&rowMajor) || !r.U32(&u.matrixStride) || !r.U32(&u.arraySize) || !r.U32(&u.arrayStride))
         return damaged();
       u.rowMajor = rowMajor != 0;
+      if (u.offset >= s.shader.blockBytes) return damaged();
       s.shader.uniforms.push_back(u);
     }
     if (!r.U32(&n)) return damaged();

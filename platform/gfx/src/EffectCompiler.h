@@ -30,6 +30,8 @@ struct CompiledEffect {
 bool CompileEffect(const std::string& source, const std::string& preamble, CompiledEffect* out, std::string* errors);
 
 constexpr uint32_t kCompiledEffectVersion = 1;
+// The largest uniform block a compiled shader may declare (the common device limit).
+constexpr uint32_t kMaxUniformBlockBytes = 65536;
 bool IsCompiledEffect(const void* data, size_t size);
 std::vector<uint8_t> SerializeCompiledEffect(const CompiledEffect& effect);
 // False when the bytes are damaged or of another version.

@@ -384,6 +384,102 @@ TEST(EffectCompiledFormTest, CompiledEffectLoadsWithoutSourceAndDamageIsRefused)
   }
 }
 
+uint32_t U32At(const std::vector<uint8_t>& b, size_t i) {
+  return uint32_t(b[i]) | uint32_t(b[i + 1]) << 8 | uint32_t(b[i + 2]) << 16 | uint32_t(b[i + 3]) << 24;
+}
+
+// Walks the shaders of a compiled effect: block(at) with the position of each shader's uniform
+// block size, uniform(at) with that of each uniform's fields after its name (offset, base type,
+// vector size, columns, row order, matrix stride, array size, array stride).
+template <class Block, class Uniform>
+void WalkCompiledShaders(const std::vector<uint8_t>& b, Block block, Uniform uniform) {
+  size_t at = 8;  // magic, version
+  const auto str = [&] { at += 4 + U32At(b, at); };
+  str();  // source
+  const uint32_t shaders = U32At(b, at);
+  at += 4;
+  for (uint32_t i = 0; i < shaders; ++i) {
+    str();    // key
+    at += 4;  // vertex
+    str();    // translated code
+    block(at);
+    const uint32_t uniforms = U32At(b, at + 4);
+    at += 8;
+    for (uint32_t k = 0; k < uniforms; ++k, at += 32) {
+      str();
+      uniform(at);
+    }
+    const uint32_t samplers = U32At(b, at);
+    at += 4;
+    for (uint32_t k = 0; k < samplers; ++k, at += 4) str();
+  }
+}
+
+// The first shader's uniform block size and its first uniform's offset in a compiled effect.
+struct BlockFields {
+  size_t blockBytes = 0, firstOffset = 0;
+};
+BlockFields FindBlockFields(const std::vector<uint8_t>& b) {
+  BlockFields f;
+  WalkCompiledShaders(
+      b, [&](size_t at) { f.blockBytes = f.blockBytes ? f.blockBytes : at; },
+      [&](size_t at) { f.firstOffset = f.firstOffset ? f.firstOffset : at; });
+  return f;
+}
+
+TEST(EffectCompiledFormTest, UniformBlockOfADamagedFileIsRefused) {
+  auto device = MakeDevice(4, 4);
+  ASSERT_TRUE(device);
+  Ref<D3DXBuffer> compiled, errors;
+  ASSERT_EQ(D3DXCompileEffect(kFx, uint32_t(std::strlen(kFx)), compiled.put(), errors.put()), D3D_OK);
+  const auto* bytes = static_cast<const uint8_t*>(compiled->GetBufferPointer());
+  const std::vector<uint8_t> copy(bytes, bytes + compiled->GetBufferSize());
+  const BlockFields fields = FindBlockFields(copy);
+  ASSERT_NE(fields.firstOffset, 0u) << "the first shader of the sample has uniforms";
+  // A block of nearly 4 GB would be allocated and uploaded; an offset past the block's end would
+  // be written through when the parameters are uploaded.
+  const struct { const char* what; size_t at; uint32_t value; } damages[] = {
+      {"block of 4 GB", fields.blockBytes, 0xFFFFFFF0u},
+      {"block past the device limit", fields.blockBytes, 65540u},
+      {"uniform past the block", fields.firstOffset, 0xFFFFFFFCu},
+  };
+  for (const auto& dm : damages) {
+    std::vector<uint8_t> bad = copy;
+    for (int i = 0; i < 4; ++i) bad[dm.at + i] = uint8_t(dm.value >> (8 * i));
+    Ref<Effect> broken;
+    EXPECT_EQ(D3DXCreateEffect(device.get(), bad.data(), uint32_t(bad.size()), broken.put(), errors.put()), D3DXERR_INVALIDDATA)
+        << dm.what;
+  }
+}
+
+TEST(EffectCompiledFormTest, ArrayStrideOfADamagedFileStaysInsideTheBlock) {
+  auto device = MakeDevice(4, 4);
+  ASSERT_TRUE(device);
+  Ref<D3DXBuffer> compiled, errors;
+  ASSERT_EQ(D3DXCompileEffect(kFx, uint32_t(std::strlen(kFx)), compiled.put(), errors.put()), D3D_OK);
+  const auto* bytes = static_cast<const uint8_t*>(compiled->GetBufferPointer());
+  std::vector<uint8_t> bad(bytes, bytes + compiled->GetBufferSize());
+  // Every uniform array's second element 2 bytes short of 4 GB: its end passes 32 bits.
+  int arrays = 0;
+  WalkCompiledShaders(bad, [](size_t) {}, [&](size_t at) {
+    if (U32At(bad, at + 24) < 2) return;
+    const uint32_t stride = 0xFFFFFFFEu - U32At(bad, at);
+    for (int b = 0; b < 4; ++b) bad[at + 28 + b] = uint8_t(stride >> (8 * b));
+    ++arrays;
+  });
+  ASSERT_GT(arrays, 0) << "the vertex shaders keep the palette";
+  Ref<Effect> e;
+  ASSERT_EQ(D3DXCreateEffect(device.get(), bad.data(), uint32_t(bad.size()), e.put(), errors.put()), D3D_OK);
+  std::vector<D3DXMATRIX> palette(32);
+  ASSERT_EQ(e->SetMatrixArray(e->GetParameterByName(nullptr, "Palette"), palette.data(), 32), D3D_OK);
+  ASSERT_EQ(e->SetTechnique(e->GetTechniqueByName("Opaque")), D3D_OK);
+  uint32_t passes = 0;
+  ASSERT_EQ(e->Begin(&passes, 0), D3D_OK);
+  EXPECT_EQ(e->BeginPass(0), D3D_OK);   // uploads the block: the elements outside it are left out
+  e->EndPass();
+  e->End();
+}
+
 TEST(EffectCompilerTest, CompilesFilesAndReportsMissingOnesWithoutText) {
   const std::string dir = ::testing::TempDir();
   const std::string good = dir + "/gfx_compiler_good.fx", bad = dir + "/gfx_compiler_bad.fx";

@@ -1,7 +1,9 @@
 // Arbitrary camera descriptions through init, update and every output: the kernels must stay
 // inside the region and the raw buffers whatever the parameters say.
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstring>
 #include <initializer_list>
 
@@ -13,16 +15,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&first, data, sizeof first);
     std::memcpy(&second, data + sizeof first, sizeof second);
     const uint8_t* tail = data + 2 * sizeof first;
-    // Steer towards cameras the library knows, at sizes that keep a run fast.
+    // Steer towards cameras the library knows, at sizes that keep a run fast; a description
+    // already within those bounds (the seeds' real cameras) stays as it is.
     static const uint32_t kIds[] = {41, 42, 43, 44, 61, 62, 63, 71};
     for (dravo_params_t* p : {&first, &second}) {
-        p->hardware_id = kIds[p->hardware_id % 8];
-        p->width = 16 + p->width % 200;
-        p->height = 16 + p->height % 160;
+        if (std::find(std::begin(kIds), std::end(kIds), p->hardware_id) == std::end(kIds))
+            p->hardware_id = kIds[p->hardware_id % 8];
+        if (p->width < 16 || p->width >= 216) p->width = 16 + p->width % 200;
+        if (p->height < 16 || p->height >= 176) p->height = 16 + p->height % 160;
         p->roi_x %= p->width;
         p->roi_y %= p->height;
-        p->roi_width = 1 + p->roi_width % (p->width - p->roi_x);
-        p->roi_height = 1 + p->roi_height % (p->height - p->roi_y);
+        if (p->roi_width == 0 || p->roi_width > p->width - p->roi_x)
+            p->roi_width = 1 + p->roi_width % (p->width - p->roi_x);
+        if (p->roi_height == 0 || p->roi_height > p->height - p->roi_y)
+            p->roi_height = 1 + p->roi_height % (p->height - p->roi_y);
         p->plane_size %= 200000;
         p->data_offset %= 100000;
         p->sampling_count %= 3;

@@ -22,6 +22,7 @@ void Count(benchmark::State& state) { state.SetBytesProcessed(state.iterations()
 }  // namespace
 
 static void BM_ConvertRGBToBGR(benchmark::State& state) {
+    state.SetLabel("measured=rgb_to_bgr");
     auto f = Frame();
     for (auto _ : state) {
         ConvertRGBToBGR(f.data(), kW, kH);
@@ -42,6 +43,7 @@ static void BM_ConvertRGBToBGRScalar(benchmark::State& state) {
 BENCHMARK(BM_ConvertRGBToBGRScalar);
 
 static void BM_OpenCV_RGB2BGR(benchmark::State& state) {
+    state.SetLabel("anchor=rgb_to_bgr");
     auto f = Frame();
     cv::Mat m(kH, kW, CV_8UC3, f.data());
     for (auto _ : state) {

@@ -45,6 +45,7 @@ RecordedImage Frame(uint32_t id) {
 }
 
 void BM_PlainFwrite(benchmark::State& state) {
+    state.SetLabel("anchor=write");
     const auto path = BenchFolder() / "plain.bin";
     std::vector<uint8_t> frame(kFrameBytes, 5);
     for (auto _ : state) {
@@ -58,6 +59,7 @@ void BM_PlainFwrite(benchmark::State& state) {
 BENCHMARK(BM_PlainFwrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FileRecorderWrite(benchmark::State& state) {
+    state.SetLabel("measured=write");
     const auto dir = BenchFolder();
     const std::wstring path = (dir / "recorded.avi").wstring();
     NoListener listener;

@@ -136,6 +136,7 @@ double MemcmpNanoseconds() {
 }
 
 void BM_MemcmpOfAFrame(benchmark::State& state) {
+    state.SetLabel("anchor=frame");
     std::vector<uint8_t> a(kFrameBytes, 0), b(kFrameBytes, 0);
     b.back() = 1;
     for (auto _ : state) {
@@ -149,6 +150,7 @@ void BM_MemcmpOfAFrame(benchmark::State& state) {
 BENCHMARK(BM_MemcmpOfAFrame);
 
 void BM_ManagerCostPerFrame(benchmark::State& state) {
+    state.SetLabel("measured=frame");
     const std::filesystem::path previous = std::filesystem::current_path();
     const std::filesystem::path dir = WriteConfig();
     auto source = std::make_shared<BenchSource>();

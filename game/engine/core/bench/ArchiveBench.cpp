@@ -13,6 +13,7 @@
 namespace {
 
 void BM_DecodeFast(benchmark::State& state) {
+    state.SetLabel("measured=decode");
     brisko::CPackageDecoder d(0x5D2C47E9u, 0x8C3E91A7u);
     std::vector<uint8_t> buf(static_cast<size_t>(state.range(0)), 0x5A);
     for (auto _ : state) {
@@ -24,6 +25,7 @@ void BM_DecodeFast(benchmark::State& state) {
 BENCHMARK(BM_DecodeFast)->Arg(4096)->Arg(1 << 20);
 
 void BM_DecodeScalarReference(benchmark::State& state) {
+    state.SetLabel("anchor=decode");
     brisko::CPackageDecoder d(0x5D2C47E9u, 0x8C3E91A7u);
     std::vector<uint8_t> buf(static_cast<size_t>(state.range(0)), 0x5A);
     for (auto _ : state) {

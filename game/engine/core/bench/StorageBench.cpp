@@ -120,6 +120,7 @@ bool ReadStorage(const std::string& data, size_t& objects) {
 }
 
 void BM_TextStorageRead(benchmark::State& state) {
+    state.SetLabel("measured=xml_read");
     const std::string& data = StorageText();
     size_t objects = 0;
     for (auto _ : state) {
@@ -132,6 +133,7 @@ void BM_TextStorageRead(benchmark::State& state) {
 BENCHMARK(BM_TextStorageRead)->Unit(benchmark::kMillisecond);
 
 void BM_PugixmlParse(benchmark::State& state) {
+    state.SetLabel("anchor=xml_read");
     const std::string& data = XmlText();
     for (auto _ : state) {
         pugi::xml_document doc;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,7 +57,8 @@ public:
     bool Float(float& v) { return Number(v); }
     bool Int(int32_t& v) {
         double d = 0;
-        if (!Number(d) || d != static_cast<double>(static_cast<int32_t>(d))) return false;
+        // In range before the conversion: a value an int cannot hold has no conversion.
+        if (!Number(d) || !(d >= INT32_MIN && d <= INT32_MAX) || d != std::trunc(d)) return false;
         v = static_cast<int32_t>(d);
         return true;
     }
@@ -111,6 +114,42 @@ struct FreeTypeFace {
 };
 
 }  // namespace
+
+bool ParseFontMetrics(const uint8_t* bytes, size_t size, size_t count, SFontMetrics& out) {
+    SFontMetrics m;
+    bool ok = false;
+    if (size > 0 && bytes[0] == 0) {
+        // Binary form: the 0 marker byte, then the factor, the two heights and the widths as
+        // 4-byte little-endian values.
+        auto word = [&](size_t i) {
+            const uint8_t* p = bytes + 1 + 4 * i;
+            return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+                   static_cast<uint32_t>(p[3]) << 24;
+        };
+        ok = size >= 1 + 4 * (3 + count);
+        if (ok) {
+            const uint32_t f = word(0);
+            std::memcpy(&m.factor, &f, 4);
+            m.screenHeight = static_cast<int32_t>(word(1));
+            m.rowHeight = static_cast<int32_t>(word(2));
+            for (size_t i = 0; i < count; ++i) m.widths.push_back(static_cast<int32_t>(word(3 + i)));
+        }
+    } else {
+        MetricsReader reader(reinterpret_cast<const char*>(bytes), size);
+        char open = 0, close = 0;
+        ok = reader.Key() && reader.Float(m.factor) && reader.Key() && reader.Int(m.screenHeight) && reader.Key() &&
+             reader.Int(m.rowHeight) && reader.Key() && reader.Char(open);
+        for (size_t i = 0; ok && i < count; ++i) {
+            int32_t w = 0;
+            ok = reader.Int(w);
+            m.widths.push_back(w);
+        }
+        ok = ok && reader.Char(close);
+    }
+    if (ok) out = std::move(m);
+    return ok;
+}
+
 
 void CFont::RegisterProperties(CClassInfo* ci) {
     using C = CFont;
@@ -302,52 +341,22 @@ Result CFont::ReadMetrics() {
     void* data = nullptr;
     size_t size = 0;
     if (Failed(stream->ReadAll(data, size)) || !data) return kGenericFailure;
-    float factor = 0;
-    int32_t screenHeight = 0, rowHeight = 0;
-    std::vector<int32_t> widths;
     const size_t count = static_cast<size_t>(m_lastAscii - m_firstAscii + 1);
-    bool ok = false;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    if (size > 0 && bytes[0] == 0) {
-        // Binary form: the 0 marker byte, then the factor, the two heights and the widths as
-        // 4-byte little-endian values.
-        auto word = [&](size_t i) {
-            const uint8_t* p = bytes + 1 + 4 * i;
-            return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-                   static_cast<uint32_t>(p[3]) << 24;
-        };
-        ok = size >= 1 + 4 * (3 + count);
-        if (ok) {
-            const uint32_t f = word(0);
-            std::memcpy(&factor, &f, 4);
-            screenHeight = static_cast<int32_t>(word(1));
-            rowHeight = static_cast<int32_t>(word(2));
-            for (size_t i = 0; i < count; ++i) widths.push_back(static_cast<int32_t>(word(3 + i)));
-        }
-    } else {
-        MetricsReader reader(static_cast<const char*>(data), size);
-        char open = 0, close = 0;
-        ok = reader.Key() && reader.Float(factor) && reader.Key() && reader.Int(screenHeight) && reader.Key() &&
-             reader.Int(rowHeight) && reader.Key() && reader.Char(open);
-        for (size_t i = 0; ok && i < count; ++i) {
-            int32_t w = 0;
-            ok = reader.Int(w);
-            widths.push_back(w);
-        }
-        ok = ok && reader.Char(close);
-    }
+    SFontMetrics metrics;
+    const bool ok = ParseFontMetrics(static_cast<const uint8_t*>(data), size, count, metrics);
     stream->FreeData(data);
     // Values from the file are checked: a factor that divides, heights and widths that fit the sheet.
-    if (!ok || !(factor > 0.0f) || screenHeight < 0 || rowHeight < 0 || rowHeight > m_textureHeight)
+    if (!ok || !(metrics.factor > 0.0f) || metrics.screenHeight < 0 || metrics.rowHeight < 0 ||
+        metrics.rowHeight > m_textureHeight)
         return kGenericFailure;
-    for (int32_t w : widths)
+    for (int32_t w : metrics.widths)
         if (w < 0 || w > m_textureWidth) return kGenericFailure;
-    m_downscale = factor;
-    m_characterHeight = screenHeight;
-    m_rowHeight = rowHeight;
-    for (size_t i = 0; i < widths.size(); ++i) {
-        m_glyphs[i].textureWidth = widths[i];
-        m_glyphs[i].screenWidth = static_cast<int32_t>(static_cast<float>(widths[i]) / m_downscale);
+    m_downscale = metrics.factor;
+    m_characterHeight = metrics.screenHeight;
+    m_rowHeight = metrics.rowHeight;
+    for (size_t i = 0; i < metrics.widths.size(); ++i) {
+        m_glyphs[i].textureWidth = metrics.widths[i];
+        m_glyphs[i].screenWidth = static_cast<int32_t>(static_cast<float>(metrics.widths[i]) / m_downscale);
     }
     LayoutGlyphs();
     return kOk;

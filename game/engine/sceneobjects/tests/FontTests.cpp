@@ -186,6 +186,32 @@ TEST_F(FontTest, MetricsValuesAreScaledAndCheckedAgainstTheTable) {
     EXPECT_FALSE(std::filesystem::exists(m_dir + "Fonts/Wide.fnt"));
 }
 
+TEST(FontMetricsParse, TextAndBinaryFormsAndNumbersOutsideAnInt) {
+    const auto parse = [](const std::string& text, size_t count, SFontMetrics& m) {
+        return ParseFontMetrics(reinterpret_cast<const uint8_t*>(text.data()), text.size(), count, m);
+    };
+    const std::string head = "TextureDownscaleFactor = 0.5\r\nOnScreenCharacterHeight = ";
+    SFontMetrics m;
+    ASSERT_TRUE(parse(head + "9\r\nOnTextureRowHeight = 8\r\nW = \r\n{ 7 3 }", 2, m));
+    EXPECT_EQ(m.factor, 0.5f);
+    EXPECT_EQ(m.screenHeight, 9);
+    EXPECT_EQ(m.rowHeight, 8);
+    EXPECT_EQ(m.widths, (std::vector<int32_t>{7, 3}));
+    // Integers an int cannot hold, or not whole, are refused without converting them.
+    for (const char* value : {"1e20", "-1e20", "2147483648", "-2147483649", "1e400", "2.5"}) {
+        SFontMetrics refused;
+        EXPECT_FALSE(parse(head + value + "\r\nOnTextureRowHeight = 8\r\nW = { 7 3 }", 2, refused)) << value;
+        EXPECT_FALSE(parse(head + "9\r\nOnTextureRowHeight = 8\r\nW = { 7 " + value + " }", 2, refused)) << value;
+    }
+    EXPECT_TRUE(parse(head + "-2147483648\r\nOnTextureRowHeight = 2147483647\r\nW = { 7 3 }", 2, m));
+    // Binary: the 0 marker, then factor, heights and widths as little-endian words.
+    std::vector<uint8_t> binary = {0, 0, 0, 0, 0x3F, 9, 0, 0, 0, 8, 0, 0, 0, 7, 0, 0, 0};
+    EXPECT_TRUE(ParseFontMetrics(binary.data(), binary.size(), 1, m));
+    EXPECT_EQ(m.factor, 0.5f);
+    EXPECT_EQ(m.widths, (std::vector<int32_t>{7}));
+    EXPECT_FALSE(ParseFontMetrics(binary.data(), binary.size(), 2, m));   // a width short
+}
+
 TEST_F(FontTest, ShippedFilesThatDoNotLoadAreNotOverwritten) {
     const std::string shipped = "@ Font description\r\nTextureDownscaleFactor = 1\r\n";
     WriteFile("Fonts/Shipped.fnt", shipped);   // its sheet is missing

@@ -25,6 +25,7 @@ brisko::SDepthGradient Gradient() {
 }
 
 void BM_DepthGradientTable(benchmark::State& state) {
+    state.SetLabel("measured=gradient");
     const std::vector<int16_t> depth = Frame();
     std::vector<uint8_t> texture(static_cast<size_t>(kPitch) * 512);
     brisko::CDepthGradientTable table;
@@ -37,6 +38,7 @@ void BM_DepthGradientTable(benchmark::State& state) {
 BENCHMARK(BM_DepthGradientTable)->Unit(benchmark::kMicrosecond);
 
 void BM_DepthGradientReference(benchmark::State& state) {
+    state.SetLabel("anchor=gradient");
     const std::vector<int16_t> depth = Frame();
     std::vector<uint8_t> texture(static_cast<size_t>(kPitch) * 512);
     const brisko::SDepthGradient g = Gradient();

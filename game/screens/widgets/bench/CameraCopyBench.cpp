@@ -22,6 +22,7 @@ std::vector<uint8_t> Frame() {
 }
 
 void BM_MirrorRgbToArgb(benchmark::State& state) {
+    state.SetLabel("measured=camera_copy");
     const std::vector<uint8_t> src = Frame();
     std::vector<uint8_t> texture(static_cast<size_t>(kPitch) * 512);
     for (auto _ : state) {
@@ -34,6 +35,7 @@ void BM_MirrorRgbToArgb(benchmark::State& state) {
 BENCHMARK(BM_MirrorRgbToArgb)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpySameBytes(benchmark::State& state) {
+    state.SetLabel("anchor=camera_copy");
     const std::vector<uint8_t> src = Frame();
     std::vector<uint8_t> dst(src.size());
     for (auto _ : state) {

@@ -53,6 +53,7 @@ std::vector<uint8_t> Blobs(int w, int h, uint8_t on)
 
 void BM_RGBAToGray(benchmark::State& st)
 {
+    st.SetLabel("measured=rgba_to_gray");
     const auto src = Random(W * H * 4, 1);
     std::vector<uint8_t> dst(W * H);
     for (auto _ : st) {
@@ -75,6 +76,7 @@ BENCHMARK(BM_RGBAToGray_Scalar);
 
 void BM_RGBAToGray_OpenCV(benchmark::State& st)
 {
+    st.SetLabel("anchor=rgba_to_gray");
     auto src = Random(W * H * 4, 1);
     const cv::Mat in(H, W, CV_8UC4, src.data());
     cv::Mat out(H, W, CV_8UC1);

@@ -178,13 +178,18 @@ void Integrals(benchmark::State& state, bool simd)
         benchmark::DoNotOptimize(sum.data());
     }
 }
-void BM_CascadeIntegrals(benchmark::State& state) { Integrals(state, true); }
+void BM_CascadeIntegrals(benchmark::State& state)
+{
+    state.SetLabel("measured=integrals");
+    Integrals(state, true);
+}
 void BM_CascadeIntegrals_Scalar(benchmark::State& state) { Integrals(state, false); }
 BENCHMARK(BM_CascadeIntegrals)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CascadeIntegrals_Scalar)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenCV_IntegralWithSquares(benchmark::State& state)
 {
+    state.SetLabel("anchor=integrals");
     cv::setNumThreads(1);
     cv::Mat image(480, 640, CV_8UC1);
     cv::randu(image, 0, 255);

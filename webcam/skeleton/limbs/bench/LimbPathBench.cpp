@@ -229,6 +229,7 @@ struct PalmImages {
 
 void BM_PalmSobel(benchmark::State& state)
 {
+    state.SetLabel("measured=sobel");
     PalmImages im;
     const uint8_t* gray = Scene().frame->m_grayVGA->m_data;
     for (auto _ : state) {
@@ -241,6 +242,7 @@ BENCHMARK(BM_PalmSobel)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenCVSobel(benchmark::State& state)
 {
+    state.SetLabel("anchor=sobel");
     cv::Mat gray(kVgaHeight, kVgaWidth, CV_8UC1, Scene().frame->m_grayVGA->m_data);
     cv::Mat gx, gy;
     for (auto _ : state) {

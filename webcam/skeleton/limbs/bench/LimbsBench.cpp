@@ -145,6 +145,7 @@ BENCHMARK(BM_ShouldersDetector)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_LowPass_TwoPlanes(benchmark::State& state)
 {
+    state.SetLabel("measured=low_pass");
     std::vector<uint8_t> out(kQvgaPixels);
     for (auto _ : state) {
         GaussianLPFData(Scene().y.data(), out.data(), kQvgaWidth, kQvgaHeight);
@@ -156,6 +157,7 @@ BENCHMARK(BM_LowPass_TwoPlanes)->Unit(benchmark::kMicrosecond);
 
 void BM_LowPass_TwoPlanes_OpenCVSepFilter2D(benchmark::State& state)
 {
+    state.SetLabel("anchor=low_pass");
     const cv::Mat y(kQvgaHeight, kQvgaWidth, CV_8UC1, const_cast<uint8_t*>(Scene().y.data()));
     const cv::Mat cr(kQvgaHeight, kQvgaWidth, CV_8UC1, const_cast<uint8_t*>(Scene().cr.data()));
     cv::Mat out(kQvgaHeight, kQvgaWidth, CV_8UC1);

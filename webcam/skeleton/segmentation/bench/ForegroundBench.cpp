@@ -149,12 +149,14 @@ void RunExtractor(benchmark::State& st, bool shadowRemoval)
 // The extractor on the prepared planes of a frame (the engine's per-frame cost of this stage).
 void BM_ForegroundExtractor(benchmark::State& st)
 {
+    st.SetLabel("measured=foreground");
     RunExtractor(st, false);
 }
 BENCHMARK(BM_ForegroundExtractor)->Unit(benchmark::kMicrosecond);
 
 void BM_ForegroundExtractor_ShadowRemoval(benchmark::State& st)
 {
+    st.SetLabel("measured=foreground_shadows");
     RunExtractor(st, true);
 }
 BENCHMARK(BM_ForegroundExtractor_ShadowRemoval)->Unit(benchmark::kMicrosecond);
@@ -216,12 +218,14 @@ void RunMog2(benchmark::State& st, bool detectShadows)
 
 void BM_OpenCV_MOG2(benchmark::State& st)
 {
+    st.SetLabel("anchor=foreground_shadows");
     RunMog2(st, true);
 }
 BENCHMARK(BM_OpenCV_MOG2)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenCV_MOG2_NoShadows(benchmark::State& st)
 {
+    st.SetLabel("anchor=foreground");
     RunMog2(st, false);
 }
 BENCHMARK(BM_OpenCV_MOG2_NoShadows)->Unit(benchmark::kMicrosecond);

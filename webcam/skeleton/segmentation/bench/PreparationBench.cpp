@@ -55,6 +55,7 @@ void RunPreparation(benchmark::State& st, bool flicker, double amplitude, double
 // Steady light: no flicker stabilisation, identity colour tables.
 void BM_Preparation_Steady(benchmark::State& st)
 {
+    st.SetLabel("measured=preparation");
     RunPreparation(st, false, 0.0, 0.0);
 }
 BENCHMARK(BM_Preparation_Steady)->Unit(benchmark::kMicrosecond);
@@ -76,6 +77,7 @@ BENCHMARK(BM_Preparation_ColourCorrected)->Unit(benchmark::kMicrosecond);
 // OpenCV making the same derived images from the same frame, after the same frame copy.
 void BM_OpenCV_DerivedImages(benchmark::State& st)
 {
+    st.SetLabel("anchor=preparation");
     cv::setNumThreads(1);
     const auto sources = Frames(0.0, 0.0);
     cv::Mat input(480, 640, CV_8UC3), gray, rgbHalf, ycrcb, yQuarter;

@@ -114,6 +114,7 @@ void SampleLists(const SteadyFrame& s, std::vector<int16_t>& lists, std::vector<
 // Y, Cb and Cr blurred as the shirt stage does it.
 void BM_Blur8x8ThreePlanes(benchmark::State& state)
 {
+    state.SetLabel("measured=blur");
     SteadyFrame s = MakeFrame();
     std::vector<int16_t> lists, counts;
     SampleLists(s, lists, counts);
@@ -131,6 +132,7 @@ BENCHMARK(BM_Blur8x8ThreePlanes)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenCVBoxFilter8x8ThreePlanes(benchmark::State& state)
 {
+    state.SetLabel("anchor=blur");
     SteadyFrame s = MakeFrame();
     cv::Mat out(kH, kW, CV_8UC1);
     const uint8_t* planes[3] = {s.frame->m_yQVGA->m_data, s.frame->m_cbQVGA->m_data, s.frame->m_crQVGA->m_data};

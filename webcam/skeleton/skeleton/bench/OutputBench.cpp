@@ -91,6 +91,7 @@ BENCHMARK(BM_WarningsAndEncoder_BacklightingFrames)->Unit(benchmark::kMicrosecon
 
 void BM_ReduceRgbToGrey(benchmark::State& state)
 {
+    state.SetLabel("measured=reduce");
     Scene scene;
     std::vector<uint8_t> work(static_cast<size_t>(kQvgaPixels) * 3);
     std::vector<uint8_t> grey(static_cast<size_t>(kQvgaPixels));
@@ -104,6 +105,7 @@ BENCHMARK(BM_ReduceRgbToGrey)->Unit(benchmark::kMicrosecond);
 // OpenCV on the same picture: area resize to 320 x 240, then cvtColor.
 void BM_OpenCv_ResizeCvtColor(benchmark::State& state)
 {
+    state.SetLabel("anchor=reduce");
     Scene scene;
     const cv::Mat colour(kVgaHeight, kVgaWidth, CV_8UC3, scene.colour->m_data, static_cast<size_t>(scene.colour->m_stride));
     cv::Mat small;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/CBaseClass.h"
 #include "core/CColor.h"
@@ -38,6 +39,19 @@ struct CFontVertex {
     float r, g, b, a;
 };
 static_assert(sizeof(CFontVertex) == 40, "font vertices are 40 bytes");
+
+// The values of a font metrics file (".fnt").
+struct SFontMetrics {
+    float factor = 0;
+    int32_t screenHeight = 0;
+    int32_t rowHeight = 0;
+    std::vector<int32_t> widths;
+};
+
+// Reads a metrics file of `count` glyph widths: the text form (CFont::WriteMetrics), or the
+// binary form after a 0 byte (factor, the two heights and the widths as 4-byte little-endian
+// values). False when the bytes hold neither; the values are not checked against a sheet.
+bool ParseFontMetrics(const uint8_t* bytes, size_t size, size_t count, SFontMetrics& out);
 
 class CFont : public CBaseClass {
     BRISKO_REFLECTED_CLASS(CFont, CBaseClass)

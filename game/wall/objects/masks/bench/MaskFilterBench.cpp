@@ -32,6 +32,9 @@ std::vector<uint8_t> BodyMask() {
 }
 
 void BM_AvatarTextureUpdate(benchmark::State& state) {
+#if defined(MASK_BENCH_OPENCV)
+    state.SetLabel("measured=texture");
+#endif
     const std::vector<uint8_t> mask = BodyMask();
     const int cw = kW - 2, ch = kH - 2;   // the body's bounds
     const uint8_t* crop = mask.data() + 1 + kW;
@@ -49,6 +52,7 @@ void BM_AvatarTextureUpdate(benchmark::State& state) {
 BENCHMARK(BM_AvatarTextureUpdate)->Unit(benchmark::kMicrosecond);
 
 void BM_Scale2xScalarPass(benchmark::State& state) {
+    state.SetLabel("anchor=scale2x");
     const std::vector<uint8_t> mask = BodyMask();
     std::vector<uint8_t> out(4 * kW * kH);
     for (auto _ : state) {
@@ -59,6 +63,7 @@ void BM_Scale2xScalarPass(benchmark::State& state) {
 BENCHMARK(BM_Scale2xScalarPass)->Unit(benchmark::kMicrosecond);
 
 void BM_Scale2xPass(benchmark::State& state) {
+    state.SetLabel("measured=scale2x");
     const std::vector<uint8_t> mask = BodyMask();
     std::vector<uint8_t> out(4 * kW * kH);
     for (auto _ : state) {
@@ -70,6 +75,7 @@ BENCHMARK(BM_Scale2xPass)->Unit(benchmark::kMicrosecond);
 
 #if defined(MASK_BENCH_OPENCV)
 void BM_OpenCvNearestX4(benchmark::State& state) {
+    state.SetLabel("anchor=texture");
     cv::setNumThreads(1);
     std::vector<uint8_t> mask = BodyMask();
     const cv::Mat whole(kH, kW, CV_8UC1, mask.data());

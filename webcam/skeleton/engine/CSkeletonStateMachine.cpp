@@ -111,6 +111,7 @@ void CSkeletonStateMachine::TerminateStates()
     }
     m_states.assign(kNumberOfStates, nullptr);
     m_currentState = WAIT;
+    m_opened = false;
 }
 
 EReturnCode CSkeletonStateMachine::Terminate()
@@ -142,6 +143,7 @@ EReturnCode CSkeletonStateMachine::Init(uint32_t accessValue, VYR3D_ENGINE_RESUL
 {
     InitLogger("Vyr3dSkeletonLogConf.xml");
     VYR_INFO(s_logger, "Initializing SkeletonStateMachine");
+    m_opened = false;
 
     if (const EReturnCode rc = ValidateImageFormat(imageInfo); rc != RC_OK) {
         VYR_ERROR(s_logger, "image format is invalid");
@@ -210,6 +212,7 @@ EReturnCode CSkeletonStateMachine::Init(uint32_t accessValue, VYR3D_ENGINE_RESUL
 
     m_imageInfo = *imageInfo;
     m_currentState = WAIT;
+    m_opened = true;
     VYR_INFO(s_logger, "SkeletonStateMachine initialized successfully");
     return RC_OK;
 }
@@ -261,6 +264,28 @@ EReturnCode CSkeletonStateMachine::CheckFrameFormat(const SImageHeader* header)
     return RC_OK;
 }
 
+// A frame whose pixels cannot be read safely is not processed, but its caller still gets its
+// callback: the empty record of a WAIT frame, through the same hand-over, so the order of the
+// callbacks holds.
+void CSkeletonStateMachine::AnswerRefusedFrame(const SImageHeader* header, uint8_t* metadata,
+                                               const int32_t* metadataSize, uint8_t* silhouette,
+                                               SEngineWarnings* warnings)
+{
+    if (!m_opened || metadata == nullptr || silhouette == nullptr || warnings == nullptr) {
+        return;
+    }
+    const uint32_t frameId = header != nullptr ? header->m_frameId : 0;
+    const auto timestamp = header != nullptr ? static_cast<uint32_t>(header->m_timeStamp) : 0u;
+    const int32_t capacity = metadataSize != nullptr ? *metadataSize : 0;
+    VYR3D_SDK_METADATA_InitializeMetadata(metadata, capacity, frameId, timestamp);
+    auto frame = std::make_shared<CFrameData>(frameId, timestamp);
+    frame->SetEngineWarnings(warnings);
+    frame->SetMetadataParams(metadata, capacity, timestamp);
+    frame->SetSilhoueteImageAddress(silhouette);
+    frame->SetCurrentState(WAIT);
+    m_states[WAIT]->HandOver(frame);
+}
+
 EReturnCode CSkeletonStateMachine::PrepareInput(const SImageHeader* header, std::shared_ptr<CImage>& image)
 {
     image = std::make_shared<CImage>(header->m_frameId, static_cast<uint32_t>(header->m_timeStamp), 640, 480,
@@ -273,6 +298,7 @@ EReturnCode CSkeletonStateMachine::ProcessFrame(SImageHeader* header, uint8_t* m
                                                 uint8_t* silhouette, SEngineWarnings* warnings)
 {
     if (const EReturnCode rc = CheckFrameFormat(header); rc != RC_OK) {
+        AnswerRefusedFrame(header, metadata, metadataSize, silhouette, warnings);
         return rc;
     }
     ++m_frameCounter;

@@ -51,6 +51,8 @@ private:
 
     EReturnCode PrepareInput(const SImageHeader* header, std::shared_ptr<CImage>& image);
     EReturnCode CheckFrameFormat(const SImageHeader* header);
+    void AnswerRefusedFrame(const SImageHeader* header, uint8_t* metadata, const int32_t* metadataSize,
+                            uint8_t* silhouette, SEngineWarnings* warnings);
     void CheckAndUpdateTimestamp(uint32_t timestamp);
     void TerminateStates();
 
@@ -62,6 +64,7 @@ private:
     std::shared_ptr<CFrameData> m_currentFrameData;
     std::shared_ptr<CPerformanceLogger> m_performanceLogger;
     SImageInfo m_imageInfo{};   // the format accepted by the last Init
+    bool m_opened = false;      // the last Init succeeded
 
     static CSkeletonStateMachine* s_instance;
     static ILoggerPointer s_logger;

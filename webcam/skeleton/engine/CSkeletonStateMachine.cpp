@@ -153,7 +153,8 @@ EReturnCode CSkeletonStateMachine::Init(uint32_t accessValue, VYR3D_ENGINE_RESUL
         if (!AccessPenaltySleep(kAccessPenaltyMs)) {
             VYR_WARNING(s_logger, "Vyr3DSleep interrupted!");
         }
-        VYR_ERROR(s_logger, "The access value is incorrect");
+        // The value itself stays out of the log: it is a secret of the caller.
+        VYR_ERROR(s_logger, "Password is incorrect");
         return RC_ERROR;
     }
 

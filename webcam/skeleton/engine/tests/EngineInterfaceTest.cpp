@@ -14,6 +14,7 @@
 
 #include "EngineTestSupport.h"
 #include "Vyr3dLogger/LogCapture.h"
+#include "Vyr3dLogger/LoggerLauncher.h"
 #include "Vyr3dMetadata/VYR3D_SDK_Metadata.h"
 #include "engine/CSkeletonStateMachine.h"
 #include "engine/VYR3D_SDK_Engine.h"
@@ -151,6 +152,17 @@ int g_context = 0;
 
 } // namespace
 
+// The loggers the library names for log configurations exist from its load on.
+TEST(EngineInterface, TheLibraryCreatesItsConfiguredLoggersAtLoad)
+{
+    for (const char* name : {"Vyr3dSkeleton.SkeletonInterface", "SkeletonInterfaceEx",
+                             "Vyr3dSkeleton.CHeadSizeHysteresisParams", "Vyr3dSkeleton.CShouldersDetectorDumper",
+                             "Vyr3dSkeleton.CShirtDetectorDumper", "Vyr3dSkeleton.CSecondaryHeadRemoverDumper"}) {
+        EXPECT_TRUE(LoggerLauncher::GetInstance().HasLogger(name)) << name;
+    }
+    EXPECT_FALSE(LoggerLauncher::GetInstance().HasLogger("Vyr3dSkeleton.NoSuchClassDumper"));
+}
+
 TEST(EngineInterface, CallsBeforeOpenAreRefused)
 {
     EngineScope scope;
@@ -210,6 +222,7 @@ TEST(EngineInterface, OpenRefusesFormatsAndAWrongAccessValue)
     EXPECT_EQ(VYR3D_SDK_ENGINE_Open(wrong, &info, &OnResult, nullptr), VYR3D_ERROR_GENERAL);
     EXPECT_EQ(slept, std::vector<uint32_t>{60000});
     EXPECT_TRUE(capture.Contains("Return code was -2", LogLevel::Error));
+    EXPECT_TRUE(capture.Contains("CSkeletonStateMachine::Init: Password is incorrect", LogLevel::Error));
     EXPECT_FALSE(capture.Contains(std::to_string(wrong)));
     EXPECT_FALSE(capture.Contains("measureTimes"));
 

@@ -1,18 +1,8 @@
 # Checks that a shared library exports every C++ name of a list, as `nm -DC` prints it
 # ("Class::member(args) const"), one a line. Variables: NM, LIBRARY, NAMES.
 cmake_minimum_required(VERSION 3.25)
-execute_process(COMMAND ${NM} -DC --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "nm failed on ${LIBRARY}")
-endif()
-string(REPLACE "\n" ";" lines "${symbols}")
-set(exported "")
-foreach(line IN LISTS lines)
-  # "address type name"; demangled names hold spaces. Only code and data count, weak or not.
-  if(line MATCHES "^[0-9a-fA-F]+ [TtWwDdBbRrVv] (.+)$")
-    list(APPEND exported "${CMAKE_MATCH_1}")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/ReadExports.cmake)
+brisko_read_exports(${NM} ${LIBRARY} TRUE exported)
 file(STRINGS ${NAMES} wanted)
 set(missing "")
 foreach(name IN LISTS wanted)

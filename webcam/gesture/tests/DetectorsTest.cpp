@@ -215,6 +215,57 @@ TEST(ParticleSwipeDetector, VerticalJumpsCountAgainstBothDirections) {
     EXPECT_EQ(last, -1);
 }
 
+// Moves towards larger x within the stretch count against a swipe towards smaller x: it needs at
+// least four times as many other samples (counting the start sample and one more), and its start
+// sample must not itself begin a move towards larger x.
+TEST(ParticleSwipeDetector, MovesTheOtherWayMustStayUnderAQuarter) {
+    struct Case {
+        const char* label;
+        std::vector<double> xs;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"3 steady, 1 the other way", {1, 1, 1, 0.5, 0.6, 0.15}, 0},
+        {"4 steady, 1 the other way", {1, 1, 1, 0.5, 0.45, 0.6, 0.15}, -1},
+        {"7 steady, 2 the other way", {1, 1, 1, 0.5, 0.45, 0.6, 0.55, 0.5, 0.45, 0.6, 0.15}, 0},
+        {"8 steady, 2 the other way", {1, 1, 1, 0.5, 0.48, 0.45, 0.6, 0.55, 0.5, 0.45, 0.6, 0.15}, -1},
+        {"start sample moves the other way", {0.8, 0.8, 0.8, 1, 0.7, 0.6, 0.5, 0.15}, 0},
+        {"start sample steady", {1, 1, 1, 1, 0.7, 0.6, 0.5, 0.15}, -1},
+    };
+    for (const Case& c : cases) {
+        CParticleSwipeDetector particle;
+        particle.Init();
+        EXPECT_EQ(Feed(particle, c.xs, 1000, 33).back(), c.result) << c.label;
+    }
+}
+
+// Samples 1000 ms older than the newest one are not looked at.
+TEST(ParticleSwipeDetector, TheWindowEndsAtOneSecond) {
+    for (const auto& [age, result] : {std::pair<int32_t, int32_t>{999, -1}, {1000, 0}}) {
+        CParticleSwipeDetector particle;
+        particle.Init();
+        // The third sample is the only one far enough from the newest.
+        const int32_t newest = 5000, start = newest - age;
+        const std::pair<float, int32_t> samples[] = {
+            {1.0f, start - 200}, {1.0f, start - 100}, {1.0f, start}, {0.9f, newest - 500}, {0.15f, newest}};
+        int32_t last = 0;
+        for (const auto& [x, t] : samples) last = particle.CheckSwipe(CPointf(x, 0.5f), 0.0f, t);
+        EXPECT_EQ(last, result) << age;
+    }
+}
+
+// The other direction needs its start sample more than 1000 ms after the last report.
+TEST(ParticleSwipeDetector, TheOtherDirectionsCooldownEndsAfterOneSecond) {
+    for (const auto& [gap, result] : {std::pair<int32_t, int32_t>{1000, 0}, {1001, 1}}) {
+        CParticleSwipeDetector particle;
+        particle.Init();
+        ASSERT_EQ(Feed(particle, kSwipeDown, 1000, 33).back(), -1);
+        const int32_t reported = 1000 + 33 * static_cast<int32_t>(kSwipeDown.size() - 1);
+        // The start sample of the reversed path is its third (two steps after the first).
+        EXPECT_EQ(Feed(particle, Reversed(kSwipeDown), reported + gap - 66, 33).back(), result) << gap;
+    }
+}
+
 TEST(ParticleSwipeDetector, OppositeDirectionWaitsForItsCooldown) {
     CParticleSwipeDetector particle;
     particle.Init();

@@ -227,7 +227,7 @@ TEST(EngineInterface, OpenRefusesFormatsAndAWrongAccessValue)
     EXPECT_FALSE(capture.Contains("measureTimes"));
 
     // The instance stays, without states: its frames fail inside the engine, which the caller
-    // sees in the logs only; no callback follows.
+    // sees in the logs and in the empty record its callback gets back with its buffers.
     ASSERT_NE(CSkeletonStateMachine::GetInstance(), nullptr);
     Caller caller;
     std::vector<uint8_t> rgb(640 * 480 * 3, 100);
@@ -236,7 +236,14 @@ TEST(EngineInterface, OpenRefusesFormatsAndAWrongAccessValue)
     EXPECT_EQ(VYR3D_SDK_ENGINE_SetHeadPosition(nullptr, 0), VYR3D_SUCCESS);
     EXPECT_EQ(VYR3D_SDK_ENGINE_Close(), VYR3D_SUCCESS);
     EXPECT_EQ(CSkeletonStateMachine::GetInstance(), nullptr);
-    EXPECT_TRUE(Deliveries().empty());
+    const auto delivered = Deliveries();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].frameId, 1u);
+    EXPECT_EQ(delivered[0].state, -1);
+    EXPECT_EQ(delivered[0].skeletonCount, 0);
+    EXPECT_EQ(delivered[0].metadataLength, 4096);
+    EXPECT_EQ(delivered[0].warningsCount, 0);
+    EXPECT_EQ(delivered[0].untouchedSilhouette, 640 * 480);
 }
 
 TEST(EngineInterface, FramesOfAnotherFormatAreRefusedAndTimeStampsAreChecked)
@@ -321,6 +328,8 @@ TEST(EngineInterface, ARefusedFrameIsAnsweredInItsPlaceByTheWorker)
     EXPECT_EQ(caller.Frame(rgb, 3, 1066), VYR3D_SUCCESS);
     // Frame 3's callback has returned once the next frame is handed over.
     EXPECT_EQ(caller.Frame(rgb, 4, 1099), VYR3D_SUCCESS);
+    // Closed while the caller's buffers live: the worker is done with them.
+    ASSERT_EQ(VYR3D_SDK_ENGINE_Close(), VYR3D_SUCCESS);
     std::vector<uint32_t> order;
     for (const Delivery& d : Deliveries()) {
         order.push_back(d.frameId);

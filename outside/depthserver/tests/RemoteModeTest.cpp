@@ -374,8 +374,6 @@ TEST_F(Remote, SharedHandlesReadTheFramesUnderClientIdsOfTheirOwn) {
     EXPECT_EQ(MV::SharedUlvoHandle::sharesOf(*handle), 0);
 }
 
-// A frame held by another client stops the pulse thread in the middle of the next frame: an update
-// waits its whole time for that frame and fails with 1286.
 // While another client holds the frame, the next frame cannot be read: once it has begun
 // arriving, an update waits its whole time for it and fails with 1286.
 TEST_F(Remote, AnUpdateWhileTheFrameIsHeldWaitsItsTimeAndFails) {
@@ -439,18 +437,21 @@ TEST_F(Remote, ALostServerGivesOneFatalErrorAndAPromptEnd) {
     EXPECT_TRUE(device->updateFrame(false, 2000).succeeded());
     EXPECT_TRUE(device->updateFrame(false, 2000).succeeded());
     EXPECT_LT(Clock::now() - updating, std::chrono::milliseconds(2000));
-    // Reports after the first fatal error are dropped: no further event, fatal or not.
+    // Reports after the first fatal error are dropped: no further event, fatal or not. (The
+    // network layer's own "Client connection failed" may still come, from the handle.)
     auto* base = dynamic_cast<MV::BaseDevice*>(device);
     ASSERT_NE(base, nullptr);
-    const size_t reported = [&] { std::lock_guard<std::mutex> g(app->lock); return app->errors.size(); }();
-    base->reportError(Return<void>("later trouble", 1286, 1), false);
+    constexpr unsigned int kLaterCode = 4321;
+    base->reportError(Return<void>("later trouble", kLaterCode, 1), false);
     base->reportError(Return<void>("later loss", 1793, 1), true);
     const auto started = Clock::now();
     EXPECT_TRUE(Context::Instance().destroyHandle(*handle).succeeded());
     handle = nullptr;
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
     std::lock_guard<std::mutex> guard(app->lock);
-    EXPECT_EQ(app->errors.size(), reported);
+    for (const auto& [code, fatal] : app->errors) {
+        EXPECT_NE(code, kLaterCode);
+    }
     EXPECT_EQ(fatalErrors().size(), 1u);
 }
 

@@ -299,6 +299,16 @@ function(brisko_shared_library target)
     VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
+# brisko_exports_test(<name> LIBRARY <target> NAMES <file> LABEL <label>): a test that fails when
+# the shared library does not export every C++ name of <file> (one a line, as `nm -DC` prints it).
+function(brisko_exports_test name)
+  cmake_parse_arguments(E "" "LIBRARY;NAMES;LABEL" "" ${ARGN})
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:${E_LIBRARY}> -DNAMES=${E_NAMES}
+      -P ${PROJECT_SOURCE_DIR}/cmake/CheckDemangledExports.cmake)
+  set_tests_properties(${name} PROPERTIES LABELS "${E_LABEL}" TIMEOUT 60)
+endfunction()
+
 # brisko_build_paths(<target> <name> <value> [<name> <value>...]): the paths of this clone that
 # <target> reads through cmake/testpaths/BuildPaths.h, each <name> one of its functions (SourceDataDir,
 # Program, GoldenDir...); values may hold generator expressions. They go into one small generated

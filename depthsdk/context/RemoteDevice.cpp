@@ -48,6 +48,7 @@ RemoteDevice::RemoteDevice(UNE_Core* networkCore, RemoteUlvoServices* owner)
     for (const uint8_t type : {DataFramePush, EventPush, ErrorPush, ConnectionLost}) {
         core->watchType(type);
     }
+    arrivingFrameId = frame.getFrameID();
 }
 
 RemoteDevice::~RemoteDevice() {
@@ -158,7 +159,7 @@ Return<void> RemoteDevice::stop(bool) {
 
 Return<void> RemoteDevice::updateFrame(bool, int timeoutMs) {
     const std::lock_guard<std::recursive_mutex> device(getDeviceLock());
-    if (frame.getFrameID() == lastFrameId) {
+    if (arrivingFrameId.load() == lastFrameId) {
         return Return<void>::NoError;
     }
     std::unique_lock<std::mutex> guard(signalLock);
@@ -331,6 +332,7 @@ void RemoteDevice::processFrameMessage() {
         reportToServices(received.toResult());
         return;
     }
+    arrivingFrameId = remote::readDataFrameId(received.get(), frame.getFrameID());
     {
         std::unique_lock<std::mutex> guard(holdLock);
         holdChanged.wait(guard, [this] { return holds.empty() || !running; });
@@ -346,6 +348,7 @@ void RemoteDevice::processFrameMessage() {
     }
     holdChanged.notify_all();
     if (read.failed()) {
+        arrivingFrameId = frame.getFrameID();   // the frame keeps its id
         reportToServices(Return<void>(read, "Malformed data frame dropped", 256, 0));
         return;
     }

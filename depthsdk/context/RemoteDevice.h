@@ -130,6 +130,9 @@ private:
     // Pulse thread only: the images of the frame before, read into again when nobody holds them.
     std::vector<RawData> frameSpares;
     int32_t lastFrameId = -1;
+    // The id of the newest frame received, known before it is read (which waits while a client
+    // holds the frame): an update waits for that frame.
+    std::atomic<int32_t> arrivingFrameId{0};
     std::atomic<bool> pushMode{false};
     // A frame is asked for by the connection thread as soon as the one before has been queued,
     // or by the pulse thread when the queue was full then.

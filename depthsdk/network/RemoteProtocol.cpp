@@ -342,6 +342,13 @@ ByteString encodeDataFrame(DataFrame& frame) {
     return out.toByteString();
 }
 
+int32_t readDataFrameId(const ByteString& payload, int32_t otherwise) {
+    MessageReader in(payload);
+    int frameId = 0;
+    in.read(frameId);
+    return in.failed() ? otherwise : frameId;
+}
+
 Return<void> readDataFrameItems(const ByteString& payload, DataFrame& frame, std::vector<RawData>* spares) {
     MessageReader in(payload);
     int frameId = 0;

@@ -72,6 +72,8 @@ ByteString encodeDataFrame(DataFrame& frame);
 // one, and each replaced image nobody else holds becomes the spare for the next frame.
 Return<void> readDataFrameItems(const ByteString& payload, DataFrame& frame,
                                 std::vector<RawData>* spares = nullptr);
+// The frame id at the head of a data-frame payload; `otherwise` when there is none.
+int32_t readDataFrameId(const ByteString& payload, int32_t otherwise);
 
 }  // namespace remote
 }  // namespace MV

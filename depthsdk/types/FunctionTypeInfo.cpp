@@ -14,6 +14,10 @@ FunctionTypeInfo& FunctionTypeInfo::operator=(const FunctionTypeInfo& other) {
 
 FunctionTypeInfo::~FunctionTypeInfo() = default;
 
+unsigned int FunctionTypeInfo::typeID() const { return id; }
+
+const char* FunctionTypeInfo::name() const { return text; }
+
 FunctionTypeInfo FunctionTypeInfo::createFromID(unsigned int id) {
     return SignatureTable::descriptor(id);
 }

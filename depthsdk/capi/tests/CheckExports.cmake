@@ -1,19 +1,13 @@
 # Compares the C-linkage names the library exports with the golden list: none missing, none
 # stray. Variables: NM, LIBRARY, NAMES.
-execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "nm failed on ${LIBRARY}")
-endif()
-string(REPLACE "\n" ";" lines "${symbols}")
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/ReadExports.cmake)
+brisko_read_exports(${NM} ${LIBRARY} FALSE names)
 set(exported "")
-foreach(line IN LISTS lines)
-  # "address type name"; C++ names are mangled (_Z...), C names are plain. Names that a
-  # sanitizer build adds (__odr_asan..., __asan...) are not the library's own.
-  if(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] ([^ ]+)$")
-    set(name "${CMAKE_MATCH_1}")
-    if(NOT name MATCHES "^_Z" AND NOT name MATCHES "^__(odr_asan|asan|ubsan|tsan|sanitizer)")
-      list(APPEND exported "${name}")
-    endif()
+foreach(name IN LISTS names)
+  # C++ names are mangled (_Z...), C names are plain. Names that a sanitizer build adds
+  # (__odr_asan..., __asan...) are not the library's own.
+  if(NOT name MATCHES "^_Z" AND NOT name MATCHES "^__(odr_asan|asan|ubsan|tsan|sanitizer)")
+    list(APPEND exported "${name}")
   endif()
 endforeach()
 file(STRINGS ${NAMES} golden)

@@ -301,6 +301,18 @@ TEST(Context, TheEngineLibraryIsUnloadedWhenItsLastHandleGoes) {
     context.finalize();
 }
 
+TEST(Context, DestroyingAHandleKeepsItsEngineLibraryLoaded) {
+    TempFolder own;
+    std::filesystem::copy_file(ULVO_ENGINE_PATH, own.file("libulvo.so"));
+    own.write("ulvo_config.xml", kEngineConfig);
+    Context& context = Context::Instance();
+    Return<UlvoHandle*> handle = context.createHandle(engine->local(own.path));
+    ASSERT_TRUE(handle.succeeded()) << handle.getDescription().ptr();
+    EXPECT_TRUE(context.destroyHandle(*handle.get()).succeeded());
+    EXPECT_EQ(context.handleCount(), 0u);
+    EXPECT_TRUE(isLoaded(own.path + "/libulvo.so"));
+}
+
 TEST(Context, EngineLibraryFailures) {
     TempFolder folders;
     const std::string empty = folders.file("empty");

@@ -40,6 +40,8 @@ public:
             std::unique_lock<std::mutex> guard(lock);
             wake.wait(guard, [&] { return released; });
         }
+        // A slow end, so that a stop that did not wait would be seen before it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(lingerMs.load()));
         returned.store(true);  // the last touch of this object by the worker
     }
 
@@ -70,6 +72,7 @@ public:
     }
 
     Mode mode;
+    std::atomic<int> lingerMs{0};
     std::atomic<int> runs{0};
     std::atomic<int> unblocks{0};
     std::atomic<uint32_t> seenId{0};
@@ -90,7 +93,10 @@ TEST(Thread, StartTwiceRunsOneThreadAndStopUnblocksAndWaits) {
     w.start();
     EXPECT_TRUE(w.isRunning());
     ASSERT_TRUE(w.waitUntil([&] { return w.runs.load() == 1; }));
+    w.lingerMs = 50;
     w.stop(true);
+    EXPECT_TRUE(w.returned.load()) << "stop(true) returns once run has returned";
+    w.lingerMs = 0;
     EXPECT_FALSE(w.isRunning());
     EXPECT_EQ(w.unblocks.load(), 1);
     EXPECT_EQ(w.runs.load(), 1);

@@ -14,8 +14,8 @@ public:
     FunctionTypeInfo& operator=(const FunctionTypeInfo& other);
     ~FunctionTypeInfo();
 
-    unsigned int typeID() const { return id; }
-    const char* name() const { return text; }
+    unsigned int typeID() const;
+    const char* name() const;
 
     // The descriptor of id, or that of id 0 for an id outside the table.
     static FunctionTypeInfo createFromID(unsigned int id);

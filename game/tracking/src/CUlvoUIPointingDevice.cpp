@@ -123,8 +123,9 @@ void CUlvoUIPointingDevice::SetGestureParameters(CUlvoUIGestureParameters* param
 
 Result CUlvoUIPointingDevice::Initialize() {
     if (Failed(CHudPointingDevice::Initialize())) return kGenericFailure;
-    // The gesture parameters carry one Id, shared with the level-selection manager's link.
-    CObjectIdTable::Global().GetEntry("ID_ULVO_UI_GESTURE_PARAMETERS")->AddReference(this, FindProperty("GestureParameters"));
+    // Its own Id: the start-up package's parameters ("ID_ULVO_UI_GESTURE_PARAMETERS") go to the
+    // level-selection manager only.
+    CObjectIdTable::Global().GetEntry("ID_ULVO_GESTURE_PARAMETERS")->AddReference(this, FindProperty("GestureParameters"));
     if (CUlvoBridge* bridge = CUlvoBridge::Get()) {
         bridge->SetBoolParameter("UI.ACTIVATIONGESTURE.WAVE.Enabled", true);
         bridge->SetBoolParameter("UI.ACTIVATIONGESTURE.CIRCLE.Enabled", true);

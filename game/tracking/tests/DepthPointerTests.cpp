@@ -166,7 +166,9 @@ TEST_F(PointerTest, PointerFindsTheGestureParametersById) {
     auto* device = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
     ASSERT_EQ(device->Initialize(), kOk);
     EXPECT_EQ(device->GetGestureParameters(), nullptr);
-    parameters->SetId("ID_ULVO_UI_GESTURE_PARAMETERS");   // as the start-up package names it
+    parameters->SetId("ID_ULVO_UI_GESTURE_PARAMETERS");   // the start-up package's: the menus' link
+    EXPECT_EQ(device->GetGestureParameters(), nullptr);
+    parameters->SetId("ID_ULVO_GESTURE_PARAMETERS");
     EXPECT_EQ(device->GetGestureParameters(), parameters);
     device->Uninitialize();
     parameters->Uninitialize();

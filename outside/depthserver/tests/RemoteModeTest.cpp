@@ -374,6 +374,42 @@ TEST_F(Remote, SharedHandlesReadTheFramesUnderClientIdsOfTheirOwn) {
     EXPECT_EQ(MV::SharedUlvoHandle::sharesOf(*handle), 0);
 }
 
+// While another client holds the frame, the next frame cannot be read: once it has begun
+// arriving, an update waits its whole time for it and fails with 1286.
+TEST_F(Remote, AnUpdateWhileTheFrameIsHeldWaitsItsTimeAndFails) {
+    Client* app = nullptr;
+    MV::Device* device = startStreaming(app);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(app->waitFor([&] { return app->widths.size() >= 2; }));
+    std::unique_ptr<UlvoHandle> other(handle->shareHandle());
+    ASSERT_NE(other, nullptr);
+    Return<MV::Device*> holder = other->initializeDevice(MV::Device::Configuration());
+    ASSERT_TRUE(holder.succeeded());
+    holder.get()->lockFrame();
+    // Until the next frame begins arriving, an update has nothing to wait for.
+    Return<void> updated;
+    auto waited = Clock::duration::zero();
+    const auto deadline = Clock::now() + kPatience;
+    do {
+        if (updated.succeeded() && waited != Clock::duration::zero()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const auto started = Clock::now();
+        updated = device->updateFrame(false, 2000);
+        waited = Clock::now() - started + std::chrono::nanoseconds(1);
+    } while (updated.succeeded() && Clock::now() < deadline);
+    EXPECT_EQ(updated.getErrorCode(), 1286u);
+    EXPECT_EQ(str(updated.getError().getMessage()),
+              "Timeout during updateFrame (make sure that the server is calling updateFrame");
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    holder.get()->releaseFrame();
+    // Released, the frame is read and the update takes it.
+    EXPECT_TRUE(device->updateFrame(false, 2000).succeeded());
+    const int before = [&] { std::lock_guard<std::mutex> g(app->lock); return app->frames; }();
+    ASSERT_TRUE(app->waitFor([&] { return app->frames >= before + 2; }));
+    other.reset();
+}
+
 TEST_F(Remote, ALostServerGivesOneFatalErrorAndAPromptEnd) {
     Client* app = nullptr;
     MV::Device* device = startStreaming(app);
@@ -401,11 +437,21 @@ TEST_F(Remote, ALostServerGivesOneFatalErrorAndAPromptEnd) {
     EXPECT_TRUE(device->updateFrame(false, 2000).succeeded());
     EXPECT_TRUE(device->updateFrame(false, 2000).succeeded());
     EXPECT_LT(Clock::now() - updating, std::chrono::milliseconds(2000));
+    // Reports after the first fatal error are dropped: no further event, fatal or not. (The
+    // network layer's own "Client connection failed" may still come, from the handle.)
+    auto* base = dynamic_cast<MV::BaseDevice*>(device);
+    ASSERT_NE(base, nullptr);
+    constexpr unsigned int kLaterCode = 4321;
+    base->reportError(Return<void>("later trouble", kLaterCode, 1), false);
+    base->reportError(Return<void>("later loss", 1793, 1), true);
     const auto started = Clock::now();
     EXPECT_TRUE(Context::Instance().destroyHandle(*handle).succeeded());
     handle = nullptr;
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
     std::lock_guard<std::mutex> guard(app->lock);
+    for (const auto& [code, fatal] : app->errors) {
+        EXPECT_NE(code, kLaterCode);
+    }
     EXPECT_EQ(fatalErrors().size(), 1u);
 }
 

@@ -79,6 +79,11 @@ ILogger* LoggerLauncher::CreateLogger(const std::string& name) {
     return logger;
 }
 
+bool LoggerLauncher::HasLogger(const std::string& name) {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->loggers.count(name) != 0;
+}
+
 bool LoggerLauncher::Configure(const std::string& fileName) {
     std::string error;
     std::optional<LoggerConfig> config = LoggerConfig::Load(fileName, error);

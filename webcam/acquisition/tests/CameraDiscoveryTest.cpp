@@ -60,6 +60,33 @@ TEST_F(CameraDiscoveryTest, NameMatchIsExactIncludingCase) {
     EXPECT_EQ(Names(camera), (std::vector<std::string>{"Dock Cam (external)", "usb cam"}));
 }
 
+// A name slot holds 255 characters and its terminator: a longer camera name is left out, and
+// the camera is still a candidate, without a name.
+TEST_F(CameraDiscoveryTest, ACameraNameOfTheSlotsLengthLeavesTheCandidateWithoutAName) {
+    const std::string fits(255, 'F'), tooLong(256, 'L');
+    Plug({{fits, "fixed"}, {tooLong, "fixed"}, {"Cam C", "fixed"}});
+    LogCapture capture;
+    CameraProbe camera;
+    EXPECT_EQ(Names(camera), (std::vector<std::string>{fits, "", "Cam C"}));
+    EXPECT_TRUE(capture.Contains("Camera name length is too long - 256  while maximum allowed - 256"));
+}
+
+// A USB device without an instance identifier takes no property slot: the next device's name and
+// policy take its place.
+TEST_F(CameraDiscoveryTest, AUsbDeviceWithoutIdentifierTakesNoSlot) {
+    Plug({{"Cam A", "removable"}});
+    ASSERT_TRUE(m_bed.AddFromText("P: /devices/pci0000:00/0000:00:14.0/usb1/1-00\nE: DEVTYPE=usb_device\n"
+                                  "E: SUBSYSTEM=usb\nA: product=No Ids\n"));
+    CameraProbe camera;
+    std::vector<wchar_t> names(4 * 256, 0), policies(4 * 256, 0);
+    uint32_t count = 0;
+    camera.GetDevProperties(names.data(), policies.data(), 4, 256, &count);
+    ASSERT_EQ(count, 2u);   // the root hub and Cam A
+    EXPECT_EQ(std::wstring(names.data() + 256), L"Cam A");
+    EXPECT_EQ(policies[256], 3) << "the surprise-removal policy of a plugged-in device";
+    EXPECT_EQ(names[2 * 256], L'\0');
+}
+
 TEST_F(CameraDiscoveryTest, NoCameraMakesStartReturnThree) {
     Plug({{"Keyboard", "removable", "046d", "c31c", false}});
     LogCapture capture;

@@ -39,6 +39,7 @@ public:
     using CImageAcquisitionCamera::Calibrate;
     using CImageAcquisitionCamera::FixCameraProperty;
     using CImageAcquisitionCamera::GetCameraProperty;
+    using CImageAcquisitionCamera::GetDevProperties;
     using CImageAcquisitionCamera::InitializeCameraList;
     using CImageAcquisitionCamera::InitializeInterfaces;
     using CImageAcquisitionCamera::LoadConfig;

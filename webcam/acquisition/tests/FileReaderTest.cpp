@@ -273,6 +273,23 @@ TEST(FileReader, PacedPlaybackDeliversTheNearestFrame) {
     EXPECT_LE(client.headers.size(), 2u);
 }
 
+// A rate set before Init is cleared by it: the file plays at its own pace, every frame.
+TEST(FileReader, InitClearsAnEarlierPlaybackFrameRate) {
+    const auto folder = Folder("init_rate");
+    const auto file = Record(folder / "twelve.avi", Codes(12, 100, 33));
+    Client client;
+    EXPECT_EQ(client.source.SetPlaybackFrameRate(5), VYR3D_SUCCESS);
+    ASSERT_EQ(client.source.Init(), VYR3D_SUCCESS);
+    EXPECT_EQ(client.source.SetSourceFileName(file.c_str()), VYR3D_SUCCESS);
+    EXPECT_EQ(client.source.SetImageAcquisitionCallback(Client::OnImage, &client), VYR3D_SUCCESS);
+    EXPECT_EQ(client.source.SetCompletionCallback(Client::OnCompletion), VYR3D_SUCCESS);
+    ASSERT_EQ(client.source.Start(), VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitForCompletion());
+    std::lock_guard lock(client.mutex);
+    EXPECT_EQ(client.headers.size(), 12u);
+}
+
 // A platform reader whose reads fail from the given read on.
 class ReaderFailingAt : public CWMFReader {
 public:

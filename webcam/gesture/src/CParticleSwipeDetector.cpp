@@ -80,6 +80,8 @@ void CParticleSwipeDetector::ClearSwipeHistory() {
     m_sampleCount = 0;
 }
 
+int32_t CParticleSwipeDetector::GetLastSwipeStatus() const { return m_lastStatus; }
+
 bool CParticleSwipeDetector::IsSwipeCooldownFinished(int32_t now) const {
     return m_lastDirection == 0 || static_cast<int64_t>(now) - m_lastSwipeTime > 0;
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +13,7 @@
 #include "GestureFixtures.h"
 #include "TestXml.h"
 #include "Vyr3dLogger/LogCapture.h"
+#include "infra/CConfig.h"
 #include "vornex/CDetectorManager.h"
 #include "vornex/CHeadPositionDetector.h"
 #include "vornex/CParticleSwipeDetector.h"
@@ -207,6 +213,57 @@ TEST(ParticleSwipeDetector, VerticalJumpsCountAgainstBothDirections) {
         t += 33;
     }
     EXPECT_EQ(last, -1);
+}
+
+// Moves towards larger x within the stretch count against a swipe towards smaller x: it needs at
+// least four times as many other samples (counting the start sample and one more), and its start
+// sample must not itself begin a move towards larger x.
+TEST(ParticleSwipeDetector, MovesTheOtherWayMustStayUnderAQuarter) {
+    struct Case {
+        const char* label;
+        std::vector<double> xs;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"3 steady, 1 the other way", {1, 1, 1, 0.5, 0.6, 0.15}, 0},
+        {"4 steady, 1 the other way", {1, 1, 1, 0.5, 0.45, 0.6, 0.15}, -1},
+        {"7 steady, 2 the other way", {1, 1, 1, 0.5, 0.45, 0.6, 0.55, 0.5, 0.45, 0.6, 0.15}, 0},
+        {"8 steady, 2 the other way", {1, 1, 1, 0.5, 0.48, 0.45, 0.6, 0.55, 0.5, 0.45, 0.6, 0.15}, -1},
+        {"start sample moves the other way", {0.8, 0.8, 0.8, 1, 0.7, 0.6, 0.5, 0.15}, 0},
+        {"start sample steady", {1, 1, 1, 1, 0.7, 0.6, 0.5, 0.15}, -1},
+    };
+    for (const Case& c : cases) {
+        CParticleSwipeDetector particle;
+        particle.Init();
+        EXPECT_EQ(Feed(particle, c.xs, 1000, 33).back(), c.result) << c.label;
+    }
+}
+
+// Samples 1000 ms older than the newest one are not looked at.
+TEST(ParticleSwipeDetector, TheWindowEndsAtOneSecond) {
+    for (const auto& [age, result] : {std::pair<int32_t, int32_t>{999, -1}, {1000, 0}}) {
+        CParticleSwipeDetector particle;
+        particle.Init();
+        // The third sample is the only one far enough from the newest.
+        const int32_t newest = 5000, start = newest - age;
+        const std::pair<float, int32_t> samples[] = {
+            {1.0f, start - 200}, {1.0f, start - 100}, {1.0f, start}, {0.9f, newest - 500}, {0.15f, newest}};
+        int32_t last = 0;
+        for (const auto& [x, t] : samples) last = particle.CheckSwipe(CPointf(x, 0.5f), 0.0f, t);
+        EXPECT_EQ(last, result) << age;
+    }
+}
+
+// The other direction needs its start sample more than 1000 ms after the last report.
+TEST(ParticleSwipeDetector, TheOtherDirectionsCooldownEndsAfterOneSecond) {
+    for (const auto& [gap, result] : {std::pair<int32_t, int32_t>{1000, 0}, {1001, 1}}) {
+        CParticleSwipeDetector particle;
+        particle.Init();
+        ASSERT_EQ(Feed(particle, kSwipeDown, 1000, 33).back(), -1);
+        const int32_t reported = 1000 + 33 * static_cast<int32_t>(kSwipeDown.size() - 1);
+        // The start sample of the reversed path is its third (two steps after the first).
+        EXPECT_EQ(Feed(particle, Reversed(kSwipeDown), reported + gap - 66, 33).back(), result) << gap;
+    }
 }
 
 TEST(ParticleSwipeDetector, OppositeDirectionWaitsForItsCooldown) {
@@ -448,6 +505,9 @@ TEST(SequenceGestureDetector, ChainsCompleteWithinTheDuration) {
     EXPECT_EQ(RunSequence("3,3", "1", Steps{{100, 3}, {200, 3}}), Times{200});
     EXPECT_EQ(RunSequence("77,5", "1", Steps{{100, 77}, {200, 5}}), Times{200});  // any kind counts
     EXPECT_EQ(RunSequence("1,2,3", "1", Steps{{100, 1}, {200, 3}, {300, 2}, {400, 3}}), Times{400});
+    // One record moves a chain by one step only: the second 5 is needed.
+    EXPECT_EQ(RunSequence("3,5,5", "1", Steps{{100, 3}, {200, 5}, {300, 5}}), Times{300});
+    EXPECT_EQ(RunSequence("3,5,5", "1", Steps{{100, 3}, {200, 5}}), Times{});
 }
 
 TEST(SequenceGestureDetector, OneCallReturnsOnlyTheLastCompletion) {
@@ -532,6 +592,56 @@ TEST(WingsDetector, ArmsOutSidewaysGiveTheBankAngle) {
             EXPECT_TRUE(c.angle == 0 || (angle > 0) == (c.angle > 0)) << c.label;
         }
     }
+}
+
+// Arms that both point up and to the same side, 20 degrees above the horizontal, from level
+// shoulders: the hands are at equal v.
+Skeleton BothArmsUpRight() {
+    Skeleton s = fixtures::Wings(0);
+    const double dx = std::cos(20 * 3.14159265358979323846 / 180.0), dy = std::sin(20 * 3.14159265358979323846 / 180.0);
+    for (const auto& [shoulder, elbow, hand] : {std::array<int, 3>{ShoulderLeft, ElbowLeft, HandLeft},
+                                                std::array<int, 3>{ShoulderRight, ElbowRight, HandRight}}) {
+        s[elbow].w = s[shoulder].w + static_cast<int32_t>(std::lround(400 * dx));
+        s[elbow].h = s[shoulder].h - static_cast<int32_t>(std::lround(400 * dy));
+        s[hand].w = s[shoulder].w + static_cast<int32_t>(std::lround(800 * dx));
+        s[hand].h = s[shoulder].h - static_cast<int32_t>(std::lround(800 * dy));
+    }
+    return s;
+}
+
+TEST(WingsDetector, HandsAtEqualHeightGiveAPositiveAngle) {
+    auto d = MakeWings();
+    const Skeleton s = BothArmsUpRight();
+    ASSERT_EQ(s[HandLeft].h, s[HandRight].h);
+    RecordGuard g(d->Detect(1, 0, s.data(), 1.0f));
+    ASSERT_NE(g.record, nullptr);
+    EXPECT_EQ(reinterpret_cast<_SWingsGesture*>(g.record)->angle, 20);
+}
+
+// A limit of 0 degrees: level, straight arms reach each limit exactly and are refused, as every
+// test is strict.
+TEST(WingsDetector, AnArmExactlyAtALimitIsRefused) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    for (const char* key : {"ElbowsMaxAngleInDegrees", "ShoulderPalmMaxAngleDifferenceInDegrees",
+                            "WingsMaxVerticalAngleInDegrees"}) {
+        SCOPED_TRACE(key);
+        std::string folder = testing::TempDir() + "/wings_XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        std::filesystem::current_path(folder);
+        std::ofstream(std::filesystem::path(folder) / "ConfigDev.xml")
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<configuration><Gestures><Wings><param name=\"" << key
+            << "\" value=\"0\"/></Wings></Gestures></configuration>\n";
+        CConfig::GetInstance().LoadValues();
+        auto d = MakeWings();
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+        CConfig::GetInstance().LoadValues();
+        const Skeleton level = fixtures::Wings(0);
+        RecordGuard g(d->Detect(1, 0, level.data(), 1.0f));
+        EXPECT_EQ(g.record, nullptr);
+    }
+    RecordGuard g(MakeWings()->Detect(1, 0, fixtures::Wings(0).data(), 1.0f));
+    EXPECT_NE(g.record, nullptr) << "the default limits take level arms";
 }
 
 // ---- detector manager ----------------------------------------------------------------------

@@ -103,6 +103,35 @@ TEST(StaticPosition, MatchingPosesComeBestFirst) {
     EXPECT_EQ(d.Ids(s), (std::vector<int32_t>{3, 2, 1}));
 }
 
+// A "Both" pose scores the product of its two sides: here 0.906 (right) x 0.940 (left) = 0.852,
+// placed between two one-sided poses of 0.883 and 0.829 (either side alone, their mean or the
+// smaller would come first).
+TEST(StaticPosition, ABothPoseScoresTheProductOfItsSides) {
+    const auto upper = [](int angle, int tolerance) {
+        return "<RightHand><UpperArm><Angle>" + std::to_string(angle) + "</Angle><Tolerance>" +
+               std::to_string(tolerance) + "</Tolerance></UpperArm></RightHand>";
+    };
+    Detector d(Pose(1, "Right", upper(48, 40)) + Pose(2, "Both", kUpper45) + Pose(3, "Right", upper(54, 40)));
+    ASSERT_EQ(d.init, 0);
+    Skeleton s = fixtures::Standing();
+    Arm(s, true, 20, 0);     // 25 degrees off 45
+    Arm(s, false, 155, 180); // 20 degrees off the mirrored 135
+    EXPECT_EQ(d.Ids(s), (std::vector<int32_t>{1, 2, 3}));
+}
+
+// A deviation exactly at the tolerance still matches: with a tolerance of 0, an exact fit.
+TEST(StaticPosition, ADeviationAtTheToleranceMatches) {
+    Detector d(Pose(4, "Right",
+                    "<RightHand><UpperArm><Angle>0</Angle><Tolerance>0</Tolerance></UpperArm>"
+                    "<Forearm><Angle>0</Angle><Tolerance>0</Tolerance></Forearm></RightHand>"));
+    ASSERT_EQ(d.init, 0);
+    Skeleton s = fixtures::Standing();
+    Arm(s, true, 0, 0);
+    EXPECT_EQ(d.Ids(s), std::vector<int32_t>{4});
+    Arm(s, true, 0, 2);
+    EXPECT_EQ(d.Ids(s), std::vector<int32_t>{});
+}
+
 TEST(StaticPosition, PoseDescriptionRules) {
     struct Case {
         const char* label;

@@ -39,6 +39,7 @@ EReturnCode CSkeletonState::Init()
             return RC_MISSING_OBJECT;
         }
         m_mustRunProcessors.push_back(threadedProcessor);
+        m_handOver = threadedProcessor;
         // Every state sets the same demultiplexer again: the states share both.
         threadedProcessor->SetProcessorToHandleFrameData(repo->GetProcessor(SKELETON_STATES_DEMUX));
     } else {
@@ -48,6 +49,7 @@ EReturnCode CSkeletonState::Init()
             VYR_ERROR(s_logger, "pointer statesDemux is null. Common processor at SKELETON_STATES_DEMUX index is missing");
             return RC_MISSING_OBJECT;
         }
+        m_handOver = statesDemux;
         m_mustRunProcessors.push_back(std::move(statesDemux));
     }
 
@@ -63,6 +65,11 @@ EReturnCode CSkeletonState::Init()
     }
     VYR_INFO(s_logger, "Init completed successfully");
     return RC_OK;
+}
+
+EReturnCode CSkeletonState::HandOver(const std::shared_ptr<CFrameData>& frame)
+{
+    return m_handOver ? m_handOver->ProcessFrame(frame) : RC_MISSING_OBJECT;
 }
 
 EReturnCode CSkeletonState::RegisterSecondGroup(ESkeletonStateType state, const std::shared_ptr<CProcessorGroup>& group,

@@ -19,6 +19,8 @@ public:
 
     // Appends the hand-over, registers the second group, then initialises the group.
     EReturnCode Init() override;
+    // Hands a frame straight to the second stage, as the end of the first stage does; -5 before Init.
+    EReturnCode HandOver(const std::shared_ptr<CFrameData>& frame);
 
 protected:
     // Registers the state's second group with the demultiplexer.
@@ -30,5 +32,7 @@ protected:
                                            const ILoggerPointer& logger, const char* where);
 
 private:
+    std::shared_ptr<CProcessor> m_handOver;
+
     static ILoggerPointer s_logger;
 };

@@ -142,6 +142,8 @@ EReturnCode CSkeletonStateMachine::Init(uint32_t accessValue, VYR3D_ENGINE_RESUL
 {
     InitLogger("Vyr3dSkeletonLogConf.xml");
     VYR_INFO(s_logger, "Initializing SkeletonStateMachine");
+    m_callback = callback;
+    m_context = context;
 
     if (const EReturnCode rc = ValidateImageFormat(imageInfo); rc != RC_OK) {
         VYR_ERROR(s_logger, "image format is invalid");
@@ -151,7 +153,8 @@ EReturnCode CSkeletonStateMachine::Init(uint32_t accessValue, VYR3D_ENGINE_RESUL
         if (!AccessPenaltySleep(kAccessPenaltyMs)) {
             VYR_WARNING(s_logger, "Vyr3DSleep interrupted!");
         }
-        VYR_ERROR(s_logger, "The access value is incorrect");
+        // The value itself stays out of the log: it is a secret of the caller.
+        VYR_ERROR(s_logger, "Password is incorrect");
         return RC_ERROR;
     }
 
@@ -261,6 +264,36 @@ EReturnCode CSkeletonStateMachine::CheckFrameFormat(const SImageHeader* header)
     return RC_OK;
 }
 
+// A frame the engine cannot process still gets its callback, so that the caller gets its buffers
+// back: the empty record of a WAIT frame, through the WAIT state's hand-over so that the callbacks
+// keep their order, or directly when no state can take it (no worker runs then).
+void CSkeletonStateMachine::AnswerWithEmptyRecord(const SImageHeader* header, uint8_t* metadata,
+                                                  const int32_t* metadataSize, uint8_t* silhouette,
+                                                  SEngineWarnings* warnings)
+{
+    if (metadata == nullptr || silhouette == nullptr || warnings == nullptr) {
+        return;
+    }
+    const uint32_t frameId = header != nullptr ? header->m_frameId : 0;
+    const auto timestamp = header != nullptr ? static_cast<uint32_t>(header->m_timeStamp) : 0u;
+    const int32_t capacity = metadataSize != nullptr ? *metadataSize : 0;
+    VYR3D_SDK_METADATA_InitializeMetadata(metadata, capacity, frameId, timestamp);
+    if (m_states[WAIT]) {
+        auto frame = std::make_shared<CFrameData>(frameId, timestamp);
+        frame->SetEngineWarnings(warnings);
+        frame->SetMetadataParams(metadata, capacity, timestamp);
+        frame->SetSilhoueteImageAddress(silhouette);
+        frame->SetCurrentState(WAIT);
+        if (m_states[WAIT]->HandOver(frame) == RC_OK) {
+            return;
+        }
+    }
+    if (m_callback != nullptr) {
+        warnings->count = 0;
+        m_callback(metadata, capacity, 0, silhouette, warnings, m_context);
+    }
+}
+
 EReturnCode CSkeletonStateMachine::PrepareInput(const SImageHeader* header, std::shared_ptr<CImage>& image)
 {
     image = std::make_shared<CImage>(header->m_frameId, static_cast<uint32_t>(header->m_timeStamp), 640, 480,
@@ -273,6 +306,7 @@ EReturnCode CSkeletonStateMachine::ProcessFrame(SImageHeader* header, uint8_t* m
                                                 uint8_t* silhouette, SEngineWarnings* warnings)
 {
     if (const EReturnCode rc = CheckFrameFormat(header); rc != RC_OK) {
+        AnswerWithEmptyRecord(header, metadata, metadataSize, silhouette, warnings);
         return rc;
     }
     ++m_frameCounter;
@@ -302,10 +336,12 @@ EReturnCode CSkeletonStateMachine::ProcessFrame(SImageHeader* header, uint8_t* m
     const auto state = static_cast<uint32_t>(m_currentState);
     if (state >= kNumberOfStates) {
         VYR_FATAL(s_logger, "Invalid state " << state << " for an initialized skeleton. Exiting...");
+        AnswerWithEmptyRecord(header, metadata, metadataSize, silhouette, warnings);
         return RC_ERROR;
     }
     if (state >= m_states.size() || !m_states[state]) {
         VYR_FATAL(s_logger, "State " << state << " is NULL");
+        AnswerWithEmptyRecord(header, metadata, metadataSize, silhouette, warnings);
         return RC_ERROR;
     }
     VYR_TRACE(s_logger, "Running state " << state);

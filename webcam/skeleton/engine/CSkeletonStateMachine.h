@@ -51,6 +51,8 @@ private:
 
     EReturnCode PrepareInput(const SImageHeader* header, std::shared_ptr<CImage>& image);
     EReturnCode CheckFrameFormat(const SImageHeader* header);
+    void AnswerWithEmptyRecord(const SImageHeader* header, uint8_t* metadata, const int32_t* metadataSize,
+                               uint8_t* silhouette, SEngineWarnings* warnings);
     void CheckAndUpdateTimestamp(uint32_t timestamp);
     void TerminateStates();
 
@@ -62,6 +64,9 @@ private:
     std::shared_ptr<CFrameData> m_currentFrameData;
     std::shared_ptr<CPerformanceLogger> m_performanceLogger;
     SImageInfo m_imageInfo{};   // the format accepted by the last Init
+    // The result callback of the last Init, for frames that no state can answer.
+    VYR3D_ENGINE_RESULT_CALLBACK m_callback = nullptr;
+    void* m_context = nullptr;
 
     static CSkeletonStateMachine* s_instance;
     static ILoggerPointer s_logger;

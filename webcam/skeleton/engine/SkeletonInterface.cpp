@@ -187,10 +187,9 @@ VYR3D_ERROR_e VYR3D_SDK_ENGINE_ProcessFrame(SImageHeader* image, uint8_t* metada
         INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_ProcessFrame", kNotOpen);
         return VYR3D_ERROR_GENERAL;
     }
-    // A refused frame or one without a state to run gets no callback: say so.
-    return machine->ProcessFrame(image, metadata, metadataSize, outputImage, warnings) == RC_OK
-               ? VYR3D_SUCCESS
-               : VYR3D_ERROR_GENERAL;
+    // What fails inside the engine is in its logs only.
+    machine->ProcessFrame(image, metadata, metadataSize, outputImage, warnings);
+    return VYR3D_SUCCESS;
 }
 
 VYR3D_ERROR_e VYR3D_SDK_ENGINE_Close(void)

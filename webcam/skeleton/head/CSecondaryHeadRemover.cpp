@@ -16,6 +16,12 @@
 ILoggerPointer CSecondaryHeadRemover::s_logger =
     LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.CSecondaryHeadRemover");
 
+// The dumps' logger, named in log configurations; no dump is written to it.
+namespace {
+[[maybe_unused]] const ILoggerPointer s_secondaryHeadDumpLogger =
+    LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.CSecondaryHeadRemoverDumper");
+}  // namespace
+
 namespace {
 
 constexpr int32_t kScanFirst = 10;

@@ -13,6 +13,12 @@
 ILoggerPointer CShouldersDetector::s_logger =
     LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.CShouldersDetector");
 
+// The dumps' logger, named in log configurations; no dump is written to it.
+namespace {
+[[maybe_unused]] const ILoggerPointer s_shouldersDumpLogger =
+    LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.CShouldersDetectorDumper");
+}  // namespace
+
 namespace {
 
 CPoint Clamped(CPoint p)

@@ -14,6 +14,12 @@
 
 ILoggerPointer CShirtDetector::s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.CShirtDetector");
 
+// The dumps' logger, named in log configurations; no dump is written to it.
+namespace {
+[[maybe_unused]] const ILoggerPointer s_shirtDumpLogger =
+    LoggerLauncher::GetInstance().CreateLogger("Vyr3dSkeleton.CShirtDetectorDumper");
+}  // namespace
+
 namespace {
 
 constexpr int kW = kQvgaWidth;

@@ -27,6 +27,7 @@
 #include "pipeline/CViewport.h"
 #include "scene/CSceneGraph.h"
 #include "scene/SceneEditorLink.h"
+#include "toolkit/CScrollBar.h"
 #include "toolkit/CViewportWindow.h"
 
 namespace brisko {
@@ -229,6 +230,7 @@ float HighlightTime() {
 
 int32_t GizmosShow() { return ReadIntPreference("BoundingVolumesGizmosShow", 0); }
 int32_t GizmosType() { return ReadIntPreference("BoundingVolumesGizmosType", 0); }
+int32_t MouseWheelSpeed() { return ReadIntPreference("MouseWheelSpeed", 10); }
 
 }  // namespace
 
@@ -244,6 +246,7 @@ void InstallEditorServices() {
     link.gizmosShow = &GizmosShow;
     link.gizmosType = &GizmosType;
     SetSceneEditorLink(link);
+    CScrollBar::SetWheelSpeedGetter(&MouseWheelSpeed);
 }
 
 void RenderEditorGizmos(CSceneGraph* graph) {

@@ -12,6 +12,8 @@
 #include "scene/CGridContext.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CComboBox.h"
+#include "toolkit/CScrollBar.h"
+#include "editortools/CEditionPreferences.h"
 
 namespace brisko::test {
 namespace {
@@ -85,6 +87,35 @@ TEST_F(EditionInterfaceTest, StartsOnTheWorkspaceWithADesktopAndNoLaunchOnTheFir
     EXPECT_FALSE(services->StartsOnWorkspace(nullptr));
     edition->SetDesktop(nullptr);
     GetShellServices() = saved;
+}
+
+// One wheel notch on a 0..100 bar, page 10, at 50, over a 66-pixel track: the editor preferences'
+// wheel speed scales the move; 10 without preferences.
+TEST_F(EditionInterfaceTest, ScrollBarsTakeTheWheelSpeedOfThePreferencesInUse) {
+    auto* bar = static_cast<CScrollBar*>(CScrollBar::CreateInstance());
+    bar->SetSize(18, 100);
+    root->AddChild(bar, false);
+    bar->Initialize();
+    auto* preferences = static_cast<CEditionPreferences*>(CEditionPreferences::CreateInstance());
+    preferences->Initialize();
+    struct Case {
+        CEditionPreferences* linked;
+        int32_t speed;
+        float expected;
+    };
+    ASSERT_EQ(edition->GetDefaultPreferences(), nullptr) << "the class is not registered here";
+    for (const Case& c : {Case{preferences, 3, 50.0f - 300.0f / 66.0f}, Case{preferences, 2, 50.0f - 200.0f / 66.0f},
+                          Case{nullptr, 0, 50.0f - 1000.0f / 66.0f}}) {
+        SCOPED_TRACE(c.speed);
+        if (c.linked) c.linked->SetMouseWheelSpeed(c.speed);
+        edition->SetEditionPreferences(c.linked);
+        bar->position = 50.0f;
+        bar->OnMouseWheel(1, 0);
+        EXPECT_NEAR(bar->position, c.expected, 1e-3);
+    }
+    root->RemoveChild(bar);
+    bar->Uninitialize();
+    preferences->Uninitialize();
 }
 
 TEST_F(EditionInterfaceTest, APausedGameGetsZeroWhileTheSceneGetsRealTime) {

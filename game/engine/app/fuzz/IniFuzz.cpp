@@ -9,6 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     brisko::WarningHook = nullptr;
+    brisko::DebugOutputHook = nullptr;   // malformed entries are reported there
     auto* settings = static_cast<brisko::CApplicationSettings*>(brisko::CApplicationSettings::CreateInstance());
     settings->Initialize();
     std::string copy(reinterpret_cast<const char*>(data), size);

@@ -1,7 +1,6 @@
 #include "app/IniReader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 #include "app/CApplicationSettings.h"
@@ -13,12 +12,6 @@
 namespace brisko {
 
 namespace {
-// A separator that could start a key or a value means the separator is missing.
-bool IsAcceptableSeparator(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return std::ispunct(u) && c != '_' && c != '"' && c != '-' && c != '+';
-}
-
 int32_t LineAt(const unsigned char* data, size_t position) {
     return 1 + static_cast<int32_t>(std::count(data, data + position, '\n'));
 }
@@ -54,7 +47,8 @@ IniReadReport ReadIniStream(IDataStream& source, CApplicationSettings& settings,
         char separator = 0;
         if (Failed(helper.ReadIdentifier(key)) || key.empty()) {
             problem = "expected a key";
-        } else if (Failed(helper.ReadChar(separator)) || !IsAcceptableSeparator(separator)) {
+        } else if (Failed(helper.ReadChar(separator))) {
+            // Any one character separates: "=" by convention.
             problem = "missing separator after the key";
         } else if (key == "WindowTitle") {
             std::string title;
@@ -68,7 +62,8 @@ IniReadReport ReadIniStream(IDataStream& source, CApplicationSettings& settings,
             report.errorLine = line;
             report.message = fileName + "(" + std::to_string(line) + "): " + problem + (key.empty() ? "" : " '" + key + "'") +
                              "; the rest of the file is ignored";
-            Warn(report.message.c_str());
+            // Not a message box: the file still counts as read.
+            DebugOutput(report.message.c_str());
             break;
         }
     }

@@ -12,15 +12,19 @@
 namespace brisko {
 namespace {
 
-std::vector<std::string> g_warnings;
+std::vector<std::string> g_warnings, g_debugLines;
 void RecordWarning(const char* text) { g_warnings.push_back(text); }
+void RecordDebugLine(const char* text) { g_debugLines.push_back(text); }
 
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_savedHook = WarningHook;
+        m_savedDebugHook = DebugOutputHook;
         WarningHook = &RecordWarning;
+        DebugOutputHook = &RecordDebugLine;
         g_warnings.clear();
+        g_debugLines.clear();
         m_savedData = CFilename::GetDataDirectory();
         SetInitialDataDirectory("");
         m_settings = static_cast<CApplicationSettings*>(CApplicationSettings::CreateInstance());
@@ -29,6 +33,7 @@ protected:
     void TearDown() override {
         m_settings->Uninitialize();
         WarningHook = m_savedHook;
+        DebugOutputHook = m_savedDebugHook;
         CFilename::SetDataDirectory(m_savedData);
         SetInitialDataDirectory("");
         SetApplicationRelativeDirectory("");
@@ -42,6 +47,7 @@ protected:
 
     CApplicationSettings* m_settings = nullptr;
     ReportHook m_savedHook = nullptr;
+    ReportHook m_savedDebugHook = nullptr;
     std::string m_savedData;
 };
 
@@ -79,6 +85,27 @@ TEST_F(SettingsTest, FixedKeysAndSeparators) {
     EXPECT_TRUE(m_settings->GetStartupPackageList().IsRelative());
     EXPECT_EQ(GetApplicationRelativeDirectory(), "App\\");
     EXPECT_EQ(m_settings->GetWindowTitle(), "Brisko");
+}
+
+// The one character after the key is the separator, whatever it is: a missing "=" eats the
+// value's first character.
+TEST_F(SettingsTest, AnyCharacterSeparates) {
+    struct Case {
+        const char* text;
+        int32_t width;
+    } cases[] = {
+        {"FullScreenWidth 1920\n", 920},
+        {"FullScreenWidth x800\n", 800},
+        {"FullScreenWidth _640\n", 640},
+        {"FullScreenWidth -1024\n", 1024},
+        {"FullScreenWidth \"777\n", 777},
+    };
+    for (const Case& c : cases) {
+        const IniReadReport r = Read(std::string(c.text) + "After = true\n");
+        EXPECT_EQ(r.errorLine, 0) << c.text << r.message;
+        EXPECT_EQ(m_settings->GetFullScreenWidth(), c.width) << c.text;
+        EXPECT_TRUE(m_settings->GetOption("After")) << c.text;
+    }
 }
 
 TEST_F(SettingsTest, LaterWindowStyleEntryDecides) {
@@ -156,7 +183,7 @@ TEST_F(SettingsTest, MalformedEntriesAreReportedWithTheirLine) {
         const char* notApplied;   // option that must not exist afterwards
     } cases[] = {
         {"A = 1\nNegative = -1\nAfter = true\n", 2, "After"},
-        {"@ c\n\nFullScreenWidth 1920\nAfter = true\n", 3, "After"},
+        {"@ c\n\nFullScreenWidth =\nAfter = true\n", 3, "After"},
         {"FullScreenWidth = wide\nAfter = true\n", 1, "After"},
         {"X = maybe\r\nAfter = true\r\n", 1, "After"},
         {"A = 1\n= 3\nAfter = true\n", 2, "After"},
@@ -165,11 +192,13 @@ TEST_F(SettingsTest, MalformedEntriesAreReportedWithTheirLine) {
     };
     for (const Case& c : cases) {
         g_warnings.clear();
+        g_debugLines.clear();
         IniReadReport r = Read(c.text);
         EXPECT_EQ(r.errorLine, c.line) << c.text;
-        ASSERT_EQ(g_warnings.size(), 1u) << c.text;
-        EXPECT_NE(g_warnings[0].find("Config_Brisko.ini(" + std::to_string(c.line) + ")"), std::string::npos)
-            << g_warnings[0];
+        EXPECT_TRUE(g_warnings.empty()) << "no message box: " << c.text;
+        ASSERT_EQ(g_debugLines.size(), 1u) << c.text;
+        EXPECT_NE(g_debugLines[0].find("Config_Brisko.ini(" + std::to_string(c.line) + ")"), std::string::npos)
+            << g_debugLines[0];
         EXPECT_EQ(m_settings->GetOptions().count(c.notApplied), 0u) << c.text;
     }
     EXPECT_EQ(m_settings->GetFullScreenWidth(), 1280);

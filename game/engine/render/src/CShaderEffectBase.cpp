@@ -1,5 +1,7 @@
 #include "render/CShaderEffectBase.h"
 
+#include <utility>
+
 #include "core/PropertyRegistration.h"
 #include "render/CShaderEffectAsset.h"
 #include "render/CShaderEffectTechnique.h"
@@ -115,12 +117,12 @@ Result CShaderEffectBase::CreateEffect(bool keep) {
     return kOk;
 }
 
-// The technique list is emptied rather than left with null slots, so that after a failed
-// recompilation no query reaches a technique that is gone.
+// The technique list keeps its length with null slots until the next CreateEffect.
 Result CShaderEffectBase::ReleaseEffect() {
     ClearParameters();
     m_platform.ReleaseEffect();
-    UninitializeTechniques();
+    for (CShaderEffectTechnique*& t : m_techniques)
+        if (CShaderEffectTechnique* gone = std::exchange(t, nullptr)) gone->Uninitialize();
     m_technique.clear();
     SetTransparent(false);
     return kOk;

@@ -407,7 +407,8 @@ void CWallObject::StretchToDepth(float depth) {
     instance->InvalidateTransform();
     CMatrix scale;
     scale.SetScale(1.0f, 1.0f, depth / kModelDepth);
-    // From the unstretched matrix, so that a second stretch replaces the first.
+    // From the unstretched matrix, so that a second stretch replaces the first: the long-wall
+    // entry stretches twice, and scaling the current matrix would square its length.
     instance->SetLocalMatrix(scale * m_unstretchedMatrix);
 }
 

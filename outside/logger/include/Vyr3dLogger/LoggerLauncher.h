@@ -12,6 +12,8 @@ public:
 
     // The logger of that name ("Library.Class"); the same name gives the same logger.
     ILogger* CreateLogger(const std::string& name);
+    // Whether a logger of that name has been created; creates none.
+    bool HasLogger(const std::string& name);
 
     // Applies a configuration file to every logger, present and future. False when the
     // file cannot be read; the configuration in force then stays.

@@ -27,7 +27,7 @@ public:
     void Init();
     int32_t CheckSwipe(CPointf position, float extra, int32_t timeStamp);
     void ClearSwipeHistory();
-    int32_t GetLastSwipeStatus() const { return m_lastStatus; }
+    int32_t GetLastSwipeStatus() const;
     bool IsSwipeCooldownFinished(int32_t now) const;
     bool IsOppositeSwipeCooldownFinished(int32_t now) const;
     bool IsValidSample(int32_t slot) const;

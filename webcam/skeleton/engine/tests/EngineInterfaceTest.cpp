@@ -4,6 +4,7 @@
 // pre-open parameters and the polling family's ring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "EngineTestSupport.h"
 #include "Vyr3dLogger/LogCapture.h"
+#include "Vyr3dLogger/LoggerLauncher.h"
 #include "Vyr3dMetadata/VYR3D_SDK_Metadata.h"
 #include "engine/CSkeletonStateMachine.h"
 #include "engine/VYR3D_SDK_Engine.h"
@@ -150,6 +152,17 @@ int g_context = 0;
 
 } // namespace
 
+// The loggers the library names for log configurations exist from its load on.
+TEST(EngineInterface, TheLibraryCreatesItsConfiguredLoggersAtLoad)
+{
+    for (const char* name : {"Vyr3dSkeleton.SkeletonInterface", "SkeletonInterfaceEx",
+                             "Vyr3dSkeleton.CHeadSizeHysteresisParams", "Vyr3dSkeleton.CShouldersDetectorDumper",
+                             "Vyr3dSkeleton.CShirtDetectorDumper", "Vyr3dSkeleton.CSecondaryHeadRemoverDumper"}) {
+        EXPECT_TRUE(LoggerLauncher::GetInstance().HasLogger(name)) << name;
+    }
+    EXPECT_FALSE(LoggerLauncher::GetInstance().HasLogger("Vyr3dSkeleton.NoSuchClassDumper"));
+}
+
 TEST(EngineInterface, CallsBeforeOpenAreRefused)
 {
     EngineScope scope;
@@ -209,19 +222,28 @@ TEST(EngineInterface, OpenRefusesFormatsAndAWrongAccessValue)
     EXPECT_EQ(VYR3D_SDK_ENGINE_Open(wrong, &info, &OnResult, nullptr), VYR3D_ERROR_GENERAL);
     EXPECT_EQ(slept, std::vector<uint32_t>{60000});
     EXPECT_TRUE(capture.Contains("Return code was -2", LogLevel::Error));
+    EXPECT_TRUE(capture.Contains("CSkeletonStateMachine::Init: Password is incorrect", LogLevel::Error));
     EXPECT_FALSE(capture.Contains(std::to_string(wrong)));
     EXPECT_FALSE(capture.Contains("measureTimes"));
 
-    // The instance stays, without states: its frames are refused and no callback follows.
+    // The instance stays, without states: its frames fail inside the engine, which the caller
+    // sees in the logs and in the empty record its callback gets back with its buffers.
     ASSERT_NE(CSkeletonStateMachine::GetInstance(), nullptr);
     Caller caller;
     std::vector<uint8_t> rgb(640 * 480 * 3, 100);
-    EXPECT_EQ(caller.Frame(rgb, 1, 1000), VYR3D_ERROR_GENERAL);
+    EXPECT_EQ(caller.Frame(rgb, 1, 1000), VYR3D_SUCCESS);
     EXPECT_TRUE(capture.Contains("State 0 is NULL", LogLevel::Fatal));
     EXPECT_EQ(VYR3D_SDK_ENGINE_SetHeadPosition(nullptr, 0), VYR3D_SUCCESS);
     EXPECT_EQ(VYR3D_SDK_ENGINE_Close(), VYR3D_SUCCESS);
     EXPECT_EQ(CSkeletonStateMachine::GetInstance(), nullptr);
-    EXPECT_TRUE(Deliveries().empty());
+    const auto delivered = Deliveries();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].frameId, 1u);
+    EXPECT_EQ(delivered[0].state, -1);
+    EXPECT_EQ(delivered[0].skeletonCount, 0);
+    EXPECT_EQ(delivered[0].metadataLength, 4096);
+    EXPECT_EQ(delivered[0].warningsCount, 0);
+    EXPECT_EQ(delivered[0].untouchedSilhouette, 640 * 480);
 }
 
 TEST(EngineInterface, FramesOfAnotherFormatAreRefusedAndTimeStampsAreChecked)
@@ -234,12 +256,29 @@ TEST(EngineInterface, FramesOfAnotherFormatAreRefusedAndTimeStampsAreChecked)
     Caller caller;
     std::vector<uint8_t> rgb(640 * 480 * 3, 90);
 
-    // Stride or depth other than the open format: refused, no callback.
-    EXPECT_EQ(caller.Frame(rgb, 1, 1000, 2560, 24), VYR3D_ERROR_GENERAL);
-    EXPECT_EQ(caller.Frame(rgb, 2, 1000, 1920, 32), VYR3D_ERROR_GENERAL);
-    EXPECT_TRUE(Deliveries().empty());
+    // Stride or depth other than the open format: not read, but answered with the empty record
+    // of a WAIT frame; the call succeeds.
+    EXPECT_EQ(caller.Frame(rgb, 1, 1000, 2560, 24), VYR3D_SUCCESS);
+    EXPECT_EQ(caller.Frame(rgb, 2, 1000, 1920, 32), VYR3D_SUCCESS);
     EXPECT_EQ(capture.Count("has format", LogLevel::Error), 2u);
-    EXPECT_EQ(VYR3D_SDK_ENGINE_ProcessFrame(nullptr, nullptr, nullptr, nullptr, nullptr), VYR3D_ERROR_GENERAL);
+    const auto refused = Deliveries();
+    ASSERT_EQ(refused.size(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(refused[i].frameId, i + 1);
+        EXPECT_EQ(refused[i].state, -1);
+        EXPECT_EQ(refused[i].skeletonCount, 0);
+        EXPECT_EQ(refused[i].metadataLength, 4096);
+        EXPECT_EQ(refused[i].warningsCount, 0);
+        EXPECT_EQ(refused[i].untouchedSilhouette, 640 * 480);
+        EXPECT_EQ(refused[i].context, &g_context);
+    }
+    // Nothing to read and nothing to answer into: no callback.
+    EXPECT_EQ(VYR3D_SDK_ENGINE_ProcessFrame(nullptr, nullptr, nullptr, nullptr, nullptr), VYR3D_SUCCESS);
+    EXPECT_EQ(Deliveries().size(), 2u);
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        g_deliveries.clear();
+    }
 
     // 1000, 1033, 1033, 1020: OK with 33, then "identical" disarms the check.
     const uint32_t times[] = {1000, 1033, 1033, 1020};
@@ -272,6 +311,31 @@ TEST(EngineInterface, FramesOfAnotherFormatAreRefusedAndTimeStampsAreChecked)
     EXPECT_EQ(capture.Count("very small or very large! 5001 msec", LogLevel::Warning), 1u);
     EXPECT_EQ(capture.Count("timestamp (11000) is smaller than that of the previous frame (11020)", LogLevel::Error),
               1u);
+}
+
+// On the worker thread too, a refused frame's answer comes after the previous frame's callback
+// and before the next one's.
+TEST(EngineInterface, ARefusedFrameIsAnsweredInItsPlaceByTheWorker)
+{
+    ScratchConfig config({Threading(true)});
+    EngineScope scope;
+    SImageInfo info = Rgb640();
+    ASSERT_EQ(VYR3D_SDK_ENGINE_Open(VYR3D_ACCESS_VALUE_DEFAULT, &info, &OnResult, &g_context), VYR3D_SUCCESS);
+    Caller caller;
+    std::vector<uint8_t> rgb(640 * 480 * 3, 90);
+    EXPECT_EQ(caller.Frame(rgb, 1, 1000), VYR3D_SUCCESS);
+    EXPECT_EQ(caller.Frame(rgb, 2, 1033, 2560, 24), VYR3D_SUCCESS);
+    EXPECT_EQ(caller.Frame(rgb, 3, 1066), VYR3D_SUCCESS);
+    // Frame 3's callback has returned once the next frame is handed over.
+    EXPECT_EQ(caller.Frame(rgb, 4, 1099), VYR3D_SUCCESS);
+    // Closed while the caller's buffers live: the worker is done with them.
+    ASSERT_EQ(VYR3D_SDK_ENGINE_Close(), VYR3D_SUCCESS);
+    std::vector<uint32_t> order;
+    for (const Delivery& d : Deliveries()) {
+        order.push_back(d.frameId);
+    }
+    order.resize(std::min<size_t>(order.size(), 3));
+    EXPECT_EQ(order, (std::vector<uint32_t>{1, 2, 3}));
 }
 
 TEST(EngineInterface, StateCompletionReports)

@@ -22,9 +22,9 @@ struct IniReadReport {
     bool Applied(const std::string& key) const;
 };
 
-// Applies the entries in file order. A malformed value, an empty key or a separator that
-// is a letter, digit, quote or underscore stops the reading and is reported (with its line)
-// through the report and the warning hook; entries before it stay applied.
+// Applies the entries in file order; the one character after a key separates it from its value,
+// whatever it is. A malformed value or an empty key stops the reading and is reported (with its
+// line) through the report and the debug output; entries before it stay applied.
 IniReadReport ReadIniStream(IDataStream& stream, CApplicationSettings& settings, const std::string& fileName);
 // Opens the file through the file system (archives, then disk). kErrFileDoesNotExist
 // when it is nowhere.

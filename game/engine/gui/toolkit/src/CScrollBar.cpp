@@ -188,8 +188,8 @@ void CScrollBar::OnMouseDown(int32_t x, int32_t y, int32_t, uint32_t) {
 
 void CScrollBar::OnThumbDrag(int32_t dx, int32_t dy) {
     const int32_t track = trackEnd - trackStart;
-    // A track no longer than the thumb cannot be dragged along (and would divide by zero).
-    if (track <= thumbLength || maximum == minimum) return;
+    // A bar with no track left would divide by zero.
+    if (track <= 0) return;
     const float motion = static_cast<float>(Vertical() ? dy : dx);
     position = ClampFloat(motion * static_cast<float>(maximum - minimum) / static_cast<float>(track) + position,
                           static_cast<float>(minimum), static_cast<float>(maximum - page));
@@ -206,7 +206,7 @@ void CScrollBar::OnThumbReleased() {
 void CScrollBar::OnMouseWheel(int32_t steps, uint32_t) {
     if (!Vertical() || !m_visible) return;
     const int32_t track = trackEnd - trackStart;
-    if (track <= thumbLength || maximum == minimum) return;
+    if (track <= 0) return;
     const int32_t speed = g_wheelSpeed ? g_wheelSpeed() : kDefaultWheelSpeed;
     position = ClampFloat(position - static_cast<float>(maximum - minimum) * static_cast<float>(speed) *
                                          static_cast<float>(steps) / static_cast<float>(track),

@@ -231,19 +231,37 @@ TEST_F(ScrollBarTest, WheelMovesAgainstTheNotch) {
     EXPECT_EQ(bar->value, 34) << "a horizontal bar ignores the wheel";
 }
 
-TEST_F(ScrollBarTest, DegenerateRangesLeaveDragAndWheelInert) {
-    CScrollBar* bar = Bar(40);  // track 6 pixels, shorter than the thumb
-    bar->OnThumbDrag(0, 5);
-    bar->OnMouseWheel(-3, 0);
-    EXPECT_EQ(bar->position, 0.0f);
-    EXPECT_EQ(bar->thumbPos, bar->trackStart);
-    CScrollBar* flat = Bar(100);
-    flat->minimum = flat->maximum = 0;
-    flat->OnThumbDrag(0, 5);
-    flat->OnMouseWheel(1, 0);
-    flat->UpdateThumb();
-    EXPECT_EQ(flat->position, 0.0f);
-    EXPECT_EQ(flat->thumbPos, 17);
+// A track no longer than its thumb still scrolls by the track's length; only a bar with no
+// track left at all stays where it is.
+TEST_F(ScrollBarTest, ShortTracksStillScrollAndAFlatRangeClamps) {
+    struct Case {
+        int32_t length, minimum, maximum;
+        float start;
+        int32_t dragBy, wheelSteps;
+        float expected;
+    };
+    const Case cases[] = {
+        {50, 0, 100, 50.0f, 4, 0, 75.0f},               // track 16 = thumb: 4 x 100 / 16 further
+        {50, 0, 100, 50.0f, 0, 1, 0.0f},                // 100 x 10 / 16 back, clamped at the minimum
+        {40, 0, 100, 0.0f, 5, 0, 500.0f / 6.0f},        // track 6, shorter than the thumb
+        {40, 0, 100, 50.0f, 0, -3, 90.0f},              // clamped at maximum - page
+        {100, 0, 0, 0.0f, 5, 1, 0.0f},                  // range 0: the low bound wins
+        {34, 0, 100, 50.0f, 4, 1, 50.0f},               // no track at all: nothing to scale by
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " px, drag " + std::to_string(c.dragBy) + ", wheel " +
+                     std::to_string(c.wheelSteps));
+        CScrollBar* bar = Bar(c.length);
+        bar->minimum = c.minimum;
+        bar->maximum = c.maximum;
+        bar->position = c.start;
+        if (c.dragBy) bar->OnThumbDrag(0, c.dragBy);
+        if (c.wheelSteps) bar->OnMouseWheel(c.wheelSteps, 0);
+        EXPECT_NEAR(bar->position, c.expected, 1e-4);
+        bar->UpdateThumb();
+        EXPECT_GE(bar->thumbPos, bar->trackStart);
+        if (c.minimum == c.maximum) EXPECT_EQ(bar->thumbPos, bar->trackStart) << "a flat range: the thumb at the start";
+    }
 }
 
 class EditTest : public ToolkitFixture {

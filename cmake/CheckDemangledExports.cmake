@@ -1,0 +1,18 @@
+# Checks that a shared library exports every C++ name of a list, as `nm -DC` prints it
+# ("Class::member(args) const"), one a line. Variables: NM, LIBRARY, NAMES.
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/ReadExports.cmake)
+brisko_read_exports(${NM} ${LIBRARY} TRUE exported)
+file(STRINGS ${NAMES} wanted)
+set(missing "")
+foreach(name IN LISTS wanted)
+  if(NOT name IN_LIST exported)
+    list(APPEND missing "${name}")
+  endif()
+endforeach()
+if(missing)
+  string(REPLACE ";" "\n  " shown "${missing}")
+  message(FATAL_ERROR "not exported by ${LIBRARY}:\n  ${shown}")
+endif()
+list(LENGTH wanted count)
+message(STATUS "${count} names exported")

@@ -1,0 +1,21 @@
+# brisko_read_exports(<nm> <library> <demangle> <out>): the names of the defined dynamic symbols of
+# <library> ("address type name" lines of nm), demangled when <demangle> is true.
+function(brisko_read_exports nm library demangle out)
+  set(flags -D --defined-only)
+  if(demangle)
+    list(APPEND flags -C)
+  endif()
+  execute_process(COMMAND ${nm} ${flags} ${library} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "nm failed on ${library}")
+  endif()
+  string(REPLACE "\n" ";" lines "${symbols}")
+  set(names "")
+  foreach(line IN LISTS lines)
+    # Demangled names hold spaces: the name is the rest of the line.
+    if(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] (.+)$")
+      list(APPEND names "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()

@@ -82,9 +82,10 @@ private:
     std::filesystem::path m_previous;
 };
 
-// Waits up to 10 s for a condition that other threads make true.
-inline bool Eventually(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+// Waits up to `limit` (10 s) for a condition that other threads make true.
+inline bool Eventually(const std::function<bool()>& condition,
+                       std::chrono::steady_clock::duration limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 
 #include "ManagerTestSupport.h"
 #include "RecordingWire.h"
@@ -195,4 +196,44 @@ TEST_F(RecordingLoopback, FailureRepliesComeBeforeTheEchoAndRefusedNamesStayOuts
     ASSERT_TRUE(second.Connect(m_port));
     EXPECT_TRUE(second.Closed());
     SendAndAwaitEcho(SCommandBase{STOP_RECORDING, 8});
+}
+
+namespace {
+std::atomic<int> g_framesSeen{0};
+VYR3D_ERROR_e CountFrame(void*, int32_t, void*, SImageInfo*, void*) {
+    ++g_framesSeen;
+    return VYR3D_SUCCESS;
+}
+}  // namespace
+
+TEST_F(RecordingLoopback, AToolThatNeverReadsDoesNotHoldTrackingOrItsStop) {
+    SendAndAwaitEcho(SSourceCommand{SET_SOURCE, 12, IMAGE_ACQUISITION_TYPE_FILE});
+    SendAndAwaitEcho(FileCommand("played.avi"));
+    SendAndAwaitEcho(RecordCommand("stalled.avi", RECORDER_SOURCE_CAMERA));
+    // The tool comes back with a small receive buffer and stops reading.
+    m_tool.Close();
+    ToolClient stalled;
+    ASSERT_TRUE(Eventually([&] {
+        stalled.Close();
+        return stalled.Connect(m_port, 4096) && stalled.Send(SCommandBase{9, 8}) &&
+               stalled.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); });
+    }));
+    ASSERT_TRUE(stalled.FloodUntilStuck(9));
+
+    int32_t clientId = -1;
+    ASSERT_EQ(VYR3D_SDK_SERVICE_CLIENT_RegisterUnmanaged(CountFrame, nullptr, &clientId), VYR3D_SUCCESS);
+    const tagVYR3D_MD_GESTURE_e preview = VYR3D_MD_PREVIEW;
+    ASSERT_EQ(VYR3D_SDK_SERVICE_CLIENT_EnableGestures(clientId, 1, &preview), VYR3D_SUCCESS);
+    g_framesSeen = 0;
+    ASSERT_EQ(VYR3D_SDK_SERVICE_SetPlaybackFrameRate(30), VYR3D_SUCCESS);
+    ASSERT_EQ(VYR3D_SDK_SERVICE_Start(), VYR3D_SUCCESS);
+    // Past the 20th recorded image, whose frame rate goes to the tool that does not read.
+    const bool flowing = Eventually([] { return g_framesSeen >= 30; });
+    auto stopped = std::async(std::launch::async, [] { return VYR3D_SDK_SERVICE_Stop(); });
+    const bool quick = stopped.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+    stalled.Close();   // frees a service that waits for the tool, so the test ends either way
+    EXPECT_TRUE(flowing) << g_framesSeen;
+    EXPECT_TRUE(quick);
+    EXPECT_EQ(stopped.get(), VYR3D_SUCCESS);
+    EXPECT_EQ(VYR3D_SDK_SERVICE_CLIENT_UnRegister(clientId), VYR3D_SUCCESS);
 }

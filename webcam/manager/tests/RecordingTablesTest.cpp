@@ -1,5 +1,6 @@
 // File names, limits, the queue, the received-bytes parser and the recorded image copy.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -419,6 +420,22 @@ public:
     std::atomic<int> stops{0};
 };
 
+// A server on a free loopback port, with more configuration where a test needs it.
+struct ServerOnPort {
+    explicit ServerOnPort(std::map<std::string, std::string> extra = {})
+        : port(FreePort()), config(WithPort(std::move(extra), port)) {
+        EXPECT_EQ(server.StartServer(&listener), VYR3D_SUCCESS);
+    }
+    static std::map<std::string, std::string> WithPort(std::map<std::string, std::string> entries, uint16_t port) {
+        entries["/Manager/AdditionalServices/ServerPort"] = std::to_string(port);
+        return entries;
+    }
+    uint16_t port;
+    ConfigFolder config;
+    CountingListener listener;
+    CTcpServer server;
+};
+
 }  // namespace
 
 TEST(TcpServer, NotificationsNeverLandInsideAnEchoAndStopServerEndsEverything) {
@@ -468,35 +485,16 @@ TEST(TcpServer, NotificationsNeverLandInsideAnEchoAndStopServerEndsEverything) {
 }
 
 TEST(TcpServer, StopServerDoesNotWaitForAClientThatNeverReads) {
-    const uint16_t port = FreePort();
-    ConfigFolder config(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerPort", std::to_string(port)}});
-    CountingListener listener;
-    CTcpServer server;
-    ASSERT_EQ(server.StartServer(&listener), VYR3D_SUCCESS);
-    const int client = socket(AF_INET, SOCK_STREAM, 0);
-    const int small = 4096;
-    setsockopt(client, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ServerOnPort served;
+    CTcpServer& server = served.server;
+    ToolClient client;
+    ASSERT_TRUE(client.Connect(served.port, 4096));
     ASSERT_TRUE(Eventually([&] { return server.IsServing(); }));
-
-    // Send without ever reading until the server stops taking bytes: its echo is stuck in a send.
-    std::vector<SCommandBase> burst(512, SCommandBase{STOP_RECORDING, 8});
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    bool stuck = false;
-    while (!stuck && std::chrono::steady_clock::now() < end) {
-        if (send(client, burst.data(), burst.size() * sizeof(SCommandBase), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) continue;
-        pollfd fd{client, POLLOUT, 0};
-        stuck = poll(&fd, 1, 500) == 0;
-    }
-    ASSERT_TRUE(stuck);
+    ASSERT_TRUE(client.FloodUntilStuck(STOP_RECORDING));
 
     auto stopped = std::async(std::launch::async, [&] { return server.StopServer(); });
     const bool ended = stopped.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-    ::close(client);   // frees a server that waits for the client, so the test ends either way
+    client.Close();   // frees a server that waits for the client, so the test ends either way
     EXPECT_TRUE(ended);
     EXPECT_EQ(stopped.get(), VYR3D_SUCCESS);
     EXPECT_FALSE(server.IsServing());
@@ -522,4 +520,100 @@ TEST(ResolveRecordingFile, RefusesLinksThatLeadOutOfTheFolder) {
     EXPECT_TRUE(ResolveRecordingFile(folder, L"new/take.avi", resolved));
     EXPECT_EQ(resolved, (root / "recordings" / "new" / "take.avi").wstring());
     fs::remove_all(root);
+}
+
+TEST(TcpServer, NotificationsToAClientThatNeverReadsNeitherWaitNorPileUp) {
+    ServerOnPort served(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerSendTimeoutMs", "300"}});
+    CTcpServer& server = served.server;
+    ToolClient client;
+    ASSERT_TRUE(client.Connect(served.port, 4096));
+    ASSERT_TRUE(Eventually([&] { return server.IsServing(); }));
+    ASSERT_TRUE(client.FloodUntilStuck(STOP_RECORDING));
+
+    // The image thread's notifications while the echo is stuck: none of them waits for the client.
+    auto notified = std::async(std::launch::async, [&] {
+        for (int i = 0; i < 1000; ++i) {
+            server.SendFrameRate(30);
+            server.SendFrameLost();
+        }
+    });
+    const bool returned = notified.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!returned) client.Close();   // frees a notifier that waits for the client
+    notified.wait();
+    EXPECT_TRUE(returned);
+    // The stuck send gives up and the connection is closed, once the flood has been handled
+    // (slow in the sanitizer builds).
+    EXPECT_TRUE(Eventually([&] { return !server.IsServing(); }, std::chrono::minutes(2)));
+    EXPECT_EQ(server.StopServer(), VYR3D_SUCCESS);
+}
+
+TEST(TcpConnection, QueuedNotificationsDropTheOldestWhenFull) {
+    auto connection = std::make_shared<CTcpConnection>();
+    for (int32_t i = 0; i < 100; ++i) {
+        const SFrameRateCommand rate{FRAME_RATE, 12, i};
+        ASSERT_EQ(connection->Post(reinterpret_cast<const SCommandBase*>(&rate)), VYR3D_SUCCESS);
+    }
+    EXPECT_EQ(connection->DroppedNotifications(), 100 - CTcpConnection::kOutboxMessages);
+    const SCommandBase tooLong{FRAME_RATE, 4000};
+    EXPECT_EQ(connection->Post(&tooLong), VYR3D_ERROR_GENERAL);
+}
+
+TEST(TcpServer, IdleClientsAreClosedAndAReturningClientIsServedAtOnce) {
+    ServerOnPort served(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerIdleTimeoutMs", "200"}});
+    const uint16_t port = served.port;
+    {
+        ToolClient idle;
+        ASSERT_TRUE(idle.Connect(port));
+        EXPECT_TRUE(idle.Closed());
+    }
+    // Each client leaves cleanly and the next one connects at once: every one is served.
+    for (int i = 0; i < 30; ++i) {
+        ToolClient tool;
+        ASSERT_TRUE(tool.Connect(port));
+        ASSERT_TRUE(tool.Send(SCommandBase{STOP_RECORDING, 8}));
+        ASSERT_TRUE(tool.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); })) << "client " << i;
+    }
+    EXPECT_EQ(served.listener.stops.load(), 30);
+    EXPECT_EQ(served.server.StopServer(), VYR3D_SUCCESS);
+}
+
+TEST(TcpServer, ServesOnlyClientsOfTheServiceUserUnlessWidened) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a client as another user";
+    constexpr uid_t kNobody = 65534;
+    for (const bool widened : {false, true}) {
+        ServerOnPort served(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerAllowOtherUsers", widened ? "true" : "false"}});
+        const uint16_t port = served.port;
+        CTcpServer& server = served.server;
+        // The other user's client: 0 when closed without an answer, 1 when answered.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setuid(kNobody) != 0) _exit(10);
+            const int s = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(port);
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) _exit(11);
+            const SCommandBase stop{STOP_RECORDING, 8};
+            send(s, &stop, sizeof stop, MSG_NOSIGNAL);
+            pollfd fd{s, POLLIN, 0};
+            if (poll(&fd, 1, 20000) <= 0) _exit(12);
+            uint8_t answer[8];
+            const ssize_t n = recv(s, answer, sizeof answer, 0);
+            _exit(n > 0 ? 1 : (n == 0 || errno == ECONNRESET) ? 0 : 13);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), widened ? 1 : 0) << "widened " << widened;
+        EXPECT_EQ(served.listener.stops.load(), widened ? 1 : 0);
+        // The service's own user is served either way.
+        ASSERT_TRUE(Eventually([&] { return !server.IsServing(); }));
+        ToolClient own;
+        ASSERT_TRUE(own.Connect(port));
+        ASSERT_TRUE(own.Send(SCommandBase{STOP_RECORDING, 8}));
+        EXPECT_TRUE(own.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); }));
+        EXPECT_EQ(server.StopServer(), VYR3D_SUCCESS);
+    }
 }

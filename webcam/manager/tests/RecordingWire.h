@@ -39,8 +39,10 @@ inline uint16_t FreePort() {
 
 class ToolClient {
 public:
-    bool Connect(uint16_t port) {
+    // With `receiveBuffer`, the socket's receive buffer is made that small first.
+    bool Connect(uint16_t port, int receiveBuffer = 0) {
         m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer > 0) setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(port);
@@ -93,6 +95,18 @@ public:
             if (n == 0) return true;
             if (n < 0) return errno == ECONNRESET;
         }
+    }
+    // Sends messages of `type` without ever reading until the peer takes no more bytes: its
+    // echo is then stuck in a send.
+    bool FloodUntilStuck(int32_t type) {
+        const std::vector<SCommandBase> burst(512, SCommandBase{type, 8});
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+            if (send(m_socket, burst.data(), burst.size() * sizeof(SCommandBase), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) continue;
+            pollfd fd{m_socket, POLLOUT, 0};
+            if (poll(&fd, 1, 500) == 0) return true;
+        }
+        return false;
     }
     std::vector<Message>& Messages() { return m_messages; }
     size_t Count(int32_t type) const {

@@ -249,6 +249,51 @@ TEST_F(FileRecorderLimits, StartingOverAnOpenFileFinishesItFirst) {
     EXPECT_FALSE(m_recorder.IsRecording());
 }
 
+TEST_F(FileRecorderLimits, NextFilesAreMadeNewInsideTheFolderAndNeverThroughALink) {
+    const fs::path outside = m_dir.parent_path() / ("recorder_victim_" + std::to_string(getpid()));
+    std::ofstream(outside) << "kept";
+    fs::create_symlink(outside, m_dir / "roll_001.avi");
+    std::ofstream(m_dir / "taken_001.avi") << "kept";
+    for (const char* name : {"roll.avi", "taken.avi"}) {
+        const int before = m_listener.stopped;
+        const std::wstring first = (m_dir / name).wstring();
+        ASSERT_EQ(m_recorder.StartRecording(first.c_str(), SRecordingLimits{0, 0, 1, 1, {}}), VYR3D_SUCCESS);
+        Record(2, 0, 33);
+        // The next file cannot be made: the recording stops as at a limit.
+        ASSERT_TRUE(Eventually([&] { return m_listener.stopped == before + 1; })) << name;
+        EXPECT_FALSE(m_recorder.IsRecording());
+        EXPECT_TRUE(m_listener.Files().empty());
+    }
+    std::string text;
+    std::ifstream(outside) >> text;
+    EXPECT_EQ(text, "kept");
+    std::ifstream(m_dir / "taken_001.avi") >> text;
+    EXPECT_EQ(text, "kept");
+    // An existing first file is refused too, and a name longer than 259 characters is not cut.
+    EXPECT_NE(m_recorder.StartRecording((m_dir / "taken_001.avi").wstring().c_str(), SRecordingLimits{}), VYR3D_SUCCESS);
+    const std::wstring longName = (m_dir / (std::string(300, 'n') + ".avi")).wstring();
+    EXPECT_NE(m_recorder.StartRecording(longName.c_str(), SRecordingLimits{}), VYR3D_SUCCESS);
+    EXPECT_FALSE(m_recorder.IsRecording());
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 4);   // two of each recording
+    fs::remove(outside);
+}
+
+TEST_F(FileRecorderLimits, AFullRecordingFolderStopsTheRecording) {
+    ConfigFolder config(std::map<std::string, std::string>{{"/Manager/AdditionalServices/RecordingFolderLimitMB", "3"}});
+    const std::wstring first = (m_dir / "many.avi").wstring();
+    ASSERT_EQ(m_recorder.StartRecording(first.c_str(), SRecordingLimits{0, -1, 1, 1, {}}), VYR3D_SUCCESS);
+    // One image a file, numbered files without end: only the folder's cap ends the recording.
+    for (uint32_t i = 0; i < 10 && m_listener.stopped == 0; ++i) {
+        ASSERT_TRUE(m_queue.Push(Image(i + 1, 33 * i)));
+        ASSERT_TRUE(Eventually([&] { return m_queue.GetSize() == 0 || m_listener.stopped == 1; }));
+    }
+    ASSERT_TRUE(Eventually([&] { return m_listener.stopped == 1; }));
+    EXPECT_FALSE(m_recorder.IsRecording());
+    uintmax_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(m_dir)) bytes += entry.file_size();
+    EXPECT_LE(bytes, (3u << 20) + 1000000u);   // at most one image past the cap
+}
+
 TEST(ImagesQueue, RefusesPushesAtItsMaximumAndAWakeUpFindsNothingAfterAFlush) {
     CImagesQueue queue(2);
     EXPECT_TRUE(queue.Push(Image(1, 0)));
@@ -490,7 +535,7 @@ TEST(TcpServer, StopServerDoesNotWaitForAClientThatNeverReads) {
     ToolClient client;
     ASSERT_TRUE(client.Connect(served.port, 4096));
     ASSERT_TRUE(Eventually([&] { return server.IsServing(); }));
-    ASSERT_TRUE(client.FloodUntilStuck(STOP_RECORDING));
+    ASSERT_TRUE(client.FloodUntilStuck(SCommandBase{STOP_RECORDING, 8}));
 
     auto stopped = std::async(std::launch::async, [&] { return server.StopServer(); });
     const bool ended = stopped.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
@@ -528,7 +573,7 @@ TEST(TcpServer, NotificationsToAClientThatNeverReadsNeitherWaitNorPileUp) {
     ToolClient client;
     ASSERT_TRUE(client.Connect(served.port, 4096));
     ASSERT_TRUE(Eventually([&] { return server.IsServing(); }));
-    ASSERT_TRUE(client.FloodUntilStuck(STOP_RECORDING));
+    ASSERT_TRUE(client.FloodUntilStuck(SCommandBase{STOP_RECORDING, 8}));
 
     // The image thread's notifications while the echo is stuck: none of them waits for the client.
     auto notified = std::async(std::launch::async, [&] {

@@ -96,13 +96,14 @@ public:
             if (n < 0) return errno == ECONNRESET;
         }
     }
-    // Sends messages of `type` without ever reading until the peer takes no more bytes: its
-    // echo is then stuck in a send.
-    bool FloodUntilStuck(int32_t type) {
-        const std::vector<SCommandBase> burst(512, SCommandBase{type, 8});
+    // Sends `message` again and again without ever reading until the peer takes no more
+    // bytes: its echo is then stuck in a send.
+    template <typename T>
+    bool FloodUntilStuck(const T& message) {
+        const std::vector<T> burst(512, message);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < end) {
-            if (send(m_socket, burst.data(), burst.size() * sizeof(SCommandBase), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) continue;
+            if (send(m_socket, burst.data(), burst.size() * sizeof(T), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) continue;
             pollfd fd{m_socket, POLLOUT, 0};
             if (poll(&fd, 1, 500) == 0) return true;
         }

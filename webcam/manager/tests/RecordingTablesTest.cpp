@@ -8,6 +8,7 @@
 
 #include "ManagerTestSupport.h"
 #include "RecordingWire.h"
+#include "acquisition/CImageAcquisitionFileReader.h"
 #include "manager/CFileRecorder.h"
 #include "manager/CRecorder.h"
 #include "manager/CTcpServer.h"
@@ -407,6 +408,20 @@ TEST_F(RecorderWithManager, SourceOperationsRefuseWhatDoesNotFit) {
     EXPECT_EQ(m_recorder.OnSetImageAcquisitionSource(static_cast<EImageAcquisitionType>(2)), VYR3D_ERROR_GENERAL);
     EXPECT_EQ(m_recorder.OnSetSourcePlaybackFile(L"x.avi"), VYR3D_ERROR_GENERAL);
     EXPECT_EQ(m_recorder.PlaybackCompleted(), VYR3D_ERROR_NULL_ARGUMENT);   // no tool connected
+}
+
+TEST_F(RecorderWithManager, ASourceSwitchKeepsThePlaybackRateTheClientSet) {
+    const auto reader = [] {
+        return std::dynamic_pointer_cast<CImageAcquisitionFileReader>(CVyr3dManager::GetInstance()->GetImageAcquisition());
+    };
+    ASSERT_EQ(m_recorder.OnSetImageAcquisitionSource(IMAGE_ACQUISITION_TYPE_FILE), VYR3D_SUCCESS);
+    ASSERT_TRUE(reader());
+    EXPECT_EQ(reader()->GetPlaybackFrameRate(), 0);
+    ASSERT_EQ(reader()->SetPlaybackFrameRate(30), VYR3D_SUCCESS);
+    m_recorder.OnSetImageAcquisitionSource(IMAGE_ACQUISITION_TYPE_CAMERA);   // no camera here: the source changes all the same
+    ASSERT_EQ(m_recorder.OnSetImageAcquisitionSource(IMAGE_ACQUISITION_TYPE_FILE), VYR3D_SUCCESS);
+    ASSERT_TRUE(reader());
+    EXPECT_EQ(reader()->GetPlaybackFrameRate(), 30);
 }
 
 TEST(RecordedImage, TurnsUpsideDownReversesPixelsAndKeepsTheTimeWord) {

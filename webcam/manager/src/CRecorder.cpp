@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "Vyr3dLogger/Logger.h"
@@ -101,7 +102,14 @@ VYR3D_ERROR_e CRecorder::InitRecordingOnLaunch() {
         Close();
         return VYR3D_ERROR_GENERAL;
     }
-    if (OnStartRecording(name.c_str(), source, limits) != VYR3D_SUCCESS) {
+    // A file left by an earlier launch is kept: the recording goes to the next free name.
+    std::wstring path = name;
+    std::error_code error;
+    for (int tries = 0; tries < 1000 && std::filesystem::exists(std::filesystem::symlink_status(path, error)); ++tries) {
+        path = NextRecordingFileName(path);
+    }
+    if (path != name) VYR_INFO(s_recorderLogger, Narrow(name.c_str()) << " exists: recording to " << Narrow(path.c_str()));
+    if (OnStartRecording(path.c_str(), source, limits) != VYR3D_SUCCESS) {
         VYR_ERROR(s_recorderLogger, "Error starting recording");
         Close();
         return VYR3D_ERROR_GENERAL;

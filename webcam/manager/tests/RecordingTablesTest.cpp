@@ -334,11 +334,12 @@ SImageHeader Received(uint32_t frameId, std::vector<uint8_t>& pixels) {
 class RecorderWithManager : public testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::path(testing::TempDir()) / ("recorder_manager_" + std::to_string(getpid()));
+        m_dir = Folder();
         fs::create_directories(m_dir);
         m_port = FreePort();
-        m_config = std::make_unique<ConfigFolder>(std::map<std::string, std::string>{
-            {"/Manager/AdditionalServices/ServerPort", std::to_string(m_port)}});
+        std::map<std::string, std::string> entries = m_extraConfig;
+        entries["/Manager/AdditionalServices/ServerPort"] = std::to_string(m_port);
+        m_config = std::make_unique<ConfigFolder>(entries);
         m_source = std::make_shared<ScriptedSource>();
         CMultiClientManager::CreateInstance(m_source, &m_engine);
         SImageInfo info;
@@ -354,6 +355,9 @@ protected:
         fs::remove_all(m_dir);
     }
 
+    static fs::path Folder() { return fs::path(testing::TempDir()) / ("recorder_manager_" + std::to_string(getpid())); }
+
+    std::map<std::string, std::string> m_extraConfig;
     fs::path m_dir;
     uint16_t m_port = 0;
     std::unique_ptr<ConfigFolder> m_config;
@@ -422,6 +426,27 @@ TEST_F(RecorderWithManager, ASourceSwitchKeepsThePlaybackRateTheClientSet) {
     ASSERT_EQ(m_recorder.OnSetImageAcquisitionSource(IMAGE_ACQUISITION_TYPE_FILE), VYR3D_SUCCESS);
     ASSERT_TRUE(reader());
     EXPECT_EQ(reader()->GetPlaybackFrameRate(), 30);
+}
+
+namespace {
+// Recording on launch into a file that an earlier launch left.
+class RecordingOnLaunch : public RecorderWithManager {
+protected:
+    RecordingOnLaunch() {
+        fs::create_directories(Folder());
+        std::ofstream(Folder() / "launch.avi") << "kept";
+        m_extraConfig = {{"/Manager/AdditionalServices/RecordingOnLaunch/EnableRecordingOnLaunch", "true"},
+                         {"/Manager/AdditionalServices/RecordingOnLaunch/VideoFileName", (Folder() / "launch.avi").string()}};
+    }
+};
+}  // namespace
+
+TEST_F(RecordingOnLaunch, KeepsAFileOfAnEarlierLaunchAndRecordsToTheNextFreeName) {
+    EXPECT_TRUE(m_recorder.IsRecording());
+    EXPECT_TRUE(fs::exists(m_dir / "launch_001.avi"));
+    std::string text;
+    std::ifstream(m_dir / "launch.avi") >> text;
+    EXPECT_EQ(text, "kept");
 }
 
 TEST(RecordedImage, TurnsUpsideDownReversesPixelsAndKeepsTheTimeWord) {

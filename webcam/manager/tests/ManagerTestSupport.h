@@ -326,7 +326,7 @@ public:
 
     VYR3D_ERROR_e initResult = VYR3D_SUCCESS;
     std::atomic<bool> holdResults{false};
-    bool blockProcess = false;
+    std::atomic<bool> blockProcess{false};   // read by the worker, set by the test
     uint32_t accessValue = 0;
     std::vector<int32_t> union_;
 

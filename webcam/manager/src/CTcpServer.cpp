@@ -173,6 +173,7 @@ VYR3D_ERROR_e CTcpConnection::Start(ITcpConnectionListener* listener, ITcpConnec
     m_controller = controller;
     m_connectionSocket = socket;
     m_closing = false;
+    m_lastActivity = std::chrono::steady_clock::now();
     if (m_wake < 0) {
         VYR_ERROR(s_connectionLogger, "eventfd() failed");
         return VYR3D_ERROR_GENERAL;
@@ -245,6 +246,8 @@ bool CTcpConnection::FlushOutbox() {
     for (const Outgoing& message : pending) {
         if (SendToClient(reinterpret_cast<const SCommandBase*>(message.data())) != VYR3D_SUCCESS) return false;
     }
+    // A client that takes notifications (of a long recording, say) is not idle.
+    if (!pending.empty()) m_lastActivity = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -264,7 +267,6 @@ bool CTcpConnection::WaitEnded(std::chrono::milliseconds limit) {
 // connection is to end.
 bool CTcpConnection::Receive() {
     using Clock = std::chrono::steady_clock;
-    const auto heard = Clock::now();
     for (;;) {
         if (m_closing) return false;
         if (!FlushOutbox()) {
@@ -273,9 +275,10 @@ bool CTcpConnection::Receive() {
         }
         int wait = -1;
         if (m_timeouts.idleMs > 0) {
-            const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - heard).count();
+            const auto quiet =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_lastActivity).count();
             if (quiet >= m_timeouts.idleMs) {
-                VYR_WARNING(s_connectionLogger, "No command for " << quiet << " ms: closing the connection");
+                VYR_WARNING(s_connectionLogger, "Nothing received or sent for " << quiet << " ms: closing the connection");
                 return false;
             }
             wait = static_cast<int>(m_timeouts.idleMs - quiet);
@@ -290,7 +293,10 @@ bool CTcpConnection::Receive() {
             uint64_t count;
             if (read(m_wake, &count, sizeof count) < 0 && errno != EAGAIN) return false;
         }
-        if (ready > 0 && fds[0].revents != 0) return true;
+        if (ready > 0 && fds[0].revents != 0) {
+            m_lastActivity = Clock::now();
+            return true;
+        }
     }
 }
 

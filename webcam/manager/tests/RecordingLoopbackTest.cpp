@@ -58,6 +58,8 @@ protected:
             {"/Manager/ImageAcquisition/SourceFile", m_source.string()},
             {"/Manager/AdditionalServices/EnableRecording", "true"},
             {"/Manager/AdditionalServices/ServerPort", std::to_string(m_port)},
+            // The sanitizer builds play slowly: no idle limit between a command and its answers.
+            {"/Manager/AdditionalServices/ServerIdleTimeoutMs", "0"},
             {"/Manager/AdditionalServices/RecordingFolder", m_dir.string()}});
         SetServiceEngineFactory([] { return new ScriptedEngine(); });
         SImageInfo info;

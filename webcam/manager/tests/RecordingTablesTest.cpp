@@ -662,6 +662,21 @@ TEST(TcpServer, IdleClientsAreClosedAndAReturningClientIsServedAtOnce) {
     EXPECT_EQ(served.server.StopServer(), VYR3D_SUCCESS);
 }
 
+TEST(TcpServer, AClientThatOnlyTakesNotificationsIsNotIdle) {
+    ServerOnPort served(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerIdleTimeoutMs", "1000"}});
+    ToolClient listening;
+    ASSERT_TRUE(listening.Connect(served.port));
+    ASSERT_TRUE(Eventually([&] { return served.server.IsServing(); }));
+    // A long recording's frame rates: one every 100 ms for twice the idle limit.
+    for (size_t i = 1; i <= 20; ++i) {
+        ASSERT_EQ(served.server.SendFrameRate(30), VYR3D_SUCCESS) << i;
+        ASSERT_TRUE(listening.ReadUntil([&](const std::vector<Message>& m) { return m.size() == i; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // Then nothing either way: closed.
+    EXPECT_TRUE(listening.Closed());
+}
+
 TEST(TcpServer, ServesOnlyClientsOfTheServiceUserUnlessWidened) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run a client as another user";
     constexpr uid_t kNobody = 65534;

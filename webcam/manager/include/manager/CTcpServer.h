@@ -72,8 +72,8 @@ private:
     int32_t m_held = 0;
 };
 
-// Time limits of a connection: a send that takes longer, or a client that sends nothing for
-// longer, closes the connection (0 = no idle limit).
+// Time limits of a connection: a send that takes longer, or a connection on which nothing is
+// received or sent for longer, is closed (0 = no idle limit).
 struct STcpTimeouts {
     int32_t sendMs = 5000;
     int32_t idleMs = 60000;
@@ -140,6 +140,7 @@ private:
     std::deque<Outgoing> m_outbox;
     std::atomic<uint64_t> m_dropped{0};
     uint64_t m_droppedReported = 0;
+    std::chrono::steady_clock::time_point m_lastActivity;   // a command received or a notification sent
     std::mutex m_endLock;
     std::condition_variable m_endSignal;
     bool m_ended = false;

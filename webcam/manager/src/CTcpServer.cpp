@@ -543,9 +543,11 @@ std::string ProcAddress(const sockaddr_in& address, bool mapped) {
     }
     return text;
 }
+}  // namespace
 
-// The user owning the local socket that runs from `from` to `to`, as `ss -p` finds it.
-bool SocketOwner(const sockaddr_in& from, const sockaddr_in& to, uid_t& uid) {
+// The user owning the local socket that runs from `from` to `to`, as `ss -p` finds it. A socket
+// that its process has closed already (no inode; listed as user 0) has no owner.
+bool LoopbackSocketOwner(const sockaddr_in& from, const sockaddr_in& to, uid_t& uid) {
     const char* tables[] = {"/proc/net/tcp", "/proc/net/tcp6"};
     for (int t = 0; t < 2; ++t) {
         const std::string local = ProcAddress(from, t == 1);
@@ -556,9 +558,13 @@ bool SocketOwner(const sockaddr_in& from, const sockaddr_in& to, uid_t& uid) {
         while (std::getline(table, line)) {
             std::istringstream fields(line);
             std::string slot, localField, remoteField, state, queues, timer, retransmits;
-            unsigned long owner = 0;
-            if (!(fields >> slot >> localField >> remoteField >> state >> queues >> timer >> retransmits >> owner)) continue;
+            unsigned long owner = 0, timeout = 0, inode = 0;
+            if (!(fields >> slot >> localField >> remoteField >> state >> queues >> timer >> retransmits >> owner >>
+                  timeout >> inode)) {
+                continue;
+            }
             if (strcasecmp(localField.c_str(), local.c_str()) == 0 && strcasecmp(remoteField.c_str(), remote.c_str()) == 0) {
+                if (inode == 0) return false;
                 uid = static_cast<uid_t>(owner);
                 return true;
             }
@@ -566,7 +572,6 @@ bool SocketOwner(const sockaddr_in& from, const sockaddr_in& to, uid_t& uid) {
     }
     return false;
 }
-}  // namespace
 
 bool CTcpServer::PeerAllowed(int socket, const sockaddr_in& peer) {
     if (m_allowOtherUsers) return true;
@@ -575,7 +580,7 @@ bool CTcpServer::PeerAllowed(int socket, const sockaddr_in& peer) {
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
     uid_t owner = 0;
-    if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &length) != 0 || !SocketOwner(peer, local, owner)) {
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &length) != 0 || !LoopbackSocketOwner(peer, local, owner)) {
         VYR_WARNING(s_serverLogger, "Refused client " << text << " " << ntohs(peer.sin_port)
                                                       << ": its user cannot be found");
         return false;

@@ -1,6 +1,8 @@
 #pragma once
 // The recording tool's control connection: a TCP server that serves one client at a time,
 // hands each received command to its listener, echoes every receive and sends notifications.
+#include <sys/types.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -38,6 +40,10 @@ public:
 
 class CTcpConnection;
 struct sockaddr_in;
+
+// The user of the open local TCP socket that runs from `from` to `to` (IPv4, or IPv4 in IPv6
+// form), from the kernel's socket tables; false when no open socket matches.
+VYR3D_MANAGER_API bool LoopbackSocketOwner(const sockaddr_in& from, const sockaddr_in& to, uid_t& uid);
 
 class VYR3D_MANAGER_API ITcpConnectionController {
 public:

@@ -39,8 +39,8 @@ private:
     uint32_t m_height;
     uint32_t m_frameRate;
     uint32_t m_kbWritten;
-    uint32_t m_streamFrameBytes = 0;
-    bool m_createNew = false;   // fixed by Init: later geometry changes wait for the next file
+    uint32_t m_streamFrameBytes = 0;   // fixed by Init: later geometry changes wait for the next file
+    bool m_createNew = false;
 
     static ILoggerPointer s_logger;
 };

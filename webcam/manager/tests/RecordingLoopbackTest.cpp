@@ -60,6 +60,8 @@ protected:
             {"/Manager/AdditionalServices/ServerPort", std::to_string(m_port)},
             // The sanitizer builds play slowly: no idle limit between a command and its answers.
             {"/Manager/AdditionalServices/ServerIdleTimeoutMs", "0"},
+            // A tool that stops reading holds a send for longer than any test runs.
+            {"/Manager/AdditionalServices/ServerSendTimeoutMs", "600000"},
             {"/Manager/AdditionalServices/RecordingFolder", m_dir.string()}});
         SetServiceEngineFactory([] { return new ScriptedEngine(); });
         SImageInfo info;

@@ -608,28 +608,35 @@ TEST(ResolveRecordingFile, RefusesLinksThatLeadOutOfTheFolder) {
 }
 
 TEST(TcpServer, NotificationsToAClientThatNeverReadsNeitherWaitNorPileUp) {
-    ServerOnPort served(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerSendTimeoutMs", "300"}});
-    CTcpServer& server = served.server;
-    ToolClient client;
-    ASSERT_TRUE(client.Connect(served.port, 4096));
-    ASSERT_TRUE(Eventually([&] { return server.IsServing(); }));
-    ASSERT_TRUE(client.FloodUntilStuck(SCommandBase{STOP_RECORDING, 8}));
+    // A long send time-out shows that no notification waits for the stuck echo; a short one
+    // that the stuck connection is closed.
+    for (const int32_t sendMs : {60000, 300}) {
+        ServerOnPort served(std::map<std::string, std::string>{
+            {"/Manager/AdditionalServices/ServerSendTimeoutMs", std::to_string(sendMs)}});
+        CTcpServer& server = served.server;
+        ToolClient client;
+        ASSERT_TRUE(client.Connect(served.port, 4096));
+        ASSERT_TRUE(Eventually([&] { return server.IsServing(); }));
+        ASSERT_TRUE(client.FloodUntilStuck(SCommandBase{STOP_RECORDING, 8}));
 
-    // The image thread's notifications while the echo is stuck: none of them waits for the client.
-    auto notified = std::async(std::launch::async, [&] {
-        for (int i = 0; i < 1000; ++i) {
-            server.SendFrameRate(30);
-            server.SendFrameLost();
+        // The image thread's notifications while the echo is stuck: none of them waits for the client.
+        auto notified = std::async(std::launch::async, [&] {
+            for (int i = 0; i < 1000; ++i) {
+                server.SendFrameRate(30);
+                server.SendFrameLost();
+            }
+        });
+        const bool returned = notified.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!returned) client.Close();   // frees a notifier that waits for the client
+        notified.wait();
+        EXPECT_TRUE(returned) << "send time-out " << sendMs;
+        if (sendMs < 1000) {
+            // The stuck send gives up and the connection is closed, once the flood has been
+            // handled (slow in the sanitizer builds).
+            EXPECT_TRUE(Eventually([&] { return !server.IsServing(); }, std::chrono::minutes(2)));
         }
-    });
-    const bool returned = notified.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-    if (!returned) client.Close();   // frees a notifier that waits for the client
-    notified.wait();
-    EXPECT_TRUE(returned);
-    // The stuck send gives up and the connection is closed, once the flood has been handled
-    // (slow in the sanitizer builds).
-    EXPECT_TRUE(Eventually([&] { return !server.IsServing(); }, std::chrono::minutes(2)));
-    EXPECT_EQ(server.StopServer(), VYR3D_SUCCESS);
+        EXPECT_EQ(server.StopServer(), VYR3D_SUCCESS);
+    }
 }
 
 TEST(TcpConnection, QueuedNotificationsDropTheOldestWhenFull) {
@@ -651,14 +658,16 @@ TEST(TcpServer, IdleClientsAreClosedAndAReturningClientIsServedAtOnce) {
         ASSERT_TRUE(idle.Connect(port));
         EXPECT_TRUE(idle.Closed());
     }
-    // Each client leaves cleanly and the next one connects at once: every one is served.
-    for (int i = 0; i < 30; ++i) {
+    // Each client leaves cleanly and the next one connects at once: every one is served (a
+    // connection released late shows in a few of a hundred).
+    constexpr int kClients = 200;
+    for (int i = 0; i < kClients; ++i) {
         ToolClient tool;
         ASSERT_TRUE(tool.Connect(port));
         ASSERT_TRUE(tool.Send(SCommandBase{STOP_RECORDING, 8}));
         ASSERT_TRUE(tool.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); })) << "client " << i;
     }
-    EXPECT_EQ(served.listener.stops.load(), 30);
+    EXPECT_EQ(served.listener.stops.load(), kClients);
     EXPECT_EQ(served.server.StopServer(), VYR3D_SUCCESS);
 }
 
@@ -675,6 +684,54 @@ TEST(TcpServer, AClientThatOnlyTakesNotificationsIsNotIdle) {
     }
     // Then nothing either way: closed.
     EXPECT_TRUE(listening.Closed());
+}
+
+TEST(TcpServer, ServesTheServiceUsersClientsFromIPv4AndIPv6Sockets) {
+    ServerOnPort served;
+    const int probe = socket(AF_INET6, SOCK_STREAM, 0);
+    const bool ipv6 = probe >= 0;
+    if (ipv6) ::close(probe);
+    for (const bool mapped : {false, true}) {
+        if (mapped && !ipv6) GTEST_SKIP() << "no IPv6 sockets here";
+        ToolClient own;
+        ASSERT_TRUE(mapped ? own.ConnectMapped(served.port) : own.Connect(served.port)) << "IPv6 " << mapped;
+        ASSERT_TRUE(own.Send(SCommandBase{STOP_RECORDING, 8}));
+        EXPECT_TRUE(own.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); })) << "IPv6 " << mapped;
+    }
+    EXPECT_EQ(served.listener.stops.load(), 2);
+    EXPECT_EQ(served.server.StopServer(), VYR3D_SUCCESS);
+}
+
+TEST(LoopbackSocketOwner, IsTheUserOfAnOpenClientSocketAndNoneOnceTheClientHasClosed) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof server;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&server), sizeof server), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&server), &length), 0);
+    for (const bool closedFirst : {false, true}) {
+        ToolClient client;
+        ASSERT_TRUE(client.Connect(ntohs(server.sin_port)));
+        ASSERT_TRUE(client.Send(SCommandBase{STOP_RECORDING, 8}));
+        // A client that sends and leaves at once: its socket may be closed before it is looked up.
+        if (closedFirst) client.Close();
+        sockaddr_in peer{};
+        length = sizeof peer;
+        const int accepted = accept(listener, reinterpret_cast<sockaddr*>(&peer), &length);
+        ASSERT_GE(accepted, 0);
+        uid_t owner = 12345;
+        if (closedFirst) {
+            // The kernel lists it as user 0 for a while: that is nobody's socket.
+            EXPECT_FALSE(LoopbackSocketOwner(peer, server, owner)) << owner;
+        } else {
+            ASSERT_TRUE(LoopbackSocketOwner(peer, server, owner));
+            EXPECT_EQ(owner, geteuid());
+        }
+        ::close(accepted);
+    }
+    ::close(listener);
 }
 
 TEST(TcpServer, ServesOnlyClientsOfTheServiceUserUnlessWidened) {

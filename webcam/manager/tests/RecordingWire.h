@@ -49,6 +49,15 @@ public:
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         return connect(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     }
+    // From an IPv6 socket, to the IPv4 loopback address in its IPv6 form.
+    bool ConnectMapped(uint16_t port) {
+        m_socket = socket(AF_INET6, SOCK_STREAM, 0);
+        sockaddr_in6 a{};
+        a.sin6_family = AF_INET6;
+        a.sin6_port = htons(port);
+        inet_pton(AF_INET6, "::ffff:127.0.0.1", &a.sin6_addr);
+        return connect(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
     ~ToolClient() { Close(); }
     void Close() {
         if (m_socket >= 0) ::close(m_socket);

@@ -255,7 +255,10 @@ struct SleepWatch::State {
     std::atomic<int> inhibitFd{-1};
     bool running = false;
 
+    // At most one inhibitor is held: a watch started while the machine slept already holds
+    // the one its resume would take.
     WatchStatus TakeInhibitor() {
+        if (inhibitFd.load() >= 0) return WatchStatus::Ok;
         sd_bus_error error = SD_BUS_ERROR_NULL;
         sd_bus_message* reply = nullptr;
         int r = sd_bus_call_method(loop.bus, kLogind, kLogindPath, kManagerInterface, "Inhibit", &error, &reply, "ssss",

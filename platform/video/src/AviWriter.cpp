@@ -1,5 +1,8 @@
 #include "platform/video/AviWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -41,6 +44,8 @@ Result ErrnoResult(int error) {
             return kPathNotFound;
         case EACCES:
         case EPERM:
+        case EEXIST:
+        case ELOOP:
         case EROFS:
             return kAccessDenied;
         case ENOSPC:
@@ -62,9 +67,21 @@ uint32_t Even(uint32_t n) { return n + (n & 1u); }
 
 AviFileWriter::~AviFileWriter() { Close(); }
 
-Result AviFileWriter::Open(const std::wstring& path) {
+Result AviFileWriter::Open(const std::wstring& path, bool createNew) {
     Close();
-    m_file = std::fopen(WidePathToNative(path).c_str(), "w+b");
+    if (createNew) {
+        // Only a file made here: neither an existing file nor a link is opened.
+        const int fd = ::open(WidePathToNative(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) return ErrnoResult(errno);
+        m_file = fdopen(fd, "w+b");
+        if (m_file == nullptr) {
+            const int error = errno;
+            ::close(fd);
+            return ErrnoResult(error);
+        }
+    } else {
+        m_file = std::fopen(WidePathToNative(path).c_str(), "w+b");
+    }
     if (m_file == nullptr) {
         return ErrnoResult(errno);
     }

@@ -36,7 +36,7 @@ int32_t CSimpleAVIWriter::Init(const wchar_t* path) {
     VYR_INFO(s_logger, " targetPath = " << WideToUtf8(path));
     Close();
     m_file = std::make_unique<video::AviFileWriter>();
-    video::Result r = m_file->Open(path);
+    video::Result r = m_file->Open(path, m_createNew);
     if (video::Failed(r)) {
         VYR_ERROR(s_logger, "Error " << r << " when calling AVIFileOpen with path " << WideToUtf8(path));
         m_file.reset();

@@ -1,5 +1,8 @@
 #include "CMetadataHandler.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <vector>
 
 #include "Vyr3dLogger/LogMacros.h"
@@ -10,6 +13,12 @@
 ILoggerPointer CMetadataHandler::s_logger = LoggerLauncher::GetInstance().CreateLogger("Kavora.CMetadataHandler");
 
 namespace {
+// A raw image frame together with its own pixels.
+struct RawImageCopy {
+    _SRawImageFrame record{};
+    std::unique_ptr<uint8_t[]> pixels;
+};
+
 // The single-precision value nearest 1/3840.
 constexpr float kFixedPointScale = 1.0f / 3840.0f;
 constexpr int32_t kMaxEngineWarnings = 256;
@@ -151,7 +160,19 @@ VYR3D_ERROR_e CMetadataHandler::ProcessRawImage(uint8_t* image, const SImageInfo
         VYR_ERROR(s_logger, "pointer " << "image" << " is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
-    frame->data = image;   // the service's buffer; not copied
+    // The service reuses its buffer for later captures while a caller may still hold this
+    // frame locked: the frame keeps a copy of the pixels for as long as it lives.
+    const size_t bytes = static_cast<size_t>(std::abs(imageInfo->stride)) * imageInfo->height;
+    auto copy = std::make_shared<RawImageCopy>();
+    copy->pixels.reset(new (std::nothrow) uint8_t[bytes]);
+    if (copy->pixels == nullptr) {
+        VYR_ERROR(s_logger, "Cannot allocate " << bytes << " bytes for raw image no. " << frameId);
+        return VYR3D_ERROR_GENERAL;
+    }
+    std::memcpy(copy->pixels.get(), image, bytes);
+    copy->record = *frame;
+    frame = RawImageFramePtr(copy, &copy->record);
+    frame->data = copy->pixels.get();
     frame->imageDescriptor.width = imageInfo->width;
     frame->imageDescriptor.height = imageInfo->height;
     frame->imageDescriptor.stride = static_cast<uint32_t>(imageInfo->stride);

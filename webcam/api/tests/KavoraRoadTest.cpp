@@ -3,6 +3,7 @@
 // exports are not linked here; the service is given this scripted engine through its factory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
@@ -215,6 +216,28 @@ TEST_F(Road, LockingWaitingAndUnlockingThroughTheService) {
     ASSERT_EQ(kvWaitForAndLockAnyFrame(2, 10000, &answered, again), KV_OK);
     EXPECT_EQ(answered, 2u);
     EXPECT_EQ(static_cast<_SSkeletonFrame*>(again[0])->streamType, 2);
+}
+
+TEST_F(Road, ALockedRawImageKeepsItsBytesWhileLaterImagesArrive) {
+    ASSERT_EQ(Open(1), KV_OK);
+    ASSERT_EQ(kvStartStreams(1), KV_OK);
+    unsigned long answered = 0;
+    void* held[1] = {nullptr};
+    ASSERT_EQ(kvWaitForAndLockAnyFrame(1, 10000, &answered, held), KV_OK);
+    const auto* raw = static_cast<const _SRawImageFrame*>(held[0]);
+    const size_t bytes = static_cast<size_t>(raw->imageDescriptor.stride) * raw->imageDescriptor.height;
+    const std::vector<uint8_t> first(raw->data, raw->data + bytes);
+    // Many more images than the service keeps buffers for pass while the first stays locked.
+    uint32_t latest = raw->frameId;
+    while (latest < raw->frameId + 40) {
+        void* next[1] = {nullptr};
+        if (kvWaitForAndLockAnyFrame(1, 10000, &answered, next) != KV_OK) break;   // the file has ended
+        latest = static_cast<const _SRawImageFrame*>(next[0])->frameId;
+        ASSERT_EQ(kvUnlockFrames(1, next), KV_OK);
+    }
+    EXPECT_GE(latest, raw->frameId + 30);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), raw->data)) << "frame " << raw->frameId;
+    ASSERT_EQ(kvUnlockFrames(1, held), KV_OK);
 }
 
 TEST_F(Road, GestureNamesOutliveAReloadOfTheGesturesFile) {

@@ -1,6 +1,7 @@
 // The metadata handler on records written by the engine's metadata writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -158,7 +159,7 @@ TEST_F(Handler, TrackingStateTableAndDetectionOnlyWhenTracked) {
     }
 }
 
-TEST_F(Handler, RawImageFramesPointIntoTheServiceImage) {
+TEST_F(Handler, RawImageFramesKeepACopyOfTheServiceImage) {
     std::vector<uint8_t> image(921600, 7);
     SImageInfo info{320, 240, 960, 24, 0x32595559};
     mediator.started = KV_STREAM_SKELETON;
@@ -167,7 +168,10 @@ TEST_F(Handler, RawImageFramesPointIntoTheServiceImage) {
     mediator.started = KV_STREAM_RAW_IMAGE;
     ASSERT_EQ(Handle(ImageRecord(3), image.data(), &info), VYR3D_SUCCESS);
     const _SRawImageFrame& frame = *receiver.rawImages.at(0);
-    EXPECT_EQ(frame.data, image.data());
+    // The frame's own bytes: the service reusing its buffer leaves them as they were.
+    ASSERT_NE(frame.data, image.data());
+    std::fill(image.begin(), image.end(), 9);
+    EXPECT_TRUE(std::all_of(frame.data, frame.data + 960 * 240, [](uint8_t b) { return b == 7; }));
     EXPECT_EQ(frame.imageDescriptor.width, 320u);
     EXPECT_EQ(frame.imageDescriptor.stride, 960u);
     EXPECT_EQ(frame.imageDescriptor.format, 0x32595559u);

@@ -34,7 +34,7 @@ TEST_F(ConfigTest, WithoutFilesEveryKeyReadsItsDefaultThroughItsGetter) {
     EXPECT_TRUE(capture.Contains("CConfig::ParseXMLFile: No development configuration file", LogLevel::Info));
     EXPECT_TRUE(capture.Contains("CPlatformDefaultParams::CPlatformDefaultParams: Started (Windows)", LogLevel::Debug));
 
-    ASSERT_EQ(kDefaultConfigKeyCount, 129u);
+    ASSERT_EQ(kDefaultConfigKeyCount, 133u);
     for (size_t i = 0; i < kDefaultConfigKeyCount; ++i) {
         const DefaultConfigKey& row = kDefaultConfigKeys[i];
         switch (row.type) {

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cwchar>
+#include <filesystem>
 
 #include "Vyr3dLogger/Logger.h"
 #include "infra/CConfig.h"
 #include "infra/WideText.h"
+#include "manager/CTcpServer.h"
 
 namespace {
 ILoggerPointer s_fileRecorderLogger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.FileRecorder");
@@ -48,7 +50,7 @@ void CFileRecorder::SetCloseApplicationHook(CloseApplicationHook hook) {
     g_closeHook = std::move(hook);
 }
 
-CFileRecorder::CFileRecorder() = default;
+CFileRecorder::CFileRecorder() { m_fileWriter.SetCreateNewOnly(true); }
 
 CFileRecorder::~CFileRecorder() {
     if (m_recorderThread.joinable()) Close();
@@ -82,22 +84,68 @@ std::wstring CFileRecorder::GetCurrentPath() const {
     return m_path;
 }
 
+namespace {
+namespace fs = std::filesystem;
+
+uint64_t FolderBytes(const fs::path& folder) {
+    uint64_t bytes = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        if (it->is_regular_file(error) && !it->is_symlink(error)) bytes += it->file_size(error);
+    }
+    return bytes;
+}
+}  // namespace
+
+// A recording may fill its folder up to the configured size, or by default up to half of the
+// space that is free when it starts.
+void CFileRecorder::StartFolderBudget(const std::wstring& path) {
+    std::error_code error;
+    const fs::path folder = fs::absolute(fs::path(path), error).parent_path();
+    m_folder = folder.wstring();
+    m_folderBytesBefore = FolderBytes(folder);
+    m_earlierFilesKB = 0;
+    m_folderFull = false;
+    const int32_t limitMB = CConfig::GetInstance().GetInteger(L"/Manager/AdditionalServices/RecordingFolderLimitMB");
+    if (limitMB > 0) {
+        m_folderLimitBytes = static_cast<uint64_t>(limitMB) << 20;
+    } else if (limitMB < 0) {
+        m_folderLimitBytes = 0;
+    } else {
+        const fs::space_info space = fs::space(folder, error);
+        m_folderLimitBytes = error ? 0 : m_folderBytesBefore + space.available / 2;
+    }
+    VYR_INFO(s_fileRecorderLogger, "Recording folder " << NarrowPath(m_folder.c_str()) << " holds " << m_folderBytesBefore
+                                                       << " bytes, at most " << m_folderLimitBytes << " bytes in all");
+}
+
 VYR3D_ERROR_e CFileRecorder::StartRecording(const wchar_t* path, SRecordingLimits limits) {
     if (path == nullptr) {
         VYR_ERROR(s_fileRecorderLogger, "pointer path is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
     std::lock_guard lock(m_writerLock);
+    StartFolderBudget(path);
+    return OpenFile(path, limits);
+}
+
+VYR3D_ERROR_e CFileRecorder::OpenFile(const wchar_t* path, SRecordingLimits limits) {
     // A file still open is finished first: no recording is left unfinished.
     if (m_fileOpen) {
         m_recording = false;
         FinishFile();
     }
-    std::wcsncpy(m_path, path, kMaxPath - 1);
-    m_path[kMaxPath - 1] = L'\0';
+    if (std::wcslen(path) >= kMaxPath) {
+        m_recording = false;
+        VYR_ERROR(s_fileRecorderLogger, "Refused file name longer than " << kMaxPath - 1 << " characters: " << NarrowPath(path));
+        return VYR3D_ERROR_GENERAL;
+    }
+    std::wcscpy(m_path, path);
     m_limits = limits;
     VYR3D_ERROR_e result = m_fileWriter.Init(m_path, &kWriterConfig);
     if (result != VYR3D_SUCCESS) {
+        m_recording = false;
         VYR_ERROR(s_fileRecorderLogger, "Error initializing m_fileWriter");
         return result;
     }
@@ -166,15 +214,22 @@ VYR3D_ERROR_e CFileRecorder::FlushImagesInBuffer() {
 
 VYR3D_ERROR_e CFileRecorder::StartRecordingToNextFile() {
     std::wstring next;
-    SRecordingLimits limits;
     {
         std::lock_guard lock(m_writerLock);
         StopRecording();
-        next = NextRecordingFileName(m_path);
-        limits = m_limits;
+        m_earlierFilesKB += m_kbWritten;
+        std::error_code error;
+        // The next name stays in the first file's folder, as the first name had to.
+        if (!ResolveRecordingFile(m_folder, fs::absolute(fs::path(NextRecordingFileName(m_path)), error).wstring(), next)) {
+            VYR_ERROR(s_fileRecorderLogger, "Refused next file " << NarrowPath(NextRecordingFileName(m_path).c_str())
+                                                                 << ": not an .avi file inside " << NarrowPath(m_folder.c_str()));
+            return VYR3D_ERROR_GENERAL;
+        }
+        const VYR3D_ERROR_e result = OpenFile(next.c_str(), m_limits);
+        if (result != VYR3D_SUCCESS) return result;
     }
     if (m_listener != nullptr) m_listener->OnStartedRecordingToNewFile(next.c_str());
-    return StartRecording(next.c_str(), limits);
+    return VYR3D_SUCCESS;
 }
 
 bool CFileRecorder::IsWithinLimits(int64_t timeStampMs) {
@@ -195,6 +250,12 @@ bool CFileRecorder::IsWithinLimits(int64_t timeStampMs) {
         VYR_INFO(s_fileRecorderLogger, "Recording file size limit  of " << m_limits.fileSizeLimitMB << " reached");
         return false;
     }
+    if (m_folderLimitBytes > 0 &&
+        m_folderBytesBefore + (m_earlierFilesKB + m_kbWritten) * 1000u > m_folderLimitBytes) {
+        VYR_INFO(s_fileRecorderLogger, "Recording folder limit of " << m_folderLimitBytes << " bytes reached");
+        m_folderFull = true;
+        return false;
+    }
     return true;
 }
 
@@ -208,7 +269,9 @@ VYR3D_ERROR_e CFileRecorder::RecordImageToFile(const RecordedImage& image) {
 }
 
 void CFileRecorder::HandleLimit() {
-    if (m_closeOnLimit) {
+    if (m_folderFull) {
+        // A full folder ends the recording: neither a next file nor the host's close.
+    } else if (m_closeOnLimit) {
         CloseApplicationHook hook;
         {
             std::lock_guard lock(g_hookLock);
@@ -222,8 +285,8 @@ void CFileRecorder::HandleLimit() {
         }
         VYR_WARNING(s_fileRecorderLogger, "No host closes the application at a limit: the recording stops");
     } else if (m_limits.recordToNextFile != 0) {
-        if (StartRecordingToNextFile() != VYR3D_SUCCESS) VYR_ERROR(s_fileRecorderLogger, "Error starting recording");
-        return;
+        if (StartRecordingToNextFile() == VYR3D_SUCCESS) return;
+        VYR_ERROR(s_fileRecorderLogger, "Error starting recording");
     }
     if (m_listener != nullptr) m_listener->OnRecordingStopped();
     if (StopRecording() != VYR3D_SUCCESS) VYR_ERROR(s_fileRecorderLogger, "Error stopping recording");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "Vyr3dLogger/Logger.h"
@@ -101,7 +102,14 @@ VYR3D_ERROR_e CRecorder::InitRecordingOnLaunch() {
         Close();
         return VYR3D_ERROR_GENERAL;
     }
-    if (OnStartRecording(name.c_str(), source, limits) != VYR3D_SUCCESS) {
+    // A file left by an earlier launch is kept: the recording goes to the next free name.
+    std::wstring path = name;
+    std::error_code error;
+    for (int tries = 0; tries < 1000 && std::filesystem::exists(std::filesystem::symlink_status(path, error)); ++tries) {
+        path = NextRecordingFileName(path);
+    }
+    if (path != name) VYR_INFO(s_recorderLogger, Narrow(name.c_str()) << " exists: recording to " << Narrow(path.c_str()));
+    if (OnStartRecording(path.c_str(), source, limits) != VYR3D_SUCCESS) {
         VYR_ERROR(s_recorderLogger, "Error starting recording");
         Close();
         return VYR3D_ERROR_GENERAL;
@@ -288,24 +296,34 @@ VYR3D_ERROR_e CRecorder::OnSetImageAcquisitionSource(EImageAcquisitionType type)
         return VYR3D_SUCCESS;
     }
     std::shared_ptr<IImageAcquisition> source;
+    std::shared_ptr<CImageAcquisitionFileReader> fileReader;
     ESyncMode mode;
     if (type == IMAGE_ACQUISITION_TYPE_CAMERA) {
         source = std::make_shared<CImageAcquisitionCamera>();
         mode = SYNC_MODE_REPLACE_WAITING;
     } else if (type == IMAGE_ACQUISITION_TYPE_FILE) {
-        source = std::make_shared<CImageAcquisitionFileReader>();
+        fileReader = std::make_shared<CImageAcquisitionFileReader>();
+        source = fileReader;
         mode = SYNC_MODE_WAIT_FOR_WORKER;
     } else {
         VYR_ERROR(s_recorderLogger, "Unknown image acquisition type " << static_cast<int32_t>(type));
         return VYR3D_ERROR_GENERAL;
+    }
+    // The playback rate the client set stays with the next file source.
+    if (const auto* reader = dynamic_cast<const CImageAcquisitionFileReader*>(current.get())) {
+        m_playbackFrameRate = reader->GetPlaybackFrameRate();
     }
     current.reset();
     m_manager->SetSyncCaptureMode(mode);
     m_manager->Stop();
     m_manager->SetImageAcquisition(source);
     const VYR3D_ERROR_e result = source->Init();
-    if (result != VYR3D_SUCCESS) VYR_ERROR(s_recorderLogger, "Error initializing image acquisition");
-    return result;
+    if (result != VYR3D_SUCCESS) {
+        VYR_ERROR(s_recorderLogger, "Error initializing image acquisition");
+        return result;
+    }
+    if (fileReader && m_playbackFrameRate > 0) return fileReader->SetPlaybackFrameRate(m_playbackFrameRate);
+    return VYR3D_SUCCESS;
 }
 
 VYR3D_ERROR_e CRecorder::OnStartPlayback() {

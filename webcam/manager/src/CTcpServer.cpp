@@ -2,12 +2,20 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <strings.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cwctype>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "Vyr3dLogger/Logger.h"
 #include "infra/CConfig.h"
@@ -117,7 +125,7 @@ bool ResolvePath(const std::wstring& folder, const std::wstring& name, std::wstr
 
 // ---- connection
 
-CTcpConnection::CTcpConnection() = default;
+CTcpConnection::CTcpConnection() : m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 CTcpConnection::~CTcpConnection() {
     if (m_connectionThread.joinable()) {
@@ -126,10 +134,12 @@ CTcpConnection::~CTcpConnection() {
         } else {
             m_closing = true;
             ShutdownSocket();
+            Wake();
             m_connectionThread.join();
         }
     }
     CloseSocket();
+    if (m_wake >= 0) ::close(m_wake);
 }
 
 int CTcpConnection::ShutdownSocket() {
@@ -149,6 +159,13 @@ void CTcpConnection::CloseSocket() {
     }
 }
 
+void CTcpConnection::Wake() {
+    const uint64_t one = 1;
+    if (m_wake >= 0 && write(m_wake, &one, sizeof one) < 0 && errno != EAGAIN) {
+        VYR_ERROR(s_connectionLogger, "Error " << errno << " waking the connection thread");
+    }
+}
+
 VYR3D_ERROR_e CTcpConnection::Start(ITcpConnectionListener* listener, ITcpConnectionController* controller,
                                     int socket) {
     VYR_INFO(s_connectionLogger, "starting");
@@ -156,6 +173,15 @@ VYR3D_ERROR_e CTcpConnection::Start(ITcpConnectionListener* listener, ITcpConnec
     m_controller = controller;
     m_connectionSocket = socket;
     m_closing = false;
+    m_lastActivity = std::chrono::steady_clock::now();
+    if (m_wake < 0) {
+        VYR_ERROR(s_connectionLogger, "eventfd() failed");
+        return VYR3D_ERROR_GENERAL;
+    }
+    // A client that does not read makes a send give up instead of holding the thread.
+    const int32_t sendMs = std::max<int32_t>(m_timeouts.sendMs, 1);
+    const timeval limit{sendMs / 1000, static_cast<suseconds_t>((sendMs % 1000) * 1000)};
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     try {
         // The thread keeps its connection alive until it has told the server.
         m_connectionThread = std::thread([self = shared_from_this()] { self->SingleTcpConnectionProc(); });
@@ -173,6 +199,9 @@ bool CTcpConnection::SendAll(const uint8_t* data, size_t size) {
         const ssize_t n = send(m_connectionSocket, data + sent, size - sent, MSG_NOSIGNAL);
         if (n <= 0) {
             if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                VYR_ERROR(s_connectionLogger, "send() timed out after " << m_timeouts.sendMs << " ms");
+            }
             return false;
         }
         sent += static_cast<size_t>(n);
@@ -180,10 +209,101 @@ bool CTcpConnection::SendAll(const uint8_t* data, size_t size) {
     return true;
 }
 
+VYR3D_ERROR_e CTcpConnection::Post(const SCommandBase* command) {
+    if (command == nullptr) {
+        VYR_ERROR(s_connectionLogger, "pointer command is null");
+        return VYR3D_ERROR_NULL_ARGUMENT;
+    }
+    if (m_closing || command->m_commandSize < static_cast<int32_t>(sizeof(SCommandBase)) ||
+        command->m_commandSize > static_cast<int32_t>(sizeof(Outgoing))) {
+        return VYR3D_ERROR_GENERAL;
+    }
+    {
+        std::lock_guard lock(m_outboxLock);
+        if (m_outbox.size() >= kOutboxMessages) {
+            m_outbox.pop_front();
+            ++m_dropped;
+        }
+        Outgoing& message = m_outbox.emplace_back();
+        std::memcpy(message.data(), command, static_cast<size_t>(command->m_commandSize));
+    }
+    Wake();
+    return VYR3D_SUCCESS;
+}
+
+bool CTcpConnection::FlushOutbox() {
+    std::deque<Outgoing> pending;
+    {
+        std::lock_guard lock(m_outboxLock);
+        pending.swap(m_outbox);
+    }
+    const uint64_t dropped = m_dropped.load();
+    if (dropped != m_droppedReported) {
+        VYR_WARNING(s_connectionLogger, (dropped - m_droppedReported)
+                                            << " notifications dropped: the client does not read them");
+        m_droppedReported = dropped;
+    }
+    for (const Outgoing& message : pending) {
+        if (SendToClient(reinterpret_cast<const SCommandBase*>(message.data())) != VYR3D_SUCCESS) return false;
+    }
+    // A client that takes notifications (of a long recording, say) is not idle.
+    if (!pending.empty()) m_lastActivity = std::chrono::steady_clock::now();
+    return true;
+}
+
+bool CTcpConnection::PeerGone() {
+    std::lock_guard lock(m_socketLock);
+    if (m_connectionSocket < 0) return true;
+    pollfd fd{m_connectionSocket, POLLRDHUP, 0};
+    return poll(&fd, 1, 0) > 0 && (fd.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+bool CTcpConnection::WaitEnded(std::chrono::milliseconds limit) {
+    std::unique_lock lock(m_endLock);
+    return m_endSignal.wait_for(lock, limit, [this] { return m_ended; });
+}
+
+// Waits for bytes from the client, sending queued notifications meanwhile; false when the
+// connection is to end.
+bool CTcpConnection::Receive() {
+    using Clock = std::chrono::steady_clock;
+    for (;;) {
+        if (m_closing) return false;
+        if (!FlushOutbox()) {
+            VYR_ERROR(s_connectionLogger, "send() failed: " << errno);
+            return false;
+        }
+        int wait = -1;
+        if (m_timeouts.idleMs > 0) {
+            const auto quiet =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_lastActivity).count();
+            if (quiet >= m_timeouts.idleMs) {
+                VYR_WARNING(s_connectionLogger, "Nothing received or sent for " << quiet << " ms: closing the connection");
+                return false;
+            }
+            wait = static_cast<int>(m_timeouts.idleMs - quiet);
+        }
+        pollfd fds[2] = {{m_connectionSocket, POLLIN, 0}, {m_wake, POLLIN, 0}};
+        const int ready = poll(fds, 2, wait);
+        if (ready < 0 && errno != EINTR) {
+            VYR_ERROR(s_connectionLogger, "poll() failed: " << errno);
+            return false;
+        }
+        if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+            uint64_t count;
+            if (read(m_wake, &count, sizeof count) < 0 && errno != EAGAIN) return false;
+        }
+        if (ready > 0 && fds[0].revents != 0) {
+            m_lastActivity = Clock::now();
+            return true;
+        }
+    }
+}
+
 void CTcpConnection::SingleTcpConnectionProc() {
     VYR_INFO(s_connectionLogger, "Entering SingleTcpConnectionProc()");
     alignas(8) uint8_t buffer[kReceiveBytes];
-    while (!m_closing) {
+    while (Receive()) {
         const ssize_t n = recv(m_connectionSocket, buffer, sizeof buffer, 0);
         if (n == 0) {
             VYR_ERROR(s_connectionLogger, "received 0 bytes");
@@ -211,9 +331,15 @@ void CTcpConnection::SingleTcpConnectionProc() {
         }
     }
     VYR_INFO(s_connectionLogger, "Exiting SingleTcpConnectionProc()");
+    m_closing = true;   // no more notifications are queued
     // The client is gone: its socket goes with it.
     CloseSocket();
     if (m_controller != nullptr) m_controller->OnConnectionTerminated(this);
+    {
+        std::lock_guard lock(m_endLock);
+        m_ended = true;
+    }
+    m_endSignal.notify_all();
 }
 
 VYR3D_ERROR_e CTcpConnection::Close() {
@@ -223,6 +349,7 @@ VYR3D_ERROR_e CTcpConnection::Close() {
         if (ShutdownSocket() != 0 && errno != ENOTCONN) {
             VYR_ERROR(s_connectionLogger, "Error " << errno << " when shutting down connection socket");
         }
+        Wake();
         if (m_connectionThread.get_id() != std::this_thread::get_id()) {
             VYR_DEBUG(s_connectionLogger, "Waiting for connectionThread");
             m_connectionThread.join();
@@ -404,6 +531,68 @@ VYR3D_ERROR_e CTcpConnection::HandleSetSource(const SSourceCommand* command) {
 
 // ---- server
 
+namespace {
+// The /proc/net/tcp form of an IPv4 address and port: the address word as the kernel holds it.
+std::string ProcAddress(const sockaddr_in& address, bool mapped) {
+    char text[64];
+    const uint32_t word = address.sin_addr.s_addr;
+    if (mapped) {
+        std::snprintf(text, sizeof text, "0000000000000000FFFF0000%08X:%04X", word, ntohs(address.sin_port));
+    } else {
+        std::snprintf(text, sizeof text, "%08X:%04X", word, ntohs(address.sin_port));
+    }
+    return text;
+}
+}  // namespace
+
+// The user owning the local socket that runs from `from` to `to`, as `ss -p` finds it. A socket
+// that its process has closed already (no inode; listed as user 0) has no owner.
+bool LoopbackSocketOwner(const sockaddr_in& from, const sockaddr_in& to, uid_t& uid) {
+    const char* tables[] = {"/proc/net/tcp", "/proc/net/tcp6"};
+    for (int t = 0; t < 2; ++t) {
+        const std::string local = ProcAddress(from, t == 1);
+        const std::string remote = ProcAddress(to, t == 1);
+        std::ifstream table(tables[t]);
+        std::string line;
+        std::getline(table, line);   // the heading
+        while (std::getline(table, line)) {
+            std::istringstream fields(line);
+            std::string slot, localField, remoteField, state, queues, timer, retransmits;
+            unsigned long owner = 0, timeout = 0, inode = 0;
+            if (!(fields >> slot >> localField >> remoteField >> state >> queues >> timer >> retransmits >> owner >>
+                  timeout >> inode)) {
+                continue;
+            }
+            if (strcasecmp(localField.c_str(), local.c_str()) == 0 && strcasecmp(remoteField.c_str(), remote.c_str()) == 0) {
+                if (inode == 0) return false;
+                uid = static_cast<uid_t>(owner);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool CTcpServer::PeerAllowed(int socket, const sockaddr_in& peer) {
+    if (m_allowOtherUsers) return true;
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+    uid_t owner = 0;
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &length) != 0 || !LoopbackSocketOwner(peer, local, owner)) {
+        VYR_WARNING(s_serverLogger, "Refused client " << text << " " << ntohs(peer.sin_port)
+                                                      << ": its user cannot be found");
+        return false;
+    }
+    if (owner != geteuid()) {
+        VYR_WARNING(s_serverLogger, "Refused client " << text << " " << ntohs(peer.sin_port) << ": it runs as user "
+                                                      << owner << ", the service as user " << geteuid());
+        return false;
+    }
+    return true;
+}
+
 CTcpServer::~CTcpServer() { StopServer(); }
 
 VYR3D_ERROR_e CTcpServer::StartServer(ITcpConnectionListener* listener) {
@@ -419,6 +608,12 @@ VYR3D_ERROR_e CTcpServer::StartServer(ITcpConnectionListener* listener) {
     if (config.GetLastRequestError() != CConfig::STATUS_OK || address.empty()) address = L"127.0.0.1";
     int32_t port = config.GetInteger(L"/Manager/AdditionalServices/ServerPort");
     if (config.GetLastRequestError() != CConfig::STATUS_OK || port < 0 || port > 65535) port = kDefaultPort;
+    const int32_t sendMs = config.GetInteger(L"/Manager/AdditionalServices/ServerSendTimeoutMs");
+    m_timeouts.sendMs = config.GetLastRequestError() == CConfig::STATUS_OK && sendMs > 0 ? sendMs : STcpTimeouts{}.sendMs;
+    const int32_t idleMs = config.GetInteger(L"/Manager/AdditionalServices/ServerIdleTimeoutMs");
+    m_timeouts.idleMs = config.GetLastRequestError() == CConfig::STATUS_OK && idleMs >= 0 ? idleMs : STcpTimeouts{}.idleMs;
+    m_allowOtherUsers = config.GetBoolean(L"/Manager/AdditionalServices/ServerAllowOtherUsers") &&
+                        config.GetLastRequestError() == CConfig::STATUS_OK;
 
     sockaddr_in bindAddress{};
     bindAddress.sin_family = AF_INET;
@@ -465,6 +660,14 @@ unsigned CTcpServer::Accept() {
         char text[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &client.sin_addr, text, sizeof text);
         VYR_INFO(s_serverLogger, "Accepted client: " << text << " " << ntohs(client.sin_port));
+        if (!PeerAllowed(socket, client)) {
+            ::close(socket);
+            continue;
+        }
+        // A client that has just left: its connection is released before the next is served.
+        if (const std::shared_ptr<CTcpConnection> held = Connection(); held && held->PeerGone()) {
+            held->WaitEnded(std::chrono::milliseconds(m_timeouts.sendMs) + std::chrono::seconds(1));
+        }
         std::lock_guard lock(m_connectionLock);
         if (m_tcpConnection || m_stopServer) {
             // One client at a time: a second one is closed at once.
@@ -473,6 +676,7 @@ unsigned CTcpServer::Accept() {
             continue;
         }
         auto connection = std::make_shared<CTcpConnection>();
+        connection->SetTimeouts(m_timeouts);
         m_tcpConnection = connection;
         const VYR3D_ERROR_e result = connection->Start(m_listener, this, socket);
         if (result != VYR3D_SUCCESS) {
@@ -536,7 +740,8 @@ VYR3D_ERROR_e CTcpServer::Send(const SCommandBase* message, const char* errorTex
         VYR_ERROR(s_serverLogger, "pointer m_tcpConnection is null");
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
-    const VYR3D_ERROR_e result = connection->SendToClient(message);
+    // Queued for the connection's thread: a client that does not read never holds the caller.
+    const VYR3D_ERROR_e result = connection->Post(message);
     if (result != VYR3D_SUCCESS) VYR_ERROR(s_serverLogger, errorText);
     return result;
 }

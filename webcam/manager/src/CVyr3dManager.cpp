@@ -305,7 +305,11 @@ VYR3D_ERROR_e CVyr3dManager::Start() {
         return VYR3D_ERROR_GENERAL;
     }
     m_lastImageHeader = nullptr;
+    m_lockStopped = false;
     m_started = true;
+    // A start handles time-outs again, also when a suspend that told the worker to ignore them
+    // was never followed by a resume this manager saw (a stop unsubscribes from power events).
+    Vyr3DSyncSetEvent(m_stopIgnoreTimeoutEvent);
     m_imageAcquisition->SetCompletionCallback(InternalCompletionCallBack);
     m_imageAcquisition->SetImageAcquisitionCallback(ImageAcquisitionCallBack, this);
     if (m_wmi) {
@@ -326,12 +330,15 @@ VYR3D_ERROR_e CVyr3dManager::Start() {
     return VYR3D_SUCCESS;
 }
 
-VYR3D_ERROR_e CVyr3dManager::Stop() {
+VYR3D_ERROR_e CVyr3dManager::Stop() { return StopManager(false); }
+
+VYR3D_ERROR_e CVyr3dManager::StopManager(bool forLock) {
     if (!m_initialized) {
         VYR_ERROR(s_logger, kNotInitialized);
         return VYR3D_ERROR_NOT_INITIALIZED;
     }
     std::lock_guard lock(m_startStopLock);
+    m_lockStopped = forLock && m_started;
     if (!m_started) {
         VYR_WARNING(s_logger, "Stop - Manager already stopped");
         return VYR3D_SUCCESS;
@@ -512,7 +519,8 @@ VYR3D_ERROR_e CVyr3dManager::HandleStartCameraAsynFunc() {
 
 void CVyr3dManager::OnLock() {
     VYR_INFO(s_logger, "Lock signal received");
-    static_cast<IManagerController*>(this)->Stop();
+    // The unlock restarts only what this lock stopped.
+    StopManager(true);
 }
 
 void CVyr3dManager::OnUnLock() {

@@ -82,9 +82,10 @@ private:
     std::filesystem::path m_previous;
 };
 
-// Waits up to 10 s for a condition that other threads make true.
-inline bool Eventually(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+// Waits up to `limit` (10 s) for a condition that other threads make true.
+inline bool Eventually(const std::function<bool()>& condition,
+                       std::chrono::steady_clock::duration limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -325,7 +326,7 @@ public:
 
     VYR3D_ERROR_e initResult = VYR3D_SUCCESS;
     std::atomic<bool> holdResults{false};
-    bool blockProcess = false;
+    std::atomic<bool> blockProcess{false};   // read by the worker, set by the test
     uint32_t accessValue = 0;
     std::vector<int32_t> union_;
 

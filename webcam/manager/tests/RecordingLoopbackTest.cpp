@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 
 #include "ManagerTestSupport.h"
 #include "RecordingWire.h"
@@ -57,6 +58,10 @@ protected:
             {"/Manager/ImageAcquisition/SourceFile", m_source.string()},
             {"/Manager/AdditionalServices/EnableRecording", "true"},
             {"/Manager/AdditionalServices/ServerPort", std::to_string(m_port)},
+            // The sanitizer builds play slowly: no idle limit between a command and its answers.
+            {"/Manager/AdditionalServices/ServerIdleTimeoutMs", "0"},
+            // A tool that stops reading holds a send for longer than any test runs.
+            {"/Manager/AdditionalServices/ServerSendTimeoutMs", "600000"},
             {"/Manager/AdditionalServices/RecordingFolder", m_dir.string()}});
         SetServiceEngineFactory([] { return new ScriptedEngine(); });
         SImageInfo info;
@@ -172,6 +177,21 @@ TEST_F(RecordingLoopback, FailureRepliesComeBeforeTheEchoAndRefusedNamesStayOuts
     EXPECT_EQ(m_tool.Messages()[static_cast<size_t>(failed)].bytes, (std::vector<uint8_t>{11, 0, 0, 0, 8, 0, 0, 0}));
     EXPECT_FALSE(fs::exists(m_dir.parent_path() / "outside.avi"));
 
+    // An existing file is not overwritten, and a name too long for a path is not cut.
+    std::ofstream(m_dir / "kept.avi") << "kept";
+    const std::string longName = std::string(244, 'n') + ".avi";
+    for (const std::string& name : {std::string("kept.avi"), longName}) {
+        const size_t failures = m_tool.Count(START_RECORDING_FAILED);
+        SendAndAwaitEcho(RecordCommand(name, RECORDER_SOURCE_CAMERA));
+        EXPECT_EQ(m_tool.Count(START_RECORDING_FAILED), failures + 1) << name;
+    }
+    std::string text;
+    std::ifstream(m_dir / "kept.avi") >> text;
+    EXPECT_EQ(text, "kept");
+    for (const auto& entry : fs::directory_iterator(m_dir)) {
+        EXPECT_NE(entry.path().filename().string().substr(0, 200), longName.substr(0, 200));
+    }
+
     // A camera source: START_PLAYING of a camera that is not there fails before its echo.
     SendAndAwaitEcho(SSourceCommand{SET_SOURCE, 12, IMAGE_ACQUISITION_TYPE_CAMERA});
     ASSERT_TRUE(m_tool.Send(SCommandBase{START_PLAYING, 8}));
@@ -195,4 +215,44 @@ TEST_F(RecordingLoopback, FailureRepliesComeBeforeTheEchoAndRefusedNamesStayOuts
     ASSERT_TRUE(second.Connect(m_port));
     EXPECT_TRUE(second.Closed());
     SendAndAwaitEcho(SCommandBase{STOP_RECORDING, 8});
+}
+
+namespace {
+std::atomic<int> g_framesSeen{0};
+VYR3D_ERROR_e CountFrame(void*, int32_t, void*, SImageInfo*, void*) {
+    ++g_framesSeen;
+    return VYR3D_SUCCESS;
+}
+}  // namespace
+
+TEST_F(RecordingLoopback, AToolThatNeverReadsDoesNotHoldTrackingOrItsStop) {
+    SendAndAwaitEcho(SSourceCommand{SET_SOURCE, 12, IMAGE_ACQUISITION_TYPE_FILE});
+    SendAndAwaitEcho(FileCommand("played.avi"));
+    SendAndAwaitEcho(RecordCommand("stalled.avi", RECORDER_SOURCE_CAMERA));
+    // The tool comes back with a small receive buffer and stops reading.
+    m_tool.Close();
+    ToolClient stalled;
+    ASSERT_TRUE(Eventually([&] {
+        stalled.Close();
+        return stalled.Connect(m_port, 4096) && stalled.Send(SCommandBase{9, 8}) &&
+               stalled.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); });
+    }));
+    // A command that changes nothing: the source is a file already.
+    ASSERT_TRUE(stalled.FloodUntilStuck(SSourceCommand{SET_SOURCE, 12, IMAGE_ACQUISITION_TYPE_FILE}));
+
+    int32_t clientId = -1;
+    ASSERT_EQ(VYR3D_SDK_SERVICE_CLIENT_RegisterUnmanaged(CountFrame, nullptr, &clientId), VYR3D_SUCCESS);
+    const tagVYR3D_MD_GESTURE_e preview = VYR3D_MD_PREVIEW;
+    ASSERT_EQ(VYR3D_SDK_SERVICE_CLIENT_EnableGestures(clientId, 1, &preview), VYR3D_SUCCESS);
+    g_framesSeen = 0;
+    ASSERT_EQ(VYR3D_SDK_SERVICE_Start(), VYR3D_SUCCESS);
+    // Past the 20th recorded image, whose frame rate goes to the tool that does not read.
+    const bool flowing = Eventually([] { return g_framesSeen >= 30; });
+    auto stopped = std::async(std::launch::async, [] { return VYR3D_SDK_SERVICE_Stop(); });
+    const bool quick = stopped.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+    stalled.Close();   // frees a service that waits for the tool, so the test ends either way
+    EXPECT_TRUE(flowing) << g_framesSeen;
+    EXPECT_TRUE(quick);
+    EXPECT_EQ(stopped.get(), VYR3D_SUCCESS);
+    EXPECT_EQ(VYR3D_SDK_SERVICE_CLIENT_UnRegister(clientId), VYR3D_SUCCESS);
 }

@@ -1,5 +1,6 @@
 // File names, limits, the queue, the received-bytes parser and the recorded image copy.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 
 #include "ManagerTestSupport.h"
 #include "RecordingWire.h"
+#include "acquisition/CImageAcquisitionFileReader.h"
 #include "manager/CFileRecorder.h"
 #include "manager/CRecorder.h"
 #include "manager/CTcpServer.h"
@@ -248,6 +250,51 @@ TEST_F(FileRecorderLimits, StartingOverAnOpenFileFinishesItFirst) {
     EXPECT_FALSE(m_recorder.IsRecording());
 }
 
+TEST_F(FileRecorderLimits, NextFilesAreMadeNewInsideTheFolderAndNeverThroughALink) {
+    const fs::path outside = m_dir.parent_path() / ("recorder_victim_" + std::to_string(getpid()));
+    std::ofstream(outside) << "kept";
+    fs::create_symlink(outside, m_dir / "roll_001.avi");
+    std::ofstream(m_dir / "taken_001.avi") << "kept";
+    for (const char* name : {"roll.avi", "taken.avi"}) {
+        const int before = m_listener.stopped;
+        const std::wstring first = (m_dir / name).wstring();
+        ASSERT_EQ(m_recorder.StartRecording(first.c_str(), SRecordingLimits{0, 0, 1, 1, {}}), VYR3D_SUCCESS);
+        Record(2, 0, 33);
+        // The next file cannot be made: the recording stops as at a limit.
+        ASSERT_TRUE(Eventually([&] { return m_listener.stopped == before + 1; })) << name;
+        EXPECT_FALSE(m_recorder.IsRecording());
+        EXPECT_TRUE(m_listener.Files().empty());
+    }
+    std::string text;
+    std::ifstream(outside) >> text;
+    EXPECT_EQ(text, "kept");
+    std::ifstream(m_dir / "taken_001.avi") >> text;
+    EXPECT_EQ(text, "kept");
+    // An existing first file is refused too, and a name longer than 259 characters is not cut.
+    EXPECT_NE(m_recorder.StartRecording((m_dir / "taken_001.avi").wstring().c_str(), SRecordingLimits{}), VYR3D_SUCCESS);
+    const std::wstring longName = (m_dir / (std::string(300, 'n') + ".avi")).wstring();
+    EXPECT_NE(m_recorder.StartRecording(longName.c_str(), SRecordingLimits{}), VYR3D_SUCCESS);
+    EXPECT_FALSE(m_recorder.IsRecording());
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 4);   // two of each recording
+    fs::remove(outside);
+}
+
+TEST_F(FileRecorderLimits, AFullRecordingFolderStopsTheRecording) {
+    ConfigFolder config(std::map<std::string, std::string>{{"/Manager/AdditionalServices/RecordingFolderLimitMB", "3"}});
+    const std::wstring first = (m_dir / "many.avi").wstring();
+    ASSERT_EQ(m_recorder.StartRecording(first.c_str(), SRecordingLimits{0, -1, 1, 1, {}}), VYR3D_SUCCESS);
+    // One image a file, numbered files without end: only the folder's cap ends the recording.
+    for (uint32_t i = 0; i < 10 && m_listener.stopped == 0; ++i) {
+        ASSERT_TRUE(m_queue.Push(Image(i + 1, 33 * i)));
+        ASSERT_TRUE(Eventually([&] { return m_queue.GetSize() == 0 || m_listener.stopped == 1; }));
+    }
+    ASSERT_TRUE(Eventually([&] { return m_listener.stopped == 1; }));
+    EXPECT_FALSE(m_recorder.IsRecording());
+    uintmax_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(m_dir)) bytes += entry.file_size();
+    EXPECT_LE(bytes, (3u << 20) + 1000000u);   // at most one image past the cap
+}
+
 TEST(ImagesQueue, RefusesPushesAtItsMaximumAndAWakeUpFindsNothingAfterAFlush) {
     CImagesQueue queue(2);
     EXPECT_TRUE(queue.Push(Image(1, 0)));
@@ -287,11 +334,12 @@ SImageHeader Received(uint32_t frameId, std::vector<uint8_t>& pixels) {
 class RecorderWithManager : public testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::path(testing::TempDir()) / ("recorder_manager_" + std::to_string(getpid()));
+        m_dir = Folder();
         fs::create_directories(m_dir);
         m_port = FreePort();
-        m_config = std::make_unique<ConfigFolder>(std::map<std::string, std::string>{
-            {"/Manager/AdditionalServices/ServerPort", std::to_string(m_port)}});
+        std::map<std::string, std::string> entries = m_extraConfig;
+        entries["/Manager/AdditionalServices/ServerPort"] = std::to_string(m_port);
+        m_config = std::make_unique<ConfigFolder>(entries);
         m_source = std::make_shared<ScriptedSource>();
         CMultiClientManager::CreateInstance(m_source, &m_engine);
         SImageInfo info;
@@ -307,6 +355,9 @@ protected:
         fs::remove_all(m_dir);
     }
 
+    static fs::path Folder() { return fs::path(testing::TempDir()) / ("recorder_manager_" + std::to_string(getpid())); }
+
+    std::map<std::string, std::string> m_extraConfig;
     fs::path m_dir;
     uint16_t m_port = 0;
     std::unique_ptr<ConfigFolder> m_config;
@@ -361,6 +412,41 @@ TEST_F(RecorderWithManager, SourceOperationsRefuseWhatDoesNotFit) {
     EXPECT_EQ(m_recorder.OnSetImageAcquisitionSource(static_cast<EImageAcquisitionType>(2)), VYR3D_ERROR_GENERAL);
     EXPECT_EQ(m_recorder.OnSetSourcePlaybackFile(L"x.avi"), VYR3D_ERROR_GENERAL);
     EXPECT_EQ(m_recorder.PlaybackCompleted(), VYR3D_ERROR_NULL_ARGUMENT);   // no tool connected
+}
+
+TEST_F(RecorderWithManager, ASourceSwitchKeepsThePlaybackRateTheClientSet) {
+    const auto reader = [] {
+        return std::dynamic_pointer_cast<CImageAcquisitionFileReader>(CVyr3dManager::GetInstance()->GetImageAcquisition());
+    };
+    ASSERT_EQ(m_recorder.OnSetImageAcquisitionSource(IMAGE_ACQUISITION_TYPE_FILE), VYR3D_SUCCESS);
+    ASSERT_TRUE(reader());
+    EXPECT_EQ(reader()->GetPlaybackFrameRate(), 0);
+    ASSERT_EQ(reader()->SetPlaybackFrameRate(30), VYR3D_SUCCESS);
+    m_recorder.OnSetImageAcquisitionSource(IMAGE_ACQUISITION_TYPE_CAMERA);   // no camera here: the source changes all the same
+    ASSERT_EQ(m_recorder.OnSetImageAcquisitionSource(IMAGE_ACQUISITION_TYPE_FILE), VYR3D_SUCCESS);
+    ASSERT_TRUE(reader());
+    EXPECT_EQ(reader()->GetPlaybackFrameRate(), 30);
+}
+
+namespace {
+// Recording on launch into a file that an earlier launch left.
+class RecordingOnLaunch : public RecorderWithManager {
+protected:
+    RecordingOnLaunch() {
+        fs::create_directories(Folder());
+        std::ofstream(Folder() / "launch.avi") << "kept";
+        m_extraConfig = {{"/Manager/AdditionalServices/RecordingOnLaunch/EnableRecordingOnLaunch", "true"},
+                         {"/Manager/AdditionalServices/RecordingOnLaunch/VideoFileName", (Folder() / "launch.avi").string()}};
+    }
+};
+}  // namespace
+
+TEST_F(RecordingOnLaunch, KeepsAFileOfAnEarlierLaunchAndRecordsToTheNextFreeName) {
+    EXPECT_TRUE(m_recorder.IsRecording());
+    EXPECT_TRUE(fs::exists(m_dir / "launch_001.avi"));
+    std::string text;
+    std::ifstream(m_dir / "launch.avi") >> text;
+    EXPECT_EQ(text, "kept");
 }
 
 TEST(RecordedImage, TurnsUpsideDownReversesPixelsAndKeepsTheTimeWord) {
@@ -419,6 +505,22 @@ public:
     std::atomic<int> stops{0};
 };
 
+// A server on a free loopback port, with more configuration where a test needs it.
+struct ServerOnPort {
+    explicit ServerOnPort(std::map<std::string, std::string> extra = {})
+        : port(FreePort()), config(WithPort(std::move(extra), port)) {
+        EXPECT_EQ(server.StartServer(&listener), VYR3D_SUCCESS);
+    }
+    static std::map<std::string, std::string> WithPort(std::map<std::string, std::string> entries, uint16_t port) {
+        entries["/Manager/AdditionalServices/ServerPort"] = std::to_string(port);
+        return entries;
+    }
+    uint16_t port;
+    ConfigFolder config;
+    CountingListener listener;
+    CTcpServer server;
+};
+
 }  // namespace
 
 TEST(TcpServer, NotificationsNeverLandInsideAnEchoAndStopServerEndsEverything) {
@@ -468,35 +570,16 @@ TEST(TcpServer, NotificationsNeverLandInsideAnEchoAndStopServerEndsEverything) {
 }
 
 TEST(TcpServer, StopServerDoesNotWaitForAClientThatNeverReads) {
-    const uint16_t port = FreePort();
-    ConfigFolder config(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerPort", std::to_string(port)}});
-    CountingListener listener;
-    CTcpServer server;
-    ASSERT_EQ(server.StartServer(&listener), VYR3D_SUCCESS);
-    const int client = socket(AF_INET, SOCK_STREAM, 0);
-    const int small = 4096;
-    setsockopt(client, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ServerOnPort served;
+    CTcpServer& server = served.server;
+    ToolClient client;
+    ASSERT_TRUE(client.Connect(served.port, 4096));
     ASSERT_TRUE(Eventually([&] { return server.IsServing(); }));
-
-    // Send without ever reading until the server stops taking bytes: its echo is stuck in a send.
-    std::vector<SCommandBase> burst(512, SCommandBase{STOP_RECORDING, 8});
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    bool stuck = false;
-    while (!stuck && std::chrono::steady_clock::now() < end) {
-        if (send(client, burst.data(), burst.size() * sizeof(SCommandBase), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) continue;
-        pollfd fd{client, POLLOUT, 0};
-        stuck = poll(&fd, 1, 500) == 0;
-    }
-    ASSERT_TRUE(stuck);
+    ASSERT_TRUE(client.FloodUntilStuck(SCommandBase{STOP_RECORDING, 8}));
 
     auto stopped = std::async(std::launch::async, [&] { return server.StopServer(); });
     const bool ended = stopped.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-    ::close(client);   // frees a server that waits for the client, so the test ends either way
+    client.Close();   // frees a server that waits for the client, so the test ends either way
     EXPECT_TRUE(ended);
     EXPECT_EQ(stopped.get(), VYR3D_SUCCESS);
     EXPECT_FALSE(server.IsServing());
@@ -522,4 +605,172 @@ TEST(ResolveRecordingFile, RefusesLinksThatLeadOutOfTheFolder) {
     EXPECT_TRUE(ResolveRecordingFile(folder, L"new/take.avi", resolved));
     EXPECT_EQ(resolved, (root / "recordings" / "new" / "take.avi").wstring());
     fs::remove_all(root);
+}
+
+TEST(TcpServer, NotificationsToAClientThatNeverReadsNeitherWaitNorPileUp) {
+    // A long send time-out shows that no notification waits for the stuck echo; a short one
+    // that the stuck connection is closed.
+    for (const int32_t sendMs : {60000, 300}) {
+        ServerOnPort served(std::map<std::string, std::string>{
+            {"/Manager/AdditionalServices/ServerSendTimeoutMs", std::to_string(sendMs)}});
+        CTcpServer& server = served.server;
+        ToolClient client;
+        ASSERT_TRUE(client.Connect(served.port, 4096));
+        ASSERT_TRUE(Eventually([&] { return server.IsServing(); }));
+        ASSERT_TRUE(client.FloodUntilStuck(SCommandBase{STOP_RECORDING, 8}));
+
+        // The image thread's notifications while the echo is stuck: none of them waits for the client.
+        auto notified = std::async(std::launch::async, [&] {
+            for (int i = 0; i < 1000; ++i) {
+                server.SendFrameRate(30);
+                server.SendFrameLost();
+            }
+        });
+        const bool returned = notified.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!returned) client.Close();   // frees a notifier that waits for the client
+        notified.wait();
+        EXPECT_TRUE(returned) << "send time-out " << sendMs;
+        if (sendMs < 1000) {
+            // The stuck send gives up and the connection is closed, once the flood has been
+            // handled (slow in the sanitizer builds).
+            EXPECT_TRUE(Eventually([&] { return !server.IsServing(); }, std::chrono::minutes(2)));
+        }
+        EXPECT_EQ(server.StopServer(), VYR3D_SUCCESS);
+    }
+}
+
+TEST(TcpConnection, QueuedNotificationsDropTheOldestWhenFull) {
+    auto connection = std::make_shared<CTcpConnection>();
+    for (int32_t i = 0; i < 100; ++i) {
+        const SFrameRateCommand rate{FRAME_RATE, 12, i};
+        ASSERT_EQ(connection->Post(reinterpret_cast<const SCommandBase*>(&rate)), VYR3D_SUCCESS);
+    }
+    EXPECT_EQ(connection->DroppedNotifications(), 100 - CTcpConnection::kOutboxMessages);
+    const SCommandBase tooLong{FRAME_RATE, 4000};
+    EXPECT_EQ(connection->Post(&tooLong), VYR3D_ERROR_GENERAL);
+}
+
+TEST(TcpServer, IdleClientsAreClosedAndAReturningClientIsServedAtOnce) {
+    ServerOnPort served(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerIdleTimeoutMs", "200"}});
+    const uint16_t port = served.port;
+    {
+        ToolClient idle;
+        ASSERT_TRUE(idle.Connect(port));
+        EXPECT_TRUE(idle.Closed());
+    }
+    // Each client leaves cleanly and the next one connects at once: every one is served (a
+    // connection released late shows in a few of a hundred).
+    constexpr int kClients = 200;
+    for (int i = 0; i < kClients; ++i) {
+        ToolClient tool;
+        ASSERT_TRUE(tool.Connect(port));
+        ASSERT_TRUE(tool.Send(SCommandBase{STOP_RECORDING, 8}));
+        ASSERT_TRUE(tool.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); })) << "client " << i;
+    }
+    EXPECT_EQ(served.listener.stops.load(), kClients);
+    EXPECT_EQ(served.server.StopServer(), VYR3D_SUCCESS);
+}
+
+TEST(TcpServer, AClientThatOnlyTakesNotificationsIsNotIdle) {
+    ServerOnPort served(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerIdleTimeoutMs", "1000"}});
+    ToolClient listening;
+    ASSERT_TRUE(listening.Connect(served.port));
+    ASSERT_TRUE(Eventually([&] { return served.server.IsServing(); }));
+    // A long recording's frame rates: one every 100 ms for twice the idle limit.
+    for (size_t i = 1; i <= 20; ++i) {
+        ASSERT_EQ(served.server.SendFrameRate(30), VYR3D_SUCCESS) << i;
+        ASSERT_TRUE(listening.ReadUntil([&](const std::vector<Message>& m) { return m.size() == i; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // Then nothing either way: closed.
+    EXPECT_TRUE(listening.Closed());
+}
+
+TEST(TcpServer, ServesTheServiceUsersClientsFromIPv4AndIPv6Sockets) {
+    ServerOnPort served;
+    const int probe = socket(AF_INET6, SOCK_STREAM, 0);
+    const bool ipv6 = probe >= 0;
+    if (ipv6) ::close(probe);
+    for (const bool mapped : {false, true}) {
+        if (mapped && !ipv6) GTEST_SKIP() << "no IPv6 sockets here";
+        ToolClient own;
+        ASSERT_TRUE(mapped ? own.ConnectMapped(served.port) : own.Connect(served.port)) << "IPv6 " << mapped;
+        ASSERT_TRUE(own.Send(SCommandBase{STOP_RECORDING, 8}));
+        EXPECT_TRUE(own.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); })) << "IPv6 " << mapped;
+    }
+    EXPECT_EQ(served.listener.stops.load(), 2);
+    EXPECT_EQ(served.server.StopServer(), VYR3D_SUCCESS);
+}
+
+TEST(LoopbackSocketOwner, IsTheUserOfAnOpenClientSocketAndNoneOnceTheClientHasClosed) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof server;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&server), sizeof server), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&server), &length), 0);
+    for (const bool closedFirst : {false, true}) {
+        ToolClient client;
+        ASSERT_TRUE(client.Connect(ntohs(server.sin_port)));
+        ASSERT_TRUE(client.Send(SCommandBase{STOP_RECORDING, 8}));
+        // A client that sends and leaves at once: its socket may be closed before it is looked up.
+        if (closedFirst) client.Close();
+        sockaddr_in peer{};
+        length = sizeof peer;
+        const int accepted = accept(listener, reinterpret_cast<sockaddr*>(&peer), &length);
+        ASSERT_GE(accepted, 0);
+        uid_t owner = 12345;
+        if (closedFirst) {
+            // The kernel lists it as user 0 for a while: that is nobody's socket.
+            EXPECT_FALSE(LoopbackSocketOwner(peer, server, owner)) << owner;
+        } else {
+            ASSERT_TRUE(LoopbackSocketOwner(peer, server, owner));
+            EXPECT_EQ(owner, geteuid());
+        }
+        ::close(accepted);
+    }
+    ::close(listener);
+}
+
+TEST(TcpServer, ServesOnlyClientsOfTheServiceUserUnlessWidened) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a client as another user";
+    constexpr uid_t kNobody = 65534;
+    for (const bool widened : {false, true}) {
+        ServerOnPort served(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerAllowOtherUsers", widened ? "true" : "false"}});
+        const uint16_t port = served.port;
+        CTcpServer& server = served.server;
+        // The other user's client: 0 when closed without an answer, 1 when answered.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setuid(kNobody) != 0) _exit(10);
+            const int s = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(port);
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) _exit(11);
+            const SCommandBase stop{STOP_RECORDING, 8};
+            send(s, &stop, sizeof stop, MSG_NOSIGNAL);
+            pollfd fd{s, POLLIN, 0};
+            if (poll(&fd, 1, 20000) <= 0) _exit(12);
+            uint8_t answer[8];
+            const ssize_t n = recv(s, answer, sizeof answer, 0);
+            _exit(n > 0 ? 1 : (n == 0 || errno == ECONNRESET) ? 0 : 13);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), widened ? 1 : 0) << "widened " << widened;
+        EXPECT_EQ(served.listener.stops.load(), widened ? 1 : 0);
+        // The service's own user is served either way.
+        ASSERT_TRUE(Eventually([&] { return !server.IsServing(); }));
+        ToolClient own;
+        ASSERT_TRUE(own.Connect(port));
+        ASSERT_TRUE(own.Send(SCommandBase{STOP_RECORDING, 8}));
+        EXPECT_TRUE(own.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); }));
+        EXPECT_EQ(server.StopServer(), VYR3D_SUCCESS);
+    }
 }

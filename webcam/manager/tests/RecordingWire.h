@@ -39,12 +39,23 @@ inline uint16_t FreePort() {
 
 class ToolClient {
 public:
-    bool Connect(uint16_t port) {
+    // With `receiveBuffer`, the socket's receive buffer is made that small first.
+    bool Connect(uint16_t port, int receiveBuffer = 0) {
         m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer > 0) setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(port);
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return connect(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    // From an IPv6 socket, to the IPv4 loopback address in its IPv6 form.
+    bool ConnectMapped(uint16_t port) {
+        m_socket = socket(AF_INET6, SOCK_STREAM, 0);
+        sockaddr_in6 a{};
+        a.sin6_family = AF_INET6;
+        a.sin6_port = htons(port);
+        inet_pton(AF_INET6, "::ffff:127.0.0.1", &a.sin6_addr);
         return connect(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     }
     ~ToolClient() { Close(); }
@@ -93,6 +104,19 @@ public:
             if (n == 0) return true;
             if (n < 0) return errno == ECONNRESET;
         }
+    }
+    // Sends `message` again and again without ever reading until the peer takes no more
+    // bytes: its echo is then stuck in a send.
+    template <typename T>
+    bool FloodUntilStuck(const T& message) {
+        const std::vector<T> burst(512, message);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+            if (send(m_socket, burst.data(), burst.size() * sizeof(T), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) continue;
+            pollfd fd{m_socket, POLLOUT, 0};
+            if (poll(&fd, 1, 500) == 0) return true;
+        }
+        return false;
     }
     std::vector<Message>& Messages() { return m_messages; }
     size_t Count(int32_t type) const {

@@ -54,6 +54,14 @@ protected:
         ASSERT_TRUE(m_manager->IsStarted());
     }
 
+    // A mocked logind with the process's session "c1", and the manager started in it.
+    void StartInSession(MockLogind& logind) {
+        ASSERT_TRUE(logind.Start());
+        ASSERT_TRUE(logind.AddSession("c1"));
+        setenv("XDG_SESSION_ID", "c1", 1);
+        InitAndStart();
+    }
+
     std::atomic<int> m_unlockPauses{0};
     std::unique_ptr<ConfigFolder> m_config;
     std::shared_ptr<ScriptedSource> m_source;
@@ -152,4 +160,71 @@ TEST_F(SessionEvents, ALogindThatRefusesFailsTheStartAndAnUnknownSessionOnlyLogs
     unsetenv("XDG_SESSION_ID");
     std::lock_guard lock(g_warnings.lock);
     EXPECT_TRUE(g_warnings.texts.size() <= 1u);   // only the first test's absence warns
+}
+
+TEST_F(SessionEvents, LockAndSleepInEitherOrderHoldOneInhibitorAndLeaveTimeoutsHandled) {
+    MockLogind logind;
+    ASSERT_NO_FATAL_FAILURE(StartInSession(logind));
+    ASSERT_TRUE(Eventually([&] { return logind.Inhibitors() == 1; }));
+
+    // Suspend, lock, unlock, resume: one inhibitor, and the next suspend lets it go.
+    ASSERT_TRUE(logind.PrepareForSleep(true));
+    ASSERT_TRUE(Eventually([&] { return logind.Inhibitors() == 0; }));
+    ASSERT_TRUE(logind.SetLocked("c1", true));
+    ASSERT_TRUE(Eventually([&] { return !m_manager->IsStarted(); }));
+    ASSERT_TRUE(logind.SetLocked("c1", false));
+    // Started again: subscribed, with the inhibitor of a new subscription.
+    ASSERT_TRUE(Eventually([&] { return m_manager->IsStarted() && logind.Inhibitors() == 1; }));
+    // The resume reaches the manager (its source starts) once the watch has taken what it takes.
+    const int startsBeforeResume = m_source->starts.load();
+    ASSERT_TRUE(logind.PrepareForSleep(false));
+    ASSERT_TRUE(Eventually([&] { return m_source->starts.load() > startsBeforeResume; }));
+    EXPECT_EQ(logind.Inhibitors(), 1);
+    ASSERT_TRUE(logind.PrepareForSleep(true));
+    EXPECT_TRUE(Eventually([&] { return logind.Inhibitors() == 0; }));
+    ASSERT_TRUE(logind.PrepareForSleep(false));
+    ASSERT_TRUE(Eventually([&] { return logind.Inhibitors() == 1; }));
+
+    // Suspend, lock, resume, unlock: the silent source is restarted on the worker's time-outs.
+    ASSERT_TRUE(logind.PrepareForSleep(true));
+    ASSERT_TRUE(Eventually([&] { return logind.Inhibitors() == 0; }));
+    ASSERT_TRUE(logind.SetLocked("c1", true));
+    ASSERT_TRUE(Eventually([&] { return !m_manager->IsStarted(); }));
+    ASSERT_TRUE(logind.PrepareForSleep(false));
+    ASSERT_TRUE(logind.SetLocked("c1", false));
+    ASSERT_TRUE(Eventually([&] { return m_manager->IsStarted(); }));
+    const int starts = m_source->starts.load();
+    EXPECT_TRUE(Eventually([&] { return m_source->starts.load() >= starts + 2; }));
+    m_manager->Close();
+    unsetenv("XDG_SESSION_ID");
+}
+
+TEST_F(SessionEvents, AnUnlockStartsOnlyWhatTheLockStopped) {
+    MockLogind logind;
+    ASSERT_NO_FATAL_FAILURE(StartInSession(logind));
+    LogCapture capture(LogLevel::Info);
+    // Stopped by its client before the lock: the unlock leaves it stopped.
+    ASSERT_EQ(m_manager->Stop(), VYR3D_SUCCESS);
+    const int starts = m_source->starts.load();
+    ASSERT_TRUE(logind.SetLocked("c1", true));
+    ASSERT_TRUE(logind.SetLocked("c1", false));
+    ASSERT_TRUE(Eventually([&] { return capture.Count("Unlocked: Done.") == 1; }));
+    EXPECT_FALSE(m_manager->IsStarted());
+    EXPECT_EQ(m_source->starts.load(), starts);
+    // Running at the lock, stopped by its client while locked: left stopped too.
+    ASSERT_EQ(m_manager->Start(), VYR3D_SUCCESS);
+    ASSERT_TRUE(logind.SetLocked("c1", true));
+    ASSERT_TRUE(Eventually([&] { return !m_manager->IsStarted(); }));
+    ASSERT_EQ(m_manager->Stop(), VYR3D_SUCCESS);
+    ASSERT_TRUE(logind.SetLocked("c1", false));
+    ASSERT_TRUE(Eventually([&] { return capture.Count("Unlocked: Done.") == 2; }));
+    EXPECT_FALSE(m_manager->IsStarted());
+    // Running at the lock and nothing else: the unlock starts it again.
+    ASSERT_EQ(m_manager->Start(), VYR3D_SUCCESS);
+    ASSERT_TRUE(logind.SetLocked("c1", true));
+    ASSERT_TRUE(Eventually([&] { return !m_manager->IsStarted(); }));
+    ASSERT_TRUE(logind.SetLocked("c1", false));
+    EXPECT_TRUE(Eventually([&] { return m_manager->IsStarted(); }));
+    m_manager->Close();
+    unsetenv("XDG_SESSION_ID");
 }

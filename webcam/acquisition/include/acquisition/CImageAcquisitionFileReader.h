@@ -46,6 +46,8 @@ public:
     VYR3D_ERROR_e SetSourceFileName(const char* fileName) override;
     VYR3D_ERROR_e SetSourceFileName(const wchar_t* fileName) override;
     VYR3D_ERROR_e SetPlaybackFrameRate(int framesPerSecond) override;
+    // The paced rate a caller set; 0 when playback is not paced.
+    int GetPlaybackFrameRate() const { return m_useFixedFrameRate ? static_cast<int>(m_playbackFrameRate) : 0; }
     VYR3D_ERROR_e SetPlaybackFrameSkip(int skipFactor) override;
 
     VYR3D_ERROR_e Pause();

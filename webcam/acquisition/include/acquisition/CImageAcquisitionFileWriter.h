@@ -17,6 +17,8 @@ public:
     CImageAcquisitionFileWriter& operator=(const CImageAcquisitionFileWriter&) = delete;
 
     VYR3D_ERROR_e Init(const wchar_t* path, const WriterConfig* config);
+    // Files are made only where no file or link of that name exists.
+    void SetCreateNewOnly(bool createNew) { m_AviWriter.SetCreateNewOnly(createNew); }
     VYR3D_ERROR_e Init() { return VYR3D_SUCCESS; }
     // 640 x 480 at 30 frames per second for the next file.
     VYR3D_ERROR_e Start();

@@ -18,6 +18,8 @@ public:
 
     void SetFrameSize(uint32_t width, uint32_t height);
     void SetFrameRate(uint32_t rate);
+    // Files are made only where no file or link of that name exists.
+    void SetCreateNewOnly(bool createNew) { m_createNew = createNew; }
     // Creates the file and its stream; negative on failure.
     int32_t Init(const wchar_t* path);
     // Appends width x height x 3 bytes from `frame`; the write's result.
@@ -38,6 +40,7 @@ private:
     uint32_t m_frameRate;
     uint32_t m_kbWritten;
     uint32_t m_streamFrameBytes = 0;   // fixed by Init: later geometry changes wait for the next file
+    bool m_createNew = false;
 
     static ILoggerPointer s_logger;
 };

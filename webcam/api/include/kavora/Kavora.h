@@ -75,7 +75,7 @@ typedef struct _SRawImageFrame {
     uint32_t frameId;
     uint32_t timestamp;
     _SImageDescriptor imageDescriptor;
-    uint8_t* data; /* the service's buffer; not copied */
+    uint8_t* data; /* the frame's own copy of the pixels */
 } _SRawImageFrame;
 
 typedef struct _SSkeletonFrame {

@@ -68,8 +68,10 @@ protected:
     VYR3D_ERROR_e FlushImagesInBuffer();
 
 private:
+    VYR3D_ERROR_e OpenFile(const wchar_t* path, SRecordingLimits limits);
     VYR3D_ERROR_e FinishFile();
     void HandleLimit();
+    void StartFolderBudget(const std::wstring& path);
 
     CImagesQueue* m_queue = nullptr;
     CImageAcquisitionFileWriter m_fileWriter;
@@ -86,6 +88,13 @@ private:
     bool m_fileOpen = false;
     wchar_t m_path[kMaxPath] = {};
     SRecordingLimits m_limits{};
+    // The folder of a recording's first file, which its next files must stay in, and what the
+    // folder may hold in all (0: no cap).
+    std::wstring m_folder;
+    uint64_t m_folderLimitBytes = 0;
+    uint64_t m_folderBytesBefore = 0;   // what the folder held when the recording started
+    uint64_t m_earlierFilesKB = 0;      // the recording's finished files
+    bool m_folderFull = false;
     // The writer: a write, a start and a finish never overlap.
     mutable std::recursive_mutex m_writerLock;
 };

@@ -81,4 +81,5 @@ private:
     CImagesQueue m_imagesQueue;
     CFrameRateCalculator m_frameRateCalculator;
     IManagerController* m_manager = nullptr;
+    int32_t m_playbackFrameRate = 0;   // of the last file source replaced; 0: unpaced
 };

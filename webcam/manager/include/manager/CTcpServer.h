@@ -1,9 +1,15 @@
 #pragma once
 // The recording tool's control connection: a TCP server that serves one client at a time,
 // hands each received command to its listener, echoes every receive and sends notifications.
+#include <sys/types.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -33,6 +39,11 @@ public:
 };
 
 class CTcpConnection;
+struct sockaddr_in;
+
+// The user of the open local TCP socket that runs from `from` to `to` (IPv4, or IPv4 in IPv6
+// form), from the kernel's socket tables; false when no open socket matches.
+VYR3D_MANAGER_API bool LoopbackSocketOwner(const sockaddr_in& from, const sockaddr_in& to, uid_t& uid);
 
 class VYR3D_MANAGER_API ITcpConnectionController {
 public:
@@ -67,18 +78,36 @@ private:
     int32_t m_held = 0;
 };
 
+// Time limits of a connection: a send that takes longer, or a connection on which nothing is
+// received or sent for longer, is closed (0 = no idle limit).
+struct STcpTimeouts {
+    int32_t sendMs = 5000;
+    int32_t idleMs = 60000;
+};
+
 class VYR3D_MANAGER_API CTcpConnection : public std::enable_shared_from_this<CTcpConnection> {
 public:
     static constexpr int32_t kReceiveBytes = 4096;
+    // Notifications waiting for the connection's thread; the oldest goes when one more comes.
+    static constexpr size_t kOutboxMessages = 64;
 
     CTcpConnection();
     ~CTcpConnection();
     CTcpConnection(const CTcpConnection&) = delete;
     CTcpConnection& operator=(const CTcpConnection&) = delete;
 
+    void SetTimeouts(const STcpTimeouts& timeouts) { m_timeouts = timeouts; }
     VYR3D_ERROR_e Start(ITcpConnectionListener* listener, ITcpConnectionController* controller, int socket);
     VYR3D_ERROR_e Close();
+    // Sends at once; for the connection's own thread.
     VYR3D_ERROR_e SendToClient(const SCommandBase* command);
+    // Queues a notification for the connection's thread; never waits for the client.
+    VYR3D_ERROR_e Post(const SCommandBase* command);
+    uint64_t DroppedNotifications() const { return m_dropped.load(); }
+    // Whether the client has closed its side (what it sent may still be unread).
+    bool PeerGone();
+    // Waits until the connection's thread has ended and told its controller.
+    bool WaitEnded(std::chrono::milliseconds limit);
 
 protected:
     void SingleTcpConnectionProc();
@@ -95,9 +124,14 @@ protected:
     ITcpConnectionListener* m_listener = nullptr;
 
 private:
+    using Outgoing = std::array<uint8_t, sizeof(SFileCommand)>;
+
     bool SendAll(const uint8_t* data, size_t size);
+    bool FlushOutbox();
+    bool Receive();
     int ShutdownSocket();
     void CloseSocket();
+    void Wake();
 
     int m_connectionSocket = -1;
     ITcpConnectionController* m_controller = nullptr;
@@ -106,6 +140,16 @@ private:
     std::mutex m_sendLock;     // one message at a time on the socket; taken before m_socketLock
     std::mutex m_socketLock;   // the socket's number: shutting down and closing
     CCommandAssembler m_assembler;
+    STcpTimeouts m_timeouts;
+    int m_wake = -1;   // an event that wakes the thread for queued notifications
+    std::mutex m_outboxLock;
+    std::deque<Outgoing> m_outbox;
+    std::atomic<uint64_t> m_dropped{0};
+    uint64_t m_droppedReported = 0;
+    std::chrono::steady_clock::time_point m_lastActivity;   // a command received or a notification sent
+    std::mutex m_endLock;
+    std::condition_variable m_endSignal;
+    bool m_ended = false;
 };
 
 class VYR3D_MANAGER_API CTcpServer : public ITcpConnectionController {
@@ -135,8 +179,12 @@ private:
     std::shared_ptr<CTcpConnection> Connection() const;
     VYR3D_ERROR_e Send(const SCommandBase* message, const char* errorText);
 
+    bool PeerAllowed(int socket, const sockaddr_in& peer);
+
     std::thread m_connectionsThread;
     ITcpConnectionListener* m_listener = nullptr;
+    STcpTimeouts m_timeouts;
+    bool m_allowOtherUsers = false;
     int m_serverSocket = -1;
     uint16_t m_port = 0;
     std::atomic<bool> m_stopServer{false};

@@ -88,6 +88,8 @@ public:
     // IManagerController
     VYR3D_ERROR_e Start() override;
     VYR3D_ERROR_e Stop() override;
+    // A stop for a session lock marks a running manager for the unlock to start again.
+    VYR3D_ERROR_e StopManager(bool forLock);
     VYR3D_ERROR_e ResetEngine() override;
     void SetImageAcquisition(std::shared_ptr<IImageAcquisition> imageAcquisition) override;
     std::shared_ptr<IImageAcquisition> GetImageAcquisition() override;
@@ -191,6 +193,7 @@ private:
     bool m_sendImage = false;
     void* m_userData = nullptr;
     std::atomic<bool> m_started{false};
+    std::atomic<bool> m_lockStopped{false};   // a session lock stopped the running manager
     std::atomic<bool> m_initialized{false};
     std::atomic<ESyncMode> m_syncCapture{SYNC_MODE_REPLACE_WAITING};
     bool m_enableRecording = false;

@@ -67,8 +67,9 @@ public:
     AviFileWriter(const AviFileWriter&) = delete;
     AviFileWriter& operator=(const AviFileWriter&) = delete;
 
-    // Creates the file, replacing one of that name.
-    Result Open(const std::wstring& path);
+    // Creates the file, replacing one of that name; with `createNew`, only a new file is
+    // made (an existing name or a link there is refused).
+    Result Open(const std::wstring& path, bool createNew = false);
     Result CreateStream(const AviStreamInfo& info);
     Result SetFormat(const BitmapInfoHeader& format);
     // Appends frame `index`, which must be the next one. `written` gets the bytes stored.

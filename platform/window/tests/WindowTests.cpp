@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "WindowFixture.h"
+#include "XServer.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/KeyboardLayout.h"
@@ -81,6 +82,13 @@ TEST_F(WindowTest, FullScreenCanBeEnteredAndLeft) {
     SDL_Delay(20);
     EXPECT_TRUE(window->IsFullScreen());
     EXPECT_EQ(window->ClientRect(), (Rect{0, 0, 1280, 1024}));
+    // No window manager under the test server: the window itself covers the display on the server.
+    int x = -1, y = -1, w = 0, h = 0;
+    for (int i = 0; i < 200 && !(test::ServerGeometry(window->Native(), x, y, w, h) && w == 1280 && h == 1024); ++i) {
+        SDL_Delay(10);
+        SDL_PumpEvents();
+    }
+    EXPECT_EQ((Rect{x, y, x + w, y + h}), (Rect{0, 0, 1280, 1024}));
     window->LeaveFullScreen();
     EXPECT_FALSE(window->IsFullScreen());
     // The server confirms the new size asynchronously.

@@ -65,4 +65,18 @@ bool FakeMotion(SDL_Window* window, int screenX, int screenY) {
     return ok;
 }
 
+bool ServerGeometry(SDL_Window* window, int& x, int& y, int& width, int& height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* d = info.info.x11.display;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, info.info.x11.window, &a)) return false;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(d, info.info.x11.window, a.root, 0, 0, &x, &y, &child)) return false;
+    width = a.width;
+    height = a.height;
+    return true;
+}
+
 }  // namespace win::test

@@ -375,7 +375,10 @@ void CApplicationWindow::OnClientSizeChanged() {
     CBaseClass* manager = WindowManager();
     CBaseClass* root = (gui && manager) ? gui->GetRootWindow(manager) : nullptr;
     if (!root) return;
-    const win::Rect& r = Windowed ? ClientRect : WindowBounds;
+    // In full screen the window is the display mode's size; WindowBounds keeps the windowed place.
+    const win::Rect r = Windowed ? ClientRect
+                                 : win::Rect{0, 0, static_cast<int32_t>(PresentParameters.BackBufferWidth),
+                                             static_cast<int32_t>(PresentParameters.BackBufferHeight)};
     gui->SetWindowSize(root, r.Width(), r.Height());
     if (IRendererServices* renderer = GetShellServices().renderer)
         if (CBaseClass* object = FindSingleton("CRenderer")) renderer->UpdateBaseViewport(object, r.Width(), r.Height());

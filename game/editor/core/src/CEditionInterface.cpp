@@ -312,7 +312,8 @@ void CEditionInterface::CreateWorkspaceWindows() {
         SetStatusPanel(panel);
         m_createdWindows.Add(panel);
     }
-    if (!GetDesktop()) WarnMissingOnce("CDesktopManager");
+    // Only a package creates the workspace; a configuration that starts in game mode needs none.
+    if (!GetDesktop() && !m_launchOnFirstFrame) WarnMissingOnce("CDesktopManager");
     if (m_context) OnModeChanged(-1, m_context->GetMode());
 }
 

@@ -237,6 +237,11 @@ Result CApplicationWindow::CreateMainWindow() {
 
 Result CApplicationWindow::Create() {
     std::string error;
+    // A box closed over the window leaves its place unpainted until the next frame, which loading
+    // may hold back for seconds.
+    SetAfterMessageBoxFunction(+[] {
+        if (CApplicationWindow* window = GetProcessWindow()) window->PresentCurrentFrame();
+    });
     // Without a display there is nothing to create a device for.
     if (!win::Window::StartVideo(&error) || !win::Window::HasDisplay()) {
         if (!FatalMessageShown()) {
@@ -479,8 +484,16 @@ int32_t CApplicationWindow::Run() {
         EndFrame();
         UpdateStats();
         if (Device && Device->Present() == gfx::D3DERR_DEVICELOST) DeviceLost = true;
+        m_framePresented = Device != nullptr;
     }
     return loop.ExitCode();
+}
+
+void CApplicationWindow::PresentCurrentFrame() {
+    if (!Device || DeviceLost) return;
+    // Nothing drawn yet: black rather than whatever the back buffer holds.
+    if (!m_framePresented) Device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    if (Device->Present() == gfx::D3DERR_DEVICELOST) DeviceLost = true;
 }
 
 void CApplicationWindow::DestroyMainWindow() {

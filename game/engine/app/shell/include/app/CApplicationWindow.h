@@ -52,6 +52,8 @@ public:
     Result CreateMainWindow();
     // Returns the quit code.
     int32_t Run();
+    // Presents the last frame again (black before the first), e.g. where a message box was.
+    void PresentCurrentFrame();
     void DestroyMainWindow();
     void LoadWindowPlacement();
     void SaveWindowPlacement();
@@ -122,6 +124,7 @@ private:
     void ReleaseDirect3D();
 
     win::FrameLimiter m_limiter;
+    bool m_framePresented = false;
     std::unique_ptr<win::Window> m_window;
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "app/CApplication.h"
 #include "app/CApplicationSettings.h"
@@ -484,9 +485,23 @@ int32_t CApplicationWindow::Run() {
         EndFrame();
         UpdateStats();
         if (Device && Device->Present() == gfx::D3DERR_DEVICELOST) DeviceLost = true;
+        if (Device && !m_framePresented) WriteFirstFrameProbe();
         m_framePresented = Device != nullptr;
     }
     return loop.ExitCode();
+}
+
+// BRISKO_FIRST_FRAME_PROBE names a file that receives, at the first presented frame, the wall-clock
+// time in seconds since the epoch (for start-up measurements).
+void CApplicationWindow::WriteFirstFrameProbe() {
+    const char* path = std::getenv("BRISKO_FIRST_FRAME_PROBE");
+    if (!path || !*path) return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (FILE* out = std::fopen(path, "w")) {
+        std::fprintf(out, "%lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+        std::fclose(out);
+    }
 }
 
 void CApplicationWindow::PresentCurrentFrame() {

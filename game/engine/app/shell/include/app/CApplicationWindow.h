@@ -123,6 +123,7 @@ private:
     uint32_t KeyMask() const;
     void ReleaseDirect3D();
 
+    static void WriteFirstFrameProbe();
     win::FrameLimiter m_limiter;
     bool m_framePresented = false;
     std::unique_ptr<win::Window> m_window;

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 
 #include "DdsFile.h"
 #include "PixelCodec.h"
@@ -300,6 +302,94 @@ std::vector<uint8_t> Bytes8(const FloatImage& img, int comp) {
   return out;
 }
 
+// Decoded textures kept between runs: the level bytes of a texture made from a file, under a name
+// made from the file's bytes and the load options. Empty folder: no cache.
+std::string& CacheFolder() {
+  static std::string folder;
+  return folder;
+}
+
+constexpr char kCacheMagic[8] = {'B', 'T', 'X', 'C', '0', '0', '0', '1'};
+
+uint64_t Fnv(uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+std::string CacheEntry(const void* data, uint32_t size, const uint32_t (&options)[7]) {
+  if (CacheFolder().empty()) return {};
+  uint64_t h = Fnv(1469598103934665603ull, data, size);
+  h = Fnv(h, options, sizeof options);
+  char name[40];
+  std::snprintf(name, sizeof name, "/%016llx-%08x.tex", static_cast<unsigned long long>(h), size);
+  return CacheFolder() + name;
+}
+
+struct CacheHeader {
+  char magic[8];
+  D3DXIMAGE_INFO info;
+  uint32_t width, height, levels, format;
+};
+
+// A texture from its cache entry, or null when there is none that fits.
+Ref<Texture> LoadCached(Device* device, const std::string& entry, uint32_t usage, D3DPOOL pool, D3DXIMAGE_INFO* info) {
+  std::ifstream in(entry, std::ios::binary);
+  CacheHeader header{};
+  if (!in || !in.read(reinterpret_cast<char*>(&header), sizeof header) ||
+      std::memcmp(header.magic, kCacheMagic, sizeof kCacheMagic) != 0)
+    return {};
+  Ref<Texture> tex;
+  if (Failed(device->CreateTexture(header.width, header.height, header.levels, usage, D3DFORMAT(header.format), pool,
+                                   tex.put())) ||
+      tex->LevelCount() != header.levels)
+    return {};
+  for (uint32_t l = 0; l < header.levels; ++l) {
+    uint64_t bytes = 0;
+    auto& level = tex->LevelBytes(0, l);
+    if (!in.read(reinterpret_cast<char*>(&bytes), sizeof bytes) || bytes != level.size()) return {};
+    D3DLOCKED_RECT lr;
+    if (Failed(tex->LockRect(l, &lr, nullptr, 0))) return {};
+    const bool read = static_cast<bool>(in.read(reinterpret_cast<char*>(level.data()), std::streamsize(bytes)));
+    tex->UnlockRect(l);
+    if (!read) return {};
+  }
+  if (info) *info = header.info;
+  return tex;
+}
+
+// Writes the entry beside itself first, so that another process never reads half of it.
+void StoreCached(const std::string& entry, const D3DXIMAGE_INFO& info, BaseTexture* tex) {
+  if (!tex->HasCpuCopy()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(CacheFolder(), ec);
+  const std::string part = entry + "." + std::to_string(getpid()) + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    CacheHeader header{};
+    std::memcpy(header.magic, kCacheMagic, sizeof kCacheMagic);
+    header.info = info;
+    header.width = tex->Width();
+    header.height = tex->Height();
+    header.levels = tex->LevelCount();
+    header.format = uint32_t(tex->Format());
+    out.write(reinterpret_cast<const char*>(&header), sizeof header);
+    for (uint32_t l = 0; l < header.levels; ++l) {
+      const auto& level = tex->LevelBytes(0, l);
+      const uint64_t bytes = level.size();
+      out.write(reinterpret_cast<const char*>(&bytes), sizeof bytes);
+      out.write(reinterpret_cast<const char*>(level.data()), std::streamsize(bytes));
+    }
+    if (!out.flush()) {
+      out.close();
+      std::filesystem::remove(part, ec);
+      return;
+    }
+  }
+  std::filesystem::rename(part, entry, ec);
+  if (ec) std::filesystem::remove(part, ec);
+}
+
 }  // namespace
 
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, uint32_t size, D3DXIMAGE_INFO* info) {
@@ -316,6 +406,15 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, ui
                                             D3DXIMAGE_INFO* info, void*, Texture** out) {
   if (!device || !out) return D3DERR_INVALIDCALL;
   *out = nullptr;
+  const std::string entry =
+      data ? CacheEntry(data, size, {width, height, mipLevels, usage, uint32_t(format), filter, colorKey}) : std::string();
+  if (!entry.empty()) {
+    if (Ref<Texture> cached = LoadCached(device, entry, usage, pool, info)) {
+      *out = cached.get();
+      (*out)->AddRef();
+      return D3D_OK;
+    }
+  }
   SourceImage src;
   if (HRESULT hr = LoadSource(data, size, &src); Failed(hr)) return hr;
   if (info) *info = src.info;
@@ -328,10 +427,13 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, ui
     return hr;
   if (filter == D3DX_DEFAULT) filter = D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER;
   if (HRESULT hr = FillFace(tex.get(), 0, src, 0, filter, colorKey); Failed(hr)) return hr;
+  if (!entry.empty()) StoreCached(entry, src.info, tex.get());
   *out = tex.get();
   (*out)->AddRef();
   return D3D_OK;
 }
+
+void SetTextureCacheFolder(const std::string& folder) { CacheFolder() = folder; }
 
 HRESULT D3DXCreateTextureFromFileInMemory(Device* device, const void* data, uint32_t size, Texture** out) {
   return D3DXCreateTextureFromFileInMemoryEx(device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,

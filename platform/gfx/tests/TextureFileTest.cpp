@@ -1,8 +1,14 @@
 // Texture files: round trips, load options and damaged input.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "GfxTestUtil.h"
 #include "platform/gfx/TextureFile.h"
@@ -52,6 +58,52 @@ class TextureFileTest : public ::testing::Test {
 };
 
 uint32_t Pattern(uint32_t x, uint32_t y) { return (0x40u + x * 50) << 24 | (x * 40) << 16 | (y * 60) << 8 | ((x + y) * 20); }
+
+// With a cache folder a decoded texture is kept there, and the next load of the same file with the
+// same options comes from it (a changed entry shows through); other options make an entry of their
+// own, and a damaged entry is decoded anew.
+TEST_F(TextureFileTest, DecodedTexturesComeFromTheCacheFolderOnTheNextLoad) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(testing::TempDir()) / ("texture-cache-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  SetTextureCacheFolder(folder.string());
+  Ref<Texture> t = MakeArgb(5, 3, Pattern);
+  Ref<D3DXBuffer> png = Save(t.get(), D3DXIFF_PNG);
+  auto entries = [&] {
+    std::vector<fs::path> found;
+    if (fs::exists(folder))
+      for (const auto& e : fs::directory_iterator(folder)) found.push_back(e.path());
+    return found;
+  };
+  D3DXIMAGE_INFO info{};
+  ASSERT_EQ(Load(png.get(), D3DFMT_UNKNOWN, 1, &info)->LevelBytes(0, 0), t->LevelBytes(0, 0));
+  ASSERT_EQ(entries().size(), 1u);
+  const fs::path entry = entries()[0];
+  // The texels are the entry's last 60 bytes: flip the first texel's blue.
+  std::vector<char> bytes;
+  {
+    std::ifstream in(entry, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(bytes.size(), 60u);
+  bytes[bytes.size() - 60] = static_cast<char>(bytes[bytes.size() - 60] ^ 0xFF);
+  std::ofstream(entry, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+  D3DXIMAGE_INFO cachedInfo{};
+  Ref<Texture> cached = Load(png.get(), D3DFMT_UNKNOWN, 1, &cachedInfo);
+  std::vector<uint8_t> expected = t->LevelBytes(0, 0);
+  expected[0] ^= 0xFF;
+  EXPECT_EQ(cached->LevelBytes(0, 0), expected);
+  EXPECT_EQ(cachedInfo.Width, info.Width);
+  EXPECT_EQ(cachedInfo.ImageFileFormat, D3DXIFF_PNG);
+
+  Load(png.get(), D3DFMT_X8R8G8B8);
+  EXPECT_EQ(entries().size(), 2u);
+
+  fs::resize_file(entry, bytes.size() - 10);
+  EXPECT_EQ(Load(png.get())->LevelBytes(0, 0), t->LevelBytes(0, 0));
+  SetTextureCacheFolder("");
+  fs::remove_all(folder);
+}
 
 TEST_F(TextureFileTest, PngRoundTripKeepsEveryTexelAndReportsTheFile) {
   Ref<Texture> t = MakeArgb(5, 3, Pattern);

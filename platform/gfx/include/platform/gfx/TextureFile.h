@@ -43,7 +43,11 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, ui
 HRESULT D3DXCreateTextureFromFileInMemory(Device* device, const void* data, uint32_t size, Texture** out);
 // Where D3DXCreateTextureFromFileInMemoryEx keeps the textures it decodes, by the file's bytes and
 // the load options, and takes them from on the next load (a later run included); empty: nowhere.
-void SetTextureCacheFolder(const std::string& folder);
+// The folder is made for this user only; when its entries pass `limitBytes` the least recently
+// used are removed down to half of it.
+void SetTextureCacheFolder(const std::string& folder, uint64_t limitBytes = uint64_t(512) << 20);
+// Textures this process took from the cache folder.
+uint64_t TextureCacheHits();
 HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(Device* device, const void* data, uint32_t size, uint32_t edge,
                                                 uint32_t mipLevels, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                                                 uint32_t filter, uint32_t mipFilter, D3DCOLOR colorKey,

@@ -65,11 +65,11 @@ public:
             setenv("DISPLAY", display.c_str(), 1);
             setenv("SDL_VIDEODRIVER", "x11", 1);
             unsetenv("WAYLAND_DISPLAY");
+            brisko::test::SetProgramTestEnvironment();
             setenv("HOME", folder.c_str(), 1);
             setenv("XDG_CACHE_HOME", cache.c_str(), 1);
             setenv("BRISKO_SETTINGS_FILE", (folder / "settings.ini").c_str(), 1);
             setenv("BRISKO_FIRST_FRAME_PROBE", probe.c_str(), 1);
-            brisko::test::SetProgramTestEnvironment();
             execl(BRISKO_PROGRAM, BRISKO_PROGRAM, static_cast<char*>(nullptr));
             _exit(127);
         }

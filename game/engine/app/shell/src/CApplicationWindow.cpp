@@ -238,6 +238,7 @@ Result CApplicationWindow::CreateMainWindow() {
 
 Result CApplicationWindow::Create() {
     std::string error;
+    m_thread = std::this_thread::get_id();
     // A box closed over the window leaves its place unpainted until the next frame, which loading
     // may hold back for seconds.
     SetAfterMessageBoxFunction(+[] {
@@ -505,7 +506,8 @@ void CApplicationWindow::WriteFirstFrameProbe() {
 }
 
 void CApplicationWindow::PresentCurrentFrame() {
-    if (!Device || DeviceLost) return;
+    // A box closed on another thread: the frame is drawn on the window's own.
+    if (!Device || DeviceLost || std::this_thread::get_id() != m_thread) return;
     // Nothing drawn yet: black rather than whatever the back buffer holds.
     if (!m_framePresented) Device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
     if (Device->Present() == gfx::D3DERR_DEVICELOST) DeviceLost = true;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "ShellDoubles.h"
 #include "XServer.h"
@@ -362,6 +363,7 @@ public:
     Result FrameMove(float) override {
         ++frames;
         if (frames == warnAt) WarnAndCount();
+        if (frames == warnOnThreadAt) std::thread([this] { WarnAndCount(); }).join();
         if (frames == loseAt && g_device) g_device->SetLost(true);
         if (frames == closeAt && window) window->PostClose();
         return frames == failAt ? kGenericFailure : kOk;
@@ -394,7 +396,8 @@ public:
     CBaseClass* GetEditionInterface() override { return nullptr; }
     CApplicationSettings* GetSettings() override { return nullptr; }
     CApplicationWindow* window = nullptr;
-    int frames = 0, loseAt = -1, closeAt = -1, failAt = -1, resetsBegun = 0, resetsDone = 0, warnAt = -1;
+    int frames = 0, loseAt = -1, closeAt = -1, failAt = -1, resetsBegun = 0, resetsDone = 0, warnAt = -1,
+        warnOnThreadAt = -1;
     bool warnOnInit = false;
     size_t presentsByBox = 0, clearsByBox = 0;
 };
@@ -464,25 +467,29 @@ TEST_F(RunLoopTest, ALostDeviceIsResetAndTheLoopEndsWithTheQuitCode) {
 }
 
 // When a message box closes, the window presents its frame again where the box was, also while
-// loading holds the next frame back: black before the first frame, the last frame after it.
+// loading holds the next frame back: black before the first frame, the last frame after it. A box
+// of another thread leaves the drawing to the window's thread.
 TEST_F(RunLoopTest, AClosedMessageBoxLeavesTheFramePresentedAgain) {
     SetMessageBoxFunction(+[](const char*, const char*, bool) { return true; });
     const struct {
         const char* name;
         bool onInit;
-        int atFrame;
-        size_t clears;
-    } cases[] = {{"while the device objects load", true, -1, 1}, {"after some frames", false, 3, 0}};
+        int atFrame, onThreadAt;
+        size_t presents, clears;
+    } cases[] = {{"while the device objects load", true, -1, -1, 1, 1},
+                 {"after some frames", false, 3, -1, 1, 0},
+                 {"on another thread", false, -1, 3, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LoopHost host;
         host.warnOnInit = c.onInit;
         host.warnAt = c.atFrame;
+        host.warnOnThreadAt = c.onThreadAt;
         host.closeAt = 5;
         auto window = Open(host, "Box");
         ASSERT_EQ(window->Create(), kOk);
         EXPECT_EQ(window->Run(), 0);
-        EXPECT_EQ(host.presentsByBox, 1u);
+        EXPECT_EQ(host.presentsByBox, c.presents);
         EXPECT_EQ(host.clearsByBox, c.clears);
         Close(window);
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/CD3DAppFramework.h"
 #include "core/ResultCodes.h"
@@ -126,6 +127,7 @@ private:
     static void WriteFirstFrameProbe();
     win::FrameLimiter m_limiter;
     bool m_framePresented = false;
+    std::thread::id m_thread;   // the one that created the window and draws in it
     std::unique_ptr<win::Window> m_window;
 };
 

@@ -28,6 +28,8 @@ bool X11Info(SDL_Window* window, SDL_SysWMinfo& info) {
     return found;
 }
 
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 bool HasWindowManager(SDL_Window* window) {
@@ -36,8 +38,15 @@ bool HasWindowManager(SDL_Window* window) {
     Display* display = info.info.x11.display;
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     const ::Window child = CheckWindow(display, DefaultRootWindow(display), check);
-    // A stale property names a window that no longer names itself.
-    return child != 0 && CheckWindow(display, child, check) == child;
+    if (child == 0) return false;
+    // A manager that died leaves the mark naming a window that is gone: reading that window fails
+    // on the server, which must not end the program.
+    XSync(display, False);
+    const auto previous = XSetErrorHandler(&IgnoreError);
+    const bool alive = CheckWindow(display, child, check) == child;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return alive;
 }
 
 bool PlaceOnServer(SDL_Window* window, const SDL_Rect& area) {

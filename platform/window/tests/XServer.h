@@ -21,5 +21,8 @@ bool FakeMotion(SDL_Window* window, int screenX, int screenY);
 // The window's place and size as the server holds them (root coordinates), whatever the video
 // system believes; false when they cannot be read.
 bool ServerGeometry(SDL_Window* window, int& x, int& y, int& width, int& height);
+// Leaves on the root window the mark of a window manager that has gone (the check window it names
+// no longer exists), or removes the mark.
+bool SetStaleWindowManagerMark(SDL_Window* window, bool set);
 
 }  // namespace win::test

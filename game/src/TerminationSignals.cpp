@@ -21,6 +21,13 @@ namespace {
 
 volatile sig_atomic_t g_signal = 0;
 volatile sig_atomic_t g_boxProcess = 0;   // the process group showing a box, or 0
+volatile sig_atomic_t g_quitPosted = 0;   // the request reached the event queue
+
+void PostQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    if (SDL_PushEvent(&quit) == 1) g_quitPosted = 1;   // the message loop asks every window to close
+}
 
 void EndAsTheDefaultWould(int sig) {
     signal(sig, SIG_DFL);
@@ -32,16 +39,14 @@ void OnTerminationSignal(int sig) {
     g_signal = sig;
     const pid_t box = g_boxProcess;
     if (box > 0) {
-        kill(-box, SIGTERM);   // the box closes; its caller goes on to the usual end
+        kill(-box, SIGTERM);   // the box closes; its caller passes the request on
         return;
     }
     if (second || !SDL_WasInit(SDL_INIT_EVENTS)) {
         EndAsTheDefaultWould(sig);
         return;
     }
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);   // the message loop asks every window to close
+    PostQuit();
 }
 
 // The box runs in a fresh image of this program: a forked copy would share the program's display
@@ -143,9 +148,14 @@ bool ShowMessageBox(const char* caption, const char* text, bool isError) {
     g_boxProcess = 0;
     if (g_signal != 0) {
         kill(-pid, SIGKILL);   // anything of the box left behind
-        // A warning leaves the program running: with no event loop to take the request, the
-        // program ends here through the normal exit path.
-        if (!isError && !SDL_WasInit(SDL_INIT_EVENTS)) std::exit(128 + g_signal);
+        // The handler only closed the box: the request goes on to the message loop, whatever the
+        // box's kind (a warning's caller runs on). With no event loop to take it, a warning's
+        // caller would run on regardless: the program ends here through the normal exit path.
+        if (SDL_WasInit(SDL_INIT_EVENTS)) {
+            if (!g_quitPosted) PostQuit();
+        } else if (!isError) {
+            std::exit(128 + g_signal);
+        }
         return false;
     }
     return waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;

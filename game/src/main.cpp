@@ -1,5 +1,7 @@
 // The game program's process entry.
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "AssetServices.h"
 #include "EditorWiring.h"
@@ -17,12 +19,24 @@
 #include "hud/HudClasses.h"
 #include "hud/HudServices.h"
 #include "pipeline/PipelineClasses.h"
+#include "platform/gfx/TextureFile.h"
 #include "render/CShaderEffectAsset.h"
 #include "toolkit/GuiServices.h"
 #include "toolkit/ToolkitClasses.h"
 #include "wallgame/CQuillmoorGameStartup.h"
 
 namespace {
+
+// Decoded textures are kept under the user's cache folder between runs.
+void UseTextureCache() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string folder;
+    if (cache && *cache) folder = cache;
+    else if (home && *home) folder = std::string(home) + "/.cache";
+    else return;
+    gfx::SetTextureCacheFolder(folder + "/brisko/textures");
+}
 
 // The wall game; an ini file naming "MY_GAME" or "MY_CHECK_SCENE_GAME" runs a sample game instead.
 std::unique_ptr<brisko::IGameStartupPolicy> MakePolicy() { return std::make_unique<brisko::CQuillmoorGameStartup>(); }
@@ -33,6 +47,7 @@ int main(int argc, char** argv) {
     brisko::InstallTerminationSignals();
     brisko::RegisterProgramClasses();
     brisko::InstallRendererServices();
+    UseTextureCache();
     // The data set ships compiled effects; a source without its compiled form stops the program.
     brisko::CShaderEffectAsset::SetExpectCompiled(true);
     brisko::InstallSceneServices();

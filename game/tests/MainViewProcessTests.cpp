@@ -15,12 +15,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BuildPaths.h"
 #include "ProgramEnvironment.h"
+#include "ProgramProcess.h"
+#include "XClient.h"
 #include "XvfbServer.h"
 
 namespace {
@@ -156,5 +159,91 @@ TEST(MainViewProcess, TheProgramShowsTheLitSampleScene) {
     EXPECT_LT(shadowed, lit - 60) << "lit " << lit << ", shadowed " << shadowed;
     EXPECT_TRUE(WIFEXITED(status));
 }
+
+// Whether a window manager that follows the extended hints has announced itself on the display.
+bool WindowManagerRunning(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool running = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type, &format,
+                                            &count, &after, &data) == Success &&
+                         count == 1;
+    if (data) XFree(data);
+    XCloseDisplay(d);
+    return running;
+}
+
+// The sample scene with RunFullScreen on a 1280x720 display, without and with a small window
+// manager: the window covers the display and shows the whole frame (the lit floor and the shadow
+// where the camera puts them at the display's size).
+class FullScreenProcess : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FullScreenProcess, TheWindowCoversTheDisplayAndShowsTheWholeFrame) {
+    constexpr const char* kManager = "/usr/bin/evilwm";
+    const bool withManager = GetParam();
+    if (withManager && access(kManager, X_OK) != 0) GTEST_SKIP() << kManager << " is not installed";
+    brisko::test::ProgramProcess program;
+    if (!program.Prepare("brisko_full_screen", "1280x720x24")) GTEST_SKIP() << "Xvfb did not start";
+    pid_t manager = -1;
+    if (withManager) {
+        manager = fork();
+        ASSERT_GE(manager, 0);
+        if (manager == 0) {
+            setenv("DISPLAY", program.display.c_str(), 1);
+            execl(kManager, kManager, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!WindowManagerRunning(program.display) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(WindowManagerRunning(program.display)) << "the window manager did not start";
+    }
+    const std::filesystem::path ini = program.data / "Config_Sample.ini";
+    std::string text = brisko::test::ReadFile(ini);
+    const size_t at = text.find("RunFullScreen = false");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string("RunFullScreen = false").size(), "RunFullScreen = true");
+    std::ofstream(ini) << text;
+    program.title = "Brisko sample scene";
+    ASSERT_TRUE(program.Launch({}, {"Config_Sample.ini"}));
+
+    brisko::test::XWindowInfo window;
+    Capture shot;
+    int lit = 0, shadowed = 0, status = 0;
+    auto floorLuma = [&](double x, double z) {
+        int px = 0, py = 0;
+        Project(shot, x, 0.0, z, px, py);
+        return Luma(shot.At(std::clamp(px, 0, shot.width - 1), std::clamp(py, 0, shot.height - 1)));
+    };
+    program.WaitFor(
+        120,
+        [&] {
+            if (!brisko::test::FindWindow(program.display, program.title, 100, window)) return false;
+            const std::vector<uint32_t> pixels = program.Capture(window);
+            if (pixels.empty()) return false;
+            shot = {window.width, window.height, pixels};
+            lit = floorLuma(2.5, 1.0);
+            shadowed = floorLuma(1.76, 1.88);
+            return window.x == 0 && window.y == 0 && window.width == 1280 && window.height == 720 && lit > 180 &&
+                   shadowed < lit - 60;
+        },
+        status, "for the full-screen frame");
+    program.Close();
+    if (manager > 0) {
+        kill(manager, SIGTERM);
+        waitpid(manager, nullptr, 0);
+    }
+    EXPECT_EQ(program.Waits(), "");
+    EXPECT_EQ((std::vector<int>{window.x, window.y, window.width, window.height}), (std::vector<int>{0, 0, 1280, 720}));
+    EXPECT_GT(lit, 180);
+    EXPECT_LT(shadowed, lit - 60) << "lit " << lit << ", shadowed " << shadowed;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, FullScreenProcess, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "evilwm" : "none"; });
 
 }  // namespace

@@ -3,6 +3,10 @@
 // the program with 0. The game's state comes from its test probe.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <string>
 
 #include "ProgramProcess.h"
@@ -45,6 +49,39 @@ TEST(WallGameProcess, TheProgramRunsTheWallGameInGameModeAndExitsWhenClosed) {
     ASSERT_TRUE(program.windowFound) << "no window";
     ASSERT_TRUE(program.exitedCleanly) << "the program did not end when its window was closed";
     EXPECT_EQ(program.exitCode, 0);
+    // The game runs without the editor's workspace, which only the editor's configurations load.
+    EXPECT_EQ(program.log.find("CDesktopManager is missing"), std::string::npos) << program.log;
+}
+
+// A termination signal while a warning box is up ends the program through its clean-up (the window
+// closed, its placement saved, exit code 0), not only the box.
+TEST(WallGameProcess, SigtermWhileAWarningBoxIsUpEndsTheProgramWithItsCleanUp) {
+    ProgramProcess program;
+    if (!program.Prepare("brisko_warning_signal")) GTEST_SKIP() << "Xvfb did not start";
+    // An audio driver that does not exist: the sound engine's start, with the game window up,
+    // warns in a box.
+    ASSERT_TRUE(program.Launch({{"ALSOFT_DRIVERS", "no-such-driver"}}));
+    XWindowInfo box;
+    bool boxShown = false;
+    int status = 0;
+    program.WaitFor(
+        120, [&] { return boxShown = FindWindow(program.display, "Warning", 100, box); }, status, "for the warning box");
+    ASSERT_TRUE(boxShown) << program.Waits();
+    XWindowInfo window;
+    ASSERT_TRUE(FindWindow(program.display, program.title, 5000, window)) << "the game window is not up";
+
+    const pid_t pid = program.Pid();
+    const auto signalled = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    const bool ended = !program.WaitFor(10, [] { return false; }, status);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+    ASSERT_TRUE(ended) << "the program runs on after SIGTERM";
+    RecordProperty("SecondsToEnd", std::to_string(took.count() / 1000.0));
+    ASSERT_TRUE(WIFEXITED(status)) << ProgramProcess::DescribeStatus(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The clean-up saved the window placement.
+    EXPECT_NE(ReadFile(program.folder / "settings.ini").find("Width"), std::string::npos);
+    EXPECT_FALSE(FindWindow(program.display, "Warning", 100, box)) << "the box outlived the program";
 }
 
 }  // namespace

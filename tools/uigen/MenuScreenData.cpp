@@ -643,6 +643,9 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
                 entry->SetSecondTexture(standIn(TextureId(PictureName(words, true))));
                 PlaceEntry(entry, ++rank, entryLayout);
                 board->SetMenuEntry(i, entry);
+                // The game flow puts the language board's back button into its last entry.
+                if (auto* languages = dynamic_cast<CLanguageSelectionBoard*>(board); languages && i == 6)
+                    languages->SetBackButton(entry);
             }
             if (auto* themes = dynamic_cast<CThemeSelectionQXLBoard*>(board))
                 for (int32_t i = 0; i < static_cast<int32_t>(std::size(kThemes)); ++i)

@@ -1,13 +1,22 @@
 // Texture files: stb_image for the common image formats, our own DDS, PPM and PFM code.
 #include "platform/gfx/TextureFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "DdsFile.h"
 #include "PixelCodec.h"
@@ -300,6 +309,210 @@ std::vector<uint8_t> Bytes8(const FloatImage& img, int comp) {
   return out;
 }
 
+// Decoded textures kept between runs: the level bytes of a texture made from a file, under a name
+// made from the file's bytes and the load options. Empty folder: no cache. An entry is taken only
+// from a folder and a file of this user that nobody else may write, and only when its header
+// names the same source and its checksum matches; anything else is decoded anew.
+struct CacheState {
+  std::mutex mutex;
+  std::string folder;
+  uint64_t limit = uint64_t(512) << 20;
+  uint64_t bytes = 0;          // the folder's entries as last counted plus what this process added
+  bool counted = false;
+  std::atomic<uint64_t> hits{0};
+  std::atomic<uint32_t> parts{0};
+};
+
+CacheState& Cache() {
+  static CacheState state;
+  return state;
+}
+
+std::string CacheFolder() {
+  std::lock_guard lock(Cache().mutex);
+  return Cache().folder;
+}
+
+constexpr char kCacheMagic[8] = {'B', 'T', 'X', 'C', '0', '0', '0', '2'};
+
+uint64_t Fnv(uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+struct CacheKey {
+  uint64_t hash = 0;
+  uint32_t size = 0;
+};
+
+CacheKey MakeKey(const void* data, uint32_t size, const uint32_t (&options)[7]) {
+  return {Fnv(Fnv(1469598103934665603ull, data, size), options, sizeof options), size};
+}
+
+std::string EntryPath(const std::string& folder, const CacheKey& key) {
+  char name[40];
+  std::snprintf(name, sizeof name, "/%016llx-%08x.tex", static_cast<unsigned long long>(key.hash), key.size);
+  return folder + name;
+}
+
+struct CacheHeader {
+  char magic[8];
+  uint64_t keyHash;
+  uint32_t keySize;
+  uint32_t width, height, levels, format;
+  D3DXIMAGE_INFO info;
+  uint64_t payload;            // bytes after the header: per level an 8-byte size, then the bytes
+  uint64_t checksum;           // of the header (this field 0) and those bytes
+};
+
+uint64_t Checksum(CacheHeader header, const std::vector<uint8_t>& payload) {
+  header.checksum = 0;
+  return Fnv(Fnv(1469598103934665603ull, &header, sizeof header), payload.data(), payload.size());
+}
+
+// Ours alone: a real folder (or file) of this user that no one else may write.
+bool Private(const struct stat& st, bool folder) {
+  return (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) && st.st_uid == geteuid() && (st.st_mode & 022) == 0;
+}
+
+bool PrivateFolder(const std::string& folder) {
+  struct stat st{};
+  return lstat(folder.c_str(), &st) == 0 && Private(st, true) && (st.st_mode & 077) == 0;
+}
+
+// Creates the missing folders of `folder` for this user only.
+bool MakePrivateFolder(const std::string& folder) {
+  if (PrivateFolder(folder)) return true;
+  std::string path;
+  size_t at = 0;
+  while (at != std::string::npos) {
+    at = folder.find('/', at + 1);
+    path = folder.substr(0, at);
+    if (!path.empty() && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return PrivateFolder(folder);
+}
+
+// A texture from its cache entry, or null when there is none that fits.
+Ref<Texture> LoadCached(Device* device, const std::string& folder, const CacheKey& key, uint32_t usage, D3DPOOL pool,
+                        D3DXIMAGE_INFO* info) {
+  if (!PrivateFolder(folder)) return {};
+  const int fd = open(EntryPath(folder, key).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat st{};
+  CacheHeader header{};
+  std::vector<uint8_t> payload;
+  const bool read = fstat(fd, &st) == 0 && Private(st, false) && uint64_t(st.st_size) >= sizeof header &&
+                    pread(fd, &header, sizeof header, 0) == ssize_t(sizeof header) &&
+                    std::memcmp(header.magic, kCacheMagic, sizeof kCacheMagic) == 0 && header.keyHash == key.hash &&
+                    header.keySize == key.size && header.payload == uint64_t(st.st_size) - sizeof header &&
+                    header.width && header.height && header.width <= kMaxImageEdge && header.height <= kMaxImageEdge &&
+                    header.levels && header.levels <= 16 &&
+                    // no format holds less than half a byte or more than 16 bytes a texel
+                    uint64_t(header.width) * header.height / 2 <= header.payload &&
+                    header.payload <= uint64_t(header.width) * header.height * 32 + 4096 &&
+                    (payload.resize(header.payload), pread(fd, payload.data(), payload.size(), sizeof header) ==
+                                                         ssize_t(payload.size())) &&
+                    Checksum(header, payload) == header.checksum;
+  if (read) futimens(fd, nullptr);   // recently used: pruned last
+  close(fd);
+  if (!read) return {};
+  Ref<Texture> tex;
+  if (Failed(device->CreateTexture(header.width, header.height, header.levels, usage, D3DFORMAT(header.format), pool,
+                                   tex.put())) ||
+      tex->LevelCount() != header.levels || !tex->HasCpuCopy())
+    return {};
+  size_t at = 0;
+  for (uint32_t l = 0; l < header.levels; ++l) {
+    uint64_t bytes = 0;
+    auto& level = tex->LevelBytes(0, l);
+    if (payload.size() - at < sizeof bytes) return {};
+    std::memcpy(&bytes, payload.data() + at, sizeof bytes);
+    at += sizeof bytes;
+    if (bytes != level.size() || payload.size() - at < bytes) return {};
+    D3DLOCKED_RECT lr;
+    if (Failed(tex->LockRect(l, &lr, nullptr, 0))) return {};
+    std::memcpy(level.data(), payload.data() + at, bytes);
+    tex->UnlockRect(l);
+    at += bytes;
+  }
+  if (at != payload.size()) return {};
+  if (info) *info = header.info;
+  ++Cache().hits;
+  return tex;
+}
+
+// Removes the least recently used entries until the folder holds at most half the limit.
+void PruneCache(const std::string& folder, CacheState& cache) {
+  namespace fs = std::filesystem;
+  struct Entry {
+    fs::file_time_type used;
+    uint64_t bytes;
+    fs::path path;
+  };
+  std::vector<Entry> entries;
+  uint64_t total = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    // Parts left by a process that died count too, and go first.
+    if (!it->is_regular_file(ec)) continue;
+    const uint64_t bytes = it->file_size(ec);
+    const fs::file_time_type used = it->last_write_time(ec);
+    if (ec) continue;
+    entries.push_back({used, bytes, it->path()});
+    total += bytes;
+  }
+  if (total > cache.limit) {
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    for (const Entry& e : entries) {
+      if (total <= cache.limit / 2) break;
+      if (fs::remove(e.path, ec)) total -= e.bytes;
+    }
+  }
+  cache.bytes = total;
+  cache.counted = true;
+}
+
+// Writes the entry beside itself first, so that another process never reads half of it; then keeps
+// the folder under its limit.
+void StoreCached(const std::string& folder, const CacheKey& key, const D3DXIMAGE_INFO& info, BaseTexture* tex) {
+  if (!tex->HasCpuCopy() || !MakePrivateFolder(folder)) return;
+  CacheHeader header{};
+  std::memcpy(header.magic, kCacheMagic, sizeof kCacheMagic);
+  header.keyHash = key.hash;
+  header.keySize = key.size;
+  header.info = info;
+  header.width = tex->Width();
+  header.height = tex->Height();
+  header.levels = tex->LevelCount();
+  header.format = uint32_t(tex->Format());
+  std::vector<uint8_t> payload;
+  for (uint32_t l = 0; l < header.levels; ++l) {
+    const auto& level = tex->LevelBytes(0, l);
+    const uint64_t bytes = level.size();
+    payload.insert(payload.end(), reinterpret_cast<const uint8_t*>(&bytes), reinterpret_cast<const uint8_t*>(&bytes + 1));
+    payload.insert(payload.end(), level.begin(), level.end());
+  }
+  header.payload = payload.size();
+  header.checksum = Checksum(header, payload);
+  const std::string entry = EntryPath(folder, key);
+  const std::string part = entry + "." + std::to_string(getpid()) + "-" + std::to_string(Cache().parts++) + ".part";
+  const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const bool written = write(fd, &header, sizeof header) == ssize_t(sizeof header) &&
+                       write(fd, payload.data(), payload.size()) == ssize_t(payload.size());
+  if (close(fd) != 0 || !written || rename(part.c_str(), entry.c_str()) != 0) {
+    unlink(part.c_str());
+    return;
+  }
+  CacheState& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  if (cache.folder != folder) return;
+  cache.bytes += sizeof header + payload.size();
+  if (!cache.counted || cache.bytes > cache.limit) PruneCache(folder, cache);
+}
+
 }  // namespace
 
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, uint32_t size, D3DXIMAGE_INFO* info) {
@@ -316,6 +529,16 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, ui
                                             D3DXIMAGE_INFO* info, void*, Texture** out) {
   if (!device || !out) return D3DERR_INVALIDCALL;
   *out = nullptr;
+  const std::string folder = data ? CacheFolder() : std::string();
+  const CacheKey key =
+      folder.empty() ? CacheKey{} : MakeKey(data, size, {width, height, mipLevels, usage, uint32_t(format), filter, colorKey});
+  if (!folder.empty()) {
+    if (Ref<Texture> cached = LoadCached(device, folder, key, usage, pool, info)) {
+      *out = cached.get();
+      (*out)->AddRef();
+      return D3D_OK;
+    }
+  }
   SourceImage src;
   if (HRESULT hr = LoadSource(data, size, &src); Failed(hr)) return hr;
   if (info) *info = src.info;
@@ -328,10 +551,22 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, ui
     return hr;
   if (filter == D3DX_DEFAULT) filter = D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER;
   if (HRESULT hr = FillFace(tex.get(), 0, src, 0, filter, colorKey); Failed(hr)) return hr;
+  if (!folder.empty()) StoreCached(folder, key, src.info, tex.get());
   *out = tex.get();
   (*out)->AddRef();
   return D3D_OK;
 }
+
+void SetTextureCacheFolder(const std::string& folder, uint64_t limitBytes) {
+  CacheState& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  cache.folder = folder;
+  cache.limit = limitBytes;
+  cache.bytes = 0;
+  cache.counted = false;
+}
+
+uint64_t TextureCacheHits() { return Cache().hits; }
 
 HRESULT D3DXCreateTextureFromFileInMemory(Device* device, const void* data, uint32_t size, Texture** out) {
   return D3DXCreateTextureFromFileInMemoryEx(device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,

@@ -1,8 +1,16 @@
 // Texture files: round trips, load options and damaged input.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "GfxTestUtil.h"
 #include "platform/gfx/TextureFile.h"
@@ -52,6 +60,164 @@ class TextureFileTest : public ::testing::Test {
 };
 
 uint32_t Pattern(uint32_t x, uint32_t y) { return (0x40u + x * 50) << 24 | (x * 40) << 16 | (y * 60) << 8 | ((x + y) * 20); }
+
+// A cache folder of the test's own, its entries listed.
+class TextureCacheTest : public TextureFileTest {
+ protected:
+  void SetUp() override {
+    TextureFileTest::SetUp();
+    folder_ = std::filesystem::path(testing::TempDir()) / ("texture-cache-" + std::to_string(::getpid())) / "textures";
+    std::filesystem::remove_all(folder_.parent_path());
+  }
+  void TearDown() override {
+    SetTextureCacheFolder("");
+    std::filesystem::remove_all(folder_.parent_path());
+    TextureFileTest::TearDown();
+  }
+  std::vector<std::filesystem::path> Entries() const {
+    std::vector<std::filesystem::path> found;
+    if (std::filesystem::exists(folder_))
+      for (const auto& e : std::filesystem::directory_iterator(folder_)) found.push_back(e.path());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  std::filesystem::path folder_;
+};
+
+std::vector<char> ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const std::filesystem::path& file, const std::vector<char>& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A decoded texture is kept in a folder of this user's alone, and the next load of the same file
+// with the same options comes from it; other options make an entry of their own.
+TEST_F(TextureCacheTest, DecodedTexturesComeFromTheCacheFolderOnTheNextLoad) {
+  SetTextureCacheFolder(folder_.string());
+  Ref<Texture> t = MakeArgb(5, 3, Pattern);
+  Ref<D3DXBuffer> png = Save(t.get(), D3DXIFF_PNG);
+  D3DXIMAGE_INFO info{};
+  const uint64_t hits = TextureCacheHits();
+  ASSERT_EQ(Load(png.get(), D3DFMT_UNKNOWN, 1, &info)->LevelBytes(0, 0), t->LevelBytes(0, 0));
+  EXPECT_EQ(TextureCacheHits(), hits);
+  ASSERT_EQ(Entries().size(), 1u);
+  EXPECT_EQ(std::filesystem::status(folder_).permissions(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(std::filesystem::status(folder_.parent_path()).permissions(), std::filesystem::perms::owner_all);
+  D3DXIMAGE_INFO cachedInfo{};
+  EXPECT_EQ(Load(png.get(), D3DFMT_UNKNOWN, 1, &cachedInfo)->LevelBytes(0, 0), t->LevelBytes(0, 0));
+  EXPECT_EQ(TextureCacheHits(), hits + 1);
+  EXPECT_EQ(cachedInfo.Width, info.Width);
+  EXPECT_EQ(cachedInfo.ImageFileFormat, D3DXIFF_PNG);
+  Load(png.get(), D3DFMT_X8R8G8B8);
+  EXPECT_EQ(Entries().size(), 2u);
+  EXPECT_EQ(TextureCacheHits(), hits + 1);
+}
+
+// An entry that is damaged, cut short, of another layout, emptied, writable by others or a link
+// is never taken: the file is decoded anew and the entry written again.
+TEST_F(TextureCacheTest, ADamagedOrForeignEntryIsDecodedAnew) {
+  namespace fs = std::filesystem;
+  SetTextureCacheFolder(folder_.string());
+  Ref<Texture> t = MakeArgb(5, 3, Pattern);
+  Ref<D3DXBuffer> png = Save(t.get(), D3DXIFF_PNG);
+  Load(png.get());
+  ASSERT_EQ(Entries().size(), 1u);
+  const fs::path entry = Entries()[0];
+  const std::vector<char> good = ReadAll(entry);
+  ASSERT_GT(good.size(), 80u);
+  const struct {
+    const char* name;
+    void (*damage)(const fs::path&, std::vector<char>);
+  } cases[] = {
+      {"a texel flipped", [](const fs::path& e, std::vector<char> b) { b[b.size() - 60] ^= 0x01; WriteAll(e, b); }},
+      {"the last bytes cut", [](const fs::path& e, std::vector<char> b) { b.resize(b.size() - 10); WriteAll(e, b); }},
+      {"the header cut", [](const fs::path& e, std::vector<char> b) { b.resize(12); WriteAll(e, b); }},
+      {"empty", [](const fs::path& e, std::vector<char>) { WriteAll(e, {}); }},
+      {"another layout", [](const fs::path& e, std::vector<char> b) { b[7] ^= 0x7F; WriteAll(e, b); }},
+      {"a huge size in the header",
+       [](const fs::path& e, std::vector<char> b) { std::memset(&b[24], 0x7F, 8); WriteAll(e, b); }},
+      {"writable by others",
+       [](const fs::path& e, std::vector<char> b) {
+         b[b.size() - 60] ^= 0x01;   // only the mode could make it pass
+         WriteAll(e, b);
+         fs::permissions(e, fs::perms::others_write, fs::perm_options::add);
+       }},
+      {"a link to another file",
+       [](const fs::path& e, std::vector<char> b) {
+         const fs::path elsewhere = e.parent_path().parent_path() / "elsewhere.tex";
+         WriteAll(elsewhere, b);
+         fs::remove(e);
+         fs::create_symlink(elsewhere, e);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(entry);
+    c.damage(entry, good);
+    const uint64_t hits = TextureCacheHits();
+    EXPECT_EQ(Load(png.get())->LevelBytes(0, 0), t->LevelBytes(0, 0));
+    EXPECT_EQ(TextureCacheHits(), hits);
+    // Written anew: the next load takes it.
+    EXPECT_EQ(ReadAll(entry), good);
+    EXPECT_EQ(Load(png.get())->LevelBytes(0, 0), t->LevelBytes(0, 0));
+    EXPECT_EQ(TextureCacheHits(), hits + 1);
+  }
+}
+
+// A folder that others may write is neither read nor written.
+TEST_F(TextureCacheTest, AFolderOthersMayWriteIsNotUsed) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder_);
+  fs::permissions(folder_, fs::perms::all);
+  SetTextureCacheFolder(folder_.string());
+  Ref<Texture> t = MakeArgb(5, 3, Pattern);
+  Ref<D3DXBuffer> png = Save(t.get(), D3DXIFF_PNG);
+  const uint64_t hits = TextureCacheHits();
+  EXPECT_EQ(Load(png.get())->LevelBytes(0, 0), t->LevelBytes(0, 0));
+  EXPECT_EQ(Load(png.get())->LevelBytes(0, 0), t->LevelBytes(0, 0));
+  EXPECT_TRUE(Entries().empty());
+  EXPECT_EQ(TextureCacheHits(), hits);
+}
+
+// Past its limit the folder loses its least recently used entries down to half the limit.
+TEST_F(TextureCacheTest, TheFolderStaysUnderItsLimitLosingTheLeastRecentlyUsed) {
+  namespace fs = std::filesystem;
+  std::vector<Ref<D3DXBuffer>> files;
+  for (uint32_t i = 0; i < 8; ++i)
+    files.push_back(Save(MakeArgb(16, 16, [i](uint32_t x, uint32_t y) { return Pattern(x, y) + i; }).get(), D3DXIFF_PNG));
+  SetTextureCacheFolder(folder_.string());
+  // The entry of each file, as its first load adds it.
+  std::vector<fs::path> entries;
+  auto loadNew = [&](size_t i) {
+    const std::vector<fs::path> before = Entries();
+    Load(files[i].get());
+    for (const auto& e : Entries())
+      if (std::find(before.begin(), before.end(), e) == before.end()) entries.push_back(e);
+    ASSERT_EQ(entries.size(), i + 1);
+  };
+  loadNew(0);
+  const uint64_t entryBytes = fs::file_size(entries[0]);
+  SetTextureCacheFolder(folder_.string(), entryBytes * 4);
+  for (size_t i = 1; i < 4; ++i) loadNew(i);
+  ASSERT_EQ(Entries().size(), 4u);   // at the limit, not past it
+  // Used 3, 2 and 1 hours ago; the first one just now, from the cache.
+  for (size_t i = 1; i < 4; ++i)
+    fs::last_write_time(entries[i], fs::file_time_type::clock::now() - std::chrono::hours(4 - i));
+  const uint64_t hits = TextureCacheHits();
+  Load(files[0].get());
+  EXPECT_EQ(TextureCacheHits(), hits + 1);
+  loadNew(4);
+  EXPECT_EQ(Entries(), (std::vector<fs::path>{std::min(entries[0], entries[4]), std::max(entries[0], entries[4])}));
+  for (size_t i = 5; i < files.size(); ++i) {
+    Load(files[i].get());
+    uint64_t total = 0;
+    for (const auto& e : Entries()) total += fs::file_size(e);
+    EXPECT_LE(total, entryBytes * 4) << i;
+  }
+}
 
 TEST_F(TextureFileTest, PngRoundTripKeepsEveryTexelAndReportsTheFile) {
   Ref<Texture> t = MakeArgb(5, 3, Pattern);

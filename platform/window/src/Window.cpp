@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "NativePlacement.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/VirtualKeys.h"
@@ -254,6 +255,10 @@ bool Window::EnterFullScreen(int32_t width, int32_t height, int32_t refreshRate)
     const Rect windowed = WindowRect();
     if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) != 0) return false;
     if (!m_windowedRect) m_windowedRect = windowed;
+    // Without a window manager nothing sizes the window to the display: do it here.
+    SDL_Rect bounds{};
+    if (!HasWindowManager(m_window) && SDL_GetDisplayBounds(display, &bounds) == 0)
+        PlaceOnServer(m_window, {bounds.x, bounds.y, mode.w, mode.h});
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "WindowFixture.h"
+#include "XServer.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/KeyboardLayout.h"
@@ -75,20 +76,33 @@ TEST_F(WindowTest, IconComesFromABitmapFile) {
     std::remove(path.c_str());
 }
 
+// Without a window manager (none ran, or one died and left its mark on the root window) the
+// window itself covers the display on the server.
 TEST_F(WindowTest, FullScreenCanBeEnteredAndLeft) {
-    // The test server has one mode, the desktop's.
-    ASSERT_TRUE(window->EnterFullScreen(0, 0, 0));
-    SDL_Delay(20);
-    EXPECT_TRUE(window->IsFullScreen());
-    EXPECT_EQ(window->ClientRect(), (Rect{0, 0, 1280, 1024}));
-    window->LeaveFullScreen();
-    EXPECT_FALSE(window->IsFullScreen());
-    // The server confirms the new size asynchronously.
-    for (int i = 0; i < 100 && window->ClientRect().Width() != 320; ++i) {
-        SDL_Delay(10);
-        SDL_PumpEvents();
+    for (const bool staleMark : {false, true}) {
+        SCOPED_TRACE(staleMark ? "a dead manager's mark" : "no manager");
+        ASSERT_TRUE(test::SetStaleWindowManagerMark(window->Native(), staleMark));
+        // The test server has one mode, the desktop's.
+        ASSERT_TRUE(window->EnterFullScreen(0, 0, 0));
+        SDL_Delay(20);
+        EXPECT_TRUE(window->IsFullScreen());
+        EXPECT_EQ(window->ClientRect(), (Rect{0, 0, 1280, 1024}));
+        int x = -1, y = -1, w = 0, h = 0;
+        for (int i = 0; i < 200 && !(test::ServerGeometry(window->Native(), x, y, w, h) && w == 1280 && h == 1024); ++i) {
+            SDL_Delay(10);
+            SDL_PumpEvents();
+        }
+        EXPECT_EQ((Rect{x, y, x + w, y + h}), (Rect{0, 0, 1280, 1024}));
+        window->LeaveFullScreen();
+        EXPECT_FALSE(window->IsFullScreen());
+        // The server confirms the new size asynchronously.
+        for (int i = 0; i < 100 && window->ClientRect().Width() != 320; ++i) {
+            SDL_Delay(10);
+            SDL_PumpEvents();
+        }
+        EXPECT_EQ(window->ClientRect(), (Rect{0, 0, 320, 240}));
+        test::SetStaleWindowManagerMark(window->Native(), false);
     }
-    EXPECT_EQ(window->ClientRect(), (Rect{0, 0, 320, 240}));
 }
 
 TEST_F(WindowTest, ServerEventsBecomeWindowMessages) {

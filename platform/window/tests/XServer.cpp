@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 
 namespace win::test {
@@ -63,6 +64,37 @@ bool FakeMotion(SDL_Window* window, int screenX, int screenY) {
     const bool ok = XTestFakeMotionEvent(d, -1, screenX, screenY, CurrentTime) != 0;
     XSync(d, False);
     return ok;
+}
+
+bool ServerGeometry(SDL_Window* window, int& x, int& y, int& width, int& height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* d = info.info.x11.display;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, info.info.x11.window, &a)) return false;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(d, info.info.x11.window, a.root, 0, 0, &x, &y, &child)) return false;
+    width = a.width;
+    height = a.height;
+    return true;
+}
+
+bool SetStaleWindowManagerMark(SDL_Window* window, bool set) {
+    Display* d = DisplayOf(window);
+    if (d == nullptr) return false;
+    const ::Window root = DefaultRootWindow(d);
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    if (set) {
+        // The window the mark names is gone, as when its manager died.
+        const ::Window gone = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+        XDestroyWindow(d, gone);
+        XChangeProperty(d, root, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&gone), 1);
+    } else {
+        XDeleteProperty(d, root, check);
+    }
+    XSync(d, False);
+    return true;
 }
 
 }  // namespace win::test

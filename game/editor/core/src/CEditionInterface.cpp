@@ -162,6 +162,7 @@ bool CEditionInterface::SetManipulationSpace(int32_t space) {
 }
 
 void CEditionInterface::Update(float elapsed) {
+    FollowDesktopSize();
     CGame* game = GetGame();
     if (m_firstFrame && game) {
         if (m_launchOnFirstFrame) Launch(false);
@@ -290,6 +291,25 @@ void CEditionInterface::AddRecentLocation(const std::string& key, const CPathPar
     if (entry.Recent.size() > kMaxRecentLocations) entry.Recent.pop_back();
 }
 
+// The toolbar spans the desktop's top, the status panel its bottom, at every size of the window.
+void CEditionInterface::FollowDesktopSize() {
+    CWindowManager* manager = CWindowManager::Instance();
+    CWindow* desktop = manager ? manager->GetRootWindow() : nullptr;
+    if (!desktop) return;
+    const int32_t width = desktop->Width();
+    if (CModeToolbar* toolbar = GetModeToolbar(); toolbar && (toolbar->Width() != width || toolbar->GetRelativeRect().top != 0)) {
+        toolbar->SetPosition(0, 0);
+        toolbar->SetSize(width, CModeToolbar::kHeight);
+    }
+    if (CEditorStatusPanel* panel = GetStatusPanel()) {
+        const int32_t top = std::max(0, desktop->Height() - CEditorStatusPanel::kHeight);
+        if (panel->Width() != width || panel->GetRelativeRect().top != top) {
+            panel->SetPosition(0, top);
+            panel->SetSize(width, CEditorStatusPanel::kHeight);
+        }
+    }
+}
+
 void CEditionInterface::CreateWorkspaceWindows() {
     CWindowManager* manager = CWindowManager::Instance();
     CWindow* desktop = manager ? manager->GetRootWindow() : nullptr;
@@ -312,7 +332,8 @@ void CEditionInterface::CreateWorkspaceWindows() {
         SetStatusPanel(panel);
         m_createdWindows.Add(panel);
     }
-    if (!GetDesktop()) WarnMissingOnce("CDesktopManager");
+    // Only a package creates the workspace; a configuration that starts in game mode needs none.
+    if (!GetDesktop() && !m_launchOnFirstFrame) WarnMissingOnce("CDesktopManager");
     if (m_context) OnModeChanged(-1, m_context->GetMode());
 }
 

@@ -1,5 +1,8 @@
 // The edition interface: first-frame launch, game-mode updates, recent locations, mode buttons
 // and hints, the manipulation space.
+#include <utility>
+#include <vector>
+
 #include "hud/CHudManager.h"
 #include "AssetChoiceDesktop.h"
 #include "EditorFixture.h"
@@ -116,6 +119,23 @@ TEST_F(EditionInterfaceTest, ScrollBarsTakeTheWheelSpeedOfThePreferencesInUse) {
     root->RemoveChild(bar);
     bar->Uninitialize();
     preferences->Uninitialize();
+}
+
+// After the window grows (or shrinks) the toolbar still spans the desktop's top and the status
+// panel its bottom, as when the program starts at that size.
+TEST_F(EditionInterfaceTest, ToolbarAndStatusPanelFollowTheDesktopsSize) {
+    CModeToolbar* toolbar = edition->GetModeToolbar();
+    CEditorStatusPanel* status = edition->GetStatusPanel();
+    ASSERT_TRUE(toolbar && status);
+    for (const auto [width, height] : {std::pair{1280, 720}, std::pair{640, 480}}) {
+        root->SetSize(width, height);
+        edition->Update(0.0f);
+        const CIntRect top = toolbar->GetAbsoluteRect(), bottom = status->GetAbsoluteRect();
+        EXPECT_EQ((std::vector<int32_t>{top.left, top.top, top.right, top.bottom}),
+                  (std::vector<int32_t>{0, 0, width, CModeToolbar::kHeight}));
+        EXPECT_EQ((std::vector<int32_t>{bottom.left, bottom.top, bottom.right, bottom.bottom}),
+                  (std::vector<int32_t>{0, height - CEditorStatusPanel::kHeight, width, height}));
+    }
 }
 
 TEST_F(EditionInterfaceTest, APausedGameGetsZeroWhileTheSceneGetsRealTime) {

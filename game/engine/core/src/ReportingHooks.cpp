@@ -7,15 +7,19 @@ namespace brisko {
 
 namespace {
 MessageBoxFunction g_messageBox = nullptr;
+AfterMessageBoxFunction g_afterMessageBox = nullptr;
 
 void Report(const char* caption, const char* text, bool isError) {
     std::fprintf(stderr, "%s: %s\n", caption, text ? text : "");
     std::fflush(stderr);
-    if (g_messageBox) g_messageBox(caption, text ? text : "", isError);
+    if (!g_messageBox) return;
+    g_messageBox(caption, text ? text : "", isError);
+    if (g_afterMessageBox) g_afterMessageBox();
 }
 }  // namespace
 
 void SetMessageBoxFunction(MessageBoxFunction function) { g_messageBox = function; }
+void SetAfterMessageBoxFunction(AfterMessageBoxFunction function) { g_afterMessageBox = function; }
 
 void ReportWarning(const char* text) { Report("Warning", text, false); }
 void ReportError(const char* text) { Report("Error", text, true); }

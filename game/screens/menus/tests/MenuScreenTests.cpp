@@ -17,6 +17,7 @@
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/FilePaths.h"
+#include "scene/CIntRect.h"
 #include "hud/CHudBitmap.h"
 #include "render/CTextureAsset.h"
 #include "render/CShaderEffect.h"
@@ -35,6 +36,17 @@ std::string ShippedFile(const CTextureAsset* texture) {
     std::string file = std::string(BRISKO_SOURCE_DATA_DIR) + texture->GetAssetFilename().GetRelativePath();
     std::replace(file.begin(), file.end(), '\\', '/');
     return file;
+}
+
+// The data set's menu boards with the words of one language.
+::testing::AssertionResult LoadShippedMenus(const char* language) {
+    CPackageManager* packages = CPackageManager::Get();
+    if (!packages->LoadPackageFile(MakeFilename("Games\\ZovoVize\\Quillmoor\\MenuScreens.pkg", kFolderData)))
+        return ::testing::AssertionFailure() << "MenuScreens.pkg";
+    if (!packages->LoadPackageFile(MakeFilename(
+            std::string("Games\\ZovoVize\\Quillmoor\\Languages\\") + language + "Menus.pkg", kFolderData)))
+        return ::testing::AssertionFailure() << language << "Menus.pkg";
+    return ::testing::AssertionSuccess();
 }
 
 class MenuScreenTest : public MenuTest {
@@ -272,13 +284,7 @@ TEST_F(MenuScreenTest, ShippedHelpBoardTurnsItsPages) {
     const std::string saved = CFilename::GetDataDirectory();
     CFilename::SetDataDirectory(std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/");
     for (const char* language : {"English", "SimplifiedChinese", "TraditionalChinese"}) {
-        CPackageManager* packages = CPackageManager::Get();
-        ASSERT_NE(packages->LoadPackageFile(MakeFilename("Games\\ZovoVize\\Quillmoor\\MenuScreens.pkg", kFolderData)),
-                  nullptr);
-        ASSERT_NE(packages->LoadPackageFile(MakeFilename(
-                      std::string("Games\\ZovoVize\\Quillmoor\\Languages\\") + language + "Menus.pkg", kFolderData)),
-                  nullptr)
-            << language;
+        ASSERT_TRUE(LoadShippedMenus(language));
         auto* help = dynamic_cast<CHelpQXLBoard*>(CObjectIdTable::Global().FindObject("ID_HELP_QXL_BOARD"));
         ASSERT_NE(help, nullptr);
         ASSERT_EQ(help->GetGameHelpPageCount(), 3);
@@ -320,6 +326,79 @@ TEST_F(MenuScreenTest, ShippedHelpBoardTurnsItsPages) {
         CPackageManager::DestroyInstance();
     }
     CFilename::SetDataDirectory(saved);
+}
+
+// The language board as the data set has it: the three languages and a back entry in every
+// language, which the game flow makes its last entry.
+TEST_F(MenuScreenTest, ShippedLanguageBoardHasABackEntry) {
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/");
+    for (const char* language : {"English", "SimplifiedChinese", "TraditionalChinese"}) {
+        ASSERT_TRUE(LoadShippedMenus(language));
+        auto* board =
+            dynamic_cast<CLanguageSelectionBoard*>(CObjectIdTable::Global().FindObject("ID_LANGUAGE_SELECTION_BOARD"));
+        ASSERT_NE(board, nullptr);
+        CCoolButton* back = board->GetBackButton();
+        ASSERT_TRUE(back && back->GetTexture()) << language;
+        EXPECT_EQ(back->GetTexture()->GetId(), "ID_MENU_BACK_PICTURE");
+        const std::string file = ShippedFile(back->GetTexture());
+        EXPECT_NE(file.find(language), std::string::npos) << file;
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+        board->UseBackButtonAsLastEntry();
+        EXPECT_EQ(board->GetMenuEntry(6), back);
+        for (int i = 1; i <= 3; ++i) EXPECT_NE(board->GetMenuEntry(i), nullptr) << i;
+        CPackageManager::DestroyInstance();
+    }
+    CFilename::SetDataDirectory(saved);
+}
+
+// The menu's two watermarks, as the data set has them, sit in the bottom corners of whatever
+// screen they are drawn on: inside 800x600, and where they always were at 1280x720.
+TEST_F(MenuScreenTest, ShippedWatermarksSitInTheScreensBottomCorners) {
+    std::ifstream in(std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/Games/ZovoVize/Quillmoor/Menu.pkg");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    // The two bitmaps alone: the rest of the package is meshes, animations and sounds.
+    std::string marks = "@ Persistence File Format v1.0\n";
+    for (const char* id : {"ID_FIRST_WATERMARK", "ID_SECOND_WATERMARK"}) {
+        const size_t start = text.find(std::string("CHudBitmap\nID = ") + id + "\n");
+        ASSERT_NE(start, std::string::npos) << id;
+        const size_t end = text.find("\n}\n", start);
+        ASSERT_NE(end, std::string::npos) << id;
+        marks += text.substr(start, end + 3 - start);
+    }
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "watermarks";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Marks.pkg") << marks;
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(folder.string() + "/");
+    ASSERT_NE(CPackageManager::Get()->LoadPackageFile(MakeFilename("Marks.pkg", kFolderData)), nullptr);
+    CFilename::SetDataDirectory(saved);
+    auto* first = dynamic_cast<CHudBitmap*>(CObjectIdTable::Global().FindObject("ID_FIRST_WATERMARK"));
+    auto* second = dynamic_cast<CHudBitmap*>(CObjectIdTable::Global().FindObject("ID_SECOND_WATERMARK"));
+    ASSERT_TRUE(first && second);
+    const struct {
+        int32_t width, height;
+        CIntRect first, second;
+    } screens[] = {
+        {800, 600, {16, 552, 144, 584}, {656, 552, 784, 584}},
+        {1280, 720, {16, 672, 144, 704}, {1136, 672, 1264, 704}},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.width);
+        auto* frame = Make<CHudBitmap>();
+        frame->SetWidth(screen.width);
+        frame->SetHeight(screen.height);
+        frame->UpdateLayout();
+        for (auto [mark, expected] : {std::pair{first, screen.first}, std::pair{second, screen.second}}) {
+            frame->AddChild(mark);
+            mark->UpdateLayout();
+            const CIntRect r = mark->GetScreenRect();
+            EXPECT_EQ((std::vector<int32_t>{r.left, r.top, r.right, r.bottom}),
+                      (std::vector<int32_t>{expected.left, expected.top, expected.right, expected.bottom}));
+            frame->RemoveChild(mark);
+        }
+    }
+    CPackageManager::DestroyInstance();
 }
 
 // The shipped tutorial board: a backdrop with its picture, the hand picture of the widgets'

@@ -55,6 +55,8 @@ public:
     void AddRecentLocation(const std::string& key, const CPathParts& location);
     // Builds the mode toolbar and the status panel on the desktop window when it exists.
     void CreateWorkspaceWindows();
+    // Keeps the toolbar and the status panel along the desktop's edges after a resize.
+    void FollowDesktopSize();
 
     CSceneGraph* GetSceneGraph() const;
     void SetSceneGraph(CSceneGraph* graph);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "app/CApplication.h"
 #include "app/CApplicationSettings.h"
@@ -237,6 +238,12 @@ Result CApplicationWindow::CreateMainWindow() {
 
 Result CApplicationWindow::Create() {
     std::string error;
+    m_thread = std::this_thread::get_id();
+    // A box closed over the window leaves its place unpainted until the next frame, which loading
+    // may hold back for seconds.
+    SetAfterMessageBoxFunction(+[] {
+        if (CApplicationWindow* window = GetProcessWindow()) window->PresentCurrentFrame();
+    });
     // Without a display there is nothing to create a device for.
     if (!win::Window::StartVideo(&error) || !win::Window::HasDisplay()) {
         if (!FatalMessageShown()) {
@@ -375,7 +382,10 @@ void CApplicationWindow::OnClientSizeChanged() {
     CBaseClass* manager = WindowManager();
     CBaseClass* root = (gui && manager) ? gui->GetRootWindow(manager) : nullptr;
     if (!root) return;
-    const win::Rect& r = Windowed ? ClientRect : WindowBounds;
+    // In full screen the window is the display mode's size; WindowBounds keeps the windowed place.
+    const win::Rect r = Windowed ? ClientRect
+                                 : win::Rect{0, 0, static_cast<int32_t>(PresentParameters.BackBufferWidth),
+                                             static_cast<int32_t>(PresentParameters.BackBufferHeight)};
     gui->SetWindowSize(root, r.Width(), r.Height());
     if (IRendererServices* renderer = GetShellServices().renderer)
         if (CBaseClass* object = FindSingleton("CRenderer")) renderer->UpdateBaseViewport(object, r.Width(), r.Height());
@@ -476,8 +486,31 @@ int32_t CApplicationWindow::Run() {
         EndFrame();
         UpdateStats();
         if (Device && Device->Present() == gfx::D3DERR_DEVICELOST) DeviceLost = true;
+        if (Device && !m_framePresented) WriteFirstFrameProbe();
+        m_framePresented = Device != nullptr;
     }
     return loop.ExitCode();
+}
+
+// BRISKO_FIRST_FRAME_PROBE names a file that receives, at the first presented frame, the wall-clock
+// time in seconds since the epoch (for start-up measurements).
+void CApplicationWindow::WriteFirstFrameProbe() {
+    const char* path = std::getenv("BRISKO_FIRST_FRAME_PROBE");
+    if (!path || !*path) return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (FILE* out = std::fopen(path, "w")) {
+        std::fprintf(out, "%lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+        std::fclose(out);
+    }
+}
+
+void CApplicationWindow::PresentCurrentFrame() {
+    // A box closed on another thread: the frame is drawn on the window's own.
+    if (!Device || DeviceLost || std::this_thread::get_id() != m_thread) return;
+    // Nothing drawn yet: black rather than whatever the back buffer holds.
+    if (!m_framePresented) Device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    if (Device->Present() == gfx::D3DERR_DEVICELOST) DeviceLost = true;
 }
 
 void CApplicationWindow::DestroyMainWindow() {

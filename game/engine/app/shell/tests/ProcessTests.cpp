@@ -49,6 +49,7 @@ public:
             if (null >= 0) dup2(null, STDOUT_FILENO);
             if (chdir(dir.c_str()) != 0) _exit(126);
             setenv("BRISKO_SETTINGS_FILE", settings.c_str(), 1);
+            setenv("HOME", settings.parent_path().c_str(), 1);
             if (!probe.empty()) setenv("BRISKO_STATE_PROBE", probe.c_str(), 1);
             unsetenv("WAYLAND_DISPLAY");
             SetProgramTestEnvironment();

@@ -11,8 +11,10 @@ namespace brisko::test {
 constexpr const char* kTestFrameRateLimit = "15";
 
 // Software rendering in the program's thread, OpenAL's null output and the frame-rate cap. A cap
-// already in the environment stays (BRISKO_FRAME_RATE_LIMIT=0 runs uncapped).
+// already in the environment stays (BRISKO_FRAME_RATE_LIMIT=0 runs uncapped). The program's
+// caches go under HOME, which the caller points at a folder of the test's.
 inline void SetProgramTestEnvironment() {
+    unsetenv("XDG_CACHE_HOME");
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     // llvmpipe rasterizes in the program's thread: with several of these tests sharing few cores,
     // its rasterizer threads only add hand-overs between them.

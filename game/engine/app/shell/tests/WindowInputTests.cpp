@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "ShellDoubles.h"
 #include "XServer.h"
@@ -335,6 +336,7 @@ TEST_F(WindowInputTest, SizeAndPaintMessagesReachTheToolkitAndTheRenderer) {
 }  // namespace
 }  // namespace brisko::test
 
+#include "core/ReportingHooks.h"
 #include "platform/gfx/RecordingDevice.h"
 
 namespace brisko::test {
@@ -360,6 +362,8 @@ class LoopHost final : public IApplicationHost {
 public:
     Result FrameMove(float) override {
         ++frames;
+        if (frames == warnAt) WarnAndCount();
+        if (frames == warnOnThreadAt) std::thread([this] { WarnAndCount(); }).join();
         if (frames == loseAt && g_device) g_device->SetLost(true);
         if (frames == closeAt && window) window->PostClose();
         return frames == failAt ? kGenericFailure : kOk;
@@ -368,7 +372,18 @@ public:
     Result EndFrame() override { return kOk; }
     Result OneTimeSceneInit() override { return kOk; }
     Result FinalCleanup() override { return kOk; }
-    Result InitDeviceObjects() override { return kOk; }
+    Result InitDeviceObjects() override {
+        if (warnOnInit) WarnAndCount();
+        return kOk;
+    }
+    // A warning box (answered at once); counts the presents and clears the device saw, before and
+    // after it.
+    void WarnAndCount() {
+        const size_t presents = g_device ? g_device->CountOf("Present") : 0, clears = g_device ? g_device->CountOf("Clear") : 0;
+        Warn("a warning");
+        presentsByBox = g_device ? g_device->CountOf("Present") - presents : 0;
+        clearsByBox = g_device ? g_device->CountOf("Clear") - clears : 0;
+    }
     Result InvalidateDeviceObjects(bool reset) override {
         if (reset) ++resetsBegun;
         return kOk;
@@ -381,10 +396,46 @@ public:
     CBaseClass* GetEditionInterface() override { return nullptr; }
     CApplicationSettings* GetSettings() override { return nullptr; }
     CApplicationWindow* window = nullptr;
-    int frames = 0, loseAt = -1, closeAt = -1, failAt = -1, resetsBegun = 0, resetsDone = 0;
+    int frames = 0, loseAt = -1, closeAt = -1, failAt = -1, resetsBegun = 0, resetsDone = 0, warnAt = -1,
+        warnOnThreadAt = -1;
+    bool warnOnInit = false;
+    size_t presentsByBox = 0, clearsByBox = 0;
 };
 
-TEST(RunLoopTest, ALostDeviceIsResetAndTheLoopEndsWithTheQuitCode) {
+// A settings file of its own and the recording device for every window the test opens.
+class RunLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(mkdtemp(m_folder), nullptr);
+        setenv("BRISKO_SETTINGS_FILE", (std::string(m_folder) + "/settings.ini").c_str(), 1);
+        CApplicationWindow::SetDirect3DFactory(&RecordingDirect3D);
+    }
+    void TearDown() override {
+        CApplicationWindow::SetDirect3DFactory(nullptr);
+        std::filesystem::remove_all(m_folder);
+    }
+    // The process's window for `host`, not yet created.
+    static std::unique_ptr<CApplicationWindow> Open(LoopHost& host, const char* title) {
+        win::MessageQueue::Instance().Clear();
+        auto window = std::make_unique<CApplicationWindow>(&host);
+        host.window = window.get();
+        window->WindowTitle = title;
+        SetProcessWindow(window.get());
+        return window;
+    }
+    static void Close(std::unique_ptr<CApplicationWindow>& window) {
+        window->DestroyMainWindow();
+        SetProcessWindow(nullptr);
+        window.reset();
+        g_device = nullptr;
+        CD3DAppFramework::ResetProcessState();
+    }
+
+private:
+    char m_folder[32] = "/tmp/brisko-loop-XXXXXX";
+};
+
+TEST_F(RunLoopTest, ALostDeviceIsResetAndTheLoopEndsWithTheQuitCode) {
     struct Case {
         const char* name;
         int loseAt, closeAt, failAt;
@@ -395,21 +446,13 @@ TEST(RunLoopTest, ALostDeviceIsResetAndTheLoopEndsWithTheQuitCode) {
         {"lost, reset, then closed", 3, 8, -1, 8, 1},
         {"a failing frame closes the window", -1, -1, 5, 5, 0},
     };
-    char pattern[] = "/tmp/brisko-loop-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    setenv("BRISKO_SETTINGS_FILE", (std::string(pattern) + "/settings.ini").c_str(), 1);
-    CApplicationWindow::SetDirect3DFactory(&RecordingDirect3D);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        win::MessageQueue::Instance().Clear();
         LoopHost host;
         host.loseAt = c.loseAt;
         host.closeAt = c.closeAt;
         host.failAt = c.failAt;
-        auto window = std::make_unique<CApplicationWindow>(&host);
-        host.window = window.get();
-        window->WindowTitle = "Loop";
-        SetProcessWindow(window.get());
+        auto window = Open(host, "Loop");
         ASSERT_EQ(window->Create(), kOk);
         EXPECT_TRUE(window->IsActive());
         EXPECT_FALSE(window->SkipPaint);
@@ -419,14 +462,38 @@ TEST(RunLoopTest, ALostDeviceIsResetAndTheLoopEndsWithTheQuitCode) {
         EXPECT_LE(host.frames, c.minFrames + 1);   // the close arrives before the next frame
         EXPECT_EQ(host.resetsBegun, c.resets);
         EXPECT_EQ(host.resetsDone, c.resets);
-        window->DestroyMainWindow();
-        SetProcessWindow(nullptr);
-        window.reset();
-        g_device = nullptr;
-        CD3DAppFramework::ResetProcessState();
+        Close(window);
     }
-    CApplicationWindow::SetDirect3DFactory(nullptr);
-    std::filesystem::remove_all(pattern);
+}
+
+// When a message box closes, the window presents its frame again where the box was, also while
+// loading holds the next frame back: black before the first frame, the last frame after it. A box
+// of another thread leaves the drawing to the window's thread.
+TEST_F(RunLoopTest, AClosedMessageBoxLeavesTheFramePresentedAgain) {
+    SetMessageBoxFunction(+[](const char*, const char*, bool) { return true; });
+    const struct {
+        const char* name;
+        bool onInit;
+        int atFrame, onThreadAt;
+        size_t presents, clears;
+    } cases[] = {{"while the device objects load", true, -1, -1, 1, 1},
+                 {"after some frames", false, 3, -1, 1, 0},
+                 {"on another thread", false, -1, 3, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopHost host;
+        host.warnOnInit = c.onInit;
+        host.warnAt = c.atFrame;
+        host.warnOnThreadAt = c.onThreadAt;
+        host.closeAt = 5;
+        auto window = Open(host, "Box");
+        ASSERT_EQ(window->Create(), kOk);
+        EXPECT_EQ(window->Run(), 0);
+        EXPECT_EQ(host.presentsByBox, c.presents);
+        EXPECT_EQ(host.clearsByBox, c.clears);
+        Close(window);
+    }
+    SetMessageBoxFunction(nullptr);
 }
 
 }  // namespace

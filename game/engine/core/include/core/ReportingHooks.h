@@ -25,6 +25,9 @@ void DebugOutput(const char* text);
 // Shows a modal message box when a display is reachable; false when none could be shown.
 using MessageBoxFunction = bool (*)(const char* caption, const char* text, bool isError);
 void SetMessageBoxFunction(MessageBoxFunction function);
+// Runs after every box has closed (the program's window shows its frame again where the box was).
+using AfterMessageBoxFunction = void (*)();
+void SetAfterMessageBoxFunction(AfterMessageBoxFunction function);
 
 // Error hook, then process exit with -1 through the normal exit path.
 [[noreturn]] void FatalErrorExit(const char* text);

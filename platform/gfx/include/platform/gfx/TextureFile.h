@@ -3,6 +3,7 @@
 // size, mip-level, format and filter options of the helper library, and saving (BMP, JPG, TGA,
 // PNG, DDS, PPM, DIB, HDR, PFM).
 #include <cstdint>
+#include <string>
 
 #include "platform/gfx/D3DX.h"
 #include "platform/gfx/Device.h"
@@ -40,6 +41,13 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, ui
                                             D3DPOOL pool, uint32_t filter, uint32_t mipFilter, D3DCOLOR colorKey,
                                             D3DXIMAGE_INFO* info, void* palette, Texture** out);
 HRESULT D3DXCreateTextureFromFileInMemory(Device* device, const void* data, uint32_t size, Texture** out);
+// Where D3DXCreateTextureFromFileInMemoryEx keeps the textures it decodes, by the file's bytes and
+// the load options, and takes them from on the next load (a later run included); empty: nowhere.
+// The folder is made for this user only; when its entries pass `limitBytes` the least recently
+// used are removed down to half of it.
+void SetTextureCacheFolder(const std::string& folder, uint64_t limitBytes = uint64_t(512) << 20);
+// Textures this process took from the cache folder.
+uint64_t TextureCacheHits();
 HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(Device* device, const void* data, uint32_t size, uint32_t edge,
                                                 uint32_t mipLevels, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                                                 uint32_t filter, uint32_t mipFilter, D3DCOLOR colorKey,

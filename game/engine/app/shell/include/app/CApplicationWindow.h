@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/CD3DAppFramework.h"
 #include "core/ResultCodes.h"
@@ -52,6 +53,8 @@ public:
     Result CreateMainWindow();
     // Returns the quit code.
     int32_t Run();
+    // Presents the last frame again (black before the first), e.g. where a message box was.
+    void PresentCurrentFrame();
     void DestroyMainWindow();
     void LoadWindowPlacement();
     void SaveWindowPlacement();
@@ -121,7 +124,10 @@ private:
     uint32_t KeyMask() const;
     void ReleaseDirect3D();
 
+    static void WriteFirstFrameProbe();
     win::FrameLimiter m_limiter;
+    bool m_framePresented = false;
+    std::thread::id m_thread;   // the one that created the window and draws in it
     std::unique_ptr<win::Window> m_window;
 };
 

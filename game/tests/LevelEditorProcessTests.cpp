@@ -132,9 +132,12 @@ public:
                 return false;
             const std::string lowest = rows.substr(last + 1, rows.find('=', last) - last - 1);
             if (!WaitForValue("editor.packages", lowest.substr(lowest.rfind('.') + 1) + " current", true, 30)) return false;
-            for (int turn = 0; turn < 20 && Value(Probe(), row).empty(); ++turn) {
+            // A notch moves the list by a fraction of a row at the editor's wheel speed: three a
+            // turn, until the row shows (the list stops at its end, where the row is in view).
+            for (int turn = 0; turn < 60 && Value(Probe(), row).empty(); ++turn) {
                 const std::string before = PackageRows(Probe());
-                if (!ClickAtPoint(x, y, 5)) return false;
+                for (int notch = 0; notch < 3; ++notch)
+                    if (!ClickAtPoint(x, y, 5)) return false;
                 // A step moves the rows unless the list is at its end: a wait that may run out,
                 // kept out of the record of waits.
                 int status = 0;

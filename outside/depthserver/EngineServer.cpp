@@ -5,6 +5,8 @@
 #include "RemoteProtocol.h"
 #include "mv/ArgumentPacking.h"
 #include "mv/TypeList.h"
+#include "mv/TypeTraits.h"
+#include "mv/UnknownType.h"
 
 namespace depthserver {
 
@@ -139,8 +141,29 @@ bool EngineServer::listen(const std::string& address, int listenPort, uint32_t t
     return true;
 }
 
+void EngineServer::setTimeouts(uint32_t sendMs, uint32_t idleMs) {
+    MV::UNE_Core::Timeouts timeouts;
+    timeouts.sendMs = sendMs;
+    timeouts.idleMs = idleMs;
+    core.setTimeouts(timeouts);
+}
+
+// The requests are served on a thread of their own: a reply may wait for room in the send
+// buffer (up to the send time-out), and the stop must not wait for it.
 void EngineServer::serve(const std::atomic<bool>& stopRequested) {
+    std::atomic<bool> stop{false};
+    std::thread serving([this, &stop] { serveRequests(stop); });
     while (!stopRequested.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kIdleWaitMs));
+    }
+    stop = true;
+    // Fails the writes in progress, so the serving thread and the pusher go on at once.
+    core.disconnect();
+    serving.join();
+}
+
+void EngineServer::serveRequests(const std::atomic<bool>& stop) {
+    while (!stop.load()) {
         core.waitReadyType(kIdleWaitMs).ignoreError();
         handleSessionMessages();
         drainRequests();
@@ -150,14 +173,15 @@ void EngineServer::serve(const std::atomic<bool>& stopRequested) {
 void EngineServer::handleSessionMessages() {
     uint64_t id = 0;
     MV::ByteString payload;
-    bool ended = false;
     for (const uint8_t type : {MV::Disconnect, MV::ConnectionLost}) {
         while (core.takeAnyMessage(type, id, payload)) {
-            ended = true;
         }
     }
-    if (ended) {
-        resetSession();
+    // A connection may end without a farewell (broken, dropped, idle): its count tells.
+    const uint64_t ended = core.endedConnectionCount();
+    if (ended != sessionsEnded) {
+        sessionsEnded = ended;
+        resetSession(ended);
     }
     while (core.takeAnyMessage(MV::PushMode, id, payload)) {
         bool on = false;
@@ -179,14 +203,34 @@ void EngineServer::handleSessionMessages() {
     }
 }
 
-void EngineServer::resetSession() {
+void EngineServer::resetSession(uint64_t endedCount) {
     {
         const std::lock_guard<std::mutex> guard(frameLock);
         pushMode = false;
         credits = 0;
     }
-    const std::lock_guard<std::mutex> guard(callLock);
-    calls.clear();
+    // The results nobody collected go with the session that asked for them.
+    std::vector<Call> ended;
+    {
+        const std::lock_guard<std::mutex> guard(callLock);
+        for (auto it = calls.begin(); it != calls.end();) {
+            if (it->second.connection <= endedCount) {
+                ended.push_back(it->second);
+                it = calls.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const Call& call : ended) {
+        discard(call);
+    }
+}
+
+void EngineServer::discard(const Call& call) {
+    uint64_t ticket = call.ticket;
+    MV::RawData any(nullptr, MV::TypeTraits<MV::UnknownType>::info(), false);
+    call.manager->tryGetReturnValue(ticket, any).ignoreError();
 }
 
 void EngineServer::drainRequests() {
@@ -229,14 +273,25 @@ void EngineServer::handleRequest(uint8_t type, uint64_t id, const MV::ByteString
             manager.sendCommand(request.name, request.arguments, request.signature, inner, request.ignoreReturnValue);
         uint64_t ticket = 0;
         if (sent.succeeded() && !request.ignoreReturnValue) {
-            const std::lock_guard<std::mutex> guard(callLock);
-            ticket = nextTicket++;
-            calls[ticket] = Call{&manager, inner};
+            Call oldest{nullptr, 0, 0};
+            {
+                const std::lock_guard<std::mutex> guard(callLock);
+                ticket = nextTicket++;
+                calls[ticket] = Call{&manager, inner, core.connectionCount()};
+                if (calls.size() > kMaxPendingResults) {
+                    oldest = calls.begin()->second;
+                    calls.erase(calls.begin());
+                }
+            }
+            if (oldest.manager != nullptr) {
+                discard(oldest);
+                ++dropped;
+            }
         }
         reply(type, id, MV::remote::encodeSendReply(sent, ticket));
         return;
     }
-    Call call{nullptr, 0};
+    Call call{nullptr, 0, 0};
     {
         const std::lock_guard<std::mutex> guard(callLock);
         const auto found = calls.find(request.ticket);

@@ -2,7 +2,11 @@
 // raw socket playing a misbehaving peer.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -42,8 +46,8 @@ UNE_Core::Timeouts quick(uint32_t receiveMs = kWaitMs) {
     return t;
 }
 
-bool eventually(const std::function<bool()>& condition) {
-    for (int i = 0; i < 5000; ++i) {
+bool eventually(const std::function<bool()>& condition, int tries = 5000) {
+    for (int i = 0; i < tries; ++i) {
         if (condition()) {
             return true;
         }
@@ -52,12 +56,14 @@ bool eventually(const std::function<bool()>& condition) {
     return false;
 }
 
-void startServer(UNE_Core& server, uint32_t receiveMs = kWaitMs) {
+void startServer(UNE_Core& server, const UNE_Core::Timeouts& timeouts) {
     server.setServerMode(true);
-    server.setTimeouts(quick(receiveMs));
+    server.setTimeouts(timeouts);
     server.start();
     ASSERT_TRUE(eventually([&] { return server.boundPort() != 0; }));
 }
+
+void startServer(UNE_Core& server, uint32_t receiveMs = kWaitMs) { startServer(server, quick(receiveMs)); }
 
 void startClient(UNE_Core& client, int port, uint32_t receiveMs = kWaitMs) {
     client.setServerMode(false);
@@ -79,6 +85,76 @@ struct Linked {
         EXPECT_TRUE(client.waitConnected(kWaitMs));
         EXPECT_TRUE(server.waitConnected(kWaitMs));
     }
+};
+
+// A raw peer on 127.0.0.1 with a small receive buffer, so that a writer to it fills up soon.
+int rawPeer(int port);
+
+// A server with the given send and idle time-outs, and a raw peer connected to it.
+int serverWithRawPeer(UNE_Core& server, uint32_t sendMs, uint32_t idleMs) {
+    UNE_Core::Timeouts timeouts = quick();
+    timeouts.sendMs = sendMs;
+    timeouts.idleMs = idleMs;
+    startServer(server, timeouts);
+    const int peer = rawPeer(server.boundPort());
+    EXPECT_GE(peer, 0);
+    EXPECT_TRUE(server.waitConnected(kWaitMs));
+    return peer;
+}
+
+int rawPeer(int port) {
+    const int d = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int small = 4096;
+    ::setsockopt(d, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (::connect(d, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(d);
+        return -1;
+    }
+    return d;
+}
+
+// Whether the peer's side of a raw connection was closed within timeoutMs.
+bool closedByPeer(int d, int timeoutMs) {
+    char byte = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{d, POLLIN, 0};
+        if (::poll(&ready, 1, 100) > 0) {
+            const ssize_t got = ::recv(d, &byte, 1, 0);
+            if (got <= 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Writes 1 MiB pushes until one fails (at most 64, far more than the socket buffers hold).
+class StuckWriter {
+public:
+    explicit StuckWriter(UNE_Core& engine)
+        : thread([this, &engine] {
+              const std::vector<uint8_t> frame(1 << 20, 0x5A);
+              for (int i = 0; i < 64; ++i) {
+                  if (!engine.sendMessageWithId(frame.data(), frame.size(), MV::DataFramePush, 0)) {
+                      failed = true;
+                      break;
+                  }
+                  ++sent;
+              }
+              done = true;
+          }) {}
+    ~StuckWriter() { thread.join(); }
+    std::atomic<int> sent{0};
+    std::atomic<bool> failed{false};
+    std::atomic<bool> done{false};
+
+private:
+    std::thread thread;
 };
 
 TEST(Connection, FirstMessageIdOfAProcessIsOne) {
@@ -292,6 +368,103 @@ TEST(Connection, ASecondClientIsServedAfterTheFirstLeaves) {
     first.client.disconnect();
     EXPECT_EQ(text(first.server.receiveMessage(MV::SendCommand, id).get()), "queued");
     EXPECT_TRUE(first.server.isConnected());
+}
+
+// A peer that connects and never reads: the write that finds no room gives up after the send
+// time-out, the connection is dropped and the next peer is served.
+TEST(Connection, AWriteToAPeerThatReadsNothingFailsAndTheNextPeerIsServed) {
+    UNE_Core server;
+    const int stuck = serverWithRawPeer(server, 200, MV::UNE_Socket::kNoLimit);
+    ASSERT_GE(stuck, 0);
+    {
+        StuckWriter writer(server);
+        const bool gaveUp = eventually([&] { return writer.done.load(); }, 20000);
+        if (!gaveUp) {
+            ::close(stuck);  // lets the writer go, so the test can end
+        }
+        ASSERT_TRUE(gaveUp) << "the write to a peer that reads nothing never ended";
+        EXPECT_TRUE(writer.failed.load());
+    }
+    EXPECT_TRUE(closedByPeer(stuck, 30000));
+    ::close(stuck);
+
+    UNE_Core next;
+    startClient(next, server.boundPort());
+    ASSERT_TRUE(next.waitConnected(kWaitMs));
+    const uint64_t id = next.sendMessage("hello", 5, MV::SendCommand);
+    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "hello");
+    send(server, MV::SendCommandReply, id, "served");
+    EXPECT_EQ(text(next.receiveMessage(MV::SendCommandReply, id).get()), "served");
+}
+
+// Stopping the engine does not wait for a write that a peer holds up, however long its time-out.
+TEST(Connection, DisconnectDoesNotWaitForAStuckWrite) {
+    UNE_Core server;
+    const int stuck = serverWithRawPeer(server, 600000, MV::UNE_Socket::kNoLimit);
+    ASSERT_GE(stuck, 0);
+    StuckWriter writer(server);
+    ASSERT_TRUE(eventually([&] { return writer.sent.load() >= 4; }));
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        server.disconnect();
+        stopped = true;
+    });
+    const bool prompt = eventually([&] { return stopped.load() && writer.done.load(); }, 20000);
+    if (!prompt) {
+        ::close(stuck);  // lets the writer and the stop go, so the test can end
+    }
+    stopper.join();
+    EXPECT_TRUE(prompt) << "disconnect waited for the stuck write";
+    EXPECT_FALSE(server.isRunning());
+    if (prompt) {
+        ::close(stuck);
+    }
+}
+
+// Payloads of a type nobody reads do not outlive the connection that brought them.
+TEST(Connection, PayloadsNobodyReadGoWithTheirConnection) {
+    UNE_Core server;
+    startServer(server);
+    MV::SocketClient raw("127.0.0.1", server.boundPort());
+    ASSERT_TRUE(raw.isValid());
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 5; ++i) {
+        const auto part = wireFrame(7, 0, std::string(100000, 'x'));
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    const auto request = wireFrame(MV::SendCommand, 42, "never answered");
+    bytes.insert(bytes.end(), request.begin(), request.end());
+    ASSERT_TRUE(raw.sendBytes(bytes.data(), bytes.size()));
+    ASSERT_TRUE(eventually([&] { return server.queuedMessageCount() == 6; }));
+    raw.close();
+    EXPECT_TRUE(eventually([&] { return server.queuedMessageCount() == 0; }))
+        << server.queuedMessageCount() << " payloads held after the peer left";
+    EXPECT_EQ(server.messageCount(7), 0u);
+    uint64_t id = 0;
+    ByteString payload;
+    EXPECT_FALSE(server.takeAnyMessage(MV::SendCommand, id, payload));
+}
+
+// A peer that sends part of a header and then nothing is closed after the idle time; the peer
+// waiting behind it is served.
+TEST(Connection, AnIdleHalfOpenPeerIsClosedAndTheNextServed) {
+    UNE_Core server;
+    const int halfOpen = serverWithRawPeer(server, quick().sendMs, 300);
+    ASSERT_GE(halfOpen, 0);
+    const auto header = wireFrame(MV::SendCommand, 9, "never finished");
+    ASSERT_EQ(::send(halfOpen, header.data(), 12, MSG_NOSIGNAL), 12);
+
+    UNE_Core next;
+    startClient(next, server.boundPort());
+    ASSERT_TRUE(next.waitConnected(kWaitMs));
+    const uint64_t id = next.sendMessage("hello", 5, MV::SendCommand);
+    MV::Return<ByteString> got = server.receiveMessage(MV::SendCommand, id, 30000);
+    EXPECT_TRUE(got.succeeded()) << "the peer behind an idle one was not served";
+    if (got.succeeded()) {
+        EXPECT_EQ(text(got.get()), "hello");
+    }
+    EXPECT_TRUE(closedByPeer(halfOpen, 30000));
+    ::close(halfOpen);
 }
 
 TEST(Connection, DisconnectSaysByeOnTheWire) {

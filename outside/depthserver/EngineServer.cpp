@@ -319,7 +319,9 @@ void EngineServer::handleRequest(uint8_t type, uint64_t id, const MV::ByteString
         calls.erase(request.ticket);
         ticket = 0;
     }
-    reply(type, id, MV::remote::encodeValueReply(status, value, ticket));
+    MV::remote::writeValueReply(replyMessage, status, value, ticket);
+    core.sendMessageWithId(replyMessage.data(), replyMessage.size(),
+                           static_cast<uint8_t>(type + MV::remote::kReplyOffset), id);
 }
 
 void EngineServer::pushEvent(const MV::String& name, const MV::Array<MV::RawData>& arguments,

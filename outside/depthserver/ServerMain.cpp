@@ -9,6 +9,8 @@
 // "ulvo-server listening on ADDRESS:PORT" on a line of its own. A client that reads nothing for
 // the send time-out (10 s), or sends nothing for the idle time-out (600 s; 0: no limit), is
 // dropped and the next one served. SIGTERM and SIGINT end the server.
+#include <malloc.h>
+
 #include <atomic>
 #include <csignal>
 #include <cerrno>
@@ -75,6 +77,10 @@ bool parseMilliseconds(const char* text, bool zeroIsNone, uint32_t& ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Large results and frames are allocated and freed over and over: keeping freed blocks for
+    // reuse spares the fresh pages (and their faults) that each new mapping costs.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     std::string configPath = "ulvo_server.xml";
     std::string address;
     std::string portText;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "NetworkReport.h"
 
@@ -17,6 +18,7 @@ std::atomic<uint64_t> messageIdCounter{0};
 constexpr uint32_t kGeneralFailure = 256;
 constexpr uint32_t kAbandonedLimit = 4096;
 constexpr size_t kReceiveChunk = 64 * 1024;
+constexpr std::chrono::milliseconds kFarewellWait{200};
 constexpr const char* kDummyPayload = "DUMMY_MSG";
 constexpr const char* kDisconnectPayload = "DISCONNECT";
 
@@ -177,7 +179,7 @@ bool UNE_Core::sendMessageWithId(const void* data, size_t length, uint8_t type, 
     UneMessageHeader{type, static_cast<uint32_t>(length), id}.encode(header);
     // The write holds a share of the connection, not socketLock: a peer that stops reading
     // delays other writers by the send time-out at most, and never the thread that closes it.
-    const std::unique_ptr<UNE_Socket> socket = writer();
+    std::optional<UNE_Socket> socket = writer();
     if (!socket) {
         return false;
     }
@@ -195,14 +197,24 @@ bool UNE_Core::sendMessageWithId(const void* data, size_t length, uint8_t type, 
     return written;
 }
 
-std::unique_ptr<UNE_Socket> UNE_Core::writer() {
+std::optional<UNE_Socket> UNE_Core::writer() {
     std::lock_guard<std::mutex> socketGuard(socketLock);
-    return connection ? std::make_unique<UNE_Socket>(*connection) : nullptr;
+    if (!connection) {
+        return std::nullopt;
+    }
+    return *connection;
 }
 
 void UNE_Core::sayFarewell() {
-    const std::unique_ptr<UNE_Socket> socket = writer();
+    std::optional<UNE_Socket> socket = writer();
+    // A write in progress ends soon unless the peer holds it up; then the farewell is left out.
+    // (Tried every millisecond: the sanitizer builds do not follow timed locks.)
     std::unique_lock<std::mutex> sendGuard(sendLock, std::try_to_lock);
+    const auto giveUp = std::chrono::steady_clock::now() + kFarewellWait;
+    while (!sendGuard.owns_lock() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sendGuard.try_lock();
+    }
     if (socket && sendGuard.owns_lock()) {
         socket->sendLine("BYE", false);
     }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -136,7 +137,7 @@ private:
     void setConnected(bool value);
     void receiveLoop();
     // A copy of the connection (sharing its descriptor) to write to outside socketLock.
-    std::unique_ptr<UNE_Socket> writer();
+    std::optional<UNE_Socket> writer();
     // The farewell, when no write holds the connection and it fits the send buffer at once.
     void sayFarewell();
     // Drops the payloads of every queue filled from the wire.
@@ -161,7 +162,7 @@ private:
     mutable std::mutex connectedLock;
     mutable std::condition_variable connectedChanged;
     std::mutex socketLock;  // held while the connection or the server is replaced or looked up
-    std::mutex sendLock;    // held for each write
+    std::mutex sendLock;  // held for each write
 
     std::unique_ptr<SocketServer> server;
     std::unique_ptr<UNE_Socket> connection;

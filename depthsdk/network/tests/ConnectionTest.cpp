@@ -5,9 +5,11 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -86,6 +88,12 @@ struct Linked {
         EXPECT_TRUE(server.waitConnected(kWaitMs));
     }
 };
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // A raw peer on 127.0.0.1 with a small receive buffer, so that a writer to it fills up soon.
 int rawPeer(int port);
@@ -615,10 +623,80 @@ TEST(Connection, DisconnectEndsAServerStillWaitingForAPeer) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
 }
 
-double processCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+
+// Answers each framed request on the socket with "done" under its id, after working on it for
+// workUs (a busy loop), until the peer closes. Runs in a child process: only system calls.
+[[noreturn]] void answerInChild(int listener, int workUs) {
+    const int d = ::accept(listener, nullptr, nullptr);
+    uint8_t message[64];
+    for (;;) {
+        size_t got = 0;
+        while (got < UneMessageHeader::kSize) {
+            const ssize_t n = ::recv(d, message + got, UneMessageHeader::kSize - got, 0);
+            if (n <= 0) {
+                ::_exit(0);
+            }
+            got += static_cast<size_t>(n);
+        }
+        UneMessageHeader header = UneMessageHeader::decode(message);
+        for (uint32_t left = header.length; left > 0;) {
+            const ssize_t n = ::recv(d, message, std::min<uint32_t>(left, sizeof(message)), 0);
+            if (n <= 0) {
+                ::_exit(0);
+            }
+            left -= static_cast<uint32_t>(n);
+        }
+        timespec start{}, now{};
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        do {
+            clock_gettime(CLOCK_MONOTONIC, &now);
+        } while ((now.tv_sec - start.tv_sec) * 1000000 + (now.tv_nsec - start.tv_nsec) / 1000 < workUs);
+        header.type = MV::SendCommandReply;
+        header.length = 4;
+        header.encode(message);
+        std::memcpy(message + UneMessageHeader::kSize, "done", 4);
+        if (::send(d, message, UneMessageHeader::kSize + 4, MSG_NOSIGNAL) <= 0) {
+            ::_exit(0);
+        }
+    }
+}
+
+// Replies that come a little later than at once, from a server (another process) that works
+// briefly on each request: the threads of this process that wait for them (the caller, the
+// connection thread) sleep until they come instead of polling for them.
+TEST(Connection, WaitsForQuickRepliesCostNoProcessorTime) {
+    MV::SocketServer listener(0, 1, false);
+    ASSERT_TRUE(listener.isValid());
+    const pid_t child = ::fork();  // before this test starts any thread
+    if (child == 0) {
+        answerInChild(listener.getHandle(), 120);
+    }
+    ASSERT_GT(child, 0);
+    {
+        UNE_Core client;
+        startClient(client, listener.boundPort());
+        ASSERT_TRUE(client.waitConnected(kWaitMs));
+        const auto roundTrip = [&] {
+            const uint64_t id = client.sendMessage("work", 4, MV::SendCommand);
+            return client.receiveMessage(MV::SendCommandReply, id).succeeded();
+        };
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_TRUE(roundTrip());
+        }
+        const double cpuBefore = processCpuSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+        for (int i = 0; i < 500; ++i) {
+            ASSERT_TRUE(roundTrip()) << i;
+        }
+        const double cpu = processCpuSeconds() - cpuBefore;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        // Two threads polling through every wait would take more than the whole wall time;
+        // sleeping ones, only what waking costs.
+        EXPECT_LT(cpu, 0.8 * wall) << "process time " << cpu << " s in " << wall << " s";
+        client.disconnect();
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
 }
 
 // A stream of large payloads, whose pieces come quickly, arrives whole and in order; once it

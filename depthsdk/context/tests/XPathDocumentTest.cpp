@@ -25,6 +25,25 @@ CXPathDocument loaded(const char* text = kConfig) {
 
 }  // namespace
 
+// An element's text is its first text child, as XPath's string(text()) gives it: after a
+// comment or a child element, CDATA included, entities decoded; none gives the empty text.
+TEST(XPathDocument, AnElementsTextIsItsFirstTextChild) {
+    const CXPathDocument doc = loaded(
+        "<?xml version=\"1.0\"?><CONFIG><A><!-- note -->after</A><B><C>inner</C>tail<D/>more</B>"
+        "<E><![CDATA[<raw> & text]]></E><F>a &amp; b</F><G/><H><C>only</C></H></CONFIG>");
+    const struct {
+        const char* path;
+        const char* text;
+    } cases[] = {{"/CONFIG/A", "after"}, {"/CONFIG/B", "tail"}, {"/CONFIG/E", "<raw> & text"},
+                 {"/CONFIG/F", "a & b"},  {"/CONFIG/G", ""},     {"/CONFIG/H", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(doc.findNode(c.path).readXmlString(), c.text) << c.path;
+        EXPECT_EQ(doc.findNode(c.path).readXmlString(), xpath::stringValue(
+                                                            doc.findNode(c.path).getElement(), "text()"))
+            << c.path;
+    }
+}
+
 TEST(XPathDocument, SelectsByTheSupportedForms) {
     const CXPathDocument doc = loaded();
     struct Case {

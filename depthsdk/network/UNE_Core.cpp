@@ -109,6 +109,9 @@ UNE_Core::UNE_Core()
     for (auto& w : watched) {
         w.store(false);
     }
+    for (auto& h : hooked) {
+        h.store(false);
+    }
 }
 
 UNE_Core::~UNE_Core() {
@@ -361,8 +364,19 @@ Return<uint8_t> UNE_Core::waitReadyType(uint32_t timeoutMs) {
 }
 
 void UNE_Core::setArrivalHook(uint8_t type, ArrivalHook hook, const void* owner) {
+    setArrivalHook({type}, std::move(hook), owner);
+}
+
+void UNE_Core::setArrivalHook(std::initializer_list<uint8_t> types, ArrivalHook hook, const void* owner) {
     const std::lock_guard<std::mutex> guard(hookLock);
-    hookType.store(hook ? type : -1);
+    for (auto& h : hooked) {
+        h.store(false);
+    }
+    if (hook) {
+        for (const uint8_t type : types) {
+            hooked[type].store(true);
+        }
+    }
     arrivalHook = std::move(hook);
     hookOwner = arrivalHook ? owner : nullptr;
 }
@@ -370,18 +384,20 @@ void UNE_Core::setArrivalHook(uint8_t type, ArrivalHook hook, const void* owner)
 void UNE_Core::removeArrivalHook(const void* owner) {
     const std::lock_guard<std::mutex> guard(hookLock);
     if (owner != nullptr && owner == hookOwner) {
-        hookType.store(-1);
+        for (auto& h : hooked) {
+            h.store(false);
+        }
         arrivalHook = nullptr;
         hookOwner = nullptr;
     }
 }
 
 void UNE_Core::runArrivalHook(uint8_t type) {
-    if (hookType.load(std::memory_order_relaxed) != type) {
+    if (!hooked[type].load(std::memory_order_relaxed)) {
         return;
     }
     const std::lock_guard<std::mutex> guard(hookLock);
-    if (arrivalHook && hookType.load(std::memory_order_relaxed) == type) {
+    if (arrivalHook && hooked[type].load(std::memory_order_relaxed)) {
         arrivalHook();
     }
 }

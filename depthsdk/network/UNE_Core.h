@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -115,6 +116,8 @@ public:
     // from inside the hook.
     using ArrivalHook = std::function<void()>;
     void setArrivalHook(uint8_t type, ArrivalHook hook, const void* owner);
+    // The same hook for each of several types.
+    void setArrivalHook(std::initializer_list<uint8_t> types, ArrivalHook hook, const void* owner);
     void removeArrivalHook(const void* owner);
 
     // Says "BYE" when connected (unless a write holds the connection or the farewell does not
@@ -189,7 +192,7 @@ private:
     std::mutex hookLock;  // held while the hook runs or is replaced
     ArrivalHook arrivalHook;
     const void* hookOwner = nullptr;
-    std::atomic<int> hookType{-1};  // the hook's type, -1 without one; read without the lock
+    std::atomic<bool> hooked[256];  // the hook's types; read without the lock
 
     std::mutex threadLock;
     os::Thread thread;

@@ -103,10 +103,14 @@ EngineServer::EngineServer(MV::UlvoHandle& h, MV::Device& d) : handle(h), device
     forwarding = std::make_unique<EventForwarding>(*this, events);
     events.registerEventListener(MV::String("DEVICE.DataFrame"), this, &EngineServer::onFrame).ignoreError();
     events.registerEventListener(MV::String("SYSTEM.Error"), this, &EngineServer::onError).ignoreError();
-    for (const uint8_t type : {MV::FrameRequest, MV::SendCommand, MV::WaitForReturnValue, MV::IsReturnValueReady,
-                               MV::TryGetReturnValue, MV::PushMode, MV::Disconnect, MV::ConnectionLost}) {
+    for (const uint8_t type : {MV::FrameRequest, MV::PushMode, MV::Disconnect, MV::ConnectionLost}) {
         core.watchType(type);
     }
+    // Requests are answered on the connection thread as they arrive: a reply waits for no other
+    // thread to wake. A reply that the client does not read holds the connection (not the
+    // server) up to the send time-out.
+    core.setArrivalHook({MV::SendCommand, MV::WaitForReturnValue, MV::IsReturnValueReady, MV::TryGetReturnValue},
+                        [this] { drainRequests(); }, this);
     pusher = std::thread([this] { pushFrames(); });
 }
 
@@ -148,8 +152,9 @@ void EngineServer::setTimeouts(uint32_t sendMs, uint32_t idleMs) {
     core.setTimeouts(timeouts);
 }
 
-// The requests are served on a thread of their own: a reply may wait for room in the send
-// buffer (up to the send time-out), and the stop must not wait for it.
+// The session messages are served on a thread of their own, the requests on the connection
+// thread: a reply may wait for room in the send buffer (up to the send time-out), and the stop
+// must not wait for it.
 void EngineServer::serve(const std::atomic<bool>& stopRequested) {
     std::atomic<bool> stop{false};
     std::thread serving([this, &stop] { serveRequests(stop); });
@@ -166,7 +171,6 @@ void EngineServer::serveRequests(const std::atomic<bool>& stop) {
     while (!stop.load()) {
         core.waitReadyType(kIdleWaitMs).ignoreError();
         handleSessionMessages();
-        drainRequests();
     }
 }
 
@@ -177,12 +181,7 @@ void EngineServer::handleSessionMessages() {
         while (core.takeAnyMessage(type, id, payload)) {
         }
     }
-    // A connection may end without a farewell (broken, dropped, idle): its count tells.
-    const uint64_t ended = core.endedConnectionCount();
-    if (ended != sessionsEnded) {
-        sessionsEnded = ended;
-        resetSession(ended);
-    }
+    endSessions();
     while (core.takeAnyMessage(MV::PushMode, id, payload)) {
         bool on = false;
         if (MV::remote::decodePushMode(payload, on).succeeded()) {
@@ -200,6 +199,18 @@ void EngineServer::handleSessionMessages() {
             credits += requested;
         }
         frameChanged.notify_all();
+    }
+}
+
+// A connection may end without a farewell (broken, dropped, idle): the count of ended ones tells.
+// The count rises before the next connection is accepted, so the requests of a new session find
+// the old one ended.
+void EngineServer::endSessions() {
+    const std::lock_guard<std::mutex> guard(sessionLock);
+    const uint64_t ended = core.endedConnectionCount();
+    if (ended != sessionsEnded) {
+        sessionsEnded = ended;
+        resetSession(ended);
     }
 }
 
@@ -234,6 +245,7 @@ void EngineServer::discard(const Call& call) {
 }
 
 void EngineServer::drainRequests() {
+    endSessions();
     for (const uint8_t type :
          {MV::SendCommand, MV::WaitForReturnValue, MV::IsReturnValueReady, MV::TryGetReturnValue}) {
         uint64_t id = 0;

@@ -70,6 +70,7 @@ private:
     void drainRequests();
     void handleSessionMessages();
     // Ends the sessions of the connections that have ended (all up to count).
+    void endSessions();
     void resetSession(uint64_t endedCount);
     void onFrame(MV::DataFrameEvent event);
     void onError(MV::ErrorEvent event);
@@ -86,7 +87,8 @@ private:
     std::map<uint64_t, Call> calls;
     uint64_t nextTicket = 1;
     std::atomic<uint64_t> dropped{0};
-    uint64_t sessionsEnded = 0;  // the serving thread's own
+    std::mutex sessionLock;  // taken before frameLock and callLock
+    uint64_t sessionsEnded = 0;
 
     // Frame flow: the client's requests are credits; each engine frame may answer one.
     std::mutex frameLock;

@@ -628,6 +628,17 @@ TEST_F(RawClients, UncollectedResultsOfOneSessionAreBounded) {
         ASSERT_TRUE(MV::remote::decodeSendReply(reply.get(), status, ticket).succeeded());
         tickets.push_back(ticket);
     }
+    // The server forgets the dropped tickets itself: asked whether one is ready, it answers
+    // with the unknown ticket's error, not with "not yet".
+    const MV::ByteString ask = MV::remote::encodeIsValueReady(tickets.front());
+    const uint64_t asked = client->sendMessage(ask.data(), ask.size(), MV::IsReturnValueReady);
+    MV::Return<MV::ByteString> answer = client->receiveMessage(MV::IsReturnValueReadyReply, asked);
+    ASSERT_TRUE(answer.succeeded());
+    MV::Return<bool> ready(false);
+    ASSERT_TRUE(MV::remote::decodeReadyReply(answer.get(), ready).succeeded());
+    EXPECT_TRUE(ready.failed());
+    EXPECT_EQ(ready.getErrorCode(), 1282u);
+    ready.ignoreError();
     unsigned int code = 0;
     EXPECT_EQ(collect(*client, tickets.front(), &code), "");
     EXPECT_EQ(code, 1282u);

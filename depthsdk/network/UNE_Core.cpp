@@ -570,6 +570,10 @@ bool UNE_Core::connectClient() {
 
 void UNE_Core::closeConnection() {
     std::lock_guard<std::mutex> guard(socketLock);
+    if (connection) {
+        // Ends a write still held up on it; the descriptor closes with the writer's copy.
+        connection->shutdownBoth();
+    }
     connection.reset();
 }
 

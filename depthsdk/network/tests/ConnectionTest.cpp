@@ -429,6 +429,36 @@ TEST(Connection, DisconnectDoesNotWaitForAStuckWrite) {
     }
 }
 
+// A peer that stops reading and then says goodbye (or half-closes): the end of its connection
+// ends a write still held up on it, whatever the send time-out, so the write lock is free for the
+// next peer and the old descriptor is closed.
+TEST(Connection, TheEndOfAConnectionEndsAWriteHeldUpOnIt) {
+    UNE_Core server;
+    const int stuck = serverWithRawPeer(server, 600000, MV::UNE_Socket::kNoLimit);
+    ASSERT_GE(stuck, 0);
+    {
+        StuckWriter writer(server);
+        ASSERT_TRUE(eventually([&] { return writer.sent.load() >= 4; }));
+        ASSERT_EQ(::send(stuck, "BYE\n", 4, MSG_NOSIGNAL), 4);
+        ::shutdown(stuck, SHUT_WR);
+        const bool ended = eventually([&] { return writer.done.load(); }, 20000);
+        if (!ended) {
+            ::close(stuck);  // lets the writer go, so the test can end
+        }
+        ASSERT_TRUE(ended) << "a write outlived the connection it was held up on";
+        EXPECT_TRUE(writer.failed.load());
+    }
+    ::close(stuck);
+
+    UNE_Core next;
+    startClient(next, server.boundPort());
+    ASSERT_TRUE(next.waitConnected(kWaitMs));
+    const uint64_t id = next.sendMessage("hello", 5, MV::SendCommand);
+    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "hello");
+    send(server, MV::SendCommandReply, id, "served");
+    EXPECT_EQ(text(next.receiveMessage(MV::SendCommandReply, id).get()), "served");
+}
+
 // Payloads of a type nobody reads do not outlive the connection that brought them.
 TEST(Connection, PayloadsNobodyReadGoWithTheirConnection) {
     UNE_Core server;

@@ -165,6 +165,17 @@ private:
     std::thread thread;
 };
 
+// A new peer connects to the server, and its request is answered.
+void expectNextPeerServed(UNE_Core& server) {
+    UNE_Core next;
+    startClient(next, server.boundPort());
+    ASSERT_TRUE(next.waitConnected(kWaitMs));
+    const uint64_t id = next.sendMessage("hello", 5, MV::SendCommand);
+    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "hello");
+    send(server, MV::SendCommandReply, id, "served");
+    EXPECT_EQ(text(next.receiveMessage(MV::SendCommandReply, id).get()), "served");
+}
+
 TEST(Connection, FirstMessageIdOfAProcessIsOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, whatever ran before
     EXPECT_EXIT(
@@ -395,14 +406,7 @@ TEST(Connection, AWriteToAPeerThatReadsNothingFailsAndTheNextPeerIsServed) {
     }
     EXPECT_TRUE(closedByPeer(stuck, 30000));
     ::close(stuck);
-
-    UNE_Core next;
-    startClient(next, server.boundPort());
-    ASSERT_TRUE(next.waitConnected(kWaitMs));
-    const uint64_t id = next.sendMessage("hello", 5, MV::SendCommand);
-    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "hello");
-    send(server, MV::SendCommandReply, id, "served");
-    EXPECT_EQ(text(next.receiveMessage(MV::SendCommandReply, id).get()), "served");
+    expectNextPeerServed(server);
 }
 
 // Stopping the engine does not wait for a write that a peer holds up, however long its time-out.
@@ -449,14 +453,7 @@ TEST(Connection, TheEndOfAConnectionEndsAWriteHeldUpOnIt) {
         EXPECT_TRUE(writer.failed.load());
     }
     ::close(stuck);
-
-    UNE_Core next;
-    startClient(next, server.boundPort());
-    ASSERT_TRUE(next.waitConnected(kWaitMs));
-    const uint64_t id = next.sendMessage("hello", 5, MV::SendCommand);
-    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "hello");
-    send(server, MV::SendCommandReply, id, "served");
-    EXPECT_EQ(text(next.receiveMessage(MV::SendCommandReply, id).get()), "served");
+    expectNextPeerServed(server);
 }
 
 // Payloads of a type nobody reads do not outlive the connection that brought them.

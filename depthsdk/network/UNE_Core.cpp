@@ -193,8 +193,13 @@ bool UNE_Core::sendMessageWithId(const void* data, size_t length, uint8_t type, 
     }
     if (!written) {
         // The connection is broken (or its peer reads no more): wake the receive so the
-        // thread drops it now.
-        connectionError = true;
+        // thread drops it now. One that has already been replaced is no concern of the next.
+        {
+            std::lock_guard<std::mutex> socketGuard(socketLock);
+            if (connection && connection->sharesDescriptor(*socket)) {
+                connectionError = true;
+            }
+        }
         socket->shutdownBoth();
     }
     return written;

@@ -23,6 +23,8 @@ public:
     virtual ~UNE_Socket();
 
     bool isValid() const { return valid; }
+    // Whether this is a copy of other (both share one descriptor).
+    bool sharesDescriptor(const UNE_Socket& other) const { return handle != nullptr && handle == other.handle; }
     int getHandle() const;
 
     void setBlocking(bool blocking);

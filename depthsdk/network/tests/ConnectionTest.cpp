@@ -456,6 +456,65 @@ TEST(Connection, TheEndOfAConnectionEndsAWriteHeldUpOnIt) {
     expectNextPeerServed(server);
 }
 
+// Threads pushing 256 KiB messages through an engine as fast as it takes them, until destroyed.
+class PushingThreads {
+public:
+    PushingThreads(UNE_Core& engine, int count) {
+        for (int w = 0; w < count; ++w) {
+            threads.emplace_back([this, &engine] {
+                const std::vector<uint8_t> push(256 * 1024, 0x33);
+                while (!stop.load()) {
+                    if (!engine.sendMessageWithId(push.data(), push.size(), MV::EventPush, 0)) {
+                        std::this_thread::yield();
+                    }
+                }
+            });
+        }
+    }
+    ~PushingThreads() {
+        stop = true;
+        for (auto& t : threads) {
+            t.join();
+        }
+    }
+
+private:
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+};
+
+// Writers that still hold the connection of a peer that has left fail on it; that failure
+// concerns the old connection only, never the peer served next.
+TEST(Connection, AWriteFailingOnALeftConnectionSparesTheNextOne) {
+    UNE_Core server;
+    startServer(server);
+    const PushingThreads writers(server, 3);
+    constexpr uint64_t kRounds = 40;
+    for (uint64_t round = 0; round < kRounds; ++round) {
+        // A peer that reads nothing leaves while the writers are held up on it; the next one
+        // is already waiting to be accepted.
+        const int leaving = rawPeer(server.boundPort());
+        ASSERT_GE(leaving, 0);
+        ASSERT_TRUE(eventually([&] { return server.connectionCount() > 2 * round; }));
+        ASSERT_EQ(::send(leaving, "BYE\n", 4, MSG_NOSIGNAL), 4);
+        UNE_Core next;
+        startClient(next, server.boundPort());
+        ::close(leaving);
+        ASSERT_TRUE(next.waitConnected(kWaitMs));
+        for (int i = 0; i < 3; ++i) {
+            next.receiveMessage(MV::EventPush, 0).ignoreError();
+        }
+        // Only the peer that left has gone; the one served next was never dropped.
+        EXPECT_EQ(server.connectionCount(), 2 * round + 2) << "round " << round;
+        EXPECT_EQ(server.endedConnectionCount(), 2 * round + 1) << "round " << round;
+        if (server.connectionCount() != 2 * round + 2) {
+            break;
+        }
+        next.disconnect();
+        ASSERT_TRUE(eventually([&] { return server.endedConnectionCount() == 2 * round + 2; }));
+    }
+}
+
 // Payloads of a type nobody reads do not outlive the connection that brought them.
 TEST(Connection, PayloadsNobodyReadGoWithTheirConnection) {
     UNE_Core server;

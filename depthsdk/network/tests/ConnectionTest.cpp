@@ -710,6 +710,36 @@ TEST(Connection, DisconnectEndsAServerStillWaitingForAPeer) {
 }
 
 
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A wait for a payload that does not come sleeps from its start, also right after waits that
+// ended at once (a waiter that polls first burns the processor for its polling time).
+TEST(Connection, AWaitWithNothingComingCostsNoProcessorTime) {
+    UNE_Core engine;
+    constexpr int kWaits = 40;
+    constexpr uint32_t kWaitMs = 5;
+    double waiting = 0;
+    for (int i = 0; i < kWaits; ++i) {
+        for (int quick = 0; quick < 3; ++quick) {
+            engine.postDummy(MV::ConnectionLost);
+        }
+        for (int quick = 0; quick < 3; ++quick) {
+            ASSERT_TRUE(engine.receiveMessage(MV::ConnectionLost, 0, kWaitMs).succeeded());
+        }
+        const double before = threadCpuSeconds();
+        MV::Return<ByteString> none = engine.receiveMessage(MV::ConnectionLost, 0, kWaitMs);
+        waiting += threadCpuSeconds() - before;
+        ASSERT_TRUE(none.failed());
+        none.ignoreError();
+    }
+    // Going to sleep and waking costs microseconds; polling, the whole polling time.
+    EXPECT_LT(waiting / kWaits, 80e-6) << "each wait cost " << waiting / kWaits * 1e6 << " us of processor time";
+}
+
 // Answers each framed request on the socket with "done" under its id, after working on it for
 // workUs (a busy loop), until the peer closes. Runs in a child process: only system calls.
 [[noreturn]] void answerInChild(int listener, int workUs) {

@@ -539,6 +539,21 @@ TEST(Connection, PayloadsNobodyReadGoWithTheirConnection) {
     EXPECT_FALSE(server.takeAnyMessage(MV::SendCommand, id, payload));
 }
 
+// What the engine notes for itself about a connection (the peer's farewell) outlives it: its
+// owner reads it after the connection has gone.
+TEST(Connection, TheNoteOfAFarewellOutlivesItsConnection) {
+    UNE_Core server;
+    startServer(server);
+    MV::SocketClient raw("127.0.0.1", server.boundPort());
+    ASSERT_TRUE(raw.isValid());
+    const auto unread = wireFrame(7, 0, "never read");
+    ASSERT_TRUE(raw.sendBytes(unread.data(), unread.size()));
+    ASSERT_TRUE(raw.sendLine("BYE"));
+    ASSERT_TRUE(eventually([&] { return server.endedConnectionCount() == 1; }));
+    EXPECT_EQ(server.messageCount(7), 0u);
+    EXPECT_EQ(server.messageCount(MV::Disconnect), 1u);
+}
+
 // A peer that sends part of a header and then nothing is closed after the idle time; the peer
 // waiting behind it is served.
 TEST(Connection, AnIdleHalfOpenPeerIsClosedAndTheNextServed) {

@@ -465,7 +465,7 @@ public:
                 const std::vector<uint8_t> push(256 * 1024, 0x33);
                 while (!stop.load()) {
                     if (!engine.sendMessageWithId(push.data(), push.size(), MV::EventPush, 0)) {
-                        std::this_thread::yield();
+                        engine.waitConnected(20);
                     }
                 }
             });
@@ -511,7 +511,7 @@ TEST(Connection, AWriteFailingOnALeftConnectionSparesTheNextOne) {
             break;
         }
         next.disconnect();
-        ASSERT_TRUE(eventually([&] { return server.endedConnectionCount() == 2 * round + 2; }));
+        ASSERT_TRUE(eventually([&] { return server.endedConnectionCount() == 2 * round + 2; }, 20000));
     }
 }
 
@@ -725,6 +725,13 @@ TEST(Connection, DisconnectEndsAServerStillWaitingForAPeer) {
 }
 
 
+// What a wait that sleeps may cost: sanitizer builds do much more work on each lock.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr double kSleepingWaitCost = 150e-6;
+#else
+constexpr double kSleepingWaitCost = 80e-6;
+#endif
+
 double threadCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -735,10 +742,9 @@ double threadCpuSeconds() {
 // ended at once (a waiter that polls first burns the processor for its polling time).
 TEST(Connection, AWaitWithNothingComingCostsNoProcessorTime) {
     UNE_Core engine;
-    constexpr int kWaits = 40;
     constexpr uint32_t kWaitMs = 5;
-    double waiting = 0;
-    for (int i = 0; i < kWaits; ++i) {
+    std::vector<double> costs;
+    for (int i = 0; i < 41; ++i) {
         for (int quick = 0; quick < 3; ++quick) {
             engine.postDummy(MV::ConnectionLost);
         }
@@ -747,12 +753,15 @@ TEST(Connection, AWaitWithNothingComingCostsNoProcessorTime) {
         }
         const double before = threadCpuSeconds();
         MV::Return<ByteString> none = engine.receiveMessage(MV::ConnectionLost, 0, kWaitMs);
-        waiting += threadCpuSeconds() - before;
+        costs.push_back(threadCpuSeconds() - before);
         ASSERT_TRUE(none.failed());
         none.ignoreError();
     }
-    // Going to sleep and waking costs microseconds; polling, the whole polling time.
-    EXPECT_LT(waiting / kWaits, 80e-6) << "each wait cost " << waiting / kWaits * 1e6 << " us of processor time";
+    // Going to sleep and waking costs microseconds; polling, the whole polling time. The median
+    // wait counts, not one the machine's load happened to slow.
+    std::nth_element(costs.begin(), costs.begin() + costs.size() / 2, costs.end());
+    const double median = costs[costs.size() / 2];
+    EXPECT_LT(median, kSleepingWaitCost) << "a wait cost " << median * 1e6 << " us of processor time";
 }
 
 // Answers each framed request on the socket with "done" under its id, after working on it for

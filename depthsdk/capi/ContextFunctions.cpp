@@ -1,4 +1,6 @@
 // C exports over the context, engine handles and configurators.
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -21,6 +23,38 @@ using capi::toErrorRecord;
 using capi::zeroStyle;
 
 bool lowByte(int32_t flag) { return (flag & 0xFF) != 0; }
+
+// The flags of the C records are bytes that a client may set to any value: any but 0 is true.
+// They are read as bytes, never as the library's bool.
+bool flagByte(const bool& field) {
+    uint8_t byte = 0;
+    std::memcpy(&byte, &field, 1);
+    return byte != 0;
+}
+
+MV::UlvoHandle::Configuration fromRecord(const MvUlvoHandleConfiguration& record) {
+    MV::UlvoHandle::Configuration c;
+    c.isLocal = flagByte(record.isLocal);
+    c.ipAddress = record.ipAddress;
+    c.port = record.port;
+    c.configFile = record.configFile;
+    c.binDir = record.binDir;
+    c.parameterFile = record.parameterFile;
+    c.loadLayers = record.loadLayers;
+    c.logToStandardOutput = flagByte(record.logToStandardOutput);
+    c.logPath = record.logPath;
+    return c;
+}
+
+MV::Device::Configuration fromRecord(const MvDeviceConfiguration& record) {
+    MV::Device::Configuration c;
+    c.asynchronous = flagByte(record.asynchronous);
+    c.enableServer = flagByte(record.enableServer);
+    c.extraBuffer = flagByte(record.extraBuffer);
+    c.moviePath = record.moviePath;
+    c.camera = record.camera;
+    return c;
+}
 
 }  // namespace
 
@@ -45,7 +79,7 @@ MvErrorRecord MvContext_finalize(MvContext* context) {
 MvErrorRecord MvContext_createHandle(MvContext* context, const MvUlvoHandleConfiguration* configuration,
                                      MvUlvoHandle** handle) {
     return call(context, {configuration, handle},
-                [&] { return zeroStyle(context->createHandle(*configuration), writeTo(handle)); });
+                [&] { return zeroStyle(context->createHandle(fromRecord(*configuration)), writeTo(handle)); });
 }
 
 MvErrorRecord MvContext_createHandleFromConfig(MvContext* context, const MvApplicationConfigurator* configurator,
@@ -77,7 +111,7 @@ MvErrorRecord ulvoHandle_initializeDevice(MvUlvoHandle* handle, const MvDeviceCo
             const MV::Device::Configuration defaults;
             return zeroStyle(handle->initializeDevice(defaults), writeTo(device));
         }
-        return zeroStyle(handle->initializeDevice(*configuration), writeTo(device));
+        return zeroStyle(handle->initializeDevice(fromRecord(*configuration)), writeTo(device));
     });
 }
 

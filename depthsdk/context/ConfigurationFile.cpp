@@ -1,5 +1,6 @@
 #include "mv/ConfigurationFile.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,19 @@ void ConfigurationFile::getFloatVector(const String& xpath, float* values, const
 bool ConfigurationFile::hasNode(const String& xpath) const {
     std::lock_guard<std::recursive_mutex> guard(lock);
     return document.findNode(xpath.ptr()).exist();
+}
+
+bool ConfigurationFile::findString(const String& xpath, String& value) const {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    const CXPathNode node = document.findNode(xpath.ptr());
+    if (!node.exist()) {
+        return false;
+    }
+    // Copied once, by its known length: a long text is neither measured again nor copied twice.
+    const std::string text = node.readXmlString();
+    value.resize(static_cast<unsigned int>(text.size()));
+    std::memcpy(value.ptr(), text.data(), text.size());
+    return true;
 }
 
 String ConfigurationFile::toString() const {

@@ -2,11 +2,62 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "XPathQuery.h"
 
 namespace {
 
+// The names of an absolute path of plain child steps ("/CONFIG/OPTIONS/NETWORK"); false for
+// any other form (predicates, wildcards, "//", axes, prefixes, relative paths).
+bool plainSteps(const std::string& path, std::vector<std::string>& steps) {
+    if (path.size() < 2 || path[0] != '/') {
+        return false;
+    }
+    size_t begin = 1;
+    while (begin <= path.size()) {
+        const size_t end = std::min(path.find('/', begin), path.size());
+        if (end == begin) {
+            return false;
+        }
+        for (size_t i = begin; i < end; ++i) {
+            const char c = path[i];
+            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+            const bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
+            if (!letter && !(other && i > begin)) {
+                return false;
+            }
+        }
+        steps.push_back(path.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return true;
+}
+
+// The first element in document order at the end of the steps below parent.
+TiXmlElement* walk(const TiXmlNode* parent, const std::vector<std::string>& steps, size_t step) {
+    const char* name = steps[step].c_str();
+    for (const TiXmlElement* e = parent->FirstChildElement(name); e != nullptr; e = e->NextSiblingElement(name)) {
+        if (step + 1 == steps.size()) {
+            return const_cast<TiXmlElement*>(e);
+        }
+        if (TiXmlElement* found = walk(e, steps, step + 1)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 TiXmlElement* firstElement(const TiXmlNode* context, const std::string& path) {
+    // A plain path is walked in place: the query would copy the whole document first, every
+    // large text included.
+    std::vector<std::string> steps;
+    const TiXmlDocument* document = context->GetDocument();
+    if (document != nullptr && plainSteps(path, steps)) {
+        return walk(document, steps, 0);
+    }
     TiXmlNode* node = xpath::first(context, path);
     return node != nullptr ? node->ToElement() : nullptr;
 }

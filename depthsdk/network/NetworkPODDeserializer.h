@@ -143,9 +143,9 @@ public:
             if (!charge(sizeof(X) + 2 * kAllocationCost)) {
                 return;
             }
-            X value{};
-            readValue(value);
-            target = Return<X>(value);
+            // Read in place into the result's own value: a large one is copied once.
+            target = Return<X>(X{});
+            readValue(target.get());
         } else {
             if (!charge(sizeof(Error) + 2 * kAllocationCost)) {
                 return;

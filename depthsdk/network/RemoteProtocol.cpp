@@ -189,6 +189,12 @@ ByteString encodeSendReply(const Return<void>& status, uint64_t ticket) {
 
 ByteString encodeValueReply(const Return<void>& status, const RawData& value, uint64_t ticket) {
     UNE_PODSerializer out;
+    writeValueReply(out, status, value, ticket);
+    return out.toByteString();
+}
+
+void writeValueReply(UNE_PODSerializer& out, const Return<void>& status, const RawData& value, uint64_t ticket) {
+    out.clear();
     out.writeReturn(status);
     if (value.isValid()) {
         out.write(value);
@@ -197,7 +203,6 @@ ByteString encodeValueReply(const Return<void>& status, const RawData& value, ui
         out.write(standIn);
     }
     writeTicket(out, ticket);
-    return out.toByteString();
 }
 
 ByteString encodeReadyReply(const Return<bool>& ready) {

@@ -48,6 +48,8 @@ Return<void> decodeRequest(uint8_t type, const ByteString& payload, CommandReque
 ByteString encodeSendReply(const Return<void>& status, uint64_t ticket);
 // value: written as it is when it holds a value, else the status stands in for it.
 ByteString encodeValueReply(const Return<void>& status, const RawData& value, uint64_t ticket);
+// The same into out (emptied first), whose storage a caller may keep from reply to reply.
+void writeValueReply(UNE_PODSerializer& out, const Return<void>& status, const RawData& value, uint64_t ticket);
 ByteString encodeReadyReply(const Return<bool>& ready);
 // On a malformed reply the targets are left as they were and the failure is returned.
 Return<void> decodeSendReply(const ByteString& payload, Return<void>& status, uint64_t& ticket);

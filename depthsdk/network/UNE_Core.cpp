@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "NetworkReport.h"
 
@@ -17,6 +18,7 @@ std::atomic<uint64_t> messageIdCounter{0};
 constexpr uint32_t kGeneralFailure = 256;
 constexpr uint32_t kAbandonedLimit = 4096;
 constexpr size_t kReceiveChunk = 64 * 1024;
+constexpr std::chrono::milliseconds kFarewellWait{200};
 constexpr const char* kDummyPayload = "DUMMY_MSG";
 constexpr const char* kDisconnectPayload = "DISCONNECT";
 
@@ -30,12 +32,11 @@ std::string describeDrop(const char* why, uint8_t type, uint64_t id) {
 }  // namespace
 
 // Reads the connection through a small buffer, so that a header costs no system call of its
-// own; large payloads go straight from the socket into their destination. While the stream
-// keeps coming (a frame arrives in many pieces) the thread polls for the next piece instead of
-// sleeping until it comes.
+// own; large payloads go straight from the socket into their destination. A read waits on the
+// socket; a connection that brings nothing for the idle time counts as broken.
 class UNE_Core::SocketSource : public UneFrameParser::Source {
 public:
-    explicit SocketSource(UNE_Socket& s) : socket(s), staging(kReceiveChunk), begin(0), end(0) {}
+    SocketSource(UNE_Socket& s, uint32_t idle) : socket(s), idleMs(idle), staging(kReceiveChunk), begin(0), end(0) {}
 
     bool read(void* destination, size_t n) override {
         auto* out = static_cast<uint8_t*>(destination);
@@ -70,31 +71,29 @@ public:
         return true;
     }
 
+    bool timedOut() const { return idle; }
+
 private:
-    // At least one byte (at most capacity); 0 when the connection is closed or broken.
+    // At least one byte (at most capacity); 0 when the connection is closed, broken or idle.
     size_t receive(void* into, size_t capacity) {
         size_t got = 0;
         UNE_Socket::Received state = socket.receiveNow(into, capacity, got);
-        if (state != UNE_Socket::Received::NothingYet) {
-            return got;
-        }
-        const auto started = std::chrono::steady_clock::now();
-        budget.poll([&] {
+        while (state == UNE_Socket::Received::NothingYet) {
+            if (!socket.waitReadable(idleMs)) {
+                idle = true;
+                return 0;
+            }
             state = socket.receiveNow(into, capacity, got);
-            return state != UNE_Socket::Received::NothingYet;
-        });
-        if (state == UNE_Socket::Received::NothingYet) {
-            got = socket.receiveSome(into, capacity);
         }
-        budget.record(std::chrono::steady_clock::now() - started);
         return got;
     }
 
     UNE_Socket& socket;
+    uint32_t idleMs;
     std::vector<uint8_t> staging;
     size_t begin;
     size_t end;
-    SpinBudget budget;
+    bool idle = false;
 };
 
 UNE_Core::UNE_Core()
@@ -109,6 +108,9 @@ UNE_Core::UNE_Core()
       payloadPool(ByteStringPool::create()) {
     for (auto& w : watched) {
         w.store(false);
+    }
+    for (auto& h : hooked) {
+        h.store(false);
     }
 }
 
@@ -178,21 +180,52 @@ bool UNE_Core::sendMessageWithId(const void* data, size_t length, uint8_t type, 
     }
     uint8_t header[UneMessageHeader::kSize];
     UneMessageHeader{type, static_cast<uint32_t>(length), id}.encode(header);
-    std::lock_guard<std::mutex> socketGuard(socketLock);
-    if (!connection) {
+    // The write holds a share of the connection, not socketLock: a peer that stops reading
+    // delays other writers by the send time-out at most, and never the thread that closes it.
+    std::optional<UNE_Socket> socket = writer();
+    if (!socket) {
         return false;
     }
     bool written;
     {
         std::lock_guard<std::mutex> sendGuard(sendLock);
-        written = connection->sendBytes(header, sizeof(header), data, length);
+        written = socket->sendBytes(header, sizeof(header), data, length);
     }
     if (!written) {
-        // The connection is broken: wake the receive so the thread notices now.
-        connectionError = true;
-        connection->shutdownBoth();
+        // The connection is broken (or its peer reads no more): wake the receive so the
+        // thread drops it now. One that has already been replaced is no concern of the next.
+        {
+            std::lock_guard<std::mutex> socketGuard(socketLock);
+            if (connection && connection->sharesDescriptor(*socket)) {
+                connectionError = true;
+            }
+        }
+        socket->shutdownBoth();
     }
     return written;
+}
+
+std::optional<UNE_Socket> UNE_Core::writer() {
+    std::lock_guard<std::mutex> socketGuard(socketLock);
+    if (!connection) {
+        return std::nullopt;
+    }
+    return *connection;
+}
+
+void UNE_Core::sayFarewell() {
+    std::optional<UNE_Socket> socket = writer();
+    // A write in progress ends soon unless the peer holds it up; then the farewell is left out.
+    // (Tried every millisecond: the sanitizer builds do not follow timed locks.)
+    std::unique_lock<std::mutex> sendGuard(sendLock, std::try_to_lock);
+    const auto giveUp = std::chrono::steady_clock::now() + kFarewellWait;
+    while (!sendGuard.owns_lock() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sendGuard.try_lock();
+    }
+    if (socket && sendGuard.owns_lock()) {
+        socket->sendLine("BYE", false);
+    }
 }
 
 std::shared_ptr<UNE_Core::Queue> UNE_Core::getQueue(uint8_t type, uint64_t id) {
@@ -226,12 +259,7 @@ void UNE_Core::removeQueueLocked(uint8_t type, uint64_t id) {
     if (byId == byType->second.end()) {
         return;
     }
-    ByteString left;
-    while (byId->second->tryPop(left)) {
-        byId->second->bytes -= left.size();
-        queuedBytes -= left.size();
-        --queuedMessages;
-    }
+    emptyLocked(*byId->second);
     byType->second.erase(byId);
     if (id != 0) {
         --replyQueues;
@@ -246,12 +274,7 @@ void UNE_Core::takeFromAccount(const Return<ByteString>& result, Queue& queue) {
     }
 }
 
-// A reply over loopback comes back sooner than a sleeping thread wakes: a waiter polls first
-// while its type's waits have lately been quick; long waits (frames at camera rate, a slow
-// command) sleep at once.
-Return<ByteString> UNE_Core::waitOn(Queue& queue, uint8_t type, uint32_t timeoutMs) {
-    return queue.pop(timeoutMs, waitBudgets[type]);
-}
+Return<ByteString> UNE_Core::waitOn(Queue& queue, uint8_t, uint32_t timeoutMs) { return queue.pop(timeoutMs); }
 
 Return<ByteString> UNE_Core::receiveMessage(uint8_t type, uint64_t id) {
     return receiveMessage(type, id, timeouts.receiveMs);
@@ -337,17 +360,28 @@ void UNE_Core::postDummy(uint8_t type) {
 
 void UNE_Core::watchType(uint8_t type) { watched[type].store(true); }
 
-Return<uint8_t> UNE_Core::waitReadyType() { return readyTypes.pop(timeouts.receiveMs, readyBudget); }
+Return<uint8_t> UNE_Core::waitReadyType() { return readyTypes.pop(timeouts.receiveMs); }
 
 Return<uint8_t> UNE_Core::waitReadyType(uint32_t timeoutMs) {
-    Return<uint8_t> ready = readyTypes.pop(timeoutMs, readyBudget);
+    Return<uint8_t> ready = readyTypes.pop(timeoutMs);
     readyTypes.clear();
     return ready;
 }
 
 void UNE_Core::setArrivalHook(uint8_t type, ArrivalHook hook, const void* owner) {
+    setArrivalHook({type}, std::move(hook), owner);
+}
+
+void UNE_Core::setArrivalHook(std::initializer_list<uint8_t> types, ArrivalHook hook, const void* owner) {
     const std::lock_guard<std::mutex> guard(hookLock);
-    hookType.store(hook ? type : -1);
+    for (auto& h : hooked) {
+        h.store(false);
+    }
+    if (hook) {
+        for (const uint8_t type : types) {
+            hooked[type].store(true);
+        }
+    }
     arrivalHook = std::move(hook);
     hookOwner = arrivalHook ? owner : nullptr;
 }
@@ -355,18 +389,20 @@ void UNE_Core::setArrivalHook(uint8_t type, ArrivalHook hook, const void* owner)
 void UNE_Core::removeArrivalHook(const void* owner) {
     const std::lock_guard<std::mutex> guard(hookLock);
     if (owner != nullptr && owner == hookOwner) {
-        hookType.store(-1);
+        for (auto& h : hooked) {
+            h.store(false);
+        }
         arrivalHook = nullptr;
         hookOwner = nullptr;
     }
 }
 
 void UNE_Core::runArrivalHook(uint8_t type) {
-    if (hookType.load(std::memory_order_relaxed) != type) {
+    if (!hooked[type].load(std::memory_order_relaxed)) {
         return;
     }
     const std::lock_guard<std::mutex> guard(hookLock);
-    if (arrivalHook && hookType.load(std::memory_order_relaxed) == type) {
+    if (arrivalHook && hooked[type].load(std::memory_order_relaxed)) {
         arrivalHook();
     }
 }
@@ -411,6 +447,33 @@ UNE_Core::Queue* UNE_Core::largestQueueLocked(bool byBytes, uint8_t& type, uint6
         }
     }
     return largest;
+}
+
+void UNE_Core::dropReceivedLocked() {
+    for (auto& [type, byId] : queues) {
+        if (UneMessageHeader::isLocalType(type)) {
+            continue;
+        }
+        for (auto it = byId.begin(); it != byId.end();) {
+            emptyLocked(*it->second);
+            // A reply queue nobody waits on goes; a waiter keeps its own.
+            if (it->first != 0 && it->second.use_count() == 1) {
+                it = byId.erase(it);
+                --replyQueues;
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void UNE_Core::emptyLocked(Queue& queue) {
+    ByteString left;
+    while (queue.tryPop(left)) {
+        queue.bytes -= left.size();
+        queuedBytes -= left.size();
+        --queuedMessages;
+    }
 }
 
 bool UNE_Core::file(uint8_t type, uint64_t id, const ByteString& payload, bool local) {
@@ -497,6 +560,7 @@ int UNE_Core::acceptClient(std::unique_ptr<UNE_Socket>& accepted) {
 bool UNE_Core::connectClient() {
     auto candidate = std::make_unique<SocketClient>(host, port, timeouts.connectMs);
     if (candidate->isValid()) {
+        candidate->setSendTimeout(timeouts.sendMs);
         std::lock_guard<std::mutex> guard(socketLock);
         connection = std::move(candidate);
         return true;
@@ -511,6 +575,10 @@ bool UNE_Core::connectClient() {
 
 void UNE_Core::closeConnection() {
     std::lock_guard<std::mutex> guard(socketLock);
+    if (connection) {
+        // Ends a write still held up on it; the descriptor closes with the writer's copy.
+        connection->shutdownBoth();
+    }
     connection.reset();
 }
 
@@ -552,6 +620,7 @@ void UNE_Core::run() {
                 closeServer();
                 return;
             }
+            accepted->setSendTimeout(timeouts.sendMs);
             {
                 std::lock_guard<std::mutex> guard(socketLock);
                 connection = std::move(accepted);
@@ -580,15 +649,17 @@ void UNE_Core::run() {
         if (stopRequested) {
             std::unique_lock<std::mutex> connectedGuard(connectedLock);
             if (connected) {
-                std::lock_guard<std::mutex> socketGuard(socketLock);
-                std::lock_guard<std::mutex> sendGuard(sendLock);
-                if (connection) {
-                    connection->sendLine("BYE");
-                }
+                sayFarewell();
             }
         }
         setConnected(false);
         closeConnection();
+        if (serverMode) {
+            // What the peer sent and nobody read goes with it.
+            std::lock_guard<std::mutex> guard(queueLock);
+            dropReceivedLocked();
+        }
+        ++endedConnections;
         if (!connectionError || stopRequested) {
             closeServer();
             return;
@@ -599,7 +670,7 @@ void UNE_Core::run() {
 }
 
 void UNE_Core::receiveLoop() {
-    SocketSource source(*connection);
+    SocketSource source(*connection, timeouts.idleMs);
     UneFrameParser parser(source, payloadPool);
     while (isConnected() && !stopRequested && !connectionError) {
         switch (parser.step()) {
@@ -617,6 +688,9 @@ void UNE_Core::receiveLoop() {
                 break;
             case UneFrameParser::Event::Broken:
                 connectionError = true;
+                if (source.timedOut()) {
+                    logInfo("Connection closed: nothing received within the idle time.\n");
+                }
                 break;
             case UneFrameParser::Event::None:
                 break;
@@ -639,11 +713,7 @@ void UNE_Core::disconnect() {
     {
         std::lock_guard<std::mutex> connectedGuard(connectedLock);
         if (connected) {
-            std::lock_guard<std::mutex> socketGuard(socketLock);
-            std::lock_guard<std::mutex> sendGuard(sendLock);
-            if (connection) {
-                connection->sendLine("BYE");
-            }
+            sayFarewell();
         }
         connected = false;
     }

@@ -8,9 +8,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,7 +22,6 @@
 #include "ByteString.h"
 #include "SocketClient.h"
 #include "SocketServer.h"
-#include "SpinBudget.h"
 #include "UneFrameParser.h"
 #include "UneMessageHeader.h"
 #include "mv/Return.h"
@@ -34,6 +35,11 @@ public:
         uint32_t receiveMs = kDefaultReceiveTimeoutMs;  // every wait for a message
         uint32_t acceptMs = SocketServer::kDefaultAcceptTimeoutMs;
         uint32_t connectMs = SocketClient::kNoTimeout;
+        // A write that finds no room in the send buffer for this long (the peer stopped
+        // reading) fails, and the connection is dropped.
+        uint32_t sendMs = kDefaultReceiveTimeoutMs;
+        // A connection that brings nothing for this long is closed (kNoLimit: never).
+        uint32_t idleMs = UNE_Socket::kNoLimit;
     };
 
     // Limits on what the peer can make this side hold. One queue (a message type, or one id of
@@ -65,6 +71,9 @@ public:
     // How many connections have come up since the engine was made. A client whose connection
     // broke connects again on its own, possibly to a restarted server: a new count means a new peer.
     uint64_t connectionCount() const { return connections.load(); }
+    // How many of them have ended; in the server role the payloads a connection left unread
+    // are dropped before this count rises.
+    uint64_t endedConnectionCount() const { return endedConnections.load(); }
     // Waits until a connection is up; false after timeoutMs without one.
     bool waitConnected(uint32_t timeoutMs) const;
     // Server role: the port listened on once listening, else 0.
@@ -107,9 +116,12 @@ public:
     // from inside the hook.
     using ArrivalHook = std::function<void()>;
     void setArrivalHook(uint8_t type, ArrivalHook hook, const void* owner);
+    // The same hook for each of several types.
+    void setArrivalHook(std::initializer_list<uint8_t> types, ArrivalHook hook, const void* owner);
     void removeArrivalHook(const void* owner);
 
-    // Says "BYE" when connected, stops the thread and waits for its end.
+    // Says "BYE" when connected (unless a write holds the connection or the farewell does not
+    // fit at once), stops the thread and waits for its end. Writes in progress fail.
     void disconnect();
 
 private:
@@ -127,6 +139,13 @@ private:
     void unblock();
     void setConnected(bool value);
     void receiveLoop();
+    // A copy of the connection (sharing its descriptor) to write to outside socketLock.
+    std::optional<UNE_Socket> writer();
+    // The farewell, when no write holds the connection and it fits the send buffer at once.
+    void sayFarewell();
+    // Drops the payloads of every queue filled from the wire.
+    void dropReceivedLocked();
+    void emptyLocked(Queue& queue);
     // False when the payload was not filed (a late reply, an unknown id, no room).
     bool file(uint8_t type, uint64_t id, const ByteString& payload, bool local);
     // Drops the oldest payload of a queue (queueLock held); false when it holds none.
@@ -145,8 +164,8 @@ private:
     bool connected;
     mutable std::mutex connectedLock;
     mutable std::condition_variable connectedChanged;
-    std::mutex socketLock;  // held while the connection or the server is replaced or written to
-    std::mutex sendLock;    // held for each write, inside socketLock
+    std::mutex socketLock;  // held while the connection or the server is replaced or looked up
+    std::mutex sendLock;  // held for each write
 
     std::unique_ptr<SocketServer> server;
     std::unique_ptr<UNE_Socket> connection;
@@ -156,6 +175,7 @@ private:
     std::atomic<bool> connectionError;
     std::atomic<int> listening;
     std::atomic<uint64_t> connections{0};
+    std::atomic<uint64_t> endedConnections{0};
 
     mutable std::mutex queueLock;
     std::map<uint8_t, std::map<uint64_t, std::shared_ptr<Queue>>> queues;
@@ -166,16 +186,13 @@ private:
     uint64_t droppedMessages = 0;  // queueLock; reports go out at powers of two
 
     std::shared_ptr<ByteStringPool> payloadPool;
-    // A waiter polls before it sleeps only while that kind of wait has lately been quick.
-    SpinBudget waitBudgets[256];  // the waits for each type's payloads
-    SpinBudget readyBudget;       // the waits for an announced type
     std::atomic<bool> watched[256];
     BlockingQueue<uint8_t> readyTypes;
 
     std::mutex hookLock;  // held while the hook runs or is replaced
     ArrivalHook arrivalHook;
     const void* hookOwner = nullptr;
-    std::atomic<int> hookType{-1};  // the hook's type, -1 without one; read without the lock
+    std::atomic<bool> hooked[256];  // the hook's types; read without the lock
 
     std::mutex threadLock;
     os::Thread thread;

@@ -1,13 +1,17 @@
 #include "UNE_Socket.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/time.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 
@@ -83,14 +87,31 @@ void UNE_Socket::shutdownBoth() {
     }
 }
 
-bool UNE_Socket::sendLine(const char* text) {
+void UNE_Socket::setSendTimeout(uint32_t timeoutMs) {
+    const int d = getHandle();
+    if (d < 0) {
+        return;
+    }
+    timeval limit{};
+    limit.tv_sec = static_cast<time_t>(timeoutMs / 1000);
+    limit.tv_usec = static_cast<suseconds_t>((timeoutMs % 1000) * 1000);
+    ::setsockopt(d, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+}
+
+bool UNE_Socket::sendLine(const char* text, bool wait) {
     const size_t n = std::strlen(text);
-    return sendBytes(text, n, "\n", 1);
+    return sendBytes(text, n, "\n", 1, wait ? 0 : MSG_DONTWAIT);
 }
 
 bool UNE_Socket::sendBytes(const void* bytes, size_t length) { return sendBytes(bytes, length, nullptr, 0); }
 
 bool UNE_Socket::sendBytes(const void* first, size_t firstLength, const void* second, size_t secondLength) {
+    return sendBytes(first, firstLength, second, secondLength, 0);
+}
+
+// A write that finds no room for the send time-out (the peer stopped reading) fails.
+bool UNE_Socket::sendBytes(const void* first, size_t firstLength, const void* second, size_t secondLength,
+                           int flags) {
     const int d = getHandle();
     if (d < 0) {
         return false;
@@ -108,7 +129,7 @@ bool UNE_Socket::sendBytes(const void* first, size_t firstLength, const void* se
         msghdr message{};
         message.msg_iov = next;
         message.msg_iovlen = static_cast<size_t>(count);
-        const ssize_t sent = ::sendmsg(d, &message, MSG_NOSIGNAL);
+        const ssize_t sent = ::sendmsg(d, &message, MSG_NOSIGNAL | flags);
         if (sent < 0) {
             if (errno == EINTR) {
                 continue;
@@ -165,6 +186,33 @@ size_t UNE_Socket::receiveSome(void* destination, size_t capacity) {
             continue;
         }
         return got > 0 ? static_cast<size_t>(got) : 0;
+    }
+}
+
+bool UNE_Socket::waitReadable(uint32_t timeoutMs) {
+    const int d = getHandle();
+    if (d < 0) {
+        return true;  // the read that follows reports the closed socket
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int waitMs = -1;
+        if (timeoutMs != kNoLimit) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            waitMs = static_cast<int>(std::clamp<int64_t>(left.count(), 0, 0x7FFFFFFF));
+        }
+        pollfd waitFor{d, POLLIN, 0};
+        const int ready = ::poll(&waitFor, 1, waitMs);
+        if (ready > 0) {
+            return true;
+        }
+        if (ready == 0) {
+            return false;
+        }
+        if (errno != EINTR) {
+            return true;
+        }
     }
 }
 

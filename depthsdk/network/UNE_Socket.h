@@ -23,6 +23,8 @@ public:
     virtual ~UNE_Socket();
 
     bool isValid() const { return valid; }
+    // Whether this is a copy of other (both share one descriptor).
+    bool sharesDescriptor(const UNE_Socket& other) const { return handle != nullptr && handle == other.handle; }
     int getHandle() const;
 
     void setBlocking(bool blocking);
@@ -31,17 +33,27 @@ public:
     // Wakes any call blocked on this socket (in any thread) and stops further traffic.
     void shutdownBoth();
 
-    // The text followed by one line feed.
-    bool sendLine(const char* text);
+    // How long a write may wait for room in the send buffer before it fails (0: no limit).
+    void setSendTimeout(uint32_t timeoutMs);
+
+    // The text followed by one line feed. Without wait, a line that does not fit the send
+    // buffer at once is not sent (false).
+    bool sendLine(const char* text, bool wait = true);
     bool sendBytes(const void* bytes, size_t length);
     // Two buffers in one gathered write (a header and its payload).
     bool sendBytes(const void* first, size_t firstLength, const void* second, size_t secondLength);
+    bool sendBytes(const void* first, size_t firstLength, const void* second, size_t secondLength, int flags);
 
     // Exactly n bytes into out (resized to n); false on an error or when the peer closes.
     bool receive(uint32_t n, std::vector<uint8_t>& out);
     bool receiveExactly(void* destination, size_t n);
     // At least one and at most capacity bytes; the count, or 0 on an error or a closed peer.
     size_t receiveSome(void* destination, size_t capacity);
+
+    // Waits until bytes (or the peer's close, or an error) can be read; false after timeoutMs
+    // (kNoLimit: no limit) without any.
+    static constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
+    bool waitReadable(uint32_t timeoutMs);
 
     enum class Received { Bytes, NothingYet, Closed };
     // Without waiting: at most capacity bytes that have already arrived (count in got), nothing

@@ -143,6 +143,10 @@ MV::Return<void> EngineCommandManager::sendCommand(const MV::String& name, const
     ticket = nextTicket.fetch_add(1);
     std::lock_guard<std::mutex> guard(lock);
     results[ticket] = output.size() > 0 ? output[0] : MV::RawData();
+    if (results.size() > kMaxResults) {
+        results.erase(results.begin());  // tickets rise: the first is the oldest
+        ++dropped;
+    }
     return MV::Return<void>::NoError;
 }
 
@@ -170,6 +174,11 @@ MV::Return<void> EngineCommandManager::waitForReturnValue(uint64_t& ticket, MV::
 MV::Return<bool> EngineCommandManager::isReturnValueReady(uint64_t ticket) {
     std::lock_guard<std::mutex> guard(lock);
     return results.count(ticket) != 0;
+}
+
+size_t EngineCommandManager::pendingResults() {
+    std::lock_guard<std::mutex> guard(lock);
+    return results.size();
 }
 
 MV::Return<void> EngineCommandManager::tryGetReturnValue(uint64_t& ticket, MV::RawData& value) {

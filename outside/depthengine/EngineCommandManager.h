@@ -16,6 +16,9 @@ namespace depthengine {
 
 class EngineCommandManager : public MV::CommandManager {
 public:
+    // Results that nobody collects: at most this many wait, the oldest going first.
+    static constexpr size_t kMaxResults = 4096;
+
     EngineCommandManager();
     ~EngineCommandManager() override;
 
@@ -40,6 +43,10 @@ public:
     MV::Return<bool> isReturnValueReady(uint64_t ticket) override;
     MV::Return<void> tryGetReturnValue(uint64_t& ticket, MV::RawData& value) override;
 
+    // How many results waiting for their caller there are, and how many were dropped unread.
+    size_t pendingResults();
+    uint64_t droppedResults() const { return dropped.load(); }
+
 private:
     struct Command {
         std::string name;
@@ -53,6 +60,7 @@ private:
     std::vector<Command> commands;
     std::map<uint64_t, MV::RawData> results;  // managed values waiting for their caller
     std::atomic<uint64_t> nextTicket;
+    std::atomic<uint64_t> dropped{0};
 };
 
 }  // namespace depthengine

@@ -220,12 +220,13 @@ bool EngineCore::backgroundTaken() const {
 }
 
 MV::Return<MV::String> EngineCore::getConfigString(const MV::String& key) {
-    if (!config.hasNode(key)) {
+    MV::String value;
+    if (!config.findString(key, value)) {
         MV::ErrorMessage message("Unknown configuration key '");
         message << key << "'";
         return MV::Return<MV::String>(MV::Return<void>(message, 769, 0));
     }
-    return config.getString(key);
+    return value;
 }
 
 MV::Return<void> EngineCore::setConfigString(const MV::String& key, const MV::String& value, bool create) {

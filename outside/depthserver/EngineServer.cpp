@@ -5,6 +5,8 @@
 #include "RemoteProtocol.h"
 #include "mv/ArgumentPacking.h"
 #include "mv/TypeList.h"
+#include "mv/TypeTraits.h"
+#include "mv/UnknownType.h"
 
 namespace depthserver {
 
@@ -101,10 +103,14 @@ EngineServer::EngineServer(MV::UlvoHandle& h, MV::Device& d) : handle(h), device
     forwarding = std::make_unique<EventForwarding>(*this, events);
     events.registerEventListener(MV::String("DEVICE.DataFrame"), this, &EngineServer::onFrame).ignoreError();
     events.registerEventListener(MV::String("SYSTEM.Error"), this, &EngineServer::onError).ignoreError();
-    for (const uint8_t type : {MV::FrameRequest, MV::SendCommand, MV::WaitForReturnValue, MV::IsReturnValueReady,
-                               MV::TryGetReturnValue, MV::PushMode, MV::Disconnect, MV::ConnectionLost}) {
+    for (const uint8_t type : {MV::FrameRequest, MV::PushMode, MV::Disconnect, MV::ConnectionLost}) {
         core.watchType(type);
     }
+    // Requests are answered on the connection thread as they arrive: a reply waits for no other
+    // thread to wake. A reply that the client does not read holds the connection (not the
+    // server) up to the send time-out.
+    core.setArrivalHook({MV::SendCommand, MV::WaitForReturnValue, MV::IsReturnValueReady, MV::TryGetReturnValue},
+                        [this] { drainRequests(); }, this);
     pusher = std::thread([this] { pushFrames(); });
 }
 
@@ -139,26 +145,43 @@ bool EngineServer::listen(const std::string& address, int listenPort, uint32_t t
     return true;
 }
 
+void EngineServer::setTimeouts(uint32_t sendMs, uint32_t idleMs) {
+    MV::UNE_Core::Timeouts timeouts;
+    timeouts.sendMs = sendMs;
+    timeouts.idleMs = idleMs;
+    core.setTimeouts(timeouts);
+}
+
+// The session messages are served on a thread of their own, the requests on the connection
+// thread: a reply may wait for room in the send buffer (up to the send time-out), and the stop
+// must not wait for it.
 void EngineServer::serve(const std::atomic<bool>& stopRequested) {
+    std::atomic<bool> stop{false};
+    std::thread serving([this, &stop] { serveRequests(stop); });
     while (!stopRequested.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kIdleWaitMs));
+    }
+    stop = true;
+    // Fails the writes in progress, so the serving thread and the pusher go on at once.
+    core.disconnect();
+    serving.join();
+}
+
+void EngineServer::serveRequests(const std::atomic<bool>& stop) {
+    while (!stop.load()) {
         core.waitReadyType(kIdleWaitMs).ignoreError();
         handleSessionMessages();
-        drainRequests();
     }
 }
 
 void EngineServer::handleSessionMessages() {
     uint64_t id = 0;
     MV::ByteString payload;
-    bool ended = false;
     for (const uint8_t type : {MV::Disconnect, MV::ConnectionLost}) {
         while (core.takeAnyMessage(type, id, payload)) {
-            ended = true;
         }
     }
-    if (ended) {
-        resetSession();
-    }
+    endSessions();
     while (core.takeAnyMessage(MV::PushMode, id, payload)) {
         bool on = false;
         if (MV::remote::decodePushMode(payload, on).succeeded()) {
@@ -179,17 +202,50 @@ void EngineServer::handleSessionMessages() {
     }
 }
 
-void EngineServer::resetSession() {
+// A connection may end without a farewell (broken, dropped, idle): the count of ended ones tells.
+// The count rises before the next connection is accepted, so the requests of a new session find
+// the old one ended.
+void EngineServer::endSessions() {
+    const std::lock_guard<std::mutex> guard(sessionLock);
+    const uint64_t ended = core.endedConnectionCount();
+    if (ended != sessionsEnded) {
+        sessionsEnded = ended;
+        resetSession(ended);
+    }
+}
+
+void EngineServer::resetSession(uint64_t endedCount) {
     {
         const std::lock_guard<std::mutex> guard(frameLock);
         pushMode = false;
         credits = 0;
     }
-    const std::lock_guard<std::mutex> guard(callLock);
-    calls.clear();
+    // The results nobody collected go with the session that asked for them.
+    std::vector<Call> ended;
+    {
+        const std::lock_guard<std::mutex> guard(callLock);
+        for (auto it = calls.begin(); it != calls.end();) {
+            if (it->second.connection <= endedCount) {
+                ended.push_back(it->second);
+                it = calls.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const Call& call : ended) {
+        discard(call);
+    }
+}
+
+void EngineServer::discard(const Call& call) {
+    uint64_t ticket = call.ticket;
+    MV::RawData any(nullptr, MV::TypeTraits<MV::UnknownType>::info(), false);
+    call.manager->tryGetReturnValue(ticket, any).ignoreError();
 }
 
 void EngineServer::drainRequests() {
+    endSessions();
     for (const uint8_t type :
          {MV::SendCommand, MV::WaitForReturnValue, MV::IsReturnValueReady, MV::TryGetReturnValue}) {
         uint64_t id = 0;
@@ -229,14 +285,25 @@ void EngineServer::handleRequest(uint8_t type, uint64_t id, const MV::ByteString
             manager.sendCommand(request.name, request.arguments, request.signature, inner, request.ignoreReturnValue);
         uint64_t ticket = 0;
         if (sent.succeeded() && !request.ignoreReturnValue) {
-            const std::lock_guard<std::mutex> guard(callLock);
-            ticket = nextTicket++;
-            calls[ticket] = Call{&manager, inner};
+            Call oldest{nullptr, 0, 0};
+            {
+                const std::lock_guard<std::mutex> guard(callLock);
+                ticket = nextTicket++;
+                calls[ticket] = Call{&manager, inner, core.connectionCount()};
+                if (calls.size() > kMaxPendingResults) {
+                    oldest = calls.begin()->second;
+                    calls.erase(calls.begin());
+                }
+            }
+            if (oldest.manager != nullptr) {
+                discard(oldest);
+                ++dropped;
+            }
         }
         reply(type, id, MV::remote::encodeSendReply(sent, ticket));
         return;
     }
-    Call call{nullptr, 0};
+    Call call{nullptr, 0, 0};
     {
         const std::lock_guard<std::mutex> guard(callLock);
         const auto found = calls.find(request.ticket);
@@ -264,7 +331,9 @@ void EngineServer::handleRequest(uint8_t type, uint64_t id, const MV::ByteString
         calls.erase(request.ticket);
         ticket = 0;
     }
-    reply(type, id, MV::remote::encodeValueReply(status, value, ticket));
+    MV::remote::writeValueReply(replyMessage, status, value, ticket);
+    core.sendMessageWithId(replyMessage.data(), replyMessage.size(),
+                           static_cast<uint8_t>(type + MV::remote::kReplyOffset), id);
 }
 
 void EngineServer::pushEvent(const MV::String& name, const MV::Array<MV::RawData>& arguments,

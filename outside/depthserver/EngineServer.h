@@ -28,10 +28,23 @@ public:
     EngineServer(const EngineServer&) = delete;
     EngineServer& operator=(const EngineServer&) = delete;
 
+    // Time limits of the connection, set before listen: a write that finds no room for sendMs
+    // (the client stopped reading) fails and drops the client; a client that sends nothing for
+    // idleMs (MV::UNE_Socket::kNoLimit: never) is dropped.
+    static constexpr uint32_t kDefaultSendTimeoutMs = 10000;
+    static constexpr uint32_t kDefaultIdleTimeoutMs = 600000;
+    void setTimeouts(uint32_t sendMs, uint32_t idleMs);
+
+    // Results of commands that a client sends and never collects: at most this many are kept,
+    // the oldest going first.
+    static constexpr size_t kMaxPendingResults = 4096;
+    uint64_t droppedResults() const { return dropped.load(); }
+
     // Listens on address:port (0 picks a port); false when no listener could be opened in time.
     bool listen(const std::string& address, int port, uint32_t timeoutMs);
     int port() const { return core.boundPort(); }
-    // Serves until stop is called (from any thread, a signal handler's flag included).
+    // Serves until stopRequested is set (from any thread, a signal handler included), and
+    // within a moment of it, whatever the client does. The connection is closed on return.
     void serve(const std::atomic<bool>& stopRequested);
 
     // Ends the frame pushing. The engine's threads still call the server's listeners until
@@ -45,14 +58,20 @@ private:
     struct Call {
         MV::CommandManager* manager;
         uint64_t ticket;
+        uint64_t connection;  // the connection (by count) whose client sent the command
     };
     class EventForwarding;
 
+    void serveRequests(const std::atomic<bool>& stop);
     void handleRequest(uint8_t type, uint64_t id, const MV::ByteString& payload);
+    // Drops a call and the result the engine keeps for it.
+    static void discard(const Call& call);
     void reply(uint8_t requestType, uint64_t id, const MV::ByteString& payload);
     void drainRequests();
     void handleSessionMessages();
-    void resetSession();
+    // Ends the sessions of the connections that have ended (all up to count).
+    void endSessions();
+    void resetSession(uint64_t endedCount);
     void onFrame(MV::DataFrameEvent event);
     void onError(MV::ErrorEvent event);
     void pushFrames();
@@ -67,6 +86,9 @@ private:
     std::mutex callLock;
     std::map<uint64_t, Call> calls;
     uint64_t nextTicket = 1;
+    std::atomic<uint64_t> dropped{0};
+    std::mutex sessionLock;  // taken before frameLock and callLock
+    uint64_t sessionsEnded = 0;
 
     // Frame flow: the client's requests are credits; each engine frame may answer one.
     std::mutex frameLock;
@@ -76,6 +98,9 @@ private:
     uint64_t framesThrown = 0;
     uint64_t framesSent = 0;
     bool stopping = false;
+    // The serving thread's buffer for value replies, kept from reply to reply like the pusher's:
+    // a large result is written once, into storage that is already there, and sent from it.
+    MV::UNE_PODSerializer replyMessage;
     // The pusher's encoding buffer, kept from frame to frame and sent as it stands: a frame is
     // written once, into storage that is already there.
     MV::UNE_PODSerializer frameMessage;

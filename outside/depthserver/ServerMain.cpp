@@ -1,14 +1,20 @@
 // ulvo-server: serves the stand-in depth engine to one remote client at a time.
 //
-//   ulvo-server [--config FILE] [--address ADDRESS] [--port PORT]
+//   ulvo-server [--config FILE] [--address ADDRESS] [--port PORT] [--send-timeout MS] [--idle-timeout MS]
 //
 // FILE is an application configuration naming the engine folder (ULVO_BIN_DIR) and its
 // configuration (ULVO_CONFIG_FILE); it may give the address and port under
 // OPTIONS/NETWORK/IP_ADDRESS and OPTIONS/NETWORK/SERVER_PORT_NUMBER. The address defaults to
 // 127.0.0.1; port 0 picks a free one. Once listening the server prints
-// "ulvo-server listening on ADDRESS:PORT" on a line of its own.
+// "ulvo-server listening on ADDRESS:PORT" on a line of its own. A client that reads nothing for
+// the send time-out (10 s), or sends nothing for the idle time-out (600 s; 0: no limit), is
+// dropped and the next one served. SIGTERM and SIGINT end the server.
+#include <malloc.h>
+
 #include <atomic>
 #include <csignal>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,22 +44,48 @@ int fail(const std::string& what, const MV::ReturnBase* result = nullptr) {
     return 1;
 }
 
-bool parsePort(const char* text, int& port) {
+bool parseNumber(const char* text, long highest, long& number) {
     char* end = nullptr;
+    errno = 0;
     const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 0 || value > 65535) {
+    if (end == text || *end != '\0' || errno != 0 || value < 0 || value > highest) {
+        return false;
+    }
+    number = value;
+    return true;
+}
+
+bool parsePort(const char* text, int& port) {
+    long value = 0;
+    if (!parseNumber(text, 65535, value)) {
         return false;
     }
     port = static_cast<int>(value);
     return true;
 }
 
+// A time-out in milliseconds; 0 when zero means no limit.
+bool parseMilliseconds(const char* text, bool zeroIsNone, uint32_t& ms) {
+    long value = 0;
+    if (!parseNumber(text, 0x7FFFFFFFL, value)) {
+        return false;
+    }
+    ms = value == 0 && zeroIsNone ? MV::UNE_Socket::kNoLimit : static_cast<uint32_t>(value);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Large results and frames are allocated and freed over and over: keeping freed blocks for
+    // reuse spares the fresh pages (and their faults) that each new mapping costs.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     std::string configPath = "ulvo_server.xml";
     std::string address;
     std::string portText;
+    uint32_t sendTimeoutMs = depthserver::EngineServer::kDefaultSendTimeoutMs;
+    uint32_t idleTimeoutMs = depthserver::EngineServer::kDefaultIdleTimeoutMs;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc) {
@@ -66,6 +98,14 @@ int main(int argc, char** argv) {
             address = value;
         } else if (option == "--port") {
             portText = value;
+        } else if (option == "--send-timeout") {
+            if (!parseMilliseconds(value, false, sendTimeoutMs) || sendTimeoutMs == 0) {
+                return fail("send time-out '" + std::string(value) + "' is not a number of milliseconds above 0");
+            }
+        } else if (option == "--idle-timeout") {
+            if (!parseMilliseconds(value, true, idleTimeoutMs)) {
+                return fail("idle time-out '" + std::string(value) + "' is not a number of milliseconds");
+            }
         } else {
             return fail("unknown option " + option);
         }
@@ -107,6 +147,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         depthserver::EngineServer server(*handle.get(), *device.get());
+        server.setTimeouts(sendTimeoutMs, idleTimeoutMs);
         if (!server.listen(address, port, 5000)) {
             status = fail("cannot listen on " + address + ":" + portText);
         } else {

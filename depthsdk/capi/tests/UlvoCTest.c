@@ -328,7 +328,7 @@ static MvString textRecord(char* text) {
 }
 
 /* A handle from a configuration record the client built field by field in C: the library reads
- * the record with the header's layout. */
+ * the record with the header's layout, and takes a flag byte other than 0 or 1 as true. */
 static void handleFromRecord(MvContext* context) {
     static char binDir[300];
     static char logPath[300];
@@ -337,7 +337,7 @@ static void handleFromRecord(MvContext* context) {
     snprintf(logPath, sizeof logPath, "%s/logs", folder);
     MvUlvoHandleConfiguration configuration;
     memset(&configuration, 0, sizeof configuration);
-    configuration.isLocal = 1;
+    configuration.isLocal = 2;
     configuration.port = 1234;
     configuration.configFile = textRecord(configFile);
     configuration.binDir = textRecord(binDir);
@@ -355,6 +355,13 @@ static void handleFromRecord(MvContext* context) {
     CHECK(strcmp(MvString_ptr(value), "100") == 0);
     ulvo_destroyString(key);
     ulvo_destroyString(value);
+    MvDeviceConfiguration deviceRecord;
+    memset(&deviceRecord, 0, sizeof deviceRecord);
+    deviceRecord.asynchronous = 0x80;
+    deviceRecord.extraBuffer = 0xFF;
+    MvDevice* device = NULL;
+    CHECK_RECORD(ulvoHandle_initializeDevice(handle, &deviceRecord, &device), 0);
+    CHECK(device != NULL);
     /* The client's texts are only read. */
     CHECK(strcmp(configuration.binDir.text, binDir) == 0 && configuration.binDir.text == binDir);
     CHECK_RECORD(MvContext_destroyHandle(context, handle), 0);

@@ -25,6 +25,42 @@ CXPathDocument loaded(const char* text = kConfig) {
 
 }  // namespace
 
+// An element's text is its first text child, as XPath's string(text()) gives it: after a
+// comment or a child element, CDATA included, entities decoded; none gives the empty text.
+TEST(XPathDocument, AnElementsTextIsItsFirstTextChild) {
+    const CXPathDocument doc = loaded(
+        "<?xml version=\"1.0\"?><CONFIG><A><!-- note -->after</A><B><C>inner</C>tail<D/>more</B>"
+        "<E><![CDATA[<raw> & text]]></E><F>a &amp; b</F><G/><H><C>only</C></H></CONFIG>");
+    const struct {
+        const char* path;
+        const char* text;
+    } cases[] = {{"/CONFIG/A", "after"}, {"/CONFIG/B", "tail"}, {"/CONFIG/E", "<raw> & text"},
+                 {"/CONFIG/F", "a & b"},  {"/CONFIG/G", ""},     {"/CONFIG/H", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(doc.findNode(c.path).readXmlString(), c.text) << c.path;
+        EXPECT_EQ(doc.findNode(c.path).readXmlString(), xpath::stringValue(
+                                                            doc.findNode(c.path).getElement(), "text()"))
+            << c.path;
+    }
+}
+
+// Plain absolute paths give the first element in document order, also when the first parent
+// of that name holds no such child, as the query gives it.
+TEST(XPathDocument, PlainPathsFindTheFirstElementInDocumentOrder) {
+    const CXPathDocument doc = loaded(
+        "<?xml version=\"1.0\"?><CONFIG><U><A>1</A></U><U><N>x</N><N>y</N></U><U><N>z</N></U>"
+        "<V.1><W-2>dotted</W-2></V.1></CONFIG>");
+    for (const char* path : {"/CONFIG/U/N", "/CONFIG/U/A", "/CONFIG/V.1/W-2", "/CONFIG/U/B", "/OTHER/U",
+                             "/CONFIG", "/CONFIG/U"}) {
+        const CXPathNode fast = doc.findNode(path);
+        TiXmlNode* queried = xpath::first(doc.getRootNode(), path);
+        EXPECT_EQ(fast.getElement(), queried != nullptr ? queried->ToElement() : nullptr) << path;
+    }
+    EXPECT_EQ(doc.findNode("/CONFIG/U/N").readXmlString(), "x");
+    // From another element an absolute path still starts at the document.
+    EXPECT_EQ(doc.findNode(doc.findNode("/CONFIG/V.1"), "/CONFIG/U/A").readXmlString(), "1");
+}
+
 TEST(XPathDocument, SelectsByTheSupportedForms) {
     const CXPathDocument doc = loaded();
     struct Case {

@@ -34,6 +34,9 @@ public:
     void setBool(const String& xpath, bool value);
     void getFloatVector(const String& xpath, float* values, const int32_t* count) const;
     bool hasNode(const String& xpath) const;
+    // The text of the node at xpath in value, with one look-up; false (value unchanged) when
+    // there is no such node.
+    bool findString(const String& xpath, String& value) const;
     String toString() const;
     Array<CXPathNode> getAllNodes() const;
     Path getPath() const;

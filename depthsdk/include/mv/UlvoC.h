@@ -8,7 +8,16 @@
  * function returns belong to the client until the matching destroy function.
  *
  * Functions that answer an MvErrorRecord write their out-parameters only on success (code 0).
- * A null object gives code 1024 "Invalid handle!", a null required argument code 256. */
+ * A null object gives code 1024 "Invalid handle!", a null required argument code 256.
+ *
+ * The flags of the configuration records are bytes: 0 is false, any other value true.
+ *
+ * Names: every function is exported under its plain name. The eight functions that 32-bit
+ * Windows exports under decorated stdcall names (_MvContext_destroyHandleAndFreeLibrary@8,
+ * _MvDevice_getDataFrame@8, _MvDataFrame_lock@4, _MvDataFrame_unlock@4,
+ * _MvDataFrame_getFrameID@8, _MvDataFrame_getAll@8, _MvDataFrame_isValid@12,
+ * _MvDataFrame_get@16) are exported plain on x86-64 Linux, where stdcall has no meaning:
+ * MvContext_destroyHandleAndFreeLibrary, MvDevice_getDataFrame, and so on. */
 #ifndef MV_ULVOC_H
 #define MV_ULVOC_H
 

@@ -1,7 +1,8 @@
 // The client engine against plain TCP on 127.0.0.1, in one run: round-trip latency of a
-// request and its reply for payloads from 0 B to 16 MiB - 1, and the rate of pushed images
-// (received, filed, taken and decoded), each beside the same traffic over raw no-delay
-// sockets. The peer stands for the engine server, which lies outside the system.
+// request and its reply for payloads from 0 B to 16 MiB - 1, and the rate of pushed images of
+// 64 KiB to 1 MiB (received, filed, taken and decoded), each beside the same traffic over raw
+// no-delay sockets (the anchor rows), on a quiet machine and with busy loops on every core
+// (second argument 1). The peer stands for the engine server, which lies outside the system.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "BusyCores.h"
 #include "NetworkPODDeserializer.h"
 #include "UNE_Core.h"
 #include "UNE_PODSerializer.h"
@@ -44,6 +46,7 @@ struct RawPair {
 // reply of the same size under its id, so the figure is the client engine's own cost.
 void BM_EngineRoundTrip(benchmark::State& state) {
     const uint32_t size = static_cast<uint32_t>(state.range(0));
+    state.SetLabel("measured=echo");
     MV::SocketServer listener(0, 1, false);
     UNE_Core client;
     client.setServerMode(false);
@@ -71,6 +74,7 @@ void BM_EngineRoundTrip(benchmark::State& state) {
         MV::Return<ByteString> reply = client.receiveMessage(MV::SendCommandReply, id);
         return reply.succeeded() && reply.get().size() == size;
     };
+    BusyCores busy(state.range(1) != 0);
     for (int i = 0; i < kWarmUpRoundTrips; ++i) {
         roundTrip();
     }
@@ -88,6 +92,7 @@ void BM_EngineRoundTrip(benchmark::State& state) {
 
 void BM_RawTcpRoundTrip(benchmark::State& state) {
     const uint32_t size = static_cast<uint32_t>(state.range(0));
+    state.SetLabel("anchor=echo");
     RawPair pair;
     std::thread echo([&] {
         std::vector<uint8_t> buffer(size + 4);
@@ -107,6 +112,7 @@ void BM_RawTcpRoundTrip(benchmark::State& state) {
         pair.client->sendBytes(&length, 4, payload.data(), size);
         return pair.client->receiveExactly(&length, 4) && pair.client->receiveExactly(reply.data(), size);
     };
+    BusyCores busy(state.range(1) != 0);
     for (int i = 0; i < kWarmUpRoundTrips; ++i) {
         roundTrip();
     }
@@ -161,15 +167,16 @@ MV::Image testImage(uint32_t width, uint32_t height, MV::ImageDepthEnum depth, u
     return image;
 }
 
-// Depth images (640 x 480 x 16 bit) or colour images (1280 x 720 x 3 bytes).
-MV::Image imageFor(int64_t kind) {
-    return kind == 0 ? testImage(640, 480, MV::IMAGE_DEPTH_USHORT, 1) : testImage(1280, 720, MV::IMAGE_DEPTH_UCHAR, 3);
+// A grey image of 1024-byte rows holding bytes pixel bytes.
+MV::Image imageFor(int64_t bytes) {
+    return testImage(1024, static_cast<uint32_t>(bytes / 1024), MV::IMAGE_DEPTH_UCHAR, 1);
 }
 
 // The pushing server is outside the system: a plain socket peer sends framed, encoded images;
 // the client engine receives and files them and the caller decodes each into an image.
 void BM_EnginePushImages(benchmark::State& state) {
     const MV::Image image = imageFor(state.range(0));
+    state.SetLabel("measured=push");
     MV::UNE_PODSerializer encoded;
     encoded.write(image);
     std::vector<uint8_t> message(MV::UneMessageHeader::kSize + encoded.size());
@@ -204,6 +211,7 @@ void BM_EnginePushImages(benchmark::State& state) {
         in.read(received);
         return frame.get().size();
     };
+    BusyCores busy(state.range(1) != 0);
     for (int i = 0; i < kWarmUpFrames; ++i) {
         take();
     }
@@ -225,6 +233,7 @@ void BM_EnginePushImages(benchmark::State& state) {
 
 void BM_RawTcpStreamImages(benchmark::State& state) {
     const MV::Image image = imageFor(state.range(0));
+    state.SetLabel("anchor=push");
     const uint32_t size = image.getImageInfos().bytesRAW() + 20;
     RawPair pair;
     Credits credits(8);
@@ -245,6 +254,7 @@ void BM_RawTcpStreamImages(benchmark::State& state) {
         credits.give();
         return true;
     };
+    BusyCores busy(state.range(1) != 0);
     for (int i = 0; i < kWarmUpFrames; ++i) {
         take();
     }
@@ -282,15 +292,19 @@ void BM_ImageEncodeDecode(benchmark::State& state) {
 
 // Each engine figure runs right after its raw TCP counterpart, so both see the same machine.
 int main(int argc, char** argv) {
-    for (int64_t size : {int64_t{0}, int64_t{64}, int64_t{1024}, int64_t{16384}, int64_t{262144}, int64_t{1048576},
-                         int64_t{4194304}, int64_t{kMaxPayload}}) {
-        benchmark::RegisterBenchmark("BM_RawTcpRoundTrip", BM_RawTcpRoundTrip)->Arg(size)->UseRealTime();
-        benchmark::RegisterBenchmark("BM_EngineRoundTrip", BM_EngineRoundTrip)->Arg(size)->UseRealTime();
+    for (int64_t busy : {0, 1}) {
+        for (int64_t size : {int64_t{0}, int64_t{64}, int64_t{1024}, int64_t{16384}, int64_t{262144},
+                             int64_t{1048576}, int64_t{4194304}, int64_t{kMaxPayload}}) {
+            benchmark::RegisterBenchmark("BM_RawTcpRoundTrip", BM_RawTcpRoundTrip)->Args({size, busy})->UseRealTime();
+            benchmark::RegisterBenchmark("BM_EngineRoundTrip", BM_EngineRoundTrip)->Args({size, busy})->UseRealTime();
+        }
+        for (int64_t bytes : {int64_t{65536}, int64_t{262144}, int64_t{1048576}}) {
+            benchmark::RegisterBenchmark("BM_RawTcpStreamImages", BM_RawTcpStreamImages)->Args({bytes, busy})->UseRealTime();
+            benchmark::RegisterBenchmark("BM_EnginePushImages", BM_EnginePushImages)->Args({bytes, busy})->UseRealTime();
+        }
     }
-    for (int64_t kind : {0, 1}) {
-        benchmark::RegisterBenchmark("BM_RawTcpStreamImages", BM_RawTcpStreamImages)->Arg(kind)->UseRealTime();
-        benchmark::RegisterBenchmark("BM_EnginePushImages", BM_EnginePushImages)->Arg(kind)->UseRealTime();
-        benchmark::RegisterBenchmark("BM_ImageEncodeDecode", BM_ImageEncodeDecode)->Arg(kind);
+    for (int64_t bytes : {int64_t{65536}, int64_t{1048576}}) {
+        benchmark::RegisterBenchmark("BM_ImageEncodeDecode", BM_ImageEncodeDecode)->Arg(bytes);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

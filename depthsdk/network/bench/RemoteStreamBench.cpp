@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "BusyCores.h"
 #include "DataFrameImpl.h"
 #include "RemoteProtocol.h"
 #include "ScriptedCommands.h"
@@ -418,9 +419,8 @@ void noDelay(int socket) {
     ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
 }
 
-// The sending process: one frame (length, then bytes) per one-byte request, until the
-// receiver closes.
-[[noreturn]] void rawSender(uint16_t port, const std::vector<uint8_t>& frame) {
+// A child process's no-delay connection to port on 127.0.0.1; the child ends when it fails.
+int connectOrExit(uint16_t port) {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -430,6 +430,43 @@ void noDelay(int socket) {
         ::_exit(1);
     }
     noDelay(socket);
+    return socket;
+}
+
+// A listening socket on 127.0.0.1 and a child process that connects to it and runs serve;
+// the accepted socket, or -1.
+template <typename Serve>
+int rawPeerProcess(pid_t& child, Serve serve) {
+    child = -1;
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (listener >= 0) {
+            ::close(listener);
+        }
+        return -1;
+    }
+    child = ::fork();
+    if (child == 0) {
+        ::close(listener);
+        serve(ntohs(address.sin_port));
+    }
+    const int socket = child > 0 ? ::accept(listener, nullptr, nullptr) : -1;
+    ::close(listener);
+    if (socket >= 0) {
+        noDelay(socket);
+    }
+    return socket;
+}
+
+// The sending process: one frame (length, then bytes) per one-byte request, until the
+// receiver closes.
+[[noreturn]] void rawSender(uint16_t port, const std::vector<uint8_t>& frame) {
+    const int socket = connectOrExit(port);
     const uint32_t size = static_cast<uint32_t>(frame.size());
     uint8_t request = 0;
     while (::recv(socket, &request, 1, 0) == 1) {
@@ -452,30 +489,11 @@ void BM_RawTcpDepthFrames(benchmark::State& state) {
     }
     std::vector<uint8_t> received(frame.size());
 
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        state.SkipWithError("no listening socket");
-        if (listener >= 0) {
-            ::close(listener);
-        }
-        return;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(listener);
-        rawSender(ntohs(address.sin_port), frame);
-    }
-    const int socket = child > 0 ? ::accept(listener, nullptr, nullptr) : -1;
-    ::close(listener);
+    pid_t child = -1;
+    const int socket = rawPeerProcess(child, [&](uint16_t port) { rawSender(port, frame); });
     if (socket < 0) {
         state.SkipWithError("the sending process did not connect");
     } else {
-        noDelay(socket);
         const uint8_t request = 1;
         const bool twoAhead = state.range(0) == 2;
         bool ok = sendAll(socket, &request, 1) && (!twoAhead || sendAll(socket, &request, 1));
@@ -510,7 +528,126 @@ void BM_RawTcpDepthFrames(benchmark::State& state) {
     }
 }
 
+// ---- command round trips ------------------------------------------------------------------------
+// A command whose result is a text of the given size ("SYSTEM.CONFIG.getString" through the remote
+// handle) against ulvo-server, beside raw TCP between two processes making the same two exchanges
+// with the same byte counts: the command (about 100 bytes) answered by its ticket (about 60), then
+// the collection (about 45) answered by the result (the text and about 110 bytes). The second
+// argument 1 runs them with busy loops on every core.
+
+constexpr uint32_t kCommandBytes = 100;
+constexpr uint32_t kTicketReplyBytes = 60;
+constexpr uint32_t kCollectBytes = 45;
+constexpr uint32_t kResultOverhead = 110;
+
+void BM_CommandRoundTrip(benchmark::State& state) {
+    state.SetLabel("measured=command");
+    const size_t size = static_cast<size_t>(state.range(0));
+    ServerProcess server(setup().server);
+    MV::Return<MV::ApplicationConfigurator> configurator =
+        MV::ApplicationConfigurator::create(setup().client(server.getPort()).c_str());
+    MV::Return<MV::UlvoHandle*> created =
+        configurator.succeeded() ? MV::Context::Instance().createHandle(configurator.get())
+                                 : MV::Return<MV::UlvoHandle*>(configurator.toResult());
+    if (created.failed()) {
+        state.SkipWithError(created.getDescription().ptr());
+        return;
+    }
+    MV::UlvoHandle* handle = created.get();
+    const MV::String key("/CONFIG/BENCH/Value");
+    handle->setConfigString(key, MV::String(std::string(size, 'v').c_str()), true).ignoreError();
+    const auto roundTrip = [&] {
+        MV::Return<MV::String> value = handle->getConfigString(key);
+        return value.succeeded() && value.get().size() == size;
+    };
+    BusyCores busy(state.range(1) != 0);
+    bool ok = roundTrip() && roundTrip() && roundTrip() && roundTrip();
+    for (auto _ : state) {
+        if (!ok || !roundTrip()) {
+            state.SkipWithError("the command failed");
+            ok = false;
+            break;
+        }
+    }
+    MV::Context::Instance().destroyHandle(*handle).ignoreError();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+}
+
+// The answering process: for each request (its length and the length of the reply wanted, then
+// its bytes) the reply's length and bytes, until the asker closes.
+[[noreturn]] void rawAnswerer(uint16_t port) {
+    const int socket = connectOrExit(port);
+    std::vector<uint8_t> request;
+    std::vector<uint8_t> reply;
+    uint32_t lengths[2] = {0, 0};
+    while (receiveAll(socket, reinterpret_cast<uint8_t*>(lengths), sizeof(lengths))) {
+        request.resize(lengths[0]);
+        reply.resize(sizeof(uint32_t) + lengths[1], 0x61);
+        std::memcpy(reply.data(), &lengths[1], sizeof(uint32_t));
+        if (!receiveAll(socket, request.data(), request.size()) || !sendAll(socket, reply.data(), reply.size())) {
+            break;
+        }
+    }
+    ::close(socket);
+    ::_exit(0);
+}
+
+void BM_RawTcpCommandRoundTrip(benchmark::State& state) {
+    state.SetLabel("anchor=command");
+    const uint32_t size = static_cast<uint32_t>(state.range(0));
+    pid_t child = -1;
+    const int socket = rawPeerProcess(child, [](uint16_t port) { rawAnswerer(port); });
+    if (socket < 0) {
+        state.SkipWithError("the answering process did not connect");
+    } else {
+        std::vector<uint8_t> message(2 * sizeof(uint32_t) + kCommandBytes, 0x62);
+        std::vector<uint8_t> received(sizeof(uint32_t) + size + kResultOverhead);
+        const auto exchange = [&](uint32_t requestBytes, uint32_t replyBytes) {
+            const uint32_t lengths[2] = {requestBytes, replyBytes};
+            std::memcpy(message.data(), lengths, sizeof(lengths));
+            uint32_t length = 0;
+            return sendAll(socket, message.data(), sizeof(lengths) + requestBytes) &&
+                   receiveAll(socket, reinterpret_cast<uint8_t*>(&length), sizeof(length)) && length == replyBytes &&
+                   receiveAll(socket, received.data(), length);
+        };
+        const auto roundTrip = [&] {
+            return exchange(kCommandBytes, kTicketReplyBytes) && exchange(kCollectBytes, size + kResultOverhead);
+        };
+        BusyCores busy(state.range(1) != 0);
+        bool ok = roundTrip() && roundTrip() && roundTrip() && roundTrip();
+        for (auto _ : state) {
+            if (!ok || !roundTrip()) {
+                state.SkipWithError("the raw exchange stopped");
+                ok = false;
+                break;
+            }
+        }
+        ::close(socket);
+    }
+    if (child > 0) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+}
+
 }  // namespace
+
+// Each command figure runs right after its raw TCP counterpart, so both see the same machine.
+void registerCommandBenchmarks() {
+    for (int64_t busy : {0, 1}) {
+        for (int64_t size : {int64_t{64}, int64_t{16384}, int64_t{262144}, int64_t{1048576}}) {
+            benchmark::RegisterBenchmark("BM_RawTcpCommandRoundTrip", BM_RawTcpCommandRoundTrip)
+                ->Args({size, busy})
+                ->UseRealTime()
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark("BM_CommandRoundTrip", BM_CommandRoundTrip)
+                ->Args({size, busy})
+                ->UseRealTime()
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+}
 
 BENCHMARK(BM_RawTcpDepthFrames)->Arg(1)->Arg(2)->Iterations(kFastFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoteDepthFramesFromFrameSource)->Iterations(kFastFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -521,6 +658,7 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--frame-source") {
         return runFrameSource();
     }
+    registerCommandBenchmarks();
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();

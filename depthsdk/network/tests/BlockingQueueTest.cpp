@@ -35,17 +35,11 @@ TEST(BlockingQueue, EmptyQueueTimesOutWithTheTimeoutError) {
     EXPECT_EQ(result.getErrorCode(), 256u);
 }
 
-// A waiter may first poll the queue: not at all, for less time than the value takes to come
-// (the waiter then sleeps), or for longer than any wait here.
-using std::chrono::microseconds;
-const microseconds kSpins[] = {microseconds(0), microseconds(100), microseconds(10000000)};
-
 TEST(BlockingQueue, AWaiterGetsAValuePushedLater) {
-    for (microseconds spin : kSpins) {
-        SCOPED_TRACE(spin.count());
+    {
         BlockingQueue<int> queue;
         std::atomic<int> got{0};
-        std::thread waiter([&] { got = queue.pop(10000, spin).get(); });
+        std::thread waiter([&] { got = queue.pop(10000).get(); });
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         queue.push(42);
         waiter.join();
@@ -54,13 +48,11 @@ TEST(BlockingQueue, AWaiterGetsAValuePushedLater) {
     }
 }
 
-// Polling never outlasts the time-out.
-TEST(BlockingQueue, APollingWaiterStillTimesOut) {
-    for (microseconds spin : kSpins) {
-        SCOPED_TRACE(spin.count());
+TEST(BlockingQueue, AWaiterTimesOutAfterItsTime) {
+    {
         BlockingQueue<int> queue;
         const auto started = std::chrono::steady_clock::now();
-        MV::Return<int> result = queue.pop(20, spin);
+        MV::Return<int> result = queue.pop(20);
         EXPECT_TRUE(result.failed());
         const auto waited = std::chrono::steady_clock::now() - started;
         EXPECT_GE(waited, std::chrono::milliseconds(20));
@@ -69,8 +61,7 @@ TEST(BlockingQueue, APollingWaiterStillTimesOut) {
 }
 
 TEST(BlockingQueue, ManyProducersAndConsumersDeliverEachValueOnce) {
-    for (microseconds spin : kSpins) {
-        SCOPED_TRACE(spin.count());
+    {
         BlockingQueue<int> queue;
         constexpr int kProducers = 4, kPerProducer = 500;
         std::vector<std::thread> threads;
@@ -84,7 +75,7 @@ TEST(BlockingQueue, ManyProducersAndConsumersDeliverEachValueOnce) {
             });
             threads.emplace_back([&] {
                 for (int i = 0; i < kPerProducer; ++i) {
-                    const int value = queue.pop(10000, spin).get();
+                    const int value = queue.pop(10000).get();
                     std::lock_guard<std::mutex> guard(lock);
                     EXPECT_TRUE(seen.insert(value).second);
                 }

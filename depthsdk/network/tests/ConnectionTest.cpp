@@ -2,8 +2,14 @@
 // raw socket playing a misbehaving peer.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -42,8 +48,8 @@ UNE_Core::Timeouts quick(uint32_t receiveMs = kWaitMs) {
     return t;
 }
 
-bool eventually(const std::function<bool()>& condition) {
-    for (int i = 0; i < 5000; ++i) {
+bool eventually(const std::function<bool()>& condition, int tries = 5000) {
+    for (int i = 0; i < tries; ++i) {
         if (condition()) {
             return true;
         }
@@ -52,12 +58,14 @@ bool eventually(const std::function<bool()>& condition) {
     return false;
 }
 
-void startServer(UNE_Core& server, uint32_t receiveMs = kWaitMs) {
+void startServer(UNE_Core& server, const UNE_Core::Timeouts& timeouts) {
     server.setServerMode(true);
-    server.setTimeouts(quick(receiveMs));
+    server.setTimeouts(timeouts);
     server.start();
     ASSERT_TRUE(eventually([&] { return server.boundPort() != 0; }));
 }
+
+void startServer(UNE_Core& server, uint32_t receiveMs = kWaitMs) { startServer(server, quick(receiveMs)); }
 
 void startClient(UNE_Core& client, int port, uint32_t receiveMs = kWaitMs) {
     client.setServerMode(false);
@@ -80,6 +88,93 @@ struct Linked {
         EXPECT_TRUE(server.waitConnected(kWaitMs));
     }
 };
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A raw peer on 127.0.0.1 with a small receive buffer, so that a writer to it fills up soon.
+int rawPeer(int port);
+
+// A server with the given send and idle time-outs, and a raw peer connected to it.
+int serverWithRawPeer(UNE_Core& server, uint32_t sendMs, uint32_t idleMs) {
+    UNE_Core::Timeouts timeouts = quick();
+    timeouts.sendMs = sendMs;
+    timeouts.idleMs = idleMs;
+    startServer(server, timeouts);
+    const int peer = rawPeer(server.boundPort());
+    EXPECT_GE(peer, 0);
+    EXPECT_TRUE(server.waitConnected(kWaitMs));
+    return peer;
+}
+
+int rawPeer(int port) {
+    const int d = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int small = 4096;
+    ::setsockopt(d, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (::connect(d, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(d);
+        return -1;
+    }
+    return d;
+}
+
+// Whether the peer's side of a raw connection was closed within timeoutMs.
+bool closedByPeer(int d, int timeoutMs) {
+    char byte = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{d, POLLIN, 0};
+        if (::poll(&ready, 1, 100) > 0) {
+            const ssize_t got = ::recv(d, &byte, 1, 0);
+            if (got <= 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Writes 1 MiB pushes until one fails (at most 64, far more than the socket buffers hold).
+class StuckWriter {
+public:
+    explicit StuckWriter(UNE_Core& engine)
+        : thread([this, &engine] {
+              const std::vector<uint8_t> frame(1 << 20, 0x5A);
+              for (int i = 0; i < 64; ++i) {
+                  if (!engine.sendMessageWithId(frame.data(), frame.size(), MV::DataFramePush, 0)) {
+                      failed = true;
+                      break;
+                  }
+                  ++sent;
+              }
+              done = true;
+          }) {}
+    ~StuckWriter() { thread.join(); }
+    std::atomic<int> sent{0};
+    std::atomic<bool> failed{false};
+    std::atomic<bool> done{false};
+
+private:
+    std::thread thread;
+};
+
+// A new peer connects to the server, and its request is answered.
+void expectNextPeerServed(UNE_Core& server) {
+    UNE_Core next;
+    startClient(next, server.boundPort());
+    ASSERT_TRUE(next.waitConnected(kWaitMs));
+    const uint64_t id = next.sendMessage("hello", 5, MV::SendCommand);
+    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "hello");
+    send(server, MV::SendCommandReply, id, "served");
+    EXPECT_EQ(text(next.receiveMessage(MV::SendCommandReply, id).get()), "served");
+}
 
 TEST(Connection, FirstMessageIdOfAProcessIsOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, whatever ran before
@@ -294,6 +389,193 @@ TEST(Connection, ASecondClientIsServedAfterTheFirstLeaves) {
     EXPECT_TRUE(first.server.isConnected());
 }
 
+// A peer that connects and never reads: the write that finds no room gives up after the send
+// time-out, the connection is dropped and the next peer is served.
+TEST(Connection, AWriteToAPeerThatReadsNothingFailsAndTheNextPeerIsServed) {
+    UNE_Core server;
+    const int stuck = serverWithRawPeer(server, 200, MV::UNE_Socket::kNoLimit);
+    ASSERT_GE(stuck, 0);
+    {
+        StuckWriter writer(server);
+        const bool gaveUp = eventually([&] { return writer.done.load(); }, 20000);
+        if (!gaveUp) {
+            ::close(stuck);  // lets the writer go, so the test can end
+        }
+        ASSERT_TRUE(gaveUp) << "the write to a peer that reads nothing never ended";
+        EXPECT_TRUE(writer.failed.load());
+    }
+    EXPECT_TRUE(closedByPeer(stuck, 30000));
+    ::close(stuck);
+    expectNextPeerServed(server);
+}
+
+// Stopping the engine does not wait for a write that a peer holds up, however long its time-out.
+TEST(Connection, DisconnectDoesNotWaitForAStuckWrite) {
+    UNE_Core server;
+    const int stuck = serverWithRawPeer(server, 600000, MV::UNE_Socket::kNoLimit);
+    ASSERT_GE(stuck, 0);
+    StuckWriter writer(server);
+    ASSERT_TRUE(eventually([&] { return writer.sent.load() >= 4; }));
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        server.disconnect();
+        stopped = true;
+    });
+    const bool prompt = eventually([&] { return stopped.load() && writer.done.load(); }, 20000);
+    if (!prompt) {
+        ::close(stuck);  // lets the writer and the stop go, so the test can end
+    }
+    stopper.join();
+    EXPECT_TRUE(prompt) << "disconnect waited for the stuck write";
+    EXPECT_FALSE(server.isRunning());
+    if (prompt) {
+        ::close(stuck);
+    }
+}
+
+// A peer that stops reading and then says goodbye (or half-closes): the end of its connection
+// ends a write still held up on it, whatever the send time-out, so the write lock is free for the
+// next peer and the old descriptor is closed.
+TEST(Connection, TheEndOfAConnectionEndsAWriteHeldUpOnIt) {
+    UNE_Core server;
+    const int stuck = serverWithRawPeer(server, 600000, MV::UNE_Socket::kNoLimit);
+    ASSERT_GE(stuck, 0);
+    {
+        StuckWriter writer(server);
+        ASSERT_TRUE(eventually([&] { return writer.sent.load() >= 4; }));
+        ASSERT_EQ(::send(stuck, "BYE\n", 4, MSG_NOSIGNAL), 4);
+        ::shutdown(stuck, SHUT_WR);
+        const bool ended = eventually([&] { return writer.done.load(); }, 20000);
+        if (!ended) {
+            ::close(stuck);  // lets the writer go, so the test can end
+        }
+        ASSERT_TRUE(ended) << "a write outlived the connection it was held up on";
+        EXPECT_TRUE(writer.failed.load());
+    }
+    ::close(stuck);
+    expectNextPeerServed(server);
+}
+
+// Threads pushing 256 KiB messages through an engine as fast as it takes them, until destroyed.
+class PushingThreads {
+public:
+    PushingThreads(UNE_Core& engine, int count) {
+        for (int w = 0; w < count; ++w) {
+            threads.emplace_back([this, &engine] {
+                const std::vector<uint8_t> push(256 * 1024, 0x33);
+                while (!stop.load()) {
+                    if (!engine.sendMessageWithId(push.data(), push.size(), MV::EventPush, 0)) {
+                        engine.waitConnected(20);
+                    }
+                }
+            });
+        }
+    }
+    ~PushingThreads() {
+        stop = true;
+        for (auto& t : threads) {
+            t.join();
+        }
+    }
+
+private:
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+};
+
+// Writers that still hold the connection of a peer that has left fail on it; that failure
+// concerns the old connection only, never the peer served next.
+TEST(Connection, AWriteFailingOnALeftConnectionSparesTheNextOne) {
+    UNE_Core server;
+    startServer(server);
+    const PushingThreads writers(server, 3);
+    constexpr uint64_t kRounds = 40;
+    for (uint64_t round = 0; round < kRounds; ++round) {
+        // A peer that reads nothing leaves while the writers are held up on it; the next one
+        // is already waiting to be accepted.
+        const int leaving = rawPeer(server.boundPort());
+        ASSERT_GE(leaving, 0);
+        ASSERT_TRUE(eventually([&] { return server.connectionCount() > 2 * round; }));
+        ASSERT_EQ(::send(leaving, "BYE\n", 4, MSG_NOSIGNAL), 4);
+        UNE_Core next;
+        startClient(next, server.boundPort());
+        ::close(leaving);
+        ASSERT_TRUE(next.waitConnected(kWaitMs));
+        for (int i = 0; i < 3; ++i) {
+            next.receiveMessage(MV::EventPush, 0).ignoreError();
+        }
+        // Only the peer that left has gone; the one served next was never dropped.
+        EXPECT_EQ(server.connectionCount(), 2 * round + 2) << "round " << round;
+        EXPECT_EQ(server.endedConnectionCount(), 2 * round + 1) << "round " << round;
+        if (server.connectionCount() != 2 * round + 2) {
+            break;
+        }
+        next.disconnect();
+        ASSERT_TRUE(eventually([&] { return server.endedConnectionCount() == 2 * round + 2; }, 20000));
+    }
+}
+
+// Payloads of a type nobody reads do not outlive the connection that brought them.
+TEST(Connection, PayloadsNobodyReadGoWithTheirConnection) {
+    UNE_Core server;
+    startServer(server);
+    MV::SocketClient raw("127.0.0.1", server.boundPort());
+    ASSERT_TRUE(raw.isValid());
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 5; ++i) {
+        const auto part = wireFrame(7, 0, std::string(100000, 'x'));
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    const auto request = wireFrame(MV::SendCommand, 42, "never answered");
+    bytes.insert(bytes.end(), request.begin(), request.end());
+    ASSERT_TRUE(raw.sendBytes(bytes.data(), bytes.size()));
+    ASSERT_TRUE(eventually([&] { return server.queuedMessageCount() == 6; }));
+    raw.close();
+    EXPECT_TRUE(eventually([&] { return server.queuedMessageCount() == 0; }))
+        << server.queuedMessageCount() << " payloads held after the peer left";
+    EXPECT_EQ(server.messageCount(7), 0u);
+    uint64_t id = 0;
+    ByteString payload;
+    EXPECT_FALSE(server.takeAnyMessage(MV::SendCommand, id, payload));
+}
+
+// What the engine notes for itself about a connection (the peer's farewell) outlives it: its
+// owner reads it after the connection has gone.
+TEST(Connection, TheNoteOfAFarewellOutlivesItsConnection) {
+    UNE_Core server;
+    startServer(server);
+    MV::SocketClient raw("127.0.0.1", server.boundPort());
+    ASSERT_TRUE(raw.isValid());
+    const auto unread = wireFrame(7, 0, "never read");
+    ASSERT_TRUE(raw.sendBytes(unread.data(), unread.size()));
+    ASSERT_TRUE(raw.sendLine("BYE"));
+    ASSERT_TRUE(eventually([&] { return server.endedConnectionCount() == 1; }));
+    EXPECT_EQ(server.messageCount(7), 0u);
+    EXPECT_EQ(server.messageCount(MV::Disconnect), 1u);
+}
+
+// A peer that sends part of a header and then nothing is closed after the idle time; the peer
+// waiting behind it is served.
+TEST(Connection, AnIdleHalfOpenPeerIsClosedAndTheNextServed) {
+    UNE_Core server;
+    const int halfOpen = serverWithRawPeer(server, quick().sendMs, 300);
+    ASSERT_GE(halfOpen, 0);
+    const auto header = wireFrame(MV::SendCommand, 9, "never finished");
+    ASSERT_EQ(::send(halfOpen, header.data(), 12, MSG_NOSIGNAL), 12);
+
+    UNE_Core next;
+    startClient(next, server.boundPort());
+    ASSERT_TRUE(next.waitConnected(kWaitMs));
+    const uint64_t id = next.sendMessage("hello", 5, MV::SendCommand);
+    MV::Return<ByteString> got = server.receiveMessage(MV::SendCommand, id, 30000);
+    EXPECT_TRUE(got.succeeded()) << "the peer behind an idle one was not served";
+    if (got.succeeded()) {
+        EXPECT_EQ(text(got.get()), "hello");
+    }
+    EXPECT_TRUE(closedByPeer(halfOpen, 30000));
+    ::close(halfOpen);
+}
+
 TEST(Connection, DisconnectSaysByeOnTheWire) {
     MV::SocketServer listener(0, 1, false);
     UNE_Core client;
@@ -442,10 +724,119 @@ TEST(Connection, DisconnectEndsAServerStillWaitingForAPeer) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
 }
 
-double processCpuSeconds() {
+
+// What a wait that sleeps may cost: sanitizer builds do much more work on each lock.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr double kSleepingWaitCost = 150e-6;
+#else
+constexpr double kSleepingWaitCost = 80e-6;
+#endif
+
+double threadCpuSeconds() {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A wait for a payload that does not come sleeps from its start, also right after waits that
+// ended at once (a waiter that polls first burns the processor for its polling time).
+TEST(Connection, AWaitWithNothingComingCostsNoProcessorTime) {
+    UNE_Core engine;
+    constexpr uint32_t kWaitMs = 5;
+    std::vector<double> costs;
+    for (int i = 0; i < 41; ++i) {
+        for (int quick = 0; quick < 3; ++quick) {
+            engine.postDummy(MV::ConnectionLost);
+        }
+        for (int quick = 0; quick < 3; ++quick) {
+            ASSERT_TRUE(engine.receiveMessage(MV::ConnectionLost, 0, kWaitMs).succeeded());
+        }
+        const double before = threadCpuSeconds();
+        MV::Return<ByteString> none = engine.receiveMessage(MV::ConnectionLost, 0, kWaitMs);
+        costs.push_back(threadCpuSeconds() - before);
+        ASSERT_TRUE(none.failed());
+        none.ignoreError();
+    }
+    // Going to sleep and waking costs microseconds; polling, the whole polling time. The median
+    // wait counts, not one the machine's load happened to slow.
+    std::nth_element(costs.begin(), costs.begin() + costs.size() / 2, costs.end());
+    const double median = costs[costs.size() / 2];
+    EXPECT_LT(median, kSleepingWaitCost) << "a wait cost " << median * 1e6 << " us of processor time";
+}
+
+// Answers each framed request on the socket with "done" under its id, after working on it for
+// workUs (a busy loop), until the peer closes. Runs in a child process: only system calls.
+[[noreturn]] void answerInChild(int listener, int workUs) {
+    const int d = ::accept(listener, nullptr, nullptr);
+    uint8_t message[64];
+    for (;;) {
+        size_t got = 0;
+        while (got < UneMessageHeader::kSize) {
+            const ssize_t n = ::recv(d, message + got, UneMessageHeader::kSize - got, 0);
+            if (n <= 0) {
+                ::_exit(0);
+            }
+            got += static_cast<size_t>(n);
+        }
+        UneMessageHeader header = UneMessageHeader::decode(message);
+        for (uint32_t left = header.length; left > 0;) {
+            const ssize_t n = ::recv(d, message, std::min<uint32_t>(left, sizeof(message)), 0);
+            if (n <= 0) {
+                ::_exit(0);
+            }
+            left -= static_cast<uint32_t>(n);
+        }
+        timespec start{}, now{};
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        do {
+            clock_gettime(CLOCK_MONOTONIC, &now);
+        } while ((now.tv_sec - start.tv_sec) * 1000000 + (now.tv_nsec - start.tv_nsec) / 1000 < workUs);
+        header.type = MV::SendCommandReply;
+        header.length = 4;
+        header.encode(message);
+        std::memcpy(message + UneMessageHeader::kSize, "done", 4);
+        if (::send(d, message, UneMessageHeader::kSize + 4, MSG_NOSIGNAL) <= 0) {
+            ::_exit(0);
+        }
+    }
+}
+
+// Replies that come a little later than at once, from a server (another process) that works
+// briefly on each request: the threads of this process that wait for them (the caller, the
+// connection thread) sleep until they come instead of polling for them.
+TEST(Connection, WaitsForQuickRepliesCostNoProcessorTime) {
+    MV::SocketServer listener(0, 1, false);
+    ASSERT_TRUE(listener.isValid());
+    const pid_t child = ::fork();  // before this test starts any thread
+    if (child == 0) {
+        answerInChild(listener.getHandle(), 120);
+    }
+    ASSERT_GT(child, 0);
+    {
+        UNE_Core client;
+        startClient(client, listener.boundPort());
+        ASSERT_TRUE(client.waitConnected(kWaitMs));
+        const auto roundTrip = [&] {
+            const uint64_t id = client.sendMessage("work", 4, MV::SendCommand);
+            return client.receiveMessage(MV::SendCommandReply, id).succeeded();
+        };
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_TRUE(roundTrip());
+        }
+        const double cpuBefore = processCpuSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+        for (int i = 0; i < 500; ++i) {
+            ASSERT_TRUE(roundTrip()) << i;
+        }
+        const double cpu = processCpuSeconds() - cpuBefore;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        // Two threads polling through every wait would take more than the whole wall time;
+        // sleeping ones, only what waking costs.
+        EXPECT_LT(cpu, 0.8 * wall) << "process time " << cpu << " s in " << wall << " s";
+        client.disconnect();
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
 }
 
 // A stream of large payloads, whose pieces come quickly, arrives whole and in order; once it

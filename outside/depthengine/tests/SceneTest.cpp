@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "DataCatalogue.h"
@@ -10,6 +11,7 @@
 #include "SceneRenderer.h"
 #include "SceneScript.h"
 #include "SceneTrackers.h"
+#include "mv/ArgumentPacking.h"
 #include "mv/Function.h"
 #include "mv/Image.h"
 #include "mv/SignatureTable.h"
@@ -21,6 +23,7 @@ using namespace depthengine;
 
 namespace {
 void ignoreText(const MV::String&) {}
+MV::String numbered(uint32_t x) { return MV::String(std::to_string(x).c_str()); }
 }  // namespace
 
 TEST(EngineCommandManager, MetaInformationTypesComeFromTheSignatureTable) {
@@ -41,6 +44,36 @@ TEST(EngineCommandManager, MetaInformationTypesComeFromTheSignatureTable) {
     ASSERT_TRUE(say.succeeded());
     EXPECT_EQ(say.get().typeID(), 9u);
     EXPECT_STREQ(say.get().name(), "Meta Information of FUNCTION: Void(String)");
+}
+
+// Results nobody collects are bounded: past the limit the oldest goes, and is counted.
+TEST(EngineCommandManager, UncollectedResultsAreBoundedOldestFirst) {
+    EngineCommandManager commands;
+    commands.registerCommand("TEXT.numbered", MV::Function<MV::String(uint32_t)>(&numbered));
+    const MV::FunctionTypeInfo signature = MV::FunctionTraits<MV::String(uint32_t)>::info();
+    constexpr size_t kExtra = 10;
+    std::vector<uint64_t> tickets;
+    for (uint32_t i = 0; i < EngineCommandManager::kMaxResults + kExtra; ++i) {
+        uint64_t ticket = 0;
+        ASSERT_TRUE(commands.sendCommand("TEXT.numbered", MV::detail::packArguments<uint32_t>(i), signature, ticket, false)
+                        .succeeded())
+            << i;
+        tickets.push_back(ticket);
+    }
+    EXPECT_EQ(commands.pendingResults(), EngineCommandManager::kMaxResults);
+    EXPECT_EQ(commands.droppedResults(), kExtra);
+    const MV::TypeInfo textType = MV::TypeTraits<MV::String>::info();
+    for (size_t i : {size_t{0}, kExtra - 1}) {
+        MV::RawData value(nullptr, textType, false);
+        uint64_t ticket = tickets[i];
+        EXPECT_EQ(commands.tryGetReturnValue(ticket, value).getErrorCode(), 1282u) << i;
+    }
+    for (size_t i : {kExtra, tickets.size() - 1}) {
+        MV::RawData value(nullptr, textType, false);
+        uint64_t ticket = tickets[i];
+        ASSERT_TRUE(commands.tryGetReturnValue(ticket, value).succeeded()) << i;
+        EXPECT_STREQ(static_cast<const MV::String*>(value.getData())->ptr(), std::to_string(i).c_str());
+    }
 }
 
 TEST(SceneScript, PeopleComeAndGoOnTheTimeline) {

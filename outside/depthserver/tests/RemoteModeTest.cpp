@@ -1,10 +1,12 @@
 // The SDK's remote mode against ulvo-server in a process of its own.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -15,6 +17,9 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "RemoteProtocol.h"
+#include "UNE_Core.h"
+#include "mv/ArgumentPacking.h"
 #include "ServerProcess.h"
 #include "EngineTestConfig.h"
 #include "TempFolder.h"
@@ -453,6 +458,239 @@ TEST_F(Remote, ALostServerGivesOneFatalErrorAndAPromptEnd) {
         EXPECT_NE(code, kLaterCode);
     }
     EXPECT_EQ(fatalErrors().size(), 1u);
+}
+
+// Sanitizer builds run many times slower.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 10;
+#else
+constexpr int kSlowdown = 1;
+#endif
+
+// ulvo-server with extra options, and clients that speak the wire directly.
+class RawClients : public ::testing::Test {
+protected:
+    // What the text commands of the server return.
+    const MV::TypeInfo kTextResult = MV::typeInfoOf<MV::Return<MV::String>>();
+
+    void start(std::vector<std::string> options) {
+        std::vector<std::string> arguments{ULVO_SERVER_PATH, "--config", setup->server, "--port", "0"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        server = std::make_unique<ServerProcess>(arguments);
+        ASSERT_NE(server->getPort(), 0) << "ulvo-server did not report its port";
+    }
+    void TearDown() override {
+        for (const int d : raw) {
+            ::close(d);
+        }
+        if (server) {
+            EXPECT_EQ(server->stop(SIGTERM), 0);
+        }
+    }
+
+    // A connection with a small receive buffer, that the test never reads.
+    int connectRaw() {
+        const int d = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int small = 4096;
+        ::setsockopt(d, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(server->getPort()));
+        EXPECT_EQ(::connect(d, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        raw.push_back(d);
+        return d;
+    }
+
+    static void sendFramed(int d, uint8_t type, uint64_t id, const MV::ByteString& payload) {
+        std::vector<uint8_t> bytes(MV::UneMessageHeader::kSize + payload.size());
+        MV::UneMessageHeader{type, payload.size(), id}.encode(bytes.data());
+        if (payload.size() != 0) {
+            std::memcpy(bytes.data() + MV::UneMessageHeader::kSize, payload.data(), payload.size());
+        }
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t sent = ::send(d, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            ASSERT_GT(sent, 0);
+            done += static_cast<size_t>(sent);
+        }
+    }
+
+    // Asks a fresh server for frames and for 1 MiB results, far more than the socket buffers
+    // hold, and reads nothing. The server's tickets start at 1.
+    void wedge(int d) {
+        const MV::String key("/CONFIG/REMOTE/Big");
+        const MV::String big(std::string(1 << 20, 'b').c_str());
+        using Set = void(const MV::String&, const MV::String&, bool);
+        using Get = MV::Return<MV::String>(const MV::String&);
+        sendFramed(d, MV::SendCommand, 1,
+                   MV::remote::encodeSendCommand(
+                       MV::String("SYSTEM.CONFIG.setString"),
+                       MV::detail::packArguments<const MV::String&, const MV::String&, bool>(key, big, true),
+                       MV::FunctionTraits<Set>::info(), true));
+        sendFramed(d, MV::PushMode, 2, MV::remote::encodePushMode(true));
+        for (uint64_t i = 0; i < 20; ++i) {
+            sendFramed(d, MV::FrameRequest, 10 + i, MV::ByteString());
+        }
+        for (uint64_t ticket = 1; ticket <= 24; ++ticket) {
+            sendFramed(d, MV::SendCommand, 100 + ticket,
+                       MV::remote::encodeSendCommand(MV::String("SYSTEM.CONFIG.getString"),
+                                                     MV::detail::packArguments<const MV::String&>(key),
+                                                     MV::FunctionTraits<Get>::info(), false));
+            sendFramed(d, MV::WaitForReturnValue, 200 + ticket,
+                       MV::remote::encodeWaitForValue(ticket, kTextResult, 0));
+        }
+    }
+
+    // A client engine of the wire, connected to the server.
+    std::unique_ptr<MV::UNE_Core> connectEngine() {
+        auto engine = std::make_unique<MV::UNE_Core>();
+        engine->setServerMode(false);
+        engine->port = server->getPort();
+        engine->start();
+        EXPECT_TRUE(engine->waitConnected(60000));
+        return engine;
+    }
+
+    // The version through a command and the collection of its result; empty on any failure.
+    std::string versionOf(MV::UNE_Core& engine) {
+        MV::Return<void> status;
+        uint64_t ticket = 0;
+        const MV::ByteString send = MV::remote::encodeSendCommand(
+            MV::String("SYSTEM.GetVersion"), MV::Array<MV::RawData>(),
+            MV::FunctionTraits<MV::Return<MV::String>()>::info(), false);
+        const uint64_t sent = engine.sendMessage(send.data(), send.size(), MV::SendCommand);
+        MV::Return<MV::ByteString> reply = engine.receiveMessage(MV::SendCommandReply, sent);
+        if (reply.failed() || MV::remote::decodeSendReply(reply.get(), status, ticket).failed() || status.failed()) {
+            reply.ignoreError();
+            status.ignoreError();
+            return "";
+        }
+        return collect(engine, ticket);
+    }
+
+    std::string collect(MV::UNE_Core& engine, uint64_t ticket, unsigned int* code = nullptr) {
+        const MV::ByteString wait = MV::remote::encodeWaitForValue(ticket, kTextResult, 0);
+        const uint64_t asked = engine.sendMessage(wait.data(), wait.size(), MV::WaitForReturnValue);
+        MV::Return<MV::ByteString> reply = engine.receiveMessage(MV::WaitForReturnValueReply, asked);
+        MV::Return<void> status;
+        MV::RawData into(nullptr, kTextResult, false);
+        uint64_t left = 0;
+        if (reply.failed() || MV::remote::decodeValueReply(reply.get(), status, into, left).failed()) {
+            reply.ignoreError();
+            return "";
+        }
+        if (code != nullptr) {
+            *code = status.getErrorCode();
+        }
+        if (status.failed() || into.getData() == nullptr || into.getType().typeID() != kTextResult.typeID()) {
+            return "";
+        }
+        const auto* result = static_cast<const MV::Return<MV::String>*>(into.getData());
+        return result->succeeded() ? result->get().ptr() : "";
+    }
+
+    std::unique_ptr<ServerProcess> server;
+    std::vector<int> raw;
+};
+
+// A client that asks for frames and results and never reads is dropped after the send time-out;
+// the client behind it is served.
+TEST_F(RawClients, AClientThatStopsReadingIsDroppedAndTheNextServed) {
+    start({"--send-timeout", "300"});
+    wedge(connectRaw());
+    std::unique_ptr<MV::UNE_Core> next = connectEngine();
+    EXPECT_EQ(versionOf(*next), "1.0.0 stand-in engine");
+}
+
+// SIGTERM ends a server that a client holds up, however long its send time-out.
+TEST_F(RawClients, SigtermEndsAServerThatAClientHoldsUp) {
+    start({"--send-timeout", "600000"});
+    const int stuck = connectRaw();
+    wedge(stuck);
+    // The server is up to the point of writing: a second client is accepted behind the first.
+    connectRaw();
+    pollfd none{-1, 0, 0};
+    ::poll(&none, 0, 300);  // lets the writes fill the buffers; the test holds either way
+    int status = -1;
+    const auto started = Clock::now();
+    const bool ended = server->stopWithin(SIGTERM, std::chrono::seconds(20 * kSlowdown), status);
+    const auto took = Clock::now() - started;
+    server.reset();
+    ASSERT_TRUE(ended) << "ulvo-server did not end on SIGTERM";
+    EXPECT_EQ(status, 0);
+    EXPECT_LT(took, std::chrono::seconds(1 * kSlowdown))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+// The results a session leaves uncollected end with it, also when its client goes without a
+// farewell: the next client cannot collect them.
+TEST_F(RawClients, UncollectedResultsEndWithTheirSession) {
+    start({});
+    const int first = connectRaw();
+    sendFramed(first, MV::SendCommand, 1,
+               MV::remote::encodeSendCommand(MV::String("SYSTEM.GetVersion"), MV::Array<MV::RawData>(),
+                                             MV::FunctionTraits<MV::Return<MV::String>()>::info(), false));
+    std::vector<uint8_t> header(MV::UneMessageHeader::kSize);
+    ASSERT_EQ(::recv(first, header.data(), header.size(), MSG_WAITALL), static_cast<ssize_t>(header.size()));
+    const MV::UneMessageHeader decoded = MV::UneMessageHeader::decode(header.data());
+    ASSERT_EQ(decoded.type, MV::SendCommandReply);
+    MV::ByteString payload(decoded.length);
+    ASSERT_EQ(::recv(first, payload.data(), payload.size(), MSG_WAITALL), static_cast<ssize_t>(payload.size()));
+    MV::Return<void> status;
+    uint64_t ticket = 0;
+    ASSERT_TRUE(MV::remote::decodeSendReply(payload, status, ticket).succeeded());
+    ASSERT_TRUE(status.succeeded());
+    ASSERT_NE(ticket, 0u);
+    // Gone without collecting and without a farewell.
+    ::shutdown(first, SHUT_RDWR);
+
+    std::unique_ptr<MV::UNE_Core> second = connectEngine();
+    // The second session is served (so the first has ended), and the first one's ticket is gone.
+    EXPECT_EQ(versionOf(*second), "1.0.0 stand-in engine");
+    unsigned int code = 0;
+    EXPECT_EQ(collect(*second, ticket, &code), "");
+    EXPECT_EQ(code, 1282u);
+}
+
+// Within a session, results never collected are bounded: the oldest go first.
+TEST_F(RawClients, UncollectedResultsOfOneSessionAreBounded) {
+    start({});
+    std::unique_ptr<MV::UNE_Core> client = connectEngine();
+    const MV::ByteString send = MV::remote::encodeSendCommand(
+        MV::String("SYSTEM.GetVersion"), MV::Array<MV::RawData>(),
+        MV::FunctionTraits<MV::Return<MV::String>()>::info(), false);
+    constexpr uint64_t kSent = 4096 + 8;
+    std::vector<uint64_t> ids;
+    for (uint64_t i = 0; i < kSent; ++i) {
+        ids.push_back(client->sendMessage(send.data(), send.size(), MV::SendCommand));
+    }
+    std::vector<uint64_t> tickets;
+    for (const uint64_t id : ids) {
+        MV::Return<MV::ByteString> reply = client->receiveMessage(MV::SendCommandReply, id, 60000 * kSlowdown);
+        ASSERT_TRUE(reply.succeeded());
+        MV::Return<void> status;
+        uint64_t ticket = 0;
+        ASSERT_TRUE(MV::remote::decodeSendReply(reply.get(), status, ticket).succeeded());
+        tickets.push_back(ticket);
+    }
+    // The server forgets the dropped tickets itself: asked whether one is ready, it answers
+    // with the unknown ticket's error, not with "not yet".
+    const MV::ByteString ask = MV::remote::encodeIsValueReady(tickets.front());
+    const uint64_t asked = client->sendMessage(ask.data(), ask.size(), MV::IsReturnValueReady);
+    MV::Return<MV::ByteString> answer = client->receiveMessage(MV::IsReturnValueReadyReply, asked);
+    ASSERT_TRUE(answer.succeeded());
+    MV::Return<bool> ready(false);
+    ASSERT_TRUE(MV::remote::decodeReadyReply(answer.get(), ready).succeeded());
+    EXPECT_TRUE(ready.failed());
+    EXPECT_EQ(ready.getErrorCode(), 1282u);
+    ready.ignoreError();
+    unsigned int code = 0;
+    EXPECT_EQ(collect(*client, tickets.front(), &code), "");
+    EXPECT_EQ(code, 1282u);
+    EXPECT_EQ(collect(*client, tickets[7], &code), "");
+    EXPECT_EQ(collect(*client, tickets[8]), "1.0.0 stand-in engine");
+    EXPECT_EQ(collect(*client, tickets.back()), "1.0.0 stand-in engine");
 }
 
 TEST(RemoteConnection, APortNobodyServesFailsAfterFiveSeconds) {

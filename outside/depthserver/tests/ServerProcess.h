@@ -71,6 +71,29 @@ public:
         return status;
     }
 
+    // Sends signal and waits for the end of the process at most limit; then kills it. Whether
+    // it ended by itself in time, its wait status in status.
+    bool stopWithin(int signal, std::chrono::milliseconds limit, int& status) {
+        status = 0;
+        if (pid <= 0) {
+            return true;
+        }
+        ::kill(pid, signal);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                pid = -1;
+                return false;
+            }
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 0, 5);
+        }
+        pid = -1;
+        return true;
+    }
+
 private:
     // The line "ulvo-server listening on ADDRESS:PORT"; a server that does not print it within
     // a generous bound (sanitizer builds start slowly) leaves the port 0.

@@ -51,4 +51,26 @@ inline bool HoverMenuEntry(const std::string& display, unsigned long window, int
     return false;
 }
 
+// Hovers the entry at (x, y) until it has the focus and clicks, until the probe text satisfies
+// reached(). The click is taken once the menu no longer takes input (it validates the entry, or its
+// board goes): reached() is then waited for up to `seconds`, however slowly the program gets there.
+// A click the program missed leaves the menu taking input: it is given again, up to three times.
+// The last probe text in `last`.
+inline bool ClickEntryUntil(const std::string& display, unsigned long window, int x, int y,
+                            const std::function<std::string()>& probe,
+                            const std::function<bool(const std::string&)>& reached, std::string& last,
+                            int seconds = 120) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!HoverMenuEntry(display, window, x, y, probe, last)) return false;
+        if (!MovePointer(display, window, x, y, true)) return false;
+        const auto reachedOrTaken = [&](const std::string& text) {
+            last = text;
+            return reached(text) || text.find("menu.board.state=5 ") == std::string::npos;
+        };
+        if (!WaitForProbe(probe, reachedOrTaken, 20)) continue;
+        return reached(last) || WaitForProbe(probe, [&](const std::string& text) { return reached(last = text); }, seconds);
+    }
+    return false;
+}
+
 }  // namespace brisko::test

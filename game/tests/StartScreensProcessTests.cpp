@@ -155,23 +155,39 @@ std::vector<uint32_t> SettledRegion(ProgramRun& run, const XWindowInfo& window, 
     return {};
 }
 
+// The whole window once it has stopped changing; with a golden image named, once it also matches
+// it (or the last still picture after the time). On a busy machine the picture can stand still
+// between two slow frames of a fade or of the cursor's move: what is compared is where it rests.
+std::vector<uint32_t> SettledWindow(ProgramRun& run, const XWindowInfo& window, const std::string& golden) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::vector<uint32_t> pixels;
+    do {
+        pixels = SettledRegion(run, window, 0, 0, static_cast<int>(window.width), static_cast<int>(window.height));
+        if (pixels.empty() || golden.empty() || std::getenv("BRISKO_UPDATE_GOLDEN") ||
+            MatchesGolden(pixels, window.width, window.height, BRISKO_SCREENS_GOLDEN_DIR, golden, 8, 0.01))
+            break;
+    } while (std::chrono::steady_clock::now() < end);
+    return pixels;
+}
+
 // The whole window once the probe shows `line` with the current board drawn a few times (so the
-// first of those frames is on screen) and the picture has stopped changing; none after the time.
-std::vector<uint32_t> SettledBoard(ProgramRun& run, const XWindowInfo& window, const std::string& line) {
+// first of those frames is on screen) and the picture has settled (SettledWindow); none after the time.
+std::vector<uint32_t> SettledBoard(ProgramRun& run, const XWindowInfo& window, const std::string& line,
+                                   const std::string& golden = {}) {
     if (!WaitForProbe([&] { return ReadFile(run.probe); },
                       [&](const std::string& text) {
                           return text.find(line) != std::string::npos && text.find("board.frames=3\n") != std::string::npos;
                       },
                       60))
         return {};
-    return SettledRegion(run, window, 0, 0, static_cast<int>(window.width), static_cast<int>(window.height));
+    return SettledWindow(run, window, golden);
 }
 
-// The menu board on show once it takes input and the window has stopped changing (the cursor
-// has come to rest): the whole window's pixels, or none after the time.
-std::vector<uint32_t> SettledMenu(ProgramRun& run, const XWindowInfo& window) {
+// The menu board on show once it takes input and the window has settled (the cursor has come to
+// rest; SettledWindow): the whole window's pixels, or none after the time.
+std::vector<uint32_t> SettledMenu(ProgramRun& run, const XWindowInfo& window, const std::string& golden = {}) {
     if (!WaitForMenuInput([&] { return ReadFile(run.probe); })) return {};
-    return SettledRegion(run, window, 0, 0, static_cast<int>(window.width), static_cast<int>(window.height));
+    return SettledWindow(run, window, golden);
 }
 
 // After the calibration the main menu is compared with its reviewed screenshot, then a real pointer
@@ -184,7 +200,7 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     XWindowInfo window;
     ASSERT_TRUE(FindWindow(run.display, "Brisko", 5000, window));
     // The introduction fades in without a transition: it is up at once, for 4 s.
-    const std::vector<uint32_t> intro = SettledBoard(run, window, "flow.state=1\n");
+    const std::vector<uint32_t> intro = SettledBoard(run, window, "flow.state=1\n", "StartIntroduction");
     ASSERT_FALSE(intro.empty()) << ReadFile(run.probe);
     ASSERT_NE(ReadFile(run.probe).find("flow.state=1\n"), std::string::npos) << "the introduction lasts 4 s";
     ExpectMatchesGolden(intro, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
@@ -196,7 +212,8 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
               std::string::npos)
         << ReadFile(run.probe);
     const std::vector<uint32_t> calibration =
-        SettledBoard(run, window, "board=CCalibrationMenuVyrBoard ID_CALIBRATION_MENU_VYR_BOARD\n");
+        SettledBoard(run, window, "board=CCalibrationMenuVyrBoard ID_CALIBRATION_MENU_VYR_BOARD\n",
+                     "StartCalibrationInstruction");
     ASSERT_FALSE(calibration.empty()) << ReadFile(run.probe);
     ExpectMatchesGolden(calibration, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
                         BRISKO_SCREENS_GOLDEN_DIR, "StartCalibrationInstruction", 8, 0.01);
@@ -224,7 +241,7 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     EXPECT_NE(ReadFile(run.probe).find("board=CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD\n"), std::string::npos)
         << ReadFile(run.probe);
     const auto probe = [&] { return ReadFile(run.probe); };
-    const std::vector<uint32_t> menu = SettledMenu(run, window);
+    const std::vector<uint32_t> menu = SettledMenu(run, window, "MainMenu");
     ASSERT_FALSE(menu.empty()) << ReadFile(run.probe);
     ExpectMatchesGolden(menu, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
                         BRISKO_SCREENS_GOLDEN_DIR, "MainMenu", 8, 0.01);
@@ -262,19 +279,12 @@ bool ReachMainMenu(ProgramRun& run, XWindowInfo& window) {
     const auto probe = [&] { return ReadFile(run.probe); };
     const auto shown = [&](const std::string& text) { return text.find(line) != std::string::npos; };
     std::string last;
-    // A click the program misses is given again; the full gauge fires the entry anyway.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!HoverMenuEntry(run.display, window.id, x, y, probe, last))
-            return ::testing::AssertionFailure() << "the entry at " << x << "," << y << " never took the focus:\n" << last;
-        if (!MovePointer(run.display, window.id, x, y, true)) return ::testing::AssertionFailure() << "no click";
-        if (WaitForProbe(probe, shown, 20)) {
-            // Straight up to the top edge crosses no entry, so the hover gauge fills none.
-            if (!MovePointer(run.display, window.id, x, 6, false) || !MovePointer(run.display, window.id, x, 2, false))
-                return ::testing::AssertionFailure() << "the pointer cannot move";
-            return ::testing::AssertionSuccess();
-        }
-    }
-    return ::testing::AssertionFailure() << line << " never came:\n" << ReadFile(run.probe);
+    if (!ClickEntryUntil(run.display, window.id, x, y, probe, shown, last))
+        return ::testing::AssertionFailure() << line << " never came:\n" << last;
+    // Straight up to the top edge crosses no entry, so the hover gauge fills none.
+    if (!MovePointer(run.display, window.id, x, 6, false) || !MovePointer(run.display, window.id, x, 2, false))
+        return ::testing::AssertionFailure() << "the pointer cannot move";
+    return ::testing::AssertionSuccess();
 }
 ::testing::AssertionResult ChooseEntry(ProgramRun& run, const XWindowInfo& window, int x, int y,
                                        const std::string& board) {
@@ -320,7 +330,7 @@ TEST_F(MainMenuProcess, PlayThroughThemeAndTrackStartsTheChosenLevel) {
                             "CThemeSelectionQXLBoard ID_THEME_SELECTION_QXL_BOARD"));
     // The pointer has left the entries, so none is lit in the screenshots.
     auto screenshot = [&](const char* golden) {
-        const std::vector<uint32_t> pixels = SettledMenu(run, window);
+        const std::vector<uint32_t> pixels = SettledMenu(run, window, golden);
         ASSERT_FALSE(pixels.empty()) << ReadFile(run.probe);
         ExpectMatchesGolden(pixels, window.width, window.height, BRISKO_SCREENS_GOLDEN_DIR, golden, 8, 0.01);
     };
@@ -393,7 +403,7 @@ TEST_F(MainMenuProcess, ChineseChosenInSetupIsStoredAndKeptAtTheNextStart) {
     EXPECT_NE(ReadFile(run.probe).find("language=1 "), std::string::npos) << ReadFile(run.probe);
     // The pointer waits above the entries while the Chinese menu is compared with its screenshot.
     ASSERT_TRUE(MovePointer(run.display, again.id, width / 2, 2, false));
-    const std::vector<uint32_t> chinese = SettledMenu(run, again);
+    const std::vector<uint32_t> chinese = SettledMenu(run, again, "MainMenuSimplifiedChinese");
     ASSERT_FALSE(chinese.empty()) << ReadFile(run.probe);
     ExpectMatchesGolden(chinese, again.width, again.height, BRISKO_SCREENS_GOLDEN_DIR, "MainMenuSimplifiedChinese", 8, 0.01);
     EXPECT_EQ(run.CloseAndWait(again), 0);
@@ -403,7 +413,7 @@ TEST_F(MainMenuProcess, ChineseChosenInSetupIsStoredAndKeptAtTheNextStart) {
 // board matches its reviewed screenshot. No leads back to the language board with the language kept.
 TEST_F(MainMenuProcess, EnglishLanguageQuestionIsShownWhole) {
     ASSERT_TRUE(AskLanguage(33));
-    const std::vector<uint32_t> question = SettledMenu(run, window);
+    const std::vector<uint32_t> question = SettledMenu(run, window, "LanguageQuestionEnglish");
     ASSERT_FALSE(question.empty()) << ReadFile(run.probe);
     ExpectMatchesGolden(question, window.width, window.height, BRISKO_SCREENS_GOLDEN_DIR, "LanguageQuestionEnglish", 8,
                         0.01);

@@ -88,6 +88,8 @@ TEST(HotPlugEndToEnd, LibusbCameraArrivesStreamsAndLeaves) {
     });
     LogCapture log(4);
     const int32_t threadsBefore = CDriverThread::LiveCount();
+    // The camera's peer outlives the driver: a failed check below ends the driver first.
+    UsbfsPeer peer;
 
     celdra_init();
     // However the test ends, the manager thread goes before the test's objects.
@@ -118,7 +120,6 @@ TEST(HotPlugEndToEnd, LibusbCameraArrivesStreamsAndLeaves) {
     }
 
     // The camera appears: the manager waits for the system's installation, then opens it.
-    UsbfsPeer peer;
     peer.registers[1] = 41;
     const std::string camera = AddUsbCamera(bed, "1-1", 2, 0x0E2D, 0x1042, 0x0000, {64});
     ASSERT_TRUE(peer.Attach(bed.Get(), "/dev/bus/usb/001/002"));

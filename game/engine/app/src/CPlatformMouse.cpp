@@ -92,6 +92,7 @@ Result CPlatformMouse::ReadBufferedData() {
         Reacquire();
         return kGenericFailure;
     }
+    for (bool& pressed : PressedInLastRead) pressed = false;
     if (count == 0) {
         Flush();
         return kOk;
@@ -117,6 +118,7 @@ Result CPlatformMouse::ReadBufferedData() {
                 ButtonHandler handler = pressed ? OnButtonDown : OnButtonUp;
                 if (DragCaptured && handler) handler(button);
                 Buttons[button] = pressed;
+                if (pressed) PressedInLastRead[button] = true;
             }
             break;
         }

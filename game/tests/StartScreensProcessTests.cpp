@@ -88,7 +88,8 @@ public:
     // Waits for the probe to report a flow state; false when the program ended or time ran out.
     bool WaitForState(int state, int seconds) {
         const std::string line = "flow.state=" + std::to_string(state) + "\n";
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000 * BusyMachineFactor()));
         while (std::chrono::steady_clock::now() < end) {
             if (ReadFile(probe).find(line) != std::string::npos) return true;
             int status = 0;
@@ -141,7 +142,7 @@ private:
 // A part of the window once it has stopped changing (fades over): its pixels, or none after the time.
 std::vector<uint32_t> SettledRegion(ProgramRun& run, const XWindowInfo& window, int x0, int y0, int x1, int y1) {
     std::vector<uint32_t> last;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(40000 * BusyMachineFactor()));
     while (std::chrono::steady_clock::now() < end) {
         const std::vector<uint32_t> pixels = run.Capture(window);
         std::vector<uint32_t> region;
@@ -159,7 +160,7 @@ std::vector<uint32_t> SettledRegion(ProgramRun& run, const XWindowInfo& window, 
 // it (or the last still picture after the time). On a busy machine the picture can stand still
 // between two slow frames of a fade or of the cursor's move: what is compared is where it rests.
 std::vector<uint32_t> SettledWindow(ProgramRun& run, const XWindowInfo& window, const std::string& golden) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(60000 * BusyMachineFactor()));
     std::vector<uint32_t> pixels;
     do {
         pixels = SettledRegion(run, window, 0, 0, static_cast<int>(window.width), static_cast<int>(window.height));

@@ -1,12 +1,14 @@
 // A program that ends through FatalErrorExit while other threads work, as the game does when a
 // fatal error comes during play: one thread draws on a headless OpenGL device (the software
 // rasteriser's own threads busy too) and looks up engine classes, and the error comes from the
-// main thread ("main") or from another thread ("thread") while the main thread draws.
+// main thread ("main") or from another thread ("thread") while the main thread draws as well, on a
+// recording device.
 // Usage: brisko_fatal_exit_probe main|thread
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "core/ReportingHooks.h"
 #include "platform/gfx/Effect.h"
 #include "platform/gfx/GlDevice.h"
+#include "platform/gfx/RecordingDevice.h"
 #include "render/RenderClasses.h"
 
 namespace {
@@ -58,26 +61,31 @@ struct Vertex {
     gfx::D3DCOLOR colour;
 };
 
-// Draws and reads back frames on its own device for ever, each with a newly compiled effect, and
-// looks up engine classes each frame.
-void DrawForEver() {
+// A headless OpenGL device; the program ends when none can be made.
+std::unique_ptr<gfx::Device> MakeGlDevice(const gfx::D3DPRESENT_PARAMETERS& pp) {
     std::string error;
     auto context = gfx::CreateHeadlessContext(&error);
-    if (!context) {
-        std::fprintf(stderr, "probe: no headless context: %s\n", error.c_str());
+    std::unique_ptr<gfx::Device> device = context ? gfx::GlDevice::Create(std::move(context), pp, &error) : nullptr;
+    if (!device) {
+        std::fprintf(stderr, "probe: no OpenGL device: %s\n", error.c_str());
         std::_Exit(3);
     }
+    return device;
+}
+
+// Draws and reads back frames for ever, each with a newly compiled effect, and looks up engine
+// classes each frame: on an OpenGL device of its own, or on a recording device (the effects are
+// still parsed and translated; one OpenGL user keeps the driver's own threads out of the
+// ThreadSanitizer run).
+void DrawForEver(bool openGl) {
     gfx::D3DPRESENT_PARAMETERS pp;
     pp.BackBufferWidth = 512;
     pp.BackBufferHeight = 512;
     pp.BackBufferFormat = gfx::D3DFMT_A8R8G8B8;
     pp.EnableAutoDepthStencil = true;
     pp.AutoDepthStencilFormat = gfx::D3DFMT_D24S8;
-    auto device = gfx::GlDevice::Create(std::move(context), pp, &error);
-    if (!device) {
-        std::fprintf(stderr, "probe: no device: %s\n", error.c_str());
-        std::_Exit(3);
-    }
+    const std::unique_ptr<gfx::Device> device =
+        openGl ? MakeGlDevice(pp) : std::make_unique<gfx::RecordingDevice>(pp);
     gfx::Ref<gfx::Surface> back;
     gfx::Ref<gfx::Surface> copy;
     if (device->GetBackBuffer(back.put()) != gfx::D3D_OK ||
@@ -135,7 +143,7 @@ int main(int argc, char** argv) {
     RegisterCoreClasses();
     RegisterRenderClasses();
     ErrorHook = [](const char* text) { std::fprintf(stderr, "probe error: %s\n", text); };
-    std::thread(&DrawForEver).detach();
+    std::thread(&DrawForEver, true).detach();
     if (!fromThread) {
         WaitForDrawers(1);
         FatalErrorExit("stopped by the main thread");
@@ -144,5 +152,5 @@ int main(int argc, char** argv) {
         WaitForDrawers(2);
         FatalErrorExit("stopped by another thread");
     }).detach();
-    DrawForEver();
+    DrawForEver(false);
 }

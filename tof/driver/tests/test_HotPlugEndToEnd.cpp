@@ -147,7 +147,16 @@ TEST(HotPlugEndToEnd, LibusbCameraArrivesStreamsAndLeaves) {
             peer.frames.push_back({0, std::vector<uint8_t>(static_cast<size_t>(std::min(16384, frameSize - at)),
                                                            static_cast<uint8_t>(i * 40 + at / 16384))});
     ASSERT_EQ(celdra_enable_camera(), 0);
-    ASSERT_TRUE(seen.Wait([](Seen& s) { return s.frames >= 2; }));
+    ASSERT_TRUE(seen.Wait([](Seen& s) { return s.frames >= 2; })) << [&] {
+        // What the driver said, for a stalled stream.
+        std::string text;
+        {
+            std::lock_guard<std::mutex> g(seen.mutex);
+            text = "frames " + std::to_string(seen.frames) + "\n";
+        }
+        for (const std::string& m : log.Messages()) text += m + "\n";
+        return text;
+    }();
     EXPECT_EQ(celdra_disable_camera(), 0);
     {
         std::lock_guard<std::mutex> g(seen.mutex);

@@ -87,12 +87,13 @@ Result CPlatformMouse::ReadBufferedData() {
     if (!m_device) return kGenericFailure;
     win::MouseEventRecord events[kBufferSize];
     uint32_t count = kBufferSize;
+    // A failed read presses nothing: a click of the previous read does not stay down.
+    for (bool& pressed : PressedInLastRead) pressed = false;
     // An overflow counts as a failure too: the events of this read are dropped.
     if (m_device->GetBufferedData(events, count) != win::InputResult::Ok) {
         Reacquire();
         return kGenericFailure;
     }
-    for (bool& pressed : PressedInLastRead) pressed = false;
     if (count == 0) {
         Flush();
         return kOk;

@@ -144,12 +144,15 @@ int main(int argc, char** argv) {
     RegisterRenderClasses();
     ErrorHook = [](const char* text) { std::fprintf(stderr, "probe error: %s\n", text); };
     std::thread(&DrawForEver, true).detach();
+    // Standard output into a pipe is buffered: the fatal exit must still deliver these lines.
     if (!fromThread) {
         WaitForDrawers(1);
+        std::printf("probe: 1 drawing thread ready\n");
         FatalErrorExit("stopped by the main thread");
     }
     std::thread([] {
         WaitForDrawers(2);
+        std::printf("probe: 2 drawing threads ready\n");
         FatalErrorExit("stopped by another thread");
     }).detach();
     DrawForEver(false);

@@ -1,6 +1,6 @@
 // FatalErrorExit in a freshly started program whose other threads keep drawing and looking up
 // engine classes: the program prints the error and ends with exit code -1 (255), never with a
-// crash or a hang, whichever thread stops it.
+// crash or a hang, whichever thread stops it, and what it wrote to buffered output is not lost.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,7 +20,7 @@ namespace {
 
 struct Ended {
     int status = -1;   // wait status; -1 when the program could not start or did not end in time
-    std::string error;  // what it wrote to stderr
+    std::string output;  // what it wrote to stdout and stderr
 };
 
 // Runs the probe to its end; one that is still running after the bound is killed.
@@ -30,6 +30,7 @@ Ended RunProbe(const char* mode) {
     if (::pipe(err) != 0) return ended;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, err[0]);
     std::string program = FATAL_EXIT_PROBE_PATH;
@@ -51,14 +52,14 @@ Ended RunProbe(const char* mode) {
         if (::poll(&ready, 1, 500) <= 0) continue;
         char buffer[512];
         const ssize_t n = ::read(err[0], buffer, sizeof buffer);
-        if (n > 0) ended.error.append(buffer, static_cast<size_t>(n));
+        if (n > 0) ended.output.append(buffer, static_cast<size_t>(n));
         open = n > 0;
     }
     ::close(err[0]);
     if (open) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
-        ended.error += "\n(killed: still running)";
+        ended.output += "\n(killed: still running)";
         return ended;
     }
     ::waitpid(pid, &ended.status, 0);
@@ -75,17 +76,19 @@ TEST(FatalExit, EndsWithItsCodeWhicheverThreadStopsTheProgram) {
     struct Case {
         const char* mode;
         const char* message;
+        const char* buffered;
     } cases[] = {
-        {"main", "probe error: stopped by the main thread\n"},
-        {"thread", "probe error: stopped by another thread\n"},
+        {"main", "probe error: stopped by the main thread\n", "probe: 1 drawing thread ready\n"},
+        {"thread", "probe error: stopped by another thread\n", "probe: 2 drawing threads ready\n"},
     };
     // The fault was a race with the other threads' work: a few runs of each.
     for (int run = 0; run < 5; ++run) {
         for (const Case& c : cases) {
             const Ended ended = RunProbe(c.mode);
             ASSERT_TRUE(ended.status != -1 && WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 255)
-                << c.mode << " run " << run << ": " << Describe(ended.status) << "\n" << ended.error;
-            EXPECT_NE(ended.error.find(c.message), std::string::npos) << ended.error;
+                << c.mode << " run " << run << ": " << Describe(ended.status) << "\n" << ended.output;
+            EXPECT_NE(ended.output.find(c.message), std::string::npos) << ended.output;
+            EXPECT_NE(ended.output.find(c.buffered), std::string::npos) << ended.output;
         }
     }
 }

@@ -157,17 +157,30 @@ std::vector<uint32_t> SettledRegion(ProgramRun& run, const XWindowInfo& window, 
 }
 
 // The whole window once it has stopped changing; with a golden image named, once it also matches
-// it (or the last still picture after the time). On a busy machine the picture can stand still
-// between two slow frames of a fade or of the cursor's move: what is compared is where it rests.
-std::vector<uint32_t> SettledWindow(ProgramRun& run, const XWindowInfo& window, const std::string& golden) {
+// it and so does the next still picture (or the last still picture after the time). On a busy
+// machine the picture can stand still between two slow frames of a fade or of the cursor's move:
+// what is compared is where it rests, so a match that does not stay is taken again, while
+// showing() holds (the board is still on show; a picture taken after it went is not kept).
+std::vector<uint32_t> SettledWindow(ProgramRun& run, const XWindowInfo& window, const std::string& golden,
+                                    const std::function<bool()>& showing = {}) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(60000 * BusyMachineFactor()));
-    std::vector<uint32_t> pixels;
-    do {
-        pixels = SettledRegion(run, window, 0, 0, static_cast<int>(window.width), static_cast<int>(window.height));
-        if (pixels.empty() || golden.empty() || std::getenv("BRISKO_UPDATE_GOLDEN") ||
-            MatchesGolden(pixels, window.width, window.height, BRISKO_SCREENS_GOLDEN_DIR, golden, 8, 0.01))
-            break;
-    } while (std::chrono::steady_clock::now() < end);
+    const auto settled = [&] {
+        return SettledRegion(run, window, 0, 0, static_cast<int>(window.width), static_cast<int>(window.height));
+    };
+    const auto matches = [&](const std::vector<uint32_t>& pixels) {
+        return MatchesGolden(pixels, window.width, window.height, BRISKO_SCREENS_GOLDEN_DIR, golden, 8, 0.01);
+    };
+    std::vector<uint32_t> pixels = settled();
+    if (golden.empty() || std::getenv("BRISKO_UPDATE_GOLDEN")) return pixels;
+    bool matched = !pixels.empty() && matches(pixels);
+    while (!pixels.empty() && std::chrono::steady_clock::now() < end && (!showing || showing())) {
+        std::vector<uint32_t> next = settled();
+        if (showing && !showing()) break;
+        const bool nextMatches = !next.empty() && matches(next);
+        pixels = std::move(next);
+        if (matched && nextMatches) break;
+        matched = nextMatches;
+    }
     return pixels;
 }
 
@@ -181,7 +194,7 @@ std::vector<uint32_t> SettledBoard(ProgramRun& run, const XWindowInfo& window, c
                       },
                       60))
         return {};
-    return SettledWindow(run, window, golden);
+    return SettledWindow(run, window, golden, [&] { return ReadFile(run.probe).find(line) != std::string::npos; });
 }
 
 // The menu board on show once it takes input and the window has settled (the cursor has come to
@@ -203,9 +216,9 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     // The introduction fades in without a transition: it is up at once, for 4 s.
     const std::vector<uint32_t> intro = SettledBoard(run, window, "flow.state=1\n", "StartIntroduction");
     ASSERT_FALSE(intro.empty()) << ReadFile(run.probe);
-    ASSERT_NE(ReadFile(run.probe).find("flow.state=1\n"), std::string::npos) << "the introduction lasts 4 s";
     ExpectMatchesGolden(intro, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
                         BRISKO_SCREENS_GOLDEN_DIR, "StartIntroduction", 8, 0.01);
+    ASSERT_NE(ReadFile(run.probe).find("flow.state=1\n"), std::string::npos) << "the introduction lasts 4 s";
 
     ASSERT_TRUE(run.WaitForState(2, 30)) << ReadFile(run.probe);
     ASSERT_TRUE(run.WaitForState(4, 30)) << ReadFile(run.probe);

@@ -16,8 +16,7 @@ namespace brisko::test {
 // BusyMachineFactor).
 inline bool WaitForProbe(const std::function<std::string()>& probe, const std::function<bool(const std::string&)>& holds,
                          int seconds) {
-    const auto end = std::chrono::steady_clock::now() +
-                     std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000 * BusyMachineFactor()));
+    const auto end = BusyMachineDeadline(seconds * int64_t{1000});
     for (;;) {
         if (holds(probe())) return true;
         if (std::chrono::steady_clock::now() >= end) return false;
@@ -37,8 +36,7 @@ inline bool WaitForMenuInput(const std::function<std::string()>& probe, int seco
 // an entry focused. The last probe text in `last`.
 inline bool HoverMenuEntry(const std::string& display, unsigned long window, int x, int y,
                            const std::function<std::string()>& probe, std::string& last, int seconds = 60) {
-    const auto end = std::chrono::steady_clock::now() +
-                     std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000 * BusyMachineFactor()));
+    const auto end = BusyMachineDeadline(seconds * int64_t{1000});
     const std::string mouse = "menu.mouse=" + std::to_string(x) + "," + std::to_string(y) + " active=1\n";
     const auto focused = [&](const std::string& text) {
         last = text;

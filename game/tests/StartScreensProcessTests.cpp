@@ -88,8 +88,7 @@ public:
     // Waits for the probe to report a flow state; false when the program ended or time ran out.
     bool WaitForState(int state, int seconds) {
         const std::string line = "flow.state=" + std::to_string(state) + "\n";
-        const auto end = std::chrono::steady_clock::now() +
-                         std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000 * BusyMachineFactor()));
+        const auto end = BusyMachineDeadline(seconds * int64_t{1000});
         while (std::chrono::steady_clock::now() < end) {
             if (ReadFile(probe).find(line) != std::string::npos) return true;
             int status = 0;
@@ -142,7 +141,7 @@ private:
 // A part of the window once it has stopped changing (fades over): its pixels, or none after the time.
 std::vector<uint32_t> SettledRegion(ProgramRun& run, const XWindowInfo& window, int x0, int y0, int x1, int y1) {
     std::vector<uint32_t> last;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(40000 * BusyMachineFactor()));
+    const auto end = BusyMachineDeadline(40000);
     while (std::chrono::steady_clock::now() < end) {
         const std::vector<uint32_t> pixels = run.Capture(window);
         std::vector<uint32_t> region;
@@ -163,7 +162,7 @@ std::vector<uint32_t> SettledRegion(ProgramRun& run, const XWindowInfo& window, 
 // showing() holds (the board is still on show; a picture taken after it went is not kept).
 std::vector<uint32_t> SettledWindow(ProgramRun& run, const XWindowInfo& window, const std::string& golden,
                                     const std::function<bool()>& showing = {}) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(60000 * BusyMachineFactor()));
+    const auto end = BusyMachineDeadline(60000);
     const auto settled = [&] {
         return SettledRegion(run, window, 0, 0, static_cast<int>(window.width), static_cast<int>(window.height));
     };

@@ -2,6 +2,8 @@
 // The environment of the program that process tests start, set in the forked child before exec.
 #include <stdlib.h>
 
+#include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "../include/app/FrameRateLimitVariable.h"
@@ -16,6 +18,12 @@ inline double BusyMachineFactor() {
     if (getloadavg(&load, 1) != 1 || cores == 0) return 1.0;
     const double factor = load / static_cast<double>(cores);
     return factor > 1.0 ? factor : 1.0;
+}
+
+// The end of a wait of `milliseconds` on the program, stretched by BusyMachineFactor.
+inline std::chrono::steady_clock::time_point BusyMachineDeadline(int64_t milliseconds) {
+    return std::chrono::steady_clock::now() +
+           std::chrono::milliseconds(static_cast<int64_t>(static_cast<double>(milliseconds) * BusyMachineFactor()));
 }
 
 // The frame-rate cap of the tested program: its waits run on its own timers, so frames above

@@ -8,7 +8,7 @@ JOBS     ?= $(shell nproc)
 # took 334 s and 323-335 s at 4: within the runs' spread, and 10 slows the editor's tests.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 CMAKE_ARGS ?=
-# Extra ctest arguments, e.g. CTEST_ARGS="-R Wall" or CI's one retry of a failing test.
+# Extra ctest arguments, e.g. CTEST_ARGS="-R Wall".
 CTEST_ARGS ?=
 # DEPTH=1 runs the game with the depth bridge on the stand-in engine.
 DEPTH    ?= 0

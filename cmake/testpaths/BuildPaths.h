@@ -24,6 +24,7 @@ const char* UlvoServer();          // the depth server program
 const char* CeldraLibrary();       // the ToF driver library
 const char* OsTestPlugin();        // the plug-in the OS library's loader tests load
 const char* UlvoTestPlugin();      // the plug-in the depth SDK's loader tests load
+const char* FatalExitProbe();      // the program that ends through the fatal exit while threads work
 
 }  // namespace brisko::build_paths
 
@@ -41,6 +42,7 @@ const char* UlvoTestPlugin();      // the plug-in the depth SDK's loader tests l
 #define CELDRA_LIBRARY_PATH (::brisko::build_paths::CeldraLibrary())
 #define OS_TEST_PLUGIN_PATH (::brisko::build_paths::OsTestPlugin())
 #define TEST_PLUGIN_PATH (::brisko::build_paths::UlvoTestPlugin())
+#define FATAL_EXIT_PROBE_PATH (::brisko::build_paths::FatalExitProbe())
 
 // The golden pictures under the name each program's tests use.
 #define BRISKO_BATTLE_GOLDEN_DIR (::brisko::build_paths::GoldenDir())

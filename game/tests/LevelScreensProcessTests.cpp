@@ -159,30 +159,19 @@ public:
                             },
                             60);
     }
-    // Hovers (x, y) with a real pointer until the probe shows the entry focused and clicks, up to
-    // three times, until done() holds.
-    template <typename Done>
-    bool ClickUntilDone(int x, int y, Done done) {
-        const auto probe = [this] { return Probe(); };
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            std::string last;
-            if (!HoverMenuEntry(program.display, window.id, x, y, probe, last)) return false;
-            if (!MovePointer(program.display, window.id, x, y, true)) return false;
-            if (done()) return true;
-        }
-        return false;
+    // Clicks the entry at (x, y) until the probe text satisfies reached() (ClickEntryUntil).
+    template <typename Reached>
+    bool ClickUntilDone(int x, int y, Reached reached) {
+        std::string last;
+        return ClickEntryUntil(program.display, window.id, x, y, [this] { return Probe(); }, reached, last);
     }
     bool ClickTo(int x, int y, int state) {
-        return ClickUntilDone(x, y, [&] { return WaitForState(state, 15); });
+        const std::string line = "flow.state=" + std::to_string(state) + "\n";
+        return ClickUntilDone(x, y, [&](const std::string& text) { return text.find(line) != std::string::npos; });
     }
     // For a choice that keeps the board: waits for a probe line instead of a state.
     bool ClickUntil(int x, int y, const std::string& line) {
-        return ClickUntilDone(x, y, [&] {
-            int status = 0;
-            bool seen = false;
-            program.WaitFor(15, [&] { return seen = ReadFile(program.probe).find(line) != std::string::npos; }, status);
-            return seen;
-        });
+        return ClickUntilDone(x, y, [&](const std::string& text) { return text.find(line) != std::string::npos; });
     }
     // The first point of a grid over the window where the pointer focuses a menu entry, once the
     // menu takes input; false when none does. Each point is judged once the probe shows the mouse there.

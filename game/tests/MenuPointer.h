@@ -7,14 +7,16 @@
 #include <string>
 #include <thread>
 
+#include "ProgramEnvironment.h"
 #include "XKeys.h"
 
 namespace brisko::test {
 
-// Polls the probe text until the condition holds; false after the time.
+// Polls the probe text until the condition holds; false after the time (longer on a busy machine,
+// BusyMachineFactor).
 inline bool WaitForProbe(const std::function<std::string()>& probe, const std::function<bool(const std::string&)>& holds,
                          int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto end = BusyMachineDeadline(seconds * int64_t{1000});
     for (;;) {
         if (holds(probe())) return true;
         if (std::chrono::steady_clock::now() >= end) return false;
@@ -34,7 +36,7 @@ inline bool WaitForMenuInput(const std::function<std::string()>& probe, int seco
 // an entry focused. The last probe text in `last`.
 inline bool HoverMenuEntry(const std::string& display, unsigned long window, int x, int y,
                            const std::function<std::string()>& probe, std::string& last, int seconds = 60) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto end = BusyMachineDeadline(seconds * int64_t{1000});
     const std::string mouse = "menu.mouse=" + std::to_string(x) + "," + std::to_string(y) + " active=1\n";
     const auto focused = [&](const std::string& text) {
         last = text;
@@ -48,6 +50,28 @@ inline bool HoverMenuEntry(const std::string& display, unsigned long window, int
         if (WaitForProbe(probe, focused, 2)) return true;
     }
     last = probe();
+    return false;
+}
+
+// Hovers the entry at (x, y) until it has the focus and clicks, until the probe text satisfies
+// reached(). The click is taken once the menu no longer takes input (it validates the entry, or its
+// board goes): reached() is then waited for up to `seconds`, however slowly the program gets there.
+// A click the program missed leaves the menu taking input: it is given again, up to three times.
+// The last probe text in `last`.
+inline bool ClickEntryUntil(const std::string& display, unsigned long window, int x, int y,
+                            const std::function<std::string()>& probe,
+                            const std::function<bool(const std::string&)>& reached, std::string& last,
+                            int seconds = 120) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!HoverMenuEntry(display, window, x, y, probe, last)) return false;
+        if (!MovePointer(display, window, x, y, true)) return false;
+        const auto reachedOrTaken = [&](const std::string& text) {
+            last = text;
+            return reached(text) || text.find("menu.board.state=5 ") == std::string::npos;
+        };
+        if (!WaitForProbe(probe, reachedOrTaken, 20)) continue;
+        return reached(last) || WaitForProbe(probe, [&](const std::string& text) { return reached(last = text); }, seconds);
+    }
     return false;
 }
 

@@ -203,7 +203,9 @@ public:
     // are chosen for the slowest build and its time limit, which a scaled wait would outlast.
     bool scaleWaits = false;
     // A wait of `milliseconds` as WaitFor and Close take it.
-    int WaitMs(int milliseconds) const { return scaleWaits ? ScaledMs(milliseconds) : milliseconds; }
+    int WaitMs(int milliseconds) const {
+        return static_cast<int>((scaleWaits ? ScaledMs(milliseconds) : milliseconds) * BusyMachineFactor());
+    }
     // The title of the window that Close asks to close (the configuration names it).
     std::string title = "Brisko";
     std::string display;

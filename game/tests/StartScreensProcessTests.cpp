@@ -88,7 +88,7 @@ public:
     // Waits for the probe to report a flow state; false when the program ended or time ran out.
     bool WaitForState(int state, int seconds) {
         const std::string line = "flow.state=" + std::to_string(state) + "\n";
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        const auto end = BusyMachineDeadline(seconds * int64_t{1000});
         while (std::chrono::steady_clock::now() < end) {
             if (ReadFile(probe).find(line) != std::string::npos) return true;
             int status = 0;
@@ -141,7 +141,7 @@ private:
 // A part of the window once it has stopped changing (fades over): its pixels, or none after the time.
 std::vector<uint32_t> SettledRegion(ProgramRun& run, const XWindowInfo& window, int x0, int y0, int x1, int y1) {
     std::vector<uint32_t> last;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    const auto end = BusyMachineDeadline(40000);
     while (std::chrono::steady_clock::now() < end) {
         const std::vector<uint32_t> pixels = run.Capture(window);
         std::vector<uint32_t> region;
@@ -155,23 +155,52 @@ std::vector<uint32_t> SettledRegion(ProgramRun& run, const XWindowInfo& window, 
     return {};
 }
 
+// The whole window once it has stopped changing; with a golden image named, once it also matches
+// it and so does the next still picture (or the last still picture after the time). On a busy
+// machine the picture can stand still between two slow frames of a fade or of the cursor's move:
+// what is compared is where it rests, so a match that does not stay is taken again, while
+// showing() holds (the board is still on show; a picture taken after it went is not kept).
+std::vector<uint32_t> SettledWindow(ProgramRun& run, const XWindowInfo& window, const std::string& golden,
+                                    const std::function<bool()>& showing = {}) {
+    const auto end = BusyMachineDeadline(60000);
+    const auto settled = [&] {
+        return SettledRegion(run, window, 0, 0, static_cast<int>(window.width), static_cast<int>(window.height));
+    };
+    const auto matches = [&](const std::vector<uint32_t>& pixels) {
+        return MatchesGolden(pixels, window.width, window.height, BRISKO_SCREENS_GOLDEN_DIR, golden, 8, 0.01);
+    };
+    std::vector<uint32_t> pixels = settled();
+    if (golden.empty() || std::getenv("BRISKO_UPDATE_GOLDEN")) return pixels;
+    bool matched = !pixels.empty() && matches(pixels);
+    while (!pixels.empty() && std::chrono::steady_clock::now() < end && (!showing || showing())) {
+        std::vector<uint32_t> next = settled();
+        if (showing && !showing()) break;
+        const bool nextMatches = !next.empty() && matches(next);
+        pixels = std::move(next);
+        if (matched && nextMatches) break;
+        matched = nextMatches;
+    }
+    return pixels;
+}
+
 // The whole window once the probe shows `line` with the current board drawn a few times (so the
-// first of those frames is on screen) and the picture has stopped changing; none after the time.
-std::vector<uint32_t> SettledBoard(ProgramRun& run, const XWindowInfo& window, const std::string& line) {
+// first of those frames is on screen) and the picture has settled (SettledWindow); none after the time.
+std::vector<uint32_t> SettledBoard(ProgramRun& run, const XWindowInfo& window, const std::string& line,
+                                   const std::string& golden = {}) {
     if (!WaitForProbe([&] { return ReadFile(run.probe); },
                       [&](const std::string& text) {
                           return text.find(line) != std::string::npos && text.find("board.frames=3\n") != std::string::npos;
                       },
                       60))
         return {};
-    return SettledRegion(run, window, 0, 0, static_cast<int>(window.width), static_cast<int>(window.height));
+    return SettledWindow(run, window, golden, [&] { return ReadFile(run.probe).find(line) != std::string::npos; });
 }
 
-// The menu board on show once it takes input and the window has stopped changing (the cursor
-// has come to rest): the whole window's pixels, or none after the time.
-std::vector<uint32_t> SettledMenu(ProgramRun& run, const XWindowInfo& window) {
+// The menu board on show once it takes input and the window has settled (the cursor has come to
+// rest; SettledWindow): the whole window's pixels, or none after the time.
+std::vector<uint32_t> SettledMenu(ProgramRun& run, const XWindowInfo& window, const std::string& golden = {}) {
     if (!WaitForMenuInput([&] { return ReadFile(run.probe); })) return {};
-    return SettledRegion(run, window, 0, 0, static_cast<int>(window.width), static_cast<int>(window.height));
+    return SettledWindow(run, window, golden);
 }
 
 // After the calibration the main menu is compared with its reviewed screenshot, then a real pointer
@@ -184,11 +213,11 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     XWindowInfo window;
     ASSERT_TRUE(FindWindow(run.display, "Brisko", 5000, window));
     // The introduction fades in without a transition: it is up at once, for 4 s.
-    const std::vector<uint32_t> intro = SettledBoard(run, window, "flow.state=1\n");
+    const std::vector<uint32_t> intro = SettledBoard(run, window, "flow.state=1\n", "StartIntroduction");
     ASSERT_FALSE(intro.empty()) << ReadFile(run.probe);
-    ASSERT_NE(ReadFile(run.probe).find("flow.state=1\n"), std::string::npos) << "the introduction lasts 4 s";
     ExpectMatchesGolden(intro, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
                         BRISKO_SCREENS_GOLDEN_DIR, "StartIntroduction", 8, 0.01);
+    ASSERT_NE(ReadFile(run.probe).find("flow.state=1\n"), std::string::npos) << "the introduction lasts 4 s";
 
     ASSERT_TRUE(run.WaitForState(2, 30)) << ReadFile(run.probe);
     ASSERT_TRUE(run.WaitForState(4, 30)) << ReadFile(run.probe);
@@ -196,7 +225,8 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
               std::string::npos)
         << ReadFile(run.probe);
     const std::vector<uint32_t> calibration =
-        SettledBoard(run, window, "board=CCalibrationMenuVyrBoard ID_CALIBRATION_MENU_VYR_BOARD\n");
+        SettledBoard(run, window, "board=CCalibrationMenuVyrBoard ID_CALIBRATION_MENU_VYR_BOARD\n",
+                     "StartCalibrationInstruction");
     ASSERT_FALSE(calibration.empty()) << ReadFile(run.probe);
     ExpectMatchesGolden(calibration, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
                         BRISKO_SCREENS_GOLDEN_DIR, "StartCalibrationInstruction", 8, 0.01);
@@ -224,7 +254,7 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     EXPECT_NE(ReadFile(run.probe).find("board=CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD\n"), std::string::npos)
         << ReadFile(run.probe);
     const auto probe = [&] { return ReadFile(run.probe); };
-    const std::vector<uint32_t> menu = SettledMenu(run, window);
+    const std::vector<uint32_t> menu = SettledMenu(run, window, "MainMenu");
     ASSERT_FALSE(menu.empty()) << ReadFile(run.probe);
     ExpectMatchesGolden(menu, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
                         BRISKO_SCREENS_GOLDEN_DIR, "MainMenu", 8, 0.01);
@@ -262,19 +292,12 @@ bool ReachMainMenu(ProgramRun& run, XWindowInfo& window) {
     const auto probe = [&] { return ReadFile(run.probe); };
     const auto shown = [&](const std::string& text) { return text.find(line) != std::string::npos; };
     std::string last;
-    // A click the program misses is given again; the full gauge fires the entry anyway.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!HoverMenuEntry(run.display, window.id, x, y, probe, last))
-            return ::testing::AssertionFailure() << "the entry at " << x << "," << y << " never took the focus:\n" << last;
-        if (!MovePointer(run.display, window.id, x, y, true)) return ::testing::AssertionFailure() << "no click";
-        if (WaitForProbe(probe, shown, 20)) {
-            // Straight up to the top edge crosses no entry, so the hover gauge fills none.
-            if (!MovePointer(run.display, window.id, x, 6, false) || !MovePointer(run.display, window.id, x, 2, false))
-                return ::testing::AssertionFailure() << "the pointer cannot move";
-            return ::testing::AssertionSuccess();
-        }
-    }
-    return ::testing::AssertionFailure() << line << " never came:\n" << ReadFile(run.probe);
+    if (!ClickEntryUntil(run.display, window.id, x, y, probe, shown, last))
+        return ::testing::AssertionFailure() << line << " never came:\n" << last;
+    // Straight up to the top edge crosses no entry, so the hover gauge fills none.
+    if (!MovePointer(run.display, window.id, x, 6, false) || !MovePointer(run.display, window.id, x, 2, false))
+        return ::testing::AssertionFailure() << "the pointer cannot move";
+    return ::testing::AssertionSuccess();
 }
 ::testing::AssertionResult ChooseEntry(ProgramRun& run, const XWindowInfo& window, int x, int y,
                                        const std::string& board) {
@@ -320,7 +343,7 @@ TEST_F(MainMenuProcess, PlayThroughThemeAndTrackStartsTheChosenLevel) {
                             "CThemeSelectionQXLBoard ID_THEME_SELECTION_QXL_BOARD"));
     // The pointer has left the entries, so none is lit in the screenshots.
     auto screenshot = [&](const char* golden) {
-        const std::vector<uint32_t> pixels = SettledMenu(run, window);
+        const std::vector<uint32_t> pixels = SettledMenu(run, window, golden);
         ASSERT_FALSE(pixels.empty()) << ReadFile(run.probe);
         ExpectMatchesGolden(pixels, window.width, window.height, BRISKO_SCREENS_GOLDEN_DIR, golden, 8, 0.01);
     };
@@ -393,7 +416,7 @@ TEST_F(MainMenuProcess, ChineseChosenInSetupIsStoredAndKeptAtTheNextStart) {
     EXPECT_NE(ReadFile(run.probe).find("language=1 "), std::string::npos) << ReadFile(run.probe);
     // The pointer waits above the entries while the Chinese menu is compared with its screenshot.
     ASSERT_TRUE(MovePointer(run.display, again.id, width / 2, 2, false));
-    const std::vector<uint32_t> chinese = SettledMenu(run, again);
+    const std::vector<uint32_t> chinese = SettledMenu(run, again, "MainMenuSimplifiedChinese");
     ASSERT_FALSE(chinese.empty()) << ReadFile(run.probe);
     ExpectMatchesGolden(chinese, again.width, again.height, BRISKO_SCREENS_GOLDEN_DIR, "MainMenuSimplifiedChinese", 8, 0.01);
     EXPECT_EQ(run.CloseAndWait(again), 0);
@@ -403,7 +426,7 @@ TEST_F(MainMenuProcess, ChineseChosenInSetupIsStoredAndKeptAtTheNextStart) {
 // board matches its reviewed screenshot. No leads back to the language board with the language kept.
 TEST_F(MainMenuProcess, EnglishLanguageQuestionIsShownWhole) {
     ASSERT_TRUE(AskLanguage(33));
-    const std::vector<uint32_t> question = SettledMenu(run, window);
+    const std::vector<uint32_t> question = SettledMenu(run, window, "LanguageQuestionEnglish");
     ASSERT_FALSE(question.empty()) << ReadFile(run.probe);
     ExpectMatchesGolden(question, window.width, window.height, BRISKO_SCREENS_GOLDEN_DIR, "LanguageQuestionEnglish", 8,
                         0.01);

@@ -15,6 +15,7 @@
 
 #include "BuildPaths.h"
 #include "LoadedLibrary.h"
+#include "RefusingPort.h"
 #include "EngineTestConfig.h"
 #include "TempFolder.h"
 #include "mv/ApplicationConfigurator.h"
@@ -354,8 +355,11 @@ TEST(Context, EngineLibraryFailures) {
         EXPECT_EQ(context.handleCount(), 0u);
     }
     EXPECT_FALSE(isLoaded(noEntry + "/libulvo.so"));
-    // Remote engines are reached by another part of the library, not built here.
-    Return<UlvoHandle*> remote = context.createHandle(UlvoHandle::Configuration("127.0.0.1", 5150));
+    // Remote engines are reached by another part of the library, not built here; a port nothing
+    // listens on refuses the connection.
+    const RefusingPort refusing;
+    ASSERT_NE(refusing.get(), 0);
+    Return<UlvoHandle*> remote = context.createHandle(UlvoHandle::Configuration("127.0.0.1", refusing.get()));
     EXPECT_EQ(str(remote.getError().getMessage()), "Could not create remote handle");
     EXPECT_EQ(context.handleCount(), 0u);
     // A configurator that cannot give a configuration.

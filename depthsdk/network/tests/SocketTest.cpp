@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "RefusingPort.h"
 #include "SocketClient.h"
 #include "SocketServer.h"
 
@@ -54,9 +55,10 @@ TEST(Socket, ClientNeedsADottedAddressAndAListener) {
     EXPECT_FALSE(SocketClient("localhost", server.boundPort()).isValid());
     EXPECT_FALSE(SocketClient("127.0.0.1", 70000).isValid());
     EXPECT_FALSE(SocketServer(0, 1, false, "not an address").isValid());
-    const int port = server.boundPort();
-    server.close();
-    EXPECT_FALSE(SocketClient("127.0.0.1", port, 1000).isValid());
+    // A closed server's port could be taken by another listener before the client connects.
+    const RefusingPort refusing;
+    ASSERT_NE(refusing.get(), 0);
+    EXPECT_FALSE(SocketClient("127.0.0.1", refusing.get(), 1000).isValid());
 }
 
 TEST(Socket, AcceptWithoutPeerTimesOutAndStaysValid) {

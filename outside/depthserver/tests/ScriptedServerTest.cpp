@@ -483,7 +483,14 @@ public:
     ~Gate() { openNow(); }
     void onFrame(const MV::String&, uint32_t) {
         std::unique_lock<std::mutex> guard(lock);
+        ++entered;
+        changed.notify_all();
         changed.wait(guard, [this] { return open; });
+    }
+    // True once the listener holds a frame (or has held one), false after the time.
+    bool waitHeld(int ms) {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::milliseconds(ms), [this] { return entered > 0; });
     }
     void openNow() {
         {
@@ -497,6 +504,7 @@ private:
     std::mutex lock;
     std::condition_variable changed;
     bool open = false;
+    int entered = 0;
 };
 
 // The gate outlives the device: a failed check leaves no listener behind on a gone gate.
@@ -518,6 +526,8 @@ TEST_F(GatedRemote, TheNextFrameIsAskedForOnArrivalAndNeverTwiceAhead) {
 
     server.push(MV::DataFramePush, frameOf(1, 10));
     EXPECT_TRUE(ScriptedServer::within(10000, [&] { return server.frameRequests() == 2; }));
+    // Frame 2 comes once the first is in the listener, not while it still waits in the queue.
+    ASSERT_TRUE(gate.waitHeld(10000));
     server.push(MV::DataFramePush, frameOf(2, 20));
     EXPECT_TRUE(ScriptedServer::within(10000, [&] { return server.frameRequests() == 3; }))
         << "a frame queued behind a busy listener asks for the next one";

@@ -88,6 +88,8 @@ TEST(HotPlugEndToEnd, LibusbCameraArrivesStreamsAndLeaves) {
     });
     LogCapture log(4);
     const int32_t threadsBefore = CDriverThread::LiveCount();
+    // The camera's peer outlives the driver: a failed check below ends the driver first.
+    UsbfsPeer peer;
 
     celdra_init();
     // However the test ends, the manager thread goes before the test's objects.
@@ -118,7 +120,6 @@ TEST(HotPlugEndToEnd, LibusbCameraArrivesStreamsAndLeaves) {
     }
 
     // The camera appears: the manager waits for the system's installation, then opens it.
-    UsbfsPeer peer;
     peer.registers[1] = 41;
     const std::string camera = AddUsbCamera(bed, "1-1", 2, 0x0E2D, 0x1042, 0x0000, {64});
     ASSERT_TRUE(peer.Attach(bed.Get(), "/dev/bus/usb/001/002"));
@@ -146,7 +147,16 @@ TEST(HotPlugEndToEnd, LibusbCameraArrivesStreamsAndLeaves) {
             peer.frames.push_back({0, std::vector<uint8_t>(static_cast<size_t>(std::min(16384, frameSize - at)),
                                                            static_cast<uint8_t>(i * 40 + at / 16384))});
     ASSERT_EQ(celdra_enable_camera(), 0);
-    ASSERT_TRUE(seen.Wait([](Seen& s) { return s.frames >= 2; }));
+    ASSERT_TRUE(seen.Wait([](Seen& s) { return s.frames >= 2; })) << [&] {
+        // What the driver said, for a stalled stream.
+        std::string text;
+        {
+            std::lock_guard<std::mutex> g(seen.mutex);
+            text = "frames " + std::to_string(seen.frames) + "\n";
+        }
+        for (const std::string& m : log.Messages()) text += m + "\n";
+        return text;
+    }();
     EXPECT_EQ(celdra_disable_camera(), 0);
     {
         std::lock_guard<std::mutex> g(seen.mutex);

@@ -87,6 +87,8 @@ Result CPlatformMouse::ReadBufferedData() {
     if (!m_device) return kGenericFailure;
     win::MouseEventRecord events[kBufferSize];
     uint32_t count = kBufferSize;
+    // A failed read presses nothing: a click of the previous read does not stay down.
+    for (bool& pressed : PressedInLastRead) pressed = false;
     // An overflow counts as a failure too: the events of this read are dropped.
     if (m_device->GetBufferedData(events, count) != win::InputResult::Ok) {
         Reacquire();
@@ -117,6 +119,7 @@ Result CPlatformMouse::ReadBufferedData() {
                 ButtonHandler handler = pressed ? OnButtonDown : OnButtonUp;
                 if (DragCaptured && handler) handler(button);
                 Buttons[button] = pressed;
+                if (pressed) PressedInLastRead[button] = true;
             }
             break;
         }

@@ -361,6 +361,27 @@ TEST_F(PlatformMouseWindowTest, ButtonsFollowTheEventsAndTheSwapSetting) {
     EXPECT_TRUE(mouse->Buttons[2]);
 }
 
+// A press and release read together leave the button up but pressed in that read only; a read
+// that fails (input lost) presses nothing, so such a click never stays down.
+TEST_F(PlatformMouseWindowTest, AClickWithinOneReadIsPressedInThatReadOnly) {
+    PushButton(true, SDL_BUTTON_LEFT);
+    PushButton(false, SDL_BUTTON_LEFT);
+    EXPECT_EQ(mouse->Update(0.016f), kOk);
+    EXPECT_FALSE(mouse->Buttons[0]);
+    EXPECT_TRUE(mouse->PressedInLastRead[0]);
+    EXPECT_FALSE(mouse->PressedInLastRead[1]);
+    EXPECT_EQ(mouse->Update(0.016f), kOk);
+    EXPECT_FALSE(mouse->PressedInLastRead[0]);
+
+    PushButton(true, SDL_BUTTON_LEFT);
+    PushButton(false, SDL_BUTTON_LEFT);
+    EXPECT_EQ(mouse->Update(0.016f), kOk);
+    ASSERT_TRUE(mouse->PressedInLastRead[0]);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(mouse->Update(0.016f), kGenericFailure);
+    EXPECT_FALSE(mouse->PressedInLastRead[0]);
+}
+
 TEST_F(PlatformMouseWindowTest, DragCaptureGetsMotionBySequenceAndTheRelease) {
     mouse->SetPosition(50, 60);
     std::vector<std::string> log;

@@ -45,7 +45,11 @@ void DebugOutput(const char* text) {
 
 void FatalErrorExit(const char* text) {
     if (ErrorHook) ErrorHook(text);
-    std::exit(-1);
+    // Other threads may still be drawing, compiling effects, playing sound or tracking: exit
+    // handlers and static destructors would tear down what they use under them (and a forked
+    // child would join threads it does not have). Output is flushed and the process ends at once.
+    std::fflush(nullptr);
+    std::_Exit(-1);
 }
 
 }  // namespace brisko

@@ -68,6 +68,15 @@ inline int PixelsOffBy(const std::vector<uint32_t>& a, const std::vector<uint32_
     return off;
 }
 
+// True when every colour channel is within `tolerance` of the golden image but for `allowedFraction`
+// of the pixels; reports nothing.
+inline bool MatchesGolden(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height,
+                          const std::string& goldenDir, const std::string& name, int tolerance, double allowedFraction) {
+    const std::vector<uint32_t> expected = ReadPng(goldenDir + "/" + name + ".png", width, height);
+    return expected.size() == pixels.size() &&
+           PixelsOffBy(pixels, expected, tolerance) <= static_cast<int>(allowedFraction * static_cast<double>(pixels.size()));
+}
+
 // Every colour channel within `tolerance` of the golden image (but for `allowedFraction` of the
 // pixels); BRISKO_UPDATE_GOLDEN rewrites it first. A mismatch leaves the drawn image as <name>.actual.png in the temporary folder.
 inline void ExpectMatchesGolden(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height,

@@ -64,6 +64,9 @@ public:
     win::SystemMouse* Device() const { return m_device.get(); }
 
     bool Buttons[kButtonCount] = {};
+    // Buttons pressed among the events of the last buffered read, even when released again in
+    // the same read: a click shorter than a frame still counts as one.
+    bool PressedInLastRead[kButtonCount] = {};
     bool DragCaptured = false;
     bool SwapButtons = false;
     bool MoveWithDrag = false;

@@ -2,9 +2,29 @@
 // The environment of the program that process tests start, set in the forked child before exec.
 #include <stdlib.h>
 
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
 #include "../include/app/FrameRateLimitVariable.h"
 
 namespace brisko::test {
+
+// How many times more work the machine has than cores (the last minute's load average), at least
+// 1: the program's timers run on its frames, which come that much slower, and so do the waits on it.
+inline double BusyMachineFactor() {
+    double load = 0.0;
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (getloadavg(&load, 1) != 1 || cores == 0) return 1.0;
+    const double factor = load / static_cast<double>(cores);
+    return factor > 1.0 ? factor : 1.0;
+}
+
+// The end of a wait of `milliseconds` on the program, stretched by BusyMachineFactor.
+inline std::chrono::steady_clock::time_point BusyMachineDeadline(int64_t milliseconds) {
+    return std::chrono::steady_clock::now() +
+           std::chrono::milliseconds(static_cast<int64_t>(static_cast<double>(milliseconds) * BusyMachineFactor()));
+}
 
 // The frame-rate cap of the tested program: its waits run on its own timers, so frames above
 // this only cost the shared cores llvmpipe time.

@@ -29,7 +29,8 @@ void SetMessageBoxFunction(MessageBoxFunction function);
 using AfterMessageBoxFunction = void (*)();
 void SetAfterMessageBoxFunction(AfterMessageBoxFunction function);
 
-// Error hook, then process exit with -1 through the normal exit path.
+// Error hook, then the process ends with -1 at once: output streams are flushed, but no exit
+// handler or static destructor runs while other threads may still use what they destroy.
 [[noreturn]] void FatalErrorExit(const char* text);
 
 }  // namespace brisko

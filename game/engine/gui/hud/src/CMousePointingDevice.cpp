@@ -43,7 +43,8 @@ void CMousePointingDevice::Update(float dt) {
                                      static_cast<float>(mouseCursor->PositionY));
         }
         CPlatformMouse* mouse = CPlatformMouse::Instance();
-        const bool down = mouse && mouse->Buttons[0];
+        // A press released again before this frame is down for this frame and up for the next.
+        const bool down = mouse && (mouse->Buttons[0] || mouse->PressedInLastRead[0]);
         if (down && !ButtonWasDown) {
             OnClick();
             OnPress();

@@ -74,6 +74,19 @@ TEST_F(MouseDeviceTest, ButtonGivesClickThenPressAndReleaseAlone) {
     EXPECT_FALSE(m_device->IsPressed());
 }
 
+// A click pressed and released between two frames (a slow frame) is still a click: down for one
+// frame, up for the next.
+TEST_F(MouseDeviceTest, AClickWithinOneFrameIsPressedThenReleased) {
+    Frame(100, 100, false);
+    CPlatformMouse::Get()->PressedInLastRead[0] = true;
+    Frame(100, 100, false);
+    EXPECT_EQ(m_events, (std::vector<int32_t>{0, 6}));
+    CPlatformMouse::Get()->PressedInLastRead[0] = false;
+    Frame(100, 100, false);
+    EXPECT_EQ(m_events, (std::vector<int32_t>{7}));
+    EXPECT_FALSE(m_device->IsPressed());
+}
+
 TEST_F(MouseDeviceTest, MoveIsRaisedBeforeThePositionChanges) {
     Frame(100, 100, false);
     Frame(300, 100, false);

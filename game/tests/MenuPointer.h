@@ -32,8 +32,8 @@ inline bool WaitForMenuInput(const std::function<std::string()>& probe, int seco
 }
 
 // Hovers the entry at (x, y): waits for the menu to take input, then moves the pointer there (from
-// a little aside, so every attempt is a movement) until the probe shows the mouse there, active, with
-// an entry focused. The last probe text in `last`.
+// a little aside, seen there by the program first, so every attempt is a movement) until the probe
+// shows the mouse there, active, with an entry focused. The last probe text in `last`.
 inline bool HoverMenuEntry(const std::string& display, unsigned long window, int x, int y,
                            const std::function<std::string()>& probe, std::string& last, int seconds = 60) {
     const auto end = BusyMachineDeadline(seconds * int64_t{1000});
@@ -43,10 +43,15 @@ inline bool HoverMenuEntry(const std::string& display, unsigned long window, int
         return text.find(mouse) != std::string::npos && text.find("menu.focus=none\n") == std::string::npos &&
                text.find("menu.focus=") != std::string::npos;
     };
+    // The program reads the pointer once a frame: both moves within one frame would leave it where it
+    // was, an idle (inactive) mouse staying idle. The entry only once the probe shows the pointer aside.
+    const std::string aside = "menu.mouse=" + std::to_string(x - 20) + "," + std::to_string(y - 6) + " ";
+    const auto seenAside = [&](const std::string& text) { return text.find(aside) != std::string::npos; };
     while (std::chrono::steady_clock::now() < end) {
         if (!WaitForMenuInput(probe, 1)) continue;
-        if (!MovePointer(display, window, x - 20, y - 6, false) || !MovePointer(display, window, x, y, false))
-            return false;
+        if (!MovePointer(display, window, x - 20, y - 6, false)) return false;
+        if (!WaitForProbe(probe, seenAside, 2)) continue;
+        if (!MovePointer(display, window, x, y, false)) return false;
         if (WaitForProbe(probe, focused, 2)) return true;
     }
     last = probe();

@@ -114,7 +114,7 @@ void DrawForEver(bool openGl) {
             gfx::D3D_OK) {
             gfx::D3DXMATRIX identity{};
             for (int i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
-            effect->SetMatrix("WorldViewProj", &identity);
+            effect->SetMatrix(effect->GetParameterByName(nullptr, "WorldViewProj"), &identity);
             device->SetVertexDeclaration(declaration.get());
             uint32_t passes = 0;
             effect->Begin(&passes, 0);

@@ -320,16 +320,16 @@ void CameraSeeds() {
                 BytesOf(SCommandBase{START_PLAYING, 8}), BytesOf(SCommandBase{PAUSE_PLAYBACK, 8})}));
 
     // Configuration files of the webcam SDK: the three files in equal thirds.
-    const std::string base(reinterpret_cast<const char*>(Read(g_source / "data/ConfigBase.xml").data()),
-                           Read(g_source / "data/ConfigBase.xml").size());
-    const std::string spec = "<Config><Skeleton><Head><MarginSize>12</MarginSize></Head></Skeleton></Config>";
+    const auto baseBytes = Read(g_source / "data/ConfigBase.xml");
+    const std::string base(baseBytes.begin(), baseBytes.end());
+    const std::string middle = "<Config><Skeleton><Head><MarginSize>12</MarginSize></Head></Skeleton></Config>";
     const std::string dev = "<Config><Skeleton><Profiling><MeasureTimes>true</MeasureTimes></Profiling></Skeleton></Config>";
-    const size_t third = std::max({base.size(), spec.size(), dev.size()});
+    const size_t third = std::max({base.size(), middle.size(), dev.size()});
     const auto padded = [third](std::string s) {
         s.resize(third, '\n');
         return s;
     };
-    Write("fuzz_config", "base_spec_dev", padded(base) + padded(spec) + padded(dev));
+    Write("fuzz_config", "three_layers", padded(base) + padded(middle) + padded(dev));
 
     // Gesture profiles: a pose file, a zero byte, then the profile's body.
     Write("fuzz_vornex_xml", "profile",

@@ -4,9 +4,11 @@
 #include <exception>
 #include <initializer_list>
 #include <type_traits>
+#include <utility>
 
 #include "mv/MvErrorRecord.h"
 #include "mv/Return.h"
+#include "platform/os/ExportGuard.h"
 
 namespace capi {
 
@@ -107,21 +109,14 @@ inline constexpr uint32_t kUnknownTypeId = 1;
 // Runs an export that answers a plain value; an exception gives the neutral answer.
 template <typename T, typename Body>
 T valueGuard(T neutral, Body&& body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        return neutral;
-    }
+    return os::GuardedExport(neutral, std::forward<Body>(body));
 }
 
 // Runs an export that answers nothing; an exception leaves it without effect beyond what the
 // operation itself rolled back.
 template <typename Body>
 void voidGuard(Body&& body) noexcept {
-    try {
-        body();
-    } catch (...) {
-    }
+    os::GuardedExport(std::forward<Body>(body));
 }
 
 }  // namespace capi

@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,37 @@ TiXmlElement* firstElement(const TiXmlNode* context, const std::string& path) {
     return node != nullptr ? node->ToElement() : nullptr;
 }
 
+// The file's bytes with line ends made "\n", as TinyXML's own file loading gives them. False
+// when it cannot be opened or read (a folder, for one).
+bool readNormalized(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    // Read through the stream, which turns a failed read into badbit rather than an exception.
+    std::string bytes;
+    char chunk[16384];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.append(chunk, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        return false;
+    }
+    text.clear();
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r') {
+            text += bytes[i];
+            continue;
+        }
+        text += '\n';
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            ++i;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 CXPathDocument::CXPathDocument() : root(nullptr) {}
@@ -84,7 +116,14 @@ void CXPathDocument::reset() {
 bool CXPathDocument::loadFile(const std::string& path) {
     reset();
     auto doc = std::make_shared<TiXmlDocument>();
-    if (!doc->LoadFile(path.c_str(), TIXML_DEFAULT_ENCODING)) {
+    std::string text;
+    if (readNormalized(path, text)) {
+        doc->SetValue(path.c_str());
+        xpath::parse(*doc, text);
+    } else {
+        doc->SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+    }
+    if (doc->Error()) {
         errorDescription = "Error at line " + std::to_string(doc->ErrorRow()) + " (" +
                            std::to_string(doc->ErrorCol()) + ") : " + doc->ErrorDesc();
         return false;
@@ -97,7 +136,7 @@ bool CXPathDocument::loadFile(const std::string& path) {
 bool CXPathDocument::loadFromString(const std::string& text) {
     reset();
     document = std::make_shared<TiXmlDocument>();
-    document->Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    xpath::parse(*document, text);
     root = document->RootElement();
     return true;
 }

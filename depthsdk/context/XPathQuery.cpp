@@ -118,6 +118,19 @@ bool evaluate(const TiXmlNode* context, const std::string& expr, std::string& te
 
 }  // namespace
 
+// TinyXML 2.6.2 can move its cursor past the zero that ends its text: after a declaration, a
+// UTF-8 lead byte as the last byte is stepped over whole, and a value, comment or CDATA section
+// cut off at the end skips its missing closing mark; the parse then goes on with whatever memory
+// follows. It therefore reads a copy with zeros after the text, where such a step (a few bytes at
+// most) can only land on another zero.
+void parse(TiXmlDocument& document, const std::string& text) {
+    constexpr size_t kTrailingZeros = 16;
+    std::string padded;
+    padded.reserve(text.size() + kTrailingZeros);
+    padded.append(text).append(kTrailingZeros, '\0');
+    document.Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+}
+
 bool select(const TiXmlNode* context, const std::string& expr, std::vector<TiXmlNode*>& out) {
     out.clear();
     std::unique_ptr<pugi::xpath_query> query;

@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+class TiXmlDocument;
 class TiXmlNode;
 
 namespace xpath {
+
+// Parses text into document (TinyXML's default encoding), never reading past the text's end
+// (see the definition for why TinyXML needs help with that).
+void parse(TiXmlDocument& document, const std::string& text);
 
 // Every node (element or text) that expr selects from context, in document order. False
 // when the expression does not parse.

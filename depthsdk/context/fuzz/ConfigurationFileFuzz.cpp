@@ -1,8 +1,6 @@
 // Configuration files of the depth SDK: an XML text, then after the first zero byte XPath
 // expressions, one a line. The file is loaded from disk, every expression read with each getter
 // and written with each setter, then the file is saved and loaded again.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,9 +8,10 @@
 #include <string>
 
 #include "mv/ConfigurationFile.h"
+#include "FuzzTempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/fuzz_ulvo_config_" + std::to_string(getpid()) + ".xml";
+    static const std::string path = fuzz::TempPath("fuzz_ulvo_config_") + "config.xml";
     const std::string input(reinterpret_cast<const char*>(data), size);
     const size_t split = input.find('\0');
     const std::string xml = input.substr(0, split);

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string xml = input.substr(0, split);
     const std::string expression = split == std::string::npos ? std::string("//*") : input.substr(split + 1);
     TiXmlDocument document;
-    document.Parse(xml.c_str());
+    xpath::parse(document, xml);
     const TiXmlElement* root = document.RootElement();
     if (root == nullptr) {
         return 0;

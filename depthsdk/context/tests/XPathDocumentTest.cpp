@@ -328,6 +328,49 @@ TEST(XPathDocument, LoadingFilesAndErrorDescriptions) {
     EXPECT_EQ(CXPathDocument().toString(), "");
 }
 
+// Text cut off inside a value, or ending in a UTF-8 lead byte, makes TinyXML step past the end
+// of what it was given. Whatever lies in memory after the text must never be parsed: here the
+// caller's string holds a hidden continuation beyond its end (its capacity keeps the bytes).
+TEST(XPathDocument, NothingPastTheEndOfTheTextIsParsed) {
+    const char* const cases[][2] = {
+        {"<?xml version=\"1.0\"?><R a=\"\xF0", "xx\"><HIDDEN/></R>"},
+        {"<?xml version=\"1.0\"?><R>\xF0", "xx<HIDDEN/></R>"},
+    };
+    for (const auto& c : cases) {
+        const std::string visible = c[0];
+        std::string text = visible + '\0' + c[1];
+        text.resize(visible.size());
+        CXPathDocument doc;
+        doc.loadFromString(text);
+        EXPECT_FALSE(doc.findNode("/R/HIDDEN").exist()) << visible;
+
+        TiXmlDocument direct;
+        xpath::parse(direct, text);
+        EXPECT_TRUE(direct.Error()) << visible;
+    }
+}
+
+// Files are read as TinyXML reads them: CR LF and lone CR become LF.
+TEST(XPathDocument, FileLineEndsBecomeLineFeeds) {
+    TempFolder folder;
+    CXPathDocument doc;
+    ASSERT_TRUE(doc.loadFile(folder.write("crlf.xml", "<A v=\"1\r\n2\r3\n4\"/>\r\n")));
+    const TiXmlElement* a = doc.getDocument()->RootElement();
+    ASSERT_NE(a, nullptr);
+    EXPECT_STREQ(a->Attribute("v"), "1\n2\n3\n4");
+    EXPECT_STREQ(doc.getDocument()->Value(), folder.file("crlf.xml").c_str());
+}
+
+// A path that opens but cannot be read (a folder) fails as a file that cannot be opened.
+TEST(XPathDocument, AFolderFailsToLoadLikeAMissingFile) {
+    TempFolder folder;
+    CXPathDocument doc;
+    ASSERT_TRUE(doc.loadFromString("<A/>"));
+    EXPECT_FALSE(doc.loadFile(folder.path));
+    EXPECT_EQ(doc.getErrorDescription(), "Error at line 0 (0) : Failed to open file");
+    EXPECT_FALSE(doc.hasRootNode());
+}
+
 TEST(XPathDocument, CopiesShareOneDocument) {
     CXPathDocument* original = new CXPathDocument(loaded("<R><A>1</A></R>"));
     CXPathDocument copy = *original;

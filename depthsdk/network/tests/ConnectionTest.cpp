@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -127,12 +128,13 @@ int rawPeer(int port) {
 
 // Whether the peer's side of a raw connection was closed within timeoutMs.
 bool closedByPeer(int d, int timeoutMs) {
-    char byte = 0;
+    // What the peer wrote before it closed can fill megabytes of socket buffers: read it in blocks.
+    std::vector<char> block(1 << 16);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
         pollfd ready{d, POLLIN, 0};
         if (::poll(&ready, 1, 100) > 0) {
-            const ssize_t got = ::recv(d, &byte, 1, 0);
+            const ssize_t got = ::recv(d, block.data(), block.size(), 0);
             if (got <= 0) {
                 return true;
             }
@@ -725,12 +727,10 @@ TEST(Connection, DisconnectEndsAServerStillWaitingForAPeer) {
 }
 
 
-// What a wait that sleeps may cost: sanitizer builds do much more work on each lock.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-constexpr double kSleepingWaitCost = 150e-6;
-#else
-constexpr double kSleepingWaitCost = 80e-6;
-#endif
+// What a sleeping wait may cost beyond a bare condition variable's timed wait in the same
+// process, whose cost follows the build (sanitizers instrument every lock) and the load. A waiter
+// that polls first burns its whole polling time (200 us) on top.
+constexpr double kSleepingWaitExtra = 100e-6;
 
 double threadCpuSeconds() {
     timespec now{};
@@ -738,30 +738,54 @@ double threadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The median of rounds of `cost()`, which gives the processor seconds of what it measured.
+template <typename Cost>
+double medianCpuSeconds(int rounds, Cost cost) {
+    std::vector<double> costs;
+    for (int i = 0; i < rounds; ++i) {
+        costs.push_back(cost());
+    }
+    std::nth_element(costs.begin(), costs.begin() + costs.size() / 2, costs.end());
+    return costs[costs.size() / 2];
+}
+
 // A wait for a payload that does not come sleeps from its start, also right after waits that
 // ended at once (a waiter that polls first burns the processor for its polling time).
 TEST(Connection, AWaitWithNothingComingCostsNoProcessorTime) {
     UNE_Core engine;
     constexpr uint32_t kWaitMs = 5;
-    std::vector<double> costs;
-    for (int i = 0; i < 41; ++i) {
+    bool timedOut = true, quickFound = true;
+    const double median = medianCpuSeconds(41, [&] {
         for (int quick = 0; quick < 3; ++quick) {
             engine.postDummy(MV::ConnectionLost);
         }
         for (int quick = 0; quick < 3; ++quick) {
-            ASSERT_TRUE(engine.receiveMessage(MV::ConnectionLost, 0, kWaitMs).succeeded());
+            MV::Return<ByteString> posted = engine.receiveMessage(MV::ConnectionLost, 0, kWaitMs);
+            quickFound = quickFound && posted.succeeded();
+            posted.ignoreError();
         }
         const double before = threadCpuSeconds();
         MV::Return<ByteString> none = engine.receiveMessage(MV::ConnectionLost, 0, kWaitMs);
-        costs.push_back(threadCpuSeconds() - before);
-        ASSERT_TRUE(none.failed());
+        const double cost = threadCpuSeconds() - before;
+        timedOut = timedOut && none.failed();
         none.ignoreError();
-    }
+        return cost;
+    });
+    ASSERT_TRUE(quickFound) << "a posted payload was not found at once";
+    ASSERT_TRUE(timedOut) << "a wait with nothing posted found a payload";
+    // The same timed wait on a bare condition variable, in this build and under this load.
+    std::mutex lock;
+    std::condition_variable never;
+    const double bare = medianCpuSeconds(41, [&] {
+        const double before = threadCpuSeconds();
+        std::unique_lock<std::mutex> guard(lock);
+        never.wait_for(guard, std::chrono::milliseconds(kWaitMs), [] { return false; });
+        return threadCpuSeconds() - before;
+    });
     // Going to sleep and waking costs microseconds; polling, the whole polling time. The median
     // wait counts, not one the machine's load happened to slow.
-    std::nth_element(costs.begin(), costs.begin() + costs.size() / 2, costs.end());
-    const double median = costs[costs.size() / 2];
-    EXPECT_LT(median, kSleepingWaitCost) << "a wait cost " << median * 1e6 << " us of processor time";
+    EXPECT_LT(median, bare + kSleepingWaitExtra)
+        << "a wait cost " << median * 1e6 << " us of processor time, a bare timed wait " << bare * 1e6 << " us";
 }
 
 // Answers each framed request on the socket with "done" under its id, after working on it for

@@ -4,11 +4,14 @@
 #include "platform/gfx/Effect.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "EffectCompiler.h"
 
@@ -96,6 +99,20 @@ float BitsFloat(uint32_t u) {
   std::memcpy(&f, &u, 4);
   return f;
 }
+// A float as the effect's integers take it: truncated, held at the 32-bit limits, NaN as 0
+// (a plain conversion of a value outside the range is undefined).
+int32_t SaturatedInt(float f) {
+  if (std::isnan(f)) return 0;
+  if (f >= 2147483648.f) return INT32_MAX;
+  if (f <= -2147483648.f) return INT32_MIN;
+  return static_cast<int32_t>(f);
+}
+// A float as a 32-bit render or sampler state: truncated, negative ones as their two's
+// complement (as the parser stores literals), held at the limits, NaN as 0.
+uint32_t StateBits(float f) {
+  if (!(f < 4294967296.f)) return std::isnan(f) ? 0u : UINT32_MAX;
+  return f < 0.f ? static_cast<uint32_t>(SaturatedInt(f)) : static_cast<uint32_t>(f);
+}
 
 class EffectImpl final : public Effect {
  public:
@@ -118,9 +135,11 @@ class EffectImpl final : public Effect {
         el->first = e * per;
         el->components = per;
         el->element = true;
+        Register(el.get());
         obj->elements.push_back(std::move(el));
       }
-      for (const FxAnnotation& a : p.annotations) obj->annotations.push_back(std::make_unique<AnnotationObject>(&a));
+      for (const FxAnnotation& a : p.annotations) obj->annotations.push_back(MakeAnnotation(&a));
+      Register(obj.get());
       ParameterValue& v = values_[i];
       v.values.assign(obj->components, 0);
       for (uint32_t k = 0; k < obj->components && k < p.initial.numbers.size(); ++k)
@@ -130,13 +149,15 @@ class EffectImpl final : public Effect {
     for (size_t t = 0; t < c_.fx.techniques.size(); ++t) {
       auto obj = std::make_unique<TechniqueObject>();
       obj->def = &c_.fx.techniques[t];
-      for (const FxAnnotation& a : obj->def->annotations) obj->annotations.push_back(std::make_unique<AnnotationObject>(&a));
+      Register(obj.get());
+      for (const FxAnnotation& a : obj->def->annotations) obj->annotations.push_back(MakeAnnotation(&a));
       for (size_t p = 0; p < obj->def->passes.size(); ++p) {
         auto pass = std::make_unique<PassObject>();
         pass->def = &obj->def->passes[p];
         pass->vs = c_.passShaders[t][p].first;
         pass->ps = c_.passShaders[t][p].second;
-        for (const FxAnnotation& a : pass->def->annotations) pass->annotations.push_back(std::make_unique<AnnotationObject>(&a));
+        for (const FxAnnotation& a : pass->def->annotations) pass->annotations.push_back(MakeAnnotation(&a));
+        Register(pass.get());
         obj->passes.push_back(std::move(pass));
       }
       techniques_.push_back(std::move(obj));
@@ -227,30 +248,30 @@ class EffectImpl final : public Effect {
     return nullptr;
   }
   HRESULT GetTechniqueDesc(D3DXHANDLE h, D3DXTECHNIQUE_DESC* d) override {
-    auto* t = As<TechniqueObject>(h, Kind::Technique);
+    auto* t = Find<TechniqueObject>(h, Kind::Technique);
     if (!t || !d) return D3DERR_INVALIDCALL;
     *d = D3DXTECHNIQUE_DESC{t->def->name.c_str(), uint32_t(t->passes.size()), uint32_t(t->annotations.size())};
     return D3D_OK;
   }
   D3DXHANDLE GetPass(D3DXHANDLE h, uint32_t index) override {
-    auto* t = As<TechniqueObject>(h, Kind::Technique);
+    auto* t = Find<TechniqueObject>(h, Kind::Technique);
     return t && index < t->passes.size() ? t->passes[index].get() : nullptr;
   }
   HRESULT GetPassDesc(D3DXHANDLE h, D3DXPASS_DESC* d) override {
-    auto* p = As<PassObject>(h, Kind::Pass);
+    auto* p = Find<PassObject>(h, Kind::Pass);
     if (!p || !d) return D3DERR_INVALIDCALL;
     *d = D3DXPASS_DESC{p->def->name.c_str(), uint32_t(p->annotations.size())};
     return D3D_OK;
   }
   HRESULT SetTechnique(D3DXHANDLE h) override {
-    auto* t = As<TechniqueObject>(h, Kind::Technique);
+    auto* t = Find<TechniqueObject>(h, Kind::Technique);
     if (!t || began_) return D3DERR_INVALIDCALL;
     technique_ = t;
     return D3D_OK;
   }
   D3DXHANDLE GetCurrentTechnique() override { return technique_; }
   HRESULT ValidateTechnique(D3DXHANDLE h) override {
-    auto* t = As<TechniqueObject>(h, Kind::Technique);
+    auto* t = Find<TechniqueObject>(h, Kind::Technique);
     if (!t) return D3DERR_INVALIDCALL;
     for (auto& p : t->passes)
       if (p->ps < 0) return E_FAIL;  // there is no fixed-function pixel stage
@@ -260,7 +281,7 @@ class EffectImpl final : public Effect {
     if (!next) return D3DERR_INVALIDCALL;
     size_t start = 0;
     if (after) {
-      auto* t = As<TechniqueObject>(after, Kind::Technique);
+      auto* t = Find<TechniqueObject>(after, Kind::Technique);
       if (!t) return D3DERR_INVALIDCALL;
       while (start < techniques_.size() && techniques_[start].get() != t) ++start;
       ++start;
@@ -320,7 +341,7 @@ class EffectImpl final : public Effect {
   HRESULT GetInt(D3DXHANDLE h, int32_t* v) override {
     float f = 0.f;
     HRESULT hr = GetNumbers(h, &f, 1);
-    if (Succeeded(hr) && v) *v = static_cast<int32_t>(f);
+    if (Succeeded(hr) && v) *v = SaturatedInt(f);
     return v ? hr : D3DERR_INVALIDCALL;
   }
   HRESULT SetIntArray(D3DXHANDLE h, const int32_t* v, uint32_t count) override {
@@ -526,41 +547,25 @@ class EffectImpl final : public Effect {
         if (owner == &rt) owner = nullptr;
   }
 
+  // Handles are addresses of objects this effect owns, looked up here before any is read: one
+  // of another effect, a released one or of another kind is refused.
+  void Register(const HandleObject* o) { handles_.emplace(o, o->kind); }
+  std::unique_ptr<AnnotationObject> MakeAnnotation(const FxAnnotation* a) {
+    auto o = std::make_unique<AnnotationObject>(a);
+    Register(o.get());
+    return o;
+  }
   template <class T>
-  static T* As(D3DXHANDLE h, Kind k) {
-    auto* o = static_cast<const HandleObject*>(h);
-    return o && o->kind == k ? const_cast<T*>(static_cast<const T*>(o)) : nullptr;
+  T* Find(D3DXHANDLE h, Kind k) const {
+    const auto it = handles_.find(h);
+    return it != handles_.end() && it->second == k ? const_cast<T*>(static_cast<const T*>(static_cast<const HandleObject*>(it->first))) : nullptr;
   }
-  // Handles are addresses of objects this effect owns; anything else is refused.
-  bool Owns(D3DXHANDLE h) const {
-    for (auto& p : parameters_) {
-      if (p.get() == h) return true;
-      for (auto& e : p->elements) if (e.get() == h) return true;
-      for (auto& a : p->annotations) if (a.get() == h) return true;
-    }
-    for (auto& t : techniques_) {
-      if (t.get() == h) return true;
-      for (auto& a : t->annotations) if (a.get() == h) return true;
-      for (auto& p : t->passes) {
-        if (p.get() == h) return true;
-        for (auto& a : p->annotations) if (a.get() == h) return true;
-      }
-    }
-    return false;
-  }
-  ParameterObject* AsParameter(D3DXHANDLE h) {
-    if (!h) return nullptr;
-    if (auto* p = As<ParameterObject>(h, Kind::Parameter); p && p->def >= c_.fx.parameters.data() &&
-                                                           p->def < c_.fx.parameters.data() + c_.fx.parameters.size())
-      return p;
-    return nullptr;
-  }
-  AnnotationObject* AsAnnotation(D3DXHANDLE h) { return h && Owns(h) ? As<AnnotationObject>(h, Kind::Annotation) : nullptr; }
+  ParameterObject* AsParameter(D3DXHANDLE h) { return Find<ParameterObject>(h, Kind::Parameter); }
+  AnnotationObject* AsAnnotation(D3DXHANDLE h) { return Find<AnnotationObject>(h, Kind::Annotation); }
   std::vector<std::unique_ptr<AnnotationObject>>* AnnotationsOf(D3DXHANDLE h) {
-    if (!h || !Owns(h)) return nullptr;
-    if (auto* p = As<ParameterObject>(h, Kind::Parameter)) return &p->annotations;
-    if (auto* t = As<TechniqueObject>(h, Kind::Technique)) return &t->annotations;
-    if (auto* p = As<PassObject>(h, Kind::Pass)) return &p->annotations;
+    if (auto* p = Find<ParameterObject>(h, Kind::Parameter)) return &p->annotations;
+    if (auto* t = Find<TechniqueObject>(h, Kind::Technique)) return &t->annotations;
+    if (auto* p = Find<PassObject>(h, Kind::Pass)) return &p->annotations;
     return nullptr;
   }
   BlockObject* FindBlock(D3DXHANDLE h) {
@@ -575,7 +580,7 @@ class EffectImpl final : public Effect {
   static bool IsTexture(const FxParameter& p) { return p.type >= FxType::Texture && p.type <= FxType::TextureCube; }
   static bool IsSampler(const FxParameter& p) { return p.type >= FxType::Sampler && p.type <= FxType::SamplerCube; }
   static uint32_t Convert(FxType t, float f) {
-    if (t == FxType::Int) return static_cast<uint32_t>(static_cast<int32_t>(f));
+    if (t == FxType::Int) return static_cast<uint32_t>(SaturatedInt(f));
     if (t == FxType::Bool) return f != 0.f ? 1u : 0u;
     return FloatBits(f);
   }
@@ -632,7 +637,7 @@ class EffectImpl final : public Effect {
     const FxParameter& p = c_.fx.parameters[root];
     const uint32_t raw = values_[root].values[0];
     if (st.floatValue) return p.type == FxType::Float ? raw : FloatBits(ToFloat(p.type, raw));
-    return p.type == FxType::Float ? static_cast<uint32_t>(BitsFloat(raw)) : raw;
+    return p.type == FxType::Float ? StateBits(BitsFloat(raw)) : raw;
   }
 
   void BuildBlock(ShaderRuntime& rt) {
@@ -663,7 +668,7 @@ class EffectImpl final : public Effect {
             if (addr + 4 > rt.block.size()) continue;
             uint32_t word = vals[idx];
             if (u.baseType == 0 && p.type != FxType::Float) word = FloatBits(ToFloat(p.type, word));
-            if (u.baseType != 0 && p.type == FxType::Float) word = static_cast<uint32_t>(static_cast<int32_t>(BitsFloat(word)));
+            if (u.baseType != 0 && p.type == FxType::Float) word = static_cast<uint32_t>(SaturatedInt(BitsFloat(word)));
             std::memcpy(rt.block.data() + addr, &word, 4);
           }
         }
@@ -734,6 +739,7 @@ class EffectImpl final : public Effect {
   std::vector<ParameterValue> values_;
   std::vector<ShaderRuntime> shaders_;
   std::vector<std::unique_ptr<BlockObject>> blocks_;
+  std::unordered_map<D3DXHANDLE, Kind> handles_;  // every handle object above but blocks
   std::unique_ptr<BlockObject> recording_;
   TechniqueObject* technique_ = nullptr;
   PassObject* pass_ = nullptr;

@@ -1,6 +1,7 @@
 #include "EffectParser.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -256,6 +257,21 @@ class Parser {
     }
     Fail(std::string("expected '") + c + "'");
   }
+  // The number token at the cursor as an array size: a whole count from 1 to 65536, checked
+  // before it becomes an integer.
+  uint32_t ArraySize() {
+    const double d = NumberValue(Next().text);
+    if (!(d >= 1 && d <= 65536)) Fail("array size out of range");
+    return static_cast<uint32_t>(d);
+  }
+  // "[N]" after a structure member or a function parameter: N, or 0 without brackets or number.
+  uint32_t ParseArraySuffix() {
+    if (!IsPunct("[")) return 0;
+    Next();
+    const uint32_t size = Peek().kind == Token::Number ? ArraySize() : 0;
+    Expect("]");
+    return size;
+  }
   // Skips a balanced block starting at the current opening bracket.
   void SkipBalanced(const char* open, const char* close) {
     Expect(open);
@@ -322,11 +338,7 @@ class Parser {
       while (Peek().kind == Token::Ident && IsModifier(Peek().text)) Next();
       m.type = ExpectIdent();
       m.name = ExpectIdent();
-      if (IsPunct("[")) {
-        Next();
-        if (Peek().kind == Token::Number) m.arraySize = static_cast<uint32_t>(NumberValue(Next().text));
-        Expect("]");
-      }
+      m.arraySize = ParseArraySuffix();
       if (IsPunct(":")) {
         Next();
         m.semantic = ExpectIdent();
@@ -400,8 +412,7 @@ class Parser {
     if (IsPunct("[")) {
       Next();
       if (Peek().kind != Token::Number) Fail("expected an array size");
-      param->elements = static_cast<uint32_t>(NumberValue(Next().text));
-      if (param->elements == 0 || param->elements > 65536) Fail("array size out of range");
+      param->elements = ArraySize();
       Expect("]");
     }
     if (IsPunct(":")) {
@@ -467,11 +478,7 @@ class Parser {
       }
       v.type = ExpectIdent();
       v.name = ExpectIdent();
-      if (IsPunct("[")) {
-        Next();
-        if (Peek().kind == Token::Number) v.arraySize = static_cast<uint32_t>(NumberValue(Next().text));
-        Expect("]");
-      }
+      v.arraySize = ParseArraySuffix();
       if (IsPunct(":")) {
         Next();
         v.semantic = ExpectIdent();
@@ -550,13 +557,12 @@ class Parser {
       const Token& t = Next();
       if (t.kind == Token::Punct && t.text == "|") continue;
       if (t.kind == Token::Punct && t.text == "-" && Peek().kind == Token::Number) {
-        const double d = -NumberValue(Next().text);
-        value = StoreNumber(info.kind, d);
+        value = StoreNumber(info, -NumberValue(Next().text), t.line);
         any = true;
         continue;
       }
       if (t.kind == Token::Number) {
-        value |= StoreNumber(info.kind, NumberValue(t.text));
+        value |= StoreNumber(info, NumberValue(t.text), t.line);
         any = true;
         continue;
       }
@@ -578,14 +584,19 @@ class Parser {
     st->value = value;
   }
 
-  static uint32_t StoreNumber(StateKind kind, double d) {
-    if (kind == StateKind::Float) {
+  // A literal as the state's 32 bits: floats as their bits; integers truncated, negative ones as
+  // their two's complement. An integer outside 32 bits (or not a number) is refused, not wrapped.
+  static uint32_t StoreNumber(const StateInfo& info, double d, int line) {
+    if (info.kind == StateKind::Float) {
       float f = static_cast<float>(d);
       uint32_t u;
       std::memcpy(&u, &f, 4);
       return u;
     }
-    return static_cast<uint32_t>(static_cast<int64_t>(d));
+    const double whole = std::trunc(d);
+    if (!(whole >= -2147483648.0 && whole <= 4294967295.0))
+      throw ParseError("line " + std::to_string(line) + ": value out of range for state " + info.name);
+    return whole < 0 ? static_cast<uint32_t>(static_cast<int32_t>(whole)) : static_cast<uint32_t>(whole);
   }
 
   void ParseShaderCall(FxShaderCall* call) {

@@ -1,11 +1,15 @@
 // Effect reflection, values, pass states and the compiled form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <fstream>
 
+#include "EffectCompiler.h"
 #include "GfxTestUtil.h"
 #include "platform/gfx/Effect.h"
+#include "platform/gfx/RecordingDevice.h"
 
 namespace gfx {
 namespace {
@@ -200,6 +204,142 @@ TEST_F(EffectTest, ValuesConvertBetweenTypesAndRejectWrongHandles) {
   ASSERT_EQ(effect_->GetFloatArray(P("Palette"), all.data(), uint32_t(all.size())), D3D_OK);
   EXPECT_EQ(all[31 * 12 + 11], 14.f);
   EXPECT_EQ(all[30 * 12 + 11], 0.f);
+}
+
+// Handles are only ever looked up, never read: one of another effect (alive or released) or
+// of the wrong kind is refused without being touched.
+TEST_F(EffectTest, HandlesOfAnotherEffectOrKindAreRefused) {
+  Ref<Effect> other;
+  Ref<D3DXBuffer> errors;
+  ASSERT_EQ(D3DXCreateEffect(device_.get(), kFx, uint32_t(std::strlen(kFx)), other.put(), errors.put()), D3D_OK);
+  Ref<Effect> released;
+  ASSERT_EQ(D3DXCreateEffect(device_.get(), kFx, uint32_t(std::strlen(kFx)), released.put(), errors.put()), D3D_OK);
+  const D3DXHANDLE staleTechnique = released->GetTechnique(1);
+  const D3DXHANDLE stalePass = released->GetPass(staleTechnique, 0);
+  const D3DXHANDLE staleParameter = released->GetParameterByName(nullptr, "Glow");
+  released.reset();
+
+  D3DXTECHNIQUE_DESC td;
+  D3DXPASS_DESC pd;
+  D3DXPARAMETER_DESC d;
+  float f = 0;
+  for (D3DXHANDLE technique : {other->GetTechnique(1), staleTechnique}) {
+    EXPECT_EQ(effect_->SetTechnique(technique), D3DERR_INVALIDCALL);
+    EXPECT_EQ(effect_->GetTechniqueDesc(technique, &td), D3DERR_INVALIDCALL);
+    EXPECT_EQ(effect_->GetPass(technique, 0), nullptr);
+    EXPECT_EQ(effect_->ValidateTechnique(technique), D3DERR_INVALIDCALL);
+    D3DXHANDLE next = nullptr;
+    EXPECT_EQ(effect_->FindNextValidTechnique(technique, &next), D3DERR_INVALIDCALL);
+    EXPECT_EQ(effect_->GetAnnotation(technique, 0), nullptr);
+  }
+  for (D3DXHANDLE pass : {other->GetPass(other->GetTechnique(1), 0), stalePass}) {
+    EXPECT_EQ(effect_->GetPassDesc(pass, &pd), D3DERR_INVALIDCALL);
+  }
+  for (D3DXHANDLE parameter : {other->GetParameterByName(nullptr, "Glow"), staleParameter}) {
+    EXPECT_EQ(effect_->SetFloat(parameter, 1.f), D3DERR_INVALIDCALL);
+    EXPECT_EQ(effect_->GetFloat(parameter, &f), D3DERR_INVALIDCALL);
+    EXPECT_EQ(effect_->GetParameterDesc(parameter, &d), D3DERR_INVALIDCALL);
+  }
+  EXPECT_EQ(effect_->GetCurrentTechnique(), effect_->GetTechnique(0));
+
+  // Our own handles of the wrong kind.
+  const D3DXHANDLE technique = effect_->GetTechnique(0);
+  const D3DXHANDLE pass = effect_->GetPass(technique, 0);
+  EXPECT_EQ(effect_->SetTechnique(pass), D3DERR_INVALIDCALL);
+  EXPECT_EQ(effect_->GetPassDesc(technique, &pd), D3DERR_INVALIDCALL);
+  EXPECT_EQ(effect_->SetFloat(technique, 1.f), D3DERR_INVALIDCALL);
+  EXPECT_EQ(effect_->GetTechniqueDesc(P("Glow"), &td), D3DERR_INVALIDCALL);
+  const D3DXHANDLE annotation = effect_->GetAnnotationByName(P("Glow"), "UIMax");
+  ASSERT_NE(annotation, nullptr);
+  EXPECT_EQ(effect_->SetFloat(annotation, 1.f), D3DERR_INVALIDCALL);
+  EXPECT_EQ(effect_->GetAnnotation(annotation, 0), nullptr);
+  ASSERT_EQ(effect_->GetFloat(annotation, &f), D3D_OK);
+  EXPECT_EQ(f, 2.5f);
+}
+
+// Floats become integers truncated and held at the 32-bit limits, NaN as 0: set values, values
+// read back and initial values of the source alike.
+TEST_F(EffectTest, FloatsOutsideTheIntegerRangeAreHeldAtItsLimits) {
+  struct Case {
+    float value;
+    int32_t expected;
+  };
+  const Case cases[] = {{1e10f, INT32_MAX}, {2147483648.f, INT32_MAX}, {-1e10f, INT32_MIN},
+                        {std::numeric_limits<float>::quiet_NaN(), 0}, {-7.9f, -7}};
+  for (const Case& c : cases) {
+    int32_t i = 1;
+    ASSERT_EQ(effect_->SetFloat(P("Mode"), c.value), D3D_OK);
+    ASSERT_EQ(effect_->GetInt(P("Mode"), &i), D3D_OK);
+    EXPECT_EQ(i, c.expected) << c.value;
+    i = 1;
+    ASSERT_EQ(effect_->SetFloat(P("Glow"), c.value), D3D_OK);
+    ASSERT_EQ(effect_->GetInt(P("Glow"), &i), D3D_OK);
+    EXPECT_EQ(i, c.expected) << c.value;
+  }
+  int32_t i = 0;
+  ASSERT_EQ(effect_->SetInt(P("Mode"), INT32_MAX), D3D_OK);
+  ASSERT_EQ(effect_->GetInt(P("Mode"), &i), D3D_OK);
+  EXPECT_EQ(i, INT32_MAX);
+
+  const char* big = "int Big = 1e10;\nint Small = -1e10;\n";
+  Ref<Effect> e;
+  Ref<D3DXBuffer> errors;
+  ASSERT_EQ(D3DXCreateEffect(device_.get(), big, uint32_t(std::strlen(big)), e.put(), errors.put()), D3D_OK);
+  ASSERT_EQ(e->GetInt(e->GetParameterByName(nullptr, "Big"), &i), D3D_OK);
+  EXPECT_EQ(i, INT32_MAX);
+  ASSERT_EQ(e->GetInt(e->GetParameterByName(nullptr, "Small"), &i), D3D_OK);
+  EXPECT_EQ(i, INT32_MIN);
+}
+
+// A float parameter read as an integer by a pass state, or by an integer uniform of a compiled
+// file that disagrees with its parameter, is truncated and held at the 32-bit limits (NaN 0).
+TEST(EffectIntegerTest, FloatParametersAsIntegerStatesAndUniformsAreHeldAtTheLimits) {
+  const std::string source =
+      "float Ref = 0;\nfloat I;\n"
+      "float4 VS(float3 p : POSITION) : POSITION { return float4(p, I); }\n"
+      "technique T { pass P { VertexShader = compile vs_3_0 VS(); AlphaRef = <Ref>; } }\n";
+  CompiledEffect compiled;
+  std::string messages;
+  ASSERT_TRUE(CompileEffect(source, "", &compiled, &messages)) << messages;
+  ASSERT_EQ(compiled.shaders.size(), 1u);
+  auto& uniforms = compiled.shaders[0].shader.uniforms;
+  const auto slot = std::find_if(uniforms.begin(), uniforms.end(), [](const UniformSlot& u) { return u.name == "I"; });
+  ASSERT_NE(slot, uniforms.end());
+  ASSERT_EQ(slot->baseType, 0u);
+  slot->baseType = 1;  // the file's shader reads the float parameter as an int
+  const uint32_t offset = slot->offset;
+  const std::vector<uint8_t> bytes = SerializeCompiledEffect(compiled);
+
+  RecordingDevice device;
+  Ref<Effect> e;
+  ASSERT_EQ(D3DXCreateEffect(&device, bytes.data(), uint32_t(bytes.size()), e.put(), nullptr), D3D_OK);
+  struct Case {
+    float value;
+    uint32_t state;
+    int32_t uniform;
+  };
+  const Case cases[] = {{300.7f, 300u, 300},
+                        {-1.f, 0xFFFFFFFFu, -1},
+                        {5e9f, 0xFFFFFFFFu, INT32_MAX},
+                        {1e10f, 0xFFFFFFFFu, INT32_MAX},
+                        {-1e10f, 0x80000000u, INT32_MIN},
+                        {std::numeric_limits<float>::quiet_NaN(), 0u, 0}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(e->SetFloat(e->GetParameterByName(nullptr, "Ref"), c.value), D3D_OK);
+    ASSERT_EQ(e->SetFloat(e->GetParameterByName(nullptr, "I"), c.value), D3D_OK);
+    ASSERT_EQ(e->Begin(nullptr, D3DXFX_DONOTSAVESTATE), D3D_OK);
+    ASSERT_EQ(e->BeginPass(0), D3D_OK);
+    uint32_t state = 0xDEAD;
+    device.GetRenderState(D3DRS_ALPHAREF, &state);
+    EXPECT_EQ(state, c.state) << c.value;
+    const std::vector<uint8_t>& block = device.Constants(ShaderStage::Vertex);
+    ASSERT_GE(block.size(), offset + 4u);
+    int32_t uniform = 0;
+    std::memcpy(&uniform, block.data() + offset, 4);
+    EXPECT_EQ(uniform, c.uniform) << c.value;
+    e->EndPass();
+    e->End();
+  }
 }
 
 TEST_F(EffectTest, PassesApplyTheirStatesAndEndRestoresThem) {

@@ -1,14 +1,13 @@
 // The file reader over arbitrary file bytes: open, pick an output the way the file source
 // does, and read every sample.
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
 #include "platform/video/SourceReader.h"
+#include "FuzzTempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/fuzz_video_reader_" + std::to_string(getpid()) + ".avi";
+    static const std::string path = fuzz::TempPath("fuzz_video_reader_") + "input.avi";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return 0;
     std::fwrite(data, 1, size, file);

@@ -47,7 +47,7 @@ void RemoveFrom(std::vector<CDeviceManager::Handler>& list, CDeviceManager::Hand
 
 bool ColourEventsOn() {
     auto config = CDriverConfig::Existing();
-    return config && config->GetInt(CDriverConfig::IndexOf("ENABLE_RGB_EVENT_HANDLERS")) != 0;
+    return config && config->GetInt(ConfigKey::EnableRgbEventHandlers) != 0;
 }
 
 bool CameraHandleValid(int32_t handle) {

@@ -24,7 +24,7 @@ struct ConfigEntry {
 #define INT CDriverConfig::kInteger
 #define STRING CDriverConfig::kString
 ConfigEntry g_table[] = {
-#define CELDRA_CONFIG_KEY(index, name, type, def, mask) {name, type, def, nullptr, mask},
+#define CELDRA_CONFIG_KEY(index, id, name, type, def, mask) {name, type, def, nullptr, mask},
 #include "ConfigKeys.h"
 #undef CELDRA_CONFIG_KEY
 };

@@ -9,7 +9,7 @@
 namespace celdra {
 
 enum class ConfigKey : int32_t {
-#define CELDRA_CONFIG_KEY(index, name, type, def, mask) k##index = index,
+#define CELDRA_CONFIG_KEY(index, id, name, type, def, mask) id = index,
 #include "ConfigKeys.h"
 #undef CELDRA_CONFIG_KEY
 };
@@ -32,11 +32,18 @@ public:
     int32_t GetEntry(int32_t index, void* destination, uint32_t size, uint32_t* length = nullptr);
     // Typed write by index: 0 or -11; the row's re-apply mask goes to `mask`.
     int32_t SetEntry(int32_t index, const void* value, int32_t* mask = nullptr);
+    int32_t GetEntry(ConfigKey key, void* destination, uint32_t size, uint32_t* length = nullptr) {
+        return GetEntry(static_cast<int32_t>(key), destination, size, length);
+    }
+    int32_t SetEntry(ConfigKey key, const void* value, int32_t* mask = nullptr) {
+        return SetEntry(static_cast<int32_t>(key), value, mask);
+    }
     int32_t GetByName(const char* key, void* destination, uint32_t size, uint32_t* length = nullptr);
     int32_t SetByName(const char* key, const void* value, int32_t* mask = nullptr);
 
     // Convenience for driver code: the integer of an integer row (0 when the read fails).
     int32_t GetInt(int32_t index);
+    int32_t GetInt(ConfigKey key) { return GetInt(static_cast<int32_t>(key)); }
 
     static int32_t IndexOf(const char* key);   // -1 when absent
     static const char* KeyName(int32_t index);

@@ -10,7 +10,6 @@ namespace celdra {
 namespace {
 
 std::atomic<bool> g_claimed{false};   // the process-wide Ethernet record exists
-constexpr int32_t kHostKey = 1;       // TZ71_HOST
 
 }  // namespace
 
@@ -20,10 +19,10 @@ CETH::CETH(int32_t backendId, int32_t port) : CBackendBase(backendId) {
     auto config = CDriverConfig::Acquire();
     std::vector<char> host(32, '\0');
     uint32_t needed = 0;
-    int32_t r = config->GetEntry(kHostKey, host.data(), static_cast<uint32_t>(host.size()), &needed);
+    int32_t r = config->GetEntry(ConfigKey::Tz71Host, host.data(), static_cast<uint32_t>(host.size()), &needed);
     if (r == -9) {
         host.assign(needed, '\0');
-        r = config->GetEntry(kHostKey, host.data(), needed, &needed);
+        r = config->GetEntry(ConfigKey::Tz71Host, host.data(), needed, &needed);
     }
     if (r == 0 && host[0] != '\0')
         m_device = std::make_unique<ETHDevice>(backendId, host.data(), port);

@@ -236,7 +236,7 @@ void CTOFCamera::DestroyDispatcher() { m_dispatcher.reset(); }
 
 CTOFCamera* CTOFCamera::CreateCamera(int32_t handle, int32_t backendType, int32_t hardwareVersion, IDevice* device) {
     int32_t hack = 0;
-    const bool hackOn = CDriverConfig::Acquire()->GetEntry(static_cast<int32_t>(ConfigKey::k3), &hack, sizeof hack) == 0 &&
+    const bool hackOn = CDriverConfig::Acquire()->GetEntry(ConfigKey::Tz44Hack, &hack, sizeof hack) == 0 &&
                         hack != 0;
     std::unique_ptr<CTOFCamera> camera;
     switch (hardwareVersion) {

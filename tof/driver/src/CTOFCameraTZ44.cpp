@@ -15,7 +15,7 @@ CTOFCameraTZ44::CTOFCameraTZ44(int32_t handle, int32_t backendType, IDevice* dev
     WriteRegister(13, 14);
     CreateSettings(SettingModel::k44);
     int32_t frequency = 0;
-    if (CDriverConfig::Acquire()->GetEntry(static_cast<int32_t>(ConfigKey::k10), &frequency, sizeof frequency) == 0 &&
+    if (CDriverConfig::Acquire()->GetEntry(ConfigKey::Tz44Modfreq, &frequency, sizeof frequency) == 0 &&
         frequency >= 5000000 && frequency <= 20000000) {
         // As if created with it: the settings after it convert again in creation order.
         CSettingsHost::GetSetting(kModulationFrequency)->SetDefaultValue(frequency);

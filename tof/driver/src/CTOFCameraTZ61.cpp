@@ -49,7 +49,7 @@ CTOFCameraTZ61::CTOFCameraTZ61(int32_t handle, int32_t backendType, IDevice* dev
     m_lightIntensity = 100;
     m_frameRate = 0;
     int32_t requested = 0;
-    if (CDriverConfig::Acquire()->GetEntry(static_cast<int32_t>(ConfigKey::k4), &requested, sizeof requested) != 0 ||
+    if (CDriverConfig::Acquire()->GetEntry(ConfigKey::Tz61Framerate, &requested, sizeof requested) != 0 ||
         requested == 0)
         requested = 25;
     SetFramerate(&requested);
@@ -128,24 +128,24 @@ void CTOFCameraTZ61::ApplyConfiguration() {
     const uint32_t old = ProcessingFlags();
     const int32_t v = m_device->getRevision();
     uint32_t flags = 0;
-    const bool ambient = ConfigOn(ConfigKey::k5);
-    const bool usb = ConfigOn(ConfigKey::k6);
+    const bool ambient = ConfigOn(ConfigKey::Tz61AmbientMode);
+    const bool usb = ConfigOn(ConfigKey::Tz61UsbCompliantMode);
     const uint32_t f = m_featureMask;
-    if (ConfigOn(ConfigKey::k7) && (f & 0x40))
+    if (ConfigOn(ConfigKey::CiLeanbackMode) && (f & 0x40))
         flags |= 0x40;
-    if (ConfigOn(ConfigKey::k8) && (f & 0x240))
+    if (ConfigOn(ConfigKey::CiEnableDynThresholding) && (f & 0x240))
         flags |= 0x80;
-    if (ConfigOn(ConfigKey::k0) && (f & 0x2))
+    if (ConfigOn(ConfigKey::Tz61EnableSaturation) && (f & 0x2))
         flags |= 0x2;
-    if (ConfigOn(ConfigKey::k12) && (f & 0x10))
+    if (ConfigOn(ConfigKey::EnableLeakageAlgorithm) && (f & 0x10))
         flags |= 0x10;
-    if (ConfigOn(ConfigKey::k11) && (f & 0x20))
+    if (ConfigOn(ConfigKey::EnableDenoising) && (f & 0x20))
         flags |= 0x20;
-    if (ConfigOn(ConfigKey::k16) && (f & 0x200)) {
+    if (ConfigOn(ConfigKey::EnableCloseMode) && (f & 0x200)) {
         LogWarning("Camera is not calibrated in this mode\n");
         flags |= 0x200;
     } else if (f & 0x100) {
-        if (ConfigOn(ConfigKey::k15))
+        if (ConfigOn(ConfigKey::EnableAa))
             flags |= 0x1;
         else if (f & 0x1)
             LogWarning("Camera is not calibrated in this mode\n");

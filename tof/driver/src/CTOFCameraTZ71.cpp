@@ -43,7 +43,7 @@ CTOFCameraTZ71::CTOFCameraTZ71(int32_t handle, int32_t backendType, IDevice* dev
     m_lightIntensity = 100;
     int32_t n = 0;
     const bool configured =
-        CDriverConfig::Acquire()->GetEntry(static_cast<int32_t>(ConfigKey::k9), &n, sizeof n) == 0 && n >= 16 && n <= 30;
+        CDriverConfig::Acquire()->GetEntry(ConfigKey::Tz71Framerate, &n, sizeof n) == 0 && n >= 16 && n <= 30;
     const Tz71Table table = Tz71TableFor(configured ? n : 25);
     m_frameRate = table.frameRate;
     for (int32_t i = 0; i < 36; ++i)

@@ -46,7 +46,7 @@ int ColourConnectHandler(bool add, celdra_handler handler, int32_t kind) {
 }
 
 void OpenInitLog(CDriverConfig& config) {
-    const int32_t level = config.GetInt(CDriverConfig::IndexOf("LOG_LEVEL"));
+    const int32_t level = config.GetInt(ConfigKey::LogLevel);
     if (level == 0)
         return;
     std::vector<char> path(32);
@@ -73,7 +73,7 @@ void SetColourEvents(bool on) { g_colourEvents.store(on); }
 extern "C" CELDRA_API void celdra_init(void) {
     Mapped([]() -> int32_t {
         std::shared_ptr<CDriverConfig> config = CDriverConfig::Acquire();
-        SetColourEvents(config->GetInt(CDriverConfig::IndexOf("ENABLE_RGB_EVENT_HANDLERS")) != 0);
+        SetColourEvents(config->GetInt(ConfigKey::EnableRgbEventHandlers) != 0);
         OpenInitLog(*config);
         LogInfo("celdra_init: RGB events: %s\n", ColourEvents() ? "enabled" : "disabled");
         CDeviceManager::Create();

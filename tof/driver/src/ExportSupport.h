@@ -8,18 +8,19 @@
 #include "CTOFCamera.h"
 #include "DriverExceptions.h"
 #include "celdra/celdra.h"
+#include "platform/os/ExportGuard.h"
 
 namespace celdra::exports {
 
 template <class F>
 int32_t Mapped(F&& body) noexcept {
-    try {
-        return body();
-    } catch (const CDriverException& e) {
-        return e.ResultCode();
-    } catch (...) {
-        return CELDRA_ERR_OTHER;
-    }
+    return os::GuardedExport(int32_t{CELDRA_ERR_OTHER}, [&]() -> int32_t {
+        try {
+            return body();
+        } catch (const CDriverException& e) {
+            return e.ResultCode();
+        }
+    });
 }
 
 // The current depth (or colour) camera, locked for the call and unlocked on every way out.

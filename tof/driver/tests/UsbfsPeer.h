@@ -25,6 +25,9 @@ public:
 
     std::vector<uint8_t> registers = std::vector<uint8_t>(65536);
     std::deque<Chunk> frames;
+    // A streaming camera: each chunk served goes back to the end of the queue, so the queued
+    // frames play round for as long as the driver reads. Set before the driver reads.
+    bool repeatFrames = false;
     std::vector<int> refusedAlts;
     bool unplugged = false;   // every URB then fails as on a vanished device
 
@@ -158,6 +161,8 @@ private:
                 actual = std::min<int>(length, static_cast<int>(chunk.bytes.size()));
                 std::memcpy(data, chunk.bytes.data(), static_cast<size_t>(actual));
                 status = chunk.status;
+                if (repeatFrames)
+                    frames.push_back(std::move(chunk));
             }
         }
         urb->status = status;

@@ -120,7 +120,7 @@ TEST(UsbBackend, OneInstanceAtATime) {
 TEST(EthernetBackend, ConfiguredHostIsReportedOnce) {
     auto config = CDriverConfig::Acquire();
     const char* longHost = "a-camera-host-name-longer-than-thirty-two-characters.local";
-    config->SetEntry(1, longHost);
+    config->SetEntry(ConfigKey::Tz71Host, longHost);
     {
         CETH eth;
         EXPECT_THROW(CETH second, CriticalComponentInitializationException);
@@ -136,7 +136,7 @@ TEST(EthernetBackend, ConfiguredHostIsReportedOnce) {
         EXPECT_STREQ(device->Host(), longHost);
         EXPECT_EQ(eth.getDevice(0x30001), nullptr);
     }
-    config->SetEntry(1, "");
+    config->SetEntry(ConfigKey::Tz71Host, "");
     CETH empty;
     EXPECT_FALSE(empty.rescan(nullptr));
     EXPECT_EQ(empty.getDevice(0x30000), nullptr);

@@ -84,7 +84,7 @@ TEST(CameraFactory, ChoosesTheClassByHardwareVersion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        ScopedConfig hack(ConfigKey::k3, c.hack);
+        ScopedConfig hack(ConfigKey::Tz44Hack, c.hack);
         RecordingCameraDevice device(c.backend, c.version);
         CTOFCamera* camera = CTOFCamera::CreateCamera(MakeDeviceHandle(c.backend, 1), c.backend, c.version, &device);
         EXPECT_TRUE(c.isClass(camera));
@@ -387,7 +387,7 @@ TEST(Model44, ModulationFrequencyFromTheConfiguration) {
         float range;
     } cases[] = {{10000000, 14.989622f}, {4000000, 7.494811f}, {25000000, 7.494811f}};
     for (const auto& c : cases) {
-        ScopedConfig key(ConfigKey::k10, c.configured);
+        ScopedConfig key(ConfigKey::Tz44Modfreq, c.configured);
         UsbCamera<CTOFCameraTZ44> bench(true);
         EXPECT_EQ(bench.Make().GetRange(), c.range) << c.configured;
     }
@@ -484,7 +484,7 @@ TEST(Model61, TableAndScaleByRateAndMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.revision * 1000 + c.rate);
-        ScopedConfig usb(ConfigKey::k6, c.usbKey);
+        ScopedConfig usb(ConfigKey::Tz61UsbCompliantMode, c.usbKey);
         RecordingCameraDevice device(kBackendUvcDepth, 61);
         device.revision = c.revision;
         auto camera = Make61(device);
@@ -590,7 +590,7 @@ TEST(Model61, RangePhaseDelayCalibrationAndIdentity) {
 }
 
 TEST(Model61, CloseModeShiftsThePhaseDelay) {
-    ScopedConfig close(ConfigKey::k16, 1);
+    ScopedConfig close(ConfigKey::EnableCloseMode, 1);
     RecordingCameraDevice device(kBackendUvcDepth, 61);
     device.revision = 708;   // features include close mode
     auto camera = Make61(device);
@@ -613,7 +613,7 @@ TEST(Model71, TablesByConfiguredFrameRate) {
                  {17, 17, 50000, 6}, {20, 20, 50000, 5}, {30, 30, 41667, 4}, {22, 25, 40000, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.configured);
-        ScopedConfig key(ConfigKey::k9, c.configured);
+        ScopedConfig key(ConfigKey::Tz71Framerate, c.configured);
         RecordingCameraDevice device(kBackendEthernet, 71);
         CTOFCameraTZ71 camera(3 << 16, kBackendEthernet, &device);
         EXPECT_EQ(camera.GetFramerate(), c.rate);

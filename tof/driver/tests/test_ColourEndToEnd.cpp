@@ -111,7 +111,7 @@ std::vector<uint8_t> Bytes(const void* data, int length) {
 }  // namespace
 
 TEST_F(ColourTest, WithoutColourEventsTheLastFrameIsCopiedForAnyThread) {
-    ScopedConfig events(ConfigKey::k2, 0);
+    ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 0);
     auto manager = Init();
     void* data = reinterpret_cast<void*>(1);
     int length = -1;
@@ -166,7 +166,7 @@ TEST_F(ColourTest, WithoutColourEventsTheLastFrameIsCopiedForAnyThread) {
 }
 
 TEST_F(ColourTest, WithColourEventsTheHandlerReadsTheSample) {
-    ScopedConfig events(ConfigKey::k2, 1);
+    ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 1);
     Seen seen;
     g_seen = &seen;
     LogCapture log(4);
@@ -217,7 +217,7 @@ protected:
 // The dispatcher holds its lock while it gives each frame back through the manager and the
 // camera, so a caller adding or removing a colour handler must not hold the camera meanwhile.
 TEST_F(ColourStreamTest, ColourHandlersComeAndGoWhileFramesStream) {
-    ScopedConfig events(ConfigKey::k2, 0);
+    ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 0);
     auto manager = Init();
     g_colourFrames = 0;
     RunWithWatchdog("colour handlers added and removed while frames stream", [] {
@@ -264,7 +264,7 @@ void SelfEditingColourHandler() {
 // handlers, another thread's or the camera's own dispatch thread's, and none of them waits
 // for the close.
 TEST_F(ColourStreamTest, ColourHandlersComeAndGoWhileTheDriverRestarts) {
-    ScopedConfig events(ConfigKey::k2, 0);
+    ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 0);
     RunWithWatchdog("colour handlers added and removed while the driver restarts", [this] {
         std::atomic<bool> stop{false};
         std::thread caller([&] {

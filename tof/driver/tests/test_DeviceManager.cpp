@@ -155,7 +155,7 @@ TEST_F(ManagerTest, ConnectHandlersRunOnceAndDisconnectHandlersOnRemovalOnly) {
 TEST_F(ManagerTest, ColourEventsOffOpenTheColourCameraWithoutHandlers) {
     for (int32_t on : {0, 1}) {
         SCOPED_TRACE(on);
-        ScopedConfig events(ConfigKey::k2, on);
+        ScopedConfig events(ConfigKey::EnableRgbEventHandlers, on);
         {
             std::lock_guard<std::mutex> g(g_calls.mutex);
             g_calls.names.clear();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "CDriverConfig.h"
 #include "celdra/celdra.h"
@@ -54,6 +55,33 @@ TEST_F(DriverConfigTest, TableRowsInIndexOrder) {
     }
 }
 
+// Driver code reads rows by identifier: each identifier is the row of its own key.
+TEST_F(DriverConfigTest, IdentifiersNameTheirOwnRows) {
+    const struct {
+        ConfigKey id;
+        const char* key;
+    } rows[] = {{ConfigKey::Tz61EnableSaturation, "TZ61_ENABLE_SATURATION"},
+                {ConfigKey::Tz71Host, "TZ71_HOST"},
+                {ConfigKey::EnableRgbEventHandlers, "ENABLE_RGB_EVENT_HANDLERS"},
+                {ConfigKey::Tz44Hack, "TZ44_HACK"},
+                {ConfigKey::Tz61Framerate, "TZ61_FRAMERATE"},
+                {ConfigKey::Tz61AmbientMode, "TZ61_AMBIENT_MODE"},
+                {ConfigKey::Tz61UsbCompliantMode, "TZ61_USB_COMPLIANT_MODE"},
+                {ConfigKey::CiLeanbackMode, "CI_LEANBACK_MODE"},
+                {ConfigKey::CiEnableDynThresholding, "CI_ENABLE_DYN_THRESHOLDING"},
+                {ConfigKey::Tz71Framerate, "TZ71_FRAMERATE"},
+                {ConfigKey::Tz44Modfreq, "TZ44_MODFREQ"},
+                {ConfigKey::EnableDenoising, "ENABLE_DENOISING"},
+                {ConfigKey::EnableLeakageAlgorithm, "ENABLE_LEAKAGE_ALGORITHM"},
+                {ConfigKey::LogLevel, "LOG_LEVEL"},
+                {ConfigKey::EnableLog, "ENABLE_LOG"},
+                {ConfigKey::EnableAa, "ENABLE_AA"},
+                {ConfigKey::EnableCloseMode, "ENABLE_CLOSE_MODE"}};
+    static_assert(std::size(rows) == CDriverConfig::kEntryCount);
+    for (const auto& row : rows)
+        EXPECT_STREQ(CDriverConfig::KeyName(static_cast<int32_t>(row.id)), row.key);
+}
+
 TEST_F(DriverConfigTest, EnvironmentSetsIntegersAsDecimalText) {
     const struct {
         const char* text;   // null: variable absent
@@ -66,7 +94,7 @@ TEST_F(DriverConfigTest, EnvironmentSetsIntegersAsDecimalText) {
         else
             unsetenv("CELDRA_CI_ENABLE_DYN_THRESHOLDING");
         int32_t value = -99;
-        EXPECT_EQ(CDriverConfig::Acquire()->GetEntry(8, &value, 4), 0);
+        EXPECT_EQ(CDriverConfig::Acquire()->GetEntry(ConfigKey::CiEnableDynThresholding, &value, 4), 0);
         EXPECT_EQ(value, c.expected) << (c.text ? c.text : "absent");
     }
 }
@@ -105,7 +133,7 @@ TEST_F(DriverConfigTest, PropertyReadsReportTheNeededLength) {
 
     // The internal read leaves an empty string behind on -9.
     std::memset(buffer, 'x', sizeof buffer);
-    EXPECT_EQ(CDriverConfig::Acquire()->GetEntry(1, buffer, 4), -9);
+    EXPECT_EQ(CDriverConfig::Acquire()->GetEntry(ConfigKey::Tz71Host, buffer, 4), -9);
     EXPECT_EQ(buffer[0], '\0');
 }
 
@@ -154,9 +182,9 @@ TEST_F(DriverConfigTest, StringStorageGrowsOnlyWhenNeeded) {
     char buffer[32];
     const char* values[] = {"a", "host.example", "b", "", "0123456789abcdef"};
     for (const char* v : values) {
-        ASSERT_EQ(config->SetEntry(1, v), 0);
+        ASSERT_EQ(config->SetEntry(ConfigKey::Tz71Host, v), 0);
         uint32_t length = 0;
-        ASSERT_EQ(config->GetEntry(1, buffer, sizeof buffer, &length), 0);
+        ASSERT_EQ(config->GetEntry(ConfigKey::Tz71Host, buffer, sizeof buffer, &length), 0);
         EXPECT_STREQ(buffer, v);
         EXPECT_EQ(length, std::strlen(v) + 1);
     }
@@ -170,24 +198,24 @@ TEST_F(DriverConfigTest, ValuesAcrossObjectLifetimes) {
     ASSERT_EQ(celdra_set_property("TZ44_MODFREQ", &seven), 0);
     ASSERT_EQ(celdra_set_property("TZ71_HOST", "camera"), 0);
     auto again = CDriverConfig::Acquire();
-    EXPECT_EQ(again->GetInt(4), 7);
+    EXPECT_EQ(again->GetInt(ConfigKey::Tz61Framerate), 7);
     again.reset();
 
     // After the driver ends: numbers keep their values unless the environment overrides them,
     // strings start without value.
     CDriverConfig::Destroy();
     auto config = CDriverConfig::Acquire();
-    EXPECT_EQ(config->GetInt(4), 30);
-    EXPECT_EQ(config->GetInt(10), 7);
+    EXPECT_EQ(config->GetInt(ConfigKey::Tz61Framerate), 30);
+    EXPECT_EQ(config->GetInt(ConfigKey::Tz44Modfreq), 7);
     char buffer[16];
     uint32_t length = 0;
-    ASSERT_EQ(config->GetEntry(1, buffer, sizeof buffer, &length), 0);
+    ASSERT_EQ(config->GetEntry(ConfigKey::Tz71Host, buffer, sizeof buffer, &length), 0);
     EXPECT_EQ(length, 1u);
     unsetenv("CELDRA_TZ61_FRAMERATE");
 
     setenv("CELDRA_ENABLE_LOG", "STDERR", 1);
     CDriverConfig::Destroy();
-    ASSERT_EQ(CDriverConfig::Acquire()->GetEntry(14, buffer, sizeof buffer), 0);
+    ASSERT_EQ(CDriverConfig::Acquire()->GetEntry(ConfigKey::EnableLog, buffer, sizeof buffer), 0);
     EXPECT_STREQ(buffer, "STDERR");
     unsetenv("CELDRA_ENABLE_LOG");
 }

@@ -8,6 +8,7 @@
 
 #include "CDriverLog.h"
 #include "DriverExceptions.h"
+#include "ExportSupport.h"
 #include "TestFiles.h"
 #include "celdra/celdra.h"
 
@@ -237,8 +238,11 @@ TEST(DriverExceptionCodes, EachClassMapsToItsCode) {
         {std::make_exception_ptr(ThreadJoinException()), -5},
         {std::make_exception_ptr(std::runtime_error("other")), -5},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ResultCodeOf(c.error), c.code);
+        // An export's body gives the same code.
+        EXPECT_EQ(exports::Mapped([&]() -> int32_t { std::rethrow_exception(c.error); }), c.code);
+    }
 }
 
 // Writers keep logging while the log is closed and opened again: no line is torn and no write

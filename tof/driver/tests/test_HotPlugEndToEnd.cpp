@@ -141,7 +141,11 @@ TEST(HotPlugEndToEnd, LibusbCameraArrivesStreamsAndLeaves) {
         ASSERT_TRUE(opened);
         opened->GetController()->GetWriteBuffer(&frameSize);
     }
-    // libusb hands the peer a long read in URBs of 16 KiB, one queued chunk each.
+    // libusb hands the peer a long read in URBs of 16 KiB, one queued chunk each. The camera
+    // streams: a frame read while the handler still holds the last one is dropped, so on a loaded
+    // machine a few queued frames may all arrive during the first handler; played round, they
+    // keep coming until the handler has seen two.
+    peer.repeatFrames = true;
     for (int i = 0; i < 4; ++i)
         for (int32_t at = 0; at < frameSize; at += 16384)
             peer.frames.push_back({0, std::vector<uint8_t>(static_cast<size_t>(std::min(16384, frameSize - at)),

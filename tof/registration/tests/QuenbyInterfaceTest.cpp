@@ -1,12 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "quenby/quenby.h"
 
 extern "C" int quenby_c_caller_checks(void);
+
+// While set, every allocation through operator new in this process (the library's included)
+// fails with std::bad_alloc.
+std::atomic<bool> g_failAllocations{false};
+
+void* operator new(std::size_t n) {
+    void* p = g_failAllocations.load() ? nullptr : std::malloc(n == 0 ? 1 : n);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -218,6 +233,20 @@ TEST_F(Registration, ColourConversions) {
     std::vector<uint8_t> mapped_fp(3 * kN);
     ASSERT_EQ(quenby_get_mapped_rgb_data_fp(mapped_fp.data(), yuyv.data(), raw.data()), 0);
     EXPECT_EQ(mapped_fp[3 * outside], 0);
+}
+
+// The hole filling allocates its row buffers: a failed allocation is answered with -1, and the
+// library works on afterwards.
+TEST_F(Registration, AnExceptionInsideIsAnsweredWithMinusOne) {
+    auto points = Flat(1.0f);
+    std::vector<uint16_t> confidence(kN, 500);
+    std::vector<float> out(3 * kWc * kHc);
+    g_failAllocations = true;
+    int32_t failed = 0;
+    EXPECT_NO_THROW(failed = quenby_get_mapped_depth_data(out.data(), points.data(), confidence.data()));
+    g_failAllocations = false;
+    EXPECT_EQ(failed, -1);
+    EXPECT_EQ(quenby_get_mapped_depth_data(out.data(), points.data(), confidence.data()), 0);
 }
 
 TEST_F(Registration, MappedDepthFillsHoles) {

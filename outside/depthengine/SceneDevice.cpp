@@ -86,6 +86,171 @@ std::vector<MV::Vector3> centroidsOf(const UserPose& user, int count) {
     return points;
 }
 
+// The user-interface trackers' settings, read from the parameters on every frame.
+UiSettings uiSettings(const ParameterTable& parameters) {
+    UiSettings ui;
+    ui.uiEnabled = parameters.boolValue("UI.Enabled");
+    ui.waveEnabled = parameters.boolValue("UI.ACTIVATIONGESTURE.WAVE.Enabled");
+    ui.circleEnabled = parameters.boolValue("UI.ACTIVATIONGESTURE.CIRCLE.Enabled");
+    ui.deactivationMs = parameters.floatValue("UI.CONTROLLERS.DeactivationTime");
+    ui.destructionMs = parameters.floatValue("UI.CONTROLLERS.DestructionTime");
+    ui.boxWidth = std::max(0.01f, parameters.floatValue("UI.CONTROLLERS.Width"));
+    ui.boxHeight = std::max(0.01f, parameters.floatValue("UI.CONTROLLERS.Height"));
+    ui.boxDepth = std::max(0.01f, parameters.floatValue("UI.CONTROLLERS.Depth"));
+    ui.circleMinRadius = parameters.floatValue("UI.Gestures.Circle.MinRadius");
+    ui.circleMaxRadius = parameters.floatValue("UI.Gestures.Circle.MaxRadius");
+    ui.circleMaxTimeMs = parameters.floatValue("UI.Gestures.Circle.MaxTime");
+    return ui;
+}
+
+// What the items of one frame are made from.
+struct FrameSources {
+    const SceneState& state;
+    const UserTracker& users;
+    const UiTracker& controller;
+    const RenderedFrame& rendered;
+    const ParameterTable& parameters;
+    int width;  // of the rendered images
+};
+
+// The value of one item on this frame; null where it has none (a user not tracked, no controller).
+std::unique_ptr<ValueBox> itemValue(const DataPath& path, const FrameSources& in) {
+    const int k = path.index;
+    const UserPose* user = path.kind < DataKind::ControllerCoordinates ? &in.state.users[static_cast<size_t>(k)] : nullptr;
+    const bool tracked = user != nullptr && in.users.isActive(k);
+    std::unique_ptr<ValueBox> value;
+    switch (path.kind) {
+        case DataKind::UserActive:
+            value = box(tracked);
+            break;
+        case DataKind::UserSceneObject:
+            value = box(user->sceneObjectId);
+            break;
+        case DataKind::UserMassCenter:
+            if (tracked) {
+                value = box(delivered(user->massCenter));
+            }
+            break;
+        case DataKind::UserHeight:
+            if (tracked) {
+                value = box(user->height);
+            }
+            break;
+        case DataKind::UserCentroids:
+        case DataKind::UserJumpStatus:
+            if (tracked) {
+                const int count = std::clamp(
+                    in.parameters.intValue("USER" + std::to_string(k + 1) + ".SHAPE.CENTROIDS.Count"), 0, 4096);
+                if (path.kind == DataKind::UserCentroids) {
+                    value = box(MV::Array<MV::Vector3>(delivered(centroidsOf(*user, count))));
+                } else {
+                    value = box(MV::Array<int>(std::vector<int>(static_cast<size_t>(count), user->airborne ? 1 : 0)));
+                }
+            }
+            break;
+        case DataKind::UserVertices:
+            if (tracked) {
+                std::vector<MV::Vertex> own;
+                const uint8_t* labels = in.rendered.labels.getRAW();
+                for (const MV::Vertex& v : in.rendered.points) {
+                    if (labels[static_cast<size_t>(v.field2) * static_cast<size_t>(in.width) + v.field1] ==
+                        user->sceneObjectId) {
+                        own.push_back(v);
+                    }
+                }
+                value = box(MV::Array<MV::Vertex>(delivered(std::move(own))));
+            }
+            break;
+        case DataKind::UserRemoteHand:
+            if (tracked) {
+                const MV::Vector3& hand = user->keyPoints[kRightHand];
+                const MV::Vector3& shoulder = user->keyPoints[kRightShoulder];
+                const float reach = 0.6f * user->scale;
+                value = box(MV::Vector2(std::clamp((hand.x - shoulder.x) / reach, -1.0f, 1.0f),
+                                        std::clamp((hand.y - shoulder.y) / reach, -1.0f, 1.0f)));
+            }
+            break;
+        case DataKind::UserKeyPoints:
+            if (tracked) {
+                value = box(MV::Array<MV::Vector3>(
+                    delivered(std::vector<MV::Vector3>(user->keyPoints.begin(), user->keyPoints.end()))));
+            }
+            break;
+        case DataKind::ControllerCoordinates:
+            if (k == UiTracker::kControllerNumber && in.controller.hasController()) {
+                value = box(in.controller.normalized());
+            }
+            break;
+        case DataKind::ControllerStatus:
+            if (k == UiTracker::kControllerNumber && in.controller.hasController()) {
+                value = box(in.controller.status());
+            }
+            break;
+        case DataKind::SceneLabels:
+            value = box(in.rendered.labels);
+            break;
+        case DataKind::SceneVertices:
+            value = box(MV::Array<MV::Vertex>(delivered(in.rendered.points)));
+            break;
+        case DataKind::DepthImage:
+            value = box(in.rendered.depth);
+            break;
+        case DataKind::ColorImage:
+            value = box(in.rendered.color);
+            break;
+        case DataKind::ConfidenceImage:
+            value = box(in.rendered.confidence);
+            break;
+    }
+    return value;
+}
+
+// The user, controller and gesture events, posted to the engine's event thread.
+void postEvents(const std::vector<EngineEvent>& events, MV::EventManager* manager, EventPump& pump) {
+    for (const EngineEvent& e : events) {
+        const signed char user = static_cast<signed char>(e.index);
+        switch (e.kind) {
+            case EngineEvent::UserActivated:
+                pump.post([=] { MV::EventThrower<MV::UserActivatedEvent>("UM.UserActivated", manager)(user).ignoreError(); });
+                break;
+            case EngineEvent::UserDeactivated:
+                pump.post(
+                    [=] { MV::EventThrower<MV::UserDeactivatedEvent>("UM.UserDeactivated", manager)(user).ignoreError(); });
+                break;
+            case EngineEvent::UserTransfered:
+                pump.post(
+                    [=] { MV::EventThrower<MV::UserTransferedEvent>("UM.UserTransfered", manager)(user).ignoreError(); });
+                break;
+            case EngineEvent::ControllerCreated:
+                pump.post([=] {
+                    MV::EventThrower<MV::ControllerCreationEvent>("UI.CONTROLLERS.Created", manager)(e.index, MV::Enum(0))
+                        .ignoreError();
+                });
+                break;
+            case EngineEvent::ControllerDestructed:
+                pump.post([=] {
+                    MV::EventThrower<MV::ControllerDestructionEvent>("UI.CONTROLLERS.Destructed", manager)(e.index)
+                        .ignoreError();
+                });
+                break;
+            case EngineEvent::Click:
+                pump.post([=] {
+                    MV::EventThrower<MV::ClickGestureEvent>("UI.CONTROLLERS.GESTURES.CLICK.Detected", manager)(e.index,
+                                                                                                               e.position)
+                        .ignoreError();
+                });
+                break;
+            case EngineEvent::Circle:
+                pump.post([=] {
+                    MV::EventThrower<MV::CircleGestureEvent>("UI.CONTROLLERS.GESTURES.CIRCLE.Detected", manager)(
+                        e.index, e.position, e.value)
+                        .ignoreError();
+                });
+                break;
+        }
+    }
+}
+
 std::atomic<uint64_t> g_requests{0};
 std::atomic<uint64_t> g_emptyPathRequests{0};
 
@@ -539,19 +704,7 @@ void SceneDevice::produceFrame() {
 
     std::vector<EngineEvent> events;
     users.update(state, parameters.intValue("UM.UserCount"), events);
-    UiSettings ui;
-    ui.uiEnabled = parameters.boolValue("UI.Enabled");
-    ui.waveEnabled = parameters.boolValue("UI.ACTIVATIONGESTURE.WAVE.Enabled");
-    ui.circleEnabled = parameters.boolValue("UI.ACTIVATIONGESTURE.CIRCLE.Enabled");
-    ui.deactivationMs = parameters.floatValue("UI.CONTROLLERS.DeactivationTime");
-    ui.destructionMs = parameters.floatValue("UI.CONTROLLERS.DestructionTime");
-    ui.boxWidth = std::max(0.01f, parameters.floatValue("UI.CONTROLLERS.Width"));
-    ui.boxHeight = std::max(0.01f, parameters.floatValue("UI.CONTROLLERS.Height"));
-    ui.boxDepth = std::max(0.01f, parameters.floatValue("UI.CONTROLLERS.Depth"));
-    ui.circleMinRadius = parameters.floatValue("UI.Gestures.Circle.MinRadius");
-    ui.circleMaxRadius = parameters.floatValue("UI.Gestures.Circle.MaxRadius");
-    ui.circleMaxTimeMs = parameters.floatValue("UI.Gestures.Circle.MaxTime");
-    controller.update(state.users[0], users.isActive(0), time, ui, events);
+    controller.update(state.users[0], users.isActive(0), time, uiSettings(parameters), events);
 
     std::vector<Registration> wanted;
     {
@@ -564,105 +717,29 @@ void SceneDevice::produceFrame() {
     if (render) {
         renderer.render(state, rendered);
     }
+    auto frame = makeFrame(wanted, state);
+    {
+        std::lock_guard<std::mutex> guard(frameLock);
+        pending = frame;
+        frameChanged.notify_all();
+    }
+    postEvents(events, &core.events(), core.pump());
+    throwFrameEvent(frame->id);
+}
 
+std::shared_ptr<DeviceFrame> SceneDevice::makeFrame(const std::vector<Registration>& wanted, const SceneState& state) {
     auto frame = std::make_shared<DeviceFrame>();
     frame->id = static_cast<int32_t>(frameIndex);
     frame->registered.assign(wanted.size(), 0);
     frame->items.resize(static_cast<unsigned int>(wanted.size()));
-    const int width = renderer.camera().width;
+    const FrameSources sources{state, users, controller, rendered, core.parameters(), renderer.camera().width};
     for (size_t i = 0; i < wanted.size(); ++i) {
         const Registration& r = wanted[i];
         frame->registered[i] = r.used ? 1 : 0;
         if (!r.used || !r.autoUpdate) {
             continue;
         }
-        const int k = r.path.index;
-        const UserPose* user = r.path.kind < DataKind::ControllerCoordinates ? &state.users[static_cast<size_t>(k)] : nullptr;
-        const bool tracked = user != nullptr && users.isActive(k);
-        std::unique_ptr<ValueBox> value;
-        switch (r.path.kind) {
-            case DataKind::UserActive:
-                value = box(tracked);
-                break;
-            case DataKind::UserSceneObject:
-                value = box(user->sceneObjectId);
-                break;
-            case DataKind::UserMassCenter:
-                if (tracked) {
-                    value = box(delivered(user->massCenter));
-                }
-                break;
-            case DataKind::UserHeight:
-                if (tracked) {
-                    value = box(user->height);
-                }
-                break;
-            case DataKind::UserCentroids:
-            case DataKind::UserJumpStatus:
-                if (tracked) {
-                    const int count = std::clamp(
-                        parameters.intValue("USER" + std::to_string(k + 1) + ".SHAPE.CENTROIDS.Count"), 0, 4096);
-                    if (r.path.kind == DataKind::UserCentroids) {
-                        value = box(MV::Array<MV::Vector3>(delivered(centroidsOf(*user, count))));
-                    } else {
-                        value = box(MV::Array<int>(std::vector<int>(static_cast<size_t>(count), user->airborne ? 1 : 0)));
-                    }
-                }
-                break;
-            case DataKind::UserVertices:
-                if (tracked) {
-                    std::vector<MV::Vertex> own;
-                    const uint8_t* labels = rendered.labels.getRAW();
-                    for (const MV::Vertex& v : rendered.points) {
-                        if (labels[static_cast<size_t>(v.field2) * static_cast<size_t>(width) + v.field1] ==
-                            user->sceneObjectId) {
-                            own.push_back(v);
-                        }
-                    }
-                    value = box(MV::Array<MV::Vertex>(delivered(std::move(own))));
-                }
-                break;
-            case DataKind::UserRemoteHand:
-                if (tracked) {
-                    const MV::Vector3& hand = user->keyPoints[kRightHand];
-                    const MV::Vector3& shoulder = user->keyPoints[kRightShoulder];
-                    const float reach = 0.6f * user->scale;
-                    value = box(MV::Vector2(std::clamp((hand.x - shoulder.x) / reach, -1.0f, 1.0f),
-                                            std::clamp((hand.y - shoulder.y) / reach, -1.0f, 1.0f)));
-                }
-                break;
-            case DataKind::UserKeyPoints:
-                if (tracked) {
-                    value = box(MV::Array<MV::Vector3>(
-                        delivered(std::vector<MV::Vector3>(user->keyPoints.begin(), user->keyPoints.end()))));
-                }
-                break;
-            case DataKind::ControllerCoordinates:
-                if (k == UiTracker::kControllerNumber && controller.hasController()) {
-                    value = box(controller.normalized());
-                }
-                break;
-            case DataKind::ControllerStatus:
-                if (k == UiTracker::kControllerNumber && controller.hasController()) {
-                    value = box(controller.status());
-                }
-                break;
-            case DataKind::SceneLabels:
-                value = box(rendered.labels);
-                break;
-            case DataKind::SceneVertices:
-                value = box(MV::Array<MV::Vertex>(delivered(rendered.points)));
-                break;
-            case DataKind::DepthImage:
-                value = box(rendered.depth);
-                break;
-            case DataKind::ColorImage:
-                value = box(rendered.color);
-                break;
-            case DataKind::ConfidenceImage:
-                value = box(rendered.confidence);
-                break;
-        }
+        std::unique_ptr<ValueBox> value = itemValue(r.path, sources);
         if (value) {
             Handle& item = frame->items[static_cast<unsigned int>(i)];
             // Managed: results copied out of the frame share the value and keep it alive.
@@ -670,62 +747,14 @@ void SceneDevice::produceFrame() {
             item.valid = true;
         }
     }
+    return frame;
+}
 
-    {
-        std::lock_guard<std::mutex> guard(frameLock);
-        pending = frame;
-        frameChanged.notify_all();
-    }
-
-    MV::EventManager* manager = &core.events();
-    EventPump& pump = core.pump();
-    for (const EngineEvent& e : events) {
-        const signed char user = static_cast<signed char>(e.index);
-        switch (e.kind) {
-            case EngineEvent::UserActivated:
-                pump.post([=] { MV::EventThrower<MV::UserActivatedEvent>("UM.UserActivated", manager)(user).ignoreError(); });
-                break;
-            case EngineEvent::UserDeactivated:
-                pump.post(
-                    [=] { MV::EventThrower<MV::UserDeactivatedEvent>("UM.UserDeactivated", manager)(user).ignoreError(); });
-                break;
-            case EngineEvent::UserTransfered:
-                pump.post(
-                    [=] { MV::EventThrower<MV::UserTransferedEvent>("UM.UserTransfered", manager)(user).ignoreError(); });
-                break;
-            case EngineEvent::ControllerCreated:
-                pump.post([=] {
-                    MV::EventThrower<MV::ControllerCreationEvent>("UI.CONTROLLERS.Created", manager)(e.index, MV::Enum(0))
-                        .ignoreError();
-                });
-                break;
-            case EngineEvent::ControllerDestructed:
-                pump.post([=] {
-                    MV::EventThrower<MV::ControllerDestructionEvent>("UI.CONTROLLERS.Destructed", manager)(e.index)
-                        .ignoreError();
-                });
-                break;
-            case EngineEvent::Click:
-                pump.post([=] {
-                    MV::EventThrower<MV::ClickGestureEvent>("UI.CONTROLLERS.GESTURES.CLICK.Detected", manager)(e.index,
-                                                                                                               e.position)
-                        .ignoreError();
-                });
-                break;
-            case EngineEvent::Circle:
-                pump.post([=] {
-                    MV::EventThrower<MV::CircleGestureEvent>("UI.CONTROLLERS.GESTURES.CIRCLE.Detected", manager)(
-                        e.index, e.position, e.value)
-                        .ignoreError();
-                });
-                break;
-        }
-    }
-
-    // The frame's own event, on this thread. A listener that fails does not stop the frames.
+// The frame's own event, on this thread. A listener that fails does not stop the frames.
+void SceneDevice::throwFrameEvent(int32_t id) {
     try {
         MV::Return<void> thrown =
-            MV::EventThrower<MV::DataFrameEvent>("DEVICE.DataFrame", manager)(static_cast<unsigned int>(frame->id));
+            MV::EventThrower<MV::DataFrameEvent>("DEVICE.DataFrame", &core.events())(static_cast<unsigned int>(id));
         if (thrown.failed()) {
             reportError(thrown, false, MV::String("DEVICE.DataFrame"));
         }

@@ -88,6 +88,9 @@ private:
     };
 
     MV::Return<void> checkDataId(int dataId) const;
+    // The frame of the wanted items from this state and the last rendering.
+    std::shared_ptr<DeviceFrame> makeFrame(const std::vector<Registration>& wanted, const SceneState& state);
+    void throwFrameEvent(int32_t id);
 
     EngineCore& core;
     std::atomic<uint32_t> status;

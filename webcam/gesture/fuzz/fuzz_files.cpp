@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "vornex/CVornexManager.h"
 #include "vornex/GestureRecords.h"
+#include "FuzzTempFolder.h"
 
 namespace {
 void Write(const std::string& path, const uint8_t* data, size_t size) {
@@ -22,9 +22,9 @@ void Write(const std::string& path, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string base = "/tmp/fuzz_vornex_" + std::to_string(::getpid());
-    static const std::string posePath = base + ".skl";
-    static const std::string gesturesPath = base + ".xml";
+    static const std::string& folder = fuzz::TempPath("fuzz_vornex_");
+    static const std::string posePath = folder + "pose.skl";
+    static const std::string gesturesPath = folder + "gestures.xml";
     const uint8_t* split = static_cast<const uint8_t*>(std::memchr(data, 0, size));
     const size_t poseSize = split != nullptr ? static_cast<size_t>(split - data) : size;
     Write(posePath, data, poseSize);

@@ -15,9 +15,11 @@
 #include "Vyr3dLogger/LogCapture.h"
 #include "infra/CConfig.h"
 #include "vornex/CDetectorManager.h"
+#include "vornex/CDownDetector.h"
 #include "vornex/CHeadPositionDetector.h"
 #include "vornex/CParticleSwipeDetector.h"
 #include "vornex/CPointMath.h"
+#include "vornex/CUpDetector.h"
 #include "vornex/CSequenceGestureDetector.h"
 #include "vornex/CSwipeDetector.h"
 #include "vornex/CWingsDetector.h"
@@ -80,6 +82,24 @@ TEST(GestureDetectorBase, InitReadsIdAndName) {
                 EXPECT_EQ(capture.Count("tag is missing"), 1u) << c.label;
             }
         }
+    }
+}
+
+// The two vertical detectors share their code and log as their own classes.
+TEST(VerticalDetectors, LogUnderTheirOwnNames) {
+    LogCapture capture(LogLevel::Trace);
+    testxml::Doc doc = testxml::Parse("<Gesture><Id>5</Id><Name>Jump</Name><Extra/></Gesture>");
+    {
+        CUpDetector up;
+        CDownDetector down;
+        EXPECT_EQ(up.Init(doc->root), VORNEX_ERROR_INVALID_ELEMENT);
+        EXPECT_EQ(down.Init(doc->root), VORNEX_ERROR_INVALID_ELEMENT);
+    }
+    for (const char* line : {"CUpDetector::CUpDetector: Completed successfully", "CUpDetector::Init: Unknown tag",
+                             "CUpDetector::~CUpDetector: Completed successfully",
+                             "CDownDetector::CDownDetector: Completed successfully", "CDownDetector::Init: Unknown tag",
+                             "CDownDetector::~CDownDetector: Completed successfully"}) {
+        EXPECT_TRUE(capture.Contains(line)) << line;
     }
 }
 

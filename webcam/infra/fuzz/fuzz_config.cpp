@@ -9,6 +9,7 @@
 
 #include "Vyr3dLogger/LogCapture.h"
 #include "infra/CConfig.h"
+#include "FuzzTempFolder.h"
 
 namespace {
 void WriteFile(const char* name, const uint8_t* data, size_t size) {
@@ -21,8 +22,7 @@ void WriteFile(const char* name, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
-        char dir[] = "/tmp/fuzz_config_XXXXXX";
-        if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+        if (chdir(fuzz::TempPath("fuzz_config_").c_str()) != 0) std::abort();
         return true;
     }();
     (void)ready;

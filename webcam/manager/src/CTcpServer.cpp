@@ -273,16 +273,12 @@ bool CTcpConnection::Receive() {
             VYR_ERROR(s_connectionLogger, "send() failed: " << errno);
             return false;
         }
-        int wait = -1;
-        if (m_timeouts.idleMs > 0) {
-            const auto quiet =
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_lastActivity).count();
-            if (quiet >= m_timeouts.idleMs) {
-                VYR_WARNING(s_connectionLogger, "Nothing received or sent for " << quiet << " ms: closing the connection");
-                return false;
-            }
-            wait = static_cast<int>(m_timeouts.idleMs - quiet);
-        }
+        const auto quiet = [this] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_lastActivity).count();
+        };
+        // The idle limit is judged only after a poll found nothing: a thread that ran late must
+        // not close a connection whose bytes are already waiting.
+        const int wait = m_timeouts.idleMs > 0 ? static_cast<int>(std::max<int64_t>(m_timeouts.idleMs - quiet(), 0)) : -1;
         pollfd fds[2] = {{m_connectionSocket, POLLIN, 0}, {m_wake, POLLIN, 0}};
         const int ready = poll(fds, 2, wait);
         if (ready < 0 && errno != EINTR) {
@@ -296,6 +292,10 @@ bool CTcpConnection::Receive() {
         if (ready > 0 && fds[0].revents != 0) {
             m_lastActivity = Clock::now();
             return true;
+        }
+        if (ready == 0 && m_timeouts.idleMs > 0 && quiet() >= m_timeouts.idleMs) {
+            VYR_WARNING(s_connectionLogger, "Nothing received or sent for " << quiet() << " ms: closing the connection");
+            return false;
         }
     }
 }
@@ -329,6 +329,8 @@ void CTcpConnection::SingleTcpConnectionProc() {
             VYR_ERROR(s_connectionLogger, "send() failed: " << errno);
             break;
         }
+        // The client waited for the answer meanwhile: its idle time starts now.
+        m_lastActivity = std::chrono::steady_clock::now();
     }
     VYR_INFO(s_connectionLogger, "Exiting SingleTcpConnectionProc()");
     m_closing = true;   // no more notifications are queued

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 
 #include "ManagerTestSupport.h"
 #include "RecordingWire.h"
@@ -493,7 +495,19 @@ public:
     VYR3D_ERROR_e OnStartRecording(const wchar_t*, ERecorderSource, SRecordingLimits) override { return VYR3D_SUCCESS; }
     VYR3D_ERROR_e OnStopRecording() override {
         ++stops;
+        if (slowStops.count() > 0) {   // a slow handler: waits for the test, then takes its time
+            std::unique_lock lock(gateLock);
+            gate.wait(lock, [this] { return open; });
+            std::this_thread::sleep_for(slowStops);
+        }
         return VYR3D_SUCCESS;
+    }
+    void Open() {
+        {
+            std::lock_guard lock(gateLock);
+            open = true;
+        }
+        gate.notify_all();
     }
     VYR3D_ERROR_e OnStartPlayback() override { return VYR3D_SUCCESS; }
     VYR3D_ERROR_e OnStopPlayback() override { return VYR3D_SUCCESS; }
@@ -503,6 +517,10 @@ public:
     VYR3D_ERROR_e OnResumePlayback() override { return VYR3D_SUCCESS; }
     VYR3D_ERROR_e OnSetImageAcquisitionSource(EImageAcquisitionType) override { return VYR3D_SUCCESS; }
     std::atomic<int> stops{0};
+    std::chrono::milliseconds slowStops{0};
+    std::mutex gateLock;
+    std::condition_variable gate;
+    bool open = false;
 };
 
 // A server on a free loopback port, with more configuration where a test needs it.
@@ -651,7 +669,9 @@ TEST(TcpConnection, QueuedNotificationsDropTheOldestWhenFull) {
 }
 
 TEST(TcpServer, IdleClientsAreClosedAndAReturningClientIsServedAtOnce) {
-    ServerOnPort served(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerIdleTimeoutMs", "200"}});
+    // Long enough that a client descheduled between its connect and its send on a busy machine
+    // is not taken for an idle one.
+    ServerOnPort served(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerIdleTimeoutMs", "1000"}});
     const uint16_t port = served.port;
     {
         ToolClient idle;
@@ -668,6 +688,23 @@ TEST(TcpServer, IdleClientsAreClosedAndAReturningClientIsServedAtOnce) {
         ASSERT_TRUE(tool.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); })) << "client " << i;
     }
     EXPECT_EQ(served.listener.stops.load(), kClients);
+    EXPECT_EQ(served.server.StopServer(), VYR3D_SUCCESS);
+}
+
+// Time the server spends on a command is not the client's idle time, and bytes already waiting
+// are read whenever the connection's thread gets to them.
+TEST(TcpServer, ACommandSlowerThanTheIdleLimitKeepsItsConnection) {
+    ServerOnPort served(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerIdleTimeoutMs", "200"}});
+    served.listener.slowStops = std::chrono::milliseconds(500);
+    ToolClient tool;
+    ASSERT_TRUE(tool.Connect(served.port));
+    ASSERT_TRUE(tool.Send(SCommandBase{STOP_RECORDING, 8}));
+    ASSERT_TRUE(Eventually([&] { return served.listener.stops.load() == 1; }));
+    // The next command waits in the socket while the first is handled.
+    ASSERT_TRUE(tool.Send(SCommandBase{STOP_RECORDING, 8}));
+    served.listener.Open();
+    EXPECT_TRUE(tool.ReadUntil([](const std::vector<Message>& m) { return m.size() == 2; }));
+    EXPECT_EQ(served.listener.stops.load(), 2);
     EXPECT_EQ(served.server.StopServer(), VYR3D_SUCCESS);
 }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "Vyr3dLogger/Logger.h"
 #include "Vyr3dMetadata/VYR3D_SDK_Metadata.h"
@@ -13,6 +14,7 @@
 #include "engine/VYR3D_SDK_Engine.h"
 #include "framework/kernels/ColorKernels.h"
 #include "osutils/CVersionUtils.h"
+#include "platform/os/ExportGuard.h"
 
 namespace {
 
@@ -135,6 +137,13 @@ int32_t JointField(int32_t joint, uint32_t* frameId, int32_t VYR3D_Joint_s::*fie
     return NewestSlot(frameId).joints[joint].*field;
 }
 
+// No exception leaves an export: one inside is answered with the general error.
+template <typename Body>
+VYR3D_ERROR_e Guarded(Body&& body) noexcept
+{
+    return os::GuardedExport(VYR3D_ERROR_GENERAL, std::forward<Body>(body));
+}
+
 } // namespace
 
 // Test access to the polling family's ring: puts it back as the library loads it.
@@ -161,154 +170,181 @@ extern "C" {
 VYR3D_ERROR_e VYR3D_SDK_ENGINE_Open(uint32_t accessValue, SImageInfo* imageInfo, VYR3D_ENGINE_RESULT_CALLBACK callback,
                                     void* context)
 {
-    CSkeletonStateMachine* machine = CSkeletonStateMachine::CreateInstance();
-    if (machine == nullptr) {
-        INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_Open", kNotOpen);
-        return VYR3D_ERROR_GENERAL;
-    }
-    const EReturnCode rc = machine->Init(accessValue, callback, context, imageInfo);
-    if (rc != RC_OK) {
-        INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_Open",
-                      "Failed calling CSkeletonStateMachine::Init. Return code was " << static_cast<int32_t>(rc));
-        return VYR3D_ERROR_GENERAL;
-    }
-    g_openParams.accessValue = accessValue;
-    g_openParams.imageInfo = *imageInfo;
-    g_openParams.callback = callback;
-    g_openParams.context = context;
-    return VYR3D_SUCCESS;
+    return Guarded([&]() -> VYR3D_ERROR_e {
+        CSkeletonStateMachine* machine = CSkeletonStateMachine::CreateInstance();
+        if (machine == nullptr) {
+            INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_Open", kNotOpen);
+            return VYR3D_ERROR_GENERAL;
+        }
+        const EReturnCode rc = machine->Init(accessValue, callback, context, imageInfo);
+        if (rc != RC_OK) {
+            INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_Open",
+                          "Failed calling CSkeletonStateMachine::Init. Return code was " << static_cast<int32_t>(rc));
+            return VYR3D_ERROR_GENERAL;
+        }
+        g_openParams.accessValue = accessValue;
+        g_openParams.imageInfo = *imageInfo;
+        g_openParams.callback = callback;
+        g_openParams.context = context;
+        return VYR3D_SUCCESS;
+    });
 }
 
 VYR3D_ERROR_e VYR3D_SDK_ENGINE_ProcessFrame(SImageHeader* image, uint8_t* metadata, int32_t* metadataSize,
                                             uint8_t* outputImage, SEngineWarnings* warnings)
 {
-    CSkeletonStateMachine* machine = CSkeletonStateMachine::GetInstance();
-    if (machine == nullptr) {
-        INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_ProcessFrame", kNotOpen);
-        return VYR3D_ERROR_GENERAL;
-    }
-    // What fails inside the engine is in its logs only.
-    machine->ProcessFrame(image, metadata, metadataSize, outputImage, warnings);
-    return VYR3D_SUCCESS;
+    return Guarded([&]() -> VYR3D_ERROR_e {
+        CSkeletonStateMachine* machine = CSkeletonStateMachine::GetInstance();
+        if (machine == nullptr) {
+            INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_ProcessFrame", kNotOpen);
+            return VYR3D_ERROR_GENERAL;
+        }
+        // A frame the engine fails on is in its logs only.
+        machine->ProcessFrame(image, metadata, metadataSize, outputImage, warnings);
+        return VYR3D_SUCCESS;
+    });
 }
 
 VYR3D_ERROR_e VYR3D_SDK_ENGINE_Close(void)
 {
-    if (CSkeletonStateMachine::GetInstance() == nullptr) {
-        INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_Close", kNotOpen);
-        return VYR3D_ERROR_GENERAL;
-    }
-    CSkeletonStateMachine::DestroyInstance();
-    return VYR3D_SUCCESS;
+    return Guarded([&]() -> VYR3D_ERROR_e {
+        if (CSkeletonStateMachine::GetInstance() == nullptr) {
+            INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_Close", kNotOpen);
+            return VYR3D_ERROR_GENERAL;
+        }
+        CSkeletonStateMachine::DestroyInstance();
+        return VYR3D_SUCCESS;
+    });
 }
 
 VYR3D_ERROR_e VYR3D_SDK_ENGINE_Reset(void)
 {
-    VYR3D_ERROR_e result = VYR3D_SDK_ENGINE_Close();
-    if (result != VYR3D_SUCCESS) {
-        INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_Reset", "Error closing skeleton engine while trying to reset it");
-        return result;
-    }
-    SOpenParams saved = g_openParams;
-    result = VYR3D_SDK_ENGINE_Open(saved.accessValue, &saved.imageInfo, saved.callback, saved.context);
-    if (result != VYR3D_SUCCESS) {
-        INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_Reset", "Error opening skeleton engine while trying to reset it");
-        return result;
-    }
-    return VYR3D_SUCCESS;
+    return Guarded([&]() -> VYR3D_ERROR_e {
+        VYR3D_ERROR_e result = VYR3D_SDK_ENGINE_Close();
+        if (result != VYR3D_SUCCESS) {
+            INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_Reset",
+                          "Error closing skeleton engine while trying to reset it");
+            return result;
+        }
+        SOpenParams saved = g_openParams;
+        result = VYR3D_SDK_ENGINE_Open(saved.accessValue, &saved.imageInfo, saved.callback, saved.context);
+        if (result != VYR3D_SUCCESS) {
+            INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_Reset",
+                          "Error opening skeleton engine while trying to reset it");
+            return result;
+        }
+        return VYR3D_SUCCESS;
+    });
 }
 
 VYR3D_ERROR_e VYR3D_SDK_ENGINE_GetImplVersion(char* buffer, int32_t length)
 {
-    if (buffer == nullptr || length <= 0) {
-        return VYR3D_ERROR_GENERAL;
-    }
-    return CVersionUtils::GetVersion(buffer, static_cast<size_t>(length)) == 0 ? VYR3D_SUCCESS : VYR3D_ERROR_GENERAL;
+    return Guarded([&]() -> VYR3D_ERROR_e {
+        if (buffer == nullptr || length <= 0) {
+            return VYR3D_ERROR_GENERAL;
+        }
+        return CVersionUtils::GetVersion(buffer, static_cast<size_t>(length)) == 0 ? VYR3D_SUCCESS
+                                                                                   : VYR3D_ERROR_GENERAL;
+    });
 }
 
 VYR3D_ERROR_e VYR3D_SDK_ENGINE_SetPreOpenParam(const char** names, const char** values, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i) {
-        if (names[i] == nullptr || values[i] == nullptr) {
-            INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_SetPreOpenParam", "Parameter " << i << " is NULL");
-            continue;
+    return Guarded([&]() -> VYR3D_ERROR_e {
+        for (int32_t i = 0; i < count; ++i) {
+            if (names[i] == nullptr || values[i] == nullptr) {
+                INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_SetPreOpenParam", "Parameter " << i << " is NULL");
+                continue;
+            }
+            if (std::strlen(values[i]) >= kPreOpenValueLimit) {
+                INTERFACE_LOG(
+                    LogLevel::Error, "VYR3D_SDK_ENGINE_SetPreOpenParam",
+                    "Value of " << names[i] << " is " << kPreOpenValueLimit << " bytes or longer; not stored");
+                continue;
+            }
+            g_preOpenParams[names[i]] = values[i];
         }
-        if (std::strlen(values[i]) >= kPreOpenValueLimit) {
-            INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_SetPreOpenParam",
-                          "Value of " << names[i] << " is " << kPreOpenValueLimit << " bytes or longer; not stored");
-            continue;
-        }
-        g_preOpenParams[names[i]] = values[i];
-    }
-    return VYR3D_SUCCESS;
+        return VYR3D_SUCCESS;
+    });
 }
 
 VYR3D_ERROR_e VYR3D_SDK_ENGINE_GetPreOpenParam(const char* name, char* value)
 {
-    if (name == nullptr || value == nullptr) {
-        return VYR3D_ERROR_GENERAL;
-    }
-    const std::string& stored = g_preOpenParams[name];
-    std::memcpy(value, stored.c_str(), stored.size() + 1);
-    return VYR3D_SUCCESS;
+    return Guarded([&]() -> VYR3D_ERROR_e {
+        if (name == nullptr || value == nullptr) {
+            return VYR3D_ERROR_GENERAL;
+        }
+        const std::string& stored = g_preOpenParams[name];
+        std::memcpy(value, stored.c_str(), stored.size() + 1);
+        return VYR3D_SUCCESS;
+    });
 }
 
 VYR3D_ERROR_e VYR3D_SDK_ENGINE_SetHeadPosition(const VYR3D_IMAGE_PIXEL_s* pixel, int32_t value)
 {
-    CSkeletonStateMachine* machine = CSkeletonStateMachine::GetInstance();
-    if (machine == nullptr) {
-        INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_SetHeadPosition", kNotOpen);
-        return VYR3D_ERROR_GENERAL;
-    }
-    machine->SetHeadPosition(pixel, value);
-    return VYR3D_SUCCESS;
+    return Guarded([&]() -> VYR3D_ERROR_e {
+        CSkeletonStateMachine* machine = CSkeletonStateMachine::GetInstance();
+        if (machine == nullptr) {
+            INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_SetHeadPosition", kNotOpen);
+            return VYR3D_ERROR_GENERAL;
+        }
+        machine->SetHeadPosition(pixel, value);
+        return VYR3D_SUCCESS;
+    });
 }
 
 VYR3D_ERROR_e VYR3D_SDK_ENGINE_Init(uint32_t accessValue)
 {
-    SImageInfo info;
-    info.width = 640;
-    info.height = 480;
-    info.stride = 1920;
-    info.bitsPerPixel = 24;
-    info.format = 0;
-    return VYR3D_SDK_ENGINE_Open(accessValue, &info, &OnFrameProcessed, nullptr);
+    return Guarded([&]() -> VYR3D_ERROR_e {
+        SImageInfo info;
+        info.width = 640;
+        info.height = 480;
+        info.stride = 1920;
+        info.bitsPerPixel = 24;
+        info.format = 0;
+        return VYR3D_SDK_ENGINE_Open(accessValue, &info, &OnFrameProcessed, nullptr);
+    });
 }
 
 VYR3D_ERROR_e VYR3D_SDK_ENGINE_Process(SImageHeader* image)
 {
-    if (image == nullptr) {
-        INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_Process", "image header is NULL");
-        return VYR3D_ERROR_GENERAL;
-    }
-    const int s = g_nextSlot;
-    SkeletonResult& slot = g_ring[s];
-    slot.frameId = image->m_frameId;
-    slot.timestamp = static_cast<uint32_t>(image->m_timeStamp);
-    slot.metadataCapacity = kSlotMetadataBytes;
-    slot.warnings.count = VYR3D_MAX_ENGINE_WARNINGS;
-    g_nextSlot = (s + 1) % kRingSize;
-    return VYR3D_SDK_ENGINE_ProcessFrame(image, slot.metadata, &slot.metadataCapacity, slot.silhouette, &slot.warnings);
+    return Guarded([&]() -> VYR3D_ERROR_e {
+        if (image == nullptr) {
+            INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_Process", "image header is NULL");
+            return VYR3D_ERROR_GENERAL;
+        }
+        const int s = g_nextSlot;
+        SkeletonResult& slot = g_ring[s];
+        slot.frameId = image->m_frameId;
+        slot.timestamp = static_cast<uint32_t>(image->m_timeStamp);
+        slot.metadataCapacity = kSlotMetadataBytes;
+        slot.warnings.count = VYR3D_MAX_ENGINE_WARNINGS;
+        g_nextSlot = (s + 1) % kRingSize;
+        return VYR3D_SDK_ENGINE_ProcessFrame(image, slot.metadata, &slot.metadataCapacity, slot.silhouette,
+                                             &slot.warnings);
+    });
 }
 
 void VYR3D_SDK_ENGINE_SignalNewMetaData(uint8_t* metaData, int32_t size)
 {
-    if (metaData == nullptr || size < 0 || size > kSlotMetadataBytes) {
-        INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_SignalNewMetaData",
-                      "Record size " << size << " is outside 0.." << kSlotMetadataBytes << "; ignored");
-        return;
-    }
-    const int s = g_nextSlot;
-    SkeletonResult& slot = g_ring[s];
-    std::memcpy(slot.metadata, metaData, static_cast<size_t>(size));
-    const uint32_t frameId = g_lastFrameId.load(std::memory_order_relaxed);
-    slot.frameId = frameId;
-    g_lastFrameId.store(frameId + 1, std::memory_order_relaxed);
-    g_indexReady.store(s, std::memory_order_release);
-    g_lastUpdateTime.store(0, std::memory_order_relaxed);
-    g_nextSlot = (s + 1) % kRingSize;
-    UnpackRecord(slot);
-    g_didUpdate.store(true, std::memory_order_release);
+    os::GuardedExport([&] {
+        if (metaData == nullptr || size < 0 || size > kSlotMetadataBytes) {
+            INTERFACE_LOG(LogLevel::Error, "VYR3D_SDK_ENGINE_SignalNewMetaData",
+                          "Record size " << size << " is outside 0.." << kSlotMetadataBytes << "; ignored");
+            return;
+        }
+        const int s = g_nextSlot;
+        SkeletonResult& slot = g_ring[s];
+        std::memcpy(slot.metadata, metaData, static_cast<size_t>(size));
+        const uint32_t frameId = g_lastFrameId.load(std::memory_order_relaxed);
+        slot.frameId = frameId;
+        g_lastFrameId.store(frameId + 1, std::memory_order_relaxed);
+        g_indexReady.store(s, std::memory_order_release);
+        g_lastUpdateTime.store(0, std::memory_order_relaxed);
+        g_nextSlot = (s + 1) % kRingSize;
+        UnpackRecord(slot);
+        g_didUpdate.store(true, std::memory_order_release);
+    });
 }
 
 int32_t VYR3D_SDK_ENGINE_ClientState(uint32_t* frameId)
@@ -354,8 +390,10 @@ int32_t VYR3D_SDK_ENGINE_WarningsCount(uint32_t* frameId) { return NewestSlot(fr
 
 VYR3D_ERROR_e VYR3D_SDK_ENGINE_ConvertYUV420ToRGB(uint8_t* source, uint8_t* destination, int32_t width, int32_t height)
 {
-    ConvertYUV420ToRGB(destination, source, width, height);
-    return VYR3D_SUCCESS;
+    return Guarded([&]() -> VYR3D_ERROR_e {
+        ConvertYUV420ToRGB(destination, source, width, height);
+        return VYR3D_SUCCESS;
+    });
 }
 
 } // extern "C"

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,24 @@ TEST(EngineInterface, FramesOfAnotherFormatAreRefusedAndTimeStampsAreChecked)
     EXPECT_EQ(capture.Count("very small or very large! 5001 msec", LogLevel::Warning), 1u);
     EXPECT_EQ(capture.Count("timestamp (11000) is smaller than that of the previous frame (11020)", LogLevel::Error),
               1u);
+}
+
+// The single-threaded engine calls the result callback inside ProcessFrame: an exception from
+// there stays inside the interface and is answered with the general error.
+TEST(EngineInterface, AnExceptionInsideIsAnsweredWithTheGeneralError)
+{
+    ScratchConfig config({Threading(false)});
+    EngineScope scope;
+    SImageInfo info = Rgb640();
+    const VYR3D_ENGINE_RESULT_CALLBACK throwing = [](uint8_t*, int32_t, int32_t, uint8_t*, SEngineWarnings*,
+                                                     void*) -> VYR3D_ERROR_e { throw std::runtime_error("caller"); };
+    ASSERT_EQ(VYR3D_SDK_ENGINE_Open(VYR3D_ACCESS_VALUE_DEFAULT, &info, throwing, nullptr), VYR3D_SUCCESS);
+    Caller caller;
+    std::vector<uint8_t> rgb(640 * 480 * 3, 90);
+    VYR3D_ERROR_e result = VYR3D_SUCCESS;
+    EXPECT_NO_THROW(result = caller.Frame(rgb, 1, 1000));
+    EXPECT_EQ(result, VYR3D_ERROR_GENERAL);
+    EXPECT_EQ(VYR3D_SDK_ENGINE_Close(), VYR3D_SUCCESS);
 }
 
 // On the worker thread too, a refused frame's answer comes after the previous frame's callback

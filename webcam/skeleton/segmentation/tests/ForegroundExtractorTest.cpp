@@ -38,48 +38,74 @@ int CountOn(const ImagePtr& image)
     return static_cast<int>(std::count_if(image->m_data, image->m_data + image->m_size, [](uint8_t v) { return v != 0; }));
 }
 
-// Opens the model, the maps and the per-step operations to the tests.
+// Opens the model, the maps and the per-step operations of the extractor's stages to the tests,
+// under the names the checks use.
 class ExposedExtractor : public CForegroundExtractor {
 public:
-    using CForegroundExtractor::CreateLabels;
-    using CForegroundExtractor::ExtendCCWithMotion;
-    using CForegroundExtractor::FillHoles;
-    using CForegroundExtractor::FillUnlearnedHoles;
-    using CForegroundExtractor::MarkHeadLabels;
-    using CForegroundExtractor::PrepareFakeSilhouette;
-    using CForegroundExtractor::PrepareMotionMap;
-    using CForegroundExtractor::ProcessDiffRowPixles;
     using CForegroundExtractor::ProcessFrame;
-    using CForegroundExtractor::RemoveShadows;
     using CForegroundExtractor::m_calibration_frame;
-    using CForegroundExtractor::m_Cr_learned;
-    using CForegroundExtractor::m_fake_silhouette;
     using CForegroundExtractor::m_frames_num;
-    using CForegroundExtractor::m_head_label;
-    using CForegroundExtractor::m_hist_update_valid;
-    using CForegroundExtractor::m_labels;
-    using CForegroundExtractor::m_labels_num;
-    using CForegroundExtractor::m_label_areas;
-    using CForegroundExtractor::m_motion_5_frames;
-    using CForegroundExtractor::m_motion_now;
-    using CForegroundExtractor::m_silhouette_QQVGA;
-    using CForegroundExtractor::m_torso_inner_left;
-    using CForegroundExtractor::m_torso_inner_right;
-    using CForegroundExtractor::m_torso_left;
-    using CForegroundExtractor::m_torso_right;
-    using CForegroundExtractor::m_torso_top;
-    using CForegroundExtractor::m_Y_bg_count;
-    using CForegroundExtractor::m_Y_candidate;
-    using CForegroundExtractor::m_Y_candidate_count;
-    using CForegroundExtractor::m_Y_history;
-    using CForegroundExtractor::m_Y_learned;
     using CForegroundExtractor::m_Y_QQVGA;
-    using CForegroundExtractor::m_Y_recent_count;
-    using CForegroundExtractor::m_Y_at_calibration;
-    using CForegroundExtractor::m_fake_silhouette_valid;
-    using CForegroundExtractor::m_torso_bottom;
-    using CForegroundExtractor::EliminateCCWithNoMotion;
-    using CForegroundExtractor::ValidateUnlearned;
+
+    ImagePtr (&m_Y_history)[kHistoryDepth] = m_Y_model.m_history;
+    std::unique_ptr<int16_t[]>& m_Y_bg_count = m_Y_model.m_bgCount;
+    std::unique_ptr<int16_t[]>& m_Y_recent_count = m_Y_model.m_recentCount;
+    std::unique_ptr<int16_t[]>& m_Y_candidate_count = m_Y_model.m_candidateCount;
+    ImagePtr& m_Y_candidate = m_Y_model.m_candidate;
+    ImagePtr& m_Y_learned = m_Y_model.m_learned;
+    ImagePtr& m_Cr_learned = m_Cr_model.m_learned;
+    ImagePtr& m_motion_now = m_motion.m_now;
+    ImagePtr& m_motion_5_frames = m_motion.m_fiveFrames;
+    ImagePtr& m_fake_silhouette = m_fake.m_map;
+    bool& m_fake_silhouette_valid = m_fake.m_valid;
+    int32_t& m_torso_top = m_fake.m_torsoTop;
+    int32_t& m_torso_bottom = m_fake.m_torsoBottom;
+    int32_t& m_torso_left = m_fake.m_torsoLeft;
+    int32_t& m_torso_right = m_fake.m_torsoRight;
+    int32_t& m_torso_inner_left = m_fake.m_torsoInnerLeft;
+    int32_t& m_torso_inner_right = m_fake.m_torsoInnerRight;
+    ImagePtr& m_hist_update_valid = m_unlearner.m_mayLearn;
+    ImagePtr& m_Y_at_calibration = m_unlearner.m_yAtCalibration;
+    ImagePtr& m_silhouette_QQVGA = m_silhouette.m_map;
+    ImagePtr& m_labels = m_silhouette.m_labels;
+    int32_t& m_labels_num = m_silhouette.m_labelsNum;
+    int32_t (&m_label_areas)[kMaxLabels] = m_silhouette.m_labelAreas;
+    int32_t& m_head_label = m_silhouette.m_headLabel;
+
+    int CreateLabels(const ImagePtr& map, const ImagePtr& labels, int32_t* areas, int maxLabels, int w, int h)
+    {
+        return m_silhouette.Label(map, labels, areas, maxLabels, w, h);
+    }
+    int ExtendCCWithMotion(const ImagePtr& sil) { return m_silhouette.ExtendCCWithMotion(sil, m_motion.m_fiveFrames); }
+    int EliminateCCWithNoMotion(const ImagePtr& sil)
+    {
+        return m_silhouette.EliminateCCWithNoMotion(sil, m_motion.m_fiveFrames);
+    }
+    void MarkHeadLabels(const facePose_type* pose) { m_silhouette.MarkHeadLabels(*pose); }
+    int FillHoles(const ImagePtr& map, int maxArea, bool ignoreBottomEdge)
+    {
+        return m_unlearner.FillHoles(map, maxArea, ignoreBottomEdge);
+    }
+    void FillUnlearnedHoles()
+    {
+        m_unlearner.FillUnlearnedHoles(m_frames_num, m_calibration_frame, m_Y_QQVGA, m_Y_model, m_Cr_model, m_fake);
+    }
+    void ValidateUnlearned(bool calibrating)
+    {
+        m_unlearner.ValidateUnlearned(calibrating, m_frames_num, AfterCalibration(), m_Y_QQVGA, m_Y_model, m_fake,
+                                      m_motion.m_now);
+    }
+    bool PrepareFakeSilhouette(bool calibrating, const std::shared_ptr<CSkeleton>& skeleton, const facePose_type* pose)
+    {
+        return m_fake.Prepare(calibrating, AfterCalibration(), skeleton, pose);
+    }
+    int PrepareMotionMap() { return m_motion.Update(m_Y_QQVGA); }
+    // The Y model's step over the listed pixels with this frame's motion and learning maps.
+    void ProcessDiffRowPixles(const int32_t* list, int num, const uint8_t* current, int threshold)
+    {
+        m_Y_model.StepDifferent(list, num, current, m_motion.m_now->m_data, m_unlearner.m_mayLearn->m_data, threshold);
+    }
+    void RemoveShadows(const ImagePtr& source, const ImagePtr& target) { m_shadow_removal.Remove(source, target); }
 
     // One model step on planes of uniform luma (full range) and Cr, without a head.
     EReturnCode Step(uint8_t luma, uint8_t cr = 128)
@@ -263,8 +289,7 @@ TEST_F(ExtractorTest, DifferentPixelsStepThroughTheSlots)
         std::vector<uint8_t> current(kExtractorN, 0);
         current[p] = c.v;
         const int32_t list[] = {p};
-        e.ProcessDiffRowPixles(list, 1, current.data(), e.m_Y_history, e.m_Y_bg_count, e.m_Y_recent_count,
-                               e.m_Y_candidate_count, e.m_Y_candidate, e.m_Y_learned, c.threshold);
+        e.ProcessDiffRowPixles(list, 1, current.data(), c.threshold);
         for (int k = 0; k < 5; ++k) {
             EXPECT_EQ(e.m_Y_history[k]->m_data[p], c.history2[k]) << "slot " << k;
         }
@@ -340,6 +365,7 @@ TEST_F(ExtractorTest, FillHolesFillsEnclosedGapsAndOnesOpenOnlyDownwards)
         int gapX0, gapY0, gapX1, gapY1;   // a gap cut through the frame of a big block
         bool ignoreBottom;
         bool filled;
+        bool wholeFrame = false;           // the block is the whole frame: the gap reaches that edge alone
     };
     const Case cases[] = {
         {70, 50, 80, 60, false, true},     // enclosed
@@ -348,14 +374,18 @@ TEST_F(ExtractorTest, FillHolesFillsEnclosedGapsAndOnesOpenOnlyDownwards)
         {70, 0, 80, 60, true, false},      // open to the top
         {0, 50, 80, 60, true, false},      // open to the left
         {70, 50, 160, 60, true, false},    // open to the right
+        {70, 50, 80, 120, false, false, true},
+        {70, 0, 80, 60, true, false, true},
+        {0, 50, 80, 60, true, false, true},
+        {70, 50, 160, 60, true, false, true},
     };
     for (const Case& c : cases) {
         auto map = Plane(kExtractorW, kExtractorH, 0);
-        Rect(map, 40, 20, 120, 120, 255);
+        Rect(map, c.wholeFrame ? 0 : 40, c.wholeFrame ? 0 : 20, c.wholeFrame ? kExtractorW : 120, 120, 255);
         Rect(map, c.gapX0, c.gapY0, c.gapX1, c.gapY1, 0);
         EXPECT_EQ(m_extractor.FillHoles(map, 250000000, c.ignoreBottom), 0);
-        EXPECT_EQ(map->m_data[55 * kExtractorW + 75] != 0, c.filled) << c.gapX0 << "," << c.gapY0;
-        EXPECT_EQ(map->m_data[5 * kExtractorW + 5], 0);
+        EXPECT_EQ(map->m_data[55 * kExtractorW + 75] != 0, c.filled) << c.gapX0 << "," << c.gapY0 << "," << c.wholeFrame;
+        EXPECT_EQ(map->m_data[5 * kExtractorW + 5], c.wholeFrame ? 255 : 0);
     }
 }
 
@@ -449,6 +479,10 @@ TEST_F(ExtractorTest, FakeSilhouetteFromSkeletonThenFromTheHead)
     // Before calibration nothing is built and the map stays.
     m_extractor.m_calibration_frame = 0;
     EXPECT_FALSE(m_extractor.PrepareFakeSilhouette(false, nullptr, &pose));
+    EXPECT_EQ(fake[60 * kExtractorW + 2], 110);
+    // Nor on the calibration frame without a whole skeleton.
+    m_extractor.m_calibration_frame = 6;
+    EXPECT_FALSE(m_extractor.PrepareFakeSilhouette(true, nullptr, &pose));
     EXPECT_EQ(fake[60 * kExtractorW + 2], 110);
 }
 
@@ -655,6 +689,8 @@ TEST_F(ExtractorTest, CalibrationLearnsOnceMoreWithoutAdvancingTheRing)
     frame->m_crQVGA = Plane(320, 240, 128);
     frame->m_head = head;
     ASSERT_EQ(m_extractor.ProcessFrame(frame), RC_OK);
+    EXPECT_EQ(m_extractor.m_torso_left, 45);
+    EXPECT_EQ(m_extractor.m_torso_right, 115);
     EXPECT_EQ(m_extractor.m_torso_inner_left, 65);
     EXPECT_EQ(m_extractor.m_torso_inner_right, 95);
     EXPECT_EQ(m_extractor.m_fake_silhouette->m_data[60 * kExtractorW + 80], 110);

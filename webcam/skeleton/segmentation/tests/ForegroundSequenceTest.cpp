@@ -29,7 +29,7 @@ public:
     {
         int n = 0;
         for (int i = 0; i < kPixels; ++i) {
-            n += (m_Y_learned->m_data[i] | m_Cr_learned->m_data[i]) == 0 ? 1 : 0;
+            n += (m_Y_model.m_learned->m_data[i] | m_Cr_model.m_learned->m_data[i]) == 0 ? 1 : 0;
         }
         return n;
     }

@@ -1,0 +1,58 @@
+#pragma once
+// The background model of one 160 x 120 channel: per pixel five values in move-to-front order
+// (h0 is the background), a candidate value with its count, and the learned map. A value within
+// the threshold of a stored one matches it; a steady new value is learnt on its 12th frame.
+#include <cstdint>
+#include <memory>
+
+#include "framework/SkeletonExport.h"
+#include "segmentation/ForegroundMaps.h"
+
+namespace foreground {
+
+class VYR3D_SKELETON_API CBackgroundModel {
+public:
+    static constexpr int32_t kHistoryDepth = 5;
+
+    explicit CBackgroundModel(int threshold);
+    CBackgroundModel(const CBackgroundModel&) = delete;
+    CBackgroundModel& operator=(const CBackgroundModel&) = delete;
+
+    // False when the pixels or counts were not obtained.
+    bool Allocate();
+    // Every pixel unlearnt, every count zero.
+    void Reset();
+
+    // One frame's step. Pixels coded head or inner torso in the fake silhouette, and learnt pixels
+    // of the frozen head label (headLabel >= 1), keep their model; a learnt pixel near h0 is
+    // averaged into it; every other pixel steps through the slots (StepDifferent).
+    void Update(const uint8_t* current, const uint8_t* fake, const uint8_t* labels, int headLabel,
+                const uint8_t* motion, const uint8_t* mayLearn);
+    // The listed pixels, in list order: moving ones are skipped; a match in slot 4 counts as
+    // recent, one in slots 1 to 3 is promoted to h0 where mayLearn allows it; no match feeds the
+    // candidate, which enters slot 4 after ten frames.
+    void StepDifferent(const int32_t* list, int num, const uint8_t* current, const uint8_t* motion,
+                       const uint8_t* mayLearn, int threshold);
+    // Counts are held at 10000, so they never overflow on a long run.
+    void ClampCounts();
+    // The pixel back to unlearnt: its three counts, h0 and the learned map.
+    void Unlearn(int p);
+
+    int Threshold() const { return m_threshold; }
+
+    // The stage's state, which the other stages read where the extractor hands it on.
+    ImagePtr m_history[kHistoryDepth];
+    std::unique_ptr<int16_t[]> m_bgCount;
+    std::unique_ptr<int16_t[]> m_recentCount;
+    std::unique_ptr<int16_t[]> m_candidateCount;
+    ImagePtr m_candidate;
+    ImagePtr m_learned;
+
+private:
+    int m_threshold;
+    // Scratch of the step: the class of every pixel and the different pixels' indices.
+    std::unique_ptr<uint8_t[]> m_classes;
+    std::unique_ptr<int32_t[]> m_diffIndices;
+};
+
+} // namespace foreground

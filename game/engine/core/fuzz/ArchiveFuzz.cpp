@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "core/CFileSystem.h"
 #include "core/CMemoryStream.h"
 #include "core/CPackageDecoder.h"
 #include "core/CPackedStorage.h"
+#include "FuzzTempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/brisko_fuzz_archive_" + std::to_string(getpid()) + ".pak";
+    static const std::string path = fuzz::TempPath("brisko_fuzz_archive_") + "input.pak";
     static brisko::CPackageDecoder decoder(0x5D2C47E9u, 0x8C3E91A7u);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;

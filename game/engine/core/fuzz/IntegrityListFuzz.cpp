@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "core/CFileIntegrityChecker.h"
 #include "core/CFileSystem.h"
 #include "core/FilePaths.h"
 #include "core/ReportingHooks.h"
+#include "FuzzTempFolder.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void WriteFile(const std::string& path, const void* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string folder = [] {
-        const std::string f = "/tmp/brisko_fuzz_if_" + std::to_string(getpid()) + "/";
+        const std::string& f = fuzz::TempPath("brisko_fuzz_if_");
         WriteFile(f + "Readme.txt", "wall\n", 5);
         WriteFile(f + "Levels/One.pkg", "@ level\n", 8);
         WriteFile(f + "Sounds/Empty.ogg", "", 0);

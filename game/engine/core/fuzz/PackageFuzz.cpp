@@ -1,22 +1,17 @@
 // Loads arbitrary bytes as a package file (text, or binary when the first byte is 0).
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "core/CFileSystem.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/FilePaths.h"
 #include "core/ReportingHooks.h"
+#include "FuzzTempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string folder = [] {
-        std::string f = "/tmp/brisko_fuzz_pkg_" + std::to_string(getpid()) + "/";
-        std::filesystem::create_directories(f);
-        return f;
-    }();
+    static const std::string& folder = fuzz::TempPath("brisko_fuzz_pkg_");
     brisko::WarningHook = nullptr;
     brisko::CFilename::SetDataDirectory(folder);
     FILE* f = std::fopen((folder + "F.pkg").c_str(), "wb");

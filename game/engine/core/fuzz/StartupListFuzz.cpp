@@ -1,21 +1,16 @@
 // Start-up lists (".lst") over arbitrary bytes: the package manager loads every package named.
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "core/CFileSystem.h"
 #include "core/CPackageManager.h"
 #include "core/FilePaths.h"
 #include "core/ReportingHooks.h"
+#include "FuzzTempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string folder = [] {
-        std::string f = "/tmp/brisko_fuzz_lst_" + std::to_string(getpid()) + "/";
-        std::filesystem::create_directories(f);
-        return f;
-    }();
+    static const std::string& folder = fuzz::TempPath("brisko_fuzz_lst_");
     brisko::WarningHook = nullptr;
     brisko::CFilename::SetDataDirectory(folder);
     FILE* f = std::fopen((folder + "Startup.lst").c_str(), "wb");

@@ -144,14 +144,18 @@ CPackage* CPackageManager::FindOwner(CBaseClass* object) const {
 
 Result CPackageManager::Initialize() {
     Result r = CBaseClass::Initialize();
-    g_manager = this;
-    PackageHooks hooks;
-    hooks.deleteObject = &HookDelete;
-    hooks.removeObject = &HookRemove;
-    hooks.addObject = &HookAdd;
-    hooks.defaultPackage = &HookDefault;
-    SetPackageHooks(hooks);
-    InstallObjectSerialization();
+    // Only the first manager is the singleton: another one (a package file may name the class)
+    // neither replaces it nor touches the package hooks.
+    if (!g_manager) g_manager = this;
+    if (g_manager == this) {
+        PackageHooks hooks;
+        hooks.deleteObject = &HookDelete;
+        hooks.removeObject = &HookRemove;
+        hooks.addObject = &HookAdd;
+        hooks.defaultPackage = &HookDefault;
+        SetPackageHooks(hooks);
+        InstallObjectSerialization();
+    }
     m_current.Set(NewPackage(kDefaultPackageName));
     return r;
 }
@@ -164,8 +168,10 @@ Result CPackageManager::Uninitialize() {
         m_packages.RemoveAt(0);
         def->Uninitialize();
     }
-    SetPackageHooks(PackageHooks{});
-    if (g_manager == this) g_manager = nullptr;
+    if (g_manager == this) {
+        SetPackageHooks(PackageHooks{});
+        g_manager = nullptr;
+    }
     return CBaseClass::Uninitialize();
 }
 

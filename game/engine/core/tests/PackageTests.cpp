@@ -333,6 +333,29 @@ TEST_F(PackageTest, PackageObjectHoldingItselfUnloadsOnce) {
     EXPECT_EQ(m_manager->GetPackageCount(), 1);
 }
 
+// A package file may name the manager's class: that object is an ordinary member of the
+// package, and the singleton (with the package hooks it installed) stays the one in use.
+TEST_F(PackageTest, ManagerReadFromAPackageIsNotTheSingleton) {
+    m_tmp.Write("Manager.pkg", std::string("@ x\nCPackageManager\n(\n)\n{\n}\nCTestNode\n(\n\tName = \"After\"\n)\n{\n}\n"));
+    CPackage* p = Load("Manager.pkg");
+    ASSERT_EQ(p->GetObjectCount(), 2);
+    EXPECT_NE(p->GetObjectAt(0)->IsKindOf("CPackageManager"), nullptr);
+    EXPECT_EQ(CPackageManager::Instance(), m_manager);
+    EXPECT_EQ(Find(p, "After")->GetPackage(), p);
+    Unload(p);
+    EXPECT_EQ(CPackageManager::Instance(), m_manager);
+    EXPECT_EQ(m_manager->GetPackageCount(), 1);
+
+    // The hooks still work: an object taken out of its package joins the default one.
+    CPackage* other = m_manager->CreatePackage(Name("Other.pkg"));
+    CTestNode* moved = Node("Moved");
+    other->AddObject(moved);
+    ASSERT_EQ(moved->GetPackage(), other);
+    moved->SetPackage(nullptr);
+    EXPECT_EQ(other->IndexOf(moved), -1);
+    EXPECT_EQ(moved->GetPackage(), m_manager->GetDefaultPackage());
+}
+
 TEST_F(PackageTest, ListListenersHearEveryJoinAndLeaveAndMayRemoveEachOther) {
     std::vector<std::string> heard;
     int32_t second = 0;

@@ -116,8 +116,40 @@ public:
         }
     }
 
+    // The counts of a mesh file's sections, in file order; the later versions add some.
+    struct MeshCounts {
+        int32_t material = 0, vertex = 0, tex = 0, normal = 0, color = 0, color2 = 0, face = 0;
+        int32_t skinVertex = 0, skinBone = 0, bone = 0, morph = 0, morphed = 0;
+    };
+
     bool Mesh();
     bool Animation();
+
+    // The sections of a mesh file, in file order; false stops the reading (the error is set).
+    bool Counts(MeshCounts& n);
+    void Reserve(const MeshCounts& n);
+    void Transform();
+    void Materials(int32_t count);
+    bool VertexLists(const MeshCounts& n);
+    bool Faces(const MeshCounts& n);
+    bool SkinVertices(int32_t count);
+    void Bones(std::vector<FileBone>& out, int32_t count, bool withParent);
+    bool MorphedVertices(int32_t count);
+    bool MorphTargets(int32_t count);
+
+    // A block of count entries, each read by one(); no block at all for an empty list.
+    template <typename ReadOne>
+    void List(int32_t count, ReadOne&& one) {
+        if (count <= 0) return;
+        BlockOpen();
+        for (int32_t i = 0; i < count && Ok(); ++i) {
+            Entry();
+            one();
+        }
+        Close();
+    }
+    void Color(std::vector<MeshColor>& out);
+    bool VertexIndex(int32_t v) const { return v >= 0 && static_cast<size_t>(v) < r.positions.size(); }
 
     CMeshFileReader& r;
     CStreamHelper h;
@@ -130,32 +162,52 @@ public:
 bool CMeshFileReader::Parser::Mesh() {
     Header();
     if (!Ok()) return Bad("unreadable header");
-    int32_t materialCount, vertexCount, texCount, normalCount, colorCount, color2Count = 0, faceCount;
-    int32_t skinVertexCount, skinBoneCount, boneCount, morphCount = 0, morphedCount = 0;
-    if (!Count(materialCount, "MaterialCount") || !Count(vertexCount, "VertexCount") ||
-        !Count(texCount, "TexCoordCount") || !Count(normalCount, "NormalCount") || !Count(colorCount, "ColorCount"))
+    MeshCounts n;
+    if (!Counts(n)) return false;
+    Reserve(n);
+    Transform();
+    Materials(n.material);
+    if (!VertexLists(n)) return false;
+    if (!Faces(n)) return false;
+    if (!SkinVertices(n.skinVertex)) return false;
+    Bones(r.skinBones, n.skinBone, false);
+    Bones(r.bones, n.bone, true);
+    if (!MorphedVertices(n.morphed)) return false;
+    if (!MorphTargets(n.morph)) return false;
+    if (!Ok()) return Bad("malformed or truncated content");
+    return true;
+}
+
+bool CMeshFileReader::Parser::Counts(MeshCounts& n) {
+    if (!Count(n.material, "MaterialCount") || !Count(n.vertex, "VertexCount") || !Count(n.tex, "TexCoordCount") ||
+        !Count(n.normal, "NormalCount") || !Count(n.color, "ColorCount"))
         return false;
-    if (version > 4 && !Count(color2Count, "Color2Count")) return false;
-    if (!Count(faceCount, "FaceCount") || !Count(skinVertexCount, "SkinVertexCount") ||
-        !Count(skinBoneCount, "SkinBoneCount") || !Count(boneCount, "BoneCount"))
+    if (version > 4 && !Count(n.color2, "Color2Count")) return false;
+    if (!Count(n.face, "FaceCount") || !Count(n.skinVertex, "SkinVertexCount") ||
+        !Count(n.skinBone, "SkinBoneCount") || !Count(n.bone, "BoneCount"))
         return false;
-    if (version > 5 && (!Count(morphCount, "MorphTargetCount") || !Count(morphedCount, "MeshMorphedVertexCount")))
+    if (version > 5 && (!Count(n.morph, "MorphTargetCount") || !Count(n.morphed, "MeshMorphedVertexCount")))
         return false;
     // Skin vertex n belongs to file vertex n.
-    if (skinVertexCount > vertexCount) return Bad("more skin vertices than vertices");
+    if (n.skinVertex > n.vertex) return Bad("more skin vertices than vertices");
+    return true;
+}
 
-    r.materials.reserve(materialCount);
-    r.positions.reserve(vertexCount);
-    r.texCoords.reserve(texCount);
-    r.normals.reserve(normalCount);
-    r.colors.reserve(colorCount);
-    r.colors2.reserve(color2Count);
-    r.faces.reserve(faceCount);
-    r.skinVertices.reserve(skinVertexCount);
-    r.skinBones.reserve(skinBoneCount);
-    r.bones.reserve(boneCount);
-    r.morphTargets.reserve(morphCount);
+void CMeshFileReader::Parser::Reserve(const MeshCounts& n) {
+    r.materials.reserve(n.material);
+    r.positions.reserve(n.vertex);
+    r.texCoords.reserve(n.tex);
+    r.normals.reserve(n.normal);
+    r.colors.reserve(n.color);
+    r.colors2.reserve(n.color2);
+    r.faces.reserve(n.face);
+    r.skinVertices.reserve(n.skinVertex);
+    r.skinBones.reserve(n.skinBone);
+    r.bones.reserve(n.bone);
+    r.morphTargets.reserve(n.morph);
+}
 
+void CMeshFileReader::Parser::Transform() {
     BlockOpen();
     Key();
     F3(r.meshTransform.Translation);
@@ -164,144 +216,151 @@ bool CMeshFileReader::Parser::Mesh() {
     Key();
     F3(r.meshTransform.Scale);
     Close();
+}
 
-    if (materialCount > 0) {
-        BlockOpen();
-        for (int32_t i = 0; i < materialCount && Ok(); ++i) {
-            ElementOpen();
-            int32_t id = KeyInt();
-            FileMaterial& m = r.materials[r.AddMaterial(id)];
-            if (version > 1) {
-                Key();
-                h.ReadString(m.Name);
-            }
+void CMeshFileReader::Parser::Materials(int32_t count) {
+    if (count <= 0) return;
+    BlockOpen();
+    for (int32_t i = 0; i < count && Ok(); ++i) {
+        ElementOpen();
+        int32_t id = KeyInt();
+        FileMaterial& m = r.materials[r.AddMaterial(id)];
+        if (version > 1) {
             Key();
-            F3(m.Diffuse);
+            h.ReadString(m.Name);
+        }
+        Key();
+        F3(m.Diffuse);
+        Key();
+        F3(m.Ambient);
+        Key();
+        F3(m.Specular);
+        Key();
+        F3(m.Emissive);
+        Key();
+        h.ReadString(m.TextureFilename);
+        if (version > 1) {
             Key();
-            F3(m.Ambient);
+            h.ReadBool(m.HasTransparency);
             Key();
-            F3(m.Specular);
-            Key();
-            F3(m.Emissive);
-            Key();
-            h.ReadString(m.TextureFilename);
-            if (version > 1) {
-                Key();
-                h.ReadBool(m.HasTransparency);
-                Key();
-                h.ReadBool(m.IsTwoSided);
-            }
-            Close();
+            h.ReadBool(m.IsTwoSided);
         }
         Close();
     }
-    auto list = [&](int32_t count, auto&& one) {
-        if (count <= 0) return;
-        BlockOpen();
-        for (int32_t i = 0; i < count && Ok(); ++i) {
-            Entry();
-            one();
-        }
-        Close();
-    };
-    list(vertexCount, [&] {
+    Close();
+}
+
+bool CMeshFileReader::Parser::VertexLists(const MeshCounts& n) {
+    List(n.vertex, [&] {
         MeshFloat3 p;
         F3(p);
         r.positions.push_back(p);
     });
-    list(texCount, [&] {
+    List(n.tex, [&] {
         MeshFloat2 t;
         h.ReadFloat(t.u);
         h.ReadFloat(t.v);
         r.texCoords.push_back(t);
     });
     bool undefinedNormals = false;
-    list(normalCount, [&] {
-        MeshFloat3 n;
-        F3(n);
+    List(n.normal, [&] {
+        MeshFloat3 normal;
+        F3(normal);
         if (!Ok()) undefinedNormals = true;
-        r.normals.push_back(n);
+        r.normals.push_back(normal);
     });
     if (undefinedNormals) return Bad("Mesh has undefined Normals. Check topology or weld vertices.");
-    auto color = [&](std::vector<MeshColor>& out) {
-        MeshColor c;
-        h.ReadFloat(c.r);
-        h.ReadFloat(c.g);
-        h.ReadFloat(c.b);
-        if (version >= 4) h.ReadFloat(c.a);
-        out.push_back(c);
-    };
-    list(colorCount, [&] { color(r.colors); });
-    list(color2Count, [&] { color(r.colors2); });
+    List(n.color, [&] { Color(r.colors); });
+    List(n.color2, [&] { Color(r.colors2); });
     if (!Ok()) return Bad("truncated vertex lists");
+    return true;
+}
 
-    if (faceCount > 0) {
-        BlockOpen();
-        for (int32_t i = 0; i < faceCount && Ok(); ++i) {
-            FileFace f;
-            ElementOpen();
+void CMeshFileReader::Parser::Color(std::vector<MeshColor>& out) {
+    MeshColor c;
+    h.ReadFloat(c.r);
+    h.ReadFloat(c.g);
+    h.ReadFloat(c.b);
+    if (version >= 4) h.ReadFloat(c.a);
+    out.push_back(c);
+}
+
+bool CMeshFileReader::Parser::Faces(const MeshCounts& n) {
+    if (n.face <= 0) return true;
+    BlockOpen();
+    for (int32_t i = 0; i < n.face && Ok(); ++i) {
+        FileFace f;
+        ElementOpen();
+        Key();
+        I3(f.VertexID);
+        if (n.tex > 0 || version < 3) {
             Key();
-            I3(f.VertexID);
-            if (texCount > 0 || version < 3) {
-                Key();
-                I3(f.TexCoordID);
-            }
-            if (normalCount > 0 || version < 3) {
-                Key();
-                I3(f.NormalID);
-            }
-            if (colorCount > 0) {
-                Key();
-                I3(f.ColorID);
-            }
-            if (color2Count > 0) {
-                Key();
-                I3(f.Color2ID);
-            }
-            f.MaterialID = KeyInt();
-            Close();
-            if (!Ok()) break;
-            auto inRange = [](const int32_t ids[3], size_t n) {
-                for (int c = 0; c < 3; ++c)
-                    if (ids[c] < 0 || static_cast<size_t>(ids[c]) >= n) return false;
-                return true;
-            };
-            // Ids into an empty list are never used; ids into a filled one must hit it.
-            if (!inRange(f.VertexID, r.positions.size()) ||
-                (!r.texCoords.empty() && !inRange(f.TexCoordID, r.texCoords.size())) ||
-                (!r.normals.empty() && !inRange(f.NormalID, r.normals.size())) ||
-                (!r.colors.empty() && !inRange(f.ColorID, r.colors.size())) ||
-                (!r.colors2.empty() && !inRange(f.Color2ID, r.colors2.size())))
-                return Bad("face " + std::to_string(i) + " indexes outside its lists");
-            int32_t m = r.FindMaterialById(f.MaterialID);
-            f.materialIndex = m >= 0 ? m : r.AddMaterial(f.MaterialID);
-            r.faces.push_back(f);
+            I3(f.TexCoordID);
         }
+        if (n.normal > 0 || version < 3) {
+            Key();
+            I3(f.NormalID);
+        }
+        if (n.color > 0) {
+            Key();
+            I3(f.ColorID);
+        }
+        if (n.color2 > 0) {
+            Key();
+            I3(f.Color2ID);
+        }
+        f.MaterialID = KeyInt();
         Close();
+        if (!Ok()) break;
+        auto inRange = [](const int32_t ids[3], size_t size) {
+            for (int c = 0; c < 3; ++c)
+                if (ids[c] < 0 || static_cast<size_t>(ids[c]) >= size) return false;
+            return true;
+        };
+        // Ids into an empty list are never used; ids into a filled one must hit it.
+        if (!inRange(f.VertexID, r.positions.size()) ||
+            (!r.texCoords.empty() && !inRange(f.TexCoordID, r.texCoords.size())) ||
+            (!r.normals.empty() && !inRange(f.NormalID, r.normals.size())) ||
+            (!r.colors.empty() && !inRange(f.ColorID, r.colors.size())) ||
+            (!r.colors2.empty() && !inRange(f.Color2ID, r.colors2.size())))
+            return Bad("face " + std::to_string(i) + " indexes outside its lists");
+        int32_t m = r.FindMaterialById(f.MaterialID);
+        f.materialIndex = m >= 0 ? m : r.AddMaterial(f.MaterialID);
+        r.faces.push_back(f);
     }
-    if (skinVertexCount > 0) {
-        BlockOpen();
-        for (int32_t i = 0; i < skinVertexCount && Ok(); ++i) {
+    Close();
+    return true;
+}
+
+bool CMeshFileReader::Parser::SkinVertices(int32_t count) {
+    if (count <= 0) return true;
+    BlockOpen();
+    for (int32_t i = 0; i < count && Ok(); ++i) {
+        ElementOpen();
+        int32_t n;
+        if (!Count(n, "BoneInfluenceCount")) return false;
+        std::vector<FileInfluence> influences;
+        influences.reserve(n);
+        for (int32_t k = 0; k < n && Ok(); ++k) {
+            FileInfluence in;
             ElementOpen();
-            int32_t n;
-            if (!Count(n, "BoneInfluenceCount")) return false;
-            std::vector<FileInfluence> influences;
-            influences.reserve(n);
-            for (int32_t k = 0; k < n && Ok(); ++k) {
-                FileInfluence in;
-                ElementOpen();
-                in.BoneID = KeyInt();
-                Key();
-                h.ReadFloat(in.Weight);
-                Close();
-                influences.push_back(in);
-            }
+            in.BoneID = KeyInt();
+            Key();
+            h.ReadFloat(in.Weight);
             Close();
-            r.skinVertices.push_back(std::move(influences));
+            influences.push_back(in);
         }
         Close();
+        r.skinVertices.push_back(std::move(influences));
     }
-    auto bone = [&](std::vector<FileBone>& out, bool withParent) {
+    Close();
+    return true;
+}
+
+void CMeshFileReader::Parser::Bones(std::vector<FileBone>& out, int32_t count, bool withParent) {
+    if (count <= 0) return;
+    BlockOpen();
+    for (int32_t i = 0; i < count && Ok(); ++i) {
         FileBone b;
         ElementOpen();
         b.ID = KeyInt();
@@ -316,68 +375,60 @@ bool CMeshFileReader::Parser::Mesh() {
         F3(b.Scale);
         Close();
         out.push_back(std::move(b));
-    };
-    if (skinBoneCount > 0) {
-        BlockOpen();
-        for (int32_t i = 0; i < skinBoneCount && Ok(); ++i) bone(r.skinBones, false);
-        Close();
     }
-    if (boneCount > 0) {
-        BlockOpen();
-        for (int32_t i = 0; i < boneCount && Ok(); ++i) bone(r.bones, true);
-        Close();
+    Close();
+}
+
+bool CMeshFileReader::Parser::MorphedVertices(int32_t count) {
+    if (count <= 0) return true;
+    std::vector<bool> seen(r.positions.size(), false);
+    BlockOpen();
+    for (int32_t i = 0; i < count && Ok(); ++i) {
+        int32_t v = -1;
+        h.ReadInt32(v);
+        if (!Ok()) break;
+        if (!VertexIndex(v)) return Bad("morphed vertex outside the vertex list");
+        // Each vertex once, in first-seen order.
+        if (!seen[v]) r.meshMorphedVertices.push_back(v);
+        seen[v] = true;
     }
-    auto vertexIndex = [&](int32_t v) {
-        return v >= 0 && static_cast<size_t>(v) < r.positions.size();
-    };
-    if (morphedCount > 0) {
-        std::vector<bool> seen(r.positions.size(), false);
-        BlockOpen();
-        for (int32_t i = 0; i < morphedCount && Ok(); ++i) {
-            int32_t v = -1;
-            h.ReadInt32(v);
-            if (!Ok()) break;
-            if (!vertexIndex(v)) return Bad("morphed vertex outside the vertex list");
-            // Each vertex once, in first-seen order.
-            if (!seen[v]) r.meshMorphedVertices.push_back(v);
-            seen[v] = true;
+    Close();
+    return true;
+}
+
+bool CMeshFileReader::Parser::MorphTargets(int32_t count) {
+    if (count <= 0) return true;
+    BlockOpen();
+    for (int32_t i = 0; i < count && Ok(); ++i) {
+        ElementOpen();
+        Key();
+        std::string name;
+        h.ReadString(name);
+        r.AddMorphTarget(name);
+        Key();
+        uint32_t n = 0;
+        h.ReadUInt32(n);
+        if (!Ok()) break;
+        if (n > static_cast<uint32_t>(kMaxCount) || static_cast<size_t>(n) * 4 > size)
+            return Bad("count out of range: MorphedVertexCount");
+        Key();
+        if (!bin) {
+            char c;
+            h.ReadChar(c);
         }
-        Close();
-    }
-    if (morphCount > 0) {
-        BlockOpen();
-        for (int32_t i = 0; i < morphCount && Ok(); ++i) {
-            ElementOpen();
+        for (uint32_t k = 0; k < n && Ok(); ++k) {
+            int32_t v = KeyInt();
+            MeshFloat3 p;
             Key();
-            std::string name;
-            h.ReadString(name);
-            r.AddMorphTarget(name);
-            Key();
-            uint32_t n = 0;
-            h.ReadUInt32(n);
+            F3(p);
             if (!Ok()) break;
-            if (n > static_cast<uint32_t>(kMaxCount) || static_cast<size_t>(n) * 4 > size)
-                return Bad("count out of range: MorphedVertexCount");
-            Key();
-            if (!bin) {
-                char c;
-                h.ReadChar(c);
-            }
-            for (uint32_t k = 0; k < n && Ok(); ++k) {
-                int32_t v = KeyInt();
-                MeshFloat3 p;
-                Key();
-                F3(p);
-                if (!Ok()) break;
-                if (!vertexIndex(v)) return Bad("morphed vertex outside the vertex list");
-                r.AddMorphedVertex(static_cast<int32_t>(r.morphTargets.size()) - 1, p, v);
-            }
-            Close();   // the vertex list
-            Close();   // the element
+            if (!VertexIndex(v)) return Bad("morphed vertex outside the vertex list");
+            r.AddMorphedVertex(static_cast<int32_t>(r.morphTargets.size()) - 1, p, v);
         }
-        Close();
+        Close();   // the vertex list
+        Close();   // the element
     }
-    if (!Ok()) return Bad("malformed or truncated content");
+    Close();
     return true;
 }
 

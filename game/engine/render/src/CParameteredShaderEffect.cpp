@@ -125,6 +125,104 @@ CMatrix Inverse(const CMatrix& m) {
     return r;
 }
 
+// The direction or colour of the directional light nearest the world matrix's origin.
+void SendNearestDirectionalLight(gfx::Effect* fx, EffectParameterEntry& e, CRenderer* r,
+                                 const CLightingContext* lights, const RendererHooks& hooks) {
+    if (!lights || !hooks.lightCount || !hooks.lightAt) return;
+    const CVector3 at = r->GetWorldMatrix().GetTranslation();
+    const int32_t count = hooks.lightCount(lights, LIGHT_LIST_Directional);
+    LightValues light;
+    bool found = false;
+    float best = 0.0f;
+    for (int32_t i = 0; i < count; ++i) {
+        LightValues l;
+        if (!hooks.lightAt(lights, LIGHT_LIST_Directional, i, &l)) continue;
+        const CVector3 p = l.world.GetTranslation();
+        const float dx = p.x - at.x, dy = p.y - at.y, dz = p.z - at.z;
+        const float d = dx * dx + dy * dy + dz * dz;
+        if (!found || d < best) {   // the first light wins a tie
+            found = true;
+            best = d;
+            light = l;
+        }
+    }
+    if (!found) return;
+    if (e.kind == SEMANTIC_NearestLightDirectionalDirection) SendVector3(fx, e, light.world.GetAxis(2));
+    else SendColor(fx, e, light.diffuseColor);
+}
+
+void SendNearestPointLight(gfx::Effect* fx, EffectParameterEntry& e, CRenderer* r, const CLightingContext* lights,
+                           const RendererHooks& hooks) {
+    LightValues light;
+    if (!lights || !hooks.nearestPointLight ||
+        !hooks.nearestPointLight(lights, r->GetWorldMatrix().GetTranslation(), &light))
+        return;
+    if (e.kind == SEMANTIC_NearestLightPointPosition) SendVector3(fx, e, light.world.GetTranslation());
+    else SendColor(fx, e, light.diffuseColor);
+}
+
+// The light at the entry's index in the directional or the point list.
+void SendIndexedLight(gfx::Effect* fx, EffectParameterEntry& e, const CLightingContext* lights,
+                      const RendererHooks& hooks) {
+    const bool directional = e.kind == SEMANTIC_LightDirectionalDirection || e.kind == SEMANTIC_LightDirectionalColor;
+    const int32_t list = directional ? LIGHT_LIST_Directional : LIGHT_LIST_Point;
+    LightValues light;
+    if (!lights || !hooks.lightCount || !hooks.lightAt || e.index < 0 || e.index >= hooks.lightCount(lights, list) ||
+        !hooks.lightAt(lights, list, e.index, &light))
+        return;
+    if (e.kind == SEMANTIC_LightDirectionalDirection) SendVector3(fx, e, light.world.GetAxis(2));
+    else if (e.kind == SEMANTIC_LightPointPosition) SendVector3(fx, e, light.world.GetTranslation());
+    else SendColor(fx, e, light.diffuseColor);
+}
+
+void SendLightByName(gfx::Effect* fx, EffectParameterEntry& e, const CLightingContext* lights,
+                     const RendererHooks& hooks) {
+    LightValues light;
+    if (!lights || !hooks.lightByName || !hooks.lightByName(lights, e.semanticName, &light)) return;
+    switch (e.kind) {
+    case SEMANTIC_LightByNameDirection: SendVector3(fx, e, light.world.GetAxis(2)); break;
+    case SEMANTIC_LightByNamePosition: SendVector3(fx, e, light.world.GetTranslation()); break;
+    case SEMANTIC_LightByNameColor: SendColor(fx, e, light.diffuseColor); break;
+    case SEMANTIC_LightByNameDiffuseColor: SendFloat(fx, e, light.diffuseFactor); break;
+    default: SendFloat(fx, e, light.diffuseMaxDistance); break;
+    }
+}
+
+// The texture the pipeline rendered under the entry's name, set when it changed.
+void BindRenderedMap(gfx::Effect* fx, EffectParameterEntry& e, const RendererHooks& hooks) {
+    if (e.valueType != PARAMETER_TYPE_Texture || !hooks.findRenderedMap) return;
+    CBaseClass* map = hooks.findRenderedMap(e.semanticName);
+    if (!map) return;
+    gfx::BaseTexture* texture = CPlatformShaderEffect::DeviceTextureOf(map);
+    if (e.IsDirty() || map != e.object || texture != e.cachedTexture) {
+        e.object = map;
+        e.cachedTexture = texture;
+        fx->SetTexture(e.handle, texture);
+    }
+    e.SetFlag(EffectParameterEntry::kDirty, false);
+}
+
+// The pipeline's target size, else the viewport's.
+void BindRenderTargetSize(gfx::Effect* fx, EffectParameterEntry& e, const RendererHooks& hooks) {
+    float w = 0.0f, h = 0.0f;
+    gfx::RECT rect{};
+    if (hooks.pipelineTargetSize && hooks.pipelineTargetSize(&w, &h)) {
+    } else if (hooks.viewportRect && hooks.viewportRect(&rect)) {
+        w = static_cast<float>(rect.right - rect.left);
+        h = static_cast<float>(rect.bottom - rect.top);
+    } else {
+        return;
+    }
+    if (!IsVectorType(e.valueType)) return;
+    // Set every time, without the change test.
+    e.values[0] = w;
+    e.values[1] = h;
+    e.values[2] = e.values[3] = 0.0f;
+    e.SetFlag(EffectParameterEntry::kDirty, false);
+    const gfx::D3DXVECTOR4 v{w, h, 0.0f, 0.0f};
+    fx->SetVector(e.handle, &v);
+}
+
 }  // namespace
 
 void CParameteredShaderEffect::BindSemantic(EffectParameterEntry& entry) {
@@ -138,7 +236,6 @@ void CParameteredShaderEffect::BindSemantic(EffectParameterEntry& e, BindContext
     if (!fx || !r) return;
     const RendererHooks& hooks = GetRendererHooks();
     const CLightingContext* lights = r->GetLightingContext();
-    LightValues light;
 
     switch (e.kind) {
     case SEMANTIC_World: SendMatrix(fx, e, r->GetWorldMatrix()); break;
@@ -169,85 +266,15 @@ void CParameteredShaderEffect::BindSemantic(EffectParameterEntry& e, BindContext
         break;
     }
     case SEMANTIC_NearestLightDirectionalDirection:
-    case SEMANTIC_NearestLightDirectionalColor: {
-        if (!lights || !hooks.lightCount || !hooks.lightAt) break;
-        const CVector3 at = r->GetWorldMatrix().GetTranslation();
-        const int32_t count = hooks.lightCount(lights, LIGHT_LIST_Directional);
-        bool found = false;
-        float best = 0.0f;
-        for (int32_t i = 0; i < count; ++i) {
-            LightValues l;
-            if (!hooks.lightAt(lights, LIGHT_LIST_Directional, i, &l)) continue;
-            const CVector3 p = l.world.GetTranslation();
-            const float dx = p.x - at.x, dy = p.y - at.y, dz = p.z - at.z;
-            const float d = dx * dx + dy * dy + dz * dz;
-            if (!found || d < best) {   // the first light wins a tie
-                found = true;
-                best = d;
-                light = l;
-            }
-        }
-        if (!found) break;
-        if (e.kind == SEMANTIC_NearestLightDirectionalDirection) SendVector3(fx, e, light.world.GetAxis(2));
-        else SendColor(fx, e, light.diffuseColor);
-        break;
-    }
+    case SEMANTIC_NearestLightDirectionalColor: SendNearestDirectionalLight(fx, e, r, lights, hooks); break;
     case SEMANTIC_NearestLightPointPosition:
-    case SEMANTIC_NearestLightPointColor:
-        if (!lights || !hooks.nearestPointLight ||
-            !hooks.nearestPointLight(lights, r->GetWorldMatrix().GetTranslation(), &light))
-            break;
-        if (e.kind == SEMANTIC_NearestLightPointPosition) SendVector3(fx, e, light.world.GetTranslation());
-        else SendColor(fx, e, light.diffuseColor);
-        break;
+    case SEMANTIC_NearestLightPointColor: SendNearestPointLight(fx, e, r, lights, hooks); break;
     case SEMANTIC_LightDirectionalDirection:
     case SEMANTIC_LightDirectionalColor:
     case SEMANTIC_LightPointPosition:
-    case SEMANTIC_LightPointColor: {
-        const bool directional =
-            e.kind == SEMANTIC_LightDirectionalDirection || e.kind == SEMANTIC_LightDirectionalColor;
-        const int32_t list = directional ? LIGHT_LIST_Directional : LIGHT_LIST_Point;
-        if (!lights || !hooks.lightCount || !hooks.lightAt || e.index < 0 || e.index >= hooks.lightCount(lights, list) ||
-            !hooks.lightAt(lights, list, e.index, &light))
-            break;
-        if (e.kind == SEMANTIC_LightDirectionalDirection) SendVector3(fx, e, light.world.GetAxis(2));
-        else if (e.kind == SEMANTIC_LightPointPosition) SendVector3(fx, e, light.world.GetTranslation());
-        else SendColor(fx, e, light.diffuseColor);
-        break;
-    }
-    case SEMANTIC_RenderedMap: {
-        if (e.valueType != PARAMETER_TYPE_Texture || !hooks.findRenderedMap) break;
-        CBaseClass* map = hooks.findRenderedMap(e.semanticName);
-        if (!map) break;
-        gfx::BaseTexture* texture = CPlatformShaderEffect::DeviceTextureOf(map);
-        if (e.IsDirty() || map != e.object || texture != e.cachedTexture) {
-            e.object = map;
-            e.cachedTexture = texture;
-            fx->SetTexture(e.handle, texture);
-        }
-        e.SetFlag(EffectParameterEntry::kDirty, false);
-        break;
-    }
-    case SEMANTIC_RenderTargetSize: {
-        float w = 0.0f, h = 0.0f;
-        gfx::RECT rect{};
-        if (hooks.pipelineTargetSize && hooks.pipelineTargetSize(&w, &h)) {
-        } else if (hooks.viewportRect && hooks.viewportRect(&rect)) {
-            w = static_cast<float>(rect.right - rect.left);
-            h = static_cast<float>(rect.bottom - rect.top);
-        } else {
-            break;
-        }
-        if (!IsVectorType(e.valueType)) break;
-        // Set every time, without the change test.
-        e.values[0] = w;
-        e.values[1] = h;
-        e.values[2] = e.values[3] = 0.0f;
-        e.SetFlag(EffectParameterEntry::kDirty, false);
-        const gfx::D3DXVECTOR4 v{w, h, 0.0f, 0.0f};
-        fx->SetVector(e.handle, &v);
-        break;
-    }
+    case SEMANTIC_LightPointColor: SendIndexedLight(fx, e, lights, hooks); break;
+    case SEMANTIC_RenderedMap: BindRenderedMap(fx, e, hooks); break;
+    case SEMANTIC_RenderTargetSize: BindRenderTargetSize(fx, e, hooks); break;
     case SEMANTIC_FogColor:
         if (ctx.Fog().valid) SendColor(fx, e, ctx.Fog().color);
         break;
@@ -265,16 +292,7 @@ void CParameteredShaderEffect::BindSemantic(EffectParameterEntry& e, BindContext
     case SEMANTIC_LightByNamePosition:
     case SEMANTIC_LightByNameColor:
     case SEMANTIC_LightByNameDiffuseColor:
-    case SEMANTIC_LightByNameDiffuseMaxDistance:
-        if (!lights || !hooks.lightByName || !hooks.lightByName(lights, e.semanticName, &light)) break;
-        switch (e.kind) {
-        case SEMANTIC_LightByNameDirection: SendVector3(fx, e, light.world.GetAxis(2)); break;
-        case SEMANTIC_LightByNamePosition: SendVector3(fx, e, light.world.GetTranslation()); break;
-        case SEMANTIC_LightByNameColor: SendColor(fx, e, light.diffuseColor); break;
-        case SEMANTIC_LightByNameDiffuseColor: SendFloat(fx, e, light.diffuseFactor); break;
-        default: SendFloat(fx, e, light.diffuseMaxDistance); break;
-        }
-        break;
+    case SEMANTIC_LightByNameDiffuseMaxDistance: SendLightByName(fx, e, lights, hooks); break;
     case SEMANTIC_ClipPlaneDistances: {
         float nearZ = 0.0f, farZ = 0.0f;
         if (!hooks.viewportClipDistances || !hooks.viewportClipDistances(&nearZ, &farZ)) break;

@@ -8,17 +8,14 @@
 #include <filesystem>
 #include <thread>
 
+#include "InputTestWindow.h"
 #include "ShellDoubles.h"
-#include "XServer.h"
 #include "app/CApplicationWindow.h"
 #include "app/CPlatformKeyboard.h"
 #include "app/CPlatformMouse.h"
 #include "app/EngineSingletons.h"
 #include "app/IApplicationHost.h"
 #include "app/ProcessState.h"
-#include "platform/window/AcceleratorTable.h"
-#include "platform/window/KeyboardState.h"
-#include "platform/window/MessageLoop.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/Window.h"
 #include "platform/os/Settings.h"
@@ -67,76 +64,46 @@ IKeyboardInputTarget* Focus() { return &g_focus; }
 class WindowInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/brisko-input-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        setenv("BRISKO_SETTINGS_FILE", (m_dir / "settings.ini").c_str(), 1);
+        ASSERT_TRUE(m_input.UseTemporarySettings("brisko-input"));
         RegisterFakeSingletons();
         m_services.Install();
         m_manager = CreateAndInitializeSingleton("CWindowManager");
         m_services.cursor = NewObject("cursor");
         m_services.focus = NewObject("focus");
         CPlatformKeyboard::SetFocusGetter(&Focus);
-        win::MessageQueue::Instance().Clear();
-        win::ThreadKeyboardState().Clear();
-
-        m_window = std::make_unique<CApplicationWindow>(&m_host);
-        m_window->WindowX = 60;
-        m_window->WindowY = 50;
-        m_window->WindowedWidth = 400;
-        m_window->WindowedHeight = 300;
-        m_window->WindowTitle = "Input";
-        ASSERT_EQ(m_window->CreateMainWindow(), kOk);
-        SetProcessWindow(m_window.get());
-        m_window->InitDirectInput();
-        m_native = m_window->WindowHandle->Native();
-        m_window->WindowHandle->RaiseAndFocus();
+        ASSERT_TRUE(m_input.Open("Input", {}, &m_host));
+        m_input.Raise();
         Pump(150);
         Log().clear();
     }
 
     void TearDown() override {
-        SetProcessWindow(nullptr);
-        m_window->ReleaseInput();
-        m_window->DestroyMainWindow();
-        m_window.reset();
-        CD3DAppFramework::ResetProcessState();
+        m_input.Close();
         ReleaseSingleton("CWindowManager");
         CPlatformKeyboard::SetFocusGetter(nullptr);
         RecordingServices::Uninstall();
-        win::MessageQueue::Instance().Clear();
-        std::filesystem::remove_all(m_dir);
     }
 
     // Lets the X server's events arrive, then takes and dispatches every message as the loop does.
     void Pump(int ms = 80) {
-        SDL_Delay(static_cast<Uint32>(ms));
-        win::MessageLoop loop(*m_window->WindowHandle, win::AcceleratorTable::Application());
-        while (loop.Take(true)) {
-            if (loop.QuitReceived()) {
-                m_quit = true;
-                break;
-            }
-            loop.Process();
-        }
+        if (m_input.Dispatch(ms)) m_quit = true;
     }
-    void Key(const char* keysym, bool down) { ASSERT_TRUE(win::test::FakeKey(m_native, keysym, down)); }
+    void Key(const char* keysym, bool down) { ASSERT_TRUE(m_input.FakeKey(keysym, down)); }
     void Tap(const char* keysym) {
         Key(keysym, true);
         Key(keysym, false);
     }
     void MoveTo(int x, int y) {
-        const win::Point p = m_window->WindowHandle->ClientToScreen({x, y});
-        ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
+        ASSERT_TRUE(m_input.FakeMotion(x, y));
     }
-    void Button(unsigned b, bool down) { ASSERT_TRUE(win::test::FakeButton(m_native, b, down)); }
+    void Button(unsigned b, bool down) { ASSERT_TRUE(m_input.FakeButton(b, down)); }
 
-    std::filesystem::path m_dir;
     RecordingServices m_services;
     Host m_host;
+    InputTestWindow m_input;
     CBaseClass* m_manager = nullptr;
-    std::unique_ptr<CApplicationWindow> m_window;
-    SDL_Window* m_native = nullptr;
+    std::unique_ptr<CApplicationWindow>& m_window = m_input.window;
+    SDL_Window*& m_native = m_input.native;
     bool m_quit = false;
 };
 

@@ -1,6 +1,8 @@
 #include "boards/CMouseBoard.h"
 
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "core/CObjectRegistry.h"
 #include "core/PropertyRegistration.h"
@@ -15,16 +17,19 @@ namespace brisko {
 
 namespace {
 
-constexpr const char* kRemoteDeviceClass = "CUlvoRemotePointingDevice";
+std::string& RemoteDeviceClassName() {
+    static std::string name = "CUlvoRemotePointingDevice";
+    return name;
+}
 
 CHudPointingDevice* CreateRemoteDevice() {
     CObjectRegistry* registry = CObjectRegistry::Get();
-    CBaseClass* object = registry->CreateObject(kRemoteDeviceClass);
+    CBaseClass* object = registry->CreateObject(RemoteDeviceClassName());
     if (object && object->IsKindOf("CHudPointingDevice")) return static_cast<CHudPointingDevice*>(object);
     static bool warned = false;
     if (!warned) {
         warned = true;
-        Warn("CUlvoRemotePointingDevice is missing: the mouse board has no pointing device of its own");
+        Warn((RemoteDeviceClassName() + " is missing: the mouse board has no pointing device of its own").c_str());
     }
     if (object) object->Uninitialize();
     return nullptr;
@@ -47,6 +52,10 @@ void CMouseBoard::RegisterProperties(CClassInfo* ci) {
 }
 
 CMouseBoard::~CMouseBoard() = default;
+
+void CMouseBoard::SetRemoteDeviceClass(std::string className) { RemoteDeviceClassName() = std::move(className); }
+
+const std::string& CMouseBoard::RemoteDeviceClass() { return RemoteDeviceClassName(); }
 
 template <typename F>
 void CMouseBoard::ForEachHighlightedChild(F&& f) {

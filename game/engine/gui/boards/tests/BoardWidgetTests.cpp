@@ -376,6 +376,23 @@ TEST_F(MouseBoardTest, PicksTheNearestSelectableChildWithTiesToTheEarlierOne) {
         << "the click callback reports the item under the cursor, or none";
 }
 
+// The device is created from the class the board names; there is none when that class is not
+// registered.
+TEST_F(MouseBoardTest, TheDeviceIsCreatedFromTheNamedClass) {
+    const std::string named = CMouseBoard::RemoteDeviceClass();
+    EXPECT_EQ(named, "CRemotePointerDouble");
+    CMouseBoard::SetRemoteDeviceClass("CNoSuchPointingDevice");
+    m_board->Open(true);
+    EXPECT_NE(m_board->GetCursor(), nullptr);
+    EXPECT_EQ(m_board->GetPointingDevice(), nullptr);
+    m_board->Close(true);
+    CMouseBoard::SetRemoteDeviceClass(named);
+    m_board->Open(true);
+    ASSERT_NE(m_board->GetPointingDevice(), nullptr);
+    EXPECT_TRUE(m_board->GetPointingDevice()->IsKindOf("CRemotePointerDouble"));
+    m_board->Close(true);
+}
+
 TEST_F(MouseBoardTest, ControlsCreateTheCursorAndDeviceAndDeactivationEmptiesEveryDevice) {
     m_board->SetCenterMouseCursor(true);
     CHighlightedBitmap* item = Button<CHighlightedBitmap>(10, 10);

@@ -1,17 +1,18 @@
 #pragma once
-// The mouse board creates the depth camera's remote pointer by class name; until the tracking
-// bridge provides that class, the tests register a pointing device of that name.
+// The mouse board creates its pointing device by class name; the tests have it create this
+// stand-in of the tracking library's remote pointer, registered under its own name.
 #include "core/ClassMacros.h"
 #include "hud/CHudPointingDevice.h"
 
 namespace brisko::test {
 
-class CUlvoRemotePointingDevice : public CHudPointingDevice {
-    BRISKO_REFLECTED_CLASS(CUlvoRemotePointingDevice, CHudPointingDevice)
+class CRemotePointerDouble : public CHudPointingDevice {
+    BRISKO_REFLECTED_CLASS(CRemotePointerDouble, CHudPointingDevice)
 public:
-    CUlvoRemotePointingDevice() { BRISKO_CONSTRUCT_CLASS(); }
+    CRemotePointerDouble() { BRISKO_CONSTRUCT_CLASS(); }
 };
 
+// Registers the double and names it as the mouse board's device class.
 void RegisterRemotePointerDouble();
 
 }  // namespace brisko::test

@@ -3,13 +3,7 @@
 // with its input, the window manager with the toolkit's cursor and a root window, and the game
 // viewport the 2D layer lays out in (the window's client area). Pump runs the loop's events and
 // the input update; XTest moves the pointer in client coordinates.
-#include <SDL2/SDL.h>
-
-#include <filesystem>
-#include <memory>
-
-#include "app/CApplicationWindow.h"
-#include "app/IApplicationHost.h"
+#include "InputTestWindow.h"
 
 namespace brisko {
 class CCursor;
@@ -35,25 +29,7 @@ public:
     CWindow* Root() const { return m_root; }
 
 private:
-    class Host final : public IApplicationHost {
-    public:
-        Result FrameMove(float) override { return kOk; }
-        Result Render() override { return kOk; }
-        Result EndFrame() override { return kOk; }
-        Result OneTimeSceneInit() override { return kOk; }
-        Result FinalCleanup() override { return kOk; }
-        Result InitDeviceObjects() override { return kOk; }
-        Result InvalidateDeviceObjects(bool) override { return kOk; }
-        Result RestoreDeviceObjects(bool) override { return kOk; }
-        Result DeleteDeviceObjects() override { return kOk; }
-        CBaseClass* GetEditionInterface() override { return nullptr; }
-        CApplicationSettings* GetSettings() override { return nullptr; }
-    };
-
-    std::filesystem::path m_dir;
-    Host m_host;
-    std::unique_ptr<CApplicationWindow> m_window;
-    SDL_Window* m_native = nullptr;
+    InputTestWindow m_input;
     CWindowManager* m_windows = nullptr;
     CCursor* m_toolkitCursor = nullptr;
     CWindow* m_root = nullptr;

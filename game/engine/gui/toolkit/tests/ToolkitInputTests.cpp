@@ -5,22 +5,16 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
+#include "InputTestWindow.h"
 #include "ToolkitTestUtil.h"
 #include "XSelection.h"
 #include "XServer.h"
 #include "app/CApplicationWindow.h"
 #include "app/CCursor.h"
 #include "app/EngineSingletons.h"
-#include "app/IApplicationHost.h"
-#include "app/ProcessState.h"
 #include "app/ShellServices.h"
-#include "platform/window/AcceleratorTable.h"
 #include "platform/window/Clipboard.h"
-#include "platform/window/KeyboardState.h"
-#include "platform/window/MessageLoop.h"
-#include "platform/window/MessageQueue.h"
 #include "platform/window/Window.h"
 #include "ViewportTestDoubles.h"
 #include "core/ClassRegistration.h"
@@ -44,21 +38,6 @@
 namespace brisko::test {
 namespace {
 
-class Host final : public IApplicationHost {
-public:
-    Result FrameMove(float) override { return kOk; }
-    Result Render() override { return kOk; }
-    Result EndFrame() override { return kOk; }
-    Result OneTimeSceneInit() override { return kOk; }
-    Result FinalCleanup() override { return kOk; }
-    Result InitDeviceObjects() override { return kOk; }
-    Result InvalidateDeviceObjects(bool) override { return kOk; }
-    Result RestoreDeviceObjects(bool) override { return kOk; }
-    Result DeleteDeviceObjects() override { return kOk; }
-    CBaseClass* GetEditionInterface() override { return nullptr; }
-    CApplicationSettings* GetSettings() override { return nullptr; }
-};
-
 // Takes the capture on a press and gives it back on the release, as the toolkit's controls do.
 class CapturingWindow : public RecordingWindow {
 public:
@@ -76,23 +55,10 @@ public:
 class ToolkitInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/brisko-toolkit-input-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        setenv("BRISKO_SETTINGS_FILE", (m_dir / "settings.ini").c_str(), 1);
+        ASSERT_TRUE(m_input.UseTemporarySettings("brisko-toolkit-input"));
         RegisterToolkitClasses();
         InstallGuiServices();
-        win::MessageQueue::Instance().Clear();
-        win::ThreadKeyboardState().Clear();
-        m_window = std::make_unique<CApplicationWindow>(&m_host);
-        m_window->WindowX = 60;
-        m_window->WindowY = 50;
-        m_window->WindowedWidth = 400;
-        m_window->WindowedHeight = 300;
-        m_window->WindowTitle = "Toolkit";
-        ASSERT_EQ(m_window->CreateMainWindow(), kOk);
-        SetProcessWindow(m_window.get());
-        m_window->InitDirectInput();
+        ASSERT_TRUE(m_input.Open("Toolkit"));
         // Made by class name, as the application does, so the window procedure finds it.
         manager = static_cast<CWindowManager*>(CreateAndInitializeSingleton("CWindowManager"));
         ASSERT_NE(manager, nullptr);
@@ -103,8 +69,7 @@ protected:
         root = Make<CWindow>(nullptr, 0, 0, client.Width(), client.Height());
         manager->SetRootWindow(root);
         manager->SetFocusWindow(root);
-        m_native = m_window->WindowHandle->Native();
-        m_window->WindowHandle->RaiseAndFocus();
+        m_input.Raise();
         Pump(150);
     }
     void TearDown() override {
@@ -112,14 +77,8 @@ protected:
         m_windows.clear();
         m_cursor->Uninitialize();
         ReleaseSingleton("CWindowManager");
-        SetProcessWindow(nullptr);
-        m_window->ReleaseInput();
-        m_window->DestroyMainWindow();
-        m_window.reset();
-        CD3DAppFramework::ResetProcessState();
+        m_input.Close();
         GetShellServices() = ShellServices{};
-        win::MessageQueue::Instance().Clear();
-        std::filesystem::remove_all(m_dir);
     }
 
     template <typename T, typename... Args>
@@ -148,12 +107,10 @@ protected:
     // Lets the X server's events arrive, dispatches every message as the loop does, then reads
     // the mouse as the frame's input update does.
     void Pump(int ms = 80) {
-        SDL_Delay(static_cast<Uint32>(ms));
-        win::MessageLoop loop(*m_window->WindowHandle, win::AcceleratorTable::Application());
-        while (loop.Take(true)) loop.Process();
+        m_input.Dispatch(ms);
         m_window->UpdateInput(0.0f);
     }
-    void Key(const char* keysym, bool down) { ASSERT_TRUE(win::test::FakeKey(m_native, keysym, down)); }
+    void Key(const char* keysym, bool down) { ASSERT_TRUE(m_input.FakeKey(keysym, down)); }
     void Tap(const char* keysym) {
         Key(keysym, true);
         Key(keysym, false);
@@ -165,19 +122,17 @@ protected:
         Pump();
     }
     void MoveTo(int x, int y) {
-        const win::Point p = m_window->WindowHandle->ClientToScreen({x, y});
-        ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
+        ASSERT_TRUE(m_input.FakeMotion(x, y));
         Pump();
     }
     void Button(unsigned b, bool down) {
-        ASSERT_TRUE(win::test::FakeButton(m_native, b, down));
+        ASSERT_TRUE(m_input.FakeButton(b, down));
         Pump();
     }
 
-    std::filesystem::path m_dir;
-    Host m_host;
-    std::unique_ptr<CApplicationWindow> m_window;
-    SDL_Window* m_native = nullptr;
+    InputTestWindow m_input;
+    std::unique_ptr<CApplicationWindow>& m_window = m_input.window;
+    SDL_Window*& m_native = m_input.native;
     CWindowManager* manager = nullptr;
     CCursor* m_cursor = nullptr;
     CWindow* root = nullptr;

@@ -2,6 +2,8 @@
 // A ready-made board for pointer-operated screens: while its controls are active it owns a HUD
 // cursor and the depth camera's remote pointing device, and the highlighted bitmaps directly in
 // its 2D root frame report their selection to it; it picks the selectable one nearest the cursor.
+#include <string>
+
 #include "boards/CBoard.h"
 #include "core/ClassMacros.h"
 #include "scene/CIntRect.h"
@@ -31,6 +33,11 @@ public:
     void SetCenterMouseCursor(bool v) { m_centerMouseCursor = v; }
     CHudCursor* GetCursor() const { return m_cursor; }
     CHudPointingDevice* GetPointingDevice() const { return m_device; }
+
+    // The class of the board's own pointing device, created by name when the controls activate:
+    // the tracking library's "CUlvoRemotePointingDevice" unless set otherwise.
+    static void SetRemoteDeviceClass(std::string className);
+    static const std::string& RemoteDeviceClass();
 
     CIntRect CursorRect;
 

@@ -4,7 +4,7 @@
 #include "app/CApplicationSettings.h"
 #include "app/ProcessState.h"
 #include "tracking/TrackingClasses.h"
-#include "wallobjects/WallObjectHooks.h"
+#include "wall/WallTracking.h"
 
 namespace brisko {
 
@@ -15,17 +15,23 @@ CApplicationSettings* ProgramSettings() {
     return app ? app->GetSettings() : nullptr;
 }
 
+// The process application's settings; without an application options read off.
+class SettingsOptions : public IWallOptions {
+public:
+    void RegisterOption(const std::string& name, bool defaultValue) override {
+        if (CApplicationSettings* settings = ProgramSettings()) settings->RegisterOption(name, defaultValue);
+    }
+    bool Option(const std::string& name) const override {
+        const CApplicationSettings* settings = ProgramSettings();
+        return settings && settings->GetOption(name);
+    }
+};
+
 }  // namespace
 
 void InstallWallObjectServices() {
-    WallObjectHooks& hooks = GetWallObjectHooks();
-    hooks.registerOption = [](const std::string& name, bool defaultValue) {
-        if (CApplicationSettings* settings = ProgramSettings()) settings->RegisterOption(name, defaultValue);
-    };
-    hooks.option = [](const std::string& name) {
-        const CApplicationSettings* settings = ProgramSettings();
-        return settings && settings->GetOption(name);
-    };
+    static SettingsOptions options;
+    SetGameOptions(&options);
     InstallWebcamTracking();
     InstallDepthTracking();
 }

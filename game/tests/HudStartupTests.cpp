@@ -38,7 +38,7 @@
 #include "render/RenderDevice.h"
 #include "toolkit/GuiServices.h"
 #include "toolkit/ToolkitClasses.h"
-#include "wallobjects/WallObjectHooks.h"
+#include "wall/WallTracking.h"
 
 namespace brisko::test {
 namespace {
@@ -158,14 +158,20 @@ TEST_F(HudStartupTest, WallShapeTuningAndWallShadersLoadAndOptionsReachTheSettin
     CApplication* saved = GetProcessApplication();
     SetProcessApplication(m_app);
     InstallWallObjectServices();
-    const WallObjectHooks& hooks = GetWallObjectHooks();
-    ASSERT_TRUE(hooks.registerOption && hooks.option);
-    hooks.registerOption("GenerateShapes", false);
-    EXPECT_FALSE(hooks.option("GenerateShapes"));
+    // The game's tracking pieces are installed: none of them names itself as missing.
+    EXPECT_EQ(dynamic_cast<CWebcamTrackerOff*>(&WebcamTracker()), nullptr);
+    EXPECT_EQ(dynamic_cast<CWebcamPointersOff*>(&WebcamPointers()), nullptr);
+    EXPECT_EQ(dynamic_cast<CDepthBridgeOff*>(&DepthBridge()), nullptr);
+    EXPECT_EQ(dynamic_cast<CDepthExtractorsOff*>(&DepthExtractors()), nullptr);
+    EXPECT_EQ(dynamic_cast<CDepthUIPointerOff*>(&DepthUIPointer()), nullptr);
+    IWallOptions& options = GameOptions();
+    ASSERT_EQ(dynamic_cast<CWallOptionsOff*>(&options), nullptr);
+    options.RegisterOption("GenerateShapes", false);
+    EXPECT_FALSE(options.Option("GenerateShapes"));
     m_app->GetSettings()->SetBoolOption("GenerateShapes", true);
-    EXPECT_TRUE(hooks.option("GenerateShapes"));
+    EXPECT_TRUE(options.Option("GenerateShapes"));
     SetProcessApplication(saved);
-    EXPECT_FALSE(hooks.option("GenerateShapes"));
+    EXPECT_FALSE(options.Option("GenerateShapes"));
 }
 
 }  // namespace

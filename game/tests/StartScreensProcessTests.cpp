@@ -107,27 +107,24 @@ public:
         for (size_t i = 0; i < raw.size(); ++i) pixels[i] = 0xFF000000u | raw[i];
         return pixels;
     }
-    // The exit status once the program has ended by itself, or -1 after the time.
+    // The exit status once the program has ended by itself, or -1 after the time (longer on a busy
+    // machine).
     int WaitForExit(int seconds) {
-        int status = -1;
-        for (int i = 0; i < seconds * 100; ++i) {
+        const auto end = BusyMachineDeadline(seconds * int64_t{1000});
+        for (;;) {
+            int status = 0;
             if (waitpid(child, &status, WNOHANG) == child) {
                 child = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             }
+            if (std::chrono::steady_clock::now() >= end) return -1;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return -1;
     }
     // Closes the window as a window manager would; the exit status, or -1.
     int CloseAndWait(const XWindowInfo& window) {
         RequestClose(display, window.id);
-        int status = -1;
-        for (int i = 0; i < 3000 && waitpid(child, &status, WNOHANG) != child; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!WIFEXITED(status)) return -1;
-        child = -1;
-        return WEXITSTATUS(status);
+        return WaitForExit(30);
     }
 
     std::string display;
@@ -210,6 +207,7 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";
     run.Start();
     ASSERT_TRUE(run.WaitForState(1, 60)) << ReadFile(run.probe);
+    const auto introduced = std::chrono::steady_clock::now();
     XWindowInfo window;
     ASSERT_TRUE(FindWindow(run.display, "Brisko", 5000, window));
     // The introduction fades in without a transition: it is up at once, for 4 s.
@@ -217,9 +215,12 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     ASSERT_FALSE(intro.empty()) << ReadFile(run.probe);
     ExpectMatchesGolden(intro, static_cast<uint32_t>(window.width), static_cast<uint32_t>(window.height),
                         BRISKO_SCREENS_GOLDEN_DIR, "StartIntroduction", 8, 0.01);
-    ASSERT_NE(ReadFile(run.probe).find("flow.state=1\n"), std::string::npos) << "the introduction lasts 4 s";
 
     ASSERT_TRUE(run.WaitForState(2, 30)) << ReadFile(run.probe);
+    // It stayed about its 4 s (a slow first frame may count towards them), however long the
+    // screenshot took.
+    EXPECT_GE(std::chrono::steady_clock::now() - introduced, std::chrono::milliseconds(3000))
+        << "the introduction lasts 4 s";
     ASSERT_TRUE(run.WaitForState(4, 30)) << ReadFile(run.probe);
     EXPECT_NE(ReadFile(run.probe).find("board=CCalibrationMenuVyrBoard ID_CALIBRATION_MENU_VYR_BOARD\n"),
               std::string::npos)
@@ -263,7 +264,13 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     // gauge; a click opens the setup board.
     std::string hovered;
     ASSERT_TRUE(HoverMenuEntry(run.display, window.id, 400, 276, probe, hovered)) << hovered;
-    EXPECT_EQ(hovered.find("menu.gauge=0\n"), std::string::npos) << hovered;
+    // The gauge is driven once the cursor is shown (it may still be fading in): full, or the
+    // setup board already chosen by the hover alone.
+    EXPECT_TRUE(WaitForProbe(probe, [&](const std::string& text) {
+        hovered = text;
+        return text.find("menu.gauge=100\n") != std::string::npos ||
+               text.find("board=CSetupQXLBoard ID_SETUP_QXL_BOARD\n") != std::string::npos;
+    }, 10)) << hovered;
     ASSERT_TRUE(MovePointer(run.display, window.id, 400, 276, true));
     EXPECT_TRUE(WaitForProbe(probe, [](const std::string& text) {
         return text.find("board=CSetupQXLBoard ID_SETUP_QXL_BOARD\n") != std::string::npos;

@@ -57,6 +57,9 @@ TEST(WallGameProcess, TheProgramRunsTheWallGameInGameModeAndExitsWhenClosed) {
 // closed, its placement saved, exit code 0), not only the box.
 TEST(WallGameProcess, SigtermWhileAWarningBoxIsUpEndsTheProgramWithItsCleanUp) {
     ProgramProcess program;
+    // The start-up goes on after the box and then ends through the clean-up: several times slower in
+    // a sanitizer build.
+    program.scaleWaits = true;
     if (!program.Prepare("brisko_warning_signal")) GTEST_SKIP() << "Xvfb did not start";
     // An audio driver that does not exist: the sound engine's start, with the game window up,
     // warns in a box.

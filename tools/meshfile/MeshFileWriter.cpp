@@ -136,37 +136,40 @@ public:
 
 int32_t Size(size_t n) { return static_cast<int32_t>(n); }
 
-}  // namespace
+// The sections of a mesh file, each written by one function, in file order.
+class MeshSections {
+public:
+    MeshSections(Out& out, const CMeshFileReader& mesh)
+        : o(out), m(mesh), v(out.opt.version), colors2(v > 4 ? mesh.colors2.size() : 0), morph(v > 5) {}
 
-std::string WriteMeshFile(const CMeshFileReader& m, const MeshFileOptions& options) {
-    Out o(options);
-    const int32_t v = options.version;
-    o.Header("3DO");
-    o.KeyI("MaterialCount", Size(m.materials.size()));
-    o.KeyI("VertexCount", Size(m.positions.size()));
-    o.KeyI("TexCoordCount", Size(m.texCoords.size()));
-    o.KeyI("NormalCount", Size(m.normals.size()));
-    o.KeyI("ColorCount", Size(m.colors.size()));
-    const size_t colors2 = v > 4 ? m.colors2.size() : 0;
-    if (v > 4) o.KeyI("Color2Count", Size(colors2));
-    o.KeyI("FaceCount", Size(m.faces.size()));
-    o.KeyI("SkinVertexCount", Size(m.skinVertices.size()));
-    o.KeyI("SkinBoneCount", Size(m.skinBones.size()));
-    o.KeyI("BoneCount", Size(m.bones.size()));
-    const bool morph = v > 5;
-    if (morph) {
-        o.KeyI("MorphTargetCount", Size(m.morphTargets.size()));
-        o.KeyI("MeshMorphedVertexCount", Size(m.meshMorphedVertices.size()));
+    void Counts() {
+        o.KeyI("MaterialCount", Size(m.materials.size()));
+        o.KeyI("VertexCount", Size(m.positions.size()));
+        o.KeyI("TexCoordCount", Size(m.texCoords.size()));
+        o.KeyI("NormalCount", Size(m.normals.size()));
+        o.KeyI("ColorCount", Size(m.colors.size()));
+        if (v > 4) o.KeyI("Color2Count", Size(colors2));
+        o.KeyI("FaceCount", Size(m.faces.size()));
+        o.KeyI("SkinVertexCount", Size(m.skinVertices.size()));
+        o.KeyI("SkinBoneCount", Size(m.skinBones.size()));
+        o.KeyI("BoneCount", Size(m.bones.size()));
+        if (morph) {
+            o.KeyI("MorphTargetCount", Size(m.morphTargets.size()));
+            o.KeyI("MeshMorphedVertexCount", Size(m.meshMorphedVertices.size()));
+        }
     }
-    o.BlockOpen("MeshTransform");
-    o.Key("Translation");
-    o.F3(m.meshTransform.Translation);
-    o.Key("Rotation");
-    o.Q4(m.meshTransform.Rotation);
-    o.Key("Scale");
-    o.F3(m.meshTransform.Scale);
-    o.Close();
-    if (!m.materials.empty()) {
+    void Transform() {
+        o.BlockOpen("MeshTransform");
+        o.Key("Translation");
+        o.F3(m.meshTransform.Translation);
+        o.Key("Rotation");
+        o.Q4(m.meshTransform.Rotation);
+        o.Key("Scale");
+        o.F3(m.meshTransform.Scale);
+        o.Close();
+    }
+    void Materials() {
+        if (m.materials.empty()) return;
         o.BlockOpen("Materials");
         for (size_t i = 0; i < m.materials.size(); ++i) {
             const auto& mat = m.materials[i];
@@ -196,30 +199,18 @@ std::string WriteMeshFile(const CMeshFileReader& m, const MeshFileOptions& optio
         }
         o.Close();
     }
-    auto list = [&](const char* name, size_t n, auto&& one) {
-        if (n == 0) return;
-        o.BlockOpen(name);
-        for (size_t i = 0; i < n; ++i) {
-            o.Entry(Size(i));
-            one(i);
-        }
-        o.Close();
-    };
-    list("Vertices", m.positions.size(), [&](size_t i) { o.F3(m.positions[i]); });
-    list("TexCoords", m.texCoords.size(), [&](size_t i) {
-        o.F(m.texCoords[i].u);
-        o.F(m.texCoords[i].v);
-    });
-    list("Normals", m.normals.size(), [&](size_t i) { o.F3(m.normals[i]); });
-    auto color = [&](const MeshColor& c) {
-        o.F(c.r);
-        o.F(c.g);
-        o.F(c.b);
-        if (v >= 4) o.F(c.a);
-    };
-    list("Colors", m.colors.size(), [&](size_t i) { color(m.colors[i]); });
-    list("Colors2", colors2, [&](size_t i) { color(m.colors2[i]); });
-    if (!m.faces.empty()) {
+    void VertexLists() {
+        List("Vertices", m.positions.size(), [&](size_t i) { o.F3(m.positions[i]); });
+        List("TexCoords", m.texCoords.size(), [&](size_t i) {
+            o.F(m.texCoords[i].u);
+            o.F(m.texCoords[i].v);
+        });
+        List("Normals", m.normals.size(), [&](size_t i) { o.F3(m.normals[i]); });
+        List("Colors", m.colors.size(), [&](size_t i) { Color(m.colors[i]); });
+        List("Colors2", colors2, [&](size_t i) { Color(m.colors2[i]); });
+    }
+    void Faces() {
+        if (m.faces.empty()) return;
         o.BlockOpen("Faces");
         for (size_t i = 0; i < m.faces.size(); ++i) {
             const auto& f = m.faces[i];
@@ -247,7 +238,8 @@ std::string WriteMeshFile(const CMeshFileReader& m, const MeshFileOptions& optio
         }
         o.Close();
     }
-    if (!m.skinVertices.empty()) {
+    void Skinning() {
+        if (m.skinVertices.empty()) return;
         o.BlockOpen("Skinning");
         for (size_t i = 0; i < m.skinVertices.size(); ++i) {
             o.ElementOpen("SkinVertex", Size(i));
@@ -263,7 +255,7 @@ std::string WriteMeshFile(const CMeshFileReader& m, const MeshFileOptions& optio
         }
         o.Close();
     }
-    auto bones = [&](const char* block, const char* element, const std::vector<FileBone>& list, bool parent) {
+    void Bones(const char* block, const char* element, const std::vector<FileBone>& list, bool parent) {
         if (list.empty()) return;
         o.BlockOpen(block);
         for (size_t i = 0; i < list.size(); ++i) {
@@ -282,15 +274,15 @@ std::string WriteMeshFile(const CMeshFileReader& m, const MeshFileOptions& optio
             o.Close();
         }
         o.Close();
-    };
-    bones("SkinBones", "SkinBone", m.skinBones, false);
-    bones("Bones", "Bone", m.bones, true);
-    if (morph && !m.meshMorphedVertices.empty()) {
+    }
+    void MorphedVertices() {
+        if (!morph || m.meshMorphedVertices.empty()) return;
         o.BlockOpen("MeshMorphedVertices");
         for (int32_t idx : m.meshMorphedVertices) o.I(idx);
         o.Close();
     }
-    if (morph && !m.morphTargets.empty()) {
+    void MorphTargets() {
+        if (!morph || m.morphTargets.empty()) return;
         o.BlockOpen("MorphTargets");
         for (size_t i = 0; i < m.morphTargets.size(); ++i) {
             const auto& t = m.morphTargets[i];
@@ -314,6 +306,49 @@ std::string WriteMeshFile(const CMeshFileReader& m, const MeshFileOptions& optio
         }
         o.Close();
     }
+
+private:
+    // A block of n entries, each written by one(i); no block at all for an empty list.
+    template <typename WriteOne>
+    void List(const char* name, size_t n, WriteOne&& one) {
+        if (n == 0) return;
+        o.BlockOpen(name);
+        for (size_t i = 0; i < n; ++i) {
+            o.Entry(Size(i));
+            one(i);
+        }
+        o.Close();
+    }
+    void Color(const MeshColor& c) {
+        o.F(c.r);
+        o.F(c.g);
+        o.F(c.b);
+        if (v >= 4) o.F(c.a);
+    }
+
+    Out& o;
+    const CMeshFileReader& m;
+    const int32_t v;
+    const size_t colors2;  // none before version 5
+    const bool morph;      // version 6 on
+};
+
+}  // namespace
+
+std::string WriteMeshFile(const CMeshFileReader& m, const MeshFileOptions& options) {
+    Out o(options);
+    MeshSections sections(o, m);
+    o.Header("3DO");
+    sections.Counts();
+    sections.Transform();
+    sections.Materials();
+    sections.VertexLists();
+    sections.Faces();
+    sections.Skinning();
+    sections.Bones("SkinBones", "SkinBone", m.skinBones, false);
+    sections.Bones("Bones", "Bone", m.bones, true);
+    sections.MorphedVertices();
+    sections.MorphTargets();
     if (!o.bin) o.s.push_back('\n');
     return o.s;
 }

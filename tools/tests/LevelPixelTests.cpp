@@ -681,17 +681,26 @@ TEST_F(LevelFramePixelTest, SilhouetteStandsBeforeTheWallsUnderItsMistakes) {
     CWallBasedObject* first = level->GetWalls().front();
 
     const std::vector<uint8_t>& arms = MaskOf("Tee");
-    GetWallObjectHooks().option = [](const std::string& name) { return name == "DoAvatarRendering"; };
-    GetWallTrackingHook().hasWebcamTracker = [] { return true; };
-    GetWallTrackingHook().gameMask = [&arms](int32_t& w, int32_t& h) -> const uint8_t* {
-        w = kWidth;
-        h = kHeight;
-        return arms.data();
-    };
+    // Options with "DoAvatarRendering" on.
+    struct AvatarRendering : CWallOptionsOff {
+        bool Option(const std::string& name) const override { return name == "DoAvatarRendering"; }
+    } options;
+    SetGameOptions(&options);
+    // A webcam tracker whose game mask shows the arms.
+    struct ArmsTracker : CWebcamTrackerOff {
+        const std::vector<uint8_t>* arms = nullptr;
+        bool Exists() const override { return true; }
+        const uint8_t* GameMask(int32_t& w, int32_t& h) const override {
+            w = kWidth;
+            h = kHeight;
+            return arms->data();
+        }
+    } tracker;
+    tracker.arms = &arms;
+    SetWebcamTracker(&tracker);
     struct Restore {
         ~Restore() {
-            GetWallObjectHooks() = {};
-            GetWallTrackingHook() = {};
+            ResetWallTracking();
         }
     } restore;
     auto draw = [&](bool silhouettes, bool mistakes) {

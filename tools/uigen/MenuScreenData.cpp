@@ -549,167 +549,81 @@ std::vector<NamedImage> DrawMenuScreenImages(std::string& error) {
     return images;
 }
 
-bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
-    RegisterWallGameClasses();
-    RegisterMenuScreenClasses();
-    static const ClassInfoGetter kLevelClasses[] = {&CPackageList::GetClassInfo, &CLevelSelectorEntry::GetClassInfo,
-                                                    &CLevelSelector::GetClassInfo};
-    RegisterClassTable(kLevelClasses, std::size(kLevelClasses));
-    const std::vector<NamedImage> images = DrawMenuScreenImages(error);
-    if (images.empty()) return false;
-    for (const NamedImage& named : images) {
-        const std::vector<uint8_t> png = EncodePng(named.image);
-        if (!WriteDataBytes(NativeDataPath(dataFolder, named.file), png.data(), png.size(), error)) return false;
-    }
-    const std::string effect = MenuValidationEffect();
-    if (!WriteDataBytes(NativeDataPath(dataFolder, kMenuValidationShader), effect.data(), effect.size(), error))
-        return false;
-    const std::string saved = CFilename::GetDataDirectory();
-    CFilename::SetDataDirectory(dataFolder + std::string("Quillmoor/"));
-    CPackageManager* manager = CPackageManager::Get();
-    bool ok = true;
+namespace {
 
-    // The language packages: one texture per picture, under the same Ids in each.
-    for (int32_t language = 0; language < 3 && ok; ++language) {
+// The language packages: one texture per picture, under the same Ids in each.
+bool WriteLanguagePackages(CPackageManager* manager, std::string& error) {
+    for (int32_t language = 0; language < 3; ++language) {
         CPackage* package = manager->CreatePackage(MakeFilename(kMenuLanguages[language].package, kFolderData));
         ForEachPicture([&](const SWords& words, bool, bool lit) {
             const std::string name = PictureName(words, lit);
             NewTexture(package, TextureId(name), PictureFile(language, name));
         });
         for (const SBadge& badge : kBadges) NewTexture(package, badge.id, PictureFile(language, badge.words.picture));
-        ok = Save(manager, package, kMenuLanguages[language].package, error);
+        if (!Save(manager, package, kMenuLanguages[language].package, error)) return false;
     }
+    return true;
+}
 
-    // The board package refers to the language pictures and the HUD's gauge textures by Id only.
-    std::vector<std::unique_ptr<CBaseClass>> outside;
-    auto standIn = [&](const std::string& id) {
-        CTextureAsset* texture = NewTexture(nullptr, id, "");
-        outside.emplace_back(texture);
-        return texture;
-    };
-    auto fontStandIn = [&](const std::string& id) {
-        auto* font = static_cast<CFont*>(CFont::CreateInstance());
-        font->SetId(id);
-        outside.emplace_back(font);
-        return font;
-    };
-    if (ok) {
-        CPackage* package = manager->CreatePackage(MakeFilename(kMenuScreenPackage, kFolderData));
+// The board package's objects, in package order. It refers to the language pictures and the
+// HUD's gauge textures by Id only: their stand-ins live in outside, not in the package.
+class BoardPackage {
+public:
+    BoardPackage(CPackage* package, std::vector<std::unique_ptr<CBaseClass>>& outside)
+        : package(package), outside(outside) {}
+
+    void AddGauge() {
         auto* gauge = Add<CHudGauge>(package, "ID_HUD_CURSOR_GAUGE");
-        gauge->SetBackgroundMap(standIn("ID_HUD_GAUGE_BACKGROUND"));
-        gauge->SetGaugeMap(standIn("ID_HUD_GAUGE_FILL"));
-        gauge->SetGradientMap(standIn("ID_HUD_GAUGE_GRADIENT"));
+        gauge->SetBackgroundMap(StandIn("ID_HUD_GAUGE_BACKGROUND"));
+        gauge->SetGaugeMap(StandIn("ID_HUD_GAUGE_FILL"));
+        gauge->SetGradientMap(StandIn("ID_HUD_GAUGE_GRADIENT"));
         gauge->SetMovingSpeed(1.0f);
         gauge->SetWidth(64);
         gauge->SetHeight(12);
         gauge->SetHorizontalAlignment(FRAME_2D_HORIZONTAL_ALIGNMENT_Center);
         gauge->SetVerticalAlignment(FRAME_2D_VERTICAL_ALIGNMENT_Center);
+    }
 
-        // One pulse picture and effect; each board plays its own pulse over the entry chosen.
-        CShaderEffect* pulseEffect = MakeDataEffect(kMenuValidationShader, "ID_SHADER_MENU_VALIDATION", outside);
+    // One pulse picture and effect; each board plays its own pulse over the entry chosen.
+    void AddPulseAssets() {
+        pulseEffect = MakeDataEffect(kMenuValidationShader, "ID_SHADER_MENU_VALIDATION", outside);
         package->AddObject(pulseEffect);
-        CTextureAsset* pulsePicture = NewTexture(package, "ID_MENU_VALIDATION_PICTURE", kMenuValidationFile);
-        auto addPulse = [&](CBoardQXL* board) {
-            auto* pulse = Add<CHudCustomShaderBitmap>(package, nullptr);
-            pulse->SetTexture(pulsePicture);
-            pulse->SetCustomShader(pulseEffect);
-            Place(pulse, 50, 50, 30, 12);
-            board->SetValidationEffect(pulse);
-        };
-        for (const SMenuBoard& layout : kBoards) {
-            CBoardQXL* board = NewBoard(package, layout);
-            addPulse(board);
-            if (layout.title.picture) {
-                auto* title = Add<CHudBitmap>(package, nullptr);
-                title->SetTexture(standIn(TextureId(layout.title.picture)));
-                Place(title, 50, 14, 40, 11.85f);
-                board->SetTitleItem(title);
-            }
-            auto* tracks = dynamic_cast<CTrackSelectionQXLBoard*>(board);
-            auto* credits = dynamic_cast<CCreditsBoard*>(board);
-            auto* tutorial = dynamic_cast<CTutorialBoard*>(board);
-            auto* help = dynamic_cast<CHelpQXLBoard*>(board);
-            const EEntryLayout entryLayout = tutorial ? EEntryLayout::Tutorial
-                                             : help   ? EEntryLayout::Help
-                                             : dynamic_cast<CConfirmationBoard*>(board) ? EEntryLayout::Answers
-                                             : tracks || credits                     ? EEntryLayout::Footer
-                                                                                     : EEntryLayout::Column;
-            int32_t rank = 0;
-            for (int32_t i = 1; i <= 6; ++i) {
-                const SWords& words = layout.entries[i - 1];
-                if (!words.picture) continue;
-                auto* entry = Add<CCoolButton>(package, nullptr);
-                entry->SetTexture(standIn(TextureId(PictureName(words, false))));
-                entry->SetSecondTexture(standIn(TextureId(PictureName(words, true))));
-                PlaceEntry(entry, ++rank, entryLayout);
-                board->SetMenuEntry(i, entry);
-                // The game flow puts the language board's back button into its last entry.
-                if (auto* languages = dynamic_cast<CLanguageSelectionBoard*>(board); languages && i == 6)
-                    languages->SetBackButton(entry);
-            }
-            if (auto* themes = dynamic_cast<CThemeSelectionQXLBoard*>(board))
-                for (int32_t i = 0; i < static_cast<int32_t>(std::size(kThemes)); ++i)
-                    themes->SetLevelFiltering(i + 1, kThemes[i].filter);
-            if (tracks) AddTrackBoardParts(package, tracks);
-            if (tutorial) {
-                // The backdrop behind the pages, the foreground the level's tutorial hands over (the
-                // board gives it its texture) where a page's picture goes, and the hand picture.
-                auto* background = Add<CHudBitmap>(package, nullptr);
-                background->SetTexture(NewTexture(package, "ID_MENU_TUTORIAL_BACKGROUND", kTutorialBackgroundFile));
-                Place(background, 50, 52, 90, 80);
-                tutorial->SetBackground(background);
-                auto* foreground = Add<CHudBitmap>(package, nullptr);
-                Place(foreground, 50, 56, 36, 40);
-                tutorial->SetForeground(foreground);
-                auto* hand = Add<CHudBitmap>(package, nullptr);
-                hand->SetTexture(standIn("ID_HUD_ASSET_HAND"));
-                Place(hand, 50, 76, 6, 10.7f);
-                tutorial->SetHandIcon(hand);
-                // A page: its sentence under the title, its picture in the middle.
-                for (const STutorialPage& page : kTutorialPages) {
-                    auto* item = Add<CTutorialItem>(package, nullptr);
-                    auto* words = Add<CHudBitmap>(package, nullptr);
-                    words->SetTexture(standIn(TextureId(page.words.picture)));
-                    Place(words, 50, 28, 50, 10);
-                    item->SetDescription(words);
-                    if (page.image) {
-                        auto* image = Add<CHudBitmap>(package, nullptr);
-                        image->SetTexture(NewTexture(package, "", std::string(kTutorialPictureFolder) + page.image));
-                        Place(image, 50, 56, 36, 40);
-                        item->SetImage(image);
-                    }
-                    tutorial->AddTutorial(item);
-                }
-            }
-            if (help) {
-                // A page's sentence in the middle of the screen, in both help modes.
-                for (const SWords& page : kHelpPages) {
-                    auto* words = Add<CHudBitmap>(package, nullptr);
-                    words->SetTexture(standIn(TextureId(page.picture)));
-                    Place(words, 50, 50, 70, 10);
-                    help->AddMenuHelpPage(words);
-                    help->AddGameHelpPage(words);
-                }
-            }
-            if (credits) {
-                // Its own music, looped and streamed like the menu music it replaces.
-                auto* music = Add<CSoundAsset>(package, "ID_SOUND_CREDITS_MUSIC");
-                music->StoreAssetFilename(MakeFilename(kCreditsMusicFile, kFolderData));
-                music->StoreLoopCount(-1);
-                music->StoreIsStreamed(true);
-                credits->SetCreditsMusic(music);
-                // The credits' four sizes from the fonts the data set has (24, 18 and the HUD's).
-                credits->SetCreditsFont24(fontStandIn("ID_SCORE_FONT_TRACK_SELECTION"));
-                credits->SetCreditsFont22(fontStandIn("ID_SCORE_FONT_TRACK_SELECTION"));
-                credits->SetCreditsFont18(fontStandIn("ID_SCORE_2P_FONT_TRACK_SELECTION"));
-                credits->SetCreditsFont16(fontStandIn("ID_FONT_HUD"));
-            }
-        }
+        pulsePicture = NewTexture(package, "ID_MENU_VALIDATION_PICTURE", kMenuValidationFile);
+    }
 
-        // The language confirmation: a title and two answers per language, in that language.
+    void AddBoard(const SMenuBoard& layout) {
+        CBoardQXL* board = NewBoard(package, layout);
+        AddPulse(board);
+        if (layout.title.picture) {
+            auto* title = Add<CHudBitmap>(package, nullptr);
+            title->SetTexture(StandIn(TextureId(layout.title.picture)));
+            Place(title, 50, 14, 40, 11.85f);
+            board->SetTitleItem(title);
+        }
+        auto* tracks = dynamic_cast<CTrackSelectionQXLBoard*>(board);
+        auto* credits = dynamic_cast<CCreditsBoard*>(board);
+        auto* tutorial = dynamic_cast<CTutorialBoard*>(board);
+        auto* help = dynamic_cast<CHelpQXLBoard*>(board);
+        const EEntryLayout entryLayout = tutorial ? EEntryLayout::Tutorial
+                                         : help   ? EEntryLayout::Help
+                                         : dynamic_cast<CConfirmationBoard*>(board) ? EEntryLayout::Answers
+                                         : tracks || credits                     ? EEntryLayout::Footer
+                                                                                 : EEntryLayout::Column;
+        AddEntries(board, layout, entryLayout);
+        if (auto* themes = dynamic_cast<CThemeSelectionQXLBoard*>(board))
+            for (int32_t i = 0; i < static_cast<int32_t>(std::size(kThemes)); ++i)
+                themes->SetLevelFiltering(i + 1, kThemes[i].filter);
+        if (tracks) AddTrackBoardParts(package, tracks);
+        if (tutorial) AddTutorialParts(tutorial);
+        if (help) AddHelpPages(help);
+        if (credits) AddCreditsParts(credits);
+    }
+
+    // The language confirmation: a title and two answers per language, in that language.
+    void AddLanguageConfirmation() {
         auto* confirm = Add<CLanguageConfirmationBoard>(package, "ID_LANGUAGE_CONFIRMATION_BOARD");
         confirm->SetName("LanguageConfirmationBoard");
-        addPulse(confirm);
+        AddPulse(confirm);
         for (int32_t language = 0; language < 3; ++language) {
             auto* title = Add<CHudBitmap>(package, nullptr);
             title->SetTexture(NewTexture(package, "", PictureFile(language, "ConfirmLanguageConfirmTitle")));
@@ -737,9 +651,142 @@ bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
                 confirm->SetNoButtonChineseTraditional(answers[1]);
             }
         }
-        ok = Save(manager, package, kMenuScreenPackage, error);
     }
-    ok = ok && WriteLevelSelection(manager, error);
+
+private:
+    CTextureAsset* StandIn(const std::string& id) {
+        CTextureAsset* texture = NewTexture(nullptr, id, "");
+        outside.emplace_back(texture);
+        return texture;
+    }
+    CFont* FontStandIn(const std::string& id) {
+        auto* font = static_cast<CFont*>(CFont::CreateInstance());
+        font->SetId(id);
+        outside.emplace_back(font);
+        return font;
+    }
+
+    void AddPulse(CBoardQXL* board) {
+        auto* pulse = Add<CHudCustomShaderBitmap>(package, nullptr);
+        pulse->SetTexture(pulsePicture);
+        pulse->SetCustomShader(pulseEffect);
+        Place(pulse, 50, 50, 30, 12);
+        board->SetValidationEffect(pulse);
+    }
+
+    void AddEntries(CBoardQXL* board, const SMenuBoard& layout, EEntryLayout entryLayout) {
+        int32_t rank = 0;
+        for (int32_t i = 1; i <= 6; ++i) {
+            const SWords& words = layout.entries[i - 1];
+            if (!words.picture) continue;
+            auto* entry = Add<CCoolButton>(package, nullptr);
+            entry->SetTexture(StandIn(TextureId(PictureName(words, false))));
+            entry->SetSecondTexture(StandIn(TextureId(PictureName(words, true))));
+            PlaceEntry(entry, ++rank, entryLayout);
+            board->SetMenuEntry(i, entry);
+            // The game flow puts the language board's back button into its last entry.
+            if (auto* languages = dynamic_cast<CLanguageSelectionBoard*>(board); languages && i == 6)
+                languages->SetBackButton(entry);
+        }
+    }
+
+    // The backdrop behind the pages, the foreground the level's tutorial hands over (the board
+    // gives it its texture) where a page's picture goes, the hand picture, then the pages.
+    void AddTutorialParts(CTutorialBoard* tutorial) {
+        auto* background = Add<CHudBitmap>(package, nullptr);
+        background->SetTexture(NewTexture(package, "ID_MENU_TUTORIAL_BACKGROUND", kTutorialBackgroundFile));
+        Place(background, 50, 52, 90, 80);
+        tutorial->SetBackground(background);
+        auto* foreground = Add<CHudBitmap>(package, nullptr);
+        Place(foreground, 50, 56, 36, 40);
+        tutorial->SetForeground(foreground);
+        auto* hand = Add<CHudBitmap>(package, nullptr);
+        hand->SetTexture(StandIn("ID_HUD_ASSET_HAND"));
+        Place(hand, 50, 76, 6, 10.7f);
+        tutorial->SetHandIcon(hand);
+        // A page: its sentence under the title, its picture in the middle.
+        for (const STutorialPage& page : kTutorialPages) {
+            auto* item = Add<CTutorialItem>(package, nullptr);
+            auto* words = Add<CHudBitmap>(package, nullptr);
+            words->SetTexture(StandIn(TextureId(page.words.picture)));
+            Place(words, 50, 28, 50, 10);
+            item->SetDescription(words);
+            if (page.image) {
+                auto* image = Add<CHudBitmap>(package, nullptr);
+                image->SetTexture(NewTexture(package, "", std::string(kTutorialPictureFolder) + page.image));
+                Place(image, 50, 56, 36, 40);
+                item->SetImage(image);
+            }
+            tutorial->AddTutorial(item);
+        }
+    }
+
+    // A page's sentence in the middle of the screen, in both help modes.
+    void AddHelpPages(CHelpQXLBoard* help) {
+        for (const SWords& page : kHelpPages) {
+            auto* words = Add<CHudBitmap>(package, nullptr);
+            words->SetTexture(StandIn(TextureId(page.picture)));
+            Place(words, 50, 50, 70, 10);
+            help->AddMenuHelpPage(words);
+            help->AddGameHelpPage(words);
+        }
+    }
+
+    void AddCreditsParts(CCreditsBoard* credits) {
+        // Its own music, looped and streamed like the menu music it replaces.
+        auto* music = Add<CSoundAsset>(package, "ID_SOUND_CREDITS_MUSIC");
+        music->StoreAssetFilename(MakeFilename(kCreditsMusicFile, kFolderData));
+        music->StoreLoopCount(-1);
+        music->StoreIsStreamed(true);
+        credits->SetCreditsMusic(music);
+        // The credits' four sizes from the fonts the data set has (24, 18 and the HUD's).
+        credits->SetCreditsFont24(FontStandIn("ID_SCORE_FONT_TRACK_SELECTION"));
+        credits->SetCreditsFont22(FontStandIn("ID_SCORE_FONT_TRACK_SELECTION"));
+        credits->SetCreditsFont18(FontStandIn("ID_SCORE_2P_FONT_TRACK_SELECTION"));
+        credits->SetCreditsFont16(FontStandIn("ID_FONT_HUD"));
+    }
+
+    CPackage* package;
+    std::vector<std::unique_ptr<CBaseClass>>& outside;
+    CShaderEffect* pulseEffect = nullptr;
+    CTextureAsset* pulsePicture = nullptr;
+};
+
+bool WriteBoardPackage(CPackageManager* manager, std::vector<std::unique_ptr<CBaseClass>>& outside,
+                       std::string& error) {
+    CPackage* package = manager->CreatePackage(MakeFilename(kMenuScreenPackage, kFolderData));
+    BoardPackage board(package, outside);
+    board.AddGauge();
+    board.AddPulseAssets();
+    for (const SMenuBoard& layout : kBoards) board.AddBoard(layout);
+    board.AddLanguageConfirmation();
+    return Save(manager, package, kMenuScreenPackage, error);
+}
+
+}  // namespace
+
+bool WriteMenuScreenData(const std::string& dataFolder, std::string& error) {
+    RegisterWallGameClasses();
+    RegisterMenuScreenClasses();
+    static const ClassInfoGetter kLevelClasses[] = {&CPackageList::GetClassInfo, &CLevelSelectorEntry::GetClassInfo,
+                                                    &CLevelSelector::GetClassInfo};
+    RegisterClassTable(kLevelClasses, std::size(kLevelClasses));
+    const std::vector<NamedImage> images = DrawMenuScreenImages(error);
+    if (images.empty()) return false;
+    for (const NamedImage& named : images) {
+        const std::vector<uint8_t> png = EncodePng(named.image);
+        if (!WriteDataBytes(NativeDataPath(dataFolder, named.file), png.data(), png.size(), error)) return false;
+    }
+    const std::string effect = MenuValidationEffect();
+    if (!WriteDataBytes(NativeDataPath(dataFolder, kMenuValidationShader), effect.data(), effect.size(), error))
+        return false;
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(dataFolder + std::string("Quillmoor/"));
+    CPackageManager* manager = CPackageManager::Get();
+    // Stand-ins for what other packages hold; freed once the packages are written.
+    std::vector<std::unique_ptr<CBaseClass>> outside;
+    const bool ok = WriteLanguagePackages(manager, error) && WriteBoardPackage(manager, outside, error) &&
+                    WriteLevelSelection(manager, error);
     CPackageManager::DestroyInstance();
     outside.clear();
     CFilename::SetDataDirectory(saved);

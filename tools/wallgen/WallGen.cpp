@@ -92,8 +92,13 @@ bool WriteShapeMeshes(const std::string& dataRoot) {
 bool GenerateShapeMaps(const std::string& dataRoot) {
     const std::string savedData = CFilename::GetDataDirectory();
     CFilename::SetDataDirectory(dataRoot);
-    WallObjectHooks saved = GetWallObjectHooks();
-    GetWallObjectHooks().option = [](const std::string& name) { return name == "GenerateShapes"; };
+    // Options with "GenerateShapes" on while the maps are made.
+    struct GenerateShapes : IWallOptions {
+        void RegisterOption(const std::string&, bool) override {}
+        bool Option(const std::string& name) const override { return name == "GenerateShapes"; }
+    } options;
+    IWallOptions& saved = GameOptions();
+    SetGameOptions(&options);
     bool ok = true;
     auto* manager = static_cast<CWallShapeManager*>(CWallShapeManager::CreateInstance());
     manager->Initialize();
@@ -108,7 +113,7 @@ bool GenerateShapeMaps(const std::string& dataRoot) {
         if (shape->GetMap().empty()) ok = false;
     }
     manager->Uninitialize();
-    GetWallObjectHooks() = saved;
+    SetGameOptions(&saved);
     CFilename::SetDataDirectory(savedData);
     return ok;
 }

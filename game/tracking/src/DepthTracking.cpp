@@ -1,4 +1,5 @@
-// The depth bridge's members of the wall game's tracking hook and its state-probe lines.
+// The depth bridge, its extractors and the menus' depth pointer as the wall game sees them, and
+// the bridge's state-probe lines.
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -20,9 +21,9 @@
 #include "hud/CHudCursor.h"
 #include "tracking/CUlvoUIPointingDevice.h"
 #include "tracking/TrackingClasses.h"
+#include "tracking/UlvoDepthTracking.h"
 #include "tracking/UlvoDataLock.h"
 #include "wall/CAvatarManager.h"
-#include "wall/WallLinks.h"
 #include "wallgame/GameStateProbe.h"
 #include "widgets/CMenuManager.h"
 
@@ -186,193 +187,239 @@ std::string DescribeDepthBridge() {
 
 }  // namespace
 
+// ---- The depth bridge
+
+bool UlvoDepthBridge::Exists() const { return CUlvoBridge::Get() != nullptr; }
+
+bool UlvoDepthBridge::Create(ErrorDelegate onError) {
+    CUlvoBridge* bridge = CUlvoBridge::GetInstance();
+    if (Failed(bridge->Initialize())) return false;
+    bridge->ErrorHandler = [onError](uint32_t code, const std::string& message, bool fatal) {
+        if (onError) onError(static_cast<int32_t>(code), message, fatal);
+    };
+    return true;
+}
+
+void UlvoDepthBridge::Configure(const DepthBridgeSetup& setup) {
+    CUlvoBridge* bridge = CUlvoBridge::Get();
+    CUlvoInitParameters* p = bridge ? bridge->InitParameters : nullptr;
+    if (!p) return;
+    UlvoDataLock lock;
+    p->CameraRgb = setup.cameraRgb;
+    p->RetailCalibrationPath = CFilename(setup.retailCalibrationPath, setup.retailCalibrationPath, false);
+    p->MultithreadedDrivers = setup.multithreadedDrivers;
+    p->DefaultPlayerCount = setup.defaultPlayerCount;
+}
+
+int32_t UlvoDepthBridge::StartSession() {
+    CUlvoBridge* bridge = CUlvoBridge::Get();
+    if (!bridge) return -1;
+    // A session that cannot start leaves the game running without depth data.
+    bridge->StartTracking();
+    bridge->SetId("ID_GLOBAL_ULVO_BRIDGE");
+    return 0;
+}
+
+void UlvoDepthBridge::StartDevice() {
+    if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->StartDevice();
+}
+
+void UlvoDepthBridge::StopDevice() {
+    if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->StopDevice();
+}
+
+bool UlvoDepthBridge::DeviceStarted() const {
+    CUlvoBridge* bridge = CUlvoBridge::Get();
+    return bridge && bridge->DeviceStarted;
+}
+
+void UlvoDepthBridge::SetBackgroundMode() {
+    if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SetBackgroundMode();
+}
+
+void UlvoDepthBridge::SetUIEnabled(bool enabled) {
+    if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SetUIEnabled(enabled);
+}
+
+void UlvoDepthBridge::SetBoolParameter(const std::string& path, bool value) {
+    if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SetBoolParameter(path, value);
+}
+
+void UlvoDepthBridge::SetFloatParameter(float value, const std::string& path, int32_t user) {
+    if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SetFloatParameter(value, path, user);
+}
+
+void UlvoDepthBridge::SetIntParameter(int32_t value, const std::string& path, int32_t user) {
+    if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SetIntParameter(path, user, value);
+}
+
+void UlvoDepthBridge::SendCommand(const std::string& name) {
+    if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SendCommand(name);
+}
+
+std::string UlvoDepthBridge::CameraName() const {
+    CUlvoBridge* bridge = CUlvoBridge::Get();
+    return bridge ? bridge->GetCameraName() : std::string();
+}
+
+void UlvoDepthBridge::Update(float dt) {
+    if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->Update(dt);
+    GameCallbacks().RunPending();
+}
+
+void UlvoDepthBridge::Stop() {
+    CUlvoBridge* bridge = CUlvoBridge::Get();
+    if (!bridge) return;
+    bridge->SetUIEnabled(true);
+    bridge->StopDevice();
+    bridge->StopTracking();
+}
+
+void UlvoDepthBridge::Release() {
+    if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->Uninitialize();
+}
+
+void UlvoDepthBridge::SetEventCallback(const std::string& name, EventCallback callback) {
+    CUlvoBridge* bridge = CUlvoBridge::Get();
+    if (!bridge) return;
+    {
+        GameEventCallbacks& game = GameCallbacks();
+        std::lock_guard<std::mutex> lock(game.mutex);
+        game.callbacks[name] = std::make_shared<const std::function<void(int32_t)>>(std::move(callback));
+    }
+    bridge->SetEventCallback(name, {bridge, [name](const void* data, int32_t size) {
+                                         GameCallbacks().Deliver(name, UserOf(data, size));
+                                     }});
+}
+
+void UlvoDepthBridge::RemoveEventCallback(const std::string& name) {
+    {
+        GameEventCallbacks& game = GameCallbacks();
+        std::lock_guard<std::mutex> lock(game.mutex);
+        game.callbacks.erase(name);
+    }
+    if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->UnregisterEventCallback(name);
+}
+
+// ---- The extractors
+
+CBaseClass* UlvoDepthExtractors::CreatePlayerMaskExtractor(int32_t playerIndex) {
+    auto* mask = static_cast<CUlvoPlayerMaskData*>(CUlvoPlayerMaskData::CreateInstance());
+    mask->SetPlayerIndex(playerIndex);
+    mask->Initialize();
+    return mask;
+}
+
+bool UlvoDepthExtractors::HasFrame(CBaseClass* extractor) const {
+    UlvoDataLock lock;
+    if (CUlvoPlayerMaskData* mask = AsMask(extractor)) return mask->hasFrame;
+    if (CUlvoImageData* images = AsImages(extractor)) return images->hasFrame;
+    return false;
+}
+
+CBaseClass* UlvoDepthExtractors::CreateDepthImageExtractor() {
+    CBaseClass* images = CUlvoImageData::CreateInstance();
+    images->Initialize();
+    return images;
+}
+
+// The frame thread rewrites the block's copy once the data mutex is free: the caller gets a
+// game-thread copy taken under the mutex, valid until the next call.
+bool UlvoDepthExtractors::DepthImage(CBaseClass* extractor, const int16_t*& pixels, int32_t& width, int32_t& height) {
+    static std::vector<int16_t> gameCopy;
+    CUlvoImageData* images = AsImages(extractor);
+    if (!images) return false;
+    UlvoDataLock lock;
+    const uint8_t* bytes = nullptr;
+    if (!images->GetDepthImage(bytes, width, height) || !bytes || width <= 0 || height <= 0) return false;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // Only a 16-bit image has the bytes read here.
+    const CSynchronizedUlvoImage* depth = images->images[0];
+    if (depth->UseCopy && depth->AllocatedBytes < count * sizeof(int16_t)) return false;
+    gameCopy.resize(count);
+    std::memcpy(gameCopy.data(), bytes, gameCopy.size() * sizeof(int16_t));
+    pixels = gameCopy.data();
+    return true;
+}
+
+bool UlvoDepthExtractors::MaskSize(CBaseClass* extractor, int32_t& width, int32_t& height) const {
+    CUlvoPlayerMaskData* mask = AsMask(extractor);
+    if (!mask) return false;
+    UlvoDataLock lock;
+    mask->GetMaskSize(width, height);
+    return width > 0 && height > 0;
+}
+
+bool UlvoDepthExtractors::FillMaskTexture(CBaseClass* extractor, CBaseClass*& texture, uint32_t maskArgb,
+                                          uint32_t otherArgb) {
+    CUlvoPlayerMaskData* mask = AsMask(extractor);
+    if (!mask) return false;
+    UlvoDataLock lock;
+    return mask->FillMaskTexture(texture, maskArgb, otherArgb);
+}
+
+CBaseClass* UlvoDepthExtractors::PlayerOneMaskExtractor() const {
+    CGameAvatar* avatar = PlayerOneAvatar();
+    return avatar ? AsMask(avatar->GetPlayerMaskExtractor()) : nullptr;
+}
+
+bool UlvoDepthExtractors::PlayerOneCameraToWorld(float matrix[16]) const {
+    CGameAvatar* avatar = PlayerOneAvatar();
+    CUlvoSourcePointsData* points = avatar ? AsSourcePoints(avatar->GetSourcePoints()) : nullptr;
+    if (!points) return false;
+    UlvoDataLock lock;
+    std::memcpy(matrix, points->cameraToWorld, sizeof points->cameraToWorld);
+    return true;
+}
+
+// ---- The menus' depth pointer
+
+// The start-up package holds the pointer whatever the ini: it counts only with a depth bridge.
+bool UlvoMenuPointer::Exists() const { return CUlvoBridge::Get() && MenuDepthPointer(); }
+
+void UlvoMenuPointer::RegisterEvents() {
+    if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) pointer->RegisterCallbacks();
+}
+
+// The menu boards drive the HUD cursor with it.
+bool UlvoMenuPointer::Active() const {
+    CUlvoUIPointingDevice* pointer = MenuDepthPointer();
+    return pointer && pointer->IsActive();
+}
+
+void UlvoMenuPointer::RegisterControllerEvents() {
+    CUlvoUIPointingDevice* pointer = MenuDepthPointer();
+    if (!pointer) return;
+    pointer->RegisterCallbacks();
+    ConnectToMenus(pointer);
+}
+
+void UlvoMenuPointer::ForceDeactivation() {
+    if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) pointer->ForceDeactivation();
+}
+
+bool UlvoMenuPointer::Listen(Listener listener) {
+    CUlvoUIPointingDevice* pointer = MenuDepthPointer();
+    if (!pointer) return false;
+    pointer->RegisterCallbacks();
+    MenuPointerListener().listener = std::move(listener);
+    pointer->EventHandler.Bind(&MenuPointerListener(), &UiPointerListener::Raise);
+    return true;
+}
+
+void UlvoMenuPointer::ClearListener() {
+    MenuPointerListener().listener = nullptr;
+    if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) pointer->EventHandler.Reset();
+}
+
 void InstallDepthTracking() {
-    WallTrackingHook& hook = GetWallTrackingHook();
-    hook.hasDepthBridge = [] { return CUlvoBridge::Get() != nullptr; };
-    hook.createDepthBridge = [](std::function<void(int32_t, const std::string&, bool)> onError) {
-        CUlvoBridge* bridge = CUlvoBridge::GetInstance();
-        if (Failed(bridge->Initialize())) return false;
-        bridge->ErrorHandler = [onError](uint32_t code, const std::string& message, bool fatal) {
-            if (onError) onError(static_cast<int32_t>(code), message, fatal);
-        };
-        return true;
-    };
-    hook.configureDepthBridge = [](const WallTrackingHook::DepthBridgeSetup& setup) {
-        CUlvoBridge* bridge = CUlvoBridge::Get();
-        CUlvoInitParameters* p = bridge ? bridge->InitParameters : nullptr;
-        if (!p) return;
-        UlvoDataLock lock;
-        p->CameraRgb = setup.cameraRgb;
-        p->RetailCalibrationPath = CFilename(setup.retailCalibrationPath, setup.retailCalibrationPath, false);
-        p->MultithreadedDrivers = setup.multithreadedDrivers;
-        p->DefaultPlayerCount = setup.defaultPlayerCount;
-    };
-    hook.startDepthSession = [] {
-        CUlvoBridge* bridge = CUlvoBridge::Get();
-        if (!bridge) return -1;
-        // A session that cannot start leaves the game running without depth data.
-        bridge->StartTracking();
-        bridge->SetId("ID_GLOBAL_ULVO_BRIDGE");
-        return 0;
-    };
-    hook.startDepthDevice = [] {
-        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->StartDevice();
-    };
-    hook.stopDepthDevice = [] {
-        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->StopDevice();
-    };
-    hook.depthDeviceStarted = [] {
-        CUlvoBridge* bridge = CUlvoBridge::Get();
-        return bridge && bridge->DeviceStarted;
-    };
-    hook.setDepthBackgroundMode = [] {
-        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SetBackgroundMode();
-    };
-    hook.setDepthUIEnabled = [](bool enabled) {
-        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SetUIEnabled(enabled);
-    };
-    hook.setBoolParameter = [](const std::string& path, bool value) {
-        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SetBoolParameter(path, value);
-    };
-    hook.setFloatParameter = [](float value, const std::string& path, int32_t user) {
-        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SetFloatParameter(value, path, user);
-    };
-    hook.setIntParameter = [](int32_t value, const std::string& path, int32_t user) {
-        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SetIntParameter(path, user, value);
-    };
-    hook.sendCommand = [](const std::string& name) {
-        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->SendCommand(name);
-    };
-    hook.cameraName = [] {
-        CUlvoBridge* bridge = CUlvoBridge::Get();
-        return bridge ? bridge->GetCameraName() : std::string();
-    };
-    hook.updateDepthBridge = [](float dt) {
-        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->Update(dt);
-        GameCallbacks().RunPending();
-    };
-    hook.stopDepthBridge = [] {
-        CUlvoBridge* bridge = CUlvoBridge::Get();
-        if (!bridge) return;
-        bridge->SetUIEnabled(true);
-        bridge->StopDevice();
-        bridge->StopTracking();
-    };
-    hook.releaseDepthBridge = [] {
-        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->Uninitialize();
-    };
+    static UlvoDepthBridge bridge;
+    static UlvoDepthExtractors extractors;
+    static UlvoMenuPointer pointer;
     GameCallbacks().gameThread = std::this_thread::get_id();
-    hook.setDepthEventCallback = [](const std::string& name, std::function<void(int32_t)> callback) {
-        CUlvoBridge* bridge = CUlvoBridge::Get();
-        if (!bridge) return;
-        {
-            GameEventCallbacks& game = GameCallbacks();
-            std::lock_guard<std::mutex> lock(game.mutex);
-            game.callbacks[name] = std::make_shared<const std::function<void(int32_t)>>(std::move(callback));
-        }
-        bridge->SetEventCallback(name, {bridge, [name](const void* data, int32_t size) {
-                                             GameCallbacks().Deliver(name, UserOf(data, size));
-                                         }});
-    };
-    hook.removeDepthEventCallback = [](const std::string& name) {
-        {
-            GameEventCallbacks& game = GameCallbacks();
-            std::lock_guard<std::mutex> lock(game.mutex);
-            game.callbacks.erase(name);
-        }
-        if (CUlvoBridge* bridge = CUlvoBridge::Get()) bridge->UnregisterEventCallback(name);
-    };
-    hook.createPlayerMaskExtractor = [](int32_t playerIndex) -> CBaseClass* {
-        auto* mask = static_cast<CUlvoPlayerMaskData*>(CUlvoPlayerMaskData::CreateInstance());
-        mask->SetPlayerIndex(playerIndex);
-        mask->Initialize();
-        return mask;
-    };
-    hook.extractorHasFrame = [](CBaseClass* extractor) {
-        UlvoDataLock lock;
-        if (CUlvoPlayerMaskData* mask = AsMask(extractor)) return mask->hasFrame;
-        if (CUlvoImageData* images = AsImages(extractor)) return images->hasFrame;
-        return false;
-    };
-    hook.createDepthImageExtractor = []() -> CBaseClass* {
-        CBaseClass* images = CUlvoImageData::CreateInstance();
-        images->Initialize();
-        return images;
-    };
-    // The frame thread rewrites the block's copy once the data mutex is free: the caller gets a
-    // game-thread copy taken under the mutex, valid until the next call.
-    hook.depthImage = [](CBaseClass* extractor, const int16_t*& pixels, int32_t& width, int32_t& height) {
-        static std::vector<int16_t> gameCopy;
-        CUlvoImageData* images = AsImages(extractor);
-        if (!images) return false;
-        UlvoDataLock lock;
-        const uint8_t* bytes = nullptr;
-        if (!images->GetDepthImage(bytes, width, height) || !bytes || width <= 0 || height <= 0) return false;
-        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-        // Only a 16-bit image has the bytes read here.
-        const CSynchronizedUlvoImage* depth = images->images[0];
-        if (depth->UseCopy && depth->AllocatedBytes < count * sizeof(int16_t)) return false;
-        gameCopy.resize(count);
-        std::memcpy(gameCopy.data(), bytes, gameCopy.size() * sizeof(int16_t));
-        pixels = gameCopy.data();
-        return true;
-    };
-    hook.maskSize = [](CBaseClass* extractor, int32_t& width, int32_t& height) {
-        CUlvoPlayerMaskData* mask = AsMask(extractor);
-        if (!mask) return false;
-        UlvoDataLock lock;
-        mask->GetMaskSize(width, height);
-        return width > 0 && height > 0;
-    };
-    hook.fillMaskTexture = [](CBaseClass* extractor, CBaseClass*& texture, uint32_t maskArgb, uint32_t otherArgb) {
-        CUlvoPlayerMaskData* mask = AsMask(extractor);
-        if (!mask) return false;
-        UlvoDataLock lock;
-        return mask->FillMaskTexture(texture, maskArgb, otherArgb);
-    };
-    hook.playerOneMaskExtractor = []() -> CBaseClass* {
-        CGameAvatar* avatar = PlayerOneAvatar();
-        return avatar ? AsMask(avatar->GetPlayerMaskExtractor()) : nullptr;
-    };
-    hook.playerOneCameraToWorld = [](float matrix[16]) {
-        CGameAvatar* avatar = PlayerOneAvatar();
-        CUlvoSourcePointsData* points = avatar ? AsSourcePoints(avatar->GetSourcePoints()) : nullptr;
-        if (!points) return false;
-        UlvoDataLock lock;
-        std::memcpy(matrix, points->cameraToWorld, sizeof points->cameraToWorld);
-        return true;
-    };
-    // The start-up package holds the pointer whatever the ini: it counts only with a depth bridge.
-    hook.hasDepthUIPointer = [] { return CUlvoBridge::Get() && MenuDepthPointer(); };
-    hook.registerDepthUIPointerEvents = [] {
-        if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) pointer->RegisterCallbacks();
-    };
-    // The menu boards drive the HUD cursor with it.
-    hook.depthUIPointerActive = [] {
-        CUlvoUIPointingDevice* pointer = MenuDepthPointer();
-        return pointer && pointer->IsActive();
-    };
-    hook.registerDepthControllerEvents = [] {
-        CUlvoUIPointingDevice* pointer = MenuDepthPointer();
-        if (!pointer) return;
-        pointer->RegisterCallbacks();
-        ConnectToMenus(pointer);
-    };
-    hook.forceDepthUIPointerDeactivation = [] {
-        if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) pointer->ForceDeactivation();
-    };
-    hook.listenToUiPointer = [](std::function<void(int32_t, CBaseClass*)> listener) {
-        CUlvoUIPointingDevice* pointer = MenuDepthPointer();
-        if (!pointer) return false;
-        pointer->RegisterCallbacks();
-        MenuPointerListener().listener = std::move(listener);
-        pointer->EventHandler.Bind(&MenuPointerListener(), &UiPointerListener::Raise);
-        return true;
-    };
-    hook.clearUiPointerListener = [] {
-        MenuPointerListener().listener = nullptr;
-        if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) pointer->EventHandler.Reset();
-    };
+    SetDepthBridge(&bridge);
+    SetDepthExtractors(&extractors);
+    SetDepthUIPointer(&pointer);
     static bool probeAdded = false;
     if (!probeAdded) {
         AddGameStateProbeSection(&DescribeDepthBridge);

@@ -942,28 +942,27 @@ TEST_F(EngineBridge, FirstPlayersMaskAndCameraPoseThroughTheGameHook) {
     RegisterWallClasses();
     CUlvoBridge* bridge = StartBridge();
     InstallDepthTracking();
-    WallTrackingHook& hook = GetWallTrackingHook();
     float matrix[16] = {};
     // No avatar manager: no first player.
-    EXPECT_EQ(hook.playerOneMaskExtractor(), nullptr);
-    EXPECT_FALSE(hook.playerOneCameraToWorld(matrix));
+    EXPECT_EQ(DepthExtractors().PlayerOneMaskExtractor(), nullptr);
+    EXPECT_FALSE(DepthExtractors().PlayerOneCameraToWorld(matrix));
     CAvatarManager* avatars = CAvatarManager::GetInstance();
     ASSERT_EQ(avatars->Initialize(), kOk);
     auto* avatar = static_cast<CGameAvatar*>(CGameAvatar::CreateInstance());
-    ASSERT_EQ(avatar->Initialize(), kOk);   // creates its mask extractor through the hook
-    EXPECT_EQ(hook.playerOneMaskExtractor(), nullptr);
+    ASSERT_EQ(avatar->Initialize(), kOk);   // creates its mask extractor through the installed extractors
+    EXPECT_EQ(DepthExtractors().PlayerOneMaskExtractor(), nullptr);
     avatars->SetPlayerOne(avatar);
-    CBaseClass* extractor = hook.playerOneMaskExtractor();
+    CBaseClass* extractor = DepthExtractors().PlayerOneMaskExtractor();
     ASSERT_NE(extractor, nullptr);
     EXPECT_EQ(extractor, avatar->GetPlayerMaskExtractor());
-    EXPECT_FALSE(hook.playerOneCameraToWorld(matrix));   // no source points yet
+    EXPECT_FALSE(DepthExtractors().PlayerOneCameraToWorld(matrix));   // no source points yet
     auto* points = static_cast<CUlvoSourcePointsData*>(CUlvoSourcePointsData::CreateInstance());
     ASSERT_EQ(points->Initialize(), kOk);
     points->SetId("ID_ULVO_SOURCE_POINTS_DATA");   // the avatar links it by this Id
     ASSERT_EQ(avatar->GetSourcePoints(), points);
     int32_t w = 0, h = 0;
     auto copied = [&] {
-        if (!hook.maskSize(extractor, w, h)) return false;
+        if (!DepthExtractors().MaskSize(extractor, w, h)) return false;
         bridge->DataMutex->Wait(os::kInfinite);
         const bool ok = points->hasFrame;
         bridge->DataMutex->Release();
@@ -976,14 +975,25 @@ TEST_F(EngineBridge, FirstPlayersMaskAndCameraPoseThroughTheGameHook) {
     bridge->GetCameraToWorld(expected);
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     EXPECT_NE(std::memcmp(expected, identity, sizeof identity), 0);   // the engine's pose, not the default
-    ASSERT_TRUE(hook.playerOneCameraToWorld(matrix));
+    ASSERT_TRUE(DepthExtractors().PlayerOneCameraToWorld(matrix));
     for (int i = 0; i < 16; ++i) EXPECT_EQ(matrix[i], expected[i]) << i;
     avatars->SetPlayerOne(nullptr);
     avatar->Uninitialize();
     avatars->Uninitialize();
     points->SetId("");
     points->Uninitialize();
-    GetWallTrackingHook() = {};
+    ResetWallTracking();
+}
+
+TEST_F(EngineBridge, TheGamesStopEndsTheDeviceAndTheSession) {
+    CUlvoBridge* bridge = StartBridge();
+    InstallDepthTracking();
+    ASSERT_TRUE(DepthBridge().DeviceStarted());
+    ASSERT_TRUE(bridge->TrackingStarted);
+    DepthBridge().Stop();
+    EXPECT_FALSE(DepthBridge().DeviceStarted());
+    EXPECT_FALSE(bridge->DeviceStarted);
+    EXPECT_FALSE(bridge->TrackingStarted);
 }
 
 TEST_F(EngineBridge, AnimationFollowsTheScriptedPersonWithoutAllocating) {

@@ -176,25 +176,24 @@ TEST_F(PointerTest, PointerFindsTheGestureParametersById) {
 
 TEST_F(PointerTest, GameHookReachesThePackagedMenuPointer) {
     InstallDepthTracking();
-    WallTrackingHook& hook = GetWallTrackingHook();
     std::vector<int32_t> codes;
     auto listener = [&](int32_t code, CBaseClass*) { codes.push_back(code); };
-    EXPECT_FALSE(hook.hasDepthUIPointer());
-    EXPECT_FALSE(hook.listenToUiPointer(listener));
+    EXPECT_FALSE(DepthUIPointer().Exists());
+    EXPECT_FALSE(DepthUIPointer().Listen(listener));
     auto* device = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
     ASSERT_EQ(device->Initialize(), kOk);
     device->SetId("ID_ULVO_UI_POINTING_DEVICE");
-    EXPECT_TRUE(hook.hasDepthUIPointer());
+    EXPECT_TRUE(DepthUIPointer().Exists());
     bridge->EventCallbacks.clear();
-    hook.registerDepthUIPointerEvents();
+    DepthUIPointer().RegisterEvents();
     EXPECT_FALSE(bridge->EventCallbacks.empty());
-    ASSERT_TRUE(hook.listenToUiPointer(listener));
+    ASSERT_TRUE(DepthUIPointer().Listen(listener));
     const int32_t created[2] = {0, 1};
     bridge->QueueEvent(CUlvoBridge::kControllerCreatedEvent, created, sizeof created);
     bridge->Update(0.0f);
-    hook.forceDepthUIPointerDeactivation();
+    DepthUIPointer().ForceDeactivation();
     EXPECT_EQ(device->controllerId, -1);
-    hook.clearUiPointerListener();
+    DepthUIPointer().ClearListener();
     bridge->QueueEvent(CUlvoBridge::kClickEvent, nullptr, 0);
     bridge->Update(0.0f);
     EXPECT_EQ(codes, std::vector<int32_t>{HUD_POINTER_EVENT_Activated});
@@ -204,17 +203,16 @@ TEST_F(PointerTest, GameHookReachesThePackagedMenuPointer) {
 
 TEST_F(PointerTest, MenuHandPointerDrivesTheMenusCursor) {
     InstallDepthTracking();
-    WallTrackingHook& hook = GetWallTrackingHook();
-    EXPECT_FALSE(hook.hasDepthUIPointer());
-    EXPECT_FALSE(hook.depthUIPointerActive());
+    EXPECT_FALSE(DepthUIPointer().Exists());
+    EXPECT_FALSE(DepthUIPointer().Active());
     auto* device = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
     ASSERT_EQ(device->Initialize(), kOk);
     device->SetId("ID_ULVO_UI_POINTING_DEVICE");
-    EXPECT_TRUE(hook.hasDepthUIPointer());
-    EXPECT_FALSE(hook.depthUIPointerActive());
+    EXPECT_TRUE(DepthUIPointer().Exists());
+    EXPECT_FALSE(DepthUIPointer().Active());
     // Without the menus' cursor the events are registered and nothing else happens.
     bridge->EventCallbacks.clear();
-    hook.registerDepthControllerEvents();
+    DepthUIPointer().RegisterControllerEvents();
     EXPECT_EQ(bridge->EventCallbacks.size(), 3u);
     EXPECT_EQ(device->GetCursor(), nullptr);
     auto* menus = static_cast<CMenuManager*>(CMenuManager::CreateInstance());
@@ -223,8 +221,8 @@ TEST_F(PointerTest, MenuHandPointerDrivesTheMenusCursor) {
     ASSERT_EQ(cursor->Initialize(), kOk);
     menus->SetHudCursor(cursor);
     // With them the pointer takes their cursor and is listed once, however often it registers.
-    hook.registerDepthControllerEvents();
-    hook.registerDepthControllerEvents();
+    DepthUIPointer().RegisterControllerEvents();
+    DepthUIPointer().RegisterControllerEvents();
     EXPECT_EQ(device->GetCursor(), cursor);
     ASSERT_EQ(menus->GetPointingDeviceCount(), 1);
     EXPECT_EQ(menus->GetPointingDeviceAt(0), device);
@@ -233,7 +231,7 @@ TEST_F(PointerTest, MenuHandPointerDrivesTheMenusCursor) {
     bridge->Update(0.0f);
     ASSERT_NE(device->UlvoUIPointerData, nullptr);
     device->UlvoUIPointerData->Status = UI_POINTER_STATUS_Active;
-    EXPECT_TRUE(hook.depthUIPointerActive());
+    EXPECT_TRUE(DepthUIPointer().Active());
     // The start-up package holds the pointer whatever the ini: without a bridge it does not count.
     menus->Uninitialize();
     cursor->Uninitialize();
@@ -243,17 +241,16 @@ TEST_F(PointerTest, MenuHandPointerDrivesTheMenusCursor) {
     bridge->Uninitialize();
     ASSERT_EQ(device->Initialize(), kOk);
     device->SetId("ID_ULVO_UI_POINTING_DEVICE");
-    EXPECT_FALSE(hook.hasDepthUIPointer());
+    EXPECT_FALSE(DepthUIPointer().Exists());
     device->SetId("");
     device->Uninitialize();
-    GetWallTrackingHook() = {};
+    ResetWallTracking();
 }
 
 // The menu boards remove the controller handlers when they close and register them again when
 // one opens: a controller made or destroyed in between must still reach the pointer.
 TEST_F(PointerTest, ControllerEventsMissedBetweenBoardsAreCaughtUpOnRegistration) {
     InstallDepthTracking();
-    WallTrackingHook& hook = GetWallTrackingHook();
     auto* device = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
     ASSERT_EQ(device->Initialize(), kOk);
     device->SetId("ID_ULVO_UI_POINTING_DEVICE");
@@ -261,24 +258,24 @@ TEST_F(PointerTest, ControllerEventsMissedBetweenBoardsAreCaughtUpOnRegistration
     device->EventHandler.Bind(&log, &EventLog::Record);
     auto closeBoard = [&] {
         for (const char* name : {CUlvoBridge::kControllerCreatedEvent, CUlvoBridge::kControllerDestructedEvent})
-            hook.removeDepthEventCallback(name);
+            DepthBridge().RemoveEventCallback(name);
     };
     const int32_t created[2] = {1, 1};
     const int32_t destructed = 1;
 
-    hook.registerDepthControllerEvents();
+    DepthUIPointer().RegisterControllerEvents();
     closeBoard();
     bridge->QueueEvent(CUlvoBridge::kControllerCreatedEvent, created, sizeof created);
     bridge->Update(0.0f);
     EXPECT_EQ(device->UlvoUIPointerData, nullptr);
-    hook.registerDepthControllerEvents();
+    DepthUIPointer().RegisterControllerEvents();
     ASSERT_NE(device->UlvoUIPointerData, nullptr);
     EXPECT_EQ(device->UlvoUIPointerData->controllerIndex, 1);
     EXPECT_EQ(device->controllerId, 1);
     // Registering again with nothing missed changes nothing, a forced deactivation included.
     CUlvoUIPointerData* block = device->UlvoUIPointerData;
     device->ForceDeactivation();
-    hook.registerDepthControllerEvents();
+    DepthUIPointer().RegisterControllerEvents();
     EXPECT_EQ(device->UlvoUIPointerData, block);
     EXPECT_EQ(device->controllerId, -1);
 
@@ -286,7 +283,7 @@ TEST_F(PointerTest, ControllerEventsMissedBetweenBoardsAreCaughtUpOnRegistration
     bridge->QueueEvent(CUlvoBridge::kControllerDestructedEvent, &destructed, sizeof destructed);
     bridge->Update(0.0f);
     EXPECT_NE(device->UlvoUIPointerData, nullptr);
-    hook.registerDepthControllerEvents();
+    DepthUIPointer().RegisterControllerEvents();
     EXPECT_EQ(device->UlvoUIPointerData, nullptr);
     EXPECT_EQ(log.types, (std::vector<int32_t>{HUD_POINTER_EVENT_Activated, HUD_POINTER_EVENT_Deactivated}));
 
@@ -294,31 +291,30 @@ TEST_F(PointerTest, ControllerEventsMissedBetweenBoardsAreCaughtUpOnRegistration
     bridge->QueueEvent(CUlvoBridge::kControllerCreatedEvent, created, sizeof created);
     bridge->Update(0.0f);
     ASSERT_NE(device->UlvoUIPointerData, nullptr);
-    hook.registerDepthControllerEvents();
+    DepthUIPointer().RegisterControllerEvents();
     EXPECT_EQ(log.types.size(), 3u);
     device->EventHandler.Reset();
     device->SetId("");
     device->Uninitialize();
-    GetWallTrackingHook() = {};
+    ResetWallTracking();
 }
 
 TEST_F(PointerTest, GameHookEventCallbacksCarryTheUserNumber) {
     InstallDepthTracking();
-    WallTrackingHook& hook = GetWallTrackingHook();
     std::vector<std::string> calls;
     for (const char* name : {"UM.UserActivated", "SCENE.BACKGROUND.SnapshotDone"})
-        hook.setDepthEventCallback(name, [&calls, name](int32_t user) {
+        DepthBridge().SetEventCallback(name, [&calls, name](int32_t user) {
             calls.push_back(std::string(name) + ":" + std::to_string(user));
         });
     const int32_t user = 2;
     bridge->QueueEvent("UM.UserActivated", &user, sizeof user);
     bridge->QueueEvent("SCENE.BACKGROUND.SnapshotDone", nullptr, 0);   // no payload: user 0
     bridge->Update(0.0f);
-    hook.removeDepthEventCallback("UM.UserActivated");
+    DepthBridge().RemoveEventCallback("UM.UserActivated");
     bridge->QueueEvent("UM.UserActivated", &user, sizeof user);
     bridge->Update(0.0f);
     EXPECT_EQ(calls, (std::vector<std::string>{"UM.UserActivated:2", "SCENE.BACKGROUND.SnapshotDone:0"}));
-    hook.removeDepthEventCallback("SCENE.BACKGROUND.SnapshotDone");
+    DepthBridge().RemoveEventCallback("SCENE.BACKGROUND.SnapshotDone");
     EXPECT_TRUE(bridge->EventCallbacks.empty());
 }
 
@@ -328,11 +324,10 @@ TEST_F(PointerTest, GameHookEventCallbacksCarryTheUserNumber) {
 TEST_F(PointerTest, GameHookEventsFromAnotherThreadRunAtTheGameUpdate) {
     ASSERT_FALSE(bridge->InitParameters->MultithreadedDrivers);
     InstallDepthTracking();
-    WallTrackingHook& hook = GetWallTrackingHook();
     std::vector<std::string> calls;
     std::vector<std::thread::id> threads;
     auto listen = [&](const char* name, const char* tag) {
-        hook.setDepthEventCallback(name, [&calls, &threads, tag](int32_t user) {
+        DepthBridge().SetEventCallback(name, [&calls, &threads, tag](int32_t user) {
             calls.push_back(std::string(tag) + ":" + std::to_string(user));
             threads.push_back(std::this_thread::get_id());
         });
@@ -348,21 +343,21 @@ TEST_F(PointerTest, GameHookEventsFromAnotherThreadRunAtTheGameUpdate) {
     EXPECT_TRUE(calls.empty());
     // Replaced or removed before the update: the waiting event reaches neither handler.
     listen("UM.UserActivated", "second");
-    hook.updateDepthBridge(0.0f);
+    DepthBridge().Update(0.0f);
     EXPECT_EQ(calls, (std::vector<std::string>{"circle:3"}));
     fromSdkThread(circle, 4);
-    hook.removeDepthEventCallback(circle);
+    DepthBridge().RemoveEventCallback(circle);
     fromSdkThread("UM.UserActivated", 2);
-    hook.updateDepthBridge(0.0f);
-    hook.updateDepthBridge(0.0f);
+    DepthBridge().Update(0.0f);
+    DepthBridge().Update(0.0f);
     EXPECT_EQ(calls, (std::vector<std::string>{"circle:3", "second:2"}));
     EXPECT_EQ(threads, (std::vector<std::thread::id>(2, std::this_thread::get_id())));
     // On the game thread itself an event runs at once.
     const int32_t user = 5;
     bridge->QueueEvent("UM.UserActivated", &user, sizeof user);
     EXPECT_EQ(calls.back(), "second:5");
-    hook.removeDepthEventCallback("UM.UserActivated");
-    GetWallTrackingHook() = {};
+    DepthBridge().RemoveEventCallback("UM.UserActivated");
+    ResetWallTracking();
 }
 
 TEST_F(PointerTest, UiStreamOffGivesNoPosition) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ManagerTestSupport.h"
+#include "ProgramEnvironment.h"
 #include "manager/CVyr3dManager.h"
 #include "manager/ServiceEngineFactory.h"
 #include "manager/VYR3D_SDK_Service.h"
@@ -33,9 +34,7 @@ constexpr bool kUntilTracked = true;
 constexpr float kTolerancePixels = 48.0f;
 constexpr double kRequiredShare = 0.6;
 
-// The short T-pose scene with a long hold: the file source plays at its own pace and the engine
-// drops frames when the machine is loaded, so a short hold may end after one or two tracked
-// frames; 200 held frames leave time for ten.
+// The short T-pose scene with a long hold: 200 held frames leave room for ten tracked ones.
 scenegen::SceneSetup LongTPoseScene() {
     scenegen::SceneSetup setup = scenegen::ShortTPoseScene();
     setup.segments.back().frames = 200;
@@ -59,10 +58,15 @@ CVyrTracker* NewTracker() {
     return tracker;
 }
 
-// Initialises the tracker and starts its streams on the recording.
-void StartOnRecording(CVyrTracker* tracker, const manager_test::RecordingFiles& files) {
+// Initialises the tracker and starts its streams on the recording. The tracker paces a recording
+// at its recording rate, as a camera delivers: a loaded machine then skips frames, the empty room
+// among them. Unpaced, the file source waits for the engine, which so sees every frame.
+void StartOnRecording(CVyrTracker* tracker, const manager_test::RecordingFiles& files, bool paced = true) {
     std::string message;
     ASSERT_TRUE(tracker->Init(message)) << message;
+    if (!paced) {
+        ASSERT_EQ(VYR3D_SDK_SERVICE_SetPlaybackFrameRate(0), VYR3D_SUCCESS);
+    }
     ASSERT_EQ(VYR3D_SDK_SERVICE_SetSourceFileName(files.Avi().wstring().c_str()), VYR3D_SUCCESS);
     ASSERT_TRUE(tracker->StartStreams(message)) << message;
 }
@@ -99,25 +103,27 @@ TEST(VyrTrackerRealEngine, TrackedSkeletonsFillTheGameMaskNearTheTruth) {
         ~Guard() { CVyr3dManager::SetTimings(SManagerTimings{}); }
     } guard;
     tracker->targetShoulderHeight = 0.38f;
-    ASSERT_NO_FATAL_FAILURE(StartOnRecording(tracker, files));
+    // Every frame reaches the engine, however slow the machine: tracking then follows from the
+    // recording alone (the background from the empty room, the pose from the hold).
+    ASSERT_NO_FATAL_FAILURE(StartOnRecording(tracker, files, false));
 
     int tracked = 0, seenFrames = 0, lastFrame = -1;
     int32_t lastId = -1;
     size_t joints = 0, near = 0;
     bool maskFilled = false, skeletonSeen = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-    auto lastNew = std::chrono::steady_clock::now();
-    // Until ten tracked frames, the recording's last frame, or ten seconds without a new frame.
+    const auto end = test::BusyMachineDeadline(150000);
+    auto idleEnd = test::BusyMachineDeadline(10000);
+    // Until ten tracked frames, the recording's last frame, or a long wait without a new frame.
     while (std::chrono::steady_clock::now() < end && tracked < 10 && lastFrame + 1 < generator.FrameCount()) {
         tracker->Update();
         const _SSkeletonFrame* frame = tracker->HeldSkeletonFrame();
         const _SSkeletonData* skeleton = SkeletonOf(frame);
         if (!frame || static_cast<int32_t>(frame->frameId) == lastId) {
-            if (std::chrono::steady_clock::now() - lastNew > std::chrono::seconds(10)) break;
+            if (std::chrono::steady_clock::now() > idleEnd) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
-        lastNew = std::chrono::steady_clock::now();
+        idleEnd = test::BusyMachineDeadline(10000);
         lastId = static_cast<int32_t>(frame->frameId);
         const int recordingFrame = RecordingFrameAt(frame->timestamp);
         ASSERT_GE(recordingFrame, 0) << "time stamp " << frame->timestamp << " is no frame's time word";
@@ -154,9 +160,11 @@ TEST(VyrTrackerRealEngine, TrackedSkeletonsFillTheGameMaskNearTheTruth) {
     EXPECT_EQ(tracker->HeldSkeletonFrame(), nullptr);
     EXPECT_EQ(tracker->HeldRawImage(), nullptr);
     tracker->state = CVyrTracker::kStateParametersSet;
-    ASSERT_NO_FATAL_FAILURE(StartOnRecording(tracker, files));
+    // Unpaced again: paced, a slow engine (memory-checked, or on a loaded machine) may see the
+    // recording end before its first frame.
+    ASSERT_NO_FATAL_FAILURE(StartOnRecording(tracker, files, false));
     bool restartedFrame = false;
-    const auto restartEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto restartEnd = test::BusyMachineDeadline(60000);
     while (!restartedFrame && std::chrono::steady_clock::now() < restartEnd) {
         tracker->Update();
         restartedFrame = tracker->HeldSkeletonFrame() != nullptr && tracker->HeldRawImage() != nullptr;
@@ -191,7 +199,7 @@ TEST(VyrTrackerRealEngine, RecordedVideoPlaysAtItsRecordingRate) {
     ASSERT_NO_FATAL_FAILURE(StartOnRecording(tracker, files));
 
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    const auto deadline = test::BusyMachineDeadline(120000);
     Clock::time_point firstSeen{}, lastSeen{};
     int64_t firstTime = -1, lastTime = -1;
     int frames = 0;

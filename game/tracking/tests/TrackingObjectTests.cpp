@@ -5,11 +5,14 @@
 #include <atomic>
 #include <thread>
 
+#include "boards/CMouseBoard.h"
+#include "core/CObjectRegistry.h"
 #include "platform/os/Event.h"
 #include "tracking/CMutex.h"
 #include "tracking/CUlvoInitParameters.h"
 #include "tracking/TrackingClasses.h"
 #include "tracking/VyrUIPointingDevice.h"
+#include "tracking/VyrWebcamTracking.h"
 #include "wall/WallLinks.h"
 
 namespace brisko {
@@ -44,6 +47,16 @@ TEST(CUlvoInitParameters, DefaultsAndDisableStreams) {
     CClassInfo* info = CUlvoInitParameters::GetClassInfo();
     ASSERT_NE(info->FindProperty("TSA_UserIsolation"), nullptr);
     ASSERT_NE(info->FindProperty("RetailCalibrationPath"), nullptr);
+}
+
+// The mouse board creates its own pointing device by class name: with the tracking classes
+// registered, its name gives the depth camera's remote pointer.
+TEST(CUlvoRemotePointingDevice, IsTheDeviceTheMouseBoardCreates) {
+    RegisterTrackingClasses();
+    CBaseClass* device = CObjectRegistry::Get()->CreateObject(CMouseBoard::RemoteDeviceClass());
+    ASSERT_NE(device, nullptr) << CMouseBoard::RemoteDeviceClass();
+    EXPECT_NE(device->IsKindOf("CUlvoRemotePointingDevice"), nullptr);
+    device->Uninitialize();
 }
 
 TEST(CMutex, TryFailsFromAnotherThreadWhileHeldAndReenters) {
@@ -85,19 +98,18 @@ TEST(VyrUIPointingDeviceParams, DefaultsCopiedIntoTheDevice) {
     EXPECT_NE(VyrUIPointingDeviceParams::GetClassInfo()->FindProperty("RadiusInSparePercent"), nullptr);
 }
 
-// The menus reach the webcam pointer only through the tracking hook: tuning, entering a board
+// The menus reach the webcam pointer only through the webcam pointers piece: tuning, entering a board
 // (snap cancelled, position forced); other objects are left alone.
 TEST(WebcamMenuPointerHook, TunesCancelsTheSnapAndForcesThePosition) {
     InstallWebcamTracking();
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    ASSERT_TRUE(hook.tuneWebcamPointer && hook.clearWebcamPointerTracking && hook.placeWebcamPointer);
+    ASSERT_NE(dynamic_cast<VyrWebcamPointers*>(&WebcamPointers()), nullptr);
     VyrUIPointingDeviceParams params;
     params.SetTimeToStartSnapOut(0.7f);
     params.SetSnapDuration(2.0f);
     params.SetRadiusInSparePercent(0.1f);
     params.SetInstantSnapOut(true);
     VyrUIPointingDevice device;
-    hook.tuneWebcamPointer(&device, &params);
+    WebcamPointers().Tune(&device, &params);
     EXPECT_EQ(device.timeToStartSnapOut, 0.7f);
     EXPECT_EQ(device.snapDuration, 2.0f);
     EXPECT_EQ(device.radiusInSparePercent, 0.1f);
@@ -105,20 +117,20 @@ TEST(WebcamMenuPointerHook, TunesCancelsTheSnapAndForcesThePosition) {
 
     device.StartSnap(CVector2(10.0f, 20.0f));
     ASSERT_EQ(device.snapState, VyrUIPointingDevice::kSnapIn);
-    hook.clearWebcamPointerTracking(&device);
+    WebcamPointers().ClearTracking(&device);
     EXPECT_EQ(device.snapState, VyrUIPointingDevice::kSnapNone);
-    hook.placeWebcamPointer(&device, 549.45f, 285.0f);
+    WebcamPointers().Place(&device, 549.45f, 285.0f);
     EXPECT_EQ(device.forcedPosition.x, 549.45f);
     EXPECT_EQ(device.forcedPosition.y, 285.0f);
 
     // Not a webcam pointer, or not its tuning: nothing changes and nothing breaks.
     VyrUIPointingDeviceParams other;
     other.SetSnapDuration(9.0f);
-    hook.tuneWebcamPointer(&other, &params);
-    hook.tuneWebcamPointer(&device, &device);
-    hook.tuneWebcamPointer(&device, nullptr);
-    hook.clearWebcamPointerTracking(nullptr);
-    hook.placeWebcamPointer(&other, 1.0f, 1.0f);
+    WebcamPointers().Tune(&other, &params);
+    WebcamPointers().Tune(&device, &device);
+    WebcamPointers().Tune(&device, nullptr);
+    WebcamPointers().ClearTracking(nullptr);
+    WebcamPointers().Place(&other, 1.0f, 1.0f);
     EXPECT_EQ(device.snapDuration, 2.0f);
     EXPECT_EQ(other.GetSnapDuration(), 9.0f);
 }

@@ -1,4 +1,4 @@
-// The webcam members of the wall game's tracking hook answered by the real tracker over a
+// The wall game's webcam tracker and webcam pointers answered by the real tracker over a
 // scripted webcam API: the tracker's states and start-up steps, its skeleton and mask sizes, the
 // held frames handed back before the API shuts down, the menus' webcam pointer, and the webcam
 // calibration board driven through them from the first opening to a later re-calibration.
@@ -19,6 +19,7 @@
 #include "tracking/CVyrTracker.h"
 #include "tracking/TrackingClasses.h"
 #include "tracking/VyrUIPointingDevice.h"
+#include "tracking/VyrWebcamTracking.h"
 #include "wall/WallClasses.h"
 #include "wall/WallLinks.h"
 #include "wallgame/CLevelSelectionManager.h"
@@ -40,7 +41,7 @@ protected:
         RegisterCalibrationBoardClasses();
         RegisterTrackingClasses();
         SetBoardManagerAccess(&m_manager);
-        GetWallTrackingHook() = {};
+        ResetWallTracking();
         InstallWebcamTracking();
         ServeFrom(webcam);
     }
@@ -49,12 +50,12 @@ protected:
         CVyrTracker::Destroy();
         HudTest::TearDown();
         SetBoardManagerAccess(nullptr);
-        GetWallTrackingHook() = {};
+        ResetWallTracking();
     }
     // The game's start-up: the tracker created with its mask size and initialised.
     CVyrTracker* StartTracker() {
         std::string error;
-        EXPECT_TRUE(hook().startWebcamTracker(320, 240, 0.38f, error)) << error;
+        EXPECT_TRUE(WebcamTracker().Start(320, 240, 0.38f, error)) << error;
         return CVyrTracker::Get();
     }
     // The level-selection manager with its pointers; returns its webcam pointer.
@@ -69,10 +70,9 @@ protected:
     void Frame(CCalibrationMenuVyrBoard* board, int32_t skeletonState) {
         skeleton.trackingState = skeletonState;
         ++skeletonFrame.frameId;
-        hook().updateWebcamTracker();
+        WebcamTracker().Update();
         board->Update(0.03f);
     }
-    static WallTrackingHook& hook() { return GetWallTrackingHook(); }
 
     ListOnlyBoardManager m_manager;
     ScriptedWebcam webcam;
@@ -80,123 +80,155 @@ protected:
 };
 
 TEST_F(WebcamHookTest, EveryWebcamMemberIsInstalled) {
-    const WallTrackingHook& h = hook();
-    const bool installed[] = {
-        bool(h.hasWebcamTracker),         bool(h.gameMask),              bool(h.scaledJoints),
-        bool(h.rawImage),                 bool(h.rawImageFrame),         bool(h.isWebcamPointer),
-        bool(h.webcamSnapState),          bool(h.setWebcamSnapTarget),   bool(h.startWebcamTracker),
-        bool(h.updateWebcamTracker),      bool(h.stopWebcamTracker),     bool(h.webcamConfiguredSize),
-        bool(h.webcamTrackerState),       bool(h.setWebcamTrackerState), bool(h.initWebcamTracker),
-        bool(h.startWebcamStreams),       bool(h.shutdownWebcamApi),     bool(h.webcamSkeletonState),
-        bool(h.calibrateShoulderHeight),  bool(h.webcamMaskSize),        bool(h.resetWebcamPointer),
-        bool(h.webcamPointerCalibrated),  bool(h.calibrateWebcamPointer), bool(h.clearWebcamPointerTracking),
-        bool(h.placeWebcamPointer),       bool(h.tuneWebcamPointer),     bool(h.webcamPointerHasHand)};
-    for (size_t i = 0; i < sizeof installed; ++i) EXPECT_TRUE(installed[i]) << "member " << i;
+    EXPECT_NE(dynamic_cast<VyrWebcamTracker*>(&WebcamTracker()), nullptr);
+    EXPECT_NE(dynamic_cast<VyrWebcamPointers*>(&WebcamPointers()), nullptr);
 }
 
 TEST_F(WebcamHookTest, WithoutTheTrackerTheMembersAnswerNone) {
     std::string error;
-    EXPECT_FALSE(hook().hasWebcamTracker());
-    EXPECT_EQ(hook().webcamTrackerState(), 0);
-    EXPECT_EQ(hook().webcamSkeletonState(), 1);
-    EXPECT_FALSE(hook().initWebcamTracker(error));
+    EXPECT_FALSE(WebcamTracker().Exists());
+    EXPECT_EQ(WebcamTracker().State(), 0);
+    EXPECT_EQ(WebcamTracker().SkeletonState(), 1);
+    EXPECT_FALSE(WebcamTracker().Init(error));
     EXPECT_FALSE(error.empty());
     error.clear();
-    EXPECT_FALSE(hook().startWebcamStreams(error));
+    EXPECT_FALSE(WebcamTracker().StartStreams(error));
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(hook().calibrateShoulderHeight(1));
+    EXPECT_FALSE(WebcamTracker().CalibrateShoulderHeight(1));
     int32_t w = 7, h = 9;
-    EXPECT_FALSE(hook().webcamMaskSize(w, h));
+    EXPECT_FALSE(WebcamTracker().MaskSize(w, h));
     EXPECT_EQ(w, 7);
-    hook().setWebcamTrackerState(3);
-    hook().shutdownWebcamApi();
-    hook().stopWebcamTracker();
+    WebcamTracker().SetState(3);
+    WebcamTracker().ShutdownApi();
+    WebcamTracker().Stop();
     EXPECT_EQ(webcam.shutdowns, 0);
-    hook().webcamConfiguredSize(w, h);
+    WebcamTracker().ConfiguredSize(w, h);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
     // No level-selection manager: no pointer to reset or calibrate.
-    EXPECT_FALSE(hook().resetWebcamPointer());
-    EXPECT_FALSE(hook().webcamPointerCalibrated());
-    EXPECT_FALSE(hook().calibrateWebcamPointer());
+    EXPECT_FALSE(WebcamPointers().ResetMenuPointer());
+    EXPECT_FALSE(WebcamPointers().MenuPointerCalibrated());
+    EXPECT_FALSE(WebcamPointers().CalibrateMenuPointer());
 }
 
 TEST_F(WebcamHookTest, StatesStepsSkeletonAndMaskSizeComeFromTheTracker) {
     CVyrTracker* tracker = StartTracker();
     ASSERT_NE(tracker, nullptr);
-    EXPECT_EQ(hook().webcamTrackerState(), 2);
+    EXPECT_EQ(WebcamTracker().State(), 2);
     int32_t w = 0, h = 0;
-    ASSERT_TRUE(hook().webcamMaskSize(w, h));
+    ASSERT_TRUE(WebcamTracker().MaskSize(w, h));
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 240);
     std::string error;
     // Init needs state 1 and says so.
-    EXPECT_FALSE(hook().initWebcamTracker(error));
+    EXPECT_FALSE(WebcamTracker().Init(error));
     EXPECT_EQ(error, "Init Without InitParams");
-    ASSERT_TRUE(hook().startWebcamStreams(error)) << error;
-    EXPECT_EQ(hook().webcamTrackerState(), 3);
-    EXPECT_EQ(hook().webcamSkeletonState(), 1) << "nothing locked yet";
+    ASSERT_TRUE(WebcamTracker().StartStreams(error)) << error;
+    EXPECT_EQ(WebcamTracker().State(), 3);
+    EXPECT_EQ(WebcamTracker().SkeletonState(), 1) << "nothing locked yet";
     for (int32_t state : {KV_SKELETON_CALIBRATING, KV_SKELETON_TRACKED, KV_SKELETON_NOT_TRACKED}) {
         skeleton.trackingState = state;
-        hook().updateWebcamTracker();
-        EXPECT_EQ(hook().webcamSkeletonState(), state);
+        WebcamTracker().Update();
+        EXPECT_EQ(WebcamTracker().SkeletonState(), state);
     }
     skeletonFrame.count = 0;
-    hook().updateWebcamTracker();
-    EXPECT_EQ(hook().webcamSkeletonState(), 1) << "a frame without a skeleton";
+    WebcamTracker().Update();
+    EXPECT_EQ(WebcamTracker().SkeletonState(), 1) << "a frame without a skeleton";
     // The state setter and the API's error codes in the texts.
-    hook().setWebcamTrackerState(1);
+    WebcamTracker().SetState(1);
     EXPECT_EQ(tracker->state, 1);
     webcam.initResult = KV_WRONG_STATE;
-    EXPECT_FALSE(hook().initWebcamTracker(error));
+    EXPECT_FALSE(WebcamTracker().Init(error));
     EXPECT_EQ(error, "Initialization Failed With Error Code: 6.\nExiting Game.");
     webcam.initResult = KV_OK;
-    ASSERT_TRUE(hook().initWebcamTracker(error));
+    ASSERT_TRUE(WebcamTracker().Init(error));
     webcam.startResult = KV_FAILED;
-    EXPECT_FALSE(hook().startWebcamStreams(error));
+    EXPECT_FALSE(WebcamTracker().StartStreams(error));
     EXPECT_EQ(error, "Calibration Start Failed With Error Code: 1.\nExiting Game.");
 }
 
 TEST_F(WebcamHookTest, ShoulderCalibrationCountsSamplesOfUsableSkeletons) {
     CVyrTracker* tracker = StartTracker();
     std::string error;
-    ASSERT_TRUE(hook().startWebcamStreams(error));
-    hook().updateWebcamTracker();
-    EXPECT_FALSE(hook().calibrateShoulderHeight(3));
-    EXPECT_FALSE(hook().calibrateShoulderHeight(3));
-    EXPECT_TRUE(hook().calibrateShoulderHeight(3));
+    ASSERT_TRUE(WebcamTracker().StartStreams(error));
+    WebcamTracker().Update();
+    EXPECT_FALSE(WebcamTracker().CalibrateShoulderHeight(3));
+    EXPECT_FALSE(WebcamTracker().CalibrateShoulderHeight(3));
+    EXPECT_TRUE(WebcamTracker().CalibrateShoulderHeight(3));
     EXPECT_FLOAT_EQ(tracker->shoulderHeight, 0.35f);
     // A negative count from the data completes on the next sample instead of never.
-    EXPECT_TRUE(hook().calibrateShoulderHeight(-1));
+    EXPECT_TRUE(WebcamTracker().CalibrateShoulderHeight(-1));
     skeletonFrame.count = 0;
-    hook().updateWebcamTracker();
-    EXPECT_FALSE(hook().calibrateShoulderHeight(0)) << "no skeleton, no sample";
+    WebcamTracker().Update();
+    EXPECT_FALSE(WebcamTracker().CalibrateShoulderHeight(0)) << "no skeleton, no sample";
+}
+
+TEST_F(WebcamHookTest, JointsScaledToTheAskedImageComeFromTheSkeleton) {
+    CVyrTracker* tracker = StartTracker();
+    std::string error;
+    ASSERT_TRUE(WebcamTracker().StartStreams(error));
+    WebcamTracker().Update();
+    // The wall's fit grid is not the mask's shape: the outline is built at the asked size.
+    std::vector<CVector2> expected, joints;
+    ASSERT_TRUE(tracker->GetScaledJoints(expected, 128, 64));
+    ASSERT_TRUE(WebcamTracker().JointsScaledTo(128, 64, joints));
+    ASSERT_EQ(joints.size(), expected.size());
+    for (size_t i = 0; i < joints.size(); ++i) {
+        EXPECT_FLOAT_EQ(joints[i].x, expected[i].x) << i;
+        EXPECT_FLOAT_EQ(joints[i].y, expected[i].y) << i;
+    }
+    skeletonFrame.count = 0;
+    WebcamTracker().Update();
+    EXPECT_FALSE(WebcamTracker().JointsScaledTo(128, 64, joints)) << "a frame without a skeleton";
+    EXPECT_TRUE(joints.empty());
+}
+
+// The held camera frame as the screens see it, with the time stamp a screenshot is matched by.
+TEST_F(WebcamHookTest, RawFrameCarriesTheHeldImageAndItsTimeStamp) {
+    SRawImageFrame frame;
+    int32_t w = 0, h = 0;
+    EXPECT_FALSE(WebcamTracker().RawImageFrame(frame, w, h)) << "no tracker";
+    StartTracker();
+    std::string error;
+    ASSERT_TRUE(WebcamTracker().StartStreams(error));
+    std::vector<uint8_t> pixels(921600, 7);
+    raw.data = pixels.data();
+    raw.timestamp = 4233;
+    WebcamTracker().Update();
+    ASSERT_TRUE(WebcamTracker().RawImageFrame(frame, w, h));
+    EXPECT_EQ(frame.timestamp, 4233u);
+    EXPECT_EQ(frame.data, pixels.data());
+    EXPECT_EQ(frame.width, 640);
+    EXPECT_EQ(frame.height, 480);
+    EXPECT_EQ(frame.stride, 1920);
+    EXPECT_EQ(frame.bitsPerPixel, 24);
+    EXPECT_EQ(frame.dataSize, 921600u);
 }
 
 TEST_F(WebcamHookTest, HeldFramesGoBackBeforeTheApiShutsDown) {
     StartTracker();
     std::string error;
-    ASSERT_TRUE(hook().startWebcamStreams(error));
-    hook().updateWebcamTracker();
+    ASSERT_TRUE(WebcamTracker().StartStreams(error));
+    WebcamTracker().Update();
     ASSERT_NE(CVyrTracker::Get()->HeldSkeletonFrame(), nullptr);
-    hook().shutdownWebcamApi();
+    WebcamTracker().ShutdownApi();
     EXPECT_EQ(webcam.shutdowns, 1);
     EXPECT_EQ(webcam.unlockedAtShutdown, 3u) << "raw image, skeleton and warnings returned first";
     EXPECT_EQ(CVyrTracker::Get()->HeldSkeletonFrame(), nullptr);
     EXPECT_EQ(CVyrTracker::Get()->HeldRawImage(), nullptr);
     // The re-initialisation that follows hands nothing back twice.
-    hook().setWebcamTrackerState(1);
-    ASSERT_TRUE(hook().initWebcamTracker(error));
-    ASSERT_TRUE(hook().startWebcamStreams(error));
-    hook().updateWebcamTracker();
+    WebcamTracker().SetState(1);
+    ASSERT_TRUE(WebcamTracker().Init(error));
+    ASSERT_TRUE(WebcamTracker().StartStreams(error));
+    WebcamTracker().Update();
     EXPECT_EQ(webcam.unlocked.size(), 3u);
     EXPECT_EQ(webcam.unlocksWhileShutDown, 0);
     // Stopping the game's tracker also returns its frames first, then forgets the tracker.
-    hook().stopWebcamTracker();
+    WebcamTracker().Stop();
     EXPECT_EQ(webcam.shutdowns, 2);
     EXPECT_EQ(webcam.unlockedAtShutdown, 6u);
     EXPECT_EQ(webcam.unlocksWhileShutDown, 0);
-    EXPECT_FALSE(hook().hasWebcamTracker());
+    EXPECT_FALSE(WebcamTracker().Exists());
 }
 
 TEST_F(WebcamHookTest, MenuPointerIsResetAndCalibratedFromATrackedSkeleton) {
@@ -204,33 +236,33 @@ TEST_F(WebcamHookTest, MenuPointerIsResetAndCalibratedFromATrackedSkeleton) {
     ASSERT_NE(pointer, nullptr);
     CVyrTracker* tracker = StartTracker();
     std::string error;
-    ASSERT_TRUE(hook().startWebcamStreams(error));
-    EXPECT_FALSE(hook().calibrateWebcamPointer()) << "no skeleton held";
+    ASSERT_TRUE(WebcamTracker().StartStreams(error));
+    EXPECT_FALSE(WebcamPointers().CalibrateMenuPointer()) << "no skeleton held";
     skeleton.trackingState = KV_SKELETON_CALIBRATING;
-    hook().updateWebcamTracker();
-    EXPECT_FALSE(hook().calibrateWebcamPointer()) << "the skeleton is not tracked";
-    EXPECT_FALSE(hook().webcamPointerCalibrated());
+    WebcamTracker().Update();
+    EXPECT_FALSE(WebcamPointers().CalibrateMenuPointer()) << "the skeleton is not tracked";
+    EXPECT_FALSE(WebcamPointers().MenuPointerCalibrated());
     skeleton.trackingState = KV_SKELETON_TRACKED;
     ++skeletonFrame.frameId;
-    hook().updateWebcamTracker();
-    EXPECT_TRUE(hook().calibrateWebcamPointer());
-    EXPECT_TRUE(hook().webcamPointerCalibrated());
+    WebcamTracker().Update();
+    EXPECT_TRUE(WebcamPointers().CalibrateMenuPointer());
+    EXPECT_TRUE(WebcamPointers().MenuPointerCalibrated());
     EXPECT_TRUE(pointer->active);
     ASSERT_NE(tracker->translator, nullptr);
     // The next skeleton gives a pointer position through the new translator.
     ++skeletonFrame.frameId;
-    hook().updateWebcamTracker();
+    WebcamTracker().Update();
     EXPECT_GE(tracker->pointerX, 0.0f);
     // Whether the pointer follows a hand is its own latest update's answer; no device, no hand.
     for (bool hand : {true, false}) {
         pointer->handFollowed = hand;
-        EXPECT_EQ(hook().webcamPointerHasHand(pointer), hand);
+        EXPECT_EQ(WebcamPointers().HasHand(pointer), hand);
     }
     pointer->handFollowed = true;
-    EXPECT_FALSE(hook().webcamPointerHasHand(nullptr));
+    EXPECT_FALSE(WebcamPointers().HasHand(nullptr));
     pointer->forcedPosition = CVector2(5.0f, 5.0f);
-    EXPECT_TRUE(hook().resetWebcamPointer());
-    EXPECT_FALSE(hook().webcamPointerCalibrated());
+    EXPECT_TRUE(WebcamPointers().ResetMenuPointer());
+    EXPECT_FALSE(WebcamPointers().MenuPointerCalibrated());
     EXPECT_EQ(pointer->forcedPosition.x, -1.0f);
 }
 

@@ -177,8 +177,7 @@ void CAvatarManager::Update(float elapsed) {
     } else {
         AssignSidesSingle(one->GetPlayerPointCount() > 0, two->GetPlayerPointCount() > 0);
     }
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.hasWebcamTracker && hook.hasWebcamTracker()) {
+    if (WebcamTracker().Exists()) {
         if (one) one->UpdateFromWebcamMask();
         if (two) two->UpdateFromWebcamMask();
         UpdateDepthMapVisual(GetVisualAvatarDepthMapLeft(), m_leftAvatar);

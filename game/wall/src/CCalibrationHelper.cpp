@@ -8,11 +8,6 @@ namespace brisko {
 namespace {
 CCalibrationHelper* g_calibrationHelper = nullptr;
 
-bool HasBridge(const WallTrackingHook& hook) { return hook.hasDepthBridge && hook.hasDepthBridge(); }
-bool Option(const WallTrackingHook& hook, const char* name) { return hook.option && hook.option(name); }
-void Send(const WallTrackingHook& hook, const char* path) {
-    if (hook.sendCommand) hook.sendCommand(path);
-}
 }  // namespace
 
 BRISKO_IMPLEMENT_CLASS_COMMON(CCalibrationHelper, CBaseClass, true, &CCalibrationHelper::CreateInstance)
@@ -42,20 +37,20 @@ CCalibrationHelper::~CCalibrationHelper() {
 }
 
 void CCalibrationHelper::SetClippingPlanes() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (!HasBridge(hook) || !hook.setFloatParameter) return;
-    hook.setFloatParameter(m_ClippingPlanesMinimumZ, "SCENE.CLIPPING.MinZ", -1);
-    hook.setFloatParameter(m_ClippingPlanesMaximumZ, "SCENE.CLIPPING.MaxZ", -1);
-    hook.setFloatParameter(m_ClippingPlanesMinimumY, "SCENE.CLIPPING.MinY", -1);
-    hook.setFloatParameter(m_ClippingPlanesMaximumY, "SCENE.CLIPPING.MaxY", -1);
-    hook.setFloatParameter(m_ClippingPlanesMinimumX, "SCENE.CLIPPING.MinX", -1);
-    hook.setFloatParameter(m_ClippingPlanesMaximumX, "SCENE.CLIPPING.MaxX", -1);
+    IDepthBridge& bridge = DepthBridge();
+    if (!bridge.Exists()) return;
+    bridge.SetFloatParameter(m_ClippingPlanesMinimumZ, "SCENE.CLIPPING.MinZ", -1);
+    bridge.SetFloatParameter(m_ClippingPlanesMaximumZ, "SCENE.CLIPPING.MaxZ", -1);
+    bridge.SetFloatParameter(m_ClippingPlanesMinimumY, "SCENE.CLIPPING.MinY", -1);
+    bridge.SetFloatParameter(m_ClippingPlanesMaximumY, "SCENE.CLIPPING.MaxY", -1);
+    bridge.SetFloatParameter(m_ClippingPlanesMinimumX, "SCENE.CLIPPING.MinX", -1);
+    bridge.SetFloatParameter(m_ClippingPlanesMaximumX, "SCENE.CLIPPING.MaxX", -1);
 }
 
 void CCalibrationHelper::ApplyCalibration() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (Option(hook, "FloorCalibration") && Option(hook, "ContinuousCalibration") && HasBridge(hook))
-        Send(hook, "SCENE.CALIBRATION.Reset");
+    const IWallOptions& options = WallOptions();
+    if (options.Option("FloorCalibration") && options.Option("ContinuousCalibration") && DepthBridge().Exists())
+        DepthBridge().SendCommand("SCENE.CALIBRATION.Reset");
     SetClippingPlanes();
     savePending = true;
     saveTimer = 0.0f;
@@ -65,10 +60,10 @@ void CCalibrationHelper::UpdateDelayedSave(float elapsed) {
     if (!savePending) return;
     saveTimer += elapsed;
     if (!(saveTimer > saveDelay)) return;
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (HasBridge(hook)) {
-        Send(hook, "SCENE.CALIBRATION.Save");
-        Send(hook, "SYSTEM.PARAMETERS.Save");
+    IDepthBridge& bridge = DepthBridge();
+    if (bridge.Exists()) {
+        bridge.SendCommand("SCENE.CALIBRATION.Save");
+        bridge.SendCommand("SYSTEM.PARAMETERS.Save");
     }
     savePending = false;
 }

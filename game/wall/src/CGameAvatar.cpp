@@ -67,8 +67,7 @@ Result CGameAvatar::Initialize() {
     history->SetDurationBetweenSamples(1.0f / 60.0f);
     m_valueHistory.Set(history);
     if (!m_maskExtractor.Get())
-        if (auto& create = GetWallTrackingHook().createPlayerMaskExtractor; create)
-            m_maskExtractor.Set(create(m_PlayerIndex));
+        m_maskExtractor.Set(DepthExtractors().CreatePlayerMaskExtractor(m_PlayerIndex));
     m_massCenter = CVector3(0.0f, 0.0f, 0.0f);
     return kOk;
 }
@@ -92,7 +91,7 @@ Result CGameAvatar::Uninitialize() {
 
 void CGameAvatar::UpdateFromWebcamMask() {
     SMaskView mask;
-    if (auto& source = GetWallTrackingHook().gameMask; source) mask.pixels = source(mask.width, mask.height);
+    mask.pixels = WebcamTracker().GameMask(mask.width, mask.height);
     UpdateFromMask(mask);
 }
 

@@ -12,11 +12,6 @@
 
 namespace brisko {
 
-WallTrackingHook& GetWallTrackingHook() {
-    static WallTrackingHook hook;
-    return hook;
-}
-
 std::function<std::vector<CShaderGroup*>()>& GetBatchBufferShaderGroups() {
     static std::function<std::vector<CShaderGroup*>()> source;
     return source;

@@ -80,7 +80,7 @@ protected:
         level = Make<CTestLevelState>();
     }
     void TearDown() override {
-        GetWallTrackingHook() = {};
+        ResetWallTracking();
         manager->Uninitialize();
         for (CBaseClass* o : m_objects) o->Uninitialize();
         WarningHook = m_savedHook;
@@ -219,11 +219,17 @@ TEST_F(AvatarManagerTest, EmptyPointSetHidesTheSideVisualInTheSameFrame) {
     manager->SetPlayerTwo(two);
     std::vector<uint8_t> body(16 * 16, 255), empty(16 * 16, 0);
     const std::vector<uint8_t>* current = &body;
-    GetWallTrackingHook().hasWebcamTracker = [] { return true; };
-    GetWallTrackingHook().gameMask = [&](int32_t& w, int32_t& h) {
-        w = h = 16;
-        return current->data();
-    };
+    // A webcam tracker whose game mask is the current one.
+    struct CurrentMaskTracker : CWebcamTrackerOff {
+        const std::vector<uint8_t>* const* current = nullptr;
+        bool Exists() const override { return true; }
+        const uint8_t* GameMask(int32_t& w, int32_t& h) const override {
+            w = h = 16;
+            return (*current)->data();
+        }
+    } tracker;
+    tracker.current = &current;
+    SetWebcamTracker(&tracker);
     manager->Update(0.0f);
     EXPECT_FALSE(leftPicture->IsHidden());
     EXPECT_EQ(leftPicture->refreshedFrom, one);

@@ -1,5 +1,5 @@
 // Game avatars built from webcam masks: bounds, points, pixel offsets, arm confidences, box
-// tests, and the tracking hook (scripted here) feeding them.
+// tests, and the webcam tracker (a double here) feeding them.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -21,7 +21,7 @@ protected:
     }
     void TearDown() override {
         avatar->Uninitialize();
-        GetWallTrackingHook() = {};
+        ResetWallTracking();
     }
     SMaskView View() const { return {mask.data(), kW, kH}; }
     void Fill(int x0, int y0, int x1, int y1, uint8_t v) {
@@ -110,13 +110,19 @@ TEST_F(AvatarTest, ArmPixelsCarryConfidenceAndBoxesRankThem) {
 }
 
 TEST_F(AvatarTest, HookMaskFeedsTheUpdateAndMissingMaskKeepsPoints) {
-    int calls = 0;
-    GetWallTrackingHook().gameMask = [&](int32_t& w, int32_t& h) -> const uint8_t* {
-        ++calls;
-        w = kW;
-        h = kH;
-        return calls == 1 ? mask.data() : nullptr;
-    };
+    // A tracker with a mask in its first frame only.
+    struct FirstFrameMaskTracker : CWebcamTrackerOff {
+        const std::vector<uint8_t>* mask = nullptr;
+        mutable int calls = 0;
+        const uint8_t* GameMask(int32_t& w, int32_t& h) const override {
+            ++calls;
+            w = kW;
+            h = kH;
+            return calls == 1 ? mask->data() : nullptr;
+        }
+    } tracker;
+    tracker.mask = &mask;
+    SetWebcamTracker(&tracker);
     Fill(10, 10, 20, 20, 255);
     avatar->UpdateFromWebcamMask();
     EXPECT_EQ(avatar->GetPlayerPointCount(), 100);
@@ -144,14 +150,20 @@ TEST_F(AvatarTest, CameraDistanceComesFromTheControllerData) {
 }
 
 TEST_F(AvatarTest, ExtractorComesFromTheHookAndGoesWithTheAvatar) {
-    int32_t asked = -1;
-    CBaseClass* made = nullptr;
-    GetWallTrackingHook().createPlayerMaskExtractor = [&](int32_t index) {
-        asked = index;
-        made = CValueHistory::CreateInstance();   // any reflected object stands in
-        made->Initialize();
-        return made;
-    };
+    // Any reflected object stands in for the extractor.
+    struct StandInExtractors : CDepthExtractorsOff {
+        int32_t asked = -1;
+        CBaseClass* made = nullptr;
+        CBaseClass* CreatePlayerMaskExtractor(int32_t index) override {
+            asked = index;
+            made = CValueHistory::CreateInstance();
+            made->Initialize();
+            return made;
+        }
+    } extractors;
+    SetDepthExtractors(&extractors);
+    const int32_t& asked = extractors.asked;
+    CBaseClass* const& made = extractors.made;
     auto* second = static_cast<CGameAvatar*>(CGameAvatar::CreateInstance());
     second->SetPlayerIndex(1);
     ASSERT_EQ(second->Initialize(), kOk);

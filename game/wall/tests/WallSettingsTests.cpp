@@ -38,7 +38,7 @@ protected:
         WarningHook = [](const char* text) { g_settingsWarnings.emplace_back(text); };
     }
     void TearDown() override {
-        GetWallTrackingHook() = {};
+        ResetWallTracking();
         WarningHook = m_savedHook;
         for (auto& [name, value] : m_env) {
             if (value.second) setenv(name.c_str(), value.first.c_str(), 1);
@@ -59,18 +59,24 @@ protected:
 
 // ---- Calibration helper
 
-struct BridgeScript {
+// A depth bridge that records what it is sent, with the two calibration options.
+struct BridgeScript : CDepthBridgeOff, CWallOptionsOff {
     std::vector<std::string> calls;
-    void Install(bool bridge, bool floor, bool continuous) {
-        WallTrackingHook& hook = GetWallTrackingHook();
-        hook.hasDepthBridge = [bridge] { return bridge; };
-        hook.setFloatParameter = [this](float v, const std::string& path, int32_t user) {
-            calls.push_back(path + "=" + std::to_string(v) + "@" + std::to_string(user));
-        };
-        hook.sendCommand = [this](const std::string& path) { calls.push_back(path); };
-        hook.option = [floor, continuous](const std::string& name) {
-            return name == "FloorCalibration" ? floor : name == "ContinuousCalibration" ? continuous : false;
-        };
+    bool bridge = false, floor = false, continuous = false;
+    void Install(bool hasBridge, bool floorOn, bool continuousOn) {
+        bridge = hasBridge;
+        floor = floorOn;
+        continuous = continuousOn;
+        SetDepthBridge(this);
+        SetWallOptions(this);
+    }
+    bool Exists() const override { return bridge; }
+    void SetFloatParameter(float v, const std::string& path, int32_t user) override {
+        calls.push_back(path + "=" + std::to_string(v) + "@" + std::to_string(user));
+    }
+    void SendCommand(const std::string& path) override { calls.push_back(path); }
+    bool Option(const std::string& name) const override {
+        return name == "FloorCalibration" ? floor : name == "ContinuousCalibration" ? continuous : false;
     }
 };
 

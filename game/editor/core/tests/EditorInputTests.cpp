@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include "InputTestWindow.h"
 #include "PickTestFrame.h"
 #include "ToolkitTestUtil.h"
 #include "XServer.h"
@@ -19,8 +19,6 @@
 #include "app/CPlatformKeyboard.h"
 #include "app/CPlatformMouse.h"
 #include "app/EngineSingletons.h"
-#include "app/IApplicationHost.h"
-#include "app/ProcessState.h"
 #include "app/ShellServices.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
@@ -46,10 +44,6 @@
 #include "pipeline/CViewport.h"
 #include "pipeline/PipelineClasses.h"
 #include "platform/gfx/RecordingDevice.h"
-#include "platform/window/AcceleratorTable.h"
-#include "platform/window/KeyboardState.h"
-#include "platform/window/MessageLoop.h"
-#include "platform/window/MessageQueue.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
 #include "render/RenderClasses.h"
@@ -71,28 +65,10 @@
 namespace brisko::test {
 namespace {
 
-class Host final : public IApplicationHost {
-public:
-    Result FrameMove(float) override { return kOk; }
-    Result Render() override { return kOk; }
-    Result EndFrame() override { return kOk; }
-    Result OneTimeSceneInit() override { return kOk; }
-    Result FinalCleanup() override { return kOk; }
-    Result InitDeviceObjects() override { return kOk; }
-    Result InvalidateDeviceObjects(bool) override { return kOk; }
-    Result RestoreDeviceObjects(bool) override { return kOk; }
-    Result DeleteDeviceObjects() override { return kOk; }
-    CBaseClass* GetEditionInterface() override { return nullptr; }
-    CApplicationSettings* GetSettings() override { return nullptr; }
-};
-
 class EditorInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/brisko-editor-input-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        setenv("BRISKO_SETTINGS_FILE", (m_dir / "settings.ini").c_str(), 1);
+        ASSERT_TRUE(m_input.UseTemporarySettings("brisko-editor-input"));
         RegisterCoreClasses();
         RegisterRenderClasses();
         RegisterSceneClasses();
@@ -102,17 +78,7 @@ protected:
         RegisterEditorCoreClasses();
         InstallGuiServices();
         InstallEditorServices();
-        win::MessageQueue::Instance().Clear();
-        win::ThreadKeyboardState().Clear();
-        m_window = std::make_unique<CApplicationWindow>(&m_host);
-        m_window->WindowX = 60;
-        m_window->WindowY = 50;
-        m_window->WindowedWidth = 480;
-        m_window->WindowedHeight = 360;
-        m_window->WindowTitle = "Editor";
-        ASSERT_EQ(m_window->CreateMainWindow(), kOk);
-        SetProcessWindow(m_window.get());
-        m_window->InitDirectInput();
+        ASSERT_TRUE(m_input.Open("Editor", {60, 50, 480, 360}));
         manager = static_cast<CWindowManager*>(CreateAndInitializeSingleton("CWindowManager"));
         ASSERT_NE(manager, nullptr);
         m_cursor = static_cast<CCursor*>(CCursor::CreateInstance());
@@ -159,8 +125,7 @@ protected:
         a = Frame(CVector3(-2, 0, 0), nullptr);
         b = Frame(CVector3(2, 0, 0), nullptr);
         child = Frame(CVector3(0, 1.5f, 0), a);
-        m_native = m_window->WindowHandle->Native();
-        m_window->WindowHandle->RaiseAndFocus();
+        m_input.Raise();
         Pump(150);
     }
     void TearDown() override {
@@ -192,14 +157,8 @@ protected:
         m_renderer->Uninitialize();
         CPackageManager::DestroyInstance();
         SetD3DDevice(nullptr);
-        SetProcessWindow(nullptr);
-        m_window->ReleaseInput();
-        m_window->DestroyMainWindow();
-        m_window.reset();
-        CD3DAppFramework::ResetProcessState();
+        m_input.Close();
         GetShellServices() = ShellServices{};
-        win::MessageQueue::Instance().Clear();
-        std::filesystem::remove_all(m_dir);
     }
     CSceneFrame* Frame(const CVector3& at, CSceneNode* parent) {
         auto* f = new CPickTestFrame();
@@ -220,26 +179,23 @@ protected:
         y = static_cast<int>(std::lround(sy));
     }
     void Pump(int ms = 80) {
-        SDL_Delay(static_cast<Uint32>(ms));
-        win::MessageLoop loop(*m_window->WindowHandle, win::AcceleratorTable::Application());
-        while (loop.Take(true)) loop.Process();
+        m_input.Dispatch(ms);
         m_window->UpdateInput(0.0f);
         // The frame's editor update: the manipulator follows the pointer during a drag.
         if (edition) edition->Update(0.0f);
     }
-    void Key(const char* keysym, bool down) { ASSERT_TRUE(win::test::FakeKey(m_native, keysym, down)); }
+    void Key(const char* keysym, bool down) { ASSERT_TRUE(m_input.FakeKey(keysym, down)); }
     void Tap(const char* keysym) {
         Key(keysym, true);
         Key(keysym, false);
         Pump();
     }
     void MoveTo(int x, int y) {
-        const win::Point p = m_window->WindowHandle->ClientToScreen({x, y});
-        ASSERT_TRUE(win::test::FakeMotion(m_native, p.x, p.y));
+        ASSERT_TRUE(m_input.FakeMotion(x, y));
         Pump();
     }
     void Button(unsigned button, bool down) {
-        ASSERT_TRUE(win::test::FakeButton(m_native, button, down));
+        ASSERT_TRUE(m_input.FakeButton(button, down));
         Pump();
     }
     void ClickAt(const CVector3& world, const char* modifier = nullptr) {
@@ -285,10 +241,10 @@ protected:
     std::vector<CSceneNode*> Selected() { return context->Selection(); }
     CVector3 World(CSceneFrame* f) { return f->GetWorldMatrix().GetTranslation(); }
 
-    std::filesystem::path m_dir;
-    Host m_host;
-    std::unique_ptr<CApplicationWindow> m_window;
-    SDL_Window* m_native = nullptr;
+    InputTestWindow m_input;
+    std::unique_ptr<CApplicationWindow>& m_window = m_input.window;
+    SDL_Window*& m_native = m_input.native;
+    const std::filesystem::path& m_dir = m_input.folder;
     CWindowManager* manager = nullptr;
     CCursor* m_cursor = nullptr;
     CWindow* root = nullptr;

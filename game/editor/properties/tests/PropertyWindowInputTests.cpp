@@ -11,14 +11,13 @@
 #include <functional>
 #include <memory>
 
+#include "InputTestWindow.h"
 #include "BuildPaths.h"
 #include "SampleClasses.h"
 #include "XServer.h"
 #include "app/CApplicationWindow.h"
 #include "app/CCursor.h"
 #include "app/EngineSingletons.h"
-#include "app/IApplicationHost.h"
-#include "app/ProcessState.h"
 #include "app/ShellServices.h"
 #include "core/CPackageManager.h"
 #include "core/ClassRegistration.h"
@@ -38,10 +37,6 @@
 #include "editorproperties/PropertyClasses.h"
 #include "editortools/CPopupMenu.h"
 #include "platform/gfx/RecordingDevice.h"
-#include "platform/window/AcceleratorTable.h"
-#include "platform/window/KeyboardState.h"
-#include "platform/window/MessageLoop.h"
-#include "platform/window/MessageQueue.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
 #include "render/RenderClasses.h"
@@ -62,28 +57,10 @@
 namespace brisko::test {
 namespace {
 
-class Host final : public IApplicationHost {
-public:
-    Result FrameMove(float) override { return kOk; }
-    Result Render() override { return kOk; }
-    Result EndFrame() override { return kOk; }
-    Result OneTimeSceneInit() override { return kOk; }
-    Result FinalCleanup() override { return kOk; }
-    Result InitDeviceObjects() override { return kOk; }
-    Result InvalidateDeviceObjects(bool) override { return kOk; }
-    Result RestoreDeviceObjects(bool) override { return kOk; }
-    Result DeleteDeviceObjects() override { return kOk; }
-    CBaseClass* GetEditionInterface() override { return nullptr; }
-    CApplicationSettings* GetSettings() override { return nullptr; }
-};
-
 class PropertyWindowInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/brisko-property-input-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        setenv("BRISKO_SETTINGS_FILE", (m_dir / "settings.ini").c_str(), 1);
+        ASSERT_TRUE(m_input.UseTemporarySettings("brisko-property-input"));
         RegisterCoreClasses();
         RegisterRenderClasses();
         RegisterSceneClasses();
@@ -94,17 +71,7 @@ protected:
         RegisterClassTable(table, 3);
         RegisterEditorPropertyClasses();
         InstallGuiServices();
-        win::MessageQueue::Instance().Clear();
-        win::ThreadKeyboardState().Clear();
-        m_window = std::make_unique<CApplicationWindow>(&m_host);
-        m_window->WindowX = 40;
-        m_window->WindowY = 10;
-        m_window->WindowedWidth = 480;
-        m_window->WindowedHeight = 900;
-        m_window->WindowTitle = "Properties";
-        ASSERT_EQ(m_window->CreateMainWindow(), kOk);
-        SetProcessWindow(m_window.get());
-        m_window->InitDirectInput();
+        ASSERT_TRUE(m_input.Open("Properties", {40, 10, 480, 900}));
         gfx::D3DPRESENT_PARAMETERS pp;
         pp.BackBufferWidth = 64;
         pp.BackBufferHeight = 64;
@@ -137,8 +104,7 @@ protected:
         window->SetPosition(0, 0);
         window->SetSize(430, 880);
         window->LayoutDockedChildren();
-        m_native = m_window->WindowHandle->Native();
-        m_window->WindowHandle->RaiseAndFocus();
+        m_input.Raise();
         Pump(150);
     }
     void TearDown() override {
@@ -156,15 +122,9 @@ protected:
         m_renderer->Uninitialize();
         CPackageManager::DestroyInstance();
         SetD3DDevice(nullptr);
-        SetProcessWindow(nullptr);
-        m_window->ReleaseInput();
-        m_window->DestroyMainWindow();
-        m_window.reset();
-        CD3DAppFramework::ResetProcessState();
+        m_input.Close();
         GetShellServices() = ShellServices{};
-        win::MessageQueue::Instance().Clear();
         if (CClipboard* clipboard = CClipboard::Instance()) clipboard->Empty();
-        std::filesystem::remove_all(m_dir);
     }
     template <typename T = CInspectedSample>
     T* Make(const std::string& name) {
@@ -192,13 +152,11 @@ protected:
         return nullptr;
     }
     void Pump(int ms = 60) {
-        SDL_Delay(static_cast<Uint32>(ms));
-        win::MessageLoop loop(*m_window->WindowHandle, win::AcceleratorTable::Application());
-        while (loop.Take(true)) loop.Process();
+        m_input.Dispatch(ms);
         m_window->UpdateInput(0.0f);
         window->List->Update(0.016f);
     }
-    void Key(const char* keysym, bool down) { ASSERT_TRUE(win::test::FakeKey(m_native, keysym, down)); }
+    void Key(const char* keysym, bool down) { ASSERT_TRUE(m_input.FakeKey(keysym, down)); }
     void Tap(const char* keysym) {
         Key(keysym, true);
         Key(keysym, false);
@@ -294,10 +252,10 @@ protected:
     static constexpr int kDoubleClickRadius = 40;
     win::Point m_lastClick{};
     Uint32 m_lastClickTicks = 0;
-    std::filesystem::path m_dir;
-    Host m_host;
-    std::unique_ptr<CApplicationWindow> m_window;
-    SDL_Window* m_native = nullptr;
+    InputTestWindow m_input;
+    std::unique_ptr<CApplicationWindow>& m_window = m_input.window;
+    SDL_Window*& m_native = m_input.native;
+    const std::filesystem::path& m_dir = m_input.folder;
     std::unique_ptr<gfx::RecordingDevice> m_device;
     CRenderer* m_renderer = nullptr;
     CDrawPrimitives* m_draw = nullptr;

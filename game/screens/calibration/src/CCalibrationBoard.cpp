@@ -33,14 +33,10 @@ CCalibrationBoard::~CCalibrationBoard() { m_levelObjectsNode.Reset(); }
 CSceneNode* CCalibrationBoard::GetLevelObjectsNode() const { return static_cast<CSceneNode*>(m_levelObjectsNode.Get()); }
 void CCalibrationBoard::SetLevelObjectsNode(CSceneNode* node) { m_levelObjectsNode.Set(node); }
 
-bool CCalibrationBoard::HasBridge() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    return hook.hasDepthBridge && hook.hasDepthBridge();
-}
+bool CCalibrationBoard::HasBridge() { return DepthBridge().Exists(); }
 
 void CCalibrationBoard::Send(const char* path) {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (HasBridge() && hook.sendCommand) hook.sendCommand(path);
+    if (HasBridge()) DepthBridge().SendCommand(path);
 }
 
 Result CCalibrationBoard::Initialize() {
@@ -65,8 +61,7 @@ CFont* CCalibrationBoard::MakeMessageFont() {
 }
 
 void CCalibrationBoard::CreateVisuals() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (!m_depthImageData && hook.createDepthImageExtractor) m_depthImageData = hook.createDepthImageExtractor();
+    if (!m_depthImageData) m_depthImageData = DepthExtractors().CreateDepthImageExtractor();
     m_font = MakeMessageFont();
     m_font->Initialize();
     auto place = [](CSceneFrame2d* f, float h, float w, float x, float y) {
@@ -126,11 +121,11 @@ void CCalibrationBoard::OnClose() {
 }
 
 Result CCalibrationBoard::Render() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (!m_depthImageData || !hook.extractorHasFrame || !hook.extractorHasFrame(m_depthImageData)) return kOk;
+    IDepthExtractors& extractors = DepthExtractors();
+    if (!m_depthImageData || !extractors.HasFrame(m_depthImageData)) return kOk;
     const int16_t* pixels = nullptr;
     int32_t w = 0, h = 0;
-    if (hook.depthImage && hook.depthImage(m_depthImageData, pixels, w, h) && pixels && w > 0 && h > 0) {
+    if (extractors.DepthImage(m_depthImageData, pixels, w, h) && pixels && w > 0 && h > 0) {
         // A larger image than the texture was made for gets a new texture.
         if (m_depthTexture && (m_depthTexture->GetWidth() < w || m_depthTexture->GetHeight() < h)) {
             m_depthTexture->Uninitialize();

@@ -14,10 +14,7 @@ namespace brisko {
 
 namespace {
 
-bool HasBridge() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    return hook.hasDepthBridge && hook.hasDepthBridge();
-}
+bool HasBridge() { return DepthBridge().Exists(); }
 
 bool FloorCalibration() {
     CApplication* app = GetProcessApplication();
@@ -81,11 +78,10 @@ void CCalibrationMenuBackgroundBoard::OnOpen() {
     ShowHandHelper = false;
     m_closeRequested = false;
     if (HasBridge()) {
-        WallTrackingHook& hook = GetWallTrackingHook();
-        if (hook.setDepthEventCallback)
-            hook.setDepthEventCallback(kSnapshotDoneEvent, [this](int32_t) { OnSnapshotDone(); });
-        if (hook.setDepthBackgroundMode) hook.setDepthBackgroundMode();
-        if (hook.sendCommand) hook.sendCommand("SCENE.BACKGROUND.Reset");
+        IDepthBridge& bridge = DepthBridge();
+        bridge.SetEventCallback(kSnapshotDoneEvent, [this](int32_t) { OnSnapshotDone(); });
+        bridge.SetBackgroundMode();
+        bridge.SendCommand("SCENE.BACKGROUND.Reset");
     }
     BackgroundStep = kPreparing;
     StepTimer = m_preparationTime;
@@ -108,8 +104,7 @@ void CCalibrationMenuBackgroundBoard::OnCircleGesture() {
 
 void CCalibrationMenuBackgroundBoard::StartSnapshot() {
     BackgroundStep = kSnapshot;
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (HasBridge() && hook.sendCommand) hook.sendCommand("SCENE.BACKGROUND.TakeSnapshot");
+    if (HasBridge()) DepthBridge().SendCommand("SCENE.BACKGROUND.TakeSnapshot");
     DisplayStep = 4;
     if (CHudBitmap* image = GetProcessingImage()) {
         image->SetRotationAngle(0.0f);
@@ -178,8 +173,7 @@ Result CCalibrationMenuBackgroundBoard::Render() {
 
 void CCalibrationMenuBackgroundBoard::OnClose() {
     CCalibrationMenuBaseBoard::OnClose();
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (HasBridge() && hook.removeDepthEventCallback) hook.removeDepthEventCallback(kSnapshotDoneEvent);
+    if (HasBridge()) DepthBridge().RemoveEventCallback(kSnapshotDoneEvent);
     ResetGauges();
     // The leave command has an empty path: the bridge sends nothing for it.
 }

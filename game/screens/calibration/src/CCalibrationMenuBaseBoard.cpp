@@ -1,6 +1,7 @@
 #include "calibration/CCalibrationMenuBaseBoard.h"
 
 #include <cmath>
+#include <string>
 
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
@@ -9,6 +10,8 @@
 #include "render/CTexture.h"
 #include "render/TextureEnums.h"
 #include "wall/WallLinks.h"
+#include "wallgame/CBoardManager.h"
+#include "wallgame/GameStateProbe.h"
 #include "widgets/CHudHandHelper.h"
 #include "widgets/CameraImageCopy.h"
 
@@ -18,6 +21,16 @@ namespace {
 
 void Draw(CSceneNode* node) {
     if (node) node->Render2d();
+}
+
+// The state probe's line of the open calibration menu board: the time stamp of the webcam frame
+// its last drawing showed, which a screenshot taken after it shows (or a later one).
+std::string DescribeCalibrationPicture() {
+    const CBoardManager* boards = CBoardManager::Get();
+    CBoard* board = boards ? boards->GetCurrentBoard() : nullptr;
+    if (!board || !board->IsKindOf("CCalibrationMenuBaseBoard")) return {};
+    return "calibration.picture.time=" +
+           std::to_string(static_cast<CCalibrationMenuBaseBoard*>(board)->GetPictureTime()) + "\n";
 }
 
 CTexture* NewDynamicTexture(int32_t width, int32_t height) {
@@ -92,6 +105,11 @@ void CCalibrationMenuBaseBoard::ClearState() {
 
 Result CCalibrationMenuBaseBoard::Initialize() {
     if (Failed(CBoard::Initialize())) return kGenericFailure;
+    static bool probeAdded = false;
+    if (!probeAdded) {
+        AddGameStateProbeSection(&DescribeCalibrationPicture);
+        probeAdded = true;
+    }
     for (auto [property, id] : {std::pair{"UIHelper", "ID_HUD_MENU_HAND_HELPER"},
                                 std::pair{"Background", "ID_CALIBRATION_BACKGROUND"}})
         if (CPropertyInfo* p = FindProperty(property)) CObjectIdTable::Global().GetEntry(id)->AddReference(this, p);
@@ -113,24 +131,22 @@ Result CCalibrationMenuBaseBoard::Uninitialize() {
 }
 
 void CCalibrationMenuBaseBoard::OnOpen() {
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.hasDepthBridge && hook.hasDepthBridge() && hook.setDepthEventCallback)
-        hook.setDepthEventCallback(kCircleGestureEvent, [this](int32_t) { OnCircleGesture(); });
+    if (DepthBridge().Exists())
+        DepthBridge().SetEventCallback(kCircleGestureEvent, [this](int32_t) { OnCircleGesture(); });
     DisplayStep = 0;
     ImageMode = 0;
+    m_pictureTime = -1;
     ShowHandHelper = AlternateGradient = false;
     // An opening without a closing would leak the previous extractor: it is released first.
     if (CBaseClass* previous = m_depthImageData) {
         m_depthImageData = nullptr;
         previous->Uninitialize();
     }
-    if (hook.createDepthImageExtractor) m_depthImageData = hook.createDepthImageExtractor();
+    m_depthImageData = DepthExtractors().CreateDepthImageExtractor();
 }
 
 void CCalibrationMenuBaseBoard::OnClose() {
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.hasDepthBridge && hook.hasDepthBridge() && hook.removeDepthEventCallback)
-        hook.removeDepthEventCallback(kCircleGestureEvent);
+    if (DepthBridge().Exists()) DepthBridge().RemoveEventCallback(kCircleGestureEvent);
     if (CBaseClass* data = m_depthImageData) {
         m_depthImageData = nullptr;
         data->Uninitialize();
@@ -180,6 +196,7 @@ void CCalibrationMenuBaseBoard::ShowPicture(CTexture* texture) {
 }
 
 void CCalibrationMenuBaseBoard::UpdateWebcamImage() {
+    m_pictureTime = -1;
     SRawImageFrame frame;
     if (!CurrentCameraFrame(frame)) return;
     ImageWidth = frame.width;
@@ -194,17 +211,18 @@ void CCalibrationMenuBaseBoard::UpdateWebcamImage() {
         if (locked.pBits)
             MirrorRgbToArgb(frame.data, frame.stride, ImageWidth, ImageHeight, static_cast<uint8_t*>(locked.pBits),
                             locked.Pitch);
+        if (locked.pBits && GetDepthMapBitmap()) m_pictureTime = frame.timestamp;
         texture->UnlockSurface();
     }
     ShowPicture(texture);
 }
 
 void CCalibrationMenuBaseBoard::UpdateDepthImage() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (!m_depthImageData || !hook.extractorHasFrame || !hook.extractorHasFrame(m_depthImageData)) return;
+    IDepthExtractors& extractors = DepthExtractors();
+    if (!m_depthImageData || !extractors.HasFrame(m_depthImageData)) return;
     const int16_t* pixels = nullptr;
     int32_t w = 0, h = 0;
-    if (hook.depthImage && hook.depthImage(m_depthImageData, pixels, w, h) && pixels && w > 0 && h > 0) {
+    if (extractors.DepthImage(m_depthImageData, pixels, w, h) && pixels && w > 0 && h > 0) {
         ImageWidth = w;
         ImageHeight = h;
         TextureWidth = PowerOfTwoAtLeast(w);
@@ -223,15 +241,14 @@ void CCalibrationMenuBaseBoard::UpdateDepthImage() {
 }
 
 void CCalibrationMenuBaseBoard::UpdateMaskImage() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    CBaseClass* extractor = hook.playerOneMaskExtractor ? hook.playerOneMaskExtractor() : nullptr;
-    if (extractor && hook.fillMaskTexture) {
+    IDepthExtractors& extractors = DepthExtractors();
+    if (CBaseClass* extractor = extractors.PlayerOneMaskExtractor()) {
         uint32_t colour = 0;
         if (AvatarColorIndex == 0) colour = m_avatarDefault.ToARGB();
         else if (AvatarColorIndex == 1) colour = m_avatarRight.ToARGB();
         else if (AvatarColorIndex == 2) colour = m_avatarWrong.ToARGB();
         CBaseClass* texture = m_maskTexture;
-        hook.fillMaskTexture(extractor, texture, colour, 0u);
+        extractors.FillMaskTexture(extractor, texture, colour, 0u);
         if (!m_maskTexture && texture && texture->IsKindOf("CTexture")) m_maskTexture = static_cast<CTexture*>(texture);
     }
     CHudBitmap* bitmap = GetDepthMapBitmap();
@@ -242,6 +259,7 @@ void CCalibrationMenuBaseBoard::UpdateMaskImage() {
 
 Result CCalibrationMenuBaseBoard::Render() {
     Draw(GetBackground());
+    if (ImageMode != 1) m_pictureTime = -1;
     switch (ImageMode) {
     case 1:
         UpdateWebcamImage();

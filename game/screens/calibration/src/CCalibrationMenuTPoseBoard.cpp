@@ -8,14 +8,10 @@ namespace brisko {
 
 namespace {
 
-bool HasDepthBridge() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    return hook.hasDepthBridge && hook.hasDepthBridge();
-}
+bool HasDepthBridge() { return DepthBridge().Exists(); }
 
 void Send(const char* path) {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (HasDepthBridge() && hook.sendCommand) hook.sendCommand(path);
+    if (HasDepthBridge()) DepthBridge().SendCommand(path);
 }
 
 }  // namespace
@@ -41,13 +37,11 @@ void CCalibrationMenuTPoseBoard::OnOpen() {
     DisplayStep = 1;
     ImageMode = 2;
     if (HasDepthBridge()) {
-        WallTrackingHook& hook = GetWallTrackingHook();
-        if (*kPrepareParameter && hook.setBoolParameter) hook.setBoolParameter(kPrepareParameter, false);
+        IDepthBridge& bridge = DepthBridge();
+        if (*kPrepareParameter) bridge.SetBoolParameter(kPrepareParameter, false);
         SendReset();
-        if (hook.setDepthEventCallback) {
-            hook.setDepthEventCallback(kSucceededEvent, [this](int32_t) { OnTPoseSucceeded(); });
-            hook.setDepthEventCallback(kFailedEvent, [this](int32_t) { OnTPoseFailed(); });
-        }
+        bridge.SetEventCallback(kSucceededEvent, [this](int32_t) { OnTPoseSucceeded(); });
+        bridge.SetEventCallback(kFailedEvent, [this](int32_t) { OnTPoseFailed(); });
     }
     if (CHudBitmap* picture = GetTPoseBitmap()) picture->Show(false);
     TPoseStep = kWaiting;
@@ -80,10 +74,9 @@ void CCalibrationMenuTPoseBoard::ShowResult() {
 }
 
 void CCalibrationMenuTPoseBoard::OnTPoseSucceeded() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
     float matrix[16] = {};
     // Without the first player or its source points the placement cannot be checked: a failure.
-    if (!hook.playerOneCameraToWorld || !hook.playerOneCameraToWorld(matrix) || matrix[14] < 0.0f) {
+    if (!DepthExtractors().PlayerOneCameraToWorld(matrix) || matrix[14] < 0.0f) {
         OnTPoseFailed();
         return;
     }
@@ -108,11 +101,8 @@ void CCalibrationMenuTPoseBoard::OnCircleGesture() {
 void CCalibrationMenuTPoseBoard::OnClose() {
     CCalibrationMenuBaseBoard::OnClose();
     if (!HasDepthBridge()) return;
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.removeDepthEventCallback) {
-        hook.removeDepthEventCallback(kSucceededEvent);
-        hook.removeDepthEventCallback(kFailedEvent);
-    }
+    DepthBridge().RemoveEventCallback(kSucceededEvent);
+    DepthBridge().RemoveEventCallback(kFailedEvent);
     // The leave command has an empty path: the bridge sends nothing for it.
 }
 

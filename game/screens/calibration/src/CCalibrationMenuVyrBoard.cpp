@@ -37,34 +37,27 @@ void CCalibrationMenuVyrBoard::QuitWithError(const std::string& text) {
     app->RequestExit();
 }
 
-namespace {
-
-bool HasWebcamTracker(const WallTrackingHook& hook) { return hook.hasWebcamTracker && hook.hasWebcamTracker(); }
-
-}  // namespace
-
 void CCalibrationMenuVyrBoard::OnOpen() {
     CCalibrationMenuBaseBoard::OnOpen();
     CalibrationSeen = false;
     m_closeRequested = false;
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (HasWebcamTracker(hook)) {
-        if (hook.resetWebcamPointer) hook.resetWebcamPointer();
+    IWebcamTracker& tracker = WebcamTracker();
+    if (tracker.Exists()) {
+        WebcamPointers().ResetMenuPointer();
         bool started = true;
-        const int32_t state = hook.webcamTrackerState ? hook.webcamTrackerState() : 0;
-        if (state > 2) {
+        if (tracker.State() > 2) {
             // A streaming tracker (a later calibration) starts again from its parameters.
-            if (hook.shutdownWebcamApi) hook.shutdownWebcamApi();
-            if (hook.setWebcamTrackerState) hook.setWebcamTrackerState(1);
+            tracker.ShutdownApi();
+            tracker.SetState(1);
             std::string error;
-            if (!hook.initWebcamTracker || !hook.initWebcamTracker(error)) {
+            if (!tracker.Init(error)) {
                 QuitWithError(error);
                 started = false;
             }
         }
         if (started) {
             std::string error;
-            if (!hook.startWebcamStreams || !hook.startWebcamStreams(error)) QuitWithError(error);
+            if (!tracker.StartStreams(error)) QuitWithError(error);
         }
     }
     DisplayStep = 2;
@@ -75,9 +68,9 @@ void CCalibrationMenuVyrBoard::OnOpen() {
 }
 
 void CCalibrationMenuVyrBoard::OnUpdate(float dt) {
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (HasWebcamTracker(hook)) {
-        const int32_t s = hook.webcamSkeletonState ? hook.webcamSkeletonState() : 1;
+    IWebcamTracker& tracker = WebcamTracker();
+    if (tracker.Exists()) {
+        const int32_t s = tracker.SkeletonState();
         if (s == 2) CalibrationSeen = true;
         if (!CalibrationSeen) {
             DisplayStep = 2;
@@ -85,11 +78,10 @@ void CCalibrationMenuVyrBoard::OnUpdate(float dt) {
             DisplayStep = 3;
             ImageMode = 1;
             if (s > 2) {
-                if (hook.webcamPointerCalibrated && !hook.webcamPointerCalibrated() && hook.calibrateWebcamPointer)
-                    hook.calibrateWebcamPointer();
+                if (!WebcamPointers().MenuPointerCalibrated()) WebcamPointers().CalibrateMenuPointer();
                 // Samples are taken from the sixth tracked frame on.
-                if (TrackedFrameCount++ > 4 && hook.calibrateShoulderHeight &&
-                    hook.calibrateShoulderHeight(m_shoulderCycles) && !m_closeRequested) {
+                if (TrackedFrameCount++ > 4 && tracker.CalibrateShoulderHeight(m_shoulderCycles) &&
+                    !m_closeRequested) {
                     m_closeRequested = true;
                     Close(false);
                 }

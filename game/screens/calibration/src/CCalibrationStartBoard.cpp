@@ -14,19 +14,18 @@ void CCalibrationStartBoard::OnOpen() {
     CCalibrationBoard::OnOpen();
     SetMessage("Calibration, occlude camera to continue to background learning");
     if (!HasBridge()) return;
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.setDepthUIEnabled) hook.setDepthUIEnabled(false);
+    IDepthBridge& bridge = DepthBridge();
+    bridge.SetUIEnabled(false);
     Send("SCENE.CALIBRATION.Reset");
     Send("SCENE.BACKGROUND.Reset");
-    if (hook.setDepthEventCallback)
-        hook.setDepthEventCallback(kCameraOcclusionEvent, [this](int32_t) { OnCameraOcclusion(); });
+    bridge.SetEventCallback(kCameraOcclusionEvent, [this](int32_t) { OnCameraOcclusion(); });
     CApplication* app = GetProcessApplication();
     CApplicationSettings* settings = app ? app->GetSettings() : nullptr;
-    if (settings && settings->GetOption("SetClippingPlanes") && hook.setFloatParameter) {
+    if (settings && settings->GetOption("SetClippingPlanes")) {
         const std::pair<const char*, float> box[] = {{"SCENE.CLIPPING.MinZ", 0.06f}, {"SCENE.CLIPPING.MaxZ", 2.25f},
                                                      {"SCENE.CLIPPING.MinY", -1.25f}, {"SCENE.CLIPPING.MaxY", 1.25f},
                                                      {"SCENE.CLIPPING.MinX", -1.3f},  {"SCENE.CLIPPING.MaxX", 1.3f}};
-        for (auto [path, value] : box) hook.setFloatParameter(value, path, -1);
+        for (auto [path, value] : box) bridge.SetFloatParameter(value, path, -1);
     }
 }
 
@@ -35,8 +34,7 @@ void CCalibrationStartBoard::OnCameraOcclusion() {
 }
 
 void CCalibrationStartBoard::OnClose() {
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (HasBridge() && hook.removeDepthEventCallback) hook.removeDepthEventCallback(kCameraOcclusionEvent);
+    if (HasBridge()) DepthBridge().RemoveEventCallback(kCameraOcclusionEvent);
     CCalibrationBoard::OnClose();
 }
 

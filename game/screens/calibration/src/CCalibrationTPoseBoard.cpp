@@ -22,23 +22,21 @@ void CCalibrationTPoseBoard::OnOpen() {
     TryNumber = 1;
     StartTry();
     CloseRequested = false;
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (HasBridge() && hook.setDepthEventCallback) {
-        hook.setDepthEventCallback(kSucceededEvent, [this](int32_t) { OnCalibrationSucceeded(); });
-        hook.setDepthEventCallback(kFailedEvent, [this](int32_t) { OnCalibrationFailed(); });
+    if (HasBridge()) {
+        DepthBridge().SetEventCallback(kSucceededEvent, [this](int32_t) { OnCalibrationSucceeded(); });
+        DepthBridge().SetEventCallback(kFailedEvent, [this](int32_t) { OnCalibrationFailed(); });
     }
     CCalibrationBoard::OnOpen();
 }
 
 void CCalibrationTPoseBoard::OnUpdate(float dt) {
     if (GetTransitionState() != BOARD_TRANSITION_STATE_EntryTransitionDone) return;
-    WallTrackingHook& hook = GetWallTrackingHook();
     if (SavingStarted) {
         SavingTimer -= dt;
         SetMessage("...Saving (Don't move)");
         if (SavingTimer < 0.0f && !CloseRequested) {
             Send("SCENE.CALIBRATION.Save");
-            if (HasBridge() && hook.setDepthUIEnabled) hook.setDepthUIEnabled(true);
+            if (HasBridge()) DepthBridge().SetUIEnabled(true);
             Send("SYSTEM.PARAMETERS.Save");
             CloseRequested = true;
             Close(false);
@@ -78,13 +76,11 @@ void CCalibrationTPoseBoard::OnCalibrationFailed() {
 }
 
 void CCalibrationTPoseBoard::OnClose() {
-    WallTrackingHook& hook = GetWallTrackingHook();
     if (HasBridge()) {
-        if (hook.removeDepthEventCallback) {
-            hook.removeDepthEventCallback(kSucceededEvent);
-            hook.removeDepthEventCallback(kFailedEvent);
-        }
-        if (hook.setDepthUIEnabled) hook.setDepthUIEnabled(true);
+        IDepthBridge& bridge = DepthBridge();
+        bridge.RemoveEventCallback(kSucceededEvent);
+        bridge.RemoveEventCallback(kFailedEvent);
+        bridge.SetUIEnabled(true);
     }
     CCalibrationBoard::OnClose();
 }

@@ -42,8 +42,7 @@ Result CDepthMapBoard::Uninitialize() {
 }
 
 void CDepthMapBoard::OnOpen() {
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.createPlayerMaskExtractor) m_playerMask = hook.createPlayerMaskExtractor(0);
+    m_playerMask = DepthExtractors().CreatePlayerMaskExtractor(0);
 }
 
 void CDepthMapBoard::OnClose() {
@@ -54,19 +53,18 @@ void CDepthMapBoard::OnClose() {
 }
 
 Result CDepthMapBoard::Render() {
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (!m_playerMask || !m_maskBitmap || !hook.extractorHasFrame || !hook.extractorHasFrame(m_playerMask))
-        return kOk;
+    IDepthExtractors& extractors = DepthExtractors();
+    if (!m_playerMask || !m_maskBitmap || !extractors.HasFrame(m_playerMask)) return kOk;
     CBaseClass* texture = m_maskTexture;
-    if (hook.fillMaskTexture) hook.fillMaskTexture(m_playerMask, texture, 0xFFFFFFFFu, 0xFF000000u);
+    extractors.FillMaskTexture(m_playerMask, texture, 0xFFFFFFFFu, 0xFF000000u);
     if (!m_maskTexture && texture && texture->IsKindOf("CTexture")) m_maskTexture = static_cast<CTexture*>(texture);
     m_maskBitmap->SetDynamicTexture(m_maskTexture);
     int32_t w = 0, h = 0;
     const int32_t t = m_maskTexture ? m_maskTexture->GetHeight() : 0;
     // Without the webcam tracker the rectangle takes the mask's own size.
-    const bool tracker = hook.hasWebcamTracker && hook.hasWebcamTracker();
-    if (!tracker || !hook.webcamMaskSize || !hook.webcamMaskSize(w, h))
-        if (!hook.maskSize || !hook.maskSize(m_playerMask, w, h)) w = h = 0;
+    const IWebcamTracker& tracker = WebcamTracker();
+    if (!tracker.Exists() || !tracker.MaskSize(w, h))
+        if (!extractors.MaskSize(m_playerMask, w, h)) w = h = 0;
     m_maskBitmap->TextureSourceRect = FlippedRect(t, w, h);
     m_maskBitmap->Render2d();
     return kOk;

@@ -1,4 +1,4 @@
-// The calibration screens with a scripted tracking hook: the depth gradient, the webcam board's
+// The calibration screens with scripted tracking pieces: the depth gradient, the webcam board's
 // steps (instruction, webcam picture, pointer calibration, shoulder samples from the sixth
 // tracked frame, one close request, re-initialisation of a streaming tracker) and the circle
 // gesture.
@@ -114,52 +114,72 @@ struct ScriptedTracking {
     bool initOk = true;
     std::vector<std::string> calls;
     std::map<std::string, std::function<void()>> callbacks;
+    // Where the bridge's commands and background mode are written when set.
+    std::vector<std::string>* commands = nullptr;
 
-    void Install(bool withBridge) {
-        WallTrackingHook& hook = GetWallTrackingHook();
-        hook = {};
-        hook.hasWebcamTracker = [] { return true; };
-        hook.webcamTrackerState = [this] { return trackerState; };
-        hook.setWebcamTrackerState = [this](int32_t s) {
-            calls.push_back("state" + std::to_string(s));
-            trackerState = s;
-        };
-        hook.initWebcamTracker = [this](std::string& error) {
-            calls.push_back("init");
-            if (!initOk || trackerState != 1) {
+    struct Tracker : CWebcamTrackerOff {
+        ScriptedTracking* s = nullptr;
+        bool exists = true;
+        bool Exists() const override { return exists; }
+        int32_t State() const override { return s->trackerState; }
+        void SetState(int32_t state) override {
+            s->calls.push_back("state" + std::to_string(state));
+            s->trackerState = state;
+        }
+        bool Init(std::string& error) override {
+            s->calls.push_back("init");
+            if (!s->initOk || s->trackerState != 1) {
                 error = "Init Without InitParams";
                 return false;
             }
-            samples = 0;
-            trackerState = 2;
+            s->samples = 0;
+            s->trackerState = 2;
             return true;
-        };
-        hook.startWebcamStreams = [this](std::string&) {
-            calls.push_back("streams");
-            if (trackerState != 2) return false;
-            trackerState = 3;
-            return true;
-        };
-        hook.shutdownWebcamApi = [this] { calls.push_back("shutdown"); };
-        hook.webcamSkeletonState = [this] { return skeletonState; };
-        hook.calibrateShoulderHeight = [this](int32_t n) { return ++samples >= n; };
-        hook.resetWebcamPointer = [this] {
-            calls.push_back("reset");
-            pointerCalibrated = false;
-            return true;
-        };
-        hook.webcamPointerCalibrated = [this] { return pointerCalibrated; };
-        hook.calibrateWebcamPointer = [this] {
-            calls.push_back("pointer");
-            return pointerCalibrated = true;
-        };
-        if (withBridge) {
-            hook.hasDepthBridge = [] { return true; };
-            hook.setDepthEventCallback = [this](const std::string& name, std::function<void(int32_t)> f) {
-                callbacks[name] = [f] { f(0); };
-            };
-            hook.removeDepthEventCallback = [this](const std::string& name) { callbacks.erase(name); };
         }
+        bool StartStreams(std::string&) override {
+            s->calls.push_back("streams");
+            if (s->trackerState != 2) return false;
+            s->trackerState = 3;
+            return true;
+        }
+        void ShutdownApi() override { s->calls.push_back("shutdown"); }
+        int32_t SkeletonState() const override { return s->skeletonState; }
+        bool CalibrateShoulderHeight(int32_t n) override { return ++s->samples >= n; }
+    } tracker;
+    struct Pointers : CWebcamPointersOff {
+        ScriptedTracking* s = nullptr;
+        bool ResetMenuPointer() override {
+            s->calls.push_back("reset");
+            s->pointerCalibrated = false;
+            return true;
+        }
+        bool MenuPointerCalibrated() const override { return s->pointerCalibrated; }
+        bool CalibrateMenuPointer() override {
+            s->calls.push_back("pointer");
+            return s->pointerCalibrated = true;
+        }
+    } pointers;
+    struct Bridge : CDepthBridgeOff {
+        ScriptedTracking* s = nullptr;
+        bool Exists() const override { return true; }
+        void SetEventCallback(const std::string& name, EventCallback f) override {
+            s->callbacks[name] = [f] { f(0); };
+        }
+        void RemoveEventCallback(const std::string& name) override { s->callbacks.erase(name); }
+        void SendCommand(const std::string& path) override {
+            if (s->commands) s->commands->push_back(path);
+        }
+        void SetBackgroundMode() override {
+            if (s->commands) s->commands->push_back("mode");
+        }
+    } bridge;
+
+    void Install(bool withBridge) {
+        tracker.s = pointers.s = bridge.s = this;
+        ResetWallTracking();
+        SetWebcamTracker(&tracker);
+        SetWebcamPointers(&pointers);
+        if (withBridge) SetDepthBridge(&bridge);
     }
 };
 
@@ -173,7 +193,7 @@ protected:
     void TearDown() override {
         HudTest::TearDown();
         SetBoardManagerAccess(nullptr);
-        GetWallTrackingHook() = {};
+        ResetWallTracking();
     }
     ListOnlyBoardManager m_manager;
     ScriptedTracking m_tracking;
@@ -297,17 +317,23 @@ TEST_F(CalibrationBoardTest, WebcamBoardReinitialisesAStreamingTracker) {
 }
 
 TEST_F(CalibrationBoardTest, PlayerMaskTakesTheAvatarColourOfItsIndex) {
-    WallTrackingHook& hook = GetWallTrackingHook();
-    hook = {};
-    auto* extractor = Make<CSceneNode>();
-    hook.playerOneMaskExtractor = [extractor] { return static_cast<CBaseClass*>(extractor); };
-    std::vector<uint32_t> colours;
-    hook.fillMaskTexture = [&](CBaseClass* from, CBaseClass*&, uint32_t on, uint32_t off) {
-        EXPECT_EQ(from, extractor);
-        EXPECT_EQ(off, 0u);
-        colours.push_back(on);
-        return true;
-    };
+    ResetWallTracking();
+    // The first player's extractor, whose mask colours are recorded.
+    struct ColourRecorder : CDepthExtractorsOff {
+        CBaseClass* extractor = nullptr;
+        std::vector<uint32_t> colours;
+        ~ColourRecorder() override { SetDepthExtractors(nullptr); }
+        CBaseClass* PlayerOneMaskExtractor() const override { return extractor; }
+        bool FillMaskTexture(CBaseClass* from, CBaseClass*&, uint32_t on, uint32_t off) override {
+            EXPECT_EQ(from, extractor);
+            EXPECT_EQ(off, 0u);
+            colours.push_back(on);
+            return true;
+        }
+    } recorder;
+    recorder.extractor = Make<CSceneNode>();
+    SetDepthExtractors(&recorder);
+    const std::vector<uint32_t>& colours = recorder.colours;
     auto* board = Make<CCalibrationMenuCameraBoard>();
     board->Open(true);
     board->ImageMode = 3;
@@ -332,7 +358,7 @@ TEST_F(CalibrationBoardTest, CircleGestureClosesTheBoardAndIsRemovedOnClosing) {
 }
 
 TEST_F(CalibrationBoardTest, WithoutTheTrackerTheBoardStaysOnTheInstruction) {
-    GetWallTrackingHook() = {};
+    ResetWallTracking();
     auto* board = Make<CCalibrationMenuVyrBoard>();
     board->Open(true);
     for (int i = 0; i < 10; ++i) board->Update(0.1f);
@@ -370,19 +396,25 @@ TEST(DepthHue, HueAndSaturationOfTheCountdownPicture) {
 
 class CountdownBoardTest : public CalibrationBoardTest {
 protected:
+    // A depth bridge that records its commands and UI switches and keeps the event callbacks.
+    struct CountdownBridge : CDepthBridgeOff {
+        CountdownBoardTest* test = nullptr;
+        bool Exists() const override { return true; }
+        void SendCommand(const std::string& path) override { test->commands.push_back(path); }
+        void SetEventCallback(const std::string& name, EventCallback f) override {
+            test->callbacks[name] = [f] { f(0); };
+        }
+        void RemoveEventCallback(const std::string& name) override { test->callbacks.erase(name); }
+        void SetUIEnabled(bool on) override { test->commands.push_back(on ? "ui on" : "ui off"); }
+    };
     void InstallBridge() {
-        WallTrackingHook& hook = GetWallTrackingHook();
-        hook = {};
-        hook.hasDepthBridge = [] { return true; };
-        hook.sendCommand = [this](const std::string& path) { commands.push_back(path); };
-        hook.setDepthEventCallback = [this](const std::string& name, std::function<void(int32_t)> f) {
-            callbacks[name] = [f] { f(0); };
-        };
-        hook.removeDepthEventCallback = [this](const std::string& name) { callbacks.erase(name); };
-        hook.setDepthUIEnabled = [this](bool on) { commands.push_back(on ? "ui on" : "ui off"); };
+        ResetWallTracking();
+        m_bridge.test = this;
+        SetDepthBridge(&m_bridge);
     }
     std::vector<std::string> commands;
     std::map<std::string, std::function<void()>> callbacks;
+    CountdownBridge m_bridge;
 };
 
 TEST_F(CountdownBoardTest, BackgroundLearningCountsDownSnapsOnceAndClosesPastMinusFive) {
@@ -493,10 +525,8 @@ class DepthMenuBoardTest : public CalibrationBoardTest {
 protected:
     void InstallBridge() {
         m_tracking.Install(true);
-        WallTrackingHook& hook = GetWallTrackingHook();
-        hook.hasWebcamTracker = nullptr;
-        hook.sendCommand = [this](const std::string& path) { commands.push_back(path); };
-        hook.setDepthBackgroundMode = [this] { commands.push_back("mode"); };
+        m_tracking.tracker.exists = false;
+        m_tracking.commands = &commands;
     }
     std::vector<std::string> commands;
 };
@@ -556,12 +586,18 @@ TEST_F(DepthMenuBoardTest, BackgroundBoardJumpsToSavingOnAnEarlySnapshot) {
 
 TEST_F(DepthMenuBoardTest, TPoseAttemptCountsAndRetryTiming) {
     InstallBridge();
-    float z = 1.0f;
-    GetWallTrackingHook().playerOneCameraToWorld = [&](float m[16]) {
-        for (int i = 0; i < 16; ++i) m[i] = 0.0f;
-        m[14] = z;
-        return true;
-    };
+    // The first player's camera at a depth of z.
+    struct PlayerCameraAtDepth : CDepthExtractorsOff {
+        float z = 1.0f;
+        ~PlayerCameraAtDepth() override { SetDepthExtractors(nullptr); }
+        bool PlayerOneCameraToWorld(float m[16]) const override {
+            for (int i = 0; i < 16; ++i) m[i] = 0.0f;
+            m[14] = z;
+            return true;
+        }
+    } camera;
+    SetDepthExtractors(&camera);
+    float& z = camera.z;
     auto* board = Make<CCalibrationMenuTPoseBoard>();
     board->Open(true);
     std::vector<int32_t> counters;

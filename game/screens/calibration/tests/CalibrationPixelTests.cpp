@@ -61,7 +61,7 @@ protected:
         m_extractor->Initialize();
     }
     void TearDown() override {
-        GetWallTrackingHook() = {};
+        ResetWallTracking();
         m_rampWidth = 640;
         m_rampHeight = 480;
         for (auto it = m_boards.rbegin(); it != m_boards.rend(); ++it) (*it)->Uninitialize();
@@ -71,17 +71,20 @@ protected:
         RenderFixture::TearDown();
     }
     // The board's extractor is the fixture's node; it has a frame, the depth ramp.
-    void InstallDepthRamp() {
-        WallTrackingHook& hook = GetWallTrackingHook();
-        CSceneNode* extractor = m_extractor;
-        hook.extractorHasFrame = [](CBaseClass*) { return true; };
-        hook.depthImage = [](CBaseClass*, const int16_t*& pixels, int32_t& w, int32_t& h) {
+    struct DepthRampExtractors : CDepthExtractorsOff {
+        CBaseClass* extractor = nullptr;
+        CBaseClass* CreateDepthImageExtractor() override { return extractor; }
+        bool HasFrame(CBaseClass*) const override { return true; }
+        bool DepthImage(CBaseClass*, const int16_t*& pixels, int32_t& w, int32_t& h) override {
             pixels = DepthRamp().data();
             w = m_rampWidth;
             h = m_rampHeight;
             return true;
-        };
-        hook.createDepthImageExtractor = [extractor] { return static_cast<CBaseClass*>(extractor); };
+        }
+    };
+    void InstallDepthRamp() {
+        m_ramp.extractor = m_extractor;
+        SetDepthExtractors(&m_ramp);
     }
     template <typename T>
     T* Board() {
@@ -105,6 +108,7 @@ protected:
     ListOnlyBoardManager m_manager;
     CSceneNode* m_extractor = nullptr;   // stands in for the bridge's extractors
     std::vector<CBaseClass*> m_boards;
+    DepthRampExtractors m_ramp;
 };
 
 TEST_F(CalibrationPixelTest, DepthPictureMatchesTheGolden) {
@@ -149,20 +153,28 @@ const std::vector<uint8_t>& WebcamFrame() {
 // The webcam picture: a 640 x 480 frame fills a 1024 x 512 texture with its rows reversed, and the
 // mirrored source rectangle shows it in the frame's own left-right order.
 TEST_F(CalibrationPixelTest, WebcamFrameFillsATextureMirroredAndShowsInItsOwnOrder) {
-    GetWallTrackingHook().rawImageFrame = [](SRawImageFrame& frame, int32_t& w, int32_t& h) {
-        frame.width = w = 640;
-        frame.height = h = 480;
-        frame.stride = 640 * 3;
-        frame.bitsPerPixel = 24;
-        frame.dataSize = static_cast<uint32_t>(WebcamFrame().size());
-        frame.data = WebcamFrame().data();
-        return true;
-    };
+    // A tracker holding the 640 x 480 webcam frame.
+    struct FrameTracker : CWebcamTrackerOff {
+        bool RawImageFrame(SRawImageFrame& frame, int32_t& w, int32_t& h) const override {
+            frame.width = w = 640;
+            frame.height = h = 480;
+            frame.stride = 640 * 3;
+            frame.bitsPerPixel = 24;
+            frame.dataSize = static_cast<uint32_t>(WebcamFrame().size());
+            frame.data = WebcamFrame().data();
+            frame.timestamp = 4233;
+            return true;
+        }
+    } tracker;
+    SetWebcamTracker(&tracker);
     auto* board = Board<CCalibrationMenuCameraBoard>();
     auto* picture = Item<CHudBitmap>(40, 30, 240, 180, false);
     board->SetDepthMapBitmap(picture);
     board->ImageMode = 1;
+    EXPECT_EQ(board->GetPictureTime(), -1);
     const std::vector<uint32_t> pixels = DrawBoard(board);
+    // The drawn frame's time stamp, which the state probe shows.
+    EXPECT_EQ(board->GetPictureTime(), 4233);
     EXPECT_EQ(board->TextureWidth, 1024);
     EXPECT_EQ(board->TextureHeight, 512);
     EXPECT_EQ(picture->TextureSourceRect, CIntRect(640, 0, 0, 480));
@@ -188,6 +200,16 @@ TEST_F(CalibrationPixelTest, WebcamFrameFillsATextureMirroredAndShowsInItsOwnOrd
     EXPECT_EQ(at(100, 150), 0xC80000u);
     EXPECT_EQ(at(250, 150), 0x0000DCu);
     EXPECT_EQ(at(250, 35), 0x0000DCu);
+    // Another image mode shows no webcam picture, and says so; so does the webcam mode without a frame.
+    board->ImageMode = 0;
+    DrawBoard(board);
+    EXPECT_EQ(board->GetPictureTime(), -1);
+    board->ImageMode = 1;
+    DrawBoard(board);
+    EXPECT_EQ(board->GetPictureTime(), 4233);
+    SetWebcamTracker(nullptr);
+    DrawBoard(board);
+    EXPECT_EQ(board->GetPictureTime(), -1);
 }
 
 std::string FileBytes(const std::filesystem::path& path) {
@@ -267,11 +289,19 @@ TEST_F(CalibrationPixelTest, LargerDepthImagesGetLargerTextures) {
 
 // The depth-map board's hook: the fixture's node is the mask extractor, whose 320 x 240 mask has its
 // top quarter and a left column band set, written into a 512 x 256 texture.
-void InstallMaskExtractor(CSceneNode* extractor) {
-    WallTrackingHook& hook = GetWallTrackingHook();
-    hook.createPlayerMaskExtractor = [extractor](int32_t) { return static_cast<CBaseClass*>(extractor); };
-    hook.extractorHasFrame = [](CBaseClass*) { return true; };
-    hook.fillMaskTexture = [](CBaseClass*, CBaseClass*& texture, uint32_t on, uint32_t off) {
+// The extractor answers its mask size (320 x 240) only when `maskSize` is set.
+struct MaskExtractors : CDepthExtractorsOff {
+    CBaseClass* extractor = nullptr;
+    bool maskSize = false;
+    CBaseClass* CreatePlayerMaskExtractor(int32_t) override { return extractor; }
+    bool HasFrame(CBaseClass*) const override { return true; }
+    bool MaskSize(CBaseClass*, int32_t& w, int32_t& h) const override {
+        if (!maskSize) return false;
+        w = 320;
+        h = 240;
+        return true;
+    }
+    bool FillMaskTexture(CBaseClass*, CBaseClass*& texture, uint32_t on, uint32_t off) override {
         auto* t = static_cast<CTexture*>(texture);
         if (!t) {
             t = static_cast<CTexture*>(CTexture::CreateInstance());
@@ -292,18 +322,31 @@ void InstallMaskExtractor(CSceneNode* extractor) {
                         (x < 320 && y < 60) || (x < 40 && y < 240) ? on : off;
         t->UnlockSurface();
         return true;
-    };
-}
+    }
+};
+
+// A webcam tracker that may answer a mask size.
+struct SizedMaskTracker : CWebcamTrackerOff {
+    bool exists = true;
+    bool answers = true;
+    int32_t width = 0, height = 0;
+    bool Exists() const override { return exists; }
+    bool MaskSize(int32_t& w, int32_t& h) const override {
+        if (!answers) return false;
+        w = width;
+        h = height;
+        return true;
+    }
+};
 
 TEST_F(CalibrationPixelTest, DepthMapBoardShowsTheMaskFlipped) {
-    InstallMaskExtractor(m_extractor);
-    WallTrackingHook& hook = GetWallTrackingHook();
-    hook.hasWebcamTracker = [] { return true; };
-    hook.webcamMaskSize = [](int32_t& w, int32_t& h) {
-        w = 320;
-        h = 240;
-        return true;
-    };
+    MaskExtractors extractors;
+    extractors.extractor = m_extractor;
+    SetDepthExtractors(&extractors);
+    SizedMaskTracker tracker;
+    tracker.width = 320;
+    tracker.height = 240;
+    SetWebcamTracker(&tracker);
     auto* board = Board<CDepthMapBoard>();
     board->Open(true);
     m_extractor = nullptr;
@@ -335,27 +378,20 @@ TEST_F(CalibrationPixelTest, DepthMapBoardRectangleWithoutAWebcamTrackerTakesThe
         {false, false, false, CIntRect(0, 256, 0, 256)},
     };
     auto* board = Board<CDepthMapBoard>();
+    MaskExtractors extractors;
+    SetDepthExtractors(&extractors);
+    SizedMaskTracker tracker;
+    tracker.width = 160;
+    tracker.height = 120;
+    SetWebcamTracker(&tracker);
     for (const Case& c : cases) {
         // Every opening makes an extractor, which the board releases on closing.
         auto* extractor = static_cast<CSceneNode*>(CSceneNode::CreateInstance());
         extractor->Initialize();
-        InstallMaskExtractor(extractor);
-        WallTrackingHook& hook = GetWallTrackingHook();
-        const bool tracker = c.tracker, trackerSize = c.trackerSize;
-        hook.hasWebcamTracker = [tracker] { return tracker; };
-        hook.webcamMaskSize = [trackerSize](int32_t& w, int32_t& h) {
-            if (!trackerSize) return false;
-            w = 160;
-            h = 120;
-            return true;
-        };
-        hook.maskSize = nullptr;
-        if (c.maskSize)
-            hook.maskSize = [](CBaseClass*, int32_t& w, int32_t& h) {
-                w = 320;
-                h = 240;
-                return true;
-            };
+        extractors.extractor = extractor;
+        extractors.maskSize = c.maskSize;
+        tracker.exists = c.tracker;
+        tracker.answers = c.trackerSize;
         board->Open(true);
         const std::vector<uint32_t> pixels = DrawBoard(board);
         EXPECT_EQ(board->GetMaskBitmap()->TextureSourceRect, c.rect)

@@ -192,9 +192,8 @@ void CLevelBoard::UpdateDepthDevice() {
     if (levelscreens::Option("DoUlvoUpdate")) return;
     CLevel* level = GetLevel();
     if (!level || !(level->GetTimeCursor() > 8.0f)) return;
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (levelscreens::HasDepthBridge() && hook.depthDeviceStarted && hook.depthDeviceStarted() && hook.stopDepthDevice)
-        hook.stopDepthDevice();
+    IDepthBridge& bridge = DepthBridge();
+    if (levelscreens::HasDepthBridge() && bridge.DeviceStarted()) bridge.StopDevice();
     if (CGameAvatar* one = GetPlayerOne()) one->SetUpdated(false);
     if (CGameAvatar* two = GetPlayerTwo()) two->SetUpdated(false);
 }
@@ -213,25 +212,22 @@ void CLevelBoard::OnOpen() {
 }
 
 void CLevelBoard::RemoveEvent(const char* name) {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.removeDepthEventCallback) hook.removeDepthEventCallback(name);
+    DepthBridge().RemoveEventCallback(name);
 }
 
 void CLevelBoard::BindPresenceEvents() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (!hook.setDepthEventCallback) return;
-    hook.setDepthEventCallback(kUserActivated, [this](int32_t user) { OnUserActivated(user); });
-    hook.setDepthEventCallback(kUserDeactivated, [this](int32_t user) { OnUserDeactivated(user); });
+    IDepthBridge& bridge = DepthBridge();
+    bridge.SetEventCallback(kUserActivated, [this](int32_t user) { OnUserActivated(user); });
+    bridge.SetEventCallback(kUserDeactivated, [this](int32_t user) { OnUserDeactivated(user); });
 }
 
 void CLevelBoard::RegisterUserEvents() {
     if (!levelscreens::HasDepthBridge()) return;
     BindPresenceEvents();
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (!hook.setDepthEventCallback) return;
-    hook.setDepthEventCallback(kUserTransfered, [this](int32_t) { OnUserTransfered(); });
+    IDepthBridge& bridge = DepthBridge();
+    bridge.SetEventCallback(kUserTransfered, [this](int32_t) { OnUserTransfered(); });
     if (levelscreens::Option("SupportOcclusionInLevel"))
-        hook.setDepthEventCallback(kCameraOcclusion, [this](int32_t) { OnCameraOcclusion(); });
+        bridge.SetEventCallback(kCameraOcclusion, [this](int32_t) { OnCameraOcclusion(); });
 }
 
 void CLevelBoard::HideVisual(CScoreVisualGame* visual) {
@@ -245,12 +241,9 @@ void CLevelBoard::ActivateControls() {
         for (CBaseClass* text : {avatars->GetLeftText(), avatars->GetRightText()})
             if (text && text->IsKindOf("CScoreVisualText")) static_cast<CScoreVisualText*>(text)->SetIsShown(true);
     }
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (!levelscreens::Option("DoUlvoUpdate") && levelscreens::HasDepthBridge() && hook.startDepthDevice)
-        hook.startDepthDevice();
-    if (levelscreens::Option("DoRegisterUlvoEvents") && levelscreens::HasDepthUIPointer() &&
-        hook.registerDepthUIPointerEvents)
-        hook.registerDepthUIPointerEvents();
+    if (!levelscreens::Option("DoUlvoUpdate") && levelscreens::HasDepthBridge()) DepthBridge().StartDevice();
+    if (levelscreens::Option("DoRegisterUlvoEvents") && levelscreens::HasDepthUIPointer())
+        DepthUIPointer().RegisterEvents();
     CLevel* level = GetLevel();
     if (!Resuming) {
         if (levelscreens::Option("BackgroundRemoval"))

@@ -156,9 +156,7 @@ void CPauseQXLBoard::ShowNoPlayerMessage() {
     for (CHudItem* item : {static_cast<CHudItem*>(GetNoPlayerMessage()), static_cast<CHudItem*>(GetWarningMessage()),
                            static_cast<CHudItem*>(GetDepthMap())})
         if (item) item->Show(false);
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (GetDepthMap() && !m_depthImageData && hook.createDepthImageExtractor)
-        m_depthImageData = hook.createDepthImageExtractor();
+    if (GetDepthMap() && !m_depthImageData) m_depthImageData = DepthExtractors().CreateDepthImageExtractor();
 }
 
 void CPauseQXLBoard::ResetPlayerWait() {

@@ -78,8 +78,7 @@ void CSnapshotBoard::ActivateControls() {
         }
         // Without a usable webcam image the tracker's configured size stands in.
         int32_t w = 640, h = 480;
-        const WallTrackingHook& hook = GetWallTrackingHook();
-        if (levelscreens::HasWebcamTracker() && hook.webcamConfiguredSize) hook.webcamConfiguredSize(w, h);
+        if (levelscreens::HasWebcamTracker()) WebcamTracker().ConfiguredSize(w, h);
         const std::vector<CTexture*>& snapshots = *Snapshots();
         for (int32_t i = 0; i < n; ++i) {
             CAnimatedSnapshot* picture = GetAnimatedSnapshotsAt(i);

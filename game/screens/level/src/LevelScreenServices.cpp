@@ -69,24 +69,14 @@ CHudItem* AsHudItem(CBaseClass* object) {
 }
 
 
-bool HasDepthBridge() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    return hook.hasDepthBridge && hook.hasDepthBridge();
-}
+bool HasDepthBridge() { return DepthBridge().Exists(); }
 
-bool HasWebcamTracker() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    return hook.hasWebcamTracker && hook.hasWebcamTracker();
-}
+bool HasWebcamTracker() { return WebcamTracker().Exists(); }
 
-bool HasDepthUIPointer() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    return hook.hasDepthUIPointer && hook.hasDepthUIPointer();
-}
+bool HasDepthUIPointer() { return DepthUIPointer().Exists(); }
 
 void ForceDepthUIPointerDeactivation() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (HasDepthUIPointer() && hook.forceDepthUIPointerDeactivation) hook.forceDepthUIPointerDeactivation();
+    if (HasDepthUIPointer()) DepthUIPointer().ForceDeactivation();
 }
 
 CBaseClass* ArrayAt(const CObjectRefArray& array, int32_t index, const char* className) {

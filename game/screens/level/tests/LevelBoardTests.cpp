@@ -107,7 +107,12 @@ TEST_F(LevelScreenTest, WithoutPauseTuningTheAutomaticPauseWaitsTenSeconds) {
 }
 
 TEST_F(LevelScreenTest, VersusWithOnePlayerGoesOnWithTheWebcamPolling) {
-    GetWallTrackingHook().hasWebcamTracker = [] { return true; };
+    // A webcam tracker that exists and answers nothing else; it outlives the game's shutdown.
+    struct ExistingTracker : CWebcamTrackerOff {
+        bool Exists() const override { return true; }
+    };
+    static ExistingTracker tracker;
+    SetWebcamTracker(&tracker);
     PrepareLevel(LEVEL_GAME_TYPE_Versus);
     m_two->SetPlayerPointCount(0);
     ShowLevelBoard();
@@ -162,35 +167,25 @@ TEST_F(LevelScreenTest, EndAndPauseInOneFrameLeadToThePause) {
 }
 
 // Records the callbacks the board binds with the depth bridge.
-struct BridgeRecorder {
+struct BridgeRecorder : CDepthBridgeOff {
     std::map<std::string, std::function<void(int32_t)>> callbacks;
     int starts = 0, stops = 0;
     bool started = false;
-    // The board may still call the hook after the test body: it must not reach a dead recorder.
-    ~BridgeRecorder() {
-        WallTrackingHook& hook = GetWallTrackingHook();
-        hook.setDepthEventCallback = nullptr;
-        hook.removeDepthEventCallback = nullptr;
-        hook.startDepthDevice = hook.stopDepthDevice = nullptr;
-        hook.depthDeviceStarted = nullptr;
+    // The board may still call the bridge after the test body: it must not reach a dead recorder.
+    ~BridgeRecorder() override { SetDepthBridge(nullptr); }
+    void Install() { SetDepthBridge(this); }
+    bool Exists() const override { return true; }
+    void SetEventCallback(const std::string& name, EventCallback f) override { callbacks[name] = std::move(f); }
+    void RemoveEventCallback(const std::string& name) override { callbacks.erase(name); }
+    void StartDevice() override {
+        ++starts;
+        started = true;
     }
-    void Install() {
-        WallTrackingHook& hook = GetWallTrackingHook();
-        hook.hasDepthBridge = [] { return true; };
-        hook.setDepthEventCallback = [this](const std::string& name, std::function<void(int32_t)> f) {
-            callbacks[name] = std::move(f);
-        };
-        hook.removeDepthEventCallback = [this](const std::string& name) { callbacks.erase(name); };
-        hook.startDepthDevice = [this] {
-            ++starts;
-            started = true;
-        };
-        hook.stopDepthDevice = [this] {
-            ++stops;
-            started = false;
-        };
-        hook.depthDeviceStarted = [this] { return started; };
+    void StopDevice() override {
+        ++stops;
+        started = false;
     }
+    bool DeviceStarted() const override { return started; }
 };
 
 TEST_F(LevelScreenTest, UserEventsOfTheDepthBridge) {

@@ -21,7 +21,7 @@ class PauseBoardTest : public LevelScreenTest {
 protected:
     void TearDown() override {
         if (m_selection) m_selection->Uninitialize();
-        GetWallTrackingHook() = {};
+        ResetWallTracking();
         LevelScreenTest::TearDown();
     }
     // The level prepared, a real pause board in place of the flow's double with six entries and
@@ -205,15 +205,21 @@ TEST_F(PauseBoardTest, EscapeResumesOnlyWhenAPlayerIsSeen) {
 }
 
 TEST_F(PauseBoardTest, NoPlayerDisplayAfterTheDetectionTimeAndHiddenWhenSomeoneIsSeen) {
-    int extractors = 0;
-    CBaseClass* extractor = nullptr;
-    GetWallTrackingHook().createDepthImageExtractor = [&]() -> CBaseClass* {
-        ++extractors;
-        // Released by the board's uninitialisation, as the tracker's extractor is.
-        extractor = CSceneNode::CreateInstance();
-        extractor->Initialize();
-        return extractor;
-    };
+    // Counts the depth image extractors it makes.
+    struct CountingExtractors : CDepthExtractorsOff {
+        int made = 0;
+        CBaseClass* last = nullptr;
+        CBaseClass* CreateDepthImageExtractor() override {
+            ++made;
+            // Released by the board's uninitialisation, as the tracker's extractor is.
+            last = CSceneNode::CreateInstance();
+            last->Initialize();
+            return last;
+        }
+    } counting;
+    SetDepthExtractors(&counting);
+    const int& extractors = counting.made;
+    CBaseClass* const& extractor = counting.last;
     MakePause();
     PauseWithNobody();
     // Hidden at activation, and still after 1.4 s.

@@ -170,9 +170,8 @@ float MoveTowardsFloat(float current, float target, float speed, float dt) {
 }
 
 bool CBoardQXL::DepthPointerActive() const {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    return hook.hasDepthUIPointer && hook.hasDepthUIPointer() && hook.depthUIPointerActive &&
-           hook.depthUIPointerActive();
+    const IDepthUIPointer& pointer = DepthUIPointer();
+    return pointer.Exists() && pointer.Active();
 }
 
 void CBoardQXL::ActivateControls() {
@@ -186,11 +185,9 @@ void CBoardQXL::ActivateControls() {
     ResetValidationEffect();
     if (CHudBitmap* title = GetTitleItem()) TitleTargetPercentageX = title->GetPercentageX();
 
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.hasDepthUIPointer && hook.hasDepthUIPointer() && hook.registerDepthControllerEvents)
-        hook.registerDepthControllerEvents();
-    if (hook.hasDepthBridge && hook.hasDepthBridge() && hook.setDepthEventCallback)
-        hook.setDepthEventCallback("UM.UserActivated", [this](int32_t user) { OnUserActivated(user); });
+    if (DepthUIPointer().Exists()) DepthUIPointer().RegisterControllerEvents();
+    if (DepthBridge().Exists())
+        DepthBridge().SetEventCallback("UM.UserActivated", [this](int32_t user) { OnUserActivated(user); });
 
     if (CMenuManager* menus = CMenuManager::Get()) {
         menus->ResetFocus();
@@ -225,10 +222,9 @@ void CBoardQXL::DeactivateControls() {
             entry->Hovered = false;
         }
     if (CMenuManager* menus = CMenuManager::Get()) menus->SetContextFrame(nullptr);
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.hasDepthBridge && hook.hasDepthBridge() && hook.removeDepthEventCallback)
+    if (DepthBridge().Exists())
         for (const char* event : {"UM.UserActivated", "UI.CONTROLLERS.Created", "UI.CONTROLLERS.Destructed"})
-            hook.removeDepthEventCallback(event);
+            DepthBridge().RemoveEventCallback(event);
 }
 
 void CBoardQXL::OnUpdate(float dt) {
@@ -272,8 +268,7 @@ void CBoardQXL::StepState(float dt) {
         DimMenu(dt);
         CLevelSelectionManager* selection = CLevelSelectionManager::Get();
         CMousePointingDevice* mouse = selection ? selection->GetMouseDevice() : nullptr;
-        const WallTrackingHook& hook = GetWallTrackingHook();
-        const bool depth = hook.hasDepthUIPointer && hook.hasDepthUIPointer();
+        const bool depth = DepthUIPointer().Exists();
         if (depth ? DepthPointerActive() : (mouse && mouse->IsActive())) SetMenuState(MENU_STATE_HandFound);
         break;
     }

@@ -181,9 +181,7 @@ void CCreditsBoard::ActivateControls() {
 }
 
 void CCreditsBoard::DeactivateControls() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.hasDepthBridge && hook.hasDepthBridge() && hook.removeDepthEventCallback)
-        hook.removeDepthEventCallback("UI.CONTROLLERS.GESTURES.CIRCLE.Detected");
+    if (DepthBridge().Exists()) DepthBridge().RemoveEventCallback("UI.CONTROLLERS.GESTURES.CIRCLE.Detected");
     ReleaseItems();
     CSoundAsset* music = GetCreditsMusic();
     if (CSound* sound = music ? music->GetSound() : nullptr) {

@@ -9,9 +9,7 @@ namespace brisko {
 namespace {
 
 void SetUserCount(int32_t count) {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.hasDepthBridge && hook.hasDepthBridge() && hook.setIntParameter)
-        hook.setIntParameter(count, "UM.UserCount", -1);
+    if (DepthBridge().Exists()) DepthBridge().SetIntParameter(count, "UM.UserCount", -1);
 }
 
 }  // namespace

@@ -239,13 +239,18 @@ TEST_F(LevelChoiceTest, VersusButtonsShowTheBetterSideAndEmptyListsShowTheEmptyK
 }
 
 TEST_F(LevelChoiceTest, VersusEntryLoadsAndUnloadsItsThreeListsWithTheUserCount) {
-    std::vector<std::pair<std::string, int32_t>> sent;
-    WallTrackingHook& hook = GetWallTrackingHook();
-    hook.hasDepthBridge = [] { return true; };
-    hook.setIntParameter = [&sent](int32_t v, const std::string& path, int32_t user) {
-        EXPECT_EQ(user, -1);
-        sent.emplace_back(path, v);
-    };
+    // A depth bridge that records the integer parameters it is sent.
+    struct IntParameterRecorder : CDepthBridgeOff {
+        std::vector<std::pair<std::string, int32_t>> sent;
+        ~IntParameterRecorder() override { SetDepthBridge(nullptr); }
+        bool Exists() const override { return true; }
+        void SetIntParameter(int32_t v, const std::string& path, int32_t user) override {
+            EXPECT_EQ(user, -1);
+            sent.emplace_back(path, v);
+        }
+    } bridge;
+    SetDepthBridge(&bridge);
+    std::vector<std::pair<std::string, int32_t>>& sent = bridge.sent;
     auto* versusCommon = Make<CPackageList>();
     versusCommon->SetId("ID_VERSUS_COMMON");
     auto* coopCommon = Make<CPackageList>();

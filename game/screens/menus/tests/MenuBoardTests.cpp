@@ -6,9 +6,13 @@
 #include <cmath>
 #include <vector>
 
+#include "HandlessWebcamPointer.h"
 #include "MenuTestSupport.h"
+#include "PointerWithoutAHand.h"
+#include "hud/CHudCursor.h"
 #include "hud/CHudPointingDevice.h"
 #include "hud/CMousePointingDevice.h"
+#include "hud/HudViewHooks.h"
 #include "render/CShaderEffect.h"
 #include "widgets/CHudCustomShaderBitmap.h"
 #include "widgets/CHudHandHelper.h"
@@ -245,6 +249,143 @@ TEST_F(BoardQXLTest, WithoutFirstEntryTheTitleIntroNeverEnds) {
     board->ActivateControls();
     for (int f = 0; f < 5; ++f) board->OnUpdate(0.1f);
     EXPECT_EQ(board->MenuState, MENU_STATE_TitleIntro);
+}
+
+// The game's pointers over a menu board, driven frame by frame as the game runs them.
+class HeldPointerTest : public BoardQXLTest {
+protected:
+    void SetUp() override {
+        BoardQXLTest::SetUp();
+        menus->SetGame(Make<CGame>());
+        GetViewportSources().gameViewportWindowRect = [](CBaseClass*, CIntRect* out) {
+            *out = CIntRect(0, 0, 800, 600);
+            return true;
+        };
+        selection->CreatePointers();
+        mouse = selection->GetMouseDevice();
+        cursor = selection->GetHudCursor();
+        // The webcam hand pointer without a hand follows the mouse and repeats its focus update.
+        auto* handless = PointerWithoutAHand::Create(cursor);
+        m_objects.push_back(handless);
+        menus->AddPointingDevice(handless);
+        InstallHandlessWebcamPointer(handless);
+    }
+    void TearDown() override {
+        menus->SetGame(nullptr);
+        BoardQXLTest::TearDown();
+    }
+    // The board's update, the devices (a mouse move is read there, before the cursor's own update;
+    // a still mouse counts idle time), then the drawing.
+    void Frame(CBoardQXL* board, float dt) {
+        board->OnUpdate(dt);
+        mouse->IdleTime += dt;
+        menus->Update(dt);
+        selection->DrawCursorAndGauge();
+    }
+    void FrameWithMove(CBoardQXL* board, float dt, float x, float y) {
+        board->OnUpdate(dt);
+        mouse->IdleTime = 0.0f;
+        cursor->SetPosition(x, y);
+        menus->Update(dt);
+        selection->DrawCursorAndGauge();
+    }
+    // A board of two entries taking input, the mouse still after its last move.
+    CountingMenu* Start(float dt) {
+        CountingMenu* board = Open(2, false);
+        mouse->IdleTime = 0.0f;
+        board->ActivateControls();
+        for (int f = 0; f < 10; ++f) Frame(board, dt);
+        return board;
+    }
+    // Frames with the mouse still until the board fires or the mouse goes idle; the still time.
+    float HoldUntilChosen(CountingMenu* board, float dt) {
+        float still = 0.0f;
+        while (board->fired[0] + board->fired[1] == 0 && mouse->IsActive()) {
+            Frame(board, dt);
+            still += dt;
+        }
+        return still;
+    }
+    static void Centre(CCoolButton* entry, float& x, float& y) {
+        const CIntRect& r = entry->GetScreenRect();
+        x = static_cast<float>(r.left + r.right) * 0.5f;
+        y = static_cast<float>(r.top + r.bottom) * 0.5f;
+    }
+
+    CMousePointingDevice* mouse = nullptr;
+    CHudCursor* cursor = nullptr;
+};
+
+constexpr float kFrameRates[] = {2.0f, 5.0f, 15.0f, 60.0f};
+
+// The mouse wakes from idle on an entry and stops on it in the next frame, while the cursor is still
+// fading in: the focus is taken then, and the gauge, kept empty until the cursor is shown, fills
+// and chooses the entry without another move, before the still mouse goes idle (2 s).
+TEST_F(HeldPointerTest, WokenOnAnEntryWhileTheCursorFadesInChoosesItWhateverTheFrameRate) {
+    for (const float fps : kFrameRates) {
+        const float dt = 1.0f / fps;
+        CountingMenu* board = Start(dt);
+        ASSERT_EQ(board->MenuState, MENU_STATE_Active) << fps;
+        // Idle: the cursor fades out and the focus is suspended.
+        mouse->IdleTime = 3.0f;
+        for (float t = 0.0f; t < 2.0f; t += dt) Frame(board, dt);
+        ASSERT_EQ(cursor->VisibilityState, HUD_STATE_Hidden) << fps;
+        ASSERT_EQ(menus->FocusState, CMenuManager::kFocusSuspended) << fps;
+        float x = 0.0f, y = 0.0f;
+        Centre(board->GetMenuEntry1(), x, y);
+        FrameWithMove(board, dt, x + 4.0f, y);
+        FrameWithMove(board, dt, x, y);
+        ASSERT_EQ(menus->GetFocusedItem(), board->GetMenuEntry1()) << fps;
+        const float still = HoldUntilChosen(board, dt);
+        EXPECT_EQ(board->fired[0], 1) << fps << " frames a second: not chosen after " << still << " s still";
+        EXPECT_EQ(board->fired[1], 0) << fps;
+        board->DeactivateControls();
+    }
+}
+
+// From a rest off the entries the mouse jumps onto the second entry within one frame and stays:
+// the focus is searched where the cursor now is, so that entry is chosen, and only that one.
+TEST_F(HeldPointerTest, JumpOntoAnEntryWithinOneFrameChoosesItWhateverTheFrameRate) {
+    for (const float fps : kFrameRates) {
+        const float dt = 1.0f / fps;
+        CountingMenu* board = Start(dt);
+        float x = 0.0f, y = 0.0f;
+        Centre(board->GetMenuEntry2(), x, y);
+        FrameWithMove(board, dt, 700.0f, 550.0f);
+        for (int f = 0; f < 3; ++f) Frame(board, dt);
+        ASSERT_EQ(cursor->VisibilityState, HUD_STATE_Visible) << fps;
+        ASSERT_EQ(menus->GetFocusedItem(), nullptr) << fps;
+        FrameWithMove(board, dt, x, y);
+        EXPECT_EQ(menus->GetFocusedItem(), board->GetMenuEntry2()) << fps;
+        const float still = HoldUntilChosen(board, dt);
+        EXPECT_EQ(board->fired[1], 1) << fps << " frames a second: not chosen after " << still << " s still";
+        EXPECT_EQ(board->fired[0], 0) << fps;
+        board->DeactivateControls();
+    }
+}
+
+// A screen suspends the focus and keeps the focused entry while the cursor is hidden: the gauge
+// emptied then stays empty when the cursor is shown again, until the focus is re-enabled.
+TEST_F(HeldPointerTest, SuspendedFocusLeavesTheGaugeEmptyWhenTheCursorIsShownAgain) {
+    const float dt = 1.0f / 15.0f;
+    CountingMenu* board = Start(dt);
+    float x = 0.0f, y = 0.0f;
+    Centre(board->GetMenuEntry1(), x, y);
+    FrameWithMove(board, dt, x + 4.0f, y);
+    FrameWithMove(board, dt, x, y);
+    ASSERT_EQ(menus->GetFocusedItem(), board->GetMenuEntry1());
+    ASSERT_EQ(gauge->GetTargetGaugePercentage(), 1.0f);
+    menus->SuspendFocus(false, false);
+    cursor->Hide(true);
+    selection->DrawCursorAndGauge();
+    ASSERT_EQ(gauge->GetTargetGaugePercentage(), 0.0f);
+    cursor->Show(true);
+    ASSERT_EQ(cursor->VisibilityState, HUD_STATE_Visible);
+    selection->DrawCursorAndGauge();
+    EXPECT_EQ(menus->GetFocusedItem(), board->GetMenuEntry1());
+    EXPECT_EQ(gauge->GetTargetGaugePercentage(), 0.0f);
+    EXPECT_EQ(board->fired[0], 0);
+    board->DeactivateControls();
 }
 
 TEST_F(BoardQXLTest, HelpersMoveTowardsAndAttach) {

@@ -40,7 +40,7 @@ protected:
     void TearDown() override {
         selection->Uninitialize();
         menus->Uninitialize();
-        GetWallTrackingHook() = {};
+        ResetWallTracking();
         HudTest::TearDown();
     }
     // A board of class T with n entries (shown, interactive after activation).

@@ -32,9 +32,7 @@ Result CSimpleStartBoard::Initialize() {
 }
 
 void CSimpleStartBoard::OnOpen() {
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.listenToUiPointer)
-        hook.listenToUiPointer([this](int32_t code, CBaseClass* device) { OnPointerEvent(code, device); });
+    DepthUIPointer().Listen([this](int32_t code, CBaseClass* device) { OnPointerEvent(code, device); });
 }
 
 void CSimpleStartBoard::OnPointerEvent(int32_t code, CBaseClass*) {
@@ -44,11 +42,10 @@ void CSimpleStartBoard::OnPointerEvent(int32_t code, CBaseClass*) {
 }
 
 void CSimpleStartBoard::OnClose() {
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.clearUiPointerListener) hook.clearUiPointerListener();
-    if (hook.hasDepthBridge && hook.hasDepthBridge() && hook.removeDepthEventCallback)
+    DepthUIPointer().ClearListener();
+    if (DepthBridge().Exists())
         for (const char* event : {"UM.UserActivated", "UI.CONTROLLERS.Created", "UI.CONTROLLERS.Destructed"})
-            hook.removeDepthEventCallback(event);
+            DepthBridge().RemoveEventCallback(event);
 }
 
 Result CSimpleStartBoard::Render() {

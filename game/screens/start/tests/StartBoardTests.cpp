@@ -51,12 +51,12 @@ protected:
         RegisterScreenWidgetClasses();
         RegisterStartBoardClasses();
         SetBoardManagerAccess(&m_manager);
-        GetWallTrackingHook() = {};
+        ResetWallTracking();
     }
     void TearDown() override {
         for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) (*it)->Uninitialize();
         SetBoardManagerAccess(nullptr);
-        GetWallTrackingHook() = {};
+        ResetWallTracking();
     }
     template <typename T>
     T* Make() {
@@ -183,17 +183,29 @@ TEST_F(StartBoardTest, VideoSplashStaysUpWhileItsSoundPlaysOnTheDeviceAndClosesA
 }
 
 TEST_F(StartBoardTest, StartBoardClosesOnACreatedControllerOnly) {
-    std::function<void(int32_t, CBaseClass*)> listener;
-    std::vector<std::string> removed;
-    bool cleared = false;
-    WallTrackingHook& hook = GetWallTrackingHook();
-    hook.listenToUiPointer = [&](std::function<void(int32_t, CBaseClass*)> f) {
-        listener = std::move(f);
-        return true;
-    };
-    hook.clearUiPointerListener = [&] { cleared = true; };
-    hook.hasDepthBridge = [] { return true; };
-    hook.removeDepthEventCallback = [&](const std::string& name) { removed.push_back(name); };
+    // The depth pointer keeps the board's listener and notes when it is cleared.
+    struct ListenedPointer : CDepthUIPointerOff {
+        Listener listener;
+        bool cleared = false;
+        ~ListenedPointer() override { SetDepthUIPointer(nullptr); }
+        bool Listen(Listener f) override {
+            listener = std::move(f);
+            return true;
+        }
+        void ClearListener() override { cleared = true; }
+    } pointer;
+    // The depth bridge records the event callbacks removed.
+    struct RemovalRecorder : CDepthBridgeOff {
+        std::vector<std::string> removed;
+        ~RemovalRecorder() override { SetDepthBridge(nullptr); }
+        bool Exists() const override { return true; }
+        void RemoveEventCallback(const std::string& name) override { removed.push_back(name); }
+    } bridge;
+    SetDepthUIPointer(&pointer);
+    SetDepthBridge(&bridge);
+    IDepthUIPointer::Listener& listener = pointer.listener;
+    const bool& cleared = pointer.cleared;
+    const std::vector<std::string>& removed = bridge.removed;
     auto* helper = Make<CHudHandHelper>();
     auto* board = Make<CSimpleStartBoard>();
     board->SetHudHandHelper(helper);

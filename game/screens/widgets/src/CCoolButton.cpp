@@ -69,9 +69,8 @@ Result CCoolButton::Render2d() {
 
 bool CCoolButton::IsUnderPointer(CHudPointingDevice* device) {
     if (!GetInteractsWithCursor() || !device) return false;
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.isWebcamPointer && hook.isWebcamPointer(device) && device->IsActive() && hook.webcamSnapState &&
-        hook.webcamSnapState(device) == 2)
+    const IWebcamPointers& pointers = WebcamPointers();
+    if (pointers.IsWebcamPointer(device) && device->IsActive() && pointers.SnapState(device) == 2)
         return false;
     CHudCursor* cursor = device->GetCursor();
     if (!cursor) return false;

@@ -9,6 +9,7 @@
 #include "hud/CHudCursor.h"
 #include "hud/CHudGauge.h"
 #include "hud/CHudPointingDevice.h"
+#include "hud/HudMath.h"
 #include "hud/HudViewHooks.h"
 #include "render/CShaderEffect.h"
 #include "wall/WallLinks.h"
@@ -212,13 +213,19 @@ void CMenuManager::Update(float dt) {
 }
 
 bool CMenuManager::IsHandlessWebcamPointer(CHudPointingDevice* device) {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    return device && hook.isWebcamPointer && hook.webcamPointerHasHand && hook.isWebcamPointer(device) &&
-           !hook.webcamPointerHasHand(device);
+    const IWebcamPointers& pointers = WebcamPointers();
+    return device && pointers.IsWebcamPointer(device) && !pointers.HasHand(device);
 }
 
-void CMenuManager::OnCursorMoved(CHudCursor*) {
-    const WallTrackingHook& hook = GetWallTrackingHook();
+void CMenuManager::OnCursorMoved(CHudCursor* cursor) {
+    // A cursor placed at once (the mouse's move, a board's start) tells before its frame follows at
+    // its next update: the search runs where it now is, not where it was. A pointer that jumps onto
+    // an entry within one frame and stays there is on it.
+    if (cursor) {
+        cursor->SetPositionX(TruncToInt(cursor->GetCurrentPositionX()));
+        cursor->SetPositionY(TruncToInt(cursor->GetCurrentPositionY()));
+    }
+    IWebcamPointers& pointers = WebcamPointers();
     CHudPointingDevice* previous = nullptr;
     CCoolButton* previousItem = nullptr;
     for (size_t i = 0; i < m_devices.Count(); ++i) {
@@ -231,12 +238,12 @@ void CMenuManager::OnCursorMoved(CHudCursor*) {
             continue;
         }
         CCoolButton* item = FindItemUnderPointer(device);
-        if (item && hook.isWebcamPointer && hook.isWebcamPointer(device) && hook.setWebcamSnapTarget) {
+        if (item && pointers.IsWebcamPointer(device)) {
             const CIntRect& r = item->GetScreenRect();
             const auto cx = static_cast<int32_t>((int64_t{r.left} + r.right) / 2);
             const auto cy = static_cast<int32_t>((int64_t{r.top} + r.bottom) / 2);
             const float radius = static_cast<float>(int64_t{r.bottom} - r.top) * 0.5f * 0.8f;
-            hook.setWebcamSnapTarget(device, static_cast<float>(cx), static_cast<float>(cy), radius);
+            pointers.SetSnapTarget(device, static_cast<float>(cx), static_cast<float>(cy), radius);
         }
         UpdateFocus(item, device);
         previous = device;
@@ -271,7 +278,12 @@ void CMenuManager::UpdateFocus(CCoolButton* item, CHudPointingDevice* device) {
             }
         }
     }
-    if (GetFocusedItem() && gauge) gauge->SetTargetGaugePercentage(1.0f);
+    DriveHoverGauge();
+}
+
+void CMenuManager::DriveHoverGauge() {
+    if (FocusState != kFocusNormal || !GetFocusedItem()) return;
+    if (CHudGauge* gauge = HoverGauge()) gauge->SetTargetGaugePercentage(1.0f);
 }
 
 CCoolButton* CMenuManager::FindItemUnderPointer(CHudPointingDevice* device) {

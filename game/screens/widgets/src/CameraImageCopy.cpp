@@ -9,9 +9,8 @@
 namespace brisko {
 
 bool CurrentCameraFrame(SRawImageFrame& frame) {
-    const WallTrackingHook& hook = GetWallTrackingHook();
     int32_t recordedWidth = 0, recordedHeight = 0;
-    if (!hook.rawImageFrame || !hook.rawImageFrame(frame, recordedWidth, recordedHeight)) return false;
+    if (!WebcamTracker().RawImageFrame(frame, recordedWidth, recordedHeight)) return false;
     return frame.dataSize != 0 && frame.bitsPerPixel == 24 && frame.width == recordedWidth &&
            frame.height == recordedHeight && frame.data && frame.width > 0 && frame.height > 0;
 }

@@ -129,21 +129,29 @@ TEST_F(HandAndCameraTest, CameraFrameMustHaveTheRecordedSize) {
                           Case{"no data", 640, 480, 24, false, true, false},
                           Case{"no frame delivered", 640, 480, 24, true, false, false}}) {
         SCOPED_TRACE(c.name);
-        GetWallTrackingHook().rawImageFrame = [c](SRawImageFrame& frame, int32_t& w, int32_t& h) {
-            frame.width = c.width;
-            frame.height = c.height;
-            frame.stride = c.width * c.bitsPerPixel / 8;
-            frame.bitsPerPixel = c.bitsPerPixel;
-            frame.dataSize = c.hasData ? 3u : 0u;
-            frame.data = c.hasData ? pixel : nullptr;
-            w = 640;
-            h = 480;
-            return c.delivered;
-        };
+        // A tracker that recorded 640 x 480 and holds the case's frame.
+        struct CaseFrameTracker : CWebcamTrackerOff {
+            const Case* c = nullptr;
+            const uint8_t* pixel = nullptr;
+            bool RawImageFrame(SRawImageFrame& frame, int32_t& w, int32_t& h) const override {
+                frame.width = c->width;
+                frame.height = c->height;
+                frame.stride = c->width * c->bitsPerPixel / 8;
+                frame.bitsPerPixel = c->bitsPerPixel;
+                frame.dataSize = c->hasData ? 3u : 0u;
+                frame.data = c->hasData ? pixel : nullptr;
+                w = 640;
+                h = 480;
+                return c->delivered;
+            }
+        } tracker;
+        tracker.c = &c;
+        tracker.pixel = pixel;
+        SetWebcamTracker(&tracker);
         SRawImageFrame frame{};
         EXPECT_EQ(CurrentCameraFrame(frame), c.accepted);
     }
-    GetWallTrackingHook() = {};
+    ResetWallTracking();
 }
 
 TEST_F(HandAndCameraTest, MirrorCopyMatchesTheReferenceAndLeavesThePaddingAlone) {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "HandlessWebcamPointer.h"
 #include "HudInputWindow.h"
+#include "PointerWithoutAHand.h"
 #include "app/CGame.h"
 #include "app/CSoundAsset.h"
 #include "app/CSoundEngine.h"
@@ -56,7 +58,7 @@ protected:
         Pump(150);
     }
     void TearDown() override {
-        GetWallTrackingHook() = {};
+        ResetWallTracking();
         if (m_menu) m_menu->Uninitialize();
         CMenuManager::HoverGaugeProvider() = nullptr;
         for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) (*it)->Uninitialize();
@@ -169,8 +171,8 @@ TEST_F(MenuInputTest, FocusFollowsThePointerWithTheSoundTheGaugeAndTheClick) {
     EXPECT_EQ(m_gauge->currentGaugePercentage, 0.0f);
     EXPECT_FALSE(FocusSoundPlaying());
 
+    // One move onto a button focuses it: the search runs where the cursor now is.
     MoveTo(60, 140);
-    MoveTo(62, 140);
     ASSERT_EQ(m_menu->GetFocusedItem(), m_buttons[0]);
     EXPECT_TRUE(FocusSoundPlaying());
     for (int frame = 0; frame < 4; ++frame) Pump(5);
@@ -181,7 +183,6 @@ TEST_F(MenuInputTest, FocusFollowsThePointerWithTheSoundTheGaugeAndTheClick) {
     for (Uint32 start = SDL_GetTicks(); FocusSoundPlaying() && SDL_GetTicks() - start < 10000;) SDL_Delay(20);
     ASSERT_FALSE(FocusSoundPlaying());
     MoveTo(200, 140);
-    MoveTo(202, 140);
     ASSERT_EQ(m_menu->GetFocusedItem(), m_buttons[1]);
     EXPECT_TRUE(FocusSoundPlaying()) << "played again for the new focus";
     EXPECT_LT(m_gauge->currentGaugePercentage, 1.0f) << "emptied when the focus moved";
@@ -191,32 +192,17 @@ TEST_F(MenuInputTest, FocusFollowsThePointerWithTheSoundTheGaugeAndTheClick) {
 
     // Off every button the focus and the gauge go.
     MoveTo(200, 280);
-    MoveTo(202, 280);
     EXPECT_EQ(m_menu->GetFocusedItem(), nullptr);
     Pump(5);
     EXPECT_EQ(m_gauge->currentGaugePercentage, 0.0f);
 }
 
-// The webcam hand pointer of a player who does not point: active, no hand.
-class PointerWithoutAHand : public CHudPointingDevice {
-public:
-    bool IsActive() override { return true; }
-    void Update(float) override {}
-};
-
 TEST_F(MenuInputTest, AfterTwoIdleSecondsTheMouseFocusesAgainAtItsSecondMove) {
-    // Made as itself: the base class's factory would make a plain pointing device.
-    auto* handless = new PointerWithoutAHand();
-    CObjectRegistry::Get()->AddLiveObject(handless);
-    handless->Initialize();
+    auto* handless = PointerWithoutAHand::Create(m_cursor);
     m_made.push_back(handless);
-    handless->StoreCursor(m_cursor);
     m_menu->AddPointingDevice(handless);
-    static CBaseClass* webcam = nullptr;
-    webcam = handless;
-    WallTrackingHook& hook = GetWallTrackingHook();
-    hook.isWebcamPointer = [](CBaseClass* d) { return d == webcam; };
-    hook.webcamPointerHasHand = [](CBaseClass*) { return false; };
+    // The handless device is the webcam hand pointer, without a hand.
+    InstallHandlessWebcamPointer(handless);
 
     // The first move wakes the focus and takes it in the same move.
     MoveTo(60, 140);

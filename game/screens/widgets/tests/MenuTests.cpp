@@ -68,7 +68,7 @@ protected:
     void TearDown() override {
         menu->Uninitialize();
         CMenuManager::HoverGaugeProvider() = nullptr;
-        GetWallTrackingHook() = {};
+        ResetWallTracking();
         WidgetTest::TearDown();
     }
     // A shown button that interacts with the cursor, (x, y, w, h) in its parent.
@@ -243,12 +243,19 @@ TEST_F(MenuTest, WebcamPointerGetsTheSnapTargetAndMissesButtonsWhileReleasing) {
     };
     static Snap snap;
     snap = Snap{};
-    static CBaseClass* webcam = nullptr;
-    webcam = pointers[0];
-    WallTrackingHook& hook = GetWallTrackingHook();
-    hook.isWebcamPointer = [](CBaseClass* d) { return d == webcam; };
-    hook.webcamSnapState = [](CBaseClass*) { return snap.state; };
-    hook.setWebcamSnapTarget = [](CBaseClass*, float x, float y, float r) { snap = {x, y, r, snap.state}; };
+    // The first device is the webcam hand pointer, always with a hand; its snap is recorded.
+    struct SnappingWebcamPointer : CWebcamPointersOff {
+        CBaseClass* webcam = nullptr;
+        Snap* snap = nullptr;
+        bool IsWebcamPointer(CBaseClass* d) const override { return d == webcam; }
+        bool HasHand(CBaseClass*) const override { return true; }
+        int32_t SnapState(CBaseClass*) const override { return snap->state; }
+        void SetSnapTarget(CBaseClass*, float x, float y, float r) override { *snap = {x, y, r, snap->state}; }
+    };
+    static SnappingWebcamPointer webcamPointers;
+    webcamPointers.webcam = pointers[0];
+    webcamPointers.snap = &snap;
+    SetWebcamPointers(&webcamPointers);
     menu->OnCursorMoved(hudCursor);
     EXPECT_FLOAT_EQ(snap.x, 101.0f);   // (51 + 151) / 2
     EXPECT_FLOAT_EQ(snap.y, 100.0f);   // (50 + 151) / 2, truncated
@@ -263,13 +270,18 @@ TEST_F(MenuTest, WebcamPointerGetsTheSnapTargetAndMissesButtonsWhileReleasing) {
 // The second device is the webcam hand pointer on its own cursor over another button. Without a
 // hand it neither takes the focus nor counts as active; with one it does both.
 TEST_F(MenuTest, AWebcamPointerWithoutAHandTakesAndKeepsNoFocus) {
-    static bool hand = false;
-    static CBaseClass* webcam = nullptr;
-    hand = false;
-    webcam = pointers[1];
-    WallTrackingHook& hook = GetWallTrackingHook();
-    hook.isWebcamPointer = [](CBaseClass* d) { return d == webcam; };
-    hook.webcamPointerHasHand = [](CBaseClass* d) { return d == webcam && hand; };
+    // The second device is the webcam hand pointer, with a hand while `hand` is set.
+    struct SwitchedHandWebcamPointer : CWebcamPointersOff {
+        CBaseClass* webcam = nullptr;
+        bool hand = false;
+        bool IsWebcamPointer(CBaseClass* d) const override { return d == webcam; }
+        bool HasHand(CBaseClass* d) const override { return d == webcam && hand; }
+    };
+    static SwitchedHandWebcamPointer webcamPointers;
+    webcamPointers.hand = false;
+    webcamPointers.webcam = pointers[1];
+    SetWebcamPointers(&webcamPointers);
+    bool& hand = webcamPointers.hand;
     CCoolButton* a = Button(context, 50, 50, 100, 100);   // under the first device's cursor
     CCoolButton* b = Button(context, 650, 450, 100, 100);  // under the webcam's cursor
     pointers[1]->StoreCursor(cursors[1]);
@@ -305,11 +317,15 @@ TEST_F(MenuTest, AWebcamPointerWithoutAHandTakesAndKeepsNoFocus) {
 // The mouse's focus comes back in the move that re-enables it, with or without a hand pointer
 // behind it in the list: a handless one repeats the mouse's update instead of its own.
 TEST_F(MenuTest, TheMoveThatReenablesTheFocusStillFocusesPastAHandlessWebcamPointer) {
-    static CBaseClass* webcam = nullptr;
-    webcam = pointers[1];
-    WallTrackingHook& hook = GetWallTrackingHook();
-    hook.isWebcamPointer = [](CBaseClass* d) { return d == webcam; };
-    hook.webcamPointerHasHand = [](CBaseClass*) { return false; };
+    // The second device is the webcam hand pointer, without a hand.
+    struct HandlessWebcamPointer : CWebcamPointersOff {
+        CBaseClass* webcam = nullptr;
+        bool IsWebcamPointer(CBaseClass* d) const override { return d == webcam; }
+        bool HasHand(CBaseClass*) const override { return false; }
+    };
+    static HandlessWebcamPointer webcamPointers;
+    webcamPointers.webcam = pointers[1];
+    SetWebcamPointers(&webcamPointers);
     CCoolButton* a = Button(context, 50, 50, 100, 100);   // under the shared cursor
     pointers[0]->active = false;
     menu->Update(0.1f);   // the mouse idle, the webcam without a hand: suspended

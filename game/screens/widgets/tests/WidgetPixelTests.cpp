@@ -75,7 +75,7 @@ protected:
         m_starEmpty = Texture("Common\\Textures\\Hud\\StarEmpty.png");
     }
     void TearDown() override {
-        GetWallTrackingHook() = {};
+        ResetWallTracking();
         CloseHud();
         RenderFixture::TearDown();
     }
@@ -225,18 +225,24 @@ TEST_F(WidgetPixelTest, HandHelperMatchesTheGolden) {
 }
 
 TEST_F(WidgetPixelTest, CameraWidgetShowsTheFrameUnmirroredBetweenUnderlayAndOverlay) {
-    WallTrackingHook& hook = GetWallTrackingHook();
-    hook.rawImageFrame = [](SRawImageFrame& frame, int32_t& w, int32_t& h) {
-        frame.width = 640;
-        frame.height = 480;
-        frame.stride = 640 * 3;
-        frame.bitsPerPixel = 24;
-        frame.dataSize = static_cast<uint32_t>(CameraFrame().size());
-        frame.data = CameraFrame().data();
-        w = 640;
-        h = 480;
-        return true;
+    // A tracker that recorded 640 x 480 and holds the camera frame, at that size or at 320 x 240.
+    struct CameraFrameTracker : CWebcamTrackerOff {
+        bool recordedSize = true;
+        bool RawImageFrame(SRawImageFrame& frame, int32_t& w, int32_t& h) const override {
+            frame.width = recordedSize ? 640 : 320;
+            frame.height = recordedSize ? 480 : 240;
+            frame.stride = frame.width * 3;
+            frame.bitsPerPixel = 24;
+            frame.dataSize = recordedSize ? static_cast<uint32_t>(CameraFrame().size()) : 1u;
+            frame.data = CameraFrame().data();
+            w = 640;
+            h = 480;
+            return true;
+        }
     };
+    static CameraFrameTracker tracker;
+    tracker.recordedSize = true;
+    SetWebcamTracker(&tracker);
     auto* camera = Item<CHudDepthMap>(40, 30, 240, 180);
     auto* underlay = Texture("Common\\Textures\\Hud\\GaugeBackground.png");
     auto* overlay = Texture("Common\\Textures\\Hud\\Pointer.png");
@@ -254,17 +260,7 @@ TEST_F(WidgetPixelTest, CameraWidgetShowsTheFrameUnmirroredBetweenUnderlayAndOve
     ExpectMatchesGolden(pixels, kWidth, kHeight, BRISKO_WIDGET_GOLDEN_DIR, "WidgetsCamera");
 
     // Without a frame of the recorded size only the underlay and the overlay are drawn.
-    hook.rawImageFrame = [](SRawImageFrame& frame, int32_t& w, int32_t& h) {
-        frame.width = 320;
-        frame.height = 240;
-        frame.stride = 320 * 3;
-        frame.bitsPerPixel = 24;
-        frame.dataSize = 1;
-        frame.data = CameraFrame().data();
-        w = 640;
-        h = 480;
-        return true;
-    };
+    tracker.recordedSize = false;
     const std::vector<uint32_t> without = Draw();
     EXPECT_NE(without[150 * kWidth + 42] & 0xFFFFFFu, 0xFF0000u);
 }

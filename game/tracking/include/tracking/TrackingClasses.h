@@ -1,13 +1,14 @@
 #pragma once
-// The tracking bridges' reflected classes, and the webcam tracker and pointer installed into
-// the wall game's tracking hook.
+// The tracking bridges' reflected classes, and what the tracking library installs into the wall
+// game.
 namespace brisko {
 
 void RegisterTrackingClasses();
-// Fills the webcam tracker's and the webcam pointer's members of the tracking hook and the wall
+// Installs the webcam tracker and the webcam hand pointers (VyrWebcamTracking.h) and the wall
 // objects' joint source; the state probe gains the tracker's lines.
 void InstallWebcamTracking();
-// Fills the depth bridge's members of the tracking hook; the state probe gains the bridge's lines.
+// Installs the depth bridge, its extractors and its UI pointer (UlvoDepthTracking.h); the state
+// probe gains the bridge's lines.
 void InstallDepthTracking();
 
 }  // namespace brisko

@@ -58,15 +58,10 @@ constexpr const char* kDilatationStepsPath = "";
 
 const uint8_t* WebcamGameMask(int32_t& width, int32_t& height) {
     width = height = 0;
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.hasWebcamTracker && !hook.hasWebcamTracker()) return nullptr;
-    return hook.gameMask ? hook.gameMask(width, height) : nullptr;
+    return WebcamTracker().GameMask(width, height);
 }
 
-bool AvatarOption(const char* name) {
-    const WallObjectHooks& hooks = GetWallObjectHooks();
-    return hooks.option && hooks.option(name);
-}
+bool AvatarOption(const char* name) { return GameOptions().Option(name); }
 
 const CStringConverterEnum& DepthAvatarScalingConverter() {
     static const CStringConverterEnum c("DEPTH_AVATAR_", {{"DEPTH_AVATAR_NoScale", DEPTH_AVATAR_NoScale},
@@ -176,15 +171,12 @@ Result CVisualAvatarDepthMap::Initialize() {
     LinkPropertyToId(this, "SourcePoints", "ID_ULVO_SOURCE_POINTS_DATA");
     if (!m_declaration) m_declaration = CreateAvatarQuadDeclaration();
     CreateAvatarQuadBuffers(m_vertices, m_indices);
-    const WallObjectHooks& hooks = GetWallObjectHooks();
-    for (const CameraOption& o : kCameraOptions)
-        if (hooks.registerOption) hooks.registerOption(o.name, o.defaultValue);
-    const WallTrackingHook& tracking = GetWallTrackingHook();
-    if (tracking.hasDepthBridge && tracking.hasDepthBridge() && tracking.cameraName &&
-        tracking.cameraName() == "CELDRA" && tracking.setIntParameter) {
+    for (const CameraOption& o : kCameraOptions) GameOptions().RegisterOption(o.name, o.defaultValue);
+    IDepthBridge& bridge = DepthBridge();
+    if (bridge.Exists() && bridge.CameraName() == "CELDRA") {
         for (const CameraOption& o : kCameraOptions)
             if (AvatarOption(o.name))
-                tracking.setIntParameter(o.value, o.dilatation ? kDilatationStepsPath : kMaxGradientPath, -1);
+                bridge.SetIntParameter(o.value, o.dilatation ? kDilatationStepsPath : kMaxGradientPath, -1);
     }
     return kOk;
 }

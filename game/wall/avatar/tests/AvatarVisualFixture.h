@@ -1,6 +1,6 @@
 #pragma once
 // A recording device, the avatar manager with one player whose mask bounds come from a test
-// mask, and the tracking hooks serving that mask and "DoAvatarRendering".
+// mask, and a webcam tracker double serving that mask, and the option "DoAvatarRendering".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,19 +35,14 @@ protected:
         avatar->Initialize();
         manager->SetPlayerOne(avatar);
         manager->Update(0.0f);
-        GetWallObjectHooks().option = [this](const std::string& name) {
-            return name == "DoAvatarRendering" && rendering;
-        };
-        GetWallTrackingHook().gameMask = [this](int32_t& w, int32_t& h) -> const uint8_t* {
-            w = maskWidth;
-            h = maskHeight;
-            return mask.empty() ? nullptr : mask.data();
-        };
+        m_options.fixture = this;
+        SetGameOptions(&m_options);
+        m_tracker.fixture = this;
+        SetWebcamTracker(&m_tracker);
     }
     void TearDown() override {
         for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) (*it)->Uninitialize();
-        GetWallTrackingHook() = {};
-        GetWallObjectHooks() = {};
+        ResetWallTracking();
         manager->Uninitialize();
         avatar->Uninitialize();
         if (m_renderer) m_renderer->Uninitialize();
@@ -79,6 +74,29 @@ protected:
     CRenderer* m_renderer = nullptr;
     std::vector<uint8_t> mask;
     int32_t maskWidth = 0, maskHeight = 0;
+
+private:
+    // A game mask without a tracker object: the fixture's mask, null while it is empty.
+    struct FixtureMaskSource : CWebcamTrackerOff {
+        const AvatarVisualFixture* fixture = nullptr;
+        bool Exists() const override { return false; }
+        const uint8_t* GameMask(int32_t& w, int32_t& h) const override {
+            w = fixture->maskWidth;
+            h = fixture->maskHeight;
+            return fixture->mask.empty() ? nullptr : fixture->mask.data();
+        }
+    };
+    FixtureMaskSource m_tracker;
+    // "DoAvatarRendering" as the fixture's rendering flag; every other option off.
+    struct FixtureOptions : CWallOptionsOff {
+        const AvatarVisualFixture* fixture = nullptr;
+        bool Option(const std::string& name) const override {
+            return name == "DoAvatarRendering" && fixture->rendering;
+        }
+    };
+    FixtureOptions m_options;
+
+protected:
     bool rendering = true;
     std::vector<CBaseClass*> m_made;
 };

@@ -163,15 +163,27 @@ TEST_F(DepthMapAvatarTest, UpdateModesAndRenderingOption) {
 }
 
 TEST_F(DepthMapAvatarTest, CameraOptionsOnlyForTheNamedCamera) {
-    std::map<std::string, bool> options;
-    GetWallObjectHooks().registerOption = [&](const std::string& n, bool d) { options.emplace(n, d); };
-    GetWallObjectHooks().option = [&](const std::string& n) { return options.count(n) && options[n]; };
+    // Options holding their registered defaults.
+    struct RegisteredOptions : CWallOptionsOff {
+        std::map<std::string, bool> values;
+        void RegisterOption(const std::string& n, bool d) override { values.emplace(n, d); }
+        bool Option(const std::string& n) const override { return values.count(n) && values.at(n); }
+    } registered;
+    SetGameOptions(&registered);
+    std::map<std::string, bool>& options = registered.values;
     std::vector<std::pair<int32_t, std::string>> sent;
-    WallTrackingHook& hook = GetWallTrackingHook();
-    hook.hasDepthBridge = [] { return true; };
-    hook.setIntParameter = [&](int32_t v, const std::string& path, int32_t) { sent.emplace_back(v, path); };
-    std::string camera = "OTHER";
-    hook.cameraName = [&] { return camera; };
+    // A depth bridge of a named camera that records the integer parameters.
+    struct NamedCameraBridge : CDepthBridgeOff {
+        std::vector<std::pair<int32_t, std::string>>* sent = nullptr;
+        std::string camera = "OTHER";
+        ~NamedCameraBridge() override { SetDepthBridge(nullptr); }
+        bool Exists() const override { return true; }
+        void SetIntParameter(int32_t v, const std::string& path, int32_t) override { sent->emplace_back(v, path); }
+        std::string CameraName() const override { return camera; }
+    } bridge;
+    bridge.sent = &sent;
+    SetDepthBridge(&bridge);
+    std::string& camera = bridge.camera;
     Visual();
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(options.size(), 7u);

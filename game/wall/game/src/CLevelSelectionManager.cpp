@@ -193,8 +193,7 @@ void CLevelSelectionManager::CreatePointers() {
         return;
     }
     webcam->Initialize();
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (GetVyrPointingDeviceParams() && hook.tuneWebcamPointer) hook.tuneWebcamPointer(webcam, GetVyrPointingDeviceParams());
+    if (GetVyrPointingDeviceParams()) WebcamPointers().Tune(webcam, GetVyrPointingDeviceParams());
     webcam->SetId("ID_VYR_UI_POINTING_DEVICE");
     m_webcam = static_cast<CHudPointingDevice*>(webcam);
     Connect(m_webcam);
@@ -228,14 +227,14 @@ void CLevelSelectionManager::PrepareBoardInput(CSceneNode* boardRoot) {
     if (!m_cursor) return;
     if (m_extra) m_cursor->SetTargetPosition(640.0f, 360.0f);
     if (m_webcam) {
-        const WallTrackingHook& hook = GetWallTrackingHook();
-        if (hook.clearWebcamPointerTracking) hook.clearWebcamPointerTracking(m_webcam);
+        IWebcamPointers& pointers = WebcamPointers();
+        pointers.ClearTracking(m_webcam);
         if (GetResetVyrPointerOnEnterBoard()) {
             if (CSceneFrame2d* frame = m_webcam->GetContextFrame()) {
                 const CIntRect& r = frame->GetScreenRect();
                 const float x = 0.55f * static_cast<float>(r.right - r.left - 1);
                 const float y = 0.57f * static_cast<float>(r.bottom - r.top);
-                if (hook.placeWebcamPointer) hook.placeWebcamPointer(m_webcam, x, y);
+                pointers.Place(m_webcam, x, y);
                 if (CHudCursor* own = m_webcam->GetCursor()) own->SetTargetPosition(x, y);
             }
         }
@@ -260,8 +259,14 @@ void CLevelSelectionManager::DrawCursorAndGauge() {
     if (c != HUD_STATE_Hidden && gauge->VisibilityState == HUD_STATE_Hidden) gauge->Show(c == HUD_STATE_Visible);
     if (c == HUD_STATE_Disappearing && gauge->VisibilityState != HUD_STATE_Disappearing) gauge->Hide(false);
     if (c != HUD_STATE_Visible) {
+        if (gauge->GetTargetGaugePercentage() != 0.0f) m_gaugeTargetTaken = true;
         gauge->SetTargetGaugePercentage(0.0f);
         gauge->SnapToTarget(true);
+    } else if (m_gaugeTargetTaken) {
+        // A pointer held still on an entry while the cursor faded in moves no more: the focus
+        // drives the gauge again here, or the entry would never be chosen.
+        m_gaugeTargetTaken = false;
+        if (CMenuManager* menus = CMenuManager::Get()) menus->DriveHoverGauge();
     }
     gauge->SetOpacity(m_cursor->GetOpacity());
     gauge->Render2d();

@@ -249,14 +249,9 @@ Result CQuillmoorGame::Initialize() {
 }
 
 void CQuillmoorGame::StartWebcamTracker() {
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (!hook.startWebcamTracker) {
-        WarnMissing("CVyrTracker");
-        return;
-    }
     std::string error;
-    if (hook.startWebcamTracker(GetVyrRequiredWidth(), GetVyrRequiredHeight(), GetRequiredCalibrationShoulderHeight(),
-                                error))
+    if (WebcamTracker().Start(GetVyrRequiredWidth(), GetVyrRequiredHeight(), GetRequiredCalibrationShoulderHeight(),
+                              error))
         return;
     if (CApplication* app = GetApplication()) {
         if (CApplicationWindow* window = app->GetWindow()) window->SetError(error);
@@ -265,43 +260,37 @@ void CQuillmoorGame::StartWebcamTracker() {
 }
 
 bool CQuillmoorGame::StartDepthBridge() {
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (!hook.createDepthBridge) {
-        WarnMissing("CUlvoBridge");
-        return true;
-    }
-    if (!hook.createDepthBridge(
+    IDepthBridge& bridge = DepthBridge();
+    if (!bridge.Create(
             [this](int32_t code, const std::string& message, bool fatal) { OnSensorError(code, message, fatal); }))
         return false;
-    WallTrackingHook::DepthBridgeSetup setup;
+    // Tracking off: the game goes on without depth data.
+    if (!bridge.Exists()) return true;
+    DepthBridgeSetup setup;
     setup.cameraRgb = Option("UseCameraRgb");
     const CFilename calibration = MakeFilename("Morvane Studios\\Brisko\\", kFolderLocalAppData);
     CreateDirectoryPath(calibration.GetFullPath());
     setup.retailCalibrationPath = calibration.GetFullPath();
     setup.multithreadedDrivers = Option("UlvoServerFix");
     setup.defaultPlayerCount = 0;
-    if (hook.configureDepthBridge) hook.configureDepthBridge(setup);
-    if (hook.startDepthSession && hook.startDepthSession() < 0) return false;
-    if (hook.startDepthDevice) hook.startDepthDevice();
-    if (hook.setDepthBackgroundMode) hook.setDepthBackgroundMode();
-    if (hook.setDepthUIEnabled) hook.setDepthUIEnabled(true);
-    if (hook.setFloatParameter) {
-        hook.setFloatParameter(8.0f, "UI.CONTROLLERS.DeactivationTime", -1);
-        hook.setFloatParameter(5.0f, "UI.CONTROLLERS.DestructionTime", -1);
-        hook.setFloatParameter(0.945f, "UI.CONTROLLERS.Height", -1);
-        hook.setFloatParameter(0.56f, "UI.CONTROLLERS.Width", -1);
-        hook.setFloatParameter(0.45f, "UI.CONTROLLERS.Depth", -1);
-    }
-    if (hook.setBoolParameter) {
-        hook.setBoolParameter("UI.ACTIVATIONGESTURE.CIRCLE.Enabled", true);
-        hook.setBoolParameter("UI.ACTIVATIONGESTURE.WAVE.Enabled", false);
-    }
-    if (hook.setFloatParameter) hook.setFloatParameter(0.0f, "SCENE.CALIBRATION.EDITING.CameraZ", -1);
+    bridge.Configure(setup);
+    if (bridge.StartSession() < 0) return false;
+    bridge.StartDevice();
+    bridge.SetBackgroundMode();
+    bridge.SetUIEnabled(true);
+    bridge.SetFloatParameter(8.0f, "UI.CONTROLLERS.DeactivationTime", -1);
+    bridge.SetFloatParameter(5.0f, "UI.CONTROLLERS.DestructionTime", -1);
+    bridge.SetFloatParameter(0.945f, "UI.CONTROLLERS.Height", -1);
+    bridge.SetFloatParameter(0.56f, "UI.CONTROLLERS.Width", -1);
+    bridge.SetFloatParameter(0.45f, "UI.CONTROLLERS.Depth", -1);
+    bridge.SetBoolParameter("UI.ACTIVATIONGESTURE.CIRCLE.Enabled", true);
+    bridge.SetBoolParameter("UI.ACTIVATIONGESTURE.WAVE.Enabled", false);
+    bridge.SetFloatParameter(0.0f, "SCENE.CALIBRATION.EDITING.CameraZ", -1);
     if (CApplicationSettings* settings = GetApplication() ? GetApplication()->GetSettings() : nullptr) {
         settings->LockOption("MinBodyMaxIndex");
         settings->SetIntOptionDefault("MinBodyMaxIndex", 10);
         // The bridge skips an empty parameter path.
-        if (hook.setIntParameter) hook.setIntParameter(settings->GetIntOption("MinBodyMaxIndex"), "", -1);
+        bridge.SetIntParameter(settings->GetIntOption("MinBodyMaxIndex"), "", -1);
     }
     if (Option("SetClippingPlanes")) CCalibrationHelper::GetInstance()->SetClippingPlanes();
     if ((m_sourcePointsData = NewObject("CUlvoSourcePointsData"))) m_sourcePointsData->SetId("ID_ULVO_SOURCE_POINTS_DATA");
@@ -455,9 +444,8 @@ void CQuillmoorGame::PlaceEditorCamera() {
 
 void CQuillmoorGame::Update(float dt) {
     DeliverPendingSensorError();
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.hasDepthBridge && hook.hasDepthBridge() && hook.updateDepthBridge) hook.updateDepthBridge(dt);
-    if (hook.hasWebcamTracker && hook.hasWebcamTracker() && hook.updateWebcamTracker) hook.updateWebcamTracker();
+    if (DepthBridge().Exists()) DepthBridge().Update(dt);
+    if (WebcamTracker().Exists()) WebcamTracker().Update();
     if (CBoardManager* boards = Boards()) boards->Update(dt);
     if (CAvatarManager* avatars = CAvatarManager::Get()) avatars->Update(dt);
     if (CMenuManager* menus = CMenuManager::Get()) menus->Update(dt);
@@ -636,8 +624,7 @@ float CQuillmoorGame::GetTrackTime() const {
 
 void CQuillmoorGame::ReleaseSingletons() {
     for (const char* name : {"CLanguageManager", "CAvatarManager"}) ReleaseSingleton(name);
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.hasDepthBridge && hook.hasDepthBridge() && hook.releaseDepthBridge) hook.releaseDepthBridge();
+    if (DepthBridge().Exists()) DepthBridge().Release();
     for (const char* name : {"CBoardManager", "CWallShapeManager", "CCalibrationHelper", "CHighScoreManager",
                              "CSnapshotManager", "CFirstRunManager", "CLevelSelectionManager", "CMenuManager",
                              "CBatchBufferManager"})
@@ -668,10 +655,9 @@ Result CQuillmoorGame::Uninitialize() {
         p->GetValueAccessor()->SetValue(this, &none);
         node->Uninitialize();
     }
-    WallTrackingHook& hook = GetWallTrackingHook();
-    if (hook.hasWebcamTracker && hook.hasWebcamTracker() && hook.stopWebcamTracker) hook.stopWebcamTracker();
-    if (hook.hasDepthBridge && hook.hasDepthBridge()) {
-        if (hook.stopDepthBridge) hook.stopDepthBridge();
+    if (WebcamTracker().Exists()) WebcamTracker().Stop();
+    if (DepthBridge().Exists()) {
+        DepthBridge().Stop();
         if (CBaseClass* points = m_sourcePointsData) {
             m_sourcePointsData = nullptr;
             points->Uninitialize();

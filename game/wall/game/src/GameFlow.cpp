@@ -82,203 +82,230 @@ void CQuillmoorGame::OnBoardFinished() {
         if (IGameDiagnostics* diagnostics = GetGameDiagnostics()) diagnostics->NextFpsTestLevel();
         return;
     }
-    switch (m_flowState) {
-    case kStateNone: Show(GetIntroductionBoard(), kStateIntroduction); break;
-    case kStateIntroduction: GoToState(m_sensorLost.load() ? kStateExit : kStateWarning); break;
-    case kStateWarning: EnterCalibration(); break;
-    case kStateCalibration: OnCalibrationBoardFinished(); break;
-    case kStateMainMenu: {
-        auto* menu = As<IMenuBoardChoice>(GetMainMenuQXLBoard());
-        if (!menu) break;
-        switch (menu->GetSelectedEntry()) {
-        case 0:
-            if (ILevelSelectionFlow* selection = LevelSelection()) selection->SetCurrentGameType(LEVEL_GAME_TYPE_Single);
-            Show(GetThemeSelectionQXLBoard(), kStateThemeSelection);
-            break;
-        case 1: Show(GetCreditsBoard(), kStateCredits); break;
-        case 2: Show(GetSetupQXLBoard(), kStateSetup); break;
-        case 3:
-            SetTutorialReturn(kStateMainMenu, kStateMainMenu);
-            TutorialOpenedFromMenu(GetTutorialBoard(), true);
-            Show(GetTutorialBoard(), kStateTutorial);
-            break;
-        case 4:
-            if (auto* quit = As<IConfirmationChoice>(GetQuitGameConfirmationBoard())) {
-                quit->SetKind(0);
-                Show(GetQuitGameConfirmationBoard(), kStateQuitConfirmation);
-            }
-            break;
-        default: break;
+    if (FlowHandler finished = FinishedHandlerOf(m_flowState)) (this->*finished)();
+}
+
+// What follows the board of each state; a state not listed stays where it is.
+CQuillmoorGame::FlowHandler CQuillmoorGame::FinishedHandlerOf(int32_t state) {
+    struct Step {
+        int32_t state;
+        FlowHandler finished;
+    };
+    static const Step kSteps[] = {
+        {kStateNone, &CQuillmoorGame::ShowIntroduction},
+        {kStateIntroduction, &CQuillmoorGame::OnIntroductionFinished},
+        {kStateWarning, &CQuillmoorGame::EnterCalibration},
+        {kStateCalibration, &CQuillmoorGame::OnCalibrationBoardFinished},
+        {kStateMainMenu, &CQuillmoorGame::OnMainMenuFinished},
+        {kStateSetup, &CQuillmoorGame::OnSetupFinished},
+        {kStateLanguageSelection, &CQuillmoorGame::OnLanguageBoardFinished},
+        {kStateLanguageConfirmation, &CQuillmoorGame::OnLanguageBoardFinished},
+        {kStateReturnToGame, &CQuillmoorGame::OnReturnToGameFinished},
+        {kStateBackToMenu, &CQuillmoorGame::OnBackToMenuFinished},
+        {kStateQuitConfirmation, &CQuillmoorGame::OnQuitConfirmationFinished},
+        {kStateCredits, &CQuillmoorGame::GoToMainMenu},
+        {kStateThemeSelection, &CQuillmoorGame::OnThemeSelectionFinished},
+        {kStateTrackSelection, &CQuillmoorGame::OnTrackSelectionFinished},
+        {kStatePause, &CQuillmoorGame::OnPauseFinished},
+        {kStateHelp, &CQuillmoorGame::OnHelpFinished},
+        {kStateLoading, &CQuillmoorGame::OnLoadingFinished},
+        {kStateTutorial, &CQuillmoorGame::OnTutorialFinished},
+        {kStateLevel, &CQuillmoorGame::OnLevelFinished},
+        {kStateScoreResults, &CQuillmoorGame::OnScoreResultsFinished},
+        {kStateScore, &CQuillmoorGame::OnScoreFinished},
+        {kStateSnapshot, &CQuillmoorGame::OnSnapshotFinished},
+        {kStateEndOfLevel, &CQuillmoorGame::OnEndOfLevelFinished},
+    };
+    for (const Step& step : kSteps)
+        if (step.state == state) return step.finished;
+    return nullptr;
+}
+
+void CQuillmoorGame::ShowIntroduction() { Show(GetIntroductionBoard(), kStateIntroduction); }
+
+void CQuillmoorGame::OnIntroductionFinished() { GoToState(m_sensorLost.load() ? kStateExit : kStateWarning); }
+
+void CQuillmoorGame::OnMainMenuFinished() {
+    auto* menu = As<IMenuBoardChoice>(GetMainMenuQXLBoard());
+    if (!menu) return;
+    switch (menu->GetSelectedEntry()) {
+    case 0:
+        if (ILevelSelectionFlow* selection = LevelSelection()) selection->SetCurrentGameType(LEVEL_GAME_TYPE_Single);
+        Show(GetThemeSelectionQXLBoard(), kStateThemeSelection);
+        break;
+    case 1: Show(GetCreditsBoard(), kStateCredits); break;
+    case 2: Show(GetSetupQXLBoard(), kStateSetup); break;
+    case 3: ShowTutorialFromMenu(kStateMainMenu); break;
+    case 4:
+        if (auto* quit = As<IConfirmationChoice>(GetQuitGameConfirmationBoard())) {
+            quit->SetKind(0);
+            Show(GetQuitGameConfirmationBoard(), kStateQuitConfirmation);
         }
         break;
-    }
-    case kStateSetup: {
-        auto* setup = As<IMenuBoardChoice>(GetSetupQXLBoard());
-        const int32_t entry = setup ? setup->GetSelectedEntry() : -1;
-        if (entry == 0) {
-            EnterCalibration();
-        } else if (entry == 1) {
-            EnterLanguageSelection();
-        } else if (entry == 2) {
-            Show(GetCreditsBoard(), kStateCredits);
-        } else {
-            GoToMainMenu();
-        }
-        break;
-    }
-    case kStateLanguageSelection:
-    case kStateLanguageConfirmation: OnLanguageBoardFinished(); break;
-    case kStateReturnToGame:
-        // Without the level board there is nothing to resume.
-        if (As<ILevelBoardControl>(GetLevelBoard())) ResumeLevelAndShow();
-        break;
-    case kStateBackToMenu: {
-        auto* confirm = As<IConfirmationChoice>(GetBackToMenuConfirmationBoard());
-        if (!confirm || confirm->GetKind() != 2) break;
-        if (confirm->GetAnswer() == 0) {
-            auto* level = As<ILevelBoardControl>(GetLevelBoard());
-            if (!level) break;
-            level->ClearPauseFlags();
-            QuitBoardJoins(m_menuBoardScene);
-            Show(GetTrackSelectionQXLBoard(), kStateTrackSelection);
-        } else if (confirm->GetAnswer() == 1) {
-            Show(GetPauseQXLBoard(), kStatePause);
-        }
-        break;
-    }
-    case kStateQuitConfirmation: {
-        auto* quit = As<IConfirmationChoice>(GetQuitGameConfirmationBoard());
-        if (!quit) break;
-        const bool fromPause = quit->GetKind() == 1;
-        if (quit->GetAnswer() == 0) {
-            if (fromPause) {
-                auto* level = As<ILevelBoardControl>(GetLevelBoard());
-                if (!level) break;
-                level->RequestApplicationQuit();
-                GoToState(kStateLevel);
-            } else {
-                GoToState(kStateNone);
-                if (CApplication* app = GetApplication()) app->RequestExit();
-            }
-        } else if (quit->GetAnswer() == 1) {
-            GoToState(fromPause ? kStatePause : kStateMainMenu);
-        }
-        break;
-    }
-    case kStateCredits: GoToMainMenu(); break;
-    case kStateThemeSelection: {
-        CBaseClass* themeBoard = GetThemeSelectionQXLBoard();
-        auto* tutorial = As<ITutorialEntryChoice>(themeBoard);
-        auto* menu = As<IMenuBoardChoice>(themeBoard);
-        ILevelSelectionFlow* selection = LevelSelection();
-        if (themeBoard && tutorial && tutorial->GetTutorialFlag()) {
-            SetTutorialReturn(kStateThemeSelection, kStateThemeSelection);
-            TutorialOpenedFromMenu(GetTutorialBoard(), true);
-            Show(GetTutorialBoard(), kStateTutorial);
-        } else if (themeBoard && menu && menu->GetBackFlag()) {
-            GoToState(kStateMainMenu);
-        } else if (Option("MinimumMenu") && selection && selection->GetCollectedEntryCount() == 1) {
-            selection->SelectEntry(0);
-            GoToLoading();
-        } else {
-            QuitBoardJoins(m_menuBoardScene);
-            Show(GetTrackSelectionQXLBoard(), kStateTrackSelection);
-        }
-        break;
-    }
-    case kStateTrackSelection: {
-        CBaseClass* trackBoard = GetTrackSelectionQXLBoard();
-        auto* tutorial = As<ITutorialEntryChoice>(trackBoard);
-        auto* menu = As<IMenuBoardChoice>(trackBoard);
-        if (!trackBoard) {
-            GoToLoading();
-        } else if (tutorial && tutorial->GetTutorialFlag()) {
-            SetTutorialReturn(kStateTrackSelection, kStateTrackSelection);
-            TutorialOpenedFromMenu(GetTutorialBoard(), true);
-            Show(GetTutorialBoard(), kStateTutorial);
-        } else if (menu && menu->GetBackFlag()) {
-            Show(GetThemeSelectionQXLBoard(), kStateThemeSelection);
-        } else {
-            GoToLoading();
-        }
-        break;
-    }
-    case kStatePause: {
-        CBaseClass* pauseBoard = GetPauseQXLBoard();
-        auto* menu = As<IMenuBoardChoice>(pauseBoard);
-        auto* pause = As<IPauseChoice>(pauseBoard);
-        if (!pauseBoard) break;
-        if (menu && menu->GetBackFlag()) {
-            if (GetReturnToGameBoard()) Show(GetReturnToGameBoard(), kStateReturnToGame);
-            else if (As<ILevelBoardControl>(GetLevelBoard())) ResumeLevelAndShow();
-            break;
-        }
-        switch (pause ? pause->GetSelectedAction() : 0) {
-        case 1: GoToState(kStateBackToMenu); break;
-        case 2:
-            if (CBaseClass* help = GetHelpQXLBoard()) {
-                PointAt(help, m_levelBoardScene);
-                if (auto* target = As<IHelpReturn>(help)) target->SetReturnToPause();
-            }
-            GoToState(kStateHelp);
-            break;
-        case 3: EnterCalibration(); break;
-        case 4:
-            if (auto* quit = As<IConfirmationChoice>(GetQuitGameConfirmationBoard())) {
-                quit->SetKind(1);
-                GoToState(kStateQuitConfirmation);
-            }
-            break;
-        default: break;
-        }
-        break;
-    }
-    case kStateHelp: {
-        auto* help = As<IHelpReturn>(GetHelpQXLBoard());
-        if (!help) break;
-        if (help->GetReturnTarget() == 0) GoToState(kStateMainMenu);
-        else if (help->GetReturnTarget() == 1) GoToState(kStatePause);
-        break;
-    }
-    case kStateLoading: {
-        auto* loading = As<ILoadingProgress>(GetLoadingBoard());
-        GoToState(!GetLoadingBoard() || (loading && loading->IsLoadingDone()) ? kStateLevel : kStateTrackSelection);
-        break;
-    }
-    case kStateTutorial: {
-        CBaseClass* tutorialBoard = GetTutorialBoard();
-        if (!tutorialBoard) break;
-        auto* menu = As<IMenuBoardChoice>(tutorialBoard);
-        const int32_t next = menu && menu->GetBackFlag() ? m_tutorialReturnDone : m_tutorialReturnNotDone;
-        // Back into a paused level without a countdown: resumed as the pause board's resume does.
-        if (next == kStateLevel && As<ILevelBoardControl>(GetLevelBoard())) ResumeLevelAndShow();
-        else GoToState(next);
-        break;
-    }
-    case kStateLevel: {
-        auto* level = As<ILevelBoardControl>(GetLevelBoard());
-        if (!level) break;
-        if (level->GetLeftFlag()) {
-            GoToState(kStateTrackSelection);
-        } else if (!level->GetPausedFlag()) {
-            GoToState(kStateScoreResults);
-        } else if (level->GetTutorialRequestFlag()) {
-            // Back into the paused level: through the countdown board when there is one.
-            const int32_t resume = GetReturnToGameBoard() ? kStateReturnToGame : kStateLevel;
-            SetTutorialReturn(resume, resume);
-            TutorialOpenedFromMenu(GetTutorialBoard(), false);
-            GoToState(kStateTutorial);
-        } else {
-            GoToState(kStatePause);
-        }
-        break;
-    }
-    case kStateScoreResults: GoToState(kStateScore); break;
-    case kStateScore: GoToState(GetSnapshotBoard() ? kStateSnapshot : kStateTrackSelection); break;
-    case kStateSnapshot: GoToState(GetEndOfLevelScreenBoard() ? kStateEndOfLevel : kStateTrackSelection); break;
-    case kStateEndOfLevel: GoToState(kStateTrackSelection); break;
     default: break;
     }
+}
+
+void CQuillmoorGame::OnSetupFinished() {
+    auto* setup = As<IMenuBoardChoice>(GetSetupQXLBoard());
+    const int32_t entry = setup ? setup->GetSelectedEntry() : -1;
+    if (entry == 0) EnterCalibration();
+    else if (entry == 1) EnterLanguageSelection();
+    else if (entry == 2) Show(GetCreditsBoard(), kStateCredits);
+    else GoToMainMenu();
+}
+
+void CQuillmoorGame::OnReturnToGameFinished() {
+    // Without the level board there is nothing to resume.
+    if (As<ILevelBoardControl>(GetLevelBoard())) ResumeLevelAndShow();
+}
+
+void CQuillmoorGame::OnBackToMenuFinished() {
+    auto* confirm = As<IConfirmationChoice>(GetBackToMenuConfirmationBoard());
+    if (!confirm || confirm->GetKind() != 2) return;
+    if (confirm->GetAnswer() == 0) {
+        auto* level = As<ILevelBoardControl>(GetLevelBoard());
+        if (!level) return;
+        level->ClearPauseFlags();
+        QuitBoardJoins(m_menuBoardScene);
+        Show(GetTrackSelectionQXLBoard(), kStateTrackSelection);
+    } else if (confirm->GetAnswer() == 1) {
+        Show(GetPauseQXLBoard(), kStatePause);
+    }
+}
+
+void CQuillmoorGame::OnQuitConfirmationFinished() {
+    auto* quit = As<IConfirmationChoice>(GetQuitGameConfirmationBoard());
+    if (!quit) return;
+    const bool fromPause = quit->GetKind() == 1;
+    if (quit->GetAnswer() == 0) {
+        if (fromPause) {
+            auto* level = As<ILevelBoardControl>(GetLevelBoard());
+            if (!level) return;
+            level->RequestApplicationQuit();
+            GoToState(kStateLevel);
+        } else {
+            GoToState(kStateNone);
+            if (CApplication* app = GetApplication()) app->RequestExit();
+        }
+    } else if (quit->GetAnswer() == 1) {
+        GoToState(fromPause ? kStatePause : kStateMainMenu);
+    }
+}
+
+void CQuillmoorGame::OnThemeSelectionFinished() {
+    CBaseClass* themeBoard = GetThemeSelectionQXLBoard();
+    auto* tutorial = As<ITutorialEntryChoice>(themeBoard);
+    auto* menu = As<IMenuBoardChoice>(themeBoard);
+    ILevelSelectionFlow* selection = LevelSelection();
+    if (themeBoard && tutorial && tutorial->GetTutorialFlag()) {
+        ShowTutorialFromMenu(kStateThemeSelection);
+    } else if (themeBoard && menu && menu->GetBackFlag()) {
+        GoToState(kStateMainMenu);
+    } else if (Option("MinimumMenu") && selection && selection->GetCollectedEntryCount() == 1) {
+        selection->SelectEntry(0);
+        GoToLoading();
+    } else {
+        QuitBoardJoins(m_menuBoardScene);
+        Show(GetTrackSelectionQXLBoard(), kStateTrackSelection);
+    }
+}
+
+void CQuillmoorGame::OnTrackSelectionFinished() {
+    CBaseClass* trackBoard = GetTrackSelectionQXLBoard();
+    auto* tutorial = As<ITutorialEntryChoice>(trackBoard);
+    auto* menu = As<IMenuBoardChoice>(trackBoard);
+    if (!trackBoard) GoToLoading();
+    else if (tutorial && tutorial->GetTutorialFlag()) ShowTutorialFromMenu(kStateTrackSelection);
+    else if (menu && menu->GetBackFlag()) Show(GetThemeSelectionQXLBoard(), kStateThemeSelection);
+    else GoToLoading();
+}
+
+void CQuillmoorGame::OnPauseFinished() {
+    CBaseClass* pauseBoard = GetPauseQXLBoard();
+    auto* menu = As<IMenuBoardChoice>(pauseBoard);
+    auto* pause = As<IPauseChoice>(pauseBoard);
+    if (!pauseBoard) return;
+    if (menu && menu->GetBackFlag()) {
+        if (GetReturnToGameBoard()) Show(GetReturnToGameBoard(), kStateReturnToGame);
+        else if (As<ILevelBoardControl>(GetLevelBoard())) ResumeLevelAndShow();
+        return;
+    }
+    switch (pause ? pause->GetSelectedAction() : 0) {
+    case 1: GoToState(kStateBackToMenu); break;
+    case 2:
+        if (CBaseClass* help = GetHelpQXLBoard()) {
+            PointAt(help, m_levelBoardScene);
+            if (auto* target = As<IHelpReturn>(help)) target->SetReturnToPause();
+        }
+        GoToState(kStateHelp);
+        break;
+    case 3: EnterCalibration(); break;
+    case 4:
+        if (auto* quit = As<IConfirmationChoice>(GetQuitGameConfirmationBoard())) {
+            quit->SetKind(1);
+            GoToState(kStateQuitConfirmation);
+        }
+        break;
+    default: break;
+    }
+}
+
+void CQuillmoorGame::OnHelpFinished() {
+    auto* help = As<IHelpReturn>(GetHelpQXLBoard());
+    if (!help) return;
+    if (help->GetReturnTarget() == 0) GoToState(kStateMainMenu);
+    else if (help->GetReturnTarget() == 1) GoToState(kStatePause);
+}
+
+void CQuillmoorGame::OnLoadingFinished() {
+    auto* loading = As<ILoadingProgress>(GetLoadingBoard());
+    GoToState(!GetLoadingBoard() || (loading && loading->IsLoadingDone()) ? kStateLevel : kStateTrackSelection);
+}
+
+void CQuillmoorGame::OnTutorialFinished() {
+    CBaseClass* tutorialBoard = GetTutorialBoard();
+    if (!tutorialBoard) return;
+    auto* menu = As<IMenuBoardChoice>(tutorialBoard);
+    const int32_t next = menu && menu->GetBackFlag() ? m_tutorialReturnDone : m_tutorialReturnNotDone;
+    // Back into a paused level without a countdown: resumed as the pause board's resume does.
+    if (next == kStateLevel && As<ILevelBoardControl>(GetLevelBoard())) ResumeLevelAndShow();
+    else GoToState(next);
+}
+
+void CQuillmoorGame::OnLevelFinished() {
+    auto* level = As<ILevelBoardControl>(GetLevelBoard());
+    if (!level) return;
+    if (level->GetLeftFlag()) {
+        GoToState(kStateTrackSelection);
+    } else if (!level->GetPausedFlag()) {
+        GoToState(kStateScoreResults);
+    } else if (level->GetTutorialRequestFlag()) {
+        // Back into the paused level: through the countdown board when there is one.
+        const int32_t resume = GetReturnToGameBoard() ? kStateReturnToGame : kStateLevel;
+        SetTutorialReturn(resume, resume);
+        TutorialOpenedFromMenu(GetTutorialBoard(), false);
+        GoToState(kStateTutorial);
+    } else {
+        GoToState(kStatePause);
+    }
+}
+
+void CQuillmoorGame::OnScoreResultsFinished() { GoToState(kStateScore); }
+
+void CQuillmoorGame::OnScoreFinished() { GoToState(GetSnapshotBoard() ? kStateSnapshot : kStateTrackSelection); }
+
+void CQuillmoorGame::OnSnapshotFinished() {
+    GoToState(GetEndOfLevelScreenBoard() ? kStateEndOfLevel : kStateTrackSelection);
+}
+
+void CQuillmoorGame::OnEndOfLevelFinished() { GoToState(kStateTrackSelection); }
+
+// The tutorial opened from a menu returns to that menu, done or not.
+void CQuillmoorGame::ShowTutorialFromMenu(int32_t menuState) {
+    SetTutorialReturn(menuState, menuState);
+    TutorialOpenedFromMenu(GetTutorialBoard(), true);
+    Show(GetTutorialBoard(), kStateTutorial);
 }
 
 void CQuillmoorGame::EnterCalibration() {

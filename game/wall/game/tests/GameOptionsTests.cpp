@@ -29,13 +29,19 @@ TEST_F(GameOptionsTest, UnlockedOptionsTakeTheirDefaultsLockedOnesKeepTheIni) {
 }
 
 TEST_F(GameOptionsTest, WithoutInitializeUlvoTheBridgeIsNotCalled) {
-    int calls = 0;
-    WallTrackingHook& hook = GetWallTrackingHook();
-    hook.createDepthBridge = [&](std::function<void(int32_t, const std::string&, bool)>) {
-        ++calls;
-        return true;
-    };
-    hook.sendCommand = [&](const std::string&) { ++calls; };
+    // A depth bridge that counts its creations and commands.
+    struct CountingBridge : CDepthBridgeOff {
+        int calls = 0;
+        // The game's shutdown after the test body finds the bridge off again.
+        ~CountingBridge() override { SetDepthBridge(nullptr); }
+        bool Create(ErrorDelegate) override {
+            ++calls;
+            return true;
+        }
+        void SendCommand(const std::string&) override { ++calls; }
+    } bridge;
+    SetDepthBridge(&bridge);
+    const int& calls = bridge.calls;
     StartGame();
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(m_game->GetSourcePointsData(), nullptr);
@@ -45,35 +51,42 @@ TEST_F(GameOptionsTest, WithoutInitializeUlvoTheBridgeIsNotCalled) {
 
 TEST_F(GameOptionsTest, TheDepthBridgeStartsInOrderAndItsSessionFailureFailsTheGame) {
     ReadIni("InitializeUlvo = true\nMinBodyMaxIndex = 7\nUlvoServerFix = true\n");
-    std::vector<std::string> calls;
-    WallTrackingHook::DepthBridgeSetup seen;
-    int32_t session = 0;
-    WallTrackingHook& hook = GetWallTrackingHook();
-    hook.createDepthBridge = [&](std::function<void(int32_t, const std::string&, bool)> onError) {
-        calls.push_back("create");
-        return static_cast<bool>(onError);
-    };
-    hook.hasDepthBridge = [] { return true; };
-    hook.configureDepthBridge = [&](const WallTrackingHook::DepthBridgeSetup& s) {
-        calls.push_back("configure");
-        seen = s;
-    };
-    hook.startDepthSession = [&] {
-        calls.push_back("session");
-        return session;
-    };
-    hook.startDepthDevice = [&] { calls.push_back("device"); };
-    hook.setDepthBackgroundMode = [&] { calls.push_back("background"); };
-    hook.setDepthUIEnabled = [&](bool on) { calls.push_back(on ? "ui on" : "ui off"); };
-    hook.setFloatParameter = [&](float v, const std::string& path, int32_t) {
-        calls.push_back(path + "=" + std::to_string(v));
-    };
-    hook.setBoolParameter = [&](const std::string& path, bool v) { calls.push_back(path + (v ? "=1" : "=0")); };
-    hook.setIntParameter = [&](int32_t v, const std::string& path, int32_t) {
-        calls.push_back("int '" + path + "'=" + std::to_string(v));
-    };
-    hook.stopDepthBridge = [&] { calls.push_back("stop"); };
-    hook.releaseDepthBridge = [&] { calls.push_back("release"); };
+    // A depth bridge that records its steps and the setup it was given.
+    struct RecordingBridge : CDepthBridgeOff {
+        std::vector<std::string> calls;
+        DepthBridgeSetup seen;
+        int32_t session = 0;
+        ~RecordingBridge() override { SetDepthBridge(nullptr); }
+        bool Exists() const override { return true; }
+        bool Create(ErrorDelegate onError) override {
+            calls.push_back("create");
+            return static_cast<bool>(onError);
+        }
+        void Configure(const DepthBridgeSetup& s) override {
+            calls.push_back("configure");
+            seen = s;
+        }
+        int32_t StartSession() override {
+            calls.push_back("session");
+            return session;
+        }
+        void StartDevice() override { calls.push_back("device"); }
+        void SetBackgroundMode() override { calls.push_back("background"); }
+        void SetUIEnabled(bool on) override { calls.push_back(on ? "ui on" : "ui off"); }
+        void SetFloatParameter(float v, const std::string& path, int32_t) override {
+            calls.push_back(path + "=" + std::to_string(v));
+        }
+        void SetBoolParameter(const std::string& path, bool v) override { calls.push_back(path + (v ? "=1" : "=0")); }
+        void SetIntParameter(int32_t v, const std::string& path, int32_t) override {
+            calls.push_back("int '" + path + "'=" + std::to_string(v));
+        }
+        void Stop() override { calls.push_back("stop"); }
+        void Release() override { calls.push_back("release"); }
+    } bridge;
+    SetDepthBridge(&bridge);
+    std::vector<std::string>& calls = bridge.calls;
+    const DepthBridgeSetup& seen = bridge.seen;
+    int32_t& session = bridge.session;
     StartGame();
     ASSERT_GE(calls.size(), 8u);
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 6),

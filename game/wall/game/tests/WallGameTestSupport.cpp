@@ -76,7 +76,7 @@ void WallGameTest::TearDown() {
     if (m_game) m_game->Uninitialize();
     m_game = nullptr;
     SetSingletonClass("CLevelSelectionManager", "");
-    GetWallTrackingHook() = WallTrackingHook{};
+    ResetWallTracking();
     SetGameDiagnostics(nullptr);
     m_app->Settings->Uninitialize();
     m_app->Settings = nullptr;

@@ -87,11 +87,9 @@ void CSnapshotManager::Clear() {
 }
 
 void CSnapshotManager::TakeSnapshot() {
-    const WallTrackingHook& hook = GetWallTrackingHook();
-    if (!hook.rawImage) return;
     SSnapshotFrame frame;
     int32_t bytesPerPixel = 0;
-    frame.pixels = hook.rawImage(frame.width, frame.height, bytesPerPixel);
+    frame.pixels = WebcamTracker().RawImage(frame.width, frame.height, bytesPerPixel);
     frame.bitsPerPixel = bytesPerPixel * 8;
     frame.stride = frame.width * bytesPerPixel;
     frame.size = frame.pixels && frame.height > 0 && frame.stride > 0

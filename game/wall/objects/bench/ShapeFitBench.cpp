@@ -37,10 +37,14 @@ std::vector<uint8_t> FullBody() {
 void BM_ShapeFitTwoPlayers(benchmark::State& state) {
     RegisterWallClasses();
     RegisterWallObjectClasses();
-    GetWallObjectHooks().scaledJoints = [](int32_t, int32_t, std::vector<CVector2>& joints) {
-        joints.assign(20, CVector2(64.0f, 30.0f));
-        return true;
-    };
+    // A tracker whose twenty joints sit at one point of the grid.
+    struct FixedJointTracker : CWebcamTrackerOff {
+        bool JointsScaledTo(int32_t, int32_t, std::vector<CVector2>& joints) const override {
+            joints.assign(20, CVector2(64.0f, 30.0f));
+            return true;
+        }
+    } tracker;
+    SetWebcamTracker(&tracker);
     const std::vector<uint8_t> mask = FullBody();
     auto* one = static_cast<CGameAvatar*>(CGameAvatar::CreateInstance());
     auto* two = static_cast<CGameAvatar*>(CGameAvatar::CreateInstance());
@@ -64,7 +68,7 @@ void BM_ShapeFitTwoPlayers(benchmark::State& state) {
     state.counters["points"] = double(one->GetPlayerPointCount() + two->GetPlayerPointCount());
     avatars->SetPlayerOne(nullptr);
     avatars->SetPlayerTwo(nullptr);
-    GetWallObjectHooks() = WallObjectHooks();
+    SetWebcamTracker(nullptr);
 }
 BENCHMARK(BM_ShapeFitTwoPlayers)->Unit(benchmark::kMicrosecond);
 

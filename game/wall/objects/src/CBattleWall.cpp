@@ -233,7 +233,7 @@ void CBattleWall::TakePicture() {
     int32_t rightCount = 0, leftCount = 0;
     CAvatarManager* avatars = CAvatarManager::Get();
     SMaskView mask;
-    if (const auto& source = GetWallTrackingHook().gameMask; source) mask.pixels = source(mask.width, mask.height);
+    mask.pixels = WebcamTracker().GameMask(mask.width, mask.height);
     if (avatars) {
         std::vector<int32_t> offsets;
         if (CGameAvatar* right = avatars->GetRightAvatar())

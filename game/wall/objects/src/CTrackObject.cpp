@@ -14,11 +14,6 @@ void LinkPropertyToId(CBaseClass* owner, const char* property, const char* id) {
     if (!current) CObjectIdTable::Global().GetEntry(id)->AddReference(owner, p);
 }
 
-WallObjectHooks& GetWallObjectHooks() {
-    static WallObjectHooks hooks;
-    return hooks;
-}
-
 const CStringConverterEnum& VisibilityTypeConverter() {
     static const CStringConverterEnum c("VISIBILITY_TYPE_", {{"VISIBILITY_TYPE_Close", VISIBILITY_TYPE_Close},
                                                              {"VISIBILITY_TYPE_Medium", VISIBILITY_TYPE_Medium},

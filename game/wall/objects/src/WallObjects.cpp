@@ -252,21 +252,9 @@ void CWallBasedObject::RasterisePlayerPoints(const CGameAvatar* avatar, std::vec
 int32_t CWallBasedObject::ChooseHipRow(int32_t rows) const {
     if (!m_CalcScoreOnlyFromLegsUp) return rows - 1;
     const SShapeTuning tuning(GetWallShapeGameData());
-    float hip = 0.0f;
-    if (const auto& joints = GetWallObjectHooks().scaledJoints; joints) {
-        std::vector<CVector2> points;
-        if (!joints(tuning.x, rows, points) || points.empty()) return rows - 1;
-        hip = points.front().y;
-    } else {
-        // The tracker's joints come in game-mask pixels: scale the hip to the grid's rows.
-        const WallTrackingHook& tracking = GetWallTrackingHook();
-        if (!tracking.scaledJoints || !tracking.gameMask) return rows - 1;
-        int32_t width = 0, height = 0;
-        std::vector<CVector3> points;
-        if (!tracking.gameMask(width, height) || height < 1 || !tracking.scaledJoints(points) || points.empty())
-            return rows - 1;
-        hip = points.front().y * static_cast<float>(rows) / static_cast<float>(height);
-    }
+    std::vector<CVector2> points;
+    if (!WebcamTracker().JointsScaledTo(tuning.x, rows, points) || points.empty()) return rows - 1;
+    const float hip = points.front().y;
     if (hip >= 0.0f && hip < static_cast<float>(rows)) return static_cast<int32_t>(hip);
     return rows - 1;
 }

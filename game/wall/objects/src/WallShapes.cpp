@@ -23,10 +23,7 @@ namespace {
 constexpr size_t kMapHeaderSize = 32;
 
 
-bool GenerateShapesOn() {
-    const auto& option = GetWallObjectHooks().option;
-    return option && option("GenerateShapes");
-}
+bool GenerateShapesOn() { return GameOptions().Option("GenerateShapes"); }
 
 void PutU32(std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
 void PutF32(std::string& out, float v) { out.append(reinterpret_cast<const char*>(&v), 4); }
@@ -298,7 +295,7 @@ CWallShapeManager::~CWallShapeManager() {
 
 Result CWallShapeManager::Initialize() {
     if (Failed(CBaseClass::Initialize())) return kGenericFailure;
-    if (const auto& reg = GetWallObjectHooks().registerOption; reg) reg("GenerateShapes", false);
+    GameOptions().RegisterOption("GenerateShapes", false);
     return kOk;
 }
 

@@ -51,15 +51,12 @@ protected:
         ASSERT_EQ(manager->Initialize(), kOk);
         clock = Make<CTestBattleClock>();
         clock->flashes = Make<CFlashManager>();
-        GetWallTrackingHook().gameMask = [this](int32_t& w, int32_t& h) -> const uint8_t* {
-            w = 320;
-            h = 240;
-            return mask.empty() ? nullptr : mask.data();
-        };
+        m_tracker.mask = &mask;
+        SetWebcamTracker(&m_tracker);
     }
     void TearDown() override {
         for (auto it = made.rbegin(); it != made.rend(); ++it) (*it)->Uninitialize();
-        GetWallTrackingHook() = {};
+        ResetWallTracking();
         manager->Uninitialize();
         RenderFixture::TearDown();
     }
@@ -100,6 +97,19 @@ protected:
     CBattleWallGameData* data = nullptr;
     std::vector<uint8_t> mask;
     std::vector<CBaseClass*> made;
+
+private:
+    // A 320 x 240 game mask without a tracker object; null while the mask is empty.
+    struct FixtureMaskSource : CWebcamTrackerOff {
+        const std::vector<uint8_t>* mask = nullptr;
+        bool Exists() const override { return false; }
+        const uint8_t* GameMask(int32_t& w, int32_t& h) const override {
+            w = 320;
+            h = 240;
+            return mask->empty() ? nullptr : mask->data();
+        }
+    };
+    FixtureMaskSource m_tracker;
 };
 
 TEST_F(BattleWallTest, FallbackTimeline) {

@@ -88,14 +88,20 @@ TEST_F(ShapeFitTest, ExactOpeningScoresOnePlusOffsetAndSolidWallScoresNothing) {
 
 TEST_F(ShapeFitTest, HipRowChoosesTheCountedRows) {
     wall.SetCalcScoreOnlyFromLegsUp(true);
-    float hip = 10.0f;
-    bool skeleton = true;
-    GetWallObjectHooks().scaledJoints = [&](int32_t w, int32_t h, std::vector<CVector2>& joints) {
-        EXPECT_EQ(w, kX);
-        EXPECT_EQ(h, kY);
-        joints = {CVector2(5.0f, hip), CVector2(0, 0)};
-        return skeleton;
-    };
+    // A tracker whose joints, scaled to the grid, put the hip on a chosen row.
+    struct GridJointTracker : CWebcamTrackerOff {
+        float hip = 10.0f;
+        bool skeleton = true;
+        bool JointsScaledTo(int32_t w, int32_t h, std::vector<CVector2>& joints) const override {
+            EXPECT_EQ(w, kX);
+            EXPECT_EQ(h, kY);
+            joints = {CVector2(5.0f, hip), CVector2(0, 0)};
+            return skeleton;
+        }
+    } tracker;
+    SetWebcamTracker(&tracker);
+    float& hip = tracker.hip;
+    bool& skeleton = tracker.skeleton;
     const std::pair<float, int32_t> cases[] = {{10.0f, 53}, {10.9f, 53}, {0.0f, 63}, {63.0f, 0}, {64.0f, 0},
                                                {-1.0f, 0},  {NAN, 0}};
     for (const auto& [y, firstRow] : cases) {
@@ -111,27 +117,34 @@ TEST_F(ShapeFitTest, HipRowChoosesTheCountedRows) {
     skeleton = true;
     FitOf(Cells(0, 10, 0, 20));
     EXPECT_EQ(counts.covered[0], 0);
+    SetWebcamTracker(nullptr);
 }
 
 TEST_F(ShapeFitTest, HipRowFromTheTrackersMaskJoints) {
     wall.SetCalcScoreOnlyFromLegsUp(true);
-    WallTrackingHook saved = GetWallTrackingHook();
-    static const std::vector<uint8_t> mask(320 * 240, 0);
-    GetWallTrackingHook().gameMask = [](int32_t& w, int32_t& h) -> const uint8_t* {
-        w = 320;
-        h = 240;
-        return mask.data();
-    };
-    GetWallTrackingHook().scaledJoints = [](std::vector<CVector3>& joints) {
-        joints = {CVector3(160.0f, 40.0f, 1.0f)};   // 40 of 240 mask rows: grid row 10 of 64
-        return true;
-    };
+    IWebcamTracker& saved = WebcamTracker();
+    // A tracker with a 320 x 240 mask and one hip joint while it has a skeleton.
+    struct HipJointTracker : CWebcamTrackerOff {
+        std::vector<uint8_t> mask = std::vector<uint8_t>(320 * 240, 0);
+        bool skeleton = true;
+        const uint8_t* GameMask(int32_t& w, int32_t& h) const override {
+            w = 320;
+            h = 240;
+            return mask.data();
+        }
+        bool ScaledJoints(std::vector<CVector3>& joints) const override {
+            if (!skeleton) return false;
+            joints = {CVector3(160.0f, 40.0f, 1.0f)};   // 40 of 240 mask rows: grid row 10 of 64
+            return true;
+        }
+    } tracker;
+    SetWebcamTracker(&tracker);
     FitOf({});
     EXPECT_EQ(counts.totals[0], (kY - 53) * kX);
-    GetWallTrackingHook().scaledJoints = [](std::vector<CVector3>&) { return false; };
+    tracker.skeleton = false;
     FitOf({});
     EXPECT_EQ(counts.totals[0], kY * kX);
-    GetWallTrackingHook() = saved;
+    SetWebcamTracker(&saved);
 }
 
 TEST_F(ShapeFitTest, PlayersZeroAndOneCountTheirHalf) {

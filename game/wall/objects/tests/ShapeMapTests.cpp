@@ -132,7 +132,11 @@ TEST_F(ShapeFileTest, MapOfASmallerGridIsNotUsedAndMissingFilesKeepTheShape) {
 }
 
 TEST_F(ShapeFileTest, ShapeWithoutAMeshWritesNoMapFile) {
-    GetWallObjectHooks().option = [](const std::string& name) { return name == "GenerateShapes"; };
+    // Options with "GenerateShapes" on.
+    struct GenerateShapes : CWallOptionsOff {
+        bool Option(const std::string& name) const override { return name == "GenerateShapes"; }
+    } options;
+    SetGameOptions(&options);
     CWallShapeData* shape = NewShape("Shapes\\Cat\\Missing.3DO");
     shape->PrepareShape();
     ASSERT_NE(shape->GetMeshAsset(), nullptr);
@@ -214,17 +218,21 @@ TEST_F(CatalogueTest, WildcardCategoryAndPathNamesAreRefused) {
 }
 
 TEST_F(CatalogueTest, RegistersTheGenerateShapesOption) {
-    std::string name;
-    bool def = true;
-    GetWallObjectHooks().registerOption = [&](const std::string& n, bool d) {
-        name = n;
-        def = d;
-    };
+    // Options that keep the last registration.
+    struct LastRegistration : CWallOptionsOff {
+        std::string name;
+        bool def = true;
+        void RegisterOption(const std::string& n, bool d) override {
+            name = n;
+            def = d;
+        }
+    } options;
+    SetGameOptions(&options);
     auto* other = static_cast<CWallShapeManager*>(CWallShapeManager::CreateInstance());
     EXPECT_EQ(other, manager);
     other->Initialize();
-    EXPECT_EQ(name, "GenerateShapes");
-    EXPECT_FALSE(def);
+    EXPECT_EQ(options.name, "GenerateShapes");
+    EXPECT_FALSE(options.def);
 }
 
 }  // namespace

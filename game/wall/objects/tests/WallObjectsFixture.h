@@ -30,10 +30,10 @@ protected:
         m_savedHook = WarningHook;
         CapturedWarnings().clear();
         WarningHook = [](const char* text) { CapturedWarnings().emplace_back(text); };
-        GetWallObjectHooks() = WallObjectHooks();
+        ResetWallTracking();
     }
     void TearDown() override {
-        GetWallObjectHooks() = WallObjectHooks();
+        ResetWallTracking();
         WarningHook = m_savedHook;
         CFilename::SetDataDirectory(m_savedData);
     }

@@ -80,6 +80,8 @@ public:
     CTexture* GetImageTexture() const { return m_imageTexture; }
     CTexture* GetMaskTexture() const { return m_maskTexture; }
     CBaseClass* GetDepthImageData() const { return m_depthImageData; }
+    // The time stamp (ms) of the webcam frame the board drew last; -1 when its last picture was none.
+    int64_t GetPictureTime() const { return m_pictureTime; }
 
     // Run-time state.
     int32_t DisplayStep = 0;
@@ -115,6 +117,7 @@ private:
     CColor m_avatarWrong{206.0f / 255.0f, 58.0f / 255.0f, 58.0f / 255.0f, 1.0f};
 
     CBaseClass* m_depthImageData = nullptr;   // owned while open
+    int64_t m_pictureTime = -1;
     CTexture* m_imageTexture = nullptr;       // owned, kept across openings
     CTexture* m_maskTexture = nullptr;
     CDepthGradientTable m_gradientTable;

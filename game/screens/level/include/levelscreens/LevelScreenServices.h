@@ -1,5 +1,5 @@
 #pragma once
-// What the level screens share: named options, the tracking hook's calls that may be missing,
+// What the level screens share: named options, the tracking pieces' calls,
 // the level of a board scene, the monotonic clock and the HUD restart idiom.
 #include <cstdint>
 #include <functional>
@@ -36,7 +36,7 @@ void HideNow(CHudItem* item);
 void RestartAppearance(CHudItem* item);
 CHudItem* AsHudItem(CBaseClass* object);
 
-// The depth bridge and webcam tracker through the tracking hook.
+// The depth bridge and webcam tracker (WallTracking.h).
 bool HasDepthBridge();
 bool HasWebcamTracker();
 bool HasDepthUIPointer();

@@ -47,6 +47,8 @@ public:
     void ResetFocus();
     void SetPointerEventReceiver();
     void UpdateFocus(CCoolButton* item, CHudPointingDevice* device);
+    // With the focus on an entry (not suspended), the hover gauge's target is full.
+    void DriveHoverGauge();
     CCoolButton* FindItemUnderPointer(CHudPointingDevice* device);
     void CollectCandidates(CSceneNode* node, CHudPointingDevice* device, std::vector<CCoolButton*>& out);
     // The focus suspended until a pointer is active again; with pointerReturned the next cursor

@@ -44,6 +44,9 @@ public:
     // Called when a menu board takes input; the cursor moves under the board root when given.
     void PrepareBoardInput(CSceneNode* boardRoot);
     void ShowCursorAndGauge();
+    // Draws the cursor and its gauge, which follows the cursor's show state: while the cursor is
+    // not shown the gauge stays empty; a target taken from it then comes back once the cursor is
+    // shown, when the menu focus it followed is still there.
     void DrawCursorAndGauge();
     void DeactivateExtraPointer();
 
@@ -81,6 +84,8 @@ private:
     CHudPointingDevice* m_webcam = nullptr;
     CMousePointingDevice* m_mouse = nullptr;
     CHudCursor* m_cursor = nullptr;
+    // The gauge had a target when the cursor, not shown, emptied it.
+    bool m_gaugeTargetTaken = false;
     int32_t m_gameType = LEVEL_GAME_TYPE_None;
     std::string m_filter;
     // Counted links: an entry that goes away leaves an empty slot.

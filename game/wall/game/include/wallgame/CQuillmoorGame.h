@@ -169,7 +169,28 @@ private:
     CBoardManager* Boards() const;
     CBaseClass* CurrentBoard() const;
 
-    // Flow steps.
+    // Flow steps. What follows each state's board when it finishes (OnBoardFinished).
+    using FlowHandler = void (CQuillmoorGame::*)();
+    static FlowHandler FinishedHandlerOf(int32_t state);
+    void ShowIntroduction();
+    void OnIntroductionFinished();
+    void OnMainMenuFinished();
+    void OnSetupFinished();
+    void OnReturnToGameFinished();
+    void OnBackToMenuFinished();
+    void OnQuitConfirmationFinished();
+    void OnThemeSelectionFinished();
+    void OnTrackSelectionFinished();
+    void OnPauseFinished();
+    void OnHelpFinished();
+    void OnLoadingFinished();
+    void OnTutorialFinished();
+    void OnLevelFinished();
+    void OnScoreResultsFinished();
+    void OnScoreFinished();
+    void OnSnapshotFinished();
+    void OnEndOfLevelFinished();
+    void ShowTutorialFromMenu(int32_t menuState);
     void Show(CBaseClass* board, int32_t state);
     void QuitBoardJoins(CBaseClass* scene);
     void EnterCalibration();

@@ -115,7 +115,7 @@ TEST_F(ScoreVisualTest, MistakeTextureSizeAndNoTracker) {
     EXPECT_EQ(texels[4 * 100 * pitch + 4 * 20 + 1], 255);
     t->UnlockSurface();
 
-    GetWallTrackingHook().gameMask = nullptr;
+    SetWebcamTracker(nullptr);
     auto* blind = Make<CPassedWallScoreVisualization>();
     blind->Initialize();
     blind->SetVisualAvatarDepthMap(depth);

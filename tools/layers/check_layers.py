@@ -11,8 +11,8 @@ Fails when
   - a library is defined outside its folder (each folder has its own CMakeLists.txt),
   - a library's folder lies in another library's folder without using that library,
   - folders form a cycle: among the folders inside one parent, one uses another (a library inside
-    it has one inside the other in its row, or links or includes one it may use) and is used by it
-    in turn.
+    it names one inside the other under May use, or links or includes one it may use) and is used
+    by it in turn.
 
 Input: the table, compile_commands.json and the target list the build writes (one line per
 library: name, source folder, linked items, separated by tabs; items by ';'). A compiled file that

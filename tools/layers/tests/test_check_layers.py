@@ -191,7 +191,9 @@ class LayerCheckTest(unittest.TestCase):
 
     def test_a_cycle_between_folders_fails(self):
         # low and high in one folder, mid in another: each folder uses the other
-        t = LayerTree(self.make_tree().root)
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        t = LayerTree(tmp.name)
         folders = {'low': 'grp/a/low', 'mid': 'grp/b/mid', 'high': 'grp/a/high'}
         t.table = ('| Library | Folder | May use |\n|---|---|---|\n| `low` | `grp/a/low` | |\n'
                    '| `mid` | `grp/b/mid` | `low` |\n| `high` | `grp/a/high` | `mid` |\n')

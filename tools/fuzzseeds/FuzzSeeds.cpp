@@ -131,7 +131,7 @@ void GameFileSeeds() {
     }
     // The mask filter's hand-picked corpus (sizes and strides at the edges).
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(g_source / "game/wall/objects/masks/fuzz/corpus", ec))
+    for (const auto& e : fs::directory_iterator(g_source / "game/wallmasks/fuzz/corpus", ec))
         if (e.is_regular_file()) Write("fuzz_brisko_mask_filters", e.path().filename().string(), Read(e.path()));
 
     // Archives as brisko-pak writes them, plain and through the game's decoder, and the

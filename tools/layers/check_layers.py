@@ -6,7 +6,13 @@ its folder and the libraries it may use; a library may also use whatever those m
 Fails when
   - a library links another table library it may not use,
   - a library's source or header includes a header of a library it may not use,
-  - one folder's sources are compiled into more than one library (test folders excepted).
+  - one folder's sources are compiled into more than one library (test folders excepted),
+  - a row comes before a row of a library it may use (the table is bottom-up),
+  - a library is defined outside its folder (each folder has its own CMakeLists.txt),
+  - a library's folder lies in another library's folder without using that library,
+  - folders form a cycle: among the folders inside one parent, one uses another (a library inside
+    it names one inside the other under May use, or links or includes one it may use) and is used
+    by it in turn.
 
 Input: the table, compile_commands.json and the target list the build writes (one line per
 library: name, source folder, linked items, separated by tabs; items by ';'). A compiled file that
@@ -75,6 +81,119 @@ def allowed_closure(table):
     for name in table:
         visit(name, [])
     return allowed
+
+
+def split(folder):
+    return [p for p in folder.split('/') if p]
+
+
+def order_errors(table, rows):
+    """Rows listed before a row they may use."""
+    errors = []
+    position = {}
+    for name in table:
+        position.setdefault(name, len(position))
+    for name, (_, uses) in table.items():
+        for dep in uses:
+            if dep in position and dep not in rows[name] and position[dep] > position[name]:
+                errors.append(f'layer table: {name} is listed before {dep}, which it may use')
+    return errors
+
+
+def nesting_errors(table, rows, allowed):
+    """Library folders inside another library's folder that do not use that library."""
+    errors = []
+    folders = {}
+    for name, (folder, _) in table.items():
+        folders.setdefault(folder, name)
+    for name, (folder, _) in table.items():
+        parts = split(folder)
+        for n in range(len(parts) - 1, 0, -1):
+            outer = folders.get('/'.join(parts[:n]))
+            if outer is None:
+                continue
+            if outer not in rows[name] and outer not in allowed[name]:
+                errors.append(f'folder: {folder} ({name}) lies in {"/".join(parts[:n])} '
+                              f'but does not use {outer}')
+            break
+    return errors
+
+
+def folder_cycles(table, uses):
+    """Cycles among sibling folders; uses holds (library, library it uses) pairs."""
+    graph = {}
+    for name, dep in sorted(uses):
+        a, b = split(table[name][0]), split(table[dep][0])
+        k = 0
+        while k < len(a) and k < len(b) and a[k] == b[k]:
+            k += 1
+        if k == len(a) or k == len(b):
+            continue  # one folder holds the other: the nesting rule covers it
+        parent = '/'.join(a[:k])
+        edges = graph.setdefault(parent, {})
+        edges.setdefault(a[k], {}).setdefault(b[k], (name, dep))
+    errors = []
+    for parent, edges in sorted(graph.items()):
+        for cycle in _cycles(edges):
+            prefix = parent + '/' if parent else ''
+            path = ' -> '.join(prefix + f for f in cycle + [cycle[0]])
+            why = ', '.join('{} uses {}'.format(*edges[a][b]) for a, b in zip(cycle, cycle[1:] + cycle[:1]))
+            errors.append(f'folder cycle: {path} ({why})')
+    return errors
+
+
+def _cycles(edges):
+    """One cycle for each strongly connected group of more than one folder."""
+    index, low, stack, on_stack, groups = {}, {}, [], set(), []
+
+    def connect(v):
+        index[v] = low[v] = len(index)
+        stack.append(v)
+        on_stack.add(v)
+        for w in sorted(edges.get(v, {})):
+            if w not in index:
+                connect(w)
+                low[v] = min(low[v], low[w])
+            elif w in on_stack:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            group = []
+            while True:
+                w = stack.pop()
+                on_stack.discard(w)
+                group.append(w)
+                if w == v:
+                    break
+            if len(group) > 1:
+                groups.append(set(group))
+
+    for v in sorted(edges):
+        if v not in index:
+            connect(v)
+    cycles = []
+    for group in groups:
+        start = min(group)
+        # shortest way back to start inside the group
+        previous = {start: None}
+        queue = [start]
+        end = None
+        while queue and end is None:
+            v = queue.pop(0)
+            for w in sorted(edges.get(v, {})):
+                if w not in group:
+                    continue
+                if w == start:
+                    end = v
+                    break
+                if w not in previous:
+                    previous[w] = v
+                    queue.append(w)
+        path = []
+        while end is not None:
+            path.append(end)
+            end = previous[end]
+        cycles.append(path[::-1])
+    return sorted(cycles)
 
 
 def read_targets(path):
@@ -182,6 +301,11 @@ def check(table_path, commands_path, targets_path, root):
         for dep in uses:
             if dep not in table:
                 errors.append(f'layer table: {name} may use {dep}, which has no row')
+    errors += order_errors(table, rows)
+    errors += nesting_errors(table, rows, allowed)
+    # what each library uses: its row, and what it may use of what it links and includes
+    uses = {(name, dep) for name, (_, deps) in table.items() for dep in deps
+            if dep in table and dep not in rows[name]}
 
     targets = read_targets(targets_path)
     for name in table:
@@ -190,10 +314,18 @@ def check(table_path, commands_path, targets_path, root):
     for name, (folder, links) in sorted(targets.items()):
         if name not in table:
             continue
+        own = os.path.normpath(os.path.join(root, table[name][0]))
+        source_dir = os.path.normpath(folder)
+        if source_dir != own and not source_dir.startswith(own + os.sep):
+            errors.append(f'folder: {name} is defined in {os.path.relpath(source_dir, root)}, '
+                          f'not in its folder {table[name][0]}')
         for item in links:
             for dep in link_names(item):
-                if dep in table and dep not in rows[name] and dep not in allowed[name]:
-                    errors.append(f'link: {name} links {dep}, which it may not use')
+                if dep in table and dep not in rows[name]:
+                    if dep not in allowed[name]:
+                        errors.append(f'link: {name} links {dep}, which it may not use')
+                    else:
+                        uses.add((name, dep))
 
     owners = Owners(table, root)
     with open(commands_path, encoding='utf-8') as f:
@@ -260,10 +392,14 @@ def check(table_path, commands_path, targets_path, root):
             if hit is None:
                 continue
             dep = owners.owner(hit)
-            if dep is None or dep in rows[target] or dep in allowed[target]:
+            if dep is None or dep in rows[target]:
+                continue
+            if dep in allowed[target]:
+                uses.add((target, dep))
                 continue
             rel = os.path.relpath(path, root)
             errors.append(f'include: {rel}:{number}: {target} includes "{name}" of {dep}, which it may not use')
+    errors += folder_cycles(table, uses)
     return errors
 
 

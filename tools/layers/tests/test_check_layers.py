@@ -161,6 +161,61 @@ class LayerCheckTest(unittest.TestCase):
         with self.assertRaises(SystemExit):
             self.tree.run()
 
+    def test_a_row_before_a_library_it_may_use_fails(self):
+        t = self.tree
+        t.table = TABLE.replace('| `mid` | `lib/mid` | `low` |\n', '').replace(
+            '| `nested` |', '| `mid` | `lib/mid` | `low` |\n| `nested` |')
+        self.assertEqual(t.run(), ['layer table: high is listed before mid, which it may use'])
+
+    def test_a_library_defined_outside_its_folder_fails(self):
+        t = self.tree
+        t.targets['nested'] = (f'{t.root}/lib/high', ['high'])
+        self.assertEqual(t.run(), ['folder: nested is defined in lib/high, not in its folder lib/high/nested'])
+        # a wrapper of the row defined in a folder inside the library's passes
+        t.targets['nested'] = (f'{t.root}/lib/high/nested', ['high'])
+        t.targets['nested_static'] = (f'{t.root}/lib/high/nested/static', ['nested'])
+        t.table = TABLE.replace('| `nested` |', '| `nested`, `nested_static` |')
+        self.assertEqual(t.run(), [])
+
+    def test_a_library_folder_inside_one_it_does_not_use_fails(self):
+        t = self.tree
+        t.library('side', 'lib/high/side', ['low'])
+        t.library('inner', 'lib/high/inner', ['side'])
+        t.table = TABLE + '| `side` | `lib/high/side` | `low` |\n| `inner` | `lib/high/inner` | `side` |\n'
+        self.assertEqual(t.run(), ['folder: lib/high/side (side) lies in lib/high but does not use high',
+                                   'folder: lib/high/inner (inner) lies in lib/high but does not use high'])
+        # using the outer library through another one is enough
+        t.targets['side'] = (f'{t.root}/lib/high/side', ['nested'])
+        t.table = TABLE + '| `side` | `lib/high/side` | `nested` |\n| `inner` | `lib/high/inner` | `side` |\n'
+        self.assertEqual(t.run(), [])
+
+    def test_a_cycle_between_folders_fails(self):
+        # low and high in one folder, mid in another: each folder uses the other
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        t = LayerTree(tmp.name)
+        folders = {'low': 'grp/a/low', 'mid': 'grp/b/mid', 'high': 'grp/a/high'}
+        t.table = ('| Library | Folder | May use |\n|---|---|---|\n| `low` | `grp/a/low` | |\n'
+                   '| `mid` | `grp/b/mid` | `low` |\n| `high` | `grp/a/high` | `mid` |\n')
+        for name, links in (('low', []), ('mid', ['low']), ('high', ['mid'])):
+            t.library(name, folders[name], links)
+        t.source('high', 'grp/a/high/src/High.cpp', '#include "low/Low.h"\n',
+                 ['grp/a/high', 'grp/b/mid', 'grp/a/low'])
+        self.assertEqual(t.run(), ['folder cycle: grp/a -> grp/b -> grp/a (high uses mid, mid uses low)'])
+        # the same libraries with mid in the folder of the others: no cycle
+        t.table = t.table.replace('grp/b/mid', 'grp/a/mid')
+        t.library('mid', 'grp/a/mid', ['low'])
+        self.assertEqual(t.run(), [])
+        # a cycle one level down
+        t.table = t.table.replace('grp/a/low', 'grp/a/x/low').replace('grp/a/high', 'grp/a/y/high').replace(
+            '| `high` | `grp/a/y/high` | `mid` |', '| `high` | `grp/a/y/high` | `low` |\n| `top` | `grp/a/x/top` | `high` |')
+        for name, folder, links in (('low', 'grp/a/x/low', []), ('high', 'grp/a/y/high', ['low']),
+                                    ('top', 'grp/a/x/top', ['high'])):
+            t.library(name, folder, links)
+        t.commands = []
+        t.source('top', 'grp/a/x/top/src/Top.cpp', '#include "high/High.h"\n', ['grp/a/y/high'])
+        self.assertEqual(t.run(), ['folder cycle: grp/a/x -> grp/a/y -> grp/a/x (top uses high, high uses low)'])
+
     def test_the_command_line_exit_status(self):
         t = self.tree
         t.write('lib/low/src/Low.cpp', '#include "high/High.h"\n')

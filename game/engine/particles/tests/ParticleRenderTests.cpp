@@ -267,7 +267,7 @@ protected:
         m_gl->EndScene();
         return ReadBackBuffer(*m_gl);
     }
-    static std::string GoldenDir() { return std::string(BRISKO_SOURCE_DIR) + "/game/engine/scene/particles/tests/golden"; }
+    static std::string GoldenDir() { return std::string(BRISKO_SOURCE_DIR) + "/game/engine/particles/tests/golden"; }
 
     CShaderEffect* m_sprite = nullptr;
     CShaderEffect* m_trail = nullptr;

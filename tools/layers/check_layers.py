@@ -6,7 +6,9 @@ its folder and the libraries it may use; a library may also use whatever those m
 Fails when
   - a library links another table library it may not use,
   - a library's source or header includes a header of a library it may not use,
-  - one folder's sources are compiled into more than one library (test folders excepted).
+  - one folder's sources are compiled into more than one library (test folders excepted),
+  - a source includes a header of another library's tests/ folder, by relative path or through an
+    include folder (shared test support is a *_testing library that the test programs link).
 
 Input: the table, compile_commands.json and the target list the build writes (one line per
 library: name, source folder, linked items, separated by tabs; items by ';'). A compiled file that
@@ -170,6 +172,47 @@ class Owners:
         return None
 
 
+def tests_home(path, root):
+    """The folder whose tests/ folder holds path, or None."""
+    parts = os.path.relpath(path, root).split(os.sep)
+    if 'tests' not in parts[:-1]:
+        return None
+    return os.path.join(root, *parts[:len(parts) - 1 - parts[::-1].index('tests')])
+
+
+def tests_include_errors(commands, owners, root):
+    """Includes, in every compiled file and the headers it reaches, of a header in another library's
+    tests/ folder."""
+    errors = []
+    seen = set()
+    todo = []
+    for entry in commands:
+        dirs = include_dirs(entry)
+        compiled = os.path.normpath(os.path.join(entry.get('directory', '.'), entry['file']))
+        todo.extend((src, dirs) for src in batch_members(compiled))
+    while todo:
+        path, dirs = todo.pop()
+        if path in seen:
+            continue
+        seen.add(path)
+        for number, quote, name in includes_of(path):
+            hit = resolve(name, quote, os.path.dirname(path), dirs)
+            if hit is None or not hit.startswith(root + os.sep):
+                continue
+            todo.append((hit, dirs))
+            home = tests_home(hit, root)
+            if home is None:
+                continue
+            # a folder outside the table stands for itself
+            lib = owners.owner(hit) or os.path.relpath(home, root)
+            if lib == (owners.owner(path) or os.path.relpath(tests_home(path, root) or path, root)):
+                continue
+            rel = os.path.relpath(path, root)
+            errors.append(f'test support: {rel}:{number}: includes "{name}" from the tests folder of {lib}; '
+                          'link its *_testing library')
+    return sorted(set(errors))
+
+
 def check(table_path, commands_path, targets_path, root):
     root = os.path.normpath(os.path.abspath(root))
     rows = {}
@@ -218,12 +261,14 @@ def check(table_path, commands_path, targets_path, root):
             folder_targets.setdefault(os.path.dirname(src), set()).add(target)
             if target in table:
                 files.append((target, src, dirs))
-    # Every library needs a row, except test support built only from test folders.
+    # Every library needs a row, except test support: built only from test folders, or a header-only
+    # *_testing library.
+    compiled_targets = {object_target(e) for e in commands}
     for name, (folder, _) in sorted(targets.items()):
         if name in table:
             continue
         if name in outside_tests or not TEST_DIRS & set(os.path.relpath(folder, root).split(os.sep)) \
-                and not any(object_target(e) == name for e in commands):
+                and name not in compiled_targets and not name.endswith('_testing'):
             errors.append(f'table: library {name} ({os.path.relpath(folder, root)}) has no row')
 
     for folder, names in sorted(folder_targets.items()):
@@ -264,6 +309,8 @@ def check(table_path, commands_path, targets_path, root):
                 continue
             rel = os.path.relpath(path, root)
             errors.append(f'include: {rel}:{number}: {target} includes "{name}" of {dep}, which it may not use')
+
+    errors.extend(tests_include_errors(commands, owners, root))
     return errors
 
 

@@ -186,6 +186,8 @@ def tests_include_errors(commands, owners, root):
     errors = []
     seen = set()
     todo = []
+    # generated headers in the build folders are no test support
+    builds = {os.path.normpath(e.get('directory', '.')) for e in commands} - {root}
     for entry in commands:
         dirs = include_dirs(entry)
         compiled = os.path.normpath(os.path.join(entry.get('directory', '.'), entry['file']))
@@ -197,7 +199,8 @@ def tests_include_errors(commands, owners, root):
         seen.add(path)
         for number, quote, name in includes_of(path):
             hit = resolve(name, quote, os.path.dirname(path), dirs)
-            if hit is None or not hit.startswith(root + os.sep):
+            if hit is None or not hit.startswith(root + os.sep) \
+                    or any(hit.startswith(b + os.sep) for b in builds):
                 continue
             todo.append((hit, dirs))
             home = tests_home(hit, root)

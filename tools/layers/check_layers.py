@@ -8,7 +8,8 @@ Fails when
   - a library's source or header includes a header of a library it may not use,
   - one folder's sources are compiled into more than one library (test folders excepted),
   - a source includes a header of another library's tests/ folder, by relative path or through an
-    include folder (shared test support is a *_testing library that the test programs link).
+    include folder, or a program compiles sources of the tests/ folders of two libraries (shared
+    test support is a *_testing library that the test programs link).
 
 Input: the table, compile_commands.json and the target list the build writes (one line per
 library: name, source folder, linked items, separated by tabs; items by ';'). A compiled file that
@@ -216,6 +217,24 @@ def tests_include_errors(commands, owners, root):
     return sorted(set(errors))
 
 
+def tests_source_errors(commands, owners, root):
+    """Programs that compile sources of the tests/ folders of more than one library."""
+    builds = {os.path.normpath(e.get('directory', '.')) for e in commands} - {root}
+    homes = {}
+    for entry in commands:
+        compiled = os.path.normpath(os.path.join(entry.get('directory', '.'), entry['file']))
+        for src in batch_members(compiled):
+            home = tests_home(src, root)
+            if home is None or any(src.startswith(b + os.sep) for b in builds):
+                continue
+            lib = owners.owner(src) or os.path.relpath(home, root)
+            homes.setdefault(object_target(entry), {}).setdefault(lib, os.path.relpath(src, root))
+    return [f'test support: {target} compiles sources of the tests folders of '
+            + ' and '.join(f'{lib} ({src})' for lib, src in sorted(libs.items()))
+            + '; link a *_testing library'
+            for target, libs in sorted(homes.items()) if len(libs) > 1]
+
+
 def check(table_path, commands_path, targets_path, root):
     root = os.path.normpath(os.path.abspath(root))
     rows = {}
@@ -314,6 +333,7 @@ def check(table_path, commands_path, targets_path, root):
             errors.append(f'include: {rel}:{number}: {target} includes "{name}" of {dep}, which it may not use')
 
     errors.extend(tests_include_errors(commands, owners, root))
+    errors.extend(tests_source_errors(commands, owners, root))
     return errors
 
 

@@ -192,6 +192,26 @@ class LayerCheckTest(unittest.TestCase):
                     self.assertEqual(errors, [f'test support: {error} from the tests folder of low; '
                                               'link its *_testing library'])
 
+    def test_a_program_that_compiles_another_library_s_tests_fails(self):
+        error = ('test support: mid_tests compiles sources of the tests folders of low (lib/low/tests/LowSupport.cpp) '
+                 'and mid (lib/mid/tests/MidTests.cpp); link a *_testing library')
+        cases = [
+            # (the program's other compiled file, expected errors)
+            ('lib/low/tests/LowSupport.cpp', [error]),
+            ('build/lib/mid/tests/mid_tests.unity/unity_0.cpp', [error]),
+            ('lib/low/testing/src/LowSupport.cpp', []),
+            ('lib/mid/tests/MidSupport.cpp', []),
+            ('build/lib/mid/tests/mid_tests.paths.cpp', []),
+        ]
+        for other, errors in cases:
+            with self.subTest(other=other):
+                t = self.make_tree()
+                t.write('lib/low/tests/LowSupport.cpp', '')
+                t.source('mid_tests', 'lib/mid/tests/MidTests.cpp', '', ['lib/mid'])
+                text = '#include "../../../../../lib/low/tests/LowSupport.cpp"\n' if 'unity' in other else ''
+                t.source('mid_tests', other, text, ['lib/mid'])
+                self.assertEqual(t.run(), errors)
+
     def test_faults_in_the_table_are_reported(self):
         self.tree.table = TABLE + '| `odd` | `lib/odd` | `missing` |\n'
         self.assertEqual(self.tree.run(), ['layer table: odd may use missing, which has no row',

@@ -18,7 +18,7 @@
 #include "CSkeletonMetadataEncoder.h"
 #include "NetworkPODDeserializer.h"
 #include "RemoteProtocol.h"
-#include "TestSupport.h"
+#include "dravo_testing/TestSupport.h"
 #include "UNE_PODSerializer.h"
 #include "UneMessageHeader.h"
 #include "core/CPackageDecoder.h"

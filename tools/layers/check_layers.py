@@ -12,7 +12,10 @@ Fails when
   - a library's folder lies in another library's folder without using that library,
   - folders form a cycle: among the folders inside one parent, one uses another (a library inside
     it names one inside the other under May use, or links or includes one it may use) and is used
-    by it in turn.
+    by it in turn,
+  - a source includes a header of another library's tests/ folder, by relative path or through an
+    include folder, or a program compiles sources of the tests/ folders of two libraries (shared
+    test support is a *_testing library that the test programs link).
 
 Input: the table, compile_commands.json and the target list the build writes (one line per
 library: name, source folder, linked items, separated by tabs; items by ';'). A compiled file that
@@ -289,6 +292,68 @@ class Owners:
         return None
 
 
+def tests_home(path, root):
+    """The folder whose tests/ folder holds path, or None."""
+    parts = os.path.relpath(path, root).split(os.sep)
+    if 'tests' not in parts[:-1]:
+        return None
+    return os.path.join(root, *parts[:len(parts) - 1 - parts[::-1].index('tests')])
+
+
+def tests_include_errors(commands, owners, root):
+    """Includes, in every compiled file and the headers it reaches, of a header in another library's
+    tests/ folder."""
+    errors = []
+    seen = set()
+    todo = []
+    # generated headers in the build folders are no test support
+    builds = {os.path.normpath(e.get('directory', '.')) for e in commands} - {root}
+    for entry in commands:
+        dirs = include_dirs(entry)
+        compiled = os.path.normpath(os.path.join(entry.get('directory', '.'), entry['file']))
+        todo.extend((src, dirs) for src in batch_members(compiled))
+    while todo:
+        path, dirs = todo.pop()
+        if path in seen:
+            continue
+        seen.add(path)
+        for number, quote, name in includes_of(path):
+            hit = resolve(name, quote, os.path.dirname(path), dirs)
+            if hit is None or not hit.startswith(root + os.sep) \
+                    or any(hit.startswith(b + os.sep) for b in builds):
+                continue
+            todo.append((hit, dirs))
+            home = tests_home(hit, root)
+            if home is None:
+                continue
+            # a folder outside the table stands for itself
+            lib = owners.owner(hit) or os.path.relpath(home, root)
+            if lib == (owners.owner(path) or os.path.relpath(tests_home(path, root) or path, root)):
+                continue
+            rel = os.path.relpath(path, root)
+            errors.append(f'test support: {rel}:{number}: includes "{name}" from the tests folder of {lib}; '
+                          'link its *_testing library')
+    return sorted(set(errors))
+
+
+def tests_source_errors(commands, owners, root):
+    """Programs that compile sources of the tests/ folders of more than one library."""
+    builds = {os.path.normpath(e.get('directory', '.')) for e in commands} - {root}
+    homes = {}
+    for entry in commands:
+        compiled = os.path.normpath(os.path.join(entry.get('directory', '.'), entry['file']))
+        for src in batch_members(compiled):
+            home = tests_home(src, root)
+            if home is None or any(src.startswith(b + os.sep) for b in builds):
+                continue
+            lib = owners.owner(src) or os.path.relpath(home, root)
+            homes.setdefault(object_target(entry), {}).setdefault(lib, os.path.relpath(src, root))
+    return [f'test support: {target} compiles sources of the tests folders of '
+            + ' and '.join(f'{lib} ({src})' for lib, src in sorted(libs.items()))
+            + '; link a *_testing library'
+            for target, libs in sorted(homes.items()) if len(libs) > 1]
+
+
 def check(table_path, commands_path, targets_path, root):
     root = os.path.normpath(os.path.abspath(root))
     rows = {}
@@ -350,12 +415,14 @@ def check(table_path, commands_path, targets_path, root):
             folder_targets.setdefault(os.path.dirname(src), set()).add(target)
             if target in table:
                 files.append((target, src, dirs))
-    # Every library needs a row, except test support built only from test folders.
+    # Every library needs a row, except test support: built only from test folders, or a header-only
+    # *_testing library.
+    compiled_targets = {object_target(e) for e in commands}
     for name, (folder, _) in sorted(targets.items()):
         if name in table:
             continue
         if name in outside_tests or not TEST_DIRS & set(os.path.relpath(folder, root).split(os.sep)) \
-                and not any(object_target(e) == name for e in commands):
+                and name not in compiled_targets and not name.endswith('_testing'):
             errors.append(f'table: library {name} ({os.path.relpath(folder, root)}) has no row')
 
     for folder, names in sorted(folder_targets.items()):
@@ -400,6 +467,9 @@ def check(table_path, commands_path, targets_path, root):
             rel = os.path.relpath(path, root)
             errors.append(f'include: {rel}:{number}: {target} includes "{name}" of {dep}, which it may not use')
     errors += folder_cycles(table, uses)
+
+    errors.extend(tests_include_errors(commands, owners, root))
+    errors.extend(tests_source_errors(commands, owners, root))
     return errors
 
 

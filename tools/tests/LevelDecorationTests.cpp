@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "LevelDecorations.h"
-#include "ShippedArchive.h"
+#include "brisko_wall_testing/ShippedArchive.h"
 #include "WallGenSession.h"
 #include "app/SoundClasses.h"
 #include "core/CObjectIdTable.h"

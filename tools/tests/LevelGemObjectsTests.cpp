@@ -10,7 +10,7 @@
 
 #include "LevelGemObjectsGen.h"
 #include "LevelPlay.h"
-#include "ShippedArchive.h"
+#include "brisko_wall_testing/ShippedArchive.h"
 #include "WallGenSession.h"
 #include "core/CObjectIdTable.h"
 #include "core/ReportingHooks.h"

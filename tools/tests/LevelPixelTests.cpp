@@ -11,11 +11,11 @@
 #include <memory>
 
 #include "BuildPaths.h"
-#include "GoldenImage.h"
+#include "brisko_render_testing/GoldenImage.h"
 #include "LevelPlay.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "SampleAssets.h"
-#include "ShippedArchive.h"
+#include "brisko_wall_testing/ShippedArchive.h"
 #include "SuccessTextGen.h"
 #include "WordPlates.h"
 #include "animation/AnimationKinds.h"

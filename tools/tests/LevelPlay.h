@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "PoseTable.h"
-#include "ShippedArchive.h"
+#include "brisko_wall_testing/ShippedArchive.h"
 #include "WallGen.h"
 #include "app/SoundClasses.h"
 #include "core/ReportingHooks.h"

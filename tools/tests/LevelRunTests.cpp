@@ -12,7 +12,7 @@
 
 #include "LevelPlay.h"
 #include "PoseTable.h"
-#include "ShippedArchive.h"
+#include "brisko_wall_testing/ShippedArchive.h"
 #include "SuccessTextGen.h"
 #include "WordPlates.h"
 #include "WallGen.h"

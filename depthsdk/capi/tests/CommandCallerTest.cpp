@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../commands/tests/InProcessCommandManager.h"
+#include "ulvo_commands_testing/InProcessCommandManager.h"
 #include "CommandCaller.h"
 #include "OddSignature.h"
 #include "mv/SignatureTable.h"

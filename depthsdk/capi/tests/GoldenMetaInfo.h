@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "GoldenSignature.h"
+#include "ulvo_types_testing/GoldenSignature.h"
 
 namespace golden {
 

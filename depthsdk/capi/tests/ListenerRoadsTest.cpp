@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../commands/tests/TestEventManager.h"
+#include "ulvo_commands_testing/TestEventManager.h"
 #include "ListenerAdapters.h"
 #include "OddSignature.h"
 #include "mv/BaseEventManager.h"

@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "../../commands/tests/InProcessCommandManager.h"
-#include "../../commands/tests/TestEventManager.h"
+#include "ulvo_commands_testing/InProcessCommandManager.h"
+#include "ulvo_commands_testing/TestEventManager.h"
 #include "SdkTypes.h"
 #include "mv/EventThrower.h"
 #include "mv/MetaInfo.h"

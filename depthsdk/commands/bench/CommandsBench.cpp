@@ -2,8 +2,8 @@
 // and waited for through a typed handle.
 #include <benchmark/benchmark.h>
 
-#include "InProcessCommandManager.h"
-#include "TestEventManager.h"
+#include "ulvo_commands_testing/InProcessCommandManager.h"
+#include "ulvo_commands_testing/TestEventManager.h"
 #include "mv/CommandHandle.h"
 #include "mv/EventManager.h"
 

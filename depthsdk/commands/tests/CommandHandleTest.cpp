@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "Catalogue.h"
-#include "InProcessCommandManager.h"
+#include "ulvo_commands_testing/InProcessCommandManager.h"
 #include "Samples.h"
 #include "mv/CommandHandle.h"
 #include "mv/SignatureTable.h"

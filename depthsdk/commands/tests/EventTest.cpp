@@ -11,7 +11,7 @@
 
 #include "Catalogue.h"
 #include "Samples.h"
-#include "TestEventManager.h"
+#include "ulvo_commands_testing/TestEventManager.h"
 #include "mv/BaseEventManager.h"
 #include "mv/EventCaller.h"
 #include "mv/EventListenerProxy.h"

@@ -1,8 +1,8 @@
 // The local services hub and the re-entrant critical section.
 #include <gtest/gtest.h>
 
-#include "InProcessCommandManager.h"
-#include "TestEventManager.h"
+#include "ulvo_commands_testing/InProcessCommandManager.h"
+#include "ulvo_commands_testing/TestEventManager.h"
 #include "TestServices.h"
 #include "mv/MCCriticalSection.h"
 

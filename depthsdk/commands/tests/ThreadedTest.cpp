@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "InProcessCommandManager.h"
-#include "TestEventManager.h"
+#include "ulvo_commands_testing/InProcessCommandManager.h"
+#include "ulvo_commands_testing/TestEventManager.h"
 #include "TestServices.h"
 #include "mv/CommandHandle.h"
 #include "mv/EventManager.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "TempFolder.h"
+#include "ulvo_context_testing/TempFolder.h"
 #include "mv/ApplicationConfigurator.h"
 #include "mv/ConfigurationFile.h"
 

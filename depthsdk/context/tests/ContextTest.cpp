@@ -15,9 +15,9 @@
 
 #include "BuildPaths.h"
 #include "LoadedLibrary.h"
-#include "RefusingPort.h"
-#include "EngineTestConfig.h"
-#include "TempFolder.h"
+#include "ulvo_network_testing/RefusingPort.h"
+#include "ulvo_context_testing/EngineTestConfig.h"
+#include "ulvo_context_testing/TempFolder.h"
 #include "mv/ApplicationConfigurator.h"
 #include "mv/BaseDevice.h"
 #include "mv/CommandHandle.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "BuildPaths.h"
-#include "EngineTestConfig.h"
-#include "TempFolder.h"
+#include "ulvo_context_testing/EngineTestConfig.h"
+#include "ulvo_context_testing/TempFolder.h"
 #include "mv/Context.h"
 
 using MV::Context;

@@ -5,7 +5,7 @@
 
 #include "BuildPaths.h"
 #include "LoadedLibrary.h"
-#include "TempFolder.h"
+#include "ulvo_context_testing/TempFolder.h"
 #include "mv/DynamicLibrary.h"
 #include "mv/DynamicLibraryLoader.h"
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "RecordingServices.h"
-#include "TempFolder.h"
+#include "ulvo_context_testing/TempFolder.h"
 #include "mv/ApplicationConfigurator.h"
 #include "mv/BaseDevice.h"
 #include "mv/UlvoHandle.h"

@@ -4,7 +4,7 @@
 #include <regex>
 #include <sstream>
 
-#include "TempFolder.h"
+#include "ulvo_context_testing/TempFolder.h"
 #include "mv/StandardLogger.h"
 #include "mv/System.h"
 

@@ -8,7 +8,7 @@
 #include <future>
 #include <sstream>
 
-#include "TempFolder.h"
+#include "ulvo_context_testing/TempFolder.h"
 #include "mv/Path.h"
 #include "mv/StringHelpers.h"
 

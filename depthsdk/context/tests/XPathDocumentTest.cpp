@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include "TempFolder.h"
+#include "ulvo_context_testing/TempFolder.h"
 #include "XPathQuery.h"
 #include "mv/XPathDocument.h"
 

@@ -2,7 +2,7 @@
 // one object of each kind with its attribute table written out.
 #include <gtest/gtest.h>
 
-#include "GoldenSignature.h"
+#include "ulvo_types_testing/GoldenSignature.h"
 
 #include <map>
 #include <set>

@@ -14,7 +14,7 @@ struct GoldenRow {
 };
 
 inline constexpr GoldenRow kGoldenRows[] = {
-#include "GoldenTypeRows.inc"
+#include "ulvo_types_testing/GoldenTypeRows.inc"
 };
 
 }  // namespace test

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "RefusingPort.h"
+#include "ulvo_network_testing/RefusingPort.h"
 #include "SocketClient.h"
 #include "SocketServer.h"
 

@@ -1,7 +1,7 @@
 // Type and function-type tables against golden rows typed out independently of TypeList.h.
 #include <gtest/gtest.h>
 
-#include "GoldenSignature.h"
+#include "ulvo_types_testing/GoldenSignature.h"
 
 #include <cstring>
 #include <set>
@@ -43,7 +43,7 @@ struct GoldenType {
 };
 
 const GoldenType kGoldenTypes[] = {
-#include "GoldenTypeRows.inc"
+#include "ulvo_types_testing/GoldenTypeRows.inc"
 };
 
 using test::GoldenSignature;

@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "BuildPaths.h"
-#include "ProgramEnvironment.h"
-#include "XvfbServer.h"
+#include "brisko_shell_testing/ProgramEnvironment.h"
+#include "platform_window_testing/XvfbServer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "AssetServices.h"
 #include "BuildPaths.h"
 #include "ProgramClasses.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "SampleAssets.h"
 #include "SceneServices.h"
 #include "animation/AnimationKinds.h"

@@ -18,7 +18,7 @@
 #include "DataSetArchive.h"
 #include "EmptyRoomSource.h"
 #include "ProgramProcess.h"
-#include "XClient.h"
+#include "brisko_shell_testing/XClient.h"
 #include "XKeys.h"
 
 namespace brisko::test {

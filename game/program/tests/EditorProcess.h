@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "GoldenImage.h"
+#include "brisko_render_testing/GoldenImage.h"
 #include "ProgramProcess.h"
 #include "XKeys.h"
 

@@ -17,7 +17,7 @@
 #include "BuildPaths.h"
 #include "DataSetArchive.h"
 #include "EmptyRoomSource.h"
-#include "GoldenImage.h"
+#include "brisko_render_testing/GoldenImage.h"
 #include "MenuPointer.h"
 #include "ProgramProcess.h"
 #include "XKeys.h"

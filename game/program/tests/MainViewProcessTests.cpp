@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "BuildPaths.h"
-#include "ProgramEnvironment.h"
+#include "brisko_shell_testing/ProgramEnvironment.h"
 #include "ProgramProcess.h"
-#include "XClient.h"
-#include "XvfbServer.h"
+#include "brisko_shell_testing/XClient.h"
+#include "platform_window_testing/XvfbServer.h"
 
 namespace {
 

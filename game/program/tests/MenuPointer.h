@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "ProgramEnvironment.h"
+#include "brisko_shell_testing/ProgramEnvironment.h"
 #include "XKeys.h"
 
 namespace brisko::test {

@@ -13,10 +13,10 @@
 
 #include "AssetServices.h"
 #include "BuildPaths.h"
-#include "GoldenImage.h"
+#include "brisko_render_testing/GoldenImage.h"
 #include "MainViewServices.h"
 #include "ProgramOnDataSet.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "ProgramClasses.h"
 #include "RendererServices.h"
 #include "SceneServices.h"

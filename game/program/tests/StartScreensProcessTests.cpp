@@ -26,12 +26,12 @@
 
 #include "BuildPaths.h"
 #include "DataSetArchive.h"
-#include "GoldenImage.h"
+#include "brisko_render_testing/GoldenImage.h"
 #include "MenuPointer.h"
-#include "ProgramEnvironment.h"
-#include "XClient.h"
+#include "brisko_shell_testing/ProgramEnvironment.h"
+#include "brisko_shell_testing/XClient.h"
 #include "XKeys.h"
-#include "XvfbServer.h"
+#include "platform_window_testing/XvfbServer.h"
 #include "EmptyRoomSource.h"
 
 namespace brisko::test {

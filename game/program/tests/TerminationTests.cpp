@@ -17,7 +17,7 @@
 
 #include "TerminationSignals.h"
 #include "XKeys.h"
-#include "XvfbServer.h"
+#include "platform_window_testing/XvfbServer.h"
 
 namespace {
 

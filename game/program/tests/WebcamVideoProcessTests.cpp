@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "GoldenImage.h"
+#include "brisko_render_testing/GoldenImage.h"
 #include "ProgramProcess.h"
 #include "scenegen/SceneGen.h"
 

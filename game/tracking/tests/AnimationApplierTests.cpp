@@ -5,7 +5,7 @@
 
 #include "AnimationFixtures.h"
 #include "MeshFileWriter.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "SampleAssets.h"
 #include "core/CPackageManager.h"
 #include "meshloading/CMeshAsset.h"

@@ -8,7 +8,7 @@
 
 #include "AnimationFixtures.h"
 #include "BuildPaths.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "ScriptedDepthDevice.h"
 #include "core/CAxisAlignedBox.h"
 #include "core/CObjectRegistry.h"

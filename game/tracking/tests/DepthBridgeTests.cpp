@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "BuildPaths.h"
-#include "EngineTestConfig.h"
-#include "TempFolder.h"
+#include "ulvo_context_testing/EngineTestConfig.h"
+#include "ulvo_context_testing/TempFolder.h"
 #include "app/CApplication.h"
 #include "app/CApplicationSettings.h"
 #include "app/ProcessState.h"

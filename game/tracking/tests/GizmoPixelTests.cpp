@@ -6,8 +6,8 @@
 
 #include "AnimationFixtures.h"
 #include "BuildPaths.h"
-#include "GoldenImage.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/GoldenImage.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "core/CColor.h"
 #include "meshloading/MeshLoadingClasses.h"
 #include "render/RendererHooks.h"

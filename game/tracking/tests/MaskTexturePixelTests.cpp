@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "render/CTexture.h"
 #include "tracking/CSynchronizedUlvoImage.h"
 #include "tracking/CUlvoData.h"

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "ManagerTestSupport.h"
-#include "ProgramEnvironment.h"
+#include "vyr3d_manager_testing/ManagerTestSupport.h"
+#include "brisko_shell_testing/ProgramEnvironment.h"
 #include "manager/CVyr3dManager.h"
 #include "manager/ServiceEngineFactory.h"
 #include "manager/VYR3D_SDK_Service.h"

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "BuildPaths.h"
-#include "EngineTestConfig.h"
-#include "TempFolder.h"
+#include "ulvo_context_testing/EngineTestConfig.h"
+#include "ulvo_context_testing/TempFolder.h"
 #include "mv/ApplicationConfigurator.h"
 #include "mv/Context.h"
 #include "mv/Image.h"

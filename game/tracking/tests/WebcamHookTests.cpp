@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "HudTestSupport.h"
-#include "ListOnlyBoardManager.h"
+#include "brisko_hud_testing/HudTestSupport.h"
+#include "brisko_calibration_boards_testing/ListOnlyBoardManager.h"
 #include "ScriptedWebcamApi.h"
 #include "SkeletonFixtures.h"
 #include "app/CApplication.h"

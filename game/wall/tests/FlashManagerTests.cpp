@@ -1,7 +1,7 @@
 // Screen flashes on real effects: envelopes, techniques switched on the scene walk and back.
 #include <gtest/gtest.h>
 
-#include "WallEffectFixture.h"
+#include "brisko_wall_testing/WallEffectFixture.h"
 #include "sceneobjects/CMeshInstance.h"
 #include "wall/CFlashManager.h"
 #include "wall/WallLinks.h"

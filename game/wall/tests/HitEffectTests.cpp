@@ -1,7 +1,7 @@
 // Hit effects on real effects: "Lerper" over the duration, hiding, the pickup turn, stopping.
 #include <gtest/gtest.h>
 
-#include "WallEffectFixture.h"
+#include "brisko_wall_testing/WallEffectFixture.h"
 #include "wall/CHitEffect.h"
 
 namespace brisko {
@@ -104,7 +104,7 @@ TEST_F(HitEffectTest, EffectsLinkByTheirIds) {
 }  // namespace
 }  // namespace brisko
 
-#include "ShippedArchive.h"
+#include "brisko_wall_testing/ShippedArchive.h"
 #include "core/CObjectIdTable.h"
 #include "scene/CSceneCamera.h"
 #include "wall/CCameraController.h"

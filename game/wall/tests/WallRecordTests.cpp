@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ShippedArchive.h"
-#include "TestStreams.h"
+#include "brisko_wall_testing/ShippedArchive.h"
+#include "brisko_core_testing/TestStreams.h"
 #include "core/CFileSystem.h"
 #include "core/CFilename.h"
 #include "core/CObjectIdTable.h"

@@ -15,8 +15,8 @@
 
 #include "DataFrameImpl.h"
 #include "RemoteProtocol.h"
-#include "ScriptedCommands.h"
-#include "TempFolder.h"
+#include "ulvo_server_testing/ScriptedCommands.h"
+#include "ulvo_context_testing/TempFolder.h"
 #include "UNE_Core.h"
 #include "mv/ApplicationConfigurator.h"
 #include "mv/ArgumentPacking.h"

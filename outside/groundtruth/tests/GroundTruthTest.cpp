@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "GroundTruthSequence.h"
+#include "outside_groundtruth_testing/GroundTruthSequence.h"
 
 namespace {
 

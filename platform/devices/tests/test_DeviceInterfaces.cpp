@@ -4,7 +4,7 @@
 
 #include "platform/devices/DeviceInterfaces.h"
 #include "platform/devices/FixedDeviceInterfaces.h"
-#include "platform/devices/testing/UmockdevBed.h"
+#include "platform_devices_testing/UmockdevBed.h"
 
 using devices::DeviceInterface;
 using devices::test::DescribeCameras;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/devices/DeviceMonitor.h"
-#include "platform/devices/testing/UmockdevBed.h"
+#include "platform_devices_testing/UmockdevBed.h"
 
 using devices::DeviceChange;
 using devices::DeviceInterface;

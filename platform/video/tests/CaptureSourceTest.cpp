@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/devices/testing/UmockdevBed.h"
+#include "platform_devices_testing/UmockdevBed.h"
 #include "platform/video/Camera.h"
 #include "platform/video/SourceReader.h"
-#include "platform/video/testing/ScriptedUvcDevice.h"
+#include "platform_video_testing/ScriptedUvcDevice.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/video/CaptureDevice.h"
-#include "platform/video/testing/ScriptedUvcDevice.h"
+#include "platform_video_testing/ScriptedUvcDevice.h"
 
 using video::CaptureEvent;
 using video_testing::ScriptedCamera;

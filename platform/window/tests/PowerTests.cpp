@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "LogindMock.h"
+#include "platform_session_testing/LogindMock.h"
 #include "WindowFixture.h"
 #include "platform/session/SessionEvents.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "WindowFixture.h"
-#include "XServer.h"
+#include "platform_window_testing/XServer.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/SystemMouse.h"

@@ -1,7 +1,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "XServer.h"
+#include "platform_window_testing/XServer.h"
 #include "WindowFixture.h"
 #include "platform/window/SystemMouse.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ScriptedClock.h"
+#include "platform_window_testing/ScriptedClock.h"
 #include "platform/window/FpsCounter.h"
 #include "platform/window/FrameLimiter.h"
 #include "platform/window/FrameTimer.h"

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "WindowFixture.h"
-#include "XServer.h"
+#include "platform_window_testing/XServer.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/KeyboardLayout.h"

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "../tests/TestSupport.h"
+#include "dravo_testing/TestSupport.h"
 #include "dravo/CTOFControllerSlave.h"
 #include "dravo/SlopeSmoothing.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "TestSupport.h"
+#include "dravo_testing/TestSupport.h"
 #include "dravo/CTOFControllerSlave.h"
 #include "dravo/DravoExceptions.h"
 

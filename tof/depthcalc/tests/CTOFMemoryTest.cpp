@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "TestSupport.h"
+#include "dravo_testing/TestSupport.h"
 #include "dravo/CTOFMemory.h"
 
 using namespace Dravo;

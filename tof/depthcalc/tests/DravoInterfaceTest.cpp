@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "TestSupport.h"
+#include "dravo_testing/TestSupport.h"
 #include "dravo/dravo.h"
 
 extern "C" int dravo_c_caller_round_trip(void);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "TestSupport.h"
+#include "dravo_testing/TestSupport.h"
 #include "dravo/PhaseKernels.h"
 
 using namespace Dravo;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "dravo_testing/TestSupport.h"
 #include "dravo/DravoExceptions.h"
 #include "dravo/TOFBlocks.h"
 

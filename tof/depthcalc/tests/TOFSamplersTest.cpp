@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "TestSupport.h"
+#include "dravo_testing/TestSupport.h"
 #include "dravo/CTOFControllerSlave.h"
 #include "dravo/DravoExceptions.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "TestSupport.h"
+#include "dravo_testing/TestSupport.h"
 #include "dravo/VertexStages.h"
 
 using namespace Dravo;

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/devices/testing/UmockdevBed.h"
+#include "platform_devices_testing/UmockdevBed.h"
 #include "platform/sound/Capture.h"
 
 namespace celdra::test {

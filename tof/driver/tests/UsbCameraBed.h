@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices/testing/UmockdevBed.h"
+#include "platform_devices_testing/UmockdevBed.h"
 
 namespace celdra::test {
 

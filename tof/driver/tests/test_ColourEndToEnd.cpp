@@ -19,7 +19,7 @@
 #include "Watchdog.h"
 #include "celdra/celdra.h"
 #include "platform/devices/FixedDeviceInterfaces.h"
-#include "platform/video/testing/ScriptedUvcDevice.h"
+#include "platform_video_testing/ScriptedUvcDevice.h"
 
 using namespace celdra;
 using namespace celdra::test;

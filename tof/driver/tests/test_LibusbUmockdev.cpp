@@ -3,7 +3,7 @@
 
 
 #include "CUSB.h"
-#include "platform/devices/testing/UmockdevBed.h"
+#include "platform_devices_testing/UmockdevBed.h"
 #include "UsbfsPeer.h"
 #include "UsbCameraBed.h"
 #include "USBDevice.h"

@@ -9,7 +9,7 @@
 #include "ManagerMessage.h"
 #include "UVCDevice.h"
 #include "UvcFakes.h"
-#include "platform/video/testing/ScriptedUvcDevice.h"
+#include "platform_video_testing/ScriptedUvcDevice.h"
 
 using namespace celdra;
 using namespace celdra::test;

@@ -153,6 +153,65 @@ class LayerCheckTest(unittest.TestCase):
         t.table = TABLE.replace('| `mid` |', '| `mid`, `wrapper` |')
         self.assertEqual(t.run(), ['table: library extra (lib/extra) has no row'])
 
+    def test_a_header_only_testing_library_needs_no_row(self):
+        t = self.tree
+        t.write('lib/low/testing/include/low_testing/LowFixture.h', '#pragma once\n')
+        t.targets['low_testing'] = (f'{t.root}/lib/low', ['low'])
+        self.assertEqual(t.run(), [])
+        t.targets['low_helpers'] = (f'{t.root}/lib/low', ['low'])
+        self.assertEqual(t.run(), ['table: library low_helpers (lib/low) has no row'])
+
+    def test_an_include_of_another_library_s_tests_fails(self):
+        fixture = 'lib/low/tests/LowFixture.h'
+        own = '#include "MidFixture.h"\n#include "low_testing/LowFixture.h"\n'
+        cases = [
+            # (test source, its include folders, headers it reaches: {path: text}, expected error)
+            ('#include "../../low/tests/LowFixture.h"\n', [], {},
+             'lib/mid/tests/MidTests.cpp:1: includes "../../low/tests/LowFixture.h"'),
+            (own + '#include "LowFixture.h"\n', ['lib/low/tests'], {},
+             'lib/mid/tests/MidTests.cpp:3: includes "LowFixture.h"'),
+            (own, [], {'lib/mid/tests/MidFixture.h': '#pragma once\n\n#include "../../low/tests/LowFixture.h"\n'},
+             'lib/mid/tests/MidFixture.h:3: includes "../../low/tests/LowFixture.h"'),
+            (own, [], {}, None),
+        ]
+        for text, dirs, headers, error in cases:
+            with self.subTest(error=error):
+                t = self.make_tree()
+                t.write(fixture, '#pragma once\n')
+                t.write('lib/low/testing/include/low_testing/LowFixture.h', '#pragma once\n')
+                t.write('lib/mid/tests/MidFixture.h', '#pragma once\n')
+                for rel, header in headers.items():
+                    t.write(rel, header)
+                t.source('mid_tests', 'lib/mid/tests/MidTests.cpp', text, ['lib/mid', 'lib/low'])
+                extra = ' '.join(f'-I{t.root}/{d}' for d in dirs + ['lib/low/testing/include'])
+                t.commands[-1]['command'] = t.commands[-1]['command'].replace(' -o', f' {extra} -o', 1)
+                errors = t.run()
+                if error is None:
+                    self.assertEqual(errors, [])
+                else:
+                    self.assertEqual(errors, [f'test support: {error} from the tests folder of low; '
+                                              'link its *_testing library'])
+
+    def test_a_program_that_compiles_another_library_s_tests_fails(self):
+        error = ('test support: mid_tests compiles sources of the tests folders of low (lib/low/tests/LowSupport.cpp) '
+                 'and mid (lib/mid/tests/MidTests.cpp); link a *_testing library')
+        cases = [
+            # (the program's other compiled file, expected errors)
+            ('lib/low/tests/LowSupport.cpp', [error]),
+            ('build/lib/mid/tests/mid_tests.unity/unity_0.cpp', [error]),
+            ('lib/low/testing/src/LowSupport.cpp', []),
+            ('lib/mid/tests/MidSupport.cpp', []),
+            ('build/lib/mid/tests/mid_tests.paths.cpp', []),
+        ]
+        for other, errors in cases:
+            with self.subTest(other=other):
+                t = self.make_tree()
+                t.write('lib/low/tests/LowSupport.cpp', '')
+                t.source('mid_tests', 'lib/mid/tests/MidTests.cpp', '', ['lib/mid'])
+                text = '#include "../../../../../lib/low/tests/LowSupport.cpp"\n' if 'unity' in other else ''
+                t.source('mid_tests', other, text, ['lib/mid'])
+                self.assertEqual(t.run(), errors)
+
     def test_faults_in_the_table_are_reported(self):
         self.tree.table = TABLE + '| `odd` | `lib/odd` | `missing` |\n'
         self.assertEqual(self.tree.run(), ['layer table: odd may use missing, which has no row',

@@ -4,7 +4,7 @@
 
 #include "CameraTestSupport.h"
 #include "Vyr3dLogger/LogCapture.h"
-#include "platform/devices/testing/UmockdevBed.h"
+#include "platform_devices_testing/UmockdevBed.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "acquisition/CImageAcquisitionCamera.h"
 #include "infra/CConfig.h"
-#include "platform/video/testing/ScriptedUvcDevice.h"
+#include "platform_video_testing/ScriptedUvcDevice.h"
 
 namespace camera_test {
 

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "BuildPaths.h"
-#include "ManagerTestSupport.h"
+#include "vyr3d_manager_testing/ManagerTestSupport.h"
 #include "kavora/Kavora.h"
 #include "manager/CVyr3dManager.h"
 #include "manager/ServiceEngineFactory.h"

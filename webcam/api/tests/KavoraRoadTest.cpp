@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "CMetadataEncoder.h"
-#include "GestureFixtures.h"
-#include "ManagerTestSupport.h"
+#include "vornex_testing/GestureFixtures.h"
+#include "vyr3d_manager_testing/ManagerTestSupport.h"
 #include "acquisition/CImageAcquisitionFileWriter.h"
 #include "kavora/Kavora.h"
 #include "manager/ServiceEngineFactory.h"

@@ -15,7 +15,7 @@
 #include "CFrame.h"
 #include "IFrameHandler.h"
 #include "IOldApiMediator.h"
-#include "ManagerTestSupport.h"
+#include "vyr3d_manager_testing/ManagerTestSupport.h"
 
 namespace kavora_test {
 

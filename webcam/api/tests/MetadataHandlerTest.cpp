@@ -8,7 +8,7 @@
 
 #include "CMetadataEncoder.h"
 #include "CMetadataHandler.h"
-#include "GestureFixtures.h"
+#include "vornex_testing/GestureFixtures.h"
 #include "KavoraTestSupport.h"
 #include "Vyr3dLogger/LogCapture.h"
 

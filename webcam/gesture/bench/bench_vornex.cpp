@@ -5,7 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "../tests/GestureFixtures.h"
+#include "vornex_testing/GestureFixtures.h"
 #include "vornex/VornexApi.h"
 
 static void BM_DetectGesturesPerFrame(benchmark::State& state) {

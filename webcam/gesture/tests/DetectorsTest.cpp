@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "GestureFixtures.h"
+#include "vornex_testing/GestureFixtures.h"
 #include "TestXml.h"
 #include "Vyr3dLogger/LogCapture.h"
 #include "infra/CConfig.h"

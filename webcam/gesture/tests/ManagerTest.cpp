@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "GestureFixtures.h"
+#include "vornex_testing/GestureFixtures.h"
 #include "Vyr3dLogger/LogCapture.h"
 #include "vornex/CUpDetector.h"
 #include "vornex/CVornexManager.h"

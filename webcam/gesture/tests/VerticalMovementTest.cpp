@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "GestureFixtures.h"
+#include "vornex_testing/GestureFixtures.h"
 #include "vornex/CVerticalMovement.h"
 
 using fixtures::Fixed;

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "ManagerTestSupport.h"
+#include "vyr3d_manager_testing/ManagerTestSupport.h"
 #include "Vyr3dMetadata/VYR3D_SDK_Metadata.h"
 
 using namespace manager_test;

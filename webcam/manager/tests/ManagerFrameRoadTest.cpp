@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "ManagerTestSupport.h"
+#include "vyr3d_manager_testing/ManagerTestSupport.h"
 #include "Vyr3dLogger/LogCapture.h"
 #include "Vyr3dMetadata/VYR3D_SDK_Metadata.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <future>
 
-#include "ManagerTestSupport.h"
+#include "vyr3d_manager_testing/ManagerTestSupport.h"
 #include "RecordingWire.h"
 #include "manager/CRecorderClient.h"
 #include "manager/ServiceEngineFactory.h"

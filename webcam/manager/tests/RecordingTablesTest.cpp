@@ -8,7 +8,7 @@
 #include <future>
 #include <mutex>
 
-#include "ManagerTestSupport.h"
+#include "vyr3d_manager_testing/ManagerTestSupport.h"
 #include "RecordingWire.h"
 #include "acquisition/CImageAcquisitionFileReader.h"
 #include "manager/CFileRecorder.h"

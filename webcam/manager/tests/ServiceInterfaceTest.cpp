@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "ManagerTestSupport.h"
+#include "vyr3d_manager_testing/ManagerTestSupport.h"
 #include "Vyr3dLogger/LogCapture.h"
 #include "manager/CSkeletonEngineWrapper.h"
 #include "manager/ServiceEngineFactory.h"

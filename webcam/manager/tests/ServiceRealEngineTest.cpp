@@ -9,7 +9,7 @@
 #include <fstream>
 #include <filesystem>
 
-#include "ManagerTestSupport.h"
+#include "vyr3d_manager_testing/ManagerTestSupport.h"
 #include "Vyr3dMetadata/VYR3D_SDK_Metadata.h"
 #include "manager/ServiceEngineFactory.h"
 #include "manager/VYR3D_SDK_Service.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "LogindMock.h"
-#include "ManagerTestSupport.h"
+#include "platform_session_testing/LogindMock.h"
+#include "vyr3d_manager_testing/ManagerTestSupport.h"
 #include "Vyr3dLogger/LogCapture.h"
 #include "platform/session/SessionEvents.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "ToolkitTestUtil.h"
+#include "brisko_toolkit_testing/ToolkitTestUtil.h"
 #include "editorbrowsers/CActionButton.h"
 #include "editorbrowsers/CButtonsBar.h"
 #include "editorbrowsers/EditorBrowserClasses.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 #include "editorbrowsers/CFileDialog.h"
 #include "editorbrowsers/EditorBrowserClasses.h"
 #include "toolkit/CButton.h"

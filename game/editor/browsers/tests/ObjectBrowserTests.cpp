@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 #include "editorbrowsers/CButtonsBar.h"
 #include "editorbrowsers/CClipboard.h"
 #include "editorbrowsers/CObjectBrowser.h"

@@ -1,6 +1,6 @@
 // The viewport tools: the placement point on the viewport's grid plane, the generic build mode,
 // link-to-parent by dragging and its highlight, and the plain mode that is no tool.
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 
 #include "editorcore/CActionMode.h"
 #include "editorcore/CActionModeBuildGeneric.h"

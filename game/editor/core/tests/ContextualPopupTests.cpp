@@ -2,7 +2,7 @@
 // objects of the actions list's classes and of the chosen asset placed on the grid plane (at the
 // origin when the click sees the sky), and the building blocks it and the build-mesh mode place.
 #include "AssetChoiceDesktop.h"
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 #include "animation/SceneAnimationClasses.h"
 #include "animation/CFreeObject.h"
 #include "core/CObjectIdTable.h"

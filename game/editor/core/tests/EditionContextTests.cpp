@@ -1,6 +1,6 @@
 // The edition context: picking, rubber band, keys, inverting, deleting with children rescued,
 // linking, and the clearing of links to objects that die.
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 
 #include "core/ReportingHooks.h"
 #include "toolkit/CButton.h"

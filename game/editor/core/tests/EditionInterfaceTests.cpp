@@ -5,7 +5,7 @@
 
 #include "hud/CHudManager.h"
 #include "AssetChoiceDesktop.h"
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 
 #include "app/CApplicationSettings.h"
 #include "app/ShellServices.h"

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <memory>
 
-#include "InputTestWindow.h"
-#include "PickTestFrame.h"
-#include "ToolkitTestUtil.h"
-#include "XServer.h"
+#include "brisko_shell_testing/InputTestWindow.h"
+#include "brisko_editor_core_testing/PickTestFrame.h"
+#include "brisko_toolkit_testing/ToolkitTestUtil.h"
+#include "platform_window_testing/XServer.h"
 #include "app/CApplicationWindow.h"
 #include "app/CCursor.h"
 #include "app/CGame.h"

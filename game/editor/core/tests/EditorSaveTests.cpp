@@ -1,6 +1,6 @@
 // Edits of the selection saved through the package manager and read back; a save that fails
 // part-way keeps the old file.
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 
 #include <signal.h>
 #include <sys/resource.h>

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "BuildPaths.h"
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 #include "app/CApplicationSettings.h"
 #include "app/CPlatformMouse.h"
 #include "editorcore/CActionModeLinkToParent.h"

@@ -1,6 +1,6 @@
 // Selection transforms: snapping, spaces, drags and their cancel, duplication, scale floor, Euler
 // decomposition and the status panel's typed values.
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 
 #include "editorcore/EulerAngles.h"
 

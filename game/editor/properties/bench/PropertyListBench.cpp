@@ -2,7 +2,7 @@
 // elements of a colour array, each shown as text and swatch, and the rows of an object.
 #include <benchmark/benchmark.h>
 
-#include "../tests/SampleClasses.h"
+#include "brisko_editor_properties_testing/SampleClasses.h"
 #include "WindowBenchSetup.h"
 #include "core/ClassRegistration.h"
 #include "core/CObjectRegistry.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "BuildPaths.h"
-#include "RenderTestUtil.h"
-#include "SampleClasses.h"
+#include "brisko_render_testing/RenderTestUtil.h"
+#include "brisko_editor_properties_testing/SampleClasses.h"
 #include "app/CPlatformMouse.h"
 #include "core/CColor.h"
 #include "core/CFilename.h"

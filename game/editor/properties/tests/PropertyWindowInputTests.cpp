@@ -11,10 +11,10 @@
 #include <functional>
 #include <memory>
 
-#include "InputTestWindow.h"
+#include "brisko_shell_testing/InputTestWindow.h"
 #include "BuildPaths.h"
-#include "SampleClasses.h"
-#include "XServer.h"
+#include "brisko_editor_properties_testing/SampleClasses.h"
+#include "platform_window_testing/XServer.h"
 #include "app/CApplicationWindow.h"
 #include "app/CCursor.h"
 #include "app/EngineSingletons.h"

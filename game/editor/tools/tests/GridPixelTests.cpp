@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "BuildPaths.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "core/ClassRegistration.h"
 #include "editortools/CGrid.h"
 #include "render/CRenderer.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "core/CObjectRegistry.h"
 #include "core/ClassRegistration.h"
 #include "editortools/CGrid.h"

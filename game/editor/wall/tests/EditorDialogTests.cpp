@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BuildPaths.h"
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 #include "core/CFilename.h"
 #include "editorcore/CEditionContext.h"
 #include "editorcore/ISelectionManager.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 #include "MeshFileWriter.h"
 #include "MeshShapes.h"
 #include "core/CFilename.h"

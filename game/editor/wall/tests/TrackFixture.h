@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 #include "core/CObjectRef.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "EditorFixture.h"
-#include "GoldenImage.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
+#include "brisko_render_testing/GoldenImage.h"
 #include "editorbrowsers/CAssetBrowser.h"
 #include "editorbrowsers/CAssetType.h"
 #include "editorbrowsers/CFileDialog.h"

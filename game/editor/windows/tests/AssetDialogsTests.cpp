@@ -12,7 +12,7 @@
 #include <iterator>
 
 #include "BuildPaths.h"
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 #include "core/CAsset.h"
 #include "core/CObjectRegistry.h"
 #include "core/CPackage.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "EditorFixture.h"
-#include "GoldenImage.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
+#include "brisko_render_testing/GoldenImage.h"
 #include "editorbrowsers/EditorBrowserClasses.h"
 #include "editorwindows/AssetTypes.h"
 #include "editorwindows/BlockList.h"

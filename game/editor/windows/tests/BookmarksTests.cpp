@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "BuildPaths.h"
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 #include "core/CFilename.h"
-#include "SampleClasses.h"
+#include "brisko_editor_properties_testing/SampleClasses.h"
 #include "core/CPackage.h"
 #include "core/CPropertyInfo.h"
 #include "core/PropertyAccessors.h"

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "BuildPaths.h"
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 #include "core/CFilename.h"
 #include "editorcore/CEditionInterface.h"
 #include "editorwindows/CBuildingBlockEditor.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "BuildPaths.h"
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 #include "animation/SceneAnimationClasses.h"
 #include "editorbrowsers/CAssetBrowser.h"
 #include "editorbrowsers/EditorBrowserClasses.h"

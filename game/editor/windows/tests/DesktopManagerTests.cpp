@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 #include "core/CPropertyInfo.h"
 #include "editorbrowsers/CAssetBrowser.h"
 #include "editorbrowsers/CObjectBrowser.h"

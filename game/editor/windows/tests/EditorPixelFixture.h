@@ -7,7 +7,7 @@
 #include <string>
 
 #include "BuildPaths.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "core/CFileSystem.h"
 #include "core/CFilename.h"
 #include "core/CPackageManager.h"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 #include "editorbrowsers/CFileDialog.h"
 #include "editorbrowsers/CPackageBrowser.h"
 #include "editorbrowsers/EditorBrowserClasses.h"

@@ -10,10 +10,10 @@
 #include <limits>
 
 #include "BuildPaths.h"
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 #include "toolkit/CWindowShared.h"
 #include "core/CFilename.h"
-#include "SampleClasses.h"
+#include "brisko_editor_properties_testing/SampleClasses.h"
 #include "core/CObjectIdTable.h"
 #include "core/CPropertyInfo.h"
 #include "core/PropertyAccessors.h"

@@ -7,7 +7,7 @@
 
 #include "BuildPaths.h"
 #include "EditorPixelFixture.h"
-#include "GoldenImage.h"
+#include "brisko_render_testing/GoldenImage.h"
 #include "core/CObjectRegistry.h"
 #include "editorwindows/CRenderPipelineBrowser.h"
 #include "pipeline/CRenderPipeline.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 #include "editorwindows/CRenderPipelineBrowser.h"
 #include "editorwindows/EditorWindowClasses.h"
 #include "pipeline/CRenderPipeline.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "EditorFixture.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 #include "editorbrowsers/CSceneGraphBrowser.h"
 #include "editorbrowsers/CSceneGraphFilterBar.h"
 #include "editorbrowsers/CSceneGraphFilterCollection.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BuildPaths.h"
-#include "SkeletalTestSupport.h"
+#include "brisko_scene_animation_testing/SkeletalTestSupport.h"
 #include "animation/CAnimationController.h"
 #include "animation/CFreeObject.h"
 #include "animation/CSkeletalAnimationClip.h"

@@ -1,9 +1,9 @@
 // Skeletal layers against hand-computed poses on the sample figure's skeleton.
 #include <gtest/gtest.h>
 
-#include "OwnProperties.h"
+#include "brisko_scene_filters_testing/OwnProperties.h"
 
-#include "SkeletalTestSupport.h"
+#include "brisko_scene_animation_testing/SkeletalTestSupport.h"
 #include "animation/CSkeletalAnimationClip.h"
 #include "animation/CSkeletalAnimationController.h"
 #include "core/CObjectRegistry.h"

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "ArchiveWriter.h"
-#include "TempFolder.h"
+#include "brisko_core_testing/TempFolder.h"
 #include "core/CFileSystem.h"
 #include "core/CMemoryStream.h"
 #include "core/CPackageDecoder.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "TestClasses.h"
-#include "TestStreams.h"
+#include "brisko_core_testing/TestStreams.h"
 #include "core/CObjectRegistry.h"
 #include "core/CStructuredStorage.h"
 #include "core/Converters.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "brisko_core_testing/TempFolder.h"
 #include "core/CDirectoryBrowsing.h"
 
 namespace brisko {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "TempFolder.h"
+#include "brisko_core_testing/TempFolder.h"
 #include "core/CPathParts.h"
 #include "core/FilePaths.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveWriter.h"
-#include "TempFolder.h"
+#include "brisko_core_testing/TempFolder.h"
 #include "core/CFileIntegrityChecker.h"
 #include "core/CFileSystem.h"
 #include "core/CMemoryStream.h"

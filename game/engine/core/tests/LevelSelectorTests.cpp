@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "brisko_core_testing/TempFolder.h"
 #include "TestClasses.h"
 #include "core/CFileSystem.h"
 #include "core/CLevelSelector.h"

@@ -6,7 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "TempFolder.h"
+#include "brisko_core_testing/TempFolder.h"
 #include "TestClasses.h"
 #include "core/CFileStream.h"
 #include "core/CFileSystem.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestClasses.h"
-#include "TestStreams.h"
+#include "brisko_core_testing/TestStreams.h"
 #include "core/CObjectRegistry.h"
 #include "core/CStructuredStorage.h"
 #include "core/PropertyAccessors.h"

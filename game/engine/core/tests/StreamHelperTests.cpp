@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "TestStreams.h"
+#include "brisko_core_testing/TestStreams.h"
 #include "core/CStreamHelper.h"
 #include "core/StorageScrambleKey.h"
 

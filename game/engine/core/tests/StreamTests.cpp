@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "TestStreams.h"
+#include "brisko_core_testing/TestStreams.h"
 #include "core/CFileStream.h"
 #include "core/CMemoryStream.h"
 

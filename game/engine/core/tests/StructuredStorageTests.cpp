@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "TestStreams.h"
+#include "brisko_core_testing/TestStreams.h"
 #include <cstdio>
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 // The value history and the chase filters against hand-computed numbers.
 #include <gtest/gtest.h>
 
-#include "OwnProperties.h"
+#include "brisko_scene_filters_testing/OwnProperties.h"
 
 #include <cmath>
 #include <cstdlib>

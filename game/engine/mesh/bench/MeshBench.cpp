@@ -1,7 +1,7 @@
 // Mesh file reading throughput and the unique-vertex build of a 100k-vertex mesh.
 #include <benchmark/benchmark.h>
 
-#include "../tests/MeshFixtures.h"
+#include "brisko_mesh_testing/MeshFixtures.h"
 #include "MeshFileWriter.h"
 
 namespace brisko {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "MeshFileWriter.h"
-#include "MeshFixtures.h"
+#include "brisko_mesh_testing/MeshFixtures.h"
 #include "MeshShapes.h"
 #include "core/ResultCodes.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "MeshFileWriter.h"
-#include "MeshFixtures.h"
+#include "brisko_mesh_testing/MeshFixtures.h"
 #include "MeshShapes.h"
 
 namespace brisko {

@@ -7,7 +7,7 @@
 #include "ArchiveWriter.h"
 #include "MeshFileWriter.h"
 #include "MeshShapes.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "core/CPackage.h"
 #include "core/CPackageDecoder.h"
 #include "core/CPackageManager.h"

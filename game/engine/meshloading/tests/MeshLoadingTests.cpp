@@ -3,9 +3,9 @@
 
 #include "BuildPaths.h"
 #include "MeshFileWriter.h"
-#include "MeshFixtures.h"
+#include "brisko_mesh_testing/MeshFixtures.h"
 #include "MeshShapes.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "core/CPackage.h"
 #include "mesh/CMeshFileReader.h"
 #include "meshloading/MeshLoading.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "BuildPaths.h"
-#include "GoldenImage.h"
+#include "brisko_render_testing/GoldenImage.h"
 #include "ParticleTestSupport.h"
 #include "core/FilePaths.h"
 #include "particles/CParticleAttractor.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "particles/CParticleEmitter.h"
 #include "particles/CParticlePool.h"
 #include "particles/CParticleRenderer.h"

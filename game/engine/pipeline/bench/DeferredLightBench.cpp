@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "CountingEffect.h"
+#include "brisko_render_testing/CountingEffect.h"
 #include "DeferredTestEffect.h"
 #include "app/CApplicationSettings.h"
 #include "app/CGame.h"

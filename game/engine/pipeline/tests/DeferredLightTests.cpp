@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "CountingEffect.h"
+#include "brisko_render_testing/CountingEffect.h"
 #include "DeferredTestEffect.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "pipeline/CRenderPipeline.h"
 #include "pipeline/CRenderPipelineStep.h"
 #include "pipeline/CRenderPipelineViewport.h"

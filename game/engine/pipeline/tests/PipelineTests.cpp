@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "app/CGame.h"
 #include "core/CPropertyInfo.h"
 #include "pipeline/CRenderPipeline.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "app/CApplicationSettings.h"
 #include "app/CGame.h"
 #include "pipeline/CRenderPipeline.h"

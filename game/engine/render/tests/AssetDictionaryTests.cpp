@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "render/AssetFileKinds.h"
 #include "render/CAssetDictionary.h"
 #include "render/CAssetLoaderContext.h"

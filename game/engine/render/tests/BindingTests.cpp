@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "render/CRenderer.h"
 #include "render/CShaderEffect.h"
 #include "render/CShaderEffectAsset.h"

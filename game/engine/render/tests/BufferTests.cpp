@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "render/CIndexBuffer.h"
 #include "render/CVertexBuffer.h"
 #include "render/CVertexDeclaration.h"

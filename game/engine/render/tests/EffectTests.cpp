@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "CountingEffect.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/CountingEffect.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "core/CPackage.h"
 #include "core/PropertyRegistration.h"
 #include "platform/gfx/TextureFile.h"

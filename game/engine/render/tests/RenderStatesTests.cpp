@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "render/CRenderStates.h"
 #include "render/DeviceRenderStates.h"
 #include "render/RendererHooks.h"

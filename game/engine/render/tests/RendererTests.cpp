@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "core/CObjectIdTable.h"
 #include "core/CPropertyInfo.h"
 #include "render/CRenderQueue.h"

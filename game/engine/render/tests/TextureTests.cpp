@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveWriter.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "core/CPackage.h"
 #include "core/CPackageDecoder.h"
 #include "platform/gfx/TextureFile.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "core/CObjectIdTable.h"
 #include "core/CPackage.h"
 #include "render/CFogTuning.h"

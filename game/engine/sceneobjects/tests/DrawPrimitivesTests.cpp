@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "BuildPaths.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "sceneobjects/CDrawPrimitives.h"
 #include "render/CRenderer.h"
 #include "render/CShaderEffect.h"

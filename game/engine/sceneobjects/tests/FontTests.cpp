@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "BuildPaths.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "core/CFileStream.h"
 #include "core/CFileSystem.h"
 #include "core/CStructuredStorage.h"

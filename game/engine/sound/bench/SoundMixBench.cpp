@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "../tests/WavWriter.h"
+#include "brisko_sound_testing/WavWriter.h"
 #include "app/CSound.h"
 #include "app/CSoundEngine.h"
 #include "app/CSoundLowPassFilter.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "WavWriter.h"
+#include "brisko_sound_testing/WavWriter.h"
 #include "app/CSound.h"
 #include "app/CSoundEngine.h"
 #include "app/SoundClasses.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "WavWriter.h"
+#include "brisko_sound_testing/WavWriter.h"
 #include "app/CSound.h"
 #include "app/CSoundEngine.h"
 #include "app/SoundClasses.h"

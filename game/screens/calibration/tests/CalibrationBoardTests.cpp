@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "HudTestSupport.h"
+#include "brisko_hud_testing/HudTestSupport.h"
 #include "app/CApplication.h"
 #include "app/ProcessState.h"
 #include "boards/CBoardTransition.h"
-#include "ListOnlyBoardManager.h"
+#include "brisko_calibration_boards_testing/ListOnlyBoardManager.h"
 #include "calibration/CCalibrationBackgroundLearningBoard.h"
 #include "calibration/CCalibrationMenuBackgroundBoard.h"
 #include "calibration/CCalibrationMenuCameraBoard.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "BuildPaths.h"
-#include "GoldenImage.h"
-#include "HudPixelFixture.h"
-#include "ListOnlyBoardManager.h"
+#include "brisko_render_testing/GoldenImage.h"
+#include "brisko_hud_testing/HudPixelFixture.h"
+#include "brisko_calibration_boards_testing/ListOnlyBoardManager.h"
 #include "calibration/CCalibrationMenuCameraBoard.h"
 #include "calibration/CCalibrationStartBoard.h"
 #include "calibration/DepthHue.h"

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "LevelScreenTestSupport.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "core/CLevelSelector.h"
 #include "hud/CSceneFrame2d.h"
 #include "levelscreens/CAnimatedSnapshot.h"

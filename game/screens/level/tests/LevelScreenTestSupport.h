@@ -5,7 +5,7 @@
 // chosen length and a renderer that keeps named floats.
 #include <string>
 
-#include "WallGameTestSupport.h"
+#include "brisko_wall_game_testing/WallGameTestSupport.h"
 #include "app/CSound.h"
 #include "app/CSoundAsset.h"
 #include "levelscreens/CLevelBoard.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "HandlessWebcamPointer.h"
+#include "brisko_screen_widgets_testing/HandlessWebcamPointer.h"
 #include "MenuTestSupport.h"
-#include "PointerWithoutAHand.h"
+#include "brisko_hud_testing/PointerWithoutAHand.h"
 #include "hud/CHudCursor.h"
 #include "hud/CHudPointingDevice.h"
 #include "hud/CMousePointingDevice.h"

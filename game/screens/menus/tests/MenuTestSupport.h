@@ -4,7 +4,7 @@
 // entries under its root frame.
 #include <gtest/gtest.h>
 
-#include "HudTestSupport.h"
+#include "brisko_hud_testing/HudTestSupport.h"
 #include "app/CGame.h"
 #include "core/CObjectRegistry.h"
 #include "hud/CHudGauge.h"

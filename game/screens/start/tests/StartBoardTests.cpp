@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "ListOnlyBoardManager.h"
+#include "brisko_calibration_boards_testing/ListOnlyBoardManager.h"
 #include "boards/CBoardTransition.h"
 #include "app/CApplication.h"
 #include "app/CGame.h"
 #include "app/ProcessState.h"
-#include "WavWriter.h"
+#include "brisko_sound_testing/WavWriter.h"
 #include "app/CSoundAsset.h"
 #include "app/CSoundEngine.h"
 #include "app/SoundClasses.h"

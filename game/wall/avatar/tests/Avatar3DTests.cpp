@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "AvatarVisualFixture.h"
+#include "brisko_wall_avatar_testing/AvatarVisualFixture.h"
 #include "wallavatar/CVisualAvatar3D.h"
 
 namespace brisko::test {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "AvatarVisualFixture.h"
+#include "brisko_wall_avatar_testing/AvatarVisualFixture.h"
 #include "BuildPaths.h"
 #include "core/CFilename.h"
 #include "sceneobjects/CDrawPrimitives.h"

@@ -3,8 +3,8 @@
 // order removals, colour baking, the draw cost of a buffer and the colour-array parameter.
 #include <cstdio>
 
-#include "BatchFixture.h"
-#include "CountingEffect.h"
+#include "brisko_wall_decorations_testing/BatchFixture.h"
+#include "brisko_render_testing/CountingEffect.h"
 #include "decorations/CColorArrayShaderParameter.h"
 #include "render/CPlatformShaderEffect.h"
 #include "wall/CFlashManager.h"

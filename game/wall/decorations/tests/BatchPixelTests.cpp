@@ -2,7 +2,7 @@
 // on the software OpenGL device: placement (the track shift included), scale, rotation and the
 // baked tint colours must give the same picture.
 
-#include "BatchFixture.h"
+#include "brisko_wall_decorations_testing/BatchFixture.h"
 
 namespace brisko::test {
 namespace {

@@ -6,9 +6,9 @@
 // upload and at most two draws on the recording device.
 #include <memory>
 
-#include "BatchFixture.h"
-#include "CountingEffect.h"
-#include "ShippedArchive.h"
+#include "brisko_wall_decorations_testing/BatchFixture.h"
+#include "brisko_render_testing/CountingEffect.h"
+#include "brisko_wall_testing/ShippedArchive.h"
 #include "animation/AnimationKinds.h"
 #include "animation/CSkeletalAnimationClip.h"
 #include "animation/CSkeletalAnimationController.h"

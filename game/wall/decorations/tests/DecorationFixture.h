@@ -3,7 +3,7 @@
 // and a step helper that moves the track time.
 #include <vector>
 
-#include "WallObjectsFixture.h"
+#include "brisko_wall_objects_testing/WallObjectsFixture.h"
 #include "decorations/CDecorationObject.h"
 #include "decorations/DecorationAnimations.h"
 #include "decorations/DecorationClasses.h"

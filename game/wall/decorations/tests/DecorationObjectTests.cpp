@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "DecorationFixture.h"
-#include "TestStreams.h"
+#include "brisko_core_testing/TestStreams.h"
 #include "core/CObjectRef.h"
 #include "core/CStructuredStorage.h"
 #include "core/ObjectSerialization.h"

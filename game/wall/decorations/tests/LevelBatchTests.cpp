@@ -1,7 +1,7 @@
 // The running level drives the batch buffer manager: containers built under the level's node,
 // plain decorations batched instead of entering the scene, retired in entry order, and the
 // containers released with the level.
-#include "BatchFixture.h"
+#include "brisko_wall_decorations_testing/BatchFixture.h"
 #include "wall/CAvatarManager.h"
 #include "walllevel/CLevel.h"
 

@@ -1,6 +1,6 @@
 // A skinned decoration made from the sample figure: the hard-skinned animation positions its
 // clip by the raw progress, and batched figures take one matrix slot per bone node.
-#include "SkeletalTestSupport.h"
+#include "brisko_scene_animation_testing/SkeletalTestSupport.h"
 #include "animation/CSkeletalAnimationClip.h"
 #include "animation/CSkeletalAnimationController.h"
 #include "sceneobjects/CBone.h"

@@ -13,7 +13,7 @@
 #include "wall/CLevelData.h"
 #include "walldiagnostics/BatchStatistics.h"
 #include "walldiagnostics/CFrameRateTest.h"
-#include "BatchFixture.h"
+#include "brisko_wall_decorations_testing/BatchFixture.h"
 
 namespace brisko::test {
 namespace {

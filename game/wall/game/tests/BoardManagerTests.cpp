@@ -1,5 +1,5 @@
 // The board manager and the board scenes, with counting boards and scenes.
-#include "WallGameTestSupport.h"
+#include "brisko_wall_game_testing/WallGameTestSupport.h"
 #include "core/CObjectIdTable.h"
 #include "scene/CSceneNode.h"
 #include "walllevel/CLevel.h"

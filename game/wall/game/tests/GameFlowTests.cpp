@@ -2,7 +2,7 @@
 #include <functional>
 #include <set>
 
-#include "WallGameTestSupport.h"
+#include "brisko_wall_game_testing/WallGameTestSupport.h"
 #include "wallgame/CLanguageManager.h"
 
 namespace brisko::test {

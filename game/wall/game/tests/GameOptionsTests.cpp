@@ -1,6 +1,6 @@
 // The game's options, its depth-bridge start, the languages, the sensor reports and the order in
 // which the game makes and releases its singletons.
-#include "WallGameTestSupport.h"
+#include "brisko_wall_game_testing/WallGameTestSupport.h"
 #include "core/CObjectIdTable.h"
 #include "core/CObjectRegistry.h"
 #include "core/CPackageList.h"

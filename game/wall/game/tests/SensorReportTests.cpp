@@ -2,7 +2,7 @@
 // under a lock (run under ThreadSanitizer in CI).
 #include <thread>
 
-#include "WallGameTestSupport.h"
+#include "brisko_wall_game_testing/WallGameTestSupport.h"
 
 namespace brisko::test {
 namespace {

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "BuildPaths.h"
-#include "CountingEffect.h"
+#include "brisko_render_testing/CountingEffect.h"
 #include "MeshShapes.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "meshloading/CMeshAsset.h"
 #include "meshloading/MeshLoading.h"
 #include "meshloading/MeshLoadingClasses.h"

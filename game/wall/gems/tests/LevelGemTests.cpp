@@ -1,7 +1,7 @@
 // The level drives the pickup, spline-gem and bumper managers it links by Id: their objects
 // enter the track by distance, gems are collected as the track passes the player, and the
 // managers' objects count in the end time and the maximum score.
-#include "LevelFixture.h"
+#include "brisko_wall_level_testing/LevelFixture.h"
 #include "wallgems/CBumperManager.h"
 #include "wall/CFlashManager.h"
 #include "wallgems/CPhysicalObjectsManager.h"

@@ -5,7 +5,7 @@
 #include "BuildPaths.h"
 #include "GemObjectsFixture.h"
 #include "MeshFileWriter.h"
-#include "TempFolder.h"
+#include "brisko_core_testing/TempFolder.h"
 #include "animation/AnimationKinds.h"
 #include "core/CFilename.h"
 #include "core/CObjectIdTable.h"

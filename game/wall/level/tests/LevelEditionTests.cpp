@@ -2,7 +2,7 @@
 // shows everything, edition offsets from the camera, removal and the conversion's guard.
 #include <algorithm>
 
-#include "LevelFixture.h"
+#include "brisko_wall_level_testing/LevelFixture.h"
 #include "walllevel/CLevelEdition.h"
 
 namespace brisko {

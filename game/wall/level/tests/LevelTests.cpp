@@ -2,7 +2,7 @@
 // the wall cursor with grades, points, stops and versus sides, visibility and the maximum score.
 #include <cmath>
 
-#include "LevelFixture.h"
+#include "brisko_wall_level_testing/LevelFixture.h"
 
 namespace brisko {
 namespace {

@@ -1,6 +1,6 @@
 // Player score: category counters, the score step from the level's maximum, the reset of a
 // new level and the unsaved properties.
-#include "LevelFixture.h"
+#include "brisko_wall_level_testing/LevelFixture.h"
 
 namespace brisko {
 namespace {

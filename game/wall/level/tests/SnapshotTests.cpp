@@ -1,7 +1,7 @@
 // Snapshots: mirrored ARGB copy, frame checks, texture sizes, the reservation and level starts.
 #include <vector>
 
-#include "LevelFixture.h"
+#include "brisko_wall_level_testing/LevelFixture.h"
 #include "walllevel/CSnapshotManager.h"
 
 namespace brisko {

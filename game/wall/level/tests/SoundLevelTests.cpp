@@ -2,7 +2,7 @@
 // frame, an unchanged play position, and a tolerance of 0.
 #include <cmath>
 
-#include "LevelFixture.h"
+#include "brisko_wall_level_testing/LevelFixture.h"
 
 namespace brisko {
 namespace {

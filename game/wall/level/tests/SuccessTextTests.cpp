@@ -1,6 +1,6 @@
 // Success texts: the delay before a word appears, its place and scale, pairs per side, texts
 // without an animation, replacement of the left text, and a delay of 0.
-#include "LevelFixture.h"
+#include "brisko_wall_level_testing/LevelFixture.h"
 
 namespace brisko {
 namespace {

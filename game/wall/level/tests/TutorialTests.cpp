@@ -2,7 +2,7 @@
 // timelines and boards that are not linked yet.
 #include <vector>
 
-#include "LevelFixture.h"
+#include "brisko_wall_level_testing/LevelFixture.h"
 #include "walllevel/CTutorial.h"
 
 namespace brisko {

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "LevelFixture.h"
+#include "brisko_wall_level_testing/LevelFixture.h"
 
 namespace brisko {
 namespace {

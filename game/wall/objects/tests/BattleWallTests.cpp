@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "BuildPaths.h"
-#include "GoldenImage.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/GoldenImage.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "core/ClassMacros.h"
 #include "core/PropertyRegistration.h"
 #include "wall/CAvatarManager.h"

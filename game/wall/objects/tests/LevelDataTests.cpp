@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "WallObjectsFixture.h"
+#include "brisko_wall_objects_testing/WallObjectsFixture.h"
 #include "core/CPropertyInfo.h"
 #include "wall/CLevelData.h"
 

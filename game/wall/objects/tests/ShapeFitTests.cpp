@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "WallObjectsFixture.h"
+#include "brisko_wall_objects_testing/WallObjectsFixture.h"
 #include "wall/CAvatarManager.h"
 #include "wallobjects/WallObjects.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <set>
 
-#include "WallObjectsFixture.h"
+#include "brisko_wall_objects_testing/WallObjectsFixture.h"
 #include "platform/os/Random.h"
 #include "wallobjects/WallShapes.h"
 

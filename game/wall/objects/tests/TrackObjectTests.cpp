@@ -1,7 +1,7 @@
 // Track objects: the two coordinates tied by the track speed (and untied without data or with a
 // zero speed), children reading their place from the parent, following the node while inactive,
 // the offset matrix, the removal delegate and the edited level's interface.
-#include "WallObjectsFixture.h"
+#include "brisko_wall_objects_testing/WallObjectsFixture.h"
 #include "wallobjects/CTrackObject.h"
 
 namespace brisko {

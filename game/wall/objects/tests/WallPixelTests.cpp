@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "BuildPaths.h"
-#include "GoldenImage.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/GoldenImage.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "core/CObjectIdTable.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"

@@ -1,6 +1,6 @@
 // The wall body driving its two effects on the software OpenGL device: the flash technique
 // while it is not fading, then "WallEffect" with "Lerper" and "FlashLerper" following the ratios.
-#include "WallEffectFixture.h"
+#include "brisko_wall_testing/WallEffectFixture.h"
 #include "wallobjects/WallObjectClasses.h"
 #include "wallobjects/WallObjects.h"
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "TestStreams.h"
-#include "WallObjectsFixture.h"
+#include "brisko_core_testing/TestStreams.h"
+#include "brisko_wall_objects_testing/WallObjectsFixture.h"
 #include "core/CObjectRef.h"
 #include "core/CStructuredStorage.h"
 #include "core/ObjectSerialization.h"

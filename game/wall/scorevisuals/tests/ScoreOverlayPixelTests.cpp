@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "AvatarVisualFixture.h"
+#include "brisko_wall_avatar_testing/AvatarVisualFixture.h"
 #include "BuildPaths.h"
-#include "GoldenImage.h"
+#include "brisko_render_testing/GoldenImage.h"
 #include "core/FilePaths.h"
 #include "core/PropertyRegistration.h"
 #include "render/CShaderEffectAsset.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "AvatarVisualFixture.h"
+#include "brisko_wall_avatar_testing/AvatarVisualFixture.h"
 #include "core/PropertyRegistration.h"
 #include "wallobjects/WallObjectClasses.h"
 #include "wallscore/CPassedWallScoreVisualization.h"

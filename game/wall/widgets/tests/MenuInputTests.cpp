@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "BuildPaths.h"
-#include "HandlessWebcamPointer.h"
-#include "HudInputWindow.h"
-#include "PointerWithoutAHand.h"
+#include "brisko_screen_widgets_testing/HandlessWebcamPointer.h"
+#include "brisko_hud_testing/HudInputWindow.h"
+#include "brisko_hud_testing/PointerWithoutAHand.h"
 #include "app/CGame.h"
 #include "app/CSoundAsset.h"
 #include "app/CSoundEngine.h"

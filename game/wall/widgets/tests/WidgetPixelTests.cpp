@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "BuildPaths.h"
-#include "GoldenImage.h"
-#include "HudPixelFixture.h"
+#include "brisko_render_testing/GoldenImage.h"
+#include "brisko_hud_testing/HudPixelFixture.h"
 #include "hud/CHudBitmap.h"
 #include "hud/CHudManager.h"
 #include "hud/CHudText.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The 2D-layer fixture with the screen widgets' classes registered, a 2D root laid out over the
 // whole test viewport (800 x 600) and helpers to run frames.
-#include "HudTestSupport.h"
+#include "brisko_hud_testing/HudTestSupport.h"
 #include "hud/CHudItem.h"
 #include "hud/CSceneFrame2d.h"
 #include "widgets/WidgetClasses.h"

@@ -1,4 +1,4 @@
-#include "platform/video/testing/ScriptedUvcDevice.h"
+#include "platform_video_testing/ScriptedUvcDevice.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -9,7 +9,7 @@
 #include "engine/CSkeletonStateUpdater.h"
 #include "engine/CStateCommonProcessorsRepo.h"
 #include "engine/ISkeletonStateListener.h"
-#include "tests/ScratchConfig.h"
+#include "skeleton_head_testing/ScratchConfig.h"
 
 namespace enginetest {
 

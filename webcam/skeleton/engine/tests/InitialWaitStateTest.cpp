@@ -17,7 +17,7 @@
 #include "framework/CFrameData.h"
 #include "segmentation/CFlickerProcessor.h"
 #include "segmentation/CInputImagesPreparator.h"
-#include "tests/SyntheticFrames.h"
+#include "skeleton_segmentation_testing/SyntheticFrames.h"
 
 using enginetest::EngineRows;
 using enginetest::RecordingListener;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "FakeProcessor.h"
+#include "skeleton_framework_testing/FakeProcessor.h"
 #include "Vyr3dLogger/LogCapture.h"
 #include "engine/CStateCommonProcessorsRepo.h"
 

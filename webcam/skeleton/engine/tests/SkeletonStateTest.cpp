@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "EngineTestSupport.h"
-#include "FakeProcessor.h"
+#include "skeleton_framework_testing/FakeProcessor.h"
 #include "Vyr3dLogger/LogCapture.h"
 #include "engine/CSkeletonState.h"
 #include "engine/CSkeletonStatesDemux.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "FakeProcessor.h"
+#include "skeleton_framework_testing/FakeProcessor.h"
 #include "Vyr3dLogger/LogCapture.h"
 #include "engine/CSkeletonStatesDemux.h"
 

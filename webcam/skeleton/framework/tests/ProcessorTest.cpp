@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FakeProcessor.h"
+#include "skeleton_framework_testing/FakeProcessor.h"
 #include "Vyr3dLogger/LogCapture.h"
 #include "framework/CProcessorGroup.h"
 

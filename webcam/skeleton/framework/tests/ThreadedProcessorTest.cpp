@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "FakeProcessor.h"
+#include "skeleton_framework_testing/FakeProcessor.h"
 #include "Vyr3dLogger/LogCapture.h"
 #include "framework/CProcessorGroup.h"
 #include "framework/CThreadedProcessor.h"

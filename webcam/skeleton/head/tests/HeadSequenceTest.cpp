@@ -8,7 +8,7 @@
 
 #include "head/CHeadTracking.h"
 #include "scenegen/SceneGen.h"
-#include "tests/ScratchConfig.h"
+#include "skeleton_head_testing/ScratchConfig.h"
 #include "tests/TrackerFrames.h"
 
 using namespace scenegen;

@@ -10,7 +10,7 @@
 #include "head/CHeadCandidatesFinder.h"
 #include "head/CHeadSizeHysteresisParams.h"
 #include "head/CPrimaryHeadRemover.h"
-#include "tests/ScratchConfig.h"
+#include "skeleton_head_testing/ScratchConfig.h"
 
 TEST(HeadSizeHysteresisParams, DefaultsAndRepeatedInit)
 {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "GroundTruthSequence.h"
+#include "outside_groundtruth_testing/GroundTruthSequence.h"
 #include "framework/CFrameData.h"
 #include "head/CHeadTrackingAnalyzer.h"
 #include "infra/CImage.h"

@@ -12,7 +12,7 @@
 #include "head/CHeadTracking.h"
 #include "head/HeadTrackingTrace.h"
 #include "scenegen/SceneGen.h"
-#include "tests/ScratchConfig.h"
+#include "skeleton_head_testing/ScratchConfig.h"
 #include "tests/TrackerFrames.h"
 
 namespace {

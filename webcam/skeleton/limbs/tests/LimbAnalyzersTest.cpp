@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "GroundTruthSequence.h"
+#include "outside_groundtruth_testing/GroundTruthSequence.h"
 #include "framework/CCalibrationData.h"
 #include "framework/CFrameData.h"
 #include "infra/CImage.h"

@@ -10,7 +10,7 @@
 
 #include "framework/CCalibrationData.h"
 #include "framework/kernels/SimdLevel.h"
-#include "head/tests/ScratchConfig.h"
+#include "skeleton_head_testing/ScratchConfig.h"
 #include "limbs/CLimbPathFinder.h"
 #include "tests/LimbTestFrames.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "GroundTruthSequence.h"
+#include "outside_groundtruth_testing/GroundTruthSequence.h"
 #include "Vyr3dLogger/LogCapture.h"
 #include "framework/CFrameData.h"
 #include "infra/CImage.h"

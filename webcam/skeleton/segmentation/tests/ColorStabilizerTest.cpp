@@ -7,7 +7,7 @@
 
 #include "framework/kernels/SimdLevel.h"
 #include "segmentation/CColorStabilizer.h"
-#include "tests/SyntheticFrames.h"
+#include "skeleton_segmentation_testing/SyntheticFrames.h"
 
 namespace {
 

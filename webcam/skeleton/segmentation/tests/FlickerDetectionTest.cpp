@@ -11,7 +11,7 @@
 #include "segmentation/CFlickerProcessor.h"
 #include "segmentation/CInputImagesPreparator.h"
 #include "tests/LitSequence.h"
-#include "tests/SyntheticFrames.h"
+#include "skeleton_segmentation_testing/SyntheticFrames.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "segmentation/CFlickerStabilizer.h"
 #include "segmentation/DctBasis.h"
-#include "tests/SyntheticFrames.h"
+#include "skeleton_segmentation_testing/SyntheticFrames.h"
 
 namespace {
 

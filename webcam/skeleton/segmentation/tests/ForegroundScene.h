@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "infra/CImage.h"
-#include "tests/SyntheticFrames.h"
+#include "skeleton_segmentation_testing/SyntheticFrames.h"
 
 namespace scene {
 

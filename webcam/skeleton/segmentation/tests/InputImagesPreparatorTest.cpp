@@ -6,7 +6,7 @@
 #include "Vyr3dLogger/LogCapture.h"
 #include "framework/CFrameData.h"
 #include "segmentation/CInputImagesPreparator.h"
-#include "tests/SyntheticFrames.h"
+#include "skeleton_segmentation_testing/SyntheticFrames.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "GroundTruthSequence.h"
+#include "outside_groundtruth_testing/GroundTruthSequence.h"
 #include "framework/CCalibrationData.h"
 #include "framework/CFrameData.h"
 #include "infra/CImage.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "ScratchConfig.h"
+#include "skeleton_head_testing/ScratchConfig.h"
 #include "framework/CCalibrationData.h"
 #include "framework/CFrameData.h"
 #include "framework/records/RecordImages.h"

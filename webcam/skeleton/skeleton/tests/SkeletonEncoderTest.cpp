@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "ScratchConfig.h"
+#include "skeleton_head_testing/ScratchConfig.h"
 #include "Vyr3dLogger/LogCapture.h"
 #include "Vyr3dMetadata/VYR3D_SDK_Metadata.h"
 #include "framework/CFrameData.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "CWarningManagerAnalyzer.h"
-#include "GroundTruthSequence.h"
+#include "outside_groundtruth_testing/GroundTruthSequence.h"
 #include "infra/CImage.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "ScratchConfig.h"
+#include "skeleton_head_testing/ScratchConfig.h"
 #include "Vyr3dLogger/LogCapture.h"
 #include "framework/CCalibrationData.h"
 #include "framework/kernels/SimdLevel.h"

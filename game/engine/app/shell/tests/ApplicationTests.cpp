@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ScriptedClock.h"
+#include "platform_window_testing/ScriptedClock.h"
 #include "ShellDoubles.h"
 #include "app/CApplication.h"
 #include "app/CApplicationWindow.h"

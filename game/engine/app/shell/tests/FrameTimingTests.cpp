@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ScriptedClock.h"
+#include "platform_window_testing/ScriptedClock.h"
 #include "app/CApplicationWindow.h"
 #include "app/EngineClock.h"
 #include "app/IApplicationHost.h"

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "BuildPaths.h"
-#include "ProgramEnvironment.h"
-#include "XClient.h"
-#include "XvfbServer.h"
+#include "brisko_shell_testing/ProgramEnvironment.h"
+#include "brisko_shell_testing/XClient.h"
+#include "platform_window_testing/XvfbServer.h"
 #include "platform/os/Settings.h"
 
 namespace brisko::test {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "InputTestWindow.h"
+#include "brisko_shell_testing/InputTestWindow.h"
 #include "ShellDoubles.h"
 #include "app/CApplicationWindow.h"
 #include "app/CPlatformKeyboard.h"

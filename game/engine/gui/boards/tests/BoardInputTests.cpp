@@ -4,7 +4,7 @@
 // its click reaches the board, which selects the button under its cursor.
 #include <gtest/gtest.h>
 
-#include "HudInputWindow.h"
+#include "brisko_hud_testing/HudInputWindow.h"
 #include "RemotePointerDouble.h"
 #include "boards/BoardClasses.h"
 #include "boards/CMouseBoard.h"

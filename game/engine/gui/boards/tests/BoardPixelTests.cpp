@@ -8,8 +8,8 @@
 
 #include "BoardTestSupport.h"
 #include "BuildPaths.h"
-#include "GoldenImage.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/GoldenImage.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "app/CApplicationSettings.h"
 #include "app/CGame.h"
 #include "boards/BoardClasses.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "HudTestSupport.h"
+#include "brisko_hud_testing/HudTestSupport.h"
 #include "boards/CBoard.h"
 #include "boards/CBoardTransition.h"
 #include "boards/IBoardManagerAccess.h"

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "HudTestSupport.h"
+#include "brisko_hud_testing/HudTestSupport.h"
 #include "hud/CSceneFrame2d.h"
 
 namespace brisko::test {

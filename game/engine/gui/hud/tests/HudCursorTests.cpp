@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "HudTestSupport.h"
+#include "brisko_hud_testing/HudTestSupport.h"
 #include "hud/CHudCursor.h"
 #include "render/CTextureAsset.h"
 

@@ -1,7 +1,7 @@
 // The HUD edit field: placement of its edit control, forwarded settings and typed text.
 #include <string>
 
-#include "HudTestSupport.h"
+#include "brisko_hud_testing/HudTestSupport.h"
 #include "app/CPlatformKeyboard.h"
 #include "hud/CHudEditBitmap.h"
 #include "sceneobjects/CFont.h"

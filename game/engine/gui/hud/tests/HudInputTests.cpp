@@ -3,7 +3,7 @@
 // cursor, and the HUD manager routes enter, leave, click and press to the items.
 #include <gtest/gtest.h>
 
-#include "HudInputWindow.h"
+#include "brisko_hud_testing/HudInputWindow.h"
 #include "core/ClassRegistration.h"
 #include "hud/CHudCursor.h"
 #include "hud/CHudEditBitmap.h"

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "HudTestSupport.h"
+#include "brisko_hud_testing/HudTestSupport.h"
 #include "hud/CHudComponent.h"
 #include "hud/CHudItem.h"
 #include "hud/CMousePointingDevice.h"

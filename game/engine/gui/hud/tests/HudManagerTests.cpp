@@ -2,7 +2,7 @@
 // context-frame placement, HUD edition, and walks that survive callbacks changing the lists.
 #include <gtest/gtest.h>
 
-#include "HudTestSupport.h"
+#include "brisko_hud_testing/HudTestSupport.h"
 #include "core/CObjectRegistry.h"
 #include "hud/CHudComponent.h"
 #include "hud/CHudItem.h"

@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "BuildPaths.h"
-#include "GoldenImage.h"
-#include "HudPixelFixture.h"
+#include "brisko_render_testing/GoldenImage.h"
+#include "brisko_hud_testing/HudPixelFixture.h"
 #include "hud/CHudBitmap.h"
 #include "hud/CHudGauge.h"
 #include "hud/CHudManager.h"

@@ -2,7 +2,7 @@
 // pointer reactions, clicks).
 #include <gtest/gtest.h>
 
-#include "HudTestSupport.h"
+#include "brisko_hud_testing/HudTestSupport.h"
 #include "app/CGame.h"
 #include "hud/CHudGauge.h"
 #include "hud/CHudText.h"

@@ -2,7 +2,7 @@
 // toolkit's cursor, activity, context frames, and registration with the HUD manager.
 #include <gtest/gtest.h>
 
-#include "HudTestSupport.h"
+#include "brisko_hud_testing/HudTestSupport.h"
 #include "app/CCursor.h"
 #include "app/CPlatformMouse.h"
 #include "hud/CMousePointingDevice.h"

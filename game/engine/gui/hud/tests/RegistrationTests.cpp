@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "HudTestSupport.h"
+#include "brisko_hud_testing/HudTestSupport.h"
 #include "core/CClassInfo.h"
 #include "core/CPropertyInfo.h"
 #include "hud/CHudComponent.h"

@@ -1,5 +1,5 @@
 // Buttons, labels, scroll bars and edit boxes driven through the window manager.
-#include "ToolkitTestUtil.h"
+#include "brisko_toolkit_testing/ToolkitTestUtil.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CEdit.h"
 #include "toolkit/CScrollBar.h"

@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "BuildPaths.h"
-#include "GoldenImage.h"
+#include "brisko_render_testing/GoldenImage.h"
 #include "core/CFileSystem.h"
 #include "core/CFilename.h"
 #include "core/CPackageManager.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "ToolkitTestUtil.h"
+#include "brisko_toolkit_testing/ToolkitTestUtil.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CColorPopup.h"
 #include "toolkit/CComboBox.h"

@@ -1,7 +1,7 @@
 // The text buffer: wrapping, line ends, caret placement and moves, editing, clipboard, hit tests.
 #include <gtest/gtest.h>
 
-#include "ToolkitTestUtil.h"
+#include "brisko_toolkit_testing/ToolkitTestUtil.h"
 #include "toolkit/CTextBuffer.h"
 
 namespace brisko::test {

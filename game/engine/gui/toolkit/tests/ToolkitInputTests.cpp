@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "InputTestWindow.h"
-#include "ToolkitTestUtil.h"
+#include "brisko_shell_testing/InputTestWindow.h"
+#include "brisko_toolkit_testing/ToolkitTestUtil.h"
 #include "XSelection.h"
-#include "XServer.h"
+#include "platform_window_testing/XServer.h"
 #include "app/CApplicationWindow.h"
 #include "app/CCursor.h"
 #include "app/EngineSingletons.h"

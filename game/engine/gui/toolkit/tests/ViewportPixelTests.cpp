@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "BuildPaths.h"
-#include "GoldenImage.h"
-#include "RenderTestUtil.h"
+#include "brisko_render_testing/GoldenImage.h"
+#include "brisko_render_testing/RenderTestUtil.h"
 #include "app/CApplicationSettings.h"
 #include "app/ShellServices.h"
 #include "core/CFileSystem.h"

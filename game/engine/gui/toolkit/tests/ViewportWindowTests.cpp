@@ -5,8 +5,8 @@
 #include <tuple>
 #include <vector>
 
-#include "RenderTestUtil.h"
-#include "ToolkitTestUtil.h"
+#include "brisko_render_testing/RenderTestUtil.h"
+#include "brisko_toolkit_testing/ToolkitTestUtil.h"
 #include "app/CGame.h"
 #include "app/CPlatformKeyboard.h"
 #include "sceneobjects/RenderMeshClasses.h"

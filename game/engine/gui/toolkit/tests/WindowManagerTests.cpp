@@ -1,6 +1,6 @@
 // The window manager: focus chain, modal stack, hover order, capture, dispatch and the keyboard
 // route through the platform keyboard.
-#include "ToolkitTestUtil.h"
+#include "brisko_toolkit_testing/ToolkitTestUtil.h"
 #include "app/CPlatformKeyboard.h"
 #include "toolkit/CButton.h"
 

@@ -2,7 +2,7 @@
 // the titled frame's client area and drags.
 #include <filesystem>
 
-#include "ToolkitTestUtil.h"
+#include "brisko_toolkit_testing/ToolkitTestUtil.h"
 #include "core/CFileSystem.h"
 #include "core/CFilename.h"
 #include "toolkit/CBitmapFrame.h"

@@ -11,7 +11,7 @@
 #include "PickTestFrame.h"
 #include "RenderTestUtil.h"
 #include "ToolkitTestUtil.h"
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "app/CPlatformKeyboard.h"
 #include "app/CPlatformMouse.h"
 #include "core/CPackage.h"

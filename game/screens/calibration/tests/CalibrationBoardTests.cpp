@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "HudTestSupport.h"
-#include "app/CApplication.h"
-#include "app/ProcessState.h"
+#include "shell/CApplication.h"
+#include "shell/ProcessState.h"
 #include "boards/CBoardTransition.h"
 #include "ListOnlyBoardManager.h"
 #include "calibration/CCalibrationBackgroundLearningBoard.h"

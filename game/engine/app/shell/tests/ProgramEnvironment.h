@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "../include/app/FrameRateLimitVariable.h"
+#include "../include/shell/FrameRateLimitVariable.h"
 
 namespace brisko::test {
 

@@ -7,7 +7,7 @@
 
 #include "RenderTestUtil.h"
 #include "ToolkitTestUtil.h"
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "app/CPlatformKeyboard.h"
 #include "sceneobjects/RenderMeshClasses.h"
 #include "meshloading/MeshLoadingClasses.h"

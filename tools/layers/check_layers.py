@@ -15,7 +15,9 @@ Fails when
     by it in turn,
   - a source includes a header of another library's tests/ folder, by relative path or through an
     include folder, or a program compiles sources of the tests/ folders of two libraries (shared
-    test support is a *_testing library that the test programs link).
+    test support is a *_testing library that the test programs link),
+  - two libraries publish headers under the same include folder, unless a table with the columns
+    Include folder and Libraries lists them.
 
 Input: the table, compile_commands.json and the target list the build writes (one line per
 library: name, source folder, linked items, separated by tabs; items by ';'). A compiled file that
@@ -34,10 +36,8 @@ SOURCE_EXT = ('.c', '.cc', '.cpp', '.cxx')
 TEST_DIRS = {'tests', 'testing'}
 
 
-def read_table(path, rows=None):
-    """Returns {library: (folder, [may use])} in table order; fills rows with
-    {library: names of its row} when given (one row may name a library and its wrappers)."""
-    table = {}
+def markdown_rows(path, columns):
+    """The rows of the Markdown tables that have these columns, as {column (lower case): cell}."""
     header = None
     with open(path, encoding='utf-8') as f:
         for line in f:
@@ -48,22 +48,62 @@ def read_table(path, rows=None):
             cells = [c.strip() for c in line.strip('|').split('|')]
             if header is None:
                 header = [c.lower() for c in cells]
-                continue
-            if all(set(c) <= set('-: ') for c in cells):
-                continue
-            if not {'library', 'folder', 'may use'} <= set(header):
-                continue
-            row = dict(zip(header, cells))
-            names = re.findall(r'`([^`]+)`', row['library'])
-            folder = re.findall(r'`([^`]+)`', row['folder'])
-            uses = re.findall(r'`([^`]+)`', row['may use'])
-            if not names or not folder:
-                continue
-            for name in names:
-                table[name] = (folder[0].rstrip('/'), uses)
-                if rows is not None:
-                    rows[name] = set(names)
+            elif set(columns) <= set(header) and not all(set(c) <= set('-: ') for c in cells):
+                yield dict(zip(header, cells))
+
+
+def read_table(path, rows=None):
+    """Returns {library: (folder, [may use])} in table order; fills rows with
+    {library: names of its row} when given (one row may name a library and its wrappers)."""
+    table = {}
+    for row in markdown_rows(path, ('library', 'folder', 'may use')):
+        names = re.findall(r'`([^`]+)`', row['library'])
+        folder = re.findall(r'`([^`]+)`', row['folder'])
+        uses = re.findall(r'`([^`]+)`', row['may use'])
+        if not names or not folder:
+            continue
+        for name in names:
+            table[name] = (folder[0].rstrip('/'), uses)
+            if rows is not None:
+                rows[name] = set(names)
     return table
+
+
+def read_shared_folders(path):
+    """Returns {include folder: libraries} from the table with the columns Include folder and
+    Libraries: the reviewed folders that more than one library publishes headers under."""
+    shared = {}
+    for row in markdown_rows(path, ('include folder', 'libraries')):
+        for folder in re.findall(r'`([^`]+)`', row['include folder']):
+            shared[folder.strip('/')] = set(re.findall(r'`([^`]+)`', row['libraries']))
+    return shared
+
+
+def shared_prefix_errors(table, root, shared):
+    """Include folders (below a library's include/) holding headers of more than one library, its
+    subfolders counted. An umbrella header (os.h beside os/) counts as inside its folder."""
+    owners = {}
+    folders = {}
+    for name, (folder, _) in table.items():
+        folders.setdefault(folder, name)   # wrappers share their library's row and folder
+    for folder, name in folders.items():
+        top = os.path.join(root, folder, 'include')
+        for dirpath, _, filenames in os.walk(top):
+            for fn in filenames:
+                if not fn.endswith(HEADER_EXT):
+                    continue
+                rel = os.path.relpath(os.path.join(dirpath, fn), top)
+                stem = os.path.splitext(rel)[0]
+                key = stem if os.path.isdir(os.path.join(top, stem)) else os.path.dirname(rel)
+                owners.setdefault(key.replace(os.sep, '/'), set()).add(name)
+    errors = []
+    for key in sorted(owners):
+        names = set().union(*(libs for k, libs in owners.items()
+                              if k == key or not key or k.startswith(key + '/')))
+        if len(names) > 1 and not names <= shared.get(key, set()):
+            under = f'include/{key}/' if key else 'include/'
+            errors.append(f'prefix: headers under {under} come from {", ".join(sorted(names))}')
+    return errors
 
 
 def allowed_closure(table):
@@ -362,6 +402,7 @@ def check(table_path, commands_path, targets_path, root):
         return ['layer table: no rows in ' + table_path]
     allowed = allowed_closure(table)
     errors = []
+    errors += shared_prefix_errors(table, root, read_shared_folders(table_path))
     for name, (_, uses) in table.items():
         for dep in uses:
             if dep not in table:

@@ -10,7 +10,7 @@
 #include "LevelDecorations.h"
 #include "brisko_wall_testing/ShippedArchive.h"
 #include "WallGenSession.h"
-#include "app/SoundClasses.h"
+#include "sound/SoundClasses.h"
 #include "core/CObjectIdTable.h"
 #include "core/ReportingHooks.h"
 #include "decorations/CDecorationAnimation.h"

@@ -12,7 +12,7 @@
 #include "PoseTable.h"
 #include "brisko_wall_testing/ShippedArchive.h"
 #include "WallGen.h"
-#include "app/SoundClasses.h"
+#include "sound/SoundClasses.h"
 #include "core/ReportingHooks.h"
 #include "platform/sound.h"
 #include "wall/CAvatarManager.h"

@@ -24,7 +24,7 @@
 #include "menus/CTutorialBoard.h"
 #include "menus/MenuClasses.h"
 #include "menus/SelectionBoards.h"
-#include "app/CSoundAsset.h"
+#include "sound/CSoundAsset.h"
 #include "render/CShaderEffect.h"
 #include "render/CTextureAsset.h"
 #include "sceneobjects/CFont.h"

@@ -30,7 +30,7 @@
 #include "startboards/CVideoSplashScreen.h"
 #include "SplashSound.h"
 #include "MenuSounds.h"
-#include "app/CSoundAsset.h"
+#include "sound/CSoundAsset.h"
 #include "startboards/StartBoardClasses.h"
 
 namespace brisko::uigen {

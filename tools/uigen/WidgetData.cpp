@@ -9,8 +9,8 @@
 
 #include "HudData.h"
 #include "MenuSounds.h"
-#include "app/CGame.h"
-#include "app/CSoundAsset.h"
+#include "shell/CGame.h"
+#include "sound/CSoundAsset.h"
 #include "core/CFilename.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"

@@ -13,7 +13,7 @@
 #include "TextureGen.h"
 
 #include "animation/CFreeObject.h"
-#include "app/CSoundAsset.h"
+#include "sound/CSoundAsset.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/FilePaths.h"

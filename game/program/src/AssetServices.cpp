@@ -6,7 +6,7 @@
 #include "animation/CSkeletalAnimationClip.h"
 #include "animation/CSkeletalAnimationData.h"
 #include "animation/SkeletalAnimationLoading.h"
-#include "app/ShellServices.h"
+#include "shell/ShellServices.h"
 #include "core/CPackageManager.h"
 #include "meshloading/MeshLoading.h"
 #include "sceneobjects/CBone.h"

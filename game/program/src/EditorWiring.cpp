@@ -18,7 +18,7 @@
 #include "editortools/CPopupMenu.h"
 #include "editorwindows/CDesktopManager.h"
 #include "editorwindows/EditorWindowClasses.h"
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "app/CPlatformKeyboard.h"
 #include "core/CObjectIdTable.h"
 #include "editorwall/CLevelEditor.h"

@@ -1,7 +1,7 @@
 #include "MainViewServices.h"
 
-#include "app/CGame.h"
-#include "app/ShellServices.h"
+#include "shell/CGame.h"
+#include "shell/ShellServices.h"
 #include "core/CObjectIdTable.h"
 #include "core/ReportingHooks.h"
 #include "pipeline/CViewport.h"

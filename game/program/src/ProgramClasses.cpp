@@ -2,16 +2,16 @@
 
 #include <cstddef>
 
-#include "app/CApplication.h"
+#include "shell/CApplication.h"
 #include "app/CApplicationSettings.h"
 #include "app/CCursor.h"
 #include "app/CDisplay.h"
-#include "app/CGame.h"
-#include "app/CMyCheckSceneGame.h"
-#include "app/CMyGame.h"
+#include "shell/CGame.h"
+#include "shell/CMyCheckSceneGame.h"
+#include "shell/CMyGame.h"
 #include "app/CPlatformMouse.h"
 #include "app/CProfiler.h"
-#include "app/SoundClasses.h"
+#include "sound/SoundClasses.h"
 #include "core/CAsset.h"
 #include "core/CDirectoryBrowsing.h"
 #include "core/CDependencyManager.h"

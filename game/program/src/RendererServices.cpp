@@ -1,7 +1,7 @@
 #include "RendererServices.h"
 
-#include "app/CGame.h"
-#include "app/ShellServices.h"
+#include "shell/CGame.h"
+#include "shell/ShellServices.h"
 #include "render/CAssetLoaderContext.h"
 #include "render/CRenderStates.h"
 #include "render/CRenderer.h"

@@ -3,7 +3,7 @@
 #include "animation/AnimationKinds.h"
 #include "animation/CFreeObject.h"
 #include "meshloading/CMeshAsset.h"
-#include "app/ShellServices.h"
+#include "shell/ShellServices.h"
 #include "hud/CSceneFrame2d.h"
 #include "scene/CSceneCamera.h"
 #include "scene/CSceneFrame.h"

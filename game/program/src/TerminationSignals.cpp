@@ -1,6 +1,5 @@
 #include "TerminationSignals.h"
 
-#include <SDL2/SDL.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -13,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/MessageBox.h"
+#include "platform/window/MessageQueue.h"
+
 extern char** environ;
 
 namespace brisko {
@@ -23,10 +25,9 @@ volatile sig_atomic_t g_signal = 0;
 volatile sig_atomic_t g_boxProcess = 0;   // the process group showing a box, or 0
 volatile sig_atomic_t g_quitPosted = 0;   // the request reached the event queue
 
+// The message loop asks every window to close.
 void PostQuit() {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    if (SDL_PushEvent(&quit) == 1) g_quitPosted = 1;   // the message loop asks every window to close
+    if (win::MessageQueue::PostCloseRequest()) g_quitPosted = 1;
 }
 
 void EndAsTheDefaultWould(int sig) {
@@ -42,7 +43,7 @@ void OnTerminationSignal(int sig) {
         kill(-box, SIGTERM);   // the box closes; its caller passes the request on
         return;
     }
-    if (second || !SDL_WasInit(SDL_INIT_EVENTS)) {
+    if (second || !win::MessageQueue::EventsRunning()) {
         EndAsTheDefaultWould(sig);
         return;
     }
@@ -57,7 +58,9 @@ constexpr const char* kBoxCaption = "BRISKO_MESSAGE_BOX_CAPTION";
 constexpr const char* kBoxText = "BRISKO_MESSAGE_BOX_TEXT";
 constexpr const char* kBoxParent = "BRISKO_MESSAGE_BOX_PARENT";
 
-Uint32 BoxFlags(bool isError) { return isError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING; }
+win::MessageBoxIcon BoxIcon(bool isError) {
+    return isError ? win::MessageBoxIcon::kError : win::MessageBoxIcon::kWarning;
+}
 
 // In the box's own process: shows the box and ends before the program starts.
 [[maybe_unused]] const bool g_ranAsBox = [] {
@@ -75,8 +78,8 @@ Uint32 BoxFlags(bool isError) { return isError ? SDL_MESSAGEBOX_ERROR : SDL_MESS
     if (!parent || std::strtol(parent, nullptr, 10) != static_cast<long>(getppid())) _exit(1);
     const char* caption = std::getenv(kBoxCaption);
     const char* text = std::getenv(kBoxText);
-    const bool shown = SDL_ShowSimpleMessageBox(BoxFlags(std::strcmp(kind, "error") == 0), caption ? caption : "",
-                                                text ? text : "", nullptr) == 0;
+    const bool shown =
+        win::ShowMessageBox(caption ? caption : "", text ? text : "", BoxIcon(std::strcmp(kind, "error") == 0));
     _exit(shown ? 0 : 1);
     return true;
 }();
@@ -137,7 +140,7 @@ int TerminationSignal() { return g_signal; }
 bool ShowMessageBox(const char* caption, const char* text, bool isError) {
     if (!HasDisplay() || g_signal != 0) return false;
     const pid_t pid = StartBoxProcess(caption, text, isError);
-    if (pid <= 0) return SDL_ShowSimpleMessageBox(BoxFlags(isError), caption, text, nullptr) == 0;
+    if (pid <= 0) return win::ShowMessageBox(caption, text, BoxIcon(isError));
     g_boxProcess = pid;
     if (g_signal != 0) kill(-pid, SIGTERM);   // a request that came while the box started
     int status = 0;
@@ -151,7 +154,7 @@ bool ShowMessageBox(const char* caption, const char* text, bool isError) {
         // The handler only closed the box: the request goes on to the message loop, whatever the
         // box's kind (a warning's caller runs on). With no event loop to take it, a warning's
         // caller would run on regardless: the program ends here through the normal exit path.
-        if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        if (win::MessageQueue::EventsRunning()) {
             if (!g_quitPosted) PostQuit();
         } else if (!isError) {
             std::exit(128 + g_signal);

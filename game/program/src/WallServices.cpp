@@ -1,8 +1,8 @@
 #include "WallServices.h"
 
-#include "app/CApplication.h"
+#include "shell/CApplication.h"
 #include "app/CApplicationSettings.h"
-#include "app/ProcessState.h"
+#include "shell/ProcessState.h"
 #include "tracking/TrackingClasses.h"
 #include "wall/WallTracking.h"
 

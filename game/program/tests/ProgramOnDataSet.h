@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "BuildPaths.h"
-#include "app/CApplication.h"
-#include "app/CApplicationWindow.h"
-#include "app/CGameStartupPolicy.h"
-#include "app/ProcessState.h"
+#include "shell/CApplication.h"
+#include "shell/CApplicationWindow.h"
+#include "shell/CGameStartupPolicy.h"
+#include "shell/ProcessState.h"
 #include "core/CPackageDecoder.h"
 
 namespace brisko::test {

@@ -6,9 +6,9 @@
 
 #include "core/CObjectIdTable.h"
 #include "core/CObjectRegistry.h"
-#include "app/CApplication.h"
+#include "shell/CApplication.h"
 #include "app/CApplicationSettings.h"
-#include "app/ProcessState.h"
+#include "shell/ProcessState.h"
 #include "core/PropertyRegistration.h"
 #include "mv/Context.h"
 #include "mv/Device.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/CApplication.h"
+#include "shell/CApplication.h"
 #include "app/CApplicationSettings.h"
-#include "app/ProcessState.h"
+#include "shell/ProcessState.h"
 #include "core/ReportingHooks.h"
 #include "mv/CommandHandle.h"
 #include "mv/Device.h"

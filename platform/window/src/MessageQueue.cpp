@@ -17,8 +17,6 @@ bool IsMouseMessage(uint32_t id) {
     return id == kMsgMouseMove || (id >= kMsgLButtonDown && id <= kMsgMButtonDblClk);
 }
 
-bool EventsRunning() { return SDL_WasInit(SDL_INIT_EVENTS) != 0; }
-
 }  // namespace
 
 MessageQueue& MessageQueue::Instance() {
@@ -72,6 +70,14 @@ void MessageQueue::PostPowerEvent(bool suspending) {
     e.type = type;
     e.user.code = suspending ? 1 : 0;
     SDL_PushEvent(&e);
+}
+
+bool MessageQueue::EventsRunning() { return SDL_WasInit(SDL_INIT_EVENTS) != 0; }
+
+bool MessageQueue::PostCloseRequest() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    return SDL_PushEvent(&quit) == 1;
 }
 
 void MessageQueue::PostQuit(int32_t exitCode) {

@@ -14,6 +14,7 @@
 #include "platform_window_testing/XServer.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Cursor.h"
+#include "platform/window/DisplayModes.h"
 #include "platform/window/KeyboardLayout.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/VirtualKeys.h"
@@ -141,6 +142,45 @@ TEST_F(WindowTest, ServerEventsBecomeWindowMessages) {
     EXPECT_EQ(HighWord(static_cast<uint64_t>(msgs[4].lParam)), 240);
     EXPECT_EQ(XFromLParam(msgs[7].lParam), 50);
     EXPECT_EQ(YFromLParam(msgs[7].lParam), 60);
+}
+
+// An outside request to end (a termination signal) asks every window to close.
+TEST_F(WindowTest, CloseRequestReachesEveryWindow) {
+    WindowDesc desc;
+    desc.title = "Second";
+    std::string error;
+    auto second = Window::Create(desc, [](Window& w, uint32_t id, WParam wp, LParam lp) {
+        return w.DefaultProc(id, wp, lp);
+    }, &error);
+    ASSERT_NE(second, nullptr) << error;
+    Drain();
+
+    EXPECT_TRUE(MessageQueue::EventsRunning());
+    ASSERT_TRUE(MessageQueue::PostCloseRequest());
+    const auto closes = Only(Drain(), {kMsgClose});
+    ASSERT_EQ(closes.size(), 2u);
+    EXPECT_NE(closes[0].window, closes[1].window);
+    for (const Message& m : closes) EXPECT_TRUE(m.window == window.get() || m.window == second.get());
+}
+
+// The modes of the test server's one 1280 x 1024 screen, 24 bits deep.
+TEST_F(WindowTest, DisplayModesComeFromTheServer) {
+    DisplayMode desktop;
+    ASSERT_TRUE(GetDisplayMode(-1, &desktop));
+    EXPECT_EQ(desktop.width, 1280);
+    EXPECT_EQ(desktop.height, 1024);
+    EXPECT_EQ(desktop.bitsPerPixel, 32);   // a 24-bit screen keeps its pixels in 32 bits
+
+    constexpr int32_t kMany = 1000;
+    int32_t count = 0;
+    bool desktopListed = false;
+    for (DisplayMode m; count < kMany && GetDisplayMode(count, &m); ++count)
+        desktopListed = desktopListed || (m.width == desktop.width && m.height == desktop.height);
+    EXPECT_GT(count, 0);
+    EXPECT_LT(count, kMany);
+    EXPECT_TRUE(desktopListed);
+    DisplayMode past;
+    EXPECT_FALSE(GetDisplayMode(count, &past));
 }
 
 // Keys through the whole loop: queue, accelerators, translation, dispatch.

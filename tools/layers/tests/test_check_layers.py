@@ -143,6 +143,29 @@ class LayerCheckTest(unittest.TestCase):
             t.source(probe, 'lib/mid/tests/Probe.cpp', '\n', [])
         self.assertEqual(t.run(), [])
 
+    def test_libraries_sharing_an_include_folder_fail(self):
+        cases = [
+            ('lib/mid/include/low/Extra.h', 'include/low/', 'low, mid'),
+            ('lib/mid/include/low/deeper/Extra.h', 'include/low/', 'low, mid'),
+            ('lib/high/include/Loose.h', 'include/', 'high, low, mid, nested'),
+            ('lib/mid/include/mid.h', None, None),   # an umbrella header beside its folder
+            ('lib/high/nested/include/nested/deeper/Extra.h', None, None),
+        ]
+        for rel, under, names in cases:
+            with self.subTest(rel=rel):
+                t = self.make_tree()
+                t.write(rel, '#pragma once\n')
+                expected = [f'prefix: headers under {under} come from {names}'] if under else []
+                self.assertEqual(t.run(), expected)
+
+    def test_only_the_reviewed_libraries_may_share_an_include_folder(self):
+        t = self.tree
+        t.table = TABLE + '\n| Include folder | Libraries |\n|---|---|\n| `low/` | `low`, `mid` |\n'
+        t.write('lib/mid/include/low/Extra.h', '#pragma once\n')
+        self.assertEqual(t.run(), [])
+        t.write('lib/high/include/low/More.h', '#pragma once\n')
+        self.assertEqual(t.run(), ['prefix: headers under include/low/ come from high, low, mid'])
+
     def test_a_library_without_a_row_fails(self):
         t = self.tree
         t.targets['wrapper'] = (f'{t.root}/lib/mid', ['mid'])

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "core/CFilename.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "animation/CFreeObject.h"
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "app/CPlatformMouse.h"
 #include "core/CObjectRegistry.h"
 #include "core/CPackage.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/CApplicationSettings.h"
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "core/CFilename.h"
 #include "core/CObjectIdTable.h"
 #include "core/CObjectRegistry.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/CGame.h"
-#include "app/ShellServices.h"
+#include "shell/CGame.h"
+#include "shell/ShellServices.h"
 #include "core/CObjectRegistry.h"
 #include "core/CPropertyInfo.h"
 #include "core/ClassRegistration.h"

@@ -8,7 +8,7 @@
 #include "brisko_editor_core_testing/EditorFixture.h"
 
 #include "app/CApplicationSettings.h"
-#include "app/ShellServices.h"
+#include "shell/ShellServices.h"
 #include "editorcore/EditorServices.h"
 #include "core/CFilename.h"
 #include "editortools/CGrid.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "core/CObjectRegistry.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"

@@ -1,44 +1,30 @@
 #include "app/CDisplay.h"
 
-#include <SDL2/SDL.h>
-
 #include <climits>
 #include <cstdio>
+
+#include "platform/window/DisplayModes.h"
 
 namespace brisko {
 namespace {
 
 // The primary display as the display server describes it.
-class SdlDisplayModeSource final : public IDisplayModeSource {
+class SystemDisplayModeSource final : public IDisplayModeSource {
 public:
     bool GetMode(int32_t index, CDisplayMode* out) override {
-        if (!Ready()) return false;
-        SDL_DisplayMode m{};
-        const int r = index < 0 ? SDL_GetDesktopDisplayMode(0, &m) : SDL_GetDisplayMode(0, index, &m);
-        if (r != 0) return false;
+        win::DisplayMode m;
+        if (!win::GetDisplayMode(index, &m)) return false;
         *out = CDisplayMode{};
-        out->Width = m.w;
-        out->Height = m.h;
-        // Depth as the display reports it to programs: padded 32-bit pixels count as 32.
-        out->BitsPerPixel = static_cast<int32_t>(SDL_BYTESPERPIXEL(m.format)) * 8;
-        out->RefreshRate = m.refresh_rate;
+        out->Width = m.width;
+        out->Height = m.height;
+        out->BitsPerPixel = m.bitsPerPixel;
+        out->RefreshRate = m.refreshRate;
         return true;
     }
-
-private:
-    bool Ready() {
-        if (!m_tried) {
-            m_tried = true;
-            m_ready = SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        }
-        return m_ready || SDL_WasInit(SDL_INIT_VIDEO) != 0;
-    }
-    bool m_tried = false;
-    bool m_ready = false;
 };
 
-SdlDisplayModeSource& SystemSource() {
-    static SdlDisplayModeSource system;
+SystemDisplayModeSource& SystemSource() {
+    static SystemDisplayModeSource system;
     return system;
 }
 

@@ -14,7 +14,7 @@
 #include "brisko_render_testing/CountingEffect.h"
 #include "DeferredTestEffect.h"
 #include "app/CApplicationSettings.h"
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "core/CFilename.h"
 #include "core/ClassRegistration.h"
 #include "core/FilePaths.h"

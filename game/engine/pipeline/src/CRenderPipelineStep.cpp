@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/CApplication.h"
+#include "shell/CApplication.h"
 #include "app/CApplicationSettings.h"
-#include "app/CGame.h"
-#include "app/ProcessState.h"
+#include "shell/CGame.h"
+#include "shell/ProcessState.h"
 #include "core/CFilename.h"
 #include "core/CPropertyInfo.h"
 #include "core/FilePaths.h"

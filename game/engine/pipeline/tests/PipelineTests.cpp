@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "brisko_render_testing/RenderTestUtil.h"
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "core/CPropertyInfo.h"
 #include "pipeline/CRenderPipeline.h"
 #include "pipeline/CRenderPipelineStep.h"

@@ -8,7 +8,7 @@
 
 #include "brisko_render_testing/RenderTestUtil.h"
 #include "app/CApplicationSettings.h"
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "pipeline/CRenderPipeline.h"
 #include "pipeline/CRenderPipelineStep.h"
 #include "pipeline/CRenderPipelineTarget.h"

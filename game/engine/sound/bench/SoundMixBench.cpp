@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "brisko_sound_testing/WavWriter.h"
-#include "app/CSound.h"
-#include "app/CSoundEngine.h"
-#include "app/CSoundLowPassFilter.h"
-#include "app/SoundClasses.h"
+#include "sound/CSound.h"
+#include "sound/CSoundEngine.h"
+#include "sound/CSoundLowPassFilter.h"
+#include "sound/SoundClasses.h"
 #include "platform/sound.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "app/CSound.h"
+#include "sound/CSound.h"
 
 #include <algorithm>
 
-#include "app/CSoundEngine.h"
+#include "sound/CSoundEngine.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
 

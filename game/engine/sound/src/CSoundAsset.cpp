@@ -1,4 +1,4 @@
-#include "app/CSoundAsset.h"
+#include "sound/CSoundAsset.h"
 
 #include <filesystem>
 

@@ -1,9 +1,9 @@
-#include "app/CSoundEngine.h"
+#include "sound/CSoundEngine.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "app/CSound.h"
+#include "sound/CSound.h"
 #include "core/CObjectRegistry.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"

@@ -1,6 +1,6 @@
-#include "app/CSoundFilter.h"
+#include "sound/CSoundFilter.h"
 
-#include "app/CSound.h"
+#include "sound/CSound.h"
 #include "core/PropertyRegistration.h"
 
 namespace brisko {

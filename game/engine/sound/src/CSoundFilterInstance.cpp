@@ -1,7 +1,7 @@
-#include "app/CSoundFilterInstance.h"
+#include "sound/CSoundFilterInstance.h"
 
-#include "app/CSound.h"
-#include "app/CSoundEngine.h"
+#include "sound/CSound.h"
+#include "sound/CSoundEngine.h"
 #include "platform/sound.h"
 
 namespace brisko {

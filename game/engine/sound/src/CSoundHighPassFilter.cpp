@@ -1,4 +1,4 @@
-#include "app/CSoundHighPassFilter.h"
+#include "sound/CSoundHighPassFilter.h"
 
 namespace brisko {
 

@@ -1,9 +1,9 @@
-#include "app/CSoundInstance.h"
+#include "sound/CSoundInstance.h"
 
 #include <algorithm>
 
-#include "app/CSoundEngine.h"
-#include "app/CSoundFilterInstance.h"
+#include "sound/CSoundEngine.h"
+#include "sound/CSoundFilterInstance.h"
 #include "core/CFileSystem.h"
 #include "platform/sound.h"
 

@@ -1,4 +1,4 @@
-#include "app/CSoundLowPassFilter.h"
+#include "sound/CSoundLowPassFilter.h"
 
 namespace brisko {
 

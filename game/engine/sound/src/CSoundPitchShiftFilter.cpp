@@ -1,6 +1,6 @@
-#include "app/CSoundPitchShiftFilter.h"
+#include "sound/CSoundPitchShiftFilter.h"
 
-#include "app/CSound.h"
+#include "sound/CSound.h"
 
 namespace brisko {
 

@@ -1,11 +1,11 @@
-#include "app/SoundClasses.h"
+#include "sound/SoundClasses.h"
 
-#include "app/CSound.h"
-#include "app/CSoundAsset.h"
-#include "app/CSoundEngine.h"
-#include "app/CSoundHighPassFilter.h"
-#include "app/CSoundLowPassFilter.h"
-#include "app/CSoundPitchShiftFilter.h"
+#include "sound/CSound.h"
+#include "sound/CSoundAsset.h"
+#include "sound/CSoundEngine.h"
+#include "sound/CSoundHighPassFilter.h"
+#include "sound/CSoundLowPassFilter.h"
+#include "sound/CSoundPitchShiftFilter.h"
 
 namespace brisko {
 

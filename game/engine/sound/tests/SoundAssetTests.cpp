@@ -1,7 +1,7 @@
 #include <fstream>
 
 #include "SoundTestSupport.h"
-#include "app/CSoundAsset.h"
+#include "sound/CSoundAsset.h"
 #include "core/FilePaths.h"
 
 namespace brisko::soundtest {

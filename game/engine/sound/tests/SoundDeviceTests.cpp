@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "brisko_sound_testing/WavWriter.h"
-#include "app/CSound.h"
-#include "app/CSoundEngine.h"
-#include "app/SoundClasses.h"
+#include "sound/CSound.h"
+#include "sound/CSoundEngine.h"
+#include "sound/SoundClasses.h"
 #include "platform/sound.h"
 
 namespace brisko::soundtest {

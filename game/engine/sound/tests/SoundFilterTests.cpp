@@ -1,9 +1,9 @@
 #include <cmath>
 
 #include "SoundTestSupport.h"
-#include "app/CSoundHighPassFilter.h"
-#include "app/CSoundLowPassFilter.h"
-#include "app/CSoundPitchShiftFilter.h"
+#include "sound/CSoundHighPassFilter.h"
+#include "sound/CSoundLowPassFilter.h"
+#include "sound/CSoundPitchShiftFilter.h"
 
 namespace brisko::soundtest {
 namespace {

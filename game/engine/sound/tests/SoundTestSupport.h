@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "brisko_sound_testing/WavWriter.h"
-#include "app/CSound.h"
-#include "app/CSoundEngine.h"
-#include "app/SoundClasses.h"
+#include "sound/CSound.h"
+#include "sound/CSoundEngine.h"
+#include "sound/SoundClasses.h"
 #include "core/ReportingHooks.h"
 #include "platform/sound.h"
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/CApplication.h"
+#include "shell/CApplication.h"
 #include "app/CApplicationSettings.h"
-#include "app/ProcessState.h"
+#include "shell/ProcessState.h"
 #include "core/PropertyRegistration.h"
 #include "hud/CHudBitmap.h"
 #include "hud/CHudGauge.h"

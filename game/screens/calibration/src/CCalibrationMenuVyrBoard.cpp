@@ -1,8 +1,8 @@
 #include "calibration/CCalibrationMenuVyrBoard.h"
 
-#include "app/CApplication.h"
-#include "app/CApplicationWindow.h"
-#include "app/ProcessState.h"
+#include "shell/CApplication.h"
+#include "shell/CApplicationWindow.h"
+#include "shell/ProcessState.h"
 #include "core/PropertyRegistration.h"
 #include "hud/CHudBitmap.h"
 #include "hud/CSceneFrame2d.h"

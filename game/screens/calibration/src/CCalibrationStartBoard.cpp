@@ -1,8 +1,8 @@
 #include "calibration/CCalibrationStartBoard.h"
 
-#include "app/CApplication.h"
+#include "shell/CApplication.h"
 #include "app/CApplicationSettings.h"
-#include "app/ProcessState.h"
+#include "shell/ProcessState.h"
 #include "wall/WallLinks.h"
 
 namespace brisko {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "brisko_hud_testing/HudTestSupport.h"
-#include "app/CApplication.h"
-#include "app/ProcessState.h"
+#include "shell/CApplication.h"
+#include "shell/ProcessState.h"
 #include "boards/CBoardTransition.h"
 #include "brisko_calibration_boards_testing/ListOnlyBoardManager.h"
 #include "calibration/CCalibrationBackgroundLearningBoard.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "animation/CFreeObject.h"
-#include "app/CSound.h"
+#include "sound/CSound.h"
 #include "core/CLevelSelector.h"
 #include "core/CMatrix.h"
 #include "core/CObjectIdTable.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/CSound.h"
-#include "app/CSoundAsset.h"
+#include "sound/CSound.h"
+#include "sound/CSoundAsset.h"
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
 #include "hud/CSceneFrame2d.h"

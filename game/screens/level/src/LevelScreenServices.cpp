@@ -4,9 +4,9 @@
 #include <chrono>
 
 #include "animation/CAnimationController.h"
-#include "app/CApplication.h"
+#include "shell/CApplication.h"
 #include "app/CApplicationSettings.h"
-#include "app/ProcessState.h"
+#include "shell/ProcessState.h"
 #include "core/CObjectRef.h"
 #include "hud/CHudItem.h"
 #include "animation/CFreeObject.h"

@@ -1,6 +1,6 @@
 #include "LevelScreenTestSupport.h"
 
-#include "app/ProcessState.h"
+#include "shell/ProcessState.h"
 #include "core/CFilename.h"
 #include "levelscreens/LevelScreenClasses.h"
 #include "levelscreens/LevelScreenServices.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "brisko_wall_game_testing/WallGameTestSupport.h"
-#include "app/CSound.h"
-#include "app/CSoundAsset.h"
+#include "sound/CSound.h"
+#include "sound/CSoundAsset.h"
 #include "levelscreens/CLevelBoard.h"
 #include "levelscreens/CPauseMenuData.h"
 #include "render/CRenderer.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/CGame.h"
-#include "app/CSound.h"
-#include "app/CSoundAsset.h"
+#include "shell/CGame.h"
+#include "sound/CSound.h"
+#include "sound/CSoundAsset.h"
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
 #include "hud/CHudBitmap.h"

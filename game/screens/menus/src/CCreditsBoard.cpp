@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/CSound.h"
+#include "sound/CSound.h"
 #include "core/CFileSystem.h"
 #include "core/CObjectIdTable.h"
 #include "core/FilePaths.h"

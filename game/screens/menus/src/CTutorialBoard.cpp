@@ -1,6 +1,6 @@
 #include "menus/CTutorialBoard.h"
 
-#include "app/EngineSingletons.h"
+#include "shell/EngineSingletons.h"
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
 #include "hud/CHudGauge.h"

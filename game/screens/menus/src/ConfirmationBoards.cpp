@@ -1,6 +1,6 @@
 #include "menus/ConfirmationBoards.h"
 
-#include "app/CApplication.h"
+#include "shell/CApplication.h"
 #include "hud/CSceneFrame2d.h"
 
 namespace brisko {

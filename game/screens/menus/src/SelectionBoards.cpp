@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/EngineSingletons.h"
+#include "shell/EngineSingletons.h"
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
 #include "hud/CHudText.h"

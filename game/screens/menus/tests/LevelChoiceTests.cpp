@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "MenuTestSupport.h"
-#include "app/EngineSingletons.h"
+#include "shell/EngineSingletons.h"
 #include "core/CPackageManager.h"
 #include "hud/CHudText.h"
 #include "menus/CQuillmoorLevelSelectorEntry.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "brisko_hud_testing/HudTestSupport.h"
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "core/CObjectRegistry.h"
 #include "hud/CHudGauge.h"
 #include "hud/CSceneFrame2d.h"

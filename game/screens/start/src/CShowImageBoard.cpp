@@ -1,8 +1,8 @@
 #include "startboards/CShowImageBoard.h"
 
-#include "app/CApplication.h"
-#include "app/CGame.h"
-#include "app/ProcessState.h"
+#include "shell/CApplication.h"
+#include "shell/CGame.h"
+#include "shell/ProcessState.h"
 #include "core/PropertyRegistration.h"
 #include "hud/CHudBitmap.h"
 

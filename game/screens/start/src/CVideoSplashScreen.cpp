@@ -1,7 +1,7 @@
 #include "startboards/CVideoSplashScreen.h"
 
-#include "app/CSound.h"
-#include "app/CSoundAsset.h"
+#include "sound/CSound.h"
+#include "sound/CSoundAsset.h"
 #include "core/PropertyRegistration.h"
 #include "hud/CHudBitmap.h"
 

@@ -1,8 +1,8 @@
 #include "walldiagnostics/CGameDiagnostics.h"
 
-#include "app/CApplication.h"
-#include "app/CApplicationWindow.h"
-#include "app/ProcessState.h"
+#include "shell/CApplication.h"
+#include "shell/CApplicationWindow.h"
+#include "shell/ProcessState.h"
 #include "boards/CBoard.h"
 #include "core/CLevelSelector.h"
 #include "core/CObjectIdTable.h"

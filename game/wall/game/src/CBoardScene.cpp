@@ -1,8 +1,8 @@
 #include "wallgame/CBoardScene.h"
 
 #include "animation/CFreeObject.h"
-#include "app/CSound.h"
-#include "app/CSoundAsset.h"
+#include "sound/CSound.h"
+#include "sound/CSoundAsset.h"
 #include "core/CLevelSelector.h"
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/CApplication.h"
+#include "shell/CApplication.h"
 #include "app/CApplicationSettings.h"
-#include "app/CApplicationWindow.h"
-#include "app/CSoundEngine.h"
-#include "app/EngineSingletons.h"
+#include "shell/CApplicationWindow.h"
+#include "sound/CSoundEngine.h"
+#include "shell/EngineSingletons.h"
 #include "boards/CBoard.h"
 #include "core/CObjectIdTable.h"
 #include "core/CObjectRegistry.h"

@@ -1,6 +1,6 @@
 // The flow of screens: which board follows which.
 #include "boards/CBoard.h"
-#include "app/CApplication.h"
+#include "shell/CApplication.h"
 #include "core/CLevelSelector.h"
 #include "wall/CCalibrationHelper.h"
 #include "wall/CFirstRunManager.h"

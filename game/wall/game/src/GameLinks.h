@@ -1,6 +1,6 @@
 #pragma once
 // Reaching the screens and managers of the game through the interfaces they implement.
-#include "app/EngineSingletons.h"
+#include "shell/EngineSingletons.h"
 #include "boards/CBoard.h"
 #include "core/CBaseClass.h"
 #include "wallgame/GameBoards.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/CApplication.h"
+#include "shell/CApplication.h"
 #include "core/PropertyRegistration.h"
 #include "hud/CHudBitmap.h"
 #include "widgets/CHudCirclingBitmap.h"

@@ -1,7 +1,7 @@
 #include "widgets/CMenuManager.h"
 
-#include "app/CGame.h"
-#include "app/CSoundAsset.h"
+#include "shell/CGame.h"
+#include "sound/CSoundAsset.h"
 #include "core/CObjectIdTable.h"
 #include "core/CObjectRegistry.h"
 #include "core/PropertyRegistration.h"

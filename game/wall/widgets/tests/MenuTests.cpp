@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "core/CObjectRegistry.h"
 #include "hud/CHudGauge.h"
 #include "hud/CHudPointingDevice.h"

@@ -1,24 +1,24 @@
-#include "app/CApplicationWindow.h"
+#include "shell/CApplicationWindow.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
-#include "app/CApplication.h"
+#include "shell/CApplication.h"
 #include "app/CApplicationSettings.h"
 #include "app/IniReader.h"
 #include "app/CCursor.h"
 #include "app/CDisplay.h"
-#include "app/CGameStartupPolicy.h"
+#include "shell/CGameStartupPolicy.h"
 #include "app/CPlatformKeyboard.h"
 #include "app/CPlatformMouse.h"
 #include "app/EngineClock.h"
-#include "app/EngineSingletons.h"
-#include "app/FrameRateLimitVariable.h"
-#include "app/IApplicationHost.h"
-#include "app/ProcessState.h"
-#include "app/ShellServices.h"
+#include "shell/EngineSingletons.h"
+#include "shell/FrameRateLimitVariable.h"
+#include "shell/IApplicationHost.h"
+#include "shell/ProcessState.h"
+#include "shell/ShellServices.h"
 #include "core/CFileSystem.h"
 #include "core/ReportingHooks.h"
 #include "platform/os/Clock.h"

@@ -1,8 +1,8 @@
-#include "app/CGame.h"
+#include "shell/CGame.h"
 
 #include <functional>
 
-#include "app/ShellServices.h"
+#include "shell/ShellServices.h"
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
 

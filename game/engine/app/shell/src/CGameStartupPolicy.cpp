@@ -1,10 +1,10 @@
-#include "app/CGameStartupPolicy.h"
+#include "shell/CGameStartupPolicy.h"
 
 #include <vector>
 
-#include "app/CApplication.h"
+#include "shell/CApplication.h"
 #include "app/CApplicationSettings.h"
-#include "app/CApplicationWindow.h"
+#include "shell/CApplicationWindow.h"
 #include "app/CDisplay.h"
 #include "core/CDirectoryBrowsing.h"
 #include "core/CFileSystem.h"

@@ -1,6 +1,6 @@
-#include "app/CMyCheckSceneGame.h"
+#include "shell/CMyCheckSceneGame.h"
 
-#include "app/ShellServices.h"
+#include "shell/ShellServices.h"
 #include "core/PropertyRegistration.h"
 
 namespace brisko {

@@ -1,9 +1,9 @@
-#include "app/CMyGame.h"
+#include "shell/CMyGame.h"
 
 #include <algorithm>
 
 #include "app/CPlatformKeyboard.h"
-#include "app/ShellServices.h"
+#include "shell/ShellServices.h"
 #include "core/PropertyRegistration.h"
 
 namespace brisko {

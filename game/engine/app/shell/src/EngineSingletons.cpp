@@ -1,4 +1,4 @@
-#include "app/EngineSingletons.h"
+#include "shell/EngineSingletons.h"
 
 #include <map>
 #include <set>

@@ -1,4 +1,4 @@
-#include "app/ProcessState.h"
+#include "shell/ProcessState.h"
 
 namespace brisko {
 

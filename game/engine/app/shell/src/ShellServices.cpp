@@ -1,4 +1,4 @@
-#include "app/ShellServices.h"
+#include "shell/ShellServices.h"
 
 #include <cstdint>
 #include <iterator>

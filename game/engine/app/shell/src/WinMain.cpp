@@ -1,11 +1,11 @@
-#include "app/WinMain.h"
+#include "shell/WinMain.h"
 
 #include <ctime>
 
-#include "app/CApplication.h"
-#include "app/CApplicationWindow.h"
-#include "app/CGameStartupPolicy.h"
-#include "app/ProcessState.h"
+#include "shell/CApplication.h"
+#include "shell/CApplicationWindow.h"
+#include "shell/CGameStartupPolicy.h"
+#include "shell/ProcessState.h"
 #include "core/CFileSystem.h"
 #include "core/CPackageDecoder.h"
 #include "core/ReportingHooks.h"

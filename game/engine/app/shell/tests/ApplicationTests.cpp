@@ -8,14 +8,14 @@
 
 #include "platform_window_testing/ScriptedClock.h"
 #include "ShellDoubles.h"
-#include "app/CApplication.h"
-#include "app/CApplicationWindow.h"
+#include "shell/CApplication.h"
+#include "shell/CApplicationWindow.h"
 #include "app/CDisplay.h"
-#include "app/CMyCheckSceneGame.h"
-#include "app/CMyGame.h"
+#include "shell/CMyCheckSceneGame.h"
+#include "shell/CMyGame.h"
 #include "app/EngineClock.h"
-#include "app/EngineSingletons.h"
-#include "app/FrameRateLimitVariable.h"
+#include "shell/EngineSingletons.h"
+#include "shell/FrameRateLimitVariable.h"
 #include "core/CDirectoryBrowsing.h"
 #include "core/CFileIntegrityChecker.h"
 #include "core/CFilename.h"
@@ -412,8 +412,8 @@ TEST_F(ApplicationTest, ThePolicyMountsAndVerifiesEveryArchiveOfTheDataFolder) {
 
 #include <unistd.h>
 
-#include "app/ProcessState.h"
-#include "app/WinMain.h"
+#include "shell/ProcessState.h"
+#include "shell/WinMain.h"
 
 namespace brisko::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "platform_window_testing/ScriptedClock.h"
-#include "app/CApplicationWindow.h"
+#include "shell/CApplicationWindow.h"
 #include "app/EngineClock.h"
-#include "app/IApplicationHost.h"
+#include "shell/IApplicationHost.h"
 
 namespace brisko::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "ShellDoubles.h"
-#include "app/CMyCheckSceneGame.h"
+#include "shell/CMyCheckSceneGame.h"
 #include "app/CPlatformKeyboard.h"
-#include "app/CMyGame.h"
+#include "shell/CMyGame.h"
 #include "core/CObjectIdTable.h"
 #include "core/CObjectRegistry.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/EngineSingletons.h"
+#include "shell/EngineSingletons.h"
 #include "core/CDependencyManager.h"
 #include "core/CObjectRegistry.h"
 #include "core/ClassRegistration.h"

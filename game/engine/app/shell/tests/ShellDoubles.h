@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/CApplicationSettings.h"
-#include "app/CGame.h"
-#include "app/CGameStartupPolicy.h"
-#include "app/ShellServices.h"
+#include "shell/CGame.h"
+#include "shell/CGameStartupPolicy.h"
+#include "shell/ShellServices.h"
 #include "core/CBaseClass.h"
 #include "core/CClassInfo.h"
 #include "core/ClassMacros.h"

@@ -11,7 +11,7 @@
 #include "brisko_render_testing/GoldenImage.h"
 #include "brisko_render_testing/RenderTestUtil.h"
 #include "app/CApplicationSettings.h"
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "boards/BoardClasses.h"
 #include "boards/CMouseBoard.h"
 #include "core/CFileSystem.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "core/CClassInfo.h"
 #include "core/CObjectIdTable.h"
 #include "core/CObjectRegistry.h"

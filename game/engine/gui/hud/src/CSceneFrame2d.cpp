@@ -1,6 +1,6 @@
 #include "hud/CSceneFrame2d.h"
 
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"

@@ -1,6 +1,6 @@
 #include "hud/HudViewHooks.h"
 
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "core/ReportingHooks.h"
 
 namespace brisko {

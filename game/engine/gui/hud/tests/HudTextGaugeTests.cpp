@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "brisko_hud_testing/HudTestSupport.h"
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "hud/CHudGauge.h"
 #include "hud/CHudText.h"
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "app/CCursor.h"
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "app/CPlatformKeyboard.h"
 #include "app/CPlatformMouse.h"
-#include "app/ShellServices.h"
+#include "shell/ShellServices.h"
 #include "core/CBoundingSphere.h"
 #include "core/ReportingHooks.h"
 #include "pipeline/CViewport.h"

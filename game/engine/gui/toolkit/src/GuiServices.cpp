@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/CCursor.h"
-#include "app/ShellServices.h"
+#include "shell/ShellServices.h"
 #include "core/CFileSystem.h"
 #include "core/FilePaths.h"
 #include "core/ReportingHooks.h"

@@ -12,7 +12,7 @@
 #include "brisko_render_testing/GoldenImage.h"
 #include "brisko_render_testing/RenderTestUtil.h"
 #include "app/CApplicationSettings.h"
-#include "app/ShellServices.h"
+#include "shell/ShellServices.h"
 #include "core/CFileSystem.h"
 #include "core/CFilename.h"
 #include "core/CPackageManager.h"

@@ -7,7 +7,7 @@
 
 #include "brisko_render_testing/RenderTestUtil.h"
 #include "brisko_toolkit_testing/ToolkitTestUtil.h"
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "app/CPlatformKeyboard.h"
 #include "sceneobjects/RenderMeshClasses.h"
 #include "meshloading/MeshLoadingClasses.h"

@@ -9,7 +9,7 @@
 // and Resuming.
 #include <cstdint>
 
-#include "app/CSoundAsset.h"
+#include "sound/CSoundAsset.h"
 #include "boards/CBoard.h"
 #include "core/ClassMacros.h"
 #include "hud/CHudBitmap.h"

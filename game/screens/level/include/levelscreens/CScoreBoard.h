@@ -5,7 +5,7 @@
 // rewrites the high-score file.
 #include <cstdint>
 
-#include "app/CSoundAsset.h"
+#include "sound/CSoundAsset.h"
 #include "boards/CBoard.h"
 #include "core/CObjectRef.h"
 #include "core/ClassMacros.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "boards/CBoard.h"
 #include "hud/CHudBitmap.h"
 #include "scene/CSceneNode.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CSoundAsset.h"
+#include "sound/CSoundAsset.h"
 #include "core/CColor.h"
 #include "menus/CBoardQXL.h"
 #include "sceneobjects/CFont.h"

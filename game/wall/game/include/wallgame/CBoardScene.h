@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "animation/CFreeObject.h"
-#include "app/CSoundAsset.h"
+#include "sound/CSoundAsset.h"
 #include "boards/IBoardManagerAccess.h"
 #include "core/CLevelSelector.h"
 #include "hud/CHudBitmap.h"

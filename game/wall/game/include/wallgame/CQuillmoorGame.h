@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "core/CMatrix.h"
 #include "core/CVector3.h"
 #include "wall/WallFields.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The wall game's start-up policy: the shell's policy (configuration file, data directory, archive
 // decoder, archives and display modes) whose factory makes the wall game.
-#include "app/CGameStartupPolicy.h"
+#include "shell/CGameStartupPolicy.h"
 
 namespace brisko {
 

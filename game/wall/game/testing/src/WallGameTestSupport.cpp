@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/EngineSingletons.h"
+#include "shell/EngineSingletons.h"
 #include "app/IniReader.h"
-#include "app/SoundClasses.h"
+#include "sound/SoundClasses.h"
 #include "boards/BoardClasses.h"
 #include "core/ClassRegistration.h"
 #include "core/PropertyRegistration.h"

@@ -3,8 +3,8 @@
 // follows the level's track time, ramps its volume and hands out the effect sounds by kind.
 #include <cstdint>
 
-#include "app/CSoundAsset.h"
-#include "app/CSoundLowPassFilter.h"
+#include "sound/CSoundAsset.h"
+#include "sound/CSoundLowPassFilter.h"
 #include "wall/CLevelData.h"
 #include "wall/WallFields.h"
 #include "wall/WallRecords.h"

@@ -33,6 +33,12 @@ public:
     // The machine is about to sleep (true) or has woken (false): every window gets
     // kMsgPowerBroadcast when the loop's thread next reads its events.
     void PostPowerEvent(bool suspending);
+    // An outside request to end (a termination signal): every window gets kMsgClose when the
+    // loop's thread next reads its events. Uses none of this queue's state or lock (the program's
+    // signal handler calls it); false when the event system does not run or refused the request.
+    static bool PostCloseRequest();
+    // Whether the event system runs (starting the video system starts it).
+    static bool EventsRunning();
     // Produces kMsgChar / kMsgSysChar messages for a key-down message that gives characters.
     bool Translate(const Message& message);
     // Hands the message to its window's procedure; thread messages go nowhere.

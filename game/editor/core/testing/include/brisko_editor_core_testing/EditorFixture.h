@@ -11,7 +11,7 @@
 #include "brisko_editor_core_testing/PickTestFrame.h"
 #include "brisko_render_testing/RenderTestUtil.h"
 #include "brisko_toolkit_testing/ToolkitTestUtil.h"
-#include "app/CGame.h"
+#include "shell/CGame.h"
 #include "app/CPlatformKeyboard.h"
 #include "app/CPlatformMouse.h"
 #include "core/CPackage.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform_window_testing/XServer.h"
-#include "app/ProcessState.h"
+#include "shell/ProcessState.h"
 #include "platform/window/AcceleratorTable.h"
 #include "platform/window/KeyboardState.h"
 #include "platform/window/MessageLoop.h"

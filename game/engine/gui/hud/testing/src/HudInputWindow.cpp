@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/CCursor.h"
-#include "app/EngineSingletons.h"
-#include "app/ShellServices.h"
+#include "shell/EngineSingletons.h"
+#include "shell/ShellServices.h"
 #include "hud/HudViewHooks.h"
 #include "platform/window/Window.h"
 #include "toolkit/CWindow.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "brisko_hud_testing/HudTestSupport.h"
-#include "app/CApplication.h"
+#include "shell/CApplication.h"
 #include "app/CApplicationSettings.h"
 #include "boards/CBoard.h"
 #include "wallgame/CBoardManager.h"

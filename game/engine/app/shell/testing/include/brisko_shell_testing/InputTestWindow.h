@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/CApplicationWindow.h"
-#include "app/IApplicationHost.h"
+#include "shell/CApplicationWindow.h"
+#include "shell/IApplicationHost.h"
 
 namespace brisko::test {
 

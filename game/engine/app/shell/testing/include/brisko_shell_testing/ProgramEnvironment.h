@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "app/FrameRateLimitVariable.h"
+#include "shell/FrameRateLimitVariable.h"
 
 namespace brisko::test {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/CSound.h"
+#include "sound/CSound.h"
 #include "core/CAsset.h"
 #include "core/CObjectRef.h"
 

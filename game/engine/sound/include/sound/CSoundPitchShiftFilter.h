@@ -2,7 +2,7 @@
 // A pitch-shift DSP. Unlike the pass filters it pushes its parameters to the DSP when
 // it gets a sound, always passes a parameter on, and asks for activity only while its
 // sound plays.
-#include "app/CSoundFilter.h"
+#include "sound/CSoundFilter.h"
 #include "core/ClassMacros.h"
 
 namespace brisko {

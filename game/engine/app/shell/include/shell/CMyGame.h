@@ -1,6 +1,6 @@
 #pragma once
 // Sample game: a hero mesh that walks with the Up arrow and turns with Left/Right while walking.
-#include "app/CGame.h"
+#include "shell/CGame.h"
 
 namespace brisko {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/CSoundInstance.h"
+#include "sound/CSoundInstance.h"
 #include "core/CBaseClass.h"
 #include "core/CFilename.h"
 #include "core/CVector3.h"

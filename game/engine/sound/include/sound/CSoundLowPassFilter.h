@@ -1,6 +1,6 @@
 #pragma once
 // A resonant low-pass DSP on a sound's channel or on the whole output.
-#include "app/CSoundFilter.h"
+#include "sound/CSoundFilter.h"
 #include "core/ClassMacros.h"
 
 namespace brisko {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "app/CGameStartupPolicy.h"
-#include "app/IApplicationHost.h"
+#include "shell/CGameStartupPolicy.h"
+#include "shell/IApplicationHost.h"
 #include "core/CBaseClass.h"
 #include "core/CFilename.h"
 #include "core/ClassMacros.h"

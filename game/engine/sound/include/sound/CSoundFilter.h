@@ -4,8 +4,8 @@
 // The low- and high-pass filters use the behaviour here; the pitch shift changes it.
 #include <string>
 
-#include "app/CSound.h"
-#include "app/CSoundFilterInstance.h"
+#include "sound/CSound.h"
+#include "sound/CSoundFilterInstance.h"
 #include "core/CBaseClass.h"
 #include "core/CObjectRef.h"
 

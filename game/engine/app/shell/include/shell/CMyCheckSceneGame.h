@@ -1,6 +1,6 @@
 #pragma once
 // Sample game that plays an exported teapot animation and a camera animation beside it.
-#include "app/CGame.h"
+#include "shell/CGame.h"
 
 namespace brisko {
 

@@ -149,13 +149,17 @@ def nesting_errors(table, rows, allowed):
     folders = {}
     for name, (folder, _) in table.items():
         folders.setdefault(folder, name)
+    checked = set()
     for name, (folder, _) in table.items():
+        if folder in checked:
+            continue  # the other names of a row
+        checked.add(folder)
         parts = split(folder)
         for n in range(len(parts) - 1, 0, -1):
             outer = folders.get('/'.join(parts[:n]))
             if outer is None:
                 continue
-            if outer not in rows[name] and outer not in allowed[name]:
+            if not rows[outer] & allowed[name]:
                 errors.append(f'folder: {folder} ({name}) lies in {"/".join(parts[:n])} '
                               f'but does not use {outer}')
             break

@@ -270,6 +270,17 @@ class LayerCheckTest(unittest.TestCase):
         t.targets['side'] = (f'{t.root}/lib/high/side', ['nested'])
         t.table = TABLE + '| `side` | `lib/high/side` | `nested` |\n| `inner` | `lib/high/inner` | `side` |\n'
         self.assertEqual(t.run(), [])
+        # a wrapper in the outer row counts as the outer library; a row of two names fails once
+        t = self.make_tree()
+        t.targets['high_static'] = (f'{t.root}/lib/high', ['high'])
+        t.targets['side'] = (f'{t.root}/lib/high/side', ['high_static'])
+        t.targets['side_static'] = (f'{t.root}/lib/high/side', ['side'])
+        t.table = TABLE.replace('| `high` |', '| `high`, `high_static` |') + \
+            '| `side`, `side_static` | `lib/high/side` | `high_static` |\n'
+        self.assertEqual(t.run(), [])
+        t.targets['side'] = (f'{t.root}/lib/high/side', ['mid'])
+        t.table = t.table.replace('| `lib/high/side` | `high_static` |', '| `lib/high/side` | `mid` |')
+        self.assertEqual(t.run(), ['folder: lib/high/side (side) lies in lib/high but does not use high'])
 
     def test_a_cycle_between_folders_fails(self):
         # low and high in one folder, mid in another: each folder uses the other

@@ -6,7 +6,8 @@ its folder and the libraries it may use; a library may also use whatever those m
 Fails when
   - a library links another table library it may not use,
   - a library's source or header includes a header of a library it may not use,
-  - one folder's sources are compiled into more than one library (test folders excepted).
+  - one folder's sources are compiled into more than one library (test folders excepted),
+  - a library names a reflected class of a library it may not use in a string (class_names.py).
 
 Input: the table, compile_commands.json and the target list the build writes (one line per
 library: name, source folder, linked items, separated by tabs; items by ';'). A compiled file that
@@ -18,6 +19,8 @@ import os
 import re
 import shlex
 import sys
+
+import class_names
 
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 HEADER_EXT = ('.h', '.hpp', '.hh', '.inl', '.ipp')
@@ -170,7 +173,7 @@ class Owners:
         return None
 
 
-def check(table_path, commands_path, targets_path, root):
+def check(table_path, commands_path, targets_path, root, class_list=class_names.LIST_FILE):
     root = os.path.normpath(os.path.abspath(root))
     rows = {}
     table = read_table(table_path, rows)
@@ -264,6 +267,8 @@ def check(table_path, commands_path, targets_path, root):
                 continue
             rel = os.path.relpath(path, root)
             errors.append(f'include: {rel}:{number}: {target} includes "{name}" of {dep}, which it may not use')
+    errors += class_names.check({n: table[n] for n in table if n in targets}, rows, allowed, owners, root,
+                                class_list)
     return errors
 
 

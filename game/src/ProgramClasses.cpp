@@ -11,6 +11,7 @@
 #include "app/CMyGame.h"
 #include "app/CPlatformMouse.h"
 #include "app/CProfiler.h"
+#include "app/EngineSingletons.h"
 #include "app/SoundClasses.h"
 #include "core/CAsset.h"
 #include "core/CDirectoryBrowsing.h"
@@ -40,8 +41,40 @@
 #include "startboards/StartBoardClasses.h"
 #include "calibration/CalibrationBoardClasses.h"
 #include "tracking/TrackingClasses.h"
+#include "editorcore/CActionsManager.h"
+#include "editorcore/CEditionInterface.h"
+#include "hud/CHudManager.h"
+#include "particles/CParticleEngine.h"
+#include "render/CAssetDictionary.h"
+#include "render/CAssetLoaderContext.h"
+#include "render/CRenderStates.h"
+#include "render/CRenderer.h"
+#include "render/TextureLoader.h"
+#include "sceneobjects/CDrawPrimitives.h"
+#include "toolkit/CWindowManager.h"
 
 namespace brisko {
+
+namespace {
+
+// The classes the application makes for the subsystems above it.
+void InstallSubsystemSingletons() {
+    SubsystemSingletons& s = GetSubsystemSingletons();
+    s.assetLoaderContext = CAssetLoaderContext::kClassName;
+    s.platform = CPlatform::kClassName;
+    s.assetDictionary = CAssetDictionary::kClassName;
+    s.textureLoader = CTextureLoader::kClassName;
+    s.hudManager = CHudManager::kClassName;
+    s.particleEngine = CParticleEngine::kClassName;
+    s.renderStates = CRenderStates::kClassName;
+    s.drawPrimitives = CDrawPrimitives::kClassName;
+    s.renderer = CRenderer::kClassName;
+    s.actionsManager = CActionsManager::kClassName;
+    s.windowManager = CWindowManager::kClassName;
+    s.editionInterface = CEditionInterface::kClassName;
+}
+
+}  // namespace
 
 void RegisterProgramClasses() {
     static const ClassInfoGetter table[] = {
@@ -88,6 +121,7 @@ void RegisterProgramClasses() {
     RegisterCalibrationBoardClasses();
     RegisterTrackingClasses();
     RegisterMenuScreenClasses();
+    InstallSubsystemSingletons();
 }
 
 }  // namespace brisko

@@ -21,4 +21,26 @@ void ReleaseSingleton(const std::string& className);
 // restores the name's own class). Takes effect at the next creation.
 void SetSingletonClass(const std::string& singletonName, const std::string& className);
 
+// The singletons of the subsystems above the shell, by the class names the program gives them
+// (the shell never names their classes itself). The application makes, finds and releases them
+// by these names; an empty one is a piece the program has not installed, which the application
+// goes without (WarnMissingSingletons names it).
+struct SubsystemSingletons {
+    std::string assetLoaderContext;
+    std::string platform;
+    std::string assetDictionary;
+    std::string textureLoader;
+    std::string hudManager;
+    std::string particleEngine;
+    std::string renderStates;
+    std::string drawPrimitives;
+    std::string renderer;
+    std::string actionsManager;
+    std::string windowManager;
+    std::string editionInterface;
+};
+SubsystemSingletons& GetSubsystemSingletons();
+// Names each empty entry once per process on the error stream.
+void WarnMissingSingletons();
+
 }  // namespace brisko

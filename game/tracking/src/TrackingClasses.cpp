@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "boards/CMouseBoard.h"
 #include "core/ClassRegistration.h"
 #include "tracking/CMutex.h"
 #include "tracking/CSynchronizedUlvoImage.h"
@@ -45,6 +46,8 @@ void RegisterTrackingClasses() {
         &CUlvoAvatar::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
+    // The mouse boards point with the depth camera's remote pointer.
+    CMouseBoard::SetRemoteDeviceClass(CUlvoRemotePointingDevice::kClassName);
 }
 
 }  // namespace brisko

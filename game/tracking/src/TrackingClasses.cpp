@@ -19,6 +19,7 @@
 #include "tracking/CVyrTracker.h"
 #include "tracking/VyrSkeleton.h"
 #include "tracking/VyrUIPointingDevice.h"
+#include "wallgame/CLevelSelectionManager.h"
 
 namespace brisko {
 
@@ -48,6 +49,8 @@ void RegisterTrackingClasses() {
     RegisterClassTable(table, sizeof table / sizeof table[0]);
     // The mouse boards point with the depth camera's remote pointer.
     CMouseBoard::SetRemoteDeviceClass(CUlvoRemotePointingDevice::kClassName);
+    // The menus' webcam hand pointer.
+    CLevelSelectionManager::SetWebcamPointerClass(VyrUIPointingDevice::kClassName);
 }
 
 }  // namespace brisko

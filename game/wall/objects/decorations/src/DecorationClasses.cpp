@@ -6,6 +6,7 @@
 #include "decorations/CDecorationObject.h"
 #include "decorations/CDecorationType.h"
 #include "decorations/DecorationAnimations.h"
+#include "walllevel/CLevel.h"
 
 namespace brisko {
 
@@ -37,6 +38,8 @@ void RegisterDecorationClasses() {
     size_t count = 0;
     const ClassInfoGetter* table = DecorationClassTable(count);
     RegisterClassTable(table, count);
+    // The level batches its decorations through this manager.
+    CLevel::SetBatchManagerClass(CBatchBufferManager::kClassName);
 }
 
 }  // namespace brisko

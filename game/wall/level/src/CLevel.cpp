@@ -978,6 +978,8 @@ void RegisterLevelClasses() {
                                             &CTutorialManager::GetClassInfo, &CSnapshotManager::GetClassInfo,
                                             &CLevelEdition::GetClassInfo};
     RegisterClassTable(table, sizeof table / sizeof table[0]);
+    // The avatar manager keeps the players' scores in these records.
+    CAvatarManager::SetScoreClass(CPlayerScore::kClassName);
 }
 
 }  // namespace brisko

@@ -6,6 +6,7 @@
 #include "decorations/CDecorationObject.h"
 #include "decorations/CDecorationType.h"
 #include "decorations/DecorationAnimations.h"
+#include "wall/CFlashManager.h"
 #include "walllevel/CLevel.h"
 
 namespace brisko {
@@ -40,6 +41,7 @@ void RegisterDecorationClasses() {
     RegisterClassTable(table, count);
     // The level batches its decorations through this manager.
     CLevel::SetBatchManagerClass(CBatchBufferManager::kClassName);
+    SetFlashRule(CDecorationObject::kClassName, EFlashRule::Decoration);
 }
 
 }  // namespace brisko

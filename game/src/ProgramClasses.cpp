@@ -41,37 +41,28 @@
 #include "startboards/StartBoardClasses.h"
 #include "calibration/CalibrationBoardClasses.h"
 #include "tracking/TrackingClasses.h"
-#include "editorcore/CActionsManager.h"
-#include "editorcore/CEditionInterface.h"
-#include "hud/CHudManager.h"
-#include "particles/CParticleEngine.h"
 #include "render/CAssetDictionary.h"
 #include "render/CAssetLoaderContext.h"
 #include "render/CRenderStates.h"
 #include "render/CRenderer.h"
 #include "render/TextureLoader.h"
 #include "sceneobjects/CDrawPrimitives.h"
-#include "toolkit/CWindowManager.h"
 
 namespace brisko {
 
 namespace {
 
-// The classes the application makes for the subsystems above it.
+// The application's singletons of the renderer and primitive drawing, which sit below the shell
+// and cannot name themselves to it (the toolkit, HUD, particles and editor name theirs).
 void InstallSubsystemSingletons() {
     SubsystemSingletons& s = GetSubsystemSingletons();
     s.assetLoaderContext = CAssetLoaderContext::kClassName;
     s.platform = CPlatform::kClassName;
     s.assetDictionary = CAssetDictionary::kClassName;
     s.textureLoader = CTextureLoader::kClassName;
-    s.hudManager = CHudManager::kClassName;
-    s.particleEngine = CParticleEngine::kClassName;
     s.renderStates = CRenderStates::kClassName;
     s.drawPrimitives = CDrawPrimitives::kClassName;
     s.renderer = CRenderer::kClassName;
-    s.actionsManager = CActionsManager::kClassName;
-    s.windowManager = CWindowManager::kClassName;
-    s.editionInterface = CEditionInterface::kClassName;
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ void ReleaseSingleton(const std::string& className);
 // restores the name's own class). Takes effect at the next creation.
 void SetSingletonClass(const std::string& singletonName, const std::string& className);
 
-// The singletons of the subsystems above the shell, by the class names the program gives them
-// (the shell never names their classes itself). The application makes, finds and releases them
+// The singletons of the other subsystems, by class name (the shell never names their classes
+// itself): a library above the shell names its own when it installs or registers its classes,
+// the program names those of the libraries below. The application makes, finds and releases them
 // by these names; an empty one is a piece the program has not installed, which the application
 // goes without (WarnMissingSingletons names it).
 struct SubsystemSingletons {

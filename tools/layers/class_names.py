@@ -33,10 +33,10 @@ def read_format_names(path):
 
 
 def without_comments(text):
-    """The text with comments blanked (strings and line numbers kept)."""
+    """The text with comments and character literals blanked (strings and line numbers kept)."""
     def blank(m):
         s = m.group()
-        return re.sub(r'[^\n]', ' ', s) if s.startswith('/') else s
+        return s if s.startswith('"') else re.sub(r'[^\n]', ' ', s)
     return COMMENT_RE.sub(blank, text)
 
 

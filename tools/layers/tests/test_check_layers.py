@@ -185,6 +185,7 @@ class LayerCheckTest(unittest.TestCase):
                                        '/* "CHighThing" */\n')
         t.write('lib/low/tests/LowTest.cpp', 'auto* b = FindSingleton("CHighThing");\n')
         t.write('lib/high/src/High.cpp', 'auto* c = FindSingleton("CHighThing");\n')
+        t.write('lib/low/src/Quote.cpp', "char q = '\"'; // \"CHighThing\"\nconst char* s = \"a\\\"CHighThing\";\n")
         self.assertEqual(t.run(), [])
         t.write('lib/mid/include/mid/Mid.h', '#pragma once\n\nconst char* kName = "CHighThing";\n')
         t.write('lib/low/src/Other.cpp', 'bool b = name == "CLowThing" || name == "CHighThing";\n')

@@ -195,6 +195,16 @@ class LayerCheckTest(unittest.TestCase):
         t.class_list = '# library  class  format\nmid CHighThing  property type of CMid.Thing\n'
         self.assertEqual(t.run(), [
             'class name: lib/low/src/Other.cpp:1: low names "CHighThing" of high, which it may not use'])
+        # a listed name hides no other use of it: each use needs its place in the entry
+        t.write('lib/mid/src/Make.cpp', 'auto* d = CreateObject("CHighThing");\n')
+        self.assertEqual(t.run(), [
+            'class name: lib/low/src/Other.cpp:1: low names "CHighThing" of high, which it may not use',
+            'class name: mid names "CHighThing" 2 times, the list gives 1 place(s): '
+            'lib/mid/include/mid/Mid.h:3, lib/mid/src/Make.cpp:1'])
+        t.class_list = 'mid CHighThing  property type of CMid.Thing, CMid.Other\n'
+        self.assertEqual(t.run(), [
+            'class name: lib/low/src/Other.cpp:1: low names "CHighThing" of high, which it may not use'])
+        t.write('lib/mid/src/Make.cpp', '\n')
         # an entry without its reason is refused, one that nothing needs fails
         t.class_list = 'mid CHighThing\n'
         with self.assertRaises(SystemExit):

@@ -294,7 +294,8 @@ void CApplication::UpdateFpsText() {
 }
 
 Result CApplication::RestoreDeviceObjects(bool reset) {
-    if (IRendererServices* renderer = GetShellServices().renderer) renderer->ResetRenderStates(FindSingleton(GetSubsystemSingletons().renderStates));
+    if (IRendererServices* renderer = GetShellServices().renderer)
+        renderer->ResetRenderStates(FindSingleton(GetSubsystemSingletons().renderStates));
     CBaseClass::CreateAllDeviceObjects(reset);
     return kOk;
 }

@@ -202,7 +202,7 @@ TEST_F(ApplicationTest, ASubsystemSingletonWithoutANameIsNamedOnceAndSkipped) {
     DebugOutputHook = previous;
     EXPECT_EQ(g_debugLines,
               (std::vector<std::string>{"Warning: the renderer singleton is not installed; the program runs without it."}));
-    ASSERT_EQ(m_app->InitDeviceObjects(), kOk);
+    EXPECT_EQ(m_app->InitDeviceObjects(), kOk);   // not ASSERT: the names are restored below
     EXPECT_TRUE(LogOf("init CRenderer").empty());
     EXPECT_EQ(LogOf("init CRenderStates").size(), 1u);
     EXPECT_EQ(LogOf("init CDrawPrimitives").size(), 1u);

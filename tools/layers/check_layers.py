@@ -17,7 +17,8 @@ Fails when
     include folder, or a program compiles sources of the tests/ folders of two libraries (shared
     test support is a *_testing library that the test programs link),
   - two libraries publish headers under the same include folder, unless a table with the columns
-    Include folder and Libraries lists them.
+    Include folder and Libraries lists them,
+  - a library names a reflected class of a library it may not use in a string (class_names.py).
 
 Input: the table, compile_commands.json and the target list the build writes (one line per
 library: name, source folder, linked items, separated by tabs; items by ';'). A compiled file that
@@ -29,6 +30,8 @@ import os
 import re
 import shlex
 import sys
+
+import class_names
 
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 HEADER_EXT = ('.h', '.hpp', '.hh', '.inl', '.ipp')
@@ -398,7 +401,7 @@ def tests_source_errors(commands, owners, root):
             for target, libs in sorted(homes.items()) if len(libs) > 1]
 
 
-def check(table_path, commands_path, targets_path, root):
+def check(table_path, commands_path, targets_path, root, class_list=class_names.LIST_FILE):
     root = os.path.normpath(os.path.abspath(root))
     rows = {}
     table = read_table(table_path, rows)
@@ -515,6 +518,8 @@ def check(table_path, commands_path, targets_path, root):
 
     errors.extend(tests_include_errors(commands, owners, root))
     errors.extend(tests_source_errors(commands, owners, root))
+    errors += class_names.check({n: table[n] for n in table if n in targets}, rows, allowed, owners, root,
+                                class_list)
     return errors
 
 

@@ -11,6 +11,7 @@
 #include "shell/CMyGame.h"
 #include "app/CPlatformMouse.h"
 #include "app/CProfiler.h"
+#include "shell/EngineSingletons.h"
 #include "sound/SoundClasses.h"
 #include "core/CAsset.h"
 #include "core/CDirectoryBrowsing.h"
@@ -40,8 +41,31 @@
 #include "startboards/StartBoardClasses.h"
 #include "calibration/CalibrationBoardClasses.h"
 #include "tracking/TrackingClasses.h"
+#include "render/CAssetDictionary.h"
+#include "render/CAssetLoaderContext.h"
+#include "render/CRenderStates.h"
+#include "render/CRenderer.h"
+#include "render/TextureLoader.h"
+#include "sceneobjects/CDrawPrimitives.h"
 
 namespace brisko {
+
+namespace {
+
+// The application's singletons of the renderer and primitive drawing, which sit below the shell
+// and cannot name themselves to it (the toolkit, HUD, particles and editor name theirs).
+void InstallSubsystemSingletons() {
+    SubsystemSingletons& s = GetSubsystemSingletons();
+    s.assetLoaderContext = CAssetLoaderContext::kClassName;
+    s.platform = CPlatform::kClassName;
+    s.assetDictionary = CAssetDictionary::kClassName;
+    s.textureLoader = CTextureLoader::kClassName;
+    s.renderStates = CRenderStates::kClassName;
+    s.drawPrimitives = CDrawPrimitives::kClassName;
+    s.renderer = CRenderer::kClassName;
+}
+
+}  // namespace
 
 void RegisterProgramClasses() {
     static const ClassInfoGetter table[] = {
@@ -88,6 +112,7 @@ void RegisterProgramClasses() {
     RegisterCalibrationBoardClasses();
     RegisterTrackingClasses();
     RegisterMenuScreenClasses();
+    InstallSubsystemSingletons();
 }
 
 }  // namespace brisko

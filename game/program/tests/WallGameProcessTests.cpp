@@ -50,7 +50,9 @@ TEST(WallGameProcess, TheProgramRunsTheWallGameInGameModeAndExitsWhenClosed) {
     ASSERT_TRUE(program.exitedCleanly) << "the program did not end when its window was closed";
     EXPECT_EQ(program.exitCode, 0);
     // The game runs without the editor's workspace, which only the editor's configurations load.
-    EXPECT_EQ(program.log.find("CDesktopManager is missing"), std::string::npos) << program.log;
+    EXPECT_EQ(program.log.find("desktop manager is missing"), std::string::npos) << program.log;
+    // Every subsystem singleton the application makes is named by the program and has its class.
+    EXPECT_EQ(program.log.find("is not installed; the program runs without it."), std::string::npos) << program.log;
 }
 
 // A termination signal while a warning box is up ends the program through its clean-up (the window

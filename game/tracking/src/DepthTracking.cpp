@@ -323,6 +323,12 @@ CBaseClass* UlvoDepthExtractors::CreateDepthImageExtractor() {
     return images;
 }
 
+CBaseClass* UlvoDepthExtractors::CreateSourcePointsData() {
+    CBaseClass* points = CUlvoSourcePointsData::CreateInstance();
+    points->Initialize();
+    return points;
+}
+
 // The frame thread rewrites the block's copy once the data mutex is free: the caller gets a
 // game-thread copy taken under the mutex, valid until the next call.
 bool UlvoDepthExtractors::DepthImage(CBaseClass* extractor, const int16_t*& pixels, int32_t& width, int32_t& height) {

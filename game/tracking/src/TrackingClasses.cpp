@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "boards/CMouseBoard.h"
 #include "core/ClassRegistration.h"
 #include "tracking/CMutex.h"
 #include "tracking/CSynchronizedUlvoImage.h"
@@ -18,6 +19,7 @@
 #include "tracking/CVyrTracker.h"
 #include "tracking/VyrSkeleton.h"
 #include "tracking/VyrUIPointingDevice.h"
+#include "wallgame/CLevelSelectionManager.h"
 
 namespace brisko {
 
@@ -45,6 +47,10 @@ void RegisterTrackingClasses() {
         &CUlvoAvatar::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
+    // The mouse boards point with the depth camera's remote pointer.
+    CMouseBoard::SetRemoteDeviceClass(CUlvoRemotePointingDevice::kClassName);
+    // The menus' webcam hand pointer.
+    CLevelSelectionManager::SetWebcamPointerClass(VyrUIPointingDevice::kClassName);
 }
 
 }  // namespace brisko

@@ -1,5 +1,8 @@
 #include "wall/CAvatarManager.h"
 
+#include <string>
+#include <utility>
+
 #include "core/CObjectIdTable.h"
 #include "core/CObjectRegistry.h"
 #include "core/PropertyRegistration.h"
@@ -26,8 +29,13 @@ constexpr IdLink kAvatarLinks[] = {
     {"Level", "ID_LEVEL"},
 };
 
+std::string& ScoreClass() {
+    static std::string name;
+    return name;
+}
+
 CBaseClass* NewScore() {
-    CBaseClass* score = CObjectRegistry::Get()->CreateObject("CPlayerScore");
+    CBaseClass* score = CObjectRegistry::Get()->CreateObject(ScoreClass());
     if (!score) {
         Warn("CPlayerScore is missing: the avatar manager keeps no scores");
         return nullptr;
@@ -47,6 +55,7 @@ CBaseClass* CAvatarManager::CreateInstance() {
 
 CAvatarManager* CAvatarManager::GetInstance() { return static_cast<CAvatarManager*>(CreateInstance()); }
 CAvatarManager* CAvatarManager::Get() { return g_avatarManager; }
+void CAvatarManager::SetScoreClass(std::string className) { ScoreClass() = std::move(className); }
 
 void CAvatarManager::RegisterProperties(CClassInfo* ci) {
     using C = CAvatarManager;

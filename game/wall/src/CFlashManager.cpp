@@ -1,6 +1,8 @@
 #include "wall/CFlashManager.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
@@ -83,13 +85,21 @@ void CFlashManager::ApplyFlashToBatchBuffers(int32_t mode) {
     for (CShaderGroup* group : source()) ApplyFlashToShaderGroup(group, mode);
 }
 
+namespace {
+std::map<std::string, EFlashRule>& FlashRules() {
+    static std::map<std::string, EFlashRule> rules = {{CMeshInstance::kClassName, EFlashRule::MeshInstance}};
+    return rules;
+}
+}  // namespace
+
+void SetFlashRule(const std::string& className, EFlashRule rule) { FlashRules()[className] = rule; }
+
 EFlashRule FlashRuleOf(const std::string& className, bool isFreeObject) {
-    if (className == "CDecorationObject") return EFlashRule::Decoration;
-    if (className == "CWallObject" || className == "CBattleWall") return EFlashRule::Wall;
+    const auto found = FlashRules().find(className);
+    const EFlashRule rule = found == FlashRules().end() ? EFlashRule::None : found->second;
+    if (rule == EFlashRule::Decoration || rule == EFlashRule::Wall) return rule;
     if (isFreeObject) return EFlashRule::FreeObject;
-    if (className == "CPickupManager") return EFlashRule::PickupManager;
-    if (className == "CMeshInstance") return EFlashRule::MeshInstance;
-    return EFlashRule::None;
+    return rule;
 }
 
 void CFlashManager::ApplyFlashRule(CSceneNode* node, EFlashRule rule, int32_t mode) {

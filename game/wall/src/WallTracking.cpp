@@ -158,6 +158,10 @@ CBaseClass* CDepthExtractorsOff::CreateDepthImageExtractor() {
     m_notice.Say();
     return nullptr;
 }
+CBaseClass* CDepthExtractorsOff::CreateSourcePointsData() {
+    m_notice.Say();
+    return nullptr;
+}
 bool CDepthExtractorsOff::HasFrame(CBaseClass*) const {
     m_notice.Say();
     return false;

@@ -148,6 +148,11 @@ public:
 };
 
 TEST(FlashRuleTest, ExactClassNamesChooseTheRuleAndFreeObjectsGoByKind) {
+    // As the wall objects, the decorations and the pickups install theirs.
+    SetFlashRule("CWallObject", EFlashRule::Wall);
+    SetFlashRule("CBattleWall", EFlashRule::Wall);
+    SetFlashRule("CDecorationObject", EFlashRule::Decoration);
+    SetFlashRule("CPickupManager", EFlashRule::PickupManager);
     const struct {
         const char* name;
         bool freeObject;

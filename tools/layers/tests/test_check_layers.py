@@ -25,6 +25,7 @@ class LayerTree:
         self.commands = []
         self.targets = {}
         self.table = TABLE
+        self.class_list = ''
 
     def write(self, rel, text=''):
         path = os.path.join(self.root, rel)
@@ -51,7 +52,8 @@ class LayerTree:
         commands = self.write('build/compile_commands.json', json.dumps(self.commands))
         lines = ''.join(f'{n}\t{d}\t{";".join(l)}\n' for n, (d, l) in self.targets.items())
         targets = self.write('build/layer_targets.txt', lines)
-        return check_layers.check(table, commands, targets, self.root)
+        class_list = self.write('tools/format_class_names.txt', self.class_list)
+        return check_layers.check(table, commands, targets, self.root, class_list)
 
 
 class LayerCheckTest(unittest.TestCase):
@@ -320,6 +322,44 @@ class LayerCheckTest(unittest.TestCase):
         self.assertEqual(check_layers.main(args), 1)
         t.write('lib/low/src/Low.cpp', '#include "low/Low.h"\n')
         self.assertEqual(check_layers.main(args), 0)
+
+
+    def test_a_class_name_string_up_a_layer_fails_unless_the_format_lists_it(self):
+        t = self.tree
+        t.write('lib/high/src/Thing.cpp', 'BRISKO_IMPLEMENT_CLASS(CHighThing, CBaseClass, false)\n')
+        t.write('lib/low/include/low/Low.h', '#pragma once\nclass CLowThing {\n  BRISKO_REFLECTED_CLASS(CLowThing, CBaseClass)\n};\n')
+        # naming a class of a library below, in comments, tests or its own library is fine
+        t.write('lib/mid/src/Mid.cpp', '#include "mid/Mid.h"\nauto* a = IsKindOf("CLowThing");  // not "CHighThing"\n'
+                                       '/* "CHighThing" */\n')
+        t.write('lib/low/tests/LowTest.cpp', 'auto* b = FindSingleton("CHighThing");\n')
+        t.write('lib/high/src/High.cpp', 'auto* c = FindSingleton("CHighThing");\n')
+        t.write('lib/low/src/Quote.cpp', "char q = '\"'; // \"CHighThing\"\nconst char* s = \"a\\\"CHighThing\";\n")
+        self.assertEqual(t.run(), [])
+        t.write('lib/mid/include/mid/Mid.h', '#pragma once\n\nconst char* kName = "CHighThing";\n')
+        t.write('lib/low/src/Other.cpp', 'bool b = name == "CLowThing" || name == "CHighThing";\n')
+        self.assertEqual(t.run(), [
+            'class name: lib/low/src/Other.cpp:1: low names "CHighThing" of high, which it may not use',
+            'class name: lib/mid/include/mid/Mid.h:3: mid names "CHighThing" of high, which it may not use'])
+        t.class_list = '# library  class  format\nmid CHighThing  property type of CMid.Thing\n'
+        self.assertEqual(t.run(), [
+            'class name: lib/low/src/Other.cpp:1: low names "CHighThing" of high, which it may not use'])
+        # a listed name hides no other use of it: each use needs its place in the entry
+        t.write('lib/mid/src/Make.cpp', 'auto* d = CreateObject("CHighThing");\n')
+        self.assertEqual(t.run(), [
+            'class name: lib/low/src/Other.cpp:1: low names "CHighThing" of high, which it may not use',
+            'class name: mid names "CHighThing" 2 times, the list gives 1 place(s): '
+            'lib/mid/include/mid/Mid.h:3, lib/mid/src/Make.cpp:1'])
+        t.class_list = 'mid CHighThing  property type of CMid.Thing, CMid.Other\n'
+        self.assertEqual(t.run(), [
+            'class name: lib/low/src/Other.cpp:1: low names "CHighThing" of high, which it may not use'])
+        t.write('lib/mid/src/Make.cpp', '\n')
+        # an entry without its reason is refused, one that nothing needs fails
+        t.class_list = 'mid CHighThing\n'
+        with self.assertRaises(SystemExit):
+            t.run()
+        t.write('lib/low/src/Other.cpp', '\n')
+        t.class_list = 'mid CHighThing  property type\nhigh CHighThing  its own\n'
+        self.assertEqual(t.run(), ['class name list: high CHighThing is listed but names no class it may not use'])
 
 
 if __name__ == '__main__':

@@ -298,10 +298,10 @@ void CAssetBrowser::UpdateButtons() {
 
 bool CAssetBrowser::CanCapture() const {
     return SelectedEntry >= 0 && CurrentType &&
-           (CurrentType->ClassName == "CMeshAsset" || CurrentType->ClassName == BuildingBlockClassName());
+           (CurrentType->ClassName == "CMeshAsset" || CurrentType->BuildingBlocks);
 }
 
-bool CAssetBrowser::IsBuildingBlockType() const { return CurrentType && CurrentType->ClassName == BuildingBlockClassName(); }
+bool CAssetBrowser::IsBuildingBlockType() const { return CurrentType && CurrentType->BuildingBlocks; }
 
 void CAssetBrowser::OnAdd() {
     if (CurrentType) CurrentType->AddAssets(GetCurrentPackage());

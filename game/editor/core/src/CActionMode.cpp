@@ -12,6 +12,7 @@
 #include "editorcore/CBuildingBlock.h"
 #include "editorcore/CEditionContext.h"
 #include "editorcore/CEditionInterface.h"
+#include "editorcore/IBuildingBlockAsset.h"
 #include "editorcore/CEditorStatusPanel.h"
 #include "editorcore/IEditorDesktop.h"
 #include "editortools/CSnapContext.h"
@@ -90,7 +91,7 @@ CSceneNode* CActionMode::CreateObjectForAsset(CAsset* asset, CSceneNode* root, C
     parent = nullptr;
     if (!asset || !asset->IsKindOf("CMeshAsset")) return nullptr;
     auto* mesh = static_cast<CMeshAsset*>(asset);
-    if (asset->IsKindOf("CBuildingBlockAsset")) {
+    if (dynamic_cast<IBuildingBlockAsset*>(asset)) {
         if (!root) return nullptr;
         auto* block = static_cast<CBuildingBlock*>(CBuildingBlock::CreateInstance());
         block->Initialize();

@@ -6,6 +6,7 @@
 #include "editorcore/CBuildingBlock.h"
 #include "editorcore/CEditionContext.h"
 #include "editorcore/CEditionInterface.h"
+#include "editorcore/IBuildingBlockAsset.h"
 #include "meshloading/CMeshAsset.h"
 #include "scene/CSceneGraph.h"
 #include "toolkit/CViewportWindow.h"
@@ -35,7 +36,7 @@ bool CActionModeBuildMesh::FindAssetPoint(const CRay& ray, CViewportWindow* wind
                                           CEditionContext* context, CVector3& point) {
     if (!asset || !asset->IsKindOf("CMeshAsset")) return false;
     if (!FindPlacementPoint(ray, window, point)) return false;
-    if (asset->IsKindOf("CBuildingBlockAsset")) SnapForBlock(context, point);
+    if (dynamic_cast<IBuildingBlockAsset*>(asset)) SnapForBlock(context, point);
     return true;
 }
 
@@ -52,7 +53,7 @@ bool CActionModeBuildMesh::Update(int32_t) {
     CSceneNode* root = graph ? graph->GetRoot() : nullptr;
     if (!root) return false;
     auto* mesh = static_cast<CMeshAsset*>(asset);
-    if (asset->IsKindOf("CBuildingBlockAsset")) {
+    if (dynamic_cast<IBuildingBlockAsset*>(asset)) {
         auto* block = static_cast<CBuildingBlock*>(CBuildingBlock::CreateInstance());
         block->Initialize();
         block->SetMeshAsset(mesh);

@@ -11,6 +11,7 @@
 #include "editorcore/CActionsManager.h"
 #include "editorcore/CEditionContext.h"
 #include "editorcore/CEditionInterface.h"
+#include "editorcore/IBuildingBlockAsset.h"
 #include "editortools/CPopupMenu.h"
 #include "scene/CSceneFrame.h"
 #include "scene/CSceneGraph.h"
@@ -168,7 +169,7 @@ void CContextualPopup::CreateAssetObject() {
         CActionMode::PlaceOnGrid(window->ScreenRay(m_clickX, m_clickY), window, point);
     if (placement == CActionMode::PLACEMENT_Refused) return;
     if (placement == CActionMode::PLACEMENT_MissesPlane) point = CVector3(0, 0, 0);
-    if (asset->IsKindOf("CMeshAsset") && asset->IsKindOf("CBuildingBlockAsset"))
+    if (asset->IsKindOf("CMeshAsset") && dynamic_cast<IBuildingBlockAsset*>(asset))
         CActionMode::SnapForBlock(context, point);
     CSceneGraph* graph = context ? context->GetSceneGraph() : nullptr;
     CEditionInterface* edition = CEditionInterface::Instance();

@@ -47,12 +47,12 @@ CViewportWindow* AsViewportWindow(CBaseClass* o) {
     return o && o->IsKindOf("CViewportWindow") ? static_cast<CViewportWindow*>(o) : nullptr;
 }
 
-// Warns once per process that a class the editor uses is not part of the program yet.
-void WarnMissingOnce(const std::string& className) {
+// Warns once per process that a piece the editor uses is not part of the program yet.
+void WarnMissingOnce(const std::string& what) {
     static std::vector<std::string> warned;
-    if (std::find(warned.begin(), warned.end(), className) != warned.end()) return;
-    warned.push_back(className);
-    const std::string text = "Warning: " + className + " is missing; the editor runs without it.";
+    if (std::find(warned.begin(), warned.end(), what) != warned.end()) return;
+    warned.push_back(what);
+    const std::string text = "Warning: " + what + " is missing; the editor runs without it.";
     DebugOutput(text.c_str());
 }
 
@@ -333,7 +333,7 @@ void CEditionInterface::CreateWorkspaceWindows() {
         m_createdWindows.Add(panel);
     }
     // Only a package creates the workspace; a configuration that starts in game mode needs none.
-    if (!GetDesktop() && !m_launchOnFirstFrame) WarnMissingOnce("CDesktopManager");
+    if (!GetDesktop() && !m_launchOnFirstFrame) WarnMissingOnce("the desktop manager");
     if (m_context) OnModeChanged(-1, m_context->GetMode());
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "shell/CGame.h"
+#include "shell/EngineSingletons.h"
 #include "shell/ShellServices.h"
 #include "core/CObjectRegistry.h"
 #include "core/CPropertyInfo.h"
@@ -301,6 +302,9 @@ void RegisterEditorCoreClasses() {
         &CUserSettingsManager::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
+    SubsystemSingletons& singletons = GetSubsystemSingletons();
+    singletons.actionsManager = CActionsManager::kClassName;
+    singletons.editionInterface = CEditionInterface::kClassName;
 }
 
 }  // namespace brisko

@@ -106,6 +106,7 @@ void CMeshAssetType::CapturePreview(CFilename fileName) {
 CBuildingBlockAssetType::CBuildingBlockAssetType() {
     ClassName = "CBuildingBlockAsset";
     DisplayName = "BuildingBlock";
+    BuildingBlocks = true;
 }
 
 void CBuildingBlockAssetType::BatchImport(const std::string& path, CPackage* package) {

@@ -1,5 +1,6 @@
 #include "particles/ParticleClasses.h"
 
+#include "shell/EngineSingletons.h"
 #include "particles/CParticleAttractor.h"
 #include "particles/CParticleEmitter.h"
 #include "particles/CParticleEmitterShape.h"
@@ -42,6 +43,7 @@ void RegisterParticleClasses() {
     size_t count = 0;
     const ClassInfoGetter* table = ParticleClassTable(count);
     RegisterClassTable(table, count);
+    GetSubsystemSingletons().particleEngine = CParticleEngine::kClassName;
 }
 
 }  // namespace brisko

@@ -296,7 +296,7 @@ void CSceneNode::InvalidateTransform() {
 }
 
 void CSceneNode::InvalidateFrames2dLayout() {
-    if (IsKindOf("CSceneFrame2d")) m_transformDirty = true;
+    if (IsFrame2d()) m_transformDirty = true;
     for (size_t i = 0; i < m_children.Count(); ++i) {
         if (auto* child = static_cast<CSceneNode*>(m_children[i])) child->InvalidateFrames2dLayout();
     }
@@ -356,7 +356,7 @@ void CSceneNode::Pick3d(const CRay& ray, CPickResult& result) {
 
 void CSceneNode::Pick2d(float x, float y, CPickResult& result) {
     CSceneNode* owner = GetFlagsOwner();
-    if (!owner->IsHidden() && owner->IsPickable() && IsKindOf("CSceneFrame2d")) {
+    if (!owner->IsHidden() && owner->IsPickable() && IsFrame2d()) {
         float d = GetPickDistance2d(x, y, result.distance);
         if (d <= result.distance && d != kPickMiss) {
             result.distance = d;

@@ -54,9 +54,7 @@ private:
 // Answers as a 2D layout frame.
 class CRecording2dNode : public CRecordingNode {
 public:
-    CBaseClass* IsKindOf(const std::string& name) override {
-        return name == "CSceneFrame2d" ? this : CRecordingNode::IsKindOf(name);
-    }
+    bool IsFrame2d() const override { return true; }
 };
 
 class CRecordingFrame : public CSceneFrame {

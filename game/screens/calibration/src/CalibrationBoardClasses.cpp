@@ -11,6 +11,7 @@
 #include "calibration/CCalibrationStartBoard.h"
 #include "calibration/CCalibrationTPoseBoard.h"
 #include "core/ClassRegistration.h"
+#include "wallgame/CQuillmoorGame.h"
 
 namespace brisko {
 
@@ -28,6 +29,7 @@ void RegisterCalibrationBoardClasses() {
         &CCalibrationTPoseBoard::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
+    CQuillmoorGame::SetDepthMapBoardClass(CDepthMapBoard::kClassName);
 }
 
 }  // namespace brisko

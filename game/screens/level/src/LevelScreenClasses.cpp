@@ -11,6 +11,7 @@
 #include "levelscreens/CPauseMenuData.h"
 #include "levelscreens/CPauseQXLBoard.h"
 #include "menus/CBoardQXL.h"
+#include "wallgame/CQuillmoorGame.h"
 
 namespace brisko {
 
@@ -29,6 +30,7 @@ void RegisterLevelScreenClasses() {
         &CSnapshotBoard::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
+    CQuillmoorGame::SetLevelBoardClass(CLevelBoard::kClassName);
 }
 
 }  // namespace brisko

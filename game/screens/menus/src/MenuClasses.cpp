@@ -9,6 +9,7 @@
 #include "menus/SelectionBoards.h"
 #include "menus/CCreditsBoard.h"
 #include "menus/CTutorialBoard.h"
+#include "wallgame/CLevelSelectionManager.h"
 
 namespace brisko {
 
@@ -31,6 +32,8 @@ void RegisterMenuScreenClasses() {
         &CTutorialBoard::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
+    // The level selection collects the menus' level entries.
+    CLevelSelectionManager::SetLevelEntryClass(CQuillmoorLevelSelectorEntry::kClassName);
 }
 
 }  // namespace brisko

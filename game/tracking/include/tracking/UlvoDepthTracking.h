@@ -33,6 +33,7 @@ class UlvoDepthExtractors : public IDepthExtractors {
 public:
     CBaseClass* CreatePlayerMaskExtractor(int32_t playerIndex) override;
     CBaseClass* CreateDepthImageExtractor() override;
+    CBaseClass* CreateSourcePointsData() override;
     bool HasFrame(CBaseClass* extractor) const override;
     bool DepthImage(CBaseClass* extractor, const int16_t*& pixels, int32_t& width, int32_t& height) override;
     bool FillMaskTexture(CBaseClass* extractor, CBaseClass*& texture, uint32_t maskArgb, uint32_t otherArgb) override;

@@ -6,6 +6,8 @@
 #include "decorations/CDecorationObject.h"
 #include "decorations/CDecorationType.h"
 #include "decorations/DecorationAnimations.h"
+#include "wall/CFlashManager.h"
+#include "walllevel/CLevel.h"
 
 namespace brisko {
 
@@ -37,6 +39,9 @@ void RegisterDecorationClasses() {
     size_t count = 0;
     const ClassInfoGetter* table = DecorationClassTable(count);
     RegisterClassTable(table, count);
+    // The level batches its decorations through this manager.
+    CLevel::SetBatchManagerClass(CBatchBufferManager::kClassName);
+    SetFlashRule(CDecorationObject::kClassName, EFlashRule::Decoration);
 }
 
 }  // namespace brisko

@@ -1,5 +1,8 @@
 #include "wallgame/CLevelSelectionManager.h"
 
+#include <string>
+#include <utility>
+
 #include "core/CObjectIdTable.h"
 #include "core/CObjectRegistry.h"
 #include "core/PropertyRegistration.h"
@@ -19,6 +22,8 @@ namespace brisko {
 namespace {
 
 CLevelSelectionManager* g_levelSelection = nullptr;
+std::string g_webcamPointerClass;
+std::string g_levelEntryClass;
 
 struct IdLink {
     const char* property;
@@ -72,6 +77,11 @@ std::string DescribeMenuPointer() {
 }
 
 }  // namespace
+
+void CLevelSelectionManager::SetWebcamPointerClass(std::string className) {
+    g_webcamPointerClass = std::move(className);
+}
+void CLevelSelectionManager::SetLevelEntryClass(std::string className) { g_levelEntryClass = std::move(className); }
 
 BRISKO_IMPLEMENT_CLASS_COMMON(CLevelSelectionManager, CBaseClass, true, &CLevelSelectionManager::CreateInstance)
 CBaseClass* CLevelSelectionManager::CreateInstance() {
@@ -186,7 +196,7 @@ void CLevelSelectionManager::CreatePointers() {
         CSceneFrame2d* context = menus->GetContextFrame();
         MoveUnder(cursor, context ? context->GetParent() : nullptr);
     }
-    CBaseClass* webcam = CObjectRegistry::Get()->CreateObject("VyrUIPointingDevice");
+    CBaseClass* webcam = CObjectRegistry::Get()->CreateObject(g_webcamPointerClass);
     if (!webcam || !webcam->IsKindOf("CHudPointingDevice")) {
         if (webcam) webcam->Uninitialize();
         Warn("VyrUIPointingDevice is missing: the menus have no webcam hand pointer");
@@ -202,7 +212,7 @@ void CLevelSelectionManager::CreatePointers() {
 void CLevelSelectionManager::CollectLevelEntries(const std::string& filter) {
     m_filter = filter;
     m_entries.Clear();
-    CObjectRefArray all = CObjectRegistry::Get()->GetObjectsOfClass("CQuillmoorLevelSelectorEntry");
+    CObjectRefArray all = CObjectRegistry::Get()->GetObjectsOfClass(g_levelEntryClass);
     for (size_t i = 0; i < all.Count(); ++i) {
         CBaseClass* o = all[i];
         if (!o || o->GetId().find(filter) == std::string::npos) continue;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "shell/CApplication.h"
 #include "app/CApplicationSettings.h"
@@ -28,6 +30,7 @@
 #include "wall/CHighScoreManager.h"
 #include "wall/CLevelData.h"
 #include "wall/WallLinks.h"
+#include "wall/WallTracking.h"
 #include "wallgame/CBoardManager.h"
 #include "wallgame/CBoardScene.h"
 #include "wallgame/CLanguageManager.h"
@@ -133,11 +136,22 @@ void WarnMissing(const std::string& what) {
 // such class.
 CBaseClass* StartSingleton(const char* className) { return CreateAndInitializeSingleton(className); }
 
-// A new object of a class by name, initialised; null with a warning when the class is missing.
-CBaseClass* NewObject(const char* className) {
+std::string& LevelBoardClass() {
+    static std::string name;
+    return name;
+}
+
+std::string& DepthMapBoardClass() {
+    static std::string name;
+    return name;
+}
+
+// A new object of a class by name, initialised; null with a warning naming the class (or what it
+// is for, when none is installed) when it is missing.
+CBaseClass* NewObject(const std::string& className, const char* what) {
     CBaseClass* object = CObjectRegistry::Get()->CreateObject(className);
     if (!object) {
-        WarnMissing(className);
+        WarnMissing(className.empty() ? what : className);
         return nullptr;
     }
     object->Initialize();
@@ -168,6 +182,9 @@ void CQuillmoorGame::RegisterProperties(CClassInfo* ci) {
     BRISKO_WALL_REGISTER_VALUE(int32_t, VyrRequiredHeight, 240);
     BRISKO_WALL_REGISTER_VALUE(float, RequiredCalibrationShoulderHeight, 0.38f);
 }
+
+void CQuillmoorGame::SetLevelBoardClass(std::string className) { LevelBoardClass() = std::move(className); }
+void CQuillmoorGame::SetDepthMapBoardClass(std::string className) { DepthMapBoardClass() = std::move(className); }
 
 CQuillmoorGame::CQuillmoorGame() {
     BRISKO_CONSTRUCT_CLASS();
@@ -219,7 +236,7 @@ void CQuillmoorGame::RegisterOptions() {
 Result CQuillmoorGame::Initialize() {
     if (Failed(CGame::Initialize())) return kGenericFailure;
     RegisterOptions();
-    StartSingleton("CBatchBufferManager");
+    CreateAndInitializeSingleton(CLevel::BatchManagerClass());
     StartSingleton("CCalibrationHelper");
     if (Option("InitializeVYR")) StartWebcamTracker();
     if (Option("InitializeUlvo") && !StartDepthBridge()) return kGenericFailure;
@@ -229,7 +246,7 @@ Result CQuillmoorGame::Initialize() {
     if (Option("InitializeFMod")) StartSingleton("CSoundEngine");
     CreateManagers();
 
-    if (CBaseClass* levelBoard = NewObject("CLevelBoard")) {
+    if (CBaseClass* levelBoard = NewObject(LevelBoardClass(), "the level board")) {
         levelBoard->SetId("ID_LEVEL_BOARD");
         levelBoard->SetName("LevelBoard");
         SetLevelBoard(levelBoard);
@@ -240,7 +257,7 @@ Result CQuillmoorGame::Initialize() {
     m_menuBoardScene = static_cast<CQuillmoorMenuBoardScene*>(CQuillmoorMenuBoardScene::CreateInstance());
     m_menuBoardScene->Initialize();
     m_menuBoardScene->SetId("ID_BOARD_SCENE_MENU");
-    if ((m_depthMapBoard = NewObject("CDepthMapBoard"))) m_depthMapBoard->SetName("DepthMapBoard");
+    if ((m_depthMapBoard = NewObject(DepthMapBoardClass(), "the depth-map board"))) m_depthMapBoard->SetName("DepthMapBoard");
     StartSingleton("CFirstRunManager");
 
     LinkBoards();
@@ -293,7 +310,8 @@ bool CQuillmoorGame::StartDepthBridge() {
         bridge.SetIntParameter(settings->GetIntOption("MinBodyMaxIndex"), "", -1);
     }
     if (Option("SetClippingPlanes")) CCalibrationHelper::GetInstance()->SetClippingPlanes();
-    if ((m_sourcePointsData = NewObject("CUlvoSourcePointsData"))) m_sourcePointsData->SetId("ID_ULVO_SOURCE_POINTS_DATA");
+    if ((m_sourcePointsData = DepthExtractors().CreateSourcePointsData()))
+        m_sourcePointsData->SetId("ID_ULVO_SOURCE_POINTS_DATA");
     return true;
 }
 
@@ -626,9 +644,9 @@ void CQuillmoorGame::ReleaseSingletons() {
     for (const char* name : {"CLanguageManager", "CAvatarManager"}) ReleaseSingleton(name);
     if (DepthBridge().Exists()) DepthBridge().Release();
     for (const char* name : {"CBoardManager", "CWallShapeManager", "CCalibrationHelper", "CHighScoreManager",
-                             "CSnapshotManager", "CFirstRunManager", "CLevelSelectionManager", "CMenuManager",
-                             "CBatchBufferManager"})
+                             "CSnapshotManager", "CFirstRunManager", "CLevelSelectionManager", "CMenuManager"})
         ReleaseSingleton(name);
+    ReleaseSingleton(CLevel::BatchManagerClass());
     if (Option("InitializeFMod")) ReleaseSingleton("CSoundEngine");
 }
 

@@ -1,5 +1,6 @@
 #include "wallgame/WallGameClasses.h"
 
+#include "boards/IBoardManagerAccess.h"
 #include "core/ClassRegistration.h"
 #include "wallgame/CBoardManager.h"
 #include "wallgame/CBoardScene.h"
@@ -24,6 +25,8 @@ void RegisterWallGameClasses() {
         &CQuillmoorGame::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
+    // Boards loaded without a game of their own get a board manager on first need.
+    SetBoardManagerFactory([] { CBoardManager::CreateInstance()->Initialize(); });
 }
 
 }  // namespace brisko

@@ -1,5 +1,6 @@
 #include "wallgems/GemObjectClasses.h"
 
+#include "wall/CFlashManager.h"
 #include "wallgems/CBumperManager.h"
 #include "wallgems/CInvasionObjectManager.h"
 #include "wallgems/CPhysicalObjectsManager.h"
@@ -25,6 +26,7 @@ void RegisterGemObjectClasses() {
     size_t count = 0;
     const ClassInfoGetter* table = GemObjectClassTable(count);
     RegisterClassTable(table, count);
+    SetFlashRule(CPickupManager::kClassName, EFlashRule::PickupManager);
 }
 
 }  // namespace brisko

@@ -1,6 +1,8 @@
 #pragma once
 // Owner of the two player avatars and of everything that belongs to the left or the right
 // side of a level: sides, depth-map visuals, scores and score texts. Single instance.
+#include <string>
+
 #include "wall/CGameAvatar.h"
 #include "wall/WallLinks.h"
 #include "wall/WallRecords.h"
@@ -15,6 +17,9 @@ public:
 
     static CAvatarManager* GetInstance();
     static CAvatarManager* Get();
+    // The class of the players' score records, installed by the library that defines it; without
+    // one the manager keeps no scores.
+    static void SetScoreClass(std::string className);
 
     CAvatarManager();
     ~CAvatarManager() override;

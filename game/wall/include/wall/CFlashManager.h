@@ -23,6 +23,9 @@ const char* FlashTechniqueName(int32_t mode);
 // What the scene walk does with a node, by its exact class name (free objects also by kind).
 enum class EFlashRule { None, Decoration, Wall, FreeObject, PickupManager, MeshInstance };
 EFlashRule FlashRuleOf(const std::string& className, bool isFreeObject);
+// The rule of the objects of exactly that class, installed by the library that defines the class
+// (the walls, the decorations, the pickups); decorations and walls win over the free-object kind.
+void SetFlashRule(const std::string& className, EFlashRule rule);
 
 class CFlashManager : public CBaseClass {
     BRISKO_REFLECTED_CLASS(CFlashManager, CBaseClass)

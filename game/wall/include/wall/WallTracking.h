@@ -140,6 +140,8 @@ public:
     // The depth image extractor: created, added to the object list and initialised; released by
     // its Uninitialize.
     virtual CBaseClass* CreateDepthImageExtractor() = 0;
+    // The source-points data the avatars read, created and initialised; null without it.
+    virtual CBaseClass* CreateSourcePointsData() = 0;
     virtual bool HasFrame(CBaseClass* extractor) const = 0;
     // Its depth image: signed millimetres, row-major; false while it has none.
     virtual bool DepthImage(CBaseClass* extractor, const int16_t*& pixels, int32_t& width, int32_t& height) = 0;
@@ -286,6 +288,7 @@ class CDepthExtractorsOff : public IDepthExtractors {
 public:
     CBaseClass* CreatePlayerMaskExtractor(int32_t playerIndex) override;
     CBaseClass* CreateDepthImageExtractor() override;
+    CBaseClass* CreateSourcePointsData() override;
     bool HasFrame(CBaseClass* extractor) const override;
     bool DepthImage(CBaseClass* extractor, const int16_t*& pixels, int32_t& width, int32_t& height) override;
     bool FillMaskTexture(CBaseClass* extractor, CBaseClass*& texture, uint32_t maskArgb, uint32_t otherArgb) override;

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "core/CClassInfo.h"
 #include "core/CObjectRegistry.h"
@@ -511,11 +513,21 @@ ILevelBatchBuffers* CLevel::Batches() const {
     return m_batchManager.Get() ? m_foundBatches : nullptr;
 }
 
+namespace {
+std::string& BatchManagerClassName() {
+    static std::string name;
+    return name;
+}
+}  // namespace
+
+void CLevel::SetBatchManagerClass(std::string className) { BatchManagerClassName() = std::move(className); }
+const std::string& CLevel::BatchManagerClass() { return BatchManagerClassName(); }
+
 void CLevel::FindBatchManager() {
     m_batchManager.Reset();
     m_foundBatches = nullptr;
     if (m_batches) return;
-    const CObjectRefArray managers = CObjectRegistry::Get()->GetObjectsOfClass("CBatchBufferManager");
+    const CObjectRefArray managers = CObjectRegistry::Get()->GetObjectsOfClass(BatchManagerClass());
     for (size_t i = 0; i < managers.Count() && !m_foundBatches; ++i)
         if ((m_foundBatches = dynamic_cast<ILevelBatchBuffers*>(managers[i]))) m_batchManager.Set(managers[i]);
 }
@@ -966,6 +978,8 @@ void RegisterLevelClasses() {
                                             &CTutorialManager::GetClassInfo, &CSnapshotManager::GetClassInfo,
                                             &CLevelEdition::GetClassInfo};
     RegisterClassTable(table, sizeof table / sizeof table[0]);
+    // The avatar manager keeps the players' scores in these records.
+    CAvatarManager::SetScoreClass(CPlayerScore::kClassName);
 }
 
 }  // namespace brisko

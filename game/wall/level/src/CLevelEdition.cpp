@@ -155,7 +155,7 @@ void CLevelEdition::Update(float) {
     }
     if (CSceneNode* root = GetLevelObjectsNode())
         for (int32_t i = 0; i < root->GetChildCount(); ++i)
-            if (CSceneNode* child = root->GetChildAt(i); child && child->IsKindOf("CDecorationType"))
+            if (CSceneNode* child = root->GetChildAt(i); dynamic_cast<ILevelEditionPreviewNode*>(child))
                 child->SetHidden(!(m_cursor < 0.0f));
     m_appliedCursor = m_cursor;
 }

@@ -1,5 +1,6 @@
 #include "wallobjects/WallObjectClasses.h"
 
+#include "wall/CFlashManager.h"
 #include "wall/CLevelData.h"
 #include "wallobjects/WallTracks.h"
 #include "wallobjects/CBattleWall.h"
@@ -24,6 +25,8 @@ void RegisterWallObjectClasses() {
     size_t count = 0;
     const ClassInfoGetter* table = WallObjectClassTable(count);
     RegisterClassTable(table, count);
+    // Screen flashes reach the walls through their own flash mode.
+    for (const char* name : {CWallObject::kClassName, CBattleWall::kClassName}) SetFlashRule(name, EFlashRule::Wall);
 }
 
 }  // namespace brisko

@@ -62,8 +62,6 @@ public:
 
     // The asset of the selected entry, none when no entry is selected.
     CAsset* GetSelectedAsset() const;
-    // The class of the assets the build modes place as building blocks.
-    static const char* BuildingBlockClassName() { return "CBuildingBlockAsset"; }
     void SelectEntry(int32_t index);
     void BuildToolbar();
     void AddEntry(CAsset* asset);

@@ -37,6 +37,8 @@ public:
 
     std::string ClassName = "CBaseClass";
     std::string DisplayName;
+    // Building blocks: batch-imported from block lists, previews captured as for meshes.
+    bool BuildingBlocks = false;
     // The package and files of the add-assets dialog in progress.
     CPackage* TargetPackage = nullptr;
     std::vector<CPathParts> ChosenFiles;

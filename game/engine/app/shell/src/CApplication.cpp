@@ -1,6 +1,7 @@
 #include "shell/CApplication.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/CApplicationSettings.h"
 #include "shell/CApplicationWindow.h"
@@ -46,6 +47,7 @@ CGame* CApplication::GetGame() const { return static_cast<CGame*>(Game.Get()); }
 Result CApplication::Initialize() {
     if (Failed(CBaseClass::Initialize())) return kGenericFailure;
     WarnMissingServices();
+    WarnMissingSingletons();
     StartupPolicy = g_policyFactory ? g_policyFactory() : std::make_unique<CGameStartupPolicy>();
     Display = static_cast<CDisplay*>(CreateAndInitializeSingleton("CDisplay"));
     CreateAndInitializeSingleton("CDependencyManager");
@@ -57,7 +59,7 @@ Result CApplication::Initialize() {
     Window->Policy = StartupPolicy.get();
     CreateAndInitializeSingleton("CFileSystem");
     GetOrCreateSingleton("CDirectoryBrowsing");
-    CBaseClass* loaderContext = CreateAndInitializeSingleton("CAssetLoaderContext");
+    CBaseClass* loaderContext = CreateAndInitializeSingleton(GetSubsystemSingletons().assetLoaderContext);
     if (IRendererServices* renderer = GetShellServices().renderer; renderer && loaderContext)
         renderer->SetAssetLoaderVerbosity(loaderContext, 2);
     StartupPolicy->SetDataDirectory();
@@ -76,7 +78,7 @@ Result CApplication::Uninitialize() {
     ReleaseSingleton("CDisplay");
     Display = nullptr;
     ReleaseSingleton("CFileSystem");
-    ReleaseSingleton("CAssetLoaderContext");
+    ReleaseSingleton(GetSubsystemSingletons().assetLoaderContext);
     ReleaseSingleton("CDependencyManager");
     // Made in Initialize but released by FinalCleanup, which never runs when the start-up
     // stops before the window.
@@ -86,8 +88,8 @@ Result CApplication::Uninitialize() {
 
 Result CApplication::OneTimeSceneInit() {
     CreateAndInitializeSingleton("CProfiler");
-    CreateAndInitializeSingleton("CPlatform");
-    CreateAndInitializeSingleton("CAssetDictionary");
+    CreateAndInitializeSingleton(GetSubsystemSingletons().platform);
+    CreateAndInitializeSingleton(GetSubsystemSingletons().assetDictionary);
     if (ISceneServices* scene = GetShellServices().scene) {
         scene->RegisterAnimationChannelTypes();
         m_channelTypesRegistered = true;
@@ -97,6 +99,7 @@ Result CApplication::OneTimeSceneInit() {
 
 Result CApplication::InitDeviceObjects() {
     const ShellServices& services = GetShellServices();
+    const SubsystemSingletons& singletons = GetSubsystemSingletons();
     std::string message = kCannotCreateGame;
     if (!StartupPolicy->CanCreateGame(message)) {
         if (Window) Window->SetError(message);
@@ -104,18 +107,18 @@ Result CApplication::InitDeviceObjects() {
     }
     StartupPolicy->OnCreate();
 
-    CreateAndInitializeSingleton("CTextureLoader");
-    CBaseClass* hud = CreateAndInitializeSingleton("CHudManager");
+    CreateAndInitializeSingleton(singletons.textureLoader);
+    CBaseClass* hud = CreateAndInitializeSingleton(singletons.hudManager);
     if (hud && services.gui)
         services.gui->SetUserInterfacePercentages(hud, Settings->GetUserInterfaceWidthScreenPercentage(),
                                                   Settings->GetUserInterfaceHeightScreenPercentage());
-    CreateAndInitializeSingleton("CParticleEngine");
+    CreateAndInitializeSingleton(singletons.particleEngine);
     CreateAndInitializeSingleton("CPackageManager");
-    CreateAndInitializeSingleton("CRenderStates");
-    CreateAndInitializeSingleton("CDrawPrimitives");
-    CreateAndInitializeSingleton("CRenderer");
-    CreateAndInitializeSingleton("CActionsManager");
-    CBaseClass* windowManager = CreateAndInitializeSingleton("CWindowManager");
+    CreateAndInitializeSingleton(singletons.renderStates);
+    CreateAndInitializeSingleton(singletons.drawPrimitives);
+    CreateAndInitializeSingleton(singletons.renderer);
+    CreateAndInitializeSingleton(singletons.actionsManager);
+    CBaseClass* windowManager = CreateAndInitializeSingleton(singletons.windowManager);
 
     DesktopWindow.Set(CreateDesktopWindow());
     if (services.gui && windowManager && DesktopWindow) {
@@ -148,7 +151,7 @@ Result CApplication::InitDeviceObjects() {
         }
     }
 
-    EditionInterface.Set(GetOrCreateSingleton("CEditionInterface"));
+    EditionInterface.Set(GetOrCreateSingleton(singletons.editionInterface));
     if (CBaseClass* edition = EditionInterface.Get()) {
         if (services.editor) services.editor->SetSceneGraph(edition, SceneGraph.Get());
         if (!edition->IsInitialized()) edition->Initialize();
@@ -254,7 +257,7 @@ Result CApplication::FrameMove(float elapsed) {
     if (services.editor && EditionInterface) services.editor->Update(EditionInterface.Get(), elapsed);
     else if (services.mainView && MainViewport) services.mainView->Update(MainViewport.Get(), GetGame(), elapsed);
     if (services.gui) {
-        if (CBaseClass* manager = FindSingleton("CWindowManager"))
+        if (CBaseClass* manager = FindSingleton(GetSubsystemSingletons().windowManager))
             if (CBaseClass* root = services.gui->GetRootWindow(manager)) services.gui->UpdateWindow(root, elapsed);
     }
     return kOk;
@@ -286,11 +289,13 @@ void CApplication::UpdateFpsText() {
     const ShellServices& services = GetShellServices();
     if (services.editor && EditionInterface) services.editor->ShowStatusText(EditionInterface.Get(), FpsText);
     if (services.renderer)
-        if (CBaseClass* renderer = FindSingleton("CRenderer")) services.renderer->SetStatisticsText(renderer, FpsText);
+        if (CBaseClass* renderer = FindSingleton(GetSubsystemSingletons().renderer))
+            services.renderer->SetStatisticsText(renderer, FpsText);
 }
 
 Result CApplication::RestoreDeviceObjects(bool reset) {
-    if (IRendererServices* renderer = GetShellServices().renderer) renderer->ResetRenderStates(FindSingleton("CRenderStates"));
+    if (IRendererServices* renderer = GetShellServices().renderer)
+        renderer->ResetRenderStates(FindSingleton(GetSubsystemSingletons().renderStates));
     CBaseClass::CreateAllDeviceObjects(reset);
     return kOk;
 }
@@ -321,13 +326,16 @@ Result CApplication::DeleteDeviceObjects() {
         if (object) object->Uninitialize();
     }
     EditionInterface.Reset();
-    ReleaseSingleton("CEditionInterface");
+    const SubsystemSingletons& singletons = GetSubsystemSingletons();
+    ReleaseSingleton(singletons.editionInterface);
     if (CBaseClass* desktop = DesktopWindow.Get()) {
         DesktopWindow.Reset();
         desktop->Uninitialize();
     }
-    for (const char* name : {"CWindowManager", "CTextureLoader", "CHudManager", "CRenderStates", "CRenderer",
-                             "CDrawPrimitives", "CPackageManager", "CParticleEngine", "CActionsManager"})
+    for (const std::string& name :
+         {singletons.windowManager, singletons.textureLoader, singletons.hudManager, singletons.renderStates,
+          singletons.renderer, singletons.drawPrimitives, std::string("CPackageManager"), singletons.particleEngine,
+          singletons.actionsManager})
         ReleaseSingleton(name);
     return kOk;
 }
@@ -337,7 +345,10 @@ Result CApplication::FinalCleanup() {
         if (ISceneServices* scene = GetShellServices().scene) scene->UnregisterAnimationChannelTypes();
         m_channelTypesRegistered = false;
     }
-    for (const char* name : {"CDirectoryBrowsing", "CAssetDictionary", "CPlatform", "CProfiler"}) ReleaseSingleton(name);
+    const SubsystemSingletons& singletons = GetSubsystemSingletons();
+    for (const std::string& name :
+         {std::string("CDirectoryBrowsing"), singletons.assetDictionary, singletons.platform, std::string("CProfiler")})
+        ReleaseSingleton(name);
     CObjectIdTable::Global().Clear();
     return kOk;
 }

@@ -375,7 +375,7 @@ gfx::HRESULT CApplicationWindow::FinalCleanup() {
     return CD3DAppFramework::FinalCleanup();
 }
 
-CBaseClass* CApplicationWindow::WindowManager() const { return FindSingleton("CWindowManager"); }
+CBaseClass* CApplicationWindow::WindowManager() const { return FindSingleton(GetSubsystemSingletons().windowManager); }
 
 void CApplicationWindow::OnClientSizeChanged() {
     IGuiServices* gui = GetShellServices().gui;
@@ -388,7 +388,8 @@ void CApplicationWindow::OnClientSizeChanged() {
                                              static_cast<int32_t>(PresentParameters.BackBufferHeight)};
     gui->SetWindowSize(root, r.Width(), r.Height());
     if (IRendererServices* renderer = GetShellServices().renderer)
-        if (CBaseClass* object = FindSingleton("CRenderer")) renderer->UpdateBaseViewport(object, r.Width(), r.Height());
+        if (CBaseClass* object = FindSingleton(GetSubsystemSingletons().renderer))
+            renderer->UpdateBaseViewport(object, r.Width(), r.Height());
 }
 
 void CApplicationWindow::CheckDeviceCaps() {
@@ -406,7 +407,7 @@ gfx::HRESULT CApplicationWindow::FrameMove() {
 gfx::HRESULT CApplicationWindow::Render() {
     if (Host) Host->Render();
     const ShellServices& services = GetShellServices();
-    CBaseClass* renderer = services.renderer ? FindSingleton("CRenderer") : nullptr;
+    CBaseClass* renderer = services.renderer ? FindSingleton(GetSubsystemSingletons().renderer) : nullptr;
     if (renderer) services.renderer->SetInScene(renderer, true);
     if (!Device || Device->BeginScene() < 0) return 0;
     if (renderer) services.renderer->ClearDepth(renderer);

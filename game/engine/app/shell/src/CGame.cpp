@@ -82,7 +82,7 @@ void CGame::ResetSceneFrames() {
     if (!scene || !graph) return;
     std::function<void(CBaseClass*)> visit = [&](CBaseClass* node) {
         if (!node || !scene->ProcessesChildren(node)) return;
-        if (node->IsKindOf("CSceneFrame")) scene->ResetToInitialLocalMatrix(node);
+        scene->ResetToInitialLocalMatrix(node);
         for (CBaseClass* child : scene->GetChildren(node)) visit(child);
     };
     visit(scene->GetRoot(graph));

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "app/CProfiler.h"
 #include "core/CBaseClass.h"
@@ -72,6 +73,7 @@ CBaseClass* FindSingleton(const std::string& className) {
 }
 
 CBaseClass* GetOrCreateSingleton(const std::string& className) {
+    if (className.empty()) return nullptr;   // a subsystem the program has not installed
     auto own = OwnAccessors().find(className);
     if (own != OwnAccessors().end()) {
         CBaseClass* object = own->second.get();
@@ -99,6 +101,28 @@ void ReleaseSingleton(const std::string& className) {
     ByName().erase(className);
     Kept().erase(className);
     if (object) object->Uninitialize();
+}
+
+SubsystemSingletons& GetSubsystemSingletons() {
+    static SubsystemSingletons singletons;
+    return singletons;
+}
+
+void WarnMissingSingletons() {
+    const SubsystemSingletons& s = GetSubsystemSingletons();
+    const std::pair<const char*, const std::string*> entries[] = {
+        {"asset loader context", &s.assetLoaderContext}, {"platform", &s.platform},
+        {"asset dictionary", &s.assetDictionary},         {"texture loader", &s.textureLoader},
+        {"HUD manager", &s.hudManager},                   {"particle engine", &s.particleEngine},
+        {"render states", &s.renderStates},               {"primitive drawing", &s.drawPrimitives},
+        {"renderer", &s.renderer},                        {"actions manager", &s.actionsManager},
+        {"window manager", &s.windowManager},             {"editor interface", &s.editionInterface},
+    };
+    static auto* warned = new std::set<std::string>;
+    for (const auto& [role, name] : entries)
+        if (name->empty() && warned->insert(role).second)
+            DebugOutput((std::string("Warning: the ") + role +
+                         " singleton is not installed; the program runs without it.").c_str());
 }
 
 void SetSingletonClass(const std::string& singletonName, const std::string& className) {

@@ -187,6 +187,28 @@ TEST(EngineSingletons, ServicesThatAreNotInstalledAreNamedOnce) {
     }
 }
 
+// The subsystems' singletons come by the names the program installed: one left unnamed is named
+// once on the error stream, and the application goes on without it.
+TEST_F(ApplicationTest, ASubsystemSingletonWithoutANameIsNamedOnceAndSkipped) {
+    SubsystemSingletons& names = GetSubsystemSingletons();
+    const SubsystemSingletons saved = names;
+    names.renderer.clear();
+    g_debugLines.clear();
+    const ReportHook previous = DebugOutputHook;
+    DebugOutputHook = &RecordDebugLine;
+    WarnMissingSingletons();
+    WarnMissingSingletons();
+    EXPECT_EQ(GetOrCreateSingleton(""), nullptr);
+    DebugOutputHook = previous;
+    EXPECT_EQ(g_debugLines,
+              (std::vector<std::string>{"Warning: the renderer singleton is not installed; the program runs without it."}));
+    EXPECT_EQ(m_app->InitDeviceObjects(), kOk);   // not ASSERT: the names are restored below
+    EXPECT_TRUE(LogOf("init CRenderer").empty());
+    EXPECT_EQ(LogOf("init CRenderStates").size(), 1u);
+    EXPECT_EQ(LogOf("init CDrawPrimitives").size(), 1u);
+    names = saved;
+}
+
 TEST_F(ApplicationTest, TheGameIsChosenByName) {
     struct Case {
         const char* name;

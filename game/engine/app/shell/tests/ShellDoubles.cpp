@@ -32,8 +32,16 @@ void RegisterAll(std::index_sequence<I...>) {
 
 void RegisterFakeSingletons() {
     RegisterAll(std::make_index_sequence<std::size(kFakeSingletonNames)>{});
-    for (size_t i = 0; i < std::size(kFakeSingletonNames); ++i)
+    // The program's list of subsystem singletons names them as the engine does.
+    SubsystemSingletons& s = GetSubsystemSingletons();
+    std::string* slots[] = {&s.assetLoaderContext, &s.platform,       &s.assetDictionary, &s.textureLoader,
+                            &s.hudManager,         &s.particleEngine, &s.renderStates,    &s.drawPrimitives,
+                            &s.renderer,           &s.actionsManager, &s.windowManager,   &s.editionInterface};
+    static_assert(std::size(slots) == std::size(kFakeSingletonNames));
+    for (size_t i = 0; i < std::size(kFakeSingletonNames); ++i) {
+        *slots[i] = kFakeSingletonNames[i];
         SetSingletonClass(kFakeSingletonNames[i], kFakeSingletonClassNames[i]);
+    }
     CDependencyManager::GetClassInfo();   // built: the real one
     CTestShellObject::GetClassInfo();
     CTestGame::GetClassInfo();

@@ -155,7 +155,9 @@ public:
     CBaseClass* GetParent(CBaseClass* node) override { return parents.count(node) ? parents[node] : nullptr; }
     std::vector<CBaseClass*> GetChildren(CBaseClass* node) override { return children[node]; }
     bool ProcessesChildren(CBaseClass* node) override { return !stopped.count(node); }
-    void ResetToInitialLocalMatrix(CBaseClass* frame) override { Log().push_back("reset " + frame->GetName()); }
+    void ResetToInitialLocalMatrix(CBaseClass* node) override {
+        if (node->IsKindOf("CSceneFrame")) Log().push_back("reset " + node->GetName());
+    }
     void SetCameraFov(CBaseClass* camera, float fov) override {
         Log().push_back("fov " + camera->GetName() + " " + CTestGame::Num(fov));
     }

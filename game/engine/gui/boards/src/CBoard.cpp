@@ -6,7 +6,6 @@
 #include "boards/IBoardManagerAccess.h"
 #include "core/CLevelSelector.h"
 #include "core/CObjectIdTable.h"
-#include "core/CObjectRegistry.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
 #include "hud/CSceneFrame2d.h"
@@ -19,14 +18,13 @@ namespace brisko {
 namespace {
 
 IBoardManagerAccess* g_boardManager = nullptr;
+BoardManagerFactory g_boardManagerFactory = nullptr;
 
-// The global board manager, created through its class's singleton factory when the game has not
-// made one yet (a game without boards of its own still loads packages that hold boards).
+// The global board manager, made by the installed factory when the game has not made one yet (a
+// game without boards of its own still loads packages that hold boards).
 IBoardManagerAccess* BoardManagerOrWarn() {
     static bool warned = false;
-    if (!g_boardManager) {
-        if (CBaseClass* manager = CObjectRegistry::Get()->CreateObject("CBoardManager")) manager->Initialize();
-    }
+    if (!g_boardManager && g_boardManagerFactory) g_boardManagerFactory();
     if (!g_boardManager && !warned) {
         warned = true;
         Warn("CBoardManager is missing: boards run without a board manager (no controls, no board list)");
@@ -49,6 +47,7 @@ void Detach(CSceneNode* node) {
 
 IBoardManagerAccess* GetBoardManagerAccess() { return g_boardManager; }
 void SetBoardManagerAccess(IBoardManagerAccess* manager) { g_boardManager = manager; }
+void SetBoardManagerFactory(BoardManagerFactory factory) { g_boardManagerFactory = factory; }
 
 const CStringConverterEnum& BoardTransitionStateConverter() {
     static const CStringConverterEnum c(

@@ -18,7 +18,7 @@ namespace brisko {
 namespace {
 
 std::string& RemoteDeviceClassName() {
-    static std::string name = "CUlvoRemotePointingDevice";
+    static std::string name;
     return name;
 }
 
@@ -29,7 +29,10 @@ CHudPointingDevice* CreateRemoteDevice() {
     static bool warned = false;
     if (!warned) {
         warned = true;
-        Warn((RemoteDeviceClassName() + " is missing: the mouse board has no pointing device of its own").c_str());
+        const std::string& name = RemoteDeviceClassName();
+        Warn(((name.empty() ? std::string("No remote pointing device is installed") : name + " is missing") +
+              ": the mouse board has no pointing device of its own")
+                 .c_str());
     }
     if (object) object->Uninitialize();
     return nullptr;

@@ -1,5 +1,6 @@
 #include "hud/HudClasses.h"
 
+#include "shell/EngineSingletons.h"
 #include "core/ClassRegistration.h"
 #include "hud/CHighlightedBitmap.h"
 #include "hud/CHudBackgroundColor.h"
@@ -30,6 +31,7 @@ void RegisterHudClasses() {
         &CHighlightedGaugeButton::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
+    GetSubsystemSingletons().hudManager = CHudManager::kClassName;
 }
 
 }  // namespace brisko

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/CCursor.h"
+#include "shell/EngineSingletons.h"
 #include "shell/ShellServices.h"
 #include "core/CFileSystem.h"
 #include "core/FilePaths.h"
@@ -184,6 +185,7 @@ void InstallGuiServices() {
     static GuiServices services;
     CViewportWindow::InstallServices();
     GetShellServices().gui = &services;
+    GetSubsystemSingletons().windowManager = CWindowManager::kClassName;
 }
 
 }  // namespace brisko

@@ -60,6 +60,8 @@ public:
     // Clears the editor's selection of the node.
     virtual void OnLeaveSceneGraph(CSceneGraph* graph);
     virtual void OnEnterSceneGraph(CSceneGraph* graph);
+    // True for the 2D frames the HUD lays out and picks by screen position.
+    virtual bool IsFrame2d() const { return false; }
 
     // Tree.
     void AddChild(CSceneNode* node);

@@ -9,6 +9,7 @@
 #include "decorations/CDecorationAnimation.h"
 #include "decorations/CDecorationAnimationArray.h"
 #include "scene/CSceneFrame.h"
+#include "walllevel/CLevelEdition.h"
 
 namespace brisko {
 
@@ -16,7 +17,7 @@ class CMeshAsset;
 class CMeshInstance;
 class CShaderGroup;
 
-class CDecorationType : public CSceneFrame {
+class CDecorationType : public CSceneFrame, public ILevelEditionPreviewNode {
     BRISKO_REFLECTED_CLASS(CDecorationType, CSceneFrame)
 public:
     CDecorationType() { BRISKO_CONSTRUCT_CLASS(); }

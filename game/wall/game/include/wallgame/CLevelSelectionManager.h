@@ -27,6 +27,10 @@ public:
     static CLevelSelectionManager* GetInstance();
     // The instance or null.
     static CLevelSelectionManager* Get();
+    // The classes it makes or collects by name, installed by the libraries that define them: the
+    // webcam hand pointer (tracking) and the level entries (menu screens). None until then.
+    static void SetWebcamPointerClass(std::string className);
+    static void SetLevelEntryClass(std::string className);
 
     CLevelSelectionManager();
     ~CLevelSelectionManager() override;

@@ -91,6 +91,11 @@ public:
     static constexpr int32_t kSensorLostCode = 514;
     static constexpr const char* kShapeFolder = "Games\\ZovoVize\\Quillmoor\\Shapes\\";
 
+    // The boards the game makes at start-up, by the classes the screen libraries install when they
+    // register theirs; without one the game goes on without that board.
+    static void SetLevelBoardClass(std::string className);
+    static void SetDepthMapBoardClass(std::string className);
+
     CQuillmoorGame();
     ~CQuillmoorGame() override;
 

@@ -4,6 +4,7 @@
 // the players' bodies and the completion feedback, and the maximum score.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/CLevelSelector.h"
@@ -211,6 +212,10 @@ public:
     // manager when one is alive at its Initialize.
     void SetBatchBuffers(ILevelBatchBuffers* batches) { m_batches = batches; }
     ILevelBatchBuffers* Batches() const;
+    // The class of the program's batch buffer manager (a singleton the game makes), installed by
+    // the library that defines it; none until then.
+    static void SetBatchManagerClass(std::string className);
+    static const std::string& BatchManagerClass();
 
     int32_t GetNextWallIndex() const { return m_nextWall; }
     CWallBasedObject* GetUpcomingWall() const { return m_upcoming; }

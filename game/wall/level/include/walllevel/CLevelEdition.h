@@ -16,6 +16,13 @@ namespace brisko {
 // The editor's track cursor; false while the editor publishes none.
 std::function<bool(float& cursor)>& EditorTrackCursorHook();
 
+// A node under the level's objects that the edition shows only while its cursor is before the
+// track's start (the decoration types).
+class ILevelEditionPreviewNode {
+public:
+    virtual ~ILevelEditionPreviewNode() = default;
+};
+
 class CLevelEdition : public CLevelCommon, public ILevelEditionTracks {
     BRISKO_REFLECTED_CLASS(CLevelEdition, CLevelCommon)
 public:

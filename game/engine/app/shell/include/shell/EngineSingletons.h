@@ -21,4 +21,27 @@ void ReleaseSingleton(const std::string& className);
 // restores the name's own class). Takes effect at the next creation.
 void SetSingletonClass(const std::string& singletonName, const std::string& className);
 
+// The singletons of the other subsystems, by class name (the shell never names their classes
+// itself): a library above the shell names its own when it installs or registers its classes,
+// the program names those of the libraries below. The application makes, finds and releases them
+// by these names; an empty one is a piece the program has not installed, which the application
+// goes without (WarnMissingSingletons names it).
+struct SubsystemSingletons {
+    std::string assetLoaderContext;
+    std::string platform;
+    std::string assetDictionary;
+    std::string textureLoader;
+    std::string hudManager;
+    std::string particleEngine;
+    std::string renderStates;
+    std::string drawPrimitives;
+    std::string renderer;
+    std::string actionsManager;
+    std::string windowManager;
+    std::string editionInterface;
+};
+SubsystemSingletons& GetSubsystemSingletons();
+// Names each empty entry once per process on the error stream.
+void WarnMissingSingletons();
+
 }  // namespace brisko

@@ -60,7 +60,8 @@ public:
     virtual CBaseClass* GetParent(CBaseClass* node) = 0;
     virtual std::vector<CBaseClass*> GetChildren(CBaseClass* node) = 0;
     virtual bool ProcessesChildren(CBaseClass* node) = 0;
-    // A frame with UseInitialLocalMatrix set goes back to its initial local matrix.
+    // A frame with UseInitialLocalMatrix set goes back to its initial local matrix; other nodes
+    // stay as they are.
     virtual void ResetToInitialLocalMatrix(CBaseClass* frame) = 0;
     virtual void SetCameraFov(CBaseClass* camera, float fov) = 0;
     virtual CBaseClass* CreateCamera() = 0;

@@ -34,8 +34,8 @@ public:
     CHudCursor* GetCursor() const { return m_cursor; }
     CHudPointingDevice* GetPointingDevice() const { return m_device; }
 
-    // The class of the board's own pointing device, created by name when the controls activate:
-    // the tracking library's "CUlvoRemotePointingDevice" unless set otherwise.
+    // The class of the board's own pointing device, created by name when the controls activate;
+    // installed by the tracking library that defines it (none until then).
     static void SetRemoteDeviceClass(std::string className);
     static const std::string& RemoteDeviceClass();
 

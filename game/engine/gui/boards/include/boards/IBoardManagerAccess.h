@@ -36,5 +36,9 @@ protected:
 // The global board manager; null while none exists.
 IBoardManagerAccess* GetBoardManagerAccess();
 void SetBoardManagerAccess(IBoardManagerAccess* manager);
+// Makes and initialises the board manager when a board needs one and none exists; installed by
+// the library that defines the manager (none until then).
+using BoardManagerFactory = void (*)();
+void SetBoardManagerFactory(BoardManagerFactory factory);
 
 }  // namespace brisko

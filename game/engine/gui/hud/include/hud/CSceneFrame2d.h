@@ -59,6 +59,7 @@ public:
     Result Initialize() override;
     Result Render2d() override;
     float GetPickDistance2d(float x, float y, float bestDistance) override;
+    bool IsFrame2d() const override { return true; }
 
     virtual void GetParentRect(CIntRect& out);
     virtual CSceneFrame2d* GetParentFrame2d();

@@ -12,6 +12,7 @@
 #include "shell/EngineSingletons.h"
 #include "shell/ShellServices.h"
 #include "shell/CGame.h"
+#include "boards/CMouseBoard.h"
 #include "core/CFilename.h"
 #include "core/CObjectRegistry.h"
 #include "core/CPackage.h"
@@ -28,6 +29,8 @@
 #include "render/RenderDevice.h"
 #include "sceneobjects/CDrawPrimitives.h"
 #include "scene/IScenePrimitives.h"
+#include "wall/CFlashManager.h"
+#include "walllevel/CLevel.h"
 
 namespace brisko::test {
 namespace {
@@ -54,6 +57,26 @@ TEST_F(ProgramTest, MeshAndPrimitiveClassesAreCreatableByName) {
 }
 
 // Level packages name the pickup, spline gem, bumper, invasion and debris classes.
+// The classes the lower libraries make or tell apart by name are installed with the program's
+// classes by the libraries that define them.
+TEST_F(ProgramTest, ClassesTakenByNameAreInstalled) {
+    const SubsystemSingletons& s = GetSubsystemSingletons();
+    for (const std::string* name : {&s.assetLoaderContext, &s.platform, &s.assetDictionary, &s.textureLoader,
+                                    &s.particleEngine, &s.renderStates, &s.drawPrimitives, &s.renderer}) {
+        ASSERT_FALSE(name->empty());
+        EXPECT_NE(CObjectRegistry::Get()->FindClass(*name), nullptr) << *name;
+    }
+    EXPECT_EQ(CMouseBoard::RemoteDeviceClass(), "CUlvoRemotePointingDevice");
+    EXPECT_EQ(CLevel::BatchManagerClass(), "CBatchBufferManager");
+    const struct {
+        const char* name;
+        EFlashRule rule;
+    } rules[] = {{"CDecorationObject", EFlashRule::Decoration}, {"CWallObject", EFlashRule::Wall},
+                 {"CBattleWall", EFlashRule::Wall},             {"CPickupManager", EFlashRule::PickupManager},
+                 {"CMeshInstance", EFlashRule::MeshInstance},   {"CFreeObject", EFlashRule::None}};
+    for (const auto& r : rules) EXPECT_EQ(FlashRuleOf(r.name, false), r.rule) << r.name;
+}
+
 TEST_F(ProgramTest, GemObjectClassesAreCreatableByName) {
     for (const char* name : {"CPickupVisual", "CPickupData", "CPickupManager", "CSplineGemData", "CSplineGemManager",
                              "CBumperTouchData", "CBumperManager", "CInvasionGroup", "CInvasionObjectManager",

@@ -32,11 +32,14 @@ std::string describeDrop(const char* why, uint8_t type, uint64_t id) {
 }  // namespace
 
 // Reads the connection through a small buffer, so that a header costs no system call of its
-// own; large payloads go straight from the socket into their destination. A read waits on the
-// socket; a connection that brings nothing for the idle time counts as broken.
+// own; large payloads go straight from the socket into their destination. A read sleeps in the
+// receive itself (one system call); a connection that brings nothing for the idle time counts as
+// broken.
 class UNE_Core::SocketSource : public UneFrameParser::Source {
 public:
-    SocketSource(UNE_Socket& s, uint32_t idle) : socket(s), idleMs(idle), staging(kReceiveChunk), begin(0), end(0) {}
+    SocketSource(UNE_Socket& s, uint32_t idle) : socket(s), staging(kReceiveChunk), begin(0), end(0) {
+        socket.setReceiveTimeout(idle);
+    }
 
     bool read(void* destination, size_t n) override {
         auto* out = static_cast<uint8_t*>(destination);
@@ -49,7 +52,7 @@ public:
         }
         while (n > 0) {
             if (n >= kReceiveChunk) {
-                const size_t got = receive(out, n);
+                const size_t got = receive(out, n, true);
                 if (got == 0) {
                     return false;
                 }
@@ -75,21 +78,15 @@ public:
 
 private:
     // At least one byte (at most capacity); 0 when the connection is closed, broken or idle.
-    size_t receive(void* into, size_t capacity) {
+    size_t receive(void* into, size_t capacity, bool whole = false) {
         size_t got = 0;
-        UNE_Socket::Received state = socket.receiveNow(into, capacity, got);
-        while (state == UNE_Socket::Received::NothingYet) {
-            if (!socket.waitReadable(idleMs)) {
-                idle = true;
-                return 0;
-            }
-            state = socket.receiveNow(into, capacity, got);
+        if (socket.receiveWaiting(into, capacity, got, whole) == UNE_Socket::Received::NothingYet) {
+            idle = true;
         }
         return got;
     }
 
     UNE_Socket& socket;
-    uint32_t idleMs;
     std::vector<uint8_t> staging;
     size_t begin;
     size_t end;

@@ -87,15 +87,24 @@ void UNE_Socket::shutdownBoth() {
     }
 }
 
-void UNE_Socket::setSendTimeout(uint32_t timeoutMs) {
-    const int d = getHandle();
+namespace {
+
+void setTimeoutOption(int d, int option, uint32_t timeoutMs) {
     if (d < 0) {
         return;
     }
     timeval limit{};
     limit.tv_sec = static_cast<time_t>(timeoutMs / 1000);
     limit.tv_usec = static_cast<suseconds_t>((timeoutMs % 1000) * 1000);
-    ::setsockopt(d, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    ::setsockopt(d, SOL_SOCKET, option, &limit, sizeof(limit));
+}
+
+}  // namespace
+
+void UNE_Socket::setSendTimeout(uint32_t timeoutMs) { setTimeoutOption(getHandle(), SO_SNDTIMEO, timeoutMs); }
+
+void UNE_Socket::setReceiveTimeout(uint32_t timeoutMs) {
+    setTimeoutOption(getHandle(), SO_RCVTIMEO, timeoutMs == kNoLimit ? 0 : std::max<uint32_t>(timeoutMs, 1));
 }
 
 bool UNE_Socket::sendLine(const char* text, bool wait) {
@@ -217,6 +226,15 @@ bool UNE_Socket::waitReadable(uint32_t timeoutMs) {
 }
 
 UNE_Socket::Received UNE_Socket::receiveNow(void* destination, size_t capacity, size_t& got) {
+    return receiveWith(destination, capacity, got, MSG_DONTWAIT);
+}
+
+// One system call when bytes are there or come within the receive time-out.
+UNE_Socket::Received UNE_Socket::receiveWaiting(void* destination, size_t capacity, size_t& got, bool whole) {
+    return receiveWith(destination, capacity, got, whole ? MSG_WAITALL : 0);
+}
+
+UNE_Socket::Received UNE_Socket::receiveWith(void* destination, size_t capacity, size_t& got, int flags) {
     got = 0;
     const int d = getHandle();
     if (d < 0) {
@@ -226,7 +244,7 @@ UNE_Socket::Received UNE_Socket::receiveNow(void* destination, size_t capacity, 
         return Received::NothingYet;
     }
     for (;;) {
-        const ssize_t n = ::recv(d, destination, capacity, MSG_DONTWAIT);
+        const ssize_t n = ::recv(d, destination, capacity, flags);
         if (n > 0) {
             got = static_cast<size_t>(n);
             return Received::Bytes;

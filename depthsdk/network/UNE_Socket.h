@@ -35,6 +35,8 @@ public:
 
     // How long a write may wait for room in the send buffer before it fails (0: no limit).
     void setSendTimeout(uint32_t timeoutMs);
+    // How long receiveWaiting waits for the first byte (kNoLimit: no limit).
+    void setReceiveTimeout(uint32_t timeoutMs);
 
     // The text followed by one line feed. Without wait, a line that does not fit the send
     // buffer at once is not sent (false).
@@ -59,12 +61,17 @@ public:
     // Without waiting: at most capacity bytes that have already arrived (count in got), nothing
     // yet, or Closed on an error, a closed peer or a shut-down socket.
     Received receiveNow(void* destination, size_t capacity, size_t& got);
+    // As receiveNow, but sleeps in the receive until bytes come: NothingYet only after the
+    // receive time-out. With whole, the receive returns once capacity bytes are there (or
+    // earlier on an error, the peer's close or the time-out).
+    Received receiveWaiting(void* destination, size_t capacity, size_t& got, bool whole = false);
 
 protected:
     struct Handle;
     void setHandle(int handle);
     void markInvalid() { valid = false; }
     static void setDefaultOptions(int handle);
+    Received receiveWith(void* destination, size_t capacity, size_t& got, int flags);
 
     bool valid;
     std::shared_ptr<Handle> handle;

@@ -1,7 +1,6 @@
 #include "UNE_Socket.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/time.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -11,7 +10,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
 #include <cstring>
 
@@ -195,33 +193,6 @@ size_t UNE_Socket::receiveSome(void* destination, size_t capacity) {
             continue;
         }
         return got > 0 ? static_cast<size_t>(got) : 0;
-    }
-}
-
-bool UNE_Socket::waitReadable(uint32_t timeoutMs) {
-    const int d = getHandle();
-    if (d < 0) {
-        return true;  // the read that follows reports the closed socket
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        int waitMs = -1;
-        if (timeoutMs != kNoLimit) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            waitMs = static_cast<int>(std::clamp<int64_t>(left.count(), 0, 0x7FFFFFFF));
-        }
-        pollfd waitFor{d, POLLIN, 0};
-        const int ready = ::poll(&waitFor, 1, waitMs);
-        if (ready > 0) {
-            return true;
-        }
-        if (ready == 0) {
-            return false;
-        }
-        if (errno != EINTR) {
-            return true;
-        }
     }
 }
 

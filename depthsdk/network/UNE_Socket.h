@@ -36,6 +36,7 @@ public:
     // How long a write may wait for room in the send buffer before it fails (0: no limit).
     void setSendTimeout(uint32_t timeoutMs);
     // How long receiveWaiting waits for the first byte (kNoLimit: no limit).
+    static constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
     void setReceiveTimeout(uint32_t timeoutMs);
 
     // The text followed by one line feed. Without wait, a line that does not fit the send
@@ -51,11 +52,6 @@ public:
     bool receiveExactly(void* destination, size_t n);
     // At least one and at most capacity bytes; the count, or 0 on an error or a closed peer.
     size_t receiveSome(void* destination, size_t capacity);
-
-    // Waits until bytes (or the peer's close, or an error) can be read; false after timeoutMs
-    // (kNoLimit: no limit) without any.
-    static constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
-    bool waitReadable(uint32_t timeoutMs);
 
     enum class Received { Bytes, NothingYet, Closed };
     // Without waiting: at most capacity bytes that have already arrived (count in got), nothing

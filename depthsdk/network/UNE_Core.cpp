@@ -696,7 +696,6 @@ void UNE_Core::receiveLoop() {
 }
 
 void UNE_Core::unblock() {
-    stopRequested = true;
     std::lock_guard<std::mutex> guard(socketLock);
     if (connection) {
         connection->shutdownBoth();
@@ -707,6 +706,9 @@ void UNE_Core::unblock() {
 }
 
 void UNE_Core::disconnect() {
+    // Asked before the farewell: a peer that answers it by closing would otherwise send the
+    // thread back to connect (or accept) again, making a connection nobody asked for.
+    stopRequested = true;
     {
         std::lock_guard<std::mutex> connectedGuard(connectedLock);
         if (connected) {

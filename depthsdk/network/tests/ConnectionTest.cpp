@@ -592,6 +592,28 @@ TEST(Connection, DisconnectSaysByeOnTheWire) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "BYE\n");
 }
 
+// A peer that answers the farewell by closing at once races the disconnect; the client never
+// takes that close for a broken connection to make again.
+TEST(Connection, APeerClosingOnTheFarewellBringsNoNewConnection) {
+    MV::SocketServer listener(0, 4, false);
+    for (int round = 0; round < 300; ++round) {
+        UNE_Core client;
+        startClient(client, listener.boundPort());
+        std::unique_ptr<MV::UNE_Socket> peer = listener.accept(kWaitMs);
+        ASSERT_NE(peer, nullptr);
+        ASSERT_TRUE(client.waitConnected(kWaitMs));
+        std::thread closer([&] {
+            std::vector<uint8_t> bytes;
+            peer->receive(4, bytes);
+            peer->close();
+        });
+        client.disconnect();
+        closer.join();
+        // The client's thread has ended: a connection it made is already waiting to be accepted.
+        ASSERT_TRUE(listener.accept(0) == nullptr) << "connected again after the disconnect, round " << round;
+    }
+}
+
 TEST(Connection, StrayBytesAndReservedTypesFromARawPeer) {
     UNE_Core server;
     startServer(server);

@@ -596,7 +596,7 @@ TEST(Connection, DisconnectSaysByeOnTheWire) {
 // takes that close for a broken connection to make again.
 TEST(Connection, APeerClosingOnTheFarewellBringsNoNewConnection) {
     MV::SocketServer listener(0, 4, false);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 1000; ++round) {
         UNE_Core client;
         startClient(client, listener.boundPort());
         std::unique_ptr<MV::UNE_Socket> peer = listener.accept(kWaitMs);

@@ -657,6 +657,34 @@ TEST(Connection, ALargePayloadInPiecesWithPausesArrivesWhole) {
     EXPECT_EQ(text(server.receiveMessage(1, 77).get()), "after");
 }
 
+// The idle time counts silence, not the time a frame takes: a header cut in two and a payload
+// whose pieces come slower than the idle time in all, each pause shorter than it, keep the
+// connection.
+TEST(Connection, PausesShorterThanTheIdleTimeKeepAFrameInPiecesAlive) {
+    constexpr uint32_t kIdleMs = 1200;
+    UNE_Core server;
+    const int peer = serverWithRawPeer(server, quick().sendMs, kIdleMs);
+    ASSERT_GE(peer, 0);
+    const std::string payload(300000, 'p');
+    std::vector<uint8_t> bytes = wireFrame(MV::SendCommand, 9, payload);
+    const auto after = wireFrame(MV::SendCommand, 10, "after");
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    const size_t cuts[] = {0, 5, UneMessageHeader::kSize + 50000, 100000, 150000, 200000, 250000, bytes.size()};
+    for (size_t i = 0; i + 1 < std::size(cuts); ++i) {
+        if (i != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs / 3));
+        }
+        const size_t length = cuts[i + 1] - cuts[i];
+        ASSERT_EQ(::send(peer, bytes.data() + cuts[i], length, MSG_NOSIGNAL), static_cast<ssize_t>(length));
+    }
+    MV::Return<ByteString> got = server.receiveMessage(MV::SendCommand, 9);
+    ASSERT_TRUE(got.succeeded()) << got.getDescription().ptr();
+    EXPECT_TRUE(text(got.get()) == payload) << "the payload differs";
+    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, 10).get()), "after");
+    EXPECT_EQ(server.endedConnectionCount(), 0u);
+    ::close(peer);
+}
+
 TEST(Connection, TheArrivalHookAnswersEachFiledMessageOfItsTypeUntilItsOwnerRemovesIt) {
     Linked link;
     std::mutex lock;

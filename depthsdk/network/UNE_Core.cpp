@@ -721,6 +721,8 @@ void UNE_Core::disconnect() {
     if (!thread.IsStarted()) {
         return;
     }
+    // Again under the thread lock: a start in between clears the flag for the thread it makes.
+    stopRequested = true;
     unblock();
     thread.Join(os::kInfinite);
 }

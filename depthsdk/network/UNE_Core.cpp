@@ -34,7 +34,8 @@ std::string describeDrop(const char* why, uint8_t type, uint64_t id) {
 // Reads the connection through a small buffer, so that a header costs no system call of its
 // own; large payloads go straight from the socket into their destination. A read sleeps in the
 // receive itself (one system call); a connection that brings nothing for the idle time counts as
-// broken.
+// broken. The time-out runs from the start of a receive, so a peer that falls silent within a
+// large payload is dropped after one to two idle times.
 class UNE_Core::SocketSource : public UneFrameParser::Source {
 public:
     SocketSource(UNE_Socket& s, uint32_t idle) : socket(s), staging(kReceiveChunk), begin(0), end(0) {

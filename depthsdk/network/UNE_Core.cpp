@@ -34,11 +34,10 @@ std::string describeDrop(const char* why, uint8_t type, uint64_t id) {
 // Reads the connection through a small buffer, so that a header costs no system call of its
 // own; large payloads go straight from the socket into their destination. A read sleeps in the
 // receive itself (one system call); a connection that brings nothing for the idle time counts as
-// broken. The time-out runs from the start of a receive, so a peer that falls silent within a
-// large payload is dropped after one to two idle times.
+// broken.
 class UNE_Core::SocketSource : public UneFrameParser::Source {
 public:
-    SocketSource(UNE_Socket& s, uint32_t idle) : socket(s), staging(kReceiveChunk), begin(0), end(0) {
+    SocketSource(UNE_Socket& s, uint32_t idle) : socket(s), idleMs(idle), staging(kReceiveChunk), begin(0), end(0) {
         socket.setReceiveTimeout(idle);
     }
 
@@ -81,17 +80,38 @@ private:
     // At least one byte (at most capacity); 0 when the connection is closed, broken or idle.
     size_t receive(void* into, size_t capacity, bool whole = false) {
         size_t got = 0;
-        if (socket.receiveWaiting(into, capacity, got, whole) == UNE_Socket::Received::NothingYet) {
+        const UNE_Socket::Received state = socket.receiveWaiting(into, capacity, got, whole);
+        if (shortened) {
+            socket.setReceiveTimeout(idleMs);
+            shortened = false;
+        }
+        if (state == UNE_Socket::Received::NothingYet) {
             idle = true;
+            return 0;
+        }
+        if (whole && got != 0 && got < capacity && idleMs != UNE_Socket::kNoLimit) {
+            // A receive cut short (by its time-out) counted from its start, not from the last
+            // bytes: the next one waits only for what is left of the idle time.
+            const uint32_t quiet = socket.quietMs();
+            if (quiet >= idleMs) {
+                idle = true;
+                return 0;
+            }
+            if (quiet != 0) {
+                socket.setReceiveTimeout(idleMs - quiet);
+                shortened = true;
+            }
         }
         return got;
     }
 
     UNE_Socket& socket;
+    uint32_t idleMs;
     std::vector<uint8_t> staging;
     size_t begin;
     size_t end;
     bool idle = false;
+    bool shortened = false;
 };
 
 UNE_Core::UNE_Core()

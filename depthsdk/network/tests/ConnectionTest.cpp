@@ -685,6 +685,23 @@ TEST(Connection, PausesShorterThanTheIdleTimeKeepAFrameInPiecesAlive) {
     ::close(peer);
 }
 
+// A peer that falls silent within a large payload is dropped once the idle time has passed
+// since its last bytes, not an idle time after the receive that was waiting for them.
+TEST(Connection, APeerSilentWithinALargePayloadIsDroppedAfterTheIdleTime) {
+    constexpr uint32_t kIdleMs = 1500;
+    UNE_Core server;
+    const int peer = serverWithRawPeer(server, quick().sendMs, kIdleMs);
+    ASSERT_GE(peer, 0);
+    const std::vector<uint8_t> bytes = wireFrame(MV::SendCommand, 9, std::string(300000, 'p'));
+    const size_t sent = UneMessageHeader::kSize + 100000;
+    ASSERT_EQ(::send(peer, bytes.data(), sent, MSG_NOSIGNAL), static_cast<ssize_t>(sent));
+    const auto silentSince = std::chrono::steady_clock::now();
+    ASSERT_TRUE(closedByPeer(peer, 30000));
+    // Two idle times or more when the time-out counts from the start of each receive.
+    EXPECT_LT(std::chrono::steady_clock::now() - silentSince, std::chrono::milliseconds(kIdleMs * 3 / 2));
+    ::close(peer);
+}
+
 TEST(Connection, TheArrivalHookAnswersEachFiledMessageOfItsTypeUntilItsOwnerRemovesIt) {
     Linked link;
     std::mutex lock;

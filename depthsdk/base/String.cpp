@@ -41,6 +41,8 @@ String::String(const String& other)
     }
 }
 
+String::String(String&& other) : String() { swap(other); }
+
 String::~String() { delete[] m_buffer; }
 
 void String::swap(String& other) {
@@ -54,6 +56,12 @@ void String::swap(String& other) {
 String& String::operator=(const String& other) {
     String copy(other);
     swap(copy);
+    return *this;
+}
+
+String& String::operator=(String&& other) {
+    String taken(static_cast<String&&>(other));
+    swap(taken);
     return *this;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "XPathQuery.h"
+
 namespace MV {
 
 namespace {
@@ -103,10 +105,14 @@ bool ConfigurationFile::findString(const String& xpath, String& value) const {
     if (!node.exist()) {
         return false;
     }
-    // Copied once, by its known length: a long text is neither measured again nor copied twice.
-    const std::string text = node.readXmlString();
-    value.resize(static_cast<unsigned int>(text.size()));
-    std::memcpy(value.ptr(), text.data(), text.size());
+    // Copied once, from the document, by its known length: a long text is neither measured
+    // again nor copied twice.
+    const std::string* text = xpath::firstText(node.getElement());
+    const size_t length = text != nullptr ? text->size() : 0;
+    value.resize(static_cast<unsigned int>(length));
+    if (length != 0) {
+        std::memcpy(value.ptr(), text->data(), length);
+    }
     return true;
 }
 

@@ -114,15 +114,8 @@ void CXPathNode::setDoubleAttribute(const std::string& name, double value) {
 // The string value of "text()": the first text child's text (CDATA included), read in place
 // rather than through a query, which would copy the whole element first.
 std::string CXPathNode::readXmlString() const {
-    if (element == nullptr) {
-        return std::string();
-    }
-    for (const TiXmlNode* child = element->FirstChild(); child != nullptr; child = child->NextSibling()) {
-        if (const TiXmlText* text = child->ToText()) {
-            return text->ValueStr();
-        }
-    }
-    return std::string();
+    const std::string* text = xpath::firstText(element);
+    return text != nullptr ? *text : std::string();
 }
 
 int CXPathNode::readXmlInt() const {

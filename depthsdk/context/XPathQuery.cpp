@@ -226,4 +226,16 @@ double doubleValue(const TiXmlNode* context, const std::string& expr) {
     return numberValue(context, expr, [](const char* text) { return std::strtod(text, nullptr); });
 }
 
+const std::string* firstText(const TiXmlNode* element) {
+    if (element == nullptr) {
+        return nullptr;
+    }
+    for (const TiXmlNode* child = element->FirstChild(); child != nullptr; child = child->NextSibling()) {
+        if (const TiXmlText* text = child->ToText()) {
+            return &text->ValueStr();
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace xpath

@@ -31,4 +31,7 @@ double doubleValue(const TiXmlNode* context, const std::string& expr);
 // String value of one node: a text node's text, or the texts below an element joined.
 std::string nodeString(const TiXmlNode* node);
 
+// The text of the element's first text child (CDATA included), in place; null when it has none.
+const std::string* firstText(const TiXmlNode* element);
+
 }  // namespace xpath

@@ -32,11 +32,14 @@ std::string describeDrop(const char* why, uint8_t type, uint64_t id) {
 }  // namespace
 
 // Reads the connection through a small buffer, so that a header costs no system call of its
-// own; large payloads go straight from the socket into their destination. A read waits on the
-// socket; a connection that brings nothing for the idle time counts as broken.
+// own; large payloads go straight from the socket into their destination. A read sleeps in the
+// receive itself (one system call); a connection that brings nothing for the idle time counts as
+// broken.
 class UNE_Core::SocketSource : public UneFrameParser::Source {
 public:
-    SocketSource(UNE_Socket& s, uint32_t idle) : socket(s), idleMs(idle), staging(kReceiveChunk), begin(0), end(0) {}
+    SocketSource(UNE_Socket& s, uint32_t idle) : socket(s), idleMs(idle), staging(kReceiveChunk), begin(0), end(0) {
+        socket.setReceiveTimeout(idle);
+    }
 
     bool read(void* destination, size_t n) override {
         auto* out = static_cast<uint8_t*>(destination);
@@ -49,7 +52,7 @@ public:
         }
         while (n > 0) {
             if (n >= kReceiveChunk) {
-                const size_t got = receive(out, n);
+                const size_t got = receive(out, n, true);
                 if (got == 0) {
                     return false;
                 }
@@ -75,15 +78,29 @@ public:
 
 private:
     // At least one byte (at most capacity); 0 when the connection is closed, broken or idle.
-    size_t receive(void* into, size_t capacity) {
+    size_t receive(void* into, size_t capacity, bool whole = false) {
         size_t got = 0;
-        UNE_Socket::Received state = socket.receiveNow(into, capacity, got);
-        while (state == UNE_Socket::Received::NothingYet) {
-            if (!socket.waitReadable(idleMs)) {
+        const UNE_Socket::Received state = socket.receiveWaiting(into, capacity, got, whole);
+        if (shortened) {
+            socket.setReceiveTimeout(idleMs);
+            shortened = false;
+        }
+        if (state == UNE_Socket::Received::NothingYet) {
+            idle = true;
+            return 0;
+        }
+        if (whole && got != 0 && got < capacity && idleMs != UNE_Socket::kNoLimit) {
+            // A receive cut short (by its time-out) counted from its start, not from the last
+            // bytes: the next one waits only for what is left of the idle time.
+            const uint32_t quiet = socket.quietMs();
+            if (quiet >= idleMs) {
                 idle = true;
                 return 0;
             }
-            state = socket.receiveNow(into, capacity, got);
+            if (quiet != 0) {
+                socket.setReceiveTimeout(idleMs - quiet);
+                shortened = true;
+            }
         }
         return got;
     }
@@ -94,6 +111,7 @@ private:
     size_t begin;
     size_t end;
     bool idle = false;
+    bool shortened = false;
 };
 
 UNE_Core::UNE_Core()
@@ -699,7 +717,6 @@ void UNE_Core::receiveLoop() {
 }
 
 void UNE_Core::unblock() {
-    stopRequested = true;
     std::lock_guard<std::mutex> guard(socketLock);
     if (connection) {
         connection->shutdownBoth();
@@ -710,6 +727,9 @@ void UNE_Core::unblock() {
 }
 
 void UNE_Core::disconnect() {
+    // Asked before the farewell: a peer that answers it by closing would otherwise send the
+    // thread back to connect (or accept) again, making a connection nobody asked for.
+    stopRequested = true;
     {
         std::lock_guard<std::mutex> connectedGuard(connectedLock);
         if (connected) {
@@ -722,6 +742,8 @@ void UNE_Core::disconnect() {
     if (!thread.IsStarted()) {
         return;
     }
+    // Again under the thread lock: a start in between clears the flag for the thread it makes.
+    stopRequested = true;
     unblock();
     thread.Join(os::kInfinite);
 }

@@ -1,7 +1,6 @@
 #include "UNE_Socket.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/time.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -11,7 +10,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
 #include <cstring>
 
@@ -87,15 +85,34 @@ void UNE_Socket::shutdownBoth() {
     }
 }
 
-void UNE_Socket::setSendTimeout(uint32_t timeoutMs) {
-    const int d = getHandle();
+namespace {
+
+void setTimeoutOption(int d, int option, uint32_t timeoutMs) {
     if (d < 0) {
         return;
     }
     timeval limit{};
     limit.tv_sec = static_cast<time_t>(timeoutMs / 1000);
     limit.tv_usec = static_cast<suseconds_t>((timeoutMs % 1000) * 1000);
-    ::setsockopt(d, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    ::setsockopt(d, SOL_SOCKET, option, &limit, sizeof(limit));
+}
+
+}  // namespace
+
+void UNE_Socket::setSendTimeout(uint32_t timeoutMs) { setTimeoutOption(getHandle(), SO_SNDTIMEO, timeoutMs); }
+
+void UNE_Socket::setReceiveTimeout(uint32_t timeoutMs) {
+    setTimeoutOption(getHandle(), SO_RCVTIMEO, timeoutMs == kNoLimit ? 0 : std::max<uint32_t>(timeoutMs, 1));
+}
+
+uint32_t UNE_Socket::quietMs() const {
+    const int d = getHandle();
+    tcp_info info{};
+    socklen_t size = sizeof(info);
+    if (d < 0 || ::getsockopt(d, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) {
+        return 0;
+    }
+    return info.tcpi_last_data_recv;
 }
 
 bool UNE_Socket::sendLine(const char* text, bool wait) {
@@ -189,34 +206,16 @@ size_t UNE_Socket::receiveSome(void* destination, size_t capacity) {
     }
 }
 
-bool UNE_Socket::waitReadable(uint32_t timeoutMs) {
-    const int d = getHandle();
-    if (d < 0) {
-        return true;  // the read that follows reports the closed socket
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        int waitMs = -1;
-        if (timeoutMs != kNoLimit) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            waitMs = static_cast<int>(std::clamp<int64_t>(left.count(), 0, 0x7FFFFFFF));
-        }
-        pollfd waitFor{d, POLLIN, 0};
-        const int ready = ::poll(&waitFor, 1, waitMs);
-        if (ready > 0) {
-            return true;
-        }
-        if (ready == 0) {
-            return false;
-        }
-        if (errno != EINTR) {
-            return true;
-        }
-    }
+UNE_Socket::Received UNE_Socket::receiveNow(void* destination, size_t capacity, size_t& got) {
+    return receiveWith(destination, capacity, got, MSG_DONTWAIT);
 }
 
-UNE_Socket::Received UNE_Socket::receiveNow(void* destination, size_t capacity, size_t& got) {
+// One system call when bytes are there or come within the receive time-out.
+UNE_Socket::Received UNE_Socket::receiveWaiting(void* destination, size_t capacity, size_t& got, bool whole) {
+    return receiveWith(destination, capacity, got, whole ? MSG_WAITALL : 0);
+}
+
+UNE_Socket::Received UNE_Socket::receiveWith(void* destination, size_t capacity, size_t& got, int flags) {
     got = 0;
     const int d = getHandle();
     if (d < 0) {
@@ -226,7 +225,7 @@ UNE_Socket::Received UNE_Socket::receiveNow(void* destination, size_t capacity, 
         return Received::NothingYet;
     }
     for (;;) {
-        const ssize_t n = ::recv(d, destination, capacity, MSG_DONTWAIT);
+        const ssize_t n = ::recv(d, destination, capacity, flags);
         if (n > 0) {
             got = static_cast<size_t>(n);
             return Received::Bytes;

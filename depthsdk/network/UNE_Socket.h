@@ -35,6 +35,11 @@ public:
 
     // How long a write may wait for room in the send buffer before it fails (0: no limit).
     void setSendTimeout(uint32_t timeoutMs);
+    // How long receiveWaiting waits for the first byte (kNoLimit: no limit).
+    static constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
+    void setReceiveTimeout(uint32_t timeoutMs);
+    // Milliseconds since the last bytes came in (0 when that cannot be told).
+    uint32_t quietMs() const;
 
     // The text followed by one line feed. Without wait, a line that does not fit the send
     // buffer at once is not sent (false).
@@ -50,21 +55,21 @@ public:
     // At least one and at most capacity bytes; the count, or 0 on an error or a closed peer.
     size_t receiveSome(void* destination, size_t capacity);
 
-    // Waits until bytes (or the peer's close, or an error) can be read; false after timeoutMs
-    // (kNoLimit: no limit) without any.
-    static constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
-    bool waitReadable(uint32_t timeoutMs);
-
     enum class Received { Bytes, NothingYet, Closed };
     // Without waiting: at most capacity bytes that have already arrived (count in got), nothing
     // yet, or Closed on an error, a closed peer or a shut-down socket.
     Received receiveNow(void* destination, size_t capacity, size_t& got);
+    // As receiveNow, but sleeps in the receive until bytes come: NothingYet only after the
+    // receive time-out. With whole, the receive returns once capacity bytes are there (or
+    // earlier on an error, the peer's close or the time-out).
+    Received receiveWaiting(void* destination, size_t capacity, size_t& got, bool whole = false);
 
 protected:
     struct Handle;
     void setHandle(int handle);
     void markInvalid() { valid = false; }
     static void setDefaultOptions(int handle);
+    Received receiveWith(void* destination, size_t capacity, size_t& got, int flags);
 
     bool valid;
     std::shared_ptr<Handle> handle;

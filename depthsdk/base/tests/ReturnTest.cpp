@@ -246,6 +246,22 @@ TEST(Return, CopiesShareOneValue) {
     EXPECT_EQ(Tracked::alive, 0);
 }
 
+// A value handed over as a temporary is moved in: the result holds the very buffer; one handed
+// as a variable is copied and the variable keeps its own.
+TEST(Return, TemporaryValueIsMovedInNamedOneCopied) {
+    String temporary("moved");
+    const char* buffer = temporary.ptr();
+    const Return<String> moved(static_cast<String&&>(temporary));
+    EXPECT_EQ(moved.get().ptr(), buffer);
+    EXPECT_STREQ(moved.get().ptr(), "moved");
+
+    const String named("copied");
+    const Return<String> copied(named);
+    EXPECT_NE(copied.get().ptr(), named.ptr());
+    EXPECT_STREQ(copied.get().ptr(), "copied");
+    EXPECT_STREQ(named.ptr(), "copied");
+}
+
 TEST(Return, PointerForms) {
     struct Device {
         int id = 7;

@@ -81,6 +81,30 @@ TEST(String, CopyIsDeepAndKeepsBytesAfterEarlyZero) {
     EXPECT_EQ(s[0], 'a');
 }
 
+// A move hands the buffer over, bytes after an early zero included, and leaves the empty text;
+// moving onto itself keeps the text.
+TEST(String, MoveTakesTheBufferAndLeavesTheEmptyText) {
+    String s;
+    s.copyFrom("a\0c", 3);
+    const char* buffer = s.ptr();
+    String moved(static_cast<String&&>(s));
+    EXPECT_EQ(moved.ptr(), buffer);
+    EXPECT_EQ(moved.size(), 3u);
+    EXPECT_EQ(moved[2], 'c');
+    EXPECT_STREQ(s.ptr(), "");
+    EXPECT_EQ(s.size(), 0u);
+
+    String target("old");
+    target = static_cast<String&&>(moved);
+    EXPECT_EQ(target.ptr(), buffer);
+    EXPECT_EQ(target.size(), 3u);
+    EXPECT_STREQ(moved.ptr(), "");
+    String& self = target;
+    target = static_cast<String&&>(self);
+    EXPECT_EQ(target.size(), 3u);
+    EXPECT_EQ(target[2], 'c');
+}
+
 TEST(String, SelfAssignmentChangesNothing) {
     String s("hello");
     String& ref = s;

@@ -76,6 +76,7 @@ class Return : public ReturnBase {
 public:
     Return() : ReturnBase(String("Using uninitialized return"), 256, 0) {}
     Return(const T& v) : value(new T(v)) {}
+    Return(T&& v) : value(new T(static_cast<T&&>(v))) {}
     Return(const Return<void>& result) { takeFailure(result); }
     Return(const Return& other) : ReturnBase(other), value(other.value) {}
     virtual ~Return() { value.reset(); }

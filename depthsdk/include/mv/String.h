@@ -1,6 +1,7 @@
 #pragma once
 // The text type of every SDK interface: an owned, zero-terminated byte buffer whose stored
-// size is length + 1. Copies are deep; buffers are always allocated and freed by the library.
+// size is length + 1. Copies are deep, a move hands the buffer over (the source is left the
+// empty text); buffers are always allocated and freed by the library.
 #include <cstdint>
 
 #include "mv/Export.h"
@@ -16,9 +17,11 @@ public:
     String(const char* text);           // null gives the empty string
     explicit String(unsigned int n);    // length n, bytes before the terminator not set
     String(const String& other);
+    String(String&& other);
     ~String();
 
     String& operator=(const String& other);
+    String& operator=(String&& other);
     String& operator+=(const char* text);
     String& operator+=(const String& other);
 

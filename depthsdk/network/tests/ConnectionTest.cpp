@@ -592,6 +592,28 @@ TEST(Connection, DisconnectSaysByeOnTheWire) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "BYE\n");
 }
 
+// A peer that answers the farewell by closing at once races the disconnect; the client never
+// takes that close for a broken connection to make again.
+TEST(Connection, APeerClosingOnTheFarewellBringsNoNewConnection) {
+    MV::SocketServer listener(0, 4, false);
+    for (int round = 0; round < 1000; ++round) {
+        UNE_Core client;
+        startClient(client, listener.boundPort());
+        std::unique_ptr<MV::UNE_Socket> peer = listener.accept(kWaitMs);
+        ASSERT_NE(peer, nullptr);
+        ASSERT_TRUE(client.waitConnected(kWaitMs));
+        std::thread closer([&] {
+            std::vector<uint8_t> bytes;
+            peer->receive(4, bytes);
+            peer->close();
+        });
+        client.disconnect();
+        closer.join();
+        // The client's thread has ended: a connection it made is already waiting to be accepted.
+        ASSERT_TRUE(listener.accept(0) == nullptr) << "connected again after the disconnect, round " << round;
+    }
+}
+
 TEST(Connection, StrayBytesAndReservedTypesFromARawPeer) {
     UNE_Core server;
     startServer(server);
@@ -633,6 +655,51 @@ TEST(Connection, ALargePayloadInPiecesWithPausesArrivesWhole) {
     // Compared as a whole, not printed.
     EXPECT_TRUE(text(got.get()) == payload) << "the payload differs";
     EXPECT_EQ(text(server.receiveMessage(1, 77).get()), "after");
+}
+
+// The idle time counts silence, not the time a frame takes: a header cut in two and a payload
+// whose pieces come slower than the idle time in all, each pause shorter than it, keep the
+// connection.
+TEST(Connection, PausesShorterThanTheIdleTimeKeepAFrameInPiecesAlive) {
+    constexpr uint32_t kIdleMs = 1200;
+    UNE_Core server;
+    const int peer = serverWithRawPeer(server, quick().sendMs, kIdleMs);
+    ASSERT_GE(peer, 0);
+    const std::string payload(300000, 'p');
+    std::vector<uint8_t> bytes = wireFrame(MV::SendCommand, 9, payload);
+    const auto after = wireFrame(MV::SendCommand, 10, "after");
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    const size_t cuts[] = {0, 5, UneMessageHeader::kSize + 50000, 100000, 150000, 200000, 250000, bytes.size()};
+    for (size_t i = 0; i + 1 < std::size(cuts); ++i) {
+        if (i != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs / 3));
+        }
+        const size_t length = cuts[i + 1] - cuts[i];
+        ASSERT_EQ(::send(peer, bytes.data() + cuts[i], length, MSG_NOSIGNAL), static_cast<ssize_t>(length));
+    }
+    MV::Return<ByteString> got = server.receiveMessage(MV::SendCommand, 9);
+    ASSERT_TRUE(got.succeeded()) << got.getDescription().ptr();
+    EXPECT_TRUE(text(got.get()) == payload) << "the payload differs";
+    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, 10).get()), "after");
+    EXPECT_EQ(server.endedConnectionCount(), 0u);
+    ::close(peer);
+}
+
+// A peer that falls silent within a large payload is dropped once the idle time has passed
+// since its last bytes, not an idle time after the receive that was waiting for them.
+TEST(Connection, APeerSilentWithinALargePayloadIsDroppedAfterTheIdleTime) {
+    constexpr uint32_t kIdleMs = 1500;
+    UNE_Core server;
+    const int peer = serverWithRawPeer(server, quick().sendMs, kIdleMs);
+    ASSERT_GE(peer, 0);
+    const std::vector<uint8_t> bytes = wireFrame(MV::SendCommand, 9, std::string(300000, 'p'));
+    const size_t sent = UneMessageHeader::kSize + 100000;
+    ASSERT_EQ(::send(peer, bytes.data(), sent, MSG_NOSIGNAL), static_cast<ssize_t>(sent));
+    const auto silentSince = std::chrono::steady_clock::now();
+    ASSERT_TRUE(closedByPeer(peer, 30000));
+    // Two idle times or more when the time-out counts from the start of each receive.
+    EXPECT_LT(std::chrono::steady_clock::now() - silentSince, std::chrono::milliseconds(kIdleMs * 3 / 2));
+    ::close(peer);
 }
 
 TEST(Connection, TheArrivalHookAnswersEachFiledMessageOfItsTypeUntilItsOwnerRemovesIt) {

@@ -111,6 +111,30 @@ TEST(Socket, PeerClosingOrShutdownEndsAReceive) {
     EXPECT_FALSE(sent);
 }
 
+// A waiting receive sleeps until bytes come (all that were asked for, with whole), gives
+// "nothing yet" only once the receive time-out has passed, and ends on a shut-down socket.
+TEST(Socket, ReceiveWaitingSleepsUntilBytesOrTheTimeOut) {
+    using Received = UNE_Socket::Received;
+    char buffer[8] = {};
+    size_t got = 0;
+    Pair p = connectPair();
+    std::thread sender([&] {
+        p.client->sendBytes("abc", 3);
+        p.client->sendBytes("defgh", 5);
+    });
+    ASSERT_EQ(p.accepted->receiveWaiting(buffer, sizeof(buffer), got, true), Received::Bytes);
+    sender.join();
+    EXPECT_EQ(std::string(buffer, got), "abcdefgh");
+
+    p.accepted->setReceiveTimeout(20);
+    EXPECT_EQ(p.accepted->receiveWaiting(buffer, sizeof(buffer), got), Received::NothingYet);
+    EXPECT_EQ(got, 0u);
+    p.accepted->setReceiveTimeout(UNE_Socket::kNoLimit);
+    std::thread closer([&] { p.accepted->shutdownBoth(); });
+    EXPECT_EQ(p.accepted->receiveWaiting(buffer, sizeof(buffer), got), Received::Closed);
+    closer.join();
+}
+
 // A look without waiting tells "nothing yet" (a live, quiet peer) from a peer that left or a
 // socket shut down here; bytes that arrived before the close are still handed out first.
 TEST(Socket, ReceiveNowTellsNothingYetFromClosed) {

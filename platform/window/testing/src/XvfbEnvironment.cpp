@@ -4,13 +4,31 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#endif
+
 #include "platform_window_testing/XvfbServer.h"
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's software driver is unloaded with the last GL context while blocks it allocated stay
+// referenced from other libraries; LeakSanitizer then reports them from an unknown module. Held
+// loaded, they stay reachable, and a real leak in it would name the driver.
+void HoldSoftwareGlDriver() {
+    const char* folder = std::getenv("LIBGL_DRIVERS_PATH");
+    const std::string path = std::string(folder ? folder : "/usr/lib/" BRISKO_LIBRARY_ARCHITECTURE "/dri") + "/swrast_dri.so";
+    dlopen(path.c_str(), RTLD_NOW | RTLD_NODELETE);
+}
+#endif
+
 class XvfbEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        HoldSoftwareGlDriver();
+#endif
         const std::string display = win::test::StartXvfb(m_pid);
         ASSERT_FALSE(display.empty()) << "the X server did not start";
         setenv("DISPLAY", display.c_str(), 1);

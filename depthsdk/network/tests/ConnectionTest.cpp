@@ -697,8 +697,9 @@ TEST(Connection, APeerSilentWithinALargePayloadIsDroppedAfterTheIdleTime) {
     ASSERT_EQ(::send(peer, bytes.data(), sent, MSG_NOSIGNAL), static_cast<ssize_t>(sent));
     const auto silentSince = std::chrono::steady_clock::now();
     ASSERT_TRUE(closedByPeer(peer, 30000));
-    // Two idle times or more when the time-out counts from the start of each receive.
-    EXPECT_LT(std::chrono::steady_clock::now() - silentSince, std::chrono::milliseconds(kIdleMs * 3 / 2));
+    // Two idle times or more when the time-out counts from the start of each receive; up to
+    // almost one idle time of lateness on a loaded machine still tells the two apart.
+    EXPECT_LT(std::chrono::steady_clock::now() - silentSince, std::chrono::milliseconds(kIdleMs * 2 - 100));
     ::close(peer);
 }
 

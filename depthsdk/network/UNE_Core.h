@@ -35,8 +35,8 @@ public:
         uint32_t receiveMs = kDefaultReceiveTimeoutMs;  // every wait for a message
         uint32_t acceptMs = SocketServer::kDefaultAcceptTimeoutMs;
         uint32_t connectMs = SocketClient::kNoTimeout;
-        // A write that finds no room in the send buffer for this long (the peer stopped
-        // reading) fails, and the connection is dropped.
+        // A write not done within this long (the peer stopped reading, or reads too slowly)
+        // fails, and the connection is dropped.
         uint32_t sendMs = kDefaultReceiveTimeoutMs;
         // A connection that brings nothing for this long is closed (kNoLimit: never).
         uint32_t idleMs = UNE_Socket::kNoLimit;

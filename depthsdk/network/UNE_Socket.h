@@ -33,7 +33,7 @@ public:
     // Wakes any call blocked on this socket (in any thread) and stops further traffic.
     void shutdownBoth();
 
-    // How long a write may wait for room in the send buffer before it fails (0: no limit).
+    // How long a whole write may take before it fails (0: no limit), however the peer makes room.
     void setSendTimeout(uint32_t timeoutMs);
     // How long receiveWaiting waits for the first byte (kNoLimit: no limit).
     static constexpr uint32_t kNoLimit = 0xFFFFFFFFu;

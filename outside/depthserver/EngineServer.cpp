@@ -108,7 +108,7 @@ EngineServer::EngineServer(MV::UlvoHandle& h, MV::Device& d) : handle(h), device
     }
     // Requests are answered on the connection thread as they arrive: a reply waits for no other
     // thread to wake. A reply that the client does not read holds the connection (not the
-    // server) up to the send time-out.
+    // server) up to the send time-out, for the whole reply.
     core.setArrivalHook({MV::SendCommand, MV::WaitForReturnValue, MV::IsReturnValueReady, MV::TryGetReturnValue},
                         [this] { drainRequests(); }, this);
     pusher = std::thread([this] { pushFrames(); });

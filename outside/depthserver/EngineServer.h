@@ -28,11 +28,12 @@ public:
     EngineServer(const EngineServer&) = delete;
     EngineServer& operator=(const EngineServer&) = delete;
 
-    // Time limits of the connection, set before listen: a write that finds no room for sendMs
-    // (the client stopped reading) fails and drops the client; a client that sends nothing for
-    // idleMs (MV::UNE_Socket::kNoLimit: never) is dropped.
+    // Time limits of the connection, set before listen: a reply not written within sendMs (the
+    // client stopped reading, or reads too slowly) fails and drops the client; a client that
+    // sends nothing for idleMs (MV::UNE_Socket::kNoLimit: never) is dropped. The server serves
+    // one client at a time, so these bound how long one client can keep the next one out.
     static constexpr uint32_t kDefaultSendTimeoutMs = 10000;
-    static constexpr uint32_t kDefaultIdleTimeoutMs = 600000;
+    static constexpr uint32_t kDefaultIdleTimeoutMs = 30000;
     void setTimeouts(uint32_t sendMs, uint32_t idleMs);
 
     // Results of commands that a client sends and never collects: at most this many are kept,

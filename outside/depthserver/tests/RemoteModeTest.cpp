@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "EngineServer.h"
 #include "RemoteProtocol.h"
 #include "UNE_Core.h"
 #include "mv/ArgumentPacking.h"
@@ -601,6 +602,34 @@ TEST_F(RawClients, AClientThatStopsReadingIsDroppedAndTheNextServed) {
     wedge(connectRaw());
     std::unique_ptr<MV::UNE_Core> next = connectEngine();
     EXPECT_EQ(versionOf(*next), "1.0.0 stand-in engine");
+}
+
+// A client that reads its replies a little at a time, each read well within the send time-out,
+// holds the server no longer than one send time-out per reply: the client behind it is served.
+TEST_F(RawClients, AClientThatReadsTooSlowlyIsDroppedAndTheNextServed) {
+    start({"--send-timeout", "500"});
+    const int slow = connectRaw();
+    wedge(slow);
+    std::atomic<bool> stopReading{false};
+    std::thread reader([&] {
+        std::vector<char> block(4096);
+        while (!stopReading.load()) {
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 0, 100);
+            ::recv(slow, block.data(), block.size(), MSG_DONTWAIT);
+        }
+    });
+    std::unique_ptr<MV::UNE_Core> next = connectEngine();
+    EXPECT_EQ(versionOf(*next), "1.0.0 stand-in engine");
+    stopReading = true;
+    reader.join();
+}
+
+// A stuck peer (idle, half-open, or one that sent half a header) keeps the clients behind it
+// out for the idle time-out at most: by default half a minute, not minutes.
+TEST(ServerDefaults, AStuckPeerKeepsTheOthersOutForHalfAMinuteAtMost) {
+    EXPECT_LE(depthserver::EngineServer::kDefaultIdleTimeoutMs, 30000u);
+    EXPECT_LE(depthserver::EngineServer::kDefaultSendTimeoutMs, 30000u);
 }
 
 // SIGTERM ends a server that a client holds up, however long its send time-out.

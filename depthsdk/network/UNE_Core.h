@@ -87,6 +87,8 @@ public:
     // False when not connected, when the write fails, or when the payload does not fit the
     // 24-bit length field (refused and reported instead of desynchronising the stream).
     bool sendMessageWithId(const void* data, size_t length, uint8_t type, uint64_t id);
+    // As above, the payload being the buffers in order.
+    bool sendBuffersWithId(const UNE_Socket::Buffer* buffers, size_t count, uint8_t type, uint64_t id);
 
     // The payload of (type, id); "Timeout waiting for value" (256) after the receive time-out.
     // A reply that arrives after its waiter gave up is discarded.

@@ -7,6 +7,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
+#include <climits>
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,10 +134,15 @@ bool UNE_Socket::sendBytes(const void* first, size_t firstLength, const void* se
     return sendBytes(first, firstLength, second, secondLength, 0);
 }
 
-// A write not done within the send time-out (the peer stopped reading, or reads too slowly)
-// fails: the time-out bounds the whole write, however the peer makes room.
 bool UNE_Socket::sendBytes(const void* first, size_t firstLength, const void* second, size_t secondLength,
                            int flags) {
+    const Buffer buffers[2] = {{first, firstLength}, {second, secondLength}};
+    return sendBuffers(buffers, secondLength != 0 ? 2 : 1, flags);
+}
+
+// A write not done within the send time-out (the peer stopped reading, or reads too slowly)
+// fails: the time-out bounds the whole write, however the peer makes room.
+bool UNE_Socket::sendBuffers(const Buffer* buffers, size_t bufferCount, int flags) {
     const int d = getHandle();
     if (d < 0) {
         return false;
@@ -144,9 +150,12 @@ bool UNE_Socket::sendBytes(const void* first, size_t firstLength, const void* se
     const bool wait = (flags & MSG_DONTWAIT) == 0;
     const uint32_t limitMs = handle->sendTimeoutMs.load();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    iovec parts[2] = {{const_cast<void*>(first), firstLength}, {const_cast<void*>(second), secondLength}};
-    iovec* next = parts;
-    int count = secondLength != 0 ? 2 : 1;
+    std::vector<iovec> parts(bufferCount);
+    for (size_t i = 0; i < bufferCount; ++i) {
+        parts[i] = iovec{const_cast<void*>(buffers[i].data), buffers[i].size};
+    }
+    iovec* next = parts.data();
+    size_t count = bufferCount;
     // The socket takes a large buffer in pieces, as room comes: loop until all of it is out.
     while (count > 0) {
         if (next->iov_len == 0) {
@@ -156,7 +165,7 @@ bool UNE_Socket::sendBytes(const void* first, size_t firstLength, const void* se
         }
         msghdr message{};
         message.msg_iov = next;
-        message.msg_iovlen = static_cast<size_t>(count);
+        message.msg_iovlen = std::min<size_t>(count, IOV_MAX);
         const ssize_t sent = ::sendmsg(d, &message, MSG_NOSIGNAL | MSG_DONTWAIT | flags);
         if (sent < 0) {
             if (errno == EINTR) {

@@ -48,6 +48,12 @@ public:
     // Two buffers in one gathered write (a header and its payload).
     bool sendBytes(const void* first, size_t firstLength, const void* second, size_t secondLength);
     bool sendBytes(const void* first, size_t firstLength, const void* second, size_t secondLength, int flags);
+    // Several buffers, in order, in gathered writes.
+    struct Buffer {
+        const void* data;
+        size_t size;
+    };
+    bool sendBuffers(const Buffer* buffers, size_t count, int flags = 0);
 
     // Exactly n bytes into out (resized to n); false on an error or when the peer closes.
     bool receive(uint32_t n, std::vector<uint8_t>& out);

@@ -331,9 +331,16 @@ void EngineServer::handleRequest(uint8_t type, uint64_t id, const MV::ByteString
         calls.erase(request.ticket);
         ticket = 0;
     }
+    // A large value is sent from where it lies, not copied into the reply first.
+    replyMessage.lendLargeRuns(true);
     MV::remote::writeValueReply(replyMessage, status, value, ticket);
-    core.sendMessageWithId(replyMessage.data(), replyMessage.size(),
-                           static_cast<uint8_t>(type + MV::remote::kReplyOffset), id);
+    const std::vector<MV::UNE_PODSerializer::Piece> pieces = replyMessage.pieces();
+    std::vector<MV::UNE_Socket::Buffer> buffers;
+    buffers.reserve(pieces.size());
+    for (const MV::UNE_PODSerializer::Piece& piece : pieces) {
+        buffers.push_back(MV::UNE_Socket::Buffer{piece.data, piece.size});
+    }
+    core.sendBuffersWithId(buffers.data(), buffers.size(), static_cast<uint8_t>(type + MV::remote::kReplyOffset), id);
 }
 
 void EngineServer::pushEvent(const MV::String& name, const MV::Array<MV::RawData>& arguments,

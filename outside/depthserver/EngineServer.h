@@ -99,8 +99,8 @@ private:
     uint64_t framesThrown = 0;
     uint64_t framesSent = 0;
     bool stopping = false;
-    // The serving thread's buffer for value replies, kept from reply to reply like the pusher's:
-    // a large result is written once, into storage that is already there, and sent from it.
+    // The serving thread's buffer for value replies, kept from reply to reply like the pusher's;
+    // a large text or image of the result is not copied into it but sent from the result.
     MV::UNE_PODSerializer replyMessage;
     // The pusher's encoding buffer, kept from frame to frame and sent as it stands: a frame is
     // written once, into storage that is already there.

@@ -104,6 +104,8 @@ public:
     uint32_t messageCount(uint8_t type) const;
     void postDummy(uint8_t type);
     void watchType(uint8_t type);
+    // Frees the storage kept for the payloads to come (a quiet engine need not hold it).
+    void releaseSpareBuffers() { payloadPool->release(); }
     // Payloads filed and not yet taken, over every queue.
     uint32_t queuedMessageCount() const { return queuedMessages.load(); }
     Return<uint8_t> waitReadyType();

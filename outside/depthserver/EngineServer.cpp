@@ -1,5 +1,7 @@
 #include "EngineServer.h"
 
+#include <malloc.h>
+
 #include <chrono>
 
 #include "RemoteProtocol.h"
@@ -13,6 +15,7 @@ namespace depthserver {
 namespace {
 
 constexpr uint32_t kIdleWaitMs = 50;
+constexpr std::chrono::milliseconds kIdleTrimMs{1000};
 constexpr unsigned int kUnknownTicketCode = 1282;
 
 MV::Return<void> unknownTicket(uint64_t ticket) {
@@ -171,6 +174,31 @@ void EngineServer::serveRequests(const std::atomic<bool>& stop) {
     while (!stop.load()) {
         core.waitReadyType(kIdleWaitMs).ignoreError();
         handleSessionMessages();
+        trimWhenIdle();
+    }
+}
+
+// The allocator keeps freed blocks for reuse (see ServerMain) and the engine keeps payload
+// storage: both are for a busy server. Once quiet, what a burst left behind is given back.
+void EngineServer::trimWhenIdle() {
+    uint64_t framesPushed = 0;
+    {
+        const std::lock_guard<std::mutex> guard(frameLock);
+        framesPushed = framesSent;
+    }
+    const uint64_t traffic = handled.load() + framesPushed + core.connectionCount() + core.endedConnectionCount() +
+                             core.queuedMessageCount();
+    const auto now = std::chrono::steady_clock::now();
+    if (traffic != lastTraffic) {
+        lastTraffic = traffic;
+        lastChange = now;
+        trimmed = false;
+        return;
+    }
+    if (!trimmed && now - lastChange >= kIdleTrimMs) {
+        core.releaseSpareBuffers();
+        malloc_trim(0);
+        trimmed = true;
     }
 }
 
@@ -252,6 +280,7 @@ void EngineServer::drainRequests() {
         MV::ByteString payload;
         while (core.takeAnyMessage(type, id, payload)) {
             handleRequest(type, id, payload);
+            ++handled;
         }
     }
 }

@@ -4,6 +4,7 @@
 // commands), answers each with its reply, and pushes frames (on the client's requests, while push
 // mode is on), the engine's events and its errors.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -64,6 +65,9 @@ private:
     class EventForwarding;
 
     void serveRequests(const std::atomic<bool>& stop);
+    // Gives the memory the traffic left behind back to the system once nothing has happened
+    // for kIdleTrimMs.
+    void trimWhenIdle();
     void handleRequest(uint8_t type, uint64_t id, const MV::ByteString& payload);
     // Drops a call and the result the engine keeps for it.
     static void discard(const Call& call);
@@ -99,6 +103,11 @@ private:
     uint64_t framesThrown = 0;
     uint64_t framesSent = 0;
     bool stopping = false;
+    // Traffic seen, and when it last changed (serving thread only).
+    std::atomic<uint64_t> handled{0};
+    uint64_t lastTraffic = ~0ull;
+    std::chrono::steady_clock::time_point lastChange;
+    bool trimmed = true;
     // The serving thread's buffer for value replies, kept from reply to reply like the pusher's;
     // a large text or image of the result is not copied into it but sent from the result.
     MV::UNE_PODSerializer replyMessage;

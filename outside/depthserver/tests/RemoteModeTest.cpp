@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -623,6 +624,55 @@ TEST_F(RawClients, AClientThatReadsTooSlowlyIsDroppedAndTheNextServed) {
     EXPECT_EQ(versionOf(*next), "1.0.0 stand-in engine");
     stopReading = true;
     reader.join();
+}
+
+// The resident memory of a process, in KiB (0 when it cannot be read).
+long residentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+// What a client made the server hold goes back to the system once the server is idle: here 96
+// messages of 1 MiB that the server files and never reads, dropped with their connection.
+TEST_F(RawClients, TheServerGivesMemoryBackWhenIdle) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocators hold freed memory by design";
+#endif
+    start({});
+    {
+        std::unique_ptr<MV::UNE_Core> first = connectEngine();
+        EXPECT_EQ(versionOf(*first), "1.0.0 stand-in engine");
+    }
+    const long before = residentKiB(server->getPid());
+    ASSERT_GT(before, 0);
+    const int flooding = connectRaw();
+    const MV::ByteString block(1u << 20);
+    for (uint64_t id = 1; id <= 96; ++id) {
+        sendFramed(flooding, MV::EventPush, id, block);
+    }
+    // The server has read it all once a request behind it is answered.
+    sendFramed(flooding, MV::SendCommand, 1000,
+               MV::remote::encodeSendCommand(MV::String("SYSTEM.GetVersion"), MV::Array<MV::RawData>(),
+                                             MV::FunctionTraits<MV::Return<MV::String>()>::info(), false));
+    std::vector<uint8_t> header(MV::UneMessageHeader::kSize);
+    ASSERT_EQ(::recv(flooding, header.data(), header.size(), MSG_WAITALL), static_cast<ssize_t>(header.size()));
+    const long loaded = residentKiB(server->getPid());
+    EXPECT_GT(loaded, before + 64 * 1024) << "the flood was not held";
+    ::shutdown(flooding, SHUT_RDWR);
+    const auto deadline = Clock::now() + std::chrono::seconds(20 * kSlowdown);
+    long now = loaded;
+    while (Clock::now() < deadline && (now = residentKiB(server->getPid())) > before + 16 * 1024) {
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 0, 100);
+    }
+    EXPECT_LE(now, before + 16 * 1024) << "before " << before << " KiB, loaded " << loaded << " KiB, idle " << now
+                                       << " KiB";
 }
 
 // A stuck peer (idle, half-open, or one that sent half a header) keeps the clients behind it

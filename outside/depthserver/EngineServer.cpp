@@ -114,6 +114,8 @@ EngineServer::EngineServer(MV::UlvoHandle& h, MV::Device& d) : handle(h), device
     // server) up to the send time-out, for the whole reply.
     core.setArrivalHook({MV::SendCommand, MV::WaitForReturnValue, MV::IsReturnValueReady, MV::TryGetReturnValue},
                         [this] { drainRequests(); }, this);
+    // A large value is sent from where it lies, not copied into the reply first.
+    replyMessage.lendLargeRuns(true);
     pusher = std::thread([this] { pushFrames(); });
 }
 
@@ -360,8 +362,6 @@ void EngineServer::handleRequest(uint8_t type, uint64_t id, const MV::ByteString
         calls.erase(request.ticket);
         ticket = 0;
     }
-    // A large value is sent from where it lies, not copied into the reply first.
-    replyMessage.lendLargeRuns(true);
     MV::remote::writeValueReply(replyMessage, status, value, ticket);
     const std::vector<MV::UNE_PODSerializer::Piece> pieces = replyMessage.pieces();
     std::vector<MV::UNE_Socket::Buffer> buffers;

@@ -103,7 +103,8 @@ private:
     uint64_t framesThrown = 0;
     uint64_t framesSent = 0;
     bool stopping = false;
-    // Traffic seen, and when it last changed (serving thread only).
+    // Requests answered (on the connection thread); the traffic last seen and when it changed
+    // (serving thread only).
     std::atomic<uint64_t> handled{0};
     uint64_t lastTraffic = ~0ull;
     std::chrono::steady_clock::time_point lastChange;

@@ -28,6 +28,11 @@ void UNE_PODSerializer::writeBytes(const void* bytes, size_t length) {
         lentBytes += length;
         return;
     }
+    copyBytes(bytes, length);
+}
+
+void UNE_PODSerializer::copyBytes(const void* bytes, size_t length) {
+    const auto* first = static_cast<const uint8_t*>(bytes);
     buffer.insert(buffer.end(), first, first + length);
 }
 
@@ -75,6 +80,16 @@ void UNE_PODSerializer::write(const String& value) {
 void UNE_PODSerializer::write(const ByteString& value) {
     write(value.size());
     writeBytes(value.data(), value.size());
+}
+
+void UNE_PODSerializer::write(String&& value) {
+    write(value.size());
+    copyBytes(value.ptr(), value.size());
+}
+
+void UNE_PODSerializer::write(ByteString&& value) {
+    write(value.size());
+    copyBytes(value.data(), value.size());
 }
 
 void UNE_PODSerializer::write(const Vector2& v) {

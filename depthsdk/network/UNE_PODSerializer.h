@@ -59,6 +59,9 @@ public:
     void write(double value);
     void write(const String& value);
     void write(const ByteString& value);
+    // A temporary is gone before the payload is sent: it is copied, never lent.
+    void write(String&& value);
+    void write(ByteString&& value);
     void write(const Vector2& value);
     void write(const Vector2i& value);
     void write(const Vector3& value);
@@ -158,6 +161,8 @@ protected:
     std::vector<uint8_t> buffer;
 
 private:
+    void copyBytes(const void* bytes, size_t length);
+
     bool lending = false;
     std::vector<std::pair<size_t, Piece>> lent;  // each run after that many written bytes
     size_t lentBytes = 0;

@@ -667,11 +667,11 @@ TEST_F(RawClients, TheServerGivesMemoryBackWhenIdle) {
     ::shutdown(flooding, SHUT_RDWR);
     const auto deadline = Clock::now() + std::chrono::seconds(20 * kSlowdown);
     long now = loaded;
-    while (Clock::now() < deadline && (now = residentKiB(server->getPid())) > before + 16 * 1024) {
+    while (Clock::now() < deadline && (now = residentKiB(server->getPid())) > before + 4 * 1024) {
         pollfd none{-1, 0, 0};
         ::poll(&none, 0, 100);
     }
-    EXPECT_LE(now, before + 16 * 1024) << "before " << before << " KiB, loaded " << loaded << " KiB, idle " << now
+    EXPECT_LE(now, before + 4 * 1024) << "before " << before << " KiB, loaded " << loaded << " KiB, idle " << now
                                        << " KiB";
 }
 

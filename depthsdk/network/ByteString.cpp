@@ -23,6 +23,18 @@ ByteStringPool::~ByteStringPool() {
     }
 }
 
+void ByteStringPool::release() {
+    std::vector<Block> freed;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        freed.swap(kept);
+        keptBytes = 0;
+    }
+    for (const Block& block : freed) {
+        delete[] block.bytes;
+    }
+}
+
 ByteString ByteStringPool::take(uint32_t n) {
     if (n < kMinPooled) {
         return ByteString(n);

@@ -46,6 +46,8 @@ public:
 
     // length bytes to be filled through data() before the string is handed on.
     ByteString take(uint32_t length);
+    // Frees the kept blocks (strings in use come back to the pool as before).
+    void release();
 
 private:
     struct Block {

@@ -186,6 +186,15 @@ uint64_t UNE_Core::sendMessage(const void* data, uint32_t length, uint8_t type) 
 }
 
 bool UNE_Core::sendMessageWithId(const void* data, size_t length, uint8_t type, uint64_t id) {
+    const UNE_Socket::Buffer payload{data, length};
+    return sendBuffersWithId(&payload, 1, type, id);
+}
+
+bool UNE_Core::sendBuffersWithId(const UNE_Socket::Buffer* buffers, size_t count, uint8_t type, uint64_t id) {
+    size_t length = 0;
+    for (size_t i = 0; i < count; ++i) {
+        length += buffers[i].size;
+    }
     if (length > UneMessageHeader::kMaxPayload) {
         NetworkReport::reportError(("Message of " + std::to_string(length) +
                                     " bytes refused: a payload holds at most 16777215 bytes")
@@ -204,10 +213,14 @@ bool UNE_Core::sendMessageWithId(const void* data, size_t length, uint8_t type, 
     if (!socket) {
         return false;
     }
+    std::vector<UNE_Socket::Buffer> parts;
+    parts.reserve(count + 1);
+    parts.push_back(UNE_Socket::Buffer{header, sizeof(header)});
+    parts.insert(parts.end(), buffers, buffers + count);
     bool written;
     {
         std::lock_guard<std::mutex> sendGuard(sendLock);
-        written = socket->sendBytes(header, sizeof(header), data, length);
+        written = socket->sendBuffers(parts.data(), parts.size());
     }
     if (!written) {
         // The connection is broken (or its peer reads no more): wake the receive so the

@@ -35,8 +35,8 @@ public:
         uint32_t receiveMs = kDefaultReceiveTimeoutMs;  // every wait for a message
         uint32_t acceptMs = SocketServer::kDefaultAcceptTimeoutMs;
         uint32_t connectMs = SocketClient::kNoTimeout;
-        // A write that finds no room in the send buffer for this long (the peer stopped
-        // reading) fails, and the connection is dropped.
+        // A write not done within this long (the peer stopped reading, or reads too slowly)
+        // fails, and the connection is dropped.
         uint32_t sendMs = kDefaultReceiveTimeoutMs;
         // A connection that brings nothing for this long is closed (kNoLimit: never).
         uint32_t idleMs = UNE_Socket::kNoLimit;
@@ -87,6 +87,8 @@ public:
     // False when not connected, when the write fails, or when the payload does not fit the
     // 24-bit length field (refused and reported instead of desynchronising the stream).
     bool sendMessageWithId(const void* data, size_t length, uint8_t type, uint64_t id);
+    // As above, the payload being the buffers in order.
+    bool sendBuffersWithId(const UNE_Socket::Buffer* buffers, size_t count, uint8_t type, uint64_t id);
 
     // The payload of (type, id); "Timeout waiting for value" (256) after the receive time-out.
     // A reply that arrives after its waiter gave up is discarded.
@@ -102,6 +104,8 @@ public:
     uint32_t messageCount(uint8_t type) const;
     void postDummy(uint8_t type);
     void watchType(uint8_t type);
+    // Frees the storage kept for the payloads to come (a quiet engine need not hold it).
+    void releaseSpareBuffers() { payloadPool->release(); }
     // Payloads filed and not yet taken, over every queue.
     uint32_t queuedMessageCount() const { return queuedMessages.load(); }
     Return<uint8_t> waitReadyType();

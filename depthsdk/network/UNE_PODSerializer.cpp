@@ -23,7 +23,33 @@ UNE_PODSerializer::~UNE_PODSerializer() = default;
 
 void UNE_PODSerializer::writeBytes(const void* bytes, size_t length) {
     const auto* first = static_cast<const uint8_t*>(bytes);
+    if (lending && length >= kLentBytes) {
+        lent.push_back({buffer.size(), Piece{first, length}});
+        lentBytes += length;
+        return;
+    }
+    copyBytes(bytes, length);
+}
+
+void UNE_PODSerializer::copyBytes(const void* bytes, size_t length) {
+    const auto* first = static_cast<const uint8_t*>(bytes);
     buffer.insert(buffer.end(), first, first + length);
+}
+
+std::vector<UNE_PODSerializer::Piece> UNE_PODSerializer::pieces() const {
+    std::vector<Piece> out;
+    size_t written = 0;
+    for (const auto& [at, run] : lent) {
+        if (at > written) {
+            out.push_back(Piece{buffer.data() + written, at - written});
+            written = at;
+        }
+        out.push_back(run);
+    }
+    if (buffer.size() > written || out.empty()) {
+        out.push_back(Piece{buffer.data() + written, buffer.size() - written});
+    }
+    return out;
 }
 
 void UNE_PODSerializer::write(bool value) { buffer.push_back(value ? 1 : 0); }
@@ -54,6 +80,16 @@ void UNE_PODSerializer::write(const String& value) {
 void UNE_PODSerializer::write(const ByteString& value) {
     write(value.size());
     writeBytes(value.data(), value.size());
+}
+
+void UNE_PODSerializer::write(String&& value) {
+    write(value.size());
+    copyBytes(value.ptr(), value.size());
+}
+
+void UNE_PODSerializer::write(ByteString&& value) {
+    write(value.size());
+    copyBytes(value.data(), value.size());
 }
 
 void UNE_PODSerializer::write(const Vector2& v) {
@@ -225,6 +261,17 @@ void UNE_PODSerializer::writeMetaInfo(const MetaInfoBase& info) {
     }
 }
 
-ByteString UNE_PODSerializer::toByteString() const { return ByteString(buffer.data(), size()); }
+ByteString UNE_PODSerializer::toByteString() const {
+    if (lent.empty()) {
+        return ByteString(buffer.data(), size());
+    }
+    ByteString whole(static_cast<uint32_t>(payloadSize()));
+    size_t at = 0;
+    for (const Piece& piece : pieces()) {
+        std::memcpy(whole.data() + at, piece.data, piece.size);
+        at += piece.size;
+    }
+    return whole;
+}
 
 }  // namespace MV

@@ -2,7 +2,9 @@
 // The writer of one message payload: appends values in their plain-data wire form, every
 // multi-byte number big-endian, with no tags or padding. The reader (NetworkPODDeserializer)
 // must read the same sequence of types.
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "ByteString.h"
@@ -57,6 +59,9 @@ public:
     void write(double value);
     void write(const String& value);
     void write(const ByteString& value);
+    // A temporary is gone before the payload is sent: it is copied, never lent.
+    void write(String&& value);
+    void write(ByteString&& value);
     void write(const Vector2& value);
     void write(const Vector2i& value);
     void write(const Vector3& value);
@@ -119,10 +124,28 @@ public:
 
     void writeBytes(const void* bytes, size_t length);
 
+    // With lending on, runs of at least kLentBytes (a large text or image) are not copied: the
+    // payload refers to them, and their owner keeps them unchanged until it has been sent
+    // (pieces). Off by default.
+    static constexpr size_t kLentBytes = 64 * 1024;
+    void lendLargeRuns(bool on) { lending = on; }
+    struct Piece {
+        const uint8_t* data;
+        size_t size;
+    };
+    // The payload in order: the written bytes between the lent runs, and the runs.
+    std::vector<Piece> pieces() const;
+    size_t payloadSize() const { return buffer.size() + lentBytes; }
+
+    // The written bytes alone, when nothing was lent.
     const uint8_t* data() const { return buffer.data(); }
     uint32_t size() const { return static_cast<uint32_t>(buffer.size()); }
     ByteString toByteString() const;
-    void clear() { buffer.clear(); }
+    void clear() {
+        buffer.clear();
+        lent.clear();
+        lentBytes = 0;
+    }
     void reserve(size_t bytes) { buffer.reserve(bytes); }
 
 protected:
@@ -136,6 +159,13 @@ protected:
     }
 
     std::vector<uint8_t> buffer;
+
+private:
+    void copyBytes(const void* bytes, size_t length);
+
+    bool lending = false;
+    std::vector<std::pair<size_t, Piece>> lent;  // each run after that many written bytes
+    size_t lentBytes = 0;
 };
 
 // The writer the remote managers use; it adds nothing to the plain-data writer.

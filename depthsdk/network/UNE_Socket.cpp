@@ -1,16 +1,19 @@
 #include "UNE_Socket.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/time.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
+#include <climits>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace MV {
@@ -26,6 +29,7 @@ struct UNE_Socket::Handle {
         }
     }
     std::atomic<int> fd;
+    std::atomic<uint32_t> sendTimeoutMs{0};  // 0: no limit
 };
 
 UNE_Socket::UNE_Socket() : valid(false) {
@@ -99,7 +103,11 @@ void setTimeoutOption(int d, int option, uint32_t timeoutMs) {
 
 }  // namespace
 
-void UNE_Socket::setSendTimeout(uint32_t timeoutMs) { setTimeoutOption(getHandle(), SO_SNDTIMEO, timeoutMs); }
+void UNE_Socket::setSendTimeout(uint32_t timeoutMs) {
+    if (handle) {
+        handle->sendTimeoutMs.store(timeoutMs);
+    }
+}
 
 void UNE_Socket::setReceiveTimeout(uint32_t timeoutMs) {
     setTimeoutOption(getHandle(), SO_RCVTIMEO, timeoutMs == kNoLimit ? 0 : std::max<uint32_t>(timeoutMs, 1));
@@ -126,17 +134,29 @@ bool UNE_Socket::sendBytes(const void* first, size_t firstLength, const void* se
     return sendBytes(first, firstLength, second, secondLength, 0);
 }
 
-// A write that finds no room for the send time-out (the peer stopped reading) fails.
 bool UNE_Socket::sendBytes(const void* first, size_t firstLength, const void* second, size_t secondLength,
                            int flags) {
+    const Buffer buffers[2] = {{first, firstLength}, {second, secondLength}};
+    return sendBuffers(buffers, secondLength != 0 ? 2 : 1, flags);
+}
+
+// A write not done within the send time-out (the peer stopped reading, or reads too slowly)
+// fails: the time-out bounds the whole write, however the peer makes room.
+bool UNE_Socket::sendBuffers(const Buffer* buffers, size_t bufferCount, int flags) {
     const int d = getHandle();
     if (d < 0) {
         return false;
     }
-    iovec parts[2] = {{const_cast<void*>(first), firstLength}, {const_cast<void*>(second), secondLength}};
-    iovec* next = parts;
-    int count = secondLength != 0 ? 2 : 1;
-    // A blocking socket may still take a large buffer in pieces: loop until all of it is out.
+    const bool wait = (flags & MSG_DONTWAIT) == 0;
+    const uint32_t limitMs = handle->sendTimeoutMs.load();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    std::vector<iovec> parts(bufferCount);
+    for (size_t i = 0; i < bufferCount; ++i) {
+        parts[i] = iovec{const_cast<void*>(buffers[i].data), buffers[i].size};
+    }
+    iovec* next = parts.data();
+    size_t count = bufferCount;
+    // The socket takes a large buffer in pieces, as room comes: loop until all of it is out.
     while (count > 0) {
         if (next->iov_len == 0) {
             ++next;
@@ -145,13 +165,29 @@ bool UNE_Socket::sendBytes(const void* first, size_t firstLength, const void* se
         }
         msghdr message{};
         message.msg_iov = next;
-        message.msg_iovlen = static_cast<size_t>(count);
-        const ssize_t sent = ::sendmsg(d, &message, MSG_NOSIGNAL | flags);
+        message.msg_iovlen = std::min<size_t>(count, IOV_MAX);
+        const ssize_t sent = ::sendmsg(d, &message, MSG_NOSIGNAL | MSG_DONTWAIT | flags);
         if (sent < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return false;
+            if (!wait || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                return false;
+            }
+            int pollMs = -1;
+            if (limitMs != 0) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                if (left.count() <= 0) {
+                    return false;
+                }
+                pollMs = static_cast<int>(std::min<int64_t>(left.count(), 0x7FFFFFFF));
+            }
+            // A shut-down socket reports itself ready, and the next write fails.
+            pollfd room{d, POLLOUT, 0};
+            if (::poll(&room, 1, pollMs) < 0 && errno != EINTR) {
+                return false;
+            }
+            continue;
         }
         size_t done = static_cast<size_t>(sent);
         while (count > 0 && done >= next->iov_len) {

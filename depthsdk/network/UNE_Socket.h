@@ -33,7 +33,7 @@ public:
     // Wakes any call blocked on this socket (in any thread) and stops further traffic.
     void shutdownBoth();
 
-    // How long a write may wait for room in the send buffer before it fails (0: no limit).
+    // How long a whole write may take before it fails (0: no limit), however the peer makes room.
     void setSendTimeout(uint32_t timeoutMs);
     // How long receiveWaiting waits for the first byte (kNoLimit: no limit).
     static constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
@@ -48,6 +48,12 @@ public:
     // Two buffers in one gathered write (a header and its payload).
     bool sendBytes(const void* first, size_t firstLength, const void* second, size_t secondLength);
     bool sendBytes(const void* first, size_t firstLength, const void* second, size_t secondLength, int flags);
+    // Several buffers, in order, in gathered writes.
+    struct Buffer {
+        const void* data;
+        size_t size;
+    };
+    bool sendBuffers(const Buffer* buffers, size_t count, int flags = 0);
 
     // Exactly n bytes into out (resized to n); false on an error or when the peer closes.
     bool receive(uint32_t n, std::vector<uint8_t>& out);

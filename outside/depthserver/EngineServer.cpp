@@ -1,5 +1,7 @@
 #include "EngineServer.h"
 
+#include <malloc.h>
+
 #include <chrono>
 
 #include "RemoteProtocol.h"
@@ -13,6 +15,7 @@ namespace depthserver {
 namespace {
 
 constexpr uint32_t kIdleWaitMs = 50;
+constexpr std::chrono::milliseconds kIdleTrimMs{1000};
 constexpr unsigned int kUnknownTicketCode = 1282;
 
 MV::Return<void> unknownTicket(uint64_t ticket) {
@@ -108,9 +111,11 @@ EngineServer::EngineServer(MV::UlvoHandle& h, MV::Device& d) : handle(h), device
     }
     // Requests are answered on the connection thread as they arrive: a reply waits for no other
     // thread to wake. A reply that the client does not read holds the connection (not the
-    // server) up to the send time-out.
+    // server) up to the send time-out, for the whole reply.
     core.setArrivalHook({MV::SendCommand, MV::WaitForReturnValue, MV::IsReturnValueReady, MV::TryGetReturnValue},
                         [this] { drainRequests(); }, this);
+    // A large value is sent from where it lies, not copied into the reply first.
+    replyMessage.lendLargeRuns(true);
     pusher = std::thread([this] { pushFrames(); });
 }
 
@@ -171,6 +176,31 @@ void EngineServer::serveRequests(const std::atomic<bool>& stop) {
     while (!stop.load()) {
         core.waitReadyType(kIdleWaitMs).ignoreError();
         handleSessionMessages();
+        trimWhenIdle();
+    }
+}
+
+// The allocator keeps freed blocks for reuse (see ServerMain) and the engine keeps payload
+// storage: both are for a busy server. Once quiet, what a burst left behind is given back.
+void EngineServer::trimWhenIdle() {
+    uint64_t framesPushed = 0;
+    {
+        const std::lock_guard<std::mutex> guard(frameLock);
+        framesPushed = framesSent;
+    }
+    const uint64_t traffic = handled.load() + framesPushed + core.connectionCount() + core.endedConnectionCount() +
+                             core.queuedMessageCount();
+    const auto now = std::chrono::steady_clock::now();
+    if (traffic != lastTraffic) {
+        lastTraffic = traffic;
+        lastChange = now;
+        trimmed = false;
+        return;
+    }
+    if (!trimmed && now - lastChange >= kIdleTrimMs) {
+        core.releaseSpareBuffers();
+        malloc_trim(0);
+        trimmed = true;
     }
 }
 
@@ -252,6 +282,7 @@ void EngineServer::drainRequests() {
         MV::ByteString payload;
         while (core.takeAnyMessage(type, id, payload)) {
             handleRequest(type, id, payload);
+            ++handled;
         }
     }
 }
@@ -332,8 +363,13 @@ void EngineServer::handleRequest(uint8_t type, uint64_t id, const MV::ByteString
         ticket = 0;
     }
     MV::remote::writeValueReply(replyMessage, status, value, ticket);
-    core.sendMessageWithId(replyMessage.data(), replyMessage.size(),
-                           static_cast<uint8_t>(type + MV::remote::kReplyOffset), id);
+    const std::vector<MV::UNE_PODSerializer::Piece> pieces = replyMessage.pieces();
+    std::vector<MV::UNE_Socket::Buffer> buffers;
+    buffers.reserve(pieces.size());
+    for (const MV::UNE_PODSerializer::Piece& piece : pieces) {
+        buffers.push_back(MV::UNE_Socket::Buffer{piece.data, piece.size});
+    }
+    core.sendBuffersWithId(buffers.data(), buffers.size(), static_cast<uint8_t>(type + MV::remote::kReplyOffset), id);
 }
 
 void EngineServer::pushEvent(const MV::String& name, const MV::Array<MV::RawData>& arguments,

@@ -4,6 +4,7 @@
 // commands), answers each with its reply, and pushes frames (on the client's requests, while push
 // mode is on), the engine's events and its errors.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -28,11 +29,12 @@ public:
     EngineServer(const EngineServer&) = delete;
     EngineServer& operator=(const EngineServer&) = delete;
 
-    // Time limits of the connection, set before listen: a write that finds no room for sendMs
-    // (the client stopped reading) fails and drops the client; a client that sends nothing for
-    // idleMs (MV::UNE_Socket::kNoLimit: never) is dropped.
+    // Time limits of the connection, set before listen: a reply not written within sendMs (the
+    // client stopped reading, or reads too slowly) fails and drops the client; a client that
+    // sends nothing for idleMs (MV::UNE_Socket::kNoLimit: never) is dropped. The server serves
+    // one client at a time, so these bound how long one client can keep the next one out.
     static constexpr uint32_t kDefaultSendTimeoutMs = 10000;
-    static constexpr uint32_t kDefaultIdleTimeoutMs = 600000;
+    static constexpr uint32_t kDefaultIdleTimeoutMs = 30000;
     void setTimeouts(uint32_t sendMs, uint32_t idleMs);
 
     // Results of commands that a client sends and never collects: at most this many are kept,
@@ -63,6 +65,9 @@ private:
     class EventForwarding;
 
     void serveRequests(const std::atomic<bool>& stop);
+    // Gives the memory the traffic left behind back to the system once nothing has happened
+    // for kIdleTrimMs.
+    void trimWhenIdle();
     void handleRequest(uint8_t type, uint64_t id, const MV::ByteString& payload);
     // Drops a call and the result the engine keeps for it.
     static void discard(const Call& call);
@@ -98,8 +103,14 @@ private:
     uint64_t framesThrown = 0;
     uint64_t framesSent = 0;
     bool stopping = false;
-    // The serving thread's buffer for value replies, kept from reply to reply like the pusher's:
-    // a large result is written once, into storage that is already there, and sent from it.
+    // Requests answered (on the connection thread); the traffic last seen and when it changed
+    // (serving thread only).
+    std::atomic<uint64_t> handled{0};
+    uint64_t lastTraffic = ~0ull;
+    std::chrono::steady_clock::time_point lastChange;
+    bool trimmed = true;
+    // The serving thread's buffer for value replies, kept from reply to reply like the pusher's;
+    // a large text or image of the result is not copied into it but sent from the result.
     MV::UNE_PODSerializer replyMessage;
     // The pusher's encoding buffer, kept from frame to frame and sent as it stands: a frame is
     // written once, into storage that is already there.

@@ -6,9 +6,9 @@
 // configuration (ULVO_CONFIG_FILE); it may give the address and port under
 // OPTIONS/NETWORK/IP_ADDRESS and OPTIONS/NETWORK/SERVER_PORT_NUMBER. The address defaults to
 // 127.0.0.1; port 0 picks a free one. Once listening the server prints
-// "ulvo-server listening on ADDRESS:PORT" on a line of its own. A client that reads nothing for
-// the send time-out (10 s), or sends nothing for the idle time-out (600 s; 0: no limit), is
-// dropped and the next one served. SIGTERM and SIGINT end the server.
+// "ulvo-server listening on ADDRESS:PORT" on a line of its own. A client that has not read a
+// reply within the send time-out (10 s), or sends nothing for the idle time-out (30 s; 0: no
+// limit), is dropped and the next one served. SIGTERM and SIGINT end the server.
 #include <malloc.h>
 
 #include <atomic>
@@ -78,7 +78,8 @@ bool parseMilliseconds(const char* text, bool zeroIsNone, uint32_t& ms) {
 
 int main(int argc, char** argv) {
     // Large results and frames are allocated and freed over and over: keeping freed blocks for
-    // reuse spares the fresh pages (and their faults) that each new mapping costs.
+    // reuse spares the fresh pages (and their faults) that each new mapping costs. The server
+    // gives them back once it is idle.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     std::string configPath = "ulvo_server.xml";

@@ -411,6 +411,55 @@ TEST(Connection, AWriteToAPeerThatReadsNothingFailsAndTheNextPeerIsServed) {
     expectNextPeerServed(server);
 }
 
+// The send time-out bounds a whole write: a peer that reads a little now and then, each time
+// well within the time-out, cannot hold the connection for longer, and one that reads nothing is
+// dropped after one time-out (a write taken in pieces does not start it again).
+TEST(Connection, TheSendTimeOutBoundsAWholeWriteHoweverThePeerReads) {
+    constexpr uint32_t kSendMs = 1000;
+    for (const int readEveryMs : {0, 100}) {
+        SCOPED_TRACE(readEveryMs == 0 ? "a peer that reads nothing" : "a peer that reads 2 KiB every 100 ms");
+        UNE_Core server;
+        const int peer = serverWithRawPeer(server, kSendMs, MV::UNE_Socket::kNoLimit);
+        ASSERT_GE(peer, 0);
+        std::atomic<bool> stopReading{false};
+        std::thread reader([&] {
+            std::vector<char> block(2048);
+            while (readEveryMs != 0 && !stopReading.load()) {
+                pollfd none{-1, 0, 0};
+                ::poll(&none, 0, readEveryMs);
+                ::recv(peer, block.data(), block.size(), MSG_DONTWAIT);
+            }
+        });
+        // Messages of 3 MiB until one fails (at most 64, far more than the socket buffers hold);
+        // how long the failing one took.
+        const std::vector<uint8_t> payload(3 << 20, 0x5A);
+        std::atomic<bool> done{false};
+        std::atomic<bool> written{true};
+        std::chrono::steady_clock::duration took{};
+        std::thread writer([&] {
+            for (int i = 0; i < 64 && written.load(); ++i) {
+                const auto started = std::chrono::steady_clock::now();
+                written = server.sendMessageWithId(payload.data(), payload.size(), MV::DataFramePush, 0);
+                took = std::chrono::steady_clock::now() - started;
+            }
+            done = true;
+        });
+        const bool ended = eventually([&] { return done.load(); }, 20000);
+        if (!ended) {
+            ::shutdown(peer, SHUT_RDWR);  // lets the writer go, so the test can end
+        }
+        writer.join();
+        stopReading = true;
+        reader.join();
+        ::close(peer);
+        ASSERT_TRUE(ended) << "the write outlived its send time-out many times over";
+        EXPECT_FALSE(written.load());
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+        EXPECT_GE(ms, kSendMs - 10);
+        EXPECT_LT(ms, 2 * kSendMs) << "the write took more than one send time-out";
+    }
+}
+
 // Stopping the engine does not wait for a write that a peer holds up, however long its time-out.
 TEST(Connection, DisconnectDoesNotWaitForAStuckWrite) {
     UNE_Core server;

@@ -85,6 +85,50 @@ TEST(RemoteProtocol, StatusRepliesReadFailuresWithTheirCauses) {
     EXPECT_EQ(toHex(plain), toHex(hex("00" "00000005696e6e6572" "00000000" "00000007" "00" "00" "0000000000000000")));
 }
 
+// The payload of a writer, its pieces joined.
+Bytes joinedPieces(const MV::UNE_PODSerializer& writer) {
+    Bytes joined;
+    for (const MV::UNE_PODSerializer::Piece& piece : writer.pieces()) {
+        joined.insert(joined.end(), piece.data, piece.data + piece.size);
+    }
+    return joined;
+}
+
+// A value reply written with lending refers to a large text instead of copying it; its pieces
+// in order are the bytes of the copied reply, and a reused writer lends afresh.
+TEST(RemoteProtocol, ALentValueReplyHasTheBytesOfTheCopiedOne) {
+    for (const size_t length : {size_t{16}, MV::UNE_PODSerializer::kLentBytes, size_t{1} << 20}) {
+        SCOPED_TRACE(length);
+        MV::Return<MV::String> result(MV::String(std::string(length, 't').c_str()));
+        const MV::RawData value(&result, MV::typeInfoOf<MV::Return<MV::String>>(), false);
+        const Bytes copied = bytesOf(MV::remote::encodeValueReply(MV::Return<void>(), value, 9));
+        MV::UNE_PODSerializer lent;
+        lent.lendLargeRuns(true);
+        for (int round = 0; round < 2; ++round) {
+            MV::remote::writeValueReply(lent, MV::Return<void>(), value, 9);
+            const Bytes joined = joinedPieces(lent);
+            EXPECT_EQ(joined.size(), lent.payloadSize());
+            EXPECT_TRUE(joined == copied);
+            EXPECT_TRUE(bytesOf(lent.toByteString()) == copied);
+            EXPECT_EQ(lent.size() < copied.size(), length >= MV::UNE_PODSerializer::kLentBytes);
+        }
+    }
+}
+
+// Texts the writer gets as copies (an error's message) are gone before the reply is sent: they
+// are copied into it, never lent.
+TEST(RemoteProtocol, ALentReplyCopiesALargeErrorMessage) {
+    const std::string message(1 << 20, 'e');
+    const MV::Return<void> failed(message.c_str(), 256, 0);
+    MV::Return<MV::String> result(failed);
+    const MV::RawData value(&result, MV::typeInfoOf<MV::Return<MV::String>>(), false);
+    const Bytes copied = bytesOf(MV::remote::encodeValueReply(failed, value, 9));
+    MV::UNE_PODSerializer lent;
+    lent.lendLargeRuns(true);
+    MV::remote::writeValueReply(lent, failed, value, 9);
+    EXPECT_TRUE(joinedPieces(lent) == copied);
+}
+
 TEST(RemoteProtocol, MalformedRepliesLeaveTheTargetsAlone) {
     const Bytes good = bytesOf(MV::remote::encodeSendReply(MV::Return<void>::NoError, 9));
     const std::vector<Bytes> bad = {

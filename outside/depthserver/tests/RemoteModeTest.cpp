@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "EngineServer.h"
 #include "RemoteProtocol.h"
 #include "UNE_Core.h"
 #include "mv/ArgumentPacking.h"
@@ -601,6 +603,83 @@ TEST_F(RawClients, AClientThatStopsReadingIsDroppedAndTheNextServed) {
     wedge(connectRaw());
     std::unique_ptr<MV::UNE_Core> next = connectEngine();
     EXPECT_EQ(versionOf(*next), "1.0.0 stand-in engine");
+}
+
+// A client that reads its replies a little at a time, each read well within the send time-out,
+// holds the server no longer than one send time-out per reply: the client behind it is served.
+TEST_F(RawClients, AClientThatReadsTooSlowlyIsDroppedAndTheNextServed) {
+    start({"--send-timeout", "500"});
+    const int slow = connectRaw();
+    wedge(slow);
+    std::atomic<bool> stopReading{false};
+    std::thread reader([&] {
+        std::vector<char> block(4096);
+        while (!stopReading.load()) {
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 0, 100);
+            ::recv(slow, block.data(), block.size(), MSG_DONTWAIT);
+        }
+    });
+    std::unique_ptr<MV::UNE_Core> next = connectEngine();
+    EXPECT_EQ(versionOf(*next), "1.0.0 stand-in engine");
+    stopReading = true;
+    reader.join();
+}
+
+// The resident memory of a process, in KiB (0 when it cannot be read).
+long residentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+// What a client made the server hold goes back to the system once the server is idle: here 96
+// messages of 1 MiB that the server files and never reads, dropped with their connection.
+TEST_F(RawClients, TheServerGivesMemoryBackWhenIdle) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocators hold freed memory by design";
+#endif
+    start({});
+    {
+        std::unique_ptr<MV::UNE_Core> first = connectEngine();
+        EXPECT_EQ(versionOf(*first), "1.0.0 stand-in engine");
+    }
+    const long before = residentKiB(server->getPid());
+    ASSERT_GT(before, 0);
+    const int flooding = connectRaw();
+    const MV::ByteString block(1u << 20);
+    for (uint64_t id = 1; id <= 96; ++id) {
+        sendFramed(flooding, MV::EventPush, id, block);
+    }
+    // The server has read it all once a request behind it is answered.
+    sendFramed(flooding, MV::SendCommand, 1000,
+               MV::remote::encodeSendCommand(MV::String("SYSTEM.GetVersion"), MV::Array<MV::RawData>(),
+                                             MV::FunctionTraits<MV::Return<MV::String>()>::info(), false));
+    std::vector<uint8_t> header(MV::UneMessageHeader::kSize);
+    ASSERT_EQ(::recv(flooding, header.data(), header.size(), MSG_WAITALL), static_cast<ssize_t>(header.size()));
+    const long loaded = residentKiB(server->getPid());
+    EXPECT_GT(loaded, before + 64 * 1024) << "the flood was not held";
+    ::shutdown(flooding, SHUT_RDWR);
+    const auto deadline = Clock::now() + std::chrono::seconds(20 * kSlowdown);
+    long now = loaded;
+    while (Clock::now() < deadline && (now = residentKiB(server->getPid())) > before + 4 * 1024) {
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 0, 100);
+    }
+    EXPECT_LE(now, before + 4 * 1024) << "before " << before << " KiB, loaded " << loaded << " KiB, idle " << now
+                                       << " KiB";
+}
+
+// A stuck peer (idle, half-open, or one that sent half a header) keeps the clients behind it
+// out for the idle time-out at most: by default half a minute, not minutes.
+TEST(ServerDefaults, AStuckPeerKeepsTheOthersOutForHalfAMinuteAtMost) {
+    EXPECT_LE(depthserver::EngineServer::kDefaultIdleTimeoutMs, 30000u);
+    EXPECT_LE(depthserver::EngineServer::kDefaultSendTimeoutMs, 30000u);
 }
 
 // SIGTERM ends a server that a client holds up, however long its send time-out.

@@ -71,6 +71,21 @@ TEST_F(CameraDiscoveryTest, ACameraNameOfTheSlotsLengthLeavesTheCandidateWithout
     EXPECT_TRUE(capture.Contains("Camera name length is too long - 256  while maximum allowed - 256"));
 }
 
+// The device property slot of 256 holds a name of 255 characters with its terminator: a plugged-in
+// camera of that name is still known as external.
+TEST_F(CameraDiscoveryTest, APluggedInCameraWithANameOfTheSlotsLengthIsExternal) {
+    const std::string fits(255, 'F');
+    Plug({{fits, "removable"}, {"Cam C", "fixed"}});
+    CameraProbe camera;
+    EXPECT_EQ(Names(camera), (std::vector<std::string>{fits + " (external)", "Cam C"}));
+    std::vector<wchar_t> names(4 * 256, 0), policies(4 * 256, 0);
+    uint32_t count = 0;
+    camera.GetDevProperties(names.data(), policies.data(), 4, 256, &count);
+    bool found = false;
+    for (uint32_t i = 0; i < count; ++i) found = found || std::wstring(names.data() + i * 256) == std::wstring(255, L'F');
+    EXPECT_TRUE(found);
+}
+
 // A USB device without an instance identifier takes no property slot: the next device's name and
 // policy take its place.
 TEST_F(CameraDiscoveryTest, AUsbDeviceWithoutIdentifierTakesNoSlot) {

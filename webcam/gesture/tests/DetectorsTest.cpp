@@ -528,6 +528,9 @@ TEST(SequenceGestureDetector, ChainsCompleteWithinTheDuration) {
     // One record moves a chain by one step only: the second 5 is needed.
     EXPECT_EQ(RunSequence("3,5,5", "1", Steps{{100, 3}, {200, 5}, {300, 5}}), Times{300});
     EXPECT_EQ(RunSequence("3,5,5", "1", Steps{{100, 3}, {200, 5}}), Times{});
+    // The start time goes with the chain: the duration bounds the whole chain, not each gap.
+    EXPECT_EQ(RunSequence("1,2,3", "1", Steps{{100, 1}, {900, 2}, {1500, 3}}), Times{});
+    EXPECT_EQ(RunSequence("1,2,3", "1", Steps{{100, 1}, {900, 2}, {1100, 3}}), Times{1100});
 }
 
 TEST(SequenceGestureDetector, OneCallReturnsOnlyTheLastCompletion) {

@@ -395,7 +395,8 @@ void CLPFedgesMapAnalyzer::PrintDistToEdgesMap(const std::shared_ptr<CLimb>* lim
     if (record == nullptr || truth == nullptr || Input().m_isLearning || m_analysisFile.empty()) {
         return;
     }
-    const CPoint g = Joint(record, isLeftHand ? kHandLeft : kHandRight);
+    const CPoint hand = Joint(record, isLeftHand ? kHandLeft : kHandRight);
+    const CPoint g(hand.x / 2, hand.y / 2);   // to 320 x 240, as the candidates
     if (g.x <= 0 && g.y <= 0) {
         return;
     }

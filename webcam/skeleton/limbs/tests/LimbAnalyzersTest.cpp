@@ -161,7 +161,8 @@ TEST(PalmDetectorAnalyzer, ComparesCandidatesAndMapsWithTheTrueHands)
 
 TEST(LPFedgesMapAnalyzer, CloseMarksAndTheSleeveLineOnce)
 {
-    HandTruth truth({{9, {{"HandLeft", {100, 100}}, {"HandRight", {300, 100}}}}});
+    // The hands at full size: (100, 100) and (300, 100) at 320 x 240.
+    HandTruth truth({{9, {{"HandLeft", {200, 200}}, {"HandRight", {600, 200}}}}});
     CLPFedgesMapAnalyzer analyzer(nullptr);
     ASSERT_EQ(analyzer.Init(), RC_OK);
     CCalibrationData::GetInstance().SetLongSleeve(true);

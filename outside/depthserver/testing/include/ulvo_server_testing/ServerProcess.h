@@ -57,6 +57,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int getPort() const { return port; }
+    pid_t getPid() const { return pid; }
 
     // Sends signal and waits for the end of the process; its wait status (0 when it ended
     // cleanly, or when it had already been stopped).

@@ -439,41 +439,75 @@ TEST_F(DepthExportsTest, SecondCameraComesAndGoesWhileTheFirstStreams) {
 
 namespace {
 
-std::atomic<int> g_regionSwitches{0};
-
-// Switches the region from inside the handler: the commit waits for the capture's buffer lock.
+// Switches the region from inside the handler (the commit waits for the capture's buffer lock);
+// a held frame's handler waits until the test has stopped and started the camera.
 void OnFrameSwitchRegion() {
-    const int n = g_regionSwitches.fetch_add(1);
+    HandlerRecord& r = *g_record;
+    int n = 0;
+    {
+        std::unique_lock<std::mutex> g(r.mutex);
+        n = r.frames;
+        if (r.holdNext) {
+            r.holdNext = false;
+            r.held = true;
+            r.cv.notify_all();
+            r.cv.wait_for(g, 60s, [&] { return r.regionChanged; });
+        }
+    }
     int first = n % 2 == 0 ? 10 : 0;
     int last = n % 2 == 0 ? 79 : 89;
-    celdra_set_selected_rows(&first, &last);
+    const int result = celdra_set_selected_rows(&first, &last);
+    std::lock_guard<std::mutex> g(r.mutex);
+    ++r.frames;
+    if (result != 0)
+        ++r.failures;
+    r.cv.notify_all();
 }
 
 }  // namespace
 
-// A handler changes the region while another thread stops and starts the camera: a start's
-// new capture thread posts its first frame while the handler of the last one still runs.
+// A handler changes the region while another thread stops and starts the camera: the frame of
+// the new capture thread is handed over while the handler of the last one still runs, and the
+// next one is posted while the handler of that frame commits.
 TEST_F(DepthExportsTest, HandlerChangesTheRegionWhileAnotherThreadRestartsTheCamera) {
-    g_regionSwitches = 0;
     ASSERT_EQ(celdra_addhandler_newframe(&OnFrameSwitchRegion), 0);
     ASSERT_TRUE(Barrier(*manager, backends.Audio()));
     device->SetStreamingFrame(RawFrame(17));
     RunWithWatchdog("region changes in the handler while the camera restarts", [&] {
+        Streaming(true);
         const auto start = std::chrono::steady_clock::now();
-        int restarts = 0;
-        while (std::chrono::steady_clock::now() - start < 2s || restarts < 30) {
-            const int before = g_regionSwitches.load();
-            ASSERT_EQ(celdra_enable_camera(), 0);
-            // Let a frame reach the handler before the stop.
-            const auto deadline = std::chrono::steady_clock::now() + 30s;
-            while (g_regionSwitches.load() == before && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::yield();
-            ASSERT_GT(g_regionSwitches.load(), before);
-            ASSERT_EQ(celdra_disable_camera(), 0);
-            ++restarts;
+        for (int round = 0; round < 20 || std::chrono::steady_clock::now() - start < 2s; ++round) {
+            {
+                std::lock_guard<std::mutex> g(record.mutex);
+                record.holdNext = true;
+                record.held = false;
+                record.regionChanged = false;
+            }
+            // A wait that fails goes on to the stop, which the watchdog ends if it hangs.
+            if (!record.Wait([](HandlerRecord& r) { return r.held; })) {
+                ADD_FAILURE() << "no frame reached the handler in round " << round;
+                break;
+            }
+            Streaming(false);
+            Streaming(true);
+            int before = 0;
+            {
+                std::lock_guard<std::mutex> g(record.mutex);
+                before = record.frames;
+                record.regionChanged = true;
+                record.cv.notify_all();
+            }
+            // The held frame, the new capture thread's first and one after it.
+            if (!record.Wait([&](HandlerRecord& r) { return r.frames >= before + 3; })) {
+                ADD_FAILURE() << "the frames after the restart did not come in round " << round;
+                break;
+            }
         }
+        Streaming(false);
     });
     device->SetStreamingFrame({});
+    std::lock_guard<std::mutex> g(record.mutex);
+    EXPECT_EQ(record.failures, 0);
 }
 
 namespace {

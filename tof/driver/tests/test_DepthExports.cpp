@@ -140,6 +140,17 @@ protected:
     void Streaming(bool on) {
         ASSERT_EQ(on ? celdra_enable_camera() : celdra_disable_camera(), 0);
     }
+    // Registers the handler and streams one frame without pause until EndStream.
+    void StreamTo(void (*handler)(), uint8_t seed) {
+        ASSERT_EQ(celdra_addhandler_newframe(handler), 0);
+        ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+        device->SetStreamingFrame(RawFrame(seed));
+        Streaming(true);
+    }
+    void EndStream() {
+        Streaming(false);
+        device->SetStreamingFrame({});
+    }
 
     ScriptedBackends backends;
     CDeviceManager::Backends prepared;
@@ -238,10 +249,7 @@ TEST_F(DepthExportsTest, RegionChangesWaitForTheHandlerAcrossACameraStop) {
 
 // The same with frames streaming and the region switching back and forth on another thread.
 TEST_F(DepthExportsTest, RegionSwitchesWhileHandlersReadTheMaps) {
-    ASSERT_EQ(celdra_addhandler_newframe(&OnDepthFrame), 0);
-    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
-    device->SetStreamingFrame(RawFrame(7));
-    Streaming(true);
+    StreamTo(&OnDepthFrame, 7);
     RunWithWatchdog("region changes while frames stream", [&] {
         const auto start = std::chrono::steady_clock::now();
         int switches = 0;
@@ -259,8 +267,7 @@ TEST_F(DepthExportsTest, RegionSwitchesWhileHandlersReadTheMaps) {
             ASSERT_TRUE(record.Wait([&](HandlerRecord& r) { return r.frames > framesBefore; }));
         }
     });
-    Streaming(false);
-    device->SetStreamingFrame({});
+    EndStream();
     std::lock_guard<std::mutex> g(record.mutex);
     EXPECT_EQ(record.movedMaps, 0);
     EXPECT_EQ(record.failures, 0);
@@ -363,10 +370,7 @@ TEST_F(DepthExportsTest, ConfidenceMapOutsideTheHandlersOutlivesFramesAndRegionC
 // Callers outside the handlers fetch the confidence map and switch the filter while the handler
 // reads the maps of its frame: nothing rewrites them under it.
 TEST_F(DepthExportsTest, CallersOutsideTheHandlersLeaveTheFrameInHandAlone) {
-    ASSERT_EQ(celdra_addhandler_newframe(&OnDepthFrame), 0);
-    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
-    device->SetStreamingFrame(RawFrame(11));
-    Streaming(true);
+    StreamTo(&OnDepthFrame, 11);
     RunWithWatchdog("confidence maps and filters while handlers read", [&] {
         std::atomic<bool> stop{false};
         std::atomic<long> readerSink{0};
@@ -394,8 +398,7 @@ TEST_F(DepthExportsTest, CallersOutsideTheHandlersLeaveTheFrameInHandAlone) {
         filters.join();
         EXPECT_TRUE(streamed);
     });
-    Streaming(false);
-    device->SetStreamingFrame({});
+    EndStream();
     // The last change is in effect once the frame is given back.
     ASSERT_EQ(celdra_add_filter(1), 0);
     int* list = nullptr;
@@ -411,10 +414,7 @@ TEST_F(DepthExportsTest, CallersOutsideTheHandlersLeaveTheFrameInHandAlone) {
 // A second depth camera comes and goes on another back-end (its library handle made and
 // released on the manager thread) while the first streams.
 TEST_F(DepthExportsTest, SecondCameraComesAndGoesWhileTheFirstStreams) {
-    ASSERT_EQ(celdra_addhandler_newframe(&OnDepthFrame), 0);
-    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
-    device->SetStreamingFrame(RawFrame(13));
-    Streaming(true);
+    StreamTo(&OnDepthFrame, 13);
     RunWithWatchdog("a second camera while the first streams", [&] {
         ScriptedBackend& ethernet = *backends.by[kBackendEthernet];
         const auto start = std::chrono::steady_clock::now();
@@ -429,8 +429,7 @@ TEST_F(DepthExportsTest, SecondCameraComesAndGoesWhileTheFirstStreams) {
         }
         EXPECT_GT(opened, 0);
     });
-    Streaming(false);
-    device->SetStreamingFrame({});
+    EndStream();
     EXPECT_EQ(manager->CurrentDepth(), 0);
     std::lock_guard<std::mutex> g(record.mutex);
     EXPECT_GT(record.frames, 0);

@@ -19,10 +19,9 @@ constexpr uint32_t kMicrosecondsPerSecond = 1000000;
 constexpr uint32_t kLowRateIlluminationShare = 10;
 constexpr uint32_t kHighRateIlluminationShare = 12;
 constexpr uint32_t kMaxIlluminationUs = 1200;
-// The illumination time at 33 fps, whose frame period is a fixed 30 ms.
-constexpr uint32_t kLowRateIlluminationUs = 750;
-constexpr uint32_t kHighRateIlluminationUs = 900;
+// 33 fps has a fixed frame period of 30 ms and a fixed illumination time.
 constexpr uint32_t k33FpsFramePeriodUs = 30000;
+constexpr uint32_t k33FpsIlluminationUs = 900;
 // Both timing words hold twenty times the illumination time.
 constexpr uint32_t kTimingPerIlluminationUs = 20;
 
@@ -127,14 +126,13 @@ void CTOFCameraTZ44::SetFramerate(int32_t* fps) {
     const uint32_t frameSize = static_cast<uint32_t>(Committed(kFrameSize));
     // Unsigned, as the export hands it over: 0x80000000 and up are large rates.
     uint32_t requested = static_cast<uint32_t>(*fps);
-    if (requested <= 14)
+    if (requested < kMinFramerate)
         requested = kMinFramerate;
     else if (requested > kMaxFramerate)
         requested = kMaxFramerate;
     // Up to 25 fps the illumination gets the smaller share of the frame.
     const bool lowRate = requested < 26;
     const uint32_t sharePercent = lowRate ? kLowRateIlluminationShare : kHighRateIlluminationShare;
-    const uint32_t fixedIlluminationUs = lowRate ? kLowRateIlluminationUs : kHighRateIlluminationUs;
     *fps = static_cast<int32_t>(requested);
     uint32_t cyclesPerPhase, cyclePeriodUs, illuminationUs, timingA;
     if (m_ambient) {
@@ -147,7 +145,7 @@ void CTOFCameraTZ44::SetFramerate(int32_t* fps) {
         uint32_t framePeriodUs;
         if (requested == 33) {
             framePeriodUs = k33FpsFramePeriodUs;
-            illuminationUs = fixedIlluminationUs;
+            illuminationUs = k33FpsIlluminationUs;
         } else {
             framePeriodUs = (requested / 2 + kMicrosecondsPerSecond) / requested;
             illuminationUs = std::min(kMaxIlluminationUs, ((framePeriodUs * sharePercent) / 100 + 2) / 4);

@@ -13,4 +13,13 @@ bool CBufferController::SetFrame(void*, int32_t) { throw NotImplementedException
 
 bool CBufferController::SetFrames(void*, int32_t, void*, int32_t) { throw NotImplementedException(); }
 
+void CProcessingController::CopyConfidenceMap(std::vector<int16_t>* out) {
+    const int16_t* data = nullptr;
+    uint32_t count = 0;
+    GetConfidenceMap(&data, &count);
+    if (data == nullptr)
+        count = 0;
+    out->assign(data, data + count);
+}
+
 }  // namespace celdra

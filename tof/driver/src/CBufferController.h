@@ -3,6 +3,7 @@
 // new-frame handlers read the published one until the camera unlocks it.
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "CDependencyNode.h"
 #include "CTimer.h"
@@ -62,6 +63,9 @@ public:
     virtual void GetVertices(const float** data, uint32_t* count, int16_t threshold) = 0;
     virtual void GetPhaseMap(const int16_t** data, uint32_t* count, int16_t threshold) = 0;
     virtual void GetConfidenceMap(const int16_t** data, uint32_t* count) = 0;
+    // The confidence map copied out, for callers outside the handlers, whose pointer must not
+    // depend on the next frame or parameter change.
+    virtual void CopyConfidenceMap(std::vector<int16_t>* out);
     virtual void GetMovementMap(const uint8_t** data, uint32_t* count) = 0;
     virtual void AddFilter(int32_t filter) = 0;
     virtual void RemoveFilter(int32_t filter) = 0;

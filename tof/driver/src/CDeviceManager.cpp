@@ -96,8 +96,14 @@ void CDeviceManager::Create() {
     SetMainsFrequency(MainsFrequency());
     SetUvcBackendLookup([self](int32_t type) -> IBackend* { return self->Backend(type); });
     SetFrameReleaseLookup([self]() -> IFrameRelease* { return self; });
-    CDriverConfig::SetReapplyHandler([self]() -> int32_t {
-        CameraRef camera = self->AcquireCamera(self->CurrentDepth());
+    // The hook runs outside the configuration lock, possibly while another thread destroys
+    // this manager: it holds the manager only for the call, and none that is gone.
+    std::weak_ptr<CDeviceManager> weak = g_instance;
+    CDriverConfig::SetReapplyHandler([weak]() -> int32_t {
+        std::shared_ptr<CDeviceManager> manager = weak.lock();
+        if (!manager)
+            return -2;
+        CameraRef camera = manager->AcquireCamera(manager->CurrentDepth());
         if (!camera)
             return -2;
         try {

@@ -24,6 +24,9 @@ int32_t ElementBytes(int32_t type) {
     }
 }
 
+// Every call into the library, whichever handle it names.
+std::mutex g_library;
+
 }  // namespace
 
 CDravoController::CDravoController(CTOFCamera& camera) : CProcessingController(camera) {
@@ -34,7 +37,7 @@ CDravoController::CDravoController(CTOFCamera& camera) : CProcessingController(c
 }
 
 CDravoController::~CDravoController() {
-    std::lock_guard<std::mutex> guard(m_library);
+    std::lock_guard<std::mutex> guard(g_library);
     dravo_release(m_handle);
 }
 
@@ -75,7 +78,7 @@ void CDravoController::Configure() {
     p.firmware_revision = static_cast<uint32_t>(c.GetFirmwareRevision());
     p.flags = c.ProcessingFlags();
 
-    std::lock_guard<std::mutex> guard(m_library);
+    std::lock_guard<std::mutex> guard(g_library);
     m_params = p;
     const int32_t r = m_handle != 0 ? dravo_update_parameters(m_handle, &p) : dravo_init(&m_handle, &p);
     if (r < 0)
@@ -83,7 +86,7 @@ void CDravoController::Configure() {
 }
 
 dravo_params_t CDravoController::Parameters() {
-    std::lock_guard<std::mutex> guard(m_library);
+    std::lock_guard<std::mutex> guard(g_library);
     return m_params;
 }
 
@@ -117,6 +120,7 @@ void CDravoController::Release() {
                 Configure();
             }
         }
+        ApplyWaitingFilter();
         m_inHand = false;
     }
     ClearLocked();
@@ -127,7 +131,7 @@ bool CDravoController::Publish() {
     if (IsLocked())
         return false;
     {
-        std::lock_guard<std::mutex> guard(m_library);
+        std::lock_guard<std::mutex> guard(g_library);
         if (dravo_swap_buffers(m_handle) < 0)
             return false;
     }
@@ -143,7 +147,7 @@ void* CDravoController::Buffer(int32_t which, int32_t* size) {
     uint32_t count = 0;
     int32_t r;
     {
-        std::lock_guard<std::mutex> guard(m_library);
+        std::lock_guard<std::mutex> guard(g_library);
         r = dravo_get_buffer(m_handle, which, &type, &data, &count);
     }
     const int32_t bytes = ElementBytes(type);
@@ -169,7 +173,7 @@ void CDravoController::Map(int32_t processType, int16_t threshold, int16_t delay
                            int32_t elementSize, const void** data, uint32_t* count) {
     *data = nullptr;
     *count = 0;
-    std::lock_guard<std::mutex> guard(m_library);
+    std::lock_guard<std::mutex> guard(g_library);
     if (dravo_process_frame(m_handle, processType, threshold, delay, 0) < 0)
         return;
     void* out = nullptr;
@@ -201,27 +205,70 @@ void CDravoController::GetMovementMap(const uint8_t** data, uint32_t* count) {
     Map(1, -1, -1, 2, 1, reinterpret_cast<const void**>(data), count);
 }
 
-void CDravoController::AddFilter(int32_t filter) {
-    if (filter != DRAVO_FILTER_SMART_AVERAGING)
+void CDravoController::CopyConfidenceMap(std::vector<int16_t>* out) {
+    std::lock_guard<std::mutex> guard(g_library);
+    out->clear();
+    void* data = nullptr;
+    int32_t size = 0;
+    uint32_t n = 0;
+    if (dravo_process_frame(m_handle, 1, -1, -1, 0) < 0 || dravo_get_output(m_handle, 1, &data, &size, &n) < 0 ||
+        size != 2)
         return;
-    std::lock_guard<std::mutex> guard(m_library);
-    dravo_add_filter(m_handle, filter);
+    const auto* values = static_cast<const int16_t*>(data);
+    out->assign(values, values + n);
+}
+
+void CDravoController::SetSmartAveraging(bool on) {
+    std::lock_guard<std::mutex> handOver(m_handOver);
+    m_waitingFilter = on;
+    if (!m_inHand)
+        ApplyWaitingFilter();
+}
+
+void CDravoController::ApplyWaitingFilter() {
+    if (!m_waitingFilter)
+        return;
+    const bool on = *m_waitingFilter;
+    m_waitingFilter.reset();
+    std::lock_guard<std::mutex> guard(g_library);
+    if (on)
+        dravo_add_filter(m_handle, DRAVO_FILTER_SMART_AVERAGING);
+    else
+        dravo_remove_filter(m_handle, DRAVO_FILTER_SMART_AVERAGING);
+}
+
+void CDravoController::AddFilter(int32_t filter) {
+    if (filter == DRAVO_FILTER_SMART_AVERAGING)
+        SetSmartAveraging(true);
 }
 
 void CDravoController::RemoveFilter(int32_t filter) {
-    if (filter != DRAVO_FILTER_SMART_AVERAGING)
-        return;
-    std::lock_guard<std::mutex> guard(m_library);
-    dravo_remove_filter(m_handle, filter);
+    if (filter == DRAVO_FILTER_SMART_AVERAGING)
+        SetSmartAveraging(false);
 }
 
 void CDravoController::GetActiveFilters(int32_t** filters, uint32_t* count) {
     *filters = nullptr;
     *count = 0;
+    {
+        // A change waiting for the frame's release is already the active state.
+        std::lock_guard<std::mutex> handOver(m_handOver);
+        if (m_waitingFilter) {
+            if (*m_waitingFilter) {
+                auto* out = static_cast<int32_t*>(std::calloc(1, sizeof(int32_t)));
+                if (out == nullptr)
+                    return;
+                *out = DRAVO_FILTER_SMART_AVERAGING;
+                *filters = out;
+                *count = 1;
+            }
+            return;
+        }
+    }
     dravo_filter_t* list = nullptr;
     uint32_t n = 0;
     {
-        std::lock_guard<std::mutex> guard(m_library);
+        std::lock_guard<std::mutex> guard(g_library);
         if (dravo_get_filters(m_handle, &list, &n) < 0 || list == nullptr)
             return;
     }
@@ -246,7 +293,7 @@ int32_t CDravoController::GetOutput13(const int16_t** data, uint32_t* count, int
     *data = nullptr;
     *count = 0;
     *value = 0;
-    std::lock_guard<std::mutex> guard(m_library);
+    std::lock_guard<std::mutex> guard(g_library);
     int32_t r = dravo_process_frame(m_handle, 1, -1, -1, 0);
     if (r != 0)
         return r;
@@ -268,7 +315,7 @@ int32_t CDravoController::GetOutput13(const int16_t** data, uint32_t* count, int
 int32_t CDravoController::GetOutput14(const int16_t** data, uint32_t* count) {
     *data = nullptr;
     *count = 0;
-    std::lock_guard<std::mutex> guard(m_library);
+    std::lock_guard<std::mutex> guard(g_library);
     const int32_t r = dravo_process_frame(m_handle, 1, -1, -1, 0);
     if (r != 0)
         return r;
@@ -284,7 +331,7 @@ int32_t CDravoController::GetOutput14(const int16_t** data, uint32_t* count) {
 }
 
 int32_t CDravoController::ResetBackground() {
-    std::lock_guard<std::mutex> guard(m_library);
+    std::lock_guard<std::mutex> guard(g_library);
     return dravo_reset_background(m_handle);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The host-side controller: the frame buffers and all processing belong to one handle of the
-// depth-calculation library, configured from the camera. The library takes no lock, so every
-// call on the handle goes through this controller's lock: the capture thread fills and swaps,
-// handlers process and fetch, parameter changes arrive from the caller's thread.
+// depth-calculation library, configured from the camera. The library takes no lock and its
+// handle table and error code are shared by every handle, so every call into it, from any
+// camera's controller, goes through one process-wide lock: capture threads fill and swap,
+// handlers process and fetch, parameter changes arrive from callers' threads.
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include "CBufferController.h"
 #include "dravo/dravo.h"
@@ -30,7 +33,10 @@ public:
     void GetVertices(const float** data, uint32_t* count, int16_t threshold) override;
     void GetPhaseMap(const int16_t** data, uint32_t* count, int16_t threshold) override;
     void GetConfidenceMap(const int16_t** data, uint32_t* count) override;
+    void CopyConfidenceMap(std::vector<int16_t>* out) override;
     void GetMovementMap(const uint8_t** data, uint32_t* count) override;
+    // While handlers hold a frame a filter change waits for the release: it would make the
+    // library compute the maps in hand again, in place.
     void AddFilter(int32_t filter) override;
     void RemoveFilter(int32_t filter) override;
     void GetActiveFilters(int32_t** filters, uint32_t* count) override;
@@ -52,10 +58,14 @@ private:
     void Map(int32_t processType, int16_t threshold, int16_t delay, int32_t outputType, int32_t elementSize,
              const void** data, uint32_t* count);
 
-    std::mutex m_handOver;   // the two below and the locked flag; before m_library
+    void SetSmartAveraging(bool on);
+    // Applies what waited for the frame's release; under the hand-over lock.
+    void ApplyWaitingFilter();
+
+    std::mutex m_handOver;   // the three below and the locked flag; before the library lock
     bool m_inHand = false;   // published, and not yet released by its dispatcher
     bool m_reconfigure = false;
-    std::mutex m_library;   // every call on the handle
+    std::optional<bool> m_waitingFilter;   // smart averaging on or off after the release
     int32_t m_handle = 0;
     std::atomic<int16_t> m_phaseDelay{0};
     std::atomic<int32_t> m_bufferIndex{0};

@@ -418,13 +418,21 @@ void CTOFCamera::CaptureLoopRead(CBufferController* controller, CEventDispatcher
     while (!m_stop) {
         if (!WaitWhilePaused())
             break;
-        CLockGuard frame(BufferLock());
-        int32_t size = 0;
-        void* buffer = controller->GetWriteBuffer(&size);
-        if (ReadFrame(buffer, size) >= 0) {
-            controller->Timer(controller->GetBufferIndex()).Start();
-            FrameDelivered(controller->Publish(), dispatcher);
+        bool read = false, published = false;
+        {
+            CLockGuard frame(BufferLock());
+            int32_t size = 0;
+            void* buffer = controller->GetWriteBuffer(&size);
+            if (ReadFrame(buffer, size) >= 0) {
+                read = true;
+                controller->Timer(controller->GetBufferIndex()).Start();
+                published = controller->Publish();
+            }
         }
+        // The post waits for the dispatcher, whose handlers may need the buffer lock for a
+        // setting's commit: it is free by then.
+        if (read)
+            FrameDelivered(published, dispatcher);
     }
 }
 
@@ -438,12 +446,18 @@ void CTOFCamera::CaptureLoopWait(CBufferController* controller, CEventDispatcher
     while (!m_stop) {
         if (!WaitWhilePaused())
             break;
-        CLockGuard frame(BufferLock());
-        CLockedBuffer* lent = nullptr;
-        if (WaitFrame(&lent) >= 0 && lent != nullptr) {
-            controller->Timer(controller->GetBufferIndex()).Start();
-            FrameDelivered(controller->AcceptFrame(*lent), dispatcher);
+        bool read = false, published = false;
+        {
+            CLockGuard frame(BufferLock());
+            CLockedBuffer* lent = nullptr;
+            if (WaitFrame(&lent) >= 0 && lent != nullptr) {
+                read = true;
+                controller->Timer(controller->GetBufferIndex()).Start();
+                published = controller->AcceptFrame(*lent);
+            }
         }
+        if (read)
+            FrameDelivered(published, dispatcher);
     }
 }
 

@@ -10,6 +10,23 @@
 
 namespace celdra {
 
+namespace {
+
+constexpr uint32_t kMinFramerate = 15;
+constexpr uint32_t kMaxFramerate = 60;
+constexpr uint32_t kMicrosecondsPerSecond = 1000000;
+// Illumination per cycle: a share (per cent) of the phase's time, capped.
+constexpr uint32_t kLowRateIlluminationShare = 10;
+constexpr uint32_t kHighRateIlluminationShare = 12;
+constexpr uint32_t kMaxIlluminationUs = 1200;
+// 33 fps has a fixed frame period of 30 ms and a fixed illumination time.
+constexpr uint32_t k33FpsFramePeriodUs = 30000;
+constexpr uint32_t k33FpsIlluminationUs = 900;
+// Both timing words hold twenty times the illumination time.
+constexpr uint32_t kTimingPerIlluminationUs = 20;
+
+}  // namespace
+
 CTOFCameraTZ44::CTOFCameraTZ44(int32_t handle, int32_t backendType, IDevice* device)
     : CTOFCamera(handle, backendType, device) {
     WriteRegister(13, 14);
@@ -106,66 +123,52 @@ int32_t CTOFCameraTZ44::GetPhaseDelay() {
 }
 
 void CTOFCameraTZ44::SetFramerate(int32_t* fps) {
-    const uint32_t a = static_cast<uint32_t>(Committed(kFrameSize));
+    const uint32_t frameSize = static_cast<uint32_t>(Committed(kFrameSize));
     // Unsigned, as the export hands it over: 0x80000000 and up are large rates.
     uint32_t requested = static_cast<uint32_t>(*fps);
-    uint32_t k, c0;
-    if (requested <= 14) {
-        requested = 15;
-        k = 10;
-        c0 = 750;
-    } else if (requested > 60) {
-        requested = 60;
-        k = 12;
-        c0 = 900;
-    } else if (requested < 26) {
-        k = 10;
-        c0 = 750;
-    } else {
-        k = 12;
-        c0 = 900;
-    }
+    if (requested < kMinFramerate)
+        requested = kMinFramerate;
+    else if (requested > kMaxFramerate)
+        requested = kMaxFramerate;
+    // Up to 25 fps the illumination gets the smaller share of the frame.
+    const bool lowRate = requested < 26;
+    const uint32_t sharePercent = lowRate ? kLowRateIlluminationShare : kHighRateIlluminationShare;
     *fps = static_cast<int32_t>(requested);
-    const uint32_t r = requested;
-    uint32_t d, bigD, c, e;
+    uint32_t cyclesPerPhase, cyclePeriodUs, illuminationUs, timingA;
     if (m_ambient) {
-        const uint32_t g = static_cast<uint32_t>(MainsFrequency());
-        bigD = ((g / 2 + 1000000) / g) / 2;
-        d = 1;
-        c = (bigD * k + 50) / 100;
-        if (c > 1200) {
-            c = 1200;
-            e = 24000;
-        } else {
-            e = 20 * c;
-        }
+        // One cycle per phase, lasting half a mains period.
+        const uint32_t mainsHz = static_cast<uint32_t>(MainsFrequency());
+        cyclePeriodUs = ((mainsHz / 2 + kMicrosecondsPerSecond) / mainsHz) / 2;
+        cyclesPerPhase = 1;
+        illuminationUs = std::min(kMaxIlluminationUs, (cyclePeriodUs * sharePercent + 50) / 100);
     } else {
-        uint32_t p;
-        if (r == 33) {
-            p = 30000;
-            c = c0;
+        uint32_t framePeriodUs;
+        if (requested == 33) {
+            framePeriodUs = k33FpsFramePeriodUs;
+            illuminationUs = k33FpsIlluminationUs;
         } else {
-            p = (r / 2 + 1000000) / r;
-            c = std::min<uint32_t>(1200, ((p * k) / 100 + 2) / 4);
+            framePeriodUs = (requested / 2 + kMicrosecondsPerSecond) / requested;
+            illuminationUs = std::min(kMaxIlluminationUs, ((framePeriodUs * sharePercent) / 100 + 2) / 4);
         }
-        const uint32_t f = c + (a + 19) / 20 + 10;
-        d = p / (4 * f);
-        const uint32_t rem = p % (4 * f);
-        bigD = f + (rem + 2 * d) / (4 * d);
-        e = 20 * c;
+        // Four phases share the frame; a cycle holds the illumination and the read-out.
+        const uint32_t minCyclePeriodUs = illuminationUs + (frameSize + 19) / 20 + 10;
+        cyclesPerPhase = framePeriodUs / (4 * minCyclePeriodUs);
+        const uint32_t rem = framePeriodUs % (4 * minCyclePeriodUs);
+        cyclePeriodUs = minCyclePeriodUs + (rem + 2 * cyclesPerPhase) / (4 * cyclesPerPhase);
     }
-    const uint32_t x = 4 * d * bigD;
-    const uint32_t applied = (x / 2 + 1000000) / x;
+    timingA = kTimingPerIlluminationUs * illuminationUs;
+    const uint32_t appliedPeriodUs = 4 * cyclesPerPhase * cyclePeriodUs;
+    const uint32_t applied = (appliedPeriodUs / 2 + kMicrosecondsPerSecond) / appliedPeriodUs;
     *fps = static_cast<int32_t>(applied);
     m_frameRate = applied;
-    m_maxIlluminationTime = c;
+    m_maxIlluminationTime = illuminationUs;
 
-    ApplyBatch({{kCyclePeriod, static_cast<int32_t>(bigD)},
-                {kCycleCount, static_cast<int32_t>(d - 1)},
+    ApplyBatch({{kCyclePeriod, static_cast<int32_t>(cyclePeriodUs)},
+                {kCycleCount, static_cast<int32_t>(cyclesPerPhase - 1)},
                 {kAuxWord, 1},
-                {kIlluminationTime, static_cast<int32_t>((c * m_lightIntensity + 50) / 100)},
-                {kTimingA1, static_cast<int32_t>(e)},
-                {kTimingA2, static_cast<int32_t>(e)}});
+                {kIlluminationTime, static_cast<int32_t>((illuminationUs * m_lightIntensity + 50) / 100)},
+                {kTimingA1, static_cast<int32_t>(timingA)},
+                {kTimingA2, static_cast<int32_t>(timingA)}});
 }
 
 int32_t CTOFCameraTZ44::SetLightIntensity(uint32_t percent) {

@@ -17,6 +17,25 @@ namespace celdra {
 
 namespace {
 
+// Mode flags of the device-id tables.
+constexpr uint32_t kModeStartHandshake = 0x1;      // register handshake, table uploaded per start
+constexpr uint32_t kModeRegister39Less = 0x2;      // register 39 written one below the table
+constexpr uint32_t kModeRegister16Offset = 0x4;    // register 16 written 165 above the table
+constexpr uint32_t kModeDriverBridgeBit = 0x8;     // driver drives bridge bit 0; start handshake check
+constexpr uint32_t kModeSpecialTablesA = 0x10;
+constexpr uint32_t kModeSpecialTablesB = 0x20;
+constexpr uint32_t kModeReducedRates = kModeSpecialTablesA | kModeSpecialTablesB;
+// Feature mask of the device-id tables.
+constexpr uint32_t kFeatureAaCalibrated = 0x1;
+constexpr uint32_t kFeatureSaturation = 0x2;
+constexpr uint32_t kFeature50Fps = 0x4;
+constexpr uint32_t kFeature60Fps = 0x8;
+constexpr uint32_t kFeatureLeakage = 0x10;
+constexpr uint32_t kFeatureDenoising = 0x20;
+constexpr uint32_t kFeatureLeanBack = 0x40;
+constexpr uint32_t kFeatureAaSelectable = 0x100;
+constexpr uint32_t kFeatureCloseMode = 0x200;
+
 bool ConfigOn(ConfigKey key) {
     int32_t value = 0;
     return CDriverConfig::Acquire()->GetEntry(static_cast<int32_t>(key), &value, sizeof value) == 0 && value != 0;
@@ -53,7 +72,7 @@ CTOFCameraTZ61::CTOFCameraTZ61(int32_t handle, int32_t backendType, IDevice* dev
         requested == 0)
         requested = 25;
     SetFramerate(&requested);
-    if ((m_modeFlags & 0x1) == 0)
+    if ((m_modeFlags & kModeStartHandshake) == 0)
         WriteConfiguration();
     SetResolution(160, 120);
 }
@@ -99,7 +118,7 @@ void CTOFCameraTZ61::SetFramerate(int32_t* fps) {
     const int32_t r = std::clamp(requested, 24, 60);
     static constexpr int32_t kReduced[] = {25, 30, 50, 60};
     static constexpr int32_t kFull[] = {24, 25, 30, 33, 50, 60};
-    const bool reduced = (m_modeFlags & 0x30) != 0;
+    const bool reduced = (m_modeFlags & kModeReducedRates) != 0;
     const int32_t* list = reduced ? kReduced : kFull;
     const int32_t count = reduced ? 4 : 6;
     int32_t choice = list[0];
@@ -107,10 +126,10 @@ void CTOFCameraTZ61::SetFramerate(int32_t* fps) {
         if (std::abs(list[i] - r) <= std::abs(choice - r))
             choice = list[i];   // ascending list: a tie goes to the higher entry
     const int32_t revision = m_device->getRevision();
-    if (choice == 50 && (m_featureMask & 0x4) == 0) {
+    if (choice == 50 && (m_featureMask & kFeature50Fps) == 0) {
         LogWarning("TZ61: 50FPS mode not available for rev %d\n", revision);
         choice = 25;
-    } else if (choice == 60 && (m_featureMask & 0x8) == 0) {
+    } else if (choice == 60 && (m_featureMask & kFeature60Fps) == 0) {
         LogWarning("TZ61: 60FPS mode not available for rev %d\n", revision);
         choice = 30;
     }
@@ -131,29 +150,29 @@ void CTOFCameraTZ61::ApplyConfiguration() {
     const bool ambient = ConfigOn(ConfigKey::Tz61AmbientMode);
     const bool usb = ConfigOn(ConfigKey::Tz61UsbCompliantMode);
     const uint32_t f = m_featureMask;
-    if (ConfigOn(ConfigKey::CiLeanbackMode) && (f & 0x40))
+    if (ConfigOn(ConfigKey::CiLeanbackMode) && (f & kFeatureLeanBack))
         flags |= 0x40;
-    if (ConfigOn(ConfigKey::CiEnableDynThresholding) && (f & 0x240))
+    if (ConfigOn(ConfigKey::CiEnableDynThresholding) && (f & (kFeatureLeanBack | kFeatureCloseMode)))
         flags |= 0x80;
-    if (ConfigOn(ConfigKey::Tz61EnableSaturation) && (f & 0x2))
+    if (ConfigOn(ConfigKey::Tz61EnableSaturation) && (f & kFeatureSaturation))
         flags |= 0x2;
-    if (ConfigOn(ConfigKey::EnableLeakageAlgorithm) && (f & 0x10))
+    if (ConfigOn(ConfigKey::EnableLeakageAlgorithm) && (f & kFeatureLeakage))
         flags |= 0x10;
-    if (ConfigOn(ConfigKey::EnableDenoising) && (f & 0x20))
+    if (ConfigOn(ConfigKey::EnableDenoising) && (f & kFeatureDenoising))
         flags |= 0x20;
-    if (ConfigOn(ConfigKey::EnableCloseMode) && (f & 0x200)) {
+    if (ConfigOn(ConfigKey::EnableCloseMode) && (f & kFeatureCloseMode)) {
         LogWarning("Camera is not calibrated in this mode\n");
         flags |= 0x200;
-    } else if (f & 0x100) {
+    } else if (f & kFeatureAaSelectable) {
         if (ConfigOn(ConfigKey::EnableAa))
             flags |= 0x1;
-        else if (f & 0x1)
+        else if (f & kFeatureAaCalibrated)
             LogWarning("Camera is not calibrated in this mode\n");
-    } else if (f & 0x1) {
+    } else if (f & kFeatureAaCalibrated) {
         flags |= 0x1;
     }
     m_processingFlags = flags;
-    if ((m_modeFlags & 0x10) && usb)
+    if ((m_modeFlags & kModeSpecialTablesA) && usb)
         LogWarning("TZ61: Usb Compliant mode not supported by revision %d\n", v);
     SelectTable(ambient, usb);
 
@@ -187,7 +206,7 @@ void CTOFCameraTZ61::SelectTable(bool ambient, bool usb) {
                 m_scale = rule.scales[i];
             }
     };
-    if (m_modeFlags & 0x20) {
+    if (m_modeFlags & kModeSpecialTablesB) {
         if (flags & 0x40)
             pick({{11, 13, 15, 17}, {7500, 7500, 7500, 7500}});
         else
@@ -207,7 +226,7 @@ void CTOFCameraTZ61::SelectTable(bool ambient, bool usb) {
         }
         return;
     }
-    if (m_modeFlags & 0x10) {
+    if (m_modeFlags & kModeSpecialTablesA) {
         pick({{18, 24, 30, 37}, {15000, 15000, 18750, 15000}});
     } else if (usb && (flags & 0x1)) {
         pick({{19, 25, 31, 38}, {6000, 5250, 6000, 5250}});
@@ -273,9 +292,9 @@ int32_t CTOFCameraTZ61::WriteConfiguration() {
         return 0;
     for (const Tz61Entry& entry : table) {
         uint16_t value = entry.value;
-        if (entry.reg == 39 && (m_modeFlags & 0x2))
+        if (entry.reg == 39 && (m_modeFlags & kModeRegister39Less))
             value = static_cast<uint16_t>(value - 1);
-        if (entry.reg == 16 && (m_modeFlags & 0x4))
+        if (entry.reg == 16 && (m_modeFlags & kModeRegister16Offset))
             value = static_cast<uint16_t>(value + 165);
         const int32_t r = WriteRegister(entry.reg, value);
         if (r < 0)
@@ -288,13 +307,13 @@ int32_t CTOFCameraTZ61::WriteConfiguration() {
     if (flags & 0x2) {
         if ((r = WriteRegister(48, 3000)) < 0 || (r = WriteRegister(13, 37)) < 0)
             return r;
-    } else if (m_featureMask & 0x2) {
+    } else if (m_featureMask & kFeatureSaturation) {
         WriteRegister(13, 36);
     }
     if (flags & 0x1) {
         if ((r = WriteRegister(13, 45)) < 0)
             return r;
-    } else if (m_featureMask & 0x1) {
+    } else if (m_featureMask & kFeatureAaCalibrated) {
         if ((r = WriteRegister(13, 44)) < 0)
             return r;
     }
@@ -333,7 +352,7 @@ int32_t CTOFCameraTZ61::WaitBridgeBit(bool set, uint32_t limitMs) {
     const Stopwatch watch;
     for (;;) {
         uint8_t b = 0;
-        if (m_modeFlags & 0x8) {
+        if (m_modeFlags & kModeDriverBridgeBit) {
             if (ReadBridge(0xB064, &b) < 0 || WriteBridge(0xB064, static_cast<uint8_t>(set ? b | 1 : b & ~1)) < 0)
                 return -1;
         }
@@ -387,7 +406,7 @@ int32_t CTOFCameraTZ61::Enable() {
     CLockGuard guard(m_modelLock);
     if (m_enabled)
         return 0;
-    if ((m_modeFlags & 0x1) == 0) {
+    if ((m_modeFlags & kModeStartHandshake) == 0) {
         const int32_t w = WriteRegister(13, 15);
         if (w < 0)
             return w;
@@ -402,7 +421,7 @@ int32_t CTOFCameraTZ61::Enable() {
         return started;
     bool ok = WaitBridgeBit(true, 5000) == 0;
     if (ok) {
-        if (m_modeFlags & 0x8)
+        if (m_modeFlags & kModeDriverBridgeBit)
             ok = CheckSensorHandshake() == 0;
         else
             WaitBridgeReady();
@@ -420,7 +439,7 @@ int32_t CTOFCameraTZ61::Disable() {
     CLockGuard guard(m_modelLock);
     if (!m_enabled)
         return 0;
-    if ((m_modeFlags & 0x1) == 0) {
+    if ((m_modeFlags & kModeStartHandshake) == 0) {
         const int32_t r = StopReleasing(m_modelLock);
         if (r < 0)
             return r;
@@ -437,7 +456,7 @@ int32_t CTOFCameraTZ61::Disable() {
         CDriverThread::Sleep(100);
     }
     int32_t r = StopReleasing(m_modelLock);
-    if ((m_modeFlags & 0x8) && WaitBridgeBit(false, 10000) < 0)
+    if ((m_modeFlags & kModeDriverBridgeBit) && WaitBridgeBit(false, 10000) < 0)
         r = -1;
     m_enabled = false;
     return r;

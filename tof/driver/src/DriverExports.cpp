@@ -1,10 +1,12 @@
 // Exported start and end of the driver, versions, handler registration and array release.
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "CDriverConfig.h"
 #include "CDriverLog.h"
+#include "CDriverThread.h"
 #include "ExportSupport.h"
 
 using namespace celdra;
@@ -14,6 +16,9 @@ namespace {
 
 std::atomic<bool> g_colourEvents{false};
 std::atomic<bool> g_initLog{false};
+// Start and end of the driver, one at a time: the handler lists, the configuration and the log
+// they set up and tear down are process-wide.
+std::mutex g_startEndLock;
 
 // Queues a request on the running manager; without one nothing is registered.
 int Queue(bool add, int32_t deviceClass, celdra_handler handler, int32_t kind) {
@@ -71,6 +76,15 @@ void SetColourEvents(bool on) { g_colourEvents.store(on); }
 }  // namespace celdra::exports
 
 extern "C" CELDRA_API void celdra_init(void) {
+    std::unique_lock<std::mutex> serial(g_startEndLock, std::defer_lock);
+    // A handler (on a driver thread) must not wait for an exit that waits for it; the driver
+    // is then running or on its way out, and a start from there changes nothing.
+    if (CDriverThread::Current() != nullptr) {
+        if (!serial.try_lock())
+            return;
+    } else {
+        serial.lock();
+    }
     Mapped([]() -> int32_t {
         std::shared_ptr<CDriverConfig> config = CDriverConfig::Acquire();
         SetColourEvents(config->GetInt(ConfigKey::EnableRgbEventHandlers) != 0);
@@ -82,6 +96,7 @@ extern "C" CELDRA_API void celdra_init(void) {
 }
 
 extern "C" CELDRA_API void celdra_exit(void) {
+    std::lock_guard<std::mutex> serial(g_startEndLock);
     Mapped([]() -> int32_t {
         CDeviceManager::Destroy();
         ReleaseDepthMap();

@@ -168,8 +168,26 @@ extern "C" CELDRA_API int celdra_get_movementmap(unsigned char** data, int* coun
 }
 
 extern "C" CELDRA_API int celdra_get_confidencemap(short** data, int* count) {
-    return FrameExport("celdra_get_confidencemap", false, data, count,
-                       [&](CProcessingController& c, const short** d, uint32_t* n) { c.GetConfidenceMap(d, n); });
+    if (data == nullptr || count == nullptr)
+        return CELDRA_ERR_NULL_ARGUMENT;
+    return WithCamera(false, [&](CTOFCamera& camera) -> int32_t {
+        CProcessingController* controller = DepthController(camera);
+        if (OnDispatchThread(camera)) {
+            const short* values = nullptr;
+            uint32_t n = 0;
+            controller->GetConfidenceMap(&values, &n);
+            *data = const_cast<short*>(values);
+            *count = static_cast<int>(n);
+            return CELDRA_OK;
+        }
+        // Outside the handlers the library's map may be recomputed or reallocated at any time:
+        // the caller gets a copy of its own thread's.
+        thread_local std::vector<int16_t> t_copy;
+        controller->CopyConfidenceMap(&t_copy);
+        *data = t_copy.empty() ? nullptr : t_copy.data();
+        *count = static_cast<int>(t_copy.size());
+        return CELDRA_OK;
+    });
 }
 
 extern "C" CELDRA_API int celdra_get_depthmap(unsigned short** map, int* count, int threshold, int use_vertices) {

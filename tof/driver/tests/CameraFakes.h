@@ -51,6 +51,19 @@ public:
         }
         m_cv.notify_all();
     }
+    // One read of the frame kept by SetStoredFrame, as a device hands over a frame without an
+    // allocation of its own (benchmarks).
+    void SetStoredFrame(std::vector<uint8_t> frame) {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_storedFrame = std::move(frame);
+    }
+    void PushStoredFrame() {
+        {
+            std::lock_guard<std::mutex> g(m_mutex);
+            ++m_storedReads;
+        }
+        m_cv.notify_all();
+    }
     size_t QueuedFrames() {
         std::lock_guard<std::mutex> g(m_mutex);
         return m_frames.size();
@@ -130,13 +143,19 @@ public:
             m_readerIdle = true;
             m_cv.notify_all();
         }
-        const bool got = m_cv.wait_for(lock, std::chrono::milliseconds(20), [&] { return !m_frames.empty(); });
+        const bool got = m_cv.wait_for(lock, std::chrono::milliseconds(20),
+                                       [&] { return !m_frames.empty() || m_storedReads > 0; });
         m_readerIdle = false;
         if (!got)
             return -1;
-        std::vector<uint8_t> frame = std::move(m_frames.front());
-        m_frames.pop_front();
-        std::memcpy(buffer, frame.data(), std::min<size_t>(frame.size(), static_cast<size_t>(length)));
+        if (m_storedReads > 0) {
+            --m_storedReads;
+            std::memcpy(buffer, m_storedFrame.data(), std::min<size_t>(m_storedFrame.size(), static_cast<size_t>(length)));
+        } else {
+            std::vector<uint8_t> frame = std::move(m_frames.front());
+            m_frames.pop_front();
+            std::memcpy(buffer, frame.data(), std::min<size_t>(frame.size(), static_cast<size_t>(length)));
+        }
         ++m_framesRead;
         lock.unlock();
         m_cv.notify_all();
@@ -157,6 +176,8 @@ private:
     int32_t m_framesRead = 0;
     bool m_readerIdle = false;
     std::vector<uint8_t> m_streamingFrame;
+    std::vector<uint8_t> m_storedFrame;
+    int32_t m_storedReads = 0;
 };
 
 // Sets an integer configuration key for one scope and restores it afterwards.

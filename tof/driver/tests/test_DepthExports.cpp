@@ -1,7 +1,8 @@
 // The depth-camera exports against a model-41 camera found by the manager on a scripted
 // back-end: frame maps while the region changes under the handlers, the frame-rate request as
-// the unsigned value the export takes, the confidence map before any frame, and a driver
-// restarted while another thread is inside an export.
+// the unsigned value the export takes, the confidence map before any frame and outside the
+// handlers, callers racing the handlers and a second camera, and a driver started and ended
+// while other threads use it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,6 +140,17 @@ protected:
     void Streaming(bool on) {
         ASSERT_EQ(on ? celdra_enable_camera() : celdra_disable_camera(), 0);
     }
+    // Registers the handler and streams one frame without pause until EndStream.
+    void StreamTo(void (*handler)(), uint8_t seed) {
+        ASSERT_EQ(celdra_addhandler_newframe(handler), 0);
+        ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+        device->SetStreamingFrame(RawFrame(seed));
+        Streaming(true);
+    }
+    void EndStream() {
+        Streaming(false);
+        device->SetStreamingFrame({});
+    }
 
     ScriptedBackends backends;
     CDeviceManager::Backends prepared;
@@ -237,10 +249,7 @@ TEST_F(DepthExportsTest, RegionChangesWaitForTheHandlerAcrossACameraStop) {
 
 // The same with frames streaming and the region switching back and forth on another thread.
 TEST_F(DepthExportsTest, RegionSwitchesWhileHandlersReadTheMaps) {
-    ASSERT_EQ(celdra_addhandler_newframe(&OnDepthFrame), 0);
-    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
-    device->SetStreamingFrame(RawFrame(7));
-    Streaming(true);
+    StreamTo(&OnDepthFrame, 7);
     RunWithWatchdog("region changes while frames stream", [&] {
         const auto start = std::chrono::steady_clock::now();
         int switches = 0;
@@ -258,8 +267,7 @@ TEST_F(DepthExportsTest, RegionSwitchesWhileHandlersReadTheMaps) {
             ASSERT_TRUE(record.Wait([&](HandlerRecord& r) { return r.frames > framesBefore; }));
         }
     });
-    Streaming(false);
-    device->SetStreamingFrame({});
+    EndStream();
     std::lock_guard<std::mutex> g(record.mutex);
     EXPECT_EQ(record.movedMaps, 0);
     EXPECT_EQ(record.failures, 0);
@@ -327,6 +335,178 @@ TEST_F(DepthExportsTest, ConfidenceMapBeforeTheFirstFrameIsThatOfAZeroFrame) {
     const std::vector<int16_t> expected(static_cast<const int16_t*>(out), static_cast<const int16_t*>(out) + outCount);
     dravo_release(handle);
     EXPECT_EQ(got, expected);
+}
+
+// Outside the handlers the confidence map is the caller's copy: later frames and a region
+// change leave it as it was.
+TEST_F(DepthExportsTest, ConfidenceMapOutsideTheHandlersOutlivesFramesAndRegionChanges) {
+    ASSERT_EQ(celdra_addhandler_newframe(&OnDepthFrame), 0);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    Streaming(true);
+    device->PushFrame(RawFrame(1));
+    ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.frames == 1; }));
+    ASSERT_TRUE(device->WaitReleases(1));
+    short* map = nullptr;
+    int count = 0;
+    ASSERT_EQ(celdra_get_confidencemap(&map, &count), 0);
+    ASSERT_EQ(count, kFullMap);
+    const std::vector<int16_t> kept(map, map + count);
+    // A frame of other content, processed by the handler, then a region change.
+    device->PushFrame(RawFrame(90));
+    ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.frames == 2; }));
+    ASSERT_TRUE(device->WaitReleases(2));
+    int first = 10, last = 79;
+    ASSERT_EQ(celdra_set_selected_rows(&first, &last), 0);
+    device->PushFrame(RawFrame(3));
+    ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.frames == 3; }));
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), map));
+    short* now = nullptr;
+    int nowCount = 0;
+    ASSERT_EQ(celdra_get_confidencemap(&now, &nowCount), 0);
+    EXPECT_EQ(nowCount, kBandMap);
+    Streaming(false);
+}
+
+// Callers outside the handlers fetch the confidence map and switch the filter while the handler
+// reads the maps of its frame: nothing rewrites them under it.
+TEST_F(DepthExportsTest, CallersOutsideTheHandlersLeaveTheFrameInHandAlone) {
+    StreamTo(&OnDepthFrame, 11);
+    RunWithWatchdog("confidence maps and filters while handlers read", [&] {
+        std::atomic<bool> stop{false};
+        std::atomic<long> readerSink{0};
+        std::thread reader([&] {
+            long sum = 0;
+            while (!stop.load()) {
+                short* map = nullptr;
+                int count = 0;
+                if (celdra_get_confidencemap(&map, &count) == 0 && count > 0)
+                    sum += map[count - 1];
+            }
+            readerSink = sum;
+        });
+        std::thread filters([&] {
+            for (int i = 0; !stop.load(); ++i)
+                i % 2 == 0 ? celdra_add_filter(1) : celdra_remove_filter(1);
+        });
+        const int target = [&] {
+            std::lock_guard<std::mutex> g(record.mutex);
+            return record.frames + 60;
+        }();
+        const bool streamed = record.Wait([&](HandlerRecord& r) { return r.frames >= target; });
+        stop = true;
+        reader.join();
+        filters.join();
+        EXPECT_TRUE(streamed);
+    });
+    EndStream();
+    // The last change is in effect once the frame is given back.
+    ASSERT_EQ(celdra_add_filter(1), 0);
+    int* list = nullptr;
+    int count = 0;
+    ASSERT_EQ(celdra_get_active_filters(&list, &count), 0);
+    EXPECT_EQ(count, 1);
+    celdra_delete_filter_array(list);
+    std::lock_guard<std::mutex> g(record.mutex);
+    EXPECT_EQ(record.movedMaps, 0);
+    EXPECT_EQ(record.failures, 0);
+}
+
+// A second depth camera comes and goes on another back-end (its library handle made and
+// released on the manager thread) while the first streams.
+TEST_F(DepthExportsTest, SecondCameraComesAndGoesWhileTheFirstStreams) {
+    StreamTo(&OnDepthFrame, 13);
+    RunWithWatchdog("a second camera while the first streams", [&] {
+        ScriptedBackend& ethernet = *backends.by[kBackendEthernet];
+        const auto start = std::chrono::steady_clock::now();
+        int opened = 0;
+        for (int round = 0; round < 40 || std::chrono::steady_clock::now() - start < 1s; ++round) {
+            FlakyDevice* second = ethernet.Plug(0, 41);
+            Notify(*manager, kBackendEthernet, true);
+            ethernet.Unplug(0);
+            Notify(*manager, kBackendEthernet, false);
+            ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+            opened += second->opens > 0 ? 1 : 0;
+        }
+        EXPECT_GT(opened, 0);
+    });
+    EndStream();
+    EXPECT_EQ(manager->CurrentDepth(), 0);
+    std::lock_guard<std::mutex> g(record.mutex);
+    EXPECT_GT(record.frames, 0);
+    EXPECT_EQ(record.failures, 0);
+}
+
+namespace {
+
+// Switches the region from inside the handler (the commit waits for the capture's buffer lock);
+// a held frame's handler waits until the test has stopped and started the camera.
+void OnFrameSwitchRegion() {
+    HandlerRecord& r = *g_record;
+    int n = 0;
+    {
+        std::unique_lock<std::mutex> g(r.mutex);
+        n = r.frames;
+        if (r.holdNext) {
+            r.holdNext = false;
+            r.held = true;
+            r.cv.notify_all();
+            r.cv.wait_for(g, 60s, [&] { return r.regionChanged; });
+        }
+    }
+    int first = n % 2 == 0 ? 10 : 0;
+    int last = n % 2 == 0 ? 79 : 89;
+    const int result = celdra_set_selected_rows(&first, &last);
+    std::lock_guard<std::mutex> g(r.mutex);
+    ++r.frames;
+    if (result != 0)
+        ++r.failures;
+    r.cv.notify_all();
+}
+
+}  // namespace
+
+// A handler changes the region while another thread stops and starts the camera: the frame of
+// the new capture thread is handed over while the handler of the last one still runs, and the
+// next one is posted while the handler of that frame commits.
+TEST_F(DepthExportsTest, HandlerChangesTheRegionWhileAnotherThreadRestartsTheCamera) {
+    ASSERT_EQ(celdra_addhandler_newframe(&OnFrameSwitchRegion), 0);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    device->SetStreamingFrame(RawFrame(17));
+    RunWithWatchdog("region changes in the handler while the camera restarts", [&] {
+        Streaming(true);
+        const auto start = std::chrono::steady_clock::now();
+        for (int round = 0; round < 20 || std::chrono::steady_clock::now() - start < 2s; ++round) {
+            {
+                std::lock_guard<std::mutex> g(record.mutex);
+                record.holdNext = true;
+                record.held = false;
+                record.regionChanged = false;
+            }
+            // A wait that fails goes on to the stop, which the watchdog ends if it hangs.
+            if (!record.Wait([](HandlerRecord& r) { return r.held; })) {
+                ADD_FAILURE() << "no frame reached the handler in round " << round;
+                break;
+            }
+            Streaming(false);
+            Streaming(true);
+            int before = 0;
+            {
+                std::lock_guard<std::mutex> g(record.mutex);
+                before = record.frames;
+                record.regionChanged = true;
+                record.cv.notify_all();
+            }
+            // The held frame, the new capture thread's first and one after it.
+            if (!record.Wait([&](HandlerRecord& r) { return r.frames >= before + 3; })) {
+                ADD_FAILURE() << "the frames after the restart did not come in round " << round;
+                break;
+            }
+        }
+        Streaming(false);
+    });
+    device->SetStreamingFrame({});
+    std::lock_guard<std::mutex> g(record.mutex);
+    EXPECT_EQ(record.failures, 0);
 }
 
 namespace {
@@ -400,4 +580,75 @@ TEST(DriverRestart, InitAfterExitGetsItsBackEndsWhileAnExportHoldsTheOldManager)
         stop = true;
         caller.join();
     });
+}
+
+namespace {
+
+// Scripted back-ends only, so that managers can be made and ended quickly from any thread.
+struct ScriptedBed {
+    ScriptedBed() {
+        CDeviceManager::SetSystemDeviceEvents(false);
+        CDeviceManager::SetSleep([](uint32_t) {});
+        CDeviceManager::SetBackendFactory([] { return ScriptedBackends().Make(); });
+    }
+    ~ScriptedBed() {
+        celdra_exit();
+        CDeviceManager::SetBackendFactory(nullptr);
+        CDeviceManager::SetSleep(nullptr);
+        CDeviceManager::SetSystemDeviceEvents(true);
+    }
+};
+
+}  // namespace
+
+// A setting that re-applies the configuration to the camera, changed while the driver ends and
+// starts again: the re-apply must not reach a manager that is gone.
+TEST(DriverRestart, SettingsThatReapplyWhileTheDriverEndsAndStarts) {
+    ScriptedBed bed;
+    RunWithWatchdog("settings while the driver restarts", [] {
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> setters;
+        for (int i = 0; i < 3; ++i)
+            setters.emplace_back([&stop, i] {
+                for (int32_t value = i % 2; !stop.load(); value ^= 1)
+                    celdra_set_property("ENABLE_DENOISING", &value);
+            });
+        for (int round = 0; round < 300; ++round) {
+            celdra_init();
+            celdra_exit();
+        }
+        stop = true;
+        for (std::thread& t : setters)
+            t.join();
+    });
+}
+
+// Two threads start and end the driver at once while handlers are registered: each manager's
+// handler lists stay whole, and a driver started afterwards works.
+TEST(DriverRestart, StartAndEndFromTwoThreadsAtOnce) {
+    ScriptedBed bed;
+    RunWithWatchdog("start and end from two threads", [] {
+        std::atomic<bool> stop{false};
+        std::thread registrar([&] {
+            while (!stop.load()) {
+                celdra_addhandler_connect(&NoHandler);
+                celdra_addhandler_disconnect(&NoHandler);
+                celdra_removehandler_connect(&NoHandler);
+                celdra_removehandler_disconnect(&NoHandler);
+            }
+        });
+        auto cycle = [] {
+            for (int round = 0; round < 200; ++round) {
+                celdra_init();
+                celdra_exit();
+            }
+        };
+        std::thread other(cycle);
+        cycle();
+        other.join();
+        stop = true;
+        registrar.join();
+    });
+    celdra_init();
+    EXPECT_TRUE(CDeviceManager::Instance());
 }

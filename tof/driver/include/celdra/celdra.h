@@ -64,6 +64,10 @@ CELDRA_API int celdra_get_phasemap(short** data, int* count, int threshold);
 CELDRA_API int celdra_get_vertices(float** data, int* count, int threshold);
 CELDRA_API int celdra_get_vertices_fixed_point(short** data, int* count, int threshold);
 CELDRA_API int celdra_get_movementmap(unsigned char** data, int* count);
+/* Inside a new-frame handler the confidence map lives like the maps above. Called on any other
+ * thread it is a copy owned by that thread: valid until the same thread calls
+ * celdra_get_confidencemap again, or ends; new frames, region changes, filters and
+ * celdra_exit leave it as it is. */
 CELDRA_API int celdra_get_confidencemap(short** data, int* count);
 CELDRA_API int celdra_get_depthmap(unsigned short** map, int* count, int threshold, int use_vertices);
 CELDRA_API int celdra_get_rgb_data(void** data, int* length);

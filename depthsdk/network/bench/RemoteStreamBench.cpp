@@ -574,17 +574,19 @@ void BM_CommandRoundTrip(benchmark::State& state) {
 }
 
 // The answering process: for each request (its length and the length of the reply wanted, then
-// its bytes) the reply's length and bytes, until the asker closes.
+// its bytes) the reply's length and bytes, until the asker closes. The buffers only grow: shrinking
+// for the short reply and growing again for the long one filled the long reply anew every time.
 [[noreturn]] void rawAnswerer(uint16_t port) {
     const int socket = connectOrExit(port);
     std::vector<uint8_t> request;
     std::vector<uint8_t> reply;
     uint32_t lengths[2] = {0, 0};
     while (receiveAll(socket, reinterpret_cast<uint8_t*>(lengths), sizeof(lengths))) {
-        request.resize(lengths[0]);
-        reply.resize(sizeof(uint32_t) + lengths[1], 0x61);
+        const size_t replyBytes = sizeof(uint32_t) + lengths[1];
+        request.resize(std::max<size_t>(request.size(), lengths[0]));
+        reply.resize(std::max(reply.size(), replyBytes), 0x61);
         std::memcpy(reply.data(), &lengths[1], sizeof(uint32_t));
-        if (!receiveAll(socket, request.data(), request.size()) || !sendAll(socket, reply.data(), reply.size())) {
+        if (!receiveAll(socket, request.data(), lengths[0]) || !sendAll(socket, reply.data(), replyBytes)) {
             break;
         }
     }

@@ -230,7 +230,11 @@ void CUlvoUIPointingDevice::Update(float dt) {
     CHudCursor* cursor = GetCursor();
     CUlvoUIPointerData* block = UlvoUIPointerData;
     if (!root || !block || !IsActive() || !cursor) return;
-    const CVector3 at = UnderDataMutex([block] { return block->Coordinates; });
+    int32_t status = UI_POINTER_STATUS_Unknown;
+    const CVector3 at = UnderDataMutex([block, &status] {
+        status = block->Status;
+        return block->Coordinates;
+    });
     const float m = GetPositionMultiplier();
     const CVector3 v(at.x * m, at.y * m, at.z * m);
     CIntRect rect;
@@ -240,6 +244,8 @@ void CUlvoUIPointingDevice::Update(float dt) {
     cursor->SetDeviceKind(1);
     const CVector2 target = CursorTarget(v, w, h);
     cursor->SetTargetPosition(target.x, target.y);
+    cursorSourceStatus = status;
+    cursorSource = at;
     CHudPointingDevice::Update(dt);
 }
 

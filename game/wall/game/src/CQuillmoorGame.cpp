@@ -360,7 +360,12 @@ void CQuillmoorGame::LinkBoards() {
 void CQuillmoorGame::OnStartupComplete() {
     if (CLanguageManager* languages = CLanguageManager::Get()) {
         languages->ReadFromRegistry();
-        languages->SelectLanguage(languages->GetCurrentLanguage());
+        // The language pack's texts are not on the first screen: they load once it is shown.
+        const auto select = [] {
+            if (CLanguageManager* current = CLanguageManager::Get()) current->SelectLanguage(current->GetCurrentLanguage());
+        };
+        if (CApplication* app = GetApplication()) app->AfterFirstFrame(select);
+        else select();
     }
     if (CWallShapeManager* shapes = CWallShapeManager::Get()) shapes->SetShapeFolder(kShapeFolder);
     AssignBoardScenes();

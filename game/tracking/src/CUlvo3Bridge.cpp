@@ -74,8 +74,10 @@ void CUlvo3Bridge::RegisterUserListeners() {
     events.registerEventListener(bridge::EventUserActivated, this, &CUlvo3Bridge::OnUserActivated).ignoreError();
     events.registerEventListener(bridge::EventUserDeactivated, this, &CUlvo3Bridge::OnUserDeactivated).ignoreError();
     events.registerEventListener(bridge::EventUserTransfered, this, &CUlvo3Bridge::OnUserTransfered).ignoreError();
-    events.registerEventListener(bridge::EventControllerCreated, this, &CUlvo3Bridge::OnControllerCreated).ignoreError();
-    events.registerEventListener(bridge::EventControllerDestructed, this, &CUlvo3Bridge::OnControllerDestructed).ignoreError();
+    events.registerEventListener(bridge::EventControllerCreated, this, &CUlvo3Bridge::OnControllerCreated)
+        .ignoreError();
+    events.registerEventListener(bridge::EventControllerDestructed, this, &CUlvo3Bridge::OnControllerDestructed)
+        .ignoreError();
     events.registerEventListener(bridge::EventClickDetected, this, &CUlvo3Bridge::OnClickGesture)
         .ignoreError();
     events.registerEventListener(bridge::EventCircleDetected, this, &CUlvo3Bridge::OnCircleGesture)
@@ -114,7 +116,9 @@ void CUlvo3Bridge::OnUserDeactivated(MV::UserDeactivatedEvent event) {
     ForwardUser(bridge::EventUserDeactivated, event.get<0>());
 }
 
-void CUlvo3Bridge::OnUserTransfered(MV::UserTransferedEvent event) { ForwardUser(bridge::EventUserTransfered, event.get<0>()); }
+void CUlvo3Bridge::OnUserTransfered(MV::UserTransferedEvent event) {
+    ForwardUser(bridge::EventUserTransfered, event.get<0>());
+}
 
 void CUlvo3Bridge::OnControllerCreated(MV::ControllerCreationEvent event) {
     std::fputs("FROM HALVERN_ENGINE : UI Controller Created !\n", stderr);

@@ -116,7 +116,8 @@ bool CUlvoPlayerData::RegisterHandles(MV::Device* device) {
     if (p && p->VertexArray) MV::BindDataHandle(device, vertexHandle, bridge::DataUserVertexArray, user);
     if (p && p->Remote) MV::BindDataHandle(device, remoteHandHandle, bridge::DataUserRemoteHand, user);
     directionValid = directionHandle.isValid();
-    if (p && (p->Parts || p->Skeleton)) MV::BindDataHandle(device, keyPointsHandle, bridge::DataUserSkeletonKeyPoints, user);
+    if (p && (p->Parts || p->Skeleton))
+        MV::BindDataHandle(device, keyPointsHandle, bridge::DataUserSkeletonKeyPoints, user);
     return true;
 }
 

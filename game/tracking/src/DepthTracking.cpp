@@ -172,8 +172,9 @@ std::string DescribeDepthTracking() {
         }
         const CHudCursor* cursor = pointer->GetCursor();
         char text[200];
-        std::snprintf(text, sizeof text, "depth.pointer=%d %.4f,%.4f\ndepth.pointer.cursor=%d,%d active=%d from=%d %.4f,%.4f\n",
-                      status, at.x, at.z, cursor ? static_cast<int32_t>(cursor->GetTargetPositionX()) : -1,
+        std::snprintf(text, sizeof text,
+                      "depth.pointer=%d %.4f,%.4f\ndepth.pointer.cursor=%d,%d active=%d from=%d %.4f,%.4f\n", status,
+                      at.x, at.z, cursor ? static_cast<int32_t>(cursor->GetTargetPositionX()) : -1,
                       cursor ? static_cast<int32_t>(cursor->GetTargetPositionY()) : -1, cursor && cursor->Active ? 1 : 0,
                       pointer->cursorSourceStatus, pointer->cursorSource.x, pointer->cursorSource.z);
         out += text;

@@ -23,9 +23,10 @@ void CCalibrationStartBoard::OnOpen() {
     CApplication* app = GetProcessApplication();
     CApplicationSettings* settings = app ? app->GetSettings() : nullptr;
     if (settings && settings->GetOption("SetClippingPlanes")) {
-        const std::pair<const char*, float> box[] = {{bridge::ParamClippingMinZ, 0.06f}, {bridge::ParamClippingMaxZ, 2.25f},
-                                                     {bridge::ParamClippingMinY, -1.25f}, {bridge::ParamClippingMaxY, 1.25f},
-                                                     {bridge::ParamClippingMinX, -1.3f},  {bridge::ParamClippingMaxX, 1.3f}};
+        const std::pair<const char*, float> box[] = {
+            {bridge::ParamClippingMinZ, 0.06f},  {bridge::ParamClippingMaxZ, 2.25f},
+            {bridge::ParamClippingMinY, -1.25f}, {bridge::ParamClippingMaxY, 1.25f},
+            {bridge::ParamClippingMinX, -1.3f},  {bridge::ParamClippingMaxX, 1.3f}};
         for (auto [path, value] : box) bridge.SetFloatParameter(value, path, -1);
     }
 }

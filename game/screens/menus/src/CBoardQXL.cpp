@@ -224,7 +224,8 @@ void CBoardQXL::DeactivateControls() {
         }
     if (CMenuManager* menus = CMenuManager::Get()) menus->SetContextFrame(nullptr);
     if (DepthBridge().Exists())
-        for (const char* event : {bridge::EventUserActivated, bridge::EventControllerCreated, bridge::EventControllerDestructed})
+        for (const char* event :
+             {bridge::EventUserActivated, bridge::EventControllerCreated, bridge::EventControllerDestructed})
             DepthBridge().RemoveEventCallback(event);
 }
 

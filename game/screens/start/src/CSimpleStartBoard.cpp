@@ -45,7 +45,8 @@ void CSimpleStartBoard::OnPointerEvent(int32_t code, CBaseClass*) {
 void CSimpleStartBoard::OnClose() {
     DepthUIPointer().ClearListener();
     if (DepthBridge().Exists())
-        for (const char* event : {bridge::EventUserActivated, bridge::EventControllerCreated, bridge::EventControllerDestructed})
+        for (const char* event :
+             {bridge::EventUserActivated, bridge::EventControllerCreated, bridge::EventControllerDestructed})
             DepthBridge().RemoveEventCallback(event);
 }
 

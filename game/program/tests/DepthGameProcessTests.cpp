@@ -230,8 +230,9 @@ TEST(DepthGameProcess, TheMenuCursorFollowsTheDepthPointer) {
     EXPECT_EQ(program.log.find("Click"), std::string::npos) << program.log;
 
     // The cursor moves right as the hand does (by at least a quarter of the window's width across
-    // the box) and no state is more than 40 px off the line through them (each state pairs the
-    // target with the pointer position it was set from, however late the probe is written).
+    // the box) and no state is more than 2 px off the line through them (the target is cut to
+    // whole pixels; each state pairs it with the pointer position it was set from, however late
+    // the probe is written).
     const Fit across = FitLine(samples, [](const PointerSample& s) { return s.x; },
                                [](const PointerSample& s) { return s.cursorX; });
     EXPECT_GT(across.a, window.width / 4.0) << across.a << " " << across.b << "\n" << history;

@@ -1,20 +1,26 @@
 // The game program's start-up on the default data set under a private X server: the time from
 // starting the process to its first presented frame (reported by the program's first-frame probe),
 // with an empty cache folder (cold: the GL driver compiles every shader) and with the folder a
-// previous start filled (warm).
+// previous start filled (warm). The program runs on two processors only (BRISKO_STARTUP_CPUS, for
+// example "4,5", names them; otherwise the last two this process may use), so figures taken on
+// machines with more cores or other work compare; the run's context names them and the load.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "BuildPaths.h"
 #include "brisko_shell_testing/ProgramEnvironment.h"
@@ -28,6 +34,33 @@ double WallSeconds() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The processors the program runs on: those BRISKO_STARTUP_CPUS names ("4,5") that this process
+// may use, or the last two of its own set; all of its set when that holds fewer than two.
+cpu_set_t ProgramCpus() {
+    cpu_set_t allowed, chosen;
+    CPU_ZERO(&allowed);
+    CPU_ZERO(&chosen);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return chosen;
+    if (const char* named = std::getenv("BRISKO_STARTUP_CPUS"); named && *named) {
+        std::stringstream in(named);
+        std::string item;
+        while (std::getline(in, item, ','))
+            if (const int cpu = std::atoi(item.c_str()); cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &allowed))
+                CPU_SET(cpu, &chosen);
+    } else {
+        for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && CPU_COUNT(&chosen) < 2; --cpu)
+            if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &chosen);
+    }
+    return CPU_COUNT(&chosen) == 0 ? allowed : chosen;
+}
+
+std::string CpuList(const cpu_set_t& cpus) {
+    std::string list;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &cpus)) list += (list.empty() ? "" : ",") + std::to_string(cpu);
+    return list;
 }
 
 // A private X server and a copy of the data set, for all runs of one benchmark.
@@ -59,6 +92,8 @@ public:
         if (child < 0) return -1.0;
         if (child == 0) {
             setpgid(0, 0);
+            const cpu_set_t cpus = ProgramCpus();
+            if (CPU_COUNT(&cpus) > 0 && sched_setaffinity(0, sizeof cpus, &cpus) != 0) _exit(125);
             std::freopen("/dev/null", "w", stdout);
             std::freopen("/dev/null", "w", stderr);
             if (chdir((folder / "gamedata").c_str()) != 0) _exit(126);
@@ -103,13 +138,34 @@ private:
     int m_server = -1;
 };
 
-void Report(benchmark::State& state, double seconds) {
-    if (seconds < 0.0) {
-        state.SkipWithError("the program gave no frame");
-        return;
+// Each run's time is the iteration's; the median and the range go to the counters.
+class Runs {
+public:
+    explicit Runs(benchmark::State& state) : m_state(state) {}
+    ~Runs() {
+        if (m_seconds.empty()) return;
+        std::sort(m_seconds.begin(), m_seconds.end());
+        const size_t n = m_seconds.size();
+        const double median = n % 2 ? m_seconds[n / 2] : (m_seconds[n / 2 - 1] + m_seconds[n / 2]) / 2.0;
+        m_state.counters["median_s"] = median;
+        m_state.counters["min_s"] = m_seconds.front();
+        m_state.counters["max_s"] = m_seconds.back();
     }
-    state.SetIterationTime(seconds);
-}
+    Runs(const Runs&) = delete;
+    Runs& operator=(const Runs&) = delete;
+    void Add(double seconds) {
+        if (seconds < 0.0) {
+            m_state.SkipWithError("the program gave no frame");
+            return;
+        }
+        m_seconds.push_back(seconds);
+        m_state.SetIterationTime(seconds);
+    }
+
+private:
+    benchmark::State& m_state;
+    std::vector<double> m_seconds;
+};
 
 void BM_FirstFrameCold(benchmark::State& state) {
     Session session;
@@ -117,10 +173,11 @@ void BM_FirstFrameCold(benchmark::State& state) {
         state.SkipWithError("Xvfb did not start");
         return;
     }
+    Runs runs(state);
     int run = 0;
     for (auto _ : state) {
         const fs::path cache = session.folder / ("cold-cache-" + std::to_string(run++));
-        Report(state, session.FirstFrame(cache));
+        runs.Add(session.FirstFrame(cache));
     }
 }
 
@@ -135,12 +192,27 @@ void BM_FirstFrameWarm(benchmark::State& state) {
         state.SkipWithError("the program gave no frame");
         return;
     }
-    for (auto _ : state) Report(state, session.FirstFrame(cache));
+    Runs runs(state);
+    for (auto _ : state) runs.Add(session.FirstFrame(cache));
 }
 
-BENCHMARK(BM_FirstFrameCold)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstFrameWarm)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrameCold)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrameWarm)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    const cpu_set_t cpus = ProgramCpus();
+    benchmark::AddCustomContext("program_cpus", CpuList(cpus));
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f %.1f %.1f", load[0], load[1], load[2]);
+        benchmark::AddCustomContext("load_average_at_start", text);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -105,7 +105,8 @@ TEST(DepthGameProcess, TheDepthIniRunsTheBridgeOnTheStandInEngine) {
     }
 }
 
-// One probe state of the menu pointer: its normalised x and z and the HUD cursor's target.
+// One probe state of the menu pointer: the normalised x and z the HUD cursor's target was set from,
+// and that target. (The pointer's own line may already hold a newer frame of the engine's.)
 struct PointerSample {
     float x = 0.0f, z = 0.0f;
     int cursorX = -1, cursorY = -1;
@@ -113,15 +114,17 @@ struct PointerSample {
     bool followed = false;   // the menus follow the depth pointer
 };
 
-// The pointer's probe lines when it is active (status 2) and holds the menus' cursor.
+// The pointer's probe lines when it is active (status 2) and the cursor's target came from it
+// while it was.
 bool ActivePointer(const std::string& state, PointerSample& sample) {
-    int status = -1;
-    if (std::sscanf(Line(state, "depth.pointer").c_str(), "%d %f,%f", &status, &sample.x, &sample.z) != 3 ||
-        std::sscanf(Line(state, "depth.pointer.cursor").c_str(), "%d,%d active=%d", &sample.cursorX, &sample.cursorY,
-                    &sample.cursorShown) != 3)
+    int status = -1, sourceStatus = -1;
+    float x = 0.0f, z = 0.0f;
+    if (std::sscanf(Line(state, "depth.pointer").c_str(), "%d %f,%f", &status, &x, &z) != 3 ||
+        std::sscanf(Line(state, "depth.pointer.cursor").c_str(), "%d,%d active=%d from=%d %f,%f", &sample.cursorX,
+                    &sample.cursorY, &sample.cursorShown, &sourceStatus, &sample.x, &sample.z) != 6)
         return false;
     sample.followed = Line(state, "depth.pointer.menus").ends_with(" CUlvoUIPointingDevice");
-    return status == 2 && sample.cursorX >= 0 && sample.cursorY >= 0;
+    return status == 2 && sourceStatus == 2 && sample.cursorX >= 0 && sample.cursorY >= 0;
 }
 
 // Least-squares line value = a * key + b over the samples; the largest distance from it.
@@ -227,12 +230,13 @@ TEST(DepthGameProcess, TheMenuCursorFollowsTheDepthPointer) {
     EXPECT_EQ(program.log.find("Click"), std::string::npos) << program.log;
 
     // The cursor moves right as the hand does (by at least a quarter of the window's width across
-    // the box) and no state is more than 40 px off the line through them (the cursor's target is
-    // set once a frame, the pointer read when the probe is written).
+    // the box) and no state is more than 2 px off the line through them (the target is cut to
+    // whole pixels; each state pairs it with the pointer position it was set from, however late
+    // the probe is written).
     const Fit across = FitLine(samples, [](const PointerSample& s) { return s.x; },
                                [](const PointerSample& s) { return s.cursorX; });
     EXPECT_GT(across.a, window.width / 4.0) << across.a << " " << across.b << "\n" << history;
-    EXPECT_LT(across.worst, 40.0) << across.a << " " << across.b << "\n" << history;
+    EXPECT_LT(across.worst, 2.0) << across.a << " " << across.b << "\n" << history;
     // Meanwhile the menus take it as their current device and show the cursor (the pointer moves
     // the cursor's target whichever device the menus follow).
     size_t outside = 0, notFollowed = 0, hidden = 0;

@@ -14,6 +14,7 @@
 #include "mv/UlvoHandle.h"
 #include "tracking/CUlvoBridge.h"
 #include "tracking/UlvoDataHandle.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -70,14 +71,16 @@ Result CUlvo3Bridge::Start() {
 
 void CUlvo3Bridge::RegisterUserListeners() {
     MV::EventManager& events = device.load()->getEventManager();
-    events.registerEventListener("UM.UserActivated", this, &CUlvo3Bridge::OnUserActivated).ignoreError();
-    events.registerEventListener("UM.UserDeactivated", this, &CUlvo3Bridge::OnUserDeactivated).ignoreError();
-    events.registerEventListener("UM.UserTransfered", this, &CUlvo3Bridge::OnUserTransfered).ignoreError();
-    events.registerEventListener("UI.CONTROLLERS.Created", this, &CUlvo3Bridge::OnControllerCreated).ignoreError();
-    events.registerEventListener("UI.CONTROLLERS.Destructed", this, &CUlvo3Bridge::OnControllerDestructed).ignoreError();
-    events.registerEventListener("UI.CONTROLLERS.GESTURES.CLICK.Detected", this, &CUlvo3Bridge::OnClickGesture)
+    events.registerEventListener(bridge::EventUserActivated, this, &CUlvo3Bridge::OnUserActivated).ignoreError();
+    events.registerEventListener(bridge::EventUserDeactivated, this, &CUlvo3Bridge::OnUserDeactivated).ignoreError();
+    events.registerEventListener(bridge::EventUserTransfered, this, &CUlvo3Bridge::OnUserTransfered).ignoreError();
+    events.registerEventListener(bridge::EventControllerCreated, this, &CUlvo3Bridge::OnControllerCreated)
         .ignoreError();
-    events.registerEventListener("UI.CONTROLLERS.GESTURES.CIRCLE.Detected", this, &CUlvo3Bridge::OnCircleGesture)
+    events.registerEventListener(bridge::EventControllerDestructed, this, &CUlvo3Bridge::OnControllerDestructed)
+        .ignoreError();
+    events.registerEventListener(bridge::EventClickDetected, this, &CUlvo3Bridge::OnClickGesture)
+        .ignoreError();
+    events.registerEventListener(bridge::EventCircleDetected, this, &CUlvo3Bridge::OnCircleGesture)
         .ignoreError();
 }
 
@@ -106,24 +109,26 @@ void CUlvo3Bridge::OnError(MV::ErrorEvent event) {
 
 void CUlvo3Bridge::OnUserActivated(MV::UserActivatedEvent event) {
     std::fputs("From HALVERN_ENGINE : User Activated !\n", stderr);
-    ForwardUser("UM.UserActivated", event.get<0>());
+    ForwardUser(bridge::EventUserActivated, event.get<0>());
 }
 
 void CUlvo3Bridge::OnUserDeactivated(MV::UserDeactivatedEvent event) {
-    ForwardUser("UM.UserDeactivated", event.get<0>());
+    ForwardUser(bridge::EventUserDeactivated, event.get<0>());
 }
 
-void CUlvo3Bridge::OnUserTransfered(MV::UserTransferedEvent event) { ForwardUser("UM.UserTransfered", event.get<0>()); }
+void CUlvo3Bridge::OnUserTransfered(MV::UserTransferedEvent event) {
+    ForwardUser(bridge::EventUserTransfered, event.get<0>());
+}
 
 void CUlvo3Bridge::OnControllerCreated(MV::ControllerCreationEvent event) {
     std::fputs("FROM HALVERN_ENGINE : UI Controller Created !\n", stderr);
     const int32_t payload[2] = {event.get<0>() - 1, static_cast<int32_t>(static_cast<unsigned int>(event.get<1>()))};
-    Forward("UI.CONTROLLERS.Created", payload, sizeof payload);
+    Forward(bridge::EventControllerCreated, payload, sizeof payload);
 }
 
 void CUlvo3Bridge::OnControllerDestructed(MV::ControllerDestructionEvent event) {
     const int32_t index = event.get<0>() - 1;
-    Forward("UI.CONTROLLERS.Destructed", &index, sizeof index);
+    Forward(bridge::EventControllerDestructed, &index, sizeof index);
 }
 
 void CUlvo3Bridge::OnClickGesture(MV::ClickGestureEvent event) {
@@ -133,7 +138,7 @@ void CUlvo3Bridge::OnClickGesture(MV::ClickGestureEvent event) {
     const float xyz[3] = {at.x, at.y, at.z};
     std::memcpy(payload, &index, 4);
     std::memcpy(payload + 4, xyz, 12);
-    Forward("UI.CONTROLLERS.GESTURES.CLICK.Detected", payload, sizeof payload);
+    Forward(bridge::EventClickDetected, payload, sizeof payload);
 }
 
 void CUlvo3Bridge::OnCircleGesture(MV::CircleGestureEvent event) {
@@ -146,7 +151,7 @@ void CUlvo3Bridge::OnCircleGesture(MV::CircleGestureEvent event) {
     std::memcpy(payload, &index, 4);
     std::memcpy(payload + 4, xyz, 12);
     std::memcpy(payload + 16, &trailing, 4);
-    Forward("UI.CONTROLLERS.GESTURES.CIRCLE.Detected", payload, sizeof payload);
+    Forward(bridge::EventCircleDetected, payload, sizeof payload);
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "tracking/CUlvoData.h"
 #include "tracking/CUlvoInitParameters.h"
 #include "tracking/CUlvoPlayer.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -284,7 +285,7 @@ void CUlvoBridge::SetPlayerCount(int32_t count) {
     const int32_t defaults = InitParameters ? InitParameters->DefaultPlayerCount : 0;
     if (count > defaults) return;
     PlayerCount = count;
-    SetIntParameter("UM.UserCount", -1, count);
+    SetIntParameter(bridge::ParamUserCount, -1, count);
     UpdatePlayers();
 }
 
@@ -297,7 +298,7 @@ void CUlvoBridge::UpdatePlayers() {
         player->active = i < PlayerCount;
         const int32_t index = player->data ? player->data->PlayerIndex : -1;
         if (index >= 0 && InitParameters->Centroids)
-            SetIntParameter("USER%d.SHAPE.CENTROIDS.Count", index + 1, player->CentroidsCount);
+            SetIntParameter(bridge::ParamUserCentroidCount, index + 1, player->CentroidsCount);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "tracking/CUlvo3Bridge.h"
 #include "tracking/CUlvoBridge.h"
 #include "tracking/CUlvoInitParameters.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -159,7 +160,7 @@ bool CUlvoBridge::SendCommand(const std::string& name) {
     MV::Device* device = GetDevice();
     if (name.empty() || !device) return false;
     MV::CommandManager* manager = &device->getCommandManager();
-    if (name == "SCENE.BACKGROUND.TakeSnapshot") {
+    if (name == bridge::CmdBackgroundTakeSnapshot) {
         MV::CommandHandle<MV::Return<void>(const MV::Enum&)> command(manager, name.c_str());
         auto result = command.call(MV::Enum(0), 0, 0);
         const bool ok = result.succeeded();
@@ -185,20 +186,20 @@ void CUlvoBridge::SetFloatParameter(float value, const std::string& path, int32_
     if (!path.empty() && session) session->SetFloatParameter(value, WithUser(path, user));
 }
 
-void CUlvoBridge::SetUIEnabled(bool value) { SetBoolParameter("UI.Enabled", value); }
+void CUlvoBridge::SetUIEnabled(bool value) { SetBoolParameter(bridge::ParamUiEnabled, value); }
 
 void CUlvoBridge::SetBackgroundMode() {
-    if (session) session->SetEnumParameter("SCENE.BACKGROUND.Mode");
+    if (session) session->SetEnumParameter(bridge::ParamBackgroundMode);
 }
 
 float CUlvoBridge::GetFloatParameter(const std::string& path) {
     return path.empty() || !session ? 0.0f : session->GetFloatParameter(path);
 }
 
-std::string CUlvoBridge::GetCameraName() { return session ? session->GetStringParameter("SOURCE.CAMERA.Name") : ""; }
+std::string CUlvoBridge::GetCameraName() { return session ? session->GetStringParameter(bridge::ParamCameraName) : ""; }
 
 void CUlvoBridge::GetCameraToWorld(float out[16]) {
-    if (session) session->GetMatrixParameter("SCENE.CameraToWorld", out);
+    if (session) session->GetMatrixParameter(bridge::ParamCameraToWorld, out);
 }
 
 }  // namespace brisko

@@ -3,6 +3,7 @@
 #include "tracking/CUlvoBridge.h"
 #include "tracking/CUlvoData.h"
 #include "tracking/CUlvoInitParameters.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -44,9 +45,9 @@ bool CUlvoImageData::RegisterHandles(MV::Device* device) {
         bool on;
         int index;
         const char* name;
-    } streams[] = {{p->DepthMap, 0, "SOURCE.CAMERA.DEPTH.Image"},
-                   {p->ConfidenceMap, 3, "SOURCE.CAMERA.CONFIDENCE.Image"},
-                   {p->CameraRgb, 1, "SOURCE.CAMERA.COLOR.Image"}};
+    } streams[] = {{p->DepthMap, 0, bridge::DataDepthImage},
+                   {p->ConfidenceMap, 3, bridge::DataConfidenceImage},
+                   {p->CameraRgb, 1, bridge::DataColorImage}};
     for (const auto& s : streams)
         if (s.on && IsDataAvailable(device, s.name)) {
             images[s.index]->RegisterImageHandle(device, s.name, -1);

@@ -5,6 +5,7 @@
 #include "tracking/UlvoDataLock.h"
 #include "tracking/CUlvoBridge.h"
 #include "tracking/CUlvoInitParameters.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -82,7 +83,7 @@ void CUlvoPlayer::SetCentroidsCount(int32_t count) {
     if (!AcceptsLiveValue()) return;
     CUlvoBridge* bridge = CUlvoBridge::Get();
     if (bridge->InitParameters && bridge->InitParameters->Centroids)
-        bridge->SetIntParameter("USER%d.SHAPE.CENTROIDS.Count", data->PlayerIndex + 1, count);
+        bridge->SetIntParameter(bridge::ParamUserCentroidCount, data->PlayerIndex + 1, count);
     CentroidsCount = count;
 }
 

@@ -10,6 +10,7 @@
 #include "tracking/CUlvoInitParameters.h"
 #include "tracking/CUlvoPlayer.h"
 #include "tracking/UlvoDataLock.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -104,18 +105,19 @@ bool CUlvoPlayerData::RegisterHandles(MV::Device* device) {
     if (PlayerIndex < 0 || !device) return false;
     const int32_t user = PlayerIndex + 1;
     CUlvoInitParameters* p = InitParameters;
-    MV::BindDataHandle(device, activeHandle, "USER%d.IsActive", user);
+    MV::BindDataHandle(device, activeHandle, bridge::DataUserIsActive, user);
     // Items this build does not name (position, second and third mass centre, direction, walking,
     // centroid velocities, user mask, user isolation) are not asked of the device.
-    if (p && p->Height) MV::BindDataHandle(device, heightHandle, "USER%d.Height", user);
-    if (p && p->MassCenters) MV::BindDataHandle(device, massCentreHandles[0], "USER%d.MassCenter", user);
-    if (p && p->Centroids) MV::BindDataHandle(device, centroidsHandle, "USER%d.SHAPE.CENTROIDS.Positions", user);
+    if (p && p->Height) MV::BindDataHandle(device, heightHandle, bridge::DataUserHeight, user);
+    if (p && p->MassCenters) MV::BindDataHandle(device, massCentreHandles[0], bridge::DataUserMassCenter, user);
+    if (p && p->Centroids) MV::BindDataHandle(device, centroidsHandle, bridge::DataUserCentroidPositions, user);
     if (p && p->CentroidsJump)
-        MV::BindDataHandle(device, centroidJumpHandle, "USER%d.SHAPE.CENTROIDS.JumpStatus", user);
-    if (p && p->VertexArray) MV::BindDataHandle(device, vertexHandle, "USER%d.VertexArray", user);
-    if (p && p->Remote) MV::BindDataHandle(device, remoteHandHandle, "USER%d.REMOTE.Hand1", user);
+        MV::BindDataHandle(device, centroidJumpHandle, bridge::DataUserCentroidJumpStatus, user);
+    if (p && p->VertexArray) MV::BindDataHandle(device, vertexHandle, bridge::DataUserVertexArray, user);
+    if (p && p->Remote) MV::BindDataHandle(device, remoteHandHandle, bridge::DataUserRemoteHand, user);
     directionValid = directionHandle.isValid();
-    if (p && (p->Parts || p->Skeleton)) MV::BindDataHandle(device, keyPointsHandle, "USER%d.SKELETON.KeyPoints", user);
+    if (p && (p->Parts || p->Skeleton))
+        MV::BindDataHandle(device, keyPointsHandle, bridge::DataUserSkeletonKeyPoints, user);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "tracking/CSynchronizedUlvoImage.h"
 #include "tracking/CUlvoBridge.h"
 #include "tracking/CUlvoData.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -42,10 +43,10 @@ bool CUlvoPlayerMaskData::RegisterHandles(MV::Device* device) {
     // Without a device nothing is bound; the bridge offers registration again at device start.
     if (!device) return false;
     const int32_t user = PlayerIndex + 1;
-    MV::BindDataHandle(device, sceneObjectHandle, "USER%d.SceneObjectID", user);
-    if (labelImage) labelImage->RegisterImageHandle(device, "SCENE.LabelImage", -1);
-    MV::BindDataHandle(device, activeHandle, "USER%d.IsActive", user);
-    MV::BindDataHandle(device, massCentreHandle, "USER%d.MassCenter", user);
+    MV::BindDataHandle(device, sceneObjectHandle, bridge::DataUserSceneObjectId, user);
+    if (labelImage) labelImage->RegisterImageHandle(device, bridge::DataLabelImage, -1);
+    MV::BindDataHandle(device, activeHandle, bridge::DataUserIsActive, user);
+    MV::BindDataHandle(device, massCentreHandle, bridge::DataMaskUserMassCenter, user);
     hasFrame = false;
     return true;
 }

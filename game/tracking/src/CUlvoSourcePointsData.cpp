@@ -5,6 +5,7 @@
 #include "tracking/CSynchronizedUlvoImage.h"
 #include "tracking/CUlvoBridge.h"
 #include "tracking/CUlvoData.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -46,8 +47,8 @@ Result CUlvoSourcePointsData::Uninitialize() {
 
 bool CUlvoSourcePointsData::RegisterHandles(MV::Device* device) {
     if (!device) return false;
-    MV::BindDataHandle(device, vertexHandle, "SCENE.VertexArray", -1);
-    if (labelImage) labelImage->RegisterImageHandle(device, "SCENE.LabelImage", -1);
+    MV::BindDataHandle(device, vertexHandle, bridge::DataSceneVertexArray, -1);
+    if (labelImage) labelImage->RegisterImageHandle(device, bridge::DataLabelImage, -1);
     return true;
 }
 
@@ -61,8 +62,8 @@ void CUlvoSourcePointsData::CopyFrame(bool) {
     if (!bridge || !bridge->FirstFrameSeen) return;
     if (labelImage && labelImage->UseCopy) labelImage->Update();
     bridge->GetCameraToWorld(cameraToWorld);
-    CameraFovX = bridge->GetFloatParameter("SOURCE.CAMERA.DEPTH.HFOV") * kRadiansToDegrees;
-    CameraFovY = bridge->GetFloatParameter("SOURCE.CAMERA.DEPTH.VFOV") * kRadiansToDegrees;
+    CameraFovX = bridge->GetFloatParameter(bridge::ParamDepthHorizontalFov) * kRadiansToDegrees;
+    CameraFovY = bridge->GetFloatParameter(bridge::ParamDepthVerticalFov) * kRadiansToDegrees;
     // The size is taken before the first copy marks the block: the first grid stays empty.
     int32_t width = 0, height = 0;
     GetGridSize(width, height);

@@ -14,6 +14,7 @@
 #include "tracking/CUlvoInitParameters.h"
 #include "tracking/CUlvoRemotePointingDevice.h"
 #include "tracking/UlvoDataLock.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -87,9 +88,9 @@ EUIPointerStatus CUlvoUIPointerData::StatusOf(int32_t raw) {
 
 bool CUlvoUIPointerData::RegisterHandles(MV::Device* device) {
     if (UiStreamOn(this)) {
-        MV::BindDataHandle(device, coordinatesHandle, "UI.CONTROLLER%d.POINTER.NormalizedCoordinates",
+        MV::BindDataHandle(device, coordinatesHandle, bridge::DataControllerPointerCoordinates,
                            controllerIndex + 1);
-        MV::BindDataHandle(device, statusHandle, "UI.CONTROLLER%d.POINTER.Status", controllerIndex + 1);
+        MV::BindDataHandle(device, statusHandle, bridge::DataControllerPointerStatus, controllerIndex + 1);
     }
     return true;
 }
@@ -127,8 +128,8 @@ Result CUlvoUIPointingDevice::Initialize() {
     // level-selection manager only.
     CObjectIdTable::Global().GetEntry("ID_ULVO_GESTURE_PARAMETERS")->AddReference(this, FindProperty("GestureParameters"));
     if (CUlvoBridge* bridge = CUlvoBridge::Get()) {
-        bridge->SetBoolParameter("UI.ACTIVATIONGESTURE.WAVE.Enabled", true);
-        bridge->SetBoolParameter("UI.ACTIVATIONGESTURE.CIRCLE.Enabled", true);
+        bridge->SetBoolParameter(bridge::ParamPointerWaveActivationEnabled, true);
+        bridge->SetBoolParameter(bridge::ParamPointerCircleActivationEnabled, true);
         RegisterCallbacks();
     }
     return kOk;
@@ -216,7 +217,7 @@ void CUlvoUIPointingDevice::ForceDeactivation() {
 
 void CUlvoUIPointingDevice::SetDeactivationTime(float seconds) {
     if (CUlvoBridge* bridge = CUlvoBridge::Get())
-        bridge->SetFloatParameter(seconds * 1000.0f, "UI.CONTROLLERS.DestructionTime", -1);
+        bridge->SetFloatParameter(seconds * 1000.0f, bridge::ParamControllerDestructionTime, -1);
 }
 
 CVector2 CUlvoUIPointingDevice::CursorTarget(const CVector3& v, float w, float h) {
@@ -229,7 +230,11 @@ void CUlvoUIPointingDevice::Update(float dt) {
     CHudCursor* cursor = GetCursor();
     CUlvoUIPointerData* block = UlvoUIPointerData;
     if (!root || !block || !IsActive() || !cursor) return;
-    const CVector3 at = UnderDataMutex([block] { return block->Coordinates; });
+    int32_t status = UI_POINTER_STATUS_Unknown;
+    const CVector3 at = UnderDataMutex([block, &status] {
+        status = block->Status;
+        return block->Coordinates;
+    });
     const float m = GetPositionMultiplier();
     const CVector3 v(at.x * m, at.y * m, at.z * m);
     CIntRect rect;
@@ -239,6 +244,8 @@ void CUlvoUIPointingDevice::Update(float dt) {
     cursor->SetDeviceKind(1);
     const CVector2 target = CursorTarget(v, w, h);
     cursor->SetTargetPosition(target.x, target.y);
+    cursorSourceStatus = status;
+    cursorSource = at;
     CHudPointingDevice::Update(dt);
 }
 

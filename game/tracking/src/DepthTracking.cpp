@@ -137,7 +137,10 @@ GameEventCallbacks& GameCallbacks() {
     return callbacks;
 }
 
-std::string DescribeDepthBridge() {
+
+}  // namespace
+
+std::string DescribeDepthTracking() {
     CUlvoBridge* bridge = CUlvoBridge::Get();
     if (!bridge) return "depth.bridge=none\n";
     std::string out = "depth.bridge=1\ndepth.device=" + std::to_string(bridge->DeviceStarted ? 1 : 0) + "\n";
@@ -156,8 +159,9 @@ std::string DescribeDepthBridge() {
         out += "depth.player0.active=" + std::to_string(data && data->active ? 1 : 0) + "\n";
     }
     out += "depth.player0.keypoints=" + points + "\n";
-    // The menu's depth pointer: its status, normalised x and z, the cursor target it sets and
-    // whether the menus show that cursor.
+    // The menu's depth pointer: its status, normalised x and z, the cursor target it sets, whether
+    // the menus show that cursor, and the status and x and z the target was set from (the block
+    // may hold a newer frame by now).
     if (CUlvoUIPointingDevice* pointer = MenuDepthPointer()) {
         CVector3 at;
         int32_t status = UI_POINTER_STATUS_Unknown;
@@ -167,10 +171,12 @@ std::string DescribeDepthBridge() {
             status = block->Status;
         }
         const CHudCursor* cursor = pointer->GetCursor();
-        char text[160];
-        std::snprintf(text, sizeof text, "depth.pointer=%d %.4f,%.4f\ndepth.pointer.cursor=%d,%d active=%d\n", status, at.x,
-                      at.z, cursor ? static_cast<int32_t>(cursor->GetTargetPositionX()) : -1,
-                      cursor ? static_cast<int32_t>(cursor->GetTargetPositionY()) : -1, cursor && cursor->Active ? 1 : 0);
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "depth.pointer=%d %.4f,%.4f\ndepth.pointer.cursor=%d,%d active=%d from=%d %.4f,%.4f\n", status,
+                      at.x, at.z, cursor ? static_cast<int32_t>(cursor->GetTargetPositionX()) : -1,
+                      cursor ? static_cast<int32_t>(cursor->GetTargetPositionY()) : -1, cursor && cursor->Active ? 1 : 0,
+                      pointer->cursorSourceStatus, pointer->cursorSource.x, pointer->cursorSource.z);
         out += text;
         // Its place among the menus' pointing devices and the class of the one they follow.
         if (CMenuManager* menus = CMenuManager::Get()) {
@@ -184,8 +190,6 @@ std::string DescribeDepthBridge() {
     }
     return out;
 }
-
-}  // namespace
 
 // ---- The depth bridge
 
@@ -428,7 +432,7 @@ void InstallDepthTracking() {
     SetDepthUIPointer(&pointer);
     static bool probeAdded = false;
     if (!probeAdded) {
-        AddGameStateProbeSection(&DescribeDepthBridge);
+        AddGameStateProbeSection(&DescribeDepthTracking);
         probeAdded = true;
     }
 }

@@ -14,6 +14,9 @@
 #include "tracking/CUlvoPlayer.h"
 #include "tracking/CUlvoRemotePointingDevice.h"
 #include "tracking/CUlvoUIPointingDevice.h"
+#include "toolkit/CWindow.h"
+#include "toolkit/CWindowManager.h"
+#include "toolkit/ToolkitClasses.h"
 #include "tracking/TrackingClasses.h"
 #include "wall/WallLinks.h"
 #include "widgets/CMenuManager.h"
@@ -245,6 +248,54 @@ TEST_F(PointerTest, MenuHandPointerDrivesTheMenusCursor) {
     device->SetId("");
     device->Uninitialize();
     ResetWallTracking();
+}
+
+// The state probe's cursor line names the pointer coordinates the cursor's target was set from,
+// though the SDK's thread may have put a newer frame into the block since (on a loaded machine
+// the probe is written well after the update that moved the cursor).
+TEST_F(PointerTest, ProbeNamesThePointerPositionTheCursorCameFrom) {
+    RegisterToolkitClasses();
+    CWindowManager* windows = CWindowManager::Get();
+    ASSERT_EQ(windows->Initialize(), kOk);
+    auto* root = static_cast<CWindow*>(CWindow::CreateInstance());
+    root->SetSize(800, 600);
+    ASSERT_EQ(root->Initialize(), kOk);
+    windows->SetRootWindow(root);
+    InstallDepthTracking();
+    auto* device = static_cast<CUlvoUIPointingDevice*>(CUlvoUIPointingDevice::CreateInstance());
+    ASSERT_EQ(device->Initialize(), kOk);
+    device->SetId("ID_ULVO_UI_POINTING_DEVICE");
+    auto* menus = static_cast<CMenuManager*>(CMenuManager::CreateInstance());
+    ASSERT_EQ(menus->Initialize(), kOk);
+    auto* cursor = static_cast<CHudCursor*>(CHudCursor::CreateInstance());
+    ASSERT_EQ(cursor->Initialize(), kOk);
+    menus->SetHudCursor(cursor);
+    DepthUIPointer().RegisterControllerEvents();
+    const int32_t created[2] = {0, 1};
+    bridge->QueueEvent(CUlvoBridge::kControllerCreatedEvent, created, sizeof created);
+    bridge->Update(0.0f);
+    ASSERT_NE(device->UlvoUIPointerData, nullptr);
+    CUlvoUIPointerData* block = device->UlvoUIPointerData;
+    block->Status = UI_POINTER_STATUS_Active;
+    block->Coordinates = CVector3(0.5f, 0.0f, 0.5f);
+    device->Update(0.016f);
+    // The cursor went to three quarters across and a quarter down; then a newer frame arrives.
+    EXPECT_EQ(static_cast<int32_t>(cursor->GetTargetPositionX()), 600);
+    EXPECT_EQ(static_cast<int32_t>(cursor->GetTargetPositionY()), 150);
+    block->Coordinates = CVector3(-0.5f, 0.0f, -0.5f);
+    const std::string probe = DescribeDepthTracking();
+    EXPECT_NE(probe.find("depth.pointer=2 -0.5000,-0.5000\n"), std::string::npos) << probe;
+    EXPECT_NE(probe.find("depth.pointer.cursor=600,150 active="), std::string::npos) << probe;
+    EXPECT_NE(probe.find(" from=2 0.5000,0.5000\n"), std::string::npos) << probe;
+
+    menus->Uninitialize();
+    cursor->Uninitialize();
+    device->SetId("");
+    device->Uninitialize();
+    ResetWallTracking();
+    windows->SetRootWindow(nullptr);
+    root->Uninitialize();
+    windows->Uninitialize();
 }
 
 // The menu boards remove the controller handlers when they close and register them again when

@@ -2,6 +2,7 @@
 
 #include "core/PropertyRegistration.h"
 #include "wall/WallLinks.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -39,18 +40,18 @@ CCalibrationHelper::~CCalibrationHelper() {
 void CCalibrationHelper::SetClippingPlanes() {
     IDepthBridge& bridge = DepthBridge();
     if (!bridge.Exists()) return;
-    bridge.SetFloatParameter(m_ClippingPlanesMinimumZ, "SCENE.CLIPPING.MinZ", -1);
-    bridge.SetFloatParameter(m_ClippingPlanesMaximumZ, "SCENE.CLIPPING.MaxZ", -1);
-    bridge.SetFloatParameter(m_ClippingPlanesMinimumY, "SCENE.CLIPPING.MinY", -1);
-    bridge.SetFloatParameter(m_ClippingPlanesMaximumY, "SCENE.CLIPPING.MaxY", -1);
-    bridge.SetFloatParameter(m_ClippingPlanesMinimumX, "SCENE.CLIPPING.MinX", -1);
-    bridge.SetFloatParameter(m_ClippingPlanesMaximumX, "SCENE.CLIPPING.MaxX", -1);
+    bridge.SetFloatParameter(m_ClippingPlanesMinimumZ, bridge::ParamClippingMinZ, -1);
+    bridge.SetFloatParameter(m_ClippingPlanesMaximumZ, bridge::ParamClippingMaxZ, -1);
+    bridge.SetFloatParameter(m_ClippingPlanesMinimumY, bridge::ParamClippingMinY, -1);
+    bridge.SetFloatParameter(m_ClippingPlanesMaximumY, bridge::ParamClippingMaxY, -1);
+    bridge.SetFloatParameter(m_ClippingPlanesMinimumX, bridge::ParamClippingMinX, -1);
+    bridge.SetFloatParameter(m_ClippingPlanesMaximumX, bridge::ParamClippingMaxX, -1);
 }
 
 void CCalibrationHelper::ApplyCalibration() {
     const IWallOptions& options = WallOptions();
     if (options.Option("FloorCalibration") && options.Option("ContinuousCalibration") && DepthBridge().Exists())
-        DepthBridge().SendCommand("SCENE.CALIBRATION.Reset");
+        DepthBridge().SendCommand(bridge::CmdCalibrationReset);
     SetClippingPlanes();
     savePending = true;
     saveTimer = 0.0f;
@@ -62,8 +63,8 @@ void CCalibrationHelper::UpdateDelayedSave(float elapsed) {
     if (!(saveTimer > saveDelay)) return;
     IDepthBridge& bridge = DepthBridge();
     if (bridge.Exists()) {
-        bridge.SendCommand("SCENE.CALIBRATION.Save");
-        bridge.SendCommand("SYSTEM.PARAMETERS.Save");
+        bridge.SendCommand(bridge::CmdCalibrationSave);
+        bridge.SendCommand(bridge::CmdSaveSystemParameters);
     }
     savePending = false;
 }

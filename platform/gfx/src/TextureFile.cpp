@@ -333,11 +333,29 @@ std::string CacheFolder() {
   return Cache().folder;
 }
 
-constexpr char kCacheMagic[8] = {'B', 'T', 'X', 'C', '0', '0', '0', '2'};
+constexpr char kCacheMagic[8] = {'B', 'T', 'X', 'C', '0', '0', '0', '3'};
 
-uint64_t Fnv(uint64_t h, const void* data, size_t size) {
+uint64_t RotateLeft(uint64_t v, int bits) { return (v << bits) | (v >> (64 - bits)); }
+
+// A 64-bit hash of the bytes, continuing from h: four independent lanes over 32-byte blocks, so a
+// start that reads tens of megabytes of cached textures spends little on checking them.
+uint64_t Hash(uint64_t h, const void* data, size_t size) {
+  constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull, kPrime2 = 0xC2B2AE3D27D4EB4Full;
   const auto* p = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  uint64_t lanes[4] = {h + kPrime1 + kPrime2, h + kPrime2, h, h - kPrime1};
+  size_t at = 0;
+  for (; at + 32 <= size; at += 32)
+    for (int lane = 0; lane < 4; ++lane) {
+      uint64_t word;
+      std::memcpy(&word, p + at + 8 * lane, 8);
+      lanes[lane] = RotateLeft(lanes[lane] + word * kPrime2, 31) * kPrime1;
+    }
+  h = RotateLeft(lanes[0], 1) + RotateLeft(lanes[1], 7) + RotateLeft(lanes[2], 12) + RotateLeft(lanes[3], 18);
+  h ^= size * kPrime1;
+  for (; at < size; ++at) h = (h ^ p[at]) * 1099511628211ull;
+  h ^= h >> 33;
+  h *= kPrime2;
+  h ^= h >> 29;
   return h;
 }
 
@@ -347,7 +365,7 @@ struct CacheKey {
 };
 
 CacheKey MakeKey(const void* data, uint32_t size, const uint32_t (&options)[7]) {
-  return {Fnv(Fnv(1469598103934665603ull, data, size), options, sizeof options), size};
+  return {Hash(Hash(1469598103934665603ull, data, size), options, sizeof options), size};
 }
 
 std::string EntryPath(const std::string& folder, const CacheKey& key) {
@@ -368,7 +386,7 @@ struct CacheHeader {
 
 uint64_t Checksum(CacheHeader header, const std::vector<uint8_t>& payload) {
   header.checksum = 0;
-  return Fnv(Fnv(1469598103934665603ull, &header, sizeof header), payload.data(), payload.size());
+  return Hash(Hash(1469598103934665603ull, &header, sizeof header), payload.data(), payload.size());
 }
 
 // Ours alone: a real folder (or file) of this user that no one else may write.

@@ -262,30 +262,57 @@ void RemoveStaleTemporaries(const std::string& path) {
     ::closedir(d);
 }
 
-// Serialises writers across processes for one read-modify-write.
+// Serialises writers across processes for one read-modify-write. The lock file lives only
+// while a writer holds it: the holder removes it before unlocking, and a writer that locked a
+// file someone removed meanwhile (it no longer is the file at the path) opens the path again.
 class WriterLock {
 public:
-    explicit WriterLock(const std::string& path) {
+    explicit WriterLock(const std::string& path) : m_lockPath(path + ".lock") {
         const size_t slash = path.rfind('/');
         if (slash != std::string::npos && slash > 0)
             CreateDirectoryPath(path.substr(0, slash));
-        m_fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
+        for (;;) {
+            m_fd = ::open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (m_fd < 0)
+                return;
+            int r;
+            do
+                r = ::flock(m_fd, LOCK_EX);
+            while (r != 0 && errno == EINTR);
+            const Held held = r == 0 ? Check() : Held::Failed;
+            if (held == Held::Yes)
+                break;
             ::close(m_fd);
             m_fd = -1;
+            if (held == Held::Failed)
+                return;
         }
-        if (m_fd >= 0)
-            RemoveStaleTemporaries(path);
+        RemoveStaleTemporaries(path);
     }
     ~WriterLock() {
         if (m_fd >= 0) {
+            ::unlink(m_lockPath.c_str());
             ::flock(m_fd, LOCK_UN);
             ::close(m_fd);
         }
     }
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
     bool Ok() const { return m_fd >= 0; }
 
 private:
+    enum class Held { Yes, Removed, Failed };
+    // Whether the locked file is still the one at the lock path.
+    Held Check() const {
+        struct stat held {}, current {};
+        if (::fstat(m_fd, &held) != 0)
+            return Held::Failed;
+        if (::stat(m_lockPath.c_str(), &current) != 0)
+            return errno == ENOENT ? Held::Removed : Held::Failed;
+        return held.st_dev == current.st_dev && held.st_ino == current.st_ino ? Held::Yes : Held::Removed;
+    }
+
+    std::string m_lockPath;
     int m_fd = -1;
 };
 

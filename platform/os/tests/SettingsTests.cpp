@@ -203,6 +203,29 @@ TEST_F(SettingsTest, WriteThroughALinkKeepsTheLink) {
     EXPECT_EQ(t, "precious");
 }
 
+// Every write leaves the folder as it found it: no lock file stays behind, whichever call wrote.
+TEST_F(SettingsTest, NoLockFileStaysAfterAWrite) {
+    SettingsStore s(path);
+    const std::string lock = path + ".lock";
+    EXPECT_EQ(s.WriteDword(HKCU, "Software\\Game", "Volume", 1), SettingResult::Ok);
+    EXPECT_FALSE(fs::exists(lock)) << "after WriteDword";
+    EXPECT_EQ(s.WriteString(HKCU, "Software\\Game", "Name", "x"), SettingResult::Ok);
+    EXPECT_FALSE(fs::exists(lock)) << "after WriteString";
+    EXPECT_EQ(s.WriteDwords(HKCU, "Software\\Game", {{"Left", 1}, {"Top", 2}}), SettingResult::Ok);
+    EXPECT_FALSE(fs::exists(lock)) << "after WriteDwords";
+    EXPECT_EQ(s.DeleteValue(HKCU, "Software\\Game", "Name"), SettingResult::Ok);
+    EXPECT_FALSE(fs::exists(lock)) << "after DeleteValue";
+    EXPECT_EQ(s.DeleteValue(HKCU, "Software\\Game", "Absent"), SettingResult::NotFound);
+    EXPECT_FALSE(fs::exists(lock)) << "after a refused DeleteValue";
+    // one left by an older version goes with the next write
+    std::ofstream(lock).close();
+    EXPECT_EQ(s.WriteDword(HKCU, "Software\\Game", "Volume", 2), SettingResult::Ok);
+    EXPECT_FALSE(fs::exists(lock)) << "after a write over an old lock file";
+    uint32_t d = 0;
+    ASSERT_EQ(s.ReadDword(HKCU, "Software\\Game", "Volume", d), SettingResult::Ok);
+    EXPECT_EQ(d, 2u);
+}
+
 // Temporary files of writers killed before their rename are removed by the next writer;
 // those of running processes stay.
 TEST_F(SettingsTest, NextWriterRemovesTemporariesOfKilledWriters) {

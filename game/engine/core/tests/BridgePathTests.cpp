@@ -16,11 +16,13 @@ TEST(BridgePaths, TableAndFormatting) {
     EXPECT_STREQ(all[0].value, "SOURCE.CAMERA.DEPTH.Image");
     std::set<std::string> names;
     for (size_t i = 0; i < count; ++i) EXPECT_TRUE(names.insert(all[i].name).second) << all[i].name;
-    EXPECT_EQ(DataWebcamImage, "");
-    EXPECT_EQ(DataLabelImage, "SCENE.LabelImage");
-    EXPECT_EQ(DataMaskUserMassCenter, DataUserMassCenter);
-    EXPECT_EQ(ParamWaveActivationEnabled, ParamPointerWaveActivationEnabled);
-    EXPECT_EQ(ParamCircleActivationEnabled, ParamPointerCircleActivationEnabled);
+    EXPECT_STREQ(DataWebcamImage, "");
+    EXPECT_STREQ(DataLabelImage, "SCENE.LabelImage");
+    // separate constants with equal values
+    EXPECT_STREQ(DataMaskUserMassCenter, DataUserMassCenter);
+    EXPECT_NE(static_cast<const char*>(DataMaskUserMassCenter), static_cast<const char*>(DataUserMassCenter));
+    EXPECT_STREQ(ParamWaveActivationEnabled, ParamPointerWaveActivationEnabled);
+    EXPECT_STREQ(ParamCircleActivationEnabled, ParamPointerCircleActivationEnabled);
 
     EXPECT_EQ(FormatPath("USER%d.Height", 0), "USER1.Height");
     EXPECT_EQ(FormatPath("USER%d.Height", 3), "USER4.Height");

@@ -1,4 +1,5 @@
 #include "calibration/CCalibrationBackgroundLearningBoard.h"
+#include "core/BridgePaths.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +14,7 @@ void CCalibrationBackgroundLearningBoard::OnOpen() {
     Countdown = 10.0f;
     SnapshotSent = false;
     CloseRequested = false;
-    Send("SCENE.BACKGROUND.Reset");
+    Send(bridge::CmdBackgroundReset);
 }
 
 void CCalibrationBackgroundLearningBoard::OnUpdate(float dt) {
@@ -27,7 +28,7 @@ void CCalibrationBackgroundLearningBoard::OnUpdate(float dt) {
         return;
     }
     if (!SnapshotSent) {
-        Send("SCENE.BACKGROUND.TakeSnapshot");
+        Send(bridge::CmdBackgroundTakeSnapshot);
         SnapshotSent = true;
     }
     SetMessage("...Saving (Don't move)");

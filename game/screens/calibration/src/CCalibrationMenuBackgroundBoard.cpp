@@ -9,6 +9,7 @@
 #include "hud/CHudBitmap.h"
 #include "hud/CHudGauge.h"
 #include "wall/WallLinks.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -81,7 +82,7 @@ void CCalibrationMenuBackgroundBoard::OnOpen() {
         IDepthBridge& bridge = DepthBridge();
         bridge.SetEventCallback(kSnapshotDoneEvent, [this](int32_t) { OnSnapshotDone(); });
         bridge.SetBackgroundMode();
-        bridge.SendCommand("SCENE.BACKGROUND.Reset");
+        bridge.SendCommand(bridge::CmdBackgroundReset);
     }
     BackgroundStep = kPreparing;
     StepTimer = m_preparationTime;
@@ -104,7 +105,7 @@ void CCalibrationMenuBackgroundBoard::OnCircleGesture() {
 
 void CCalibrationMenuBackgroundBoard::StartSnapshot() {
     BackgroundStep = kSnapshot;
-    if (HasBridge()) DepthBridge().SendCommand("SCENE.BACKGROUND.TakeSnapshot");
+    if (HasBridge()) DepthBridge().SendCommand(bridge::CmdBackgroundTakeSnapshot);
     DisplayStep = 4;
     if (CHudBitmap* image = GetProcessingImage()) {
         image->SetRotationAngle(0.0f);

@@ -3,6 +3,7 @@
 #include "core/PropertyRegistration.h"
 #include "hud/CHudBitmap.h"
 #include "wall/WallLinks.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -28,7 +29,7 @@ void CCalibrationMenuTPoseBoard::RegisterProperties(CClassInfo* ci) {
 }
 
 void CCalibrationMenuTPoseBoard::SendReset() {
-    Send("SCENE.CALIBRATION.Reset");
+    Send(bridge::CmdCalibrationReset);
     Send(kRestartCommand);
 }
 

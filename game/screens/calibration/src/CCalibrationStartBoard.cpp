@@ -4,6 +4,7 @@
 #include "app/CApplicationSettings.h"
 #include "shell/ProcessState.h"
 #include "wall/WallLinks.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -16,15 +17,16 @@ void CCalibrationStartBoard::OnOpen() {
     if (!HasBridge()) return;
     IDepthBridge& bridge = DepthBridge();
     bridge.SetUIEnabled(false);
-    Send("SCENE.CALIBRATION.Reset");
-    Send("SCENE.BACKGROUND.Reset");
+    Send(bridge::CmdCalibrationReset);
+    Send(bridge::CmdBackgroundReset);
     bridge.SetEventCallback(kCameraOcclusionEvent, [this](int32_t) { OnCameraOcclusion(); });
     CApplication* app = GetProcessApplication();
     CApplicationSettings* settings = app ? app->GetSettings() : nullptr;
     if (settings && settings->GetOption("SetClippingPlanes")) {
-        const std::pair<const char*, float> box[] = {{"SCENE.CLIPPING.MinZ", 0.06f}, {"SCENE.CLIPPING.MaxZ", 2.25f},
-                                                     {"SCENE.CLIPPING.MinY", -1.25f}, {"SCENE.CLIPPING.MaxY", 1.25f},
-                                                     {"SCENE.CLIPPING.MinX", -1.3f},  {"SCENE.CLIPPING.MaxX", 1.3f}};
+        const std::pair<const char*, float> box[] = {
+            {bridge::ParamClippingMinZ, 0.06f},  {bridge::ParamClippingMaxZ, 2.25f},
+            {bridge::ParamClippingMinY, -1.25f}, {bridge::ParamClippingMaxY, 1.25f},
+            {bridge::ParamClippingMinX, -1.3f},  {bridge::ParamClippingMaxX, 1.3f}};
         for (auto [path, value] : box) bridge.SetFloatParameter(value, path, -1);
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "wall/WallLinks.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -18,7 +19,7 @@ void CCalibrationTPoseBoard::StartTry() {
 
 void CCalibrationTPoseBoard::OnOpen() {
     TryNumber = 0;
-    Send("SCENE.CALIBRATION.Reset");
+    Send(bridge::CmdCalibrationReset);
     TryNumber = 1;
     StartTry();
     CloseRequested = false;
@@ -35,9 +36,9 @@ void CCalibrationTPoseBoard::OnUpdate(float dt) {
         SavingTimer -= dt;
         SetMessage("...Saving (Don't move)");
         if (SavingTimer < 0.0f && !CloseRequested) {
-            Send("SCENE.CALIBRATION.Save");
+            Send(bridge::CmdCalibrationSave);
             if (HasBridge()) DepthBridge().SetUIEnabled(true);
-            Send("SYSTEM.PARAMETERS.Save");
+            Send(bridge::CmdSaveSystemParameters);
             CloseRequested = true;
             Close(false);
         }
@@ -66,7 +67,7 @@ void CCalibrationTPoseBoard::OnCalibrationSucceeded() { SavingStarted = true; }
 
 void CCalibrationTPoseBoard::OnCalibrationFailed() {
     if (TryNumber < 3) {
-        Send("SCENE.CALIBRATION.Reset");
+        Send(bridge::CmdCalibrationReset);
         ++TryNumber;
         StartTry();
         return;

@@ -16,16 +16,17 @@
 #include "wall/WallLinks.h"
 #include "walllevel/CLevel.h"
 #include "walllevel/CPlayerScore.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
 namespace {
 
-constexpr const char* kUserActivated = "UM.UserActivated";
-constexpr const char* kUserDeactivated = "UM.UserDeactivated";
-constexpr const char* kUserTransfered = "UM.UserTransfered";
+constexpr const char* kUserActivated = bridge::EventUserActivated;
+constexpr const char* kUserDeactivated = bridge::EventUserDeactivated;
+constexpr const char* kUserTransfered = bridge::EventUserTransfered;
 // The bridge raises no camera-occlusion event: the handler is bound under the empty name.
-constexpr const char* kCameraOcclusion = "";
+constexpr const char* kCameraOcclusion = bridge::EventLevelScreenSignal;
 
 bool SingleCoopOrVersus(int32_t type) {
     return type == LEVEL_GAME_TYPE_Single || type == LEVEL_GAME_TYPE_Coop || type == LEVEL_GAME_TYPE_Versus;
@@ -280,8 +281,8 @@ void CLevelBoard::DeactivateControls() {
     }
     const bool bridge = levelscreens::HasDepthBridge();
     if (levelscreens::Option("DoRegisterUlvoEvents") && bridge) {
-        RemoveEvent("UI.CONTROLLERS.Created");
-        RemoveEvent("UI.CONTROLLERS.Destructed");
+        RemoveEvent(bridge::EventControllerCreated);
+        RemoveEvent(bridge::EventControllerDestructed);
     }
     levelscreens::ForceDepthUIPointerDeactivation();
     if (!LeftForPause) {

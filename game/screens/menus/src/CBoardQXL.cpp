@@ -22,6 +22,7 @@
 #include "widgets/CHudCustomShaderBitmap.h"
 #include "widgets/CHudHandHelper.h"
 #include "widgets/CMenuManager.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -187,7 +188,7 @@ void CBoardQXL::ActivateControls() {
 
     if (DepthUIPointer().Exists()) DepthUIPointer().RegisterControllerEvents();
     if (DepthBridge().Exists())
-        DepthBridge().SetEventCallback("UM.UserActivated", [this](int32_t user) { OnUserActivated(user); });
+        DepthBridge().SetEventCallback(bridge::EventUserActivated, [this](int32_t user) { OnUserActivated(user); });
 
     if (CMenuManager* menus = CMenuManager::Get()) {
         menus->ResetFocus();
@@ -223,7 +224,8 @@ void CBoardQXL::DeactivateControls() {
         }
     if (CMenuManager* menus = CMenuManager::Get()) menus->SetContextFrame(nullptr);
     if (DepthBridge().Exists())
-        for (const char* event : {"UM.UserActivated", "UI.CONTROLLERS.Created", "UI.CONTROLLERS.Destructed"})
+        for (const char* event :
+             {bridge::EventUserActivated, bridge::EventControllerCreated, bridge::EventControllerDestructed})
             DepthBridge().RemoveEventCallback(event);
 }
 

@@ -14,6 +14,7 @@
 #include "render/CTexture.h"
 #include "render/CTextureAsset.h"
 #include "wall/WallLinks.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -181,7 +182,7 @@ void CCreditsBoard::ActivateControls() {
 }
 
 void CCreditsBoard::DeactivateControls() {
-    if (DepthBridge().Exists()) DepthBridge().RemoveEventCallback("UI.CONTROLLERS.GESTURES.CIRCLE.Detected");
+    if (DepthBridge().Exists()) DepthBridge().RemoveEventCallback(bridge::EventCircleDetected);
     ReleaseItems();
     CSoundAsset* music = GetCreditsMusic();
     if (CSound* sound = music ? music->GetSound() : nullptr) {

@@ -3,13 +3,14 @@
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
 #include "wall/WallLinks.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
 namespace {
 
 void SetUserCount(int32_t count) {
-    if (DepthBridge().Exists()) DepthBridge().SetIntParameter(count, "UM.UserCount", -1);
+    if (DepthBridge().Exists()) DepthBridge().SetIntParameter(count, bridge::ParamUserCount, -1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/PropertyRegistration.h"
 #include "wall/WallLinks.h"
 #include "widgets/CHudHandHelper.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -44,7 +45,8 @@ void CSimpleStartBoard::OnPointerEvent(int32_t code, CBaseClass*) {
 void CSimpleStartBoard::OnClose() {
     DepthUIPointer().ClearListener();
     if (DepthBridge().Exists())
-        for (const char* event : {"UM.UserActivated", "UI.CONTROLLERS.Created", "UI.CONTROLLERS.Destructed"})
+        for (const char* event :
+             {bridge::EventUserActivated, bridge::EventControllerCreated, bridge::EventControllerDestructed})
             DepthBridge().RemoveEventCallback(event);
 }
 

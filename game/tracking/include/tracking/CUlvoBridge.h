@@ -16,6 +16,7 @@
 #include "core/CBaseClass.h"
 #include "core/CFilename.h"
 #include "core/ClassMacros.h"
+#include "core/BridgePaths.h"
 
 namespace MV {
 class Device;
@@ -49,9 +50,9 @@ struct UlvoEventRecord {
 class CUlvoBridge : public CBaseClass {
     BRISKO_REFLECTED_CLASS(CUlvoBridge, CBaseClass)
 public:
-    static constexpr const char* kClickEvent = "UI.CONTROLLERS.GESTURES.CLICK.Detected";
-    static constexpr const char* kControllerCreatedEvent = "UI.CONTROLLERS.Created";
-    static constexpr const char* kControllerDestructedEvent = "UI.CONTROLLERS.Destructed";
+    static constexpr const char* kClickEvent = bridge::EventClickDetected;
+    static constexpr const char* kControllerCreatedEvent = bridge::EventControllerCreated;
+    static constexpr const char* kControllerDestructedEvent = bridge::EventControllerDestructed;
 
     CUlvoBridge();
     ~CUlvoBridge() override;

@@ -4,6 +4,7 @@
 // gesture limits saved in the packages, passed on to the SDK when changed at run time.
 #include <cstdint>
 
+#include "core/BridgePaths.h"
 #include "core/CVector2.h"
 #include "core/ClassMacros.h"
 #include "hud/CHudPointingDevice.h"
@@ -29,12 +30,12 @@ public:
 };
 
 // Each value: name, default, the SDK parameter it feeds.
-#define BRISKO_ULVO_GESTURE_VALUES(X)                                          \
-    X(PointersDeactivationTime, 2000.0f, "UI.CONTROLLERS.DeactivationTime")   \
-    X(BoxDestructionTime, 0.0f, "UI.CONTROLLERS.DestructionTime")             \
-    X(CircleMinRadius, 0.07f, "UI.Gestures.Circle.MinRadius")                 \
-    X(CircleMaxRadius, 0.4f, "UI.Gestures.Circle.MaxRadius")                  \
-    X(CircleMaxTime, 2000.0f, "UI.Gestures.Circle.MaxTime")
+#define BRISKO_ULVO_GESTURE_VALUES(X)                                             \
+    X(PointersDeactivationTime, 2000.0f, bridge::ParamControllerDeactivationTime) \
+    X(BoxDestructionTime, 0.0f, bridge::ParamControllerDestructionTime)           \
+    X(CircleMinRadius, 0.07f, bridge::ParamCircleMinRadius)                       \
+    X(CircleMaxRadius, 0.4f, bridge::ParamCircleMaxRadius)                        \
+    X(CircleMaxTime, 2000.0f, bridge::ParamCircleMaxTime)
 
 class CUlvoUIGestureParameters : public CBaseClass {
     BRISKO_REFLECTED_CLASS(CUlvoUIGestureParameters, CBaseClass)

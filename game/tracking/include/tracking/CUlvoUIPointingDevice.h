@@ -79,6 +79,10 @@ public:
 
     CUlvoUIPointerData* UlvoUIPointerData = nullptr;
     int32_t controllerId = -1;
+    // The block's status and coordinates when the last update set the cursor's target from them
+    // (the block changes on the SDK's thread at any time).
+    int32_t cursorSourceStatus = UI_POINTER_STATUS_Unknown;
+    CVector3 cursorSource;
 
 private:
     // The controller of the last controller event this pointer handled (-1: destroyed or none).

@@ -14,6 +14,7 @@
 #include "wall/CAvatarManager.h"
 #include "wallmasks/MaskFilters.h"
 #include "wallobjects/WallObjectHooks.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -51,8 +52,8 @@ constexpr CameraOption kCameraOptions[] = {
     {"CeldraDilatationStepsHigh", false, true, 3},
 };
 // The camera's parameter paths are empty in this build: the bridge sends nothing for them.
-constexpr const char* kMaxGradientPath = "";
-constexpr const char* kDilatationStepsPath = "";
+constexpr const char* kMaxGradientPath = bridge::ParamCameraMaxGradient;
+constexpr const char* kDilatationStepsPath = bridge::ParamCameraDilatationSteps;
 
 }  // namespace
 

@@ -40,6 +40,7 @@
 #include "wallobjects/WallShapes.h"
 #include "widgets/CMenuManager.h"
 #include "widgets/CScoreVisualText.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -295,19 +296,19 @@ bool CQuillmoorGame::StartDepthBridge() {
     bridge.StartDevice();
     bridge.SetBackgroundMode();
     bridge.SetUIEnabled(true);
-    bridge.SetFloatParameter(8.0f, "UI.CONTROLLERS.DeactivationTime", -1);
-    bridge.SetFloatParameter(5.0f, "UI.CONTROLLERS.DestructionTime", -1);
-    bridge.SetFloatParameter(0.945f, "UI.CONTROLLERS.Height", -1);
-    bridge.SetFloatParameter(0.56f, "UI.CONTROLLERS.Width", -1);
-    bridge.SetFloatParameter(0.45f, "UI.CONTROLLERS.Depth", -1);
-    bridge.SetBoolParameter("UI.ACTIVATIONGESTURE.CIRCLE.Enabled", true);
-    bridge.SetBoolParameter("UI.ACTIVATIONGESTURE.WAVE.Enabled", false);
-    bridge.SetFloatParameter(0.0f, "SCENE.CALIBRATION.EDITING.CameraZ", -1);
+    bridge.SetFloatParameter(8.0f, bridge::ParamControllerDeactivationTime, -1);
+    bridge.SetFloatParameter(5.0f, bridge::ParamControllerDestructionTime, -1);
+    bridge.SetFloatParameter(0.945f, bridge::ParamControllerHeight, -1);
+    bridge.SetFloatParameter(0.56f, bridge::ParamControllerWidth, -1);
+    bridge.SetFloatParameter(0.45f, bridge::ParamControllerDepth, -1);
+    bridge.SetBoolParameter(bridge::ParamCircleActivationEnabled, true);
+    bridge.SetBoolParameter(bridge::ParamWaveActivationEnabled, false);
+    bridge.SetFloatParameter(0.0f, bridge::ParamCalibrationCameraZ, -1);
     if (CApplicationSettings* settings = GetApplication() ? GetApplication()->GetSettings() : nullptr) {
         settings->LockOption("MinBodyMaxIndex");
         settings->SetIntOptionDefault("MinBodyMaxIndex", 10);
         // The bridge skips an empty parameter path.
-        bridge.SetIntParameter(settings->GetIntOption("MinBodyMaxIndex"), "", -1);
+        bridge.SetIntParameter(settings->GetIntOption("MinBodyMaxIndex"), bridge::ParamMinBodyMaxIndex, -1);
     }
     if (Option("SetClippingPlanes")) CCalibrationHelper::GetInstance()->SetClippingPlanes();
     if ((m_sourcePointsData = DepthExtractors().CreateSourcePointsData()))
@@ -359,7 +360,12 @@ void CQuillmoorGame::LinkBoards() {
 void CQuillmoorGame::OnStartupComplete() {
     if (CLanguageManager* languages = CLanguageManager::Get()) {
         languages->ReadFromRegistry();
-        languages->SelectLanguage(languages->GetCurrentLanguage());
+        // The language pack's texts are not on the first screen: they load once it is shown.
+        const auto select = [] {
+            if (CLanguageManager* current = CLanguageManager::Get()) current->SelectLanguage(current->GetCurrentLanguage());
+        };
+        if (CApplication* app = GetApplication()) app->AfterFirstFrame(select);
+        else select();
     }
     if (CWallShapeManager* shapes = CWallShapeManager::Get()) shapes->SetShapeFolder(kShapeFolder);
     AssignBoardScenes();

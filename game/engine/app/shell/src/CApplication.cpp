@@ -216,6 +216,20 @@ CFilename CApplication::StartupListFallback(const CFilename& list) {
     return MakeFilename(name.GetRelativePath(), kFolderPlatform);
 }
 
+void CApplication::AfterFirstFrame(std::function<void()> work) {
+    if (!work) return;
+    if (m_firstFramePresented) work();
+    else m_afterFirstFrame.push_back(std::move(work));
+}
+
+void CApplication::OnFirstFramePresented() {
+    if (m_firstFramePresented) return;
+    m_firstFramePresented = true;
+    std::vector<std::function<void()>> due;
+    due.swap(m_afterFirstFrame);
+    for (auto& work : due) work();
+}
+
 void CApplication::LoadStartupPackages() {
     const CFilename& list = Settings->GetStartupPackageList();
     if (list.GetFullPath().empty()) return;

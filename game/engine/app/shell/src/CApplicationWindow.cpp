@@ -487,8 +487,11 @@ int32_t CApplicationWindow::Run() {
         EndFrame();
         UpdateStats();
         if (Device && Device->Present() == gfx::D3DERR_DEVICELOST) DeviceLost = true;
-        if (Device && !m_framePresented) WriteFirstFrameProbe();
+        const bool first = Device && !m_framePresented;
+        if (first) WriteFirstFrameProbe();
         m_framePresented = Device != nullptr;
+        if (first)
+            if (CApplication* application = GetProcessApplication()) application->OnFirstFramePresented();
     }
     return loop.ExitCode();
 }

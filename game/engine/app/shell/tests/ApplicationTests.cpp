@@ -389,6 +389,22 @@ TEST_F(ApplicationTest, FrameMovePublishesTimesAndDrivesGameEditorAndWindows) {
     EXPECT_EQ(Log(), (std::vector<std::string>{"game EndFrame"}));
 }
 
+// Start-up work left for after the first frame waits for it, runs once in the order given, and
+// work handed over later runs at once.
+TEST_F(ApplicationTest, WorkLeftForAfterTheFirstFrameRunsOnceItIsPresented) {
+    std::vector<std::string> done;
+    m_app->AfterFirstFrame([&] { done.push_back("first"); });
+    m_app->AfterFirstFrame([&] { done.push_back("second"); });
+    m_app->AfterFirstFrame(nullptr);
+    EXPECT_TRUE(done.empty());
+    m_app->OnFirstFramePresented();
+    EXPECT_EQ(done, (std::vector<std::string>{"first", "second"}));
+    m_app->OnFirstFramePresented();
+    EXPECT_EQ(done.size(), 2u);
+    m_app->AfterFirstFrame([&] { done.push_back("late"); });
+    EXPECT_EQ(done, (std::vector<std::string>{"first", "second", "late"}));
+}
+
 TEST_F(ApplicationTest, ThePolicyMountsAndVerifiesEveryArchiveOfTheDataFolder) {
     CFilename::SetDataDirectory(m_dir.string() + "/");
     CPackageDecoder decoder(GetDataFormatKeys().policyStep, GetDataFormatKeys().base);

@@ -6,7 +6,7 @@
 
 namespace brisko::bridge {
 
-#define BRISKO_BRIDGE_PATH(name, value) inline const std::string name = value;
+#define BRISKO_BRIDGE_PATH(name, value) inline constexpr char name[] = value;
 #include "core/BridgePaths.inc"
 #undef BRISKO_BRIDGE_PATH
 

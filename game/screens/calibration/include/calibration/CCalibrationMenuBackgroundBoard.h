@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "calibration/CCalibrationMenuBaseBoard.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -13,7 +14,7 @@ class CHudGauge;
 class CCalibrationMenuBackgroundBoard : public CCalibrationMenuBaseBoard {
     BRISKO_REFLECTED_CLASS(CCalibrationMenuBackgroundBoard, CCalibrationMenuBaseBoard)
 public:
-    static constexpr const char* kSnapshotDoneEvent = "SCENE.BACKGROUND.SnapshotDone";
+    static constexpr const char* kSnapshotDoneEvent = bridge::EventBackgroundSnapshotDone;
     enum EStep : int32_t { kPreparing = 0, kChecking = 1, kSnapshot = 2, kSaving = 3, kDone = 4 };
 
     CCalibrationMenuBackgroundBoard() { BRISKO_CONSTRUCT_CLASS(); }

@@ -11,6 +11,7 @@
 #include "core/CColor.h"
 #include "core/CObjectRef.h"
 #include "core/ClassMacros.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -22,7 +23,7 @@ class CTexture;
 class CCalibrationMenuBaseBoard : public CBoard {
     BRISKO_REFLECTED_CLASS(CCalibrationMenuBaseBoard, CBoard)
 public:
-    static constexpr const char* kCircleGestureEvent = "UI.CONTROLLERS.GESTURES.CIRCLE.Detected";
+    static constexpr const char* kCircleGestureEvent = bridge::EventCircleDetected;
 
     CCalibrationMenuBaseBoard();
     ~CCalibrationMenuBaseBoard() override;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "calibration/CCalibrationMenuBaseBoard.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -12,11 +13,11 @@ class CCalibrationMenuTPoseBoard : public CCalibrationMenuBaseBoard {
     BRISKO_REFLECTED_CLASS(CCalibrationMenuTPoseBoard, CCalibrationMenuBaseBoard)
 public:
     // Empty: the middleware has no such parameter, commands or events.
-    static constexpr const char* kPrepareParameter = "";
-    static constexpr const char* kRestartCommand = "";
-    static constexpr const char* kStartCommand = "";
-    static constexpr const char* kSucceededEvent = "";
-    static constexpr const char* kFailedEvent = "";
+    static constexpr const char* kPrepareParameter = bridge::ParamTPoseMenuFlag;
+    static constexpr const char* kRestartCommand = bridge::CmdCalibrationResetFollowUp;
+    static constexpr const char* kStartCommand = bridge::CmdTPoseCalibrationStart;
+    static constexpr const char* kSucceededEvent = bridge::EventTPoseCalibrationDone;
+    static constexpr const char* kFailedEvent = bridge::EventTPoseCalibrationFailed;
     enum EStep : int32_t { kWaiting = 0, kCalibrating = 1, kCoolDown = 2, kDone = 3 };
 
     CCalibrationMenuTPoseBoard() { BRISKO_CONSTRUCT_CLASS(); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "calibration/CCalibrationBoard.h"
+#include "core/BridgePaths.h"
 
 namespace brisko {
 
@@ -11,9 +12,9 @@ class CCalibrationTPoseBoard : public CCalibrationBoard {
     BRISKO_REFLECTED_CLASS(CCalibrationTPoseBoard, CCalibrationBoard)
 public:
     // Empty: the middleware has no such command or events.
-    static constexpr const char* kStartCommand = "";
-    static constexpr const char* kSucceededEvent = "";
-    static constexpr const char* kFailedEvent = "";
+    static constexpr const char* kStartCommand = bridge::CmdTPoseCalibrationStart;
+    static constexpr const char* kSucceededEvent = bridge::EventTPoseCalibrationDone;
+    static constexpr const char* kFailedEvent = bridge::EventTPoseCalibrationFailed;
 
     CCalibrationTPoseBoard() { BRISKO_CONSTRUCT_CLASS(); }
     Result Initialize() override { return CCalibrationBoard::Initialize(); }

@@ -2,8 +2,10 @@
 // The one application object: owns the engine singletons and creates them in a fixed order,
 // builds the scene roots and the desktop window, creates the game by name, loads the start-up
 // packages and carries the per-frame hooks the window calls.
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/CGameStartupPolicy.h"
 #include "shell/IApplicationHost.h"
@@ -54,6 +56,11 @@ public:
     void UpdateFpsText();
     // Ends the program: sets ExitRequested and posts a close to the main window.
     void RequestExit();
+    // Start-up work the first frame does not show: it runs once that frame has been presented (at
+    // once when it already has).
+    void AfterFirstFrame(std::function<void()> work);
+    // The window's call when it has presented its first frame.
+    void OnFirstFramePresented();
 
     IGameStartupPolicy* GetStartupPolicy() const { return StartupPolicy.get(); }
     CApplicationWindow* GetWindow() const { return Window; }
@@ -87,6 +94,8 @@ public:
 
 private:
     bool m_channelTypesRegistered = false;
+    bool m_firstFramePresented = false;
+    std::vector<std::function<void()>> m_afterFirstFrame;
     // Frames counted since the last frames-per-second figure, and when that came.
     int32_t m_fpsFrames = 0;
     double m_fpsLastReport = 0.0;

@@ -511,6 +511,104 @@ TEST_F(DepthExportsTest, HandlerChangesTheRegionWhileAnotherThreadRestartsTheCam
 
 namespace {
 
+// Keeps a copy of the phase map of a held frame and, once let go, counts the values that
+// changed under it, in the map it holds and in the one the export hands out again.
+std::vector<short> g_heldPhase;
+
+void OnFrameKeepPhase() {
+    HandlerRecord& r = *g_record;
+    short* phase = nullptr;
+    int n = 0;
+    const int pr = celdra_get_phasemap(&phase, &n, -1);
+    std::unique_lock<std::mutex> g(r.mutex);
+    if (r.holdNext && pr == 0) {
+        r.holdNext = false;
+        g_heldPhase.assign(phase, phase + n);
+        r.held = true;
+        r.cv.notify_all();
+        r.cv.wait_for(g, 60s, [&] { return r.regionChanged; });
+        g.unlock();
+        short* again = nullptr;
+        int n2 = 0;
+        const int ar = celdra_get_phasemap(&again, &n2, -1);
+        const bool kept = std::equal(g_heldPhase.begin(), g_heldPhase.end(), phase);
+        const bool keptAgain = ar == 0 && n2 == n && std::equal(g_heldPhase.begin(), g_heldPhase.end(), again);
+        g.lock();
+        r.movedMaps += (kept ? 0 : 1) + (keptAgain ? 0 : 1);
+    }
+    if (pr != 0)
+        ++r.failures;
+    ++r.frames;
+    r.cv.notify_all();
+}
+
+// Polls a condition the fakes do not signal, up to a deadline.
+template <class P>
+bool PollFor(P done) {
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+}  // namespace
+
+// A stop gives the buffers back while a handler still holds the frame; the restarted capture
+// must not hand over a new frame until the handler is done, or the library would compute the
+// maps in hand again from it, at the next map call from the handler or any caller.
+TEST_F(DepthExportsTest, AHeldFrameKeepsItsMapsAcrossACameraRestart) {
+    ASSERT_EQ(celdra_addhandler_newframe(&OnFrameKeepPhase), 0);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    RunWithWatchdog("a frame held across a camera restart", [&] {
+        for (int round = 0; round < 5; ++round) {
+            const std::vector<uint8_t> held = RawFrame(static_cast<uint8_t>(2 * round + 1));
+            const std::vector<uint8_t> next = RawFrame(static_cast<uint8_t>(2 * round + 90));
+            int before = 0;
+            {
+                std::lock_guard<std::mutex> g(record.mutex);
+                record.holdNext = true;
+                record.held = false;
+                record.regionChanged = false;
+                before = record.frames;
+            }
+            Streaming(true);
+            device->PushFrame(held);
+            ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.held; })) << "round " << round;
+            short* map = nullptr;
+            int count = 0;
+            ASSERT_EQ(celdra_get_confidencemap(&map, &count), 0);
+            const std::vector<short> confidence(map, map + count);
+            Streaming(false);
+            device->SetStreamingFrame(next);
+            const int32_t reads = device->FramesRead();
+            Streaming(true);
+            // The first read is handed over (or dropped) before the second begins.
+            ASSERT_TRUE(PollFor([&] { return device->FramesRead() >= reads + 2; })) << "round " << round;
+            ASSERT_EQ(celdra_get_confidencemap(&map, &count), 0);
+            EXPECT_TRUE(count == static_cast<int>(confidence.size()) &&
+                        std::equal(confidence.begin(), confidence.end(), map))
+                << "the confidence map moved to a frame handed over while the last was held, round " << round;
+            {
+                std::lock_guard<std::mutex> g(record.mutex);
+                record.regionChanged = true;
+                record.cv.notify_all();
+            }
+            // The held frame, then the restarted capture's frames again.
+            ASSERT_TRUE(record.Wait([&](HandlerRecord& r) { return r.frames >= before + 2; })) << "round " << round;
+            Streaming(false);
+            device->SetStreamingFrame({});
+        }
+    });
+    std::lock_guard<std::mutex> g(record.mutex);
+    EXPECT_EQ(record.movedMaps, 0);
+    EXPECT_EQ(record.failures, 0);
+}
+
+namespace {
+
 void NoHandler() {}
 
 // Scripted back-ends, with the libusb one on a scripted USB bus: it claims the process-wide

@@ -1,8 +1,8 @@
 // The depth-camera exports against a model-41 camera found by the manager on a scripted
 // back-end: frame maps while the region changes under the handlers, the frame-rate request as
 // the unsigned value the export takes, the confidence map before any frame and outside the
-// handlers, callers racing the handlers and a second camera, and a driver started and ended
-// while other threads use it.
+// handlers, callers racing the handlers and a second camera, frames held across a restart or a
+// handler's early release, and a driver started and ended while other threads use it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +42,9 @@ struct HandlerRecord {
     bool holdNext = false;
     bool held = false;
     bool regionChanged = false;
+    bool unlockNext = false;   // the next frame's handler gives its buffers back at once
+    bool unlocked = false;
+    bool goOn = false;
     int frames = 0;
     int lastCount = -1;
     int failures = 0;       // an export failed inside the handler
@@ -512,11 +515,28 @@ TEST_F(DepthExportsTest, HandlerChangesTheRegionWhileAnotherThreadRestartsTheCam
 namespace {
 
 // Keeps a copy of the phase map of a held frame and, once let go, counts the values that
-// changed under it, in the map it holds and in the one the export hands out again.
+// changed under it, in the map it holds and in the one the export hands out again. A frame may
+// instead be given back at once, its handler going on until the test lets it.
 std::vector<short> g_heldPhase;
 
 void OnFrameKeepPhase() {
     HandlerRecord& r = *g_record;
+    {
+        std::unique_lock<std::mutex> g(r.mutex);
+        if (r.unlockNext) {
+            r.unlockNext = false;
+            g.unlock();
+            const int ur = celdra_unlock_buffers();
+            g.lock();
+            r.failures += ur != 0 ? 1 : 0;
+            r.unlocked = true;
+            r.cv.notify_all();
+            r.cv.wait_for(g, 60s, [&] { return r.goOn; });
+            ++r.frames;
+            r.cv.notify_all();
+            return;
+        }
+    }
     short* phase = nullptr;
     int n = 0;
     const int pr = celdra_get_phasemap(&phase, &n, -1);
@@ -601,6 +621,65 @@ TEST_F(DepthExportsTest, AHeldFrameKeepsItsMapsAcrossACameraRestart) {
             Streaming(false);
             device->SetStreamingFrame({});
         }
+    });
+    std::lock_guard<std::mutex> g(record.mutex);
+    EXPECT_EQ(record.movedMaps, 0);
+    EXPECT_EQ(record.failures, 0);
+}
+
+// A handler gives its frame back and goes on; the frame handed over meanwhile reaches the next
+// call of the handlers still in hand: the release after the first handler returns is not its.
+TEST_F(DepthExportsTest, AFrameHandedOverWhileAnEarlyReleaserRunsIsHeldByTheNextHandler) {
+    ASSERT_EQ(celdra_addhandler_newframe(&OnFrameKeepPhase), 0);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    RunWithWatchdog("a frame handed over while an early releaser runs", [&] {
+        std::vector<std::vector<uint8_t>> frames;
+        for (uint8_t seed : {3, 40, 77, 114})
+            frames.push_back(RawFrame(seed));
+        {
+            std::lock_guard<std::mutex> g(record.mutex);
+            record.unlockNext = true;
+            record.holdNext = true;
+        }
+        Streaming(true);
+        device->PushFrame(frames[0]);
+        ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.unlocked; }));
+        // The second frame is handed over while the first one's handler still runs.
+        device->PushFrame(frames[1]);
+        ASSERT_TRUE(PollFor([&] { return device->FramesRead() >= 2; }));
+        {
+            CameraRef camera = manager->AcquireCamera(0);
+            CLockGuard handedOver(camera->BufferLock());
+        }
+        {
+            std::lock_guard<std::mutex> g(record.mutex);
+            record.goOn = true;
+            record.cv.notify_all();
+        }
+        ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.held; }));
+        short* map = nullptr;
+        int count = 0;
+        ASSERT_EQ(celdra_get_confidencemap(&map, &count), 0);
+        const std::vector<short> confidence(map, map + count);
+        device->PushFrame(frames[2]);
+        device->PushFrame(frames[3]);
+        // The third read is handed over (or dropped) before the fourth begins.
+        ASSERT_TRUE(PollFor([&] { return device->FramesRead() >= 3; }));
+        {
+            CameraRef camera = manager->AcquireCamera(0);
+            CLockGuard handedOver(camera->BufferLock());
+        }
+        ASSERT_EQ(celdra_get_confidencemap(&map, &count), 0);
+        EXPECT_TRUE(count == static_cast<int>(confidence.size()) &&
+                    std::equal(confidence.begin(), confidence.end(), map))
+            << "the confidence map moved to a frame handed over while the last was held";
+        {
+            std::lock_guard<std::mutex> g(record.mutex);
+            record.regionChanged = true;
+            record.cv.notify_all();
+        }
+        ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.frames >= 2; }));
+        Streaming(false);
     });
     std::lock_guard<std::mutex> g(record.mutex);
     EXPECT_EQ(record.movedMaps, 0);

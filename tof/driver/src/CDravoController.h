@@ -64,7 +64,7 @@ private:
     // The frame in hand is done with: applies what waited for it.
     void EndHand(std::unique_lock<std::mutex>& handOver);
 
-    std::mutex m_handOver;   // the three below and the locked flag; before the library lock
+    std::mutex m_handOver;   // the members below and the locked flag; before the library lock
     bool m_inHand = false;   // published, and its dispatcher not yet done with it
     // Frames published, and those of them the dispatcher finished, in order: one event each.
     uint64_t m_published = 0;

@@ -106,6 +106,8 @@ void CEventDispatcher::Run() {
                     if (event.handler == nullptr || h == event.handler)
                         h();
                 if (event.kind == kNewFrame) {
+                    // In this order: a release on this thread is taken for the frame whose
+                    // event is on hand, which FrameHandled then counts as finished.
                     ReleaseBuffers(ownerHandle);
                     FrameHandled();
                 }

@@ -42,6 +42,8 @@ public:
     void ClearLocked() { m_locked.store(false, std::memory_order_release); }
     // The camera gives the published buffers back: the handlers are done with them.
     virtual void Release() { ClearLocked(); }
+    // The dispatcher is done with the published frame; under the camera lock.
+    virtual void HandlersFinished() {}
     CTimer& Timer(int32_t index) { return m_timers[index & 1]; }
 
 protected:

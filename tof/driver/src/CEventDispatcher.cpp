@@ -105,17 +105,31 @@ void CEventDispatcher::Run() {
                 for (Handler h : handlers)
                     if (event.handler == nullptr || h == event.handler)
                         h();
-                if (event.kind == kNewFrame)
+                if (event.kind == kNewFrame) {
+                    // In this order: a release on this thread is taken for the frame whose
+                    // event is on hand, which FrameHandled then counts as finished.
                     ReleaseBuffers(ownerHandle);
+                    FrameHandled();
+                }
             }
         } else if (deferred.kind == kNewFrame) {
             ReleaseBuffers(deferred.handle);
+            if (ownerHandle >= 0)
+                FrameHandled();
         }
         if (m_stop)
             break;
     }
     if (backend != nullptr)
         backend->detachThread();
+}
+
+void CEventDispatcher::FrameHandled() {
+    try {
+        m_owner.FrameHandled();
+    } catch (...) {
+        // As for the release: the dispatch thread goes on with the next event.
+    }
 }
 
 void CEventDispatcher::ReleaseBuffers(int32_t handle) {

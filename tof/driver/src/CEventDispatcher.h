@@ -64,6 +64,7 @@ private:
     static void ThreadMain(void* self);
     void Run();
     void ReleaseBuffers(int32_t handle);
+    void FrameHandled();
 
     std::vector<Handler> m_handlers;
     CManagedObject& m_owner;

@@ -161,15 +161,24 @@ int32_t CTOFCamera::CalibratedPhaseDelay(bool closeMode) {
     return v < 53424 ? d + 6057 : d - 26711;
 }
 
-void CTOFCamera::UnlockBuffers() {
-    CBufferController* controller = nullptr;
+CBufferController* CTOFCamera::ControllerIfAny() {
     try {
-        controller = GetController();
+        return GetController();
     } catch (const NotImplementedException&) {
+        return nullptr;
     }
-    if (controller)
+}
+
+void CTOFCamera::UnlockBuffers() {
+    if (CBufferController* controller = ControllerIfAny())
         controller->Release();
     m_device->releaseFrame();
+}
+
+void CTOFCamera::FrameHandled() {
+    CLockGuard guard(m_cameraLock);
+    if (CBufferController* controller = ControllerIfAny())
+        controller->HandlersFinished();
 }
 
 void CTOFCamera::GetMaximumResolution(uint32_t* width, uint32_t* height) {

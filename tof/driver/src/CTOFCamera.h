@@ -92,6 +92,8 @@ public:
     virtual int32_t GetDroppedFramesCount() { return m_droppedCount.load(); }
     virtual int32_t QueryDevice(int32_t* first, int32_t* second) { return m_device->getAuxiliaryValues(first, second); }
     virtual void UnlockBuffers();
+    // Tells the controller, under the camera lock, that the dispatcher is done with its frame.
+    void FrameHandled() override;
     virtual void GetMaximumResolution(uint32_t* width, uint32_t* height);
     virtual void GetFieldOfView(float* horizontal, float* vertical);
     virtual void SetFocalLength(float millimetres);
@@ -184,6 +186,9 @@ protected:
 
 private:
     class CFrameRelease;
+
+    // The controller, or null for a model without one.
+    CBufferController* ControllerIfAny();
 
     static void CaptureMain(void* self);
     void CaptureThread();

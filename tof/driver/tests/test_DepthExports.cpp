@@ -1,8 +1,8 @@
 // The depth-camera exports against a model-41 camera found by the manager on a scripted
 // back-end: frame maps while the region changes under the handlers, the frame-rate request as
 // the unsigned value the export takes, the confidence map before any frame and outside the
-// handlers, callers racing the handlers and a second camera, and a driver started and ended
-// while other threads use it.
+// handlers, callers racing the handlers and a second camera, frames held across a restart or a
+// handler's early release, and a driver started and ended while other threads use it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +42,9 @@ struct HandlerRecord {
     bool holdNext = false;
     bool held = false;
     bool regionChanged = false;
+    bool unlockNext = false;   // the next frame's handler gives its buffers back at once
+    bool unlocked = false;
+    bool goOn = false;
     int frames = 0;
     int lastCount = -1;
     int failures = 0;       // an export failed inside the handler
@@ -506,6 +509,180 @@ TEST_F(DepthExportsTest, HandlerChangesTheRegionWhileAnotherThreadRestartsTheCam
     });
     device->SetStreamingFrame({});
     std::lock_guard<std::mutex> g(record.mutex);
+    EXPECT_EQ(record.failures, 0);
+}
+
+namespace {
+
+// Keeps a copy of the phase map of a held frame and, once let go, counts the values that
+// changed under it, in the map it holds and in the one the export hands out again. A frame may
+// instead be given back at once, its handler going on until the test lets it.
+std::vector<short> g_heldPhase;
+
+void OnFrameKeepPhase() {
+    HandlerRecord& r = *g_record;
+    {
+        std::unique_lock<std::mutex> g(r.mutex);
+        if (r.unlockNext) {
+            r.unlockNext = false;
+            g.unlock();
+            const int ur = celdra_unlock_buffers();
+            g.lock();
+            r.failures += ur != 0 ? 1 : 0;
+            r.unlocked = true;
+            r.cv.notify_all();
+            r.cv.wait_for(g, 60s, [&] { return r.goOn; });
+            ++r.frames;
+            r.cv.notify_all();
+            return;
+        }
+    }
+    short* phase = nullptr;
+    int n = 0;
+    const int pr = celdra_get_phasemap(&phase, &n, -1);
+    std::unique_lock<std::mutex> g(r.mutex);
+    if (r.holdNext && pr == 0) {
+        r.holdNext = false;
+        g_heldPhase.assign(phase, phase + n);
+        r.held = true;
+        r.cv.notify_all();
+        r.cv.wait_for(g, 60s, [&] { return r.regionChanged; });
+        g.unlock();
+        short* again = nullptr;
+        int n2 = 0;
+        const int ar = celdra_get_phasemap(&again, &n2, -1);
+        const bool kept = std::equal(g_heldPhase.begin(), g_heldPhase.end(), phase);
+        const bool keptAgain = ar == 0 && n2 == n && std::equal(g_heldPhase.begin(), g_heldPhase.end(), again);
+        g.lock();
+        r.movedMaps += (kept ? 0 : 1) + (keptAgain ? 0 : 1);
+    }
+    if (pr != 0)
+        ++r.failures;
+    ++r.frames;
+    r.cv.notify_all();
+}
+
+// Polls a condition the fakes do not signal, up to a deadline.
+template <class P>
+bool PollFor(P done) {
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+}  // namespace
+
+// A stop gives the buffers back while a handler still holds the frame; the restarted capture
+// must not hand over a new frame until the handler is done, or the library would compute the
+// maps in hand again from it, at the next map call from the handler or any caller.
+TEST_F(DepthExportsTest, AHeldFrameKeepsItsMapsAcrossACameraRestart) {
+    ASSERT_EQ(celdra_addhandler_newframe(&OnFrameKeepPhase), 0);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    RunWithWatchdog("a frame held across a camera restart", [&] {
+        for (int round = 0; round < 5; ++round) {
+            const std::vector<uint8_t> held = RawFrame(static_cast<uint8_t>(2 * round + 1));
+            const std::vector<uint8_t> next = RawFrame(static_cast<uint8_t>(2 * round + 90));
+            int before = 0;
+            {
+                std::lock_guard<std::mutex> g(record.mutex);
+                record.holdNext = true;
+                record.held = false;
+                record.regionChanged = false;
+                before = record.frames;
+            }
+            Streaming(true);
+            device->PushFrame(held);
+            ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.held; })) << "round " << round;
+            short* map = nullptr;
+            int count = 0;
+            ASSERT_EQ(celdra_get_confidencemap(&map, &count), 0);
+            const std::vector<short> confidence(map, map + count);
+            Streaming(false);
+            device->SetStreamingFrame(next);
+            const int32_t reads = device->FramesRead();
+            Streaming(true);
+            // The first read is handed over (or dropped) before the second begins.
+            ASSERT_TRUE(PollFor([&] { return device->FramesRead() >= reads + 2; })) << "round " << round;
+            ASSERT_EQ(celdra_get_confidencemap(&map, &count), 0);
+            EXPECT_TRUE(count == static_cast<int>(confidence.size()) &&
+                        std::equal(confidence.begin(), confidence.end(), map))
+                << "the confidence map moved to a frame handed over while the last was held, round " << round;
+            {
+                std::lock_guard<std::mutex> g(record.mutex);
+                record.regionChanged = true;
+                record.cv.notify_all();
+            }
+            // The held frame, then the restarted capture's frames again.
+            ASSERT_TRUE(record.Wait([&](HandlerRecord& r) { return r.frames >= before + 2; })) << "round " << round;
+            Streaming(false);
+            device->SetStreamingFrame({});
+        }
+    });
+    std::lock_guard<std::mutex> g(record.mutex);
+    EXPECT_EQ(record.movedMaps, 0);
+    EXPECT_EQ(record.failures, 0);
+}
+
+// A handler gives its frame back and goes on; the frame handed over meanwhile reaches the next
+// call of the handlers still in hand: the release after the first handler returns is not its.
+TEST_F(DepthExportsTest, AFrameHandedOverWhileAnEarlyReleaserRunsIsHeldByTheNextHandler) {
+    ASSERT_EQ(celdra_addhandler_newframe(&OnFrameKeepPhase), 0);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    RunWithWatchdog("a frame handed over while an early releaser runs", [&] {
+        std::vector<std::vector<uint8_t>> frames;
+        for (uint8_t seed : {3, 40, 77, 114})
+            frames.push_back(RawFrame(seed));
+        {
+            std::lock_guard<std::mutex> g(record.mutex);
+            record.unlockNext = true;
+            record.holdNext = true;
+        }
+        Streaming(true);
+        device->PushFrame(frames[0]);
+        ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.unlocked; }));
+        // The second frame is handed over while the first one's handler still runs.
+        device->PushFrame(frames[1]);
+        ASSERT_TRUE(PollFor([&] { return device->FramesRead() >= 2; }));
+        {
+            CameraRef camera = manager->AcquireCamera(0);
+            CLockGuard handedOver(camera->BufferLock());
+        }
+        {
+            std::lock_guard<std::mutex> g(record.mutex);
+            record.goOn = true;
+            record.cv.notify_all();
+        }
+        ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.held; }));
+        short* map = nullptr;
+        int count = 0;
+        ASSERT_EQ(celdra_get_confidencemap(&map, &count), 0);
+        const std::vector<short> confidence(map, map + count);
+        device->PushFrame(frames[2]);
+        device->PushFrame(frames[3]);
+        // The third read is handed over (or dropped) before the fourth begins.
+        ASSERT_TRUE(PollFor([&] { return device->FramesRead() >= 3; }));
+        {
+            CameraRef camera = manager->AcquireCamera(0);
+            CLockGuard handedOver(camera->BufferLock());
+        }
+        ASSERT_EQ(celdra_get_confidencemap(&map, &count), 0);
+        EXPECT_TRUE(count == static_cast<int>(confidence.size()) &&
+                    std::equal(confidence.begin(), confidence.end(), map))
+            << "the confidence map moved to a frame handed over while the last was held";
+        {
+            std::lock_guard<std::mutex> g(record.mutex);
+            record.regionChanged = true;
+            record.cv.notify_all();
+        }
+        ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.frames >= 2; }));
+        Streaming(false);
+    });
+    std::lock_guard<std::mutex> g(record.mutex);
+    EXPECT_EQ(record.movedMaps, 0);
     EXPECT_EQ(record.failures, 0);
 }
 

@@ -247,6 +247,22 @@ TEST_F(MenuScreenDataTest, MenuManagerInTheStartupPackageKeepsItsLinks) {
         EXPECT_NE(block.find(link), std::string::npos) << link << "\n" << block;
 }
 
+// Every tutorial page shows a picture.
+TEST_F(MenuScreenDataTest, EveryTutorialPageHasItsPictureAndNoneOffersVersus) {
+    const std::vector<uint8_t> bytes =
+        ReadBytes(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor/Games/ZovoVize/Quillmoor/MenuScreens.pkg");
+    const std::string text(bytes.begin(), bytes.end());
+    size_t pages = 0;
+    for (size_t at = text.find("\tCTutorialItem\n"); at != std::string::npos; at = text.find("\tCTutorialItem\n", at + 1)) {
+        ++pages;
+        const size_t image = text.find("Image = ", at);
+        ASSERT_NE(image, std::string::npos);
+        EXPECT_NE(text.compare(image, 12, "Image = NULL"), 0) << "page " << pages << " has no picture";
+    }
+    // The pages of the data set's tutorial pictures; the game offers no Versus, so no page for it.
+    EXPECT_EQ(pages, 3u);
+}
+
 // Every menu board plays the validation pulse through its own effect (not the hand circle's, whose
 // "Lerper" the menu ring reads), and the effect's source reads "Lerper"; the credits have their music.
 TEST_F(MenuScreenDataTest, EveryBoardPlaysTheValidationPulseAndTheCreditsTheirMusic) {

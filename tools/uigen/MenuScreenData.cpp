@@ -149,7 +149,7 @@ const SMenuBoard kBoards[] = {
      {kYes, kNo}},
 };
 
-// The tutorial's pages, one sentence each, over the level tool's tutorial pictures where there is one.
+// The tutorial's pages, one sentence each, over the level tool's tutorial pictures.
 struct STutorialPage {
     SWords words;
     const char* image;   // below the level tool's tutorial folder; null: none
@@ -164,9 +164,6 @@ const STutorialPage kTutorialPages[] = {
     {{"TutorialPage3", {"Hold your hand over a choice", "\u628a\u624b\u505c\u5728\u9009\u9879\u4e0a",
                         "\u628a\u624b\u505c\u5728\u9078\u9805\u4e0a"}},
      "Tutorial_2.png"},
-    {{"TutorialPage4", {"Play Versus with a friend", "\u4e0e\u670b\u53cb\u5bf9\u6218",
-                        "\u8207\u670b\u53cb\u5c0d\u6230"}},
-     nullptr},
 };
 
 // The help pages, one sentence each; the same pages serve the help from the menus and from the pause.

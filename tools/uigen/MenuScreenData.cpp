@@ -360,10 +360,11 @@ void PlaceEntry(CCoolButton* entry, int32_t rank, EEntryLayout layout) {
     // The tutorial's and help's Previous on the left, Next, Play and Done on the right, Back between.
     static constexpr float kTutorialX[] = {20, 80, 80, 50, 80};
     static constexpr float kHelpX[] = {20, 80, 50};
-    if (layout == EEntryLayout::Tutorial) Place(entry, kTutorialX[(rank - 1) % 5], 88, 24, 10);
-    else if (layout == EEntryLayout::Help) Place(entry, kHelpX[(rank - 1) % 3], 88, 24, 10);
-    else if (layout == EEntryLayout::Answers) Place(entry, rank == 1 ? 35.0f : 65.0f, 55, 24, 10);
-    else if (layout == EEntryLayout::Footer) Place(entry, rank == 1 ? 35.0f : 65.0f, 86, 24, 10);
+    // Every entry is 30 % by 10 %: its word picture's shape on a 16:9 screen.
+    if (layout == EEntryLayout::Tutorial) Place(entry, kTutorialX[(rank - 1) % 5], 88, 30, 10);
+    else if (layout == EEntryLayout::Help) Place(entry, kHelpX[(rank - 1) % 3], 88, 30, 10);
+    else if (layout == EEntryLayout::Answers) Place(entry, rank == 1 ? 35.0f : 65.0f, 55, 30, 10);
+    else if (layout == EEntryLayout::Footer) Place(entry, rank == 1 ? 35.0f : 65.0f, 86, 30, 10);
     else Place(entry, 50, 20.0f + 13.0f * static_cast<float>(rank), 30, 10);
 }
 
@@ -723,7 +724,7 @@ private:
         for (const SWords& page : kHelpPages) {
             auto* words = Add<CHudBitmap>(package, nullptr);
             words->SetTexture(StandIn(TextureId(page.picture)));
-            Place(words, 50, 50, 70, 10);
+            Place(words, 50, 50, 70, 13.6f);
             help->AddMenuHelpPage(words);
             help->AddGameHelpPage(words);
         }

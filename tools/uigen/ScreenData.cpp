@@ -417,22 +417,23 @@ bool WriteScreenData(const std::string& dataFolder, std::string& error) {
     p.Bitmap("CalibrationBackground.png", "ID_CALIBRATION_BACKGROUND", 50, 50, 100, 100);
     auto* vyr = p.Add<CCalibrationMenuVyrBoard>("ID_CALIBRATION_MENU_VYR_BOARD");
     vyr->SetName("CalibrationMenuVyrBoard");
-    vyr->SetInstructionText(p.TextBitmap("InstructionText.png", "ID_CALIBRATION_INSTRUCTION_TEXT", 50, 80, 80, 14.2f));
+    vyr->SetInstructionText(p.TextBitmap("InstructionText.png", "ID_CALIBRATION_INSTRUCTION_TEXT", 50, 80, 80, 17.78f));
     vyr->SetVyrInstructionText(
-        p.TextBitmap("VyrInstructionText.png", "ID_CALIBRATION_VYR_INSTRUCTION_TEXT", 50, 10, 80, 10.7f));
-    vyr->SetProcessingText(p.TextBitmap("ProcessingText.png", "ID_CALIBRATION_PROCESSING_TEXT", 50, 90, 40, 7.1f));
+        p.TextBitmap("VyrInstructionText.png", "ID_CALIBRATION_VYR_INSTRUCTION_TEXT", 50, 10, 80, 13.33f));
+    vyr->SetProcessingText(p.TextBitmap("ProcessingText.png", "ID_CALIBRATION_PROCESSING_TEXT", 50, 90, 40, 8.89f));
     vyr->SetProcessingIcon(p.Bitmap("ProcessingIcon.png", "ID_CALIBRATION_PROCESSING_ICON", 75, 90, 5, 8.9f));
-    vyr->SetValidationText(p.TextBitmap("ValidationText.png", "ID_CALIBRATION_VALIDATION_TEXT", 50, 90, 40, 7.1f));
+    vyr->SetValidationText(p.TextBitmap("ValidationText.png", "ID_CALIBRATION_VALIDATION_TEXT", 50, 90, 40, 8.89f));
     vyr->SetValidationIcon(p.Bitmap("ValidationIcon.png", "ID_CALIBRATION_VALIDATION_ICON", 75, 90, 5, 8.9f));
     vyr->SetTPoseBitmap(p.Bitmap("TPose.png", "ID_CALIBRATION_T_POSE_PICTURE", 50, 40, 10, 22.2f));
     vyr->SetDepthMapBitmap(p.Add<CHudBitmap>("ID_CALIBRATION_DEPTH_MAP_BITMAP"));
-    vyr->SetDepthMapBorders(p.Bitmap("DepthMapBorders.png", "ID_CALIBRATION_DEPTH_MAP_BORDERS", 50, 50, 60, 60));
+    vyr->SetDepthMapBorders(p.Bitmap("DepthMapBorders.png", "ID_CALIBRATION_DEPTH_MAP_BORDERS", 50, 50, 45, 60));
     for (CHudBitmap* picture : {vyr->GetDepthMapBitmap()}) {
         picture->SetWidth(0);
         picture->SetHeight(0);
         picture->SetPercentageX(50);
         picture->SetPercentageY(50);
-        picture->SetPercentageWidth(60);
+        // The camera's 4:3 picture keeps its shape on a 16:9 screen.
+        picture->SetPercentageWidth(45);
         picture->SetPercentageHeight(60);
         picture->SetHorizontalAlignment(FRAME_2D_HORIZONTAL_ALIGNMENT_Center);
         picture->SetVerticalAlignment(FRAME_2D_VERTICAL_ALIGNMENT_Center);

@@ -313,7 +313,7 @@ void AddLoading(Builder& b) {
     auto* board = b.Add<CLoadingBoard>("ID_LOADING_BOARD");
     board->SetName("LoadingBoard");
     board->SetBackground(b.Bitmap("Background.png", nullptr, 50, 50, 100, 100));
-    board->SetLoading(b.Bitmap("Loading.png", nullptr, 50, 80, 40, 8.89f));
+    board->SetLoading(b.Bitmap("Loading.png", nullptr, 50, 80, 40, 5));
     board->SetLoadingCircle(b.Bitmap("LoadingCircle.png", nullptr, 75, 80, 6, 10.7f));
     for (const char* tip : {"Tip1.png", "Tip2.png", "Tip3.png"}) {
         CHudBitmap* bitmap = b.Bitmap(tip, nullptr, 50, 40, 20, 35);

@@ -2,7 +2,7 @@
 // its calibration board, main menu and credits cover the window from edge to edge (no band of
 // another colour at the right or the bottom), the still screens match their reviewed screenshots
 // at each size, and the rolling credits keep clear of the Back entry. Leaving the calibration
-// names no tracking piece as missing.
+// names no tracking service as missing.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -120,22 +120,31 @@ TEST_P(ScreenSizesProcess, CalibrationMainMenuAndCreditsCoverTheWholeScreen) {
     ASSERT_TRUE(MovePointer(program.display, window.id, size.width / 2, 2, false));
     ASSERT_TRUE(WaitForMenuInput(probe)) << probe();
     // The rolling credits never show beside the Back entry (35 % across, 86 % down): the rows of
-    // the entry right of it stay the backdrop's dark blue while the first lines roll up.
+    // the entry right of it stay the backdrop's dark blue while the first lines roll up, until the
+    // column has risen above the entry (something lit in the middle, 55 to 70 % down).
+    const auto litIn = [&](const std::vector<uint32_t>& pixels, int fromX, int toX, int fromY, int toY) {
+        int count = 0;
+        for (int y = size.height * fromY / 100; y < size.height * toY / 100; ++y)
+            for (int x = size.width * fromX / 100; x < size.width * toX / 100; ++x)
+                count += Channel(pixels[static_cast<size_t>(y) * size.width + x], 8) > 140;
+        return count;
+    };
     std::vector<uint32_t> rolling;
     int lit = 0;
-    for (int shot = 0; shot < 16; ++shot) {
+    bool risen = false;
+    for (int shot = 0; shot < 240 && !risen; ++shot) {
         rolling = program.Capture(window);
         ASSERT_EQ(rolling.size(), static_cast<size_t>(size.width) * size.height);
-        for (int y = size.height * 81 / 100; y < size.height * 91 / 100; ++y)
-            for (int x = size.width * 52 / 100; x < size.width * 75 / 100; ++x)
-                lit += Channel(rolling[static_cast<size_t>(y) * size.width + x], 8) > 140;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        lit += litIn(rolling, 52, 75, 81, 91);
+        risen = litIn(rolling, 40, 60, 55, 70) > 0;
+        if (!risen) std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
+    EXPECT_TRUE(risen) << "the credits never rolled up above the Back entry";
     EXPECT_EQ(lit, 0) << "credit lines drawn beside the Back entry";
     EXPECT_TRUE(CoversTheWindow(rolling, size.width, size.height)) << "credits";
     program.Close();
     // Past the calibration (which applies it through the calibration helper's option reader) every
-    // tracking piece the program installs was in place: none named itself as missing.
+    // tracking service the program installs was in place: none named itself as missing.
     EXPECT_EQ(program.log.find("Tracking off:"), std::string::npos) << program.log;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,7 @@ struct SScreenSize {
 };
 
 std::string SizeName(const SScreenSize& size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+void PrintTo(const SScreenSize& size, std::ostream* out) { *out << SizeName(size); }
 
 int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFFu); }
 

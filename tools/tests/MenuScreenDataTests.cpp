@@ -248,9 +248,10 @@ TEST_F(MenuScreenDataTest, MenuManagerInTheStartupPackageKeepsItsLinks) {
 }
 
 // Every English word picture that a board lays out by percentages of a full screen keeps its
-// shape at 1280x720 and every 16:9 size: width % x 1280 over height % x 720 is the picture's
-// width over its height, within 5 %.
-TEST_F(MenuScreenDataTest, WordPicturesKeepTheirShapeOnA16By9Screen) {
+// shape at 16:9, 16:10 and 4:3 sizes: the box (width % x screen width by height % x screen
+// height) or, when the bitmap keeps its aspect ratio, the largest rectangle of the picture's
+// shape inside it is drawn with the picture's width over its height, within 5 %.
+TEST_F(MenuScreenDataTest, WordPicturesKeepTheirShapeAtEveryScreenShape) {
     const fs::path quillmoor = fs::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor/Games/ZovoVize/Quillmoor";
     // Texture Id -> picture file of the English packs.
     std::map<std::string, std::string> pictures;
@@ -288,9 +289,16 @@ TEST_F(MenuScreenDataTest, WordPicturesKeepTheirShapeOnA16By9Screen) {
             const auto be32 = [&](size_t i) {
                 return static_cast<double>(uint32_t{png[i]} << 24 | uint32_t{png[i + 1]} << 16 | uint32_t{png[i + 2]} << 8 | png[i + 3]);
             };
-            const double shown = (w * 1280.0) / (h * 720.0), drawn = be32(16) / be32(20);
-            EXPECT_NEAR(shown / drawn, 1.0, 0.05) << board << " " << id << ": " << w << " % x " << h << " % of 1280x720 for a "
-                                                  << be32(16) << "x" << be32(20) << " picture";
+            const double drawn = be32(16) / be32(20);
+            const size_t next = text.find("\n" + indent + "KeepAspectRatio = ", at);
+            const bool keeps = next != std::string::npos && text.compare(next + indent.size() + 19, 4, "true") == 0;
+            for (const auto& [sw, sh] : {std::pair{1280.0, 720.0}, {2560.0, 1440.0}, {640.0, 400.0}, {800.0, 600.0}}) {
+                double bw = w * sw / 100.0, bh = h * sh / 100.0;
+                if (keeps) bw = std::min(bw, bh * drawn), bh = std::min(bh, bw / drawn);
+                EXPECT_NEAR(bw / bh / drawn, 1.0, 0.05)
+                    << board << " " << id << ": " << w << " % x " << h << " % of " << sw << "x" << sh << " for a "
+                    << be32(16) << "x" << be32(20) << " picture";
+            }
             ++checked;
         }
     }

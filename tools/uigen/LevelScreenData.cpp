@@ -279,6 +279,13 @@ public:
         Place(b, parent, x, y, w, h);
         return b;
     }
+    // A word or figure: its picture keeps its shape in its box at every screen size.
+    template <typename T = CHudBitmap>
+    T* Shaped(const char* picture, CSceneNode* parent, float x, float y, float w, float h) {
+        T* b = Bitmap<T>(picture, parent, x, y, w, h);
+        b->SetKeepAspectRatio(true);
+        return b;
+    }
     template <typename T>
     T* Text(CFont* font, CSceneNode* parent, float x, float y) {
         T* t = Add<T>();
@@ -314,9 +321,9 @@ void AddLoading(Builder& b) {
     board->SetName("LoadingBoard");
     board->SetBackground(b.Bitmap("Background.png", nullptr, 50, 50, 100, 100));
     board->SetLoading(b.Bitmap("Loading.png", nullptr, 50, 80, 40, 5));
-    board->SetLoadingCircle(b.Bitmap("LoadingCircle.png", nullptr, 75, 80, 6, 10.7f));
+    board->SetLoadingCircle(b.Shaped("LoadingCircle.png", nullptr, 75, 80, 6, 10.7f));
     for (const char* tip : {"Tip1.png", "Tip2.png", "Tip3.png"}) {
-        CHudBitmap* bitmap = b.Bitmap(tip, nullptr, 50, 40, 20, 35);
+        CHudBitmap* bitmap = b.Shaped(tip, nullptr, 50, 40, 20, 35);
         // A tip is shown by its own data: the board only draws it.
         bitmap->SetAppearDuration(0.0f);
         bitmap->SetIsInitiallyVisible(true);
@@ -327,9 +334,9 @@ void AddLoading(Builder& b) {
 void AddCountdown(Builder& b) {
     auto* board = b.Add<CReturnToGameBoard>("ID_BACK_TO_MENU_RETURN_TO_GAME_BOARD");
     board->SetName("ReturnToGameBoard");
-    CHudBitmap* steps[3] = {b.Bitmap("StepOne.png", nullptr, 50, 50, 20, 35),
-                            b.Bitmap("StepTwo.png", nullptr, 50, 50, 20, 35),
-                            b.Bitmap("StepThree.png", nullptr, 50, 50, 20, 35)};
+    CHudBitmap* steps[3] = {b.Shaped("StepOne.png", nullptr, 50, 50, 20, 35),
+                            b.Shaped("StepTwo.png", nullptr, 50, 50, 20, 35),
+                            b.Shaped("StepThree.png", nullptr, 50, 50, 20, 35)};
     for (CHudBitmap* step : steps) {
         step->SetAppearDuration(0.0f);
         step->SetIsInitiallyVisible(true);
@@ -347,7 +354,7 @@ void AddResults(Builder& b, CFont* font) {
     // Each row's name on the left, then the left player's points and the right player's.
     const float rows[] = {35, 45, 55, 70};
     for (int32_t i = 0; i < 4; ++i) {
-        auto* label = b.Bitmap(nullptr, root, 28, rows[i], 24, 8);
+        auto* label = b.Shaped(nullptr, root, 28, rows[i], 24, 8);
         label->SetTexture(b.StandIn<CTextureAsset>(kPauseWords[kResultsLabels + i].id));
     }
     board->SetLeftPlayerWalls(b.Text<CHudText>(font, root, 52, rows[0]));
@@ -374,7 +381,7 @@ void AddScore(Builder& b, CFont* font, CTextureAsset* star, CTextureAsset* empty
     };
     // The bars keep their pictures' shape on a 16:9 screen: 30 % by 10 %, 24 % by 8 %.
     const auto bar = [&](int32_t word, CSceneNode* parent, float y, float w, float h) {
-        CHudBitmap* bitmap = b.Bitmap(nullptr, parent, 50, y, w, h);
+        CHudBitmap* bitmap = b.Shaped(nullptr, parent, 50, y, w, h);
         bitmap->SetTexture(b.StandIn<CTextureAsset>(kPauseWords[word].id));
         return bitmap;
     };
@@ -394,7 +401,7 @@ void AddScore(Builder& b, CFont* font, CTextureAsset* star, CTextureAsset* empty
 void AddSnapshots(Builder& b) {
     auto* board = b.Add<CSnapshotBoard>("ID_SNAPSHOT_BOARD");
     board->SetName("SnapshotBoard");
-    auto* label = b.Bitmap(nullptr, nullptr, 50, 40, 24, 8);
+    auto* label = b.Shaped(nullptr, nullptr, 50, 40, 24, 8);
     label->SetTexture(b.StandIn<CTextureAsset>(kPauseWords[kBannerSnapshots].id));
     label->SetAppearDuration(0.0f);
     board->SetLabelBitmap(label);
@@ -413,22 +420,22 @@ void AddSnapshots(Builder& b) {
 void AddPause(Builder& b, CHudBitmap* playerMissing) {
     auto* board = b.Add<CPauseQXLBoard>("ID_PAUSE_QXL_BOARD");
     board->SetName("PauseQXLBoard");
-    auto* title = b.Bitmap(nullptr, nullptr, 30, 14, 40, 11.85f);
+    auto* title = b.Shaped(nullptr, nullptr, 30, 14, 40, 11.85f);
     title->SetTexture(b.StandIn<CTextureAsset>(kPauseWords[0].id));
     board->SetTitleItem(title);
     int32_t row = 0;
     for (const SPauseEntry& e : kPauseEntries) {
         const SPauseWords& w = kPauseWords[e.word];
-        auto* entry = b.Bitmap<CCoolButton>(nullptr, nullptr, 30, 20.0f + 13.0f * static_cast<float>(++row), 30, 10);
+        auto* entry = b.Shaped<CCoolButton>(nullptr, nullptr, 30, 20.0f + 13.0f * static_cast<float>(++row), 30, 10);
         entry->SetTexture(b.StandIn<CTextureAsset>(w.id));
         entry->SetSecondTexture(b.StandIn<CTextureAsset>(LitId(w.id).c_str()));
         board->SetMenuEntry(e.entry, entry);
     }
     board->SetBackgroundOpacity(0.6f);
-    auto* message = b.Bitmap(nullptr, nullptr, 72, 30, 40, 11.85f);
+    auto* message = b.Shaped(nullptr, nullptr, 72, 30, 40, 11.85f);
     message->SetTexture(b.StandIn<CTextureAsset>(kPauseWords[6].id));
     board->SetNoPlayerMessage(message);
-    board->SetWarningMessage(b.Bitmap("WarningPlayerMissing.png", nullptr, 72, 45, 8, 14.2f));
+    board->SetWarningMessage(b.Shaped("WarningPlayerMissing.png", nullptr, 72, 45, 8, 14.2f));
     auto* camera = b.Bitmap<CHudDepthMap>(nullptr, nullptr, 72, 68, 0, 0);
     camera->SetOverlayTexture(b.Texture("SnapshotFrame.png"));
     board->SetDepthMap(camera);
@@ -440,13 +447,13 @@ void AddPause(Builder& b, CHudBitmap* playerMissing) {
 void AddLeaveConfirmation(Builder& b) {
     auto* board = b.Add<CConfirmationBoard>("ID_BACK_TO_MENU_CONFIRMATION_BOARD");
     board->SetName("BackToMenuConfirmationBoard");
-    auto* title = b.Bitmap(nullptr, nullptr, 50, 14, 40, 11.85f);
+    auto* title = b.Shaped(nullptr, nullptr, 50, 14, 40, 11.85f);
     title->SetTexture(b.StandIn<CTextureAsset>(kPauseWords[7].id));
     board->SetTitleItem(title);
     const char* answers[2][2] = {{"ID_MENU_YES_PICTURE", "ID_MENU_YES_LIT_PICTURE"},
                                  {"ID_MENU_NO_PICTURE", "ID_MENU_NO_LIT_PICTURE"}};
     for (int32_t i = 0; i < 2; ++i) {
-        auto* entry = b.Bitmap<CCoolButton>(nullptr, nullptr, i == 0 ? 35.0f : 65.0f, 55, 30, 10);
+        auto* entry = b.Shaped<CCoolButton>(nullptr, nullptr, i == 0 ? 35.0f : 65.0f, 55, 30, 10);
         entry->SetTexture(b.StandIn<CTextureAsset>(answers[i][0]));
         entry->SetSecondTexture(b.StandIn<CTextureAsset>(answers[i][1]));
         board->SetMenuEntry(i + 1, entry);
@@ -500,7 +507,7 @@ bool WriteLevelScreenData(const std::string& dataFolder, std::string& error) {
         Builder b(package);
         auto* pause = b.Add<CPauseMenuData>("ID_PAUSE_MENU_DATA");
         pause->SetPauseTimer(10.0f);
-        CHudBitmap* playerMissing = b.Bitmap("WarningPlayerMissing.png", nullptr, 50, 30, 12, 21.3f);
+        CHudBitmap* playerMissing = b.Shaped("WarningPlayerMissing.png", nullptr, 50, 30, 12, 21.3f);
         playerMissing->SetId("ID_WARNING_PLAYER_MISSING_HUD_BITMAP");
         auto* font = b.StandIn<CFont>("ID_SCORE_FONT_TRACK_SELECTION");
         auto* star = b.StandIn<CTextureAsset>("ID_HUD_ASSET_STAR");

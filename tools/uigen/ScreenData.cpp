@@ -361,9 +361,15 @@ public:
         b->SetIsInitiallyVisible(true);
         return b;
     }
+    // A word or figure: its picture keeps its shape in its box at every screen size.
+    CHudBitmap* Shaped(const char* name, const char* id, float x, float y, float w, float h) {
+        CHudBitmap* b = Bitmap(name, id, x, y, w, h);
+        b->SetKeepAspectRatio(true);
+        return b;
+    }
     // A bitmap showing the language pack's text picture: the texture lives in the packs.
     CHudBitmap* TextBitmap(const char* name, const char* id, float x, float y, float w, float h) {
-        CHudBitmap* b = Bitmap(name, id, x, y, w, h);
+        CHudBitmap* b = Shaped(name, id, x, y, w, h);
         auto* texture = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
         m_outside.emplace_back(texture);
         texture->SetId(TextTextureId(name));
@@ -421,10 +427,10 @@ bool WriteScreenData(const std::string& dataFolder, std::string& error) {
     vyr->SetVyrInstructionText(
         p.TextBitmap("VyrInstructionText.png", "ID_CALIBRATION_VYR_INSTRUCTION_TEXT", 50, 10, 80, 13.33f));
     vyr->SetProcessingText(p.TextBitmap("ProcessingText.png", "ID_CALIBRATION_PROCESSING_TEXT", 50, 90, 40, 8.89f));
-    vyr->SetProcessingIcon(p.Bitmap("ProcessingIcon.png", "ID_CALIBRATION_PROCESSING_ICON", 75, 90, 5, 8.9f));
+    vyr->SetProcessingIcon(p.Shaped("ProcessingIcon.png", "ID_CALIBRATION_PROCESSING_ICON", 75, 90, 5, 8.9f));
     vyr->SetValidationText(p.TextBitmap("ValidationText.png", "ID_CALIBRATION_VALIDATION_TEXT", 50, 90, 40, 8.89f));
-    vyr->SetValidationIcon(p.Bitmap("ValidationIcon.png", "ID_CALIBRATION_VALIDATION_ICON", 75, 90, 5, 8.9f));
-    vyr->SetTPoseBitmap(p.Bitmap("TPose.png", "ID_CALIBRATION_T_POSE_PICTURE", 50, 40, 10, 22.2f));
+    vyr->SetValidationIcon(p.Shaped("ValidationIcon.png", "ID_CALIBRATION_VALIDATION_ICON", 75, 90, 5, 8.9f));
+    vyr->SetTPoseBitmap(p.Shaped("TPose.png", "ID_CALIBRATION_T_POSE_PICTURE", 50, 40, 10, 22.2f));
     vyr->SetDepthMapBitmap(p.Add<CHudBitmap>("ID_CALIBRATION_DEPTH_MAP_BITMAP"));
     vyr->SetDepthMapBorders(p.Bitmap("DepthMapBorders.png", "ID_CALIBRATION_DEPTH_MAP_BORDERS", 50, 50, 45, 60));
     for (CHudBitmap* picture : {vyr->GetDepthMapBitmap()}) {
@@ -456,7 +462,7 @@ bool WriteScreenData(const std::string& dataFolder, std::string& error) {
     auto* background = p.Add<CCalibrationMenuBackgroundBoard>("ID_CALIBRATION_MENU_BACKGROUND_BOARD");
     background->SetName("CalibrationMenuBackgroundBoard");
     shareItems(background);
-    background->SetProcessingImage(p.Bitmap("ProcessingIcon.png", "ID_CALIBRATION_PROCESSING_IMAGE", 50, 50, 8, 14.2f));
+    background->SetProcessingImage(p.Shaped("ProcessingIcon.png", "ID_CALIBRATION_PROCESSING_IMAGE", 50, 50, 8, 14.2f));
     auto* gaugeBackground = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
     auto* gaugeFill = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
     auto* gaugeGradient = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());

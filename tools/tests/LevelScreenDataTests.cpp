@@ -47,7 +47,8 @@ TEST(LevelScreenData, CheckedInFilesEqualTheGeneratorsOutput) {
     }
     std::string wordError;
     const size_t words = uigen::DrawPauseWordImages(wordError).size();
-    ASSERT_EQ(words, 3u * 13u) << wordError;
+    // Per language: 18 words (the pause's, the results' rows, the score bars') and the 5 entries lit.
+    ASSERT_EQ(words, 3u * 23u) << wordError;
     EXPECT_EQ(files, uigen::DrawLevelScreenImages().size() + words + 1 + uigen::PauseLanguagePackageCount());
     const std::string package =
         ReadText(std::filesystem::path(dir) / "Quillmoor/Games/ZovoVize/Quillmoor/LevelScreens.pkg");

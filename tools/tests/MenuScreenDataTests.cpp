@@ -247,6 +247,80 @@ TEST_F(MenuScreenDataTest, MenuManagerInTheStartupPackageKeepsItsLinks) {
         EXPECT_NE(block.find(link), std::string::npos) << link << "\n" << block;
 }
 
+// Every English word picture that a board lays out by percentages of a full screen keeps its
+// shape at 16:9, 16:10 and 4:3 sizes: the box (width % x screen width by height % x screen
+// height) or, when the bitmap keeps its aspect ratio, the largest rectangle of the picture's
+// shape inside it is drawn with the picture's width over its height, within 5 %.
+TEST_F(MenuScreenDataTest, WordPicturesKeepTheirShapeAtEveryScreenShape) {
+    const fs::path quillmoor = fs::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor/Games/ZovoVize/Quillmoor";
+    // Texture Id -> picture file of the English packs.
+    std::map<std::string, std::string> pictures;
+    const std::regex asset("ID = (ID_\\w+)\n\\(\n\tName = \"[^\"]*\"\n\tAssetFilename = \"\\$\\\\([^\"]+)\"");
+    for (const char* pack : {"Languages/English.pkg", "Languages/EnglishMenus.pkg", "Languages/EnglishLevelScreens.pkg"}) {
+        const std::string text = ReadText(quillmoor / pack);
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), asset); m != std::sregex_iterator(); ++m) {
+            std::string file = (*m)[2];
+            std::replace(file.begin(), file.end(), '\\', '/');
+            pictures[(*m)[1]] = file;
+        }
+    }
+    ASSERT_GT(pictures.size(), 30u);
+    // The last value of `key` at the indentation of `at`'s line before `at`, or -1.
+    const auto before = [](const std::string& text, size_t at, const std::string& indent, const char* key) {
+        const size_t found = text.rfind("\n" + indent + key + " = ", at);
+        if (found == std::string::npos) return -1.0;
+        return std::atof(text.c_str() + found + indent.size() + std::strlen(key) + 4);
+    };
+    size_t checked = 0;
+    for (const char* board : {"Screens.pkg", "MenuScreens.pkg", "LevelScreens.pkg"}) {
+        const std::string text = ReadText(quillmoor / board);
+        for (size_t at = text.find("Texture = REF: ID_"); at != std::string::npos; at = text.find("Texture = REF: ID_", at + 1)) {
+            const size_t line = text.rfind('\n', at) + 1;
+            const std::string indent = text.substr(line, at - line);
+            const std::string id = text.substr(at + 15, text.find('\n', at) - at - 15);
+            const auto picture = pictures.find(id);
+            if (picture == pictures.end()) continue;
+            if (before(text, at, indent, "Width") != 0.0 || before(text, at, indent, "Height") != 0.0) continue;
+            const double w = before(text, at, indent, "PercentageWidth"), h = before(text, at, indent, "PercentageHeight");
+            ASSERT_GT(w, 0.0) << id;
+            ASSERT_GT(h, 0.0) << id;
+            const std::vector<uint8_t> png = ReadBytes(fs::path(BRISKO_SOURCE_DATA_DIR) / picture->second);
+            ASSERT_GE(png.size(), 24u) << picture->second;
+            const auto be32 = [&](size_t i) {
+                return static_cast<double>(uint32_t{png[i]} << 24 | uint32_t{png[i + 1]} << 16 | uint32_t{png[i + 2]} << 8 | png[i + 3]);
+            };
+            const double drawn = be32(16) / be32(20);
+            const size_t next = text.find("\n" + indent + "KeepAspectRatio = ", at);
+            const bool keeps = next != std::string::npos && text.compare(next + indent.size() + 19, 4, "true") == 0;
+            for (const auto& [sw, sh] : {std::pair{1280.0, 720.0}, {2560.0, 1440.0}, {640.0, 400.0}, {800.0, 600.0}}) {
+                double bw = w * sw / 100.0, bh = h * sh / 100.0;
+                if (keeps) bw = std::min(bw, bh * drawn), bh = std::min(bh, bw / drawn);
+                EXPECT_NEAR(bw / bh / drawn, 1.0, 0.05)
+                    << board << " " << id << ": " << w << " % x " << h << " % of " << sw << "x" << sh << " for a "
+                    << be32(16) << "x" << be32(20) << " picture";
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20u);
+}
+
+// Every tutorial page shows a picture.
+TEST_F(MenuScreenDataTest, EveryTutorialPageHasItsPictureAndNoneOffersVersus) {
+    const std::vector<uint8_t> bytes =
+        ReadBytes(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor/Games/ZovoVize/Quillmoor/MenuScreens.pkg");
+    const std::string text(bytes.begin(), bytes.end());
+    size_t pages = 0;
+    for (size_t at = text.find("\tCTutorialItem\n"); at != std::string::npos; at = text.find("\tCTutorialItem\n", at + 1)) {
+        ++pages;
+        const size_t image = text.find("Image = ", at);
+        ASSERT_NE(image, std::string::npos);
+        EXPECT_NE(text.compare(image, 12, "Image = NULL"), 0) << "page " << pages << " has no picture";
+    }
+    // The pages of the data set's tutorial pictures; the game offers no Versus, so no page for it.
+    EXPECT_EQ(pages, 3u);
+}
+
 // Every menu board plays the validation pulse through its own effect (not the hand circle's, whose
 // "Lerper" the menu ring reads), and the effect's source reads "Lerper"; the credits have their music.
 TEST_F(MenuScreenDataTest, EveryBoardPlaysTheValidationPulseAndTheCreditsTheirMusic) {

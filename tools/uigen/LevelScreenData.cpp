@@ -126,12 +126,6 @@ const Picture kPictures[] = {
     {"StepThree.png", [] { return Dots(3, 0xFFFFFF); }},
     {"WarningPlayerMissing.png", Warning},
     {"SnapshotFrame.png", SnapshotFrame},
-    {"Congratulations.png", [] { return Banner(0xFFD040); }},
-    {"PlayerOne.png", [] { return Banner(0x60A0FF); }},
-    {"PlayerTwo.png", [] { return Banner(0xFF6060); }},
-    {"Draw.png", [] { return Banner(0xC0C0C0); }},
-    {"BestScore.png", [] { return Banner(0xFF60E0); }},
-    {"SnapshotLabel.png", [] { return Banner(0x80FFC0); }},
 };
 
 // The pause board's words in the three languages: each language pack holds one texture per
@@ -149,13 +143,15 @@ const SPauseLanguage kPauseLanguages[] = {
      "WenQuanYi Micro Hei"},
 };
 
-enum class EWordKind { Title, Entry, Message };
+// Label: a results row's name; Banner: the words on a score bar, drawn in `colour`.
+enum class EWordKind { Title, Entry, Message, Label, Banner };
 struct SPauseWords {
     const char* picture;
     const char* id;
     EWordKind kind;
     const char* text[3];
     const char* secondLine[3];
+    uint32_t colour = 0;
 };
 // Entry n of the board is the word with entry == n; entry 2 stays empty (it has no action).
 struct SPauseEntry {
@@ -178,7 +174,26 @@ const SPauseWords kPauseWords[] = {
       "\u8acb\u56de\u5230\u651d\u5f71\u6a5f\u524d"}},
     {"PauseLeaveTitle", "ID_PAUSE_LEAVE_TITLE_PICTURE", EWordKind::Title,
      {"Leave the level?", "\u79bb\u5f00\u5173\u5361\uff1f", "\u96e2\u958b\u95dc\u5361\uff1f"}, {}},
+    // The results' rows (kResultsLabels) and the score bars' words (kBanner...).
+    {"ResultsWalls", "ID_RESULTS_WALLS_PICTURE", EWordKind::Label, {"Walls", "\u5899", "\u7246"}, {}},
+    {"ResultsGems", "ID_RESULTS_GEMS_PICTURE", EWordKind::Label, {"Gems", "\u5b9d\u77f3", "\u5bf6\u77f3"}, {}},
+    {"ResultsSquids", "ID_RESULTS_SQUIDS_PICTURE", EWordKind::Label, {"Squids", "\u4e4c\u8d3c", "\u70cf\u8cca"}, {}},
+    {"ResultsTotal", "ID_RESULTS_TOTAL_PICTURE", EWordKind::Label, {"Total", "\u603b\u5206", "\u7e3d\u5206"}, {}},
+    {"ScorePlayerOne", "ID_SCORE_PLAYER_ONE_PICTURE", EWordKind::Banner,
+     {"Player 1", "\u73a9\u5bb6 1", "\u73a9\u5bb6 1"}, {}, 0x60A0FF},
+    {"ScorePlayerTwo", "ID_SCORE_PLAYER_TWO_PICTURE", EWordKind::Banner,
+     {"Player 2", "\u73a9\u5bb6 2", "\u73a9\u5bb6 2"}, {}, 0xFF6060},
+    {"ScoreDraw", "ID_SCORE_DRAW_PICTURE", EWordKind::Banner, {"Draw", "\u5e73\u5c40", "\u5e73\u5c40"}, {}, 0xC0C0C0},
+    {"ScoreBest", "ID_SCORE_BEST_PICTURE", EWordKind::Banner,
+     {"New best score", "\u65b0\u7eaa\u5f55", "\u65b0\u7d00\u9304"}, {}, 0xFF60E0},
+    {"ScoreCongratulations", "ID_SCORE_CONGRATULATIONS_PICTURE", EWordKind::Banner,
+     {"Well done!", "\u505a\u5f97\u597d\uff01", "\u505a\u5f97\u597d\uff01"}, {}, 0xFFD040},
+    {"SnapshotLabel", "ID_SNAPSHOT_LABEL_PICTURE", EWordKind::Banner,
+     {"Snapshots", "\u5feb\u7167", "\u5feb\u7167"}, {}, 0x80FFC0},
 };
+constexpr int32_t kResultsLabels = 8;   // the first of the four results rows in kPauseWords
+constexpr int32_t kBannerPlayerOne = 12, kBannerPlayerTwo = 13, kBannerDraw = 14, kBannerBest = 15,
+                  kBannerCongratulations = 16, kBannerSnapshots = 17;
 const SPauseEntry kPauseEntries[] = {{1, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}};
 
 constexpr uint32_t kWordPlain = 0xFFE8F4FF;
@@ -209,9 +224,12 @@ std::vector<SWordImage> DrawPauseWords(std::string& error) {
             const bool message = w.kind == EWordKind::Message;
             for (bool lit : {false, true}) {
                 if (lit && w.kind != EWordKind::Entry) continue;
-                Image image(title || message ? 768 : 512, title || message ? 128 : 96);
+                const bool banner = w.kind == EWordKind::Banner;
+                Image image = banner ? Banner(w.colour) : Image(title || message ? 768 : 512, title || message ? 128 : 96);
                 std::vector<STextLine> lines;
-                if (message) {
+                if (banner) {
+                    lines = {{w.text[language], 26, 0xFF101828, 0.5f}};
+                } else if (message) {
                     lines = {{w.text[language], 52, kWordTitle, 0.32f}, {w.secondLine[language], 36, kWordPlain, 0.74f}};
                 } else {
                     lines = {{w.text[language], title ? 84 : 56, title ? kWordTitle : lit ? kWordLit : kWordPlain, 0.5f}};
@@ -261,6 +279,13 @@ public:
         Place(b, parent, x, y, w, h);
         return b;
     }
+    // A word or figure: its picture keeps its shape in its box at every screen size.
+    template <typename T = CHudBitmap>
+    T* Shaped(const char* picture, CSceneNode* parent, float x, float y, float w, float h) {
+        T* b = Bitmap<T>(picture, parent, x, y, w, h);
+        b->SetKeepAspectRatio(true);
+        return b;
+    }
     template <typename T>
     T* Text(CFont* font, CSceneNode* parent, float x, float y) {
         T* t = Add<T>();
@@ -296,9 +321,9 @@ void AddLoading(Builder& b) {
     board->SetName("LoadingBoard");
     board->SetBackground(b.Bitmap("Background.png", nullptr, 50, 50, 100, 100));
     board->SetLoading(b.Bitmap("Loading.png", nullptr, 50, 80, 40, 5));
-    board->SetLoadingCircle(b.Bitmap("LoadingCircle.png", nullptr, 75, 80, 6, 10.7f));
+    board->SetLoadingCircle(b.Shaped("LoadingCircle.png", nullptr, 75, 80, 6, 10.7f));
     for (const char* tip : {"Tip1.png", "Tip2.png", "Tip3.png"}) {
-        CHudBitmap* bitmap = b.Bitmap(tip, nullptr, 50, 40, 20, 35);
+        CHudBitmap* bitmap = b.Shaped(tip, nullptr, 50, 40, 20, 35);
         // A tip is shown by its own data: the board only draws it.
         bitmap->SetAppearDuration(0.0f);
         bitmap->SetIsInitiallyVisible(true);
@@ -309,9 +334,9 @@ void AddLoading(Builder& b) {
 void AddCountdown(Builder& b) {
     auto* board = b.Add<CReturnToGameBoard>("ID_BACK_TO_MENU_RETURN_TO_GAME_BOARD");
     board->SetName("ReturnToGameBoard");
-    CHudBitmap* steps[3] = {b.Bitmap("StepOne.png", nullptr, 50, 50, 20, 35),
-                            b.Bitmap("StepTwo.png", nullptr, 50, 50, 20, 35),
-                            b.Bitmap("StepThree.png", nullptr, 50, 50, 20, 35)};
+    CHudBitmap* steps[3] = {b.Shaped("StepOne.png", nullptr, 50, 50, 20, 35),
+                            b.Shaped("StepTwo.png", nullptr, 50, 50, 20, 35),
+                            b.Shaped("StepThree.png", nullptr, 50, 50, 20, 35)};
     for (CHudBitmap* step : steps) {
         step->SetAppearDuration(0.0f);
         step->SetIsInitiallyVisible(true);
@@ -326,14 +351,20 @@ void AddResults(Builder& b, CFont* font) {
     board->SetName("ScoreResultsBoard");
     auto* root = b.StandIn<CSceneFrame2d>("ID_SCORE_RESULTS_FRAME_2D");
     board->SetBackgroundOpacity(0.6f);
-    board->SetLeftPlayerWalls(b.Text<CHudText>(font, root, 30, 35));
-    board->SetLeftPlayerGems(b.Text<CHudText>(font, root, 30, 45));
-    board->SetLeftPlayerSquids(b.Text<CHudText>(font, root, 30, 55));
-    board->SetLeftPlayerScore(b.Text<CHudScoreText>(font, root, 30, 70));
-    board->SetRightPlayerWalls(b.Text<CHudText>(font, root, 70, 35));
-    board->SetRightPlayerGems(b.Text<CHudText>(font, root, 70, 45));
-    board->SetRightPlayerSquids(b.Text<CHudText>(font, root, 70, 55));
-    board->SetRightPlayerScore(b.Text<CHudScoreText>(font, root, 70, 70));
+    // Each row's name on the left, then the left player's points and the right player's.
+    const float rows[] = {35, 45, 55, 70};
+    for (int32_t i = 0; i < 4; ++i) {
+        auto* label = b.Shaped(nullptr, root, 28, rows[i], 24, 8);
+        label->SetTexture(b.StandIn<CTextureAsset>(kPauseWords[kResultsLabels + i].id));
+    }
+    board->SetLeftPlayerWalls(b.Text<CHudText>(font, root, 52, rows[0]));
+    board->SetLeftPlayerGems(b.Text<CHudText>(font, root, 52, rows[1]));
+    board->SetLeftPlayerSquids(b.Text<CHudText>(font, root, 52, rows[2]));
+    board->SetLeftPlayerScore(b.Text<CHudScoreText>(font, root, 52, rows[3]));
+    board->SetRightPlayerWalls(b.Text<CHudText>(font, root, 74, rows[0]));
+    board->SetRightPlayerGems(b.Text<CHudText>(font, root, 74, rows[1]));
+    board->SetRightPlayerSquids(b.Text<CHudText>(font, root, 74, rows[2]));
+    board->SetRightPlayerScore(b.Text<CHudScoreText>(font, root, 74, rows[3]));
 }
 
 void AddScore(Builder& b, CFont* font, CTextureAsset* star, CTextureAsset* emptyStar) {
@@ -348,23 +379,30 @@ void AddScore(Builder& b, CFont* font, CTextureAsset* star, CTextureAsset* empty
         s->SetBackgroundStar(emptyStar);
         return s;
     };
-    board->SetLeftPlayerText(b.Bitmap("PlayerOne.png", one, 50, 20, 40, 10));
+    // The bars keep their pictures' shape on a 16:9 screen: 30 % by 10 %, 24 % by 8 %.
+    const auto bar = [&](int32_t word, CSceneNode* parent, float y, float w, float h) {
+        CHudBitmap* bitmap = b.Shaped(nullptr, parent, 50, y, w, h);
+        bitmap->SetTexture(b.StandIn<CTextureAsset>(kPauseWords[word].id));
+        return bitmap;
+    };
+    board->SetLeftPlayerText(bar(kBannerPlayerOne, one, 20, 30, 10));
     board->SetLeftPlayerScoreText(b.Text<CHudScoreText>(font, one, 50, 40));
     board->SetLeftPlayerStars(stars(one));
-    board->SetLeftPlayerHiScore(b.Bitmap("BestScore.png", one, 50, 68, 30, 8));
-    board->SetLeftPlayerCongratulations(b.Bitmap("Congratulations.png", one, 50, 82, 50, 10));
-    board->SetItsADrawBitmap(b.Bitmap("Draw.png", one, 50, 20, 40, 10));
-    board->SetRightPlayerText(b.Bitmap("PlayerTwo.png", two, 50, 20, 40, 10));
+    board->SetLeftPlayerHiScore(bar(kBannerBest, one, 68, 24, 8));
+    board->SetLeftPlayerCongratulations(bar(kBannerCongratulations, one, 82, 30, 10));
+    board->SetItsADrawBitmap(bar(kBannerDraw, one, 20, 30, 10));
+    board->SetRightPlayerText(bar(kBannerPlayerTwo, two, 20, 30, 10));
     board->SetRightPlayerScoreText(b.Text<CHudScoreText>(font, two, 50, 40));
     board->SetRightPlayerStars(stars(two));
-    board->SetRightPlayerHiScore(b.Bitmap("BestScore.png", two, 50, 68, 30, 8));
-    board->SetRightPlayerCongratulations(b.Bitmap("Congratulations.png", two, 50, 82, 50, 10));
+    board->SetRightPlayerHiScore(bar(kBannerBest, two, 68, 24, 8));
+    board->SetRightPlayerCongratulations(bar(kBannerCongratulations, two, 82, 30, 10));
 }
 
 void AddSnapshots(Builder& b) {
     auto* board = b.Add<CSnapshotBoard>("ID_SNAPSHOT_BOARD");
     board->SetName("SnapshotBoard");
-    auto* label = b.Bitmap("SnapshotLabel.png", nullptr, 50, 40, 40, 8);
+    auto* label = b.Shaped(nullptr, nullptr, 50, 40, 24, 8);
+    label->SetTexture(b.StandIn<CTextureAsset>(kPauseWords[kBannerSnapshots].id));
     label->SetAppearDuration(0.0f);
     board->SetLabelBitmap(label);
     const float places[5][2] = {{20, 35}, {50, 35}, {80, 35}, {35, 72}, {65, 72}};
@@ -382,22 +420,22 @@ void AddSnapshots(Builder& b) {
 void AddPause(Builder& b, CHudBitmap* playerMissing) {
     auto* board = b.Add<CPauseQXLBoard>("ID_PAUSE_QXL_BOARD");
     board->SetName("PauseQXLBoard");
-    auto* title = b.Bitmap(nullptr, nullptr, 30, 14, 40, 11.85f);
+    auto* title = b.Shaped(nullptr, nullptr, 30, 14, 40, 11.85f);
     title->SetTexture(b.StandIn<CTextureAsset>(kPauseWords[0].id));
     board->SetTitleItem(title);
     int32_t row = 0;
     for (const SPauseEntry& e : kPauseEntries) {
         const SPauseWords& w = kPauseWords[e.word];
-        auto* entry = b.Bitmap<CCoolButton>(nullptr, nullptr, 30, 20.0f + 13.0f * static_cast<float>(++row), 30, 10);
+        auto* entry = b.Shaped<CCoolButton>(nullptr, nullptr, 30, 20.0f + 13.0f * static_cast<float>(++row), 30, 10);
         entry->SetTexture(b.StandIn<CTextureAsset>(w.id));
         entry->SetSecondTexture(b.StandIn<CTextureAsset>(LitId(w.id).c_str()));
         board->SetMenuEntry(e.entry, entry);
     }
     board->SetBackgroundOpacity(0.6f);
-    auto* message = b.Bitmap(nullptr, nullptr, 72, 30, 40, 6.67f);
+    auto* message = b.Shaped(nullptr, nullptr, 72, 30, 40, 11.85f);
     message->SetTexture(b.StandIn<CTextureAsset>(kPauseWords[6].id));
     board->SetNoPlayerMessage(message);
-    board->SetWarningMessage(b.Bitmap("WarningPlayerMissing.png", nullptr, 72, 45, 8, 14.2f));
+    board->SetWarningMessage(b.Shaped("WarningPlayerMissing.png", nullptr, 72, 45, 8, 14.2f));
     auto* camera = b.Bitmap<CHudDepthMap>(nullptr, nullptr, 72, 68, 0, 0);
     camera->SetOverlayTexture(b.Texture("SnapshotFrame.png"));
     board->SetDepthMap(camera);
@@ -409,13 +447,13 @@ void AddPause(Builder& b, CHudBitmap* playerMissing) {
 void AddLeaveConfirmation(Builder& b) {
     auto* board = b.Add<CConfirmationBoard>("ID_BACK_TO_MENU_CONFIRMATION_BOARD");
     board->SetName("BackToMenuConfirmationBoard");
-    auto* title = b.Bitmap(nullptr, nullptr, 50, 14, 40, 11.85f);
+    auto* title = b.Shaped(nullptr, nullptr, 50, 14, 40, 11.85f);
     title->SetTexture(b.StandIn<CTextureAsset>(kPauseWords[7].id));
     board->SetTitleItem(title);
     const char* answers[2][2] = {{"ID_MENU_YES_PICTURE", "ID_MENU_YES_LIT_PICTURE"},
                                  {"ID_MENU_NO_PICTURE", "ID_MENU_NO_LIT_PICTURE"}};
     for (int32_t i = 0; i < 2; ++i) {
-        auto* entry = b.Bitmap<CCoolButton>(nullptr, nullptr, i == 0 ? 35.0f : 65.0f, 55, 24, 10);
+        auto* entry = b.Shaped<CCoolButton>(nullptr, nullptr, i == 0 ? 35.0f : 65.0f, 55, 30, 10);
         entry->SetTexture(b.StandIn<CTextureAsset>(answers[i][0]));
         entry->SetSecondTexture(b.StandIn<CTextureAsset>(answers[i][1]));
         board->SetMenuEntry(i + 1, entry);
@@ -469,7 +507,7 @@ bool WriteLevelScreenData(const std::string& dataFolder, std::string& error) {
         Builder b(package);
         auto* pause = b.Add<CPauseMenuData>("ID_PAUSE_MENU_DATA");
         pause->SetPauseTimer(10.0f);
-        CHudBitmap* playerMissing = b.Bitmap("WarningPlayerMissing.png", nullptr, 50, 30, 12, 21.3f);
+        CHudBitmap* playerMissing = b.Shaped("WarningPlayerMissing.png", nullptr, 50, 30, 12, 21.3f);
         playerMissing->SetId("ID_WARNING_PLAYER_MISSING_HUD_BITMAP");
         auto* font = b.StandIn<CFont>("ID_SCORE_FONT_TRACK_SELECTION");
         auto* star = b.StandIn<CTextureAsset>("ID_HUD_ASSET_STAR");

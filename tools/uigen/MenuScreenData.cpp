@@ -149,7 +149,7 @@ const SMenuBoard kBoards[] = {
      {kYes, kNo}},
 };
 
-// The tutorial's pages, one sentence each, over the level tool's tutorial pictures where there is one.
+// The tutorial's pages, one sentence each, over the level tool's tutorial pictures.
 struct STutorialPage {
     SWords words;
     const char* image;   // below the level tool's tutorial folder; null: none
@@ -164,9 +164,6 @@ const STutorialPage kTutorialPages[] = {
     {{"TutorialPage3", {"Hold your hand over a choice", "\u628a\u624b\u505c\u5728\u9009\u9879\u4e0a",
                         "\u628a\u624b\u505c\u5728\u9078\u9805\u4e0a"}},
      "Tutorial_2.png"},
-    {{"TutorialPage4", {"Play Versus with a friend", "\u4e0e\u670b\u53cb\u5bf9\u6218",
-                        "\u8207\u670b\u53cb\u5c0d\u6230"}},
-     nullptr},
 };
 
 // The help pages, one sentence each; the same pages serve the help from the menus and from the pause.
@@ -325,6 +322,12 @@ void Place(CHudItem* item, float x, float y, float w, float h) {
     item->SetDisappearDuration(0.3f);
 }
 
+// Words and figures keep their pictures' shape in their boxes at every screen size.
+void PlaceKeepingShape(CHudBitmap* item, float x, float y, float w, float h) {
+    Place(item, x, y, w, h);
+    item->SetKeepAspectRatio(true);
+}
+
 template <typename T>
 T* Add(CPackage* package, const char* id) {
     auto* object = static_cast<T*>(T::CreateInstance());
@@ -363,11 +366,13 @@ void PlaceEntry(CCoolButton* entry, int32_t rank, EEntryLayout layout) {
     // The tutorial's and help's Previous on the left, Next, Play and Done on the right, Back between.
     static constexpr float kTutorialX[] = {20, 80, 80, 50, 80};
     static constexpr float kHelpX[] = {20, 80, 50};
-    if (layout == EEntryLayout::Tutorial) Place(entry, kTutorialX[(rank - 1) % 5], 88, 24, 10);
-    else if (layout == EEntryLayout::Help) Place(entry, kHelpX[(rank - 1) % 3], 88, 24, 10);
-    else if (layout == EEntryLayout::Answers) Place(entry, rank == 1 ? 35.0f : 65.0f, 55, 24, 10);
-    else if (layout == EEntryLayout::Footer) Place(entry, rank == 1 ? 35.0f : 65.0f, 86, 24, 10);
-    else Place(entry, 50, 20.0f + 13.0f * static_cast<float>(rank), 30, 10);
+    // Every entry is 30 % by 10 %: its word picture's shape on a 16:9 screen.
+    const auto place = [&](float x, float y) { PlaceKeepingShape(entry, x, y, 30, 10); };
+    if (layout == EEntryLayout::Tutorial) place(kTutorialX[(rank - 1) % 5], 88);
+    else if (layout == EEntryLayout::Help) place(kHelpX[(rank - 1) % 3], 88);
+    else if (layout == EEntryLayout::Answers) place(rank == 1 ? 35.0f : 65.0f, 55);
+    else if (layout == EEntryLayout::Footer) place(rank == 1 ? 35.0f : 65.0f, 86);
+    else place(50, 20.0f + 13.0f * static_cast<float>(rank));
 }
 
 // The track board's level buttons (its entries 1-4, placed by the board), one set of button
@@ -597,7 +602,7 @@ public:
         if (layout.title.picture) {
             auto* title = Add<CHudBitmap>(package, nullptr);
             title->SetTexture(StandIn(TextureId(layout.title.picture)));
-            Place(title, 50, 14, 40, 11.85f);
+            PlaceKeepingShape(title, 50, 14, 40, 11.85f);
             board->SetTitleItem(title);
         }
         auto* tracks = dynamic_cast<CTrackSelectionQXLBoard*>(board);
@@ -627,7 +632,7 @@ public:
         for (int32_t language = 0; language < 3; ++language) {
             auto* title = Add<CHudBitmap>(package, nullptr);
             title->SetTexture(NewTexture(package, "", PictureFile(language, "ConfirmLanguageConfirmTitle")));
-            Place(title, 50, 14, 40, 11.85f);
+            PlaceKeepingShape(title, 50, 14, 40, 11.85f);
             CCoolButton* answers[2];
             for (int32_t a = 0; a < 2; ++a) {
                 const SWords& words = a == 0 ? kYes : kNo;
@@ -698,23 +703,23 @@ private:
         Place(background, 50, 52, 90, 80);
         tutorial->SetBackground(background);
         auto* foreground = Add<CHudBitmap>(package, nullptr);
-        Place(foreground, 50, 56, 36, 40);
+        PlaceKeepingShape(foreground, 50, 56, 36, 40);
         tutorial->SetForeground(foreground);
         auto* hand = Add<CHudBitmap>(package, nullptr);
         hand->SetTexture(StandIn("ID_HUD_ASSET_HAND"));
-        Place(hand, 50, 76, 6, 10.7f);
+        PlaceKeepingShape(hand, 50, 76, 6, 10.7f);
         tutorial->SetHandIcon(hand);
         // A page: its sentence under the title, its picture in the middle.
         for (const STutorialPage& page : kTutorialPages) {
             auto* item = Add<CTutorialItem>(package, nullptr);
             auto* words = Add<CHudBitmap>(package, nullptr);
             words->SetTexture(StandIn(TextureId(page.words.picture)));
-            Place(words, 50, 28, 50, 10);
+            PlaceKeepingShape(words, 50, 28, 50, 10);
             item->SetDescription(words);
             if (page.image) {
                 auto* image = Add<CHudBitmap>(package, nullptr);
                 image->SetTexture(NewTexture(package, "", std::string(kTutorialPictureFolder) + page.image));
-                Place(image, 50, 56, 36, 40);
+                PlaceKeepingShape(image, 50, 56, 36, 40);
                 item->SetImage(image);
             }
             tutorial->AddTutorial(item);
@@ -726,7 +731,7 @@ private:
         for (const SWords& page : kHelpPages) {
             auto* words = Add<CHudBitmap>(package, nullptr);
             words->SetTexture(StandIn(TextureId(page.picture)));
-            Place(words, 50, 50, 70, 10);
+            PlaceKeepingShape(words, 50, 50, 70, 13.6f);
             help->AddMenuHelpPage(words);
             help->AddGameHelpPage(words);
         }

@@ -361,9 +361,15 @@ public:
         b->SetIsInitiallyVisible(true);
         return b;
     }
+    // A word or figure: its picture keeps its shape in its box at every screen size.
+    CHudBitmap* Shaped(const char* name, const char* id, float x, float y, float w, float h) {
+        CHudBitmap* b = Bitmap(name, id, x, y, w, h);
+        b->SetKeepAspectRatio(true);
+        return b;
+    }
     // A bitmap showing the language pack's text picture: the texture lives in the packs.
     CHudBitmap* TextBitmap(const char* name, const char* id, float x, float y, float w, float h) {
-        CHudBitmap* b = Bitmap(name, id, x, y, w, h);
+        CHudBitmap* b = Shaped(name, id, x, y, w, h);
         auto* texture = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
         m_outside.emplace_back(texture);
         texture->SetId(TextTextureId(name));
@@ -417,22 +423,23 @@ bool WriteScreenData(const std::string& dataFolder, std::string& error) {
     p.Bitmap("CalibrationBackground.png", "ID_CALIBRATION_BACKGROUND", 50, 50, 100, 100);
     auto* vyr = p.Add<CCalibrationMenuVyrBoard>("ID_CALIBRATION_MENU_VYR_BOARD");
     vyr->SetName("CalibrationMenuVyrBoard");
-    vyr->SetInstructionText(p.TextBitmap("InstructionText.png", "ID_CALIBRATION_INSTRUCTION_TEXT", 50, 80, 80, 14.2f));
+    vyr->SetInstructionText(p.TextBitmap("InstructionText.png", "ID_CALIBRATION_INSTRUCTION_TEXT", 50, 80, 80, 17.78f));
     vyr->SetVyrInstructionText(
-        p.TextBitmap("VyrInstructionText.png", "ID_CALIBRATION_VYR_INSTRUCTION_TEXT", 50, 10, 80, 10.7f));
-    vyr->SetProcessingText(p.TextBitmap("ProcessingText.png", "ID_CALIBRATION_PROCESSING_TEXT", 50, 90, 40, 7.1f));
-    vyr->SetProcessingIcon(p.Bitmap("ProcessingIcon.png", "ID_CALIBRATION_PROCESSING_ICON", 75, 90, 5, 8.9f));
-    vyr->SetValidationText(p.TextBitmap("ValidationText.png", "ID_CALIBRATION_VALIDATION_TEXT", 50, 90, 40, 7.1f));
-    vyr->SetValidationIcon(p.Bitmap("ValidationIcon.png", "ID_CALIBRATION_VALIDATION_ICON", 75, 90, 5, 8.9f));
-    vyr->SetTPoseBitmap(p.Bitmap("TPose.png", "ID_CALIBRATION_T_POSE_PICTURE", 50, 40, 10, 22.2f));
+        p.TextBitmap("VyrInstructionText.png", "ID_CALIBRATION_VYR_INSTRUCTION_TEXT", 50, 10, 80, 13.33f));
+    vyr->SetProcessingText(p.TextBitmap("ProcessingText.png", "ID_CALIBRATION_PROCESSING_TEXT", 50, 90, 40, 8.89f));
+    vyr->SetProcessingIcon(p.Shaped("ProcessingIcon.png", "ID_CALIBRATION_PROCESSING_ICON", 75, 90, 5, 8.9f));
+    vyr->SetValidationText(p.TextBitmap("ValidationText.png", "ID_CALIBRATION_VALIDATION_TEXT", 50, 90, 40, 8.89f));
+    vyr->SetValidationIcon(p.Shaped("ValidationIcon.png", "ID_CALIBRATION_VALIDATION_ICON", 75, 90, 5, 8.9f));
+    vyr->SetTPoseBitmap(p.Shaped("TPose.png", "ID_CALIBRATION_T_POSE_PICTURE", 50, 40, 10, 22.2f));
     vyr->SetDepthMapBitmap(p.Add<CHudBitmap>("ID_CALIBRATION_DEPTH_MAP_BITMAP"));
-    vyr->SetDepthMapBorders(p.Bitmap("DepthMapBorders.png", "ID_CALIBRATION_DEPTH_MAP_BORDERS", 50, 50, 60, 60));
+    vyr->SetDepthMapBorders(p.Bitmap("DepthMapBorders.png", "ID_CALIBRATION_DEPTH_MAP_BORDERS", 50, 50, 45, 60));
     for (CHudBitmap* picture : {vyr->GetDepthMapBitmap()}) {
         picture->SetWidth(0);
         picture->SetHeight(0);
         picture->SetPercentageX(50);
         picture->SetPercentageY(50);
-        picture->SetPercentageWidth(60);
+        // The camera's 4:3 picture keeps its shape on a 16:9 screen.
+        picture->SetPercentageWidth(45);
         picture->SetPercentageHeight(60);
         picture->SetHorizontalAlignment(FRAME_2D_HORIZONTAL_ALIGNMENT_Center);
         picture->SetVerticalAlignment(FRAME_2D_VERTICAL_ALIGNMENT_Center);
@@ -455,7 +462,7 @@ bool WriteScreenData(const std::string& dataFolder, std::string& error) {
     auto* background = p.Add<CCalibrationMenuBackgroundBoard>("ID_CALIBRATION_MENU_BACKGROUND_BOARD");
     background->SetName("CalibrationMenuBackgroundBoard");
     shareItems(background);
-    background->SetProcessingImage(p.Bitmap("ProcessingIcon.png", "ID_CALIBRATION_PROCESSING_IMAGE", 50, 50, 8, 14.2f));
+    background->SetProcessingImage(p.Shaped("ProcessingIcon.png", "ID_CALIBRATION_PROCESSING_IMAGE", 50, 50, 8, 14.2f));
     auto* gaugeBackground = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
     auto* gaugeFill = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
     auto* gaugeGradient = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());

@@ -32,6 +32,7 @@ public:
 void InstallWallObjectServices() {
     static SettingsOptions options;
     SetGameOptions(&options);
+    SetWallOptions(&options);
     InstallWebcamTracking();
     InstallDepthTracking();
 }

@@ -164,12 +164,16 @@ TEST_F(HudStartupTest, WallShapeTuningAndWallShadersLoadAndOptionsReachTheSettin
     EXPECT_EQ(dynamic_cast<CDepthBridgeOff*>(&DepthBridge()), nullptr);
     EXPECT_EQ(dynamic_cast<CDepthExtractorsOff*>(&DepthExtractors()), nullptr);
     EXPECT_EQ(dynamic_cast<CDepthUIPointerOff*>(&DepthUIPointer()), nullptr);
+    // The calibration helper reads the same settings as the game.
+    EXPECT_EQ(dynamic_cast<CWallOptionsOff*>(&WallOptions()), nullptr);
     IWallOptions& options = GameOptions();
     ASSERT_EQ(dynamic_cast<CWallOptionsOff*>(&options), nullptr);
     options.RegisterOption("GenerateShapes", false);
     EXPECT_FALSE(options.Option("GenerateShapes"));
     m_app->GetSettings()->SetBoolOption("GenerateShapes", true);
     EXPECT_TRUE(options.Option("GenerateShapes"));
+    m_app->GetSettings()->SetBoolOption("FloorCalibration", true);
+    EXPECT_TRUE(WallOptions().Option("FloorCalibration"));
     SetProcessApplication(saved);
     EXPECT_FALSE(options.Option("GenerateShapes"));
 }

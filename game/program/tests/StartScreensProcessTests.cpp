@@ -380,11 +380,11 @@ TEST_F(MainMenuProcess, TutorialFromTheMainMenuShowsItsPagesAndGoesBack) {
     // Tutorial is the main menu's third entry (59 % down); Next stands at 80 % across and Back in the
     // middle, 88 % down; a page's sentence fills 25 to 75 % across, 23 to 33 % down.
     ASSERT_TRUE(ChooseEntry(run, window, width / 2, height * 59 / 100, "CTutorialBoard ID_TUTORIAL_BOARD"));
-    EXPECT_NE(ReadFile(run.probe).find("tutorial.pages=4 step=0\n"), std::string::npos) << ReadFile(run.probe);
+    EXPECT_NE(ReadFile(run.probe).find("tutorial.pages=3 step=0\n"), std::string::npos) << ReadFile(run.probe);
     auto sentence = [&] { return SettledRegion(run, window, width / 4, height * 23 / 100, width * 3 / 4, height * 33 / 100); };
     const std::vector<uint32_t> first = sentence();
     ASSERT_FALSE(first.empty()) << "the first page never settled";
-    ASSERT_TRUE(ChooseEntryUntil(run, window, width * 80 / 100, height * 88 / 100, "tutorial.pages=4 step=1\n"));
+    ASSERT_TRUE(ChooseEntryUntil(run, window, width * 80 / 100, height * 88 / 100, "tutorial.pages=3 step=1\n"));
     const std::vector<uint32_t> second = sentence();
     ASSERT_EQ(second.size(), first.size()) << "the second page never settled";
     size_t changed = 0;

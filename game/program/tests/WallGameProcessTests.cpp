@@ -53,6 +53,8 @@ TEST(WallGameProcess, TheProgramRunsTheWallGameInGameModeAndExitsWhenClosed) {
     EXPECT_EQ(program.log.find("desktop manager is missing"), std::string::npos) << program.log;
     // Every subsystem singleton the application makes is named by the program and has its class.
     EXPECT_EQ(program.log.find("is not installed; the program runs without it."), std::string::npos) << program.log;
+    // Every tracking service the program installs is in place: none names itself as missing.
+    EXPECT_EQ(program.log.find("Tracking off:"), std::string::npos) << program.log;
 }
 
 // A termination signal while a warning box is up ends the program through its clean-up (the window

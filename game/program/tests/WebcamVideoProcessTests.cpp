@@ -349,5 +349,62 @@ TEST(WebcamVideoProcess, TheCalibrationBoardTracksTheDefaultVideoNearItsGroundTr
     EXPECT_EQ(program.exitCode, 0);
 }
 
+// Left alone on the main menu after the video's player has calibrated, the game follows the
+// player's hand with the menu cursor for the rest of the video and never picks an entry.
+TEST(WebcamVideoProcess, TheDefaultVideoMovesTheMenuCursorWithoutPickingAnEntry) {
+    ProgramProcess program;
+    if (!program.Prepare("brisko_webcam_menu_idle")) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(program.Launch());
+    int status = 0;
+    std::string probe;
+    ASSERT_TRUE(program.WaitFor(
+        240,
+        [&] {
+            probe = ReadFile(program.probe);
+            return probe.find("flow.state=11\n") != std::string::npos;
+        },
+        status))
+        << "the program ended early, status " << status;
+    ASSERT_NE(probe.find("board=CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD\n"), std::string::npos) << probe;
+
+    // Until the video's last frame (71 s) has been tracked, or a board other than the main menu.
+    std::vector<std::string> boards;
+    std::vector<std::pair<int, int>> cursor;
+    long lastTime = -1;
+    program.WaitFor(
+        240,
+        [&] {
+            probe = ReadFile(program.probe);
+            const std::string board = ProbeValue(probe, "board");
+            if (board.empty()) return false;
+            if (boards.empty() || boards.back() != board) boards.push_back(board);
+            if (board != "CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD") return true;
+            int x = -1, y = -1;
+            if (ProbeValue(probe, "menu.mouse").find("active=0") != std::string::npos &&
+                std::sscanf(ProbeValue(probe, "menu.cursor").c_str(), "%d,%d", &x, &y) == 2 && x >= 0 &&
+                (cursor.empty() || cursor.back() != std::pair{x, y}))
+                cursor.emplace_back(x, y);
+            const ProbeSkeleton s = ParseSkeleton(probe);
+            if (s.time >= 0) lastTime = std::max(lastTime, s.time);
+            return lastTime >= 70500;
+        },
+        status);
+    std::string seen;
+    for (const std::string& board : boards) seen += board + "; ";
+    EXPECT_EQ(boards.size(), 1u) << "picked from the main menu: " << seen << "\n" << probe;
+    EXPECT_GE(lastTime, 70500) << "the video did not play to its end on the main menu\n" << probe;
+    // The hand drove the cursor: it went to many places, across a good part of the window.
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+    for (const auto& [x, y] : cursor) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    std::printf("menu cursor: %zu places within (%d, %d) .. (%d, %d)\n", cursor.size(), left, top, right, bottom);
+    EXPECT_GE(cursor.size(), 50u);
+    EXPECT_GE(right - left + bottom - top, 300);
+    program.Close();
+    EXPECT_TRUE(program.exitedCleanly);
+}
+
 }  // namespace
 }  // namespace brisko::test

@@ -189,6 +189,8 @@ TEST_F(HighScoreTest, ReaderCasesTable) {
         {"duplicates", cat(rec, rec), 2, true, "A"},
         {"name cut by the end", {1, 0, 0, 0, 2, 3, 0, 0, 0, 4, 1, 'A', 'B'}, 1, true, "AB"},
         {"fixed fields cut short", cat(rec, {9, 9, 9}), 1, true, "A"},
+        // Past the first score but short of the name: no record is made up of the one before.
+        {"fixed fields cut after the first score", cat(rec, {9, 0, 0, 0, 9, 9, 9}), 1, true, "A"},
         {"empty name", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '#'}, 1, true, ""},
         {"name too long", cat(rec, longName), 1, false, "A"},
     };

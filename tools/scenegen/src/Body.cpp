@@ -70,6 +70,20 @@ Pose ScriptPose(Script script, int t, int n, float distance, uint32_t seed)
         p.x = 0.5f * std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(t) / static_cast<float>(std::max(n, 2)));
         p.stride = 0.6f * std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(t) / 20.0f);
         break;
+    case Script::Point: {
+        // The right arm straight, from just above the horizontal (the cursor at the right edge) up
+        // to near upright (along the top edge), 4 s a sweep; the body sways and steps, the left
+        // arm waves and reaches.
+        const float two = 2.0f * std::numbers::pi_v<float>;
+        const float ft = static_cast<float>(t);
+        p.right = Arm(130.0f - 30.0f * std::cos(two * ft / 120.0f), 0);
+        p.x = 0.08f * std::sin(two * ft / 450.0f);
+        p.lean = 3.0f * std::sin(two * ft / 150.0f + phase);
+        p.stride = 0.3f * std::sin(two * ft / 40.0f) * std::max(0.0f, std::sin(two * ft / 300.0f));
+        p.left = Arm(70.0f + 40.0f * std::sin(two * ft / 90.0f), 60.0f + 40.0f * std::sin(two * ft / 37.0f),
+                     20.0f * (1.0f + std::cos(two * ft / 70.0f)));
+        break;
+    }
     case Script::NearFar:
         p.z = distance - 0.9f * std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(t) / static_cast<float>(n > 1 ? n : 2));
         p.stride = 0.4f * std::sin(static_cast<float>(t) * 0.4f);
@@ -100,9 +114,15 @@ void ArmJoints(const ArmPose& arm, float sign, float scale, Vec3 shoulder, Vec3&
 Pose PoseAt(const SceneSetup& setup, int frame, bool second)
 {
     int start = 0;
+    int pointing = 0;   // where the run of Point segments that goes on began: they play as one
+    const Segment* previous = nullptr;
     for (const Segment& seg : setup.segments) {
+        if (seg.script == Script::Point && !(previous && previous->script == Script::Point)) {
+            pointing = start;
+        }
+        previous = &seg;
         if (frame < start + seg.frames) {
-            const int t = frame - start;
+            const int t = frame - (seg.script == Script::Point ? pointing : start);
             if (!second) {
                 return ScriptPose(seg.script, t, seg.frames, setup.distance, setup.seed);
             }

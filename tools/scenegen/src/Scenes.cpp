@@ -20,7 +20,8 @@ uint32_t Hash(uint32_t v)
 }
 
 const char* const kScriptNames[] = {"empty",  "enter",      "psi",        "t",    "phi",     "auto",  "wave",
-                                    "reach",  "across",     "sidesteps",  "nearfar", "leave", "second"};
+                                    "reach",  "across",     "sidesteps",  "nearfar", "leave", "second",
+                                    "point"};
 
 const char* const kJointNames[kJoints] = {
     "HipCenter", "Spine",      "ShoulderCenter", "Head",      "ShoulderLeft", "ElbowLeft", "WristLeft",
@@ -67,13 +68,11 @@ std::vector<Segment> NamedSequence(const std::string& name)
         // rate, the video runs on while the engine starts up (a second or two on a loaded machine),
         // and the engine must still learn the room before the player walks in. Then 4 s of "T" so
         // that a loaded machine still initialises, then 60 s (1800 frames) of play, the player
-        // staying in view.
-        std::vector<Segment> play = {{Script::EmptyRoom, 180}, {Script::Enter, 30}, {Script::HoldT, 120}};
-        const Segment round[] = {{Script::SwayAuto, 90},  {Script::Wave, 90},       {Script::Reach, 150},
-                                 {Script::SideSteps, 120}, {Script::HoldPsi, 60},  {Script::ArmsAcross, 45},
-                                 {Script::HoldPhi, 45}};   // 600 frames
-        for (int i = 0; i < 3; ++i) play.insert(play.end(), std::begin(round), std::end(round));
-        return play;
+        // staying in view. The right hand drives the game's menu cursor once the "T" is taken: it
+        // stays raised and points along the top and the right of the view, where the menus have no
+        // entry, so the cursor moves without ever resting on one.
+        return {{Script::EmptyRoom, 180}, {Script::Enter, 30}, {Script::HoldT, 120},
+                {Script::Point, 90},      {Script::Point, 90}, {Script::Point, 1620}};
     }
     return {{Script::EmptyRoom, 40}, {Script::Enter, 30}, {Script::HoldPsi, 60}, {Script::Wave, 45},
             {Script::Reach, 45}, {Script::SideSteps, 60}, {Script::Leave, 30}};

@@ -11,6 +11,7 @@
 #include "wall/CAvatarManager.h"
 #include "wall/CFlashManager.h"
 #include "wallgame/CBoardScene.h"
+#include "walllevel/CLevel.h"
 #include "walllevel/CPlayerScore.h"
 
 namespace brisko {
@@ -84,6 +85,12 @@ void CScoreResultsBoard::ActivateControls() {
     if (CSceneFrame2d* root = GetBoardRootFrame2d())
         for (int32_t i = 0; i < root->GetChildCount(); ++i)
             levelscreens::RestartAppearance(levelscreens::AsHudItem(root->GetChildAt(i)));
+    // A one-player level has no right player: its column stays off screen.
+    const CLevel* level = levelscreens::LevelOfScene(scene);
+    const bool twoPlayers = !level || level->GetLevelGameType() != LEVEL_GAME_TYPE_Single;
+    for (CHudItem* item : {static_cast<CHudItem*>(GetRightPlayerWalls()), static_cast<CHudItem*>(GetRightPlayerGems()),
+                           static_cast<CHudItem*>(GetRightPlayerSquids()), static_cast<CHudItem*>(GetRightPlayerScore())})
+        if (item) item->SetHidden(!twoPlayers);
     CAvatarManager* avatars = CAvatarManager::Get();
     auto fill = [](CPlayerScore* score, CHudText* gems, CHudText* squids, CHudText* walls, CHudScoreText* total) {
         if (!score) return;
@@ -95,8 +102,9 @@ void CScoreResultsBoard::ActivateControls() {
     if (avatars) {
         fill(dynamic_cast<CPlayerScore*>(avatars->GetLeftScore()), GetLeftPlayerGems(), GetLeftPlayerSquids(),
              GetLeftPlayerWalls(), GetLeftPlayerScore());
-        fill(dynamic_cast<CPlayerScore*>(avatars->GetRightScore()), GetRightPlayerGems(), GetRightPlayerSquids(),
-             GetRightPlayerWalls(), GetRightPlayerScore());
+        if (twoPlayers)
+            fill(dynamic_cast<CPlayerScore*>(avatars->GetRightScore()), GetRightPlayerGems(), GetRightPlayerSquids(),
+                 GetRightPlayerWalls(), GetRightPlayerScore());
     }
 }
 
@@ -114,7 +122,7 @@ void CScoreResultsBoard::OnUpdate(float dt) {
 Result CScoreResultsBoard::Render() {
     if (CSceneFrame2d* root = GetBoardRootFrame2d())
         for (int32_t i = 0; i < root->GetChildCount(); ++i)
-            if (CSceneNode* child = root->GetChildAt(i)) child->Render2d();
+            if (CSceneNode* child = root->GetChildAt(i); child && !child->IsHidden()) child->Render2d();
     return kOk;
 }
 

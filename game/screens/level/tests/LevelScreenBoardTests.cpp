@@ -191,7 +191,7 @@ TEST_F(LevelScreenBoardTest, CountdownDrawsThirdsAndClosesBelowZeroOnly) {
 // ---- score results ----
 
 TEST_F(LevelScreenBoardTest, ResultsShowThePointsAndCountTheScore) {
-    PrepareLevel();
+    PrepareLevel(LEVEL_GAME_TYPE_Coop);
     ShowLevelBoard();
     auto* results = MakeBoard<CScoreResultsBoard>("ID_RESULTS");
     results->SetBoardScene(m_game->GetLevelBoardSceneObject());
@@ -235,6 +235,38 @@ TEST_F(LevelScreenBoardTest, ResultsShowThePointsAndCountTheScore) {
     Frames(3, 0.125f);
     EXPECT_FALSE(IsCurrent(results));
 }
+
+// A one-player level's results show the left player's column only: the right one is hidden and
+// not filled; a two-player level shows both.
+class ResultsColumnsTest : public LevelScreenBoardTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(ResultsColumnsTest, OnePlayerLevelsLeaveOutTheRightColumn) {
+    const int32_t type = GetParam();
+    PrepareLevel(type);
+    ShowLevelBoard();
+    auto* results = MakeBoard<CScoreResultsBoard>("ID_RESULTS");
+    results->SetBoardScene(m_game->GetLevelBoardSceneObject());
+    CSceneFrame2d* root = results->GetBoardRootFrame2d();
+    auto* walls = Item<CHudText>(root);
+    auto* rightWalls = Item<CHudText>(root);
+    auto* rightTotal = Item<CHudScoreText>(root);
+    results->SetLeftPlayerWalls(walls);
+    results->SetRightPlayerWalls(rightWalls);
+    results->SetRightPlayerScore(rightTotal);
+    rightWalls->SetText("");
+    Score(true)->SetWallsPoints(40);
+    Score(false)->SetWallsPoints(12);
+    Open(results);
+    const bool two = type != LEVEL_GAME_TYPE_Single;
+    EXPECT_EQ(walls->GetText(), "40");
+    EXPECT_EQ(rightWalls->GetText(), two ? "12" : "");
+    EXPECT_EQ(rightWalls->IsHidden(), !two);
+    EXPECT_EQ(rightTotal->IsHidden(), !two);
+    EXPECT_FALSE(walls->IsHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(GameTypes, ResultsColumnsTest,
+                         ::testing::Values(LEVEL_GAME_TYPE_Single, LEVEL_GAME_TYPE_Coop, LEVEL_GAME_TYPE_Versus));
 
 // ---- score ----
 

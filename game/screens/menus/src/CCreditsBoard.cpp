@@ -1,5 +1,6 @@
 #include "menus/CCreditsBoard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -213,7 +214,31 @@ void CCreditsBoard::OnUpdate(float dt) {
 
 Result CCreditsBoard::Render() {
     if (CHudBitmap* background = GetBackground()) background->Render2d();
-    for (CHudItem* item : m_items) item->Render2d();
+    // The rolling column fades out over the Back entry's height above it and is not drawn under
+    // it, so the entry never stands on the credits.
+    CCoolButton* back = GetMenuEntry1();
+    const bool footer = back && !back->IsHidden();
+    int32_t limit = 0, band = 1;
+    if (footer) {
+        const CIntRect& r = back->GetScreenRect();
+        limit = r.top;
+        band = std::max(r.bottom - r.top, 1);
+    }
+    for (CHudItem* item : m_items) {
+        if (!footer) {
+            item->Render2d();
+            continue;
+        }
+        // A line's item runs below its letters: its reach is at most the band below its top.
+        const CIntRect& r = item->GetScreenRect();
+        const int32_t reach = r.top + std::min(r.bottom - r.top, band);
+        const float shown = std::clamp(static_cast<float>(limit - reach) / static_cast<float>(band), 0.0f, 1.0f);
+        if (shown <= 0.0f) continue;
+        const float opacity = item->GetOpacity();
+        item->SetOpacity(opacity * shown);
+        item->Render2d();
+        item->SetOpacity(opacity);
+    }
     return CBoardQXL::Render();
 }
 

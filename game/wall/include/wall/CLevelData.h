@@ -54,6 +54,8 @@ public:
     BRISKO_WALL_VALUE(float, MediumVisibilityFarPlane, 130.0f)
     BRISKO_WALL_VALUE(float, FarVisibilityFarPlane, 260.0f)
     BRISKO_WALL_VALUE(float, WallPassedTrackOffset, 0.0f)
+    // FreezeSpeed, SlowingSpeed, TempoSpeed, FastenSpeed, FastenAcceleration, MusicSlowDownFadeTrigger
+    // and MusicSpeedUpFadeTrigger are stored in level packages and kept on save; nothing reads them.
     BRISKO_WALL_VALUE(float, FreezeSpeed, 0.5f)
     BRISKO_WALL_VALUE(float, SlowingSpeed, 0.6f)
     BRISKO_WALL_VALUE(float, TempoSpeed, 5.0f)

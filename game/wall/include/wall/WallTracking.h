@@ -196,7 +196,7 @@ IDepthExtractors& DepthExtractors();
 void SetDepthExtractors(IDepthExtractors* extractors);
 IDepthUIPointer& DepthUIPointer();
 void SetDepthUIPointer(IDepthUIPointer* pointer);
-// The calibration helper's options. The game installs none: they read off.
+// The calibration helper's options; the game installs its settings.
 IWallOptions& WallOptions();
 void SetWallOptions(IWallOptions* options);
 // The options the walls, shapes and avatars register and read; the game installs its settings.

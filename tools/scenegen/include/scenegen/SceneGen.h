@@ -34,6 +34,7 @@ enum class Script {
     NearFar,       // walks nearer to the camera and back farther
     Leave,         // walks out to the side
     SecondPerson,  // holds Psi while a second person passes behind
+    Point,         // right arm raised, pointing along the top and right of the view while the body moves
 };
 
 struct Rgb {

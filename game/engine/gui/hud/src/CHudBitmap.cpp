@@ -1,5 +1,7 @@
 #include "hud/CHudBitmap.h"
 
+#include <algorithm>
+
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
 #include "hud/HudEffects.h"
@@ -29,6 +31,8 @@ void CHudBitmap::RegisterProperties(CClassInfo* ci) {
     RegisterPointerProperty<CTexture, C>(ci, "DynamicTexture", "CTexture", &C::m_dynamicTexture,
                                          &C::GetDynamicTexture, nullptr, &C::SetDynamicTexture)
         ->SetSaved(false);
+    RegisterValueProperty<bool, C>(ci, "KeepAspectRatio", &C::GetKeepAspectRatio, nullptr, &C::SetKeepAspectRatio,
+                                   false);
     RegisterActionProperty<C>(ci, "ScaleToTexture", &C::ScaleToTexture);
     RegisterActionProperty<C>(ci, "ConvertSizeToPercentage", &C::ConvertSizeToPercentage);
 }
@@ -74,17 +78,36 @@ Result CHudBitmap::Render2d() {
     return kOk;
 }
 
+namespace {
+
+// The largest rectangle of a `w` by `h` picture's shape inside `r`, centred in it.
+CIntRect FitInside(const CIntRect& r, int64_t w, int64_t h) {
+    const int64_t rw = int64_t{r.right} - r.left, rh = int64_t{r.bottom} - r.top;
+    if (w <= 0 || h <= 0 || rw <= 0 || rh <= 0) return r;
+    const int64_t fw = std::min(rw, rh * w / h), fh = std::min(rh, rw * h / w);
+    const auto left = static_cast<int32_t>(r.left + (rw - fw) / 2), top = static_cast<int32_t>(r.top + (rh - fh) / 2);
+    return {left, top, static_cast<int32_t>(left + fw), static_cast<int32_t>(top + fh)};
+}
+
+}  // namespace
+
 void CHudBitmap::DrawQuad() {
     DrawnRect = GetScreenRect();
     CDrawPrimitives* draw = CDrawPrimitives::Get();
     if (!draw) return;
-    const CIntRect& r = DrawnRect;
     const CIntRect& s = TextureSourceRect;
     CTexture* dynamic = GetDynamicTexture();
     // A source rectangle needs the run-time texture and its surface size; without them the
     // whole texture is drawn instead of reading a missing texture or dividing by zero.
     const bool whole = (s.right == s.left && s.bottom == s.top) || !dynamic || dynamic->GetSurfaceWidth() <= 0 ||
                        dynamic->GetSurfaceHeight() <= 0;
+    CIntRect r = DrawnRect;
+    if (m_keepAspectRatio) {
+        // The quad spans the whole surface, or the source rectangle of the run-time texture.
+        const CTexture* shown = GetTexture() ? GetTexture()->GetTexture() : dynamic;
+        if (!whole) r = FitInside(r, int64_t{s.right} - s.left, int64_t{s.bottom} - s.top);
+        else if (shown) r = FitInside(r, shown->GetSurfaceWidth(), shown->GetSurfaceHeight());
+    }
     if (whole) {
         draw->DrawRotatedRect2d(r.left, r.top, r.right, r.bottom, m_rotationAngle, nullptr, kPrimCallerShader);
         return;

@@ -3,6 +3,7 @@
 // rectangle edges; the font's shader and "Opacity" are as before each text draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,50 @@ TEST_F(HudPixelTest, SourceRectangleWithoutRuntimeTextureDrawsTheWholeTexture) {
         }
     }
     EXPECT_NE(pixels[static_cast<size_t>(20) * kWidth + 20], 0xFF000000u);
+}
+
+// A bitmap that keeps its picture's shape draws it as large as fits its box, centred; without
+// the flag it fills the box. The run-time texture's shape is that of its source rectangle.
+TEST_F(HudPixelTest, KeepAspectRatioFitsThePictureInsideItsBoxCentred) {
+    CTextureAsset* fill = Texture("Common\\Textures\\Hud\\GaugeFill.png");  // 128 x 32
+    struct SCase {
+        CIntRect box;
+        bool keep;
+        bool cropped;
+        CIntRect drawn;
+    };
+    const SCase cases[] = {
+        {{8, 8, 104, 104}, true, false, {8, 44, 104, 68}},         // 4:1 in a square: full width
+        {{120, 8, 280, 28}, true, false, {160, 8, 240, 28}},       // 4:1 in 8:1: full height
+        {{8, 120, 104, 216}, false, false, {8, 120, 104, 216}},    // stretched over the box
+        {{120, 120, 216, 216}, true, true, {120, 144, 216, 192}},  // 64 x 32 source in a square
+    };
+    for (const SCase& c : cases) {
+        auto* b = Item<CHudBitmap>(c.box.left, c.box.top, c.box.right - c.box.left, c.box.bottom - c.box.top);
+        b->SetTexture(fill);
+        if (c.cropped) {
+            b->SetTexture(nullptr);
+            b->SetDynamicTexture(fill->GetTexture());
+            b->TextureSourceRect = CIntRect(64, 0, 128, 32);
+        }
+        b->SetKeepAspectRatio(c.keep);
+    }
+    const std::vector<uint32_t> pixels = Draw();
+    for (const SCase& c : cases) {
+        CIntRect found{c.box.right, c.box.bottom, c.box.left, c.box.top};
+        for (int32_t y = c.box.top; y < c.box.bottom; ++y)
+            for (int32_t x = c.box.left; x < c.box.right; ++x)
+                if (pixels[static_cast<size_t>(y) * kWidth + x] != 0xFF000000u) {
+                    found.left = std::min(found.left, x);
+                    found.top = std::min(found.top, y);
+                    found.right = std::max(found.right, x + 1);
+                    found.bottom = std::max(found.bottom, y + 1);
+                }
+        EXPECT_EQ(found.left, c.drawn.left) << c.box.left << "," << c.box.top;
+        EXPECT_EQ(found.top, c.drawn.top) << c.box.left << "," << c.box.top;
+        EXPECT_EQ(found.right, c.drawn.right) << c.box.left << "," << c.box.top;
+        EXPECT_EQ(found.bottom, c.drawn.bottom) << c.box.left << "," << c.box.top;
+    }
 }
 
 TEST_F(HudPixelTest, TextDrawRestoresTheFontShaderAndOpacity) {

@@ -1,7 +1,8 @@
 #pragma once
 // The textured HUD item: its rectangle drawn as one quad with a shader effect, textured with a
 // texture asset or a texture filled at run time, rotated about its centre and optionally showing
-// only a sub-rectangle of the run-time texture.
+// only a sub-rectangle of the run-time texture. With KeepAspectRatio the picture is drawn as large
+// as fits its rectangle with the texture's shape, centred in it.
 #include "core/CObjectRef.h"
 #include "core/ClassMacros.h"
 #include "hud/CHudItem.h"
@@ -39,12 +40,15 @@ public:
     void SetTexture(CTextureAsset* t);
     CTexture* GetDynamicTexture() const;
     void SetDynamicTexture(CTexture* t);
+    bool GetKeepAspectRatio() const { return m_keepAspectRatio; }
+    void SetKeepAspectRatio(bool v) { m_keepAspectRatio = v; }
 
     CIntRect DrawnRect;
     CIntRect TextureSourceRect;
 
 private:
     float m_rotationAngle = 0.0f;
+    bool m_keepAspectRatio = false;
     CObjectRef m_hudShader;
     CObjectRef m_customShader;
     CObjectRef m_texture;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `make run` as the README gives it: scripts/run on the build's data set, without a display (so
-# under Xvfb), with the user's settings and cache folders left alone and sound going nowhere. The program must present its
+# under Xvfb), with the user's settings and cache folders left alone. The program must present its
 # first frame, then end with 0 on SIGTERM.
 # make_run_smoke_test.sh <build folder>
 set -uo pipefail
@@ -12,9 +12,9 @@ fail() { echo "FAILED: $*"; echo "--- its output"; cat "$scratch/out"; exit 1; }
 
 export BRISKO_FIRST_FRAME_PROBE=$scratch/first-frame
 export XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
-# OpenAL's silent output: on a machine without a sound device the sound engine's start warns in a
-# box, which nobody can close under Xvfb.
-export ALSOFT_DRIVERS=null
+# Under Xvfb the script itself sends sound to no device: on a machine without one the sound
+# engine's warning box would wait for a click nobody can give.
+unset ALSOFT_DRIVERS
 # A session of its own, so that the program is found among the script's children alone.
 (cd "$root" && exec setsid env -u DISPLAY -u WAYLAND_DISPLAY scripts/run "$build") > "$scratch/out" 2>&1 &
 session=$!

@@ -296,6 +296,7 @@ endfunction()
 # brisko_shared_library(<target>): exports only what the export macro marks.
 function(brisko_shared_library target)
   set_target_properties(${target} PROPERTIES
+    BRISKO_EXPORTS_ONLY_MARKED ON
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)

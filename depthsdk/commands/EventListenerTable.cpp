@@ -14,14 +14,14 @@
 
 namespace MV {
 
-namespace {
-
 // One event's listeners as a delivery sees them. A change makes a new snapshot, so a
 // delivery in progress keeps the list (and the clones) it started with.
 struct Snapshot {
     EventListenerList list;
     std::vector<std::shared_ptr<IFunction>> owners;  // the clones the list points at
 };
+
+namespace {
 
 std::shared_ptr<IFunction> ownClone(const IFunction& listener) {
     return std::shared_ptr<IFunction>(listener.clone(), [](IFunction* clone) { clone->destroy(); });

@@ -1,5 +1,7 @@
 #include "mv/ConfigurationFile.h"
 
+#include <tinyxml.h>
+
 #include <cstring>
 #include <string>
 #include <vector>

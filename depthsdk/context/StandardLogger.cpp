@@ -13,14 +13,14 @@ namespace MV {
 
 Logger::~Logger() = default;
 
-namespace {
-
 struct LogLevelEntry {
     int32_t level;
     const char* name;
     const char* fileName;
     bool toStandardOutput;
 };
+
+namespace {
 
 // In the order the channels are opened and flushed.
 constexpr LogLevelEntry kLevels[] = {

@@ -30,10 +30,6 @@ std::vector<std::string> Entries(const std::string& list) {
     return out;
 }
 
-bool Contains(const std::string& list, const std::string& entry) {
-    return (";" + list).find(";" + entry + ";") != std::string::npos;
-}
-
 // The program on the editor configuration with the workspace's window size.
 class BrowsersRun : public EditorRun {
 public:
@@ -427,7 +423,7 @@ protected:
         ASSERT_TRUE(run.Key("End"));
         const std::string box = Value(run.Probe(), "editor.gridlevel");
         for (size_t i = box.size() - box.find(' '); i > 0; --i) ASSERT_TRUE(run.Key("BackSpace"));
-        if (level < 0) ASSERT_TRUE(run.Key("minus"));
+        if (level < 0) { ASSERT_TRUE(run.Key("minus")); }
         ASSERT_TRUE(run.Type(std::to_string(std::abs(level))));
         ASSERT_TRUE(run.Key("Return"));
         char grid[32];

@@ -185,9 +185,9 @@ TEST(CSynchronizedUlvoImage, BufferGrowsOnlyWhenTheImageDoes) {
         EXPECT_EQ(copy->CopyHeight, static_cast<int32_t>(c.height));
         EXPECT_EQ(copy->AllocatedWidth, c.allocatedWidth) << c.width;
         EXPECT_EQ(copy->AllocatedHeight, c.allocatedHeight) << c.width;
-        if (!c.reallocated) EXPECT_EQ(copy->Buffer, before) << c.width;
+        if (!c.reallocated) { EXPECT_EQ(copy->Buffer, before) << c.width; }
         const unsigned bytes = image.getImageInfos().bytesRAW();
-        if (bytes) EXPECT_EQ(std::memcmp(copy->Buffer, image.getRAW(), bytes), 0) << c.width;
+        if (bytes) { EXPECT_EQ(std::memcmp(copy->Buffer, image.getRAW(), bytes), 0) << c.width; }
     }
     // Growing in height alone reallocates too.
     auto tall = std::make_unique<CSynchronizedUlvoImage>();

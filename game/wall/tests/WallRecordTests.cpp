@@ -141,7 +141,7 @@ TEST_F(WallRecordTest, RecordsSaveAndLoadInBothFormsWithoutFillScore) {
             CStructuredStorage s(&wc);
             ASSERT_EQ(SaveObject(high, s, high->GetId()), kOk);
         }
-        if (!binary) EXPECT_NE(wc.Data().find("SoundType = Gem"), std::string::npos) << wc.Data();
+        if (!binary) { EXPECT_NE(wc.Data().find("SoundType = Gem"), std::string::npos) << wc.Data(); }
         auto inHigh = test::MakeMemoryStream(wc.Data(), binary);
         CStructuredStorage rh(inHigh.get());
         auto* loadedHigh = dynamic_cast<CCompletionData*>(ReadObject(rh));
@@ -182,7 +182,7 @@ TEST_F(WallRecordTest, ShippedGameDataLoadsUnderItsIds) {
     for (float fill : {0.2f, 0.4f, 0.6f, 0.8f, 1.0f}) bands.push_back(data->ChooseCompletion(fill));
     for (size_t i = 0; i < bands.size(); ++i) {
         ASSERT_NE(bands[i], nullptr) << i;
-        if (i > 0) EXPECT_GT(bands[i]->GetCompletionScore(), bands[i - 1]->GetCompletionScore()) << i;
+        if (i > 0) { EXPECT_GT(bands[i]->GetCompletionScore(), bands[i - 1]->GetCompletionScore()) << i; }
     }
     EXPECT_TRUE(bands[4]->GetSpawnLotsOfBricks());
     EXPECT_EQ(bands[4]->GetSuccessTextType(), SUCCESS_TEXT_Incredible);

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "manager/CFileRecorder.h"
 
@@ -61,7 +64,6 @@ BENCHMARK(BM_PlainFwrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_FileRecorderWrite(benchmark::State& state) {
     state.SetLabel("measured=write");
     const auto dir = BenchFolder();
-    const std::wstring path = (dir / "recorded.avi").wstring();
     NoListener listener;
     CImagesQueue queue;
     CFileRecorder recorder;
@@ -71,11 +73,28 @@ void BM_FileRecorderWrite(benchmark::State& state) {
     }
     std::vector<RecordedImage> frames;
     for (int i = 0; i < kFramesPerRound; ++i) frames.push_back(Frame(static_cast<uint32_t>(i)));
+    // A recording never overwrites a file: every round writes a new one, and the last round's
+    // file is removed outside the timing.
+    int round = 0;
+    std::filesystem::path previous;
     for (auto _ : state) {
-        recorder.StartRecording(path.c_str(), SRecordingLimits{0, 0, 0, 0, {}});
+        const auto file = dir / ("recorded_" + std::to_string(round++) + ".avi");
+        if (recorder.StartRecording(file.wstring().c_str(), SRecordingLimits{0, 0, 0, 0, {}}) != VYR3D_SUCCESS) {
+            state.SkipWithError("the recorder refused to start a recording");
+            break;
+        }
         for (const RecordedImage& frame : frames) queue.Push(frame);
-        while (queue.GetSize() != 0) std::this_thread::yield();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (queue.GetSize() != 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        if (queue.GetSize() != 0) {
+            state.SkipWithError("the recorder did not write its queue within 60 s");
+            break;
+        }
         recorder.StopRecording();
+        state.PauseTiming();
+        if (!previous.empty()) std::filesystem::remove(previous);
+        previous = file;
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * kFramesPerRound * static_cast<int64_t>(kFrameBytes));
     recorder.Close();

@@ -127,7 +127,7 @@ TEST_F(EditionInterfaceTest, ToolbarAndStatusPanelFollowTheDesktopsSize) {
     CModeToolbar* toolbar = edition->GetModeToolbar();
     CEditorStatusPanel* status = edition->GetStatusPanel();
     ASSERT_TRUE(toolbar && status);
-    for (const auto [width, height] : {std::pair{1280, 720}, std::pair{640, 480}}) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{640, 480}}) {
         root->SetSize(width, height);
         edition->Update(0.0f);
         const CIntRect top = toolbar->GetAbsoluteRect(), bottom = status->GetAbsoluteRect();

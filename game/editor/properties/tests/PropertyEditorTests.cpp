@@ -514,7 +514,7 @@ TEST_F(PropertyEditors, FileNamesChosenInTheFileDialog) {
         editor->browseButton->onClick();
         CFileDialog* dialog = editor->fileDialog;
         EXPECT_NE(dialog, nullptr);
-        if (dialog) EXPECT_EQ(manager->GetModalStack().back(), dialog);
+        if (dialog) { EXPECT_EQ(manager->GetModalStack().back(), dialog); }
         return dialog;
     };
     auto pick = [](CFileDialog* dialog, const std::string& folder, const std::string& file) {

@@ -363,7 +363,7 @@ TEST_F(AssetTypesTest, ARecordThatReadsNothingEndsTheListWithAWarning) {
         EXPECT_EQ(added, c.added) << c.what;
         EXPECT_EQ(source.calls, c.calls) << c.what;
         ASSERT_EQ(Warnings().size(), c.warned ? 1u : 0u) << c.what;
-        if (c.warned) EXPECT_NE(Warnings()[0].find("Case.BBK cannot be read past"), std::string::npos) << Warnings()[0];
+        if (c.warned) { EXPECT_NE(Warnings()[0].find("Case.BBK cannot be read past"), std::string::npos) << Warnings()[0]; }
     }
 }
 

@@ -41,8 +41,6 @@ std::vector<std::string> PropertyNames(const std::vector<CPropertyInfo*>& props)
     return out;
 }
 
-}  // namespace
-
 TEST_F(ObjectModelTest, FlagBitsFollowTheClassChain) {
     struct Case {
         const char* what;
@@ -382,10 +380,8 @@ TEST_F(ObjectModelTest, ObjectDeletedWithoutUninitializeLeavesNoIdEntryBehind) {
     EXPECT_EQ(owner->GetParent(), nullptr);
 }
 
-namespace {
 CBaseClass* g_defaultPackage = nullptr;
 std::vector<std::string> g_packageLog;
-}  // namespace
 
 TEST_F(ObjectModelTest, PackageMovesGoThroughTheHooks) {
     auto* pkgDefault = Make<CTestOther>("CTestOther");
@@ -435,3 +431,5 @@ TEST(StartupGlobalsTest, ConstantValues) {
     EXPECT_EQ(PersistenceHeaderText, "Persistence File Format v1.0");
     EXPECT_EQ(UndefinedValueText, "#undefined#");
 }
+
+}  // namespace

@@ -35,8 +35,6 @@ protected:
     CTestNode* b = nullptr;
 };
 
-}  // namespace
-
 TEST_F(PropertyTest, DescriptorsCarryTheirKind) {
     struct Case {
         const char* name;
@@ -254,3 +252,5 @@ TEST_F(PropertyTest, LoadObserverSeesPropertyAndElementIndex) {
     std::vector<std::pair<std::string, int32_t>> expected = {{"Colors", -1}, {"Colors", 0}, {"Colors", 1}};
     EXPECT_EQ(seen, expected);
 }
+
+}  // namespace

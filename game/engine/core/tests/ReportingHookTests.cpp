@@ -26,7 +26,6 @@ protected:
     }
     ReportHook m_saved[3];
 };
-}  // namespace
 
 TEST_F(ReportingHookTest, HooksStartAtTheDefaultsAndCanBeReplaced) {
     EXPECT_EQ(WarningHook, &ReportWarning);
@@ -70,3 +69,5 @@ TEST(FatalErrorExitTest, ExitsWithMinusOne) {
         },
         ::testing::ExitedWithCode(255), "");
 }
+
+}  // namespace

@@ -305,7 +305,7 @@ TEST_F(EmitterTest, ClassesRegisterTheirPropertiesInOrder) {
             EXPECT_EQ(p->GetMaximum(), 1.0f);
             EXPECT_EQ(p->GetStep(), 0.02f);
         }
-        if (p->GetName() == "MinimalFramerate") EXPECT_EQ(p->GetMinimum(), 1.0f);
+        if (p->GetName() == "MinimalFramerate") { EXPECT_EQ(p->GetMinimum(), 1.0f); }
     }
     CClassInfo* disc = CObjectRegistry::Get()->FindClass("CParticleEmitterShapeDisc");
     EXPECT_EQ(disc->GetOwnProperties()[2]->GetDisplayUnit(), kUnitDegrees);

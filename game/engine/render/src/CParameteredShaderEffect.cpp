@@ -17,14 +17,14 @@ namespace brisko {
 BRISKO_IMPLEMENT_CLASS(CParameteredShaderEffect, CShaderEffectBase, false)
 void CParameteredShaderEffect::RegisterProperties(CClassInfo*) {}
 
-namespace {
-
 // The fog values of the renderer's visual tuning; invalid without a visual tuning or its fog.
 struct FogValues {
     bool valid = false;
     CColor color;
     float floats[8] = {};   // in the order of the fog semantics after the colour
 };
+
+namespace {
 
 FogValues ReadFog(CRenderer* renderer) {
     FogValues fog;

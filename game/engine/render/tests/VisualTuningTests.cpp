@@ -45,7 +45,7 @@ protected:
     template <typename T>
     T* Make(bool initialize = true) {
         auto* o = static_cast<T*>(T::CreateInstance());
-        if (initialize) EXPECT_EQ(o->Initialize(), kOk);
+        if (initialize) { EXPECT_EQ(o->Initialize(), kOk); }
         m_objects.emplace_back(o);
         return o;
     }

@@ -91,7 +91,7 @@ TEST_F(LevelScreenBoardTest, LoadingBuildsTheLevelAndWaitsTheMinimumTime) {
     while (!loading->LevelBuilt && frames < 20) {
         Frames(1, 0.2f);
         ++frames;
-        if (!loading->LevelBuilt) EXPECT_EQ(bar->VisibilityState, HUD_STATE_Appearing);
+        if (!loading->LevelBuilt) { EXPECT_EQ(bar->VisibilityState, HUD_STATE_Appearing); }
     }
     // 0.5 s of fade-in at 0.2 s a frame.
     EXPECT_GE(frames, 3);
@@ -105,7 +105,7 @@ TEST_F(LevelScreenBoardTest, LoadingBuildsTheLevelAndWaitsTheMinimumTime) {
     // Never closes while the bitmap is disappearing.
     for (int i = 0; i < 20 && loading->LoadingState == 2; ++i) {
         Frames(1, 0.2f);
-        if (bar->VisibilityState == HUD_STATE_Disappearing) EXPECT_EQ(loading->LoadingState, 2);
+        if (bar->VisibilityState == HUD_STATE_Disappearing) { EXPECT_EQ(loading->LoadingState, 2); }
     }
     EXPECT_EQ(loading->LoadingState, 3);
 }
@@ -222,7 +222,7 @@ TEST_F(LevelScreenBoardTest, ResultsShowThePointsAndCountTheScore) {
     EXPECT_EQ(rightWalls->GetText(), "12");
     // The paused flash dims the level.
     CFlashManager* flash = m_runningLevel->GetFlashManager();
-    if (flash) EXPECT_EQ(flash->GetFlashMode(), FLASH_MODE_Paused);
+    if (flash) { EXPECT_EQ(flash->GetFlashMode(), FLASH_MODE_Paused); }
     // The count runs from the first frame the text is appearing.
     Frames(4, 0.125f);
     EXPECT_EQ(total->GetText(), "1775");

@@ -61,7 +61,7 @@ protected:
         EXPECT_NE(m_package, nullptr);
         auto* effect = dynamic_cast<CShaderEffect*>(CObjectIdTable::Global().FindObject(id));
         EXPECT_NE(effect, nullptr) << id;
-        if (effect) EXPECT_NE(effect->GetD3DEffect(), nullptr) << id << (Warnings().empty() ? "" : ": " + Warnings()[0]);
+        if (effect) { EXPECT_NE(effect->GetD3DEffect(), nullptr) << id << (Warnings().empty() ? "" : ": " + Warnings()[0]); }
         return effect;
     }
     // The shipped wall of a pose with the data set's wall effects, ready for a level.

@@ -142,7 +142,7 @@ TEST_F(WallTrackTest, ShapePickerFillsTheNamesAndIsNotSaved) {
             CStructuredStorage s(&w);
             ASSERT_EQ(SaveObject(r, s, ""), kOk);
         }
-        if (!binary) EXPECT_EQ(w.Data().find("WallShape"), std::string::npos) << w.Data();
+        if (!binary) { EXPECT_EQ(w.Data().find("WallShape"), std::string::npos) << w.Data(); }
         auto in = test::MakeMemoryStream(w.Data(), binary);
         CStructuredStorage rs(in.get());
         auto* loaded = dynamic_cast<CShortWallTrackData*>(ReadObject(rs));

@@ -78,11 +78,6 @@ struct SequenceCase {
 
 void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name << (c.multithreaded ? "/mt" : "/st"); }
 
-CPoint TruthPoint(const scenegen::JointTruth& truth)
-{
-    return {static_cast<int32_t>(truth.x), static_cast<int32_t>(truth.y)};
-}
-
 bool Found(const CPoint& p) { return !(p.x == -1 && p.y == -1); }
 
 float Distance(const CPoint& p, const scenegen::JointTruth& t)

@@ -8,6 +8,9 @@
 #include "engine/CManagerUpdater.h"
 #include "framework/CFrameData.h"
 
+extern "C" VYR3D_ERROR_e engine_records_c_deliver(VYR3D_ENGINE_RESULT_CALLBACK callback, uint8_t* metadata,
+                                                  SEngineWarnings* warnings, void* context);
+
 namespace {
 
 // What the callback was given, call by call.
@@ -57,8 +60,6 @@ protected:
     CManagerUpdater m_updater;
     int m_context = 0;
 };
-
-} // namespace
 
 TEST_F(ManagerUpdaterTest, WithoutACallbackTheFrameIsNotDelivered)
 {
@@ -115,9 +116,6 @@ TEST_F(ManagerUpdaterTest, HandsTheCallersBuffersAndContextToTheCallback)
     EXPECT_EQ(g_deliveries.size(), 3u);
 }
 
-extern "C" VYR3D_ERROR_e engine_records_c_deliver(VYR3D_ENGINE_RESULT_CALLBACK callback, uint8_t* metadata,
-                                                  SEngineWarnings* warnings, void* context);
-
 TEST_F(ManagerUpdaterTest, TheBoundaryRecordsAreShared)
 {
     // A C caller's record and callback type are the engine's own.
@@ -129,3 +127,5 @@ TEST_F(ManagerUpdaterTest, TheBoundaryRecordsAreShared)
     EXPECT_EQ(g_deliveries[0].metadataSize, 16);
     EXPECT_EQ(g_deliveries[0].context, &context);
 }
+
+} // namespace

@@ -74,8 +74,6 @@ protected:
     std::filesystem::path m_previous;
 };
 
-} // namespace
-
 TEST_F(CyclicConfig, MultithreadedRingVisitsOneTwoZero)
 {
     CConfig::GetInstance().LoadValues(); // no file: the default, true
@@ -124,3 +122,5 @@ TEST_F(CyclicConfig, FailedReadIsLoggedAndTheValueUsed)
                                  LogLevel::Error));
     EXPECT_EQ(d.NumberOfOutputs(), 1); // a failed read gives false
 }
+
+} // namespace

@@ -40,8 +40,6 @@ std::shared_ptr<CImage> Mask()
     return std::make_shared<CImage>(uint32_t(-1), uint32_t(-1), 160, 120, 8, true, true);
 }
 
-} // namespace
-
 TEST(FaceDetector, CarriedCascadesParse)
 {
     CFaceDetectCv detector;
@@ -548,3 +546,5 @@ TEST(FaceDetector, ScaleMetAgainIsTheFreshScaling)
     }
     EXPECT_EQ(cascade.prepared->keptScales.size(), PreparedCascade::kKeptScales);
 }
+
+} // namespace

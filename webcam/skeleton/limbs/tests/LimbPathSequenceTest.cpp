@@ -151,8 +151,6 @@ struct ChainCase {
 
 class LimbPathSequenceCases : public testing::TestWithParam<ChainCase> {};
 
-} // namespace
-
 // Per side, over the frames where both the truth elbow and hand are in the image: found rate at
 // least 0.8; mean elbow and hand errors at most 30 and 25 pixels of 640 x 480; hands nearer the
 // other side's truth hand (left/right swaps) at most a tenth of the found limbs.
@@ -184,8 +182,6 @@ INSTANTIATE_TEST_SUITE_P(Sequences, LimbPathSequenceCases,
                                          ChainCase{7, scenegen::Script::Reach, true},
                                          ChainCase{9, scenegen::Script::Reach, false}));
 
-namespace {
-
 std::vector<uint8_t> Pixels(const ImagePtr& image)
 {
     return image ? std::vector<uint8_t>(image->m_data, image->m_data + image->m_size) : std::vector<uint8_t>();
@@ -202,8 +198,6 @@ std::vector<int> LimbNumbers(const CFrameData& frame)
     }
     return v;
 }
-
-} // namespace
 
 // The chain with every vector body and with the plain bodies only gives the same maps, evidence
 // images and limbs, frame by frame, in both sleeve modes with and without the partition, with
@@ -305,3 +299,5 @@ TEST(LimbPathSequence, EvidenceOfEachFrameIsFreeOfEarlierFrames)
     }
     EXPECT_GE(compared, 6);
 }
+
+} // namespace

@@ -72,8 +72,6 @@ protected:
     ImagePtr m_fake;
 };
 
-} // namespace
-
 TEST(ShadowColour, RatioAndDistortionDecide)
 {
     struct Case {
@@ -211,8 +209,6 @@ TEST_F(ShadowFixture, ModelFollowsTheBackgroundByTruncatedSteps)
     }
 }
 
-namespace {
-
 class RecordingDisplay : public IDebugDisplay {
 public:
     void Show(const std::string& window, const CImage& image) override
@@ -230,8 +226,6 @@ public:
     int width = 0;
     int height = 0;
 };
-
-} // namespace
 
 TEST_F(ShadowFixture, DebugWindowShowsShadowsInRed)
 {
@@ -276,3 +270,5 @@ TEST(ShadowDetector, CopiesShareTheImages)
     a.Init(true);   // fresh images for a; b keeps the old ones
     EXPECT_NE(b.GetModelImage(), a.GetModelImage());
 }
+
+} // namespace

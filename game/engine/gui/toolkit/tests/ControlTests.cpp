@@ -260,7 +260,7 @@ TEST_F(ScrollBarTest, ShortTracksStillScrollAndAFlatRangeClamps) {
         EXPECT_NEAR(bar->position, c.expected, 1e-4);
         bar->UpdateThumb();
         EXPECT_GE(bar->thumbPos, bar->trackStart);
-        if (c.minimum == c.maximum) EXPECT_EQ(bar->thumbPos, bar->trackStart) << "a flat range: the thumb at the start";
+        if (c.minimum == c.maximum) { EXPECT_EQ(bar->thumbPos, bar->trackStart) << "a flat range: the thumb at the start"; }
     }
 }
 

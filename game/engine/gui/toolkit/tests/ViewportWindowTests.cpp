@@ -549,10 +549,10 @@ TEST_F(ManipulatorTest, OperationsAndTheirKinds) {
         EXPECT_EQ(manipulator->currentOperation, c.operation < 0 ? before : c.operation) << c.handle;
         if (c.begin) EXPECT_EQ(target.calls, (std::vector<std::string>{c.begin})) << c.handle;
         else EXPECT_TRUE(target.calls.empty()) << c.handle;
-        if (c.translateKind >= 0) EXPECT_EQ(manipulator->translateKind, c.translateKind) << c.handle;
-        if (c.translatePlane >= 0) EXPECT_EQ(manipulator->translatePlane, c.translatePlane) << c.handle;
-        if (c.scaleKind >= 0) EXPECT_EQ(manipulator->scaleKind, c.scaleKind) << c.handle;
-        if (c.scalePlane >= 0) EXPECT_EQ(manipulator->scalePlane, c.scalePlane) << c.handle;
+        if (c.translateKind >= 0) { EXPECT_EQ(manipulator->translateKind, c.translateKind) << c.handle; }
+        if (c.translatePlane >= 0) { EXPECT_EQ(manipulator->translatePlane, c.translatePlane) << c.handle; }
+        if (c.scaleKind >= 0) { EXPECT_EQ(manipulator->scaleKind, c.scaleKind) << c.handle; }
+        if (c.scalePlane >= 0) { EXPECT_EQ(manipulator->scalePlane, c.scalePlane) << c.handle; }
         manipulator->EndDrag();
     }
     // The middle button repeats; a free rotation is not repeated.

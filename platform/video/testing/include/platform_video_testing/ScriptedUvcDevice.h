@@ -61,7 +61,7 @@ struct ScriptedCamera {
     bool pushedFrames = false;   // frames only as PushFrame hands them in
     bool refuseStreamOn = false;
     // Answers UVCIOC_CTRL_QUERY into the query's data: 0 or an errno value. None: ENOENT.
-    std::function<int(const uvc_xu_control_query&)> extension;
+    std::function<int(const uvc_xu_control_query&)> extension = {};
 };
 
 class ScriptedUvcDevice final : public video::DeviceFile {

@@ -30,6 +30,27 @@ SManagerTimings CurrentTimings() {
     return timings;
 }
 
+// Holds the start/stop lock and tells a playback completion that a start or stop is under way.
+class StartStopScope {
+public:
+    StartStopScope(std::recursive_mutex& lock, std::atomic<bool>& underWay)
+        : m_lock(lock), m_underWay(underWay), m_outer(false) {
+        m_lock.lock();
+        m_outer = !m_underWay.exchange(true);
+    }
+    ~StartStopScope() {
+        if (m_outer) m_underWay = false;
+        m_lock.unlock();
+    }
+    StartStopScope(const StartStopScope&) = delete;
+    StartStopScope& operator=(const StartStopScope&) = delete;
+
+private:
+    std::recursive_mutex& m_lock;
+    std::atomic<bool>& m_underWay;
+    bool m_outer;
+};
+
 void CloseHandleLogged(Vyr3DHandle& handle, const ILoggerPointer& logger, const char* message) {
     if (handle == nullptr) return;
     if (!Vyr3DSyncCloseEvent(handle)) VYR_LOG_AS(logger, LogLevel::Error, "CVyr3dManager::Close", message);
@@ -291,7 +312,7 @@ VYR3D_ERROR_e CVyr3dManager::Start() {
         VYR_ERROR(s_logger, kNotInitialized);
         return VYR3D_ERROR_NOT_INITIALIZED;
     }
-    std::lock_guard lock(m_startStopLock);
+    StartStopScope scope(m_startStopLock, m_startStopUnderWay);
     if (m_started) {
         VYR_WARNING(s_logger, "Manager already started");
         return VYR3D_SUCCESS;
@@ -326,6 +347,11 @@ VYR3D_ERROR_e CVyr3dManager::Start() {
         VYR_ERROR(s_logger, "HandleStartCameraAsynFunc returned: " << result);
         return result;
     }
+    if (m_completionDuringStart.exchange(false)) {
+        // The playback this start began has ended already and left its stop to us.
+        VYR_INFO(s_logger, "Playback ended while starting: stopping");
+        StopManager(false);
+    }
     VYR_INFO(s_logger, "Completed successfully");
     return VYR3D_SUCCESS;
 }
@@ -337,7 +363,7 @@ VYR3D_ERROR_e CVyr3dManager::StopManager(bool forLock) {
         VYR_ERROR(s_logger, kNotInitialized);
         return VYR3D_ERROR_NOT_INITIALIZED;
     }
-    std::lock_guard lock(m_startStopLock);
+    StartStopScope scope(m_startStopLock, m_startStopUnderWay);
     m_lockStopped = forLock && m_started;
     if (!m_started) {
         VYR_WARNING(s_logger, "Stop - Manager already stopped");
@@ -477,6 +503,8 @@ void CVyr3dManager::SetSyncCaptureMode(ESyncMode mode) { m_syncCapture = mode; }
 
 VYR3D_ERROR_e CVyr3dManager::HandleStartCameraAsynFunc() {
     VYR3D_ERROR_e result = m_imageAcquisition->Start();
+    // The source's start has ended its previous run: a completion from now on is of this run.
+    m_completionDuringStart = false;
     if (result == VYR3D_ERROR_TIMEOUT) {
         VYR_WARNING(s_logger, "m_imageAcquisition->Start returned: "
                                   << result << ". Retrying by Issuing IA::Stop then followed by IA::Start");

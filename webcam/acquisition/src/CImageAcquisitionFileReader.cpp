@@ -1,5 +1,7 @@
 #include "acquisition/CImageAcquisitionFileReader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "infra/WideText.h"
 #include "osutils/CPerformanceLogger.h"
 #include "platform/os/Clock.h"
+#include "platform/video/Path.h"
 
 ILoggerPointer CImageAcquisitionFileReader::s_logger =
     LoggerLauncher::GetInstance().CreateLogger("VYR3D_ImageAcquisition.CImageAcquisitionFileReader");
@@ -641,6 +644,13 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::SetSourceFileName(const wchar_t* file
     const size_t length = std::wcslen(fileName);
     if (length >= kMaxFileName) {
         VYR_ERROR(s_logger, "Error copying source file name: " << Narrow(fileName));
+        return VYR3D_ERROR_GENERAL;
+    }
+    // Only a regular file can be played: anything else (a FIFO, a device, a folder) would hang
+    // or fail every later start, so the name in use stays.
+    struct stat info {};
+    if (::stat(video::WidePathToNative(fileName).c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        VYR_ERROR(s_logger, "SetSourceFileName - " << Narrow(fileName) << " is not a regular file");
         return VYR3D_ERROR_GENERAL;
     }
     CConfigWriter* writer = CConfigWriter::GetInstance();

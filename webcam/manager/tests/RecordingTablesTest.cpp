@@ -14,6 +14,9 @@
 #include "manager/CFileRecorder.h"
 #include "manager/CRecorder.h"
 #include "manager/CTcpServer.h"
+#include "Vyr3dLogger/LogCapture.h"
+#include "platform/video/SourceReader.h"
+#include "platform_video_testing/SmallDisk.h"
 
 using namespace manager_test;
 using namespace recording_test;
@@ -295,6 +298,95 @@ TEST_F(FileRecorderLimits, AFullRecordingFolderStopsTheRecording) {
     uintmax_t bytes = 0;
     for (const auto& entry : fs::directory_iterator(m_dir)) bytes += entry.file_size();
     EXPECT_LE(bytes, (3u << 20) + 1000000u);   // at most one image past the cap
+}
+
+namespace {
+// The frame ids (first words) of every frame the project's reader plays from a file.
+std::vector<uint32_t> PlayedIds(const fs::path& path) {
+    std::vector<uint32_t> ids;
+    video::SourceReaderPtr reader;
+    if (video::Failed(video::CreateSourceReaderFromURL(path.wstring(), &reader))) return ids;
+    for (;;) {
+        uint32_t flags = 0;
+        int64_t time = 0;
+        video::SamplePtr sample;
+        if (video::Failed(reader->ReadSample(video::kFirstVideoStream, 0, nullptr, &flags, &time, &sample)) ||
+            sample == nullptr) {
+            return ids;
+        }
+        video::MediaBufferPtr buffer;
+        sample->GetBufferByIndex(0, &buffer);
+        uint8_t* data = nullptr;
+        uint32_t length = 0;
+        buffer->Lock(&data, nullptr, &length);
+        uint32_t id = 0;
+        if (length >= 4) std::memcpy(&id, data, 4);
+        buffer->Unlock();
+        ids.push_back(id);
+    }
+}
+
+// Pushes images one at a time until the recording stops; the number pushed.
+uint32_t RecordUntilStopped(CImagesQueue& queue, LimitListener& listener, uint32_t most) {
+    const int before = listener.stopped;
+    uint32_t pushed = 0;
+    while (pushed < most && listener.stopped == before) {
+        ++pushed;
+        EXPECT_TRUE(queue.Push(Image(pushed, 33 * pushed)));
+        EXPECT_TRUE(Eventually([&] { return queue.GetSize() == 0 || listener.stopped != before; }));
+    }
+    EXPECT_TRUE(Eventually([&] { return listener.stopped == before + 1; }));
+    return pushed;
+}
+}  // namespace
+
+// A disk that fills up: the first failed write stops the recording as a limit does (the
+// listener tells the client), once in the log, and the file plays every image written before.
+// A recording that could not write its first image leaves no file.
+TEST_F(FileRecorderLimits, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
+    ConfigFolder config(std::map<std::string, std::string>{{"/Manager/AdditionalServices/RecordingFolderLimitMB", "-1"}});
+    for (const size_t diskBytes : {size_t{3} << 20, size_t{256} << 10}) {
+        SCOPED_TRACE(diskBytes);
+        video_testing::SmallDisk disk(diskBytes);
+        if (!disk.Ready()) GTEST_SKIP() << "no rights to mount a small file system here";
+        LogCapture capture(LogLevel::Error);
+        const fs::path file = disk.Dir() / "full.avi";
+        ASSERT_EQ(m_recorder.StartRecording(file.wstring().c_str(), SRecordingLimits{0, -1, 0, 1, {}}), VYR3D_SUCCESS);
+        const uint32_t pushed = RecordUntilStopped(m_queue, m_listener, 20);
+        EXPECT_FALSE(m_recorder.IsRecording());
+        EXPECT_TRUE(m_listener.Files().empty());   // no next file on a full disk
+        EXPECT_EQ(capture.Count("Error writing image to file"), 1u);
+        std::vector<uint32_t> expected;
+        for (uint32_t id = 1; id < pushed; ++id) expected.push_back(id);
+        if (expected.empty()) {
+            EXPECT_FALSE(fs::exists(file));
+        } else {
+            EXPECT_EQ(PlayedIds(file), expected);
+        }
+    }
+}
+
+// The default cap (no RecordingFolderLimitMB) is taken once: recordings one after another stop
+// within it instead of each taking half of what is left until the disk is full.
+TEST_F(FileRecorderLimits, TheDefaultFolderCapHoldsForEveryRecording) {
+    video_testing::SmallDisk disk(size_t{5} << 20);
+    if (!disk.Ready()) GTEST_SKIP() << "no rights to mount a small file system here";
+    LogCapture capture(LogLevel::Error);
+    int refused = 0;
+    for (int r = 0; r < 4; ++r) {
+        const fs::path file = disk.Dir() / ("take" + std::to_string(r) + ".avi");
+        if (m_recorder.StartRecording(file.wstring().c_str(), SRecordingLimits{0, -1, 0, 1, {}}) != VYR3D_SUCCESS) {
+            ++refused;
+            EXPECT_FALSE(fs::exists(file)) << r;   // a refused start leaves no empty file
+            continue;
+        }
+        RecordUntilStopped(m_queue, m_listener, 20);
+    }
+    EXPECT_GE(refused, 1);
+    EXPECT_EQ(capture.Count("Error writing image to file"), 0u);   // the disk never filled up
+    uintmax_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(disk.Dir())) bytes += entry.file_size();
+    EXPECT_LE(bytes, (size_t{5} << 20) / 2 + 1000000u);   // half the disk, and at most one image past it
 }
 
 TEST(ImagesQueue, RefusesPushesAtItsMaximumAndAWakeUpFindsNothingAfterAFlush) {

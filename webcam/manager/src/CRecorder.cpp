@@ -219,8 +219,9 @@ VYR3D_ERROR_e CRecorder::OnImageReceived(SImageHeader* receivedImage) {
     }
     m_previousFrameId = m_lastFrameId;
     m_lastFrameId = static_cast<int32_t>(receivedImage->m_frameId);
+    // A source that restarted counts from 0 again: only a gap in the count is a loss.
     const bool lost = m_client.GetSource() == RECORDER_SOURCE_CAMERA && m_previousFrameId != -1 &&
-                      m_lastFrameId != m_previousFrameId + 1;
+                      m_lastFrameId > m_previousFrameId + 1;
     if (m_isRecording || m_recordingBackEnabled) {
         if (m_imagesQueue.GetSize() >= static_cast<uint32_t>(m_recordingQueueSize)) {
             m_recordingError = true;
@@ -267,7 +268,8 @@ VYR3D_ERROR_e CRecorder::CalculateAndSendFrameRate(const RecordedImage& image) {
     std::memcpy(&timeMs, image->m_imageData, sizeof timeMs);
     m_frameRateCalculator.AddFrame(timeMs);
     VYR_TRACE(s_recorderLogger, "sending frame rate");
-    if (count % kFrameRateEvery == 0) {
+    // With no client connected there is nobody to tell.
+    if (count % kFrameRateEvery == 0 && m_tcpServer.IsServing()) {
         const VYR3D_ERROR_e result =
             m_tcpServer.SendFrameRate(static_cast<int32_t>(m_frameRateCalculator.GetFrameRate()));
         if (result != VYR3D_SUCCESS) {

@@ -53,6 +53,23 @@ void ToWire(const wchar_t* text, char16_t* units) {
     for (; i < kWireNameUnits; ++i) units[i] = 0;
 }
 
+// The messages a client may send; the others are the server's notifications or unknown.
+bool IsCommand(int32_t type) {
+    switch (type) {
+    case START_RECORDING:
+    case STOP_RECORDING:
+    case START_PLAYING:
+    case STOP_PLAYING:
+    case SET_PLAYBACK_FILE:
+    case PAUSE_PLAYBACK:
+    case RESUME_PLAYBACK:
+    case SET_SOURCE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool EndsWithAvi(const std::wstring& name) {
     if (name.size() < 4) return false;
     const std::wstring tail = name.substr(name.size() - 4);
@@ -315,9 +332,16 @@ void CTcpConnection::SingleTcpConnectionProc() {
             break;
         }
         m_assembler.Feed(buffer, static_cast<int32_t>(n), [this](const SCommandBase* command) {
+            const bool known = IsCommand(command->m_commandType);
             const VYR3D_ERROR_e result = HandleCommand(command);
-            if (result != VYR3D_SUCCESS) {
+            if (result == VYR3D_SUCCESS) return;
+            if (known) {
                 VYR_ERROR(s_connectionLogger, "Error handling command" << ". Error is: " << result);
+            } else if (!m_unknownReported) {
+                // A client that floods with unknown messages fills no log: once per connection.
+                m_unknownReported = true;
+                VYR_ERROR(s_connectionLogger, "Unknown command " << command->m_commandType
+                                                                 << " received; further unknown commands are ignored silently");
             }
         });
         bool echoed;

@@ -482,6 +482,27 @@ TEST_F(RecorderWithManager, ReportsLostCameraFramesWhileRecording) {
     EXPECT_LE(FrameTimeWords((m_dir / "lost.avi").string()).size(), 3u);   // image 9 was queued too
 }
 
+// Quiet logs: a camera that restarts counts from 0 again, which is no loss; a recording with no
+// client connected sends no frame rates and logs nothing about it.
+TEST_F(RecorderWithManager, ARestartIsNoLossAndNobodyConnectedIsNoError) {
+    LogCapture capture(LogLevel::Warning);
+    const std::wstring file = (m_dir / "quiet.avi").wstring();
+    ASSERT_EQ(m_recorder.OnStartRecording(file.c_str(), RECORDER_SOURCE_CAMERA, SRecordingLimits{}), VYR3D_SUCCESS);
+    for (uint32_t id : {453u, 454u, 0u, 1u, 2u}) {
+        SImageHeader header = Received(id, m_pixels);
+        EXPECT_EQ(m_recorder.OnImageReceived(&header), VYR3D_SUCCESS) << id;
+    }
+    for (uint32_t id = 3; id < 3 + 2 * CRecorder::kFrameRateEvery; ++id) {
+        SImageHeader header = Received(id, m_pixels);
+        EXPECT_EQ(m_recorder.OnImageReceived(&header), VYR3D_SUCCESS) << id;
+    }
+    EXPECT_EQ(m_recorder.OnStopRecording(), VYR3D_SUCCESS);
+    EXPECT_FALSE(capture.Contains("Missing frames"));
+    EXPECT_FALSE(capture.Contains("frame lost"));
+    EXPECT_FALSE(capture.Contains("frame rate"));
+    EXPECT_FALSE(capture.Contains("m_tcpConnection is null"));
+}
+
 TEST_F(RecorderWithManager, AFullQueueLatchesUntilTheNextStart) {
     // Queued while not recording: the writer takes none of them.
     m_recorder.SetRecordingBackEnabled(true);
@@ -632,6 +653,26 @@ struct ServerOnPort {
 };
 
 }  // namespace
+
+// A flood of unknown messages is echoed as ever but logged once per connection.
+TEST(TcpServer, UnknownMessagesAreLoggedOncePerConnection) {
+    ServerOnPort served;
+    LogCapture capture(LogLevel::Error);
+    for (int connection = 0; connection < 2; ++connection) {
+        ToolClient tool;
+        ASSERT_TRUE(tool.Connect(served.port));
+        std::vector<uint8_t> unknown(CCommandAssembler::kMaxMessage, 0);
+        const SCommandBase header{99, CCommandAssembler::kMaxMessage};
+        std::memcpy(unknown.data(), &header, sizeof header);
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(tool.Send(unknown.data(), unknown.size()));
+        ASSERT_TRUE(tool.ReadUntil([](const std::vector<Message>& m) { return m.size() >= 20; }));
+        tool.Close();
+        ASSERT_TRUE(Eventually([&] { return !served.server.IsServing(); }));
+    }
+    EXPECT_EQ(capture.Count("Unknown command 99"), 2u);
+    EXPECT_FALSE(capture.Contains("Error handling command"));
+    EXPECT_EQ(served.server.StopServer(), VYR3D_SUCCESS);
+}
 
 TEST(TcpServer, NotificationsNeverLandInsideAnEchoAndStopServerEndsEverything) {
     const uint16_t port = FreePort();

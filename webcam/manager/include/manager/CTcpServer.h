@@ -140,6 +140,7 @@ private:
     std::mutex m_sendLock;     // one message at a time on the socket; taken before m_socketLock
     std::mutex m_socketLock;   // the socket's number: shutting down and closing
     CCommandAssembler m_assembler;
+    bool m_unknownReported = false;   // an unknown command was logged on this connection
     STcpTimeouts m_timeouts;
     int m_wake = -1;   // an event that wakes the thread for queued notifications
     std::mutex m_outboxLock;

@@ -260,11 +260,13 @@ bool CTcpConnection::FlushOutbox() {
                                             << " notifications dropped: the client does not read them");
         m_droppedReported = dropped;
     }
+    if (pending.empty()) return true;
+    // Notifications the client has taken off its socket count as its activity.
+    if (m_lastNotification > m_lastActivity && PeerTookEverything()) m_lastActivity = m_lastNotification;
     for (const Outgoing& message : pending) {
         if (SendToClient(reinterpret_cast<const SCommandBase*>(message.data())) != VYR3D_SUCCESS) return false;
     }
-    // A client that takes notifications (of a long recording, say) is not idle.
-    if (!pending.empty()) m_lastActivity = std::chrono::steady_clock::now();
+    m_lastNotification = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -311,6 +313,12 @@ bool CTcpConnection::Receive() {
             return true;
         }
         if (ready == 0 && m_timeouts.idleMs > 0 && quiet() >= m_timeouts.idleMs) {
+            // A client that takes notifications (of a long recording, say) is not idle; one that
+            // leaves them unread is.
+            if (m_lastNotification > m_lastActivity && PeerTookEverything()) {
+                m_lastActivity = m_lastNotification;
+                continue;
+            }
             VYR_WARNING(s_connectionLogger, "Nothing received or sent for " << quiet() << " ms: closing the connection");
             return false;
         }
@@ -571,9 +579,15 @@ std::string ProcAddress(const sockaddr_in& address, bool mapped) {
 }
 }  // namespace
 
-// The user owning the local socket that runs from `from` to `to`, as `ss -p` finds it. A socket
-// that its process has closed already (no inode; listed as user 0) has no owner.
-bool LoopbackSocketOwner(const sockaddr_in& from, const sockaddr_in& to, uid_t& uid) {
+namespace {
+struct SLoopbackSocket {
+    uid_t owner = 0;
+    uint32_t unread = 0;   // received bytes its user has not read yet
+};
+
+// The open local socket that runs from `from` to `to`, from the kernel's socket tables. A socket
+// that its process has closed already (no inode; listed as user 0) is not found.
+bool FindLoopbackSocket(const sockaddr_in& from, const sockaddr_in& to, SLoopbackSocket& found) {
     const char* tables[] = {"/proc/net/tcp", "/proc/net/tcp6"};
     for (int t = 0; t < 2; ++t) {
         const std::string local = ProcAddress(from, t == 1);
@@ -591,12 +605,37 @@ bool LoopbackSocketOwner(const sockaddr_in& from, const sockaddr_in& to, uid_t& 
             }
             if (strcasecmp(localField.c_str(), local.c_str()) == 0 && strcasecmp(remoteField.c_str(), remote.c_str()) == 0) {
                 if (inode == 0) return false;
-                uid = static_cast<uid_t>(owner);
+                found.owner = static_cast<uid_t>(owner);
+                const size_t colon = queues.find(':');
+                found.unread = colon == std::string::npos
+                                   ? 0
+                                   : static_cast<uint32_t>(std::strtoul(queues.c_str() + colon + 1, nullptr, 16));
                 return true;
             }
         }
     }
     return false;
+}
+}  // namespace
+
+// The user owning the local socket that runs from `from` to `to`, as `ss -p` finds it.
+bool LoopbackSocketOwner(const sockaddr_in& from, const sockaddr_in& to, uid_t& uid) {
+    SLoopbackSocket found;
+    if (!FindLoopbackSocket(from, to, found)) return false;
+    uid = found.owner;
+    return true;
+}
+
+bool CTcpConnection::PeerTookEverything() {
+    std::lock_guard lock(m_socketLock);
+    if (m_connectionSocket < 0) return false;
+    sockaddr_in local{}, peer{};
+    socklen_t length = sizeof local;
+    if (getsockname(m_connectionSocket, reinterpret_cast<sockaddr*>(&local), &length) != 0) return false;
+    length = sizeof peer;
+    if (getpeername(m_connectionSocket, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return false;
+    SLoopbackSocket client;
+    return FindLoopbackSocket(peer, local, client) && client.unread == 0;
 }
 
 bool CTcpServer::PeerAllowed(int socket, const sockaddr_in& peer) {

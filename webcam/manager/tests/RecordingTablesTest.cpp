@@ -856,6 +856,25 @@ TEST(TcpServer, AClientThatOnlyTakesNotificationsIsNotIdle) {
     EXPECT_TRUE(listening.Closed());
 }
 
+// Notifications that the client leaves unread do not keep it: only what it sends, or
+// notifications it took, count as activity.
+TEST(TcpServer, AClientThatNeverReadsIsIdleDespiteNotifications) {
+    ServerOnPort served(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerIdleTimeoutMs", "1000"}});
+    ToolClient silent;
+    ASSERT_TRUE(silent.Connect(served.port));
+    ASSERT_TRUE(Eventually([&] { return served.server.IsServing(); }));
+    // Frame rates every 100 ms until the server lets the client go, for at most 10 s.
+    const bool dropped = Eventually(
+        [&] {
+            served.server.SendFrameRate(30);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return !served.server.IsServing();
+        },
+        std::chrono::seconds(10));
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(served.server.StopServer(), VYR3D_SUCCESS);
+}
+
 TEST(TcpServer, ServesTheServiceUsersClientsFromIPv4AndIPv6Sockets) {
     ServerOnPort served;
     const int probe = socket(AF_INET6, SOCK_STREAM, 0);

@@ -129,6 +129,8 @@ private:
     bool SendAll(const uint8_t* data, size_t size);
     bool FlushOutbox();
     bool Receive();
+    // Whether the client has read everything sent to it (a loopback client's socket queue).
+    bool PeerTookEverything();
     int ShutdownSocket();
     void CloseSocket();
     void Wake();
@@ -147,7 +149,8 @@ private:
     std::deque<Outgoing> m_outbox;
     std::atomic<uint64_t> m_dropped{0};
     uint64_t m_droppedReported = 0;
-    std::chrono::steady_clock::time_point m_lastActivity;   // a command received or a notification sent
+    std::chrono::steady_clock::time_point m_lastActivity;       // bytes received from the client
+    std::chrono::steady_clock::time_point m_lastNotification;   // a notification sent
     std::mutex m_endLock;
     std::condition_variable m_endSignal;
     bool m_ended = false;

@@ -349,9 +349,20 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadFrames(vid
         const int64_t timeCode = TimeCodeOf(m_currentFrame);
         if (m_firstFrame) {
             m_firstTimeCode = timeCode;
+            m_firstSampleTime = reported;
+            m_timeWordChecked = false;
+            m_presentationTimes = false;
             m_firstFrame = false;
+        } else if (!m_timeWordChecked) {
+            m_timeWordChecked = true;
+            if (timeCode <= m_firstTimeCode) {
+                m_presentationTimes = true;
+                VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere,
+                           "The frames carry no advancing time word: timed by their presentation times");
+            }
         }
-        m_currentFrame->m_timeStamp = (timeCode - m_firstTimeCode) * 10000;
+        m_currentFrame->m_timeStamp =
+            m_presentationTimes ? reported - m_firstSampleTime : (timeCode - m_firstTimeCode) * 10000;
     }
     return request;
 }

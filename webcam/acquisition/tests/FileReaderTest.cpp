@@ -340,6 +340,33 @@ TEST(FileReader, PacedPlayerLateByWholeIntervalsSkipsThem) {
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(client.headers[i].m_timeStamp, expected[i]) << i;
 }
 
+// A video not recorded here has no time word in its pixels (here: the same word in every
+// frame): its frames are timed by their presentation times, at the file's 30 frames a second,
+// on their own and paced.
+TEST(FileReader, FramesWithoutAnAdvancingTimeWordPlayAtTheFilesRate) {
+    const auto folder = Folder("notimeword");
+    const std::wstring file = Record(folder / "constant.avi", Codes(9, 500, 0));
+    {
+        Client client;
+        ASSERT_EQ(client.Open(file), VYR3D_SUCCESS);
+        client.source.ReadASample(&client.buffer);
+        ASSERT_TRUE(client.WaitForCompletion());
+        std::lock_guard lock(client.mutex);
+        ASSERT_EQ(client.headers.size(), 9u);
+        for (size_t f = 0; f < 9; ++f) EXPECT_NEAR(client.headers[f].m_timeStamp, static_cast<int64_t>(f) * 10000000 / 30, 1) << f;
+    }
+    SteppedClock clock;
+    Client client;
+    ASSERT_EQ(client.Open(file, 10, 1, [&](CImageAcquisitionFileReader& s) { s.SetPlaybackClock(clock.Clock()); }),
+              VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitForCompletion());
+    std::lock_guard lock(client.mutex);
+    // Every 100 ms the nearest frame: 0, 100 and 200 ms; the file ends before 300 ms.
+    ASSERT_EQ(client.headers.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(client.headers[i].m_timeStamp, static_cast<int64_t>(i) * 1000000, 1) << i;
+}
+
 TEST(FileReader, PacedPlayerLateWhenItsCatchUpAlreadyReachedTheTarget) {
     const auto folder = Folder("latereached");
     SteppedClock clock;

@@ -44,6 +44,9 @@ VYR3D_ERROR_e CRecorder::Init(IManagerController* manager) {
     }
     m_isRecording = false;
     m_manager = manager;
+    if (const std::shared_ptr<IImageAcquisition> current = manager->GetImageAcquisition()) {
+        m_fileSource = current->GetImageAcquisitionType() == IMAGE_ACQUISITION_TYPE_FILE;
+    }
     m_client.Init(this);
     if (m_fileRecorder.Init(this, &m_imagesQueue) != VYR3D_SUCCESS) {
         VYR_ERROR(s_recorderLogger, "Error initializing FileRecorder");
@@ -246,6 +249,12 @@ VYR3D_ERROR_e CRecorder::OnImageReceived(SImageHeader* receivedImage) {
         std::memcpy(pixels, receivedImage->m_imageData,
                     std::min<size_t>(receivedImage->m_sizeImage, static_cast<size_t>(bytes)));
         PrepareRecordedPixels(pixels, receivedImage->m_width, receivedImage->m_height);
+        if (m_fileSource) {
+            // A played frame is handed over upright, its stored time word no longer first: the
+            // copy takes the frame's time (milliseconds), so that it replays as it was played.
+            const auto timeWord = static_cast<uint32_t>(receivedImage->m_timeStamp);
+            std::memcpy(pixels, &timeWord, sizeof timeWord);
+        }
         VYR_DEBUG(s_recorderLogger, "Inserting frame" << m_lastFrameId << " to recording queue. Queue size is "
                                               << m_imagesQueue.GetSize());
         m_imagesQueue.Push(image);
@@ -319,6 +328,7 @@ VYR3D_ERROR_e CRecorder::OnSetImageAcquisitionSource(EImageAcquisitionType type)
     m_manager->SetSyncCaptureMode(mode);
     m_manager->Stop();
     m_manager->SetImageAcquisition(source);
+    m_fileSource = type == IMAGE_ACQUISITION_TYPE_FILE;
     const VYR3D_ERROR_e result = source->Init();
     if (result != VYR3D_SUCCESS) {
         VYR_ERROR(s_recorderLogger, "Error initializing image acquisition");

@@ -115,10 +115,12 @@ TEST_F(RecordingLoopback, RecordsCameraAndAlgorithmImagesAndReportsLimits) {
     PlayToEnd();
     EXPECT_EQ(m_tool.Count(FRAME_RATE), 2u);
     SendAndAwaitEcho(SCommandBase{STOP_RECORDING, 8});
-    // The recording keeps the first word of each image it received as the word its playback
-    // reads as the frame's time.
-    const std::vector<uint32_t> played = FrameTimeWords(m_source.string(), true);
-    ASSERT_EQ(played.size(), static_cast<size_t>(kFrames));
+    // A recording of a played file carries each frame's time since the start of the playback as
+    // its time word: it replays at the pace it was played.
+    const std::vector<uint32_t> stored = FrameTimeWords(m_source.string());
+    ASSERT_EQ(stored.size(), static_cast<size_t>(kFrames));
+    std::vector<uint32_t> played;
+    for (uint32_t word : stored) played.push_back(word - stored[0]);
     // A stop drops what the writer had not taken yet: the file holds the first images in order.
     const std::vector<uint32_t> recorded = FrameTimeWords((m_dir / "camera.avi").string());
     ASSERT_GE(recorded.size(), 20u);
@@ -149,7 +151,6 @@ TEST_F(RecordingLoopback, RecordsCameraAndAlgorithmImagesAndReportsLimits) {
         const std::vector<uint32_t> words = FrameTimeWords((m_dir / file).string());
         if (words.empty()) continue;   // every image of that file was still queued at a switch
         ASSERT_LE(words.size(), 10u) << file;
-        // The corner pixels repeat between frames: look for the whole run.
         auto start = std::search(played.begin() + next, played.end(), words.begin(), words.end());
         ASSERT_NE(start, played.end()) << file;
         if (next == 0) {

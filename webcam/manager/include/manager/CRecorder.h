@@ -73,6 +73,7 @@ private:
     std::atomic<bool> m_recordingError{false};
     std::atomic<bool> m_recordingBackEnabled{false};
     std::atomic<bool> m_isRecording{false};
+    std::atomic<bool> m_fileSource{false};   // the manager plays a file
     int32_t m_clientId = 0;
     bool m_registered = false;
     std::atomic<int32_t> m_recordedFrameCount{0};

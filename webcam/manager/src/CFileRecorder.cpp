@@ -86,6 +86,11 @@ std::wstring CFileRecorder::GetCurrentPath() const {
     return m_path;
 }
 
+uint64_t CFileRecorder::GetFolderLimitBytes() const {
+    std::lock_guard lock(m_writerLock);
+    return m_folderLimitBytes;
+}
+
 namespace {
 namespace fs = std::filesystem;
 

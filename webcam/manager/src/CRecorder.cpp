@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <string>
 
 #include "Vyr3dLogger/Logger.h"
 #include "acquisition/CImageAcquisitionCamera.h"
@@ -399,9 +400,23 @@ VYR3D_ERROR_e CRecorder::OnSetSourcePlaybackFile(const wchar_t* fileName) {
     return VYR3D_ERROR_GENERAL;
 }
 
+void CRecorder::OnClientLeft() {
+    // The recording belongs to the service, not to the connection: it goes on, within its limits.
+    if (!m_isRecording) return;
+    const uint64_t cap = m_fileRecorder.GetFolderLimitBytes();
+    VYR_WARNING(s_recorderLogger, "The client left while recording to " << Narrow(m_fileRecorder.GetCurrentPath().c_str())
+                                      << ": the recording goes on until it is stopped or reaches a limit"
+                                      << (cap > 0 ? " (the folder's cap of " + std::to_string(cap) + " bytes)"
+                                                  : std::string(" (the folder has no cap)")));
+}
+
 VYR3D_ERROR_e CRecorder::OnRecordingStopped() {
-    VYR_INFO(s_recorderLogger, "Limit was reached, recording was stopped");
     m_isRecording = false;
+    if (!m_tcpServer.IsServing()) {
+        VYR_WARNING(s_recorderLogger, "Limit was reached, recording was stopped; no client is connected to be told");
+        return VYR3D_SUCCESS;
+    }
+    VYR_INFO(s_recorderLogger, "Limit was reached, recording was stopped");
     const VYR3D_ERROR_e result = m_tcpServer.SendRecordingStopped();
     if (result != VYR3D_SUCCESS) VYR_ERROR(s_recorderLogger, "Error sending recording stopped message to client");
     return result;

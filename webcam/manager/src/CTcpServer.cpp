@@ -789,8 +789,12 @@ VYR3D_ERROR_e CTcpServer::StopServer() {
 bool CTcpServer::IsServing() const { return Connection() != nullptr; }
 
 void CTcpServer::OnConnectionTerminated(CTcpConnection* connection) {
-    std::lock_guard lock(m_connectionLock);
-    if (m_tcpConnection.get() == connection) m_tcpConnection.reset();
+    {
+        std::lock_guard lock(m_connectionLock);
+        if (m_tcpConnection.get() != connection) return;
+        m_tcpConnection.reset();
+    }
+    if (m_listener != nullptr) m_listener->OnClientLeft();
 }
 
 std::shared_ptr<CTcpConnection> CTcpServer::Connection() const {

@@ -564,6 +564,41 @@ TEST_F(RecordingOnLaunch, KeepsAFileOfAnEarlierLaunchAndRecordsToTheNextFreeName
     EXPECT_EQ(text, "kept");
 }
 
+namespace {
+// A recording folder capped at 2 MB.
+class RecorderWithCappedFolder : public RecorderWithManager {
+protected:
+    RecorderWithCappedFolder() { m_extraConfig = {{"/Manager/AdditionalServices/RecordingFolderLimitMB", "2"}}; }
+};
+}  // namespace
+
+// A recording whose client leaves (here: closes its connection) goes on, says so in the log, and
+// stops at the folder's cap, logging that nobody is left to be told.
+TEST_F(RecorderWithCappedFolder, ARecordingWhoseClientLeftStopsAtTheCap) {
+    LogCapture capture(LogLevel::Info);
+    {
+        ToolClient tool;
+        ASSERT_TRUE(tool.Connect(m_port));
+        ASSERT_TRUE(tool.Send(SCommandBase{9, 8}));
+        ASSERT_TRUE(tool.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); }));
+        const std::wstring file = (m_dir / "left.avi").wstring();
+        ASSERT_EQ(m_recorder.OnStartRecording(file.c_str(), RECORDER_SOURCE_CAMERA, SRecordingLimits{0, -1, 0, 0, {}}),
+                  VYR3D_SUCCESS);
+    }
+    ASSERT_TRUE(Eventually([&] { return capture.Contains("The client left while recording"); }));
+    EXPECT_TRUE(m_recorder.IsRecording());
+    for (uint32_t id = 1; id <= 10 && m_recorder.IsRecording(); ++id) {
+        SImageHeader header = Received(id, m_pixels);
+        EXPECT_EQ(m_recorder.OnImageReceived(&header), VYR3D_SUCCESS) << id;
+        ASSERT_TRUE(Eventually([&] { return m_recorder.GetQueuedImages() == 0 || !m_recorder.IsRecording(); }));
+    }
+    ASSERT_TRUE(Eventually([&] { return !m_recorder.IsRecording(); }));
+    EXPECT_TRUE(capture.Contains("Recording folder limit of 2097152 bytes reached"));
+    EXPECT_TRUE(capture.Contains("no client is connected to be told"));
+    EXPECT_TRUE(capture.Contains("the folder's cap of 2097152 bytes"));
+    EXPECT_LE(fs::file_size(m_dir / "left.avi"), (size_t{2} << 20) + 1000000u);
+}
+
 TEST(RecordedImage, TurnsUpsideDownReversesPixelsAndKeepsTheTimeWord) {
     uint8_t image[12] = {0xa0, 0xa1, 0xa2, 0xb0, 0xb1, 0xb2, 0xc0, 0xc1, 0xc2, 0xd0, 0xd1, 0xd2};
     RecorderProbe::PrepareRecordedPixels(image, 2, 2);

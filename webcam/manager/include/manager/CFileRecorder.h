@@ -60,6 +60,8 @@ public:
     bool IsRecording() const { return m_recording.load(); }
     bool IsThreadRunning() const { return m_threadRunning.load(); }
     std::wstring GetCurrentPath() const;
+    // What the recording's folder may hold in all (0: no cap).
+    uint64_t GetFolderLimitBytes() const;
 
 protected:
     unsigned RecorderProc();

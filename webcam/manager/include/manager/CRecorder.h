@@ -40,6 +40,7 @@ public:
     VYR3D_ERROR_e OnPausePlayback() override;
     VYR3D_ERROR_e OnResumePlayback() override;
     VYR3D_ERROR_e OnSetImageAcquisitionSource(EImageAcquisitionType type) override;
+    void OnClientLeft() override;
 
     // IRecorderClientListener
     VYR3D_ERROR_e OnImageReceived(SImageHeader* receivedImage) override;

@@ -36,6 +36,8 @@ public:
     virtual VYR3D_ERROR_e OnPausePlayback() = 0;
     virtual VYR3D_ERROR_e OnResumePlayback() = 0;
     virtual VYR3D_ERROR_e OnSetImageAcquisitionSource(EImageAcquisitionType type) = 0;
+    // The served client has gone (closed, or dropped by the server).
+    virtual void OnClientLeft() {}
 };
 
 class CTcpConnection;

@@ -123,13 +123,7 @@ protected:
         SManagerTimings timings;
         timings.sleep = [](uint32_t) {};
         CVyr3dManager::SetTimings(timings);
-        m_config = std::make_unique<ConfigFolder>(std::map<std::string, std::string>{
-            {"/Manager/ImageAcquisition/Source", "File"},
-            {"/Manager/ImageAcquisition/SourceFile", (m_dir / "clip.avi").string()},
-            {"/Manager/AdditionalServices/EnableRecording", "true"},
-            {"/Manager/AdditionalServices/ServerPort", std::to_string(m_port)},
-            {"/Manager/AdditionalServices/ServerIdleTimeoutMs", "0"},
-            {"/Manager/AdditionalServices/RecordingFolder", m_dir.string()}});
+        m_config = std::make_unique<ConfigFolder>(FileServiceConfig((m_dir / "clip.avi").string(), m_port, m_dir.string()));
         SetServiceEngineFactory([] { return new ScriptedEngine(); });
         SImageInfo info;
         ASSERT_EQ(VYR3D_SDK_SERVICE_Init(0x5eed, VYR3D_RANGE_NEAR, &info, nullptr), VYR3D_SUCCESS);

@@ -53,16 +53,10 @@ protected:
         SManagerTimings timings;
         timings.sleep = [](uint32_t) {};
         CVyr3dManager::SetTimings(timings);
-        m_config = std::make_unique<ConfigFolder>(std::map<std::string, std::string>{
-            {"/Manager/ImageAcquisition/Source", "File"},
-            {"/Manager/ImageAcquisition/SourceFile", m_source.string()},
-            {"/Manager/AdditionalServices/EnableRecording", "true"},
-            {"/Manager/AdditionalServices/ServerPort", std::to_string(m_port)},
-            // The sanitizer builds play slowly: no idle limit between a command and its answers.
-            {"/Manager/AdditionalServices/ServerIdleTimeoutMs", "0"},
-            // A tool that stops reading holds a send for longer than any test runs.
-            {"/Manager/AdditionalServices/ServerSendTimeoutMs", "600000"},
-            {"/Manager/AdditionalServices/RecordingFolder", m_dir.string()}});
+        std::map<std::string, std::string> config = FileServiceConfig(m_source.string(), m_port, m_dir.string());
+        // A tool that stops reading holds a send for longer than any test runs.
+        config["/Manager/AdditionalServices/ServerSendTimeoutMs"] = "600000";
+        m_config = std::make_unique<ConfigFolder>(config);
         SetServiceEngineFactory([] { return new ScriptedEngine(); });
         SImageInfo info;
         ASSERT_EQ(VYR3D_SDK_SERVICE_Init(0x5eed, VYR3D_RANGE_NEAR, &info, nullptr), VYR3D_SUCCESS);

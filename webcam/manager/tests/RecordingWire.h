@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,18 @@ inline uint16_t FreePort() {
     getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
     ::close(s);
     return ntohs(a.sin_port);
+}
+
+// The configuration of a service that plays `file` and serves the recording tool on `port`,
+// recording into `folder`, with no idle limit (sanitizer builds play slowly).
+inline std::map<std::string, std::string> FileServiceConfig(const std::string& file, uint16_t port,
+                                                            const std::string& folder) {
+    return {{"/Manager/ImageAcquisition/Source", "File"},
+            {"/Manager/ImageAcquisition/SourceFile", file},
+            {"/Manager/AdditionalServices/EnableRecording", "true"},
+            {"/Manager/AdditionalServices/ServerPort", std::to_string(port)},
+            {"/Manager/AdditionalServices/ServerIdleTimeoutMs", "0"},
+            {"/Manager/AdditionalServices/RecordingFolder", folder}};
 }
 
 class ToolClient {

@@ -279,11 +279,12 @@ int32_t CImageAcquisitionFileReader::ReadSamples() {
 constexpr const char* kReadWhere = "CImageAcquisitionFileReader::ReadASampleAndCallback";
 
 void CImageAcquisitionFileReader::CallCompletion(int32_t status, Request* request) {
-    if (m_completionCallback == nullptr) return;
+    const PlaybackCompletionCallback completion = m_completionCallback;
+    if (completion == nullptr) return;
     SetDone();
     VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "Calling completion callback");
     SPlaybackCompletionParams params{m_sourceFileName, m_videoFormat->m_frameId, status};
-    const int32_t r = m_completionCallback(&params);
+    const int32_t r = completion(&params);
     VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "completion callback finished with error code " << r);
     request->status = r;
 }

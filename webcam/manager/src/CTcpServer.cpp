@@ -782,6 +782,10 @@ VYR3D_ERROR_e CTcpServer::StopServer() {
             return result;
         }
     }
+    {
+        std::unique_lock lock(m_connectionLock);
+        m_left.wait(lock, [this] { return m_leaving == 0; });
+    }
     VYR_INFO(s_serverLogger, "TCP server stopped ");
     return VYR3D_SUCCESS;
 }
@@ -793,8 +797,14 @@ void CTcpServer::OnConnectionTerminated(CTcpConnection* connection) {
         std::lock_guard lock(m_connectionLock);
         if (m_tcpConnection.get() != connection) return;
         m_tcpConnection.reset();
+        if (m_listener == nullptr || m_stopServer) return;
+        ++m_leaving;
     }
-    if (m_listener != nullptr) m_listener->OnClientLeft();
+    m_listener->OnClientLeft();
+    // Told under the lock: once it is free the server may go.
+    std::lock_guard lock(m_connectionLock);
+    --m_leaving;
+    m_left.notify_all();
 }
 
 std::shared_ptr<CTcpConnection> CTcpServer::Connection() const {

@@ -356,13 +356,14 @@ TEST_F(FileRecorderLimits, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
         EXPECT_FALSE(m_recorder.IsRecording());
         EXPECT_TRUE(m_listener.Files().empty());   // no next file on a full disk
         EXPECT_EQ(capture.Count("Error writing image to file"), 1u);
-        std::vector<uint32_t> expected;
-        for (uint32_t id = 1; id < pushed; ++id) expected.push_back(id);
-        if (expected.empty()) {
-            EXPECT_FALSE(fs::exists(file));
-        } else {
-            EXPECT_EQ(PlayedIds(file), expected);
-        }
+        // The file plays every image the writer wrote: the first ones, in order (an image pushed
+        // while the failing one was being written is dropped).
+        const std::vector<uint32_t> played = fs::exists(file) ? PlayedIds(file) : std::vector<uint32_t>{};
+        EXPECT_TRUE(capture.Contains("failed after " + std::to_string(played.size()) + " images"));
+        EXPECT_GE(played.size() + 2, pushed);
+        for (size_t i = 0; i < played.size(); ++i) EXPECT_EQ(played[i], i + 1) << i;
+        if (played.empty()) EXPECT_FALSE(fs::exists(file));   // no empty file stays
+        if (diskBytes > (size_t{1} << 20)) EXPECT_GE(played.size(), 2u);
     }
 }
 

@@ -196,6 +196,10 @@ private:
     std::atomic<bool> m_stopServer{false};
     mutable std::mutex m_connectionLock;
     std::shared_ptr<CTcpConnection> m_tcpConnection;
+    // Connection threads telling the listener that their client left; StopServer waits for them,
+    // so the listener outlives every call.
+    int m_leaving = 0;
+    std::condition_variable m_left;
 };
 
 template <typename Handle>

@@ -120,21 +120,13 @@ protected:
         fs::create_directories(m_dir);
         WriteClip(m_dir / "clip.avi");
         m_port = FreePort();
-        SManagerTimings timings;
-        timings.sleep = [](uint32_t) {};
-        CVyr3dManager::SetTimings(timings);
-        m_config = std::make_unique<ConfigFolder>(FileServiceConfig((m_dir / "clip.avi").string(), m_port, m_dir.string()));
-        SetServiceEngineFactory([] { return new ScriptedEngine(); });
-        SImageInfo info;
-        ASSERT_EQ(VYR3D_SDK_SERVICE_Init(0x5eed, VYR3D_RANGE_NEAR, &info, nullptr), VYR3D_SUCCESS);
+        m_service = std::make_unique<FileService>(FileServiceConfig((m_dir / "clip.avi").string(), m_port, m_dir.string()));
+        ASSERT_TRUE(m_service->Initialized());
         HoldEnds();
     }
     void TearDown() override {
         m_tool.Close();
-        VYR3D_SDK_SERVICE_Close();
-        SetServiceEngineFactory({});
-        CVyr3dManager::SetTimings(SManagerTimings{});
-        m_config.reset();
+        m_service.reset();
         fs::remove_all(m_dir);
     }
 
@@ -171,7 +163,7 @@ protected:
 
     fs::path m_dir;
     uint16_t m_port = 0;
-    std::unique_ptr<ConfigFolder> m_config;
+    std::unique_ptr<FileService> m_service;
     ToolClient m_tool;
 };
 

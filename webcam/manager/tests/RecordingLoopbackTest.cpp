@@ -50,25 +50,17 @@ protected:
         m_source = m_dir / "played.avi";
         ASSERT_TRUE(scenegen::WriteRecording(generator, m_source.string(), m_source.string() + ".txt"));
         m_port = FreePort();
-        SManagerTimings timings;
-        timings.sleep = [](uint32_t) {};
-        CVyr3dManager::SetTimings(timings);
         std::map<std::string, std::string> config = FileServiceConfig(m_source.string(), m_port, m_dir.string());
         // A tool that stops reading holds a send for longer than any test runs.
         config["/Manager/AdditionalServices/ServerSendTimeoutMs"] = "600000";
-        m_config = std::make_unique<ConfigFolder>(config);
-        SetServiceEngineFactory([] { return new ScriptedEngine(); });
-        SImageInfo info;
-        ASSERT_EQ(VYR3D_SDK_SERVICE_Init(0x5eed, VYR3D_RANGE_NEAR, &info, nullptr), VYR3D_SUCCESS);
+        m_service = std::make_unique<FileService>(config);
+        ASSERT_TRUE(m_service->Initialized());
         ASSERT_TRUE(m_tool.Connect(m_port));
     }
 
     void TearDown() override {
         m_tool.Close();
-        VYR3D_SDK_SERVICE_Close();
-        SetServiceEngineFactory({});
-        CVyr3dManager::SetTimings(SManagerTimings{});
-        m_config.reset();
+        m_service.reset();
         fs::remove_all(m_dir);
     }
 
@@ -94,7 +86,7 @@ protected:
     fs::path m_dir;
     fs::path m_source;
     uint16_t m_port = 0;
-    std::unique_ptr<ConfigFolder> m_config;
+    std::unique_ptr<FileService> m_service;
     ToolClient m_tool;
 };
 

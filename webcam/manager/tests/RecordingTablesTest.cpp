@@ -362,8 +362,12 @@ TEST_F(FileRecorderLimits, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
         EXPECT_TRUE(capture.Contains("failed after " + std::to_string(played.size()) + " images"));
         EXPECT_GE(played.size() + 2, pushed);
         for (size_t i = 0; i < played.size(); ++i) EXPECT_EQ(played[i], i + 1) << i;
-        if (played.empty()) EXPECT_FALSE(fs::exists(file));   // no empty file stays
-        if (diskBytes > (size_t{1} << 20)) EXPECT_GE(played.size(), 2u);
+        if (played.empty()) {
+            EXPECT_FALSE(fs::exists(file));   // no empty file stays
+        }
+        if (diskBytes > (size_t{1} << 20)) {
+            EXPECT_GE(played.size(), 2u);
+        }
     }
 }
 

@@ -342,8 +342,8 @@ VYR3D_ERROR_e CVyr3dManager::StopForCompletion(bool* stopped) {
     // A start or stop under way may be joining this thread: it is never waited for.
     std::unique_lock lock(m_startStopLock, std::try_to_lock);
     while (!lock.owns_lock()) {
-        if (m_startStopUnderWay) {
-            m_completionDuringStart = true;   // read only by a start
+        int underWay = kStartStopUnderWay;
+        if (m_startStop.compare_exchange_strong(underWay, kStartStopCompleted) || underWay == kStartStopCompleted) {
             VYR_INFO(LOGGER, "Playback ended while the manager is being started or stopped");
             return VYR3D_SUCCESS;
         }

@@ -106,3 +106,15 @@ TEST_F(PlaybackStop, SetSourceAtTheEndOfTheFileReturns) {
                HoldEnds();
            });
 }
+
+// A playback that ends while its start is still under way leaves the stop to that start: the
+// manager ends stopped in every round, also when the end comes just as the start finishes.
+TEST_F(PlaybackStop, APlaybackEndingAsItsStartFinishesStopsTheManager) {
+    Watchdog watchdog;
+    EndHeldUntilStop::hold = false;
+    for (int round = 0; round < 8; ++round) {
+        watchdog.Tick("start round " + std::to_string(round));
+        ASSERT_EQ(VYR3D_SDK_SERVICE_Start(), VYR3D_SUCCESS);
+        ASSERT_TRUE(Eventually([] { return !CVyr3dManager::GetInstance()->IsStarted(); })) << "round " << round;
+    }
+}

@@ -186,10 +186,9 @@ private:
     std::list<SImageHeader*> m_imageQueue;
     std::mutex m_queueLock;
     std::recursive_mutex m_startStopLock;
-    // Set while a start or stop holds m_startStopLock; a completion then leaves the stop to it.
-    std::atomic<bool> m_startStopUnderWay{false};
-    // A completion came while a start held the lock (the start stops a run that already ended).
-    std::atomic<bool> m_completionDuringStart{false};
+    // Whether a start or stop holds m_startStopLock and whether a playback completion left its
+    // stop to it (EStartStop in ManagerInternals.h).
+    std::atomic<int> m_startStop{0};
     CDualModeCpuUsageController m_cpuUsageController;
     CFrameRateMeter m_cameraFrameRate;
     std::mutex m_cameraFrameRateLock;   // fed on the delivery thread, read on the result thread

@@ -13,7 +13,6 @@ namespace video {
 namespace {
 
 constexpr uint32_t kAvifHasIndex = 0x10;
-constexpr uint32_t kBufferBytes = 1u << 20;
 
 // Little-endian header bytes, built before they are written in one go.
 class Bytes {
@@ -85,7 +84,9 @@ Result AviFileWriter::Open(const std::wstring& path, bool createNew) {
     if (m_file == nullptr) {
         return ErrnoResult(errno);
     }
-    std::setvbuf(m_file, nullptr, _IOFBF, kBufferBytes);
+    // Unbuffered: a failed write is known at once, with nothing of it left in a buffer, so the
+    // file can be cut back to its last whole frame.
+    std::setvbuf(m_file, nullptr, _IONBF, 0);
     m_hasStream = m_hasFormat = m_headersWritten = false;
     m_index.clear();
     m_moviBytes = 0;
@@ -203,15 +204,45 @@ Result AviFileWriter::Write(uint32_t index, const void* data, uint32_t size, uin
     uint8_t chunk[8] = {'0', '0', 'd', 'b'};
     std::memcpy(chunk + 4, &size, 4);
     const long position = static_cast<long>(HeaderBytes() + m_moviBytes);
+    // Room for the frame and for the index after it is taken before a byte is written: on a
+    // full disk the frame is refused whole and the index of those before still fits. File
+    // systems without preallocation fall back on the clean-ups below.
+    const off_t room = static_cast<off_t>(8 + Even(size) + 8 + 16 * (m_index.size() + 1));
+    if (::fallocate(fileno(m_file), FALLOC_FL_KEEP_SIZE, position, room) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS) {
+        return ErrnoResult(errno);
+    }
     if (std::fseek(m_file, position, SEEK_SET) != 0 || std::fwrite(chunk, 1, 8, m_file) != 8 ||
         (size != 0 && std::fwrite(data, 1, size, m_file) != size) ||
         ((size & 1u) != 0 && std::fputc(0, m_file) == EOF)) {
-        return ErrnoResult(errno);
+        // What part of the frame reached the file goes again: the file ends with whole frames.
+        const int error = errno;
+        std::clearerr(m_file);
+        static_cast<void>(::ftruncate(fileno(m_file), position));   // else the index overwrites it
+        return ErrnoResult(error);
     }
     m_index.push_back(IndexEntry{flags & kAviIndexKeyFrame, static_cast<uint32_t>(4 + m_moviBytes), size});
     m_moviBytes += 8 + Even(size);
     if (size > m_maxChunk) m_maxChunk = size;
     if (written != nullptr) *written = static_cast<int32_t>(size);
+    return kOk;
+}
+
+Result AviFileWriter::WriteIndex() {
+    Bytes index;
+    index.Tag("idx1");
+    index.U32(static_cast<uint32_t>(16 * m_index.size()));
+    for (const IndexEntry& e : m_index) {
+        index.Tag("00db");
+        index.U32(e.flags);
+        index.U32(e.offset);
+        index.U32(e.size);
+    }
+    const long end = static_cast<long>(HeaderBytes() + m_moviBytes);
+    if (std::fseek(m_file, end, SEEK_SET) != 0 ||
+        std::fwrite(index.Data().data(), 1, index.Data().size(), m_file) != index.Data().size()) {
+        return ErrnoResult(errno);
+    }
     return kOk;
 }
 
@@ -226,23 +257,23 @@ Result AviFileWriter::Close() {
             result = WriteHeaders();
             m_headersWritten = true;
         }
-        if (Succeeded(result)) {
-            Bytes index;
-            index.Tag("idx1");
-            index.U32(static_cast<uint32_t>(16 * m_index.size()));
-            for (const IndexEntry& e : m_index) {
-                index.Tag("00db");
-                index.U32(e.flags);
-                index.U32(e.offset);
-                index.U32(e.size);
-            }
-            const long end = static_cast<long>(HeaderBytes() + m_moviBytes);
-            if (std::fseek(m_file, end, SEEK_SET) != 0 ||
-                std::fwrite(index.Data().data(), 1, index.Data().size(), m_file) != index.Data().size()) {
-                result = ErrnoResult(errno);
-            } else {
-                result = WriteHeaders();   // final sizes and counts
-            }
+        // On a full disk the index may not fit after the last frame: frames are given up from
+        // the end until it does, so what stays is a whole, readable file.
+        while (Succeeded(result)) {
+            result = WriteIndex();
+            if (Succeeded(result) || result != kFileTooLarge || m_index.empty()) break;
+            const IndexEntry last = m_index.back();
+            m_index.pop_back();
+            m_moviBytes -= 8 + Even(last.size);
+            std::clearerr(m_file);
+            if (::ftruncate(fileno(m_file), static_cast<off_t>(HeaderBytes() + m_moviBytes)) != 0) break;
+            result = kOk;
+        }
+        if (Succeeded(result)) result = WriteHeaders();   // final sizes and counts
+        // Room taken ahead for frames that never came is given back.
+        if (Succeeded(result) && ::ftruncate(fileno(m_file), static_cast<off_t>(HeaderBytes() + m_moviBytes + 8 +
+                                                                                16 * m_index.size())) != 0) {
+            result = ErrnoResult(errno);
         }
     }
     if (std::fclose(m_file) != 0 && Succeeded(result)) {

@@ -1,10 +1,13 @@
 // The file reader over libavformat/libavcodec.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -164,13 +167,17 @@ public:
         av_packet_free(&m_packet);
         avcodec_free_context(&m_decoder);
         avformat_close_input(&m_format);
+        if (m_fd >= 0) ::close(m_fd);
     }
 
-    Result Open(const std::string& path) {
+    Result Open(const std::string& name) {
+        // Opened without waiting (a FIFO would block until a writer comes) and read only when it
+        // is a regular file; the demuxer then reads that same file through its descriptor.
+        m_fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd < 0) return errno == ENOENT || errno == ENOTDIR ? kFileNotFound : kFail;
         struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) {
-            return errno == ENOENT || errno == ENOTDIR ? kFileNotFound : kFail;
-        }
+        if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) return kAccessDenied;
+        const std::string path = "/proc/self/fd/" + std::to_string(m_fd);
         if (avformat_open_input(&m_format, path.c_str(), nullptr, nullptr) < 0 ||
             avformat_find_stream_info(m_format, nullptr) < 0) {
             return kUnsupportedFormat;
@@ -383,6 +390,7 @@ private:
         return kOk;
     }
 
+    int m_fd = -1;
     AVFormatContext* m_format = nullptr;
     AVCodecContext* m_decoder = nullptr;
     SwsContext* m_scaler = nullptr;

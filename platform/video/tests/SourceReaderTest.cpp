@@ -8,6 +8,7 @@
 #include "TestFiles.h"
 #include "platform/video/LosslessWriter.h"
 #include "platform/video/SourceReader.h"
+#include "platform_video_testing/SmallDisk.h"
 
 namespace {
 
@@ -214,6 +215,75 @@ TEST(LosslessWriter, RefusesBadSizesAndUnwritablePaths) {
     EXPECT_FALSE(writer.Open("/nonexistent-folder/x.mkv", 64, 48, 30, error));
     EXPECT_NE(error.find("/nonexistent-folder/x.mkv"), std::string::npos) << error;
     EXPECT_FALSE(writer.AddFrame(std::vector<uint8_t>(64 * 48 * 3).data()));
+}
+
+// A disk that fills up while a file is written: the frame that does not fit is refused, and
+// the finished file (sizes, counts, index) holds and plays every frame accepted before it. The
+// first disk is full exactly at the end of the first frame, without room for an index.
+TEST(AviWriter, AFullDiskKeepsEveryFrameWrittenBeforeIt) {
+    struct Case {
+        size_t diskBytes;
+        int width;
+        int height;
+    };
+    // 246 header bytes, an 8-byte chunk header and 49 x 54 x 3 bytes: two pages exactly.
+    const Case cases[] = {{8192, 49, 54}, {64 * 1024, 64, 48}, {100 * 1024 + 4096, 64, 48}, {3 << 20, 640, 480}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.diskBytes);
+        video_testing::SmallDisk disk(c.diskBytes);
+        if (!disk.Ready()) GTEST_SKIP() << "no rights to mount a small file system here";
+        const auto path = disk.Dir() / "full.avi";
+        const auto bytes = static_cast<uint32_t>(c.width * c.height * 3);
+        const auto frames = Pattern(40, bytes);
+        video::AviFileWriter writer;
+        ASSERT_EQ(writer.Open(path.wstring(), true), video::kOk);
+        video::AviStreamInfo info;
+        info.fccType = video::FourCC('v', 'i', 'd', 's');
+        info.rate = 30;
+        info.name = "Video Stream";
+        ASSERT_EQ(writer.CreateStream(info), video::kOk);
+        ASSERT_EQ(writer.SetFormat(video::BitmapInfoHeader{40, c.width, c.height, 1, 24, 0, bytes, 0, 0, 0, 0}),
+                  video::kOk);
+        uint32_t written = 0;
+        video::Result r = video::kOk;
+        while (written < frames.size() && video::Succeeded(r = writer.Write(written, frames[written].data(), bytes, 0, nullptr))) {
+            ++written;
+        }
+        EXPECT_EQ(r, video::kFileTooLarge);   // no space left
+        EXPECT_EQ(writer.Close(), video::kOk);
+
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_GT(b.size(), 12u);
+        uint32_t riff = 0, avihFrames = 0, indexBytes = 0;
+        std::memcpy(&riff, b.data() + 4, 4);
+        EXPECT_EQ(riff, b.size() - 8);
+        std::memcpy(&avihFrames, b.data() + 12 + 12 + 8 + 16, 4);
+        EXPECT_EQ(avihFrames, written);
+        ASSERT_GE(b.size(), 8u + 16 * written);
+        const size_t idx1 = b.size() - 8 - 16 * written;
+        EXPECT_EQ(std::string(b.begin() + static_cast<long>(idx1), b.begin() + static_cast<long>(idx1) + 4), "idx1");
+        std::memcpy(&indexBytes, b.data() + idx1 + 4, 4);
+        EXPECT_EQ(indexBytes, 16 * written);
+        if (written == 0) continue;
+
+        video::SourceReaderPtr reader;
+        ASSERT_EQ(video::CreateSourceReaderFromURL(path.wstring(), &reader), video::kOk);
+        ASSERT_EQ(reader->SetCurrentMediaType(kFirstVideoStream, Wanted(video::kVideoFormatRGB24)), video::kOk);
+        for (uint32_t f = 0; f < written; ++f) {
+            uint32_t flags = 0;
+            int64_t time = 0;
+            video::SamplePtr sample;
+            ASSERT_EQ(reader->ReadSample(kFirstVideoStream, 0, nullptr, &flags, &time, &sample), video::kOk) << f;
+            ASSERT_NE(sample, nullptr) << f;
+            EXPECT_EQ(Bytes(sample), frames[f]) << f;
+        }
+        uint32_t flags = 0;
+        int64_t time = 0;
+        video::SamplePtr sample;
+        EXPECT_EQ(reader->ReadSample(kFirstVideoStream, 0, nullptr, &flags, &time, &sample), video::kOk);
+        EXPECT_EQ(sample, nullptr);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "acquisition/CImageAcquisitionFileReader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "infra/WideText.h"
 #include "osutils/CPerformanceLogger.h"
 #include "platform/os/Clock.h"
+#include "platform/video/Path.h"
 
 ILoggerPointer CImageAcquisitionFileReader::s_logger =
     LoggerLauncher::GetInstance().CreateLogger("VYR3D_ImageAcquisition.CImageAcquisitionFileReader");
@@ -276,11 +279,12 @@ int32_t CImageAcquisitionFileReader::ReadSamples() {
 constexpr const char* kReadWhere = "CImageAcquisitionFileReader::ReadASampleAndCallback";
 
 void CImageAcquisitionFileReader::CallCompletion(int32_t status, Request* request) {
-    if (m_completionCallback == nullptr) return;
+    const PlaybackCompletionCallback completion = m_completionCallback;
+    if (completion == nullptr) return;
     SetDone();
     VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "Calling completion callback");
     SPlaybackCompletionParams params{m_sourceFileName, m_videoFormat->m_frameId, status};
-    const int32_t r = m_completionCallback(&params);
+    const int32_t r = completion(&params);
     VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "completion callback finished with error code " << r);
     request->status = r;
 }
@@ -346,9 +350,20 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadFrames(vid
         const int64_t timeCode = TimeCodeOf(m_currentFrame);
         if (m_firstFrame) {
             m_firstTimeCode = timeCode;
+            m_firstSampleTime = reported;
+            m_timeWordChecked = false;
+            m_presentationTimes = false;
             m_firstFrame = false;
+        } else if (!m_timeWordChecked) {
+            m_timeWordChecked = true;
+            if (timeCode <= m_firstTimeCode) {
+                m_presentationTimes = true;
+                VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere,
+                           "The frames carry no advancing time word: timed by their presentation times");
+            }
         }
-        m_currentFrame->m_timeStamp = (timeCode - m_firstTimeCode) * 10000;
+        m_currentFrame->m_timeStamp =
+            m_presentationTimes ? reported - m_firstSampleTime : (timeCode - m_firstTimeCode) * 10000;
     }
     return request;
 }
@@ -641,6 +656,13 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::SetSourceFileName(const wchar_t* file
     const size_t length = std::wcslen(fileName);
     if (length >= kMaxFileName) {
         VYR_ERROR(s_logger, "Error copying source file name: " << Narrow(fileName));
+        return VYR3D_ERROR_GENERAL;
+    }
+    // Only a regular file can be played: anything else (a FIFO, a device, a folder) would hang
+    // or fail every later start, so the name in use stays.
+    struct stat info {};
+    if (::stat(video::WidePathToNative(fileName).c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        VYR_ERROR(s_logger, "SetSourceFileName - " << Narrow(fileName) << " is not a regular file");
         return VYR3D_ERROR_GENERAL;
     }
     CConfigWriter* writer = CConfigWriter::GetInstance();

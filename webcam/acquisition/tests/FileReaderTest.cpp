@@ -4,7 +4,11 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -336,6 +340,33 @@ TEST(FileReader, PacedPlayerLateByWholeIntervalsSkipsThem) {
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(client.headers[i].m_timeStamp, expected[i]) << i;
 }
 
+// A video not recorded here has no time word in its pixels (here: the same word in every
+// frame): its frames are timed by their presentation times, at the file's 30 frames a second,
+// on their own and paced.
+TEST(FileReader, FramesWithoutAnAdvancingTimeWordPlayAtTheFilesRate) {
+    const auto folder = Folder("notimeword");
+    const std::wstring file = Record(folder / "constant.avi", Codes(9, 500, 0));
+    {
+        Client client;
+        ASSERT_EQ(client.Open(file), VYR3D_SUCCESS);
+        client.source.ReadASample(&client.buffer);
+        ASSERT_TRUE(client.WaitForCompletion());
+        std::lock_guard lock(client.mutex);
+        ASSERT_EQ(client.headers.size(), 9u);
+        for (size_t f = 0; f < 9; ++f) EXPECT_NEAR(client.headers[f].m_timeStamp, static_cast<int64_t>(f) * 10000000 / 30, 1) << f;
+    }
+    SteppedClock clock;
+    Client client;
+    ASSERT_EQ(client.Open(file, 10, 1, [&](CImageAcquisitionFileReader& s) { s.SetPlaybackClock(clock.Clock()); }),
+              VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitForCompletion());
+    std::lock_guard lock(client.mutex);
+    // Every 100 ms the nearest frame: 0, 100 and 200 ms; the file ends before 300 ms.
+    ASSERT_EQ(client.headers.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(client.headers[i].m_timeStamp, static_cast<int64_t>(i) * 1000000, 1) << i;
+}
+
 TEST(FileReader, PacedPlayerLateWhenItsCatchUpAlreadyReachedTheTarget) {
     const auto folder = Folder("latereached");
     SteppedClock clock;
@@ -591,6 +622,65 @@ TEST(FileReader, UndeliverableFormatIsRefusedAtStart) {
     EXPECT_EQ(client.Open(path.wstring()), VYR3D_ERROR_GENERAL);
     EXPECT_TRUE(capture.Contains(" No supported video format found (RGB32, RGB24, ARGB32, YV12, NV12, YUY2) "));
     EXPECT_TRUE(capture.Contains("CreateSourceReader failed  - "));
+    EXPECT_EQ(client.source.GetImageAcquisitionState(), IMAGE_ACQUISITION_STATE_INITIALIZED);
+}
+
+// Starts the source on another thread; false when the start still blocks after 10 s (it is
+// then released by a writer opening the FIFO, so the test ends either way).
+bool StartsWithoutBlocking(CImageAcquisitionFileReader& source, const std::filesystem::path& fifo,
+                           VYR3D_ERROR_e* result) {
+    auto start = std::async(std::launch::async, [&] { return source.Start(); });
+    if (start.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
+        *result = start.get();
+        return true;
+    }
+    // A writer that comes and goes lets every open and read of the FIFO end.
+    while (start.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    }
+    return false;
+}
+
+TEST(FileReader, OnlyRegularFilesArePlayedAndARefusedNameKeepsTheOneInUse) {
+    const auto folder = Folder("special");
+    const std::wstring played = Record(folder / "played.avi", Codes(3, 0, 33));
+    const auto fifo = folder / "fifo.avi";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "folder.avi");
+    Client client;
+    ASSERT_EQ(client.Open(played), VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitForCompletion());
+    ASSERT_EQ(client.source.Stop(), VYR3D_SUCCESS);
+    for (const char* name : {"fifo.avi", "folder.avi", "/dev/null"}) {
+        const std::filesystem::path path = name[0] == '/' ? std::filesystem::path(name) : folder / name;
+        EXPECT_EQ(client.source.SetSourceFileName(path.wstring().c_str()), VYR3D_ERROR_GENERAL) << name;
+    }
+    // The file set before still plays.
+    {
+        std::lock_guard lock(client.mutex);
+        client.completions.clear();
+        client.headers.clear();
+    }
+    ASSERT_EQ(client.source.Start(), VYR3D_SUCCESS);
+    client.source.ReadASample(&client.buffer);
+    ASSERT_TRUE(client.WaitForCompletion());
+    ASSERT_EQ(client.source.Stop(), VYR3D_SUCCESS);
+    {
+        std::lock_guard lock(client.mutex);
+        EXPECT_EQ(client.headers.size(), 3u);
+    }
+    // A name that turns into a FIFO after it was set is refused when opened, without waiting
+    // for a writer.
+    const auto swapped = folder / "swapped.avi";
+    std::filesystem::copy_file(folder / "played.avi", swapped);
+    ASSERT_EQ(client.source.SetSourceFileName(swapped.wstring().c_str()), VYR3D_SUCCESS);
+    std::filesystem::remove(swapped);
+    ASSERT_EQ(::mkfifo(swapped.c_str(), 0600), 0);
+    VYR3D_ERROR_e result = VYR3D_SUCCESS;
+    ASSERT_TRUE(StartsWithoutBlocking(client.source, swapped, &result));
+    EXPECT_EQ(result, VYR3D_ERROR_GENERAL);
     EXPECT_EQ(client.source.GetImageAcquisitionState(), IMAGE_ACQUISITION_STATE_INITIALIZED);
 }
 

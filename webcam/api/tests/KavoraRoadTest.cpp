@@ -16,6 +16,7 @@
 #include "CMetadataEncoder.h"
 #include "vornex_testing/GestureFixtures.h"
 #include "vyr3d_manager_testing/ManagerTestSupport.h"
+#include "vyr3d_manager_testing/PlaybackEndGate.h"
 #include "acquisition/CImageAcquisitionFileWriter.h"
 #include "kavora/Kavora.h"
 #include "manager/ServiceEngineFactory.h"
@@ -270,3 +271,18 @@ TEST_F(Road, GestureNamesOutliveAReloadOfTheGesturesFile) {
 }
 
 }  // namespace
+
+// kvStopStreams at the end of a played file returns, hundreds of times (the file source's end
+// and the stop meet in every other round).
+TEST_F(Road, StopStreamsAtTheEndOfTheFileReturns) {
+    SManagerTimings timings;
+    timings.sleep = [](uint32_t) {};
+    CVyr3dManager::SetTimings(timings);
+    avi = WriteAvi(folder.Dir() / "short.avi", 3);
+    ASSERT_EQ(Open(7), KV_OK);
+    ASSERT_TRUE(manager_test::EndHeldUntilStop::Install());
+    manager_test::StopAtEndRounds("kvStopStreams", 200, [] { ASSERT_EQ(kvStartStreams(7), KV_OK); },
+                                  [] { EXPECT_EQ(kvStopStreams(7), KV_OK); });
+    CVyr3dManager::SetTimings(SManagerTimings{});
+}
+

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
+#include <map>
+#include <mutex>
 
 #include "Vyr3dLogger/Logger.h"
 #include "infra/CConfig.h"
@@ -84,6 +86,11 @@ std::wstring CFileRecorder::GetCurrentPath() const {
     return m_path;
 }
 
+uint64_t CFileRecorder::GetFolderLimitBytes() const {
+    std::lock_guard lock(m_writerLock);
+    return m_folderLimitBytes;
+}
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -96,10 +103,26 @@ uint64_t FolderBytes(const fs::path& folder) {
     }
     return bytes;
 }
+
+// The default cap of a folder: what it holds plus half the space free when the service's first
+// recording there starts, taken once, so that recordings one after another cannot fill the disk.
+uint64_t DefaultFolderLimit(const fs::path& folder, uint64_t folderBytes) {
+    static std::mutex lock;
+    static std::map<std::wstring, uint64_t> limits;
+    std::lock_guard guard(lock);
+    const auto known = limits.find(folder.wstring());
+    if (known != limits.end()) return known->second;
+    std::error_code error;
+    const fs::space_info space = fs::space(folder, error);
+    if (error) return 0;
+    const uint64_t limit = folderBytes + space.available / 2;
+    limits.emplace(folder.wstring(), limit);
+    return limit;
+}
 }  // namespace
 
-// A recording may fill its folder up to the configured size, or by default up to half of the
-// space that is free when it starts.
+// A recording may fill its folder up to the configured size, or by default up to the cap
+// taken at the service's first recording there.
 void CFileRecorder::StartFolderBudget(const std::wstring& path) {
     std::error_code error;
     const fs::path folder = fs::absolute(fs::path(path), error).parent_path();
@@ -113,8 +136,7 @@ void CFileRecorder::StartFolderBudget(const std::wstring& path) {
     } else if (limitMB < 0) {
         m_folderLimitBytes = 0;
     } else {
-        const fs::space_info space = fs::space(folder, error);
-        m_folderLimitBytes = error ? 0 : m_folderBytesBefore + space.available / 2;
+        m_folderLimitBytes = DefaultFolderLimit(folder, m_folderBytesBefore);
     }
     VYR_INFO(s_fileRecorderLogger, "Recording folder " << NarrowPath(m_folder.c_str()) << " holds " << m_folderBytesBefore
                                                        << " bytes, at most " << m_folderLimitBytes << " bytes in all");
@@ -127,6 +149,11 @@ VYR3D_ERROR_e CFileRecorder::StartRecording(const wchar_t* path, SRecordingLimit
     }
     std::lock_guard lock(m_writerLock);
     StartFolderBudget(path);
+    if (m_folderLimitBytes > 0 && m_folderBytesBefore >= m_folderLimitBytes) {
+        VYR_ERROR(s_fileRecorderLogger, "Recording folder limit of " << m_folderLimitBytes << " bytes reached: recording to "
+                                                                     << NarrowPath(path) << " refused");
+        return VYR3D_ERROR_GENERAL;
+    }
     return OpenFile(path, limits);
 }
 
@@ -161,6 +188,8 @@ VYR3D_ERROR_e CFileRecorder::OpenFile(const wchar_t* path, SRecordingLimits limi
     m_timeLimitEnd = 0;
     m_writeOnFlush = true;
     m_frameCount = 0;
+    m_framesInFile = 0;
+    m_writeFailed = false;
     m_kbWritten = 0;
     m_recording = true;
     VYR_INFO(s_fileRecorderLogger, "started " << NarrowPath(m_path));
@@ -181,6 +210,11 @@ VYR3D_ERROR_e CFileRecorder::FinishFile() {
     }
     m_fileWriter.CloseAll();
     m_fileOpen = false;
+    if (m_framesInFile == 0 && (m_folderFull || m_writeFailed)) {
+        // Ended by the folder's cap or the disk before its first image: no empty file stays.
+        std::error_code error;
+        std::filesystem::remove(std::filesystem::path(m_path), error);
+    }
     return VYR3D_SUCCESS;
 }
 
@@ -269,7 +303,10 @@ VYR3D_ERROR_e CFileRecorder::RecordImageToFile(const RecordedImage& image) {
 }
 
 void CFileRecorder::HandleLimit() {
-    if (m_folderFull) {
+    if (m_writeFailed) {
+        VYR_ERROR(s_fileRecorderLogger, "Writing to " << NarrowPath(m_path) << " failed after " << m_framesInFile
+                                                      << " images: the recording stops");
+    } else if (m_folderFull) {
         // A full folder ends the recording: neither a next file nor the host's close.
     } else if (m_closeOnLimit) {
         CloseApplicationHook hook;
@@ -310,7 +347,14 @@ unsigned CFileRecorder::RecorderProc() {
         if (!image) continue;   // a wake-up whose image a flush took
         ++m_frameCount;
         if (IsWithinLimits(image->m_timeStamp)) {
-            RecordImageToFile(image);
+            if (RecordImageToFile(image) != VYR3D_SUCCESS) {
+                // A failed write (a full disk) ends the recording as a limit does; the file
+                // keeps every image written before.
+                m_writeFailed = true;
+                HandleLimit();
+                continue;
+            }
+            ++m_framesInFile;
             m_kbWritten = m_fileWriter.GetKBWritten();
             const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - started);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <string>
 
 #include "Vyr3dLogger/Logger.h"
 #include "acquisition/CImageAcquisitionCamera.h"
@@ -44,6 +45,9 @@ VYR3D_ERROR_e CRecorder::Init(IManagerController* manager) {
     }
     m_isRecording = false;
     m_manager = manager;
+    if (const std::shared_ptr<IImageAcquisition> current = manager->GetImageAcquisition()) {
+        m_fileSource = current->GetImageAcquisitionType() == IMAGE_ACQUISITION_TYPE_FILE;
+    }
     m_client.Init(this);
     if (m_fileRecorder.Init(this, &m_imagesQueue) != VYR3D_SUCCESS) {
         VYR_ERROR(s_recorderLogger, "Error initializing FileRecorder");
@@ -219,8 +223,9 @@ VYR3D_ERROR_e CRecorder::OnImageReceived(SImageHeader* receivedImage) {
     }
     m_previousFrameId = m_lastFrameId;
     m_lastFrameId = static_cast<int32_t>(receivedImage->m_frameId);
+    // A source that restarted counts from 0 again: only a gap in the count is a loss.
     const bool lost = m_client.GetSource() == RECORDER_SOURCE_CAMERA && m_previousFrameId != -1 &&
-                      m_lastFrameId != m_previousFrameId + 1;
+                      m_lastFrameId > m_previousFrameId + 1;
     if (m_isRecording || m_recordingBackEnabled) {
         if (m_imagesQueue.GetSize() >= static_cast<uint32_t>(m_recordingQueueSize)) {
             m_recordingError = true;
@@ -245,6 +250,12 @@ VYR3D_ERROR_e CRecorder::OnImageReceived(SImageHeader* receivedImage) {
         std::memcpy(pixels, receivedImage->m_imageData,
                     std::min<size_t>(receivedImage->m_sizeImage, static_cast<size_t>(bytes)));
         PrepareRecordedPixels(pixels, receivedImage->m_width, receivedImage->m_height);
+        if (m_fileSource) {
+            // A played frame is handed over upright, its stored time word no longer first: the
+            // copy takes the frame's time (milliseconds), so that it replays as it was played.
+            const auto timeWord = static_cast<uint32_t>(receivedImage->m_timeStamp);
+            std::memcpy(pixels, &timeWord, sizeof timeWord);
+        }
         VYR_DEBUG(s_recorderLogger, "Inserting frame" << m_lastFrameId << " to recording queue. Queue size is "
                                               << m_imagesQueue.GetSize());
         m_imagesQueue.Push(image);
@@ -267,7 +278,8 @@ VYR3D_ERROR_e CRecorder::CalculateAndSendFrameRate(const RecordedImage& image) {
     std::memcpy(&timeMs, image->m_imageData, sizeof timeMs);
     m_frameRateCalculator.AddFrame(timeMs);
     VYR_TRACE(s_recorderLogger, "sending frame rate");
-    if (count % kFrameRateEvery == 0) {
+    // With no client connected there is nobody to tell.
+    if (count % kFrameRateEvery == 0 && m_tcpServer.IsServing()) {
         const VYR3D_ERROR_e result =
             m_tcpServer.SendFrameRate(static_cast<int32_t>(m_frameRateCalculator.GetFrameRate()));
         if (result != VYR3D_SUCCESS) {
@@ -317,6 +329,7 @@ VYR3D_ERROR_e CRecorder::OnSetImageAcquisitionSource(EImageAcquisitionType type)
     m_manager->SetSyncCaptureMode(mode);
     m_manager->Stop();
     m_manager->SetImageAcquisition(source);
+    m_fileSource = type == IMAGE_ACQUISITION_TYPE_FILE;
     const VYR3D_ERROR_e result = source->Init();
     if (result != VYR3D_SUCCESS) {
         VYR_ERROR(s_recorderLogger, "Error initializing image acquisition");
@@ -387,9 +400,23 @@ VYR3D_ERROR_e CRecorder::OnSetSourcePlaybackFile(const wchar_t* fileName) {
     return VYR3D_ERROR_GENERAL;
 }
 
+void CRecorder::OnClientLeft() {
+    // The recording belongs to the service, not to the connection: it goes on, within its limits.
+    if (!m_isRecording) return;
+    const uint64_t cap = m_fileRecorder.GetFolderLimitBytes();
+    VYR_WARNING(s_recorderLogger, "The client left while recording to " << Narrow(m_fileRecorder.GetCurrentPath().c_str())
+                                      << ": the recording goes on until it is stopped or reaches a limit"
+                                      << (cap > 0 ? " (the folder's cap of " + std::to_string(cap) + " bytes)"
+                                                  : std::string(" (the folder has no cap)")));
+}
+
 VYR3D_ERROR_e CRecorder::OnRecordingStopped() {
-    VYR_INFO(s_recorderLogger, "Limit was reached, recording was stopped");
     m_isRecording = false;
+    if (!m_tcpServer.IsServing()) {
+        VYR_WARNING(s_recorderLogger, "Limit was reached, recording was stopped; no client is connected to be told");
+        return VYR3D_SUCCESS;
+    }
+    VYR_INFO(s_recorderLogger, "Limit was reached, recording was stopped");
     const VYR3D_ERROR_e result = m_tcpServer.SendRecordingStopped();
     if (result != VYR3D_SUCCESS) VYR_ERROR(s_recorderLogger, "Error sending recording stopped message to client");
     return result;

@@ -53,6 +53,23 @@ void ToWire(const wchar_t* text, char16_t* units) {
     for (; i < kWireNameUnits; ++i) units[i] = 0;
 }
 
+// The messages a client may send; the others are the server's notifications or unknown.
+bool IsCommand(int32_t type) {
+    switch (type) {
+    case START_RECORDING:
+    case STOP_RECORDING:
+    case START_PLAYING:
+    case STOP_PLAYING:
+    case SET_PLAYBACK_FILE:
+    case PAUSE_PLAYBACK:
+    case RESUME_PLAYBACK:
+    case SET_SOURCE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool EndsWithAvi(const std::wstring& name) {
     if (name.size() < 4) return false;
     const std::wstring tail = name.substr(name.size() - 4);
@@ -243,11 +260,13 @@ bool CTcpConnection::FlushOutbox() {
                                             << " notifications dropped: the client does not read them");
         m_droppedReported = dropped;
     }
+    if (pending.empty()) return true;
+    // Notifications the client has taken off its socket count as its activity.
+    if (m_lastNotification > m_lastActivity && PeerTookEverything()) m_lastActivity = m_lastNotification;
     for (const Outgoing& message : pending) {
         if (SendToClient(reinterpret_cast<const SCommandBase*>(message.data())) != VYR3D_SUCCESS) return false;
     }
-    // A client that takes notifications (of a long recording, say) is not idle.
-    if (!pending.empty()) m_lastActivity = std::chrono::steady_clock::now();
+    m_lastNotification = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -294,6 +313,12 @@ bool CTcpConnection::Receive() {
             return true;
         }
         if (ready == 0 && m_timeouts.idleMs > 0 && quiet() >= m_timeouts.idleMs) {
+            // A client that takes notifications (of a long recording, say) is not idle; one that
+            // leaves them unread is.
+            if (m_lastNotification > m_lastActivity && PeerTookEverything()) {
+                m_lastActivity = m_lastNotification;
+                continue;
+            }
             VYR_WARNING(s_connectionLogger, "Nothing received or sent for " << quiet() << " ms: closing the connection");
             return false;
         }
@@ -315,9 +340,16 @@ void CTcpConnection::SingleTcpConnectionProc() {
             break;
         }
         m_assembler.Feed(buffer, static_cast<int32_t>(n), [this](const SCommandBase* command) {
+            const bool known = IsCommand(command->m_commandType);
             const VYR3D_ERROR_e result = HandleCommand(command);
-            if (result != VYR3D_SUCCESS) {
+            if (result == VYR3D_SUCCESS) return;
+            if (known) {
                 VYR_ERROR(s_connectionLogger, "Error handling command" << ". Error is: " << result);
+            } else if (!m_unknownReported) {
+                // A client that floods with unknown messages fills no log: once per connection.
+                m_unknownReported = true;
+                VYR_ERROR(s_connectionLogger, "Unknown command " << command->m_commandType
+                                                                 << " received; further unknown commands are ignored silently");
             }
         });
         bool echoed;
@@ -547,9 +579,15 @@ std::string ProcAddress(const sockaddr_in& address, bool mapped) {
 }
 }  // namespace
 
-// The user owning the local socket that runs from `from` to `to`, as `ss -p` finds it. A socket
-// that its process has closed already (no inode; listed as user 0) has no owner.
-bool LoopbackSocketOwner(const sockaddr_in& from, const sockaddr_in& to, uid_t& uid) {
+namespace {
+struct SLoopbackSocket {
+    uid_t owner = 0;
+    uint32_t unread = 0;   // received bytes its user has not read yet
+};
+
+// The open local socket that runs from `from` to `to`, from the kernel's socket tables. A socket
+// that its process has closed already (no inode; listed as user 0) is not found.
+bool FindLoopbackSocket(const sockaddr_in& from, const sockaddr_in& to, SLoopbackSocket& found) {
     const char* tables[] = {"/proc/net/tcp", "/proc/net/tcp6"};
     for (int t = 0; t < 2; ++t) {
         const std::string local = ProcAddress(from, t == 1);
@@ -567,12 +605,37 @@ bool LoopbackSocketOwner(const sockaddr_in& from, const sockaddr_in& to, uid_t& 
             }
             if (strcasecmp(localField.c_str(), local.c_str()) == 0 && strcasecmp(remoteField.c_str(), remote.c_str()) == 0) {
                 if (inode == 0) return false;
-                uid = static_cast<uid_t>(owner);
+                found.owner = static_cast<uid_t>(owner);
+                const size_t colon = queues.find(':');
+                found.unread = colon == std::string::npos
+                                   ? 0
+                                   : static_cast<uint32_t>(std::strtoul(queues.c_str() + colon + 1, nullptr, 16));
                 return true;
             }
         }
     }
     return false;
+}
+}  // namespace
+
+// The user owning the local socket that runs from `from` to `to`, as `ss -p` finds it.
+bool LoopbackSocketOwner(const sockaddr_in& from, const sockaddr_in& to, uid_t& uid) {
+    SLoopbackSocket found;
+    if (!FindLoopbackSocket(from, to, found)) return false;
+    uid = found.owner;
+    return true;
+}
+
+bool CTcpConnection::PeerTookEverything() {
+    std::lock_guard lock(m_socketLock);
+    if (m_connectionSocket < 0) return false;
+    sockaddr_in local{}, peer{};
+    socklen_t length = sizeof local;
+    if (getsockname(m_connectionSocket, reinterpret_cast<sockaddr*>(&local), &length) != 0) return false;
+    length = sizeof peer;
+    if (getpeername(m_connectionSocket, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return false;
+    SLoopbackSocket client;
+    return FindLoopbackSocket(peer, local, client) && client.unread == 0;
 }
 
 bool CTcpServer::PeerAllowed(int socket, const sockaddr_in& peer) {
@@ -719,6 +782,10 @@ VYR3D_ERROR_e CTcpServer::StopServer() {
             return result;
         }
     }
+    {
+        std::unique_lock lock(m_connectionLock);
+        m_left.wait(lock, [this] { return m_leaving == 0; });
+    }
     VYR_INFO(s_serverLogger, "TCP server stopped ");
     return VYR3D_SUCCESS;
 }
@@ -726,8 +793,18 @@ VYR3D_ERROR_e CTcpServer::StopServer() {
 bool CTcpServer::IsServing() const { return Connection() != nullptr; }
 
 void CTcpServer::OnConnectionTerminated(CTcpConnection* connection) {
+    {
+        std::lock_guard lock(m_connectionLock);
+        if (m_tcpConnection.get() != connection) return;
+        m_tcpConnection.reset();
+        if (m_listener == nullptr || m_stopServer) return;
+        ++m_leaving;
+    }
+    m_listener->OnClientLeft();
+    // Told under the lock: once it is free the server may go.
     std::lock_guard lock(m_connectionLock);
-    if (m_tcpConnection.get() == connection) m_tcpConnection.reset();
+    --m_leaving;
+    m_left.notify_all();
 }
 
 std::shared_ptr<CTcpConnection> CTcpServer::Connection() const {

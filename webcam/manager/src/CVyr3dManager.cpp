@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <cwctype>
+#include <functional>
 
 #include "CMetadataEncoder.h"
 #include "Vyr3dLogger/Logger.h"
@@ -29,6 +30,34 @@ SManagerTimings CurrentTimings() {
     if (!timings.sleep) timings.sleep = [](uint32_t ms) { Vyr3DSleep(ms); };
     return timings;
 }
+
+// Holds the start/stop lock and tells a playback completion that a start or stop is under way.
+// A completion that came meanwhile is taken in the same step that ends the scope: `onCompletion`
+// then runs, still under the lock; a completion after that step waits for the lock instead.
+class StartStopScope {
+public:
+    StartStopScope(std::recursive_mutex& lock, std::atomic<int>& state, std::function<void()> onCompletion = {})
+        : m_lock(lock), m_state(state), m_onCompletion(std::move(onCompletion)) {
+        m_lock.lock();
+        int idle = kStartStopIdle;
+        m_outer = m_state.compare_exchange_strong(idle, kStartStopUnderWay);
+    }
+    ~StartStopScope() {
+        if (m_outer && m_state.exchange(kStartStopIdle) == kStartStopCompleted &&
+            m_onCompletion) {
+            m_onCompletion();
+        }
+        m_lock.unlock();
+    }
+    StartStopScope(const StartStopScope&) = delete;
+    StartStopScope& operator=(const StartStopScope&) = delete;
+
+private:
+    std::recursive_mutex& m_lock;
+    std::atomic<int>& m_state;
+    std::function<void()> m_onCompletion;
+    bool m_outer = false;
+};
 
 void CloseHandleLogged(Vyr3DHandle& handle, const ILoggerPointer& logger, const char* message) {
     if (handle == nullptr) return;
@@ -291,7 +320,12 @@ VYR3D_ERROR_e CVyr3dManager::Start() {
         VYR_ERROR(s_logger, kNotInitialized);
         return VYR3D_ERROR_NOT_INITIALIZED;
     }
-    std::lock_guard lock(m_startStopLock);
+    // The playback this start began may end before the start lets go: it is then stopped here.
+    StartStopScope scope(m_startStopLock, m_startStop, [this] {
+        if (!m_started) return;
+        VYR_INFO(s_logger, "Playback ended while starting: stopping");
+        StopManager(false);
+    });
     if (m_started) {
         VYR_WARNING(s_logger, "Manager already started");
         return VYR3D_SUCCESS;
@@ -337,7 +371,7 @@ VYR3D_ERROR_e CVyr3dManager::StopManager(bool forLock) {
         VYR_ERROR(s_logger, kNotInitialized);
         return VYR3D_ERROR_NOT_INITIALIZED;
     }
-    std::lock_guard lock(m_startStopLock);
+    StartStopScope scope(m_startStopLock, m_startStop);
     m_lockStopped = forLock && m_started;
     if (!m_started) {
         VYR_WARNING(s_logger, "Stop - Manager already stopped");
@@ -477,6 +511,9 @@ void CVyr3dManager::SetSyncCaptureMode(ESyncMode mode) { m_syncCapture = mode; }
 
 VYR3D_ERROR_e CVyr3dManager::HandleStartCameraAsynFunc() {
     VYR3D_ERROR_e result = m_imageAcquisition->Start();
+    // The source's start has ended its previous run: a completion from now on is of this run.
+    int completed = kStartStopCompleted;
+    m_startStop.compare_exchange_strong(completed, kStartStopUnderWay);
     if (result == VYR3D_ERROR_TIMEOUT) {
         VYR_WARNING(s_logger, "m_imageAcquisition->Start returned: "
                                   << result << ". Retrying by Issuing IA::Stop then followed by IA::Start");

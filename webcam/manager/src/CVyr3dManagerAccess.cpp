@@ -1,6 +1,7 @@
 // What clients read from the rings, the engine's parameters and the end of a playback.
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "ManagerInternals.h"
 #include "Vyr3dLogger/Logger.h"
@@ -336,6 +337,23 @@ VYR3D_ERROR_e CVyr3dManager::InternalCompletionCallBack(SPlaybackCompletionParam
     return VYR3D_SUCCESS;
 }
 
+VYR3D_ERROR_e CVyr3dManager::StopForCompletion(bool* stopped) {
+    *stopped = false;
+    // A start or stop under way may be joining this thread: it is never waited for.
+    std::unique_lock lock(m_startStopLock, std::try_to_lock);
+    while (!lock.owns_lock()) {
+        int underWay = kStartStopUnderWay;
+        if (m_startStop.compare_exchange_strong(underWay, kStartStopCompleted) || underWay == kStartStopCompleted) {
+            VYR_INFO(LOGGER, "Playback ended while the manager is being started or stopped");
+            return VYR3D_SUCCESS;
+        }
+        std::this_thread::yield();
+        lock.try_lock();
+    }
+    *stopped = true;
+    return StopManager(false);
+}
+
 VYR3D_ERROR_e CVyr3dManager::HandleCompletion(SPlaybackCompletionParams* params) {
     const char* name = "";
     std::string narrow;
@@ -343,11 +361,12 @@ VYR3D_ERROR_e CVyr3dManager::HandleCompletion(SPlaybackCompletionParams* params)
         for (const wchar_t* c = params->m_filename; *c != 0; ++c) narrow.push_back(*c < 128 ? char(*c) : '?');
         name = narrow.c_str();
     }
-    if (static_cast<IManagerController*>(this)->Stop() != VYR3D_SUCCESS) {
+    bool stopped = false;
+    if (StopForCompletion(&stopped) != VYR3D_SUCCESS) {
         VYR_ERROR(LOGGER, "Unable to stop manager upon completion of " << name);
         return VYR3D_ERROR_GENERAL;
     }
-    Sleep(1000);
+    if (stopped) Sleep(1000);
     if (m_syncCapture == SYNC_MODE_WAIT_FOR_WORKER && m_enableRecording && m_recorder != nullptr) {
         m_recorder->PlaybackCompleted();
     }

@@ -11,6 +11,10 @@ inline uint32_t MillisecondTime(const SImageHeader* header) {
     return static_cast<uint32_t>(static_cast<int64_t>(static_cast<double>(header->m_timeStamp) * 0.0001));
 }
 
+// CVyr3dManager::m_startStop: idle; a start or stop holds the start/stop lock; and a playback
+// completion came meanwhile, leaving its stop to that start or stop.
+enum EStartStop : int { kStartStopIdle = 0, kStartStopUnderWay = 1, kStartStopCompleted = 2 };
+
 // A reopen of the engine that SetParams hands to the worker. A caller on the worker or on
 // the engine's result thread cannot wait for it: its request owns copies of the parameters
 // and the worker restarts the manager afterwards when it was started.

@@ -50,31 +50,17 @@ protected:
         m_source = m_dir / "played.avi";
         ASSERT_TRUE(scenegen::WriteRecording(generator, m_source.string(), m_source.string() + ".txt"));
         m_port = FreePort();
-        SManagerTimings timings;
-        timings.sleep = [](uint32_t) {};
-        CVyr3dManager::SetTimings(timings);
-        m_config = std::make_unique<ConfigFolder>(std::map<std::string, std::string>{
-            {"/Manager/ImageAcquisition/Source", "File"},
-            {"/Manager/ImageAcquisition/SourceFile", m_source.string()},
-            {"/Manager/AdditionalServices/EnableRecording", "true"},
-            {"/Manager/AdditionalServices/ServerPort", std::to_string(m_port)},
-            // The sanitizer builds play slowly: no idle limit between a command and its answers.
-            {"/Manager/AdditionalServices/ServerIdleTimeoutMs", "0"},
-            // A tool that stops reading holds a send for longer than any test runs.
-            {"/Manager/AdditionalServices/ServerSendTimeoutMs", "600000"},
-            {"/Manager/AdditionalServices/RecordingFolder", m_dir.string()}});
-        SetServiceEngineFactory([] { return new ScriptedEngine(); });
-        SImageInfo info;
-        ASSERT_EQ(VYR3D_SDK_SERVICE_Init(0x5eed, VYR3D_RANGE_NEAR, &info, nullptr), VYR3D_SUCCESS);
+        std::map<std::string, std::string> config = FileServiceConfig(m_source.string(), m_port, m_dir.string());
+        // A tool that stops reading holds a send for longer than any test runs.
+        config["/Manager/AdditionalServices/ServerSendTimeoutMs"] = "600000";
+        m_service = std::make_unique<FileService>(config);
+        ASSERT_TRUE(m_service->Initialized());
         ASSERT_TRUE(m_tool.Connect(m_port));
     }
 
     void TearDown() override {
         m_tool.Close();
-        VYR3D_SDK_SERVICE_Close();
-        SetServiceEngineFactory({});
-        CVyr3dManager::SetTimings(SManagerTimings{});
-        m_config.reset();
+        m_service.reset();
         fs::remove_all(m_dir);
     }
 
@@ -100,7 +86,7 @@ protected:
     fs::path m_dir;
     fs::path m_source;
     uint16_t m_port = 0;
-    std::unique_ptr<ConfigFolder> m_config;
+    std::unique_ptr<FileService> m_service;
     ToolClient m_tool;
 };
 
@@ -115,10 +101,12 @@ TEST_F(RecordingLoopback, RecordsCameraAndAlgorithmImagesAndReportsLimits) {
     PlayToEnd();
     EXPECT_EQ(m_tool.Count(FRAME_RATE), 2u);
     SendAndAwaitEcho(SCommandBase{STOP_RECORDING, 8});
-    // The recording keeps the first word of each image it received as the word its playback
-    // reads as the frame's time.
-    const std::vector<uint32_t> played = FrameTimeWords(m_source.string(), true);
-    ASSERT_EQ(played.size(), static_cast<size_t>(kFrames));
+    // A recording of a played file carries each frame's time since the start of the playback as
+    // its time word: it replays at the pace it was played.
+    const std::vector<uint32_t> stored = FrameTimeWords(m_source.string());
+    ASSERT_EQ(stored.size(), static_cast<size_t>(kFrames));
+    std::vector<uint32_t> played;
+    for (uint32_t word : stored) played.push_back(word - stored[0]);
     // A stop drops what the writer had not taken yet: the file holds the first images in order.
     const std::vector<uint32_t> recorded = FrameTimeWords((m_dir / "camera.avi").string());
     ASSERT_GE(recorded.size(), 20u);
@@ -149,7 +137,6 @@ TEST_F(RecordingLoopback, RecordsCameraAndAlgorithmImagesAndReportsLimits) {
         const std::vector<uint32_t> words = FrameTimeWords((m_dir / file).string());
         if (words.empty()) continue;   // every image of that file was still queued at a switch
         ASSERT_LE(words.size(), 10u) << file;
-        // The corner pixels repeat between frames: look for the whole run.
         auto start = std::search(played.begin() + next, played.end(), words.begin(), words.end());
         ASSERT_NE(start, played.end()) << file;
         if (next == 0) {

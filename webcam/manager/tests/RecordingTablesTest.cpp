@@ -14,6 +14,9 @@
 #include "manager/CFileRecorder.h"
 #include "manager/CRecorder.h"
 #include "manager/CTcpServer.h"
+#include "Vyr3dLogger/LogCapture.h"
+#include "platform/video/SourceReader.h"
+#include "platform_video_testing/SmallDisk.h"
 
 using namespace manager_test;
 using namespace recording_test;
@@ -297,6 +300,100 @@ TEST_F(FileRecorderLimits, AFullRecordingFolderStopsTheRecording) {
     EXPECT_LE(bytes, (3u << 20) + 1000000u);   // at most one image past the cap
 }
 
+namespace {
+// The frame ids (first words) of every frame the project's reader plays from a file.
+std::vector<uint32_t> PlayedIds(const fs::path& path) {
+    std::vector<uint32_t> ids;
+    video::SourceReaderPtr reader;
+    if (video::Failed(video::CreateSourceReaderFromURL(path.wstring(), &reader))) return ids;
+    for (;;) {
+        uint32_t flags = 0;
+        int64_t time = 0;
+        video::SamplePtr sample;
+        if (video::Failed(reader->ReadSample(video::kFirstVideoStream, 0, nullptr, &flags, &time, &sample)) ||
+            sample == nullptr) {
+            return ids;
+        }
+        video::MediaBufferPtr buffer;
+        sample->GetBufferByIndex(0, &buffer);
+        uint8_t* data = nullptr;
+        uint32_t length = 0;
+        buffer->Lock(&data, nullptr, &length);
+        uint32_t id = 0;
+        if (length >= 4) std::memcpy(&id, data, 4);
+        buffer->Unlock();
+        ids.push_back(id);
+    }
+}
+
+// Pushes images one at a time until the recording stops; the number pushed.
+uint32_t RecordUntilStopped(CImagesQueue& queue, LimitListener& listener, uint32_t most) {
+    const int before = listener.stopped;
+    uint32_t pushed = 0;
+    while (pushed < most && listener.stopped == before) {
+        ++pushed;
+        EXPECT_TRUE(queue.Push(Image(pushed, 33 * pushed)));
+        EXPECT_TRUE(Eventually([&] { return queue.GetSize() == 0 || listener.stopped != before; }));
+    }
+    EXPECT_TRUE(Eventually([&] { return listener.stopped == before + 1; }));
+    return pushed;
+}
+}  // namespace
+
+// A disk that fills up: the first failed write stops the recording as a limit does (the
+// listener tells the client), once in the log, and the file plays every image written before.
+// A recording that could not write its first image leaves no file.
+TEST_F(FileRecorderLimits, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
+    ConfigFolder config(std::map<std::string, std::string>{{"/Manager/AdditionalServices/RecordingFolderLimitMB", "-1"}});
+    for (const size_t diskBytes : {size_t{3} << 20, size_t{256} << 10}) {
+        SCOPED_TRACE(diskBytes);
+        video_testing::SmallDisk disk(diskBytes);
+        if (!disk.Ready()) GTEST_SKIP() << "no rights to mount a small file system here";
+        LogCapture capture(LogLevel::Error);
+        const fs::path file = disk.Dir() / "full.avi";
+        ASSERT_EQ(m_recorder.StartRecording(file.wstring().c_str(), SRecordingLimits{0, -1, 0, 1, {}}), VYR3D_SUCCESS);
+        const uint32_t pushed = RecordUntilStopped(m_queue, m_listener, 20);
+        EXPECT_FALSE(m_recorder.IsRecording());
+        EXPECT_TRUE(m_listener.Files().empty());   // no next file on a full disk
+        EXPECT_EQ(capture.Count("Error writing image to file"), 1u);
+        // The file plays every image the writer wrote: the first ones, in order (an image pushed
+        // while the failing one was being written is dropped).
+        const std::vector<uint32_t> played = fs::exists(file) ? PlayedIds(file) : std::vector<uint32_t>{};
+        EXPECT_TRUE(capture.Contains("failed after " + std::to_string(played.size()) + " images"));
+        EXPECT_GE(played.size() + 2, pushed);
+        for (size_t i = 0; i < played.size(); ++i) EXPECT_EQ(played[i], i + 1) << i;
+        if (played.empty()) {
+            EXPECT_FALSE(fs::exists(file));   // no empty file stays
+        }
+        if (diskBytes > (size_t{1} << 20)) {
+            EXPECT_GE(played.size(), 2u);
+        }
+    }
+}
+
+// The default cap (no RecordingFolderLimitMB) is taken once: recordings one after another stop
+// within it instead of each taking half of what is left until the disk is full.
+TEST_F(FileRecorderLimits, TheDefaultFolderCapHoldsForEveryRecording) {
+    video_testing::SmallDisk disk(size_t{5} << 20);
+    if (!disk.Ready()) GTEST_SKIP() << "no rights to mount a small file system here";
+    LogCapture capture(LogLevel::Error);
+    int refused = 0;
+    for (int r = 0; r < 4; ++r) {
+        const fs::path file = disk.Dir() / ("take" + std::to_string(r) + ".avi");
+        if (m_recorder.StartRecording(file.wstring().c_str(), SRecordingLimits{0, -1, 0, 1, {}}) != VYR3D_SUCCESS) {
+            ++refused;
+            EXPECT_FALSE(fs::exists(file)) << r;   // a refused start leaves no empty file
+            continue;
+        }
+        RecordUntilStopped(m_queue, m_listener, 20);
+    }
+    EXPECT_GE(refused, 1);
+    EXPECT_EQ(capture.Count("Error writing image to file"), 0u);   // the disk never filled up
+    uintmax_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(disk.Dir())) bytes += entry.file_size();
+    EXPECT_LE(bytes, (size_t{5} << 20) / 2 + 1000000u);   // half the disk, and at most one image past it
+}
+
 TEST(ImagesQueue, RefusesPushesAtItsMaximumAndAWakeUpFindsNothingAfterAFlush) {
     CImagesQueue queue(2);
     EXPECT_TRUE(queue.Push(Image(1, 0)));
@@ -390,6 +487,27 @@ TEST_F(RecorderWithManager, ReportsLostCameraFramesWhileRecording) {
     EXPECT_LE(FrameTimeWords((m_dir / "lost.avi").string()).size(), 3u);   // image 9 was queued too
 }
 
+// Quiet logs: a camera that restarts counts from 0 again, which is no loss; a recording with no
+// client connected sends no frame rates and logs nothing about it.
+TEST_F(RecorderWithManager, ARestartIsNoLossAndNobodyConnectedIsNoError) {
+    LogCapture capture(LogLevel::Warning);
+    const std::wstring file = (m_dir / "quiet.avi").wstring();
+    ASSERT_EQ(m_recorder.OnStartRecording(file.c_str(), RECORDER_SOURCE_CAMERA, SRecordingLimits{}), VYR3D_SUCCESS);
+    for (uint32_t id : {453u, 454u, 0u, 1u, 2u}) {
+        SImageHeader header = Received(id, m_pixels);
+        EXPECT_EQ(m_recorder.OnImageReceived(&header), VYR3D_SUCCESS) << id;
+    }
+    for (uint32_t id = 3; id < 3 + 2 * CRecorder::kFrameRateEvery; ++id) {
+        SImageHeader header = Received(id, m_pixels);
+        EXPECT_EQ(m_recorder.OnImageReceived(&header), VYR3D_SUCCESS) << id;
+    }
+    EXPECT_EQ(m_recorder.OnStopRecording(), VYR3D_SUCCESS);
+    EXPECT_FALSE(capture.Contains("Missing frames"));
+    EXPECT_FALSE(capture.Contains("frame lost"));
+    EXPECT_FALSE(capture.Contains("frame rate"));
+    EXPECT_FALSE(capture.Contains("m_tcpConnection is null"));
+}
+
 TEST_F(RecorderWithManager, AFullQueueLatchesUntilTheNextStart) {
     // Queued while not recording: the writer takes none of them.
     m_recorder.SetRecordingBackEnabled(true);
@@ -449,6 +567,41 @@ TEST_F(RecordingOnLaunch, KeepsAFileOfAnEarlierLaunchAndRecordsToTheNextFreeName
     std::string text;
     std::ifstream(m_dir / "launch.avi") >> text;
     EXPECT_EQ(text, "kept");
+}
+
+namespace {
+// A recording folder capped at 2 MB.
+class RecorderWithCappedFolder : public RecorderWithManager {
+protected:
+    RecorderWithCappedFolder() { m_extraConfig = {{"/Manager/AdditionalServices/RecordingFolderLimitMB", "2"}}; }
+};
+}  // namespace
+
+// A recording whose client leaves (here: closes its connection) goes on, says so in the log, and
+// stops at the folder's cap, logging that nobody is left to be told.
+TEST_F(RecorderWithCappedFolder, ARecordingWhoseClientLeftStopsAtTheCap) {
+    LogCapture capture(LogLevel::Info);
+    {
+        ToolClient tool;
+        ASSERT_TRUE(tool.Connect(m_port));
+        ASSERT_TRUE(tool.Send(SCommandBase{9, 8}));
+        ASSERT_TRUE(tool.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); }));
+        const std::wstring file = (m_dir / "left.avi").wstring();
+        ASSERT_EQ(m_recorder.OnStartRecording(file.c_str(), RECORDER_SOURCE_CAMERA, SRecordingLimits{0, -1, 0, 0, {}}),
+                  VYR3D_SUCCESS);
+    }
+    ASSERT_TRUE(Eventually([&] { return capture.Contains("The client left while recording"); }));
+    EXPECT_TRUE(m_recorder.IsRecording());
+    for (uint32_t id = 1; id <= 10 && m_recorder.IsRecording(); ++id) {
+        SImageHeader header = Received(id, m_pixels);
+        EXPECT_EQ(m_recorder.OnImageReceived(&header), VYR3D_SUCCESS) << id;
+        ASSERT_TRUE(Eventually([&] { return m_recorder.GetQueuedImages() == 0 || !m_recorder.IsRecording(); }));
+    }
+    ASSERT_TRUE(Eventually([&] { return !m_recorder.IsRecording(); }));
+    EXPECT_TRUE(capture.Contains("Recording folder limit of 2097152 bytes reached"));
+    EXPECT_TRUE(capture.Contains("no client is connected to be told"));
+    EXPECT_TRUE(capture.Contains("the folder's cap of 2097152 bytes"));
+    EXPECT_LE(fs::file_size(m_dir / "left.avi"), (size_t{2} << 20) + 1000000u);
 }
 
 TEST(RecordedImage, TurnsUpsideDownReversesPixelsAndKeepsTheTimeWord) {
@@ -540,6 +693,26 @@ struct ServerOnPort {
 };
 
 }  // namespace
+
+// A flood of unknown messages is echoed as ever but logged once per connection.
+TEST(TcpServer, UnknownMessagesAreLoggedOncePerConnection) {
+    ServerOnPort served;
+    LogCapture capture(LogLevel::Error);
+    for (int connection = 0; connection < 2; ++connection) {
+        ToolClient tool;
+        ASSERT_TRUE(tool.Connect(served.port));
+        std::vector<uint8_t> unknown(CCommandAssembler::kMaxMessage, 0);
+        const SCommandBase header{99, CCommandAssembler::kMaxMessage};
+        std::memcpy(unknown.data(), &header, sizeof header);
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(tool.Send(unknown.data(), unknown.size()));
+        ASSERT_TRUE(tool.ReadUntil([](const std::vector<Message>& m) { return m.size() >= 20; }));
+        tool.Close();
+        ASSERT_TRUE(Eventually([&] { return !served.server.IsServing(); }));
+    }
+    EXPECT_EQ(capture.Count("Unknown command 99"), 2u);
+    EXPECT_FALSE(capture.Contains("Error handling command"));
+    EXPECT_EQ(served.server.StopServer(), VYR3D_SUCCESS);
+}
 
 TEST(TcpServer, NotificationsNeverLandInsideAnEchoAndStopServerEndsEverything) {
     const uint16_t port = FreePort();
@@ -721,6 +894,25 @@ TEST(TcpServer, AClientThatOnlyTakesNotificationsIsNotIdle) {
     }
     // Then nothing either way: closed.
     EXPECT_TRUE(listening.Closed());
+}
+
+// Notifications that the client leaves unread do not keep it: only what it sends, or
+// notifications it took, count as activity.
+TEST(TcpServer, AClientThatNeverReadsIsIdleDespiteNotifications) {
+    ServerOnPort served(std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerIdleTimeoutMs", "1000"}});
+    ToolClient silent;
+    ASSERT_TRUE(silent.Connect(served.port));
+    ASSERT_TRUE(Eventually([&] { return served.server.IsServing(); }));
+    // Frame rates every 100 ms until the server lets the client go, for at most 10 s.
+    const bool dropped = Eventually(
+        [&] {
+            served.server.SendFrameRate(30);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return !served.server.IsServing();
+        },
+        std::chrono::seconds(10));
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(served.server.StopServer(), VYR3D_SUCCESS);
 }
 
 TEST(TcpServer, ServesTheServiceUsersClientsFromIPv4AndIPv6Sockets) {

@@ -12,10 +12,15 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "manager/RecordingProtocol.h"
+#include "manager/ServiceEngineFactory.h"
+#include "manager/VYR3D_SDK_Service.h"
+#include "vyr3d_manager_testing/ManagerTestSupport.h"
 
 namespace recording_test {
 
@@ -36,6 +41,45 @@ inline uint16_t FreePort() {
     ::close(s);
     return ntohs(a.sin_port);
 }
+
+// The configuration of a service that plays `file` and serves the recording tool on `port`,
+// recording into `folder`, with no idle limit (sanitizer builds play slowly).
+inline std::map<std::string, std::string> FileServiceConfig(const std::string& file, uint16_t port,
+                                                            const std::string& folder) {
+    return {{"/Manager/ImageAcquisition/Source", "File"},
+            {"/Manager/ImageAcquisition/SourceFile", file},
+            {"/Manager/AdditionalServices/EnableRecording", "true"},
+            {"/Manager/AdditionalServices/ServerPort", std::to_string(port)},
+            {"/Manager/AdditionalServices/ServerIdleTimeoutMs", "0"},
+            {"/Manager/AdditionalServices/RecordingFolder", folder}};
+}
+
+// The service initialised with `config` and a scripted engine, closed when the object goes;
+// its pauses take no time.
+class FileService {
+public:
+    explicit FileService(const std::map<std::string, std::string>& config) {
+        SManagerTimings timings;
+        timings.sleep = [](uint32_t) {};
+        CVyr3dManager::SetTimings(timings);
+        m_config = std::make_unique<manager_test::ConfigFolder>(config);
+        SetServiceEngineFactory([] { return new manager_test::ScriptedEngine(); });
+        SImageInfo info;
+        m_initialized = VYR3D_SDK_SERVICE_Init(0x5eed, VYR3D_RANGE_NEAR, &info, nullptr) == VYR3D_SUCCESS;
+    }
+    ~FileService() {
+        VYR3D_SDK_SERVICE_Close();
+        SetServiceEngineFactory({});
+        CVyr3dManager::SetTimings(SManagerTimings{});
+    }
+    FileService(const FileService&) = delete;
+    FileService& operator=(const FileService&) = delete;
+    bool Initialized() const { return m_initialized; }
+
+private:
+    std::unique_ptr<manager_test::ConfigFolder> m_config;
+    bool m_initialized = false;
+};
 
 class ToolClient {
 public:

@@ -47,7 +47,8 @@ protected:
     bool m_mirrorInputImage;
     bool m_OutputBGRImg;
     ImageAcquisitionCallback m_newImageCallback;
-    PlaybackCompletionCallback m_completionCallback;
+    // Set again by a client's start while a playback thread of the run before may still read it.
+    std::atomic<PlaybackCompletionCallback> m_completionCallback;
     std::atomic<SImageHeader*> m_userBuffer;
     void* m_userData;
     SImageHeader* m_videoFormat;

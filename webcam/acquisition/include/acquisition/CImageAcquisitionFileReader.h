@@ -112,6 +112,11 @@ private:
     // (a frame read earlier can be the one handed over by a later request).
     int64_t m_lastDeliveredTime = -1;
     video::SamplePtr m_lastSample;
+    // Frames whose time word does not advance (a video not recorded here) are timed by their
+    // presentation times; decided on the second frame read of a run.
+    int64_t m_firstSampleTime = 0;
+    bool m_timeWordChecked = false;
+    bool m_presentationTimes = false;
     CPerformanceLogger* m_performanceLogger;
     PlaybackClock m_clock;
 

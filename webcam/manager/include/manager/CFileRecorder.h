@@ -60,6 +60,8 @@ public:
     bool IsRecording() const { return m_recording.load(); }
     bool IsThreadRunning() const { return m_threadRunning.load(); }
     std::wstring GetCurrentPath() const;
+    // What the recording's folder may hold in all (0: no cap).
+    uint64_t GetFolderLimitBytes() const;
 
 protected:
     unsigned RecorderProc();
@@ -79,6 +81,8 @@ private:
     std::atomic<bool> m_threadRunning{false};
     IFileRecorderListener* m_listener = nullptr;
     int32_t m_frameCount = 0;
+    int32_t m_framesInFile = 0;   // images written to the open file
+    bool m_writeFailed = false;   // a write to the open file failed: the recording ends
     uint32_t m_kbWritten = 0;
     int64_t m_timeLimitEnd = 0;   // milliseconds; 0: not set
     std::atomic<bool> m_writeOnFlush{true};

@@ -40,6 +40,7 @@ public:
     VYR3D_ERROR_e OnPausePlayback() override;
     VYR3D_ERROR_e OnResumePlayback() override;
     VYR3D_ERROR_e OnSetImageAcquisitionSource(EImageAcquisitionType type) override;
+    void OnClientLeft() override;
 
     // IRecorderClientListener
     VYR3D_ERROR_e OnImageReceived(SImageHeader* receivedImage) override;
@@ -73,6 +74,7 @@ private:
     std::atomic<bool> m_recordingError{false};
     std::atomic<bool> m_recordingBackEnabled{false};
     std::atomic<bool> m_isRecording{false};
+    std::atomic<bool> m_fileSource{false};   // the manager plays a file
     int32_t m_clientId = 0;
     bool m_registered = false;
     std::atomic<int32_t> m_recordedFrameCount{0};

@@ -36,6 +36,8 @@ public:
     virtual VYR3D_ERROR_e OnPausePlayback() = 0;
     virtual VYR3D_ERROR_e OnResumePlayback() = 0;
     virtual VYR3D_ERROR_e OnSetImageAcquisitionSource(EImageAcquisitionType type) = 0;
+    // The served client has gone (closed, or dropped by the server).
+    virtual void OnClientLeft() {}
 };
 
 class CTcpConnection;
@@ -129,6 +131,8 @@ private:
     bool SendAll(const uint8_t* data, size_t size);
     bool FlushOutbox();
     bool Receive();
+    // Whether the client has read everything sent to it (a loopback client's socket queue).
+    bool PeerTookEverything();
     int ShutdownSocket();
     void CloseSocket();
     void Wake();
@@ -140,13 +144,15 @@ private:
     std::mutex m_sendLock;     // one message at a time on the socket; taken before m_socketLock
     std::mutex m_socketLock;   // the socket's number: shutting down and closing
     CCommandAssembler m_assembler;
+    bool m_unknownReported = false;   // an unknown command was logged on this connection
     STcpTimeouts m_timeouts;
     int m_wake = -1;   // an event that wakes the thread for queued notifications
     std::mutex m_outboxLock;
     std::deque<Outgoing> m_outbox;
     std::atomic<uint64_t> m_dropped{0};
     uint64_t m_droppedReported = 0;
-    std::chrono::steady_clock::time_point m_lastActivity;   // a command received or a notification sent
+    std::chrono::steady_clock::time_point m_lastActivity;       // bytes received from the client
+    std::chrono::steady_clock::time_point m_lastNotification;   // a notification sent
     std::mutex m_endLock;
     std::condition_variable m_endSignal;
     bool m_ended = false;
@@ -190,6 +196,10 @@ private:
     std::atomic<bool> m_stopServer{false};
     mutable std::mutex m_connectionLock;
     std::shared_ptr<CTcpConnection> m_tcpConnection;
+    // Connection threads telling the listener that their client left; StopServer waits for them,
+    // so the listener outlives every call.
+    int m_leaving = 0;
+    std::condition_variable m_left;
 };
 
 template <typename Handle>

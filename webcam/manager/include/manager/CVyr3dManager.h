@@ -177,12 +177,18 @@ private:
     SImageHeader* FindImage(uint32_t frameId);
     void ReleaseScratchPairs();
     void Sleep(uint32_t ms) const { m_timings.sleep(ms); }
+    // Stops the manager for a playback completion without waiting for a start or stop under
+    // way, which may be joining the playback thread; `stopped` is false when one was under way.
+    VYR3D_ERROR_e StopForCompletion(bool* stopped);
 
     Vyr3DHandle m_workerThread = nullptr;
     std::shared_ptr<IImageAcquisition> m_imageAcquisition;
     std::list<SImageHeader*> m_imageQueue;
     std::mutex m_queueLock;
     std::recursive_mutex m_startStopLock;
+    // Whether a start or stop holds m_startStopLock and whether a playback completion left its
+    // stop to it (EStartStop in ManagerInternals.h).
+    std::atomic<int> m_startStop{0};
     CDualModeCpuUsageController m_cpuUsageController;
     CFrameRateMeter m_cameraFrameRate;
     std::mutex m_cameraFrameRateLock;   // fed on the delivery thread, read on the result thread

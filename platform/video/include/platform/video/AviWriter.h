@@ -72,10 +72,12 @@ public:
     Result Open(const std::wstring& path, bool createNew = false);
     Result CreateStream(const AviStreamInfo& info);
     Result SetFormat(const BitmapInfoHeader& format);
-    // Appends frame `index`, which must be the next one. `written` gets the bytes stored.
+    // Appends frame `index`, which must be the next one. `written` gets the bytes stored. A
+    // failed write (a full disk) leaves the file as it was before the call.
     Result Write(uint32_t index, const void* data, uint32_t size, uint32_t flags, int32_t* written);
     // Finishes the file (headers, index) and closes it; a file without stream and format is
-    // closed as it stands.
+    // closed as it stands. When the disk has no room for the index, the last frames are
+    // dropped until it fits.
     Result Close();
 
     bool IsOpen() const { return m_file != nullptr; }
@@ -90,6 +92,7 @@ private:
         uint32_t size;
     };
     Result WriteHeaders();
+    Result WriteIndex();
     uint32_t HeaderBytes() const;
 
     std::FILE* m_file = nullptr;

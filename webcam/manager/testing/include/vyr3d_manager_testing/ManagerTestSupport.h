@@ -288,6 +288,7 @@ public:
         }
         encoder.CopyTo(frame.metadata);
         SetRecordSerialNum(frame.metadata, frame.frameId);
+        SetRecordTimeStamp(frame.metadata, static_cast<uint32_t>(frame.timeStamp));   // as the engine does
         frame.warnings->count = 0;
         std::memset(frame.output, static_cast<int>(frame.frameId & 0xFF), 16);
     }

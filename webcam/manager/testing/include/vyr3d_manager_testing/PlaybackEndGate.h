@@ -1,0 +1,119 @@
+#pragma once
+// Test support for stops that meet the end of a played file: a platform reader whose read that
+// finds the end waits until the manager is stopping, and a watchdog that ends a process whose
+// rounds stopped making progress (a hung stop fails instead of blocking).
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "acquisition/CImageAcquisitionFileReader.h"
+#include "manager/CVyr3dManager.h"
+#include "vyr3d_manager_testing/ManagerTestSupport.h"
+
+namespace manager_test {
+
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit = std::chrono::seconds(20))
+        : m_limit(limit), m_last(std::chrono::steady_clock::now()), m_thread([this] { Watch(); }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(m_lock);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+    void Tick(const std::string& where) {
+        std::lock_guard lock(m_lock);
+        m_where = where;
+        m_last = std::chrono::steady_clock::now();
+    }
+
+private:
+    void Watch() {
+        std::unique_lock lock(m_lock);
+        while (!m_changed.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_stop; })) {
+            if (std::chrono::steady_clock::now() - m_last > m_limit) {
+                std::fprintf(stderr, "watchdog: no progress for %lld s at %s\n",
+                             static_cast<long long>(m_limit.count()), m_where.c_str());
+                std::fflush(stderr);
+                std::_Exit(3);
+            }
+        }
+    }
+
+    std::chrono::seconds m_limit;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_stop = false;
+    std::string m_where;
+    std::chrono::steady_clock::time_point m_last;
+    std::thread m_thread;
+};
+
+// The platform reader, whose read that finds the end of the file waits (while `hold` is set)
+// until the manager is stopping: the stop then holds the start/stop lock and is about to end
+// the playback thread that reports the end.
+class EndHeldUntilStop : public CWMFReader {
+public:
+    static inline std::atomic<bool> hold{false};    // hold the end-of-file read
+    static inline std::atomic<bool> atEnd{false};   // the end-of-file read was reached
+
+    video::Result ReadSample(uint32_t* stream, uint32_t* flags, int64_t* time, video::SamplePtr* sample) override {
+        const video::Result r = CWMFReader::ReadSample(stream, flags, time, sample);
+        if (video::Succeeded(r) && *sample == nullptr) {
+            atEnd = true;
+            if (hold) {
+                Eventually([] {
+                    CVyr3dManager* manager = CVyr3dManager::GetInstance();
+                    return manager == nullptr || !manager->IsStarted();
+                });
+            }
+        }
+        return r;
+    }
+
+    // The manager's file source reads through a holding reader from now on (call it while the
+    // source is stopped); false when the manager plays no file.
+    static bool Install() {
+        CVyr3dManager* manager = CVyr3dManager::GetInstance();
+        const auto reader = manager != nullptr ? std::dynamic_pointer_cast<CImageAcquisitionFileReader>(
+                                                     manager->GetImageAcquisition())
+                                               : nullptr;
+        if (!reader) return false;
+        reader->SetWMFReader(new EndHeldUntilStop());
+        return true;
+    }
+};
+
+// Rounds of start, then stop: in every other round the stop comes once the end of the file
+// was reached (and holds it), in the others at once; the manager is stopped after each.
+inline void StopAtEndRounds(const char* name, int rounds, const std::function<void()>& start,
+                            const std::function<void()>& stop) {
+    Watchdog watchdog;
+    for (int round = 0; round < rounds; ++round) {
+        watchdog.Tick(std::string(name) + " round " + std::to_string(round));
+        EndHeldUntilStop::hold = round % 2 == 0;
+        EndHeldUntilStop::atEnd = false;
+        start();
+        if (EndHeldUntilStop::hold) {
+            ASSERT_TRUE(Eventually([] { return EndHeldUntilStop::atEnd.load(); })) << name << " round " << round;
+        }
+        stop();
+        ASSERT_FALSE(CVyr3dManager::GetInstance()->IsStarted()) << name << " round " << round;
+        if (testing::Test::HasFatalFailure()) break;
+    }
+    EndHeldUntilStop::hold = false;
+}
+
+}  // namespace manager_test

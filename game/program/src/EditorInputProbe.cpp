@@ -1,7 +1,9 @@
 #include "EditorInputProbe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/CAsset.h"
 #include "core/CPackage.h"
@@ -256,6 +258,74 @@ std::string DescribeCloseButtons() {
     return out;
 }
 
+// Each titled panel on the desktop (the workspace's windows, the level and track editors): where a
+// click on its caption raises it and whether it is the window found there ("top") or not ("under"),
+// its rectangle and its maximise and close buttons, then each button inside it with its place and reach: "hit"
+// (a click there reaches it), "covered" (another window is found there), "off" (outside the
+// program's window or the panel's client area) or "scrolled" (clipped by a list or view inside the
+// panel). Also the desktop's part that the mode toolbar and the status panel leave free.
+void CollectPanels(CWindow* window, std::vector<CWindow*>& panels) {
+    for (CWindow* child : window->GetChildren()) {
+        if (!child->IsVisible()) continue;
+        if (child->GetDecoratorType() == DECORATOR_TitleFrame) panels.push_back(child);
+        else CollectPanels(child, panels);
+    }
+}
+
+void DescribePanelButtons(CWindowManager* manager, CWindow* panel, CWindow* window, const CIntRect& client,
+                          std::string& out) {
+    for (CWindow* child : window->GetChildren()) {
+        if (!child->IsVisible() || (window == panel && child->IsNonClient())) continue;
+        if (auto* button = dynamic_cast<CButton*>(child)) {
+            const CIntRect& r = button->GetAbsoluteRect();
+            const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+            const CIntRect& root = manager->GetRootWindow()->GetAbsoluteRect();
+            std::string reach;
+            if (!root.Contains(x, y) || !client.Contains(x, y)) reach = "off";
+            for (CWindow* up = button->GetParent(); reach.empty() && up && up != panel; up = up->GetParent())
+                if (!up->GetAbsoluteRect().Contains(x, y)) reach = "scrolled";
+            if (reach.empty()) {
+                CWindow* hit = manager->FindWindowAt(x, y);
+                while (hit && hit != button) hit = hit->GetParent();
+                reach = hit ? "hit" : "covered";
+            }
+            const std::string& text = button->Text().GetText();
+            const std::string label = text.empty() ? button->GetClassName() : text;
+            out += label + "@" + PointText(x, y) + " " + reach + ";";
+        }
+        DescribePanelButtons(manager, panel, child, client, out);
+    }
+}
+
+std::string DescribePanels() {
+    CWindowManager* manager = CWindowManager::Instance();
+    CWindow* root = manager ? manager->GetRootWindow() : nullptr;
+    CEditionInterface* edition = CEditionInterface::Instance();
+    if (!root || !edition) return {};
+    const CIntRect free = edition->FreeDesktopArea();
+    std::string out = "editor.free=" + PointText(free.left, free.top) + "," + PointText(free.right, free.bottom) +
+                      "\neditor.panels=";
+    std::vector<CWindow*> panels;
+    CollectPanels(root, panels);
+    for (CWindow* panel : panels) out += panel->Text().GetText() + ";";
+    out += "\n";
+    for (CWindow* panel : panels) {
+        const CIntRect& r = panel->GetAbsoluteRect();
+        const int32_t tx = r.left + std::min(60, r.Width() / 3), ty = r.top + 9;
+        const std::string key = "editor.panel." + panel->Text().GetText();
+        out += key + "=" + PointText(r.left, r.top) + "," + PointText(r.right, r.bottom) +
+               " title=" + PointText(tx, ty) + (manager->FindWindowAt(tx, ty) == panel ? " top" : " under");
+        if (auto* frame = dynamic_cast<CWindowTitleFrame*>(panel->GetDecorator()); frame && frame->GetSecondButton())
+            out += " max=" + ButtonText(frame->GetSecondButton()) + " close=" + ButtonText(frame->GetCloseButton());
+        CIntRect client;
+        panel->GetClientRect(client);
+        out += "\n" + key + ".buttons=";
+        DescribePanelButtons(manager, panel, panel, client, out);
+        out += "\n";
+    }
+    return out;
+}
+
 // An item's text without the node's address.
 std::string ItemLabel(const CListBoxItem* item) {
     const size_t address = item->text.rfind(" (0x");
@@ -363,7 +433,7 @@ std::string DescribeGridLevel() {
 std::string DescribeEditorInputPlaces() {
     return DescribePackageBrowser() + DescribeObjectBrowser() + DescribeModeButtons() + DescribePopupRows() +
            DescribeInputState() + DescribeCloseButtons() + DescribeSceneGraphTree() + DescribeAssetBrowser() +
-           DescribeViewportCamera() + DescribeGridLevel();
+           DescribeViewportCamera() + DescribeGridLevel() + DescribePanels();
 }
 
 }  // namespace brisko

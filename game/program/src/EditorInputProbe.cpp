@@ -260,7 +260,7 @@ std::string DescribeCloseButtons() {
 
 // Each titled panel on the desktop (the workspace's windows, the level and track editors): where a
 // click on its caption raises it and whether it is the window found there ("top") or not ("under"),
-// its rectangle and its maximise and close buttons, then each button inside it with its place and reach: "hit"
+// its rectangle, its maximise and close buttons and a point of its background that shows, then each button inside it with its place and reach: "hit"
 // (a click there reaches it), "covered" (another window is found there), "off" (outside the
 // program's window or the panel's client area) or "scrolled" (clipped by a list or view inside the
 // panel). Also the desktop's part that the mode toolbar and the status panel leave free.
@@ -319,6 +319,12 @@ std::string DescribePanels() {
             out += " max=" + ButtonText(frame->GetSecondButton()) + " close=" + ButtonText(frame->GetCloseButton());
         CIntRect client;
         panel->GetClientRect(client);
+        // A point of its own background that shows, where a click brings it up.
+        std::string grab;
+        for (int32_t y = client.top + 2; grab.empty() && y < client.bottom; y += 6)
+            for (int32_t x = client.left + 2; grab.empty() && x < client.right; x += 10)
+                if (manager->FindWindowAt(x, y) == panel) grab = PointText(x, y);
+        out += " grab=" + (grab.empty() ? std::string("none") : grab);
         out += "\n" + key + ".buttons=";
         DescribePanelButtons(manager, panel, panel, client, out);
         out += "\n";

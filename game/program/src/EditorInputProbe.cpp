@@ -183,8 +183,17 @@ std::string DescribeModeButtons() {
     CModeToolbar* toolbar = edition ? edition->GetModeToolbar() : nullptr;
     std::string out;
     if (!toolbar) return out;
-    for (CButton* button : toolbar->ModeButtons)
-        if (button) out += "editor.mode.button." + button->Text().GetText() + "=" + ButtonText(button) + "\n";
+    // Each button's centre, then "inside" when the whole button lies inside the program's window.
+    const CWindowManager* manager = CWindowManager::Instance();
+    const CIntRect window = manager && manager->GetRootWindow() ? manager->GetRootWindow()->GetAbsoluteRect() : CIntRect{};
+    auto line = [&](CButton* button) {
+        if (!button) return;
+        const CIntRect& r = button->GetAbsoluteRect();
+        const bool inside = r.left >= window.left && r.right <= window.right && r.top >= window.top && r.bottom <= window.bottom;
+        out += "editor.mode.button." + button->Text().GetText() + "=" + ButtonText(button) + (inside ? " inside" : " outside") + "\n";
+    };
+    for (CButton* button : toolbar->ModeButtons) line(button);
+    for (CButton* button : toolbar->GenericButtons) line(button);
     return out;
 }
 
@@ -260,10 +269,10 @@ std::string DescribeCloseButtons() {
 
 // Each titled panel on the desktop (the workspace's windows, the level and track editors): where a
 // click on its caption raises it and whether it is the window found there ("top") or not ("under"),
-// its rectangle, its maximise and close buttons and a point of its background that shows, then each button inside it with its place and reach: "hit"
-// (a click there reaches it), "covered" (another window is found there), "off" (outside the
-// program's window or the panel's client area) or "scrolled" (clipped by a list or view inside the
-// panel). Also the desktop's part that the mode toolbar and the status panel leave free.
+// its rectangle, its maximise and close buttons and a point of its background that shows, then
+// each button inside it with its place and reach: "hit" (a click there reaches it), "covered"
+// (another window is found there), "off" (outside the program's window or the panel's client area)
+// or "scrolled" (clipped by a list or view inside the panel). Also the desktop's part that the mode toolbar and the status panel leave free.
 void CollectPanels(CWindow* window, std::vector<CWindow*>& panels) {
     for (CWindow* child : window->GetChildren()) {
         if (!child->IsVisible()) continue;

@@ -1,6 +1,6 @@
-// Every titled panel of the two editor configurations at 800 x 600 and 1280 x 720, driven with
-// XTest: each panel lies inside the part of the window that the mode toolbar and the status panel
-// leave free; from the topmost down, its caption is not covered and every button in it is
+// The two editor configurations at 800 x 600 and 1280 x 720, driven with XTest: the mode toolbar's
+// buttons lie inside the window and its last ones pick their modes; every titled panel lies inside
+// the part of the window that the mode toolbar and the status panel leave free; from the topmost down, its caption is not covered and every button in it is
 // reachable (none outside the window or its panel, none under another window), its maximise button
 // makes it fill that part and a second click puts it back, and its close button takes it away.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EditorProcess.h"
@@ -60,6 +61,14 @@ TEST_P(EditorPanelsProcess, EveryPanelFitsWithItsButtonsReachableMaximisesAndClo
     ASSERT_TRUE(run.WaitForValue("editor.free", "0,24," + std::to_string(layout.width) + "," +
                                                      std::to_string(layout.height - 24))) << run.Report();
     const std::string free = Value(run.Probe(), "editor.free");
+    // The mode toolbar's last build-mode buttons lie inside the window and a click picks their mode.
+    for (const auto& [button, mode] : {std::pair{"Camera", "9"}, std::pair{"Grid", "10"}, std::pair{"Select", "0"}}) {
+        SCOPED_TRACE(button);
+        const std::string key = std::string("editor.mode.button.") + button;
+        EXPECT_NE(Value(run.Probe(), key).find(" inside"), std::string::npos) << Value(run.Probe(), key);
+        ASSERT_TRUE(run.ClickAt(key)) << run.Report();
+        ASSERT_TRUE(run.WaitForValue("editor.mode", mode)) << run.Report();
+    }
     ASSERT_GE(Entries(Value(run.Probe(), "editor.panels")).size(), 7u) << run.Report();
     // Every panel inside the free part once the layout has followed the window's size.
     auto inside = [&](const std::string& p) {

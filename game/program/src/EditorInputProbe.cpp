@@ -1,7 +1,9 @@
 #include "EditorInputProbe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/CAsset.h"
 #include "core/CPackage.h"
@@ -181,8 +183,17 @@ std::string DescribeModeButtons() {
     CModeToolbar* toolbar = edition ? edition->GetModeToolbar() : nullptr;
     std::string out;
     if (!toolbar) return out;
-    for (CButton* button : toolbar->ModeButtons)
-        if (button) out += "editor.mode.button." + button->Text().GetText() + "=" + ButtonText(button) + "\n";
+    // Each button's centre, then "inside" when the whole button lies inside the program's window.
+    const CWindowManager* manager = CWindowManager::Instance();
+    const CIntRect window = manager && manager->GetRootWindow() ? manager->GetRootWindow()->GetAbsoluteRect() : CIntRect{};
+    auto line = [&](CButton* button) {
+        if (!button) return;
+        const CIntRect& r = button->GetAbsoluteRect();
+        const bool inside = r.left >= window.left && r.right <= window.right && r.top >= window.top && r.bottom <= window.bottom;
+        out += "editor.mode.button." + button->Text().GetText() + "=" + ButtonText(button) + (inside ? " inside" : " outside") + "\n";
+    };
+    for (CButton* button : toolbar->ModeButtons) line(button);
+    for (CButton* button : toolbar->GenericButtons) line(button);
     return out;
 }
 
@@ -253,6 +264,80 @@ std::string DescribeCloseButtons() {
         if (auto* frame = dynamic_cast<CWindowTitleFrame*>(window->GetDecorator());
             frame && frame->GetCloseButton() && window->IsVisible())
             out += "editor.close." + window->GetClassName() + "=" + ButtonText(frame->GetCloseButton()) + "\n";
+    return out;
+}
+
+// Each titled panel on the desktop (the workspace's windows, the level and track editors): where a
+// click on its caption raises it and whether it is the window found there ("top") or not ("under"),
+// its rectangle, its maximise and close buttons and a point of its background that shows, then
+// each button inside it with its place and reach: "hit" (a click there reaches it), "covered"
+// (another window is found there), "off" (outside the program's window or the panel's client area)
+// or "scrolled" (clipped by a list or view inside the panel). Also the desktop's part that the mode toolbar and the status panel leave free.
+void CollectPanels(CWindow* window, std::vector<CWindow*>& panels) {
+    for (CWindow* child : window->GetChildren()) {
+        if (!child->IsVisible()) continue;
+        if (child->GetDecoratorType() == DECORATOR_TitleFrame) panels.push_back(child);
+        else CollectPanels(child, panels);
+    }
+}
+
+void DescribePanelButtons(CWindowManager* manager, CWindow* panel, CWindow* window, const CIntRect& client,
+                          std::string& out) {
+    for (CWindow* child : window->GetChildren()) {
+        if (!child->IsVisible() || (window == panel && child->IsNonClient())) continue;
+        if (auto* button = dynamic_cast<CButton*>(child)) {
+            const CIntRect& r = button->GetAbsoluteRect();
+            const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+            const CIntRect& root = manager->GetRootWindow()->GetAbsoluteRect();
+            std::string reach;
+            if (!root.Contains(x, y) || !client.Contains(x, y)) reach = "off";
+            for (CWindow* up = button->GetParent(); reach.empty() && up && up != panel; up = up->GetParent())
+                if (!up->GetAbsoluteRect().Contains(x, y)) reach = "scrolled";
+            if (reach.empty()) {
+                CWindow* hit = manager->FindWindowAt(x, y);
+                while (hit && hit != button) hit = hit->GetParent();
+                reach = hit ? "hit" : "covered";
+            }
+            const std::string& text = button->Text().GetText();
+            const std::string label = text.empty() ? button->GetClassName() : text;
+            out += label + "@" + PointText(x, y) + " " + reach + ";";
+        }
+        DescribePanelButtons(manager, panel, child, client, out);
+    }
+}
+
+std::string DescribePanels() {
+    CWindowManager* manager = CWindowManager::Instance();
+    CWindow* root = manager ? manager->GetRootWindow() : nullptr;
+    CEditionInterface* edition = CEditionInterface::Instance();
+    if (!root || !edition) return {};
+    const CIntRect free = edition->FreeDesktopArea();
+    std::string out = "editor.free=" + PointText(free.left, free.top) + "," + PointText(free.right, free.bottom) +
+                      "\neditor.panels=";
+    std::vector<CWindow*> panels;
+    CollectPanels(root, panels);
+    for (CWindow* panel : panels) out += panel->Text().GetText() + ";";
+    out += "\n";
+    for (CWindow* panel : panels) {
+        const CIntRect& r = panel->GetAbsoluteRect();
+        const int32_t tx = r.left + std::min(60, r.Width() / 3), ty = r.top + 9;
+        const std::string key = "editor.panel." + panel->Text().GetText();
+        out += key + "=" + PointText(r.left, r.top) + "," + PointText(r.right, r.bottom) +
+               " title=" + PointText(tx, ty) + (manager->FindWindowAt(tx, ty) == panel ? " top" : " under");
+        if (auto* frame = dynamic_cast<CWindowTitleFrame*>(panel->GetDecorator()); frame && frame->GetSecondButton())
+            out += " max=" + ButtonText(frame->GetSecondButton()) + " close=" + ButtonText(frame->GetCloseButton());
+        CIntRect client;
+        panel->GetClientRect(client);
+        // A point of its own background that shows, where a click brings it up.
+        std::string grab;
+        for (int32_t y = client.top + 2; grab.empty() && y < client.bottom; y += 6)
+            for (int32_t x = client.left + 2; grab.empty() && x < client.right; x += 10)
+                if (manager->FindWindowAt(x, y) == panel) grab = PointText(x, y);
+        out += " grab=" + (grab.empty() ? std::string("none") : grab);
+        out += "\n" + key + ".buttons=";
+        DescribePanelButtons(manager, panel, panel, client, out);
+        out += "\n";
+    }
     return out;
 }
 
@@ -363,7 +448,7 @@ std::string DescribeGridLevel() {
 std::string DescribeEditorInputPlaces() {
     return DescribePackageBrowser() + DescribeObjectBrowser() + DescribeModeButtons() + DescribePopupRows() +
            DescribeInputState() + DescribeCloseButtons() + DescribeSceneGraphTree() + DescribeAssetBrowser() +
-           DescribeViewportCamera() + DescribeGridLevel();
+           DescribeViewportCamera() + DescribeGridLevel() + DescribePanels();
 }
 
 }  // namespace brisko

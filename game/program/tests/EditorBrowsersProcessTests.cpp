@@ -22,14 +22,6 @@ bool Rect(const std::string& text, int& left, int& top, int& right, int& bottom)
     return std::sscanf(text.c_str(), "%d,%d,%d,%d", &left, &top, &right, &bottom) == 4;
 }
 
-// The entries of a probe list ("a;b;...;") in order.
-std::vector<std::string> Entries(const std::string& list) {
-    std::vector<std::string> out;
-    for (size_t start = 0, end; (end = list.find(';', start)) != std::string::npos; start = end + 1)
-        out.push_back(list.substr(start, end - start));
-    return out;
-}
-
 // The program on the editor configuration with the workspace's window size.
 class BrowsersRun : public EditorRun {
 public:

@@ -47,6 +47,14 @@ inline int PixelsOff(const std::vector<uint32_t>& a, const std::vector<uint32_t>
     return off;
 }
 
+// The entries of a probe list ("a;b;...;") in order.
+inline std::vector<std::string> Entries(const std::string& list) {
+    std::vector<std::string> out;
+    for (size_t start = 0, end; (end = list.find(';', start)) != std::string::npos; start = end + 1)
+        out.push_back(list.substr(start, end - start));
+    return out;
+}
+
 // The entries of a probe list ("a;b;...;"), such as the current package's objects.
 inline int CountEntries(const std::string& list) { return static_cast<int>(std::count(list.begin(), list.end(), ';')); }
 
@@ -74,14 +82,15 @@ public:
     std::string Probe() { return ReadFile(probe); }
     // For a failure message: the waits that ran out, then the probe.
     std::string Report() { return Waits() + "probe:\n" + Probe(); }
-    // Stores a window placement of `width` (1680 by default) x 1010 at the screen's corner, large
+    // Stores a window placement of `width` x `height` (1680 x 1010 by default) at the screen's corner, large
     // enough for the workspace's layout (which reaches 1300 across), for the next launch.
-    void PlaceWindowForTheWorkspace(int width = 1680) {
-        char size[32];
+    void PlaceWindowForTheWorkspace(int width = 1680, int height = 1010) {
+        char size[32], tall[32];
         std::snprintf(size, sizeof size, "%08x", width);
+        std::snprintf(tall, sizeof tall, "%08x", height);
         std::ofstream(folder / "settings.ini") << "[HKEY_CURRENT_USER\\Software\\HalvernStudio]\n"
                                                << "\"Left\"=dword:00000000\n\"Top\"=dword:00000000\n"
-                                               << "\"Width\"=dword:" << size << "\n\"Height\"=dword:000003f2\n";
+                                               << "\"Width\"=dword:" << size << "\n\"Height\"=dword:" << tall << "\n";
     }
     // Runs the program on the editor configuration (the probe of an earlier run removed) and waits
     // for its workspace in edit mode; false when it did not show.

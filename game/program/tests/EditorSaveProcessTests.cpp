@@ -58,13 +58,21 @@ protected:
 };
 
 // The scene's package is made current with a click on its row first: the main viewport must still
-// take clicks after one in the package list.
+// take clicks after one in the package list. Saved before any change, it is written back unchanged.
 TEST_F(EditorSaveProcess, AnAddedObjectSavedWithTheBrowsersSaveLoadsInTheNextRunAndAFailedSaveKeepsTheFile) {
     // First run: a frame added over the pillar, saved with the browser's Save button.
     ASSERT_TRUE(run.StartEditor()) << run.Report();
     ASSERT_NO_FATAL_FAILURE(SelectFrame("Pillar"));
     ASSERT_NO_FATAL_FAILURE(MakeTheScenePackageCurrent());
+    const auto written = std::filesystem::last_write_time(scene);
     const std::string shipped = ReadBytes(scene);
+    // Saved untouched, the package is written back as it was read, names and values alike.
+    ASSERT_TRUE(run.WaitForValue("editor.package.save", "enabled", true)) << run.Report();
+    ASSERT_TRUE(run.ClickAt("editor.package.save")) << run.Report();
+    ASSERT_TRUE(run.WaitForProbe([&](const std::string&) { return !std::filesystem::exists(scene.string() + ".tmp") &&
+                                                                  std::filesystem::last_write_time(scene) != written; },
+                                 120)) << run.Report();
+    EXPECT_EQ(ReadBytes(scene), shipped);
     const int before = CountEntries(Value(run.Probe(), "editor.package.objects"));
     ASSERT_NO_FATAL_FAILURE(AddFrameAt("Pillar"));
     const std::string objects = Value(run.Probe(), "editor.package.objects");

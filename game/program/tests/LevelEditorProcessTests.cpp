@@ -261,10 +261,10 @@ TEST(LevelEditorProcess, TheLevelPackageBuildsBothEditorsOverTheLoadedLevel) {
         status))
         << "the program ended, status " << status << "\n" << ReadFile(run.errors);
     ASSERT_FALSE(Value(probe, "editor.track.colors").empty()) << probe;
-    // The track editor sits on the desktop window, bound to the level data the level editor's
-    // default level brought and to the package's section colours.
+    // The track editor sits among the workspace's panels on the desktop window, bound to the level
+    // data the level editor's default level brought and to the package's section colours.
     EXPECT_EQ(Value(probe, "editor.track.shown"), "1 parent=CWindow") << probe;
-    EXPECT_EQ(Value(probe, "editor.track.parents").rfind("DesktopWindow", 0), 0u) << probe;
+    EXPECT_EQ(Value(probe, "editor.track.parents").rfind("Workspace;DesktopWindow", 0), 0u) << probe;
     EXPECT_EQ(Value(probe, "editor.track.leveldata"), "ID_LEVEL_DATA") << probe;
     EXPECT_EQ(Value(probe, "editor.track.colors"), "8:96,160,96;24:192,128,64;") << probe;
     // The level editor: "None" then the boards; "Default" then the levels of the selector.

@@ -22,6 +22,8 @@
 #include "scene/CSceneNode.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CViewportWindow.h"
+#include "editorcore/IEditorDesktop.h"
+#include "editorcore/WindowFitting.h"
 #include "toolkit/CWindowManager.h"
 
 namespace brisko {
@@ -227,6 +229,8 @@ CViewportWindow* CEditionInterface::CreateViewportWindow() {
     }
     window->SetPosition(10, 60);
     window->SetSize(650, 450);
+    // The editor's panels stay over it.
+    window->SetKeptBehind(true);
     const CSize& min = window->GetOwnMinSize();
     window->SetOwnMinSize(std::max(min.width, 100), std::max(min.height, 100));
     if (game) {
@@ -235,7 +239,10 @@ CViewportWindow* CEditionInterface::CreateViewportWindow() {
     }
     if (!m_mainViewport) m_mainViewport.Set(window);
     if (CWindowManager* manager = CWindowManager::Instance()) {
-        if (CWindow* root = manager->GetRootWindow()) root->AddChild(window, false);
+        // In the workspace when there is one, behind its panels.
+        auto* desktop = dynamic_cast<IEditorDesktop*>(GetDesktop());
+        CWindow* parent = desktop && desktop->GetWorkspace() ? desktop->GetWorkspace() : manager->GetRootWindow();
+        if (parent) parent->AddChild(window, false);
         manager->SetFocusWindow(window);
     }
     return window;
@@ -308,6 +315,32 @@ void CEditionInterface::FollowDesktopSize() {
             panel->SetSize(width, CEditorStatusPanel::kHeight);
         }
     }
+    // The panels placed on the desktop itself (the level and track editors) stay inside its free
+    // part whenever that changes.
+    const CIntRect area = FreeDesktopArea();
+    if (area.Width() <= 0 || area.Height() <= 0 || area == m_fittedArea) return;
+    m_fittedArea = area;
+    const CIntRect local = InWindow(area, desktop);
+    for (CWindow* child : std::vector<CWindow*>(desktop->GetChildren()))
+        if (child->GetDockMode() == DOCK_None && !child->IsKeptBehind() &&
+            child->GetDecoratorType() == DECORATOR_TitleFrame)
+            PlaceWindow(child, FitInside(child->GetRelativeRect(), child->GetMinSize(), local));
+    if (auto* workspace = dynamic_cast<IEditorDesktop*>(GetDesktop())) workspace->FitWindows();
+}
+
+CIntRect CEditionInterface::FreeDesktopArea() const {
+    CWindowManager* manager = CWindowManager::Instance();
+    CWindow* desktop = manager ? manager->GetRootWindow() : nullptr;
+    if (!desktop) return CIntRect();
+    CIntRect area;
+    desktop->GetClientRect(area);
+    const CIntRect& origin = desktop->GetAbsoluteRect();
+    area = CIntRect(origin.left + area.left, origin.top + area.top, origin.left + area.right, origin.top + area.bottom);
+    if (CWindow* toolbar = GetModeToolbar(); toolbar && toolbar->IsVisible() && toolbar->GetParent())
+        area.top = std::max(area.top, toolbar->GetAbsoluteRect().bottom);
+    if (CWindow* status = GetStatusPanel(); status && status->IsVisible() && status->GetParent())
+        area.bottom = std::min(area.bottom, status->GetAbsoluteRect().top);
+    return area;
 }
 
 void CEditionInterface::CreateWorkspaceWindows() {

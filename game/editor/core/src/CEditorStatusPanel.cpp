@@ -12,7 +12,7 @@
 #include "scene/CSceneFrame.h"
 #include "toolkit/CEdit.h"
 #include "toolkit/CLabel.h"
-#include "toolkit/CViewportWindow.h"
+#include "toolkit/CTransformReadoutPanel.h"
 #include "toolkit/CWindowShared.h"
 
 namespace brisko {
@@ -136,7 +136,7 @@ void CEditorStatusPanel::SetTranslateMode() {
     m_view = 1;
     ShowValues = [this](CSceneFrame*, const CMatrix& reference) {
         std::string t[3];
-        CViewportWindow::FormatPosition(reference, t);
+        CTransformReadoutPanel::FormatPosition(reference, t);
         SetFieldTexts(t[0], t[1], t[2]);
     };
     ApplyValues = [this](const CVector3& v, const TransformOptions& o) {
@@ -151,7 +151,7 @@ void CEditorStatusPanel::SetRotateMode() {
     m_view = 2;
     ShowValues = [this](CSceneFrame*, const CMatrix& reference) {
         std::string t[3];
-        CViewportWindow::FormatRotation(reference, t);
+        CTransformReadoutPanel::FormatRotation(reference, t);
         SetFieldTexts(t[0], t[1], t[2]);
     };
     ApplyValues = [this](const CVector3& v, const TransformOptions& o) {
@@ -168,7 +168,7 @@ void CEditorStatusPanel::SetScaleMode() {
     m_view = 3;
     ShowValues = [this](CSceneFrame* frame, const CMatrix&) {
         std::string t[3];
-        CViewportWindow::FormatScale(frame->GetScale(), t);
+        CTransformReadoutPanel::FormatScale(frame->GetScale(), t);
         SetFieldTexts(t[0], t[1], t[2]);
     };
     ApplyValues = [this](const CVector3& v, const TransformOptions& o) {

@@ -1,5 +1,6 @@
 #include "editorcore/CModeToolbar.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "editorcore/CActionsManager.h"
@@ -18,6 +19,8 @@ constexpr const char* kModeLabels[CModeToolbar::kModeButtons] = {"Select", "Tran
                                                                  "Scale",  "Link",      "Build mesh"};
 constexpr const char* kSpaceLabels[] = {"Local", "Parent", "World"};
 constexpr int32_t kButtonWidth = 64;
+constexpr int32_t kMinButtonWidth = 40;
+constexpr int32_t kChoiceWidth = 80;
 constexpr int32_t kGap = 2;
 
 CEditionContext* ToolbarContext() {
@@ -114,8 +117,15 @@ void CModeToolbar::RebuildGenericButtons() {
     Layout();
 }
 
+void CModeToolbar::OnResize(int32_t, int32_t) { Layout(); }
+
 void CModeToolbar::Layout() {
     const int32_t h = Height() > 4 ? Height() - 4 : 18;
+    // The buttons narrow, down to kMinButtonWidth, so that a narrow window still shows all of them.
+    int32_t buttons = kModeButtons + 1;
+    for (CButton* b : GenericButtons) buttons += b ? 1 : 0;
+    const int32_t spare = Width() - kGap - (kChoiceWidth + kGap) - buttons * kGap;
+    const int32_t buttonWidth = Width() <= 0 ? kButtonWidth : std::clamp(spare / buttons, kMinButtonWidth, kButtonWidth);
     int32_t x = kGap;
     auto place = [&](CWindow* w, int32_t width) {
         if (!w) return;
@@ -123,10 +133,10 @@ void CModeToolbar::Layout() {
         w->SetSize(width, h);
         x += width + kGap;
     };
-    for (CButton* b : ModeButtons) place(b, kButtonWidth);
-    place(EditButton, kButtonWidth);
-    place(Choice, 80);
-    for (CButton* b : GenericButtons) place(b, kButtonWidth);
+    for (CButton* b : ModeButtons) place(b, buttonWidth);
+    place(EditButton, buttonWidth);
+    place(Choice, kChoiceWidth);
+    for (CButton* b : GenericButtons) place(b, buttonWidth);
 }
 
 CButton* CModeToolbar::ButtonForMode(int32_t mode) const {

@@ -15,6 +15,8 @@ public:
     CBaseClass* GetSelectedAsset() override { return hasBrowser ? asset.Get() : nullptr; }
     bool GetSaveButton(bool&, bool&) override { return false; }
     void EnableSaveButton(bool) override {}
+    CWindow* GetWorkspace() const override { return nullptr; }
+    void FitWindows() override {}
     // No window kinds: the asset choice never opens a window.
     CWindow* ShowWindowKind(const std::string&) override { return nullptr; }
 

@@ -9,6 +9,8 @@
 
 #include "app/CApplicationSettings.h"
 #include "shell/ShellServices.h"
+#include "editorcore/CActionsManager.h"
+#include "editorcore/CModeToolbar.h"
 #include "editorcore/EditorServices.h"
 #include "core/CFilename.h"
 #include "editortools/CGrid.h"
@@ -136,6 +138,33 @@ TEST_F(EditionInterfaceTest, ToolbarAndStatusPanelFollowTheDesktopsSize) {
         EXPECT_EQ((std::vector<int32_t>{bottom.left, bottom.top, bottom.right, bottom.bottom}),
                   (std::vector<int32_t>{0, height - CEditorStatusPanel::kHeight, width, height}));
     }
+}
+
+// With the five startup build modes every toolbar button stays inside a window of 800 across (the
+// buttons narrow) and keeps its full width in a wide one.
+TEST_F(EditionInterfaceTest, EveryToolbarButtonFitsANarrowWindow) {
+    CModeToolbar* toolbar = edition->GetModeToolbar();
+    ASSERT_TRUE(toolbar);
+    CActionsManager* actions = CActionsManager::Instance();
+    const bool made = !actions;
+    if (made) actions = static_cast<CActionsManager*>(CActionsManager::CreateInstance());
+    for (const char* name : {"Frame", "Free Object", "Light", "Camera", "Grid"})
+        ASSERT_TRUE(actions->AddAction(ActionEntry{name, 0, "CSceneFrame"}));
+    toolbar->RebuildGenericButtons();
+    for (const auto [width, full] : {std::pair{800, false}, std::pair{1280, true}, std::pair{640, false}}) {
+        root->SetSize(width, 600);
+        edition->Update(0.0f);
+        SCOPED_TRACE(width);
+        for (CWindow* child : toolbar->GetChildren()) {
+            const CIntRect r = child->GetAbsoluteRect();
+            EXPECT_LE(r.right, width) << child->Text().GetText();
+            if (full && child != toolbar->Choice) EXPECT_EQ(r.Width(), 64) << child->Text().GetText();
+        }
+        EXPECT_GE(toolbar->GetChildren().size(), 13u);
+    }
+    for (int i = static_cast<int>(actions->GetActions().size()) - 1; i >= 0; --i) actions->RemoveActionAt(i);
+    toolbar->RebuildGenericButtons();
+    if (made) actions->Uninitialize();
 }
 
 TEST_F(EditionInterfaceTest, APausedGameGetsZeroWhileTheSceneGetsRealTime) {

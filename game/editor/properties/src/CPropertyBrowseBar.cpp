@@ -1,5 +1,7 @@
 #include "editorproperties/CPropertyBrowseBar.h"
 
+#include <algorithm>
+
 #include <cinttypes>
 #include <cstdio>
 
@@ -57,6 +59,20 @@ Result CPropertyBrowseBar::Initialize() {
     AddBookmarkButton = button("Add Bookmark", 11, 353, &CPropertyBrowseBar::OnAddBookmark, false, 12);
     AddBookmarkButton->SetEnabled(false);
     return kOk;
+}
+
+void CPropertyBrowseBar::OnResize(int32_t width, int32_t height) {
+    CWindow::OnResize(width, height);
+    // Narrower than the controls' row: the list gives up width (down to 60 pixels) so that the
+    // buttons after it stay inside the bar.
+    constexpr int32_t kRowEnd = 380, kListX = 59, kListWidth = 235, kNarrowestList = 60;
+    const int32_t shift = std::clamp(kRowEnd - width, 0, kListWidth - kNarrowestList);
+    if (HistoryList) HistoryList->SetSize(kListWidth - shift, 22);
+    int32_t x = kListX + kListWidth - shift + 5;
+    for (CButton* button : {CopyButton, LockButton, AddBookmarkButton}) {
+        if (button) button->SetPosition(x, 5);
+        x += 27;
+    }
 }
 
 Result CPropertyBrowseBar::Uninitialize() {

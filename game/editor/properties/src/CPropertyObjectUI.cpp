@@ -305,7 +305,10 @@ Result CPropertyValueArrayUI::Initialize() {
     summary = static_cast<CLabel*>(CLabel::CreateInstance());
     summary->Initialize();
     summary->SetDecoratorType(DECORATOR_SunkenThick);
-    summary->marginX = summary->marginY = 5;
+    // The 5-pixel margin at the sides only: above and below it would leave less than a line of
+    // text in a row's height, so the text is centred in the height instead.
+    summary->marginX = 5;
+    summary->Text().SetFlags(summary->Text().GetFlags() | CTextBuffer::kCentreVertical);
     AddControl(summary);
     openButton = static_cast<CButton*>(CButton::CreateInstance());
     if (CWindowShared* shared = CWindowShared::Instance()) openButton->ApplyStyle(shared->pushButton);

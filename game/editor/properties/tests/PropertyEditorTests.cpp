@@ -406,6 +406,11 @@ TEST_F(PropertyEditors, ArrayRowsAndArrayView) {
     Frame();
     auto* colors = Editor<CPropertyValueArrayUI>("Colors");
     EXPECT_EQ(colors->summary->Text().GetText(), "CColor[0]");
+    // The summary's text area holds a whole line within the row.
+    CIntRect client;
+    colors->summary->GetClientRect(client);
+    ASSERT_GT(colors->summary->Text().LineHeight(), 0);
+    EXPECT_GE(client.Height() - 2 * colors->summary->marginY, colors->summary->Text().LineHeight());
     colors->OnOpen();
     EXPECT_EQ(window->List->ArrayProperty, a->FindProperty("Colors"));
     EXPECT_EQ(window->ActionBar->Mode, CPropertyActionBar::kArray);

@@ -1,9 +1,15 @@
 #include "TrackItems.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "core/Converters.h"
 #include "core/IStringConverter.h"
+#include "editorcore/CEditionInterface.h"
+#include "editorcore/IEditorDesktop.h"
+#include "editorcore/WindowFitting.h"
+#include "toolkit/CWindowTitleFrame.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CWindowManager.h"
 #include "toolkit/CWindowShared.h"
@@ -60,21 +66,49 @@ void PlaceOnDesktop(CWindow* window, const char* caption, int32_t x, int32_t y, 
     CWindowManager* manager = CWindowManager::Instance();
     CWindow* desktop = manager ? manager->GetRootWindow() : nullptr;
     if (!window || window->GetParent() || !desktop || desktop == window) return;
+    // Among the workspace's panels when there is a workspace, so that a click brings any of them up.
+    CEditionInterface* edition = CEditionInterface::Instance();
+    if (auto* workspace = edition ? dynamic_cast<IEditorDesktop*>(edition->GetDesktop()) : nullptr;
+        workspace && workspace->GetWorkspace())
+        desktop = workspace->GetWorkspace();
     window->SetDecoratorType(DECORATOR_TitleFrame);
     window->SetText(caption);
-    // Kept inside a sized desktop, so that no part of the editor is out of reach.
+    // Kept inside a sized desktop, below the mode toolbar and above the status panel, so that no
+    // part of the editor is out of reach.
     CIntRect area;
     desktop->GetClientRect(area);
+    if (edition) {
+        const CIntRect free = edition->FreeDesktopArea();
+        if (free.Width() > 0 && free.Height() > 0) area = InWindow(free, desktop);
+    }
     if (area.Width() > 0 && area.Height() > 0) {
         width = std::min(width, area.Width());
         height = std::min(height, area.Height());
-        x = std::clamp(x, 0, area.Width() - width);
-        y = std::clamp(y, 0, area.Height() - height);
+        x = std::clamp(x, area.left, area.right - width);
+        y = std::clamp(y, area.top, area.bottom - height);
     }
     window->SetPosition(x, y);
     window->SetSize(width, height);
     desktop->AddChild(window, false);
     window->onClose.BindFunction([](CWindow* closed) { closed->Uninitialize(); });
+    // The frame's maximise button: the window fills the desktop's free part, or goes back.
+    if (auto* frame = dynamic_cast<CWindowTitleFrame*>(window->GetDecorator()); frame && frame->GetSecondButton()) {
+        auto restore = std::make_shared<std::optional<CIntRect>>();
+        frame->GetSecondButton()->onClick.BindFunction([window, restore] {
+            if (*restore) {
+                PlaceWindow(window, **restore);
+                restore->reset();
+                return;
+            }
+            CEditionInterface* edition = CEditionInterface::Instance();
+            CWindow* parent = window->GetParent();
+            const CIntRect free = edition ? edition->FreeDesktopArea() : CIntRect();
+            if (!parent || free.Width() <= 0 || free.Height() <= 0) return;
+            *restore = window->GetRelativeRect();
+            window->BringToFront();
+            PlaceWindow(window, InWindow(free, parent));
+        });
+    }
 }
 
 }  // namespace brisko

@@ -7,6 +7,7 @@
 #include "TrackFixture.h"
 #include "boards/CBoard.h"
 #include "core/CLevelSelector.h"
+#include "editorcore/CEditionInterface.h"
 #include "editorwall/CLevelEditor.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CComboBox.h"
@@ -110,8 +111,10 @@ TEST_F(LevelEditorTest, LevelEditorWithoutParentGoesOnTheDesktopInAClosableFrame
     CObjectRef link(editor);
     editor->onClose(editor);
     EXPECT_EQ(link.Get(), nullptr);
-    // On a desktop large enough it keeps its place and size.
+    // On a desktop large enough it keeps its place and size (the status panel follows the desktop's
+    // bottom first).
     root->SetSize(1280, 720);
+    if (CEditionInterface* edition = CEditionInterface::Instance()) edition->FollowDesktopSize();
     editor = Open<CLevelEditor>("CLevelEditor");
     EXPECT_EQ(editor->GetAbsoluteRect(), CIntRect(20, 560, 550, 690));
 }

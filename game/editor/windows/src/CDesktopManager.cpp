@@ -16,6 +16,7 @@
 #include "editorbrowsers/CSceneGraphBrowser.h"
 #include "scene/CSceneGraph.h"
 #include "editorcore/CEditionInterface.h"
+#include "editorcore/WindowFitting.h"
 #include "editorproperties/CPropertyBrowseBar.h"
 #include "editorproperties/CPropertyWindow.h"
 #include "editorwindows/CBuildingBlockEditor.h"
@@ -23,11 +24,22 @@
 #include "toolkit/CWindow.h"
 #include "toolkit/CWindowManager.h"
 #include "toolkit/CWindowShared.h"
+#include "toolkit/CWindowTitleFrame.h"
 
 namespace brisko {
 
 namespace {
 CDesktopManager* g_desktop = nullptr;
+
+// The container of the workspace's windows; it keeps them inside itself when its size changes.
+class CWorkspaceWindow final : public CWindow {
+public:
+    std::function<void()> onResized;
+    void OnResize(int32_t width, int32_t height) override {
+        CWindow::OnResize(width, height);
+        if (onResized) onResized();
+    }
+};
 }  // namespace
 
 BRISKO_IMPLEMENT_CLASS_COMMON(CDesktopManager, CBaseClass, true, &CDesktopManager::CreateInstance)
@@ -96,7 +108,10 @@ Result CDesktopManager::Initialize() {
     if (!GetEditionInterface()) SetEditionInterface(CEditionInterface::Instance());
     if (CEditionInterface* edition = GetEditionInterface()) edition->SetDesktop(this);
 
-    m_workspace = static_cast<CWindow*>(CWindow::CreateInstance());
+    auto* workspace = new CWorkspaceWindow();
+    CObjectRegistry::Get()->AddLiveObject(workspace);
+    workspace->onResized = [this] { FitWindows(); };
+    m_workspace = workspace;
     if (CWindowShared* shared = CWindowShared::Instance()) m_workspace->SetBackgroundColor(shared->dialogBackground);
     m_workspace->Initialize();
     m_workspace->SetName("Workspace");
@@ -129,6 +144,7 @@ Result CDesktopManager::Uninitialize() {
         if (edition->GetDesktop() == this) edition->SetDesktop(nullptr);
     const std::vector<CWindow*> open = std::move(m_open);
     m_open.clear();
+    m_placements.clear();
     for (CWindow* window : open) {
         window->onClose.Reset();
         window->Uninitialize();
@@ -184,7 +200,59 @@ CWindow* CDesktopManager::OpenWindow(WindowKind* kind) {
         m_workspace->AddChild(window, false);
     }
     m_open.push_back(window);
+    FitWindows();
     return window;
+}
+
+CIntRect CDesktopManager::FreeArea() const {
+    if (!m_workspace) return CIntRect();
+    CIntRect area(0, 0, m_workspace->Width(), m_workspace->Height());
+    if (CEditionInterface* edition = GetEditionInterface()) {
+        const CIntRect free = edition->FreeDesktopArea();
+        if (free.Width() > 0 && free.Height() > 0) {
+            const CIntRect local = InWindow(free, m_workspace);
+            area = CIntRect(std::max(area.left, local.left), std::max(area.top, local.top),
+                            std::min(area.right, local.right), std::min(area.bottom, local.bottom));
+        }
+    }
+    return area;
+}
+
+void CDesktopManager::FitWindows() {
+    const CIntRect area = FreeArea();
+    if (area.Width() <= 0 || area.Height() <= 0) return;
+    // Windows that left the workspace are forgotten.
+    const std::vector<CWindow*>& children = m_workspace->GetChildren();
+    std::erase_if(m_placements, [&](const auto& entry) {
+        return std::find(children.begin(), children.end(), entry.first) == children.end();
+    });
+    for (CWindow* window : std::vector<CWindow*>(children)) {
+        if (window->GetDockMode() != DOCK_None || window->IsKeptBehind() ||
+            window->GetDecoratorType() != DECORATOR_TitleFrame)
+            continue;
+        auto [at, added] = m_placements.try_emplace(window);
+        Placement& place = at->second;
+        const CIntRect now = window->GetRelativeRect();
+        // Moved or sized by someone else since the last fit: that is its place now.
+        if (added || (!place.maximised && !(now == place.fitted))) place.home = now;
+        PlaceWindow(window, FitInside(place.maximised ? area : place.home, window->GetMinSize(), area));
+        place.fitted = window->GetRelativeRect();
+    }
+}
+
+bool CDesktopManager::IsMaximised(CWindow* window) const {
+    const auto at = m_placements.find(window);
+    return at != m_placements.end() && at->second.maximised;
+}
+
+void CDesktopManager::ToggleMaximised(CWindow* window) {
+    if (!window || std::find(m_open.begin(), m_open.end(), window) == m_open.end()) return;
+    FitWindows();
+    const auto at = m_placements.find(window);
+    if (at == m_placements.end()) return;
+    at->second.maximised = !at->second.maximised;
+    if (at->second.maximised) window->BringToFront();
+    FitWindows();
 }
 
 void CDesktopManager::OnWindowClosed(CWindow* window) {
@@ -203,6 +271,7 @@ void CDesktopManager::OnWindowClosed(CWindow* window) {
     const auto it = std::find(m_open.begin(), m_open.end(), window);
     if (it == m_open.end()) return;
     m_open.erase(it);
+    m_placements.erase(window);
     window->Uninitialize();
 }
 
@@ -235,6 +304,8 @@ void CDesktopManager::Frame(CWindow* window, const char* caption, int32_t x, int
     if (CWindowShared* shared = CWindowShared::Instance()) window->SetBackgroundColor(shared->panelBackground);
     window->Initialize();
     window->SetDecoratorType(DECORATOR_TitleFrame);
+    if (auto* frame = dynamic_cast<CWindowTitleFrame*>(window->GetDecorator()); frame && frame->GetSecondButton())
+        frame->GetSecondButton()->onClick.BindFunction([this, window] { ToggleMaximised(window); });
     window->SetText(caption);
     window->SetPosition(x, y);
     const CSize& own = window->GetOwnMinSize();

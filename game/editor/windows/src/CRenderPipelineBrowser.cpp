@@ -67,6 +67,8 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
            });
 }
 
+constexpr int32_t kNarrowestChooser = 50;
+
 CLabel* MakeLabel(CToolbar* toolbar, const char* text, int32_t width) {
     auto* label = static_cast<CLabel*>(CLabel::CreateInstance());
     label->Initialize();
@@ -98,6 +100,13 @@ Result CRenderPipelineBrowser::Initialize() {
     Picture->keepAspect = true;
     Picture->SetTexture(PreviewTexture);
     AddChild(Picture, false);
+    // Wide enough for every control of the toolbar with its choosers at their narrowest (the
+    // toolbar's border and a titled frame's sides around them).
+    int32_t needed = 2 + 4 + 14;
+    for (CWindow* item : Toolbar->items)
+        needed += item == ViewportChooser || item == StepChooser || item == TargetChooser ? kNarrowestChooser : item->Width();
+    SetOwnMinSize(std::max(GetOwnMinSize().width, needed), GetOwnMinSize().height);
+    ComputeMinimumSize();
     OnResize(380, 200);
     SetSize(410, 290);
     RefreshViewports();
@@ -173,7 +182,7 @@ void CRenderPipelineBrowser::OnResize(int32_t width, int32_t height) {
     (void)height;
     if (!Toolbar) return;
     const float third = static_cast<float>(width - 342) * (1.0f / 3.0f);
-    const auto c = static_cast<int32_t>(std::clamp(third, 50.0f, 300.0f));
+    const auto c = static_cast<int32_t>(std::clamp(third, static_cast<float>(kNarrowestChooser), 300.0f));
     for (CComboBox* box : {ViewportChooser, StepChooser, TargetChooser})
         if (box) box->SetSize(c, 22);
     Toolbar->SetSize(width, 28);

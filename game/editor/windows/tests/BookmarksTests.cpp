@@ -227,7 +227,8 @@ TEST_F(BookmarksTest, BrowseBarBookmarksResolveToTheirObjectAndShowTheWindow) {
     CBookmarksWindow* window = BookmarksWindowOpen();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Text().GetText(), "Bookmarks");
-    EXPECT_EQ(window->GetRelativeRect(), CIntRect(700, 60, 1300, 260));
+    // At (700, 60), 600 x 200, moved in to stay inside the 800-pixel workspace.
+    EXPECT_EQ(window->GetRelativeRect(), CIntRect(200, 60, 800, 260));
     CBaseClass* linked = nullptr;
     desktop->FindProperty("BookmarksWindow")->GetValueAccessor()->GetValue(desktop, &linked);
     EXPECT_EQ(linked, window);

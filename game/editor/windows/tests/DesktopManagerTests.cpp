@@ -19,6 +19,9 @@
 #include "editorwindows/EditorWindowClasses.h"
 #include "toolkit/CComboBox.h"
 #include "toolkit/CListBox.h"
+#include "toolkit/CButton.h"
+#include "toolkit/CWindowManager.h"
+#include "toolkit/CWindowTitleFrame.h"
 
 namespace brisko::test {
 namespace {
@@ -34,6 +37,9 @@ protected:
         Logged().clear();
         savedLog = DebugOutputHook;
         DebugOutputHook = [](const char* text) { Logged().push_back(text); };
+        // Room for the workspace's layout, which reaches 1806 across and 970 down.
+        if (CWindow* root = CWindowManager::Instance()->GetRootWindow()) root->SetSize(1810, 1010);
+        edition->FollowDesktopSize();
         desktop = static_cast<CDesktopManager*>(CObjectRegistry::Get()->CreateObject("CDesktopManager"));
         ASSERT_NE(desktop, nullptr);
         ASSERT_EQ(desktop->Initialize(), kOk);
@@ -65,7 +71,7 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrder) {
     ASSERT_NE(workspace, nullptr);
     EXPECT_EQ(workspace->GetName(), "Workspace");
     EXPECT_EQ(workspace->GetParent(), root);
-    EXPECT_EQ(workspace->GetRelativeRect(), CIntRect(0, 0, 800, 600));
+    EXPECT_EQ(workspace->GetRelativeRect(), CIntRect(0, 0, 1810, 1010));
 
     const char* kinds[] = {"PropertyWindow", "AssetBrowser", "ObjectBrowser", "SceneGraphBrowser", "PackageBrowser",
                            "BuildingBlockEditor", "Viewport", "PropertyGraph", "RenderPipelineBrowser", "Bookmarks"};
@@ -103,8 +109,8 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrder) {
                              {open[3], "Scene Graph Browser", CIntRect(1300, 680, 1634, 970), {100, 100}},
                              {open[4], "Package Browser", CIntRect(340, 530, 655, 820), {147, 134}},
                              {open[5], "Building block editor", CIntRect(1100, 60, 1400, 170), {100, 100}},
-                             // Its own size of 410 x 290.
-                             {open[6], "RenderPipeline Browser", CIntRect(1300, 680, 1710, 970), {100, 100}}};
+                             // Its own size of 410 x 290, widened to its toolbar's minimum.
+                             {open[6], "RenderPipeline Browser", CIntRect(1300, 680, 1806, 970), {100, 100}}};
     for (const Placed& p : placed) {
         EXPECT_EQ(p.window->GetParent(), workspace) << p.caption;
         EXPECT_EQ(p.window->GetDecoratorType(), DECORATOR_TitleFrame) << p.caption;
@@ -151,6 +157,55 @@ TEST_F(DesktopManagerTest, ViewportsCascadeAndHandTheGameOnWhenClosed) {
     EXPECT_EQ(desktop->GetPropertyWindow(), properties);
     EXPECT_EQ(desktop->GetOpenWindows().size(), 7u);
     edition->SetGame(nullptr);
+}
+
+// In a small window every panel is kept inside the workspace, moved in before it is shrunk, and
+// goes back to its place when the window grows again; the frame's maximise button fills the
+// workspace and a second click restores; the editor's 3D view lies behind the panels.
+TEST_F(DesktopManagerTest, PanelsFitASmallWindowMaximiseAndStayOverThe3DView) {
+    CWindow* root = CWindowManager::Instance()->GetRootWindow();
+    ASSERT_NE(root, nullptr);
+    CWindow* packages = desktop->GetPackageBrowser();
+    const CIntRect home = packages->GetRelativeRect();
+    ASSERT_EQ(home, CIntRect(340, 530, 655, 820));
+    // The mode toolbar above and the status panel below, 24 pixels each, stay clear.
+    for (auto [width, height] : {std::pair{800, 600}, std::pair{640, 400}}) {
+        root->SetSize(width, height);
+        edition->FollowDesktopSize();
+        for (CWindow* window : desktop->GetOpenWindows()) {
+            const CIntRect& r = window->GetRelativeRect();
+            EXPECT_TRUE(r.left >= 0 && r.top >= 24 && r.right <= width && r.bottom <= height - 24)
+                << window->GetClassName() << " at " << width << "x" << height;
+        }
+    }
+    // Moved up whole at 800 x 600, where it has room.
+    root->SetSize(800, 600);
+    edition->FollowDesktopSize();
+    EXPECT_EQ(packages->GetRelativeRect(), CIntRect(340, 286, 655, 576));
+    root->SetSize(1810, 1010);
+    edition->FollowDesktopSize();
+    EXPECT_EQ(packages->GetRelativeRect(), home);
+
+    auto* frame = dynamic_cast<CWindowTitleFrame*>(packages->GetDecorator());
+    ASSERT_TRUE(frame && frame->GetSecondButton());
+    frame->GetSecondButton()->onClick();
+    EXPECT_TRUE(desktop->IsMaximised(packages));
+    EXPECT_EQ(packages->GetRelativeRect(), CIntRect(0, 24, 1810, 986));
+    EXPECT_EQ(desktop->GetWorkspace()->GetChildren().back(), packages);
+    frame->GetSecondButton()->onClick();
+    EXPECT_FALSE(desktop->IsMaximised(packages));
+    EXPECT_EQ(packages->GetRelativeRect(), home);
+
+    // A 3D view joins the workspace behind the panels and stays there when focused.
+    CWindow* view = edition->CreateViewportWindow();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetParent(), desktop->GetWorkspace());
+    view->BringToFront();
+    const std::vector<CWindow*>& children = desktop->GetWorkspace()->GetChildren();
+    const auto at = std::find(children.begin(), children.end(), view);
+    for (CWindow* window : desktop->GetOpenWindows())
+        EXPECT_GT(std::find(children.begin(), children.end(), window), at) << window->GetClassName();
+    view->Uninitialize();
 }
 
 TEST_F(DesktopManagerTest, ThePropertyWindowFollowsTheSelectionAndTheObjectBrowser) {

@@ -245,7 +245,8 @@ TEST_F(PropertyGraphTest, RecorderSamplesTheSelectedNumericRowEachFrame) {
     CWindow* opened = desktop->ShowWindowKind("PropertyGraph");
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->Text().GetText(), "Property graphical visualization");
-    EXPECT_EQ(opened->GetRelativeRect().left, 1000);
+    // At (1000, 50), 500 x 500, moved in to stay inside the 800-pixel workspace.
+    EXPECT_EQ(opened->GetRelativeRect(), CIntRect(300, 50, 800, 550));
     auto* graph = static_cast<CPropertyGraph*>(opened);
     CPropertyGraphData* data = graph->GetPropertyGraphData();
 

@@ -83,9 +83,12 @@ protected:
 };
 
 TEST_F(RenderPipelineBrowserTest, BuildsItsToolbarChannelRowsAndPreview) {
-    EXPECT_EQ(browser->GetRelativeRect().Width(), 410);
+    // 410 x 290, widened so that the toolbar holds every control with its choosers at their narrowest.
+    EXPECT_EQ(browser->GetRelativeRect().Width(), 506);
     EXPECT_EQ(browser->GetRelativeRect().Height(), 290);
     ASSERT_NE(browser->Toolbar, nullptr);
+    browser->SetSize(100, 290);
+    EXPECT_LE(browser->Toolbar->items.back()->GetAbsoluteRect().right, browser->Toolbar->GetAbsoluteRect().right);
     EXPECT_EQ(browser->Toolbar->itemHeight, 22);
     EXPECT_EQ(browser->Toolbar->GetDockMode(), DOCK_Top);
     const std::vector<CWindow*> order = {browser->ViewportLabel, browser->ViewportChooser, browser->StepLabel,

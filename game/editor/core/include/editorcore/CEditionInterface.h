@@ -12,6 +12,7 @@
 #include "core/CObjectRef.h"
 #include "core/CPathParts.h"
 #include "core/ClassMacros.h"
+#include "scene/CIntRect.h"
 
 namespace brisko {
 
@@ -82,6 +83,9 @@ public:
     void SetDesktop(CBaseClass* desktop) { m_desktop.Set(desktop); }
     CWindow* GetEditPanel() const;
     void SetEditPanel(CWindow* panel);
+    // The part of the desktop window that the mode toolbar above and the status panel below leave
+    // free, in absolute coordinates; empty without a desktop window.
+    CIntRect FreeDesktopArea() const;
     CBaseClass* GetDefaultPreferences() const { return m_defaultPreferences; }
     CEditionContext* GetEditionContext() const { return m_context; }
     CGame* GetGame() const;
@@ -123,6 +127,8 @@ private:
     CObjectRefArray m_createdWindows;
     bool m_firstFrame = true;
     bool m_launchOnFirstFrame = false;
+    // The free desktop area the desktop's own panels were last kept inside.
+    CIntRect m_fittedArea;
     int32_t m_manipulationSpace = 2;
     std::map<std::string, DialogLocationEntry> m_locations;
 };

@@ -32,6 +32,8 @@ public:
     // Rebuilds the generic buttons from the actions manager's entries.
     void RebuildGenericButtons();
     void LockChoice(bool locked);
+    // Lays the buttons out again for the new width.
+    void OnResize(int32_t width, int32_t height) override;
     bool IsChoiceLocked() const { return m_choiceLocked; }
 
     std::array<CButton*, kModeButtons> ModeButtons{};

@@ -26,6 +26,10 @@ public:
     // listed current package has a file.
     virtual bool GetSaveButton(bool& enabled, bool& currentHasFile) = 0;
     virtual void EnableSaveButton(bool enable) = 0;
+    // The window that holds the workspace's windows, the editor's 3D views among them.
+    virtual CWindow* GetWorkspace() const = 0;
+    // Keeps the workspace's windows inside the desktop's free area.
+    virtual void FitWindows() = 0;
 
 protected:
     ~IEditorDesktop() = default;

@@ -29,6 +29,8 @@ public:
     CPropertyBrowseBar();
     Result Initialize() override;
     Result Uninitialize() override;
+    // Keeps the buttons after the history list inside a narrow bar.
+    void OnResize(int32_t width, int32_t height) override;
 
     void Inspect(CBaseClass* object);
     void PushEntry(int32_t kind, CBaseClass* object, CPropertyInfo* property, int32_t index);

@@ -3,6 +3,7 @@
 // open, the windows open now, and links to one window of each main kind.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/CObjectRef.h"
 #include "core/ClassMacros.h"
 #include "editorcore/IEditorDesktop.h"
+#include "scene/CIntRect.h"
 
 namespace brisko {
 
@@ -70,9 +72,21 @@ public:
     CSceneGraphBrowser* GetSceneGraphBrowser() const;
     CAssetBrowser* GetAssetBrowser() const;
     CPackageBrowser* GetPackageBrowser() const;
-    CWindow* GetWorkspace() const { return m_workspace; }
+    CWindow* GetWorkspace() const override { return m_workspace; }
     const std::vector<CWindow*>& GetOpenWindows() const { return m_open; }
     const std::vector<std::unique_ptr<WindowKind>>& GetWindowKinds() const { return m_kinds; }
+
+    // The workspace's free area, below the mode toolbar and above the status panel, in the
+    // workspace's coordinates.
+    CIntRect FreeArea() const;
+    // Keeps every titled floating window of the workspace inside the free area: a window that
+    // reaches past it moves in, and shrinks (not below its minimum size) only when it is larger than
+    // the area. A window comes back to where it was placed when the area grows again, unless the
+    // user moved it since.
+    void FitWindows() override;
+    // The frame's maximise button: the window fills the free area, or goes back.
+    void ToggleMaximised(CWindow* window);
+    bool IsMaximised(CWindow* window) const;
 
 private:
     CWindow* CreatePropertyWindow();
@@ -104,6 +118,12 @@ private:
     std::vector<std::unique_ptr<WindowKind>> m_kinds;
     CWindow* m_workspace = nullptr;
     std::vector<CWindow*> m_open;
+    struct Placement {
+        CIntRect home;    // where the window belongs when the area has room
+        CIntRect fitted;  // where the last fit put it
+        bool maximised = false;
+    };
+    std::map<CWindow*, Placement> m_placements;
 };
 
 }  // namespace brisko

@@ -26,6 +26,7 @@
 #include "scene/ViewportSources.h"
 #include "sceneobjects/CDrawPrimitives.h"
 #include "toolkit/CManipulator.h"
+#include "toolkit/CTransformReadoutPanel.h"
 #include "toolkit/CWindowDecorator.h"
 #include "toolkit/CWindowManager.h"
 #include "toolkit/ViewportEditorLink.h"
@@ -33,8 +34,6 @@
 namespace brisko {
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29578f;
-constexpr float kAlmostPi = 3.1415925f;
 constexpr uint32_t kKeyEscape = 27;
 constexpr uint8_t kKeyAlt = 18;
 constexpr uint32_t kPad2 = 98, kPad3 = 99, kPad4 = 100, kPad5 = 101, kPad6 = 102, kPad8 = 104, kPad9 = 105;
@@ -52,12 +51,6 @@ CSceneFrame* AsFrame(CSceneNode* node) {
 
 CViewportWindow* AsViewportWindow(CBaseClass* o) {
     return o && o->IsKindOf("CViewportWindow") ? static_cast<CViewportWindow*>(o) : nullptr;
-}
-
-std::string Format(const char* format, float value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, static_cast<double>(value));
-    return buffer;
 }
 
 // Snap to the step grid, then one step in `direction`; a step of 0 or less (or not a number)
@@ -360,7 +353,7 @@ void CViewportWindow::OnChar(uint32_t character) {
     auto action = [](int32_t mode, int32_t view) {
         if (!g_link) return;
         g_link->SetActionMode(mode);
-        g_link->SetReadoutView(view);
+        CTransformReadoutPanel(*g_link).SetView(view);
     };
     switch (character) {
     case 'a': action(0, READOUT_Select); break;
@@ -375,7 +368,6 @@ void CViewportWindow::OnChar(uint32_t character) {
     case 'w': FrameSelection(); return;
     default: return;
     }
-    RefreshReadout();
 }
 
 void CViewportWindow::NudgeSelection(uint32_t key) {
@@ -657,60 +649,8 @@ void CViewportWindow::ToggleFullWindow() {
     }
 }
 
-void CViewportWindow::FormatPosition(const CMatrix& m, std::string out[3]) {
-    out[0] = Format("%g", m.m[3][0]);
-    out[1] = Format("%g", m.m[3][1]);
-    out[2] = Format("%g", m.m[3][2]);
-}
-
-void CViewportWindow::FormatRotation(CMatrix m, std::string out[3]) {
-    m.NormalizeAxes();
-    float x, y, z;
-    const float m13 = m.m[0][2];
-    if (m13 >= 1.0f) {
-        x = std::atan2(m.m[1][0], m.m[1][1]);
-        y = -std::numbers::pi_v<float> / 2.0f;
-        z = 0.0f;
-    } else if (m13 <= -1.0f) {
-        x = -std::atan2(m.m[1][0], m.m[1][1]);
-        y = std::numbers::pi_v<float> / 2.0f;
-        z = 0.0f;
-    } else {
-        x = std::atan2(-m.m[1][2], m.m[2][2]);
-        y = -std::asin(m13);
-        z = std::atan2(-m.m[0][1], m.m[0][0]);
-    }
-    if (std::fabs(x) == kAlmostPi && std::fabs(z) == kAlmostPi) {
-        x = z = 0.0f;
-        y = kAlmostPi - y;
-    }
-    out[0] = Format("%g deg", x * kDegreesPerRadian);
-    out[1] = Format("%g deg", y * kDegreesPerRadian);
-    out[2] = Format("%g deg", z * kDegreesPerRadian);
-}
-
-void CViewportWindow::FormatScale(const CVector3& scale, std::string out[3]) {
-    out[0] = Format("%g", scale.x);
-    out[1] = Format("%g", scale.y);
-    out[2] = Format("%g", scale.z);
-}
-
 void CViewportWindow::RefreshReadout() {
-    if (!g_link || !g_link->HasEditionContext()) return;
-    std::vector<CSceneNode*>& selection = g_link->Selection();
-    CSceneFrame* frame = selection.size() == 1 ? AsFrame(selection.front()) : nullptr;
-    std::string texts[3];
-    if (frame) {
-        const int32_t space = g_link->GetReadoutSpace();
-        const CMatrix m = space == 1 ? frame->GetLocalMatrix() : space == 2 ? frame->GetWorldMatrix() : CMatrix::Identity();
-        switch (g_link->GetReadoutView()) {
-        case READOUT_Position: FormatPosition(m, texts); break;
-        case READOUT_Rotation: FormatRotation(m, texts); break;
-        case READOUT_Scale: FormatScale(frame->GetScale(), texts); break;
-        default: break;
-        }
-    }
-    g_link->SetReadoutTexts(texts[0], texts[1], texts[2]);
+    if (g_link) CTransformReadoutPanel(*g_link).Refresh();
 }
 
 }  // namespace brisko

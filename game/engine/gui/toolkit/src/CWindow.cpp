@@ -93,7 +93,7 @@ void CWindow::ChildOrigin(const CWindow* child, int32_t& x, int32_t& y) {
 void CWindow::AddChild(CWindow* child, bool nonClient) {
     if (!child || child == this) return;
     if (child->m_parent) child->m_parent->RemoveChild(child);
-    m_children.push_back(child);
+    m_children.insert(child->m_keptBehind ? BehindFloatingChildren() : m_children.end(), child);
     child->m_parent = this;
     child->m_nonClient = nonClient;
     child->SetPosition(child->m_relativeRect.left, child->m_relativeRect.top);
@@ -117,6 +117,12 @@ void CWindow::RemoveChild(CWindow* child) {
     LayoutDockedChildren();
 }
 
+std::vector<CWindow*>::iterator CWindow::BehindFloatingChildren() {
+    return std::find_if(m_children.begin(), m_children.end(), [](const CWindow* w) {
+        return w->m_dockMode == DOCK_None && !w->m_keptBehind && !w->m_nonClient;
+    });
+}
+
 void CWindow::BringToFront() {
     if (!m_parent) return;
     m_parent->BringToFront();
@@ -124,6 +130,12 @@ void CWindow::BringToFront() {
     if (m_dockMode != DOCK_None) return;
     auto& siblings = m_parent->m_children;
     auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (m_keptBehind) {
+        if (it == siblings.end()) return;
+        siblings.erase(it);
+        siblings.insert(m_parent->BehindFloatingChildren(), this);
+        return;
+    }
     if (it != siblings.end() && it + 1 != siblings.end()) {
         siblings.erase(it);
         siblings.push_back(this);

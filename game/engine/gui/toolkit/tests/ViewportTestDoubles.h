@@ -51,7 +51,7 @@ public:
         menuOnMove = menuOnCameraMove;
         return hasPreferences;
     }
-    int32_t GetReadoutSpace() override { return 1; }
+    int32_t GetReadoutSpace() override { return space; }
     void SetReadoutView(int32_t v) override { view = v; }
     int32_t GetReadoutView() override { return view; }
     void SetReadoutTexts(const std::string& x, const std::string& y, const std::string& z) override {
@@ -69,6 +69,7 @@ public:
     bool gameMode = false;
     bool hasPreferences = true;
     bool menuOnCameraMove = false;
+    int32_t space = 1;
     int32_t view = 0;
     int32_t actionMode = -1;
     std::vector<std::string> readout;

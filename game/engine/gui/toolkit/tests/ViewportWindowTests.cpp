@@ -20,6 +20,7 @@
 #include "scene/SceneClasses.h"
 #include "sceneobjects/CDrawPrimitives.h"
 #include "toolkit/CManipulator.h"
+#include "toolkit/CTransformReadoutPanel.h"
 #include "toolkit/CViewportWindow.h"
 #include "toolkit/ViewportEditorLink.h"
 #include "ViewportTestDoubles.h"
@@ -355,6 +356,44 @@ TEST_F(ViewportWindowTest, FrameSelectionBacksAwayAndCopesWithTheEyeAtTheCentre)
     EXPECT_TRUE(std::isfinite(eye.x) && std::isfinite(eye.y) && std::isfinite(eye.z));
 }
 
+// The read-out panel shows the single selected frame in its view and coordinate space, and
+// empties its boxes for the select view, an empty or multiple selection.
+TEST_F(ViewportWindowTest, TransformReadoutPanelShowsTheSelectedFrameInItsViewAndSpace) {
+    CSceneFrame* parent = NewFrame(CVector3(10, 0, 0));
+    CSceneFrame* child = NewFrame(CVector3(1, 2, 3));
+    child->SetScale(CVector3(2, 0.5f, 1));
+    parent->AddChild(child);
+    parent->Update(0.0f);
+    CTransformReadoutPanel panel(link);
+    const std::vector<std::string> none{"", "", ""};
+    struct Case {
+        const char* name;
+        int32_t view, space;
+        std::vector<CSceneNode*> selection;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"position, local", READOUT_Position, 1, {child}, {"1", "2", "3"}},
+        {"position, world", READOUT_Position, 2, {child}, {"11", "2", "3"}},
+        {"position, identity", READOUT_Position, 0, {child}, {"0", "0", "0"}},
+        {"scale", READOUT_Scale, 1, {child}, {"2", "0.5", "1"}},
+        {"rotation", READOUT_Rotation, 1, {child}, {"-0 deg", "-0 deg", "-0 deg"}},
+        {"select view", READOUT_Select, 1, {child}, none},
+        {"nothing selected", READOUT_Position, 1, {}, none},
+        {"two selected", READOUT_Position, 1, {child, parent}, none},
+    };
+    for (const Case& c : cases) {
+        link.readout = {"x", "y", "z"};
+        link.space = c.space;
+        link.selection = c.selection;
+        panel.SetView(c.view);
+        EXPECT_EQ(link.view, c.view) << c.name;
+        EXPECT_EQ(link.readout, c.expected) << c.name;
+    }
+    EXPECT_EQ(CTransformReadoutPanel::DisplayOf(READOUT_Select), nullptr);
+    EXPECT_EQ(CTransformReadoutPanel::DisplayOf(READOUT_Scale), &CTransformReadoutPanel::ShowScale);
+}
+
 TEST_F(ViewportWindowTest, ReadoutFormatsAndPoles) {
     struct Case {
         const char* name;
@@ -373,13 +412,13 @@ TEST_F(ViewportWindowTest, ReadoutFormatsAndPoles) {
     };
     for (const Case& c : cases) {
         std::string out[3];
-        CViewportWindow::FormatRotation(c.m, out);
+        CTransformReadoutPanel::FormatRotation(c.m, out);
         EXPECT_EQ(std::vector<std::string>(out, out + 3), c.expected) << c.name;
     }
     std::string pos[3];
     CMatrix t = CMatrix::Identity();
     t.SetTranslation(CVector3(1.5f, -2, 0.25f));
-    CViewportWindow::FormatPosition(t, pos);
+    CTransformReadoutPanel::FormatPosition(t, pos);
     EXPECT_EQ(std::vector<std::string>(pos, pos + 3), (std::vector<std::string>{"1.5", "-2", "0.25"}));
     // The panel follows the action mode keys.
     CSceneFrame* f = NewFrame(CVector3(3, 4, 5));

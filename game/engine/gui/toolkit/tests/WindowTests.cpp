@@ -65,6 +65,29 @@ TEST_F(WindowTest, DockAnchorsPlaceTheWindowInTheList) {
     EXPECT_EQ(parent->GetDockedChildren(), (std::vector<CWindow*>{c, a}));
 }
 
+// A window kept behind joins its parent below the floating children, stays there when brought to
+// the front, and the others still come up over one another; docked children keep their places.
+TEST_F(WindowTest, AWindowKeptBehindStaysBelowItsFloatingSiblings) {
+    CWindow* parent = NewWindow<CWindow>("parent", 0, 0, 400, 300, root);
+    CWindow* docked = NewWindow<CWindow>("docked", 0, 0, 50, 50, nullptr);
+    docked->SetDockMode(DOCK_Left, nullptr, false);
+    parent->AddChild(docked, false);
+    CWindow* a = NewWindow<CWindow>("a", 10, 10, 100, 100, parent);
+    CWindow* b = NewWindow<CWindow>("b", 20, 20, 100, 100, parent);
+    CWindow* view = NewWindow<CWindow>("view", 0, 0, 300, 200, nullptr);
+    view->SetKeptBehind(true);
+    parent->AddChild(view, false);
+    using Order = std::vector<CWindow*>;
+    EXPECT_EQ(parent->GetChildren(), (Order{docked, view, a, b}));
+    view->BringToFront();
+    EXPECT_EQ(parent->GetChildren(), (Order{docked, view, a, b}));
+    a->BringToFront();
+    EXPECT_EQ(parent->GetChildren(), (Order{docked, view, b, a}));
+    // Where both overlap the view, the panels are found first.
+    EXPECT_EQ(parent->FindWindowAt(60, 60), a);
+    EXPECT_EQ(parent->FindWindowAt(250, 150), view);
+}
+
 TEST_F(WindowTest, MinimumSizeClampsSetSizeOnly) {
     CWindow* w = NewWindow<CWindow>("w", 0, 0, 100, 100, root);
     w->SetOwnMinSize(30, 20);

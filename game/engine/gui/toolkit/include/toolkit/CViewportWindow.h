@@ -112,11 +112,8 @@ public:
     void ToggleFullWindow();
     void NudgeSelection(uint32_t key);
     void FrameSelection();
+    // The transform read-out panel shows the selection again.
     void RefreshReadout();
-    // The read-out texts of a matrix, by view.
-    static void FormatPosition(const CMatrix& m, std::string out[3]);
-    static void FormatRotation(CMatrix m, std::string out[3]);
-    static void FormatScale(const CVector3& scale, std::string out[3]);
 
     bool IsGameInput() const;
     // The game of the viewport (it receives input in game mode).

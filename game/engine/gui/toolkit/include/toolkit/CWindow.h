@@ -105,6 +105,10 @@ public:
     void AddChild(CWindow* child, bool nonClient);
     void RemoveChild(CWindow* child);
     void BringToFront();
+    // A window kept behind stays below its floating siblings (an editor's 3D view under its panels):
+    // it joins its parent behind them and bringing it to the front does not raise it over them.
+    void SetKeptBehind(bool value) { m_keptBehind = value; }
+    bool IsKeptBehind() const { return m_keptBehind; }
     void SetPosition(int32_t x, int32_t y);
     void SetSize(int32_t width, int32_t height);
     void UpdateChildPositions();
@@ -180,6 +184,8 @@ public:
     CDelegate<void(CWindow*)> onClose;
 
 protected:
+    // Where a kept-behind child goes: before the first floating client child that is not kept behind.
+    std::vector<CWindow*>::iterator BehindFloatingChildren();
     // Client or non-client origin of a child of this window.
     void ChildOrigin(const CWindow* child, int32_t& x, int32_t& y);
     // The cursor's default shape, when the manager has a cursor with shapes.
@@ -207,6 +213,7 @@ protected:
     bool m_nonClient = false;
     bool m_visible = true;
     bool m_skipOwnDrawing = false;
+    bool m_keptBehind = false;
     bool m_fillBackground = true;
     bool m_hasToolTip = false;
     std::string m_toolTip;

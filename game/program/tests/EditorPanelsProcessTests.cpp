@@ -1,0 +1,150 @@
+// The two editor configurations at 800 x 600 and 1280 x 720, driven with XTest: the mode toolbar's
+// buttons lie inside the window and its last ones pick their modes; every titled panel lies inside
+// the part of the window that the mode toolbar and the status panel leave free; from the topmost down, its caption is not covered and every button in it is
+// reachable (none outside the window or its panel, none under another window), its maximise button
+// makes it fill that part and a second click puts it back, and its close button takes it away.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EditorProcess.h"
+
+namespace brisko::test {
+namespace {
+
+// "left,top,right,bottom" at the start of a probe value.
+std::string RectOf(const std::string& value) { return value.substr(0, value.find(' ')); }
+
+bool PointAfter(const std::string& value, const std::string& label, int& x, int& y) {
+    const size_t at = value.find(label);
+    return at != std::string::npos && std::sscanf(value.c_str() + at + label.size(), "%d,%d", &x, &y) == 2;
+}
+
+// The buttons of a panel that a click would not reach: outside the window or the panel, or under
+// another window. Buttons clipped by a list or view inside the panel count as reachable.
+std::string Unreachable(const std::string& buttons) {
+    std::string out;
+    for (const std::string& button : Entries(buttons))
+        if (button.size() < 4 || (button.compare(button.size() - 4, 4, " hit") != 0 &&
+                                  button.find(" scrolled") == std::string::npos))
+            out += button + ";";
+    return out;
+}
+
+struct Layout {
+    const char* config;
+    const char* title;
+    int width, height;
+};
+
+void PrintTo(const Layout& layout, std::ostream* out) {
+    *out << layout.config << " at " << layout.width << "x" << layout.height;
+}
+
+class EditorPanelsProcess : public ::testing::TestWithParam<Layout> {};
+
+TEST_P(EditorPanelsProcess, EveryPanelFitsWithItsButtonsReachableMaximisesAndCloses) {
+    const Layout layout = GetParam();
+    EditorRun run;
+    run.title = layout.title;
+    const std::string screen = std::to_string(layout.width) + "x" + std::to_string(layout.height) + "x24";
+    if (!run.Prepare("brisko_editor_panels", screen.c_str())) GTEST_SKIP() << "Xvfb did not start";
+    run.PlaceWindowForTheWorkspace(layout.width, layout.height);
+    ASSERT_TRUE(run.Launch({}, {layout.config}));
+    ASSERT_TRUE(run.WaitForValue("editor.ingame", "0", false, 120)) << run.Report();
+    ASSERT_TRUE(run.FindMainWindow()) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.free", "0,24," + std::to_string(layout.width) + "," +
+                                                     std::to_string(layout.height - 24))) << run.Report();
+    const std::string free = Value(run.Probe(), "editor.free");
+    // The mode toolbar's last build-mode buttons lie inside the window and a click picks their mode.
+    for (const auto& [button, mode] : {std::pair{"Camera", "9"}, std::pair{"Grid", "10"}, std::pair{"Select", "0"}}) {
+        SCOPED_TRACE(button);
+        const std::string key = std::string("editor.mode.button.") + button;
+        EXPECT_NE(Value(run.Probe(), key).find(" inside"), std::string::npos) << Value(run.Probe(), key);
+        ASSERT_TRUE(run.ClickAt(key)) << run.Report();
+        ASSERT_TRUE(run.WaitForValue("editor.mode", mode)) << run.Report();
+    }
+    ASSERT_GE(Entries(Value(run.Probe(), "editor.panels")).size(), 7u) << run.Report();
+    // Every panel inside the free part once the layout has followed the window's size.
+    auto inside = [&](const std::string& p) {
+        for (const std::string& panel : Entries(Value(p, "editor.panels"))) {
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (std::sscanf(Value(p, "editor.panel." + panel).c_str(), "%d,%d,%d,%d", &left, &top, &right, &bottom) != 4 ||
+                left < 0 || top < 24 || right > layout.width || bottom > layout.height - 24)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(run.WaitForProbe(inside, 60)) << run.Report();
+    // From the topmost panel down, each closed once checked, which uncovers the next. The level and
+    // track editors' frames release them on close, so they are checked and left open; a panel they
+    // cover is not checked (the workspace's panels are, in the editor configuration).
+    const std::vector<std::string> kept{"Track Editor", "Level Editor"};
+    std::vector<std::string> checked;
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::string> panels = Entries(Value(run.Probe(), "editor.panels"));
+        std::erase_if(panels, [&](const std::string& p) { return std::count(checked.begin(), checked.end(), p) > 0; });
+        if (panels.empty()) break;
+        const std::string panel = panels.back();
+        checked.push_back(panel);
+        SCOPED_TRACE(panel);
+        const std::string key = "editor.panel." + panel;
+        const bool keep = std::count(kept.begin(), kept.end(), panel) > 0;
+        if (!keep && Value(run.Probe(), key).find(" under") != std::string::npos &&
+            std::any_of(kept.begin(), kept.end(), [&](const std::string& k) {
+                return (";" + Value(run.Probe(), "editor.panels")).find(";" + k + ";") != std::string::npos;
+            }))
+            continue;
+        // The topmost, or brought up with a click on its background where that shows: it is the
+        // window found on its caption, with every button in it reachable.
+        int x = 0, y = 0;
+        if (Value(run.Probe(), key).find(" under") != std::string::npos) {
+            ASSERT_TRUE(PointAfter(Value(run.Probe(), key), " grab=", x, y)) << run.Report();
+            ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Report();
+        }
+        ASSERT_TRUE(run.WaitForValue(key, " top", true, 60)) << run.Report();
+        const std::string placed = RectOf(Value(run.Probe(), key));
+        EXPECT_EQ(Unreachable(Value(run.Probe(), key + ".buttons")), "") << Value(run.Probe(), key + ".buttons");
+        // Maximised it fills the free part, its buttons still reachable; a second click restores it.
+        ASSERT_TRUE(PointAfter(Value(run.Probe(), key), " max=", x, y)) << run.Report();
+        ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Report();
+        ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) { return RectOf(Value(p, key)) == free; }, 60))
+            << Value(run.Probe(), key) << " free " << free;
+        EXPECT_EQ(Unreachable(Value(run.Probe(), key + ".buttons")), "") << Value(run.Probe(), key + ".buttons");
+        ASSERT_TRUE(PointAfter(Value(run.Probe(), key), " max=", x, y)) << run.Report();
+        ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Report();
+        ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) { return RectOf(Value(p, key)) == placed; }, 60))
+            << Value(run.Probe(), key) << " placed " << placed;
+        if (keep) continue;
+        // Closed, it leaves the list.
+        ASSERT_TRUE(PointAfter(Value(run.Probe(), key), " close=", x, y)) << run.Report();
+        ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Report();
+        ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) {
+            return (";" + Value(p, "editor.panels")).find(";" + panel + ";") == std::string::npos;
+        }, 60)) << run.Report();
+    }
+    if (layout.config[13] == 'L') {
+        for (const std::string& panel : kept) EXPECT_TRUE(std::count(checked.begin(), checked.end(), panel) > 0) << panel;
+    } else {
+        EXPECT_EQ(Value(run.Probe(), "editor.panels"), "") << "every panel checked and closed";
+    }
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EditorPanelsProcess,
+                         ::testing::Values(Layout{"Config_BriskoEditor.ini", "Brisko editor", 800, 600},
+                                           Layout{"Config_BriskoEditor.ini", "Brisko editor", 1280, 720},
+                                           Layout{"Config_BriskoLevelEditor.ini", "Brisko level editor", 800, 600},
+                                           Layout{"Config_BriskoLevelEditor.ini", "Brisko level editor", 1280, 720}),
+                         [](const auto& info) {
+                             return std::string(info.param.config[13] == 'L' ? "LevelEditor" : "Editor") +
+                                    std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+}  // namespace
+}  // namespace brisko::test

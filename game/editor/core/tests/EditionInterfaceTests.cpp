@@ -151,14 +151,16 @@ TEST_F(EditionInterfaceTest, EveryToolbarButtonFitsANarrowWindow) {
     for (const char* name : {"Frame", "Free Object", "Light", "Camera", "Grid"})
         ASSERT_TRUE(actions->AddAction(ActionEntry{name, 0, "CSceneFrame"}));
     toolbar->RebuildGenericButtons();
-    for (const auto [width, full] : {std::pair{800, false}, std::pair{1280, true}, std::pair{640, false}}) {
+    for (const auto& [width, full] : {std::pair{800, false}, std::pair{1280, true}, std::pair{640, false}}) {
         root->SetSize(width, 600);
         edition->Update(0.0f);
         SCOPED_TRACE(width);
         for (CWindow* child : toolbar->GetChildren()) {
             const CIntRect r = child->GetAbsoluteRect();
             EXPECT_LE(r.right, width) << child->Text().GetText();
-            if (full && child != toolbar->Choice) EXPECT_EQ(r.Width(), 64) << child->Text().GetText();
+            if (full && child != toolbar->Choice) {
+                EXPECT_EQ(r.Width(), 64) << child->Text().GetText();
+            }
         }
         EXPECT_GE(toolbar->GetChildren().size(), 13u);
     }

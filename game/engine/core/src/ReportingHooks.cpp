@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <utility>
 
 namespace brisko {
@@ -36,6 +37,17 @@ void GatherWarnings() {
 std::vector<std::string> TakeGatheredWarnings() {
     g_gathering = false;
     return std::exchange(g_gathered, {});
+}
+
+void ShowGatheredWarnings(const std::vector<std::string>& warnings) {
+    // The same text raised by several objects shows once.
+    std::set<std::string> shown;
+    std::string text;
+    for (const std::string& w : warnings)
+        if (shown.insert(w).second) text += (text.empty() ? "" : "\n") + w;
+    if (text.empty() || !g_messageBox) return;
+    g_messageBox("Warning", text.c_str(), false);
+    if (g_afterMessageBox) g_afterMessageBox();
 }
 
 void ReportWarning(const char* text) { Report("Warning", text, false); }

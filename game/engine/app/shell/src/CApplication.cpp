@@ -1,7 +1,6 @@
 #include "shell/CApplication.h"
 
 #include <cstdio>
-#include <set>
 #include <string>
 
 #include "app/CApplicationSettings.h"
@@ -176,13 +175,8 @@ Result CApplication::InitDeviceObjects() {
     if (!drawable && Succeeded(loaded)) {
         if (Window) Window->SetError(effects);
         loaded = kGenericFailure;
-    } else if (!warnings.empty()) {
-        std::string text;
-        // An effect several objects share fails for each of them: each text once.
-        std::set<std::string> shown;
-        for (const std::string& w : warnings)
-            if (shown.insert(w).second) text += (text.empty() ? "" : "\n") + w;
-        Warn(text.c_str());
+    } else {
+        ShowGatheredWarnings(warnings);
     }
     if (Failed(loaded)) return kGenericFailure;
 

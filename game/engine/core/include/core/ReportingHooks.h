@@ -29,6 +29,8 @@ void DebugOutput(const char* text);
 // instead of showing a box; the caller shows them together.
 void GatherWarnings();
 std::vector<std::string> TakeGatheredWarnings();
+// One "Warning" box with each distinct text once (they are on stderr already).
+void ShowGatheredWarnings(const std::vector<std::string>& warnings);
 
 // Shows a modal message box when a display is reachable; false when none could be shown.
 using MessageBoxFunction = bool (*)(const char* caption, const char* text, bool isError);

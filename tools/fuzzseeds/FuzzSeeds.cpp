@@ -162,10 +162,10 @@ void GameFileSeeds() {
     changed[0].data[0] = 'W';
     Write("fuzz_integrity_list", "pak_changed_file", listWithArchive(brisko::tools::BuildArchive(changed, nullptr), list));
     // An empty list belongs only to an archive that holds nothing but the list.
-    const Bytes empty = brisko::tools::BuildIntegrityList({});
+    const Bytes emptyList = brisko::tools::BuildIntegrityList({});
     Write("fuzz_integrity_list", "pak_holding_its_list",
-          listWithArchive(brisko::tools::BuildArchive({{"Fuzz.if", empty}}, nullptr), empty));
-    Write("fuzz_integrity_list", "pak_and_empty_list", listWithArchive(plain, empty));
+          listWithArchive(brisko::tools::BuildArchive({{"Fuzz.if", emptyList}}, nullptr), emptyList));
+    Write("fuzz_integrity_list", "pak_and_empty_list", listWithArchive(plain, emptyList));
 
     // Compiled effects, as the asset pipeline makes them from the data set's sources.
     for (const fs::path& p : DataFiles(".fx", 4)) {

@@ -55,16 +55,24 @@ public:
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
     }
 
-    // Asks the box to close until it has gone (a request that comes while it is still being made
-    // up may be lost); false when it stays.
+    // Waits for a mapped window of this title (a box) while the program runs; false when the program
+    // ended or the time ran out first.
+    bool WaitForBox(const std::string& title, int seconds, XWindowInfo& box) {
+        bool found = false;
+        int status = 0;
+        p.WaitFor(seconds, [&] { return found = FindWindow(p.display, title, 100, box); }, status, "for the " + title + " box");
+        return found;
+    }
+
+    // Asks the box to close (as its window's close button does) until it has gone; false when it
+    // stays. A request that comes while the box is still being made up may be lost.
     bool CloseBox(const std::string& title) {
         for (int attempt = 0; attempt < 20; ++attempt) {
             XWindowInfo box;
-            if (!FindWindow(p.display, title, 0, box)) break;
-            // The box's own answer key, or the window manager's close.
-            if (attempt % 2 == 0) PressKey(p.display, box.id, "Return");
-            else RequestClose(p.display, box.id);
-            for (int i = 0; i < 30 && Shown(title); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!FindWindow(p.display, title, 100, box)) return true;
+            RequestClose(p.display, box.id);
+            int status = 0;
+            p.WaitFor(3, [&] { return !Shown(title); }, status);
         }
         return !Shown(title);
     }
@@ -72,7 +80,7 @@ public:
     // Whether a mapped window with this title exists now.
     bool Shown(const std::string& title) {
         XWindowInfo info;
-        return FindWindow(p.display, title, 0, info);
+        return FindWindow(p.display, title, 100, info);
     }
 
     ProgramProcess p;
@@ -137,6 +145,97 @@ TEST_F(StartupDataTest, AnImpossibleDesktopModeIsRefusedWithTheIniLine) {
     // The default mode, not a window of one pixel.
     EXPECT_EQ(window.width, 1280);
     EXPECT_EQ(window.height, 720);
+    p.Close(60);
+    EXPECT_EQ(p.exitCode, 0) << p.log;
+}
+
+// Start-up data that leaves nothing to run ends the program with -1 after one "Error" box, whose
+// closing ends it; the error stream has the whole text.
+TEST_F(StartupDataTest, StartUpDataThatLeavesNothingToRunEndsWithOneErrorBox) {
+    struct Case {
+        const char* name;
+        std::string expected;                // on the error stream after "Error: "
+        void (*prepare)(StartupDataTest&);
+    };
+    const std::string longName = "Games\\" + std::string(6000, 'x') + ".lst";
+    const Case cases[] = {
+        {"garbage start-up list", "The start-up list \"Garbage.lst\" names nothing that can be loaded.",
+         [](StartupDataTest& t) {
+             std::string garbage;
+             for (int i = 0; i < 3000; ++i) garbage += static_cast<char>((i * 7919 + 13) % 251);
+             std::ofstream(t.p.data / "Garbage.lst", std::ios::binary) << garbage;
+             t.AppendToIni("StartupPackageList = \"Garbage.lst\"\n");
+         }},
+        {"every compiled effect damaged", "No effect can be used, so nothing can be drawn:\n",
+         [](StartupDataTest& t) {
+             for (const auto& e : fs::recursive_directory_iterator(t.p.data / "Platform"))
+                 if (e.path().extension() == ".fxo") t.Damage(e.path());
+         }},
+        // The box cannot be sized for the whole text: it shows it shortened.
+        {"a start-up list name of 6,000 characters", "Cannot find the file \"" + longName + "\"",
+         [](StartupDataTest& t) { t.AppendToIni("StartupPackageList = \"Games\\" + std::string(6000, 'x') + ".lst\"\n"); }},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            p.Close();
+            ASSERT_TRUE(p.Prepare("brisko_startup_data"));
+        }
+        first = false;
+        c.prepare(*this);
+        ASSERT_TRUE(p.Launch());
+        XWindowInfo box;
+        if (!WaitForBox("Error", 120, box)) {
+            ADD_FAILURE() << "no error box\n" << p.Waits() << Errors().substr(0, 20000);
+            continue;
+        }
+        EXPECT_LE(box.width, 1280);
+        EXPECT_LE(box.height, 1024);
+        EXPECT_FALSE(Shown("Warning"));
+        const std::string errors = Errors();
+        EXPECT_NE(errors.find("Error: " + c.expected), std::string::npos) << errors.substr(0, 20000);
+        EXPECT_TRUE(CloseBox("Error"));
+        EXPECT_EQ(WaitForEnd(60), kExitFailure) << Errors().substr(0, 20000);
+        EXPECT_FALSE(Shown("Brisko")) << "the window outlived the program";
+    }
+}
+
+// A termination signal while the start-up's error box is up ends the program as closing the box
+// would, without waiting for the box's answer.
+TEST_F(StartupDataTest, ATerminationSignalWhileTheErrorBoxIsUpEndsTheProgram) {
+    std::ofstream(p.data / "Garbage.lst", std::ios::binary) << std::string(500, '\x7f');
+    AppendToIni("StartupPackageList = \"Garbage.lst\"\n");
+    ASSERT_TRUE(p.Launch());
+    XWindowInfo box;
+    ASSERT_TRUE(WaitForBox("Error", 120, box)) << p.Waits() << Errors();
+    const auto signalled = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(p.Pid(), SIGTERM), 0);
+    EXPECT_EQ(WaitForEnd(30), kExitFailure) << Errors();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+    RecordProperty("SecondsToEnd", std::to_string(took.count() / 1000.0));
+    EXPECT_FALSE(Shown("Error")) << "the box outlived the program";
+    EXPECT_FALSE(Shown("Brisko")) << "the window outlived the program";
+}
+
+// A few damaged compiled effects: one "Warning" box names them all, and the game runs on.
+TEST_F(StartupDataTest, SomeDamagedEffectsAreListedInOneWarningBox) {
+    const fs::path shaders = p.data / "Platform" / "Common" / "Shaders";
+    Damage(shaders / "BasicShaders" / "HLSL" / "BasicBlinn.fxo");
+    Damage(shaders / "Deferred" / "Compose.fxo");
+    ASSERT_TRUE(p.Launch());
+    XWindowInfo box;
+    ASSERT_TRUE(WaitForBox("Warning", 120, box)) << p.Waits() << Errors();
+    const std::string errors = Errors();
+    for (const char* name : {"BasicShaders\\HLSL\\BasicBlinn.fxo", "Deferred\\Compose.fxo"})
+        EXPECT_NE(errors.find(std::string("Warning: Platform\\Common\\Shaders\\") + name + ": compiled effect is damaged"),
+                  std::string::npos)
+            << name << "\n" << errors;
+    EXPECT_TRUE(CloseBox("Warning"));
+    // No second box: the program goes on to its frames.
+    ASSERT_TRUE(WaitForFrames()) << Errors();
+    EXPECT_FALSE(Shown("Warning"));
+    EXPECT_FALSE(Shown("Error"));
     p.Close(60);
     EXPECT_EQ(p.exitCode, 0) << p.log;
 }

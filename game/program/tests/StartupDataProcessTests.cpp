@@ -166,6 +166,13 @@ TEST_F(StartupDataTest, StartUpDataThatLeavesNothingToRunEndsWithOneErrorBox) {
              std::ofstream(t.p.data / "Garbage.lst", std::ios::binary) << garbage;
              t.AppendToIni("StartupPackageList = \"Garbage.lst\"\n");
          }},
+        // The package it names warns that it cannot be loaded: the error's box lists the warning.
+        {"a start-up list of missing packages",
+         "The start-up list \"Missing.lst\" names nothing that can be loaded.\nWarning while loading package : \"NoSuch\"",
+         [](StartupDataTest& t) {
+             std::ofstream(t.p.data / "Missing.lst") << "@ startup.lst\n\"Games\\\\NoSuch.pkg\"\n";
+             t.AppendToIni("StartupPackageList = \"Missing.lst\"\n");
+         }},
         {"every compiled effect damaged", "No effect can be used, so nothing can be drawn:\n",
          [](StartupDataTest& t) {
              for (const auto& e : fs::recursive_directory_iterator(t.p.data / "Platform"))
@@ -185,14 +192,25 @@ TEST_F(StartupDataTest, StartUpDataThatLeavesNothingToRunEndsWithOneErrorBox) {
         first = false;
         c.prepare(*this);
         ASSERT_TRUE(p.Launch());
+        // The first box is the error's: warnings of the start-up go with it, not before it.
         XWindowInfo box;
-        if (!WaitForBox("Error", 120, box)) {
+        bool error = false, warning = false;
+        int status = 0;
+        p.WaitFor(
+            120,
+            [&] {
+                error = FindWindow(p.display, "Error", 100, box);
+                warning = Shown("Warning");
+                return error || warning;
+            },
+            status, "for a box");
+        EXPECT_FALSE(warning) << Errors().substr(0, 20000);
+        if (!error) {
             ADD_FAILURE() << "no error box\n" << p.Waits() << Errors().substr(0, 20000);
             continue;
         }
         EXPECT_LE(box.width, 1280);
         EXPECT_LE(box.height, 1024);
-        EXPECT_FALSE(Shown("Warning"));
         const std::string errors = Errors();
         EXPECT_NE(errors.find("Error: " + c.expected), std::string::npos) << errors.substr(0, 20000);
         EXPECT_TRUE(CloseBox("Error"));

@@ -175,10 +175,16 @@ Result CApplication::InitDeviceObjects() {
     if (!drawable && Succeeded(loaded)) {
         if (Window) Window->SetError(effects);
         loaded = kGenericFailure;
-    } else {
-        ShowGatheredWarnings(warnings);
     }
-    if (Failed(loaded)) return kGenericFailure;
+    if (Succeeded(loaded)) {
+        ShowGatheredWarnings(warnings);
+    } else {
+        // The error's box comes at once and lists the warnings it does not name already.
+        if (Window && Window->HasError)
+            for (const std::string& w : warnings)
+                if (Window->ErrorText.find(w) == std::string::npos) Window->ErrorText += "\n" + w;
+        return kGenericFailure;
+    }
 
     if (CBaseClass* edition = EditionInterface.Get(); edition && services.editor) {
         MainViewport.Set(services.editor->CreateMainViewport(edition));

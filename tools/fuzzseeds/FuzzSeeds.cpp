@@ -144,8 +144,28 @@ void GameFileSeeds() {
     const brisko::CPackageDecoder decoder(0x5D2C47E9u, 0x8C3E91A7u);
     Write("fuzz_archive_directory", "plain.pak", brisko::tools::BuildArchive(files, nullptr));
     Write("fuzz_archive_directory", "encoded.pak", brisko::tools::BuildArchive(files, &decoder));
-    Write("fuzz_integrity_list", "archive_files.if", brisko::tools::BuildIntegrityList(files));
-    Write("fuzz_integrity_list", "empty.if", brisko::tools::BuildIntegrityList({}));
+    // The integrity target's input: the archive's size (32 bits, little-endian), the archive, the
+    // list; a size of 0 checks the list against the same files on disk.
+    auto listWithArchive = [](const Bytes& archive, const Bytes& list) {
+        const uint32_t n = static_cast<uint32_t>(archive.size());
+        return Join({{static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
+                      static_cast<uint8_t>(n >> 24)},
+                     archive, list});
+    };
+    const Bytes plain = brisko::tools::BuildArchive(files, nullptr);
+    const Bytes list = brisko::tools::BuildIntegrityList(files);
+    Write("fuzz_integrity_list", "archive_files.if", listWithArchive({}, list));
+    Write("fuzz_integrity_list", "empty.if", listWithArchive({}, brisko::tools::BuildIntegrityList({})));
+    Write("fuzz_integrity_list", "pak_and_list", listWithArchive(plain, list));
+    // One file changed in the archive: its checksum no longer matches.
+    std::vector<brisko::tools::ArchiveFile> changed = files;
+    changed[0].data[0] = 'W';
+    Write("fuzz_integrity_list", "pak_changed_file", listWithArchive(brisko::tools::BuildArchive(changed, nullptr), list));
+    // An empty list belongs only to an archive that holds nothing but the list.
+    const Bytes emptyList = brisko::tools::BuildIntegrityList({});
+    Write("fuzz_integrity_list", "pak_holding_its_list",
+          listWithArchive(brisko::tools::BuildArchive({{"Fuzz.if", emptyList}}, nullptr), emptyList));
+    Write("fuzz_integrity_list", "pak_and_empty_list", listWithArchive(plain, emptyList));
 
     // Compiled effects, as the asset pipeline makes them from the data set's sources.
     for (const fs::path& p : DataFiles(".fx", 4)) {
@@ -322,8 +342,14 @@ void CameraSeeds() {
     // Configuration files of the webcam SDK: the three files in equal thirds.
     const auto baseBytes = Read(g_source / "data/ConfigBase.xml");
     const std::string base(baseBytes.begin(), baseBytes.end());
-    const std::string middle = "<Config><Skeleton><Head><MarginSize>12</MarginSize></Head></Skeleton></Config>";
-    const std::string dev = "<Config><Skeleton><Profiling><MeasureTimes>true</MeasureTimes></Profiling></Skeleton></Config>";
+    // The specialisation layer may only change what the base file sets; the development layer any
+    // parameter the code knows.
+    const std::string middle =
+        "<configuration><Skeleton><Initialization><param name=\"InitializationPose\" value=\"Y\"/>"
+        "</Initialization></Skeleton></configuration>";
+    const std::string dev =
+        "<configuration><Skeleton><Head><param name=\"MarginSize\" value=\"12\"/></Head>"
+        "<Profiling><param name=\"MeasureTimes\" value=\"true\"/></Profiling></Skeleton></configuration>";
     const size_t third = std::max({base.size(), middle.size(), dev.size()});
     const auto padded = [third](std::string s) {
         s.resize(third, '\n');

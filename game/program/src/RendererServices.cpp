@@ -1,8 +1,12 @@
 #include "RendererServices.h"
 
+#include <set>
+#include <string>
+
 #include "shell/CGame.h"
 #include "shell/ShellServices.h"
 #include "render/CAssetLoaderContext.h"
+#include "render/CPlatformShaderEffect.h"
 #include "render/CRenderStates.h"
 #include "render/CRenderer.h"
 #include "render/DeviceRenderStates.h"
@@ -46,6 +50,19 @@ public:
     }
     void UpdateBaseViewport(CBaseClass* renderer, int32_t width, int32_t height) override {
         if (CRenderer* r = AsRenderer(renderer)) r->UpdateBaseViewport(width, height);
+    }
+    void OpenEffectReport() override { CPlatformShaderEffect::OpenFailureReport(); }
+    std::string CloseEffectReport(bool& drawable) override {
+        const CPlatformShaderEffect::FailureReport report = CPlatformShaderEffect::CloseFailureReport();
+        drawable = report.created > 0 || report.failed.empty();
+        if (report.failed.empty()) return {};
+        std::string text = drawable ? "These effects cannot be used; what they draw is left out:"
+                                    : "No effect can be used, so nothing can be drawn:";
+        // An effect several objects share fails for each of them: each text once.
+        std::set<std::string> shown;
+        for (const std::string& failed : report.failed)
+            if (shown.insert(failed).second) text += "\n" + failed;
+        return text;
     }
 };
 

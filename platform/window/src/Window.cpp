@@ -310,4 +310,14 @@ Rect Window::DesktopRect() {
     return {r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
+std::vector<Rect> Window::DisplayRects() {
+    std::vector<Rect> rects;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayBounds(i, &r) == 0) rects.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+    }
+    return rects;
+}
+
 }  // namespace win

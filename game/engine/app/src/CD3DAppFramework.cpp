@@ -338,6 +338,8 @@ gfx::HRESULT CD3DAppFramework::InitializeDevice() {
         ApplyCursorClip();
         if (gfx::Failed(InitDeviceObjects())) {
             DeleteDeviceObjects();
+            // The device goes while its window, and so its context, still exists.
+            CleanupDevice();
             return kGenericFailure;
         }
         DeviceObjectsInited = true;

@@ -12,6 +12,9 @@
 namespace brisko {
 
 namespace {
+// The longest side of a display mode.
+constexpr int32_t kMaxDisplaySide = 16384;
+
 int32_t LineAt(const unsigned char* data, size_t position) {
     return 1 + static_cast<int32_t>(std::count(data, data + position, '\n'));
 }
@@ -54,6 +57,20 @@ IniReadReport ReadIniStream(IDataStream& source, CApplicationSettings& settings,
             std::string title;
             if (Succeeded(helper.ReadString(title))) settings.SetWindowTitle(title);
             else problem = "malformed value";
+        } else if (key == "FullScreenWidth" || key == "FullScreenHeight") {
+            const bool width = key == "FullScreenWidth";
+            const int32_t before = width ? settings.GetFullScreenWidth() : settings.GetFullScreenHeight();
+            if (!settings.ParseConfigKey(key, helper) || helper.HasError()) {
+                problem = "malformed value";
+            } else if (const int32_t v = width ? settings.GetFullScreenWidth() : settings.GetFullScreenHeight();
+                       v < 1 || v > kMaxDisplaySide) {
+                // No display has such a mode: the value before it stays and reading goes on.
+                width ? settings.SetFullScreenWidth(before) : settings.SetFullScreenHeight(before);
+                const std::string text = fileName + "(" + std::to_string(line) + "): impossible display mode " + key +
+                                         " = " + std::to_string(v) + "; " + std::to_string(before) + " applies";
+                DebugOutput(text.c_str());
+                continue;
+            }
         } else if (!settings.ParseConfigKey(key, helper) || helper.HasError()) {
             problem = "malformed value";
         }

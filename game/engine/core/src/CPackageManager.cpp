@@ -375,12 +375,14 @@ Result CPackageManager::LoadStartupList(const CFilename& listName) {
         h.ReadString(header);
     }
     std::string relative;
+    int32_t loaded = 0;
     while (Succeeded(h.ReadString(relative))) {
         CFilename name(CFilename::GetDataDirectory() + relative, relative, true);
-        LoadPackageFile(name);
+        CPackage* p = CreatePackage(name);
+        if (Succeeded(LoadPackage(p)) && p->GetObjectCount() > 0) ++loaded;
     }
     DispatchPackageChanges();
-    return kOk;
+    return loaded > 0 ? kOk : kErrInvalidFile;
 }
 
 Result CPackageManager::SaveStartupList() {

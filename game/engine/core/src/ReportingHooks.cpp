@@ -2,16 +2,24 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <utility>
 
 namespace brisko {
 
 namespace {
 MessageBoxFunction g_messageBox = nullptr;
 AfterMessageBoxFunction g_afterMessageBox = nullptr;
+bool g_gathering = false;
+std::vector<std::string> g_gathered;
 
 void Report(const char* caption, const char* text, bool isError) {
     std::fprintf(stderr, "%s: %s\n", caption, text ? text : "");
     std::fflush(stderr);
+    if (g_gathering && !isError) {
+        g_gathered.emplace_back(text ? text : "");
+        return;
+    }
     if (!g_messageBox) return;
     g_messageBox(caption, text ? text : "", isError);
     if (g_afterMessageBox) g_afterMessageBox();
@@ -20,6 +28,27 @@ void Report(const char* caption, const char* text, bool isError) {
 
 void SetMessageBoxFunction(MessageBoxFunction function) { g_messageBox = function; }
 void SetAfterMessageBoxFunction(AfterMessageBoxFunction function) { g_afterMessageBox = function; }
+
+void GatherWarnings() {
+    g_gathered.clear();
+    g_gathering = true;
+}
+
+std::vector<std::string> TakeGatheredWarnings() {
+    g_gathering = false;
+    return std::exchange(g_gathered, {});
+}
+
+void ShowGatheredWarnings(const std::vector<std::string>& warnings) {
+    // The same text raised by several objects shows once.
+    std::set<std::string> shown;
+    std::string text;
+    for (const std::string& w : warnings)
+        if (shown.insert(w).second) text += (text.empty() ? "" : "\n") + w;
+    if (text.empty() || !g_messageBox) return;
+    g_messageBox("Warning", text.c_str(), false);
+    if (g_afterMessageBox) g_afterMessageBox();
+}
 
 void ReportWarning(const char* text) { Report("Warning", text, false); }
 void ReportError(const char* text) { Report("Error", text, true); }

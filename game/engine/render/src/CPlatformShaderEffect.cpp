@@ -1,6 +1,7 @@
 #include "render/CPlatformShaderEffect.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
@@ -19,6 +20,8 @@ namespace brisko {
 namespace {
 
 CPlatformShaderEffect::EffectFilter g_effectFilter = nullptr;
+bool g_reportOpen = false;
+CPlatformShaderEffect::FailureReport g_report;
 
 struct SemanticRow {
     const char* text;
@@ -89,6 +92,16 @@ void SetStorage(EffectParameterEntry& e) {
 
 void CPlatformShaderEffect::SetEffectFilter(EffectFilter filter) { g_effectFilter = filter; }
 
+void CPlatformShaderEffect::OpenFailureReport() {
+    g_report = {};
+    g_reportOpen = true;
+}
+
+CPlatformShaderEffect::FailureReport CPlatformShaderEffect::CloseFailureReport() {
+    g_reportOpen = false;
+    return std::exchange(g_report, {});
+}
+
 CPlatformShaderEffect::~CPlatformShaderEffect() { ReleaseEffect(); }
 
 void CPlatformShaderEffect::ReleaseEffect() {
@@ -121,13 +134,17 @@ Result CPlatformShaderEffect::Create() {
     if (Failed(hr) || !effect) {
         if (errors) {
             const auto* chars = static_cast<const char*>(errors->GetBufferPointer());
-            Warn(std::string(chars, strnlen(chars, errors->GetBufferSize())).c_str());
+            const std::string text =
+                asset->GetLoadedFrom() + ": " + std::string(chars, strnlen(chars, errors->GetBufferSize()));
+            if (g_reportOpen) g_report.failed.push_back(text);
+            Warn(text.c_str());
             errors->Release();
         }
         if (effect) effect->Release();
         return kGenericFailure;
     }
     if (errors) errors->Release();
+    ++g_report.created;
     if (g_effectFilter) effect = g_effectFilter(effect);
     ReleaseEffect();
     m_effect = effect;

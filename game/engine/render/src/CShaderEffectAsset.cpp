@@ -34,11 +34,12 @@ Result CShaderEffectAsset::Reload() {
 }
 
 Result CShaderEffectAsset::Load(const CFilename& file, int32_t kind) {
+    // An absolute name has no relative path: its full path names it.
+    const std::string& shown = file.IsRelative() ? file.GetRelativePath() : file.GetFullPath();
+    m_loadedFrom = shown;
     if (kind != kAssetFileSource) return m_compiled.Load(file);
     std::string text;
     if (g_expectCompiled) {
-        // An absolute name has no relative path: its full path names it.
-        const std::string& shown = file.IsRelative() ? file.GetRelativePath() : file.GetFullPath();
         FatalErrorExit(FormatString(text, "Shader %s has not been compiled.", shown.c_str()).c_str());
     }
     // Source mode: the effect creation compiles the source bytes.
@@ -48,7 +49,10 @@ Result CShaderEffectAsset::Load(const CFilename& file, int32_t kind) {
     return kOk;
 }
 
-Result CShaderEffectAsset::LoadConvertedFile(const CFilename& name) { return m_compiled.Load(name); }
+Result CShaderEffectAsset::LoadConvertedFile(const CFilename& name) {
+    m_loadedFrom = name.GetFullPath();
+    return m_compiled.Load(name);
+}
 
 CFilename CShaderEffectAsset::GetLocationFilename(int32_t kind) const {
     const CFilename& source = GetAssetFilename();

@@ -21,6 +21,7 @@
 #include "core/CPackageManager.h"
 #include "core/FilePaths.h"
 #include "core/PropertyRegistration.h"
+#include "core/ReportingHooks.h"
 
 namespace brisko {
 
@@ -106,6 +107,10 @@ Result CApplication::InitDeviceObjects() {
         return kGenericFailure;
     }
     StartupPolicy->OnCreate();
+    // The engine's objects, the game and the start-up packages create the effects: those that fail
+    // make one report.
+    GatherWarnings();
+    if (services.renderer) services.renderer->OpenEffectReport();
 
     CreateAndInitializeSingleton(singletons.textureLoader);
     CBaseClass* hud = CreateAndInitializeSingleton(singletons.hudManager);
@@ -161,8 +166,25 @@ Result CApplication::InitDeviceObjects() {
         }
     }
 
-    if (Failed(RegisterRenderOptions())) return kGenericFailure;
-    LoadStartupPackages();
+    Result loaded = RegisterRenderOptions();
+    if (Succeeded(loaded)) loaded = LoadStartupPackages();
+    // One box for the start-up's warnings, or the end when no effect can draw.
+    const std::vector<std::string> warnings = TakeGatheredWarnings();
+    bool drawable = true;
+    const std::string effects = services.renderer ? services.renderer->CloseEffectReport(drawable) : std::string();
+    if (!drawable && Succeeded(loaded)) {
+        if (Window) Window->SetError(effects);
+        loaded = kGenericFailure;
+    }
+    if (Succeeded(loaded)) {
+        ShowGatheredWarnings(warnings);
+    } else {
+        // The error's box comes at once and lists the warnings it does not name already.
+        if (Window && Window->HasError)
+            for (const std::string& w : warnings)
+                if (Window->ErrorText.find(w) == std::string::npos) Window->ErrorText += "\n" + w;
+        return kGenericFailure;
+    }
 
     if (CBaseClass* edition = EditionInterface.Get(); edition && services.editor) {
         MainViewport.Set(services.editor->CreateMainViewport(edition));
@@ -230,12 +252,16 @@ void CApplication::OnFirstFramePresented() {
     for (auto& work : due) work();
 }
 
-void CApplication::LoadStartupPackages() {
+Result CApplication::LoadStartupPackages() {
     const CFilename& list = Settings->GetStartupPackageList();
-    if (list.GetFullPath().empty()) return;
+    if (list.GetFullPath().empty()) return kOk;
     CFilename name = list;
     if (!CFileSystem::Get()->FileExists(name)) name = StartupListFallback(list);
-    CPackageManager::Get()->LoadStartupList(name);
+    if (CPackageManager::Get()->LoadStartupList(name) != kErrInvalidFile) return kOk;
+    // Nothing to start with: the game would run on an empty scene for ever.
+    if (Window)
+        Window->SetError("The start-up list \"" + list.GetRelativePath() + "\" names nothing that can be loaded.");
+    return kGenericFailure;
 }
 
 CBaseClass* CApplication::CreateDesktopWindow() {

@@ -1,5 +1,6 @@
 #include "shell/CApplicationWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -101,16 +102,43 @@ void CApplicationWindow::SyncFrameworkSettings() {
 
 void CApplicationWindow::LoadWindowPlacement() {
     const os::SettingsStore store;
-    auto read = [&](const char* name, int32_t& value) {
+    m_defaultPlacement = win::Rect{WindowX, WindowY, WindowX + WindowedWidth, WindowY + WindowedHeight};
+    int64_t placement[4] = {WindowX, WindowY, WindowedWidth, WindowedHeight};
+    const char* names[4] = {"Left", "Top", "Width", "Height"};
+    for (int i = 0; i < 4; ++i) {
         uint32_t v = 0;
-        if (store.ReadDword(kHive, kWindowPlacementKey, name, v) == os::SettingResult::Ok)
-            value = static_cast<int32_t>(v);
-    };
-    read("Left", WindowX);
-    read("Top", WindowY);
-    read("Width", WindowedWidth);
-    read("Height", WindowedHeight);
+        if (store.ReadDword(kHive, kWindowPlacementKey, names[i], v) == os::SettingResult::Ok) {
+            placement[i] = static_cast<int32_t>(v);
+            m_placementSaved = true;
+        }
+    }
+    const auto [left, top, width, height] = placement;
+    // A size no window can have, or a place beyond any display's reach.
+    constexpr int64_t kFar = 16 * win::Window::kMaxSide;
+    if (width <= 0 || height <= 0 || width > win::Window::kMaxSide || height > win::Window::kMaxSide ||
+        left < -kFar || left > kFar || top < -kFar || top > kFar) {
+        RejectPlacement(left, top, width, height);
+        return;
+    }
+    WindowX = static_cast<int32_t>(left);
+    WindowY = static_cast<int32_t>(top);
+    WindowedWidth = static_cast<int32_t>(width);
+    WindowedHeight = static_cast<int32_t>(height);
     SavedPlacement = win::Rect{WindowX, WindowY, WindowX + WindowedWidth, WindowY + WindowedHeight};
+}
+
+void CApplicationWindow::RejectPlacement(int64_t left, int64_t top, int64_t width, int64_t height) {
+    const std::string text = os::SettingsStore().Path() + ": the saved window placement (left " + std::to_string(left) +
+                             ", top " + std::to_string(top) + ", " + std::to_string(width) + " x " +
+                             std::to_string(height) +
+                             ") does not fit the display; the window opens at its default place and size";
+    DebugOutput(text.c_str());
+    WindowX = m_defaultPlacement.left;
+    WindowY = m_defaultPlacement.top;
+    WindowedWidth = m_defaultPlacement.Width();
+    WindowedHeight = m_defaultPlacement.Height();
+    SavedPlacement = m_defaultPlacement;
+    m_placementSaved = false;
 }
 
 void CApplicationWindow::SaveWindowPlacement() {
@@ -204,6 +232,20 @@ Result CApplicationWindow::CreateMainWindow() {
     uint32_t style = 0;
     if (WindowStyle != APPLICATION_WINDOW_STYLE_Invisible && WindowStyle != APPLICATION_WINDOW_STYLE_FullDesktop)
         style = win::kStyleOverlappedWindow | (Maximized ? win::kStyleMaximize : 0u);
+    // A saved placement off every display, or larger than the displays together.
+    if (m_placementSaved && !FullDesktop) {
+        const win::Rect asked{WindowX, WindowY, WindowX + WindowedWidth, WindowY + WindowedHeight};
+        const std::vector<win::Rect> displays = win::Window::DisplayRects();
+        win::Rect all = displays.empty() ? asked : displays.front();
+        bool shown = false;
+        for (const win::Rect& d : displays) {
+            shown = shown || asked.Intersects(d);
+            all = {std::min(all.left, d.left), std::min(all.top, d.top), std::max(all.right, d.right),
+                   std::max(all.bottom, d.bottom)};
+        }
+        if (!displays.empty() && (!shown || asked.Width() > all.Width() || asked.Height() > all.Height()))
+            RejectPlacement(WindowX, WindowY, WindowedWidth, WindowedHeight);
+    }
     win::WindowDesc desc;
     desc.className = "D3DWindow";
     desc.title = WindowTitle;

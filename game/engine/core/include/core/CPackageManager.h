@@ -73,6 +73,7 @@ public:
     void UnloadAllPackages();
     void UnregisterObject(CBaseClass* object);
     void DeleteObject(CBaseClass* object);
+    // Loads every package the list names; kErrInvalidFile when none of them loaded with an object.
     Result LoadStartupList(const CFilename& listName);
     Result SaveStartupList();
     void DispatchPackageChanges();

@@ -2,6 +2,9 @@
 // Process-wide hooks through which the engine reports warnings, errors and debug text.
 // A null hook drops the report; callers format the text themselves.
 
+#include <string>
+#include <vector>
+
 namespace brisko {
 
 using ReportHook = void (*)(const char* text);
@@ -21,6 +24,13 @@ void ReportDebugOutput(const char* text);
 void Warn(const char* text);
 void Error(const char* text);
 void DebugOutput(const char* text);
+
+// Between the two calls the initial warning hook writes each warning to stderr and keeps it
+// instead of showing a box; the caller shows them together.
+void GatherWarnings();
+std::vector<std::string> TakeGatheredWarnings();
+// One "Warning" box with each distinct text once (they are on stderr already).
+void ShowGatheredWarnings(const std::vector<std::string>& warnings);
 
 // Shows a modal message box when a display is reachable; false when none could be shown.
 using MessageBoxFunction = bool (*)(const char* caption, const char* text, bool isError);

@@ -74,6 +74,15 @@ public:
     using EffectFilter = gfx::Effect* (*)(gfx::Effect* created);
     static void SetEffectFilter(EffectFilter filter);
 
+    // While a report is open, the effects that cannot be created (file and reason each) and the
+    // number created are kept; closing it gives them.
+    struct FailureReport {
+        std::vector<std::string> failed;
+        int32_t created = 0;
+    };
+    static void OpenFailureReport();
+    static FailureReport CloseFailureReport();
+
 private:
     CShaderEffectBase* m_owner;
     uint32_t m_passCount = 0;

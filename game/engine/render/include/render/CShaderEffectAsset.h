@@ -28,6 +28,8 @@ public:
     Result Load(const CFilename& file, int32_t kind);
 
     gfx::D3DXBuffer* GetEffectBytes() const { return m_compiled.GetBuffer(); }
+    // The file the bytes were last loaded from, as reports name it.
+    const std::string& GetLoadedFrom() const { return m_loadedFrom; }
     CCompiledEffect& GetCompiledEffect() { return m_compiled; }
     void ReleaseBytes() { m_compiled.Release(); }
 
@@ -38,6 +40,7 @@ public:
 
 private:
     CCompiledEffect m_compiled;
+    std::string m_loadedFrom;
 };
 
 }  // namespace brisko

@@ -104,6 +104,10 @@ public:
     static std::vector<Window*> All();
     // The primary display's rectangle in screen pixels.
     static Rect DesktopRect();
+    // Every display's rectangle in screen pixels (none without a video system).
+    static std::vector<Rect> DisplayRects();
+    // The longest side a window can have.
+    static constexpr int32_t kMaxSide = 16384;
 
 private:
     Window() = default;

@@ -51,7 +51,8 @@ public:
     Result VerifyPackageFile(const std::string& integrityListName);
     Result RegisterRenderOptions();
     Result CreateGame();
-    void LoadStartupPackages();
+    // Fails, with the window's error record set, when the list loads nothing.
+    Result LoadStartupPackages();
     CBaseClass* CreateDesktopWindow();
     void UpdateFpsText();
     // Ends the program: sets ExitRequested and posts a close to the main window.

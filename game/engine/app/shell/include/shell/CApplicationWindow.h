@@ -123,12 +123,16 @@ private:
     uint32_t MouseMask(win::WParam wParam) const;
     uint32_t KeyMask() const;
     void ReleaseDirect3D();
+    // A saved placement the display cannot take: the default place and size, with a warning.
+    void RejectPlacement(int64_t left, int64_t top, int64_t width, int64_t height);
 
     static void WriteFirstFrameProbe();
     win::FrameLimiter m_limiter;
     bool m_framePresented = false;
     std::thread::id m_thread;   // the one that created the window and draws in it
     std::unique_ptr<win::Window> m_window;
+    win::Rect m_defaultPlacement;
+    bool m_placementSaved = false;   // the placement came from the settings file
 };
 
 }  // namespace brisko

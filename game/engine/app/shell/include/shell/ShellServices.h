@@ -39,6 +39,13 @@ public:
     virtual void SetStatisticsText(CBaseClass* renderer, const std::string& text) = 0;
     // The root window's size becomes the base viewport.
     virtual void UpdateBaseViewport(CBaseClass* renderer, int32_t width, int32_t height) = 0;
+    // Effects that cannot be created between the two calls are reported together: the text names
+    // each one ("" when there were none); `drawable` is false when no effect could be created.
+    virtual void OpenEffectReport() {}
+    virtual std::string CloseEffectReport(bool& drawable) {
+        drawable = true;
+        return {};
+    }
 };
 
 // The scene graph, its nodes and the animation channel types.

@@ -86,6 +86,7 @@ public:
     // process could be made.
     bool Launch(const std::vector<std::pair<std::string, std::string>>& environment = {},
                 const std::vector<std::string>& arguments = {}) {
+        ended = false;
         child = fork();
         if (child < 0) return false;
         if (child > 0) return true;
@@ -121,8 +122,8 @@ public:
     }
 
     // Polls every 100 ms until `done` holds or `seconds` (scaled, see scaleWaits) pass; false with
-    // `status` set when the program ended first. A wait given `what` is noted in Waits() when it
-    // runs out or the program ends during it.
+    // `status` set when the program ended first, also when an earlier wait saw it end. A wait given
+    // `what` is noted in Waits() when it runs out or the program ends during it.
     template <typename Done>
     bool WaitFor(int seconds, Done done, int& status, const std::string& what = {}) {
         const auto start = std::chrono::steady_clock::now();
@@ -133,12 +134,18 @@ public:
         // Without a program (never launched, or ended at an earlier wait) there is nothing to wait
         // for; waitpid(-1) would also reap the X server.
         if (child <= 0) {
-            if (!what.empty()) Note("wait " + what + ": no program running");
+            if (ended) {
+                status = endStatus;
+            } else if (!what.empty()) {
+                Note("wait " + what + ": no program running");
+            }
             return false;
         }
         for (;;) {
             if (waitpid(child, &status, WNOHANG) == child) {
                 child = -1;
+                ended = true;
+                endStatus = status;
                 if (!what.empty())
                     Note("wait " + what + ": the program ended (" + DescribeStatus(status) + ") after " + elapsed() + " s");
                 return false;
@@ -216,6 +223,9 @@ public:
 
 private:
     pid_t child = -1;
+    // The status of the launched program once a wait reaped it.
+    bool ended = false;
+    int endStatus = 0;
     int server = -1;
     std::string waits;
 };

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "NetworkReport.h"
 
@@ -213,14 +215,20 @@ bool UNE_Core::sendBuffersWithId(const UNE_Socket::Buffer* buffers, size_t count
     if (!socket) {
         return false;
     }
-    std::vector<UNE_Socket::Buffer> parts;
-    parts.reserve(count + 1);
-    parts.push_back(UNE_Socket::Buffer{header, sizeof(header)});
-    parts.insert(parts.end(), buffers, buffers + count);
+    // The header and the pieces, without an allocation per message unless it has many pieces.
+    UNE_Socket::Buffer inlineParts[8];
+    std::vector<UNE_Socket::Buffer> manyParts;
+    UNE_Socket::Buffer* parts = inlineParts;
+    if (count + 1 > std::size(inlineParts)) {
+        manyParts.resize(count + 1);
+        parts = manyParts.data();
+    }
+    parts[0] = UNE_Socket::Buffer{header, sizeof(header)};
+    std::copy(buffers, buffers + count, parts + 1);
     bool written;
     {
         std::lock_guard<std::mutex> sendGuard(sendLock);
-        written = socket->sendBuffers(parts.data(), parts.size());
+        written = socket->sendBuffers(parts, count + 1);
     }
     if (!written) {
         // The connection is broken (or its peer reads no more): wake the receive so the

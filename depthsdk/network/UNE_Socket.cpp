@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace MV {
 
@@ -150,11 +152,18 @@ bool UNE_Socket::sendBuffers(const Buffer* buffers, size_t bufferCount, int flag
     const bool wait = (flags & MSG_DONTWAIT) == 0;
     const uint32_t limitMs = handle->sendTimeoutMs.load();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    std::vector<iovec> parts(bufferCount);
+    // A message is a header and a few pieces: no allocation per write unless it has many.
+    iovec inlineParts[8];
+    std::vector<iovec> manyParts;
+    iovec* parts = inlineParts;
+    if (bufferCount > std::size(inlineParts)) {
+        manyParts.resize(bufferCount);
+        parts = manyParts.data();
+    }
     for (size_t i = 0; i < bufferCount; ++i) {
         parts[i] = iovec{const_cast<void*>(buffers[i].data), buffers[i].size};
     }
-    iovec* next = parts.data();
+    iovec* next = parts;
     size_t count = bufferCount;
     // The socket takes a large buffer in pieces, as room comes: loop until all of it is out.
     while (count > 0) {

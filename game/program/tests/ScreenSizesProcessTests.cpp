@@ -87,12 +87,17 @@ TEST_P(ScreenSizesProcess, CalibrationMainMenuAndCreditsCoverTheWholeScreen) {
     ASSERT_EQ(static_cast<int>(window.width), size.width);
     ASSERT_EQ(static_cast<int>(window.height), size.height);
 
-    // A still screen: once two pictures 250 ms apart agree (the fades are over).
+    // A still screen: once the picture has not changed for a second, stretched by the machine's
+    // load (the fades are over; two equal pictures may only mean the program drew no frame between
+    // them on a busy machine).
     const auto still = [&] {
+        const int needed = 1 + program.WaitMs(1000) / 250;
         std::vector<uint32_t> last;
-        for (int i = 0; i < 160; ++i) {
+        int same = 0;
+        for (int i = 0; i < 160 + needed; ++i) {
             std::vector<uint32_t> pixels = program.Capture(window);
-            if (!pixels.empty() && pixels == last) return pixels;
+            same = !pixels.empty() && pixels == last ? same + 1 : 0;
+            if (same >= needed) return pixels;
             last = std::move(pixels);
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }

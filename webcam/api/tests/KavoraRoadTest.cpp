@@ -96,6 +96,9 @@ std::wstring WriteAvi(const std::filesystem::path& path, int frames) {
     std::vector<uint8_t> frame(static_cast<size_t>(kW) * kH * 3);
     for (int f = 0; f < frames; ++f) {
         for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(f * 31 + i * 7);
+        // The time word a camera image starts with, in ms: the file plays at its 30 frames a second.
+        const uint32_t stamp = static_cast<uint32_t>(f) * 33u;
+        std::memcpy(frame.data(), &stamp, sizeof stamp);
         EXPECT_EQ(writer.WriteSample(frame.data(), nullptr), 0);
     }
     writer.Close();

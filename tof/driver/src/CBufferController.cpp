@@ -14,6 +14,10 @@ bool CBufferController::SetFrame(void*, int32_t) { throw NotImplementedException
 bool CBufferController::SetFrames(void*, int32_t, void*, int32_t) { throw NotImplementedException(); }
 
 void CProcessingController::CopyConfidenceMap(std::vector<int16_t>* out) {
+    // The capture thread fills a buffer and publishes it under this lock, and the next fill
+    // goes to the buffer read until then: the copy is of one published frame, whole. It waits
+    // for a fill under way.
+    CLockGuard buffers(m_camera.BufferLock());
     const int16_t* data = nullptr;
     uint32_t count = 0;
     GetConfidenceMap(&data, &count);

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "CDriverThread.h"
@@ -92,27 +96,47 @@ Bytes Frame() {
     return out;
 }
 
+// A model-71 camera on a local socket, answering each frame request with frame(), as the
+// manager's only camera.
+class Model71Bed {
+public:
+    explicit Model71Bed(std::function<Bytes()> frame)
+        : m_frame(std::move(frame)), m_peer([this](const PeerPacket& p, Bytes& out) {
+              if (p.type == 0)
+                  out = Packet(4, m_frame());
+              else if (p.type == 12)
+                  out = Packet(5, Words({4, 0, 0, 0}));
+              return true;
+          }) {
+        EXPECT_EQ(celdra_set_property("TZ71_HOST", "127.0.0.1"), 0);
+        const int32_t port = m_peer.Port();
+        CDeviceManager::SetBackendFactory([this, port] {
+            auto b = m_backends.Make();
+            b[3] = std::make_unique<CETH>(kBackendEthernet, port);
+            return b;
+        });
+        CDeviceManager::SetSleep([](uint32_t) {});
+        CDeviceManager::SetSystemDeviceEvents(false);
+    }
+    ~Model71Bed() {
+        CDeviceManager::SetBackendFactory(nullptr);
+        CDeviceManager::SetSleep(nullptr);
+        CDeviceManager::SetSystemDeviceEvents(true);
+    }
+    Model71Bed(const Model71Bed&) = delete;
+    Model71Bed& operator=(const Model71Bed&) = delete;
+
+private:
+    std::function<Bytes()> m_frame;
+    ScriptedBackends m_backends;
+    ScriptedEthCamera m_peer;
+};
+
 TEST(DriverEndToEnd, ModelSeventyOneStreamsIntoHandlersThroughTheExports) {
     Seen seen;
     g_seen = &seen;
     const Bytes frame = Frame();
-    ScriptedEthCamera peer([&](const PeerPacket& p, Bytes& out) {
-        if (p.type == 0)
-            out = Packet(4, frame);
-        else if (p.type == 12)
-            out = Packet(5, Words({4, 0, 0, 0}));
-        return true;
-    });
-    ASSERT_EQ(celdra_set_property("TZ71_HOST", "127.0.0.1"), 0);
-    ScriptedBackends backends;
-    const int32_t port = peer.Port();
-    CDeviceManager::SetBackendFactory([&] {
-        auto b = backends.Make();
-        b[3] = std::make_unique<CETH>(kBackendEthernet, port);
-        return b;
-    });
-    CDeviceManager::SetSleep([](uint32_t) {});
-    CDeviceManager::SetSystemDeviceEvents(false);
+    Model71Bed bed([&] { return frame; });
     LogCapture log(4);
     const int32_t threadsBefore = CDriverThread::LiveCount();
 
@@ -186,10 +210,68 @@ TEST(DriverEndToEnd, ModelSeventyOneStreamsIntoHandlersThroughTheExports) {
     EXPECT_NE(std::find(messages.begin(), messages.end(),
                         "WARNING: celdra_get_phasemap can not be called outside the OnNewFrame callback"),
               messages.end());
-    CDeviceManager::SetBackendFactory(nullptr);
-    CDeviceManager::SetSleep(nullptr);
-    CDeviceManager::SetSystemDeviceEvents(true);
     g_seen = nullptr;
+}
+
+std::atomic<int> g_connected{0}, g_handled{0};
+void CountConnect() { ++g_connected; }
+void CountFrame() { ++g_handled; }
+
+bool WaitFor(const std::atomic<int>& counter, int atLeast) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (counter.load() < atLeast && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return counter.load() >= atLeast;
+}
+
+// Outside the handlers the confidence map is a copy of one whole frame, taken while the capture
+// thread goes on filling the camera's buffers: every frame's confidence plane is one value, so a
+// copy torn between two frames shows two.
+TEST(DriverEndToEnd, ConfidenceMapCopiedOutsideTheHandlersIsOneWholeFrame) {
+    std::atomic<int16_t> next{1};
+    Model71Bed bed([&] {
+        std::vector<int16_t> planes(static_cast<size_t>(7 * kPixels), 0);
+        const int16_t value = next.fetch_add(1);
+        std::fill(planes.begin() + kPixels, planes.begin() + 2 * kPixels, value);
+        Bytes out(planes.size() * 2);
+        std::memcpy(out.data(), planes.data(), out.size());
+        return out;
+    });
+    g_connected = 0;
+    g_handled = 0;
+    celdra_init();
+    struct Exit {
+        ~Exit() { celdra_exit(); }
+    } exitDriver;
+    ASSERT_EQ(celdra_addhandler_connect(&CountConnect), 0);
+    ASSERT_EQ(celdra_addhandler_newframe(&CountFrame), 0);
+    ASSERT_TRUE(WaitFor(g_connected, 1));
+    ASSERT_EQ(celdra_enable_camera(), 0);
+    ASSERT_TRUE(WaitFor(g_handled, 2));
+
+    // Two callers at once, each with its own copy, while 60 more frames arrive.
+    std::atomic<int> torn{0}, copies{0};
+    const int until = g_handled.load() + 60;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto copier = [&] {
+        while (g_handled.load() < until && std::chrono::steady_clock::now() < deadline) {
+            short* map = nullptr;
+            int count = 0;
+            if (celdra_get_confidencemap(&map, &count) != 0 || count != kPixels || map == nullptr) {
+                ++torn;
+                continue;
+            }
+            if (std::any_of(map, map + count, [&](short v) { return v != map[0]; }))
+                ++torn;
+            ++copies;
+        }
+    };
+    std::thread other(copier);
+    copier();
+    other.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_GE(g_handled.load(), until);   // the capture went on meanwhile
+    EXPECT_GT(copies.load(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // new-frame handlers read the published one until the camera unlocks it.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "CDependencyNode.h"
@@ -56,10 +57,19 @@ private:
     CTimer m_timers[2];
 };
 
-// The controllers that hand out depth maps.
+// The controllers that hand out depth maps. A published frame stays in the handlers' hands
+// until the dispatcher is done with it: nothing is published meanwhile, and a parameter change
+// that would rewrite the buffers waits for the end of the hand.
 class CProcessingController : public CBufferController {
 public:
     using CBufferController::CBufferController;
+
+    // Takes the buffer lock, so the capture thread fills no buffer meanwhile.
+    void OnChanged() override;
+    // False while the last frame is locked or its handlers have not finished with it.
+    bool Publish() override;
+    void Release() override;
+    void HandlersFinished() override;
 
     virtual void GetVerticesFixedPoint(const int16_t** data, uint32_t* count, int16_t threshold) = 0;
     virtual void GetVertices(const float** data, uint32_t* count, int16_t threshold) = 0;
@@ -76,6 +86,28 @@ public:
     virtual int32_t GetOutput13(const int16_t** data, uint32_t* count, int32_t* value) = 0;
     virtual int32_t GetOutput14(const int16_t** data, uint32_t* count) = 0;
     virtual int32_t ResetBackground() = 0;
+
+protected:
+    // Makes the buffer just filled the one handlers read; false when that failed. Under the
+    // hand-over lock.
+    virtual bool Swap() = 0;
+    // Applies the camera's parameters; under the buffer lock and the hand-over lock, never while
+    // a frame is in hand.
+    virtual void Configure() = 0;
+    // The frame in hand is done with; under the hand-over lock.
+    virtual void HandEnded() {}
+
+    std::mutex m_handOver;   // the members below and the locked flag; after the buffer lock
+    bool m_inHand = false;   // published, and its dispatcher not yet done with it
+
+private:
+    // Applies what waited for the frame in hand.
+    void EndHand(std::unique_lock<std::mutex>& handOver);
+
+    // Frames published, and those of them the dispatcher finished, in order: one event each.
+    uint64_t m_published = 0;
+    uint64_t m_finished = 0;
+    bool m_reconfigure = false;
 };
 
 }  // namespace celdra

@@ -13,22 +13,24 @@ CDAVINCIController::CDAVINCIController(CTOFCamera& camera) : CProcessingControll
 void CDAVINCIController::Configure() {
     uint32_t w = 0, h = 0;
     m_camera.GetMaximumResolution(&w, &h);
-    m_pixels = w * h;
-    m_planeSize = static_cast<int32_t>(w * h * 2);
+    const int32_t planeSize = static_cast<int32_t>(w * h * 2);
+    // A handler that gave its frame back early may still read the sizes.
+    const bool resized = planeSize != m_planeSize;
+    if (resized) {
+        m_pixels = w * h;
+        m_planeSize = planeSize;
+    }
     const size_t bytes = 7 * static_cast<size_t>(m_planeSize);
     std::printf("CDAVINCIController: buffer size = %d bytes\n", 7 * m_planeSize);
     for (auto& buffer : m_buffers) {
-        if (!buffer)
+        if (resized || !buffer)
             buffer.reset(new uint8_t[bytes]);
         std::memset(buffer.get(), 0, bytes);
     }
 }
 
-bool CDAVINCIController::Publish() {
-    if (IsLocked())
-        return false;
+bool CDAVINCIController::Swap() {
     m_index.store(1 - m_index.load());
-    SetLocked();
     return true;
 }
 

@@ -12,8 +12,6 @@ public:
     explicit CDAVINCIController(CTOFCamera& camera);
     ~CDAVINCIController() override = default;
 
-    void OnChanged() override { Configure(); }
-    bool Publish() override;
     int32_t GetBufferIndex() override { return m_index.load(); }
     void* GetReadBuffer(int32_t* size) override;
     void* GetWriteBuffer(int32_t* size) override;
@@ -36,8 +34,12 @@ public:
 
     int32_t PlaneSize() const { return m_planeSize; }
 
+protected:
+    bool Swap() override;
+    // Zeroes both buffers, allocated for the camera's resolution.
+    void Configure() override;
+
 private:
-    void Configure();
     // Plane k (in units of w x h int16 values) of the read buffer.
     const int16_t* Plane(int32_t k);
 

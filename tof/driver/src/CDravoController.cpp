@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "CDriverLog.h"
-#include "CDriverThread.h"
-#include "CEventDispatcher.h"
 #include "CLockedBuffer.h"
 #include "CTOFCamera.h"
 #include "DriverExceptions.h"
@@ -92,73 +90,16 @@ dravo_params_t CDravoController::Parameters() {
 
 void CDravoController::OnChanged() {
     m_phaseDelay = static_cast<int16_t>(m_camera.GetPhaseDelay());
-    std::lock_guard<std::mutex> handOver(m_handOver);
-    if (m_inHand) {
-        m_reconfigure = true;
-        return;
-    }
-    Configure();
+    CProcessingController::OnChanged();
 }
 
-void CDravoController::EndHand(std::unique_lock<std::mutex>& handOver) {
-    if (m_reconfigure) {
-        // The capture thread holds the buffer lock while it fills a buffer that the new
-        // parameters may reallocate; that lock comes first.
-        handOver.unlock();
-        CLockGuard buffers(m_camera.BufferLock());
-        handOver.lock();
-        if (m_reconfigure) {
-            m_reconfigure = false;
-            Configure();
-        }
-    }
-    ApplyWaitingFilter();
-    m_inHand = false;
-}
-
-void CDravoController::Release() {
-    std::unique_lock<std::mutex> handOver(m_handOver);
-    // A camera that stops gives the buffers back from its own thread while handlers may run.
-    // On the dispatch thread the frame given back is the one being dispatched, by a handler
-    // or after the last: the frame published while a handler ran after giving its own back
-    // stays in hand.
-    CEventDispatcher* dispatcher = m_camera.GetDispatcher();
-    if (dispatcher == nullptr) {
-        m_finished = m_published;
-        if (m_inHand)
-            EndHand(handOver);
-    } else if (dispatcher->DispatchThreadId() == CDriverThread::CurrentId() && m_inHand &&
-               m_published == m_finished + 1) {
-        EndHand(handOver);
-    }
-    ClearLocked();
-}
-
-void CDravoController::HandlersFinished() {
-    // The release after the handlers comes only for the manager's current camera, and a stop
-    // may have given the buffers back while the handlers still ran.
-    std::unique_lock<std::mutex> handOver(m_handOver);
-    if (m_finished < m_published)
-        ++m_finished;
-    if (m_inHand && m_finished == m_published)
-        EndHand(handOver);
-}
-
-bool CDravoController::Publish() {
-    std::lock_guard<std::mutex> handOver(m_handOver);
-    // Buffers given back by a stop may still be in a handler's hands: a swap would rewrite
-    // the maps it holds.
-    if (IsLocked() || m_inHand)
-        return false;
+bool CDravoController::Swap() {
     {
         std::lock_guard<std::mutex> guard(g_library);
         if (dravo_swap_buffers(m_handle) < 0)
             return false;
     }
     m_bufferIndex.store(1 - m_bufferIndex.load());
-    SetLocked();
-    m_inHand = true;
-    ++m_published;
     return true;
 }
 

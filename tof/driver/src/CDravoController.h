@@ -22,10 +22,6 @@ public:
     // While handlers hold a frame the library keeps its arrays: a change that would reallocate
     // them waits until the dispatcher releases the frame after its last handler.
     void OnChanged() override;
-    // False while the last frame is locked or its handlers have not finished with it.
-    bool Publish() override;
-    void Release() override;
-    void HandlersFinished() override;
     int32_t GetBufferIndex() override { return m_bufferIndex.load(); }
     void* GetReadBuffer(int32_t* size) override { return Buffer(1, size); }
     void* GetWriteBuffer(int32_t* size) override { return Buffer(0, size); }
@@ -51,25 +47,22 @@ public:
     // The parameters the last Configure handed to the library.
     dravo_params_t Parameters();
 
+protected:
+    bool Swap() override;
+    void Configure() override;
+    void HandEnded() override { ApplyWaitingFilter(); }
+
 private:
-    void Configure();
     void* Buffer(int32_t which, int32_t* size);
     // Processes and fetches one map; null and 0 unless the element size is the expected one.
     void Map(int32_t processType, int16_t threshold, int16_t delay, int32_t outputType, int32_t elementSize,
              const void** data, uint32_t* count);
 
     void SetSmartAveraging(bool on);
-    // Applies what waited for the frame's release; under the hand-over lock.
+    // Applies what waited for the frame's release; under the hand-over lock, before the
+    // library lock.
     void ApplyWaitingFilter();
-    // The frame in hand is done with: applies what waited for it.
-    void EndHand(std::unique_lock<std::mutex>& handOver);
 
-    std::mutex m_handOver;   // the members below and the locked flag; before the library lock
-    bool m_inHand = false;   // published, and its dispatcher not yet done with it
-    // Frames published, and those of them the dispatcher finished, in order: one event each.
-    uint64_t m_published = 0;
-    uint64_t m_finished = 0;
-    bool m_reconfigure = false;
     std::optional<bool> m_waitingFilter;   // smart averaging on or off after the release
     int32_t m_handle = 0;
     std::atomic<int16_t> m_phaseDelay{0};

@@ -586,6 +586,11 @@ TEST_F(DepthExportsTest, AHeldFrameKeepsItsMapsAcrossACameraRestart) {
         for (int round = 0; round < 5; ++round) {
             const std::vector<uint8_t> held = RawFrame(static_cast<uint8_t>(2 * round + 1));
             const std::vector<uint8_t> next = RawFrame(static_cast<uint8_t>(2 * round + 90));
+            // The dispatcher walks its handler list under the lock a handler change takes, up to
+            // the frame's release: the last frame of the round before is done with, and the held
+            // one is not read (and dropped) while that one is still in hand.
+            ASSERT_EQ(celdra_addhandler_newframe(&OnFrameKeepPhase), 0);
+            ASSERT_TRUE(Barrier(*manager, backends.Audio()));
             int before = 0;
             {
                 std::lock_guard<std::mutex> g(record.mutex);

@@ -444,6 +444,33 @@ TEST_F(TextureFileTest, EightBitPicturesGoInAsStoredInEveryFourByteFormat) {
   }
 }
 
+// A picture loaded as a cube map fills all six faces, every level, as it fills a plain texture.
+TEST_F(TextureFileTest, APictureFillsEveryFaceOfACubeMapAlike) {
+  auto texel = [](uint32_t x, uint32_t y) { return (x * 31 + y) << 24 | (x * 29) << 16 | (y * 27) << 8 | (x ^ y) * 9; };
+  Ref<Texture> t = MakeArgb(8, 8, texel);
+  Ref<D3DXBuffer> png = Save(t.get(), D3DXIFF_PNG);
+  const struct {
+    D3DFORMAT format;
+    uint32_t levels, edge;
+  } cases[] = {{D3DFMT_A8R8G8B8, 1, 8}, {D3DFMT_A8R8G8B8, 0, 8}, {D3DFMT_X8B8G8R8, 1, 8},
+               {D3DFMT_X8B8G8R8, 0, 8}, {D3DFMT_R5G6B5, 0, 8},   {D3DFMT_A8R8G8B8, 0, 4}};
+  for (const auto& c : cases) {
+    Ref<Texture> plain = Load(png.get(), c.format, c.levels, nullptr, c.edge, D3DX_FILTER_TRIANGLE);
+    Ref<CubeTexture> cube;
+    ASSERT_EQ(D3DXCreateCubeTextureFromFileInMemoryEx(device_.get(), png->GetBufferPointer(), png->GetBufferSize(),
+                                                      c.edge, c.levels, 0, c.format, D3DPOOL_MANAGED,
+                                                      D3DX_FILTER_TRIANGLE, D3DX_FILTER_TRIANGLE, 0, nullptr, nullptr,
+                                                      cube.put()),
+              D3D_OK);
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(cube->LevelCount(), plain->LevelCount());
+    for (uint32_t f = 0; f < 6; ++f)
+      for (uint32_t l = 0; l < plain->LevelCount(); ++l)
+        EXPECT_EQ(cube->LevelBytes(f, l), plain->LevelBytes(0, l))
+            << "format " << c.format << " edge " << c.edge << " face " << f << " level " << l;
+  }
+}
+
 TEST_F(TextureFileTest, SizeMipAndColourKeyOptions) {
   Ref<Texture> t = MakeArgb(5, 3, [](uint32_t x, uint32_t) { return x == 0 ? 0xFFFF00FFu : 0xFF204060u; });
   Ref<D3DXBuffer> png = Save(t.get(), D3DXIFF_PNG);

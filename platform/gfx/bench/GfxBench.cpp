@@ -1,5 +1,5 @@
-// Draw throughput on the OpenGL device, and how many device calls an effect pass costs with and
-// without changed parameters.
+// Draw throughput on the OpenGL device, how many device calls an effect pass costs with and
+// without changed parameters, and texture loading from an image file.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,6 +8,7 @@
 #include "platform/gfx/Effect.h"
 #include "platform/gfx/GlDevice.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "platform/gfx/TextureFile.h"
 
 namespace gfx {
 namespace {
@@ -92,6 +93,44 @@ void BM_DeviceCallsPerBegin(benchmark::State& state) {
   state.counters["device_calls_per_begin"] = double(calls) / double(passes ? passes : 1);
 }
 BENCHMARK(BM_DeviceCallsPerBegin)->Arg(0)->Arg(1)->Arg(8);
+
+// A 1024 x 1024 picture with alpha, as PNG, loaded into an A8R8G8B8 texture of one level (as
+// pictures of the screens are) or of a whole chain of levels.
+void BM_TextureFromPng(benchmark::State& state) {
+  RecordingDevice device;
+  constexpr uint32_t kEdge = 1024;
+  Ref<Texture> picture;
+  if (Failed(device.CreateTexture(kEdge, kEdge, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, picture.put()))) {
+    state.SkipWithError("no texture");
+    return;
+  }
+  D3DLOCKED_RECT lr;
+  picture->LockRect(0, &lr, nullptr, 0);
+  for (uint32_t y = 0; y < kEdge; ++y)
+    for (uint32_t x = 0; x < kEdge; ++x)
+      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] =
+          ((x ^ y) & 0xFF) << 24 | (x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x + y) & 0xFF);
+  picture->UnlockRect(0);
+  Ref<D3DXBuffer> png;
+  if (Failed(D3DXSaveTextureToFileInMemory(png.put(), D3DXIFF_PNG, picture.get(), nullptr))) {
+    state.SkipWithError("no PNG");
+    return;
+  }
+  const uint32_t levels = uint32_t(state.range(0));
+  for (auto _ : state) {
+    Ref<Texture> t;
+    if (Failed(D3DXCreateTextureFromFileInMemoryEx(&device, png->GetBufferPointer(), png->GetBufferSize(),
+                                                   D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, levels, 0, D3DFMT_A8R8G8B8,
+                                                   D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr, nullptr,
+                                                   t.put()))) {
+      state.SkipWithError("the PNG did not load");
+      return;
+    }
+    benchmark::DoNotOptimize(t.get());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kEdge * kEdge * 4);
+}
+BENCHMARK(BM_TextureFromPng)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gfx

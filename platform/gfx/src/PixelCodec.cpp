@@ -250,19 +250,56 @@ bool DecodeSurface(D3DFORMAT f, const uint8_t* bits, uint32_t pitch, uint32_t w,
   return true;
 }
 
+namespace {
+bool FourEightBitChannels(const Packed& p) { return p.bytes == 4 && p.rBits == 8 && p.gBits == 8 && p.bBits == 8; }
+}  // namespace
+
+bool EncodeBytes(D3DFORMAT f, const uint8_t* rgba, uint32_t width, uint32_t height, uint8_t* bits, uint32_t pitch) {
+  Packed p;
+  if (!PackedLayout(f, &p) || !FourEightBitChannels(p)) return false;
+  const uint32_t fill = p.aBits ? 0u : 0xFF000000u;
+  for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* row = bits + size_t(y) * pitch;
+    const uint8_t* s = rgba + size_t(y) * width * 4;
+    for (uint32_t x = 0; x < width; ++x, s += 4) {
+      uint32_t v = uint32_t(s[0]) << p.rShift | uint32_t(s[1]) << p.gShift | uint32_t(s[2]) << p.bShift;
+      v |= p.aBits ? uint32_t(s[3]) << p.aShift : fill;
+      Write(row + size_t(x) * 4, v, 4);
+    }
+  }
+  return true;
+}
+
 bool EncodeSurface(D3DFORMAT f, const FloatImage& img, uint8_t* bits, uint32_t pitch) {
   if (IsCompressedFormat(f)) {
     EncodeCompressed(f, img, bits, pitch);
     return true;
   }
   Packed p;
+  const bool packed = PackedLayout(f, &p);
+  if (packed && FourEightBitChannels(p)) {
+    // The 8-bit four-byte formats, the pictures' usual ones: the same values, a word a texel.
+    // Quantise(v, 255) in a form the compiler keeps inline (NaN also goes to 0).
+    auto q = [](float v) { return static_cast<uint32_t>((0.f < v ? (v < 1.f ? v : 1.f) : 0.f) * 255.f + 0.5f); };
+    const uint32_t fill = p.aBits ? 0u : 0xFF000000u;
+    for (uint32_t y = 0; y < img.height; ++y) {
+      uint8_t* row = bits + size_t(y) * pitch;
+      const float* s = img.Pixel(0, y);
+      for (uint32_t x = 0; x < img.width; ++x, s += 4) {
+        uint32_t v = q(s[0]) << p.rShift | q(s[1]) << p.gShift | q(s[2]) << p.bShift;
+        v |= p.aBits ? q(s[3]) << p.aShift : fill;
+        Write(row + size_t(x) * 4, v, 4);
+      }
+    }
+    return true;
+  }
   int cb = 0;
   const int channels = FloatChannels(f, &cb);
   for (uint32_t y = 0; y < img.height; ++y) {
     uint8_t* row = bits + size_t(y) * pitch;
     for (uint32_t x = 0; x < img.width; ++x) {
       const float* s = img.Pixel(x, y);
-      if (PackedLayout(f, &p)) {
+      if (packed) {
         auto ch = [&](float v, int shift, int n) { return n ? Quantise(v, (1u << n) - 1) << shift : 0u; };
         uint32_t v = ch(s[0], p.rShift, p.rBits) | ch(s[1], p.gShift, p.gBits) | ch(s[2], p.bShift, p.bBits) |
                      ch(s[3], p.aShift, p.aBits);

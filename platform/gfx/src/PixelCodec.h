@@ -20,6 +20,9 @@ bool HasAlphaChannel(D3DFORMAT f);
 // Surface bytes (pitch as FormatPitch) of width x height pixels to float RGBA and back.
 bool DecodeSurface(D3DFORMAT f, const uint8_t* bits, uint32_t pitch, uint32_t width, uint32_t height, FloatImage* out);
 bool EncodeSurface(D3DFORMAT f, const FloatImage& image, uint8_t* bits, uint32_t pitch);
+// 8-bit RGBA rows into the formats of four 8-bit channels, as EncodeSurface would write them from
+// the float form; false for other formats.
+bool EncodeBytes(D3DFORMAT f, const uint8_t* rgba, uint32_t width, uint32_t height, uint8_t* bits, uint32_t pitch);
 
 float HalfToFloat(uint16_t h);
 uint16_t FloatToHalf(float f);

@@ -35,15 +35,25 @@ namespace {
 
 constexpr uint32_t kMaxImageEdge = 16384;
 
-// A decoded file: either DDS levels in their stored format or one float image.
+// A decoded file: DDS levels in their stored format, or one image: 8-bit RGBA as decoded, whose
+// float form is made when a conversion needs it, or float.
 struct SourceImage {
   D3DXIMAGE_INFO info{};
   bool dds = false;
   DdsImage ddsImage;
-  FloatImage image;
+  std::vector<uint8_t> rgba8;  // empty once (or when) the float form holds the image
+  FloatImage image;             // its size holds for both forms
 
-  FloatImage Face(uint32_t face) const {
-    if (!dds) return image;
+  const FloatImage& Image() {
+    if (!rgba8.empty()) {
+      image.rgba.resize(rgba8.size());
+      for (size_t i = 0; i < rgba8.size(); ++i) image.rgba[i] = rgba8[i] / 255.f;
+      rgba8 = {};
+    }
+    return image;
+  }
+  FloatImage Face(uint32_t face) {
+    if (!dds) return Image();
     FloatImage out;
     const DdsImage& d = ddsImage;
     DecodeSurface(d.format, d.data[face * d.levels].data(), FormatPitch(d.format, d.width), d.width, d.height, &out);
@@ -197,8 +207,7 @@ HRESULT LoadSource(const void* data, uint32_t size, SourceImage* src, bool heade
   } else {
     uint8_t* b = stbi_load_from_memory(p, int(size), &w, &h, &comp, 4);
     if (!b) return D3DXERR_INVALIDDATA;
-    src->image.rgba.resize(size_t(w) * h * 4);
-    for (size_t i = 0; i < src->image.rgba.size(); ++i) src->image.rgba[i] = b[i] / 255.f;
+    src->rgba8.assign(b, b + size_t(w) * h * 4);
     stbi_image_free(b);
     info.Format = (comp == 2 || comp == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
     info.ImageFileFormat = FileFormatOf(p, size);
@@ -225,7 +234,7 @@ uint32_t ChooseLevels(uint32_t requested, uint32_t fromFile) {
 }
 
 // Level 0 of a face: colour key applied, scaled to the texture (or placed unscaled).
-FloatImage FirstLevel(BaseTexture* tex, const SourceImage& src, uint32_t srcFace, uint32_t filter, D3DCOLOR colorKey) {
+FloatImage FirstLevel(BaseTexture* tex, SourceImage& src, uint32_t srcFace, uint32_t filter, D3DCOLOR colorKey) {
   FloatImage img = src.Face(srcFace);
   if (colorKey) {
     const float key[4] = {((colorKey >> 16) & 0xFF) / 255.f, ((colorKey >> 8) & 0xFF) / 255.f, (colorKey & 0xFF) / 255.f,
@@ -249,12 +258,15 @@ FloatImage FirstLevel(BaseTexture* tex, const SourceImage& src, uint32_t srcFace
 }
 
 // Fills every level of one face of `tex` from the source face.
-HRESULT FillFace(BaseTexture* tex, uint32_t face, const SourceImage& src, uint32_t srcFace, uint32_t filter,
+HRESULT FillFace(BaseTexture* tex, uint32_t face, SourceImage& src, uint32_t srcFace, uint32_t filter,
                  D3DCOLOR colorKey) {
   const D3DFORMAT format = tex->Format();
   const DdsImage& d = src.ddsImage;
   const bool sameLayout = src.dds && d.format == format && d.width == tex->Width() && d.height == tex->Height();
+  // A picture that fits the texture as it is goes in without a copy of its own.
+  const bool asItIs = !src.dds && !colorKey && src.image.width == tex->Width() && src.image.height == tex->Height();
   FloatImage level;
+  const FloatImage* last = &level;  // the level just filled, for the next
   for (uint32_t l = 0; l < tex->LevelCount(); ++l) {
     D3DLOCKED_RECT lr;
     if (Failed(tex->LockRect(face, l, &lr, nullptr, 0))) return D3DERR_INVALIDCALL;
@@ -266,8 +278,19 @@ HRESULT FillFace(BaseTexture* tex, uint32_t face, const SourceImage& src, uint32
       if (l + 1 == d.levels && l + 1 < tex->LevelCount())  // the levels after it are generated
         DecodeSurface(format, bytes.data(), uint32_t(lr.Pitch), tex->Width(l), tex->Height(l), &level);
     } else {
-      level = l == 0 ? FirstLevel(tex, src, srcFace, filter, colorKey) : HalveImage(level);
-      EncodeSurface(format, level, bytes.data(), uint32_t(lr.Pitch));
+      if (l == 0 && asItIs && !src.rgba8.empty() &&
+          EncodeBytes(format, src.rgba8.data(), src.image.width, src.image.height, bytes.data(), uint32_t(lr.Pitch))) {
+        if (l + 1 < tex->LevelCount()) last = &src.Image();
+        tex->UnlockRect(face, l);
+        continue;
+      }
+      if (l == 0 && asItIs) {
+        last = &src.Image();
+      } else {
+        level = l == 0 ? FirstLevel(tex, src, srcFace, filter, colorKey) : HalveImage(*last);
+        last = &level;
+      }
+      EncodeSurface(format, *last, bytes.data(), uint32_t(lr.Pitch));
     }
     tex->UnlockRect(face, l);
   }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -352,6 +353,122 @@ TEST_F(TextureFileTest, PfmRoundTripKeepsFloats) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->Format(), D3DFMT_A32B32G32R32F);
   EXPECT_EQ(back->LevelBytes(0, 0), t->LevelBytes(0, 0));
+}
+
+// Float texels into the four-byte formats: each channel clamped to 0..1 and rounded to the nearest
+// of 256 steps, NaN as 0; without alpha the top byte is full. From a DDS (alpha kept) and from a
+// PFM (no alpha: 1), of one level and of a chain.
+TEST_F(TextureFileTest, FloatTexelsRoundToEightBitsInEveryFourByteFormat) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float value;
+    uint32_t eight;
+  } values[] = {{std::nanf(""), 0},   {-inf, 0},         {-1.f, 0},  {-0.f, 0},   {0.f, 0},     {0.3f / 255, 0},
+                {0.7f / 255, 1},      {1.f / 255, 1},    {0.2f, 51}, {0.5f, 128}, {0.75f, 191}, {std::nextafter(1.f, 0.f), 255},
+                {1.f, 255},           {2.f, 255},        {inf, 255}, {0.1f, 26}};
+  constexpr uint32_t n = std::size(values);
+  Ref<Texture> t;
+  ASSERT_EQ(device_->CreateTexture(n, 2, 1, 0, D3DFMT_A32B32G32R32F, D3DPOOL_MANAGED, t.put()), D3D_OK);
+  D3DLOCKED_RECT lr;
+  t->LockRect(0, &lr, nullptr, 0);
+  auto channel = [&](uint32_t x, int k) { return (x + 5 * uint32_t(k)) % n; };  // which value each channel holds
+  for (uint32_t y = 0; y < 2; ++y)
+    for (uint32_t x = 0; x < n; ++x)
+      for (int k = 0; k < 4; ++k)
+        reinterpret_cast<float*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x * 4 + k] = values[channel(x, k)].value;
+  t->UnlockRect(0);
+  const struct {
+    D3DFORMAT format;
+    int shift[4];  // of R, G, B, A; -1: no alpha
+  } formats[] = {{D3DFMT_A8R8G8B8, {16, 8, 0, 24}},
+                 {D3DFMT_X8R8G8B8, {16, 8, 0, -1}},
+                 {D3DFMT_A8B8G8R8, {0, 8, 16, 24}},
+                 {D3DFMT_X8B8G8R8, {0, 8, 16, -1}}};
+  for (const D3DXIMAGE_FILEFORMAT file : {D3DXIFF_DDS, D3DXIFF_PFM}) {
+    Ref<D3DXBuffer> saved = Save(t.get(), file);
+    for (const auto& f : formats) {
+      for (const uint32_t levels : {1u, 2u}) {
+        Ref<Texture> back = Load(saved.get(), f.format, levels);
+        ASSERT_TRUE(back) << file << " " << f.format;
+        ASSERT_EQ(back->LevelCount(), levels);
+        const auto* px = reinterpret_cast<const uint32_t*>(back->LevelBytes(0, 0).data());
+        for (uint32_t x = 0; x < n; ++x) {
+          uint32_t expected = f.shift[3] < 0 ? 0xFF000000u : 0u;
+          for (int k = 0; k < 4; ++k) {
+            const uint32_t eight = k == 3 && file == D3DXIFF_PFM ? 255u : values[channel(x, k)].eight;
+            if (f.shift[k] >= 0) expected |= eight << f.shift[k];
+          }
+          EXPECT_EQ(px[x], expected) << "file " << file << " format " << f.format << " texel " << x;
+          EXPECT_EQ(px[n + x], expected) << "second row, file " << file << " format " << f.format << " texel " << x;
+        }
+      }
+    }
+  }
+}
+
+// An 8-bit picture into the four-byte formats goes in as stored, every byte value in every
+// channel, and its further levels are those of the float form (made here through a colour key
+// that matches no texel).
+TEST_F(TextureFileTest, EightBitPicturesGoInAsStoredInEveryFourByteFormat) {
+  constexpr uint32_t kKey = 0xFE010203u;
+  auto texel = [](uint32_t x, uint32_t y) {
+    const uint32_t r = x ^ (y * 0x55), g = 255 - x, b = (x * 7 + y) & 255, a = (x * 13 + 5) & 255;
+    return a << 24 | r << 16 | g << 8 | b;
+  };
+  for (uint32_t y = 0; y < 4; ++y)
+    for (uint32_t x = 0; x < 256; ++x) ASSERT_NE(texel(x, y), kKey);
+  Ref<Texture> t = MakeArgb(256, 4, texel);
+  Ref<D3DXBuffer> png = Save(t.get(), D3DXIFF_PNG);
+  const struct {
+    D3DFORMAT format;
+    uint32_t (*from)(uint32_t argb);
+  } formats[] = {
+      {D3DFMT_A8R8G8B8, [](uint32_t c) { return c; }},
+      {D3DFMT_X8R8G8B8, [](uint32_t c) { return c | 0xFF000000u; }},
+      {D3DFMT_A8B8G8R8, [](uint32_t c) { return (c & 0xFF00FF00u) | (c >> 16 & 0xFF) | (c & 0xFF) << 16; }},
+      {D3DFMT_X8B8G8R8, [](uint32_t c) { return 0xFF000000u | (c & 0xFF00u) | (c >> 16 & 0xFF) | (c & 0xFF) << 16; }},
+  };
+  for (const auto& f : formats) {
+    for (const uint32_t levels : {1u, 3u}) {
+      Ref<Texture> direct = Load(png.get(), f.format, levels);
+      Ref<Texture> viaFloat = Load(png.get(), f.format, levels, nullptr, D3DX_DEFAULT_NONPOW2, D3DX_FILTER_NONE, kKey);
+      ASSERT_TRUE(direct && viaFloat) << f.format;
+      ASSERT_EQ(direct->LevelCount(), levels);
+      const auto* px = reinterpret_cast<const uint32_t*>(direct->LevelBytes(0, 0).data());
+      for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 256; ++x)
+          ASSERT_EQ(px[y * 256 + x], f.from(texel(x, y))) << "format " << f.format << " texel " << x << "," << y;
+      for (uint32_t l = 0; l < levels; ++l)
+        EXPECT_EQ(direct->LevelBytes(0, l), viaFloat->LevelBytes(0, l)) << "format " << f.format << " level " << l;
+    }
+  }
+}
+
+// A picture loaded as a cube map fills all six faces, every level, as it fills a plain texture.
+TEST_F(TextureFileTest, APictureFillsEveryFaceOfACubeMapAlike) {
+  auto texel = [](uint32_t x, uint32_t y) { return (x * 31 + y) << 24 | (x * 29) << 16 | (y * 27) << 8 | (x ^ y) * 9; };
+  Ref<Texture> t = MakeArgb(8, 8, texel);
+  Ref<D3DXBuffer> png = Save(t.get(), D3DXIFF_PNG);
+  const struct {
+    D3DFORMAT format;
+    uint32_t levels, edge;
+  } cases[] = {{D3DFMT_A8R8G8B8, 1, 8}, {D3DFMT_A8R8G8B8, 0, 8}, {D3DFMT_X8B8G8R8, 1, 8},
+               {D3DFMT_X8B8G8R8, 0, 8}, {D3DFMT_R5G6B5, 0, 8},   {D3DFMT_A8R8G8B8, 0, 4}};
+  for (const auto& c : cases) {
+    Ref<Texture> plain = Load(png.get(), c.format, c.levels, nullptr, c.edge, D3DX_FILTER_TRIANGLE);
+    Ref<CubeTexture> cube;
+    ASSERT_EQ(D3DXCreateCubeTextureFromFileInMemoryEx(device_.get(), png->GetBufferPointer(), png->GetBufferSize(),
+                                                      c.edge, c.levels, 0, c.format, D3DPOOL_MANAGED,
+                                                      D3DX_FILTER_TRIANGLE, D3DX_FILTER_TRIANGLE, 0, nullptr, nullptr,
+                                                      cube.put()),
+              D3D_OK);
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(cube->LevelCount(), plain->LevelCount());
+    for (uint32_t f = 0; f < 6; ++f)
+      for (uint32_t l = 0; l < plain->LevelCount(); ++l)
+        EXPECT_EQ(cube->LevelBytes(f, l), plain->LevelBytes(0, l))
+            << "format " << c.format << " edge " << c.edge << " face " << f << " level " << l;
+  }
 }
 
 TEST_F(TextureFileTest, SizeMipAndColourKeyOptions) {

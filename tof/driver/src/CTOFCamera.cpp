@@ -134,6 +134,8 @@ void CTOFCamera::SetRangeByModulation(float* metres) {
     const int32_t f = FrequencyOfRange(*metres);
     const int32_t applied = SetSettingValue(0, f);
     *metres = RangeOfFrequency(applied);
+    // The buffer lock before the listeners' lock, as in the commit's own broadcast.
+    CLockGuard buffers(BufferLock());
     NotifyChanged();
 }
 

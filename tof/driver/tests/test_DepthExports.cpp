@@ -796,6 +796,30 @@ TEST_P(RangeDelayTest, ANewRangeWaitsForTheFrameInHand) {
     EXPECT_EQ(other, 0);
 }
 
+// Range and frame-rate changes alternate while frames stream: the rate's batch tells the
+// controller once at its end, taking the locks in the order of the range's commit.
+TEST_P(RangeDelayTest, RangeAndFrameRateChangesWhileFramesStream) {
+    StreamTo(&OnDepthFrame, 9);
+    RunWithWatchdog("range and frame-rate changes while frames stream", [&] {
+        for (int change = 0; change < 8; ++change) {
+            int framesBefore = 0;
+            {
+                std::lock_guard<std::mutex> g(record.mutex);
+                framesBefore = record.frames;
+            }
+            float range = change % 2 == 0 ? 30.0f : 7.0f;
+            unsigned int fps = change % 2 == 0 ? 25 : 60;
+            ASSERT_EQ(celdra_set_range(&range), 0) << "change " << change;
+            ASSERT_EQ(celdra_set_framerate(&fps), 0) << "change " << change;
+            ASSERT_TRUE(record.Wait([&](HandlerRecord& r) { return r.frames > framesBefore; })) << "change " << change;
+        }
+    });
+    EndStream();
+    std::lock_guard<std::mutex> g(record.mutex);
+    EXPECT_EQ(record.movedMaps, 0);
+    EXPECT_EQ(record.failures, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(DepthExports, RangeDelayTest,
                          ::testing::Values(DelayCase{"FirstGeneration", 42, 10, 6}, DelayCase{"Model44", 44, 14, 18}),
                          [](const ::testing::TestParamInfo<DelayCase>& info) { return std::string(info.param.name); });

@@ -28,7 +28,7 @@ std::mutex g_library;
 }  // namespace
 
 CDravoController::CDravoController(CTOFCamera& camera) : CProcessingController(camera) {
-    m_phaseDelay = static_cast<int16_t>(camera.GetPhaseDelay());
+    m_waitingDelay = static_cast<int16_t>(camera.GetPhaseDelay());
     Configure();
     if (m_handle == 0)
         throw CriticalComponentInitializationException();
@@ -40,6 +40,7 @@ CDravoController::~CDravoController() {
 }
 
 void CDravoController::Configure() {
+    m_phaseDelay = m_waitingDelay;
     CTOFCamera& c = m_camera;
     dravo_params_t p{};
     p.hardware_id = static_cast<uint32_t>(c.GetCameraVersion());
@@ -89,7 +90,11 @@ dravo_params_t CDravoController::Parameters() {
 }
 
 void CDravoController::OnChanged() {
-    m_phaseDelay = static_cast<int16_t>(m_camera.GetPhaseDelay());
+    const auto delay = static_cast<int16_t>(m_camera.GetPhaseDelay());
+    {
+        std::lock_guard<std::mutex> handOver(m_handOver);
+        m_waitingDelay = delay;
+    }
     CProcessingController::OnChanged();
 }
 

@@ -19,8 +19,9 @@ public:
     explicit CDravoController(CTOFCamera& camera);
     ~CDravoController() override;
 
-    // While handlers hold a frame the library keeps its arrays: a change that would reallocate
-    // them waits until the dispatcher releases the frame after its last handler.
+    // While handlers hold a frame the library keeps its arrays and the phase delay: a change
+    // that would reallocate or recompute them waits until the dispatcher releases the frame
+    // after its last handler. The delay is read at once, so its errors reach the caller.
     void OnChanged() override;
     int32_t GetBufferIndex() override { return m_bufferIndex.load(); }
     void* GetReadBuffer(int32_t* size) override { return Buffer(1, size); }
@@ -64,8 +65,9 @@ private:
     void ApplyWaitingFilter();
 
     std::optional<bool> m_waitingFilter;   // smart averaging on or off after the release
+    int16_t m_waitingDelay = 0;            // the camera's, applied by Configure; hand-over lock
     int32_t m_handle = 0;
-    std::atomic<int16_t> m_phaseDelay{0};
+    std::atomic<int16_t> m_phaseDelay{0};  // read by the handlers' map calls
     std::atomic<int32_t> m_bufferIndex{0};
     dravo_params_t m_params{};
 };

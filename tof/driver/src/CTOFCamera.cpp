@@ -134,7 +134,7 @@ void CTOFCamera::SetRangeByModulation(float* metres) {
     const int32_t f = FrequencyOfRange(*metres);
     const int32_t applied = SetSettingValue(0, f);
     *metres = RangeOfFrequency(applied);
-    NotifyChanged();
+    NotifyListeners();
 }
 
 void CTOFCamera::FrameLayoutFromTimings(int32_t o[8]) const {
@@ -199,7 +199,7 @@ void CTOFCamera::SetFocalLength(float millimetres) {
     m_horizontalFov = static_cast<float>(2.0 * std::atan(w / (2.0 * f)));
     m_verticalFov = static_cast<float>(2.0 * std::atan(h / (2.0 * f)));
     UpdateDirections();
-    NotifyChanged();
+    NotifyListeners();
 }
 
 void CTOFCamera::SetResolution(uint32_t width, uint32_t height) {
@@ -228,8 +228,11 @@ bool CTOFCamera::SuspendBroadcasts() {
 
 void CTOFCamera::ResumeBroadcasts(bool wasEnabled) {
     m_broadcastEnabled = wasEnabled;
-    if (wasEnabled && m_broadcastPending)
+    if (wasEnabled && m_broadcastPending) {
+        // The buffer lock before the listeners' lock, as in a setting's commit.
+        CLockGuard buffers(BufferLock());
         BroadcastChange();
+    }
 }
 
 void CTOFCamera::CreateDispatcher() {

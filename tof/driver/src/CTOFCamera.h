@@ -142,8 +142,12 @@ public:
     // which sends one broadcast when a change came in meanwhile.
     bool SuspendBroadcasts();
     void ResumeBroadcasts(bool wasEnabled);
-    // Calls OnChanged on every listener, whatever the broadcast state.
-    void NotifyListeners() { NotifyChanged(); }
+    // Calls OnChanged on every listener, whatever the broadcast state; under the buffer lock,
+    // which a setting's commit takes before the listeners' lock.
+    void NotifyListeners() {
+        CLockGuard buffers(BufferLock());
+        NotifyChanged();
+    }
 
     uint32_t ModeFlags() const { return m_modeFlags; }
     uint32_t FeatureMask() const { return m_featureMask; }

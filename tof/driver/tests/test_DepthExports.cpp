@@ -1,8 +1,9 @@
-// The depth-camera exports against a model-41 camera found by the manager on a scripted
+// The depth-camera exports against a camera (model 41 unless a test picks another) found by the manager on a scripted
 // back-end: frame maps while the region changes under the handlers, the frame-rate request as
 // the unsigned value the export takes, the confidence map before any frame and outside the
 // handlers, callers racing the handlers and a second camera, frames held across a restart or a
-// handler's early release, and a driver started and ended while other threads use it.
+// handler's early release, a range change while a handler holds a frame of the models whose
+// phase delay follows the range, and a driver started and ended while other threads use it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -129,7 +131,7 @@ protected:
     // here rather than in the factory, which runs under the manager's instance lock.
     void Prepare() {
         prepared = backends.Make();
-        device = backends.by[0]->Plug(0, 41);
+        device = backends.by[0]->Plug(0, model);
     }
     std::vector<uint8_t> RawFrame(uint8_t seed) {
         CameraRef camera = manager->AcquireCamera(0);
@@ -160,6 +162,7 @@ protected:
     FlakyDevice* device = nullptr;
     std::shared_ptr<CDeviceManager> manager;
     HandlerRecord record;
+    int32_t model = 41;
 };
 
 }  // namespace
@@ -514,10 +517,11 @@ TEST_F(DepthExportsTest, HandlerChangesTheRegionWhileAnotherThreadRestartsTheCam
 
 namespace {
 
-// Keeps a copy of the phase map of a held frame and, once let go, counts the values that
-// changed under it, in the map it holds and in the one the export hands out again. A frame may
+// Keeps a copy of the phase map and vertices of a held frame and, once let go, counts the maps
+// that changed under it, those it holds and those the exports hand out again. A frame may
 // instead be given back at once, its handler going on until the test lets it.
 std::vector<short> g_heldPhase;
+std::vector<float> g_heldVertices;
 
 void OnFrameKeepPhase() {
     HandlerRecord& r = *g_record;
@@ -540,10 +544,14 @@ void OnFrameKeepPhase() {
     short* phase = nullptr;
     int n = 0;
     const int pr = celdra_get_phasemap(&phase, &n, -1);
+    float* vertices = nullptr;
+    int v = 0;
+    const int vr = celdra_get_vertices(&vertices, &v, -1);
     std::unique_lock<std::mutex> g(r.mutex);
-    if (r.holdNext && pr == 0) {
+    if (r.holdNext && pr == 0 && vr == 0) {
         r.holdNext = false;
         g_heldPhase.assign(phase, phase + n);
+        g_heldVertices.assign(vertices, vertices + v);
         r.held = true;
         r.cv.notify_all();
         r.cv.wait_for(g, 60s, [&] { return r.regionChanged; });
@@ -551,12 +559,17 @@ void OnFrameKeepPhase() {
         short* again = nullptr;
         int n2 = 0;
         const int ar = celdra_get_phasemap(&again, &n2, -1);
-        const bool kept = std::equal(g_heldPhase.begin(), g_heldPhase.end(), phase);
-        const bool keptAgain = ar == 0 && n2 == n && std::equal(g_heldPhase.begin(), g_heldPhase.end(), again);
+        float* verticesAgain = nullptr;
+        int v2 = 0;
+        const int var = celdra_get_vertices(&verticesAgain, &v2, -1);
+        const auto same = [](const auto& copy, const auto* map) { return std::equal(copy.begin(), copy.end(), map); };
+        const bool kept = same(g_heldPhase, phase) && same(g_heldVertices, vertices);
+        const bool keptAgain = ar == 0 && n2 == n && same(g_heldPhase, again) && var == 0 && v2 == v &&
+                               same(g_heldVertices, verticesAgain);
         g.lock();
         r.movedMaps += (kept ? 0 : 1) + (keptAgain ? 0 : 1);
     }
-    if (pr != 0)
+    if (pr != 0 || vr != 0)
         ++r.failures;
     ++r.frames;
     r.cv.notify_all();
@@ -690,6 +703,126 @@ TEST_F(DepthExportsTest, AFrameHandedOverWhileAnEarlyReleaserRunsIsHeldByTheNext
     EXPECT_EQ(record.movedMaps, 0);
     EXPECT_EQ(record.failures, 0);
 }
+
+namespace {
+
+// A model whose phase delay follows the modulation frequency, and the registers it reads the
+// delay from at 5 and 20 MHz.
+struct DelayCase {
+    const char* name;
+    int32_t model;
+    uint16_t at5MHz, at20MHz;
+};
+void PrintTo(const DelayCase& c, std::ostream* os) { *os << c.name; }
+
+class RangeDelayTest : public DepthExportsTest, public ::testing::WithParamInterface<DelayCase> {
+protected:
+    void SetUp() override {
+        model = GetParam().model;
+        DepthExportsTest::SetUp();
+    }
+};
+
+// Both bytes alike, whichever byte order the model reads.
+void SetRegister(FlakyDevice& device, uint16_t address, uint8_t value) {
+    device.registers[address] = value;
+    device.registers[static_cast<uint16_t>(address + 1)] = value;
+}
+
+}  // namespace
+
+// Another thread gives the camera a new range, and with it a new phase delay, while a handler
+// holds a frame: the frame's phase map and vertices stay as they were, and the next frame has
+// the new delay.
+TEST_P(RangeDelayTest, ANewRangeWaitsForTheFrameInHand) {
+    const DelayCase& c = GetParam();
+    SetRegister(*device, c.at5MHz, 0x20);
+    SetRegister(*device, c.at20MHz, 0x60);
+    const int16_t oldDelay = static_cast<int16_t>(0x2020 * 32768u / 65535u);
+    const int16_t newDelay = static_cast<int16_t>(0x6060 * 32768u / 65535u);
+    float range = 30.0f;
+    ASSERT_EQ(celdra_set_range(&range), 0);
+    ASSERT_EQ(celdra_addhandler_newframe(&OnFrameKeepPhase), 0);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    // Samples that vary across the planes of every layout, so most pixels get a phase.
+    std::vector<uint8_t> raw = RawFrame(0);
+    uint32_t state = 21;
+    for (uint8_t& b : raw) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<uint8_t>(state >> 24);
+    }
+    std::vector<short> heldPhases[2];
+    RunWithWatchdog("a range change while a handler holds a frame", [&] {
+        Streaming(true);
+        for (int round = 0; round < 2; ++round) {
+            {
+                std::lock_guard<std::mutex> g(record.mutex);
+                record.holdNext = true;
+                record.held = false;
+                record.regionChanged = false;
+            }
+            device->PushFrame(raw);
+            ASSERT_TRUE(record.Wait([](HandlerRecord& r) { return r.held; })) << "round " << round;
+            if (round == 0) {
+                range = 7.0f;
+                ASSERT_EQ(celdra_set_range(&range), 0);
+            }
+            {
+                std::lock_guard<std::mutex> g(record.mutex);
+                heldPhases[round] = g_heldPhase;
+                record.regionChanged = true;
+                record.cv.notify_all();
+            }
+            ASSERT_TRUE(record.Wait([&](HandlerRecord& r) { return r.frames == round + 1; })) << "round " << round;
+            ASSERT_TRUE(device->WaitReleases(round + 1)) << "round " << round;
+        }
+        Streaming(false);
+    });
+    {
+        std::lock_guard<std::mutex> g(record.mutex);
+        EXPECT_EQ(record.movedMaps, 0);
+        EXPECT_EQ(record.failures, 0);
+    }
+    // The same raw frame after the hand: every phase moves by the change of the delay.
+    ASSERT_EQ(heldPhases[0].size(), heldPhases[1].size());
+    int shifted = 0, other = 0;
+    for (size_t i = 0; i < heldPhases[0].size(); ++i) {
+        if (heldPhases[0][i] < 0 || heldPhases[1][i] < 0)
+            continue;
+        const int moved = ((heldPhases[1][i] - heldPhases[0][i]) % 32768 + 32768) % 32768;
+        ++(moved == (oldDelay - newDelay + 32768) % 32768 ? shifted : other);
+    }
+    EXPECT_GT(shifted, 0);
+    EXPECT_EQ(other, 0);
+}
+
+// Range and frame-rate changes alternate while frames stream: the rate's batch tells the
+// controller once at its end, taking the locks in the order of the range's commit.
+TEST_P(RangeDelayTest, RangeAndFrameRateChangesWhileFramesStream) {
+    StreamTo(&OnDepthFrame, 9);
+    RunWithWatchdog("range and frame-rate changes while frames stream", [&] {
+        for (int change = 0; change < 8; ++change) {
+            int framesBefore = 0;
+            {
+                std::lock_guard<std::mutex> g(record.mutex);
+                framesBefore = record.frames;
+            }
+            float range = change % 2 == 0 ? 30.0f : 7.0f;
+            unsigned int fps = change % 2 == 0 ? 25 : 60;
+            ASSERT_EQ(celdra_set_range(&range), 0) << "change " << change;
+            ASSERT_EQ(celdra_set_framerate(&fps), 0) << "change " << change;
+            ASSERT_TRUE(record.Wait([&](HandlerRecord& r) { return r.frames > framesBefore; })) << "change " << change;
+        }
+    });
+    EndStream();
+    std::lock_guard<std::mutex> g(record.mutex);
+    EXPECT_EQ(record.movedMaps, 0);
+    EXPECT_EQ(record.failures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DepthExports, RangeDelayTest,
+                         ::testing::Values(DelayCase{"FirstGeneration", 42, 10, 6}, DelayCase{"Model44", 44, 14, 18}),
+                         [](const ::testing::TestParamInfo<DelayCase>& info) { return std::string(info.param.name); });
 
 namespace {
 

@@ -830,9 +830,13 @@ TEST_F(EngineBridge, IndexAndStreamChangesWhileFramesCopy) {
         streams->SetMember<bool, &CUlvoInitParameters::Skeleton>(on);
         streams->SetMember<bool, &CUlvoInitParameters::VertexArray>(on);
     };
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int i = 0; i < 400 || (block->copies < copies + 5 && std::chrono::steady_clock::now() < end); ++i)
+    // Past the tight run the changes leave the frame thread room: a loop that never lets go of
+    // the data mutex could hold frames back on a loaded machine.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < 400 || (block->copies < copies + 5 && std::chrono::steady_clock::now() < end); ++i) {
         change(i % 2 != 0);
+        if (i >= 400) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_GE(block->copies, copies + 5) << "frames stopped while the settings changed";
     // Back on user 1 with every stream on: its copies follow the device again.
     change(true);

@@ -10,7 +10,8 @@
 namespace gfx {
 namespace {
 
-float Clamp01(float v) { return std::isnan(v) ? 0.f : std::min(1.f, std::max(0.f, v)); }
+// NaN goes to 0; written without a call, so it stays inline in the per-texel loops.
+float Clamp01(float v) { return 0.f < v ? (v < 1.f ? v : 1.f) : 0.f; }
 uint32_t Quantise(float v, uint32_t maxValue) { return static_cast<uint32_t>(Clamp01(v) * maxValue + 0.5f); }
 
 uint32_t Read(const uint8_t* p, int bytes) {
@@ -279,8 +280,7 @@ bool EncodeSurface(D3DFORMAT f, const FloatImage& img, uint8_t* bits, uint32_t p
   const bool packed = PackedLayout(f, &p);
   if (packed && FourEightBitChannels(p)) {
     // The 8-bit four-byte formats, the pictures' usual ones: the same values, a word a texel.
-    // Quantise(v, 255) in a form the compiler keeps inline (NaN also goes to 0).
-    auto q = [](float v) { return static_cast<uint32_t>((0.f < v ? (v < 1.f ? v : 1.f) : 0.f) * 255.f + 0.5f); };
+    auto q = [](float v) { return Quantise(v, 255); };
     const uint32_t fill = p.aBits ? 0u : 0xFF000000u;
     for (uint32_t y = 0; y < img.height; ++y) {
       uint8_t* row = bits + size_t(y) * pitch;

@@ -278,19 +278,17 @@ HRESULT FillFace(BaseTexture* tex, uint32_t face, SourceImage& src, uint32_t src
       if (l + 1 == d.levels && l + 1 < tex->LevelCount())  // the levels after it are generated
         DecodeSurface(format, bytes.data(), uint32_t(lr.Pitch), tex->Width(l), tex->Height(l), &level);
     } else {
-      if (l == 0 && asItIs && !src.rgba8.empty() &&
-          EncodeBytes(format, src.rgba8.data(), src.image.width, src.image.height, bytes.data(), uint32_t(lr.Pitch))) {
-        if (l + 1 < tex->LevelCount()) last = &src.Image();
-        tex->UnlockRect(face, l);
-        continue;
-      }
       if (l == 0 && asItIs) {
-        last = &src.Image();
+        // 8-bit bytes go in as they are; the float form only when a conversion or a further level needs it.
+        const bool direct = !src.rgba8.empty() && EncodeBytes(format, src.rgba8.data(), src.image.width,
+                                                              src.image.height, bytes.data(), uint32_t(lr.Pitch));
+        if (!direct || l + 1 < tex->LevelCount()) last = &src.Image();
+        if (!direct) EncodeSurface(format, *last, bytes.data(), uint32_t(lr.Pitch));
       } else {
         level = l == 0 ? FirstLevel(tex, src, srcFace, filter, colorKey) : HalveImage(*last);
         last = &level;
+        EncodeSurface(format, *last, bytes.data(), uint32_t(lr.Pitch));
       }
-      EncodeSurface(format, *last, bytes.data(), uint32_t(lr.Pitch));
     }
     tex->UnlockRect(face, l);
   }

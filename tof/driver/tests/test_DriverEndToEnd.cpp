@@ -216,65 +216,14 @@ TEST(DriverEndToEnd, ModelSeventyOneStreamsIntoHandlersThroughTheExports) {
     g_seen = nullptr;
 }
 
-std::atomic<int> g_connected{0}, g_handled{0};
+std::atomic<int> g_connected{0};
 void CountConnect() { ++g_connected; }
-void CountFrame() { ++g_handled; }
 
 bool WaitFor(const std::atomic<int>& counter, int atLeast) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (counter.load() < atLeast && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return counter.load() >= atLeast;
-}
-
-// Outside the handlers the confidence map is a copy of one whole frame, taken while the capture
-// thread goes on filling the camera's buffers: every frame's confidence plane is one value, so a
-// copy torn between two frames shows two.
-TEST(DriverEndToEnd, ConfidenceMapCopiedOutsideTheHandlersIsOneWholeFrame) {
-    std::atomic<int16_t> next{1};
-    Model71Bed bed([&] {
-        std::vector<int16_t> planes(static_cast<size_t>(7 * kPixels), 0);
-        const int16_t value = next.fetch_add(1);
-        std::fill(planes.begin() + kPixels, planes.begin() + 2 * kPixels, value);
-        Bytes out(planes.size() * 2);
-        std::memcpy(out.data(), planes.data(), out.size());
-        return out;
-    });
-    g_connected = 0;
-    g_handled = 0;
-    celdra_init();
-    struct Exit {
-        ~Exit() { celdra_exit(); }
-    } exitDriver;
-    ASSERT_EQ(celdra_addhandler_connect(&CountConnect), 0);
-    ASSERT_EQ(celdra_addhandler_newframe(&CountFrame), 0);
-    ASSERT_TRUE(WaitFor(g_connected, 1));
-    ASSERT_EQ(celdra_enable_camera(), 0);
-    ASSERT_TRUE(WaitFor(g_handled, 2));
-
-    // Two callers at once, each with its own copy, while 60 more frames arrive.
-    std::atomic<int> torn{0}, copies{0};
-    const int until = g_handled.load() + 60;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    auto copier = [&] {
-        while (g_handled.load() < until && std::chrono::steady_clock::now() < deadline) {
-            short* map = nullptr;
-            int count = 0;
-            if (celdra_get_confidencemap(&map, &count) != 0 || count != kPixels || map == nullptr) {
-                ++torn;
-                continue;
-            }
-            if (std::any_of(map, map + count, [&](short v) { return v != map[0]; }))
-                ++torn;
-            ++copies;
-        }
-    };
-    std::thread other(copier);
-    copier();
-    other.join();
-    EXPECT_EQ(torn.load(), 0);
-    EXPECT_GE(g_handled.load(), until);   // the capture went on meanwhile
-    EXPECT_GT(copies.load(), 0);
 }
 
 // Frame k holds k in every value of its seven planes; a zeroed buffer holds 0.
@@ -448,6 +397,32 @@ private:
     std::atomic<int16_t> m_next{1};
     Model71Bed m_bed;
 };
+
+// Outside the handlers the confidence map is a copy of one whole frame, taken while the capture
+// thread goes on filling the camera's buffers: a copy torn between two tagged frames shows two tags.
+TEST(DriverEndToEnd, ConfidenceMapCopiedOutsideTheHandlersIsOneWholeFrame) {
+    TaggedStream stream;
+    ASSERT_TRUE(stream.Flowing());
+    // Two callers at once, each with its own copy, while 60 more frames reach the handlers.
+    std::atomic<int> torn{0}, copies{0};
+    const int until = stream.Frames() + 60;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto copier = [&] {
+        while (stream.Frames() < until && std::chrono::steady_clock::now() < deadline) {
+            short* map = nullptr;
+            int count = 0;
+            if (celdra_get_confidencemap(&map, &count) != 0 || !AllAre(map, count, map ? map[0] : 0))
+                ++torn;
+            ++copies;
+        }
+    };
+    std::thread other(copier);
+    copier();
+    other.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_GE(stream.Frames(), until);   // the capture went on meanwhile
+    EXPECT_GT(copies.load(), 0);
+}
 
 // A frame in a handler's hands is the frame it was while the camera goes on: the capture
 // thread fills the other buffer only, nothing is handed over until the handler is done, and a

@@ -325,8 +325,9 @@ void CFileRecorder::HandleLimit() {
         if (StartRecordingToNextFile() == VYR3D_SUCCESS) return;
         VYR_ERROR(s_fileRecorderLogger, "Error starting recording");
     }
-    if (m_listener != nullptr) m_listener->OnRecordingStopped();
+    // The client is told once the file is whole (closed, or removed when it holds no image).
     if (StopRecording() != VYR3D_SUCCESS) VYR_ERROR(s_fileRecorderLogger, "Error stopping recording");
+    if (m_listener != nullptr) m_listener->OnRecordingStopped();
 }
 
 unsigned CFileRecorder::RecorderProc() {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -147,6 +148,7 @@ namespace {
 class LimitListener : public IFileRecorderListener {
 public:
     VYR3D_ERROR_e OnRecordingStopped() override {
+        if (onStopped) onStopped();
         ++stopped;
         return VYR3D_SUCCESS;
     }
@@ -160,6 +162,7 @@ public:
         return files;
     }
     std::atomic<int> stopped{0};
+    std::function<void()> onStopped;   // runs on the recorder's thread as the client is told
 
 private:
     std::mutex m_lock;
@@ -351,8 +354,16 @@ TEST_F(FileRecorderLimits, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
         if (!disk.Ready()) GTEST_SKIP() << "no rights to mount a small file system here";
         LogCapture capture(LogLevel::Error);
         const fs::path file = disk.Dir() / "full.avi";
+        // What a client told of the stop finds on disk at that moment.
+        bool existedWhenTold = false;
+        std::vector<uint32_t> playedWhenTold;
+        m_listener.onStopped = [&] {
+            existedWhenTold = fs::exists(file);
+            if (existedWhenTold) playedWhenTold = PlayedIds(file);
+        };
         ASSERT_EQ(m_recorder.StartRecording(file.wstring().c_str(), SRecordingLimits{0, -1, 0, 1, {}}), VYR3D_SUCCESS);
         const uint32_t pushed = RecordUntilStopped(m_queue, m_listener, 20);
+        m_listener.onStopped = nullptr;
         EXPECT_FALSE(m_recorder.IsRecording());
         EXPECT_TRUE(m_listener.Files().empty());   // no next file on a full disk
         EXPECT_EQ(capture.Count("Error writing image to file"), 1u);
@@ -365,6 +376,9 @@ TEST_F(FileRecorderLimits, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
         if (played.empty()) {
             EXPECT_FALSE(fs::exists(file));   // no empty file stays
         }
+        // The client is told once the file is whole: the same file as after the stop.
+        EXPECT_EQ(existedWhenTold, !played.empty());
+        EXPECT_EQ(playedWhenTold, played);
         if (diskBytes > (size_t{1} << 20)) {
             EXPECT_GE(played.size(), 2u);
         }

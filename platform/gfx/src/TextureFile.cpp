@@ -24,8 +24,13 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
-// Binary PNM goes through our own reader: this stb's 16-bit PNM path writes past its buffer.
-#define STBI_NO_PNM
+// Only the file formats textures are made from; binary PNM goes through our own reader: this
+// stb's 16-bit PNM path writes past its buffer.
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#define STBI_ONLY_HDR
 #include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -79,10 +84,18 @@ bool HeaderToken(const uint8_t* p, size_t n, size_t* pos, std::string* tok) {
   return !tok->empty();
 }
 
+// Where a JPEG's segments start: past its start marker, which fill bytes may come before; 0 when
+// the data is no JPEG.
+size_t JpegBody(const uint8_t* p, size_t size) {
+  size_t at = 0;
+  while (at < size && p[at] == 0xFF) ++at;
+  return at > 0 && at < size && p[at] == 0xD8 ? at + 1 : 0;
+}
+
 // The 8-bit formats stb reads, told apart by their first bytes (TGA has no signature).
 D3DXIMAGE_FILEFORMAT FileFormatOf(const uint8_t* p, size_t size) {
   if (StartsWith(p, size, "\x89PNG")) return D3DXIFF_PNG;
-  if (size >= 2 && p[0] == 0xFF && p[1] == 0xD8) return D3DXIFF_JPG;
+  if (JpegBody(p, size) != 0) return D3DXIFF_JPG;
   if (StartsWith(p, size, "BM")) return D3DXIFF_BMP;
   return D3DXIFF_TGA;
 }
@@ -148,6 +161,67 @@ bool ReadPnm(const uint8_t* p, size_t n, FloatImage* out) {
   return true;
 }
 
+// A PNG's chunks as stb_image will read them. A chunk before IEND that runs past the data makes
+// the file unreadable, but stb_image would first size its buffer by the declared length (up to
+// 1 GB): such a file is refused here. An empty IDAT before the first data would have stb_image
+// copy into a buffer it has not made yet: those chunks are left out of a copy (`fixed`).
+bool PngChunksFit(const uint8_t* p, size_t size, std::vector<uint8_t>* fixed) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size < 8 || std::memcmp(p, kSignature, 8) != 0) return true;
+  bool data = false;
+  std::vector<size_t> empty;  // offsets of the empty IDAT chunks to leave out
+  for (size_t at = 8; at + 8 <= size;) {
+    const size_t length = size_t(p[at]) << 24 | size_t(p[at + 1]) << 16 | size_t(p[at + 2]) << 8 | p[at + 3];
+    const uint8_t* type = p + at + 4;
+    if (std::memcmp(type, "IEND", 4) == 0) break;
+    if (length > size - at - 8 || size - at - 8 - length < 4) return false;
+    if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (length == 0 && !data) empty.push_back(at);
+      data = data || length > 0;
+    }
+    at += 12 + length;
+  }
+  if (empty.empty()) return true;
+  fixed->assign(p, p + empty.front());
+  for (size_t i = 0; i < empty.size(); ++i) {
+    const size_t from = empty[i] + 12;
+    const size_t to = i + 1 < empty.size() ? empty[i + 1] : size;
+    fixed->insert(fixed->end(), p + from, p + to);
+  }
+  return true;
+}
+
+// A JPEG's Huffman tables as stb_image will read them: this stb builds a table of more than 256
+// codes past the end of its arrays. Markers are found as stb finds them (padding and entropy-coded
+// data between them passed over, other segments skipped by their length); a file with such a
+// table anywhere is refused.
+bool JpegTablesFit(const uint8_t* p, size_t size) {
+  const size_t body = JpegBody(p, size);
+  if (body == 0) return true;
+  for (size_t at = body; at < size;) {
+    if (p[at++] != 0xFF) continue;
+    while (at < size && p[at] == 0xFF) ++at;
+    if (at + 2 >= size) break;
+    const uint8_t code = p[at++];
+    if (code == 0xD9) break;                                                     // end of image
+    if (code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= 0xD8)) continue;  // no length
+    const size_t length = size_t(p[at]) << 8 | p[at + 1];
+    if (code == 0xC4) {
+      for (size_t table = at + 2, left = length < 2 ? 0 : length - 2; left > 0;) {
+        if (table + 17 > size) return false;
+        size_t codes = 0;
+        for (size_t i = 1; i <= 16; ++i) codes += p[table + i];
+        if (codes > 256) return false;
+        if (17 + codes > left) break;  // stb stops at the segment's end
+        table += 17 + codes;
+        left -= 17 + codes;
+      }
+    }
+    at += std::max<size_t>(length, 2);
+  }
+  return true;
+}
+
 HRESULT LoadSource(const void* data, uint32_t size, SourceImage* src, bool headerOnly = false) {
   if (!data || size == 0) return D3DERR_INVALIDCALL;
   const auto* p = static_cast<const uint8_t*>(data);
@@ -182,6 +256,12 @@ HRESULT LoadSource(const void* data, uint32_t size, SourceImage* src, bool heade
     info.Format = D3DFMT_X8R8G8B8;
     info.ImageFileFormat = D3DXIFF_PPM;
     return D3D_OK;
+  }
+  std::vector<uint8_t> fixedPng;
+  if (!PngChunksFit(p, size, &fixedPng) || !JpegTablesFit(p, size)) return D3DXERR_INVALIDDATA;
+  if (!fixedPng.empty()) {
+    p = fixedPng.data();
+    size = uint32_t(fixedPng.size());
   }
   int w = 0, h = 0, comp = 0;
   if (!stbi_info_from_memory(p, int(size), &w, &h, &comp) || w <= 0 || h <= 0 || w > int(kMaxImageEdge) ||

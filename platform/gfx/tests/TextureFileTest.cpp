@@ -235,6 +235,150 @@ TEST_F(TextureFileTest, PngRoundTripKeepsEveryTexelAndReportsTheFile) {
   EXPECT_EQ(back->LevelBytes(0, 0), t->LevelBytes(0, 0));
 }
 
+// A PNG's chunks at byte offsets: {offset, length, type}.
+struct PngChunk { size_t at; uint32_t length; std::string type; };
+std::vector<PngChunk> PngChunks(const std::vector<uint8_t>& png) {
+  std::vector<PngChunk> chunks;
+  for (size_t at = 8; at + 8 <= png.size();) {
+    const uint32_t length = uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
+    chunks.push_back({at, length, std::string(png.begin() + long(at) + 4, png.begin() + long(at) + 8)});
+    at += 12 + size_t(length);
+  }
+  return chunks;
+}
+
+std::vector<uint8_t> PngChunkBytes(uint32_t length, const char* type, size_t dataBytes) {
+  std::vector<uint8_t> c = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length)};
+  c.insert(c.end(), type, type + 4);
+  c.resize(c.size() + dataBytes + 4, 0);  // data and a CRC (not checked by the reader)
+  return c;
+}
+
+// PNG files whose chunks are out of the ordinary: empty data chunks before the picture load as
+// the picture; a chunk that runs past the end of the file is refused (its declared length is
+// never taken as a size to make room for), header and all; the end chunk's length is not read.
+TEST_F(TextureFileTest, PngChunksAreTakenOnlyAsFarAsTheFileGoes) {
+  Ref<Texture> t = MakeArgb(7, 5, Pattern);
+  Ref<D3DXBuffer> saved = Save(t.get(), D3DXIFF_PNG);
+  const auto* bytes = static_cast<const uint8_t*>(saved->GetBufferPointer());
+  const std::vector<uint8_t> png(bytes, bytes + saved->GetBufferSize());
+  const std::vector<PngChunk> chunks = PngChunks(png);
+  ASSERT_GE(chunks.size(), 3u);
+  const auto idat = std::find_if(chunks.begin(), chunks.end(), [](const PngChunk& c) { return c.type == "IDAT"; });
+  ASSERT_NE(idat, chunks.end());
+  ASSERT_EQ(chunks.back().type, "IEND");
+  const auto insert = [&](size_t at, const std::vector<uint8_t>& chunk) {
+    std::vector<uint8_t> out(png.begin(), png.begin() + long(at));
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), png.begin() + long(at), png.end());
+    return out;
+  };
+  const std::vector<uint8_t> empty = PngChunkBytes(0, "IDAT", 0);
+  std::vector<uint8_t> twoEmpty = empty;
+  twoEmpty.insert(twoEmpty.end(), empty.begin(), empty.end());
+  const std::vector<uint8_t> oneEmptyFirst = insert(idat->at, empty);
+  const std::vector<uint8_t> twoEmptyFirst = insert(idat->at, twoEmpty);
+  const std::vector<uint8_t> emptyAfter = insert(idat->at + 12 + idat->length, empty);
+  std::vector<uint8_t> longEnd = png;
+  longEnd[chunks.back().at] = 0x40;  // IEND declaring a gigabyte
+  std::vector<uint8_t> longData = png;
+  longData[idat->at] = 0x3F;  // the data chunk declaring most of a gigabyte more than there is
+  std::vector<uint8_t> cutInData(png.begin(), png.begin() + long(idat->at + 8 + idat->length / 2));
+  const std::vector<uint8_t> longText = insert(idat->at, PngChunkBytes(0x7FFFFFF0u, "tEXt", 3));
+  struct Case { const char* name; const std::vector<uint8_t>* file; bool loads; };
+  const Case cases[] = {{"as saved", &png, true},
+                        {"an empty data chunk first", &oneEmptyFirst, true},
+                        {"two empty data chunks first", &twoEmptyFirst, true},
+                        {"an empty data chunk after the data", &emptyAfter, true},
+                        {"an end chunk with a length", &longEnd, true},
+                        {"a data chunk longer than the file", &longData, false},
+                        {"a file cut inside its data", &cutInData, false},
+                        {"a text chunk longer than the file", &longText, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t>& file = *c.file;
+    D3DXIMAGE_INFO info{};
+    const HRESULT header = D3DXGetImageInfoFromFileInMemory(file.data(), uint32_t(file.size()), &info);
+    Ref<Texture> back;
+    const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(device_.get(), file.data(), uint32_t(file.size()), D3DX_DEFAULT_NONPOW2,
+                                                           D3DX_DEFAULT_NONPOW2, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                                           D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr, back.put());
+    if (c.loads) {
+      ASSERT_EQ(header, D3D_OK);
+      EXPECT_EQ(info.Width, 7u);
+      ASSERT_EQ(hr, D3D_OK);
+      EXPECT_EQ(back->LevelBytes(0, 0), t->LevelBytes(0, 0));
+    } else {
+      EXPECT_EQ(hr, D3DXERR_INVALIDDATA);
+      EXPECT_EQ(header, D3DXERR_INVALIDDATA);
+    }
+  }
+}
+
+// JPEG Huffman tables: one of more than 256 codes is refused wherever a decoder would come to
+// it (between segments or after the picture's data); bytes that only look like a table inside
+// another segment are not read as one. Formats no texture is made from are refused.
+TEST_F(TextureFileTest, JpegTablesAreCheckedWhereADecoderReadsThem) {
+  Ref<Texture> t = MakeArgb(8, 8, Pattern, D3DFMT_X8R8G8B8);
+  Ref<D3DXBuffer> saved = Save(t.get(), D3DXIFF_JPG);
+  const auto* bytes = static_cast<const uint8_t*>(saved->GetBufferPointer());
+  const std::vector<uint8_t> jpeg(bytes, bytes + saved->GetBufferSize());
+  size_t table = 0;
+  for (size_t i = 2; i + 1 < jpeg.size() && table == 0; ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC4) table = i;
+  ASSERT_NE(table, 0u);
+  // A table segment declaring 16 * 32 codes.
+  std::vector<uint8_t> bigTable = {0xFF, 0xC4, 0x02, 0x13, 0x00};
+  bigTable.resize(bigTable.size() + 16, 0x20);
+  bigTable.resize(bigTable.size() + 512, 0x01);
+  const auto insert = [&](size_t at, const std::vector<uint8_t>& segment) {
+    std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + long(at));
+    out.insert(out.end(), segment.begin(), segment.end());
+    out.insert(out.end(), jpeg.begin() + long(at), jpeg.end());
+    return out;
+  };
+  std::vector<uint8_t> tooManyCodes = jpeg;
+  std::fill(tooManyCodes.begin() + long(table) + 5, tooManyCodes.begin() + long(table) + 21, 0x20);
+  // The same bytes as the payload of a comment segment: a comment, not a table.
+  std::vector<uint8_t> comment = {0xFF, 0xFE, uint8_t((bigTable.size() + 2) >> 8), uint8_t(bigTable.size() + 2)};
+  comment.insert(comment.end(), bigTable.begin(), bigTable.end());
+  std::vector<uint8_t> afterData(jpeg.begin(), jpeg.end() - 2);  // before the end marker
+  afterData.insert(afterData.end(), bigTable.begin(), bigTable.end());
+  afterData.insert(afterData.end(), {0xFF, 0xD9});
+  std::vector<uint8_t> fillFirst = jpeg, fillFirstTooMany = tooManyCodes;
+  fillFirst.insert(fillFirst.begin(), 0xFF);  // fill bytes may come before the start marker
+  fillFirstTooMany.insert(fillFirstTooMany.begin(), 0xFF);
+  const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0,
+                                    ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
+  struct Case { const char* name; std::vector<uint8_t> file; bool loads; };
+  const Case cases[] = {{"as saved", jpeg, true},
+                        {"a comment with table bytes in it", insert(table, comment), true},
+                        {"fill bytes first", fillFirst, true},
+                        {"a table of too many codes", tooManyCodes, false},
+                        {"fill bytes first and a table of too many codes", fillFirstTooMany, false},
+                        {"a table of too many codes first", insert(table, bigTable), false},
+                        {"a table of too many codes after the data", afterData, false},
+                        {"a GIF picture", gif, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    D3DXIMAGE_INFO info{};
+    const HRESULT header = D3DXGetImageInfoFromFileInMemory(c.file.data(), uint32_t(c.file.size()), &info);
+    Ref<Texture> back;
+    const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(device_.get(), c.file.data(), uint32_t(c.file.size()), D3DX_DEFAULT_NONPOW2,
+                                                           D3DX_DEFAULT_NONPOW2, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED,
+                                                           D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr, back.put());
+    if (c.loads) {
+      ASSERT_EQ(header, D3D_OK);
+      EXPECT_EQ(info.ImageFileFormat, D3DXIFF_JPG);
+      ASSERT_EQ(hr, D3D_OK);
+      EXPECT_EQ(back->Width(), 8u);
+    } else {
+      EXPECT_EQ(hr, D3DXERR_INVALIDDATA);
+      EXPECT_EQ(header, D3DXERR_INVALIDDATA);
+    }
+  }
+}
+
 TEST_F(TextureFileTest, EverySaveFormatLoadsBackAtItsSize) {
   Ref<Texture> t = MakeArgb(6, 4, [](uint32_t x, uint32_t y) { return 0xFF000000u | (x < 3 ? 0xFF0000u : 0) | (y < 2 ? 0xFFu : 0); });
   struct Case { D3DXIMAGE_FILEFORMAT format; D3DXIMAGE_FILEFORMAT reported; bool exact; };

@@ -192,12 +192,15 @@ bool PngChunksFit(const uint8_t* p, size_t size, std::vector<uint8_t>* fixed) {
 }
 
 // A JPEG's Huffman tables as stb_image will read them: this stb builds a table of more than 256
-// codes past the end of its arrays. Markers are found as stb finds them (padding and entropy-coded
-// data between them passed over, other segments skipped by their length); a file with such a
-// table anywhere is refused.
+// codes past the end of its arrays, and decodes a scan with a table never defined from memory it
+// never set. Markers are found as stb finds them (padding and entropy-coded data between them
+// passed over, other segments skipped by their length); a file with such a table or scan anywhere
+// is refused.
 bool JpegTablesFit(const uint8_t* p, size_t size) {
   const size_t body = JpegBody(p, size);
   if (body == 0) return true;
+  bool defined[2][4] = {};  // [DC, AC][table]
+  bool progressive = false;
   for (size_t at = body; at < size;) {
     if (p[at++] != 0xFF) continue;
     while (at < size && p[at] == 0xFF) ++at;
@@ -206,18 +209,77 @@ bool JpegTablesFit(const uint8_t* p, size_t size) {
     if (code == 0xD9) break;                                                     // end of image
     if (code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= 0xD8)) continue;  // no length
     const size_t length = size_t(p[at]) << 8 | p[at + 1];
+    if (code == 0xC2) progressive = true;
     if (code == 0xC4) {
       for (size_t table = at + 2, left = length < 2 ? 0 : length - 2; left > 0;) {
         if (table + 17 > size) return false;
         size_t codes = 0;
         for (size_t i = 1; i <= 16; ++i) codes += p[table + i];
         if (codes > 256) return false;
+        if (p[table] >> 4 <= 1 && (p[table] & 15) <= 3) defined[p[table] >> 4][p[table] & 15] = true;
         if (17 + codes > left) break;  // stb stops at the segment's end
         table += 17 + codes;
         left -= 17 + codes;
       }
     }
+    if (code == 0xDA) {
+      // Start of scan: each component names its DC and AC tables. A progressive scan reads only
+      // the DC tables (first pass of the DC coefficients) or only the AC ones.
+      const size_t components = at + 2 < size ? p[at + 2] : 0;
+      const size_t end = at + 3 + 2 * components;
+      if (end + 3 > size) return false;
+      const bool dc = !progressive || (p[end] == 0 && p[end + 2] >> 4 == 0);
+      const bool ac = !progressive || p[end] > 0;
+      for (size_t c = 0; c < components; ++c) {
+        const uint8_t tables = p[at + 4 + 2 * c];
+        if (dc && (tables >> 4) <= 3 && !defined[0][tables >> 4]) return false;
+        if (ac && (tables & 15) <= 3 && !defined[1][tables & 15]) return false;
+      }
+    }
     at += std::max<size_t>(length, 2);
+  }
+  return true;
+}
+
+// A Radiance picture's pixel data as stb_image will read it: this stb loops for ever on a
+// run-length count of 0 (or on the zeros it reads past the end), and leaves pixels unset when the
+// data runs short. The header is passed over as stb reads it (lines up to an empty one, then the
+// size line); a file whose data would do either is refused.
+bool HdrDataFits(const uint8_t* p, size_t size, uint64_t width, uint64_t height) {
+  size_t at = 0;
+  // One header line; empty as stb sees it when it starts with a newline or a NUL or is the last byte.
+  const auto line = [&] {
+    if (at >= size) return true;
+    const bool empty = p[at] == '\n' || p[at] == 0 || at + 1 == size;
+    const void* newline = std::memchr(p + at, '\n', size - at);
+    at = newline ? size_t(static_cast<const uint8_t*>(newline) - p) + 1 : size;
+    return empty;
+  };
+  line();  // the signature
+  while (!line()) {
+  }
+  line();  // the size
+  const auto flatFits = [&](size_t from, uint64_t pixels) { return from <= size && (size - from) / 4 >= pixels; };
+  if (width < 8 || width >= 32768) return flatFits(at, width * height);
+  for (uint64_t y = 0; y < height; ++y) {
+    if (size - at < 4) return false;
+    if (p[at] != 2 || p[at + 1] != 2 || (p[at + 2] & 0x80)) return flatFits(at + 4, width * height - 1);  // flat from here
+    if ((uint64_t(p[at + 2]) << 8 | p[at + 3]) != width) return true;  // stb refuses the line
+    at += 4;
+    for (int channel = 0; channel < 4; ++channel) {
+      for (uint64_t x = 0; x < width;) {
+        if (at >= size) return false;
+        uint64_t count = p[at++];
+        const bool run = count > 128;
+        if (run) count -= 128;
+        if (count == 0) return false;
+        if (count > width - x) return true;  // stb refuses the line
+        const uint64_t bytes = run ? 1 : count;
+        if (size - at < bytes) return false;
+        at += size_t(bytes);
+        x += count;
+      }
+    }
   }
   return true;
 }
@@ -278,6 +340,7 @@ HRESULT LoadSource(const void* data, uint32_t size, SourceImage* src, bool heade
     return D3D_OK;
   }
   if (hdr) {
+    if (!HdrDataFits(p, size, src->image.width, src->image.height)) return D3DXERR_INVALIDDATA;
     float* f = stbi_loadf_from_memory(p, int(size), &w, &h, &comp, 4);
     if (!f) return D3DXERR_INVALIDDATA;
     src->image.rgba.assign(f, f + size_t(w) * h * 4);

@@ -316,8 +316,9 @@ TEST_F(TextureFileTest, PngChunksAreTakenOnlyAsFarAsTheFileGoes) {
 }
 
 // JPEG Huffman tables: one of more than 256 codes is refused wherever a decoder would come to
-// it (between segments or after the picture's data); bytes that only look like a table inside
-// another segment are not read as one. Formats no texture is made from are refused.
+// it (between segments or after the picture's data), as is a scan that needs a table no segment
+// defined; bytes that only look like a table inside another segment are not read as one. Formats
+// no texture is made from are refused.
 TEST_F(TextureFileTest, JpegTablesAreCheckedWhereADecoderReadsThem) {
   Ref<Texture> t = MakeArgb(8, 8, Pattern, D3DFMT_X8R8G8B8);
   Ref<D3DXBuffer> saved = Save(t.get(), D3DXIFF_JPG);
@@ -339,6 +340,24 @@ TEST_F(TextureFileTest, JpegTablesAreCheckedWhereADecoderReadsThem) {
   };
   std::vector<uint8_t> tooManyCodes = jpeg;
   std::fill(tooManyCodes.begin() + long(table) + 5, tooManyCodes.begin() + long(table) + 21, 0x20);
+  // The same in the last table of the segment.
+  size_t last = table + 4;
+  for (size_t next = last, end = table + 2 + (size_t(jpeg[table + 2]) << 8 | jpeg[table + 3]); next < end;) {
+    last = next;
+    size_t codes = 0;
+    for (size_t i = 1; i <= 16; ++i) codes += jpeg[next + i];
+    next += 17 + codes;
+  }
+  ASSERT_GT(last, table + 4);
+  std::vector<uint8_t> lastTooMany = jpeg;
+  std::fill(lastTooMany.begin() + long(last) + 1, lastTooMany.begin() + long(last) + 17, 0x20);
+  // A scan whose first component names DC and AC tables 3, which no segment defines.
+  std::vector<uint8_t> undefinedTable = jpeg;
+  for (size_t i = 2; i + 1 < undefinedTable.size(); ++i)
+    if (undefinedTable[i] == 0xFF && undefinedTable[i + 1] == 0xDA) {
+      undefinedTable[i + 6] = 0x33;
+      break;
+    }
   // The same bytes as the payload of a comment segment: a comment, not a table.
   std::vector<uint8_t> comment = {0xFF, 0xFE, uint8_t((bigTable.size() + 2) >> 8), uint8_t(bigTable.size() + 2)};
   comment.insert(comment.end(), bigTable.begin(), bigTable.end());
@@ -356,6 +375,8 @@ TEST_F(TextureFileTest, JpegTablesAreCheckedWhereADecoderReadsThem) {
                         {"fill bytes first", fillFirst, true},
                         {"a table of too many codes", tooManyCodes, false},
                         {"fill bytes first and a table of too many codes", fillFirstTooMany, false},
+                        {"the segment's last table of too many codes", lastTooMany, false},
+                        {"a scan with a table never defined", undefinedTable, false},
                         {"a table of too many codes first", insert(table, bigTable), false},
                         {"a table of too many codes after the data", afterData, false},
                         {"a GIF picture", gif, false}};
@@ -376,6 +397,43 @@ TEST_F(TextureFileTest, JpegTablesAreCheckedWhereADecoderReadsThem) {
       EXPECT_EQ(hr, D3DXERR_INVALIDDATA);
       EXPECT_EQ(header, D3DXERR_INVALIDDATA);
     }
+  }
+}
+
+// Radiance pictures whose pixel data would have the decoder loop for ever (a run-length count of
+// 0, or data that ends inside a run-length line) or leave pixels unset (flat data cut short) are
+// refused; whole ones load, run-length coded (8 or more wide) or flat.
+TEST_F(TextureFileTest, RadianceDataIsReadOnlyAsFarAsItGoes) {
+  const auto saved = [&](uint32_t width) {
+    Ref<Texture> t = MakeArgb(width, 2, Pattern);
+    Ref<D3DXBuffer> file = Save(t.get(), D3DXIFF_HDR);
+    const auto* bytes = static_cast<const uint8_t*>(file->GetBufferPointer());
+    return std::vector<uint8_t>(bytes, bytes + file->GetBufferSize());
+  };
+  const std::vector<uint8_t> coded = saved(9), flat = saved(4);
+  const std::string sizeLine = "-Y 2 +X 9\n";
+  const auto found = std::search(coded.begin(), coded.end(), sizeLine.begin(), sizeLine.end());
+  ASSERT_NE(found, coded.end());
+  const size_t data = size_t(found - coded.begin()) + sizeLine.size();
+  ASSERT_EQ(coded[data], 2);  // a run-length line: 2, 2, width
+  std::vector<uint8_t> zeroCount = coded;
+  zeroCount[data + 4] = 0;
+  const std::vector<uint8_t> codedCut(coded.begin(), coded.begin() + long(data) + 10);
+  const std::vector<uint8_t> flatCut(flat.begin(), flat.end() - 4);
+  struct Case { const char* name; const std::vector<uint8_t>* file; bool loads; };
+  const Case cases[] = {{"run-length coded", &coded, true},
+                        {"flat", &flat, true},
+                        {"a count of 0", &zeroCount, false},
+                        {"cut inside a run-length line", &codedCut, false},
+                        {"flat, one pixel short", &flatCut, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<Texture> back;
+    const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(device_.get(), c.file->data(), uint32_t(c.file->size()),
+                                                           D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, 1, 0, D3DFMT_UNKNOWN,
+                                                           D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr,
+                                                           nullptr, back.put());
+    EXPECT_EQ(hr, c.loads ? D3D_OK : D3DXERR_INVALIDDATA);
   }
 }
 

@@ -328,6 +328,8 @@ void CFileRecorder::HandleLimit() {
     // The client is told once the file is whole (closed, or removed when it holds no image).
     if (StopRecording() != VYR3D_SUCCESS) VYR_ERROR(s_fileRecorderLogger, "Error stopping recording");
     if (m_listener != nullptr) m_listener->OnRecordingStopped();
+    // Images that came while the file closed belong to no recording.
+    if (m_queue != nullptr) m_queue->Flush();
 }
 
 unsigned CFileRecorder::RecorderProc() {

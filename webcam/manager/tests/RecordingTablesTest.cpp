@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -290,6 +291,12 @@ TEST_F(FileRecorderLimits, NextFilesAreMadeNewInsideTheFolderAndNeverThroughALin
 TEST_F(FileRecorderLimits, AFullRecordingFolderStopsTheRecording) {
     ConfigFolder config(std::map<std::string, std::string>{{"/Manager/AdditionalServices/RecordingFolderLimitMB", "3"}});
     const std::wstring first = (m_dir / "many.avi").wstring();
+    // The file begun when the cap is reached holds no image: it is gone when the client is told.
+    bool lastExistedWhenTold = true;
+    m_listener.onStopped = [&] {
+        const std::vector<std::wstring> files = m_listener.Files();
+        lastExistedWhenTold = fs::exists(files.empty() ? fs::path(first) : fs::path(files.back()));
+    };
     ASSERT_EQ(m_recorder.StartRecording(first.c_str(), SRecordingLimits{0, -1, 1, 1, {}}), VYR3D_SUCCESS);
     // One image a file, numbered files without end: only the folder's cap ends the recording.
     for (uint32_t i = 0; i < 10 && m_listener.stopped == 0; ++i) {
@@ -297,6 +304,8 @@ TEST_F(FileRecorderLimits, AFullRecordingFolderStopsTheRecording) {
         ASSERT_TRUE(Eventually([&] { return m_queue.GetSize() == 0 || m_listener.stopped == 1; }));
     }
     ASSERT_TRUE(Eventually([&] { return m_listener.stopped == 1; }));
+    m_listener.onStopped = nullptr;
+    EXPECT_FALSE(lastExistedWhenTold);
     EXPECT_FALSE(m_recorder.IsRecording());
     uintmax_t bytes = 0;
     for (const auto& entry : fs::directory_iterator(m_dir)) bytes += entry.file_size();
@@ -382,6 +391,41 @@ TEST_F(FileRecorderLimits, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
         if (diskBytes > (size_t{1} << 20)) {
             EXPECT_GE(played.size(), 2u);
         }
+    }
+}
+
+// Images that keep coming while a limit closes the file (the camera does not wait) are not left
+// queued for the next recording: once the client is told, the queue is empty.
+TEST_F(FileRecorderLimits, ImagesArrivingWhileALimitClosesTheFileAreNotKept) {
+    for (int round = 0; round < 30; ++round) {
+        const int before = m_listener.stopped;
+        std::mutex lock;
+        bool told = false;
+        m_listener.onStopped = [&] {
+            std::lock_guard held(lock);
+            told = true;
+        };
+        const fs::path file = m_dir / ("burst" + std::to_string(round) + ".avi");
+        ASSERT_EQ(m_recorder.StartRecording(file.wstring().c_str(), SRecordingLimits{0, -1, 2, 0, {}}), VYR3D_SUCCESS);
+        std::thread camera([&] {
+            for (uint32_t id = 1;; ++id) {
+                {
+                    std::lock_guard held(lock);
+                    if (told) return;
+                    m_queue.Push(Image(id, 33 * id));   // a full queue refuses it, as for the camera
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        });
+        const bool stopped = Eventually([&] { return m_listener.stopped == before + 1; });
+        {
+            std::lock_guard held(lock);
+            told = true;   // ends the camera if the recording never stopped
+        }
+        camera.join();
+        m_listener.onStopped = nullptr;
+        ASSERT_TRUE(stopped) << round;
+        ASSERT_TRUE(Eventually([&] { return m_queue.GetSize() == 0; }, std::chrono::seconds(2))) << round;
     }
 }
 

@@ -57,6 +57,13 @@ class TextureFileTest : public ::testing::Test {
     return t;
   }
 
+  // The file's bytes into one level of `format` at the file's size, unfiltered.
+  HRESULT LoadBytes(const std::vector<uint8_t>& file, D3DFORMAT format, Ref<Texture>* t) {
+    return D3DXCreateTextureFromFileInMemoryEx(device_.get(), file.data(), uint32_t(file.size()), D3DX_DEFAULT_NONPOW2,
+                                               D3DX_DEFAULT_NONPOW2, 1, 0, format, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                                               D3DX_FILTER_NONE, 0, nullptr, nullptr, t->put());
+  }
+
   std::unique_ptr<GlDevice> device_;
 };
 
@@ -300,9 +307,7 @@ TEST_F(TextureFileTest, PngChunksAreTakenOnlyAsFarAsTheFileGoes) {
     D3DXIMAGE_INFO info{};
     const HRESULT header = D3DXGetImageInfoFromFileInMemory(file.data(), uint32_t(file.size()), &info);
     Ref<Texture> back;
-    const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(device_.get(), file.data(), uint32_t(file.size()), D3DX_DEFAULT_NONPOW2,
-                                                           D3DX_DEFAULT_NONPOW2, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
-                                                           D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr, back.put());
+    const HRESULT hr = LoadBytes(file, D3DFMT_UNKNOWN, &back);
     if (c.loads) {
       ASSERT_EQ(header, D3D_OK);
       EXPECT_EQ(info.Width, 7u);
@@ -385,9 +390,7 @@ TEST_F(TextureFileTest, JpegTablesAreCheckedWhereADecoderReadsThem) {
     D3DXIMAGE_INFO info{};
     const HRESULT header = D3DXGetImageInfoFromFileInMemory(c.file.data(), uint32_t(c.file.size()), &info);
     Ref<Texture> back;
-    const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(device_.get(), c.file.data(), uint32_t(c.file.size()), D3DX_DEFAULT_NONPOW2,
-                                                           D3DX_DEFAULT_NONPOW2, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED,
-                                                           D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr, back.put());
+    const HRESULT hr = LoadBytes(c.file, D3DFMT_X8R8G8B8, &back);
     if (c.loads) {
       ASSERT_EQ(header, D3D_OK);
       EXPECT_EQ(info.ImageFileFormat, D3DXIFF_JPG);
@@ -429,11 +432,7 @@ TEST_F(TextureFileTest, RadianceDataIsReadOnlyAsFarAsItGoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Ref<Texture> back;
-    const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(device_.get(), c.file->data(), uint32_t(c.file->size()),
-                                                           D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, 1, 0, D3DFMT_UNKNOWN,
-                                                           D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr,
-                                                           nullptr, back.put());
-    EXPECT_EQ(hr, c.loads ? D3D_OK : D3DXERR_INVALIDDATA);
+    EXPECT_EQ(LoadBytes(*c.file, D3DFMT_UNKNOWN, &back), c.loads ? D3D_OK : D3DXERR_INVALIDDATA);
   }
 }
 

@@ -191,15 +191,19 @@ bool PngChunksFit(const uint8_t* p, size_t size, std::vector<uint8_t>* fixed) {
   return true;
 }
 
-// A JPEG's Huffman tables as stb_image will read them: this stb builds a table of more than 256
-// codes past the end of its arrays, and decodes a scan with a table never defined from memory it
-// never set. Markers are found as stb finds them (padding and entropy-coded data between them
-// passed over, other segments skipped by their length); a file with such a table or scan anywhere
-// is refused.
+// A JPEG's tables as stb_image will read them: this stb builds a Huffman table of more than 256
+// codes past the end of its arrays, and decodes with a Huffman or quantisation table never defined
+// from memory it never set. Markers are found as stb finds them (padding and entropy-coded data
+// between them passed over, other segments skipped by their length); a file with such a table, or
+// a scan that needs a table not defined, is refused.
 bool JpegTablesFit(const uint8_t* p, size_t size) {
   const size_t body = JpegBody(p, size);
   if (body == 0) return true;
-  bool defined[2][4] = {};  // [DC, AC][table]
+  bool defined[2][4] = {};  // Huffman tables: [DC, AC][table]
+  bool quantisers[4] = {};
+  uint8_t quantiserOf[256] = {};  // by component id, from the frame header; 4: none
+  std::fill(std::begin(quantiserOf), std::end(quantiserOf), uint8_t(4));
+  const auto quantised = [&](uint8_t component) { return quantiserOf[component] > 3 || quantisers[quantiserOf[component]]; };
   bool progressive = false;
   for (size_t at = body; at < size;) {
     if (p[at++] != 0xFF) continue;
@@ -209,7 +213,21 @@ bool JpegTablesFit(const uint8_t* p, size_t size) {
     if (code == 0xD9) break;                                                     // end of image
     if (code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= 0xD8)) continue;  // no length
     const size_t length = size_t(p[at]) << 8 | p[at + 1];
-    if (code == 0xC2) progressive = true;
+    if (code == 0xC0 || code == 0xC1 || code == 0xC2) {
+      progressive = code == 0xC2;
+      const size_t components = at + 7 < size ? p[at + 7] : 0;
+      for (size_t c = 0; c < components && at + 10 + 3 * c < size; ++c)
+        quantiserOf[p[at + 8 + 3 * c]] = p[at + 10 + 3 * c];
+    }
+    if (code == 0xDB) {
+      for (size_t table = at + 2, left = length < 2 ? 0 : length - 2; left > 0 && table < size;) {
+        const size_t bytes = (p[table] >> 4) == 1 ? 129 : 65;
+        if ((p[table] >> 4) <= 1 && (p[table] & 15) <= 3) quantisers[p[table] & 15] = true;
+        if (bytes > left) break;
+        table += bytes;
+        left -= bytes;
+      }
+    }
     if (code == 0xC4) {
       for (size_t table = at + 2, left = length < 2 ? 0 : length - 2; left > 0;) {
         if (table + 17 > size) return false;
@@ -234,10 +252,14 @@ bool JpegTablesFit(const uint8_t* p, size_t size) {
         const uint8_t tables = p[at + 4 + 2 * c];
         if (dc && (tables >> 4) <= 3 && !defined[0][tables >> 4]) return false;
         if (ac && (tables & 15) <= 3 && !defined[1][tables & 15]) return false;
+        if (!progressive && !quantised(p[at + 3 + 2 * c])) return false;  // dequantised as decoded
       }
     }
     at += std::max<size_t>(length, 2);
   }
+  // A progressive picture is dequantised at its end.
+  for (size_t component = 0; progressive && component < 256; ++component)
+    if (!quantised(uint8_t(component))) return false;
   return true;
 }
 

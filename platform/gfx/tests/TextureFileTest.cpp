@@ -372,6 +372,14 @@ TEST_F(TextureFileTest, JpegTablesAreCheckedWhereADecoderReadsThem) {
   std::vector<uint8_t> fillFirst = jpeg, fillFirstTooMany = tooManyCodes;
   fillFirst.insert(fillFirst.begin(), 0xFF);  // fill bytes may come before the start marker
   fillFirstTooMany.insert(fillFirstTooMany.begin(), 0xFF);
+  // The saved picture without its quantisation tables.
+  std::vector<uint8_t> noQuantisers(jpeg.begin(), jpeg.begin() + 2);
+  for (size_t at = 2; at + 4 <= jpeg.size();) {
+    const size_t length = jpeg[at + 1] == 0xDA ? jpeg.size() - at - 2 : size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];
+    if (jpeg[at + 1] != 0xDB) noQuantisers.insert(noQuantisers.end(), jpeg.begin() + long(at), jpeg.begin() + long(at + 2 + length));
+    at += 2 + length;
+  }
+  ASSERT_LT(noQuantisers.size(), jpeg.size());
   const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0,
                                     ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
   struct Case { const char* name; std::vector<uint8_t> file; bool loads; };
@@ -382,6 +390,7 @@ TEST_F(TextureFileTest, JpegTablesAreCheckedWhereADecoderReadsThem) {
                         {"fill bytes first and a table of too many codes", fillFirstTooMany, false},
                         {"the segment's last table of too many codes", lastTooMany, false},
                         {"a scan with a table never defined", undefinedTable, false},
+                        {"no quantisation table", noQuantisers, false},
                         {"a table of too many codes first", insert(table, bigTable), false},
                         {"a table of too many codes after the data", afterData, false},
                         {"a GIF picture", gif, false}};
@@ -399,6 +408,56 @@ TEST_F(TextureFileTest, JpegTablesAreCheckedWhereADecoderReadsThem) {
     } else {
       EXPECT_EQ(hr, D3DXERR_INVALIDDATA);
       EXPECT_EQ(header, D3DXERR_INVALIDDATA);
+    }
+  }
+}
+
+// A progressive JPEG's scans each read only their own tables: a first DC scan its DC tables, a
+// refinement of the DC coefficients none, an AC scan its AC tables; the quantisation tables are
+// needed by the end. An 8x8 grey picture of one component, every coefficient 0.
+std::vector<uint8_t> ProgressiveJpeg(uint8_t acScanTables, bool quantiser) {
+  std::vector<uint8_t> f = {0xFF, 0xD8};
+  const auto segment = [&](uint8_t code, std::vector<uint8_t> payload) {
+    f.insert(f.end(), {0xFF, code, uint8_t((payload.size() + 2) >> 8), uint8_t(payload.size() + 2)});
+    f.insert(f.end(), payload.begin(), payload.end());
+  };
+  const auto huffman = [&](uint8_t table) {  // one code of one bit, for the symbol 0
+    std::vector<uint8_t> payload = {table, 1};
+    payload.resize(17, 0);
+    payload.push_back(0);
+    segment(0xC4, payload);
+  };
+  if (quantiser) {
+    std::vector<uint8_t> dqt = {0x00};
+    dqt.resize(65, 1);
+    segment(0xDB, dqt);
+  }
+  segment(0xC2, {8, 0, 8, 0, 8, 1, 1, 0x11, 0});
+  huffman(0x00);
+  segment(0xDA, {1, 1, 0x03, 0, 0, 0x00});  // first DC scan; AC table 3 never defined
+  f.insert(f.end(), {0x00, 0x00});
+  segment(0xDA, {1, 1, 0x33, 0, 0, 0x10});  // DC refinement
+  f.insert(f.end(), {0x00, 0x00});
+  huffman(0x11);
+  segment(0xDA, {1, 1, acScanTables, 1, 63, 0x00});  // AC scan
+  f.insert(f.end(), {0x00, 0x00, 0xFF, 0xD9});
+  return f;
+}
+
+TEST_F(TextureFileTest, ProgressiveJpegScansNeedOnlyTheTablesTheyRead) {
+  struct Case { const char* name; std::vector<uint8_t> file; bool loads; };
+  const Case cases[] = {{"every table a scan reads defined", ProgressiveJpeg(0x31, true), true},
+                        {"an AC scan whose AC table is not defined", ProgressiveJpeg(0x32, true), false},
+                        {"no quantisation table", ProgressiveJpeg(0x31, false), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    D3DXIMAGE_INFO info{};
+    EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(c.file.data(), uint32_t(c.file.size()), &info),
+              c.loads ? D3D_OK : D3DXERR_INVALIDDATA);
+    Ref<Texture> back;
+    ASSERT_EQ(LoadBytes(c.file, D3DFMT_X8R8G8B8, &back), c.loads ? D3D_OK : D3DXERR_INVALIDDATA);
+    if (c.loads) {
+      EXPECT_EQ(back->Width(), 8u);
     }
   }
 }
@@ -423,12 +482,16 @@ TEST_F(TextureFileTest, RadianceDataIsReadOnlyAsFarAsItGoes) {
   zeroCount[data + 4] = 0;
   const std::vector<uint8_t> codedCut(coded.begin(), coded.begin() + long(data) + 10);
   const std::vector<uint8_t> flatCut(flat.begin(), flat.end() - 4);
+  std::vector<uint8_t> codedThenFlatCut = coded;  // a line that is not run-length coded: flat from there
+  codedThenFlatCut[data] = 0x80;
+  codedThenFlatCut.resize(data + 4 * 17);
   struct Case { const char* name; const std::vector<uint8_t>* file; bool loads; };
   const Case cases[] = {{"run-length coded", &coded, true},
                         {"flat", &flat, true},
                         {"a count of 0", &zeroCount, false},
                         {"cut inside a run-length line", &codedCut, false},
-                        {"flat, one pixel short", &flatCut, false}};
+                        {"flat, one pixel short", &flatCut, false},
+                        {"flat after a first pixel, one pixel short", &codedThenFlatCut, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Ref<Texture> back;

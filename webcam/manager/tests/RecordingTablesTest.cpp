@@ -412,7 +412,7 @@ TEST_F(FileRecorderLimits, ImagesArrivingWhileALimitClosesTheFileAreNotKept) {
                 {
                     std::lock_guard held(lock);
                     if (told) return;
-                    m_queue.Push(Image(id, 33 * id));   // a full queue refuses it, as for the camera
+                    if (m_queue.GetSize() < 8) m_queue.Push(Image(id, 33 * id));   // a bounded backlog, as the camera's
                 }
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
@@ -425,7 +425,7 @@ TEST_F(FileRecorderLimits, ImagesArrivingWhileALimitClosesTheFileAreNotKept) {
         camera.join();
         m_listener.onStopped = nullptr;
         ASSERT_TRUE(stopped) << round;
-        ASSERT_TRUE(Eventually([&] { return m_queue.GetSize() == 0; }, std::chrono::seconds(2))) << round;
+        ASSERT_TRUE(Eventually([&] { return m_queue.GetSize() == 0; })) << round;
     }
 }
 

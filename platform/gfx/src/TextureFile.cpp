@@ -201,7 +201,7 @@ bool JpegTablesFit(const uint8_t* p, size_t size) {
   if (body == 0) return true;
   bool defined[2][4] = {};  // Huffman tables: [DC, AC][table]
   bool quantisers[4] = {};
-  uint8_t quantiserOf[256] = {};  // by component id, from the frame header; 4: none
+  uint8_t quantiserOf[256];  // by component id, from the frame header; 4: none
   std::fill(std::begin(quantiserOf), std::end(quantiserOf), uint8_t(4));
   const auto quantised = [&](uint8_t component) { return quantiserOf[component] > 3 || quantisers[quantiserOf[component]]; };
   bool progressive = false;

@@ -57,6 +57,12 @@ class TextureFileTest : public ::testing::Test {
     return t;
   }
 
+  std::vector<uint8_t> SavedBytes(BaseTexture* t, D3DXIMAGE_FILEFORMAT format) {
+    Ref<D3DXBuffer> b = Save(t, format);
+    const auto* bytes = static_cast<const uint8_t*>(b->GetBufferPointer());
+    return {bytes, bytes + b->GetBufferSize()};
+  }
+
   // The file's bytes into one level of `format` at the file's size, unfiltered.
   HRESULT LoadBytes(const std::vector<uint8_t>& file, D3DFORMAT format, Ref<Texture>* t) {
     return D3DXCreateTextureFromFileInMemoryEx(device_.get(), file.data(), uint32_t(file.size()), D3DX_DEFAULT_NONPOW2,
@@ -242,6 +248,14 @@ TEST_F(TextureFileTest, PngRoundTripKeepsEveryTexelAndReportsTheFile) {
   EXPECT_EQ(back->LevelBytes(0, 0), t->LevelBytes(0, 0));
 }
 
+// `file` with `bytes` put in at `at`.
+std::vector<uint8_t> Spliced(const std::vector<uint8_t>& file, size_t at, const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> out(file.begin(), file.begin() + long(at));
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  out.insert(out.end(), file.begin() + long(at), file.end());
+  return out;
+}
+
 // A PNG's chunks at byte offsets: {offset, length, type}.
 struct PngChunk { size_t at; uint32_t length; std::string type; };
 std::vector<PngChunk> PngChunks(const std::vector<uint8_t>& png) {
@@ -266,20 +280,13 @@ std::vector<uint8_t> PngChunkBytes(uint32_t length, const char* type, size_t dat
 // never taken as a size to make room for), header and all; the end chunk's length is not read.
 TEST_F(TextureFileTest, PngChunksAreTakenOnlyAsFarAsTheFileGoes) {
   Ref<Texture> t = MakeArgb(7, 5, Pattern);
-  Ref<D3DXBuffer> saved = Save(t.get(), D3DXIFF_PNG);
-  const auto* bytes = static_cast<const uint8_t*>(saved->GetBufferPointer());
-  const std::vector<uint8_t> png(bytes, bytes + saved->GetBufferSize());
+  const std::vector<uint8_t> png = SavedBytes(t.get(), D3DXIFF_PNG);
   const std::vector<PngChunk> chunks = PngChunks(png);
   ASSERT_GE(chunks.size(), 3u);
   const auto idat = std::find_if(chunks.begin(), chunks.end(), [](const PngChunk& c) { return c.type == "IDAT"; });
   ASSERT_NE(idat, chunks.end());
   ASSERT_EQ(chunks.back().type, "IEND");
-  const auto insert = [&](size_t at, const std::vector<uint8_t>& chunk) {
-    std::vector<uint8_t> out(png.begin(), png.begin() + long(at));
-    out.insert(out.end(), chunk.begin(), chunk.end());
-    out.insert(out.end(), png.begin() + long(at), png.end());
-    return out;
-  };
+  const auto insert = [&](size_t at, const std::vector<uint8_t>& chunk) { return Spliced(png, at, chunk); };
   const std::vector<uint8_t> empty = PngChunkBytes(0, "IDAT", 0);
   std::vector<uint8_t> twoEmpty = empty;
   twoEmpty.insert(twoEmpty.end(), empty.begin(), empty.end());
@@ -326,9 +333,7 @@ TEST_F(TextureFileTest, PngChunksAreTakenOnlyAsFarAsTheFileGoes) {
 // no texture is made from are refused.
 TEST_F(TextureFileTest, JpegTablesAreCheckedWhereADecoderReadsThem) {
   Ref<Texture> t = MakeArgb(8, 8, Pattern, D3DFMT_X8R8G8B8);
-  Ref<D3DXBuffer> saved = Save(t.get(), D3DXIFF_JPG);
-  const auto* bytes = static_cast<const uint8_t*>(saved->GetBufferPointer());
-  const std::vector<uint8_t> jpeg(bytes, bytes + saved->GetBufferSize());
+  const std::vector<uint8_t> jpeg = SavedBytes(t.get(), D3DXIFF_JPG);
   size_t table = 0;
   for (size_t i = 2; i + 1 < jpeg.size() && table == 0; ++i)
     if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC4) table = i;
@@ -337,12 +342,7 @@ TEST_F(TextureFileTest, JpegTablesAreCheckedWhereADecoderReadsThem) {
   std::vector<uint8_t> bigTable = {0xFF, 0xC4, 0x02, 0x13, 0x00};
   bigTable.resize(bigTable.size() + 16, 0x20);
   bigTable.resize(bigTable.size() + 512, 0x01);
-  const auto insert = [&](size_t at, const std::vector<uint8_t>& segment) {
-    std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + long(at));
-    out.insert(out.end(), segment.begin(), segment.end());
-    out.insert(out.end(), jpeg.begin() + long(at), jpeg.end());
-    return out;
-  };
+  const auto insert = [&](size_t at, const std::vector<uint8_t>& segment) { return Spliced(jpeg, at, segment); };
   std::vector<uint8_t> tooManyCodes = jpeg;
   std::fill(tooManyCodes.begin() + long(table) + 5, tooManyCodes.begin() + long(table) + 21, 0x20);
   // The same in the last table of the segment.
@@ -468,9 +468,7 @@ TEST_F(TextureFileTest, ProgressiveJpegScansNeedOnlyTheTablesTheyRead) {
 TEST_F(TextureFileTest, RadianceDataIsReadOnlyAsFarAsItGoes) {
   const auto saved = [&](uint32_t width) {
     Ref<Texture> t = MakeArgb(width, 2, Pattern);
-    Ref<D3DXBuffer> file = Save(t.get(), D3DXIFF_HDR);
-    const auto* bytes = static_cast<const uint8_t*>(file->GetBufferPointer());
-    return std::vector<uint8_t>(bytes, bytes + file->GetBufferSize());
+    return SavedBytes(t.get(), D3DXIFF_HDR);
   };
   const std::vector<uint8_t> coded = saved(9), flat = saved(4);
   const std::string sizeLine = "-Y 2 +X 9\n";

@@ -1,5 +1,6 @@
 #include "TerminationSignals.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -9,7 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/window/MessageBox.h"
@@ -23,11 +26,25 @@ namespace {
 
 volatile sig_atomic_t g_signal = 0;
 volatile sig_atomic_t g_boxProcess = 0;   // the process group showing a box, or 0
-volatile sig_atomic_t g_quitPosted = 0;   // the request reached the event queue
+int g_wake[2] = {-1, -1};                 // the handler's byte for the thread that posts the request
+std::mutex g_postLock;
+bool g_quitPosted = false;                // the request reached the event queue
 
-// The message loop asks every window to close.
+// The message loop asks every window to close (once).
 void PostQuit() {
-    if (win::MessageQueue::PostCloseRequest()) g_quitPosted = 1;
+    std::lock_guard<std::mutex> guard(g_postLock);
+    if (!g_quitPosted && win::MessageQueue::PostCloseRequest()) g_quitPosted = true;
+}
+
+// Posting takes locks and memory, which the code a signal interrupts may hold (loading allocates
+// all the time): the handler only wakes this thread, which posts.
+void PostRequestsOfTheHandler() {
+    for (;;) {
+        char byte = 0;
+        const ssize_t n = read(g_wake[0], &byte, 1);
+        if (n > 0) PostQuit();
+        else if (n == 0 || errno != EINTR) return;
+    }
 }
 
 void EndAsTheDefaultWould(int sig) {
@@ -43,11 +60,14 @@ void OnTerminationSignal(int sig) {
         kill(-box, SIGTERM);   // the box closes; its caller passes the request on
         return;
     }
-    if (second || !win::MessageQueue::EventsRunning()) {
+    if (second || !win::MessageQueue::EventsRunning() || g_wake[1] < 0) {
         EndAsTheDefaultWould(sig);
         return;
     }
-    PostQuit();
+    const int saved = errno;
+    const char byte = 1;
+    if (write(g_wake[1], &byte, 1) != 1) EndAsTheDefaultWould(sig);
+    errno = saved;
 }
 
 // The box runs in a fresh image of this program: a forked copy would share the program's display
@@ -128,6 +148,7 @@ bool HasDisplay() {
 }  // namespace
 
 void InstallTerminationSignals() {
+    if (g_wake[0] < 0 && pipe2(g_wake, O_CLOEXEC) == 0) std::thread(&PostRequestsOfTheHandler).detach();
     struct sigaction action {};
     action.sa_handler = &OnTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -155,7 +176,7 @@ bool ShowMessageBox(const char* caption, const char* text, bool isError) {
         // box's kind (a warning's caller runs on). With no event loop to take it, a warning's
         // caller would run on regardless: the program ends here through the normal exit path.
         if (win::MessageQueue::EventsRunning()) {
-            if (!g_quitPosted) PostQuit();
+            PostQuit();
         } else if (!isError) {
             std::exit(128 + g_signal);
         }

@@ -1,0 +1,84 @@
+// A termination signal that interrupts the program while it allocates (as loading does all the
+// time) still reaches the event queue and ends it: the handler touches no lock and no memory.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "TerminationSignals.h"
+
+namespace {
+
+// The exit status of the child, or -1 when it has not ended within the time (it is then killed).
+int WaitForExit(pid_t pid, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+// The child: the program's order (signals, then the event system), a second thread (so the
+// allocator takes its locks, as in the program), then allocation without end, taking events
+// between rounds; the quit event ends it with 42.
+[[noreturn]] void AllocateUntilAskedToQuit(int ready) {
+    brisko::InstallTerminationSignals();
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) _exit(2);
+    std::thread([] {
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    }).detach();
+    std::vector<void*> blocks(256, nullptr);
+    const char byte = 1;
+    if (write(ready, &byte, 1) != 1) _exit(3);
+    for (uint64_t round = 0;; ++round) {
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            std::free(blocks[i]);
+            blocks[i] = std::malloc(16 + (round * 7919 + i * 104729) % 8192);
+        }
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            if (event.type == SDL_QUIT) _exit(42);
+    }
+}
+
+TEST(TerminationSignalStress, ASignalDuringAllocationEndsTheProgramThroughItsEventQueue) {
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            AllocateUntilAskedToQuit(ready[1]);
+        }
+        close(ready[1]);
+        char byte = 0;
+        const bool started = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+        if (!started) {
+            WaitForExit(child, std::chrono::seconds(1));
+            FAIL() << "the child did not start";
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(300 * (round % 7)));
+        ASSERT_EQ(kill(child, SIGTERM), 0);
+        const int status = WaitForExit(child, std::chrono::seconds(30));
+        ASSERT_NE(status, -1) << "the program hung on the signal";
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 42);
+    }
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // The game program's start-up on the default data set under a private X server: the time from
-// starting the process to its first presented frame (reported by the program's first-frame probe),
-// with an empty cache folder (cold: the GL driver compiles every shader) and with the folder a
-// previous start filled (warm). The program runs on two processors only (BRISKO_STARTUP_CPUS, for
+// starting the process to its first presented frame (reported by the program's first-frame probe;
+// the introduction's picture, shown while the rest loads) and to the game's first update (its
+// state probe's first write: the start of the loop's first frame), with an empty cache folder
+// (cold: the GL driver compiles every shader) and with the folder a previous start filled (warm). The program runs on two processors only (BRISKO_STARTUP_CPUS, for
 // example "4,5", names them; otherwise the last two this process may use), so figures taken on
 // machines with more cores or other work compare; the run's context names them and the load.
 #include <benchmark/benchmark.h>
@@ -82,14 +83,19 @@ public:
     Session& operator=(const Session&) = delete;
     bool Ready() const { return !display.empty() && !folder.empty(); }
 
-    // Seconds from the start of the process to its first presented frame with this cache folder;
-    // negative when the program ended or gave no frame within two minutes.
-    double FirstFrame(const fs::path& cache) const {
-        const fs::path probe = folder / "first-frame.txt";
+    struct Times {
+        double firstFrame = -1.0, gameUpdate = -1.0;
+    };
+    // Seconds from the start of the process to its first presented frame and to the game's first
+    // update with this cache folder; negative when the program ended or gave neither within two
+    // minutes.
+    Times FirstFrame(const fs::path& cache) const {
+        const fs::path probe = folder / "first-frame.txt", state = folder / "state.txt";
         fs::remove(probe);
+        fs::remove(state);
         const double start = WallSeconds();
         const pid_t child = fork();
-        if (child < 0) return -1.0;
+        if (child < 0) return {};
         if (child == 0) {
             setpgid(0, 0);
             const cpu_set_t cpus = ProgramCpus();
@@ -105,17 +111,21 @@ public:
             setenv("XDG_CACHE_HOME", cache.c_str(), 1);
             setenv("BRISKO_SETTINGS_FILE", (folder / "settings.ini").c_str(), 1);
             setenv("BRISKO_FIRST_FRAME_PROBE", probe.c_str(), 1);
+            setenv("BRISKO_STATE_PROBE", state.c_str(), 1);
             execl(BRISKO_PROGRAM, BRISKO_PROGRAM, static_cast<char*>(nullptr));
             _exit(127);
         }
-        double presented = -1.0;
+        double presented = -1.0, updated = -1.0;
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (presented < 0.0 && std::chrono::steady_clock::now() < end) {
-            if (waitpid(child, nullptr, WNOHANG) == child) return -1.0;
-            std::ifstream in(probe);
-            double at = 0.0;
-            if (in >> at) presented = at;
-            else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        while ((presented < 0.0 || updated < 0.0) && std::chrono::steady_clock::now() < end) {
+            if (waitpid(child, nullptr, WNOHANG) == child) return {};
+            if (presented < 0.0) {
+                std::ifstream in(probe);
+                double at = 0.0;
+                if (in >> at) presented = at;
+            }
+            if (updated < 0.0 && fs::exists(state)) updated = WallSeconds();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         kill(-child, SIGTERM);
         int status = 0;
@@ -128,7 +138,9 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return presented < 0.0 ? -1.0 : presented - start;
+        Times times;
+        if (presented >= 0.0 && updated >= 0.0) times = {presented - start, updated - start};
+        return times;
     }
 
     std::string display;
@@ -138,33 +150,39 @@ private:
     int m_server = -1;
 };
 
-// Each run's time is the iteration's; the median and the range go to the counters.
+// Each run's first frame is the iteration's time; its median and range, and those of the game's
+// first update (game_*), go to the counters.
 class Runs {
 public:
     explicit Runs(benchmark::State& state) : m_state(state) {}
     ~Runs() {
-        if (m_seconds.empty()) return;
-        std::sort(m_seconds.begin(), m_seconds.end());
-        const size_t n = m_seconds.size();
-        const double median = n % 2 ? m_seconds[n / 2] : (m_seconds[n / 2 - 1] + m_seconds[n / 2]) / 2.0;
-        m_state.counters["median_s"] = median;
-        m_state.counters["min_s"] = m_seconds.front();
-        m_state.counters["max_s"] = m_seconds.back();
+        Count("", m_frames);
+        Count("game_", m_updates);
     }
     Runs(const Runs&) = delete;
     Runs& operator=(const Runs&) = delete;
-    void Add(double seconds) {
-        if (seconds < 0.0) {
+    void Add(const Session::Times& times) {
+        if (times.firstFrame < 0.0) {
             m_state.SkipWithError("the program gave no frame");
             return;
         }
-        m_seconds.push_back(seconds);
-        m_state.SetIterationTime(seconds);
+        m_frames.push_back(times.firstFrame);
+        m_updates.push_back(times.gameUpdate);
+        m_state.SetIterationTime(times.firstFrame);
     }
 
 private:
+    void Count(const std::string& prefix, std::vector<double>& seconds) {
+        if (seconds.empty()) return;
+        std::sort(seconds.begin(), seconds.end());
+        const size_t n = seconds.size();
+        m_state.counters[prefix + "median_s"] = n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2.0;
+        m_state.counters[prefix + "min_s"] = seconds.front();
+        m_state.counters[prefix + "max_s"] = seconds.back();
+    }
+
     benchmark::State& m_state;
-    std::vector<double> m_seconds;
+    std::vector<double> m_frames, m_updates;
 };
 
 void BM_FirstFrameCold(benchmark::State& state) {
@@ -188,7 +206,7 @@ void BM_FirstFrameWarm(benchmark::State& state) {
         return;
     }
     const fs::path cache = session.folder / "warm-cache";
-    if (session.FirstFrame(cache) < 0.0) {
+    if (session.FirstFrame(cache).firstFrame < 0.0) {
         state.SkipWithError("the program gave no frame");
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "ProgramProcess.h"
+#include "brisko_render_testing/GoldenImage.h"
 #include "XKeys.h"
 #include "platform/os/Settings.h"
 
@@ -131,16 +133,19 @@ TEST_F(StartupDataTest, ASavedPlacementTheDisplayCannotTakeOpensTheDefaultWindow
 
 // A display mode no display has is refused with the ini's file and line; the default applies.
 TEST_F(StartupDataTest, AnImpossibleDesktopModeIsRefusedWithTheIniLine) {
+    const std::string ini = ReadFile(p.data / "Config_Brisko.ini");
+    const auto line = [&](int added) { return std::to_string(std::count(ini.begin(), ini.end(), '\n') + added); };
     AppendToIni("RunFullDesktop = true\nFullScreenWidth = -2147483648\nFullScreenHeight = 0\n");
     ASSERT_TRUE(p.Launch());
     ASSERT_TRUE(WaitForFrames()) << Errors();
     XWindowInfo window;
     ASSERT_TRUE(FindWindow(p.display, "Brisko", 5000, window));
     const std::string errors = Errors();
-    EXPECT_NE(errors.find("Config_Brisko.ini(8): impossible display mode FullScreenWidth = -2147483648"),
+    EXPECT_NE(errors.find("Config_Brisko.ini(" + line(2) + "): impossible display mode FullScreenWidth = -2147483648"),
               std::string::npos)
         << errors;
-    EXPECT_NE(errors.find("Config_Brisko.ini(9): impossible display mode FullScreenHeight = 0"), std::string::npos)
+    EXPECT_NE(errors.find("Config_Brisko.ini(" + line(3) + "): impossible display mode FullScreenHeight = 0"),
+              std::string::npos)
         << errors;
     // The default mode, not a window of one pixel.
     EXPECT_EQ(window.width, 1280);
@@ -217,6 +222,41 @@ TEST_F(StartupDataTest, StartUpDataThatLeavesNothingToRunEndsWithOneErrorBox) {
         EXPECT_EQ(WaitForEnd(60), kExitFailure) << Errors().substr(0, 20000);
         EXPECT_FALSE(Shown("Brisko")) << "the window outlived the program";
     }
+}
+
+// The game's first screen is up before the rest of start-up: while the box of start-up warnings
+// (a damaged effect) is up, before the loop's first frame, the window holds the introduction's
+// picture, presented as the first frame.
+TEST_F(StartupDataTest, TheIntroductionPictureIsUpBeforeTheLoopsFirstFrame) {
+    Damage(p.data / "Platform" / "Common" / "Shaders" / "BasicShaders" / "HLSL" / "BasicBlinn.fxo");
+    // The window at the picture's own size, so the two compare pixel for pixel.
+    os::SettingsStore store((p.folder / "settings.ini").string());
+    for (auto [name, value] : {std::pair{"Left", 0u}, {"Top", 0u}, {"Width", 1280u}, {"Height", 720u}})
+        ASSERT_EQ(store.WriteDword("HKEY_CURRENT_USER", "Software\\HalvernStudio", name, value), os::SettingResult::Ok);
+    const fs::path firstFrame = p.folder / "first-frame.txt";
+    ASSERT_TRUE(p.Launch({{"BRISKO_FIRST_FRAME_PROBE", firstFrame.string()}}));
+    XWindowInfo box;
+    ASSERT_TRUE(WaitForBox("Warning", 120, box)) << p.Waits() << Errors();
+    EXPECT_TRUE(fs::exists(firstFrame)) << "no frame was presented";
+    EXPECT_FALSE(fs::exists(p.probe)) << "the game ran a frame before the box";
+    XWindowInfo window;
+    ASSERT_TRUE(FindWindow(p.display, "Brisko", 5000, window));
+    std::vector<uint32_t> shown = p.Capture(window);
+    const std::vector<uint32_t> picture =
+        ReadPng((p.data / "Common" / "Textures" / "Screens" / "Introduction.png").string(), window.width, window.height);
+    ASSERT_FALSE(picture.empty()) << "a window of " << window.width << " x " << window.height;
+    ASSERT_EQ(shown.size(), picture.size());
+    // The box stands over part of the window: the rest is compared.
+    const size_t width = static_cast<size_t>(window.width);
+    for (int y = std::max(box.y - window.y, 0); y < std::min(box.y + box.height - window.y, window.height); ++y)
+        for (int x = std::max(box.x - window.x, 0); x < std::min(box.x + box.width - window.x, window.width); ++x)
+            shown[static_cast<size_t>(y) * width + static_cast<size_t>(x)] =
+                picture[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
+    EXPECT_LE(PixelsOffBy(shown, picture, 8), static_cast<int>(shown.size() / 100));
+    EXPECT_TRUE(CloseBox("Warning"));
+    ASSERT_TRUE(WaitForFrames()) << Errors();
+    p.Close(60);
+    EXPECT_EQ(p.exitCode, 0) << p.log;
 }
 
 // A termination signal while the start-up's error box is up ends the program as closing the box

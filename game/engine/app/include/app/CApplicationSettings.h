@@ -49,6 +49,11 @@ public:
     void SetBoolOption(const std::string& name, bool value) { m_options[name].flag = value; }
     void SetIntOption(const std::string& name, int32_t value) { m_options[name].number = value; }
     void SetStringOption(const std::string& name, const std::string& value) { m_options[name].text = value; }
+    // The text of a named option ("" when the file gave none).
+    std::string GetStringOption(const std::string& name) const {
+        auto it = m_options.find(name);
+        return it == m_options.end() ? std::string() : it->second.text;
+    }
     void RegisterOption(const std::string& name, bool defaultValue);
     void SetIntOptionDefault(const std::string& name, int32_t defaultValue);
     void LockOption(const std::string& name);

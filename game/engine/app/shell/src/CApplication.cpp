@@ -113,6 +113,7 @@ Result CApplication::InitDeviceObjects() {
     if (services.renderer) services.renderer->OpenEffectReport();
 
     CreateAndInitializeSingleton(singletons.textureLoader);
+    ShowStartupPicture();
     CBaseClass* hud = CreateAndInitializeSingleton(singletons.hudManager);
     if (hud && services.gui)
         services.gui->SetUserInterfacePercentages(hud, Settings->GetUserInterfaceWidthScreenPercentage(),
@@ -230,6 +231,15 @@ Result CApplication::CreateGame() {
     game->SetId("ID_GAME");
     game->SetShowLogo(Settings->GetShowLogo());
     return kOk;
+}
+
+// A game that runs at start-up shows its first screen's picture (the ini's "StartupPicture", a data
+// file) while the rest loads.
+void CApplication::ShowStartupPicture() {
+    const std::string picture = Settings->GetStringOption("StartupPicture");
+    if (picture.empty() || !Settings->GetRunGameOnStartup() || !Window) return;
+    const CFilename name = MakeFilename(picture, kFolderData);
+    if (!Window->ShowStartupPicture(name)) Warn(("The start-up picture \"" + picture + "\" cannot be shown.").c_str());
 }
 
 CFilename CApplication::StartupListFallback(const CFilename& list) {

@@ -22,6 +22,8 @@
 #include "shell/ShellServices.h"
 #include "core/CFileSystem.h"
 #include "core/ReportingHooks.h"
+#include "core/IDataStream.h"
+#include "platform/gfx/TextureFile.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Settings.h"
 #include "platform/window/AcceleratorTable.h"
@@ -393,6 +395,7 @@ gfx::HRESULT CApplicationWindow::InvalidateDeviceObjects(bool reset) {
 }
 
 gfx::HRESULT CApplicationWindow::DeleteDeviceObjects() {
+    m_startupPicture.reset();
     if (Cursor) {
         CCursor* cursor = Cursor;
         Cursor = nullptr;
@@ -530,17 +533,21 @@ int32_t CApplicationWindow::Run() {
         UpdateStats();
         if (Device && Device->Present() == gfx::D3DERR_DEVICELOST) DeviceLost = true;
         const bool first = Device && !m_framePresented;
-        if (first) WriteFirstFrameProbe();
         m_framePresented = Device != nullptr;
-        if (first)
+        if (first) {
+            FirstFramePresented();
+            m_startupPicture.reset();
             if (CApplication* application = GetProcessApplication()) application->OnFirstFramePresented();
+        }
     }
     return loop.ExitCode();
 }
 
 // BRISKO_FIRST_FRAME_PROBE names a file that receives, at the first presented frame, the wall-clock
 // time in seconds since the epoch (for start-up measurements).
-void CApplicationWindow::WriteFirstFrameProbe() {
+void CApplicationWindow::FirstFramePresented() {
+    if (m_probeWritten) return;
+    m_probeWritten = true;
     const char* path = std::getenv("BRISKO_FIRST_FRAME_PROBE");
     if (!path || !*path) return;
     timespec now{};
@@ -554,9 +561,39 @@ void CApplicationWindow::WriteFirstFrameProbe() {
 void CApplicationWindow::PresentCurrentFrame() {
     // A box closed on another thread: the frame is drawn on the window's own.
     if (!Device || DeviceLost || std::this_thread::get_id() != m_thread) return;
-    // Nothing drawn yet: black rather than whatever the back buffer holds.
-    if (!m_framePresented) Device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    // Nothing drawn yet: the start-up picture, or black rather than whatever the back buffer holds.
+    if (!m_framePresented) DrawStartupPicture();
     if (Device->Present() == gfx::D3DERR_DEVICELOST) DeviceLost = true;
+}
+
+bool CApplicationWindow::ShowStartupPicture(const CFilename& picture) {
+    if (!Device || DeviceLost || m_framePresented || std::this_thread::get_id() != m_thread) return false;
+    CFileSystem* files = CFileSystem::Get();
+    std::unique_ptr<IDataStream> file = files ? files->OpenFile(picture, CFileSystem::kModeBinary) : nullptr;
+    void* data = nullptr;
+    size_t size = 0;
+    if (!file || Failed(file->ReadAll(data, size)) || !data) return false;
+    gfx::Ref<gfx::Texture> texture;
+    const gfx::HRESULT hr = gfx::D3DXCreateTextureFromFileInMemoryEx(
+        Device.get(), data, static_cast<uint32_t>(size), gfx::D3DX_DEFAULT_NONPOW2, gfx::D3DX_DEFAULT_NONPOW2, 1, 0,
+        gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_MANAGED, gfx::D3DX_FILTER_NONE, gfx::D3DX_FILTER_NONE, 0, nullptr, nullptr,
+        texture.put());
+    file->FreeData(data);
+    if (hr < 0 || !texture) return false;
+    m_startupPicture = std::move(texture);
+    DrawStartupPicture();
+    if (Device->Present() == gfx::D3DERR_DEVICELOST) DeviceLost = true;
+    FirstFramePresented();
+    return true;
+}
+
+void CApplicationWindow::DrawStartupPicture() {
+    Device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    gfx::Ref<gfx::Surface> picture, backBuffer;
+    if (!m_startupPicture || m_startupPicture->GetSurfaceLevel(0, picture.put()) < 0 ||
+        Device->GetBackBuffer(backBuffer.put()) < 0 || !picture || !backBuffer)
+        return;
+    Device->StretchRect(picture.get(), nullptr, backBuffer.get(), nullptr, gfx::D3DTEXF_LINEAR);
 }
 
 void CApplicationWindow::DestroyMainWindow() {
@@ -614,7 +651,9 @@ win::LParam CApplicationWindow::WindowProc(win::Window& window, uint32_t message
         }
         break;
     case win::kMsgPaint:
-        if (!SkipPaint) Render();
+        // Before the loop's first frame nothing would show what a paint draws: the loop draws it.
+        if (!SkipPaint && m_framePresented) Render();
+        else if (m_startupPicture) PresentCurrentFrame();
         break;
     case win::kMsgClose:
         if (gui && manager && gui->GetModalWindow(manager)) return 1;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "brisko_shell_testing/InputTestWindow.h"
@@ -332,24 +333,38 @@ public:
         if (frames == warnAt) WarnAndCount();
         if (frames == warnOnThreadAt) std::thread([this] { WarnAndCount(); }).join();
         if (frames == loseAt && g_device) g_device->SetLost(true);
+        if (frames == paintAt && window && window->WindowHandle) {
+            const int before = renders;
+            window->WindowHandle->Send(win::kMsgPaint);
+            rendersByPaint = renders - before;
+        }
         if (frames == closeAt && window) window->PostClose();
         return frames == failAt ? kGenericFailure : kOk;
     }
-    Result Render() override { return kOk; }
+    Result Render() override {
+        ++renders;
+        return kOk;
+    }
     Result EndFrame() override { return kOk; }
     Result OneTimeSceneInit() override { return kOk; }
     Result FinalCleanup() override { return kOk; }
     Result InitDeviceObjects() override {
+        if (!picture.GetFullPath().empty() && window) {
+            pictureShown = window->ShowStartupPicture(picture);
+            presentsAtPicture = g_device ? g_device->CountOf("Present") : 0;
+        }
         if (warnOnInit) WarnAndCount();
         return kOk;
     }
     // A warning box (answered at once); counts the presents and clears the device saw, before and
     // after it.
     void WarnAndCount() {
-        const size_t presents = g_device ? g_device->CountOf("Present") : 0, clears = g_device ? g_device->CountOf("Clear") : 0;
+        const size_t presents = g_device ? g_device->CountOf("Present") : 0, clears = g_device ? g_device->CountOf("Clear") : 0,
+                     copies = g_device ? g_device->CountOf("StretchRect") : 0;
         Warn("a warning");
         presentsByBox = g_device ? g_device->CountOf("Present") - presents : 0;
         clearsByBox = g_device ? g_device->CountOf("Clear") - clears : 0;
+        picturesByBox = g_device ? g_device->CountOf("StretchRect") - copies : 0;
     }
     Result InvalidateDeviceObjects(bool reset) override {
         if (reset) ++resetsBegun;
@@ -364,8 +379,11 @@ public:
     CApplicationSettings* GetSettings() override { return nullptr; }
     CApplicationWindow* window = nullptr;
     int frames = 0, loseAt = -1, closeAt = -1, failAt = -1, resetsBegun = 0, resetsDone = 0, warnAt = -1,
-        warnOnThreadAt = -1;
+        warnOnThreadAt = -1, renders = 0, paintAt = -1, rendersByPaint = 0;
     bool warnOnInit = false;
+    CFilename picture;   // shown at InitDeviceObjects
+    bool pictureShown = false;
+    size_t presentsAtPicture = 0, picturesByBox = 0;
     size_t presentsByBox = 0, clearsByBox = 0;
 };
 
@@ -460,6 +478,71 @@ TEST_F(RunLoopTest, AClosedMessageBoxLeavesTheFramePresentedAgain) {
         EXPECT_EQ(host.clearsByBox, c.clears);
         Close(window);
     }
+    SetMessageBoxFunction(nullptr);
+}
+
+// The window's first paint comes before the loop's first frame, which draws at once: that paint
+// draws nothing (a whole frame would be made, and its shaders compiled, for no one). Later paints draw.
+TEST_F(RunLoopTest, APaintDrawsOnceTheLoopHasPresentedAFrame) {
+    LoopHost host;
+    host.paintAt = 2;
+    host.closeAt = 3;
+    auto window = Open(host, "Paint");
+    ASSERT_EQ(window->Create(), kOk);
+    ASSERT_FALSE(window->SkipPaint);
+    window->WindowHandle->Send(win::kMsgPaint);
+    EXPECT_EQ(host.renders, 0);
+    EXPECT_EQ(window->Run(), 0);
+    EXPECT_EQ(host.rendersByPaint, 1);
+    EXPECT_EQ(host.renders, host.frames + 1);
+    Close(window);
+}
+
+// A start-up picture is presented at once as the first frame (the first-frame probe then), and
+// again where a box closes until the loop draws its own frame; a file that is missing or no
+// picture presents nothing.
+TEST_F(RunLoopTest, TheStartupPictureIsTheFirstFrameUntilTheLoopDrawsItsOwn) {
+    SetMessageBoxFunction(+[](const char*, const char*, bool) { return true; });
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("BRISKO_SETTINGS_FILE")).parent_path();
+    const std::filesystem::path picture = folder / "first.tga", text = folder / "text.tga", probe = folder / "probe";
+    {
+        // 2 x 2 pixels of 32 bits, top row first.
+        const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 0x28};
+        std::ofstream out(picture, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(header), sizeof header);
+        for (int i = 0; i < 4; ++i) out.write("\x20\x40\x60\xff", 4);
+    }
+    std::ofstream(text) << "no picture";
+    setenv("BRISKO_FIRST_FRAME_PROBE", probe.c_str(), 1);
+    const struct {
+        const char* name;
+        std::filesystem::path file;
+        bool shown;
+    } cases[] = {{"a picture", picture, true}, {"a missing file", folder / "none.tga", false}, {"not a picture", text, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(probe);
+        LoopHost host;
+        host.picture = CFilename(c.file.string(), c.file.string(), false);
+        host.warnOnInit = true;   // a box closes over the window before the loop's first frame
+        host.warnAt = 2;          // and after it
+        host.closeAt = 3;
+        auto window = Open(host, "Picture");
+        ASSERT_EQ(window->Create(), kOk);
+        EXPECT_EQ(host.pictureShown, c.shown);
+        EXPECT_EQ(host.presentsAtPicture, c.shown ? 1u : 0u);
+        EXPECT_EQ(std::filesystem::exists(probe), c.shown);
+        // Where the first box was: the picture again, or black without one.
+        EXPECT_EQ(host.presentsByBox, 1u);
+        EXPECT_EQ(host.picturesByBox, c.shown ? 1u : 0u);
+        EXPECT_EQ(window->Run(), 0);
+        // The second box came after the loop's first frame: that frame is presented again.
+        EXPECT_EQ(host.picturesByBox, 0u);
+        EXPECT_EQ(host.clearsByBox, 0u);
+        EXPECT_TRUE(std::filesystem::exists(probe));
+        Close(window);
+    }
+    unsetenv("BRISKO_FIRST_FRAME_PROBE");
     SetMessageBoxFunction(nullptr);
 }
 

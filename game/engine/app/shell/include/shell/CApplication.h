@@ -53,6 +53,7 @@ public:
     Result CreateGame();
     // Fails, with the window's error record set, when the list loads nothing.
     Result LoadStartupPackages();
+    void ShowStartupPicture();
     CBaseClass* CreateDesktopWindow();
     void UpdateFpsText();
     // Ends the program: sets ExitRequested and posts a close to the main window.

@@ -10,12 +10,14 @@
 
 #include "app/CD3DAppFramework.h"
 #include "core/ResultCodes.h"
+#include "platform/gfx/Resources.h"
 #include "platform/window/FrameLimiter.h"
 #include "platform/window/Messages.h"
 
 namespace brisko {
 
 class CApplicationSettings;
+class CFilename;
 class CBaseClass;
 class CPlatformKeyboard;
 class CPlatformMouse;
@@ -53,8 +55,13 @@ public:
     Result CreateMainWindow();
     // Returns the quit code.
     int32_t Run();
-    // Presents the last frame again (black before the first), e.g. where a message box was.
+    // Presents the last frame again (before the first: the start-up picture, else black), e.g.
+    // where a message box was.
     void PresentCurrentFrame();
+    // Presents the picture file `picture` (a data file: PNG, JPEG, BMP, TGA, DDS) over the whole
+    // window at once, as the first frame, and again wherever PresentCurrentFrame is asked until the
+    // loop presents its first frame. False, with nothing presented, when the file cannot be read.
+    bool ShowStartupPicture(const CFilename& picture);
     void DestroyMainWindow();
     void LoadWindowPlacement();
     void SaveWindowPlacement();
@@ -126,9 +133,13 @@ private:
     // A saved placement the display cannot take: the default place and size, with a warning.
     void RejectPlacement(int64_t left, int64_t top, int64_t width, int64_t height);
 
-    static void WriteFirstFrameProbe();
+    // The moment of the first frame presented, the start-up picture's or the loop's.
+    void FirstFramePresented();
+    void DrawStartupPicture();
     win::FrameLimiter m_limiter;
-    bool m_framePresented = false;
+    bool m_framePresented = false;   // by the loop
+    bool m_probeWritten = false;
+    gfx::Ref<gfx::Texture> m_startupPicture;   // until the loop's first frame
     std::thread::id m_thread;   // the one that created the window and draws in it
     std::unique_ptr<win::Window> m_window;
     win::Rect m_defaultPlacement;

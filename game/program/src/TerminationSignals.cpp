@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +25,10 @@ namespace brisko {
 
 namespace {
 
-volatile sig_atomic_t g_signal = 0;
-volatile sig_atomic_t g_boxProcess = 0;   // the process group showing a box, or 0
+// The handler runs on whichever thread the signal reaches: lock-free atomics, not volatile.
+std::atomic<int> g_signal{0};
+std::atomic<pid_t> g_boxProcess{0};   // the process group showing a box, or 0
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
 int g_wake[2] = {-1, -1};                 // the handler's byte for the thread that posts the request
 std::mutex g_postLock;
 bool g_quitPosted = false;                // the request reached the event queue
@@ -53,20 +56,16 @@ void EndAsTheDefaultWould(int sig) {
 }
 
 void OnTerminationSignal(int sig) {
-    const bool second = g_signal != 0;
-    g_signal = sig;
-    const pid_t box = g_boxProcess;
-    if (box > 0) {
+    const int saved = errno;   // the interrupted code's
+    const bool second = g_signal.exchange(sig) != 0;
+    if (const pid_t box = g_boxProcess; box > 0) {
         kill(-box, SIGTERM);   // the box closes; its caller passes the request on
-        return;
-    }
-    if (second || !win::MessageQueue::EventsRunning() || g_wake[1] < 0) {
+    } else if (second || !win::MessageQueue::EventsRunning() || g_wake[1] < 0) {
         EndAsTheDefaultWould(sig);
-        return;
+    } else {
+        const char byte = 1;
+        if (write(g_wake[1], &byte, 1) != 1) EndAsTheDefaultWould(sig);
     }
-    const int saved = errno;
-    const char byte = 1;
-    if (write(g_wake[1], &byte, 1) != 1) EndAsTheDefaultWould(sig);
     errno = saved;
 }
 

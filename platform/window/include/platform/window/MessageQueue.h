@@ -34,8 +34,9 @@ public:
     // kMsgPowerBroadcast when the loop's thread next reads its events.
     void PostPowerEvent(bool suspending);
     // An outside request to end (a termination signal): every window gets kMsgClose when the
-    // loop's thread next reads its events. Uses none of this queue's state or lock (the program's
-    // signal handler calls it); false when the event system does not run or refused the request.
+    // loop's thread next reads its events. Uses none of this queue's state or lock; not for a
+    // signal handler (the event system locks and allocates). False when the event system does not
+    // run or refused the request.
     static bool PostCloseRequest();
     // Whether the event system runs (starting the video system starts it).
     static bool EventsRunning();

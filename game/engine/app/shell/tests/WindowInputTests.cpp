@@ -499,8 +499,8 @@ TEST_F(RunLoopTest, APaintDrawsOnceTheLoopHasPresentedAFrame) {
 }
 
 // A start-up picture is presented at once as the first frame (the first-frame probe then), and
-// again where a box closes until the loop draws its own frame; a file that is missing or no
-// picture presents nothing.
+// again where a box closes or the window is painted until the loop draws its own frame; a file
+// that is missing or no picture presents nothing.
 TEST_F(RunLoopTest, TheStartupPictureIsTheFirstFrameUntilTheLoopDrawsItsOwn) {
     SetMessageBoxFunction(+[](const char*, const char*, bool) { return true; });
     const std::filesystem::path folder = std::filesystem::path(std::getenv("BRISKO_SETTINGS_FILE")).parent_path();
@@ -535,6 +535,12 @@ TEST_F(RunLoopTest, TheStartupPictureIsTheFirstFrameUntilTheLoopDrawsItsOwn) {
         // Where the first box was: the picture again, or black without one.
         EXPECT_EQ(host.presentsByBox, 1u);
         EXPECT_EQ(host.picturesByBox, c.shown ? 1u : 0u);
+        // A paint before the loop's first frame: the picture again, or nothing without one.
+        const size_t presents = g_device->CountOf("Present"), copies = g_device->CountOf("StretchRect");
+        window->WindowHandle->Send(win::kMsgPaint);
+        EXPECT_EQ(g_device->CountOf("Present") - presents, c.shown ? 1u : 0u);
+        EXPECT_EQ(g_device->CountOf("StretchRect") - copies, c.shown ? 1u : 0u);
+        EXPECT_EQ(host.renders, 0);
         EXPECT_EQ(window->Run(), 0);
         // The second box came after the loop's first frame: that frame is presented again.
         EXPECT_EQ(host.picturesByBox, 0u);

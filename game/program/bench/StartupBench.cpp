@@ -2,9 +2,10 @@
 // starting the process to its first presented frame (reported by the program's first-frame probe;
 // the introduction's picture, shown while the rest loads) and to the game's first update (its
 // state probe's first write: the start of the loop's first frame), with an empty cache folder
-// (cold: the GL driver compiles every shader) and with the folder a previous start filled (warm). The program runs on two processors only (BRISKO_STARTUP_CPUS, for
-// example "4,5", names them; otherwise the last two this process may use), so figures taken on
-// machines with more cores or other work compare; the run's context names them and the load.
+// (cold: the GL driver compiles every shader) and with the folder a previous start filled (warm).
+// The program runs on two processors only (BRISKO_STARTUP_CPUS, for example "4,5", names them;
+// otherwise the last two this process may use), so figures taken on machines with more cores or
+// other work compare; the run's context names them and the load.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
@@ -87,8 +88,8 @@ public:
         double firstFrame = -1.0, gameUpdate = -1.0;
     };
     // Seconds from the start of the process to its first presented frame and to the game's first
-    // update with this cache folder; negative when the program ended or gave neither within two
-    // minutes.
+    // update with this cache folder; both negative when the program ended or did not give both
+    // within two minutes.
     Times FirstFrame(const fs::path& cache) const {
         const fs::path probe = folder / "first-frame.txt", state = folder / "state.txt";
         fs::remove(probe);

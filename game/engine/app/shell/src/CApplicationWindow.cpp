@@ -583,7 +583,7 @@ bool CApplicationWindow::ShowStartupPicture(const CFilename& picture) {
     m_startupPicture = std::move(texture);
     DrawStartupPicture();
     if (Device->Present() == gfx::D3DERR_DEVICELOST) DeviceLost = true;
-    FirstFramePresented();
+    else FirstFramePresented();
     return true;
 }
 

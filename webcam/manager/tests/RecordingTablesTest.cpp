@@ -376,11 +376,12 @@ TEST_F(FileRecorderLimits, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
         EXPECT_FALSE(m_recorder.IsRecording());
         EXPECT_TRUE(m_listener.Files().empty());   // no next file on a full disk
         EXPECT_EQ(capture.Count("Error writing image to file"), 1u);
-        // The file plays every image the writer wrote: the first ones, in order (an image pushed
-        // while the failing one was being written is dropped).
+        // The file plays every image the writer wrote: the first ones, in order. Besides the failing
+        // one, an image pushed while it was being written and one pushed after the stop emptied the
+        // queue, before the client was told, are dropped.
         const std::vector<uint32_t> played = fs::exists(file) ? PlayedIds(file) : std::vector<uint32_t>{};
         EXPECT_TRUE(capture.Contains("failed after " + std::to_string(played.size()) + " images"));
-        EXPECT_GE(played.size() + 2, pushed);
+        EXPECT_GE(played.size() + 3, pushed);
         for (size_t i = 0; i < played.size(); ++i) EXPECT_EQ(played[i], i + 1) << i;
         if (played.empty()) {
             EXPECT_FALSE(fs::exists(file));   // no empty file stays

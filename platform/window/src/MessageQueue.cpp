@@ -74,6 +74,13 @@ void MessageQueue::PostPowerEvent(bool suspending) {
 
 bool MessageQueue::EventsRunning() { return SDL_WasInit(SDL_INIT_EVENTS) != 0; }
 
+bool MessageQueue::CloseRequestPending() {
+    if (!EventsRunning()) return false;
+    SDL_PumpEvents();
+    SDL_Event quit;
+    return SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
 bool MessageQueue::PostCloseRequest() {
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -376,12 +376,18 @@ Result CPackageManager::LoadStartupList(const CFilename& listName) {
     }
     std::string relative;
     int32_t loaded = 0;
+    bool interrupted = false;
     while (Succeeded(h.ReadString(relative))) {
+        if (m_startupInterruption && m_startupInterruption()) {
+            interrupted = true;
+            break;
+        }
         CFilename name(CFilename::GetDataDirectory() + relative, relative, true);
         CPackage* p = CreatePackage(name);
         if (Succeeded(LoadPackage(p)) && p->GetObjectCount() > 0) ++loaded;
     }
     DispatchPackageChanges();
+    if (interrupted) return kErrInterrupted;
     return loaded > 0 ? kOk : kErrInvalidFile;
 }
 

@@ -22,6 +22,7 @@
 #include "core/FilePaths.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
+#include "platform/window/MessageQueue.h"
 
 namespace brisko {
 
@@ -173,6 +174,8 @@ Result CApplication::InitDeviceObjects() {
     const std::vector<std::string> warnings = TakeGatheredWarnings();
     bool drawable = true;
     const std::string effects = services.renderer ? services.renderer->CloseEffectReport(drawable) : std::string();
+    // Asked to end while loading: the loop takes the request before any frame.
+    if (m_startupInterrupted) return kOk;
     if (!drawable && Succeeded(loaded)) {
         if (Window) Window->SetError(effects);
         loaded = kGenericFailure;
@@ -267,7 +270,13 @@ Result CApplication::LoadStartupPackages() {
     if (list.GetFullPath().empty()) return kOk;
     CFilename name = list;
     if (!CFileSystem::Get()->FileExists(name)) name = StartupListFallback(list);
-    if (CPackageManager::Get()->LoadStartupList(name) != kErrInvalidFile) return kOk;
+    CPackageManager* packages = CPackageManager::Get();
+    // A termination signal or the close button while the packages load ends the start-up there.
+    packages->SetStartupInterruption([] { return win::MessageQueue::CloseRequestPending(); });
+    const Result loaded = packages->LoadStartupList(name);
+    packages->SetStartupInterruption(nullptr);
+    m_startupInterrupted = loaded == kErrInterrupted;
+    if (loaded != kErrInvalidFile) return kOk;
     // Nothing to start with: the game would run on an empty scene for ever.
     if (Window)
         Window->SetError("The start-up list \"" + list.GetRelativePath() + "\" names nothing that can be loaded.");

@@ -1,4 +1,5 @@
 // The application object against recording stand-ins of the subsystems above the shell.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "core/ReportingHooks.h"
 #include "core/CFileSystem.h"
 #include "core/CPackageDecoder.h"
+#include "platform/window/MessageQueue.h"
 #include "ArchiveWriter.h"
 
 namespace brisko::test {
@@ -352,6 +354,41 @@ TEST_F(ApplicationTest, StartupPackagesComeFromTheListOrItsPlatformForm) {
             if (CPackage* p = manager->GetPackageAt(i); p && p->GetName().find("One") != std::string::npos) found = true;
         EXPECT_EQ(found, c.loaded);
     }
+}
+
+// A request to end that waits when the start-up packages load (a termination signal, the close
+// button) stops the loading before the next package; the game's start-up is not completed, and the
+// request stays for the loop, which takes it before any frame.
+TEST_F(ApplicationTest, ARequestToEndStopsTheStartupPackagesAndStaysForTheLoop) {
+    const std::string package = "@ Persistence File Format v1.0\nCTestShellObject\n(\n\tName = \"FromList\"\n)\n{\n}\n";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    for (const bool requested : {false, true}) {
+        SCOPED_TRACE(requested ? "a request waiting" : "no request");
+        TearDown();
+        SetUp();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        CFilename::SetDataDirectory(m_dir.string() + "/");
+        for (const char* name : {"One", "Two"}) {
+            fs::create_directories(m_dir / "Packs");
+            std::ofstream(m_dir / "Packs" / (std::string(name) + ".pkg")) << package;
+        }
+        std::ofstream(m_dir / "Start.lst") << "@ startup.lst\n\"Packs\\One.pkg\"\n\"Packs\\Two.pkg\"\n";
+        m_app->GetSettings()->SetStartupPackageList(MakeFilename("Start.lst", kFolderData));
+        if (requested) {
+            ASSERT_TRUE(win::MessageQueue::PostCloseRequest());
+        }
+        Log().clear();
+        ASSERT_EQ(m_app->InitDeviceObjects(), kOk);
+        int32_t listed = 0;
+        CPackageManager* manager = CPackageManager::Instance();
+        for (int32_t i = 0; manager && i < manager->GetPackageCount(); ++i)
+            if (CPackage* p = manager->GetPackageAt(i); p && (p->GetName() == "One" || p->GetName() == "Two")) ++listed;
+        EXPECT_EQ(listed, requested ? 0 : 2);
+        EXPECT_EQ(std::count(Log().begin(), Log().end(), "game OnStartupComplete"), requested ? 0 : 1);
+        EXPECT_EQ(win::MessageQueue::CloseRequestPending(), requested);
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(ApplicationTest, FpsTextAppearsAfterTheFirstSecond) {

@@ -73,8 +73,10 @@ public:
     void UnloadAllPackages();
     void UnregisterObject(CBaseClass* object);
     void DeleteObject(CBaseClass* object);
-    // Loads every package the list names; kErrInvalidFile when none of them loaded with an object.
+    // Loads every package the list names; kErrInvalidFile when none of them loaded with an object,
+    // kErrInterrupted when the interruption check (asked before each package) stopped it.
     Result LoadStartupList(const CFilename& listName);
+    void SetStartupInterruption(std::function<bool()> stop) { m_startupInterruption = std::move(stop); }
     Result SaveStartupList();
     void DispatchPackageChanges();
     void PushLoadState();
@@ -119,6 +121,7 @@ private:
     CPackageSaveContext* m_saveContext = nullptr;
     CPackageLoadContext* m_loadContext = nullptr;
     CFilename m_startupList;
+    std::function<bool()> m_startupInterruption;
 };
 
 }  // namespace brisko

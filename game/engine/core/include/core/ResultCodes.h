@@ -29,6 +29,9 @@ constexpr Result kErrIncorrectData = static_cast<Result>(0x80000001u);
 constexpr Result kErrStreamRead = static_cast<Result>(0x80000002u);
 constexpr Result kErrStreamWrite = static_cast<Result>(0x80000003u);
 
+// A long operation stopped at a request to end.
+constexpr Result kErrInterrupted = static_cast<Result>(0x80000004u);
+
 inline bool Failed(Result r) { return r < 0; }
 inline bool Succeeded(Result r) { return r >= 0; }
 

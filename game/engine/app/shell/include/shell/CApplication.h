@@ -97,6 +97,7 @@ public:
 private:
     bool m_channelTypesRegistered = false;
     bool m_firstFramePresented = false;
+    bool m_startupInterrupted = false;   // a request to end came while the start-up packages loaded
     std::vector<std::function<void()>> m_afterFirstFrame;
     // Frames counted since the last frames-per-second figure, and when that came.
     int32_t m_fpsFrames = 0;

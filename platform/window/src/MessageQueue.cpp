@@ -78,7 +78,15 @@ bool MessageQueue::CloseRequestPending() {
     if (!EventsRunning()) return false;
     SDL_PumpEvents();
     SDL_Event quit;
-    return SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+    if (SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+    // The close button gives no quit (the video system is told so): a close of one of our windows.
+    const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    if (count <= 0) return false;
+    std::vector<SDL_Event> events(static_cast<size_t>(count));
+    const int got = SDL_PeepEvents(events.data(), count, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    return std::any_of(events.begin(), events.begin() + std::max(got, 0), [](const SDL_Event& e) {
+        return e.window.event == SDL_WINDOWEVENT_CLOSE && Window::FromNativeId(e.window.windowID) != nullptr;
+    });
 }
 
 bool MessageQueue::PostCloseRequest() {

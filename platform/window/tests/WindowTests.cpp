@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 #include <thread>
@@ -161,6 +162,46 @@ TEST_F(WindowTest, CloseRequestReachesEveryWindow) {
     ASSERT_EQ(closes.size(), 2u);
     EXPECT_NE(closes[0].window, closes[1].window);
     for (const Message& m : closes) EXPECT_TRUE(m.window == window.get() || m.window == second.get());
+}
+
+// While work holds the loop up (loading), a request to end is seen, a termination signal's or the
+// close button's, and stays for the loop, which asks the window to close; other events, or a close
+// of a window that is gone, are none.
+TEST_F(WindowTest, ARequestToEndIsSeenBeforeTheLoopTakesIt) {
+    const uint32_t gone = window->NativeId() + 1000;
+    const struct {
+        const char* name;
+        std::function<bool()> send;
+        bool request;
+    } cases[] = {
+        {"nothing", [] { return true; }, false},
+        {"a termination signal's", [] { return MessageQueue::PostCloseRequest(); }, true},
+        {"the close button", [this] { return test::PressCloseButton(window->Native()); }, true},
+        {"another window event", [this] { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); return true; }, false},
+        {"a close of a window that is gone", [gone] {
+             SDL_Event e{};
+             e.type = SDL_WINDOWEVENT;
+             e.window.windowID = gone;
+             e.window.event = SDL_WINDOWEVENT_CLOSE;
+             return SDL_PushEvent(&e) == 1;
+         }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drain();
+        ASSERT_TRUE(c.send());
+        // The display server's events come in their own time.
+        bool pending = MessageQueue::CloseRequestPending();
+        for (int i = 0; c.request && !pending && i < 200; ++i) {
+            SDL_Delay(10);
+            pending = MessageQueue::CloseRequestPending();
+        }
+        EXPECT_EQ(pending, c.request);
+        EXPECT_EQ(MessageQueue::CloseRequestPending(), c.request);   // looking takes nothing
+        const auto closes = Only(Drain(), {kMsgClose});
+        EXPECT_EQ(closes.size(), c.request ? 1u : 0u);
+        for (const Message& m : closes) EXPECT_EQ(m.window, window.get());
+    }
 }
 
 // The modes of the test server's one 1280 x 1024 screen, 24 bits deep.

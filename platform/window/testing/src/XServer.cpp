@@ -66,6 +66,23 @@ bool FakeMotion(SDL_Window* window, int screenX, int screenY) {
     return ok;
 }
 
+bool PressCloseButton(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* d = info.info.x11.display;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = info.info.x11.window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    const bool ok = XSendEvent(d, info.info.x11.window, False, NoEventMask, &e) != 0;
+    XSync(d, False);
+    return ok;
+}
+
 bool ServerGeometry(SDL_Window* window, int& x, int& y, int& width, int& height) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

@@ -40,9 +40,9 @@ public:
     static bool PostCloseRequest();
     // Whether the event system runs (starting the video system starts it).
     static bool EventsRunning();
-    // Whether an outside request to end (PostCloseRequest, the last window's close button) waits,
-    // after reading what the display has sent; the request stays for the loop. On the loop's
-    // thread, for work that holds the loop up (loading).
+    // Whether a request to end (PostCloseRequest, a window's close button) waits, after reading
+    // what the display has sent; the request stays for the loop. On the loop's thread, for work
+    // that holds the loop up (loading).
     static bool CloseRequestPending();
     // Produces kMsgChar / kMsgSysChar messages for a key-down message that gives characters.
     bool Translate(const Message& message);

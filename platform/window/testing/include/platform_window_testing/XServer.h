@@ -18,6 +18,9 @@ bool FakeKey(SDL_Window* window, const char* keysym, bool down);
 bool FakeButton(SDL_Window* window, unsigned button, bool down);   // 1 left, 2 middle, 3 right, 4/5 wheel
 bool FakeMotion(SDL_Window* window, int screenX, int screenY);
 
+// What a window manager sends for the window's close button.
+bool PressCloseButton(SDL_Window* window);
+
 // The window's place and size as the server holds them (root coordinates), whatever the video
 // system believes; false when they cannot be read.
 bool ServerGeometry(SDL_Window* window, int& x, int& y, int& width, int& height);

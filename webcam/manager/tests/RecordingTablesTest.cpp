@@ -338,11 +338,14 @@ std::vector<uint32_t> PlayedIds(const fs::path& path) {
     }
 }
 
-// Pushes images one at a time until the recording stops; the number pushed.
-uint32_t RecordUntilStopped(CImagesQueue& queue, LimitListener& listener, uint32_t most) {
+// Pushes images one at a time while the recorder records, until the client is told of the stop;
+// the number pushed. A stop empties the queue before the client is told: a pusher that waited for
+// the client alone could keep pace with that emptying and push any number more.
+uint32_t RecordUntilStopped(CImagesQueue& queue, LimitListener& listener, const CFileRecorder& recorder,
+                            uint32_t most) {
     const int before = listener.stopped;
     uint32_t pushed = 0;
-    while (pushed < most && listener.stopped == before) {
+    while (pushed < most && listener.stopped == before && recorder.IsRecording()) {
         ++pushed;
         EXPECT_TRUE(queue.Push(Image(pushed, 33 * pushed)));
         EXPECT_TRUE(Eventually([&] { return queue.GetSize() == 0 || listener.stopped != before; }));
@@ -371,17 +374,16 @@ TEST_F(FileRecorderLimits, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
             if (existedWhenTold) playedWhenTold = PlayedIds(file);
         };
         ASSERT_EQ(m_recorder.StartRecording(file.wstring().c_str(), SRecordingLimits{0, -1, 0, 1, {}}), VYR3D_SUCCESS);
-        const uint32_t pushed = RecordUntilStopped(m_queue, m_listener, 20);
+        const uint32_t pushed = RecordUntilStopped(m_queue, m_listener, m_recorder, 20);
         m_listener.onStopped = nullptr;
         EXPECT_FALSE(m_recorder.IsRecording());
         EXPECT_TRUE(m_listener.Files().empty());   // no next file on a full disk
         EXPECT_EQ(capture.Count("Error writing image to file"), 1u);
-        // The file plays every image the writer wrote: the first ones, in order. Besides the failing
-        // one, an image pushed while it was being written and one pushed after the stop emptied the
-        // queue, before the client was told, are dropped.
+        // The file plays every image the writer wrote: the first ones, in order (an image pushed
+        // while the failing one was being written is dropped).
         const std::vector<uint32_t> played = fs::exists(file) ? PlayedIds(file) : std::vector<uint32_t>{};
         EXPECT_TRUE(capture.Contains("failed after " + std::to_string(played.size()) + " images"));
-        EXPECT_GE(played.size() + 3, pushed);
+        EXPECT_GE(played.size() + 2, pushed);
         for (size_t i = 0; i < played.size(); ++i) EXPECT_EQ(played[i], i + 1) << i;
         if (played.empty()) {
             EXPECT_FALSE(fs::exists(file));   // no empty file stays
@@ -444,7 +446,7 @@ TEST_F(FileRecorderLimits, TheDefaultFolderCapHoldsForEveryRecording) {
             EXPECT_FALSE(fs::exists(file)) << r;   // a refused start leaves no empty file
             continue;
         }
-        RecordUntilStopped(m_queue, m_listener, 20);
+        RecordUntilStopped(m_queue, m_listener, m_recorder, 20);
     }
     EXPECT_GE(refused, 1);
     EXPECT_EQ(capture.Count("Error writing image to file"), 0u);   // the disk never filled up

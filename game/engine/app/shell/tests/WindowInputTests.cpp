@@ -350,6 +350,7 @@ public:
     Result FinalCleanup() override { return kOk; }
     Result InitDeviceObjects() override {
         if (!picture.GetFullPath().empty() && window) {
+            if (lostAtPicture && g_device) g_device->SetLost(true);
             pictureShown = window->ShowStartupPicture(picture);
             presentsAtPicture = g_device ? g_device->CountOf("Present") : 0;
         }
@@ -382,6 +383,7 @@ public:
         warnOnThreadAt = -1, renders = 0, paintAt = -1, rendersByPaint = 0;
     bool warnOnInit = false;
     CFilename picture;   // shown at InitDeviceObjects
+    bool lostAtPicture = false;   // the device is lost as the picture is shown
     bool pictureShown = false;
     size_t presentsAtPicture = 0, picturesByBox = 0;
     size_t presentsByBox = 0, clearsByBox = 0;
@@ -500,7 +502,8 @@ TEST_F(RunLoopTest, APaintDrawsOnceTheLoopHasPresentedAFrame) {
 
 // A start-up picture is presented at once as the first frame (the first-frame probe then), and
 // again where a box closes or the window is painted until the loop draws its own frame; a file
-// that is missing or no picture presents nothing.
+// that is missing or no picture presents nothing. On a device that is lost the picture is no first
+// frame: that is the loop's, once the device is reset.
 TEST_F(RunLoopTest, TheStartupPictureIsTheFirstFrameUntilTheLoopDrawsItsOwn) {
     SetMessageBoxFunction(+[](const char*, const char*, bool) { return true; });
     const std::filesystem::path folder = std::filesystem::path(std::getenv("BRISKO_SETTINGS_FILE")).parent_path();
@@ -517,31 +520,37 @@ TEST_F(RunLoopTest, TheStartupPictureIsTheFirstFrameUntilTheLoopDrawsItsOwn) {
     const struct {
         const char* name;
         std::filesystem::path file;
-        bool shown;
-    } cases[] = {{"a picture", picture, true}, {"a missing file", folder / "none.tga", false}, {"not a picture", text, false}};
+        bool shown, lost;
+    } cases[] = {{"a picture", picture, true, false},
+                 {"a missing file", folder / "none.tga", false, false},
+                 {"not a picture", text, false, false},
+                 {"a picture on a lost device", picture, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(probe);
         LoopHost host;
         host.picture = CFilename(c.file.string(), c.file.string(), false);
+        host.lostAtPicture = c.lost;
         host.warnOnInit = true;   // a box closes over the window before the loop's first frame
         host.warnAt = 2;          // and after it
         host.closeAt = 3;
         auto window = Open(host, "Picture");
         ASSERT_EQ(window->Create(), kOk);
+        const bool seen = c.shown && !c.lost;
         EXPECT_EQ(host.pictureShown, c.shown);
         EXPECT_EQ(host.presentsAtPicture, c.shown ? 1u : 0u);
-        EXPECT_EQ(std::filesystem::exists(probe), c.shown);
-        // Where the first box was: the picture again, or black without one.
-        EXPECT_EQ(host.presentsByBox, 1u);
-        EXPECT_EQ(host.picturesByBox, c.shown ? 1u : 0u);
+        EXPECT_EQ(std::filesystem::exists(probe), seen);
+        // Where the first box was: the picture again, or black without one; nothing on a lost device.
+        EXPECT_EQ(host.presentsByBox, c.lost ? 0u : 1u);
+        EXPECT_EQ(host.picturesByBox, seen ? 1u : 0u);
         // A paint before the loop's first frame: the picture again, or nothing without one.
         const size_t presents = g_device->CountOf("Present"), copies = g_device->CountOf("StretchRect");
         window->WindowHandle->Send(win::kMsgPaint);
-        EXPECT_EQ(g_device->CountOf("Present") - presents, c.shown ? 1u : 0u);
-        EXPECT_EQ(g_device->CountOf("StretchRect") - copies, c.shown ? 1u : 0u);
+        EXPECT_EQ(g_device->CountOf("Present") - presents, seen ? 1u : 0u);
+        EXPECT_EQ(g_device->CountOf("StretchRect") - copies, seen ? 1u : 0u);
         EXPECT_EQ(host.renders, 0);
         EXPECT_EQ(window->Run(), 0);
+        EXPECT_EQ(host.resetsDone, c.lost ? 1 : 0);
         // The second box came after the loop's first frame: that frame is presented again.
         EXPECT_EQ(host.picturesByBox, 0u);
         EXPECT_EQ(host.clearsByBox, 0u);

@@ -7,11 +7,20 @@
 
 namespace win::test {
 namespace {
-Display* DisplayOf(SDL_Window* window) {
+// The window's display connection and X window; false off X11.
+bool X11Of(SDL_Window* window, Display*& display, ::Window& id) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    return info.info.x11.display;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    display = info.info.x11.display;
+    id = info.info.x11.window;
+    return true;
+}
+
+Display* DisplayOf(SDL_Window* window) {
+    Display* d = nullptr;
+    ::Window id = 0;
+    return X11Of(window, d, id) ? d : nullptr;
 }
 }  // namespace
 
@@ -67,31 +76,29 @@ bool FakeMotion(SDL_Window* window, int screenX, int screenY) {
 }
 
 bool PressCloseButton(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    Display* d = info.info.x11.display;
+    Display* d = nullptr;
+    ::Window id = 0;
+    if (!X11Of(window, d, id)) return false;
     XEvent e{};
     e.xclient.type = ClientMessage;
-    e.xclient.window = info.info.x11.window;
+    e.xclient.window = id;
     e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
     e.xclient.format = 32;
     e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
-    const bool ok = XSendEvent(d, info.info.x11.window, False, NoEventMask, &e) != 0;
+    const bool ok = XSendEvent(d, id, False, NoEventMask, &e) != 0;
     XSync(d, False);
     return ok;
 }
 
 bool ServerGeometry(SDL_Window* window, int& x, int& y, int& width, int& height) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    Display* d = info.info.x11.display;
+    Display* d = nullptr;
+    ::Window id = 0;
+    if (!X11Of(window, d, id)) return false;
     XWindowAttributes a;
-    if (!XGetWindowAttributes(d, info.info.x11.window, &a)) return false;
+    if (!XGetWindowAttributes(d, id, &a)) return false;
     ::Window child = 0;
-    if (!XTranslateCoordinates(d, info.info.x11.window, a.root, 0, 0, &x, &y, &child)) return false;
+    if (!XTranslateCoordinates(d, id, a.root, 0, 0, &x, &y, &child)) return false;
     width = a.width;
     height = a.height;
     return true;

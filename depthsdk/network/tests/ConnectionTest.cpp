@@ -844,9 +844,10 @@ TEST(Connection, DisconnectEndsAServerStillWaitingForAPeer) {
 }
 
 
-// What a sleeping wait may cost beyond a bare condition variable's timed wait in the same
-// process, whose cost follows the build (sanitizers instrument every lock) and the load. A waiter
-// that polls first burns its whole polling time (200 us) on top.
+// What a sleeping wait may cost beyond the same receive that times out at once plus a bare
+// condition variable's timed wait, both in the same process: their cost follows the build
+// (sanitizers instrument every lock and allocation) and the load. A waiter that polls first burns
+// its whole polling time (200 us) on top.
 constexpr double kSleepingWaitExtra = 100e-6;
 
 double threadCpuSeconds() {
@@ -855,15 +856,9 @@ double threadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The median of rounds of `cost()`, which gives the processor seconds of what it measured.
-template <typename Cost>
-double medianCpuSeconds(int rounds, Cost cost) {
-    std::vector<double> costs;
-    for (int i = 0; i < rounds; ++i) {
-        costs.push_back(cost());
-    }
-    std::nth_element(costs.begin(), costs.begin() + costs.size() / 2, costs.end());
-    return costs[costs.size() / 2];
+double median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
 // A wait for a payload that does not come sleeps from its start, also right after waits that
@@ -872,7 +867,8 @@ TEST(Connection, AWaitWithNothingComingCostsNoProcessorTime) {
     UNE_Core engine;
     constexpr uint32_t kWaitMs = 5;
     bool timedOut = true, quickFound = true;
-    const double median = medianCpuSeconds(41, [&] {
+    // The processor time of one receive with nothing posted, right after three that found theirs.
+    const auto emptyReceive = [&](uint32_t timeoutMs) {
         for (int quick = 0; quick < 3; ++quick) {
             engine.postDummy(MV::ConnectionLost);
         }
@@ -882,27 +878,37 @@ TEST(Connection, AWaitWithNothingComingCostsNoProcessorTime) {
             posted.ignoreError();
         }
         const double before = threadCpuSeconds();
-        MV::Return<ByteString> none = engine.receiveMessage(MV::ConnectionLost, 0, kWaitMs);
+        MV::Return<ByteString> none = engine.receiveMessage(MV::ConnectionLost, 0, timeoutMs);
         const double cost = threadCpuSeconds() - before;
         timedOut = timedOut && none.failed();
         none.ignoreError();
         return cost;
-    });
-    ASSERT_TRUE(quickFound) << "a posted payload was not found at once";
-    ASSERT_TRUE(timedOut) << "a wait with nothing posted found a payload";
+    };
     // The same timed wait on a bare condition variable, in this build and under this load.
     std::mutex lock;
     std::condition_variable never;
-    const double bare = medianCpuSeconds(41, [&] {
+    const auto bareWait = [&] {
         const double before = threadCpuSeconds();
         std::unique_lock<std::mutex> guard(lock);
         never.wait_for(guard, std::chrono::milliseconds(kWaitMs), [] { return false; });
         return threadCpuSeconds() - before;
-    });
+    };
+    // Taken in turns, so that the load's changes fall on the three alike; atOnce is the engine's
+    // own bookkeeping of a receive that fails, without any wait.
+    std::vector<double> waits, atOnces, bares;
+    for (int round = 0; round < 41; ++round) {
+        waits.push_back(emptyReceive(kWaitMs));
+        atOnces.push_back(emptyReceive(0));
+        bares.push_back(bareWait());
+    }
+    ASSERT_TRUE(quickFound) << "a posted payload was not found at once";
+    ASSERT_TRUE(timedOut) << "a wait with nothing posted found a payload";
+    const double waited = median(waits), atOnce = median(atOnces), bare = median(bares);
     // Going to sleep and waking costs microseconds; polling, the whole polling time. The median
     // wait counts, not one the machine's load happened to slow.
-    EXPECT_LT(median, bare + kSleepingWaitExtra)
-        << "a wait cost " << median * 1e6 << " us of processor time, a bare timed wait " << bare * 1e6 << " us";
+    EXPECT_LT(waited, atOnce + bare + kSleepingWaitExtra)
+        << "a wait cost " << waited * 1e6 << " us of processor time, the same receive timing out at once "
+        << atOnce * 1e6 << " us, a bare timed wait " << bare * 1e6 << " us";
 }
 
 // Answers each framed request on the socket with "done" under its id, after working on it for

@@ -909,6 +909,11 @@ TEST(Connection, AWaitWithNothingComingCostsNoProcessorTime) {
     EXPECT_LT(waited, atOnce + bare + kSleepingWaitExtra)
         << "a wait cost " << waited * 1e6 << " us of processor time, the same receive timing out at once "
         << atOnce * 1e6 << " us, a bare timed wait " << bare * 1e6 << " us";
+    // Failing at once is a timed wait's bookkeeping without the sleep; a waiter that polls however
+    // short its timeout burns its polling time here too.
+    EXPECT_LT(atOnce, bare + kSleepingWaitExtra)
+        << "a receive timing out at once cost " << atOnce * 1e6 << " us of processor time, a bare timed wait "
+        << bare * 1e6 << " us";
 }
 
 // Answers each framed request on the socket with "done" under its id, after working on it for

@@ -78,15 +78,18 @@ bool FakeMotion(SDL_Window* window, int screenX, int screenY) {
 bool PressCloseButton(SDL_Window* window) {
     Display* d = nullptr;
     ::Window id = 0;
-    if (!X11Of(window, d, id)) return false;
+    return X11Of(window, d, id) && PressCloseButton(d, id);
+}
+
+bool PressCloseButton(Display* d, unsigned long window) {
     XEvent e{};
     e.xclient.type = ClientMessage;
-    e.xclient.window = id;
+    e.xclient.window = window;
     e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
     e.xclient.format = 32;
     e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
-    const bool ok = XSendEvent(d, id, False, NoEventMask, &e) != 0;
+    const bool ok = XSendEvent(d, window, False, NoEventMask, &e) != 0;
     XSync(d, False);
     return ok;
 }

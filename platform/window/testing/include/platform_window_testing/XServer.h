@@ -4,6 +4,7 @@
 #include <vector>
 
 struct SDL_Window;
+struct _XDisplay;
 
 namespace win::test {
 
@@ -18,8 +19,10 @@ bool FakeKey(SDL_Window* window, const char* keysym, bool down);
 bool FakeButton(SDL_Window* window, unsigned button, bool down);   // 1 left, 2 middle, 3 right, 4/5 wheel
 bool FakeMotion(SDL_Window* window, int screenX, int screenY);
 
-// What a window manager sends for the window's close button.
+// What a window manager sends for the window's close button; the second form for any client's
+// window on an open connection.
 bool PressCloseButton(SDL_Window* window);
+bool PressCloseButton(_XDisplay* display, unsigned long window);
 
 // The window's place and size as the server holds them (root coordinates), whatever the video
 // system believes; false when they cannot be read.

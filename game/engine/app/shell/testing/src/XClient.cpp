@@ -1,4 +1,5 @@
 #include "brisko_shell_testing/XClient.h"
+#include "platform_window_testing/XServer.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -6,7 +7,6 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 namespace brisko::test {
@@ -84,16 +84,7 @@ bool RequestClose(const std::string& display, unsigned long window) {
     ScopedXErrorHandler ignoreErrors;
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;
-    XEvent e;
-    std::memset(&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    const bool ok = XSendEvent(d, window, False, NoEventMask, &e) != 0;
-    XSync(d, False);
+    const bool ok = win::test::PressCloseButton(d, window);
     XCloseDisplay(d);
     return ok;
 }

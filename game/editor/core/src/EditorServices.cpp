@@ -231,6 +231,12 @@ float HighlightTime() {
 
 int32_t GizmosShow() { return ReadIntPreference("BoundingVolumesGizmosShow", 0); }
 int32_t GizmosType() { return ReadIntPreference("BoundingVolumesGizmosType", 0); }
+bool GameMode(bool& showing) {
+    CEditionInterface* edition = CEditionInterface::Instance();
+    if (!edition) return false;
+    showing = edition->GetIsInGameMode() || edition->GetIsGamePaused();
+    return true;
+}
 int32_t MouseWheelSpeed() { return ReadIntPreference("MouseWheelSpeed", 10); }
 
 }  // namespace
@@ -246,6 +252,7 @@ void InstallEditorServices() {
     link.unselect = &UnselectNode;
     link.gizmosShow = &GizmosShow;
     link.gizmosType = &GizmosType;
+    link.gameMode = &GameMode;
     SetSceneEditorLink(link);
     CScrollBar::SetWheelSpeedGetter(&MouseWheelSpeed);
 }

@@ -324,6 +324,58 @@ TEST_F(EditionInterfaceTest, TheViewportDrawsGizmosInEditionButNotInGame) {
     settings->Uninitialize();
 }
 
+// Counts the overlay passes of its viewport.
+class COverlayCountingGame : public CRecordingGame {
+public:
+    void RenderOverlay() override { ++overlays; }
+    int overlays = 0;
+};
+
+TEST_F(EditionInterfaceTest, TheGamesViewportTakesGameModeFromTheEditorNotFromTheRunningGame) {
+    COverlayCountingGame game;
+    edition->SetGame(&game);
+    CViewport* viewport = edition->CreateViewportWindow()->GetViewport();
+    ASSERT_TRUE(viewport);
+    ASSERT_EQ(viewport->GetOwnerGame(), &game);
+    auto* settings = static_cast<CApplicationSettings*>(CApplicationSettings::CreateInstance());
+    settings->Initialize();
+    settings->RegisterOption("DoRendering", true);
+    CViewport::SetSettingsSource(settings);
+    CRenderer* renderer = CRenderer::Get();
+    ASSERT_TRUE(renderer);
+    const ERenderPipeline pipeline = renderer->GetPipeline();
+    renderer->SetPipeline(RENDER_PIPELINE_Default);
+    const CColor black(0.0f, 0.0f, 0.0f, 1.0f), grey(0.5f, 0.5f, 0.5f, 1.0f);
+    // Each step: the editor's flags after it, then the background and overlay it must give.
+    const struct {
+        const char* step;
+        bool launch, inGame, paused;
+        CColor background;
+        bool overlay;
+    } steps[] = {
+        {"edit mode before a launch", false, false, false, grey, false},
+        {"launched", true, true, false, black, true},
+        {"paused in game", false, true, true, black, true},
+        {"paused only", false, false, true, black, true},
+        // The game still runs: the property window only switched the editor back.
+        {"back to edit mode", false, false, false, grey, false},
+    };
+    for (const auto& s : steps) {
+        if (s.launch) edition->LaunchGame();
+        edition->SetIsInGameMode(s.inGame);
+        edition->SetIsGamePaused(s.paused);
+        const int before = game.overlays;
+        viewport->Render();
+        EXPECT_EQ(viewport->GetBackgroundColor(), s.background) << s.step;
+        EXPECT_EQ(game.overlays > before, s.overlay) << s.step;
+    }
+    EXPECT_TRUE(game.IsRunning());
+    renderer->SetPipeline(pipeline);
+    CViewport::SetSettingsSource(nullptr);
+    settings->Uninitialize();
+    edition->SetGame(nullptr);
+}
+
 TEST_F(EditionInterfaceTest, EveryViewportKeepsItsOwnGridFollowingTheSharedContextAndDrawnInEditionOnly) {
     CViewportWindow* second = edition->CreateViewportWindow();
     auto* first = dynamic_cast<CGrid*>(window->GetViewport()->GetEditorGrid());

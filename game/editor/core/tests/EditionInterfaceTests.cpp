@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "hud/CHudItem.h"
 #include "hud/CHudManager.h"
 #include "AssetChoiceDesktop.h"
 #include "brisko_editor_core_testing/EditorFixture.h"
@@ -37,8 +38,14 @@ TEST_F(EditionInterfaceTest, LaunchesOnceOnTheFirstFrameThatHasAGame) {
     EXPECT_FALSE(edition->IsFirstFrame());
     EXPECT_TRUE(edition->GetIsInGameMode());
     EXPECT_TRUE(edition->GetIsGameLaunched());
-    // The program's own start keeps the HUD items hidden as built; a launch by the editor marks play.
-    EXPECT_FALSE(hud->EditorPlayMode);
+    // The first-frame launch is a launch like any other: HUD items made from here on keep their
+    // built state instead of starting hidden.
+    EXPECT_TRUE(hud->EditorPlayMode);
+    auto* item = static_cast<CHudItem*>(CHudItem::CreateInstance());
+    ASSERT_EQ(item->Initialize(), kOk);
+    EXPECT_EQ(item->VisibilityState, HUD_STATE_Visible);
+    item->Uninitialize();
+    hud->EditorPlayMode = false;
     edition->LaunchGame();
     EXPECT_TRUE(hud->EditorPlayMode);
     EXPECT_EQ(game.starts, 2);

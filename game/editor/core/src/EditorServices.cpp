@@ -302,7 +302,7 @@ void AddStartupActions(CActionsManager* actions) {
 void RegisterEditorCoreClasses() {
     static const ClassInfoGetter table[] = {
         &CActionsManager::GetClassInfo,   &CEditionInterface::GetClassInfo, &CEditionContext::GetClassInfo,
-        &CEditorStatusPanel::GetClassInfo, &CModeToolbar::GetClassInfo,     &CSnapContext::GetClassInfo,
+        &CSnapContext::GetClassInfo,
         &CGrid::GetClassInfo,             &CActionMode::GetClassInfo,       &CActionModeLinkToParent::GetClassInfo,
         &CActionModeBuildMesh::GetClassInfo, &CActionModeBuildGeneric::GetClassInfo,
         &CBuildingBlock::GetClassInfo,    &CContextualPopup::GetClassInfo,

@@ -1,11 +1,13 @@
 #pragma once
 // Every reflected class the program has, registered before the entry runs, in the order of the
-// game's class list. Also names the renderer's singletons the application makes.
+// program's class list (ProgramClassList.inc).
 #include <string>
 #include <vector>
 
 namespace brisko {
 
+// The classes of the shell, core, scene, wall game, screens and tracking modules; also names the
+// renderer's singletons the application makes.
 void RegisterProgramClasses();
 
 // The program's class list, in its order.

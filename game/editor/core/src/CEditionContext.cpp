@@ -393,13 +393,9 @@ void CEditionContext::ClearSelection() {
     }
     m_selection.clear();
     m_selectionLinks.Clear();
-    CEditionInterface* edition = GetEditionInterface();
-    if (edition) edition->UpdateEditButton();
     // The property window leaves its multi-selection and inspects nothing: it must not go on
     // editing what was just deselected.
-    if (auto* desktop = dynamic_cast<IEditorDesktop*>(edition ? edition->GetDesktop() : nullptr))
-        desktop->OnEditionSelectionChanged();
-    RefreshReadout();
+    OnSelectionChanged();
 }
 
 void CEditionContext::InvertSelection() {

@@ -66,6 +66,8 @@ private:
 #define BRISKO_UNLISTED_CLASS(X, Base)                                                   \
 public:                                                                                  \
     static constexpr const char* kClassName = #X;                                        \
+    /* no descriptor: a table or a derived class naming this one fails to compile */     \
+    static ::brisko::CClassInfo* GetClassInfo() = delete;                                \
     static ::brisko::CBaseClass* CreateInstance() { return ::brisko::CreateRegisteredObject<X>(); } \
     ::brisko::CBaseClass* IsKindOf(const std::string& className) override {              \
         return className == kClassName ? this : Base::IsKindOf(className);               \

@@ -106,6 +106,7 @@ ParameterTable::ParameterTable(const ParameterDefaults& d) {
     add("UI.Gestures.Circle.MinRadius", 0.07f);
     add("UI.Gestures.Circle.MaxRadius", 0.4f);
     add("UI.Gestures.Circle.MaxTime", 2000.0f);
+    add("UM.Enabled", false);
     add("UM.UserCount", 2);
     for (int n = 1; n <= kMaxUsers; ++n) {
         add("USER" + std::to_string(n) + ".SHAPE.CENTROIDS.Count", 150);

@@ -4,7 +4,7 @@
 
 #include "animation/AnimationKinds.h"
 #include "animation/CSkeletalAnimationClip.h"
-#include "animation/CSkeletalAnimationData.h"
+#include "animation/CAnimationData.h"
 #include "animation/SkeletalAnimationLoading.h"
 #include "shell/ShellServices.h"
 #include "core/CPackageManager.h"
@@ -30,7 +30,7 @@ AnimationKey KeyOf(const CPosRotScaleValue* pose) {
 // A clip over its own copy of an animation file.
 class AnimationClip final : public IAnimationClip {
 public:
-    explicit AnimationClip(std::unique_ptr<CSkeletalAnimationData> data)
+    explicit AnimationClip(std::unique_ptr<CAnimationData> data)
         : m_data(std::move(data)), m_clip(m_data.get()) {}
 
     void SetSpeed(float speed) override { m_clip.SetSpeed(speed); }
@@ -53,7 +53,7 @@ private:
         return channel < 0 ? nullptr : m_clip.GetPose(static_cast<size_t>(channel));
     }
 
-    std::unique_ptr<CSkeletalAnimationData> m_data;
+    std::unique_ptr<CAnimationData> m_data;
     CSkeletalAnimationClip m_clip;
 };
 
@@ -69,7 +69,7 @@ public:
         return instance;
     }
     IAnimationClip* LoadAnimationClip(const std::string& path, float scale) override {
-        std::unique_ptr<CSkeletalAnimationData> data = LoadSkeletalAnimationFromFile(path, CVector3(scale, scale, scale));
+        std::unique_ptr<CAnimationData> data = LoadSkeletalAnimationFromFile(path, CVector3(scale, scale, scale));
         return data ? new AnimationClip(std::move(data)) : nullptr;
     }
     void DeleteAnimationClip(IAnimationClip* clip) override { delete clip; }

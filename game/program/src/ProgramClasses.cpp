@@ -1,52 +1,63 @@
 #include "ProgramClasses.h"
 
+#include <algorithm>
 #include <cstddef>
 
-#include "shell/CApplication.h"
+#include "animation/SceneAnimationClasses.h"
 #include "app/CApplicationSettings.h"
 #include "app/CCursor.h"
 #include "app/CDisplay.h"
-#include "shell/CGame.h"
-#include "shell/CMyCheckSceneGame.h"
-#include "shell/CMyGame.h"
 #include "app/CPlatformMouse.h"
 #include "app/CProfiler.h"
-#include "shell/EngineSingletons.h"
-#include "sound/SoundClasses.h"
+#include "boards/BoardClasses.h"
+#include "calibration/CalibrationBoardClasses.h"
 #include "core/CAsset.h"
-#include "core/CDirectoryBrowsing.h"
 #include "core/CDependencyManager.h"
+#include "core/CDirectoryBrowsing.h"
 #include "core/CFileIntegrityChecker.h"
 #include "core/CFileSystem.h"
 #include "core/CLevelSelector.h"
+#include "core/CObjectRegistry.h"
 #include "core/CPackage.h"
 #include "core/CPackageList.h"
 #include "core/CPackageManager.h"
 #include "core/CPackedStorage.h"
 #include "core/ClassRegistration.h"
 #include "decorations/DecorationClasses.h"
-#include "levelscreens/LevelScreenClasses.h"
-#include "animation/SceneAnimationClasses.h"
+#include "editorbrowsers/EditorBrowserClasses.h"
+#include "editorcore/EditorServices.h"
+#include "editorproperties/PropertyClasses.h"
+#include "editorwall/EditorWallClasses.h"
+#include "editorwindows/EditorWindowClasses.h"
 #include "filters/FilterClasses.h"
+#include "hud/HudClasses.h"
+#include "levelscreens/LevelScreenClasses.h"
+#include "menus/MenuClasses.h"
 #include "meshloading/MeshLoadingClasses.h"
 #include "particles/ParticleClasses.h"
-#include "wall/WallClasses.h"
-#include "widgets/WidgetClasses.h"
-#include "menus/MenuClasses.h"
-#include "wallavatar/AvatarVisualClasses.h"
-#include "wallgame/WallGameClasses.h"
-#include "wallobjects/WallObjectClasses.h"
-#include "wallscore/ScoreVisualClasses.h"
-#include "wallgems/GemObjectClasses.h"
-#include "startboards/StartBoardClasses.h"
-#include "calibration/CalibrationBoardClasses.h"
-#include "tracking/TrackingClasses.h"
+#include "pipeline/PipelineClasses.h"
 #include "render/CAssetDictionary.h"
 #include "render/CAssetLoaderContext.h"
 #include "render/CRenderStates.h"
 #include "render/CRenderer.h"
 #include "render/TextureLoader.h"
 #include "sceneobjects/CDrawPrimitives.h"
+#include "shell/CApplication.h"
+#include "shell/CGame.h"
+#include "shell/CMyCheckSceneGame.h"
+#include "shell/CMyGame.h"
+#include "shell/EngineSingletons.h"
+#include "sound/SoundClasses.h"
+#include "startboards/StartBoardClasses.h"
+#include "toolkit/ToolkitClasses.h"
+#include "tracking/TrackingClasses.h"
+#include "wall/WallClasses.h"
+#include "wallavatar/AvatarVisualClasses.h"
+#include "wallgame/WallGameClasses.h"
+#include "wallgems/GemObjectClasses.h"
+#include "wallobjects/WallObjectClasses.h"
+#include "wallscore/ScoreVisualClasses.h"
+#include "widgets/WidgetClasses.h"
 
 namespace brisko {
 
@@ -113,6 +124,38 @@ void RegisterProgramClasses() {
     RegisterTrackingClasses();
     RegisterMenuScreenClasses();
     InstallSubsystemSingletons();
+}
+
+const std::vector<std::string>& ProgramClassNames() {
+    static const std::vector<std::string> names = {
+#define BRISKO_PROGRAM_CLASS(name) #name,
+#include "ProgramClassList.inc"
+#undef BRISKO_PROGRAM_CLASS
+    };
+    return names;
+}
+
+std::vector<std::string> RegisterAllProgramClasses() {
+    RegisterProgramClasses();
+    RegisterPipelineClasses();
+    RegisterToolkitClasses();
+    RegisterHudClasses();
+    RegisterBoardClasses();
+    RegisterEditorCoreClasses();
+    RegisterEditorBrowserClasses();
+    RegisterEditorPropertyClasses();
+    RegisterEditorWindowClasses();
+    RegisterEditorWallClasses();
+    CObjectRegistry* registry = CObjectRegistry::Get();
+    const std::vector<std::string>& names = ProgramClassNames();
+    std::vector<std::string> problems;
+    for (const std::string& name : names)
+        if (!registry->FindClass(name)) problems.push_back("The class " + name + " is not registered.");
+    for (const auto& [name, info] : registry->GetClasses())
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            problems.push_back("The class " + name + " is registered but not in the program's class list.");
+    registry->OrderClasses(names);
+    return problems;
 }
 
 }  // namespace brisko

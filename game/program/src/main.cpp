@@ -45,22 +45,18 @@ std::unique_ptr<brisko::IGameStartupPolicy> MakePolicy() { return std::make_uniq
 
 int main(int argc, char** argv) {
     brisko::InstallTerminationSignals();
-    brisko::RegisterProgramClasses();
+    for (const std::string& problem : brisko::RegisterAllProgramClasses()) brisko::Warn(problem.c_str());
     brisko::InstallRendererServices();
     UseTextureCache();
     // The data set ships compiled effects; a source without its compiled form stops the program.
     brisko::CShaderEffectAsset::SetExpectCompiled(true);
     brisko::InstallSceneServices();
-    brisko::RegisterPipelineClasses();
     brisko::InstallRenderPipelineHooks();
     brisko::InstallMainViewServices();
     brisko::InstallAssetServices();
     brisko::InstallWallObjectServices();
     brisko::InstallGameDiagnostics();
-    brisko::RegisterToolkitClasses();
     brisko::InstallGuiServices();
-    brisko::RegisterHudClasses();
-    brisko::RegisterBoardClasses();
     brisko::InstallHudServices();
     brisko::InstallEditor();
     brisko::SetMessageBoxFunction(&brisko::ShowMessageBox);

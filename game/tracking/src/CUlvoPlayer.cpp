@@ -47,6 +47,9 @@ void CUlvoPlayer::RegisterProperties(CClassInfo* ci) {
     RegisterValueProperty<bool, C>(ci, "UseRGBToUVMapping", &C::GetMember<bool, &C::UseRGBToUVMapping>,
                                    &C::SetMember<bool, &C::UseRGBToUVMapping>,
                                    &C::SetMember<bool, &C::UseRGBToUVMapping>, false);
+    RegisterValueProperty<CVector2, C>(ci, "RGBOffset", &C::GetMember<CVector2, &C::RGBOffset>,
+                                       &C::SetMember<CVector2, &C::RGBOffset>, &C::SetMember<CVector2, &C::RGBOffset>,
+                                       CVector2(0.0f, 0.0f));
 }
 
 CUlvoPlayer::CUlvoPlayer() {

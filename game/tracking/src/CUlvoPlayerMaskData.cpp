@@ -42,6 +42,8 @@ Result CUlvoPlayerMaskData::Uninitialize() {
 bool CUlvoPlayerMaskData::RegisterHandles(MV::Device* device) {
     // Without a device nothing is bound; the bridge offers registration again at device start.
     if (!device) return false;
+    // The middleware computes user masks only while its user manager is on.
+    if (CUlvoBridge* owner = CUlvoBridge::Get()) owner->SetBoolParameter(bridge::ParamUsersEnabled, true);
     const int32_t user = PlayerIndex + 1;
     MV::BindDataHandle(device, sceneObjectHandle, bridge::DataUserSceneObjectId, user);
     if (labelImage) labelImage->RegisterImageHandle(device, bridge::DataLabelImage, -1);

@@ -384,6 +384,28 @@ TEST_F(NoDeviceBridge, PlayerDefaultsAndLiveSetters) {
     player->Uninitialize();
 }
 
+TEST_F(NoDeviceBridge, PlayerPropertiesInTheirOrderAndALoadedOffsetKept) {
+    MakeBridge({0, 4, false});
+    std::vector<std::string> names;
+    for (const CPropertyInfo* p : CUlvoPlayer::GetClassInfo()->GetOwnProperties()) names.push_back(p->GetName());
+    const std::vector<std::string> expected = {
+        "PlayerIndex", "UseCentroids", "UseSkeleton", "UseDirection", "UseVertices", "ProcessCentroids",
+        "CentroidsProcessRadius", "CentroidsProcessMinimumCount", "Mirror", "CentroidsCount",
+        "PointingWindowWidth", "PointingWindowHeight", "PointingXOffset", "PointingYOffset", "StabilizationAngle",
+        "ShouldersTrackingStrength", "MaxRotationPerFrame", "UseRGBToUVMapping", "RGBOffset"};
+    EXPECT_EQ(names, expected);
+    // A value read from a package before initialisation is the player's.
+    auto* player = static_cast<CUlvoPlayer*>(CUlvoPlayer::CreateInstance());
+    CPropertyInfo* offset = player->FindProperty("RGBOffset");
+    ASSERT_NE(offset, nullptr);
+    const CVector2 loaded(3.0f, -2.0f);
+    offset->GetValueAccessor()->SetValueBeforeInitialize(player, &loaded);
+    player->Initialize();
+    EXPECT_EQ(player->RGBOffset.x, 3.0f);
+    EXPECT_EQ(player->RGBOffset.y, -2.0f);
+    player->Uninitialize();
+}
+
 // What the frame thread reads while it copies (player index, stream selection, player flags) is
 // written only once the game's hold of the data mutex ends.
 TEST_F(NoDeviceBridge, CopySettingsWaitForTheDataMutex) {
@@ -1153,8 +1175,10 @@ TEST_F(EngineBridge, MaskOfTheActiveUser) {
     CUlvoBridge* bridge = StartBridge({1, 4, true});
     auto* mask = static_cast<CUlvoPlayerMaskData*>(CUlvoPlayerMaskData::CreateInstance());
     mask->SetPlayerIndex(0);
+    ASSERT_FALSE(MV::ParameterHandle<bool>(bridge->GetDevice(), "UM.Enabled").get());
     mask->Initialize();
     EXPECT_TRUE(mask->registered);
+    EXPECT_TRUE(MV::ParameterHandle<bool>(bridge->GetDevice(), "UM.Enabled").get()) << "the user manager is on";
     auto lit = [&] {
         bridge->DataMutex->Wait(os::kInfinite);
         size_t count = 0;

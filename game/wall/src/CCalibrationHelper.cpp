@@ -53,20 +53,20 @@ void CCalibrationHelper::ApplyCalibration() {
     if (options.Option("FloorCalibration") && options.Option("ContinuousCalibration") && DepthBridge().Exists())
         DepthBridge().SendCommand(bridge::CmdCalibrationReset);
     SetClippingPlanes();
-    savePending = true;
-    saveTimer = 0.0f;
+    SavePending = true;
+    SaveTimer = 0.0f;
 }
 
 void CCalibrationHelper::UpdateDelayedSave(float elapsed) {
-    if (!savePending) return;
-    saveTimer += elapsed;
-    if (!(saveTimer > saveDelay)) return;
+    if (!SavePending) return;
+    SaveTimer += elapsed;
+    if (!(SaveTimer > SaveDelay)) return;
     IDepthBridge& bridge = DepthBridge();
     if (bridge.Exists()) {
         bridge.SendCommand(bridge::CmdCalibrationSave);
         bridge.SendCommand(bridge::CmdSaveSystemParameters);
     }
-    savePending = false;
+    SavePending = false;
 }
 
 }  // namespace brisko

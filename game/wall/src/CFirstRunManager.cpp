@@ -48,20 +48,20 @@ Result CFirstRunManager::Initialize() {
 
 void CFirstRunManager::LoadFirstRun() {
     uint32_t value = 0;
-    firstRun = ReadValue("FirstRun", value) ? value != 0 : true;
+    FirstRun = ReadValue("FirstRun", value) ? value != 0 : true;
 }
 
 void CFirstRunManager::LoadTutorialIndex() {
     uint32_t value = 0;
-    tutorialIndex = ReadValue("TutorialIndex", value) ? static_cast<int32_t>(value) : 0;
+    TutorialIndex = ReadValue("TutorialIndex", value) ? static_cast<int32_t>(value) : 0;
 }
 
 void CFirstRunManager::SaveFirstRun() {
-    os::SettingsStore().WriteDword(kHive, kKey, "FirstRun", firstRun ? 1u : 0u);
+    os::SettingsStore().WriteDword(kHive, kKey, "FirstRun", FirstRun ? 1u : 0u);
 }
 
 void CFirstRunManager::SaveTutorialIndex() {
-    os::SettingsStore().WriteDword(kHive, kKey, "TutorialIndex", static_cast<uint32_t>(tutorialIndex));
+    os::SettingsStore().WriteDword(kHive, kKey, "TutorialIndex", static_cast<uint32_t>(TutorialIndex));
 }
 
 }  // namespace brisko

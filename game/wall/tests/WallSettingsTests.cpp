@@ -85,7 +85,7 @@ using CalibrationTest = ScratchFolderTest;
 TEST_F(CalibrationTest, ResetNeedsBothOptionsAndTheSaveWaitsForTheDelay) {
     CCalibrationHelper* helper = CCalibrationHelper::GetInstance();
     ASSERT_EQ(helper, CCalibrationHelper::GetInstance());
-    EXPECT_FLOAT_EQ(helper->saveDelay, CCalibrationHelper::kDefaultSaveDelay);
+    EXPECT_FLOAT_EQ(helper->SaveDelay, CCalibrationHelper::kDefaultSaveDelay);
     const std::vector<std::string> planes = {
         "SCENE.CLIPPING.MinZ=-2.500000@-1", "SCENE.CLIPPING.MaxZ=2.500000@-1", "SCENE.CLIPPING.MinY=-1.250000@-1",
         "SCENE.CLIPPING.MaxY=3.250000@-1",  "SCENE.CLIPPING.MinX=-1.500000@-1", "SCENE.CLIPPING.MaxX=1.500000@-1"};
@@ -101,21 +101,21 @@ TEST_F(CalibrationTest, ResetNeedsBothOptionsAndTheSaveWaitsForTheDelay) {
         if (c.reset) expected.insert(expected.begin(), "SCENE.CALIBRATION.Reset");
         EXPECT_EQ(script.calls, expected);
         script.calls.clear();
-        helper->UpdateDelayedSave(helper->saveDelay * 0.5f);
-        helper->UpdateDelayedSave(helper->saveDelay * 0.5f);   // not past the delay yet
+        helper->UpdateDelayedSave(helper->SaveDelay * 0.5f);
+        helper->UpdateDelayedSave(helper->SaveDelay * 0.5f);   // not past the delay yet
         EXPECT_TRUE(script.calls.empty());
-        EXPECT_TRUE(helper->savePending);
+        EXPECT_TRUE(helper->SavePending);
         helper->UpdateDelayedSave(0.01f);
         EXPECT_EQ(script.calls, (std::vector<std::string>{"SCENE.CALIBRATION.Save", "SYSTEM.PARAMETERS.Save"}));
-        EXPECT_FALSE(helper->savePending);
+        EXPECT_FALSE(helper->SavePending);
     }
     // Without a bridge nothing is sent and the save still disarms.
     BridgeScript none;
     none.Install(false, true, true);
     helper->ApplyCalibration();
-    helper->UpdateDelayedSave(helper->saveDelay + 1.0f);
+    helper->UpdateDelayedSave(helper->SaveDelay + 1.0f);
     EXPECT_TRUE(none.calls.empty());
-    EXPECT_FALSE(helper->savePending);
+    EXPECT_FALSE(helper->SavePending);
     helper->Uninitialize();
 }
 
@@ -243,16 +243,16 @@ TEST_F(FirstRunTest, StoredValuesAcrossRestarts) {
         return m;
     };
     CFirstRunManager* m = start();
-    EXPECT_TRUE(m->firstRun);   // no key at all
-    EXPECT_EQ(m->tutorialIndex, 0);
-    m->firstRun = false;
-    m->tutorialIndex = 2;
+    EXPECT_TRUE(m->FirstRun);   // no key at all
+    EXPECT_EQ(m->TutorialIndex, 0);
+    m->FirstRun = false;
+    m->TutorialIndex = 2;
     m->SaveFirstRun();
     m->SaveTutorialIndex();
     m->Uninitialize();
     m = start();
-    EXPECT_FALSE(m->firstRun);
-    EXPECT_EQ(m->tutorialIndex, 2);
+    EXPECT_FALSE(m->FirstRun);
+    EXPECT_EQ(m->TutorialIndex, 2);
     m->Uninitialize();
 
     const struct {
@@ -266,7 +266,7 @@ TEST_F(FirstRunTest, StoredValuesAcrossRestarts) {
         if (c.asString) store.WriteString(hive, key, "FirstRun", "0");
         else store.WriteDword(hive, key, "FirstRun", c.value);
         m = start();
-        EXPECT_EQ(m->firstRun, c.firstRun) << c.what;
+        EXPECT_EQ(m->FirstRun, c.firstRun) << c.what;
         m->Uninitialize();
     }
 }

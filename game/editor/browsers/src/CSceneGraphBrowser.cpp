@@ -165,8 +165,8 @@ void CSceneGraphBrowser::AddChildItems(CSceneNode* node, CListBoxItem* parent) {
 
 void CSceneGraphBrowser::AddNodeItem(CSceneNode* node, CListBoxItem* parent) {
     if (!node) return;
-    // The tree draws whole textures, not icon-strip parts: the category icon stays on the toggles.
     CListBoxItem* item = AddItemFor(node, ObjectListLabel(node), parent);
+    item->iconPart = GetNodeIcon(node);
     item->selected = node->IsSelected();
     if (item->selected) Tree->currentItem = item;
     else if (Tree->currentItem == item) Tree->currentItem = nullptr;

@@ -393,8 +393,9 @@ void CEditionContext::ClearSelection() {
     }
     m_selection.clear();
     m_selectionLinks.Clear();
-    if (CEditionInterface* edition = GetEditionInterface()) edition->UpdateEditButton();
-    RefreshReadout();
+    // The property window leaves its multi-selection and inspects nothing: it must not go on
+    // editing what was just deselected.
+    OnSelectionChanged();
 }
 
 void CEditionContext::InvertSelection() {

@@ -167,7 +167,7 @@ void CEditionInterface::Update(float elapsed) {
     FollowDesktopSize();
     CGame* game = GetGame();
     if (m_firstFrame && game) {
-        if (m_launchOnFirstFrame) Launch(false);
+        if (m_launchOnFirstFrame) LaunchGame();
         m_firstFrame = false;
     }
     if (!game) return;
@@ -181,17 +181,14 @@ void CEditionInterface::Update(float elapsed) {
     }
 }
 
-void CEditionInterface::LaunchGame() { Launch(true); }
-
-void CEditionInterface::Launch(bool editorPlay) {
+void CEditionInterface::LaunchGame() {
     m_inGameMode = true;
     m_gamePaused = false;
     m_gameLaunched = true;
     if (CHudManager* hud = CHudManager::Instance()) {
         hud->ResetAllItems();
-        // The game played inside the editor keeps the HUD items it creates as built. The program
-        // that starts its game on the first frame is the game alone: its items start hidden.
-        if (editorPlay) hud->EditorPlayMode = true;
+        // From here on HUD items made by the game keep their built state.
+        hud->EditorPlayMode = true;
     }
     CGame* game = GetGame();
     CViewportWindow* window = CViewportWindow::Focused();

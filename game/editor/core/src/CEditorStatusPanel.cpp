@@ -36,10 +36,7 @@ CEditionContext* StatusPanelContext() {
 
 }  // namespace
 
-BRISKO_IMPLEMENT_CLASS(CEditorStatusPanel, CWindow, false)
-void CEditorStatusPanel::RegisterProperties(CClassInfo*) {}
-
-CEditorStatusPanel::CEditorStatusPanel() { BRISKO_CONSTRUCT_CLASS(); }
+CEditorStatusPanel::CEditorStatusPanel() { BRISKO_NAME_CLASS(); }
 
 Result CEditorStatusPanel::Initialize() {
     if (Failed(CWindow::Initialize())) return kGenericFailure;

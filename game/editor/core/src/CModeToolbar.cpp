@@ -40,10 +40,7 @@ CButton* MakeButton(CWindow* parent, const std::string& text) {
 
 }  // namespace
 
-BRISKO_IMPLEMENT_CLASS(CModeToolbar, CWindow, false)
-void CModeToolbar::RegisterProperties(CClassInfo*) {}
-
-CModeToolbar::CModeToolbar() { BRISKO_CONSTRUCT_CLASS(); }
+CModeToolbar::CModeToolbar() { BRISKO_NAME_CLASS(); }
 
 CModeToolbar::~CModeToolbar() {
     if (CActionsManager* actions = CActionsManager::Instance()) actions->RemoveChangeCallbacks(this);

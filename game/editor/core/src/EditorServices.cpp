@@ -231,6 +231,12 @@ float HighlightTime() {
 
 int32_t GizmosShow() { return ReadIntPreference("BoundingVolumesGizmosShow", 0); }
 int32_t GizmosType() { return ReadIntPreference("BoundingVolumesGizmosType", 0); }
+bool GameMode(bool& showing) {
+    CEditionInterface* edition = CEditionInterface::Instance();
+    if (!edition) return false;
+    showing = edition->GetIsInGameMode() || edition->GetIsGamePaused();
+    return true;
+}
 int32_t MouseWheelSpeed() { return ReadIntPreference("MouseWheelSpeed", 10); }
 
 }  // namespace
@@ -246,6 +252,7 @@ void InstallEditorServices() {
     link.unselect = &UnselectNode;
     link.gizmosShow = &GizmosShow;
     link.gizmosType = &GizmosType;
+    link.gameMode = &GameMode;
     SetSceneEditorLink(link);
     CScrollBar::SetWheelSpeedGetter(&MouseWheelSpeed);
 }
@@ -295,7 +302,7 @@ void AddStartupActions(CActionsManager* actions) {
 void RegisterEditorCoreClasses() {
     static const ClassInfoGetter table[] = {
         &CActionsManager::GetClassInfo,   &CEditionInterface::GetClassInfo, &CEditionContext::GetClassInfo,
-        &CEditorStatusPanel::GetClassInfo, &CModeToolbar::GetClassInfo,     &CSnapContext::GetClassInfo,
+        &CSnapContext::GetClassInfo,
         &CGrid::GetClassInfo,             &CActionMode::GetClassInfo,       &CActionModeLinkToParent::GetClassInfo,
         &CActionModeBuildMesh::GetClassInfo, &CActionModeBuildGeneric::GetClassInfo,
         &CBuildingBlock::GetClassInfo,    &CContextualPopup::GetClassInfo,

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "hud/CHudItem.h"
 #include "hud/CHudManager.h"
 #include "AssetChoiceDesktop.h"
 #include "brisko_editor_core_testing/EditorFixture.h"
@@ -37,8 +38,14 @@ TEST_F(EditionInterfaceTest, LaunchesOnceOnTheFirstFrameThatHasAGame) {
     EXPECT_FALSE(edition->IsFirstFrame());
     EXPECT_TRUE(edition->GetIsInGameMode());
     EXPECT_TRUE(edition->GetIsGameLaunched());
-    // The program's own start keeps the HUD items hidden as built; a launch by the editor marks play.
-    EXPECT_FALSE(hud->EditorPlayMode);
+    // The first-frame launch is a launch like any other: HUD items made from here on keep their
+    // built state instead of starting hidden.
+    EXPECT_TRUE(hud->EditorPlayMode);
+    auto* item = static_cast<CHudItem*>(CHudItem::CreateInstance());
+    ASSERT_EQ(item->Initialize(), kOk);
+    EXPECT_EQ(item->VisibilityState, HUD_STATE_Visible);
+    item->Uninitialize();
+    hud->EditorPlayMode = false;
     edition->LaunchGame();
     EXPECT_TRUE(hud->EditorPlayMode);
     EXPECT_EQ(game.starts, 2);
@@ -322,6 +329,58 @@ TEST_F(EditionInterfaceTest, TheViewportDrawsGizmosInEditionButNotInGame) {
     EXPECT_EQ(frame->gizmos, 2);
     CViewport::SetSettingsSource(nullptr);
     settings->Uninitialize();
+}
+
+// Counts the overlay passes of its viewport.
+class COverlayCountingGame : public CRecordingGame {
+public:
+    void RenderOverlay() override { ++overlays; }
+    int overlays = 0;
+};
+
+TEST_F(EditionInterfaceTest, TheGamesViewportTakesGameModeFromTheEditorNotFromTheRunningGame) {
+    COverlayCountingGame game;
+    edition->SetGame(&game);
+    CViewport* viewport = edition->CreateViewportWindow()->GetViewport();
+    ASSERT_TRUE(viewport);
+    ASSERT_EQ(viewport->GetOwnerGame(), &game);
+    auto* settings = static_cast<CApplicationSettings*>(CApplicationSettings::CreateInstance());
+    settings->Initialize();
+    settings->RegisterOption("DoRendering", true);
+    CViewport::SetSettingsSource(settings);
+    CRenderer* renderer = CRenderer::Get();
+    ASSERT_TRUE(renderer);
+    const ERenderPipeline pipeline = renderer->GetPipeline();
+    renderer->SetPipeline(RENDER_PIPELINE_Default);
+    const CColor black(0.0f, 0.0f, 0.0f, 1.0f), grey(0.5f, 0.5f, 0.5f, 1.0f);
+    // Each step: the editor's flags after it, then the background and overlay it must give.
+    const struct {
+        const char* step;
+        bool launch, inGame, paused;
+        CColor background;
+        bool overlay;
+    } steps[] = {
+        {"edit mode before a launch", false, false, false, grey, false},
+        {"launched", true, true, false, black, true},
+        {"paused in game", false, true, true, black, true},
+        {"paused only", false, false, true, black, true},
+        // The game still runs: the property window only switched the editor back.
+        {"back to edit mode", false, false, false, grey, false},
+    };
+    for (const auto& s : steps) {
+        if (s.launch) edition->LaunchGame();
+        edition->SetIsInGameMode(s.inGame);
+        edition->SetIsGamePaused(s.paused);
+        const int before = game.overlays;
+        viewport->Render();
+        EXPECT_EQ(viewport->GetBackgroundColor(), s.background) << s.step;
+        EXPECT_EQ(game.overlays > before, s.overlay) << s.step;
+    }
+    EXPECT_TRUE(game.IsRunning());
+    renderer->SetPipeline(pipeline);
+    CViewport::SetSettingsSource(nullptr);
+    settings->Uninitialize();
+    edition->SetGame(nullptr);
 }
 
 TEST_F(EditionInterfaceTest, EveryViewportKeepsItsOwnGridFollowingTheSharedContextAndDrawnInEditionOnly) {

@@ -339,7 +339,7 @@ void CPropertyValueSliderUI::TakeFocus(bool) { Focus(edit); }
 
 // ---- CPropertyValueFilenameUI ----
 
-BRISKO_IMPLEMENT_CLASS(CPropertyValueFilenameUI, CPropertyValueTextUI, false)
+BRISKO_IMPLEMENT_CLASS(CPropertyValueFilenameUI, CPropertyUI, false)
 void CPropertyValueFilenameUI::RegisterProperties(CClassInfo*) {}
 CPropertyValueFilenameUI::CPropertyValueFilenameUI() { BRISKO_CONSTRUCT_CLASS(); }
 

@@ -13,6 +13,15 @@ namespace brisko {
 namespace {
 constexpr int32_t kMaxRowsInView = 20;
 constexpr int32_t kWidthMargin = 16;
+// Icon values name entries of the shared 24-pixel toolbar strip, the first strip; 0 is no icon.
+constexpr size_t kIconStrip = 0;
+
+const CSkinPart* MenuIcon(int32_t icon) {
+    CWindowShared* shared = CWindowShared::Instance();
+    if (icon <= 0 || !shared || shared->iconStrips.size() <= kIconStrip) return nullptr;
+    const auto& parts = shared->iconStrips[kIconStrip].parts;
+    return static_cast<size_t>(icon) < parts.size() ? parts[static_cast<size_t>(icon)].get() : nullptr;
+}
 }  // namespace
 
 CPopupMenu::~CPopupMenu() {
@@ -66,13 +75,13 @@ bool CPopupMenu::IsShown() const { return m_list && m_list->IsVisible(); }
 
 int32_t CPopupMenu::AppendItem(const std::string& text, int32_t data, int32_t icon, CPopupMenu* submenu,
                                bool separator) {
-    (void)icon;   // the list box draws textures; the value stays with the caller's entries
     const int32_t index = static_cast<int32_t>(m_itemCallbacks.size());
     if (m_list) {
         CListBoxItem* item = m_list->AddItem(-1, text, static_cast<uintptr_t>(data), nullptr, nullptr);
         if (item) {
             item->checked = submenu != nullptr;
             item->separator = separator;
+            item->iconPart = MenuIcon(icon);
         }
     }
     m_itemCallbacks.emplace_back();

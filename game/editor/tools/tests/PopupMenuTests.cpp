@@ -2,6 +2,7 @@
 // choice or by focus.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "editortools/CPopupMenu.h"
 #include "toolkit/CListBox.h"
 #include "toolkit/CWindowManager.h"
+#include "toolkit/CWindowShared.h"
 #include "toolkit/ToolkitClasses.h"
 
 namespace brisko::test {
@@ -49,6 +51,33 @@ protected:
     CWindow* elsewhere = nullptr;
     std::vector<CPopupMenu*> menus;
 };
+
+TEST_F(PopupMenuTest, ItemsShowTheirToolbarIcon) {
+    // A toolbar strip of five icons stands in for the loaded one.
+    CWindowShared* shared = CWindowShared::Get();
+    shared->iconStrips.clear();
+    shared->iconStrips.emplace_back();
+    for (int i = 0; i < 5; ++i) shared->iconStrips[0].parts.push_back(std::make_unique<CSkinPart>());
+    CPopupMenu* menu = NewMenu({});
+    auto* sub = new CPopupMenu();
+    ASSERT_EQ(sub->Create(), 0);
+    menus.push_back(sub);
+    const struct {
+        int32_t index;
+        const CSkinPart* icon;
+    } rows[] = {
+        {menu->AddItem("Plain", 0), nullptr},
+        {menu->AddItem("Create", 3), shared->iconStrips[0].parts[3].get()},
+        {menu->AddItem("Past the strip", 5), nullptr},
+        {menu->AddSeparator(), nullptr},
+        {menu->AddSubMenu("More", sub), nullptr},
+    };
+    for (const auto& row : rows) {
+        ASSERT_NE(menu->GetList()->GetItem(row.index), nullptr) << row.index;
+        EXPECT_EQ(menu->GetList()->GetItem(row.index)->iconPart, row.icon) << row.index;
+    }
+    shared->iconStrips.clear();
+}
 
 TEST_F(PopupMenuTest, ChoosingCallsTheMenuThenTheItemAndClosesTheTree) {
     CPopupMenu* menu = NewMenu({"One", "Two"});

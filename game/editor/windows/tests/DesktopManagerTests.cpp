@@ -231,6 +231,20 @@ TEST_F(DesktopManagerTest, ThePropertyWindowFollowsTheSelectionAndTheObjectBrows
     EXPECT_TRUE(Selected().empty());
 }
 
+TEST_F(DesktopManagerTest, ClearingTheSelectionLeavesThePropertyWindowInspectingNothing) {
+    CSceneFrame* a = NewFrame(CVector3(0, 0, 0), nullptr, "A");
+    CSceneFrame* b = NewFrame(CVector3(1, 0, 0), nullptr, "B");
+    CPropertyWindow* window = desktop->GetPropertyWindow();
+    const std::vector<std::vector<CSceneFrame*>> selections = {{a}, {a, b}};
+    for (const auto& selection : selections) {
+        for (CSceneFrame* node : selection) context->SetSelected(node, true, false);
+        ASSERT_EQ(window->MultiSelection, selection.size() > 1);
+        context->ClearSelection();
+        EXPECT_FALSE(window->MultiSelection) << selection.size() << " selected";
+        EXPECT_EQ(Inspected(), nullptr) << selection.size() << " selected";
+    }
+}
+
 TEST_F(DesktopManagerTest, UninitializeClosesEverythingItOpened) {
     desktop->OpenWindow(desktop->FindWindowKind("Viewport"));
     const size_t browsers = CObjectRegistry::Get()->GetObjectsOfClass("CObjectBrowser").Count();

@@ -15,6 +15,7 @@
 #include "editorwindows/CDesktopManager.h"
 #include "editorwindows/EditorWindowClasses.h"
 #include "scene/CSceneCamera.h"
+#include "scene/CSceneLight.h"
 #include "sceneobjects/CMeshInstance.h"
 #include "toolkit/CButton.h"
 #include "toolkit/CComboBox.h"
@@ -107,6 +108,24 @@ TEST_F(SceneGraphBrowserTest, BuildsTheTreeWithLabelsCollapsedClassesAndCategori
     }
     EXPECT_EQ(browser->FindOrCreateCategory(nullptr, "Cameras"), browser->Categories[1]);
     EXPECT_EQ(browser->FilterBar->FilterHiddenToggle->GetToolTip(), "Filter Hidden Objects");
+}
+
+TEST_F(SceneGraphBrowserTest, EachRowShowsTheIconOfItsFirstMatchingCategory) {
+    CSceneFrame* frame = NewFrame(CVector3(0, 0, 0), nullptr, "Plain");
+    auto* mesh = NewNode<CMeshInstance>("CMeshInstance", nullptr, "Body");
+    auto* light = NewNode<CSceneLight>("CSceneLight", nullptr, "Lamp");
+    // Icons of their own, whether or not the shared strips are loaded.
+    CSkinPart meshPart, lightPart;
+    const CSkinPart* meshIcon = browser->Categories[4]->Icon = &meshPart;
+    const CSkinPart* lightIcon = browser->Categories[2]->Icon = &lightPart;
+    Show();
+    const std::pair<CSceneNode*, const CSkinPart*> rows[] = {{frame, nullptr}, {mesh, meshIcon}, {light, lightIcon}};
+    for (const auto& [node, icon] : rows) {
+        ASSERT_NE(Item(node), nullptr) << node->GetName();
+        EXPECT_EQ(Item(node)->iconPart, icon) << node->GetName();
+    }
+    EXPECT_EQ(browser->Tree->GetItem(0)->iconPart, nullptr) << "the root row has no icon";
+    browser->Categories[4]->Icon = browser->Categories[2]->Icon = nullptr;
 }
 
 TEST_F(SceneGraphBrowserTest, SelectionFollowsTheEditorBothWays) {

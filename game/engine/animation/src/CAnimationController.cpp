@@ -7,7 +7,7 @@
 #include "animation/CFreeObject.h"
 #include "animation/CSkeletalAnimationClip.h"
 #include "animation/CSkeletalAnimationController.h"
-#include "animation/CSkeletalAnimationData.h"
+#include "animation/CAnimationData.h"
 #include "animation/SkeletalAnimationLoading.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"

@@ -2,11 +2,11 @@
 
 #include "animation/AnimationKinds.h"
 #include "animation/CAnimationTrackPlayer.h"
-#include "animation/CSkeletalAnimationData.h"
+#include "animation/CAnimationData.h"
 
 namespace brisko {
 
-CSkeletalAnimationClip::CSkeletalAnimationClip(CSkeletalAnimationData* data) : m_data(data) {
+CSkeletalAnimationClip::CSkeletalAnimationClip(CAnimationData* data) : m_data(data) {
     Initialize();
     if (!data) return;
     channels.reserve(data->GetTrackCount());

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "animation/CSkeletalAnimationClip.h"
-#include "animation/CSkeletalAnimationData.h"
+#include "animation/CAnimationData.h"
 #include "animation/SkeletalAnimationLoading.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
@@ -287,7 +287,7 @@ Result CSkeletalAnimationClipController::Uninitialize() {
 
 void CSkeletalAnimationClipController::SetFilename(const CFilename& name) {
     for (BoneEntry& b : m_bones) b.channel = -1;
-    std::unique_ptr<CSkeletalAnimationData> data;
+    std::unique_ptr<CAnimationData> data;
     const std::string path = StoredPathOf(name);
     if (!path.empty()) data = LoadSkeletalAnimationFromFile(path, m_importScale);
     DropAnimation();

@@ -25,11 +25,11 @@ bool FillTrack(CAnimationTrack& track, const std::vector<AnimKey>& keys, const C
 
 }  // namespace
 
-std::unique_ptr<CSkeletalAnimationData> BuildSkeletalAnimation(const CMeshFileReader& reader,
+std::unique_ptr<CAnimationData> BuildSkeletalAnimation(const CMeshFileReader& reader,
                                                                const CVector3& importScale) {
     const CAnimationKeyType* keys = GetAnimationKeyType(EAnimationKind::PosRotScale);
     if (!keys) return nullptr;
-    auto data = std::make_unique<CSkeletalAnimationData>();
+    auto data = std::make_unique<CAnimationData>();
     data->Reserve(reader.bones.size() + 1);
     if (!FillTrack(*data->AddTrack("", keys), reader.meshTransformKeys, importScale)) return nullptr;
     for (const FileBone& bone : reader.bones)
@@ -37,7 +37,7 @@ std::unique_ptr<CSkeletalAnimationData> BuildSkeletalAnimation(const CMeshFileRe
     return data;
 }
 
-std::unique_ptr<CSkeletalAnimationData> LoadSkeletalAnimationFromFile(const std::string& fileName,
+std::unique_ptr<CAnimationData> LoadSkeletalAnimationFromFile(const std::string& fileName,
                                                                       const CVector3& importScale) {
     CMeshFileReader reader;
     if (Failed(reader.ReadAnimation(fileName))) return nullptr;

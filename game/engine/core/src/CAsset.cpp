@@ -47,8 +47,9 @@ void CAsset::SetPreviewFilename(const CFilename& name) {
 }
 
 int32_t CAsset::GetFileLocation() const {
-    if (!GetLocationFilename(kFolderData).IsRelative()) return 0;
-    return CFileSystem::Get()->FileExists(GetLocationFilename(kFolderLocalCache)) ? 3 : 1;
+    if (!GetLocationFilename(kAssetFileSource).IsRelative()) return 0;
+    return CFileSystem::Get()->FileExists(GetLocationFilename(kAssetFilePlatform)) ? kAssetFilePlatform
+                                                                                   : kAssetFileSource;
 }
 
 }  // namespace brisko

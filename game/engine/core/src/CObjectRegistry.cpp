@@ -1,5 +1,6 @@
 #include "core/CObjectRegistry.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/CBaseClass.h"
@@ -33,6 +34,19 @@ CObjectRegistry::~CObjectRegistry() = default;
 
 void CObjectRegistry::RegisterClass(CClassInfo* classInfo) {
     if (m_classes.emplace(classInfo->GetClassName(), classInfo).second) m_order.push_back(classInfo);
+}
+
+void CObjectRegistry::OrderClasses(const std::vector<std::string>& names) {
+    std::map<const CClassInfo*, size_t> ranks;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (CClassInfo* info = FindClass(names[i])) ranks.emplace(info, i);
+    const auto rank = [&](const CClassInfo* info) {
+        const auto it = ranks.find(info);
+        return it == ranks.end() ? names.size() : it->second;
+    };
+    std::stable_sort(m_order.begin(), m_order.end(),
+                     [&](const CClassInfo* a, const CClassInfo* b) { return rank(a) < rank(b); });
+    for (CClassInfo* info : m_order) info->OrderChildren(rank);
 }
 
 CClassInfo* CObjectRegistry::FindClass(const std::string& name) const {

@@ -24,9 +24,10 @@ public:
     }
     CFilename GetLocationFilename(int32_t kind) const override {
         if (!GetAssetFilename().IsRelative()) return GetAssetFilename();
-        return MakeFilename(kind == kFolderLocalCache ? GetLocalCacheFolderName() + GetAssetFilename().GetRelativePath()
-                                                      : GetAssetFilename().GetRelativePath(),
-                            kFolderData);
+        const std::string& relative = GetAssetFilename().GetRelativePath();
+        if (kind == kAssetFileCache) return MakeFilename(GetLocalCacheFolderName() + relative, kFolderData);
+        if (kind == kAssetFilePlatform) return MakeFilename(GetPlatformFolderName() + relative, kFolderData);
+        return MakeFilename(relative, kFolderData);
     }
     Result Uninitialize() override {
         g_released.push_back("asset");
@@ -88,8 +89,11 @@ TEST_F(AssetTest, FileNameNamesTheObjectAndReloads) {
     a->SetAssetFilename(MakeFilename("Models\\Hero.3DO", kFolderData));
     EXPECT_EQ(a->GetFileLocation(), 1);
     m_tmp.Write("Models/Hero.3DO", std::string("data"));
+    // Only the Platform form moves the content's location; a local-cache copy does not.
     m_tmp.Write("LocalCache/Models/Hero.3DO", std::string("cached"));
-    EXPECT_EQ(a->GetFileLocation(), 3);
+    EXPECT_EQ(a->GetFileLocation(), kAssetFileSource);
+    m_tmp.Write("Platform/Models/Hero.3DO", std::string("platform"));
+    EXPECT_EQ(a->GetFileLocation(), kAssetFilePlatform);
     a->SetAssetFilename(MakeFilename("/abs/Hero.3DO", kFolderAbsolute));
     EXPECT_EQ(a->GetFileLocation(), 0);
     EXPECT_EQ(a->GetStoredPath(), "/abs/Hero.3DO");

@@ -26,6 +26,7 @@
 #include "scene/CCamera.h"
 #include "scene/CLightingContext.h"
 #include "scene/CSceneCamera.h"
+#include "scene/SceneEditorLink.h"
 #include "scene/CSceneGraph.h"
 #include "scene/CSceneLight.h"
 #include "scene/CSceneFrame.h"
@@ -155,8 +156,13 @@ bool CViewport::Option(const char* name) const {
     return settings && settings->GetOption(name);
 }
 
-// Without an editor interface the game's view is in game mode while the game runs.
-bool CViewport::IsGameShowing() const { return m_ownerGame && (m_ownerGame->IsRunning() || m_ownerGame->IsPaused()); }
+// The editor interface's game mode; without one the game's view is in game mode while the game runs.
+bool CViewport::IsGameShowing() const {
+    if (!m_ownerGame) return false;
+    bool showing = false;
+    if (const auto& gameMode = GetSceneEditorLink().gameMode; gameMode && gameMode(showing)) return showing;
+    return m_ownerGame->IsRunning() || m_ownerGame->IsPaused();
+}
 
 CSceneGraph* CViewport::ChosenSceneGraph() const {
     if (m_sceneGraph) return m_sceneGraph;

@@ -83,6 +83,7 @@ void CCamera::SetTarget(const CVector3& target) {
 }
 
 void CCamera::SetOrbitAngles(float yaw, float pitch) {
+    ReturnToFreeView();
     m_position = m_target - Direction(yaw, pitch) * m_distance;
     m_yaw = yaw;
     m_pitch = pitch;
@@ -149,19 +150,44 @@ const CMatrix& CCamera::GetViewMatrix() {
 
 void CCamera::ApplyViewMatrix() { SceneSetViewMatrix(GetViewMatrix()); }
 
+void CCamera::SetFixedView(int32_t type, float halfHeight) {
+    m_fixedViewType = type;
+    m_fixedHalfHeight = halfHeight;
+    m_projectionDirty = true;
+}
+
+void CCamera::ReturnToFreeView() {
+    if (m_fixedViewType == 0) return;
+    m_fixedViewType = 0;
+    m_projectionDirty = true;
+}
+
+void CCamera::GetProjectionFactors(float& kx, float& ky) const {
+    ky = IsFixedView() ? m_fixedHalfHeight : TanFloat(m_fov / 2.0f);
+    kx = m_aspect * ky;
+}
+
 void CCamera::UpdateProjectionMatrix() {
-    const float t = TanFloat(m_fov / 2.0f);
     const float n = m_nearPlane, f = m_farPlane;
-    const float halfHeight = t;
-    const float halfWidth = m_aspect * t;
+    float halfWidth = 0.0f, halfHeight = 0.0f;
+    GetProjectionFactors(halfWidth, halfHeight);
     CMatrix p;
     p.m[0][0] = m_subRectScale.x / halfWidth;
     p.m[1][1] = m_subRectScale.y / halfHeight;
-    p.m[2][0] = 2.0f * m_subRectOffset.x;
-    p.m[2][1] = 2.0f * m_subRectOffset.y;
-    p.m[2][2] = f / (f - n);
-    p.m[2][3] = 1.0f;
-    p.m[3][2] = -n * f / (f - n);
+    if (IsFixedView()) {
+        // Orthographic: depth maps linearly from the near to the far plane.
+        p.m[3][0] = 2.0f * m_subRectOffset.x;
+        p.m[3][1] = 2.0f * m_subRectOffset.y;
+        p.m[2][2] = 1.0f / (f - n);
+        p.m[3][2] = -n / (f - n);
+        p.m[3][3] = 1.0f;
+    } else {
+        p.m[2][0] = 2.0f * m_subRectOffset.x;
+        p.m[2][1] = 2.0f * m_subRectOffset.y;
+        p.m[2][2] = f / (f - n);
+        p.m[2][3] = 1.0f;
+        p.m[3][2] = -n * f / (f - n);
+    }
     m_projectionDirty = false;
     // A zero field of view or aspect, or equal clip planes, would send infinities to the
     // renderer: the last usable projection stays.

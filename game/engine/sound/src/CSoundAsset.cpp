@@ -55,8 +55,8 @@ Result CSoundAsset::LoadConvertedFile(const CFilename& name) {
 CFilename CSoundAsset::GetLocationFilename(int32_t location) const {
     const std::string& relative = GetAssetFilename().GetRelativePath();
     switch (location) {
-    case kFolderLocalCache: return MakeFilename(relative, kFolderLocalCache);
-    case kFolderPlatform: return MakeFilename(relative, kFolderPlatform);
+    case kAssetFileCache: return MakeFilename(relative, kFolderLocalCache);
+    case kAssetFilePlatform: return MakeFilename(relative, kFolderPlatform);
     default: return GetAssetFilename();
     }
 }

@@ -90,10 +90,10 @@ TEST_F(SoundAssetTest, LocationsOfTheContent) {
         CFilename expected;
     };
     const Case cases[] = {
-        {kFolderLocalCache, CFilename("D:\\Game\\LocalCache\\Sounds\\bell.wav", "LocalCache\\Sounds\\bell.wav", true)},
-        {kFolderPlatform, CFilename("D:\\Game\\Platform\\Sounds\\bell.wav", "Platform\\Sounds\\bell.wav", true)},
-        {kFolderData, file},
-        {kFolderAbsolute, file},
+        {2, CFilename("D:\\Game\\LocalCache\\Sounds\\bell.wav", "LocalCache\\Sounds\\bell.wav", true)},
+        {3, CFilename("D:\\Game\\Platform\\Sounds\\bell.wav", "Platform\\Sounds\\bell.wav", true)},
+        {1, file},
+        {0, file},
     };
     for (const Case& c : cases) EXPECT_EQ(a->GetLocationFilename(c.location), c.expected) << c.location;
     CFilename::SetDataDirectory(saved);

@@ -131,7 +131,7 @@ void CTutorialBoard::ActivateControls() {
     BindEntry(4, this, &CTutorialBoard::OnBackClicked);
     BindEntry(5, this, &CTutorialBoard::OnPlayClicked);
     CFirstRunManager* firstRun = FirstRun();
-    SetTutorialStep(OpenedFromMenu || !firstRun ? 0 : firstRun->tutorialIndex);
+    SetTutorialStep(OpenedFromMenu || !firstRun ? 0 : firstRun->TutorialIndex);
     StartStep = GetTutorialStep();
     CBoardQXL::ActivateControls();
 }
@@ -179,7 +179,7 @@ void CTutorialBoard::OnNextClicked() {
         return;
     }
     CFirstRunManager* firstRun = FirstRun();
-    if (firstRun) firstRun->tutorialIndex = GetTutorialStep();
+    if (firstRun) firstRun->TutorialIndex = GetTutorialStep();
     if (SelectedLevelIsVersus(firstRun) && GetTutorialStep() < 3) return;
     ShowEntry(GetMenuEntry2(), false);
     ShowEntry(GetMenuEntry3(), true);
@@ -200,14 +200,14 @@ void CTutorialBoard::OnPreviousClicked() {
     SetTutorialStep(GetTutorialStep() - 1);
     FastGauge = false;
     if (!OpenedFromMenu)
-        if (CFirstRunManager* firstRun = FirstRun()) firstRun->tutorialIndex = GetTutorialStep();
+        if (CFirstRunManager* firstRun = FirstRun()) firstRun->TutorialIndex = GetTutorialStep();
 }
 
 void CTutorialBoard::OnPlayClicked() {
     SetTutorialStep(GetTutorialStep() + 1);
     if (!OpenedFromMenu)
         if (CFirstRunManager* firstRun = FirstRun()) {
-            firstRun->tutorialIndex = GetTutorialStep();
+            firstRun->TutorialIndex = GetTutorialStep();
             firstRun->SaveTutorialIndex();
         }
     Close(false);
@@ -215,7 +215,7 @@ void CTutorialBoard::OnPlayClicked() {
 
 void CTutorialBoard::OnBackClicked() {
     if (!OpenedFromMenu)
-        if (CFirstRunManager* firstRun = FirstRun()) firstRun->tutorialIndex = StartStep;
+        if (CFirstRunManager* firstRun = FirstRun()) firstRun->TutorialIndex = StartStep;
     BackRequested = true;
     Close(false);
 }

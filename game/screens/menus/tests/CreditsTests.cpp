@@ -279,7 +279,7 @@ TEST_F(TutorialBoardTest, BeforeAVersusLevelStepTwoThenPlayWritesFour) {
     auto* versus = Make<CQuillmoorLevelSelectorEntry>();
     versus->SetGameType(LEVEL_GAME_TYPE_Versus);
     selector->SetSelectedLevelEntry(versus);
-    firstRun->tutorialIndex = 2;
+    firstRun->TutorialIndex = 2;
     board->SetOpenedFromMenu(false);
     board->ActivateControls();
     EXPECT_EQ(board->GetTutorialStep(), 2);
@@ -292,25 +292,25 @@ TEST_F(TutorialBoardTest, BeforeAVersusLevelStepTwoThenPlayWritesFour) {
     board->OnPlayClicked();
     EXPECT_FALSE(board->BackRequested);
     firstRun->LoadTutorialIndex();
-    EXPECT_EQ(firstRun->tutorialIndex, 4);
+    EXPECT_EQ(firstRun->TutorialIndex, 4);
 }
 
 TEST_F(TutorialBoardTest, BackRestoresTheIndexAndMenuModeStartsAtZero) {
     auto* versus = Make<CQuillmoorLevelSelectorEntry>();
     versus->SetGameType(LEVEL_GAME_TYPE_Versus);
     selector->SetSelectedLevelEntry(versus);
-    firstRun->tutorialIndex = 0;
+    firstRun->TutorialIndex = 0;
     board->SetOpenedFromMenu(false);
     board->ActivateControls();
     board->OnNextClicked();
     board->OnNextClicked();
-    EXPECT_EQ(firstRun->tutorialIndex, 2);
+    EXPECT_EQ(firstRun->TutorialIndex, 2);
     board->OnBackClicked();
-    EXPECT_EQ(firstRun->tutorialIndex, 0);
+    EXPECT_EQ(firstRun->TutorialIndex, 0);
     EXPECT_TRUE(board->BackRequested);
     board->DeactivateControls();
 
-    firstRun->tutorialIndex = 2;
+    firstRun->TutorialIndex = 2;
     board->SetOpenedFromMenu(true);
     board->ActivateControls();
     EXPECT_EQ(board->GetTutorialStep(), 0);
@@ -321,7 +321,7 @@ TEST_F(TutorialBoardTest, BackRestoresTheIndexAndMenuModeStartsAtZero) {
     for (int i = 0; i < 3; ++i) board->OnNextClicked();
     EXPECT_TRUE(Shown(5));
     EXPECT_FALSE(Shown(2) || Shown(4));
-    EXPECT_EQ(firstRun->tutorialIndex, 2);
+    EXPECT_EQ(firstRun->TutorialIndex, 2);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CBaseClass.h"
+#include "core/CVector2.h"
 #include "core/CVector3.h"
 #include "core/ClassMacros.h"
 #include "mv/Array.h"
@@ -172,6 +173,7 @@ public:
     float ShouldersTrackingStrength = 0.2f;
     float MaxRotationPerFrame = 3.0f;
     bool UseRGBToUVMapping = false;
+    CVector2 RGBOffset{0.0f, 0.0f};
     bool active = false;
     CUlvoPlayerData* data = nullptr;
 

@@ -2,6 +2,10 @@
 // plain decorations batched instead of entering the scene, retired in entry order, and the
 // containers released with the level.
 #include "brisko_wall_decorations_testing/BatchFixture.h"
+#include <algorithm>
+
+#include "animation/CFreeObject.h"
+#include "decorations/CBatchData.h"
 #include "wall/CAvatarManager.h"
 #include "walllevel/CLevel.h"
 
@@ -89,6 +93,32 @@ TEST_F(LevelBatchTest, LevelBatchesItsPlainDecorations) {
     level->Uninitialize();
     level = nullptr;
     EXPECT_EQ(manager->GetContainerCount(), 0);
+}
+
+TEST_F(LevelBatchTest, TheLevelLinksTheBatchLimitsAndTheBackgroundByIdAndSavesBoth) {
+    auto* limits = Own(static_cast<CBatchData*>(CBatchData::CreateInstance()));
+    limits->Initialize();
+    limits->SetId("ID_BATCH_DATA");
+    auto* background = Own(static_cast<CFreeObject*>(CFreeObject::CreateInstance()));
+    background->Initialize();
+    background->SetId("ID_FREE_OBJECT_BACKGROUND");
+    level = static_cast<CLevel*>(CLevel::CreateInstance());
+    ASSERT_EQ(level->Initialize(), kOk);
+    EXPECT_EQ(level->GetBatchData(), limits);
+    EXPECT_EQ(level->GetBackground(), background);
+
+    // Each sits where the level's table puts it and is written with a saved level.
+    std::vector<std::string> names;
+    for (const CPropertyInfo* p : CLevel::GetClassInfo()->GetOwnProperties()) names.push_back(p->GetName());
+    const std::pair<const char*, const char*> after[] = {{"BatchData", "WallTransparentNode"},
+                                                         {"Background", "TrackData"}};
+    for (const auto& [name, previous] : after) {
+        const auto at = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(at, names.end()) << name;
+        ASSERT_NE(at, names.begin()) << name;
+        EXPECT_EQ(*(at - 1), previous) << name;
+        EXPECT_TRUE(level->FindProperty(name)->IsSaved()) << name;
+    }
 }
 
 }  // namespace

@@ -327,7 +327,7 @@ void CQuillmoorGame::OnCalibrationBoardFinished() {
     ShareCalibrationScene();
     if (CBaseClass* firstRun = FindSingleton("CFirstRunManager")) {
         auto* manager = static_cast<CFirstRunManager*>(firstRun);
-        manager->firstRun = false;
+        manager->FirstRun = false;
         manager->SaveFirstRun();
     }
     if (CBaseClass* helper = FindSingleton("CCalibrationHelper"))
@@ -380,7 +380,7 @@ void CQuillmoorGame::GoToLoading() {
             int32_t gameType = -1;
             if (p && p->GetValueAccessor() && (p->GetTypeCode() == kTypeInt || p->GetTypeCode() == kTypeEnum))
                 p->GetValueAccessor()->GetValue(entry, &gameType);
-            versusTutorial = gameType == LEVEL_GAME_TYPE_Versus && manager->tutorialIndex < 3;
+            versusTutorial = gameType == LEVEL_GAME_TYPE_Versus && manager->TutorialIndex < 3;
         }
     }
     if (versusTutorial) {

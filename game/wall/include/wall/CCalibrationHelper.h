@@ -21,9 +21,9 @@ public:
     // The delayed save, run every frame by the game.
     void UpdateDelayedSave(float elapsed);
 
-    bool savePending = false;
-    float saveTimer = 0.0f;
-    float saveDelay = kDefaultSaveDelay;
+    bool SavePending = false;
+    float SaveTimer = 0.0f;
+    float SaveDelay = kDefaultSaveDelay;
 
     BRISKO_WALL_VALUE(float, ClippingPlanesMinimumZ, -2.5f)
     BRISKO_WALL_VALUE(float, ClippingPlanesMaximumZ, 2.5f)

@@ -22,8 +22,8 @@ public:
     void SaveFirstRun();
     void SaveTutorialIndex();
 
-    bool firstRun = false;
-    int32_t tutorialIndex = 0;
+    bool FirstRun = false;
+    int32_t TutorialIndex = 0;
 
     BRISKO_WALL_LINK(CBaseClass, LevelSelector)
 };

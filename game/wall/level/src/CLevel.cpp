@@ -121,8 +121,10 @@ struct LevelSlot {
 constexpr LevelSlot kLevelLinks[] = {
     {"LevelNode", "ID_LEVEL_SCENE"},
     {"WallTransparentNode", "ID_WALL_TRANSPARENT_SCENE"},
+    {"BatchData", "ID_BATCH_DATA"},
     {"GameData", "ID_GAME_DATA"},
     {"TrackData", "ID_WALL_TRACK_DATA"},
+    {"Background", "ID_FREE_OBJECT_BACKGROUND"},
     {"SuccessTextManager", "ID_SUCCESS_TEXT_MANAGER"},
     {"TutorialManager", "ID_TUTORIAL_MANAGER"},
     {"InvasionManager", "ID_INVASION_OBJECT_MANAGER"},
@@ -142,9 +144,12 @@ void CLevel::RegisterProperties(CClassInfo* ci) {
     using C = CLevel;
     BRISKO_WALL_REGISTER_LINK(CSceneNode, LevelNode);
     BRISKO_WALL_REGISTER_LINK(CSceneNode, WallTransparentNode);
+    RegisterPointerProperty<CBaseClass, C>(ci, "BatchData", "CBatchData", &C::m_BatchData, &C::GetBatchData, nullptr,
+                                           &C::SetBatchData);
     BRISKO_WALL_REGISTER_LINK(CGameData, GameData);
     RegisterPointerProperty<CWallTrackData, C>(ci, "TrackData", "CWallTrackData", &C::m_TrackData, &C::GetTrackData,
                                                nullptr, &C::SetTrackData);
+    BRISKO_WALL_REGISTER_LINK(CFreeObject, Background);
     BRISKO_WALL_REGISTER_LINK(CSuccessTextManager, SuccessTextManager);
     BRISKO_WALL_REGISTER_LINK(CTutorialManager, TutorialManager);
     RegisterPointerProperty<CBaseClass, C>(ci, "InvasionManager", "CInvasionObjectManager", &C::m_InvasionManager,
@@ -174,7 +179,8 @@ CLevel::CLevel() {
 }
 
 CLevel::~CLevel() {
-    for (CObjectRef* ref : {&m_LevelNode, &m_WallTransparentNode, &m_GameData, &m_TrackData, &m_SuccessTextManager,
+    for (CObjectRef* ref : {&m_LevelNode, &m_WallTransparentNode, &m_BatchData, &m_GameData, &m_TrackData,
+                            &m_Background, &m_SuccessTextManager,
                             &m_TutorialManager, &m_InvasionManager, &m_PhysicalObjectsManager, &m_PickupManager,
                             &m_SplineGemManager, &m_BumperManager, &m_LevelEditor})
         ref->Reset();

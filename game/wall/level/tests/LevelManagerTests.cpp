@@ -92,6 +92,10 @@ TEST_F(LevelManagerTest, BricksByGradeWholeAndPerSide) {
         {false, true, false, true, {false}},
         {false, true, false, false, {}},
         {true, false, false, false, {}},
+        // A grade with both flags gives the big amount only.
+        {true, true, true, true, {true}},
+        {true, true, false, true, {false}},
+        {true, true, false, false, {}},
     };
     // Left side graded High (1.0), right side Good (0.8).
     for (const Case& c : cases) {

@@ -93,6 +93,35 @@ TEST_F(ScoreVisualTest, MistakesOnlyOnLosingCategories) {
     EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), 0);
 }
 
+TEST_F(ScoreVisualTest, MistakesShowOnlyWhereTheLastWallsGradeAsksForThem) {
+    auto* depth = Make<CVisualAvatarDepthMap>();
+    depth->Initialize();
+    auto* grades = Make<CGameData>();
+    // The last fill is 0 until a wall is scored: the lowest grade decides.
+    auto* lowest = Make<CCompletionData>();
+    auto* highest = Make<CCompletionData>();
+    grades->SetCompletionLowerData(lowest);
+    grades->SetCompletionHighData(highest);
+    auto* level = static_cast<CLevel*>(CLevel::CreateInstance());
+    level->SetGameData(grades);
+    auto* visual = Make<CPassedWallScoreVisualization>();
+    visual->SetLevel(level);
+    visual->SetVisualAvatarDepthMap(depth);
+    const struct {
+        bool lowestShows, highestShows, hasDepthMap, shown;
+    } cases[] = {{true, false, true, true}, {false, true, true, false}, {true, true, false, false}};
+    for (const auto& c : cases) {
+        lowest->SetShowShapeMistakes(c.lowestShows);
+        highest->SetShowShapeMistakes(c.highestShows);
+        visual->SetVisualAvatarDepthMap(c.hasDepthMap ? depth : nullptr);
+        EXPECT_EQ(visual->ShouldShowMistakes(), c.shown) << c.lowestShows << c.highestShows << c.hasDepthMap;
+    }
+    level->SetGameData(nullptr);
+    EXPECT_FALSE(visual->ShouldShowMistakes()) << "no grades, no mistakes";
+    visual->SetLevel(nullptr);
+    delete level;
+}
+
 TEST_F(ScoreVisualTest, MistakeTextureSizeAndNoTracker) {
     Body(320, 240, 140, 40, 180, 230);
     auto* depth = Make<CVisualAvatarDepthMap>();

@@ -104,8 +104,6 @@ public:
     const std::map<std::string, DialogLocationEntry>& GetDialogLocations() const { return m_locations; }
 
 private:
-    // Enters game mode; editorPlay marks the HUD manager's play flag.
-    void Launch(bool editorPlay);
 
     CObjectRef m_sceneGraph;
     CObjectRef m_preferences;

@@ -19,7 +19,7 @@ class CLabel;
 class CSceneFrame;
 
 class CEditorStatusPanel : public CWindow {
-    BRISKO_REFLECTED_CLASS(CEditorStatusPanel, CWindow)
+    BRISKO_UNLISTED_CLASS(CEditorStatusPanel, CWindow)
 public:
     static constexpr int32_t kHeight = 24;
 

@@ -14,7 +14,7 @@ class CButton;
 class CComboBox;
 
 class CModeToolbar : public CWindow {
-    BRISKO_REFLECTED_CLASS(CModeToolbar, CWindow)
+    BRISKO_UNLISTED_CLASS(CModeToolbar, CWindow)
 public:
     static constexpr int32_t kHeight = 24;
     static constexpr int32_t kModeButtons = 6;

@@ -80,8 +80,9 @@ private:
     std::string FloatText(float value) const;
 };
 
+// Shares the text editor's edit box code; as a class it is a value editor of its own, under the root.
 class CPropertyValueFilenameUI : public CPropertyValueTextUI {
-    BRISKO_REFLECTED_CLASS(CPropertyValueFilenameUI, CPropertyValueTextUI)
+    BRISKO_REFLECTED_CLASS(CPropertyValueFilenameUI, CPropertyUI)
 public:
     CPropertyValueFilenameUI();
     Result Initialize() override;

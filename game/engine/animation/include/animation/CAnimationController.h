@@ -13,7 +13,7 @@ namespace brisko {
 
 class CFreeObject;
 class CSkeletalAnimationClip;
-class CSkeletalAnimationData;
+class CAnimationData;
 
 class CAnimationControllerBase : public CBaseClass {
     BRISKO_REFLECTED_CLASS(CAnimationControllerBase, CBaseClass)
@@ -69,7 +69,7 @@ private:
     CFilename m_animationFilename;
     bool m_loopAnimation = true;
     float m_speedFactor = 1.0f;
-    std::unique_ptr<CSkeletalAnimationData> m_data;
+    std::unique_ptr<CAnimationData> m_data;
     std::unique_ptr<CSkeletalAnimationClip> m_clip;
     std::vector<int32_t> m_boneMap;
 };

@@ -10,7 +10,7 @@
 namespace brisko {
 
 class CPosRotScaleValue;
-class CSkeletalAnimationData;
+class CAnimationData;
 
 class CSkeletalAnimationClip : public CAnimationCursor {
 public:
@@ -26,7 +26,7 @@ public:
     CSkeletalAnimationClip() { Initialize(); }
     // One track player with its channel and value per track of the data, in order; tracks of
     // no registered kind are left out. The data is not owned and must outlive the clip.
-    explicit CSkeletalAnimationClip(CSkeletalAnimationData* data);
+    explicit CSkeletalAnimationClip(CAnimationData* data);
 
     void Initialize();
     ChannelEntry* AddChannel(std::unique_ptr<CAnimationCursor> cursor, const std::string& name);
@@ -44,14 +44,14 @@ public:
 
     // The pose entry i's channel writes, or null when it writes none of that kind.
     CPosRotScaleValue* GetPose(size_t i) const;
-    CSkeletalAnimationData* GetData() const { return m_data; }
+    CAnimationData* GetData() const { return m_data; }
 
     std::vector<std::unique_ptr<ChannelEntry>> channels;
     bool allChannelsFixed = true;
     bool equalChannelLengths = true;
 
 private:
-    CSkeletalAnimationData* m_data = nullptr;
+    CAnimationData* m_data = nullptr;
 };
 
 }  // namespace brisko

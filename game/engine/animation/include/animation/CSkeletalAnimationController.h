@@ -19,7 +19,7 @@ namespace brisko {
 class CMeshInstance;
 class CMeshSkeletonInfo;
 class CSkeletalAnimationClip;
-class CSkeletalAnimationData;
+class CAnimationData;
 
 // What a bone filter object offers (through QueryInterface with kInterfaceName): one bit per
 // skeleton bone, bit i in word i / 32 at position i % 32; a set bit excludes the bone.
@@ -147,14 +147,14 @@ public:
     void MatchBones();
 
     CSkeletalAnimationClip* GetClip() const { return m_clip.get(); }
-    CSkeletalAnimationData* GetAnimationData() const { return m_data.get(); }
+    CAnimationData* GetAnimationData() const { return m_data.get(); }
 
 private:
     void DropAnimation();
 
     CFilename m_filename;
     CVector3 m_importScale{1, 1, 1};
-    std::unique_ptr<CSkeletalAnimationData> m_data;
+    std::unique_ptr<CAnimationData> m_data;
     std::unique_ptr<CSkeletalAnimationClip> m_clip;
 };
 

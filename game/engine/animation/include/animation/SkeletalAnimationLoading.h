@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "animation/CSkeletalAnimationData.h"
+#include "animation/CAnimationData.h"
 #include "core/CVector3.h"
 
 namespace brisko {
@@ -12,10 +12,10 @@ namespace brisko {
 class CMeshFileReader;
 
 // Null when the file cannot be read. Needs RegisterAnimationChannelTypes.
-std::unique_ptr<CSkeletalAnimationData> LoadSkeletalAnimationFromFile(const std::string& fileName,
+std::unique_ptr<CAnimationData> LoadSkeletalAnimationFromFile(const std::string& fileName,
                                                                       const CVector3& importScale);
 // The same from a reader that has read an animation.
-std::unique_ptr<CSkeletalAnimationData> BuildSkeletalAnimation(const CMeshFileReader& reader,
+std::unique_ptr<CAnimationData> BuildSkeletalAnimation(const CMeshFileReader& reader,
                                                                const CVector3& importScale);
 
 }  // namespace brisko

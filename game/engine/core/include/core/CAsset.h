@@ -8,6 +8,15 @@
 
 namespace brisko {
 
+// The forms of an asset file: 1 the source (AssetFilename), 2 its converted form in the cache
+// folder, 3 its converted form in the Platform folder (loaded instead of the source when present).
+enum EAssetFileKind : int32_t {
+    kAssetFileNone = 0,
+    kAssetFileSource = 1,
+    kAssetFileCache = 2,
+    kAssetFilePlatform = 3,
+};
+
 class CAsset : public CBaseClass {
     BRISKO_REFLECTED_CLASS(CAsset, CBaseClass)
 public:
@@ -26,10 +35,10 @@ public:
     virtual CBaseClass* GetLoadedObject() const { return nullptr; }
     virtual bool ConvertFile(const CFilename&, const CFilename&) { return false; }
     virtual Result LoadConvertedFile(const CFilename&) { return kOk; }
-    // 1 the data file, 2 the platform form, 3 the local-cache form.
+    // By EAssetFileKind: the source, its local-cache form or its platform form.
     virtual CFilename GetLocationFilename(int32_t) const { return CFilename(); }
 
-    // 0 absolute; 3 when the local-cache form exists; else 1.
+    // 0 absolute; 3 when the platform form exists; else 1.
     int32_t GetFileLocation() const;
 
     const CFilename& GetAssetFilename() const { return m_assetFilename; }

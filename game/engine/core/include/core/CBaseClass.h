@@ -121,6 +121,8 @@ protected:
     // Each constructor of the chain runs this for its own class: member initialisers and
     // pre-initialisation defaults of the class's own properties, then records the class.
     void ConstructClass(CClassInfo* classInfo, const char* className);
+    // The class name of an object whose class keeps the descriptor of its base.
+    void NameClass(const char* className) { m_className = className; }
 
 private:
     friend class CObjectRef;

@@ -1,5 +1,6 @@
 #pragma once
 // The descriptor of one reflected class: name, parent, factory and own properties.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,12 @@ public:
     bool IsSingleton() const { return m_singleton; }
     uint32_t GetNextFlagBit() const { return m_nextFlagBit; }
     const std::vector<CClassInfo*>& GetChildren() const { return m_children; }
+    // The child list in the order given by rank (smaller first; equal ranks keep their order).
+    template <typename Rank>
+    void OrderChildren(Rank rank) {
+        std::stable_sort(m_children.begin(), m_children.end(),
+                         [&](const CClassInfo* a, const CClassInfo* b) { return rank(a) < rank(b); });
+    }
     const std::vector<CPropertyInfo*>& GetOwnProperties() const { return m_properties; }
     // Kept with the descriptor: the interface names the class offers through QueryInterface.
     std::vector<std::string>& GetNames() { return m_names; }

@@ -34,6 +34,10 @@ public:
     const std::map<std::string, CClassInfo*>& GetClasses() const { return m_classes; }
     // Descriptors in the order they were registered.
     const std::vector<CClassInfo*>& GetRegistrationOrder() const { return m_order; }
+    // Puts the registration order and every descriptor's child list in the order of the names
+    // (the order in which registering them one by one would have left them; parents must come
+    // before their children). Registered classes not named go last, in their order.
+    void OrderClasses(const std::vector<std::string>& names);
 
 private:
     CObjectRegistry();

@@ -60,6 +60,23 @@ public:                                                                         
                                                                                          \
 private:
 
+// A class that has no descriptor of its own: the program makes its objects in code and never by
+// name, so a file naming it finds no class. Its objects carry the base's descriptor and properties
+// under their own class name; each constructor runs BRISKO_NAME_CLASS().
+#define BRISKO_UNLISTED_CLASS(X, Base)                                                   \
+public:                                                                                  \
+    static constexpr const char* kClassName = #X;                                        \
+    /* no descriptor: a table or a derived class naming this one fails to compile */     \
+    static ::brisko::CClassInfo* GetClassInfo() = delete;                                \
+    static ::brisko::CBaseClass* CreateInstance() { return ::brisko::CreateRegisteredObject<X>(); } \
+    ::brisko::CBaseClass* IsKindOf(const std::string& className) override {              \
+        return className == kClassName ? this : Base::IsKindOf(className);               \
+    }                                                                                    \
+                                                                                         \
+private:
+
+#define BRISKO_NAME_CLASS() NameClass(kClassName)
+
 // Inside each constructor of a reflected class.
 #define BRISKO_CONSTRUCT_CLASS() \
     ConstructClass(ClassInfoPointer ? ClassInfoPointer : GetClassInfo(), kClassName)

@@ -78,9 +78,6 @@ float LineRayClosestApproach(const CRay& line, const CRay& ray, float& t, float&
     return (p - q).Length();
 }
 
-BRISKO_IMPLEMENT_CLASS(CManipulator, CBaseClass, false)
-void CManipulator::RegisterProperties(CClassInfo*) {}
-
 void CManipulator::SetViewSource(ViewSource source) { g_viewSource = source; }
 
 bool CManipulator::ScreenSize(float& s) const {

@@ -199,6 +199,7 @@ void CViewportWindow::SetCameraMode(int32_t mode) {
     m_cameraMode = mode;
     // Modes 1 to 6 are the viewport's fixed views, whose bounds a pan recomputes; the others are free.
     if (m_viewport) m_viewport->SetViewType(mode >= 1 && mode <= 6 ? mode : 0);
+    if (CCamera* camera = m_viewport ? m_viewport->GetCamera() : nullptr) camera->ReturnToFreeView();
 }
 
 void CViewportWindow::OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t flags) {
@@ -495,6 +496,7 @@ void CViewportWindow::Update(float elapsed) {
                 m_viewport->CopySceneCamera(static_cast<CSceneCamera*>(sceneCamera));
         } else if (m_cameraMode == 0) {
             camera->SetUp(CVector3(0, 1, 0));
+            camera->ReturnToFreeView();
             CRenderer* renderer = CRenderer::Get();
             CBaseClass* tuning = renderer ? renderer->GetVisualTuning() : nullptr;
             if (tuning && tuning->IsKindOf("CVisualTuning"))
@@ -514,12 +516,12 @@ CRay CViewportWindow::ScreenRay(int32_t x, int32_t y) {
     const float w = static_cast<float>(client.Width()), h = static_cast<float>(client.Height());
     // A client without area has no pixel to aim through: the ray runs along the view.
     if (!(w > 0.0f) || !(h > 0.0f)) return CRay(position, forward);
-    // The camera projects in perspective in every view type (fixed views only place the grid), so
-    // the ray starts at the eye.
-    const float ky = std::tan(camera->GetFOV() / 2.0f);
-    const float kx = camera->GetAspect() * ky;
+    float kx = 0.0f, ky = 0.0f;
+    camera->GetProjectionFactors(kx, ky);
     const float nx = kx * (2.0f * static_cast<float>(x) / w - 1.0f);
     const float ny = ky * -(2.0f * static_cast<float>(y) / h - 1.0f);
+    // A perspective ray leaves the eye; an orthographic one runs along the view from the pixel.
+    if (camera->IsFixedView()) return CRay(position + right * nx + up * ny, forward);
     return CRay(position, right * nx + up * ny + forward);
 }
 
@@ -647,6 +649,7 @@ void CViewportWindow::ToggleFullWindow() {
         if (m_saved.dockMode != DOCK_None) SetDockMode(m_saved.dockMode, m_saved.dockNeighbour, true);
         m_maximised = false;
     }
+    if (m_viewport) m_viewport->SetFullWindow(m_maximised);
 }
 
 void CViewportWindow::RefreshReadout() {

@@ -30,7 +30,7 @@ void RegisterToolkitClasses() {
         &CListBox::GetClassInfo,       &CScrollArea::GetClassInfo,    &CScrollView::GetClassInfo,
         &CPicture::GetClassInfo,       &CSlider::GetClassInfo,        &CColorRingHSV::GetClassInfo,
         &CColorPopup::GetClassInfo,    &CToolbar::GetClassInfo,       &CComboBox::GetClassInfo,
-        &CManipulator::GetClassInfo,   &CViewportWindow::GetClassInfo,
+        &CViewportWindow::GetClassInfo,
     };
     RegisterClassTable(table, sizeof table / sizeof table[0]);
 }

@@ -344,6 +344,53 @@ TEST_F(ViewportWindowTest, RaysAndProjection) {
     EXPECT_TRUE(std::isfinite(r.direction.x) && std::isfinite(r.direction.y) && std::isfinite(r.direction.z));
 }
 
+TEST_F(ViewportWindowTest, AFixedViewCastsParallelRaysThatItsProjectionDrawsBack) {
+    CCamera* camera = window->GetViewport()->GetCamera();
+    camera->SetFixedView(5, 4.0f);
+    CIntRect client;
+    window->GetClientRect(client);
+    const CMatrix& m = camera->GetCameraMatrix();
+    const CVector3 right = m.GetAxis(0), up = m.GetAxis(1), forward = m.GetAxis(2), eye = m.GetTranslation();
+    const float kx = camera->GetAspect() * 4.0f;
+    // Pixel, then where its ray starts relative to the eye: every ray runs along the view.
+    const struct {
+        int32_t x, y;
+        float alongRight, alongUp;
+    } pixels[] = {{client.Width() / 2, client.Height() / 2, 0.0f, 0.0f},
+                  {0, 0, -kx, 4.0f},
+                  {client.Width(), client.Height(), kx, -4.0f}};
+    for (const auto& p : pixels) {
+        const CRay ray = window->ScreenRay(p.x, p.y);
+        const CVector3 offset = ray.origin - eye;
+        EXPECT_NEAR(offset.Dot(right), p.alongRight, 1e-3f) << p.x << ", " << p.y;
+        EXPECT_NEAR(offset.Dot(up), p.alongUp, 1e-3f) << p.x << ", " << p.y;
+        EXPECT_NEAR(offset.Dot(forward), 0.0f, 1e-3f) << p.x << ", " << p.y;
+        EXPECT_NEAR((ray.direction - forward).Length(), 0.0f, 1e-5f) << p.x << ", " << p.y;
+        // A point down the ray is drawn back on the pixel, whatever its depth.
+        for (float depth : {1.0f, 50.0f}) {
+            int32_t x = 0, y = 0;
+            PixelOf(ray.origin + forward * depth, x, y);
+            EXPECT_NEAR(x, p.x, 1) << depth;
+            EXPECT_NEAR(y, p.y, 1) << depth;
+        }
+    }
+}
+
+TEST_F(ViewportWindowTest, EveryCameraModeAndAnOrbitReturnAFixedViewToTheFreeView) {
+    CCamera* camera = window->GetViewport()->GetCamera();
+    for (int32_t mode : {0, 1, 3, 4, 7}) {
+        camera->SetFixedView(3, 2.0f);
+        window->SetCameraMode(mode);
+        EXPECT_FALSE(camera->IsFixedView()) << mode;
+    }
+    camera->SetFixedView(3, 2.0f);
+    camera->SetOrbitAngles(camera->GetYaw() + 0.1f, camera->GetPitch());
+    EXPECT_FALSE(camera->IsFixedView());
+    // Back in perspective, rays leave the eye again.
+    const CRay corner = window->ScreenRay(0, 0);
+    EXPECT_NEAR((corner.origin - camera->GetCameraMatrix().GetTranslation()).Length(), 0.0f, 1e-5f);
+}
+
 TEST_F(ViewportWindowTest, FrameSelectionBacksAwayAndCopesWithTheEyeAtTheCentre) {
     CSceneFrame* f = NewFrame(CVector3(0, 0, 5));
     link.selection = {f};
@@ -651,8 +698,10 @@ TEST_F(ViewportWindowTest, FullWindowToggleAndBack) {
     EXPECT_EQ(window->GetParent(), nullptr);
     EXPECT_EQ(window->GetAbsoluteRect(), CIntRect(0, 0, 800, 600));
     EXPECT_EQ(window->GetViewport()->PixelRect().Width(), 800);
+    EXPECT_TRUE(window->GetViewport()->IsFullWindow());
     window->ToggleFullWindow();
     EXPECT_FALSE(window->IsMaximised());
+    EXPECT_FALSE(window->GetViewport()->IsFullWindow());
     EXPECT_EQ(manager->GetRootWindow(), root);
     EXPECT_EQ(window->GetParent(), root);
     EXPECT_EQ(window->GetRelativeRect(), CIntRect(10, 60, 660, 510));

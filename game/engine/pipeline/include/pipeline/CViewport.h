@@ -63,6 +63,9 @@ public:
     bool ProjectToScreen(const CVector3& point, float screen[2]);
     void CopySceneCamera(CSceneCamera* camera);
     void SetViewType(int32_t type) { m_viewType = type; }
+    // Set while its window fills the whole program window.
+    bool IsFullWindow() const { return m_fullWindow; }
+    void SetFullWindow(bool full) { m_fullWindow = full; }
     int32_t GetViewType() const { return m_viewType; }
     void UpdateGridExtents();
     Result RenderEditorOverlays();
@@ -124,6 +127,7 @@ private:
 
     CObjectRef m_renderPipeline;
     int32_t m_viewType = 0;
+    bool m_fullWindow = false;
     CIntRect m_pixelRect;
     CIntRect m_visibleRect;
     CIntRect m_layoutRect;

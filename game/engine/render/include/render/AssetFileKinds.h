@@ -1,21 +1,12 @@
 #pragma once
-// The forms of an asset file: 1 the source (AssetFilename), 2 its converted form in the cache
-// folder, 3 its converted form in the Platform folder (loaded instead of the source when present).
+// Which form of an asset file to load, and the names of its converted forms.
 #include <cstdint>
 #include <string>
 
+#include "core/CAsset.h"
 #include "core/CFilename.h"
 
 namespace brisko {
-
-class CAsset;
-
-enum EAssetFileKind : int32_t {
-    kAssetFileNone = 0,
-    kAssetFileSource = 1,
-    kAssetFileCache = 2,
-    kAssetFilePlatform = 3,
-};
 
 // 0 when the asset names no file, 3 when its Platform form exists, else 1.
 int32_t AssetFileKindToLoad(const CAsset& asset);

@@ -78,6 +78,17 @@ public:
     float GetHalfWidth() const { return m_halfWidth; }
     float GetHalfHeight() const { return m_halfHeight; }
 
+    // A fixed view (type 1 to 6) projects orthographically, halfHeight world units above and
+    // below the line of sight; type 0 is the free perspective view. Turning the camera about
+    // its target leaves a fixed view.
+    void SetFixedView(int32_t type, float halfHeight);
+    int32_t GetFixedViewType() const { return m_fixedViewType; }
+    bool IsFixedView() const { return m_fixedViewType != 0; }
+    void ReturnToFreeView();
+    // What one unit of normalised screen position spans at distance 1 (free view) or in world
+    // units (fixed view): ky vertically, kx = Aspect * ky horizontally.
+    void GetProjectionFactors(float& kx, float& ky) const;
+
     // (0, 0, 1) turned by the yaw-pitch rotation.
     static CVector3 Direction(float yaw, float pitch);
 
@@ -105,6 +116,8 @@ private:
     bool m_projectionDirty = true;
     float m_halfWidth = 1.0f;
     float m_halfHeight = 1.0f;
+    int32_t m_fixedViewType = 0;
+    float m_fixedHalfHeight = 1.0f;
 };
 
 }  // namespace brisko

@@ -22,6 +22,9 @@ struct SceneEditorLink {
     // "BoundingVolumesGizmosType"; none shown without them.
     std::function<int32_t()> gizmosShow;
     std::function<int32_t()> gizmosType;
+    // The editor interface's game mode: false without an editor interface; else true, with
+    // showing set when its IsInGameMode or IsGamePaused is.
+    std::function<bool(bool& showing)> gameMode;
 };
 
 void SetSceneEditorLink(const SceneEditorLink& link);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "animation/CSkeletalAnimationData.h"
+#include "animation/CAnimationData.h"
 #include "core/CFilename.h"
 #include "walllevel/CLevel.h"
 #include "wallgems/CPickupObject.h"
@@ -34,7 +34,7 @@ private:
     void Drop();
 
     CFilename m_filename;
-    std::unique_ptr<CSkeletalAnimationData> m_animation;
+    std::unique_ptr<CAnimationData> m_animation;
     const CAnimationTrack* m_track = nullptr;   // the first bone's track of m_animation
     float m_clipLength = 0.0f;
 };

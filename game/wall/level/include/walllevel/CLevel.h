@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/CFreeObject.h"
 #include "core/CLevelSelector.h"
 #include "scene/CSceneCamera.h"
 #include "scene/CSceneNode.h"
@@ -241,8 +242,11 @@ public:
 
     BRISKO_WALL_LINK(CSceneNode, LevelNode)
     BRISKO_WALL_LINK(CSceneNode, WallTransparentNode)
+    // Linked only: the level reads neither, a saved level keeps them.
+    BRISKO_WALL_LINK(CBaseClass, BatchData)
     BRISKO_WALL_LINK(CGameData, GameData)
     BRISKO_WALL_LINK(CWallTrackData, TrackData)
+    BRISKO_WALL_LINK(CFreeObject, Background)
     BRISKO_WALL_LINK(CSuccessTextManager, SuccessTextManager)
     BRISKO_WALL_LINK(CTutorialManager, TutorialManager)
     BRISKO_WALL_LINK(CBaseClass, InvasionManager)

@@ -39,7 +39,7 @@ struct CManipulatorView {
 float LineRayClosestApproach(const CRay& line, const CRay& ray, float& t, float& s);
 
 class CManipulator : public CBaseClass {
-    BRISKO_REFLECTED_CLASS(CManipulator, CBaseClass)
+    BRISKO_UNLISTED_CLASS(CManipulator, CBaseClass)
 public:
     static constexpr float kMiss = 3.4028235e38f;
     enum EMode : int32_t { kTranslate = 0, kRotate = 1, kScale = 2, kNoHandles = 3 };
@@ -48,7 +48,7 @@ public:
     using ViewSource = bool (*)(CManipulatorView* out);
     static void SetViewSource(ViewSource source);
 
-    CManipulator() { BRISKO_CONSTRUCT_CLASS(); }
+    CManipulator() { BRISKO_NAME_CLASS(); }
 
     float HitTest(const CRay& worldRay);
     void BeginDrag(const CRay& worldRay, int32_t button, bool ctrlHeld);

@@ -1,8 +1,8 @@
-#include "animation/CSkeletalAnimationData.h"
+#include "animation/CAnimationData.h"
 
 namespace brisko {
 
-CAnimationTrack* CSkeletalAnimationData::AddTrack(const std::string& name, const CAnimationKeyType* keyType) {
+CAnimationTrack* CAnimationData::AddTrack(const std::string& name, const CAnimationKeyType* keyType) {
     m_tracks.emplace_back(name, std::make_unique<CAnimationTrack>(keyType));
     return m_tracks.back().second.get();
 }

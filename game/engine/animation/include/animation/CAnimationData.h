@@ -9,12 +9,12 @@
 
 namespace brisko {
 
-class CSkeletalAnimationData {
+class CAnimationData {
 public:
-    CSkeletalAnimationData() = default;
-    ~CSkeletalAnimationData() { Clear(); }
-    CSkeletalAnimationData(const CSkeletalAnimationData&) = delete;
-    CSkeletalAnimationData& operator=(const CSkeletalAnimationData&) = delete;
+    CAnimationData() = default;
+    ~CAnimationData() { Clear(); }
+    CAnimationData(const CAnimationData&) = delete;
+    CAnimationData& operator=(const CAnimationData&) = delete;
 
     void Reserve(size_t n) { m_tracks.reserve(n); }
     // A new empty track of that key type, appended under the name.

@@ -1,6 +1,7 @@
 // Every test of this executable runs against a private X server.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -23,22 +24,34 @@ void HoldSoftwareGlDriver() {
 }
 #endif
 
+int g_server = -1;
+
+// A lost connection to the server ends the program through exit(): the server's own end and
+// output are then said before it goes.
+void SayHowTheServerEnded() {
+    const std::string end = win::test::XvfbEnd(g_server);
+    if (!end.empty()) std::fprintf(stderr, "the tests' %s\n", end.c_str());
+}
+
 class XvfbEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
 #if defined(__SANITIZE_ADDRESS__)
         HoldSoftwareGlDriver();
 #endif
-        const std::string display = win::test::StartXvfb(m_pid);
+        const std::string display = win::test::StartXvfb(g_server);
         ASSERT_FALSE(display.empty()) << "the X server did not start";
+        std::atexit(&SayHowTheServerEnded);
         setenv("DISPLAY", display.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
     }
 
-    void TearDown() override { win::test::StopXvfb(m_pid); }
-
-private:
-    int m_pid = -1;
+    void TearDown() override {
+        const std::string end = win::test::XvfbEnd(g_server);
+        EXPECT_TRUE(end.empty()) << "the tests' " << end;
+        win::test::StopXvfb(g_server);
+        g_server = -1;
+    }
 };
 
 [[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);

@@ -3,10 +3,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace win::test {
+namespace {
+
+std::string LogPath(int pid) { return "/tmp/brisko-xvfb-" + std::to_string(pid) + ".log"; }
+
+}  // namespace
 
 std::string StartXvfb(int& pid, const char* screen) {
     int fds[2];
@@ -16,10 +25,11 @@ std::string StartXvfb(int& pid, const char* screen) {
     if (pid < 0) return {};
     if (pid == 0) {
         close(fds[0]);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
+        // Its output tells why it ended, should it end before its tests do.
+        const int log = open(LogPath(getpid()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (log >= 0) {
+            dup2(log, STDOUT_FILENO);
+            dup2(log, STDERR_FILENO);
         }
         const std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
@@ -42,6 +52,24 @@ void StopXvfb(int pid) {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
+    unlink(LogPath(pid).c_str());
+}
+
+std::string XvfbEnd(int pid) {
+    if (pid <= 0) return {};
+    // Looked at without reaping it, so that StopXvfb still owns the process.
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != pid) return {};
+    std::ostringstream end;
+    end << "X server " << pid << (info.si_code == CLD_EXITED ? " exited with " : " was ended by signal ")
+        << info.si_status;
+    if (info.si_code != CLD_EXITED) end << " (" << strsignal(info.si_status) << ")";
+    std::ifstream log(LogPath(pid), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    constexpr size_t kTail = 2000;
+    if (text.size() > kTail) text.erase(0, text.size() - kTail);
+    end << "; its output:\n" << text;
+    return end.str();
 }
 
 }  // namespace win::test

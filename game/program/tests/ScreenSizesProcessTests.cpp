@@ -22,6 +22,7 @@
 #include "ProgramProcess.h"
 #include "XKeys.h"
 #include "brisko_render_testing/GoldenImage.h"
+#include "platform/os/Settings.h"
 
 namespace brisko::test {
 namespace {
@@ -65,19 +66,41 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
 class ScreenSizesProcess : public ::testing::TestWithParam<SScreenSize> {
 protected:
     void SetUp() override {
+        Launch(1, -1);
+        if (IsSkipped() || HasFatalFailure()) return;
+        WaitForScreen("flow.state=4\n");
+    }
+
+    // Starts the program with nobody in view, its window filling the screen; the introduction and
+    // the warning stay up `splashSeconds` (0: their own times), and a language of 0 or more is
+    // stored as the player's choice beforehand.
+    void Launch(int splashSeconds, int language) {
         size = GetParam();
         name = SizeName(size);
         if (!program.Prepare("brisko_screen_sizes", (name + "x24").c_str())) GTEST_SKIP() << "Xvfb did not start";
         WriteEmptyRoomSource(program.data);
-        ASSERT_TRUE(RepackArchive(program.data, program.folder / "source",
-                                  [](const fs::path& sources) { return ShortenStartSplashes(sources, 1); }));
+        if (splashSeconds > 0) {
+            ASSERT_TRUE(RepackArchive(program.data, program.folder / "source", [splashSeconds](const fs::path& sources) {
+                return ShortenStartSplashes(sources, splashSeconds);
+            }));
+        }
         std::ofstream(program.data / "Config_Brisko.ini", std::ios::app)
             << "\nRunFullDesktop = true\nFullScreenWidth = " << size.width << "\nFullScreenHeight = " << size.height
             << "\n";
+        if (language >= 0) {
+            ASSERT_EQ(os::SettingsStore((program.folder / "settings.ini").string())
+                          .WriteDword("HKEY_LOCAL_MACHINE", "Software\\Morvane Studios\\Brisko", "Language",
+                                      static_cast<uint32_t>(language)),
+                      os::SettingResult::Ok);
+        }
         ASSERT_TRUE(program.Launch());
+    }
+    // Waits for the probe's line with the board drawn a few times, then for the window at the
+    // screen's size.
+    void WaitForScreen(const std::string& line) {
         ASSERT_TRUE(WaitForProbe(probe,
-                                 [](const std::string& text) {
-                                     return text.find("flow.state=4\n") != std::string::npos &&
+                                 [&](const std::string& text) {
+                                     return text.find(line) != std::string::npos &&
                                             text.find("board.frames=3\n") != std::string::npos;
                                  },
                                  90))
@@ -210,6 +233,30 @@ TEST_P(TutorialSizesProcess, TutorialFromTheMainMenuEndsOnItsLastPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TutorialSizesProcess, ::testing::Values(SScreenSize{800, 600}, SScreenSize{1280, 720}),
+                         [](const ::testing::TestParamInfo<SScreenSize>& info) { return "Size" + SizeName(info.param); });
+
+// With simplified Chinese chosen, the introduction and the warning show the Chinese pack's pictures.
+class ChineseStartScreensProcess : public ScreenSizesProcess {
+protected:
+    void SetUp() override { Launch(0, 1); }
+};
+
+TEST_P(ChineseStartScreensProcess, IntroductionAndWarningAreInChinese) {
+    if (HasFatalFailure()) return;
+    for (const auto& [line, golden] : {std::pair{"flow.state=1\n", "SizesIntroductionSimplifiedChinese"},
+                                       std::pair{"flow.state=2\n", "SizesWarningSimplifiedChinese"}}) {
+        WaitForScreen(line);
+        if (HasFatalFailure()) return;
+        const std::vector<uint32_t> pixels = Still();
+        ASSERT_NE(probe().find(line), std::string::npos) << golden << " was gone before it settled";
+        Compare(pixels, golden + name);
+    }
+    EXPECT_NE(probe().find("language=1 "), std::string::npos) << probe();
+    program.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ChineseStartScreensProcess,
+                         ::testing::Values(SScreenSize{800, 600}, SScreenSize{1280, 720}),
                          [](const ::testing::TestParamInfo<SScreenSize>& info) { return "Size" + SizeName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSizesProcess,

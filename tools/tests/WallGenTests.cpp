@@ -13,6 +13,7 @@
 #include "BattleWallGen.h"
 #include "BuildPaths.h"
 #include "LevelGen.h"
+#include "PlayerPoses.h"
 #include "PoseTable.h"
 #include "SuccessTextGen.h"
 #include "WallEffectsGen.h"
@@ -78,7 +79,8 @@ TEST_F(WallGenTest, PoseTableHasADozenPosesInSeveralCategories) {
 TEST_F(WallGenTest, RegeneratedShapesMatchTheCheckedInData) {
     ASSERT_TRUE(s_written);
     const std::string source = std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/";
-    for (const SPose& pose : PoseTable()) {
+    for (const SPose* wallPose : WallPoses()) {
+        const SPose& pose = *wallPose;
         for (const std::string& relative : {Native(PoseMeshPath(pose)), MapPath(pose)}) {
             const std::string made = Slurp(s_dir + relative);
             ASSERT_FALSE(made.empty()) << relative;
@@ -134,6 +136,69 @@ TEST_F(WallGenTest, FitTableRanksEachShapesOwnPoseFirst) {
         const std::vector<uint8_t> aside = PaintPoseMask(shapePose, 320, 240, 1.2f);
         avatar->UpdateFromMask(SMaskView{aside.data(), 320, 240});
         EXPECT_LT(wall->ComputeShapeFit(counts, grid, 2), game.GetCompletionLow()) << shapePose.name;
+    }
+    wall->Uninitialize();
+    avatars->SetPlayerOne(nullptr);
+    avatar->Uninitialize();
+    shapes->Uninitialize();
+    CFilename::SetDataDirectory(saved);
+}
+
+// The player video's last pose, which its player holds once the video has ended, against its
+// shape: the game mask the tracker draws from the video's joints fits it, also a few centimetres
+// aside as tracked joints stray; the body a metre aside and another pose's wall do not.
+TEST_F(WallGenTest, ThePlayerVideosLastPoseFitsItsShapeAndNotAnotherPosesWall) {
+    ASSERT_TRUE(s_written);
+    const std::string saved = CFilename::GetDataDirectory();
+    CFilename::SetDataDirectory(s_dir);
+    auto* shapes = static_cast<CWallShapeManager*>(CWallShapeManager::CreateInstance());
+    shapes->Initialize();
+    shapes->SetShapeFolder(kShapeFolder);
+    CAvatarManager* avatars = CAvatarManager::GetInstance();
+    auto* avatar = static_cast<CGameAvatar*>(CGameAvatar::CreateInstance());
+    avatars->SetPlayerOne(avatar);
+    CGameData game;
+    CWallShapeGameData tuning;
+    auto* wall = static_cast<CWallObject*>(CWallObject::CreateInstance());
+    wall->Initialize();
+    wall->SetGameData(&game);
+    wall->SetWallShapeGameData(&tuning);
+    ASSERT_EQ(PlayerPoses().size(), 1u);
+    const SPose& pose = PlayerPoses().front();
+    CWallShapeData* shape = shapes->FindShape(pose.category, pose.name);
+    ASSERT_NE(shape, nullptr);
+    shape->PrepareShape();
+    ASSERT_EQ(shape->GetMap().size(), 8192u);
+
+    CWallShapeData* other = shapes->FindShape("Easy", "ArmsUp");
+    ASSERT_NE(other, nullptr);
+    other->PrepareShape();
+
+    const scenegen::SceneGenerator video(scenegen::PlayerScene());
+    const int last = video.FrameCount() - 1;
+    const std::vector<uint8_t> end = PlayerGameMask(video, last);
+    EXPECT_EQ(end, pose.mask);
+    struct Case {
+        const char* what;
+        CWallShapeData* shape;
+        std::vector<uint8_t> mask;
+        float least, most;
+    };
+    const Case cases[] = {
+        {"the last frame", shape, end, game.GetCompletionHigh(), 2.0f},
+        {"6 cm to the left", shape, ShiftMask(end, -0.06f), game.GetCompletionGood(), 2.0f},
+        {"6 cm to the right", shape, ShiftMask(end, 0.06f), game.GetCompletionGood(), 2.0f},
+        {"a metre aside", shape, ShiftMask(end, 1.2f), -1.0f, game.GetCompletionLow()},
+        {"another pose's wall", other, end, -1.0f, game.GetCompletionLow()},
+    };
+    SShapeFitCounts counts;
+    std::vector<uint8_t> grid;
+    for (const Case& c : cases) {
+        wall->SetShape(c.shape);
+        avatar->UpdateFromMask(SMaskView{const_cast<uint8_t*>(c.mask.data()), kGameMaskWidth, kGameMaskHeight});
+        const float fit = wall->ComputeShapeFit(counts, grid, 2);
+        EXPECT_GT(fit, c.least) << c.what;
+        EXPECT_LE(fit, c.most) << c.what;
     }
     wall->Uninitialize();
     avatars->SetPlayerOne(nullptr);

@@ -420,7 +420,7 @@ TEST_F(MenuScreenDataTest, BoardsLevelEntriesAndListsAreNamed) {
     const struct {
         const char* package;
         size_t named;
-    } packages[] = {{"MenuScreens.pkg", 11}, {"LevelScreens.pkg", 7}, {"LevelSelection.pkg", 26}, {"Screens.pkg", 12}};
+    } packages[] = {{"MenuScreens.pkg", 11}, {"LevelScreens.pkg", 7}, {"LevelSelection.pkg", 28}, {"Screens.pkg", 12}};
     for (const auto& p : packages) {
         const std::string text = ReadText(folder / p.package);
         ASSERT_FALSE(text.empty()) << p.package;

@@ -290,7 +290,7 @@ TEST_F(WallGenTest, LevelsRegenerateAndBuildTheirWalls) {
     std::vector<SLevelText> levels;
     std::string error;
     ASSERT_TRUE(ParseLevels(Slurp(BRISKO_LEVELS_TEXT), levels, error)) << error;
-    ASSERT_EQ(levels.size(), 4u);
+    ASSERT_EQ(levels.size(), 5u);
     ASSERT_TRUE(WriteLevelPackages(levels, s_dir, error)) << error;
     const std::string source = std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/";
     std::vector<std::string> files = {Native(kWallShapeDataPackage)};

@@ -90,58 +90,72 @@ TEST_F(WallGenTest, RegeneratedShapesMatchTheCheckedInData) {
     }
 }
 
+// The shape catalogue over the data folder's shapes, one avatar as player one and a wall with the
+// default tuning, for the fit of masks against shapes; all released with the rig. Without a
+// tracker every row counts; the legs-up rule is checked in the fit's own tests.
+struct FitRig {
+    explicit FitRig(const std::string& folder) : saved(CFilename::GetDataDirectory()) {
+        CFilename::SetDataDirectory(folder);
+        shapes->Initialize();
+        shapes->SetShapeFolder(kShapeFolder);
+        avatars->SetPlayerOne(avatar);
+        wall->Initialize();
+        wall->SetGameData(&game);
+        wall->SetWallShapeGameData(&tuning);
+    }
+    ~FitRig() {
+        wall->Uninitialize();
+        avatars->SetPlayerOne(nullptr);
+        avatar->Uninitialize();
+        shapes->Uninitialize();
+        CFilename::SetDataDirectory(saved);
+    }
+    // The pose's shape with its map read, or null.
+    CWallShapeData* Shape(const SPose& pose) {
+        CWallShapeData* shape = shapes->FindShape(pose.category, pose.name);
+        if (shape) shape->PrepareShape();
+        return shape;
+    }
+    // The shape's fit of a 320 x 240 body mask.
+    float Fit(CWallShapeData* shape, const std::vector<uint8_t>& mask) {
+        wall->SetShape(shape);
+        avatar->UpdateFromMask(SMaskView{const_cast<uint8_t*>(mask.data()), 320, 240});
+        return wall->ComputeShapeFit(counts, grid, 2);
+    }
+
+    std::string saved;
+    CWallShapeManager* shapes = static_cast<CWallShapeManager*>(CWallShapeManager::CreateInstance());
+    CAvatarManager* avatars = CAvatarManager::GetInstance();
+    CGameAvatar* avatar = static_cast<CGameAvatar*>(CGameAvatar::CreateInstance());
+    CGameData game;
+    CWallShapeGameData tuning;
+    CWallObject* wall = static_cast<CWallObject*>(CWallObject::CreateInstance());
+    SShapeFitCounts counts;
+    std::vector<uint8_t> grid;
+};
+
 // Every shape against every pose's mask: its own pose scores in the top band.
 TEST_F(WallGenTest, FitTableRanksEachShapesOwnPoseFirst) {
     ASSERT_TRUE(s_written);
-    const std::string saved = CFilename::GetDataDirectory();
-    CFilename::SetDataDirectory(s_dir);
-    auto* shapes = static_cast<CWallShapeManager*>(CWallShapeManager::CreateInstance());
-    shapes->Initialize();
-    shapes->SetShapeFolder(kShapeFolder);
-    CAvatarManager* avatars = CAvatarManager::GetInstance();
-    auto* avatar = static_cast<CGameAvatar*>(CGameAvatar::CreateInstance());
-    avatars->SetPlayerOne(avatar);
-    CGameData game;
-    CWallShapeGameData tuning;
-    auto* wall = static_cast<CWallObject*>(CWallObject::CreateInstance());
-    wall->Initialize();
-    wall->SetGameData(&game);
-    wall->SetWallShapeGameData(&tuning);
-    // Without a tracker every row counts; the legs-up rule is checked in the fit's own tests.
-    SShapeFitCounts counts;
-    std::vector<uint8_t> grid;
+    FitRig rig(s_dir);
     const auto& poses = PoseTable();
     for (const SPose& shapePose : poses) {
-        CWallShapeData* shape = shapes->FindShape(shapePose.category, shapePose.name);
+        CWallShapeData* shape = rig.Shape(shapePose);
         ASSERT_NE(shape, nullptr);
-        shape->PrepareShape();
         ASSERT_EQ(shape->GetMap().size(), 8192u) << shapePose.name;
-        wall->SetShape(shape);
-        avatar->UpdateFromMask(SMaskView{nullptr, 0, 0});
-        std::vector<uint8_t> none(320 * 240, 0);
-        avatar->UpdateFromMask(SMaskView{none.data(), 320, 240});
-        const float empty = wall->ComputeShapeFit(counts, grid, 2);
-        EXPECT_FLOAT_EQ(empty, 0.3f) << shapePose.name;
+        rig.avatar->UpdateFromMask(SMaskView{nullptr, 0, 0});
+        EXPECT_FLOAT_EQ(rig.Fit(shape, std::vector<uint8_t>(320 * 240, 0)), 0.3f) << shapePose.name;
         float own = 0.0f, bestOther = 0.0f;
         for (const SPose& bodyPose : poses) {
-            const std::vector<uint8_t> mask = PaintPoseMask(bodyPose, 320, 240);
-            avatar->UpdateFromMask(SMaskView{mask.data(), 320, 240});
-            const float fit = wall->ComputeShapeFit(counts, grid, 2);
+            const float fit = rig.Fit(shape, PaintPoseMask(bodyPose, 320, 240));
             if (&bodyPose == &shapePose) own = fit;
             else bestOther = std::max(bestOther, fit);
         }
-        EXPECT_GT(own, game.GetCompletionHigh()) << shapePose.name;
+        EXPECT_GT(own, rig.game.GetCompletionHigh()) << shapePose.name;
         EXPECT_GT(own, bestOther) << shapePose.name;
         // The same body a metre aside stands on solid wall.
-        const std::vector<uint8_t> aside = PaintPoseMask(shapePose, 320, 240, 1.2f);
-        avatar->UpdateFromMask(SMaskView{aside.data(), 320, 240});
-        EXPECT_LT(wall->ComputeShapeFit(counts, grid, 2), game.GetCompletionLow()) << shapePose.name;
+        EXPECT_LT(rig.Fit(shape, PaintPoseMask(shapePose, 320, 240, 1.2f)), rig.game.GetCompletionLow()) << shapePose.name;
     }
-    wall->Uninitialize();
-    avatars->SetPlayerOne(nullptr);
-    avatar->Uninitialize();
-    shapes->Uninitialize();
-    CFilename::SetDataDirectory(saved);
 }
 
 // The player video's last pose, which its player holds once the video has ended, against its
@@ -149,35 +163,19 @@ TEST_F(WallGenTest, FitTableRanksEachShapesOwnPoseFirst) {
 // aside as tracked joints stray; the body a metre aside and another pose's wall do not.
 TEST_F(WallGenTest, ThePlayerVideosLastPoseFitsItsShapeAndNotAnotherPosesWall) {
     ASSERT_TRUE(s_written);
-    const std::string saved = CFilename::GetDataDirectory();
-    CFilename::SetDataDirectory(s_dir);
-    auto* shapes = static_cast<CWallShapeManager*>(CWallShapeManager::CreateInstance());
-    shapes->Initialize();
-    shapes->SetShapeFolder(kShapeFolder);
-    CAvatarManager* avatars = CAvatarManager::GetInstance();
-    auto* avatar = static_cast<CGameAvatar*>(CGameAvatar::CreateInstance());
-    avatars->SetPlayerOne(avatar);
-    CGameData game;
-    CWallShapeGameData tuning;
-    auto* wall = static_cast<CWallObject*>(CWallObject::CreateInstance());
-    wall->Initialize();
-    wall->SetGameData(&game);
-    wall->SetWallShapeGameData(&tuning);
+    FitRig rig(s_dir);
     ASSERT_EQ(PlayerPoses().size(), 1u);
     const SPose& pose = PlayerPoses().front();
-    CWallShapeData* shape = shapes->FindShape(pose.category, pose.name);
+    CWallShapeData* shape = rig.Shape(pose);
     ASSERT_NE(shape, nullptr);
-    shape->PrepareShape();
     ASSERT_EQ(shape->GetMap().size(), 8192u);
-
-    CWallShapeData* other = shapes->FindShape("Easy", "ArmsUp");
+    CWallShapeData* other = rig.Shape(*FindPose("ArmsUp"));
     ASSERT_NE(other, nullptr);
-    other->PrepareShape();
 
     const scenegen::SceneGenerator video(scenegen::PlayerScene());
-    const int last = video.FrameCount() - 1;
-    const std::vector<uint8_t> end = PlayerGameMask(video, last);
+    const std::vector<uint8_t> end = PlayerGameMask(video, video.FrameCount() - 1);
     EXPECT_EQ(end, pose.mask);
+    const CGameData& game = rig.game;
     struct Case {
         const char* what;
         CWallShapeData* shape;
@@ -191,20 +189,11 @@ TEST_F(WallGenTest, ThePlayerVideosLastPoseFitsItsShapeAndNotAnotherPosesWall) {
         {"a metre aside", shape, ShiftMask(end, 1.2f), -1.0f, game.GetCompletionLow()},
         {"another pose's wall", other, end, -1.0f, game.GetCompletionLow()},
     };
-    SShapeFitCounts counts;
-    std::vector<uint8_t> grid;
     for (const Case& c : cases) {
-        wall->SetShape(c.shape);
-        avatar->UpdateFromMask(SMaskView{const_cast<uint8_t*>(c.mask.data()), kGameMaskWidth, kGameMaskHeight});
-        const float fit = wall->ComputeShapeFit(counts, grid, 2);
+        const float fit = rig.Fit(c.shape, c.mask);
         EXPECT_GT(fit, c.least) << c.what;
         EXPECT_LE(fit, c.most) << c.what;
     }
-    wall->Uninitialize();
-    avatars->SetPlayerOne(nullptr);
-    avatar->Uninitialize();
-    shapes->Uninitialize();
-    CFilename::SetDataDirectory(saved);
 }
 
 TEST_F(WallGenTest, WallEffectsRegenerateWithEveryTechnique) {

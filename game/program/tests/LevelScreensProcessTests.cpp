@@ -179,43 +179,38 @@ public:
     // The first point of a grid over the window where the pointer focuses a menu entry, once the
     // menu takes input; false when none does. Each point is judged once the probe shows the mouse there.
     bool FindHoveredEntry(int& x, int& y) {
-        const auto probe = [this] { return Probe(); };
-        if (!WaitForMenuInput(probe)) return false;
+        if (!WaitForMenuInput([this] { return Probe(); })) return false;
         for (int py = window.height * 30 / 100; py < window.height * 85 / 100; py += window.height / 16)
-            for (int px = window.width / 10; px < window.width * 9 / 10; px += window.width / 16) {
-                MovePointer(program.display, window.id, px, py, false);
-                const std::string mouse = "menu.mouse=" + std::to_string(px) + "," + std::to_string(py) + " active=1\n";
-                std::string text;
-                if (!WaitForProbe(probe, [&](const std::string& t) { return (text = t).find(mouse) != std::string::npos; }, 10))
-                    continue;
-                if (text.find("menu.focus=none\n") == std::string::npos && text.find("menu.focus=") != std::string::npos) {
+            for (int px = window.width / 10; px < window.width * 9 / 10; px += window.width / 16)
+                if (FocusesEntry(px, py)) {
                     x = px;
                     y = py;
                     return true;
                 }
-            }
         return false;
     }
-
-    // The rightmost point of a grid over the window where the pointer focuses a menu entry, once the
-    // menu takes input, scanning from the right; false when none does.
+    // The same from the right: the rightmost such point, columns scanned from the right.
     bool FindRightmostEntry(int& x, int& y) {
-        const auto probe = [this] { return Probe(); };
-        if (!WaitForMenuInput(probe)) return false;
+        if (!WaitForMenuInput([this] { return Probe(); })) return false;
         for (int px = window.width * 9 / 10; px > window.width / 10; px -= window.width / 32)
-            for (int py = window.height * 20 / 100; py < window.height * 85 / 100; py += window.height / 16) {
-                MovePointer(program.display, window.id, px, py, false);
-                const std::string mouse = "menu.mouse=" + std::to_string(px) + "," + std::to_string(py) + " active=1\n";
-                std::string text;
-                if (!WaitForProbe(probe, [&](const std::string& t) { return (text = t).find(mouse) != std::string::npos; }, 10))
-                    continue;
-                if (text.find("menu.focus=none\n") == std::string::npos && text.find("menu.focus=") != std::string::npos) {
+            for (int py = window.height * 20 / 100; py < window.height * 85 / 100; py += window.height / 16)
+                if (FocusesEntry(px, py)) {
                     x = px;
                     y = py;
                     return true;
                 }
-            }
         return false;
+    }
+    // Moves the pointer to (px, py): true when the probe, once it shows the mouse there, names a
+    // focused entry.
+    bool FocusesEntry(int px, int py) {
+        MovePointer(program.display, window.id, px, py, false);
+        const std::string mouse = "menu.mouse=" + std::to_string(px) + "," + std::to_string(py) + " active=1\n";
+        std::string text;
+        if (!WaitForProbe([this] { return Probe(); },
+                          [&](const std::string& t) { return (text = t).find(mouse) != std::string::npos; }, 10))
+            return false;
+        return text.find("menu.focus=none\n") == std::string::npos && text.find("menu.focus=") != std::string::npos;
     }
 
     ProgramProcess program;

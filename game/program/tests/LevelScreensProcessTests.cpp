@@ -201,16 +201,35 @@ public:
                 }
         return false;
     }
+    // A point of the second entry down the column at x, once the menu takes input; false when the
+    // column has fewer than two.
+    bool FindSecondEntryInColumn(int x, int& y) {
+        if (!WaitForMenuInput([this] { return Probe(); })) return false;
+        std::string first;
+        for (int py = window.height * 20 / 100; py < window.height * 85 / 100; py += window.height / 16) {
+            std::string focus;
+            if (!FocusesEntry(x, py, &focus)) continue;
+            if (first.empty()) first = focus;
+            else if (focus != first) {
+                y = py;
+                return true;
+            }
+        }
+        return false;
+    }
     // Moves the pointer to (px, py): true when the probe, once it shows the mouse there, names a
-    // focused entry.
-    bool FocusesEntry(int px, int py) {
+    // focused entry (its centre's line in `focus`).
+    bool FocusesEntry(int px, int py, std::string* focus = nullptr) {
         MovePointer(program.display, window.id, px, py, false);
         const std::string mouse = "menu.mouse=" + std::to_string(px) + "," + std::to_string(py) + " active=1\n";
         std::string text;
         if (!WaitForProbe([this] { return Probe(); },
                           [&](const std::string& t) { return (text = t).find(mouse) != std::string::npos; }, 10))
             return false;
-        return text.find("menu.focus=none\n") == std::string::npos && text.find("menu.focus=") != std::string::npos;
+        const size_t at = text.find("menu.focus=");
+        if (at == std::string::npos || text.compare(at, 16, "menu.focus=none\n") == 0) return false;
+        if (focus) *focus = text.substr(at, text.find('\n', at) - at);
+        return true;
     }
 
     ProgramProcess program;
@@ -345,10 +364,11 @@ TEST(LevelScreensProcess, ThePlayerVideosPlayerFitsTheWallsOfItsLastPoseAndTheRe
     ASSERT_TRUE(run.WaitForState(11, 120, "CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD")) << run.Probe();
     const int column = run.window.width / 2, first = run.window.height * 33 / 100;
     ASSERT_TRUE(run.ClickTo(column, first, 22)) << run.Probe();
-    ASSERT_TRUE(run.ClickTo(column, first, 23)) << run.Probe();
-    // The first theme's single-player levels stand on an arc, the level of the video's pose last,
-    // on the right.
+    // The second theme, whose single-player levels stand on an arc, the level of the video's pose
+    // last, on the right.
     int x = 0, y = 0;
+    ASSERT_TRUE(run.FindSecondEntryInColumn(column, y)) << run.Probe();
+    ASSERT_TRUE(run.ClickTo(column, y, 23)) << run.Probe();
     ASSERT_TRUE(run.FindRightmostEntry(x, y)) << run.Probe();
     ASSERT_TRUE(run.ClickTo(x, y, 26)) << run.Probe();
     ASSERT_TRUE(run.WaitForState(28, 120, "CLevelBoard ID_LEVEL_BOARD")) << run.Probe();

@@ -337,7 +337,8 @@ TEST_F(MenuScreenDataTest, WordPicturesKeepTheirShapeAtEveryScreenShape) {
             const double w = before(text, at, indent, "PercentageWidth"), h = before(text, at, indent, "PercentageHeight");
             ASSERT_GT(w, 0.0) << id;
             ASSERT_GT(h, 0.0) << id;
-            // A full-screen picture (the image boards') covers the window at every shape.
+            // A full-screen picture (the image boards') covers the window at every shape, stretched
+            // away from its own shape on 4:3 and 16:10 screens: its words stretch with it.
             if (w == 100.0 && h == 100.0) continue;
             const std::vector<uint8_t> png = ReadBytes(fs::path(BRISKO_SOURCE_DATA_DIR) / picture->second);
             ASSERT_GE(png.size(), 24u) << picture->second;

@@ -54,26 +54,79 @@ protected:
     }
 };
 
-TEST_F(MenuScreenDataTest, CheckedInFilesEqualTheGeneratorsOutput) {
-    char pattern[] = "/tmp/brisko_menu_data_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+// Writes a generator's files into a new temporary folder and expects each one checked in with the
+// same bytes; the number of packages written (the folder is removed).
+size_t ExpectCheckedInAsGenerated(bool (*write)(const std::string&, std::string&)) {
+    char pattern[] = "/tmp/brisko_screen_data_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        ADD_FAILURE() << "no temporary folder";
+        return 0;
+    }
     const std::string dir = std::string(pattern) + "/";
     std::string error;
-    ASSERT_TRUE(uigen::WriteMenuScreenData(dir, error)) << error;
+    EXPECT_TRUE(write(dir, error)) << error;
     size_t files = 0, packages = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         if (!entry.is_regular_file()) continue;
-        const std::filesystem::path relative = std::filesystem::relative(entry.path(), dir);
-        const std::vector<uint8_t> shipped = ReadBytes(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / relative);
+        const fs::path relative = fs::relative(entry.path(), dir);
+        const std::vector<uint8_t> shipped = ReadBytes(fs::path(BRISKO_SOURCE_DATA_DIR) / relative);
         EXPECT_FALSE(shipped.empty()) << relative << " is not checked in";
         EXPECT_TRUE(shipped == ReadBytes(entry.path())) << relative << " differs from the generator's output";
         ++files;
         packages += entry.path().extension() == ".pkg";
     }
     std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    EXPECT_EQ(packages, 5u) << "the boards' package, one package per language and the level selection";
+    fs::remove_all(dir, ec);
     EXPECT_GT(files, packages);
+    return packages;
+}
+
+TEST_F(MenuScreenDataTest, CheckedInFilesEqualTheGeneratorsOutput) {
+    EXPECT_EQ(ExpectCheckedInAsGenerated(&uigen::WriteMenuScreenData), 5u)
+        << "the boards' package, one package per language and the level selection";
+}
+
+// The start, calibration and end screens' share: the checked-in files equal the generator's output
+// (pictures, the screens' package and its share of the three language packs).
+TEST_F(MenuScreenDataTest, CheckedInScreenFilesEqualTheGeneratorsOutput) {
+    EXPECT_EQ(ExpectCheckedInAsGenerated(&uigen::WriteScreenData), 4u)
+        << "the screens' package and one language pack per language";
+}
+
+// The pictures of the image boards carry words: each board's bitmap refers by Id to a texture that
+// every language pack holds, a shipped picture file of that language's words.
+TEST_F(MenuScreenDataTest, ImageBoardPicturesComeFromEachLanguagePack) {
+    const fs::path quillmoor = fs::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor/Games/ZovoVize/Quillmoor";
+    const std::string screens = ReadText(quillmoor / "Screens.pkg");
+    const std::regex asset("ID = (ID_\\w+)\n\\(\n\tName = \"[^\"]*\"\n\tAssetFilename = \"\\$\\\\([^\"]+)\"");
+    std::vector<std::map<std::string, std::string>> packs;
+    for (const char* language : {"English", "SimplifiedChinese", "TraditionalChinese"}) {
+        const std::string text = ReadText(quillmoor / "Languages" / (std::string(language) + ".pkg"));
+        std::map<std::string, std::string>& files = packs.emplace_back();
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), asset); m != std::sregex_iterator(); ++m) {
+            std::string file = (*m)[2];
+            std::replace(file.begin(), file.end(), '\\', '/');
+            files[(*m)[1]] = file;
+        }
+    }
+    for (const char* board : {"ID_INTRODUCTION_BOARD", "ID_WARNING_BOARD", "ID_FIRST_RUN_BOARD", "ID_END_OF_LEVEL_SPLASH_SCREEN"}) {
+        const size_t start = screens.find(std::string("CShowImageBoard\nID = ") + board + "\n");
+        ASSERT_NE(start, std::string::npos) << board;
+        const std::string block = screens.substr(start, screens.find("\n}\n", start) - start);
+        const size_t ref = block.find("Texture = REF: ");
+        ASSERT_NE(ref, std::string::npos) << board << " has a picture of its own:\n" << block;
+        const std::string id = block.substr(ref + 15, block.find('\n', ref) - ref - 15);
+        std::vector<std::vector<uint8_t>> pictures;
+        for (const auto& files : packs) {
+            const auto file = files.find(id);
+            ASSERT_NE(file, files.end()) << id << " is missing from a language pack";
+            pictures.push_back(ReadBytes(fs::path(BRISKO_SOURCE_DATA_DIR) / file->second));
+            EXPECT_FALSE(pictures.back().empty()) << file->second;
+        }
+        // The Chinese words are not the English ones (the two Chinese scripts may write them alike).
+        EXPECT_NE(pictures[1], pictures[0]) << board;
+        EXPECT_NE(pictures[2], pictures[0]) << board;
+    }
 }
 
 TEST_F(MenuScreenDataTest, WordPicturesAreDrawnLitApartAndPerLanguage) {
@@ -284,6 +337,9 @@ TEST_F(MenuScreenDataTest, WordPicturesKeepTheirShapeAtEveryScreenShape) {
             const double w = before(text, at, indent, "PercentageWidth"), h = before(text, at, indent, "PercentageHeight");
             ASSERT_GT(w, 0.0) << id;
             ASSERT_GT(h, 0.0) << id;
+            // A full-screen picture (the image boards') covers the window at every shape, stretched
+            // away from its own shape on 4:3 and 16:10 screens: its words stretch with it.
+            if (w == 100.0 && h == 100.0) continue;
             const std::vector<uint8_t> png = ReadBytes(fs::path(BRISKO_SOURCE_DATA_DIR) / picture->second);
             ASSERT_GE(png.size(), 24u) << picture->second;
             const auto be32 = [&](size_t i) {
@@ -365,7 +421,7 @@ TEST_F(MenuScreenDataTest, BoardsLevelEntriesAndListsAreNamed) {
     const struct {
         const char* package;
         size_t named;
-    } packages[] = {{"MenuScreens.pkg", 11}, {"LevelScreens.pkg", 7}, {"LevelSelection.pkg", 26}, {"Screens.pkg", 12}};
+    } packages[] = {{"MenuScreens.pkg", 11}, {"LevelScreens.pkg", 7}, {"LevelSelection.pkg", 28}, {"Screens.pkg", 12}};
     for (const auto& p : packages) {
         const std::string text = ReadText(folder / p.package);
         ASSERT_FALSE(text.empty()) << p.package;

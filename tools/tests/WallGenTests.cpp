@@ -13,6 +13,7 @@
 #include "BattleWallGen.h"
 #include "BuildPaths.h"
 #include "LevelGen.h"
+#include "PlayerPoses.h"
 #include "PoseTable.h"
 #include "SuccessTextGen.h"
 #include "WallEffectsGen.h"
@@ -78,7 +79,8 @@ TEST_F(WallGenTest, PoseTableHasADozenPosesInSeveralCategories) {
 TEST_F(WallGenTest, RegeneratedShapesMatchTheCheckedInData) {
     ASSERT_TRUE(s_written);
     const std::string source = std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/";
-    for (const SPose& pose : PoseTable()) {
+    for (const SPose* wallPose : WallPoses()) {
+        const SPose& pose = *wallPose;
         for (const std::string& relative : {Native(PoseMeshPath(pose)), MapPath(pose)}) {
             const std::string made = Slurp(s_dir + relative);
             ASSERT_FALSE(made.empty()) << relative;
@@ -88,58 +90,110 @@ TEST_F(WallGenTest, RegeneratedShapesMatchTheCheckedInData) {
     }
 }
 
+// The shape catalogue over the data folder's shapes, one avatar as player one and a wall with the
+// default tuning, for the fit of masks against shapes; all released with the rig. Without a
+// tracker every row counts; the legs-up rule is checked in the fit's own tests.
+struct FitRig {
+    explicit FitRig(const std::string& folder) : saved(CFilename::GetDataDirectory()) {
+        CFilename::SetDataDirectory(folder);
+        shapes->Initialize();
+        shapes->SetShapeFolder(kShapeFolder);
+        avatars->SetPlayerOne(avatar);
+        wall->Initialize();
+        wall->SetGameData(&game);
+        wall->SetWallShapeGameData(&tuning);
+    }
+    ~FitRig() {
+        wall->Uninitialize();
+        avatars->SetPlayerOne(nullptr);
+        avatar->Uninitialize();
+        shapes->Uninitialize();
+        CFilename::SetDataDirectory(saved);
+    }
+    // The pose's shape with its map read, or null.
+    CWallShapeData* Shape(const SPose& pose) {
+        CWallShapeData* shape = shapes->FindShape(pose.category, pose.name);
+        if (shape) shape->PrepareShape();
+        return shape;
+    }
+    // The shape's fit of a 320 x 240 body mask.
+    float Fit(CWallShapeData* shape, const std::vector<uint8_t>& mask) {
+        wall->SetShape(shape);
+        avatar->UpdateFromMask(SMaskView{const_cast<uint8_t*>(mask.data()), 320, 240});
+        return wall->ComputeShapeFit(counts, grid, 2);
+    }
+
+    std::string saved;
+    CWallShapeManager* shapes = static_cast<CWallShapeManager*>(CWallShapeManager::CreateInstance());
+    CAvatarManager* avatars = CAvatarManager::GetInstance();
+    CGameAvatar* avatar = static_cast<CGameAvatar*>(CGameAvatar::CreateInstance());
+    CGameData game;
+    CWallShapeGameData tuning;
+    CWallObject* wall = static_cast<CWallObject*>(CWallObject::CreateInstance());
+    SShapeFitCounts counts;
+    std::vector<uint8_t> grid;
+};
+
 // Every shape against every pose's mask: its own pose scores in the top band.
 TEST_F(WallGenTest, FitTableRanksEachShapesOwnPoseFirst) {
     ASSERT_TRUE(s_written);
-    const std::string saved = CFilename::GetDataDirectory();
-    CFilename::SetDataDirectory(s_dir);
-    auto* shapes = static_cast<CWallShapeManager*>(CWallShapeManager::CreateInstance());
-    shapes->Initialize();
-    shapes->SetShapeFolder(kShapeFolder);
-    CAvatarManager* avatars = CAvatarManager::GetInstance();
-    auto* avatar = static_cast<CGameAvatar*>(CGameAvatar::CreateInstance());
-    avatars->SetPlayerOne(avatar);
-    CGameData game;
-    CWallShapeGameData tuning;
-    auto* wall = static_cast<CWallObject*>(CWallObject::CreateInstance());
-    wall->Initialize();
-    wall->SetGameData(&game);
-    wall->SetWallShapeGameData(&tuning);
-    // Without a tracker every row counts; the legs-up rule is checked in the fit's own tests.
-    SShapeFitCounts counts;
-    std::vector<uint8_t> grid;
+    FitRig rig(s_dir);
     const auto& poses = PoseTable();
     for (const SPose& shapePose : poses) {
-        CWallShapeData* shape = shapes->FindShape(shapePose.category, shapePose.name);
+        CWallShapeData* shape = rig.Shape(shapePose);
         ASSERT_NE(shape, nullptr);
-        shape->PrepareShape();
         ASSERT_EQ(shape->GetMap().size(), 8192u) << shapePose.name;
-        wall->SetShape(shape);
-        avatar->UpdateFromMask(SMaskView{nullptr, 0, 0});
-        std::vector<uint8_t> none(320 * 240, 0);
-        avatar->UpdateFromMask(SMaskView{none.data(), 320, 240});
-        const float empty = wall->ComputeShapeFit(counts, grid, 2);
-        EXPECT_FLOAT_EQ(empty, 0.3f) << shapePose.name;
+        rig.avatar->UpdateFromMask(SMaskView{nullptr, 0, 0});
+        EXPECT_FLOAT_EQ(rig.Fit(shape, std::vector<uint8_t>(320 * 240, 0)), 0.3f) << shapePose.name;
         float own = 0.0f, bestOther = 0.0f;
         for (const SPose& bodyPose : poses) {
-            const std::vector<uint8_t> mask = PaintPoseMask(bodyPose, 320, 240);
-            avatar->UpdateFromMask(SMaskView{mask.data(), 320, 240});
-            const float fit = wall->ComputeShapeFit(counts, grid, 2);
+            const float fit = rig.Fit(shape, PaintPoseMask(bodyPose, 320, 240));
             if (&bodyPose == &shapePose) own = fit;
             else bestOther = std::max(bestOther, fit);
         }
-        EXPECT_GT(own, game.GetCompletionHigh()) << shapePose.name;
+        EXPECT_GT(own, rig.game.GetCompletionHigh()) << shapePose.name;
         EXPECT_GT(own, bestOther) << shapePose.name;
         // The same body a metre aside stands on solid wall.
-        const std::vector<uint8_t> aside = PaintPoseMask(shapePose, 320, 240, 1.2f);
-        avatar->UpdateFromMask(SMaskView{aside.data(), 320, 240});
-        EXPECT_LT(wall->ComputeShapeFit(counts, grid, 2), game.GetCompletionLow()) << shapePose.name;
+        EXPECT_LT(rig.Fit(shape, PaintPoseMask(shapePose, 320, 240, 1.2f)), rig.game.GetCompletionLow()) << shapePose.name;
     }
-    wall->Uninitialize();
-    avatars->SetPlayerOne(nullptr);
-    avatar->Uninitialize();
-    shapes->Uninitialize();
-    CFilename::SetDataDirectory(saved);
+}
+
+// The player video's last pose, which its player holds once the video has ended, against its
+// shape: the game mask the tracker draws from the video's joints fits it, also a few centimetres
+// aside as tracked joints stray; the body a metre aside and another pose's wall do not.
+TEST_F(WallGenTest, ThePlayerVideosLastPoseFitsItsShapeAndNotAnotherPosesWall) {
+    ASSERT_TRUE(s_written);
+    FitRig rig(s_dir);
+    ASSERT_EQ(PlayerPoses().size(), 1u);
+    const SPose& pose = PlayerPoses().front();
+    CWallShapeData* shape = rig.Shape(pose);
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->GetMap().size(), 8192u);
+    CWallShapeData* other = rig.Shape(*FindPose("ArmsUp"));
+    ASSERT_NE(other, nullptr);
+
+    const scenegen::SceneGenerator video(scenegen::PlayerScene());
+    const std::vector<uint8_t> end = PlayerGameMask(video, video.FrameCount() - 1);
+    EXPECT_EQ(end, pose.mask);
+    const CGameData& game = rig.game;
+    struct Case {
+        const char* what;
+        CWallShapeData* shape;
+        std::vector<uint8_t> mask;
+        float least, most;
+    };
+    const Case cases[] = {
+        {"the last frame", shape, end, game.GetCompletionHigh(), 2.0f},
+        {"6 cm to the left", shape, ShiftMask(end, -0.06f), game.GetCompletionGood(), 2.0f},
+        {"6 cm to the right", shape, ShiftMask(end, 0.06f), game.GetCompletionGood(), 2.0f},
+        {"a metre aside", shape, ShiftMask(end, 1.2f), -1.0f, game.GetCompletionLow()},
+        {"another pose's wall", other, end, -1.0f, game.GetCompletionLow()},
+    };
+    for (const Case& c : cases) {
+        const float fit = rig.Fit(c.shape, c.mask);
+        EXPECT_GT(fit, c.least) << c.what;
+        EXPECT_LE(fit, c.most) << c.what;
+    }
 }
 
 TEST_F(WallGenTest, WallEffectsRegenerateWithEveryTechnique) {
@@ -225,7 +279,7 @@ TEST_F(WallGenTest, LevelsRegenerateAndBuildTheirWalls) {
     std::vector<SLevelText> levels;
     std::string error;
     ASSERT_TRUE(ParseLevels(Slurp(BRISKO_LEVELS_TEXT), levels, error)) << error;
-    ASSERT_EQ(levels.size(), 4u);
+    ASSERT_EQ(levels.size(), 5u);
     ASSERT_TRUE(WriteLevelPackages(levels, s_dir, error)) << error;
     const std::string source = std::string(BRISKO_SOURCE_DATA_DIR) + "Quillmoor/";
     std::vector<std::string> files = {Native(kWallShapeDataPackage)};

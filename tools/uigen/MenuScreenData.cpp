@@ -219,6 +219,7 @@ constexpr SLevelChoice kLevelChoices[] = {
     {"DAWN", LEVEL_GAME_TYPE_Versus, "Duel", LEVEL_DIFFICULTY_Normal},
     {"DUSK", LEVEL_GAME_TYPE_Single, "Warmup", LEVEL_DIFFICULTY_Advanced},
     {"DUSK", LEVEL_GAME_TYPE_Single, "Tempo", LEVEL_DIFFICULTY_SuperStar},
+    {"DUSK", LEVEL_GAME_TYPE_Single, "Encore", LEVEL_DIFFICULTY_Casual},
     {"DUSK", LEVEL_GAME_TYPE_Coop, "Tempo", LEVEL_DIFFICULTY_Advanced},
     {"DUSK", LEVEL_GAME_TYPE_Versus, "Duel", LEVEL_DIFFICULTY_Advanced},
     {"DUSK", LEVEL_GAME_TYPE_Versus, "Tempo", LEVEL_DIFFICULTY_SuperStar},

@@ -24,6 +24,7 @@
 #include "core/FilePaths.h"
 #include "hud/CHudBitmap.h"
 #include "render/CTextureAsset.h"
+#include "scene/CSceneNode.h"
 #include "sceneobjects/CFont.h"
 #include "startboards/CShowImageBoard.h"
 #include "startboards/CSimpleStartBoard.h"
@@ -173,6 +174,55 @@ std::vector<SPicture> TextPictures(int32_t language) {
     };
 }
 
+// The words of the start and end pictures of one language (0 English, 1 simplified, 2 traditional
+// Chinese).
+struct SScreenWords {
+    const char* motto;
+    const char* warning;
+    const char* space;
+    const char* nothing;
+    const char* rest;
+    const char* welcome;
+    const char* setUp;
+    const char* wellPlayed;
+};
+constexpr SScreenWords kScreenWords[] = {
+    {"Move your body through the walls", "WARNING", "Make sure there is free space around you",
+     "and nothing you could hit while you play.", "Take a break when you feel tired.", "Welcome",
+     "Let's set up the camera first", "Well played!"},
+    {"\u7528\u8eab\u4f53\u7a7f\u8fc7\u5899\u58c1", "\u8b66\u544a",
+     "\u8bf7\u786e\u4fdd\u60a8\u5468\u56f4\u6709\u8db3\u591f\u7684\u7a7a\u95f4",
+     "\u6e38\u620f\u65f6\u4e0d\u4f1a\u78b0\u5230\u4efb\u4f55\u4e1c\u897f\u3002",
+     "\u611f\u5230\u75b2\u52b3\u65f6\u8bf7\u4f11\u606f\u4e00\u4e0b\u3002", "\u6b22\u8fce",
+     "\u8ba9\u6211\u4eec\u5148\u8bbe\u7f6e\u6444\u50cf\u5934", "\u73a9\u5f97\u597d\uff01"},
+    {"\u7528\u8eab\u9ad4\u7a7f\u904e\u7246\u58c1", "\u8b66\u544a",
+     "\u8acb\u78ba\u4fdd\u60a8\u5468\u570d\u6709\u8db3\u5920\u7684\u7a7a\u9593",
+     "\u904a\u6232\u6642\u4e0d\u6703\u78b0\u5230\u4efb\u4f55\u6771\u897f\u3002",
+     "\u611f\u5230\u75b2\u52de\u6642\u8acb\u4f11\u606f\u4e00\u4e0b\u3002", "\u6b61\u8fce",
+     "\u8b93\u6211\u5011\u5148\u8a2d\u5b9a\u651d\u5f71\u6a5f", "\u73a9\u5f97\u597d\uff01"}};
+
+// The image boards: Id, name, picture file, seconds. Their pictures carry words, so each language
+// pack has its own copy under the board bitmap's texture Id.
+struct SImageBoard {
+    const char* id;
+    const char* name;
+    const char* picture;
+    float seconds;
+};
+constexpr SImageBoard kImageBoards[] = {{"ID_INTRODUCTION_BOARD", "IntroductionBoard", "Introduction.png", 4.0f},
+                                        {"ID_WARNING_BOARD", "WarningBoard", "Warning.png", 5.0f},
+                                        {"ID_FIRST_RUN_BOARD", "FirstRunBoard", "FirstRun.png", 5.0f},
+                                        {"ID_END_OF_LEVEL_SPLASH_SCREEN", "EndOfLevelScreenBoard", "EndOfLevel.png", 5.0f}};
+
+std::string ImageBoardTextureId(const SImageBoard& board) { return std::string(board.id) + "_BITMAP_PICTURE"; }
+
+// The picture file of a language's copy, below kScreenTextureFolder. The English introduction is
+// also the start-up picture the ini files name, and stays beside the language folders.
+std::string ImageBoardPicture(int32_t language, const SImageBoard& board) {
+    if (language == 0 && std::string(board.picture) == "Introduction.png") return board.picture;
+    return std::string(kLanguages[language].folder) + board.picture;
+}
+
 // The texture Ids the language packs give the text pictures, by picture name.
 std::string TextTextureId(const std::string& picture) {
     std::string id = "ID_CALIBRATION_";
@@ -288,28 +338,33 @@ std::vector<NamedImage> DrawScreenImages(std::string& error) {
     auto add = [&](const char* name, Image image) {
         images.push_back({std::string(kScreenTextureFolder) + name, std::move(image)});
     };
-    Image intro = Backdrop(1280, 720, 0x10305A, 0x02031C);
-    if (!DrawTextLines(intro, {{"BRISKO", 150, kScreenWhite, 0.42f}, {"Move your body through the walls", 40, kScreenPale, 0.62f}},
-                       bold, error))
-        return {};
-    add("Introduction.png", std::move(intro));
-    Image warning = Backdrop(1280, 720, 0x3A1A08, 0x120404);
-    if (!DrawTextLines(warning,
-                       {{"WARNING", 96, kAmber, 0.3f},
-                        {"Make sure there is free space around you", 36, kScreenWhite, 0.5f},
-                        {"and nothing you could hit while you play.", 36, kScreenWhite, 0.58f},
-                        {"Take a break when you feel tired.", 36, kScreenPale, 0.7f}},
-                       bold, error))
-        return {};
-    add("Warning.png", std::move(warning));
-    Image firstRun = Backdrop(1280, 720, 0x10305A, 0x02031C);
-    if (!DrawTextLines(firstRun, {{"Welcome", 96, kScreenWhite, 0.4f}, {"Let's set up the camera first", 40, kScreenPale, 0.58f}},
-                       bold, error))
-        return {};
-    add("FirstRun.png", std::move(firstRun));
-    Image endOfLevel = Backdrop(1280, 720, 0x0A4030, 0x02100C);
-    if (!DrawTextLines(endOfLevel, {{"Well played!", 96, kScreenWhite, 0.45f}}, bold, error)) return {};
-    add("EndOfLevel.png", std::move(endOfLevel));
+    for (int32_t language = 0; language < 3; ++language) {
+        const SScreenWords& w = kScreenWords[language];
+        // The title is the game's name in its own letters; the words in the language's typeface.
+        const std::string face = language == 0 ? bold : Typeface(true, kLanguages[language].typeface);
+        const auto picture = [&](int32_t board) { return ImageBoardPicture(language, kImageBoards[board]); };
+        Image intro = Backdrop(1280, 720, 0x10305A, 0x02031C);
+        if (!DrawTextLines(intro, {{"BRISKO", 150, kScreenWhite, 0.42f}}, bold, error) ||
+            !DrawTextLines(intro, {{w.motto, 40, kScreenPale, 0.62f}}, face, error))
+            return {};
+        add(picture(0).c_str(), std::move(intro));
+        Image warning = Backdrop(1280, 720, 0x3A1A08, 0x120404);
+        if (!DrawTextLines(warning,
+                           {{w.warning, 96, kAmber, 0.3f},
+                            {w.space, 36, kScreenWhite, 0.5f},
+                            {w.nothing, 36, kScreenWhite, 0.58f},
+                            {w.rest, 36, kScreenPale, 0.7f}},
+                           face, error))
+            return {};
+        add(picture(1).c_str(), std::move(warning));
+        Image firstRun = Backdrop(1280, 720, 0x10305A, 0x02031C);
+        if (!DrawTextLines(firstRun, {{w.welcome, 96, kScreenWhite, 0.4f}, {w.setUp, 40, kScreenPale, 0.58f}}, face, error))
+            return {};
+        add(picture(2).c_str(), std::move(firstRun));
+        Image endOfLevel = Backdrop(1280, 720, 0x0A4030, 0x02100C);
+        if (!DrawTextLines(endOfLevel, {{w.wellPlayed, 96, kScreenWhite, 0.45f}}, face, error)) return {};
+        add(picture(3).c_str(), std::move(endOfLevel));
+    }
     Image splash = Backdrop(1280, 720, 0x000000, 0x10305A);
     if (!DrawTextLines(splash, {{"Morvane Studios", 72, kScreenWhite, 0.5f}}, bold, error)) return {};
     add("VideoSplash.png", std::move(splash));
@@ -370,26 +425,70 @@ public:
     // A bitmap showing the language pack's text picture: the texture lives in the packs.
     CHudBitmap* TextBitmap(const char* name, const char* id, float x, float y, float w, float h) {
         CHudBitmap* b = Shaped(name, id, x, y, w, h);
+        UseLanguagePicture(b, TextTextureId(name));
+        return b;
+    }
+    // The bitmap refers by Id to the texture the language packs hold, instead of its own.
+    void UseLanguagePicture(CHudBitmap* b, const std::string& textureId) {
         auto* texture = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
         m_outside.emplace_back(texture);
-        texture->SetId(TextTextureId(name));
+        texture->SetId(textureId);
         CTextureAsset* own = b->GetTexture();
         b->SetTexture(texture);
         m_package->RemoveObject(own);
         own->Uninitialize();
-        return b;
     }
-    void ImageBoard(const char* id, const char* name, const char* picture, float seconds) {
-        auto* board = Add<CShowImageBoard>(id);
-        board->SetName(name);
-        board->SetSplashTimeDuration(seconds);
-        board->SetSplashBackgroundBitmap(Bitmap(picture, (std::string(id) + "_BITMAP").c_str(), 50, 50, 100, 100));
+    // A full-screen image board whose picture is the language pack's.
+    void ImageBoard(const SImageBoard& layout) {
+        auto* board = Add<CShowImageBoard>(layout.id);
+        board->SetName(layout.name);
+        board->SetSplashTimeDuration(layout.seconds);
+        CHudBitmap* bitmap = Bitmap(layout.picture, (std::string(layout.id) + "_BITMAP").c_str(), 50, 50, 100, 100);
+        UseLanguagePicture(bitmap, ImageBoardTextureId(layout));
+        board->SetSplashBackgroundBitmap(bitmap);
     }
 
 private:
     CPackage* m_package;
     std::vector<std::unique_ptr<CBaseClass>> m_outside;   // referred to by Id only, freed after the package
 };
+
+}  // namespace
+
+namespace {
+
+// The language packs' share of the screens: a hidden node naming the pack's texts, the calibration
+// text pictures and the image boards' pictures of that language.
+bool WriteScreenLanguagePackages(CPackageManager* manager, std::string& error) {
+    static const char* const kTexts[] = {"EnglishTexts", "SimplifiedChineseTexts", "TraditionalChineseTexts"};
+    for (int32_t language = 0; language < 3; ++language) {
+        const std::string file = std::string(kLanguagePackFolder) + kLanguages[language].pack;
+        CPackage* package = manager->CreatePackage(MakeFilename(file, kFolderData));
+        auto* texts = static_cast<CSceneNode*>(CSceneNode::CreateInstance());
+        texts->SetId("ID_LANGUAGE_TEXTS");
+        texts->SetName(kTexts[language]);
+        texts->SetHidden(true);
+        texts->SetUpdated(false);
+        texts->SetPickable(false);
+        bool occludes = false;
+        texts->FindProperty("OccludeShadows")->GetValueAccessor()->SetValue(texts, &occludes);
+        package->AddObject(texts);
+        const auto texture = [&](const std::string& id, const std::string& picture) {
+            auto* asset = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
+            asset->SetId(id);
+            asset->StoreAssetFilename(MakeFilename(std::string(kScreenTextureFolder) + picture, kFolderData));
+            package->AddObject(asset);
+        };
+        for (const SPicture& picture : TextPictures(language))
+            texture(TextTextureId(picture.name), std::string(kLanguages[language].folder) + picture.name);
+        for (const SImageBoard& board : kImageBoards) texture(ImageBoardTextureId(board), ImageBoardPicture(language, board));
+        if (Failed(manager->SavePackage(package))) {
+            error = "cannot save " + file;
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -408,10 +507,7 @@ bool WriteScreenData(const std::string& dataFolder, std::string& error) {
     CPackage* package = manager->CreatePackage(MakeFilename(kScreenPackage, kFolderData));
     ScreenPackage p(package);
 
-    p.ImageBoard("ID_INTRODUCTION_BOARD", "IntroductionBoard", "Introduction.png", 4.0f);
-    p.ImageBoard("ID_WARNING_BOARD", "WarningBoard", "Warning.png", 5.0f);
-    p.ImageBoard("ID_FIRST_RUN_BOARD", "FirstRunBoard", "FirstRun.png", 5.0f);
-    p.ImageBoard("ID_END_OF_LEVEL_SPLASH_SCREEN", "EndOfLevelScreenBoard", "EndOfLevel.png", 5.0f);
+    for (const SImageBoard& board : kImageBoards) p.ImageBoard(board);
     auto* splash = p.Add<CVideoSplashScreen>("ID_VIDEO_SPLASH_SCREEN");
     splash->SetName("VideoSplashScreen");
     splash->SetVideoStream(p.Bitmap("VideoSplash.png", "ID_VIDEO_SPLASH_BITMAP", 50, 50, 100, 100));
@@ -498,15 +594,13 @@ bool WriteScreenData(const std::string& dataFolder, std::string& error) {
         ->SetName("CalibrationBackgroundLearningBoard");
     p.Add<CCalibrationTPoseBoard>("ID_CALIBRATION_T_POSE_BOARD")->SetName("CalibrationTPoseBoard");
 
-    const bool savedOk = !Failed(manager->SavePackage(package));
+    bool savedOk = !Failed(manager->SavePackage(package));
+    if (!savedOk) error = std::string("cannot save ") + kScreenPackage;
+    savedOk = savedOk && WriteScreenLanguagePackages(manager, error);
     CPackageManager::DestroyInstance();
     hudTextures.clear();
     CFilename::SetDataDirectory(saved);
-    if (!savedOk) {
-        error = std::string("cannot save ") + kScreenPackage;
-        return false;
-    }
-    return true;
+    return savedOk;
 }
 
 }  // namespace brisko::uigen

@@ -10,6 +10,8 @@ namespace brisko::uigen {
 
 constexpr const char* kScreenPackage = "Games\\ZovoVize\\Quillmoor\\Screens.pkg";
 constexpr const char* kScreenTextureFolder = "Common\\Textures\\Screens\\";
+// The language packs' folder; each pack holds its language's pictures of the screens.
+constexpr const char* kLanguagePackFolder = "Games\\ZovoVize\\Quillmoor\\Languages\\";
 
 // One text line of a picture: pixel height of its letters, colour 0xAARRGGBB, and its centre's
 // height as a fraction of the picture's.

@@ -56,7 +56,13 @@ std::vector<SCapsule> Build(const Body& b) {
     return parts;
 }
 
-SPose Pose(const char* name, const char* category, const Body& b) { return SPose{name, category, Build(b)}; }
+SPose Pose(const char* name, const char* category, const Body& b) {
+    SPose pose;
+    pose.name = name;
+    pose.category = category;
+    pose.parts = Build(b);
+    return pose;
+}
 
 float SegmentDistance(const SCapsule& c, float x, float y) {
     const float vx = c.bx - c.ax, vy = c.by - c.ay, wx = x - c.ax, wy = y - c.ay;
@@ -69,6 +75,23 @@ float SegmentDistance(const SCapsule& c, float x, float y) {
 }  // namespace
 
 bool SPose::Covers(float x, float y, float margin) const {
+    if (!mask.empty()) {
+        // Mask pixels stand at ((c - 160) / 80, (240 - r) / 80); each covers half a pixel around it.
+        constexpr float kPixels = 80.0f, kHalf = 0.5f / kPixels;
+        const float reach = margin + kHalf;
+        const int32_t c0 = std::max(0, static_cast<int32_t>(std::floor((x - reach) * kPixels + 160.0f)));
+        const int32_t c1 = std::min(319, static_cast<int32_t>(std::ceil((x + reach) * kPixels + 160.0f)));
+        const int32_t r0 = std::max(0, static_cast<int32_t>(std::floor(240.0f - (y + reach) * kPixels)));
+        const int32_t r1 = std::min(239, static_cast<int32_t>(std::ceil(240.0f - (y - reach) * kPixels)));
+        for (int32_t r = r0; r <= r1; ++r)
+            for (int32_t c = c0; c <= c1; ++c) {
+                if (!mask[static_cast<size_t>(r) * 320 + static_cast<size_t>(c)]) continue;
+                const float dx = std::max(0.0f, std::abs((static_cast<float>(c) - 160.0f) / kPixels - x) - kHalf);
+                const float dy = std::max(0.0f, std::abs((240.0f - static_cast<float>(r)) / kPixels - y) - kHalf);
+                if (dx * dx + dy * dy <= margin * margin) return true;
+            }
+        return false;
+    }
     for (const SCapsule& c : parts)
         if (SegmentDistance(c, x, y) <= c.radius + margin) return true;
     return false;

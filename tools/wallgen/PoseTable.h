@@ -11,10 +11,16 @@ struct SCapsule {
     float ax, ay, bx, by, radius;
 };
 
+// How much larger than the body a wall's opening is, in metres, unless the pose says otherwise.
+inline constexpr float kOpeningMargin = 0.02f;
+
 struct SPose {
     std::string name;
     std::string category;
     std::vector<SCapsule> parts;
+    // A body given as a game mask instead (see PlayerPoses.h): 320 x 240, empty for capsules.
+    std::vector<uint8_t> mask;
+    float openingMargin = kOpeningMargin;
     // True when the point lies inside the body grown by `margin` metres.
     bool Covers(float x, float y, float margin = 0.0f) const;
 };

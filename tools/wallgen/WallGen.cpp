@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "MeshFileWriter.h"
+#include "PlayerPoses.h"
 #include "core/CFilename.h"
 #include "wallobjects/WallObjectHooks.h"
 #include "wallobjects/WallShapes.h"
@@ -54,7 +55,7 @@ CMeshFileReader MakePoseWall(const SPose& pose, float cell) {
         int32_t c = 0;
         while (c < columns) {
             auto open = [&](int32_t col) {
-                return pose.Covers(kWallMinX + dx * (static_cast<float>(col) + 0.5f), cy, kOpeningMargin);
+                return pose.Covers(kWallMinX + dx * (static_cast<float>(col) + 0.5f), cy, pose.openingMargin);
             };
             if (open(c)) {
                 ++c;
@@ -77,7 +78,8 @@ std::string PoseMeshPath(const SPose& pose) {
 }
 
 bool WriteShapeMeshes(const std::string& dataRoot) {
-    for (const SPose& pose : PoseTable()) {
+    for (const SPose* wallPose : WallPoses()) {
+        const SPose& pose = *wallPose;
         std::string relative = PoseMeshPath(pose);
         for (char& ch : relative)
             if (ch == '\\') ch = '/';
@@ -103,8 +105,8 @@ bool GenerateShapeMaps(const std::string& dataRoot) {
     auto* manager = static_cast<CWallShapeManager*>(CWallShapeManager::CreateInstance());
     manager->Initialize();
     manager->SetShapeFolder(kShapeFolder);
-    for (const SPose& pose : PoseTable()) {
-        CWallShapeData* shape = manager->FindShape(pose.category, pose.name);
+    for (const SPose* pose : WallPoses()) {
+        CWallShapeData* shape = manager->FindShape(pose->category, pose->name);
         if (!shape) {
             ok = false;
             continue;

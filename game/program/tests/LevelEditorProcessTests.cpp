@@ -523,7 +523,7 @@ std::string AddedRecord(const std::vector<std::string>& before, std::vector<std:
 // one, their thumbnails rendered into the folder at first use; a shape chosen with an empty beat
 // selected puts a wall of that shape on it, and the level builds its walls again with it.
 TEST_F(LevelEditorOnAWall, AShapeChoicePutsAWallOnTheEmptyBeatAndTheLevelRebuildsItsWalls) {
-    ASSERT_TRUE(run.WaitForValue("editor.shapes.categories", "Easy;Hard;Medium; selected=", true, 30)) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.shapes.categories", "Easy;Hard;Medium;Player; selected=", true, 30)) << run.Report();
     // The level board runs the first level, whose walls the level builds.
     ASSERT_TRUE(run.ChooseRow("editor.level.boardlist", "editor.level.boards", 1)) << run.Report();
     ASSERT_TRUE(run.ChooseRow("editor.level.levellist", "editor.level.levels", 1)) << run.Report();

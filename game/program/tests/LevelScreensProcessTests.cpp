@@ -4,7 +4,10 @@
 // left arrow resumes through the countdown, the right arrow and then the left arrow on the
 // confirmation end on the track selection. With the frame-rate test on, the program runs every
 // level of the data set by itself, writes one profile per level and ends with 0. The webcam tracker
-// plays an empty room in these runs, so nobody is ever in view.
+// plays an empty room in these runs, so nobody is ever in view; but for the run where the default
+// player video's player, holding the video's last pose once it has ended, plays the level whose
+// walls are made of that pose: they score with their grades, walls of other poses score nothing,
+// and the results board shows the walls' points.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -176,27 +179,70 @@ public:
     // The first point of a grid over the window where the pointer focuses a menu entry, once the
     // menu takes input; false when none does. Each point is judged once the probe shows the mouse there.
     bool FindHoveredEntry(int& x, int& y) {
-        const auto probe = [this] { return Probe(); };
-        if (!WaitForMenuInput(probe)) return false;
+        if (!WaitForMenuInput([this] { return Probe(); })) return false;
         for (int py = window.height * 30 / 100; py < window.height * 85 / 100; py += window.height / 16)
-            for (int px = window.width / 10; px < window.width * 9 / 10; px += window.width / 16) {
-                MovePointer(program.display, window.id, px, py, false);
-                const std::string mouse = "menu.mouse=" + std::to_string(px) + "," + std::to_string(py) + " active=1\n";
-                std::string text;
-                if (!WaitForProbe(probe, [&](const std::string& t) { return (text = t).find(mouse) != std::string::npos; }, 10))
-                    continue;
-                if (text.find("menu.focus=none\n") == std::string::npos && text.find("menu.focus=") != std::string::npos) {
+            for (int px = window.width / 10; px < window.width * 9 / 10; px += window.width / 16)
+                if (FocusesEntry(px, py)) {
                     x = px;
                     y = py;
                     return true;
                 }
-            }
         return false;
+    }
+    // The same from the right: the rightmost such point, columns scanned from the right.
+    bool FindRightmostEntry(int& x, int& y) {
+        if (!WaitForMenuInput([this] { return Probe(); })) return false;
+        for (int px = window.width * 9 / 10; px > window.width / 10; px -= window.width / 32)
+            for (int py = window.height * 20 / 100; py < window.height * 85 / 100; py += window.height / 16)
+                if (FocusesEntry(px, py)) {
+                    x = px;
+                    y = py;
+                    return true;
+                }
+        return false;
+    }
+    // A point of the second entry down the column at x, once the menu takes input; false when the
+    // column has fewer than two.
+    bool FindSecondEntryInColumn(int x, int& y) {
+        if (!WaitForMenuInput([this] { return Probe(); })) return false;
+        std::string first;
+        for (int py = window.height * 20 / 100; py < window.height * 85 / 100; py += window.height / 16) {
+            std::string focus;
+            if (!FocusesEntry(x, py, &focus)) continue;
+            if (first.empty()) first = focus;
+            else if (focus != first) {
+                y = py;
+                return true;
+            }
+        }
+        return false;
+    }
+    // Moves the pointer to (px, py): true when the probe, once it shows the mouse there, names a
+    // focused entry (its centre's line in `focus`).
+    bool FocusesEntry(int px, int py, std::string* focus = nullptr) {
+        MovePointer(program.display, window.id, px, py, false);
+        const std::string mouse = "menu.mouse=" + std::to_string(px) + "," + std::to_string(py) + " active=1\n";
+        std::string text;
+        if (!WaitForProbe([this] { return Probe(); },
+                          [&](const std::string& t) { return (text = t).find(mouse) != std::string::npos; }, 10))
+            return false;
+        const size_t at = text.find("menu.focus=");
+        if (at == std::string::npos || text.compare(at, 16, "menu.focus=none\n") == 0) return false;
+        if (focus) *focus = text.substr(at, text.find('\n', at) - at);
+        return true;
     }
 
     ProgramProcess program;
     XWindowInfo window;
 };
+
+// The value of a probe line ("key=value"), empty when absent.
+std::string ProbeLine(const std::string& probe, const std::string& key) {
+    const size_t at = probe.find("\n" + key + "=");
+    if (at == std::string::npos) return {};
+    const size_t from = at + key.size() + 2;
+    return probe.substr(from, probe.find('\n', from) - from);
+}
 
 // In archive sources: the pause tuning's timer (the seconds without a player before the automatic
 // pause, 10 as shipped) set to `seconds`; false when the tuning's line is missing.
@@ -296,6 +342,71 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
         << ReadFile(run.program.probe);
     EXPECT_NE(ReadFile(run.program.probe).find("level.running=none\n"), std::string::npos)
         << ReadFile(run.program.probe);
+    run.program.Close();
+    EXPECT_TRUE(run.program.exitedCleanly) << run.program.log;
+    EXPECT_EQ(run.program.exitCode, 0) << run.program.log;
+}
+
+// The default player video's player through the calibration and the menus to the level made for
+// the video's last pose, which the player holds once the video has ended (71 s after the calibration
+// starts; the level's walls come after that): its four walls of that pose score with a grade above
+// the lowest, its two walls of other poses score 0 at the lowest grade, and the results board shows
+// the walls' points, the sum of their grades' points.
+TEST(LevelScreensProcess, ThePlayerVideosPlayerFitsTheWallsOfItsLastPoseAndTheResultsCountThem) {
+    LevelScreensRun run;
+    if (!run.Prepare()) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(RepackArchive(run.program.data, run.program.folder / "source",
+                              [](const fs::path& sources) { return ShortenStartSplashes(sources, 1); }));
+    ASSERT_TRUE(run.program.Launch());
+    ASSERT_TRUE(run.WaitForState(4, 120)) << run.Probe();
+    ASSERT_TRUE(FindWindow(run.program.display, "Brisko", 5000, run.window));
+    // The video's "T" calibrates the player (its shoulder height too): the main menu follows.
+    ASSERT_TRUE(run.WaitForState(11, 120, "CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD")) << run.Probe();
+    const int column = run.window.width / 2, first = run.window.height * 33 / 100;
+    ASSERT_TRUE(run.ClickTo(column, first, 22)) << run.Probe();
+    // The second theme, whose single-player levels stand on an arc, the level of the video's pose
+    // last, on the right.
+    int x = 0, y = 0;
+    ASSERT_TRUE(run.FindSecondEntryInColumn(column, y)) << run.Probe();
+    ASSERT_TRUE(run.ClickTo(column, y, 23)) << run.Probe();
+    ASSERT_TRUE(run.FindRightmostEntry(x, y)) << run.Probe();
+    ASSERT_TRUE(run.ClickTo(x, y, 26)) << run.Probe();
+    ASSERT_TRUE(run.WaitForState(28, 120, "CLevelBoard ID_LEVEL_BOARD")) << run.Probe();
+    ASSERT_EQ(ProbeLine(run.Probe(), "level.data"), "Encore") << run.Probe();
+    // The level (80 s) to its results board.
+    std::string results;
+    ASSERT_TRUE(WaitForProbe([&] { return run.Probe(); },
+                             [&](const std::string& text) {
+                                 results = text;
+                                 return text.find("board=CScoreResultsBoard ") != std::string::npos &&
+                                        text.find("\nresults.walls=") != std::string::npos;
+                             },
+                             240))
+        << run.Probe();
+    ASSERT_EQ(ProbeLine(results, "level.walls.scored"), "6") << results;
+    int sum = 0;
+    for (int i = 0; i < 6; ++i) {
+        const std::string wall = ProbeLine(results, "level.wall." + std::to_string(i));
+        RecordProperty("Wall" + std::to_string(i), wall);
+        const bool fitted = i < 4;
+        EXPECT_EQ(wall.rfind(fitted ? "Player\\PlayerEnd " : (i == 4 ? "Easy\\ArmsUp " : "Medium\\Squat "), 0), 0u)
+            << i << ": " << wall;
+        const size_t points = wall.find(" points=");
+        ASSERT_NE(points, std::string::npos) << wall;
+        const int value = std::atoi(wall.c_str() + points + 8);
+        sum += value;
+        if (fitted) {
+            EXPECT_GT(value, 0) << i << ": " << wall;
+            EXPECT_EQ(wall.find(" grade=CompletionLower "), std::string::npos) << i << ": " << wall;
+            EXPECT_EQ(wall.find(" grade=CompletionLow "), std::string::npos) << i << ": " << wall;
+        } else {
+            EXPECT_EQ(value, 0) << i << ": " << wall;
+            EXPECT_NE(wall.find(" grade=CompletionLower "), std::string::npos) << i << ": " << wall;
+        }
+    }
+    EXPECT_GT(sum, 0);
+    EXPECT_EQ(ProbeLine(results, "results.walls"), std::to_string(sum)) << results;
+    EXPECT_EQ(ProbeLine(results, "score.walls").rfind(std::to_string(sum) + " ", 0), 0u) << results;
     run.program.Close();
     EXPECT_TRUE(run.program.exitedCleanly) << run.program.log;
     EXPECT_EQ(run.program.exitCode, 0) << run.program.log;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "ProgramProcess.h"
 #include "XKeys.h"
 #include "brisko_render_testing/GoldenImage.h"
+#include "platform/os/Settings.h"
 
 namespace brisko::test {
 namespace {
@@ -59,38 +61,59 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
     return ::testing::AssertionSuccess();
 }
 
-class ScreenSizesProcess : public ::testing::TestWithParam<SScreenSize> {};
+// The program at the parameter's screen size, the window filling the screen, on its calibration board
+// (nobody in view; the introduction and the warning stay up 1 s).
+class ScreenSizesProcess : public ::testing::TestWithParam<SScreenSize> {
+protected:
+    void SetUp() override {
+        Launch(1, -1);
+        if (IsSkipped() || HasFatalFailure()) return;
+        WaitForScreen("flow.state=4\n");
+    }
 
-TEST_P(ScreenSizesProcess, CalibrationMainMenuAndCreditsCoverTheWholeScreen) {
-    const SScreenSize size = GetParam();
-    const std::string name = SizeName(size);
-    ProgramProcess program;
-    if (!program.Prepare("brisko_screen_sizes", (name + "x24").c_str())) GTEST_SKIP() << "Xvfb did not start";
-    // Nobody in view; the introduction and the warning stay up 1 s; the window fills the screen.
-    WriteEmptyRoomSource(program.data);
-    ASSERT_TRUE(RepackArchive(program.data, program.folder / "source",
-                              [](const fs::path& sources) { return ShortenStartSplashes(sources, 1); }));
-    std::ofstream(program.data / "Config_Brisko.ini", std::ios::app)
-        << "\nRunFullDesktop = true\nFullScreenWidth = " << size.width << "\nFullScreenHeight = " << size.height << "\n";
-    ASSERT_TRUE(program.Launch());
-    const auto probe = [&] { return ReadFile(program.probe); };
-
-    XWindowInfo window;
-    ASSERT_TRUE(WaitForProbe(probe,
-                             [](const std::string& text) {
-                                 return text.find("flow.state=4\n") != std::string::npos &&
-                                        text.find("board.frames=3\n") != std::string::npos;
-                             },
-                             90))
-        << probe();
-    ASSERT_TRUE(FindWindow(program.display, "Brisko", 5000, window));
-    ASSERT_EQ(static_cast<int>(window.width), size.width);
-    ASSERT_EQ(static_cast<int>(window.height), size.height);
+    // Starts the program with nobody in view, its window filling the screen; the introduction and
+    // the warning stay up `splashSeconds` (0: their own times), and a language of 0 or more is
+    // stored as the player's choice beforehand.
+    void Launch(int splashSeconds, int language) {
+        size = GetParam();
+        name = SizeName(size);
+        if (!program.Prepare("brisko_screen_sizes", (name + "x24").c_str())) GTEST_SKIP() << "Xvfb did not start";
+        WriteEmptyRoomSource(program.data);
+        if (splashSeconds > 0) {
+            ASSERT_TRUE(RepackArchive(program.data, program.folder / "source", [splashSeconds](const fs::path& sources) {
+                return ShortenStartSplashes(sources, splashSeconds);
+            }));
+        }
+        std::ofstream(program.data / "Config_Brisko.ini", std::ios::app)
+            << "\nRunFullDesktop = true\nFullScreenWidth = " << size.width << "\nFullScreenHeight = " << size.height
+            << "\n";
+        if (language >= 0) {
+            ASSERT_EQ(os::SettingsStore((program.folder / "settings.ini").string())
+                          .WriteDword("HKEY_LOCAL_MACHINE", "Software\\Morvane Studios\\Brisko", "Language",
+                                      static_cast<uint32_t>(language)),
+                      os::SettingResult::Ok);
+        }
+        ASSERT_TRUE(program.Launch());
+    }
+    // Waits for the probe's line with the board drawn a few times, then for the window at the
+    // screen's size.
+    void WaitForScreen(const std::string& line) {
+        ASSERT_TRUE(WaitForProbe(probe,
+                                 [&](const std::string& text) {
+                                     return text.find(line) != std::string::npos &&
+                                            text.find("board.frames=3\n") != std::string::npos;
+                                 },
+                                 90))
+            << probe();
+        ASSERT_TRUE(FindWindow(program.display, "Brisko", 5000, window));
+        ASSERT_EQ(static_cast<int>(window.width), size.width);
+        ASSERT_EQ(static_cast<int>(window.height), size.height);
+    }
 
     // A still screen: once the picture has not changed for a second, stretched by the machine's
     // load (the fades are over; two equal pictures may only mean the program drew no frame between
     // them on a busy machine).
-    const auto still = [&] {
+    std::vector<uint32_t> Still() {
         const int needed = 1 + program.WaitMs(1000) / 250;
         std::vector<uint32_t> last;
         int same = 0;
@@ -101,22 +124,37 @@ TEST_P(ScreenSizesProcess, CalibrationMainMenuAndCreditsCoverTheWholeScreen) {
             last = std::move(pixels);
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
-        return std::vector<uint32_t>{};
-    };
-    const auto compare = [&](const std::vector<uint32_t>& pixels, const std::string& golden) {
+        return {};
+    }
+    void Compare(const std::vector<uint32_t>& pixels, const std::string& golden) {
         ASSERT_FALSE(pixels.empty()) << golden << " never settled: " << probe();
         EXPECT_TRUE(CoversTheWindow(pixels, size.width, size.height)) << golden;
         ExpectMatchesGolden(pixels, window.width, window.height, BRISKO_SCREENS_GOLDEN_DIR, golden, 8, 0.01);
-    };
-    compare(still(), "SizesCalibration" + name);
-
-    bool left = false;
-    for (int attempt = 0; attempt < 3 && !left; ++attempt) {
-        ASSERT_TRUE(PressKey(program.display, window.id, "Right"));
-        left = WaitForProbe(probe, [](const std::string& text) { return text.find("flow.state=11\n") != std::string::npos; }, 5);
     }
-    ASSERT_TRUE(left) << probe();
-    ASSERT_TRUE(WaitForMenuInput(probe)) << probe();
+    // A real Right arrow leaves the calibration for the main menu, which then takes input.
+    void LeaveCalibration() {
+        bool left = false;
+        for (int attempt = 0; attempt < 3 && !left; ++attempt) {
+            ASSERT_TRUE(PressKey(program.display, window.id, "Right"));
+            left = WaitForProbe(probe, [](const std::string& text) { return text.find("flow.state=11\n") != std::string::npos; }, 5);
+        }
+        ASSERT_TRUE(left) << probe();
+        ASSERT_TRUE(WaitForMenuInput(probe)) << probe();
+    }
+
+    SScreenSize size{};
+    std::string name;
+    ProgramProcess program;
+    XWindowInfo window;
+    const std::function<std::string()> probe = [this] { return ReadFile(program.probe); };
+};
+
+TEST_P(ScreenSizesProcess, CalibrationMainMenuAndCreditsCoverTheWholeScreen) {
+    const auto still = [&] { return Still(); };
+    const auto compare = [&](const std::vector<uint32_t>& pixels, const std::string& golden) { Compare(pixels, golden); };
+    compare(still(), "SizesCalibration" + name);
+    LeaveCalibration();
+    if (HasFatalFailure()) return;
     compare(still(), "SizesMainMenu" + name);
 
     // Credits, the main menu's fourth entry (72 % down): the text rolls, so only the cover is checked.
@@ -154,6 +192,72 @@ TEST_P(ScreenSizesProcess, CalibrationMainMenuAndCreditsCoverTheWholeScreen) {
     // tracking service the program installs was in place: none named itself as missing.
     EXPECT_EQ(program.log.find("Tracking off:"), std::string::npos) << program.log;
 }
+
+// The tutorial from the main menu (its third entry, 59 % down) ends on the last page of the data set:
+// that page is drawn with Previous and Done, and Done, where Next stood (80 % across, 88 % down),
+// returns to the main menu (Next there would turn to a page the data set does not have).
+class TutorialSizesProcess : public ScreenSizesProcess {};
+
+TEST_P(TutorialSizesProcess, TutorialFromTheMainMenuEndsOnItsLastPage) {
+    LeaveCalibration();
+    if (HasFatalFailure()) return;
+    std::string last;
+    const auto shows = [](const std::string& line) {
+        return [line](const std::string& text) { return text.find(line) != std::string::npos; };
+    };
+    ASSERT_TRUE(ClickEntryUntil(program.display, window.id, size.width / 2, size.height * 59 / 100, probe,
+                                shows("tutorial.pages=3 step=0\n"), last))
+        << last;
+    for (const char* page : {"tutorial.pages=3 step=1\n", "tutorial.pages=3 step=2\n"}) {
+        ASSERT_TRUE(ClickEntryUntil(program.display, window.id, size.width * 80 / 100, size.height * 88 / 100, probe,
+                                    shows(page), last))
+            << last;
+        ASSERT_TRUE(MovePointer(program.display, window.id, size.width * 80 / 100, 2, false));
+    }
+    ASSERT_TRUE(WaitForMenuInput(probe)) << probe();
+    const std::vector<uint32_t> lastPage = Still();
+    Compare(lastPage, "SizesTutorialLastPage" + name);
+    // The right-hand entry's label (70 to 90 % across, 82 to 92 % down) on its own, where a Next left
+    // in place of Done is more than a sliver of the whole window.
+    ASSERT_EQ(lastPage.size(), static_cast<size_t>(size.width) * size.height);
+    const int x0 = size.width * 70 / 100, x1 = size.width * 90 / 100, y0 = size.height * 82 / 100, y1 = size.height * 92 / 100;
+    std::vector<uint32_t> label;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) label.push_back(lastPage[static_cast<size_t>(y) * size.width + x]);
+    ExpectMatchesGolden(label, static_cast<uint32_t>(x1 - x0), static_cast<uint32_t>(y1 - y0), BRISKO_SCREENS_GOLDEN_DIR,
+                        "SizesTutorialDone" + name, 8, 0.01);
+    ASSERT_TRUE(ClickEntryUntil(program.display, window.id, size.width * 80 / 100, size.height * 88 / 100, probe,
+                                shows("board=CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD\n"), last))
+        << last;
+    program.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TutorialSizesProcess, ::testing::Values(SScreenSize{800, 600}, SScreenSize{1280, 720}),
+                         [](const ::testing::TestParamInfo<SScreenSize>& info) { return "Size" + SizeName(info.param); });
+
+// With simplified Chinese chosen, the introduction and the warning show the Chinese pack's pictures.
+class ChineseStartScreensProcess : public ScreenSizesProcess {
+protected:
+    void SetUp() override { Launch(0, 1); }
+};
+
+TEST_P(ChineseStartScreensProcess, IntroductionAndWarningAreInChinese) {
+    if (HasFatalFailure()) return;
+    for (const auto& [line, golden] : {std::pair{"flow.state=1\n", "SizesIntroductionSimplifiedChinese"},
+                                       std::pair{"flow.state=2\n", "SizesWarningSimplifiedChinese"}}) {
+        WaitForScreen(line);
+        if (HasFatalFailure()) return;
+        const std::vector<uint32_t> pixels = Still();
+        ASSERT_NE(probe().find(line), std::string::npos) << golden << " was gone before it settled";
+        Compare(pixels, golden + name);
+    }
+    EXPECT_NE(probe().find("language=1 "), std::string::npos) << probe();
+    program.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ChineseStartScreensProcess,
+                         ::testing::Values(SScreenSize{800, 600}, SScreenSize{1280, 720}),
+                         [](const ::testing::TestParamInfo<SScreenSize>& info) { return "Size" + SizeName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSizesProcess,
                          ::testing::Values(SScreenSize{800, 600}, SScreenSize{1280, 720}, SScreenSize{1366, 768},

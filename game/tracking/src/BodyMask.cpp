@@ -211,4 +211,13 @@ void DrawArmDepthLines(const SMaskView& view, const _SSkeletonData& skeleton) {
     }
 }
 
+void DrawGameMask(const _SSkeletonData& skeleton, float shoulderOffset, const SMaskView& camera, const SMaskView& game) {
+    _SSkeletonData moved = skeleton;
+    OffsetSkeletonJointsY(moved, shoulderOffset);
+    DrawBodyMask(camera.pixels, camera.width, camera.height, moved);
+    if (!game.pixels) return;
+    ResampleMaskNearest(camera.pixels, camera.width, camera.height, game.pixels, game.width, game.height);
+    DrawArmDepthLines(game, moved);
+}
+
 }  // namespace brisko

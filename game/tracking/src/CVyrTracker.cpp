@@ -149,12 +149,8 @@ void CVyrTracker::Update() {
         if (gameMask) std::memset(gameMask.get(), 0, gameBytes);
         return;
     }
-    _SSkeletonData copy = *skeleton;
-    OffsetSkeletonJointsY(copy, ShoulderOffset());
-    DrawBodyMask(cameraMask.get(), maskWidth, maskHeight, copy);
-    if (!gameMask) return;
-    ResampleMaskNearest(cameraMask.get(), maskWidth, maskHeight, gameMask.get(), gameMaskWidth, gameMaskHeight);
-    DrawArmDepthLines(SMaskView{gameMask.get(), gameMaskWidth, gameMaskHeight}, copy);
+    DrawGameMask(*skeleton, ShoulderOffset(), SMaskView{cameraMask.get(), maskWidth, maskHeight},
+                 SMaskView{gameMask.get(), gameMaskWidth, gameMaskHeight});
 }
 
 void CVyrTracker::ShutdownApi() {

@@ -432,6 +432,22 @@ SceneGenerator::SceneGenerator(SceneSetup setup) : m_setup(std::move(setup))
     MakeBackground(m_setup.background, m_setup.seed, m_background);
 }
 
+FrameTruth SceneGenerator::Truth(int index) const
+{
+    FrameTruth truth;
+    truth.frame = static_cast<uint32_t>(index);
+    truth.timeMs = static_cast<uint32_t>(index * 1000 / 30);
+    for (bool second : {false, true}) {
+        const Pose pose = PoseAt(m_setup, index, second);
+        if (pose.present) {
+            Vec3 j[kJoints];
+            JointsOf(pose, second ? 1.68f : m_setup.person.height, j);
+            (second ? truth.second : truth.person) = TruthOf(j);
+        }
+    }
+    return truth;
+}
+
 Frame SceneGenerator::Render(int index) const
 {
     Frame frame;

@@ -1,6 +1,5 @@
 #include "calibration/CDepthMapBoard.h"
 
-#include "core/CObjectRegistry.h"
 #include "hud/CHudBitmap.h"
 #include "render/CTexture.h"
 #include "wall/WallLinks.h"
@@ -18,7 +17,6 @@ CIntRect CDepthMapBoard::FlippedRect(int32_t textureHeight, int32_t maskWidth, i
 Result CDepthMapBoard::Initialize() {
     if (Failed(CBoard::Initialize())) return kGenericFailure;
     auto* bitmap = static_cast<CHudBitmap*>(CHudBitmap::CreateInstance());
-    CObjectRegistry::Get()->AddLiveObject(bitmap);
     bitmap->Initialize();
     bitmap->SetPercentageHeight(80.0f);
     bitmap->SetPercentageWidth(80.0f);

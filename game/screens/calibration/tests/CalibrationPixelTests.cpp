@@ -22,6 +22,7 @@
 #include "calibration/CalibrationBoardClasses.h"
 #include "hud/CHudBitmap.h"
 #include "core/CFilename.h"
+#include "core/CObjectRegistry.h"
 #include "render/CTexture.h"
 #include "sceneobjects/CFont.h"
 #include "render/TextureEnums.h"
@@ -407,6 +408,17 @@ TEST_F(CalibrationPixelTest, DepthMapBoardRectangleWithoutAWebcamTrackerTakesThe
         }
         board->Close(true);
     }
+}
+
+// The bitmap is made once, by its class factory, and stands once in the live-object list.
+TEST_F(CalibrationPixelTest, DepthMapBoardBitmapIsOneLiveObject) {
+    auto* board = Board<CDepthMapBoard>();
+    CHudBitmap* bitmap = board->GetMaskBitmap();
+    ASSERT_NE(bitmap, nullptr);
+    const CObjectRefArray& live = CObjectRegistry::Get()->GetLiveObjects();
+    size_t listed = 0;
+    for (size_t i = 0; i < live.Count(); ++i) listed += live[i] == bitmap ? 1u : 0u;
+    EXPECT_EQ(listed, 1u);
 }
 
 }  // namespace

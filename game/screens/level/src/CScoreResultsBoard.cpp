@@ -10,9 +10,11 @@
 #include "levelscreens/LevelScreenServices.h"
 #include "wall/CAvatarManager.h"
 #include "wall/CFlashManager.h"
+#include "wallgame/CBoardManager.h"
 #include "wallgame/CBoardScene.h"
 #include "walllevel/CLevel.h"
 #include "walllevel/CPlayerScore.h"
+#include "wallgame/GameStateProbe.h"
 
 namespace brisko {
 
@@ -27,6 +29,35 @@ void WriteNumber(CHudText* text, int32_t value) {
 
 // The paused flash's technique.
 constexpr int32_t kResultsPausedTechnique = 2;
+
+// The probe's lines while a level runs: the level's name, each scored wall's shape, fit, grade and points, the left
+// player's wall points and total; on the results board also the wall points it shows.
+std::string DescribeScoredWalls() {
+    const CBoardManager* boards = CBoardManager::Get();
+    CBoard* board = boards ? boards->GetCurrentBoard() : nullptr;
+    const CLevel* level = board ? levelscreens::LevelOfScene(board->GetBoardScene()) : nullptr;
+    if (!level) return {};
+    const auto& walls = level->GetScoredWalls();
+    const CLevelData* data = level->GetLevelData();
+    std::string out = "level.data=" + (data ? data->GetName() : std::string("none")) + "\n";
+    out += "level.walls.scored=" + std::to_string(walls.size()) + "\n";
+    for (size_t i = 0; i < walls.size(); ++i) {
+        char line[320];
+        std::snprintf(line, sizeof line, "level.wall.%zu=%s fill=%.3f grade=%s points=%d\n", i,
+                      walls[i].shape.c_str(), static_cast<double>(walls[i].fill), walls[i].grade.c_str(),
+                      static_cast<int>(walls[i].points));
+        out += line;
+    }
+    CAvatarManager* avatars = CAvatarManager::Get();
+    if (const auto* score = avatars ? dynamic_cast<CPlayerScore*>(avatars->GetLeftScore()) : nullptr)
+        out += "score.walls=" + std::to_string(score->GetWallsPoints()) +
+               " total=" + std::to_string(score->GetScorePoints()) + "\n";
+    if (board->IsKindOf("CScoreResultsBoard")) {
+        const CHudText* shown = static_cast<CScoreResultsBoard*>(board)->GetLeftPlayerWalls();
+        out += "results.walls=" + (shown ? shown->GetText() : std::string("none")) + "\n";
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -58,6 +89,11 @@ CScoreResultsBoard::~CScoreResultsBoard() {
 
 Result CScoreResultsBoard::Initialize() {
     if (Failed(CBoard::Initialize())) return kGenericFailure;
+    static bool probeAdded = false;
+    if (!probeAdded) {
+        AddGameStateProbeSection(&DescribeScoredWalls);
+        probeAdded = true;
+    }
     CObjectIdTable::Global().GetEntry("ID_FREE_OBJECT_BACKGROUND")->AddReference(this, FindProperty("LevelBackground"));
     if (CSceneFrame2d* root = GetBoardRootFrame2d()) {
         root->SetName("ScoreResultsFrame2d");

@@ -16,6 +16,12 @@
 #include "levelscreens/CScoreResultsBoard.h"
 #include "levelscreens/CSnapshotBoard.h"
 #include "levelscreens/LevelScreenServices.h"
+#include "menus/CTutorialBoard.h"
+#include "pipeline/CViewport.h"
+#include "scene/CCamera.h"
+#include "scene/CSceneCamera.h"
+#include "shell/ShellServices.h"
+#include "toolkit/CViewportWindow.h"
 #include "platform/os/Random.h"
 #include "wall/CHighScoreManager.h"
 #include "wall/CHitEffect.h"
@@ -541,6 +547,79 @@ TEST_F(LevelScreenBoardTest, NoSnapshotClosesOnTheNextFrame) {
     EXPECT_TRUE(IsCurrent(board));
     Frames(1, 0.016f);
     EXPECT_FALSE(IsCurrent(board));
+}
+
+// ---- tutorial over the level ----
+
+// Records the frames the game resets; a scene of one root with two frames, the second skipped.
+class FrameResetScene final : public ISceneServices {
+public:
+    void RegisterAnimationChannelTypes() override {}
+    void UnregisterAnimationChannelTypes() override {}
+    CBaseClass* CreateSceneGraph() override { return nullptr; }
+    CBaseClass* GetRoot(CBaseClass* graph) override { return graph; }
+    CBaseClass* CreateSceneRoot2D() override { return nullptr; }
+    CBaseClass* CreateSceneRoot3D() override { return nullptr; }
+    void AddChild(CBaseClass*, CBaseClass*) override {}
+    void RemoveChild(CBaseClass*, CBaseClass*) override {}
+    CBaseClass* GetParent(CBaseClass*) override { return nullptr; }
+    std::vector<CBaseClass*> GetChildren(CBaseClass* node) override {
+        return node == root ? std::vector<CBaseClass*>{root->GetChildAt(0)} : std::vector<CBaseClass*>{};
+    }
+    bool ProcessesChildren(CBaseClass*) override { return true; }
+    void ResetToInitialLocalMatrix(CBaseClass* frame) override { reset.push_back(frame); }
+    void SetCameraFov(CBaseClass*, float) override {}
+    CBaseClass* CreateCamera() override { return nullptr; }
+    CBaseClass* CreateFreeObjectFromAsset(void*) override { return nullptr; }
+    CMatrix GetLocalMatrix(CBaseClass*) override { return CMatrix::Identity(); }
+    void SetLocalMatrix(CBaseClass*, const CMatrix&) override {}
+    CSceneNode* root = nullptr;
+    std::vector<CBaseClass*> reset;
+};
+
+// Over the running level the tutorial's viewport looks through the game camera and the game's scene
+// frames are reset when its controls become active; on another scene neither happens.
+TEST_F(LevelScreenBoardTest, TutorialOverTheLevelLooksThroughTheGameCameraAndResetsTheFrames) {
+    PrepareLevel();
+    auto* camera = Make<CSceneCamera>();
+    CMatrix place = CMatrix::Identity();
+    place.SetTranslation(CVector3(3.0f, 4.0f, -20.0f));
+    camera->SetLocalMatrix(place);
+    camera->SetFOV(0.7f);
+    auto* window = static_cast<CViewportWindow*>(CViewportWindow::CreateInstance());
+    window->Initialize();
+    m_game->SetGameCamera(camera);
+    m_game->SetViewportWindow(window);
+    FrameResetScene scene;
+    scene.root = Make<CSceneNode>();
+    scene.root->AddChild(Make<CSceneNode>());
+    ISceneServices* oldScene = GetShellServices().scene;
+    GetShellServices().scene = &scene;
+    CBaseClass* oldGraph = m_game->GetActiveSceneGraph();
+    m_game->SetActiveSceneGraph(scene.root);
+
+    auto* tutorial = MakeBoard<CTutorialBoard>("ID_TUTORIAL_BOARD");
+    tutorial->SetGame(m_game);
+    for (CBaseClass* other : {static_cast<CBaseClass*>(nullptr), static_cast<CBaseClass*>(m_game->GetLevelBoardSceneObject())}) {
+        const bool overLevel = other != nullptr;
+        scene.reset.clear();
+        window->GetViewport()->GetCamera()->SetPosition(CVector3(0.0f, 0.0f, 0.0f));
+        tutorial->SetBoardScene(other);
+        tutorial->ActivateControls();
+        const CVector3 eye = window->GetViewport()->GetCamera()->GetPosition();
+        EXPECT_EQ(eye.x == 3.0f && eye.y == 4.0f && eye.z == -20.0f, overLevel) << eye.x << " " << eye.y << " " << eye.z;
+        const std::vector<CBaseClass*> frames{scene.root, scene.root->GetChildAt(0)};
+        EXPECT_EQ(scene.reset, overLevel ? frames : std::vector<CBaseClass*>());
+        if (overLevel) {
+            EXPECT_FLOAT_EQ(window->GetViewport()->GetCamera()->GetFOV(), 0.7f);
+        }
+        tutorial->DeactivateControls();
+    }
+    m_game->SetActiveSceneGraph(oldGraph);
+    GetShellServices().scene = oldScene;
+    m_game->SetViewportWindow(nullptr);
+    m_game->SetGameCamera(nullptr);
+    window->Uninitialize();
 }
 
 }  // namespace

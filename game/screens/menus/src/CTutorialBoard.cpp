@@ -4,12 +4,16 @@
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
 #include "hud/CHudGauge.h"
+#include "pipeline/CViewport.h"
+#include "scene/CSceneCamera.h"
+#include "toolkit/CViewportWindow.h"
 #include "wall/CFirstRunManager.h"
 #include "wall/CFlashManager.h"
 #include "wallgame/CBoardManager.h"
 #include "wallgame/CBoardScene.h"
 #include "wallgame/GameStateProbe.h"
 #include "wallgame/CLevelSelectionManager.h"
+#include "wallgame/CQuillmoorGame.h"
 #include "walllevel/CLevel.h"
 
 namespace brisko {
@@ -103,6 +107,17 @@ CFlashManager* CTutorialBoard::LevelFlash() const {
     return level ? level->GetFlashManager() : nullptr;
 }
 
+void CTutorialBoard::FollowGameCamera(CGame* game) {
+    CBaseClass* window = game->GetViewportWindow();
+    CViewport* viewport = window && window->IsKindOf("CViewportWindow")
+                              ? static_cast<CViewportWindow*>(window)->GetViewport()
+                              : nullptr;
+    CBaseClass* camera = game->GetGameCamera();
+    const bool levelBoard = game->IsKindOf("CQuillmoorGame") && static_cast<CQuillmoorGame*>(game)->GetLevelBoard();
+    if (viewport && levelBoard && camera && camera->IsKindOf("CSceneCamera"))
+        viewport->CopySceneCamera(static_cast<CSceneCamera*>(camera));
+}
+
 void CTutorialBoard::ShowEntry(CCoolButton* entry, bool shown) {
     if (entry) entry->SetHidden(!shown);
 }
@@ -119,6 +134,10 @@ void CTutorialBoard::ActivateControls() {
         flash->StartFlash(2, 0.5f, 0.0f, 0.0f);
         flash->SetPausedFlashIntensity(0.5f);
         flash->SetPausedFlashColor(CColor(0.0f, 0.0f, 0.5f, 1.0f));
+        if (CGame* game = GetGame()) {
+            FollowGameCamera(game);
+            game->ResetSceneFrames();
+        }
     }
     ShowEntry(GetMenuEntry1(), false);
     ShowEntry(GetMenuEntry3(), false);
@@ -133,6 +152,8 @@ void CTutorialBoard::ActivateControls() {
     CFirstRunManager* firstRun = FirstRun();
     SetTutorialStep(OpenedFromMenu || !firstRun ? 0 : firstRun->TutorialIndex);
     StartStep = GetTutorialStep();
+    // Opened on the last page (a remembered step), the page offers what a last page offers.
+    if (GetTutorialStep() >= LastStep()) ShowLastPageEntries();
     CBoardQXL::ActivateControls();
 }
 
@@ -171,18 +192,28 @@ void CTutorialBoard::OnNextClicked() {
     FastGauge = false;
     SetTutorialStep(GetTutorialStep() + 1);
     if (OpenedFromMenu) {
-        if (GetTutorialStep() == 3) {
-            ShowEntry(GetMenuEntry2(), false);
-            ShowEntry(GetMenuEntry4(), false);
-            ShowEntry(GetMenuEntry5(), true);
-        }
+        if (GetTutorialStep() >= LastStep()) ShowLastPageEntries();
         return;
     }
     CFirstRunManager* firstRun = FirstRun();
     if (firstRun) firstRun->TutorialIndex = GetTutorialStep();
-    if (SelectedLevelIsVersus(firstRun) && GetTutorialStep() < 3) return;
+    if (SelectedLevelIsVersus(firstRun) && GetTutorialStep() < LastStep()) return;
+    ShowLastPageEntries();
+}
+
+int32_t CTutorialBoard::LastStep() const {
+    // A board without pages keeps four steps.
+    return GetTutorialCount() > 0 ? GetTutorialCount() - 1 : 3;
+}
+
+void CTutorialBoard::ShowLastPageEntries() {
     ShowEntry(GetMenuEntry2(), false);
-    ShowEntry(GetMenuEntry3(), true);
+    if (OpenedFromMenu) {
+        ShowEntry(GetMenuEntry4(), false);
+        ShowEntry(GetMenuEntry5(), true);
+    } else {
+        ShowEntry(GetMenuEntry3(), true);
+    }
 }
 
 void CTutorialBoard::OnPreviousClicked() {

@@ -23,6 +23,7 @@
 #include "menus/CQuillmoorLevelSelectorEntry.h"
 #include "menus/CTutorialBoard.h"
 #include "menus/CreditsFile.h"
+#include "widgets/CTutorialItem.h"
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -322,6 +323,40 @@ TEST_F(TutorialBoardTest, BackRestoresTheIndexAndMenuModeStartsAtZero) {
     EXPECT_TRUE(Shown(5));
     EXPECT_FALSE(Shown(2) || Shown(4));
     EXPECT_EQ(firstRun->TutorialIndex, 2);
+}
+
+// The last page is the pages' own last one, whatever their number: from a menu it offers Done and
+// Previous, before a Versus level Play, Previous and Back, also when the board opens on it.
+TEST_F(TutorialBoardTest, LastPageIsThePagesLastOne) {
+    auto* versus = Make<CQuillmoorLevelSelectorEntry>();
+    versus->SetGameType(LEVEL_GAME_TYPE_Versus);
+    selector->SetSelectedLevelEntry(versus);
+    for (const int pages : {1, 3, 5}) {
+        board->ClearTutorials();
+        for (int i = 0; i < pages; ++i) board->AddTutorial(Make<CTutorialItem>());
+        for (const int start : {-1, 0, pages - 1}) {
+            const bool fromMenu = start < 0;
+            firstRun->tutorialIndex = fromMenu ? 0 : start;
+            board->SetOpenedFromMenu(fromMenu);
+            board->ActivateControls();
+            for (int step = fromMenu ? 0 : start; step < pages - 1; ++step) {
+                EXPECT_TRUE(Shown(2) && Shown(4)) << pages << " pages, from " << start << ", page " << step;
+                EXPECT_FALSE(Shown(3) || Shown(5)) << pages << " pages, from " << start << ", page " << step;
+                board->OnNextClicked();
+            }
+            EXPECT_EQ(board->GetTutorialStep(), pages - 1);
+            EXPECT_FALSE(Shown(2)) << pages << " pages, from " << start;
+            EXPECT_EQ(Shown(5), fromMenu) << pages << " pages, from " << start;
+            EXPECT_EQ(Shown(3), !fromMenu) << pages << " pages, from " << start;
+            EXPECT_EQ(Shown(4), !fromMenu) << pages << " pages, from " << start;
+            EXPECT_EQ(Shown(1), board->GetTutorialStep() != board->StartStep) << pages << " pages, from " << start;
+            board->OnPlayClicked();
+            if (!fromMenu) {
+                EXPECT_EQ(firstRun->tutorialIndex, pages);
+            }
+            board->DeactivateControls();
+        }
+    }
 }
 
 }  // namespace

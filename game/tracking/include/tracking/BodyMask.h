@@ -37,6 +37,10 @@ void ResampleMaskNearest(const uint8_t* source, int32_t sourceWidth, int32_t sou
                          int32_t destinationWidth, int32_t destinationHeight);
 // The four arm segments as one-pixel lines, grey 255 - 250 z for an end joint with 0 <= z <= 1.
 void DrawArmDepthLines(const SMaskView& view, const _SSkeletonData& skeleton);
+// The game's mask of a skeleton as the webcam tracker makes it: the joints moved down by
+// `shoulderOffset` (a share of the image height), the body drawn into the camera-sized mask, that
+// resampled into the game-sized one (when it has pixels) and the arm lines drawn over it.
+void DrawGameMask(const _SSkeletonData& skeleton, float shoulderOffset, const SMaskView& camera, const SMaskView& game);
 // Pixel coordinate to integer: add 0.5 in double precision and truncate toward zero.
 inline int32_t RoundPixel(float v) { return static_cast<int32_t>(static_cast<double>(v) + 0.5); }
 

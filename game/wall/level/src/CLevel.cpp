@@ -234,6 +234,7 @@ Result CLevel::Initialize() {
         m->ForEachTrackObject([this](CTrackObject* o) { AddTrackObject(o); });
     }
     m_fill = m_fillRight = m_lastFill = m_lastFillRight = 0.0f;
+    m_scoredWalls.clear();
     m_hitEffects = static_cast<CHitEffectManager*>(CHitEffectManager::CreateInstance());
     m_hitEffects->Initialize();
     m_hitEffects->SetId("ID_HIT_EFFECT_MANAGER");
@@ -842,6 +843,15 @@ void CLevel::ApplyWallCompletion(CWallBasedObject* wall) {
     m_lastFill = m_fill;
     m_lastFillRight = m_fillRight;
     const CGameData* game = GetGameData();
+    SScoredWall scored;
+    if (const auto* body = dynamic_cast<CWallObject*>(wall); body && body->GetShape())
+        scored.shape = body->GetShape()->GetCategory() + "\\" + body->GetShape()->GetName();
+    scored.fill = m_fill;
+    if (const CCompletionData* grade = game ? SelectCompletionData(m_fill) : nullptr) {
+        scored.grade = grade->GetName();
+        scored.points = std::max(grade->GetCompletionScore(), 0);
+    }
+    m_scoredWalls.push_back(std::move(scored));
     if (!game) return;
     if (m_gameType == LEVEL_GAME_TYPE_Versus) {
         AddCompletionScoresPerSide();

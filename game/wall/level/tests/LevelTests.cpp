@@ -188,6 +188,32 @@ TEST_F(LevelTest, WallsScoreAtTheLineAndEarnTheirGrade) {
     EXPECT_EQ(fits, (std::vector<int32_t>{CWallBasedObject::kPlayersBoth, CWallBasedObject::kPlayersBoth}));
 }
 
+// Each scored wall is recorded in its order with its fit, the grade's name and the grade's points.
+TEST_F(LevelTest, ScoredWallsAreRecordedWithTheirFitGradeAndPoints) {
+    const char* names[5] = {"Lower", "Low", "Average", "Good", "High"};
+    for (int32_t i = 0; i < 5; ++i) grades[i]->SetName(names[i]);
+    Wall(3.0f, 1.0f);
+    Wall(4.0f, 0.6f);
+    Wall(5.0f, 0.1f);
+    Start();
+    EXPECT_TRUE(level->GetScoredWalls().empty());
+    Run(0.05f, 400, [&] { return level->GetScoredWalls().size() == 3; });
+    const auto& scored = level->GetScoredWalls();
+    ASSERT_EQ(scored.size(), 3u);
+    const struct {
+        float fill;
+        const char* grade;
+        int32_t points;
+    } expected[] = {{1.0f, "High", 500}, {0.6f, "Average", 200}, {0.1f, "Lower", 0}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(scored[i].fill, expected[i].fill) << i;
+        EXPECT_EQ(scored[i].grade, expected[i].grade) << i;
+        EXPECT_EQ(scored[i].points, expected[i].points) << i;
+        EXPECT_EQ(scored[i].shape, "") << i;   // not a wall with a shape
+    }
+    EXPECT_EQ(Left()->GetWallsPoints(), 700);
+}
+
 TEST_F(LevelTest, WallPassedOffsetZeroScoresOnTheFirstFrameAtThePosition) {
     CWallBasedObject* w = Wall(3.0f, 1.0f);
     data->SetStartTime(2.5f);   // starts at the first update, track cursor 25

@@ -116,6 +116,8 @@ public:
     int FrameCount() const { return m_frameCount; }
     const SceneSetup& Setup() const { return m_setup; }
     Frame Render(int index) const;
+    // The frame's joints, boxes and times as Render gives them, without the picture or masks.
+    FrameTruth Truth(int index) const;
 
 private:
     SceneSetup m_setup;

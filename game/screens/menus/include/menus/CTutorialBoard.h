@@ -58,6 +58,12 @@ private:
     // The running level's flash manager when the board runs on the level board scene.
     CFlashManager* LevelFlash() const;
     void ResetPointer();
+    // The game's viewport looks through the game camera (with a viewport, a level board and a camera).
+    static void FollowGameCamera(CGame* game);
+    // The index of the last page: the pages' own last one.
+    int32_t LastStep() const;
+    // Next hidden; Done (and Back hidden) from a menu, Play before a level.
+    void ShowLastPageEntries();
     static void ShowEntry(CCoolButton* entry, bool shown);
 
     CObjectRefArray m_tutorials{this, nullptr};

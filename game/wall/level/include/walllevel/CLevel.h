@@ -226,6 +226,15 @@ public:
     float GetLastFillScore() const { return m_lastFill; }
     float GetLastRightFillScore() const { return m_lastFillRight; }
     void SetFillScores(float fill, float right) { m_fill = fill; m_fillRight = right; }
+    // A wall scored since the level started: its shape (category\\name, empty for a battle wall),
+    // its fit and the grade that fit chose, with the grade's points.
+    struct SScoredWall {
+        std::string shape;
+        float fill = 0.0f;
+        std::string grade;
+        int32_t points = 0;
+    };
+    const std::vector<SScoredWall>& GetScoredWalls() const { return m_scoredWalls; }
     bool IsStopped() const { return m_stop; }
     float GetStopTimer() const { return m_stopTimer; }
     const std::vector<CWallBasedObject*>& GetHeldWalls() const { return m_held; }
@@ -309,6 +318,7 @@ private:
     int32_t m_nextWall = 0;
     CWallBasedObject* m_upcoming = nullptr;
     CWallBasedObject* m_lastScored = nullptr;
+    std::vector<SScoredWall> m_scoredWalls;
     bool m_stop = false;
     float m_stopTimer = 0.0f;
     float m_fill = 0.0f, m_fillRight = 0.0f, m_lastFill = 0.0f, m_lastFillRight = 0.0f;

@@ -336,7 +336,7 @@ TEST_F(TutorialBoardTest, LastPageIsThePagesLastOne) {
         for (int i = 0; i < pages; ++i) board->AddTutorial(Make<CTutorialItem>());
         for (const int start : {-1, 0, pages - 1}) {
             const bool fromMenu = start < 0;
-            firstRun->tutorialIndex = fromMenu ? 0 : start;
+            firstRun->TutorialIndex = fromMenu ? 0 : start;
             board->SetOpenedFromMenu(fromMenu);
             board->ActivateControls();
             for (int step = fromMenu ? 0 : start; step < pages - 1; ++step) {
@@ -352,7 +352,7 @@ TEST_F(TutorialBoardTest, LastPageIsThePagesLastOne) {
             EXPECT_EQ(Shown(1), board->GetTutorialStep() != board->StartStep) << pages << " pages, from " << start;
             board->OnPlayClicked();
             if (!fromMenu) {
-                EXPECT_EQ(firstRun->tutorialIndex, pages);
+                EXPECT_EQ(firstRun->TutorialIndex, pages);
             }
             board->DeactivateControls();
         }

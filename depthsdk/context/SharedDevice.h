@@ -22,8 +22,8 @@ public:
     Return<void> updateFrame(bool, int) override { return Return<void>::NoError; }
     void lockFrame() override;
     void releaseFrame() override;
-    // The wrapper itself: its face reads the frame under the wrapper's client id.
-    DataFrame& getDataFrame() override { return *this; }
+    // The shared device's own face; the wrapper's face (itself) reads under the wrapper's client id.
+    DataFrame& getDataFrame() override { return shared->getDataFrame(); }
     Return<String> getDataName(unsigned int index, bool flag) override { return shared->getDataName(index, flag); }
     Return<unsigned int> getDataCount(bool flag) override { return shared->getDataCount(flag); }
     Return<String> getParameterName(unsigned int index) override { return shared->getParameterName(index); }

@@ -1,6 +1,7 @@
 #include "framework/kernels/RegionLabelling.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -159,6 +160,46 @@ void GrowRegionData(int32_t* stack, int w, int h, const uint8_t* mask, uint8_t* 
 
 namespace {
 
+// The byte scans read eight pixels as one word, the first pixel in its lowest byte.
+static_assert(std::endian::native == std::endian::little);
+
+// Eight bytes at a time: the first index in [x, end) whose byte is non-zero (end if none).
+int SkipZeros(const uint8_t* row, int x, int end)
+{
+    while (x + 8 <= end) {
+        uint64_t word;
+        std::memcpy(&word, row + x, sizeof word);
+        if (word != 0) {
+            return x + __builtin_ctzll(word) / 8;
+        }
+        x += 8;
+    }
+    while (x < end && row[x] == 0) {
+        ++x;
+    }
+    return x;
+}
+
+// The first index in [x, end) whose byte is zero (end if none).
+int SkipNonZeros(const uint8_t* row, int x, int end)
+{
+    constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7FULL;
+    while (x + 8 <= end) {
+        uint64_t word;
+        std::memcpy(&word, row + x, sizeof word);
+        // High bit of each byte set where the byte is zero (exact, no borrow between bytes).
+        const uint64_t zero = ~(((word & kLow) + kLow) | word | kLow);
+        if (zero != 0) {
+            return x + __builtin_ctzll(zero) / 8;
+        }
+        x += 8;
+    }
+    while (x < end && row[x] != 0) {
+        ++x;
+    }
+    return x;
+}
+
 // Spans of labelled pixels waiting to be expanded, packed in one int32 each: the index of the
 // first pixel and the length minus one. Every span holds at least one pixel labelled by this
 // call and no pixel is in two spans, so w * h entries always suffice.
@@ -195,15 +236,40 @@ struct SpanGrower {
         }
     }
 
+    // The first free index in [i, end), eight pixels at a time (end if none).
+    int NextFree(int i, int end) const
+    {
+        constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7FULL;
+        constexpr uint64_t kHigh = 0x8080808080808080ULL;
+        while (i + 8 <= end) {
+            uint64_t m;
+            uint64_t v;
+            std::memcpy(&m, mask + i, sizeof m);
+            std::memcpy(&v, visited + i, sizeof v);
+            // High bit of each byte: mask byte non-zero and visited byte zero.
+            const uint64_t maskOn = (((m & kLow) + kLow) | m) & kHigh;
+            const uint64_t notVisited = ~(((v & kLow) + kLow) | v | kLow);
+            const uint64_t free = maskOn & notVisited;
+            if (free != 0) {
+                return i + __builtin_ctzll(free) / 8;
+            }
+            i += 8;
+        }
+        while (i < end && !Free(i)) {
+            ++i;
+        }
+        return i;
+    }
+
     // Labels the free runs of columns [c0, c1] of row y and queues them.
     void ScanRow(int y, int c0, int c1)
     {
         const int base = y * w;
         int c = c0;
         while (c <= c1) {
-            if (!Free(base + c)) {
-                ++c;
-                continue;
+            c = NextFree(base + c, base + c1 + 1) - base;
+            if (c > c1) {
+                break;
             }
             const int start = c;
             while (c <= c1 && Free(base + c)) {
@@ -274,21 +340,28 @@ void GrowRegionData(int32_t* stack, int w, int h, const uint8_t* mask, uint8_t* 
         return;
     }
     SpanGrower g{stack, 0, w, h, mask, labels, visited, static_cast<uint8_t>(labelValue), 0};
-    // Every mask pixel of the seed rectangle is labelled, visited before or not.
+    // Every mask pixel of the seed rectangle is labelled, visited before or not. A run whose
+    // neighbours all lie inside the rectangle can reach nothing new, so only runs on its first
+    // or last row or at its left or right edge are queued.
     for (int y = y0; y < y1; ++y) {
         const int base = y * w;
+        const uint8_t* row = mask + base;
+        const bool edgeRow = y == y0 || y == y1 - 1;
         int x = x0;
         while (x < x1) {
-            if (mask[base + x] == 0) {
-                ++x;
-                continue;
+            x = SkipZeros(row, x, x1);
+            if (x >= x1) {
+                break;
             }
             const int start = x;
-            while (x < x1 && mask[base + x] != 0) {
-                g.Label(base + x);
-                ++x;
+            x = SkipNonZeros(row, x, x1);
+            const size_t length = static_cast<size_t>(x - start);
+            std::memset(labels + base + start, g.label, length);
+            std::memset(visited + base + start, 255, length);
+            g.n += x - start;
+            if (edgeRow || start == x0 || x == x1) {
+                g.Push(base + start, base + x - 1);
             }
-            g.Push(base + start, base + x - 1);
         }
     }
     while (g.top > 0) {

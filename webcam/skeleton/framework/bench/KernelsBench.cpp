@@ -1,5 +1,6 @@
 // Every shared kernel at 640 x 480 (or the size its stage uses), with the OpenCV operation that
-// does the same job measured in the same run. OpenCV runs on one thread, like the kernels.
+// does the same job measured in the same run. OpenCV runs on one thread, like the kernels. A
+// kernel with an OpenCV pair labels itself "measured=KEY" and the pair "anchor=KEY".
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -89,6 +90,7 @@ BENCHMARK(BM_RGBAToGray_OpenCV);
 
 void BM_RGBToYCbCrPlanes(benchmark::State& st)
 {
+    st.SetLabel("measured=rgb_to_ycbcr_planes");
     const auto src = Random(W * H * 3, 2);
     std::vector<uint8_t> y(W * H), cb(W * H), cr(W * H);
     for (auto _ : st) {
@@ -113,6 +115,7 @@ BENCHMARK(BM_RGBToYCrCb_OpenCV);
 // The same planes through OpenCV: conversion into a temporary, then a split.
 void BM_RGBToYCrCbSplit_OpenCV(benchmark::State& st)
 {
+    st.SetLabel("anchor=rgb_to_ycbcr_planes");
     auto src = Random(W * H * 3, 2);
     const cv::Mat in(H, W, CV_8UC3, src.data());
     cv::Mat ycrcb(H, W, CV_8UC3);
@@ -149,6 +152,7 @@ BENCHMARK(BM_YUV420ToRGB);
 
 void BM_HalveImage(benchmark::State& st)
 {
+    st.SetLabel("measured=halve_image");
     const int channels = static_cast<int>(st.range(0));
     const auto src = Random(W * H * channels, 5);
     std::vector<uint8_t> dst(W * H * channels / 4);
@@ -173,6 +177,7 @@ BENCHMARK(BM_HalveImage_Scalar)->Arg(1)->Arg(3);
 
 void BM_HalveImage_OpenCV(benchmark::State& st)
 {
+    st.SetLabel("anchor=halve_image");
     const int channels = static_cast<int>(st.range(0));
     auto src = Random(W * H * channels, 5);
     const cv::Mat in(H, W, CV_8UC(channels), src.data());
@@ -200,6 +205,9 @@ BENCHMARK(BM_DecimateRGBA);
 template <void (*Fn)(const uint8_t*, int16_t*, int, int)>
 void BM_Sobel(benchmark::State& st)
 {
+    if constexpr (Fn == &SobelX) {
+        st.SetLabel("measured=sobel_x");
+    }
     const auto src = Random(W * H, 7);
     std::vector<int16_t> out(W * H);
     for (auto _ : st) {
@@ -217,6 +225,7 @@ BENCHMARK(BM_Sobel<SobelB>)->Name("BM_SobelB");
 // OpenCV's response is signed; the kernel's is its magnitude.
 void BM_SobelX_OpenCVSigned(benchmark::State& st)
 {
+    st.SetLabel("anchor=sobel_x");
     auto src = Random(W * H, 7);
     const cv::Mat in(H, W, CV_8UC1, src.data());
     cv::Mat out(H, W, CV_16SC1);
@@ -283,6 +292,7 @@ BENCHMARK(BM_GaussianLPF);
 
 void BM_CalcWinSum(benchmark::State& st)
 {
+    st.SetLabel("measured=win_sum");
     const auto src = Random(W * H, 11);
     std::vector<int32_t> integral((W + 1) * (H + 1)), out(W * H);
     std::vector<uint8_t> out8(W * H);
@@ -296,6 +306,7 @@ BENCHMARK(BM_CalcWinSum);
 
 void BM_WinSum_OpenCVBoxFilter(benchmark::State& st)
 {
+    st.SetLabel("anchor=win_sum");
     auto src = Random(W * H, 11);
     const cv::Mat in(H, W, CV_8UC1, src.data());
     cv::Mat out(H, W, CV_32SC1);
@@ -310,6 +321,7 @@ BENCHMARK(BM_WinSum_OpenCVBoxFilter);
 
 void BM_IntegrateImage(benchmark::State& st)
 {
+    st.SetLabel("measured=integral");
     const auto src = Random(W * H, 12);
     std::vector<int32_t> out(W * H);
     for (auto _ : st) {
@@ -321,6 +333,7 @@ BENCHMARK(BM_IntegrateImage);
 
 void BM_Integral_OpenCV(benchmark::State& st)
 {
+    st.SetLabel("anchor=integral");
     auto src = Random(W * H, 12);
     const cv::Mat in(H, W, CV_8UC1, src.data());
     cv::Mat out(H + 1, W + 1, CV_32SC1);
@@ -333,6 +346,7 @@ BENCHMARK(BM_Integral_OpenCV);
 
 void BM_ErodeOnHalfGrid(benchmark::State& st)
 {
+    st.SetLabel("measured=erode_half_grid");
     const auto src = Blobs(W / 2, H / 2, 255);
     std::vector<uint8_t> dst(W / 2 * H / 2);
     std::vector<int32_t> work(W / 2 * H / 2);
@@ -347,6 +361,7 @@ BENCHMARK(BM_ErodeOnHalfGrid);
 // (of every pixel).
 void BM_ErodeOnHalfGrid_OpenCVIntegralAndErode(benchmark::State& st)
 {
+    st.SetLabel("anchor=erode_half_grid");
     auto src = Blobs(W / 2, H / 2, 255);
     const cv::Mat in(H / 2, W / 2, CV_8UC1, src.data());
     cv::Mat integral(H / 2 + 1, W / 2 + 1, CV_32SC1);
@@ -376,6 +391,7 @@ BENCHMARK(BM_Erode3x3_OpenCVAllPixels)->Arg(1)->Arg(0);
 
 void BM_DilateRuns(benchmark::State& st)
 {
+    st.SetLabel("measured=dilate");
     const auto src = Blobs(W, H, 255);
     std::vector<uint8_t> dst(W * H);
     for (auto _ : st) {
@@ -387,6 +403,7 @@ BENCHMARK(BM_DilateRuns);
 
 void BM_Dilate3x3_OpenCV(benchmark::State& st)
 {
+    st.SetLabel("anchor=dilate");
     auto src = Blobs(W, H, 255);
     std::vector<uint8_t> dst(W * H);
     for (auto _ : st) {
@@ -425,6 +442,9 @@ BENCHMARK(BM_SmoothRegion3x3);
 template <int (*Fn)(const uint8_t*, int, int32_t*, int*)>
 void BM_FindNonZero(benchmark::State& st)
 {
+    if constexpr (Fn == &FindNonZeroIndices || Fn == &FindNonZeroIndicesWide) {
+        st.SetLabel("measured=find_non_zero");
+    }
     const auto mask = Blobs(W / 2, H / 2, 255);
     std::vector<int32_t> idx(W / 2 * H / 2);
     int count = 0;
@@ -439,6 +459,7 @@ BENCHMARK(BM_FindNonZero<scalar::FindNonZeroIndices>)->Name("BM_FindNonZeroIndic
 
 void BM_FindNonZero_OpenCV(benchmark::State& st)
 {
+    st.SetLabel("anchor=find_non_zero");
     auto mask = Blobs(W / 2, H / 2, 255);
     const cv::Mat in(H / 2, W / 2, CV_8UC1, mask.data());
     std::vector<cv::Point> points;
@@ -476,6 +497,9 @@ BENCHMARK(BM_VarianceFromMean);
 template <void (*Fn)(int32_t*, int, int, const uint8_t*, uint8_t*, uint8_t*, int, int, int, int, int, int*)>
 void BM_GrowRegion(benchmark::State& st)
 {
+    if constexpr (Fn == &GrowRegionData) {
+        st.SetLabel("measured=grow_region");
+    }
     const int w = 160, h = 120;
     const auto mask = Blobs(w, h, 255);
     std::vector<int32_t> stack(w * h);
@@ -493,6 +517,9 @@ BENCHMARK(BM_GrowRegion<scalar::GrowRegionData>)->Name("BM_GrowRegion_Scalar");
 void BM_ConnectedComponents8_OpenCV(benchmark::State& st)
 {
     const int w = static_cast<int>(st.range(0)), h = w * 3 / 4;
+    if (w == 160) {
+        st.SetLabel("anchor=grow_region");   // the map size of the region growth
+    }
     auto mask = Blobs(w, h, 255);
     const cv::Mat in(h, w, CV_8UC1, mask.data());
     cv::Mat labels;
@@ -504,6 +531,7 @@ BENCHMARK(BM_ConnectedComponents8_OpenCV)->Arg(160)->Arg(640);
 
 void BM_LabelBitmapComponents(benchmark::State& st)
 {
+    st.SetLabel("measured=label_bitmap");
     const auto mask = Blobs(W, H, 1);
     CBitMap map(W, H);
     for (int y = 0; y < H; ++y) {
@@ -524,6 +552,7 @@ BENCHMARK(BM_LabelBitmapComponents);
 
 void BM_ConnectedComponents4_OpenCV(benchmark::State& st)
 {
+    st.SetLabel("anchor=label_bitmap");
     auto mask = Blobs(W, H, 255);
     const cv::Mat in(H, W, CV_8UC1, mask.data());
     cv::Mat labels, stats, centroids;

@@ -158,12 +158,12 @@ EReturnCode CForegroundExtractor::DoProcess()
     ProcessFrame(in.m_grayVGA, in.m_crQVGA, &pose, false, in.m_prevSkeleton);
 
     CForegroundExtractorOutput& out = Outputs();
-    foreground::CopyPixels(m_silhouette.m_map, out.m_fgdMapQQVGA);
+    foreground::CopyPixels(m_silhouette.m_silhouette_QQVGA, out.m_fgdMapQQVGA);
     // The shadow stage needs the frame's colour image; without one the silhouette passes as it is.
     if (m_use_shadow_removal && m_shadow_removal.IsStarted() && HasSize(in.m_rgbQVGA, 2 * kWidth, 2 * kHeight, 24)) {
-        m_shadow_removal.Detect(in.m_rgbQVGA, m_silhouette.m_map, m_Y_model.m_learned, m_Cr_model.m_learned,
-                                m_motion.m_now, m_fake);
-        m_shadow_removal.Remove(out.m_fgdMapQQVGA, out.m_fgdMapQQVGA);
+        m_shadow_removal.DetectShadows(in.m_rgbQVGA, m_silhouette.m_silhouette_QQVGA, m_Y_model.m_learned, m_Cr_model.m_learned,
+                                m_motion.m_motion_now, m_fake);
+        m_shadow_removal.RemoveShadows(out.m_fgdMapQQVGA, out.m_fgdMapQQVGA);
     }
     foreground::UpSample(out.m_fgdMapQQVGA, out.m_fgdMapB);
     out.m_foregroundIndexesNum = UpSampledIndices(out.m_fgdMapQQVGA->m_data, kWidth, kHeight, out.m_foregroundIndexes);
@@ -187,22 +187,22 @@ EReturnCode CForegroundExtractor::ProcessFrame(const ImagePtr& Y_VGA, const Imag
         m_calibration_frame = m_frames_num;
     }
     PreProcess(Y_VGA, Cr_QVGA);
-    m_motion.Update(m_Y_QQVGA);
-    m_fake.Prepare(calibrating, AfterCalibration(), skeleton, pose);
-    m_unlearner.PrepareLearningMap(calibrating, m_fake, m_silhouette.m_map);
+    m_motion.PrepareMotionMap(m_Y_QQVGA);
+    m_fake.PrepareFakeSilhouette(calibrating, AfterCalibration(), skeleton, pose);
+    m_unlearner.PrepareHistUpdateValidMap(calibrating, m_fake, m_silhouette.m_silhouette_QQVGA);
     m_unlearner.ValidateUnlearned(calibrating, m_frames_num, AfterCalibration(), m_Y_QQVGA, m_Y_model, m_fake,
-                                  m_motion.m_now);
+                                  m_motion.m_motion_now);
     // Both channels read the labels and the head label of the last silhouette.
-    const uint8_t* fake = m_fake.m_map->m_data;
+    const uint8_t* fake = m_fake.m_fake_silhouette->m_data;
     const uint8_t* labels = m_silhouette.m_labels->m_data;
-    const uint8_t* motion = m_motion.m_now->m_data;
-    const uint8_t* mayLearn = m_unlearner.m_mayLearn->m_data;
-    m_Y_model.Update(m_Y_QQVGA->m_data, fake, labels, m_silhouette.m_headLabel, motion, mayLearn);
-    m_Cr_model.Update(m_Cr_QQVGA->m_data, fake, labels, m_silhouette.m_headLabel, motion, mayLearn);
+    const uint8_t* motion = m_motion.m_motion_now->m_data;
+    const uint8_t* mayLearn = m_unlearner.m_hist_update_valid->m_data;
+    m_Y_model.Update(m_Y_QQVGA->m_data, fake, labels, m_silhouette.m_head_label, motion, mayLearn);
+    m_Cr_model.Update(m_Cr_QQVGA->m_data, fake, labels, m_silhouette.m_head_label, motion, mayLearn);
     m_unlearner.FillUnlearnedHoles(m_frames_num, m_calibration_frame, m_Y_QQVGA, m_Y_model, m_Cr_model, m_fake);
     Outputs().m_backgroundReady = IsBackgroundReady();
     const bool learnedOnly = m_frames_num < foreground::CUnlearner::kEnclosedFrame;
-    if (m_silhouette.Create(m_Y_QQVGA, m_Y_model, m_Cr_QQVGA, m_Cr_model, learnedOnly, m_motion.m_fiveFrames, pose,
+    if (m_silhouette.Create(m_Y_QQVGA, m_Y_model, m_Cr_QQVGA, m_Cr_model, learnedOnly, m_motion.m_motion_5_frames, pose,
                             static_cast<int>(m_currentFrameId)) < 0) {
         return RC_DID_NOT_PASS;
     }

@@ -29,14 +29,14 @@ void CShadowRemoval::SetDebugDisplay(const std::shared_ptr<IDebugDisplay>& displ
     }
 }
 
-void CShadowRemoval::Detect(const ImagePtr& rgbQvga, const ImagePtr& silhouette, const ImagePtr& yLearned,
+void CShadowRemoval::DetectShadows(const ImagePtr& rgbQvga, const ImagePtr& silhouette, const ImagePtr& yLearned,
                             const ImagePtr& crLearned, const ImagePtr& motionNow, const CFakeSilhouette& fake)
 {
     HalveRGBBilinear(rgbQvga->m_data, m_rgb->m_data, kWidth, kHeight);
-    m_detector->Process(silhouette, yLearned, crLearned, m_rgb, motionNow, fake.m_map, fake.m_valid);
+    m_detector->Process(silhouette, yLearned, crLearned, m_rgb, motionNow, fake.m_fake_silhouette, fake.m_fake_silhouette_valid);
 }
 
-void CShadowRemoval::Remove(const ImagePtr& source, const ImagePtr& target)
+void CShadowRemoval::RemoveShadows(const ImagePtr& source, const ImagePtr& target)
 {
     const uint8_t* shadows = m_detector->GetShadowsImage()->m_data;
     uint8_t* holes = m_holes->m_data;

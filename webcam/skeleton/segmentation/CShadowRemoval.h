@@ -22,11 +22,11 @@ public:
     const CShadowDetector* Detector() const { return m_detector.get(); }
 
     // The detector's shadow map for this frame from the 320 x 240 colour image.
-    void Detect(const ImagePtr& rgbQvga, const ImagePtr& silhouette, const ImagePtr& yLearned,
+    void DetectShadows(const ImagePtr& rgbQvga, const ImagePtr& silhouette, const ImagePtr& yLearned,
                 const ImagePtr& crLearned, const ImagePtr& motionNow, const CFakeSilhouette& fake);
     // target = source without the shadow pixels, except where that would enclose a new gap; the
     // gaps source already had stay open. source and target may be the same map.
-    void Remove(const ImagePtr& source, const ImagePtr& target);
+    void RemoveShadows(const ImagePtr& source, const ImagePtr& target);
 
 private:
     std::unique_ptr<CShadowDetector> m_detector;

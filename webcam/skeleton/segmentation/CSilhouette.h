@@ -31,7 +31,7 @@ public:
     // The silhouette within 3 pixels of over-exposed luma, doubled into the 320 x 240 target.
     void CreateBackLightMap(const ImagePtr& y, const ImagePtr& target);
 
-    int Label(const ImagePtr& map, const ImagePtr& labels, int32_t* areas, int maxLabels, int width, int height)
+    int CreateLabels(const ImagePtr& map, const ImagePtr& labels, int32_t* areas, int maxLabels, int width, int height)
     {
         return m_labeller.Label(map, labels, areas, maxLabels, width, height);
     }
@@ -43,11 +43,11 @@ public:
     void MarkHeadLabels(const facePose_type& pose);
 
     // The stage's state, which the other stages read where the extractor hands it on.
-    ImagePtr m_map;
+    ImagePtr m_silhouette_QQVGA;
     ImagePtr m_labels;
-    int32_t m_labelsNum = 0;
-    int32_t m_labelAreas[kMaxLabels] = {};
-    int32_t m_headLabel = -1;
+    int32_t m_labels_num = 0;
+    int32_t m_label_areas[kMaxLabels] = {};
+    int32_t m_head_label = -1;
 
 private:
     void CountLabelMotion(const ImagePtr& motionFive);
@@ -57,10 +57,10 @@ private:
     CArray2D<int32_t> m_intMapQvga;
     int32_t m_labelMotion[kMaxLabels] = {};
     uint8_t m_labelHasMotion[kMaxLabels] = {};
-    ImagePtr m_workA;
-    ImagePtr m_workB;
-    ImagePtr m_workQvgaA;
-    ImagePtr m_workQvgaB;
+    ImagePtr m_work_A;
+    ImagePtr m_work_B;
+    ImagePtr m_work_QVGA_A;
+    ImagePtr m_work_QVGA_B;
     uint8_t m_row[kQvgaWidth] = {};
 };
 

@@ -54,32 +54,32 @@ public:
     ImagePtr& m_Y_candidate = m_Y_model.m_candidate;
     ImagePtr& m_Y_learned = m_Y_model.m_learned;
     ImagePtr& m_Cr_learned = m_Cr_model.m_learned;
-    ImagePtr& m_motion_now = m_motion.m_now;
-    ImagePtr& m_motion_5_frames = m_motion.m_fiveFrames;
-    ImagePtr& m_fake_silhouette = m_fake.m_map;
-    bool& m_fake_silhouette_valid = m_fake.m_valid;
-    int32_t& m_torso_top = m_fake.m_torsoTop;
-    int32_t& m_torso_bottom = m_fake.m_torsoBottom;
-    int32_t& m_torso_left = m_fake.m_torsoLeft;
-    int32_t& m_torso_right = m_fake.m_torsoRight;
-    int32_t& m_torso_inner_left = m_fake.m_torsoInnerLeft;
-    int32_t& m_torso_inner_right = m_fake.m_torsoInnerRight;
-    ImagePtr& m_hist_update_valid = m_unlearner.m_mayLearn;
-    ImagePtr& m_Y_at_calibration = m_unlearner.m_yAtCalibration;
-    ImagePtr& m_silhouette_QQVGA = m_silhouette.m_map;
+    ImagePtr& m_motion_now = m_motion.m_motion_now;
+    ImagePtr& m_motion_5_frames = m_motion.m_motion_5_frames;
+    ImagePtr& m_fake_silhouette = m_fake.m_fake_silhouette;
+    bool& m_fake_silhouette_valid = m_fake.m_fake_silhouette_valid;
+    int32_t& m_torso_top = m_fake.m_torso_top;
+    int32_t& m_torso_bottom = m_fake.m_torso_bottom;
+    int32_t& m_torso_left = m_fake.m_torso_left;
+    int32_t& m_torso_right = m_fake.m_torso_right;
+    int32_t& m_torso_inner_left = m_fake.m_torso_inner_left;
+    int32_t& m_torso_inner_right = m_fake.m_torso_inner_right;
+    ImagePtr& m_hist_update_valid = m_unlearner.m_hist_update_valid;
+    ImagePtr& m_Y_at_calibration = m_unlearner.m_Y_at_calibration;
+    ImagePtr& m_silhouette_QQVGA = m_silhouette.m_silhouette_QQVGA;
     ImagePtr& m_labels = m_silhouette.m_labels;
-    int32_t& m_labels_num = m_silhouette.m_labelsNum;
-    int32_t (&m_label_areas)[kMaxLabels] = m_silhouette.m_labelAreas;
-    int32_t& m_head_label = m_silhouette.m_headLabel;
+    int32_t& m_labels_num = m_silhouette.m_labels_num;
+    int32_t (&m_label_areas)[kMaxLabels] = m_silhouette.m_label_areas;
+    int32_t& m_head_label = m_silhouette.m_head_label;
 
     int CreateLabels(const ImagePtr& map, const ImagePtr& labels, int32_t* areas, int maxLabels, int w, int h)
     {
-        return m_silhouette.Label(map, labels, areas, maxLabels, w, h);
+        return m_silhouette.CreateLabels(map, labels, areas, maxLabels, w, h);
     }
-    int ExtendCCWithMotion(const ImagePtr& sil) { return m_silhouette.ExtendCCWithMotion(sil, m_motion.m_fiveFrames); }
+    int ExtendCCWithMotion(const ImagePtr& sil) { return m_silhouette.ExtendCCWithMotion(sil, m_motion.m_motion_5_frames); }
     int EliminateCCWithNoMotion(const ImagePtr& sil)
     {
-        return m_silhouette.EliminateCCWithNoMotion(sil, m_motion.m_fiveFrames);
+        return m_silhouette.EliminateCCWithNoMotion(sil, m_motion.m_motion_5_frames);
     }
     void MarkHeadLabels(const facePose_type* pose) { m_silhouette.MarkHeadLabels(*pose); }
     int FillHoles(const ImagePtr& map, int maxArea, bool ignoreBottomEdge)
@@ -93,19 +93,19 @@ public:
     void ValidateUnlearned(bool calibrating)
     {
         m_unlearner.ValidateUnlearned(calibrating, m_frames_num, AfterCalibration(), m_Y_QQVGA, m_Y_model, m_fake,
-                                      m_motion.m_now);
+                                      m_motion.m_motion_now);
     }
     bool PrepareFakeSilhouette(bool calibrating, const std::shared_ptr<CSkeleton>& skeleton, const facePose_type* pose)
     {
-        return m_fake.Prepare(calibrating, AfterCalibration(), skeleton, pose);
+        return m_fake.PrepareFakeSilhouette(calibrating, AfterCalibration(), skeleton, pose);
     }
-    int PrepareMotionMap() { return m_motion.Update(m_Y_QQVGA); }
+    int PrepareMotionMap() { return m_motion.PrepareMotionMap(m_Y_QQVGA); }
     // The Y model's step over the listed pixels with this frame's motion and learning maps.
     void ProcessDiffRowPixles(const int32_t* list, int num, const uint8_t* current, int threshold)
     {
-        m_Y_model.StepDifferent(list, num, current, m_motion.m_now->m_data, m_unlearner.m_mayLearn->m_data, threshold);
+        m_Y_model.StepDifferent(list, num, current, m_motion.m_motion_now->m_data, m_unlearner.m_hist_update_valid->m_data, threshold);
     }
-    void RemoveShadows(const ImagePtr& source, const ImagePtr& target) { m_shadow_removal.Remove(source, target); }
+    void RemoveShadows(const ImagePtr& source, const ImagePtr& target) { m_shadow_removal.RemoveShadows(source, target); }
 
     // One model step on planes of uniform luma (full range) and Cr, without a head.
     EReturnCode Step(uint8_t luma, uint8_t cr = 128)

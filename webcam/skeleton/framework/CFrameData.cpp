@@ -91,22 +91,22 @@ void CFrameData::UpdateFromFlickerProcessorOutput(const CFlickerProcessorOutput&
 void CFrameData::FillFgdExtInput(CForegroundExtractorInput& input)
 {
     SetFrameAndTime(input);
-    input.m_rgbQVGA = m_rgbQVGA;
-    input.m_grayVGA = m_grayVGA;
-    input.m_crQVGA = m_crQVGA;
+    input.m_rgb_QVGA = m_rgbQVGA;
+    input.m_Y_VGA = m_grayVGA;
+    input.m_Cr_QVGA = m_crQVGA;
     input.m_head = m_head;
-    input.m_learningAllowed = IsLearning();
+    input.m_background_phase = IsLearning();
 }
 
 void CFrameData::UpdateFromFgdExtOutput(const CForegroundExtractorOutput& output)
 {
-    m_fgdMapA = output.m_fgdMapA;
-    m_fgdMapB = output.m_fgdMapB;
-    m_fgdMapC = output.m_fgdMapC;
-    m_fgdMapQQVGA = output.m_fgdMapQQVGA;
-    m_foregroundIndexes = output.m_foregroundIndexes;
-    m_foregroundIndexesNum = output.m_foregroundIndexesNum;
-    m_backgroundReady = output.m_backgroundReady;
+    m_fgdMapA = output.m_backLightFgd_QVGA;
+    m_fgdMapB = output.m_fgd_QVGA;
+    m_fgdMapC = output.m_dilatedFgd_QVGA;
+    m_fgdMapQQVGA = output.m_fgd_QQVGA;
+    m_foregroundIndexes = output.m_background_indexes_QVGA;
+    m_foregroundIndexesNum = output.m_background_indexes_QVGA_num;
+    m_backgroundReady = output.m_background_ready;
 }
 
 void CFrameData::FillSkinPreparatorInput(CSkinPreparatorInput& input)

@@ -98,7 +98,7 @@ TEST(Records, DefaultsOfTheLaterStages)
 TEST(Records, ForegroundOutputOwnsItsIndexList)
 {
     auto out = std::make_unique<CForegroundExtractorOutput>();
-    ASSERT_NE(out->m_foregroundIndexes, nullptr);
-    out->m_foregroundIndexes[kQvgaPixels - 1] = 76799; // room for every QVGA pixel
+    ASSERT_NE(out->m_background_indexes_QVGA, nullptr);
+    out->m_background_indexes_QVGA[kQvgaPixels - 1] = 76799; // room for every QVGA pixel
     out.reset(); // freed here (the address sanitizer reports a leak otherwise)
 }

@@ -6,12 +6,12 @@
 
 namespace foreground {
 
-CComponentLabeller::CComponentLabeller() : m_stack(kWidth, kHeight) {}
+CComponentLabeller::CComponentLabeller() : m_label_stack(kWidth, kHeight) {}
 
 bool CComponentLabeller::Allocate()
 {
     m_visited = NewMap();
-    return m_visited != nullptr && m_stack.m_data != nullptr;
+    return m_visited != nullptr && m_label_stack.m_data != nullptr;
 }
 
 int CComponentLabeller::Label(const ImagePtr& map, const ImagePtr& labels, int32_t* areas, int maxLabels, int width,
@@ -34,7 +34,7 @@ int CComponentLabeller::Label(const ImagePtr& map, const ImagePtr& labels, int32
             }
             // Seeds on the first row or column or the last two rows or columns start nothing.
             int count = 0;
-            GrowRegionData(m_stack.m_data, width, height, on, labels->m_data, visited, x, y, x + 1, y + 1, label,
+            GrowRegionData(m_label_stack.m_data, width, height, on, labels->m_data, visited, x, y, x + 1, y + 1, label,
                            &count);
             if (count != 0) {
                 areas[label] = count;

@@ -28,7 +28,7 @@ public:
     int FillHoles(const ImagePtr& map, int maxArea, bool ignoreBottomEdge);
 
 private:
-    CArray2D<int32_t> m_stack;
+    CArray2D<int32_t> m_label_stack;
     ImagePtr m_visited;
 };
 

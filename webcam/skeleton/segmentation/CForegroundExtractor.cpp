@@ -202,7 +202,7 @@ EReturnCode CForegroundExtractor::ProcessFrame(const ImagePtr& Y_VGA, const Imag
     m_unlearner.FillUnlearnedHoles(m_frames_num, m_calibration_frame, m_Y_QQVGA, m_Y_model, m_Cr_model, m_fake);
     Outputs().m_background_ready = IsBackgroundReady();
     const bool learnedOnly = m_frames_num < foreground::CUnlearner::kEnclosedFrame;
-    if (m_silhouette.Create(m_Y_QQVGA, m_Y_model, m_Cr_QQVGA, m_Cr_model, learnedOnly, m_motion.m_motion_5_frames, pose,
+    if (m_silhouette.CreateForeground(m_Y_QQVGA, m_Y_model, m_Cr_QQVGA, m_Cr_model, learnedOnly, m_motion.m_motion_5_frames, pose,
                             static_cast<int>(m_currentFrameId)) < 0) {
         return RC_DID_NOT_PASS;
     }

@@ -22,7 +22,7 @@ public:
     ImagePtr m_motion_5_frames;
 
 private:
-    std::deque<ImagePtr> m_recent;   // newest first
+    std::deque<ImagePtr> m_recent_Y_frames;   // newest first
 };
 
 } // namespace foreground

@@ -17,9 +17,9 @@ public:
     bool Allocate();
     // Starts the detector; showDebug shows its window on the display.
     void Start(bool showDebug, const std::shared_ptr<IDebugDisplay>& display);
-    bool IsStarted() const { return m_detector != nullptr; }
+    bool IsStarted() const { return m_shadow_detector != nullptr; }
     void SetDebugDisplay(const std::shared_ptr<IDebugDisplay>& display);
-    const CShadowDetector* Detector() const { return m_detector.get(); }
+    const CShadowDetector* Detector() const { return m_shadow_detector.get(); }
 
     // The detector's shadow map for this frame from the 320 x 240 colour image.
     void DetectShadows(const ImagePtr& rgbQvga, const ImagePtr& silhouette, const ImagePtr& yLearned,
@@ -29,7 +29,7 @@ public:
     void RemoveShadows(const ImagePtr& source, const ImagePtr& target);
 
 private:
-    std::unique_ptr<CShadowDetector> m_detector;
+    std::unique_ptr<CShadowDetector> m_shadow_detector;
     ImagePtr m_rgb;     // 160 x 120 colour
     ImagePtr m_holes;
     ImagePtr m_filled;

@@ -10,7 +10,7 @@
 
 namespace foreground {
 
-CSilhouette::CSilhouette() : m_intMapQvga(kQvgaWidth, kQvgaHeight) {}
+CSilhouette::CSilhouette() : m_int_map_QVGA(kQvgaWidth, kQvgaHeight) {}
 
 bool CSilhouette::Allocate()
 {
@@ -23,7 +23,7 @@ bool CSilhouette::Allocate()
         *image = NewMap(kQvgaWidth, kQvgaHeight);
         images = images && *image != nullptr;
     }
-    return m_labeller.Allocate() && images && m_intMapQvga.m_data != nullptr;
+    return m_labeller.Allocate() && images && m_int_map_QVGA.m_data != nullptr;
 }
 
 void CSilhouette::Reset()
@@ -32,7 +32,7 @@ void CSilhouette::Reset()
     m_head_label = -1;
 }
 
-int CSilhouette::Create(const ImagePtr& y, const CBackgroundModel& yModel, const ImagePtr& cr,
+int CSilhouette::CreateForeground(const ImagePtr& y, const CBackgroundModel& yModel, const ImagePtr& cr,
                         const CBackgroundModel& crModel, bool learnedOnly, const ImagePtr& motionFive,
                         const facePose_type* pose, int frameId)
 {
@@ -46,7 +46,7 @@ int CSilhouette::Create(const ImagePtr& y, const CBackgroundModel& yModel, const
     DilateSquare(m_work_QVGA_B->m_data, m_work_QVGA_A->m_data, m_row, kQvgaWidth, kQvgaHeight, 5);
     TimeMeasTic("CForegroundExtractor::ErodeDiluted2", frameId);
     // Only the even pixels of the last erosion are kept by the reduction.
-    ErodeOnHalfGrid(m_intMapQvga, *m_work_QVGA_A, *m_work_QVGA_B, 3);
+    ErodeOnHalfGrid(m_int_map_QVGA, *m_work_QVGA_A, *m_work_QVGA_B, 3);
     TimeMeasToc("CForegroundExtractor::ErodeDiluted2", frameId);
     DownSample(m_work_QVGA_B, m_silhouette_QQVGA);
     TimeMeasToc("CForegroundExtractor::ErodeDilateErode", frameId);
@@ -83,14 +83,14 @@ void CSilhouette::CreateBackLightMap(const ImagePtr& y, const ImagePtr& target)
 void CSilhouette::CountLabelMotion(const ImagePtr& motionFive)
 {
     const int used = std::min(m_labels_num, kMaxLabels);
-    std::fill(m_labelMotion, m_labelMotion + used, 0);
+    std::fill(m_label_motion, m_label_motion + used, 0);
     const uint8_t* motion = motionFive->m_data;
     const uint8_t* labels = m_labels->m_data;
     for (int i = 0; i < kPixels; ++i) {
-        m_labelMotion[labels[i]] += motion[i] != 0 ? 1 : 0;
+        m_label_motion[labels[i]] += motion[i] != 0 ? 1 : 0;
     }
     for (int j = 0; j < used; ++j) {
-        m_labelHasMotion[j] = m_labelMotion[j] >= 1 ? 1 : 0;
+        m_label_has_motion[j] = m_label_motion[j] >= 1 ? 1 : 0;
     }
 }
 
@@ -104,7 +104,7 @@ int CSilhouette::ExtendCCWithMotion(const ImagePtr& silhouette, const ImagePtr& 
     const uint8_t* labels = m_labels->m_data;
     uint8_t* still = m_work_A->m_data;
     for (int i = 0; i < kPixels; ++i) {
-        still[i] = m_labelHasMotion[labels[i]] != 0 ? still[i] : 0;
+        still[i] = m_label_has_motion[labels[i]] != 0 ? still[i] : 0;
     }
     DilateSquare(m_work_A->m_data, m_work_B->m_data, m_row, kWidth, kHeight, 3);
     uint8_t* sil = silhouette->m_data;
@@ -124,7 +124,7 @@ int CSilhouette::EliminateCCWithNoMotion(const ImagePtr& silhouette, const Image
     const uint8_t* labels = m_labels->m_data;
     uint8_t* sil = silhouette->m_data;
     for (int i = 0; i < kPixels; ++i) {
-        sil[i] = m_labelHasMotion[labels[i]] != 0 ? sil[i] : 0;
+        sil[i] = m_label_has_motion[labels[i]] != 0 ? sil[i] : 0;
     }
     return 0;
 }

@@ -26,7 +26,7 @@ public:
 
     // This frame's silhouette; with learnedOnly a channel's difference counts only where it is
     // learnt. Returns -1 when the components could not be made.
-    int Create(const ImagePtr& y, const CBackgroundModel& yModel, const ImagePtr& cr, const CBackgroundModel& crModel,
+    int CreateForeground(const ImagePtr& y, const CBackgroundModel& yModel, const ImagePtr& cr, const CBackgroundModel& crModel,
                bool learnedOnly, const ImagePtr& motionFive, const facePose_type* pose, int frameId);
     // The silhouette within 3 pixels of over-exposed luma, doubled into the 320 x 240 target.
     void CreateBackLightMap(const ImagePtr& y, const ImagePtr& target);
@@ -54,9 +54,9 @@ private:
     void RemoveSaturatedPixels(const ImagePtr& y);
 
     CComponentLabeller m_labeller;
-    CArray2D<int32_t> m_intMapQvga;
-    int32_t m_labelMotion[kMaxLabels] = {};
-    uint8_t m_labelHasMotion[kMaxLabels] = {};
+    CArray2D<int32_t> m_int_map_QVGA;
+    int32_t m_label_motion[kMaxLabels] = {};
+    uint8_t m_label_has_motion[kMaxLabels] = {};
     ImagePtr m_work_A;
     ImagePtr m_work_B;
     ImagePtr m_work_QVGA_A;

@@ -326,17 +326,17 @@ void CFrameData::UpdateFromPalmDetectorOutput(const CPalmDetectorOutput& output)
 void CFrameData::FillPalmTrackerInput(CPalmTrackerInput& input)
 {
     SetFrameAndTime(input);
-    input.m_rgbVGA = m_rgbVGA;
-    input.m_fgdMapB = m_fgdMapB;
-    input.m_grayVGA = m_grayVGA;
+    input.m_rgbImage = m_rgbVGA;
+    input.m_fgdMap = m_fgdMapB;
+    input.m_grayImage = m_grayVGA;
 }
 
 void CFrameData::UpdateFromPalmTrackerOutput(const CPalmTrackerOutput& output)
 {
-    m_palmValue = static_cast<uint8_t>(output.m_palmValue);
-    std::copy(std::begin(output.m_palmCandidates), std::end(output.m_palmCandidates), m_palmCandidates);
-    m_palmCount = output.m_palmCount;
-    m_palmFlag = output.m_palmFlag;
+    m_palmValue = static_cast<uint8_t>(output.m_found);
+    std::copy(std::begin(output.m_palms), std::end(output.m_palms), m_palmCandidates);
+    m_palmCount = output.m_numPalms;
+    m_palmFlag = output.m_wasActive;
 }
 
 void CFrameData::FillLPFInput(CLimbPathFinderInput& input)

@@ -93,7 +93,7 @@ CPalmDetectorOutput::CPalmDetectorOutput() : m_palmMap(Qvga8()) {}
 
 CPalmTrackerOutput::CPalmTrackerOutput()
 {
-    for (auto& candidate : m_palmCandidates) {
+    for (auto& candidate : m_palms) {
         candidate = std::make_shared<CMFCandidate>();
     }
 }

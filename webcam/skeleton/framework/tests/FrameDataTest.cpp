@@ -240,11 +240,11 @@ TEST(FrameData, StageExchangesShareWhatTheyCarry)
     EXPECT_EQ(lpf.m_partitionValues[2], 9);
 
     CPalmTrackerOutput palms;
-    palms.m_palmValue = true;
-    palms.m_palmCount = 2;
+    palms.m_found = true;
+    palms.m_numPalms = 2;
     f->UpdateFromPalmTrackerOutput(palms);
     EXPECT_EQ(f->m_palmValue, 1);
-    EXPECT_EQ(f->m_palmCandidates[1], palms.m_palmCandidates[1]);
+    EXPECT_EQ(f->m_palmCandidates[1], palms.m_palms[1]);
 
     CSHROutput shr;
     shr.m_facesNum = 10;

@@ -83,7 +83,7 @@ TEST(Records, DefaultsOfTheLaterStages)
     CMapsCombinerOutput maps;
     EXPECT_TRUE(tubes.m_tubeMaps[4] && maps.m_combinedMaps[10]);
     CPalmTrackerOutput palms;
-    EXPECT_EQ(palms.m_palmCandidates[1]->GetFrameId(), 0xFFFFFFFFu);
+    EXPECT_EQ(palms.m_palms[1]->GetFrameId(), 0xFFFFFFFFu);
     CWarningManagerOutput wm;
     ASSERT_TRUE(wm.m_warnings);
     EXPECT_TRUE(wm.m_warnings->Codes().empty());

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kDirTypes[CLimbPathFinder::kOrientations] = {0, 0, 0, 2, 2, 2, 2, 2, 1, 1,
                                                             1, 1, 1, 3, 3, 3, 3, 3, 0, 0};
-constexpr int kJointLimits[5] = {2, 7, 10, 1, 19};
+constexpr int kHandBinLimits[5] = {2, 7, 10, 1, 19};
 constexpr int kNoTube = 255;
 
 // 0.85^(3 - s) in double, reciprocal above 3, rounded to single precision.
@@ -166,11 +166,11 @@ CLimbPathFinder& CLimbPathFinder::operator=(const CLimbPathFinder& other)
     m_widthHand = other.m_widthHand;
     m_nmsSqDistance = other.m_nmsSqDistance;
     m_useChildrenMode = other.m_useChildrenMode;
-    m_headSizeHysteresis = other.m_headSizeHysteresis
-                               ? std::make_unique<HysteresisQuantizer>(*other.m_headSizeHysteresis)
+    m_distanceQuantizer = other.m_distanceQuantizer
+                               ? std::make_unique<HysteresisQuantizer>(*other.m_distanceQuantizer)
                                : nullptr;
     m_currDistanceState = other.m_currDistanceState;
-    std::copy(std::begin(other.m_jointLimits), std::end(other.m_jointLimits), m_jointLimits);
+    std::copy(std::begin(other.m_handBinLimits), std::end(other.m_handBinLimits), m_handBinLimits);
     m_longSleeve = other.m_longSleeve;
     return *this;
 }
@@ -269,10 +269,10 @@ EReturnCode CLimbPathFinder::Init()
         }
     }
     m_useChildrenMode = config.GetBoolean(L"/Skeleton/Modes/UseChildrenMode");
-    m_headSizeHysteresis = std::make_unique<HysteresisQuantizer>(thresholds, 0, 1000, 2, 5, 2);
-    m_headSizeHysteresis->SetLevel(1);
+    m_distanceQuantizer = std::make_unique<HysteresisQuantizer>(thresholds, 0, 1000, 2, 5, 2);
+    m_distanceQuantizer->SetLevel(1);
     m_currDistanceState = 1;
-    std::copy(std::begin(kJointLimits), std::end(kJointLimits), m_jointLimits);
+    std::copy(std::begin(kHandBinLimits), std::end(kHandBinLimits), m_handBinLimits);
     return RC_OK;
 }
 
@@ -309,12 +309,12 @@ void CLimbPathFinder::GetLimbBinPixeslList(int bin, int lengthIndex, int listInd
 
 void CLimbPathFinder::UpdateCurrDistanceState(float headWidth)
 {
-    m_headSizeHysteresis->UpdateLevel(headWidth);
-    int s = m_headSizeHysteresis->GetLevel();
+    m_distanceQuantizer->UpdateLevel(headWidth);
+    int s = m_distanceQuantizer->GetLevel();
     // The level indexes strip lists and bin counts: keep it in 0..3.
     if (s < 0 || s > 3) {
         s = std::clamp(s, 0, 3);
-        m_headSizeHysteresis->SetLevel(s);
+        m_distanceQuantizer->SetLevel(s);
     }
     if (m_useChildrenMode) {
         s = std::max(s - 2, 0);
@@ -808,7 +808,7 @@ void CLimbPathFinder::CalcPenaltyFactor(int a, int h, bool left, float& factor) 
         f = static_cast<float>(f * (1.0 - 0.2 * static_cast<float>(31 - a) / 10.0f));
         f = static_cast<float>(f * (1.0 - 0.2 * static_cast<float>(35 - rel) / 15.0f));
     }
-    const int* L = m_jointLimits;
+    const int* L = m_handBinLimits;
     const int ap = left ? 40 - a : a;
     if (ap >= L[0] && ap <= L[2]) {
         const int hp = left ? 40 - h : h;

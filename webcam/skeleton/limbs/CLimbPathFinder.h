@@ -85,7 +85,7 @@ public:
     int32_t CurrDistanceState() const { return m_currDistanceState; }
     int32_t NumBins() const { return m_numBins; }
     int32_t WidthHand() const { return m_widthHand; }
-    const HysteresisQuantizer* Quantizer() const { return m_headSizeHysteresis.get(); }
+    const HysteresisQuantizer* Quantizer() const { return m_distanceQuantizer.get(); }
     bool ChildrenMode() const { return m_useChildrenMode; }
     void SetChildrenMode(bool on) { m_useChildrenMode = on; }
 
@@ -180,9 +180,9 @@ private:
     int32_t m_widthHand = 0;
     int32_t m_nmsSqDistance = 64;
     bool m_useChildrenMode = false;
-    std::unique_ptr<HysteresisQuantizer> m_headSizeHysteresis;
+    std::unique_ptr<HysteresisQuantizer> m_distanceQuantizer;
     int32_t m_currDistanceState = 3;
-    int32_t m_jointLimits[5] = {};
+    int32_t m_handBinLimits[5] = {};
     bool m_longSleeve = false;
 
     static ILoggerPointer s_logger;

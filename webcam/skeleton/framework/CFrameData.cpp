@@ -492,10 +492,10 @@ void CFrameData::FillBgStateUpdaterInput(bool& backgroundReady)
 
 void CFrameData::FillCalibrationSkeletonStateInput(std::shared_ptr<CCalibrationSkeletonStateInput> input)
 {
-    input->m_lastSearchBlock = m_lastSearchBlock;
-    input->m_searchBlocksNum = m_searchBlocksNum;
+    input->m_searchWindowIndex = m_lastSearchBlock;
+    input->m_searchWindowCount = m_searchBlocksNum;
     std::copy(std::begin(m_headCandidates), std::end(m_headCandidates), input->m_headCandidates);
-    std::copy(std::begin(m_headCandidateFlags), std::end(m_headCandidateFlags), input->m_headCandidateFlags);
+    std::copy(std::begin(m_headCandidateFlags), std::end(m_headCandidateFlags), input->m_headCandidateValid);
     input->m_headCandidatesNum = m_headCandidatesNum;
     input->m_headState = m_headState;
 }

@@ -20,18 +20,23 @@ bool isNamed(const String& name, const char* text) {
 
 RemoteEventManager::RemoteEventManager(CommandManager* manager, UNE_Core* core)
     : commandManager(manager), networkCore(nullptr) {
-    getPublicEventNameHandle = CommandHandle<String(unsigned int)>(manager, "SYSTEM.EVENTS.getPublicEventNameCommand");
-    getPublicEventCountHandle = CommandHandle<unsigned int()>(manager, "SYSTEM.EVENTS.getPublicEventCountCommand");
-    isSystemEventHandle = CommandHandle<bool(const String&)>(manager, "SYSTEM.EVENTS.isSystemEventCommand");
-    eventIsRegisteredHandle = CommandHandle<bool(const String&)>(manager, "SYSTEM.EVENTS.eventIsRegisteredCommand");
+    getPublicEventNameHandle =
+        CommandHandle<String(unsigned int)>(commandManager, "SYSTEM.EVENTS.getPublicEventNameCommand");
+    getPublicEventCountHandle =
+        CommandHandle<unsigned int()>(commandManager, "SYSTEM.EVENTS.getPublicEventCountCommand");
+    isSystemEventHandle = CommandHandle<bool(const String&)>(commandManager, "SYSTEM.EVENTS.isSystemEventCommand");
+    eventIsRegisteredHandle =
+        CommandHandle<bool(const String&)>(commandManager, "SYSTEM.EVENTS.eventIsRegisteredCommand");
     getEventTypeHandle =
-        CommandHandle<Return<FunctionTypeInfo>(const String&)>(manager, "SYSTEM.EVENTS.getEventTypeCommand");
-    getAttributesHandle = CommandHandle<Return<Attributes>(const String&)>(manager, "SYSTEM.EVENTS.getAttributesCommand");
-    getMetaInfoHandle =
-        CommandHandle<Return<RawData>(const String&, const TypeInfo&)>(manager, "SYSTEM.EVENTS.getMetaInfoCommand");
-    translateAliasHandle = CommandHandle<String(const String&)>(manager, "SYSTEM.EVENTS.translateAliasCommand");
-    isValidHandle = CommandHandle<Return<bool>(const String&)>(manager, "SYSTEM.EVENTS.isValid");
-    getMetaInfoTypeHandle = CommandHandle<Return<TypeInfo>(const String&)>(manager, "SYSTEM.EVENTS.getMetaInfoType");
+        CommandHandle<Return<FunctionTypeInfo>(const String&)>(commandManager, "SYSTEM.EVENTS.getEventTypeCommand");
+    getAttributesHandle =
+        CommandHandle<Return<Attributes>(const String&)>(commandManager, "SYSTEM.EVENTS.getAttributesCommand");
+    getMetaInfoHandle = CommandHandle<Return<RawData>(const String&, const TypeInfo&)>(
+        commandManager, "SYSTEM.EVENTS.getMetaInfoCommand");
+    translateAliasHandle = CommandHandle<String(const String&)>(commandManager, "SYSTEM.EVENTS.translateAliasCommand");
+    isValidHandle = CommandHandle<Return<bool>(const String&)>(commandManager, "SYSTEM.EVENTS.isValid");
+    getMetaInfoTypeHandle =
+        CommandHandle<Return<TypeInfo>(const String&)>(commandManager, "SYSTEM.EVENTS.getMetaInfoType");
     networkCore = core;
 }
 

@@ -45,5 +45,7 @@ fuzz: deps
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz
 	@scripts/run-fuzz $(BUILD)-fuzz
 
+# Every build folder the project's commands make: this Makefile's, CI's sanitizer builds and the
+# edit loop's preset.
 clean:
-	rm -rf $(BUILD) $(BUILD)-fuzz $(BUILD)-asan $(BUILD)-tsan
+	rm -rf $(BUILD) $(BUILD)-fuzz build-address build-thread build-dev

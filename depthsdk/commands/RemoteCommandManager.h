@@ -32,6 +32,7 @@ public:
     ICommand* createCommandHandle(const String& name, const FunctionTypeInfo& signature) override;
 
     struct CommandRegistratorInteface {
+        virtual ~CommandRegistratorInteface() = default;   // registrators are deleted through this base
         virtual ICommand* create(CommandManager* manager, const String& name) = 0;
         // The registrator of the signature's catalogue id; null for an id without one.
         static std::unique_ptr<CommandRegistratorInteface> createFromID(const FunctionTypeInfo& signature);

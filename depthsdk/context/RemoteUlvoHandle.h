@@ -40,7 +40,7 @@ public:
 private:
     std::unique_ptr<RemoteCommandManager> commandManager;
     std::unique_ptr<RemoteEventManager> eventManager;
-    UNE_Core* core;
+    [[maybe_unused]] UNE_Core* core;   // the connection these services were installed over
     EventThrower<ErrorEvent> errorThrower;
 };
 

@@ -1,4 +1,4 @@
-// A stand-in benchmark program for run_bench_iterations_test.sh; BENCH_PROBE selects its benchmark.
+// A stand-in benchmark program for run_bench_iterations_test.sh; BENCH_PROBE selects its benchmarks.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,12 +30,27 @@ void BM_FailsInItsSecondIteration(benchmark::State& state) {
     }
 }
 
+// A measured row and its anchor with fixed times: ours takes twice the anchor's.
+void BM_Anchor(benchmark::State& state) {
+    state.SetLabel("anchor=probe");
+    for (auto _ : state) state.SetIterationTime(0.001);
+}
+
+void BM_Ours(benchmark::State& state) {
+    state.SetLabel("measured=probe");
+    for (auto _ : state) state.SetIterationTime(0.002);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* probe = std::getenv("BENCH_PROBE");
     if (probe != nullptr && std::string(probe) == "second-fails") {
         benchmark::RegisterBenchmark("BM_FailsInItsSecondIteration", BM_FailsInItsSecondIteration);
+    } else if (probe != nullptr && std::string(probe) == "pair") {
+        benchmark::RegisterBenchmark("BM_Anchor", BM_Anchor)->UseManualTime();
+        benchmark::RegisterBenchmark("BM_Ours", BM_Ours)->UseManualTime();
+        benchmark::RegisterBenchmark("BM_WaitsOnAWorker", BM_WaitsOnAWorker);
     } else {
         benchmark::RegisterBenchmark("BM_WaitsOnAWorker", BM_WaitsOnAWorker);
     }

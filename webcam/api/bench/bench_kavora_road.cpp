@@ -40,7 +40,8 @@ double CpuSeconds() {
 }
 
 // A folder of its own with the development configuration and the recording; the process works
-// in it while the benchmark runs.
+// in it while the benchmark runs. The configuration names a source file, as the data set's does,
+// so that setting the file has a value to change.
 class Workspace {
 public:
     Workspace() {
@@ -50,7 +51,8 @@ public:
         fs::current_path(m_dir);
         std::ofstream(ConfigFileNames()[ORIGIN_DEV_FILE])
             << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<configuration>\n"
-               "<Manager><ImageAcquisition><param name=\"Source\" value=\"File\"/></ImageAcquisition></Manager>\n"
+               "<Manager><ImageAcquisition><param name=\"Source\" value=\"File\"/>"
+               "<param name=\"SourceFile\" value=\"road.avi\"/></ImageAcquisition></Manager>\n"
                "<Skeleton><Initialization><param name=\"InitializationPose\" value=\"T\"/></Initialization></Skeleton>\n"
                "</configuration>\n";
         CConfig::GetInstance().LoadValues();

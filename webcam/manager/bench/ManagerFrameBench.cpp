@@ -70,7 +70,7 @@ private:
     void* m_user = nullptr;
 };
 
-// Reports every frame at once with the record as it stands.
+// Reports every frame at once with an empty record, as an engine that found nothing writes it.
 class NullEngine : public IEngineWrapper {
 public:
     VYR3D_ERROR_e Init(uint32_t, VYR3D_RANGE_e, SImageInfo*, EngineCallback callback, void* context) override {
@@ -84,12 +84,16 @@ public:
     VYR3D_ERROR_e Process(SImageHeader*, uint8_t* metadata, int32_t* size, SEngineWarnings* warnings,
                           uint8_t* output) override {
         warnings->count = 0;
+        m_encoder.Reset();
+        m_encoder.CopyTo(metadata);
+        *size = m_encoder.GetLength();
         return m_callback(metadata, *size, 0, output, warnings, m_context);
     }
     VYR3D_ERROR_e EnableGestures(int32_t, const tagVYR3D_MD_GESTURE_e*) override { return VYR3D_SUCCESS; }
     VYR3D_ERROR_e GetVersion(char*, int32_t) override { return VYR3D_SUCCESS; }
 
 private:
+    CMetadataEncoder m_encoder;
     EngineCallback m_callback = nullptr;
     void* m_context = nullptr;
 };

@@ -151,6 +151,8 @@ TEST_F(SessionEvents, ALogindThatRefusesFailsTheStartAndAnUnknownSessionOnlyLogs
     InitAndStart();
     ASSERT_TRUE(Eventually([&] { return logind.Inhibitors() == 1; }));
     ASSERT_EQ(m_manager->Stop(), VYR3D_SUCCESS);
+    // logind sees the inhibitor go when its descriptor closes, a moment after the stop.
+    ASSERT_TRUE(Eventually([&] { return logind.Inhibitors() == 0; }));
     // A refused inhibitor fails the start and leaves the manager stopped.
     ASSERT_TRUE(logind.Refuse("Inhibit", "ssss", "h"));
     EXPECT_EQ(m_manager->Start(), VYR3D_ERROR_GENERAL);

@@ -7,7 +7,7 @@
 #include "wallobjects/WallShapes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    for (const auto [x, y] : {std::pair{128, 64}, std::pair{64, 32}, std::pair{1, 1}}) {
+    for (const auto& [x, y] : {std::pair{128, 64}, std::pair{64, 32}, std::pair{1, 1}}) {
         brisko::CVector3 boxMin, boxMax;
         std::vector<int8_t> map;
         const bool ok = brisko::CWallShapeData::ParseShapeMap(data, size, x, y, boxMin, boxMax, map);

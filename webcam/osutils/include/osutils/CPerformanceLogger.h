@@ -25,7 +25,7 @@ public:
 private:
     std::string m_name;
     std::shared_ptr<CCpuUsage> m_cpuUsage;
-    float m_lastValue = -1.0f;
+    [[maybe_unused]] float m_lastValue = -1.0f;   // kept in the record; nothing reads it
 
     static ILoggerPointer s_logger;
 };

@@ -13,7 +13,7 @@ namespace brisko {
 
 class CEdit;
 class CScrollBar;
-class CSkinPart;
+struct CSkinPart;
 class CTexture;
 class ITextFont;
 

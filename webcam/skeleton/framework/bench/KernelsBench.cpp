@@ -494,12 +494,75 @@ BENCHMARK(BM_VarianceFromMean);
 
 // ---- region labelling
 
+// The blob map with its frame cleared: there the labelling's components are OpenCV's.
+std::vector<uint8_t> FramedBlobs(int w, int h)
+{
+    auto m = Blobs(w, h, 255);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) {
+                m[static_cast<size_t>(y * w + x)] = 0;
+            }
+        }
+    }
+    return m;
+}
+
+// True when the byte labels split the map's pixels as OpenCV's 8-connected labels do.
+bool SamePartition(const std::vector<uint8_t>& labels, const cv::Mat& reference)
+{
+    std::vector<int> ours(256, -1), theirs(reference.rows * reference.cols + 1, -1);
+    for (int i = 0; i < reference.rows * reference.cols; ++i) {
+        const int a = labels[static_cast<size_t>(i)];
+        const int b = reference.ptr<int32_t>()[i];
+        if ((a == 0) != (b == 0)) {
+            return false;
+        }
+        if (ours[a] == -1 && theirs[b] == -1) {
+            ours[a] = b;
+            theirs[b] = a;
+        } else if (ours[a] != b || theirs[b] != a) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The labelling of every component (a growth from each unlabelled pixel), checked against OpenCV.
+template <int (*Fn)(const uint8_t*, uint8_t*, int32_t*, int, int, int, int32_t*, uint8_t*)>
+void BM_LabelComponents(benchmark::State& st)
+{
+    const int w = 160, h = 120;
+    const auto mask = FramedBlobs(w, h);
+    std::vector<int32_t> work(w * h), areas(256);
+    std::vector<uint8_t> labels(w * h), visited(w * h);
+    const cv::Mat in(h, w, CV_8UC1, const_cast<uint8_t*>(mask.data()));
+    cv::Mat reference;
+    const int components = cv::connectedComponents(in, reference, 8, CV_32S) - 1;
+    if (Fn(mask.data(), labels.data(), areas.data(), 256, w, h, work.data(), visited.data()) != components + 1 ||
+        !SamePartition(labels, reference)) {
+        st.SkipWithError("the labelling differs from OpenCV's");
+        return;
+    }
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(Fn(mask.data(), labels.data(), areas.data(), 256, w, h, work.data(), visited.data()));
+        benchmark::ClobberMemory();
+    }
+    st.SetLabel(Fn == &scalar::LabelComponentsData ? "" : "measured=label_components");
+}
+
+int RunLabelling(const uint8_t* mask, uint8_t* labels, int32_t* areas, int maxLabels, int w, int h, int32_t* work,
+                 uint8_t*)
+{
+    return LabelComponentsData(mask, labels, areas, maxLabels, w, h, work);
+}
+BENCHMARK(BM_LabelComponents<RunLabelling>)->Name("BM_LabelComponents");
+BENCHMARK(BM_LabelComponents<scalar::LabelComponentsData>)->Name("BM_LabelComponents_SeedLoop");
+
+// One growth seeded with the whole map: every mask pixel is labelled at once.
 template <void (*Fn)(int32_t*, int, int, const uint8_t*, uint8_t*, uint8_t*, int, int, int, int, int, int*)>
 void BM_GrowRegion(benchmark::State& st)
 {
-    if constexpr (Fn == &GrowRegionData) {
-        st.SetLabel("measured=grow_region");
-    }
     const int w = 160, h = 120;
     const auto mask = Blobs(w, h, 255);
     std::vector<int32_t> stack(w * h);
@@ -518,9 +581,9 @@ void BM_ConnectedComponents8_OpenCV(benchmark::State& st)
 {
     const int w = static_cast<int>(st.range(0)), h = w * 3 / 4;
     if (w == 160) {
-        st.SetLabel("anchor=grow_region");   // the map size of the region growth
+        st.SetLabel("anchor=label_components");   // the map size of the labelling
     }
-    auto mask = Blobs(w, h, 255);
+    auto mask = FramedBlobs(w, h);
     const cv::Mat in(h, w, CV_8UC1, mask.data());
     cv::Mat labels;
     for (auto _ : st) {

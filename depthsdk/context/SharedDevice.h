@@ -1,7 +1,9 @@
 #pragma once
 // A shared handle's own view of the device of the handle it shares: every operation reaches
-// that device, frame operations under this wrapper's client id. It never brings a frame in
-// itself: updateFrame succeeds at once and the device's owner updates it.
+// that device. The wrapper's own frame face (lockFrame, releaseFrame, get, lock, unlock, isValid)
+// works under this wrapper's client id; getDataFrame returns the shared device's frame, whose
+// operations count for that device's current client. It never brings a frame in itself:
+// updateFrame succeeds at once and the device's owner updates it.
 #include "mv/BaseDevice.h"
 
 namespace MV {

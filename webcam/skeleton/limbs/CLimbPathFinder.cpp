@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "Vyr3dLogger/Logger.h"
@@ -124,21 +125,18 @@ CLimbPathFinder& CLimbPathFinder::operator=(const CLimbPathFinder& other)
     CCyclicProcessor<CLimbPathFinderInput, CLimbPathFinderOutput>::operator=(other);
     // Candidate records and the quantizer are owned: a copy gets its own.
     FreeCandidates();
-    if (other.m_leftElbows[0] != nullptr) {
+    if (other.m_elbowCandidates[0][0] != nullptr) {
         AllocateCandidates();
         for (int i = 0; i < kMaxElbows; ++i) {
-            *m_leftElbows[i] = *other.m_leftElbows[i];
-            *m_rightElbows[i] = *other.m_rightElbows[i];
+            *m_elbowCandidates[0][i] = *other.m_elbowCandidates[0][i];
+            *m_elbowCandidates[1][i] = *other.m_elbowCandidates[1][i];
         }
         for (int i = 0; i < kMaxHands; ++i) {
-            *m_leftHands[i] = *other.m_leftHands[i];
-            *m_rightHands[i] = *other.m_rightHands[i];
+            *m_handCandidates[0][i] = *other.m_handCandidates[0][i];
+            *m_handCandidates[1][i] = *other.m_handCandidates[1][i];
         }
     }
-    m_numLeftHands = other.m_numLeftHands;
-    m_numLeftElbows = other.m_numLeftElbows;
-    m_numRightHands = other.m_numRightHands;
-    m_numRightElbows = other.m_numRightElbows;
+    std::copy(std::begin(other.m_candidateCounts), std::end(other.m_candidateCounts), m_candidateCounts);
     for (int m = 0; m < 3; ++m) {
         for (int k = 0; k < kOrientations; ++k) {
             m_ownDirMaps[m][k] = other.m_ownDirMaps[m][k];
@@ -184,26 +182,26 @@ CLimbPathFinder::~CLimbPathFinder()
 void CLimbPathFinder::FreeCandidates()
 {
     for (int i = 0; i < kMaxElbows; ++i) {
-        delete m_leftElbows[i];
-        delete m_rightElbows[i];
-        m_leftElbows[i] = m_rightElbows[i] = nullptr;
+        delete m_elbowCandidates[0][i];
+        delete m_elbowCandidates[1][i];
+        m_elbowCandidates[0][i] = m_elbowCandidates[1][i] = nullptr;
     }
     for (int i = 0; i < kMaxHands; ++i) {
-        delete m_leftHands[i];
-        delete m_rightHands[i];
-        m_leftHands[i] = m_rightHands[i] = nullptr;
+        delete m_handCandidates[0][i];
+        delete m_handCandidates[1][i];
+        m_handCandidates[0][i] = m_handCandidates[1][i] = nullptr;
     }
 }
 
 void CLimbPathFinder::AllocateCandidates()
 {
     for (int i = 0; i < kMaxElbows; ++i) {
-        m_leftElbows[i] = new Shoulder_Elbow();
-        m_rightElbows[i] = new Shoulder_Elbow();
+        m_elbowCandidates[0][i] = new Shoulder_Elbow();
+        m_elbowCandidates[1][i] = new Shoulder_Elbow();
     }
     for (int i = 0; i < kMaxHands; ++i) {
-        m_leftHands[i] = new Combined_Hand();
-        m_rightHands[i] = new Combined_Hand();
+        m_handCandidates[0][i] = new Combined_Hand();
+        m_handCandidates[1][i] = new Combined_Hand();
     }
 }
 
@@ -245,10 +243,10 @@ EReturnCode CLimbPathFinder::Init()
     }
     FreeCandidates();
     AllocateCandidates();
-    InitElbowArray(m_numLeftElbows, m_leftElbows);
-    InitElbowArray(m_numRightElbows, m_rightElbows);
-    InitHandArray(m_numLeftHands, m_leftHands);
-    InitHandArray(m_numRightHands, m_rightHands);
+    InitElbowArray(m_candidateCounts[kLeftElbows], m_elbowCandidates[0]);
+    InitElbowArray(m_candidateCounts[kRightElbows], m_elbowCandidates[1]);
+    InitHandArray(m_candidateCounts[kLeftHands], m_handCandidates[0]);
+    InitHandArray(m_candidateCounts[kRightHands], m_handCandidates[1]);
     m_numBins = 7;
     m_widthHand = 6;
 
@@ -769,12 +767,14 @@ void CLimbPathFinder::FindElbow(int& count, Shoulder_Elbow** elbows, int skipFir
 void CLimbPathFinder::FindElbowCands()
 {
     const int id = static_cast<int>(m_currentFrameId);
-    InitElbowArray(m_numLeftElbows, m_leftElbows);
-    InitElbowArray(m_numRightElbows, m_rightElbows);
+    InitElbowArray(m_candidateCounts[kLeftElbows], m_elbowCandidates[0]);
+    InitElbowArray(m_candidateCounts[kRightElbows], m_elbowCandidates[1]);
     const CLimbPathFinderInput& in = Inputs();
     TimeMeasTic("LPF:FindElbow", id);
-    FindElbow(m_numLeftElbows, m_leftElbows, 20, 32, in.m_leftShoulder.x / 2, in.m_leftShoulder.y / 2, true);
-    FindElbow(m_numRightElbows, m_rightElbows, 8, 20, in.m_rightShoulder.x / 2, in.m_rightShoulder.y / 2, false);
+    FindElbow(m_candidateCounts[kLeftElbows], m_elbowCandidates[0], 20, 32, in.m_leftShoulder.x / 2,
+              in.m_leftShoulder.y / 2, true);
+    FindElbow(m_candidateCounts[kRightElbows], m_elbowCandidates[1], 8, 20, in.m_rightShoulder.x / 2,
+              in.m_rightShoulder.y / 2, false);
     TimeMeasToc("LPF:FindElbow", id);
     if (s_logger.get() != nullptr && s_logger.get()->IsEnabled(LogLevel::Debug)) {
         for (int side = 0; side < 2; ++side) {
@@ -928,14 +928,16 @@ void CLimbPathFinder::FindHand(int elbowCount, Shoulder_Elbow** elbows, int& han
 void CLimbPathFinder::FindHandCands()
 {
     const int id = static_cast<int>(m_currentFrameId);
-    InitHandArray(m_numLeftHands, m_leftHands);
-    InitHandArray(m_numRightHands, m_rightHands);
+    InitHandArray(m_candidateCounts[kLeftHands], m_handCandidates[0]);
+    InitHandArray(m_candidateCounts[kRightHands], m_handCandidates[1]);
     const CCalibrationData& calibration = CCalibrationData::GetInstance();
     TimeMeasLogValue("CLimbPathFinder::Hand_usePartition", id,
                      calibration.PartitionShirtSkinInd() != -1 && calibration.IsLongSleeve() ? 1 : 0);
     TimeMeasTic("LPF:FindHand", id);
-    FindHand(m_numLeftElbows, m_leftElbows, m_numLeftHands, m_leftHands, true);
-    FindHand(m_numRightElbows, m_rightElbows, m_numRightHands, m_rightHands, false);
+    FindHand(m_candidateCounts[kLeftElbows], m_elbowCandidates[0], m_candidateCounts[kLeftHands], m_handCandidates[0],
+             true);
+    FindHand(m_candidateCounts[kRightElbows], m_elbowCandidates[1], m_candidateCounts[kRightHands],
+             m_handCandidates[1], false);
     TimeMeasToc("LPF:FindHand", id);
     if (s_logger.get() != nullptr && s_logger.get()->IsEnabled(LogLevel::Debug)) {
         for (int side = 0; side < 2; ++side) {
@@ -957,8 +959,8 @@ void CLimbPathFinder::FindHandCands()
 
 void CLimbPathFinder::SetHandsFromUnitTest(bool left, const std::vector<Combined_Hand>& hands)
 {
-    Combined_Hand** list = left ? m_leftHands : m_rightHands;
-    int& count = left ? m_numLeftHands : m_numRightHands;
+    Combined_Hand** list = m_handCandidates[left ? 0 : 1];
+    int& count = m_candidateCounts[left ? kLeftHands : kRightHands];
     InitHandArray(count, list);
     for (const Combined_Hand& h : hands) {
         if (count < kMaxHands) {
@@ -1131,8 +1133,8 @@ void CLimbPathFinder::ProcessCands()
     const bool distinctivity = !in.m_isLearning && !CCalibrationData::GetInstance().IsLongSleeve();
     int chosen[2] = {0, 0};
     for (int side = 0; side < 2; ++side) {
-        Combined_Hand** hands = side == 0 ? m_leftHands : m_rightHands;
-        const int n = side == 0 ? m_numLeftHands : m_numRightHands;
+        Combined_Hand** hands = m_handCandidates[side];
+        const int n = m_candidateCounts[kLeftHands + side];
         int adjusted[kMaxHands] = {};
         if (distinctivity && n > 0) {
             CalcCandsDistinctivity(n, hands, adjusted);
@@ -1149,9 +1151,9 @@ void CLimbPathFinder::ProcessCands()
             TimeMeasToc("CLimbPathFinder::ProcessCands::CalcDistinctivity", id);
         }
     }
-    ConvertHandsToOutput(m_leftHands, in.m_leftShoulder, chosen[0], *out.m_leftLimb[0], *out.m_leftMetadata[0],
+    ConvertHandsToOutput(m_handCandidates[0], in.m_leftShoulder, chosen[0], *out.m_leftLimb[0], *out.m_leftMetadata[0],
                          out.m_leftCount);
-    ConvertHandsToOutput(m_rightHands, in.m_rightShoulder, chosen[1], *out.m_rightLimb[0], *out.m_rightMetadata[0],
+    ConvertHandsToOutput(m_handCandidates[1], in.m_rightShoulder, chosen[1], *out.m_rightLimb[0], *out.m_rightMetadata[0],
                          out.m_rightCount);
     TimeMeasToc("CLimbPathFinder::ProcessCands", id);
 }

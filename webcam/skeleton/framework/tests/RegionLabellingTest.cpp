@@ -263,11 +263,14 @@ TEST(GrowRegion, RunsAndPixelByPixelGiveTheSameRegion)
 TEST(LabelComponents, RunsGiveTheLabellingOfTheSeedLoop)
 {
     // Sparse and dense maps (hundreds of components: labels wrap past 255), frames set or clear,
-    // sizes down to those with no seed pixel, and label limits that stop the labelling early.
+    // sizes down to those with no seed pixel, label limits that stop the labelling early, and
+    // every other column set (the most runs a row can hold).
     struct Case {
         int w, h, percent, maxLabels;
         bool clearFrame;
-    } cases[] = {{160, 120, 45, 500, false}, {160, 120, 45, 500, true},  {160, 120, 20, 500, false},
+        bool oddColumns = false;
+    } cases[] = {{160, 120, 100, 500, false, true}, {9, 7, 100, 500, false, true}, {8, 5, 100, 3, false, true},
+                 {160, 120, 45, 500, false}, {160, 120, 45, 500, true},  {160, 120, 20, 500, false},
                  {160, 120, 70, 500, false}, {160, 120, 30, 7, false},   {160, 120, 60, 1, false},
                  {160, 120, 60, 0, false},   {50, 50, 30, 100000, false}, {320, 240, 55, 100000, false},
                  {5, 4, 80, 10, false},      {4, 4, 100, 10, false},     {4, 5, 60, 10, false},
@@ -277,6 +280,11 @@ TEST(LabelComponents, RunsGiveTheLabellingOfTheSeedLoop)
         const int w = c.w, h = c.h;
         for (int trial = 0; trial < 4; ++trial) {
             auto mask = kt::RandomMask(w * h, 300 + trial, c.percent, static_cast<uint8_t>(1 + 60 * trial));
+            if (c.oddColumns) {
+                for (int i = 0; i < w * h; ++i) {
+                    mask[i] = i % w % 2 == 1 ? mask[i] : 0;
+                }
+            }
             if (c.clearFrame) {
                 for (int y = 0; y < h; ++y) {
                     for (int x = 0; x < w; ++x) {

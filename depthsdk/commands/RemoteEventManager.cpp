@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "UNE_Core.h"
 #include "mv/ErrorMessage.h"
 #include "mv/Events.h"
 #include "mv/TypeTraits.h"
@@ -21,18 +20,23 @@ bool isNamed(const String& name, const char* text) {
 
 RemoteEventManager::RemoteEventManager(CommandManager* manager, UNE_Core* core)
     : commandManager(manager), networkCore(nullptr) {
-    getPublicEventNameHandle = CommandHandle<String(unsigned int)>(manager, "SYSTEM.EVENTS.getPublicEventNameCommand");
-    getPublicEventCountHandle = CommandHandle<unsigned int()>(manager, "SYSTEM.EVENTS.getPublicEventCountCommand");
-    isSystemEventHandle = CommandHandle<bool(const String&)>(manager, "SYSTEM.EVENTS.isSystemEventCommand");
-    eventIsRegisteredHandle = CommandHandle<bool(const String&)>(manager, "SYSTEM.EVENTS.eventIsRegisteredCommand");
+    getPublicEventNameHandle =
+        CommandHandle<String(unsigned int)>(commandManager, "SYSTEM.EVENTS.getPublicEventNameCommand");
+    getPublicEventCountHandle =
+        CommandHandle<unsigned int()>(commandManager, "SYSTEM.EVENTS.getPublicEventCountCommand");
+    isSystemEventHandle = CommandHandle<bool(const String&)>(commandManager, "SYSTEM.EVENTS.isSystemEventCommand");
+    eventIsRegisteredHandle =
+        CommandHandle<bool(const String&)>(commandManager, "SYSTEM.EVENTS.eventIsRegisteredCommand");
     getEventTypeHandle =
-        CommandHandle<Return<FunctionTypeInfo>(const String&)>(manager, "SYSTEM.EVENTS.getEventTypeCommand");
-    getAttributesHandle = CommandHandle<Return<Attributes>(const String&)>(manager, "SYSTEM.EVENTS.getAttributesCommand");
-    getMetaInfoHandle =
-        CommandHandle<Return<RawData>(const String&, const TypeInfo&)>(manager, "SYSTEM.EVENTS.getMetaInfoCommand");
-    translateAliasHandle = CommandHandle<String(const String&)>(manager, "SYSTEM.EVENTS.translateAliasCommand");
-    isValidHandle = CommandHandle<Return<bool>(const String&)>(manager, "SYSTEM.EVENTS.isValid");
-    getMetaInfoTypeHandle = CommandHandle<Return<TypeInfo>(const String&)>(manager, "SYSTEM.EVENTS.getMetaInfoType");
+        CommandHandle<Return<FunctionTypeInfo>(const String&)>(commandManager, "SYSTEM.EVENTS.getEventTypeCommand");
+    getAttributesHandle =
+        CommandHandle<Return<Attributes>(const String&)>(commandManager, "SYSTEM.EVENTS.getAttributesCommand");
+    getMetaInfoHandle = CommandHandle<Return<RawData>(const String&, const TypeInfo&)>(
+        commandManager, "SYSTEM.EVENTS.getMetaInfoCommand");
+    translateAliasHandle = CommandHandle<String(const String&)>(commandManager, "SYSTEM.EVENTS.translateAliasCommand");
+    isValidHandle = CommandHandle<Return<bool>(const String&)>(commandManager, "SYSTEM.EVENTS.isValid");
+    getMetaInfoTypeHandle =
+        CommandHandle<Return<TypeInfo>(const String&)>(commandManager, "SYSTEM.EVENTS.getMetaInfoType");
     networkCore = core;
 }
 
@@ -83,48 +87,15 @@ Return<String> RemoteEventManager::translateAlias(const String& name) {
     return translateAliasHandle.call(name, 0, 0);
 }
 
-uint64_t RemoteEventManager::currentConnection() const {
-    return networkCore != nullptr ? networkCore->connectionCount() : 0;
-}
-
-void RemoteEventManager::keysFor(uint64_t connection) {
-    if (keysConnection != connection) {
-        keys.clear();
-        keysConnection = connection;
-    }
-}
-
 String RemoteEventManager::deliveryKey(const String& name) {
-    const uint64_t connection = currentConnection();
-    {
-        const std::lock_guard<std::mutex> guard(keyLock);
-        keysFor(connection);
-        const auto found = keys.find(name.ptr());
-        if (found != keys.end()) {
-            return String(found->second.c_str());
-        }
-    }
-    // A failed translation is not kept: the thrown name stands this time and the server is
-    // asked again at the next throw.
+    // Asked at every throw: the server may change an alias at any time. A failed translation
+    // leaves the thrown name as the key.
     Return<String> translated = translateAlias(name);
     if (translated.failed()) {
         translated.ignoreError();
         return name;
     }
-    const String key = translated.get();
-    rememberKey(name, key, connection);
-    return key;
-}
-
-void RemoteEventManager::rememberKey(const String& name, const String& key, uint64_t connection) {
-    const std::lock_guard<std::mutex> guard(keyLock);
-    // The answer may come from before the link was made again; a later connection's table
-    // does not take it.
-    if (connection != currentConnection()) {
-        return;
-    }
-    keysFor(connection);
-    keys[name.ptr()] = key.ptr();
+    return translated.get();
 }
 
 Return<void> RemoteEventManager::throwEvent(const String& name, const Array<RawData>& arguments,
@@ -161,13 +132,11 @@ Return<void> RemoteEventManager::throwEvent(const String& name, const Array<RawD
 
 Return<void> RemoteEventManager::registerEventListener(const String& name, const IFunction& listener,
                                                        const FunctionTypeInfo& type) {
-    const uint64_t connection = currentConnection();
     Return<String> translated = translateAlias(name);
     if (translated.failed()) {
         return translated.toResult();
     }
     const String key = translated.get();
-    rememberKey(name, key, connection);
     Return<bool> registered = [&] {
         const std::lock_guard<std::mutex> guard(queryLock);
         return eventIsRegisteredHandle.call(key, 0, 0);

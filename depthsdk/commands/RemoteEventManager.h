@@ -3,9 +3,7 @@
 // are "SYSTEM.EVENTS." commands of the server; listeners live here, one list per canonical event
 // name, and receive the events the remote device throws in. Thrown arguments are checked
 // against the listeners' signature before any listener runs.
-#include <map>
 #include <mutex>
-#include <string>
 
 #include "mv/BaseEventManager.h"
 #include "mv/CommandHandle.h"
@@ -41,21 +39,9 @@ public:
 private:
     // The canonical name a thrown event is delivered under.
     String deliveryKey(const String& name);
-    // Keeps a translation the server gave on connection number `connection` (of the network
-    // engine), unless the link has since been made again.
-    void rememberKey(const String& name, const String& key, uint64_t connection);
-    uint64_t currentConnection() const;
-    // Empties the table when it was filled on another connection (keyLock held).
-    void keysFor(uint64_t connection);
 
     CommandManager* commandManager;
     EventListenerTable listeners;
-    // Translations the server gave on the current connection, by thrown or registered name: a
-    // frame's event would otherwise wait for two round trips to the server before its listeners
-    // run. They are dropped when the link is made again (the server may have been restarted).
-    std::mutex keyLock;
-    std::map<std::string, std::string> keys;
-    uint64_t keysConnection = 0;
     // The handles keep their ticket between send and wait: one call at a time goes through them.
     std::mutex queryLock;
     CommandHandle<String(unsigned int)> getPublicEventNameHandle;

@@ -1,7 +1,9 @@
 #pragma once
 // A shared handle's own view of the device of the handle it shares: every operation reaches
-// that device, frame operations under this wrapper's client id. It never brings a frame in
-// itself: updateFrame succeeds at once and the device's owner updates it.
+// that device. The wrapper's own frame face (lockFrame, releaseFrame, get, lock, unlock, isValid)
+// works under this wrapper's client id; getDataFrame returns the shared device's frame, whose
+// operations count for that device's current client. It never brings a frame in itself:
+// updateFrame succeeds at once and the device's owner updates it.
 #include "mv/BaseDevice.h"
 
 namespace MV {
@@ -22,8 +24,8 @@ public:
     Return<void> updateFrame(bool, int) override { return Return<void>::NoError; }
     void lockFrame() override;
     void releaseFrame() override;
-    // The wrapper itself: its face reads the frame under the wrapper's client id.
-    DataFrame& getDataFrame() override { return *this; }
+    // The shared device's own face; the wrapper's face (itself) reads under the wrapper's client id.
+    DataFrame& getDataFrame() override { return shared->getDataFrame(); }
     Return<String> getDataName(unsigned int index, bool flag) override { return shared->getDataName(index, flag); }
     Return<unsigned int> getDataCount(bool flag) override { return shared->getDataCount(flag); }
     Return<String> getParameterName(unsigned int index) override { return shared->getParameterName(index); }

@@ -355,8 +355,17 @@ TEST_F(Remote, SharedHandlesReadTheFramesUnderClientIdsOfTheirOwn) {
     ASSERT_TRUE(app->waitFor([&] { return app->widths.size() >= 2; }));
     // Each wrapper holds and reads the frame; the device's own listener keeps going meanwhile
     // only once both have let go.
-    MV::DataFrame& a = first->getDevice().get()->getDataFrame();
-    MV::DataFrame& b = secondDevice.get()->getDataFrame();
+    // getDataFrame hands out the shared device's own face; a wrapper's own face reads under
+    // the wrapper's client id.
+    EXPECT_EQ(&first->getDevice().get()->getDataFrame(), &device->getDataFrame());
+    EXPECT_EQ(&secondDevice.get()->getDataFrame(), &device->getDataFrame());
+    auto* ownA = dynamic_cast<MV::DataFrame*>(first->getDevice().get());
+    auto* ownB = dynamic_cast<MV::DataFrame*>(secondDevice.get());
+    ASSERT_NE(ownA, nullptr);
+    ASSERT_NE(ownB, nullptr);
+    EXPECT_NE(ownA, &device->getDataFrame());
+    MV::DataFrame& a = *ownA;
+    MV::DataFrame& b = *ownB;
     Return<MV::DataFrame::Handle> fromA = a.get(app->depthId, MV::typeInfoOf<MV::Image>());
     Return<MV::DataFrame::Handle> fromB = b.get(app->depthId, MV::typeInfoOf<MV::Image>());
     EXPECT_TRUE(fromA.succeeded());

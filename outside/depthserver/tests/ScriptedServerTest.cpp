@@ -299,9 +299,8 @@ TEST_F(ScriptedRemote, AnEventWithWrongArgumentsReachesNoListener) {
     EXPECT_EQ(seen.statuses, std::vector<unsigned int>{3});
 }
 
-TEST_F(ScriptedRemote, ThrownEventsAskTheServerForTheirNameOnlyOnce) {
+TEST_F(ScriptedRemote, EveryThrownEventAsksTheServerForItsName) {
     const char* translate = "SYSTEM.EVENTS.translateAliasCommand";
-    // Registration translated both names; frames and events thrown afterwards ask nothing more.
     const int registered = server.timesSent(translate);
     EXPECT_GE(registered, 1);
     const MV::String name("DEVICE.Status");
@@ -313,8 +312,9 @@ TEST_F(ScriptedRemote, ThrownEventsAskTheServerForTheirNameOnlyOnce) {
                                        MV::FunctionTraits<MV::ListenerSignatureOf<MV::StatusEvent>>::info()));
     }
     ASSERT_TRUE(seen.waitFor([&] { return seen.frameIds.size() == 3 && seen.statuses.size() == 3; }));
-    EXPECT_EQ(server.timesSent(translate), registered);
-    // A name never registered is asked once, at its first throw (events are taken in order, so
+    // Each frame's "DEVICE.DataFrame" and each status event: one translation apiece.
+    EXPECT_EQ(server.timesSent(translate), registered + 6);
+    // A name never registered is asked at each of its throws too (events are taken in order, so
     // the status event after them marks their end).
     const MV::String other("DEVICE.Unheard");
     for (const MV::String* thrown : {&other, &other, &name}) {
@@ -324,10 +324,10 @@ TEST_F(ScriptedRemote, ThrownEventsAskTheServerForTheirNameOnlyOnce) {
                         MV::FunctionTraits<MV::ListenerSignatureOf<MV::StatusEvent>>::info()));
     }
     ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() == 4; }));
-    EXPECT_EQ(server.timesSent(translate), registered + 1);
+    EXPECT_EQ(server.timesSent(translate), registered + 9);
 }
 
-TEST_F(ScriptedRemote, EventNameTranslationsAreKeptOnlyWhenGivenAndOnlyForTheirConnection) {
+TEST_F(ScriptedRemote, AThrownEventFollowsTheServersCurrentAlias) {
     const auto pushStatus = [&](const char* thrown, int status = 3) {
         const MV::String name(thrown);
         const MV::Enum value(status);
@@ -335,37 +335,40 @@ TEST_F(ScriptedRemote, EventNameTranslationsAreKeptOnlyWhenGivenAndOnlyForTheirC
                                        name, MV::detail::packArguments<const MV::String&, const MV::Enum&>(name, value),
                                        MV::FunctionTraits<MV::ListenerSignatureOf<MV::StatusEvent>>::info()));
     };
-    // An alias reaches the listeners of its canonical name, at every throw, asked for once.
+    // An alias reaches the listeners of its canonical name, asked for at every throw.
     server.translate("DEVICE.StatusAlias", "DEVICE.Status");
     pushStatus("DEVICE.StatusAlias");
     pushStatus("DEVICE.StatusAlias");
     ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() == 2; }));
-    EXPECT_EQ(server.timesTranslated("DEVICE.StatusAlias"), 1);
+    EXPECT_EQ(server.timesTranslated("DEVICE.StatusAlias"), 2);
 
-    // A failed translation is asked for again at the next throw (the status event marks the end).
+    // The alias changed on the server within the connection: the next throw goes to the new
+    // event, not to the status listeners (the status event after it marks the end).
+    server.translate("DEVICE.StatusAlias", "DEVICE.Other");
+    pushStatus("DEVICE.StatusAlias", 7);
+    pushStatus("DEVICE.Status");
+    ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() == 3; }));
+
+    // A failed translation: the thrown name is the key, and it is asked for again next time.
     server.translate("DEVICE.Unknown", "");
     pushStatus("DEVICE.Unknown");
     pushStatus("DEVICE.Unknown");
     pushStatus("DEVICE.Status");
-    ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() == 3; }));
+    ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() == 4; }));
     EXPECT_EQ(server.timesTranslated("DEVICE.Unknown"), 2);
 
-    // On the next connection (a restarted server) nothing from the first one holds: the alias
-    // now names another event, and known names are asked for once more.
-    server.translate("DEVICE.StatusAlias", "DEVICE.Other");
-    const int statusAsked = server.timesTranslated("DEVICE.Status");
+    // After the link is made again (a restarted server) the current alias holds likewise.
+    server.translate("DEVICE.StatusAlias", "DEVICE.Status");
     server.sendClientAway();
     ASSERT_TRUE(server.waitConnection(2));
-    pushStatus("DEVICE.StatusAlias", 7);
+    pushStatus("DEVICE.StatusAlias", 5);
     pushStatus("DEVICE.Status");
-    pushStatus("DEVICE.Status");
-    ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() >= 5; }));
+    ASSERT_TRUE(seen.waitFor([&] { return seen.statuses.size() == 6; }));
     {
         const std::lock_guard<std::mutex> guard(seen.lock);
-        EXPECT_EQ(seen.statuses, std::vector<unsigned int>(5, 3));
+        EXPECT_EQ(seen.statuses, (std::vector<unsigned int>{3, 3, 3, 3, 5, 3}));
     }
-    EXPECT_EQ(server.timesTranslated("DEVICE.StatusAlias"), 2);
-    EXPECT_EQ(server.timesTranslated("DEVICE.Status"), statusAsked + 1);
+    EXPECT_EQ(server.timesTranslated("DEVICE.StatusAlias"), 4);
 }
 
 TEST_F(ScriptedRemote, ListenersComeAndGoWhileEventsUnderAnAliasArrive) {

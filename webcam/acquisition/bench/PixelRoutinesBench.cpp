@@ -85,6 +85,7 @@ static void BM_MirrorImage(benchmark::State& state) {
 BENCHMARK(BM_MirrorImage);
 
 static void BM_ConvertRGB24ToGray(benchmark::State& state) {
+    state.SetLabel("measured=rgb_to_gray");
     auto f = Frame();
     std::vector<uint8_t> grey(kW * kH);
     for (auto _ : state) {
@@ -96,6 +97,7 @@ static void BM_ConvertRGB24ToGray(benchmark::State& state) {
 BENCHMARK(BM_ConvertRGB24ToGray);
 
 static void BM_OpenCV_RGB2GRAY(benchmark::State& state) {
+    state.SetLabel("anchor=rgb_to_gray");
     auto f = Frame();
     cv::Mat m(kH, kW, CV_8UC3, f.data());
     cv::Mat grey;

@@ -30,15 +30,20 @@ const char* MapName<_SGesturesFrame>() { return "CPointerToSharedPointerMap<stru
 template <typename T>
 void CPointerToSharedPointerMap<T>::AddToMap(std::shared_ptr<T> frame) {
     const std::string where = std::string(MapName<T>()) + "::AddToMap";
-    if (!frame) return;
-    VYR_LOG_AS(MapLogger<T>(), LogLevel::Trace, where, " adding " << static_cast<const void*>(frame.get()) << " to map");
-    std::lock_guard lock(m_lock);
-    m_map.emplace(frame.get(), std::move(frame));
+    VYR_LOG_AS(MapLogger<T>(), LogLevel::Trace, where, "started");
+    if (frame) {
+        VYR_LOG_AS(MapLogger<T>(), LogLevel::Trace, where,
+                   " adding " << static_cast<const void*>(frame.get()) << " to map");
+        std::lock_guard lock(m_lock);
+        m_map.emplace(frame.get(), std::move(frame));
+    }
+    VYR_LOG_AS(MapLogger<T>(), LogLevel::Trace, where, "ended");
 }
 
 template <typename T>
 bool CPointerToSharedPointerMap<T>::RemoveFromMap(const void* address) {
     const std::string where = std::string(MapName<T>()) + "::RemoveFromMap";
+    VYR_LOG_AS(MapLogger<T>(), LogLevel::Trace, where, "started");
     if (address == nullptr) {
         VYR_LOG_AS(MapLogger<T>(), LogLevel::Error, where, " element is null, returning false");
         return false;

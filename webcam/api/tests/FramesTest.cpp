@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "CFramePointersTracker.h"
 #include "CStream.h"
@@ -103,6 +107,49 @@ TEST(Stream, StatesAndFrames) {
     EXPECT_EQ(stream.Stop(), KV_WRONG_STATE);
     EXPECT_EQ(stream.Shutdown(), KV_OK);
     EXPECT_EQ(out->frameId, 3u);
+}
+
+// The map's lines in order, each without its "...::Operation: " prefix.
+std::vector<std::string> MapLines(const LogCapture& capture, const std::string& operation) {
+    const std::string prefix = "CPointerToSharedPointerMap<struct _SSkeletonFrame>::" + operation + ": ";
+    std::vector<std::string> lines;
+    for (const LogCapture::Record& r : capture.Records()) {
+        const size_t at = r.text.find(prefix);
+        if (r.logger == "Kavora.CPointerToSharedPointerMap" && at != std::string::npos) {
+            lines.push_back(r.text.substr(at + prefix.size()));
+        }
+    }
+    return lines;
+}
+
+TEST(Tracker, MapOperationsTraceTheirStartAndEnd) {
+    CPointerToSharedPointerMap<_SSkeletonFrame> map;
+    auto skeleton = Part<_SSkeletonFrame>(1);
+    const std::string address = [&] {
+        std::ostringstream text;
+        text << static_cast<const void*>(skeleton.get());
+        return text.str();
+    }();
+    struct Case {
+        const char* operation;
+        std::function<void()> call;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"AddToMap", [&] { map.AddToMap(skeleton); }, {"started", " adding " + address + " to map", "ended"}},
+        {"AddToMap", [&] { map.AddToMap(nullptr); }, {"started", "ended"}},
+        {"RemoveFromMap", [&] { EXPECT_TRUE(map.RemoveFromMap(skeleton.get())); }, {"started", "ended"}},
+        {"RemoveFromMap", [&] { EXPECT_FALSE(map.RemoveFromMap(nullptr)); },
+         {"started", " element is null, returning false"}},
+        {"RemoveFromMap", [&] { EXPECT_FALSE(map.RemoveFromMap(skeleton.get())); },
+         {"started", " did not find " + address + " in map"}},
+    };
+    for (const Case& c : cases) {
+        LogCapture capture(LogLevel::Trace);
+        c.call();
+        EXPECT_EQ(MapLines(capture, c.operation), c.lines) << c.operation << " " << c.lines.back();
+    }
+    EXPECT_EQ(map.Size(), 0u);
 }
 
 TEST(Tracker, EachLockNeedsItsUnlock) {

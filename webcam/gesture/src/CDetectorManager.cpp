@@ -54,7 +54,6 @@ VORNEX_RESULT CDetectorManager<T>::Init(const std::vector<const xmlTag_type*>& t
         VYR_LOG_AS(s_logger, LogLevel::Error, Where<T>("Init"), "Init called without any XML tags!");
         return VORNEX_ERROR_NO_ELEMENTS;
     }
-    VORNEX_RESULT firstFailure = VORNEX_OK;
     for (const xmlTag_type* tag : tags) {
         T* detector = new (std::nothrow) T();
         if (detector == nullptr) {
@@ -66,18 +65,11 @@ VORNEX_RESULT CDetectorManager<T>::Init(const std::vector<const xmlTag_type*>& t
             delete detector;
             VYR_LOG_AS(s_logger, LogLevel::Error, Where<T>("Init"),
                        "Received error " << r << " while trying to parse independent detector XML tag");
-            if (firstFailure == VORNEX_OK) {
-                firstFailure = r;
-            }
             continue;
         }
         m_detectors.push_back(detector);
     }
-    // A class none of whose elements could be read is a failure, not a silent no-op.
-    if (m_detectors.empty()) {
-        VYR_LOG_AS(s_logger, LogLevel::Error, Where<T>("Init"), "No element of the class could be initialized");
-        return firstFailure;
-    }
+    // A failing element costs only its own detector, even when none is left: the other classes run.
     return VORNEX_OK;
 }
 

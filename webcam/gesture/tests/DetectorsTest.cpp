@@ -669,7 +669,7 @@ TEST(WingsDetector, AnArmExactlyAtALimitIsRefused) {
 
 // ---- detector manager ----------------------------------------------------------------------
 
-TEST(DetectorManager, SkipsFailingElementsAndFailsWhenNoneIsLeft) {
+TEST(DetectorManager, SkipsFailingElementsAndFailsOnlyWhenGivenNone) {
     testxml::Doc doc = testxml::Parse(
         "<r><Gesture><Id>1</Id><Name>a</Name><NumberOfRegions>3</NumberOfRegions></Gesture>"
         "<Gesture><Id>2</Id><Name>b</Name></Gesture>"
@@ -689,7 +689,9 @@ TEST(DetectorManager, SkipsFailingElementsAndFailsWhenNoneIsLeft) {
     }
 
     CDetectorManager<CHeadPositionDetector> allFail;
-    EXPECT_EQ(allFail.Init({first->nextSibling}), 192);
+    EXPECT_EQ(allFail.Init({first->nextSibling}), 0);
+    EXPECT_EQ(allFail.GetDetectorCount(), 0u);
+    EXPECT_TRUE(allFail.Detect(1, 1, s.data(), 1.0f).empty());
     CDetectorManager<CHeadPositionDetector> empty;
     EXPECT_EQ(empty.Init({}), 20);
 }

@@ -144,8 +144,6 @@ TEST_F(GesturesFile, InitFailures) {
          Profile(GestureXml(1, "a", "Down") + GestureXml(2, "b", "Jump")), 193,
          {"Unknown tag Jump", "AddDetector failed! Check \"Class\" field.",
           "Failed initializing gesture recognition using "}},
-        {"class whose every element fails", Profile(GestureXml(1, "a", "Up", "<Extra/>")), 193,
-         {"failed initializing Up"}},
         {"bad sequence", Profile(GestureXml(1, "a", "Sequence", "<Sequence>1</Sequence>")), 192,
          {"Error 192 when initializing sequence gesture"}},
         {"older format without its pose file",
@@ -174,6 +172,21 @@ TEST_F(GesturesFile, InitFailures) {
     CVornexManager manager;
     EXPECT_EQ(manager.Init(static_cast<const char*>(nullptr)), 21);
     EXPECT_EQ(manager.Init(std::string(600, 'a').c_str()), 190);
+}
+
+TEST_F(GesturesFile, AClassWhoseEveryElementFailsLeavesTheOthersRunning) {
+    LogCapture capture(LogLevel::Error);
+    CVornexManager manager;
+    ASSERT_EQ(manager.Init(Write(Profile(GestureXml(1, "a", "Up", "<Extra/>") + GestureXml(2, "b", "Up", "<Extra/>") +
+                                         GestureXml(7, "Head", "HeadPosition", "<NumberOfRegions>3</NumberOfRegions>")))),
+              0);
+    EXPECT_TRUE(capture.Contains("Received error 193 while trying to parse independent detector XML tag", LogLevel::Error));
+    EXPECT_FALSE(capture.Contains("failed initializing Up", LogLevel::Error));
+    Skeleton s = fixtures::Standing();
+    Records out;
+    ASSERT_EQ(manager.Detect(1, 1, s.data(), 1.0f, out.list), 0);
+    ASSERT_EQ(out.list.size(), 1u);
+    EXPECT_EQ(out.list[0]->id, 7);
 }
 
 TEST_F(GesturesFile, RootIsFoundInAnyCaseAndOlderFormatStopsTheWalk) {

@@ -285,6 +285,36 @@ TEST_F(PoseFile, MotionRequirementNeedsAnEarlierFrame) {
     EXPECT_TRUE(v.Ids(s).empty());
 }
 
+TEST_F(PoseFile, TheDominantHeadMotionPicksThePoseAndTiesGoToTheEarlierAxis) {
+    ASSERT_TRUE(fixtures::WriteFile(path, "1\n" + Record(0, 0, true, 180)));
+    // One pose per direction, its id the direction's code.
+    std::string poses;
+    const char* words[] = {"Forward", "Backward", "Right", "Left", "Up", "Down"};
+    for (int code = 1; code <= 6; ++code) {
+        poses += PoseV0(code, 0, "None", std::string("<MotionDirection>") + words[code - 1] + "</MotionDirection>");
+    }
+    struct Case {
+        int du, dv, dz;  // head movement from the first frame
+        int32_t direction;
+    } cases[] = {
+        {0, 0, 0, 3},        // unmoved: every axis ties at 0, u comes first and counts as growing
+        {300, 0, 0, 3},     {-300, 0, 0, 4}, {0, 300, 0, 5}, {0, -300, 0, 6}, {0, 0, 300, 1}, {0, 0, -300, 2},
+        {-300, 300, 0, 4},  // u and v tie: u wins
+        {0, -300, 300, 6},  // v and z tie: v wins
+        {200, 0, -300, 2},  // z clearly largest
+    };
+    for (const Case& c : cases) {
+        Ver0 v(Root(poses, "<X_RunningAveragePeriodFrames>1</X_RunningAveragePeriodFrames>"));
+        ASSERT_EQ(v.init, 0);
+        Skeleton s = fixtures::Standing();
+        EXPECT_TRUE(v.Ids(s).empty());  // first frame: no motion yet
+        s[Head].w += c.du;
+        s[Head].h += c.dv;
+        s[Head].z += c.dz;
+        EXPECT_EQ(v.Ids(s), std::vector<int32_t>{c.direction}) << c.du << "," << c.dv << "," << c.dz;
+    }
+}
+
 TEST_F(PoseFile, FileAndElementFailures) {
     struct Case {
         const char* label;

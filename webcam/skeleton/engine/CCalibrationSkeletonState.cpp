@@ -216,7 +216,7 @@ EReturnCode CCalibrationSkeletonState::Process()
     m_lastResult = RunProcessorList(m_processors, frame, true);
     GetInput();
 
-    if (m_initializationPose != INIT_POSE_T && m_input->m_lastSearchBlock != m_input->m_searchBlocksNum / 2) {
+    if (m_initializationPose != INIT_POSE_T && m_input->m_searchWindowIndex != m_input->m_searchWindowCount / 2) {
         CCalibrationData& data = CCalibrationData::GetInstance();
         data.SetLongSleeve(!data.IsLongSleeve());
     }
@@ -287,7 +287,7 @@ std::shared_ptr<CHead> CCalibrationSkeletonState::GetHeadFromCandidateFinder()
     const int32_t first = (m_lastHeadCandidate + 1) % kMaxHeadCandidates;
     for (int32_t step = 0; step < kMaxHeadCandidates - 1; ++step) {
         const int32_t slot = (first + step) % kMaxHeadCandidates;
-        if (!m_input->m_headCandidateFlags[slot]) {
+        if (!m_input->m_headCandidateValid[slot]) {
             continue;
         }
         const HeadCandidate& candidate = m_input->m_headCandidates[slot];

@@ -91,22 +91,22 @@ void CFrameData::UpdateFromFlickerProcessorOutput(const CFlickerProcessorOutput&
 void CFrameData::FillFgdExtInput(CForegroundExtractorInput& input)
 {
     SetFrameAndTime(input);
-    input.m_rgbQVGA = m_rgbQVGA;
-    input.m_grayVGA = m_grayVGA;
-    input.m_crQVGA = m_crQVGA;
+    input.m_rgb_QVGA = m_rgbQVGA;
+    input.m_Y_VGA = m_grayVGA;
+    input.m_Cr_QVGA = m_crQVGA;
     input.m_head = m_head;
-    input.m_learningAllowed = IsLearning();
+    input.m_background_phase = IsLearning();
 }
 
 void CFrameData::UpdateFromFgdExtOutput(const CForegroundExtractorOutput& output)
 {
-    m_fgdMapA = output.m_fgdMapA;
-    m_fgdMapB = output.m_fgdMapB;
-    m_fgdMapC = output.m_fgdMapC;
-    m_fgdMapQQVGA = output.m_fgdMapQQVGA;
-    m_foregroundIndexes = output.m_foregroundIndexes;
-    m_foregroundIndexesNum = output.m_foregroundIndexesNum;
-    m_backgroundReady = output.m_backgroundReady;
+    m_fgdMapA = output.m_backLightFgd_QVGA;
+    m_fgdMapB = output.m_fgd_QVGA;
+    m_fgdMapC = output.m_dilatedFgd_QVGA;
+    m_fgdMapQQVGA = output.m_fgd_QQVGA;
+    m_foregroundIndexes = output.m_background_indexes_QVGA;
+    m_foregroundIndexesNum = output.m_background_indexes_QVGA_num;
+    m_backgroundReady = output.m_background_ready;
 }
 
 void CFrameData::FillSkinPreparatorInput(CSkinPreparatorInput& input)
@@ -326,17 +326,17 @@ void CFrameData::UpdateFromPalmDetectorOutput(const CPalmDetectorOutput& output)
 void CFrameData::FillPalmTrackerInput(CPalmTrackerInput& input)
 {
     SetFrameAndTime(input);
-    input.m_rgbVGA = m_rgbVGA;
-    input.m_fgdMapB = m_fgdMapB;
-    input.m_grayVGA = m_grayVGA;
+    input.m_rgbImage = m_rgbVGA;
+    input.m_fgdMap = m_fgdMapB;
+    input.m_grayImage = m_grayVGA;
 }
 
 void CFrameData::UpdateFromPalmTrackerOutput(const CPalmTrackerOutput& output)
 {
-    m_palmValue = static_cast<uint8_t>(output.m_palmValue);
-    std::copy(std::begin(output.m_palmCandidates), std::end(output.m_palmCandidates), m_palmCandidates);
-    m_palmCount = output.m_palmCount;
-    m_palmFlag = output.m_palmFlag;
+    m_palmValue = static_cast<uint8_t>(output.m_found);
+    std::copy(std::begin(output.m_palms), std::end(output.m_palms), m_palmCandidates);
+    m_palmCount = output.m_numPalms;
+    m_palmFlag = output.m_wasActive;
 }
 
 void CFrameData::FillLPFInput(CLimbPathFinderInput& input)
@@ -492,10 +492,10 @@ void CFrameData::FillBgStateUpdaterInput(bool& backgroundReady)
 
 void CFrameData::FillCalibrationSkeletonStateInput(std::shared_ptr<CCalibrationSkeletonStateInput> input)
 {
-    input->m_lastSearchBlock = m_lastSearchBlock;
-    input->m_searchBlocksNum = m_searchBlocksNum;
+    input->m_searchWindowIndex = m_lastSearchBlock;
+    input->m_searchWindowCount = m_searchBlocksNum;
     std::copy(std::begin(m_headCandidates), std::end(m_headCandidates), input->m_headCandidates);
-    std::copy(std::begin(m_headCandidateFlags), std::end(m_headCandidateFlags), input->m_headCandidateFlags);
+    std::copy(std::begin(m_headCandidateFlags), std::end(m_headCandidateFlags), input->m_headCandidateValid);
     input->m_headCandidatesNum = m_headCandidatesNum;
     input->m_headState = m_headState;
 }

@@ -62,6 +62,7 @@ public:
     // True when no truth is given (gtX, gtY <= 0) or the head lies within 20 pixels of it.
     static bool IsGtValidated(float x, float y, float gtX, float gtY);
     // Debug drawing hooks of the exported interface; the tracker draws nothing.
+    void DispMainDebugWindow() {}
     void DebugDrawBkgnd(const ImagePtr& /*image*/) {}
     void DebugDrawMotion(uint8_t* /*a*/, uint8_t* /*b*/, uint8_t* /*c*/, uint8_t* /*d*/, int /*p0*/, int /*p1*/, int /*p2*/,
                          int /*p3*/, int /*p4*/, int /*p5*/)

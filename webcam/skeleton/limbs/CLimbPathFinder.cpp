@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "Vyr3dLogger/Logger.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int kDirTypes[CLimbPathFinder::kOrientations] = {0, 0, 0, 2, 2, 2, 2, 2, 1, 1,
                                                             1, 1, 1, 3, 3, 3, 3, 3, 0, 0};
-constexpr int kJointLimits[5] = {2, 7, 10, 1, 19};
+constexpr int kHandBinLimits[5] = {2, 7, 10, 1, 19};
 constexpr int kNoTube = 255;
 
 // 0.85^(3 - s) in double, reciprocal above 3, rounded to single precision.
@@ -124,21 +125,18 @@ CLimbPathFinder& CLimbPathFinder::operator=(const CLimbPathFinder& other)
     CCyclicProcessor<CLimbPathFinderInput, CLimbPathFinderOutput>::operator=(other);
     // Candidate records and the quantizer are owned: a copy gets its own.
     FreeCandidates();
-    if (other.m_leftElbows[0] != nullptr) {
+    if (other.m_elbowCandidates[0][0] != nullptr) {
         AllocateCandidates();
         for (int i = 0; i < kMaxElbows; ++i) {
-            *m_leftElbows[i] = *other.m_leftElbows[i];
-            *m_rightElbows[i] = *other.m_rightElbows[i];
+            *m_elbowCandidates[0][i] = *other.m_elbowCandidates[0][i];
+            *m_elbowCandidates[1][i] = *other.m_elbowCandidates[1][i];
         }
         for (int i = 0; i < kMaxHands; ++i) {
-            *m_leftHands[i] = *other.m_leftHands[i];
-            *m_rightHands[i] = *other.m_rightHands[i];
+            *m_handCandidates[0][i] = *other.m_handCandidates[0][i];
+            *m_handCandidates[1][i] = *other.m_handCandidates[1][i];
         }
     }
-    m_numLeftHands = other.m_numLeftHands;
-    m_numLeftElbows = other.m_numLeftElbows;
-    m_numRightHands = other.m_numRightHands;
-    m_numRightElbows = other.m_numRightElbows;
+    std::copy(std::begin(other.m_candidateCounts), std::end(other.m_candidateCounts), m_candidateCounts);
     for (int m = 0; m < 3; ++m) {
         for (int k = 0; k < kOrientations; ++k) {
             m_ownDirMaps[m][k] = other.m_ownDirMaps[m][k];
@@ -166,11 +164,11 @@ CLimbPathFinder& CLimbPathFinder::operator=(const CLimbPathFinder& other)
     m_widthHand = other.m_widthHand;
     m_nmsSqDistance = other.m_nmsSqDistance;
     m_useChildrenMode = other.m_useChildrenMode;
-    m_headSizeHysteresis = other.m_headSizeHysteresis
-                               ? std::make_unique<HysteresisQuantizer>(*other.m_headSizeHysteresis)
+    m_distanceQuantizer = other.m_distanceQuantizer
+                               ? std::make_unique<HysteresisQuantizer>(*other.m_distanceQuantizer)
                                : nullptr;
     m_currDistanceState = other.m_currDistanceState;
-    std::copy(std::begin(other.m_jointLimits), std::end(other.m_jointLimits), m_jointLimits);
+    std::copy(std::begin(other.m_handBinLimits), std::end(other.m_handBinLimits), m_handBinLimits);
     m_longSleeve = other.m_longSleeve;
     return *this;
 }
@@ -184,26 +182,26 @@ CLimbPathFinder::~CLimbPathFinder()
 void CLimbPathFinder::FreeCandidates()
 {
     for (int i = 0; i < kMaxElbows; ++i) {
-        delete m_leftElbows[i];
-        delete m_rightElbows[i];
-        m_leftElbows[i] = m_rightElbows[i] = nullptr;
+        delete m_elbowCandidates[0][i];
+        delete m_elbowCandidates[1][i];
+        m_elbowCandidates[0][i] = m_elbowCandidates[1][i] = nullptr;
     }
     for (int i = 0; i < kMaxHands; ++i) {
-        delete m_leftHands[i];
-        delete m_rightHands[i];
-        m_leftHands[i] = m_rightHands[i] = nullptr;
+        delete m_handCandidates[0][i];
+        delete m_handCandidates[1][i];
+        m_handCandidates[0][i] = m_handCandidates[1][i] = nullptr;
     }
 }
 
 void CLimbPathFinder::AllocateCandidates()
 {
     for (int i = 0; i < kMaxElbows; ++i) {
-        m_leftElbows[i] = new Shoulder_Elbow();
-        m_rightElbows[i] = new Shoulder_Elbow();
+        m_elbowCandidates[0][i] = new Shoulder_Elbow();
+        m_elbowCandidates[1][i] = new Shoulder_Elbow();
     }
     for (int i = 0; i < kMaxHands; ++i) {
-        m_leftHands[i] = new Combined_Hand();
-        m_rightHands[i] = new Combined_Hand();
+        m_handCandidates[0][i] = new Combined_Hand();
+        m_handCandidates[1][i] = new Combined_Hand();
     }
 }
 
@@ -245,10 +243,10 @@ EReturnCode CLimbPathFinder::Init()
     }
     FreeCandidates();
     AllocateCandidates();
-    InitElbowArray(m_numLeftElbows, m_leftElbows);
-    InitElbowArray(m_numRightElbows, m_rightElbows);
-    InitHandArray(m_numLeftHands, m_leftHands);
-    InitHandArray(m_numRightHands, m_rightHands);
+    InitElbowArray(m_candidateCounts[kLeftElbows], m_elbowCandidates[0]);
+    InitElbowArray(m_candidateCounts[kRightElbows], m_elbowCandidates[1]);
+    InitHandArray(m_candidateCounts[kLeftHands], m_handCandidates[0]);
+    InitHandArray(m_candidateCounts[kRightHands], m_handCandidates[1]);
     m_numBins = 7;
     m_widthHand = 6;
 
@@ -269,10 +267,10 @@ EReturnCode CLimbPathFinder::Init()
         }
     }
     m_useChildrenMode = config.GetBoolean(L"/Skeleton/Modes/UseChildrenMode");
-    m_headSizeHysteresis = std::make_unique<HysteresisQuantizer>(thresholds, 0, 1000, 2, 5, 2);
-    m_headSizeHysteresis->SetLevel(1);
+    m_distanceQuantizer = std::make_unique<HysteresisQuantizer>(thresholds, 0, 1000, 2, 5, 2);
+    m_distanceQuantizer->SetLevel(1);
     m_currDistanceState = 1;
-    std::copy(std::begin(kJointLimits), std::end(kJointLimits), m_jointLimits);
+    std::copy(std::begin(kHandBinLimits), std::end(kHandBinLimits), m_handBinLimits);
     return RC_OK;
 }
 
@@ -309,12 +307,12 @@ void CLimbPathFinder::GetLimbBinPixeslList(int bin, int lengthIndex, int listInd
 
 void CLimbPathFinder::UpdateCurrDistanceState(float headWidth)
 {
-    m_headSizeHysteresis->UpdateLevel(headWidth);
-    int s = m_headSizeHysteresis->GetLevel();
+    m_distanceQuantizer->UpdateLevel(headWidth);
+    int s = m_distanceQuantizer->GetLevel();
     // The level indexes strip lists and bin counts: keep it in 0..3.
     if (s < 0 || s > 3) {
         s = std::clamp(s, 0, 3);
-        m_headSizeHysteresis->SetLevel(s);
+        m_distanceQuantizer->SetLevel(s);
     }
     if (m_useChildrenMode) {
         s = std::max(s - 2, 0);
@@ -769,12 +767,14 @@ void CLimbPathFinder::FindElbow(int& count, Shoulder_Elbow** elbows, int skipFir
 void CLimbPathFinder::FindElbowCands()
 {
     const int id = static_cast<int>(m_currentFrameId);
-    InitElbowArray(m_numLeftElbows, m_leftElbows);
-    InitElbowArray(m_numRightElbows, m_rightElbows);
+    InitElbowArray(m_candidateCounts[kLeftElbows], m_elbowCandidates[0]);
+    InitElbowArray(m_candidateCounts[kRightElbows], m_elbowCandidates[1]);
     const CLimbPathFinderInput& in = Inputs();
     TimeMeasTic("LPF:FindElbow", id);
-    FindElbow(m_numLeftElbows, m_leftElbows, 20, 32, in.m_leftShoulder.x / 2, in.m_leftShoulder.y / 2, true);
-    FindElbow(m_numRightElbows, m_rightElbows, 8, 20, in.m_rightShoulder.x / 2, in.m_rightShoulder.y / 2, false);
+    FindElbow(m_candidateCounts[kLeftElbows], m_elbowCandidates[0], 20, 32, in.m_leftShoulder.x / 2,
+              in.m_leftShoulder.y / 2, true);
+    FindElbow(m_candidateCounts[kRightElbows], m_elbowCandidates[1], 8, 20, in.m_rightShoulder.x / 2,
+              in.m_rightShoulder.y / 2, false);
     TimeMeasToc("LPF:FindElbow", id);
     if (s_logger.get() != nullptr && s_logger.get()->IsEnabled(LogLevel::Debug)) {
         for (int side = 0; side < 2; ++side) {
@@ -808,7 +808,7 @@ void CLimbPathFinder::CalcPenaltyFactor(int a, int h, bool left, float& factor) 
         f = static_cast<float>(f * (1.0 - 0.2 * static_cast<float>(31 - a) / 10.0f));
         f = static_cast<float>(f * (1.0 - 0.2 * static_cast<float>(35 - rel) / 15.0f));
     }
-    const int* L = m_jointLimits;
+    const int* L = m_handBinLimits;
     const int ap = left ? 40 - a : a;
     if (ap >= L[0] && ap <= L[2]) {
         const int hp = left ? 40 - h : h;
@@ -928,14 +928,16 @@ void CLimbPathFinder::FindHand(int elbowCount, Shoulder_Elbow** elbows, int& han
 void CLimbPathFinder::FindHandCands()
 {
     const int id = static_cast<int>(m_currentFrameId);
-    InitHandArray(m_numLeftHands, m_leftHands);
-    InitHandArray(m_numRightHands, m_rightHands);
+    InitHandArray(m_candidateCounts[kLeftHands], m_handCandidates[0]);
+    InitHandArray(m_candidateCounts[kRightHands], m_handCandidates[1]);
     const CCalibrationData& calibration = CCalibrationData::GetInstance();
     TimeMeasLogValue("CLimbPathFinder::Hand_usePartition", id,
                      calibration.PartitionShirtSkinInd() != -1 && calibration.IsLongSleeve() ? 1 : 0);
     TimeMeasTic("LPF:FindHand", id);
-    FindHand(m_numLeftElbows, m_leftElbows, m_numLeftHands, m_leftHands, true);
-    FindHand(m_numRightElbows, m_rightElbows, m_numRightHands, m_rightHands, false);
+    FindHand(m_candidateCounts[kLeftElbows], m_elbowCandidates[0], m_candidateCounts[kLeftHands], m_handCandidates[0],
+             true);
+    FindHand(m_candidateCounts[kRightElbows], m_elbowCandidates[1], m_candidateCounts[kRightHands],
+             m_handCandidates[1], false);
     TimeMeasToc("LPF:FindHand", id);
     if (s_logger.get() != nullptr && s_logger.get()->IsEnabled(LogLevel::Debug)) {
         for (int side = 0; side < 2; ++side) {
@@ -957,8 +959,8 @@ void CLimbPathFinder::FindHandCands()
 
 void CLimbPathFinder::SetHandsFromUnitTest(bool left, const std::vector<Combined_Hand>& hands)
 {
-    Combined_Hand** list = left ? m_leftHands : m_rightHands;
-    int& count = left ? m_numLeftHands : m_numRightHands;
+    Combined_Hand** list = m_handCandidates[left ? 0 : 1];
+    int& count = m_candidateCounts[left ? kLeftHands : kRightHands];
     InitHandArray(count, list);
     for (const Combined_Hand& h : hands) {
         if (count < kMaxHands) {
@@ -1131,8 +1133,8 @@ void CLimbPathFinder::ProcessCands()
     const bool distinctivity = !in.m_isLearning && !CCalibrationData::GetInstance().IsLongSleeve();
     int chosen[2] = {0, 0};
     for (int side = 0; side < 2; ++side) {
-        Combined_Hand** hands = side == 0 ? m_leftHands : m_rightHands;
-        const int n = side == 0 ? m_numLeftHands : m_numRightHands;
+        Combined_Hand** hands = m_handCandidates[side];
+        const int n = m_candidateCounts[kLeftHands + side];
         int adjusted[kMaxHands] = {};
         if (distinctivity && n > 0) {
             CalcCandsDistinctivity(n, hands, adjusted);
@@ -1149,9 +1151,9 @@ void CLimbPathFinder::ProcessCands()
             TimeMeasToc("CLimbPathFinder::ProcessCands::CalcDistinctivity", id);
         }
     }
-    ConvertHandsToOutput(m_leftHands, in.m_leftShoulder, chosen[0], *out.m_leftLimb[0], *out.m_leftMetadata[0],
+    ConvertHandsToOutput(m_handCandidates[0], in.m_leftShoulder, chosen[0], *out.m_leftLimb[0], *out.m_leftMetadata[0],
                          out.m_leftCount);
-    ConvertHandsToOutput(m_rightHands, in.m_rightShoulder, chosen[1], *out.m_rightLimb[0], *out.m_rightMetadata[0],
+    ConvertHandsToOutput(m_handCandidates[1], in.m_rightShoulder, chosen[1], *out.m_rightLimb[0], *out.m_rightMetadata[0],
                          out.m_rightCount);
     TimeMeasToc("CLimbPathFinder::ProcessCands", id);
 }

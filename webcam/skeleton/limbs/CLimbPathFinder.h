@@ -85,7 +85,7 @@ public:
     int32_t CurrDistanceState() const { return m_currDistanceState; }
     int32_t NumBins() const { return m_numBins; }
     int32_t WidthHand() const { return m_widthHand; }
-    const HysteresisQuantizer* Quantizer() const { return m_headSizeHysteresis.get(); }
+    const HysteresisQuantizer* Quantizer() const { return m_distanceQuantizer.get(); }
     bool ChildrenMode() const { return m_useChildrenMode; }
     void SetChildrenMode(bool on) { m_useChildrenMode = on; }
 
@@ -113,10 +113,10 @@ public:
     void GetEdgesHeatMapScore(const uint8_t* heat, int x, int y, float& factor, int& heatAtPalm, int& heatMax) const;
 
     // Ranked lists, best first.
-    int NumElbows(bool left) const { return left ? m_numLeftElbows : m_numRightElbows; }
-    int NumHands(bool left) const { return left ? m_numLeftHands : m_numRightHands; }
-    const Shoulder_Elbow& Elbow(bool left, int i) const { return *(left ? m_leftElbows : m_rightElbows)[i]; }
-    const Combined_Hand& Hand(bool left, int i) const { return *(left ? m_leftHands : m_rightHands)[i]; }
+    int NumElbows(bool left) const { return m_candidateCounts[left ? kLeftElbows : kRightElbows]; }
+    int NumHands(bool left) const { return m_candidateCounts[left ? kLeftHands : kRightHands]; }
+    const Shoulder_Elbow& Elbow(bool left, int i) const { return *m_elbowCandidates[left ? 0 : 1][i]; }
+    const Combined_Hand& Hand(bool left, int i) const { return *m_handCandidates[left ? 0 : 1][i]; }
     void SetHandsFromUnitTest(bool left, const std::vector<Combined_Hand>& hands);
     // Ranked insertion: an elbow list (capacity 10 or 30) and a hand list (capacity 15).
     void InsertElbow(Shoulder_Elbow** list, int& count, int capacity, const Shoulder_Elbow& candidate) const;
@@ -153,14 +153,15 @@ private:
     void AllocateCandidates();
     const uint8_t* InputMap(int slot) const;
 
-    Combined_Hand* m_leftHands[kMaxHands] = {};
-    Combined_Hand* m_rightHands[kMaxHands] = {};
-    Shoulder_Elbow* m_leftElbows[kMaxElbows] = {};
-    Shoulder_Elbow* m_rightElbows[kMaxElbows] = {};
-    int32_t m_numLeftHands = 0;
-    int32_t m_numLeftElbows = 0;
-    int32_t m_numRightHands = 0;
-    int32_t m_numRightElbows = 0;
+    // Per side (0 left, 1 right).
+    Shoulder_Elbow* m_elbowCandidates[2][kMaxElbows] = {};
+    Combined_Hand* m_handCandidates[2][kMaxHands] = {};
+    // Entries of m_candidateCounts: elbows per side, then hands per side.
+    static constexpr int kLeftElbows = 0;
+    static constexpr int kRightElbows = 1;
+    static constexpr int kLeftHands = 2;
+    static constexpr int kRightHands = 3;
+    int32_t m_candidateCounts[4] = {};
 
     // Per arm map: 20 orientation pointers; kinds 0 and 1 into own images, kinds 2 and 3 into the
     // map's diagonal images.
@@ -180,9 +181,9 @@ private:
     int32_t m_widthHand = 0;
     int32_t m_nmsSqDistance = 64;
     bool m_useChildrenMode = false;
-    std::unique_ptr<HysteresisQuantizer> m_headSizeHysteresis;
+    std::unique_ptr<HysteresisQuantizer> m_distanceQuantizer;
     int32_t m_currDistanceState = 3;
-    int32_t m_jointLimits[5] = {};
+    int32_t m_handBinLimits[5] = {};
     bool m_longSleeve = false;
 
     static ILoggerPointer s_logger;

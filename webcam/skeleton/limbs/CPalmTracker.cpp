@@ -313,11 +313,11 @@ void CPalmTracker::SplitChannels(const uint8_t* rgb, const uint8_t* mask, const 
 EReturnCode CPalmTracker::Reposition(CPoint p)
 {
     const CPalmTrackerInput& in = Inputs();
-    if (!in.m_rgbVGA || !in.m_fgdMapB || !m_trackMask) {
+    if (!in.m_rgbImage || !in.m_fgdMap || !m_trackMask) {
         return RC_OK;
     }
-    UpSampleAndBinarize(in.m_fgdMapB, m_trackMask);
-    SplitChannels(in.m_rgbVGA->m_data, m_trackMask->m_data, m_channelImages);
+    UpSampleAndBinarize(in.m_fgdMap, m_trackMask);
+    SplitChannels(in.m_rgbImage->m_data, m_trackMask->m_data, m_channelImages);
     const int left = p.x - kWindowHalf <= 0 ? 1 : std::min(p.x - kWindowHalf, kFrameWidth - 32);
     const int right = std::min(p.x + kWindowHalf, kFrameWidth);
     const int top = p.y - kWindowHalf <= 0 ? 1 : std::min(p.y - kWindowHalf, kFrameHeight - 32);
@@ -477,15 +477,15 @@ void CPalmTracker::ChooseDistantMaxima(int count, int capacity, std::vector<std:
                                        int* chosen)
 {
     CPalmTrackerOutput& out = Outputs();
-    out.m_palmCount = std::min(count, 2);
+    out.m_numPalms = std::min(count, 2);
     std::vector<bool> available(static_cast<size_t>(kMaxCandidates), false);
     for (int i = 0; i < std::min(capacity, kMaxCandidates); ++i) {
         available[i] = true;
     }
-    if (out.m_palmCount < 1) {
+    if (out.m_numPalms < 1) {
         return;
     }
-    for (int index = 0; index < out.m_palmCount; ++index) {
+    for (int index = 0; index < out.m_numPalms; ++index) {
         int best = -1;
         for (int i = 0; i < count; ++i) {
             if (available[i] && candidates[i]->m_cost < kBestStart && (best < 0 || candidates[i]->m_cost < candidates[best]->m_cost)) {
@@ -493,7 +493,7 @@ void CPalmTracker::ChooseDistantMaxima(int count, int capacity, std::vector<std:
             }
         }
         if (best < 0 || (index > 0 && candidates[best]->m_cost > 2 * candidates[chosen[0]]->m_cost)) {
-            out.m_palmCount = index;
+            out.m_numPalms = index;
             break;
         }
         chosen[index] = best;
@@ -504,18 +504,18 @@ void CPalmTracker::ChooseDistantMaxima(int count, int capacity, std::vector<std:
             }
         }
     }
-    for (int i = 0; i < out.m_palmCount; ++i) {
-        out.m_palmCandidates[i] = candidates[chosen[i]];
+    for (int i = 0; i < out.m_numPalms; ++i) {
+        out.m_palms[i] = candidates[chosen[i]];
     }
 }
 
 EReturnCode CPalmTracker::DoProcess()
 {
     CPalmTrackerOutput& out = Outputs();
-    out.m_palmFlag = m_isActive;
-    out.m_palmValue = false;
+    out.m_wasActive = m_isActive;
+    out.m_found = false;
     const CPalmTrackerInput& in = Inputs();
-    if (!m_isActive || !in.m_rgbVGA || !m_trackMask) {
+    if (!m_isActive || !in.m_rgbImage || !m_trackMask) {
         return RC_OK;
     }
     const int frameId = static_cast<int>(m_currentFrameId);
@@ -524,7 +524,7 @@ EReturnCode CPalmTracker::DoProcess()
     const CPoint centre(left + kHalfSearch, top + kHalfSearch);
     int32_t minimum[kRotations];
     std::fill_n(minimum, kRotations, kBestStart);
-    SplitChannels(in.m_rgbVGA->m_data, m_trackMask->m_data, m_channelImages);
+    SplitChannels(in.m_rgbImage->m_data, m_trackMask->m_data, m_channelImages);
     const auto makeRecord = [&](int j) {
         auto r = std::make_shared<CImageROIRotationData>();
         r->m_imageWidth = kFrameWidth;
@@ -564,7 +564,7 @@ EReturnCode CPalmTracker::DoProcess()
         const bool found = CreateDescMap(m_rotatedMaskIntegrals[j].get(), h, m_descriptorMaps[j].get(), minimum[j],
                                          unused, bestRow, bestCol, kCoarseFirst, kCoarseLast + 1, kCoarseFirst,
                                          kCoarseLast + 1, kWindowHalf, kWindowHalf, kCoarseStep, true);
-        out.m_palmValue = found;
+        out.m_found = found;
     }
 
     std::vector<std::shared_ptr<CMFCandidate>> candidates(kMaxCandidates);

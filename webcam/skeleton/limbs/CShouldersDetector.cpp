@@ -49,27 +49,27 @@ CShouldersDetector& CShouldersDetector::operator=(const CShouldersDetector& othe
     m_leftShoulder = other.m_leftShoulder;
     m_rightShoulder = other.m_rightShoulder;
     m_shoulderOffset = other.m_shoulderOffset;
-    m_isChildrenMode = other.m_isChildrenMode;
+    m_childrenMode = other.m_childrenMode;
     m_lastCorrectionFrameId = other.m_lastCorrectionFrameId;
     m_prevLeftShoulder = other.m_prevLeftShoulder;
     m_prevRightShoulder = other.m_prevRightShoulder;
     m_prevHead = other.m_prevHead;
     m_prevShirtMedianY = other.m_prevShirtMedianY;
     // Both objects would free a shared histogram: the copy gets its own.
-    delete[] m_shirtRowHistogram;
-    m_shirtRowHistogram = nullptr;
+    delete[] m_medianWork;
+    m_medianWork = nullptr;
     m_histogramRows = 0;
-    if (other.m_shirtRowHistogram != nullptr) {
+    if (other.m_medianWork != nullptr) {
         EnsureHistogram(other.m_histogramRows);
-        std::memcpy(m_shirtRowHistogram, other.m_shirtRowHistogram, sizeof(int32_t) * other.m_histogramRows);
+        std::memcpy(m_medianWork, other.m_medianWork, sizeof(int32_t) * other.m_histogramRows);
     }
     return *this;
 }
 
 CShouldersDetector::~CShouldersDetector()
 {
-    delete[] m_shirtRowHistogram;
-    m_shirtRowHistogram = nullptr;
+    delete[] m_medianWork;
+    m_medianWork = nullptr;
 }
 
 EReturnCode CShouldersDetector::Init()
@@ -79,7 +79,7 @@ EReturnCode CShouldersDetector::Init()
         VYR_WARNING(s_logger, "Error calling CProcessor::Init()");
         return rc;
     }
-    m_isChildrenMode = CConfig::GetInstance().GetBoolean(L"/Skeleton/Modes/UseChildrenMode");
+    m_childrenMode = CConfig::GetInstance().GetBoolean(L"/Skeleton/Modes/UseChildrenMode");
     return RC_OK;
 }
 
@@ -97,16 +97,16 @@ EReturnCode CShouldersDetector::UpdateWithOutput()
 
 void CShouldersDetector::EnsureHistogram(int rows)
 {
-    if (m_shirtRowHistogram == nullptr) {
+    if (m_medianWork == nullptr) {
         m_histogramRows = std::max(rows, 1);
-        m_shirtRowHistogram = new int32_t[m_histogramRows]();
+        m_medianWork = new int32_t[m_histogramRows]();
     }
 }
 
 void CShouldersDetector::CalcDefaultHumanShoulder(int& x, int& y, bool isLeft)
 {
     const CHead& head = *Inputs().m_head;
-    const float k = m_isChildrenMode ? 1.3f : 1.61f;
+    const float k = m_childrenMode ? 1.3f : 1.61f;
     const float angle = Inputs().m_shirtAngle;
     const float a = angle == kUnknownShirtAngle ? 0.0f : angle;
     const float s = isLeft ? 1.0f : -1.0f;
@@ -127,7 +127,7 @@ int32_t CShouldersDetector::CalcShirtMedianY(const CImage& shirtMap, int cx, int
     const int h = shirtMap.m_height;
     EnsureHistogram(h);
     const int rows = std::min(h, m_histogramRows);
-    std::fill(m_shirtRowHistogram, m_shirtRowHistogram + m_histogramRows, 0);
+    std::fill(m_medianWork, m_medianWork + m_histogramRows, 0);
     // The window is kept on the map: a head near a border would otherwise index outside it.
     const int y0 = std::clamp(std::min(cy + hh, rows - 1), 0, rows - 1);
     const int y1 = std::clamp(std::min(y0 + 2 * hh, rows - 1), 0, rows - 1);
@@ -141,7 +141,7 @@ int32_t CShouldersDetector::CalcShirtMedianY(const CImage& shirtMap, int cx, int
             for (int x = x0; x <= x1; ++x) {
                 count += row[x] == 255 ? 1 : 0;
             }
-            m_shirtRowHistogram[y] = count;
+            m_medianWork[y] = count;
             total += count;
         }
     }
@@ -151,7 +151,7 @@ int32_t CShouldersDetector::CalcShirtMedianY(const CImage& shirtMap, int cx, int
     const int half = (total + 1) / 2;
     int running = 0;
     for (int y = y0; y <= y1; ++y) {
-        running += m_shirtRowHistogram[y];
+        running += m_medianWork[y];
         if (running >= half) {
             return y;
         }

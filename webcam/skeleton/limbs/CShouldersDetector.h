@@ -31,7 +31,7 @@ public:
     // The same processor for a caller that fills the input itself.
     CShouldersDetectorInput& Input() { return Inputs(); }
     const CShouldersDetectorOutput& Output() { return Outputs(); }
-    void SetChildrenMode(bool on) { m_isChildrenMode = on; }
+    void SetChildrenMode(bool on) { m_childrenMode = on; }
     float ShoulderOffset() const { return m_shoulderOffset; }
     int32_t PrevShirtMedianY() const { return m_prevShirtMedianY; }
     int32_t LastCorrectionFrameId() const { return m_lastCorrectionFrameId; }
@@ -51,13 +51,13 @@ private:
     CPoint m_leftShoulder;
     CPoint m_rightShoulder;
     float m_shoulderOffset = 0.0f;
-    bool m_isChildrenMode = false;
+    bool m_childrenMode = false;
     int32_t m_lastCorrectionFrameId = -1;
     CPoint m_prevLeftShoulder;
     CPoint m_prevRightShoulder;
     CHead m_prevHead;
     int32_t m_prevShirtMedianY = -1;
-    int32_t* m_shirtRowHistogram = nullptr;
+    int32_t* m_medianWork = nullptr;   // per-row histogram of the shirt median
     int32_t m_histogramRows = 0;
 
     static ILoggerPointer s_logger;

@@ -47,19 +47,19 @@ CSkeletonPalmDetector& CSkeletonPalmDetector::operator=(const CSkeletonPalmDetec
     m_dilatedSkinOnFgdMap = other.m_dilatedSkinOnFgdMap;
     m_palmImages[0] = other.m_palmImages[0];
     m_palmImages[1] = other.m_palmImages[1];
-    m_edgesX = other.m_edgesX;
-    m_edgesY = other.m_edgesY;
-    m_edgeMap = other.m_edgeMap;
+    for (int i = 0; i < 3; ++i) {
+        m_edgeImages[i] = other.m_edgeImages[i];
+    }
     // Both objects would free shared buffers: the copy gets its own.
     FreeBuffers();
-    if (other.m_gradient[0] != nullptr) {
+    if (other.m_sobelBuffers[0] != nullptr) {
         AllocateBuffers();
         for (int i = 0; i < 2; ++i) {
-            std::memcpy(m_gradient[i], other.m_gradient[i], kVgaPixels * sizeof(uint16_t));
-            std::memcpy(m_decimated[i], other.m_decimated[i], kQvgaPixels * sizeof(int16_t));
+            std::memcpy(m_sobelBuffers[i], other.m_sobelBuffers[i], kVgaPixels * sizeof(uint16_t));
+            std::memcpy(m_decimatedBuffers[i], other.m_decimatedBuffers[i], kQvgaPixels * sizeof(int16_t));
         }
         std::memcpy(m_windowSums, other.m_windowSums, kSumValues * sizeof(int32_t));
-        std::memcpy(m_edgeIntegral, other.m_edgeIntegral, kIntegralValues * sizeof(int32_t));
+        std::memcpy(m_windowIntegral, other.m_windowIntegral, kIntegralValues * sizeof(int32_t));
     }
     return *this;
 }
@@ -72,25 +72,25 @@ CSkeletonPalmDetector::~CSkeletonPalmDetector()
 void CSkeletonPalmDetector::FreeBuffers()
 {
     for (int i = 0; i < 2; ++i) {
-        delete[] m_gradient[i];
-        delete[] m_decimated[i];
-        m_gradient[i] = nullptr;
-        m_decimated[i] = nullptr;
+        delete[] m_sobelBuffers[i];
+        delete[] m_decimatedBuffers[i];
+        m_sobelBuffers[i] = nullptr;
+        m_decimatedBuffers[i] = nullptr;
     }
     delete[] m_windowSums;
-    delete[] m_edgeIntegral;
+    delete[] m_windowIntegral;
     m_windowSums = nullptr;
-    m_edgeIntegral = nullptr;
+    m_windowIntegral = nullptr;
 }
 
 void CSkeletonPalmDetector::AllocateBuffers()
 {
     for (int i = 0; i < 2; ++i) {
-        m_gradient[i] = new uint16_t[kVgaPixels]();
-        m_decimated[i] = new int16_t[kQvgaPixels]();
+        m_sobelBuffers[i] = new uint16_t[kVgaPixels]();
+        m_decimatedBuffers[i] = new int16_t[kQvgaPixels]();
     }
     m_windowSums = new int32_t[kSumValues]();
-    m_edgeIntegral = new int32_t[kIntegralValues]();
+    m_windowIntegral = new int32_t[kIntegralValues]();
 }
 
 EReturnCode CSkeletonPalmDetector::Init()
@@ -102,9 +102,9 @@ EReturnCode CSkeletonPalmDetector::Init()
     }
     FreeBuffers();
     AllocateBuffers();
-    m_edgesX = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
-    m_edgesY = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
-    m_edgeMap = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
+    for (ImagePtr& image : m_edgeImages) {
+        image = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
+    }
     m_skinOnFgdMap = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
     m_dilatedSkinOnFgdMap = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
     m_palmImages[0] = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
@@ -165,7 +165,7 @@ EReturnCode CSkeletonPalmDetector::DoProcess()
     }
     const CPalmDetectorInput& in = Inputs();
     if (!in.m_fgdMapB || !in.m_skinConfidenceMap || !in.m_grayVGA || in.m_fgdMapB->m_data == nullptr ||
-        in.m_skinConfidenceMap->m_data == nullptr || in.m_grayVGA->m_data == nullptr || m_gradient[0] == nullptr) {
+        in.m_skinConfidenceMap->m_data == nullptr || in.m_grayVGA->m_data == nullptr || m_sobelBuffers[0] == nullptr) {
         VYR_ERROR(s_logger, "Missing input image or buffer in frame " << m_currentFrameId);
         TimeMeasToc("CSkeletonPalmDetector::Process", id);
         return RC_MISSING_OBJECT;
@@ -186,26 +186,26 @@ void CSkeletonPalmDetector::GetEdgesHeatMap(const uint8_t* mask, int w)
     const int id = static_cast<int>(m_currentFrameId);
     const uint8_t* gray = Inputs().m_grayVGA->m_data;
     TimeMeasTic("PalmDetector:Sobel", id);
-    SobelXMasked(gray, m_gradient[0], mask, kVgaWidth, kVgaHeight);
-    SobelYMasked(gray, m_gradient[1], mask, kVgaWidth, kVgaHeight);
+    SobelXMasked(gray, m_sobelBuffers[0], mask, kVgaWidth, kVgaHeight);
+    SobelYMasked(gray, m_sobelBuffers[1], mask, kVgaWidth, kVgaHeight);
     TimeMeasToc("PalmDetector:Sobel", id);
     TimeMeasTic("PalmDetector:Decimate2DArray", id);
-    Decimate2DArray(m_gradient[0], m_decimated[0], mask, kVgaWidth, kVgaHeight);
-    Decimate2DArray(m_gradient[1], m_decimated[1], mask, kVgaWidth, kVgaHeight);
+    Decimate2DArray(m_sobelBuffers[0], m_decimatedBuffers[0], mask, kVgaWidth, kVgaHeight);
+    Decimate2DArray(m_sobelBuffers[1], m_decimatedBuffers[1], mask, kVgaWidth, kVgaHeight);
     TimeMeasToc("PalmDetector:Decimate2DArray", id);
     TimeMeasTic("PalmDetector:Thinning", id);
     // Gradients are never negative: the planes read as unsigned.
-    ThinEdgeBinary(kQvgaWidth, kQvgaHeight, reinterpret_cast<const uint16_t*>(m_decimated[0]), kThinThreshold,
-                   m_edgesX->m_data, 3, 0);
-    ThinEdgeBinary(kQvgaWidth, kQvgaHeight, reinterpret_cast<const uint16_t*>(m_decimated[1]), kThinThreshold,
-                   m_edgesY->m_data, 3, 1);
+    ThinEdgeBinary(kQvgaWidth, kQvgaHeight, reinterpret_cast<const uint16_t*>(m_decimatedBuffers[0]), kThinThreshold,
+                   m_edgeImages[0]->m_data, 3, 0);
+    ThinEdgeBinary(kQvgaWidth, kQvgaHeight, reinterpret_cast<const uint16_t*>(m_decimatedBuffers[1]), kThinThreshold,
+                   m_edgeImages[1]->m_data, 3, 1);
     TimeMeasToc("PalmDetector:Thinning", id);
     TimeMeasTic("PalmDetector:palmSobel_Edge", id);
-    CombineEdgeMaps(m_edgesX->m_data, m_edgesY->m_data, mask, m_edgeMap->m_data, kQvgaWidth, kQvgaHeight);
+    CombineEdgeMaps(m_edgeImages[0]->m_data, m_edgeImages[1]->m_data, mask, m_edgeImages[2]->m_data, kQvgaWidth, kQvgaHeight);
     TimeMeasToc("PalmDetector:palmSobel_Edge", id);
     TimeMeasTic("PalmDetector:CalcWinSum", id);
-    ComputeIntegralImageData(m_edgeMap->m_data, kQvgaWidth, kQvgaHeight, m_edgeIntegral);
-    CalcWinSum(m_edgeIntegral, m_windowSums, Outputs().m_palmMap->m_data, kQvgaWidth + 1, kQvgaHeight + 1,
+    ComputeIntegralImageData(m_edgeImages[2]->m_data, kQvgaWidth, kQvgaHeight, m_windowIntegral);
+    CalcWinSum(m_windowIntegral, m_windowSums, Outputs().m_palmMap->m_data, kQvgaWidth + 1, kQvgaHeight + 1,
                std::max(w, 0));
     TimeMeasToc("PalmDetector:CalcWinSum", id);
 }

@@ -58,9 +58,9 @@ public:
     // The heat map of a 320 x 240 mask into the output slot at the ring cursor.
     void GetEdgesHeatMap(const uint8_t* mask, int w);
 
-    const uint16_t* GradientX() const { return m_gradient[0]; }
-    const uint16_t* GradientY() const { return m_gradient[1]; }
-    const uint8_t* EdgeMap() const { return m_edgeMap ? m_edgeMap->m_data : nullptr; }
+    const uint16_t* GradientX() const { return m_sobelBuffers[0]; }
+    const uint16_t* GradientY() const { return m_sobelBuffers[1]; }
+    const uint8_t* EdgeMap() const { return m_edgeImages[2] ? m_edgeImages[2]->m_data : nullptr; }
     const uint8_t* SkinOnFgdMap() const { return m_skinOnFgdMap ? m_skinOnFgdMap->m_data : nullptr; }
     const uint8_t* DilatedSkinOnFgdMap() const { return m_dilatedSkinOnFgdMap ? m_dilatedSkinOnFgdMap->m_data : nullptr; }
     const int32_t* WindowSums() const { return m_windowSums; }
@@ -89,16 +89,14 @@ private:
     void FreeBuffers();
     void AllocateBuffers();
 
+    uint16_t* m_sobelBuffers[2] = {};
+    int16_t* m_decimatedBuffers[2] = {};
+    ImagePtr m_edgeImages[3];   // thinned x edges, thinned y edges, their combination
     ImagePtr m_skinOnFgdMap;
     ImagePtr m_dilatedSkinOnFgdMap;
     ImagePtr m_palmImages[2];   // kept for the diagnostic variant
-    ImagePtr m_edgesX;
-    ImagePtr m_edgesY;
-    ImagePtr m_edgeMap;
-    uint16_t* m_gradient[2] = {};
-    int16_t* m_decimated[2] = {};
     int32_t* m_windowSums = nullptr;
-    int32_t* m_edgeIntegral = nullptr;
+    int32_t* m_windowIntegral = nullptr;
 
     static ILoggerPointer s_logger;
 };

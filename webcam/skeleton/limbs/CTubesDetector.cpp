@@ -85,7 +85,7 @@ CTubesDetector& CTubesDetector::operator=(const CTubesDetector& other)
     std::memcpy(m_tubeWidthFactor, other.m_tubeWidthFactor, sizeof(m_tubeWidthFactor));
     m_tables = other.m_tables;
     for (int s = 0; s < 2; ++s) {
-        m_edgeRows[s] = other.m_edgeRows[s];
+        m_edgeLists[s] = other.m_edgeLists[s];
         m_pairLeft[s] = other.m_pairLeft[s];
         m_pairRight[s] = other.m_pairRight[s];
     }
@@ -737,7 +737,7 @@ void CTubesDetector::PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, 
     }
 }
 
-void CTubesDetector::CreateTubes(const int32_t* cellToPixel, int halfLength, int minWidth, int maxWidth,
+void CTubesDetector::createTubes(const int32_t* cellToPixel, int halfLength, int minWidth, int maxWidth,
                                  const TubeRowLists* left[2], const TubeRowLists* right[2], uint8_t* tubesMask,
                                  uint8_t* directionOut, const float* tubeFactors, const uint8_t* direction[2])
 {
@@ -776,10 +776,10 @@ void CTubesDetector::PrepareTwoSidedEdges(int minWidth, int maxWidth)
         const int32_t* toPixel = m_tables->cellToPixel[kRotation[o]];
         for (int src = 0; src < 2; ++src) {
             CollectChains(o, toCell, edges[o][src]->m_data, m_visited[o][src]->m_data, m_direction[o][src]->m_data,
-                          m_edgeRows[src], &m_marks[o][src]);
+                          m_edgeLists[src], &m_marks[o][src]);
         }
         for (int src = 0; src < 2; ++src) {
-            PairFilter(toPixel, m_edgeRows[src], m_direction[o][src]->m_data, m_scanWidthFactor[o], minWidth, maxWidth,
+            PairFilter(toPixel, m_edgeLists[src], m_direction[o][src]->m_data, m_scanWidthFactor[o], minWidth, maxWidth,
                        m_pairLeft[src], m_pairRight[src]);
         }
         const TubeRowLists* left[2] = {&m_pairLeft[0], &m_pairLeft[1]};
@@ -788,7 +788,7 @@ void CTubesDetector::PrepareTwoSidedEdges(int minWidth, int maxWidth)
         const bool diagonal = o >= ORIENT_F;
         const uint8_t* direction[2] = {diagonal ? nullptr : m_direction[o][0]->m_data,
                                        diagonal ? nullptr : m_direction[o][1]->m_data};
-        CreateTubes(toPixel, o < ORIENT_F ? halfStraight : halfDiagonal, minWidth, maxWidth, left, right, tubesMask,
+        createTubes(toPixel, o < ORIENT_F ? halfStraight : halfDiagonal, minWidth, maxWidth, left, right, tubesMask,
                     out.m_tubeMaps[1 + o]->m_data, m_tubeWidthFactor[o], direction);
     }
 }

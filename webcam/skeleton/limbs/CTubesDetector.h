@@ -114,13 +114,13 @@ public:
     static void CollectChains(int orientation, const int32_t* pixelToCell, const uint8_t* edges, uint8_t* visited,
                               uint8_t* direction, TubeRowLists& rows, TubeChainMarks* marks = nullptr);
     // Keeps the pairs of consecutive distinct columns of each row whose gap fits the widths. The
-    // 0 and 90 degree tables' pixels are computed here and in CreateTubes; others are read.
+    // 0 and 90 degree tables' pixels are computed here and in createTubes; others are read.
     static void PairFilter(const int32_t* cellToPixel, TubeRowLists& rows, const uint8_t* direction,
                            const float* factors, int minWidth, int maxWidth, TubeRowLists& left,
                            TubeRowLists& right);
     // Draws the pairs of both sources into the mask and the orientation's direction image. A null
     // direction map stands for one that is 0 everywhere.
-    static void CreateTubes(const int32_t* cellToPixel, int halfLength, int minWidth, int maxWidth,
+    static void createTubes(const int32_t* cellToPixel, int halfLength, int minWidth, int maxWidth,
                             const TubeRowLists* left[2], const TubeRowLists* right[2], uint8_t* tubesMask,
                             uint8_t* directionOut, const float* tubeFactors, const uint8_t* direction[2]);
     // One width-sampling pass along a forearm (elbow to palm) over a chain direction map.
@@ -136,7 +136,7 @@ private:
     float m_scanWidthFactor[4][40] = {};
     float m_tubeWidthFactor[4][20] = {};
     const RotationTables* m_tables;
-    TubeRowLists m_edgeRows[2];
+    TubeRowLists m_edgeLists[2];
     TubeRowLists m_pairLeft[2];
     TubeRowLists m_pairRight[2];
     ImagePtr m_visited[4][2];

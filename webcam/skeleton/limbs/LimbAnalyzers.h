@@ -32,6 +32,8 @@ public:
     static void DirectionOf(float angle, int& directionClass, int& value);
     void RasterizeTubes(const std::vector<Tube>& tubes);
     void ResetOutputImages();
+    // Debug window hook of the exported interface; nothing is drawn.
+    void DrawDetectorTubes() {}
 
 protected:
     EReturnCode DoProcess() override;

@@ -61,7 +61,7 @@ EReturnCode BackgroundAnalyzer::Process()
         TimeMeasToc("BackgroundAnalyzer::Process", frameId);
         return rc;
     }
-    const std::shared_ptr<CImage> foreground = Outputs().m_fgdMapB;
+    const std::shared_ptr<CImage> foreground = Outputs().m_fgd_QVGA;
     CGroundTruth* truth = CGroundTruth::GetInstance();
     if (truth != nullptr && foreground) {
         std::string name = SequenceName();

@@ -34,14 +34,14 @@ bool CBackgroundModel::Allocate()
     m_recentCount = NewArray<int16_t>();
     m_candidateCount = NewArray<int16_t>();
     m_classes = NewArray<uint8_t>();
-    m_diffIndices = NewArray<int32_t>();
+    m_diff_indices = NewArray<int32_t>();
     bool images = true;
     for (ImagePtr* image : {&m_history[0], &m_history[1], &m_history[2], &m_history[3], &m_history[4], &m_candidate,
                             &m_learned}) {
         *image = NewMap();
         images = images && *image != nullptr;
     }
-    return images && m_bgCount && m_recentCount && m_candidateCount && m_classes && m_diffIndices;
+    return images && m_bgCount && m_recentCount && m_candidateCount && m_classes && m_diff_indices;
 }
 
 void CBackgroundModel::Reset()
@@ -64,10 +64,10 @@ void CBackgroundModel::Update(const uint8_t* current, const uint8_t* fake, const
                         m_bgCount.get(), m_classes.get(), kPixels);
     int diffNum = 0;
     for (int i = 0; i < kPixels; ++i) {
-        m_diffIndices[diffNum] = i;
+        m_diff_indices[diffNum] = i;
         diffNum += m_classes[i] == HISTORY_DIFFERENT ? 1 : 0;
     }
-    StepDifferent(m_diffIndices.get(), diffNum, current, motion, mayLearn, m_threshold);
+    StepDifferent(m_diff_indices.get(), diffNum, current, motion, mayLearn, m_threshold);
 }
 
 void CBackgroundModel::StepDifferent(const int32_t* list, int num, const uint8_t* current, const uint8_t* motion,

@@ -52,7 +52,7 @@ private:
     int m_threshold;
     // Scratch of the step: the class of every pixel and the different pixels' indices.
     std::unique_ptr<uint8_t[]> m_classes;
-    std::unique_ptr<int32_t[]> m_diffIndices;
+    std::unique_ptr<int32_t[]> m_diff_indices;
 };
 
 } // namespace foreground

@@ -20,7 +20,7 @@ public:
 
     // Labels the set pixels' components 1, 2, ... into labels and their sizes into areas; seeds on
     // the first row or column or the last two rows or columns start nothing. Stops at maxLabels.
-    // Returns one more than the last label.
+    // Returns one more than the last label. Maps of at most 160 x 120.
     int Label(const ImagePtr& map, const ImagePtr& labels, int32_t* areas, int maxLabels,
               int width, int height);
     // Sets the gaps of the map that touch no edge and have at most maxArea pixels; a gap that
@@ -28,8 +28,7 @@ public:
     int FillHoles(const ImagePtr& map, int maxArea, bool ignoreBottomEdge);
 
 private:
-    CArray2D<int32_t> m_stack;
-    ImagePtr m_visited;
+    CArray2D<int32_t> m_label_stack; // the labelling's work map
 };
 
 } // namespace foreground

@@ -43,32 +43,32 @@ void CFakeSilhouette::HeadBox(float x, float y, float w, float h, int& left, int
 
 bool CFakeSilhouette::Allocate()
 {
-    m_map = NewMap();
-    return m_map != nullptr;
+    m_fake_silhouette = NewMap();
+    return m_fake_silhouette != nullptr;
 }
 
 void CFakeSilhouette::Reset()
 {
-    Clear(m_map);
+    Clear(m_fake_silhouette);
 }
 
-bool CFakeSilhouette::Prepare(bool calibrating, bool afterCalibration, const std::shared_ptr<CSkeleton>& skeleton,
+bool CFakeSilhouette::PrepareFakeSilhouette(bool calibrating, bool afterCalibration, const std::shared_ptr<CSkeleton>& skeleton,
                               const facePose_type* pose)
 {
     if (calibrating && skeleton && IsComplete(*skeleton)) {
-        m_valid = DrawFromSkeleton(*skeleton);
+        m_fake_silhouette_valid = DrawFromSkeleton(*skeleton);
     } else if (pose != nullptr && afterCalibration) {
-        m_valid = DrawFromHead(*pose);
+        m_fake_silhouette_valid = DrawFromHead(*pose);
     } else {
-        m_valid = false;
+        m_fake_silhouette_valid = false;
     }
-    return m_valid;
+    return m_fake_silhouette_valid;
 }
 
 bool CFakeSilhouette::DrawFromSkeleton(const CSkeleton& skeleton)
 {
-    uint8_t* fake = m_map->m_data;
-    Clear(m_map);
+    uint8_t* fake = m_fake_silhouette->m_data;
+    Clear(m_fake_silhouette);
     for (const CBone* bone : {skeleton.m_leftArm->m_upper.get(), skeleton.m_leftArm->m_lower.get(),
                               skeleton.m_rightArm->m_upper.get(), skeleton.m_rightArm->m_lower.get()}) {
         DrawThickLine(bone->m_first / 2, bone->m_second / 2, 7, kWidth, kHeight, fake, kArm);
@@ -80,18 +80,18 @@ bool CFakeSilhouette::DrawFromSkeleton(const CSkeleton& skeleton)
     int bottom = 0;
     HeadBox(head.m_pos.x, head.m_pos.y, head.m_halfWidth, head.m_halfHeight, left, top, right, bottom);
     FillRect(fake, left, top, right, bottom, kHead);
-    m_torsoTop = bottom;
-    m_torsoBottom = kHeight;
-    m_torsoLeft = std::max(0, skeleton.m_leftArm->m_upper->m_first.x / 2 - 4);
-    m_torsoRight = std::min(kWidth, skeleton.m_rightArm->m_upper->m_first.x / 2 + 4);
-    FillRect(fake, m_torsoLeft, m_torsoTop, m_torsoRight, m_torsoBottom, kTorso);
+    m_torso_top = bottom;
+    m_torso_bottom = kHeight;
+    m_torso_left = std::max(0, skeleton.m_leftArm->m_upper->m_first.x / 2 - 4);
+    m_torso_right = std::min(kWidth, skeleton.m_rightArm->m_upper->m_first.x / 2 + 4);
+    FillRect(fake, m_torso_left, m_torso_top, m_torso_right, m_torso_bottom, kTorso);
     return true;
 }
 
 bool CFakeSilhouette::DrawFromHead(const facePose_type& pose)
 {
-    uint8_t* fake = m_map->m_data;
-    Clear(m_map);
+    uint8_t* fake = m_fake_silhouette->m_data;
+    Clear(m_fake_silhouette);
     int left = 0;
     int top = 0;
     int right = 0;
@@ -99,14 +99,14 @@ bool CFakeSilhouette::DrawFromHead(const facePose_type& pose)
     // The validity flag is not consulted: an invalid pose gives an empty box at the corner.
     HeadBox(pose.x, pose.y, pose.w, pose.h, left, top, right, bottom);
     FillRect(fake, left, top, right, bottom, kHead);
-    m_torsoTop = bottom;
-    m_torsoBottom = kHeight;
-    m_torsoLeft = std::max(0, left - 25);
-    m_torsoRight = std::min(kWidth, right + 25);
-    m_torsoInnerLeft = std::max(0, left - 5);
-    m_torsoInnerRight = std::min(kWidth, right + 5);
-    FillRect(fake, m_torsoLeft, m_torsoTop, m_torsoRight, kHeight, kTorso);
-    FillRect(fake, m_torsoInnerLeft, m_torsoTop, m_torsoInnerRight, kHeight, kInnerTorso);
+    m_torso_top = bottom;
+    m_torso_bottom = kHeight;
+    m_torso_left = std::max(0, left - 25);
+    m_torso_right = std::min(kWidth, right + 25);
+    m_torso_inner_left = std::max(0, left - 5);
+    m_torso_inner_right = std::min(kWidth, right + 5);
+    FillRect(fake, m_torso_left, m_torso_top, m_torso_right, kHeight, kTorso);
+    FillRect(fake, m_torso_inner_left, m_torso_top, m_torso_inner_right, kHeight, kInnerTorso);
     return true;
 }
 

@@ -25,21 +25,21 @@ public:
 
     // Draws the map for this frame: from the skeleton while calibrating, from the pose once
     // calibrated (afterCalibration). Returns whether it was drawn; otherwise the map stays as it was.
-    bool Prepare(bool calibrating, bool afterCalibration, const std::shared_ptr<CSkeleton>& skeleton,
+    bool PrepareFakeSilhouette(bool calibrating, bool afterCalibration, const std::shared_ptr<CSkeleton>& skeleton,
                  const facePose_type* pose);
 
     // The head box of a pose in 160 x 120 pixels, end-exclusive.
     static void HeadBox(float x, float y, float w, float h, int& left, int& top, int& right, int& bottom);
 
     // The stage's state, which the other stages read where the extractor hands it on.
-    ImagePtr m_map;
-    bool m_valid = false;   // drawn on this frame
-    int32_t m_torsoTop = 0;
-    int32_t m_torsoBottom = 0;
-    int32_t m_torsoLeft = 0;
-    int32_t m_torsoRight = 0;
-    int32_t m_torsoInnerLeft = 0;
-    int32_t m_torsoInnerRight = 0;
+    ImagePtr m_fake_silhouette;
+    bool m_fake_silhouette_valid = false;   // drawn on this frame
+    int32_t m_torso_top = 0;
+    int32_t m_torso_bottom = 0;
+    int32_t m_torso_left = 0;
+    int32_t m_torso_right = 0;
+    int32_t m_torso_inner_left = 0;
+    int32_t m_torso_inner_right = 0;
 
 private:
     bool DrawFromSkeleton(const CSkeleton& skeleton);

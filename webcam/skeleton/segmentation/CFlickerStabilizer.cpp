@@ -113,13 +113,11 @@ void CFlickerStabilizer::ProcessFrame(const std::shared_ptr<CImage>& current, co
         return;
     }
 
+    TimeMeasTic("CFlickerStabilizer::memset", frameId);
+    std::memset(m_mask.get(), 0, static_cast<size_t>(std::min<int64_t>(current->m_size, m_maskSize)));
+    TimeMeasToc("CFlickerStabilizer::memset", frameId);
     if (m_channels == 3 && !m_skipFirstChannel) {
-        // This pass writes every mask byte of the frame itself.
         CalcRowSumDiffsAndMask(*current, *m_reference, m_rowDiffs.get(), m_mask.get());
-    } else {
-        TimeMeasTic("CFlickerStabilizer::memset", frameId);
-        std::memset(m_mask.get(), 0, static_cast<size_t>(std::min<int64_t>(current->m_size, m_maskSize)));
-        TimeMeasToc("CFlickerStabilizer::memset", frameId);
     }
 
     const int32_t height = std::min(current->m_height, m_rows);

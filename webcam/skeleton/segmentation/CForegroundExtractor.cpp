@@ -121,7 +121,7 @@ EReturnCode CForegroundExtractor::OnSuccessfulCalibration(std::shared_ptr<CFrame
     facePose_type pose;
     MakeFacePose(pose);
     const std::shared_ptr<CSkeleton> skeleton = calibrationFrame ? calibrationFrame->GetSkeleton() : nullptr;
-    ProcessFrame(Inputs().m_grayVGA, Inputs().m_crQVGA, &pose, true, skeleton);
+    ProcessFrame(Inputs().m_Y_VGA, Inputs().m_Cr_QVGA, &pose, true, skeleton);
     return RC_OK;
 }
 
@@ -153,23 +153,23 @@ EReturnCode CForegroundExtractor::DoProcess()
     MakeFacePose(pose);
     CForegroundExtractorInput& in = Inputs();
     if (m_previousFrameData) {
-        in.m_prevSkeleton = m_previousFrameData->GetSkeleton();
+        in.m_skeleton = m_previousFrameData->GetSkeleton();
     }
-    ProcessFrame(in.m_grayVGA, in.m_crQVGA, &pose, false, in.m_prevSkeleton);
+    ProcessFrame(in.m_Y_VGA, in.m_Cr_QVGA, &pose, false, in.m_skeleton);
 
     CForegroundExtractorOutput& out = Outputs();
-    foreground::CopyPixels(m_silhouette.m_map, out.m_fgdMapQQVGA);
+    foreground::CopyPixels(m_silhouette.m_silhouette_QQVGA, out.m_fgd_QQVGA);
     // The shadow stage needs the frame's colour image; without one the silhouette passes as it is.
-    if (m_use_shadow_removal && m_shadow_removal.IsStarted() && HasSize(in.m_rgbQVGA, 2 * kWidth, 2 * kHeight, 24)) {
-        m_shadow_removal.Detect(in.m_rgbQVGA, m_silhouette.m_map, m_Y_model.m_learned, m_Cr_model.m_learned,
-                                m_motion.m_now, m_fake);
-        m_shadow_removal.Remove(out.m_fgdMapQQVGA, out.m_fgdMapQQVGA);
+    if (m_use_shadow_removal && m_shadow_removal.IsStarted() && HasSize(in.m_rgb_QVGA, 2 * kWidth, 2 * kHeight, 24)) {
+        m_shadow_removal.DetectShadows(in.m_rgb_QVGA, m_silhouette.m_silhouette_QQVGA, m_Y_model.m_learned, m_Cr_model.m_learned,
+                                m_motion.m_motion_now, m_fake);
+        m_shadow_removal.RemoveShadows(out.m_fgd_QQVGA, out.m_fgd_QQVGA);
     }
-    foreground::UpSample(out.m_fgdMapQQVGA, out.m_fgdMapB);
-    out.m_foregroundIndexesNum = UpSampledIndices(out.m_fgdMapQQVGA->m_data, kWidth, kHeight, out.m_foregroundIndexes);
-    TimeMeasLogValue("CForegroundExtractor::m_background_indexes_QVGA_num", frameId, out.m_foregroundIndexesNum);
-    DilateSquare(out.m_fgdMapQQVGA->m_data, m_dilated->m_data, m_row, kWidth, kHeight, 7);
-    foreground::UpSample(m_dilated, out.m_fgdMapC);
+    foreground::UpSample(out.m_fgd_QQVGA, out.m_fgd_QVGA);
+    out.m_background_indexes_QVGA_num = UpSampledIndices(out.m_fgd_QQVGA->m_data, kWidth, kHeight, out.m_background_indexes_QVGA);
+    TimeMeasLogValue("CForegroundExtractor::m_background_indexes_QVGA_num", frameId, out.m_background_indexes_QVGA_num);
+    DilateSquare(out.m_fgd_QQVGA->m_data, m_dilated->m_data, m_row, kWidth, kHeight, 7);
+    foreground::UpSample(m_dilated, out.m_dilatedFgd_QVGA);
     TimeMeasToc("CForegroundExtractor::Process", frameId);
     return RC_OK;
 }
@@ -187,26 +187,26 @@ EReturnCode CForegroundExtractor::ProcessFrame(const ImagePtr& Y_VGA, const Imag
         m_calibration_frame = m_frames_num;
     }
     PreProcess(Y_VGA, Cr_QVGA);
-    m_motion.Update(m_Y_QQVGA);
-    m_fake.Prepare(calibrating, AfterCalibration(), skeleton, pose);
-    m_unlearner.PrepareLearningMap(calibrating, m_fake, m_silhouette.m_map);
+    m_motion.PrepareMotionMap(m_Y_QQVGA);
+    m_fake.PrepareFakeSilhouette(calibrating, AfterCalibration(), skeleton, pose);
+    m_unlearner.PrepareHistUpdateValidMap(calibrating, m_fake, m_silhouette.m_silhouette_QQVGA);
     m_unlearner.ValidateUnlearned(calibrating, m_frames_num, AfterCalibration(), m_Y_QQVGA, m_Y_model, m_fake,
-                                  m_motion.m_now);
+                                  m_motion.m_motion_now);
     // Both channels read the labels and the head label of the last silhouette.
-    const uint8_t* fake = m_fake.m_map->m_data;
+    const uint8_t* fake = m_fake.m_fake_silhouette->m_data;
     const uint8_t* labels = m_silhouette.m_labels->m_data;
-    const uint8_t* motion = m_motion.m_now->m_data;
-    const uint8_t* mayLearn = m_unlearner.m_mayLearn->m_data;
-    m_Y_model.Update(m_Y_QQVGA->m_data, fake, labels, m_silhouette.m_headLabel, motion, mayLearn);
-    m_Cr_model.Update(m_Cr_QQVGA->m_data, fake, labels, m_silhouette.m_headLabel, motion, mayLearn);
+    const uint8_t* motion = m_motion.m_motion_now->m_data;
+    const uint8_t* mayLearn = m_unlearner.m_hist_update_valid->m_data;
+    m_Y_model.Update(m_Y_QQVGA->m_data, fake, labels, m_silhouette.m_head_label, motion, mayLearn);
+    m_Cr_model.Update(m_Cr_QQVGA->m_data, fake, labels, m_silhouette.m_head_label, motion, mayLearn);
     m_unlearner.FillUnlearnedHoles(m_frames_num, m_calibration_frame, m_Y_QQVGA, m_Y_model, m_Cr_model, m_fake);
-    Outputs().m_backgroundReady = IsBackgroundReady();
+    Outputs().m_background_ready = IsBackgroundReady();
     const bool learnedOnly = m_frames_num < foreground::CUnlearner::kEnclosedFrame;
-    if (m_silhouette.Create(m_Y_QQVGA, m_Y_model, m_Cr_QQVGA, m_Cr_model, learnedOnly, m_motion.m_fiveFrames, pose,
+    if (m_silhouette.CreateForeground(m_Y_QQVGA, m_Y_model, m_Cr_QQVGA, m_Cr_model, learnedOnly, m_motion.m_motion_5_frames, pose,
                             static_cast<int>(m_currentFrameId)) < 0) {
         return RC_DID_NOT_PASS;
     }
-    m_silhouette.CreateBackLightMap(m_Y_QQVGA, Outputs().m_fgdMapA);
+    m_silhouette.CreateBackLightMap(m_Y_QQVGA, Outputs().m_backLightFgd_QVGA);
     VYR_TRACE(s_logger, "Finished Processing Frame");
     return RC_OK;
 }

@@ -51,7 +51,7 @@ public:
     EReturnCode Init() override;
     EReturnCode OnSuccessfulCalibration(std::shared_ptr<CFrameData> calibrationFrame) override;
 
-    std::shared_ptr<CImage> GetSilhouetteQQVGA() const { return m_silhouette.m_map; }
+    std::shared_ptr<CImage> GetSilhouetteQQVGA() const { return m_silhouette.m_silhouette_QQVGA; }
     // Where the shadow detector's debug window goes; the null display unless set.
     void SetDebugDisplay(std::shared_ptr<IDebugDisplay> display);
     const CShadowDetector* GetShadowDetector() const { return m_shadow_removal.Detector(); }

@@ -1,6 +1,6 @@
 #pragma once
-// Motion of the 160 x 120 luma: against the frame five back (m_fiveFrames) and also against the
-// previous frame (m_now). Both stay empty until five frames are kept.
+// Motion of the 160 x 120 luma: against the frame five back (m_motion_5_frames) and also against the
+// previous frame (m_motion_now). Both stay empty until five frames are kept.
 #include <deque>
 
 #include "framework/SkeletonExport.h"
@@ -15,14 +15,14 @@ public:
     bool Allocate();
     // Both maps for this frame's luma, which then joins the kept frames. Returns the number of
     // pixels moving now.
-    int Update(const ImagePtr& luma);
+    int PrepareMotionMap(const ImagePtr& luma);
 
     // The stage's state, which the other stages read where the extractor hands it on.
-    ImagePtr m_now;
-    ImagePtr m_fiveFrames;
+    ImagePtr m_motion_now;
+    ImagePtr m_motion_5_frames;
 
 private:
-    std::deque<ImagePtr> m_recent;   // newest first
+    std::deque<ImagePtr> m_recent_Y_frames;   // newest first
 };
 
 } // namespace foreground

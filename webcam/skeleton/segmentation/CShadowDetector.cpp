@@ -72,10 +72,10 @@ CShadowDetector::~CShadowDetector() = default;
 void CShadowDetector::Init(bool showDebug)
 {
     m_model = NewImage(24);
-    m_haveModel = NewImage(8);
+    m_have_model = NewImage(8);
     m_shadows = NewImage(8);
-    m_motionDensity = NewImage(8);
-    m_displayDebug = showDebug;
+    m_motion_density = NewImage(8);
+    m_display_debug = showDebug;
     m_integral.assign(static_cast<size_t>(kWidth + 1) * (kHeight + 1), 0);
     m_work.assign(kPixels, 0);
     m_row.assign(kWidth, 0);
@@ -102,7 +102,7 @@ void CShadowDetector::MotionDensity(const uint8_t* motion)
             here[x + 1] = above[x + 1] + run;
         }
     }
-    uint8_t* density = m_motionDensity->m_data;
+    uint8_t* density = m_motion_density->m_data;
     // The outer three-pixel frame is never written and stays 0.
     for (int y = 3; y <= kHeight - 4; ++y) {
         const int32_t* top = sums + (y - 3) * stride;
@@ -127,9 +127,9 @@ void CShadowDetector::Process(const ImagePtr& foreground, const ImagePtr& yLearn
     const uint8_t* yl = yLearned->m_data;
     const uint8_t* cl = crLearned->m_data;
     const uint8_t* rgb = colour->m_data;
-    const uint8_t* density = m_motionDensity->m_data;
+    const uint8_t* density = m_motion_density->m_data;
     const uint8_t* fake = fakeSilhouette->m_data;
-    uint8_t* have = m_haveModel->m_data;
+    uint8_t* have = m_have_model->m_data;
     uint8_t* model = m_model->m_data;
     const uint8_t* blend = BlendTable().data();
     for (int i = 0; i < kPixels; ++i) {
@@ -164,7 +164,7 @@ void CShadowDetector::Process(const ImagePtr& foreground, const ImagePtr& yLearn
     DilateSquare(m_work.data(), shadows, m_row.data(), kWidth, kHeight, 3);
     KeepBlobsLargerThan(shadows, kWidth, kHeight, 100.0);
 
-    if (m_displayDebug) {
+    if (m_display_debug) {
         ShowDebug(*colour);
     }
 }

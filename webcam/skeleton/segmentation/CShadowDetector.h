@@ -37,9 +37,9 @@ public:
     // The shadow map of the last frame (255 shadow), shared.
     ImagePtr GetShadowsImage() const { return m_shadows; }
     ImagePtr GetModelImage() const { return m_model; }
-    ImagePtr GetHaveModelImage() const { return m_haveModel; }
-    ImagePtr GetMotionDensityImage() const { return m_motionDensity; }
-    bool GetDisplayDebug() const { return m_displayDebug; }
+    ImagePtr GetHaveModelImage() const { return m_have_model; }
+    ImagePtr GetMotionDensityImage() const { return m_motion_density; }
+    bool GetDisplayDebug() const { return m_display_debug; }
 
     void SetDebugDisplay(std::shared_ptr<IDebugDisplay> display);
 
@@ -48,10 +48,10 @@ private:
     void ShowDebug(const CImage& colour);
 
     ImagePtr m_model;           // 24 bits, the colour image's byte order
-    ImagePtr m_haveModel;       // 255 where m_model was initialised
+    ImagePtr m_have_model;       // 255 where m_model was initialised
     ImagePtr m_shadows;         // the result
-    ImagePtr m_motionDensity;   // 255 where the 7 x 7 window holds more than 6 motion pixels
-    bool m_displayDebug = false;
+    ImagePtr m_motion_density;   // 255 where the 7 x 7 window holds more than 6 motion pixels
+    bool m_display_debug = false;
 
     std::vector<int32_t> m_integral;   // (161 x 121) sums of the motion map
     std::vector<uint8_t> m_work;       // scratch map of the opening

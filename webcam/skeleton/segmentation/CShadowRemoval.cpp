@@ -17,28 +17,28 @@ bool CShadowRemoval::Allocate()
 
 void CShadowRemoval::Start(bool showDebug, const std::shared_ptr<IDebugDisplay>& display)
 {
-    m_detector = std::make_unique<CShadowDetector>();
-    m_detector->SetDebugDisplay(display);
-    m_detector->Init(showDebug);
+    m_shadow_detector = std::make_unique<CShadowDetector>();
+    m_shadow_detector->SetDebugDisplay(display);
+    m_shadow_detector->Init(showDebug);
 }
 
 void CShadowRemoval::SetDebugDisplay(const std::shared_ptr<IDebugDisplay>& display)
 {
-    if (m_detector) {
-        m_detector->SetDebugDisplay(display);
+    if (m_shadow_detector) {
+        m_shadow_detector->SetDebugDisplay(display);
     }
 }
 
-void CShadowRemoval::Detect(const ImagePtr& rgbQvga, const ImagePtr& silhouette, const ImagePtr& yLearned,
+void CShadowRemoval::DetectShadows(const ImagePtr& rgbQvga, const ImagePtr& silhouette, const ImagePtr& yLearned,
                             const ImagePtr& crLearned, const ImagePtr& motionNow, const CFakeSilhouette& fake)
 {
     HalveRGBBilinear(rgbQvga->m_data, m_rgb->m_data, kWidth, kHeight);
-    m_detector->Process(silhouette, yLearned, crLearned, m_rgb, motionNow, fake.m_map, fake.m_valid);
+    m_shadow_detector->Process(silhouette, yLearned, crLearned, m_rgb, motionNow, fake.m_fake_silhouette, fake.m_fake_silhouette_valid);
 }
 
-void CShadowRemoval::Remove(const ImagePtr& source, const ImagePtr& target)
+void CShadowRemoval::RemoveShadows(const ImagePtr& source, const ImagePtr& target)
 {
-    const uint8_t* shadows = m_detector->GetShadowsImage()->m_data;
+    const uint8_t* shadows = m_shadow_detector->GetShadowsImage()->m_data;
     uint8_t* holes = m_holes->m_data;
     uint8_t* filled = m_filled->m_data;
     // Gaps the foreground already had: they stay open.

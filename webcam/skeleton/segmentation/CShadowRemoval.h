@@ -17,19 +17,19 @@ public:
     bool Allocate();
     // Starts the detector; showDebug shows its window on the display.
     void Start(bool showDebug, const std::shared_ptr<IDebugDisplay>& display);
-    bool IsStarted() const { return m_detector != nullptr; }
+    bool IsStarted() const { return m_shadow_detector != nullptr; }
     void SetDebugDisplay(const std::shared_ptr<IDebugDisplay>& display);
-    const CShadowDetector* Detector() const { return m_detector.get(); }
+    const CShadowDetector* Detector() const { return m_shadow_detector.get(); }
 
     // The detector's shadow map for this frame from the 320 x 240 colour image.
-    void Detect(const ImagePtr& rgbQvga, const ImagePtr& silhouette, const ImagePtr& yLearned,
+    void DetectShadows(const ImagePtr& rgbQvga, const ImagePtr& silhouette, const ImagePtr& yLearned,
                 const ImagePtr& crLearned, const ImagePtr& motionNow, const CFakeSilhouette& fake);
     // target = source without the shadow pixels, except where that would enclose a new gap; the
     // gaps source already had stay open. source and target may be the same map.
-    void Remove(const ImagePtr& source, const ImagePtr& target);
+    void RemoveShadows(const ImagePtr& source, const ImagePtr& target);
 
 private:
-    std::unique_ptr<CShadowDetector> m_detector;
+    std::unique_ptr<CShadowDetector> m_shadow_detector;
     ImagePtr m_rgb;     // 160 x 120 colour
     ImagePtr m_holes;
     ImagePtr m_filled;

@@ -26,12 +26,12 @@ public:
 
     // This frame's silhouette; with learnedOnly a channel's difference counts only where it is
     // learnt. Returns -1 when the components could not be made.
-    int Create(const ImagePtr& y, const CBackgroundModel& yModel, const ImagePtr& cr, const CBackgroundModel& crModel,
+    int CreateForeground(const ImagePtr& y, const CBackgroundModel& yModel, const ImagePtr& cr, const CBackgroundModel& crModel,
                bool learnedOnly, const ImagePtr& motionFive, const facePose_type* pose, int frameId);
     // The silhouette within 3 pixels of over-exposed luma, doubled into the 320 x 240 target.
     void CreateBackLightMap(const ImagePtr& y, const ImagePtr& target);
 
-    int Label(const ImagePtr& map, const ImagePtr& labels, int32_t* areas, int maxLabels, int width, int height)
+    int CreateLabels(const ImagePtr& map, const ImagePtr& labels, int32_t* areas, int maxLabels, int width, int height)
     {
         return m_labeller.Label(map, labels, areas, maxLabels, width, height);
     }
@@ -43,24 +43,24 @@ public:
     void MarkHeadLabels(const facePose_type& pose);
 
     // The stage's state, which the other stages read where the extractor hands it on.
-    ImagePtr m_map;
+    ImagePtr m_silhouette_QQVGA;
     ImagePtr m_labels;
-    int32_t m_labelsNum = 0;
-    int32_t m_labelAreas[kMaxLabels] = {};
-    int32_t m_headLabel = -1;
+    int32_t m_labels_num = 0;
+    int32_t m_label_areas[kMaxLabels] = {};
+    int32_t m_head_label = -1;
 
 private:
     void CountLabelMotion(const ImagePtr& motionFive);
     void RemoveSaturatedPixels(const ImagePtr& y);
 
     CComponentLabeller m_labeller;
-    CArray2D<int32_t> m_intMapQvga;
-    int32_t m_labelMotion[kMaxLabels] = {};
-    uint8_t m_labelHasMotion[kMaxLabels] = {};
-    ImagePtr m_workA;
-    ImagePtr m_workB;
-    ImagePtr m_workQvgaA;
-    ImagePtr m_workQvgaB;
+    CArray2D<int32_t> m_int_map_QVGA;
+    int32_t m_label_motion[kMaxLabels] = {};
+    uint8_t m_label_has_motion[kMaxLabels] = {};
+    ImagePtr m_work_A;
+    ImagePtr m_work_B;
+    ImagePtr m_work_QVGA_A;
+    ImagePtr m_work_QVGA_B;
     uint8_t m_row[kQvgaWidth] = {};
 };
 

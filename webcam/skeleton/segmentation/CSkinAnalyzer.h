@@ -19,6 +19,8 @@ public:
 
     const std::string& LogFolder() const { return m_logFolder; }
     const std::string& GroundTruthPrefix() const { return m_groundTruthPrefix; }
+    // Debug output hook of the exported interface; it writes nothing.
+    void WriteSkinInfo() {}
 
 private:
     void WriteStatistics();

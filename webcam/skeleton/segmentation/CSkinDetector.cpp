@@ -43,9 +43,9 @@ CSkinDetector::CSkinDetector(std::string description)
 
 CSkinDetector::~CSkinDetector()
 {
-    delete[] m_candidateIndexes;
-    delete[] m_candidateDistances;
-    delete[] m_cbCrHistogram;
+    delete[] m_pixelPositions;
+    delete[] m_distanceIndices;
+    delete[] m_cbCrHist;
     delete[] m_rawHistogram;
 }
 
@@ -61,12 +61,12 @@ EReturnCode CSkinDetector::Init()
         VYR_WARNING(s_logger, "Error calling CProcessor::Init()");
         return rc;
     }
-    m_candidateIndexes = new int32_t[kQvgaPixels];
-    m_candidateDistances = new int32_t[kQvgaPixels];
-    m_cbCrHistogram = new uint16_t[kHistBins]();
+    m_pixelPositions = new int32_t[kQvgaPixels];
+    m_distanceIndices = new int32_t[kQvgaPixels];
+    m_cbCrHist = new uint16_t[kHistBins]();
     m_rawHistogram = new uint16_t[kHistBins]();
     m_fakeSilhouette = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
-    m_historyCount = 0;
+    m_numSamples = 0;
     return RC_OK;
 }
 
@@ -100,25 +100,25 @@ EReturnCode CSkinDetector::DoProcess()
         y0 = static_cast<int>(std::max((hy - 0.6 * hh) * 0.5, 0.0));
         y1 = static_cast<int>(std::min((in.m_head->m_pos.y + in.m_head->m_halfHeight) * 0.5f, 240.0f));
     }
-    findCbCrHistInRectangle(m_cbCrHistogram, m_rawHistogram, in.m_cbQVGA->m_data, in.m_crQVGA->m_data,
+    findCbCrHistInRectangle(m_cbCrHist, m_rawHistogram, in.m_cbQVGA->m_data, in.m_crQVGA->m_data,
                             in.m_yQVGA->m_data, kQvgaWidth, x0, y0, x1, y1);
-    fin2dHistogramPeak(m_cbCrHistogram, m_peakCb, m_peakCr);
+    fin2dHistogramPeak(m_cbCrHist, m_currentCb, m_currentCr);
 
     if (in.m_isLearning) {
-        const int slot = m_historyCount % kHistorySize;
-        m_crHistory[slot] = m_peakCr;
-        m_cbHistory[slot] = m_peakCb;
-        ++m_historyCount;
-        m_learnedCb = m_peakCb;
-        m_learnedCr = m_peakCr;
+        const int slot = m_numSamples % kHistorySize;
+        m_crSamples[slot] = m_currentCr;
+        m_cbSamples[slot] = m_currentCb;
+        ++m_numSamples;
+        m_learntCb = m_currentCb;
+        m_learntCr = m_currentCr;
     }
 
     CbCrStatistics stats;
-    stats.cbCenter = (m_peakCb + m_learnedCb) / 2;
-    stats.crCenter = (m_peakCr + m_learnedCr) / 2;
-    stats.cbTolerance = std::abs(m_peakCb - m_learnedCb) / 2;
-    stats.crTolerance = std::abs(m_peakCr - m_learnedCr) / 2;
-    stats.crMinusCb = m_peakCr - m_peakCb;
+    stats.cbCenter = (m_currentCb + m_learntCb) / 2;
+    stats.crCenter = (m_currentCr + m_learntCr) / 2;
+    stats.cbTolerance = std::abs(m_currentCb - m_learntCb) / 2;
+    stats.crTolerance = std::abs(m_currentCr - m_learntCr) / 2;
+    stats.crMinusCb = m_currentCr - m_currentCb;
 
     calcSkinMapOnForegroundUsingGivenStatistics(out.m_skinMap->m_data, out.m_skinConfidenceMap->m_data,
                                                 in.m_cbQVGA->m_data, in.m_crQVGA->m_data, in.m_yQVGA->m_data,
@@ -134,7 +134,7 @@ void CSkinDetector::calcSkinMapOnForegroundUsingGivenStatistics(uint8_t* skinMap
                                                                 int32_t count, CbCrStatistics stats)
 {
     const int frameId = static_cast<int>(m_currentFrameId);
-    std::memset(m_distanceHistogram, 0, sizeof(m_distanceHistogram));
+    std::memset(m_distanceHist, 0, sizeof(m_distanceHist));
     TimeMeasTic("SkinDet::Inside4", frameId);
     int candidates = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -152,9 +152,9 @@ void CSkinDetector::calcSkinMapOnForegroundUsingGivenStatistics(uint8_t* skinMap
         const int dist = std::max(std::max(std::abs(b - stats.cbCenter) - stats.cbTolerance,
                                            std::abs(d - stats.crCenter) - stats.crTolerance),
                                   0);
-        ++m_distanceHistogram[dist];
-        m_candidateIndexes[candidates] = p;
-        m_candidateDistances[candidates] = dist;
+        ++m_distanceHist[dist];
+        m_pixelPositions[candidates] = p;
+        m_distanceIndices[candidates] = dist;
         ++candidates;
     }
     TimeMeasToc("SkinDet::Inside4", frameId);
@@ -165,24 +165,24 @@ void CSkinDetector::calcSkinMapOnForegroundUsingGivenStatistics(uint8_t* skinMap
     int j = 0;
     int sum = 0;
     while (static_cast<float>(sum) < wanted && j < 10) {
-        sum += m_distanceHistogram[j];
+        sum += m_distanceHist[j];
         ++j;
     }
     const int floorBins = Inputs().m_isLearning ? 9 : 5;
     const int threshold = static_cast<int>(std::max(j, floorBins) * 0.9);
-    std::memset(m_confidenceTable, 0, sizeof(m_confidenceTable));
+    std::memset(m_weightTable, 0, sizeof(m_weightTable));
     for (int k = 0; k < threshold; ++k) {
-        m_confidenceTable[k] =
+        m_weightTable[k] =
             static_cast<uint8_t>(static_cast<float>((threshold - k) * 255) / static_cast<float>(threshold));
     }
     std::memset(skinMap, 0, kQvgaPixels);
     std::memset(confidenceMap, 0, kQvgaPixels);
     for (int i = 0; i < candidates; ++i) {
-        const int dist = m_candidateDistances[i];
+        const int dist = m_distanceIndices[i];
         if (dist < threshold) {
-            const int32_t p = m_candidateIndexes[i];
+            const int32_t p = m_pixelPositions[i];
             skinMap[p] = 255;
-            confidenceMap[p] = m_confidenceTable[dist];
+            confidenceMap[p] = m_weightTable[dist];
         }
     }
     TimeMeasToc("SkinDet::Inside", frameId);
@@ -210,11 +210,11 @@ EReturnCode CSkinDetector::OnSuccessfulCalibration(std::shared_ptr<CFrameData> f
     generateFakeSilhouette(a0, a1, b0, b1, m_fakeSilhouette->m_data);
 
     if (CCalibrationData::GetInstance().IsLongSleeve()) {
-        const int n = std::min(m_historyCount, kHistorySize);
+        const int n = std::min(m_numSamples, kHistorySize);
         // Without any learning sample the learnt chroma stays as it is.
         if (n > 0) {
-            m_learnedCr = SortedMiddle(m_crHistory, n);
-            m_learnedCb = SortedMiddle(m_cbHistory, n);
+            m_learntCr = SortedMiddle(m_crSamples, n);
+            m_learntCb = SortedMiddle(m_cbSamples, n);
         }
         return RC_OK;
     }
@@ -226,9 +226,9 @@ EReturnCode CSkinDetector::OnSuccessfulCalibration(std::shared_ptr<CFrameData> f
         VYR_ERROR(s_logger, "No Y, Cb or Cr plane in frame " << frame->GetFrameId());
         return RC_MISSING_OBJECT;
     }
-    if (findCbCrHistOnActiveMap(m_cbCrHistogram, m_rawHistogram, in.m_cbQVGA->m_data, in.m_crQVGA->m_data,
+    if (findCbCrHistOnActiveMap(m_cbCrHist, m_rawHistogram, in.m_cbQVGA->m_data, in.m_crQVGA->m_data,
                                 in.m_yQVGA->m_data, kQvgaWidth, kQvgaHeight, m_fakeSilhouette->m_data)) {
-        fin2dHistogramPeak(m_cbCrHistogram, m_learnedCb, m_learnedCr);
+        fin2dHistogramPeak(m_cbCrHist, m_learntCb, m_learntCr);
     }
     return RC_OK;
 }

@@ -42,13 +42,13 @@ public:
     // For a caller that fills the input itself.
     CSkinDetectorInput& Input() { return Inputs(); }
     const CSkinDetectorOutput& Output() { return Outputs(); }
-    int32_t PeakCb() const { return m_peakCb; }
-    int32_t PeakCr() const { return m_peakCr; }
-    int32_t LearnedCb() const { return m_learnedCb; }
-    int32_t LearnedCr() const { return m_learnedCr; }
-    int32_t HistoryCount() const { return m_historyCount; }
+    int32_t PeakCb() const { return m_currentCb; }
+    int32_t PeakCr() const { return m_currentCr; }
+    int32_t LearnedCb() const { return m_learntCb; }
+    int32_t LearnedCr() const { return m_learntCr; }
+    int32_t HistoryCount() const { return m_numSamples; }
     const std::shared_ptr<CImage>& FakeSilhouette() const { return m_fakeSilhouette; }
-    const uint8_t* ConfidenceTable() const { return m_confidenceTable; }
+    const uint8_t* ConfidenceTable() const { return m_weightTable; }
 
 protected:
     EReturnCode DoProcess() override;
@@ -58,19 +58,19 @@ private:
     CSkinDetector& operator=(const CSkinDetector&) = delete;
 
     std::shared_ptr<CImage> m_fakeSilhouette;
-    uint16_t* m_cbCrHistogram = nullptr;
-    int32_t m_peakCb = 0;
-    int32_t m_peakCr = 0;
-    int32_t m_learnedCb = 0;
-    int32_t m_learnedCr = 0;
-    int32_t m_crHistory[kHistorySize] = {};
-    int32_t m_cbHistory[kHistorySize] = {};
-    int32_t m_historyCount = 0;
-    int32_t* m_candidateIndexes = nullptr;
-    int32_t* m_candidateDistances = nullptr;
-    int32_t m_distanceHistogram[256] = {};
-    uint8_t m_confidenceTable[256] = {};
-    uint16_t* m_rawHistogram = nullptr;   // unsmoothed counts behind m_cbCrHistogram
+    uint16_t* m_cbCrHist = nullptr;
+    int32_t m_currentCb = 0;
+    int32_t m_currentCr = 0;
+    int32_t m_learntCb = 0;
+    int32_t m_learntCr = 0;
+    int32_t m_crSamples[kHistorySize] = {};
+    int32_t m_cbSamples[kHistorySize] = {};
+    int32_t m_numSamples = 0;
+    int32_t* m_pixelPositions = nullptr;
+    int32_t* m_distanceIndices = nullptr;
+    int32_t m_distanceHist[256] = {};
+    uint8_t m_weightTable[256] = {};
+    uint16_t* m_rawHistogram = nullptr;   // unsmoothed counts behind m_cbCrHist
 
     static ILoggerPointer s_logger;
 };

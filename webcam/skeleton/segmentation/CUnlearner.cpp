@@ -17,29 +17,29 @@ constexpr int kLearningRim = 2;
 
 bool CUnlearner::Allocate()
 {
-    m_mayLearn = NewMap();
-    m_yAtCalibration = NewMap();
-    m_work = NewMap();
-    return m_labeller.Allocate() && m_mayLearn && m_yAtCalibration && m_work;
+    m_hist_update_valid = NewMap();
+    m_Y_at_calibration = NewMap();
+    m_work_A = NewMap();
+    return m_labeller.Allocate() && m_hist_update_valid && m_Y_at_calibration && m_work_A;
 }
 
 void CUnlearner::Reset()
 {
-    Clear(m_yAtCalibration);
+    Clear(m_Y_at_calibration);
 }
 
-void CUnlearner::PrepareLearningMap(bool calibrating, const CFakeSilhouette& fake, const ImagePtr& silhouette)
+void CUnlearner::PrepareHistUpdateValidMap(bool calibrating, const CFakeSilhouette& fake, const ImagePtr& silhouette)
 {
-    uint8_t* valid = m_mayLearn->m_data;
-    if (calibrating && fake.m_valid) {
-        const uint8_t* body = fake.m_map->m_data;
+    uint8_t* valid = m_hist_update_valid->m_data;
+    if (calibrating && fake.m_fake_silhouette_valid) {
+        const uint8_t* body = fake.m_fake_silhouette->m_data;
         for (int i = 0; i < kPixels; ++i) {
             valid[i] = body[i] == 0 ? 255 : 0;
         }
         return;
     }
-    Complement(silhouette->m_data, m_work->m_data, kPixels);
-    DilateSquare(m_work->m_data, valid, m_row, kWidth, kHeight, 2 * kLearningRim + 1);
+    Complement(silhouette->m_data, m_work_A->m_data, kPixels);
+    DilateSquare(m_work_A->m_data, valid, m_row, kWidth, kHeight, 2 * kLearningRim + 1);
     // Outside the image counts as outside the silhouette, so the border is rim too: a silhouette
     // over the whole frame (the frame-30 un-learning in a noisy room) still learns inwards.
     for (int y = 0; y < kHeight; ++y) {
@@ -56,42 +56,42 @@ void CUnlearner::ValidateUnlearned(bool calibrating, uint32_t frame, bool afterC
                                    const ImagePtr& motionNow)
 {
     if (calibrating) {
-        CopyPixels(y, m_yAtCalibration);
+        CopyPixels(y, m_Y_at_calibration);
         return;
     }
-    if (frame % 3 != 0 || !afterCalibration || !fake.m_valid) {
+    if (frame % 3 != 0 || !afterCalibration || !fake.m_fake_silhouette_valid) {
         return;
     }
     const uint8_t* learned = yModel.m_learned->m_data;
-    const uint8_t* body = fake.m_map->m_data;
+    const uint8_t* body = fake.m_fake_silhouette->m_data;
     const uint8_t* luma = y->m_data;
-    const uint8_t* atCalibration = m_yAtCalibration->m_data;
+    const uint8_t* atCalibration = m_Y_at_calibration->m_data;
     const uint8_t* motion = motionNow->m_data;
     const int16_t* recentCount = yModel.m_recentCount.get();
-    uint8_t* valid = m_mayLearn->m_data;
+    uint8_t* valid = m_hist_update_valid->m_data;
     for (int i = 0; i < kPixels; ++i) {
         if (learned[i] == 0 && body[i] == 0 && (std::abs(luma[i] - atCalibration[i]) > 10 || recentCount[i] > 200)) {
             valid[i] = 255;
         }
     }
     // Gaps beside the torso: from the first moving pixel outwards while the luma stays unlearnt.
-    const int centre = (fake.m_torsoLeft + fake.m_torsoRight) / 2;
-    for (int row = fake.m_torsoTop + (fake.m_torsoBottom - fake.m_torsoTop) / 3; row < fake.m_torsoBottom; ++row) {
+    const int centre = (fake.m_torso_left + fake.m_torso_right) / 2;
+    for (int row = fake.m_torso_top + (fake.m_torso_bottom - fake.m_torso_top) / 3; row < fake.m_torso_bottom; ++row) {
         if (row < 0 || row >= kHeight) {
             continue;
         }
         const int base = row * kWidth;
-        for (int k = centre; k < fake.m_torsoRight; ++k) {
+        for (int k = centre; k < fake.m_torso_right; ++k) {
             if (motion[base + k] != 0) {
-                for (int j = k + 1; j < fake.m_torsoRight && learned[base + j] == 0; ++j) {
+                for (int j = k + 1; j < fake.m_torso_right && learned[base + j] == 0; ++j) {
                     valid[base + j] = 255;
                 }
                 break;
             }
         }
-        for (int k = centre; k > fake.m_torsoLeft; --k) {
+        for (int k = centre; k > fake.m_torso_left; --k) {
             if (motion[base + k] != 0) {
-                for (int j = k - 1; j > fake.m_torsoLeft && learned[base + j] == 0; --j) {
+                for (int j = k - 1; j > fake.m_torso_left && learned[base + j] == 0; --j) {
                     valid[base + j] = 255;
                 }
                 break;
@@ -106,7 +106,7 @@ void CUnlearner::FillUnlearnedHoles(uint32_t frame, uint32_t calibrationFrame, c
     if (frame == kEnclosedFrame) {
         ForgetEnclosed(yModel, crModel);
     }
-    if (frame == calibrationFrame && fake.m_valid) {
+    if (frame == calibrationFrame && fake.m_fake_silhouette_valid) {
         ForgetDarkBody(y, yModel, crModel, fake);
     }
 }
@@ -152,13 +152,13 @@ void CUnlearner::ForgetDarkBody(const ImagePtr& y, CBackgroundModel& yModel, CBa
                                 const CFakeSilhouette& fake)
 {
     // Dark body colour at calibration: the square under the head.
-    const int w = fake.m_torsoRight - fake.m_torsoLeft;
-    const int rowEnd = std::min(kHeight, fake.m_torsoTop + w);
+    const int w = fake.m_torso_right - fake.m_torso_left;
+    const int rowEnd = std::min(kHeight, fake.m_torso_top + w);
     int32_t histogram[256] = {};
     int unlearnt = 0;
     const uint8_t* luma = y->m_data;
-    for (int row = std::max(0, fake.m_torsoTop); row < rowEnd; ++row) {
-        for (int col = std::max(0, fake.m_torsoLeft); col < std::min(kWidth, fake.m_torsoRight); ++col) {
+    for (int row = std::max(0, fake.m_torso_top); row < rowEnd; ++row) {
+        for (int col = std::max(0, fake.m_torso_left); col < std::min(kWidth, fake.m_torso_right); ++col) {
             const int i = row * kWidth + col;
             unlearnt += yModel.m_learned->m_data[i] == 0 ? 1 : 0;
             ++histogram[luma[i]];
@@ -181,7 +181,7 @@ void CUnlearner::ForgetDarkBody(const ImagePtr& y, CBackgroundModel& yModel, CBa
     if (!(mode < 50 && static_cast<double>(share) > 0.6 * (area - unlearnt))) {
         return;
     }
-    const uint8_t* body = fake.m_map->m_data;
+    const uint8_t* body = fake.m_fake_silhouette->m_data;
     for (int i = 0; i < kPixels; ++i) {
         if (body[i] != 0 && std::abs(luma[i] - mode) <= 3) {
             yModel.Unlearn(i);

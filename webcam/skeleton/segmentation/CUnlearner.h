@@ -22,10 +22,10 @@ public:
     bool Allocate();
     void Reset();
 
-    // m_mayLearn for this frame from the last silhouette, or from the fake silhouette while
+    // m_hist_update_valid for this frame from the last silhouette, or from the fake silhouette while
     // calibrating with one.
-    void PrepareLearningMap(bool calibrating, const CFakeSilhouette& fake, const ImagePtr& silhouette);
-    // While calibrating keeps the luma; on every third frame after it opens m_mayLearn where the
+    void PrepareHistUpdateValidMap(bool calibrating, const CFakeSilhouette& fake, const ImagePtr& silhouette);
+    // While calibrating keeps the luma; on every third frame after it opens m_hist_update_valid where the
     // luma changed since then outside the body, and in the torso's gaps beside the motion.
     void ValidateUnlearned(bool calibrating, uint32_t frame, bool afterCalibration, const ImagePtr& y,
                            const CBackgroundModel& yModel, const CFakeSilhouette& fake, const ImagePtr& motionNow);
@@ -38,8 +38,8 @@ public:
     }
 
     // The stage's state, which the other stages read where the extractor hands it on.
-    ImagePtr m_mayLearn;       // 255 where the model may learn
-    ImagePtr m_yAtCalibration;
+    ImagePtr m_hist_update_valid;       // 255 where the model may learn
+    ImagePtr m_Y_at_calibration;
 
 private:
     void ForgetEnclosed(CBackgroundModel& yModel, CBackgroundModel& crModel);
@@ -47,7 +47,7 @@ private:
                         const CFakeSilhouette& fake);
 
     CComponentLabeller m_labeller;
-    ImagePtr m_work;
+    ImagePtr m_work_A;
     uint8_t m_row[kWidth] = {};
 };
 

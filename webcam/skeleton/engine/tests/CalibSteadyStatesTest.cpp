@@ -372,7 +372,7 @@ TEST(CalibrationState, CandidateRotation)
     CCalibrationSkeletonStateInput input;
     input.m_headCandidatesNum = 2;
     for (int slot : {1, 3}) {
-        input.m_headCandidateFlags[slot] = true;
+        input.m_headCandidateValid[slot] = true;
         input.m_headCandidates[slot].m_pos = CPointf(100.0f * slot, 120.0f);
         input.m_headCandidates[slot].m_distance = 109.0f / 40.0f;   // a head 40 pixels wide
     }
@@ -387,7 +387,7 @@ TEST(CalibrationState, CandidateRotation)
 
     CCalibrationSkeletonStateInput onlyFour;
     onlyFour.m_headCandidatesNum = 1;
-    onlyFour.m_headCandidateFlags[4] = true;
+    onlyFour.m_headCandidateValid[4] = true;
     onlyFour.m_headCandidates[4].m_distance = 2.0f;
     EXPECT_EQ(state.CandidateHead(onlyFour, -1), nullptr) << "slot 4 is not tried after -1";
     EXPECT_NE(state.CandidateHead(onlyFour, 0), nullptr);

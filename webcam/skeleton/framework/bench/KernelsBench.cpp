@@ -1,5 +1,6 @@
 // Every shared kernel at 640 x 480 (or the size its stage uses), with the OpenCV operation that
-// does the same job measured in the same run. OpenCV runs on one thread, like the kernels.
+// does the same job measured in the same run. OpenCV runs on one thread, like the kernels. A
+// kernel with an OpenCV pair labels itself "measured=KEY" and the pair "anchor=KEY".
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -89,6 +90,7 @@ BENCHMARK(BM_RGBAToGray_OpenCV);
 
 void BM_RGBToYCbCrPlanes(benchmark::State& st)
 {
+    st.SetLabel("measured=rgb_to_ycbcr_planes");
     const auto src = Random(W * H * 3, 2);
     std::vector<uint8_t> y(W * H), cb(W * H), cr(W * H);
     for (auto _ : st) {
@@ -113,6 +115,7 @@ BENCHMARK(BM_RGBToYCrCb_OpenCV);
 // The same planes through OpenCV: conversion into a temporary, then a split.
 void BM_RGBToYCrCbSplit_OpenCV(benchmark::State& st)
 {
+    st.SetLabel("anchor=rgb_to_ycbcr_planes");
     auto src = Random(W * H * 3, 2);
     const cv::Mat in(H, W, CV_8UC3, src.data());
     cv::Mat ycrcb(H, W, CV_8UC3);
@@ -149,6 +152,7 @@ BENCHMARK(BM_YUV420ToRGB);
 
 void BM_HalveImage(benchmark::State& st)
 {
+    st.SetLabel("measured=halve_image");
     const int channels = static_cast<int>(st.range(0));
     const auto src = Random(W * H * channels, 5);
     std::vector<uint8_t> dst(W * H * channels / 4);
@@ -173,6 +177,7 @@ BENCHMARK(BM_HalveImage_Scalar)->Arg(1)->Arg(3);
 
 void BM_HalveImage_OpenCV(benchmark::State& st)
 {
+    st.SetLabel("anchor=halve_image");
     const int channels = static_cast<int>(st.range(0));
     auto src = Random(W * H * channels, 5);
     const cv::Mat in(H, W, CV_8UC(channels), src.data());
@@ -200,6 +205,9 @@ BENCHMARK(BM_DecimateRGBA);
 template <void (*Fn)(const uint8_t*, int16_t*, int, int)>
 void BM_Sobel(benchmark::State& st)
 {
+    if constexpr (Fn == &SobelX) {
+        st.SetLabel("measured=sobel_x");
+    }
     const auto src = Random(W * H, 7);
     std::vector<int16_t> out(W * H);
     for (auto _ : st) {
@@ -217,6 +225,7 @@ BENCHMARK(BM_Sobel<SobelB>)->Name("BM_SobelB");
 // OpenCV's response is signed; the kernel's is its magnitude.
 void BM_SobelX_OpenCVSigned(benchmark::State& st)
 {
+    st.SetLabel("anchor=sobel_x");
     auto src = Random(W * H, 7);
     const cv::Mat in(H, W, CV_8UC1, src.data());
     cv::Mat out(H, W, CV_16SC1);
@@ -283,6 +292,7 @@ BENCHMARK(BM_GaussianLPF);
 
 void BM_CalcWinSum(benchmark::State& st)
 {
+    st.SetLabel("measured=win_sum");
     const auto src = Random(W * H, 11);
     std::vector<int32_t> integral((W + 1) * (H + 1)), out(W * H);
     std::vector<uint8_t> out8(W * H);
@@ -296,6 +306,7 @@ BENCHMARK(BM_CalcWinSum);
 
 void BM_WinSum_OpenCVBoxFilter(benchmark::State& st)
 {
+    st.SetLabel("anchor=win_sum");
     auto src = Random(W * H, 11);
     const cv::Mat in(H, W, CV_8UC1, src.data());
     cv::Mat out(H, W, CV_32SC1);
@@ -310,6 +321,7 @@ BENCHMARK(BM_WinSum_OpenCVBoxFilter);
 
 void BM_IntegrateImage(benchmark::State& st)
 {
+    st.SetLabel("measured=integral");
     const auto src = Random(W * H, 12);
     std::vector<int32_t> out(W * H);
     for (auto _ : st) {
@@ -321,6 +333,7 @@ BENCHMARK(BM_IntegrateImage);
 
 void BM_Integral_OpenCV(benchmark::State& st)
 {
+    st.SetLabel("anchor=integral");
     auto src = Random(W * H, 12);
     const cv::Mat in(H, W, CV_8UC1, src.data());
     cv::Mat out(H + 1, W + 1, CV_32SC1);
@@ -333,6 +346,7 @@ BENCHMARK(BM_Integral_OpenCV);
 
 void BM_ErodeOnHalfGrid(benchmark::State& st)
 {
+    st.SetLabel("measured=erode_half_grid");
     const auto src = Blobs(W / 2, H / 2, 255);
     std::vector<uint8_t> dst(W / 2 * H / 2);
     std::vector<int32_t> work(W / 2 * H / 2);
@@ -347,6 +361,7 @@ BENCHMARK(BM_ErodeOnHalfGrid);
 // (of every pixel).
 void BM_ErodeOnHalfGrid_OpenCVIntegralAndErode(benchmark::State& st)
 {
+    st.SetLabel("anchor=erode_half_grid");
     auto src = Blobs(W / 2, H / 2, 255);
     const cv::Mat in(H / 2, W / 2, CV_8UC1, src.data());
     cv::Mat integral(H / 2 + 1, W / 2 + 1, CV_32SC1);
@@ -376,6 +391,7 @@ BENCHMARK(BM_Erode3x3_OpenCVAllPixels)->Arg(1)->Arg(0);
 
 void BM_DilateRuns(benchmark::State& st)
 {
+    st.SetLabel("measured=dilate");
     const auto src = Blobs(W, H, 255);
     std::vector<uint8_t> dst(W * H);
     for (auto _ : st) {
@@ -387,6 +403,7 @@ BENCHMARK(BM_DilateRuns);
 
 void BM_Dilate3x3_OpenCV(benchmark::State& st)
 {
+    st.SetLabel("anchor=dilate");
     auto src = Blobs(W, H, 255);
     std::vector<uint8_t> dst(W * H);
     for (auto _ : st) {
@@ -425,6 +442,9 @@ BENCHMARK(BM_SmoothRegion3x3);
 template <int (*Fn)(const uint8_t*, int, int32_t*, int*)>
 void BM_FindNonZero(benchmark::State& st)
 {
+    if constexpr (Fn == &FindNonZeroIndices || Fn == &FindNonZeroIndicesWide) {
+        st.SetLabel("measured=find_non_zero");
+    }
     const auto mask = Blobs(W / 2, H / 2, 255);
     std::vector<int32_t> idx(W / 2 * H / 2);
     int count = 0;
@@ -439,6 +459,7 @@ BENCHMARK(BM_FindNonZero<scalar::FindNonZeroIndices>)->Name("BM_FindNonZeroIndic
 
 void BM_FindNonZero_OpenCV(benchmark::State& st)
 {
+    st.SetLabel("anchor=find_non_zero");
     auto mask = Blobs(W / 2, H / 2, 255);
     const cv::Mat in(H / 2, W / 2, CV_8UC1, mask.data());
     std::vector<cv::Point> points;
@@ -473,6 +494,72 @@ BENCHMARK(BM_VarianceFromMean);
 
 // ---- region labelling
 
+// The blob map with its frame cleared: there the labelling's components are OpenCV's.
+std::vector<uint8_t> FramedBlobs(int w, int h)
+{
+    auto m = Blobs(w, h, 255);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) {
+                m[static_cast<size_t>(y * w + x)] = 0;
+            }
+        }
+    }
+    return m;
+}
+
+// True when the byte labels split the map's pixels as OpenCV's 8-connected labels do.
+bool SamePartition(const std::vector<uint8_t>& labels, const cv::Mat& reference)
+{
+    std::vector<int> ours(256, -1), theirs(reference.rows * reference.cols + 1, -1);
+    for (int i = 0; i < reference.rows * reference.cols; ++i) {
+        const int a = labels[static_cast<size_t>(i)];
+        const int b = reference.ptr<int32_t>()[i];
+        if ((a == 0) != (b == 0)) {
+            return false;
+        }
+        if (ours[a] == -1 && theirs[b] == -1) {
+            ours[a] = b;
+            theirs[b] = a;
+        } else if (ours[a] != b || theirs[b] != a) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The labelling of every component (a growth from each unlabelled pixel), checked against OpenCV.
+template <int (*Fn)(const uint8_t*, uint8_t*, int32_t*, int, int, int, int32_t*, uint8_t*)>
+void BM_LabelComponents(benchmark::State& st)
+{
+    const int w = 160, h = 120;
+    const auto mask = FramedBlobs(w, h);
+    std::vector<int32_t> work(w * h), areas(256);
+    std::vector<uint8_t> labels(w * h), visited(w * h);
+    const cv::Mat in(h, w, CV_8UC1, const_cast<uint8_t*>(mask.data()));
+    cv::Mat reference;
+    const int components = cv::connectedComponents(in, reference, 8, CV_32S) - 1;
+    if (Fn(mask.data(), labels.data(), areas.data(), 256, w, h, work.data(), visited.data()) != components + 1 ||
+        !SamePartition(labels, reference)) {
+        st.SkipWithError("the labelling differs from OpenCV's");
+        return;
+    }
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(Fn(mask.data(), labels.data(), areas.data(), 256, w, h, work.data(), visited.data()));
+        benchmark::ClobberMemory();
+    }
+    st.SetLabel(Fn == &scalar::LabelComponentsData ? "" : "measured=label_components");
+}
+
+int RunLabelling(const uint8_t* mask, uint8_t* labels, int32_t* areas, int maxLabels, int w, int h, int32_t* work,
+                 uint8_t*)
+{
+    return LabelComponentsData(mask, labels, areas, maxLabels, w, h, work);
+}
+BENCHMARK(BM_LabelComponents<RunLabelling>)->Name("BM_LabelComponents");
+BENCHMARK(BM_LabelComponents<scalar::LabelComponentsData>)->Name("BM_LabelComponents_SeedLoop");
+
+// One growth seeded with the whole map: every mask pixel is labelled at once.
 template <void (*Fn)(int32_t*, int, int, const uint8_t*, uint8_t*, uint8_t*, int, int, int, int, int, int*)>
 void BM_GrowRegion(benchmark::State& st)
 {
@@ -493,7 +580,10 @@ BENCHMARK(BM_GrowRegion<scalar::GrowRegionData>)->Name("BM_GrowRegion_Scalar");
 void BM_ConnectedComponents8_OpenCV(benchmark::State& st)
 {
     const int w = static_cast<int>(st.range(0)), h = w * 3 / 4;
-    auto mask = Blobs(w, h, 255);
+    if (w == 160) {
+        st.SetLabel("anchor=label_components");   // the map size of the labelling
+    }
+    auto mask = FramedBlobs(w, h);
     const cv::Mat in(h, w, CV_8UC1, mask.data());
     cv::Mat labels;
     for (auto _ : st) {
@@ -504,6 +594,7 @@ BENCHMARK(BM_ConnectedComponents8_OpenCV)->Arg(160)->Arg(640);
 
 void BM_LabelBitmapComponents(benchmark::State& st)
 {
+    st.SetLabel("measured=label_bitmap");
     const auto mask = Blobs(W, H, 1);
     CBitMap map(W, H);
     for (int y = 0; y < H; ++y) {
@@ -524,6 +615,7 @@ BENCHMARK(BM_LabelBitmapComponents);
 
 void BM_ConnectedComponents4_OpenCV(benchmark::State& st)
 {
+    st.SetLabel("anchor=label_bitmap");
     auto mask = Blobs(W, H, 255);
     const cv::Mat in(H, W, CV_8UC1, mask.data());
     cv::Mat labels, stats, centroids;

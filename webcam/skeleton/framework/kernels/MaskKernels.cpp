@@ -186,7 +186,8 @@ void DrawThickLine(int x1, int y1, int x2, int y2, int c, int w, int h, uint8_t*
 
 float VarianceFromMean(const uint8_t* bytes, int n, float mean)
 {
-    uint32_t sum = 0;
+    // 64 bits: a 320x240 map of 255 sums to about 5e9.
+    uint64_t sum = 0;
     for (int i = 0; i < n; ++i) {
         sum += static_cast<uint32_t>(bytes[i]) * bytes[i];
     }

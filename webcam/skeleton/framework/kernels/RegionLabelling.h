@@ -62,6 +62,15 @@ VYR3D_SKELETON_API void GrowRegionAllocData(const uint8_t* mask, uint8_t* labels
 VYR3D_SKELETON_API int MarkSmallBlobSeeds(const uint8_t* mask, uint8_t* out, int labelLimit, int sizeLimit,
                                           int w, int h);
 
+// Labels the 8-connected components of mask pixels 1, 2, ... (labels holds each label modulo 256)
+// and their sizes into areas[label], as a 1 x 1 growth (GrowRegionData) from each not yet labelled
+// mask pixel in raster order would: components grow through pixels off the image's frame only, a
+// frame pixel joins the lowest-labelled component next to it, and a component without a pixel in
+// columns 1 .. w - 3 of rows 1 .. h - 3 gets no label. Labels at most maxLabels - 1 components and
+// returns one more than the last label. work holds w * h entries.
+VYR3D_SKELETON_API int LabelComponentsData(const uint8_t* mask, uint8_t* labels, int32_t* areas, int maxLabels,
+                                           int w, int h, int32_t* work);
+
 // Receives each component: coordinates (the seed listed twice, at 0 and 1) and their count.
 using BitmapComponentCallback = void (*)(void* user, const int16_t* xs, const int16_t* ys, int count);
 
@@ -76,4 +85,8 @@ namespace scalar {
 VYR3D_SKELETON_API void GrowRegionData(int32_t* stack, int w, int h, const uint8_t* mask, uint8_t* labels,
                                        uint8_t* visited, int left, int top, int right, int bottom, int labelValue,
                                        int* count);
+// The growth from each not yet visited mask pixel in raster order; stack holds w * h entries and
+// visited w * h bytes.
+VYR3D_SKELETON_API int LabelComponentsData(const uint8_t* mask, uint8_t* labels, int32_t* areas, int maxLabels,
+                                           int w, int h, int32_t* stack, uint8_t* visited);
 } // namespace scalar

@@ -289,11 +289,11 @@ void DilateRuns(const uint8_t* src, uint8_t* out, int rx, int ry, int w, int h)
 
 namespace {
 
-// Output rows [y, y + 1) from the source rows r0..r1 (see DilateRuns); SSE2 and AVX2 bodies.
+// The two passes of DilateRuns: the OR of the scanned source rows, then its column dilation into
+// an output row; SSE2 and AVX2 bodies.
 struct DilateGeometry {
     const uint8_t* src;
     uint8_t* out;
-    uint8_t* acc;   // acc[x] for x in [-rx, w + rx + 32)
     int rx, w, x0, x1;
 };
 
@@ -321,39 +321,49 @@ inline void DilateColumnsTail(const uint8_t* acc, int rx, uint8_t* row, int x, i
     }
 }
 
-void DilateRowSse2(const DilateGeometry& g, int y, int r0, int r1)
+// The OR of the scanned source rows r0..r1 into acc, as 0 or 0xFF per column.
+void DilateVerticalSse2(const DilateGeometry& g, uint8_t* const acc, int r0, int r1)
 {
     // Locals: stores through the byte pointers could otherwise alias the geometry's fields.
-    const uint8_t* const src = g.src;
-    uint8_t* const acc = g.acc;
-    const int rx = g.rx;
     const int w = g.w;
     const int x0 = g.x0;
     const int x1 = g.x1;
-    const uint8_t* const first = src + static_cast<size_t>(r0) * w;
+    const uint8_t* const first = g.src + static_cast<size_t>(r0) * w;
     const int rows = r1 - r0 + 1;
     const __m128i zero = _mm_setzero_si128();
     int x = x0;
     for (; x + 16 <= x1; x += 16) {
         __m128i v = zero;
         for (int r = 0; r < rows; ++r) {
-            v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<size_t>(r) * w + x)));
+            v = _mm_or_si128(v,
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<size_t>(r) * w + x)));
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + x), _mm_xor_si128(_mm_cmpeq_epi8(v, zero), _mm_set1_epi8(-1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + x),
+                         _mm_xor_si128(_mm_cmpeq_epi8(v, zero), _mm_set1_epi8(-1)));
     }
     if (x < x1 && x1 - x0 >= 16) {
         // The last vector overlaps the previous one; it stays inside [x0, x1).
         x = x1 - 16;
         __m128i v = zero;
         for (int r = 0; r < rows; ++r) {
-            v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<size_t>(r) * w + x)));
+            v = _mm_or_si128(v,
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<size_t>(r) * w + x)));
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + x), _mm_xor_si128(_mm_cmpeq_epi8(v, zero), _mm_set1_epi8(-1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + x),
+                         _mm_xor_si128(_mm_cmpeq_epi8(v, zero), _mm_set1_epi8(-1)));
         x = x1;
     }
-    x = OrColumnsTail(first, rows, w, acc, x, x1);
+    OrColumnsTail(first, rows, w, acc, x, x1);
+}
+
+// Output row y: the column dilation of acc.
+void DilateHorizontalSse2(const DilateGeometry& g, const uint8_t* const acc, int y)
+{
+    const int rx = g.rx;
+    const int w = g.w;
     uint8_t* row = g.out + static_cast<size_t>(y) * w;
-    x = 0;
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
     for (; x + 16 <= w; x += 16) {
         __m128i v = zero;
         for (int k = -rx; k <= rx; ++k) {
@@ -373,24 +383,34 @@ void DilateRowSse2(const DilateGeometry& g, int y, int r0, int r1)
     DilateColumnsTail(acc, rx, row, x, w);
 }
 
-__attribute__((target("avx2"))) void DilateRowAvx2(const DilateGeometry& g, int y, int r0, int r1)
+__attribute__((target("avx2"))) void DilateVerticalAvx2(const DilateGeometry& g, uint8_t* const acc, int r0, int r1)
 {
-    // Locals: stores through the byte pointers could otherwise alias the geometry's fields.
-    const uint8_t* const src = g.src;
-    uint8_t* const acc = g.acc;
-    const int rx = g.rx;
     const int w = g.w;
     const int x0 = g.x0;
     const int x1 = g.x1;
-    const uint8_t* const first = src + static_cast<size_t>(r0) * w;
+    const uint8_t* const first = g.src + static_cast<size_t>(r0) * w;
     const int rows = r1 - r0 + 1;
     const __m256i zero = _mm256_setzero_si256();
     const __m256i ones = _mm256_set1_epi8(-1);
     int x = x0;
+    if (rows == 3) {
+        // The common 3-row window, without the inner loop.
+        const uint8_t* const second = first + w;
+        const uint8_t* const third = second + w;
+        for (; x + 32 <= x1; x += 32) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + x));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + x));
+            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(third + x));
+            const __m256i v = _mm256_or_si256(_mm256_or_si256(a, b), c);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + x),
+                                _mm256_xor_si256(_mm256_cmpeq_epi8(v, zero), ones));
+        }
+    }
     for (; x + 32 <= x1; x += 32) {
         __m256i v = zero;
         for (int r = 0; r < rows; ++r) {
-            v = _mm256_or_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + static_cast<size_t>(r) * w + x)));
+            v = _mm256_or_si256(
+                v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + static_cast<size_t>(r) * w + x)));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + x), _mm256_xor_si256(_mm256_cmpeq_epi8(v, zero), ones));
     }
@@ -399,14 +419,31 @@ __attribute__((target("avx2"))) void DilateRowAvx2(const DilateGeometry& g, int 
         x = x1 - 32;
         __m256i v = zero;
         for (int r = 0; r < rows; ++r) {
-            v = _mm256_or_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + static_cast<size_t>(r) * w + x)));
+            v = _mm256_or_si256(
+                v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + static_cast<size_t>(r) * w + x)));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + x), _mm256_xor_si256(_mm256_cmpeq_epi8(v, zero), ones));
         x = x1;
     }
-    x = OrColumnsTail(first, rows, w, acc, x, x1);
+    OrColumnsTail(first, rows, w, acc, x, x1);
+}
+
+__attribute__((target("avx2"))) void DilateHorizontalAvx2(const DilateGeometry& g, const uint8_t* const acc, int y)
+{
+    const int rx = g.rx;
+    const int w = g.w;
     uint8_t* row = g.out + static_cast<size_t>(y) * w;
-    x = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    int x = 0;
+    if (rx == 1) {
+        // The common 3-column window, without the inner loop.
+        for (; x + 32 <= w; x += 32) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + x - 1));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + x));
+            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + x + 1));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_or_si256(_mm256_or_si256(a, b), c));
+        }
+    }
     for (; x + 32 <= w; x += 32) {
         __m256i v = zero;
         for (int k = -rx; k <= rx; ++k) {
@@ -438,10 +475,14 @@ void DilateRuns(const uint8_t* src, uint8_t* out, int rx, int ry, int w, int h)
         return;
     }
     std::vector<uint8_t> buffer(static_cast<size_t>(w + 2 * rx + 64), 0);
-    const DilateGeometry g{src, out, buffer.data() + rx, rx, w, rx, w - rx};
-    const auto rowFn = SimdAllows(SimdLevel::Avx2) ? DilateRowAvx2 : DilateRowSse2;
+    uint8_t* const acc = buffer.data() + rx;   // acc[x] for x in [-rx, w + rx + 32)
+    const DilateGeometry g{src, out, rx, w, rx, w - rx};
+    const bool avx2 = SimdAllows(SimdLevel::Avx2);
+    const auto vertical = avx2 ? DilateVerticalAvx2 : DilateVerticalSse2;
+    const auto horizontal = avx2 ? DilateHorizontalAvx2 : DilateHorizontalSse2;
     for (int y = 0; y < h; ++y) {
-        rowFn(g, y, std::max(y - ry, ry), std::min(y + ry, h - ry - 1));
+        vertical(g, acc, std::max(y - ry, ry), std::min(y + ry, h - ry - 1));
+        horizontal(g, acc, y);
     }
 }
 

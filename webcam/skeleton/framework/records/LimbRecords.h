@@ -146,18 +146,18 @@ public:
 
 class VYR3D_SKELETON_API CPalmTrackerInput : public CBasicElement {
 public:
-    ImagePtr m_rgbVGA;
-    ImagePtr m_fgdMapB;
-    ImagePtr m_grayVGA;
+    ImagePtr m_rgbImage;
+    ImagePtr m_fgdMap;
+    ImagePtr m_grayImage;
 };
 
 class VYR3D_SKELETON_API CPalmTrackerOutput : public CBasicElement {
 public:
     CPalmTrackerOutput();
-    bool m_palmValue = false;
-    std::shared_ptr<CMFCandidate> m_palmCandidates[kNumPalmCandidates];
-    int32_t m_palmCount = 0;
-    bool m_palmFlag = false;
+    bool m_found = false;
+    std::shared_ptr<CMFCandidate> m_palms[kNumPalmCandidates];
+    int32_t m_numPalms = 0;
+    bool m_wasActive = false;
 };
 
 class VYR3D_SKELETON_API CLimbPathFinderInput : public CBasicElement {

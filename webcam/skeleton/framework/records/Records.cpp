@@ -38,18 +38,18 @@ void CInputImagesPreparatorOutput::ResetRgb_VGA()
 }
 
 CForegroundExtractorOutput::CForegroundExtractorOutput()
-    : m_fgdMapA(Qvga8()),
-      m_fgdMapB(Qvga8()),
-      m_fgdMapC(Qvga8()),
-      m_fgdMapQQVGA(NewRecordImage(kQqvgaWidth, kQqvgaHeight, 8)),
-      m_foregroundIndexes(new int32_t[kQvgaPixels])
+    : m_backLightFgd_QVGA(Qvga8()),
+      m_fgd_QVGA(Qvga8()),
+      m_dilatedFgd_QVGA(Qvga8()),
+      m_fgd_QQVGA(NewRecordImage(kQqvgaWidth, kQqvgaHeight, 8)),
+      m_background_indexes_QVGA(new int32_t[kQvgaPixels])
 {
 }
 
 CForegroundExtractorOutput::~CForegroundExtractorOutput()
 {
-    delete[] m_foregroundIndexes;
-    m_foregroundIndexes = nullptr;
+    delete[] m_background_indexes_QVGA;
+    m_background_indexes_QVGA = nullptr;
 }
 
 CSkinPreparatorOutput::CSkinPreparatorOutput() : m_skinConfidenceMap(Qvga8()) {}
@@ -93,7 +93,7 @@ CPalmDetectorOutput::CPalmDetectorOutput() : m_palmMap(Qvga8()) {}
 
 CPalmTrackerOutput::CPalmTrackerOutput()
 {
-    for (auto& candidate : m_palmCandidates) {
+    for (auto& candidate : m_palms) {
         candidate = std::make_shared<CMFCandidate>();
     }
 }

@@ -52,12 +52,12 @@ public:
     CForegroundExtractorInput(const CForegroundExtractorInput&) = delete;
     CForegroundExtractorInput& operator=(const CForegroundExtractorInput&) = delete;
 
-    ImagePtr m_rgbQVGA;
-    ImagePtr m_grayVGA;
-    ImagePtr m_crQVGA;
+    ImagePtr m_rgb_QVGA;
+    ImagePtr m_Y_VGA;
+    ImagePtr m_Cr_QVGA;
     std::shared_ptr<CHead> m_head;
-    std::shared_ptr<CSkeleton> m_prevSkeleton;   // set by the extractor, not by the fill
-    bool m_learningAllowed = false;
+    std::shared_ptr<CSkeleton> m_skeleton;   // the previous frame's, set by the extractor, not by the fill
+    bool m_background_phase = false;
 };
 
 // Owns its list of foreground indices; the frame record only borrows the pointer.
@@ -68,13 +68,13 @@ public:
     CForegroundExtractorOutput& operator=(const CForegroundExtractorOutput&) = delete;
     ~CForegroundExtractorOutput() override;
 
-    ImagePtr m_fgdMapA;
-    ImagePtr m_fgdMapB;
-    ImagePtr m_fgdMapC;
-    ImagePtr m_fgdMapQQVGA;
-    int32_t* m_foregroundIndexes;   // kQvgaPixels entries, y * 320 + x, ascending
-    int32_t m_foregroundIndexesNum = 0;
-    bool m_backgroundReady = false;
+    ImagePtr m_backLightFgd_QVGA;
+    ImagePtr m_fgd_QVGA;
+    ImagePtr m_dilatedFgd_QVGA;
+    ImagePtr m_fgd_QQVGA;
+    int32_t* m_background_indexes_QVGA;   // kQvgaPixels entries, y * 320 + x, ascending
+    int32_t m_background_indexes_QVGA_num = 0;
+    bool m_background_ready = false;
 };
 
 class VYR3D_SKELETON_API CSkinPreparatorInput : public CBasicElement {

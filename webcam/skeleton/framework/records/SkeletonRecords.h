@@ -147,10 +147,10 @@ public:
 
 class VYR3D_SKELETON_API CCalibrationSkeletonStateInput : public CBasicElement {
 public:
-    int32_t m_lastSearchBlock = 0;
-    int32_t m_searchBlocksNum = 0;
+    int32_t m_searchWindowIndex = 0;
+    int32_t m_searchWindowCount = 0;
     HeadCandidate m_headCandidates[kMaxHeadCandidates];
-    bool m_headCandidateFlags[kMaxHeadCandidates] = {};
+    bool m_headCandidateValid[kMaxHeadCandidates] = {};
     int32_t m_headCandidatesNum = 0;
     EHeadState m_headState = HEAD_STATE_NONE;
 };

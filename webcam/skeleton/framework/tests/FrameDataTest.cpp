@@ -75,7 +75,7 @@ TEST(FrameData, LearningFlagByStateAndCalibration)
         EXPECT_EQ(skin.m_isCalibrationFrame, c.calibrating);
         CForegroundExtractorInput fgd;
         f->FillFgdExtInput(fgd);
-        EXPECT_EQ(fgd.m_learningAllowed, c.learning);
+        EXPECT_EQ(fgd.m_background_phase, c.learning);
     }
 }
 
@@ -213,10 +213,10 @@ TEST(FrameData, StageExchangesShareWhatTheyCarry)
     EXPECT_TRUE(f->m_colorTransformed);
 
     CForegroundExtractorOutput fgd;
-    fgd.m_foregroundIndexesNum = 3;
-    fgd.m_backgroundReady = true;
+    fgd.m_background_indexes_QVGA_num = 3;
+    fgd.m_background_ready = true;
     f->UpdateFromFgdExtOutput(fgd);
-    EXPECT_EQ(f->m_foregroundIndexes, fgd.m_foregroundIndexes); // the pointer, not a copy
+    EXPECT_EQ(f->m_foregroundIndexes, fgd.m_background_indexes_QVGA); // the pointer, not a copy
     bool ready = false;
     f->FillBgStateUpdaterInput(ready);
     EXPECT_TRUE(ready);
@@ -240,11 +240,11 @@ TEST(FrameData, StageExchangesShareWhatTheyCarry)
     EXPECT_EQ(lpf.m_partitionValues[2], 9);
 
     CPalmTrackerOutput palms;
-    palms.m_palmValue = true;
-    palms.m_palmCount = 2;
+    palms.m_found = true;
+    palms.m_numPalms = 2;
     f->UpdateFromPalmTrackerOutput(palms);
     EXPECT_EQ(f->m_palmValue, 1);
-    EXPECT_EQ(f->m_palmCandidates[1], palms.m_palmCandidates[1]);
+    EXPECT_EQ(f->m_palmCandidates[1], palms.m_palms[1]);
 
     CSHROutput shr;
     shr.m_facesNum = 10;

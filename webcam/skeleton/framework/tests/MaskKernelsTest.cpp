@@ -128,6 +128,13 @@ TEST(VarianceAndMedian, WorkedValues)
 {
     const uint8_t two[] = {2, 4};
     EXPECT_FLOAT_EQ(VarianceFromMean(two, 2, 3.0f), 1.0f);
+    // A full 320x240 map: the sum of squares passes 2^32.
+    std::vector<uint8_t> full(320 * 240, 255);
+    EXPECT_FLOAT_EQ(VarianceFromMean(full.data(), static_cast<int>(full.size()), 255.0f), 0.0f);
+    for (size_t i = 0; i < full.size(); i += 2) {
+        full[i] = 0;
+    }
+    EXPECT_FLOAT_EQ(VarianceFromMean(full.data(), static_cast<int>(full.size()), 127.5f), 16256.25f);
     struct Case {
         std::vector<int32_t> bins;
         int median;

@@ -83,7 +83,7 @@ TEST(Records, DefaultsOfTheLaterStages)
     CMapsCombinerOutput maps;
     EXPECT_TRUE(tubes.m_tubeMaps[4] && maps.m_combinedMaps[10]);
     CPalmTrackerOutput palms;
-    EXPECT_EQ(palms.m_palmCandidates[1]->GetFrameId(), 0xFFFFFFFFu);
+    EXPECT_EQ(palms.m_palms[1]->GetFrameId(), 0xFFFFFFFFu);
     CWarningManagerOutput wm;
     ASSERT_TRUE(wm.m_warnings);
     EXPECT_TRUE(wm.m_warnings->Codes().empty());
@@ -98,7 +98,7 @@ TEST(Records, DefaultsOfTheLaterStages)
 TEST(Records, ForegroundOutputOwnsItsIndexList)
 {
     auto out = std::make_unique<CForegroundExtractorOutput>();
-    ASSERT_NE(out->m_foregroundIndexes, nullptr);
-    out->m_foregroundIndexes[kQvgaPixels - 1] = 76799; // room for every QVGA pixel
+    ASSERT_NE(out->m_background_indexes_QVGA, nullptr);
+    out->m_background_indexes_QVGA[kQvgaPixels - 1] = 76799; // room for every QVGA pixel
     out.reset(); // freed here (the address sanitizer reports a leak otherwise)
 }

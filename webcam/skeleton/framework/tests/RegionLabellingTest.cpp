@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <set>
+#include <string>
 
 #include "KernelTestUtil.h"
 #include "framework/kernels/RegionLabelling.h"
@@ -254,6 +256,60 @@ TEST(GrowRegion, RunsAndPixelByPixelGiveTheSameRegion)
             ASSERT_EQ(countA, countB) << w << "x" << h << " trial " << trial;
             ASSERT_EQ(labelsA, labelsB) << w << "x" << h << " trial " << trial;
             ASSERT_EQ(visitedA, visitedB) << w << "x" << h << " trial " << trial;
+        }
+    }
+}
+
+TEST(LabelComponents, RunsGiveTheLabellingOfTheSeedLoop)
+{
+    // Sparse and dense maps (hundreds of components: labels wrap past 255), frames set or clear,
+    // sizes down to those with no seed pixel, label limits that stop the labelling early, and
+    // every other column set (the most runs a row can hold).
+    struct Case {
+        int w, h, percent, maxLabels;
+        bool clearFrame;
+        bool oddColumns = false;
+    } cases[] = {{160, 120, 100, 500, false, true}, {9, 7, 100, 500, false, true}, {8, 5, 100, 3, false, true},
+                 {160, 120, 45, 500, false}, {160, 120, 45, 500, true},  {160, 120, 20, 500, false},
+                 {160, 120, 70, 500, false}, {160, 120, 30, 7, false},   {160, 120, 60, 1, false},
+                 {160, 120, 60, 0, false},   {50, 50, 30, 100000, false}, {320, 240, 55, 100000, false},
+                 {5, 4, 80, 10, false},      {4, 4, 100, 10, false},     {4, 5, 60, 10, false},
+                 {3, 3, 100, 10, false},     {2, 7, 100, 10, false},     {1, 1, 100, 10, false},
+                 {300, 6, 50, 1000, false},  {7, 300, 50, 1000, false},  {161, 121, 100, 500, false}};
+    for (const Case& c : cases) {
+        const int w = c.w, h = c.h;
+        for (int trial = 0; trial < 4; ++trial) {
+            auto mask = kt::RandomMask(w * h, 300 + trial, c.percent, static_cast<uint8_t>(1 + 60 * trial));
+            if (c.oddColumns) {
+                for (int i = 0; i < w * h; ++i) {
+                    mask[i] = i % w % 2 == 1 ? mask[i] : 0;
+                }
+            }
+            if (c.clearFrame) {
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
+                            mask[y * w + x] = 0;
+                        }
+                    }
+                }
+            }
+            const int areasSize = std::max(c.maxLabels, 1) + 1;
+            std::vector<int32_t> work(w * h), stack(w * h);
+            std::vector<uint8_t> labelsA(w * h, 77), labelsB(w * h, 99), visited(w * h);
+            std::vector<int32_t> areasA(areasSize, -1), areasB(areasSize, -1);
+            const int nA = LabelComponentsData(mask.data(), labelsA.data(), areasA.data(), c.maxLabels, w, h,
+                                               work.data());
+            const int nB = scalar::LabelComponentsData(mask.data(), labelsB.data(), areasB.data(), c.maxLabels, w,
+                                                       h, stack.data(), visited.data());
+            const std::string where = std::to_string(w) + "x" + std::to_string(h) + " " +
+                                      std::to_string(c.percent) + "% trial " + std::to_string(trial);
+            ASSERT_EQ(nA, nB) << where;
+            ASSERT_EQ(labelsA, labelsB) << where;
+            ASSERT_EQ(areasA, areasB) << where;
+            if (w == 160 && c.percent == 20) {
+                EXPECT_GT(nA, 256) << where; // the wrap of the label bytes is exercised
+            }
         }
     }
 }

@@ -255,6 +255,7 @@ BENCHMARK(BM_OpenCVSobel)->Unit(benchmark::kMicrosecond);
 
 void BM_PalmWindowSums(benchmark::State& state)
 {
+    state.SetLabel("measured=window_sums");
     PalmImages im;
     for (auto _ : state) {
         ComputeIntegralImageData(im.edges.data(), kQvgaWidth, kQvgaHeight, im.integral.data());
@@ -279,6 +280,7 @@ BENCHMARK(BM_OpenCVIntegral)->Unit(benchmark::kMicrosecond);
 // The same work in OpenCV: the integral, then each 25 x 25 window from four shifted views of it.
 void BM_OpenCVIntegralWindowSums(benchmark::State& state)
 {
+    state.SetLabel("anchor=window_sums");
     PalmImages im;
     constexpr int r = 12;
     constexpr int w = kQvgaWidth - 2 * r;
@@ -299,6 +301,7 @@ BENCHMARK(BM_OpenCVIntegralWindowSums)->Unit(benchmark::kMicrosecond);
 
 void BM_PalmDilate(benchmark::State& state)
 {
+    state.SetLabel("measured=dilate5");
     const uint8_t* src = Scene().frame->m_skinConfidenceMap->m_data;
     std::vector<uint8_t> dst(kQvgaPixels);
     for (auto _ : state) {
@@ -310,6 +313,7 @@ BENCHMARK(BM_PalmDilate)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenCVDilate(benchmark::State& state)
 {
+    state.SetLabel("anchor=dilate5");
     cv::Mat src(kQvgaHeight, kQvgaWidth, CV_8UC1, Scene().frame->m_skinConfidenceMap->m_data);
     cv::Mat dst;
     const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5));

@@ -172,6 +172,7 @@ BENCHMARK(BM_LowPass_TwoPlanes_OpenCVSepFilter2D)->Unit(benchmark::kMicrosecond)
 
 void BM_SobelXY_TwoPlanes(benchmark::State& state)
 {
+    state.SetLabel("measured=sobel_xy");
     std::vector<int16_t> x(kQvgaPixels);
     std::vector<int16_t> y(kQvgaPixels);
     for (auto _ : state) {
@@ -189,6 +190,9 @@ BENCHMARK(BM_SobelXY_TwoPlanes)->Unit(benchmark::kMicrosecond);
 void BM_SobelXY_TwoPlanes_OpenCV(benchmark::State& state)
 {
     const bool absolute = state.range(0) != 0;
+    if (absolute) {
+        state.SetLabel("anchor=sobel_xy"); // the absolute responses the stage computes
+    }
     const cv::Mat planes[2] = {cv::Mat(kQvgaHeight, kQvgaWidth, CV_8UC1, const_cast<uint8_t*>(Scene().y.data())),
                                cv::Mat(kQvgaHeight, kQvgaWidth, CV_8UC1, const_cast<uint8_t*>(Scene().cr.data()))};
     cv::Mat gx(kQvgaHeight, kQvgaWidth, CV_16S);

@@ -141,9 +141,9 @@ TEST(PalmTracker, FollowsTheHandOneSearchPerReposition)
 
     // Idle: the slot says not found and not active, and keeps its palms.
     ASSERT_EQ(tracker.ProcessFrame(FrameOf(generator.Render(0), 1)), RC_OK);
-    EXPECT_FALSE(tracker.Output().m_palmValue);
-    EXPECT_FALSE(tracker.Output().m_palmFlag);
-    EXPECT_EQ(tracker.Output().m_palmCount, 0);
+    EXPECT_FALSE(tracker.Output().m_found);
+    EXPECT_FALSE(tracker.Output().m_wasActive);
+    EXPECT_EQ(tracker.Output().m_numPalms, 0);
 
     int followed = 0;
     for (int t = 4; t < 28; t += 4) {
@@ -158,21 +158,21 @@ TEST(PalmTracker, FollowsTheHandOneSearchPerReposition)
         ASSERT_EQ(tracker.ProcessFrame(FrameOf(next, 11 + t)), RC_OK);
         EXPECT_FALSE(tracker.IsActive());
         const CPalmTrackerOutput& out = tracker.Output();
-        EXPECT_TRUE(out.m_palmFlag);
-        ASSERT_GE(out.m_palmCount, 1);
-        const CMFCandidate& best = *out.m_palmCandidates[0];
+        EXPECT_TRUE(out.m_wasActive);
+        ASSERT_GE(out.m_numPalms, 1);
+        const CMFCandidate& best = *out.m_palms[0];
         const scenegen::JointTruth& q = next.truth.person.joints[hand];
         const float error = std::hypot(best.m_x - q.x, best.m_y - q.y);
         followed += error <= kFoundRadius ? 1 : 0;
         EXPECT_LE(best.m_cost, 9999999);
-        if (out.m_palmCount == 2) {
-            const CMFCandidate& second = *out.m_palmCandidates[1];
+        if (out.m_numPalms == 2) {
+            const CMFCandidate& second = *out.m_palms[1];
             EXPECT_GE(std::hypot(second.m_x - best.m_x, second.m_y - best.m_y), 40.0f);
             EXPECT_LE(second.m_cost, 2 * best.m_cost);
         }
         // A second frame finds the tracker idle.
         ASSERT_EQ(tracker.ProcessFrame(FrameOf(next, 12 + t)), RC_OK);
-        EXPECT_FALSE(tracker.Output().m_palmFlag);
+        EXPECT_FALSE(tracker.Output().m_wasActive);
     }
     EXPECT_EQ(followed, 6);
 }

@@ -343,7 +343,7 @@ TEST(TubesDetector, PairGapsAtTheWidthLimits)
     std::vector<uint8_t> mask = Flat(0);
     std::vector<uint8_t> out = Flat(0);
     const uint8_t* dirs[2] = {direction.data(), direction.data()};
-    CTubesDetector::CreateTubes(tables.cellToPixel[ROTATION_0], 4, 6, 22, lefts, rights, mask.data(), out.data(), ones,
+    CTubesDetector::createTubes(tables.cellToPixel[ROTATION_0], 4, 6, 22, lefts, rights, mask.data(), out.data(), ones,
                                 dirs);
     EXPECT_EQ(Count(mask.data(), 255), 9);
     for (int c = 103 - 4; c <= 103 + 4; ++c) {
@@ -408,7 +408,7 @@ TEST(TubesDetector, PairFilterMatchesThePlainRule)
             std::vector<uint8_t> out[2] = {Flat(0), Flat(0)};
             const int32_t* toPixel[2] = {tables.cellToPixel[rotation], copy.data()};
             for (int k = 0; k < 2; ++k) {
-                CTubesDetector::CreateTubes(toPixel[k], 45, minWidth, maxWidth, lefts, rights, mask[k].data(),
+                CTubesDetector::createTubes(toPixel[k], 45, minWidth, maxWidth, lefts, rights, mask[k].data(),
                                             out[k].data(), tubeFactors, dirs);
             }
             EXPECT_GT(Count(mask[0].data(), 255), 1000);

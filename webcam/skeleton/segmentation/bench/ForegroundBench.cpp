@@ -244,6 +244,7 @@ std::vector<uint8_t> Mask(int n, unsigned seed)
 
 void BM_DilateSquare5_QVGA(benchmark::State& st)
 {
+    st.SetLabel("measured=dilate5");
     const auto src = Mask(320 * 240, 1);
     std::vector<uint8_t> dst(src.size());
     std::vector<uint8_t> row(320);
@@ -256,6 +257,7 @@ BENCHMARK(BM_DilateSquare5_QVGA);
 
 void BM_OpenCV_Dilate5_QVGA(benchmark::State& st)
 {
+    st.SetLabel("anchor=dilate5");
     cv::setNumThreads(1);
     const auto src = Mask(320 * 240, 1);
     cv::Mat in(240, 320, CV_8UC1, const_cast<uint8_t*>(src.data()));
@@ -270,6 +272,7 @@ BENCHMARK(BM_OpenCV_Dilate5_QVGA);
 
 void BM_MotionMaps_QQVGA(benchmark::State& st)
 {
+    st.SetLabel("measured=motion_maps");
     const auto a = Mask(19200, 2);
     const auto b = Mask(19200, 3);
     const auto c = Mask(19200, 4);
@@ -282,6 +285,7 @@ BENCHMARK(BM_MotionMaps_QQVGA);
 
 void BM_OpenCV_MotionMaps_QQVGA(benchmark::State& st)
 {
+    st.SetLabel("anchor=motion_maps");
     cv::setNumThreads(1);
     const auto a = Mask(19200, 2);
     const auto b = Mask(19200, 3);

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "segmentation/CFlickerStabilizer.h"
+#include "infra/TimeMeas.h"
 #include "segmentation/DctBasis.h"
 #include "skeleton_segmentation_testing/SyntheticFrames.h"
 
@@ -69,6 +77,52 @@ TEST(FlickerStabilizer, StillSceneIsLeftAlone)
     }
     EXPECT_EQ(stabilizer.SelectCoefficients(stabilizer.Coefficients()).count, 1);
     EXPECT_EQ(stabilizer.SelectCoefficients(stabilizer.Coefficients()).index[0], 0);
+}
+
+// The stabiliser's timers that a profiled run writes, from the header of the profile file.
+std::set<std::string> ProfiledStabilizerTimers(bool skipFirstChannel)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::string pattern = testing::TempDir() + "/flickertimes_XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "no scratch folder";
+        return {};
+    }
+    std::filesystem::current_path(pattern);
+    EXPECT_EQ(TimeMeasInit(true, L"flicker.csv", TIME_MEAS_FILE_NEW), 0);
+    CFlickerStabilizer stabilizer(480, 3, 1, 50, 20, skipFirstChannel);
+    for (uint32_t id = 1; id <= 3; ++id) {
+        auto frame = synth::LitFrame(id, id / 30.0, 50, 1.0 / 15000, 0.05);
+        stabilizer.ProcessFrame(frame, frame);
+    }
+    TimeMeasClose();
+    std::string header;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        std::ifstream in(entry.path());
+        std::getline(in, header);
+    }
+    std::set<std::string> timers;
+    std::stringstream fields(header);
+    for (std::string name; std::getline(fields, name, ',');) {
+        if (name.rfind("CFlickerStabilizer::", 0) == 0) {
+            timers.insert(name);
+        }
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(pattern);
+    return timers;
+}
+
+TEST(FlickerStabilizer, EveryCorrectedFrameClearsTheMaskUnderItsTimer)
+{
+    const std::set<std::string> expected = {
+        "CFlickerStabilizer::CalcRowSumDiffsAndMask", "CFlickerStabilizer::Extract",
+        "CFlickerStabilizer::ProcessFrame",           "CFlickerStabilizer::ReconstructImage",
+        "CFlickerStabilizer::memcpy",                 "CFlickerStabilizer::memset"};
+    for (const bool skipFirstChannel : {false, true}) {
+        SCOPED_TRACE(skipFirstChannel);
+        EXPECT_EQ(ProfiledStabilizerTimers(skipFirstChannel), expected);
+    }
 }
 
 // One pixel per case in an otherwise empty row: whether it counts toward the row's change.

@@ -54,32 +54,32 @@ public:
     ImagePtr& m_Y_candidate = m_Y_model.m_candidate;
     ImagePtr& m_Y_learned = m_Y_model.m_learned;
     ImagePtr& m_Cr_learned = m_Cr_model.m_learned;
-    ImagePtr& m_motion_now = m_motion.m_now;
-    ImagePtr& m_motion_5_frames = m_motion.m_fiveFrames;
-    ImagePtr& m_fake_silhouette = m_fake.m_map;
-    bool& m_fake_silhouette_valid = m_fake.m_valid;
-    int32_t& m_torso_top = m_fake.m_torsoTop;
-    int32_t& m_torso_bottom = m_fake.m_torsoBottom;
-    int32_t& m_torso_left = m_fake.m_torsoLeft;
-    int32_t& m_torso_right = m_fake.m_torsoRight;
-    int32_t& m_torso_inner_left = m_fake.m_torsoInnerLeft;
-    int32_t& m_torso_inner_right = m_fake.m_torsoInnerRight;
-    ImagePtr& m_hist_update_valid = m_unlearner.m_mayLearn;
-    ImagePtr& m_Y_at_calibration = m_unlearner.m_yAtCalibration;
-    ImagePtr& m_silhouette_QQVGA = m_silhouette.m_map;
+    ImagePtr& m_motion_now = m_motion.m_motion_now;
+    ImagePtr& m_motion_5_frames = m_motion.m_motion_5_frames;
+    ImagePtr& m_fake_silhouette = m_fake.m_fake_silhouette;
+    bool& m_fake_silhouette_valid = m_fake.m_fake_silhouette_valid;
+    int32_t& m_torso_top = m_fake.m_torso_top;
+    int32_t& m_torso_bottom = m_fake.m_torso_bottom;
+    int32_t& m_torso_left = m_fake.m_torso_left;
+    int32_t& m_torso_right = m_fake.m_torso_right;
+    int32_t& m_torso_inner_left = m_fake.m_torso_inner_left;
+    int32_t& m_torso_inner_right = m_fake.m_torso_inner_right;
+    ImagePtr& m_hist_update_valid = m_unlearner.m_hist_update_valid;
+    ImagePtr& m_Y_at_calibration = m_unlearner.m_Y_at_calibration;
+    ImagePtr& m_silhouette_QQVGA = m_silhouette.m_silhouette_QQVGA;
     ImagePtr& m_labels = m_silhouette.m_labels;
-    int32_t& m_labels_num = m_silhouette.m_labelsNum;
-    int32_t (&m_label_areas)[kMaxLabels] = m_silhouette.m_labelAreas;
-    int32_t& m_head_label = m_silhouette.m_headLabel;
+    int32_t& m_labels_num = m_silhouette.m_labels_num;
+    int32_t (&m_label_areas)[kMaxLabels] = m_silhouette.m_label_areas;
+    int32_t& m_head_label = m_silhouette.m_head_label;
 
     int CreateLabels(const ImagePtr& map, const ImagePtr& labels, int32_t* areas, int maxLabels, int w, int h)
     {
-        return m_silhouette.Label(map, labels, areas, maxLabels, w, h);
+        return m_silhouette.CreateLabels(map, labels, areas, maxLabels, w, h);
     }
-    int ExtendCCWithMotion(const ImagePtr& sil) { return m_silhouette.ExtendCCWithMotion(sil, m_motion.m_fiveFrames); }
+    int ExtendCCWithMotion(const ImagePtr& sil) { return m_silhouette.ExtendCCWithMotion(sil, m_motion.m_motion_5_frames); }
     int EliminateCCWithNoMotion(const ImagePtr& sil)
     {
-        return m_silhouette.EliminateCCWithNoMotion(sil, m_motion.m_fiveFrames);
+        return m_silhouette.EliminateCCWithNoMotion(sil, m_motion.m_motion_5_frames);
     }
     void MarkHeadLabels(const facePose_type* pose) { m_silhouette.MarkHeadLabels(*pose); }
     int FillHoles(const ImagePtr& map, int maxArea, bool ignoreBottomEdge)
@@ -93,19 +93,19 @@ public:
     void ValidateUnlearned(bool calibrating)
     {
         m_unlearner.ValidateUnlearned(calibrating, m_frames_num, AfterCalibration(), m_Y_QQVGA, m_Y_model, m_fake,
-                                      m_motion.m_now);
+                                      m_motion.m_motion_now);
     }
     bool PrepareFakeSilhouette(bool calibrating, const std::shared_ptr<CSkeleton>& skeleton, const facePose_type* pose)
     {
-        return m_fake.Prepare(calibrating, AfterCalibration(), skeleton, pose);
+        return m_fake.PrepareFakeSilhouette(calibrating, AfterCalibration(), skeleton, pose);
     }
-    int PrepareMotionMap() { return m_motion.Update(m_Y_QQVGA); }
+    int PrepareMotionMap() { return m_motion.PrepareMotionMap(m_Y_QQVGA); }
     // The Y model's step over the listed pixels with this frame's motion and learning maps.
     void ProcessDiffRowPixles(const int32_t* list, int num, const uint8_t* current, int threshold)
     {
-        m_Y_model.StepDifferent(list, num, current, m_motion.m_now->m_data, m_unlearner.m_mayLearn->m_data, threshold);
+        m_Y_model.StepDifferent(list, num, current, m_motion.m_motion_now->m_data, m_unlearner.m_hist_update_valid->m_data, threshold);
     }
-    void RemoveShadows(const ImagePtr& source, const ImagePtr& target) { m_shadow_removal.Remove(source, target); }
+    void RemoveShadows(const ImagePtr& source, const ImagePtr& target) { m_shadow_removal.RemoveShadows(source, target); }
 
     // One model step on planes of uniform luma (full range) and Cr, without a head.
     EReturnCode Step(uint8_t luma, uint8_t cr = 128)
@@ -183,7 +183,7 @@ TEST_F(ExtractorTest, SteadyValueIsLearntOnTheTwelfthFrame)
         EXPECT_EQ(m_extractor.m_Y_learned->m_data[500] != 0, learnt) << frame;
         EXPECT_EQ(m_extractor.m_Cr_learned->m_data[500] != 0, learnt) << frame;
         // Nothing unlearnt in both channels after learning: not ready (and not before it either).
-        EXPECT_FALSE(m_extractor.Outputs().m_backgroundReady);
+        EXPECT_FALSE(m_extractor.Outputs().m_background_ready);
     }
     EXPECT_EQ(m_extractor.m_Y_history[0]->m_data[500], 125);
     EXPECT_EQ(m_extractor.m_Y_bg_count[500], 12);
@@ -191,7 +191,7 @@ TEST_F(ExtractorTest, SteadyValueIsLearntOnTheTwelfthFrame)
     // An empty silhouette: one label number, an empty list and an empty back-light map.
     EXPECT_EQ(m_extractor.m_labels_num, 1);
     EXPECT_EQ(CountOn(m_extractor.GetSilhouetteQQVGA()), 0);
-    EXPECT_EQ(CountOn(m_extractor.Outputs().m_fgdMapA), 0);
+    EXPECT_EQ(CountOn(m_extractor.Outputs().m_backLightFgd_QVGA), 0);
 }
 
 TEST_F(ExtractorTest, ReadyWhileOneToAThousandPixelsAreUnlearnt)
@@ -217,7 +217,7 @@ TEST_F(ExtractorTest, ReadyWhileOneToAThousandPixelsAreUnlearnt)
         for (int frame = 1; frame <= 12; ++frame) {
             extractor.Step(y, cr);
         }
-        EXPECT_EQ(extractor.Outputs().m_backgroundReady, c.ready) << c.dark;
+        EXPECT_EQ(extractor.Outputs().m_background_ready, c.ready) << c.dark;
     }
 }
 
@@ -529,34 +529,34 @@ TEST_F(ExtractorTest, FrameExchangeSharesTheOutputs)
         ASSERT_EQ(m_extractor.ProcessFrame(frame), RC_OK);
     }
     const CForegroundExtractorOutput& out = m_extractor.Outputs();
-    EXPECT_EQ(frame->m_foregroundIndexes, out.m_foregroundIndexes);   // the list itself
-    EXPECT_EQ(frame->m_foregroundIndexesNum, out.m_foregroundIndexesNum);
-    EXPECT_EQ(frame->m_fgdMapA, out.m_fgdMapA);
-    EXPECT_EQ(frame->m_fgdMapB, out.m_fgdMapB);
-    EXPECT_EQ(frame->m_fgdMapC, out.m_fgdMapC);
-    EXPECT_EQ(frame->m_fgdMapQQVGA, out.m_fgdMapQQVGA);
-    EXPECT_EQ(frame->m_backgroundReady, out.m_backgroundReady);
+    EXPECT_EQ(frame->m_foregroundIndexes, out.m_background_indexes_QVGA);   // the list itself
+    EXPECT_EQ(frame->m_foregroundIndexesNum, out.m_background_indexes_QVGA_num);
+    EXPECT_EQ(frame->m_fgdMapA, out.m_backLightFgd_QVGA);
+    EXPECT_EQ(frame->m_fgdMapB, out.m_fgd_QVGA);
+    EXPECT_EQ(frame->m_fgdMapC, out.m_dilatedFgd_QVGA);
+    EXPECT_EQ(frame->m_fgdMapQQVGA, out.m_fgd_QQVGA);
+    EXPECT_EQ(frame->m_backgroundReady, out.m_background_ready);
     // Over-exposed pixels are never foreground.
-    const uint8_t* qq = out.m_fgdMapQQVGA->m_data;
+    const uint8_t* qq = out.m_fgd_QQVGA->m_data;
     EXPECT_EQ(qq[60 * kExtractorW + 90], 255);
     EXPECT_EQ(qq[60 * kExtractorW + 110], 0);
-    EXPECT_EQ(CountOn(out.m_fgdMapQQVGA), 400);
+    EXPECT_EQ(CountOn(out.m_fgd_QQVGA), 400);
     EXPECT_EQ(CountOn(m_extractor.GetSilhouetteQQVGA()), 400);
     // The list: every silhouette pixel as a 2 x 2 block of 320 x 240 positions, ascending.
-    EXPECT_EQ(out.m_foregroundIndexesNum, 1600);
-    EXPECT_EQ(CountOn(out.m_fgdMapB), 1600);
-    for (int k = 1; k < out.m_foregroundIndexesNum; ++k) {
-        ASSERT_LT(out.m_foregroundIndexes[k - 1], out.m_foregroundIndexes[k]);
+    EXPECT_EQ(out.m_background_indexes_QVGA_num, 1600);
+    EXPECT_EQ(CountOn(out.m_fgd_QVGA), 1600);
+    for (int k = 1; k < out.m_background_indexes_QVGA_num; ++k) {
+        ASSERT_LT(out.m_background_indexes_QVGA[k - 1], out.m_background_indexes_QVGA[k]);
     }
-    EXPECT_EQ(out.m_foregroundIndexes[0], 100 * 320 + 160);
-    EXPECT_EQ(out.m_foregroundIndexes[1], 100 * 320 + 161);
-    EXPECT_EQ(out.m_foregroundIndexes[40], 101 * 320 + 160);
+    EXPECT_EQ(out.m_background_indexes_QVGA[0], 100 * 320 + 160);
+    EXPECT_EQ(out.m_background_indexes_QVGA[1], 100 * 320 + 161);
+    EXPECT_EQ(out.m_background_indexes_QVGA[40], 101 * 320 + 160);
     // Dilated by 7 x 7 at 160 x 120 (26 x 26), then doubled.
-    EXPECT_EQ(CountOn(out.m_fgdMapC), 26 * 26 * 4);
+    EXPECT_EQ(CountOn(out.m_dilatedFgd_QVGA), 26 * 26 * 4);
     // Back-light: the silhouette within 3 pixels of the over-exposed square, doubled.
-    EXPECT_EQ(CountOn(out.m_fgdMapA), 3 * 20 * 4);
-    EXPECT_EQ(out.m_fgdMapA->m_data[120 * 320 + 198], 255);
-    EXPECT_EQ(out.m_fgdMapA->m_data[120 * 320 + 192], 0);
+    EXPECT_EQ(CountOn(out.m_backLightFgd_QVGA), 3 * 20 * 4);
+    EXPECT_EQ(out.m_backLightFgd_QVGA->m_data[120 * 320 + 198], 255);
+    EXPECT_EQ(out.m_backLightFgd_QVGA->m_data[120 * 320 + 192], 0);
 }
 
 // With shadow removal on, RemoveShadows over a hand-made foreground and shadow map.

@@ -408,6 +408,9 @@ VYR3D_ERROR_e CVyr3dManager::Close() {
         VYR_WARNING(s_logger, "Manager already closed");
         return VYR3D_SUCCESS;
     }
+    // The recording tool's commands use the source and the engine: the controller stops taking
+    // them, and lets the one under way finish, before anything is torn down.
+    if (m_recorder != nullptr) m_recorder->Close();
     if (m_initialized) static_cast<IManagerController*>(this)->Stop();
     if (m_wmi) {
         m_wmi->UnRegisterFromWMI_PM_Events();
@@ -476,7 +479,6 @@ VYR3D_ERROR_e CVyr3dManager::Close() {
     m_imagesBuffer.Close();
     m_outputImagesBuffer.Close();
     m_warningsBuffer.Close();
-    if (m_recorder != nullptr) m_recorder->Close();
     m_initialized = false;
     VYR_DEBUG(s_logger, "Completed successfully");
     return VYR3D_SUCCESS;

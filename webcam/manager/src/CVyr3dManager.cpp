@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <chrono>
 #include <cstring>
 #include <cwctype>
 #include <functional>
@@ -34,15 +35,25 @@ SManagerTimings CurrentTimings() {
 // Holds the start/stop lock and tells a playback completion that a start or stop is under way.
 // A completion that came meanwhile is taken in the same step that ends the scope: `onCompletion`
 // then runs, still under the lock; a completion after that step waits for the lock instead.
+// With `giveUp`, the lock is waited for only while `giveUp` says false; Held() tells which.
 class StartStopScope {
 public:
-    StartStopScope(std::recursive_mutex& lock, std::atomic<int>& state, std::function<void()> onCompletion = {})
+    StartStopScope(std::recursive_timed_mutex& lock, std::atomic<int>& state, std::function<void()> onCompletion = {},
+                   const std::function<bool()>& giveUp = {})
         : m_lock(lock), m_state(state), m_onCompletion(std::move(onCompletion)) {
-        m_lock.lock();
+        if (giveUp) {
+            while (!m_lock.try_lock_for(std::chrono::milliseconds(5))) {
+                if (giveUp()) return;
+            }
+        } else {
+            m_lock.lock();
+        }
+        m_held = true;
         int idle = kStartStopIdle;
         m_outer = m_state.compare_exchange_strong(idle, kStartStopUnderWay);
     }
     ~StartStopScope() {
+        if (!m_held) return;
         if (m_outer && m_state.exchange(kStartStopIdle) == kStartStopCompleted &&
             m_onCompletion) {
             m_onCompletion();
@@ -51,9 +62,11 @@ public:
     }
     StartStopScope(const StartStopScope&) = delete;
     StartStopScope& operator=(const StartStopScope&) = delete;
+    bool Held() const { return m_held; }
 
 private:
-    std::recursive_mutex& m_lock;
+    std::recursive_timed_mutex& m_lock;
+    bool m_held = false;
     std::atomic<int>& m_state;
     std::function<void()> m_onCompletion;
     bool m_outer = false;
@@ -321,11 +334,8 @@ VYR3D_ERROR_e CVyr3dManager::Start() {
         return VYR3D_ERROR_NOT_INITIALIZED;
     }
     // The playback this start began may end before the start lets go: it is then stopped here.
-    StartStopScope scope(m_startStopLock, m_startStop, [this] {
-        if (!m_started) return;
-        VYR_INFO(s_logger, "Playback ended while starting: stopping");
-        StopManager(false);
-    });
+    StartStopScope scope(m_startStopLock, m_startStop, [this] { StopEndedPlayback("starting"); });
+    ++m_startStopCount;
     if (m_started) {
         VYR_WARNING(s_logger, "Manager already started");
         return VYR3D_SUCCESS;
@@ -372,7 +382,9 @@ VYR3D_ERROR_e CVyr3dManager::StopManager(bool forLock) {
         return VYR3D_ERROR_NOT_INITIALIZED;
     }
     StartStopScope scope(m_startStopLock, m_startStop);
-    m_lockStopped = forLock && m_started;
+    ++m_startStopCount;
+    // A lock keeps the mark of an earlier lock whose unlock has not started the manager yet.
+    m_lockStopped = forLock && (m_started || m_lockStopped);
     if (!m_started) {
         VYR_WARNING(s_logger, "Stop - Manager already stopped");
         return VYR3D_SUCCESS;
@@ -564,12 +576,40 @@ void CVyr3dManager::OnLock() {
 
 void CVyr3dManager::OnUnLock() {
     VYR_INFO(s_logger, "Unlock signal received. Sending event to worker proc...");
+    m_unlockedAt = m_startStopCount.load();
     Vyr3DSyncSetEvent(m_unlockEvent);
 }
 
+void CVyr3dManager::StopEndedPlayback(const char* during) {
+    if (!m_started) return;
+    VYR_INFO(s_logger, "Playback ended while " << during << ": stopping");
+    StopManager(false);
+}
+
+void CVyr3dManager::StartAfterUnlock() {
+    if (!m_lockStopped) {
+        VYR_INFO(s_logger, "Unlocked: the lock stopped nothing; nothing to start");
+        return;
+    }
+    const uint64_t unlockedAt = m_unlockedAt.load();
+    VYR_INFO(s_logger, "Unlocked: Entered. Waiting " << 250 << " msecs prior to invoking Start()");
+    Sleep(250);
+    StartStopScope scope(m_startStopLock, m_startStop, [this] { StopEndedPlayback("starting"); });
+    // Any start, stop or lock since the unlock has the last word.
+    if (m_startStopCount.load() != unlockedAt || !m_lockStopped) {
+        VYR_INFO(s_logger, "Unlocked: a start or stop came after the unlock; nothing to start");
+        return;
+    }
+    static_cast<IManagerController*>(this)->Start();
+}
+
 void CVyr3dManager::OnSuspend() {
+    // One more caller of the source's start and stop, serialised with every other one. A stop
+    // ends the thread that delivers power events: a stop under way is never waited for.
+    StartStopScope scope(m_startStopLock, m_startStop, [this] { StopEndedPlayback("suspending"); },
+                         [this] { return !m_started; });
     std::lock_guard lock(m_powerLock);
-    if (!m_started) {
+    if (!scope.Held() || !m_started) {
         VYR_DEBUG(s_logger, "called  while Manager isn't running. Ignored...");
         return;
     }
@@ -579,8 +619,10 @@ void CVyr3dManager::OnSuspend() {
 }
 
 void CVyr3dManager::OnResume() {
+    StartStopScope scope(m_startStopLock, m_startStop, [this] { StopEndedPlayback("resuming"); },
+                         [this] { return !m_started; });
     std::lock_guard lock(m_powerLock);
-    if (!m_started) {
+    if (!scope.Held() || !m_started) {
         VYR_DEBUG(s_logger, "called  while Manager isn't running. Ignored...");
         return;
     }

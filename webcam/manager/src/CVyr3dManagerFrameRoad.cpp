@@ -244,13 +244,7 @@ unsigned CVyr3dManager::WorkerProc() {
             break;
         }
         case 5:
-            if (m_lockStopped.exchange(false)) {
-                VYR_INFO(LOGGER, "Unlocked: Entered. Waiting " << 250 << " msecs prior to invoking Start()");
-                Sleep(250);
-                static_cast<IManagerController*>(this)->Start();
-            } else {
-                VYR_INFO(LOGGER, "Unlocked: the lock stopped nothing; nothing to start");
-            }
+            StartAfterUnlock();
             VYR_INFO(LOGGER, "Unlocked: Done.");
             break;
         case 6: {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -85,5 +86,144 @@ TEST_F(ControlRace, CommandsArrivingDuringShutdownNeverUseATornDownSource) {
         }
         service.reset();
         EXPECT_TRUE(tool.Closed()) << "round " << round;
+    }
+}
+
+// Sleep and wake from the power events' thread while the application starts and stops the
+// service, at the end of a short video and in the middle of it.
+TEST_F(ControlRace, SleepAndWakeRacingStartAndStopNeitherCrashNorHang) {
+    WriteClip(m_dir / "short.avi", 3);
+    for (const char* clip : {"short.avi", "clip.avi"}) {
+        FileService service(FileServiceConfig((m_dir / clip).string(), FreePort(), m_dir.string()));
+        ASSERT_TRUE(service.Initialized());
+        CVyr3dManager* manager = CVyr3dManager::GetInstance();
+        Watchdog watchdog;
+        watchdog.Tick(clip);
+        std::atomic<bool> done{false};
+        std::thread power([&] {
+            while (!done) {
+                manager->OnSuspend();
+                manager->OnResume();
+            }
+        });
+        for (int round = 0; round < 80; ++round) {
+            watchdog.Tick(std::string(clip) + " round " + std::to_string(round));
+            VYR3D_SDK_SERVICE_Start();
+            if (round % 2 == 0) std::this_thread::yield();
+            VYR3D_SDK_SERVICE_Stop();
+        }
+        done = true;
+        power.join();
+        EXPECT_FALSE(manager->IsStarted()) << clip;
+        // The manager still plays after all of it.
+        ASSERT_EQ(VYR3D_SDK_SERVICE_Start(), VYR3D_SUCCESS) << clip;
+        EXPECT_EQ(VYR3D_SDK_SERVICE_Stop(), VYR3D_SUCCESS) << clip;
+    }
+}
+
+namespace {
+
+// The worker's pause before it starts the manager after an unlock, held until the test lets go.
+struct UnlockPause {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool entered = false;
+    bool release = false;
+
+    void Pause() {
+        std::unique_lock guard(lock);
+        entered = true;
+        changed.notify_all();
+        changed.wait(guard, [this] { return release; });
+        entered = false;
+        release = false;
+    }
+    bool WaitEntered() {
+        std::unique_lock guard(lock);
+        return changed.wait_for(guard, std::chrono::seconds(10), [this] { return entered; });
+    }
+    void Release() {
+        std::lock_guard guard(lock);
+        release = true;
+        changed.notify_all();
+    }
+};
+
+class UnlockRace : public testing::Test {
+protected:
+    void SetUp() override {
+        SManagerTimings timings;
+        timings.sleep = [pause = m_pause](uint32_t ms) {
+            if (ms == 250) pause->Pause();
+        };
+        CVyr3dManager::SetTimings(timings);
+        m_config = std::make_unique<ConfigFolder>(std::map<std::string, std::string>{});
+        m_manager = std::make_unique<CMultiClientManager>(m_source, &m_engine);
+        SImageInfo info;
+        ASSERT_EQ(m_manager->Init(1, VYR3D_RANGE_NEAR, &info), VYR3D_SUCCESS);
+        ASSERT_EQ(m_manager->Start(), VYR3D_SUCCESS);
+    }
+    void TearDown() override {
+        m_pause->Release();
+        m_manager.reset();
+        m_config.reset();
+        CVyr3dManager::SetTimings(SManagerTimings{});
+    }
+    // The worker handles its events in turn: once it has reset the engine, the unlock is done.
+    void WaitForWorker() {
+        const size_t before = ResetCount();
+        ASSERT_EQ(m_manager->ResetEngine(), VYR3D_SUCCESS);
+        ASSERT_TRUE(Eventually([&] { return ResetCount() > before; }));
+    }
+    size_t ResetCount() {
+        const std::vector<std::string> calls = m_engine.Calls();
+        return static_cast<size_t>(std::count(calls.begin(), calls.end(), "Reset"));
+    }
+
+    std::shared_ptr<UnlockPause> m_pause = std::make_shared<UnlockPause>();
+    std::unique_ptr<ConfigFolder> m_config;
+    std::shared_ptr<ScriptedSource> m_source = std::make_shared<ScriptedSource>();
+    ScriptedEngine m_engine;
+    std::unique_ptr<CMultiClientManager> m_manager;
+};
+
+}  // namespace
+
+// What comes after an unlock, while the worker waits to start the manager, has the last word.
+TEST_F(UnlockRace, AStopOrLockAfterAnUnlockCancelsItsStart) {
+    struct Case {
+        const char* name;
+        bool stopAfterUnlock;
+        bool lockAgain;
+    };
+    const Case cases[] = {
+        {"nothing after the unlock", false, false},
+        {"a stop after the unlock", true, false},
+        {"a lock after the unlock", false, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(m_manager->IsStarted()) << c.name;
+        m_manager->OnLock();
+        ASSERT_FALSE(m_manager->IsStarted()) << c.name;
+        m_manager->OnUnLock();
+        ASSERT_TRUE(m_pause->WaitEntered()) << c.name;
+        if (c.stopAfterUnlock) {
+            EXPECT_EQ(m_manager->Stop(), VYR3D_SUCCESS);
+        }
+        if (c.lockAgain) m_manager->OnLock();
+        m_pause->Release();
+        WaitForWorker();
+        EXPECT_EQ(m_manager->IsStarted(), !c.stopAfterUnlock && !c.lockAgain) << c.name;
+        if (c.lockAgain) {
+            // The second unlock starts what the first lock stopped.
+            m_manager->OnUnLock();
+            ASSERT_TRUE(m_pause->WaitEntered()) << c.name;
+            m_pause->Release();
+            WaitForWorker();
+            EXPECT_TRUE(m_manager->IsStarted()) << c.name;
+        }
+        if (!m_manager->IsStarted()) {
+            ASSERT_EQ(m_manager->Start(), VYR3D_SUCCESS);
+        }
     }
 }

@@ -172,6 +172,10 @@ private:
     static unsigned WorkerThreadProc(void* manager);
     static VYR3D_ERROR_e AddWarning(SEngineWarnings* warnings, VYR3D_WARNING_e code);
     void RestartSource(const char* prefix);
+    // The worker's start after an unlock, unless a start, stop or lock came after the unlock.
+    void StartAfterUnlock();
+    // Stops a started manager whose playback ended while a start, stop or power event held the lock.
+    void StopEndedPlayback(const char* during);
     void ReopenEngine(SReopenRequest& request);
     void RunDetachedReopen(SReopenRequest* request);
     SImageHeader* FindImage(uint32_t frameId);
@@ -185,7 +189,7 @@ private:
     std::shared_ptr<IImageAcquisition> m_imageAcquisition;
     std::list<SImageHeader*> m_imageQueue;
     std::mutex m_queueLock;
-    std::recursive_mutex m_startStopLock;
+    std::recursive_timed_mutex m_startStopLock;
     // Whether a start or stop holds m_startStopLock and whether a playback completion left its
     // stop to it (EStartStop in ManagerInternals.h).
     std::atomic<int> m_startStop{0};
@@ -200,6 +204,8 @@ private:
     void* m_userData = nullptr;
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_lockStopped{false};   // a session lock stopped the running manager
+    std::atomic<uint64_t> m_startStopCount{0};   // starts and stops so far
+    std::atomic<uint64_t> m_unlockedAt{0};       // that count at the last unlock
     std::atomic<bool> m_initialized{false};
     std::atomic<ESyncMode> m_syncCapture{SYNC_MODE_REPLACE_WAITING};
     bool m_enableRecording = false;

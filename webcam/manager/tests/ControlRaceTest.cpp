@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -226,4 +227,119 @@ TEST_F(UnlockRace, AStopOrLockAfterAnUnlockCancelsItsStart) {
             ASSERT_EQ(m_manager->Start(), VYR3D_SUCCESS);
         }
     }
+}
+
+namespace {
+
+// A platform reader on a folder that stops answering: while `stallOpen` or `stallRead` is set,
+// its open or its reads after the first frame wait until `Release`.
+class StallingReader : public CWMFReader {
+public:
+    static inline std::atomic<bool> stallOpen{false};
+    static inline std::atomic<bool> stallRead{false};
+    static inline std::atomic<int> stalled{0};   // calls waiting now
+    static inline std::atomic<int> alive{0};
+
+    StallingReader() { ++alive; }
+    ~StallingReader() override { --alive; }
+    video::Result CreateSourceReader(const wchar_t* url) override {
+        if (stallOpen) Stall();
+        m_reads = 0;
+        return CWMFReader::CreateSourceReader(url);
+    }
+    video::Result ReadSample(uint32_t* stream, uint32_t* flags, int64_t* time, video::SamplePtr* sample) override {
+        if (stallRead && m_reads++ > 0) Stall();
+        return CWMFReader::ReadSample(stream, flags, time, sample);
+    }
+
+    static void Release() {
+        std::lock_guard guard(s_lock);
+        s_released = true;
+        s_changed.notify_all();
+    }
+    static void Reset() {
+        std::lock_guard guard(s_lock);
+        s_released = false;
+        stallOpen = false;
+        stallRead = false;
+    }
+
+private:
+    static void Stall() {
+        std::unique_lock guard(s_lock);
+        ++stalled;
+        s_changed.wait(guard, [] { return s_released; });
+        --stalled;
+    }
+
+    int m_reads = 0;
+    static inline std::mutex s_lock;
+    static inline std::condition_variable s_changed;
+    static inline bool s_released = false;
+};
+
+// Runs `call` on a thread of its own: whether it returned within `limit`. A call that did not
+// return is waited for after `unstall`, so that the test ends either way.
+bool ReturnsWithin(const std::function<void()>& call, const std::function<void()>& unstall,
+                   std::chrono::seconds limit = std::chrono::seconds(5)) {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool returned = false;
+    std::thread caller([&] {
+        call();
+        std::lock_guard guard(lock);
+        returned = true;
+        changed.notify_all();
+    });
+    bool inTime;
+    {
+        std::unique_lock guard(lock);
+        inTime = changed.wait_for(guard, limit, [&] { return returned; });
+    }
+    if (!inTime) unstall();
+    caller.join();
+    return inTime;
+}
+
+std::shared_ptr<CImageAcquisitionFileReader> FileSource() {
+    return std::dynamic_pointer_cast<CImageAcquisitionFileReader>(CVyr3dManager::GetInstance()->GetImageAcquisition());
+}
+
+}  // namespace
+
+// A file whose reads stall, while it opens or while it plays: no start or stop waits on it,
+// and the reader left behind is freed once its call returns.
+TEST_F(ControlRace, AStalledFileHoldsNeitherStartNorStop) {
+    StallingReader::Reset();
+    {
+        FileService service(FileServiceConfig((m_dir / "clip.avi").string(), FreePort(), m_dir.string()));
+        ASSERT_TRUE(service.Initialized());
+        FileSource()->SetOpenLimitMs(300);
+
+        // A stall during playback: the stop returns, and so does the next start's wait for it.
+        FileSource()->SetWMFReader(new StallingReader());
+        StallingReader::stallRead = true;
+        ASSERT_EQ(VYR3D_SDK_SERVICE_Start(), VYR3D_SUCCESS);
+        ASSERT_TRUE(Eventually([] { return StallingReader::stalled.load() == 1; }));
+        EXPECT_TRUE(ReturnsWithin([] { EXPECT_EQ(VYR3D_SDK_SERVICE_Stop(), VYR3D_SUCCESS); }, StallingReader::Release))
+            << "stop during a stalled read";
+        EXPECT_TRUE(ReturnsWithin([] { VYR3D_SDK_SERVICE_Start(); }, StallingReader::Release)) << "start after it";
+        VYR3D_SDK_SERVICE_Stop();
+
+        // A stall while the file opens: the start fails within the open limit, the stop returns.
+        FileSource()->SetWMFReader(new StallingReader());
+        StallingReader::stallOpen = true;
+        EXPECT_TRUE(ReturnsWithin([] { EXPECT_NE(VYR3D_SDK_SERVICE_Start(), VYR3D_SUCCESS); }, StallingReader::Release))
+            << "start on a stalled open";
+        EXPECT_TRUE(ReturnsWithin([] { EXPECT_EQ(VYR3D_SDK_SERVICE_Stop(), VYR3D_SUCCESS); }, StallingReader::Release))
+            << "stop after it";
+        EXPECT_FALSE(CVyr3dManager::GetInstance()->IsStarted());
+
+        // Once the folder answers again, the file plays.
+        StallingReader::Release();
+        ASSERT_EQ(VYR3D_SDK_SERVICE_Start(), VYR3D_SUCCESS);
+        EXPECT_EQ(VYR3D_SDK_SERVICE_Stop(), VYR3D_SUCCESS);
+    }
+    EXPECT_TRUE(Eventually([] { return StallingReader::alive.load() == 0; }));
+    StallingReader::Reset();
 }

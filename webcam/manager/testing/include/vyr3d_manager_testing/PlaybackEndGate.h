@@ -63,20 +63,23 @@ private:
 
 // The platform reader, whose read that finds the end of the file waits (while `hold` is set)
 // until the manager is stopping: the stop then holds the start/stop lock and is about to end
-// the playback thread that reports the end.
+// the playback thread that reports the end. A held read ends at the latest when its round does,
+// so that a start in the next round never finds it still under way.
 class EndHeldUntilStop : public CWMFReader {
 public:
     static inline std::atomic<bool> hold{false};    // hold the end-of-file read
     static inline std::atomic<bool> atEnd{false};   // the end-of-file read was reached
+    static inline std::atomic<int> round{0};        // counted by the rounds below
 
     video::Result ReadSample(uint32_t* stream, uint32_t* flags, int64_t* time, video::SamplePtr* sample) override {
         const video::Result r = CWMFReader::ReadSample(stream, flags, time, sample);
         if (video::Succeeded(r) && *sample == nullptr) {
             atEnd = true;
             if (hold) {
-                Eventually([] {
+                const int mine = round.load();
+                Eventually([mine] {
                     CVyr3dManager* manager = CVyr3dManager::GetInstance();
-                    return manager == nullptr || !manager->IsStarted();
+                    return manager == nullptr || !manager->IsStarted() || round.load() != mine;
                 });
             }
         }
@@ -110,6 +113,7 @@ inline void StopAtEndRounds(const char* name, int rounds, const std::function<vo
             ASSERT_TRUE(Eventually([] { return EndHeldUntilStop::atEnd.load(); })) << name << " round " << round;
         }
         stop();
+        ++EndHeldUntilStop::round;
         ASSERT_FALSE(CVyr3dManager::GetInstance()->IsStarted()) << name << " round " << round;
         if (testing::Test::HasFatalFailure()) break;
     }

@@ -160,6 +160,7 @@ VYR3D_ERROR_e CRecorder::OnStartRecording(const wchar_t* fileName, ERecorderSour
     VYR_INFO(s_recorderLogger, "On Start recording entered");
     m_recordedFrameCount = 0;
     m_recordingError = false;
+    m_newTimeLine = true;
     VYR3D_ERROR_e result = RegisterGestures(source);
     if (result != VYR3D_SUCCESS) {
         VYR_ERROR(s_recorderLogger, "Error registering gestures with source type " << static_cast<int32_t>(source));
@@ -256,6 +257,10 @@ VYR3D_ERROR_e CRecorder::OnImageReceived(SImageHeader* receivedImage) {
             const auto timeWord = static_cast<uint32_t>(receivedImage->m_timeStamp);
             std::memcpy(pixels, &timeWord, sizeof timeWord);
         }
+        uint32_t timeWord;
+        std::memcpy(&timeWord, pixels, sizeof timeWord);
+        timeWord = AdvancingTimeWord(timeWord);
+        std::memcpy(pixels, &timeWord, sizeof timeWord);
         VYR_DEBUG(s_recorderLogger, "Inserting frame" << m_lastFrameId << " to recording queue. Queue size is "
                                               << m_imagesQueue.GetSize());
         m_imagesQueue.Push(image);
@@ -269,6 +274,26 @@ VYR3D_ERROR_e CRecorder::OnImageReceived(SImageHeader* receivedImage) {
         }
     }
     return VYR3D_SUCCESS;
+}
+
+uint32_t CRecorder::AdvancingTimeWord(uint32_t word) {
+    if (m_newTimeLine.exchange(false)) {
+        m_lastTimeWord = -1;
+        m_timeWordOffset = 0;
+        m_timeWordStep = 0;
+    }
+    // A source that starts again (a playback restarted, a camera reopened) counts from 0 again:
+    // the recording goes on one frame step after its last word, or its replay would skip the rest.
+    int64_t shifted = static_cast<int64_t>(word) + m_timeWordOffset;
+    if (m_lastTimeWord >= 0 && shifted < m_lastTimeWord) {
+        const int64_t step = m_timeWordStep > 0 ? m_timeWordStep : kDefaultTimeWordStepMs;
+        m_timeWordOffset = m_lastTimeWord + step - word;
+        shifted = m_lastTimeWord + step;
+    } else if (m_lastTimeWord >= 0 && shifted > m_lastTimeWord) {
+        m_timeWordStep = shifted - m_lastTimeWord;
+    }
+    m_lastTimeWord = shifted;
+    return static_cast<uint32_t>(shifted);
 }
 
 VYR3D_ERROR_e CRecorder::CalculateAndSendFrameRate(const RecordedImage& image) {

@@ -1064,3 +1064,22 @@ TEST(TcpServer, ServesOnlyClientsOfTheServiceUserUnlessWidened) {
         EXPECT_EQ(server.StopServer(), VYR3D_SUCCESS);
     }
 }
+
+// A playback that starts again while it is recorded counts its time from 0 again: the
+// recording's time words go on from where they were, so that its replay plays every frame.
+TEST_F(RecorderWithManager, TimeWordsOfARecordingNeverGoBack) {
+    m_recorder.OnSetImageAcquisitionSource(IMAGE_ACQUISITION_TYPE_FILE);   // no file set: its start is not needed
+    const std::wstring file = (m_dir / "restarted.avi").wstring();
+    ASSERT_EQ(m_recorder.OnStartRecording(file.c_str(), RECORDER_SOURCE_CAMERA, SRecordingLimits{}), VYR3D_SUCCESS);
+    const int64_t times[] = {0, 33, 66, 99, 0, 33, 66, 20, 53};
+    uint32_t id = 0;
+    for (int64_t time : times) {
+        SImageHeader header = Received(id++, m_pixels);
+        header.m_timeStamp = time;
+        ASSERT_EQ(m_recorder.OnImageReceived(&header), VYR3D_SUCCESS) << time;
+        ASSERT_TRUE(Eventually([&] { return m_recorder.GetQueuedImages() == 0; }));
+    }
+    EXPECT_EQ(m_recorder.OnStopRecording(), VYR3D_SUCCESS);
+    const std::vector<uint32_t> words = FrameTimeWords((m_dir / "restarted.avi").string());
+    EXPECT_EQ(words, (std::vector<uint32_t>{0, 33, 66, 99, 132, 165, 198, 231, 264}));
+}

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cwctype>
 #include <functional>
+#include <thread>
 
 #include "CMetadataEncoder.h"
 #include "Vyr3dLogger/Logger.h"
@@ -38,12 +39,13 @@ SManagerTimings CurrentTimings() {
 // With `giveUp`, the lock is waited for only while `giveUp` says false; Held() tells which.
 class StartStopScope {
 public:
-    StartStopScope(std::recursive_timed_mutex& lock, std::atomic<int>& state, std::function<void()> onCompletion = {},
+    StartStopScope(std::recursive_mutex& lock, std::atomic<int>& state, std::function<void()> onCompletion = {},
                    const std::function<bool()>& giveUp = {})
         : m_lock(lock), m_state(state), m_onCompletion(std::move(onCompletion)) {
         if (giveUp) {
-            while (!m_lock.try_lock_for(std::chrono::milliseconds(5))) {
+            while (!m_lock.try_lock()) {
                 if (giveUp()) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         } else {
             m_lock.lock();
@@ -65,7 +67,7 @@ public:
     bool Held() const { return m_held; }
 
 private:
-    std::recursive_timed_mutex& m_lock;
+    std::recursive_mutex& m_lock;
     bool m_held = false;
     std::atomic<int>& m_state;
     std::function<void()> m_onCompletion;

@@ -189,7 +189,7 @@ private:
     std::shared_ptr<IImageAcquisition> m_imageAcquisition;
     std::list<SImageHeader*> m_imageQueue;
     std::mutex m_queueLock;
-    std::recursive_timed_mutex m_startStopLock;
+    std::recursive_mutex m_startStopLock;
     // Whether a start or stop holds m_startStopLock and whether a playback completion left its
     // stop to it (EStartStop in ManagerInternals.h).
     std::atomic<int> m_startStop{0};

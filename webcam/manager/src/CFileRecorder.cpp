@@ -10,6 +10,7 @@
 #include "Vyr3dLogger/Logger.h"
 #include "infra/CConfig.h"
 #include "infra/WideText.h"
+#include "platform/video/AviWriter.h"
 #include "manager/CTcpServer.h"
 
 namespace {
@@ -21,6 +22,19 @@ CFileRecorder::CloseApplicationHook g_closeHook;
 const WriterConfig kWriterConfig{480, 640, 30, 1, 240000, 1, 1, 3};
 
 std::string NarrowPath(const wchar_t* text) { return WideToUtf8(text); }
+
+// What a failed write of the AVI writer means to a user.
+std::string WriteFailureText(int32_t result) {
+    const auto r = static_cast<video::Result>(result);
+    if (r == video::kFileTooLarge) return "the disk is full";
+    if (r == video::kAccessDenied) return "access denied";
+    if (r == video::kPathNotFound) return "the folder is gone";
+    if (r == video::kWriteFault) return "a write error of the device";
+    if (r == video::kNotInitialized) return "no file open";
+    char code[32];
+    std::snprintf(code, sizeof code, "error 0x%08x", static_cast<unsigned>(result));
+    return code;
+}
 }  // namespace
 
 std::wstring NextRecordingFileName(const std::wstring& path) {
@@ -238,8 +252,9 @@ VYR3D_ERROR_e CFileRecorder::FlushImagesInBuffer() {
         if (!m_writeOnFlush) continue;
         const VYR3D_ERROR_e result = RecordImageToFile(image);
         if (result != VYR3D_SUCCESS) {
-            VYR_ERROR(s_fileRecorderLogger, "Error " << result << " while recording image " << image->m_frameId
-                                         << " with timestamp " << image->m_timeStamp << " to file");
+            VYR_ERROR(s_fileRecorderLogger, "Error (" << WriteFailureText(m_lastWriteResult) << ") while recording image "
+                                                      << image->m_frameId << " with timestamp " << image->m_timeStamp
+                                                      << " to file " << NarrowPath(m_path));
             return result;
         }
     }
@@ -295,17 +310,17 @@ bool CFileRecorder::IsWithinLimits(int64_t timeStampMs) {
 
 VYR3D_ERROR_e CFileRecorder::RecordImageToFile(const RecordedImage& image) {
     std::lock_guard lock(m_writerLock);
-    if (!m_fileOpen || m_fileWriter.WriteSample(image->m_imageData, image.get()) != 0) {
-        VYR_ERROR(s_fileRecorderLogger, "Error writing image to file");
-        return VYR3D_ERROR_GENERAL;
-    }
+    // The caller logs the failure once, with its cause and the file.
+    m_lastWriteResult = m_fileOpen ? m_fileWriter.WriteSample(image->m_imageData, image.get()) : video::kNotInitialized;
+    if (m_lastWriteResult != 0) return VYR3D_ERROR_GENERAL;
     return VYR3D_SUCCESS;
 }
 
 void CFileRecorder::HandleLimit() {
     if (m_writeFailed) {
         VYR_ERROR(s_fileRecorderLogger, "Writing to " << NarrowPath(m_path) << " failed after " << m_framesInFile
-                                                      << " images: the recording stops");
+                                                      << " images (" << WriteFailureText(m_lastWriteResult)
+                                                      << "): the recording stops");
     } else if (m_folderFull) {
         // A full folder ends the recording: neither a next file nor the host's close.
     } else if (m_closeOnLimit) {

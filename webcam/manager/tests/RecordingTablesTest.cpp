@@ -378,7 +378,10 @@ TEST_F(FileRecorderLimits, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
         m_listener.onStopped = nullptr;
         EXPECT_FALSE(m_recorder.IsRecording());
         EXPECT_TRUE(m_listener.Files().empty());   // no next file on a full disk
-        EXPECT_EQ(capture.Count("Error writing image to file"), 1u);
+        // One error line, naming the file and the cause.
+        EXPECT_EQ(capture.Count("", LogLevel::Error), 1u);
+        EXPECT_EQ(capture.Count("Writing to " + file.string() + " failed after"), 1u);
+        EXPECT_TRUE(capture.Contains("(the disk is full)"));
         // The file plays every image the writer wrote: the first ones, in order (an image pushed
         // while the failing one was being written is dropped).
         const std::vector<uint32_t> played = fs::exists(file) ? PlayedIds(file) : std::vector<uint32_t>{};
@@ -449,7 +452,7 @@ TEST_F(FileRecorderLimits, TheDefaultFolderCapHoldsForEveryRecording) {
         RecordUntilStopped(m_queue, m_listener, m_recorder, 20);
     }
     EXPECT_GE(refused, 1);
-    EXPECT_EQ(capture.Count("Error writing image to file"), 0u);   // the disk never filled up
+    EXPECT_EQ(capture.Count("the disk is full"), 0u);   // the disk never filled up
     uintmax_t bytes = 0;
     for (const auto& entry : fs::directory_iterator(disk.Dir())) bytes += entry.file_size();
     EXPECT_LE(bytes, (size_t{5} << 20) / 2 + 1000000u);   // half the disk, and at most one image past it
@@ -1082,4 +1085,17 @@ TEST_F(RecorderWithManager, TimeWordsOfARecordingNeverGoBack) {
     EXPECT_EQ(m_recorder.OnStopRecording(), VYR3D_SUCCESS);
     const std::vector<uint32_t> words = FrameTimeWords((m_dir / "restarted.avi").string());
     EXPECT_EQ(words, (std::vector<uint32_t>{0, 33, 66, 99, 132, 165, 198, 231, 264}));
+}
+
+// A client that closes its connection is a normal end: information, no error.
+TEST_F(RecorderWithManager, AClientLeavingIsNoError) {
+    LogCapture capture(LogLevel::Info);
+    {
+        ToolClient tool;
+        ASSERT_TRUE(tool.Connect(m_port));
+        ASSERT_TRUE(tool.Send(SCommandBase{STOP_PLAYING, 8}));
+        ASSERT_TRUE(tool.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); }));
+    }
+    ASSERT_TRUE(Eventually([&] { return capture.Contains("received 0 bytes"); }));
+    EXPECT_EQ(capture.Count("", LogLevel::Error), 0u);
 }

@@ -83,6 +83,7 @@ private:
     int32_t m_frameCount = 0;
     int32_t m_framesInFile = 0;   // images written to the open file
     bool m_writeFailed = false;   // a write to the open file failed: the recording ends
+    int32_t m_lastWriteResult = 0;   // the writer's result of the last write
     uint32_t m_kbWritten = 0;
     int64_t m_timeLimitEnd = 0;   // milliseconds; 0: not set
     std::atomic<bool> m_writeOnFlush{true};

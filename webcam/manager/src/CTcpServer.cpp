@@ -331,7 +331,7 @@ void CTcpConnection::SingleTcpConnectionProc() {
     while (Receive()) {
         const ssize_t n = recv(m_connectionSocket, buffer, sizeof buffer, 0);
         if (n == 0) {
-            VYR_ERROR(s_connectionLogger, "received 0 bytes");
+            VYR_INFO(s_connectionLogger, "received 0 bytes");   // the client closed: no error
             break;
         }
         if (n < 0) {

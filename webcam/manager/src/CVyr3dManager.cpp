@@ -351,6 +351,7 @@ VYR3D_ERROR_e CVyr3dManager::Start() {
         return VYR3D_ERROR_GENERAL;
     }
     m_lastImageHeader = nullptr;
+    m_duplicates = 0;
     m_lockStopped = false;
     m_started = true;
     // A start handles time-outs again, also when a suspend that told the worker to ignore them

@@ -119,6 +119,26 @@ TEST_F(ManagerTest, ImagesDeliveredWhileTheEngineIsBusyLeaveOnlyTheNewestQueued)
     EXPECT_EQ(time, 1100u);
 }
 
+// A file paced above its own rate repeats frames: each duplicate is read again, but the two
+// warnings are written for the 1st and the 10th of them, not for every one; a start counts anew.
+TEST_F(ManagerTest, RepeatedFramesAreWarnedOfByCountNotEachTime) {
+    LogCapture capture(LogLevel::Warning);
+    for (int run = 0; run < 2; ++run) {
+        StartAndDrainEmptyEntry();
+        uint32_t id = 1;
+        ASSERT_EQ(m_source->Deliver(id++, 10, 10000000), 0);
+        for (int i = 0; i < 30; ++i) {
+            const int reads = m_source->reads;
+            const int64_t time = 10000000 + 330000 * static_cast<int64_t>(id);
+            ASSERT_EQ(m_source->Deliver(id++, 10, time), 0);
+            ASSERT_EQ(m_source->reads, reads + 1) << i;   // asked for again
+        }
+        EXPECT_EQ(capture.Count("is a duplicate of the previous frame"), 2u * (run + 1)) << run;
+        EXPECT_EQ(capture.Count("No new frame received in frame"), 2u * (run + 1)) << run;
+        ASSERT_EQ(m_manager->Stop(), VYR3D_SUCCESS);
+    }
+}
+
 TEST_F(ManagerTest, DuplicatesAndNullPixelsAreReadAgainWithoutPublishing) {
     StartAndDrainEmptyEntry();
     ASSERT_EQ(m_source->Deliver(1, 10, 10000000), 0);

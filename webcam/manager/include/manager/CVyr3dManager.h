@@ -146,6 +146,9 @@ protected:
     static unsigned StartCameraAsyncFunc(void* manager);
 
     bool IsNewImage(SImageHeader* imageHeader);
+    // Whether the duplicate IsNewImage found last is one whose warnings are written: the 1st,
+    // 10th, 100th and every 1000th of a run of the source.
+    bool LogThisDuplicate() const { return m_logDuplicate; }
     VYR3D_ERROR_e InsertImageToQueue(SImageHeader* imageHeader, bool& inserted);
     VYR3D_ERROR_e RemoveImageFromQueue(SImageHeader*& imageHeader);
     VYR3D_ERROR_e ProcessNewImage(SImageHeader* imageHeader);
@@ -206,6 +209,9 @@ private:
     std::atomic<bool> m_lockStopped{false};   // a session lock stopped the running manager
     std::atomic<uint64_t> m_startStopCount{0};   // starts and stops so far
     std::atomic<uint64_t> m_unlockedAt{0};       // that count at the last unlock
+    // Duplicates found since the start, on the thread that delivers images.
+    std::atomic<uint32_t> m_duplicates{0};
+    bool m_logDuplicate = false;
     std::atomic<bool> m_initialized{false};
     std::atomic<ESyncMode> m_syncCapture{SYNC_MODE_REPLACE_WAITING};
     bool m_enableRecording = false;

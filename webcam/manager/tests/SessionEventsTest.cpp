@@ -228,3 +228,24 @@ TEST_F(SessionEvents, AnUnlockStartsOnlyWhatTheLockStopped) {
     m_manager->Close();
     unsetenv("XDG_SESSION_ID");
 }
+
+// The power events' classes log under their own names.
+TEST(PowerEventLoggers, CarryTheNamesOfTheirClasses) {
+    struct Listener : IWmiListener {
+        void OnSuspend() override {}
+        void OnResume() override {}
+    } listener;
+    LogCapture capture(LogLevel::Info);
+    WMIQuerySink sink(&listener);
+    const SPowerEvent powerStatusChange{true, 10};
+    EXPECT_EQ(sink.Indicate(1, &powerStatusChange), 0);
+    WMI_Container container;
+    EXPECT_EQ(container.UnRegisterFromWMI_PM_Events(), 0);
+    std::map<std::string, std::string> loggerOf;
+    for (const LogCapture::Record& record : capture.Records()) {
+        if (record.text.find("Received unknown type from WMI: 10") != std::string::npos) loggerOf["sink"] = record.logger;
+        if (record.text.find("Nothing to unregister...") != std::string::npos) loggerOf["container"] = record.logger;
+    }
+    EXPECT_EQ(loggerOf["sink"], "Vyr3dWMI.WMIQuerySink");
+    EXPECT_EQ(loggerOf["container"], "Vyr3dWMI.WMI_Container");
+}

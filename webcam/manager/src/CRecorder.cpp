@@ -429,10 +429,16 @@ void CRecorder::OnClientLeft() {
     // The recording belongs to the service, not to the connection: it goes on, within its limits.
     if (!m_isRecording) return;
     const uint64_t cap = m_fileRecorder.GetFolderLimitBytes();
+    const uint64_t keepFree = m_fileRecorder.GetKeepFreeBytes();
+    std::string bound = " (the folder has no cap)";
+    if (cap > 0) bound = " (the folder's cap of " + std::to_string(cap) + " bytes";
+    if (keepFree > 0) {
+        bound = (cap > 0 ? bound + ", " : std::string(" (")) + "until its file system has less than " +
+                std::to_string(keepFree) + " bytes free";
+    }
+    if (cap > 0 || keepFree > 0) bound += ")";
     VYR_WARNING(s_recorderLogger, "The client left while recording to " << Narrow(m_fileRecorder.GetCurrentPath().c_str())
-                                      << ": the recording goes on until it is stopped or reaches a limit"
-                                      << (cap > 0 ? " (the folder's cap of " + std::to_string(cap) + " bytes)"
-                                                  : std::string(" (the folder has no cap)")));
+                                      << ": the recording goes on until it is stopped or reaches a limit" << bound);
 }
 
 VYR3D_ERROR_e CRecorder::OnRecordingStopped() {

@@ -458,6 +458,33 @@ TEST_F(FileRecorderLimits, TheDefaultFolderCapHoldsForEveryRecording) {
     EXPECT_LE(bytes, (size_t{5} << 20) / 2 + 1000000u);   // half the disk, and at most one image past it
 }
 
+// The default bound holds for the file system, not per folder or per life of the service:
+// recordings into eight folders, each by a recorder of its own (as each launch of the host has),
+// leave 1/20 of the disk free, at most one image past it.
+TEST_F(FileRecorderLimits, TheDefaultBoundHoldsAcrossFoldersAndLaunches) {
+    video_testing::SmallDisk disk(size_t{40} << 20);
+    if (!disk.Ready()) GTEST_SKIP() << "no rights to mount a small file system here";
+    int refused = 0;
+    for (int r = 0; r < 8; ++r) {
+        const fs::path folder = disk.Dir() / ("take" + std::to_string(r));
+        fs::create_directories(folder);
+        CImagesQueue queue(64);
+        CFileRecorder recorder;
+        ASSERT_EQ(recorder.Init(&m_listener, &queue), VYR3D_SUCCESS);
+        if (recorder.StartRecording((folder / "take.avi").wstring().c_str(), SRecordingLimits{0, -1, 0, 1, {}}) !=
+            VYR3D_SUCCESS) {
+            ++refused;
+            EXPECT_FALSE(fs::exists(folder / "take.avi")) << r;
+        } else {
+            RecordUntilStopped(queue, m_listener, recorder, 60);
+        }
+        EXPECT_EQ(recorder.Close(), VYR3D_SUCCESS);
+    }
+    EXPECT_GE(refused, 1);
+    const fs::space_info space = fs::space(disk.Dir());
+    EXPECT_GE(space.available + 1000000u, space.capacity / CFileRecorder::kKeepFreeShare);
+}
+
 TEST(ImagesQueue, RefusesPushesAtItsMaximumAndAWakeUpFindsNothingAfterAFlush) {
     CImagesQueue queue(2);
     EXPECT_TRUE(queue.Push(Image(1, 0)));

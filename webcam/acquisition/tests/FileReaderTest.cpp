@@ -55,12 +55,12 @@ std::wstring Record(const std::filesystem::path& path, const std::vector<uint32_
 
 // Frames stored as given, with the height's sign choosing the row order (negative: top-down).
 std::wstring WriteAvi(const std::filesystem::path& path, int height, uint16_t bits,
-                      const std::vector<std::vector<uint8_t>>& frames) {
+                      const std::vector<std::vector<uint8_t>>& frames, uint32_t framesPerSecond = 30) {
     video::AviFileWriter writer;
     writer.Open(path.wstring());
     video::AviStreamInfo info;
     info.fccType = video::FourCC('v', 'i', 'd', 's');
-    info.rate = 30;
+    info.rate = framesPerSecond;
     writer.CreateStream(info);
     const auto bytes = static_cast<uint32_t>(frames.empty() ? 0 : frames[0].size());
     writer.SetFormat(video::BitmapInfoHeader{40, kW, height, 1, bits, 0, bytes, 0, 0, 0, 0});
@@ -711,19 +711,7 @@ TEST(FileReader, ASlowerVideoPacedFasterPlaysWholeInEveryContainer) {
         ASSERT_TRUE(writer.Close());
     }
     const auto avi = folder / "slow.avi";
-    {
-        video::AviFileWriter writer;
-        ASSERT_EQ(writer.Open(avi.wstring()), video::kOk);
-        video::AviStreamInfo info;
-        info.fccType = video::FourCC('v', 'i', 'd', 's');
-        info.rate = 15;
-        writer.CreateStream(info);
-        writer.SetFormat(video::BitmapInfoHeader{40, kW, kH, 1, 24, 0, static_cast<uint32_t>(kFrameBytes), 0, 0, 0, 0});
-        for (size_t f = 0; f < frames.size(); ++f) {
-            writer.Write(static_cast<uint32_t>(f), frames[f].data(), static_cast<uint32_t>(kFrameBytes), 0, nullptr);
-        }
-        writer.Close();
-    }
+    WriteAvi(avi, kH, 24, frames, 15);
     for (const auto& file : {mkv, avi}) {
         SteppedClock clock;
         Client client;

@@ -101,7 +101,8 @@ TEST_F(SessionEvents, LockStopsUnlockRestartsAndSleepStopsOnlyTheSource) {
     const int stopsBeforeLock = m_source->stops.load();
     ASSERT_TRUE(logind.SetLocked("c1", true));
     ASSERT_TRUE(Eventually([&] { return !m_manager->IsStarted(); }));
-    EXPECT_GE(m_source->stops.load(), stopsBeforeLock + 1);
+    // The manager counts as stopped before it stops its source.
+    EXPECT_TRUE(Eventually([&] { return m_source->stops.load() >= stopsBeforeLock + 1; }));
     const int startsBefore = m_source->starts.load();
     ASSERT_TRUE(logind.SetLocked("c1", false));
     ASSERT_TRUE(Eventually([&] { return m_manager->IsStarted() && m_source->starts.load() == startsBefore + 1; }));

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "RecordingWire.h"
-#include "acquisition/CImageAcquisitionFileWriter.h"
 #include "manager/VYR3D_SDK_Service.h"
 #include "vyr3d_manager_testing/ManagerTestSupport.h"
 #include "vyr3d_manager_testing/PlaybackEndGate.h"
@@ -28,20 +27,6 @@ using namespace recording_test;
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteClip(const fs::path& path, int frames) {
-    CImageAcquisitionFileWriter writer;
-    const WriterConfig config{480, 640, 30, 1, 0, 0, 0, 3};
-    ASSERT_EQ(writer.Init(path.wstring().c_str(), &config), VYR3D_SUCCESS);
-    std::vector<uint8_t> frame(921600);
-    for (int f = 0; f < frames; ++f) {
-        std::memset(frame.data(), f * 13, frame.size());
-        const uint32_t timeCode = 1000 + 33 * f;
-        std::memcpy(frame.data(), &timeCode, 4);
-        ASSERT_EQ(writer.WriteSample(frame.data(), nullptr), 0);
-    }
-    writer.Close();
-}
 
 class ControlRace : public testing::Test {
 protected:

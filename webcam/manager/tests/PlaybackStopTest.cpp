@@ -12,7 +12,6 @@
 #include <string>
 
 #include "RecordingWire.h"
-#include "acquisition/CImageAcquisitionFileWriter.h"
 #include "manager/ServiceEngineFactory.h"
 #include "manager/VYR3D_SDK_Service.h"
 #include "vyr3d_manager_testing/ManagerTestSupport.h"
@@ -27,26 +26,12 @@ namespace {
 constexpr int kRounds = 200;
 constexpr int kFrames = 3;
 
-void WriteClip(const fs::path& path) {
-    CImageAcquisitionFileWriter writer;
-    const WriterConfig config{480, 640, 30, 1, 0, 0, 0, 3};
-    ASSERT_EQ(writer.Init(path.wstring().c_str(), &config), VYR3D_SUCCESS);
-    std::vector<uint8_t> frame(921600);
-    for (int f = 0; f < kFrames; ++f) {
-        for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(f * 31 + i * 7);
-        const uint32_t timeCode = 1000 + 33 * f;
-        std::memcpy(frame.data(), &timeCode, 4);
-        ASSERT_EQ(writer.WriteSample(frame.data(), nullptr), 0);
-    }
-    writer.Close();
-}
-
 class PlaybackStop : public testing::Test {
 protected:
     void SetUp() override {
         m_dir = fs::path(testing::TempDir()) / ("playback_stop_" + std::to_string(getpid()));
         fs::create_directories(m_dir);
-        WriteClip(m_dir / "clip.avi");
+        WriteClip(m_dir / "clip.avi", kFrames);
         m_port = FreePort();
         m_service = std::make_unique<FileService>(FileServiceConfig((m_dir / "clip.avi").string(), m_port, m_dir.string()));
         ASSERT_TRUE(m_service->Initialized());

@@ -7,17 +7,36 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "acquisition/CImageAcquisitionFileReader.h"
+#include "acquisition/CImageAcquisitionFileWriter.h"
 #include "manager/CVyr3dManager.h"
 #include "vyr3d_manager_testing/ManagerTestSupport.h"
 
 namespace manager_test {
+
+// A 640 x 480 recording of `frames` frames, each of its own pixels, 33 ms apart in its time words.
+inline void WriteClip(const std::filesystem::path& path, int frames) {
+    CImageAcquisitionFileWriter writer;
+    const WriterConfig config{480, 640, 30, 1, 0, 0, 0, 3};
+    ASSERT_EQ(writer.Init(path.wstring().c_str(), &config), VYR3D_SUCCESS);
+    std::vector<uint8_t> frame(921600);
+    for (int f = 0; f < frames; ++f) {
+        for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(f * 31 + i * 7);
+        const uint32_t timeCode = 1000 + 33 * f;
+        std::memcpy(frame.data(), &timeCode, 4);
+        ASSERT_EQ(writer.WriteSample(frame.data(), nullptr), 0);
+    }
+    writer.Close();
+}
 
 class Watchdog {
 public:

@@ -281,9 +281,8 @@ VYR3D_ERROR_e CFileRecorder::FlushImagesInBuffer() {
         if (!m_writeOnFlush) continue;
         const VYR3D_ERROR_e result = RecordImageToFile(image);
         if (result != VYR3D_SUCCESS) {
-            VYR_ERROR(s_fileRecorderLogger, "Error (" << WriteFailureText(m_lastWriteResult) << ") while recording image "
-                                                      << image->m_frameId << " with timestamp " << image->m_timeStamp
-                                                      << " to file " << NarrowPath(m_path));
+            VYR_ERROR(s_fileRecorderLogger, "Error " << result << " while recording image " << image->m_frameId
+                                         << " with timestamp " << image->m_timeStamp << " to file");
             return result;
         }
     }
@@ -346,17 +345,20 @@ bool CFileRecorder::IsWithinLimits(int64_t timeStampMs) {
 
 VYR3D_ERROR_e CFileRecorder::RecordImageToFile(const RecordedImage& image) {
     std::lock_guard lock(m_writerLock);
-    // The caller logs the failure once, with its cause and the file.
     m_lastWriteResult = m_fileOpen ? m_fileWriter.WriteSample(image->m_imageData, image.get()) : video::kNotInitialized;
-    if (m_lastWriteResult != 0) return VYR3D_ERROR_GENERAL;
+    if (m_lastWriteResult != 0) {
+        VYR_ERROR(s_fileRecorderLogger, "Error writing image to file " << NarrowPath(m_path) << ": "
+                                                                        << WriteFailureText(m_lastWriteResult));
+        return VYR3D_ERROR_GENERAL;
+    }
     return VYR3D_SUCCESS;
 }
 
 void CFileRecorder::HandleLimit() {
     if (m_writeFailed) {
-        VYR_ERROR(s_fileRecorderLogger, "Writing to " << NarrowPath(m_path) << " failed after " << m_framesInFile
-                                                      << " images (" << WriteFailureText(m_lastWriteResult)
-                                                      << "): the recording stops");
+        // The failed write was the error; this is what follows from it.
+        VYR_INFO(s_fileRecorderLogger, "Writing to " << NarrowPath(m_path) << " failed after " << m_framesInFile
+                                                     << " images: the recording stops");
     } else if (m_folderFull) {
         // A full folder ends the recording: neither a next file nor the host's close.
     } else if (m_closeOnLimit) {

@@ -364,7 +364,7 @@ TEST_F(FileRecorderLimits, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
         SCOPED_TRACE(diskBytes);
         video_testing::SmallDisk disk(diskBytes);
         if (!disk.Ready()) GTEST_SKIP() << "no rights to mount a small file system here";
-        LogCapture capture(LogLevel::Error);
+        LogCapture capture(LogLevel::Info);
         const fs::path file = disk.Dir() / "full.avi";
         // What a client told of the stop finds on disk at that moment.
         bool existedWhenTold = false;
@@ -380,8 +380,7 @@ TEST_F(FileRecorderLimits, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
         EXPECT_TRUE(m_listener.Files().empty());   // no next file on a full disk
         // One error line, naming the file and the cause.
         EXPECT_EQ(capture.Count("", LogLevel::Error), 1u);
-        EXPECT_EQ(capture.Count("Writing to " + file.string() + " failed after"), 1u);
-        EXPECT_TRUE(capture.Contains("(the disk is full)"));
+        EXPECT_EQ(capture.Count("Error writing image to file " + file.string() + ": the disk is full", LogLevel::Error), 1u);
         // The file plays every image the writer wrote: the first ones, in order (an image pushed
         // while the failing one was being written is dropped).
         const std::vector<uint32_t> played = fs::exists(file) ? PlayedIds(file) : std::vector<uint32_t>{};
@@ -452,7 +451,7 @@ TEST_F(FileRecorderLimits, TheDefaultFolderCapHoldsForEveryRecording) {
         RecordUntilStopped(m_queue, m_listener, m_recorder, 20);
     }
     EXPECT_GE(refused, 1);
-    EXPECT_EQ(capture.Count("the disk is full"), 0u);   // the disk never filled up
+    EXPECT_EQ(capture.Count("Error writing image to file"), 0u);   // the disk never filled up
     uintmax_t bytes = 0;
     for (const auto& entry : fs::directory_iterator(disk.Dir())) bytes += entry.file_size();
     EXPECT_LE(bytes, (size_t{5} << 20) / 2 + 1000000u);   // half the disk, and at most one image past it

@@ -52,7 +52,7 @@ protected:
 // (a failure reply, its echo) or the connection closes; the process never crashes.
 TEST_F(ControlRace, CommandsArrivingDuringShutdownNeverUseATornDownSource) {
     Watchdog watchdog;
-    for (int round = 0; round < 24; ++round) {
+    for (int round = 0; round < 120; ++round) {
         watchdog.Tick("shutdown round " + std::to_string(round));
         const uint16_t port = FreePort();
         std::unique_ptr<FileService> service = StartService(port);

@@ -343,6 +343,7 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadFrames(vid
         }
         if (*sample == nullptr) {
             VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "End of file " << Narrow(m_sourceFileName) << " reached");
+            if (m_endOfFileHook) m_endOfFileHook([this] { return IsDone(); });
             SetDone();
             m_endOfFile = true;
             CallCompletion(0, &request);

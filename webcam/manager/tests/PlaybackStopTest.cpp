@@ -1,6 +1,6 @@
 // Stops that reach the service while the file source finds the end of its file: through the
 // service's interface, a session lock and the recording tool's STOP_PLAYING and SET_SOURCE.
-// In every other round the read that finds the end is held until the stop is under way, so
+// In every other round the playback that found the end is held until the stop is under way, so
 // the end-of-file completion and the stop always meet; in the others they race freely.
 #include <gtest/gtest.h>
 #include <unistd.h>

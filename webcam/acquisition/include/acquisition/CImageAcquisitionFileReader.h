@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "Vyr3dLogger/ILoggerPointer.h"
 #include "acquisition/CImageAcquisitionBase.h"
@@ -58,6 +59,11 @@ public:
     void SetWMFReader(CWMFReader* reader);
     // Call before Start.
     void SetPlaybackClock(PlaybackClock clock);
+    // Called on the playback thread once a read found the end of the file, before the run is
+    // ended and its completion called; `stopping` tells whether a stop has ended the run
+    // meanwhile. Call before Start.
+    using EndOfFileHook = std::function<void(const std::function<bool()>& stopping)>;
+    void SetEndOfFileHook(EndOfFileHook hook) { m_endOfFileHook = std::move(hook); }
     // How long a start waits for the file to open (a stalled folder never answers).
     void SetOpenLimitMs(uint32_t limitMs) { m_openLimitMs = limitMs; }
 
@@ -129,6 +135,7 @@ private:
     bool m_presentationTimes = false;
     CPerformanceLogger* m_performanceLogger;
     PlaybackClock m_clock;
+    EndOfFileHook m_endOfFileHook;
 
     static ILoggerPointer s_logger;
 };

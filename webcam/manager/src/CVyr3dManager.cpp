@@ -283,6 +283,7 @@ VYR3D_ERROR_e CVyr3dManager::InitUnmanaged(uint32_t accessValue, VYR3D_RANGE_e r
         {&m_resetEngineEvent, false, "Error creating reset engine event"},
         {&m_unlockEvent, false, "Error creating unlocked event"},
         {&m_reopenEngineEvent, false, "Error creating reopen engine event"},
+        {&m_endedPlaybackEvent, false, "Error creating ended playback event"},
     };
     for (const EventSpec& spec : events) {
         *spec.handle = Vyr3DSyncCreateEvent(nullptr, false, spec.signalled, nullptr);
@@ -467,6 +468,7 @@ VYR3D_ERROR_e CVyr3dManager::Close() {
     CloseHandleLogged(m_resetEngineEvent, s_logger, "Error closing reset engine event");
     CloseHandleLogged(m_unlockEvent, s_logger, "Error closing unlock event");
     CloseHandleLogged(m_reopenEngineEvent, s_logger, "Error closing reopen engine event");
+    CloseHandleLogged(m_endedPlaybackEvent, s_logger, "Error closing ended playback event");
     {
         std::lock_guard lock(m_queueLock);
         m_imageQueue.clear();
@@ -589,6 +591,23 @@ void CVyr3dManager::StopEndedPlayback(const char* during) {
     StopManager(false);
 }
 
+void CVyr3dManager::HandEndedPlaybackToWorker(const char* during) {
+    if (!m_started) return;
+    VYR_INFO(s_logger, "Playback ended while " << during << ": the worker stops the manager");
+    m_endedDuring = during;
+    m_endedAt = m_startStopCount.load();
+    Vyr3DSyncSetEvent(m_endedPlaybackEvent);
+}
+
+void CVyr3dManager::StopHandedOverPlayback() {
+    StartStopScope scope(m_startStopLock, m_startStop);
+    if (m_startStopCount.load() != m_endedAt.load()) {
+        VYR_INFO(s_logger, "Ended playback: a start or stop came after its end; nothing to stop");
+        return;
+    }
+    StopEndedPlayback(m_endedDuring.load());
+}
+
 void CVyr3dManager::StartAfterUnlock() {
     if (!m_lockStopped) {
         VYR_INFO(s_logger, "Unlocked: the lock stopped nothing; nothing to start");
@@ -608,8 +627,9 @@ void CVyr3dManager::StartAfterUnlock() {
 
 void CVyr3dManager::OnSuspend() {
     // One more caller of the source's start and stop, serialised with every other one. A stop
-    // ends the thread that delivers power events: a stop under way is never waited for.
-    StartStopScope scope(m_startStopLock, m_startStop, [this] { StopEndedPlayback("suspending"); },
+    // ends the thread that delivers power events: a stop under way is never waited for, and a
+    // playback that ends meanwhile is stopped by the worker.
+    StartStopScope scope(m_startStopLock, m_startStop, [this] { HandEndedPlaybackToWorker("suspending"); },
                          [this] { return !m_started; });
     std::lock_guard lock(m_powerLock);
     if (!scope.Held() || !m_started) {
@@ -622,7 +642,7 @@ void CVyr3dManager::OnSuspend() {
 }
 
 void CVyr3dManager::OnResume() {
-    StartStopScope scope(m_startStopLock, m_startStop, [this] { StopEndedPlayback("resuming"); },
+    StartStopScope scope(m_startStopLock, m_startStop, [this] { HandEndedPlaybackToWorker("resuming"); },
                          [this] { return !m_started; });
     std::lock_guard lock(m_powerLock);
     if (!scope.Held() || !m_started) {

@@ -204,7 +204,7 @@ void CVyr3dManager::RestartSource(const char* prefix) {
 unsigned CVyr3dManager::WorkerProc() {
     const Vyr3DHandle waits[] = {m_doneEvent,          m_readErrorEvent, m_startIgnoreTimeoutEvent,
                                  m_stopIgnoreTimeoutEvent, m_resetEngineEvent, m_unlockEvent,
-                                 m_reopenEngineEvent,   m_pendingCaptureImages};
+                                 m_reopenEngineEvent,   m_endedPlaybackEvent, m_pendingCaptureImages};
     constexpr uint32_t kCount = sizeof waits / sizeof waits[0];
     bool ignoreTimeouts = false;
     t_workerOf = this;
@@ -271,6 +271,9 @@ unsigned CVyr3dManager::WorkerProc() {
             if (detached != nullptr) RunDetachedReopen(detached);
             break;
         }
+        case 7:
+            StopHandedOverPlayback();
+            break;
         default: {
             SImageHeader* header = nullptr;
             if (RemoveImageFromQueue(header) != VYR3D_SUCCESS) {

@@ -179,6 +179,11 @@ private:
     void StartAfterUnlock();
     // Stops a started manager whose playback ended while a start, stop or power event held the lock.
     void StopEndedPlayback(const char* during);
+    // A playback that ended while a power event held the lock: its stop is left to the worker,
+    // since a stop on the power events' thread would end that thread's own watch.
+    void HandEndedPlaybackToWorker(const char* during);
+    // The worker's stop of such a playback, unless a start or stop came after the hand-over.
+    void StopHandedOverPlayback();
     void ReopenEngine(SReopenRequest& request);
     void RunDetachedReopen(SReopenRequest* request);
     SImageHeader* FindImage(uint32_t frameId);
@@ -209,6 +214,8 @@ private:
     std::atomic<bool> m_lockStopped{false};   // a session lock stopped the running manager
     std::atomic<uint64_t> m_startStopCount{0};   // starts and stops so far
     std::atomic<uint64_t> m_unlockedAt{0};       // that count at the last unlock
+    std::atomic<uint64_t> m_endedAt{0};          // that count when a playback end was handed over
+    std::atomic<const char*> m_endedDuring{""};  // what held the lock then
     // Duplicates found since the start, on the thread that delivers images.
     std::atomic<uint32_t> m_duplicates{0};
     bool m_logDuplicate = false;
@@ -224,6 +231,7 @@ private:
     Vyr3DHandle m_resetEngineEvent = nullptr;
     Vyr3DHandle m_unlockEvent = nullptr;
     Vyr3DHandle m_reopenEngineEvent = nullptr;
+    Vyr3DHandle m_endedPlaybackEvent = nullptr;
     alignas(4) uint8_t m_previewMetadata[kMetadataSize];
     alignas(4) uint8_t m_engineMetadata[kScratchPairs][kMetadataSize];
     CCyclicBuffer m_imagesBuffer;

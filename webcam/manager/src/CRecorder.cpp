@@ -127,8 +127,11 @@ VYR3D_ERROR_e CRecorder::InitRecordingOnLaunch() {
 
 VYR3D_ERROR_e CRecorder::Close() {
     VYR_INFO(s_recorderLogger, "Closing Recorder");
+    // No command is taken once the recording it could touch is stopped.
+    VYR3D_ERROR_e result = StopTakingCommands();
+    if (result != VYR3D_SUCCESS) VYR_ERROR(s_recorderLogger, "Error stopping server");
     if (m_registered) {
-        VYR3D_ERROR_e result = OnStopRecording();
+        result = OnStopRecording();
         if (result != VYR3D_SUCCESS) {
             VYR_ERROR(s_recorderLogger, "Error stopping recording");
             return result;
@@ -140,11 +143,6 @@ VYR3D_ERROR_e CRecorder::Close() {
         }
         m_registered = false;
         m_clientId = 0;
-        result = m_tcpServer.StopServer();
-        if (result != VYR3D_SUCCESS) {
-            VYR_ERROR(s_recorderLogger, "Error stopping server");
-            return result;
-        }
         result = m_fileRecorder.Close();
         if (result != VYR3D_SUCCESS) {
             VYR_ERROR(s_recorderLogger, "Error closing fileRecorder");

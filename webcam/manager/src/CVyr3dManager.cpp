@@ -425,8 +425,13 @@ VYR3D_ERROR_e CVyr3dManager::Close() {
         return VYR3D_SUCCESS;
     }
     // The recording tool's commands use the source and the engine: the controller stops taking
-    // them, and lets the one under way finish, before anything is torn down.
-    if (m_recorder != nullptr) m_recorder->Close();
+    // them, and lets the one under way finish, before anything is torn down, whatever its own
+    // close then does.
+    if (m_recorder != nullptr) {
+        const VYR3D_ERROR_e stopped = m_recorder->StopTakingCommands();
+        if (stopped != VYR3D_SUCCESS) VYR_ERROR(s_logger, "Error stopping the recording controller's commands " << stopped);
+        m_recorder->Close();
+    }
     if (m_initialized) static_cast<IManagerController*>(this)->Stop();
     if (m_wmi) {
         m_wmi->UnRegisterFromWMI_PM_Events();

@@ -28,6 +28,7 @@ public:
     // IRecorder
     VYR3D_ERROR_e Init(IManagerController* manager) override;
     VYR3D_ERROR_e Close() override;
+    VYR3D_ERROR_e StopTakingCommands() override { return m_tcpServer.StopServer(); }
     VYR3D_ERROR_e PlaybackCompleted() override;
 
     // ITcpConnectionListener

@@ -26,7 +26,6 @@ std::string NarrowPath(const wchar_t* text) { return WideToUtf8(text); }
 // What a failed write of the AVI writer means to a user.
 std::string WriteFailureText(int32_t result) {
     const auto r = static_cast<video::Result>(result);
-    if (r == video::kFileTooLarge) return "the disk is full";
     if (r == video::kAccessDenied) return "access denied";
     if (r == video::kPathNotFound) return "the folder is gone";
     if (r == video::kWriteFault) return "a write error of the device";
@@ -126,6 +125,19 @@ bool FreeBytes(const fs::path& folder, uint64_t* free, uint64_t* size) {
     *free = space.available;
     if (size != nullptr) *size = space.capacity;
     return true;
+}
+
+// A write refused for its size: no room left on the disk, or the file at the largest size its
+// file system or format allows. The free space tells which, unless it is between the two.
+std::string TooLargeText(const fs::path& folder) {
+    constexpr uint64_t kFrameRoom = 1u << 20;    // an image and its index entry
+    constexpr uint64_t kRoomyDisk = 16u << 20;   // far more than one image needs
+    uint64_t free = 0;
+    if (FreeBytes(folder, &free, nullptr)) {
+        if (free < kFrameRoom) return "the disk is full";
+        if (free >= kRoomyDisk) return "the file reached its largest size";
+    }
+    return "the disk is full or the file reached its largest size";
 }
 
 // Within one run of the service, a folder's recordings take at most half the space free when
@@ -347,8 +359,10 @@ VYR3D_ERROR_e CFileRecorder::RecordImageToFile(const RecordedImage& image) {
     std::lock_guard lock(m_writerLock);
     m_lastWriteResult = m_fileOpen ? m_fileWriter.WriteSample(image->m_imageData, image.get()) : video::kNotInitialized;
     if (m_lastWriteResult != 0) {
-        VYR_ERROR(s_fileRecorderLogger, "Error writing image to file " << NarrowPath(m_path) << ": "
-                                                                        << WriteFailureText(m_lastWriteResult));
+        const std::string cause = m_lastWriteResult == video::kFileTooLarge
+                                      ? TooLargeText(fs::path(m_path).parent_path())
+                                      : WriteFailureText(m_lastWriteResult);
+        VYR_ERROR(s_fileRecorderLogger, "Error writing image to file " << NarrowPath(m_path) << ": " << cause);
         return VYR3D_ERROR_GENERAL;
     }
     return VYR3D_SUCCESS;

@@ -1,8 +1,10 @@
 // File names, limits, the queue, the received-bytes parser and the recorded image copy.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -397,6 +399,31 @@ TEST_F(FileRecorderLimits, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
             EXPECT_GE(played.size(), 2u);
         }
     }
+}
+
+// A file refused for its size on a disk with room (here: the process's file size limit) is not
+// reported as a full disk.
+TEST_F(FileRecorderLimits, AFileAtItsLargestSizeIsNotCalledAFullDisk) {
+    ConfigFolder config(std::map<std::string, std::string>{{"/Manager/AdditionalServices/RecordingFolderLimitMB", "-1"}});
+    std::error_code error;
+    if (fs::space(m_dir, error).available < (uint64_t{64} << 20)) GTEST_SKIP() << "too little free space here";
+    LogCapture capture(LogLevel::Info);
+    const fs::path file = m_dir / "largest.avi";
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 3u << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ASSERT_EQ(m_recorder.StartRecording(file.wstring().c_str(), SRecordingLimits{0, -1, 0, 1, {}}), VYR3D_SUCCESS);
+    RecordUntilStopped(m_queue, m_listener, m_recorder, 20);
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, previous);
+    EXPECT_FALSE(m_recorder.IsRecording());
+    EXPECT_EQ(capture.Count("Error writing image to file " + file.string() + ": the file reached its largest size",
+                            LogLevel::Error),
+              1u);
+    EXPECT_FALSE(capture.Contains("the disk is full"));
 }
 
 // Images that keep coming while a limit closes the file (the camera does not wait) are not left

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -109,17 +108,14 @@ void CImageAcquisitionFileReader::ReplaceReader(std::shared_ptr<CWMFReader> read
 }
 
 video::Result CImageAcquisitionFileReader::OpenSource() {
-    // A read given up on by the last stop may still be under way: it has the time left to end,
-    // or its thread and reader are left behind.
-    const auto start = std::chrono::steady_clock::now();
+    // A read given up on by the last stop may still be under way: it has the open limit to end,
+    // or its thread and reader are left behind. The open then has a limit of its own.
     if (!m_readerThread->WaitIdle(m_openLimitMs)) {
         VYR_WARNING(s_logger, "A read of the previous run has not returned: leaving it behind");
         ReplaceReader(std::make_shared<CWMFReader>());
     }
-    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    const uint32_t left = m_openLimitMs - std::min<uint32_t>(m_openLimitMs, static_cast<uint32_t>(spent.count()));
     video::Result r = video::kFail;
-    if (!m_readerThread->Open(m_sourceFileName, left, &r)) {
+    if (!m_readerThread->Open(m_sourceFileName, m_openLimitMs, &r)) {
         VYR_ERROR(s_logger, "Opening " << Narrow(m_sourceFileName) << " did not end within " << m_openLimitMs
                                        << " ms (a stalled folder?): left behind");
         ReplaceReader(std::make_shared<CWMFReader>());

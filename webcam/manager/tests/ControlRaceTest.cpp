@@ -224,11 +224,13 @@ public:
     static inline std::atomic<bool> stallRead{false};
     static inline std::atomic<int> stalled{0};   // calls waiting now
     static inline std::atomic<int> alive{0};
+    static inline std::atomic<int> openMs{0};    // how long an open takes
 
     StallingReader() { ++alive; }
     ~StallingReader() override { --alive; }
     video::Result CreateSourceReader(const wchar_t* url) override {
         if (stallOpen) Stall();
+        std::this_thread::sleep_for(std::chrono::milliseconds(openMs.load()));   // a slow folder
         m_reads = 0;
         return CWMFReader::CreateSourceReader(url);
     }
@@ -247,6 +249,7 @@ public:
         s_released = false;
         stallOpen = false;
         stallRead = false;
+        openMs = 0;
     }
 
 private:
@@ -323,6 +326,36 @@ TEST_F(ControlRace, AStalledFileHoldsNeitherStartNorStop) {
         // Once the folder answers again, the file plays.
         StallingReader::Release();
         ASSERT_EQ(VYR3D_SDK_SERVICE_Start(), VYR3D_SUCCESS);
+        EXPECT_EQ(VYR3D_SDK_SERVICE_Stop(), VYR3D_SUCCESS);
+    }
+    EXPECT_TRUE(Eventually([] { return StallingReader::alive.load() == 0; }));
+    StallingReader::Reset();
+}
+
+// A read given up on by a stop that returns only late in the next start's wait leaves that
+// start's open its own time: a slow but healthy file still plays.
+TEST_F(ControlRace, AnOpenAfterALateReadHasItsOwnTime) {
+    StallingReader::Reset();
+    {
+        FileService service(FileServiceConfig((m_dir / "clip.avi").string(), FreePort(), m_dir.string()));
+        ASSERT_TRUE(service.Initialized());
+        constexpr int kLimitMs = 400;
+        FileSource()->SetOpenLimitMs(kLimitMs);
+        FileSource()->SetWMFReader(new StallingReader());
+        StallingReader::stallRead = true;
+        ASSERT_EQ(VYR3D_SDK_SERVICE_Start(), VYR3D_SUCCESS);
+        ASSERT_TRUE(Eventually([] { return StallingReader::stalled.load() == 1; }));
+        ASSERT_EQ(VYR3D_SDK_SERVICE_Stop(), VYR3D_SUCCESS);
+        StallingReader::stallRead = false;
+        StallingReader::openMs = kLimitMs / 4;
+        // The stalled read returns when the next start has waited most of its limit for it.
+        std::thread late([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kLimitMs - 20));
+            StallingReader::Release();
+        });
+        EXPECT_EQ(VYR3D_SDK_SERVICE_Start(), VYR3D_SUCCESS);
+        late.join();
+        EXPECT_TRUE(CVyr3dManager::GetInstance()->IsStarted());
         EXPECT_EQ(VYR3D_SDK_SERVICE_Stop(), VYR3D_SUCCESS);
     }
     EXPECT_TRUE(Eventually([] { return StallingReader::alive.load() == 0; }));

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -191,7 +193,8 @@ public:
         m_height = par->height;
         m_timeBase = stream->time_base;
         AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
-        if (rate.num <= 0 || rate.den <= 0) rate = AVRational{30, 1};
+        m_rateKnown = rate.num > 0 && rate.den > 0;
+        if (!m_rateKnown) rate = AVRational{30, 1};
         m_rate = rate;
 
         m_native = CreateMediaType();
@@ -322,6 +325,19 @@ private:
 
     int64_t FrameDuration() const { return av_rescale_q(1, AVRational{m_rate.den, m_rate.num}, kHundredNs); }
 
+    // A container whose times are coarser than its frames (Matroska: whole milliseconds) puts a
+    // frame of a constant-rate video up to half a unit off its place: within one unit of the
+    // rate's grid, the grid's time is taken, so the same video is timed alike in every container.
+    int64_t PresentationTime(int64_t value) const {
+        const int64_t time = ToHundredNs(value, m_timeBase);
+        if (value == AV_NOPTS_VALUE || !m_rateKnown) return time;
+        const AVRational frameBase{m_rate.den, m_rate.num};
+        const int64_t index = av_rescale_q_rnd(value, m_timeBase, frameBase, AV_ROUND_NEAR_INF);
+        const int64_t grid = av_rescale_q(index, frameBase, kHundredNs);
+        const int64_t tolerance = std::min(ToHundredNs(1, m_timeBase), FrameDuration() / 4);
+        return std::llabs(grid - time) <= tolerance ? grid : time;
+    }
+
     // Next packet of the video stream; false at the end of the file.
     Result NextPacket(bool* got) {
         *got = false;
@@ -343,7 +359,7 @@ private:
         if (Failed(r) || !got) return r;
         const int64_t pts = m_packet->pts != AV_NOPTS_VALUE ? m_packet->pts : m_packet->dts;
         const int64_t duration = m_packet->duration > 0 ? ToHundredNs(m_packet->duration, m_timeBase) : FrameDuration();
-        *sample = std::make_shared<Sample>(ToHundredNs(pts, m_timeBase), duration,
+        *sample = std::make_shared<Sample>(PresentationTime(pts), duration,
                                            std::vector<uint8_t>(m_packet->data, m_packet->data + m_packet->size));
         return kOk;
     }
@@ -382,7 +398,7 @@ private:
             strides[0] = -strides[0];
         }
         sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
-        const int64_t time = ToHundredNs(m_frame->best_effort_timestamp, m_timeBase);
+        const int64_t time = PresentationTime(m_frame->best_effort_timestamp);
         const int64_t duration =
             m_frame->pkt_duration > 0 ? ToHundredNs(m_frame->pkt_duration, m_timeBase) : FrameDuration();
         av_frame_unref(m_frame);
@@ -400,6 +416,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     AVRational m_timeBase{1, 1};
+    bool m_rateKnown = false;   // the stream states its frame rate
     AVRational m_rate{30, 1};
     bool m_raw = false;
     RawLayout m_rawLayout{};

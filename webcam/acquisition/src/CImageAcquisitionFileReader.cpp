@@ -48,7 +48,6 @@ uint32_t TimeCodeOf(const SImageHeader* frame) {
 
 CImageAcquisitionFileReader::CImageAcquisitionFileReader()
     : CImageAcquisitionBase(IMAGE_ACQUISITION_TYPE_FILE, false),
-      m_wmfReader(nullptr),
       m_threadId(0),
       m_sourceFileName{},
       m_useFixedFrameRate(false),
@@ -70,7 +69,8 @@ CImageAcquisitionFileReader::~CImageAcquisitionFileReader() {
         Close();
     }
     ReleaseRun();
-    delete m_wmfReader;
+    m_readerThread.reset();
+    m_wmfReader.reset();
     delete m_performanceLogger;
     FreePixelBuffers();
     delete m_frames[0];
@@ -86,8 +86,7 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::Init() {
         return VYR3D_SUCCESS;
     }
     // The platform reader needs no per-thread or library start-up.
-    delete m_wmfReader;
-    m_wmfReader = new CWMFReader();
+    ReplaceReader(std::make_shared<CWMFReader>());
     CConfig& config = CConfig::GetInstance();
     const std::wstring fileName = config.GetWstring(kSourceFileKey);
     if (config.GetLastRequestError() != CConfig::STATUS_OK) {
@@ -100,6 +99,29 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::Init() {
     VYR_INFO(s_logger, "initialized successfully");
     SetImageAcquisitionState(IMAGE_ACQUISITION_STATE_INITIALIZED);
     return VYR3D_SUCCESS;
+}
+
+void CImageAcquisitionFileReader::ReplaceReader(std::shared_ptr<CWMFReader> reader) {
+    m_readerThread.reset();   // a call that never returns keeps the old reader on its own thread
+    m_wmfReader = std::move(reader);
+    if (m_wmfReader) m_readerThread = std::make_unique<CReaderThread>(m_wmfReader);
+}
+
+video::Result CImageAcquisitionFileReader::OpenSource() {
+    // A read given up on by the last stop may still be under way: it has the open limit to end,
+    // or its thread and reader are left behind. The open then has a limit of its own.
+    if (!m_readerThread->WaitIdle(m_openLimitMs)) {
+        VYR_WARNING(s_logger, "A read of the previous run has not returned: leaving it behind");
+        ReplaceReader(std::make_shared<CWMFReader>());
+    }
+    video::Result r = video::kFail;
+    if (!m_readerThread->Open(m_sourceFileName, m_openLimitMs, &r)) {
+        VYR_ERROR(s_logger, "Opening " << Narrow(m_sourceFileName) << " did not end within " << m_openLimitMs
+                                       << " ms (a stalled folder?): left behind");
+        ReplaceReader(std::make_shared<CWMFReader>());
+        return video::kFail;
+    }
+    return r;
 }
 
 void CImageAcquisitionFileReader::SetPlaybackClock(PlaybackClock clock) {
@@ -153,7 +175,7 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::Start() {
     // A run that ended by itself still holds its worker, events and buffers.
     ReleaseRun();
 
-    video::Result r = m_wmfReader->CreateSourceReader(m_sourceFileName);
+    video::Result r = OpenSource();
     if (video::Failed(r)) {
         VYR_ERROR(s_logger, "CreateSourceReader failed  - " << r);
         return r == video::kFileNotFound ? VYR3D_ERROR_FILE_NOT_FOUND : VYR3D_ERROR_GENERAL;
@@ -297,7 +319,13 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadFrames(vid
         sample->reset();
         uint32_t stream = 0;
         int64_t reported = 0;
-        video::Result r = m_wmfReader->ReadSample(&stream, flags, &reported, sample);
+        video::Result r = video::kOk;
+        if (!m_readerThread->Read(m_eventDone.get(), &stream, flags, &reported, sample, &r)) {
+            // A stop is under way: the read that has not returned goes on alone.
+            VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "Stopped while a read was under way");
+            request.result = 1;
+            return request;
+        }
         if (video::Succeeded(r) && *sample == nullptr && (*flags & video::kReaderFlagEndOfStream) == 0) {
             r = video::kFail;   // neither a frame nor the end: nothing to go on with
         }
@@ -311,6 +339,7 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadFrames(vid
         }
         if (*sample == nullptr) {
             VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "End of file " << Narrow(m_sourceFileName) << " reached");
+            if (m_endOfFileHook) m_endOfFileHook([this] { return IsDone(); });
             SetDone();
             m_endOfFile = true;
             CallCompletion(0, &request);
@@ -597,8 +626,7 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::Close() {
     m_threadId = 0;
     m_newImageCallback = nullptr;
     m_completionCallback = nullptr;
-    delete m_wmfReader;
-    m_wmfReader = nullptr;
+    ReplaceReader(nullptr);
     VYR_INFO(s_logger, "Close complete successfully");
     SetImageAcquisitionState(IMAGE_ACQUISITION_STATE_NOT_INITIALIZED);
     return VYR3D_SUCCESS;
@@ -626,10 +654,7 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::Resume() {
     return VYR3D_SUCCESS;
 }
 
-void CImageAcquisitionFileReader::SetWMFReader(CWMFReader* reader) {
-    delete m_wmfReader;
-    m_wmfReader = reader;
-}
+void CImageAcquisitionFileReader::SetWMFReader(CWMFReader* reader) { ReplaceReader(std::shared_ptr<CWMFReader>(reader)); }
 
 int CImageAcquisitionFileReader::GetHeight() { return m_videoFormat->m_height; }
 int CImageAcquisitionFileReader::GetWidth() { return m_videoFormat->m_width; }

@@ -18,6 +18,7 @@
 #include "acquisition/CImageAcquisitionFileReader.h"
 #include "acquisition/CImageAcquisitionFileWriter.h"
 #include "platform/video/AviWriter.h"
+#include "platform/video/LosslessWriter.h"
 
 namespace {
 
@@ -54,12 +55,12 @@ std::wstring Record(const std::filesystem::path& path, const std::vector<uint32_
 
 // Frames stored as given, with the height's sign choosing the row order (negative: top-down).
 std::wstring WriteAvi(const std::filesystem::path& path, int height, uint16_t bits,
-                      const std::vector<std::vector<uint8_t>>& frames) {
+                      const std::vector<std::vector<uint8_t>>& frames, uint32_t framesPerSecond = 30) {
     video::AviFileWriter writer;
     writer.Open(path.wstring());
     video::AviStreamInfo info;
     info.fccType = video::FourCC('v', 'i', 'd', 's');
-    info.rate = 30;
+    info.rate = framesPerSecond;
     writer.CreateStream(info);
     const auto bytes = static_cast<uint32_t>(frames.empty() ? 0 : frames[0].size());
     writer.SetFormat(video::BitmapInfoHeader{40, kW, height, 1, bits, 0, bytes, 0, 0, 0, 0});
@@ -691,5 +692,38 @@ TEST(FileReaderNames, NarrowNamesMustBeUtf8) {
     EXPECT_EQ(source.SetSourceFileName("caf\xC3\xA9 \xEF\xBF\xBD.avi"), VYR3D_SUCCESS);
     for (const char* bad : {"a\xC3.avi", "\xC0\xAF.avi", "\xED\xA0\x80.avi", "\xF4\x90\x80\x80.avi", "\xFF.avi"}) {
         EXPECT_EQ(source.SetSourceFileName(bad), VYR3D_ERROR_GENERAL) << bad;
+    }
+}
+
+// A video made elsewhere at 15 frames a second, paced to the game's 30: every frame is handed
+// over twice and the file plays to its end, in whole-millisecond Matroska as in AVI.
+TEST(FileReader, ASlowerVideoPacedFasterPlaysWholeInEveryContainer) {
+    const auto folder = Folder("slowcontainers");
+    constexpr int kFrames = 30;
+    std::vector<std::vector<uint8_t>> frames;
+    for (int f = 0; f < kFrames; ++f) frames.push_back(StoredFrame(f, 500));   // no advancing time word
+    const auto mkv = folder / "slow.mkv";
+    {
+        video::LosslessWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.Open(mkv.string(), kW, kH, 15, error)) << error;
+        for (const auto& frame : frames) ASSERT_TRUE(writer.AddFrame(frame.data()));
+        ASSERT_TRUE(writer.Close());
+    }
+    const auto avi = folder / "slow.avi";
+    WriteAvi(avi, kH, 24, frames, 15);
+    for (const auto& file : {mkv, avi}) {
+        SteppedClock clock;
+        Client client;
+        ASSERT_EQ(client.Open(file.wstring(), 30, 1, [&](CImageAcquisitionFileReader& s) { s.SetPlaybackClock(clock.Clock()); }),
+                  VYR3D_SUCCESS);
+        client.source.ReadASample(&client.buffer);
+        ASSERT_TRUE(client.WaitForCompletion());
+        std::lock_guard lock(client.mutex);
+        EXPECT_EQ(client.completions[0].m_status, 0) << file;
+        ASSERT_GE(client.headers.size(), 2u * kFrames - 1) << file;
+        for (size_t i = 0; i < client.headers.size(); ++i) {
+            EXPECT_NEAR(client.headers[i].m_timeStamp, static_cast<int64_t>(i / 2) * 10000000 / 15, 1) << file << " " << i;
+        }
     }
 }

@@ -10,6 +10,7 @@
 #include "Vyr3dLogger/Logger.h"
 #include "infra/CConfig.h"
 #include "infra/WideText.h"
+#include "platform/video/AviWriter.h"
 #include "manager/CTcpServer.h"
 
 namespace {
@@ -21,6 +22,18 @@ CFileRecorder::CloseApplicationHook g_closeHook;
 const WriterConfig kWriterConfig{480, 640, 30, 1, 240000, 1, 1, 3};
 
 std::string NarrowPath(const wchar_t* text) { return WideToUtf8(text); }
+
+// What a failed write of the AVI writer means to a user.
+std::string WriteFailureText(int32_t result) {
+    const auto r = static_cast<video::Result>(result);
+    if (r == video::kAccessDenied) return "access denied";
+    if (r == video::kPathNotFound) return "the folder is gone";
+    if (r == video::kWriteFault) return "a write error of the device";
+    if (r == video::kNotInitialized) return "no file open";
+    char code[32];
+    std::snprintf(code, sizeof code, "error 0x%08x", static_cast<unsigned>(result));
+    return code;
+}
 }  // namespace
 
 std::wstring NextRecordingFileName(const std::wstring& path) {
@@ -104,25 +117,48 @@ uint64_t FolderBytes(const fs::path& folder) {
     return bytes;
 }
 
-// The default cap of a folder: what it holds plus half the space free when the service's first
-// recording there starts, taken once, so that recordings one after another cannot fill the disk.
+// What the file system of `folder` has free for a user; false when it cannot be told.
+bool FreeBytes(const fs::path& folder, uint64_t* free, uint64_t* size) {
+    std::error_code error;
+    const fs::space_info space = fs::space(folder, error);
+    if (error) return false;
+    *free = space.available;
+    if (size != nullptr) *size = space.capacity;
+    return true;
+}
+
+// A write refused for its size: no room left on the disk, or the file at the largest size its
+// file system or format allows. The free space tells which, unless it is between the two.
+std::string TooLargeText(const fs::path& folder) {
+    constexpr uint64_t kFrameRoom = 1u << 20;    // an image and its index entry
+    constexpr uint64_t kRoomyDisk = 16u << 20;   // far more than one image needs
+    uint64_t free = 0;
+    if (FreeBytes(folder, &free, nullptr)) {
+        if (free < kFrameRoom) return "the disk is full";
+        if (free >= kRoomyDisk) return "the file reached its largest size";
+    }
+    return "the disk is full or the file reached its largest size";
+}
+
+// Within one run of the service, a folder's recordings take at most half the space free when
+// the first of them started there, so that recordings one after another cannot fill the disk.
 uint64_t DefaultFolderLimit(const fs::path& folder, uint64_t folderBytes) {
     static std::mutex lock;
     static std::map<std::wstring, uint64_t> limits;
     std::lock_guard guard(lock);
     const auto known = limits.find(folder.wstring());
     if (known != limits.end()) return known->second;
-    std::error_code error;
-    const fs::space_info space = fs::space(folder, error);
-    if (error) return 0;
-    const uint64_t limit = folderBytes + space.available / 2;
+    uint64_t free = 0;
+    if (!FreeBytes(folder, &free, nullptr)) return 0;
+    const uint64_t limit = folderBytes + free / 2;
     limits.emplace(folder.wstring(), limit);
     return limit;
 }
 }  // namespace
 
-// A recording may fill its folder up to the configured size, or by default up to the cap
-// taken at the service's first recording there.
+// A recording may fill its folder up to the configured size. By default it leaves a share of its
+// file system free, whatever folder and whichever launch of the service records there, and stays
+// within the cap taken at the service's first recording in its folder.
 void CFileRecorder::StartFolderBudget(const std::wstring& path) {
     std::error_code error;
     const fs::path folder = fs::absolute(fs::path(path), error).parent_path();
@@ -131,15 +167,28 @@ void CFileRecorder::StartFolderBudget(const std::wstring& path) {
     m_earlierFilesKB = 0;
     m_folderFull = false;
     const int32_t limitMB = CConfig::GetInstance().GetInteger(L"/Manager/AdditionalServices/RecordingFolderLimitMB");
-    if (limitMB > 0) {
-        m_folderLimitBytes = static_cast<uint64_t>(limitMB) << 20;
-    } else if (limitMB < 0) {
-        m_folderLimitBytes = 0;
-    } else {
-        m_folderLimitBytes = DefaultFolderLimit(folder, m_folderBytesBefore);
+    m_folderLimitBytes = limitMB > 0 ? static_cast<uint64_t>(limitMB) << 20 : 0;
+    if (limitMB == 0) m_folderLimitBytes = DefaultFolderLimit(folder, m_folderBytesBefore);
+    m_keepFreeBytes = 0;
+    uint64_t free = 0, size = 0;
+    if (limitMB == 0 && FreeBytes(folder, &free, &size)) m_keepFreeBytes = size / kKeepFreeShare;
+    if (limitMB == 0 && m_keepFreeBytes == 0) {
+        VYR_WARNING(s_fileRecorderLogger, "The size of the file system of " << NarrowPath(m_folder.c_str())
+                                                                            << " is unknown: recording without a bound");
     }
     VYR_INFO(s_fileRecorderLogger, "Recording folder " << NarrowPath(m_folder.c_str()) << " holds " << m_folderBytesBefore
-                                                       << " bytes, at most " << m_folderLimitBytes << " bytes in all");
+                                                       << " bytes, at most " << m_folderLimitBytes << " bytes in all; "
+                                                       << m_keepFreeBytes << " bytes of its file system stay free");
+}
+
+bool CFileRecorder::KeepsFreeShare() const {
+    uint64_t free = 0;
+    return m_keepFreeBytes == 0 || !FreeBytes(fs::path(m_folder), &free, nullptr) || free >= m_keepFreeBytes;
+}
+
+uint64_t CFileRecorder::GetKeepFreeBytes() const {
+    std::lock_guard lock(m_writerLock);
+    return m_keepFreeBytes;
 }
 
 VYR3D_ERROR_e CFileRecorder::StartRecording(const wchar_t* path, SRecordingLimits limits) {
@@ -152,6 +201,12 @@ VYR3D_ERROR_e CFileRecorder::StartRecording(const wchar_t* path, SRecordingLimit
     if (m_folderLimitBytes > 0 && m_folderBytesBefore >= m_folderLimitBytes) {
         VYR_ERROR(s_fileRecorderLogger, "Recording folder limit of " << m_folderLimitBytes << " bytes reached: recording to "
                                                                      << NarrowPath(path) << " refused");
+        return VYR3D_ERROR_GENERAL;
+    }
+    if (!KeepsFreeShare()) {
+        VYR_ERROR(s_fileRecorderLogger, "Recording to " << NarrowPath(path) << " refused: its file system has less than "
+                                                        << m_keepFreeBytes << " bytes (1/" << kKeepFreeShare
+                                                        << " of its size) free");
         return VYR3D_ERROR_GENERAL;
     }
     return OpenFile(path, limits);
@@ -290,13 +345,24 @@ bool CFileRecorder::IsWithinLimits(int64_t timeStampMs) {
         m_folderFull = true;
         return false;
     }
+    if (!KeepsFreeShare()) {
+        VYR_INFO(s_fileRecorderLogger, "The file system of " << NarrowPath(m_folder.c_str()) << " has less than "
+                                                             << m_keepFreeBytes << " bytes (1/" << kKeepFreeShare
+                                                             << " of its size) free: the recording stops");
+        m_folderFull = true;
+        return false;
+    }
     return true;
 }
 
 VYR3D_ERROR_e CFileRecorder::RecordImageToFile(const RecordedImage& image) {
     std::lock_guard lock(m_writerLock);
-    if (!m_fileOpen || m_fileWriter.WriteSample(image->m_imageData, image.get()) != 0) {
-        VYR_ERROR(s_fileRecorderLogger, "Error writing image to file");
+    m_lastWriteResult = m_fileOpen ? m_fileWriter.WriteSample(image->m_imageData, image.get()) : video::kNotInitialized;
+    if (m_lastWriteResult != 0) {
+        const std::string cause = m_lastWriteResult == video::kFileTooLarge
+                                      ? TooLargeText(fs::path(m_path).parent_path())
+                                      : WriteFailureText(m_lastWriteResult);
+        VYR_ERROR(s_fileRecorderLogger, "Error writing image to file " << NarrowPath(m_path) << ": " << cause);
         return VYR3D_ERROR_GENERAL;
     }
     return VYR3D_SUCCESS;
@@ -304,8 +370,9 @@ VYR3D_ERROR_e CFileRecorder::RecordImageToFile(const RecordedImage& image) {
 
 void CFileRecorder::HandleLimit() {
     if (m_writeFailed) {
-        VYR_ERROR(s_fileRecorderLogger, "Writing to " << NarrowPath(m_path) << " failed after " << m_framesInFile
-                                                      << " images: the recording stops");
+        // The failed write was the error; this is what follows from it.
+        VYR_INFO(s_fileRecorderLogger, "Writing to " << NarrowPath(m_path) << " failed after " << m_framesInFile
+                                                     << " images: the recording stops");
     } else if (m_folderFull) {
         // A full folder ends the recording: neither a next file nor the host's close.
     } else if (m_closeOnLimit) {

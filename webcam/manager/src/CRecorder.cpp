@@ -127,8 +127,11 @@ VYR3D_ERROR_e CRecorder::InitRecordingOnLaunch() {
 
 VYR3D_ERROR_e CRecorder::Close() {
     VYR_INFO(s_recorderLogger, "Closing Recorder");
+    // No command is taken once the recording it could touch is stopped.
+    VYR3D_ERROR_e result = StopTakingCommands();
+    if (result != VYR3D_SUCCESS) VYR_ERROR(s_recorderLogger, "Error stopping server");
     if (m_registered) {
-        VYR3D_ERROR_e result = OnStopRecording();
+        result = OnStopRecording();
         if (result != VYR3D_SUCCESS) {
             VYR_ERROR(s_recorderLogger, "Error stopping recording");
             return result;
@@ -140,11 +143,6 @@ VYR3D_ERROR_e CRecorder::Close() {
         }
         m_registered = false;
         m_clientId = 0;
-        result = m_tcpServer.StopServer();
-        if (result != VYR3D_SUCCESS) {
-            VYR_ERROR(s_recorderLogger, "Error stopping server");
-            return result;
-        }
         result = m_fileRecorder.Close();
         if (result != VYR3D_SUCCESS) {
             VYR_ERROR(s_recorderLogger, "Error closing fileRecorder");
@@ -160,6 +158,7 @@ VYR3D_ERROR_e CRecorder::OnStartRecording(const wchar_t* fileName, ERecorderSour
     VYR_INFO(s_recorderLogger, "On Start recording entered");
     m_recordedFrameCount = 0;
     m_recordingError = false;
+    m_newTimeLine = true;
     VYR3D_ERROR_e result = RegisterGestures(source);
     if (result != VYR3D_SUCCESS) {
         VYR_ERROR(s_recorderLogger, "Error registering gestures with source type " << static_cast<int32_t>(source));
@@ -256,6 +255,10 @@ VYR3D_ERROR_e CRecorder::OnImageReceived(SImageHeader* receivedImage) {
             const auto timeWord = static_cast<uint32_t>(receivedImage->m_timeStamp);
             std::memcpy(pixels, &timeWord, sizeof timeWord);
         }
+        uint32_t timeWord;
+        std::memcpy(&timeWord, pixels, sizeof timeWord);
+        timeWord = AdvancingTimeWord(timeWord);
+        std::memcpy(pixels, &timeWord, sizeof timeWord);
         VYR_DEBUG(s_recorderLogger, "Inserting frame" << m_lastFrameId << " to recording queue. Queue size is "
                                               << m_imagesQueue.GetSize());
         m_imagesQueue.Push(image);
@@ -269,6 +272,26 @@ VYR3D_ERROR_e CRecorder::OnImageReceived(SImageHeader* receivedImage) {
         }
     }
     return VYR3D_SUCCESS;
+}
+
+uint32_t CRecorder::AdvancingTimeWord(uint32_t word) {
+    if (m_newTimeLine.exchange(false)) {
+        m_lastTimeWord = -1;
+        m_timeWordOffset = 0;
+        m_timeWordStep = 0;
+    }
+    // A source that starts again (a playback restarted, a camera reopened) counts from 0 again:
+    // the recording goes on one frame step after its last word, or its replay would skip the rest.
+    int64_t shifted = static_cast<int64_t>(word) + m_timeWordOffset;
+    if (m_lastTimeWord >= 0 && shifted < m_lastTimeWord) {
+        const int64_t step = m_timeWordStep > 0 ? m_timeWordStep : kDefaultTimeWordStepMs;
+        m_timeWordOffset = m_lastTimeWord + step - word;
+        shifted = m_lastTimeWord + step;
+    } else if (m_lastTimeWord >= 0 && shifted > m_lastTimeWord) {
+        m_timeWordStep = shifted - m_lastTimeWord;
+    }
+    m_lastTimeWord = shifted;
+    return static_cast<uint32_t>(shifted);
 }
 
 VYR3D_ERROR_e CRecorder::CalculateAndSendFrameRate(const RecordedImage& image) {
@@ -404,10 +427,16 @@ void CRecorder::OnClientLeft() {
     // The recording belongs to the service, not to the connection: it goes on, within its limits.
     if (!m_isRecording) return;
     const uint64_t cap = m_fileRecorder.GetFolderLimitBytes();
+    const uint64_t keepFree = m_fileRecorder.GetKeepFreeBytes();
+    std::string bound = " (the folder has no cap)";
+    if (cap > 0) bound = " (the folder's cap of " + std::to_string(cap) + " bytes";
+    if (keepFree > 0) {
+        bound = (cap > 0 ? bound + ", " : std::string(" (")) + "until its file system has less than " +
+                std::to_string(keepFree) + " bytes free";
+    }
+    if (cap > 0 || keepFree > 0) bound += ")";
     VYR_WARNING(s_recorderLogger, "The client left while recording to " << Narrow(m_fileRecorder.GetCurrentPath().c_str())
-                                      << ": the recording goes on until it is stopped or reaches a limit"
-                                      << (cap > 0 ? " (the folder's cap of " + std::to_string(cap) + " bytes)"
-                                                  : std::string(" (the folder has no cap)")));
+                                      << ": the recording goes on until it is stopped or reaches a limit" << bound);
 }
 
 VYR3D_ERROR_e CRecorder::OnRecordingStopped() {

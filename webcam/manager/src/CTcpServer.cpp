@@ -331,7 +331,7 @@ void CTcpConnection::SingleTcpConnectionProc() {
     while (Receive()) {
         const ssize_t n = recv(m_connectionSocket, buffer, sizeof buffer, 0);
         if (n == 0) {
-            VYR_ERROR(s_connectionLogger, "received 0 bytes");
+            VYR_INFO(s_connectionLogger, "received 0 bytes");   // the client closed: no error
             break;
         }
         if (n < 0) {
@@ -449,9 +449,17 @@ VYR3D_ERROR_e CTcpConnection::HandleCommand(const SCommandBase* command) {
     case STOP_PLAYING:
         VYR_DEBUG(s_connectionLogger, "Stop playing message received");
         return HandleStopPlaying(command);
-    case SET_PLAYBACK_FILE:
+    case SET_PLAYBACK_FILE: {
         VYR_DEBUG(s_connectionLogger, "Set playback file message received");
-        return HandleSetPlaybackFile(reinterpret_cast<const SFileCommand*>(command));
+        const VYR3D_ERROR_e result = HandleSetPlaybackFile(reinterpret_cast<const SFileCommand*>(command));
+        if (result != VYR3D_SUCCESS) {
+            // The file the tool asked for will not play: it is told so, as for a failed start.
+            SCommandBase reply = failure;
+            reply.m_commandType = START_PLAYING_FAILED;
+            SendToClient(&reply);
+        }
+        return result;
+    }
     case PAUSE_PLAYBACK:
         VYR_DEBUG(s_connectionLogger, "Pause playback message received");
         return HandlePausePlayback(command);

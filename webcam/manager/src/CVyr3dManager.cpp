@@ -2,9 +2,11 @@
 
 #include <strings.h>
 
+#include <chrono>
 #include <cstring>
 #include <cwctype>
 #include <functional>
+#include <thread>
 
 #include "CMetadataEncoder.h"
 #include "Vyr3dLogger/Logger.h"
@@ -34,15 +36,26 @@ SManagerTimings CurrentTimings() {
 // Holds the start/stop lock and tells a playback completion that a start or stop is under way.
 // A completion that came meanwhile is taken in the same step that ends the scope: `onCompletion`
 // then runs, still under the lock; a completion after that step waits for the lock instead.
+// With `giveUp`, the lock is waited for only while `giveUp` says false; Held() tells which.
 class StartStopScope {
 public:
-    StartStopScope(std::recursive_mutex& lock, std::atomic<int>& state, std::function<void()> onCompletion = {})
+    StartStopScope(std::recursive_mutex& lock, std::atomic<int>& state, std::function<void()> onCompletion = {},
+                   const std::function<bool()>& giveUp = {})
         : m_lock(lock), m_state(state), m_onCompletion(std::move(onCompletion)) {
-        m_lock.lock();
+        if (giveUp) {
+            while (!m_lock.try_lock()) {
+                if (giveUp()) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        } else {
+            m_lock.lock();
+        }
+        m_held = true;
         int idle = kStartStopIdle;
         m_outer = m_state.compare_exchange_strong(idle, kStartStopUnderWay);
     }
     ~StartStopScope() {
+        if (!m_held) return;
         if (m_outer && m_state.exchange(kStartStopIdle) == kStartStopCompleted &&
             m_onCompletion) {
             m_onCompletion();
@@ -51,9 +64,11 @@ public:
     }
     StartStopScope(const StartStopScope&) = delete;
     StartStopScope& operator=(const StartStopScope&) = delete;
+    bool Held() const { return m_held; }
 
 private:
     std::recursive_mutex& m_lock;
+    bool m_held = false;
     std::atomic<int>& m_state;
     std::function<void()> m_onCompletion;
     bool m_outer = false;
@@ -268,6 +283,7 @@ VYR3D_ERROR_e CVyr3dManager::InitUnmanaged(uint32_t accessValue, VYR3D_RANGE_e r
         {&m_resetEngineEvent, false, "Error creating reset engine event"},
         {&m_unlockEvent, false, "Error creating unlocked event"},
         {&m_reopenEngineEvent, false, "Error creating reopen engine event"},
+        {&m_endedPlaybackEvent, false, "Error creating ended playback event"},
     };
     for (const EventSpec& spec : events) {
         *spec.handle = Vyr3DSyncCreateEvent(nullptr, false, spec.signalled, nullptr);
@@ -321,11 +337,8 @@ VYR3D_ERROR_e CVyr3dManager::Start() {
         return VYR3D_ERROR_NOT_INITIALIZED;
     }
     // The playback this start began may end before the start lets go: it is then stopped here.
-    StartStopScope scope(m_startStopLock, m_startStop, [this] {
-        if (!m_started) return;
-        VYR_INFO(s_logger, "Playback ended while starting: stopping");
-        StopManager(false);
-    });
+    StartStopScope scope(m_startStopLock, m_startStop, [this] { StopEndedPlayback("starting"); });
+    ++m_startStopCount;
     if (m_started) {
         VYR_WARNING(s_logger, "Manager already started");
         return VYR3D_SUCCESS;
@@ -339,6 +352,7 @@ VYR3D_ERROR_e CVyr3dManager::Start() {
         return VYR3D_ERROR_GENERAL;
     }
     m_lastImageHeader = nullptr;
+    m_duplicates = 0;
     m_lockStopped = false;
     m_started = true;
     // A start handles time-outs again, also when a suspend that told the worker to ignore them
@@ -372,7 +386,9 @@ VYR3D_ERROR_e CVyr3dManager::StopManager(bool forLock) {
         return VYR3D_ERROR_NOT_INITIALIZED;
     }
     StartStopScope scope(m_startStopLock, m_startStop);
-    m_lockStopped = forLock && m_started;
+    ++m_startStopCount;
+    // A lock keeps the mark of an earlier lock whose unlock has not started the manager yet.
+    m_lockStopped = forLock && (m_started || m_lockStopped);
     if (!m_started) {
         VYR_WARNING(s_logger, "Stop - Manager already stopped");
         return VYR3D_SUCCESS;
@@ -407,6 +423,14 @@ VYR3D_ERROR_e CVyr3dManager::Close() {
         m_outputImagesBuffer.GetNumOfBuffers() == 0) {
         VYR_WARNING(s_logger, "Manager already closed");
         return VYR3D_SUCCESS;
+    }
+    // The recording tool's commands use the source and the engine: the controller stops taking
+    // them, and lets the one under way finish, before anything is torn down, whatever its own
+    // close then does.
+    if (m_recorder != nullptr) {
+        const VYR3D_ERROR_e stopped = m_recorder->StopTakingCommands();
+        if (stopped != VYR3D_SUCCESS) VYR_ERROR(s_logger, "Error stopping the recording controller's commands " << stopped);
+        m_recorder->Close();
     }
     if (m_initialized) static_cast<IManagerController*>(this)->Stop();
     if (m_wmi) {
@@ -449,6 +473,7 @@ VYR3D_ERROR_e CVyr3dManager::Close() {
     CloseHandleLogged(m_resetEngineEvent, s_logger, "Error closing reset engine event");
     CloseHandleLogged(m_unlockEvent, s_logger, "Error closing unlock event");
     CloseHandleLogged(m_reopenEngineEvent, s_logger, "Error closing reopen engine event");
+    CloseHandleLogged(m_endedPlaybackEvent, s_logger, "Error closing ended playback event");
     {
         std::lock_guard lock(m_queueLock);
         m_imageQueue.clear();
@@ -476,7 +501,6 @@ VYR3D_ERROR_e CVyr3dManager::Close() {
     m_imagesBuffer.Close();
     m_outputImagesBuffer.Close();
     m_warningsBuffer.Close();
-    if (m_recorder != nullptr) m_recorder->Close();
     m_initialized = false;
     VYR_DEBUG(s_logger, "Completed successfully");
     return VYR3D_SUCCESS;
@@ -562,12 +586,58 @@ void CVyr3dManager::OnLock() {
 
 void CVyr3dManager::OnUnLock() {
     VYR_INFO(s_logger, "Unlock signal received. Sending event to worker proc...");
+    m_unlockedAt = m_startStopCount.load();
     Vyr3DSyncSetEvent(m_unlockEvent);
 }
 
+void CVyr3dManager::StopEndedPlayback(const char* during) {
+    if (!m_started) return;
+    VYR_INFO(s_logger, "Playback ended while " << during << ": stopping");
+    StopManager(false);
+}
+
+void CVyr3dManager::HandEndedPlaybackToWorker(const char* during) {
+    if (!m_started) return;
+    VYR_INFO(s_logger, "Playback ended while " << during << ": the worker stops the manager");
+    m_endedDuring = during;
+    m_endedAt = m_startStopCount.load();
+    Vyr3DSyncSetEvent(m_endedPlaybackEvent);
+}
+
+void CVyr3dManager::StopHandedOverPlayback() {
+    StartStopScope scope(m_startStopLock, m_startStop);
+    if (m_startStopCount.load() != m_endedAt.load()) {
+        VYR_INFO(s_logger, "Ended playback: a start or stop came after its end; nothing to stop");
+        return;
+    }
+    StopEndedPlayback(m_endedDuring.load());
+}
+
+void CVyr3dManager::StartAfterUnlock() {
+    if (!m_lockStopped) {
+        VYR_INFO(s_logger, "Unlocked: the lock stopped nothing; nothing to start");
+        return;
+    }
+    const uint64_t unlockedAt = m_unlockedAt.load();
+    VYR_INFO(s_logger, "Unlocked: Entered. Waiting " << 250 << " msecs prior to invoking Start()");
+    Sleep(250);
+    StartStopScope scope(m_startStopLock, m_startStop, [this] { StopEndedPlayback("starting"); });
+    // Any start, stop or lock since the unlock has the last word.
+    if (m_startStopCount.load() != unlockedAt || !m_lockStopped) {
+        VYR_INFO(s_logger, "Unlocked: a start or stop came after the unlock; nothing to start");
+        return;
+    }
+    static_cast<IManagerController*>(this)->Start();
+}
+
 void CVyr3dManager::OnSuspend() {
+    // One more caller of the source's start and stop, serialised with every other one. A stop
+    // ends the thread that delivers power events: a stop under way is never waited for, and a
+    // playback that ends meanwhile is stopped by the worker.
+    StartStopScope scope(m_startStopLock, m_startStop, [this] { HandEndedPlaybackToWorker("suspending"); },
+                         [this] { return !m_started; });
     std::lock_guard lock(m_powerLock);
-    if (!m_started) {
+    if (!scope.Held() || !m_started) {
         VYR_DEBUG(s_logger, "called  while Manager isn't running. Ignored...");
         return;
     }
@@ -577,8 +647,10 @@ void CVyr3dManager::OnSuspend() {
 }
 
 void CVyr3dManager::OnResume() {
+    StartStopScope scope(m_startStopLock, m_startStop, [this] { HandEndedPlaybackToWorker("resuming"); },
+                         [this] { return !m_started; });
     std::lock_guard lock(m_powerLock);
-    if (!m_started) {
+    if (!scope.Held() || !m_started) {
         VYR_DEBUG(s_logger, "called  while Manager isn't running. Ignored...");
         return;
     }

@@ -63,7 +63,9 @@ VYR3D_ERROR_e CVyr3dManager::HandleNewImage(SImageHeader* imageHeader) {
         std::memcpy(imageHeader->m_imageData, timeWord, 4);
     }
     if (!IsNewImage(imageHeader)) {
-        VYR_WARNING(LOGGER, "No new frame received in frame " << imageHeader->m_frameId << ". Retrying...");
+        if (LogThisDuplicate()) {
+            VYR_WARNING(LOGGER, "No new frame received in frame " << imageHeader->m_frameId << ". Retrying...");
+        }
         const VYR3D_ERROR_e result = m_imageAcquisition->ReadASample(imageHeader);
         if (result != VYR3D_SUCCESS) {
             VYR_ERROR(LOGGER, "ReadASample (async.) returned error: " << result);
@@ -103,7 +105,12 @@ bool CVyr3dManager::IsNewImage(SImageHeader* imageHeader) {
         isNew = std::memcmp(imageHeader->m_imageData + 4, last->m_imageData + 4, imageHeader->m_sizeImage - 4) != 0;
     }
     if (!isNew) {
-        VYR_WARNING(LOGGER, "Image " << imageHeader->m_frameId << " is a duplicate of the previous frame");
+        // A file paced above its own rate repeats every other frame: the count, not each one, is news.
+        const uint32_t count = ++m_duplicates;
+        m_logDuplicate = count == 1 || count == 10 || count == 100 || count % 1000 == 0;
+        if (m_logDuplicate) {
+            VYR_WARNING(LOGGER, "Image " << imageHeader->m_frameId << " is a duplicate of the previous frame");
+        }
         return false;
     }
     m_lastImageHeader = imageHeader;
@@ -197,7 +204,7 @@ void CVyr3dManager::RestartSource(const char* prefix) {
 unsigned CVyr3dManager::WorkerProc() {
     const Vyr3DHandle waits[] = {m_doneEvent,          m_readErrorEvent, m_startIgnoreTimeoutEvent,
                                  m_stopIgnoreTimeoutEvent, m_resetEngineEvent, m_unlockEvent,
-                                 m_reopenEngineEvent,   m_pendingCaptureImages};
+                                 m_reopenEngineEvent,   m_endedPlaybackEvent, m_pendingCaptureImages};
     constexpr uint32_t kCount = sizeof waits / sizeof waits[0];
     bool ignoreTimeouts = false;
     t_workerOf = this;
@@ -244,13 +251,7 @@ unsigned CVyr3dManager::WorkerProc() {
             break;
         }
         case 5:
-            if (m_lockStopped.exchange(false)) {
-                VYR_INFO(LOGGER, "Unlocked: Entered. Waiting " << 250 << " msecs prior to invoking Start()");
-                Sleep(250);
-                static_cast<IManagerController*>(this)->Start();
-            } else {
-                VYR_INFO(LOGGER, "Unlocked: the lock stopped nothing; nothing to start");
-            }
+            StartAfterUnlock();
             VYR_INFO(LOGGER, "Unlocked: Done.");
             break;
         case 6: {
@@ -270,6 +271,9 @@ unsigned CVyr3dManager::WorkerProc() {
             if (detached != nullptr) RunDetachedReopen(detached);
             break;
         }
+        case 7:
+            StopHandedOverPlayback();
+            break;
         default: {
             SImageHeader* header = nullptr;
             if (RemoveImageFromQueue(header) != VYR3D_SUCCESS) {

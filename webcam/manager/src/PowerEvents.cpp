@@ -3,7 +3,8 @@
 #include "Vyr3dLogger/Logger.h"
 
 namespace {
-ILoggerPointer s_powerEventsLogger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.WMI_Container");
+ILoggerPointer s_powerEventsLogger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dWMI.WMI_Container");
+ILoggerPointer s_sinkLogger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dWMI.WMIQuerySink");
 
 std::mutex g_containerLock;
 std::shared_ptr<WMI_Container> g_container;
@@ -15,13 +16,13 @@ int32_t WMIQuerySink::Indicate(int32_t count, const SPowerEvent* events) {
         if (m_listener == nullptr) continue;
         const uint16_t type = events[i].eventType;
         if (type == kEnteringSuspend) {
-            VYR_INFO(s_powerEventsLogger, "Received suspend: " << type);
+            VYR_INFO(s_sinkLogger, "Received suspend: " << type);
             m_listener->OnSuspend();
         } else if (type == kResumeFromSuspend) {
-            VYR_INFO(s_powerEventsLogger, "Received resume: " << type);
+            VYR_INFO(s_sinkLogger, "Received resume: " << type);
             m_listener->OnResume();
         } else {
-            VYR_WARNING(s_powerEventsLogger, "Received unknown type from WMI: " << type);
+            VYR_WARNING(s_sinkLogger, "Received unknown type from WMI: " << type);
         }
     }
     return 0;

@@ -1,6 +1,7 @@
 // The frame road with a scripted source and engine on injected time.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "vyr3d_manager_testing/ManagerTestSupport.h"
@@ -117,6 +118,26 @@ TEST_F(ManagerTest, ImagesDeliveredWhileTheEngineIsBusyLeaveOnlyTheNewestQueued)
     ASSERT_EQ(m_manager->GetLastImageEx(image.data(), &frameId, &time), VYR3D_SUCCESS);
     EXPECT_EQ(frameId, 4u);
     EXPECT_EQ(time, 1100u);
+}
+
+// A file paced above its own rate repeats frames: each duplicate is read again, but the two
+// warnings are written for the 1st and the 10th of them, not for every one; a start counts anew.
+TEST_F(ManagerTest, RepeatedFramesAreWarnedOfByCountNotEachTime) {
+    LogCapture capture(LogLevel::Warning);
+    for (int run = 0; run < 2; ++run) {
+        StartAndDrainEmptyEntry();
+        uint32_t id = 1;
+        ASSERT_EQ(m_source->Deliver(id++, 10, 10000000), 0);
+        for (int i = 0; i < 30; ++i) {
+            const int reads = m_source->reads;
+            const int64_t time = 10000000 + 330000 * static_cast<int64_t>(id);
+            ASSERT_EQ(m_source->Deliver(id++, 10, time), 0);
+            ASSERT_EQ(m_source->reads, reads + 1) << i;   // asked for again
+        }
+        EXPECT_EQ(capture.Count("is a duplicate of the previous frame"), 2u * (run + 1)) << run;
+        EXPECT_EQ(capture.Count("No new frame received in frame"), 2u * (run + 1)) << run;
+        ASSERT_EQ(m_manager->Stop(), VYR3D_SUCCESS);
+    }
 }
 
 TEST_F(ManagerTest, DuplicatesAndNullPixelsAreReadAgainWithoutPublishing) {
@@ -441,8 +462,13 @@ TEST_F(ManagerTest, SetParamsFromACallbackOnTheWorkerReopensAfterProcess) {
 
 // A recording controller that counts what the manager asks of it.
 struct RecorderCounts {
-    std::atomic<int> init{0}, close{0}, completed{0}, destroyed{0};
+    std::atomic<int> init{0}, close{0}, completed{0}, destroyed{0}, stopTaking{0};
     IManagerController* controller = nullptr;
+    VYR3D_ERROR_e closeResult = VYR3D_SUCCESS;
+    // At the first StopTakingCommands: the source's stops so far and the recorder's closes.
+    int sourceStopsAtStopTaking = -1;
+    int closesAtStopTaking = -1;
+    std::function<int()> sourceStops;
 };
 class CountingRecorder : public IRecorder {
 public:
@@ -455,6 +481,13 @@ public:
     }
     VYR3D_ERROR_e Close() override {
         ++m_counts.close;
+        return m_counts.closeResult;
+    }
+    VYR3D_ERROR_e StopTakingCommands() override {
+        if (m_counts.stopTaking++ == 0) {
+            m_counts.closesAtStopTaking = m_counts.close.load();
+            if (m_counts.sourceStops) m_counts.sourceStopsAtStopTaking = m_counts.sourceStops();
+        }
         return VYR3D_SUCCESS;
     }
     VYR3D_ERROR_e PlaybackCompleted() override {
@@ -517,6 +550,35 @@ TEST(ManagerRecorder, CloseClosesTheRecorderAndPlaybackEndTellsIt) {
     }
     EXPECT_EQ(counts.close, 1);
     g_counts = nullptr;
+    CVyr3dManager::SetTimings(SManagerTimings{});
+}
+
+// The manager's close stops the recording controller's commands before its own close and
+// before the source stops, also when that close then fails (as after a failed start-up).
+TEST(ManagerRecorder, CloseStopsTheControllersCommandsFirst) {
+    SManagerTimings timings;
+    timings.sleep = [](uint32_t) {};
+    CVyr3dManager::SetTimings(timings);
+    ConfigFolder folder(std::map<std::string, std::string>{{"/Manager/AdditionalServices/EnableRecording", "true"}});
+    for (const VYR3D_ERROR_e closeResult : {VYR3D_SUCCESS, VYR3D_ERROR_GENERAL}) {
+        auto source = std::make_shared<ScriptedSource>();
+        ScriptedEngine engine;
+        RecorderCounts counts;
+        counts.closeResult = closeResult;
+        counts.sourceStops = [&source] { return source->stops.load(); };
+        CMultiClientManager manager(source, &engine);
+        manager.SetRecorder(new CountingRecorder(counts));
+        SImageInfo info;
+        ASSERT_EQ(manager.Init(1, VYR3D_RANGE_NEAR, &info), VYR3D_SUCCESS);
+        ASSERT_EQ(static_cast<IManagerController*>(&manager)->Start(), VYR3D_SUCCESS);
+        const int stopsBefore = source->stops.load();
+        EXPECT_EQ(manager.Close(), VYR3D_SUCCESS);
+        EXPECT_EQ(counts.stopTaking, 1) << closeResult;
+        EXPECT_EQ(counts.closesAtStopTaking, 0) << closeResult;
+        EXPECT_EQ(counts.sourceStopsAtStopTaking, stopsBefore) << closeResult;
+        EXPECT_GT(source->stops.load(), stopsBefore) << closeResult;
+        EXPECT_EQ(counts.close, 1) << closeResult;
+    }
     CVyr3dManager::SetTimings(SManagerTimings{});
 }
 

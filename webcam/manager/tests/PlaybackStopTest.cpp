@@ -1,6 +1,6 @@
 // Stops that reach the service while the file source finds the end of its file: through the
 // service's interface, a session lock and the recording tool's STOP_PLAYING and SET_SOURCE.
-// In every other round the read that finds the end is held until the stop is under way, so
+// In every other round the playback that found the end is held until the stop is under way, so
 // the end-of-file completion and the stop always meet; in the others they race freely.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,7 +12,6 @@
 #include <string>
 
 #include "RecordingWire.h"
-#include "acquisition/CImageAcquisitionFileWriter.h"
 #include "manager/ServiceEngineFactory.h"
 #include "manager/VYR3D_SDK_Service.h"
 #include "vyr3d_manager_testing/ManagerTestSupport.h"
@@ -27,26 +26,12 @@ namespace {
 constexpr int kRounds = 200;
 constexpr int kFrames = 3;
 
-void WriteClip(const fs::path& path) {
-    CImageAcquisitionFileWriter writer;
-    const WriterConfig config{480, 640, 30, 1, 0, 0, 0, 3};
-    ASSERT_EQ(writer.Init(path.wstring().c_str(), &config), VYR3D_SUCCESS);
-    std::vector<uint8_t> frame(921600);
-    for (int f = 0; f < kFrames; ++f) {
-        for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(f * 31 + i * 7);
-        const uint32_t timeCode = 1000 + 33 * f;
-        std::memcpy(frame.data(), &timeCode, 4);
-        ASSERT_EQ(writer.WriteSample(frame.data(), nullptr), 0);
-    }
-    writer.Close();
-}
-
 class PlaybackStop : public testing::Test {
 protected:
     void SetUp() override {
         m_dir = fs::path(testing::TempDir()) / ("playback_stop_" + std::to_string(getpid()));
         fs::create_directories(m_dir);
-        WriteClip(m_dir / "clip.avi");
+        WriteClip(m_dir / "clip.avi", kFrames);
         m_port = FreePort();
         m_service = std::make_unique<FileService>(FileServiceConfig((m_dir / "clip.avi").string(), m_port, m_dir.string()));
         ASSERT_TRUE(m_service->Initialized());

@@ -1,10 +1,12 @@
 // The recording tool's control connection against a service on the file source: commands,
 // echoes, failure replies and notifications on a loopback connection, and the recordings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <future>
 
 #include "vyr3d_manager_testing/ManagerTestSupport.h"
@@ -242,4 +244,30 @@ TEST_F(RecordingLoopback, AToolThatNeverReadsDoesNotHoldTrackingOrItsStop) {
     EXPECT_TRUE(quick);
     EXPECT_EQ(stopped.get(), VYR3D_SUCCESS);
     EXPECT_EQ(VYR3D_SDK_SERVICE_CLIENT_UnRegister(clientId), VYR3D_SUCCESS);
+}
+
+// A SET_PLAYBACK_FILE that is refused is answered with START_PLAYING_FAILED before its echo;
+// one that is taken gets only its echo.
+TEST_F(RecordingLoopback, ARefusedPlaybackFileIsAnsweredWithAFailure) {
+    ASSERT_EQ(mkfifo((m_dir / "fifo.avi").c_str(), 0600), 0);
+    std::ofstream(m_dir / "notes.txt") << "not a video";
+    struct Case {
+        const char* name;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"../outside.avi", true},   // outside the recording folder
+        {"notes.txt", true},        // not an .avi file
+        {"fifo.avi", true},         // not a regular file
+        {"played.avi", false},
+    };
+    for (const Case& c : cases) {
+        const size_t failures = m_tool.Count(START_PLAYING_FAILED);
+        SendAndAwaitEcho(FileCommand(c.name));
+        const long echo = IndexOf(m_tool.Messages(), SET_PLAYBACK_FILE, static_cast<int>(m_tool.Count(SET_PLAYBACK_FILE) - 1));
+        EXPECT_EQ(m_tool.Count(START_PLAYING_FAILED), failures + (c.refused ? 1 : 0)) << c.name;
+        if (c.refused) {
+            EXPECT_EQ(m_tool.Messages()[static_cast<size_t>(echo - 1)].type, START_PLAYING_FAILED) << c.name;
+        }
+    }
 }

@@ -1,8 +1,10 @@
 // File names, limits, the queue, the received-bytes parser and the recorded image copy.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -364,7 +366,7 @@ TEST_F(FileRecorderLimits, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
         SCOPED_TRACE(diskBytes);
         video_testing::SmallDisk disk(diskBytes);
         if (!disk.Ready()) GTEST_SKIP() << "no rights to mount a small file system here";
-        LogCapture capture(LogLevel::Error);
+        LogCapture capture(LogLevel::Info);
         const fs::path file = disk.Dir() / "full.avi";
         // What a client told of the stop finds on disk at that moment.
         bool existedWhenTold = false;
@@ -378,7 +380,9 @@ TEST_F(FileRecorderLimits, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
         m_listener.onStopped = nullptr;
         EXPECT_FALSE(m_recorder.IsRecording());
         EXPECT_TRUE(m_listener.Files().empty());   // no next file on a full disk
-        EXPECT_EQ(capture.Count("Error writing image to file"), 1u);
+        // One error line, naming the file and the cause.
+        EXPECT_EQ(capture.Count("", LogLevel::Error), 1u);
+        EXPECT_EQ(capture.Count("Error writing image to file " + file.string() + ": the disk is full", LogLevel::Error), 1u);
         // The file plays every image the writer wrote: the first ones, in order (an image pushed
         // while the failing one was being written is dropped).
         const std::vector<uint32_t> played = fs::exists(file) ? PlayedIds(file) : std::vector<uint32_t>{};
@@ -395,6 +399,31 @@ TEST_F(FileRecorderLimits, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
             EXPECT_GE(played.size(), 2u);
         }
     }
+}
+
+// A file refused for its size on a disk with room (here: the process's file size limit) is not
+// reported as a full disk.
+TEST_F(FileRecorderLimits, AFileAtItsLargestSizeIsNotCalledAFullDisk) {
+    ConfigFolder config(std::map<std::string, std::string>{{"/Manager/AdditionalServices/RecordingFolderLimitMB", "-1"}});
+    std::error_code error;
+    if (fs::space(m_dir, error).available < (uint64_t{64} << 20)) GTEST_SKIP() << "too little free space here";
+    LogCapture capture(LogLevel::Info);
+    const fs::path file = m_dir / "largest.avi";
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 3u << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ASSERT_EQ(m_recorder.StartRecording(file.wstring().c_str(), SRecordingLimits{0, -1, 0, 1, {}}), VYR3D_SUCCESS);
+    RecordUntilStopped(m_queue, m_listener, m_recorder, 20);
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, previous);
+    EXPECT_FALSE(m_recorder.IsRecording());
+    EXPECT_EQ(capture.Count("Error writing image to file " + file.string() + ": the file reached its largest size",
+                            LogLevel::Error),
+              1u);
+    EXPECT_FALSE(capture.Contains("the disk is full"));
 }
 
 // Images that keep coming while a limit closes the file (the camera does not wait) are not left
@@ -453,6 +482,33 @@ TEST_F(FileRecorderLimits, TheDefaultFolderCapHoldsForEveryRecording) {
     uintmax_t bytes = 0;
     for (const auto& entry : fs::directory_iterator(disk.Dir())) bytes += entry.file_size();
     EXPECT_LE(bytes, (size_t{5} << 20) / 2 + 1000000u);   // half the disk, and at most one image past it
+}
+
+// The default bound holds for the file system, not per folder or per life of the service:
+// recordings into eight folders, each by a recorder of its own (as each launch of the host has),
+// leave 1/20 of the disk free, at most one image past it.
+TEST_F(FileRecorderLimits, TheDefaultBoundHoldsAcrossFoldersAndLaunches) {
+    video_testing::SmallDisk disk(size_t{40} << 20);
+    if (!disk.Ready()) GTEST_SKIP() << "no rights to mount a small file system here";
+    int refused = 0;
+    for (int r = 0; r < 8; ++r) {
+        const fs::path folder = disk.Dir() / ("take" + std::to_string(r));
+        fs::create_directories(folder);
+        CImagesQueue queue(64);
+        CFileRecorder recorder;
+        ASSERT_EQ(recorder.Init(&m_listener, &queue), VYR3D_SUCCESS);
+        if (recorder.StartRecording((folder / "take.avi").wstring().c_str(), SRecordingLimits{0, -1, 0, 1, {}}) !=
+            VYR3D_SUCCESS) {
+            ++refused;
+            EXPECT_FALSE(fs::exists(folder / "take.avi")) << r;
+        } else {
+            RecordUntilStopped(queue, m_listener, recorder, 60);
+        }
+        EXPECT_EQ(recorder.Close(), VYR3D_SUCCESS);
+    }
+    EXPECT_GE(refused, 1);
+    const fs::space_info space = fs::space(disk.Dir());
+    EXPECT_GE(space.available + 1000000u, space.capacity / CFileRecorder::kKeepFreeShare);
 }
 
 TEST(ImagesQueue, RefusesPushesAtItsMaximumAndAWakeUpFindsNothingAfterAFlush) {
@@ -1063,4 +1119,36 @@ TEST(TcpServer, ServesOnlyClientsOfTheServiceUserUnlessWidened) {
         EXPECT_TRUE(own.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); }));
         EXPECT_EQ(server.StopServer(), VYR3D_SUCCESS);
     }
+}
+
+// A playback that starts again while it is recorded counts its time from 0 again: the
+// recording's time words go on from where they were, so that its replay plays every frame.
+TEST_F(RecorderWithManager, TimeWordsOfARecordingNeverGoBack) {
+    m_recorder.OnSetImageAcquisitionSource(IMAGE_ACQUISITION_TYPE_FILE);   // no file set: its start is not needed
+    const std::wstring file = (m_dir / "restarted.avi").wstring();
+    ASSERT_EQ(m_recorder.OnStartRecording(file.c_str(), RECORDER_SOURCE_CAMERA, SRecordingLimits{}), VYR3D_SUCCESS);
+    const int64_t times[] = {0, 33, 66, 99, 0, 33, 66, 20, 53};
+    uint32_t id = 0;
+    for (int64_t time : times) {
+        SImageHeader header = Received(id++, m_pixels);
+        header.m_timeStamp = time;
+        ASSERT_EQ(m_recorder.OnImageReceived(&header), VYR3D_SUCCESS) << time;
+        ASSERT_TRUE(Eventually([&] { return m_recorder.GetQueuedImages() == 0; }));
+    }
+    EXPECT_EQ(m_recorder.OnStopRecording(), VYR3D_SUCCESS);
+    const std::vector<uint32_t> words = FrameTimeWords((m_dir / "restarted.avi").string());
+    EXPECT_EQ(words, (std::vector<uint32_t>{0, 33, 66, 99, 132, 165, 198, 231, 264}));
+}
+
+// A client that closes its connection is a normal end: information, no error.
+TEST_F(RecorderWithManager, AClientLeavingIsNoError) {
+    LogCapture capture(LogLevel::Info);
+    {
+        ToolClient tool;
+        ASSERT_TRUE(tool.Connect(m_port));
+        ASSERT_TRUE(tool.Send(SCommandBase{STOP_PLAYING, 8}));
+        ASSERT_TRUE(tool.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); }));
+    }
+    ASSERT_TRUE(Eventually([&] { return capture.Contains("received 0 bytes"); }));
+    EXPECT_EQ(capture.Count("", LogLevel::Error), 0u);
 }

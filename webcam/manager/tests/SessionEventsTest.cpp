@@ -4,11 +4,16 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform_session_testing/LogindMock.h"
 #include "vyr3d_manager_testing/ManagerTestSupport.h"
+#include "vyr3d_manager_testing/PlaybackEndGate.h"
 #include "Vyr3dLogger/LogCapture.h"
 #include "platform/session/SessionEvents.h"
 
@@ -101,7 +106,8 @@ TEST_F(SessionEvents, LockStopsUnlockRestartsAndSleepStopsOnlyTheSource) {
     const int stopsBeforeLock = m_source->stops.load();
     ASSERT_TRUE(logind.SetLocked("c1", true));
     ASSERT_TRUE(Eventually([&] { return !m_manager->IsStarted(); }));
-    EXPECT_GE(m_source->stops.load(), stopsBeforeLock + 1);
+    // The manager counts as stopped before it stops its source.
+    EXPECT_TRUE(Eventually([&] { return m_source->stops.load() >= stopsBeforeLock + 1; }));
     const int startsBefore = m_source->starts.load();
     ASSERT_TRUE(logind.SetLocked("c1", false));
     ASSERT_TRUE(Eventually([&] { return m_manager->IsStarted() && m_source->starts.load() == startsBefore + 1; }));
@@ -229,4 +235,137 @@ TEST_F(SessionEvents, AnUnlockStartsOnlyWhatTheLockStopped) {
     EXPECT_TRUE(Eventually([&] { return m_manager->IsStarted(); }));
     m_manager->Close();
     unsetenv("XDG_SESSION_ID");
+}
+
+// Sleep and wake reach the manager as the application stops it: a stop ends the power events'
+// thread, which never waits for that stop, so every stop returns.
+TEST_F(SessionEvents, SleepAndWakeDuringAStopNeverHoldTheStop) {
+    MockLogind logind;
+    ASSERT_NO_FATAL_FAILURE(StartInSession(logind));
+    ASSERT_EQ(m_manager->Stop(), VYR3D_SUCCESS);
+    Watchdog watchdog(std::chrono::seconds(10));
+    for (int round = 0; round < 150; ++round) {
+        watchdog.Tick("sleep round " + std::to_string(round));
+        ASSERT_EQ(m_manager->Start(), VYR3D_SUCCESS) << "round " << round;
+        ASSERT_TRUE(logind.PrepareForSleep(true)) << "round " << round;
+        ASSERT_TRUE(logind.PrepareForSleep(false)) << "round " << round;
+        ASSERT_EQ(m_manager->Stop(), VYR3D_SUCCESS) << "round " << round;
+        ASSERT_FALSE(m_manager->IsStarted()) << "round " << round;
+    }
+    // Still followed: a sleep after a new start stops the source.
+    ASSERT_EQ(m_manager->Start(), VYR3D_SUCCESS);
+    ASSERT_TRUE(Eventually([&] { return logind.Inhibitors() == 1; }));
+    const int stops = m_source->stops.load();
+    ASSERT_TRUE(logind.PrepareForSleep(true));
+    EXPECT_TRUE(Eventually([&] { return m_source->stops.load() > stops; }));
+    m_manager->Close();
+    unsetenv("XDG_SESSION_ID");
+}
+
+namespace {
+
+// A source whose playback ends as a wake starts it again: its completion comes from a thread of
+// its own while the wake holds the start/stop lock. The threads of the stops after it are kept.
+class EndingOnWakeSource : public ScriptedSource {
+public:
+    VYR3D_ERROR_e Start() override {
+        const VYR3D_ERROR_e result = ScriptedSource::Start();
+        if (endOnStart.exchange(false)) {
+            {
+                std::lock_guard lock(m_lock);
+                m_endedOn = std::this_thread::get_id();
+            }
+            std::thread([this] {
+                wchar_t name[] = L"clip.avi";
+                SPlaybackCompletionParams params{};
+                params.m_filename = name;
+                completion(&params);
+            }).join();
+            ended = true;
+        }
+        return result;
+    }
+    VYR3D_ERROR_e Stop() override {
+        if (ended) {
+            std::lock_guard lock(m_lock);
+            m_stopsAfterEnd.push_back(std::this_thread::get_id());
+        }
+        return ScriptedSource::Stop();
+    }
+    // The stops after the end, and how many of them ran on the thread that started the source.
+    size_t StopsAfterEnd(size_t* onStartThread) {
+        std::lock_guard lock(m_lock);
+        *onStartThread = static_cast<size_t>(std::count(m_stopsAfterEnd.begin(), m_stopsAfterEnd.end(), m_endedOn));
+        return m_stopsAfterEnd.size();
+    }
+
+    std::atomic<bool> endOnStart{false};
+    std::atomic<bool> ended{false};
+
+private:
+    std::mutex m_lock;
+    std::thread::id m_endedOn;
+    std::vector<std::thread::id> m_stopsAfterEnd;
+};
+
+}  // namespace
+
+// A playback that ends while a wake holds the lock is stopped, but not on the power events'
+// thread (which would end its own watch): the watch goes on delivering sleep and wake.
+TEST_F(SessionEvents, APlaybackEndingDuringAWakeIsStoppedOffThePowerThread) {
+    auto source = std::make_shared<EndingOnWakeSource>();
+    m_manager.reset();
+    // The completion reaches the process's manager.
+    ASSERT_EQ(CVyr3dManager::GetInstance(), nullptr);
+    auto* manager = static_cast<CMultiClientManager*>(CMultiClientManager::CreateInstance(source, &m_engine));
+    struct Drop {
+        ~Drop() { CVyr3dManager::DeleteInstance(); }
+    } drop;
+    MockLogind logind;
+    ASSERT_TRUE(logind.Start());
+    ASSERT_TRUE(logind.AddSession("c1"));
+    setenv("XDG_SESSION_ID", "c1", 1);
+    SImageInfo info;
+    ASSERT_EQ(manager->Init(1, VYR3D_RANGE_NEAR, &info), VYR3D_SUCCESS);
+    ASSERT_EQ(manager->Start(), VYR3D_SUCCESS);
+    ASSERT_TRUE(Eventually([&] { return logind.Inhibitors() == 1; }));
+    const int stops = source->stops.load();
+    ASSERT_TRUE(logind.PrepareForSleep(true));
+    ASSERT_TRUE(Eventually([&] { return source->stops.load() > stops; }));
+    source->endOnStart = true;
+    ASSERT_TRUE(logind.PrepareForSleep(false));
+    ASSERT_TRUE(Eventually([&] { return source->ended.load() && !manager->IsStarted(); }));
+    size_t onPowerThread = 0;
+    EXPECT_TRUE(Eventually([&] { return source->StopsAfterEnd(&onPowerThread) > 0; }));
+    source->StopsAfterEnd(&onPowerThread);
+    EXPECT_EQ(onPowerThread, 0u);
+    // Started again, the manager still hears of sleep.
+    ASSERT_EQ(manager->Start(), VYR3D_SUCCESS);
+    ASSERT_TRUE(Eventually([&] { return logind.Inhibitors() == 1; }));
+    const int stopsBeforeSleep = source->stops.load();
+    ASSERT_TRUE(logind.PrepareForSleep(true));
+    EXPECT_TRUE(Eventually([&] { return source->stops.load() > stopsBeforeSleep; }));
+    manager->Close();
+    unsetenv("XDG_SESSION_ID");
+}
+
+// The power events' classes log under their own names.
+TEST(PowerEventLoggers, CarryTheNamesOfTheirClasses) {
+    struct Listener : IWmiListener {
+        void OnSuspend() override {}
+        void OnResume() override {}
+    } listener;
+    LogCapture capture(LogLevel::Info);
+    WMIQuerySink sink(&listener);
+    const SPowerEvent powerStatusChange{true, 10};
+    EXPECT_EQ(sink.Indicate(1, &powerStatusChange), 0);
+    WMI_Container container;
+    EXPECT_EQ(container.UnRegisterFromWMI_PM_Events(), 0);
+    std::map<std::string, std::string> loggerOf;
+    for (const LogCapture::Record& record : capture.Records()) {
+        if (record.text.find("Received unknown type from WMI: 10") != std::string::npos) loggerOf["sink"] = record.logger;
+        if (record.text.find("Nothing to unregister...") != std::string::npos) loggerOf["container"] = record.logger;
+    }
+    EXPECT_EQ(loggerOf["sink"], "Vyr3dWMI.WMIQuerySink");
+    EXPECT_EQ(loggerOf["container"], "Vyr3dWMI.WMI_Container");
 }

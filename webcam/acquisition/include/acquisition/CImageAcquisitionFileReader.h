@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "Vyr3dLogger/ILoggerPointer.h"
 #include "acquisition/CImageAcquisitionBase.h"
+#include "acquisition/CReaderThread.h"
 #include "acquisition/CWMFReader.h"
 #include "acquisition/IImageAcquisitionFileReader.h"
 #include "platform/os/Clock.h"
@@ -22,6 +24,7 @@ class VYR3D_ACQUISITION_API CImageAcquisitionFileReader : public CImageAcquisiti
 public:
     static constexpr size_t kMaxFileName = 260;   // characters, terminator included
     static constexpr int kMaxPlaybackFrameRate = 10000000;   // one frame per 100 ns unit
+    static constexpr uint32_t kDefaultOpenLimitMs = 5000;
 
     // The time source of paced playback: a millisecond tick count and a sleep.
     struct PlaybackClock {
@@ -56,6 +59,13 @@ public:
     void SetWMFReader(CWMFReader* reader);
     // Call before Start.
     void SetPlaybackClock(PlaybackClock clock);
+    // Called on the playback thread once a read found the end of the file, before the run is
+    // ended and its completion called; `stopping` tells whether a stop has ended the run
+    // meanwhile. Call before Start.
+    using EndOfFileHook = std::function<void(const std::function<bool()>& stopping)>;
+    void SetEndOfFileHook(EndOfFileHook hook) { m_endOfFileHook = std::move(hook); }
+    // How long a start waits for the file to open (a stalled folder never answers).
+    void SetOpenLimitMs(uint32_t limitMs) { m_openLimitMs = limitMs; }
 
 private:
     // What one read request did: status is negative on a failed read (or the completion
@@ -87,8 +97,14 @@ private:
     // Joins an ended (or ending) worker and frees what its run held.
     void ReleaseRun();
     void FreePixelBuffers();
+    // A new platform reader, with a thread of its own for its blocking calls.
+    void ReplaceReader(std::shared_ptr<CWMFReader> reader);
+    // Opens the source file on the reader's thread, within the open limit.
+    video::Result OpenSource();
 
-    CWMFReader* m_wmfReader;
+    std::shared_ptr<CWMFReader> m_wmfReader;
+    std::unique_ptr<CReaderThread> m_readerThread;
+    uint32_t m_openLimitMs = kDefaultOpenLimitMs;
     std::unique_ptr<os::Thread> m_hThread;
     uint32_t m_threadId;
     std::unique_ptr<os::Event> m_eventDone;
@@ -119,6 +135,7 @@ private:
     bool m_presentationTimes = false;
     CPerformanceLogger* m_performanceLogger;
     PlaybackClock m_clock;
+    EndOfFileHook m_endOfFileHook;
 
     static ILoggerPointer s_logger;
 };

@@ -62,6 +62,10 @@ public:
     std::wstring GetCurrentPath() const;
     // What the recording's folder may hold in all (0: no cap).
     uint64_t GetFolderLimitBytes() const;
+    // What the recording leaves free of its file system (0: no bound): by default, without a
+    // folder cap configured, 1/kKeepFreeShare of the file system's size.
+    uint64_t GetKeepFreeBytes() const;
+    static constexpr uint64_t kKeepFreeShare = 20;
 
 protected:
     unsigned RecorderProc();
@@ -74,6 +78,8 @@ private:
     VYR3D_ERROR_e FinishFile();
     void HandleLimit();
     void StartFolderBudget(const std::wstring& path);
+    // Whether the recording's file system still has the share free that the recording leaves.
+    bool KeepsFreeShare() const;
 
     CImagesQueue* m_queue = nullptr;
     CImageAcquisitionFileWriter m_fileWriter;
@@ -83,6 +89,7 @@ private:
     int32_t m_frameCount = 0;
     int32_t m_framesInFile = 0;   // images written to the open file
     bool m_writeFailed = false;   // a write to the open file failed: the recording ends
+    int32_t m_lastWriteResult = 0;   // the writer's result of the last write
     uint32_t m_kbWritten = 0;
     int64_t m_timeLimitEnd = 0;   // milliseconds; 0: not set
     std::atomic<bool> m_writeOnFlush{true};
@@ -98,6 +105,7 @@ private:
     uint64_t m_folderLimitBytes = 0;
     uint64_t m_folderBytesBefore = 0;   // what the folder held when the recording started
     uint64_t m_earlierFilesKB = 0;      // the recording's finished files
+    uint64_t m_keepFreeBytes = 0;
     bool m_folderFull = false;
     // The writer: a write, a start and a finish never overlap.
     mutable std::recursive_mutex m_writerLock;

@@ -28,6 +28,7 @@ public:
     // IRecorder
     VYR3D_ERROR_e Init(IManagerController* manager) override;
     VYR3D_ERROR_e Close() override;
+    VYR3D_ERROR_e StopTakingCommands() override { return m_tcpServer.StopServer(); }
     VYR3D_ERROR_e PlaybackCompleted() override;
 
     // ITcpConnectionListener
@@ -65,7 +66,11 @@ protected:
     virtual uint8_t* AllocatePixels(size_t bytes);
 
 private:
+    static constexpr int64_t kDefaultTimeWordStepMs = 33;
+
     void StopStartedServices();
+    // The time word a recorded image carries: never below the one recorded before it.
+    uint32_t AdvancingTimeWord(uint32_t word);
 
     CRecorderClient m_client;
     CFileRecorder m_fileRecorder;
@@ -84,4 +89,9 @@ private:
     CFrameRateCalculator m_frameRateCalculator;
     IManagerController* m_manager = nullptr;
     int32_t m_playbackFrameRate = 0;   // of the last file source replaced; 0: unpaced
+    // Time words of the recording, on the thread that hands images over; a start begins anew.
+    std::atomic<bool> m_newTimeLine{true};
+    int64_t m_lastTimeWord = -1;
+    int64_t m_timeWordOffset = 0;
+    int64_t m_timeWordStep = 0;
 };

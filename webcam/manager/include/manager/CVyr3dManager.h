@@ -146,6 +146,9 @@ protected:
     static unsigned StartCameraAsyncFunc(void* manager);
 
     bool IsNewImage(SImageHeader* imageHeader);
+    // Whether the duplicate IsNewImage found last is one whose warnings are written: the 1st,
+    // 10th, 100th and every 1000th of a run of the source.
+    bool LogThisDuplicate() const { return m_logDuplicate; }
     VYR3D_ERROR_e InsertImageToQueue(SImageHeader* imageHeader, bool& inserted);
     VYR3D_ERROR_e RemoveImageFromQueue(SImageHeader*& imageHeader);
     VYR3D_ERROR_e ProcessNewImage(SImageHeader* imageHeader);
@@ -172,6 +175,15 @@ private:
     static unsigned WorkerThreadProc(void* manager);
     static VYR3D_ERROR_e AddWarning(SEngineWarnings* warnings, VYR3D_WARNING_e code);
     void RestartSource(const char* prefix);
+    // The worker's start after an unlock, unless a start, stop or lock came after the unlock.
+    void StartAfterUnlock();
+    // Stops a started manager whose playback ended while a start, stop or power event held the lock.
+    void StopEndedPlayback(const char* during);
+    // A playback that ended while a power event held the lock: its stop is left to the worker,
+    // since a stop on the power events' thread would end that thread's own watch.
+    void HandEndedPlaybackToWorker(const char* during);
+    // The worker's stop of such a playback, unless a start or stop came after the hand-over.
+    void StopHandedOverPlayback();
     void ReopenEngine(SReopenRequest& request);
     void RunDetachedReopen(SReopenRequest* request);
     SImageHeader* FindImage(uint32_t frameId);
@@ -200,6 +212,13 @@ private:
     void* m_userData = nullptr;
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_lockStopped{false};   // a session lock stopped the running manager
+    std::atomic<uint64_t> m_startStopCount{0};   // starts and stops so far
+    std::atomic<uint64_t> m_unlockedAt{0};       // that count at the last unlock
+    std::atomic<uint64_t> m_endedAt{0};          // that count when a playback end was handed over
+    std::atomic<const char*> m_endedDuring{""};  // what held the lock then
+    // Duplicates found since the start, on the thread that delivers images.
+    std::atomic<uint32_t> m_duplicates{0};
+    bool m_logDuplicate = false;
     std::atomic<bool> m_initialized{false};
     std::atomic<ESyncMode> m_syncCapture{SYNC_MODE_REPLACE_WAITING};
     bool m_enableRecording = false;
@@ -212,6 +231,7 @@ private:
     Vyr3DHandle m_resetEngineEvent = nullptr;
     Vyr3DHandle m_unlockEvent = nullptr;
     Vyr3DHandle m_reopenEngineEvent = nullptr;
+    Vyr3DHandle m_endedPlaybackEvent = nullptr;
     alignas(4) uint8_t m_previewMetadata[kMetadataSize];
     alignas(4) uint8_t m_engineMetadata[kScratchPairs][kMetadataSize];
     CCyclicBuffer m_imagesBuffer;

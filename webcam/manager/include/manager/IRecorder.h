@@ -11,5 +11,7 @@ public:
 
     virtual VYR3D_ERROR_e Init(IManagerController* controller) = 0;
     virtual VYR3D_ERROR_e Close() = 0;
+    // Takes no more commands and lets the one under way finish; Close does it too.
+    virtual VYR3D_ERROR_e StopTakingCommands() = 0;
     virtual VYR3D_ERROR_e PlaybackCompleted() = 0;
 };

@@ -113,6 +113,55 @@ TEST_F(SettingsTest, DamagedLinesCostOnlyThemselves) {
     EXPECT_EQ(s.ReadString(HKCU, "A", "Lost", t), SettingResult::NotFound);
 }
 
+// A start reads the store, a level's end and the exit write to it: whatever line is damaged,
+// every value the program did not change is still readable afterwards, and every line it could
+// not read is still in the file as it was.
+TEST_F(SettingsTest, RewritesKeepEveryValueAndEveryLineTheyCouldNotRead) {
+    const std::string game = "HKEY_CURRENT_USER\\Software\\Studio\\Game";
+    struct Case {
+        const char* what;
+        std::string damaged;   // a line placed before the game's values
+        bool gameHeader;       // whether the game's own header stays in the file
+    } const cases[] = {
+        {"header without its bracket", "[" + game, false},
+        {"value with a cut escape", "\"Name\"=\"abc\\", true},
+        {"line of no known form", "\x01\x02 not a line", true},
+        {"empty header", "[]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(fs::path(path).parent_path());
+        const std::string before = "\"Orphan\"=dword:00000001\n[HKEY_CURRENT_USER\\Other]\n\"Kept\"=\"k\"\n";
+        std::ofstream(path) << before << (c.gameHeader ? "[" + game + "]\n" : "") << c.damaged << "\n"
+                            << "\"FirstRun\"=dword:00000000\n\"Language\"=dword:00000001\n"
+                            << "\"TutorialIndex\"=dword:00000003\n\"Title\"=\"a \\\" b\"\n";
+        SettingsStore s(path);
+        uint32_t d = 0;
+        ASSERT_EQ(s.ReadDword(HKCU, "Software\\Studio\\Game", "Language", d), SettingResult::Ok);
+        ASSERT_EQ(s.WriteDword(HKCU, "Software\\Studio\\Game", "Volume", 80), SettingResult::Ok);
+        ASSERT_EQ(s.WriteDword(HKCU, "Software\\Studio\\Game", "TutorialIndex", 4), SettingResult::Ok);
+        ASSERT_EQ(s.WriteString(HKCU, "Software\\Studio\\Game", "Title", "a \" b"), SettingResult::Ok);
+
+        const struct { const char* name; uint32_t value; } dwords[] = {
+            {"FirstRun", 0}, {"Language", 1}, {"TutorialIndex", 4}, {"Volume", 80}};
+        for (const auto& [name, value] : dwords) {
+            d = 99;
+            EXPECT_EQ(s.ReadDword(HKCU, "Software\\Studio\\Game", name, d), SettingResult::Ok) << name;
+            EXPECT_EQ(d, value) << name;
+        }
+        std::string t;
+        EXPECT_EQ(s.ReadString(HKCU, "Other", "Kept", t), SettingResult::Ok);
+        EXPECT_EQ(t, "k");
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("\"Orphan\"=dword:00000001\n"), std::string::npos) << text;
+        if (c.gameHeader) {
+            EXPECT_NE(text.find(c.damaged + "\n"), std::string::npos) << text;
+        }
+    }
+}
+
 TEST_F(SettingsTest, ValuesPersistAcrossProcessesAndConcurrentWritersLoseNothing) {
     constexpr int kEach = 40;
     pid_t writers[2];

@@ -26,6 +26,7 @@ void WriteInt32(std::vector<uint8_t>& out, int32_t v) {
 
 bool ParseHighScores(const uint8_t* data, size_t size, std::vector<SHighScoreEntry>& out) {
     size_t pos = 0;
+    bool whole = true;
     while (pos < size) {
         if (size - pos < kHighScoreFixedBytes) return true;   // cut short in its fixed fields
         const uint8_t* p = data + pos;
@@ -36,16 +37,18 @@ bool ParseHighScores(const uint8_t* data, size_t size, std::vector<SHighScoreEnt
         e.RightBestStep = p[9];
         e.IsVersus = p[10];
         pos += kHighScoreFixedBytes;
-        size_t start = pos;
-        while (pos < size && data[pos] != kNameEnd) {
-            if (pos - start >= kHighScoreMaxNameLength) return false;
-            ++pos;
-        }
-        e.LevelName.assign(reinterpret_cast<const char*>(data + start), pos - start);
+        const size_t start = pos;
+        while (pos < size && data[pos] != kNameEnd) ++pos;
+        const bool tooLong = pos - start > kHighScoreMaxNameLength;
+        if (!tooLong) e.LevelName.assign(reinterpret_cast<const char*>(data + start), pos - start);
         if (pos < size) ++pos;   // the "#"
-        out.push_back(std::move(e));
+        // A name too long is left out; the next record starts after its "#".
+        if (tooLong)
+            whole = false;
+        else
+            out.push_back(std::move(e));
     }
-    return true;
+    return whole;
 }
 
 std::vector<uint8_t> SerializeHighScores(const std::vector<const SHighScoreEntry*>& entries, int32_t* skipped) {
@@ -114,8 +117,8 @@ void CHighScoreManager::Load() {
     size_t size = 0;
     if (Failed(in->ReadAll(data, size))) return;
     std::vector<SHighScoreEntry> read;
-    if (!ParseHighScores(static_cast<const uint8_t*>(data), size, read))
-        Warn("HighScore.bin holds a level name that is too long: the rest of the file is ignored");
+    m_readInPart = !ParseHighScores(static_cast<const uint8_t*>(data), size, read);
+    if (m_readInPart) Warn("HighScore.bin holds a level name that is too long: that record is left out");
     in->FreeData(data);
     for (SHighScoreEntry& e : read) m_entries.push_back(std::make_unique<SHighScoreEntry>(std::move(e)));
 }
@@ -129,6 +132,18 @@ bool CHighScoreManager::Save() {
     int32_t skipped = 0;
     const std::vector<uint8_t> bytes = SerializeHighScores(list, &skipped);
     if (skipped > 0) Warn("A level name holding \"#\" is not written to HighScore.bin");
+    // A file read only in part is kept before the first save replaces it.
+    if (m_readInPart) {
+        const std::string kept = os::KeepAside(path.string());
+        if (kept.empty()) {
+            Warn((path.string() + " was read only in part and cannot be kept aside: it is not replaced").c_str());
+            return false;
+        }
+        Warn((path.string() + " was read only in part: it is kept as " + kept + " and a new " + path.string() +
+              " is written")
+                 .c_str());
+        m_readInPart = false;
+    }
     const std::string temporary = path.string() + ".tmp";
     FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f) return false;

@@ -43,6 +43,20 @@ bool DirectoryExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string KeepAside(const std::string& path) {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string copy = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+        std::error_code ec;
+        if (fs::exists(copy, ec) || ec)
+            continue;
+        // Never over an existing copy: an earlier one holds what an earlier read could not.
+        if (fs::copy_file(path, copy, fs::copy_options::none, ec))
+            return copy;
+        return {};
+    }
+    return {};
+}
+
 namespace {
 void ListInto(const fs::path& root, const fs::path& dir, std::vector<DirEntry>& out, bool recursive) {
     std::error_code ec;

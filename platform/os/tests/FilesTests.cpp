@@ -82,6 +82,21 @@ TEST_F(FilesTest, SpecialFoldersFollowXdg) {
     unsetenv("XDG_DATA_HOME");
 }
 
+TEST_F(FilesTest, KeepAsideNeverReplacesAnEarlierCopy) {
+    const std::string file = (root / "HighScore.bin").string();
+    EXPECT_EQ(KeepAside(file), "");   // nothing to keep
+    Touch(file, "first");
+    EXPECT_EQ(KeepAside(file), file + ".damaged");
+    Touch(file, "second");
+    EXPECT_EQ(KeepAside(file), file + ".damaged.2");
+    std::ifstream first(file + ".damaged"), second(file + ".damaged.2");
+    std::string a, b;
+    first >> a;
+    second >> b;
+    EXPECT_EQ(a, "first");
+    EXPECT_EQ(b, "second");
+}
+
 TEST(Files, DataPathsUseForwardSlashes) {
     EXPECT_EQ(DataPathToNative("Games\\Zone\\Startup.lst"), "Games/Zone/Startup.lst");
     EXPECT_EQ(DataPathToNative("plain/path"), "plain/path");

@@ -123,12 +123,170 @@ bool evaluate(const TiXmlNode* context, const std::string& expr, std::string& te
 // cut off at the end skips its missing closing mark; the parse then goes on with whatever memory
 // follows. It therefore reads a copy with zeros after the text, where such a step (a few bytes at
 // most) can only land on another zero.
-void parse(TiXmlDocument& document, const std::string& text) {
+bool parse(TiXmlDocument& document, const std::string& text) {
+    // TinyXML parses, copies and frees a tree recursively, one call per level.
+    if (nestsDeeperThan(text, kMaxNesting)) {
+        return false;
+    }
     constexpr size_t kTrailingZeros = 16;
     std::string padded;
     padded.reserve(text.size() + kTrailingZeros);
     padded.append(text).append(kTrailingZeros, '\0');
     document.Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    return true;
+}
+
+namespace {
+
+bool isSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool startsWith(const std::string& text, size_t at, const char* prefix, bool anyCase = false) {
+    for (size_t i = 0; prefix[i] != '\0'; ++i) {
+        if (at + i >= text.size()) {
+            return false;
+        }
+        char c = text[at + i];
+        if (anyCase && c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Blanks as TinyXML skips them, byte order marks included.
+size_t skipSpace(const std::string& text, size_t p) {
+    for (;;) {
+        if (p < text.size() && isSpace(text[p])) {
+            ++p;
+        } else if (startsWith(text, p, "\xEF\xBB\xBF") || startsWith(text, p, "\xEF\xBF\xBE") ||
+                   startsWith(text, p, "\xEF\xBF\xBF")) {
+            p += 3;
+        } else {
+            return p;
+        }
+    }
+}
+
+// Position after the first `end` from `from`, or npos.
+size_t after(const std::string& text, size_t from, const char* end) {
+    const size_t at = text.find(end, from);
+    return at == std::string::npos ? at : at + std::char_traits<char>::length(end);
+}
+
+// Where the attribute at p (its name) ends; npos where TinyXML stops with an error.
+size_t attributeEnd(const std::string& text, size_t p) {
+    while (p < text.size() && !isSpace(text[p]) && text[p] != '=' && text[p] != '>' && text[p] != '/') {
+        ++p;
+    }
+    p = skipSpace(text, p);
+    if (p >= text.size() || text[p] != '=') {
+        return std::string::npos;
+    }
+    p = skipSpace(text, p + 1);
+    if (p < text.size() && (text[p] == '"' || text[p] == '\'')) {
+        p = text.find(text[p], p + 1);
+        return p == std::string::npos ? p : p + 1;
+    }
+    while (p < text.size() && !isSpace(text[p]) && text[p] != '/' && text[p] != '>') {
+        if (text[p] == '"' || text[p] == '\'') {
+            return std::string::npos;
+        }
+        ++p;
+    }
+    return p;
+}
+
+// Where the start tag at `at` (its "<") ends, and whether it closes itself; npos where TinyXML
+// stops with an error. Attribute values in quotes may hold any markup.
+size_t startTagEnd(const std::string& text, size_t at, bool& empty) {
+    size_t p = at + 1;
+    while (p < text.size() && !isSpace(text[p]) && text[p] != '/' && text[p] != '>') {
+        ++p;
+    }
+    for (;;) {
+        p = skipSpace(text, p);
+        if (p >= text.size()) {
+            return std::string::npos;
+        }
+        if (text[p] == '>' || text[p] == '/') {
+            empty = text[p] == '/';
+            if (empty && (p + 1 >= text.size() || text[p + 1] != '>')) {
+                return std::string::npos;
+            }
+            return p + (empty ? 2 : 1);
+        }
+        p = attributeEnd(text, p);
+        if (p == std::string::npos) {
+            return p;
+        }
+    }
+}
+
+// Where the "<?xml" declaration at `at` ends: at the first ">" outside the values of its
+// version, encoding and standalone attributes.
+size_t declarationEnd(const std::string& text, size_t at) {
+    size_t p = at + 5;
+    while (p < text.size()) {
+        if (text[p] == '>') {
+            return p + 1;
+        }
+        p = skipSpace(text, p);
+        if (startsWith(text, p, "version", true) || startsWith(text, p, "encoding", true) ||
+            startsWith(text, p, "standalone", true)) {
+            p = attributeEnd(text, p);
+            if (p == std::string::npos) {
+                return p;
+            }
+        } else {
+            while (p < text.size() && text[p] != '>' && !isSpace(text[p])) {
+                ++p;
+            }
+        }
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+bool nestsDeeperThan(const std::string& text, int limit) {
+    // Markup is told apart as TinyXML does: declaration, comment, CDATA, other "<!" and "<?"
+    // forms (to the first ">"), start and end tags.
+    int depth = 0;
+    size_t p = text.find('<');
+    while (p != std::string::npos && p < text.size()) {
+        size_t next;
+        if (startsWith(text, p, "<?xml", true)) {
+            next = declarationEnd(text, p);
+        } else if (startsWith(text, p, "<!--")) {
+            next = after(text, p + 4, "-->");
+        } else if (startsWith(text, p, "<![CDATA[")) {
+            next = after(text, p + 9, "]]>");
+        } else if (startsWith(text, p, "</")) {
+            depth = depth > 0 ? depth - 1 : 0;
+            next = after(text, p, ">");
+        } else if (p + 1 < text.size() &&
+                   ((text[p + 1] >= 'a' && text[p + 1] <= 'z') || (text[p + 1] >= 'A' && text[p + 1] <= 'Z') ||
+                    text[p + 1] == '_' ||
+                    static_cast<unsigned char>(text[p + 1]) >= 0x7F)) {
+            bool empty = false;
+            next = startTagEnd(text, p, empty);
+            if (!empty && ++depth > limit) {
+                return true;
+            }
+        } else {
+            next = after(text, p, ">");
+        }
+        if (next == std::string::npos) {
+            return false;
+        }
+        p = text.find('<', next);
+    }
+    return false;
 }
 
 bool select(const TiXmlNode* context, const std::string& expr, std::vector<TiXmlNode*>& out) {

@@ -39,6 +39,8 @@ std::vector<std::string> TakeGatheredWarnings() {
     return std::exchange(g_gathered, {});
 }
 
+bool GatheringWarnings() { return g_gathering; }
+
 void ShowGatheredWarnings(const std::vector<std::string>& warnings) {
     // The same text raised by several objects shows once.
     std::set<std::string> shown;

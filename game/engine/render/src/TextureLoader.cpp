@@ -10,6 +10,10 @@
 #include "render/RenderDevice.h"
 #include "render/TextureEnums.h"
 
+#include <cstdio>
+#include <mutex>
+#include <set>
+
 namespace brisko {
 
 namespace {
@@ -35,6 +39,26 @@ const std::string& ReportedPath(const CFilename& name) {
     return name.IsRelative() && !name.GetRelativePath().empty() ? name.GetRelativePath() : name.GetFullPath();
 }
 
+// A picture that is there but does not decode would draw black without a word: it is a warning
+// in the start-up box while start-up gathers them, and after that a line on the error stream
+// (no box in the middle of a game), once per file.
+void WarnUndecodable(const CFilename& name) {
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    const std::string& shown = ReportedPath(name);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!told.insert(shown).second) return;
+    }
+    std::string text;
+    FormatString(text, "Texture file %s cannot be decoded.", shown.c_str());
+    if (GatheringWarnings()) {
+        Warn(text.c_str());
+    } else {
+        std::fprintf(stderr, "Warning: %s\n", text.c_str());
+        std::fflush(stderr);
+    }
+}
 
 }  // namespace
 
@@ -105,12 +129,16 @@ Result CreatePlatformTextureFromFile(gfx::Texture** out, const CFilename& filena
 
     std::vector<uint8_t> bytes;
     ReadWholeFile(filename, bytes);
-    if (Succeeded(CreateFromImage(device, bytes.data(), bytes.size(), noScale, LevelsFor(mipLevels), d3dUsage,
-                                  d3dFormat, d3dPool, width, height, out)))
-        return kOk;
-    if (!CFileSystem::Get()->FileExists(filename) && CAssetLoaderContext::GetVerbosity() >= 2) {
-        std::string text;
-        Warn(FormatString(text, "Texture file %s does not exist.", ReportedPath(filename).c_str()).c_str());
+    const gfx::HRESULT hr = CreateFromImage(device, bytes.data(), bytes.size(), noScale, LevelsFor(mipLevels),
+                                            d3dUsage, d3dFormat, d3dPool, width, height, out);
+    if (Succeeded(hr)) return kOk;
+    if (CAssetLoaderContext::GetVerbosity() >= 2) {
+        if (!CFileSystem::Get()->FileExists(filename)) {
+            std::string text;
+            Warn(FormatString(text, "Texture file %s does not exist.", ReportedPath(filename).c_str()).c_str());
+        } else if (bytes.empty() || hr == gfx::D3DXERR_INVALIDDATA) {
+            WarnUndecodable(filename);
+        }
     }
     return kGenericFailure;
 }

@@ -255,6 +255,47 @@ TEST_F(TextureTest, AssetLoadsFromTheArchiveBeforeTheDisk) {
     missing->Uninitialize();
 }
 
+// A picture that is there but does not decode warns with its name: through the warning hook while
+// start-up gathers warnings, after that once per file on the error stream.
+TEST_F(TextureTest, UndecodablePicturesAreNamedOnceEach) {
+    ASSERT_NE(UseGlDevice(), nullptr);
+    CFileSystem::SetDecoder(&m_decoder);
+    std::vector<uint8_t> cut = ImageFile(64, 64, 0xFF102030u, gfx::D3DXIFF_PNG);
+    cut.resize(cut.size() / 2);
+    std::vector<uint8_t> noise(900);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 151u + 7u);
+    WriteFile("Cut.pak", tools::BuildArchive({{"Menu/Packed.png", cut}}, &m_decoder));
+    ASSERT_EQ(CFileSystem::Get()->MountPackedStorage(Name("Cut.pak")), kOk);
+    WriteFile("Menu/Half.png", cut);
+    WriteFile("Hud/Noise.png", noise);
+    WriteFile("Menu/Empty.png", std::vector<uint8_t>{});
+    const char* const files[] = {"Menu\\Half.png", "Hud\\Noise.png", "Menu\\Packed.png", "Menu\\Empty.png"};
+    auto load = [](const char* file) {
+        CTexture* t = FromFile(file);
+        EXPECT_EQ(t->Initialize(), kGenericFailure) << file;
+        EXPECT_EQ(t->GetD3DTexture(), nullptr);
+        t->Uninitialize();
+    };
+
+    Warnings().clear();
+    GatherWarnings();
+    for (const char* f : files) load(f);
+    TakeGatheredWarnings();
+    std::vector<std::string> expected;
+    for (const char* f : files) expected.push_back(std::string("Texture file ") + f + " cannot be decoded.");
+    EXPECT_EQ(Warnings(), expected);
+
+    // Past start-up: no box, a line on the error stream, once for a file loaded twice.
+    WriteFile("Menu/Late.png", cut);
+    Warnings().clear();
+    testing::internal::CaptureStderr();
+    load("Menu\\Late.png");
+    load("Menu\\Late.png");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_EQ(err, "Warning: Texture file Menu\\Late.png cannot be decoded.\n");
+}
+
 TEST_F(TextureTest, PlatformFormIsPreferredAndIsTheDictionaryKey) {
     ASSERT_NE(UseGlDevice(), nullptr);
     WriteFile("Textures/Logo.png", ImageFile(4, 4, 0xFF00FF00u, gfx::D3DXIFF_PNG));

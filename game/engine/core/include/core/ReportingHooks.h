@@ -29,6 +29,8 @@ void DebugOutput(const char* text);
 // instead of showing a box; the caller shows them together.
 void GatherWarnings();
 std::vector<std::string> TakeGatheredWarnings();
+// Whether warnings are being gathered now (between the two calls above).
+bool GatheringWarnings();
 // One "Warning" box with each distinct text once (they are on stderr already).
 void ShowGatheredWarnings(const std::vector<std::string>& warnings);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -40,6 +41,21 @@ std::vector<std::string> TakeGatheredWarnings() {
 }
 
 bool GatheringWarnings() { return g_gathering; }
+
+void WarnDamagedFile(const std::string& file, const std::string& text) {
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!told.insert(file).second) return;
+    }
+    if (g_gathering) {
+        Warn(text.c_str());
+        return;
+    }
+    std::fprintf(stderr, "Warning: %s\n", text.c_str());
+    std::fflush(stderr);
+}
 
 void ShowGatheredWarnings(const std::vector<std::string>& warnings) {
     // The same text raised by several objects shows once.

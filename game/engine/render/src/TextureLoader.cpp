@@ -10,10 +10,6 @@
 #include "render/RenderDevice.h"
 #include "render/TextureEnums.h"
 
-#include <cstdio>
-#include <mutex>
-#include <set>
-
 namespace brisko {
 
 namespace {
@@ -39,25 +35,11 @@ const std::string& ReportedPath(const CFilename& name) {
     return name.IsRelative() && !name.GetRelativePath().empty() ? name.GetRelativePath() : name.GetFullPath();
 }
 
-// A picture that is there but does not decode would draw black without a word: it is a warning
-// in the start-up box while start-up gathers them, and after that a line on the error stream
-// (no box in the middle of a game), once per file.
+// A picture that is there but does not decode would draw black without a word.
 void WarnUndecodable(const CFilename& name) {
-    static std::mutex mutex;
-    static std::set<std::string> told;
     const std::string& shown = ReportedPath(name);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!told.insert(shown).second) return;
-    }
     std::string text;
-    FormatString(text, "Texture file %s cannot be decoded.", shown.c_str());
-    if (GatheringWarnings()) {
-        Warn(text.c_str());
-    } else {
-        std::fprintf(stderr, "Warning: %s\n", text.c_str());
-        std::fflush(stderr);
-    }
+    WarnDamagedFile(shown, FormatString(text, "Texture file %s cannot be decoded.", shown.c_str()));
 }
 
 }  // namespace

@@ -222,7 +222,16 @@ TEST_F(TextureTest, CubeTexturesFollowTheirOwnPoolRules) {
     Warnings().clear();
     EXPECT_EQ(missing->Initialize(), kGenericFailure);
     EXPECT_EQ(Warnings(), (std::vector<std::string>{"Cube texture file Textures\\NoSky.dds does not exist."}));
-    for (CTextureCube* c : {target, plain, fromFile, missing}) c->Uninitialize();
+    // One that is there but cut short is named too (past start-up: on the error stream).
+    std::vector<uint8_t> cutSky = CubeFile(8);
+    cutSky.resize(cutSky.size() / 2);
+    WriteFile("Textures/CutSky.dds", cutSky);
+    CTextureCube* cut = cube(0, TEXTURE_USAGE_Default);
+    cut->StoreFilename(Name("Textures\\CutSky.dds"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(cut->Initialize(), kGenericFailure);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Cube texture file Textures\\CutSky.dds cannot be decoded.\n");
+    for (CTextureCube* c : {target, plain, fromFile, missing, cut}) c->Uninitialize();
     CBaseClass::ReleaseAllDeviceObjects(false);
 }
 

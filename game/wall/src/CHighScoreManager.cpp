@@ -107,6 +107,7 @@ std::string CHighScoreManager::FilePath() {
 }
 
 void CHighScoreManager::Load() {
+    m_keepFile = false;
     // Through the file system: the mounted archives first, then the disk.
     const std::string path = FilePath();
     CFileSystem* files = CFileSystem::Get();
@@ -117,9 +118,20 @@ void CHighScoreManager::Load() {
     size_t size = 0;
     if (Failed(in->ReadAll(data, size))) return;
     std::vector<SHighScoreEntry> read;
-    m_readInPart = !ParseHighScores(static_cast<const uint8_t*>(data), size, read);
-    if (m_readInPart) Warn("HighScore.bin holds a level name that is too long: that record is left out");
+    const bool whole = ParseHighScores(static_cast<const uint8_t*>(data), size, read);
     in->FreeData(data);
+    // A file read only in part is copied aside before a save can replace it, and the start-up
+    // warnings say so once, naming both files.
+    if (!whole) {
+        std::string text = path + " holds a level name that is too long: that record is left out";
+        if (os::FileExists(path)) {
+            const std::string kept = os::KeepAside(path);
+            m_keepFile = kept.empty();
+            text += kept.empty() ? "; the file cannot be kept aside, so it is not replaced"
+                                 : "; the file as it was is kept as " + kept;
+        }
+        Warn(text.c_str());
+    }
     for (SHighScoreEntry& e : read) m_entries.push_back(std::make_unique<SHighScoreEntry>(std::move(e)));
 }
 
@@ -132,18 +144,7 @@ bool CHighScoreManager::Save() {
     int32_t skipped = 0;
     const std::vector<uint8_t> bytes = SerializeHighScores(list, &skipped);
     if (skipped > 0) Warn("A level name holding \"#\" is not written to HighScore.bin");
-    // A file read only in part is kept before the first save replaces it.
-    if (m_readInPart) {
-        const std::string kept = os::KeepAside(path.string());
-        if (kept.empty()) {
-            Warn((path.string() + " was read only in part and cannot be kept aside: it is not replaced").c_str());
-            return false;
-        }
-        Warn((path.string() + " was read only in part: it is kept as " + kept + " and a new " + path.string() +
-              " is written")
-                 .c_str());
-        m_readInPart = false;
-    }
+    if (m_keepFile) return false;
     const std::string temporary = path.string() + ".tmp";
     FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f) return false;

@@ -232,7 +232,6 @@ TEST_F(HighScoreTest, FileReadInPartIsKeptBeforeItIsReplaced) {
     m->Load();
     ASSERT_EQ(m->GetEntryCount(), 2u);
     EXPECT_EQ(m->GetEntry("B")->LeftBestScore, 5);   // read on past the long name
-    g_settingsWarnings.clear();
     m->GetEntry("C")->LeftBestScore = 9;
     ASSERT_TRUE(m->Save());
     m->GetEntry("C")->LeftBestScore = 10;
@@ -245,6 +244,7 @@ TEST_F(HighScoreTest, FileReadInPartIsKeptBeforeItIsReplaced) {
     for (const std::string& w : g_settingsWarnings)
         if (w.find(path + ".damaged") != std::string::npos && w.find(path + " ") != std::string::npos) ++told;
     EXPECT_EQ(told, 1u);
+    EXPECT_EQ(g_settingsWarnings.size(), 1u);
     m = CHighScoreManager::GetInstance();
     m->Initialize();
     m->Load();
@@ -252,6 +252,25 @@ TEST_F(HighScoreTest, FileReadInPartIsKeptBeforeItIsReplaced) {
     EXPECT_EQ(m->GetEntry("A")->LeftBestScore, 1);
     EXPECT_EQ(m->GetEntry("B")->LeftBestScore, 5);
     EXPECT_EQ(m->GetEntry("C")->LeftBestScore, 10);
+    m->Uninitialize();
+}
+
+// When the copy cannot be made, a file read only in part is not replaced at all.
+TEST_F(HighScoreTest, FileReadInPartThatCannotBeKeptIsNotReplaced) {
+    std::vector<uint8_t> original(11, 0);
+    original.insert(original.end(), kHighScoreMaxNameLength + 1, 'x');
+    const std::string path = CHighScoreManager::FilePath();
+    WriteBytes(path, original);
+    std::filesystem::create_directories(path + ".damaged");   // taken: the next name is tried
+    for (int n = 2; n <= 100; ++n) std::filesystem::create_directories(path + ".damaged." + std::to_string(n));
+    CHighScoreManager* m = CHighScoreManager::GetInstance();
+    m->Initialize();
+    m->Load();
+    ASSERT_EQ(g_settingsWarnings.size(), 1u);
+    EXPECT_NE(g_settingsWarnings[0].find("cannot be kept aside"), std::string::npos) << g_settingsWarnings[0];
+    m->GetEntry("New")->LeftBestScore = 1;
+    EXPECT_FALSE(m->Save());
+    EXPECT_EQ(ReadBytes(path), original);
     m->Uninitialize();
 }
 

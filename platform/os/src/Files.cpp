@@ -44,7 +44,7 @@ bool DirectoryExists(const std::string& path) {
 }
 
 std::string KeepAside(const std::string& path) {
-    for (int n = 1; n < 1000; ++n) {
+    for (int n = 1; n <= 100; ++n) {
         const std::string copy = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
         std::error_code ec;
         if (fs::exists(copy, ec) || ec)

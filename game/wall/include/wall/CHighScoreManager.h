@@ -44,8 +44,8 @@ public:
     static std::string FilePath();
     void Load();
     // Writes the whole list through a temporary file that replaces the old one only when every
-    // write succeeded; false when the file was kept. A file loaded only in part is first copied
-    // aside (once, with a warning naming both files); when it cannot be, it is not replaced.
+    // write succeeded; false when the file was kept. A file that Load read only in part was
+    // copied aside there; when it could not be, it is never replaced.
     bool Save();
     // The first record of the name (case-sensitive), created with zeros when there is none.
     SHighScoreEntry* GetEntry(const std::string& levelName);
@@ -55,7 +55,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<SHighScoreEntry>> m_entries;
-    bool m_readInPart = false;   // the loaded file is copied aside before the first save
+    bool m_keepFile = false;   // read in part and not copied aside: never replaced
 };
 
 }  // namespace brisko

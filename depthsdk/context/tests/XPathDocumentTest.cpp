@@ -354,8 +354,9 @@ TEST(XPathDocument, NothingPastTheEndOfTheTextIsParsed) {
 // Nesting deeper than the bound is refused before TinyXML's recursive parse, whatever markup
 // stands between the elements; the bound itself loads.
 TEST(XPathDocument, NestingPastTheBoundIsRefusedWithTheFileNamed) {
-    auto nested = [](int levels, const std::string& open, const std::string& close) {
-        std::string text = "<?xml version=\"1.0\" encoding='UTF-8'?>";
+    auto nested = [](int levels, const std::string& open, const std::string& close,
+                     const std::string& head = "<?xml version=\"1.0\" encoding='UTF-8'?>") {
+        std::string text = head;
         for (int i = 0; i < levels; ++i) text += open;
         for (int i = 0; i < levels; ++i) text += close;
         return text;
@@ -372,6 +373,13 @@ TEST(XPathDocument, NestingPastTheBoundIsRefusedWithTheFileNamed) {
         {"comments, CDATA and declarations hiding end tags",
          nested(300, "<a><!-- </a> --><![CDATA[</a>]]><!x><?pi?>\xEF\xBB\xBF<b/>", "</a>"), true},
         {"empty elements at the bound", nested(xpath::kMaxNesting, "<a><b/><c />", "</a>"), false},
+        // In UTF-8 a lead byte takes the bytes after it, whatever they are.
+        {"UTF-8 text hiding end tags", nested(300, "<a>\xC3</a>", "</a>", "<?xml version=\"1.0\"?><r>"), true},
+        {"UTF-8 value hiding its quote", nested(300, "<a x='\xC3'y'>", "</a>"), true},
+        {"byte order mark, UTF-8 text", nested(300, "<a>\xC3</a>", "</a>", "\xEF\xBB\xBF<r>"), true},
+        {"numeric entities hiding end tags", nested(300, "<a>&#x</a>x;&#</a>#;", "</a>", ""), true},
+        {"a damaged tag followed by more levels than the bound",
+         nested(300, "<a>", "</a>", "<r><b x>"), true},
     };
     TempFolder folder;
     for (const auto& c : cases) {

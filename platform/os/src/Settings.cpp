@@ -133,6 +133,9 @@ Store Parse(std::istream& in) {
     Store store;
     Section* current = &store[""];
     std::string line;
+    // After a header that names no key, the lines up to the next good header belong to no
+    // section the store knows: they are kept, in order, after that header.
+    bool keyless = false;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -140,7 +143,8 @@ Store Parse(std::istream& in) {
             continue;
         if (line[0] == '[') {
             std::string key = HeaderKey(line);
-            if (key.empty()) {
+            keyless = key.empty();
+            if (keyless) {
                 current->unread.push_back(line);
                 continue;
             }
@@ -151,7 +155,7 @@ Store Parse(std::istream& in) {
             continue;
         }
         Value v;
-        if (current->key.empty() || !ParseValue(line, v)) {
+        if (keyless || current->key.empty() || !ParseValue(line, v)) {
             current->unread.push_back(line);
             continue;
         }

@@ -312,9 +312,7 @@ TEST_F(StartupDataTest, ADeeplyNestedWebcamConfigurationIsRefusedWithItsName) {
               std::string::npos)
         << Errors();
     EXPECT_TRUE(CloseBox("Error"));
-    const int end = WaitForEnd(60);
-    EXPECT_GE(end, 0) << Errors();
-    EXPECT_LT(end, 128) << Errors();
+    EXPECT_EQ(WaitForEnd(60), kExitFailure) << Errors();
 }
 
 }  // namespace

@@ -321,7 +321,6 @@ Result CPackageManager::SavePackage(CPackage* package) {
         std::string text = "Package \"" + package->GetName() + "\" was read only in part: " + native +
                            " is kept as " + kept + " and written anew";
         Warn(text.c_str());
-        package->SetReadInPart(false);
     }
     const std::string temp = path + ".tmp";
     CStorageFile file;
@@ -349,6 +348,7 @@ Result CPackageManager::SavePackage(CPackage* package) {
         return kErrWriteFile;
     }
     package->SetModified(false);
+    package->SetReadInPart(false);   // the file now holds the whole package
     return kOk;
 }
 

@@ -263,6 +263,20 @@ TEST_F(PackageTest, PackageCutShortIsNamedAndKeptAsideBeforeItIsReplaced) {
         EXPECT_EQ(reread->GetObjectCount(), read + 1);
         EXPECT_FALSE(reread->IsReadInPart());
         Unload(reread);
+
+        // The file gone before the first save: that save writes the package whole, and the next
+        // one has nothing to keep aside.
+        std::filesystem::remove(m_tmp.Path() + "Cut.pkg.damaged");
+        m_tmp.Write("Cut.pkg", cut);
+        CPackage* gone = Load("Cut.pkg");
+        std::filesystem::remove(m_tmp.Path() + "Cut.pkg");
+        g_warnings.clear();
+        ASSERT_EQ(m_manager->SavePackage(gone), kOk);
+        EXPECT_FALSE(gone->IsReadInPart());
+        ASSERT_EQ(m_manager->SavePackage(gone), kOk);
+        EXPECT_FALSE(std::filesystem::exists(m_tmp.Path() + "Cut.pkg.damaged"));
+        EXPECT_TRUE(g_warnings.empty()) << g_warnings[0];
+        Unload(gone);
     }
 }
 

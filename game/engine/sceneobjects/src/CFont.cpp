@@ -218,13 +218,13 @@ Result CFont::Initialize() {
     // The code range indexes the 256-entry glyph table.
     if (!HasValidRange()) return kGenericFailure;
     const Result result = LoadGlyphs();
-    // Each font that cannot be used is named: several damaged fonts make several lines.
+    // Each font that cannot be used is named: several damaged fonts make several lines, in the
+    // start-up box during start-up and on the error stream after.
     if (Failed(result)) {
         const CFilename& shown = m_metricsFilename.GetFullPath().empty() ? m_bitmapFilename : m_metricsFilename;
         const std::string& path = shown.IsRelative() && !shown.GetRelativePath().empty() ? shown.GetRelativePath()
                                                                                           : shown.GetFullPath();
-        const std::string text = "Font \"" + m_fontName + "\" from " + path + " cannot be used.";
-        Warn(text.c_str());
+        WarnDamagedFile(shown.GetFullPath(), "Font \"" + m_fontName + "\" from " + path + " cannot be used.");
     }
     return result;
 }

@@ -239,6 +239,7 @@ TEST_F(FontTest, EveryFontThatCannotBeUsedIsNamed) {
     };
     Warnings().clear();
     std::vector<std::string> expected;
+    GatherWarnings();
     for (const auto& f : fonts) {
         WriteFile(std::string("Fonts/") + f.stem + ".png", ImageFile(64, 64, 0x00FFFFFFu, gfx::D3DXIFF_PNG));
         WriteFile(std::string("Fonts/") + f.stem + ".fnt", f.metrics);
@@ -246,7 +247,17 @@ TEST_F(FontTest, EveryFontThatCannotBeUsedIsNamed) {
         EXPECT_LT(font->Initialize(), 0) << f.stem;
         expected.push_back(std::string("Font \"DejaVu Sans\" from Fonts\\") + f.stem + ".fnt cannot be used.");
     }
+    TakeGatheredWarnings();
     EXPECT_EQ(Warnings(), expected);
+    // After start-up a damaged font is a line on the error stream, not a box in the middle of a game.
+    Warnings().clear();
+    WriteFile("Fonts/Late.png", ImageFile(64, 64, 0x00FFFFFFu, gfx::D3DXIFF_PNG));
+    WriteFile("Fonts/Late.fnt", "");
+    testing::internal::CaptureStderr();
+    EXPECT_LT(MakeFont("Late", 'A', 'B', false)->Initialize(), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_NE(err.find("Font \"DejaVu Sans\" from Fonts\\Late.fnt cannot be used."), std::string::npos) << err;
     // A whole one says nothing.
     WriteFile("Fonts/Whole.png", ImageFile(64, 64, 0x00FFFFFFu, gfx::D3DXIFF_PNG));
     WriteFile("Fonts/Whole.fnt", good);

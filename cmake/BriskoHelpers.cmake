@@ -258,12 +258,19 @@ function(brisko_bench name)
   add_dependencies(bench ${name})
 endfunction()
 
-# brisko_fuzz(<name> SOURCES ... [LIBS ...]): a libFuzzer target, only with -DFUZZ=ON.
+# brisko_fuzz(<name> SOURCES ... [LIBS ...] [MAX_LEN <bytes>]): a libFuzzer target, only with
+# -DFUZZ=ON. MAX_LEN is the longest input scripts/run-fuzz lets it make (libFuzzer's -max_len),
+# for readers whose limits lie beyond the length libFuzzer guesses from the seeds.
 function(brisko_fuzz name)
   if(NOT FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "MAX_LEN" "SOURCES;LIBS" ${ARGN})
+  if(F_MAX_LEN)
+    file(WRITE ${CMAKE_BINARY_DIR}/fuzz/max_len/${name} "${F_MAX_LEN}\n")
+  else()
+    file(REMOVE ${CMAKE_BINARY_DIR}/fuzz/max_len/${name})
+  endif()
   add_executable(${name} ${F_SOURCES})
   set_property(TARGET ${name} PROPERTY BRISKO_UNITY OFF)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)

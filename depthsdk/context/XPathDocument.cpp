@@ -37,6 +37,8 @@ bool plainSteps(const std::string& path, std::vector<std::string>& steps) {
     return true;
 }
 
+const std::string kTooDeep = "Elements nested deeper than " + std::to_string(xpath::kMaxNesting) + " levels";
+
 // The first element in document order at the end of the steps below parent.
 TiXmlElement* walk(const TiXmlNode* parent, const std::vector<std::string>& steps, size_t step) {
     const char* name = steps[step].c_str();
@@ -119,7 +121,10 @@ bool CXPathDocument::loadFile(const std::string& path) {
     std::string text;
     if (readNormalized(path, text)) {
         doc->SetValue(path.c_str());
-        xpath::parse(*doc, text);
+        if (!xpath::parse(*doc, text)) {
+            errorDescription = kTooDeep;
+            return false;
+        }
     } else {
         doc->SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
     }
@@ -136,7 +141,9 @@ bool CXPathDocument::loadFile(const std::string& path) {
 bool CXPathDocument::loadFromString(const std::string& text) {
     reset();
     document = std::make_shared<TiXmlDocument>();
-    xpath::parse(*document, text);
+    if (!xpath::parse(*document, text)) {
+        errorDescription = kTooDeep;
+    }
     root = document->RootElement();
     return true;
 }

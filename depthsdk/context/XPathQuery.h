@@ -10,9 +10,16 @@ class TiXmlNode;
 
 namespace xpath {
 
+// Elements nested deeper than this are refused before TinyXML parses them.
+constexpr int kMaxNesting = 256;
+
 // Parses text into document (TinyXML's default encoding), never reading past the text's end
-// (see the definition for why TinyXML needs help with that).
-void parse(TiXmlDocument& document, const std::string& text);
+// (see the definition for why TinyXML needs help with that). False, with the document left
+// as it was, when the text nests elements deeper than kMaxNesting.
+bool parse(TiXmlDocument& document, const std::string& text);
+
+// Whether TinyXML reading text would open elements more than `limit` levels deep.
+bool nestsDeeperThan(const std::string& text, int limit);
 
 // Every node (element or text) that expr selects from context, in document order. False
 // when the expression does not parse.

@@ -103,6 +103,16 @@ std::vector<fs::path> DataFiles(const std::string& suffix, size_t count, uintmax
     return paths;
 }
 
+// An XML text of `levels` elements, each inside the one before: `root` outermost, then `inner`.
+std::string Nested(const std::string& root, const std::string& inner, int levels) {
+    std::string open = "<" + root + ">", close = "</" + root + ">";
+    for (int i = 1; i < levels; ++i) {
+        open += "<" + inner + ">";
+        close.insert(0, "</" + inner + ">");
+    }
+    return open + close;
+}
+
 void CopyData(const std::string& target, const std::string& suffix, size_t count, const Bytes& prefix = {}) {
     for (const fs::path& p : DataFiles(suffix, count)) Write(target, p.filename().string(), Join({prefix, Read(p)}));
 }
@@ -356,6 +366,10 @@ void CameraSeeds() {
         return s;
     };
     Write("fuzz_config", "three_layers", padded(base) + padded(middle) + padded(dev));
+    // Nesting at the readers' limit, so mutations step over it.
+    const std::string deep = Nested("configuration", "Skeleton", 256);
+    Write("fuzz_config", "nested_to_the_limit", deep + std::string(2 * deep.size(), '\n'));
+    Write("fuzz_vornex_xml", "nested_to_the_limit", Nested("Vyr3DGesturesProfile", "a", 256));
 
     // Gesture profiles: a pose file, a zero byte, then the profile's body.
     Write("fuzz_vornex_xml", "profile",
@@ -456,6 +470,9 @@ void DepthSdkSeeds() {
         Write("fuzz_depth_config", name,
               text + std::string(1, '\0') + "/CONFIG/ENGINE/FRAME_RATE\n/CONFIG/OPTIONS/AUTOCONFIG\n/CONFIG/NEW/VALUE");
     }
+    const std::string deep = Nested("CONFIG", "A", 256);
+    Write("fuzz_ulvo_xpath", "nested_to_the_limit", deep + std::string(1, '\0') + "//A");
+    Write("fuzz_depth_config", "nested_to_the_limit", deep + std::string(1, '\0') + "/CONFIG/A/A\n/CONFIG/B");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "ulvo_context_testing/TempFolder.h"
 #include "XPathQuery.h"
+#include "mv/ConfigurationFile.h"
 #include "mv/XPathDocument.h"
 
 namespace {
@@ -347,6 +348,54 @@ TEST(XPathDocument, NothingPastTheEndOfTheTextIsParsed) {
         TiXmlDocument direct;
         xpath::parse(direct, text);
         EXPECT_TRUE(direct.Error()) << visible;
+    }
+}
+
+// Nesting deeper than the bound is refused before TinyXML's recursive parse, whatever markup
+// stands between the elements; the bound itself loads.
+TEST(XPathDocument, NestingPastTheBoundIsRefusedWithTheFileNamed) {
+    auto nested = [](int levels, const std::string& open, const std::string& close,
+                     const std::string& head = "<?xml version=\"1.0\" encoding='UTF-8'?>") {
+        std::string text = head;
+        for (int i = 0; i < levels; ++i) text += open;
+        for (int i = 0; i < levels; ++i) text += close;
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        bool refused;
+    } cases[] = {
+        {"plain, at the bound", nested(xpath::kMaxNesting, "<a>", "</a>"), false},
+        {"plain, past the bound", nested(xpath::kMaxNesting + 1, "<a>", "</a>"), true},
+        {"16000 levels", nested(16000, "<a>", "</a>"), true},
+        {"attributes hiding end tags", nested(300, "<a x='</a>' y=\"</a>\">", "</a>"), true},
+        {"comments, CDATA and declarations hiding end tags",
+         nested(300, "<a><!-- </a> --><![CDATA[</a>]]><!x><?pi?>\xEF\xBB\xBF<b/>", "</a>"), true},
+        {"empty elements at the bound", nested(xpath::kMaxNesting, "<a><b/><c />", "</a>"), false},
+        // In UTF-8 a lead byte takes the bytes after it, whatever they are.
+        {"UTF-8 text hiding end tags", nested(300, "<a>\xC3</a>", "</a>", "<?xml version=\"1.0\"?><r>"), true},
+        {"UTF-8 value hiding its quote", nested(300, "<a x='\xC3'y'>", "</a>"), true},
+        {"byte order mark, UTF-8 text", nested(300, "<a>\xC3</a>", "</a>", "\xEF\xBB\xBF<r>"), true},
+        {"numeric entities hiding end tags", nested(300, "<a>&#x</a>x;&#</a>#;", "</a>", ""), true},
+        {"a damaged tag followed by more levels than the bound",
+         nested(300, "<a>", "</a>", "<r><b x>"), true},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(xpath::nestsDeeperThan(c.text, xpath::kMaxNesting), c.refused);
+        const std::string path = folder.write("deep.xml", c.text);
+        MV::ConfigurationFile file{MV::Path(path.c_str())};
+        const MV::Return<void> loaded = file.load();
+        EXPECT_EQ(loaded.failed(), c.refused);
+        if (c.refused) {
+            const std::string message = loaded.getError().getMessage().ptr();
+            EXPECT_EQ(message, "Failed to load '" + path + "' - Elements nested deeper than 256 levels");
+            CXPathDocument doc;
+            EXPECT_TRUE(doc.loadFromString(c.text));
+            EXPECT_FALSE(doc.hasRootNode());
+        }
     }
 }
 

@@ -20,7 +20,8 @@ public:
     ~CXPathDocument();
 
     bool loadFile(const std::string& path);
-    // Parses the text; true in every case (hasRootNode tells whether an element came out).
+    // Parses the text; true in every case (hasRootNode tells whether an element came out; a text
+    // nesting elements too deep gives none).
     bool loadFromString(const std::string& text);
     bool saveFile(const std::string& path) const;
     // Compact form: no indentation, no line breaks; empty without a document.

@@ -478,6 +478,27 @@ bool RepackWithoutLevelSelection(const fs::path& gamedata, const fs::path& scrat
     });
 }
 
+// A settings file whose section header lost its bracket, with a line the store cannot read: after a
+// start and an exit every value the user had is still there, and so is the damaged line.
+TEST(StartScreensProcess, DamagedSettingsLineCostsNoValueAtExit) {
+    ProgramRun run;
+    if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    const std::string damaged = "\"Nickname\"=\"cut \\";
+    std::ofstream(run.settings) << "[HKEY_LOCAL_MACHINE\\Software\\Morvane Studios\\Brisko\n"
+                                << damaged << "\n\"FirstRun\"=dword:00000000\n\"Language\"=dword:00000001\n"
+                                << "\"TutorialIndex\"=dword:00000003\n";
+    run.Start();
+    ASSERT_TRUE(run.WaitForState(1, 60)) << ReadFile(run.probe);
+    XWindowInfo window;
+    ASSERT_TRUE(FindWindow(run.display, "Brisko", 5000, window));
+    EXPECT_EQ(run.CloseAndWait(window), 0);
+    const std::string settings = ReadFile(run.settings);
+    for (const char* kept : {"\"FirstRun\"=dword:00000000\n", "\"Language\"=dword:00000001\n",
+                             "\"TutorialIndex\"=dword:00000003\n"})
+        EXPECT_NE(settings.find(kept), std::string::npos) << kept << settings;
+    EXPECT_NE(settings.find(damaged + "\n"), std::string::npos) << settings;
+}
+
 TEST(StartScreensProcess, FrameRateTestWithoutLevelsEndsAfterTheIntroductionWithNoProfile) {
     ProgramRun run;
     if (run.display.empty()) GTEST_SKIP() << "Xvfb did not start";

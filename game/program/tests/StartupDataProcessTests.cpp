@@ -298,5 +298,22 @@ TEST_F(StartupDataTest, SomeDamagedEffectsAreListedInOneWarningBox) {
     EXPECT_EQ(p.exitCode, 0) << p.log;
 }
 
+// A webcam configuration nested 16,000 levels deep is refused with its name instead of being
+// followed down the stack: the start-up fails with its error box and ends without a crash.
+TEST_F(StartupDataTest, ADeeplyNestedWebcamConfigurationIsRefusedWithItsName) {
+    std::string nested = "<configuration>";
+    for (int i = 0; i < 16000; ++i) nested += "<a>";
+    for (int i = 0; i < 16000; ++i) nested += "</a>";
+    std::ofstream(p.data / "ConfigBase.xml", std::ios::trunc) << nested << "</configuration>";
+    ASSERT_TRUE(p.Launch());
+    XWindowInfo box;
+    ASSERT_TRUE(WaitForBox("Error", 120, box)) << p.Waits() << Errors();
+    EXPECT_NE(Errors().find("Configuration file ConfigBase.xml nests elements deeper than 256 levels"),
+              std::string::npos)
+        << Errors();
+    EXPECT_TRUE(CloseBox("Error"));
+    EXPECT_EQ(WaitForEnd(60), kExitFailure) << Errors();
+}
+
 }  // namespace
 }  // namespace brisko::test

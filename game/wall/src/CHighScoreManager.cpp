@@ -26,6 +26,7 @@ void WriteInt32(std::vector<uint8_t>& out, int32_t v) {
 
 bool ParseHighScores(const uint8_t* data, size_t size, std::vector<SHighScoreEntry>& out) {
     size_t pos = 0;
+    bool whole = true;
     while (pos < size) {
         if (size - pos < kHighScoreFixedBytes) return true;   // cut short in its fixed fields
         const uint8_t* p = data + pos;
@@ -36,16 +37,18 @@ bool ParseHighScores(const uint8_t* data, size_t size, std::vector<SHighScoreEnt
         e.RightBestStep = p[9];
         e.IsVersus = p[10];
         pos += kHighScoreFixedBytes;
-        size_t start = pos;
-        while (pos < size && data[pos] != kNameEnd) {
-            if (pos - start >= kHighScoreMaxNameLength) return false;
-            ++pos;
-        }
-        e.LevelName.assign(reinterpret_cast<const char*>(data + start), pos - start);
+        const size_t start = pos;
+        while (pos < size && data[pos] != kNameEnd) ++pos;
+        const bool tooLong = pos - start > kHighScoreMaxNameLength;
+        if (!tooLong) e.LevelName.assign(reinterpret_cast<const char*>(data + start), pos - start);
         if (pos < size) ++pos;   // the "#"
-        out.push_back(std::move(e));
+        // A name too long is left out; the next record starts after its "#".
+        if (tooLong)
+            whole = false;
+        else
+            out.push_back(std::move(e));
     }
-    return true;
+    return whole;
 }
 
 std::vector<uint8_t> SerializeHighScores(const std::vector<const SHighScoreEntry*>& entries, int32_t* skipped) {
@@ -104,6 +107,7 @@ std::string CHighScoreManager::FilePath() {
 }
 
 void CHighScoreManager::Load() {
+    m_keepFile = false;
     // Through the file system: the mounted archives first, then the disk.
     const std::string path = FilePath();
     CFileSystem* files = CFileSystem::Get();
@@ -114,9 +118,20 @@ void CHighScoreManager::Load() {
     size_t size = 0;
     if (Failed(in->ReadAll(data, size))) return;
     std::vector<SHighScoreEntry> read;
-    if (!ParseHighScores(static_cast<const uint8_t*>(data), size, read))
-        Warn("HighScore.bin holds a level name that is too long: the rest of the file is ignored");
+    const bool whole = ParseHighScores(static_cast<const uint8_t*>(data), size, read);
     in->FreeData(data);
+    // A file read only in part is copied aside before a save can replace it, and the start-up
+    // warnings say so once, naming both files.
+    if (!whole) {
+        std::string text = path + " holds a level name that is too long: that record is left out";
+        if (os::FileExists(path)) {
+            const std::string kept = os::KeepAside(path);
+            m_keepFile = kept.empty();
+            text += kept.empty() ? "; the file cannot be kept aside, so it is not replaced"
+                                 : "; the file as it was is kept as " + kept;
+        }
+        Warn(text.c_str());
+    }
     for (SHighScoreEntry& e : read) m_entries.push_back(std::make_unique<SHighScoreEntry>(std::move(e)));
 }
 
@@ -129,6 +144,7 @@ bool CHighScoreManager::Save() {
     int32_t skipped = 0;
     const std::vector<uint8_t> bytes = SerializeHighScores(list, &skipped);
     if (skipped > 0) Warn("A level name holding \"#\" is not written to HighScore.bin");
+    if (m_keepFile) return false;
     const std::string temporary = path.string() + ".tmp";
     FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f) return false;

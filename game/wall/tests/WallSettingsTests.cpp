@@ -192,7 +192,10 @@ TEST_F(HighScoreTest, ReaderCasesTable) {
         // Past the first score but short of the name: no record is made up of the one before.
         {"fixed fields cut after the first score", cat(rec, {9, 0, 0, 0, 9, 9, 9}), 1, true, "A"},
         {"empty name", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '#'}, 1, true, ""},
+        {"empty name ended by the end", cat(rec, std::vector<uint8_t>(11, 0)), 2, true, ""},
         {"name too long", cat(rec, longName), 1, false, "A"},
+        {"records after a name too long", cat(cat(rec, cat(longName, {'#'})), {7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'B', '#'}),
+         2, false, "B"},
     };
     for (const auto& c : cases) {
         std::vector<SHighScoreEntry> out;
@@ -209,6 +212,65 @@ TEST_F(HighScoreTest, ReaderCasesTable) {
     m->Load();
     ASSERT_EQ(m->GetEntryCount(), 2u);
     EXPECT_EQ(m->GetEntry("A")->LeftBestScore, 1);
+    m->Uninitialize();
+}
+
+// A start, a level's end and an exit on a file with a record the reader leaves out: every record
+// is still on the disk, the file as it was beside the new one, told once with both names.
+TEST_F(HighScoreTest, FileReadInPartIsKeptBeforeItIsReplaced) {
+    std::vector<uint8_t> original = {1, 0, 0, 0, 2, 3, 0, 0, 0, 4, 1, 'A', '#'};
+    original.insert(original.end(), 11, 0);
+    original.insert(original.end(), kHighScoreMaxNameLength + 1, 'x');
+    original.push_back('#');
+    const std::vector<uint8_t> b = {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'B', '#'};
+    original.insert(original.end(), b.begin(), b.end());
+    const std::string path = CHighScoreManager::FilePath();
+    WriteBytes(path, original);
+
+    CHighScoreManager* m = CHighScoreManager::GetInstance();
+    m->Initialize();
+    m->Load();
+    ASSERT_EQ(m->GetEntryCount(), 2u);
+    EXPECT_EQ(m->GetEntry("B")->LeftBestScore, 5);   // read on past the long name
+    m->GetEntry("C")->LeftBestScore = 9;
+    ASSERT_TRUE(m->Save());
+    m->GetEntry("C")->LeftBestScore = 10;
+    ASSERT_TRUE(m->Save());   // the second save keeps nothing more
+    m->Uninitialize();
+
+    EXPECT_EQ(ReadBytes(path + ".damaged"), original);
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged.2"));
+    size_t told = 0;
+    for (const std::string& w : g_settingsWarnings)
+        if (w.find(path + ".damaged") != std::string::npos && w.find(path + " ") != std::string::npos) ++told;
+    EXPECT_EQ(told, 1u);
+    EXPECT_EQ(g_settingsWarnings.size(), 1u);
+    m = CHighScoreManager::GetInstance();
+    m->Initialize();
+    m->Load();
+    ASSERT_EQ(m->GetEntryCount(), 3u);
+    EXPECT_EQ(m->GetEntry("A")->LeftBestScore, 1);
+    EXPECT_EQ(m->GetEntry("B")->LeftBestScore, 5);
+    EXPECT_EQ(m->GetEntry("C")->LeftBestScore, 10);
+    m->Uninitialize();
+}
+
+// When the copy cannot be made, a file read only in part is not replaced at all.
+TEST_F(HighScoreTest, FileReadInPartThatCannotBeKeptIsNotReplaced) {
+    std::vector<uint8_t> original(11, 0);
+    original.insert(original.end(), kHighScoreMaxNameLength + 1, 'x');
+    const std::string path = CHighScoreManager::FilePath();
+    WriteBytes(path, original);
+    std::filesystem::create_directories(path + ".damaged");   // taken: the next name is tried
+    for (int n = 2; n <= 100; ++n) std::filesystem::create_directories(path + ".damaged." + std::to_string(n));
+    CHighScoreManager* m = CHighScoreManager::GetInstance();
+    m->Initialize();
+    m->Load();
+    ASSERT_EQ(g_settingsWarnings.size(), 1u);
+    EXPECT_NE(g_settingsWarnings[0].find("cannot be kept aside"), std::string::npos) << g_settingsWarnings[0];
+    m->GetEntry("New")->LeftBestScore = 1;
+    EXPECT_FALSE(m->Save());
+    EXPECT_EQ(ReadBytes(path), original);
     m->Uninitialize();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/os/Files.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +42,57 @@ bool FileExists(const std::string& path) {
 bool DirectoryExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+bool SameBytes(const std::string& a, const std::string& b) {
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    if (!x || !y)
+        return false;
+    char bx[8192], by[8192];
+    for (;;) {
+        x.read(bx, sizeof bx);
+        y.read(by, sizeof by);
+        if (x.gcount() != y.gcount() || !std::equal(bx, bx + x.gcount(), by))
+            return false;
+        if (x.gcount() == 0)
+            return !x.bad() && !y.bad();
+    }
+}
+
+// Puts a file (or a folder's entries) on the disk.
+bool Sync(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+std::string KeepAside(const std::string& path) {
+    const std::string folder = fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path().string();
+    for (int n = 1; n <= 100; ++n) {
+        const std::string copy = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+        std::error_code ec;
+        if (fs::exists(copy, ec) || ec) {
+            // A copy of these very bytes, from an earlier read of the same damaged file, is kept
+            // already.
+            if (!ec && SameBytes(path, copy) && Sync(copy, O_RDONLY))
+                return copy;
+            continue;
+        }
+        // Never over an existing copy: an earlier one holds what an earlier read could not.
+        if (!fs::copy_file(path, copy, fs::copy_options::none, ec))
+            return {};
+        // On the disk, name included, before the original may be replaced.
+        if (!Sync(copy, O_RDONLY) || !Sync(folder, O_RDONLY | O_DIRECTORY))
+            return {};
+        return copy;
+    }
+    return {};
 }
 
 namespace {

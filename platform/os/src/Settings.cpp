@@ -39,9 +39,11 @@ struct Value {
 struct Section {
     std::string key;
     std::map<std::string, Value> values;   // by lower-case name, sorted for a stable file
+    std::vector<std::string> unread;       // lines that could not be read, written back as they were
 };
 
-using Store = std::map<std::string, Section>;   // by lower-case full key
+// By lower-case full key; the section with the empty key holds the lines before any header.
+using Store = std::map<std::string, Section>;
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -98,42 +100,63 @@ bool Unquote(const std::string& s, size_t& pos, std::string& out) {
     return false;
 }
 
-// Malformed lines are skipped: the store is our own file and a damaged line must not
-// cost the rest of the settings.
+// The key a header line names, or empty when it names none. A header cut before its `]` still
+// names the key it spells, so the values under it keep their section.
+std::string HeaderKey(const std::string& line) {
+    const size_t close = line.rfind(']');
+    std::string key = close == std::string::npos ? line.substr(1) : line.substr(1, close - 1);
+    while (!key.empty() && std::isspace(static_cast<unsigned char>(key.back())))
+        key.pop_back();
+    return key;
+}
+
+// Reads one value line; false when the line is no value the store can read.
+bool ParseValue(const std::string& line, Value& v) {
+    size_t pos = 0;
+    if (!Unquote(line, pos, v.name) || pos >= line.size() || line[pos] != '=')
+        return false;
+    ++pos;
+    if (line.compare(pos, 6, "dword:") == 0) {
+        const std::string hex = line.substr(pos + 6);
+        if (hex.size() != 8 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            return false;
+        v.isDword = true;
+        v.dword = static_cast<uint32_t>(std::strtoul(hex.c_str(), nullptr, 16));
+        return true;
+    }
+    return Unquote(line, pos, v.text) && pos == line.size();
+}
+
+// A damaged line costs only itself: it is kept, as it was, with the section it stands in, so a
+// rewrite of the store leaves it in the file and the values around it stay readable.
 Store Parse(std::istream& in) {
     Store store;
-    Section* current = nullptr;
+    Section* current = &store[""];
     std::string line;
+    // After a header that names no key, the lines up to the next good header belong to no
+    // section the store knows: they are kept, in order, after that header.
+    bool keyless = false;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
         if (line[0] == '[') {
-            if (line.back() != ']') {
-                current = nullptr;
+            std::string key = HeaderKey(line);
+            keyless = key.empty();
+            if (keyless) {
+                current->unread.push_back(line);
                 continue;
             }
-            std::string key = line.substr(1, line.size() - 2);
             Section& sec = store[Lower(key)];
-            sec.key = key;
+            if (sec.key.empty())
+                sec.key = key;
             current = &sec;
             continue;
         }
-        if (!current)
-            continue;
-        size_t pos = 0;
         Value v;
-        if (!Unquote(line, pos, v.name) || pos >= line.size() || line[pos] != '=')
-            continue;
-        ++pos;
-        if (line.compare(pos, 6, "dword:") == 0) {
-            const std::string hex = line.substr(pos + 6);
-            if (hex.size() != 8 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-                continue;
-            v.isDword = true;
-            v.dword = static_cast<uint32_t>(std::strtoul(hex.c_str(), nullptr, 16));
-        } else if (!Unquote(line, pos, v.text) || pos != line.size()) {
+        if (keyless || current->key.empty() || !ParseValue(line, v)) {
+            current->unread.push_back(line);
             continue;
         }
         current->values[Lower(v.name)] = std::move(v);
@@ -176,7 +199,8 @@ std::string FolderOf(const std::string& path) {
 std::string Format(const Store& store) {
     std::ostringstream out;
     for (const auto& [lk, sec] : store) {
-        out << '[' << sec.key << "]\n";
+        if (!sec.key.empty())
+            out << '[' << sec.key << "]\n";
         for (const auto& [ln, v] : sec.values) {
             out << Quote(v.name) << '=';
             if (v.isDword) {
@@ -188,7 +212,10 @@ std::string Format(const Store& store) {
             }
             out << '\n';
         }
-        out << '\n';
+        for (const std::string& line : sec.unread)
+            out << line << '\n';
+        if (!sec.key.empty() || !sec.unread.empty())
+            out << '\n';
     }
     return out.str();
 }

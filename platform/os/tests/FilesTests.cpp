@@ -82,6 +82,37 @@ TEST_F(FilesTest, SpecialFoldersFollowXdg) {
     unsetenv("XDG_DATA_HOME");
 }
 
+TEST_F(FilesTest, KeepAsideNeverReplacesAnEarlierCopy) {
+    const std::string file = (root / "HighScore.bin").string();
+    EXPECT_EQ(KeepAside(file), "");   // nothing to keep
+    Touch(file, "first");
+    EXPECT_EQ(KeepAside(file), file + ".damaged");
+    Touch(file, "second");
+    EXPECT_EQ(KeepAside(file), file + ".damaged.2");
+    std::ifstream first(file + ".damaged"), second(file + ".damaged.2");
+    std::string a, b;
+    first >> a;
+    second >> b;
+    EXPECT_EQ(a, "first");
+    EXPECT_EQ(b, "second");
+}
+
+// Each load of a file that stays damaged keeps it aside: the same bytes are kept once, so the
+// names never run out while the file does not change.
+TEST_F(FilesTest, KeepAsideUsesACopyOfTheSameBytesAgain) {
+    const std::string file = (root / "HighScore.bin").string();
+    Touch(file, "first");
+    ASSERT_EQ(KeepAside(file), file + ".damaged");
+    Touch(file, "second");
+    for (int load = 0; load < 120; ++load)
+        ASSERT_EQ(KeepAside(file), file + ".damaged.2") << load;
+    Touch(file, "first");
+    EXPECT_EQ(KeepAside(file), file + ".damaged");
+    Touch(file, "firsT");
+    EXPECT_EQ(KeepAside(file), file + ".damaged.3");
+    EXPECT_FALSE(fs::exists(file + ".damaged.4"));
+}
+
 TEST(Files, DataPathsUseForwardSlashes) {
     EXPECT_EQ(DataPathToNative("Games\\Zone\\Startup.lst"), "Games/Zone/Startup.lst");
     EXPECT_EQ(DataPathToNative("plain/path"), "plain/path");

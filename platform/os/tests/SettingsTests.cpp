@@ -113,6 +113,85 @@ TEST_F(SettingsTest, DamagedLinesCostOnlyThemselves) {
     EXPECT_EQ(s.ReadString(HKCU, "A", "Lost", t), SettingResult::NotFound);
 }
 
+// A start reads the store, a level's end and the exit write to it: whatever line is damaged,
+// every value the program did not change is still readable afterwards, and every line it could
+// not read is still in the file as it was.
+TEST_F(SettingsTest, RewritesKeepEveryValueAndEveryLineTheyCouldNotRead) {
+    const std::string game = "HKEY_CURRENT_USER\\Software\\Studio\\Game";
+    struct Case {
+        const char* what;
+        std::string damaged;   // a line placed before the game's values
+        bool gameHeader;       // whether the game's own header stays in the file
+        bool readAfter = true; // whether the values after the damaged line are read
+    } const cases[] = {
+        {"header without its bracket", "[" + game, false},
+        {"value with a cut escape", "\"Name\"=\"abc\\", true},
+        {"line of no known form", "\x01\x02 not a line", true},
+        {"empty header", "[]", true, false},
+        {"header of blanks", "[ ", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(fs::path(path).parent_path());
+        const std::string before = "\"Orphan\"=dword:00000001\n[HKEY_CURRENT_USER\\Other]\n\"Kept\"=\"k\"\n";
+        const std::string after = "\"FirstRun\"=dword:00000000\n\"Language\"=dword:00000001\n"
+                                  "\"TutorialIndex\"=dword:00000003\n\"Title\"=\"a \\\" b\"\n";
+        std::ofstream(path) << before << (c.gameHeader ? "[" + game + "]\n" : "") << c.damaged << "\n" << after;
+        SettingsStore s(path);
+        uint32_t d = 0;
+        ASSERT_EQ(s.ReadDword(HKCU, "Software\\Studio\\Game", "Language", d),
+                  c.readAfter ? SettingResult::Ok : SettingResult::NotFound);
+        ASSERT_EQ(s.WriteDword(HKCU, "Software\\Studio\\Game", "Volume", 80), SettingResult::Ok);
+        ASSERT_EQ(s.WriteDword(HKCU, "Software\\Studio\\Game", "TutorialIndex", 4), SettingResult::Ok);
+        ASSERT_EQ(s.WriteString(HKCU, "Software\\Studio\\Game", "Title", "a \" b"), SettingResult::Ok);
+
+        const struct { const char* name; uint32_t value; bool written; } dwords[] = {
+            {"FirstRun", 0, false}, {"Language", 1, false}, {"TutorialIndex", 4, true}, {"Volume", 80, true}};
+        for (const auto& [name, value, written] : dwords) {
+            d = 99;
+            const bool readable = written || c.readAfter;
+            EXPECT_EQ(s.ReadDword(HKCU, "Software\\Studio\\Game", name, d),
+                      readable ? SettingResult::Ok : SettingResult::NotFound) << name;
+            EXPECT_EQ(d, readable ? value : 99u) << name;
+        }
+        std::string t;
+        EXPECT_EQ(s.ReadString(HKCU, "Other", "Kept", t), SettingResult::Ok);
+        EXPECT_EQ(t, "k");
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("\"Orphan\"=dword:00000001\n"), std::string::npos) << text;
+        if (c.gameHeader) {
+            EXPECT_NE(text.find(c.damaged + "\n"), std::string::npos) << text;
+        }
+        if (!c.readAfter) {
+            EXPECT_NE(text.find(c.damaged + "\n" + after), std::string::npos) << text;
+        }
+    }
+}
+
+// Values after a header that names no key are not taken into the section before it, where a
+// later one of the same name would replace the user's value.
+TEST_F(SettingsTest, AHeaderNamingNoKeyLeavesTheSectionBeforeItAlone) {
+    fs::create_directories(fs::path(path).parent_path());
+    const std::string keyless = "[]\n\"V\"=dword:00000002\n\"W\"=\"w\"\n";
+    std::ofstream(path) << "[HKEY_CURRENT_USER\\A]\n\"V\"=dword:00000001\n" << keyless
+                        << "[HKEY_CURRENT_USER\\B]\n\"X\"=dword:00000003\n";
+    SettingsStore s(path);
+    uint32_t d = 0;
+    std::string t;
+    EXPECT_EQ(s.ReadDword(HKCU, "A", "V", d), SettingResult::Ok);
+    EXPECT_EQ(d, 1u);
+    EXPECT_EQ(s.ReadString(HKCU, "A", "W", t), SettingResult::NotFound);
+    EXPECT_EQ(s.ReadDword(HKCU, "B", "X", d), SettingResult::Ok);
+    EXPECT_EQ(d, 3u);
+    ASSERT_EQ(s.WriteDword(HKCU, "A", "Z", 9), SettingResult::Ok);
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"V\"=dword:00000001\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(keyless), std::string::npos) << text;
+}
+
 TEST_F(SettingsTest, ValuesPersistAcrossProcessesAndConcurrentWritersLoseNothing) {
     constexpr int kEach = 40;
     pid_t writers[2];

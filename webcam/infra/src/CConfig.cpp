@@ -9,6 +9,7 @@
 #include "CPlatformDefaultParams.h"
 #include "DefaultConfig.h"
 #include "Vyr3dLogger/Logger.h"
+#include "XmlNesting.h"
 #include "infra/WideText.h"
 
 ILoggerPointer CConfig::s_logger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dInfra.CConfig");
@@ -98,6 +99,12 @@ bool CConfig::ParseXMLFile(_variableValueOrigin origin) {
         } else {
             VYR_ERROR(s_logger, "Configuration file " << name << " is corrupted");
         }
+        return false;
+    }
+    // The tree walk below recurses once per level.
+    if (infra::NestsDeeperThan(doc, infra::kXmlMaxNesting)) {
+        VYR_ERROR(s_logger, "Configuration file " << name << " nests elements deeper than " << infra::kXmlMaxNesting
+                                                  << " levels");
         return false;
     }
     return GetDataFromXmlTree(doc.child("configuration"), L"", origin);

@@ -105,6 +105,14 @@ TEST_F(ConfigTest, DevelopmentOverSpecOverBaseOverDefaults) {
     EXPECT_EQ(config.GetWstring(L"/Skeleton/ProcessorAnalyzers/LPFInputAnalyzer/OutputDirectory"), L"out");
 }
 
+// `levels` elements nested inside one another, the outermost `configuration`.
+std::string NestedXml(int levels) {
+    std::string text = "<configuration>";
+    for (int i = 1; i < levels; ++i) text += "<a>";
+    for (int i = 1; i < levels; ++i) text += "</a>";
+    return text + "</configuration>";
+}
+
 TEST_F(ConfigTest, FaultyFilesStopLoadingAndReportTheirStatus) {
     const std::string goodBase = ConfigXml({{"/Skeleton/Head/MarginSize", "20"}});
     const struct {
@@ -133,6 +141,10 @@ TEST_F(ConfigTest, FaultyFilesStopLoadingAndReportTheirStatus) {
          "Development configuration file is corrupted", 20},
         {"no configuration root", "<settings><param name=\"x\" value=\"1\"/></settings>", "", "",
          CConfig::STATUS_BASE_FILE_ERROR, "No configuration root to the xml tree in file ConfigBase.xml", 15},
+        {"base nested too deep", NestedXml(16000), "", "", CConfig::STATUS_BASE_FILE_ERROR,
+         "Configuration file ConfigBase.xml nests elements deeper than 256 levels", 15},
+        {"spec just past the bound", goodBase, NestedXml(257), "", CConfig::STATUS_SPEC_FILE_ERROR,
+         "Configuration file ConfigSpec.xml nests elements deeper than 256 levels", 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,8 +163,9 @@ TEST_F(ConfigTest, FaultyFilesStopLoadingAndReportTheirStatus) {
         EXPECT_EQ(config.GetInteger(L"/Skeleton/Head/ValidationMaxTime"), 4000);
         EXPECT_EQ(config.GetLastRequestError(), c.status);
     }
-    // A good load clears the file status.
+    // A good load clears the file status; nesting up to the bound loads.
     for (const char* f : {"ConfigBase.xml", "ConfigSpec.xml", "ConfigDev.xml"}) std::remove(f);
+    WriteText("ConfigDev.xml", NestedXml(256));
     CConfig& config = Load();
     config.GetInteger(L"/Skeleton/Head/MarginSize");
     EXPECT_EQ(config.GetLastRequestError(), CConfig::STATUS_OK);

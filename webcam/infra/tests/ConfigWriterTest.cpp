@@ -166,6 +166,24 @@ TEST_F(ConfigWriterTest, FileWithoutConfigurationRootGetsOneAppended) {
     EXPECT_NE(base.find("<param name=\"Source\" value=\"File\" />"), std::string::npos);
 }
 
+// A development file cut short at any byte is never rewritten from what could be read of it: the
+// write goes to the next file and the cut file stays as it is.
+TEST_F(ConfigWriterTest, FileCutShortIsNeverReplaced) {
+    const std::string dev = "<?xml version=\"1.0\"?>\n<!-- mine -->\n" +
+                            ConfigXml({{"/Manager/ImageAcquisition/Source", "Camera"},
+                                       {"/Skeleton/Head/MarginSize", "12"}});
+    const size_t end = dev.find_last_not_of("\n") + 1;
+    for (size_t length = 1; length < end; ++length) {
+        SCOPED_TRACE(length);
+        const std::string cut = dev.substr(0, length);
+        WriteText("ConfigBase.xml", ConfigXml({{"/Manager/ImageAcquisition/Source", "Camera"}}));
+        WriteText("ConfigDev.xml", cut);
+        Store();
+        m_writer->WriteToConfig(L"/Manager/ImageAcquisition/Source", L"File");
+        ASSERT_EQ(ReadText("ConfigDev.xml"), cut);
+    }
+}
+
 TEST_F(ConfigWriterTest, NoFileOrFailedSaveIsAFailure) {
     Store();
     {

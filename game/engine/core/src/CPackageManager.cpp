@@ -241,6 +241,7 @@ Result CPackageManager::LoadPackage(CPackage* package) {
     m_current.Set(package);
 
     Result result = kOk;
+    bool readInPart = false;
     CStorageFile file;
     bool open = file.OpenForReading(package->GetFilename());
     if (!open) {
@@ -257,8 +258,10 @@ Result CPackageManager::LoadPackage(CPackage* package) {
         while (!context.aborted) {
             char c;
             if (Failed(h.ReadChar(c))) {
-                if (!file.GetStream()->IsEof() && !storage.IsBinary())
+                if (!file.GetStream()->IsEof() && !storage.IsBinary()) {
                     context.log += "Read error before the end of the file.\n";
+                    readInPart = true;
+                }
                 h.ClearError();
                 file.GetStream()->ClearError();
                 break;
@@ -270,15 +273,23 @@ Result CPackageManager::LoadPackage(CPackage* package) {
             if (object) package->AddObject(object);
             file.GetStream()->Tell(after);
             // Nothing consumed: the same bytes would be read forever.
-            if (after == before) break;
+            if (after == before) {
+                context.log += "The rest of the file cannot be read.\n";
+                readInPart = true;
+                break;
+            }
             if (h.HasError()) {
-                if (!file.GetStream()->IsEof()) context.log += "The rest of the file cannot be read.\n";
+                // Data that ends inside an object is a file cut short, not its end.
+                context.log += file.GetStream()->IsEof() ? "The file ends inside an object: it is cut short.\n"
+                                                         : "The rest of the file cannot be read.\n";
+                readInPart = true;
                 break;
             }
         }
     }
     file.Close();
     package->SetModified(false);
+    package->SetReadInPart(readInPart);
     m_current.Set(previous.Get() ? previous.Get() : GetDefaultPackage());
     m_loadContext = outerContext;
     if (!context.log.empty()) {
@@ -296,6 +307,21 @@ Result CPackageManager::SavePackage(CPackage* package) {
     CPackageSaveContext* outer = m_saveContext;
     m_saveContext = &context;
 
+    // A file read only in part is kept before what was read of it replaces it.
+    const std::string native = os::DataPathToNative(path);
+    if (package->IsReadInPart() && os::FileExists(native)) {
+        const std::string kept = os::KeepAside(native);
+        if (kept.empty()) {
+            m_saveContext = outer;
+            std::string text = "Package \"" + package->GetName() + "\" was read only in part and " + native +
+                               " cannot be kept aside: it is not replaced";
+            Warn(text.c_str());
+            return kErrWriteFile;
+        }
+        std::string text = "Package \"" + package->GetName() + "\" was read only in part: " + native +
+                           " is kept as " + kept + " and written anew";
+        Warn(text.c_str());
+    }
     const std::string temp = path + ".tmp";
     CStorageFile file;
     bool ok = file.OpenForWriting(temp);
@@ -322,6 +348,7 @@ Result CPackageManager::SavePackage(CPackage* package) {
         return kErrWriteFile;
     }
     package->SetModified(false);
+    package->SetReadInPart(false);   // the file now holds the whole package
     return kOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -37,6 +38,23 @@ void GatherWarnings() {
 std::vector<std::string> TakeGatheredWarnings() {
     g_gathering = false;
     return std::exchange(g_gathered, {});
+}
+
+bool GatheringWarnings() { return g_gathering; }
+
+void WarnDamagedFile(const std::string& file, const std::string& text) {
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!told.insert(file).second) return;
+    }
+    if (g_gathering) {
+        Warn(text.c_str());
+        return;
+    }
+    std::fprintf(stderr, "Warning: %s\n", text.c_str());
+    std::fflush(stderr);
 }
 
 void ShowGatheredWarnings(const std::vector<std::string>& warnings) {

@@ -201,6 +201,85 @@ TEST_F(PackageTest, UnknownPropertiesAndClassesAreSkippedWhole) {
         EXPECT_NE(w.find(part), std::string::npos) << part << "\n" << w;
 }
 
+// Five objects written by the manager, then the file cut short at several places: each load
+// names the package, and its first save keeps the file as it was beside the new one.
+TEST_F(PackageTest, PackageCutShortIsNamedAndKeptAsideBeforeItIsReplaced) {
+    CPackage* whole = m_manager->CreatePackage(Name("Whole.pkg"));
+    for (int i = 0; i < 5; ++i) {
+        CTestNode* n = Node("N" + std::to_string(i), "ID_N" + std::to_string(i));
+        n->SetCount(i + 1);
+        n->SetSpeed(0.5f);
+        whole->AddObject(n);
+    }
+    ASSERT_EQ(m_manager->SavePackage(whole), kOk);
+    const std::string text = ReadText(m_tmp.Path() + "Whole.pkg");
+    const size_t third = text.find("CTestNode", text.find("ID_N2"));
+    ASSERT_NE(third, std::string::npos);
+    Unload(whole);
+    EXPECT_TRUE(g_warnings.empty());
+    CPackage* again = Load("Whole.pkg");
+    EXPECT_EQ(again->GetObjectCount(), 5);
+    EXPECT_FALSE(again->IsReadInPart());
+    EXPECT_TRUE(g_warnings.empty());
+    Unload(again);
+
+    const struct {
+        const char* what;
+        size_t length;
+    } cuts[] = {
+        {"half way", text.size() / 2},
+        {"in a property name", text.find("Speed", third) + 2},
+        {"in a value", text.find("0.5", third) + 1},
+        {"after a class name", third + 9},
+        {"before the last closing brace", text.size() - 2},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.what);
+        const std::string cut = text.substr(0, c.length);
+        m_tmp.Write("Cut.pkg", cut);
+        std::filesystem::remove(m_tmp.Path() + "Cut.pkg.damaged");
+        g_warnings.clear();
+        CPackage* p = Load("Cut.pkg");
+        EXPECT_LE(p->GetObjectCount(), 5);
+        EXPECT_TRUE(p->IsReadInPart());
+        ASSERT_EQ(g_warnings.size(), 1u);
+        EXPECT_EQ(g_warnings[0].rfind("Warning while loading package : \"Cut\"\n\n", 0), 0u) << g_warnings[0];
+
+        // A level's save and an exit's save: the file as it was stays beside the new one.
+        const int32_t read = p->GetObjectCount();
+        CTestNode* added = Node("Added");
+        p->AddObject(added);
+        g_warnings.clear();
+        ASSERT_EQ(m_manager->SavePackage(p), kOk);
+        ASSERT_EQ(m_manager->SavePackage(p), kOk);
+        EXPECT_EQ(ReadText(m_tmp.Path() + "Cut.pkg.damaged"), cut);
+        EXPECT_FALSE(std::filesystem::exists(m_tmp.Path() + "Cut.pkg.damaged.2"));
+        ASSERT_EQ(g_warnings.size(), 1u);
+        EXPECT_NE(g_warnings[0].find(m_tmp.Path() + "Cut.pkg is kept as " + m_tmp.Path() + "Cut.pkg.damaged"),
+                  std::string::npos)
+            << g_warnings[0];
+        Unload(p);
+        CPackage* reread = Load("Cut.pkg");
+        EXPECT_EQ(reread->GetObjectCount(), read + 1);
+        EXPECT_FALSE(reread->IsReadInPart());
+        Unload(reread);
+
+        // The file gone before the first save: that save writes the package whole, and the next
+        // one has nothing to keep aside.
+        std::filesystem::remove(m_tmp.Path() + "Cut.pkg.damaged");
+        m_tmp.Write("Cut.pkg", cut);
+        CPackage* gone = Load("Cut.pkg");
+        std::filesystem::remove(m_tmp.Path() + "Cut.pkg");
+        g_warnings.clear();
+        ASSERT_EQ(m_manager->SavePackage(gone), kOk);
+        EXPECT_FALSE(gone->IsReadInPart());
+        ASSERT_EQ(m_manager->SavePackage(gone), kOk);
+        EXPECT_FALSE(std::filesystem::exists(m_tmp.Path() + "Cut.pkg.damaged"));
+        EXPECT_TRUE(g_warnings.empty()) << g_warnings[0];
+        Unload(gone);
+    }
+}
+
 TEST_F(PackageTest, FileReferencesStayInsideTheDataFolderAndNestBounded) {
     m_tmp.Write("Parts/Leaf.obj", std::string("@ Persistence File Format v1.0\nCTestNode\n(\n\tName = \"FromFile\"\n)\n{\n}\n"));
     m_tmp.Write("Self.obj", std::string("@ x\nCTestNode\n(\n\tName = \"Self\"\n)\n{\n\tParent = FILE: \"Self.obj\"\n}\n"));

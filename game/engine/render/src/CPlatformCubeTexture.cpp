@@ -24,18 +24,23 @@ Result CPlatformCubeTexture::Create(const CFilename& filename, int32_t& size, in
         gfx::D3DXIMAGE_INFO info{};
         gfx::CubeTexture* cube = nullptr;
         const uint32_t filter = gfx::D3DX_FILTER_TRIANGLE | gfx::D3DX_FILTER_DITHER;
-        if (device && Succeeded(gfx::D3DXCreateCubeTextureFromFileExA(
-                          device, native.c_str(), gfx::D3DX_DEFAULT, levels, 0, d3dFormat,
-                          ToD3DPool(static_cast<ETexturePool>(pool)), filter, filter, 0, &info, nullptr, &cube))) {
+        const gfx::HRESULT hr =
+            device ? gfx::D3DXCreateCubeTextureFromFileExA(device, native.c_str(), gfx::D3DX_DEFAULT, levels, 0,
+                                                           d3dFormat, ToD3DPool(static_cast<ETexturePool>(pool)),
+                                                           filter, filter, 0, &info, nullptr, &cube)
+                   : kGenericFailure;
+        if (Succeeded(hr)) {
             m_cube = gfx::Ref<gfx::CubeTexture>(cube);
             m_baseTexture = cube;
             size = static_cast<int32_t>(info.Width);
             return kOk;
         }
+        const std::string& shown = filename.IsRelative() ? filename.GetRelativePath() : filename.GetFullPath();
         if (std::FILE* f = std::fopen(native.c_str(), "rb")) {
             std::fclose(f);
+            if (hr == gfx::D3DXERR_INVALIDDATA)
+                WarnDamagedFile(shown, FormatString(text, "Cube texture file %s cannot be decoded.", shown.c_str()));
         } else {
-            const std::string& shown = filename.IsRelative() ? filename.GetRelativePath() : filename.GetFullPath();
             Warn(FormatString(text, "Cube texture file %s does not exist.", shown.c_str()).c_str());
         }
         return kGenericFailure;

@@ -35,6 +35,12 @@ const std::string& ReportedPath(const CFilename& name) {
     return name.IsRelative() && !name.GetRelativePath().empty() ? name.GetRelativePath() : name.GetFullPath();
 }
 
+// A picture that is there but does not decode would draw black without a word.
+void WarnUndecodable(const CFilename& name) {
+    const std::string& shown = ReportedPath(name);
+    std::string text;
+    WarnDamagedFile(shown, FormatString(text, "Texture file %s cannot be decoded.", shown.c_str()));
+}
 
 }  // namespace
 
@@ -105,12 +111,16 @@ Result CreatePlatformTextureFromFile(gfx::Texture** out, const CFilename& filena
 
     std::vector<uint8_t> bytes;
     ReadWholeFile(filename, bytes);
-    if (Succeeded(CreateFromImage(device, bytes.data(), bytes.size(), noScale, LevelsFor(mipLevels), d3dUsage,
-                                  d3dFormat, d3dPool, width, height, out)))
-        return kOk;
-    if (!CFileSystem::Get()->FileExists(filename) && CAssetLoaderContext::GetVerbosity() >= 2) {
-        std::string text;
-        Warn(FormatString(text, "Texture file %s does not exist.", ReportedPath(filename).c_str()).c_str());
+    const gfx::HRESULT hr = CreateFromImage(device, bytes.data(), bytes.size(), noScale, LevelsFor(mipLevels),
+                                            d3dUsage, d3dFormat, d3dPool, width, height, out);
+    if (Succeeded(hr)) return kOk;
+    if (CAssetLoaderContext::GetVerbosity() >= 2) {
+        if (!CFileSystem::Get()->FileExists(filename)) {
+            std::string text;
+            Warn(FormatString(text, "Texture file %s does not exist.", ReportedPath(filename).c_str()).c_str());
+        } else if (bytes.empty() || hr == gfx::D3DXERR_INVALIDDATA) {
+            WarnUndecodable(filename);
+        }
     }
     return kGenericFailure;
 }

@@ -222,7 +222,16 @@ TEST_F(TextureTest, CubeTexturesFollowTheirOwnPoolRules) {
     Warnings().clear();
     EXPECT_EQ(missing->Initialize(), kGenericFailure);
     EXPECT_EQ(Warnings(), (std::vector<std::string>{"Cube texture file Textures\\NoSky.dds does not exist."}));
-    for (CTextureCube* c : {target, plain, fromFile, missing}) c->Uninitialize();
+    // One that is there but cut short is named too (past start-up: on the error stream).
+    std::vector<uint8_t> cutSky = CubeFile(8);
+    cutSky.resize(cutSky.size() / 2);
+    WriteFile("Textures/CutSky.dds", cutSky);
+    CTextureCube* cut = cube(0, TEXTURE_USAGE_Default);
+    cut->StoreFilename(Name("Textures\\CutSky.dds"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(cut->Initialize(), kGenericFailure);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Cube texture file Textures\\CutSky.dds cannot be decoded.\n");
+    for (CTextureCube* c : {target, plain, fromFile, missing, cut}) c->Uninitialize();
     CBaseClass::ReleaseAllDeviceObjects(false);
 }
 
@@ -253,6 +262,47 @@ TEST_F(TextureTest, AssetLoadsFromTheArchiveBeforeTheDisk) {
     EXPECT_EQ(missing->Initialize(), kGenericFailure);
     EXPECT_EQ(missing->GetTexture(), nullptr);
     missing->Uninitialize();
+}
+
+// A picture that is there but does not decode warns with its name: through the warning hook while
+// start-up gathers warnings, after that once per file on the error stream.
+TEST_F(TextureTest, UndecodablePicturesAreNamedOnceEach) {
+    ASSERT_NE(UseGlDevice(), nullptr);
+    CFileSystem::SetDecoder(&m_decoder);
+    std::vector<uint8_t> cut = ImageFile(64, 64, 0xFF102030u, gfx::D3DXIFF_PNG);
+    cut.resize(cut.size() / 2);
+    std::vector<uint8_t> noise(900);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 151u + 7u);
+    WriteFile("Cut.pak", tools::BuildArchive({{"Menu/Packed.png", cut}}, &m_decoder));
+    ASSERT_EQ(CFileSystem::Get()->MountPackedStorage(Name("Cut.pak")), kOk);
+    WriteFile("Menu/Half.png", cut);
+    WriteFile("Hud/Noise.png", noise);
+    WriteFile("Menu/Empty.png", std::vector<uint8_t>{});
+    const char* const files[] = {"Menu\\Half.png", "Hud\\Noise.png", "Menu\\Packed.png", "Menu\\Empty.png"};
+    auto load = [](const char* file) {
+        CTexture* t = FromFile(file);
+        EXPECT_EQ(t->Initialize(), kGenericFailure) << file;
+        EXPECT_EQ(t->GetD3DTexture(), nullptr);
+        t->Uninitialize();
+    };
+
+    Warnings().clear();
+    GatherWarnings();
+    for (const char* f : files) load(f);
+    TakeGatheredWarnings();
+    std::vector<std::string> expected;
+    for (const char* f : files) expected.push_back(std::string("Texture file ") + f + " cannot be decoded.");
+    EXPECT_EQ(Warnings(), expected);
+
+    // Past start-up: no box, a line on the error stream, once for a file loaded twice.
+    WriteFile("Menu/Late.png", cut);
+    Warnings().clear();
+    testing::internal::CaptureStderr();
+    load("Menu\\Late.png");
+    load("Menu\\Late.png");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_EQ(err, "Warning: Texture file Menu\\Late.png cannot be decoded.\n");
 }
 
 TEST_F(TextureTest, PlatformFormIsPreferredAndIsTheDictionaryKey) {

@@ -17,6 +17,7 @@
 #include "core/CFileSystem.h"
 #include "core/CObjectIdTable.h"
 #include "core/PropertyRegistration.h"
+#include "core/ReportingHooks.h"
 #include "platform/os/Files.h"
 #include "sceneobjects/CDrawPrimitives.h"
 #include "render/CIndexBuffer.h"
@@ -216,7 +217,19 @@ Result CFont::Initialize() {
     ids.GetEntry("ID_SHADER_STANDARD_FONT_3D")->AddReference(this, FindProperty("Font3DShader"));
     // The code range indexes the 256-entry glyph table.
     if (!HasValidRange()) return kGenericFailure;
+    const Result result = LoadGlyphs();
+    // Each font that cannot be used is named: several damaged fonts make several lines, in the
+    // start-up box during start-up and on the error stream after.
+    if (Failed(result)) {
+        const CFilename& shown = m_metricsFilename.GetFullPath().empty() ? m_bitmapFilename : m_metricsFilename;
+        const std::string& path = shown.IsRelative() && !shown.GetRelativePath().empty() ? shown.GetRelativePath()
+                                                                                          : shown.GetFullPath();
+        WarnDamagedFile(shown.GetFullPath(), "Font \"" + m_fontName + "\" from " + path + " cannot be used.");
+    }
+    return result;
+}
 
+Result CFont::LoadGlyphs() {
     CFileSystem* files = CFileSystem::Get();
     const bool metricsExist = files && !m_metricsFilename.GetFullPath().empty() && files->FileExists(m_metricsFilename);
     const bool bitmapExists = files && !m_bitmapFilename.GetFullPath().empty() && files->FileExists(m_bitmapFilename);

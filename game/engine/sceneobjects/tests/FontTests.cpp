@@ -222,6 +222,50 @@ TEST_F(FontTest, ShippedFilesThatDoNotLoadAreNotOverwritten) {
     EXPECT_FALSE(std::filesystem::exists(m_dir + "Fonts/Shipped.png"));
 }
 
+// Fonts whose metrics file is damaged cannot be used: each one is named, not only the first.
+TEST_F(FontTest, EveryFontThatCannotBeUsedIsNamed) {
+    const std::string good = "@ Font description\r\n\r\nTextureDownscaleFactor = 1\r\nOnScreenCharacterHeight = 9\r\n"
+                             "OnTextureRowHeight = 9\r\nOnTextureCharacterWidth = \r\n{\r\n\t7\r\n\t3\r\n\t\r\n}";
+    const struct {
+        const char* stem;
+        std::string metrics;
+    } fonts[] = {
+        {"CutA", good.substr(0, good.size() / 2)},
+        {"CutB", good.substr(0, good.find("\t3"))},
+        {"Empty", ""},
+        {"Noise", "\x01\x7f\x80 ~~ {"},
+        {"ZeroFactor", "TextureDownscaleFactor = 0\r\nOnScreenCharacterHeight = 9\r\nOnTextureRowHeight = 9\r\n"
+                       "OnTextureCharacterWidth = \r\n{ 7 3 }"},
+    };
+    Warnings().clear();
+    std::vector<std::string> expected;
+    GatherWarnings();
+    for (const auto& f : fonts) {
+        WriteFile(std::string("Fonts/") + f.stem + ".png", ImageFile(64, 64, 0x00FFFFFFu, gfx::D3DXIFF_PNG));
+        WriteFile(std::string("Fonts/") + f.stem + ".fnt", f.metrics);
+        CFont* font = MakeFont(f.stem, 'A', 'B', false);
+        EXPECT_LT(font->Initialize(), 0) << f.stem;
+        expected.push_back(std::string("Font \"DejaVu Sans\" from Fonts\\") + f.stem + ".fnt cannot be used.");
+    }
+    TakeGatheredWarnings();
+    EXPECT_EQ(Warnings(), expected);
+    // After start-up a damaged font is a line on the error stream, not a box in the middle of a game.
+    Warnings().clear();
+    WriteFile("Fonts/Late.png", ImageFile(64, 64, 0x00FFFFFFu, gfx::D3DXIFF_PNG));
+    WriteFile("Fonts/Late.fnt", "");
+    testing::internal::CaptureStderr();
+    EXPECT_LT(MakeFont("Late", 'A', 'B', false)->Initialize(), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_NE(err.find("Font \"DejaVu Sans\" from Fonts\\Late.fnt cannot be used."), std::string::npos) << err;
+    // A whole one says nothing.
+    WriteFile("Fonts/Whole.png", ImageFile(64, 64, 0x00FFFFFFu, gfx::D3DXIFF_PNG));
+    WriteFile("Fonts/Whole.fnt", good);
+    Warnings().clear();
+    EXPECT_EQ(MakeFont("Whole", 'A', 'B', false)->Initialize(), 0);
+    EXPECT_TRUE(Warnings().empty());
+}
+
 TEST_F(FontTest, SixtyFourGlyphsFillOneBatch) {
     CFont* font = MakeFont("Batch");
     const CTextClip clip{0, 0, 100000, 100};

@@ -5,6 +5,7 @@
 #include "sound/CSoundEngine.h"
 #include "sound/CSoundFilterInstance.h"
 #include "core/CFileSystem.h"
+#include "core/ReportingHooks.h"
 #include "platform/sound.h"
 
 namespace brisko {
@@ -66,7 +67,16 @@ void CSoundInstance::Create(const CFilename& name, int32_t loopCount, bool strea
 
     const sound::Mode mode = kSampleMode | (m_is3D ? sound::k3D : sound::k2D) | (stream ? sound::kCreateStream : 0);
     sound::Sound* created = nullptr;
-    if (SystemAlive() && m_system->CreateSound(data, size, mode, &created) != sound::kOk) created = nullptr;
+    if (SystemAlive()) {
+        const sound::Result r = m_system->CreateSound(data, size, mode, &created);
+        if (r != sound::kOk) created = nullptr;
+        // A track that does not decode would play as silence without a word.
+        if (r == sound::kErrFormat) {
+            const std::string& shown =
+                name.IsRelative() && !name.GetRelativePath().empty() ? name.GetRelativePath() : name.GetFullPath();
+            WarnDamagedFile(shown, "Sound file " + shown + " cannot be decoded.");
+        }
+    }
     m_sound = created;
 
     SetLoopCount(loopCount);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 
 #include "SoundTestSupport.h"
@@ -76,6 +77,39 @@ TEST_F(SoundAssetTest, MissingFileGivesASilentSound) {
     ASSERT_NE(a->GetSound(), nullptr);
     EXPECT_EQ(a->GetSound()->GetInstance().GetSound(), nullptr);
     EXPECT_EQ(a->GetSound()->GetLength(), 0.0f);
+}
+
+// A track that is there but does not decode plays as silence: it is named, through the warning
+// hook during start-up and on the error stream after, once per file.
+TEST_F(SoundAssetTest, UndecodableTrackIsNamedOnce) {
+    std::vector<char> header = MakeWav(8000, 0.5, 440, "Track");
+    std::vector<char> noise(400);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 37u + 11u);
+    header.resize(20);   // cut in its header
+    GatherWarnings();
+    for (const auto& [file, bytes] : {std::pair{"cut.wav", header}, std::pair{"noise.ogg", noise}}) {
+        CSoundAsset* a = NewAsset(WriteFile(file, bytes));
+        ASSERT_NE(a->GetSound(), nullptr);
+        EXPECT_EQ(a->GetSound()->GetInstance().GetSound(), nullptr);
+    }
+    TakeGatheredWarnings();
+    ASSERT_EQ(Warnings().size(), 2u);
+    EXPECT_NE(Warnings()[0].find("cut.wav cannot be decoded."), std::string::npos) << Warnings()[0];
+    EXPECT_NE(Warnings()[1].find("noise.ogg cannot be decoded."), std::string::npos) << Warnings()[1];
+
+    Warnings().clear();
+    const CFilename late = WriteFile("late.wav", header);
+    testing::internal::CaptureStderr();
+    NewAsset(late);
+    NewAsset(late);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("late.wav cannot be decoded."), std::string::npos) << err;
+
+    // A whole track says nothing.
+    NewAsset(Tone("whole.wav"));
+    EXPECT_TRUE(Warnings().empty());
 }
 
 TEST_F(SoundAssetTest, LocationsOfTheContent) {

@@ -1,6 +1,7 @@
 // The screens around the level: loading, the return-to-game countdown, score results, score and
 // snapshots, each driven in the game's board manager over the level board scene.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -362,6 +363,39 @@ TEST_F(ScoreBoardTest, RightWinnerShowsOnlyTheRightSideCountingInTwoAndAHalfSeco
     EXPECT_EQ(e.LeftBestStep, 2);
     EXPECT_EQ(e.RightBestStep, 4);
     EXPECT_EQ(e.IsVersus, 1);
+}
+
+// A high-score file with a record the reader leaves out: the level's end saves, and every record
+// the player had is still on the disk, the file as it was kept beside the new one.
+TEST_F(ScoreBoardTest, LevelEndKeepsEveryRecordOfAFileReadInPart) {
+    auto record = [](int32_t left, const std::string& name) {
+        std::vector<uint8_t> r = {static_cast<uint8_t>(left), 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+        r.insert(r.end(), name.begin(), name.end());
+        r.push_back('#');
+        return r;
+    };
+    std::vector<uint8_t> original = record(11, "Jungle");
+    for (const auto& r : {record(22, std::string(kHighScoreMaxNameLength + 1, 'x')), record(33, "Desert")})
+        original.insert(original.end(), r.begin(), r.end());
+    const std::string path = CHighScoreManager::FilePath();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(original.data()), static_cast<std::streamsize>(original.size()));
+
+    Build();
+    SetScores(400, 0);
+    Open(score);
+    EXPECT_EQ(ReadBack().LeftBestScore, 400);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<SHighScoreEntry> entries;
+    ASSERT_TRUE(ParseHighScores(bytes.data(), bytes.size(), entries));
+    std::vector<std::pair<std::string, int32_t>> names;
+    for (const SHighScoreEntry& e : entries) names.emplace_back(e.LevelName, e.LeftBestScore);
+    EXPECT_EQ(names, (std::vector<std::pair<std::string, int32_t>>{
+                         {"Jungle", 11}, {"Desert", 33}, {"ID_LEVEL_SELECTOR_ENTRY_TEST", 400}}));
+    std::ifstream kept(path + ".damaged", std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), original);
 }
 
 TEST_F(ScoreBoardTest, DrawShowsTheLeftSideWithTheDrawCaption) {

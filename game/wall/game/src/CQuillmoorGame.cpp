@@ -239,7 +239,7 @@ Result CQuillmoorGame::Initialize() {
     RegisterOptions();
     CreateAndInitializeSingleton(CLevel::BatchManagerClass());
     StartSingleton("CCalibrationHelper");
-    if (Option("InitializeVYR")) StartWebcamTracker();
+    if (Option("InitializeVYR") && !StartWebcamTracker()) return kGenericFailure;
     if (Option("InitializeUlvo") && !StartDepthBridge()) return kGenericFailure;
 
     SetSceneGraph(GetActiveSceneGraph());
@@ -266,15 +266,16 @@ Result CQuillmoorGame::Initialize() {
     return kOk;
 }
 
-void CQuillmoorGame::StartWebcamTracker() {
+bool CQuillmoorGame::StartWebcamTracker() {
     std::string error;
     if (WebcamTracker().Start(GetVyrRequiredWidth(), GetVyrRequiredHeight(), GetRequiredCalibrationShoulderHeight(),
                               error))
-        return;
+        return true;
     if (CApplication* app = GetApplication()) {
         if (CApplicationWindow* window = app->GetWindow()) window->SetError(error);
         app->RequestExit();
     }
+    return false;
 }
 
 bool CQuillmoorGame::StartDepthBridge() {

@@ -24,8 +24,8 @@ constexpr size_t kHighScoreMaxNameLength = 4096;
 constexpr size_t kHighScoreFixedBytes = 11;
 
 // Appends the records of a file's bytes. A record whose fixed fields the data no longer holds
-// is dropped; a name ended by the end of the data stays. False when a name was too long (the
-// records before it are kept).
+// is dropped; a name ended by the end of the data stays. A record whose name is too long is
+// left out and the reading goes on after its "#"; false when one was.
 bool ParseHighScores(const uint8_t* data, size_t size, std::vector<SHighScoreEntry>& out);
 // The file's bytes of the records; records whose name holds "#" are left out (and counted).
 std::vector<uint8_t> SerializeHighScores(const std::vector<const SHighScoreEntry*>& entries, int32_t* skipped);
@@ -44,7 +44,8 @@ public:
     static std::string FilePath();
     void Load();
     // Writes the whole list through a temporary file that replaces the old one only when every
-    // write succeeded; false when the file was kept.
+    // write succeeded; false when the file was kept. A file that Load read only in part was
+    // copied aside there; when it could not be, it is never replaced.
     bool Save();
     // The first record of the name (case-sensitive), created with zeros when there is none.
     SHighScoreEntry* GetEntry(const std::string& levelName);
@@ -54,6 +55,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<SHighScoreEntry>> m_entries;
+    bool m_keepFile = false;   // read in part and not copied aside: never replaced
 };
 
 }  // namespace brisko

@@ -42,7 +42,8 @@ int32_t Teardown(int32_t exitCode) {
     DestroyDecoder();
     if (hasError) Error(error.c_str());
     TimeEndPeriod(1);
-    return exitCode;
+    // An end with an error shown is a failure, whichever way it was asked for.
+    return hasError && exitCode == 0 ? -1 : exitCode;
 }
 
 }  // namespace

@@ -504,6 +504,20 @@ public:
     static std::unique_ptr<IGameStartupPolicy> Make() { return std::make_unique<ExitingPolicy>(); }
 };
 
+// The same, with an error set before the exit is asked for.
+class FailingPolicy final : public TestPolicy {
+public:
+    void InstallDecoder(CPackageDecoder* decoder) override {
+        TestPolicy::InstallDecoder(decoder);
+        Log().push_back(std::string("decoder ") + (decoder ? "given" : "none"));
+        if (CApplication* app = GetProcessApplication()) {
+            if (CApplicationWindow* window = app->GetWindow()) window->SetError("Start-up failed.");
+            app->RequestExit();
+        }
+    }
+    static std::unique_ptr<IGameStartupPolicy> Make() { return std::make_unique<FailingPolicy>(); }
+};
+
 TEST(WinMainTest, EndsBeforeTheWindowAndCleansUpOnce) {
     char pattern[] = "/tmp/brisko-winmain-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -528,6 +542,7 @@ TEST(WinMainTest, EndsBeforeTheWindowAndCleansUpOnce) {
         int32_t exitCode;
     };
     for (const Case& c : {Case{"exit asked before the configuration", &ExitingPolicy::Make, 0},
+                          Case{"exit asked with an error set", &FailingPolicy::Make, -1},
                           Case{"archive check fails", &TestPolicy::Make, -1}}) {
         SCOPED_TRACE(c.name);
         Log().clear();
@@ -540,7 +555,7 @@ TEST(WinMainTest, EndsBeforeTheWindowAndCleansUpOnce) {
         // The application (and with it the singletons of its Initialize) went before the end.
         EXPECT_EQ(LogOf("release CAssetLoaderContext").size(), 1u);
         EXPECT_EQ(FindSingleton("CDependencyManager"), nullptr);
-        EXPECT_EQ(LogOf("decoder given").size(), c.policy == &ExitingPolicy::Make ? 1u : 0u);
+        EXPECT_EQ(LogOf("decoder given").size(), c.policy != &TestPolicy::Make ? 1u : 0u);
         // The archive reader does not keep the decoder that went with the process state.
         EXPECT_EQ(CFileSystem::GetDecoder(), nullptr);
     }

@@ -46,6 +46,9 @@ public:
     }
     bool IsModified() const { return m_modified; }
     void SetModified(bool m) { m_modified = m; }
+    // Whether the last load stopped before the end of the file: its first save keeps the file aside.
+    bool IsReadInPart() const { return m_readInPart; }
+    void SetReadInPart(bool r) { m_readInPart = r; }
     void SetChangeListener(ChangeListener l) { m_listener = std::move(l); }
     const ChangeListener& GetChangeListener() const { return m_listener; }
 
@@ -66,6 +69,7 @@ private:
     CPackageManager* m_manager = nullptr;
     bool m_pendingNotification = false;
     bool m_modified = false;
+    bool m_readInPart = false;
     bool m_clearing = false;
     ChangeListener m_listener;
 };

@@ -29,6 +29,12 @@ void DebugOutput(const char* text);
 // instead of showing a box; the caller shows them together.
 void GatherWarnings();
 std::vector<std::string> TakeGatheredWarnings();
+// Whether warnings are being gathered now (between the two calls above).
+bool GatheringWarnings();
+// A damaged file the program goes on without: a warning while start-up gathers them (the
+// start-up box names it), after that a line on stderr rather than a box in the middle of a game.
+// Each file (by `file`) is told once per process.
+void WarnDamagedFile(const std::string& file, const std::string& text);
 // One "Warning" box with each distinct text once (they are on stderr already).
 void ShowGatheredWarnings(const std::vector<std::string>& warnings);
 

@@ -85,6 +85,8 @@ public:
     void LockVertices();
     void Flush();
 
+    // The glyph sheet and metrics, from the files or built; a failure leaves the font unusable.
+    Result LoadGlyphs();
     Result ReadMetrics();
     Result WriteMetrics(CTexture* built);
     bool LoadBitmap();

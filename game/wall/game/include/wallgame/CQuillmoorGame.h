@@ -162,7 +162,7 @@ public:
 private:
     void ResetRuntimeState();
     void RegisterOptions();
-    void StartWebcamTracker();
+    bool StartWebcamTracker();
     bool StartDepthBridge();
     void BuildStaging();
     void CreateManagers();

@@ -16,6 +16,13 @@ MakeDirResult CreateDirectoryPath(const std::string& path);
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 
+// Copies a file that was read only in part to the first free name of "<path>.damaged",
+// "<path>.damaged.2", ... "<path>.damaged.100" before a writer replaces it, so what could not be
+// read is not lost; a copy that holds the same bytes already is used again. The copy is on the
+// disk when this returns. The copy's name, or empty when the file could not be copied (the writer
+// then keeps the file).
+std::string KeepAside(const std::string& path);
+
 struct DirEntry {
     std::string path;       // full path
     std::string relative;   // relative to the listed root, '/'-separated

@@ -772,6 +772,57 @@ TEST_F(RawClients, UncollectedResultsOfOneSessionAreBounded) {
     EXPECT_EQ(collect(*client, tickets.back()), "1.0.0 stand-in engine");
 }
 
+// How many threads of the process carry the name (as the kernel keeps it: 15 characters).
+int threadsNamed(pid_t pid, const std::string& name) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name.substr(0, 15)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Whether the engine's frame thread comes to be running (wanted true) or gone (false) within
+// a few seconds.
+bool framesRunningBecomes(pid_t pid, bool wanted) {
+    const auto deadline = Clock::now() + std::chrono::seconds(5 * kSlowdown);
+    while ((threadsNamed(pid, "UlvoEngineFrames") != 0) != wanted) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 0, 20);
+    }
+    return true;
+}
+
+// A client that starts the frame updates and leaves without stopping them, by a farewell or
+// by cutting the connection: the engine stops them with the session, and the next client can
+// start them again.
+TEST_F(RawClients, FrameUpdatesAClientLeftRunningEndWithItsSession) {
+    start({});
+    const MV::ByteString startUpdate = MV::remote::encodeSendCommand(
+        MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(),
+        MV::FunctionTraits<MV::Return<void>()>::info(), true);
+    for (const bool farewell : {false, true}) {
+        SCOPED_TRACE(farewell ? "left with a farewell" : "cut the connection");
+        const int client = connectRaw();
+        sendFramed(client, MV::SendCommand, 1, startUpdate);
+        std::vector<uint8_t> header(MV::UneMessageHeader::kSize);
+        ASSERT_EQ(::recv(client, header.data(), header.size(), MSG_WAITALL), static_cast<ssize_t>(header.size()));
+        ASSERT_TRUE(framesRunningBecomes(server->getPid(), true)) << "the updates did not start";
+        if (farewell) {
+            ASSERT_EQ(::send(client, "BYE\n", 4, MSG_NOSIGNAL), 4);
+        }
+        ::shutdown(client, SHUT_RDWR);
+        EXPECT_TRUE(framesRunningBecomes(server->getPid(), false)) << "the engine runs on without its client";
+    }
+}
+
 TEST(RemoteConnection, APortNobodyServesFailsAfterFiveSeconds) {
     // A port that was free a moment ago.
     const int probe = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -5,6 +5,7 @@
 #include <sys/time.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <climits>
@@ -32,6 +33,9 @@ struct UNE_Socket::Handle {
     }
     std::atomic<int> fd;
     std::atomic<uint32_t> sendTimeoutMs{0};  // 0: no limit
+    // Since when the writes have waited for the peer to make room, in steady-clock ticks (0:
+    // they do not); written only under the writers' lock.
+    std::atomic<int64_t> stalledSince{0};
 };
 
 UNE_Socket::UNE_Socket() : valid(false) {
@@ -142,8 +146,20 @@ bool UNE_Socket::sendBytes(const void* first, size_t firstLength, const void* se
     return sendBuffers(buffers, secondLength != 0 ? 2 : 1, flags);
 }
 
-// A write not done within the send time-out (the peer stopped reading, or reads too slowly)
-// fails: the time-out bounds the whole write, however the peer makes room.
+namespace {
+
+// Bytes written and not yet taken by the peer (0 when that cannot be told).
+int unsentBytes(int d) {
+    int queued = 0;
+    return ::ioctl(d, TIOCOUTQ, &queued) == 0 ? queued : 0;
+}
+
+}  // namespace
+
+// One deadline for every write to a peer that does not keep up: it starts when a write first
+// has to wait for room and holds for the writes queued behind it, until the peer has taken all
+// that was written. A write still waiting at the deadline (the peer stopped reading, or reads
+// too slowly) fails, however the peer makes room.
 bool UNE_Socket::sendBuffers(const Buffer* buffers, size_t bufferCount, int flags) {
     const int d = getHandle();
     if (d < 0) {
@@ -151,7 +167,10 @@ bool UNE_Socket::sendBuffers(const Buffer* buffers, size_t bufferCount, int flag
     }
     const bool wait = (flags & MSG_DONTWAIT) == 0;
     const uint32_t limitMs = handle->sendTimeoutMs.load();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    using Clock = std::chrono::steady_clock;
+    if (wait && handle->stalledSince.load() != 0 && unsentBytes(d) == 0) {
+        handle->stalledSince.store(0);
+    }
     // A message is a header and a few pieces: no allocation per write unless it has many.
     iovec inlineParts[8];
     std::vector<iovec> manyParts;
@@ -183,9 +202,14 @@ bool UNE_Socket::sendBuffers(const Buffer* buffers, size_t bufferCount, int flag
             if (!wait || (errno != EAGAIN && errno != EWOULDBLOCK)) {
                 return false;
             }
+            if (handle->stalledSince.load() == 0) {
+                handle->stalledSince.store(std::max<int64_t>(Clock::now().time_since_epoch().count(), 1));
+            }
             int pollMs = -1;
             if (limitMs != 0) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                const Clock::time_point deadline =
+                    Clock::time_point(Clock::duration(handle->stalledSince.load())) + std::chrono::milliseconds(limitMs);
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
                 if (left.count() <= 0) {
                     return false;
                 }

@@ -33,7 +33,9 @@ public:
     // Wakes any call blocked on this socket (in any thread) and stops further traffic.
     void shutdownBoth();
 
-    // How long a whole write may take before it fails (0: no limit), however the peer makes room.
+    // How long the writes may wait for a peer that does not keep up (0: no limit), however the
+    // peer makes room: from the moment a write first waits until the peer has taken all that
+    // was written, however many writes queue in that time. A write still waiting then fails.
     void setSendTimeout(uint32_t timeoutMs);
     // How long receiveWaiting waits for the first byte (kNoLimit: no limit).
     static constexpr uint32_t kNoLimit = 0xFFFFFFFFu;

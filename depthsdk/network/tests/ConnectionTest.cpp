@@ -22,6 +22,7 @@
 
 #include "ReportRecorder.h"
 #include "UNE_Core.h"
+#include "ulvo_network_testing/PacedReader.h"
 
 namespace {
 
@@ -458,6 +459,43 @@ TEST(Connection, TheSendTimeOutBoundsAWholeWriteHoweverThePeerReads) {
         EXPECT_GE(ms, kSendMs - 10);
         EXPECT_LT(ms, 2 * kSendMs) << "the write took more than one send time-out";
     }
+}
+
+// Many queued writes share one send time-out: a peer that takes one 1 MiB message every 300 ms,
+// each write done well within the 500 ms time-out, does not keep up with the queue behind them
+// and is dropped soon after the first write had to wait, not after the last of them.
+TEST(Connection, QueuedWritesToAPeerThatDoesNotKeepUpShareOneSendTimeOut) {
+    constexpr uint32_t kSendMs = 500;
+    constexpr int kMessages = 64;  // 64 MiB: far more than the socket buffers hold
+    UNE_Core server;
+    const int peer = serverWithRawPeer(server, kSendMs, MV::UNE_Socket::kNoLimit);
+    ASSERT_GE(peer, 0);
+    // One message's worth every 300 ms.
+    PacedReader reader(peer, 1u << 20, 300);
+    const std::vector<uint8_t> payload(1 << 20, 0x5A);
+    std::atomic<bool> done{false};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        for (int i = 0; i < kMessages; ++i) {
+            if (!server.sendMessageWithId(payload.data(), payload.size(), MV::DataFramePush, 0)) {
+                break;
+            }
+            ++written;
+        }
+        done = true;
+    });
+    // Without one deadline for the queue the writes go on for about 17 s.
+    const bool ended = eventually([&] { return done.load(); }, 6000);
+    if (!ended) {
+        ::shutdown(peer, SHUT_RDWR);  // lets the writer go, so the test can end
+    }
+    writer.join();
+    reader.stop();
+    ::close(peer);
+    ASSERT_TRUE(ended) << "the queued writes held the connection for more than one send time-out, " << written.load()
+                       << " of " << kMessages << " written";
+    EXPECT_LT(written.load(), kMessages);
+    expectNextPeerServed(server);
 }
 
 // Stopping the engine does not wait for a write that a peer holds up, however long its time-out.

@@ -22,6 +22,7 @@
 #include "RemoteProtocol.h"
 #include "UNE_Core.h"
 #include "mv/ArgumentPacking.h"
+#include "ulvo_network_testing/PacedReader.h"
 #include "ulvo_server_testing/ServerProcess.h"
 #include "ulvo_context_testing/EngineTestConfig.h"
 #include "ulvo_context_testing/TempFolder.h"
@@ -518,9 +519,9 @@ protected:
         }
     }
 
-    // Asks a fresh server for frames and for 1 MiB results, far more than the socket buffers
-    // hold, and reads nothing. The server's tickets start at 1.
-    void wedge(int d) {
+    // Asks a fresh server for frames and for results (1 MiB each), far more than the socket
+    // buffers hold, and reads nothing. The server's tickets start at 1.
+    void wedge(int d, uint64_t results = 24) {
         const MV::String key("/CONFIG/REMOTE/Big");
         const MV::String big(std::string(1 << 20, 'b').c_str());
         using Set = void(const MV::String&, const MV::String&, bool);
@@ -534,7 +535,7 @@ protected:
         for (uint64_t i = 0; i < 20; ++i) {
             sendFramed(d, MV::FrameRequest, 10 + i, MV::ByteString());
         }
-        for (uint64_t ticket = 1; ticket <= 24; ++ticket) {
+        for (uint64_t ticket = 1; ticket <= results; ++ticket) {
             sendFramed(d, MV::SendCommand, 100 + ticket,
                        MV::remote::encodeSendCommand(MV::String("SYSTEM.CONFIG.getString"),
                                                      MV::detail::packArguments<const MV::String&>(key),
@@ -624,6 +625,25 @@ TEST_F(RawClients, AClientThatReadsTooSlowlyIsDroppedAndTheNextServed) {
     EXPECT_EQ(versionOf(*next), "1.0.0 stand-in engine");
     stopReading = true;
     reader.join();
+}
+
+// A client that asks for many large results at once and then takes one reply at a time, each
+// well within the send time-out, does not keep up with the replies queued for it: it is dropped
+// one send time-out after the server first waited for it, and the client behind it is served
+// within the receive time-out (at one reply per 400 ms the queue would hold it half a minute).
+TEST_F(RawClients, AClientThatTakesItsQueuedRepliesOneAtATimeIsDroppedAfterOneSendTimeOut) {
+    start({"--send-timeout", "500"});
+    const int slow = connectRaw();
+    wedge(slow, 96);
+    PacedReader reader(slow, 1u << 20, 400);
+    std::unique_ptr<MV::UNE_Core> next = connectEngine();
+    EXPECT_EQ(versionOf(*next), "1.0.0 stand-in engine");
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!reader.ended() && Clock::now() < deadline) {
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 0, 20);
+    }
+    EXPECT_TRUE(reader.ended()) << "the slow client was not dropped";
 }
 
 // The resident memory of a process, in KiB (0 when it cannot be read).

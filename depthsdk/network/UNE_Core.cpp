@@ -35,12 +35,22 @@ std::string describeDrop(const char* why, uint8_t type, uint64_t id) {
 
 // Reads the connection through a small buffer, so that a header costs no system call of its
 // own; large payloads go straight from the socket into their destination. A read sleeps in the
-// receive itself (one system call); a connection that brings nothing for the idle time counts as
-// broken.
+// receive itself (one system call). A connection counts as broken when the first byte of a
+// message does not come within the idle time, or when a message once begun is not complete
+// within the idle time of its first byte, however its bytes trickle in.
 class UNE_Core::SocketSource : public UneFrameParser::Source {
 public:
-    SocketSource(UNE_Socket& s, uint32_t idle) : socket(s), idleMs(idle), staging(kReceiveChunk), begin(0), end(0) {
+    SocketSource(UNE_Socket& s, uint32_t idle)
+        : socket(s), idleMs(idle), waitMs(idle), staging(kReceiveChunk), begin(0), end(0) {
         socket.setReceiveTimeout(idle);
+    }
+
+    // A message starts with the next byte; one whose bytes are already here has begun.
+    void startMessage() {
+        begun = false;
+        if (end > begin) {
+            beginNow();
+        }
     }
 
     bool read(void* destination, size_t n) override {
@@ -79,41 +89,51 @@ public:
     bool timedOut() const { return idle; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    void beginNow() {
+        begun = true;
+        deadline = Clock::now() + std::chrono::milliseconds(idleMs);
+    }
+
     // At least one byte (at most capacity); 0 when the connection is closed, broken or idle.
     size_t receive(void* into, size_t capacity, bool whole = false) {
+        if (idleMs != UNE_Socket::kNoLimit) {
+            uint32_t wait = idleMs;
+            if (begun) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                if (left <= 0) {
+                    idle = true;
+                    return 0;
+                }
+                wait = static_cast<uint32_t>(std::min<int64_t>(left, idleMs));
+            }
+            if (wait != waitMs) {
+                socket.setReceiveTimeout(wait);
+                waitMs = wait;
+            }
+        }
         size_t got = 0;
         const UNE_Socket::Received state = socket.receiveWaiting(into, capacity, got, whole);
-        if (shortened) {
-            socket.setReceiveTimeout(idleMs);
-            shortened = false;
-        }
         if (state == UNE_Socket::Received::NothingYet) {
             idle = true;
             return 0;
         }
-        if (whole && got != 0 && got < capacity && idleMs != UNE_Socket::kNoLimit) {
-            // A receive cut short (by its time-out) counted from its start, not from the last
-            // bytes: the next one waits only for what is left of the idle time.
-            const uint32_t quiet = socket.quietMs();
-            if (quiet >= idleMs) {
-                idle = true;
-                return 0;
-            }
-            if (quiet != 0) {
-                socket.setReceiveTimeout(idleMs - quiet);
-                shortened = true;
-            }
+        if (!begun && got != 0 && idleMs != UNE_Socket::kNoLimit) {
+            beginNow();
         }
         return got;
     }
 
     UNE_Socket& socket;
     uint32_t idleMs;
+    uint32_t waitMs;  // the receive time-out the socket has now
     std::vector<uint8_t> staging;
     size_t begin;
     size_t end;
     bool idle = false;
-    bool shortened = false;
+    bool begun = false;
+    Clock::time_point deadline;
 };
 
 UNE_Core::UNE_Core()
@@ -712,6 +732,9 @@ void UNE_Core::receiveLoop() {
     SocketSource source(*connection, timeouts.idleMs);
     UneFrameParser parser(source, payloadPool);
     while (isConnected() && !stopRequested && !connectionError) {
+        if (parser.atMessageStart()) {
+            source.startMessage();
+        }
         switch (parser.step()) {
             case UneFrameParser::Event::Message:
                 if (file(parser.type(), parser.id(), parser.takePayload(), false)) {

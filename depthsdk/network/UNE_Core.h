@@ -38,7 +38,8 @@ public:
         // A write not done within this long (the peer stopped reading, or reads too slowly)
         // fails, and the connection is dropped.
         uint32_t sendMs = kDefaultReceiveTimeoutMs;
-        // A connection that brings nothing for this long is closed (kNoLimit: never).
+        // A connection whose next message does not begin within this long, or whose message once
+        // begun is not complete within this long of its first byte, is closed (kNoLimit: never).
         uint32_t idleMs = UNE_Socket::kNoLimit;
     };
 

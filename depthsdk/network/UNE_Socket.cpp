@@ -119,16 +119,6 @@ void UNE_Socket::setReceiveTimeout(uint32_t timeoutMs) {
     setTimeoutOption(getHandle(), SO_RCVTIMEO, timeoutMs == kNoLimit ? 0 : std::max<uint32_t>(timeoutMs, 1));
 }
 
-uint32_t UNE_Socket::quietMs() const {
-    const int d = getHandle();
-    tcp_info info{};
-    socklen_t size = sizeof(info);
-    if (d < 0 || ::getsockopt(d, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) {
-        return 0;
-    }
-    return info.tcpi_last_data_recv;
-}
-
 bool UNE_Socket::sendLine(const char* text, bool wait) {
     const size_t n = std::strlen(text);
     return sendBytes(text, n, "\n", 1, wait ? 0 : MSG_DONTWAIT);

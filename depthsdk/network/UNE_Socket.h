@@ -40,8 +40,6 @@ public:
     // How long receiveWaiting waits for the first byte (kNoLimit: no limit).
     static constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
     void setReceiveTimeout(uint32_t timeoutMs);
-    // Milliseconds since the last bytes came in (0 when that cannot be told).
-    uint32_t quietMs() const;
 
     // The text followed by one line feed. Without wait, a line that does not fit the send
     // buffer at once is not sent (false).

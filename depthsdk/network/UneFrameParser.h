@@ -33,6 +33,9 @@ public:
     // id() and payload(); the farewell gives Event::Farewell; a failed read Event::Broken.
     Event step();
 
+    // Whether the next step begins a message (reads where a header or the farewell starts).
+    bool atMessageStart() const { return state == 1; }
+
     uint8_t type() const { return header.type; }
     uint64_t id() const { return header.id; }
     const ByteString& payload() const { return message; }

@@ -8,8 +8,9 @@
 // 127.0.0.1; port 0 picks a free one. Once listening the server prints
 // "ulvo-server listening on ADDRESS:PORT" on a line of its own. A client that has not taken
 // the replies queued for it within the send time-out (10 s) of the server's first wait for it,
-// or sends nothing for the idle time-out (30 s; 0: no limit), is dropped and the next one
-// served. SIGTERM and SIGINT end the server.
+// or begins no message within the idle time-out (30 s; 0: no limit) or does not complete one
+// within it of its first byte, is dropped and the next one served. SIGTERM and SIGINT end the
+// server.
 #include <malloc.h>
 
 #include <atomic>

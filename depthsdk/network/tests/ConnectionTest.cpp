@@ -744,32 +744,65 @@ TEST(Connection, ALargePayloadInPiecesWithPausesArrivesWhole) {
     EXPECT_EQ(text(server.receiveMessage(1, 77).get()), "after");
 }
 
-// The idle time counts silence, not the time a frame takes: a header cut in two and a payload
-// whose pieces come slower than the idle time in all, each pause shorter than it, keep the
-// connection.
-TEST(Connection, PausesShorterThanTheIdleTimeKeepAFrameInPiecesAlive) {
+// Frames whose pieces come with pauses shorter than the idle time, each frame complete within
+// the idle time of its first byte (a header cut in two, a payload in pieces), keep the
+// connection however long all of them take.
+TEST(Connection, PausesShorterThanTheIdleTimeKeepFramesInPiecesAlive) {
     constexpr uint32_t kIdleMs = 1200;
     UNE_Core server;
     const int peer = serverWithRawPeer(server, quick().sendMs, kIdleMs);
     ASSERT_GE(peer, 0);
     const std::string payload(300000, 'p');
-    std::vector<uint8_t> bytes = wireFrame(MV::SendCommand, 9, payload);
-    const auto after = wireFrame(MV::SendCommand, 10, "after");
-    bytes.insert(bytes.end(), after.begin(), after.end());
-    const size_t cuts[] = {0, 5, UneMessageHeader::kSize + 50000, 100000, 150000, 200000, 250000, bytes.size()};
-    for (size_t i = 0; i + 1 < std::size(cuts); ++i) {
-        if (i != 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs / 3));
+    for (const uint64_t id : {9, 10, 11}) {
+        const std::vector<uint8_t> bytes = wireFrame(MV::SendCommand, id, payload);
+        const size_t cuts[] = {0, 5, UneMessageHeader::kSize + 50000, 150000, bytes.size()};
+        for (size_t i = 0; i + 1 < std::size(cuts); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs / 6));
+            const size_t length = cuts[i + 1] - cuts[i];
+            ASSERT_EQ(::send(peer, bytes.data() + cuts[i], length, MSG_NOSIGNAL), static_cast<ssize_t>(length));
         }
-        const size_t length = cuts[i + 1] - cuts[i];
-        ASSERT_EQ(::send(peer, bytes.data() + cuts[i], length, MSG_NOSIGNAL), static_cast<ssize_t>(length));
     }
-    MV::Return<ByteString> got = server.receiveMessage(MV::SendCommand, 9);
-    ASSERT_TRUE(got.succeeded()) << got.getDescription().ptr();
-    EXPECT_TRUE(text(got.get()) == payload) << "the payload differs";
-    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, 10).get()), "after");
+    const auto after = wireFrame(MV::SendCommand, 12, "after");
+    ASSERT_EQ(::send(peer, after.data(), after.size(), MSG_NOSIGNAL), static_cast<ssize_t>(after.size()));
+    for (const uint64_t id : {9, 10, 11}) {
+        MV::Return<ByteString> got = server.receiveMessage(MV::SendCommand, id);
+        ASSERT_TRUE(got.succeeded()) << got.getDescription().ptr();
+        EXPECT_TRUE(text(got.get()) == payload) << "the payload differs";
+    }
+    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, 12).get()), "after");
     EXPECT_EQ(server.endedConnectionCount(), 0u);
     ::close(peer);
+}
+
+// A message must be complete within the idle time of its first byte, however its bytes trickle
+// in: a peer that sends one byte of a frame every 150 ms (each pause well within the 600 ms idle
+// time; the frame would take 20 s) is dropped, and the next peer served.
+TEST(Connection, AMessageTrickledInByteByByteIsDroppedWithinTheIdleTime) {
+    constexpr uint32_t kIdleMs = 600;
+    UNE_Core server;
+    const int peer = serverWithRawPeer(server, quick().sendMs, kIdleMs);
+    ASSERT_GE(peer, 0);
+    std::atomic<bool> stopSending{false};
+    std::thread trickler([&] {
+        const std::vector<uint8_t> bytes = wireFrame(MV::SendCommand, 9, std::string(100, 't'));
+        for (const uint8_t byte : bytes) {
+            if (stopSending.load() || ::send(peer, &byte, 1, MSG_NOSIGNAL) != 1) {
+                return;
+            }
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 0, 150);
+        }
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const bool dropped = closedByPeer(peer, 4000);
+    const auto took = std::chrono::steady_clock::now() - started;
+    stopSending = true;
+    trickler.join();
+    ::close(peer);
+    ASSERT_TRUE(dropped) << "a trickling peer kept the connection";
+    EXPECT_LT(took, std::chrono::milliseconds(3 * kIdleMs));
+    EXPECT_FALSE(server.hasMessage(MV::SendCommand));
+    expectNextPeerServed(server);
 }
 
 // A peer that falls silent within a large payload is dropped once the idle time has passed

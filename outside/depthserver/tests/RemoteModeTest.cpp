@@ -646,6 +646,31 @@ TEST_F(RawClients, AClientThatTakesItsQueuedRepliesOneAtATimeIsDroppedAfterOneSe
     EXPECT_TRUE(reader.ended()) << "the slow client was not dropped";
 }
 
+// A client that sends its request one byte every 150 ms (each pause well within the 600 ms idle
+// time; the request would take 20 s) is dropped within the idle time of its first byte, and the
+// client behind it is served within the receive time-out.
+TEST_F(RawClients, AClientThatTricklesItsRequestInIsDroppedWithinTheIdleTime) {
+    start({"--idle-timeout", "600"});
+    const int trickling = connectRaw();
+    std::atomic<bool> stopSending{false};
+    std::thread trickler([&] {
+        const MV::ByteString request(100);
+        std::vector<uint8_t> bytes(MV::UneMessageHeader::kSize + request.size());
+        MV::UneMessageHeader{MV::SendCommand, request.size(), 1}.encode(bytes.data());
+        for (const uint8_t byte : bytes) {
+            if (stopSending.load() || ::send(trickling, &byte, 1, MSG_NOSIGNAL) != 1) {
+                return;
+            }
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 0, 150);
+        }
+    });
+    std::unique_ptr<MV::UNE_Core> next = connectEngine();
+    EXPECT_EQ(versionOf(*next), "1.0.0 stand-in engine");
+    stopSending = true;
+    trickler.join();
+}
+
 // The resident memory of a process, in KiB (0 when it cannot be read).
 long residentKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");

@@ -1,6 +1,12 @@
 #include "UNE_Core.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <iterator>
@@ -174,6 +180,7 @@ void UNE_Core::start() {
         thread.Join(os::kInfinite);
     }
     stopRequested = false;
+    refused = false;
     thread.Start([this] { run(); }, getName());
 }
 
@@ -341,6 +348,9 @@ Return<ByteString> UNE_Core::receiveMessage(uint8_t type, uint64_t id) {
 
 Return<ByteString> UNE_Core::receiveMessage(uint8_t type, uint64_t id, uint32_t timeoutMs) {
     std::shared_ptr<Queue> queue = getQueue(type, id);
+    if (id != 0 && refused) {
+        queue->fail(kBusyMessage, kBusyCode);  // no reply comes from a server that turned us away
+    }
     Return<ByteString> result = waitOn(*queue, type, timeoutMs);
     takeFromAccount(result, *queue);
     if (id != 0) {
@@ -596,7 +606,8 @@ bool UNE_Core::file(uint8_t type, uint64_t id, const ByteString& payload, bool l
 }
 
 bool UNE_Core::openServer() {
-    auto candidate = std::make_unique<SocketServer>(listenPort, 1, false, listenAddress);
+    // Not blocking: a peer that goes between the wake-up and the accept leaves no accept waiting.
+    auto candidate = std::make_unique<SocketServer>(listenPort, kListenBacklog, true, listenAddress);
     if (!candidate->isValid()) {
         return false;
     }
@@ -704,7 +715,32 @@ void UNE_Core::run() {
         connectionError = false;
         ++connections;
         setConnected(true);
-        receiveLoop();
+        if (serverMode) {
+            // The others are turned away while this peer is served.
+            const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+            int listener = -1;
+            {
+                std::lock_guard<std::mutex> guard(socketLock);
+                listener = server ? server->getHandle() : -1;
+            }
+            std::thread refuser;
+            if (wake >= 0 && listener >= 0) {
+                refuser = std::thread([this, listener, wake] { refuseOthers(listener, wake); });
+            }
+            receiveLoop();
+            if (refuser.joinable()) {
+                const uint64_t one = 1;
+                if (::write(wake, &one, sizeof(one)) != static_cast<ssize_t>(sizeof(one))) {
+                    unblock();  // not expected; ends the refuser through the listener
+                }
+                refuser.join();
+            }
+            if (wake >= 0) {
+                ::close(wake);
+            }
+        } else {
+            receiveLoop();
+        }
         if (stopRequested) {
             std::unique_lock<std::mutex> connectedGuard(connectedLock);
             if (connected) {
@@ -721,6 +757,12 @@ void UNE_Core::run() {
         ++endedConnections;
         if (!connectionError || stopRequested) {
             closeServer();
+            return;
+        }
+        if (refused) {
+            // Connecting again would be turned away again: the caller learns it from the waits.
+            logInfo("The server is busy: it serves another client.\n");
+            postDummy(ConnectionLost);
             return;
         }
         // The listener stays open for the next peer: closing it here would reset a client
@@ -748,6 +790,12 @@ void UNE_Core::receiveLoop() {
                      ByteString(kDisconnectPayload, static_cast<uint32_t>(std::strlen(kDisconnectPayload))), true);
                 announce(Disconnect);
                 break;
+            case UneFrameParser::Event::Refused:
+                connectionError = true;
+                if (!serverMode) {
+                    takeRefusal();
+                }
+                break;
             case UneFrameParser::Event::Broken:
                 connectionError = true;
                 if (source.timedOut()) {
@@ -756,6 +804,73 @@ void UNE_Core::receiveLoop() {
                 break;
             case UneFrameParser::Event::None:
                 break;
+        }
+    }
+}
+
+namespace {
+
+// Writes the refusal, then closes without resetting what the peer may have sent meanwhile (a
+// reset could take the refusal with it).
+void refuse(int peer) {
+    const std::string line = std::string(UNE_Core::kRefusal) + "\n";
+    if (::send(peer, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT) > 0) {
+        ::shutdown(peer, SHUT_WR);
+        char sink[4096];
+        for (int i = 0; i < 16 && ::recv(peer, sink, sizeof(sink), MSG_DONTWAIT) > 0; ++i) {
+        }
+    }
+    ::close(peer);
+}
+
+}  // namespace
+
+void UNE_Core::refuseOthers(int listener, int wake) {
+    for (;;) {
+        pollfd ready[2] = {{listener, POLLIN, 0}, {wake, POLLIN, 0}};
+        if (::poll(ready, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (ready[1].revents != 0 || (ready[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            return;
+        }
+        const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (peer >= 0) {
+            refuse(peer);
+            // Logged at the first refusal and then at each power of two, so a flood cannot flood the log.
+            const uint64_t count = ++refusedPeers;
+            if ((count & (count - 1)) == 0) {
+                logInfo(("Client turned away: another client is being served (" + std::to_string(count) +
+                         " so far).\n")
+                            .c_str());
+            }
+            continue;
+        }
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            // No descriptor for the peer now: it waits in the backlog; tried again shortly.
+            pollfd onlyWake{wake, POLLIN, 0};
+            if (::poll(&onlyWake, 1, 100) != 0) {
+                return;
+            }
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) {
+            return;
+        }
+    }
+}
+
+void UNE_Core::takeRefusal() {
+    refused = true;
+    std::lock_guard<std::mutex> guard(queueLock);
+    for (auto& [type, byId] : queues) {
+        for (auto& [id, queue] : byId) {
+            if (id != 0) {
+                queue->fail(kBusyMessage, kBusyCode);
+            }
         }
     }
 }

@@ -168,11 +168,23 @@ private:
     std::thread thread;
 };
 
-// A new peer connects to the server, and its request is answered.
+// Starts next as a client of server, and starts it again each time the server turns it away
+// (while it serves another peer), until the server has taken it as its connection number
+// count; false when that does not happen within the wait.
+bool connectServed(UNE_Core& server, UNE_Core& next, uint64_t count) {
+    startClient(next, server.boundPort());
+    return eventually([&] {
+        if (next.wasRefused()) {
+            next.start();
+        }
+        return server.connectionCount() >= count && next.isConnected();
+    }, static_cast<int>(kWaitMs));
+}
+
+// A new peer connects to the server (again while it is turned away), and its request is answered.
 void expectNextPeerServed(UNE_Core& server) {
     UNE_Core next;
-    startClient(next, server.boundPort());
-    ASSERT_TRUE(next.waitConnected(kWaitMs));
+    ASSERT_TRUE(connectServed(server, next, server.connectionCount() + 1));
     const uint64_t id = next.sendMessage("hello", 5, MV::SendCommand);
     EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "hello");
     send(server, MV::SendCommandReply, id, "served");
@@ -381,15 +393,39 @@ TEST(Connection, FarewellIsFiledAndTheServerAcceptsTheNextClient) {
 
 // A client that connects while the server is busy with another waits in the listen queue; what it
 // sends is read once the first client has left.
-TEST(Connection, ASecondClientIsServedAfterTheFirstLeaves) {
+// While the server serves one client it turns every other one away at once, with the refusal
+// on the wire: that client does not connect again by itself, its waits for replies fail at once
+// with the busy server's error, and the served client goes on undisturbed. Once the first
+// client has left, the second one is served when it tries again.
+TEST(Connection, ASecondClientIsTurnedAwayWhileTheFirstIsServedAndServedOnceItLeaves) {
     Linked first;
+    MV::SocketClient raw("127.0.0.1", first.server.boundPort());
+    ASSERT_TRUE(raw.isValid());
+    raw.setReceiveTimeout(kWaitMs);
+    std::vector<uint8_t> refusal;
+    ASSERT_TRUE(raw.receive(5, refusal));
+    EXPECT_EQ(std::string(refusal.begin(), refusal.end()), "BUSY\n");
+    EXPECT_FALSE(raw.receive(1, refusal)) << "the refused connection stays open";
+
     UNE_Core second;
     startClient(second, first.server.boundPort());
-    ASSERT_TRUE(second.waitConnected(kWaitMs));
-    const uint64_t id = second.sendMessage("queued", 6, MV::SendCommand);
+    ASSERT_TRUE(eventually([&] { return second.wasRefused() && !second.isRunning(); }));
+    const auto asked = std::chrono::steady_clock::now();
+    MV::Return<ByteString> reply = second.receiveMessage(MV::SendCommandReply, second.nextMessageId());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(kWaitMs / 2));
+    ASSERT_TRUE(reply.failed());
+    EXPECT_EQ(reply.getErrorCode(), UNE_Core::kBusyCode);
+    EXPECT_EQ(std::string(reply.getDescription().ptr()), UNE_Core::kBusyMessage);
+    EXPECT_EQ(first.server.refusedCount(), 2u);
+
+    const uint64_t id = first.client.sendMessage("still served", 12, MV::SendCommand);
+    EXPECT_EQ(text(first.server.receiveMessage(MV::SendCommand, id).get()), "still served");
+    EXPECT_EQ(first.server.connectionCount(), 1u);
+
     first.client.disconnect();
-    EXPECT_EQ(text(first.server.receiveMessage(MV::SendCommand, id).get()), "queued");
-    EXPECT_TRUE(first.server.isConnected());
+    ASSERT_TRUE(connectServed(first.server, second, 2));
+    const uint64_t again = second.sendMessage("served", 6, MV::SendCommand);
+    EXPECT_EQ(text(first.server.receiveMessage(MV::SendCommand, again).get()), "served");
 }
 
 // A peer that connects and never reads: the write that finds no room gives up after the send
@@ -587,9 +623,10 @@ TEST(Connection, AWriteFailingOnALeftConnectionSparesTheNextOne) {
         ASSERT_TRUE(eventually([&] { return server.connectionCount() > 2 * round; }));
         ASSERT_EQ(::send(leaving, "BYE\n", 4, MSG_NOSIGNAL), 4);
         UNE_Core next;
-        startClient(next, server.boundPort());
-        ::close(leaving);
-        ASSERT_TRUE(next.waitConnected(kWaitMs));
+        std::thread closer([&] { ::close(leaving); });
+        const bool served = connectServed(server, next, 2 * round + 2);
+        closer.join();
+        ASSERT_TRUE(served) << "round " << round;
         for (int i = 0; i < 3; ++i) {
             next.receiveMessage(MV::EventPush, 0).ignoreError();
         }
@@ -653,8 +690,7 @@ TEST(Connection, AnIdleHalfOpenPeerIsClosedAndTheNextServed) {
     ASSERT_EQ(::send(halfOpen, header.data(), 12, MSG_NOSIGNAL), 12);
 
     UNE_Core next;
-    startClient(next, server.boundPort());
-    ASSERT_TRUE(next.waitConnected(kWaitMs));
+    ASSERT_TRUE(connectServed(server, next, 2));
     const uint64_t id = next.sendMessage("hello", 5, MV::SendCommand);
     MV::Return<ByteString> got = server.receiveMessage(MV::SendCommand, id, 30000);
     EXPECT_TRUE(got.succeeded()) << "the peer behind an idle one was not served";

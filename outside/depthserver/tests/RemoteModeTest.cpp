@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <chrono>
 #include <condition_variable>
@@ -505,6 +507,23 @@ protected:
         return d;
     }
 
+    // As connectRaw, but a connection not made by the deadline (the server's backlog is full)
+    // is given up: the descriptor, connected or not.
+    int connectRawWithin(Clock::time_point deadline) {
+        const int d = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(server->getPort()));
+        if (::connect(d, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EINPROGRESS) {
+            pollfd done{d, POLLOUT, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            ::poll(&done, 1, static_cast<int>(std::max<int64_t>(left, 0)));
+        }
+        raw.push_back(d);
+        return d;
+    }
+
     static void sendFramed(int d, uint8_t type, uint64_t id, const MV::ByteString& payload) {
         std::vector<uint8_t> bytes(MV::UneMessageHeader::kSize + payload.size());
         MV::UneMessageHeader{type, payload.size(), id}.encode(bytes.data());
@@ -545,14 +564,30 @@ protected:
         }
     }
 
-    // A client engine of the wire, connected to the server.
+    // A client engine of the wire, connected to the server. While the server turns it away (it
+    // serves another client) it connects again, for up to the receive time-out, until a version
+    // request of its own is answered.
     std::unique_ptr<MV::UNE_Core> connectEngine() {
         auto engine = std::make_unique<MV::UNE_Core>();
         engine->setServerMode(false);
         engine->port = server->getPort();
-        engine->start();
-        EXPECT_TRUE(engine->waitConnected(60000));
-        return engine;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(MV::kDefaultReceiveTimeoutMs);
+        for (;;) {
+            engine->start();
+            // A connection turned away may end before a wait sees it up.
+            const auto connecting = Clock::now() + kPatience;
+            while (!engine->waitConnected(5) && !engine->wasRefused() && Clock::now() < connecting) {
+            }
+            EXPECT_TRUE(engine->isConnected() || engine->wasRefused());
+            if (!versionOf(*engine).empty() || !engine->wasRefused() || Clock::now() > deadline) {
+                return engine;
+            }
+            // A turned-away engine's thread ends by itself; it starts again once it has.
+            while (engine->isRunning() && Clock::now() < deadline) {
+                pollfd none{-1, 0, 0};
+                ::poll(&none, 0, 5);
+            }
+        }
     }
 
     // The version through a command and the collection of its result; empty on any failure.
@@ -669,6 +704,67 @@ TEST_F(RawClients, AClientThatTricklesItsRequestInIsDroppedWithinTheIdleTime) {
     EXPECT_EQ(versionOf(*next), "1.0.0 stand-in engine");
     stopSending = true;
     trickler.join();
+}
+
+// While the server serves one client, every other one is turned away at once with the refusal
+// on the wire, however many come (here 200 that would stay connected and never read); the
+// SDK reports the refusal to the application as a busy server, not as a failed network, and
+// a handle made once the first client has left is served.
+TEST_F(RawClients, ClientsThatCannotBeServedNowAreTurnedAwayAtOnceAndTheSdkSaysBusy) {
+    start({});
+    std::unique_ptr<MV::UNE_Core> first = connectEngine();
+    ASSERT_EQ(versionOf(*first), "1.0.0 stand-in engine");
+    constexpr int kWaiting = 200;
+    const auto told = Clock::now() + std::chrono::seconds(5 * kSlowdown);
+    std::vector<int> waiting;
+    for (int i = 0; i < kWaiting; ++i) {
+        waiting.push_back(connectRawWithin(told));
+    }
+    int refusals = 0;
+    for (const int d : waiting) {
+        std::string got;
+        char c = 0;
+        pollfd ready{d, POLLIN, 0};
+        while (got.size() < 5 && Clock::now() < told && ::poll(&ready, 1, 20) >= 0) {
+            if ((ready.revents & POLLIN) != 0 && ::recv(d, &c, 1, 0) == 1) {
+                got += c;
+            }
+        }
+        refusals += got == "BUSY\n" ? 1 : 0;
+        ::close(d);
+    }
+    raw.clear();
+    EXPECT_EQ(refusals, kWaiting);
+
+    Return<MV::ApplicationConfigurator> configurator =
+        MV::ApplicationConfigurator::create(setup->client(server->getPort()).c_str());
+    ASSERT_TRUE(configurator.succeeded());
+    const auto started = Clock::now();
+    Return<UlvoHandle*> refused = Context::Instance().createHandle(configurator.get());
+    const auto took = Clock::now() - started;
+    ASSERT_TRUE(refused.failed());
+    EXPECT_LT(took, std::chrono::seconds(3 * kSlowdown));
+    const MV::Error error = refused.getError();
+    EXPECT_EQ(str(error.getMessage()), "Could not create remote handle");
+    ASSERT_NE(error.getChild(), nullptr);
+    EXPECT_EQ(str(error.getChild()->getMessage()), "Failed to initialize ulvo services");
+    ASSERT_NE(error.getChild()->getChild(), nullptr);
+    EXPECT_EQ(error.getChild()->getChild()->getCode(), MV::UNE_Core::kBusyCode);
+    EXPECT_EQ(str(error.getChild()->getChild()->getMessage()), MV::UNE_Core::kBusyMessage);
+    EXPECT_EQ(versionOf(*first), "1.0.0 stand-in engine") << "the served client was disturbed";
+
+    first.reset();
+    const auto deadline = Clock::now() + kPatience;
+    Return<UlvoHandle*> served = Context::Instance().createHandle(configurator.get());
+    while (served.failed() && Clock::now() < deadline) {
+        served.ignoreError();
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 0, 20);
+        served = Context::Instance().createHandle(configurator.get());
+    }
+    ASSERT_TRUE(served.succeeded()) << served.getDescription().ptr();
+    EXPECT_EQ(str(served.get()->getVersion().get()), "1.0.0 stand-in engine");
+    EXPECT_TRUE(Context::Instance().destroyHandle(*served.get()).succeeded());
 }
 
 // The resident memory of a process, in KiB (0 when it cannot be read).

@@ -946,6 +946,7 @@ bool framesRunningBecomes(pid_t pid, bool wanted) {
 // start them again.
 TEST_F(RawClients, FrameUpdatesAClientLeftRunningEndWithItsSession) {
     start({});
+    const long before = residentKiB(server->getPid());
     const MV::ByteString startUpdate = MV::remote::encodeSendCommand(
         MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(),
         MV::FunctionTraits<MV::Return<void>()>::info(), true);
@@ -962,6 +963,16 @@ TEST_F(RawClients, FrameUpdatesAClientLeftRunningEndWithItsSession) {
         ::shutdown(client, SHUT_RDWR);
         EXPECT_TRUE(framesRunningBecomes(server->getPid(), false)) << "the engine runs on without its client";
     }
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+    // What the updates took goes back once the server is quiet (the sanitizers' allocators keep it).
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    long now = residentKiB(server->getPid());
+    while (Clock::now() < deadline && (now = residentKiB(server->getPid())) > before + 4 * 1024) {
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 0, 100);
+    }
+    EXPECT_LE(now, before + 4 * 1024) << "before " << before << " KiB, quiet " << now << " KiB";
+#endif
 }
 
 TEST(RemoteConnection, APortNobodyServesFailsAfterFiveSeconds) {

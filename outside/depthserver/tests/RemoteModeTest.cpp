@@ -946,7 +946,7 @@ bool framesRunningBecomes(pid_t pid, bool wanted) {
 // start them again.
 TEST_F(RawClients, FrameUpdatesAClientLeftRunningEndWithItsSession) {
     start({});
-    const long before = residentKiB(server->getPid());
+    [[maybe_unused]] const long before = residentKiB(server->getPid());
     const MV::ByteString startUpdate = MV::remote::encodeSendCommand(
         MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(),
         MV::FunctionTraits<MV::Return<void>()>::info(), true);

@@ -656,6 +656,10 @@ void UNE_Core::closeServer() {
     std::lock_guard<std::mutex> guard(socketLock);
     server.reset();
     listening = 0;
+    if (nextPeer >= 0) {
+        ::close(nextPeer);
+        nextPeer = -1;
+    }
 }
 
 void UNE_Core::run() {
@@ -674,7 +678,15 @@ void UNE_Core::run() {
                 return;
             }
             std::unique_ptr<UNE_Socket> accepted;
-            const int outcome = acceptClient(accepted);
+            int outcome = 1;
+            if (nextPeer >= 0) {
+                // Connected while the last peer was leaving.
+                accepted = std::make_unique<UNE_Socket>(nextPeer);
+                accepted->setBlocking(true);
+                nextPeer = -1;
+            } else {
+                outcome = acceptClient(accepted);
+            }
             if (outcome == 0) {
                 // No peer yet: listen on (the socket stays open) unless asked to stop.
                 announceWait = false;
@@ -719,13 +731,15 @@ void UNE_Core::run() {
             // The others are turned away while this peer is served.
             const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
             int listener = -1;
+            int served = -1;
             {
                 std::lock_guard<std::mutex> guard(socketLock);
                 listener = server ? server->getHandle() : -1;
+                served = connection ? connection->getHandle() : -1;
             }
             std::thread refuser;
             if (wake >= 0 && listener >= 0) {
-                refuser = std::thread([this, listener, wake] { refuseOthers(listener, wake); });
+                refuser = std::thread([this, listener, wake, served] { refuseOthers(listener, wake, served); });
             }
             receiveLoop();
             if (refuser.joinable()) {
@@ -825,7 +839,16 @@ void refuse(int peer) {
 
 }  // namespace
 
-void UNE_Core::refuseOthers(int listener, int wake) {
+bool UNE_Core::leaving(int served) const {
+    if (connectionError || stopRequested || served < 0) {
+        return true;
+    }
+    char next[3];
+    const ssize_t got = ::recv(served, next, sizeof(next), MSG_PEEK | MSG_DONTWAIT);
+    return got == 0 || (got == static_cast<ssize_t>(sizeof(next)) && std::memcmp(next, "BYE", sizeof(next)) == 0);
+}
+
+void UNE_Core::refuseOthers(int listener, int wake, int served) {
     for (;;) {
         pollfd ready[2] = {{listener, POLLIN, 0}, {wake, POLLIN, 0}};
         if (::poll(ready, 2, -1) < 0) {
@@ -838,6 +861,10 @@ void UNE_Core::refuseOthers(int listener, int wake) {
             return;
         }
         const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (peer >= 0 && leaving(served)) {
+            nextPeer = peer;
+            return;
+        }
         if (peer >= 0) {
             refuse(peer);
             // Logged at the first refusal and then at each power of two, so a flood cannot flood the log.

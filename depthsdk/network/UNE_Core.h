@@ -59,7 +59,7 @@ public:
     static constexpr const char* kBusyMessage = "Server busy: it serves another client";
     static constexpr uint32_t kBusyCode = 1793;
     // Peers that may wait for the server to accept them once the peer it serves has left.
-    static constexpr int kListenBacklog = 16;
+    static constexpr int kListenBacklog = 128;
 
     UNE_Core();
     virtual ~UNE_Core();
@@ -159,9 +159,14 @@ private:
     void unblock();
     void setConnected(bool value);
     void receiveLoop();
-    // Server role, while a peer is served: turns away every other peer that connects, until
-    // wake becomes readable or the listener fails.
-    void refuseOthers(int listener, int wake);
+    // Server role, while a peer is served (on served): turns away every other peer that
+    // connects, until wake becomes readable or the listener fails. A peer that connects while
+    // the served one is leaving (its farewell or its close waits to be read) is kept instead,
+    // as the next connection (nextPeer), and nothing more is accepted.
+    void refuseOthers(int listener, int wake, int served);
+    // Whether the connection on served has ended or is about to: the engine has seen it end, or
+    // what waits to be read is the farewell or the peer's close.
+    bool leaving(int served) const;
     // Client role: the server turned this client away; every wait for a reply fails at once.
     void takeRefusal();
     // A copy of the connection (sharing its descriptor) to write to outside socketLock.
@@ -202,6 +207,7 @@ private:
     std::atomic<uint64_t> connections{0};
     std::atomic<uint64_t> endedConnections{0};
     std::atomic<uint64_t> refusedPeers{0};
+    int nextPeer = -1;  // written by the refuser, read after it has ended
     std::atomic<bool> refused{false};
 
     mutable std::mutex queueLock;

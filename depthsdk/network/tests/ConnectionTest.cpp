@@ -428,6 +428,52 @@ TEST(Connection, ASecondClientIsTurnedAwayWhileTheFirstIsServedAndServedOnceItLe
     EXPECT_EQ(text(first.server.receiveMessage(MV::SendCommand, again).get()), "served");
 }
 
+// A client that connects as the one served leaves (its farewell or its close not yet read by
+// the server, whose thread is still busy with the last request) is the next one served, not
+// turned away.
+TEST(Connection, AClientConnectingAsTheServedOneLeavesIsServedNext) {
+    for (const bool farewell : {true, false}) {
+        SCOPED_TRACE(farewell ? "left with a farewell" : "closed the connection");
+        UNE_Core server;
+        std::mutex lock;
+        std::condition_variable changed;
+        bool inHook = false;
+        bool open = false;
+        server.setArrivalHook(MV::SendCommand, [&] {
+            std::unique_lock<std::mutex> guard(lock);
+            inHook = true;
+            changed.notify_all();
+            changed.wait_for(guard, std::chrono::milliseconds(kWaitMs), [&] { return open; });
+        }, &server);
+        startServer(server);
+        const int leaving = rawPeer(server.boundPort());
+        ASSERT_GE(leaving, 0);
+        const auto last = wireFrame(MV::SendCommand, 1, "last");
+        ASSERT_EQ(::send(leaving, last.data(), last.size(), MSG_NOSIGNAL), static_cast<ssize_t>(last.size()));
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            ASSERT_TRUE(changed.wait_for(guard, std::chrono::milliseconds(kWaitMs), [&] { return inHook; }));
+        }
+        if (farewell) {
+            ASSERT_EQ(::send(leaving, "BYE\n", 4, MSG_NOSIGNAL), 4);
+        }
+        ::close(leaving);
+        UNE_Core next;
+        startClient(next, server.boundPort());
+        const bool settled = eventually([&] { return next.wasRefused() || server.refusedCount() != 0; }, 300);
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            open = true;
+        }
+        changed.notify_all();
+        EXPECT_FALSE(settled) << "turned away";
+        EXPECT_TRUE(eventually([&] { return server.connectionCount() == 2 && server.isConnected(); }));
+        EXPECT_FALSE(next.wasRefused());
+        EXPECT_EQ(server.refusedCount(), 0u);
+        server.removeArrivalHook(&server);
+    }
+}
+
 // A peer that connects and never reads: the write that finds no room gives up after the send
 // time-out, the connection is dropped and the next peer is served.
 TEST(Connection, AWriteToAPeerThatReadsNothingFailsAndTheNextPeerIsServed) {

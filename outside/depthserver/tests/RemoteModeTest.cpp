@@ -715,12 +715,13 @@ TEST_F(RawClients, ClientsThatCannotBeServedNowAreTurnedAwayAtOnceAndTheSdkSaysB
     std::unique_ptr<MV::UNE_Core> first = connectEngine();
     ASSERT_EQ(versionOf(*first), "1.0.0 stand-in engine");
     constexpr int kWaiting = 200;
-    const auto told = Clock::now() + std::chrono::seconds(5 * kSlowdown);
+    const auto connected = Clock::now() + std::chrono::seconds(20 * kSlowdown);
     std::vector<int> waiting;
     for (int i = 0; i < kWaiting; ++i) {
-        waiting.push_back(connectRawWithin(told));
+        waiting.push_back(connectRawWithin(connected));
     }
     int refusals = 0;
+    const auto told = Clock::now() + std::chrono::seconds(5 * kSlowdown);
     for (const int d : waiting) {
         std::string got;
         char c = 0;

@@ -34,8 +34,11 @@ struct UNE_Socket::Handle {
     std::atomic<int> fd;
     std::atomic<uint32_t> sendTimeoutMs{0};  // 0: no limit
     // Since when the writes have waited for the peer to make room, in steady-clock ticks (0:
-    // they do not); written only under the writers' lock.
+    // they do not), and how many bytes had been written then; written only under the writers'
+    // lock.
     std::atomic<int64_t> stalledSince{0};
+    std::atomic<uint64_t> stalledAt{0};
+    std::atomic<uint64_t> written{0};  // every byte the socket has taken from the writes
 };
 
 UNE_Socket::UNE_Socket() : valid(false) {
@@ -138,18 +141,26 @@ bool UNE_Socket::sendBytes(const void* first, size_t firstLength, const void* se
 
 namespace {
 
-// Bytes written and not yet taken by the peer (0 when that cannot be told).
-int unsentBytes(int d) {
+// Bytes written and not yet acknowledged by the peer (0 when that cannot be told).
+uint64_t unacknowledgedBytes(int d) {
     int queued = 0;
-    return ::ioctl(d, TIOCOUTQ, &queued) == 0 ? queued : 0;
+    return ::ioctl(d, TIOCOUTQ, &queued) == 0 && queued > 0 ? static_cast<uint64_t>(queued) : 0;
 }
 
 }  // namespace
 
+bool UNE_Socket::caughtUp(int d) const {
+    const uint64_t written = handle->written.load();
+    const uint64_t taken = written - std::min(written, unacknowledgedBytes(d));
+    return taken >= handle->stalledAt.load();
+}
+
 // One deadline for every write to a peer that does not keep up: it starts when a write first
-// has to wait for room and holds for the writes queued behind it, until the peer has taken all
-// that was written. A write still waiting at the deadline (the peer stopped reading, or reads
-// too slowly) fails, however the peer makes room.
+// has to wait for room, with the bytes written until then, and holds for the writes queued
+// behind it until the peer has taken those bytes; the next wait starts a new one. So each byte
+// has the send time-out to be taken once it is written, however many writes queue. A write
+// still waiting at the deadline (the peer stopped reading, or reads too slowly) fails, however
+// the peer makes room.
 bool UNE_Socket::sendBuffers(const Buffer* buffers, size_t bufferCount, int flags) {
     const int d = getHandle();
     if (d < 0) {
@@ -158,7 +169,7 @@ bool UNE_Socket::sendBuffers(const Buffer* buffers, size_t bufferCount, int flag
     const bool wait = (flags & MSG_DONTWAIT) == 0;
     const uint32_t limitMs = handle->sendTimeoutMs.load();
     using Clock = std::chrono::steady_clock;
-    if (wait && handle->stalledSince.load() != 0 && unsentBytes(d) == 0) {
+    if (wait && handle->stalledSince.load() != 0 && caughtUp(d)) {
         handle->stalledSince.store(0);
     }
     // A message is a header and a few pieces: no allocation per write unless it has many.
@@ -192,7 +203,8 @@ bool UNE_Socket::sendBuffers(const Buffer* buffers, size_t bufferCount, int flag
             if (!wait || (errno != EAGAIN && errno != EWOULDBLOCK)) {
                 return false;
             }
-            if (handle->stalledSince.load() == 0) {
+            if (handle->stalledSince.load() == 0 || caughtUp(d)) {
+                handle->stalledAt.store(handle->written.load());
                 handle->stalledSince.store(std::max<int64_t>(Clock::now().time_since_epoch().count(), 1));
             }
             int pollMs = -1;
@@ -212,6 +224,7 @@ bool UNE_Socket::sendBuffers(const Buffer* buffers, size_t bufferCount, int flag
             }
             continue;
         }
+        handle->written += static_cast<uint64_t>(sent);
         size_t done = static_cast<size_t>(sent);
         while (count > 0 && done >= next->iov_len) {
             done -= next->iov_len;

@@ -580,6 +580,72 @@ TEST(Connection, QueuedWritesToAPeerThatDoesNotKeepUpShareOneSendTimeOut) {
     expectNextPeerServed(server);
 }
 
+// A peer that keeps up is not dropped for once falling behind: 64 KiB every millisecond, a
+// peer that pauses until the writes wait, then 100 ms more, and then reads only 1.1 times as
+// fast as they come. The writes wait for room until the end, but each byte is taken soon after
+// it was written, far within the 1 s send time-out; catching up takes longer than the test.
+TEST(Connection, APeerCatchingUpSlightlyFasterThanTheWritesAfterAPauseIsKept) {
+    constexpr uint32_t kSendMs = 1000;
+    constexpr int kMessages = 2000;
+    constexpr size_t kPayload = 64 * 1024;
+    constexpr size_t kFrame = UneMessageHeader::kSize + kPayload;
+    constexpr uint64_t kTotal = static_cast<uint64_t>(kMessages) * kFrame;
+    using Clock = std::chrono::steady_clock;
+    UNE_Core server;
+    const int peer = serverWithRawPeer(server, kSendMs, MV::UNE_Socket::kNoLimit);
+    ASSERT_GE(peer, 0);
+    const auto start = Clock::now();
+    auto elapsedMs = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+    std::atomic<int> written{0};
+    std::atomic<bool> failed{false};
+    std::thread writer([&] {
+        const std::vector<uint8_t> payload(kPayload, 0x5A);
+        for (int i = 0; i < kMessages; ++i) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(i));
+            if (!server.sendMessageWithId(payload.data(), payload.size(), MV::DataFramePush, 0)) {
+                failed = true;
+                return;
+            }
+            ++written;
+        }
+    });
+    uint64_t taken = 0;
+    bool closed = false;
+    std::vector<char> block(1 << 16);
+    // The pause: until the writes lag 20 ms behind (they wait for room), then 100 ms more.
+    while (!failed.load() && written.load() < kMessages && elapsedMs() - written.load() < 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto resumed = Clock::now();
+    const double bytesPerMs = 1.1 * static_cast<double>(kFrame);
+    while (taken < kTotal && !closed) {
+        const double sinceMs = std::chrono::duration<double, std::milli>(Clock::now() - resumed).count();
+        const uint64_t allowed = std::min<uint64_t>(kTotal, static_cast<uint64_t>(sinceMs * bytesPerMs));
+        if (taken >= allowed) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(allowed - taken, block.size()));
+        pollfd ready{peer, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) {
+            closed = failed.load();
+            continue;
+        }
+        const ssize_t got = ::recv(peer, block.data(), want, MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            closed = true;
+        }
+        taken += got > 0 ? static_cast<uint64_t>(got) : 0;
+    }
+    writer.join();
+    ::close(peer);
+    EXPECT_FALSE(failed.load()) << "dropped at " << written.load() << " of " << kMessages << " messages, "
+                                << taken << " bytes taken";
+    EXPECT_EQ(written.load(), kMessages);
+    EXPECT_EQ(taken, kTotal);
+}
+
 // Stopping the engine does not wait for a write that a peer holds up, however long its time-out.
 TEST(Connection, DisconnectDoesNotWaitForAStuckWrite) {
     UNE_Core server;

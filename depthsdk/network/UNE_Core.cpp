@@ -93,6 +93,8 @@ public:
     }
 
     bool timedOut() const { return idle; }
+    // Whether bytes read from the socket wait here to be taken.
+    bool holdsBytes() const { return end > begin; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -791,7 +793,10 @@ void UNE_Core::receiveLoop() {
         if (parser.atMessageStart()) {
             source.startMessage();
         }
-        switch (parser.step()) {
+        setBetweenMessages(false);  // the step may read
+        const UneFrameParser::Event event = parser.step();
+        setBetweenMessages(parser.atMessageStart() && !source.holdsBytes());
+        switch (event) {
             case UneFrameParser::Event::Message:
                 if (file(parser.type(), parser.id(), parser.takePayload(), false)) {
                     runArrivalHook(parser.type());
@@ -820,6 +825,14 @@ void UNE_Core::receiveLoop() {
                 break;
         }
     }
+    setBetweenMessages(false);
+}
+
+void UNE_Core::setBetweenMessages(bool between) {
+    const uint64_t mark = betweenMessages.load();
+    if (((mark & 1) != 0) != between) {
+        betweenMessages.store(mark + 1);
+    }
 }
 
 namespace {
@@ -843,9 +856,16 @@ bool UNE_Core::leaving(int served) const {
     if (connectionError || stopRequested || served < 0) {
         return true;
     }
+    // The bytes waiting are the start of a message only while the receive loop stands between
+    // messages, from before the look until after it.
+    const uint64_t mark = betweenMessages.load();
     char next[3];
     const ssize_t got = ::recv(served, next, sizeof(next), MSG_PEEK | MSG_DONTWAIT);
-    return got == 0 || (got == static_cast<ssize_t>(sizeof(next)) && std::memcmp(next, "BYE", sizeof(next)) == 0);
+    if (got == 0) {
+        return true;
+    }
+    return got == static_cast<ssize_t>(sizeof(next)) && std::memcmp(next, "BYE", sizeof(next)) == 0 &&
+           (mark & 1) != 0 && betweenMessages.load() == mark;
 }
 
 void UNE_Core::refuseOthers(int listener, int wake, int served) {
@@ -861,9 +881,9 @@ void UNE_Core::refuseOthers(int listener, int wake, int served) {
             return;
         }
         const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (peer >= 0 && leaving(served)) {
+        if (peer >= 0 && nextPeer < 0 && leaving(served)) {
             nextPeer = peer;
-            return;
+            continue;
         }
         if (peer >= 0) {
             refuse(peer);

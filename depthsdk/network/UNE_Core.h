@@ -162,11 +162,15 @@ private:
     // Server role, while a peer is served (on served): turns away every other peer that
     // connects, until wake becomes readable or the listener fails. A peer that connects while
     // the served one is leaving (its farewell or its close waits to be read) is kept instead,
-    // as the next connection (nextPeer), and nothing more is accepted.
+    // as the next connection (nextPeer); every one after it is turned away too.
     void refuseOthers(int listener, int wake, int served);
-    // Whether the connection on served has ended or is about to: the engine has seen it end, or
-    // what waits to be read is the farewell or the peer's close.
+    // Whether the connection on served has ended or is about to: the engine has seen it end,
+    // the peer has closed it and nothing of it waits to be read, or the receive loop stands
+    // between messages with nothing read ahead and what waits to be read is the farewell.
     bool leaving(int served) const;
+    // Receive loop: whether it stands between messages, with nothing read ahead, and reads
+    // nothing now (published in betweenMessages for leaving).
+    void setBetweenMessages(bool between);
     // Client role: the server turned this client away; every wait for a reply fails at once.
     void takeRefusal();
     // A copy of the connection (sharing its descriptor) to write to outside socketLock.
@@ -208,6 +212,9 @@ private:
     std::atomic<uint64_t> endedConnections{0};
     std::atomic<uint64_t> refusedPeers{0};
     int nextPeer = -1;  // written by the refuser, read after it has ended
+    // Odd while the receive loop stands between messages (setBetweenMessages); each change
+    // counts one up, so a reader sees whether the loop moved on meanwhile.
+    std::atomic<uint64_t> betweenMessages{0};
     std::atomic<bool> refused{false};
 
     mutable std::mutex queueLock;

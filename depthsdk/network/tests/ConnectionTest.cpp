@@ -127,6 +127,28 @@ int rawPeer(int port) {
     return d;
 }
 
+// The first line a raw peer reads within timeoutMs (without its line feed); empty when none
+// comes.
+std::string readLine(int d, int timeoutMs) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{d, POLLIN, 0};
+        if (::poll(&ready, 1, 50) <= 0) {
+            continue;
+        }
+        char c = 0;
+        if (::recv(d, &c, 1, 0) != 1) {
+            break;
+        }
+        if (c == '\n') {
+            return line;
+        }
+        line += c;
+    }
+    return {};
+}
+
 // Whether the peer's side of a raw connection was closed within timeoutMs.
 bool closedByPeer(int d, int timeoutMs) {
     // What the peer wrote before it closed can fill megabytes of socket buffers: read it in blocks.
@@ -180,6 +202,46 @@ bool connectServed(UNE_Core& server, UNE_Core& next, uint64_t count) {
         return server.connectionCount() >= count && next.isConnected();
     }, static_cast<int>(kWaitMs));
 }
+
+// Holds the server's thread in the arrival hook of each command message (up to kWaitMs) until
+// released.
+class HeldThread {
+public:
+    explicit HeldThread(UNE_Core& s) : server(s) {
+        server.setArrivalHook(MV::SendCommand, [this] {
+            std::unique_lock<std::mutex> guard(lock);
+            held = true;
+            changed.notify_all();
+            changed.wait_for(guard, std::chrono::milliseconds(kWaitMs), [this] { return open; });
+        }, this);
+    }
+    ~HeldThread() {
+        release();
+        server.removeArrivalHook(this);
+    }
+    HeldThread(const HeldThread&) = delete;
+    HeldThread& operator=(const HeldThread&) = delete;
+
+    // Whether the thread came into the hook within kWaitMs.
+    bool waitHeld() {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::milliseconds(kWaitMs), [this] { return held; });
+    }
+    void release() {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            open = true;
+        }
+        changed.notify_all();
+    }
+
+private:
+    UNE_Core& server;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    bool open = false;
+};
 
 // A new peer connects to the server (again while it is turned away), and its request is answered.
 void expectNextPeerServed(UNE_Core& server) {
@@ -435,25 +497,13 @@ TEST(Connection, AClientConnectingAsTheServedOneLeavesIsServedNext) {
     for (const bool farewell : {true, false}) {
         SCOPED_TRACE(farewell ? "left with a farewell" : "closed the connection");
         UNE_Core server;
-        std::mutex lock;
-        std::condition_variable changed;
-        bool inHook = false;
-        bool open = false;
-        server.setArrivalHook(MV::SendCommand, [&] {
-            std::unique_lock<std::mutex> guard(lock);
-            inHook = true;
-            changed.notify_all();
-            changed.wait_for(guard, std::chrono::milliseconds(kWaitMs), [&] { return open; });
-        }, &server);
+        HeldThread held(server);
         startServer(server);
         const int leaving = rawPeer(server.boundPort());
         ASSERT_GE(leaving, 0);
         const auto last = wireFrame(MV::SendCommand, 1, "last");
         ASSERT_EQ(::send(leaving, last.data(), last.size(), MSG_NOSIGNAL), static_cast<ssize_t>(last.size()));
-        {
-            std::unique_lock<std::mutex> guard(lock);
-            ASSERT_TRUE(changed.wait_for(guard, std::chrono::milliseconds(kWaitMs), [&] { return inHook; }));
-        }
+        ASSERT_TRUE(held.waitHeld());
         if (farewell) {
             ASSERT_EQ(::send(leaving, "BYE\n", 4, MSG_NOSIGNAL), 4);
         }
@@ -461,17 +511,56 @@ TEST(Connection, AClientConnectingAsTheServedOneLeavesIsServedNext) {
         UNE_Core next;
         startClient(next, server.boundPort());
         const bool settled = eventually([&] { return next.wasRefused() || server.refusedCount() != 0; }, 300);
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            open = true;
-        }
-        changed.notify_all();
         EXPECT_FALSE(settled) << "turned away";
+        // One that comes after the next one, while the server is still busy, is turned away at once.
+        ASSERT_TRUE(next.waitConnected(kWaitMs));
+        const int third = rawPeer(server.boundPort());
+        ASSERT_GE(third, 0);
+        EXPECT_EQ(readLine(third, kWaitMs), "BUSY") << "the peer after the next one was not turned away";
+        EXPECT_EQ(server.connectionCount(), 1u) << "turned away only once the next one was served";
+        ::close(third);
+        held.release();
         EXPECT_TRUE(eventually([&] { return server.connectionCount() == 2 && server.isConnected(); }));
         EXPECT_FALSE(next.wasRefused());
-        EXPECT_EQ(server.refusedCount(), 0u);
-        server.removeArrivalHook(&server);
+        EXPECT_EQ(server.refusedCount(), 1u);
     }
+}
+
+// The farewell's bytes within a message are no farewell: while the server is busy with one
+// message and holds the start of the next one, whose payload goes on with "BYE", a peer that
+// connects is turned away, and the served one goes on.
+TEST(Connection, FarewellBytesWithinAMessageDoNotMakeTheServedPeerLeave) {
+    UNE_Core server;
+    HeldThread held(server);
+    startServer(server);
+    const int served = rawPeer(server.boundPort());
+    ASSERT_GE(served, 0);
+    // The first message, then the header and the first bytes of the second one, in one write.
+    const std::string payload = "head" + std::string("BYE\n") + std::string(200, 'p');
+    std::vector<uint8_t> burst = wireFrame(MV::SendCommand, 1, "first");
+    const auto second = wireFrame(MV::SendCommand, 2, payload);
+    const size_t cut = UneMessageHeader::kSize + 4;
+    burst.insert(burst.end(), second.begin(), second.begin() + static_cast<std::ptrdiff_t>(cut));
+    ASSERT_EQ(::send(served, burst.data(), burst.size(), MSG_NOSIGNAL), static_cast<ssize_t>(burst.size()));
+    ASSERT_TRUE(held.waitHeld());
+    const size_t rest = second.size() - cut;
+    ASSERT_EQ(::send(served, second.data() + cut, rest, MSG_NOSIGNAL), static_cast<ssize_t>(rest));
+    std::string answers[2];
+    for (std::string& answer : answers) {
+        const int other = rawPeer(server.boundPort());
+        ASSERT_GE(other, 0);
+        answer = readLine(other, kWaitMs);
+        ::close(other);
+    }
+    held.release();
+    EXPECT_EQ(answers[0], "BUSY") << "a peer was kept waiting while the served one was not leaving";
+    EXPECT_EQ(answers[1], "BUSY");
+    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, 1).get()), "first");
+    EXPECT_TRUE(text(server.receiveMessage(MV::SendCommand, 2).get()) == payload) << "the payload differs";
+    EXPECT_EQ(server.connectionCount(), 1u);
+    EXPECT_EQ(server.endedConnectionCount(), 0u);
+    EXPECT_EQ(server.refusedCount(), 2u);
+    ::close(served);
 }
 
 // A peer that connects and never reads: the write that finds no room gives up after the send

@@ -904,7 +904,7 @@ void UNE_Core::refuseOthers(int listener, int wake, int served) {
             }
             continue;
         }
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) {
+        if (!SocketServer::acceptMayRetry(errno)) {
             return;
         }
     }

@@ -2,6 +2,7 @@
 // raw socket playing a misbehaving peer.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -23,6 +24,27 @@
 #include "ReportRecorder.h"
 #include "UNE_Core.h"
 #include "ulvo_network_testing/PacedReader.h"
+
+namespace {
+// An errno that the next accept taking a connection reports instead, the connection closed, as
+// the system does for a pending connection that failed before it was taken (0: none).
+std::atomic<int> acceptFault{0};
+}  // namespace
+
+extern "C" int accept4(int listener, sockaddr* address, socklen_t* length, int flags) {
+    using Accept = int (*)(int, sockaddr*, socklen_t*, int);
+    static const Accept next = reinterpret_cast<Accept>(::dlsym(RTLD_NEXT, "accept4"));
+    const int peer = next(listener, address, length, flags);
+    if (peer >= 0) {
+        const int fault = acceptFault.exchange(0);
+        if (fault != 0) {
+            ::close(peer);
+            errno = fault;
+            return -1;
+        }
+    }
+    return peer;
+}
 
 namespace {
 
@@ -488,6 +510,38 @@ TEST(Connection, ASecondClientIsTurnedAwayWhileTheFirstIsServedAndServedOnceItLe
     ASSERT_TRUE(connectServed(first.server, second, 2));
     const uint64_t again = second.sendMessage("served", 6, MV::SendCommand);
     EXPECT_EQ(text(first.server.receiveMessage(MV::SendCommand, again).get()), "served");
+}
+
+// A connection that fails before the server takes it (the accept reports its network error)
+// costs only that connection: the server listens on and serves the next peer, and while it
+// serves one it goes on turning the others away.
+TEST(Connection, AnAcceptFailingForOnePendingPeerLeavesTheServerListening) {
+    for (const int fault : {EPROTO, ENOPROTOOPT, EOPNOTSUPP, ENETDOWN, ENETUNREACH, ENONET, EHOSTDOWN,
+                            EHOSTUNREACH, ECONNABORTED}) {
+        SCOPED_TRACE(std::strerror(fault));
+        UNE_Core server;
+        startServer(server);
+        UNE_Core client;
+        for (const bool serving : {false, true}) {
+            acceptFault = fault;
+            const int lost = rawPeer(server.boundPort());
+            ASSERT_GE(lost, 0);
+            EXPECT_TRUE(closedByPeer(lost, kWaitMs));
+            ::close(lost);
+            EXPECT_EQ(acceptFault.load(), 0) << "no accept took the failing connection";
+            if (!serving) {
+                ASSERT_TRUE(connectServed(server, client, 1)) << "the server stopped listening";
+                continue;
+            }
+            const int other = rawPeer(server.boundPort());
+            ASSERT_GE(other, 0);
+            EXPECT_EQ(readLine(other, kWaitMs), "BUSY") << "the server stopped turning peers away";
+            ::close(other);
+        }
+        acceptFault = 0;
+        const uint64_t id = client.sendMessage("hello", 5, MV::SendCommand);
+        EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "hello");
+    }
 }
 
 // A client that connects as the one served leaves (its farewell or its close not yet read by

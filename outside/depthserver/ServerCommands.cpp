@@ -291,7 +291,10 @@ MV::Return<int32_t> ServerCommands::registerData(const MV::String& path, const M
 MV::Return<void> ServerCommands::unregisterData(int32_t id) {
     {
         const std::lock_guard<std::mutex> guard(sessionLock);
-        sessionData.erase(id);
+        const auto registration = sessionData.find(id);
+        if (registration != sessionData.end()) {
+            sessionData.erase(registration);
+        }
     }
     return device.unregisterData(id);
 }
@@ -320,7 +323,10 @@ MV::Return<int32_t> ServerCommands::registerParameter(const MV::String& path, co
 MV::Return<void> ServerCommands::unregisterParameter(int32_t id) {
     {
         const std::lock_guard<std::mutex> guard(sessionLock);
-        sessionParameters.erase(id);
+        const auto registration = sessionParameters.find(id);
+        if (registration != sessionParameters.end()) {
+            sessionParameters.erase(registration);
+        }
     }
     return device.unregisterParameter(id);
 }

@@ -91,8 +91,10 @@ private:
 
     std::mutex sessionLock;  // guards what the session holds
     bool updatesStarted = false;
-    std::set<int32_t> sessionData;
-    std::set<int32_t> sessionParameters;
+    // One entry for each registration the session made and has not undone (the device counts
+    // each one of the same path).
+    std::multiset<int32_t> sessionData;
+    std::multiset<int32_t> sessionParameters;
 };
 
 }  // namespace depthserver

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -628,8 +629,76 @@ protected:
         return result->succeeded() ? result->get().ptr() : "";
     }
 
+    // The next message of this type that the server sends on a raw connection (it skips the
+    // others); empty on a failed or timed-out read.
+    static MV::ByteString readFramed(int d, uint8_t type) {
+        timeval patience{std::chrono::duration_cast<std::chrono::seconds>(kPatience).count(), 0};
+        ::setsockopt(d, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+        for (;;) {
+            std::vector<uint8_t> header(MV::UneMessageHeader::kSize);
+            if (::recv(d, header.data(), header.size(), MSG_WAITALL) != static_cast<ssize_t>(header.size())) {
+                return MV::ByteString();
+            }
+            const MV::UneMessageHeader decoded = MV::UneMessageHeader::decode(header.data());
+            MV::ByteString payload(decoded.length);
+            if (decoded.length != 0 &&
+                ::recv(d, payload.data(), payload.size(), MSG_WAITALL) != static_cast<ssize_t>(payload.size())) {
+                return MV::ByteString();
+            }
+            if (decoded.type == type) {
+                return payload;
+            }
+        }
+    }
+
+    // A command called on a raw connection, its result of type result collected and read as a
+    // number by value; -1 on any failure.
+    int64_t rawCall(int d, const char* name, const MV::Array<MV::RawData>& arguments,
+                    const MV::FunctionTypeInfo& signature, const MV::TypeInfo& result,
+                    const std::function<int64_t(const void*)>& value) {
+        sendFramed(d, MV::SendCommand, ++rawIds,
+                   MV::remote::encodeSendCommand(MV::String(name), arguments, signature, false));
+        MV::Return<void> status;
+        uint64_t ticket = 0;
+        if (MV::remote::decodeSendReply(readFramed(d, MV::SendCommandReply), status, ticket).failed() ||
+            status.failed()) {
+            status.ignoreError();
+            return -1;
+        }
+        sendFramed(d, MV::WaitForReturnValue, ++rawIds, MV::remote::encodeWaitForValue(ticket, result, 0));
+        const MV::ByteString reply = readFramed(d, MV::WaitForReturnValueReply);
+        MV::RawData into(nullptr, result, false);
+        uint64_t left = 0;
+        if (MV::remote::decodeValueReply(reply, status, into, left).failed() || status.failed() ||
+            into.getData() == nullptr || into.getType().typeID() != result.typeID()) {
+            status.ignoreError();
+            return -1;
+        }
+        return value(into.getData());
+    }
+
+    // A registration of the device on a raw connection: the id it returned, -1 when it failed.
+    template <typename... Parameters, typename... Arguments>
+    int64_t registration(int d, const char* name, const Arguments&... arguments) {
+        using Registered = MV::Return<int32_t>;
+        return rawCall(d, name, MV::detail::packArguments<Parameters...>(arguments...),
+                       MV::FunctionTraits<Registered(Parameters...)>::info(), MV::typeInfoOf<Registered>(),
+                       [](const void* got) -> int64_t {
+                           const auto* id = static_cast<const Registered*>(got);
+                           return id->succeeded() ? id->get() : -1;
+                       });
+    }
+
+    // How many data the device holds registered, asked on a raw connection; -1 on a failure.
+    int64_t registeredData(int d) {
+        return rawCall(d, "DEVICE.getDataCount", MV::detail::packArguments<bool>(true),
+                       MV::FunctionTraits<uint32_t(bool)>::info(), MV::typeInfoOf<uint32_t>(),
+                       [](const void* got) -> int64_t { return *static_cast<const uint32_t*>(got); });
+    }
+
     std::unique_ptr<ServerProcess> server;
     std::vector<int> raw;
+    uint64_t rawIds = 1000;
 };
 
 // A client that asks for frames and results and never reads is dropped after the send time-out;
@@ -944,26 +1013,50 @@ bool framesRunningBecomes(pid_t pid, bool wanted) {
 
 // A client that starts the frame updates and leaves without stopping them, by a farewell or
 // by cutting the connection: the engine stops them with the session, and the next client can
-// start them again.
+// start them again. So too the data and parameters it registered (the same data twice) and
+// left registered: the next session does not see them.
 TEST_F(RawClients, FrameUpdatesAClientLeftRunningEndWithItsSession) {
     start({});
     [[maybe_unused]] const long before = residentKiB(server->getPid());
     const MV::ByteString startUpdate = MV::remote::encodeSendCommand(
         MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(),
         MV::FunctionTraits<MV::Return<void>()>::info(), true);
-    for (const bool farewell : {false, true}) {
-        SCOPED_TRACE(farewell ? "left with a farewell" : "cut the connection");
+    struct Leaving {
+        const char* what;
+        bool farewell;
+        bool registers;
+    };
+    const Leaving table[] = {{"cut the connection", false, false},
+                             {"left with a farewell", true, false},
+                             {"registered data and a parameter, cut the connection", false, true},
+                             {"registered data and a parameter, left with a farewell", true, true}};
+    for (const Leaving& leaving : table) {
+        SCOPED_TRACE(leaving.what);
         const int client = connectRaw();
+        EXPECT_EQ(registeredData(client), 0) << "the session sees data the last one registered";
         sendFramed(client, MV::SendCommand, 1, startUpdate);
-        std::vector<uint8_t> header(MV::UneMessageHeader::kSize);
-        ASSERT_EQ(::recv(client, header.data(), header.size(), MSG_WAITALL), static_cast<ssize_t>(header.size()));
+        ASSERT_FALSE(readFramed(client, MV::SendCommandReply).empty());
         ASSERT_TRUE(framesRunningBecomes(server->getPid(), true)) << "the updates did not start";
-        if (farewell) {
+        if (leaving.registers) {
+            const MV::String depth("SOURCE.CAMERA.DEPTH.Image");
+            const MV::String parameter("SCENE.CALIBRATION.EDITING.CameraZ");
+            for (int twice = 0; twice < 2; ++twice) {
+                EXPECT_GE((registration<const MV::String&, const MV::TypeInfo&, bool>(
+                              client, "DEVICE.registerData", depth, MV::typeInfoOf<MV::Image>(), false)),
+                          0);
+            }
+            EXPECT_GE((registration<const MV::String&, const MV::TypeInfo&>(client, "DEVICE.registerParameter",
+                                                                             parameter, MV::typeInfoOf<float>())),
+                      0);
+            EXPECT_EQ(registeredData(client), 1);
+        }
+        if (leaving.farewell) {
             ASSERT_EQ(::send(client, "BYE\n", 4, MSG_NOSIGNAL), 4);
         }
         ::shutdown(client, SHUT_RDWR);
         EXPECT_TRUE(framesRunningBecomes(server->getPid(), false)) << "the engine runs on without its client";
     }
+    EXPECT_EQ(registeredData(connectRaw()), 0) << "the session sees data the last one registered";
 #if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
     // What the updates took goes back once the server is quiet (the sanitizers' allocators keep it).
     const auto deadline = Clock::now() + std::chrono::seconds(20);

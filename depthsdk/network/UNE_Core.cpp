@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -740,8 +741,18 @@ void UNE_Core::run() {
                 served = connection ? connection->getHandle() : -1;
             }
             std::thread refuser;
-            if (wake >= 0 && listener >= 0) {
-                refuser = std::thread([this, listener, wake, served] { refuseOthers(listener, wake, served); });
+            if (wake < 0) {
+                logInfo(("Other clients are not turned away while this one is served (no wake-up descriptor: " +
+                         std::string(std::strerror(errno)) + ").\n")
+                            .c_str());
+            } else if (listener >= 0) {
+                try {
+                    refuser = std::thread([this, listener, wake, served] { refuseOthers(listener, wake, served); });
+                } catch (const std::system_error& error) {
+                    logInfo(("Other clients are not turned away while this one is served (no thread: " +
+                             std::string(error.what()) + ").\n")
+                                .c_str());
+                }
             }
             receiveLoop();
             if (refuser.joinable()) {

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "NetworkReport.h"
 #include "ReportRecorder.h"
 #include "UNE_Core.h"
 #include "ulvo_network_testing/PacedReader.h"
@@ -29,7 +31,20 @@ namespace {
 // An errno that the next accept taking a connection reports instead, the connection closed, as
 // the system does for a pending connection that failed before it was taken (0: none).
 std::atomic<int> acceptFault{0};
+// An errno that the next eventfd reports instead of making a descriptor (0: none).
+std::atomic<int> eventfdFault{0};
 }  // namespace
+
+extern "C" int eventfd(unsigned int count, int flags) noexcept {
+    using Make = int (*)(unsigned int, int);
+    static const Make next = reinterpret_cast<Make>(::dlsym(RTLD_NEXT, "eventfd"));
+    const int fault = eventfdFault.exchange(0);
+    if (fault != 0) {
+        errno = fault;
+        return -1;
+    }
+    return next(count, flags);
+}
 
 extern "C" int accept4(int listener, sockaddr* address, socklen_t* length, int flags) {
     using Accept = int (*)(int, sockaddr*, socklen_t*, int);
@@ -542,6 +557,29 @@ TEST(Connection, AnAcceptFailingForOnePendingPeerLeavesTheServerListening) {
         const uint64_t id = client.sendMessage("hello", 5, MV::SendCommand);
         EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "hello");
     }
+}
+
+// A server that has no way to turn others away while it serves a client (no wake-up
+// descriptor) says so in its log, and serves its client all the same.
+TEST(Connection, AServerThatCannotTurnOthersAwaySaysSoAndServesItsClient) {
+    std::mutex lock;
+    std::vector<std::string> lines;
+    MV::NetworkReport::setLogSink([&](int, const char* line) {
+        std::lock_guard<std::mutex> guard(lock);
+        lines.emplace_back(line);
+    });
+    eventfdFault = EMFILE;
+    {
+        Linked linked;
+        EXPECT_EQ(eventfdFault.load(), 0);
+        const uint64_t id = linked.client.sendMessage("hello", 5, MV::SendCommand);
+        EXPECT_EQ(text(linked.server.receiveMessage(MV::SendCommand, id).get()), "hello");
+    }
+    eventfdFault = 0;
+    MV::NetworkReport::setLogSink(nullptr);
+    const std::string expected = "Other clients are not turned away while this one is served (no wake-up descriptor: " +
+                                 std::string(std::strerror(EMFILE)) + ").\n";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1) << "the log does not say why";
 }
 
 // A client that connects as the one served leaves (its farewell or its close not yet read by

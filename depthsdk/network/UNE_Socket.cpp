@@ -141,18 +141,24 @@ bool UNE_Socket::sendBytes(const void* first, size_t firstLength, const void* se
 
 namespace {
 
-// Bytes written and not yet acknowledged by the peer (0 when that cannot be told).
-uint64_t unacknowledgedBytes(int d) {
+// Bytes written and not yet acknowledged by the peer; false when that cannot be told.
+bool unacknowledgedBytes(int d, uint64_t& bytes) {
     int queued = 0;
-    return ::ioctl(d, TIOCOUTQ, &queued) == 0 && queued > 0 ? static_cast<uint64_t>(queued) : 0;
+    if (::ioctl(d, TIOCOUTQ, &queued) != 0 || queued < 0) {
+        return false;
+    }
+    bytes = static_cast<uint64_t>(queued);
+    return true;
 }
 
 }  // namespace
 
+// Without a count of what the peer has not taken, the deadline runs from the first wait.
 bool UNE_Socket::caughtUp(int d) const {
     const uint64_t written = handle->written.load();
-    const uint64_t taken = written - std::min(written, unacknowledgedBytes(d));
-    return taken >= handle->stalledAt.load();
+    uint64_t unacknowledged = 0;
+    return unacknowledgedBytes(d, unacknowledged) &&
+           written - std::min(written, unacknowledged) >= handle->stalledAt.load();
 }
 
 // One deadline for every write to a peer that does not keep up: it starts when a write first

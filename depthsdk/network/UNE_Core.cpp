@@ -897,9 +897,10 @@ void UNE_Core::refuseOthers(int listener, int wake, int served) {
             continue;
         }
         if (peer >= 0) {
+            // Counted before the peer can read its refusal.
+            const uint64_t count = ++refusedPeers;
             refuse(peer);
             // Logged at the first refusal and then at each power of two, so a flood cannot flood the log.
-            const uint64_t count = ++refusedPeers;
             if ((count & (count - 1)) == 0) {
                 logInfo(("Client turned away: another client is being served (" + std::to_string(count) +
                          " so far).\n")

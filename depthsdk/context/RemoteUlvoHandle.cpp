@@ -7,6 +7,7 @@
 
 #include "NetworkReport.h"
 #include "RemoteDevice.h"
+#include "RemoteProtocol.h"
 #include "SharedDevice.h"
 #include "mv/Context.h"
 #include "mv/SharedUlvoHandle.h"
@@ -42,6 +43,18 @@ void reportToNewest(const Return<void>& error, bool) {
 
 void logLine(int level, const char* text) {
     Context::LogLine(level) << text;
+}
+
+// A connection up is not yet a client served: a server that serves another client turns this
+// one away at once. One exchange (a command that changes nothing, its value not kept) tells the
+// two apart before the handle is handed out; a server that does not answer by the deadline is
+// taken as serving, as before.
+void awaitFirstReply(UNE_Core& core, std::chrono::steady_clock::time_point deadline) {
+    const ByteString probe = remote::encodeSendCommand(String("SYSTEM.GetVersion"), Array<RawData>(),
+                                                       FunctionTraits<Return<String>()>::info(), true);
+    const uint64_t id = core.sendMessage(probe.data(), probe.size(), SendCommand);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    core.receiveMessage(SendCommandReply, id, static_cast<uint32_t>(std::max<int64_t>(left.count(), 1))).ignoreError();
 }
 
 UlvoServices& servicesOf(const std::unique_ptr<RemoteUlvoServices>& services) {
@@ -88,15 +101,27 @@ Return<void> RemoteUlvoServices::create(const String& address, uint16_t port, UN
     core.setServerMode(false);
     core.start();
     const auto started = std::chrono::steady_clock::now();
-    while (!core.waitConnected(kConnectPollMs)) {
+    // A server that serves another client turns this one away at once; its connection may end
+    // before a wait sees it up.
+    while (!core.waitConnected(kConnectPollMs) && !core.wasRefused()) {
         if (std::chrono::steady_clock::now() - started > kConnectLimit) {
             core.disconnect();
             return Return<void>("Failed to connect to remote", kNotConnectedCode, 0);
         }
     }
-    Return<RemoteCommandManager&> commands = RemoteCommandManager::create(&core);
+    if (!core.wasRefused()) {
+        awaitFirstReply(core, started + kConnectLimit);
+    }
+    Return<RemoteCommandManager&> commands =
+        core.wasRefused() ? Return<RemoteCommandManager&>(Return<void>(UNE_Core::kBusyMessage, UNE_Core::kBusyCode, 0))
+                          : RemoteCommandManager::create(&core);
     if (commands.failed()) {
         core.disconnect();
+        if (core.wasRefused()) {
+            // Busy, not a failed network: the cause the caller can tell and act on.
+            commands.ignoreError();
+            return Return<void>(UNE_Core::kBusyMessage, UNE_Core::kBusyCode, 0);
+        }
         return commands.toResult();
     }
     services->commandManager.reset(&commands.get());

@@ -24,7 +24,8 @@ class RemoteUlvoServices : public UlvoServices {
 public:
     // Installs new services over core, connects core to address:port as a client and waits
     // for the connection: "Failed to connect to remote" (2305) after about five seconds without
-    // one. On failure the engine is stopped and the services are gone.
+    // one; UNE_Core::kBusyMessage (kBusyCode) at once when the server turns this client away
+    // because it serves another one. On failure the engine is stopped and the services are gone.
     static Return<void> create(const String& address, uint16_t port, UNE_Core& core,
                                std::unique_ptr<RemoteUlvoServices>& made);
 

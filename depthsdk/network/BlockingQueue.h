@@ -31,13 +31,16 @@ public:
         available.notify_one();
     }
 
-    // The oldest element, or "Timeout waiting for value" (256) when none arrives in time. The
-    // waiter sleeps until a push wakes it.
+    // The oldest element, or "Timeout waiting for value" (256) when none arrives in time (the
+    // failure given to fail, at once, when the queue has been failed). The waiter sleeps until
+    // a push wakes it.
     Return<T> pop(uint32_t timeoutMs = kDefaultReceiveTimeoutMs) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         std::unique_lock<std::mutex> guard(lock);
-        if (!available.wait_until(guard, deadline, [this] { return !items.empty(); })) {
-            return Return<T>(Return<void>(kTimeoutMessage, 256, 0));
+        available.wait_until(guard, deadline, [this] { return !items.empty() || failure != nullptr; });
+        if (items.empty()) {
+            return failure != nullptr ? Return<T>(Return<void>(failure, failureCode, 0))
+                                      : Return<T>(Return<void>(kTimeoutMessage, 256, 0));
         }
         T value = std::move(items.front());
         items.pop_front();
@@ -61,6 +64,17 @@ public:
         return static_cast<uint32_t>(items.size());
     }
 
+    // Every wait on the empty queue, now and later, fails at once with message and code (a
+    // text that lives as long as the queue); elements pushed still come out first.
+    void fail(const char* message, uint32_t code) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            failure = message;
+            failureCode = code;
+        }
+        available.notify_all();
+    }
+
     void clear() {
         std::lock_guard<std::mutex> guard(lock);
         items.clear();
@@ -70,6 +84,8 @@ private:
     mutable std::mutex lock;
     std::condition_variable available;
     std::deque<T> items;
+    const char* failure = nullptr;
+    uint32_t failureCode = 0;
 };
 
 }  // namespace MV

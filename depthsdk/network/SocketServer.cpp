@@ -39,6 +39,28 @@ int SocketServer::boundPort() const {
     return ntohs(local.sin_port);
 }
 
+bool SocketServer::acceptMayRetry(int error) {
+    switch (error) {
+        case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+        case EWOULDBLOCK:
+#endif
+        case EINTR:
+        case ECONNABORTED:
+        case EPROTO:
+        case ENOPROTOOPT:
+        case EOPNOTSUPP:
+        case ENETDOWN:
+        case ENETUNREACH:
+        case ENONET:
+        case EHOSTDOWN:
+        case EHOSTUNREACH:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::unique_ptr<UNE_Socket> SocketServer::accept(uint32_t timeoutMs) {
     const int d = getHandle();
     if (d < 0) {
@@ -52,7 +74,7 @@ std::unique_ptr<UNE_Socket> SocketServer::accept(uint32_t timeoutMs) {
     }
     const int peer = ::accept4(d, nullptr, nullptr, SOCK_CLOEXEC);
     if (peer < 0) {
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) {
+        if (!acceptMayRetry(errno)) {
             markInvalid();
         }
         return nullptr;

@@ -22,8 +22,13 @@ public:
     int boundPort() const;
 
     // A connected peer (blocking), or null when none arrived within the time-out. A failure
-    // other than "try again" makes the server not valid.
+    // other than one that leaves the listener good (acceptMayRetry) makes the server not valid.
     std::unique_ptr<UNE_Socket> accept(uint32_t timeoutMs = kDefaultAcceptTimeoutMs);
+
+    // Whether an accept that failed with this errno leaves the listener good, to be tried again:
+    // nothing waits, the call was interrupted, or the peer's connection went or failed before it
+    // was taken (the system reports a new connection's pending network error from the accept).
+    static bool acceptMayRetry(int error);
 };
 
 }  // namespace MV

@@ -1,10 +1,17 @@
 #include "UNE_Core.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -35,12 +42,22 @@ std::string describeDrop(const char* why, uint8_t type, uint64_t id) {
 
 // Reads the connection through a small buffer, so that a header costs no system call of its
 // own; large payloads go straight from the socket into their destination. A read sleeps in the
-// receive itself (one system call); a connection that brings nothing for the idle time counts as
-// broken.
+// receive itself (one system call). A connection counts as broken when the first byte of a
+// message does not come within the idle time, or when a message once begun is not complete
+// within the idle time of its first byte, however its bytes trickle in.
 class UNE_Core::SocketSource : public UneFrameParser::Source {
 public:
-    SocketSource(UNE_Socket& s, uint32_t idle) : socket(s), idleMs(idle), staging(kReceiveChunk), begin(0), end(0) {
+    SocketSource(UNE_Socket& s, uint32_t idle)
+        : socket(s), idleMs(idle), waitMs(idle), staging(kReceiveChunk), begin(0), end(0) {
         socket.setReceiveTimeout(idle);
+    }
+
+    // A message starts with the next byte; one whose bytes are already here has begun.
+    void startMessage() {
+        begun = false;
+        if (end > begin) {
+            beginNow();
+        }
     }
 
     bool read(void* destination, size_t n) override {
@@ -77,43 +94,55 @@ public:
     }
 
     bool timedOut() const { return idle; }
+    // Whether bytes read from the socket wait here to be taken.
+    bool holdsBytes() const { return end > begin; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    void beginNow() {
+        begun = true;
+        deadline = Clock::now() + std::chrono::milliseconds(idleMs);
+    }
+
     // At least one byte (at most capacity); 0 when the connection is closed, broken or idle.
     size_t receive(void* into, size_t capacity, bool whole = false) {
+        if (idleMs != UNE_Socket::kNoLimit) {
+            uint32_t wait = idleMs;
+            if (begun) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                if (left <= 0) {
+                    idle = true;
+                    return 0;
+                }
+                wait = static_cast<uint32_t>(std::min<int64_t>(left, idleMs));
+            }
+            if (wait != waitMs) {
+                socket.setReceiveTimeout(wait);
+                waitMs = wait;
+            }
+        }
         size_t got = 0;
         const UNE_Socket::Received state = socket.receiveWaiting(into, capacity, got, whole);
-        if (shortened) {
-            socket.setReceiveTimeout(idleMs);
-            shortened = false;
-        }
         if (state == UNE_Socket::Received::NothingYet) {
             idle = true;
             return 0;
         }
-        if (whole && got != 0 && got < capacity && idleMs != UNE_Socket::kNoLimit) {
-            // A receive cut short (by its time-out) counted from its start, not from the last
-            // bytes: the next one waits only for what is left of the idle time.
-            const uint32_t quiet = socket.quietMs();
-            if (quiet >= idleMs) {
-                idle = true;
-                return 0;
-            }
-            if (quiet != 0) {
-                socket.setReceiveTimeout(idleMs - quiet);
-                shortened = true;
-            }
+        if (!begun && got != 0 && idleMs != UNE_Socket::kNoLimit) {
+            beginNow();
         }
         return got;
     }
 
     UNE_Socket& socket;
     uint32_t idleMs;
+    uint32_t waitMs;  // the receive time-out the socket has now
     std::vector<uint8_t> staging;
     size_t begin;
     size_t end;
     bool idle = false;
-    bool shortened = false;
+    bool begun = false;
+    Clock::time_point deadline;
 };
 
 UNE_Core::UNE_Core()
@@ -154,6 +183,7 @@ void UNE_Core::start() {
         thread.Join(os::kInfinite);
     }
     stopRequested = false;
+    refused = false;
     thread.Start([this] { run(); }, getName());
 }
 
@@ -321,6 +351,9 @@ Return<ByteString> UNE_Core::receiveMessage(uint8_t type, uint64_t id) {
 
 Return<ByteString> UNE_Core::receiveMessage(uint8_t type, uint64_t id, uint32_t timeoutMs) {
     std::shared_ptr<Queue> queue = getQueue(type, id);
+    if (id != 0 && refused) {
+        queue->fail(kBusyMessage, kBusyCode);  // no reply comes from a server that turned us away
+    }
     Return<ByteString> result = waitOn(*queue, type, timeoutMs);
     takeFromAccount(result, *queue);
     if (id != 0) {
@@ -576,7 +609,8 @@ bool UNE_Core::file(uint8_t type, uint64_t id, const ByteString& payload, bool l
 }
 
 bool UNE_Core::openServer() {
-    auto candidate = std::make_unique<SocketServer>(listenPort, 1, false, listenAddress);
+    // Not blocking: a peer that goes between the wake-up and the accept leaves no accept waiting.
+    auto candidate = std::make_unique<SocketServer>(listenPort, kListenBacklog, true, listenAddress);
     if (!candidate->isValid()) {
         return false;
     }
@@ -625,6 +659,10 @@ void UNE_Core::closeServer() {
     std::lock_guard<std::mutex> guard(socketLock);
     server.reset();
     listening = 0;
+    if (nextPeer >= 0) {
+        ::close(nextPeer);
+        nextPeer = -1;
+    }
 }
 
 void UNE_Core::run() {
@@ -643,7 +681,15 @@ void UNE_Core::run() {
                 return;
             }
             std::unique_ptr<UNE_Socket> accepted;
-            const int outcome = acceptClient(accepted);
+            int outcome = 1;
+            if (nextPeer >= 0) {
+                // Connected while the last peer was leaving.
+                accepted = std::make_unique<UNE_Socket>(nextPeer);
+                accepted->setBlocking(true);
+                nextPeer = -1;
+            } else {
+                outcome = acceptClient(accepted);
+            }
             if (outcome == 0) {
                 // No peer yet: listen on (the socket stays open) unless asked to stop.
                 announceWait = false;
@@ -684,7 +730,44 @@ void UNE_Core::run() {
         connectionError = false;
         ++connections;
         setConnected(true);
-        receiveLoop();
+        if (serverMode) {
+            // The others are turned away while this peer is served.
+            const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+            int listener = -1;
+            int served = -1;
+            {
+                std::lock_guard<std::mutex> guard(socketLock);
+                listener = server ? server->getHandle() : -1;
+                served = connection ? connection->getHandle() : -1;
+            }
+            std::thread refuser;
+            if (wake < 0) {
+                logInfo(("Other clients are not turned away while this one is served (no wake-up descriptor: " +
+                         std::string(std::strerror(errno)) + ").\n")
+                            .c_str());
+            } else if (listener >= 0) {
+                try {
+                    refuser = std::thread([this, listener, wake, served] { refuseOthers(listener, wake, served); });
+                } catch (const std::system_error& error) {
+                    logInfo(("Other clients are not turned away while this one is served (no thread: " +
+                             std::string(error.what()) + ").\n")
+                                .c_str());
+                }
+            }
+            receiveLoop();
+            if (refuser.joinable()) {
+                const uint64_t one = 1;
+                if (::write(wake, &one, sizeof(one)) != static_cast<ssize_t>(sizeof(one))) {
+                    unblock();  // not expected; ends the refuser through the listener
+                }
+                refuser.join();
+            }
+            if (wake >= 0) {
+                ::close(wake);
+            }
+        } else {
+            receiveLoop();
+        }
         if (stopRequested) {
             std::unique_lock<std::mutex> connectedGuard(connectedLock);
             if (connected) {
@@ -703,6 +786,12 @@ void UNE_Core::run() {
             closeServer();
             return;
         }
+        if (refused) {
+            // Connecting again would be turned away again: the caller learns it from the waits.
+            logInfo("The server is busy: it serves another client.\n");
+            postDummy(ConnectionLost);
+            return;
+        }
         // The listener stays open for the next peer: closing it here would reset a client
         // that connected while this one was leaving, losing what it had already sent.
     }
@@ -712,7 +801,13 @@ void UNE_Core::receiveLoop() {
     SocketSource source(*connection, timeouts.idleMs);
     UneFrameParser parser(source, payloadPool);
     while (isConnected() && !stopRequested && !connectionError) {
-        switch (parser.step()) {
+        if (parser.atMessageStart()) {
+            source.startMessage();
+        }
+        setBetweenMessages(false);  // the step may read
+        const UneFrameParser::Event event = parser.step();
+        setBetweenMessages(parser.atMessageStart() && !source.holdsBytes());
+        switch (event) {
             case UneFrameParser::Event::Message:
                 if (file(parser.type(), parser.id(), parser.takePayload(), false)) {
                     runArrivalHook(parser.type());
@@ -725,6 +820,12 @@ void UNE_Core::receiveLoop() {
                      ByteString(kDisconnectPayload, static_cast<uint32_t>(std::strlen(kDisconnectPayload))), true);
                 announce(Disconnect);
                 break;
+            case UneFrameParser::Event::Refused:
+                connectionError = true;
+                if (!serverMode) {
+                    takeRefusal();
+                }
+                break;
             case UneFrameParser::Event::Broken:
                 connectionError = true;
                 if (source.timedOut()) {
@@ -733,6 +834,102 @@ void UNE_Core::receiveLoop() {
                 break;
             case UneFrameParser::Event::None:
                 break;
+        }
+    }
+    setBetweenMessages(false);
+}
+
+void UNE_Core::setBetweenMessages(bool between) {
+    const uint64_t mark = betweenMessages.load();
+    if (((mark & 1) != 0) != between) {
+        betweenMessages.store(mark + 1);
+    }
+}
+
+namespace {
+
+// Writes the refusal, then closes without resetting what the peer may have sent meanwhile (a
+// reset could take the refusal with it).
+void refuse(int peer) {
+    const std::string line = std::string(UNE_Core::kRefusal) + "\n";
+    if (::send(peer, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT) > 0) {
+        ::shutdown(peer, SHUT_WR);
+        char sink[4096];
+        for (int i = 0; i < 16 && ::recv(peer, sink, sizeof(sink), MSG_DONTWAIT) > 0; ++i) {
+        }
+    }
+    ::close(peer);
+}
+
+}  // namespace
+
+bool UNE_Core::leaving(int served) const {
+    if (connectionError || stopRequested || served < 0) {
+        return true;
+    }
+    // The bytes waiting are the start of a message only while the receive loop stands between
+    // messages, from before the look until after it.
+    const uint64_t mark = betweenMessages.load();
+    char next[3];
+    const ssize_t got = ::recv(served, next, sizeof(next), MSG_PEEK | MSG_DONTWAIT);
+    if (got == 0) {
+        return true;
+    }
+    return got == static_cast<ssize_t>(sizeof(next)) && std::memcmp(next, "BYE", sizeof(next)) == 0 &&
+           (mark & 1) != 0 && betweenMessages.load() == mark;
+}
+
+void UNE_Core::refuseOthers(int listener, int wake, int served) {
+    for (;;) {
+        pollfd ready[2] = {{listener, POLLIN, 0}, {wake, POLLIN, 0}};
+        if (::poll(ready, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (ready[1].revents != 0 || (ready[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            return;
+        }
+        const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (peer >= 0 && nextPeer < 0 && leaving(served)) {
+            nextPeer = peer;
+            continue;
+        }
+        if (peer >= 0) {
+            // Counted before the peer can read its refusal.
+            const uint64_t count = ++refusedPeers;
+            refuse(peer);
+            // Logged at the first refusal and then at each power of two, so a flood cannot flood the log.
+            if ((count & (count - 1)) == 0) {
+                logInfo(("Client turned away: another client is being served (" + std::to_string(count) +
+                         " so far).\n")
+                            .c_str());
+            }
+            continue;
+        }
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            // No descriptor for the peer now: it waits in the backlog; tried again shortly.
+            pollfd onlyWake{wake, POLLIN, 0};
+            if (::poll(&onlyWake, 1, 100) != 0) {
+                return;
+            }
+            continue;
+        }
+        if (!SocketServer::acceptMayRetry(errno)) {
+            return;
+        }
+    }
+}
+
+void UNE_Core::takeRefusal() {
+    refused = true;
+    std::lock_guard<std::mutex> guard(queueLock);
+    for (auto& [type, byId] : queues) {
+        for (auto& [id, queue] : byId) {
+            if (id != 0) {
+                queue->fail(kBusyMessage, kBusyCode);
+            }
         }
     }
 }

@@ -38,7 +38,8 @@ public:
         // A write not done within this long (the peer stopped reading, or reads too slowly)
         // fails, and the connection is dropped.
         uint32_t sendMs = kDefaultReceiveTimeoutMs;
-        // A connection that brings nothing for this long is closed (kNoLimit: never).
+        // A connection whose next message does not begin within this long, or whose message once
+        // begun is not complete within this long of its first byte, is closed (kNoLimit: never).
         uint32_t idleMs = UNE_Socket::kNoLimit;
     };
 
@@ -50,6 +51,15 @@ public:
     static constexpr uint64_t kMaxQueueBytes = 32ull * 1024 * 1024;
     static constexpr uint64_t kMaxQueuedBytes = 256ull * 1024 * 1024;
     static constexpr uint32_t kMaxQueuedMessages = 65536;
+
+    // A server that serves one peer turns every other one away at once: it writes this line
+    // (followed by a line feed) where a message would begin and closes the connection. A client
+    // that reads it makes no new connection, and its waits for replies fail with kBusyMessage.
+    static constexpr const char* kRefusal = "BUSY";
+    static constexpr const char* kBusyMessage = "Server busy: it serves another client";
+    static constexpr uint32_t kBusyCode = 1793;
+    // Peers that may wait for the server to accept them once the peer it serves has left.
+    static constexpr int kListenBacklog = 128;
 
     UNE_Core();
     virtual ~UNE_Core();
@@ -65,6 +75,8 @@ public:
     const char* getName() const { return "NetworkEngine"; }
     void setServerMode(bool server);
     void setTimeouts(const Timeouts& timeouts);
+    // Starts the thread unless it runs; a client whose thread has ended (turned away by a busy
+    // server, or after a failed reconnection) connects anew.
     void start();
 
     bool isConnected() const;
@@ -78,6 +90,10 @@ public:
     bool waitConnected(uint32_t timeoutMs) const;
     // Server role: the port listened on once listening, else 0.
     int boundPort() const { return listening.load(); }
+    // Server role: how many peers were turned away while another one was served.
+    uint64_t refusedCount() const { return refusedPeers.load(); }
+    // Client role: whether the server turned this client away (it served another one).
+    bool wasRefused() const { return refused.load(); }
     // Whether the connection thread has been started and not yet ended.
     bool isRunning() const;
 
@@ -143,6 +159,20 @@ private:
     void unblock();
     void setConnected(bool value);
     void receiveLoop();
+    // Server role, while a peer is served (on served): turns away every other peer that
+    // connects, until wake becomes readable or the listener fails. A peer that connects while
+    // the served one is leaving (its farewell or its close waits to be read) is kept instead,
+    // as the next connection (nextPeer); every one after it is turned away too.
+    void refuseOthers(int listener, int wake, int served);
+    // Whether the connection on served has ended or is about to: the engine has seen it end,
+    // the peer has closed it and nothing of it waits to be read, or the receive loop stands
+    // between messages with nothing read ahead and what waits to be read is the farewell.
+    bool leaving(int served) const;
+    // Receive loop: whether it stands between messages, with nothing read ahead, and reads
+    // nothing now (published in betweenMessages for leaving).
+    void setBetweenMessages(bool between);
+    // Client role: the server turned this client away; every wait for a reply fails at once.
+    void takeRefusal();
     // A copy of the connection (sharing its descriptor) to write to outside socketLock.
     std::optional<UNE_Socket> writer();
     // The farewell, when no write holds the connection and it fits the send buffer at once.
@@ -180,6 +210,12 @@ private:
     std::atomic<int> listening;
     std::atomic<uint64_t> connections{0};
     std::atomic<uint64_t> endedConnections{0};
+    std::atomic<uint64_t> refusedPeers{0};
+    int nextPeer = -1;  // written by the refuser, read after it has ended
+    // Odd while the receive loop stands between messages (setBetweenMessages); each change
+    // counts one up, so a reader sees whether the loop moved on meanwhile.
+    std::atomic<uint64_t> betweenMessages{0};
+    std::atomic<bool> refused{false};
 
     mutable std::mutex queueLock;
     std::map<uint8_t, std::map<uint64_t, std::shared_ptr<Queue>>> queues;

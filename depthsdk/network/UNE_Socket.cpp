@@ -5,6 +5,7 @@
 #include <sys/time.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <climits>
@@ -32,6 +33,12 @@ struct UNE_Socket::Handle {
     }
     std::atomic<int> fd;
     std::atomic<uint32_t> sendTimeoutMs{0};  // 0: no limit
+    // Since when the writes have waited for the peer to make room, in steady-clock ticks (0:
+    // they do not), and how many bytes had been written then; written only under the writers'
+    // lock.
+    std::atomic<int64_t> stalledSince{0};
+    std::atomic<uint64_t> stalledAt{0};
+    std::atomic<uint64_t> written{0};  // every byte the socket has taken from the writes
 };
 
 UNE_Socket::UNE_Socket() : valid(false) {
@@ -115,16 +122,6 @@ void UNE_Socket::setReceiveTimeout(uint32_t timeoutMs) {
     setTimeoutOption(getHandle(), SO_RCVTIMEO, timeoutMs == kNoLimit ? 0 : std::max<uint32_t>(timeoutMs, 1));
 }
 
-uint32_t UNE_Socket::quietMs() const {
-    const int d = getHandle();
-    tcp_info info{};
-    socklen_t size = sizeof(info);
-    if (d < 0 || ::getsockopt(d, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) {
-        return 0;
-    }
-    return info.tcpi_last_data_recv;
-}
-
 bool UNE_Socket::sendLine(const char* text, bool wait) {
     const size_t n = std::strlen(text);
     return sendBytes(text, n, "\n", 1, wait ? 0 : MSG_DONTWAIT);
@@ -142,8 +139,34 @@ bool UNE_Socket::sendBytes(const void* first, size_t firstLength, const void* se
     return sendBuffers(buffers, secondLength != 0 ? 2 : 1, flags);
 }
 
-// A write not done within the send time-out (the peer stopped reading, or reads too slowly)
-// fails: the time-out bounds the whole write, however the peer makes room.
+namespace {
+
+// Bytes written and not yet acknowledged by the peer; false when that cannot be told.
+bool unacknowledgedBytes(int d, uint64_t& bytes) {
+    int queued = 0;
+    if (::ioctl(d, TIOCOUTQ, &queued) != 0 || queued < 0) {
+        return false;
+    }
+    bytes = static_cast<uint64_t>(queued);
+    return true;
+}
+
+}  // namespace
+
+// Without a count of what the peer has not taken, the deadline runs from the first wait.
+bool UNE_Socket::caughtUp(int d) const {
+    const uint64_t written = handle->written.load();
+    uint64_t unacknowledged = 0;
+    return unacknowledgedBytes(d, unacknowledged) &&
+           written - std::min(written, unacknowledged) >= handle->stalledAt.load();
+}
+
+// One deadline for every write to a peer that does not keep up: it starts when a write first
+// has to wait for room, with the bytes written until then, and holds for the writes queued
+// behind it until the peer has taken those bytes; the next wait starts a new one. So each byte
+// has the send time-out to be taken once it is written, however many writes queue. A write
+// still waiting at the deadline (the peer stopped reading, or reads too slowly) fails, however
+// the peer makes room.
 bool UNE_Socket::sendBuffers(const Buffer* buffers, size_t bufferCount, int flags) {
     const int d = getHandle();
     if (d < 0) {
@@ -151,7 +174,10 @@ bool UNE_Socket::sendBuffers(const Buffer* buffers, size_t bufferCount, int flag
     }
     const bool wait = (flags & MSG_DONTWAIT) == 0;
     const uint32_t limitMs = handle->sendTimeoutMs.load();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    using Clock = std::chrono::steady_clock;
+    if (wait && handle->stalledSince.load() != 0 && caughtUp(d)) {
+        handle->stalledSince.store(0);
+    }
     // A message is a header and a few pieces: no allocation per write unless it has many.
     iovec inlineParts[8];
     std::vector<iovec> manyParts;
@@ -183,9 +209,15 @@ bool UNE_Socket::sendBuffers(const Buffer* buffers, size_t bufferCount, int flag
             if (!wait || (errno != EAGAIN && errno != EWOULDBLOCK)) {
                 return false;
             }
+            if (handle->stalledSince.load() == 0 || caughtUp(d)) {
+                handle->stalledAt.store(handle->written.load());
+                handle->stalledSince.store(std::max<int64_t>(Clock::now().time_since_epoch().count(), 1));
+            }
             int pollMs = -1;
             if (limitMs != 0) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                const Clock::time_point deadline =
+                    Clock::time_point(Clock::duration(handle->stalledSince.load())) + std::chrono::milliseconds(limitMs);
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
                 if (left.count() <= 0) {
                     return false;
                 }
@@ -198,6 +230,7 @@ bool UNE_Socket::sendBuffers(const Buffer* buffers, size_t bufferCount, int flag
             }
             continue;
         }
+        handle->written += static_cast<uint64_t>(sent);
         size_t done = static_cast<size_t>(sent);
         while (count > 0 && done >= next->iov_len) {
             done -= next->iov_len;

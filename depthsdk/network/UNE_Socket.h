@@ -33,13 +33,14 @@ public:
     // Wakes any call blocked on this socket (in any thread) and stops further traffic.
     void shutdownBoth();
 
-    // How long a whole write may take before it fails (0: no limit), however the peer makes room.
+    // How long the writes may wait for a peer that does not keep up (0: no limit), however the
+    // peer makes room: from the moment a write first waits until the peer has taken what was
+    // written before it, however many writes queue in that time. A write still waiting then
+    // fails. A peer that takes each byte within this long of its writing keeps up.
     void setSendTimeout(uint32_t timeoutMs);
     // How long receiveWaiting waits for the first byte (kNoLimit: no limit).
     static constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
     void setReceiveTimeout(uint32_t timeoutMs);
-    // Milliseconds since the last bytes came in (0 when that cannot be told).
-    uint32_t quietMs() const;
 
     // The text followed by one line feed. Without wait, a line that does not fit the send
     // buffer at once is not sent (false).
@@ -76,6 +77,8 @@ protected:
     void markInvalid() { valid = false; }
     static void setDefaultOptions(int handle);
     Received receiveWith(void* destination, size_t capacity, size_t& got, int flags);
+    // Whether the peer has taken the bytes written before the writes began to wait.
+    bool caughtUp(int handle) const;
 
     bool valid;
     std::shared_ptr<Handle> handle;

@@ -7,6 +7,7 @@ namespace MV {
 
 namespace {
 constexpr uint8_t kFarewell[3] = {'B', 'Y', 'E'};
+constexpr uint8_t kRefusal[5] = {'B', 'U', 'S', 'Y', '\n'};
 }  // namespace
 
 UneFrameParser::UneFrameParser(Source& s, std::shared_ptr<ByteStringPool> p)
@@ -43,10 +44,20 @@ UneFrameParser::Event UneFrameParser::step() {
                 state = 0;
                 return Event::Farewell;
             }
+            if (std::memcmp(buffer.data(), kRefusal, 3) == 0) {
+                if (!append(sizeof(kRefusal) - 3)) {
+                    return Event::Broken;
+                }
+                if (std::memcmp(buffer.data(), kRefusal, sizeof(kRefusal)) == 0) {
+                    buffer.clear();
+                    state = 0;
+                    return Event::Refused;
+                }
+            }
             state = 2;
             return Event::None;
         case 2:  // rest of the header
-            if (!append(UneMessageHeader::kSize - 3)) {
+            if (!append(UneMessageHeader::kSize - buffer.size())) {
                 return Event::Broken;
             }
             state = UneMessageHeader::startsWithMagic(buffer.data(), buffer.size()) ? 4 : 3;

@@ -1,6 +1,7 @@
 #pragma once
 // The receive side of the framing: turns a byte stream into messages. It recognises the
-// farewell "BYE" where a header would begin, skips bytes until it finds the magic again after
+// farewell "BYE" and the refusal "BUSY" (a server that serves another client, followed by a
+// line feed) where a header would begin, skips bytes until it finds the magic again after
 // garbage, and reads (then drops) the payload of the locally reserved types so the stream stays
 // in step. The bytes come from a source; complete messages go to a sink.
 #include <cstdint>
@@ -21,7 +22,7 @@ public:
         virtual ~Source() = default;
     };
 
-    enum class Event { None, Message, Farewell, Broken };
+    enum class Event { None, Message, Farewell, Refused, Broken };
 
     // Payload storage comes from pool when one is given.
     explicit UneFrameParser(Source& source, std::shared_ptr<ByteStringPool> pool = nullptr);
@@ -30,8 +31,12 @@ public:
     void reset();
 
     // One step of the state machine. A complete message leaves Event::Message with type(),
-    // id() and payload(); the farewell gives Event::Farewell; a failed read Event::Broken.
+    // id() and payload(); the farewell gives Event::Farewell, the refusal Event::Refused; a
+    // failed read Event::Broken.
     Event step();
+
+    // Whether the next step begins a message (reads where a header or the farewell starts).
+    bool atMessageStart() const { return state == 1; }
 
     uint8_t type() const { return header.type; }
     uint64_t id() const { return header.id; }

@@ -250,6 +250,8 @@ void EngineServer::resetSession(uint64_t endedCount) {
         pushMode = false;
         credits = 0;
     }
+    // The engine stops what the client left running.
+    commands->endSession();
     // The results nobody collected go with the session that asked for them.
     std::vector<Call> ended;
     {

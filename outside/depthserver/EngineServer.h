@@ -29,10 +29,12 @@ public:
     EngineServer(const EngineServer&) = delete;
     EngineServer& operator=(const EngineServer&) = delete;
 
-    // Time limits of the connection, set before listen: a reply not written within sendMs (the
-    // client stopped reading, or reads too slowly) fails and drops the client; a client that
-    // sends nothing for idleMs (MV::UNE_Socket::kNoLimit: never) is dropped. The server serves
-    // one client at a time, so these bound how long one client can keep the next one out.
+    // Time limits of the connection, set before listen: a client that has not taken the replies
+    // written to it within sendMs of the server's first wait for room (it stopped reading, or
+    // reads too slowly for what it asked), however many replies queue, is dropped; a client that
+    // begins no message for idleMs, or does not complete a message within idleMs of its first
+    // byte (MV::UNE_Socket::kNoLimit: never), is dropped. The server serves one client at a
+    // time, so these bound how long one client can keep the next one out.
     static constexpr uint32_t kDefaultSendTimeoutMs = 10000;
     static constexpr uint32_t kDefaultIdleTimeoutMs = 30000;
     void setTimeouts(uint32_t sendMs, uint32_t idleMs);

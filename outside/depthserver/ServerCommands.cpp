@@ -280,10 +280,22 @@ MV::Return<MV::TypeInfo> ServerCommands::getParameterType(const MV::String& path
 }
 
 MV::Return<int32_t> ServerCommands::registerData(const MV::String& path, const MV::TypeInfo& type, bool flag) {
-    return device.registerData(path, type, flag);
+    MV::Return<int32_t> id = device.registerData(path, type, flag);
+    if (id.succeeded()) {
+        const std::lock_guard<std::mutex> guard(sessionLock);
+        sessionData.insert(id.get());
+    }
+    return id;
 }
 
 MV::Return<void> ServerCommands::unregisterData(int32_t id) {
+    {
+        const std::lock_guard<std::mutex> guard(sessionLock);
+        const auto registration = sessionData.find(id);
+        if (registration != sessionData.end()) {
+            sessionData.erase(registration);
+        }
+    }
     return device.unregisterData(id);
 }
 
@@ -300,10 +312,22 @@ MV::String ServerCommands::getParameterName(uint32_t index) {
 }
 
 MV::Return<int32_t> ServerCommands::registerParameter(const MV::String& path, const MV::TypeInfo& type) {
-    return device.registerParameter(path, type);
+    MV::Return<int32_t> id = device.registerParameter(path, type);
+    if (id.succeeded()) {
+        const std::lock_guard<std::mutex> guard(sessionLock);
+        sessionParameters.insert(id.get());
+    }
+    return id;
 }
 
 MV::Return<void> ServerCommands::unregisterParameter(int32_t id) {
+    {
+        const std::lock_guard<std::mutex> guard(sessionLock);
+        const auto registration = sessionParameters.find(id);
+        if (registration != sessionParameters.end()) {
+            sessionParameters.erase(registration);
+        }
+    }
     return device.unregisterParameter(id);
 }
 
@@ -318,12 +342,36 @@ MV::Return<MV::RawData> ServerCommands::getDeviceMetaInfo(const MV::String& path
 // ---- SERVER. -------------------------------------------------------------------------------
 
 MV::Return<void> ServerCommands::startUpdate() {
-    return device.start();
+    const std::lock_guard<std::mutex> guard(sessionLock);
+    MV::Return<void> started = device.start();
+    if (started.succeeded()) {
+        updatesStarted = true;
+    }
+    return started;
 }
 
 MV::Return<void> ServerCommands::stopUpdate() {
+    const std::lock_guard<std::mutex> guard(sessionLock);
+    updatesStarted = false;
     return device.stop(false);
 }
+
+void ServerCommands::endSession() {
+    const std::lock_guard<std::mutex> guard(sessionLock);
+    if (updatesStarted) {
+        device.stop(false).ignoreError();
+        updatesStarted = false;
+    }
+    for (const int32_t id : sessionData) {
+        device.unregisterData(id).ignoreError();
+    }
+    sessionData.clear();
+    for (const int32_t id : sessionParameters) {
+        device.unregisterParameter(id).ignoreError();
+    }
+    sessionParameters.clear();
+}
+
 
 MV::Return<MV::TypeInfo> ServerCommands::serverMetaInfoType(const MV::String& name) {
     MV::Return<MV::TypeInfo> event = engineEvents.getMetaInfoType(name);

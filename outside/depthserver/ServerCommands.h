@@ -4,6 +4,8 @@
 // configuration of the handle ("SYSTEM."), the device ("DEVICE.") and the update switch
 // ("SERVER."). A command the table lacks goes to the engine's command manager.
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "EngineCommandManager.h"
@@ -24,6 +26,10 @@ public:
     MV::CommandManager& managerOf(const MV::String& name);
     // Events this server throws itself, beyond the engine's.
     static bool isServerEvent(const MV::String& name);
+
+    // Undoes what the client of the session that ends left running or registered: the frame
+    // updates it started, and the data and parameters it registered.
+    void endSession();
 
 private:
     bool own(const MV::String& name);
@@ -82,6 +88,13 @@ private:
     MV::EventManager& engineEvents;
     ParametersPush pushParameters;
     depthengine::EngineCommandManager table;
+
+    std::mutex sessionLock;  // guards what the session holds
+    bool updatesStarted = false;
+    // One entry for each registration the session made and has not undone (the device counts
+    // each one of the same path).
+    std::multiset<int32_t> sessionData;
+    std::multiset<int32_t> sessionParameters;
 };
 
 }  // namespace depthserver

@@ -6,9 +6,11 @@
 // configuration (ULVO_CONFIG_FILE); it may give the address and port under
 // OPTIONS/NETWORK/IP_ADDRESS and OPTIONS/NETWORK/SERVER_PORT_NUMBER. The address defaults to
 // 127.0.0.1; port 0 picks a free one. Once listening the server prints
-// "ulvo-server listening on ADDRESS:PORT" on a line of its own. A client that has not read a
-// reply within the send time-out (10 s), or sends nothing for the idle time-out (30 s; 0: no
-// limit), is dropped and the next one served. SIGTERM and SIGINT end the server.
+// "ulvo-server listening on ADDRESS:PORT" on a line of its own. A client that has not taken
+// the replies queued for it within the send time-out (10 s) of the server's first wait for it,
+// or begins no message within the idle time-out (30 s; 0: no limit) or does not complete one
+// within it of its first byte, is dropped and the next one served. SIGTERM and SIGINT end the
+// server.
 #include <malloc.h>
 
 #include <atomic>

@@ -2,8 +2,10 @@
 // raw socket playing a misbehaving peer.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -20,8 +22,44 @@
 #include <thread>
 #include <vector>
 
+#include "NetworkReport.h"
 #include "ReportRecorder.h"
 #include "UNE_Core.h"
+#include "ulvo_network_testing/PacedReader.h"
+
+namespace {
+// An errno that the next accept taking a connection reports instead, the connection closed, as
+// the system does for a pending connection that failed before it was taken (0: none).
+std::atomic<int> acceptFault{0};
+// An errno that the next eventfd reports instead of making a descriptor (0: none).
+std::atomic<int> eventfdFault{0};
+}  // namespace
+
+extern "C" int eventfd(unsigned int count, int flags) noexcept {
+    using Make = int (*)(unsigned int, int);
+    static const Make next = reinterpret_cast<Make>(::dlsym(RTLD_NEXT, "eventfd"));
+    const int fault = eventfdFault.exchange(0);
+    if (fault != 0) {
+        errno = fault;
+        return -1;
+    }
+    return next(count, flags);
+}
+
+extern "C" int accept4(int listener, sockaddr* address, socklen_t* length, int flags) {
+    using Accept = int (*)(int, sockaddr*, socklen_t*, int);
+    static const Accept next = reinterpret_cast<Accept>(::dlsym(RTLD_NEXT, "accept4"));
+    const int peer = next(listener, address, length, flags);
+    if (peer >= 0) {
+        const int fault = acceptFault.exchange(0);
+        if (fault != 0) {
+            ::close(peer);
+            errno = fault;
+            return -1;
+        }
+    }
+    return peer;
+}
 
 namespace {
 
@@ -126,6 +164,28 @@ int rawPeer(int port) {
     return d;
 }
 
+// The first line a raw peer reads within timeoutMs (without its line feed); empty when none
+// comes.
+std::string readLine(int d, int timeoutMs) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{d, POLLIN, 0};
+        if (::poll(&ready, 1, 50) <= 0) {
+            continue;
+        }
+        char c = 0;
+        if (::recv(d, &c, 1, 0) != 1) {
+            break;
+        }
+        if (c == '\n') {
+            return line;
+        }
+        line += c;
+    }
+    return {};
+}
+
 // Whether the peer's side of a raw connection was closed within timeoutMs.
 bool closedByPeer(int d, int timeoutMs) {
     // What the peer wrote before it closed can fill megabytes of socket buffers: read it in blocks.
@@ -167,11 +227,63 @@ private:
     std::thread thread;
 };
 
-// A new peer connects to the server, and its request is answered.
+// Starts next as a client of server, and starts it again each time the server turns it away
+// (while it serves another peer), until the server has taken it as its connection number
+// count; false when that does not happen within the wait.
+bool connectServed(UNE_Core& server, UNE_Core& next, uint64_t count) {
+    startClient(next, server.boundPort());
+    return eventually([&] {
+        if (next.wasRefused()) {
+            next.start();
+        }
+        return server.connectionCount() >= count && next.isConnected();
+    }, static_cast<int>(kWaitMs));
+}
+
+// Holds the server's thread in the arrival hook of each command message (up to kWaitMs) until
+// released.
+class HeldThread {
+public:
+    explicit HeldThread(UNE_Core& s) : server(s) {
+        server.setArrivalHook(MV::SendCommand, [this] {
+            std::unique_lock<std::mutex> guard(lock);
+            held = true;
+            changed.notify_all();
+            changed.wait_for(guard, std::chrono::milliseconds(kWaitMs), [this] { return open; });
+        }, this);
+    }
+    ~HeldThread() {
+        release();
+        server.removeArrivalHook(this);
+    }
+    HeldThread(const HeldThread&) = delete;
+    HeldThread& operator=(const HeldThread&) = delete;
+
+    // Whether the thread came into the hook within kWaitMs.
+    bool waitHeld() {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::milliseconds(kWaitMs), [this] { return held; });
+    }
+    void release() {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            open = true;
+        }
+        changed.notify_all();
+    }
+
+private:
+    UNE_Core& server;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    bool open = false;
+};
+
+// A new peer connects to the server (again while it is turned away), and its request is answered.
 void expectNextPeerServed(UNE_Core& server) {
     UNE_Core next;
-    startClient(next, server.boundPort());
-    ASSERT_TRUE(next.waitConnected(kWaitMs));
+    ASSERT_TRUE(connectServed(server, next, server.connectionCount() + 1));
     const uint64_t id = next.sendMessage("hello", 5, MV::SendCommand);
     EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "hello");
     send(server, MV::SendCommandReply, id, "served");
@@ -380,15 +492,167 @@ TEST(Connection, FarewellIsFiledAndTheServerAcceptsTheNextClient) {
 
 // A client that connects while the server is busy with another waits in the listen queue; what it
 // sends is read once the first client has left.
-TEST(Connection, ASecondClientIsServedAfterTheFirstLeaves) {
+// While the server serves one client it turns every other one away at once, with the refusal
+// on the wire: that client does not connect again by itself, its waits for replies fail at once
+// with the busy server's error, and the served client goes on undisturbed. Once the first
+// client has left, the second one is served when it tries again.
+TEST(Connection, ASecondClientIsTurnedAwayWhileTheFirstIsServedAndServedOnceItLeaves) {
     Linked first;
+    MV::SocketClient raw("127.0.0.1", first.server.boundPort());
+    ASSERT_TRUE(raw.isValid());
+    raw.setReceiveTimeout(kWaitMs);
+    std::vector<uint8_t> refusal;
+    ASSERT_TRUE(raw.receive(5, refusal));
+    EXPECT_EQ(std::string(refusal.begin(), refusal.end()), "BUSY\n");
+    EXPECT_FALSE(raw.receive(1, refusal)) << "the refused connection stays open";
+
     UNE_Core second;
     startClient(second, first.server.boundPort());
-    ASSERT_TRUE(second.waitConnected(kWaitMs));
-    const uint64_t id = second.sendMessage("queued", 6, MV::SendCommand);
+    ASSERT_TRUE(eventually([&] { return second.wasRefused() && !second.isRunning(); }));
+    const auto asked = std::chrono::steady_clock::now();
+    MV::Return<ByteString> reply = second.receiveMessage(MV::SendCommandReply, second.nextMessageId());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(kWaitMs / 2));
+    ASSERT_TRUE(reply.failed());
+    EXPECT_EQ(reply.getErrorCode(), UNE_Core::kBusyCode);
+    EXPECT_EQ(std::string(reply.getDescription().ptr()), UNE_Core::kBusyMessage);
+    EXPECT_EQ(first.server.refusedCount(), 2u);
+
+    const uint64_t id = first.client.sendMessage("still served", 12, MV::SendCommand);
+    EXPECT_EQ(text(first.server.receiveMessage(MV::SendCommand, id).get()), "still served");
+    EXPECT_EQ(first.server.connectionCount(), 1u);
+
     first.client.disconnect();
-    EXPECT_EQ(text(first.server.receiveMessage(MV::SendCommand, id).get()), "queued");
-    EXPECT_TRUE(first.server.isConnected());
+    ASSERT_TRUE(connectServed(first.server, second, 2));
+    const uint64_t again = second.sendMessage("served", 6, MV::SendCommand);
+    EXPECT_EQ(text(first.server.receiveMessage(MV::SendCommand, again).get()), "served");
+}
+
+// A connection that fails before the server takes it (the accept reports its network error)
+// costs only that connection: the server listens on and serves the next peer, and while it
+// serves one it goes on turning the others away.
+TEST(Connection, AnAcceptFailingForOnePendingPeerLeavesTheServerListening) {
+    for (const int fault : {EPROTO, ENOPROTOOPT, EOPNOTSUPP, ENETDOWN, ENETUNREACH, ENONET, EHOSTDOWN,
+                            EHOSTUNREACH, ECONNABORTED}) {
+        SCOPED_TRACE(std::strerror(fault));
+        UNE_Core server;
+        startServer(server);
+        UNE_Core client;
+        for (const bool serving : {false, true}) {
+            acceptFault = fault;
+            const int lost = rawPeer(server.boundPort());
+            ASSERT_GE(lost, 0);
+            EXPECT_TRUE(closedByPeer(lost, kWaitMs));
+            ::close(lost);
+            EXPECT_EQ(acceptFault.load(), 0) << "no accept took the failing connection";
+            if (!serving) {
+                ASSERT_TRUE(connectServed(server, client, 1)) << "the server stopped listening";
+                continue;
+            }
+            const int other = rawPeer(server.boundPort());
+            ASSERT_GE(other, 0);
+            EXPECT_EQ(readLine(other, kWaitMs), "BUSY") << "the server stopped turning peers away";
+            ::close(other);
+        }
+        acceptFault = 0;
+        const uint64_t id = client.sendMessage("hello", 5, MV::SendCommand);
+        EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "hello");
+    }
+}
+
+// A server that has no way to turn others away while it serves a client (no wake-up
+// descriptor) says so in its log, and serves its client all the same.
+TEST(Connection, AServerThatCannotTurnOthersAwaySaysSoAndServesItsClient) {
+    std::mutex lock;
+    std::vector<std::string> lines;
+    MV::NetworkReport::setLogSink([&](int, const char* line) {
+        std::lock_guard<std::mutex> guard(lock);
+        lines.emplace_back(line);
+    });
+    eventfdFault = EMFILE;
+    {
+        Linked linked;
+        EXPECT_EQ(eventfdFault.load(), 0);
+        const uint64_t id = linked.client.sendMessage("hello", 5, MV::SendCommand);
+        EXPECT_EQ(text(linked.server.receiveMessage(MV::SendCommand, id).get()), "hello");
+    }
+    eventfdFault = 0;
+    MV::NetworkReport::setLogSink(nullptr);
+    const std::string expected = "Other clients are not turned away while this one is served (no wake-up descriptor: " +
+                                 std::string(std::strerror(EMFILE)) + ").\n";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1) << "the log does not say why";
+}
+
+// A client that connects as the one served leaves (its farewell or its close not yet read by
+// the server, whose thread is still busy with the last request) is the next one served, not
+// turned away.
+TEST(Connection, AClientConnectingAsTheServedOneLeavesIsServedNext) {
+    for (const bool farewell : {true, false}) {
+        SCOPED_TRACE(farewell ? "left with a farewell" : "closed the connection");
+        UNE_Core server;
+        HeldThread held(server);
+        startServer(server);
+        const int leaving = rawPeer(server.boundPort());
+        ASSERT_GE(leaving, 0);
+        const auto last = wireFrame(MV::SendCommand, 1, "last");
+        ASSERT_EQ(::send(leaving, last.data(), last.size(), MSG_NOSIGNAL), static_cast<ssize_t>(last.size()));
+        ASSERT_TRUE(held.waitHeld());
+        if (farewell) {
+            ASSERT_EQ(::send(leaving, "BYE\n", 4, MSG_NOSIGNAL), 4);
+        }
+        ::close(leaving);
+        UNE_Core next;
+        startClient(next, server.boundPort());
+        const bool settled = eventually([&] { return next.wasRefused() || server.refusedCount() != 0; }, 300);
+        EXPECT_FALSE(settled) << "turned away";
+        // One that comes after the next one, while the server is still busy, is turned away at once.
+        ASSERT_TRUE(next.waitConnected(kWaitMs));
+        const int third = rawPeer(server.boundPort());
+        ASSERT_GE(third, 0);
+        EXPECT_EQ(readLine(third, kWaitMs), "BUSY") << "the peer after the next one was not turned away";
+        EXPECT_EQ(server.connectionCount(), 1u) << "turned away only once the next one was served";
+        ::close(third);
+        held.release();
+        EXPECT_TRUE(eventually([&] { return server.connectionCount() == 2 && server.isConnected(); }));
+        EXPECT_FALSE(next.wasRefused());
+        EXPECT_EQ(server.refusedCount(), 1u);
+    }
+}
+
+// The farewell's bytes within a message are no farewell: while the server is busy with one
+// message and holds the start of the next one, whose payload goes on with "BYE", a peer that
+// connects is turned away, and the served one goes on.
+TEST(Connection, FarewellBytesWithinAMessageDoNotMakeTheServedPeerLeave) {
+    UNE_Core server;
+    HeldThread held(server);
+    startServer(server);
+    const int served = rawPeer(server.boundPort());
+    ASSERT_GE(served, 0);
+    // The first message, then the header and the first bytes of the second one, in one write.
+    const std::string payload = "head" + std::string("BYE\n") + std::string(200, 'p');
+    std::vector<uint8_t> burst = wireFrame(MV::SendCommand, 1, "first");
+    const auto second = wireFrame(MV::SendCommand, 2, payload);
+    const size_t cut = UneMessageHeader::kSize + 4;
+    burst.insert(burst.end(), second.begin(), second.begin() + static_cast<std::ptrdiff_t>(cut));
+    ASSERT_EQ(::send(served, burst.data(), burst.size(), MSG_NOSIGNAL), static_cast<ssize_t>(burst.size()));
+    ASSERT_TRUE(held.waitHeld());
+    const size_t rest = second.size() - cut;
+    ASSERT_EQ(::send(served, second.data() + cut, rest, MSG_NOSIGNAL), static_cast<ssize_t>(rest));
+    std::string answers[2];
+    for (std::string& answer : answers) {
+        const int other = rawPeer(server.boundPort());
+        ASSERT_GE(other, 0);
+        answer = readLine(other, kWaitMs);
+        ::close(other);
+    }
+    held.release();
+    EXPECT_EQ(answers[0], "BUSY") << "a peer was kept waiting while the served one was not leaving";
+    EXPECT_EQ(answers[1], "BUSY");
+    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, 1).get()), "first");
+    EXPECT_TRUE(text(server.receiveMessage(MV::SendCommand, 2).get()) == payload) << "the payload differs";
+    EXPECT_EQ(server.connectionCount(), 1u);
+    EXPECT_EQ(server.endedConnectionCount(), 0u);
+    EXPECT_EQ(server.refusedCount(), 2u);
+    ::close(served);
 }
 
 // A peer that connects and never reads: the write that finds no room gives up after the send
@@ -458,6 +722,109 @@ TEST(Connection, TheSendTimeOutBoundsAWholeWriteHoweverThePeerReads) {
         EXPECT_GE(ms, kSendMs - 10);
         EXPECT_LT(ms, 2 * kSendMs) << "the write took more than one send time-out";
     }
+}
+
+// Many queued writes share one send time-out: a peer that takes one 1 MiB message every 300 ms,
+// each write done well within the 500 ms time-out, does not keep up with the queue behind them
+// and is dropped soon after the first write had to wait, not after the last of them.
+TEST(Connection, QueuedWritesToAPeerThatDoesNotKeepUpShareOneSendTimeOut) {
+    constexpr uint32_t kSendMs = 500;
+    constexpr int kMessages = 64;  // 64 MiB: far more than the socket buffers hold
+    UNE_Core server;
+    const int peer = serverWithRawPeer(server, kSendMs, MV::UNE_Socket::kNoLimit);
+    ASSERT_GE(peer, 0);
+    // One message's worth every 300 ms.
+    PacedReader reader(peer, 1u << 20, 300);
+    const std::vector<uint8_t> payload(1 << 20, 0x5A);
+    std::atomic<bool> done{false};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        for (int i = 0; i < kMessages; ++i) {
+            if (!server.sendMessageWithId(payload.data(), payload.size(), MV::DataFramePush, 0)) {
+                break;
+            }
+            ++written;
+        }
+        done = true;
+    });
+    // Without one deadline for the queue the writes go on for about 17 s.
+    const bool ended = eventually([&] { return done.load(); }, 6000);
+    if (!ended) {
+        ::shutdown(peer, SHUT_RDWR);  // lets the writer go, so the test can end
+    }
+    writer.join();
+    reader.stop();
+    ::close(peer);
+    ASSERT_TRUE(ended) << "the queued writes held the connection for more than one send time-out, " << written.load()
+                       << " of " << kMessages << " written";
+    EXPECT_LT(written.load(), kMessages);
+    expectNextPeerServed(server);
+}
+
+// A peer that keeps up is not dropped for once falling behind: 64 KiB every millisecond, a
+// peer that pauses until the writes wait, then 100 ms more, and then reads only 1.1 times as
+// fast as they come. The writes wait for room until the end, but each byte is taken soon after
+// it was written, far within the 1 s send time-out; catching up takes longer than the test.
+TEST(Connection, APeerCatchingUpSlightlyFasterThanTheWritesAfterAPauseIsKept) {
+    constexpr uint32_t kSendMs = 1000;
+    constexpr int kMessages = 2000;
+    constexpr size_t kPayload = 64 * 1024;
+    constexpr size_t kFrame = UneMessageHeader::kSize + kPayload;
+    constexpr uint64_t kTotal = static_cast<uint64_t>(kMessages) * kFrame;
+    using Clock = std::chrono::steady_clock;
+    UNE_Core server;
+    const int peer = serverWithRawPeer(server, kSendMs, MV::UNE_Socket::kNoLimit);
+    ASSERT_GE(peer, 0);
+    const auto start = Clock::now();
+    auto elapsedMs = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+    std::atomic<int> written{0};
+    std::atomic<bool> failed{false};
+    std::thread writer([&] {
+        const std::vector<uint8_t> payload(kPayload, 0x5A);
+        for (int i = 0; i < kMessages; ++i) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(i));
+            if (!server.sendMessageWithId(payload.data(), payload.size(), MV::DataFramePush, 0)) {
+                failed = true;
+                return;
+            }
+            ++written;
+        }
+    });
+    uint64_t taken = 0;
+    bool closed = false;
+    std::vector<char> block(1 << 16);
+    // The pause: until the writes lag 20 ms behind (they wait for room), then 100 ms more.
+    while (!failed.load() && written.load() < kMessages && elapsedMs() - written.load() < 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto resumed = Clock::now();
+    const double bytesPerMs = 1.1 * static_cast<double>(kFrame);
+    while (taken < kTotal && !closed) {
+        const double sinceMs = std::chrono::duration<double, std::milli>(Clock::now() - resumed).count();
+        const uint64_t allowed = std::min<uint64_t>(kTotal, static_cast<uint64_t>(sinceMs * bytesPerMs));
+        if (taken >= allowed) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(allowed - taken, block.size()));
+        pollfd ready{peer, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) {
+            closed = failed.load();
+            continue;
+        }
+        const ssize_t got = ::recv(peer, block.data(), want, MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            closed = true;
+        }
+        taken += got > 0 ? static_cast<uint64_t>(got) : 0;
+    }
+    writer.join();
+    ::close(peer);
+    EXPECT_FALSE(failed.load()) << "dropped at " << written.load() << " of " << kMessages << " messages, "
+                                << taken << " bytes taken";
+    EXPECT_EQ(written.load(), kMessages);
+    EXPECT_EQ(taken, kTotal);
 }
 
 // Stopping the engine does not wait for a write that a peer holds up, however long its time-out.
@@ -549,9 +916,10 @@ TEST(Connection, AWriteFailingOnALeftConnectionSparesTheNextOne) {
         ASSERT_TRUE(eventually([&] { return server.connectionCount() > 2 * round; }));
         ASSERT_EQ(::send(leaving, "BYE\n", 4, MSG_NOSIGNAL), 4);
         UNE_Core next;
-        startClient(next, server.boundPort());
-        ::close(leaving);
-        ASSERT_TRUE(next.waitConnected(kWaitMs));
+        std::thread closer([&] { ::close(leaving); });
+        const bool served = connectServed(server, next, 2 * round + 2);
+        closer.join();
+        ASSERT_TRUE(served) << "round " << round;
         for (int i = 0; i < 3; ++i) {
             next.receiveMessage(MV::EventPush, 0).ignoreError();
         }
@@ -615,8 +983,7 @@ TEST(Connection, AnIdleHalfOpenPeerIsClosedAndTheNextServed) {
     ASSERT_EQ(::send(halfOpen, header.data(), 12, MSG_NOSIGNAL), 12);
 
     UNE_Core next;
-    startClient(next, server.boundPort());
-    ASSERT_TRUE(next.waitConnected(kWaitMs));
+    ASSERT_TRUE(connectServed(server, next, 2));
     const uint64_t id = next.sendMessage("hello", 5, MV::SendCommand);
     MV::Return<ByteString> got = server.receiveMessage(MV::SendCommand, id, 30000);
     EXPECT_TRUE(got.succeeded()) << "the peer behind an idle one was not served";
@@ -706,32 +1073,65 @@ TEST(Connection, ALargePayloadInPiecesWithPausesArrivesWhole) {
     EXPECT_EQ(text(server.receiveMessage(1, 77).get()), "after");
 }
 
-// The idle time counts silence, not the time a frame takes: a header cut in two and a payload
-// whose pieces come slower than the idle time in all, each pause shorter than it, keep the
-// connection.
-TEST(Connection, PausesShorterThanTheIdleTimeKeepAFrameInPiecesAlive) {
+// Frames whose pieces come with pauses shorter than the idle time, each frame complete within
+// the idle time of its first byte (a header cut in two, a payload in pieces), keep the
+// connection however long all of them take.
+TEST(Connection, PausesShorterThanTheIdleTimeKeepFramesInPiecesAlive) {
     constexpr uint32_t kIdleMs = 1200;
     UNE_Core server;
     const int peer = serverWithRawPeer(server, quick().sendMs, kIdleMs);
     ASSERT_GE(peer, 0);
     const std::string payload(300000, 'p');
-    std::vector<uint8_t> bytes = wireFrame(MV::SendCommand, 9, payload);
-    const auto after = wireFrame(MV::SendCommand, 10, "after");
-    bytes.insert(bytes.end(), after.begin(), after.end());
-    const size_t cuts[] = {0, 5, UneMessageHeader::kSize + 50000, 100000, 150000, 200000, 250000, bytes.size()};
-    for (size_t i = 0; i + 1 < std::size(cuts); ++i) {
-        if (i != 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs / 3));
+    for (const uint64_t id : {9, 10, 11}) {
+        const std::vector<uint8_t> bytes = wireFrame(MV::SendCommand, id, payload);
+        const size_t cuts[] = {0, 5, UneMessageHeader::kSize + 50000, 150000, bytes.size()};
+        for (size_t i = 0; i + 1 < std::size(cuts); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs / 6));
+            const size_t length = cuts[i + 1] - cuts[i];
+            ASSERT_EQ(::send(peer, bytes.data() + cuts[i], length, MSG_NOSIGNAL), static_cast<ssize_t>(length));
         }
-        const size_t length = cuts[i + 1] - cuts[i];
-        ASSERT_EQ(::send(peer, bytes.data() + cuts[i], length, MSG_NOSIGNAL), static_cast<ssize_t>(length));
     }
-    MV::Return<ByteString> got = server.receiveMessage(MV::SendCommand, 9);
-    ASSERT_TRUE(got.succeeded()) << got.getDescription().ptr();
-    EXPECT_TRUE(text(got.get()) == payload) << "the payload differs";
-    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, 10).get()), "after");
+    const auto after = wireFrame(MV::SendCommand, 12, "after");
+    ASSERT_EQ(::send(peer, after.data(), after.size(), MSG_NOSIGNAL), static_cast<ssize_t>(after.size()));
+    for (const uint64_t id : {9, 10, 11}) {
+        MV::Return<ByteString> got = server.receiveMessage(MV::SendCommand, id);
+        ASSERT_TRUE(got.succeeded()) << got.getDescription().ptr();
+        EXPECT_TRUE(text(got.get()) == payload) << "the payload differs";
+    }
+    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, 12).get()), "after");
     EXPECT_EQ(server.endedConnectionCount(), 0u);
     ::close(peer);
+}
+
+// A message must be complete within the idle time of its first byte, however its bytes trickle
+// in: a peer that sends one byte of a frame every 150 ms (each pause well within the 600 ms idle
+// time; the frame would take 20 s) is dropped, and the next peer served.
+TEST(Connection, AMessageTrickledInByteByByteIsDroppedWithinTheIdleTime) {
+    constexpr uint32_t kIdleMs = 600;
+    UNE_Core server;
+    const int peer = serverWithRawPeer(server, quick().sendMs, kIdleMs);
+    ASSERT_GE(peer, 0);
+    std::atomic<bool> stopSending{false};
+    std::thread trickler([&] {
+        const std::vector<uint8_t> bytes = wireFrame(MV::SendCommand, 9, std::string(100, 't'));
+        for (const uint8_t byte : bytes) {
+            if (stopSending.load() || ::send(peer, &byte, 1, MSG_NOSIGNAL) != 1) {
+                return;
+            }
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 0, 150);
+        }
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const bool dropped = closedByPeer(peer, 4000);
+    const auto took = std::chrono::steady_clock::now() - started;
+    stopSending = true;
+    trickler.join();
+    ::close(peer);
+    ASSERT_TRUE(dropped) << "a trickling peer kept the connection";
+    EXPECT_LT(took, std::chrono::milliseconds(3 * kIdleMs));
+    EXPECT_FALSE(server.hasMessage(MV::SendCommand));
+    expectNextPeerServed(server);
 }
 
 // A peer that falls silent within a large payload is dropped once the idle time has passed

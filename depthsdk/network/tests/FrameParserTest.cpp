@@ -127,6 +127,40 @@ TEST(FrameParser, ByeInsideGarbageIsNotAFarewellAndGarbageIsSkipped) {
     EXPECT_EQ(last, Event::Broken);
 }
 
+// The refusal of a busy server ends the parse where a header would begin; anywhere else, or
+// spelled otherwise, its bytes are garbage that is skipped.
+TEST(FrameParser, TheRefusalIsRecognisedOnlyWhereAHeaderBegins) {
+    const std::vector<uint8_t> refusal = {'B', 'U', 'S', 'Y', '\n'};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> before;
+        std::vector<uint8_t> refusalBytes;
+        size_t messages;
+        Event last;
+    };
+    std::vector<uint8_t> afterAMessage = frame(128, 3, "reply");
+    std::vector<uint8_t> garbage = {'q', 'q'};
+    const Case cases[] = {
+        {"at the start", {}, refusal, 0, Event::Refused},
+        {"after a message", afterAMessage, refusal, 1, Event::Refused},
+        {"inside garbage", garbage, refusal, 1, Event::Broken},
+        {"without its line feed", {}, {'B', 'U', 'S', 'Y', ' '}, 1, Event::Broken},
+        {"cut short", {}, {'B', 'U', 'S', 'Y'}, 0, Event::Broken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = c.before;
+        append(bytes, c.refusalBytes);
+        if (c.refusalBytes.size() == refusal.size()) {
+            append(bytes, frame(4, 9, "after"));
+        }
+        Event last = Event::None;
+        const std::vector<Parsed> got = parseAll(bytes, &last);
+        EXPECT_EQ(got.size(), c.messages);
+        EXPECT_EQ(last, c.last);
+    }
+}
+
 TEST(FrameParser, TruncatedMessageBreaksTheConnection) {
     std::vector<uint8_t> bytes = frame(1, 1, "complete");
     std::vector<uint8_t> cut = frame(1, 2, "cut short");

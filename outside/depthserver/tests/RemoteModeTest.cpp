@@ -5,12 +5,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,6 +25,7 @@
 #include "RemoteProtocol.h"
 #include "UNE_Core.h"
 #include "mv/ArgumentPacking.h"
+#include "ulvo_network_testing/PacedReader.h"
 #include "ulvo_server_testing/ServerProcess.h"
 #include "ulvo_context_testing/EngineTestConfig.h"
 #include "ulvo_context_testing/TempFolder.h"
@@ -513,6 +517,23 @@ protected:
         return d;
     }
 
+    // As connectRaw, but a connection not made by the deadline (the server's backlog is full)
+    // is given up: the descriptor, connected or not.
+    int connectRawWithin(Clock::time_point deadline) {
+        const int d = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(server->getPort()));
+        if (::connect(d, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EINPROGRESS) {
+            pollfd done{d, POLLOUT, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            ::poll(&done, 1, static_cast<int>(std::max<int64_t>(left, 0)));
+        }
+        raw.push_back(d);
+        return d;
+    }
+
     static void sendFramed(int d, uint8_t type, uint64_t id, const MV::ByteString& payload) {
         std::vector<uint8_t> bytes(MV::UneMessageHeader::kSize + payload.size());
         MV::UneMessageHeader{type, payload.size(), id}.encode(bytes.data());
@@ -527,9 +548,9 @@ protected:
         }
     }
 
-    // Asks a fresh server for frames and for 1 MiB results, far more than the socket buffers
-    // hold, and reads nothing. The server's tickets start at 1.
-    void wedge(int d) {
+    // Asks a fresh server for frames and for results (1 MiB each), far more than the socket
+    // buffers hold, and reads nothing. The server's tickets start at 1.
+    void wedge(int d, uint64_t results = 24) {
         const MV::String key("/CONFIG/REMOTE/Big");
         const MV::String big(std::string(1 << 20, 'b').c_str());
         using Set = void(const MV::String&, const MV::String&, bool);
@@ -543,7 +564,7 @@ protected:
         for (uint64_t i = 0; i < 20; ++i) {
             sendFramed(d, MV::FrameRequest, 10 + i, MV::ByteString());
         }
-        for (uint64_t ticket = 1; ticket <= 24; ++ticket) {
+        for (uint64_t ticket = 1; ticket <= results; ++ticket) {
             sendFramed(d, MV::SendCommand, 100 + ticket,
                        MV::remote::encodeSendCommand(MV::String("SYSTEM.CONFIG.getString"),
                                                      MV::detail::packArguments<const MV::String&>(key),
@@ -553,14 +574,30 @@ protected:
         }
     }
 
-    // A client engine of the wire, connected to the server.
+    // A client engine of the wire, connected to the server. While the server turns it away (it
+    // serves another client) it connects again, for up to the receive time-out, until a version
+    // request of its own is answered.
     std::unique_ptr<MV::UNE_Core> connectEngine() {
         auto engine = std::make_unique<MV::UNE_Core>();
         engine->setServerMode(false);
         engine->port = server->getPort();
-        engine->start();
-        EXPECT_TRUE(engine->waitConnected(60000));
-        return engine;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(MV::kDefaultReceiveTimeoutMs);
+        for (;;) {
+            engine->start();
+            // A connection turned away may end before a wait sees it up.
+            const auto connecting = Clock::now() + kPatience;
+            while (!engine->waitConnected(5) && !engine->wasRefused() && Clock::now() < connecting) {
+            }
+            EXPECT_TRUE(engine->isConnected() || engine->wasRefused());
+            if (!versionOf(*engine).empty() || !engine->wasRefused() || Clock::now() > deadline) {
+                return engine;
+            }
+            // A turned-away engine's thread ends by itself; it starts again once it has.
+            while (engine->isRunning() && Clock::now() < deadline) {
+                pollfd none{-1, 0, 0};
+                ::poll(&none, 0, 5);
+            }
+        }
     }
 
     // The version through a command and the collection of its result; empty on any failure.
@@ -601,8 +638,76 @@ protected:
         return result->succeeded() ? result->get().ptr() : "";
     }
 
+    // The next message of this type that the server sends on a raw connection (it skips the
+    // others); empty on a failed or timed-out read.
+    static MV::ByteString readFramed(int d, uint8_t type) {
+        timeval patience{std::chrono::duration_cast<std::chrono::seconds>(kPatience).count(), 0};
+        ::setsockopt(d, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+        for (;;) {
+            std::vector<uint8_t> header(MV::UneMessageHeader::kSize);
+            if (::recv(d, header.data(), header.size(), MSG_WAITALL) != static_cast<ssize_t>(header.size())) {
+                return MV::ByteString();
+            }
+            const MV::UneMessageHeader decoded = MV::UneMessageHeader::decode(header.data());
+            MV::ByteString payload(decoded.length);
+            if (decoded.length != 0 &&
+                ::recv(d, payload.data(), payload.size(), MSG_WAITALL) != static_cast<ssize_t>(payload.size())) {
+                return MV::ByteString();
+            }
+            if (decoded.type == type) {
+                return payload;
+            }
+        }
+    }
+
+    // A command called on a raw connection, its result of type result collected and read as a
+    // number by value; -1 on any failure.
+    int64_t rawCall(int d, const char* name, const MV::Array<MV::RawData>& arguments,
+                    const MV::FunctionTypeInfo& signature, const MV::TypeInfo& result,
+                    const std::function<int64_t(const void*)>& value) {
+        sendFramed(d, MV::SendCommand, ++rawIds,
+                   MV::remote::encodeSendCommand(MV::String(name), arguments, signature, false));
+        MV::Return<void> status;
+        uint64_t ticket = 0;
+        if (MV::remote::decodeSendReply(readFramed(d, MV::SendCommandReply), status, ticket).failed() ||
+            status.failed()) {
+            status.ignoreError();
+            return -1;
+        }
+        sendFramed(d, MV::WaitForReturnValue, ++rawIds, MV::remote::encodeWaitForValue(ticket, result, 0));
+        const MV::ByteString reply = readFramed(d, MV::WaitForReturnValueReply);
+        MV::RawData into(nullptr, result, false);
+        uint64_t left = 0;
+        if (MV::remote::decodeValueReply(reply, status, into, left).failed() || status.failed() ||
+            into.getData() == nullptr || into.getType().typeID() != result.typeID()) {
+            status.ignoreError();
+            return -1;
+        }
+        return value(into.getData());
+    }
+
+    // A registration of the device on a raw connection: the id it returned, -1 when it failed.
+    template <typename... Parameters, typename... Arguments>
+    int64_t registration(int d, const char* name, const Arguments&... arguments) {
+        using Registered = MV::Return<int32_t>;
+        return rawCall(d, name, MV::detail::packArguments<Parameters...>(arguments...),
+                       MV::FunctionTraits<Registered(Parameters...)>::info(), MV::typeInfoOf<Registered>(),
+                       [](const void* got) -> int64_t {
+                           const auto* id = static_cast<const Registered*>(got);
+                           return id->succeeded() ? id->get() : -1;
+                       });
+    }
+
+    // How many data the device holds registered, asked on a raw connection; -1 on a failure.
+    int64_t registeredData(int d) {
+        return rawCall(d, "DEVICE.getDataCount", MV::detail::packArguments<bool>(true),
+                       MV::FunctionTraits<uint32_t(bool)>::info(), MV::typeInfoOf<uint32_t>(),
+                       [](const void* got) -> int64_t { return *static_cast<const uint32_t*>(got); });
+    }
+
     std::unique_ptr<ServerProcess> server;
     std::vector<int> raw;
+    uint64_t rawIds = 1000;
 };
 
 // A client that asks for frames and results and never reads is dropped after the send time-out;
@@ -633,6 +738,112 @@ TEST_F(RawClients, AClientThatReadsTooSlowlyIsDroppedAndTheNextServed) {
     EXPECT_EQ(versionOf(*next), "1.0.0 stand-in engine");
     stopReading = true;
     reader.join();
+}
+
+// A client that asks for many large results at once and then takes one reply at a time, each
+// well within the send time-out, does not keep up with the replies queued for it: it is dropped
+// one send time-out after the server first waited for it, and the client behind it is served
+// within the receive time-out (at one reply per 400 ms the queue would hold it half a minute).
+TEST_F(RawClients, AClientThatTakesItsQueuedRepliesOneAtATimeIsDroppedAfterOneSendTimeOut) {
+    start({"--send-timeout", "500"});
+    const int slow = connectRaw();
+    wedge(slow, 96);
+    PacedReader reader(slow, 1u << 20, 400);
+    std::unique_ptr<MV::UNE_Core> next = connectEngine();
+    EXPECT_EQ(versionOf(*next), "1.0.0 stand-in engine");
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!reader.ended() && Clock::now() < deadline) {
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 0, 20);
+    }
+    EXPECT_TRUE(reader.ended()) << "the slow client was not dropped";
+}
+
+// A client that sends its request one byte every 150 ms (each pause well within the 600 ms idle
+// time; the request would take 20 s) is dropped within the idle time of its first byte, and the
+// client behind it is served within the receive time-out.
+TEST_F(RawClients, AClientThatTricklesItsRequestInIsDroppedWithinTheIdleTime) {
+    start({"--idle-timeout", "600"});
+    const int trickling = connectRaw();
+    std::atomic<bool> stopSending{false};
+    std::thread trickler([&] {
+        const MV::ByteString request(100);
+        std::vector<uint8_t> bytes(MV::UneMessageHeader::kSize + request.size());
+        MV::UneMessageHeader{MV::SendCommand, request.size(), 1}.encode(bytes.data());
+        for (const uint8_t byte : bytes) {
+            if (stopSending.load() || ::send(trickling, &byte, 1, MSG_NOSIGNAL) != 1) {
+                return;
+            }
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 0, 150);
+        }
+    });
+    std::unique_ptr<MV::UNE_Core> next = connectEngine();
+    EXPECT_EQ(versionOf(*next), "1.0.0 stand-in engine");
+    stopSending = true;
+    trickler.join();
+}
+
+// While the server serves one client, every other one is turned away at once with the refusal
+// on the wire, however many come (here 200 that would stay connected and never read); the
+// SDK reports the refusal to the application as a busy server, not as a failed network, and
+// a handle made once the first client has left is served.
+TEST_F(RawClients, ClientsThatCannotBeServedNowAreTurnedAwayAtOnceAndTheSdkSaysBusy) {
+    start({});
+    std::unique_ptr<MV::UNE_Core> first = connectEngine();
+    ASSERT_EQ(versionOf(*first), "1.0.0 stand-in engine");
+    constexpr int kWaiting = 200;
+    const auto connected = Clock::now() + std::chrono::seconds(20 * kSlowdown);
+    std::vector<int> waiting;
+    for (int i = 0; i < kWaiting; ++i) {
+        waiting.push_back(connectRawWithin(connected));
+    }
+    int refusals = 0;
+    const auto told = Clock::now() + std::chrono::seconds(5 * kSlowdown);
+    for (const int d : waiting) {
+        std::string got;
+        char c = 0;
+        pollfd ready{d, POLLIN, 0};
+        while (got.size() < 5 && Clock::now() < told && ::poll(&ready, 1, 20) >= 0) {
+            if ((ready.revents & POLLIN) != 0 && ::recv(d, &c, 1, 0) == 1) {
+                got += c;
+            }
+        }
+        refusals += got == "BUSY\n" ? 1 : 0;
+        ::close(d);
+    }
+    raw.clear();
+    EXPECT_EQ(refusals, kWaiting);
+
+    Return<MV::ApplicationConfigurator> configurator =
+        MV::ApplicationConfigurator::create(setup->client(server->getPort()).c_str());
+    ASSERT_TRUE(configurator.succeeded());
+    const auto started = Clock::now();
+    Return<UlvoHandle*> refused = Context::Instance().createHandle(configurator.get());
+    const auto took = Clock::now() - started;
+    ASSERT_TRUE(refused.failed());
+    EXPECT_LT(took, std::chrono::seconds(3 * kSlowdown));
+    const MV::Error error = refused.getError();
+    EXPECT_EQ(str(error.getMessage()), "Could not create remote handle");
+    ASSERT_NE(error.getChild(), nullptr);
+    EXPECT_EQ(str(error.getChild()->getMessage()), "Failed to initialize ulvo services");
+    ASSERT_NE(error.getChild()->getChild(), nullptr);
+    EXPECT_EQ(error.getChild()->getChild()->getCode(), MV::UNE_Core::kBusyCode);
+    EXPECT_EQ(str(error.getChild()->getChild()->getMessage()), MV::UNE_Core::kBusyMessage);
+    EXPECT_EQ(versionOf(*first), "1.0.0 stand-in engine") << "the served client was disturbed";
+
+    first.reset();
+    const auto deadline = Clock::now() + kPatience;
+    Return<UlvoHandle*> served = Context::Instance().createHandle(configurator.get());
+    while (served.failed() && Clock::now() < deadline) {
+        served.ignoreError();
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 0, 20);
+        served = Context::Instance().createHandle(configurator.get());
+    }
+    ASSERT_TRUE(served.succeeded()) << served.getDescription().ptr();
+    EXPECT_EQ(str(served.get()->getVersion().get()), "1.0.0 stand-in engine");
+    EXPECT_TRUE(Context::Instance().destroyHandle(*served.get()).succeeded());
 }
 
 // The resident memory of a process, in KiB (0 when it cannot be read).
@@ -779,6 +990,92 @@ TEST_F(RawClients, UncollectedResultsOfOneSessionAreBounded) {
     EXPECT_EQ(collect(*client, tickets[7], &code), "");
     EXPECT_EQ(collect(*client, tickets[8]), "1.0.0 stand-in engine");
     EXPECT_EQ(collect(*client, tickets.back()), "1.0.0 stand-in engine");
+}
+
+// How many threads of the process carry the name (as the kernel keeps it: 15 characters).
+int threadsNamed(pid_t pid, const std::string& name) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name.substr(0, 15)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Whether the engine's frame thread comes to be running (wanted true) or gone (false) within
+// a few seconds.
+bool framesRunningBecomes(pid_t pid, bool wanted) {
+    const auto deadline = Clock::now() + std::chrono::seconds(5 * kSlowdown);
+    while ((threadsNamed(pid, "UlvoEngineFrames") != 0) != wanted) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 0, 20);
+    }
+    return true;
+}
+
+// A client that starts the frame updates and leaves without stopping them, by a farewell or
+// by cutting the connection: the engine stops them with the session, and the next client can
+// start them again. So too the data and parameters it registered (the same data twice) and
+// left registered: the next session does not see them.
+TEST_F(RawClients, FrameUpdatesAClientLeftRunningEndWithItsSession) {
+    start({});
+    [[maybe_unused]] const long before = residentKiB(server->getPid());
+    const MV::ByteString startUpdate = MV::remote::encodeSendCommand(
+        MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(),
+        MV::FunctionTraits<MV::Return<void>()>::info(), true);
+    struct Leaving {
+        const char* what;
+        bool farewell;
+        bool registers;
+    };
+    const Leaving table[] = {{"cut the connection", false, false},
+                             {"left with a farewell", true, false},
+                             {"registered data and a parameter, cut the connection", false, true},
+                             {"registered data and a parameter, left with a farewell", true, true}};
+    for (const Leaving& leaving : table) {
+        SCOPED_TRACE(leaving.what);
+        const int client = connectRaw();
+        EXPECT_EQ(registeredData(client), 0) << "the session sees data the last one registered";
+        sendFramed(client, MV::SendCommand, 1, startUpdate);
+        ASSERT_FALSE(readFramed(client, MV::SendCommandReply).empty());
+        ASSERT_TRUE(framesRunningBecomes(server->getPid(), true)) << "the updates did not start";
+        if (leaving.registers) {
+            const MV::String depth("SOURCE.CAMERA.DEPTH.Image");
+            const MV::String parameter("SCENE.CALIBRATION.EDITING.CameraZ");
+            for (int twice = 0; twice < 2; ++twice) {
+                EXPECT_GE((registration<const MV::String&, const MV::TypeInfo&, bool>(
+                              client, "DEVICE.registerData", depth, MV::typeInfoOf<MV::Image>(), false)),
+                          0);
+            }
+            EXPECT_GE((registration<const MV::String&, const MV::TypeInfo&>(client, "DEVICE.registerParameter",
+                                                                             parameter, MV::typeInfoOf<float>())),
+                      0);
+            EXPECT_EQ(registeredData(client), 1);
+        }
+        if (leaving.farewell) {
+            ASSERT_EQ(::send(client, "BYE\n", 4, MSG_NOSIGNAL), 4);
+        }
+        ::shutdown(client, SHUT_RDWR);
+        EXPECT_TRUE(framesRunningBecomes(server->getPid(), false)) << "the engine runs on without its client";
+    }
+    EXPECT_EQ(registeredData(connectRaw()), 0) << "the session sees data the last one registered";
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+    // What the updates took goes back once the server is quiet (the sanitizers' allocators keep it).
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    long now = residentKiB(server->getPid());
+    while (Clock::now() < deadline && (now = residentKiB(server->getPid())) > before + 4 * 1024) {
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 0, 100);
+    }
+    EXPECT_LE(now, before + 4 * 1024) << "before " << before << " KiB, quiet " << now << " KiB";
+#endif
 }
 
 TEST(RemoteConnection, APortNobodyServesFailsAfterFiveSeconds) {

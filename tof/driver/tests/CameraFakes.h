@@ -75,6 +75,7 @@ public:
     std::vector<bool> streaming;
     int32_t releases = 0;
     std::function<void()> onReadFrame;   // runs on the capture thread before each read
+    std::function<void()> onWrite;       // runs before each write
     // When set, every read gets this frame at once, like a camera streaming without pause.
     void SetStreamingFrame(std::vector<uint8_t> frame) {
         std::lock_guard<std::mutex> g(m_mutex);
@@ -104,6 +105,8 @@ public:
         return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return releases >= n; });
     }
     int32_t write(const void* data, int32_t length, int32_t request, int32_t value, int32_t index) override {
+        if (onWrite)
+            onWrite();
         std::lock_guard<std::mutex> g(m_mutex);
         const auto* b = static_cast<const uint8_t*>(data);
         m_writes.push_back({request, value, index, b ? std::vector<uint8_t>(b, b + length) : std::vector<uint8_t>{}});

@@ -104,6 +104,18 @@ void OnDepthFrame() {
     r.cv.notify_all();
 }
 
+// Polls a condition the fakes do not signal, up to a deadline.
+template <class P>
+bool PollFor(P done) {
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 // A manager whose only device is a model-41 camera on the libusb back-end.
 class DepthExportsTest : public ::testing::Test {
 protected:
@@ -444,6 +456,137 @@ TEST_F(DepthExportsTest, SecondCameraComesAndGoesWhileTheFirstStreams) {
 
 namespace {
 
+// Holds the capture thread in its next read until opened.
+struct ReadGate {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool armed = false, inside = false, open = false;
+
+    void Pass() {
+        std::unique_lock<std::mutex> g(mutex);
+        if (!armed)
+            return;
+        armed = false;
+        inside = true;
+        cv.notify_all();
+        cv.wait_for(g, 60s, [&] { return open; });
+    }
+    void Arm() {
+        std::lock_guard<std::mutex> g(mutex);
+        armed = true;
+        inside = open = false;
+    }
+    bool WaitInside() {
+        std::unique_lock<std::mutex> g(mutex);
+        return cv.wait_for(g, 60s, [&] { return inside; });
+    }
+    void Open() {
+        std::lock_guard<std::mutex> g(mutex);
+        open = true;
+        cv.notify_all();
+    }
+};
+
+}  // namespace
+
+// A stop leaves the camera lock while it joins the capture thread; the camera is unplugged
+// meanwhile, and the manager must not close it until the stopping thread is out of it.
+TEST_F(DepthExportsTest, TheCameraIsNotClosedUnderAStopThatJoinsItsCapture) {
+    const std::vector<uint8_t> frame = RawFrame(29);
+    ReadGate gate;
+    ScriptedBackend& usb = *backends.by[kBackendUsb];
+    FlakyDevice* current = device;
+    RunWithWatchdog("a stop while the camera is unplugged", [&] {
+        for (int round = 0; round < 5; ++round) {
+            current->onReadFrame = [&gate] { gate.Pass(); };
+            // The stopping thread stays in the camera a while after it took the lock back.
+            current->onWrite = [] { std::this_thread::sleep_for(2ms); };
+            current->SetStreamingFrame(frame);
+            ASSERT_EQ(celdra_enable_camera(), 0) << "round " << round;
+            gate.Arm();
+            ASSERT_TRUE(gate.WaitInside()) << "round " << round;
+            const int32_t releases = current->releases;
+            std::thread stopper([] { celdra_disable_camera(); });
+            // The stop has given the buffers back; it leaves the camera lock next and joins.
+            ASSERT_TRUE(current->WaitReleases(releases + 1)) << "round " << round;
+            CTOFCamera* camera = nullptr;
+            {
+                CameraRef held = manager->AcquireCamera(0);
+                camera = held.get();
+            }
+            usb.Unplug(0);
+            Notify(*manager, kBackendUsb, false);
+            ASSERT_TRUE(PollFor([&] { return !manager->AcquireCamera(0); })) << "round " << round;
+            // Room for the manager to go on closing, were it allowed to: it must not even take
+            // the camera lock, or it frees the camera while the stop is still to take it back.
+            std::this_thread::sleep_for(20ms);
+            const bool untouched = camera->TryLock();
+            if (untouched)
+                camera->Unlock();
+            EXPECT_TRUE(untouched) << "the manager went into the camera under a stop, round " << round;
+            gate.Open();
+            stopper.join();
+            ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+            current = usb.Plug(0, 41);
+            Notify(*manager, kBackendUsb, true);
+            ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+            ASSERT_EQ(manager->CurrentDepth(), 0) << "round " << round;
+        }
+    });
+}
+
+namespace {
+
+// Gives the frame back at once, then asks for the depth map, from the phases and the vertices
+// in turn.
+void OnFrameReleaseThenDepthMap() {
+    HandlerRecord& r = *g_record;
+    int frames = 0;
+    {
+        std::lock_guard<std::mutex> g(r.mutex);
+        frames = r.frames;
+    }
+    const int ur = celdra_unlock_buffers();
+    unsigned short* depth = nullptr;
+    int d = 0;
+    const int dr = celdra_get_depthmap(&depth, &d, -1, frames % 2);
+    long sum = 0;
+    for (int i = 0; dr == 0 && i < d; ++i)
+        sum += depth[i];
+    std::lock_guard<std::mutex> g(r.mutex);
+    g_sink = sum;
+    ++r.frames;
+    if (ur != 0 || dr != 0 || (d != kFullMap && d != kBandMap))
+        ++r.failures;
+    r.cv.notify_all();
+}
+
+}  // namespace
+
+// The handler gives its frame back before it asks for the depth map, while another thread
+// switches the rows: the library's arrays may be reallocated as soon as the export lets the
+// camera go, so the map is converted before.
+TEST_F(DepthExportsTest, DepthMapAfterAnEarlyReleaseWhileTheRowsChange) {
+    StreamTo(&OnFrameReleaseThenDepthMap, 41);
+    RunWithWatchdog("depth maps after an early release while the rows change", [&] {
+        const auto start = std::chrono::steady_clock::now();
+        int frames = 0;
+        for (int round = 0; round < 400 || std::chrono::steady_clock::now() - start < 2s; ++round) {
+            int first = round % 2 == 0 ? 10 : 0;
+            int last = round % 2 == 0 ? 79 : 89;
+            ASSERT_EQ(celdra_set_selected_rows(&first, &last), 0);
+            std::lock_guard<std::mutex> g(record.mutex);
+            frames = record.frames;
+        }
+        EXPECT_GT(frames, 0);
+    });
+    EndStream();
+    std::lock_guard<std::mutex> g(record.mutex);
+    EXPECT_EQ(record.failures, 0);
+}
+
+namespace {
+
 // Switches the region from inside the handler (the commit waits for the capture's buffer lock);
 // a held frame's handler waits until the test has stopped and started the camera.
 void OnFrameSwitchRegion() {
@@ -573,18 +716,6 @@ void OnFrameKeepPhase() {
         ++r.failures;
     ++r.frames;
     r.cv.notify_all();
-}
-
-// Polls a condition the fakes do not signal, up to a deadline.
-template <class P>
-bool PollFor(P done) {
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 }  // namespace

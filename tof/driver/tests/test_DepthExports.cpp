@@ -957,6 +957,45 @@ INSTANTIATE_TEST_SUITE_P(DepthExports, RangeDelayTest,
 
 namespace {
 
+class AmbientTimingTest : public DepthExportsTest, public ::testing::WithParamInterface<int32_t> {
+protected:
+    void SetUp() override {
+        model = GetParam();
+        DepthExportsTest::SetUp();
+    }
+    // The mains frequency outlives the driver.
+    void TearDown() override {
+        celdra_set_optimized_for_ambient_light(0);
+        celdra_set_region(50);
+        DepthExportsTest::TearDown();
+    }
+};
+
+}  // namespace
+
+// The ambient-light timing divides by half a mains period, which is 0 above 666666 Hz: such a
+// frequency is refused and the one in effect stays, so the timing can still be made.
+TEST_P(AmbientTimingTest, MainsFrequenciesWithoutAHalfPeriodAreRefused) {
+    for (int value : {666667, 1000000, 1 << 30, INT_MAX}) {
+        EXPECT_EQ(celdra_set_region(value), CELDRA_ERR_SETTING_OUT_OF_RANGE) << value;
+        EXPECT_EQ(celdra_get_region(), 50) << value;
+    }
+    EXPECT_EQ(celdra_set_optimized_for_ambient_light(1), 0);
+    EXPECT_EQ(celdra_set_optimized_for_ambient_light(0), 0);
+    // The highest frequency with a half period of 1 us.
+    EXPECT_EQ(celdra_set_region(666666), 666666);
+    EXPECT_EQ(celdra_get_region(), 666666);
+    const int ambient = celdra_set_optimized_for_ambient_light(1);
+    EXPECT_EQ(ambient, 0);
+    celdra_exit();
+    celdra_init();
+    EXPECT_EQ(celdra_get_region(), 666666);
+}
+
+INSTANTIATE_TEST_SUITE_P(DepthExports, AmbientTimingTest, ::testing::Values(41, 42, 44));
+
+namespace {
+
 void NoHandler() {}
 
 // Scripted back-ends, with the libusb one on a scripted USB bus: it claims the process-wide

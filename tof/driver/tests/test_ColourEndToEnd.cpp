@@ -241,6 +241,24 @@ TEST_F(ColourStreamTest, ColourHandlersComeAndGoWhileFramesStream) {
     EXPECT_EQ(celdra_get_rgb_data(&data, &length), CELDRA_ERR_NOT_ENABLED);
 }
 
+// The age of the last frame is asked for while the capture thread starts the frame timers.
+TEST_F(ColourStreamTest, TimeSinceTheLastFrameWhileFramesStream) {
+    ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 0);
+    auto manager = Init();
+    RunWithWatchdog("the age of the last colour frame while frames stream", [&] {
+        ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+        const auto start = std::chrono::steady_clock::now();
+        int asked = 0;
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1) || asked < 1000) {
+            int microseconds = -1;
+            ASSERT_EQ(celdra_get_time_since_last_measurement_rgb(&microseconds), 0);
+            EXPECT_GE(microseconds, 0);
+            ++asked;
+        }
+        EXPECT_EQ(celdra_disable_camera_rgb(), 0);
+    });
+}
+
 namespace {
 
 // Colour handlers that added and removed a handler from inside the dispatcher.

@@ -535,6 +535,25 @@ TEST_F(DepthExportsTest, TheCameraIsNotClosedUnderAStopThatJoinsItsCapture) {
     });
 }
 
+// The age of the last frame is asked for while the capture thread starts the frame timers.
+TEST_F(DepthExportsTest, TimeSinceTheLastFrameWhileFramesStream) {
+    device->SetStreamingFrame(RawFrame(5));
+    Streaming(true);
+    RunWithWatchdog("the age of the last frame while frames stream", [&] {
+        const int32_t reads = device->FramesRead();
+        const auto start = std::chrono::steady_clock::now();
+        int asked = 0;
+        while (std::chrono::steady_clock::now() - start < 1s || asked < 1000) {
+            int microseconds = -1;
+            ASSERT_EQ(celdra_get_time_since_last_measurement(&microseconds), 0);
+            EXPECT_GE(microseconds, 0);
+            ++asked;
+        }
+        EXPECT_GT(device->FramesRead(), reads);
+    });
+    EndStream();
+}
+
 namespace {
 
 // Gives the frame back at once, then asks for the depth map, from the phases and the vertices

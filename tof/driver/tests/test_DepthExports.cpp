@@ -46,6 +46,7 @@ struct HandlerRecord {
     bool regionChanged = false;
     bool unlockNext = false;   // the next frame's handler gives its buffers back at once
     bool unlocked = false;
+    bool releaseFirst = false;   // every handler gives its buffers back before anything else
     bool goOn = false;
     int frames = 0;
     int lastCount = -1;
@@ -168,6 +169,9 @@ protected:
         Streaming(false);
         device->SetStreamingFrame({});
     }
+    // Rounds of: a handler held, the camera stopped and started, the handler let go to change
+    // the region.
+    void RestartWhileTheHandlerSwitchesTheRegion();
 
     ScriptedBackends backends;
     CDeviceManager::Backends prepared;
@@ -611,6 +615,13 @@ namespace {
 void OnFrameSwitchRegion() {
     HandlerRecord& r = *g_record;
     int n = 0;
+    bool releaseFirst = false;
+    {
+        std::lock_guard<std::mutex> g(r.mutex);
+        releaseFirst = r.releaseFirst;
+    }
+    // The next frame may be handed over at once, and posted while this handler commits.
+    const int ur = releaseFirst ? celdra_unlock_buffers() : 0;
     {
         std::unique_lock<std::mutex> g(r.mutex);
         n = r.frames;
@@ -626,7 +637,7 @@ void OnFrameSwitchRegion() {
     const int result = celdra_set_selected_rows(&first, &last);
     std::lock_guard<std::mutex> g(r.mutex);
     ++r.frames;
-    if (result != 0)
+    if (result != 0 || ur != 0)
         ++r.failures;
     r.cv.notify_all();
 }
@@ -636,7 +647,7 @@ void OnFrameSwitchRegion() {
 // A handler changes the region while another thread stops and starts the camera: the frame of
 // the new capture thread is handed over while the handler of the last one still runs, and the
 // next one is posted while the handler of that frame commits.
-TEST_F(DepthExportsTest, HandlerChangesTheRegionWhileAnotherThreadRestartsTheCamera) {
+void DepthExportsTest::RestartWhileTheHandlerSwitchesTheRegion() {
     ASSERT_EQ(celdra_addhandler_newframe(&OnFrameSwitchRegion), 0);
     ASSERT_TRUE(Barrier(*manager, backends.Audio()));
     device->SetStreamingFrame(RawFrame(17));
@@ -675,6 +686,18 @@ TEST_F(DepthExportsTest, HandlerChangesTheRegionWhileAnotherThreadRestartsTheCam
     device->SetStreamingFrame({});
     std::lock_guard<std::mutex> g(record.mutex);
     EXPECT_EQ(record.failures, 0);
+}
+
+TEST_F(DepthExportsTest, HandlerChangesTheRegionWhileAnotherThreadRestartsTheCamera) {
+    RestartWhileTheHandlerSwitchesTheRegion();
+}
+
+// As above, with handlers that give their frame back first: the capture thread hands the next
+// frame over and posts it while the handler's commit waits for the buffer lock, which the post
+// must not hold.
+TEST_F(DepthExportsTest, EarlyReleasingHandlerChangesTheRegionWhileAnotherThreadRestartsTheCamera) {
+    record.releaseFirst = true;
+    RestartWhileTheHandlerSwitchesTheRegion();
 }
 
 namespace {

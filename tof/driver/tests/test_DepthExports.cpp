@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -556,6 +557,39 @@ TEST_F(DepthExportsTest, TimeSinceTheLastFrameWhileFramesStream) {
         EXPECT_GT(device->FramesRead(), reads);
     });
     EndStream();
+}
+
+// A caller that waits for a busy camera holds up no caller of another camera.
+TEST_F(DepthExportsTest, ACallerWaitingForOneCameraHoldsUpNoneOfAnother) {
+    ScriptedBackend& ethernet = *backends.by[kBackendEthernet];
+    ethernet.Plug(0, 41);
+    Notify(*manager, kBackendEthernet, true);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    const int32_t second = kBackendEthernet << 16;
+    ASSERT_TRUE(manager->AcquireCamera(second));
+    RunWithWatchdog("a caller of one camera while another is busy", [&] {
+        std::promise<void> held, letGo;
+        std::thread busy([&] {
+            CameraRef camera = manager->AcquireCamera(0);
+            held.set_value();
+            letGo.get_future().wait();
+        });
+        // The current camera is held; a caller waits for it.
+        held.get_future().wait();
+        std::thread waiting([] {
+            float range = 0.0f;
+            celdra_get_range(&range);
+        });
+        // Room for the waiting caller to reach the camera lock.
+        std::this_thread::sleep_for(20ms);
+        auto other = std::async(std::launch::async, [&] { return static_cast<bool>(manager->AcquireCamera(second)); });
+        const bool answered = other.wait_for(10s) == std::future_status::ready;
+        letGo.set_value();
+        waiting.join();
+        busy.join();
+        EXPECT_TRUE(answered) << "the other camera waited for the busy one";
+        EXPECT_TRUE(other.get());
+    });
 }
 
 namespace {

@@ -343,14 +343,17 @@ int32_t CTOFCamera::Stop() {
     }
     int32_t result = 0;
     try {
-        if (m_backendType == kBackendUvcColour || m_backendType == kBackendUvcDepth) {
-            comThreadInit();
-            result = SetStreaming(false);
-        }
+        // What may block the capture thread goes first: a UVC device's stop waits until the
+        // capture thread has read its stopped event, which it cannot while it waits for the
+        // dispatcher or a frame's release.
         m_stop = true;
         if (m_dispatcher)
             m_dispatcher->CancelEvent(CEventDispatcher::kNewFrame, m_handle);
         UnlockBuffers();
+        if (m_backendType == kBackendUvcColour || m_backendType == kBackendUvcDepth) {
+            comThreadInit();
+            result = SetStreaming(false);
+        }
     } catch (...) {
         m_startStopLock.Leave();
         throw;
@@ -471,6 +474,12 @@ void CTOFCamera::CaptureLoopWait(CBufferController* controller, CEventDispatcher
         if (read)
             FrameDelivered(published, dispatcher);
     }
+    // The stop switches streaming off after this thread saw the stop flag, and waits until the
+    // device's stopped event was read: it is read here, samples after it being dropped by the
+    // device. Bounded, for a stop that never comes.
+    CLockedBuffer* lent = nullptr;
+    while (m_device->waitForFrame(&lent, kStopDrainMs) >= 0)
+        m_device->releaseFrame();
 }
 
 }  // namespace celdra

@@ -204,6 +204,8 @@ private:
     void FrameDelivered(bool published, CEventDispatcher* dispatcher);
     bool WaitWhilePaused();
 
+    static constexpr int32_t kStopDrainMs = 2000;   // a UVC capture's wait for its stopped event
+
     std::unique_ptr<CDriverThread> m_captureThread;
     // Written by callers, read by the capture thread without a lock.
     std::atomic<bool> m_stop{false};

@@ -247,6 +247,12 @@ TEST_F(ColourStreamTest, TimeSinceTheLastFrameWhileFramesStream) {
     auto manager = Init();
     RunWithWatchdog("the age of the last colour frame while frames stream", [&] {
         ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+        // Before the first frame the age counts from the clock's origin.
+        void* data = nullptr;
+        int length = 0;
+        for (int i = 0; i < 3000 && celdra_get_rgb_data(&data, &length) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_NE(data, nullptr);
         const auto start = std::chrono::steady_clock::now();
         int asked = 0;
         while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1) || asked < 1000) {

@@ -545,6 +545,8 @@ TEST_F(DepthExportsTest, TimeSinceTheLastFrameWhileFramesStream) {
     device->SetStreamingFrame(RawFrame(5));
     Streaming(true);
     RunWithWatchdog("the age of the last frame while frames stream", [&] {
+        // Before the first frame the age counts from the clock's origin.
+        ASSERT_TRUE(PollFor([&] { return device->FramesRead() >= 2; }));
         const int32_t reads = device->FramesRead();
         const auto start = std::chrono::steady_clock::now();
         int asked = 0;

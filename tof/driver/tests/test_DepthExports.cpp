@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "CDravoController.h"
+#include "CSetting.h"
 #include "CTOFCamera.h"
 #include "CUSB.h"
 #include "FakeUsbSystem.h"
@@ -457,6 +458,47 @@ TEST_F(DepthExportsTest, SecondCameraComesAndGoesWhileTheFirstStreams) {
     std::lock_guard<std::mutex> g(record.mutex);
     EXPECT_GT(record.frames, 0);
     EXPECT_EQ(record.failures, 0);
+}
+
+namespace {
+
+// Model 44 writes its settings without bracket commands: a refused write is the setting's own.
+class Model44ExportsTest : public DepthExportsTest {
+protected:
+    void SetUp() override {
+        model = 44;
+        DepthExportsTest::SetUp();
+    }
+};
+
+}  // namespace
+
+// A setting whose write the device refuses is reported to the caller and stays uncommitted; a
+// camera whose construction writes fail is not made.
+TEST_F(Model44ExportsTest, RefusedSettingWritesReachTheCaller) {
+    unsigned int fps = 20;
+    device->writeResult = -1;
+    EXPECT_EQ(celdra_set_framerate(&fps), CELDRA_ERR_COMMUNICATION);
+    {
+        CameraRef camera = manager->AcquireCamera(0);
+        ASSERT_TRUE(camera);
+        int pending = 0;
+        for (int32_t id = 0; CSetting* setting = camera->GetSetting(id); ++id)
+            pending += setting->IsCommitted() ? 0 : 1;
+        EXPECT_GT(pending, 0) << "no setting is left pending";
+    }
+    device->writeResult = 0;
+    fps = 30;
+    EXPECT_EQ(celdra_set_framerate(&fps), 0);
+
+    ScriptedBackend& ethernet = *backends.by[kBackendEthernet];
+    FlakyDevice* refusing = ethernet.Plug(0, 44);
+    refusing->writeResult = -1;
+    Notify(*manager, kBackendEthernet, true);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    EXPECT_GT(refusing->opens, 0);
+    EXPECT_FALSE(manager->AcquireCamera(kBackendEthernet << 16)) << "a camera was made of a device that refused its settings";
+    EXPECT_EQ(manager->CurrentDepth(), 0);
 }
 
 namespace {

@@ -99,6 +99,10 @@ public:
         }
         m_cv.notify_all();
     }
+    int32_t Releases() {
+        std::lock_guard<std::mutex> g(m_mutex);
+        return releases;
+    }
     // Waits until the buffers were given back n times in all (bounded; false on time-out).
     bool WaitReleases(int32_t n, int32_t ms = 60000) {
         std::unique_lock<std::mutex> lock(m_mutex);

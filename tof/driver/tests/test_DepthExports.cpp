@@ -552,7 +552,7 @@ TEST_F(DepthExportsTest, TheCameraIsNotClosedUnderAStopThatJoinsItsCapture) {
             ASSERT_EQ(celdra_enable_camera(), 0) << "round " << round;
             gate.Arm();
             ASSERT_TRUE(gate.WaitInside()) << "round " << round;
-            const int32_t releases = current->releases;
+            const int32_t releases = current->Releases();
             std::thread stopper([] { celdra_disable_camera(); });
             // The stop has given the buffers back; it leaves the camera lock next and joins.
             ASSERT_TRUE(current->WaitReleases(releases + 1)) << "round " << round;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -290,6 +291,66 @@ TEST(Condition, WaiterHoldingTheLockTwiceLetsTheSignallerIn) {
     EXPECT_TRUE(shared->lock.TryEnter());
     shared->lock.Leave();
     delete shared;
+}
+
+// A thread that gives the lock back and takes it again at once (a capture loop) keeps no other
+// thread out: another thread's take, plain or after a release for a wait, gets in within a few
+// of its turns. Counted in the looping thread's turns, not in time.
+TEST(Lock, AThreadThatTakesTheLockAgainAtOnceLetsAWaiterIn) {
+    struct Case {
+        const char* name;
+        int looperLevels;       // levels the looping thread takes each turn
+        bool afterARelease;     // the waiter takes the lock back after giving it up for a wait
+    };
+    for (const Case& c : {Case{"plain take", 1, false}, Case{"looper holds two levels", 2, false},
+                          Case{"taken back after a release", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        CLock lock;
+        std::atomic<long> turns{0};   // changed only under the lock
+        std::atomic<bool> stop{false};
+        constexpr long kTurnLimit = 300000;   // ends a looper that keeps the waiter out
+        constexpr int kSpin = 2000;           // a turn holds the lock longer than a wake-up takes
+        std::thread looper([&] {
+            while (!stop.load() && turns.load() < kTurnLimit) {
+                for (int l = 0; l < c.looperLevels; ++l)
+                    lock.Enter();
+                turns.fetch_add(1);
+                volatile int spin = 0;
+                while (spin < kSpin)
+                    spin = spin + 1;
+                for (int l = 0; l < c.looperLevels; ++l)
+                    lock.Leave();
+            }
+        });
+        auto runTurns = [&](long n) {
+            const long from = turns.load();
+            while (turns.load() < from + n && turns.load() < kTurnLimit)
+                std::this_thread::yield();
+        };
+        long worst = 0;
+        int takes = 0;
+        for (; takes < 20 && turns.load() < kTurnLimit; ++takes) {
+            long before = 0;
+            if (c.afterARelease) {
+                lock.Enter();
+                {
+                    CLockRelease release(lock);
+                    runTurns(3);
+                    before = turns.load();
+                }
+            } else {
+                runTurns(3);
+                before = turns.load();
+                lock.Enter();
+            }
+            worst = std::max(worst, turns.load() - before);
+            lock.Leave();
+        }
+        stop = true;
+        looper.join();
+        EXPECT_EQ(takes, 20) << "the looping thread kept the lock for " << kTurnLimit << " turns";
+        EXPECT_LE(worst, 64) << "a take waited " << worst << " turns of the looping thread";
+    }
 }
 
 TEST(Timer, ElapsedRoundsToTheNearestMicrosecond) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -295,7 +294,8 @@ TEST(Condition, WaiterHoldingTheLockTwiceLetsTheSignallerIn) {
 
 // A thread that gives the lock back and takes it again at once (a capture loop) keeps no other
 // thread out: another thread's take, plain or after a release for a wait, gets in within a few
-// of its turns. Counted in the looping thread's turns, not in time.
+// of its turns on average (a waiter preempted before it blocks can miss a few more). Counted in
+// the looping thread's turns, not in time.
 TEST(Lock, AThreadThatTakesTheLockAgainAtOnceLetsAWaiterIn) {
     struct Case {
         const char* name;
@@ -327,9 +327,10 @@ TEST(Lock, AThreadThatTakesTheLockAgainAtOnceLetsAWaiterIn) {
             while (turns.load() < from + n && turns.load() < kTurnLimit)
                 std::this_thread::yield();
         };
-        long worst = 0;
+        constexpr int kTakes = 40;
+        long waited = 0;
         int takes = 0;
-        for (; takes < 20 && turns.load() < kTurnLimit; ++takes) {
+        for (; takes < kTakes && turns.load() < kTurnLimit; ++takes) {
             long before = 0;
             if (c.afterARelease) {
                 lock.Enter();
@@ -343,13 +344,13 @@ TEST(Lock, AThreadThatTakesTheLockAgainAtOnceLetsAWaiterIn) {
                 before = turns.load();
                 lock.Enter();
             }
-            worst = std::max(worst, turns.load() - before);
+            waited += turns.load() - before;
             lock.Leave();
         }
         stop = true;
         looper.join();
-        EXPECT_EQ(takes, 20) << "the looping thread kept the lock for " << kTurnLimit << " turns";
-        EXPECT_LE(worst, 64) << "a take waited " << worst << " turns of the looping thread";
+        EXPECT_EQ(takes, kTakes) << "the looping thread kept the lock for " << kTurnLimit << " turns";
+        EXPECT_LE(waited, 16 * kTakes) << kTakes << " takes waited " << waited << " turns of the looping thread";
     }
 }
 

@@ -109,10 +109,10 @@ void OnColourFrame() {
 // Scripted back-ends: a model-41 camera on the libusb one, the colour sensor of a model-61
 // camera behind a scripted V4L2 node on the UVC colour one.
 struct Bed {
-    Bed() {
+    explicit Bed(uint32_t colourWidth) {
         auto& item = listing.AddCapture(0x3C5A, 0x7C00, "0001", "SN61", devices::DeviceInterface::kVideoCapture, "video2");
         item.node = kNode;
-        node->Add(kNode, video_testing::ScriptedCamera{{{V4L2_PIX_FMT_YUYV, 640, 480}}});
+        node->Add(kNode, video_testing::ScriptedCamera{{{V4L2_PIX_FMT_YUYV, colourWidth, colourWidth * 3 / 4}}});
         auto v4l2 = node;
         UVCDevice::SetPlatform([v4l2](const devices::DeviceInterface& d) { return video::OpenV4l2Capture(d.node, v4l2); },
                                nullptr);
@@ -163,7 +163,7 @@ void BM_ExportsWhileBothCamerasRestart(benchmark::State& state) {
     ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 1);
     const auto stressFor = std::chrono::milliseconds(state.range(0));
     const int blockMs = static_cast<int>(state.range(1));
-    Bed bed;
+    Bed bed(static_cast<uint32_t>(state.range(2)));
     double slowest = 0.0, slowestInExit = 0.0, slowestExit = 0.0;
     std::string slowestName, slowestInExitName;
     int64_t calls = 0;
@@ -232,8 +232,16 @@ void BM_ExportsWhileBothCamerasRestart(benchmark::State& state) {
     state.counters["calls"] = static_cast<double>(calls);
     state.SetLabel("slowest=" + slowestName + " in_exit=" + slowestInExitName);
 }
-// Arguments: milliseconds of stress per iteration, milliseconds each handler blocks at the end.
-BENCHMARK(BM_ExportsWhileBothCamerasRestart)->Args({2000, 50})->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Arguments: milliseconds of stress per iteration, milliseconds each handler blocks at the end,
+// the colour node's width. The scripted node renders each sample under its own lock, which its
+// control requests (the power-line frequency) wait for: at 640 x 480 that wait is most of a
+// colour export's time, at 160 x 120 a sixteenth of it.
+BENCHMARK(BM_ExportsWhileBothCamerasRestart)
+    ->Args({2000, 50, 640})
+    ->Args({2000, 50, 160})
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -209,6 +209,7 @@ private:
     std::unique_ptr<CDriverThread> m_captureThread;
     // Written by callers, read by the capture thread without a lock.
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_streamOffDone{false};   // the stop's streaming switch-off has returned
     std::atomic<int32_t> m_droppedCounter{0};
     std::atomic<int32_t> m_droppedCount{0};
     std::unique_ptr<CFrameRelease> m_release;

@@ -40,15 +40,20 @@ public:
             m_mutex.unlock();
         return levels;
     }
+    // A thread that took the lock again meanwhile adds the levels to those it holds, without
+    // waiting behind the threads its hold keeps out.
     void EnterLevels(int levels) {
         if (levels <= 0)
             return;
-        WaitBehindWaiters();
+        if (m_owner.load(std::memory_order_relaxed) != std::this_thread::get_id())
+            WaitBehindWaiters();
         Take();
         for (int i = 1; i < levels; ++i)
             m_mutex.lock();
-        m_depth = levels;
+        m_depth += levels;
     }
+    // Threads blocked in taking the lock, for diagnostics.
+    int Waiting() const { return m_waiting.load(); }
 
     // BasicLockable, for std::lock_guard and std::condition_variable_any.
     void lock() { Enter(); }

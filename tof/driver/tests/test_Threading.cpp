@@ -12,6 +12,7 @@
 #include "CSignal.h"
 #include "CTimer.h"
 #include "DriverExceptions.h"
+#include "Watchdog.h"
 #include "platform/os/Clock.h"
 
 using namespace celdra;
@@ -352,6 +353,37 @@ TEST(Lock, AThreadThatTakesTheLockAgainAtOnceLetsAWaiterIn) {
         EXPECT_EQ(takes, kTakes) << "the looping thread kept the lock for " << kTurnLimit << " turns";
         EXPECT_LE(waited, 16 * kTakes) << kTakes << " takes waited " << waited << " turns of the looping thread";
     }
+}
+
+// Levels given back for a wait are taken again by a thread that took the lock meanwhile, while
+// another thread is blocked on it: no wait behind that thread, and both holds count.
+TEST(Lock, LevelsTakenBackWhileHeldAgainDoNotWaitBehindAWaiter) {
+    test::RunWithWatchdog("levels taken back while held", [] {
+        CLock lock;
+        std::atomic<bool> got{false};
+        std::thread waiter;
+        lock.Enter();
+        lock.Enter();
+        {
+            CLockRelease release(lock);
+            lock.Enter();   // held again inside the release
+            waiter = std::thread([&] {
+                lock.Enter();
+                got = true;
+                lock.Leave();
+            });
+            EXPECT_TRUE(Eventually([&] { return lock.Waiting() == 1; }));
+        }
+        // Three levels now: the waiter gets the lock only after the third is given back.
+        lock.Leave();
+        lock.Leave();
+        EXPECT_FALSE(got.load());
+        lock.Enter();   // still the owner: no wait behind the waiter
+        lock.Leave();
+        lock.Leave();
+        waiter.join();
+        EXPECT_TRUE(got.load());
+    }, std::chrono::seconds(60));
 }
 
 TEST(Timer, ElapsedRoundsToTheNearestMicrosecond) {

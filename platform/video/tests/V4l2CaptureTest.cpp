@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <linux/videodev2.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/video/CaptureDevice.h"
@@ -137,4 +141,68 @@ TEST(V4l2Capture, UnpluggedDeviceEndsTheWait) {
     ASSERT_EQ(capture->WaitEvent(&e, 100), 0);
     EXPECT_EQ(e.kind, CaptureEvent::kStarted);
     EXPECT_EQ(capture->WaitEvent(&e, 1000), -1);
+}
+
+// A reader that dequeues sample after sample (and drops them) takes the node again at once: a
+// sample given back from another thread, and a stop, still get their turn within a few of its
+// samples. Counted in the reader's samples, not in time.
+TEST(V4l2Capture, AReaderTakingSampleAfterSampleLetsAReturnAndAStopIn) {
+    auto node = std::make_shared<ScriptedUvcDevice>();
+    node->Add(kV4l2Node, ScriptedCamera{{{V4L2_PIX_FMT_YUYV, 640, 480}}});   // streams as fast as read
+    auto capture = video::OpenV4l2Capture(kV4l2Node, node);
+    ASSERT_NE(capture, nullptr);
+    ASSERT_TRUE(capture->Start());
+    std::mutex mutex;
+    std::condition_variable handed;
+    std::shared_ptr<void> kept;   // a sample's owner the reader hands to the test (no pointer)
+    bool handedOver = false;
+    std::atomic<long> samples{0};
+    std::atomic<bool> stopped{false};
+    std::thread reader([&] {
+        for (;;) {
+            CaptureEvent e;
+            const int32_t r = capture->WaitEvent(&e, 5000);
+            if (r != 0 || e.kind == CaptureEvent::kStopped)
+                break;
+            if (e.kind != CaptureEvent::kSample)
+                continue;
+            ++samples;
+            std::lock_guard<std::mutex> g(mutex);
+            if (!handedOver && !stopped.load()) {
+                kept = std::move(e.owner);
+                handedOver = true;
+                handed.notify_all();
+            }
+        }
+        stopped = true;
+        handed.notify_all();
+    });
+    auto runSamples = [&](long n) {
+        const long from = samples.load();
+        while (samples.load() < from + n && !stopped.load())
+            std::this_thread::yield();
+    };
+    long worstReturn = 0;
+    for (int round = 0; round < 10; ++round) {
+        std::shared_ptr<void> sample;
+        {
+            std::unique_lock<std::mutex> g(mutex);
+            handed.wait(g, [&] { return handedOver || stopped.load(); });
+            ASSERT_TRUE(handedOver) << "the reader ended in round " << round;
+            sample = std::move(kept);
+            handedOver = false;
+        }
+        runSamples(3);
+        const long before = samples.load();
+        sample.reset();   // back to the node's queue
+        worstReturn = std::max(worstReturn, samples.load() - before);
+    }
+    runSamples(3);
+    const long before = samples.load();
+    EXPECT_TRUE(capture->Stop());
+    const long duringStop = samples.load() - before;
+    reader.join();
+    kept.reset();
+    EXPECT_LE(worstReturn, 16) << "a sample's return waited " << worstReturn << " samples of the reader";
+    EXPECT_LE(duringStop, 16) << "the stop waited " << duringStop << " samples of the reader";
 }

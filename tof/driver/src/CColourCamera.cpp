@@ -18,9 +18,12 @@ int32_t CColourCamera::Disable() {
     CLockGuard guard(m_lock);
     if (!m_enabled)
         return 0;
-    const int32_t r = StopReleasing(m_lock);
-    m_enabled = false;
-    return r;
+    // A failed stop still ends the capture: the camera is disabled either way.
+    struct Disabled {
+        bool& enabled;
+        ~Disabled() { enabled = false; }
+    } disabled{m_enabled};
+    return StopReleasing(m_lock);
 }
 
 void CColourCamera::SetPowerLineFrequency(int32_t hertz) {

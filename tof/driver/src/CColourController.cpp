@@ -23,7 +23,7 @@ bool CColourController::AcceptFrame(CLockedBuffer& frame) {
     if (IsLocked())
         return false;
     frame.Get(&m_data1, &m_size1);
-    m_index = 1 - m_index;
+    m_index.store(1 - m_index.load());
     SetLocked();
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The colour stream's controller: keeps the pointer and length of the sample the UVC device
 // holds until the buffers are unlocked; nothing is copied.
+#include <atomic>
+
 #include "CBufferController.h"
 
 namespace celdra {
@@ -10,7 +12,7 @@ public:
     using CBufferController::CBufferController;
 
     bool Publish() override;
-    int32_t GetBufferIndex() override { return m_index; }
+    int32_t GetBufferIndex() override { return m_index.load(); }
     // Valid while the locked flag is set.
     void* GetReadBuffer(int32_t* size) override;
     void* GetWriteBuffer(int32_t* size) override;
@@ -24,7 +26,7 @@ private:
     void* m_data2 = nullptr;
     int32_t m_size1 = 0;
     int32_t m_size2 = 0;
-    int32_t m_index = 0;
+    std::atomic<int32_t> m_index{0};   // also read by callers without the buffer lock
 };
 
 }  // namespace celdra

@@ -604,12 +604,25 @@ int32_t CDeviceManager::QueueHandlerRequest(bool add, int32_t deviceClass, Handl
 CameraRef CDeviceManager::AcquireCamera(int32_t handle) {
     if (!CameraHandleValid(handle))
         return CameraRef();
-    std::lock_guard<CLock> guard(g_managerLock);
-    CTOFCamera* camera = m_cameras[handle >> 16];
-    if (!camera)
-        return CameraRef();
+    CTOFCamera* camera = nullptr;
+    {
+        // The camera lock is waited for without the manager's: a slow camera holds up only its
+        // own callers. The pin, taken while the camera is reachable, keeps it open meanwhile.
+        std::lock_guard<CLock> guard(g_managerLock);
+        camera = m_cameras[handle >> 16];
+        if (!camera)
+            return CameraRef();
+        camera->Pin();
+    }
     camera->Lock();
-    return CameraRef(camera, camera);
+    return CameraRef(camera);
+}
+
+CameraRef::~CameraRef() {
+    if (!m_camera)
+        return;
+    m_camera->Unlock();
+    m_camera->Unpin();
 }
 
 bool CDeviceManager::SetFrameHandler(int32_t backendId, Handler handler, bool add) {

@@ -43,8 +43,25 @@ private:
     T* m_object = nullptr;
     CManagedObject* m_lock = nullptr;
 };
-using CameraRef = LockedRef<CTOFCamera>;
 using MicrophoneRef = LockedRef<CMicrophone>;
+
+// A camera locked and pinned by AcquireCamera: the pin keeps the camera from being closed
+// while its holder waits for the camera lock or has it left meanwhile (a stop joining its
+// capture thread). Unlocked, then unpinned, when the reference goes.
+class CameraRef {
+public:
+    CameraRef() = default;
+    explicit CameraRef(CTOFCamera* camera) : m_camera(camera) {}
+    CameraRef(CameraRef&& other) noexcept : m_camera(other.m_camera) { other.m_camera = nullptr; }
+    CameraRef& operator=(CameraRef&&) = delete;
+    ~CameraRef();
+    CTOFCamera* operator->() const { return m_camera; }
+    CTOFCamera* get() const { return m_camera; }
+    explicit operator bool() const { return m_camera != nullptr; }
+
+private:
+    CTOFCamera* m_camera = nullptr;
+};
 
 class CDeviceManager : public IFrameRelease {
 public:

@@ -330,6 +330,7 @@ int32_t CTOFCamera::Start() {
             return result;
     }
     m_stop = false;
+    m_streamOffDone = false;
     m_captureThread = std::make_unique<CDriverThread>(&CTOFCamera::CaptureMain, this);
     m_threadStarted.Wait();
     return result;
@@ -342,30 +343,37 @@ int32_t CTOFCamera::Stop() {
         return 0;
     }
     int32_t result = 0;
+    std::exception_ptr failure;
     try {
-        if (m_backendType == kBackendUvcColour || m_backendType == kBackendUvcDepth) {
-            comThreadInit();
-            result = SetStreaming(false);
-        }
+        // What may block the capture thread goes first: a UVC device's stop waits until the
+        // capture thread has read its stopped event, which it cannot while it waits for the
+        // dispatcher or a frame's release.
         m_stop = true;
         if (m_dispatcher)
             m_dispatcher->CancelEvent(CEventDispatcher::kNewFrame, m_handle);
         UnlockBuffers();
+        if (m_backendType == kBackendUvcColour || m_backendType == kBackendUvcDepth) {
+            comThreadInit();
+            result = SetStreaming(false);
+        }
     } catch (...) {
-        m_startStopLock.Leave();
-        throw;
+        // The capture thread is joined all the same: a capture left running after a failed
+        // stop would only drain its samples.
+        failure = std::current_exception();
     }
+    // Ends the capture thread's drain of a stream still running after a failed stop.
+    m_streamOffDone = true;
     // Handlers still running on the dispatch thread may need the camera lock to finish. The
     // camera lock is taken again only after the start/stop lock is left, so the two are always
     // taken camera lock first.
     Unlock();
-    std::exception_ptr failure;
     try {
         m_captureThread->Join();
         m_captureThread.reset();
         UnlockBuffers();
     } catch (...) {
-        failure = std::current_exception();
+        if (!failure)
+            failure = std::current_exception();
     }
     m_startStopLock.Leave();
     Lock();
@@ -471,6 +479,13 @@ void CTOFCamera::CaptureLoopWait(CBufferController* controller, CEventDispatcher
         if (read)
             FrameDelivered(published, dispatcher);
     }
+    // The stop switches streaming off after this thread saw the stop flag, and waits until the
+    // device's stopped event was read: it is read here, samples after it being dropped by the
+    // device. Bounded, for a stop that never comes, and ended once the stop's switch-off has
+    // returned (a failed one leaves the stream running).
+    CLockedBuffer* lent = nullptr;
+    while (!m_streamOffDone && m_device->waitForFrame(&lent, kStopDrainMs) >= 0)
+        m_device->releaseFrame();
 }
 
 }  // namespace celdra

@@ -107,10 +107,12 @@ public:
     int32_t GetHandle() override { return m_handle; }
     void Lock() override { m_cameraLock.Enter(); }
     void Unlock() override { m_cameraLock.Leave(); }
+    bool TryLock() { return m_cameraLock.TryEnter(); }
     // A pin keeps the camera and its dispatcher from being closed without holding the camera
-    // lock, for callers that must take the dispatcher's lock (which comes before the camera's).
-    // Taken only while the camera is reachable (under the manager lock); CloseCamera waits
-    // until every pin is given back.
+    // lock: for callers that must take the dispatcher's lock (which comes before the camera's),
+    // and for every camera reference, whose holder may wait for the camera lock or leave it
+    // while a stop joins the capture thread. Taken only while the camera is reachable (under
+    // the manager lock); CloseCamera waits until every pin is given back.
     void Pin() { m_pins.fetch_add(1); }
     void Unpin() {
         std::lock_guard<std::mutex> guard(m_pinLock);
@@ -202,9 +204,12 @@ private:
     void FrameDelivered(bool published, CEventDispatcher* dispatcher);
     bool WaitWhilePaused();
 
+    static constexpr int32_t kStopDrainMs = 2000;   // a UVC capture's wait for its stopped event
+
     std::unique_ptr<CDriverThread> m_captureThread;
     // Written by callers, read by the capture thread without a lock.
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_streamOffDone{false};   // the stop's streaming switch-off has returned
     std::atomic<int32_t> m_droppedCounter{0};
     std::atomic<int32_t> m_droppedCount{0};
     std::unique_ptr<CFrameRelease> m_release;

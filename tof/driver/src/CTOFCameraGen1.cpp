@@ -186,8 +186,10 @@ void CTOFCameraGen1::TimeFramerate(int32_t* fps) {
     const uint32_t t = static_cast<uint32_t>(Committed(kFrameSize)) / 20;
     uint32_t d, n, l;
     if (m_ambient) {
-        const uint32_t g = static_cast<uint32_t>(MainsFrequency());
-        d = ((g / 2 + 1000000) / g) / 2;
+        d = HalfMainsPeriodUs(static_cast<uint32_t>(MainsFrequency()));
+        // The exports refuse a frequency without a timing; a period of 0 would divide by 0.
+        if (d == 0)
+            throw SettingOutOfRangeException();
         n = 1;
         l = (d + 5) / 10;
     } else {

@@ -137,8 +137,10 @@ void CTOFCameraTZ44::SetFramerate(int32_t* fps) {
     uint32_t cyclesPerPhase, cyclePeriodUs, illuminationUs, timingA;
     if (m_ambient) {
         // One cycle per phase, lasting half a mains period.
-        const uint32_t mainsHz = static_cast<uint32_t>(MainsFrequency());
-        cyclePeriodUs = ((mainsHz / 2 + kMicrosecondsPerSecond) / mainsHz) / 2;
+        cyclePeriodUs = HalfMainsPeriodUs(static_cast<uint32_t>(MainsFrequency()));
+        // The exports refuse a frequency without a timing; a period of 0 would divide by 0.
+        if (cyclePeriodUs == 0)
+            throw SettingOutOfRangeException();
         cyclesPerPhase = 1;
         illuminationUs = std::min(kMaxIlluminationUs, (cyclePeriodUs * sharePercent + 50) / 100);
     } else {

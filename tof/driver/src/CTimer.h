@@ -1,5 +1,6 @@
 #pragma once
 // An elapsed-time timer on the monotonic performance counter.
+#include <atomic>
 #include <cstdint>
 
 namespace celdra {
@@ -16,7 +17,8 @@ public:
     }
 
 private:
-    int64_t m_start = 0;
+    // Started by a capture thread, read by callers that do not hold its buffer lock.
+    std::atomic<int64_t> m_start{0};
     int64_t m_frequency;
 };
 

@@ -341,6 +341,10 @@ extern "C" CELDRA_API int celdra_get_power_line_frequency(int* hertz) {
 
 // Zero or a negative value is not stored: the first-generation models divide by it.
 extern "C" CELDRA_API int celdra_set_region(int value) {
+    // The ambient-light timing divides by the half mains period; a frequency that leaves none
+    // is refused, and the one in effect stays.
+    if (value > 0 && !MainsFrequencyUsable(value))
+        return CELDRA_ERR_SETTING_OUT_OF_RANGE;
     if (value > 0 && value != MainsFrequency())
         SetMainsFrequency(value);
     return value;

@@ -41,26 +41,40 @@ CProcessingController* DepthController(CTOFCamera& camera) {
     throw NotImplementedException();
 }
 
-// Steps shared by the depth-image exports; `get` fills data and count from the controller.
+// One map of the held camera's frame; `get` fills values and count from the controller.
+template <class T, class Get>
+int32_t FrameMap(CTOFCamera& camera, const char* name, bool handlerOnly, const T** values, uint32_t* count, Get get) {
+    *values = nullptr;
+    *count = 0;
+    if (handlerOnly && !OnDispatchThread(camera)) {
+        LogWarning("%s can not be called outside the OnNewFrame callback\n", name);
+        return CELDRA_ERR_OTHER;
+    }
+    get(*DepthController(camera), values, count);
+    return CELDRA_OK;
+}
+
+// Steps shared by the depth-image exports.
 template <class T, class Get>
 int FrameExport(const char* name, bool handlerOnly, T** data, int* count, Get get) {
     if (data == nullptr || count == nullptr)
         return CELDRA_ERR_NULL_ARGUMENT;
     return WithCamera(false, [&](CTOFCamera& camera) -> int32_t {
-        if (handlerOnly && !OnDispatchThread(camera)) {
-            LogWarning("%s can not be called outside the OnNewFrame callback\n", name);
-            *data = nullptr;
-            *count = 0;
-            return CELDRA_ERR_OTHER;
-        }
-        CProcessingController* controller = DepthController(camera);
         const T* values = nullptr;
         uint32_t n = 0;
-        get(*controller, &values, &n);
+        const int32_t r = FrameMap(camera, name, handlerOnly, &values, &n, get);
         *data = const_cast<T*>(values);
         *count = static_cast<int>(n);
-        return CELDRA_OK;
+        return r;
     });
+}
+
+void VerticesFixedPoint(CProcessingController& c, const short** d, uint32_t* n, int threshold) {
+    c.GetVerticesFixedPoint(d, n, static_cast<int16_t>(threshold));
+}
+
+void PhaseMap(CProcessingController& c, const short** d, uint32_t* n, int threshold) {
+    c.GetPhaseMap(d, n, static_cast<int16_t>(threshold));
 }
 
 int DroppedCount(bool colour, int* count) {
@@ -144,9 +158,8 @@ void ColourCopyHandler() {
 }  // namespace celdra::exports
 
 extern "C" CELDRA_API int celdra_get_phasemap(short** data, int* count, int threshold) {
-    return FrameExport("celdra_get_phasemap", true, data, count, [&](CProcessingController& c, const short** d, uint32_t* n) {
-        c.GetPhaseMap(d, n, static_cast<int16_t>(threshold));
-    });
+    return FrameExport("celdra_get_phasemap", true, data, count,
+                       [&](CProcessingController& c, const short** d, uint32_t* n) { PhaseMap(c, d, n, threshold); });
 }
 
 extern "C" CELDRA_API int celdra_get_vertices(float** data, int* count, int threshold) {
@@ -158,7 +171,7 @@ extern "C" CELDRA_API int celdra_get_vertices(float** data, int* count, int thre
 extern "C" CELDRA_API int celdra_get_vertices_fixed_point(short** data, int* count, int threshold) {
     return FrameExport("celdra_get_vertices_fixed_point", true, data, count,
                        [&](CProcessingController& c, const short** d, uint32_t* n) {
-                           c.GetVerticesFixedPoint(d, n, static_cast<int16_t>(threshold));
+                           VerticesFixedPoint(c, d, n, threshold);
                        });
 }
 
@@ -193,38 +206,42 @@ extern "C" CELDRA_API int celdra_get_confidencemap(short** data, int* count) {
 extern "C" CELDRA_API int celdra_get_depthmap(unsigned short** map, int* count, int threshold, int use_vertices) {
     if (map == nullptr || count == nullptr)
         return CELDRA_ERR_NULL_ARGUMENT;
-    short* values = nullptr;
-    int n = 0;
-    int start = 0;
-    int step = 1;
-    int outCount = 0;
-    int r;
-    if (use_vertices != 0) {
-        r = celdra_get_vertices_fixed_point(&values, &n, threshold);
-        outCount = n / 3;
-        start = 2;
-        step = 3;
-    } else {
-        r = celdra_get_phasemap(&values, &n, threshold);
-        outCount = n;
-    }
-    if (r != CELDRA_OK)
-        return r;
-    float range = 0.0f;
-    r = celdra_get_range(&range);
-    if (r != CELDRA_OK)
-        return r;
-    DepthScale scale;
-    if (!MakeDepthScale(range, &scale))
-        return CELDRA_ERR_OTHER;
-    std::lock_guard<std::mutex> guard(g_depthMapLock);
-    if (outCount != 0)
-        g_depthMap.reset(new uint16_t[static_cast<size_t>(outCount)]);
-    if (g_depthMap)
-        ConvertDepth(values, n, start, step, outCount, scale, g_depthMap.get());
-    *map = g_depthMap.get();
-    *count = outCount;
-    return CELDRA_OK;
+    // The map is converted while the camera is held: once it is let go, a change of the region
+    // may free the library's arrays (a handler may have given its frame back already).
+    return WithCamera(false, [&](CTOFCamera& camera) -> int32_t {
+        const short* values = nullptr;
+        uint32_t n = 0;
+        int start = 0;
+        int step = 1;
+        int outCount = 0;
+        int32_t r;
+        if (use_vertices != 0) {
+            r = FrameMap(camera, "celdra_get_vertices_fixed_point", true, &values, &n,
+                         [&](CProcessingController& c, const short** d, uint32_t* k) {
+                             VerticesFixedPoint(c, d, k, threshold);
+                         });
+            outCount = static_cast<int>(n / 3);
+            start = 2;
+            step = 3;
+        } else {
+            r = FrameMap(camera, "celdra_get_phasemap", true, &values, &n,
+                         [&](CProcessingController& c, const short** d, uint32_t* k) { PhaseMap(c, d, k, threshold); });
+            outCount = static_cast<int>(n);
+        }
+        if (r != CELDRA_OK)
+            return r;
+        DepthScale scale;
+        if (!MakeDepthScale(camera.GetRange(), &scale))
+            return CELDRA_ERR_OTHER;
+        std::lock_guard<std::mutex> guard(g_depthMapLock);
+        if (outCount != 0)
+            g_depthMap.reset(new uint16_t[static_cast<size_t>(outCount)]);
+        if (g_depthMap)
+            ConvertDepth(values, static_cast<int32_t>(n), start, step, outCount, scale, g_depthMap.get());
+        *map = g_depthMap.get();
+        *count = outCount;
+        return CELDRA_OK;
+    });
 }
 
 extern "C" CELDRA_API int celdra_get_rgb_data(void** data, int* length) {

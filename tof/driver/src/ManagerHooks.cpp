@@ -23,6 +23,10 @@ std::map<int32_t, std::weak_ptr<IBackend>> g_ownUvc;
 int32_t MainsFrequency() { return g_mainsFrequency.load(); }
 void SetMainsFrequency(int32_t hertz) { g_mainsFrequency.store(hertz); }
 
+uint32_t HalfMainsPeriodUs(uint32_t hertz) { return hertz == 0 ? 0 : ((hertz / 2 + 1000000) / hertz) / 2; }
+
+bool MainsFrequencyUsable(int32_t hertz) { return hertz > 0 && HalfMainsPeriodUs(static_cast<uint32_t>(hertz)) > 0; }
+
 void SetUvcBackendLookup(UvcBackendLookup lookup) {
     std::lock_guard<std::mutex> guard(g_hookLock);
     g_uvcLookup = std::move(lookup);

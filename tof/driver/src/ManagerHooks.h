@@ -15,6 +15,11 @@ namespace celdra {
 // value for the process, 50 until changed.
 int32_t MainsFrequency();
 void SetMainsFrequency(int32_t hertz);
+// Half a mains period in whole microseconds, rounded as the ambient-light timing uses it; 0 for
+// a frequency above 666666 Hz, which no timing can be made of.
+uint32_t HalfMainsPeriodUs(uint32_t hertz);
+// Whether the ambient-light timing can be made of a mains frequency.
+bool MainsFrequencyUsable(int32_t hertz);
 
 // The manager's UVC back-end object of a back-end type (1 or 2), or null when it has none.
 using UvcBackendLookup = std::function<IBackend*(int32_t backendType)>;

@@ -233,7 +233,14 @@ int32_t UVCDevice::setStreaming(bool enable) {
         releaseFrame();
         m_stopped.Try();   // a stale stop of an earlier run
         m_captureState = 3;
-        Capture()->Stop();
+        try {
+            Capture()->Stop();
+        } catch (...) {
+            // The capture is torn down as after a lost stopped event: its reader stops waiting.
+            m_captureState = 0;
+            m_capturing = false;
+            throw;
+        }
         // The capture thread reads the stopped event; without one the wait ends and the
         // capture is torn down all the same.
         if (m_stopped.Wait(static_cast<uint32_t>(m_stopWaitMs)) != 0)

@@ -75,6 +75,7 @@ public:
     std::vector<bool> streaming;
     int32_t releases = 0;
     std::function<void()> onReadFrame;   // runs on the capture thread before each read
+    std::function<void()> onWrite;       // runs before each write
     // When set, every read gets this frame at once, like a camera streaming without pause.
     void SetStreamingFrame(std::vector<uint8_t> frame) {
         std::lock_guard<std::mutex> g(m_mutex);
@@ -98,12 +99,18 @@ public:
         }
         m_cv.notify_all();
     }
+    int32_t Releases() {
+        std::lock_guard<std::mutex> g(m_mutex);
+        return releases;
+    }
     // Waits until the buffers were given back n times in all (bounded; false on time-out).
     bool WaitReleases(int32_t n, int32_t ms = 60000) {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return releases >= n; });
     }
     int32_t write(const void* data, int32_t length, int32_t request, int32_t value, int32_t index) override {
+        if (onWrite)
+            onWrite();
         std::lock_guard<std::mutex> g(m_mutex);
         const auto* b = static_cast<const uint8_t*>(data);
         m_writes.push_back({request, value, index, b ? std::vector<uint8_t>(b, b + length) : std::vector<uint8_t>{}});

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ public:
         std::atomic<int> starts{0}, stops{0}, sets{0}, samplesReleased{0};
         int32_t powerLineValue = 1;
         bool refuseStart = false;
+        std::atomic<bool> failStop{false};   // Stop throws
     };
     explicit ScriptedCapture(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
 
@@ -47,6 +49,8 @@ public:
     }
     bool Stop() override {
         ++m_log->stops;
+        if (m_log->failStop)
+            throw std::runtime_error("scripted stop failure");
         Push(video::CaptureEvent::kStopped);
         return true;
     }

@@ -324,6 +324,86 @@ TEST(CameraCapture, ColourSamplesAreHeldWithoutACopy) {
     g_body = nullptr;
 }
 
+namespace {
+
+// A colour camera whose streaming switch-off can be made to fail.
+class FailingOffColourCamera : public CColourCamera {
+public:
+    using CColourCamera::CColourCamera;
+    int32_t SetStreaming(bool on) override {
+        if (!on && failOff)
+            throw std::runtime_error("switch-off failed");
+        return CColourCamera::SetStreaming(on);
+    }
+    std::atomic<bool> failOff{false};
+};
+
+}  // namespace
+
+// A stop whose switch-off fails still ends the capture thread, while samples keep coming; the
+// camera can be enabled again and delivers frames.
+TEST(CameraCapture, AFailedStopEndsTheCaptureAndARestartDelivers) {
+    enum Failure { kDeviceStop, kCameraSwitchOff };
+    for (Failure failure : {kDeviceStop, kCameraSwitchOff}) {
+        SCOPED_TRACE(failure == kDeviceStop ? "device stop" : "camera switch-off");
+        ColourBench bench;
+        ASSERT_TRUE(bench.device->open());
+        auto* raw = new FailingOffColourCamera(1 << 16, kBackendUvcColour, bench.device.get());
+        raw->CreateController();
+        raw->CreateDispatcher();
+        OpenCamera camera(raw);
+        HandlerGate gate;
+        g_body = [&] { gate.Enter(); };
+        camera->GetDispatcher()->AddHandler(CEventDispatcher::kNewFrame, &Handler);
+        camera->Lock();
+        ASSERT_EQ(camera->Enable(), 0);
+        camera->Unlock();
+        bench.current->Push(video::CaptureEvent::kStarted);
+        bench.current->Push(video::CaptureEvent::kSample);
+        ASSERT_TRUE(gate.WaitCalls(1));
+
+        if (failure == kDeviceStop)
+            bench.log->failStop = true;
+        else
+            raw->failOff = true;
+        // Samples keep arriving through the failing stop (paced, not a synchronisation).
+        std::atomic<bool> pushing{true};
+        ScriptedCapture* capture = bench.current;
+        std::thread pusher([&] {
+            while (pushing) {
+                capture->Push(video::CaptureEvent::kSample);
+                std::this_thread::sleep_for(1ms);
+            }
+        });
+        camera->Lock();
+        EXPECT_ANY_THROW(camera->Disable());
+        camera->Unlock();
+        pushing = false;
+        pusher.join();
+        bench.log->failStop = false;
+        raw->failOff = false;
+        EXPECT_FALSE(camera->IsCapturing());
+
+        const int before = [&] {
+            std::lock_guard<std::mutex> g(gate.mutex);
+            return gate.calls;
+        }();
+        camera->Lock();
+        ASSERT_EQ(camera->Enable(), 0);
+        camera->Unlock();
+        EXPECT_TRUE(camera->IsCapturing());
+        bench.current->Push(video::CaptureEvent::kStarted);
+        bench.current->Push(video::CaptureEvent::kSample);
+        EXPECT_TRUE(gate.WaitCalls(before + 1));
+        camera->Lock();
+        EXPECT_EQ(camera->Disable(), 0);
+        camera->Unlock();
+        EXPECT_FALSE(camera->IsCapturing());
+        CTOFCamera::CloseCamera(camera.release());
+        g_body = nullptr;
+    }
+}
+
 TEST(CameraCapture, ThresholdChangeInsideAHandlerReturnsANewerFrame) {
     const int32_t frameBytes = 7 * 160 * 120 * 2;
     std::atomic<int32_t> sequence{0};

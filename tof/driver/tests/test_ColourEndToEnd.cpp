@@ -241,6 +241,89 @@ TEST_F(ColourStreamTest, ColourHandlersComeAndGoWhileFramesStream) {
     EXPECT_EQ(celdra_get_rgb_data(&data, &length), CELDRA_ERR_NOT_ENABLED);
 }
 
+// The age of the last frame is asked for while the capture thread starts the frame timers.
+TEST_F(ColourStreamTest, TimeSinceTheLastFrameWhileFramesStream) {
+    ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 0);
+    auto manager = Init();
+    RunWithWatchdog("the age of the last colour frame while frames stream", [&] {
+        ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+        // Before the first frame the age counts from the clock's origin.
+        void* data = nullptr;
+        int length = 0;
+        for (int i = 0; i < 3000 && celdra_get_rgb_data(&data, &length) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_NE(data, nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        int asked = 0;
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1) || asked < 1000) {
+            int microseconds = -1;
+            ASSERT_EQ(celdra_get_time_since_last_measurement_rgb(&microseconds), 0);
+            EXPECT_GE(microseconds, 0);
+            ++asked;
+        }
+        EXPECT_EQ(celdra_disable_camera_rgb(), 0);
+    });
+}
+
+namespace {
+
+// Gives its frame back, then holds the dispatcher until the test lets go.
+struct HeldHandler {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inside = false, letGo = false;
+} g_held;
+
+void HoldingColourHandler() {
+    // The next frame is handed over at once, and posted while this handler runs.
+    celdra_unlock_buffers_rgb();
+    std::unique_lock<std::mutex> g(g_held.mutex);
+    g_held.inside = true;
+    g_held.changed.notify_all();
+    g_held.changed.wait_for(g, std::chrono::seconds(60), [] { return g_held.letGo; });
+}
+
+}  // namespace
+
+// A handler gives its frame back and goes on; the capture thread, with the next frame, waits for
+// the dispatcher.
+// The stop lets it go before the device's stop waits for the capture thread to read the
+// stopped event, so the stop does not wait out the device's time-out.
+TEST_F(ColourStreamTest, AStopReleasesTheCaptureBeforeTheDeviceWaitsForIt) {
+    ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 1);
+    auto manager = Init();
+    auto* device = dynamic_cast<UVCDevice*>(manager->Backend(kBackendUvcColour)->getDevice(1 << 16));
+    ASSERT_NE(device, nullptr);
+    device->SetStopWaitMs(30000);
+    {
+        std::lock_guard<std::mutex> g(g_held.mutex);
+        g_held.inside = g_held.letGo = false;
+    }
+    ASSERT_EQ(celdra_addhandler_newframe_rgb(&HoldingColourHandler), 0);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    RunWithWatchdog("a colour stop while the capture waits for the dispatcher", [&] {
+        ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+        {
+            std::unique_lock<std::mutex> g(g_held.mutex);
+            ASSERT_TRUE(g_held.changed.wait_for(g, std::chrono::seconds(30), [] { return g_held.inside; }));
+        }
+        // Room for the capture thread to take the next frame and post it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto start = std::chrono::steady_clock::now();
+        const int stopped = celdra_disable_camera_rgb();
+        const auto took = std::chrono::steady_clock::now() - start;
+        {
+            std::lock_guard<std::mutex> g(g_held.mutex);
+            g_held.letGo = true;
+            g_held.changed.notify_all();
+        }
+        EXPECT_EQ(stopped, 0);
+        // Far below the device's time-out, whatever the load.
+        EXPECT_LT(took, std::chrono::seconds(10));
+    });
+    EXPECT_EQ(celdra_removehandler_newframe_rgb(&HoldingColourHandler), 0);
+}
+
 namespace {
 
 // Colour handlers that added and removed a handler from inside the dispatcher.

@@ -13,12 +13,14 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "CDravoController.h"
+#include "CSetting.h"
 #include "CTOFCamera.h"
 #include "CUSB.h"
 #include "FakeUsbSystem.h"
@@ -46,6 +48,7 @@ struct HandlerRecord {
     bool regionChanged = false;
     bool unlockNext = false;   // the next frame's handler gives its buffers back at once
     bool unlocked = false;
+    bool releaseFirst = false;   // every handler gives its buffers back before anything else
     bool goOn = false;
     int frames = 0;
     int lastCount = -1;
@@ -104,6 +107,18 @@ void OnDepthFrame() {
     r.cv.notify_all();
 }
 
+// Polls a condition the fakes do not signal, up to a deadline.
+template <class P>
+bool PollFor(P done) {
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 // A manager whose only device is a model-41 camera on the libusb back-end.
 class DepthExportsTest : public ::testing::Test {
 protected:
@@ -156,6 +171,9 @@ protected:
         Streaming(false);
         device->SetStreamingFrame({});
     }
+    // Rounds of: a handler held, the camera stopped and started, the handler let go to change
+    // the region.
+    void RestartWhileTheHandlerSwitchesTheRegion();
 
     ScriptedBackends backends;
     CDeviceManager::Backends prepared;
@@ -444,11 +462,244 @@ TEST_F(DepthExportsTest, SecondCameraComesAndGoesWhileTheFirstStreams) {
 
 namespace {
 
+// Model 44 writes its settings without bracket commands: a refused write is the setting's own.
+class Model44ExportsTest : public DepthExportsTest {
+protected:
+    void SetUp() override {
+        model = 44;
+        DepthExportsTest::SetUp();
+    }
+};
+
+}  // namespace
+
+// A setting whose write the device refuses is reported to the caller and stays uncommitted; a
+// camera whose construction writes fail is not made.
+TEST_F(Model44ExportsTest, RefusedSettingWritesReachTheCaller) {
+    unsigned int fps = 20;
+    device->writeResult = -1;
+    EXPECT_EQ(celdra_set_framerate(&fps), CELDRA_ERR_COMMUNICATION);
+    {
+        CameraRef camera = manager->AcquireCamera(0);
+        ASSERT_TRUE(camera);
+        int pending = 0;
+        for (int32_t id = 0; CSetting* setting = camera->GetSetting(id); ++id)
+            pending += setting->IsCommitted() ? 0 : 1;
+        EXPECT_GT(pending, 0) << "no setting is left pending";
+    }
+    device->writeResult = 0;
+    fps = 30;
+    EXPECT_EQ(celdra_set_framerate(&fps), 0);
+
+    ScriptedBackend& ethernet = *backends.by[kBackendEthernet];
+    FlakyDevice* refusing = ethernet.Plug(0, 44);
+    refusing->writeResult = -1;
+    Notify(*manager, kBackendEthernet, true);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    EXPECT_GT(refusing->opens, 0);
+    EXPECT_FALSE(manager->AcquireCamera(kBackendEthernet << 16)) << "a camera was made of a device that refused its settings";
+    EXPECT_EQ(manager->CurrentDepth(), 0);
+}
+
+namespace {
+
+// Holds the capture thread in its next read until opened.
+struct ReadGate {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool armed = false, inside = false, open = false;
+
+    void Pass() {
+        std::unique_lock<std::mutex> g(mutex);
+        if (!armed)
+            return;
+        armed = false;
+        inside = true;
+        cv.notify_all();
+        cv.wait_for(g, 60s, [&] { return open; });
+    }
+    void Arm() {
+        std::lock_guard<std::mutex> g(mutex);
+        armed = true;
+        inside = open = false;
+    }
+    bool WaitInside() {
+        std::unique_lock<std::mutex> g(mutex);
+        return cv.wait_for(g, 60s, [&] { return inside; });
+    }
+    void Open() {
+        std::lock_guard<std::mutex> g(mutex);
+        open = true;
+        cv.notify_all();
+    }
+};
+
+}  // namespace
+
+// A stop leaves the camera lock while it joins the capture thread; the camera is unplugged
+// meanwhile, and the manager must not close it until the stopping thread is out of it.
+TEST_F(DepthExportsTest, TheCameraIsNotClosedUnderAStopThatJoinsItsCapture) {
+    const std::vector<uint8_t> frame = RawFrame(29);
+    ReadGate gate;
+    ScriptedBackend& usb = *backends.by[kBackendUsb];
+    FlakyDevice* current = device;
+    RunWithWatchdog("a stop while the camera is unplugged", [&] {
+        for (int round = 0; round < 5; ++round) {
+            current->onReadFrame = [&gate] { gate.Pass(); };
+            // The stopping thread stays in the camera a while after it took the lock back.
+            current->onWrite = [] { std::this_thread::sleep_for(2ms); };
+            current->SetStreamingFrame(frame);
+            ASSERT_EQ(celdra_enable_camera(), 0) << "round " << round;
+            gate.Arm();
+            ASSERT_TRUE(gate.WaitInside()) << "round " << round;
+            const int32_t releases = current->Releases();
+            std::thread stopper([] { celdra_disable_camera(); });
+            // The stop has given the buffers back; it leaves the camera lock next and joins.
+            ASSERT_TRUE(current->WaitReleases(releases + 1)) << "round " << round;
+            CTOFCamera* camera = nullptr;
+            {
+                CameraRef held = manager->AcquireCamera(0);
+                camera = held.get();
+            }
+            usb.Unplug(0);
+            Notify(*manager, kBackendUsb, false);
+            ASSERT_TRUE(PollFor([&] { return !manager->AcquireCamera(0); })) << "round " << round;
+            // Room for the manager to go on closing, were it allowed to: it must not even take
+            // the camera lock, or it frees the camera while the stop is still to take it back.
+            std::this_thread::sleep_for(20ms);
+            const bool untouched = camera->TryLock();
+            if (untouched)
+                camera->Unlock();
+            EXPECT_TRUE(untouched) << "the manager went into the camera under a stop, round " << round;
+            gate.Open();
+            stopper.join();
+            ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+            current = usb.Plug(0, 41);
+            Notify(*manager, kBackendUsb, true);
+            ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+            ASSERT_EQ(manager->CurrentDepth(), 0) << "round " << round;
+        }
+    });
+}
+
+// The age of the last frame is asked for while the capture thread starts the frame timers.
+TEST_F(DepthExportsTest, TimeSinceTheLastFrameWhileFramesStream) {
+    device->SetStreamingFrame(RawFrame(5));
+    Streaming(true);
+    RunWithWatchdog("the age of the last frame while frames stream", [&] {
+        // Before the first frame the age counts from the clock's origin.
+        ASSERT_TRUE(PollFor([&] { return device->FramesRead() >= 2; }));
+        const int32_t reads = device->FramesRead();
+        const auto start = std::chrono::steady_clock::now();
+        int asked = 0;
+        while (std::chrono::steady_clock::now() - start < 1s || asked < 1000) {
+            int microseconds = -1;
+            ASSERT_EQ(celdra_get_time_since_last_measurement(&microseconds), 0);
+            EXPECT_GE(microseconds, 0);
+            ++asked;
+        }
+        EXPECT_GT(device->FramesRead(), reads);
+    });
+    EndStream();
+}
+
+// A caller that waits for a busy camera holds up no caller of another camera.
+TEST_F(DepthExportsTest, ACallerWaitingForOneCameraHoldsUpNoneOfAnother) {
+    ScriptedBackend& ethernet = *backends.by[kBackendEthernet];
+    ethernet.Plug(0, 41);
+    Notify(*manager, kBackendEthernet, true);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    const int32_t second = kBackendEthernet << 16;
+    ASSERT_TRUE(manager->AcquireCamera(second));
+    RunWithWatchdog("a caller of one camera while another is busy", [&] {
+        std::promise<void> held, letGo;
+        std::thread busy([&] {
+            CameraRef camera = manager->AcquireCamera(0);
+            held.set_value();
+            letGo.get_future().wait();
+        });
+        // The current camera is held; a caller waits for it.
+        held.get_future().wait();
+        std::thread waiting([] {
+            float range = 0.0f;
+            celdra_get_range(&range);
+        });
+        // Room for the waiting caller to reach the camera lock.
+        std::this_thread::sleep_for(20ms);
+        auto other = std::async(std::launch::async, [&] { return static_cast<bool>(manager->AcquireCamera(second)); });
+        const bool answered = other.wait_for(10s) == std::future_status::ready;
+        letGo.set_value();
+        waiting.join();
+        busy.join();
+        EXPECT_TRUE(answered) << "the other camera waited for the busy one";
+        EXPECT_TRUE(other.get());
+    });
+}
+
+namespace {
+
+// Gives the frame back at once, then asks for the depth map, from the phases and the vertices
+// in turn.
+void OnFrameReleaseThenDepthMap() {
+    HandlerRecord& r = *g_record;
+    int frames = 0;
+    {
+        std::lock_guard<std::mutex> g(r.mutex);
+        frames = r.frames;
+    }
+    const int ur = celdra_unlock_buffers();
+    unsigned short* depth = nullptr;
+    int d = 0;
+    const int dr = celdra_get_depthmap(&depth, &d, -1, frames % 2);
+    long sum = 0;
+    for (int i = 0; dr == 0 && i < d; ++i)
+        sum += depth[i];
+    std::lock_guard<std::mutex> g(r.mutex);
+    g_sink = sum;
+    ++r.frames;
+    if (ur != 0 || dr != 0 || (d != kFullMap && d != kBandMap))
+        ++r.failures;
+    r.cv.notify_all();
+}
+
+}  // namespace
+
+// The handler gives its frame back before it asks for the depth map, while another thread
+// switches the rows: the library's arrays may be reallocated as soon as the export lets the
+// camera go, so the map is converted before.
+TEST_F(DepthExportsTest, DepthMapAfterAnEarlyReleaseWhileTheRowsChange) {
+    StreamTo(&OnFrameReleaseThenDepthMap, 41);
+    RunWithWatchdog("depth maps after an early release while the rows change", [&] {
+        const auto start = std::chrono::steady_clock::now();
+        int frames = 0;
+        for (int round = 0; round < 400 || std::chrono::steady_clock::now() - start < 2s; ++round) {
+            int first = round % 2 == 0 ? 10 : 0;
+            int last = round % 2 == 0 ? 79 : 89;
+            ASSERT_EQ(celdra_set_selected_rows(&first, &last), 0);
+            std::lock_guard<std::mutex> g(record.mutex);
+            frames = record.frames;
+        }
+        EXPECT_GT(frames, 0);
+    });
+    EndStream();
+    std::lock_guard<std::mutex> g(record.mutex);
+    EXPECT_EQ(record.failures, 0);
+}
+
+namespace {
+
 // Switches the region from inside the handler (the commit waits for the capture's buffer lock);
 // a held frame's handler waits until the test has stopped and started the camera.
 void OnFrameSwitchRegion() {
     HandlerRecord& r = *g_record;
     int n = 0;
+    bool releaseFirst = false;
+    {
+        std::lock_guard<std::mutex> g(r.mutex);
+        releaseFirst = r.releaseFirst;
+    }
+    // The next frame may be handed over at once, and posted while this handler commits.
+    const int ur = releaseFirst ? celdra_unlock_buffers() : 0;
     {
         std::unique_lock<std::mutex> g(r.mutex);
         n = r.frames;
@@ -464,7 +715,7 @@ void OnFrameSwitchRegion() {
     const int result = celdra_set_selected_rows(&first, &last);
     std::lock_guard<std::mutex> g(r.mutex);
     ++r.frames;
-    if (result != 0)
+    if (result != 0 || ur != 0)
         ++r.failures;
     r.cv.notify_all();
 }
@@ -474,7 +725,7 @@ void OnFrameSwitchRegion() {
 // A handler changes the region while another thread stops and starts the camera: the frame of
 // the new capture thread is handed over while the handler of the last one still runs, and the
 // next one is posted while the handler of that frame commits.
-TEST_F(DepthExportsTest, HandlerChangesTheRegionWhileAnotherThreadRestartsTheCamera) {
+void DepthExportsTest::RestartWhileTheHandlerSwitchesTheRegion() {
     ASSERT_EQ(celdra_addhandler_newframe(&OnFrameSwitchRegion), 0);
     ASSERT_TRUE(Barrier(*manager, backends.Audio()));
     device->SetStreamingFrame(RawFrame(17));
@@ -513,6 +764,18 @@ TEST_F(DepthExportsTest, HandlerChangesTheRegionWhileAnotherThreadRestartsTheCam
     device->SetStreamingFrame({});
     std::lock_guard<std::mutex> g(record.mutex);
     EXPECT_EQ(record.failures, 0);
+}
+
+TEST_F(DepthExportsTest, HandlerChangesTheRegionWhileAnotherThreadRestartsTheCamera) {
+    RestartWhileTheHandlerSwitchesTheRegion();
+}
+
+// As above, with handlers that give their frame back first: the capture thread hands the next
+// frame over and posts it while the handler's commit waits for the buffer lock, which the post
+// must not hold.
+TEST_F(DepthExportsTest, EarlyReleasingHandlerChangesTheRegionWhileAnotherThreadRestartsTheCamera) {
+    record.releaseFirst = true;
+    RestartWhileTheHandlerSwitchesTheRegion();
 }
 
 namespace {
@@ -573,18 +836,6 @@ void OnFrameKeepPhase() {
         ++r.failures;
     ++r.frames;
     r.cv.notify_all();
-}
-
-// Polls a condition the fakes do not signal, up to a deadline.
-template <class P>
-bool PollFor(P done) {
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 }  // namespace
@@ -823,6 +1074,45 @@ TEST_P(RangeDelayTest, RangeAndFrameRateChangesWhileFramesStream) {
 INSTANTIATE_TEST_SUITE_P(DepthExports, RangeDelayTest,
                          ::testing::Values(DelayCase{"FirstGeneration", 42, 10, 6}, DelayCase{"Model44", 44, 14, 18}),
                          [](const ::testing::TestParamInfo<DelayCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+class AmbientTimingTest : public DepthExportsTest, public ::testing::WithParamInterface<int32_t> {
+protected:
+    void SetUp() override {
+        model = GetParam();
+        DepthExportsTest::SetUp();
+    }
+    // The mains frequency outlives the driver.
+    void TearDown() override {
+        celdra_set_optimized_for_ambient_light(0);
+        celdra_set_region(50);
+        DepthExportsTest::TearDown();
+    }
+};
+
+}  // namespace
+
+// The ambient-light timing divides by half a mains period, which is 0 above 666666 Hz: such a
+// frequency is refused and the one in effect stays, so the timing can still be made.
+TEST_P(AmbientTimingTest, MainsFrequenciesWithoutAHalfPeriodAreRefused) {
+    for (int value : {666667, 1000000, 1 << 30, INT_MAX}) {
+        EXPECT_EQ(celdra_set_region(value), CELDRA_ERR_SETTING_OUT_OF_RANGE) << value;
+        EXPECT_EQ(celdra_get_region(), 50) << value;
+    }
+    EXPECT_EQ(celdra_set_optimized_for_ambient_light(1), 0);
+    EXPECT_EQ(celdra_set_optimized_for_ambient_light(0), 0);
+    // The highest frequency with a half period of 1 us.
+    EXPECT_EQ(celdra_set_region(666666), 666666);
+    EXPECT_EQ(celdra_get_region(), 666666);
+    const int ambient = celdra_set_optimized_for_ambient_light(1);
+    EXPECT_EQ(ambient, 0);
+    celdra_exit();
+    celdra_init();
+    EXPECT_EQ(celdra_get_region(), 666666);
+}
+
+INSTANTIATE_TEST_SUITE_P(DepthExports, AmbientTimingTest, ::testing::Values(41, 42, 44));
 
 namespace {
 

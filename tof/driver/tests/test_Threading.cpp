@@ -12,6 +12,7 @@
 #include "CSignal.h"
 #include "CTimer.h"
 #include "DriverExceptions.h"
+#include "Watchdog.h"
 #include "platform/os/Clock.h"
 
 using namespace celdra;
@@ -290,6 +291,99 @@ TEST(Condition, WaiterHoldingTheLockTwiceLetsTheSignallerIn) {
     EXPECT_TRUE(shared->lock.TryEnter());
     shared->lock.Leave();
     delete shared;
+}
+
+// A thread that gives the lock back and takes it again at once (a capture loop) keeps no other
+// thread out: another thread's take, plain or after a release for a wait, gets in within a few
+// of its turns on average (a waiter preempted before it blocks can miss a few more). Counted in
+// the looping thread's turns, not in time.
+TEST(Lock, AThreadThatTakesTheLockAgainAtOnceLetsAWaiterIn) {
+    struct Case {
+        const char* name;
+        int looperLevels;       // levels the looping thread takes each turn
+        bool afterARelease;     // the waiter takes the lock back after giving it up for a wait
+    };
+    for (const Case& c : {Case{"plain take", 1, false}, Case{"looper holds two levels", 2, false},
+                          Case{"taken back after a release", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        CLock lock;
+        std::atomic<long> turns{0};   // changed only under the lock
+        std::atomic<bool> stop{false};
+        constexpr long kTurnLimit = 300000;   // ends a looper that keeps the waiter out
+        constexpr int kSpin = 2000;           // a turn holds the lock longer than a wake-up takes
+        std::thread looper([&] {
+            while (!stop.load() && turns.load() < kTurnLimit) {
+                for (int l = 0; l < c.looperLevels; ++l)
+                    lock.Enter();
+                turns.fetch_add(1);
+                volatile int spin = 0;
+                while (spin < kSpin)
+                    spin = spin + 1;
+                for (int l = 0; l < c.looperLevels; ++l)
+                    lock.Leave();
+            }
+        });
+        auto runTurns = [&](long n) {
+            const long from = turns.load();
+            while (turns.load() < from + n && turns.load() < kTurnLimit)
+                std::this_thread::yield();
+        };
+        constexpr int kTakes = 40;
+        long waited = 0;
+        int takes = 0;
+        for (; takes < kTakes && turns.load() < kTurnLimit; ++takes) {
+            long before = 0;
+            if (c.afterARelease) {
+                lock.Enter();
+                {
+                    CLockRelease release(lock);
+                    runTurns(3);
+                    before = turns.load();
+                }
+            } else {
+                runTurns(3);
+                before = turns.load();
+                lock.Enter();
+            }
+            waited += turns.load() - before;
+            lock.Leave();
+        }
+        stop = true;
+        looper.join();
+        EXPECT_EQ(takes, kTakes) << "the looping thread kept the lock for " << kTurnLimit << " turns";
+        EXPECT_LE(waited, 16 * kTakes) << kTakes << " takes waited " << waited << " turns of the looping thread";
+    }
+}
+
+// Levels given back for a wait are taken again by a thread that took the lock meanwhile, while
+// another thread is blocked on it: no wait behind that thread, and both holds count.
+TEST(Lock, LevelsTakenBackWhileHeldAgainDoNotWaitBehindAWaiter) {
+    test::RunWithWatchdog("levels taken back while held", [] {
+        CLock lock;
+        std::atomic<bool> got{false};
+        std::thread waiter;
+        lock.Enter();
+        lock.Enter();
+        {
+            CLockRelease release(lock);
+            lock.Enter();   // held again inside the release
+            waiter = std::thread([&] {
+                lock.Enter();
+                got = true;
+                lock.Leave();
+            });
+            EXPECT_TRUE(Eventually([&] { return lock.Waiting() == 1; }));
+        }
+        // Three levels now: the waiter gets the lock only after the third is given back.
+        lock.Leave();
+        lock.Leave();
+        EXPECT_FALSE(got.load());
+        lock.Enter();   // still the owner: no wait behind the waiter
+        lock.Leave();
+        lock.Leave();
+        waiter.join();
+        EXPECT_TRUE(got.load());
+    }, std::chrono::seconds(60));
 }
 
 TEST(Timer, ElapsedRoundsToTheNearestMicrosecond) {

@@ -82,10 +82,24 @@ TEST(UsbIdentity, RevisionsFromHardwareIds) {
     devices::FixedDeviceInterfaces fake;
     const std::string good = fake.AddCapture(0x3C5A, 0x003D, "0602", "a").path;
     const std::string letter = fake.AddCapture(0x3C5A, 0x003D, "06x2", "b").path;
-    // The first interface of this path has no revision; the search goes on to the second.
-    auto& bare = fake.AddCapture(0x3C5A, 0x003E, "0701", "c");
-    bare.hardwareId = "USB\\VID_3C5A&PID_003E&MI_00";
+    // The first interface of this path has no revision; the search goes on to the second. The
+    // paths are kept as text: adding an interface moves the ones added before.
+    std::string barePath;
+    {
+        auto& bare = fake.AddCapture(0x3C5A, 0x003E, "0701", "c");
+        bare.hardwareId = "USB\\VID_3C5A&PID_003E&MI_00";
+        barePath = bare.path;
+    }
     fake.AddCapture(0x3C5A, 0x003E, "0701", "c");
+    // Exactly three characters after the key are no revision either: the search goes on.
+    std::string threeAfterPath;
+    {
+        auto& threeAfter = fake.AddCapture(0x3C5A, 0x0040, "0705", "e");
+        threeAfter.hardwareId = "USB\\VID_3C5A&PID_0040&REV_070";
+        threeAfterPath = threeAfter.path;
+    }
+    fake.AddCapture(0x3C5A, 0x0040, "0705", "e");
+    // Added last, so that it stays where it is while the test changes it.
     auto& shortRev = fake.AddCapture(0x3C5A, 0x003F, "0701", "d");
     shortRev.hardwareId = "usb\\vid_3c5a&pid_003f&rev_070";
     struct Case {
@@ -94,7 +108,8 @@ TEST(UsbIdentity, RevisionsFromHardwareIds) {
         int32_t revision;
     };
     const Case cases[] = {
-        {good, true, 602},   {letter, false, 0}, {bare.path, true, 701}, {shortRev.path, false, 0},
+        {good, true, 602},   {letter, false, 0}, {barePath, true, 701}, {shortRev.path, false, 0},
+        {threeAfterPath, true, 705},
         {"\\\\?\\usb#vid_3c5a&pid_003d&mi_00#z#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\video0", false, 0},
         {"no braces", false, 0},
     };

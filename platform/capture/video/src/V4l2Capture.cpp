@@ -5,11 +5,13 @@
 #include <linux/videodev2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "V4l2Streaming.h"
 #include "platform/video/CaptureDevice.h"
@@ -29,14 +31,37 @@ struct NodeState {
         files->Close(fd);
     }
     void Requeue(uint32_t index) {
-        std::lock_guard<std::mutex> guard(mutex);
+        std::unique_lock<std::mutex> guard = Lock();
         if (stream.Streaming())
             stream.Queue(*files, fd, index);
+    }
+
+    // The mutex for a sample's return, a start or a stop: counted while it waits, so that the
+    // reader, which takes the mutex again at once sample after sample, lets it go first.
+    std::unique_lock<std::mutex> Lock() {
+        std::unique_lock<std::mutex> guard(mutex, std::try_to_lock);
+        if (!guard.owns_lock()) {
+            ++waiting;
+            guard.lock();
+            --waiting;
+        }
+        return guard;
+    }
+    // The reader's: after the other threads waiting for the mutex.
+    std::unique_lock<std::mutex> ReaderLock() {
+        for (int spins = 0; waiting.load() > 0; ++spins) {
+            if (spins < 64)
+                std::this_thread::yield();
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return std::unique_lock<std::mutex>(mutex);
     }
 
     DeviceFilePtr files;
     const int fd;
     std::mutex mutex;
+    std::atomic<int> waiting{0};   // threads other than the reader blocked on the mutex
     bool started = false;   // streaming starts once per open
     StreamBuffers stream;
 };
@@ -48,7 +73,7 @@ public:
 
     bool Start() override {
         {
-            std::lock_guard<std::mutex> guard(m_node->mutex);
+            std::unique_lock<std::mutex> guard = m_node->Lock();
             if (m_node->started || m_node->stream.Start(*m_node->files, m_node->fd, kBufferCount) < 0)
                 return false;
             m_node->started = true;
@@ -59,7 +84,7 @@ public:
 
     bool Stop() override {
         {
-            std::lock_guard<std::mutex> guard(m_node->mutex);
+            std::unique_lock<std::mutex> guard = m_node->Lock();
             if (!m_node->stream.Streaming())
                 return false;
             m_node->stream.StreamOff(*m_node->files, m_node->fd);
@@ -140,7 +165,7 @@ public:
 
 private:
     bool Streaming() {
-        std::lock_guard<std::mutex> guard(m_node->mutex);
+        std::unique_lock<std::mutex> guard = m_node->ReaderLock();
         return m_node->stream.Streaming();
     }
 
@@ -161,7 +186,7 @@ private:
 
     // 0 with a sample, 1 when nothing was ready after all, -1 on failure.
     int32_t Dequeue(CaptureEvent* event) {
-        std::lock_guard<std::mutex> guard(m_node->mutex);
+        std::unique_lock<std::mutex> guard = m_node->ReaderLock();
         if (!m_node->stream.Streaming())
             return 1;
         v4l2_buffer b{};

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "BuildPaths.h"
 
@@ -59,12 +60,13 @@ bool EditPackageText(const std::filesystem::path& sources, const char* path, Edi
     return static_cast<bool>(out.flush());
 }
 
-// In archive sources: the time on screen of the introduction and of the warning (4 and 5 s as
-// shipped) set to `seconds`, for runs that only pass them; false when a board or its time is missing.
-inline bool ShortenStartSplashes(const std::filesystem::path& sources, int seconds) {
-    return EditPackageText(sources, "Games/ZovoVize/Quillmoor/Screens.pkg", [seconds](std::string& text) {
+// In archive sources: the times on screen of the introduction and of the warning (4 and 5 s as
+// shipped) set to `introSeconds` and `warningSeconds`; false when a board or its time is missing.
+inline bool SetStartSplashTimes(const std::filesystem::path& sources, int introSeconds, int warningSeconds) {
+    return EditPackageText(sources, "Games/ZovoVize/Quillmoor/Screens.pkg", [=](std::string& text) {
         const std::string key = "\tSplashTimeDuration = ";
-        for (const char* board : {"ID = ID_INTRODUCTION_BOARD\n", "ID = ID_WARNING_BOARD\n"}) {
+        for (const auto& [board, seconds] : {std::pair{"ID = ID_INTRODUCTION_BOARD\n", introSeconds},
+                                             std::pair{"ID = ID_WARNING_BOARD\n", warningSeconds}}) {
             const size_t at = text.find(board);
             const size_t line = at == std::string::npos ? at : text.find(key, at);
             // The board's own time comes before the next board.
@@ -74,6 +76,11 @@ inline bool ShortenStartSplashes(const std::filesystem::path& sources, int secon
         }
         return true;
     });
+}
+
+// The same, both set to `seconds`, for runs that only pass them.
+inline bool ShortenStartSplashes(const std::filesystem::path& sources, int seconds) {
+    return SetStartSplashTimes(sources, seconds, seconds);
 }
 
 }  // namespace brisko::test

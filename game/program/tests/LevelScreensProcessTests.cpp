@@ -10,7 +10,9 @@
 // and the results board shows the walls' points.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
@@ -177,12 +179,13 @@ public:
         return ClickUntilDone(x, y, [&](const std::string& text) { return text.find(line) != std::string::npos; });
     }
     // The first point of a grid over the window where the pointer focuses a menu entry, once the
-    // menu takes input; false when none does. Each point is judged once the probe shows the mouse there.
+    // menu takes input; false when none does, or a point could not be judged (FocusesEntry).
     bool FindHoveredEntry(int& x, int& y) {
         if (!WaitForMenuInput([this] { return Probe(); })) return false;
-        for (int py = window.height * 30 / 100; py < window.height * 85 / 100; py += window.height / 16)
-            for (int px = window.width / 10; px < window.width * 9 / 10; px += window.width / 16)
-                if (FocusesEntry(px, py)) {
+        bool judged = true;
+        for (int py = window.height * 30 / 100; judged && py < window.height * 85 / 100; py += window.height / 16)
+            for (int px = window.width / 10; judged && px < window.width * 9 / 10; px += window.width / 16)
+                if (FocusesEntry(px, py, nullptr, &judged)) {
                     x = px;
                     y = py;
                     return true;
@@ -192,9 +195,10 @@ public:
     // The same from the right: the rightmost such point, columns scanned from the right.
     bool FindRightmostEntry(int& x, int& y) {
         if (!WaitForMenuInput([this] { return Probe(); })) return false;
-        for (int px = window.width * 9 / 10; px > window.width / 10; px -= window.width / 32)
-            for (int py = window.height * 20 / 100; py < window.height * 85 / 100; py += window.height / 16)
-                if (FocusesEntry(px, py)) {
+        bool judged = true;
+        for (int px = window.width * 9 / 10; judged && px > window.width / 10; px -= window.width / 32)
+            for (int py = window.height * 20 / 100; judged && py < window.height * 85 / 100; py += window.height / 16)
+                if (FocusesEntry(px, py, nullptr, &judged)) {
                     x = px;
                     y = py;
                     return true;
@@ -202,13 +206,17 @@ public:
         return false;
     }
     // A point of the second entry down the column at x, once the menu takes input; false when the
-    // column has fewer than two.
+    // column has fewer than two, or a point could not be judged.
     bool FindSecondEntryInColumn(int x, int& y) {
         if (!WaitForMenuInput([this] { return Probe(); })) return false;
         std::string first;
         for (int py = window.height * 20 / 100; py < window.height * 85 / 100; py += window.height / 16) {
             std::string focus;
-            if (!FocusesEntry(x, py, &focus)) continue;
+            bool judged = false;
+            if (!FocusesEntry(x, py, &focus, &judged)) {
+                if (!judged) return false;
+                continue;
+            }
             if (first.empty()) first = focus;
             else if (focus != first) {
                 y = py;
@@ -217,19 +225,54 @@ public:
         }
         return false;
     }
-    // Moves the pointer to (px, py): true when the probe, once it shows the mouse there, names a
-    // focused entry (its centre's line in `focus`).
-    bool FocusesEntry(int px, int py, std::string* focus = nullptr) {
-        MovePointer(program.display, window.id, px, py, false);
-        const std::string mouse = "menu.mouse=" + std::to_string(px) + "," + std::to_string(py) + " active=1\n";
+    // Moves the pointer to (px, py): true when the probe, once it shows the mouse there and the menus'
+    // cursor where the mouse put it, names a focused entry (its centre's line in `focus`). A tracked
+    // player's hand moves the same cursor, and the focus is then the hand's: the point is judged
+    // again (the pointer moved off the entries and back) until the cursor is with the mouse;
+    // `judged` false when it never was. A focused entry is left again (LeaveEntries), so that a
+    // scan passing over one entry at several points never holds it long enough to choose it.
+    bool FocusesEntry(int px, int py, std::string* focus = nullptr, bool* judged = nullptr) {
+        const std::string at = std::to_string(px) + "," + std::to_string(py);
+        const std::string mouse = "menu.mouse=" + at + " active=1\n", cursor = "menu.cursor=" + at + "\n";
+        const auto end = BusyMachineDeadline(60000);
         std::string text;
-        if (!WaitForProbe([this] { return Probe(); },
-                          [&](const std::string& t) { return (text = t).find(mouse) != std::string::npos; }, 10))
-            return false;
-        const size_t at = text.find("menu.focus=");
-        if (at == std::string::npos || text.compare(at, 16, "menu.focus=none\n") == 0) return false;
-        if (focus) *focus = text.substr(at, text.find('\n', at) - at);
-        return true;
+        if (judged) *judged = false;
+        for (bool first = true; std::chrono::steady_clock::now() < end; first = false) {
+            if (!first) {
+                std::fprintf(stderr, "Menu pointer: the cursor is not with the mouse at (%s); probe:\n%s\n", at.c_str(),
+                             text.c_str());
+                if (!LeaveEntries()) return false;
+            }
+            MovePointer(program.display, window.id, px, py, false);
+            if (!WaitForProbe([this] { return Probe(); },
+                              [&](const std::string& t) { return (text = t).find(mouse) != std::string::npos; },
+                              first ? 10 : 2))
+                continue;
+            if (text.find(cursor) == std::string::npos) continue;
+            const size_t line = text.find("menu.focus=");
+            if (line == std::string::npos || text.compare(line, 16, "menu.focus=none\n") == 0) {
+                if (judged) *judged = true;
+                return false;
+            }
+            if (focus) *focus = text.substr(line, text.find('\n', line) - line);
+            if (!LeaveEntries()) return false;
+            if (judged) *judged = true;
+            return true;
+        }
+        return false;
+    }
+    // Moves the pointer off the menu's entries (to the top of the window) until the probe shows it
+    // there with no entry focused: the hover gauge, which chooses an entry held for a second, is
+    // empty again. False when that never shows.
+    bool LeaveEntries() {
+        const int px = window.width / 2, py = 2;
+        const std::string mouse = "menu.mouse=" + std::to_string(px) + "," + std::to_string(py) + " active=1\n";
+        MovePointer(program.display, window.id, px, py, false);
+        return WaitForProbe([this] { return Probe(); },
+                            [&](const std::string& t) {
+                                return t.find(mouse) != std::string::npos && t.find("menu.focus=none\n") != std::string::npos;
+                            },
+                            10);
     }
 
     ProgramProcess program;
@@ -252,6 +295,21 @@ bool SetPauseTimer(const fs::path& sources, int seconds) {
         const size_t at = text.find(line);
         if (at == std::string::npos) return false;
         text.replace(at, line.size(), "\tPauseTimer = " + std::to_string(seconds) + "\n");
+        return true;
+    });
+}
+
+// In archive sources: the menus' hover gauge filled at `perSecond` of its length a second (1 as
+// shipped: an entry held for a second is chosen); false when the gauge or its speed is missing.
+bool SetCursorGaugeSpeed(const fs::path& sources, const char* perSecond) {
+    return EditPackageText(sources, "Games/ZovoVize/Quillmoor/MenuScreens.pkg", [perSecond](std::string& text) {
+        const std::string key = "\tMovingSpeed = ";
+        const size_t at = text.find("ID = ID_HUD_CURSOR_GAUGE\n");
+        const size_t line = at == std::string::npos ? at : text.find(key, at);
+        // The gauge's own speed comes before the next object.
+        if (line == std::string::npos || text.find("\nID = ", at + 1) < line) return false;
+        const size_t value = line + key.size();
+        text.replace(value, text.find('\n', value) - value, perSecond);
         return true;
     });
 }
@@ -351,12 +409,15 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
 // the video's last pose, which the player holds once the video has ended (71 s after the calibration
 // starts; the level's walls come after that): its four walls of that pose score with a grade above
 // the lowest, its two walls of other poses score 0 at the lowest grade, and the results board shows
-// the walls' points, the sum of their grades' points.
+// the walls' points, the sum of their grades' points. The entries are found by the pointer's focus
+// point by point: with the hover gauge filling in 5 s instead of 1, a point held for a few slow
+// frames of a busy machine never chooses its entry (a click, which fills it six times as fast, does).
 TEST(LevelScreensProcess, ThePlayerVideosPlayerFitsTheWallsOfItsLastPoseAndTheResultsCountThem) {
     LevelScreensRun run;
     if (!run.Prepare()) GTEST_SKIP() << "Xvfb did not start";
-    ASSERT_TRUE(RepackArchive(run.program.data, run.program.folder / "source",
-                              [](const fs::path& sources) { return ShortenStartSplashes(sources, 1); }));
+    ASSERT_TRUE(RepackArchive(run.program.data, run.program.folder / "source", [](const fs::path& sources) {
+        return ShortenStartSplashes(sources, 1) && SetCursorGaugeSpeed(sources, "0.2");
+    }));
     ASSERT_TRUE(run.program.Launch());
     ASSERT_TRUE(run.WaitForState(4, 120)) << run.Probe();
     ASSERT_TRUE(FindWindow(run.program.display, "Brisko", 5000, run.window));
@@ -367,9 +428,12 @@ TEST(LevelScreensProcess, ThePlayerVideosPlayerFitsTheWallsOfItsLastPoseAndTheRe
     // The second theme, whose single-player levels stand on an arc, the level of the video's pose
     // last, on the right.
     int x = 0, y = 0;
+    // Looking for the entries chooses none: the boards are still those of the themes, then the tracks.
     ASSERT_TRUE(run.FindSecondEntryInColumn(column, y)) << run.Probe();
+    ASSERT_NE(run.Probe().find("flow.state=22\n"), std::string::npos) << run.Probe();
     ASSERT_TRUE(run.ClickTo(column, y, 23)) << run.Probe();
     ASSERT_TRUE(run.FindRightmostEntry(x, y)) << run.Probe();
+    ASSERT_NE(run.Probe().find("flow.state=23\n"), std::string::npos) << run.Probe();
     ASSERT_TRUE(run.ClickTo(x, y, 26)) << run.Probe();
     ASSERT_TRUE(run.WaitForState(28, 120, "CLevelBoard ID_LEVEL_BOARD")) << run.Probe();
     ASSERT_EQ(ProbeLine(run.Probe(), "level.data"), "Encore") << run.Probe();

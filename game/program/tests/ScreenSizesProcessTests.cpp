@@ -66,22 +66,23 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
 class ScreenSizesProcess : public ::testing::TestWithParam<SScreenSize> {
 protected:
     void SetUp() override {
-        Launch(1, -1);
+        Launch(1, 1, -1);
         if (IsSkipped() || HasFatalFailure()) return;
         WaitForScreen("flow.state=4\n");
     }
 
     // Starts the program with nobody in view, its window filling the screen; the introduction and
-    // the warning stay up `splashSeconds` (0: their own times), and a language of 0 or more is
-    // stored as the player's choice beforehand.
-    void Launch(int splashSeconds, int language) {
+    // the warning stay up `introSeconds` and `warningSeconds` (0: their own times), and a language
+    // of 0 or more is stored as the player's choice beforehand.
+    void Launch(int introSeconds, int warningSeconds, int language) {
         size = GetParam();
         name = SizeName(size);
         if (!program.Prepare("brisko_screen_sizes", (name + "x24").c_str())) GTEST_SKIP() << "Xvfb did not start";
         WriteEmptyRoomSource(program.data);
-        if (splashSeconds > 0) {
-            ASSERT_TRUE(RepackArchive(program.data, program.folder / "source", [splashSeconds](const fs::path& sources) {
-                return ShortenStartSplashes(sources, splashSeconds);
+        if (introSeconds > 0 || warningSeconds > 0) {
+            ASSERT_TRUE(RepackArchive(program.data, program.folder / "source", [=](const fs::path& sources) {
+                return SetStartSplashTimes(sources, introSeconds > 0 ? introSeconds : 4,
+                                           warningSeconds > 0 ? warningSeconds : 5);
             }));
         }
         std::ofstream(program.data / "Config_Brisko.ini", std::ios::app)
@@ -236,9 +237,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TutorialSizesProcess, ::testing::Values(SScreenS
                          [](const ::testing::TestParamInfo<SScreenSize>& info) { return "Size" + SizeName(info.param); });
 
 // With simplified Chinese chosen, the introduction and the warning show the Chinese pack's pictures.
+// Each stays up long enough for its picture to settle on a busy machine: the introduction 20 s
+// (the test waits for its end), the warning, which ends the test, 10 minutes.
 class ChineseStartScreensProcess : public ScreenSizesProcess {
 protected:
-    void SetUp() override { Launch(0, 1); }
+    void SetUp() override { Launch(20, 600, 1); }
 };
 
 TEST_P(ChineseStartScreensProcess, IntroductionAndWarningAreInChinese) {

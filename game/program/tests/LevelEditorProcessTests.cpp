@@ -330,6 +330,31 @@ TEST(LevelEditorProcess, TheLevelEditorChoosesNoBoardAndTheSampleLevel) {
 }
 
 // The program started in edit mode, with a wall's beat and an empty beat after it in view.
+// Saved before any change, every loose package of the level editing configuration (the sample
+// level, the editor's level package, its level selection, assets and workspace) is written back
+// byte for byte as it was read.
+TEST(LevelEditorProcess, UnchangedPackagesAreSavedBackByteForByte) {
+    LevelEditorRun run;
+    if (!run.Prepare("brisko_level_editor_unchanged", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(run.Start()) << run.Report() << ReadFile(run.errors);
+    for (const char* package : {"EditorSampleLevel", "EditorLevel", "EditorLevelSelection", "EditorAssets", "EditorDesktop"}) {
+        SCOPED_TRACE(package);
+        const std::filesystem::path file = run.data / "Samples" / "Editor" / (std::string(package) + ".pkg");
+        const std::string shipped = ReadBytes(file);
+        ASSERT_FALSE(shipped.empty());
+        const auto written = std::filesystem::last_write_time(file);
+        ASSERT_TRUE(run.MakePackageCurrent(package)) << run.Report();
+        ASSERT_TRUE(run.WaitForValue("editor.package.save", "enabled", true, 30)) << run.Report();
+        ASSERT_TRUE(run.ClickAt("editor.package.save")) << run.Report();
+        ASSERT_TRUE(run.WaitForProbe([&](const std::string&) {
+            return !std::filesystem::exists(file.string() + ".tmp") && std::filesystem::last_write_time(file) != written;
+        }, 60)) << run.Report();
+        const std::string saved = ReadBytes(file);
+        EXPECT_TRUE(saved == shipped) << saved.size() << " bytes saved of " << shipped.size();
+    }
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
+}
+
 class LevelEditorOnAWall : public ::testing::Test {
 protected:
     void SetUp() override {

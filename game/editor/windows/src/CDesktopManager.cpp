@@ -51,9 +51,10 @@ CBaseClass* CDesktopManager::CreateInstance() {
 
 void CDesktopManager::RegisterProperties(CClassInfo* ci) {
     using C = CDesktopManager;
-    RegisterPointerProperty<CEditionInterface, C>(ci, "EditionInterface", "CEditionInterface", nullptr,
-                                                  &C::GetEditionInterface, &C::SetEditionInterface,
-                                                  &C::SetEditionInterface);
+    // The stored link only: the running editor's interface, which no package holds, is not saved with it.
+    RegisterPointerProperty<CBaseClass, C>(ci, "EditionInterface", "CEditionInterface", nullptr,
+                                           &C::GetLink<&C::m_edition>, &C::SetEditionInterfaceLink,
+                                           &C::SetEditionInterfaceLink);
     struct Link {
         const char* name;
         const char* className;
@@ -89,10 +90,14 @@ CDesktopManager::~CDesktopManager() {
 CDesktopManager* CDesktopManager::Instance() { return g_desktop; }
 
 CEditionInterface* CDesktopManager::GetEditionInterface() const {
-    return static_cast<CEditionInterface*>(m_edition.Get());
+    if (CBaseClass* linked = m_edition.Get(); linked && linked->IsKindOf("CEditionInterface"))
+        return static_cast<CEditionInterface*>(linked);
+    return CEditionInterface::Instance();
 }
 
 void CDesktopManager::SetEditionInterface(CEditionInterface* edition) { m_edition.Set(edition); }
+
+void CDesktopManager::SetEditionInterfaceLink(CBaseClass* edition) { m_edition.Set(edition); }
 
 CPropertyWindow* CDesktopManager::GetPropertyWindow() const {
     return static_cast<CPropertyWindow*>(m_propertyWindow.Get());
@@ -104,8 +109,8 @@ CObjectBrowser* CDesktopManager::GetObjectBrowser() const {
 
 Result CDesktopManager::Initialize() {
     if (Failed(CBaseClass::Initialize())) return kGenericFailure;
-    // The workspace is the edition interface's desktop from now on.
-    if (!GetEditionInterface()) SetEditionInterface(CEditionInterface::Instance());
+    // The workspace is the edition interface's desktop from now on (the running editor's when the
+    // link names none).
     if (CEditionInterface* edition = GetEditionInterface()) edition->SetDesktop(this);
 
     auto* workspace = new CWorkspaceWindow();

@@ -63,8 +63,10 @@ public:
     bool GetSaveButton(bool& enabled, bool& currentHasFile) override;
     void EnableSaveButton(bool enable) override;
 
+    // The linked edition interface, else the running editor's.
     CEditionInterface* GetEditionInterface() const;
     void SetEditionInterface(CEditionInterface* edition);
+    void SetEditionInterfaceLink(CBaseClass* edition);
     template <CObjectRef CDesktopManager::*Link>
     CBaseClass* GetLink() const { return (this->*Link).Get(); }
     CPropertyWindow* GetPropertyWindow() const;

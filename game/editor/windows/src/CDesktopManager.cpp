@@ -223,6 +223,16 @@ CIntRect CDesktopManager::FreeArea() const {
     return area;
 }
 
+namespace {
+// The height of a panel's title bar: where its client area starts below its top.
+int32_t TitleHeight(CWindow* window) {
+    CIntRect client;
+    window->GetClientRect(client);
+    const int32_t height = client.top - window->GetAbsoluteRect().top;
+    return height > 0 && height < window->Height() ? height : 18;
+}
+}  // namespace
+
 void CDesktopManager::FitWindows() {
     const CIntRect area = FreeArea();
     if (area.Width() <= 0 || area.Height() <= 0) return;
@@ -231,6 +241,12 @@ void CDesktopManager::FitWindows() {
     std::erase_if(m_placements, [&](const auto& entry) {
         return std::find(children.begin(), children.end(), entry.first) == children.end();
     });
+    struct Fit {
+        CWindow* window;
+        Placement* place;
+        CIntRect rect;
+    };
+    std::vector<Fit> fits;
     for (CWindow* window : std::vector<CWindow*>(children)) {
         if (window->GetDockMode() != DOCK_None || window->IsKeptBehind() ||
             window->GetDecoratorType() != DECORATOR_TitleFrame)
@@ -239,9 +255,28 @@ void CDesktopManager::FitWindows() {
         Placement& place = at->second;
         const CIntRect now = window->GetRelativeRect();
         // Moved or sized by someone else since the last fit: that is its place now.
-        if (added || (!place.maximised && !(now == place.fitted))) place.home = now;
-        PlaceWindow(window, FitInside(place.maximised ? area : place.home, window->GetMinSize(), area));
-        place.fitted = window->GetRelativeRect();
+        if (added || (!place.maximised && !(now == place.fitted))) {
+            if (!added && (now.left != place.fitted.left || now.top != place.fitted.top)) place.placed = true;
+            place.home = now;
+        }
+        fits.push_back({window, &place, FitInside(place.maximised ? area : place.home, window->GetMinSize(), area)});
+    }
+    // Every shown panel's title bar within reach: panels nobody placed move where theirs shows; a
+    // maximised panel covers the others by choice.
+    std::vector<Fit*> shown;
+    std::vector<PanelPlace> places;
+    std::vector<bool> fixed;
+    for (Fit& fit : fits)
+        if (fit.window->IsVisible() && !fit.place->maximised) {
+            shown.push_back(&fit);
+            places.push_back({fit.rect, fit.window->GetMinSize(), TitleHeight(fit.window)});
+            fixed.push_back(fit.place->placed);
+        }
+    const std::vector<CIntRect> reachable = ShowTitles(places, fixed, area);
+    for (size_t i = 0; i < shown.size(); ++i) shown[i]->rect = reachable[i];
+    for (const Fit& fit : fits) {
+        PlaceWindow(fit.window, fit.rect);
+        fit.place->fitted = fit.window->GetRelativeRect();
     }
 }
 

@@ -124,6 +124,7 @@ private:
         CIntRect home;    // where the window belongs when the area has room
         CIntRect fitted;  // where the last fit put it
         bool maximised = false;
+        bool placed = false;  // moved by someone else: kept where it was put
     };
     std::map<CWindow*, Placement> m_placements;
 };

@@ -49,20 +49,29 @@ void PrintTo(const Layout& layout, std::ostream* out) {
     *out << layout.config << " at " << layout.width << "x" << layout.height;
 }
 
-class EditorPanelsProcess : public ::testing::TestWithParam<Layout> {};
+class EditorPanelsProcess : public ::testing::TestWithParam<Layout> {
+protected:
+    // The configuration in a window of the layout's size on a screen of that size, in edit mode
+    // once the free part of the desktop has followed the window; skipped without an X server.
+    void Start(const char* name) {
+        const Layout layout = GetParam();
+        run.title = layout.title;
+        const std::string screen = std::to_string(layout.width) + "x" + std::to_string(layout.height) + "x24";
+        if (!run.Prepare(name, screen.c_str())) GTEST_SKIP() << "Xvfb did not start";
+        run.PlaceWindowForTheWorkspace(layout.width, layout.height);
+        ASSERT_TRUE(run.Launch({}, {layout.config}));
+        ASSERT_TRUE(run.WaitForValue("editor.ingame", "0", false, 120)) << run.Report();
+        ASSERT_TRUE(run.FindMainWindow()) << run.Report();
+        ASSERT_TRUE(run.WaitForValue("editor.free", "0,24," + std::to_string(layout.width) + "," +
+                                                         std::to_string(layout.height - 24))) << run.Report();
+    }
+    EditorRun run;
+};
 
 TEST_P(EditorPanelsProcess, EveryPanelFitsWithItsButtonsReachableMaximisesAndCloses) {
     const Layout layout = GetParam();
-    EditorRun run;
-    run.title = layout.title;
-    const std::string screen = std::to_string(layout.width) + "x" + std::to_string(layout.height) + "x24";
-    if (!run.Prepare("brisko_editor_panels", screen.c_str())) GTEST_SKIP() << "Xvfb did not start";
-    run.PlaceWindowForTheWorkspace(layout.width, layout.height);
-    ASSERT_TRUE(run.Launch({}, {layout.config}));
-    ASSERT_TRUE(run.WaitForValue("editor.ingame", "0", false, 120)) << run.Report();
-    ASSERT_TRUE(run.FindMainWindow()) << run.Report();
-    ASSERT_TRUE(run.WaitForValue("editor.free", "0,24," + std::to_string(layout.width) + "," +
-                                                     std::to_string(layout.height - 24))) << run.Report();
+    ASSERT_NO_FATAL_FAILURE(Start("brisko_editor_panels"));
+    if (IsSkipped()) return;
     const std::string free = Value(run.Probe(), "editor.free");
     // The mode toolbar's last build-mode buttons lie inside the window and a click picks their mode.
     for (const auto& [button, mode] : {std::pair{"Camera", "9"}, std::pair{"Grid", "10"}, std::pair{"Select", "0"}}) {
@@ -142,16 +151,8 @@ TEST_P(EditorPanelsProcess, EveryPanelFitsWithItsButtonsReachableMaximisesAndClo
 TEST_P(EditorPanelsProcess, EveryPanelsTitleShowsAtStartAndAClickOnItBringsThePanelUp) {
     const Layout layout = GetParam();
     const bool level = layout.config[13] == 'L';
-    EditorRun run;
-    run.title = layout.title;
-    const std::string screen = std::to_string(layout.width) + "x" + std::to_string(layout.height) + "x24";
-    if (!run.Prepare("brisko_editor_titles", screen.c_str())) GTEST_SKIP() << "Xvfb did not start";
-    run.PlaceWindowForTheWorkspace(layout.width, layout.height);
-    ASSERT_TRUE(run.Launch({}, {layout.config}));
-    ASSERT_TRUE(run.WaitForValue("editor.ingame", "0", false, 120)) << run.Report();
-    ASSERT_TRUE(run.FindMainWindow()) << run.Report();
-    ASSERT_TRUE(run.WaitForValue("editor.free", "0,24," + std::to_string(layout.width) + "," +
-                                                     std::to_string(layout.height - 24))) << run.Report();
+    ASSERT_NO_FATAL_FAILURE(Start("brisko_editor_titles"));
+    if (IsSkipped()) return;
     // The workspace's seven panels, and the track and level editors in the level editing one.
     const size_t expected = level ? 9u : 7u;
     ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) { return Entries(Value(p, "editor.panels")).size() >= expected; },

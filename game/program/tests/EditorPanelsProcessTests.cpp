@@ -1,6 +1,7 @@
 // The two editor configurations at 800 x 600 and 1280 x 720, driven with XTest: the mode toolbar's
 // buttons lie inside the window and its last ones pick their modes; every titled panel lies inside
-// the part of the window that the mode toolbar and the status panel leave free; from the topmost down, its caption is not covered and every button in it is
+// the part of the window that the mode toolbar and the status panel leave free; from the topmost down, brought up
+// with a click on its title bar, its caption is not covered and every button in it is
 // reachable (none outside the window or its panel, none under another window), its maximise button
 // makes it fill that part and a second click puts it back, and its close button takes it away.
 // At start every panel's title bar shows (the picture of the start is kept beside the tests) and a
@@ -112,12 +113,19 @@ TEST_P(EditorPanelsProcess, EveryPanelFitsWithItsButtonsReachableMaximisesAndClo
                 return (";" + Value(run.Probe(), "editor.panels")).find(";" + k + ";") != std::string::npos;
             }))
             continue;
-        // The topmost, or brought up with a click on its background where that shows: it is the
-        // window found on its caption, with every button in it reachable.
+        // The topmost, or brought up with a click on its title bar (on its background where that
+        // shows instead): it is the window found on its caption, with every button in it reachable.
         int x = 0, y = 0;
-        if (Value(run.Probe(), key).find(" under") != std::string::npos) {
-            ASSERT_TRUE(PointAfter(Value(run.Probe(), key), " grab=", x, y)) << run.Report();
+        if (Entries(Value(run.Probe(), "editor.panels")).back() != panel) {
+            const bool title = Value(run.Probe(), key).find(" top") != std::string::npos;
+            ASSERT_TRUE(PointAfter(Value(run.Probe(), key), title ? " title=" : " grab=", x, y)) << run.Report();
             ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Report();
+            // The program misses the first move after the drag a click on a title starts.
+            if (title) {
+                ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x + 4, y + 2, false));
+            }
+            ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) { return Entries(Value(p, "editor.panels")).back() == panel; },
+                                         60)) << run.Report();
         }
         ASSERT_TRUE(run.WaitForValue(key, " top", true, 60)) << run.Report();
         const std::string placed = RectOf(Value(run.Probe(), key));

@@ -258,22 +258,35 @@ void CDesktopManager::FitWindows() {
         if (added || (!place.maximised && !(now == place.fitted))) {
             if (!added && (now.left != place.fitted.left || now.top != place.fitted.top)) place.placed = true;
             place.home = now;
+            place.inLayout = false;
         }
         fits.push_back({window, &place, FitInside(place.maximised ? area : place.home, window->GetMinSize(), area)});
     }
-    // Every shown panel's title bar within reach: panels nobody placed move where theirs shows; a
-    // maximised panel covers the others by choice.
-    std::vector<Fit*> shown;
-    std::vector<PanelPlace> places;
-    std::vector<bool> fixed;
-    for (Fit& fit : fits)
-        if (fit.window->IsVisible() && !fit.place->maximised) {
+    // Every shown panel's title bar within reach: panels nobody placed move where theirs shows.
+    // The layout is made again only when the area changes or a panel joins, so that bringing a
+    // panel up, maximising it or closing another moves no panel. A maximised panel keeps its place
+    // in the layout for when it is restored.
+    bool again = !(area == m_laidOutArea);
+    for (const Fit& fit : fits)
+        if (fit.window->IsVisible() && !fit.place->inLayout) again = true;
+    if (again) {
+        std::vector<Fit*> shown;
+        std::vector<PanelPlace> places;
+        std::vector<bool> fixed;
+        for (Fit& fit : fits) {
+            fit.place->inLayout = fit.window->IsVisible();
+            if (!fit.window->IsVisible()) continue;
             shown.push_back(&fit);
-            places.push_back({fit.rect, fit.window->GetMinSize(), TitleHeight(fit.window)});
+            places.push_back({FitInside(fit.place->home, fit.window->GetMinSize(), area), fit.window->GetMinSize(),
+                              TitleHeight(fit.window)});
             fixed.push_back(fit.place->placed);
         }
-    const std::vector<CIntRect> reachable = ShowTitles(places, fixed, area);
-    for (size_t i = 0; i < shown.size(); ++i) shown[i]->rect = reachable[i];
+        const std::vector<CIntRect> reachable = ShowTitles(places, fixed, area);
+        for (size_t i = 0; i < shown.size(); ++i) shown[i]->place->laidOut = reachable[i];
+        m_laidOutArea = area;
+    }
+    for (Fit& fit : fits)
+        if (fit.place->inLayout && !fit.place->maximised && !fit.place->placed) fit.rect = fit.place->laidOut;
     for (const Fit& fit : fits) {
         PlaceWindow(fit.window, fit.rect);
         fit.place->fitted = fit.window->GetRelativeRect();

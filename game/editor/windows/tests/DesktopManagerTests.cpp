@@ -127,6 +127,11 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrder) {
     ASSERT_NE(link, nullptr);
     EXPECT_FALSE(link->IsSaved());
     EXPECT_TRUE(desktop->FindProperty("EditionInterface")->IsSaved());
+    // The running editor's interface serves without a link, so the link a package gave stays as
+    // read and a save writes it so.
+    CBaseClass* stored = desktop;
+    desktop->FindProperty("EditionInterface")->GetValueAccessor()->GetValue(desktop, &stored);
+    EXPECT_EQ(stored, nullptr);
 }
 
 TEST_F(DesktopManagerTest, ViewportsCascadeAndHandTheGameOnWhenClosed) {

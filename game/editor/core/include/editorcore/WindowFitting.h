@@ -53,8 +53,8 @@ inline bool TitlesShow(const std::vector<PanelPlace>& panels) {
 }
 
 // The panels cascaded into the area, bottom first from its top-left corner, each one step lower and
-// to the right, shrunk to fit but not below its minimum: a panel's top lies below every title bar
-// before it, so every title bar shows. The step is the tallest title bar and a gap, less when the
+// to the right as far as its width leaves room, shortened to fit but not below its minimum: a
+// panel's top lies below every title bar before it, so every title bar shows. The step is the tallest title bar and a gap, less when the
 // minimum heights need the room.
 inline std::vector<CIntRect> Cascade(const std::vector<PanelPlace>& panels, const CIntRect& area) {
     int32_t title = 0;
@@ -67,9 +67,11 @@ inline std::vector<CIntRect> Cascade(const std::vector<PanelPlace>& panels, cons
     for (size_t i = 0; i < panels.size(); ++i) {
         const int32_t offset = step * static_cast<int32_t>(i);
         const CIntRect& r = panels[i].rect;
-        const int32_t width = std::min(r.Width(), area.Width() - offset);
+        // A panel keeps its width where the area has it, and steps right only as far as that allows.
+        const int32_t width = std::min(r.Width(), area.Width());
+        const int32_t right = std::min(offset, area.Width() - width);
         const int32_t height = std::min(r.Height(), area.Height() - offset);
-        const CIntRect wanted(area.left + offset, area.top + offset, area.left + offset + width, area.top + offset + height);
+        const CIntRect wanted(area.left + right, area.top + offset, area.left + right + width, area.top + offset + height);
         out.push_back(FitInside(wanted, panels[i].minimum, area));
     }
     return out;

@@ -125,8 +125,12 @@ private:
         CIntRect fitted;  // where the last fit put it
         bool maximised = false;
         bool placed = false;  // moved by someone else: kept where it was put
+        CIntRect laidOut;     // where the last layout of the panels put it
+        bool inLayout = false;
     };
     std::map<CWindow*, Placement> m_placements;
+    // The area of the last layout: the panels are laid out again when it changes or a panel joins.
+    CIntRect m_laidOutArea;
 };
 
 }  // namespace brisko

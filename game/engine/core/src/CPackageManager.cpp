@@ -269,7 +269,8 @@ Result CPackageManager::LoadPackage(CPackage* package) {
             const int32_t first = package->GetObjectCount();
             CBaseClass* object = ReadObject(storage);
             // Ahead of the objects it holds in place, so that a save writes them in place again.
-            if (object) package->InsertObjectAt(first, object);
+            // Clamped: the read may have taken earlier objects out of the package.
+            if (object) package->InsertObjectAt(std::min(first, package->GetObjectCount()), object);
             file.GetStream()->Tell(after);
             // Nothing consumed: the same bytes would be read forever.
             if (after == before) break;

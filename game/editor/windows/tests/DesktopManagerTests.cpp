@@ -247,9 +247,8 @@ TEST_F(DesktopManagerTest, EveryPanelsTitleBarShowsAtEverySize) {
         EXPECT_EQ(titles(hidden), 7u);
         EXPECT_EQ(hidden, "");
     }
-    // Back at full size, everything but the panel the render-pipeline browser covers is home.
+    // Back at full size, every panel is home.
     for (CWindow* window : desktop->GetOpenWindows()) {
-        if (window == desktop->GetSceneGraphBrowser()) continue;
         EXPECT_EQ(window->GetRelativeRect(), homes[window]) << window->GetClassName();
     }
     // Put over another's title by hand, a panel stays there through the next fit.

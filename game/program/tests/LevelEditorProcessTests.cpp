@@ -330,7 +330,6 @@ TEST(LevelEditorProcess, TheLevelEditorChoosesNoBoardAndTheSampleLevel) {
     EXPECT_EQ(ReadFile(run.errors).find("is missing"), std::string::npos) << ReadFile(run.errors);
 }
 
-// The program started in edit mode, with a wall's beat and an empty beat after it in view.
 // Saved before any change, every loose package of the level editing configuration (the sample
 // level, the editor's level package, its level selection, assets and workspace) and the game's
 // levels the level editor lists are written back byte for byte as they were read.
@@ -382,6 +381,7 @@ TEST(LevelEditorProcess, UnchangedPackagesAreSavedBackByteForByte) {
     EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
 
+// The program started in edit mode, with a wall's beat and an empty beat after it in view.
 class LevelEditorOnAWall : public ::testing::Test {
 protected:
     void SetUp() override {

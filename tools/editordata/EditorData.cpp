@@ -1,14 +1,17 @@
 #include "EditorData.h"
 
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "SampleAssets.h"
 #include "TextureGen.h"
+#include "core/CAsset.h"
 #include "core/CFilename.h"
 #include "core/CFileStream.h"
 #include "core/CLevelSelector.h"
 #include "core/CObjectIdTable.h"
+#include "core/CPropertyInfo.h"
 #include "core/CPackageList.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
@@ -108,6 +111,12 @@ void FillGraphData(CPropertyGraphData* data) {
     data->MaxDataCount = 1200;
 }
 
+// The link by Id that the object makes when it is initialised, written as the reference a save of
+// the running object writes.
+void LinkById(CBaseClass* object, const char* property, const char* id) {
+    if (CPropertyInfo* p = object->FindProperty(property)) CObjectIdTable::Global().GetEntry(id)->AddReference(object, p);
+}
+
 // A new object of the class under the Id (none when null), added to the package.
 template <typename T>
 T* AddNew(CPackage* package, const char* id) {
@@ -133,8 +142,11 @@ void FillLevelPackage(CPackage* package) {
         mark->SetBeatBackgroundColor(Argb(m.argb));
         colors->AddBeatColor(mark);
     }
-    AddNew<CLevelEditor>(package, "ID_LEVEL_EDITOR");
-    AddNew<CTrackEditor>(package, "ID_TRACK_EDITOR");
+    LinkById(AddNew<CLevelEditor>(package, "ID_LEVEL_EDITOR"), "LevelSelector", CLevelEditor::kLevelSelectorId);
+    auto* track = AddNew<CTrackEditor>(package, "ID_TRACK_EDITOR");
+    for (const auto& [property, id] : {std::pair{"LevelData", "ID_LEVEL_DATA"}, std::pair{"LevelBoard", "ID_LEVEL_BOARD"},
+                                       std::pair{"Game", "ID_GAME"}})
+        LinkById(track, property, id);
 }
 
 }  // namespace
@@ -201,6 +213,7 @@ bool WriteEditorData(const std::string& dataFolder, std::string& error) {
             package->AddObject(desktop);
             CBaseClass* popup = CContextualPopup::CreateInstance();
             popup->SetId("ID_CONTEXTUAL_POPUP");
+            LinkById(popup, "SceneRoot3D", "ID_SCENE_ROOT_3D");
             package->AddObject(popup);
             auto* graph = static_cast<CPropertyGraphData*>(CPropertyGraphData::CreateInstance());
             graph->Initialize();
@@ -225,10 +238,12 @@ bool WriteEditorData(const std::string& dataFolder, std::string& error) {
                        auto* checker = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
                        checker->SetId("ID_EDITOR_CHECKER_TEXTURE");
                        checker->StoreAssetFilename(MakeFilename(kCheckerPicture, kFolderData));
+                       checker->SetName(CAsset::NameForFile(checker->GetAssetFilename()));
                        package->AddObject(checker);
                        auto* sky = static_cast<CTextureCubeAsset*>(CTextureCubeAsset::CreateInstance());
                        sky->SetId("ID_EDITOR_SKY_CUBE");
                        sky->StoreAssetFilename(MakeFilename(kSkyPicture, kFolderData));
+                       sky->SetName(CAsset::NameForFile(sky->GetAssetFilename()));
                        package->AddObject(sky);
                    },
                    error);

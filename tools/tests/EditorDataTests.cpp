@@ -72,7 +72,9 @@ TEST(EditorData, CheckedInFilesEqualTheGeneratorsOutput) {
     // Every entry of the game's, each listed by the selector, and the sample's as the default.
     ASSERT_GT(count(game, "CQuillmoorLevelSelectorEntry\n"), 0u);
     EXPECT_EQ(count(selection, "CQuillmoorLevelSelectorEntry\n"), count(game, "CQuillmoorLevelSelectorEntry\n") + 1);
-    EXPECT_EQ(count(selection, "\t\tREF: ID_LEVEL_ENTRY_"), count(game, "CQuillmoorLevelSelectorEntry\n")) << selection;
+    // Listed in the selector's entries, in place as the game's own selection holds them.
+    EXPECT_EQ(count(selection, "\t\tINPLACE:\n\t\tCQuillmoorLevelSelectorEntry\n"), count(game, "CQuillmoorLevelSelectorEntry\n"))
+        << selection;
     EXPECT_EQ(game.find("EditorSampleLevel"), std::string::npos);
     const size_t defaultLevel = selection.find("DefaultLevel = ");
     ASSERT_NE(defaultLevel, std::string::npos);

@@ -14,6 +14,7 @@
 
 #include "animation/CFreeObject.h"
 #include "sound/CSoundAsset.h"
+#include "core/CAsset.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/FilePaths.h"
@@ -208,6 +209,7 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
         auto sound = [&](const char* id, const std::string& file, bool streamed) {
             auto* asset = static_cast<CSoundAsset*>(CSoundAsset::CreateInstance());
             asset->StoreAssetFilename(MakeFilename(std::string(kLevelSoundFolder) + file, kFolderData));
+            asset->SetName(CAsset::NameForFile(asset->GetAssetFilename()));
             asset->StoreIsStreamed(streamed);
             asset->SetId(id);
             package->AddObject(asset);
@@ -220,6 +222,7 @@ bool WriteLevelPackages(const std::vector<SLevelText>& levels, const std::string
                 auto* picture = static_cast<CTextureAsset*>(CTextureAsset::CreateInstance());
                 picture->StoreAssetFilename(
                     MakeFilename(std::string(kTutorialFolder) + TutorialPictureName(level.name, i), kFolderData));
+                picture->SetName(CAsset::NameForFile(picture->GetAssetFilename()));
                 picture->SetId(prefix + "TUTORIAL_PICTURE_" + std::to_string(i));
                 package->AddObject(picture);
                 auto* step = Make<CTutorialData>(package, prefix + "TUTORIAL_" + std::to_string(i));

@@ -15,6 +15,7 @@
 
 #include "animation/CAnimationController.h"
 #include "animation/CFreeObject.h"
+#include "core/CAsset.h"
 #include "core/CPackage.h"
 #include "core/CPropertyInfo.h"
 #include "core/FilePaths.h"
@@ -207,8 +208,9 @@ bool AddSuccessTexts(CPackage* package, const std::string& dataRoot,
     for (const SSuccessWord& word : kSuccessWords) {
         if (!ok) break;
         const std::string key = Upper(word.name);
-        auto* picture = Add<CTextureAsset>(package, "ID_TEXTURE_SUCCESS_TEXT_" + key, std::string(word.name) + "Picture", false);
-        picture->StoreAssetFilename(MakeFilename(std::string(kSuccessTextFolder) + word.name + ".png", kFolderData));
+        const CFilename file = MakeFilename(std::string(kSuccessTextFolder) + word.name + ".png", kFolderData);
+        auto* picture = Add<CTextureAsset>(package, "ID_TEXTURE_SUCCESS_TEXT_" + key, CAsset::NameForFile(file), false);
+        picture->StoreAssetFilename(file);
         CShaderEffect* effect = LoadDataEffect(kSuccessTextEffectFile, ("ID_SHADER_SUCCESS_TEXT_" + key).c_str(),
                                                (std::string(word.name) + "TextShader").c_str(), effectAssets);
         CPropertyInfo* map = effect ? effect->FindProperty("DiffuseMap") : nullptr;

@@ -1,8 +1,11 @@
 // The two editor configurations at 800 x 600 and 1280 x 720, driven with XTest: the mode toolbar's
 // buttons lie inside the window and its last ones pick their modes; every titled panel lies inside
-// the part of the window that the mode toolbar and the status panel leave free; from the topmost down, its caption is not covered and every button in it is
+// the part of the window that the mode toolbar and the status panel leave free; from the topmost down, brought up
+// with a click on its title bar, its caption is not covered and every button in it is
 // reachable (none outside the window or its panel, none under another window), its maximise button
 // makes it fill that part and a second click puts it back, and its close button takes it away.
+// At start every panel's title bar shows (the picture of the start is kept beside the tests) and a
+// click on it, from the topmost panel down, brings that panel to the front.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "EditorProcess.h"
 
 namespace brisko::test {
@@ -46,20 +50,29 @@ void PrintTo(const Layout& layout, std::ostream* out) {
     *out << layout.config << " at " << layout.width << "x" << layout.height;
 }
 
-class EditorPanelsProcess : public ::testing::TestWithParam<Layout> {};
+class EditorPanelsProcess : public ::testing::TestWithParam<Layout> {
+protected:
+    // The configuration in a window of the layout's size on a screen of that size, in edit mode
+    // once the free part of the desktop has followed the window; skipped without an X server.
+    void Start(const char* name) {
+        const Layout layout = GetParam();
+        run.title = layout.title;
+        const std::string screen = std::to_string(layout.width) + "x" + std::to_string(layout.height) + "x24";
+        if (!run.Prepare(name, screen.c_str())) GTEST_SKIP() << "Xvfb did not start";
+        run.PlaceWindowForTheWorkspace(layout.width, layout.height);
+        ASSERT_TRUE(run.Launch({}, {layout.config}));
+        ASSERT_TRUE(run.WaitForValue("editor.ingame", "0", false, 120)) << run.Report();
+        ASSERT_TRUE(run.FindMainWindow()) << run.Report();
+        ASSERT_TRUE(run.WaitForValue("editor.free", "0,24," + std::to_string(layout.width) + "," +
+                                                         std::to_string(layout.height - 24))) << run.Report();
+    }
+    EditorRun run;
+};
 
 TEST_P(EditorPanelsProcess, EveryPanelFitsWithItsButtonsReachableMaximisesAndCloses) {
     const Layout layout = GetParam();
-    EditorRun run;
-    run.title = layout.title;
-    const std::string screen = std::to_string(layout.width) + "x" + std::to_string(layout.height) + "x24";
-    if (!run.Prepare("brisko_editor_panels", screen.c_str())) GTEST_SKIP() << "Xvfb did not start";
-    run.PlaceWindowForTheWorkspace(layout.width, layout.height);
-    ASSERT_TRUE(run.Launch({}, {layout.config}));
-    ASSERT_TRUE(run.WaitForValue("editor.ingame", "0", false, 120)) << run.Report();
-    ASSERT_TRUE(run.FindMainWindow()) << run.Report();
-    ASSERT_TRUE(run.WaitForValue("editor.free", "0,24," + std::to_string(layout.width) + "," +
-                                                     std::to_string(layout.height - 24))) << run.Report();
+    ASSERT_NO_FATAL_FAILURE(Start("brisko_editor_panels"));
+    if (IsSkipped()) return;
     const std::string free = Value(run.Probe(), "editor.free");
     // The mode toolbar's last build-mode buttons lie inside the window and a click picks their mode.
     for (const auto& [button, mode] : {std::pair{"Camera", "9"}, std::pair{"Grid", "10"}, std::pair{"Select", "0"}}) {
@@ -100,12 +113,19 @@ TEST_P(EditorPanelsProcess, EveryPanelFitsWithItsButtonsReachableMaximisesAndClo
                 return (";" + Value(run.Probe(), "editor.panels")).find(";" + k + ";") != std::string::npos;
             }))
             continue;
-        // The topmost, or brought up with a click on its background where that shows: it is the
-        // window found on its caption, with every button in it reachable.
+        // The topmost, or brought up with a click on its title bar (on its background where that
+        // shows instead): it is the window found on its caption, with every button in it reachable.
         int x = 0, y = 0;
-        if (Value(run.Probe(), key).find(" under") != std::string::npos) {
-            ASSERT_TRUE(PointAfter(Value(run.Probe(), key), " grab=", x, y)) << run.Report();
+        if (Entries(Value(run.Probe(), "editor.panels")).back() != panel) {
+            const bool title = Value(run.Probe(), key).find(" top") != std::string::npos;
+            ASSERT_TRUE(PointAfter(Value(run.Probe(), key), title ? " title=" : " grab=", x, y)) << run.Report();
             ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Report();
+            // The program misses the first move after the drag a click on a title starts.
+            if (title) {
+                ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x + 4, y + 2, false));
+            }
+            ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) { return Entries(Value(p, "editor.panels")).back() == panel; },
+                                         60)) << run.Report();
         }
         ASSERT_TRUE(run.WaitForValue(key, " top", true, 60)) << run.Report();
         const std::string placed = RectOf(Value(run.Probe(), key));
@@ -132,6 +152,51 @@ TEST_P(EditorPanelsProcess, EveryPanelFitsWithItsButtonsReachableMaximisesAndClo
         for (const std::string& panel : kept) EXPECT_TRUE(std::count(checked.begin(), checked.end(), panel) > 0) << panel;
     } else {
         EXPECT_EQ(Value(run.Probe(), "editor.panels"), "") << "every panel checked and closed";
+    }
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
+}
+
+TEST_P(EditorPanelsProcess, EveryPanelsTitleShowsAtStartAndAClickOnItBringsThePanelUp) {
+    const Layout layout = GetParam();
+    const bool level = layout.config[13] == 'L';
+    ASSERT_NO_FATAL_FAILURE(Start("brisko_editor_titles"));
+    if (IsSkipped()) return;
+    // The workspace's seven panels, and the track and level editors in the level editing one.
+    const size_t expected = level ? 9u : 7u;
+    ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) { return Entries(Value(p, "editor.panels")).size() >= expected; },
+                                 120)) << run.Report();
+    auto covered = [](const std::string& p) {
+        std::string out;
+        for (const std::string& panel : Entries(Value(p, "editor.panels")))
+            if (Value(p, "editor.panel." + panel).find(" top") == std::string::npos) out += panel + ";";
+        return out;
+    };
+    EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) { return covered(p).empty(); }, 60))
+        << "titles covered at start: " << covered(run.Probe()) << "\n" << run.Report();
+    const std::string name = std::string(level ? "LevelEditorStart" : "EditorStart") + std::to_string(layout.width) + "x" +
+                             std::to_string(layout.height);
+    const std::vector<uint32_t> picture =
+        run.SettledPicture(run.mainWindow, std::string(BRISKO_EDITOR_GOLDEN_DIR) + "/" + name + ".png");
+    ASSERT_FALSE(picture.empty());
+    ExpectMatchesGolden(picture, run.mainWindow.width, run.mainWindow.height, BRISKO_EDITOR_GOLDEN_DIR, name, 8, 0.01);
+    // From the topmost down, a click on each title brings its panel to the front where it was.
+    std::vector<std::string> panels = Entries(Value(run.Probe(), "editor.panels"));
+    std::reverse(panels.begin(), panels.end());
+    for (const std::string& panel : panels) {
+        SCOPED_TRACE(panel);
+        const std::string key = "editor.panel." + panel;
+        const std::string value = Value(run.Probe(), key);
+        ASSERT_NE(value.find(" top"), std::string::npos) << value;
+        int x = 0, y = 0;
+        ASSERT_TRUE(PointAfter(value, " title=", x, y)) << value;
+        // Near it first: the program misses the first move after the drag a click on a title starts.
+        ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x + 4, y + 2, false));
+        ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Report();
+        EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) {
+            const std::vector<std::string> now = Entries(Value(p, "editor.panels"));
+            return !now.empty() && now.back() == panel;
+        }, 60)) << run.Report();
+        EXPECT_EQ(RectOf(Value(run.Probe(), key)), RectOf(value));
     }
     EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }

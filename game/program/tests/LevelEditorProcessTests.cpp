@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -327,6 +328,57 @@ TEST(LevelEditorProcess, TheLevelEditorChoosesNoBoardAndTheSampleLevel) {
     ASSERT_FALSE(timeline.empty()) << run.Report();
     ExpectMatchesGolden(timeline, width, height, BRISKO_EDITOR_GOLDEN_DIR, "LevelEditorTimeline", 8, 0.01);
     EXPECT_EQ(ReadFile(run.errors).find("is missing"), std::string::npos) << ReadFile(run.errors);
+}
+
+// Saved before any change, every loose package of the level editing configuration (the sample
+// level, the editor's level package, its level selection, assets and workspace) and the game's
+// levels the level editor lists are written back byte for byte as they were read.
+TEST(LevelEditorProcess, UnchangedPackagesAreSavedBackByteForByte) {
+    LevelEditorRun run;
+    if (!run.Prepare("brisko_level_editor_unchanged", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(run.Start()) << run.Report() << ReadFile(run.errors);
+    for (const char* package : {"EditorSampleLevel", "EditorLevel", "EditorLevelSelection", "EditorAssets", "EditorDesktop"}) {
+        SCOPED_TRACE(package);
+        const std::filesystem::path file = run.data / "Samples" / "Editor" / (std::string(package) + ".pkg");
+        const std::string shipped = ReadBytes(file);
+        ASSERT_FALSE(shipped.empty());
+        const auto written = std::filesystem::last_write_time(file);
+        ASSERT_TRUE(run.MakePackageCurrent(package)) << run.Report();
+        ASSERT_TRUE(run.WaitForValue("editor.package.save", "enabled", true, 30)) << run.Report();
+        ASSERT_TRUE(run.ClickAt("editor.package.save")) << run.Report();
+        ASSERT_TRUE(run.WaitForProbe([&](const std::string&) {
+            return !std::filesystem::exists(file.string() + ".tmp") && std::filesystem::last_write_time(file) != written;
+        }, 60)) << run.Report();
+        const std::string saved = ReadBytes(file);
+        EXPECT_TRUE(saved == shipped) << saved.size() << " bytes saved of " << shipped.size();
+    }
+    // The game's other levels (the sample level is a copy of its first one; the tutorial's level is
+    // no entry of the selector), chosen in the level editor with no board shown, load from the
+    // archive; saved, each is written out loose as the data set holds it.
+    ASSERT_TRUE(run.ChooseRow("editor.level.boardlist", "editor.level.boards", 0)) << run.Report();
+    const std::string list = Value(run.Probe(), "editor.level.levels");
+    const std::vector<std::string> entries = Entries(list.substr(0, list.rfind(';') + 1));
+    for (const char* level : {"Tempo", "Duel"}) {
+        SCOPED_TRACE(level);
+        const auto row = std::find_if(entries.begin() + 1, entries.end(), [&](const std::string& entry) {
+            return entry.size() > std::strlen(level) && entry.compare(entry.size() - std::strlen(level), std::string::npos, level) == 0;
+        });
+        ASSERT_NE(row, entries.end()) << list;
+        ASSERT_TRUE(run.ChooseRow("editor.level.levellist", "editor.level.levels", static_cast<int>(row - entries.begin())))
+            << run.Report();
+        ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) {
+            const std::string packages = Value(p, "editor.packages");
+            return packages.find(std::string(";") + level + ";") != std::string::npos ||
+                   packages.find(std::string(";") + level + " ") != std::string::npos;
+        }, 120)) << run.Report();
+        const std::filesystem::path relative = std::filesystem::path("Games/ZovoVize/Quillmoor/Levels") / (std::string(level) + ".pkg");
+        ASSERT_TRUE(run.SavePackage(level, run.data / relative)) << run.Report() << ReadFile(run.errors);
+        const std::string shipped = ReadBytes(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor" / relative);
+        ASSERT_FALSE(shipped.empty());
+        const std::string saved = ReadBytes(run.data / relative);
+        EXPECT_TRUE(saved == shipped) << saved.size() << " bytes saved of " << shipped.size();
+    }
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
 
 // The program started in edit mode, with a wall's beat and an empty beat after it in view.

@@ -91,6 +91,10 @@ void PlaceOnDesktop(CWindow* window, const char* caption, int32_t x, int32_t y, 
     window->SetSize(width, height);
     desktop->AddChild(window, false);
     window->onClose.BindFunction([](CWindow* closed) { closed->Uninitialize(); });
+    // The workspace lays its panels out again with this one among them.
+    if (auto* workspace = edition ? dynamic_cast<IEditorDesktop*>(edition->GetDesktop()) : nullptr;
+        workspace && workspace->GetWorkspace() == desktop)
+        workspace->FitWindows();
     // The frame's maximise button: the window fills the desktop's free part, or goes back.
     if (auto* frame = dynamic_cast<CWindowTitleFrame*>(window->GetDecorator()); frame && frame->GetSecondButton()) {
         auto restore = std::make_shared<std::optional<CIntRect>>();

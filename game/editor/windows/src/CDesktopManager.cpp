@@ -51,9 +51,10 @@ CBaseClass* CDesktopManager::CreateInstance() {
 
 void CDesktopManager::RegisterProperties(CClassInfo* ci) {
     using C = CDesktopManager;
-    RegisterPointerProperty<CEditionInterface, C>(ci, "EditionInterface", "CEditionInterface", nullptr,
-                                                  &C::GetEditionInterface, &C::SetEditionInterface,
-                                                  &C::SetEditionInterface);
+    // The stored link only: the running editor's interface, which no package holds, is not saved with it.
+    RegisterPointerProperty<CBaseClass, C>(ci, "EditionInterface", "CEditionInterface", nullptr,
+                                           &C::GetLink<&C::m_edition>, &C::SetEditionInterfaceLink,
+                                           &C::SetEditionInterfaceLink);
     struct Link {
         const char* name;
         const char* className;
@@ -89,10 +90,14 @@ CDesktopManager::~CDesktopManager() {
 CDesktopManager* CDesktopManager::Instance() { return g_desktop; }
 
 CEditionInterface* CDesktopManager::GetEditionInterface() const {
-    return static_cast<CEditionInterface*>(m_edition.Get());
+    if (CBaseClass* linked = m_edition.Get(); linked && linked->IsKindOf("CEditionInterface"))
+        return static_cast<CEditionInterface*>(linked);
+    return CEditionInterface::Instance();
 }
 
 void CDesktopManager::SetEditionInterface(CEditionInterface* edition) { m_edition.Set(edition); }
+
+void CDesktopManager::SetEditionInterfaceLink(CBaseClass* edition) { m_edition.Set(edition); }
 
 CPropertyWindow* CDesktopManager::GetPropertyWindow() const {
     return static_cast<CPropertyWindow*>(m_propertyWindow.Get());
@@ -104,8 +109,8 @@ CObjectBrowser* CDesktopManager::GetObjectBrowser() const {
 
 Result CDesktopManager::Initialize() {
     if (Failed(CBaseClass::Initialize())) return kGenericFailure;
-    // The workspace is the edition interface's desktop from now on.
-    if (!GetEditionInterface()) SetEditionInterface(CEditionInterface::Instance());
+    // The workspace is the edition interface's desktop from now on (the running editor's when the
+    // link names none).
     if (CEditionInterface* edition = GetEditionInterface()) edition->SetDesktop(this);
 
     auto* workspace = new CWorkspaceWindow();
@@ -218,6 +223,16 @@ CIntRect CDesktopManager::FreeArea() const {
     return area;
 }
 
+namespace {
+// The height of a panel's title bar: where its client area starts below its top.
+int32_t TitleHeight(CWindow* window) {
+    CIntRect client;
+    window->GetClientRect(client);
+    const int32_t height = client.top - window->GetAbsoluteRect().top;
+    return height > 0 && height < window->Height() ? height : 18;
+}
+}  // namespace
+
 void CDesktopManager::FitWindows() {
     const CIntRect area = FreeArea();
     if (area.Width() <= 0 || area.Height() <= 0) return;
@@ -226,6 +241,12 @@ void CDesktopManager::FitWindows() {
     std::erase_if(m_placements, [&](const auto& entry) {
         return std::find(children.begin(), children.end(), entry.first) == children.end();
     });
+    struct Fit {
+        CWindow* window;
+        Placement* place;
+        CIntRect rect;
+    };
+    std::vector<Fit> fits;
     for (CWindow* window : std::vector<CWindow*>(children)) {
         if (window->GetDockMode() != DOCK_None || window->IsKeptBehind() ||
             window->GetDecoratorType() != DECORATOR_TitleFrame)
@@ -234,9 +255,41 @@ void CDesktopManager::FitWindows() {
         Placement& place = at->second;
         const CIntRect now = window->GetRelativeRect();
         // Moved or sized by someone else since the last fit: that is its place now.
-        if (added || (!place.maximised && !(now == place.fitted))) place.home = now;
-        PlaceWindow(window, FitInside(place.maximised ? area : place.home, window->GetMinSize(), area));
-        place.fitted = window->GetRelativeRect();
+        if (added || (!place.maximised && !(now == place.fitted))) {
+            if (!added && (now.left != place.fitted.left || now.top != place.fitted.top)) place.placed = true;
+            place.home = now;
+            place.inLayout = false;
+        }
+        fits.push_back({window, &place, FitInside(place.maximised ? area : place.home, window->GetMinSize(), area)});
+    }
+    // Every shown panel's title bar within reach: panels nobody placed move where theirs shows.
+    // The layout is made again only when the area changes or a panel joins, so that bringing a
+    // panel up, maximising it or closing another moves no panel. A maximised panel keeps its place
+    // in the layout for when it is restored.
+    bool again = !(area == m_laidOutArea);
+    for (const Fit& fit : fits)
+        if (fit.window->IsVisible() && !fit.place->inLayout) again = true;
+    if (again) {
+        std::vector<Fit*> shown;
+        std::vector<PanelPlace> places;
+        std::vector<bool> fixed;
+        for (Fit& fit : fits) {
+            fit.place->inLayout = fit.window->IsVisible();
+            if (!fit.window->IsVisible()) continue;
+            shown.push_back(&fit);
+            places.push_back({FitInside(fit.place->home, fit.window->GetMinSize(), area), fit.window->GetMinSize(),
+                              TitleHeight(fit.window)});
+            fixed.push_back(fit.place->placed);
+        }
+        const std::vector<CIntRect> reachable = ShowTitles(places, fixed, area);
+        for (size_t i = 0; i < shown.size(); ++i) shown[i]->place->laidOut = reachable[i];
+        m_laidOutArea = area;
+    }
+    for (Fit& fit : fits)
+        if (fit.place->inLayout && !fit.place->maximised && !fit.place->placed) fit.rect = fit.place->laidOut;
+    for (const Fit& fit : fits) {
+        PlaceWindow(fit.window, fit.rect);
+        fit.place->fitted = fit.window->GetRelativeRect();
     }
 }
 

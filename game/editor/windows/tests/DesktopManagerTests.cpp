@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "brisko_editor_core_testing/EditorFixture.h"
 #include "core/CPropertyInfo.h"
@@ -17,6 +19,7 @@
 #include "editorwindows/CBuildingBlockEditor.h"
 #include "editorwindows/CDesktopManager.h"
 #include "editorwindows/EditorWindowClasses.h"
+#include "editorcore/WindowFitting.h"
 #include "toolkit/CComboBox.h"
 #include "toolkit/CListBox.h"
 #include "toolkit/CButton.h"
@@ -105,8 +108,9 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrder) {
     const Placed placed[] = {{open[0], "Properties", CIntRect(700, 60, 1070, 460), {100, 100}},
                              {open[1], "Asset Browser", CIntRect(700, 530, 1100, 820), {325, 134}},
                              {open[2], "Object Browser", CIntRect(10, 530, 320, 820), {147, 134}},
-                             // Its own size, widened to the filter bar's minimum.
-                             {open[3], "Scene Graph Browser", CIntRect(1300, 680, 1634, 970), {100, 100}},
+                             // Its own size, widened to the filter bar's minimum, moved up from 1300, 680
+                             // so that its title bar shows above the render-pipeline browser's top.
+                             {open[3], "Scene Graph Browser", CIntRect(1300, 664, 1634, 954), {100, 100}},
                              {open[4], "Package Browser", CIntRect(340, 530, 655, 820), {147, 134}},
                              {open[5], "Building block editor", CIntRect(1100, 60, 1400, 170), {100, 100}},
                              // Its own size of 410 x 290, widened to its toolbar's minimum.
@@ -123,6 +127,11 @@ TEST_F(DesktopManagerTest, OpensThePermanentKindsInOrder) {
     ASSERT_NE(link, nullptr);
     EXPECT_FALSE(link->IsSaved());
     EXPECT_TRUE(desktop->FindProperty("EditionInterface")->IsSaved());
+    // The running editor's interface serves without a link, so the link a package gave stays as
+    // read and a save writes it so.
+    CBaseClass* stored = desktop;
+    desktop->FindProperty("EditionInterface")->GetValueAccessor()->GetValue(desktop, &stored);
+    EXPECT_EQ(stored, nullptr);
 }
 
 TEST_F(DesktopManagerTest, ViewportsCascadeAndHandTheGameOnWhenClosed) {
@@ -178,10 +187,11 @@ TEST_F(DesktopManagerTest, PanelsFitASmallWindowMaximiseAndStayOverThe3DView) {
                 << window->GetClassName() << " at " << width << "x" << height;
         }
     }
-    // Moved up whole at 800 x 600, where it has room.
+    // Moved up whole at 800 x 600, where it has room, and its title bar above the top of the
+    // render-pipeline browser moved in there.
     root->SetSize(800, 600);
     edition->FollowDesktopSize();
-    EXPECT_EQ(packages->GetRelativeRect(), CIntRect(340, 286, 655, 576));
+    EXPECT_EQ(packages->GetRelativeRect(), CIntRect(340, 270, 655, 560));
     root->SetSize(1810, 1010);
     edition->FollowDesktopSize();
     EXPECT_EQ(packages->GetRelativeRect(), home);
@@ -206,6 +216,47 @@ TEST_F(DesktopManagerTest, PanelsFitASmallWindowMaximiseAndStayOverThe3DView) {
     for (CWindow* window : desktop->GetOpenWindows())
         EXPECT_GT(std::find(children.begin(), children.end(), window), at) << window->GetClassName();
     view->Uninitialize();
+}
+
+// At every size each panel's title bar shows, its caption and buttons under no panel above it: a
+// panel whose place would hide it moves to the nearest place where it shows, or, with no room for
+// that, the panels are cascaded; back in a large window they go back to their places. A panel the
+// user moved stays where it was put.
+TEST_F(DesktopManagerTest, EveryPanelsTitleBarShowsAtEverySize) {
+    CWindow* root = CWindowManager::Instance()->GetRootWindow();
+    ASSERT_NE(root, nullptr);
+    CWindow* workspace = desktop->GetWorkspace();
+    auto titles = [&](std::string& hidden) {
+        std::vector<CWindow*> panels;
+        for (CWindow* child : workspace->GetChildren())
+            if (child->IsVisible() && child->GetDecoratorType() == DECORATOR_TitleFrame) panels.push_back(child);
+        for (size_t i = 0; i < panels.size(); ++i) {
+            std::vector<CIntRect> above;
+            for (size_t j = i + 1; j < panels.size(); ++j) above.push_back(panels[j]->GetRelativeRect());
+            if (!TitleShows(panels[i]->GetRelativeRect(), 18, above)) hidden += panels[i]->Text().GetText() + ";";
+        }
+        return panels.size();
+    };
+    std::map<CWindow*, CIntRect> homes;
+    for (CWindow* window : desktop->GetOpenWindows()) homes[window] = window->GetRelativeRect();
+    for (auto [width, height] : {std::pair{800, 600}, std::pair{1280, 720}, std::pair{640, 400}, std::pair{1810, 1010}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        root->SetSize(width, height);
+        edition->FollowDesktopSize();
+        std::string hidden;
+        EXPECT_EQ(titles(hidden), 7u);
+        EXPECT_EQ(hidden, "");
+    }
+    // Back at full size, every panel is home.
+    for (CWindow* window : desktop->GetOpenWindows()) {
+        EXPECT_EQ(window->GetRelativeRect(), homes[window]) << window->GetClassName();
+    }
+    // Put over another's title by hand, a panel stays there through the next fit.
+    CWindow* objects = desktop->GetObjectBrowser();
+    objects->SetPosition(700, 40);
+    desktop->FitWindows();
+    EXPECT_EQ(objects->GetRelativeRect().left, 700);
+    EXPECT_EQ(objects->GetRelativeRect().top, 40);
 }
 
 TEST_F(DesktopManagerTest, ThePropertyWindowFollowsTheSelectionAndTheObjectBrowser) {

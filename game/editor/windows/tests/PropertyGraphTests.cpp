@@ -245,8 +245,9 @@ TEST_F(PropertyGraphTest, RecorderSamplesTheSelectedNumericRowEachFrame) {
     CWindow* opened = desktop->ShowWindowKind("PropertyGraph");
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->Text().GetText(), "Property graphical visualization");
-    // At (1000, 50), 500 x 500, moved in to stay inside the 800-pixel workspace.
-    EXPECT_EQ(opened->GetRelativeRect(), CIntRect(300, 50, 800, 550));
+    // At (1000, 50), 500 x 500, moved in to stay inside the 800-pixel workspace; there the places
+    // leave some panel's title bar no room, so the panels are cascaded and it comes eighth.
+    EXPECT_EQ(opened->GetRelativeRect(), CIntRect(168, 192, 668, 576));
     auto* graph = static_cast<CPropertyGraph*>(opened);
     CPropertyGraphData* data = graph->GetPropertyGraphData();
 

@@ -21,7 +21,7 @@ Result CAsset::Initialize() {
     Result r = CBaseClass::Initialize();
     if (Failed(r)) return r;
     if (!m_assetFilename.GetFullPath().empty()) {
-        SetName(GetBaseName(m_assetFilename.GetFullPath()));
+        SetName(NameForFile(m_assetFilename));
         Reload();
     }
     return kOk;
@@ -37,8 +37,12 @@ Result CAsset::Uninitialize() {
 
 void CAsset::SetAssetFilename(const CFilename& name) {
     m_assetFilename = name;
-    SetName(name.GetFullPath().empty() ? std::string() : GetBaseName(name.GetFullPath()));
+    SetName(NameForFile(name));
     Reload();
+}
+
+std::string CAsset::NameForFile(const CFilename& name) {
+    return name.GetFullPath().empty() ? std::string() : GetBaseName(name.GetFullPath());
 }
 
 void CAsset::SetPreviewFilename(const CFilename& name) {

@@ -269,8 +269,11 @@ Result CPackageManager::LoadPackage(CPackage* package) {
             h.UngetChar(c);
             int64_t before = 0, after = 0;
             file.GetStream()->Tell(before);
+            const int32_t first = package->GetObjectCount();
             CBaseClass* object = ReadObject(storage);
-            if (object) package->AddObject(object);
+            // Ahead of the objects it holds in place, so that a save writes them in place again.
+            // Clamped: the read may have taken earlier objects out of the package.
+            if (object) package->InsertObjectAt(std::min(first, package->GetObjectCount()), object);
             file.GetStream()->Tell(after);
             // Nothing consumed: the same bytes would be read forever.
             if (after == before) {

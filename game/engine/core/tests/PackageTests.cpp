@@ -88,6 +88,28 @@ protected:
     std::string m_savedData;
 };
 
+// Objects held in place two levels deep, beside a top-level one: loaded and saved again, the file
+// keeps them where they were, byte for byte.
+TEST_F(PackageTest, ObjectsReadInPlaceAreSavedInPlaceAgain) {
+    CPackage* a = m_manager->CreatePackage(Name("Nested.pkg"));
+    CTestNode* root = Node("Root", "ID_ROOT");
+    CTestNode* child = Node("Child");
+    CTestNode* grandchild = Node("Grandchild");
+    CTestNode* other = Node("Other", "ID_OTHER");
+    for (CTestNode* n : {root, child, grandchild, other}) a->AddObject(n);
+    root->AddChild(child);
+    child->AddChild(grandchild);
+    ASSERT_EQ(m_manager->SavePackage(a), kOk);
+    const std::string written = ReadText(m_tmp.Path() + "Nested.pkg");
+    ASSERT_NE(written.find("INPLACE:\n\t\t\t\tCTestNode"), std::string::npos) << written;
+    Unload(a);
+    CPackage* loaded = Load("Nested.pkg");
+    ASSERT_EQ(loaded->GetObjectCount(), 4);
+    EXPECT_EQ(loaded->GetObjectAt(0), Find(loaded, "Root"));
+    ASSERT_EQ(m_manager->SavePackage(loaded), kOk);
+    EXPECT_EQ(ReadText(m_tmp.Path() + "Nested.pkg"), written);
+}
+
 TEST_F(PackageTest, TextRoundTripAndStableBytes) {
     CPackage* a = m_manager->CreatePackage(Name("Levels\\A.pkg"));
     EXPECT_EQ(a->GetName(), "A");
@@ -128,11 +150,11 @@ TEST_F(PackageTest, TextRoundTripAndStableBytes) {
     EXPECT_EQ(root2->GetPackage(), loaded);
     EXPECT_TRUE(g_warnings.empty()) << g_warnings[0];
 
-    // Objects read in place join the package before their owner, so a loaded package
-    // saves in load order; from then on loading and saving keeps the bytes.
+    // Objects read in place follow their owner in the package, so a loaded package saves them
+    // in place again: loading and saving keeps the bytes.
     ASSERT_EQ(m_manager->SavePackage(loaded), kOk);
     const std::string second = ReadText(m_tmp.Path() + "Levels/A.pkg");
-    EXPECT_NE(second.find("REF: _ID_LOCAL_0"), std::string::npos) << second;
+    EXPECT_EQ(second, first);
     Unload(loaded);
     CPackage* again = Load("Levels\\A.pkg");
     ASSERT_EQ(again->GetObjectCount(), 3);
@@ -405,8 +427,11 @@ TEST_F(PackageTest, PackageObjectHoldingItselfUnloadsOnce) {
                                         "\t\tINPLACE:\n\t\tCPackage\n\t\t(\n\t\t)\n\t\t{\n\t\t}\n\t\tREF: SELF\n\t}\n}\n"));
     CPackage* p = Load("Self.pkg");
     ASSERT_EQ(p->GetObjectCount(), 2);
-    auto* held = static_cast<CPackage*>(p->GetObjectAt(1)->IsKindOf("CPackage"));
+    // The file's top-level package, which lists itself last.
+    auto* held = static_cast<CPackage*>(p->GetObjectAt(0)->IsKindOf("CPackage"));
     ASSERT_NE(held, nullptr);
+    ASSERT_EQ(held->GetId(), "SELF");
+    ASSERT_GT(held->GetObjectCount(), 0);
     EXPECT_EQ(held->GetObjectAt(held->GetObjectCount() - 1), held);
     Unload(p);
     EXPECT_EQ(m_manager->GetPackageCount(), 1);

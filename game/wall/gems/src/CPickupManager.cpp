@@ -342,6 +342,13 @@ void CPickupManager::ConvertBumpers(float timeShift, CBumperManager* bumpers) {
     SortPickupsData();
 }
 
+bool CPickupManager::ConvertBumpersFrom(float beat, CBaseClass* bumpers) {
+    auto* manager = dynamic_cast<CBumperManager*>(bumpers);
+    if (!manager) return false;
+    ConvertBumpers(beat, manager);
+    return true;
+}
+
 void CPickupManager::ForEachTrackObject(const std::function<void(CTrackObject*)>& visit) const {
     for (CPickupObject* p : m_pickups) visit(p);
 }

@@ -1,7 +1,15 @@
 // The level drives the pickup, spline-gem and bumper managers it links by Id: their objects
 // enter the track by distance, gems are collected as the track passes the player, and the
-// managers' objects count in the end time and the maximum score.
+// managers' objects count in the end time and the maximum score. The edition's action turns a
+// saved level's bumpers into gems that the next load finds.
 #include "brisko_wall_level_testing/LevelFixture.h"
+#include "brisko_core_testing/TempFolder.h"
+#include "core/CFileSystem.h"
+#include "core/CPackage.h"
+#include "core/CPackageManager.h"
+#include "core/CPropertyInfo.h"
+#include "core/FilePaths.h"
+#include "walllevel/CLevelEdition.h"
 #include "wallgems/CBumperManager.h"
 #include "wall/CFlashManager.h"
 #include "wallgems/CPhysicalObjectsManager.h"
@@ -91,6 +99,112 @@ TEST_F(LevelGemTest, FlashesReachThePickupBatchAndTheDebrisGroups) {
     EXPECT_NE(owner->GetFlashShaderGroup(), nullptr);
     level->SetPhysicalObjectsManager(nullptr);
     EXPECT_EQ(level->GetDebrisShaderGroup(), nullptr);
+}
+
+class LevelEditionGemTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        RegisterGemObjectClasses();
+        m_savedData = CFilename::GetDataDirectory();
+        CFilename::SetDataDirectory(folder.Path());
+        packages = CPackageManager::Get();
+    }
+    void TearDown() override {
+        if (edition) edition->Uninitialize();
+        CPackageManager::DestroyInstance();
+        CFileSystem::DestroyInstance();
+        CFilename::SetDataDirectory(m_savedData);
+        LevelTest::TearDown();
+    }
+    static CFilename Name() { return MakeFilename("Level.pkg", kFolderData); }
+    template <typename T>
+    T* Find(CPackage* package) {
+        for (int32_t i = 0; package && i < package->GetObjectCount(); ++i)
+            if (auto* found = dynamic_cast<T*>(package->GetObjectAt(i))) return found;
+        return nullptr;
+    }
+    // The level's package loaded again from its file.
+    CPackage* Reload() {
+        packages->UnloadAllPackages();
+        return packages->LoadPackageFile(Name());
+    }
+
+    TempFolder folder;
+    CPackageManager* packages = nullptr;
+    CLevelEdition* edition = nullptr;
+    std::string m_savedData;
+};
+
+TEST_F(LevelEditionGemTest, TheActionTurnsASavedLevelsBumpersIntoGemsThatLoadBack) {
+    data->SetTrackBPM(120.0f);   // a beat of 0.5 s
+    CPackage* package = packages->CreatePackage(Name());
+    ASSERT_NE(package, nullptr);
+    auto* pickups = static_cast<CPickupManager*>(CPickupManager::CreateInstance());
+    pickups->Initialize();
+    pickups->SetId("ID_PICKUP_MANAGER");
+    package->AddObject(pickups);
+    auto* gem = static_cast<CPickupData*>(CPickupData::CreateInstance());
+    gem->Initialize();
+    gem->SetStartTime(5.0f);
+    pickups->AddPickupsData(gem);
+    auto* bumpers = static_cast<CBumperManager*>(CBumperManager::CreateInstance());
+    bumpers->Initialize();
+    bumpers->SetId("ID_BUMPER_MANAGER");
+    package->AddObject(bumpers);
+    struct Bumper {
+        float start, offset, x, y;
+    } const made[] = {{12.0f, 0.25f, -0.7f, 1.2f}, {3.0f, 0.0f, 0.7f, 1.5f}};
+    for (const Bumper& b : made) {
+        auto* record = static_cast<CBumperData*>(CBumperData::CreateInstance());
+        record->Initialize();
+        record->SetStartTime(b.start);
+        record->SetTimeOffset(b.offset);
+        record->SetPositionX(b.x);
+        record->SetPositionY(b.y);
+        bumpers->AddBumpersData(record);
+    }
+    ASSERT_EQ(packages->SavePackage(package), kOk);
+
+    // The level as loaded from its file, converted through the edition's action property.
+    ASSERT_NE(Find<CBumperManager>(Reload()), nullptr);
+    ASSERT_EQ(Find<CBumperManager>(packages->GetPackageAt(packages->GetPackageCount() - 1))->GetBumpersDataCount(), 2);
+    edition = static_cast<CLevelEdition*>(CLevelEdition::CreateInstance());
+    ASSERT_EQ(edition->Initialize(), kOk);
+    ASSERT_NE(edition->GetPickupManager(), nullptr);
+    ASSERT_NE(edition->GetBumperManager(), nullptr);
+    CPropertyInfo* action = edition->FindProperty("ConvertBumpersToGems");
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->GetCategory(), kCategoryAction);
+    EXPECT_FALSE(action->IsSaved());
+    ASSERT_NE(action->GetActionAccessor(), nullptr);
+    action->GetActionAccessor()->Invoke(edition);
+    CPackage* converted = packages->GetPackageAt(packages->GetPackageCount() - 1);
+    EXPECT_EQ(Find<CBumperManager>(converted)->GetBumpersDataCount(), 0);
+    EXPECT_EQ(Find<CPickupManager>(converted)->GetPickupsDataCount(), 3);
+    ASSERT_EQ(packages->SavePackage(converted), kOk);
+    edition->Uninitialize();
+    edition = nullptr;
+
+    // Loaded again: gems one beat before the bumpers, in time order, and no bumper left.
+    CPackage* loaded = Reload();
+    auto* gems = Find<CPickupManager>(loaded);
+    ASSERT_NE(gems, nullptr);
+    ASSERT_NE(Find<CBumperManager>(loaded), nullptr);
+    EXPECT_EQ(Find<CBumperManager>(loaded)->GetBumpersDataCount(), 0);
+    struct Gem {
+        float start, offset, x, y;
+    } const expected[] = {{2.5f, 0.0f, 0.7f, 1.5f}, {5.0f, 0.0f, 0.0f, 0.0f}, {11.5f, 0.25f, -0.7f, 1.2f}};
+    ASSERT_EQ(gems->GetPickupsDataCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const CPickupData* record = gems->GetPickupsDataAt(i);
+        ASSERT_NE(record, nullptr);
+        EXPECT_FLOAT_EQ(record->GetStartTime(), expected[i].start);
+        EXPECT_FLOAT_EQ(record->GetTimeOffset(), expected[i].offset);
+        EXPECT_FLOAT_EQ(record->GetPositionX(), expected[i].x);
+        EXPECT_FLOAT_EQ(record->GetPositionY(), expected[i].y);
+    }
 }
 
 }  // namespace

@@ -37,10 +37,20 @@ void CLevelCommon::RegisterProperties(CClassInfo* ci) {
     RegisterPointerProperty<CSceneCamera, C>(ci, "GameCamera", "CSceneCamera", &C::m_GameCamera, &C::GetGameCamera,
                                              nullptr, &C::SetGameCamera);
     RegisterPointerProperty<CBaseClass, C>(ci, "Game", "CGame", &C::m_Game, &C::GetGame, nullptr, &C::SetGame);
+    RegisterPointerProperty<CBaseClass, C>(ci, "InvasionManager", "CInvasionObjectManager", &C::m_InvasionManager,
+                                           &C::GetInvasionManager, nullptr, &C::SetInvasionManager);
+    RegisterPointerProperty<CBaseClass, C>(ci, "PickupManager", "CPickupManager", &C::m_PickupManager,
+                                           &C::GetPickupManager, nullptr, &C::SetPickupManager);
+    RegisterPointerProperty<CBaseClass, C>(ci, "SplineGemManager", "CSplineGemManager", &C::m_SplineGemManager,
+                                           &C::GetSplineGemManager, nullptr, &C::SetSplineGemManager);
+    RegisterPointerProperty<CBaseClass, C>(ci, "BumperManager", "CBumperManager", &C::m_BumperManager,
+                                           &C::GetBumperManager, nullptr, &C::SetBumperManager);
 }
 
 CLevelCommon::~CLevelCommon() {
-    for (CObjectRef* ref : {&m_LevelObjectsNode, &m_LevelData, &m_GameCamera, &m_Game}) ref->Reset();
+    for (CObjectRef* ref : {&m_LevelObjectsNode, &m_LevelData, &m_GameCamera, &m_Game, &m_InvasionManager,
+                            &m_PickupManager, &m_SplineGemManager, &m_BumperManager})
+        ref->Reset();
 }
 
 bool CLevelCommon::IsInViewWedge(CTrackObject* object) const {
@@ -74,6 +84,10 @@ Result CLevelCommon::Initialize() {
     LinkPropertyToId(this, "LevelData", "ID_LEVEL_DATA");
     LinkPropertyToId(this, "GameCamera", "ID_GAME_CAMERA");
     LinkPropertyToId(this, "Game", "ID_GAME");
+    LinkPropertyToId(this, "InvasionManager", "ID_INVASION_OBJECT_MANAGER");
+    LinkPropertyToId(this, "PickupManager", "ID_PICKUP_MANAGER");
+    LinkPropertyToId(this, "SplineGemManager", "ID_SPLINE_GEM_MANAGER");
+    LinkPropertyToId(this, "BumperManager", "ID_BUMPER_MANAGER");
     m_wallTrackManager = static_cast<CWallTrackManager*>(CWallTrackManager::CreateInstance());
     m_wallTrackManager->Initialize();
     if (m_battles) m_battles->ClearWalls();
@@ -127,11 +141,7 @@ constexpr LevelSlot kLevelLinks[] = {
     {"Background", "ID_FREE_OBJECT_BACKGROUND"},
     {"SuccessTextManager", "ID_SUCCESS_TEXT_MANAGER"},
     {"TutorialManager", "ID_TUTORIAL_MANAGER"},
-    {"InvasionManager", "ID_INVASION_OBJECT_MANAGER"},
     {"PhysicalObjectsManager", "ID_PHYSICAL_OBJECTS_MANAGER"},
-    {"PickupManager", "ID_PICKUP_MANAGER"},
-    {"SplineGemManager", "ID_SPLINE_GEM_MANAGER"},
-    {"BumperManager", "ID_BUMPER_MANAGER"},
     {"LevelEditor", "ID_LEVEL_EDITOR"},
 };
 
@@ -152,17 +162,9 @@ void CLevel::RegisterProperties(CClassInfo* ci) {
     BRISKO_WALL_REGISTER_LINK(CFreeObject, Background);
     BRISKO_WALL_REGISTER_LINK(CSuccessTextManager, SuccessTextManager);
     BRISKO_WALL_REGISTER_LINK(CTutorialManager, TutorialManager);
-    RegisterPointerProperty<CBaseClass, C>(ci, "InvasionManager", "CInvasionObjectManager", &C::m_InvasionManager,
-                                           &C::GetInvasionManager, nullptr, &C::SetInvasionManager);
     RegisterPointerProperty<CBaseClass, C>(ci, "PhysicalObjectsManager", "CPhysicalObjectsManager",
                                            &C::m_PhysicalObjectsManager, &C::GetPhysicalObjectsManager, nullptr,
                                            &C::SetPhysicalObjectsManager);
-    RegisterPointerProperty<CBaseClass, C>(ci, "PickupManager", "CPickupManager", &C::m_PickupManager,
-                                           &C::GetPickupManager, nullptr, &C::SetPickupManager);
-    RegisterPointerProperty<CBaseClass, C>(ci, "SplineGemManager", "CSplineGemManager", &C::m_SplineGemManager,
-                                           &C::GetSplineGemManager, nullptr, &C::SetSplineGemManager);
-    RegisterPointerProperty<CBaseClass, C>(ci, "BumperManager", "CBumperManager", &C::m_BumperManager,
-                                           &C::GetBumperManager, nullptr, &C::SetBumperManager);
     RegisterPointerProperty<CBaseClass, C>(ci, "LevelEditor", "CLevelEditor", &C::m_LevelEditor, &C::GetLevelEditor,
                                            nullptr, &C::SetLevelEditor)
         ->SetSaved(false);
@@ -180,9 +182,8 @@ CLevel::CLevel() {
 
 CLevel::~CLevel() {
     for (CObjectRef* ref : {&m_LevelNode, &m_WallTransparentNode, &m_BatchData, &m_GameData, &m_TrackData,
-                            &m_Background, &m_SuccessTextManager,
-                            &m_TutorialManager, &m_InvasionManager, &m_PhysicalObjectsManager, &m_PickupManager,
-                            &m_SplineGemManager, &m_BumperManager, &m_LevelEditor})
+                            &m_Background, &m_SuccessTextManager, &m_TutorialManager, &m_PhysicalObjectsManager,
+                            &m_LevelEditor})
         ref->Reset();
 }
 

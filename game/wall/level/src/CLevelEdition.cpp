@@ -19,6 +19,7 @@ BRISKO_IMPLEMENT_CLASS(CLevelEdition, CLevelCommon, false)
 void CLevelEdition::RegisterProperties(CClassInfo* ci) {
     using C = CLevelEdition;
     BRISKO_WALL_REGISTER_LINK(CFreeObject, Background);
+    RegisterActionProperty<C>(ci, "ConvertBumpersToGems", &C::ConvertBumpersToGems)->SetSaved(false);
 }
 
 CLevelEdition::~CLevelEdition() {
@@ -161,10 +162,13 @@ void CLevelEdition::Update(float) {
 }
 
 void CLevelEdition::ConvertBumpersToGems() {
-    // The pickup and bumper managers are not part of the level yet.
     const CLevelData* data = GetLevelData();
-    if (!data || !(data->GetTrackBPM() > 0.0f)) return;
-    Warn("CPickupManager and CBumperManager are missing: bumpers are not converted to gems");
+    CBaseClass* bumpers = GetBumperManager();
+    auto* pickups = dynamic_cast<ILevelBumperConversion*>(GetPickupManager());
+    // A beat needs a positive tempo.
+    if (!data || !bumpers || !pickups || !(data->GetTrackBPM() > 0.0f)) return;
+    if (!pickups->ConvertBumpersFrom(60.0f / data->GetTrackBPM(), bumpers))
+        Warn("ConvertBumpersToGems: the level's BumperManager is no CBumperManager");
 }
 
 }  // namespace brisko

@@ -1,5 +1,5 @@
 // Editor-side level: gathering in track order, visibility ahead of the cursor, the switch that
-// shows everything, edition offsets from the camera, removal and the conversion's guard.
+// shows everything, edition offsets from the camera, removal and the conversion through the level's managers.
 #include <algorithm>
 
 #include "brisko_wall_level_testing/LevelFixture.h"
@@ -97,18 +97,46 @@ TEST_F(LevelEditionTest, OffsetsCountFromTheCameraAndRemovedObjectsLeave) {
     EXPECT_FALSE(edition->HoldsTrackObjects());
 }
 
-TEST_F(LevelEditionTest, ConversionNeedsAPositiveTempo) {
+// Stands for the pickup manager: records what it is asked to convert.
+class RecordingConversion : public CBaseClass, public ILevelBumperConversion {
+public:
+    bool ConvertBumpersFrom(float beat, CBaseClass* bumpers) override {
+        calls.emplace_back(beat, bumpers);
+        return answer;
+    }
+    std::vector<std::pair<float, CBaseClass*>> calls;
+    bool answer = true;
+};
+
+TEST_F(LevelEditionTest, ConversionGoesThroughTheLevelsManagersWithABeatOfTheTempo) {
     Begin();
     int warnings = 0;
     static int* counter = nullptr;
     counter = &warnings;
     WarningHook = [](const char*) { ++*counter; };
-    data->SetTrackBPM(0.0f);
-    edition->ConvertBumpersToGems();
-    EXPECT_EQ(warnings, 0);
+    RecordingConversion pickups;
+    CSceneNode bumpers;
+    // Without the managers, or without a tempo, nothing is converted.
     data->SetTrackBPM(90.0f);
     edition->ConvertBumpersToGems();
+    edition->SetPickupManager(&pickups);
+    edition->ConvertBumpersToGems();
+    edition->SetBumperManager(&bumpers);
+    data->SetTrackBPM(0.0f);
+    edition->ConvertBumpersToGems();
+    EXPECT_TRUE(pickups.calls.empty());
+    data->SetTrackBPM(90.0f);
+    edition->ConvertBumpersToGems();
+    ASSERT_EQ(pickups.calls.size(), 1u);
+    EXPECT_FLOAT_EQ(pickups.calls[0].first, 60.0f / 90.0f);
+    EXPECT_EQ(pickups.calls[0].second, &bumpers);
+    EXPECT_EQ(warnings, 0);
+    // A bumper link to something else is said, not passed over.
+    pickups.answer = false;
+    edition->ConvertBumpersToGems();
     EXPECT_EQ(warnings, 1);
+    edition->SetPickupManager(nullptr);
+    edition->SetBumperManager(nullptr);
     WarningHook = [](const char*) {};
 }
 

@@ -63,8 +63,10 @@ public:
     bool GetSaveButton(bool& enabled, bool& currentHasFile) override;
     void EnableSaveButton(bool enable) override;
 
+    // The linked edition interface, else the running editor's.
     CEditionInterface* GetEditionInterface() const;
     void SetEditionInterface(CEditionInterface* edition);
+    void SetEditionInterfaceLink(CBaseClass* edition);
     template <CObjectRef CDesktopManager::*Link>
     CBaseClass* GetLink() const { return (this->*Link).Get(); }
     CPropertyWindow* GetPropertyWindow() const;
@@ -122,8 +124,13 @@ private:
         CIntRect home;    // where the window belongs when the area has room
         CIntRect fitted;  // where the last fit put it
         bool maximised = false;
+        bool placed = false;  // moved by someone else: kept where it was put
+        CIntRect laidOut;     // where the last layout of the panels put it
+        bool inLayout = false;
     };
     std::map<CWindow*, Placement> m_placements;
+    // The area of the last layout: the panels are laid out again when it changes or a panel joins.
+    CIntRect m_laidOutArea;
 };
 
 }  // namespace brisko

@@ -45,6 +45,9 @@ public:
     // While an object is being built (not initialised) the name is only stored.
     void SetAssetFilename(const CFilename& name);
     void StoreAssetFilename(const CFilename& name) { m_assetFilename = name; }
+    // The name an asset takes from its file: the file's base name, empty without a file. Data written
+    // under this name reads back unchanged.
+    static std::string NameForFile(const CFilename& name);
     const CFilename& GetPreviewFilename() const { return m_previewFilename; }
     void SetPreviewFilename(const CFilename& name);
     CBaseClass* GetPreviewObject() const { return m_preview.Get(); }

@@ -12,6 +12,7 @@
 #include "sceneobjects/CMesh.h"
 #include "wall/WallLinks.h"
 #include "walllevel/CLevel.h"
+#include "walllevel/CLevelEdition.h"
 #include "wallgems/CPickupObject.h"
 
 namespace brisko {
@@ -27,7 +28,10 @@ struct CPickupBatchRow {
     float lastTrackPosition = std::numeric_limits<float>::max();
 };
 
-class CPickupManager : public CSceneFrame, public ILevelTrackObjectManager, public IFlashShaderGroupOwner {
+class CPickupManager : public CSceneFrame,
+                       public ILevelTrackObjectManager,
+                       public IFlashShaderGroupOwner,
+                       public ILevelBumperConversion {
     BRISKO_REFLECTED_CLASS(CPickupManager, CSceneFrame)
 public:
     static constexpr int32_t kRowCount = 6;
@@ -56,6 +60,7 @@ public:
     CPickupObject* CreatePickupObject();
     void SortPickupsData();
     void ConvertBumpers(float timeShift, CBumperManager* bumpers);
+    bool ConvertBumpersFrom(float beat, CBaseClass* bumpers) override;
     void RenderBatchRow(int32_t row);
 
     // Whether a gem mesh fits a batch row: 136 vertices, 192 indices, position and colour as

@@ -147,6 +147,10 @@ public:
     BRISKO_WALL_LINK(CLevelData, LevelData)
     BRISKO_WALL_LINK(CSceneCamera, GameCamera)
     BRISKO_WALL_LINK(CBaseClass, Game)
+    BRISKO_WALL_LINK(CBaseClass, InvasionManager)
+    BRISKO_WALL_LINK(CBaseClass, PickupManager)
+    BRISKO_WALL_LINK(CBaseClass, SplineGemManager)
+    BRISKO_WALL_LINK(CBaseClass, BumperManager)
 
 protected:
     static void CollectWall(CBaseClass* owner, CTrackObject* object);
@@ -258,11 +262,7 @@ public:
     BRISKO_WALL_LINK(CFreeObject, Background)
     BRISKO_WALL_LINK(CSuccessTextManager, SuccessTextManager)
     BRISKO_WALL_LINK(CTutorialManager, TutorialManager)
-    BRISKO_WALL_LINK(CBaseClass, InvasionManager)
     BRISKO_WALL_LINK(CBaseClass, PhysicalObjectsManager)
-    BRISKO_WALL_LINK(CBaseClass, PickupManager)
-    BRISKO_WALL_LINK(CBaseClass, SplineGemManager)
-    BRISKO_WALL_LINK(CBaseClass, BumperManager)
     BRISKO_WALL_LINK(CBaseClass, LevelEditor)
     BRISKO_WALL_VALUE(float, SpeedFactor, 0.0f)
     BRISKO_WALL_VALUE(float, MusicCursor, 0.0f)

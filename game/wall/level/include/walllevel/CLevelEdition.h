@@ -23,6 +23,14 @@ public:
     virtual ~ILevelEditionPreviewNode() = default;
 };
 
+// A pickup manager that turns a bumper manager's records into gem records `beat` seconds earlier,
+// then releases the bumpers; false when `bumpers` is not a bumper manager.
+class ILevelBumperConversion {
+public:
+    virtual ~ILevelBumperConversion() = default;
+    virtual bool ConvertBumpersFrom(float beat, CBaseClass* bumpers) = 0;
+};
+
 class CLevelEdition : public CLevelCommon, public ILevelEditionTracks {
     BRISKO_REFLECTED_CLASS(CLevelEdition, CLevelCommon)
 public:
@@ -43,7 +51,7 @@ public:
     void ClearTrackObjects();
     void UpdateEditionOffset(CTrackObject* object);
     void MarkForRefresh() { m_refresh = true; }
-    // Gems from bumpers, one beat earlier; needs the pickup and bumper managers.
+    // Gems from bumpers, one beat earlier, through the level's pickup and bumper managers.
     void ConvertBumpersToGems();
 
     // ILevelEditionTracks

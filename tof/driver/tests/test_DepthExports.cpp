@@ -670,13 +670,21 @@ void OnFrameReleaseThenDepthMap() {
 TEST_F(DepthExportsTest, DepthMapAfterAnEarlyReleaseWhileTheRowsChange) {
     StreamTo(&OnFrameReleaseThenDepthMap, 41);
     RunWithWatchdog("depth maps after an early release while the rows change", [&] {
+        // Changes in batches, each batch after a frame came: a change restarts the frame being
+        // read, so changes without a pause would leave no frame for the handlers on a loaded
+        // machine.
         const auto start = std::chrono::steady_clock::now();
         int frames = 0;
         for (int round = 0; round < 400 || std::chrono::steady_clock::now() - start < 2s; ++round) {
             int first = round % 2 == 0 ? 10 : 0;
             int last = round % 2 == 0 ? 79 : 89;
             ASSERT_EQ(celdra_set_selected_rows(&first, &last), 0);
-            std::lock_guard<std::mutex> g(record.mutex);
+            std::unique_lock<std::mutex> g(record.mutex);
+            if (round % 20 == 19) {
+                const int seen = record.frames;
+                ASSERT_TRUE(record.cv.wait_for(g, 20s, [&] { return record.frames > seen; }))
+                    << "no frame came after " << round + 1 << " row changes";
+            }
             frames = record.frames;
         }
         EXPECT_GT(frames, 0);

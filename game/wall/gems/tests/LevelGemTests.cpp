@@ -144,8 +144,8 @@ TEST_F(LevelEditionGemTest, TheActionTurnsASavedLevelsBumpersIntoGemsThatLoadBac
     pickups->Initialize();
     pickups->SetId("ID_PICKUP_MANAGER");
     package->AddObject(pickups);
-    auto* gem = static_cast<CPickupData*>(CPickupData::CreateInstance());
-    gem->Initialize();
+    // The records are the managers' links, not the package's objects: the fixture releases them.
+    auto* gem = Make<CPickupData>();
     gem->SetStartTime(5.0f);
     pickups->AddPickupsData(gem);
     auto* bumpers = static_cast<CBumperManager*>(CBumperManager::CreateInstance());
@@ -156,8 +156,7 @@ TEST_F(LevelEditionGemTest, TheActionTurnsASavedLevelsBumpersIntoGemsThatLoadBac
         float start, offset, x, y;
     } const made[] = {{12.0f, 0.25f, -0.7f, 1.2f}, {3.0f, 0.0f, 0.7f, 1.5f}};
     for (const Bumper& b : made) {
-        auto* record = static_cast<CBumperData*>(CBumperData::CreateInstance());
-        record->Initialize();
+        auto* record = Make<CBumperData>();
         record->SetStartTime(b.start);
         record->SetTimeOffset(b.offset);
         record->SetPositionX(b.x);

@@ -223,6 +223,9 @@ bool UNE_Core::sendMessageWithId(const void* data, size_t length, uint8_t type, 
 }
 
 bool UNE_Core::sendBuffersWithId(const UNE_Socket::Buffer* buffers, size_t count, uint8_t type, uint64_t id) {
+    if (serverMode && type == Disconnect) {
+        farewellSent = true;
+    }
     size_t length = 0;
     for (size_t i = 0; i < count; ++i) {
         length += buffers[i].size;
@@ -728,6 +731,7 @@ void UNE_Core::run() {
             return;
         }
         connectionError = false;
+        farewellSent = false;
         ++connections;
         setConnected(true);
         if (serverMode) {
@@ -864,7 +868,7 @@ void refuse(int peer) {
 }  // namespace
 
 bool UNE_Core::leaving(int served) const {
-    if (connectionError || stopRequested || served < 0) {
+    if (connectionError || stopRequested || farewellSent || served < 0) {
         return true;
     }
     // The bytes waiting are the start of a message only while the receive loop stands between

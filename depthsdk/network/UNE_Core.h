@@ -207,6 +207,8 @@ private:
     Timeouts timeouts;
     std::atomic<bool> stopRequested;
     std::atomic<bool> connectionError;
+    // The server sent its peer away: a peer that connects from then on is the next one served.
+    std::atomic<bool> farewellSent{false};
     std::atomic<int> listening;
     std::atomic<uint64_t> connections{0};
     std::atomic<uint64_t> endedConnections{0};

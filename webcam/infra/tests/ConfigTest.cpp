@@ -143,7 +143,7 @@ TEST_F(ConfigTest, FaultyFilesStopLoadingAndReportTheirStatus) {
          CConfig::STATUS_BASE_FILE_ERROR, "No configuration root to the xml tree in file ConfigBase.xml", 15},
         {"base nested too deep", NestedXml(16000), "", "", CConfig::STATUS_BASE_FILE_ERROR,
          "Configuration file ConfigBase.xml nests elements deeper than 256 levels", 15},
-        {"spec just past the bound", goodBase, NestedXml(257), "", CConfig::STATUS_SPEC_FILE_ERROR,
+        {"ConfigSpec.xml just past the bound", goodBase, NestedXml(257), "", CConfig::STATUS_SPEC_FILE_ERROR,
          "Configuration file ConfigSpec.xml nests elements deeper than 256 levels", 20},
     };
     for (const auto& c : cases) {
